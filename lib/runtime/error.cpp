@@ -1,0 +1,33 @@
+#include "error.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace rt {
+
+namespace {
+std::atomic<ErrorCallback> g_error_callback{nullptr};
+}
+
+void set_error_callback(ErrorCallback cb) { g_error_callback.store(cb); }
+
+void error_report(const char* fmt, ...) {
+  char text[2048];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  fprintf(stderr, "%s\n", text);
+  if (ErrorCallback cb = g_error_callback.load()) cb(text);
+}
+
+void fatal_exit(int status, const char* file, int line, const char* function) {
+  fprintf(stderr, "Fatal error in %s, line %d (%s).\n", file, line, function);
+  fflush(stdout);
+  fflush(stderr);
+  std::exit(status);
+}
+
+}  // namespace rt

@@ -1,0 +1,13 @@
+// Test main: checks this binary's guest registrations and loads them into
+// the runtime's lookup before any test runs.
+#include <gtest/gtest.h>
+
+#include "guest/registry.h"
+#include "guest/sections.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  guest::check_registry_or_exit();
+  guest::load_registered_routines();
+  return RUN_ALL_TESTS();
+}
