@@ -31,3 +31,12 @@ void fatal_exit(int status, const char* file, int line, const char* function) {
 }
 
 }  // namespace rt
+
+namespace rt {
+
+void break_report(uint32_t vram) {
+  error_report("Encountered break at original vram 0x%08X", vram);
+  RT_FATAL(1);
+}
+
+}  // namespace rt

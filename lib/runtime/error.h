@@ -1,6 +1,8 @@
 // The runtime's error report and fatal exit.
 #pragma once
 
+#include <cstdint>
+
 namespace rt {
 
 // Called after the text of every error report has gone to standard error
@@ -18,3 +20,10 @@ void error_report(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 }  // namespace rt
 
 #define RT_FATAL(status) ::rt::fatal_exit((status), __FILE__, __LINE__, __func__)
+
+namespace rt {
+// The report of a guest break instruction (the game's division-by-zero
+// traps): "Encountered break at original vram 0x%08X", then the fatal path
+// with status 1.
+[[noreturn]] void break_report(uint32_t vram);
+}  // namespace rt

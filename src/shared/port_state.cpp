@@ -1,0 +1,10 @@
+#include "port_state.h"
+
+namespace tf {
+
+uint8_t fullscreen_flag = 0;
+std::atomic<bool> aspect_expand{false};
+std::atomic<float> volume_gain{1.0f};
+std::atomic<uint8_t*> game_rdram{nullptr};
+
+}  // namespace tf

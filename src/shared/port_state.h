@@ -1,0 +1,24 @@
+// Process-wide values of the port that several of its parts share. Each is
+// written where its comment says and read by the others.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace tf {
+
+// The window starts fullscreen: copied from the fullscreen setting before the
+// runtime starts; later written by the settings writers and the fullscreen
+// toggle, on the main thread only.
+extern uint8_t fullscreen_flag;
+// The picture is expanded to fill a wide window: set from the aspect setting
+// before the runtime starts, then rewritten by the per-frame host update with
+// the live decision; read by the graphics configuration on the graphics thread.
+extern std::atomic<bool> aspect_expand;
+// Output gain (volume setting / 100), read by the audio output on the
+// runtime's threads.
+extern std::atomic<float> volume_gain;
+// Guest memory base, kept by the game entry for the port's host code.
+extern std::atomic<uint8_t*> game_rdram;
+
+}  // namespace tf
