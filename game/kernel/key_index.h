@@ -1,0 +1,52 @@
+// The key index: the resource cache's hash table from a 32-bit key (a
+// resource's ROM address) to a non-zero 32-bit value (its cache entry).
+// Even slots are home slots; keys whose home is taken go to the odd half and
+// are chained from their home slot, so a chain always starts at its home.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/guest.h"
+
+namespace kernel {
+
+using guest::Field;
+using guest::Guest;
+
+// Size words in the game's data image.
+struct KeyIndexSize {
+  static constexpr uint32_t base = 0x800ACC08;
+  static constexpr Field<uint32_t> key_capacity{0x00};    // power of two, at least the number asked for
+  static constexpr Field<uint32_t> key_slot_count{0x04};  // 2 x key_capacity
+  static constexpr uint32_t size = 0x08;
+};
+
+struct KeyIndexTable {
+  static constexpr uint32_t base = 0x800E52F0;
+  static constexpr Field<uint32_t> home_mask{0x00};  // key_slot_count - 2: home slots are even
+  static constexpr Field<uint32_t> key_table{0x04};  // slot array on the game heap
+  static constexpr Field<uint32_t> slot_mask{0x08};  // key_slot_count - 1
+  static constexpr uint32_t size = 0x0C;
+};
+
+struct KeySlot {
+  static constexpr Field<uint32_t> key{0x00};    // 0 in an empty slot
+  static constexpr Field<uint32_t> value{0x04};  // 0: the slot is empty
+  static constexpr Field<uint32_t> index{0x08};  // the slot's own number, written once at init
+  static constexpr Field<uint32_t> next{0x0C};   // next slot of the chain, 0 at its end
+  static constexpr uint32_t size = 0x10;
+};
+
+constexpr uint32_t key_hash(uint32_t k) { return (k >> 1) ^ (k << 5) ^ (k >> 9) ^ (k >> 17); }
+
+// Address of the home slot of key.
+uint32_t key_index_home(const Guest& g, uint32_t key);
+// The value stored for key, or 0. The resource cache makes this lookup inline.
+uint32_t key_index_find(const Guest& g, uint32_t key);
+
+void key_index_init(Guest& g, uint32_t n);
+void key_index_insert(Guest& g, uint32_t key, uint32_t value);
+void key_index_remove(Guest& g, uint32_t key);
+uint32_t key_index_pow2(Guest& g, uint32_t x);
+
+}  // namespace kernel
