@@ -38,6 +38,8 @@ struct Settings {
   // key_*, pad_* and mouse_* texts. Exactly the names of default_bindings:
   // setting a binding only replaces the value of a name already here.
   std::map<std::string, std::string> bindings;
+
+  bool operator==(const Settings&) const = default;
 };
 
 Settings& get_settings();
