@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "host/process.h"
+#include "settings/setting_keys.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_text.h"
@@ -22,7 +23,7 @@ namespace {
 
 bool overrides_fullscreen(const std::vector<std::string>& overrides) {
   return std::any_of(overrides.begin(), overrides.end(), [](const std::string& o) {
-    return to_lower_text(trim_text(std::string_view(o).substr(0, o.find('=')))) == "fullscreen";
+    return to_lower_text(trim_text(std::string_view(o).substr(0, o.find('=')))) == kFullscreen.key;
   });
 }
 
