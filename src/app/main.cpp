@@ -1,9 +1,4 @@
 // Program entry.
-#include <cstdio>
+#include "startup/startup.h"
 
-#include "build_config.h"
-
-int main() {
-  printf("Tumbleford: Recompiled (Norvale) %s\n", tf::build::kVersion);
-  return 0;
-}
+int main(int argc, char** argv) { return tf::port_main(argc, argv); }

@@ -2,6 +2,9 @@
 
 namespace tf {
 
+bool prepare_mode = false;
+std::filesystem::path rom_path;
+
 uint8_t fullscreen_flag = 0;
 std::atomic<bool> aspect_expand{false};
 std::atomic<float> volume_gain{1.0f};

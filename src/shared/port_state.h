@@ -4,8 +4,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 
 namespace tf {
+
+// "--prepare": headless ROM set-up, then exit. Set once by start-up.
+extern bool prepare_mode;
+// The ROM or zip given by "--rom", or found beside the program; empty when
+// none. Set by start-up, read by the ROM gate.
+extern std::filesystem::path rom_path;
 
 // The window starts fullscreen: copied from the fullscreen setting before the
 // runtime starts; later written by the settings writers and the fullscreen

@@ -1,0 +1,79 @@
+#include "files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+
+int open_for_reading(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int read_some(int fd, void* buffer, size_t size, size_t& got) {
+  ssize_t n;
+  do n = read(fd, buffer, size);
+  while (n < 0 && errno == EINTR);
+  got = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int create_exclusive(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int write_once(int fd, const void* data, size_t size, size_t& written) {
+  ssize_t n;
+  do n = write(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  written = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int sync_file(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+int close_file(int fd) {
+  // The descriptor is gone even when close reports an error; never retry.
+  return close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int remove_file(const std::filesystem::path& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int move_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int move_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // File systems without the flag: a hard link also refuses an existing
+  // target, and the old name then goes.
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
+int sync_folder(const std::filesystem::path& folder) {
+  int fd;
+  do fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int e = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return e;
+}
+
+bool path_is_absent(const std::filesystem::path& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return false;
+  return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP;
+}
+
+}  // namespace host

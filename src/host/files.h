@@ -1,0 +1,36 @@
+// File facilities of the host: descriptors, exclusive creation, flushing and
+// moves. Each returns 0 or the errno value of the failing call, so callers can
+// put the number in their messages.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+
+namespace host {
+
+// Opens an existing file for reading. fd receives the descriptor.
+int open_for_reading(const std::filesystem::path& path, int& fd);
+// One read of up to size bytes; got receives the count (0 at the end).
+int read_some(int fd, void* buffer, size_t size, size_t& got);
+// Creates a new file for writing; EEXIST when the name is already taken.
+int create_exclusive(const std::filesystem::path& path, int& fd);
+// One write call; written receives the count, which may fall short.
+int write_once(int fd, const void* data, size_t size, size_t& written);
+// Flushes the file's data and metadata to the disk.
+int sync_file(int fd);
+int close_file(int fd);
+int remove_file(const std::filesystem::path& path);
+// Moves from over to in one step, replacing an existing to.
+int move_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+// Moves from to to in one step only while to does not exist: EEXIST
+// otherwise, also when to appears at the last moment.
+int move_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+// Flushes a folder's entries, so that a move into it survives a crash.
+int sync_folder(const std::filesystem::path& folder);
+// True when the status query says there is no entry at the path (the path or
+// one of its folders is missing, or the name cannot exist).
+bool path_is_absent(const std::filesystem::path& path);
+
+}  // namespace host

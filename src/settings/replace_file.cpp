@@ -1,0 +1,79 @@
+#include "replace_file.h"
+
+#include <cerrno>
+
+#include "host/files.h"
+#include "host/process.h"
+
+namespace tf {
+
+namespace {
+
+constexpr int kNameTries = 16;
+
+std::string with_error(const char* what, const std::filesystem::path& path, int e) {
+  return std::string(what) + path.string() + " (error " + std::to_string(e) + ")";
+}
+
+}  // namespace
+
+const FileOps& host_file_ops() {
+  static const FileOps ops{host::create_exclusive, host::write_once,   host::sync_file,
+                           host::move_replacing,   host::move_no_replace, host::close_file,
+                           host::remove_file,      host::sync_folder,  host::process_id,
+                           host::tick_count_ms};
+  return ops;
+}
+
+bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                             bool replace_allowed, std::string& error, const FileOps& ops) {
+  // A unique name in the target's folder keeps concurrent writers apart and
+  // the final move on one file system.
+  std::filesystem::path temp;
+  int fd = -1;
+  for (int n = 0; n < kNameTries; n++) {
+    temp = target.string() + "." + std::to_string(ops.process_id()) + "." +
+           std::to_string(ops.tick_count_ms()) + "." + std::to_string(n) + ".new";
+    int e = ops.create_exclusive(temp, fd);
+    if (e == 0) break;
+    if (e != EEXIST || n == kNameTries - 1) {
+      error = with_error("Could not create ", temp, e);
+      return false;
+    }
+  }
+
+  auto fail = [&](std::string message) {
+    ops.remove_file(temp);
+    ops.close_file(fd);
+    error = std::move(message);
+    return false;
+  };
+
+  size_t written = 0;
+  if (int e = ops.write_once(fd, bytes.data(), bytes.size(), written)) return fail(with_error("Could not write ", temp, e));
+  if (written < bytes.size())
+    return fail("Could not write " + temp.string() + " (" + std::to_string(written) + " of " +
+                std::to_string(bytes.size()) + " bytes written)");
+  if (int e = ops.sync_file(fd)) return fail(with_error("Could not write ", temp, e));
+
+  int e = replace_allowed ? ops.move_replacing(temp, target) : ops.move_no_replace(temp, target);
+  if (e == EEXIST && !replace_allowed)
+    return fail(target.string() + " appeared while it was being written; it was not replaced");
+  if (e != 0) return fail(with_error("Could not replace ", target, e));
+
+  if (int c = ops.close_file(fd)) {
+    error = with_error("Could not close ", target, c);
+    return false;
+  }
+  // The move itself reaches the disk only with its folder. A file system
+  // that cannot flush folders (EINVAL) gives no better guarantee.
+  std::filesystem::path folder = target.parent_path();
+  int s = ops.sync_folder(folder);
+  if (s != 0 && s != EINVAL) {
+    error = with_error("Could not replace ", target, s);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tf

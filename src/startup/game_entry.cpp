@@ -1,0 +1,92 @@
+// The records start-up hands to the runtime: the game entry, the code
+// sections and the start configuration of callbacks.
+#include "build_config.h"
+#include "guest/sections.h"
+#include "seams.h"
+#include "startup.h"
+
+namespace tf {
+
+namespace {
+
+// One overlay entry of -1: the game has no overlays.
+constexpr int32_t kOverlayTable[1] = {-1};
+
+// Controllers are read when the game asks for them, so polling does nothing.
+void poll_input() {}
+
+void set_section_tables(const CodeSectionTables& tables) {
+  // The runtime stand-in has no overlays to register.
+  rt::set_section_tables(tables.sections, tables.count);
+}
+
+}  // namespace
+
+CodeSectionTables code_section_tables() {
+  guest::SectionTables t = guest::section_tables();
+  return CodeSectionTables{t.sections, t.count, t.count, kOverlayTable, 1};
+}
+
+void register_code_sections(const RuntimeCalls& runtime) { runtime.set_section_tables(code_section_tables()); }
+
+rt::GameEntry make_game_entry() {
+  rt::GameEntry e;
+  e.rom_hash = build::kRomXxh3;
+  e.internal_name = "Tumbleford";
+  e.display_name = "Tumbleford";
+  e.game_id = kGameId;
+  e.mod_game_id = "";  // the runtime's mod system stays dormant
+  e.save_type = 5;
+  e.is_enabled = true;
+  e.entrypoint_address = 0xFFFFFFFF80000400ull;  // 0x80000400 sign-extended
+  e.entrypoint = recomp_entrypoint;
+  e.thread_create_callback = set_fpu_64bit_mode;
+  e.on_init_callback = set_fpu_64bit_mode;
+  return e;
+}
+
+rt::RuntimeStartConfig make_start_config(const rt::Version& version) {
+  rt::RuntimeStartConfig c;
+  // The runtime's own "--game" options are never parsed.
+  c.argc = 0;
+  c.argv = nullptr;
+  c.version = version;
+  // The runtime creates the window through create_window.
+  c.window_handle = nullptr;
+  c.window_thread_id = -1;
+  c.rsp.get_rsp_microcode = pick_rsp_microcode;
+  c.renderer.create_render_context = create_rt64_context;
+  c.renderer.get_graphics_api_name = nullptr;
+  c.audio.queue_samples = queue_audio_samples;
+  c.audio.get_frames_remaining = queued_audio_frames;
+  c.audio.set_frequency = set_audio_rate;
+  c.input.poll_input = poll_input;
+  c.input.get_input = read_controller_state;
+  c.input.set_rumble = set_controller_motor;
+  c.input.get_connected_device_info = controller_connected_info;
+  c.gfx.create_gfx = init_sdl_video;
+  c.gfx.create_window = open_game_window;
+  c.gfx.update_gfx = per_frame_host_update;
+  c.events.vi_callback = vi_tick_hook;
+  c.events.gfx_init_callback = nullptr;
+  c.error.message_box = show_error_box;
+  c.threads.get_game_thread_name = nullptr;  // "Game Thread <id>"
+  // Messages of these kinds (timer, RSP, SI, AI, VI, PI, DP) are kept for
+  // later when their queue is full.
+  constexpr uint8_t kRequeue[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
+  for (int i = 0; i < rt::kMessageKinds; i++) c.message_requeue_flags[i] = kRequeue[i];
+  return c;
+}
+
+const StartupCalls& default_startup_calls() {
+  static const StartupCalls calls{
+      RuntimeCalls{rt::parse_version_string, rt::set_config_folder, rt::register_game, set_section_tables,
+                   rt::set_graphics_config, rt::start_runtime},
+      PartCalls{install_crash_reporter, open_audio_output, find_rom_beside_program, run_rom_setup,
+                pass_rom_gate, resolve_bindings, scancode_from_key_name, make_graphics_config,
+                install_game_hold_hook},
+  };
+  return calls;
+}
+
+}  // namespace tf

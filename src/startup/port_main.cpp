@@ -1,0 +1,114 @@
+// The program's start-up, strictly in order on the main thread; nothing of
+// it runs twice.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "build_config.h"
+#include "host/process.h"
+#include "settings/setting_keys.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#include "settings/settings_text.h"
+#include "shared/port_state.h"
+#include "startup.h"
+
+namespace tf {
+
+namespace {
+
+bool overrides_fullscreen(const std::vector<std::string>& overrides) {
+  return std::any_of(overrides.begin(), overrides.end(), [](const std::string& o) {
+    return to_lower_text(trim_text(std::string_view(o).substr(0, o.find('=')))) == kFullscreen.key;
+  });
+}
+
+// Settings from settings.cfg and the overrides, and what start-up derives
+// from them before the game is registered.
+void set_up_settings(const std::filesystem::path& data_folder, const StartOptions& options, const PartCalls& parts) {
+  Settings& s = get_settings();
+  std::string error;
+  if (!load_settings(data_folder, error)) fprintf(stderr, "[tf] %s\n", error.c_str());
+  for (const std::string& line : options.overrides)
+    if (!apply_setting(line, error)) fatal_exit(error, 1);
+
+  // The launcher's big-picture mode asks for fullscreen unless the user said
+  // otherwise on the command line.
+  const char* mode = std::getenv("MARROWGATE_MODE");
+  if (!overrides_fullscreen(options.overrides) && mode && std::strcmp(mode, "bigpicture") == 0) s.fullscreen = true;
+
+  // The renderer reads its card choice from the environment; "auto" removes it.
+  if (host::set_environment("RT64_PREFERRED_GPU", s.gpu == "auto" ? "" : s.gpu.c_str()) != 0)
+    fprintf(stderr, "[tf] could not pass the gpu setting to the renderer\n");
+  fprintf(stderr, "[tf] gpu setting: %s\n", s.gpu.c_str());
+
+  volume_gain.store(static_cast<float>(s.volume) / 100.0f);
+  // No other thread reads the binding tables yet, so no pad_mutex here.
+  parts.resolve_bindings();
+  publish_input_settings();
+  set_key_name_lookup(parts.scancode_from_key_name);
+}
+
+}  // namespace
+
+int port_main(int argc, char** argv, const StartupCalls& calls) {
+  const RuntimeCalls& runtime = calls.runtime;
+  const PartCalls& parts = calls.parts;
+
+  parts.install_crash_reporter();
+  setvbuf(stderr, nullptr, _IONBF, 0);
+  setvbuf(stdout, nullptr, _IONBF, 0);
+  rt::Version version;
+  runtime.parse_version_string(build::kVersion, version);
+  std::filesystem::path program = program_folder();
+
+  StartOptions options = read_start_options(argc, argv);
+  prepare_mode = options.prepare;
+  rom_path = options.rom_path;
+
+  std::filesystem::path data_folder = choose_data_folder(options, program);
+  std::error_code ec;
+  std::filesystem::create_directories(data_folder, ec);
+  if (ec) fatal_exit("Could not create the data folder: " + data_folder.string(), 1);
+
+  if (rom_path.empty() && !prepare_mode) rom_path = parts.find_rom_beside_program(program);
+
+  if (!prepare_mode) {
+    // SDL chooses the audio driver (or SDL_AUDIODRIVER does); a failure shows
+    // when the device opens.
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    parts.open_audio_output();
+    redirect_logs(data_folder);
+    fprintf(stderr, "[tf] %s %s, data folder %s\n", kProgramTitle, build::kVersion, data_folder.c_str());
+  }
+  runtime.set_config_folder(data_folder);
+  if (!prepare_mode) set_up_settings(data_folder, options, parts);
+
+  runtime.register_game(make_game_entry());
+  register_code_sections(runtime);
+
+  if (prepare_mode) {
+    int status = parts.run_rom_setup(data_folder);
+    fflush(stdout);
+    fflush(stderr);
+    host::end_process_now(status);
+  }
+
+  parts.pass_rom_gate(data_folder);
+
+  const Settings& s = get_settings();
+  fullscreen_flag = s.fullscreen ? 1 : 0;
+  aspect_expand.store(s.aspect == "expand");
+  runtime.set_graphics_config(parts.make_graphics_config(fullscreen_flag != 0));
+
+  rt::RuntimeStartConfig config = make_start_config(version);
+  parts.install_game_hold_hook();
+  runtime.start_runtime(config);  // returns when the game has ended
+  return 0;
+}
+
+}  // namespace tf

@@ -1,0 +1,97 @@
+// The program's road from an empty process to the runtime's start, and the
+// one way a fatal start-up error ends the process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/runtime.h"
+#include "settings/menu_state.h"
+
+namespace tf {
+
+inline constexpr const char* kProgramTitle = "Tumbleford: Recompiled (Norvale)";
+inline constexpr const char* kGameId = "tumbleford.n64.nv.1.0";
+
+// What the command line and the environment ask for (before the data folder
+// is fixed).
+struct StartOptions {
+  std::filesystem::path rom_path;
+  std::filesystem::path data_folder_option;
+  bool prepare = false;
+  // "key=value" texts applied after settings.cfg, in this order.
+  std::vector<std::string> overrides;
+};
+StartOptions read_start_options(int argc, char** argv);
+// The data folder option, else a non-empty MARROWGATE_DATA, else
+// <program folder>/userdata.
+std::filesystem::path choose_data_folder(const StartOptions& options, const std::filesystem::path& program_folder);
+
+// Everything after the first "=" of argv[index]; empty when it holds none.
+std::string option_value(char** argv, int index);
+// The folder of the running program's file.
+std::filesystem::path program_folder();
+
+// The code sections as the runtime receives them: a view of the section
+// table (count and total count) and of the overlay table.
+struct CodeSectionTables {
+  const rt::SectionTableEntry* sections;
+  size_t count;
+  size_t total_count;
+  const int32_t* overlays;
+  size_t overlay_count;
+};
+CodeSectionTables code_section_tables();
+
+rt::GameEntry make_game_entry();
+rt::RuntimeStartConfig make_start_config(const rt::Version& version);
+
+// The runtime calls of start-up, in one table so that tests can record them.
+struct RuntimeCalls {
+  bool (*parse_version_string)(std::string_view text, rt::Version& out);
+  void (*set_config_folder)(const std::filesystem::path& folder);
+  bool (*register_game)(const rt::GameEntry& entry);
+  void (*set_section_tables)(const CodeSectionTables& tables);
+  void (*set_graphics_config)(const rt::GraphicsConfig& config);
+  void (*start_runtime)(const rt::RuntimeStartConfig& config);
+};
+// The work of the port's other parts that start-up calls (seams.h).
+struct PartCalls {
+  void (*install_crash_reporter)();
+  void (*open_audio_output)();
+  std::filesystem::path (*find_rom_beside_program)(const std::filesystem::path& program_folder);
+  int (*run_rom_setup)(const std::filesystem::path& data_folder);
+  void (*pass_rom_gate)(const std::filesystem::path& data_folder);
+  void (*resolve_bindings)();
+  KeyNameLookup scancode_from_key_name;
+  rt::GraphicsConfig (*make_graphics_config)(bool fullscreen);
+  void (*install_game_hold_hook)();
+};
+struct StartupCalls {
+  RuntimeCalls runtime;
+  PartCalls parts;
+};
+const StartupCalls& default_startup_calls();
+
+// Hands the two code sections and the overlay table to the runtime.
+void register_code_sections(const RuntimeCalls& runtime = default_startup_calls().runtime);
+
+// The body of main: 0 after the game ended; every failure leaves through
+// fatal_exit.
+int port_main(int argc, char** argv, const StartupCalls& calls = default_startup_calls());
+
+// In prepare mode: the message on standard output and an immediate end (no
+// exit handlers). Otherwise the message on standard error (MARROWGATE set)
+// or in the error box, then a normal exit.
+[[noreturn]] void fatal_exit(const std::string& message, int status);
+// The text on standard error, then an error message box; also the runtime's
+// error callback.
+void show_error_box(const char* text);
+// With MARROWGATE set, or no usable standard error, both standard streams go
+// to <data folder>/logs/tumbleford.log (the previous log kept as
+// tumbleford.prev.log).
+void redirect_logs(const std::filesystem::path& data_folder);
+
+}  // namespace tf

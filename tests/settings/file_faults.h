@@ -1,0 +1,64 @@
+// File calls with failures put in, for the safe-replacement tests. The calls
+// are plain function pointers, so the faults live in one static record that
+// every test resets.
+#pragma once
+
+#include <signal.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "host/files.h"
+#include "settings/replace_file.h"
+
+namespace tftest {
+
+struct FileFaults {
+  int create = 0, write = 0, sync = 0, move = 0, close = 0, folder = 0;  // errno to give, 0 none
+  bool short_write = false;
+  bool kill_before_move = false;  // the process dies between the flushed write and the move
+  std::function<void()> before_move;
+  int process_id = 77;
+  uint64_t tick = 4242;
+
+  static FileFaults& get() {
+    static FileFaults faults;
+    return faults;
+  }
+  static void reset() { get() = FileFaults(); }
+};
+
+inline tf::FileOps faulty_file_ops() {
+  using P = const std::filesystem::path&;
+  return tf::FileOps{
+      [](P p, int& fd) { return FileFaults::get().create ? FileFaults::get().create : host::create_exclusive(p, fd); },
+      [](int fd, const void* data, size_t size, size_t& written) {
+        FileFaults& f = FileFaults::get();
+        if (f.write) return f.write;
+        return host::write_once(fd, data, f.short_write ? size / 2 : size, written);
+      },
+      [](int fd) { return FileFaults::get().sync ? FileFaults::get().sync : host::sync_file(fd); },
+      [](P from, P to) {
+        FileFaults& f = FileFaults::get();
+        if (f.kill_before_move) raise(SIGKILL);
+        if (f.before_move) f.before_move();
+        return f.move ? f.move : host::move_replacing(from, to);
+      },
+      [](P from, P to) {
+        FileFaults& f = FileFaults::get();
+        if (f.kill_before_move) raise(SIGKILL);
+        if (f.before_move) f.before_move();
+        return f.move ? f.move : host::move_no_replace(from, to);
+      },
+      [](int fd) {
+        int e = host::close_file(fd);
+        return FileFaults::get().close ? FileFaults::get().close : e;
+      },
+      [](P p) { return host::remove_file(p); },
+      [](P p) { return FileFaults::get().folder ? FileFaults::get().folder : host::sync_folder(p); },
+      [] { return FileFaults::get().process_id; },
+      [] { return FileFaults::get().tick; },
+  };
+}
+
+}  // namespace tftest

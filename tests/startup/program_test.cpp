@@ -1,0 +1,128 @@
+// The real program in child processes, where its exit status, its messages
+// and the files it leaves are the behaviour.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "program_run.h"
+#include "settings/default_settings_cfg.h"
+#include "settings/temp_folder.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using tftest::read_file;
+using tftest::run_program;
+using tftest::TempFolder;
+
+std::string data_folder_line(const std::filesystem::path& folder) {
+  return "[tf] Tumbleford: Recompiled (Norvale) 0.3.0, data folder " + folder.string() + "\n";
+}
+
+TEST(Program, FreshDataFolderGetsTheDefaultSettingsFile) {
+  TempFolder dir;
+  std::filesystem::path data = dir / "data" / "nested";
+  tftest::ProgramRun r = run_program({"--data", data.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(data / "settings.cfg"), tftest::kDefaultSettingsCfg);
+  EXPECT_THAT(r.err, HasSubstr(data_folder_line(data)));
+  EXPECT_THAT(r.err, HasSubstr("[tf] gpu setting: auto\n"));
+}
+
+TEST(Program, RejectedOverrideEndsWithItsMessageAndStatus1) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<tftest::EnvChange> env;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--set", {"--set", "volume=101"}, {}, "Bad value for setting \"volume\": 101"},
+      {"--volume", {"--volume", "loud"}, {}, "Bad value for setting \"volume\": loud"},
+      {"TF_STICKS", {}, {{"TF_STICKS", "three"}}, "Bad value for setting \"sticks\": three"},
+      {"unknown key", {"--set", "colour=red"}, {}, "Unknown setting: colour"},
+      {"no =", {"--set", "fullscreen"}, {}, "Setting needs the form key=value: fullscreen"},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    std::vector<std::string> args{"--data", dir.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    tftest::ProgramRun r = run_program(args, c.env);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_THAT(r.err, HasSubstr(c.message + "\n")) << c.name;
+  }
+}
+
+TEST(Program, LauncherStartWritesTheLogsAndKeepsThePreviousOne) {
+  TempFolder dir;
+  std::vector<tftest::EnvChange> launcher{{"MARROWGATE", "1"}, {"MARROWGATE_DATA", dir.path().string()}};
+  tftest::ProgramRun first = run_program({"--set", "volume=101"}, launcher);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.out, "");
+  std::string first_log = read_file(dir / "logs" / "tumbleford.log");
+  EXPECT_THAT(first_log, HasSubstr(data_folder_line(dir.path())));
+  EXPECT_THAT(first_log, HasSubstr("Bad value for setting \"volume\": 101\n"));
+
+  tftest::ProgramRun second = run_program({"--set", "gpu=GTX 1080"}, launcher);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(read_file(dir / "logs" / "tumbleford.prev.log"), first_log);
+  EXPECT_THAT(read_file(dir / "logs" / "tumbleford.log"), HasSubstr("[tf] gpu setting: gtx 1080\n"));
+}
+
+TEST(Program, DataFolderFromTheOptionTheLauncherOrBesideTheProgram) {
+  TempFolder dir;
+  // A copy of the program, so that its own userdata folder lands here.
+  std::filesystem::path program = dir / "tumbleford";
+  std::filesystem::copy_file(tftest::built_program(), program);
+  std::string launcher = (dir / "launcher").string(), mine = (dir / "mine").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<tftest::EnvChange> env;
+    std::filesystem::path folder;
+  };
+  const Case cases[] = {
+      {"launcher's folder", {}, {{"MARROWGATE_DATA", launcher}}, launcher},
+      {"empty launcher folder is ignored", {}, {{"MARROWGATE_DATA", ""}}, dir / "userdata"},
+      {"--data beats the launcher", {"--data", mine}, {{"MARROWGATE_DATA", launcher}}, mine},
+      {"--data= beats the launcher", {"--data=" + mine}, {{"MARROWGATE_DATA", launcher}}, mine},
+  };
+  for (const Case& c : cases) {
+    tftest::ProgramRun r = run_program(c.args, c.env, program);
+    EXPECT_EQ(r.status, 0) << c.name << r.err;
+    EXPECT_THAT(r.err, HasSubstr(data_folder_line(c.folder))) << c.name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(c.folder / "settings.cfg")) << c.name;
+  }
+}
+
+TEST(Program, DataFolderThatCannotBeCreatedIsFatal) {
+  TempFolder dir;
+  tftest::write_file(dir / "file", "");
+  std::filesystem::path data = dir / "file" / "data";
+  std::string message = "Could not create the data folder: " + data.string() + "\n";
+
+  tftest::ProgramRun box = run_program({"--data", data.string()});
+  EXPECT_EQ(box.status, 1);
+  EXPECT_THAT(box.err, HasSubstr(message));
+
+  tftest::ProgramRun launcher = run_program({"--data", data.string()}, {{"MARROWGATE", "1"}});
+  EXPECT_EQ(launcher.status, 1);
+  EXPECT_EQ(launcher.err, message);
+
+  // Prepare mode: the launcher reads standard output.
+  tftest::ProgramRun prepare = run_program({"--prepare", "--data", data.string()}, {{"MARROWGATE", "1"}});
+  EXPECT_EQ(prepare.status, 1);
+  EXPECT_EQ(prepare.out, message);
+  EXPECT_EQ(prepare.err, "");
+}
+
+TEST(Program, PrepareModeWritesNoSettingsAndNoLog) {
+  TempFolder dir;
+  tftest::ProgramRun r = run_program({"--prepare", "--data", dir.path().string()}, {{"MARROWGATE", "1"}});
+  EXPECT_THAT(r.err, Not(HasSubstr("[tf] ")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.cfg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "logs"));
+}
+
+}  // namespace
