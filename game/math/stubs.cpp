@@ -23,17 +23,17 @@ constexpr uint32_t kEmptyRoutineSize = 8;
 
 /// 0x00262224: a routine of the model-system unit that nothing calls.
 void model_noop(Guest&) {}
-TF_GUEST_REG(sym::model_noop, "model_noop", &guest::abi::entry<&model_noop>, kEmptyRoutineSize);
+GUEST_ROUTINE_SIZED(sym::model_noop, model_noop, kEmptyRoutineSize);
 
 /// 0x0029D238: the audio library's failed-check report (expression text,
 /// file name, line); the caller goes on as if the check had passed.
 void assert_report(Guest&, uint32_t, uint32_t, int32_t) {}
-TF_GUEST_REG(sym::assert_report, "assert_report", &guest::abi::entry<&assert_report>, kEmptyRoutineSize);
+GUEST_ROUTINE_SIZED(sym::assert_report, assert_report, kEmptyRoutineSize);
 
 /// 0x002A1300: the print engine's float-to-text step, empty in the game, so
 /// floating-point conversions print only their sign.
 void print_float(Guest&, uint32_t, uint8_t) {}
-TF_GUEST_REG(sym::print_float, "print_float", &guest::abi::entry<&print_float>, kEmptyRoutineSize);
+GUEST_ROUTINE_SIZED(sym::print_float, print_float, kEmptyRoutineSize);
 
 /// 0x002A3468 .. 0x002A57B4: the console-OS routines, contiguous but for a
 /// 4-byte gap before 0x002A51D0 (10192 bytes of guest code), with their sizes.
