@@ -54,5 +54,8 @@ void check_registry_or_exit();
   static const ::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size)
 
 #define GUEST_ROUTINE(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
+// As GUEST_ROUTINE, where the function table must carry the size of the
+// routine's guest code.
+#define GUEST_ROUTINE_SIZED(addr, fn, size) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, size)
 #define GUEST_HOOK(addr, fn) TF_GUEST_REG(addr, #fn, &fn, ::guest::kRomSizeRoutine)
 #define GUEST_WRAPPER(addr, fn) TF_GUEST_REG(addr, #fn, &fn, ::guest::kRomSizeWrapper)

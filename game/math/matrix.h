@@ -1,0 +1,57 @@
+// Float matrices, the RSP's fixed-point matrix and the bounding box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "guest/field.h"
+#include "guest/guest.h"
+
+namespace game::math {
+
+// 16 floats, element k = 4 * row + column. Points are row vectors multiplied
+// on the left, so the translation is elements 12..14 and an affine matrix
+// has elements 3, 7, 11 = 0 and 15 = 1.
+struct Mtx44 {
+  static constexpr guest::ArrayField<float, 16> m{0x00};
+  static constexpr uint32_t size = 0x40;
+};
+static_assert(Mtx44::m.end() == Mtx44::size);
+
+// The G_MTX operand: each element as s15.16 (element * 65536), integer
+// halves of all 16 first, then the fraction halves. As words, word w holds
+// the integer halves of elements 2w (high) and 2w + 1 (low), word 8 + w
+// their fraction halves.
+struct MtxFixed {
+  static constexpr guest::ArrayField<int16_t, 16> int_part{0x00};
+  static constexpr guest::ArrayField<uint16_t, 16> frac_part{0x20};
+  static constexpr guest::ArrayField<uint32_t, 16> word{0x00};
+  static constexpr uint32_t size = 0x40;
+};
+static_assert(MtxFixed::frac_part.end() == MtxFixed::size);
+
+struct Aabb {
+  static constexpr guest::ArrayField<float, 3> min{0x00};  // x, y, z
+  static constexpr guest::ArrayField<float, 3> max{0x0C};
+  static constexpr uint32_t size = 0x18;
+};
+static_assert(Aabb::max.end() == Aabb::size);
+
+using Mtx44Value = std::array<float, 16>;
+inline Mtx44Value read_mtx44(const guest::Guest& g, uint32_t mtx) {
+  Mtx44Value v;
+  for (uint32_t k = 0; k < 16; k++) v[k] = g.read(mtx, Mtx44::m[k]);
+  return v;
+}
+inline void write_mtx44(guest::Guest& g, uint32_t mtx, const Mtx44Value& v) {
+  for (uint32_t k = 0; k < 16; k++) g.write(mtx, Mtx44::m[k], v[k]);
+}
+
+void aabb_transform(guest::Guest& g, uint32_t mtx, uint32_t in, uint32_t out);
+void mtx_inverse_affine(guest::Guest& g, uint32_t out, uint32_t in);
+void mtx_mul_affine(guest::Guest& g, uint32_t out, uint32_t a, uint32_t b);
+void mtx_mul(guest::Guest& g, uint32_t out, uint32_t a, uint32_t b);
+void mtx_to_fixed_offset(guest::Guest& g, uint32_t src, uint32_t dst, float x, float y, float z);
+void mtx_to_fixed(guest::Guest& g, uint32_t src, uint32_t dst);
+
+}  // namespace game::math

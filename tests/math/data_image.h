@@ -1,0 +1,23 @@
+// The few values of the game's data image that the math routines read,
+// written into a test's guest memory. The trigonometry coefficients are our
+// own fit of sin(r) / r on [0, pi/2], not the game's.
+#pragma once
+
+#include "guest/guest.h"
+
+namespace mathtest {
+
+// sinf and cosf: coefficients, reduction constants, out-of-range results
+// (given here; 0 by default).
+void write_trig_data(guest::Guest& g, float sin_out_of_range = 0.0f, float cos_out_of_range = 0.0f);
+// The print engine's flag, qualifier, pad and digit tables.
+void write_print_tables(guest::Guest& g);
+// s64_to_float's unsigned corrections and scale.
+void write_int64_data(guest::Guest& g);
+
+// Guest addresses of sinf's reduction factor R' (for tests that change it).
+inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;
+inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;
+inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;
+
+}  // namespace mathtest
