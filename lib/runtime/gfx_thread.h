@@ -47,8 +47,8 @@ class GfxThread {
 
   // The VI register block the renderer reads (refreshed before each screen update).
   uint32_t* vi_block() { return m_vi_block; }
-  // No action waits or runs.
-  bool idle() const { return m_pending.load() == 0; }
+  // The context is made (or failed) and no action waits or runs.
+  bool idle() const { return m_setup.load() != Setup::pending && m_pending.load() == 0; }
 
  private:
   struct Action {
