@@ -34,7 +34,8 @@ constexpr uint32_t kBootCopySize = 0x100000;
 
 constexpr uint32_t kStartupAudioRate = 48000;
 
-// Renderer set-up results the runtime knows, each with its own sentence.
+// decision: renderer set-up results the runtime knows, each with a sentence
+// of its own; the start then ends with status 1.
 const char* renderer_failure_text(SetupResult result) {
   switch (result) {
     case 1: return "The renderer could not start because its libraries are missing.";

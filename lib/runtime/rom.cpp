@@ -21,7 +21,9 @@ constexpr int kRomKept = 0;
 constexpr int kRomUnreadable = 1;      // unreadable or empty
 constexpr int kRomByteOrder = 2;       // first word is no known byte order
 constexpr int kRomOtherGame = 3;       // internal name differs
-constexpr int kRomNotWritten = 4;      // the kept copy could not be written
+// decision: a kept copy that cannot be written is a failure of its own, not
+// "kept" (the reason goes to standard error).
+constexpr int kRomNotWritten = 4;
 constexpr int kRomWrongDigest = 5;     // same internal name, other digest
 constexpr int kRomUnknownGame = 6;     // no game registered with that id
 

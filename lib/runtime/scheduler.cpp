@@ -356,13 +356,14 @@ bool Scheduler::pop(uint32_t queue, uint32_t out) {
   return true;
 }
 
-int32_t Scheduler::send(uint32_t queue, uint32_t msg, bool block, bool jam) {
+template <class Attempt>
+int32_t Scheduler::queue_call(uint32_t queue, bool block, bool sender, Attempt attempt) {
   GuestThread* self = t_self;
   Lock lk(m_mutex);
   check_shutdown(lk);
   scheduling_point(lk, self);
   for (;;) {
-    if (push(queue, msg, jam)) {
+    if (attempt()) {
       after_wake(lk, self);
       return 0;
     }
@@ -371,32 +372,20 @@ int32_t Scheduler::send(uint32_t queue, uint32_t msg, bool block, bool jam) {
       blocking_call_outside_thread();
       return -1;
     }
-    m_waiters[queue].senders.push_back(self);
+    // A woken thread that finds the queue full (or empty) again waits at the back.
+    Waiters& w = m_waiters[queue];
+    (sender ? w.senders : w.receivers).push_back(self);
     self->state = GuestThread::State::waiting;
     switch_away(lk, self);
   }
 }
 
+int32_t Scheduler::send(uint32_t queue, uint32_t msg, bool block, bool jam) {
+  return queue_call(queue, block, true, [&] { return push(queue, msg, jam); });
+}
+
 int32_t Scheduler::receive(uint32_t queue, uint32_t out, bool block) {
-  GuestThread* self = t_self;
-  Lock lk(m_mutex);
-  check_shutdown(lk);
-  scheduling_point(lk, self);
-  for (;;) {
-    if (pop(queue, out)) {
-      after_wake(lk, self);
-      return 0;
-    }
-    if (!block) return -1;
-    if (!self) {
-      blocking_call_outside_thread();
-      return -1;
-    }
-    // A woken receiver that finds the queue empty again waits at the back.
-    m_waiters[queue].receivers.push_back(self);
-    self->state = GuestThread::State::waiting;
-    switch_away(lk, self);
-  }
+  return queue_call(queue, block, false, [&] { return pop(queue, out); });
 }
 
 // --- host messages ---

@@ -168,6 +168,10 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
   bool host_pending() const { return m_host.size_approx() != 0 || !m_deferred.empty(); }
   void deliver();
   void end_yields();
+  // A send or receive: attempt() under the lock; when it fails and the call
+  // blocks, waits among the queue's senders or receivers and tries again.
+  template <class Attempt>
+  int32_t queue_call(uint32_t queue, bool block, bool sender, Attempt attempt);
   bool push(uint32_t queue, uint32_t msg, bool jam);
   bool pop(uint32_t queue, uint32_t out);
   void wake_first(std::deque<GuestThread*>& list);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game_entry.h"
 #include "rommaker/rom.h"
 #include "runtime/instance.h"
 #include "support/guest_test.h"
@@ -14,18 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGameId = "tumbleford.n64.nv.1.0";
-
-rt::GameEntry game_entry() {
-  rt::GameEntry e;
-  e.rom_hash = rommaker::default_rom_xxh3();
-  e.internal_name = "Tumbleford";
-  e.display_name = "Tumbleford";
-  e.game_id = kGameId;
-  e.save_type = 5;
-  e.is_enabled = true;
-  return e;
-}
+using rttest::game_entry;
+using rttest::kGameId;
 
 std::vector<uint8_t> read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

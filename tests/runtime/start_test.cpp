@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game_entry.h"
 #include "guest/guest.h"
 #include "rommaker/rom.h"
 #include "runtime/instance.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kGameId = "tumbleford.n64.nv.1.0";
+using rttest::kGameId;
 constexpr uint32_t kMarkerGuest = 0x80000400;  // first word of the boot copy
 constexpr uint32_t kMarker = 0xB007C0DE;
 
@@ -69,11 +70,7 @@ void update_gfx(void*) {
 void set_frequency(uint32_t rate) { note("set_frequency " + std::to_string(rate)); }
 
 rt::GameEntry game_entry() {
-  rt::GameEntry e;
-  e.rom_hash = rommaker::default_rom_xxh3();
-  e.internal_name = "Tumbleford";
-  e.display_name = "Tumbleford";
-  e.game_id = kGameId;
+  rt::GameEntry e = rttest::game_entry();
   e.entrypoint = entry;
   e.on_init_callback = init_callback;
   e.thread_create_callback = init_callback;
