@@ -1,7 +1,8 @@
 // The cartridge DMA thread and its readers (0x0021EC78..0x0021F0CC).
 // The request pool's lists change with interrupts disabled on the console;
 // one game thread runs at a time here and list calls make no console-OS
-// call, so the sequences stay whole without the brackets.
+// call, so the sequences stay whole without the brackets. The cache calls
+// around each transfer do nothing here and are left out.
 #include "kernel/dma.h"
 
 #include <algorithm>

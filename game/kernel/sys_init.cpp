@@ -33,7 +33,7 @@ void sys_init(Guest& g) {
   worker_start(g, WorkerRecord::base, kWorkerThreadId);
   dma_thread_start(g, DmaRecord::base, kDmaThreadId);
   vmem_init(g);
-  guest::call_guest(g, sym::res_init, 0, kLoaderThreadId);
+  guest::call_guest(g, sym::res_init, 0, kResourceLoaderThreadId);
 }
 GUEST_ROUTINE(sym::sys_init, sys_init);
 

@@ -22,7 +22,7 @@ struct SysMemory {
 // Thread ids the kernel gives its service threads.
 inline constexpr int32_t kWorkerThreadId = 3;
 inline constexpr int32_t kDmaThreadId = 4;
-inline constexpr int32_t kLoaderThreadId = 5;
+inline constexpr int32_t kResourceLoaderThreadId = 5;
 
 void sys_init(Guest& g);
 

@@ -327,7 +327,7 @@ uint32_t vmem_region_register(Guest& g, uint32_t size, uint32_t, uint32_t rom) {
   g.write(region, Rg::handle, handle);
   g.write(region, Rg::rom, rom);
   g.write(msg, M::kind, static_cast<uint16_t>(VmMessage::register_region));
-  g.write(msg, M::size_bytes, size);
+  g.write(msg, M::region_size, size);
   g.write(msg, M::region, region);
   g.write(msg, M::reply_queue, reply);
   os::send(g, vm::kQueue, msg, os::kBlock);
@@ -490,7 +490,7 @@ GUEST_ROUTINE(sym::vmem_handle_unregister, vmem_handle_unregister);
 void vmem_handle_register(Guest& g, uint32_t msg) {
   using M = VmRegisterMessage;
   uint32_t region = g.read(msg, M::region);
-  uint32_t pages = (g.read(msg, M::size_bytes) + 0xFFFu) / vm::kPageSize;
+  uint32_t pages = (g.read(msg, M::region_size) + 0xFFFu) / vm::kPageSize;
   g.write(region, Rg::page_map, region + Rg::size);
   uint32_t last = vm::kCodeRegion;
   while (g.read(last, Rg::next) != 0) last = g.read(last, Rg::next);

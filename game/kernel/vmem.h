@@ -70,7 +70,7 @@ struct VmUnregisterMessage {  // kind 2
 };
 struct VmRegisterMessage {  // kind 3
   static constexpr Field<uint16_t> kind{0x00};
-  static constexpr Field<uint32_t> size_bytes{0x04};
+  static constexpr Field<uint32_t> region_size{0x04};
   static constexpr Field<uint32_t> region{0x08};
   static constexpr Field<uint32_t> reply_queue{0x0C};  // gets the region's virtual address
   static constexpr uint32_t size = 0x10;
