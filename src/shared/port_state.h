@@ -22,6 +22,9 @@ extern uint8_t fullscreen_flag;
 // before the runtime starts, then rewritten by the per-frame host update with
 // the live decision; read by the graphics configuration on the graphics thread.
 extern std::atomic<bool> aspect_expand;
+// Window width / height while aspect_expand, else 0: written by the per-frame
+// host update, read by the graphics thread.
+extern std::atomic<float> expand_aspect_ratio;
 // Output gain (volume setting / 100), read by the audio output on the
 // runtime's threads.
 extern std::atomic<float> volume_gain;
