@@ -33,8 +33,12 @@ struct Case3 {
 
 TEST_F(ApproachTest, ApproachStopsAtTheTarget) {
   const Case3 cases[] = {
-      {"below", 0, 10, 4, 2},     {"lands from below", 9, 10, 4, 10}, {"above", 20, 10, 4, 18},
-      {"lands from above", 11, 10, 4, 10}, {"at the target", 10, 10, 4, 10}, {"negative rate moves away", 0, 10, -4, -2},
+      {"below", 0, 10, 4, 2},
+      {"lands from below", 9, 10, 4, 10},
+      {"above", 20, 10, 4, 18},
+      {"lands from above", 11, 10, 4, 10},
+      {"at the target", 10, 10, 4, 10},
+      {"negative rate moves away", 0, 10, -4, -2},
   };
   for (const Case3& c : cases) EXPECT_EQ(call_guest<float>(g, sym::approach, c.a, c.b, c.c), c.expected) << c.name;
   EXPECT_TRUE(std::isnan(call_guest<float>(g, sym::approach, std::numeric_limits<float>::quiet_NaN(), 10.0f, 4.0f)));

@@ -38,7 +38,10 @@ class MtxEditTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     mathtest::write_trig_data(g);
-    for (uint32_t a : {0x800A7A50u, 0x800A7A54u, 0x800A7A74u, 0x800A7A78u, 0x800A7A7Cu, 0x800A7A80u, 0x800A7A84u, 0x800A7A88u})
+    // The units of mtx_translation, mtx_scaling, mtx_prescale_copy, the axis
+    // rotations and the copy exchanges.
+    for (uint32_t a : {0x800A7A50u, 0x800A7A54u, 0x800A7A74u, 0x800A7A78u, 0x800A7A7Cu, 0x800A7A80u, 0x800A7A84u,
+                       0x800A7A88u})
       g.write_f32(a, 1.0f);
     write_mtx44(g, kM, kFull);
   }
