@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "rsp/audio_task.h"
+#include "audiokit/audio_task.h"
 
 namespace rsptest {
+using namespace audiokit;
 
 inline constexpr uint32_t kState = 0x030000;  // a filter state in guest memory
 inline constexpr uint32_t kBufA = 0x800, kBufB = 0x900, kBufC = 0xA00, kBufD = 0xB00, kBufE = 0xC00;

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "guest/mem.h"
-#include "rsp/audio_task.h"
+#include "audiokit/audio_task.h"
 
 namespace rsptest {
+using namespace audiokit;
 namespace {
 
 constexpr uint32_t kSampleSpace = 0x9D0;  // bytes of buffer space above DMEM 0x5C0

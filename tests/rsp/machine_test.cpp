@@ -2,14 +2,15 @@
 // unhandled jump target.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
 #include "rsp.nv/aspMain.h"
-#include "rsp/audio_task.h"
+#include "audiokit/audio_task.h"
 #include "runtime/rsp.h"
 
 namespace rsptest {
+using namespace audiokit;
 namespace {
 
 class AudioMachine : public ::testing::Test {
@@ -98,21 +99,36 @@ TEST_F(AudioMachine, UnknownTargetPrintsTheRegistersAndEndsWithThree) {
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(result, 3);
   EXPECT_EQ(mem.d32(0x324), 0u);  // nothing ran
-  std::smatch m;
-  const std::regex first(R"(^Unhandled jump target 0x0123 in microcode aspMain, coming from \[rsp\.nv\\aspMain:\d+\]
-)");
-  ASSERT_TRUE(std::regex_search(out, m, first)) << out;
-  std::string dump = m.suffix();
-  const std::regex lines(
-      R"(^Register dump: r0  = 00000000 r1  = [0-9A-F]{8}( r[2-7]  = [0-9A-F]{8}){6}
-               r8  = [0-9A-F]{8} r9  = [0-9A-F]{8}( r1[0-5] = [0-9A-F]{8}){6}
-               r16 = [0-9A-F]{8}( r1[7-9] = [0-9A-F]{8}){3}( r2[0-3] = [0-9A-F]{8}){4}
-               r24 = ([0-9A-F]{8}) r25 = ([0-9A-F]{8}) r26 = ([0-9A-F]{8})( r2[7-9] = [0-9A-F]{8}){3}( r3[01] = [0-9A-F]{8}){2}
-$)");
-  ASSERT_TRUE(std::regex_match(dump, m, lines)) << dump;
-  EXPECT_EQ(m[5], "07000000");  // the command words and the table entry
-  EXPECT_EQ(m[6], "01111111");
-  EXPECT_EQ(m[7], "00000123");
+  const std::string first = "Unhandled jump target 0x0123 in microcode aspMain, coming from [rsp.nv\\aspMain:";
+  ASSERT_EQ(out.compare(0, first.size(), first), 0) << out;
+  size_t end = out.find("]\n");
+  ASSERT_NE(end, std::string::npos) << out;
+  EXPECT_GT(std::stoi(out.substr(first.size(), end - first.size())), 0);
+  // Four lines of eight registers, read back and printed again with the same format.
+  const char* formats[4] = {
+      "Register dump: r0  = %08X r1  = %08X r2  = %08X r3  = %08X r4  = %08X r5  = %08X r6  = %08X r7  = %08X\n",
+      "               r8  = %08X r9  = %08X r10 = %08X r11 = %08X r12 = %08X r13 = %08X r14 = %08X r15 = %08X\n",
+      "               r16 = %08X r17 = %08X r18 = %08X r19 = %08X r20 = %08X r21 = %08X r22 = %08X r23 = %08X\n",
+      "               r24 = %08X r25 = %08X r26 = %08X r27 = %08X r28 = %08X r29 = %08X r30 = %08X r31 = %08X\n"};
+  std::string dump = out.substr(end + 2);
+  unsigned r[32];
+  std::string again;
+  for (int line = 0; line < 4; line++) {
+    unsigned* v = r + 8 * line;
+    std::string scan = formats[line];
+    for (size_t p; (p = scan.find("%08X")) != std::string::npos;) scan.replace(p, 4, "%X");
+    size_t pos = 0;
+    for (int k = 0; k < line; k++) pos = dump.find('\n', pos) + 1;
+    ASSERT_EQ(sscanf(dump.c_str() + pos, scan.c_str(), v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6, v + 7), 8) << dump;
+    char text[160];
+    snprintf(text, sizeof text, formats[line], v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    again += text;
+  }
+  EXPECT_EQ(again, dump);
+  EXPECT_EQ(r[0], 0u);
+  EXPECT_EQ(r[24], 0x07000000u);  // the command words and the table entry
+  EXPECT_EQ(r[25], 0x01111111u);
+  EXPECT_EQ(r[26], 0x123u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Audio tasks for tests: a microcode data image, a builder of command lists
+// Audio tasks for tests and benchmarks: a microcode data image, a builder of command lists
 // like the game's audio library writes them, and guest memory plus DMEM
 // prepared the way the runtime prepares them before calling aspMain.
 #pragma once
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace rsptest {
+namespace audiokit {
 
 // Physical guest addresses used by the tests.
 inline constexpr uint32_t kUcodeData = 0x010000;
@@ -102,4 +102,4 @@ struct TaskMemory {
 // Offset of a sample-space DMEM address (what buffer operands hold).
 inline uint16_t off(uint32_t dmem_addr) { return static_cast<uint16_t>(dmem_addr - 0x5C0); }
 
-}  // namespace rsptest
+}  // namespace audiokit

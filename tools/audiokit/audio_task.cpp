@@ -1,4 +1,4 @@
-#include "rsp/audio_task.h"
+#include "audiokit/audio_task.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "rsp.nv/aspMain.h"
 #include "rsp.nv/reference/reference.h"
 
-namespace rsptest {
+namespace audiokit {
 
 namespace {
 
@@ -108,4 +108,4 @@ void TaskMemory::set_g8(uint32_t phys, uint8_t v) { gmem::write_u8(guest(), 0x80
 int TaskMemory::run() { return rsp::run_audio_task(guest(), dmem.data()); }
 int TaskMemory::run_reference() { return rsp::reference::run_audio_task(guest(), dmem.data()); }
 
-}  // namespace rsptest
+}  // namespace audiokit
