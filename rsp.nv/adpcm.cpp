@@ -26,7 +26,7 @@ enum : int {
 // Sixteen 4-bit codes at a (high nibble first) as code x 4096 in the lanes
 // of one half: each lane takes the 16-bit word holding its code, the
 // multiplier row moves the code to the top, the mask row keeps it there.
-Lanes unpack_codes(Machine& m, uint32_t a) {
+[[gnu::always_inline]] inline Lanes unpack_codes(Machine& m, uint32_t a) {
   Vu& vu = m.vu;
   Lanes w = lanes::set<0>(lanes::zero(), m.mem.u16(a));
   w = lanes::set<4>(w, m.mem.u16(a + 2));
@@ -36,7 +36,7 @@ Lanes unpack_codes(Machine& m, uint32_t a) {
 
 // outputs[i] = sat16((S_i * K[4]) >> 16),
 // S_i = row1[i] p1 + row2[i] p2 + sum_{j<i} row2[i-1-j] r[j] + K[5] r[i].
-Lanes predict(Machine& m, Lanes p1, Lanes p2, Lanes r) {
+[[gnu::always_inline]] inline Lanes predict(Machine& m, Lanes p1, Lanes p2, Lanes r) {
   Vu& vu = m.vu;
   Lanes* v = vu.v;
   Lanes k = v[kVConstants];
@@ -56,7 +56,7 @@ Lanes predict(Machine& m, Lanes p1, Lanes p2, Lanes r) {
   return vu.vmadh(v[kVHigh], sel<12>(k));
 }
 
-Lanes residuals(Machine& m, Lanes codes, uint32_t scale) {
+[[gnu::always_inline]] inline Lanes residuals(Machine& m, Lanes codes, uint32_t scale) {
   if (scale >= 12) return codes;
   return m.vu.vmudm(codes, lanes::splat(static_cast<uint16_t>(0x8000 >> (11 - scale))));
 }

@@ -34,7 +34,7 @@ enum : int { kTargetLeft = 0, kRateHighLeft = 1, kRateLowLeft = 2, kTargetRight 
 // One step of a channel's ramp; p is the element of the channel's target
 // (its rate's halves follow it).
 template <int p>
-void ramp(Machine& m, int vol, int frac) {
+[[gnu::always_inline]] inline void ramp(Machine& m, int vol, int frac) {
   Vu& vu = m.vu;
   Lanes* v = vu.v;
   Lanes params = v[kVParams];
@@ -57,7 +57,7 @@ void ramp(Machine& m, int vol, int frac) {
 }
 
 // out = VMULF(out, K[6]) then VMACF(in, gain).
-void mix_into(Machine& m, uint32_t addr, int gain) {
+[[gnu::always_inline]] inline void mix_into(Machine& m, uint32_t addr, int gain) {
   Vu& vu = m.vu;
   Lanes* v = vu.v;
   v[kVBuf] = m.mem.lqv(addr);

@@ -31,7 +31,7 @@ inline constexpr uint32_t kCarry = dm::state + 10;
 
 // Four taps times four coefficients for lanes a and b, side by side.
 template <int a, int b>
-Lanes products(Machine& m, Lanes tap_addr, Lanes row_addr) {
+[[gnu::always_inline]] inline Lanes products(Machine& m, Lanes tap_addr, Lanes row_addr) {
   using lanes::get;
   Lanes taps = lanes::low_halves(m.mem.four(get<a>(tap_addr)), m.mem.four(get<b>(tap_addr)));
   Lanes coef = lanes::low_halves(m.mem.four(get<a>(row_addr)), m.mem.four(get<b>(row_addr)));
