@@ -74,7 +74,8 @@ struct Frame {
     // Mild predictors: coefficients below 0.5 in 4.11; headers with predictors 0..7, scales 8..11.
     for (uint32_t i = 0; i < 256 + 64; i += 2) mem.set_g16(kSound + i, static_cast<int16_t>(rng() % 2048) - 1024);
     for (uint32_t v = 0; v < 16; v++) {
-      for (uint32_t f = 0; f < 24; f++) mem.set_g8(kSound + 0x1000 + 0x200 * v + 9 * f, static_cast<uint8_t>((8 + rng() % 4) << 4 | rng() % 8));
+      for (uint32_t f = 0; f < 24; f++)
+        mem.set_g8(kSound + 0x1000 + 0x200 * v + 9 * f, static_cast<uint8_t>((8 + rng() % 4) << 4 | rng() % 8));
     }
     list = heavy_frame();
     mem.prepare(list, audiokit::ucode_data_image());

@@ -159,9 +159,7 @@ int run_audio_task(uint8_t* rdram, uint8_t* dmem) {
       case target::envelope_steps: j = envelope_steps(m); break;
       case target::envelope_done: j = command_return(m, __LINE__); break;
       case target::mix_buffers: j = mix_buffers(m); break;
-      default:
-        report_unhandled(m, j);
-        return 3;
+      default: report_unhandled(m, j); return 3;
     }
   }
 }

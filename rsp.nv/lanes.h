@@ -31,12 +31,11 @@ namespace lanes {
 
 inline Lanes zero() { return {_mm_setzero_si128()}; }
 inline Lanes splat(uint16_t v) { return {_mm_set1_epi16(static_cast<short>(v))}; }
-inline Lanes ones() { return {_mm_set1_epi32(-1)}; }
 inline Lanes make(uint16_t e0, uint16_t e1, uint16_t e2, uint16_t e3, uint16_t e4, uint16_t e5, uint16_t e6,
                   uint16_t e7) {
-  return {_mm_setr_epi16(static_cast<short>(e0), static_cast<short>(e1), static_cast<short>(e2),
-                         static_cast<short>(e3), static_cast<short>(e4), static_cast<short>(e5),
-                         static_cast<short>(e6), static_cast<short>(e7))};
+  return {_mm_setr_epi16(static_cast<short>(e0), static_cast<short>(e1), static_cast<short>(e2), static_cast<short>(e3),
+                         static_cast<short>(e4), static_cast<short>(e5), static_cast<short>(e6),
+                         static_cast<short>(e7))};
 }
 
 template <int k>
@@ -62,9 +61,7 @@ inline Lanes shift_up(Lanes a) {
 
 // Swaps the two halves of every 32-bit word: DMEM holds big-endian values
 // in host-order words, so element 2i sits in the upper half of word i.
-inline Lanes swap_pairs(Lanes a) {
-  return {_mm_shufflehi_epi16(_mm_shufflelo_epi16(a.x, 0xB1), 0xB1)};
-}
+inline Lanes swap_pairs(Lanes a) { return {_mm_shufflehi_epi16(_mm_shufflelo_epi16(a.x, 0xB1), 0xB1)}; }
 inline Lanes load_host(const uint8_t* p) { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
 inline void store_host(uint8_t* p, Lanes a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a.x); }
 inline Lanes load_host_low(const uint8_t* p) { return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))}; }

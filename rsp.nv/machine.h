@@ -54,8 +54,8 @@ inline constexpr uint32_t constants = 0x000;  // K[0..7]
 inline constexpr uint32_t handler_table = 0x010;
 inline constexpr uint32_t adpcm_masks = 0x030;
 inline constexpr uint32_t adpcm_multipliers = 0x038;
-inline constexpr uint32_t lane_steps = 0x050;  // U of the envelope mixer
-inline constexpr uint32_t lane_weights = 0x0B0;  // W of the envelope mixer
+inline constexpr uint32_t lane_steps = 0x050;      // U of the envelope mixer
+inline constexpr uint32_t lane_weights = 0x0B0;    // W of the envelope mixer
 inline constexpr uint32_t resample_table = 0x0C0;  // 64 rows of four coefficients
 inline constexpr uint32_t segments = 0x320;
 inline constexpr uint32_t in_buffer = 0x360;
@@ -75,10 +75,10 @@ inline constexpr uint32_t dry_gain = 0x37C;
 inline constexpr uint32_t wet_gain = 0x37E;
 inline constexpr uint32_t batch = 0x380;
 inline constexpr uint32_t codebook = 0x4C0;
-inline constexpr uint32_t samples = 0x5C0;  // base of every buffer offset
-inline constexpr uint32_t state = 0xF90;  // filter state scratch
+inline constexpr uint32_t samples = 0x5C0;         // base of every buffer offset
+inline constexpr uint32_t state = 0xF90;           // filter state scratch
 inline constexpr uint32_t resample_lanes = 0xFB0;  // per-lane tap and row addresses
-inline constexpr uint32_t discard = 0xFE0;  // the wet outputs of a dry-only mix
+inline constexpr uint32_t discard = 0xFE0;         // the wet outputs of a dry-only mix
 inline constexpr uint32_t task_data_ptr = 0xFF0;
 inline constexpr uint32_t task_data_size = 0xFF4;
 inline constexpr uint32_t batch_bytes = 320;
@@ -96,9 +96,8 @@ inline constexpr uint32_t wet = 0x08;
 
 // Scalar register roles.
 enum Reg : int {
-  kAt = 1,
-  kDmaDmem = 4,   // shared DMA routine: DMEM address,
-  kDmaGuest = 5,  // guest address,
+  kDmaDmem = 4,    // shared DMA routine: DMEM address,
+  kDmaGuest = 5,   // guest address,
   kDmaLength = 6,  // byte count
   kIn = 8,         // command operands and loop pointers
   kOut = 9,
@@ -121,7 +120,7 @@ enum Reg : int {
 
 // Vector register roles kept across commands.
 enum VReg : int {
-  kVZero = 0,       // never written
+  kVZero = 0,        // never written
   kVConstants = 31,  // K, loaded at task start
 };
 

@@ -77,10 +77,10 @@ Jump resample_steps(Machine& m) {
 
   // Positions in 1/65536 of a sample; lane k is k steps of 2 x pitch ahead.
   uint32_t step = 2 * pitch;
-  v[kVOffsetLow] = lanes::make(0, static_cast<uint16_t>(step), static_cast<uint16_t>(2 * step),
-                               static_cast<uint16_t>(3 * step), static_cast<uint16_t>(4 * step),
-                               static_cast<uint16_t>(5 * step), static_cast<uint16_t>(6 * step),
-                               static_cast<uint16_t>(7 * step));
+  v[kVOffsetLow] =
+      lanes::make(0, static_cast<uint16_t>(step), static_cast<uint16_t>(2 * step), static_cast<uint16_t>(3 * step),
+                  static_cast<uint16_t>(4 * step), static_cast<uint16_t>(5 * step), static_cast<uint16_t>(6 * step),
+                  static_cast<uint16_t>(7 * step));
   v[kVOffsetHigh] = lanes::make(0, static_cast<uint16_t>(step >> 16), static_cast<uint16_t>((2 * step) >> 16),
                                 static_cast<uint16_t>((3 * step) >> 16), static_cast<uint16_t>((4 * step) >> 16),
                                 static_cast<uint16_t>((5 * step) >> 16), static_cast<uint16_t>((6 * step) >> 16),

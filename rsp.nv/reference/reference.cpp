@@ -276,8 +276,8 @@ void Task::pole_filter() {
   for (uint32_t s = 0; s < nsteps; s++) {
     Vec x = read8(src + 16 * s), y;
     for (int i = 0; i < 8; i++) {
-      int64_t sum = static_cast<int64_t>(h1[i]) * l1 + static_cast<int64_t>(h2[i]) * l2 +
-                    static_cast<int64_t>(gain) * x[i];
+      int64_t sum =
+          static_cast<int64_t>(h1[i]) * l1 + static_cast<int64_t>(h2[i]) * l2 + static_cast<int64_t>(gain) * x[i];
       for (int j = 0; j < i; j++) sum += static_cast<int64_t>(h2p[i - 1 - j]) * x[j];
       y[i] = sat16(static_cast<int64_t>(wrap32(sum)) >> 14);
     }
@@ -393,7 +393,8 @@ void Task::envelope_mix() {
     auto mix = [&](uint32_t addr, const Vec& vol, int32_t g) {
       Vec y = read8(addr);
       for (int k = 0; k < 8; k++) {
-        int64_t acc = 2 * static_cast<int64_t>(y[k]) * m_k[6] + 0x8000 + 2 * static_cast<int64_t>(x[k]) * mulf(vol[k], g);
+        int64_t acc =
+            2 * static_cast<int64_t>(y[k]) * m_k[6] + 0x8000 + 2 * static_cast<int64_t>(x[k]) * mulf(vol[k], g);
         y[k] = sat16(acc48(acc) >> 16);
       }
       write8(addr, y);

@@ -22,8 +22,8 @@ AudioOutput::~AudioOutput() {
 
 void AudioOutput::build_converter() {
   uint32_t game = m_game_rate.load(), out = m_output_rate.load();
-  if (SDL_BuildAudioCVT(m_cvt.get(), AUDIO_F32LSB, 2, static_cast<int>(game), AUDIO_F32LSB, 2,
-                        static_cast<int>(out)) < 0) {
+  if (SDL_BuildAudioCVT(m_cvt.get(), AUDIO_F32LSB, 2, static_cast<int>(game), AUDIO_F32LSB, 2, static_cast<int>(out)) <
+      0) {
     throw std::runtime_error("Error creating SDL audio converter");
   }
   m_skip = out * 4 / game;
@@ -53,8 +53,8 @@ void AudioOutput::queue(const int16_t* samples, size_t count) {
   }
   // Four frames or fewer: not queued, and the history stays.
   if (count < 9) return;
-  std::copy(m_work.begin() + static_cast<std::ptrdiff_t>(count), m_work.begin() + static_cast<std::ptrdiff_t>(count) + 8,
-            m_history.begin());
+  std::copy(m_work.begin() + static_cast<std::ptrdiff_t>(count),
+            m_work.begin() + static_cast<std::ptrdiff_t>(count) + 8, m_history.begin());
 
   m_cvt->buf = reinterpret_cast<Uint8*>(m_work.data());
   m_cvt->len = static_cast<int>((count + 8) * sizeof(float));

@@ -1,9 +1,9 @@
 // Sound output: scaling, the history that joins chunks, the backlog rule,
 // the queued-frames report and the raw dump; then the SDL device itself
 // (tests run on SDL's dummy driver).
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "audio/audio_output.h"
@@ -49,7 +48,9 @@ std::vector<int16_t> frames(size_t n, int16_t (*left)(size_t), int16_t (*right)(
   return v;
 }
 
-int16_t sine_1k(size_t i) { return static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * M_PI * 1000.0 * i / 22050.0))); }
+int16_t sine_1k(size_t i) {
+  return static_cast<int16_t>(std::lround(20000.0 * std::sin(2 * M_PI * 1000.0 * i / 22050.0)));
+}
 int16_t ramp(size_t i) { return static_cast<int16_t>(100 * i + 1); }
 int16_t neg_ramp(size_t i) { return static_cast<int16_t>(-100 * static_cast<int>(i) - 2); }
 
@@ -66,8 +67,9 @@ class AudioOutputTest : public ::testing::Test {
 
 TEST_F(AudioOutputTest, SamplesAreScaledToHalfRangeLeftFirst) {
   // Four frames are scaled but not converted, so the work buffer shows them.
-  std::vector<int16_t> v = frames(4, [](size_t i) { return static_cast<int16_t>(i ? 1000 : 32767); },
-                                  [](size_t i) { return static_cast<int16_t>(i ? -1000 : -32768); });
+  std::vector<int16_t> v = frames(
+      4, [](size_t i) { return static_cast<int16_t>(i ? 1000 : 32767); },
+      [](size_t i) { return static_cast<int16_t>(i ? -1000 : -32768); });
   tf::volume_gain.store(0.5f);
   out.queue(v.data(), v.size());
   const std::vector<float>& w = out.work_buffer();
@@ -217,7 +219,8 @@ TEST_F(AudioOutputTest, RateChangeKeepsTheHistory) {
 }
 
 TEST(AudioDump, FileHoldsTheBuffersAsTheyLieInMemory) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tf_audio_dump_" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tf_audio_dump_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "dump.raw";
   std::vector<std::vector<int16_t>> buffers = {frames(368, sine_1k, ramp), {}, frames(4, ramp, ramp), {7, -7, 9}};

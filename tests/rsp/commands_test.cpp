@@ -17,7 +17,9 @@ TEST_P(Commands, ClearBufferWorksInWholeSixteenByteSteps) {
     uint16_t bytes;
     uint32_t cleared;
   };
-  const Case cases[] = {{"count 0", kBufA, 0, 0}, {"count 1", kBufA, 1, 16}, {"count 17", kBufA, 17, 32},
+  const Case cases[] = {{"count 0", kBufA, 0, 0},
+                        {"count 1", kBufA, 1, 16},
+                        {"count 17", kBufA, 17, 32},
                         {"8-byte aligned", kBufA + 8, 16, 16}};
   for (const Case& c : cases) {
     list = {};
@@ -80,8 +82,10 @@ TEST_P(Commands, SetVolumeVariantsWriteTheirFields) {
     uint32_t field;
     uint32_t w1_field;  // 0: none
   };
-  const Case cases[] = {{"start left", 0x06, 0x366, 0}, {"start right", 0x04, 0x368, 0},
-                        {"left target and rate", 0x02, 0x370, 0x372}, {"right target and rate", 0x00, 0x376, 0x378},
+  const Case cases[] = {{"start left", 0x06, 0x366, 0},
+                        {"start right", 0x04, 0x368, 0},
+                        {"left target and rate", 0x02, 0x370, 0x372},
+                        {"right target and rate", 0x00, 0x376, 0x378},
                         {"dry and wet gain", 0x08, 0x37C, 0}};
   for (const Case& c : cases) {
     list = {};

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "guest/mem.h"
 #include "audiokit/audio_task.h"
+#include "guest/mem.h"
 
 namespace rsptest {
 using namespace audiokit;
@@ -157,8 +157,7 @@ std::string first_divergent_command(const AudioList& list, const TaskMemory& sta
     b.run_reference();
     if (a.dmem != b.dmem || a.rdram != b.rdram) {
       char text[96];
-      snprintf(text, sizeof text, "command %u: %08X %08X", n / 8 - 1, list.words()[n / 4 - 2],
-               list.words()[n / 4 - 1]);
+      snprintf(text, sizeof text, "command %u: %08X %08X", n / 8 - 1, list.words()[n / 4 - 2], list.words()[n / 4 - 1]);
       return text;
     }
   }
@@ -184,10 +183,10 @@ TEST(AudioMicrocodeDifferential, VectorMachineMatchesScalarReference) {
     ASSERT_EQ(r2, 1) << "seed " << seed;
     size_t d = first_difference(machine.dmem.data(), reference.dmem.data(), machine.dmem.size());
     ASSERT_EQ(d, machine.dmem.size()) << "seed " << seed << ": DMEM differs at 0x" << std::hex << (d ^ 3) << " after "
-                                   << first_divergent_command(list, start);
+                                      << first_divergent_command(list, start);
     size_t g = first_difference(machine.rdram.data(), reference.rdram.data(), kGuestSize);
     ASSERT_EQ(g, kGuestSize) << "seed " << seed << ": guest memory differs at 0x" << std::hex << (g ^ 3) << " after "
-                               << first_divergent_command(list, start);
+                             << first_divergent_command(list, start);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "rsp.nv/aspMain.h"
 #include "audiokit/audio_task.h"
+#include "rsp.nv/aspMain.h"
 #include "runtime/rsp.h"
 
 namespace rsptest {

@@ -239,7 +239,9 @@ TEST_P(SignalCommands, MixBuffersAddsTheScaledInputWithSaturation) {
   struct Case {
     int16_t out, in, gain, expected;
   };
-  const Case cases[] = {{1000, 2000, 0x4000, 2000}, {30000, 30000, 0x7FFF, 32767}, {-30000, -30000, 0x7FFF, -32768},
+  const Case cases[] = {{1000, 2000, 0x4000, 2000},
+                        {30000, 30000, 0x7FFF, 32767},
+                        {-30000, -30000, 0x7FFF, -32768},
                         {1234, 5678, 0, 1234}};
   for (const Case& c : cases) {
     list = {};

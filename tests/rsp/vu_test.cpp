@@ -1,9 +1,9 @@
 // Vector unit operations at the edges the command lists rarely reach:
 // saturation with a carry or borrow, the VMULF corner, the low-part clamp,
 // and the two clip selects the envelope mixer uses.
-#include <gtest/gtest.h>
-
 #include "rsp.nv/vu.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
