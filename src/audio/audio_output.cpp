@@ -132,6 +132,12 @@ auto or_fatal(F&& f) {
 }  // namespace
 
 void open_audio_output() {
+  // The audio microcode's vector unit is compiled for SSE4.1; refuse to start
+  // rather than fault at the first audio task.
+  if (!__builtin_cpu_supports("sse4.1")) {
+    rt::error_report("This processor lacks SSE4.1, which the audio needs.");
+    RT_FATAL(1);
+  }
   SDL_AudioSpec spec{};
   spec.freq = static_cast<int>(audio::AudioOutput::kOutputRate);
   spec.format = AUDIO_F32LSB;
