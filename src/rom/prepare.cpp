@@ -186,7 +186,8 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
                "). Is another program using it? Try the setup again.");
     return kMachineFailure;
   }
-  // The copy is in place; flushing the folder makes the move itself last.
+  // The copy is in place; flushing the folder makes the move itself last
+  // (best effort: the copy is already whole on the disk).
   ops.sync_folder(data_folder);
 
   print_progress(0.8, "Checking the copy");

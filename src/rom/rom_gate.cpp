@@ -13,6 +13,7 @@ namespace {
 
 // select_rom's results besides 0 that the gate tells apart.
 constexpr int kSelectUnreadable = 1;
+// The runtime could not write the kept copy: a full disk, not a wrong ROM.
 constexpr int kSelectNotWritten = 4;
 
 void warn_marker_left(const std::filesystem::path& setup_done) {
@@ -83,6 +84,8 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   runtime.refresh_valid_roms();
   if (!runtime.game_rom_is_valid(id)) return {3, not_kept};
 
+  // decision: a marker that cannot be written does not stop the start, but is
+  // said, like one that cannot be removed.
   if (marker_moved && rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid &&
       !write_setup_done(data_folder, ops))
     fprintf(stderr, "[tf] could not write %s: the launcher may not count the game as set up\n",

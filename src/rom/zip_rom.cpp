@@ -109,8 +109,10 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
       zip, error,
       [&](const std::vector<uint8_t>& member) {
         if (game_code_from_header(member.data(), member.size()) != kGameCode) return false;
-        // The folder may be the shared temp folder: only a new file of our
-        // own, never one someone put there (or a link to elsewhere).
+        // deviation: a new file of our own (exclusive, no links, owner only)
+        // rather than one created or truncated: the folder may be the temp
+        // folder that all users share, where a planted link could redirect
+        // the write.
         std::filesystem::path temp;
         int fd = -1, e = EEXIST;
         for (int attempt = 0; attempt < kTempNameTries && e == EEXIST; attempt++) {
