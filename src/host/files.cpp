@@ -1,11 +1,13 @@
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace host {
 
@@ -25,6 +27,18 @@ int read_some(int fd, void* buffer, size_t size, size_t& got) {
 
 int create_exclusive(const std::filesystem::path& path, int& fd) {
   do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int create_private(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int create_or_truncate(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? errno : 0;
 }
@@ -70,10 +84,34 @@ int sync_folder(const std::filesystem::path& folder) {
   return e;
 }
 
+int file_status(const std::filesystem::path& path, FileStatus& status) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  status.size = static_cast<uint64_t>(st.st_size);
+  status.modified_s = static_cast<int64_t>(st.st_mtim.tv_sec);
+  status.is_folder = S_ISDIR(st.st_mode);
+  return 0;
+}
+
+bool is_absent_error(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
+}
+
 bool path_is_absent(const std::filesystem::path& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP;
+  return stat(path.c_str(), &st) != 0 && is_absent_error(errno);
+}
+
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return entries;
+  while (dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") entries.push_back(folder / e->d_name);
+  }
+  closedir(dir);
+  return entries;
 }
 
 }  // namespace host

@@ -2,6 +2,8 @@
 // sections and the start configuration of callbacks.
 #include "build_config.h"
 #include "guest/sections.h"
+#include "rom/prepare.h"
+#include "rom/rom_check.h"
 #include "seams.h"
 #include "startup.h"
 

@@ -3,20 +3,10 @@
 // that part deletes the placeholder here when it does.
 #include "seams.h"
 
-#include <cstdio>
-
 namespace tf {
 
 // Diagnostics (crash reporting and watchdog): no reporter yet.
 void install_crash_reporter() {}
-
-// ROM gate, zip ROMs, launcher marker files and prepare mode.
-std::filesystem::path find_rom_beside_program(const std::filesystem::path&) { return {}; }
-int run_rom_setup(const std::filesystem::path&) {
-  printf("ROM setup is not available in this build.\n");
-  return 1;
-}
-void pass_rom_gate(const std::filesystem::path&) {}
 
 // Audio (SDL audio output, RSP task dispatch and the audio microcode).
 void open_audio_output() {}

@@ -18,15 +18,6 @@ namespace tf {
 // --- diagnostics ---
 void install_crash_reporter();
 
-// --- ROM gate and prepare mode ---
-// <folder>/"Tumbleford (Norvale).z64" of the first of the current folder, the
-// program folder and its two parents that has one; empty when none has.
-std::filesystem::path find_rom_beside_program(const std::filesystem::path& program_folder);
-// Headless set-up of the kept ROM copy: exit status 0, 1 or 3.
-int run_rom_setup(const std::filesystem::path& data_folder);
-// Leaves a valid kept ROM copy known to the runtime, or ends the process.
-void pass_rom_gate(const std::filesystem::path& data_folder);
-
 // --- audio output and microcode ---
 void open_audio_output();  // ends the process through fatal_exit on failure
 void queue_audio_samples(int16_t* samples, size_t count);
