@@ -2,7 +2,10 @@
 // sections and the start configuration of callbacks.
 #include "build_config.h"
 #include "guest/sections.h"
+#include "devices/devices.h"
 #include "seams.h"
+#include "settings/bindings.h"
+#include "tf_os/game_hold.h"
 #include "startup.h"
 
 namespace tf {
