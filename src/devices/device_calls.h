@@ -4,6 +4,8 @@
 // functions.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,8 @@ struct DeviceCalls {
   bool (*window_size)(int* w, int* h);  // false without a window
   // 0, or -1 with SDL's error text set
   int (*set_relative_mouse_mode)(bool on);
+  // gamepads: SDL's rumble of both motors for ms; 0, or -1 with SDL's error text set
+  int (*rumble_pad)(SDL_GameController* pad, uint16_t low, uint16_t high, uint32_t ms);
 };
 
 const DeviceCalls& default_device_calls();

@@ -49,6 +49,7 @@ const DeviceCalls& default_device_calls() {
       game_window_has_focus,
       game_window_size,
       relative_mouse_mode,
+      SDL_GameControllerRumble,
   };
   return calls;
 }

@@ -62,7 +62,7 @@ void Rumble::set_controller_motor(int port, bool on) {
   m_last_strength[port] = strength;
   m_last_sent[port] = now;
   auto motor = static_cast<uint16_t>(strength * 65535.0f);
-  if (SDL_GameControllerRumble(pad, motor, motor, kRumbleLengthMs) != 0 && !m_unavailable_reported) {
+  if (m_calls.rumble_pad(pad, motor, motor, kRumbleLengthMs) != 0 && !m_unavailable_reported) {
     m_unavailable_reported = true;
     fprintf(stderr, "[tf] rumble not available on port %d: %s\n", port + 1, SDL_GetError());
   }
@@ -126,7 +126,7 @@ void Rumble::run_rumble_test() {
     for (int p = 0; p < kPortCount; p++) {
       SDL_GameController* pad = m_input.pad_slots[p];
       if (!pad) continue;
-      int r = SDL_GameControllerRumble(pad, kTestStrength, kTestStrength, kTestLengthMs);
+      int r = m_calls.rumble_pad(pad, kTestStrength, kTestStrength, kTestLengthMs);
       const char* name = SDL_GameControllerName(pad);
       fprintf(stderr, "[tf] rumble test, port %d (%s): %s\n", p + 1, name ? name : "", r == 0 ? "sent" : SDL_GetError());
     }

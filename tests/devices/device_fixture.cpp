@@ -69,6 +69,10 @@ const tf::DeviceCalls& fake_calls() {
         if (FakeWorld::get().relative_result != 0) SDL_SetError("no pointer grab here");
         return FakeWorld::get().relative_result;
       },
+      [](SDL_GameController* pad, uint16_t low, uint16_t high, uint32_t ms) {
+        FakeWorld::get().rumble_calls.push_back({FakeWorld::get().sdl_ticks, low, high, ms});
+        return SDL_GameControllerRumble(pad, low, high, ms);
+      },
   };
   return calls;
 }
@@ -99,7 +103,9 @@ VirtualPad::~VirtualPad() {
 }
 
 int VirtualPad::on_rumble(void* self, Uint16 low, Uint16 high) {
-  static_cast<VirtualPad*>(self)->rumbles.emplace_back(low, high);
+  VirtualPad& pad = *static_cast<VirtualPad*>(self);
+  if (pad.rumble_fails) return SDL_SetError("this pad has no motor");
+  pad.rumbles.emplace_back(low, high);
   return 0;
 }
 

@@ -44,6 +44,14 @@ struct FakeWorld {
   // what reached the runtime
   std::vector<rt::GraphicsConfig> configs;
   std::vector<bool> fullscreen_settings;
+  // every rumble asked of SDL (then passed on to it)
+  struct RumbleCall {
+    uint32_t ticks;
+    uint16_t low, high;
+    uint32_t ms;
+    bool operator==(const RumbleCall&) const = default;
+  };
+  std::vector<RumbleCall> rumble_calls;
 
   static FakeWorld& get();
 };
@@ -67,7 +75,9 @@ class VirtualPad {
   void stick(SDL_GameControllerAxis x_axis, float x, float y);
   SDL_JoystickID id() const { return SDL_JoystickInstanceID(m_joystick); }
 
-  std::vector<std::pair<uint16_t, uint16_t>> rumbles;  // low and high motor
+  // Low and high motor as the pad saw them; SDL passes a change only.
+  std::vector<std::pair<uint16_t, uint16_t>> rumbles;
+  bool rumble_fails = false;
 
  private:
   static int on_rumble(void* self, Uint16 low, Uint16 high);
