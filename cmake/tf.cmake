@@ -12,7 +12,9 @@ if(TF_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TF_TSAN)
-  add_compile_options(-fsanitize=thread)
+  # -Wno-tsan: the moodycamel queue's fences are outside ThreadSanitizer's
+  # model; GCC warns about each use in that header.
+  add_compile_options(-fsanitize=thread -Wno-tsan)
   add_link_options(-fsanitize=thread)
 endif()
 

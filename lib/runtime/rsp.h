@@ -8,7 +8,8 @@
 
 namespace rt {
 
-// OSTask field offsets (words, in guest memory or in a host copy of 16 words).
+// OSTask field offsets (words, in guest memory or in a host copy of 16 words;
+// a host copy keeps the guest's word layout: 16 host-order words).
 namespace ostask {
 inline constexpr uint32_t type = 0x00;        // 1 graphics, 2 audio
 inline constexpr uint32_t flags = 0x04;
@@ -41,5 +42,12 @@ uint8_t* dmem();
 // A translated microcode: runs on the SP task thread with DMEM prepared and
 // returns its exit reason (1 = success).
 using RspUcodeFunc = int(uint8_t* rdram, uint32_t ucode_addr);
+
+// Runs one non-graphics task on the calling thread as the SP task thread
+// does: asks get_microcode for the function, fills DMEM (the task record at
+// 0xFC0..0xFFF, 3968 bytes of microcode data at 0x000..0xF7F) and calls it.
+// false, after the failure's line on standard error, when there is no
+// function or it does not return 1.
+bool run_rsp_task(uint8_t* rdram, const uint8_t* task, RspUcodeFunc* (*get_microcode)(const uint8_t* task));
 
 }  // namespace rt

@@ -150,6 +150,16 @@ void set_receive_hook(uint32_t queue, void (*before_receive)(), bool (*poll)());
 // The calling guest thread waits for the next host message or about 1 ms,
 // letting other guest threads run meanwhile.
 void yield_and_reschedule(uint8_t* rdram, recomp_context* ctx);
+// The idle thread's body: waits for host messages, delivers them and lets
+// whoever is ready run. The translated idle thread calls it; an empty spin
+// would hold the CPU for ever.
+[[noreturn]] void run_idle_loop(uint8_t* rdram, recomp_context* ctx);
+
+// The port's debug ring: the runtime writes its "screen update origin"
+// (graphics thread) and "vi swap buffer" (under the VI-state mutex) events
+// through it. nullptr: none.
+using RingLogHook = void (*)(const char* name, uint32_t a, uint32_t b, uint32_t c);
+void set_ring_log_hook(RingLogHook hook);
 
 // --- audio interface ---
 void queue_ai_buffer(uint8_t* samples, uint32_t length_bytes);
@@ -167,6 +177,9 @@ void submit_rsp_task(uint8_t* rdram, uint32_t task_addr);
 // update.
 uint32_t* get_vi_registers();
 void set_next_framebuffer(uint32_t addr);
+// What the renderer reported after the last screen update.
+uint32_t display_refresh_rate();
+float resolution_scale();
 // Set by the port's game hold: while set the VI thread sends no retrace message.
 extern std::atomic<bool> game_hold_flag;
 

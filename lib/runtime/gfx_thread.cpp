@@ -1,0 +1,153 @@
+#include "gfx_thread.h"
+
+#include <cstring>
+
+#include "host/thread_name.h"
+#include "instance.h"
+#include "port/ring_events.h"
+
+namespace rt {
+
+void GfxThread::start(uint8_t* rdram, WindowHandle window) {
+  if (m_thread.joinable()) return;
+  m_setup.store(Setup::pending);
+  m_thread = std::thread(&GfxThread::run, this, rdram, window);
+}
+
+void GfxThread::stop() {
+  if (!m_thread.joinable()) return;
+  Action a{};
+  a.kind = Action::Kind::stop;
+  post(a);
+  m_thread.join();
+  std::lock_guard lk(m_config_mutex);
+  m_accepting = false;
+}
+
+void GfxThread::post(const Action& a) {
+  m_pending.fetch_add(1);
+  m_actions.enqueue(a);
+}
+
+void GfxThread::submit_task(const uint8_t task[ostask::size]) {
+  Action a{};
+  a.kind = Action::Kind::sp_task;
+  std::memcpy(a.task, task, ostask::size);
+  post(a);
+}
+
+void GfxThread::screen_update(const ViRegisters& regs) {
+  Action a{};
+  a.kind = Action::Kind::screen_update;
+  a.vi = regs;
+  post(a);
+}
+
+void GfxThread::dummy_workload(uint32_t fixed_ops) {
+  Action a{};
+  a.kind = Action::Kind::dummy_workload;
+  a.ops = fixed_ops;
+  post(a);
+}
+
+void GfxThread::set_config(const GraphicsConfig& config) {
+  {
+    std::lock_guard lk(m_config_mutex);
+    // decision: before the graphics thread takes actions the record becomes
+    // current at once, so the context's constructor reads the start-up one.
+    if (!m_accepting) {
+      m_config = config;
+      return;
+    }
+  }
+  Action a{};
+  a.kind = Action::Kind::update_config;
+  a.config = config;
+  post(a);
+}
+
+GraphicsConfig GfxThread::config() {
+  std::lock_guard lk(m_config_mutex);
+  return m_config;
+}
+
+RendererContext* GfxThread::create_context(uint8_t* rdram, WindowHandle window) {
+  auto factory = m_rt.config().renderer.create_render_context;
+  if (!factory) return nullptr;  // no renderer: tasks and screen updates complete without drawing
+  RendererContext* ctx = factory(rdram, window, config().developer_mode);
+  if (!ctx) {
+    m_setup_result.store(-1);
+    m_setup.store(Setup::failed);
+    return nullptr;
+  }
+  m_chosen_api.store(ctx->get_chosen_api());
+  if (!ctx->is_valid()) {
+    m_setup_result.store(ctx->get_setup_result());
+    m_setup.store(Setup::failed);
+    delete ctx;
+    return nullptr;
+  }
+  return ctx;
+}
+
+void GfxThread::run(uint8_t* rdram, WindowHandle window) {
+  host::set_thread_name("Gfx Thread");
+  RendererContext* ctx = create_context(rdram, window);
+  {
+    std::lock_guard lk(m_config_mutex);
+    m_accepting = true;
+  }
+  if (m_setup.load() != Setup::failed) {
+    m_setup.store(Setup::valid);
+    if (auto cb = m_rt.config().events.gfx_init_callback) cb();
+  }
+  // A failed set-up keeps serving actions without a renderer until the main
+  // thread has reported it and ended the program.
+  Action a;
+  for (;;) {
+    m_actions.wait_dequeue(a);
+    if (a.kind == Action::Kind::stop) break;
+    handle(ctx, a);
+    m_pending.fetch_sub(1);
+  }
+  if (ctx) {
+    ctx->shutdown();
+    delete ctx;
+  }
+  m_pending.fetch_sub(1);
+}
+
+void GfxThread::handle(RendererContext* ctx, const Action& a) {
+  switch (a.kind) {
+    case Action::Kind::sp_task:
+      if (ctx) ctx->submit_display_list(a.task);
+      // Only now: the game rewrites the list's data once it learns the task is done.
+      m_rt.post_event(event::sp, MessageKind::rsp);
+      m_rt.post_event(event::dp, MessageKind::dp);
+      break;
+    case Action::Kind::screen_update:
+      std::memcpy(m_vi_block, a.vi.r, sizeof m_vi_block);
+      port::ring_event(m_rt, "screen update origin", a.vi.r[vi_reg::origin]);
+      if (ctx) {
+        ctx->update_screen();
+        m_refresh_rate.store(ctx->get_display_refresh_rate());
+        m_resolution_scale.store(ctx->get_resolution_scale());
+      }
+      break;
+    case Action::Kind::update_config: {
+      GraphicsConfig old = config();
+      if (!ctx || ctx->update_config(old, a.config)) {
+        std::lock_guard lk(m_config_mutex);
+        m_config = a.config;
+      }
+      break;
+    }
+    case Action::Kind::dummy_workload:
+      if (ctx) ctx->run_dummy_workload(a.ops);
+      break;
+    case Action::Kind::stop:
+      break;
+  }
+}
+
+}  // namespace rt

@@ -1,0 +1,154 @@
+// Wrappers for the controllers and their rumble paks, over the start
+// configuration's input callbacks. The callbacks run on the calling guest
+// thread and may touch guest memory.
+#include <cmath>
+
+#include "runtime/guest_words.h"
+#include "runtime/instance.h"
+#include "runtime/os_wrappers.h"
+
+using namespace rt;
+
+namespace {
+
+constexpr int kPorts = 4;
+
+// Controller status record, 4 bytes per port: u16 type, u8 status, u8 error.
+constexpr uint32_t kStatusSize = 4;
+constexpr uint16_t kTypeStandard = 0x0005;  // the type word a standard controller answers with
+constexpr uint8_t kStatusPakInserted = 0x01;
+constexpr uint8_t kErrorNoResponse = 0x08;
+
+// Pad read record, 6 bytes per port: u16 buttons, s8 x, s8 y, u8 error.
+constexpr uint32_t kPadSize = 6;
+
+// Motor record (0x68 bytes): the console keeps the queue at +4 and the
+// channel at +8; start and stop get only the record.
+constexpr uint32_t kMotorQueue = 0x04;
+constexpr uint32_t kMotorChannel = 0x08;
+constexpr uint32_t kMotorNoPak = 1;      // nothing in the controller
+constexpr uint32_t kMotorOtherPak = 11;  // an accessory that is not a rumble pak
+
+constexpr uint32_t kAccessoryRumblePak = 1;
+
+// decision: full stick throw is 80, as on a real pad; the game's dead zone
+// and clamp range sit on top of that scale.
+constexpr float kStickScale = 80.0f;
+
+struct Device {
+  uint32_t kind;       // 0: nothing connected; 1 standard controller
+  uint32_t accessory;  // 0: none; 1 rumble pak
+};
+
+Device device(int port) {
+  auto info = Runtime::for_caller().config().input.get_connected_device_info;
+  uint64_t v = info ? info(port) : 0;
+  return Device{static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
+}
+
+void fill_status(uint8_t* rdram, uint32_t status, uint8_t* present_mask) {
+  for (int p = 0; p < kPorts; p++) {
+    Device d = device(p);
+    uint32_t rec = status + kStatusSize * static_cast<uint32_t>(p);
+    bool connected = d.kind != 0;
+    gw::set_half(rdram, rec, connected ? kTypeStandard : 0);
+    gw::set_byte(rdram, rec + 2, connected && d.accessory != 0 ? kStatusPakInserted : 0);
+    gw::set_byte(rdram, rec + 3, connected ? 0 : kErrorNoResponse);
+    if (connected && present_mask) *present_mask |= static_cast<uint8_t>(1u << p);
+  }
+}
+
+int8_t stick_byte(float v) {
+  if (!(v == v)) return 0;  // NaN
+  v = std::fmin(1.0f, std::fmax(-1.0f, v));
+  return static_cast<int8_t>(std::lround(v * kStickScale));
+}
+
+// The serial interface's completion for a started request: the message
+// registered for the SI event, through the host queue (a flagged kind is
+// never lost to a full queue), delivered at once.
+void complete_si_request() {
+  Runtime& rt = Runtime::for_caller();
+  rt.post_event(event::si, MessageKind::si);
+  rt.scheduler().reschedule();
+}
+
+}  // namespace
+
+// a0 SI queue, a1 present-mask byte, a2 status array.
+RECOMP_FUNC void controller_init_recomp(uint8_t* rdram, recomp_context* ctx) {
+  uint8_t mask = 0;
+  fill_status(rdram, gw::arg(ctx, 2), &mask);
+  gw::set_byte(rdram, gw::arg(ctx, 1), mask);
+  gw::set_v0(ctx, 0);
+}
+
+RECOMP_FUNC void controller_start_query_recomp(uint8_t*, recomp_context* ctx) {
+  complete_si_request();
+  gw::set_v0(ctx, 0);
+}
+
+// a0 status array.
+RECOMP_FUNC void controller_get_query_recomp(uint8_t* rdram, recomp_context* ctx) {
+  fill_status(rdram, gw::arg(ctx, 0), nullptr);
+}
+
+RECOMP_FUNC void controller_start_read_recomp(uint8_t*, recomp_context* ctx) {
+  complete_si_request();
+  gw::set_v0(ctx, 0);
+}
+
+// a0 the four pad records. A port that does not answer keeps its last state
+// and reports no response.
+RECOMP_FUNC void controller_get_read_recomp(uint8_t* rdram, recomp_context* ctx) {
+  const InputCallbacks& in = Runtime::for_caller().config().input;
+  for (int p = 0; p < kPorts; p++) {
+    uint32_t rec = gw::arg(ctx, 0) + kPadSize * static_cast<uint32_t>(p);
+    if (in.poll_input) in.poll_input();
+    uint16_t buttons = 0;
+    float x = 0, y = 0;
+    if (in.get_input && in.get_input(p, &buttons, &x, &y)) {
+      gw::set_half(rdram, rec, buttons);
+      gw::set_byte(rdram, rec + 2, static_cast<uint8_t>(stick_byte(x)));
+      gw::set_byte(rdram, rec + 3, static_cast<uint8_t>(stick_byte(y)));
+      gw::set_byte(rdram, rec + 4, 0);
+    } else {
+      gw::set_byte(rdram, rec + 4, kErrorNoResponse);
+    }
+  }
+}
+
+// a0 SI queue, a1 status array. decision: completes the pending request by
+// taking its completion message from the queue (without waiting, it is
+// delivered when the request starts) and refreshes the status records.
+RECOMP_FUNC void controller_request_noop_recomp(uint8_t* rdram, recomp_context* ctx) {
+  Runtime::for_caller().scheduler().receive(gw::arg(ctx, 0), 0, false);
+  fill_status(rdram, gw::arg(ctx, 1), nullptr);
+  gw::set_v0(ctx, 0);
+}
+
+// a0 SI queue, a1 motor record, a2 channel. v0 0 with a rumble pak.
+RECOMP_FUNC void motor_init_recomp(uint8_t* rdram, recomp_context* ctx) {
+  uint32_t rec = gw::arg(ctx, 1), channel = gw::arg(ctx, 2);
+  gw::set_word(rdram, rec + kMotorQueue, gw::arg(ctx, 0));
+  gw::set_word(rdram, rec + kMotorChannel, channel);
+  Device d = channel < kPorts ? device(static_cast<int>(channel)) : Device{0, 0};
+  uint32_t result = 0;
+  if (d.kind == 0 || d.accessory == 0)
+    result = kMotorNoPak;
+  else if (d.accessory != kAccessoryRumblePak)
+    result = kMotorOtherPak;
+  gw::set_v0(ctx, result);
+}
+
+namespace {
+void motor(uint8_t* rdram, recomp_context* ctx, bool on) {
+  uint32_t channel = gw::word(rdram, gw::arg(ctx, 0) + kMotorChannel);
+  auto rumble = Runtime::for_caller().config().input.set_rumble;
+  if (rumble && channel < kPorts) rumble(static_cast<int>(channel), on);
+  gw::set_v0(ctx, 0);
+}
+}  // namespace
+
+RECOMP_FUNC void motor_start_recomp(uint8_t* rdram, recomp_context* ctx) { motor(rdram, ctx, true); }
+RECOMP_FUNC void motor_stop_recomp(uint8_t* rdram, recomp_context* ctx) { motor(rdram, ctx, false); }

@@ -1,0 +1,23 @@
+#include "game_hold.h"
+
+#include "runtime/instance.h"
+
+namespace rt {
+
+std::atomic<bool> game_hold_flag{false};
+
+namespace port {
+
+bool retrace_message_allowed() { return !game_hold_flag.load(); }
+
+int32_t receive_with_hook(Runtime& rt, uint32_t queue, uint32_t out, bool block) {
+  Runtime::ReceiveHook hook = rt.receive_hook_for(queue);
+  if (hook.before_receive) hook.before_receive();
+  int32_t result = rt.scheduler().receive(queue, out, block);
+  if (hook.poll)
+    while (!hook.poll()) rt.scheduler().yield();
+  return result;
+}
+
+}  // namespace port
+}  // namespace rt

@@ -1,0 +1,15 @@
+// The host's monotonic clock and sleeps against it.
+#pragma once
+
+#include <cstdint>
+
+namespace host {
+
+// Nanoseconds of a clock that never goes back (not related to the wall clock).
+uint64_t monotonic_ns();
+
+// Sleeps until monotonic_ns() reaches the deadline (returns at once when it
+// has passed).
+void sleep_until_ns(uint64_t deadline_ns);
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// A renderer context for tests: counts what the graphics thread asks of it
+// and can hold a display list back until the test lets it go.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "runtime/renderer_context.h"
+
+namespace rttest {
+
+struct FakeRendererState {
+  // Set before the context is made.
+  bool valid = true;
+  rt::SetupResult setup_result = 0;
+  int32_t chosen_api = 2;
+  bool accept_updates = true;
+
+  // Written on the graphics thread.
+  rt::GraphicsConfig config_at_construction;
+  bool developer_mode = false;
+  std::vector<std::pair<rt::GraphicsConfig, rt::GraphicsConfig>> updates;
+  std::atomic<int> lists{0}, screens{0}, workloads{0};
+  std::atomic<bool> shut_down{false}, destroyed{false};
+  std::atomic<uint32_t> origin_at_screen{0};  // the VI block's origin seen by update_screen
+
+  // A closed gate holds submit_display_list until it opens.
+  std::mutex gate_mutex;
+  std::condition_variable gate_cv;
+  bool gate_closed = false;
+  std::atomic<bool> in_submit{false};
+  void open_gate() {
+    std::lock_guard lk(gate_mutex);
+    gate_closed = false;
+    gate_cv.notify_all();
+  }
+};
+
+// The state the next context uses (tests set it; a factory has no closure).
+extern FakeRendererState* g_fake_renderer;
+
+rt::RendererContext* make_fake_renderer(uint8_t* rdram, rt::WindowHandle window, bool developer_mode);
+
+}  // namespace rttest

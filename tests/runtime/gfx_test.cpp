@@ -1,0 +1,144 @@
+// The graphics thread: graphics tasks and their done messages, the
+// configuration record, and a renderer whose set-up failed.
+#include <thread>
+
+#include "fake_renderer.h"
+#include "runtime_fixture.h"
+
+namespace {
+
+using rttest::receive_value;
+using rttest::RuntimeTest;
+
+constexpr uint32_t kTask = rttest::kDataBase;
+
+class GfxTest : public RuntimeTest {
+ protected:
+  rt::RuntimeStartConfig start_config() override {
+    rttest::g_fake_renderer = &renderer;
+    rt::RuntimeStartConfig c;
+    c.renderer.create_render_context = rttest::make_fake_renderer;
+    const uint8_t kFlags[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
+    std::copy(std::begin(kFlags), std::end(kFlags), c.message_requeue_flags);
+    return c;
+  }
+  void write_task(uint32_t type) {
+    for (uint32_t off = 0; off < rt::ostask::size; off += 4) g.write_u32(kTask + off, 0);
+    g.write_u32(kTask + rt::ostask::type, type);
+    g.write_u32(kTask + rt::ostask::data_ptr, 0x80150000);
+  }
+  rttest::FakeRendererState renderer;
+};
+
+TEST_F(GfxTest, DoneMessagesOfAGraphicsTaskComeOnlyAfterTheListWasConsumed) {
+  uint32_t q = make_queue(0, 8);
+  rt::set_event_message(4, q, 667);
+  rt::set_event_message(9, q, 668);
+  write_task(rt::kTaskGraphics);
+  {
+    std::lock_guard lk(renderer.gate_mutex);
+    renderer.gate_closed = true;
+  }
+  rt::submit_rsp_task(rdram, kTask);
+  while (!renderer.in_submit.load()) std::this_thread::yield();
+  EXPECT_EQ(count(q), 0u) << "nothing is reported while submit_display_list runs";
+  renderer.open_gate();
+  settle();
+  EXPECT_EQ(renderer.lists.load(), 1);
+  EXPECT_EQ(receive_value(g, q, false), 667);
+  EXPECT_EQ(receive_value(g, q, false), 668);
+}
+
+TEST_F(GfxTest, EventsOtherThanSpSiAiAndDpAreIgnored) {
+  uint32_t q = make_queue(0, 8);
+  for (uint32_t ev : {8u, 12u, 14u}) rt::set_event_message(ev, q, 100 + ev);
+  rt::set_event_message(4, q, 667);
+  write_task(rt::kTaskGraphics);
+  rt::submit_rsp_task(rdram, kTask);
+  settle();
+  EXPECT_EQ(receive_value(g, q, false), 667);
+  EXPECT_EQ(receive_value(g, q, false), -1) << "no DP event was registered";
+}
+
+// The configuration before the graphics thread exists, and updates after.
+class GfxConfigTest : public GfxTest {
+ protected:
+  void SetUp() override {
+    tftest::GuestTest::SetUp();
+    runtime = std::make_unique<rt::Runtime>(options());
+    runtime->set_rdram(rdram);
+    runtime->make_current();
+    runtime->configure(start_config());
+  }
+};
+
+TEST_F(GfxConfigTest, TheStartUpRecordIsCurrentForTheContextAndUpdatesNeedItsConsent) {
+  rt::GraphicsConfig start;
+  start.developer_mode = true;
+  start.msaa_option = 2;
+  rt::set_graphics_config(start);
+  EXPECT_EQ(rt::get_graphics_config(), start) << "current at once before the graphics thread exists";
+  runtime->start_service_threads(rdram, rt::WindowHandle{});
+  settle();
+  EXPECT_EQ(renderer.config_at_construction, start);
+  EXPECT_TRUE(renderer.developer_mode);
+
+  rt::GraphicsConfig wide = start;
+  wide.ar_option = 2;
+  rt::set_graphics_config(wide);
+  settle();
+  EXPECT_EQ(rt::get_graphics_config(), wide);
+  ASSERT_EQ(renderer.updates.size(), 1u);
+  EXPECT_EQ(renderer.updates[0].first, start);
+  EXPECT_EQ(renderer.updates[0].second, wide);
+
+  renderer.accept_updates = false;
+  rt::GraphicsConfig refused = wide;
+  refused.res_option = 1;
+  rt::set_graphics_config(refused);
+  settle();
+  EXPECT_EQ(rt::get_graphics_config(), wide) << "a refused record does not become current";
+
+  runtime->stop_service_threads();
+  EXPECT_TRUE(renderer.shut_down.load());
+  EXPECT_TRUE(renderer.destroyed.load());
+}
+
+// --- renderer set-up failures end the start with a sentence and status 1 ---
+
+rttest::FakeRendererState g_failing;
+void quit_after_a_while(void*) {
+  static int passes = 0;
+  if (++passes > 5000) rt::quit_game();  // a renderer failure must end the program first
+}
+
+void run_with_failing_renderer(rt::SetupResult result) {
+  g_failing.valid = false;
+  g_failing.setup_result = result;
+  rttest::g_fake_renderer = &g_failing;
+  rt::Runtime runtime;
+  runtime.make_current();
+  rt::RuntimeStartConfig c;
+  c.renderer.create_render_context = rttest::make_fake_renderer;
+  c.gfx.update_gfx = quit_after_a_while;
+  runtime.run(c);
+}
+
+TEST(GfxSetupDeathTest, EachKnownSetUpResultHasItsSentenceAndEndsWithStatus1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    rt::SetupResult result;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {1, "The renderer could not start because its libraries are missing\\."},
+      {2, "The renderer could not start because the graphics API is not supported on this system\\."},
+      {3, "The renderer could not start because the graphics API failed to initialise\\."},
+      {4, "The renderer could not start because no compatible graphics device was found\\."},
+      {9, "The renderer could not start \\(set-up result 9\\)\\."},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EXIT(run_with_failing_renderer(c.result), testing::ExitedWithCode(1), c.text) << c.result;
+}
+
+}  // namespace
