@@ -2,6 +2,9 @@
 // gamepads.
 #include <stdlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "device_fixture.h"
@@ -315,6 +318,66 @@ TEST_F(MouseAim, MouseButtonsPressTheirBoundButtons) {
   input->mouse_buttons.store(tf::kMouseLeftBit);
   read(0);
   EXPECT_EQ(buttons, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Run under the tsan preset too: the game thread reads while the main thread
+// pumps events, plugs pads in and out and rewrites the snapshot.
+TEST_F(ControllerState, GameThreadReadsWhileTheMainThreadPublishes) {
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread game([&] {
+    uint16_t b;
+    float x, y;
+    while (!done.load()) {
+      for (int port = 0; port < 4; port++) reader->read_controller_state(port, &b, &x, &y);
+      rumble->set_controller_motor(reads.load() % 4, reads.load() % 2 == 0);
+      reader->controller_connected_info(1);
+      reads.fetch_add(1);
+    }
+    SDL_TLSCleanup();  // SDL's error text of this thread
+  });
+  input->mouse_captured.store(true);
+  for (int i = 0; i < 60; i++) {
+    world.keys[SDL_SCANCODE_X] = i % 2;
+    key_down(SDL_SCANCODE_X);
+    key_up(SDL_SCANCODE_X);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = 3;
+    push(e);
+    if (i % 20 == 0) plug_pad();
+    if (i % 20 == 10) unplug_pad(*pads.front());
+    update();
+  }
+  while (reads.load() < 50) std::this_thread::yield();
+  done.store(true);
+  game.join();
+  SUCCEED();
+}
+
+TEST(MouseMotionTaking, NoMotionIsLostOrCountedTwice) {
+  tf::PortInput in;
+  std::atomic<bool> done{false};
+  int64_t taken = 0;
+  std::thread reader([&] {
+    while (!done.load()) taken += static_cast<int32_t>(static_cast<uint32_t>(in.mouse_motion.exchange(0) >> 32));
+  });
+  std::thread a([&] {
+    for (int i = 0; i < 20000; i++) in.add_mouse_motion(1, 0);
+  });
+  std::thread b([&] {
+    for (int i = 0; i < 20000; i++) in.add_mouse_motion(2, 0);
+  });
+  a.join();
+  b.join();
+  done.store(true);
+  reader.join();
+  taken += static_cast<int32_t>(static_cast<uint32_t>(in.mouse_motion.exchange(0) >> 32));
+  EXPECT_EQ(taken, 60000);
 }
 
 }  // namespace
