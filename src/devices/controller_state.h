@@ -31,6 +31,7 @@ class ControllerReader {
   // in the low half, accessory (1 rumble pak) in the high half.
   uint64_t controller_connected_info(int port);
 
+  // Port-1 reads so far; the pad script times its steps by them.
   uint32_t port1_read_count() const { return m_port1_reads; }
 
  private:

@@ -30,8 +30,6 @@ class HostUpdate {
   // script: withholds game input while the menu is open, then runs it.
   void handle_menu_action(int action);
 
-  bool menu_hold_active() const { return m_menu_hold_active; }
-
  private:
   void hold_step();
   void widescreen_step();

@@ -16,7 +16,7 @@ SDL_Window* game_window = nullptr;
 uintptr_t game_window_native = 0;
 
 void* init_sdl_video() {
-  SDL_SetHint("SDL_WINDOWS_DPI_AWARENESS", "permonitorv2");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   // Controller buttons by position, not by the printed label.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
