@@ -17,6 +17,19 @@ int open_for_reading(const std::filesystem::path& path, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
+int open_for_update(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int file_length(int fd, uint64_t& length) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  length = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
 int read_some(int fd, void* buffer, size_t size, size_t& got) {
   ssize_t n;
   do n = read(fd, buffer, size);
@@ -46,6 +59,14 @@ int create_or_truncate(const std::filesystem::path& path, int& fd) {
 int write_once(int fd, const void* data, size_t size, size_t& written) {
   ssize_t n;
   do n = write(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  written = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int write_at(int fd, uint64_t offset, const void* data, size_t size, size_t& written) {
+  ssize_t n;
+  do n = pwrite(fd, data, size, static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
   written = n < 0 ? 0 : static_cast<size_t>(n);
   return n < 0 ? errno : 0;
@@ -97,10 +118,12 @@ bool is_absent_error(int error) {
   return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
 }
 
-bool path_is_absent(const std::filesystem::path& path) {
+bool path_is_absent(const std::filesystem::path& path) { return path_state(path) == PathState::absent; }
+
+PathState path_state(const std::filesystem::path& path) {
   struct stat st;
-  return stat(path.c_str(), &st) != 0 && is_absent_error(errno);
-}
+  if (stat(path.c_str(), &st) == 0) return PathState::present;
+  return is_absent_error(errno) ? PathState::absent : PathState::unknown;
 
 std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> entries;

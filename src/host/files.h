@@ -14,6 +14,10 @@ namespace host {
 
 // Opens an existing file for reading. fd receives the descriptor.
 int open_for_reading(const std::filesystem::path& path, int& fd);
+// Opens an existing file for reading and writing; it is never created.
+int open_for_update(const std::filesystem::path& path, int& fd);
+// The file's length in bytes.
+int file_length(int fd, uint64_t& length);
 // One read of up to size bytes; got receives the count (0 at the end).
 int read_some(int fd, void* buffer, size_t size, size_t& got);
 // Creates a new file for writing; EEXIST when the name is already taken.
@@ -25,6 +29,8 @@ int create_private(const std::filesystem::path& path, int& fd);
 int create_or_truncate(const std::filesystem::path& path, int& fd);
 // One write call; written receives the count, which may fall short.
 int write_once(int fd, const void* data, size_t size, size_t& written);
+// One positioned write call at offset; written receives the count.
+int write_at(int fd, uint64_t offset, const void* data, size_t size, size_t& written);
 // Flushes the file's data and metadata to the disk.
 int sync_file(int fd);
 int close_file(int fd);
@@ -50,5 +56,9 @@ bool is_absent_error(int error);
 bool path_is_absent(const std::filesystem::path& path);
 // The entries of a folder (without "." and ".."); empty when it cannot be read.
 std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder);
+// What the status query says of a path: there, not there (as path_is_absent
+// means it), or unknown (any other failure).
+enum class PathState { present, absent, unknown };
+PathState path_state(const std::filesystem::path& path);
 
 }  // namespace host

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "bindings.h"
 #include "menu_state.h"
 #include "runtime/runtime.h"
 #include "setting_keys.h"

@@ -4,7 +4,10 @@
 #include "guest/sections.h"
 #include "rom/prepare.h"
 #include "rom/rom_check.h"
+#include "devices/devices.h"
 #include "seams.h"
+#include "settings/bindings.h"
+#include "tf_os/game_hold.h"
 #include "startup.h"
 
 namespace tf {

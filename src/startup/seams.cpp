@@ -7,6 +7,9 @@ namespace tf {
 
 // Diagnostics (crash reporting and watchdog): no reporter yet.
 void install_crash_reporter() {}
+// Debug ring and menu script: nothing recorded, no script.
+void ring_log_event(const char*, uint32_t, uint32_t, uint32_t) {}
+void run_menu_script() {}
 
 // Audio (SDL audio output, RSP task dispatch and the audio microcode).
 void open_audio_output() {}
@@ -22,18 +25,6 @@ rt::GraphicsConfig make_graphics_config(bool fullscreen) {
   return config;
 }
 rt::RendererContext* create_rt64_context(uint8_t*, rt::WindowHandle, bool) { return nullptr; }
-
-// Devices (bindings, window and host update, controller state, game hold).
-std::mutex pad_mutex;
-void resolve_bindings() {}
-int scancode_from_key_name(const char*) { return 0; }
-void* init_sdl_video() { return nullptr; }
-rt::WindowHandle open_game_window(void*) { return {}; }
-void per_frame_host_update(void*) {}
-bool read_controller_state(int, uint16_t*, float*, float*) { return false; }
-void set_controller_motor(int, bool) {}
-uint64_t controller_connected_info(int) { return 0; }
-void install_game_hold_hook() {}
 
 // Game entry and console-OS hooks.
 void recomp_entrypoint(uint8_t*, recomp_context*) {}

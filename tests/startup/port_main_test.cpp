@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "settings/temp_folder.h"
 #include "shared/port_state.h"
+#include "devices/devices.h"
 #include "startup/seams.h"
 #include "startup/startup.h"
 
