@@ -6,6 +6,8 @@
 #include "settings/menu_state.h"
 #include "settings/settings.h"
 #include "startup/seams.h"
+#include "renderer/graphics_config.h"
+#include "renderer/rt64_context.h"
 
 namespace tf {
 
@@ -71,7 +73,12 @@ HostUpdate& port_host_update() {
   return *update;
 }
 
-void per_frame_host_update(void*) { port_host_update().per_frame_host_update(); }
+void per_frame_host_update(void*) {
+  port_host_update().per_frame_host_update();
+  // The renderer composes pictures on the graphics thread; the window's own
+  // thread presents them, right after the host update.
+  renderer::present_on_window_thread();
+}
 
 bool read_controller_state(int port, uint16_t* buttons, float* x, float* y) {
   return port_controllers().read_controller_state(port, buttons, x, y);

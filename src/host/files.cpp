@@ -124,6 +124,7 @@ PathState path_state(const std::filesystem::path& path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0) return PathState::present;
   return is_absent_error(errno) ? PathState::absent : PathState::unknown;
+}
 
 std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> entries;

@@ -8,6 +8,7 @@
 #include "setting_keys.h"
 #include "shared/port_state.h"
 #include "startup/seams.h"
+#include "renderer/graphics_config.h"
 
 namespace tf {
 

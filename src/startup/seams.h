@@ -21,17 +21,6 @@ void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
 // The menu script's step of the per-frame host update (main thread).
 void run_menu_script();
 
-// --- audio output and microcode ---
-void open_audio_output();  // ends the process through fatal_exit on failure
-void queue_audio_samples(int16_t* samples, size_t count);
-size_t queued_audio_frames();
-void set_audio_rate(uint32_t rate);
-rt::RspUcodeFunc* pick_rsp_microcode(const uint8_t* task);
-
-// --- renderer context ---
-rt::GraphicsConfig make_graphics_config(bool fullscreen);
-rt::RendererContext* create_rt64_context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode);
-
 // --- game entry and console-OS hooks ---
 void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx);
 void set_fpu_64bit_mode(uint8_t* rdram, recomp_context* ctx);
