@@ -1,0 +1,105 @@
+#include <cstdio>
+
+#include "presenter.h"
+#include "rt64.h"
+#include "software_device.h"
+
+namespace RT64 {
+
+namespace {
+void observe(std::string_view call, uint32_t a = 0, uint32_t b = 0) {
+  if (test_switches().observer) test_switches().observer(call, a, b);
+}
+}  // namespace
+
+TestSwitches& test_switches() {
+  static TestSwitches switches;
+  return switches;
+}
+
+Application::Application(const RendererCoreInfo& core, const RendererAppConfig& appConfig)
+    : core(core), appConfig(appConfig) {}
+
+Application::~Application() { Presenter::instance().detach(this); }
+
+Application::SetupResult rt64_application_setup(Application* app, uint32_t threadId) {
+  observe("setup", threadId);
+  const TestSwitches& sw = test_switches();
+  if (sw.forced_setup_result >= 0) return static_cast<Application::SetupResult>(sw.forced_setup_result);
+  if (sw.no_graphics_device) {
+    fprintf(stderr, "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
+    return Application::SetupResult::Success;
+  }
+  app->device = std::make_unique<SoftwareDevice>();
+  app->chosenAPI = sw.forced_chosen_api >= 0 ? static_cast<UserConfiguration::GraphicsAPI>(sw.forced_chosen_api)
+                                             : UserConfiguration::GraphicsAPI::Automatic;
+  app->publishedConfig = app->userConfig;
+  app->publishedHostConfig = app->hostConfig;
+  fprintf(stderr, "RT64: software device: %s\n", SoftwareDevice::kName);
+  Presenter::instance().attach(app, app->core.window, app->presentState);
+  return Application::SetupResult::Success;
+}
+
+void rt64_application_set_full_screen(Application* app, bool fullScreen) {
+  observe("set_full_screen", fullScreen);
+  Presenter::instance().request_full_screen(app, fullScreen);
+}
+
+void rt64_application_publish_config(Application* app, bool changed) {
+  observe("publish_config", static_cast<uint32_t>(app->userConfig.antialiasing));
+  app->publishedConfig = app->userConfig;
+  app->publishedConfigChanged = changed;
+}
+
+void rt64_application_update_multisampling(Application* app) {
+  observe("update_multisampling", static_cast<uint32_t>(app->userConfig.antialiasing));
+  app->multisamplingBuilds++;
+}
+
+void rt64_application_publish_host_config(Application* app) {
+  observe("publish_host_config", static_cast<uint32_t>(app->hostConfig.presentationMode));
+  app->publishedHostConfig = app->hostConfig;
+}
+
+void rt64_rsp_reset() {
+  observe("rsp_reset");
+  rsp_state() = RspState{};
+}
+
+void rt64_interpreter_set_microcode(Interpreter* interpreter, uint32_t ucode, uint32_t ucodeData, bool hle) {
+  observe("set_microcode", ucode, ucodeData);
+  // Every microcode is run as F3DEX2, the only one the software device knows.
+  *interpreter = Interpreter{ucode, ucodeData, hle};
+}
+
+void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end,
+                                            bool) {
+  observe("process_display_lists", start, end);
+  if (app->device) app->device->process(rdram, start, end, rsp_state());
+}
+
+void rt64_application_update_screen(Application* app) {
+  observe("update_screen");
+  if (app->device) Presenter::instance().submit(app, compose_vi_picture(*app));
+}
+
+void rt64_application_end(Application* app) {
+  observe("end");
+  Presenter::instance().detach(app);
+}
+
+uint32_t rt64_device_sample_counts(Application* app, RenderFormat) {
+  return app->device ? test_switches().sample_counts : 0;
+}
+
+DeviceStats rt64_device_stats(Application* app) {
+  if (!app->device) return {};
+  DeviceStats s = app->device->stats;
+  s.fill_rects = app->device->rdp.fill_rects;
+  s.tex_rects = app->device->rdp.tex_rects;
+  return s;
+}
+
+void rt64_present_pending() { Presenter::instance().present_pending(); }
+
+}  // namespace RT64

@@ -1,0 +1,207 @@
+#include "presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "port/port_changes.h"
+#include "rdram.h"
+
+namespace RT64 {
+
+PictureRect fit_picture(int window_w, int window_h, double aspect) {
+  if (window_w <= 0 || window_h <= 0) return {};
+  if (aspect <= 0) return {0, 0, window_w, window_h};
+  if (static_cast<double>(window_w) > aspect * window_h) {
+    int w = static_cast<int>(std::lround(window_h * aspect));
+    return {(window_w - w) / 2, 0, w, window_h};
+  }
+  int h = static_cast<int>(std::lround(window_w / aspect));
+  return {0, (window_h - h) / 2, window_w, h};
+}
+
+namespace {
+
+double picture_aspect(const UserConfiguration& c) {
+  using AR = UserConfiguration::AspectRatio;
+  if (c.aspectRatio == AR::Expand || c.extAspectRatio == AR::Expand) return 0;
+  if (c.extAspectRatio == AR::Manual) return c.extAspectTarget;
+  return 4.0 / 3.0;
+}
+
+uint32_t reg(const uint32_t* r) { return r ? *r : 0; }
+
+}  // namespace
+
+Picture compose_vi_picture(const Application& app) {
+  const RendererCoreInfo& core = app.core;
+  Picture pic;
+  pic.aspect = picture_aspect(app.publishedConfig);
+  uint32_t type = reg(core.vi_status) & 3;  // 2: 16-bit, 3: 32-bit, else blank
+  uint32_t width = std::min(reg(core.vi_width) & 0xFFF, 2048u);
+  if (type < 2 || width == 0 || !core.rdram) return pic;
+  uint32_t bpp = type == 3 ? 4 : 2;
+  uint32_t origin = reg(core.vi_origin) & 0xFFFFFF;
+  uint32_t line = width * bpp;
+  uint32_t start = origin >= line ? origin - line : origin;
+  // Lines shown: the vertical extent in half-lines, halved, times the scale (2.10).
+  uint32_t v_start = reg(core.vi_v_start), y_scale = reg(core.vi_y_scale) & 0xFFF;
+  uint32_t vs = (v_start >> 16) & 0x3FF, ve = v_start & 0x3FF;
+  uint32_t height = (ve > vs && y_scale) ? (((ve - vs) / 2) * y_scale) >> 10 : width * 3 / 4;
+  height = std::clamp(height, 1u, 2048u);
+  pic.width = width, pic.height = height;
+  pic.pixels.resize(static_cast<size_t>(width) * height);
+  for (uint32_t y = 0; y < height; y++) {
+    for (uint32_t x = 0; x < width; x++) {
+      uint32_t a = start + (y * width + x) * bpp;
+      uint32_t c;
+      if (bpp == 2) {
+        uint32_t v = mem::u16(core.rdram, a);
+        uint32_t r = (v >> 11) & 31, g = (v >> 6) & 31, b = (v >> 1) & 31;
+        c = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+      } else {
+        c = mem::u32(core.rdram, a) >> 8;
+      }
+      pic.pixels[static_cast<size_t>(y) * width + x] = c;
+    }
+  }
+  return pic;
+}
+
+Presenter& Presenter::instance() {
+  static Presenter p;
+  return p;
+}
+
+void Presenter::attach(const Application* app, void* window, std::shared_ptr<PresentState> state) {
+  std::lock_guard lock(m_mutex);
+  m_app = app, m_window = window, m_state = std::move(state);
+  m_has_pending = false, m_full_screen = -1;
+}
+
+void Presenter::detach(const Application* app) {
+  std::lock_guard lock(m_mutex);
+  if (m_app != app) return;
+  m_app = nullptr, m_window = nullptr, m_state.reset();
+  m_has_pending = false, m_full_screen = -1;
+}
+
+void Presenter::submit(const Application* app, Picture&& picture) {
+  std::lock_guard lock(m_mutex);
+  if (m_app != app) return;
+  m_pending = std::move(picture);
+  m_has_pending = true;
+}
+
+void Presenter::request_full_screen(const Application* app, bool on) {
+  std::lock_guard lock(m_mutex);
+  if (m_app == app) m_full_screen = on ? 1 : 0;
+}
+
+int Presenter::event_watch(void* self, SDL_Event* event) {
+  if (event->type == SDL_RENDER_DEVICE_RESET) static_cast<Presenter*>(self)->m_device_reset = true;
+  return 0;
+}
+
+bool Presenter::ensure_renderer(void* window) {
+  if (m_renderer && m_renderer_window == window) return true;
+  release_renderer();
+  m_renderer = SDL_CreateRenderer(static_cast<SDL_Window*>(window), -1, 0);
+  if (!m_renderer) {
+    if (!m_error_printed) fprintf(stderr, "RT64: the window has no renderer: %s\n", SDL_GetError());
+    m_error_printed = true;
+    return false;
+  }
+  m_renderer_window = window;
+  SDL_AddEventWatch(&Presenter::event_watch, this);
+  return true;
+}
+
+void Presenter::release_renderer() {
+  if (!m_renderer) return;
+  SDL_DelEventWatch(&Presenter::event_watch, this);
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  SDL_DestroyRenderer(m_renderer);
+  m_texture = nullptr, m_renderer = nullptr, m_renderer_window = nullptr;
+  m_texture_w = m_texture_h = 0;
+}
+
+bool Presenter::draw(const Picture& pic) {
+  if (pic.width && (pic.width != m_texture_w || pic.height != m_texture_h)) {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                  static_cast<int>(pic.width), static_cast<int>(pic.height));
+    m_texture_w = m_texture ? pic.width : 0, m_texture_h = m_texture ? pic.height : 0;
+    if (!m_texture) return false;
+  }
+  int out_w = 0, out_h = 0;
+  if (SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h) != 0) return false;
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+  if (SDL_RenderClear(m_renderer) != 0) return false;
+  if (pic.width) {
+    if (SDL_UpdateTexture(m_texture, nullptr, pic.pixels.data(), static_cast<int>(pic.width * 4)) != 0) return false;
+    PictureRect r = fit_picture(out_w, out_h, pic.aspect);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    if (SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst) != 0) return false;
+  }
+  SDL_RenderPresent(m_renderer);
+  if (m_present_state) m_present_state->swapChainHeight = static_cast<uint32_t>(out_h);
+  return true;
+}
+
+void Presenter::record_present_state() {
+  if (!m_present_state) return;
+  int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(m_renderer_window));
+  SDL_DisplayMode mode;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    m_present_state->displayRefreshRate = static_cast<uint32_t>(mode.refresh_rate);
+  }
+}
+
+void Presenter::present_pending() {
+  void* window;
+  Picture pic;
+  bool has_pic;
+  int full_screen;
+  {
+    std::lock_guard lock(m_mutex);
+    window = m_window;
+    has_pic = m_has_pending;
+    if (has_pic) pic = std::move(m_pending);
+    m_has_pending = false;
+    full_screen = m_full_screen;
+    m_full_screen = -1;
+    m_present_state = m_state;
+  }
+  if (!window) {
+    release_renderer();
+    return;
+  }
+  if (full_screen >= 0) {
+    SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  if (!has_pic || !ensure_renderer(window)) return;
+
+  m_present_calls++;
+  if (m_device_removed || m_device_reset) {
+    uint32_t code = m_device_removed ? kDeviceRemoved : kDeviceReset;
+    report_lost_device("Present", code, code);
+    return;
+  }
+  if (!draw(pic)) {
+    if (!m_error_printed) fprintf(stderr, "RT64: present failed: %s\n", SDL_GetError());
+    m_error_printed = true;
+    return;
+  }
+  presented_frame_count.fetch_add(1);
+  record_present_state();
+  int64_t lose_at = gpu_lost_present();
+  if (lose_at > 0 && m_present_calls == static_cast<uint64_t>(lose_at)) {
+    fprintf(stderr, "RT64: TF_GPU_LOST: removing the D3D12 device\n");
+    m_device_removed = true;
+  }
+}
+
+}  // namespace RT64

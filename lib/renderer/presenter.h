@@ -1,0 +1,79 @@
+// Presentation: the graphics thread composes the picture the VI registers
+// describe; the thread that owns the window uploads and presents it, since
+// SDL's video calls belong to that thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "rt64.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace RT64 {
+
+struct Picture {
+  uint32_t width = 0, height = 0;  // 0: a blank screen
+  std::vector<uint32_t> pixels;    // 0x00RRGGBB, row after row
+  double aspect = 4.0 / 3.0;       // shape on screen; 0 fills the window
+};
+
+struct PictureRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+// Where a picture of the given shape goes in the window: as large as fits,
+// centred; aspect 0 (or less) fills the window.
+PictureRect fit_picture(int window_w, int window_h, double aspect);
+
+// Reads the VI registers of the application's core record and copies out
+// the image they describe (the origin points one line into the frame).
+Picture compose_vi_picture(const Application& app);
+
+// One per process: there is one game window.
+class Presenter {
+ public:
+  static Presenter& instance();
+
+  // Graphics thread.
+  void attach(const Application* app, void* window, std::shared_ptr<PresentState> state);
+  void detach(const Application* app);
+  void submit(const Application* app, Picture&& picture);
+  void request_full_screen(const Application* app, bool on);
+
+  // Window thread.
+  void present_pending();
+
+ private:
+  Presenter() = default;
+  bool ensure_renderer(void* window);
+  void release_renderer();
+  bool draw(const Picture& picture);
+  void record_present_state();
+  static int event_watch(void* self, ::SDL_Event* event);
+
+  std::mutex m_mutex;  // guards the fields up to m_full_screen
+  const Application* m_app = nullptr;
+  void* m_window = nullptr;
+  std::shared_ptr<PresentState> m_state;
+  Picture m_pending;
+  bool m_has_pending = false;
+  int m_full_screen = -1;  // -1 no request, else the mode to apply
+
+  // Window thread only.
+  void* m_renderer_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  uint32_t m_texture_w = 0, m_texture_h = 0;
+  std::shared_ptr<PresentState> m_present_state;
+  uint64_t m_present_calls = 0;
+  bool m_device_removed = false;  // the simulated loss happened
+  bool m_error_printed = false;
+  std::atomic<bool> m_device_reset{false};  // set from SDL's event watch
+};
+
+}  // namespace RT64

@@ -1,0 +1,54 @@
+#include "context_services.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "backdrop_widen.h"
+#include "device_lost.h"
+#include "dl_trace.h"
+#include "port_seams.h"
+#include "runtime/runtime.h"
+#include "shared/port_state.h"
+
+namespace tf::renderer {
+
+void ContextServices::widen_backdrops(uint8_t* rdram, uint32_t dl, float factor) {
+  renderer::widen_backdrops(rdram, dl, factor);
+}
+void ContextServices::trace_display_rects(const uint8_t* rdram, uint32_t dl) {
+  renderer::trace_display_rects(rdram, dl, 0);
+}
+void ContextServices::trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
+  renderer::trace_gfx_task(rdram, task, with_list);
+}
+void ContextServices::draw_settings_menu(uint8_t* rdram, uint32_t dl) { tf::draw_settings_menu(rdram, dl); }
+uint32_t ContextServices::menu_last_drawn_image() { return tf::menu_last_drawn_image(); }
+bool ContextServices::settings_menu_is_open() { return tf::settings_menu_is_open(); }
+bool ContextServices::game_hold_flag() { return rt::game_hold_flag.load(); }
+bool ContextServices::menu_redraw_begin() { return tf::menu_redraw_begin(); }
+void ContextServices::menu_redraw_release() { tf::menu_redraw_release(); }
+void ContextServices::ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c) {
+  tf::ring_log_event(what, a, b, c);
+}
+float ContextServices::expand_aspect_ratio() { return tf::expand_aspect_ratio.load(); }
+uint64_t ContextServices::monotonic_ns() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+uint32_t* ContextServices::vi_registers() { return rt::get_vi_registers(); }
+rt::GraphicsConfig ContextServices::graphics_config() { return rt::get_graphics_config(); }
+RT64::DeviceLostHook ContextServices::device_lost_reporter() { return &tf::report_device_lost; }
+void ContextServices::exit_process(int status) {
+  fflush(nullptr);
+  std::_Exit(status);
+}
+
+ContextServices& port_services() {
+  // Never destroyed: the graphics thread may still use it while an exit()
+  // from another thread runs the static destructors.
+  static ContextServices& services = *new ContextServices;
+  return services;
+}
+
+}  // namespace tf::renderer

@@ -1,0 +1,43 @@
+// Everything the renderer context reaches outside itself and the kit. The
+// defaults are the port's own functions; tests derive and record or fake.
+#pragma once
+
+#include <cstdint>
+
+#include "renderer/port/port_changes.h"
+#include "runtime/graphics_config.h"
+
+namespace tf::renderer {
+
+class ContextServices {
+ public:
+  virtual ~ContextServices() = default;
+
+  // Display-list tools run before the kit sees a list.
+  virtual void widen_backdrops(uint8_t* rdram, uint32_t dl, float factor);
+  virtual void trace_display_rects(const uint8_t* rdram, uint32_t dl);
+  virtual void trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list);
+
+  // Settings menu and game hold.
+  virtual void draw_settings_menu(uint8_t* rdram, uint32_t dl);
+  virtual uint32_t menu_last_drawn_image();
+  virtual bool settings_menu_is_open();
+  virtual bool game_hold_flag();
+  virtual bool menu_redraw_begin();
+  virtual void menu_redraw_release();
+
+  virtual void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
+  virtual float expand_aspect_ratio();
+  virtual uint64_t monotonic_ns();
+  // The runtime's 14 VI registers and its current graphics configuration.
+  virtual uint32_t* vi_registers();
+  virtual rt::GraphicsConfig graphics_config();
+  // What the kit calls when the device is lost.
+  virtual RT64::DeviceLostHook device_lost_reporter();
+  // Ends the process after an unknown set-up result or graphics API.
+  [[noreturn]] virtual void exit_process(int status);
+};
+
+ContextServices& port_services();
+
+}  // namespace tf::renderer

@@ -1,0 +1,114 @@
+#include "graphics_config.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings/settings.h"
+#include "shared/port_state.h"
+
+namespace tf::renderer {
+
+using UC = RT64::UserConfiguration;
+
+rt::GraphicsConfig graphics_config_from(const VideoSettings& s, bool full_screen, bool expand, bool developer_mode) {
+  rt::GraphicsConfig c;
+  c.developer_mode = developer_mode;
+  c.res_option = s.resolution == "1x" ? 0 : (s.resolution == "2x" ? 1 : 2);
+  c.wm_option = full_screen ? 1 : 0;
+  c.ar_option = expand ? 2 : 0;
+  c.hr_option = expand ? 1 : 0;
+  c.api_option = s.api == "vulkan" ? 2 : (s.api == "d3d12" ? 1 : 0);
+  c.msaa_option = s.msaa == 2 ? 1 : (s.msaa == 4 ? 2 : (s.msaa == 8 ? 3 : 0));
+  c.rr_option = s.framerate == "display" ? 1 : 0;
+  c.hpfb_option = 0;
+  c.rr_manual_value = 60;
+  c.ds_option = 1;
+  return c;
+}
+
+rt::GraphicsConfig make_graphics_config(const VideoSettings& settings, bool full_screen) {
+  static const bool developer_mode = std::getenv("TF_RT64_DEV") != nullptr;
+  return graphics_config_from(settings, full_screen, tf::aspect_expand.load(), developer_mode);
+}
+
+UC::InternalColorFormat color_precision_to_rt64(int32_t precision) {
+  switch (precision) {
+    case 1: return UC::InternalColorFormat::High;
+    case 2: return UC::InternalColorFormat::Standard;
+    default: return UC::InternalColorFormat::Automatic;
+  }
+}
+
+void map_graphics_config(RT64::Application* app, const rt::GraphicsConfig& c) {
+  UC& u = app->userConfig;
+  int m = c.ds_option >= 2 ? c.ds_option : 1;
+  bool manual = c.res_option == 0 || c.res_option == 1;
+  u.resolution = manual ? UC::Resolution::Manual : UC::Resolution::WindowIntegerScale;
+  if (c.res_option == 0) u.resolutionMultiplier = m;
+  if (c.res_option == 1) u.resolutionMultiplier = 2.0 * m;
+  u.downsampleMultiplier = manual ? m : 1;
+  if (c.ar_option == 1) {
+    u.extAspectRatio = UC::AspectRatio::Manual;
+    u.extAspectTarget = 16.0 / 9.0;
+  } else {
+    u.extAspectRatio = c.ar_option == 2 ? UC::AspectRatio::Expand : UC::AspectRatio::Original;
+  }
+  u.aspectRatio = c.hr_option == 1 ? UC::AspectRatio::Expand : UC::AspectRatio::Original;
+  u.antialiasing = c.msaa_option >= 0 && c.msaa_option <= 3 ? static_cast<UC::Antialiasing>(c.msaa_option)
+                                                            : UC::Antialiasing::None;
+  u.refreshRate = c.rr_option == 1 ? UC::RefreshRate::Display : UC::RefreshRate::Original;
+  u.refreshRateTarget = c.rr_manual_value;
+  u.internalColorFormat = color_precision_to_rt64(c.hpfb_option);
+  u.displayBuffering = 1;
+}
+
+bool api_from_rt64(UC::GraphicsAPI api, int32_t& out) {
+  switch (api) {
+    case UC::GraphicsAPI::Automatic: out = 0; return true;
+    case UC::GraphicsAPI::D3D12: out = 1; return true;
+    case UC::GraphicsAPI::Vulkan: out = 2; return true;
+    case UC::GraphicsAPI::Metal: out = 3; return true;
+  }
+  return false;
+}
+
+uint32_t sample_count_bit(UC::Antialiasing aa) {
+  switch (aa) {
+    case UC::Antialiasing::MSAA2X: return 2;
+    case UC::Antialiasing::MSAA4X: return 4;
+    case UC::Antialiasing::MSAA8X: return 8;
+    default: return 1;
+  }
+}
+
+float resolution_scale(const UC& config, uint32_t h) {
+  if (config.resolution == UC::Resolution::Manual) return static_cast<float>(config.resolutionMultiplier);
+  if (config.resolution == UC::Resolution::WindowIntegerScale) {
+    if (h == 0) return 1.0f;
+    return std::max(1.0f, static_cast<float>((h + 239) / 240));
+  }
+  return 1.0f;
+}
+
+RT64::PresentationMode presentation_mode_from(const char* value) {
+  if (std::strcmp(value, "console") == 0) return RT64::PresentationMode::Console;
+  if (std::strcmp(value, "early") == 0) return RT64::PresentationMode::PresentEarly;
+  return RT64::PresentationMode::SkipBuffering;
+}
+
+}  // namespace tf::renderer
+
+namespace tf {
+
+rt::GraphicsConfig make_graphics_config(bool fullscreen) {
+  const Settings& s = get_settings();
+  renderer::VideoSettings video;
+  video.resolution = s.resolution;
+  video.msaa = s.msaa;
+  video.framerate = s.framerate;
+  video.api = s.api;
+  return renderer::make_graphics_config(video, fullscreen);
+}
+
+}  // namespace tf

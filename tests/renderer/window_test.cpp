@@ -1,0 +1,118 @@
+// The program's road of a picture on a real X display (run under Xvfb): a
+// graphics task draws into a colour image in guest memory, the screen update
+// composes what the VI registers describe and the window's thread presents
+// it. The window is read back from the X server and saved as
+// window_screenshot.png in the working folder.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kit_fixture.h"
+#include "png_writer.h"
+#include "x_capture.h"
+#include "renderer/port/port_changes.h"
+#include "renderer/rt64_context.h"
+#include "runtime/runtime.h"
+#include "support/guest_test.h"
+
+namespace {
+
+using namespace dlkit;
+
+constexpr uint32_t kImage = 0x80100000, kList = 0x80200000, kTexture = 0x80180000;
+constexpr int kW = 640, kH = 480;
+
+void build_frame(uint8_t* rdram) {
+  // A 4 x 4 RGBA16 checker of yellow and magenta.
+  for (uint32_t i = 0; i < 16; i++) {
+    bool odd = ((i % 4) + (i / 4)) & 1;
+    gmem::write_u16(rdram, kTexture + i * 2, odd ? 0xF83F : 0xFFC1);
+  }
+  Builder b;
+  b.color_image(RGBA, b16, 320, kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
+  b.rdp_othermode(3u << 20, 0).fill_color(0x00110011).fill_rect(0, 0, 319 * 4, 239 * 4);  // dark blue
+  b.fill_color(0xF801F801).fill_rect(20 * 4, 20 * 4, 139 * 4, 109 * 4);                   // red
+  b.fill_color(0x07C107C1).fill_rect(180 * 4, 20 * 4, 299 * 4, 109 * 4);                  // green
+  // A textured rectangle, each texel 16 x 16 pixels, and a translucent white band.
+  uint32_t t0, t1, p0, p1;
+  kittest::combine_texel0(t0, t1);
+  kittest::combine_prim(p0, p1);
+  b.rdp_othermode(0, 0).combine(t0, t1);
+  b.texture_image(RGBA, b16, 4, kTexture).set_tile(RGBA, b16, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.load_sync().load_tile(7, 0, 0, 3 * 4, 3 * 4).pipe_sync();
+  b.set_tile(RGBA, b16, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0).tile_size(0, 0, 0, 3 * 4, 3 * 4);
+  b.tex_rect(128 * 4, 140 * 4, 192 * 4, 204 * 4, 0, 0, 0, 1 << 6, 1 << 6);
+  b.rdp_othermode(0, kittest::kRenderXlu).combine(p0, p1);
+  b.prim_color(0, 0, 0xFFFFFF80).fill_rect(0, 220 * 4, 320 * 4, 232 * 4);
+  b.full_sync().end_dl();
+  b.write(rdram, kList);
+}
+
+struct Capture {
+  std::vector<uint8_t> rgb;
+  uint32_t at(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
+    return (static_cast<uint32_t>(rgb[i]) << 16) | (static_cast<uint32_t>(rgb[i + 1]) << 8) | rgb[i + 2];
+  }
+};
+
+bool capture(SDL_Window* window, Capture& out) { return capture_window(window, kW, kH, out.rgb); }
+
+TEST(Window, PresentsTheImageATaskDrew) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  uint8_t* rdram = tftest::fresh_guest_memory();
+  build_frame(rdram);
+
+  uint32_t* vi = rt::get_vi_registers();
+  vi[0] = 0x3202;                              // 16-bit
+  vi[1] = (kImage & 0xFFFFFF) + 320 * 2;       // one line in, as the game's video mode sets it
+  vi[2] = 320;
+  vi[10] = (0x23u << 16) | (0x23u + 480);      // 480 half-lines: 240 lines
+  vi[13] = 0x400;
+  {
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    ASSERT_TRUE(ctx.is_valid());
+    uint32_t words[16] = {1};
+    words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kList;
+    uint8_t task[64];
+    std::memcpy(task, words, 64);
+    ctx.submit_display_list(task);
+
+    uint64_t before = RT64::presented_frame_count.load();
+    Capture shot;
+    bool seen = false;
+    // The X server maps the window in its own time: present until the picture is there.
+    for (int i = 0; i < 200 && !seen; i++) {
+      ctx.update_screen();
+      tf::renderer::present_on_window_thread();
+      SDL_PumpEvents();
+      SDL_Delay(10);
+      seen = capture(window, shot) && shot.at(160, 130) == 0xFF0000;
+    }
+    ASSERT_TRUE(seen) << "the red rectangle never reached the window";
+    EXPECT_GT(RT64::presented_frame_count.load(), before);
+    EXPECT_EQ(ctx.application()->presentState->swapChainHeight.load(), static_cast<uint32_t>(kH));
+    EXPECT_TRUE(testpng::write_png("window_screenshot.png", kW, kH, shot.rgb));
+
+    // The 320 x 240 image doubled into the 640 x 480 window.
+    EXPECT_EQ(shot.at(10, 10), 0x000042u);      // dark blue
+    EXPECT_EQ(shot.at(100, 100), 0xFF0000u);    // red
+    EXPECT_EQ(shot.at(500, 100), 0x00FF00u);    // green
+    EXPECT_EQ(shot.at(262, 286), 0xFFFF00u);    // checker: yellow texel
+    EXPECT_EQ(shot.at(262 + 32, 286), 0xFF00FFu);  // magenta texel
+    uint32_t band = shot.at(100, 450);          // white at half over dark blue
+    EXPECT_GT(band & 0xFF, 0x42u);
+    EXPECT_LT(band & 0xFF, 0xFFu);
+    ctx.shutdown();
+  }
+  tf::renderer::present_on_window_thread();  // lets the window's thread release its renderer
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+}  // namespace
