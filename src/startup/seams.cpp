@@ -45,9 +45,4 @@ void set_controller_motor(int, bool) {}
 uint64_t controller_connected_info(int) { return 0; }
 void install_game_hold_hook() {}
 
-// Game entry and console-OS hooks.
-void recomp_entrypoint(uint8_t*, recomp_context*) {}
-void set_fpu_64bit_mode(uint8_t*, recomp_context*) {}
-void vi_tick_hook() {}
-
 }  // namespace tf

@@ -50,7 +50,7 @@ void set_controller_motor(int port, bool on);
 uint64_t controller_connected_info(int port);
 void install_game_hold_hook();
 
-// --- game entry and console-OS hooks ---
+// --- game entry and console-OS hooks (src/tf_os, linked whole by the program) ---
 void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx);
 void set_fpu_64bit_mode(uint8_t* rdram, recomp_context* ctx);
 void vi_tick_hook();
