@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "guest/global.h"
+#include "kernel/frame_step.h"
 
 namespace kernel {
 
@@ -24,7 +25,7 @@ inline constexpr uint32_t kSchedPacingWords[] = {0x800CF8E0, 0x800CFE8C, 0x800CF
                                                  0x800CFE88, 0x800CFC70, 0x800CF874};
 
 // --- frame timing ---
-inline constexpr Global<float> frame_step{0x800AB6B8};          // every per-frame rate is multiplied by it
+inline constexpr Global<float> frame_step{kFrameStep};          // every per-frame rate is multiplied by it
 inline constexpr Global<uint64_t> frame_stamp{0x800AB6A0};      // console count at the previous frame_update
 inline constexpr Global<uint32_t> frame_divisor{0x800CF870};    // retraces per frame, 2 or more
 // Retraces taken by the last four graphics frames, newest first; shifted by

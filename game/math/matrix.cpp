@@ -147,14 +147,15 @@ GUEST_ROUTINE(sym::mtx_to_fixed_offset, mtx_to_fixed_offset);
 
 /// 0x00211A0C: converts all 16 elements to s15.16 (toward zero) with the
 /// scale from the game's data, pair by pair.
-void mtx_to_fixed(Guest& g, uint32_t src, uint32_t dst) {
-  const float scale = g.f32(kFixedScale);
+void mtx_to_fixed(Guest& g, uint32_t src, uint32_t dst) { mtx_to_fixed_scaled(g, src, dst, g.f32(kFixedScale)); }
+GUEST_ROUTINE(sym::mtx_to_fixed, mtx_to_fixed);
+
+void mtx_to_fixed_scaled(Guest& g, uint32_t src, uint32_t dst, float scale) {
   for (uint32_t w = 0; w < 8; w++) {
     uint32_t even = to_fixed(g.read(src, Mtx44::m[2 * w]), scale);
     uint32_t odd = to_fixed(g.read(src, Mtx44::m[2 * w + 1]), scale);
     store_fixed_pair(g, dst, w, even, odd);
   }
 }
-GUEST_ROUTINE(sym::mtx_to_fixed, mtx_to_fixed);
 
 }  // namespace game::math

@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
 #include "runtime/runtime.h"
 #include "tf_os/hooks.h"
 
@@ -60,13 +58,11 @@ void ai_next_buffer_hook(uint8_t* rdram, recomp_context* ctx) {
   }
   g.set_v0(0);
 }
-GUEST_HOOK(sym::ai_next_buffer_hook, ai_next_buffer_hook);
 
 void ai_status_hook(uint8_t* rdram, recomp_context* ctx) {
   static constexpr uint32_t kStatus[3] = {0, kStatusBusy, kStatusBusy | kStatusFull};
   guest::Guest(rdram, ctx).set_v0(kStatus[ai_buffers_playing()]);
 }
-GUEST_HOOK(sym::ai_status_hook, ai_status_hook);
 
 void vi_tick_hook() {
   trace_vi();

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
 #include "runtime/runtime.h"
 #include "tf_os/hooks.h"
 
@@ -38,7 +36,6 @@ void set_event_message_hook(uint8_t* rdram, recomp_context* ctx) {
   if (event == kEventPi) s.pi_event.store(queue, msg);
   rt::set_event_message(event, queue, msg);
 }
-GUEST_HOOK(sym::set_event_message_hook, set_event_message_hook);
 
 void pi_dma_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
@@ -57,12 +54,9 @@ void pi_dma_hook(uint8_t* rdram, recomp_context* ctx) {
   if (os_hook_state().pi_event.load(queue, msg)) rt::send_message(rdram, ctx, queue, msg);
   g.set_v0(0);
 }
-GUEST_HOOK(sym::pi_dma_hook, pi_dma_hook);
 
 void pak_probe_begin_hook(uint8_t*, recomp_context*) {}
-GUEST_HOOK(sym::pak_probe_begin_hook, pak_probe_begin_hook);
 
 void pak_probe_end_hook(uint8_t*, recomp_context*) {}
-GUEST_HOOK(sym::pak_probe_end_hook, pak_probe_end_hook);
 
 }  // namespace tf

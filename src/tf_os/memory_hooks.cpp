@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
 #include "runtime/port/guest_memory.h"
 #include "runtime/runtime.h"
 #include "tf_os/hooks.h"
@@ -39,16 +37,13 @@ void map_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
   if (odd != kNoPage && !rt::map_code_view(vaddr + page, odd, page))
     fprintf(stderr, "[tf] osMapTLB: odd page map failed\n");
 }
-GUEST_HOOK(sym::map_tlb_hook, map_tlb_hook);
 
 void unmap_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   fprintf(stderr, "[tf] osUnmapTLB index=%u (ignored)\n", g.a0());
 }
-GUEST_HOOK(sym::unmap_tlb_hook, unmap_tlb_hook);
 
 void faulted_thread_hook(uint8_t* rdram, recomp_context* ctx) { guest::Guest(rdram, ctx).set_v0(0); }
-GUEST_HOOK(sym::faulted_thread_hook, faulted_thread_hook);
 
 void vm_region_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
@@ -66,6 +61,5 @@ void vm_region_hook(uint8_t* rdram, recomp_context* ctx) {
   const size_t rom_size = rt::rom_size();
   if (rom < rom_size) rt::copy_from_rom(rdram, vaddr, rom + kCartBase, std::min<size_t>(rounded, rom_size - rom));
 }
-GUEST_HOOK(sym::vm_region_hook, vm_region_hook);
 
 }  // namespace tf

@@ -6,8 +6,6 @@
 #include <cstdlib>
 
 #include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
 #include "shared/port_state.h"
 #include "tf_os/hooks.h"
 
@@ -44,6 +42,5 @@ void widen_view_cull_hook(uint8_t* rdram, recomp_context* ctx) {
   // The game's next instruction multiplies f21 by f22 again.
   g.set_fpr_f32(kAngleReg, std::min(kWidest, wide) / factor);
 }
-GUEST_HOOK(sym::widen_view_cull_hook, widen_view_cull_hook);
 
 }  // namespace tf

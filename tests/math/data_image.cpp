@@ -1,6 +1,9 @@
 #include "data_image.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "math/angle.h"
 
 namespace mathtest {
 
@@ -53,6 +56,16 @@ void write_int64_data(guest::Guest& g) {
   g.write_f64(0x800AB538, 4294967296.0);
   g.write_f64(0x800AB540, 65536.0);
   g.write_f64(0x800AB548, 4294967296.0);
+}
+
+void write_acos_data(guest::Guest& g) {
+  const uint32_t last = game::math::kAcosTableLast;
+  for (uint32_t i = 0; i <= last; i++)
+    g.write_f32(game::math::kAcosTable + 4 * i, static_cast<float>(std::acos(static_cast<double>(i) / last)));
+  g.write_f32(0x800A7AD0, static_cast<float>(last));
+  g.write_f32(0x800A7ACC, -static_cast<float>(last));
+  g.write_f32(0x800A7AD4, static_cast<float>(M_PI));
+  g.write_f32(0x800A7AD8, static_cast<float>(M_PI));
 }
 
 }  // namespace mathtest

@@ -15,6 +15,10 @@ void write_print_tables(guest::Guest& g);
 // s64_to_float's unsigned corrections and scale.
 void write_int64_data(guest::Guest& g);
 
+// The arc-cosine table, entry i = acos(i / 1023) rounded to float, with the
+// scales +-1023 and pi for the reflections of negative inputs.
+void write_acos_data(guest::Guest& g);
+
 // Guest addresses of sinf's reduction factor R' (for tests that change it).
 inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;
 inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;

@@ -1,0 +1,33 @@
+// The game's random numbers: one 32-bit linear congruential generator for
+// the whole game and a second state of the same kind for a single client.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/guest.h"
+
+namespace game::math {
+
+// u32 states in the game's cleared data, so the main state starts from 0
+// unless rand_seed is reached.
+inline constexpr uint32_t kRandState = 0x800D58AC;   // stepped by every routine here but rand_next2
+inline constexpr uint32_t kRandState2 = 0x800D58B0;  // stepped by rand_next2 only
+
+// One step of either state (mod 2^32).
+constexpr uint32_t rand_step(uint32_t s) { return s * 0xA84A5B53u + 0x58348C2Du; }
+// The output word of a new state: rotated by 16, top bit cleared.
+constexpr int32_t rand_output(uint32_t s) { return static_cast<int32_t>(((s << 16) | (s >> 16)) & 0x7FFFFFFFu); }
+
+void vec3_random_blend(guest::Guest& g, uint32_t out, uint32_t dir, float t);
+void vec3_random_blend_x(guest::Guest& g, uint32_t out, uint32_t dir, float t);
+void vec3_random_blend_y(guest::Guest& g, uint32_t out, uint32_t dir, float t);
+void vec3_random_blend_z(guest::Guest& g, uint32_t out, uint32_t dir, float t);
+void func_002154F4(guest::Guest& g);
+uint32_t rand_seed(guest::Guest& g);
+int32_t rand_next(guest::Guest& g);
+int32_t rand_next2(guest::Guest& g);
+float rand_float(guest::Guest& g, float x);
+float rand_lerp(guest::Guest& g, float a, float b);
+float rand_in_range16(guest::Guest& g, uint32_t packed);
+
+}  // namespace game::math

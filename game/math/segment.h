@@ -1,0 +1,29 @@
+// Line segments seen from above: cached difference, direction and the
+// horizontal normal, for crossing and side tests in the x-z plane (y up).
+#pragma once
+
+#include <cstdint>
+
+#include "guest/guest.h"
+#include "vector.h"
+
+namespace game::math {
+
+// Offsets of the Vec3s of the record.
+struct Segment {
+  static constexpr uint32_t start = 0x00;
+  static constexpr uint32_t end = 0x0C;
+  static constexpr uint32_t delta = 0x18;      // end - start
+  static constexpr uint32_t direction = 0x24;  // delta at unit length; not set by segment_init
+  static constexpr uint32_t normal = 0x30;     // (delta.z, 0, -delta.x): delta turned a quarter about y
+  static constexpr uint32_t size = 0x3C;
+};
+static_assert(Segment::normal + Vec3::size == Segment::size);
+
+void segment_init(guest::Guest& g, uint32_t seg, uint32_t start, uint32_t end);
+void segment_dir_flat(guest::Guest& g, uint32_t seg);
+void segment_dir_unit(guest::Guest& g, uint32_t seg);
+int32_t segment_cross_param(guest::Guest& g, uint32_t a, uint32_t b, uint32_t out);
+int32_t segment_side(guest::Guest& g, uint32_t seg, uint32_t point);
+
+}  // namespace game::math
