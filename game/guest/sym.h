@@ -2122,14 +2122,20 @@ inline constexpr uint32_t motor_init_recomp = 0x0029DE00;
 inline constexpr uint32_t motor_start_recomp = 0x0029DE20;
 inline constexpr uint32_t motor_stop_recomp = 0x0029DE40;
 inline constexpr uint32_t ai_set_frequency_recomp = 0x0029DE60;
-// The port's hooks that the game calls in place of console-OS routines
-// (src/tf_os registers them); our own choice of address, after the wrappers.
+// The port's hooks that the game calls in place of console-OS and hardware
+// routines, and its two inserted calls (a virtual-memory region, the view-cull
+// widening): our own addresses, in the same free space.
 inline constexpr uint32_t map_tlb_hook = 0x0029DE80;
 inline constexpr uint32_t unmap_tlb_hook = 0x0029DEA0;
 inline constexpr uint32_t set_event_message_hook = 0x0029DEC0;
 inline constexpr uint32_t pi_dma_hook = 0x0029DEE0;
-inline constexpr uint32_t faulted_thread_hook = 0x0029DF00;
-inline constexpr uint32_t vm_region_hook = 0x0029DF20;
+inline constexpr uint32_t ai_next_buffer_hook = 0x0029DF00;
+inline constexpr uint32_t ai_status_hook = 0x0029DF20;
+inline constexpr uint32_t faulted_thread_hook = 0x0029DF40;
+inline constexpr uint32_t pak_probe_begin_hook = 0x0029DF60;
+inline constexpr uint32_t pak_probe_end_hook = 0x0029DF80;
+inline constexpr uint32_t vm_region_hook = 0x0029DFA0;
+inline constexpr uint32_t widen_view_cull_hook = 0x0029DFC0;
 inline constexpr uint32_t fpu_get_csr = 0x002A0198;
 inline constexpr uint32_t sprintf = 0x002A0570;
 inline constexpr uint32_t sprintf_copy = 0x002A05C8;

@@ -11,9 +11,4 @@ void install_crash_reporter() {}
 void ring_log_event(const char*, uint32_t, uint32_t, uint32_t) {}
 void run_menu_script() {}
 
-// Game entry and console-OS hooks.
-void recomp_entrypoint(uint8_t*, recomp_context*) {}
-void set_fpu_64bit_mode(uint8_t*, recomp_context*) {}
-void vi_tick_hook() {}
-
 }  // namespace tf
