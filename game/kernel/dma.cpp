@@ -9,7 +9,7 @@
 
 #include "guest/registry.h"
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
+#include "kernel/thread_priorities.h"
 #include "runtime/error.h"
 
 namespace kernel {
@@ -75,7 +75,7 @@ void dma_thread_start(Guest& g, uint32_t rec, int32_t id) {
     list_push_tail(g, rec + DmaRecord::free_list, req);
   }
   os::create_thread(g, rec + DmaRecord::thread, id, sym::dma_thread, rec, rec + DmaRecord::stack_top,
-                    g.s32(thread_priority::kDma));
+                    thread_priorities::cart_dma.get(g));
   os::start_thread(g, rec + DmaRecord::thread);
 }
 GUEST_ROUTINE(sym::dma_thread_start, dma_thread_start);

@@ -8,8 +8,8 @@
 #include "guest/call.h"
 #include "guest/registry.h"
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
 #include "kernel/dma.h"
+#include "kernel/kernel_words.h"
 #include "runtime/error.h"
 
 namespace kernel {
@@ -112,7 +112,7 @@ void fatal_fault(Guest& g, uint32_t thread, uint32_t span_word) {
 /// 0x0028FBE8 vmem_init: the paging state, the copy and mapping of the
 /// second code section (above 4 MiB), the fault event and the paging thread.
 void vmem_init(Guest& g) {
-  uint32_t mem = g.u32(kOsMemorySize);
+  uint32_t mem = data::os_memory_size.get(g);
   uint32_t top = mem + 0x7FF80000u;  // 0x80000000 + RAM - 512 KiB
   if (top <= 0x803FFFFFu) top = 0;
   g.fill(vm::kStateStart, 0, vm::kStateEnd - vm::kStateStart);

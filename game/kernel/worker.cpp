@@ -4,7 +4,8 @@
 #include "guest/call.h"
 #include "guest/registry.h"
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
+#include "kernel/kernel_words.h"
+#include "kernel/thread_priorities.h"
 
 namespace kernel {
 
@@ -18,7 +19,7 @@ using J = WorkerJob;
 void worker_start(Guest& g, uint32_t rec, int32_t id) {
   os::create_queue(g, rec + W::job_queue, rec + W::job_buffer, W::kJobQueueCapacity);
   os::create_thread(g, rec + W::thread, id, sym::worker_thread, rec, rec + W::stack_top,
-                    g.s32(thread_priority::kWorker));
+                    thread_priorities::worker.get(g));
   os::start_thread(g, rec + W::thread);
 }
 GUEST_ROUTINE(sym::worker_start, worker_start);
@@ -51,8 +52,8 @@ GUEST_ROUTINE(sym::worker_post, worker_post);
 /// that lock and the worker would wait for it for ever.
 void worker_flush(Guest& g, uint32_t rec) {
   while (g.read(rec + W::job_queue, os::MessageQueue::count) != 0)
-    os::set_thread_priority(g, rec + W::thread, g.s32(thread_priority::kWorkerRaised));
-  os::set_thread_priority(g, rec + W::thread, g.s32(thread_priority::kWorker));
+    os::set_thread_priority(g, rec + W::thread, thread_priorities::worker_raised.get(g));
+  os::set_thread_priority(g, rec + W::thread, thread_priorities::worker.get(g));
 }
 GUEST_ROUTINE(sym::worker_flush, worker_flush);
 
@@ -61,7 +62,7 @@ GUEST_ROUTINE(sym::worker_flush, worker_flush);
 void worker_thread(Guest& g, uint32_t rec) {
   for (;;) {
     uint32_t job = os::receive_value(g, rec + W::job_queue);
-    g.write(rec, W::job_frame, g.u32(kFrameCounter));
+    g.write(rec, W::job_frame, words::frame_counter.get(g));
     guest::call_guest(g, g.read(job, J::fn), g.read(job, J::arg), job);
     os::send(g, g.read(job, J::reply_queue), job, os::kBlock);
   }

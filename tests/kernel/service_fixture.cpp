@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
 #include "kernel/dma.h"
+#include "kernel/kernel_words.h"
+#include "kernel/thread_priorities.h"
 #include "rommaker/rom.h"
 #include "runtime/port/guest_memory.h"
 
@@ -44,10 +45,10 @@ int64_t ServiceTest::first_mismatch(uint32_t ram, uint32_t rom_offset, uint32_t 
 void ServiceTest::SetUp() {
   RuntimeTest::SetUp();
   runtime->set_rom_for_tests(rom());
-  g.write_s32(kernel::thread_priority::kDma, kDmaPriority);
-  g.write_s32(kernel::thread_priority::kWorker, kWorkerPriority);
-  g.write_s32(kernel::thread_priority::kWorkerRaised, kWorkerRaisedPriority);
-  g.write_u32(kernel::kOsMemorySize, 0x800000);
+  kernel::thread_priorities::cart_dma.set(g, kDmaPriority);
+  kernel::thread_priorities::worker.set(g, kWorkerPriority);
+  kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
+  kernel::data::os_memory_size.set(g, 0x800000);
   install_hooks();
 }
 

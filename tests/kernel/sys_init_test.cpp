@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
 #include "kernel/dma.h"
 #include "kernel/heap.h"
 #include "kernel/invariants.h"
+#include "kernel/kernel_words.h"
 #include "kernel/service_fixture.h"
 #include "kernel/sys_init.h"
 #include "kernel/vmem.h"
@@ -31,7 +31,7 @@ class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamI
   void SetUp() override {
     ServiceTest::SetUp();
     uint32_t size = GetParam().memory_size;
-    g.write_u32(kernel::kOsMemorySize, size);
+    kernel::data::os_memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
     fake(sym::mem_set, [this](Guest& tg) { note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });

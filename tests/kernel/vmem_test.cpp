@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
 #include "kernel/dma.h"
+#include "kernel/kernel_words.h"
 #include "kernel/service_fixture.h"
 #include "kernel/vmem.h"
 
@@ -32,7 +32,7 @@ class VmemTest : public kerneltest::ServiceTest {
     event_calls.clear();
   }
   void init(uint32_t memory_size) {
-    g.write_u32(kernel::kOsMemorySize, memory_size);
+    kernel::data::os_memory_size.set(g, memory_size);
     run_on_thread(kMain, 10, [](Guest& tg) { call_guest(tg, sym::vmem_init); });
   }
   uint32_t register_region(uint32_t size, uint32_t rom) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "guest/sym.h"
-#include "kernel/boot_words.h"
+#include "kernel/kernel_words.h"
 #include "kernel/service_fixture.h"
 #include "kernel/worker.h"
 
@@ -24,7 +24,7 @@ class WorkerTest : public kerneltest::ServiceTest {
  protected:
   void SetUp() override {
     ServiceTest::SetUp();
-    g.write_u32(kernel::kFrameCounter, 1234);
+    kernel::words::frame_counter.set(g, 1234);
     fake(kJobFn, [this](Guest& tg) {
       note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
       job_priorities.push_back(worker_priority());
