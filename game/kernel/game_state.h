@@ -48,17 +48,58 @@ static_assert(GameState::paused.end() <= GameState::size);
 // Game modes whose numbers the kernel's code fixes.
 inline constexpr int32_t kModeStartPressed = 0;  // first mode when a controller shows START at boot
 inline constexpr int32_t kModeFirst = 1;         // first mode otherwise
+inline constexpr int32_t kModePakChecked = 2;    // after the boot Controller Pak check
+inline constexpr int32_t kModeAfterWait = 3;     // after the wait that follows the check
+inline constexpr int32_t kModeAfterWait4Mb = 5;  // the same with 4 MiB of memory
+inline constexpr int32_t kModeFirstIntro = 8;    // the first intro cut-scene, after the title
+inline constexpr int32_t kModeMenu = 10;         // the menu after a restart or a skipped intro
+inline constexpr int32_t kModeLevelRestart = 11;
 inline constexpr int32_t kModePlay = 13;         // the only mode that counts pause menus
 inline constexpr int32_t kModeSwitching = 16;    // no frame is built while it is current
 
 // The few fields of other subsystems' sub-records that the kernel reads or
 // writes; the owners' headers take them over when they land.
 struct PlayerManagerFields {
+  static constexpr uint32_t all_players = 0x0C;             // ListHeader of every player
   static constexpr uint32_t in_play = 0x20;                 // ListHeader of the players in play
+  static constexpr Field<uint32_t> in_play_head{0x20};      // first player in play, 0 when none
   static constexpr Field<int32_t> in_play_count{0x30};      // its count
 };
-struct GameOptionsFields {
-  static constexpr Field<uint8_t> controllers_found{0x1E};  // controllers found at boot, when 2 or more
+struct PlayerFields {
+  static constexpr Field<uint32_t> control_options{0xA50};  // byte record; +1 the control layout
+  static constexpr Field<uint32_t> view{0xA54};             // the player's View, 0 when none
+  static constexpr uint32_t input = 0xAF4;                  // PlayerInput (controllers.h)
+  static constexpr Field<uint32_t> next{0x159C};            // next player on the manager's lists
 };
+struct GameOptionsFields {
+  static constexpr Field<uint8_t> unk_18{0x18};             // 0 in the menus; play picks its level by it
+  static constexpr Field<uint8_t> player_count{0x19};
+  static constexpr Field<int8_t> level_variant{0x1D};       // -1 a random level
+  static constexpr Field<uint8_t> controllers_found{0x1E};  // controllers found at boot, when 2 or more
+  static constexpr Field<int8_t> roster_character{0x22};
+};
+inline constexpr int8_t kRandomLevel = -1;
+struct WorldFields {
+  static constexpr Field<uint32_t> level_variant{0x1778};
+  static constexpr Field<uint32_t> stage{0x1784};           // 1 to 4
+  static constexpr Field<uint32_t> scene_key{0x187C};       // of the mode: 100, 200, 500, 650 or a picked key
+};
+struct ScreenFields {
+  static constexpr Field<uint32_t> active_views{0x20};      // first active View; next link View+4
+};
+struct ViewFields {
+  static constexpr Field<uint32_t> next{0x04};
+  static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
+  static constexpr Field<float> scale_y{0xB4};
+  static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
+  static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
+};
+struct MenuManagerFields {
+  static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
+};
+struct MenuFields {
+  static constexpr Field<uint32_t> next{0x1D4};
+};
+static_assert(GameState::root_view + ViewFields::menus == GameState::menu_manager);
 
 }  // namespace kernel

@@ -18,11 +18,6 @@ namespace words {
 inline constexpr Global<int32_t> free_frames{0x800CFC74};        // frames that may start without a frame_done
 inline constexpr Global<float> frame_rate_base{0x800CFBFC};      // divisor of the time-step formula
 inline constexpr Global<uint32_t> mode_frame_count{0x800AB6B0};  // frames advanced since the mode's init
-// The scheduler's retrace and swap bookkeeping (and two history words), all
-// cleared by the main thread before the scheduler starts.
-inline constexpr uint32_t kSchedPacingWords[] = {0x800CF8E0, 0x800CFE8C, 0x800CFBF8, 0x800CFBF0,
-                                                 0x800CFBF4, 0x800C4750, 0x800C4754, 0x800CFE84,
-                                                 0x800CFE88, 0x800CFC70, 0x800CF874};
 
 // --- frame timing ---
 inline constexpr Global<float> frame_step{kFrameStep};          // every per-frame rate is multiplied by it
@@ -38,6 +33,23 @@ inline constexpr Global<uint32_t> display_list_head{0x800CFEA8};  // next free 8
 // translation {w*2, h*2, 0, 0}.
 inline constexpr uint32_t kFrameViewports = 0x800CFC08;
 inline constexpr uint32_t kViewportSize = 16;
+
+// --- the scheduler's frame pacing ---
+inline constexpr Global<uint32_t> retraces_since_swap{0x800CF8E0};  // notices since the frame on screen was first shown
+inline constexpr Global<uint32_t> swapped_fb{0x800CFBF0};  // handed to the VI at the last swap, until the next notice
+inline constexpr Global<uint32_t> shown_fb{0x800CFBF8};    // frame buffer on screen
+inline constexpr Global<uint32_t> swap_pending{0x800CFE84};  // non-zero from a swap to the next notice
+inline constexpr Global<uint32_t> pending_frames{0x800CFE8C};  // finished frames waiting in frame_ring
+inline constexpr uint32_t kFrameRing = 0x800CF878;  // FrameRecord addresses, one word per record in rotation
+inline constexpr Global<uint32_t> ring_read{0x800C4750};   // next frame to show
+inline constexpr Global<uint32_t> ring_write{0x800CFE88};  // next free ring entry
+inline constexpr Global<uint32_t> worker_boost{0x800B0D44};  // notices left before the worker's priority drops back
+// The pacing words (and the history), all cleared by the main thread before
+// the scheduler starts.
+inline constexpr uint32_t kSchedPacingWords[] = {
+    retraces_since_swap.addr,   pending_frames.addr,        shown_fb.addr,   swapped_fb.addr,
+    frame_time_history[3].addr, ring_read.addr,             frame_time_history[1].addr, swap_pending.addr,
+    ring_write.addr,            frame_time_history[0].addr, frame_time_history[2].addr};
 
 // --- built at boot ---
 inline constexpr uint32_t kUnitQuadVertices = 0x800CF8A0;  // 4 console vertices of 16 bytes
@@ -92,23 +104,31 @@ inline constexpr Global<uint32_t> frame_buffers[3] = {{0x8010646C}, {0x80106470}
 inline constexpr Global<uint32_t> depth_buffer{0x80106490};
 inline constexpr Global<uint32_t> display_list_buffers[2] = {{0x80106498}, {0x8010649C}};  // by parity
 inline constexpr Global<uint32_t> start_controller{0x80106430};  // ControllerRecord that showed START at boot
-// The video mode's screen size and clear counter.
+// The video mode's screen size, resolution and clear counter.
 inline constexpr Global<int32_t> screen_width{0x800BD998};
 inline constexpr Global<int32_t> screen_height{0x800BD99C};
+inline constexpr Global<uint32_t> high_resolution{0x800BD9A0};
 inline constexpr Global<int32_t> screen_clear_count{0x800BD9A8};  // frames still to clear to black
-// The controller service.
-inline constexpr uint32_t kControllerRecords = 0x800E63A8;  // channels 0-3, 0x230 bytes apart
-inline constexpr uint32_t kControllerRecordSize = 0x230;
-inline constexpr uint32_t kControllerPressed = 0xC4;        // published pressed events
-inline constexpr uint32_t kButtonStart = 0x1000;
-inline constexpr Global<uint8_t> controllers_present{0x800ADA72};
-// 2D drawing's HUD slide state: 3 falling.
+// 2D drawing's HUD slide state (3 falling) and level, and the text printer.
 inline constexpr Global<uint32_t> hud_slide_state{0x800E9440};
+inline constexpr Global<float> hud_slide_level{0x800E9444};
 inline constexpr uint32_t kHudSlideFalling = 3;
+inline constexpr Global<uint32_t> text_shadow{0x800E9430};
+inline constexpr Global<uint32_t> text_align{0x800E9448};
+inline constexpr Global<uint32_t> text_font{0x800E944C};
+// The front end's words that the mode handlers set or read.
+inline constexpr Global<uint32_t> pak_channel{0x80106428};       // channel whose pak the boot check watches
+inline constexpr Global<uint32_t> D_8010622C{0x8010622C};
+inline constexpr Global<uint16_t> D_80106230{0x80106230};
+inline constexpr Global<uint32_t> D_80106418{0x80106418};
+inline constexpr Global<uint32_t> D_8010641C{0x8010641C};
+inline constexpr Global<uint32_t> D_80106438{0x80106438};
+inline constexpr Global<int32_t> pak_check_result{0x80106444};
+inline constexpr Global<uint32_t> results_ending{0x800C1A1C};     // picks one of the results screen's endings
+inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
 // The voice code's speaker pool.
 inline constexpr uint32_t kSpeakerPool = 0x800E9100;
-// The RCP scheduler (its layout is the scheduler's) and its thread's stack top.
-inline constexpr uint32_t kScheduler = 0x800CF8E8;
+// The RCP scheduler's stack top.
 inline constexpr uint32_t kSchedulerStackTop = 0x801058F0;
 inline constexpr uint32_t kRetracesPerNotice = 1;
 }  // namespace ext

@@ -7,11 +7,13 @@
 #include "guest/call.h"
 #include "guest/registry.h"
 #include "guest/sym.h"
+#include "kernel/controllers.h"
 #include "kernel/frame.h"
 #include "kernel/game_mode_table.h"
 #include "kernel/game_state.h"
 #include "kernel/kernel_words.h"
 #include "kernel/main_queue.h"
+#include "kernel/scheduler.h"
 #include "kernel/thread_priorities.h"
 #include "runtime/runtime.h"
 
@@ -36,9 +38,9 @@ void create_main_queue(Guest& g) {
 
 // The scheduler thread, with the main thread as its client from then on.
 void start_scheduler(Guest& g) {
-  call_guest(g, sym::sched_init, ext::kScheduler, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), 0u,
+  call_guest(g, sym::sched_init, Scheduler::base, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), 0u,
              ext::kRetracesPerNotice);
-  call_guest(g, sym::sched_add_client, ext::kScheduler, kMainSchedClient, MainQueue::base);
+  call_guest(g, sym::sched_add_client, Scheduler::base, kMainSchedClient, MainQueue::base);
 }
 
 void fade_in_from_black(Guest& g, uint32_t gs) {
@@ -51,8 +53,8 @@ void fade_in_from_black(Guest& g, uint32_t gs) {
 void choose_first_mode(Guest& g, uint32_t gs) {
   int32_t first = kModeFirst;
   for (uint32_t i = 0; i < 4; i++) {
-    uint32_t rec = ext::kControllerRecords + ext::kControllerRecordSize * i;
-    if (g.u32(rec + ext::kControllerPressed) & ext::kButtonStart) {
+    uint32_t rec = input::controller(i);
+    if (g.read(rec, ControllerRecord::pub_pressed) & kButtonStart) {
       ext::start_controller.set(g, rec);
       first = kModeStartPressed;
       break;
@@ -120,7 +122,7 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::sound_init);
   call_guest(g, sym::func_00281720);
   call_guest(g, sym::input_init);
-  uint8_t controllers = ext::controllers_present.get(g);
+  uint8_t controllers = input::present_count.get(g);
   if (controllers >= 2) g.write(gs + GameState::game_options, GameOptionsFields::controllers_found, controllers);
 
   call_guest(g, sym::screen_init, gs + GameState::screen);

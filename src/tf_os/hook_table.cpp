@@ -18,5 +18,6 @@ GUEST_HOOK(sym::pak_probe_begin_hook, pak_probe_begin_hook);
 GUEST_HOOK(sym::pak_probe_end_hook, pak_probe_end_hook);
 GUEST_HOOK(sym::vm_region_hook, vm_region_hook);
 GUEST_HOOK(sym::widen_view_cull_hook, widen_view_cull_hook);
+GUEST_HOOK(sym::task_start_hook, task_start_hook);
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include "kernel/frame_record.h"
 #include "kernel/game_state.h"
 #include "kernel/kernel_words.h"
+#include "kernel/scheduler.h"
 #include "runtime/instance.h"
 #include "runtime/runtime_fixture.h"
 
@@ -93,7 +94,7 @@ void ring_hook(const char* name, uint32_t a, uint32_t, uint32_t) {
   g_ring.push_back(RingEvent{name, a});
 }
 
-constexpr uint32_t kSched = kernel::ext::kScheduler;
+constexpr uint32_t kSched = kernel::Scheduler::base;
 constexpr uint32_t kSchedQueue = kSched + 0x40, kSchedQueueBuffer = kSched + 0x58, kSchedClients = kSched + 0x2E0;
 constexpr uint32_t kRetraceNotice = 666;
 

@@ -10,6 +10,7 @@
 #include "kernel/kernel_services.h"
 #include "kernel/kernel_words.h"
 #include "kernel/main_queue.h"
+#include "kernel/scheduler.h"
 #include "kernel/thread_priorities.h"
 #include "runtime/runtime_fixture.h"
 
@@ -42,7 +43,7 @@ class KernelTest : public rttest::RuntimeTest {
     runtime->post(kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
     settle();
   }
-  void retrace() { post(kernel::ext::kScheduler); }  // the scheduler's retrace_msg
+  void retrace() { post(kernel::Scheduler::base); }  // the scheduler's retrace_msg
   // Every frame handed over so far is done.
   void answer_frames() {
     for (uint32_t rec : services.take_unanswered()) post(rec + kernel::FrameRecord::done_msg);

@@ -138,7 +138,7 @@ TEST_F(MainThreadTest, OtherMessageTypesAreLoggedAndIgnored) {
 TEST_F(MainThreadTest, AfterResetTheGameFadesIntoMode16ForGoodAndBuildsNoFrame) {
   start_in_mode_1();
   services.clear_calls();
-  post(kernel::ext::kScheduler + 0x20);  // the scheduler's reset_msg
+  post(kernel::Scheduler::base + kernel::Scheduler::reset_msg);  // the scheduler's reset_msg
   EXPECT_EQ(services.calls(),
             (std::vector<std::string>{"sound_stream_stop", "sound_stop_all", "sound_ambient_off", "music_play -1 0",
                                       "music_unduck", "music_stop", "rumble_init_all", "input_set_mode 0"}));

@@ -1,0 +1,223 @@
+// Draw handlers of the boot Controller Pak check and of the screens drawn
+// without the world (0x00207EA4..0x00208A64).
+#include <algorithm>
+
+#include "guest/call.h"
+#include "guest/numeric.h"
+#include "guest/registry.h"
+#include "guest/sym.h"
+#include "kernel/controllers.h"
+#include "kernel/display_list.h"
+#include "kernel/frame_record.h"
+#include "kernel/game_mode_table.h"
+#include "kernel/game_modes.h"
+#include "kernel/game_state.h"
+#include "kernel/kernel_words.h"
+
+namespace kernel {
+
+using guest::call_guest;
+using guest::f32_to_s32;
+
+namespace {
+
+constexpr uint8_t kTextAlphaFull = 255;
+constexpr uint32_t kWhite = 255;
+constexpr int32_t kFontLarge = 4;
+
+int32_t width(const Guest& g) { return ext::screen_width.get(g); }
+int32_t height(const Guest& g) { return ext::screen_height.get(g); }
+// The screen's horizontal centre, where the centred texts go.
+int32_t centre_x(const Guest& g) { return width(g) / 2; }
+
+void white(Guest& g) { call_guest(g, sym::text_set_colour, kWhite, kWhite, kWhite); }
+void print(Guest& g, uint32_t text, int32_t x, int32_t y) { call_guest(g, sym::text_print, text, x, y, kTextAlphaFull); }
+
+// Depth buffer cleared, then the frame cleared to black in fill mode.
+void clear_to_black(Guest& g, uint32_t gs, Global<float> scissor_scale) {
+  const int32_t w = width(g), h = height(g);
+  call_guest(g, sym::screen_fill_rect, gs, 0, w, 0, h);
+  const float k = scissor_scale.get(g);
+  const uint32_t sx = static_cast<uint32_t>(f32_to_s32(static_cast<float>(w) * k)) & 0xFFF;
+  const uint32_t sy = static_cast<uint32_t>(f32_to_s32(static_cast<float>(h) * k)) & 0xFFF;
+  const uint32_t frame_buffer = g.read(g.read(gs, GameState::current_frame), FrameRecord::frame_buffer);
+  dl_append(g, 0xED000000, sx << 12 | sy);                                       // G_SETSCISSOR from (0, 0)
+  dl_append(g, 0xFF100000 | (static_cast<uint32_t>(w - 1) & 0xFFF), frame_buffer);  // G_SETCIMG
+  dl_append(g, 0xE3000A01, 0x00300000);                                          // G_SETOTHERMODE_H: fill
+  dl_append(g, 0xFCFFFFFF, 0xFFFE793C);                                          // G_SETCOMBINE: shade
+  dl_append(g, 0xE200001C, 0);                                                   // G_SETOTHERMODE_L: 0
+  dl_append(g, 0xF7000000, 0x00010001);                                          // G_SETFILLCOLOR: black
+  dl_append(g, 0xF6000000 | (static_cast<uint32_t>(w) & 0x3FF) << 14 | (static_cast<uint32_t>(h) & 0x3FF) << 2,
+            0);  // G_FILLRECT from (0, 0)
+}
+
+// --- the boot Controller Pak check ---
+constexpr uint32_t kPakCheckText = 0x800A7670;
+constexpr Global<float> kPakCheckTextY{0x800A768C};
+constexpr int32_t kPakCheckAlphaStep = 8;
+
+// --- the information screen ---
+constexpr Global<float> kInfoScissor{0x800A7690};
+constexpr uint32_t kInfoLines = 0x800C1314;  // nine text pointers
+constexpr Global<float> kInfoScaleX{0x800A7694}, kInfoScaleY{0x800A7698};
+constexpr Global<float> kInfoTitleY{0x800A769C};
+constexpr Global<float> kInfoSubtitleScale{0x800A76A0}, kInfoSubtitleY{0x800A76A4}, kInfoSubtitleRaise{0x800A76A8};
+constexpr uint32_t kInfoBodyY = 0x800A76AC;  // seven floats, lines 3 to 9
+constexpr uint32_t kInfoBodyLines = 7;
+constexpr uint32_t kSubtitleColour[3] = {200, 200, 50};
+constexpr int32_t kFontSubtitle = 0, kFontBody = 1;
+constexpr uint32_t kInfoImage = 0x410;
+constexpr Global<float> kImageLeftX{0x800A76C8}, kImageInset{0x800A76CC}, kImageRightY{0x800A76D0};
+
+// --- the rotating model screen ---
+constexpr Global<float> kModelScissor{0x800A76D4};
+constexpr int32_t kModelType = 6003;
+constexpr int32_t kNoType = -1;
+constexpr Global<float> kModelTurnRate{0x800A76D8};
+constexpr uint32_t kModelMatrices = 0x800C4270;  // one fixed-point matrix per parity
+constexpr uint32_t kModelStaticList = 0x800B1008;
+constexpr Global<float> kModelTextScaleX{0x800A76DC};
+constexpr uint32_t kModelTextWord = 0x800C1348;
+constexpr int32_t kTopTextY = 32;
+
+// --- the ten-line screen ---
+constexpr Global<float> kListScissor{0x800A76E4};
+constexpr uint32_t kListLinesWord = 0x800C1338;  // address of ten text pointers
+constexpr uint32_t kListLineCount = 10;
+constexpr Global<float> kListTextScaleX{0x800A76E8}, kListLineStep{0x800A76EC};
+constexpr uint32_t kBlinkText = 0x800A76E0;
+constexpr Global<float> kBlinkRaise{0x800A76F0}, kBlinkOffsetX{0x800A76F4};
+
+}  // namespace
+
+/// 0x00207EA4 func_00207EA4: draw of the boot Controller Pak check. Once the
+/// fade-in is over it watches the pak of the chosen channel, shows the
+/// notice for each change and requests mode 2 when no menu is open; without
+/// any controller it shows its notice and stops checking.
+void func_00207EA4(Guest& g, uint32_t gs) {
+  using namespace mode_words;
+  const uint32_t menus = gs + GameState::menu_manager;
+  if (pak_check_state.get(g) == 0) {
+    if (g.read(gs, GameState::fade_state) == 0) {
+      pak_check_status.set(g, -1);
+      pak_check_state.set(g, 2);
+    }
+  } else if (pak_check_stopped.get(g) == 0) {
+    call_guest(g, sym::pak_presence_update);
+    const int32_t inserted = call_guest<int32_t>(g, sym::pak_inserted, ext::pak_channel.get(g));
+    if (inserted != pak_check_status.get(g)) {
+      pak_check_status.set(g, inserted);
+      modes::destroy_menus(g, menus);
+      if (uint32_t notice = pak_check_notice(g); notice != 0) modes::open_menu(g, gs, notice);
+      pak_check_state.set(g, 1);
+      if (input::present_mask.get(g) == 0) pak_check_stopped.set(g, 1);
+    }
+    if (call_guest<int32_t>(g, sym::menu_count_open, menus) == 0) game_mode_request(g, gs, kModePakChecked);
+  }
+  call_guest(g, sym::screen_render, gs + GameState::screen, gs + GameState::world);
+  if (pak_check_state.get(g) == 1)
+    pak_check_text_alpha.set(g, std::max(pak_check_text_alpha.get(g) - kPakCheckAlphaStep, 0));
+  const int32_t alpha = pak_check_text_alpha.get(g);
+  if (alpha == 0 || input::present_mask.get(g) == 0) return;
+  call_guest(g, sym::draw2d_begin);
+  modes::text_scale_from_root(g, gs, 1.0f, 1.0f);
+  ext::text_font.set(g, kFontLarge);
+  ext::text_shadow.set(g, 1);
+  ext::text_align.set(g, 1);
+  const int32_t y = f32_to_s32(modes::root_scale_y(g, gs) * kPakCheckTextY.get(g));
+  call_guest(g, sym::text_print, kPakCheckText, centre_x(g), y, std::min(alpha, 255));
+}
+GUEST_ROUTINE(sym::func_00207EA4, func_00207EA4);
+
+/// 0x002081AC func_002081AC: draw of the information screen: nine lines of
+/// text and two images on black.
+void func_002081AC(Guest& g, uint32_t gs) {
+  clear_to_black(g, gs, kInfoScissor);
+  call_guest(g, sym::draw2d_begin);
+  const float sx = modes::root_scale_x(g, gs), sy = modes::root_scale_y(g, gs);
+  const float scale_x = sx * kInfoScaleX.get(g), scale_y = sy * kInfoScaleY.get(g);
+  auto line = [&](uint32_t i) { return g.u32(kInfoLines + 4 * i); };
+
+  white(g);
+  call_guest(g, sym::text_set_scale, scale_x, scale_y);
+  ext::text_shadow.set(g, 1);
+  ext::text_align.set(g, 1);
+  print(g, line(0), centre_x(g), f32_to_s32(sy * kInfoTitleY.get(g)));
+
+  call_guest(g, sym::text_set_colour, kSubtitleColour[0], kSubtitleColour[1], kSubtitleColour[2]);
+  ext::text_font.set(g, kFontSubtitle);
+  const float k = kInfoSubtitleScale.get(g);
+  call_guest(g, sym::text_set_scale, sx * k, sy * k);
+  print(g, line(1), centre_x(g), f32_to_s32(sy * kInfoSubtitleY.get(g) - kInfoSubtitleRaise.get(g)));
+
+  white(g);
+  ext::text_font.set(g, kFontBody);
+  call_guest(g, sym::text_set_scale, scale_x, scale_y);
+  for (uint32_t i = 0; i < kInfoBodyLines; i++)
+    print(g, line(2 + i), centre_x(g), f32_to_s32(sy * g.f32(kInfoBodyY + 4 * i)));
+
+  call_guest(g, sym::draw2d_image_mode, 255u);
+  const float h = static_cast<float>(height(g)), w = static_cast<float>(width(g));
+  call_guest(g, sym::image_draw, kInfoImage, 1u, static_cast<int16_t>(f32_to_s32(sx * kImageLeftX.get(g))),
+             static_cast<int16_t>(f32_to_s32(h - sy * kImageInset.get(g))), sx, sy, 0u);
+  call_guest(g, sym::image_draw, kInfoImage, 0u, static_cast<int16_t>(f32_to_s32(w - sx * kImageInset.get(g))),
+             static_cast<int16_t>(f32_to_s32(h - sy * kImageRightY.get(g))), sx, sy, 0u);
+}
+GUEST_ROUTINE(sym::func_002081AC, func_002081AC);
+
+/// 0x00208724 func_00208724: draw of the rotating model screen: the model of
+/// type 6003 turning with the mode's time, when the level has it, and one
+/// line of text at the top.
+void func_00208724(Guest& g, uint32_t gs) {
+  clear_to_black(g, gs, kModelScissor);
+  const uint32_t world = gs + GameState::world;
+  const int32_t type = call_guest<int32_t>(g, sym::world_type_index, world, kModelType);
+  if (type != kNoType) {
+    call_guest(g, sym::view_frame_setup, gs + GameState::root_view);
+    dl_append(g, 0xE7000000, 0);           // G_RDPPIPESYNC
+    dl_append(g, 0xE3000A01, 0x00100000);  // G_SETOTHERMODE_H: two-cycle
+    guest::GuestFrame frame(g, 64);
+    const uint32_t m = frame.addr();
+    call_guest(g, sym::mtx_translation, m, 0.0f, -100.0f, -500.0f);
+    call_guest(g, sym::mtx_rotate_y, m, g.read(gs, GameState::mode_time) * kModelTurnRate.get(g));
+    call_guest(g, sym::mtx_swap_rows_yz, m);
+    const uint32_t fixed = kModelMatrices + 64 * words::frame_parity.get(g);
+    call_guest(g, sym::mtx_to_fixed, m, fixed);
+    call_guest(g, sym::frame_render_reset);
+    const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, type);
+    call_guest(g, sym::model_draw_by_id, key, fixed, kModelStaticList, 0, 0, -1, 1, 8);
+    call_guest(g, sym::scene_render, 0, 1);
+  }
+  call_guest(g, sym::draw2d_begin);
+  white(g);
+  modes::text_scale_from_root(g, gs, kModelTextScaleX.get(g), 1.0f);
+  ext::text_font.set(g, kFontLarge);
+  text_print_centred(g, g.u32(kModelTextWord), kTopTextY);
+}
+GUEST_ROUTINE(sym::func_00208724, func_00208724);
+
+/// 0x00208A64 func_00208A64: draw of the ten-line text screen, with a line
+/// that blinks on for 18 of every 32 frames.
+void func_00208A64(Guest& g, uint32_t gs) {
+  clear_to_black(g, gs, kListScissor);
+  call_guest(g, sym::draw2d_begin);
+  white(g);
+  modes::text_scale_from_root(g, gs, kListTextScaleX.get(g), 1.0f);
+  ext::text_font.set(g, kFontLarge);
+  ext::text_shadow.set(g, 1);
+  ext::text_align.set(g, 1);
+  const uint32_t lines = g.u32(kListLinesWord);
+  const float sx = modes::root_scale_x(g, gs), sy = modes::root_scale_y(g, gs);
+  int32_t y = kTopTextY;
+  for (uint32_t i = 0; i < kListLineCount; i++) {
+    text_print_centred(g, g.u32(lines + 4 * i), y);
+    y = f32_to_s32(static_cast<float>(y) + sy * kListLineStep.get(g));
+  }
+  if ((words::mode_frame_count.get(g) & 0x1E) >= 0x12) return;
+  ext::text_align.set(g, 0);
+  const int32_t x = f32_to_s32(static_cast<float>(centre_x(g)) + kBlinkOffsetX.get(g) * sx);
+  print(g, kBlinkText, x, f32_to_s32(static_cast<float>(y) - sy * kBlinkRaise.get(g)));
+}
+GUEST_ROUTINE(sym::func_00208A64, func_00208A64);
+
+}  // namespace kernel
