@@ -7,9 +7,9 @@
 #include "kernel/frame_record.h"
 #include "kernel/game_state.h"
 #include "kernel/kernel_words.h"
+#include "kernel/main_queue.h"
 #include "kernel/scheduler.h"
 #include "runtime/instance.h"
-#include "runtime/runtime_fixture.h"
 
 namespace kerneltest {
 
@@ -95,8 +95,6 @@ void ring_hook(const char* name, uint32_t a, uint32_t, uint32_t) {
 }
 
 constexpr uint32_t kSched = kernel::Scheduler::base;
-constexpr uint32_t kSchedQueue = kSched + 0x40, kSchedQueueBuffer = kSched + 0x58, kSchedClients = kSched + 0x2E0;
-constexpr uint32_t kRetraceNotice = 666;
 
 }  // namespace
 
@@ -150,8 +148,7 @@ void KernelServices::service(uint32_t addr, const char* name) {
   m_fakes.fake(addr, [this, n](Guest&) { note(n); });
 }
 
-void KernelServices::install(bool sched_thread) {
-  m_sched_thread = sched_thread;
+void KernelServices::install(SchedulerUse scheduler) {
   const std::pair<uint32_t, const char*> plain[] = {
       {sym::sys_init, "sys_init"},
       {sym::memmap_clear, "memmap_clear"},
@@ -235,24 +232,28 @@ void KernelServices::install(bool sched_thread) {
     g.write(gs, GameState::mode, g.read(gs, GameState::mode_request));
   });
 
-  m_fakes.fake(sym::sched_init, [this](Guest& g) {
-    const uint32_t stack_top = g.a1(), priority = g.a2(), retraces = g.stack_arg(4);
-    note("sched_init " + std::to_string(static_cast<int32_t>(priority)) + " " + std::to_string(retraces));
-    g.write_s16(kSched + 0x00, 1);  // retrace_msg
-    g.write_s16(kSched + 0x20, 4);  // reset_msg
-    g.write_u32(kSchedClients, 0);
-    if (!m_sched_thread) return;
-    call_guest(g, sym::create_message_queue_recomp, kSchedQueue, kSchedQueueBuffer, 8u);
-    call_guest(g, sym::vi_set_event_recomp, kSchedQueue, kRetraceNotice, retraces);
-    call_guest(g, sym::create_thread_recomp, kSched + 0xB0, 7, kSchedThreadEntry, kSched, stack_top, priority);
-    call_guest(g, sym::start_thread_recomp, kSched + 0xB0);
+  if (scheduler == SchedulerUse::fake) {
+    install_fake_scheduler();
+    return;
+  }
+  m_fakes.fake(sym::res_post_frame_done, [this](Guest& g) {
+    std::lock_guard lk(m_mutex);
+    m_parities.push_back(g.a0());
   });
-  m_fakes.fake(kSchedThreadEntry, [this](Guest& g) { sched_thread_body(g); });
+}
+
+void KernelServices::install_fake_scheduler() {
+  m_fakes.fake(sym::sched_init, [this](Guest& g) {
+    note("sched_init " + std::to_string(static_cast<int32_t>(g.a2())) + " " + std::to_string(g.stack_arg(4)));
+    g.write_s16(kSched + kernel::Scheduler::retrace_msg, kernel::kMsgRetrace);
+    g.write_s16(kSched + kernel::Scheduler::reset_msg, kernel::kMsgReset);
+    g.write(kSched, kernel::Scheduler::clients, 0);
+  });
   m_fakes.fake(sym::sched_add_client, [this](Guest& g) {
     note("sched_add_client");
     g.write_u32(g.a1() + 4, g.a2());
-    g.write_u32(g.a1(), g.u32(kSchedClients));
-    g.write_u32(kSchedClients, g.a1());
+    g.write_u32(g.a1(), g.read(kSched, kernel::Scheduler::clients));
+    g.write(kSched, kernel::Scheduler::clients, g.a1());
   });
   m_fakes.fake(sym::sched_submit_task, [this](Guest& g) { on_submit(g, g.a1()); });
 }
@@ -266,16 +267,6 @@ void KernelServices::on_submit(Guest& g, uint32_t record) {
   m_calls.push_back("sched_submit_task");
   m_tasks.push_back(std::move(t));
   m_unanswered.push_back(record);
-}
-
-void KernelServices::sched_thread_body(Guest& g) {
-  for (;;) {
-    if (rttest::receive_value(g, kSchedQueue) != kRetraceNotice) continue;
-    for (uint32_t rec : take_unanswered())
-      rttest::send(g, g.read(rec, kernel::FrameRecord::task_reply_queue), g.read(rec, kernel::FrameRecord::task_reply_msg),
-                   false);
-    for (uint32_t c = g.u32(kSchedClients); c != 0; c = g.u32(c)) rttest::send(g, g.u32(c + 4), kSched, false);
-  }
 }
 
 std::vector<std::string> KernelServices::calls() const {
@@ -303,6 +294,11 @@ std::vector<SubmittedTask> KernelServices::tasks() const {
 std::vector<uint8_t> KernelServices::rect_alphas() const {
   std::lock_guard lk(m_mutex);
   return m_alphas;
+}
+
+std::vector<uint32_t> KernelServices::frame_done_parities() const {
+  std::lock_guard lk(m_mutex);
+  return m_parities;
 }
 
 std::vector<uint32_t> KernelServices::take_unanswered() {

@@ -1,7 +1,7 @@
 // Fixture data and fakes for the kernel's boot, main thread and frame code:
 // the values of the game's data image they read, and a fake for every routine
 // of another subsystem they call, with a fake scheduler that records the
-// graphics tasks it is given.
+// graphics tasks it is given, or the real scheduler.
 #pragma once
 
 #include <atomic>
@@ -44,7 +44,6 @@ inline constexpr uint32_t kListBuffers[2] = {0x80600000, 0x80620000};
 inline constexpr uint32_t kModeUpdate[2] = {0x0029F800, 0x0029F808};
 inline constexpr uint32_t kModeDraw[2] = {0x0029F804, 0x0029F80C};
 inline constexpr uint32_t kSwitchUpdate = 0x0029F810;  // mode 16's update
-inline constexpr uint32_t kSchedThreadEntry = 0x0029F820;
 // A mode's draw entry appends G_NOOP with its mode number.
 inline constexpr uint32_t kDrawMarker = 0xE0000000;
 
@@ -71,13 +70,16 @@ struct RingEvent {
 void capture_ring_events();  // installs the hook on the current runtime, clears the record
 std::vector<RingEvent> ring_events();
 
+// How the frames that the main thread hands over are run.
+enum class SchedulerUse {
+  fake,  // sched_init starts no thread; the test answers the tasks handed over
+  real,  // the kernel's own scheduler; only the resource report it makes is faked
+};
+
 class KernelServices {
  public:
   explicit KernelServices(tftest::Fakes& fakes) : m_fakes(fakes) {}
-  // sched_thread: sched_init starts a scheduler thread that turns every
-  // retrace into done messages for the tasks handed over since the last one
-  // and a retrace notice for each client.
-  void install(bool sched_thread);
+  void install(SchedulerUse scheduler);
 
   std::atomic<int32_t> res_frame_end_result{1};
   std::atomic<int32_t> cutscene_playing_result{0};
@@ -90,20 +92,21 @@ class KernelServices {
   std::vector<uint8_t> rect_alphas() const;  // alpha of every draw_colour_rect
   // Tasks handed over and not yet answered (without the scheduler thread).
   std::vector<uint32_t> take_unanswered();
+  std::vector<uint32_t> frame_done_parities() const;  // of every res_post_frame_done (real scheduler)
 
  private:
   void note(const std::string& name);
   void service(uint32_t addr, const char* name);
+  void install_fake_scheduler();
   void on_submit(guest::Guest& g, uint32_t record);
-  void sched_thread_body(guest::Guest& g);
 
   tftest::Fakes& m_fakes;
-  bool m_sched_thread = false;
   mutable std::mutex m_mutex;  // guards what follows (fakes run on guest threads)
   std::vector<std::string> m_calls;
   std::vector<SubmittedTask> m_tasks;
   std::vector<uint8_t> m_alphas;
   std::vector<uint32_t> m_unanswered;
+  std::vector<uint32_t> m_parities;
 };
 
 }  // namespace kerneltest

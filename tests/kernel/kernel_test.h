@@ -26,7 +26,7 @@ class KernelTest : public rttest::RuntimeTest {
     write_fixture_data(g);
     g.write_u32(0x80000300, 1);  // the TV type the runtime's start leaves
     capture_ring_events();
-    services.install(false);
+    services.install(SchedulerUse::fake);
   }
 
   // The main thread as the idle thread creates it; returns once it waits in
