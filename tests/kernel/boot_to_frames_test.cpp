@@ -52,6 +52,10 @@ class BootToFramesTest : public tftest::GuestTest {
   }
   void TearDown() override {
     if (runner.joinable()) {
+      // Guest threads stay where they are from here, so that what the held
+      // task's completion would start never reaches the fakes being removed.
+      EXPECT_TRUE(settle(*runtime, renderer));
+      runtime->scheduler().shutdown();
       renderer.release_all();
       runtime->request_quit();
       runner.join();
