@@ -7,7 +7,9 @@
 #include "backdrop_widen.h"
 #include "device_lost.h"
 #include "dl_trace.h"
-#include "port_seams.h"
+#include "menu/settings_menu.h"
+#include "startup/seams.h"
+#include "tf_os/game_hold.h"
 #include "runtime/runtime.h"
 #include "shared/port_state.h"
 
