@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,10 +58,10 @@ struct SettingsMenuState {
 struct MenuServices {
   Settings* settings;
   // Writes the named keys to settings.cfg; false with a whole-sentence error.
-  bool (*save_settings)(const std::vector<std::string>& names, std::string& error);
-  uint32_t (*clock_ms)();
-  uint32_t (*game_frames)();   // graphics tasks started
-  uint64_t (*shown_frames)();  // frames presented
+  std::function<bool(const std::vector<std::string>& names, std::string& error)> save_settings;
+  std::function<uint32_t()> clock_ms;
+  std::function<uint32_t()> game_frames;   // graphics tasks started
+  std::function<uint64_t()> shown_frames;  // frames presented
   MenuTextRaster::TypefaceFactory make_typeface;
   bool debug;  // TF_MENU_DEBUG: the first draws are traced
 };
