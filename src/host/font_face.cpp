@@ -46,10 +46,13 @@ bool load_char(FT_Face face, uint32_t cp, bool render) {
 
 }  // namespace
 
-FontFace::FontFace(std::unique_ptr<Handles> handles) : m_handles(std::move(handles)) {
-  const FT_Size_Metrics& m = m_handles->face->size->metrics;
-  m_ascent = static_cast<int>((m.ascender + 63) >> 6);
-  m_descent = static_cast<int>((-m.descender + 63) >> 6);
+FontFace::FontFace(std::unique_ptr<Handles> handles, int cell_height) : m_handles(std::move(handles)) {
+  // The cell is exactly the height asked for, split by the face's own
+  // ascender (unhinted, rounded), as Windows reports a font's metrics.
+  FT_Face face = m_handles->face;
+  FT_Pos ascender = FT_MulFix(face->ascender, face->size->metrics.y_scale);
+  m_ascent = static_cast<int>((ascender + 32) >> 6);
+  m_descent = cell_height - m_ascent;
 }
 
 FontFace::~FontFace() = default;
@@ -63,7 +66,7 @@ std::unique_ptr<FontFace> FontFace::open(const std::filesystem::path& file, int 
   request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;  // ascender - descender = the height asked for
   request.height = static_cast<FT_Long>(cell_height) * 64;
   if (FT_Request_Size(h->face, &request) != 0) return nullptr;
-  return std::unique_ptr<FontFace>(new FontFace(std::move(h)));
+  return std::unique_ptr<FontFace>(new FontFace(std::move(h), cell_height));
 }
 
 int FontFace::text_width(std::string_view text) const {

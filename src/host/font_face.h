@@ -34,7 +34,7 @@ class FontFace {
 
  private:
   struct Handles;
-  explicit FontFace(std::unique_ptr<Handles> handles);
+  FontFace(std::unique_ptr<Handles> handles, int cell_height);
   std::unique_ptr<Handles> m_handles;
   int m_ascent = 0, m_descent = 0;
 };
