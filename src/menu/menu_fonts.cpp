@@ -36,8 +36,11 @@ std::unique_ptr<MenuTypeface> open_menu_fonts(const host::FontFile& title, const
   auto b = host::FontFace::open(body.path, body.index, kBodyFontHeight);
   if (!t || !b) {
     const host::FontFile& bad = t ? body : title;
-    fprintf(stderr, "[tf] settings menu: the font \"%s\" could not be opened; the menu shows no text.\n",
-            bad.path.c_str());
+    if (bad.path.empty())
+      fprintf(stderr, "[tf] settings menu: no font was found; the menu shows no text.\n");
+    else
+      fprintf(stderr, "[tf] settings menu: the font \"%s\" could not be opened; the menu shows no text.\n",
+              bad.path.c_str());
     return std::make_unique<MenuTypeface>();
   }
   return std::make_unique<FontFileTypeface>(std::move(t), std::move(b));

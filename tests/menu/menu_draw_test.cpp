@@ -5,6 +5,9 @@
 // after the menu closed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "dlkit/dl.h"
 #include "guest/mem.h"
 #include "menu/menu_splice.h"
@@ -222,6 +225,32 @@ TEST_F(MenuDrawTest, TheMenuShowsOverTheFrameAndNotAfterItClosed) {
     run_frame(kTop);
     EXPECT_EQ(pixel(320, kX, kY), kGameColour16) << frame;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// For the tsan preset: the main thread drives the menu while the graphics
+// thread draws every list and the hold reads the open flag and the tick.
+TEST_F(MenuDrawTest, InputAndDrawingOnTheirOwnThreads) {
+  game_frame(320, true).write(rdram, kTop);
+  settings.fps_counter = true;
+  std::atomic<bool> done{false};
+  std::thread graphics([&] {
+    while (!done.load()) {
+      menu->draw(rdram, kTop);
+      (void)menu->last_drawn_image();
+    }
+  });
+  for (int i = 0; i < 400; i++) {
+    act(i % 7 == 0 ? kMenuOpenClose : (i % 3 == 0 ? kMenuDown : kMenuLeft));
+    (void)menu->is_open();
+    (void)menu->last_drawn_tick();
+  }
+  done.store(true);
+  graphics.join();
+  EXPECT_GT(saves, 0);
 }
 
 }  // namespace

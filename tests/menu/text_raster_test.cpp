@@ -241,3 +241,29 @@ TEST_F(TextRasterTest, CentredChunksStopTakingSlotsAt64) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuFonts, AFontThatCannotBeOpenedLeavesTheMenuWithoutTextAndSaysSo) {
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"missing file", "/nonexistent/font.ttf", "the font \"/nonexistent/font.ttf\" could not be opened"},
+      {"no font at all", "/etc/hostname", "the font \"/etc/hostname\" could not be opened"},
+      {"none found", "", "no font was found"},
+  };
+  for (const Case& c : kCases) {
+    testing::internal::CaptureStderr();
+    auto face = tf::open_menu_fonts({menutest::kTitleFontFile, 0}, {c.file, 0});
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(err.rfind("[tf] settings menu: ", 0), 0u) << c.name;
+    ASSERT_NE(face, nullptr) << c.name;
+    EXPECT_EQ(face->text_width(tf::kTitleFont, "Settings"), 0) << c.name;
+  }
+}
+
+}  // namespace
