@@ -161,6 +161,11 @@ void yield_and_reschedule(uint8_t* rdram, recomp_context* ctx);
 using RingLogHook = void (*)(const char* name, uint32_t a, uint32_t b, uint32_t c);
 void set_ring_log_hook(RingLogHook hook);
 
+// The port's call at the start of every host thread the runtime creates
+// (guest threads, VI, graphics, SP task, game start). nullptr: none.
+using ThreadStartHook = void (*)();
+void set_thread_start_hook(ThreadStartHook hook);
+
 // --- audio interface ---
 void queue_ai_buffer(uint8_t* samples, uint32_t length_bytes);
 uint32_t ai_remaining_bytes();

@@ -11,6 +11,4 @@ uint32_t menu_last_drawn_image() { return 0; }
 bool menu_redraw_begin() { return false; }
 void menu_redraw_release() {}
 
-void ring_log_event(const char*, uint32_t, uint32_t, uint32_t) {}
-
 }  // namespace tf

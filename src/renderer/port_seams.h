@@ -1,6 +1,6 @@
 // What the renderer context needs from parts of the port that are not built
-// yet: the in-game settings menu, the game hold and the debug ring. Each
-// keeps its final name and signature; its own part replaces the body here.
+// yet: the in-game settings menu and the game hold. Each keeps its final name
+// and signature; its own part replaces the body here.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,5 @@ uint32_t menu_last_drawn_image();
 bool menu_redraw_begin();
 // Under hold_mutex: menu_redraw_active = false.
 void menu_redraw_release();
-
-// --- debug ring ---
-void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
 
 }  // namespace tf

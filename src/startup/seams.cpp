@@ -7,9 +7,6 @@
 
 namespace tf {
 
-// Diagnostics (crash reporting and watchdog): no reporter yet.
-void install_crash_reporter() {}
-
 // ROM gate, zip ROMs, launcher marker files and prepare mode.
 std::filesystem::path find_rom_beside_program(const std::filesystem::path&) { return {}; }
 int run_rom_setup(const std::filesystem::path&) {

@@ -15,9 +15,6 @@
 
 namespace tf {
 
-// --- diagnostics ---
-void install_crash_reporter();
-
 // --- ROM gate and prepare mode ---
 // <folder>/"Tumbleford (Norvale).z64" of the first of the current folder, the
 // program folder and its two parents that has one; empty when none has.
