@@ -2,9 +2,11 @@
 // threads and each guest thread run it on themselves, before their work.
 #include <pthread.h>
 
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "runtime_fixture.h"
 
@@ -41,8 +43,16 @@ TEST_F(ThreadStartTest, ServiceThreadsAndGuestThreadsRunTheHook) {
   spawn(3, 10, [&](guest::Guest&) { ran = true; });
   settle();
   EXPECT_TRUE(ran);
-  std::lock_guard lk(g_names_mutex);
-  EXPECT_EQ(g_names, (std::set<std::string>{"Gfx Thread", "SP Task Thread", "Game Thread 3"}));
+  // A service thread may be made but not yet running when all is quiet.
+  const std::set<std::string> expected{"Gfx Thread", "SP Task Thread", "Game Thread 3"};
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::unique_lock lk(g_names_mutex);
+  while (g_names != expected && std::chrono::steady_clock::now() < until) {
+    lk.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lk.lock();
+  }
+  EXPECT_EQ(g_names, expected);
 }
 
 }  // namespace
