@@ -1,5 +1,6 @@
 #include "crash_reporter.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -37,9 +38,14 @@ constexpr uint64_t kSecondCrashSleepMs = 16000;
   for (;;) host::sleep_until_ns(host::monotonic_ns() + 1000000000ull);
 }
 
+// Set once the watchdog waits; until then its start may hold locks of the
+// allocator, which a fork (SDL's message box) would leave locked in the child.
+std::atomic<bool> g_watchdog_waiting{false};
+
 void watchdog_main(void* p) {
   auto& s = *static_cast<CrashState*>(p);
   host::set_thread_name("crash report watchdog");
+  g_watchdog_waiting.store(true);
   for (;;) {
     s.watchdog_event.wait();
     for (;;) {
@@ -131,7 +137,11 @@ void install_crash_reporter() {
     host::prepare_stack_walks();
     host::ensure_signal_stack();
     CrashState& s = crash_state();
-    if (s.watchdog_event.create()) host::start_detached_thread(watchdog_main, &s, kWatchdogStackBytes);
+    if (s.watchdog_event.create() && host::start_detached_thread(watchdog_main, &s, kWatchdogStackBytes)) {
+      uint64_t until = host::monotonic_ns() + 1000000000ull;
+      while (!g_watchdog_waiting.load() && host::monotonic_ns() < until)
+        host::sleep_until_ns(host::monotonic_ns() + 100000);
+    }
     host::install_fault_handler(on_fault);
     host::set_throw_observer(on_throw);
     std::set_terminate(on_terminate);

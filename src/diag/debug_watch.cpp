@@ -5,10 +5,10 @@
 #include <new>
 #include <string_view>
 
-#include "game_words.h"
 #include "guest/mem.h"
 #include "settings/settings.h"
 #include "settings/settings_text.h"
+#include "shared/game_words.h"
 
 namespace tf {
 
@@ -92,7 +92,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
     if (value == m_last_seen[i]) continue;
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
-      uint32_t mode = gmem::read<uint32_t>(rdram, game_words::GameState::base + game_words::GameState::mode_request.off);
+      uint32_t mode = gmem::u32(rdram, game_words::kRequestedMode);
       fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
@@ -102,15 +102,11 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
 
 void DebugWatch::force_option_bits(uint8_t* rdram) {
   if (!rdram) return;
-  using game_words::GameOptions;
-  if (m_config.cheat_bits) {
-    uint32_t a = GameOptions::base + GameOptions::option_bits_2.off;
-    gmem::write_u32(rdram, a, gmem::u32(rdram, a) | m_config.cheat_bits);
-  }
-  if (m_config.cheat_on_bits) {
-    uint32_t a = GameOptions::base + GameOptions::option_bits.off;
-    gmem::write_u32(rdram, a, gmem::u32(rdram, a) | m_config.cheat_on_bits);
-  }
+  using game_words::kOptionWord0;
+  using game_words::kOptionWord1;
+  if (m_config.cheat_bits) gmem::write_u32(rdram, kOptionWord1, gmem::u32(rdram, kOptionWord1) | m_config.cheat_bits);
+  if (m_config.cheat_on_bits)
+    gmem::write_u32(rdram, kOptionWord0, gmem::u32(rdram, kOptionWord0) | m_config.cheat_on_bits);
 }
 
 void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {

@@ -10,8 +10,6 @@
 
 namespace tf {
 
-std::atomic<bool> hold_released_mark{false};
-
 namespace {
 
 const std::chrono::steady_clock::time_point g_clock_origin = std::chrono::steady_clock::now();

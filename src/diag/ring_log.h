@@ -2,10 +2,11 @@
 // fixed in-memory ring of 4000 entries, and written out on demand, at a chosen
 // time (TF_RING_DUMP), on a detected stall (stall.log) or with a thread dump.
 // The same entry point traces each event kind's first occurrences (TF_TRACE)
-// and writes timed dumps of guest memory (TF_RAM_DUMP).
+// and writes timed dumps of guest memory (TF_RAM_DUMP). A "main msg type"
+// event takes hold_released_mark (shared/port_state.h) as progress, so time
+// held by the settings menu is no stall.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -15,11 +16,6 @@
 #include <vector>
 
 namespace tf {
-
-// Set by the per-frame host update when the game hold ends; the next
-// "main msg type" event takes it and counts as progress, so time spent in the
-// settings menu is no stall.
-extern std::atomic<bool> hold_released_mark;
 
 struct RingOptions {
   bool trace = false;                    // TF_TRACE set

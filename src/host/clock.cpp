@@ -19,4 +19,6 @@ void sleep_until_ns(uint64_t deadline_ns) {
   }
 }
 
+int64_t wall_clock_s() { return static_cast<int64_t>(std::time(nullptr)); }
+
 }  // namespace host

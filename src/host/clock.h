@@ -1,4 +1,4 @@
-// The host's monotonic clock and sleeps against it.
+// The host's monotonic clock and sleeps against it, and the wall clock.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,8 @@ uint64_t monotonic_ns();
 // Sleeps until monotonic_ns() reaches the deadline (returns at once when it
 // has passed).
 void sleep_until_ns(uint64_t deadline_ns);
+
+// Seconds since 1970 by the wall clock (the clock of file times).
+int64_t wall_clock_s();
 
 }  // namespace host

@@ -1,11 +1,13 @@
 #include "files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace host {
 
@@ -13,6 +15,19 @@ int open_for_reading(const std::filesystem::path& path, int& fd) {
   do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   return fd < 0 ? errno : 0;
+}
+
+int open_for_update(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int file_length(int fd, uint64_t& length) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return errno;
+  length = static_cast<uint64_t>(st.st_size);
+  return 0;
 }
 
 int read_some(int fd, void* buffer, size_t size, size_t& got) {
@@ -29,9 +44,29 @@ int create_exclusive(const std::filesystem::path& path, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
+int create_private(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
+int create_or_truncate(const std::filesystem::path& path, int& fd) {
+  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd < 0 ? errno : 0;
+}
+
 int write_once(int fd, const void* data, size_t size, size_t& written) {
   ssize_t n;
   do n = write(fd, data, size);
+  while (n < 0 && errno == EINTR);
+  written = n < 0 ? 0 : static_cast<size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int write_at(int fd, uint64_t offset, const void* data, size_t size, size_t& written) {
+  ssize_t n;
+  do n = pwrite(fd, data, size, static_cast<off_t>(offset));
   while (n < 0 && errno == EINTR);
   written = n < 0 ? 0 : static_cast<size_t>(n);
   return n < 0 ? errno : 0;
@@ -70,10 +105,37 @@ int sync_folder(const std::filesystem::path& folder) {
   return e;
 }
 
-bool path_is_absent(const std::filesystem::path& path) {
+int file_status(const std::filesystem::path& path, FileStatus& status) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return false;
-  return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  status.size = static_cast<uint64_t>(st.st_size);
+  status.modified_s = static_cast<int64_t>(st.st_mtim.tv_sec);
+  status.is_folder = S_ISDIR(st.st_mode);
+  return 0;
+}
+
+bool is_absent_error(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP;
+}
+
+bool path_is_absent(const std::filesystem::path& path) { return path_state(path) == PathState::absent; }
+
+PathState path_state(const std::filesystem::path& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return PathState::present;
+  return is_absent_error(errno) ? PathState::absent : PathState::unknown;
+}
+
+std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> entries;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return entries;
+  while (dirent* e = readdir(dir)) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") entries.push_back(folder / e->d_name);
+  }
+  closedir(dir);
+  return entries;
 }
 
 }  // namespace host

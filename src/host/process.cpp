@@ -19,6 +19,18 @@ std::filesystem::path program_path() {
 
 int process_id() { return static_cast<int>(getpid()); }
 
+std::filesystem::path current_folder() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::current_path(ec);
+  return ec ? std::filesystem::path() : p;
+}
+
+std::filesystem::path temp_folder() {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path() : p;
+}
+
 uint64_t tick_count_ms() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);

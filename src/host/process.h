@@ -10,6 +10,11 @@ namespace host {
 // The running program's file (/proc/self/exe); empty when it cannot be read.
 std::filesystem::path program_path();
 int process_id();
+// The current folder; empty when it cannot be read.
+std::filesystem::path current_folder();
+// The system's folder for temporary files ($TMPDIR, else /tmp); empty when
+// that is no folder.
+std::filesystem::path temp_folder();
 // Milliseconds of the monotonic clock (never goes back, counts from boot).
 uint64_t tick_count_ms();
 // False when descriptor 2 is closed, so nothing written to it is seen.

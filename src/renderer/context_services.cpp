@@ -46,7 +46,9 @@ void ContextServices::exit_process(int status) {
 }
 
 ContextServices& port_services() {
-  static ContextServices services;
+  // Never destroyed: the graphics thread may still use it while an exit()
+  // from another thread runs the static destructors.
+  static ContextServices& services = *new ContextServices;
   return services;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/settings.h"
 #include "shared/port_state.h"
 
 namespace tf::renderer {
@@ -97,3 +98,17 @@ RT64::PresentationMode presentation_mode_from(const char* value) {
 }
 
 }  // namespace tf::renderer
+
+namespace tf {
+
+rt::GraphicsConfig make_graphics_config(bool fullscreen) {
+  const Settings& s = get_settings();
+  renderer::VideoSettings video;
+  video.resolution = s.resolution;
+  video.msaa = s.msaa;
+  video.framerate = s.framerate;
+  video.api = s.api;
+  return renderer::make_graphics_config(video, fullscreen);
+}
+
+}  // namespace tf

@@ -39,3 +39,9 @@ float resolution_scale(const RT64::UserConfiguration& config, uint32_t swap_chai
 RT64::PresentationMode presentation_mode_from(const char* value);
 
 }  // namespace tf::renderer
+
+namespace tf {
+// The graphics configuration of the current settings (the settings record's
+// video fields) and the fullscreen flag.
+rt::GraphicsConfig make_graphics_config(bool fullscreen);
+}  // namespace tf

@@ -2,11 +2,13 @@
 
 #include <mutex>
 
+#include "bindings.h"
 #include "menu_state.h"
 #include "runtime/runtime.h"
 #include "setting_keys.h"
 #include "shared/port_state.h"
 #include "startup/seams.h"
+#include "renderer/graphics_config.h"
 
 namespace tf {
 

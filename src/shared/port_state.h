@@ -22,9 +22,13 @@ extern uint8_t fullscreen_flag;
 // before the runtime starts, then rewritten by the per-frame host update with
 // the live decision; read by the graphics configuration on the graphics thread.
 extern std::atomic<bool> aspect_expand;
-// Window width / height while aspect_expand, else 0: written by the per-frame
-// host update, read by the graphics thread.
+// Window width / height while aspect_expand is set, else 0: written by the
+// per-frame host update, read by the view-culling widening and the renderer
+// context.
 extern std::atomic<float> expand_aspect_ratio;
+// Set when the game hold ends, so that the debug ring does not count the time
+// held as a stalled frame pipeline; taken (and cleared) by the ring.
+extern std::atomic<bool> hold_released_mark;
 // Output gain (volume setting / 100), read by the audio output on the
 // runtime's threads.
 extern std::atomic<float> volume_gain;

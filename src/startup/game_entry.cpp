@@ -3,7 +3,16 @@
 #include "build_config.h"
 #include "diag/crash_reporter.h"
 #include "guest/sections.h"
+#include "rom/prepare.h"
+#include "rom/rom_check.h"
+#include "devices/devices.h"
 #include "seams.h"
+#include "audio/audio_output.h"
+#include "audio/rsp_microcode.h"
+#include "renderer/graphics_config.h"
+#include "renderer/rt64_context.h"
+#include "settings/bindings.h"
+#include "tf_os/game_hold.h"
 #include "startup.h"
 
 namespace tf {
@@ -12,9 +21,6 @@ namespace {
 
 // One overlay entry of -1: the game has no overlays.
 constexpr int32_t kOverlayTable[1] = {-1};
-
-// Controllers are read when the game asks for them, so polling does nothing.
-void poll_input() {}
 
 void set_section_tables(const CodeSectionTables& tables) {
   // The runtime stand-in has no overlays to register.
@@ -56,7 +62,7 @@ rt::RuntimeStartConfig make_start_config(const rt::Version& version) {
   c.window_handle = nullptr;
   c.window_thread_id = -1;
   c.rsp.get_rsp_microcode = pick_rsp_microcode;
-  c.renderer.create_render_context = create_rt64_context;
+  c.renderer.create_render_context = renderer::create_rt64_context;
   c.renderer.get_graphics_api_name = nullptr;
   c.audio.queue_samples = queue_audio_samples;
   c.audio.get_frames_remaining = queued_audio_frames;

@@ -10,6 +10,7 @@
 
 #include "build_config.h"
 #include "host/process.h"
+#include "rom/rom_gate.h"
 #include "settings/setting_keys.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
@@ -54,6 +55,11 @@ void set_up_settings(const std::filesystem::path& data_folder, const StartOption
 }
 
 }  // namespace
+
+void pass_rom_gate(const std::filesystem::path& data_folder) {
+  RomGateResult gate = run_rom_gate(data_folder, rom_path);
+  if (gate.status != 0) fatal_exit(gate.message, gate.status);
+}
 
 int port_main(int argc, char** argv, const StartupCalls& calls) {
   const RuntimeCalls& runtime = calls.runtime;

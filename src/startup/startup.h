@@ -9,11 +9,11 @@
 
 #include "runtime/runtime.h"
 #include "settings/menu_state.h"
+#include "shared/game_id.h"
 
 namespace tf {
 
 inline constexpr const char* kProgramTitle = "Tumbleford: Recompiled (Norvale)";
-inline constexpr const char* kGameId = "tumbleford.n64.nv.1.0";
 
 // What the command line and the environment ask for (before the data folder
 // is fixed).
@@ -89,6 +89,10 @@ int port_main(int argc, char** argv, const StartupCalls& calls = default_startup
 // The text on standard error, then an error message box; also the runtime's
 // error callback.
 void show_error_box(const char* text);
+// The ROM gate of a normal start: passes with a valid kept copy known to the
+// runtime, or ends the process through fatal_exit with the gate's message.
+void pass_rom_gate(const std::filesystem::path& data_folder);
+
 // With MARROWGATE set, or no usable standard error, both standard streams go
 // to <data folder>/logs/tumbleford.log (the previous log kept as
 // tumbleford.prev.log).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/runtime.h"
+#include "renderer/graphics_config.h"
 #include "settings/settings.h"
 #include "shared/port_state.h"
 #include "startup/seams.h"

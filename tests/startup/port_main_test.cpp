@@ -11,6 +11,10 @@
 #include "settings/settings.h"
 #include "settings/temp_folder.h"
 #include "shared/port_state.h"
+#include "devices/devices.h"
+#include "audio/audio_output.h"
+#include "audio/rsp_microcode.h"
+#include "renderer/rt64_context.h"
 #include "startup/seams.h"
 #include "startup/startup.h"
 
@@ -182,7 +186,7 @@ TEST_F(PortMain, RuntimeReceivesTheGameAndItsStartInOrder) {
   EXPECT_EQ(c.window_handle, nullptr);
   EXPECT_EQ(c.window_thread_id, -1);
   EXPECT_EQ(c.rsp.get_rsp_microcode, &tf::pick_rsp_microcode);
-  EXPECT_EQ(c.renderer.create_render_context, &tf::create_rt64_context);
+  EXPECT_EQ(c.renderer.create_render_context, &tf::renderer::create_rt64_context);
   EXPECT_EQ(c.renderer.get_graphics_api_name, nullptr);
   EXPECT_EQ(c.audio.queue_samples, &tf::queue_audio_samples);
   EXPECT_EQ(c.audio.get_frames_remaining, &tf::queued_audio_frames);

@@ -1,0 +1,30 @@
+// The devices' callbacks of the runtime's start configuration and the
+// settings menu's action handler, each on the process's own device state.
+#pragma once
+
+#include <cstdint>
+
+#include "controller_state.h"
+#include "host_update.h"
+#include "port_input.h"
+#include "rumble.h"
+#include "window.h"
+
+namespace tf {
+
+// The process's device state; environment switches are read on first use.
+Rumble& port_rumble();
+ControllerReader& port_controllers();
+HostUpdate& port_host_update();
+
+// Start-configuration callbacks (init_sdl_video and open_game_window are in
+// window.h).
+void per_frame_host_update(void* gfx_data);
+bool read_controller_state(int port, uint16_t* buttons, float* x, float* y);
+void set_controller_motor(int port, bool on);
+uint64_t controller_connected_info(int port);
+
+// A settings-menu action (MenuAction), main thread.
+void handle_menu_action(int action);
+
+}  // namespace tf

@@ -1,0 +1,146 @@
+#include "rumble.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "guest/mem.h"
+#include "settings/bindings.h"
+#include "shared/game_words.h"
+#include "shared/port_state.h"
+
+namespace tf {
+
+namespace gw = game_words;
+
+namespace {
+constexpr uint32_t kRumbleLengthMs = 220;
+constexpr uint32_t kResendMs = 100;
+constexpr int kOnLineLimit = 8;
+constexpr int kTraceLineLimit = 2000;
+constexpr int kStateLineLimit = 40;
+constexpr int kActiveLineLimit = 60;
+constexpr uint32_t kStateLinePeriodMs = 9999;
+constexpr uint32_t kRepairAfterMs = 3000;
+constexpr uint16_t kTestStrength = 0xC000;
+constexpr uint32_t kTestLengthMs = 500;
+}  // namespace
+
+float next_rumble_level(float level, bool on) { return on ? level * 0.6f + 0.4f : level * 0.8f; }
+
+Rumble::Rumble(PortInput& input, const DeviceCalls& calls, bool trace_rumble)
+    : m_input(input), m_calls(calls), m_trace(trace_rumble) {}
+
+void Rumble::set_controller_motor(int port, bool on) {
+  motor_request_count.fetch_add(1);
+  if (on) {
+    motor_on_count.fetch_add(1);
+    if (m_on_lines < kOnLineLimit) {
+      m_on_lines++;
+      fprintf(stderr, "[tf] rumble on, port %d\n", port + 1);
+    }
+  }
+  if (m_trace && port == 0) {
+    m_trace_calls++;
+    if (on != m_trace_state && m_trace_lines < kTraceLineLimit) {
+      m_trace_lines++;
+      fprintf(stderr, "[tf] rumble trace %u ms %s after %d\n", m_calls.sdl_ticks(), on ? "ON" : "off",
+              static_cast<int>(m_trace_calls));
+      m_trace_state = on;
+      m_trace_calls = 0;
+    }
+  }
+  if (port < 0 || port >= kPortCount) return;
+
+  m_level[port] = next_rumble_level(m_level[port], on);
+  if (!on) return;  // the last rumble ends by itself
+  std::lock_guard<std::mutex> lock(pad_mutex);
+  SDL_GameController* pad = m_input.pad_slots[port];
+  if (!pad) return;
+  float strength = std::clamp(m_level[port] * 1.3f, 0.5f, 1.0f);
+  uint32_t now = m_calls.sdl_ticks();
+  if (now - m_last_sent[port] < kResendMs && strength < m_last_strength[port] + 0.2f) return;
+  m_last_strength[port] = strength;
+  m_last_sent[port] = now;
+  auto motor = static_cast<uint16_t>(strength * 65535.0f);
+  if (m_calls.rumble_pad(pad, motor, motor, kRumbleLengthMs) != 0 && !m_unavailable_reported) {
+    m_unavailable_reported = true;
+    fprintf(stderr, "[tf] rumble not available on port %d: %s\n", port + 1, SDL_GetError());
+  }
+}
+
+void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
+  uint32_t now = m_calls.sdl_ticks();
+  uint32_t mode = gmem::u32(rdram, gw::kRequestedMode);
+  uint32_t depth = gmem::u32(rdram, gw::kMenuDepth);
+  uint32_t paused = gmem::u32(rdram, gw::kPauseWord);
+  if (!m_watch_started) {
+    // Play counts from the first look, not from the clock's zero.
+    m_watch_started = true;
+    m_off_since.fill(now);
+  }
+  uint32_t c1 = gw::controller_record(0);
+  if (mode == gw::kModePlay && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
+    m_state_lines++;
+    m_last_state_line = now;
+    fprintf(stderr,
+            "[tf] rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
+            "buttons %04X\n",
+            now, static_cast<int>(motor_request_count.load()), static_cast<int>(motor_on_count.load()),
+            m_input.pad_slots[0] ? "open" : "none", gmem::u32(rdram, c1 + gw::kControllerConnected),
+            gmem::u32(rdram, c1 + gw::kControllerRumblePak), gmem::u32(rdram, c1 + gw::kControllerRumbleActive),
+            buttons);
+  }
+  for (int k = 0; k < kPortCount; k++) {
+    uint32_t rec = gw::controller_record(k);
+    uint32_t active = gmem::u32(rdram, rec + gw::kControllerRumbleActive);
+    if (active != m_seen_active[k]) {
+      m_seen_active[k] = active;
+      if (m_active_lines < kActiveLineLimit) {
+        m_active_lines++;
+        fprintf(stderr, "[tf] rumble active %u on port %d at %u ms (mode %u, menu depth %u, paused %u)\n", active,
+                k + 1, now, mode, depth, paused);
+      }
+    }
+    bool left_off = active == 0 && paused == 0 && mode == gw::kModePlay && depth == 0 &&
+                    gmem::u32(rdram, rec + gw::kControllerConnected) != 0 &&
+                    gmem::u32(rdram, rec + gw::kControllerRumblePak) != 0;
+    if (!left_off) {
+      m_off_since[k] = now;
+      continue;
+    }
+    if (now - m_off_since[k] < kRepairAfterMs) continue;
+    m_off_since[k] = now;
+    gmem::write_u32(rdram, rec + gw::kControllerRumbleActive, 1);
+    m_seen_active[k] = 1;
+    if (m_active_lines < kActiveLineLimit) {
+      m_active_lines++;
+      fprintf(stderr, "[tf] rumble switched active by the port, port %d at %u ms (it was off for 3 s of play)\n",
+              k + 1, now);
+    }
+  }
+}
+
+void Rumble::run_rumble_test() {
+  {
+    std::lock_guard<std::mutex> lock(pad_mutex);
+    for (int p = 0; p < kPortCount; p++) {
+      SDL_GameController* pad = m_input.pad_slots[p];
+      if (!pad) continue;
+      int r = m_calls.rumble_pad(pad, kTestStrength, kTestStrength, kTestLengthMs);
+      const char* name = SDL_GameControllerName(pad);
+      fprintf(stderr, "[tf] rumble test, port %d (%s): %s\n", p + 1, name ? name : "", r == 0 ? "sent" : SDL_GetError());
+    }
+  }
+  fprintf(stderr, "[tf] rumble state: %d motor requests, %d on\n", static_cast<int>(motor_request_count.load()),
+          static_cast<int>(motor_on_count.load()));
+  uint8_t* rdram = game_rdram.load();
+  if (!rdram) return;
+  for (int k = 0; k < kPortCount; k++) {
+    uint32_t rec = gw::controller_record(k);
+    fprintf(stderr, "[tf] controller %d: connected %u, rumble pak %u, rumble active %u\n", k + 1,
+            gmem::u32(rdram, rec + gw::kControllerConnected), gmem::u32(rdram, rec + gw::kControllerRumblePak),
+            gmem::u32(rdram, rec + gw::kControllerRumbleActive));
+  }
+}
+
+}  // namespace tf

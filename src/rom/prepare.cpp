@@ -1,0 +1,200 @@
+#include "prepare.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "host/process.h"
+#include "prepare_output.h"
+#include "setup_marker.h"
+#include "shared/port_state.h"
+#include "zip_rom.h"
+
+namespace tf {
+
+namespace {
+
+constexpr int kWrongInput = 3;
+constexpr int kMachineFailure = 1;
+constexpr int64_t kStaleTempSeconds = 600;
+
+bool begins_with(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool ends_with(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Temporary files of runs that ended before they could remove them.
+void remove_stale_temp_files(const std::filesystem::path& data_folder, const RomFileOps& ops) {
+  int64_t now = host::wall_clock_s();
+  for (const std::filesystem::path& entry : host::folder_entries(data_folder)) {
+    std::string name = entry.filename().string();
+    if (!ends_with(name, ".tmp") || !(begins_with(name, "tfrom.") || begins_with(name, "setup.done."))) continue;
+    host::FileStatus status;
+    if (ops.file_status(entry, status) == 0 && now - status.modified_s > kStaleTempSeconds) ops.remove_file(entry);
+  }
+}
+
+// The image becomes big-endian; false when the first word is no ROM's.
+bool to_big_endian(std::vector<uint8_t>& image) {
+  const uint8_t* w = image.data();
+  if (w[0] == 0x80 && w[1] == 0x37 && w[2] == 0x12 && w[3] == 0x40) return true;
+  if (w[0] == 0x40 && w[1] == 0x12 && w[2] == 0x37 && w[3] == 0x80) {
+    for (size_t i = 0; i + 3 < image.size(); i += 4) {
+      std::swap(image[i], image[i + 3]);
+      std::swap(image[i + 1], image[i + 2]);
+    }
+    return true;
+  }
+  if (w[0] == 0x37 && w[1] == 0x80 && w[2] == 0x40 && w[3] == 0x12) {
+    for (size_t i = 0; i + 1 < image.size(); i += 2) std::swap(image[i], image[i + 1]);
+    return true;
+  }
+  return false;
+}
+
+std::string wrong_identity_message(const std::vector<uint8_t>& image) {
+  if (game_code_from_header(image.data(), image.size()) == kGameCode)
+    return std::string("That is ") + kEditionName + ", but the file is damaged or modified.";
+  if (std::memcmp(image.data() + 0x20, "Tumbleford", 10) != 0)
+    return std::string("That is not Tumbleford. This needs ") + kEditionName + ", game code " + kGameCode + ".";
+  return std::string("That is Tumbleford, but not the release this needs: ") + kEditionName + ", game code " +
+         kGameCode + ".";
+}
+
+}  // namespace
+
+int run_rom_setup(const std::filesystem::path& data_folder) {
+  return run_rom_setup(data_folder, rom_path, runtime_rom_calls(), host_rom_file_ops());
+}
+
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,
+                  const RomRuntime& runtime, const RomFileOps& ops) {
+  const std::string data = data_folder.string();
+  print_progress(0.0, "Starting");
+  remove_stale_temp_files(data_folder, ops);
+
+  switch (rom_copy_state(data_folder, runtime, ops)) {
+    case RomCopyState::valid:
+      return finish_setup_marker(data_folder, "Already built", ops);
+    case RomCopyState::unreadable:
+      print_line("Could not read the ROM copy in " + data + ". Is another program using it? Try the setup again.");
+      return kMachineFailure;
+    default:
+      break;
+  }
+
+  // No valid copy: the launcher must not count the game as set up meanwhile.
+  std::filesystem::path setup_done = data_folder / "setup.done";
+  bool marker_gone = true;
+  switch (classify_setup_done(setup_done, ops)) {
+    case MarkerClass::foreign:
+      marker_gone = ops.remove_file(setup_done) == 0;
+      break;
+    case MarkerClass::this_edition:
+      marker_gone = move_setup_done_aside(data_folder, ops);
+      break;
+    default:
+      break;
+  }
+  if (!marker_gone) {
+    print_line("Could not remove " + setup_done.string() + ".");
+    return kMachineFailure;
+  }
+
+  if (rom.empty()) {
+    print_line("The ROM copy kept from the last setup is gone or damaged. Set up again with your Tumbleford ROM.");
+    return kMachineFailure;
+  }
+  if (rom_file_code(rom, ops) == kOtherEditionCode) {
+    print_wrong_input(wrong_region_message());
+    return kWrongInput;
+  }
+
+  std::filesystem::path unpacked;
+  if (rom_path_is_zip(rom)) {
+    print_progress(0.2, "Unpacking the zip");
+    std::filesystem::path temp_folder = host::temp_folder();
+    if (temp_folder.empty()) temp_folder = data_folder;
+    std::string error;
+    bool write_failed = false;
+    unpacked = extract_rom_from_zip(rom, temp_folder, error, &write_failed, ops);
+    if (unpacked.empty()) {
+      if (write_failed) {
+        print_line(error);
+        return kMachineFailure;
+      }
+      print_wrong_input(error);
+      return kWrongInput;
+    }
+  }
+
+  print_progress(0.4, "Checking your ROM");
+  std::vector<uint8_t> image;
+  bool read = read_whole_file(unpacked.empty() ? rom : unpacked, kRomBytes + 1, image, ops);
+  if (!unpacked.empty()) ops.remove_file(unpacked);
+  if (!read) {
+    if (!unpacked.empty()) {
+      print_line("Could not read the ROM unpacked from the zip. Is another program using the temp folder? Try the "
+                 "setup again.");
+      return kMachineFailure;
+    }
+    print_wrong_input("Could not open that file. Is it still there, and not in use?");
+    return kWrongInput;
+  }
+  const std::string full_rom = "Tumbleford is 16 MB (16777216 bytes): pick a full, unmodified ROM.";
+  if (image.size() > kRomBytes) {
+    print_wrong_input("That file is bigger than 16 MB. " + full_rom);
+    return kWrongInput;
+  }
+  if (image.size() < kRomBytes) {
+    print_wrong_input("That file is " + std::to_string(image.size()) + " bytes. " + full_rom);
+    return kWrongInput;
+  }
+  if (!to_big_endian(image)) {
+    print_wrong_input("That file is not a Nintendo 64 ROM.");
+    return kWrongInput;
+  }
+  if (!runtime.check_rom_hash(image.data(), image.size())) {
+    print_wrong_input(wrong_identity_message(image));
+    return kWrongInput;
+  }
+
+  // The new copy is written beside the old one and read back before it
+  // replaces it, so a bad write never costs a good copy.
+  print_progress(0.6, "Keeping a copy");
+  std::filesystem::path temp = data_folder / ("tfrom." + std::to_string(host::process_id()) + ".tmp");
+  int fd = -1;
+  if (ops.create_or_truncate(temp, fd) != 0) {
+    print_line("Could not create a file in " + data + ". Is the folder read-only, or in use?");
+    return kMachineFailure;
+  }
+  // Flushed before the move, so that a power loss cannot leave an empty copy.
+  bool kept = fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
+  std::vector<uint8_t> back;
+  kept = kept && read_whole_file(temp, kRomBytes + 1, back, ops) && back == image;
+  if (!kept) {
+    ops.remove_file(temp);
+    print_line("Could not save a copy of the ROM in " + data + ". Is the disk full?");
+    return kMachineFailure;
+  }
+  std::filesystem::path kept_path = kept_rom_path(data_folder);
+  if (int e = ops.move_replacing(temp, kept_path)) {
+    ops.remove_file(temp);
+    print_line("Could not replace " + kept_path.string() + " (system error " + std::to_string(e) +
+               "). Is another program using it? Try the setup again.");
+    return kMachineFailure;
+  }
+  // The copy is in place; flushing the folder makes the move itself last
+  // (best effort: the copy is already whole on the disk).
+  ops.sync_folder(data_folder);
+
+  print_progress(0.8, "Checking the copy");
+  if (rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid)
+    return finish_setup_marker(data_folder, "ROM checked and copied", ops);
+  print_line("The ROM copy in " + data + " did not read back correctly. Try the setup again.");
+  return kMachineFailure;
+}
+
+}  // namespace tf

@@ -1,0 +1,137 @@
+#include "zip_rom.h"
+
+#include <zip.h>
+
+#include <cerrno>
+
+#include "host/process.h"
+#include "rom_check.h"
+#include "settings/settings_text.h"
+
+namespace tf {
+
+namespace {
+
+// Tries after the plain name when it is taken (left by another run or put
+// there by someone else).
+constexpr int kTempNameTries = 16;
+constexpr uint32_t kDosFolderAttribute = 0x10;
+
+bool is_folder_entry(zip_t* archive, zip_uint64_t index, const std::string& name) {
+  if (!name.empty() && name.back() == '/') return true;
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  return zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+         (attributes & kDosFolderAttribute) != 0;
+}
+
+bool is_candidate_name(const std::string& name) {
+  std::string lower = to_lower_text(name);
+  if (lower.size() < 5) return false;
+  std::string_view tail = std::string_view(lower).substr(lower.size() - 4);
+  return tail == ".z64" || tail == ".n64" || tail == ".v64";
+}
+
+// The whole member, or false when it is damaged (bad data or checksum,
+// another size than its entry says).
+bool unpack_member(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& bytes) {
+  zip_file_t* file = zip_fopen_index(archive, index, 0);
+  if (!file) return false;
+  size_t have = 0;
+  bool ok = true;
+  while (ok && have < bytes.size()) {
+    zip_int64_t n = zip_fread(file, bytes.data() + have, bytes.size() - have);
+    if (n <= 0) ok = false;
+    else have += static_cast<size_t>(n);
+  }
+  // The checksum is checked at the end of the data: read on to it.
+  uint8_t extra;
+  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  if (zip_fclose(file) != 0) ok = false;
+  return ok;
+}
+
+std::filesystem::path temp_name(const std::filesystem::path& folder, int attempt) {
+  std::string pid = std::to_string(host::process_id());
+  if (attempt == 0) return folder / ("tfzip." + pid + ".tmp");
+  return folder / ("tfzip." + pid + "." + std::to_string(attempt) + ".tmp");
+}
+
+}  // namespace
+
+bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, const RomAcceptor& accept,
+                      const RomFileOps& ops) {
+  host::FileStatus status;
+  if (ops.file_status(zip, status) != 0 || status.size > kMaxZipBytes) {
+    error = "Could not read the zip file (missing, or over 128 MB): " + zip.string();
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  zip_t* archive = nullptr;
+  if (read_whole_file(zip, kMaxZipBytes, bytes, ops) && !bytes.empty()) {
+    zip_error_t why;
+    zip_error_init(&why);
+    if (zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &why)) {
+      archive = zip_open_from_source(source, ZIP_RDONLY, &why);
+      if (!archive) zip_source_free(source);
+    }
+    zip_error_fini(&why);
+  }
+  if (!archive) {
+    error = "Could not read the zip file: " + zip.string();
+    return false;
+  }
+
+  bool taken = false;
+  zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count && !taken; i++) {
+    zip_uint64_t index = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) != 0) continue;
+    if (!(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE)) continue;
+    std::string name = st.name;
+    if (is_folder_entry(archive, index, name) || !is_candidate_name(name)) continue;
+    if (st.size < kMinRomMemberBytes || st.size > kMaxRomMemberBytes) continue;
+    std::vector<uint8_t> member(static_cast<size_t>(st.size), 0);
+    if (unpack_member(archive, index, member)) taken = accept(member);
+  }
+  zip_discard(archive);  // read-only: nothing to write back
+  if (!taken) error = "The zip file holds no .z64, .n64 or .v64 ROM of this game: " + zip.string();
+  return taken;
+}
+
+std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, const std::filesystem::path& folder,
+                                           std::string& error, bool* write_failed, const RomFileOps& ops) {
+  std::filesystem::path result;
+  bool failed = false;
+  bool found = scan_zip_for_rom(
+      zip, error,
+      [&](const std::vector<uint8_t>& member) {
+        if (game_code_from_header(member.data(), member.size()) != kGameCode) return false;
+        // deviation: a new file of our own (exclusive, no links, owner only)
+        // rather than one created or truncated: the folder may be the temp
+        // folder that all users share, where a planted link could redirect
+        // the write.
+        std::filesystem::path temp;
+        int fd = -1, e = EEXIST;
+        for (int attempt = 0; attempt < kTempNameTries && e == EEXIST; attempt++) {
+          temp = temp_name(folder, attempt);
+          e = ops.create_private(temp, fd);
+        }
+        if (e == 0) e = fill_new_file(fd, temp, member.data(), member.size(), false, ops);
+        if (e == 0)
+          result = temp;
+        else
+          failed = true;
+        return true;
+      },
+      ops);
+  if (found && failed) {
+    error = "Could not write a temporary copy of the ROM in " + folder.string() + ". Is the disk full?";
+    if (write_failed) *write_failed = true;
+  }
+  return result;
+}
+
+}  // namespace tf

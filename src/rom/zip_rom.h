@@ -1,0 +1,37 @@
+// Finding this edition's ROM inside a zip archive (read with libzip) and
+// unpacking it to a temporary file for the runtime's select_rom.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rom_files.h"
+
+namespace tf {
+
+inline constexpr uint64_t kMaxZipBytes = 134217728;  // the archive is read into memory whole
+inline constexpr uint64_t kMinRomMemberBytes = 1048576;
+inline constexpr uint64_t kMaxRomMemberBytes = 67108864;
+
+// Takes a member's unpacked bytes; true takes it and ends the scan.
+using RomAcceptor = std::function<bool(const std::vector<uint8_t>& member)>;
+
+// Offers the archive's candidate members (not folders, a name ending in
+// .z64, .n64 or .v64 in any case, 1 MiB to 64 MiB unpacked) in archive order
+// until one is taken; members that fail to unpack are skipped. true when one
+// was taken; otherwise error says why.
+bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, const RomAcceptor& accept,
+                      const RomFileOps& ops = host_rom_file_ops());
+
+// Unpacks the member of this edition to <folder>/tfzip.<process id>.tmp (a
+// new file only the user can read; another name when that one is taken).
+// Returns its path, or empty with error set; *write_failed (when given) is
+// set when the member was found but could not be written.
+std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, const std::filesystem::path& folder,
+                                           std::string& error, bool* write_failed = nullptr,
+                                           const RomFileOps& ops = host_rom_file_ops());
+
+}  // namespace tf
