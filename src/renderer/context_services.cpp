@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "backdrop_widen.h"
-#include "device_lost.h"
+#include "diag/device_lost.h"
+#include "diag/ring_log.h"
 #include "dl_trace.h"
 #include "port_seams.h"
 #include "runtime/runtime.h"
