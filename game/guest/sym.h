@@ -1919,11 +1919,15 @@ inline constexpr uint32_t vmem_region_unregister = 0x00290A90;
 inline constexpr uint32_t vmem_get_stats = 0x00290B08;
 inline constexpr uint32_t vmem_thread = 0x00290B58;
 inline constexpr uint32_t vmem_loader_thread = 0x00290C44;
+inline constexpr uint32_t slot_list_remove = 0x00290D2C;
+inline constexpr uint32_t slot_list_push_tail = 0x00290D80;
+inline constexpr uint32_t slot_list_push_head = 0x00290DB0;
 inline constexpr uint32_t vmem_find_region = 0x00290DE0;
 inline constexpr uint32_t vmem_take_slot = 0x00290E28;
 inline constexpr uint32_t vmem_handle_unregister = 0x00290EF4;
 inline constexpr uint32_t vmem_handle_register = 0x00290FF4;
 inline constexpr uint32_t vmem_page_loaded = 0x002910B0;
+inline constexpr uint32_t func_0029129C = 0x0029129C;
 inline constexpr uint32_t cseq_read_event = 0x00291328;
 inline constexpr uint32_t cseq_new_marker = 0x00291588;
 inline constexpr uint32_t cseq_get_byte = 0x002917F8;
@@ -2118,6 +2122,20 @@ inline constexpr uint32_t motor_init_recomp = 0x0029DE00;
 inline constexpr uint32_t motor_start_recomp = 0x0029DE20;
 inline constexpr uint32_t motor_stop_recomp = 0x0029DE40;
 inline constexpr uint32_t ai_set_frequency_recomp = 0x0029DE60;
+// The port's hooks that the game calls in place of console-OS and hardware
+// routines, and its two inserted calls (a virtual-memory region, the view-cull
+// widening): our own addresses, in the same free space.
+inline constexpr uint32_t map_tlb_hook = 0x0029DE80;
+inline constexpr uint32_t unmap_tlb_hook = 0x0029DEA0;
+inline constexpr uint32_t set_event_message_hook = 0x0029DEC0;
+inline constexpr uint32_t pi_dma_hook = 0x0029DEE0;
+inline constexpr uint32_t ai_next_buffer_hook = 0x0029DF00;
+inline constexpr uint32_t ai_status_hook = 0x0029DF20;
+inline constexpr uint32_t faulted_thread_hook = 0x0029DF40;
+inline constexpr uint32_t pak_probe_begin_hook = 0x0029DF60;
+inline constexpr uint32_t pak_probe_end_hook = 0x0029DF80;
+inline constexpr uint32_t vm_region_hook = 0x0029DFA0;
+inline constexpr uint32_t widen_view_cull_hook = 0x0029DFC0;
 inline constexpr uint32_t fpu_get_csr = 0x002A0198;
 inline constexpr uint32_t sprintf = 0x002A0570;
 inline constexpr uint32_t sprintf_copy = 0x002A05C8;

@@ -59,6 +59,9 @@ void set_receive_hook(uint32_t queue, void (*before_receive)(), bool (*poll)()) 
 void yield_and_reschedule(uint8_t*, recomp_context*) { Runtime::for_caller().scheduler().yield(); }
 void run_idle_loop(uint8_t*, recomp_context*) { Runtime::for_caller().scheduler().idle_loop(); }
 void set_ring_log_hook(RingLogHook hook) { Runtime::current().set_ring_log_hook(hook); }
+void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c) {
+  if (RingLogHook hook = Runtime::for_caller().ring_log_hook()) hook(name, a, b, c);
+}
 
 void queue_ai_buffer(uint8_t* samples, uint32_t length_bytes) {
   if (auto queue = Runtime::for_caller().config().audio.queue_samples)

@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "backdrop_widen.h"
-#include "device_lost.h"
+#include "diag/device_lost.h"
+#include "diag/ring_log.h"
 #include "dl_trace.h"
 #include "menu/settings_menu.h"
-#include "startup/seams.h"
 #include "tf_os/game_hold.h"
 #include "runtime/runtime.h"
 #include "shared/port_state.h"

@@ -5,15 +5,7 @@
 
 namespace tf {
 
-// Diagnostics (crash reporting and watchdog): no reporter yet.
-void install_crash_reporter() {}
-// Debug ring and menu script: nothing recorded, no script.
-void ring_log_event(const char*, uint32_t, uint32_t, uint32_t) {}
+// Menu script: no script.
 void run_menu_script() {}
-
-// Game entry and console-OS hooks.
-void recomp_entrypoint(uint8_t*, recomp_context*) {}
-void set_fpu_64bit_mode(uint8_t*, recomp_context*) {}
-void vi_tick_hook() {}
 
 }  // namespace tf

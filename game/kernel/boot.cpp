@@ -1,0 +1,101 @@
+// Boot: the game's main function, GameState's start values, the unit quad and
+// the idle thread (0x00206A00..0x00209C68), and the console boot entry with
+// its empty neighbour (0x0022BD60, 0x0022BE0C).
+#include "guest/call.h"
+#include "guest/registry.h"
+#include "guest/sym.h"
+#include "kernel/boot.h"
+#include "kernel/game_state.h"
+#include "kernel/kernel_words.h"
+#include "kernel/thread_priorities.h"
+#include "runtime/runtime.h"
+
+namespace kernel {
+
+using guest::call_guest;
+
+namespace {
+
+// A console vertex: s16 x, y, z, u16 flag, s16 s, t (10.5 fixed point), u8 r, g, b, a.
+struct QuadCorner {
+  int16_t x, z, s, t;
+};
+// A square of side 2 in the X/Z plane, 32 texels each way.
+constexpr QuadCorner kUnitQuad[4] = {{-1, 1, 0, 0}, {1, 1, 0x400, 0}, {1, -1, 0x400, 0x400}, {-1, -1, 0, 0x400}};
+constexpr uint32_t kVertexSize = 16;
+
+}  // namespace
+
+/// 0x00206A00 unit_quad_init: writes the four vertices of unit_quad_vertices
+/// (y 0, flag 0, opaque white) and nothing beyond them.
+void unit_quad_init(Guest& g) {
+  for (uint32_t i = 0; i < 4; i++) {
+    uint32_t v = words::kUnitQuadVertices + kVertexSize * i;
+    g.write_s16(v + 0x0, kUnitQuad[i].x);
+    g.write_s16(v + 0x2, 0);
+    g.write_s16(v + 0x4, kUnitQuad[i].z);
+    g.write_u16(v + 0x6, 0);
+    g.write_s16(v + 0x8, kUnitQuad[i].s);
+    g.write_s16(v + 0xA, kUnitQuad[i].t);
+    for (uint32_t c = 0; c < 4; c++) g.write_u8(v + 0xC + c, 255);
+  }
+}
+GUEST_ROUTINE(sym::unit_quad_init, unit_quad_init);
+
+/// 0x0020944C game_state_init: a0 GameState; the start values of the fields
+/// the kernel owns, the identity matrix, the unit quad and the cut-scene record.
+void game_state_init(Guest& g, uint32_t gs) {
+  call_guest(g, sym::game_options_init, gs + GameState::game_options);
+  g.write(gs, GameState::sound_mute, 0);
+  words::display_list_head.set(g, 0);
+  g.write(gs, GameState::pause_menus, 0);
+  g.write(gs, GameState::paused, 0);
+  call_guest(g, sym::mtx_fixed_identity, words::kIdentityMtx);
+  unit_quad_init(g);
+  call_guest(g, sym::cutscene_init);
+}
+GUEST_ROUTINE(sym::game_state_init, game_state_init);
+
+/// 0x002094E8 idle_thread_start: a0 GameState (not read); creates and starts
+/// the idle thread at its creation priority.
+void idle_thread_start(Guest& g, uint32_t) {
+  call_guest(g, sym::create_thread_recomp, kIdleThread.record, kIdleThread.id, sym::idle_thread, 0u,
+             kIdleThread.stack_top, thread_priorities::idle.get(g));
+  call_guest(g, sym::start_thread_recomp, kIdleThread.record);
+}
+GUEST_ROUTINE(sym::idle_thread_start, idle_thread_start);
+
+/// 0x00209544 idle_thread: a0 its argument, handed on to the main thread.
+/// Starts the main thread, lowers its own priority and idles for good; on
+/// this platform the idle body is the runtime's idle loop, which delivers
+/// host messages and runs whoever is ready.
+void idle_thread(Guest& g, uint32_t arg) {
+  call_guest(g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, arg,
+             kMainThread.stack_top, thread_priorities::main.get(g));
+  call_guest(g, sym::start_thread_recomp, kMainThread.record);
+  call_guest(g, sym::set_thread_priority_recomp, 0u, thread_priorities::idle_after_start.get(g));
+  rt::run_idle_loop(g.rdram(), g.ctx());
+}
+GUEST_ROUTINE(sym::idle_thread, idle_thread);
+
+/// 0x00209C68 game_main: clears GameState, gives it its start values and
+/// starts the idle thread; returns to the port's game entry.
+void game_main(Guest& g) {
+  call_guest(g, sym::mem_set, GameState::base, 0u, GameState::size);
+  game_state_init(g, GameState::base);
+  idle_thread_start(g, GameState::base);
+}
+GUEST_ROUTINE(sym::game_main, game_main);
+
+/// 0x0022BD60 boot_entry: the console's boot entry (cartridge copy, clearing
+/// the uninitialised data, then game_main). The port's game entry does all of
+/// that itself and calls game_main directly, so this only stands in the
+/// function table and answers 0.
+int32_t boot_entry(Guest&) { return 0; }
+GUEST_ROUTINE(sym::boot_entry, boot_entry);
+
+/// 0x0022BE0C: empty; nothing calls it.
+void func_0022BE0C(Guest&) {}
+GUEST_ROUTINE(sym::func_0022BE0C, func_0022BE0C);
+
+}  // namespace kernel

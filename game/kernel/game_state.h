@@ -1,0 +1,64 @@
+// GameState: the game's one top-level record (0xB110 bytes at 0x800C4760),
+// cleared once at boot and never freed. Its sub-records sit at fixed offsets;
+// their insides belong to the subsystems named beside them.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/field.h"
+
+namespace kernel {
+
+using guest::Field;
+
+struct GameState {
+  static constexpr uint32_t base = 0x800C4760;
+
+  static constexpr uint32_t frames = 0x0000;                   // three FrameRecords (frame_record.h)
+  static constexpr Field<uint32_t> current_frame{0x0318};      // FrameRecord being built
+  static constexpr Field<uint32_t> data_rom_address{0x031C};   // main data container; read by the World's loads
+  static constexpr uint32_t world = 0x0320;                    // World, 0x18F0 bytes (level and world)
+  static constexpr uint32_t text_state = 0x1C10;               // TextState, 0xA98 bytes (2D drawing)
+  static constexpr uint32_t model_system = 0x26A8;             // ModelSystem, 0x7530 bytes (rendering)
+  static constexpr uint32_t player_manager = 0x9BD8;           // PlayerManager, 252 bytes (players)
+  static constexpr uint32_t screen = 0x9CD8;                   // Screen, 0x12D8 bytes (scene views)
+  static constexpr uint32_t root_view = 0x9D18;                // the Screen's root View
+  static constexpr uint32_t menu_manager = 0xA240;             // list of open menus (front end)
+  static constexpr uint32_t game_options = 0xAFB0;             // GameOptions, up to +0xB0CB (front end)
+  static constexpr Field<float> mode_time{0xB0CC};             // 0 at each switch, + frame_step per frame
+  static constexpr Field<int32_t> mode{0xB0D0};                // GameModeTable row; -1 before the first, 16 switching
+  static constexpr Field<int32_t> mode_request{0xB0D4};        // the mode to switch to
+  static constexpr Field<uint16_t> fade_state{0xB0D8};         // 0 none, 1 fading in, 2 fading out
+  static constexpr Field<float> fade_level{0xB0DC};            // mode-switch fade; 0 black
+  static constexpr Field<int32_t> sound_mute{0xB0E8};          // 1 for good after the reset notice
+  static constexpr Field<int32_t> pause_menus{0xB0EC};         // open menus, counted in play mode
+  static constexpr Field<int32_t> paused{0xB0F0};              // non-zero while the pause menu freezes play
+  static constexpr uint32_t size = 0xB110;
+
+  static constexpr uint32_t at(uint32_t off) { return base + off; }
+};
+static_assert(GameState::world + 0x18F0 == GameState::text_state);
+static_assert(GameState::text_state + 0xA98 == GameState::model_system);
+static_assert(GameState::model_system + 0x7530 == GameState::player_manager);
+static_assert(GameState::screen + 0x40 == GameState::root_view);
+static_assert(GameState::root_view + 0x528 == GameState::menu_manager);
+static_assert(GameState::screen + 0x12D8 == GameState::game_options);
+static_assert(GameState::paused.end() <= GameState::size);
+
+// Game modes whose numbers the kernel's code fixes.
+inline constexpr int32_t kModeStartPressed = 0;  // first mode when a controller shows START at boot
+inline constexpr int32_t kModeFirst = 1;         // first mode otherwise
+inline constexpr int32_t kModePlay = 13;         // the only mode that counts pause menus
+inline constexpr int32_t kModeSwitching = 16;    // no frame is built while it is current
+
+// The few fields of other subsystems' sub-records that the kernel reads or
+// writes; the owners' headers take them over when they land.
+struct PlayerManagerFields {
+  static constexpr uint32_t in_play = 0x20;                 // ListHeader of the players in play
+  static constexpr Field<int32_t> in_play_count{0x30};      // its count
+};
+struct GameOptionsFields {
+  static constexpr Field<uint8_t> controllers_found{0x1E};  // controllers found at boot, when 2 or more
+};
+
+}  // namespace kernel

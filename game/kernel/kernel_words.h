@@ -1,0 +1,115 @@
+// The kernel words of boot, the main thread and the frame code, the
+// constants of the game's data image they read, and the words of other
+// subsystems they touch. Values of the data image come from the user's ROM;
+// the code reads them at these addresses and carries no copies.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/global.h"
+#include "kernel/frame_step.h"
+
+namespace kernel {
+
+using guest::Global;
+
+namespace words {
+// --- set up by the main thread ---
+inline constexpr Global<int32_t> free_frames{0x800CFC74};        // frames that may start without a frame_done
+inline constexpr Global<float> frame_rate_base{0x800CFBFC};      // divisor of the time-step formula
+inline constexpr Global<uint32_t> mode_frame_count{0x800AB6B0};  // frames advanced since the mode's init
+// The scheduler's retrace and swap bookkeeping (and two history words), all
+// cleared by the main thread before the scheduler starts.
+inline constexpr uint32_t kSchedPacingWords[] = {0x800CF8E0, 0x800CFE8C, 0x800CFBF8, 0x800CFBF0,
+                                                 0x800CFBF4, 0x800C4750, 0x800C4754, 0x800CFE84,
+                                                 0x800CFE88, 0x800CFC70, 0x800CF874};
+
+// --- frame timing ---
+inline constexpr Global<float> frame_step{kFrameStep};          // every per-frame rate is multiplied by it
+inline constexpr Global<uint64_t> frame_stamp{0x800AB6A0};      // console count at the previous frame_update
+inline constexpr Global<uint32_t> frame_divisor{0x800CF870};    // retraces per frame, 2 or more
+// Retraces taken by the last four graphics frames, newest first; shifted by
+// the scheduler when a graphics task completes.
+inline constexpr Global<uint32_t> frame_time_history[4] = {{0x800CFC70}, {0x800C4754}, {0x800CF874}, {0x800CFBF4}};
+inline constexpr Global<uint32_t> frame_counter{0x800AB6AC};    // frames advanced since boot
+inline constexpr Global<uint32_t> frame_parity{0x800AB6B4};     // 0 or 1, flips every frame
+inline constexpr Global<uint32_t> display_list_head{0x800CFEA8};  // next free 8-byte command
+// One console viewport per parity: s16 scale {w*2, h*2, 0x3FF, 0}, s16
+// translation {w*2, h*2, 0, 0}.
+inline constexpr uint32_t kFrameViewports = 0x800CFC08;
+inline constexpr uint32_t kViewportSize = 16;
+
+// --- built at boot ---
+inline constexpr uint32_t kUnitQuadVertices = 0x800CF8A0;  // 4 console vertices of 16 bytes
+inline constexpr uint32_t kIdentityMtx = 0x800CFC30;       // 64-byte fixed-point identity
+}  // namespace words
+
+// Constants of the game's data image.
+namespace data {
+inline constexpr Global<uint32_t> tv_type{0x80000300};            // the console boot's OS global
+inline constexpr Global<float> frame_rate_base_tv0{0x800A763C};   // taken when tv_type is 0
+inline constexpr Global<float> frame_rate_base_other{0x800A7640};
+inline constexpr uint32_t kBootTextFormat = 0x800A761C;  // formatted at start-up with two texts
+inline constexpr uint32_t kBootTextArg1 = 0x800A7624;
+inline constexpr uint32_t kBootTextArg2 = 0x800A7630;
+inline constexpr Global<uint32_t> frame_record_count{0x800C1A10};  // FrameRecords in rotation
+inline constexpr Global<float> step1{0x800A7644};    // cut-scene step: micros x step1 x step2
+inline constexpr Global<float> step2{0x800A7648};
+inline constexpr Global<float> scissor{0x800A7618};  // screen size to scissor units
+
+// The fade of the mode switch, and the stand-alone copies with constants of their own.
+struct FadeStepConstants {
+  Global<float> rate, dark, switch_level, min_step, fixed, top;
+};
+struct FadeDrawConstants {
+  Global<float> full, alpha;
+};
+inline constexpr FadeStepConstants kFrameFadeStep{{0x800A7658}, {0x800A765C}, {0x800A7660},
+                                                  {0x800A7664}, {0x800A7668}, {0x800A766C}};
+inline constexpr FadeDrawConstants kFrameFadeDraw{{0x800A764C}, {0x800A7650}};
+inline constexpr FadeStepConstants kStandaloneFadeStep{{0x800A7708}, {0x800A770C}, {0x800A7710},
+                                                       {0x800A7714}, {0x800A7718}, {0x800A771C}};
+inline constexpr FadeDrawConstants kStandaloneFadeDraw{{0x800A7720}, {0x800A7724}};
+
+// Static display lists called at the start of every frame.
+inline constexpr uint32_t kFrameStaticList1 = 0x800B1020;
+inline constexpr uint32_t kFrameStaticList2 = 0x800B1050;
+// The graphics microcode and its yield buffer.
+inline constexpr uint32_t kGfxUcodeBoot = 0x800B7F90, kGfxUcodeBootSize = 0xD0;
+inline constexpr uint32_t kGfxUcode = 0x800B8060, kGfxUcodeSize = 0x1000;
+inline constexpr uint32_t kGfxUcodeData = 0x800BB3A0, kGfxUcodeDataSize = 0x800;
+inline constexpr uint32_t kGfxYieldData = 0x800F5C70, kGfxYieldDataSize = 0xC00;
+}  // namespace data
+
+// Words of other subsystems that the kernel reads or writes.
+namespace ext {
+// The front end's memory map record and the buffers it places.
+inline constexpr uint32_t kMemoryMap = 0x80106478;  // 24 bytes
+inline constexpr Global<uint32_t> rdp_output_size{0x80106464};
+inline constexpr Global<uint32_t> rdp_output{0x80106468};
+inline constexpr Global<uint32_t> frame_buffers[3] = {{0x8010646C}, {0x80106470}, {0x80106474}};
+inline constexpr Global<uint32_t> depth_buffer{0x80106490};
+inline constexpr Global<uint32_t> display_list_buffers[2] = {{0x80106498}, {0x8010649C}};  // by parity
+inline constexpr Global<uint32_t> start_controller{0x80106430};  // ControllerRecord that showed START at boot
+// The video mode's screen size and clear counter.
+inline constexpr Global<int32_t> screen_width{0x800BD998};
+inline constexpr Global<int32_t> screen_height{0x800BD99C};
+inline constexpr Global<int32_t> screen_clear_count{0x800BD9A8};  // frames still to clear to black
+// The controller service.
+inline constexpr uint32_t kControllerRecords = 0x800E63A8;  // channels 0-3, 0x230 bytes apart
+inline constexpr uint32_t kControllerRecordSize = 0x230;
+inline constexpr uint32_t kControllerPressed = 0xC4;        // published pressed events
+inline constexpr uint32_t kButtonStart = 0x1000;
+inline constexpr Global<uint8_t> controllers_present{0x800ADA72};
+// 2D drawing's HUD slide state: 3 falling.
+inline constexpr Global<uint32_t> hud_slide_state{0x800E9440};
+inline constexpr uint32_t kHudSlideFalling = 3;
+// The voice code's speaker pool.
+inline constexpr uint32_t kSpeakerPool = 0x800E9100;
+// The RCP scheduler (its layout is the scheduler's) and its thread's stack top.
+inline constexpr uint32_t kScheduler = 0x800CF8E8;
+inline constexpr uint32_t kSchedulerStackTop = 0x801058F0;
+inline constexpr uint32_t kRetracesPerNotice = 1;
+}  // namespace ext
+
+}  // namespace kernel

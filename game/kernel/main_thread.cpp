@@ -1,0 +1,191 @@
+// The main thread: start-up of every game service, the first game mode and
+// the main message loop (0x00207074), its restart entry (0x00209CAC), the
+// retrace notice (0x0020A028) and the per-frame controller publish
+// (0x0020A0D0).
+#include "kernel/main_thread.h"
+
+#include "guest/call.h"
+#include "guest/registry.h"
+#include "guest/sym.h"
+#include "kernel/frame.h"
+#include "kernel/game_mode_table.h"
+#include "kernel/game_state.h"
+#include "kernel/kernel_words.h"
+#include "kernel/main_queue.h"
+#include "kernel/thread_priorities.h"
+#include "runtime/runtime.h"
+
+namespace kernel {
+
+using guest::call_guest;
+
+namespace {
+
+// ROM address of the game's main data container.
+constexpr uint32_t kDataRomAddress = 0x9C8EFC;
+// Buffer of the text the start-up formats.
+constexpr uint32_t kBootTextBuffer = 0x800EC660;
+// FPU control bit the start-up sets: the divide-by-zero trap enable (the
+// runtime's wrapper keeps only the rounding mode).
+constexpr uint32_t kFpuDivideByZeroEnable = 0x400;
+constexpr int32_t kViManagerPriority = 254;
+
+void create_main_queue(Guest& g) {
+  call_guest(g, sym::create_message_queue_recomp, MainQueue::base, MainQueue::buffer, MainQueue::capacity);
+}
+
+// The scheduler thread, with the main thread as its client from then on.
+void start_scheduler(Guest& g) {
+  call_guest(g, sym::sched_init, ext::kScheduler, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), 0u,
+             ext::kRetracesPerNotice);
+  call_guest(g, sym::sched_add_client, ext::kScheduler, kMainSchedClient, MainQueue::base);
+}
+
+void fade_in_from_black(Guest& g, uint32_t gs) {
+  g.write(gs, GameState::fade_state, 1);
+  g.write(gs, GameState::fade_level, 0.0f);
+}
+
+// The first mode: 0 for the first controller record showing START (kept for
+// the front end), else 1; the first retrace switches into it.
+void choose_first_mode(Guest& g, uint32_t gs) {
+  int32_t first = kModeFirst;
+  for (uint32_t i = 0; i < 4; i++) {
+    uint32_t rec = ext::kControllerRecords + ext::kControllerRecordSize * i;
+    if (g.u32(rec + ext::kControllerPressed) & ext::kButtonStart) {
+      ext::start_controller.set(g, rec);
+      first = kModeStartPressed;
+      break;
+    }
+  }
+  g.write(gs, GameState::mode_request, first);
+  fade_in_from_black(g, gs);
+  g.write(gs, GameState::mode, kModeSwitching);
+}
+
+// The console is about to reset: fade out into mode 16 for good, with sound
+// muted and stopped, rumble and input off.
+void handle_reset(Guest& g, uint32_t gs) {
+  g.write(gs, GameState::fade_state, 2);
+  g.write(gs, GameState::mode_request, kModeSwitching);
+  g.write(gs, GameState::sound_mute, 1);
+  call_guest(g, sym::sound_stream_stop);
+  call_guest(g, sym::sound_stop_all);
+  call_guest(g, sym::sound_ambient_off);
+  call_guest(g, sym::music_play, -1, 0);
+  call_guest(g, sym::music_unduck);
+  call_guest(g, sym::music_stop);
+  call_guest(g, sym::rumble_init_all);
+  call_guest(g, sym::input_set_mode, 0);
+}
+
+}  // namespace
+
+/// 0x00207074 main_thread: a0 its argument (not read). Starts the game's
+/// services in a fixed order, chooses the first mode and runs the main
+/// message loop for ever.
+void main_thread(Guest& g, uint32_t) {
+  const uint32_t gs = GameState::base;
+  call_guest(g, sym::sprintf, kBootTextBuffer, data::kBootTextFormat, data::kBootTextArg1, data::kBootTextArg2);
+  uint32_t csr = call_guest<uint32_t>(g, sym::fpu_get_csr);
+  call_guest(g, sym::set_fpu_control_status_recomp, csr | kFpuDivideByZeroEnable);
+  call_guest(g, sym::sys_init);
+  call_guest(g, sym::create_vi_manager_recomp, kViManagerPriority);
+  call_guest(g, sym::vi_black_recomp, 1);
+  call_guest(g, sym::memmap_clear, ext::kMemoryMap);
+  call_guest(g, sym::memory_map_setup, ext::kMemoryMap);
+  call_guest(g, sym::vi_swap_buffer_recomp, ext::frame_buffers[0].get(g));
+  call_guest(g, sym::vi_black_recomp, 0);
+
+  words::frame_rate_base.set(
+      g, data::tv_type.get(g) == 0 ? data::frame_rate_base_tv0.get(g) : data::frame_rate_base_other.get(g));
+
+  // The received message lands in a word of this thread's stack.
+  guest::GuestFrame frame(g, 8);
+  const uint32_t msg_word = frame.addr();
+  words::free_frames.set(g, 2);
+  g.write_u32(msg_word, 0);
+  for (uint32_t w : words::kSchedPacingWords) g.write_u32(w, 0);
+  g.write(gs, GameState::mode, -1);
+  g.write(gs, GameState::mode_request, -1);
+  g.write(gs, GameState::mode_time, 0.0f);
+  words::mode_frame_count.set(g, 0);
+  g.write(gs, GameState::data_rom_address, kDataRomAddress);
+
+  create_main_queue(g);
+  start_scheduler(g);
+  fade_in_from_black(g, gs);
+  frame_records_init(g, gs);
+
+  call_guest(g, sym::sound_init);
+  call_guest(g, sym::func_00281720);
+  call_guest(g, sym::input_init);
+  uint8_t controllers = ext::controllers_present.get(g);
+  if (controllers >= 2) g.write(gs + GameState::game_options, GameOptionsFields::controllers_found, controllers);
+
+  call_guest(g, sym::screen_init, gs + GameState::screen);
+  call_guest(g, sym::player_manager_init, gs + GameState::player_manager);
+  call_guest(g, sym::collision_results_init);
+  call_guest(g, sym::world_boot_init, gs + GameState::world, g.read(gs, GameState::data_rom_address));
+  call_guest(g, sym::fonts_init, gs + GameState::text_state);
+  controllers_frame_step(g, gs);
+  choose_first_mode(g, gs);
+
+  for (;;) {
+    call_guest<int32_t>(g, sym::receive_message_recomp, MainQueue::base, msg_word, 1u);
+    int16_t type = g.read(g.u32(msg_word), MessageRecord::type);
+    rt::ring_log_event("main msg type", static_cast<uint32_t>(static_cast<int32_t>(type)), 0, 0);
+    switch (type) {
+      case kMsgFrameDone:
+        if (g.read(gs, GameState::mode) == kModeSwitching)
+          words::free_frames.set(g, words::free_frames.get(g) + 1);
+        else
+          frame_update(g, gs);
+        break;
+      case kMsgRetrace:
+        retrace_tick(g, gs);
+        break;
+      case kMsgReset:
+        handle_reset(g, gs);
+        break;
+      default:
+        break;
+    }
+  }
+}
+GUEST_ROUTINE(sym::main_thread, main_thread);
+
+/// 0x00209CAC main_services_restart: a0 GameState; repeats the queue,
+/// scheduler, fade, frame-record and sound parts of the start-up. Nothing in
+/// the game calls it.
+void main_services_restart(Guest& g, uint32_t gs) {
+  g.write(gs, GameState::data_rom_address, kDataRomAddress);
+  create_main_queue(g);
+  start_scheduler(g);
+  fade_in_from_black(g, gs);
+  frame_records_init(g, gs);
+  call_guest(g, sym::sound_init);
+}
+GUEST_ROUTINE(sym::main_services_restart, main_services_restart);
+
+/// 0x0020A028 retrace_tick: a0 GameState; the current mode's update, then
+/// one frame when a frame slot is free and no switch is under way.
+void retrace_tick(Guest& g, uint32_t gs) {
+  call_guest(g, sym::video_mode_refresh);
+  uint32_t update = g.read(GameModeTable::row(g.read(gs, GameState::mode)), GameModeRow::update);
+  if (update != 0) call_guest(g, update, gs);
+  // The update may have changed the mode.
+  if (g.read(gs, GameState::mode) != kModeSwitching && words::free_frames.get(g) > 0) {
+    words::free_frames.set(g, words::free_frames.get(g) - 1);
+    frame_update(g, gs);
+  }
+}
+GUEST_ROUTINE(sym::retrace_tick, retrace_tick);
+
+/// 0x0020A0D0 controllers_frame_step: a0 GameState (not read); publishes the
+/// events of the four controllers and the any-controller record, so that the
+/// events of one frame's retraces are seen together.
+void controllers_frame_step(Guest& g, uint32_t) { call_guest(g, sym::input_publish_all); }
+GUEST_ROUTINE(sym::controllers_frame_step, controllers_frame_step);
+
+}  // namespace kernel

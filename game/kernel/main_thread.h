@@ -1,0 +1,17 @@
+// The main thread: start-up of the game's services and the main message loop.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/guest.h"
+
+namespace kernel {
+
+using guest::Guest;
+
+void main_thread(Guest& g, uint32_t arg);
+void main_services_restart(Guest& g, uint32_t gs);
+void retrace_tick(Guest& g, uint32_t gs);
+void controllers_frame_step(Guest& g, uint32_t gs);
+
+}  // namespace kernel

@@ -1,0 +1,40 @@
+// sys_init (0x0021DB50).
+#include "kernel/sys_init.h"
+
+#include "guest/call.h"
+#include "guest/registry.h"
+#include "guest/sym.h"
+#include "kernel/dma.h"
+#include "kernel/heap.h"
+#include "kernel/vmem.h"
+#include "kernel/worker.h"
+
+namespace kernel {
+
+static_assert(DmaRecord::base + DmaRecord::size == SysMemory::base);
+static_assert(SysMemory::base + SysMemory::size == WorkerRecord::base);
+
+namespace {
+constexpr uint32_t kRam4MiB = 0x400000;
+// Kept out of the heap above 4 MiB: paging puts its copy of the second code
+// section there.
+constexpr uint32_t kTopReserve = 0x80000;
+}  // namespace
+
+/// 0x0021DB50 sys_init: sizes, clears and creates the game heap, then starts
+/// the worker, the DMA thread, paging and the resource manager.
+void sys_init(Guest& g) {
+  uint32_t ram = guest::call_guest<uint32_t>(g, sym::get_memory_size_recomp);
+  uint32_t end = 0x80000000u + ram - (ram == kRam4MiB ? 0 : kTopReserve);
+  g.write(SysMemory::base, SysMemory::ram_size, ram);
+  g.write(SysMemory::base, SysMemory::heap_end, end);
+  guest::call_guest(g, sym::mem_set, kGameHeapStart, 0, end - kGameHeapStart);
+  heap_init(g, kGameHeap, kGameHeapStart, end - kGameHeapStart);
+  worker_start(g, WorkerRecord::base, kWorkerThreadId);
+  dma_thread_start(g, DmaRecord::base, kDmaThreadId);
+  vmem_init(g);
+  guest::call_guest(g, sym::res_init, 0, kResourceLoaderThreadId);
+}
+GUEST_ROUTINE(sym::sys_init, sys_init);
+
+}  // namespace kernel

@@ -1,0 +1,29 @@
+// The kernel's subsystem start-up, called once by the main thread: the game
+// heap, the worker and DMA threads, paging and the resource manager.
+#pragma once
+
+#include <cstdint>
+
+#include "guest/guest.h"
+
+namespace kernel {
+
+using guest::Field;
+using guest::Guest;
+
+// Words that sys_init sets; boot code reads them to lay out frame buffers.
+struct SysMemory {
+  static constexpr uint32_t base = 0x800E3F98;
+  static constexpr Field<uint32_t> ram_size{0x00};  // the OS's memory size (8 MiB here)
+  static constexpr Field<uint32_t> heap_end{0x04};  // game heap end, exclusive
+  static constexpr uint32_t size = 0x08;
+};
+
+// Thread ids the kernel gives its service threads.
+inline constexpr int32_t kWorkerThreadId = 3;
+inline constexpr int32_t kDmaThreadId = 4;
+inline constexpr int32_t kResourceLoaderThreadId = 5;
+
+void sys_init(Guest& g);
+
+}  // namespace kernel

@@ -1,0 +1,55 @@
+// The game entry and the 64-bit FPU mode of every guest thread.
+#include "tf_os/entry.h"
+
+#include "guest/guest.h"
+#include "guest/memory_map.h"
+#include "guest/sections.h"
+#include "guest/sym.h"
+#include "runtime/error.h"
+#include "runtime/os_wrappers.h"
+#include "runtime/port/guest_memory.h"
+#include "runtime/sections.h"
+#include "shared/port_state.h"
+
+namespace tf {
+
+namespace {
+
+// The game's code window: physical memory from 0 at guest virtual 0x00200000.
+constexpr uint32_t kCodeViewVaddr = 0x00200000;
+constexpr uint32_t kCodeViewSize = 0x200000;
+// The game's uninitialised data, which the console's boot clears.
+constexpr uint32_t kBssStart = 0x800C4000;
+constexpr uint32_t kBssEnd = 0x80120000;
+static_assert(guest::memory_map::kRegions[2].start == kBssStart && guest::memory_map::kRegions[2].end == kBssEnd);
+constexpr uint32_t kStackTop = 0x803FFFA8;
+
+}  // namespace
+
+const EntryCalls& runtime_entry_calls() {
+  static const EntryCalls calls{rt::map_code_view, rt::load_sections_for_rom_range};
+  return calls;
+}
+
+void enter_game(uint8_t* rdram, recomp_context* ctx, const EntryCalls& calls) {
+  game_rdram.store(rdram);
+  if (!calls.map_code_view(kCodeViewVaddr, 0, kCodeViewSize)) {
+    rt::error_report("Failed to map the game's code view (TLB entry 31).");
+    rt::fatal_exit(1, __FILE__, __LINE__, "recomp_entrypoint");
+  }
+  for (const guest::CodeSection& s : guest::kCodeSections) calls.load_sections_for_rom_range(s.rom_addr, s.ram_addr, s.size);
+  gmem::fill(rdram, kBssStart, 0, kBssEnd - kBssStart);
+  ctx->r[reg::sp] = guest::sign_extend(kStackTop);
+  initialize_os_recomp(rdram, ctx);
+  // Called as the boot code would, with sp exactly at the stack top.
+  rt::get_function(sym::game_main)(rdram, ctx);
+}
+
+void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx) { enter_game(rdram, ctx, runtime_entry_calls()); }
+
+void set_fpu_64bit_mode(uint8_t*, recomp_context* ctx) {
+  ctx->f_odd = &ctx->f[1];
+  ctx->fpu_64bit_mode = 1;
+}
+
+}  // namespace tf

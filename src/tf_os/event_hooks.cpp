@@ -1,0 +1,62 @@
+// Event registrations, cartridge DMA and the Controller Pak probe brackets.
+#include <cstdio>
+#include <cstdlib>
+
+#include "guest/guest.h"
+#include "runtime/runtime.h"
+#include "tf_os/hooks.h"
+
+namespace tf {
+
+namespace {
+
+// Console event numbers the port keeps for itself.
+constexpr uint32_t kEventAi = 6;
+constexpr uint32_t kEventPi = 8;
+constexpr uint32_t kCartAddressMask = 0x0FFFFFFF;
+constexpr uint32_t kCartBase = 0x10000000;
+constexpr int kTraceLines = 400;
+
+bool trace_on() {
+  static const bool on = std::getenv("TF_TRACE") != nullptr;
+  return on;
+}
+
+}  // namespace
+
+void set_event_message_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  const uint32_t event = g.a0(), queue = g.a1(), msg = g.a2();
+  OsHookState& s = os_hook_state();
+  if (event == kEventAi) {
+    // The runtime never learns of it: vi_tick_hook sends the audio messages.
+    s.ai_event.store(queue, msg);
+    return;
+  }
+  if (event == kEventPi) s.pi_event.store(queue, msg);
+  rt::set_event_message(event, queue, msg);
+}
+
+void pi_dma_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  const uint32_t direction = g.a0(), cart = g.a1(), ram = g.a2(), size = g.a3();
+  if (trace_on()) {
+    static std::atomic<int> lines{0};
+    if (lines.fetch_add(1) < kTraceLines)
+      fprintf(stderr, "[tf] pi dma dir=%u rom=%08X ram=%08X size=%X\n", direction, cart, ram, size);
+  }
+  // The runtime's copy reads zeros beyond the end of the ROM image.
+  if (direction == 0)
+    rt::copy_from_rom(rdram, ram, (cart & kCartAddressMask) | kCartBase, size);
+  else
+    fprintf(stderr, "[tf] osPiRawStartDma: write to cart %08X ignored\n", cart);
+  uint32_t queue, msg;
+  if (os_hook_state().pi_event.load(queue, msg)) rt::send_message(rdram, ctx, queue, msg);
+  g.set_v0(0);
+}
+
+void pak_probe_begin_hook(uint8_t*, recomp_context*) {}
+
+void pak_probe_end_hook(uint8_t*, recomp_context*) {}
+
+}  // namespace tf

@@ -1,0 +1,65 @@
+// TLB entries as code views, and paged regions committed and filled at once,
+// so that the game's paging always finds its pages present.
+#include <algorithm>
+#include <cstdio>
+
+#include "guest/guest.h"
+#include "runtime/port/guest_memory.h"
+#include "runtime/runtime.h"
+#include "tf_os/hooks.h"
+
+namespace tf {
+
+namespace {
+
+constexpr uint32_t kNoPage = 0xFFFFFFFF;
+// Bits of (page mask + 0x2000) that mean pages below 64 KiB, the view grain.
+constexpr uint32_t kSmallPageBits = 0x1FFFE;
+constexpr uint64_t kRegionGrain = 0x1000;
+// The code views span 0x00200000 up to the end of the paged section's window.
+constexpr uint64_t kCodeViewsStart = 0x00200000;
+constexpr uint64_t kCodeViewsLast = 0x0047FFFF;
+constexpr uint32_t kCartBase = 0x10000000;
+
+}  // namespace
+
+void map_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  const uint32_t index = g.a0(), mask = g.a1(), vaddr = g.a2(), even = g.a3(), odd = g.stack_arg(4);
+  fprintf(stderr, "[tf] osMapTLB index=%u mask=%05X vaddr=%08X even=%08X odd=%08X\n", index, mask, vaddr, even, odd);
+  const uint32_t span = mask + 0x2000;
+  const uint32_t page = span / 2;
+  if (span & kSmallPageBits) {
+    fprintf(stderr, "[tf] osMapTLB: page size %X is below 64KB, not mapped\n", page);
+    return;
+  }
+  if (even != kNoPage && !rt::map_code_view(vaddr, even, page)) fprintf(stderr, "[tf] osMapTLB: even page map failed\n");
+  if (odd != kNoPage && !rt::map_code_view(vaddr + page, odd, page))
+    fprintf(stderr, "[tf] osMapTLB: odd page map failed\n");
+}
+
+void unmap_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  fprintf(stderr, "[tf] osUnmapTLB index=%u (ignored)\n", g.a0());
+}
+
+void faulted_thread_hook(uint8_t* rdram, recomp_context* ctx) { guest::Guest(rdram, ctx).set_v0(0); }
+
+void vm_region_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  const uint32_t vaddr = g.v0(), size = g.gpr(reg::s2), rom = g.gpr(reg::s3);
+  fprintf(stderr, "[tf] vm region: vaddr=%08X size=%X rom=%X\n", vaddr, size, rom);
+  const uint64_t rounded = (uint64_t{size} + kRegionGrain - 1) & ~(kRegionGrain - 1);
+  if (vaddr <= kCodeViewsLast && vaddr + rounded > kCodeViewsStart) {
+    fprintf(stderr, "[tf] vm region overlaps a code view, not mapped\n");
+    return;
+  }
+  if (!rt::commit_vm_region(vaddr, static_cast<uint32_t>(rounded))) {
+    fprintf(stderr, "[tf] vm region: commit failed\n");
+    return;
+  }
+  const size_t rom_size = rt::rom_size();
+  if (rom < rom_size) rt::copy_from_rom(rdram, vaddr, rom + kCartBase, std::min<size_t>(rounded, rom_size - rom));
+}
+
+}  // namespace tf

@@ -1,0 +1,46 @@
+// The view-cull widening: on a window wider than 4:3 with the picture
+// expanded, the game's culling half-angle is widened to match, so that what
+// the wider picture shows is not culled at its sides.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "guest/guest.h"
+#include "shared/port_state.h"
+#include "tf_os/hooks.h"
+
+namespace tf {
+
+namespace {
+
+constexpr float kFourThirds = 1.3333334f;
+constexpr float kWideEnough = 1.001f;
+constexpr float kMinAngle = 0.01f, kMaxAngle = 1.5f;  // radians; outside this the angle is left alone
+constexpr float kMargin = 1.04f;
+constexpr float kWidest = 1.48f;
+constexpr int kAngleReg = 21, kFactorReg = 22;
+
+// TF_CULL_EXTRA_DEG in radians; 0 when unset.
+float extra_angle() {
+  static const float extra = [] {
+    const char* text = std::getenv("TF_CULL_EXTRA_DEG");
+    return text ? static_cast<float>(std::atof(text) * 3.1415927 / 180.0) : 0.0f;
+  }();
+  return extra;
+}
+
+}  // namespace
+
+void widen_view_cull_hook(uint8_t* rdram, recomp_context* ctx) {
+  guest::Guest g(rdram, ctx);
+  const float widen = expand_aspect_ratio.load() / kFourThirds;
+  if (!(widen > kWideEnough)) return;
+  const float factor = g.fpr_f32(kFactorReg);
+  const float angle = g.fpr_f32(kAngleReg) * factor;
+  if (!(factor > 0.0f) || !(angle > kMinAngle && angle < kMaxAngle)) return;
+  const float wide = std::atan(std::tan(angle) * widen) * kMargin + extra_angle();
+  // The game's next instruction multiplies f21 by f22 again.
+  g.set_fpr_f32(kAngleReg, std::min(kWidest, wide) / factor);
+}
+
+}  // namespace tf

@@ -1,0 +1,58 @@
+// The fixture of the kernel's boot, main-thread and frame tests: a fresh
+// runtime in test mode with the fixture data, every neighbouring service
+// faked, and helpers to run the main thread and talk to its queue.
+#pragma once
+
+#include "guest/call.h"
+#include "guest/sym.h"
+#include "kernel/frame_record.h"
+#include "kernel/game_state.h"
+#include "kernel/kernel_services.h"
+#include "kernel/kernel_words.h"
+#include "kernel/main_queue.h"
+#include "kernel/thread_priorities.h"
+#include "runtime/runtime_fixture.h"
+
+namespace kerneltest {
+
+inline constexpr uint32_t kGs = kernel::GameState::base;
+inline uint32_t frame_record(uint32_t i) { return kGs + kernel::FrameRecord::size * i; }
+
+class KernelTest : public rttest::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    write_fixture_data(g);
+    g.write_u32(0x80000300, 1);  // the TV type the runtime's start leaves
+    capture_ring_events();
+    services.install(false);
+  }
+
+  // The main thread as the idle thread creates it; returns once it waits in
+  // its loop.
+  void start_main_thread() {
+    using kernel::kMainThread;
+    guest::call_guest(g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
+                      kMainThread.stack_top, kMainPriority);
+    guest::call_guest(g, sym::start_thread_recomp, kMainThread.record);
+    settle();
+  }
+  // A message to main_queue, handled before this returns.
+  void post(uint32_t msg) {
+    runtime->post(kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
+    settle();
+  }
+  void retrace() { post(kernel::ext::kScheduler); }  // the scheduler's retrace_msg
+  // Every frame handed over so far is done.
+  void answer_frames() {
+    for (uint32_t rec : services.take_unanswered()) post(rec + kernel::FrameRecord::done_msg);
+  }
+  template <class T>
+  T state(guest::Field<T> f) const {
+    return g.read(kGs, f);
+  }
+
+  KernelServices services{fakes};
+};
+
+}  // namespace kerneltest

@@ -1,0 +1,66 @@
+// sys_init on the runtime stand-in: the heap's size from the memory size, the
+// cleared range, and the service threads and paging started in order.
+#include <gtest/gtest.h>
+
+#include "guest/sym.h"
+#include "kernel/boot_words.h"
+#include "kernel/dma.h"
+#include "kernel/heap.h"
+#include "kernel/invariants.h"
+#include "kernel/service_fixture.h"
+#include "kernel/sys_init.h"
+#include "kernel/vmem.h"
+#include "kernel/worker.h"
+
+namespace {
+
+using guest::call_guest;
+using guest::Guest;
+using kernel::SysMemory;
+using kerneltest::hex;
+
+struct Case {
+  const char* name;
+  uint32_t memory_size;
+  uint32_t heap_end;
+  uint16_t first_tlb;  // 1 when the code section was copied and mapped
+};
+
+class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    uint32_t size = GetParam().memory_size;
+    g.write_u32(kernel::kOsMemorySize, size);
+    fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
+    // The heap range is where the test threads live: record, don't clear.
+    fake(sym::mem_set, [this](Guest& tg) { note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
+    fake(sym::res_init, [this](Guest& tg) { note("res_init " + hex(tg.a0()) + " " + hex(tg.a1())); });
+  }
+};
+
+TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
+  const Case& c = GetParam();
+  run_on_thread(1, 10, [](Guest& tg) { call_guest(tg, sym::sys_init); });
+  EXPECT_EQ(g.read(SysMemory::base, SysMemory::ram_size), c.memory_size);
+  EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
+  EXPECT_EQ(events.back(), "res_init 0 5");
+  EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
+  EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
+  EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);
+  EXPECT_EQ(g.u32(kernel::WorkerRecord::base + rt::thread_record::id), 3u);
+  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + rt::thread_record::priority), kerneltest::kWorkerPriority);
+  EXPECT_EQ(g.u32(kernel::DmaRecord::base + rt::thread_record::id), 4u);
+  EXPECT_EQ(g.s32(kernel::DmaRecord::base + rt::thread_record::priority), kerneltest::kDmaPriority);
+  EXPECT_EQ(g.u16(kernel::vm::kFirstTlb), c.first_tlb);
+  EXPECT_EQ(g.u32(kernel::vm::kPagerThread + rt::thread_record::id), 99u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memory, SysInitTest,
+                         ::testing::Values(Case{"EightMiBKeepsTheTop512KiBOut", 0x800000, 0x80780000, 1},
+                                           Case{"FourMiBUsesAllOfIt", 0x400000, 0x80400000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

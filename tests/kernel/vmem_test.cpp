@@ -1,0 +1,238 @@
+// Virtual-memory paging on the runtime stand-in with the DMA thread and a ROM
+// fixture: start-up with 8 and 4 MiB, region registration, and the demand
+// paging that runs only where faults are delivered.
+#include <gtest/gtest.h>
+
+#include "guest/sym.h"
+#include "kernel/boot_words.h"
+#include "kernel/dma.h"
+#include "kernel/service_fixture.h"
+#include "kernel/vmem.h"
+
+namespace {
+
+using guest::call_guest;
+using guest::Guest;
+using kernel::PageSlot;
+using kernel::TlbEntry;
+using kernel::VmRegion;
+using kernel::VmStats;
+using kerneltest::TlbCall;
+namespace vm = kernel::vm;
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+constexpr int kMain = 1;
+
+class VmemTest : public kerneltest::ServiceTest {
+ protected:
+  void SetUp() override {
+    ServiceTest::SetUp();
+    call_guest(g, sym::dma_thread_start, kernel::DmaRecord::base, 4);
+    settle();
+    event_calls.clear();
+  }
+  void init(uint32_t memory_size) {
+    g.write_u32(kernel::kOsMemorySize, memory_size);
+    run_on_thread(kMain, 10, [](Guest& tg) { call_guest(tg, sym::vmem_init); });
+  }
+  uint32_t register_region(uint32_t size, uint32_t rom) {
+    uint32_t vaddr = 0;
+    run_on_thread(next_id++, 10, [&](Guest& tg) { vaddr = call_guest<uint32_t>(tg, sym::vmem_region_register, size, 0u, rom); });
+    return vaddr;
+  }
+  std::vector<uint32_t> lru_order() {
+    std::vector<uint32_t> order;
+    for (uint32_t s = g.u32(vm::kLru); s != 0 && order.size() <= vm::kSlotCount; s = g.read(s, PageSlot::next))
+      order.push_back((s - vm::kSlots) / PageSlot::size);
+    return order;
+  }
+  // A stopped guest thread that has taken a TLB miss at bad_vaddr; the fault
+  // event's message goes to the paging queue and the pager serves it.
+  void fault_at(uint32_t bad_vaddr, uint32_t cause = 8) {
+    int id = next_id++;
+    spawn(id, 10, [this, id](Guest&) { note("thread " + std::to_string(id) + " resumed"); }, false);
+    g.write_u32(record(id) + 0x120, cause);
+    g.write_u32(record(id) + 0x124, bad_vaddr);
+    faulted_thread = record(id);
+    runtime->post(vm::kQueue, vm::kFaultMessage, false, rt::MessageKind::timer);
+    settle();
+  }
+  uint32_t stat(guest::Field<uint32_t> f) { return g.read(VmStats::base, f); }
+  int next_id = 2;
+};
+
+struct InitCase {
+  const char* name;
+  uint32_t memory_size;
+  bool copied;
+};
+class VmemInitTest : public VmemTest, public ::testing::WithParamInterface<InitCase> {};
+
+// With 8 MiB the section is copied to the top 512 KiB and mapped in entry 0;
+// with 4 MiB nothing is copied or mapped. Either way the paging machinery
+// waits idle.
+TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
+  const InitCase& c = GetParam();
+  init(c.memory_size);
+  if (c.copied) {
+    uint32_t total = 0;
+    for (const kerneltest::DmaCall& d : dma_calls) {
+      EXPECT_EQ(d.rom, 0xB00C4000 + total);
+      EXPECT_EQ(d.ram, 0x80780000 + total);
+      total += d.size;
+    }
+    EXPECT_EQ(total, 0x16EA0u);
+    EXPECT_EQ(first_mismatch(0x80780000, 0xC4000, 0x16EA0), -1);
+    ASSERT_EQ(tlb_maps.size(), 1u);
+    EXPECT_EQ(tlb_maps[0], (TlbCall{0, 0x7E000, 0x00400000, 0x780000, 0x7C0000, 7}));
+    EXPECT_EQ(g.u32(0x00416A78), rom_word(0xC4000 + 0x16A78)) << "the section's data through its mapping";
+    g.write_u32(0x807C0010, 0x12345678);
+    EXPECT_EQ(g.u32(0x00440010), 0x12345678u) << "the upper 256 KiB page";
+  } else {
+    EXPECT_TRUE(dma_calls.empty());
+    EXPECT_TRUE(tlb_maps.empty());
+  }
+  EXPECT_EQ(g.u16(vm::kFirstTlb), c.copied ? 1 : 0);
+  EXPECT_EQ(g.u16(vm::kNextTlb), c.copied ? 1 : 0);
+  // The idle paging machinery.
+  EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::first_page), 0x400);
+  EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::page_count), 0x80);
+  EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::rom), 0xB00C4000u);
+  EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::page_map), vm::kCodePageMap);
+  EXPECT_EQ(g.u8(vm::kCodePageMap + 0x7F), 0xFF);
+  std::vector<uint32_t> in_order;
+  for (uint32_t i = 0; i < vm::kSlotCount; i++) {
+    in_order.push_back(i);
+    EXPECT_EQ(g.read(vm::slot(i), PageSlot::page), 0xFFFF);
+    EXPECT_EQ(g.read(vm::slot(i), PageSlot::frame), i);
+    EXPECT_EQ(g.read(vm::slot(i), PageSlot::tlb), 0xFF);
+    EXPECT_EQ(g.read(vm::tlb_entry(i), TlbEntry::pair_page), 0xFFFF);
+  }
+  EXPECT_EQ(lru_order(), in_order);
+  EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
+  for (uint32_t i = 0; i < vm::kRequestCount; i++) EXPECT_EQ(g.u32(vm::kFreeRequestsBuffer + 4 * i), vm::request(i));
+  ASSERT_EQ(event_calls.size(), 1u);
+  EXPECT_EQ(event_calls[0], (kerneltest::EventCall{12, vm::kQueue, vm::kFaultMessage}));
+  EXPECT_EQ(g.s32(vm::kPagerThread + rt::thread_record::priority), 147);
+  EXPECT_EQ(g.s32(vm::kLoaderThread + rt::thread_record::priority), 148);
+}
+INSTANTIATE_TEST_SUITE_P(Memory, VmemInitTest,
+                         ::testing::Values(InitCase{"EightMiB", 0x800000, true}, InitCase{"FourMiB", 0x400000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RegionCase {
+  const char* name;
+  std::vector<uint32_t> sizes;
+  std::vector<uint32_t> vaddrs;
+};
+class VmemRegionTest : public VmemTest, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(VmemRegionTest, RegionsFollowEachOtherFromTheNextEvenPage) {
+  const RegionCase& c = GetParam();
+  init(0x800000);
+  allocs.clear();
+  region_calls.clear();
+  uint32_t rom = 0x100000;
+  for (size_t i = 0; i < c.sizes.size(); i++) {
+    uint32_t size = c.sizes[i], pages = (size + 0xFFF) / 0x1000, map_bytes = (pages + 1) & ~1u;
+    EXPECT_EQ(register_region(size, rom), c.vaddrs[i]);
+    ASSERT_EQ(allocs.size(), i + 1);
+    EXPECT_EQ(allocs[i].size, map_bytes + 24 + 4 * pages);
+    EXPECT_EQ(allocs[i].flags, 3u);
+    EXPECT_EQ(region_calls.back(), (kerneltest::RegionCall{c.vaddrs[i], size, rom}));
+    uint32_t region = g.u32(allocs[i].handle);
+    EXPECT_EQ(g.read(region, VmRegion::first_page), c.vaddrs[i] / 0x1000);
+    EXPECT_EQ(g.read(region, VmRegion::page_count), pages);
+    EXPECT_EQ(g.read(region, VmRegion::rom), rom);
+    EXPECT_EQ(g.read(region, VmRegion::handle), allocs[i].handle);
+    EXPECT_EQ(g.read(region, VmRegion::page_map), region + 24);
+    EXPECT_EQ(g.u8(region + 24 + map_bytes - 1), 0xFF);
+    EXPECT_EQ(g.u32(c.vaddrs[i]), rom_word(rom)) << "committed and filled by the port";
+    rom += 0x100000;
+  }
+  uint32_t r = g.read(vm::kCodeRegion, VmRegion::next);
+  for (size_t i = 0; i < c.sizes.size(); i++) {
+    EXPECT_EQ(r, g.u32(allocs[i].handle)) << "region " << i << " in address order";
+    r = g.read(r, VmRegion::next);
+  }
+  EXPECT_EQ(r, 0u);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VmemRegionTest,
+    ::testing::Values(RegionCase{"SoundRegions", {0x36DCC, 0x10CD48}, {0x00480000, 0x004B8000}},
+                      RegionCase{"AfterAnEvenPageCountRightAfterIt", {0x2000, 0x1000, 0x1000}, {0x00480000, 0x00482000, 0x00484000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PagingTest : public VmemTest {
+ protected:
+  void SetUp() override {
+    VmemTest::SetUp();
+    init(0x800000);
+    ASSERT_EQ(register_region(0x4000, kRegionRom), 0x00480000u);
+    region = g.u32(allocs.at(0).handle);
+    dma_calls.clear();
+    tlb_maps.clear();
+    events.clear();
+  }
+  static constexpr uint32_t kRegionRom = 0x300000;
+  uint32_t region = 0;
+};
+
+TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
+  fault_at(0x00481234);
+  EXPECT_EQ(dma_calls, (std::vector<kerneltest::DmaCall>{{kRegionRom + 0x1000, vm::kFrames, 0x1000}}));
+  EXPECT_EQ(first_mismatch(vm::kFrames, kRegionRom + 0x1000, 0x1000), -1);
+  EXPECT_EQ(tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000, 7}}));
+  EXPECT_EQ(g.u8(g.read(region, VmRegion::page_map) + 1), 0);
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::page), 0x481);
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::age), 0u);
+  EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::pair_page), 0x480);
+  EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::even_slot), 0xFF);
+  EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::odd_slot), 0);
+  EXPECT_EQ(lru_order().front(), 1u);
+  EXPECT_EQ(lru_order().back(), 0u);
+  EXPECT_EQ(stat(VmStats::faults), 1u);
+  EXPECT_EQ(stat(VmStats::loads), 1u);
+  EXPECT_EQ(stat(VmStats::last_fault), 0x00481234u);
+  EXPECT_EQ(events.back(), "thread 3 resumed");
+  EXPECT_EQ(g.u16(faulted_thread + 0x12), 2);
+  EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
+}
+
+TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
+  fault_at(0x00481234);
+  fault_at(0x00480010);  // the even partner: next LRU slot, same entry
+  EXPECT_EQ(dma_calls.back(), (kerneltest::DmaCall{kRegionRom, vm::kFrames + 0x1000, 0x1000}));
+  EXPECT_EQ(tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000, 7}));
+  EXPECT_EQ(g.read(vm::slot(1), PageSlot::tlb), 1);
+  EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::even_slot), 1);
+
+  // The odd page loses its mapping but stays resident; its next fault maps
+  // it again without a load.
+  call_guest(g, sym::vmem_slot_unmap, vm::slot(0));
+  EXPECT_EQ(tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone, 7}));
+  size_t loads = dma_calls.size();
+  fault_at(0x00481000);
+  EXPECT_EQ(dma_calls.size(), loads);
+  EXPECT_EQ(tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000, 7}));
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
+  EXPECT_EQ(lru_order().back(), 0u);
+  EXPECT_EQ(stat(VmStats::faults), 3u);
+  EXPECT_EQ(stat(VmStats::loads), 2u);
+  EXPECT_EQ(events, (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000",
+                                              "thread 4 resumed", "thread 5 resumed"}));
+}
+
+TEST_F(PagingTest, UnregisteringDropsTheRegionsPagesAndFreesItsRecord) {
+  fault_at(0x00481234);
+  run_on_thread(next_id++, 10, [](Guest& tg) { call_guest(tg, sym::vmem_region_unregister, 0x00480000u); });
+  EXPECT_EQ(tlb_unmaps, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::pair_page), 0xFFFF);
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::page), 0xFFFF);
+  EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 0xFF);
+  EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::next), 0u);
+  EXPECT_EQ(frees, (std::vector<uint32_t>{allocs.at(0).handle}));
+}
+
+}  // namespace
