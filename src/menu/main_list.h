@@ -12,16 +12,28 @@
 namespace tf {
 
 enum MainListItem : int {
-  kItemResume = 0, kItemControls, kItemVolume, kItemWindowMode, kItemPictureShape, kItemRenderResolution,
-  kItemAntiAliasing, kItemFrameRate, kItemGamepadSticks, kItemLookUpDown, kItemTurnSpeed, kItemLookSpeed,
-  kItemFpsCounter, kItemTestRumble, kItemQuitGame,
+  kItemResume = 0,
+  kItemControls,
+  kItemVolume,
+  kItemWindowMode,
+  kItemPictureShape,
+  kItemRenderResolution,
+  kItemAntiAliasing,
+  kItemFrameRate,
+  kItemGamepadSticks,
+  kItemLookUpDown,
+  kItemTurnSpeed,
+  kItemLookSpeed,
+  kItemFpsCounter,
+  kItemTestRumble,
+  kItemQuitGame,
 };
 inline constexpr int kMainListSize = 15;
 
 inline constexpr std::array<const char*, kMainListSize> kMainListLabels{
-    "Resume",        "Controls",          "Volume",      "Window mode",  "Picture shape",
-    "Render resolution", "Anti-aliasing", "Frame rate",  "Gamepad sticks", "Look up and down",
-    "Turn speed",    "Look speed",        "FPS counter", "Test rumble",  "Quit game"};
+    "Resume",        "Controls",    "Volume",         "Window mode",      "Picture shape", "Render resolution",
+    "Anti-aliasing", "Frame rate",  "Gamepad sticks", "Look up and down", "Turn speed",    "Look speed",
+    "FPS counter",   "Test rumble", "Quit game"};
 
 // Setting key names changed since the last successful save: no duplicates,
 // in order of first change.

@@ -67,8 +67,10 @@ void fill_rounded_rect(MenuListBuilder& b, float x0, float y0, float x1, float y
   float r = std::min({radius * s, (X1 - X0) / 2.0f, (Y1 - Y0) / 2.0f});
   auto inset_of = [&](int y) {
     float c = static_cast<float>(y) + 0.5f, d = 0.0f;
-    if (c < Y0 + r) d = Y0 + r - c;
-    else if (c > Y1 - r) d = c - (Y1 - r);
+    if (c < Y0 + r)
+      d = Y0 + r - c;
+    else if (c > Y1 - r)
+      d = c - (Y1 - r);
     if (!(d > 0.0f)) return 0;
     return static_cast<int>(std::round(r - std::sqrt(std::max(r * r - d * d, 0.0f))));
   };
@@ -99,8 +101,10 @@ void draw_thick_line(MenuListBuilder& b, float x0, float y0, float x1, float y1,
     float fa = static_cast<float>(k) / static_cast<float>(n), fb = static_cast<float>(k + 1) / static_cast<float>(n);
     float ax = x0 + dx * fa, ay = y0 + dy * fa, bx = x0 + dx * fb, by = y0 + dy * fb;
     float mx = (ax + bx) / 2.0f, my = (ay + by) / 2.0f;
-    if (horizontal) fill_rect(b, std::min(ax, bx) - h, my - h, std::max(ax, bx) + h, my + h);
-    else fill_rect(b, mx - h, std::min(ay, by) - h, mx + h, std::max(ay, by) + h);
+    if (horizontal)
+      fill_rect(b, std::min(ax, bx) - h, my - h, std::max(ax, bx) + h, my + h);
+    else
+      fill_rect(b, mx - h, std::min(ay, by) - h, mx + h, std::max(ay, by) + h);
   }
 }
 

@@ -8,8 +8,8 @@
 namespace tf {
 
 // Guest (KSEG0) addresses of the menu's areas.
-inline constexpr uint32_t kMenuList = 0x80C00000;       // the command list
-inline constexpr uint32_t kMenuListLimit = 0x80C0FFE0;  // appending stops here; the 32 bytes above close the list
+inline constexpr uint32_t kMenuList = 0x80C00000;          // the command list
+inline constexpr uint32_t kMenuListLimit = 0x80C0FFE0;     // appending stops here; the 32 bytes above close the list
 inline constexpr uint32_t kMenuTextTextures = 0x80C10000;  // + 4096 per text slot, 64 slots
 inline constexpr uint32_t kMenuPadPicture = 0x80C50000;    // the Controls page's gamepad picture, to 0x80CA789F
 

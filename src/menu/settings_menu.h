@@ -29,7 +29,13 @@ void set_key_name_lookup(KeyNameLookup lookup);
 KeyNameLookup key_name_lookup();
 
 enum MenuAction : int {
-  kMenuOpenClose = 0, kMenuUp = 1, kMenuDown = 2, kMenuLeft = 3, kMenuRight = 4, kMenuSelect = 5, kMenuBack = 6,
+  kMenuOpenClose = 0,
+  kMenuUp = 1,
+  kMenuDown = 2,
+  kMenuLeft = 3,
+  kMenuRight = 4,
+  kMenuSelect = 5,
+  kMenuBack = 6,
 };
 // Results of settings_menu_input.
 enum MenuResult : int { kMenuNothing = 0, kMenuSettingChanged = 1, kMenuQuit = 2, kMenuRumbleTest = 3 };
@@ -44,8 +50,8 @@ struct SettingsMenuState {
   int page = kMainPage;
   int selected_item = kItemResume;  // row of the main list, 0..14
   int capture = kCaptureNone;
-  int controls_row = 0;  // 0 is the tab row
-  int controls_tab = 0;  // 0 Gamepad, 1 Keyboard and mouse
+  int controls_row = 0;        // 0 is the tab row
+  int controls_tab = 0;        // 0 Gamepad, 1 Keyboard and mouse
   bool counter_reset = false;  // the frame-rate counter restarts at its next draw
   std::string notice;          // one line on the Controls page
   PendingNames pending;

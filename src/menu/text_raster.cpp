@@ -81,7 +81,8 @@ std::string MenuTextRaster::fit_text_to_width(std::string_view text, std::string
     if (menu_text_width(candidate) <= width) return candidate;
   }
   std::string first(parts[0]);
-  while (char_count(first) > 1 && menu_text_width(first + "...") > width) first.resize(first.size() - last_char_length(first));
+  while (char_count(first) > 1 && menu_text_width(first + "...") > width)
+    first.resize(first.size() - last_char_length(first));
   return first + "...";
 }
 

@@ -1,13 +1,14 @@
 // The frame-rate counter: dashes for the first second after a restart, then
 // the two rates; the box patched into the frame like the menu, never while
 // the menu is open; rates measured on while a list takes no counter.
+#include "menu/frame_rate_counter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "dlkit/dl.h"
 #include "guest/mem.h"
-#include "menu/frame_rate_counter.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST_F(CounterTest, RatesRoundToTheNearestAndSurviveTheClockWrapping) {
   sample_frame_rates(c, {0xFFFFFE00u, 0xFFFFFFF0u, 1000}, reset);
   EXPECT_FALSE(reset);
   sample_frame_rates(c, {0x000002EEu, 0x00000024u, 1091}, reset);  // 1262 ms later, 52 and 91 frames
-  EXPECT_EQ(c.game_rate, 41);   // 41.2
-  EXPECT_EQ(c.shown_rate, 72);  // 72.1
+  EXPECT_EQ(c.game_rate, 41);                                      // 41.2
+  EXPECT_EQ(c.shown_rate, 72);                                     // 72.1
   EXPECT_EQ(frame_rate_text(c), "Game 41  |  Shown 72");
 }
 
@@ -69,15 +70,9 @@ TEST_F(CounterTest, TheBoxGoesIntoTheFrameWithItsTextInSlotZero) {
   float s = 320.0f / 480.0f;
   auto f = [&](float v) { return menu_fixed(v, s); };
   std::vector<Cmd> expected{
-      {0xE7000000, 0},
-      {0xEF002CF0, 0x00504240},
-      {0xED000000, (1280u << 12) | 960u},
-      {0xFCFFFFFF, 0xFFFDF6FB},
-      {0xFA000000, 0x00000096},
-      {0xF6000000 | (f(126) << 12) | f(16), (f(4) << 12) | f(3)},
-      {0xFCFF97FF, 0xFF2DFEFF},
-      {0xFA000000, 0xFFFFFFFF},
-      {0xFD900000, 0x80C10000},
+      {0xE7000000, 0},          {0xEF002CF0, 0x00504240}, {0xED000000, (1280u << 12) | 960u},
+      {0xFCFFFFFF, 0xFFFDF6FB}, {0xFA000000, 0x00000096}, {0xF6000000 | (f(126) << 12) | f(16), (f(4) << 12) | f(3)},
+      {0xFCFF97FF, 0xFF2DFEFF}, {0xFA000000, 0xFFFFFFFF}, {0xFD900000, 0x80C10000},
   };
   EXPECT_EQ(dlkit::read(rdram, kMenuList, expected.size()), expected);
   Cmd rect = dlkit::read(rdram, kMenuList + 0x40 + 7 * 8, 1)[0];

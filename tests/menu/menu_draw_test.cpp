@@ -31,7 +31,9 @@ class MenuDrawTest : public menutest::MenuTest {
   Builder game_frame(uint32_t width, bool sync) const {
     Builder b;
     b.color_image(RGBA, b16, width, kImage).scissor(0, 0, 0, width * 4, width * 3);
-    b.rdp_othermode(3u << 20, 0).fill_color(kGameColour16 * 0x10001u).fill_rect(0, 0, (width - 1) * 4, (width * 3 / 4 - 1) * 4);
+    b.rdp_othermode(3u << 20, 0)
+        .fill_color(kGameColour16 * 0x10001u)
+        .fill_rect(0, 0, (width - 1) * 4, (width * 3 / 4 - 1) * 4);
     if (sync) b.full_sync();
     b.end_dl();
     return b;
@@ -133,8 +135,10 @@ TEST_F(MenuDrawTest, ListsThatTakeNoMenuDrawNothingAndLeaveTheTickAlone) {
   // A chain of calls with the sync in the 14th list.
   for (int i = 0; i < 14; i++) {
     Builder level;
-    if (i < 13) level.dl(kSub + 0x100 * static_cast<uint32_t>(i + 1));
-    else level.full_sync();
+    if (i < 13)
+      level.dl(kSub + 0x100 * static_cast<uint32_t>(i + 1));
+    else
+      level.full_sync();
     level.end_dl();
     level.write(rdram, kSub + 0x100 * static_cast<uint32_t>(i));
   }

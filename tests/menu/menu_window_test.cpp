@@ -5,9 +5,8 @@
 // The window is read back from the X server and saved here as
 // menu_open.png, menu_open_320.png and fps_counter.png: artefacts to look at,
 // not golden pixels (the installed fonts differ between machines).
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>

@@ -2,6 +2,8 @@
 // in the slot's bitmap with the pinned DejaVu fonts, the commands that show a
 // slot, shortening list texts and splitting a line into centred chunks. The
 // expectations of the last two come from the widths the font measures.
+#include "menu/text_raster.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "dlkit/dl.h"
 #include "guest/mem.h"
 #include "host/font_face.h"
-#include "menu/text_raster.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -21,7 +22,8 @@ using menutest::Drawn;
 class TextRasterTest : public tftest::GuestTest {
  protected:
   // The pinned fonts, every text drawn recorded.
-  MenuTextRaster raster{[this] { return std::make_unique<menutest::RecordingTypeface>(drawn, menutest::pinned_fonts()); }};
+  MenuTextRaster raster{
+      [this] { return std::make_unique<menutest::RecordingTypeface>(drawn, menutest::pinned_fonts()); }};
   std::vector<Drawn> drawn;
 
   int texel(int slot, int x, int y) const {
@@ -56,10 +58,10 @@ TEST_F(TextRasterTest, TheSameTextAlignmentAndFontRasterOnceAndAnyChangeRastersA
   EXPECT_GT(lit(3).x0, left.x0) << "the right-aligned text moved";
   raster.raster_menu_text(rdram, 3, "Volume", 1, kTitleFont);
   raster.raster_menu_text(rdram, 4, "Volume", 1, kTitleFont);
-  EXPECT_EQ(drawn, (std::vector<Drawn>{{kBodyFont, "Volume", -1},
-                                       {kBodyFont, "Volume", 1},
-                                       {kTitleFont, "Volume", 1},
-                                       {kTitleFont, "Volume", 1}}));
+  EXPECT_EQ(
+      drawn,
+      (std::vector<Drawn>{
+          {kBodyFont, "Volume", -1}, {kBodyFont, "Volume", 1}, {kTitleFont, "Volume", 1}, {kTitleFont, "Volume", 1}}));
 }
 
 TEST_F(TextRasterTest, AnEmptyTextGivesAnAllZeroTexture) {
