@@ -5,6 +5,7 @@
 #include "host/thread_name.h"
 #include "instance.h"
 #include "port/ring_events.h"
+#include "port/thread_start.h"
 
 namespace rt {
 
@@ -92,6 +93,7 @@ RendererContext* GfxThread::create_context(uint8_t* rdram, WindowHandle window) 
 
 void GfxThread::run(uint8_t* rdram, WindowHandle window) {
   host::set_thread_name("Gfx Thread");
+  port::run_thread_start_hook();
   RendererContext* ctx = create_context(rdram, window);
   {
     std::lock_guard lk(m_config_mutex);

@@ -10,6 +10,7 @@
 #include "port/game_hold.h"
 #include "port/guest_memory.h"
 #include "port/stored_rom.h"
+#include "port/thread_start.h"
 
 namespace rt {
 
@@ -150,6 +151,7 @@ void Runtime::main_loop(void* gfx_data) {
 
 void Runtime::game_start_thread(WindowHandle window) {
   host::set_thread_name("Game Start");
+  port::run_thread_start_hook();
   start_service_threads(m_rdram, window);
   std::string game_id;
   if (!wait_for_game_started(game_id)) return;
@@ -281,6 +283,7 @@ void Runtime::retrace() {
 
 void Runtime::vi_thread() {
   host::set_thread_name("VI Thread");
+  port::run_thread_start_hook();
   using clock = std::chrono::steady_clock;
   clock::time_point start = clock::now();
   uint64_t n = 0;

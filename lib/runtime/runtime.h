@@ -164,6 +164,11 @@ void set_ring_log_hook(RingLogHook hook);
 // code included); nothing when no hook is set.
 void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c);
 
+// The port's call at the start of every host thread the runtime creates
+// (guest threads, VI, graphics, SP task, game start). nullptr: none.
+using ThreadStartHook = void (*)();
+void set_thread_start_hook(ThreadStartHook hook);
+
 // --- audio interface ---
 void queue_ai_buffer(uint8_t* samples, uint32_t length_bytes);
 uint32_t ai_remaining_bytes();

@@ -10,6 +10,7 @@
 
 #include "guest_words.h"
 #include "host/thread_name.h"
+#include "port/thread_start.h"
 #include "sections.h"
 
 namespace rt {
@@ -213,6 +214,7 @@ void Scheduler::thread_main(std::shared_ptr<Scheduler> keep, GuestThread* t) {
     name = m_options.thread_name ? m_options.thread_name(t->id) : "Game Thread " + std::to_string(t->id);
   }
   host::set_thread_name(name.c_str());
+  port::run_thread_start_hook();
   t->token.acquire();
   {
     Lock lk(m_mutex);

@@ -6,6 +6,7 @@
 #include "error.h"
 #include "host/thread_name.h"
 #include "instance.h"
+#include "port/thread_start.h"
 
 namespace rt {
 
@@ -68,6 +69,7 @@ void SpTaskThread::submit(const uint8_t task[ostask::size]) {
 
 void SpTaskThread::run(uint8_t* rdram) {
   host::set_thread_name("SP Task Thread");
+  port::run_thread_start_hook();
   Task t;
   for (;;) {
     m_tasks.wait_dequeue(t);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/runtime.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "settings/settings.h"
 #include "startup/seams.h"
 #include "renderer/graphics_config.h"

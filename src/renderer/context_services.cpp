@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "backdrop_widen.h"
-#include "device_lost.h"
+#include "diag/device_lost.h"
+#include "diag/ring_log.h"
 #include "dl_trace.h"
-#include "port_seams.h"
+#include "menu/settings_menu.h"
+#include "tf_os/game_hold.h"
 #include "runtime/runtime.h"
 #include "shared/port_state.h"
 

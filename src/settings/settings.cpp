@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "bindings.h"
-#include "menu_state.h"
+#include "menu/settings_menu.h"
 #include "runtime/runtime.h"
 #include "setting_keys.h"
 #include "shared/port_state.h"

@@ -10,6 +10,7 @@ std::atomic<bool> aspect_expand{false};
 std::atomic<float> expand_aspect_ratio{0.0f};
 std::atomic<bool> hold_released_mark{false};
 std::atomic<float> volume_gain{1.0f};
+std::atomic<uint32_t> graphics_task_count{0};
 std::atomic<uint8_t*> game_rdram{nullptr};
 
 }  // namespace tf

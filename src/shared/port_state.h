@@ -32,6 +32,10 @@ extern std::atomic<bool> hold_released_mark;
 // Output gain (volume setting / 100), read by the audio output on the
 // runtime's threads.
 extern std::atomic<float> volume_gain;
+// Graphics tasks started since the program began, counted by the task-start
+// hook on the game's threads; read by the frame-rate counter on the graphics
+// thread and by the automation tools. Never reset.
+extern std::atomic<uint32_t> graphics_task_count;
 // Guest memory base, kept by the game entry for the port's host code.
 extern std::atomic<uint8_t*> game_rdram;
 

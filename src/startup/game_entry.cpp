@@ -1,6 +1,7 @@
 // The records start-up hands to the runtime: the game entry, the code
 // sections and the start configuration of callbacks.
 #include "build_config.h"
+#include "diag/crash_reporter.h"
 #include "guest/sections.h"
 #include "rom/prepare.h"
 #include "rom/rom_check.h"

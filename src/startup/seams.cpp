@@ -5,10 +5,7 @@
 
 namespace tf {
 
-// Diagnostics (crash reporting and watchdog): no reporter yet.
-void install_crash_reporter() {}
-// Debug ring and menu script: nothing recorded, no script.
-void ring_log_event(const char*, uint32_t, uint32_t, uint32_t) {}
+// Menu script: no script.
 void run_menu_script() {}
 
 }  // namespace tf

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "diag/crash_reporter.h"
+#include "diag/ring_log.h"
 #include "runtime/graphics_config.h"
 #include "runtime/recomp.h"
 #include "runtime/renderer_context.h"
@@ -15,9 +17,8 @@
 namespace tf {
 
 // --- diagnostics ---
-void install_crash_reporter();
-// One event of the debug ring; any thread.
-void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
+// install_crash_reporter (diag/crash_reporter.h) and ring_log_event
+// (diag/ring_log.h) are included above.
 // The menu script's step of the per-frame host update (main thread).
 void run_menu_script();
 

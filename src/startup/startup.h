@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/runtime.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "shared/game_id.h"
 
 namespace tf {

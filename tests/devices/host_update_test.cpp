@@ -7,7 +7,7 @@
 #include "device_fixture.h"
 #include "guest/mem.h"
 #include "runtime/runtime.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "settings/settings.h"
 #include "shared/game_words.h"
 #include "shared/port_state.h"

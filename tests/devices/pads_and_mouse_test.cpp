@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "device_fixture.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "settings/settings.h"
 
 namespace {

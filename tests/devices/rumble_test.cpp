@@ -4,7 +4,7 @@
 
 #include "device_fixture.h"
 #include "guest/mem.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "shared/game_words.h"
 #include "shared/port_state.h"
 #include "support/guest_test.h"

@@ -182,7 +182,8 @@ TEST(GateProgram, AMissingRomWithoutAMarkerEndsWithOnlyRomNotFound) {
   tftest::ProgramRun r = tftest::run_program({"--data", data.path().string()});
   EXPECT_EQ(r.status, 3);
   EXPECT_THAT(r.err, testing::EndsWith("[tf] gpu setting: auto\nROM not found. Put \"Tumbleford (Norvale).z64\" "
-                                       "beside the program or pass --rom <path>.\n"));
+                                       "beside the program or pass --rom <path>.\n"
+                                       "[tf] process exiting through exit()\n"));
   EXPECT_FALSE(std::filesystem::exists(data / "setup.done"));
 }
 

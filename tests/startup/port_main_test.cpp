@@ -7,7 +7,7 @@
 
 #include "argv.h"
 #include "build_config.h"
-#include "settings/menu_state.h"
+#include "menu/settings_menu.h"
 #include "settings/settings.h"
 #include "settings/temp_folder.h"
 #include "shared/port_state.h"

@@ -106,7 +106,8 @@ TEST(Program, DataFolderThatCannotBeCreatedIsFatal) {
 
   tftest::ProgramRun launcher = run_program({"--data", data.string()}, {{"MARROWGATE", "1"}});
   EXPECT_EQ(launcher.status, 1);
-  EXPECT_EQ(launcher.err, message);
+  // A fatal error still ends through exit(), whose notice comes last.
+  EXPECT_EQ(launcher.err, message + "[tf] process exiting through exit()\n");
 
   // Prepare mode: the launcher reads standard output.
   tftest::ProgramRun prepare = run_program({"--prepare", "--data", data.string()}, {{"MARROWGATE", "1"}});

@@ -1,18 +1,16 @@
 #include "device_lost.h"
 
 #include <SDL.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
 #include <cstdlib>
 
-namespace tf {
+#include "crash_print.h"
+#include "crash_state.h"
+#include "host/clock.h"
+#include "host/process.h"
+#include "host/thread_list.h"
 
-namespace {
-std::atomic<long> g_owner{0};  // thread reporting a lost device
-}
+namespace tf {
 
 const char* device_removed_reason_words(uint32_t reason) {
   switch (reason) {
@@ -27,19 +25,17 @@ const char* device_removed_reason_words(uint32_t reason) {
 }
 
 void report_device_lost(const char* call, uint32_t result, uint32_t reason) {
-  long self = syscall(SYS_gettid);
+  CrashState& s = crash_state();
   long none = 0;
-  if (!g_owner.compare_exchange_strong(none, self)) {
-    for (;;) pause();
+  if (!s.device_lost_owner.compare_exchange_strong(none, host::current_thread_id())) {
+    for (;;) host::sleep_until_ns(host::monotonic_ns() + 1000000000ull);
   }
-  // No heap and no stream locks on this path: straight to the descriptor.
-  char line[512];
-  int n = snprintf(line, sizeof line, "[gpu] graphics device lost: %s failed with 0x%08X, device removed reason 0x%08X%s\n",
-                   call ? call : "", result, reason, device_removed_reason_words(reason));
-  if (n > 0) {
-    ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
-    (void)ignored;
-  }
+  s.arm(s.device_lost);
+  crash_print("[gpu] graphics device lost: %s failed with 0x%08X, device removed reason 0x%08X%s\n", call ? call : "",
+              result, reason, device_removed_reason_words(reason));
+  s.device_lost.clear();
+  // The window's pointer grab ends with the process; SDL's video calls are not
+  // made from this thread, which may be any.
   if (!std::getenv("MARROWGATE")) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tumbleford: Recompiled (Norvale)",
                              "The graphics driver stopped working or ran out of memory, so the game has to close.\n\n"
@@ -47,7 +43,7 @@ void report_device_lost(const char* call, uint32_t result, uint32_t reason) {
                              "Your saves are kept, unless the game was saving just then.",
                              nullptr);
   }
-  _exit(6);
+  host::end_process_now(6);
 }
 
 }  // namespace tf

@@ -1,0 +1,148 @@
+#include "debug_watch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+
+#include "guest/mem.h"
+#include "settings/settings.h"
+#include "settings/settings_text.h"
+#include "shared/game_words.h"
+
+namespace tf {
+
+namespace {
+
+constexpr uint32_t kWatchedUnseen = 0xDEADBEEF;
+constexpr uint32_t kGuestMemoryBytes = 0x800000;  // the game's 8 MiB
+
+uint32_t hex_value(const char* text) { return static_cast<uint32_t>(std::strtoul(text, nullptr, 16)); }
+
+uint32_t mask_from_env(const char* name, bool start_level_on) {
+  const char* text = std::getenv(name);
+  uint32_t bits = text ? hex_value(text) : 0;
+  return start_level_on ? bits | DebugWatch::kStartBit : bits;
+}
+
+uint32_t guest_word_at_offset(uint32_t offset) { return gmem::kKseg0 + offset; }
+
+}  // namespace
+
+std::vector<uint32_t> parse_watch_list(const char* text) {
+  std::vector<uint32_t> list;
+  if (!text) return list;
+  for (const std::string& item : split_trimmed_list(text)) list.push_back(hex_value(item.c_str()));
+  return list;
+}
+
+std::vector<PokeEntry> parse_poke_list(const char* text) {
+  std::vector<PokeEntry> list;
+  std::string_view rest = text ? text : "";
+  while (true) {
+    size_t cut = rest.find(';');
+    std::string piece(rest.substr(0, cut));
+    PokeEntry e{0, 0, 0, 0, 0};
+    if (sscanf(piece.c_str(), "%u:%x:%u:%x", &e.delay, &e.address, &e.size, &e.value) == 4) list.push_back(e);
+    if (cut == std::string_view::npos) break;
+    rest.remove_prefix(cut + 1);
+  }
+  return list;
+}
+
+std::vector<uint32_t> load_watch_list() { return parse_watch_list(std::getenv("TF_WATCH")); }
+
+std::vector<PokeEntry> load_poke_list() {
+  try {
+    return parse_poke_list(std::getenv("TF_POKE"));
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+}
+
+uint32_t cheat_bits_from_env(bool start_level_on) { return mask_from_env("TF_CHEATS", start_level_on); }
+uint32_t cheat_on_bits_from_env(bool start_level_on) { return mask_from_env("TF_CHEATS_ON", start_level_on); }
+
+uint32_t guest_pointer_offset(uint32_t a) {
+  if (a >= 0x80000000u && a <= 0x807FFFFFu) return a & 0xFFFFFFu;
+  if (a >= 0x00400000u && a <= 0x00416FFFu) return 0x780000u + (a - 0x00400000u);
+  return 0;
+}
+
+std::string read_guest_text(const uint8_t* rdram, uint32_t address) {
+  uint32_t offset = guest_pointer_offset(address);
+  if (offset == 0) return {};
+  std::string text;
+  for (uint32_t i = 0; i < 24; i++) {
+    uint8_t c = gmem::u8(rdram, guest_word_at_offset(offset + i));
+    if (c < 32 || c > 126) break;
+    text.push_back(static_cast<char>(c));
+  }
+  return text.size() < 3 ? std::string() : text;
+}
+
+DebugWatch::DebugWatch(Config config)
+    : m_config(std::move(config)), m_last_seen(m_config.watch.size(), kWatchedUnseen) {}
+
+void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
+  if (!rdram) return;
+  for (size_t i = 0; i < m_config.watch.size(); i++) {
+    uint32_t address = m_config.watch[i];
+    uint32_t value = gmem::u32(rdram, guest_word_at_offset(address & 0xFFFFFCu));
+    if (value == m_last_seen[i]) continue;
+    if (m_watch_lines < kWatchLineLimit) {
+      m_watch_lines++;
+      uint32_t mode = gmem::u32(rdram, game_words::kRequestedMode);
+      fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
+              mode);
+    }
+    m_last_seen[i] = value;
+  }
+}
+
+void DebugWatch::force_option_bits(uint8_t* rdram) {
+  if (!rdram) return;
+  using game_words::kOptionWord0;
+  using game_words::kOptionWord1;
+  if (m_config.cheat_bits) gmem::write_u32(rdram, kOptionWord1, gmem::u32(rdram, kOptionWord1) | m_config.cheat_bits);
+  if (m_config.cheat_on_bits)
+    gmem::write_u32(rdram, kOptionWord0, gmem::u32(rdram, kOptionWord0) | m_config.cheat_on_bits);
+}
+
+void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
+  if (!rdram || m_config.pokes.empty()) return;
+  if (!m_poke_started) {
+    m_poke_started = true;
+    m_poke_start = ticks_ms;
+  }
+  uint32_t elapsed = ticks_ms - m_poke_start;
+  for (PokeEntry& e : m_config.pokes) {
+    if (e.done || e.delay > elapsed) continue;
+    uint32_t offset = e.address & 0xFFFFFFu;
+    if (offset >= kGuestMemoryBytes) continue;  // stays pending
+    e.done = 1;
+    uint32_t a = guest_word_at_offset(offset);
+    if (e.size == 2)
+      gmem::write_u16(rdram, a, static_cast<uint16_t>(e.value));
+    else if (e.size == 4)
+      gmem::write_u32(rdram, a, e.value);
+    else
+      gmem::write_u8(rdram, a, static_cast<uint8_t>(e.value));
+    fprintf(stderr, "[tf] poke at %u ms: %08X = %X (size %u)\n", elapsed, e.address, e.value, e.size);
+  }
+}
+
+DebugWatch& debug_watch() {
+  static DebugWatch watch([] {
+    bool start_level_on = get_settings().start != "off";
+    DebugWatch::Config c;
+    c.watch = load_watch_list();
+    c.cheat_bits = cheat_bits_from_env(start_level_on);
+    c.cheat_on_bits = cheat_on_bits_from_env(start_level_on);
+    c.pokes = load_poke_list();
+    return c;
+  }());
+  return watch;
+}
+
+}  // namespace tf

@@ -1,0 +1,73 @@
+// The menu's own RDP command list in guest memory beyond the console's 8 MiB,
+// and the drawing primitives that append to it. Menu coordinates lie in a
+// 480 x 360 space scaled to the frame's colour image.
+#pragma once
+
+#include <cstdint>
+
+namespace tf {
+
+// Guest (KSEG0) addresses of the menu's areas.
+inline constexpr uint32_t kMenuList = 0x80C00000;          // the command list
+inline constexpr uint32_t kMenuListLimit = 0x80C0FFE0;     // appending stops here; the 32 bytes above close the list
+inline constexpr uint32_t kMenuTextTextures = 0x80C10000;  // + 4096 per text slot, 64 slots
+inline constexpr uint32_t kMenuPadPicture = 0x80C50000;    // the Controls page's gamepad picture, to 0x80CA789F
+
+namespace menu_cmd {
+inline constexpr uint32_t kPipeSync = 0xE7000000;
+inline constexpr uint32_t kLoadSync = 0xE6000000;
+inline constexpr uint32_t kFullSync = 0xE9000000;
+inline constexpr uint32_t kEndList = 0xDF000000;
+// One cycle, bilinear, no dither or perspective; blend colour-in x alpha-in
+// over memory x (1 - alpha-in), no depth, no alpha compare.
+inline constexpr uint32_t kOtherModesHi = 0xEF002CF0, kOtherModesLo = 0x00504240;
+// Colour = primitive, alpha = primitive (both cycles).
+inline constexpr uint32_t kFlatCombineHi = 0xFCFFFFFF, kFlatCombineLo = 0xFFFDF6FB;
+// Colour = primitive, alpha = texel 0 alpha x primitive alpha.
+inline constexpr uint32_t kTexturedCombineHi = 0xFCFF97FF, kTexturedCombineLo = 0xFF2DFEFF;
+inline constexpr uint32_t kScissor = 0xED000000;
+inline constexpr uint32_t kPrimColour = 0xFA000000;
+inline constexpr uint32_t kFillRect = 0xF6000000;
+inline constexpr uint32_t kCallMenuList = 0xDE000000, kBranchToMenuList = 0xDE010000;
+}  // namespace menu_cmd
+
+inline constexpr float kMenuWidth = 480.0f, kMenuHeight = 360.0f;
+
+// Device pixels per menu unit: width / 480 from 160 pixels up, else 1.
+float menu_scale(uint32_t image_width);
+// A menu coordinate as a 10.2 fixed-point device coordinate, at least 0.
+uint32_t menu_fixed(float v, float scale);
+
+struct MenuListBuilder {
+  uint8_t* rdram;
+  uint32_t cursor;  // guest address of the next free command
+  float scale;
+  uint32_t limit = kMenuListLimit;
+
+  bool has_room() const { return cursor < limit; }
+  // Dropped once the list is full.
+  void append(uint32_t w0, uint32_t w1);
+  // The commands that close the list, written even at the limit.
+  void append_closing(uint32_t w0, uint32_t w1);
+};
+
+// Writes the pipe sync, the other modes and the scissor of the whole menu
+// space at the list's start; the builder goes on after them.
+MenuListBuilder begin_menu_list(uint8_t* rdram, float scale);
+
+void set_prim_colour(MenuListBuilder& b, uint32_t rgba);  // red in the top byte
+void flat_combine(MenuListBuilder& b);
+void textured_combine(MenuListBuilder& b);
+// Menu units, lower right exclusive.
+void fill_rect(MenuListBuilder& b, float x0, float y0, float x1, float y1);
+// In whole device pixels: one rectangle per run of rows with the same inset.
+void fill_rounded_rect(MenuListBuilder& b, float x0, float y0, float x1, float y1, float radius);
+// At least 1.1 device pixels wide, as rectangles along the line.
+void draw_thick_line(MenuListBuilder& b, float x0, float y0, float x1, float y1, float thickness);
+void draw_ring(MenuListBuilder& b, float cx, float cy, float radius);
+// The selected row's translucent blue bar with its accent on the left.
+void draw_highlight_bar(MenuListBuilder& b, float x0, float y0, float x1, float y1);
+// The panel with its shadow and the rule under the title, from x0 to x1.
+void draw_menu_panel(MenuListBuilder& b, float x0, float x1);
+
+}  // namespace tf

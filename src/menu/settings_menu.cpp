@@ -1,0 +1,143 @@
+#include "settings_menu.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "controls_page.h"
+#include "host/process.h"
+#include "renderer/port/port_changes.h"
+#include "settings/settings_file.h"
+#include "shared/port_state.h"
+
+namespace tf {
+
+std::mutex menu_mutex;
+
+namespace {
+
+bool save_to_settings_file(const std::vector<std::string>& names, std::string& error) {
+  return save_settings(names, error);
+}
+uint32_t graphics_tasks_started() { return graphics_task_count.load(); }
+
+}  // namespace
+
+MenuServices port_menu_services() {
+  return MenuServices{&get_settings(),
+                      save_to_settings_file,
+                      menu_clock_ms,
+                      graphics_tasks_started,
+                      read_presented_frame_count,
+                      open_system_menu_fonts,
+                      std::getenv("TF_MENU_DEBUG") != nullptr};
+}
+
+SettingsMenu::SettingsMenu(std::mutex& mutex, MenuServices services)
+    : m_mutex(mutex), m_services(std::move(services)), m_text(m_services.make_typeface) {}
+
+int SettingsMenu::input(int action) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  SettingsMenuState& st = m_state;
+  if (!st.open.load()) {
+    if (action != kMenuOpenClose) return kMenuNothing;
+    st.selected_item = kItemResume;
+    st.page = kMainPage;
+    st.capture = kCaptureNone;
+    st.notice.clear();
+    st.counter_reset = true;
+    st.open.store(true);  // last: the other threads see a menu that is ready
+    return kMenuNothing;
+  }
+  if (action == kMenuOpenClose) {
+    close();
+    return kMenuNothing;
+  }
+  if (st.capture != kCaptureNone) return kMenuNothing;
+  if (st.page == kControlsPage) return controls_page_input(*this, action);
+  return main_list_input(action);
+}
+
+int SettingsMenu::main_list_input(int action) {
+  SettingsMenuState& st = m_state;
+  int item = st.selected_item;
+  switch (action) {
+    case kMenuUp:
+      st.selected_item = (item + kMainListSize - 1) % kMainListSize;
+      return kMenuNothing;
+    case kMenuDown:
+      st.selected_item = (item + 1) % kMainListSize;
+      return kMenuNothing;
+    case kMenuLeft:
+    case kMenuRight:
+      return change_menu_item(settings(), st.pending, item, action == kMenuLeft ? -1 : 1) ? kMenuSettingChanged
+                                                                                          : kMenuNothing;
+    case kMenuBack:
+      close();
+      return kMenuNothing;
+    case kMenuSelect:
+      switch (item) {
+        case kItemResume:
+          close();
+          return kMenuNothing;
+        case kItemControls:
+          st.page = kControlsPage;
+          st.controls_row = 0;
+          st.controls_tab = 0;
+          st.notice.clear();
+          return kMenuNothing;
+        case kItemTestRumble:
+          return kMenuRumbleTest;
+        case kItemQuitGame:
+          close();
+          return kMenuQuit;
+        default:
+          return change_menu_item(settings(), st.pending, item, 1) ? kMenuSettingChanged : kMenuNothing;
+      }
+    default:
+      return kMenuNothing;
+  }
+}
+
+void SettingsMenu::close() {
+  m_state.capture = kCaptureNone;
+  m_state.open.store(false);
+  if (m_state.pending.empty()) return;
+  std::string error;
+  if (m_services.save_settings(m_state.pending, error)) {
+    m_state.pending.clear();
+  } else {
+    // Kept, so that the next close tries again.
+    fprintf(stderr, "[tf] %s\n", error.c_str());
+  }
+}
+
+int SettingsMenu::capture_mode() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_state.open.load() ? m_state.capture : kCaptureNone;
+}
+
+// Never destroyed: the graphics thread may still draw while the process ends.
+SettingsMenu& port_settings_menu() {
+  static SettingsMenu* menu = new SettingsMenu(menu_mutex, port_menu_services());
+  return *menu;
+}
+
+void set_key_name_lookup(KeyNameLookup lookup) {
+  SettingsMenu& menu = port_settings_menu();
+  std::lock_guard<std::mutex> lock(menu.mutex());
+  menu.state().key_name_lookup = lookup;
+}
+
+KeyNameLookup key_name_lookup() { return port_settings_menu().state().key_name_lookup; }
+
+bool settings_menu_is_open() { return port_settings_menu().is_open(); }
+int settings_menu_input(int action) { return port_settings_menu().input(action); }
+int settings_menu_capture_mode() { return port_settings_menu().capture_mode(); }
+void draw_settings_menu(uint8_t* rdram, uint32_t dl) { port_settings_menu().draw(rdram, dl); }
+uint32_t menu_last_drawn_tick() { return port_settings_menu().last_drawn_tick(); }
+uint32_t menu_last_drawn_image() { return port_settings_menu().last_drawn_image(); }
+
+uint32_t menu_clock_ms() { return static_cast<uint32_t>(host::tick_count_ms()); }
+uint64_t read_presented_frame_count() { return RT64::presented_frame_count.load(); }
+
+}  // namespace tf

@@ -1,0 +1,133 @@
+// The port's in-game settings menu: opened over the held game, driven by
+// actions from the per-frame host update, drawn by the renderer as RDP
+// commands spliced into the game's frame display list (or, while closed, the
+// frame-rate counter). One process-wide menu; tests make their own.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "frame_rate_counter.h"
+#include "main_list.h"
+#include "text_raster.h"
+
+namespace tf {
+
+// The settings menu's mutex (plain, never taken twice on one thread); the
+// settings writers take it around their stores.
+extern std::mutex menu_mutex;
+
+// Key name -> keyboard scancode, 0 for a name that is no key.
+using KeyNameLookup = int (*)(const char* name);
+// Stores the lookup for the menu's key capture (under menu_mutex).
+void set_key_name_lookup(KeyNameLookup lookup);
+// The stored lookup, or nullptr; the caller holds menu_mutex.
+KeyNameLookup key_name_lookup();
+
+enum MenuAction : int {
+  kMenuOpenClose = 0,
+  kMenuUp = 1,
+  kMenuDown = 2,
+  kMenuLeft = 3,
+  kMenuRight = 4,
+  kMenuSelect = 5,
+  kMenuBack = 6,
+};
+// Results of settings_menu_input.
+enum MenuResult : int { kMenuNothing = 0, kMenuSettingChanged = 1, kMenuQuit = 2, kMenuRumbleTest = 3 };
+// Binding capture modes.
+enum MenuCapture : int { kCaptureNone = 0, kCapturePad = 1, kCaptureKey = 2 };
+enum MenuPage : int { kMainPage = 0, kControlsPage = 1 };
+
+// Guarded by the menu's mutex except for the atomics, which are also read
+// without it.
+struct SettingsMenuState {
+  std::atomic<bool> open{false};
+  int page = kMainPage;
+  int selected_item = kItemResume;  // row of the main list, 0..14
+  int capture = kCaptureNone;
+  int controls_row = 0;        // 0 is the tab row
+  int controls_tab = 0;        // 0 Gamepad, 1 Keyboard and mouse
+  bool counter_reset = false;  // the frame-rate counter restarts at its next draw
+  std::string notice;          // one line on the Controls page
+  PendingNames pending;
+  KeyNameLookup key_name_lookup = nullptr;
+  std::atomic<uint32_t> last_drawn_tick{0};   // menu_clock_ms of the last frame the menu went into
+  std::atomic<uint32_t> last_drawn_image{0};  // that frame's colour image
+};
+
+// What the menu reaches outside itself; the defaults are the port's own.
+struct MenuServices {
+  Settings* settings;
+  // Writes the named keys to settings.cfg; false with a whole-sentence error.
+  std::function<bool(const std::vector<std::string>& names, std::string& error)> save_settings;
+  std::function<uint32_t()> clock_ms;
+  std::function<uint32_t()> game_frames;   // graphics tasks started
+  std::function<uint64_t()> shown_frames;  // frames presented
+  MenuTextRaster::TypefaceFactory make_typeface;
+  bool debug;  // TF_MENU_DEBUG: the first draws are traced
+};
+MenuServices port_menu_services();
+
+class SettingsMenu {
+ public:
+  SettingsMenu(std::mutex& mutex, MenuServices services);
+
+  bool is_open() const { return m_state.open.load(); }
+  // One action (takes the mutex); a MenuResult.
+  int input(int action);
+  // The capture mode while open, else none (takes the mutex).
+  int capture_mode();
+  uint32_t last_drawn_tick() const { return m_state.last_drawn_tick.load(); }
+  uint32_t last_drawn_image() const { return m_state.last_drawn_image.load(); }
+  // Graphics thread, for every display list before the renderer runs it
+  // (takes the mutex).
+  void draw(uint8_t* rdram, uint32_t dl);
+
+  // For the binding capture and the tests; the mutex guards the record.
+  std::mutex& mutex() { return m_mutex; }
+  SettingsMenuState& state() { return m_state; }
+  Settings& settings() { return *m_services.settings; }
+  MenuTextRaster& text() { return m_text; }
+
+ private:
+  // Closes and saves the pending names (mutex held).
+  void close();
+  int main_list_input(int action);
+  void draw_main_list(uint8_t* rdram, MenuListBuilder& b);
+
+  std::mutex& m_mutex;
+  MenuServices m_services;
+  SettingsMenuState m_state;
+  MenuTextRaster m_text;
+  FrameRateCounter m_counter;  // graphics thread, mutex held
+  int m_debug_lines = 0;
+};
+
+// The process-wide menu (over get_settings and menu_mutex).
+SettingsMenu& port_settings_menu();
+
+// The process-wide menu's entries for the rest of the port.
+bool settings_menu_is_open();  // any thread, no lock
+int settings_menu_input(int action);
+int settings_menu_capture_mode();
+// Binding capture on the Controls page (each takes menu_mutex): 1 when the
+// key or pad bindings changed, so the caller applies the settings.
+int capture_key_binding(const char* key_name);
+int swap_pad_buttons(const char* control_name);
+void cancel_menu_capture();
+void draw_settings_menu(uint8_t* rdram, uint32_t dl);
+uint32_t menu_last_drawn_tick();
+uint32_t menu_last_drawn_image();
+
+// The millisecond clock that stamps the menu's draws, times the game hold
+// and the frame-rate counter (32 bits; it wraps after 49.7 days).
+uint32_t menu_clock_ms();
+// The renderer's count of presented frames.
+uint64_t read_presented_frame_count();
+
+}  // namespace tf

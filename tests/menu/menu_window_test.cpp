@@ -1,0 +1,164 @@
+// The settings menu and the frame-rate counter in the program's window on a
+// real X display (run under Xvfb): the game window opened as the program
+// opens it, the renderer context with the software device, a synthetic game
+// frame, and the process-wide menu drawn into it on the graphics task's road.
+// The window is read back from the X server and saved here as
+// menu_open.png, menu_open_320.png and fps_counter.png: artefacts to look at,
+// not golden pixels (the installed fonts differ between machines).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "../renderer/png_writer.h"
+#include "../renderer/x_capture.h"
+#include "devices/window.h"
+#include "dlkit/dl.h"
+#include "menu/settings_menu.h"
+#include "renderer/rt64_context.h"
+#include "runtime/runtime.h"
+#include "shared/port_state.h"
+#include "support/guest_test.h"
+
+namespace {
+
+using namespace dlkit;
+
+constexpr uint32_t kImage = 0x80100000, kList = 0x80200000;
+
+uint32_t rgba16(uint32_t r, uint32_t g, uint32_t b) { return ((r >> 3) << 11) | ((g >> 3) << 6) | ((b >> 3) << 1) | 1; }
+
+// A stand-in for a game frame: sky bands, hills, a path and a few blocks.
+void build_frame(uint8_t* rdram, uint32_t w) {
+  uint32_t h = w * 3 / 4, u = w / 32;  // u: a 32nd of the width
+  Builder b;
+  b.color_image(RGBA, b16, w, kImage).scissor(0, 0, 0, w * 4, h * 4);
+  b.rdp_othermode(3u << 20, 0);
+  auto fill = [&](uint32_t c, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    b.fill_color(c * 0x10001u).fill_rect(x0 * 4, y0 * 4, (x1 - 1) * 4, (y1 - 1) * 4);
+  };
+  for (uint32_t i = 0; i < 8; i++) fill(rgba16(60 + 12 * i, 110 + 12 * i, 230), 0, i * h / 16, w, (i + 1) * h / 16);
+  fill(rgba16(70, 150, 60), 0, h / 2, w, h);
+  fill(rgba16(50, 120, 45), 3 * u, h / 2 - 2 * u, 12 * u, h / 2);
+  fill(rgba16(190, 160, 110), 14 * u, h / 2, 18 * u, h);
+  fill(rgba16(200, 60, 50), 22 * u, 13 * u, 27 * u, 18 * u);
+  fill(rgba16(240, 210, 60), 5 * u, 16 * u, 8 * u, 19 * u);
+  b.full_sync().end_dl();
+  b.write(rdram, kList);
+}
+
+void set_vi(uint32_t w) {
+  uint32_t* vi = rt::get_vi_registers();
+  vi[0] = 0x3202;  // 16-bit
+  vi[1] = (kImage & 0xFFFFFF) + w * 2;
+  vi[2] = w;
+  vi[10] = (0x23u << 16) | (0x23u + 480);
+  vi[13] = w >= 640 ? 0x800 : 0x400;
+}
+
+class MenuWindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kW = tf::kWindowWidth, kH = tf::kWindowHeight;
+
+  void SetUp() override {
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    tf::init_sdl_video();
+    handle = tf::open_game_window(nullptr);
+    rdram = tftest::fresh_guest_memory();
+    ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false);
+    ASSERT_TRUE(ctx->is_valid());
+  }
+  void TearDown() override {
+    ctx->shutdown();
+    tf::renderer::present_on_window_thread();
+    ctx.reset();
+    SDL_DestroyWindow(tf::game_window);
+    tf::game_window = nullptr;
+    SDL_Quit();
+  }
+  // One graphics task of the game's frame, as the scheduler starts it.
+  void submit_frame(uint32_t w) {
+    build_frame(rdram, w);
+    tf::graphics_task_count.fetch_add(1);
+    uint32_t words[16] = {1};
+    words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kList;
+    uint8_t task[64];
+    std::memcpy(task, words, 64);
+    ctx->submit_display_list(task);
+  }
+  void present() {
+    ctx->update_screen();
+    tf::renderer::present_on_window_thread();
+    SDL_PumpEvents();
+  }
+  // Presents until the pixel at (x, y) is no longer the sky's first band
+  // colour nor black (the X server maps the window in its own time).
+  bool capture_when(const std::function<bool()>& ready) {
+    for (int i = 0; i < 300; i++) {
+      present();
+      SDL_Delay(10);
+      if (capture_window(tf::game_window, kW, kH, rgb) && ready()) return true;
+    }
+    return false;
+  }
+  uint32_t at(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
+    return (static_cast<uint32_t>(rgb[i]) << 16) | (static_cast<uint32_t>(rgb[i + 1]) << 8) | rgb[i + 2];
+  }
+  int brightness(int x, int y) const {
+    uint32_t c = at(x, y);
+    return static_cast<int>((c >> 16) + ((c >> 8) & 255) + (c & 255));
+  }
+
+  rt::WindowHandle handle{};
+  uint8_t* rdram = nullptr;
+  std::unique_ptr<tf::renderer::RT64Context> ctx;
+  std::vector<uint8_t> rgb;
+};
+
+// The panel's colour (18 1A 24) in a 16-bit frame, doubled into the window.
+bool is_panel(uint32_t c) { return c == 0x18182100u || c == 0x181821u; }
+
+TEST_F(MenuWindowTest, TheMenuOpenOverTheGamesFrame) {
+  for (uint32_t w : {640u, 320u}) {
+    set_vi(w);
+    if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
+    ASSERT_TRUE(tf::settings_menu_is_open());
+    // Volume selected, so that a row with a value carries the highlight.
+    tf::settings_menu_input(tf::kMenuDown);
+    tf::settings_menu_input(tf::kMenuDown);
+    submit_frame(w);
+    // Menu (400, 332) lies in the panel clear of any text: (1067, 885) in the window.
+    bool seen = capture_when([&] { return is_panel(at(1067, 885)); });
+    EXPECT_TRUE(testpng::write_png(w == 640 ? "menu_open.png" : "menu_open_320.png", kW, kH, rgb));
+    ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
+    EXPECT_EQ(tf::menu_last_drawn_image(), kImage);
+    EXPECT_GT(brightness(20, 20), brightness(1067, 885)) << "the game's sky beside the panel";
+    tf::settings_menu_input(tf::kMenuOpenClose);
+  }
+}
+
+TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
+  set_vi(640);
+  {
+    std::lock_guard<std::mutex> lock(tf::menu_mutex);
+    tf::get_settings().fps_counter = true;
+  }
+  // A little over a second of frames, so that the box shows two rates.
+  uint32_t start = tf::menu_clock_ms();
+  while (tf::menu_clock_ms() - start < 1300) {
+    submit_frame(640);
+    present();
+    SDL_Delay(16);
+  }
+  // The box (4, 3) to (126, 16) in menu units; inside it, left of its text.
+  bool seen = capture_when([&] { return brightness(14, 20) < 200 && brightness(400, 20) > 300; });
+  EXPECT_TRUE(testpng::write_png("fps_counter.png", kW, kH, rgb));
+  ASSERT_TRUE(seen) << std::hex << at(14, 20);
+  EXPECT_GT(brightness(400, 80), 300) << "beside the box the sky shows";
+  std::lock_guard<std::mutex> lock(tf::menu_mutex);
+  tf::get_settings().fps_counter = false;
+}
+
+}  // namespace
