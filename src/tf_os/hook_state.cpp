@@ -13,7 +13,6 @@ void OsHookState::reset() {
   pi_event.clear();
   ai_last_length.store(0);
   ai_pending_buffers.store(0);
-  graphics_task_count.store(0);
 }
 
 }  // namespace tf

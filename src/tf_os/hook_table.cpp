@@ -1,6 +1,8 @@
 // The console-OS hooks at their guest addresses, in address order. The hooks
-// live in tf_port_tf_os, which start-up links as a plain library; these
-// registrations are what executables link whole, and they pull the hooks in.
+// live in tf_port_tf_os (and the task start in tf_port_diag), which start-up
+// links as plain libraries; these registrations are what executables link
+// whole, and they pull the hooks in.
+#include "diag/task_start.h"
 #include "guest/registry.h"
 #include "guest/sym.h"
 #include "tf_os/hooks.h"

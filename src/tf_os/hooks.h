@@ -47,12 +47,6 @@ uint32_t ai_buffers_playing();
 // audio-interface message per buffer finished since the last retrace.
 void vi_tick_hook();
 
-// --- RSP tasks ---
-// Where the console OS would start an RSP task: a0 the task's OSTask (its
-// SchedTask + 0x10). Hands the task to the runtime, which runs it and posts
-// its completion events, and counts graphics tasks.
-void task_start_hook(uint8_t* rdram, recomp_context* ctx);
-
 // --- the view-cull widening ---
 // Inserted in the per-view update just before it multiplies f21 by f22:
 // lowers f21 so that the culling half-angle covers a wide window.
@@ -86,9 +80,6 @@ struct OsHookState {
   KeptEvent pi_event;                          // set_event_message_hook -> pi_dma_hook
   std::atomic<uint32_t> ai_last_length{0};     // bytes of the last buffer given
   std::atomic<uint32_t> ai_pending_buffers{0};  // 0..2 given and not yet reported finished
-  // Graphics tasks started so far: the game's frame count for the port's
-  // tools (game threads write it, the graphics thread may read it).
-  std::atomic<uint32_t> graphics_task_count{0};
   // Tests: back to the state before the game's start.
   void reset();
 };

@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "diag/task_start.h"
 #include "kernel/kernel_test.h"
 #include "kernel/paced_renderer.h"
 #include "runtime/game_entry.h"
@@ -128,6 +129,7 @@ class BootToFramesTest : public tftest::GuestTest {
 };
 
 TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDelays) {
+  const uint32_t started_before = tf::graphics_task_count();
   boot();
   renderer.set_delay(2);
   run(60);
@@ -160,8 +162,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
     EXPECT_EQ(t.task[rt::ostask::data_size / 4], t.list.size() * 8);
   }
-  EXPECT_EQ(tf::os_hook_state().graphics_task_count.load(), tasks.size()) << "every frame through the task start";
-  EXPECT_EQ(events("task start type/flags/dl").size(), tasks.size());
+  EXPECT_EQ(tf::graphics_task_count() - started_before, tasks.size()) << "every frame through the task start";
 
   // Each frame's done message makes the main thread submit the next one.
   int frame_dones = 0, retraces = 0;
