@@ -95,9 +95,11 @@ void func_00208EC0(Guest& g, uint32_t gs) {
     key = call_guest<uint32_t>(g, sym::level_variant_pick, world(gs), variant);
   }
   if (options_18 && variant == kRandomLevel) {
-    const uint32_t text = call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), WorldFields::level_variant));
-    for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, PlayerFields::next))
+    for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, PlayerFields::next)) {
+      const uint32_t text =
+          call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), WorldFields::level_variant));
       call_guest(g, sym::view_message_add_timed, screen(gs), g.read(p, PlayerFields::view), text, kLevelInfoSeconds);
+    }
   }
   modes::set_scene_key(g, gs, checked_start_point(g, gs, key));
 

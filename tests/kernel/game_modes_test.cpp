@@ -114,7 +114,12 @@ class ModeHandlerTest : public tftest::GuestTest {
         {sym::text_set_scale, "text_set_scale"},   {sym::text_print, "text_print"},
         {sym::savegame_menu_enter, "savegame_menu_enter"}, {sym::pak_inserted, "pak_inserted"},
         {sym::menu_count_open, "menu_count_open"}, {sym::cutscene_idle, "cutscene_idle"},
-        {sym::savegame_begin, "savegame_begin"},
+        {sym::savegame_begin, "savegame_begin"},   {sym::players_respawn, "players_respawn"},
+        {sym::scene_reset, "scene_reset"},         {sym::players_create, "players_create"},
+        {sym::savegame_apply, "savegame_apply"},   {sym::world_reload_data, "world_reload_data"},
+        {sym::level_order_current, "level_order_current"}, {sym::level_variant_pick, "level_variant_pick"},
+        {sym::level_info_value, "level_info_value"}, {sym::view_message_add_timed, "view_message_add_timed"},
+        {sym::world_start_point_pick, "world_start_point_pick"},
     };
     for (const auto& [addr, name] : services) {
       std::string n = name;
@@ -321,6 +326,55 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   EXPECT_EQ(g.read(kGs + GameState::world, kernel::WorldFields::scene_key), 650u);
   EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptionsFields::player_count), 1);
   EXPECT_EQ(mw::results_countdown.get(g), 2);
+}
+
+TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
+  const uint32_t options = kGs + GameState::game_options;
+  const uint32_t pm = kGs + GameState::player_manager;
+  constexpr uint32_t kPlayers[2] = {0x80400000, 0x80402000};
+  g.write(pm, kernel::PlayerManagerFields::in_play_head, kPlayers[0]);
+  g.write(kPlayers[0], kernel::PlayerFields::next, kPlayers[1]);
+  results["level_order_current"] = 300;
+  results["level_variant_pick"] = 400;
+  struct Case {
+    const char* name;
+    uint32_t recreate, loaded_save, front_end_500;
+    uint8_t options_18;
+    int8_t variant;
+    int32_t start_found;
+    uint32_t key;
+    int messages;
+  };
+  const Case cases[] = {
+      {"respawn in the level order", 0, 0, 0, 0, 0, 1, 300, 0},
+      {"rebuilt with a loaded save", 1, 1, 0, 0, 0, 1, 300, 0},
+      {"scene 500 from the front end", 0, 0, 1, 0, 0, 1, 500, 0},
+      {"a chosen variant", 2, 0, 0, 1, 3, 1, 400, 0},
+      {"a random level tells every player", 0, 0, 0, 1, kernel::kRandomLevel, 1, 400, 2},
+      {"no start point for the key", 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    mw::recreate_players.set(g, c.recreate);
+    mw::apply_loaded_save.set(g, c.loaded_save);
+    mw::play_scene_500.set(g, c.front_end_500);
+    g.write(options, kernel::GameOptionsFields::unk_18, c.options_18);
+    g.write(options, kernel::GameOptionsFields::level_variant, c.variant);
+    g.write(options, kernel::GameOptionsFields::player_count, 2);
+    results["world_start_point_pick"] = c.start_found;
+    call_guest(g, sym::func_00208EC0, kGs);
+    EXPECT_EQ(g.read(kGs + GameState::world, kernel::WorldFields::scene_key), c.key);
+    EXPECT_EQ(count("players_respawn"), c.recreate == 0 ? 1 : 0);
+    EXPECT_EQ(count("players_create"), c.recreate != 0 ? 1 : 0);
+    EXPECT_EQ(count("savegame_apply"), c.loaded_save);
+    EXPECT_EQ(count("view_message_add_timed"), c.messages);
+    EXPECT_EQ(mw::recreate_players.get(g), 0u);
+    EXPECT_EQ(mw::apply_loaded_save.get(g), c.recreate != 0 ? 0u : c.loaded_save);
+    EXPECT_EQ(mw::play_scene_500.get(g), 0u);
+    EXPECT_EQ(count("rumble_init_all"), 1);
+    EXPECT_EQ(kernel::ext::hud_slide_state.get(g), kernel::ext::kHudSlideFalling);
+  }
 }
 
 TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
