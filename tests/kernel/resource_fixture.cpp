@@ -1,6 +1,5 @@
 #include "kernel/resource_fixture.h"
 
-#include <random>
 #include <set>
 
 #include "kernel/boot_words.h"
@@ -24,20 +23,6 @@ using kernel::ResState;
 namespace res = kernel::res;
 
 constexpr int kMainId = 1;
-
-std::vector<uint8_t> make_payload() {
-  std::mt19937 rng(99);
-  std::vector<uint8_t> out;
-  while (out.size() < 20000) {
-    if (rng() % 3 == 0) {
-      out.insert(out.end(), 10 + rng() % 200, static_cast<uint8_t>(rng()));
-    } else {
-      for (int i = 0; i < 50; i++) out.push_back(static_cast<uint8_t>("tumbleford"[rng() % 10]));
-    }
-  }
-  out.resize(20000);
-  return out;
-}
 
 void put_be32(std::vector<uint8_t>& v, uint32_t w) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(w >> s));
@@ -85,7 +70,7 @@ std::string hexs(uint32_t v) { return "0x" + hex(v); }
 }  // namespace
 
 const std::vector<uint8_t>& packed_payload() {
-  static const std::vector<uint8_t> payload = make_payload();
+  static const std::vector<uint8_t> payload = rnckit::sample_data(20000, 99);
   return payload;
 }
 

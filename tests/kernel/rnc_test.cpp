@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -28,35 +27,6 @@ constexpr uint32_t kDest = 0x80600000;
 constexpr uint32_t kGuard = 64;  // bytes after the destination that must stay 0xCC
 
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// Words of an English-like text, runs of one byte, random bytes and a
-// repeating pattern, so that both methods meet every kind of item.
-Bytes mixed_data(size_t n, uint32_t seed) {
-  static const char* kWords[] = {"tumble ", "ford ", "norvale ", "the ", "river ", "stone ", "of ", "and "};
-  std::mt19937 rng(seed);
-  Bytes out;
-  while (out.size() < n) {
-    switch (rng() % 4) {
-      case 0:
-        for (int i = 0; i < 40; i++) {
-          const char* w = kWords[rng() % 8];
-          out.insert(out.end(), w, w + strlen(w));
-        }
-        break;
-      case 1:
-        out.insert(out.end(), 100 + rng() % 5000, static_cast<uint8_t>(rng()));
-        break;
-      case 2:
-        for (uint32_t i = 0, k = 20 + rng() % 300; i < k; i++) out.push_back(static_cast<uint8_t>(rng()));
-        break;
-      default:
-        for (uint32_t i = 0, k = 500 + rng() % 3000; i < k; i++) out.push_back(static_cast<uint8_t>(i % 7 * 31));
-        break;
-    }
-  }
-  out.resize(n);
-  return out;
-}
 
 Bytes random_data(size_t n, uint32_t seed) {
   std::mt19937 rng(seed);
@@ -172,7 +142,7 @@ TEST_F(RncTest, Method2ContinuesPastAnEndOfChunkCodeWithXOne) {
 }
 
 TEST_F(RncTest, TheHeaderChecksumsLeewayAndChunkCountAreNotRead) {
-  Bytes data = mixed_data(20000, 7);
+  Bytes data = rnckit::sample_data(20000, 7);
   for (Bytes file : {rnckit::pack_m1(data), rnckit::pack_m2(data)}) {
     for (size_t i = 12; i < 18; i++) file[i] = static_cast<uint8_t>(0xA5 ^ i);
     EXPECT_EQ(unpack(file), data) << "method " << int{file[3]};
@@ -189,8 +159,8 @@ struct RoundTrip {
 // method 2's 263-byte ones; random stretches for literal runs.
 TEST_F(RncTest, LargerDataPackedByEitherMethodUnpacksByteForByte) {
   const RoundTrip kCases[] = {
-      {"mixed, 12 KiB chunks", mixed_data(300000, 1), 0x3000},
-      {"mixed, small chunks", mixed_data(60000, 2), 700},
+      {"mixed, 12 KiB chunks", rnckit::sample_data(300000, 1), 0x3000},
+      {"mixed, small chunks", rnckit::sample_data(60000, 2), 700},
       {"one long run", Bytes(100000, 0x5A), 0x7FFF},
       {"random bytes", random_data(50000, 3), 0x3000},
       {"empty", Bytes{}, 0x3000},
@@ -239,7 +209,7 @@ Bytes cut_short(Bytes file) {
 }
 
 TEST_F(RncTest, MalformedDataStopsWithoutWritingOutsideTheDestination) {
-  Bytes data = mixed_data(40000, 4);
+  Bytes data = rnckit::sample_data(40000, 4);
   const Malformed kCases[] = {
       {"method 1, a table of 20 symbols", m1_stream([](M1Writer& w) { w.bits(20, 5); }, 100)},
       {"method 1, a code that matches nothing", m1_stream([](M1Writer& w) {

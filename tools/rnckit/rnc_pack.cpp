@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <queue>
+#include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace rnckit {
 
@@ -270,6 +272,33 @@ std::vector<uint8_t> with_header(uint8_t method, uint32_t unpacked, const std::v
   put_be32(out, static_cast<uint32_t>(stream.size()));
   out.insert(out.end(), {0, 0, 0, 0, 0, chunks});  // checksums and leeway: the unpacker reads none
   out.insert(out.end(), stream.begin(), stream.end());
+  return out;
+}
+
+std::vector<uint8_t> sample_data(size_t n, uint32_t seed) {
+  static const char* kWords[] = {"tumble ", "ford ", "norvale ", "the ", "river ", "stone ", "of ", "and "};
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out;
+  while (out.size() < n) {
+    switch (rng() % 4) {
+      case 0:
+        for (int i = 0; i < 40; i++) {
+          std::string_view w = kWords[rng() % 8];
+          out.insert(out.end(), w.begin(), w.end());
+        }
+        break;
+      case 1:
+        out.insert(out.end(), 100 + rng() % 5000, static_cast<uint8_t>(rng()));
+        break;
+      case 2:
+        for (uint32_t i = 0, k = 20 + rng() % 300; i < k; i++) out.push_back(static_cast<uint8_t>(rng()));
+        break;
+      default:
+        for (uint32_t i = 0, k = 500 + rng() % 3000; i < k; i++) out.push_back(static_cast<uint8_t>(i % 7 * 31));
+        break;
+    }
+  }
+  out.resize(n);
   return out;
 }
 

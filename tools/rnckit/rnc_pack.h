@@ -75,6 +75,10 @@ struct PackOptions {
   size_t chunk_bytes = 0x3000;
 };
 
+// Sample data that meets every kind of item of both methods: English-like
+// words, runs of one byte, random stretches and a repeating pattern.
+std::vector<uint8_t> sample_data(size_t n, uint32_t seed);
+
 std::vector<uint8_t> pack_m1(const std::vector<uint8_t>& data, const PackOptions& options = {});
 std::vector<uint8_t> pack_m2(const std::vector<uint8_t>& data, const PackOptions& options = {});
 
