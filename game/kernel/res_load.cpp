@@ -78,11 +78,7 @@ uint32_t res_get(Guest& g, uint32_t, uint32_t key, uint32_t size, uint32_t flags
     return h;
   }
   sync |= state(g, S::sync_frames);
-  if (sync == 0 && pending_has(g, key, size)) {
-    res::unlock(g);
-    return 0;
-  }
-  uint32_t r = load_request_alloc(g, flags);
+  uint32_t r = sync == 0 && pending_has(g, key, size) ? 0 : load_request_alloc(g, flags);
   if (r == 0) {
     res::unlock(g);
     return 0;
@@ -160,11 +156,8 @@ uint32_t res_request(Guest& g, uint32_t, uint32_t key, uint32_t dep1, uint32_t d
     return h;
   }
   sync |= state(g, S::sync_frames);
-  if (pending_has(g, key, 0)) {
-    res::unlock(g);
-    return 0;
-  }
-  uint32_t r = load_request_alloc(g, flags);
+  // The pending test is made whether or not the call is synchronous.
+  uint32_t r = pending_has(g, key, 0) ? 0 : load_request_alloc(g, flags);
   if (r == 0) {
     res::unlock(g);
     return 0;

@@ -82,11 +82,31 @@ class Matcher {
   std::vector<int64_t> m_prev, m_head, m_pair;
 };
 
-// One method-1 sub-chunk: a literal run, then a match (none in the last).
+// A literal run, then a match (none in the last of a chunk): method 1's
+// sub-chunk.
 struct SubChunk {
   size_t literals_at, literals;
   Match match;
 };
+
+// Greedy parse of data[start, end) into runs and matches that stay inside it.
+std::vector<SubChunk> parse(Matcher& matcher, size_t start, size_t end) {
+  std::vector<SubChunk> subs;
+  size_t literals_at = start;
+  for (size_t pos = start; pos < end;) {
+    Match m = matcher.find(pos, end);
+    if (m.length < 2) {
+      matcher.insert(pos++);
+      continue;
+    }
+    subs.push_back({literals_at, pos - literals_at, m});
+    for (size_t i = 0; i < m.length; i++) matcher.insert(pos + i);
+    pos += m.length;
+    literals_at = pos;
+  }
+  subs.push_back({literals_at, end - literals_at, {}});
+  return subs;
+}
 
 // Huffman code lengths for at most 16 counts; a lone symbol gets length 1.
 std::vector<uint8_t> huffman_lengths(const std::vector<uint32_t>& counts) {
@@ -310,20 +330,7 @@ std::vector<uint8_t> pack_m1(const std::vector<uint8_t>& data, const PackOptions
   size_t chunks = 0;
   for (size_t start = 0; start < data.size() || chunks == 0; start += chunk) {
     size_t end = std::min(data.size(), start + chunk);
-    std::vector<SubChunk> subs;
-    size_t literals_at = start;
-    for (size_t pos = start; pos < end;) {
-      Match m = matcher.find(pos, end);
-      if (m.length < 2) {
-        matcher.insert(pos++);
-        continue;
-      }
-      subs.push_back({literals_at, pos - literals_at, m});
-      for (size_t i = 0; i < m.length; i++) matcher.insert(pos + i);
-      pos += m.length;
-      literals_at = pos;
-    }
-    subs.push_back({literals_at, end - literals_at, {}});
+    std::vector<SubChunk> subs = parse(matcher, start, end);
 
     std::vector<uint32_t> run_counts(16), distance_counts(16), length_counts(16);
     for (size_t i = 0; i < subs.size(); i++) {
@@ -361,20 +368,10 @@ std::vector<uint8_t> pack_m2(const std::vector<uint8_t>& data, const PackOptions
   size_t chunks = 0;
   for (size_t start = 0; start < data.size() || chunks == 0; start += chunk) {
     size_t end = std::min(data.size(), start + chunk);
-    size_t literals_at = start;
-    for (size_t pos = start; pos < end;) {
-      Match m = matcher.find(pos, end);
-      if (m.length < 2) {
-        matcher.insert(pos++);
-        continue;
-      }
-      m2_literals(w, data.data() + literals_at, pos - literals_at);
-      m2_match(w, m);
-      for (size_t i = 0; i < m.length; i++) matcher.insert(pos + i);
-      pos += m.length;
-      literals_at = pos;
+    for (const SubChunk& sub : parse(matcher, start, end)) {
+      m2_literals(w, data.data() + sub.literals_at, sub.literals);
+      if (sub.match.length != 0) m2_match(w, sub.match);
     }
-    m2_literals(w, data.data() + literals_at, end - literals_at);
     chunks++;
     bool more = end < data.size();
     m2_chunk_end(w, more);
