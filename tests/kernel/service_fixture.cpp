@@ -109,6 +109,7 @@ void ServiceTest::install_hooks() {
     uint32_t have = c.rom < rom().size() ? std::min<uint32_t>(rounded, static_cast<uint32_t>(rom().size()) - c.rom) : 0;
     rt::copy_from_rom(tg.rdram(), c.vaddr, c.rom + kCartBase, have);
   });
+  if (!fakes_allocator()) return;
   // A bump allocator: each handle's first word is its 16-aligned data.
   fake(sym::mem_alloc, [this](guest::Guest& tg) {
     uint32_t handle = kHandles + 40 * static_cast<uint32_t>(allocs.size());

@@ -40,6 +40,8 @@ struct AllocCall {
 class ServiceTest : public rttest::RuntimeTest {
  protected:
   void SetUp() override;
+  // Tests of the resource manager itself run the real mem_alloc and mem_free.
+  virtual bool fakes_allocator() const { return true; }
 
   // The ROM image's big-endian bytes.
   static const std::vector<uint8_t>& rom();

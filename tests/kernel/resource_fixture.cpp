@@ -1,0 +1,220 @@
+#include "kernel/resource_fixture.h"
+
+#include <set>
+
+#include "kernel/kernel_words.h"
+#include "kernel/dma.h"
+#include "kernel/heap.h"
+#include "kernel/invariants.h"
+#include "kernel/key_index.h"
+#include "kernel/thread_priorities.h"
+#include "kernel/worker.h"
+#include "rnckit/rnc_pack.h"
+#include "rommaker/rom.h"
+
+namespace kerneltest {
+
+namespace {
+
+using guest::Guest;
+using kernel::LoadRequest;
+using kernel::MemHandle;
+using kernel::ResState;
+namespace res = kernel::res;
+
+constexpr int kMainId = 1;
+
+void put_be32(std::vector<uint8_t>& v, uint32_t w) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(w >> s));
+}
+
+struct Image {
+  std::vector<uint8_t> rom;
+  std::vector<std::vector<uint8_t>> entries;
+};
+
+const Image& image() {
+  static const Image built = [] {
+    Image im;
+    rommaker::DataImage data;
+    std::vector<uint8_t> m1 = rnckit::pack_m1(packed_payload());
+    std::vector<uint8_t> m2 = rnckit::pack_m2(packed_payload());
+    std::vector<uint8_t> odd = m1;
+    odd[3] = 3;
+    data.put_rom_bytes(kPackedM1Rom, m1.data(), m1.size());
+    data.put_rom_bytes(kPackedM2Rom, m2.data(), m2.size());
+    data.put_rom_bytes(kPackedOddRom, odd.data(), odd.size());
+    std::vector<uint8_t> plain0(37), plain2(64);
+    for (size_t i = 0; i < plain0.size(); i++) plain0[i] = static_cast<uint8_t>(0x40 + i);
+    for (size_t i = 0; i < plain2.size(); i++) plain2[i] = static_cast<uint8_t>(0x90 + i);
+    im.entries = {plain0, m1, plain2};
+    std::vector<uint8_t> table;
+    put_be32(table, 3);
+    uint32_t at = 0;
+    put_be32(table, 0);
+    for (const std::vector<uint8_t>& e : im.entries) put_be32(table, at += static_cast<uint32_t>(e.size()));
+    data.put_rom_bytes(kContainerRom, table.data(), table.size());
+    at = kContainerEntriesBase;
+    for (const std::vector<uint8_t>& e : im.entries) {
+      data.put_rom_bytes(at, e.data(), e.size());
+      at += static_cast<uint32_t>(e.size());
+    }
+    im.rom = rommaker::make_rom({}, &data);
+    return im;
+  }();
+  return built;
+}
+
+std::string hexs(uint32_t v) { return "0x" + hex(v); }
+
+}  // namespace
+
+const std::vector<uint8_t>& packed_payload() {
+  static const std::vector<uint8_t> payload = rnckit::sample_data(20000, 99);
+  return payload;
+}
+
+uint32_t packed_file_size(uint32_t rom) {
+  const std::vector<uint8_t>& r = image().rom;
+  return rnckit::kHeaderSize + (uint32_t{r[rom + 8]} << 24 | uint32_t{r[rom + 9]} << 16 | uint32_t{r[rom + 10]} << 8 |
+                                r[rom + 11]);
+}
+
+const std::vector<std::vector<uint8_t>>& container_entries() { return image().entries; }
+
+void ResourceTest::SetUp() {
+  ServiceTest::SetUp();
+  runtime->set_rom_for_tests(image().rom);
+  kernel::data::os_memory_size.set(g, memory_size());
+  kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
+  m_main_queue = make_queue(0, 8);
+  spawn(kMainId, kMainPriority, [this](Guest& tg) {
+    for (;;) {
+      size_t i = static_cast<size_t>(rttest::receive_value(tg, m_main_queue));
+      m_steps[i](tg);
+    }
+  });
+  settle();
+  on_main([](Guest& tg) {
+    kernel::heap_init(tg, kernel::kGameHeap, kResHeapStart, kResHeapEnd - kResHeapStart);
+    kernel::worker_start(tg, kernel::WorkerRecord::base, 3);
+    kernel::dma_thread_start(tg, kernel::DmaRecord::base, 4);
+    guest::call_guest(tg, sym::res_init, 0u, 5);
+  });
+}
+
+void ResourceTest::post_to_main(std::function<void(Guest&)> step) {
+  m_steps.push_back(std::move(step));
+  runtime->post(m_main_queue, static_cast<uint32_t>(m_steps.size() - 1), false, rt::MessageKind::si);
+}
+
+void ResourceTest::on_main(std::function<void(Guest&)> step) {
+  post_to_main(std::move(step));
+  settle();
+}
+
+void ResourceTest::on_thread(int32_t priority, std::function<void(Guest&)> step) {
+  run_on_thread(m_next_thread++, priority, std::move(step));
+}
+
+void ResourceTest::frame_done(uint32_t parity) {
+  on_thread(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, 0u, parity); });
+}
+
+uint32_t ResourceTest::handle(uint32_t i) const {
+  return res::state(g, ResState::handles) + i * MemHandle::size_bytes;
+}
+
+uint32_t ResourceTest::free_requests() const {
+  return static_cast<uint32_t>(g.read(res::kFreeRequests, kernel::ListHeader::count));
+}
+
+uint32_t ResourceTest::stack_top() const {
+  return g.u32(res::state(g, ResState::free_stack) + 4 * (free_handles() - 1));
+}
+
+std::vector<uint32_t> ResourceTest::recent() const { return list_records(g, res::kRecent); }
+std::vector<uint32_t> ResourceTest::pending() const { return list_records(g, res::kPendingRequests); }
+
+uint32_t ResourceTest::largest_free() const {
+  uint32_t best = 0;
+  for (uint32_t b = g.read(kernel::kGameHeap, kernel::Heap::free_head); b != 0;
+       b = g.read(b, kernel::HeapBlock::free_next))
+    best = std::max(best, g.read(b, kernel::HeapBlock::free_size));
+  return best < 32 ? 0 : best - 32;
+}
+
+uint32_t ResourceTest::fill_heap(Guest& tg, uint32_t leave) {
+  uint32_t size = largest_free() - leave;
+  return alloc(tg, size & ~15u, kernel::MH_PINNED | kernel::MH_PERSIST);
+}
+
+std::vector<uint8_t> ResourceTest::bytes(uint32_t addr, uint32_t n) const {
+  std::vector<uint8_t> out(n);
+  g.copy_to_host(out.data(), addr, n);
+  return out;
+}
+
+std::vector<uint8_t> ResourceTest::rom_bytes(uint32_t offset, uint32_t n) const {
+  const std::vector<uint8_t>& r = image().rom;
+  return std::vector<uint8_t>(r.begin() + offset, r.begin() + offset + n);
+}
+
+std::string ResourceTest::faults() const {
+  std::string out;
+  auto fault = [&](const std::string& s) { out += s + "\n"; };
+  for (uint32_t list : {res::kRecent, res::kAddress, res::kFreeRequests, res::kIdleRequests, res::kPendingRequests}) {
+    std::string f = list_faults(g, list);
+    if (!f.empty()) fault("list " + hexs(list) + ": " + f);
+  }
+  std::string heap = heap_faults(g, kernel::kGameHeap, kResHeapEnd);
+  if (!heap.empty()) fault("heap: " + heap);
+
+  uint32_t count = handle_count();
+  std::set<uint32_t> on_recent, on_address, on_stack;
+  for (uint32_t h : recent()) on_recent.insert(h);
+  uint32_t last = 0;
+  for (uint32_t h : list_records(g, res::kAddress)) {
+    on_address.insert(h);
+    if (data(h) < last) fault("address list out of order at " + hexs(h));
+    last = data(h);
+  }
+  for (uint32_t i = 0; i < free_handles(); i++) on_stack.insert(g.u32(res::state(g, ResState::free_stack) + 4 * i));
+  if (on_stack.size() != free_handles()) fault("a handle is on the free stack twice");
+  if (on_recent.size() + on_stack.size() != count) fault("handles in use and free do not add up");
+  uint32_t drawn[2] = {0, 0};
+  for (uint32_t i = 0; i < count; i++) {
+    uint32_t h = handle(i), f = flags(h);
+    std::string name = "handle " + hexs(h);
+    if (f & kernel::MH_DRAWN_EVEN) drawn[0]++;
+    if (f & kernel::MH_DRAWN_ODD) drawn[1]++;
+    if (on_stack.count(h)) {
+      if (f != 0) fault(name + " is free with flags " + hexs(f));
+      if (on_recent.count(h)) fault(name + " is free and on the recent list");
+      continue;
+    }
+    if (!on_recent.count(h)) fault(name + " is neither free nor on the recent list");
+    if (!(f & kernel::MH_IN_USE)) fault(name + " is in use without MH_IN_USE");
+    if (bool(f & kernel::MH_IN_ADDRESS_LIST) != bool(on_address.count(h)))
+      fault(name + ": MH_IN_ADDRESS_LIST disagrees with the address list");
+    if ((refs(h) > 0) != bool(f & kernel::MH_REFERENCED)) fault(name + ": refs and MH_REFERENCED disagree");
+    uint32_t r = g.read(h, MemHandle::request);
+    if (r != 0 && kernel::key_index_find(g, g.read(r, LoadRequest::key)) != r)
+      fault(name + " names a request that is not its key's entry");
+  }
+  for (uint32_t p = 0; p < 2; p++)
+    if (drawn[p] != res::state(g, ResState::drawn_count[p])) fault("drawn count " + std::to_string(p) + " is off");
+  uint32_t requests = 0;
+  for (uint32_t list : {res::kFreeRequests, res::kIdleRequests, res::kPendingRequests})
+    requests += static_cast<uint32_t>(g.read(list, kernel::ListHeader::count));
+  if (requests != count) fault("free, idle and pending requests do not add up");
+  for (uint32_t r : list_records(g, res::kIdleRequests)) {
+    uint32_t key = g.read(r, LoadRequest::key);
+    uint32_t h = g.read(r, LoadRequest::handle);
+    if (kernel::key_index_find(g, key) == r && g.read(h, MemHandle::request) != r)
+      fault("cached entry " + hexs(r) + "'s handle does not point back");
+  }
+  return out;
+}
+
+}  // namespace kerneltest

@@ -1,0 +1,97 @@
+// The resource manager on the runtime stand-in: the real heap, worker, DMA
+// thread and loader thread over a ROM image holding packed and plain test
+// resources, a long-lived "main" guest thread that runs test steps, and
+// invariant checks of the manager's lists, counts and flags.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "guest/call.h"
+#include "guest/sym.h"
+#include "kernel/resource.h"
+#include "kernel/service_fixture.h"
+
+namespace kerneltest {
+
+inline constexpr uint32_t kResHeapStart = 0x80400000;  // above the test threads' records and stacks
+inline constexpr uint32_t kResHeapEnd = 0x80780000;
+inline constexpr int32_t kLoaderPriority = 25;
+inline constexpr int32_t kMainPriority = 10;
+inline constexpr int32_t kSchedulerPriority = 40;
+
+// ROM places of the test resources.
+inline constexpr uint32_t kPlainRom = 0x00200000;   // the image's own seeded bytes
+inline constexpr uint32_t kPackedM1Rom = 0x00400000;
+inline constexpr uint32_t kPackedM2Rom = 0x00410000;
+inline constexpr uint32_t kPackedOddRom = 0x00420000;  // method byte 3
+inline constexpr uint32_t kContainerRom = 0x00430000;  // OffsetBlock of 3 entries, entries after it
+
+// The payload packed at kPackedM1Rom and kPackedM2Rom (and kPackedOddRom's size).
+const std::vector<uint8_t>& packed_payload();
+uint32_t packed_file_size(uint32_t rom);
+// The container's entries, in order.
+const std::vector<std::vector<uint8_t>>& container_entries();
+inline constexpr uint32_t kContainerEntriesBase = kContainerRom + 0x40;
+
+class ResourceTest : public ServiceTest {
+ protected:
+  void SetUp() override;
+  bool fakes_allocator() const override { return false; }
+  virtual uint32_t memory_size() const { return 0x800000; }
+
+  // Runs step on the main guest thread (priority kMainPriority) and waits
+  // until every thread is blocked.
+  void on_main(std::function<void(guest::Guest&)> step);
+  // Runs step on a new guest thread and waits until every thread is blocked.
+  void on_thread(int32_t priority, std::function<void(guest::Guest&)> step);
+  // As on_main, without waiting: for steps that block on purpose.
+  void post_to_main(std::function<void(guest::Guest&)> step);
+  // The scheduler's notice that the frame of this parity is done.
+  void frame_done(uint32_t parity);
+
+  // --- calls as game code makes them ---
+  static uint32_t alloc(guest::Guest& tg, uint32_t size, uint32_t flags = 0) {
+    return guest::call_guest<uint32_t>(tg, sym::mem_alloc, 0u, size, flags, 0u);
+  }
+  static void release(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::res_release, 0u, h); }
+  static void free(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::mem_free, 0u, h); }
+  static uint32_t get(guest::Guest& tg, uint32_t key, uint32_t size, uint32_t flags, uint32_t sync,
+                      uint32_t callback = 0, uint32_t arg = 0) {
+    return guest::call_guest<uint32_t>(tg, sym::res_get, 0u, key, size, flags, arg, callback, 0u, sync);
+  }
+
+  // --- state ---
+  template <class T>
+  T field(uint32_t h, guest::Field<T> f) const { return g.read(h, f); }
+  uint32_t flags(uint32_t h) const { return g.read(h, kernel::MemHandle::flags); }
+  int32_t refs(uint32_t h) const { return g.read(h, kernel::MemHandle::refs); }
+  uint32_t data(uint32_t h) const { return g.read(h, kernel::MemHandle::data); }
+  uint32_t handle(uint32_t i) const;  // handle i of the array
+  uint32_t handle_count() const { return kernel::res_handle_count.get(g); }
+  uint32_t free_handles() const { return kernel::res::state(g, kernel::ResState::free_handles); }
+  uint32_t free_requests() const;
+  uint32_t stack_top() const;  // the handle mem_handle_alloc would take next
+  std::vector<uint32_t> recent() const;
+  std::vector<uint32_t> pending() const;
+  // Largest free tail of the game heap (usable bytes for one block).
+  uint32_t largest_free() const;
+  // Faults of the manager's invariants, one sentence each; empty when sound.
+  std::string faults() const;
+  // The bytes at a guest address.
+  std::vector<uint8_t> bytes(uint32_t addr, uint32_t n) const;
+  std::vector<uint8_t> rom_bytes(uint32_t offset, uint32_t n) const;
+
+  // Fills the heap with one pinned, persistent block so that exactly about
+  // `leave` bytes stay free; returns its handle.
+  uint32_t fill_heap(guest::Guest& tg, uint32_t leave);
+
+ private:
+  uint32_t m_main_queue = 0;
+  std::vector<std::function<void(guest::Guest&)>> m_steps;
+  int m_next_thread = 20;
+};
+
+}  // namespace kerneltest
