@@ -29,7 +29,8 @@ MenuServices port_menu_services() {
                       graphics_tasks_started,
                       read_presented_frame_count,
                       open_system_menu_fonts,
-                      std::getenv("TF_MENU_DEBUG") != nullptr};
+                      std::getenv("TF_MENU_DEBUG") != nullptr,
+                      [] { return static_cast<const uint8_t*>(game_rdram.load()); }};
 }
 
 SettingsMenu::SettingsMenu(std::mutex& mutex, MenuServices services)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controls_model.h"
 #include "frame_rate_counter.h"
 #include "main_list.h"
 #include "text_raster.h"
@@ -70,6 +71,8 @@ struct MenuServices {
   std::function<uint64_t()> shown_frames;  // frames presented
   MenuTextRaster::TypefaceFactory make_typeface;
   bool debug;  // TF_MENU_DEBUG: the first draws are traced
+  // The game's memory, null until it is set up (the control layout's byte).
+  std::function<const uint8_t*()> guest_memory = nullptr;
 };
 MenuServices port_menu_services();
 
@@ -88,11 +91,22 @@ class SettingsMenu {
   // (takes the mutex).
   void draw(uint8_t* rdram, uint32_t dl);
 
+  // Binding capture on the Controls page (each takes the mutex): the key
+  // pressed for the selected action, the gamepad button to swap the selected
+  // one with; 1 when the bindings changed, so the caller applies them.
+  int capture_key_binding(const char* key_name);
+  int swap_pad_buttons(const char* pressed);
+  void cancel_menu_capture();
+
   // For the binding capture and the tests; the mutex guards the record.
   std::mutex& mutex() { return m_mutex; }
   SettingsMenuState& state() { return m_state; }
   Settings& settings() { return *m_services.settings; }
   MenuTextRaster& text() { return m_text; }
+  // The game's control layout now (up-tilt until guest memory is set up).
+  GameLayout game_layout() const;
+  // Set once the gamepad picture is in guest memory (graphics thread).
+  bool& pad_picture_loaded() { return m_pad_picture_loaded; }
 
  private:
   // Closes and saves the pending names (mutex held).
@@ -105,6 +119,7 @@ class SettingsMenu {
   SettingsMenuState m_state;
   MenuTextRaster m_text;
   FrameRateCounter m_counter;  // graphics thread, mutex held
+  bool m_pad_picture_loaded = false;
   int m_debug_lines = 0;
 };
 

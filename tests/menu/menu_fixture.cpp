@@ -32,6 +32,7 @@ void MenuTest::make_menu(bool real_text) {
     return std::make_unique<RecordingTypeface>(drawn, real_text ? pinned_fonts() : nullptr);
   };
   s.debug = false;
+  s.guest_memory = [this] { return static_cast<const uint8_t*>(rdram); };
   menu = std::make_unique<tf::SettingsMenu>(mutex, s);
 }
 

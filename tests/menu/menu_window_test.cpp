@@ -3,7 +3,8 @@
 // opens it, the renderer context with the software device, a synthetic game
 // frame, and the process-wide menu drawn into it on the graphics task's road.
 // The window is read back from the X server and saved here as
-// menu_open.png, menu_open_320.png and fps_counter.png: artefacts to look at,
+// menu_open.png, menu_open_320.png, fps_counter.png, controls_gamepad.png
+// and controls_keyboard.png: artefacts to look at,
 // not golden pixels (the installed fonts differ between machines).
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -137,6 +138,31 @@ TEST_F(MenuWindowTest, TheMenuOpenOverTheGamesFrame) {
     EXPECT_GT(brightness(20, 20), brightness(1067, 885)) << "the game's sky beside the panel";
     tf::settings_menu_input(tf::kMenuOpenClose);
   }
+}
+
+TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
+  set_vi(640);
+  if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
+  tf::settings_menu_input(tf::kMenuDown);  // Controls
+  tf::settings_menu_input(tf::kMenuSelect);
+  // "L3 (press)" selected: its leader in blue and a ring around the stick.
+  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuDown);
+  // Menu (240.4, 134) is the picture's white body above the centre button,
+  // and panel between the keyboard tab's columns: (641, 357) in the window.
+  submit_frame(640);
+  bool seen = capture_when([&] { return brightness(641, 357) > 600; });
+  EXPECT_TRUE(testpng::write_png("controls_gamepad.png", kW, kH, rgb));
+  EXPECT_TRUE(seen) << "the gamepad picture never reached the window; at it " << std::hex << at(641, 357);
+
+  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuUp);  // the tab row
+  tf::settings_menu_input(tf::kMenuRight);
+  tf::settings_menu_input(tf::kMenuDown);  // "Next kid/gadget"
+  tf::settings_menu_input(tf::kMenuDown);
+  submit_frame(640);
+  seen = capture_when([&] { return is_panel(at(641, 357)); });
+  EXPECT_TRUE(testpng::write_png("controls_keyboard.png", kW, kH, rgb));
+  EXPECT_TRUE(seen) << "the keyboard tab never reached the window; at (641, 357) " << std::hex << at(641, 357);
+  tf::settings_menu_input(tf::kMenuOpenClose);
 }
 
 TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {

@@ -1,0 +1,82 @@
+#include "pad_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "guest/mem.h"
+
+namespace tf {
+
+namespace {
+
+constexpr int kTileWidth = 64, kTileHeight = 32;
+// Neighbouring tiles share a texel column or row, so the bilinear filter
+// meets no seam.
+constexpr int kTileStepX = kTileWidth - 1, kTileStepY = kTileHeight - 1;
+
+// Colour and alpha from texel 0 (both cycles).
+constexpr uint32_t kPictureCombineHi = 0xFCFFFFFF, kPictureCombineLo = 0xFFFCF279;
+
+// A device pixel of the picture's rectangle as its 10.2 field (12 bits).
+uint32_t rect_field(long px) {
+  if (px < 0) return 0;
+  if (px >= 1024) return 4095;
+  return static_cast<uint32_t>(px) * 4;
+}
+
+uint32_t texture_step(int texels, long pixels) {
+  long step = std::lround(static_cast<double>(texels) * 1024.0 / static_cast<double>(pixels));
+  return static_cast<uint32_t>(std::clamp(step, 1L, 0x7FFFL));
+}
+
+}  // namespace
+
+void expand_pad_picture(uint8_t* rdram, std::span<const PadPictureRun> runs) {
+  uint32_t a = kMenuPadPicture;
+  for (const PadPictureRun& run : runs) {
+    for (uint32_t k = 0; k < run.count; k++) {
+      if (a >= kMenuPadPictureEnd) return;
+      gmem::write_u16(rdram, a, run.texel);
+      a += 2;
+    }
+  }
+}
+
+void load_pad_picture(uint8_t* rdram, bool& loaded) {
+  if (loaded) return;
+  expand_pad_picture(rdram, pad_picture_runs());
+  loaded = true;
+}
+
+void draw_pad_picture(MenuListBuilder& b) {
+  b.append(kPictureCombineHi, kPictureCombineLo);
+  float s = b.scale;
+  auto device_x = [&](int texel) {
+    return std::lround((static_cast<float>(texel) / kPadTexelsPerUnit + kPadPictureLeft) * s);
+  };
+  auto device_y = [&](int texel) {
+    return std::lround((static_cast<float>(texel) / kPadTexelsPerUnit + kPadPictureTop) * s);
+  };
+  for (int t = 0; t < kPadPictureHeight; t += kTileStepY) {
+    int c = std::min(kPadPictureHeight - t, kTileHeight);
+    for (int u = 0; u < kPadPictureWidth; u += kTileStepX) {
+      int g = std::min(kPadPictureWidth - u, kTileWidth);
+      uint32_t ul = (static_cast<uint32_t>(4 * u) << 12) | static_cast<uint32_t>(4 * t);
+      uint32_t lr = (static_cast<uint32_t>(4 * (u + g - 1)) << 12) | static_cast<uint32_t>(4 * (t + c - 1));
+      b.append(0xFD10021B, kMenuPadPicture);  // texture image: RGBA 16-bit, 540 wide
+      b.append(0xF5102000, 0x07000000);       // tile 7: RGBA 16-bit, 64 texels a line, TMEM 0
+      b.append(menu_cmd::kLoadSync, 0);
+      b.append(0xF4000000 | ul, 0x07000000 | lr);  // load tile 7
+      b.append(menu_cmd::kPipeSync, 0);
+      b.append(0xF5102000, 0x00080200);  // tile 0: the same, clamped in s and t
+      b.append(0xF2000000 | ul, lr);     // tile 0 size
+      long x0 = device_x(u), x1 = device_x(u + g - 1), y0 = device_y(t), y1 = device_y(t + c - 1);
+      if (x0 >= x1 || y0 >= y1) continue;
+      b.append(0xE4000000 | (rect_field(x1) << 12) | rect_field(y1), (rect_field(x0) << 12) | rect_field(y0));
+      b.append(0xE1000000, (static_cast<uint32_t>(32 * u) << 16) | static_cast<uint32_t>(32 * t));
+      b.append(0xF1000000, (texture_step(g - 1, x1 - x0) << 16) | texture_step(c - 1, y1 - y0));
+    }
+  }
+}
+
+}  // namespace tf
