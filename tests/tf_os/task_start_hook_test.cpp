@@ -9,6 +9,7 @@
 
 #include "diag/ring_log.h"
 #include "diag/task_start.h"
+#include "shared/port_state.h"
 #include "guest/call.h"
 #include "guest/sym.h"
 #include "runtime/runtime_fixture.h"
@@ -52,7 +53,7 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
   const uint32_t sp = make_queue(0, 4), dp = make_queue(1, 4);
   rt::set_event_message(rt::event::sp, sp, 667);
   rt::set_event_message(rt::event::dp, dp, 668);
-  const uint32_t counted_before = tf::graphics_task_count();
+  const uint32_t counted_before = tf::graphics_task_count.load();
   uint32_t sps = 0, dps = 0, counted = 0;
   for (const Case c : {Case{rt::kTaskGraphics, 1, 1, 1, "task start type/flags/dl: 00000001 00000005 80500001"},
                        Case{rt::kTaskAudio, 1, 0, 0, "task start type/flags/dl: 00000002 00000005 80500002"}}) {
@@ -64,7 +65,7 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
     settle();
     EXPECT_EQ(count(sp), sps += c.sp_done);
     EXPECT_EQ(count(dp), dps += c.dp_done);
-    EXPECT_EQ(tf::graphics_task_count() - counted_before, counted += c.counted);
+    EXPECT_EQ(tf::graphics_task_count.load() - counted_before, counted += c.counted);
     EXPECT_NE(ring_text().find(c.logged), std::string::npos) << ring_text();
   }
 }
