@@ -33,8 +33,6 @@ constexpr uint32_t kSteppedMenus[] = {0x00416A78, 0x00415EB8};
 constexpr uint32_t kMenuPointerEnd = 0x807FFEFF;  // the menu record must fit below 8 MiB
 constexpr uint16_t kMenuItemChosen = 2;
 
-uint32_t read_u32(const uint8_t* rdram, uint32_t a) { return gmem::u32(rdram, a); }
-
 // A guest word through a pointer the game stores (guest_pointer_offset).
 uint32_t word_at_pointer(const uint8_t* rdram, uint32_t pointer_offset, uint32_t byte) {
   return gmem::u32(rdram, gmem::kKseg0 + pointer_offset + byte);
@@ -48,8 +46,8 @@ StartTarget parse_start_target(const std::string& start) {
 }
 
 void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
-  bool in_play = read_u32(rdram, aw::kModeRequest) == aw::kModePlay && read_u32(rdram, aw::kMenuCount) == 0 &&
-                 read_u32(rdram, aw::kViewUpdateBusy) == 0;
+  bool in_play = gmem::u32(rdram, aw::kModeRequest) == aw::kModePlay && gmem::u32(rdram, aw::kMenuCount) == 0 &&
+                 gmem::u32(rdram, aw::kViewUpdateBusy) == 0;
   if (!in_play) {
     m_play_waiting = false;
     return;
@@ -59,7 +57,7 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
     m_play_wait_start = now;
   }
   if (now - m_play_wait_start < kPlayWaitMs) return;
-  uint32_t episode = read_u32(rdram, aw::kEpisode), stage = read_u32(rdram, aw::kStage);
+  uint32_t episode = gmem::u32(rdram, aw::kEpisode), stage = gmem::u32(rdram, aw::kStage);
   if (episode == m_target.episode && stage == m_target.stage) {
     fprintf(stderr, "[tf] start: already in %u-%u\n", episode, stage);
     enter(kFinished, now);
@@ -72,7 +70,7 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
 
 void StartLevel::next_level_pressed(uint8_t* rdram, uint32_t now) {
   m_presses++;
-  uint32_t episode = read_u32(rdram, aw::kEpisode), stage = read_u32(rdram, aw::kStage);
+  uint32_t episode = gmem::u32(rdram, aw::kEpisode), stage = gmem::u32(rdram, aw::kStage);
   if (episode == m_target.episode && stage == m_target.stage) {
     fprintf(stderr, "[tf] start: %u-%u after %d NEXT LEVEL presses\n", episode, stage, m_presses);
     enter(6, now);
@@ -95,7 +93,7 @@ void StartLevel::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) 
     case 1:  // open the pause menu
       if (dt < kStartPressMs) buttons |= kButtonStart;
       if (dt < kPauseOpenWaitMs) break;
-      if (read_u32(rdram, aw::kMenuCount) != 0) {
+      if (gmem::u32(rdram, aw::kMenuCount) != 0) {
         enter(2, now);
       } else if (++m_attempts < kPauseAttempts) {
         m_play_waiting = false;
@@ -175,9 +173,9 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
   }
   const uint32_t elapsed = now - m_start;
   if (elapsed < m_config.start_delay_ms) return;
-  const uint32_t mode = read_u32(rdram, aw::kModeRequest);
-  const uint32_t menu = read_u32(rdram, aw::kFirstMenu);
-  const uint32_t count = read_u32(rdram, aw::kMenuCount);
+  const uint32_t mode = gmem::u32(rdram, aw::kModeRequest);
+  const uint32_t menu = gmem::u32(rdram, aw::kFirstMenu);
+  const uint32_t count = gmem::u32(rdram, aw::kMenuCount);
   print_status(rdram, elapsed, mode, menu, count);
 
   if (mode == aw::kModePlay && count == 0) {

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "diag/level_end.h"
 #include "diag/ring_log.h"
 #include "diag/task_start.h"
 #include "shared/port_state.h"
@@ -68,6 +70,22 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
     EXPECT_EQ(tf::graphics_task_count.load() - counted_before, counted += c.counted);
     EXPECT_NE(ring_text().find(c.logged), std::string::npos) << ring_text();
   }
+}
+
+TEST_F(TaskStartHookTest, ARequestedLevelEndRunsOnTheStartingThreadAfterTheTaskIsHandedOn) {
+  constexpr uint32_t kFirstPlayerInPlay = 0x800CE358, kPlayer = 0x80250000;
+  const uint32_t sp = make_queue(0, 4);
+  rt::set_event_message(rt::event::sp, sp, 667);
+  std::vector<uint32_t> ended;
+  fake(sym::player_notice_show, [&](guest::Guest& fg) { ended.push_back(fg.a0()); });
+  g.write_u32(kFirstPlayerInPlay, kPlayer);
+  g.write_u32(kTask + rt::ostask::type, rt::kTaskAudio);
+  tf::level_end_request().store(true);
+  call_guest(g, sym::task_start_hook, kTask);
+  settle();
+  EXPECT_EQ(count(sp), 1u);
+  EXPECT_EQ(ended, std::vector<uint32_t>{kPlayer});
+  EXPECT_FALSE(tf::level_end_request().load());
 }
 
 }  // namespace
