@@ -81,6 +81,7 @@ struct GameOptionsFields {
 inline constexpr int8_t kRandomLevel = -1;
 struct WorldFields {
   static constexpr Field<uint32_t> level_variant{0x1778};
+  static constexpr Field<uint32_t> episode{0x1780};         // 1 to 5; set when a level is chosen
   static constexpr Field<uint32_t> stage{0x1784};           // 1 to 4
   static constexpr Field<uint32_t> scene_key{0x187C};       // of the mode: 100, 200, 500, 650 or a picked key
 };
@@ -96,8 +97,11 @@ struct ViewFields {
 };
 struct MenuManagerFields {
   static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
+  static constexpr Field<uint32_t> count{0x10};             // menus on the list, non-zero while one is open
 };
 struct MenuFields {
+  static constexpr Field<uint16_t> unk_00{0x00};            // 2 in some states; the port's autoplay tests it
+  static constexpr Field<uint32_t> descriptor{0x18};        // the menu's descriptor, in the game's data
   static constexpr Field<uint32_t> next{0x1D4};
 };
 static_assert(GameState::root_view + ViewFields::menus == GameState::menu_manager);

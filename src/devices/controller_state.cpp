@@ -60,8 +60,9 @@ ControllerEnv controller_env_from_environment() {
   return env;
 }
 
-ControllerReader::ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env)
-    : m_input(input), m_rumble(rumble), m_calls(calls), m_env(env) {}
+ControllerReader::ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env,
+                                   ControllerHooks& hooks)
+    : m_input(input), m_rumble(rumble), m_calls(calls), m_env(env), m_hooks(hooks) {}
 
 void ControllerReader::read_keyboard(const KeyboardSnapshot& kb, uint16_t& b, float& sx, float& sy) {
   const BindingTables& t = binding_tables();
@@ -221,6 +222,7 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
 
   if (port == 0) {
     m_port1_reads++;
+    m_hooks.port0_input(rdram, m_calls.sdl_ticks(), m_port1_reads, b, sx, sy);
     if (rdram) m_rumble.watch(rdram, b);
   }
 
@@ -235,6 +237,10 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
     b = static_cast<uint16_t>((b & ~(mask(kActionCUp) | mask(kActionCDown))) | (up ? mask(kActionCDown) : 0) |
                               (down ? mask(kActionCUp) : 0));
   }
+
+  // Every read, so the game cannot clear the forced option bits.
+  m_hooks.every_read(rdram);
+  if (port == 0) m_hooks.port0_late(rdram, m_calls.sdl_ticks());
 
   *buttons = b | mouse_c;
   *out_x = clamp1(sx);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "device_calls.h"
+#include "diag/controller_hooks.h"
 #include "port_input.h"
 #include "rumble.h"
 
@@ -23,7 +24,9 @@ ControllerEnv controller_env_from_environment();
 
 class ControllerReader {
  public:
-  ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env);
+  // hooks: the debug and automation tools run inside each read.
+  ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env,
+                   ControllerHooks& hooks = no_controller_hooks());
 
   // get_input callback (game thread): false when the port holds no controller.
   bool read_controller_state(int port, uint16_t* buttons, float* x, float* y);
@@ -43,6 +46,7 @@ class ControllerReader {
   Rumble& m_rumble;
   const DeviceCalls& m_calls;
   ControllerEnv m_env;
+  ControllerHooks& m_hooks;
   uint32_t m_port1_reads = 0;
   float m_mouse_prev_x = 0, m_mouse_prev_y = 0, m_mouse_c_accumulator = 0;
   uint32_t m_mouse_seen_capture_count = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "diag/menu_script.h"
 #include "runtime/runtime.h"
 #include "menu/settings_menu.h"
 #include "settings/settings.h"
@@ -64,7 +65,8 @@ Rumble& port_rumble() {
 
 ControllerReader& port_controllers() {
   static ControllerReader* reader =
-      new ControllerReader(port_input(), port_rumble(), default_device_calls(), controller_env_from_environment());
+      new ControllerReader(port_input(), port_rumble(), default_device_calls(), controller_env_from_environment(),
+                           port_controller_hooks());
   return *reader;
 }
 
@@ -89,5 +91,12 @@ void set_controller_motor(int port, bool on) { port_rumble().set_controller_moto
 uint64_t controller_connected_info(int port) { return port_controllers().controller_connected_info(port); }
 
 void handle_menu_action(int action) { port_host_update().handle_menu_action(action); }
+
+void run_menu_script() {
+  static MenuScript* script = new MenuScript(
+      std::getenv("TF_MENU_SCRIPT"),
+      {SDL_GetTicks, swap_pad_buttons, capture_key_binding, apply_settings, handle_menu_action});
+  script->run();
+}
 
 }  // namespace tf

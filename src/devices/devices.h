@@ -26,5 +26,7 @@ uint64_t controller_connected_info(int port);
 
 // A settings-menu action (MenuAction), main thread.
 void handle_menu_action(int action);
+// The menu script's step of the host update (TF_MENU_SCRIPT), main thread.
+void run_menu_script();
 
 }  // namespace tf

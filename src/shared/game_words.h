@@ -7,7 +7,7 @@
 
 namespace tf::game_words {
 
-inline constexpr uint32_t kCutsceneLatch = 0x800B0D54;    // 1 while a cut-scene plays
+inline constexpr uint32_t kCutsceneLatch = 0x800B0D54;    // 1 while the per-view update runs, then 0 again
 inline constexpr uint32_t kMenuDepth = 0x800CE9B0;        // 0 = no game menu open
 inline constexpr uint32_t kOptionWord0 = 0x800CF710;      // game options + 0
 inline constexpr uint32_t kOptionWord1 = 0x800CF714;      // game options + 4

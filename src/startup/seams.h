@@ -18,9 +18,8 @@ namespace tf {
 
 // --- diagnostics ---
 // install_crash_reporter (diag/crash_reporter.h) and ring_log_event
-// (diag/ring_log.h) are included above.
-// The menu script's step of the per-frame host update (main thread).
-void run_menu_script();
+// (diag/ring_log.h) are included above; run_menu_script is the devices'
+// (devices/devices.h).
 
 // --- game entry and console-OS hooks ---
 void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "diag/task_start.h"
+#include "shared/port_state.h"
 #include "kernel/kernel_test.h"
 #include "kernel/paced_renderer.h"
 #include "runtime/game_entry.h"
@@ -129,7 +130,7 @@ class BootToFramesTest : public tftest::GuestTest {
 };
 
 TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDelays) {
-  const uint32_t started_before = tf::graphics_task_count();
+  const uint32_t started_before = tf::graphics_task_count.load();
   boot();
   renderer.set_delay(2);
   run(60);
@@ -162,7 +163,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
     EXPECT_EQ(t.task[rt::ostask::data_size / 4], t.list.size() * 8);
   }
-  EXPECT_EQ(tf::graphics_task_count() - started_before, tasks.size()) << "every frame through the task start";
+  EXPECT_EQ(tf::graphics_task_count.load() - started_before, tasks.size()) << "every frame through the task start";
 
   // Each frame's done message makes the main thread submit the next one.
   int frame_dones = 0, retraces = 0;

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "diag/level_end.h"
 #include "diag/ring_log.h"
 #include "diag/task_start.h"
+#include "shared/port_state.h"
 #include "guest/call.h"
 #include "guest/sym.h"
 #include "runtime/runtime_fixture.h"
@@ -52,7 +55,7 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
   const uint32_t sp = make_queue(0, 4), dp = make_queue(1, 4);
   rt::set_event_message(rt::event::sp, sp, 667);
   rt::set_event_message(rt::event::dp, dp, 668);
-  const uint32_t counted_before = tf::graphics_task_count();
+  const uint32_t counted_before = tf::graphics_task_count.load();
   uint32_t sps = 0, dps = 0, counted = 0;
   for (const Case c : {Case{rt::kTaskGraphics, 1, 1, 1, "task start type/flags/dl: 00000001 00000005 80500001"},
                        Case{rt::kTaskAudio, 1, 0, 0, "task start type/flags/dl: 00000002 00000005 80500002"}}) {
@@ -64,9 +67,25 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
     settle();
     EXPECT_EQ(count(sp), sps += c.sp_done);
     EXPECT_EQ(count(dp), dps += c.dp_done);
-    EXPECT_EQ(tf::graphics_task_count() - counted_before, counted += c.counted);
+    EXPECT_EQ(tf::graphics_task_count.load() - counted_before, counted += c.counted);
     EXPECT_NE(ring_text().find(c.logged), std::string::npos) << ring_text();
   }
+}
+
+TEST_F(TaskStartHookTest, ARequestedLevelEndRunsOnTheStartingThreadAfterTheTaskIsHandedOn) {
+  constexpr uint32_t kFirstPlayerInPlay = 0x800CE358, kPlayer = 0x80250000;
+  const uint32_t sp = make_queue(0, 4);
+  rt::set_event_message(rt::event::sp, sp, 667);
+  std::vector<uint32_t> ended;
+  fake(sym::player_notice_show, [&](guest::Guest& fg) { ended.push_back(fg.a0()); });
+  g.write_u32(kFirstPlayerInPlay, kPlayer);
+  g.write_u32(kTask + rt::ostask::type, rt::kTaskAudio);
+  tf::level_end_request().store(true);
+  call_guest(g, sym::task_start_hook, kTask);
+  settle();
+  EXPECT_EQ(count(sp), 1u);
+  EXPECT_EQ(ended, std::vector<uint32_t>{kPlayer});
+  EXPECT_FALSE(tf::level_end_request().load());
 }
 
 }  // namespace

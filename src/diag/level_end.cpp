@@ -1,0 +1,58 @@
+#include "diag/level_end.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "diag/automation_words.h"
+#include "guest/call.h"
+#include "guest/sym.h"
+
+namespace tf {
+
+void end_level(guest::Guest& g, uint32_t player) {
+  const recomp_context saved = *g.ctx();
+  guest::call_guest(g, sym::player_notice_show, player);
+  *g.ctx() = saved;
+}
+
+void LevelEnd::after_task_start(guest::Guest& g) {
+  if (m_request.exchange(false)) {
+    // A request with no player in play is dropped, not kept for later.
+    if (uint32_t player = g.u32(automation_words::kFirstPlayerInPlay)) end_level(g, player);
+  }
+  if (m_forced_after_ms < 1) return;
+  if (!m_started) {
+    m_started = true;
+    m_start_ns = m_clock();
+  }
+  if (m_forced_done) return;
+  const int64_t elapsed_ms = (m_clock() - m_start_ns) / 1000000;
+  if (elapsed_ms < m_forced_after_ms) return;
+  uint32_t player = g.u32(automation_words::kFirstPlayerInPlay);
+  if (player == 0) return;
+  m_forced_done = true;
+  end_level(g, player);
+  fprintf(stderr, "[tf] level end forced at %lld ms, player %08X\n", static_cast<long long>(elapsed_ms), player);
+}
+
+std::atomic<bool>& level_end_request() {
+  static std::atomic<bool> request{false};
+  return request;
+}
+
+LevelEnd& port_level_end() {
+  static LevelEnd* level_end = [] {
+    const char* text = std::getenv("TF_LEVEL_END");
+    auto now_ns = [] {
+      return static_cast<int64_t>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count());
+    };
+    // Never destroyed: game threads may start tasks while the process ends.
+    return new LevelEnd(level_end_request(), text ? std::atoll(text) : 0, now_ns);
+  }();
+  return *level_end;
+}
+
+}  // namespace tf

@@ -1,0 +1,53 @@
+#include "diag/pad_record.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "diag/pad_script.h"
+#include "settings/bindings.h"
+
+namespace tf {
+
+namespace {
+
+// Hundredths of the stick value clamped to -1..1, halves away from zero.
+long stick_hundredths(float v) { return std::lround(std::clamp(v, -1.0f, 1.0f) * 100.0f); }
+
+}  // namespace
+
+std::string pad_button_names(uint16_t buttons) {
+  std::string names;
+  for (int i = 0; i < kConsoleButtonCount; i++) {
+    if (!(buttons & kConsoleActions[i].mask)) continue;
+    if (!names.empty()) names += '+';
+    names += kPadButtonNames[i];
+  }
+  return names.empty() ? "-" : names;
+}
+
+PadRecorder::PadRecorder(const char* path) {
+  if (!path) return;
+  m_file = std::fopen(path, "wb");
+  if (!m_file) return;
+  // Lines end in CR LF on every host, so recordings read the same everywhere.
+  std::fputs("// Tumbleford: Recompiled pad recording. Replay: TF_PAD_SCRIPT_FILE=<this file>\r\n", m_file);
+  std::fflush(m_file);
+}
+
+PadRecorder::~PadRecorder() {
+  if (m_file) std::fclose(m_file);
+}
+
+void PadRecorder::record(uint32_t frames, uint16_t buttons, float x, float y) {
+  if (!m_file) return;
+  long xp = stick_hundredths(x), yp = stick_hundredths(y);
+  if (buttons == m_last_buttons && xp == m_last_x && yp == m_last_y) return;
+  m_last_buttons = buttons;
+  m_last_x = xp;
+  m_last_y = yp;
+  std::fprintf(m_file, "!%u:%s@%.2f,%.2f\r\n", frames, pad_button_names(buttons).c_str(), static_cast<double>(xp) / 100.0,
+               static_cast<double>(yp) / 100.0);
+  std::fflush(m_file);
+}
+
+}  // namespace tf
