@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/clock.h"
+#include "host/file_replace.h"
 #include "host/process.h"
 #include "prepare_output.h"
 #include "setup_marker.h"
@@ -171,7 +172,7 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     return kMachineFailure;
   }
   // Flushed before the move, so that a power loss cannot leave an empty copy.
-  bool kept = fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
+  bool kept = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
   std::vector<uint8_t> back;
   kept = kept && read_whole_file(temp, kRomBytes + 1, back, ops) && back == image;
   if (!kept) {
@@ -179,16 +180,14 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     print_line("Could not save a copy of the ROM in " + data + ". Is the disk full?");
     return kMachineFailure;
   }
+  // The folder flush after the move is best effort: the copy is already
+  // whole on the disk.
   std::filesystem::path kept_path = kept_rom_path(data_folder);
-  if (int e = ops.move_replacing(temp, kept_path)) {
-    ops.remove_file(temp);
+  if (int e = host::move_into_place(temp, kept_path, host::Placing::replace, ops)) {
     print_line("Could not replace " + kept_path.string() + " (system error " + std::to_string(e) +
                "). Is another program using it? Try the setup again.");
     return kMachineFailure;
   }
-  // The copy is in place; flushing the folder makes the move itself last
-  // (best effort: the copy is already whole on the disk).
-  ops.sync_folder(data_folder);
 
   print_progress(0.8, "Checking the copy");
   if (rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid)
