@@ -9,6 +9,7 @@
 #include "game_entry.h"
 #include "rommaker/rom.h"
 #include "runtime/instance.h"
+#include "runtime/rom_byte_order.h"
 #include "support/guest_test.h"
 
 namespace {
@@ -111,6 +112,23 @@ TEST_F(RomTest, SelectRomResultsTellWhatIsWrong) {
   }
   EXPECT_EQ(rt::select_rom(folder / "missing.z64", kGameId), 1);
   EXPECT_EQ(rt::select_rom(write("rom.z64", rommaker::make_rom()), "another.game"), 6);
+}
+
+TEST(RomByteOrder, ImagesThatAreNoRomStayAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case kCases[] = {
+      {"unknown first word", {0x12, 0x80, 0x37, 0x40, 0x01, 0x02}},
+      {"fewer than four bytes", {0x80, 0x37, 0x12}},
+      {"empty", {}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> image = c.bytes;
+    EXPECT_FALSE(rt::rom_to_big_endian(image)) << c.name;
+    EXPECT_EQ(image, c.bytes) << c.name;
+  }
 }
 
 TEST_F(RomTest, RefreshKeepsAValidCopyAndDeletesAWrongOne) {
