@@ -3,13 +3,16 @@
 // every test resets.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cerrno>
 #include <functional>
+#include <string>
 
 #include "host/files.h"
 #include "settings/replace_file.h"
+#include "temp_folder.h"
 
 namespace tftest {
 
@@ -61,5 +64,16 @@ inline tf::FileOps faulty_file_ops() {
       [] { return FileFaults::get().tick; },
   };
 }
+
+// A fixture with the faults cleared around each test and a fresh folder.
+class FileFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FileFaults::reset(); }
+  void TearDown() override { FileFaults::reset(); }
+
+  TempFolder dir;
+  std::string error;
+  tf::FileOps ops = faulty_file_ops();
+};
 
 }  // namespace tftest
