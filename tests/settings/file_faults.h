@@ -12,7 +12,7 @@
 
 #include "host/files.h"
 #include "settings/replace_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace tftest {
 

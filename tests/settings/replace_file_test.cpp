@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "file_faults.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

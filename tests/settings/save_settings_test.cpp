@@ -4,7 +4,7 @@
 #include "file_faults.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
