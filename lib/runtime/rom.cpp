@@ -12,6 +12,7 @@
 #include "guest_words.h"
 #include "host/file_replace.h"
 #include "instance.h"
+#include "rom_byte_order.h"
 
 namespace rt {
 
@@ -41,24 +42,6 @@ bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
   in.seekg(0);
   if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
   return true;
-}
-
-// The first word tells the file's byte order; the image becomes big-endian.
-bool to_big_endian(std::vector<uint8_t>& image) {
-  const uint8_t* w = image.data();
-  if (w[0] == 0x80 && w[1] == 0x37 && w[2] == 0x12 && w[3] == 0x40) return true;  // .z64
-  if (w[0] == 0x37 && w[1] == 0x80 && w[2] == 0x40 && w[3] == 0x12) {            // .v64: half-words swapped
-    for (size_t i = 0; i + 1 < image.size(); i += 2) std::swap(image[i], image[i + 1]);
-    return true;
-  }
-  if (w[0] == 0x40 && w[1] == 0x12 && w[2] == 0x37 && w[3] == 0x80) {  // .n64: words little-endian
-    for (size_t i = 0; i + 3 < image.size(); i += 4) {
-      std::swap(image[i], image[i + 3]);
-      std::swap(image[i + 1], image[i + 2]);
-    }
-    return true;
-  }
-  return false;
 }
 
 std::string header_name(const std::vector<uint8_t>& image) {
@@ -133,7 +116,7 @@ int Runtime::select_rom(const std::filesystem::path& rom, const std::string& gam
   std::vector<uint8_t> image;
   if (!read_file(rom, image) || image.empty()) return kRomUnreadable;
   image.resize((image.size() + 3) & ~size_t{3}, 0);
-  if (!to_big_endian(image)) return kRomByteOrder;
+  if (!rom_to_big_endian(image)) return kRomByteOrder;
   if (header_name(image) != game->internal_name) return kRomOtherGame;
   if (XXH3_64bits(image.data(), image.size()) != game->rom_hash) return kRomWrongDigest;
   std::string why;

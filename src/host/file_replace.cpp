@@ -1,6 +1,5 @@
 #include "file_replace.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,29 +8,49 @@
 #include <cstring>
 #include <vector>
 
+#include "files.h"
+
 namespace host {
 
-namespace {
-
-bool fail(std::string* error, int err) {
-  if (error) *error = std::strerror(err);
-  return false;
+const FileCalls& file_calls() {
+  static const FileCalls calls{write_once,      sync_file,   close_file, move_replacing,
+                               move_no_replace, remove_file, sync_folder};
+  return calls;
 }
 
-bool write_all(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
+int write_all(int fd, const void* data, size_t size, const FileCalls& calls) {
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    size_t written = 0;
+    if (int e = calls.write_once(fd, p, size, written)) return e;
+    if (written == 0) return ENOSPC;
+    p += written;
+    size -= written;
   }
-  return true;
+  return 0;
 }
 
-}  // namespace
+int fill_new_file(int fd, const std::filesystem::path& path, const void* data, size_t size, bool flush,
+                  const FileCalls& calls) {
+  int e = write_all(fd, data, size, calls);
+  if (e == 0 && flush) e = calls.sync_file(fd);
+  int closed = calls.close_file(fd);
+  if (e == 0) e = closed;
+  if (e != 0) calls.remove_file(path);
+  return e;
+}
+
+int move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target, Placing placing,
+                    const FileCalls& calls, int* folder_error) {
+  int e = placing == Placing::replace ? calls.move_replacing(temp, target) : calls.move_no_replace(temp, target);
+  if (e != 0) {
+    calls.remove_file(temp);
+    return e;
+  }
+  int synced = calls.sync_folder(target.parent_path());
+  if (folder_error) *folder_error = synced;
+  return 0;
+}
 
 bool replace_file_contents(const std::filesystem::path& target, const void* data, size_t size,
                            std::string* error) {
@@ -40,27 +59,21 @@ bool replace_file_contents(const std::filesystem::path& target, const void* data
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
+  int e = 0;
   int fd = mkstemp(name.data());
-  if (fd < 0) return fail(error, errno);
-  // mkstemp makes the file private; the target gets the usual rights.
-  bool ok = fchmod(fd, 0644) == 0 && write_all(fd, static_cast<const uint8_t*>(data), size) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+  if (fd < 0) {
+    e = errno;
+  } else if (fchmod(fd, 0644) != 0) {
+    // mkstemp makes the file private; the target gets the usual rights.
+    e = errno;
+    close_file(fd);
+    remove_file(name.data());
+  } else {
+    e = fill_new_file(fd, name.data(), data, size, true);
+    if (e == 0) e = move_into_place(name.data(), target, Placing::replace);
   }
-  if (ok && rename(name.data(), target.c_str()) == 0) {
-    // The rename itself must reach the disk too.
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-      fsync(dir);
-      close(dir);
-    }
-    return true;
-  }
-  if (ok) err = errno;
-  unlink(name.data());
-  return fail(error, err);
+  if (e != 0 && error) *error = std::strerror(e);
+  return e == 0;
 }
 
 }  // namespace host

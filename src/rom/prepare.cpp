@@ -1,13 +1,14 @@
 #include "prepare.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/clock.h"
+#include "host/file_replace.h"
 #include "host/process.h"
 #include "prepare_output.h"
+#include "runtime/rom_byte_order.h"
 #include "setup_marker.h"
 #include "shared/port_state.h"
 #include "zip_rom.h"
@@ -34,24 +35,6 @@ void remove_stale_temp_files(const std::filesystem::path& data_folder, const Rom
     host::FileStatus status;
     if (ops.file_status(entry, status) == 0 && now - status.modified_s > kStaleTempSeconds) ops.remove_file(entry);
   }
-}
-
-// The image becomes big-endian; false when the first word is no ROM's.
-bool to_big_endian(std::vector<uint8_t>& image) {
-  const uint8_t* w = image.data();
-  if (w[0] == 0x80 && w[1] == 0x37 && w[2] == 0x12 && w[3] == 0x40) return true;
-  if (w[0] == 0x40 && w[1] == 0x12 && w[2] == 0x37 && w[3] == 0x80) {
-    for (size_t i = 0; i + 3 < image.size(); i += 4) {
-      std::swap(image[i], image[i + 3]);
-      std::swap(image[i + 1], image[i + 2]);
-    }
-    return true;
-  }
-  if (w[0] == 0x37 && w[1] == 0x80 && w[2] == 0x40 && w[3] == 0x12) {
-    for (size_t i = 0; i + 1 < image.size(); i += 2) std::swap(image[i], image[i + 1]);
-    return true;
-  }
-  return false;
 }
 
 std::string wrong_identity_message(const std::vector<uint8_t>& image) {
@@ -152,7 +135,7 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     print_wrong_input("That file is " + std::to_string(image.size()) + " bytes. " + full_rom);
     return kWrongInput;
   }
-  if (!to_big_endian(image)) {
+  if (!rt::rom_to_big_endian(image)) {
     print_wrong_input("That file is not a Nintendo 64 ROM.");
     return kWrongInput;
   }
@@ -171,7 +154,7 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     return kMachineFailure;
   }
   // Flushed before the move, so that a power loss cannot leave an empty copy.
-  bool kept = fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
+  bool kept = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
   std::vector<uint8_t> back;
   kept = kept && read_whole_file(temp, kRomBytes + 1, back, ops) && back == image;
   if (!kept) {
@@ -179,16 +162,14 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     print_line("Could not save a copy of the ROM in " + data + ". Is the disk full?");
     return kMachineFailure;
   }
+  // The folder flush after the move is best effort: the copy is already
+  // whole on the disk.
   std::filesystem::path kept_path = kept_rom_path(data_folder);
-  if (int e = ops.move_replacing(temp, kept_path)) {
-    ops.remove_file(temp);
+  if (int e = host::move_into_place(temp, kept_path, host::Placing::replace, ops)) {
     print_line("Could not replace " + kept_path.string() + " (system error " + std::to_string(e) +
                "). Is another program using it? Try the setup again.");
     return kMachineFailure;
   }
-  // The copy is in place; flushing the folder makes the move itself last
-  // (best effort: the copy is already whole on the disk).
-  ops.sync_folder(data_folder);
 
   print_progress(0.8, "Checking the copy");
   if (rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "host/file_replace.h"
 #include "host/process.h"
 #include "prepare_output.h"
 #include "shared/game_id.h"
@@ -52,14 +53,10 @@ bool write_setup_done(const std::filesystem::path& data_folder, const RomFileOps
   int fd = -1;
   if (ops.create_or_truncate(temp, fd) != 0) return false;
   // Flushed before the move, so that a power loss cannot leave an empty marker.
-  if (fill_new_file(fd, temp, reinterpret_cast<const uint8_t*>(text.data()), text.size(), true, ops) != 0)
-    return false;
-  if (ops.move_replacing(temp, data_folder / "setup.done") != 0) {
-    ops.remove_file(temp);
-    return false;
-  }
-  // The marker is in place; flushing the folder makes the move itself last.
-  ops.sync_folder(data_folder);
+  if (host::fill_new_file(fd, temp, text.data(), text.size(), true, ops) != 0) return false;
+  // The folder flush after the move is best effort: the marker is already
+  // whole on the disk.
+  if (host::move_into_place(temp, data_folder / "setup.done", host::Placing::replace, ops) != 0) return false;
   ops.remove_file(data_folder / "setup.last");
   return true;
 }

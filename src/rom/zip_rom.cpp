@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "host/file_replace.h"
 #include "host/process.h"
 #include "rom_check.h"
 #include "settings/settings_text.h"
@@ -119,7 +120,7 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
           temp = temp_name(folder, attempt);
           e = ops.create_private(temp, fd);
         }
-        if (e == 0) e = fill_new_file(fd, temp, member.data(), member.size(), false, ops);
+        if (e == 0) e = host::fill_new_file(fd, temp, member.data(), member.size(), false, ops);
         if (e == 0)
           result = temp;
         else

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "host/file_replace.h"
 #include "host/files.h"
 #include "host/process.h"
 
@@ -18,10 +19,7 @@ std::string with_error(const char* what, const std::filesystem::path& path, int 
 }  // namespace
 
 const FileOps& host_file_ops() {
-  static const FileOps ops{host::create_exclusive, host::write_once,   host::sync_file,
-                           host::move_replacing,   host::move_no_replace, host::close_file,
-                           host::remove_file,      host::sync_folder,  host::process_id,
-                           host::tick_count_ms};
+  static const FileOps ops{{host::file_calls()}, host::create_exclusive, host::process_id, host::tick_count_ms};
   return ops;
 }
 
@@ -56,21 +54,26 @@ bool replace_file_atomically(const std::filesystem::path& target, std::string_vi
                 std::to_string(bytes.size()) + " bytes written)");
   if (int e = ops.sync_file(fd)) return fail(with_error("Could not write ", temp, e));
 
-  int e = replace_allowed ? ops.move_replacing(temp, target) : ops.move_no_replace(temp, target);
-  if (e == EEXIST && !replace_allowed)
-    return fail(target.string() + " appeared while it was being written; it was not replaced");
-  if (e != 0) return fail(with_error("Could not replace ", target, e));
+  // The move itself reaches the disk only with its folder. A file system
+  // that cannot flush folders (EINVAL) gives no better guarantee.
+  int folder_error = 0;
+  host::Placing placing = replace_allowed ? host::Placing::replace : host::Placing::create_only;
+  int e = host::move_into_place(temp, target, placing, ops, &folder_error);
+  if (e != 0) {
+    // The temporary file is gone with the failed move.
+    ops.close_file(fd);
+    error = e == EEXIST && !replace_allowed
+                ? target.string() + " appeared while it was being written; it was not replaced"
+                : with_error("Could not replace ", target, e);
+    return false;
+  }
 
   if (int c = ops.close_file(fd)) {
     error = with_error("Could not close ", target, c);
     return false;
   }
-  // The move itself reaches the disk only with its folder. A file system
-  // that cannot flush folders (EINVAL) gives no better guarantee.
-  std::filesystem::path folder = target.parent_path();
-  int s = ops.sync_folder(folder);
-  if (s != 0 && s != EINVAL) {
-    error = with_error("Could not replace ", target, s);
+  if (folder_error != 0 && folder_error != EINVAL) {
+    error = with_error("Could not replace ", target, folder_error);
     return false;
   }
   return true;

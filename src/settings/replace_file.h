@@ -9,18 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_replace.h"
+
 namespace tf {
 
 // The host calls the writer makes; tests put failures in.
-struct FileOps {
+struct FileOps : host::FileCalls {
   int (*create_exclusive)(const std::filesystem::path& path, int& fd);
-  int (*write_once)(int fd, const void* data, size_t size, size_t& written);
-  int (*sync_file)(int fd);
-  int (*move_replacing)(const std::filesystem::path& from, const std::filesystem::path& to);
-  int (*move_no_replace)(const std::filesystem::path& from, const std::filesystem::path& to);
-  int (*close_file)(int fd);
-  int (*remove_file)(const std::filesystem::path& path);
-  int (*sync_folder)(const std::filesystem::path& folder);
   int (*process_id)();
   uint64_t (*tick_count_ms)();
 };

@@ -36,6 +36,12 @@ int create_with(int (*real)(P, int&), P p, int& fd) {
   return open_with(real, p, fd);
 }
 
+int move_with(int (*real)(P, P), P from, P to) {
+  f().log.push_back("move " + name_of(from) + " " + name_of(to));
+  if (int e = hit(f().move, name_of(to))) return e;
+  return real(from, to);
+}
+
 }  // namespace
 
 FileFaults& FileFaults::get() {
@@ -51,6 +57,35 @@ bool FileFaults::touched(const std::string& name) const {
 
 const tf::RomFileOps& faulty_file_ops() {
   static const tf::RomFileOps ops{
+      {
+          [](int fd, const void* data, size_t size, size_t& written) {
+            if (int e = hit(f().write, f().names[fd])) return e;
+            if (!f().corrupt_writes || size == 0) return host::write_once(fd, data, size, written);
+            std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+            bytes[0] ^= 0xFF;
+            return host::write_once(fd, bytes.data(), size, written);
+          },
+          [](int fd) {
+            f().log.push_back("sync " + f().names[fd]);
+            if (int e = hit(f().sync, f().names[fd])) return e;
+            return host::sync_file(fd);
+          },
+          [](int fd) {
+            f().names.erase(fd);
+            return host::close_file(fd);
+          },
+          [](P from, P to) { return move_with(host::move_replacing, from, to); },
+          [](P from, P to) { return move_with(host::move_no_replace, from, to); },
+          [](P p) {
+            f().log.push_back("remove " + name_of(p));
+            if (int e = hit(f().remove, name_of(p))) return e;
+            return host::remove_file(p);
+          },
+          [](P p) {
+            f().log.push_back("sync folder");
+            return host::sync_folder(p);
+          },
+      },
       [](P p, host::FileStatus& s) {
         f().log.push_back("status " + name_of(p));
         if (int e = hit(f().status, name_of(p))) return e;
@@ -67,36 +102,6 @@ const tf::RomFileOps& faulty_file_ops() {
       },
       [](P p, int& fd) { return create_with(host::create_or_truncate, p, fd); },
       [](P p, int& fd) { return create_with(host::create_private, p, fd); },
-      [](int fd, const void* data, size_t size, size_t& written) {
-        if (int e = hit(f().write, f().names[fd])) return e;
-        if (!f().corrupt_writes || size == 0) return host::write_once(fd, data, size, written);
-        std::vector<uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        bytes[0] ^= 0xFF;
-        return host::write_once(fd, bytes.data(), size, written);
-      },
-      [](int fd) {
-        f().log.push_back("sync " + f().names[fd]);
-        if (int e = hit(f().sync, f().names[fd])) return e;
-        return host::sync_file(fd);
-      },
-      [](int fd) {
-        f().names.erase(fd);
-        return host::close_file(fd);
-      },
-      [](P from, P to) {
-        f().log.push_back("move " + name_of(from) + " " + name_of(to));
-        if (int e = hit(f().move, name_of(to))) return e;
-        return host::move_replacing(from, to);
-      },
-      [](P p) {
-        f().log.push_back("remove " + name_of(p));
-        if (int e = hit(f().remove, name_of(p))) return e;
-        return host::remove_file(p);
-      },
-      [](P p) {
-        f().log.push_back("sync folder");
-        return host::sync_folder(p);
-      },
       [](unsigned) { f().pauses++; },
   };
   return ops;

@@ -6,7 +6,7 @@
 
 #include "build_config.h"
 #include "rommaker/rom.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace romtest {
 

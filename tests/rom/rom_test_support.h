@@ -13,7 +13,7 @@
 #include "fake_runtime.h"
 #include "rom/rom_check.h"
 #include "rommaker/rom.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace romtest {
 

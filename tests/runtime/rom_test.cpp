@@ -1,7 +1,6 @@
 // Registration, the data folder and the ROM services: select_rom's results
 // and kept copy, refresh_valid_roms, and the kept image.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -9,7 +8,9 @@
 #include "game_entry.h"
 #include "rommaker/rom.h"
 #include "runtime/instance.h"
+#include "runtime/rom_byte_order.h"
 #include "support/guest_test.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -26,16 +27,10 @@ std::vector<uint8_t> read_all(const fs::path& p) {
 class RomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("tf_rom_test_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
     runtime.make_current();
     runtime.set_config_folder(folder);
     ASSERT_TRUE(runtime.register_game(game_entry()));
   }
-  void TearDown() override { fs::remove_all(folder); }
   fs::path write(const std::string& name, const std::vector<uint8_t>& bytes) {
     fs::path p = folder / name;
     EXPECT_TRUE(rommaker::write_file(p, bytes));
@@ -44,7 +39,8 @@ class RomTest : public ::testing::Test {
   fs::path kept() const { return folder / (std::string(kGameId) + ".z64"); }
 
   rt::Runtime runtime;
-  fs::path folder;
+  tftest::TempFolder dir;
+  const fs::path& folder = dir.path();
 };
 
 TEST_F(RomTest, TheConfigFolderGetsTheRuntimesFolders) {
@@ -111,6 +107,23 @@ TEST_F(RomTest, SelectRomResultsTellWhatIsWrong) {
   }
   EXPECT_EQ(rt::select_rom(folder / "missing.z64", kGameId), 1);
   EXPECT_EQ(rt::select_rom(write("rom.z64", rommaker::make_rom()), "another.game"), 6);
+}
+
+TEST(RomByteOrder, ImagesThatAreNoRomStayAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case kCases[] = {
+      {"unknown first word", {0x12, 0x80, 0x37, 0x40, 0x01, 0x02}},
+      {"fewer than four bytes", {0x80, 0x37, 0x12}},
+      {"empty", {}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<uint8_t> image = c.bytes;
+    EXPECT_FALSE(rt::rom_to_big_endian(image)) << c.name;
+    EXPECT_EQ(image, c.bytes) << c.name;
+  }
 }
 
 TEST_F(RomTest, RefreshKeepsAValidCopyAndDeletesAWrongOne) {

@@ -12,6 +12,7 @@
 #include "guest/guest.h"
 #include "rommaker/rom.h"
 #include "runtime/instance.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -86,15 +87,9 @@ rt::RuntimeStartConfig start_config() {
   return c;
 }
 
-fs::path make_folder(const char* name) {
-  fs::path folder = fs::temp_directory_path() / ("tf_start_test_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
 TEST(StartTest, StartRuntimeRunsTheEntryAfterTheBootCopyAndReturnsAfterQuit) {
-  fs::path folder = make_folder("entry");
+  tftest::TempFolder dir;
+  const fs::path& folder = dir.path();
   rommaker::DataImage data;
   data.put_u32(kMarkerGuest, kMarker);
   rommaker::write_file(folder / "rom.z64", rommaker::make_rom({}, &data));
@@ -114,7 +109,6 @@ TEST(StartTest, StartRuntimeRunsTheEntryAfterTheBootCopyAndReturnsAfterQuit) {
   EXPECT_EQ(g_saw.fpu_mode_before_init, 0) << "the start-up record is in 32-bit FPU mode before the init callback";
   EXPECT_EQ(g_saw.fpu_mode, 1);
   EXPECT_EQ(g_saw.rom_size, size_t{rommaker::kRomSize});
-  fs::remove_all(folder);
 }
 
 // --- a kept copy that cannot be used when the game starts ---
@@ -160,10 +154,10 @@ TEST(StartDeathTest, AnUnusableKeptCopyEndsWithStatus5) {
       {"wrong_digest_launcher", true, true, kText},
   };
   for (const Case& c : kCases) {
-    fs::path folder = make_folder(c.name);
-    EXPECT_EXIT(start_with_kept_copy(folder, c.wrong_digest, c.launcher), testing::ExitedWithCode(5), c.pattern)
+    tftest::TempFolder folder;
+    EXPECT_EXIT(start_with_kept_copy(folder.path(), c.wrong_digest, c.launcher), testing::ExitedWithCode(5),
+                c.pattern)
         << c.name;
-    fs::remove_all(folder);
   }
 }
 

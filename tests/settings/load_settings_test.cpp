@@ -5,7 +5,7 @@
 #include "default_settings_cfg.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

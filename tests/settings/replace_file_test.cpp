@@ -3,28 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "file_faults.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using tftest::FileFaults;
 using tftest::folder_entries;
 using tftest::read_file;
-using tftest::TempFolder;
 using tftest::write_file;
 using Names = std::vector<std::string>;
 
-class ReplaceFile : public ::testing::Test {
+class ReplaceFile : public tftest::FileFaultTest {
  protected:
-  void SetUp() override { FileFaults::reset(); }
-  void TearDown() override { FileFaults::reset(); }
   bool replace(bool allowed) { return tf::replace_file_atomically(target, "new bytes", allowed, error, ops); }
 
-  TempFolder dir;
   std::filesystem::path target = dir / "settings.cfg";
   std::string temp = target.string() + ".77.4242.0.new";
-  std::string error;
-  tf::FileOps ops = tftest::faulty_file_ops();
 };
 
 TEST_F(ReplaceFile, ReplacesAnExistingTargetWithExactlyTheBytes) {

@@ -4,22 +4,18 @@
 #include "file_faults.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using tftest::FileFaults;
 using tftest::folder_entries;
 using tftest::read_file;
-using tftest::TempFolder;
 using tftest::write_file;
 using Names = std::vector<std::string>;
 
-class SaveSettings : public ::testing::Test {
+class SaveSettings : public tftest::FileFaultTest {
  protected:
-  void SetUp() override { FileFaults::reset(); }
-  void TearDown() override { FileFaults::reset(); }
-
   // Writes the file, saves the names and returns what the file then holds.
   std::string save(const std::string& before, const Names& names) {
     write_file(file, before);
@@ -27,10 +23,8 @@ class SaveSettings : public ::testing::Test {
     return read_file(file);
   }
 
-  TempFolder dir;
   std::filesystem::path file = dir / "settings.cfg";
   tf::Settings s;
-  std::string error;
 };
 
 TEST_F(SaveSettings, RewritesTheKeysLineAndKeepsItsComment) {
@@ -95,7 +89,7 @@ TEST_F(SaveSettings, CreatesAMissingFile) {
 
 TEST_F(SaveSettings, FileCreatedMeanwhileByAnotherWriterIsNotReplaced) {
   FileFaults::get().before_move = [this] { write_file(file, "volume = 3\r\n"); };
-  EXPECT_FALSE(tf::save_settings(s, file, {"volume"}, error, tftest::faulty_file_ops()));
+  EXPECT_FALSE(tf::save_settings(s, file, {"volume"}, error, ops));
   EXPECT_EQ(error, file.string() + " appeared while it was being written; it was not replaced");
   EXPECT_EQ(read_file(file), "volume = 3\r\n");
   EXPECT_EQ(folder_entries(dir.path()), Names{"settings.cfg"});
@@ -104,7 +98,7 @@ TEST_F(SaveSettings, FileCreatedMeanwhileByAnotherWriterIsNotReplaced) {
 TEST_F(SaveSettings, FailedMoveLeavesTheOldFileIntact) {
   write_file(file, "volume = 70\r\n");
   FileFaults::get().move = EIO;
-  EXPECT_FALSE(tf::save_settings(s, file, {"volume"}, error, tftest::faulty_file_ops()));
+  EXPECT_FALSE(tf::save_settings(s, file, {"volume"}, error, ops));
   EXPECT_EQ(error, "Could not replace " + file.string() + " (error 5)");
   EXPECT_EQ(read_file(file), "volume = 70\r\n");
   EXPECT_EQ(folder_entries(dir.path()), Names{"settings.cfg"});
@@ -116,7 +110,7 @@ TEST_F(SaveSettings, CrashBetweenTheWriteAndTheMoveLeavesTheOldFileReadable) {
       {
         FileFaults::get().kill_before_move = true;
         std::string e;
-        tf::save_settings(s, file, {"volume"}, e, tftest::faulty_file_ops());
+        tf::save_settings(s, file, {"volume"}, e, ops);
       },
       ::testing::KilledBySignal(SIGKILL), "");
   EXPECT_EQ(read_file(file), "volume = 70\r\n");

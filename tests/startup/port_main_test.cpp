@@ -9,7 +9,7 @@
 #include "build_config.h"
 #include "menu/settings_menu.h"
 #include "settings/settings.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "shared/port_state.h"
 #include "devices/devices.h"
 #include "audio/audio_output.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include "program_run.h"
 #include "settings/default_settings_cfg.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

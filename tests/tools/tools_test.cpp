@@ -1,7 +1,6 @@
 // The test ROM maker and the display-list kit.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "dlkit/dl.h"
 #include "rommaker/rom.h"
 #include "support/guest_test.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ TEST(RomMakerTest, DataImageLandsWhereTheBootCopyPutsIt) {
 }
 
 TEST(RomMakerTest, ZipHoldsTheMembersAsGiven) {
-  fs::path dir = fs::temp_directory_path() / ("tfzip-test-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  tftest::TempFolder folder;
+  const fs::path& dir = folder.path();
   rommaker::RomOptions o;
   o.size = 1 << 20;
   std::vector<uint8_t> rom = rommaker::make_rom(o);
@@ -77,7 +77,6 @@ TEST(RomMakerTest, ZipHoldsTheMembersAsGiven) {
   EXPECT_EQ(st.size, rom.size());
   EXPECT_EQ(zip_name_locate(z, "folder.z64/", 0), 0);
   zip_close(z);
-  fs::remove_all(dir);
 }
 
 class DlKitTest : public tftest::GuestTest {};
