@@ -88,8 +88,8 @@ class Output {
   int32_t m_count = 0;
 };
 
-// One conversion specification after its '%'; false when the output stopped
-// or the format ended inside the specification.
+// One conversion after its '%'; false when the output stopped
+// or the format ended inside the conversion.
 bool print_spec(Guest& g, Output& out, uint32_t& fmt, uint32_t field, uint32_t va_ptr) {
   uint32_t flags = 0;
   for (uint8_t c; (c = g.u8(fmt)) != 0; fmt++) {
@@ -134,7 +134,7 @@ bool print_spec(Guest& g, Output& out, uint32_t& fmt, uint32_t field, uint32_t v
 
   const uint8_t conversion = g.u8(fmt);
   // deviation: the game would print the terminator and read on past the
-  // format's end; a format ending inside a specification ends the output.
+  // format's end; a format ending inside a conversion ends the output.
   if (conversion == 0) return false;
   fmt++;
 

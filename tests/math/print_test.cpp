@@ -150,7 +150,7 @@ TEST_F(PrintTest, FixedCases) {
       {"text only", "plain text", {}, "plain text"},
       {"empty", "", {}, ""},
       {"format ending after %", "ab%", {}, "ab"},
-      {"format ending inside a specification", "ab%-5", {}, "ab"},
+      {"format ending inside a conversion", "ab%-5", {}, "ab"},
   };
   for (const FixedCase& c : kCases) {
     Printed p = print(c.fmt, c.args);
