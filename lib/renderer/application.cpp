@@ -13,7 +13,7 @@ void observe(std::string_view call, uint32_t a = 0, uint32_t b = 0) {
 }  // namespace
 
 TestSwitches& test_switches() {
-  static TestSwitches switches;
+  static TestSwitches& switches = *new TestSwitches;
   return switches;
 }
 

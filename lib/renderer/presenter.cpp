@@ -71,7 +71,7 @@ Picture compose_vi_picture(const Application& app) {
 }
 
 Presenter& Presenter::instance() {
-  static Presenter p;
+  static Presenter& p = *new Presenter;
   return p;
 }
 

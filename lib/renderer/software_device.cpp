@@ -5,7 +5,7 @@
 namespace RT64 {
 
 RspState& rsp_state() {
-  static RspState state;
+  static RspState& state = *new RspState;
   return state;
 }
 

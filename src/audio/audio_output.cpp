@@ -113,7 +113,7 @@ struct ProcessAudio {
   audio::AudioOutput output{device};
 };
 ProcessAudio& process_audio() {
-  static ProcessAudio audio;
+  static ProcessAudio& audio = *new ProcessAudio;
   return audio;
 }
 

@@ -46,7 +46,7 @@ class PortControllerHooks final : public ControllerHooks {
 }  // namespace
 
 ControllerHooks& no_controller_hooks() {
-  static ControllerHooks none;
+  static ControllerHooks& none = *new ControllerHooks;
   return none;
 }
 

@@ -133,7 +133,9 @@ void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
 }
 
 DebugWatch& debug_watch() {
-  static DebugWatch watch([] {
+  // Never destroyed, like the port's other process-wide parts: the game's
+  // threads may still read the controllers while an exit() runs.
+  static DebugWatch& watch = *new DebugWatch([] {
     bool start_level_on = get_settings().start != "off";
     DebugWatch::Config c;
     c.watch = load_watch_list();

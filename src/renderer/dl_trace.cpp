@@ -145,7 +145,7 @@ void DisplayListTracer::trace_task(const uint8_t* rdram, const uint8_t* task, bo
 
 namespace {
 DisplayListTracer& process_tracer() {
-  static DisplayListTracer tracer(stderr, std::getenv("TF_DL_GEOM") != nullptr);
+  static DisplayListTracer& tracer = *new DisplayListTracer(stderr, std::getenv("TF_DL_GEOM") != nullptr);
   return tracer;
 }
 }  // namespace

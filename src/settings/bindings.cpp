@@ -12,7 +12,7 @@ namespace tf {
 std::mutex pad_mutex;
 
 BindingTables& binding_tables() {
-  static BindingTables tables;
+  static BindingTables& tables = *new BindingTables;
   return tables;
 }
 

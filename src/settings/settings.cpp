@@ -26,7 +26,7 @@ Settings::Settings() {
 }
 
 Settings& get_settings() {
-  static Settings settings;
+  static Settings& settings = *new Settings;
   return settings;
 }
 

@@ -4,7 +4,7 @@ namespace tf {
 
 OsHookState& os_hook_state() {
   // Documented process-wide value: the game's one set of OS hooks.
-  static OsHookState state;
+  static OsHookState& state = *new OsHookState;
   return state;
 }
 
