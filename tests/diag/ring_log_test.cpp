@@ -10,7 +10,7 @@
 
 #include "diag/ring_log.h"
 #include "guest/mem.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "shared/port_state.h"
 #include "support/guest_test.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "menu/settings_menu.h"
 #include "support/guest_test.h"
 

@@ -3,7 +3,7 @@
 // results that the host update acts on.
 #include <functional>
 
-#include "../settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "devices/devices.h"
 #include "devices/host_update.h"
 #include "menu_fixture.h"

@@ -10,22 +10,11 @@
 
 #include "runtime/port/guest_memory.h"
 #include "support/guest_test.h"
+#include "support/page_map.h"
 
 namespace {
 
-// Whether the host page holding p is readable, from the kernel's own map.
-bool readable(const void* p) {
-  auto a = reinterpret_cast<uintptr_t>(p);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    uintptr_t lo, hi;
-    char perms[5] = {};
-    if (sscanf(line.c_str(), "%lx-%lx %4s", &lo, &hi, perms) != 3) continue;
-    if (a >= lo && a < hi) return perms[0] == 'r';
-  }
-  return false;
-}
+using tftest::readable;
 
 class GuestMemoryTest : public tftest::GuestTest {};
 

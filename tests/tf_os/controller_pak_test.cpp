@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pak_faults.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "tf_os/controller_pak.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "guest/sym.h"
 #include "runtime/port/guest_memory.h"
 #include "runtime/runtime_fixture.h"
+#include "support/page_map.h"
 #include "tf_os/hooks.h"
 
 namespace {
@@ -19,19 +20,7 @@ namespace {
 using guest::call_guest;
 using testing::HasSubstr;
 
-// Whether the host page holding p is readable, from the kernel's own map.
-bool readable(const void* p) {
-  auto a = reinterpret_cast<uintptr_t>(p);
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    uintptr_t lo, hi;
-    char perms[5] = {};
-    if (sscanf(line.c_str(), "%lx-%lx %4s", &lo, &hi, perms) != 3) continue;
-    if (a >= lo && a < hi) return perms[0] == 'r';
-  }
-  return false;
-}
+using tftest::readable;
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr uint32_t kVaddr = 0x00500000;

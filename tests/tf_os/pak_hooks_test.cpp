@@ -12,7 +12,7 @@
 #include "guest/mem.h"
 #include "pak_faults.h"
 #include "runtime/runtime.h"
-#include "settings/temp_folder.h"
+#include "support/temp_folder.h"
 #include "support/guest_test.h"
 #include "tf_os/controller_pak.h"
 
