@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "diag/ring_log.h"
+#include "src/diag/ring_log.h"
 
 namespace {
 

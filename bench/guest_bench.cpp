@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sections.h"
-#include "runtime/port/guest_memory.h"
+#include "game/guest/call.h"
+#include "lib/guest/guest.h"
+#include "game/guest/registry.h"
+#include "game/guest/sections.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

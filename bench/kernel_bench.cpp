@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "guest/guest.h"
-#include "kernel/heap.h"
-#include "kernel/key_index.h"
-#include "runtime/port/guest_memory.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/key_index.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

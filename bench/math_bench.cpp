@@ -7,14 +7,14 @@
 
 #include <cstdlib>
 
-#include "guest/call.h"
-#include "guest/guest.h"
-#include "guest/sections.h"
-#include "guest/sym.h"
-#include "math/data_image.h"
-#include "math/matrix.h"
-#include "math/vector.h"
-#include "runtime/port/guest_memory.h"
+#include "game/guest/call.h"
+#include "lib/guest/guest.h"
+#include "game/guest/sections.h"
+#include "game/guest/sym.h"
+#include "tests/math/data_image.h"
+#include "game/math/matrix.h"
+#include "game/math/vector.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "renderer/backdrop_widen.h"
-#include "renderer/rt64_context.h"
-#include "runtime/port/guest_memory.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/renderer/backdrop_widen.h"
+#include "src/renderer/rt64_context.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

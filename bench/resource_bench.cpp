@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "guest/guest.h"
-#include "kernel/rnc.h"
-#include "rnckit/rnc_pack.h"
-#include "runtime/port/guest_memory.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/rnc.h"
+#include "tools/rnckit/rnc_pack.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <random>
 
-#include "audiokit/audio_task.h"
-#include "guest/mem.h"
+#include "tools/audiokit/audio_task.h"
+#include "lib/guest/mem.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <thread>
 
-#include "guest/call.h"
-#include "guest/guest.h"
-#include "guest/registry.h"
-#include "guest/sections.h"
-#include "guest/sym.h"
-#include "runtime/instance.h"
-#include "runtime/port/guest_memory.h"
+#include "game/guest/call.h"
+#include "lib/guest/guest.h"
+#include "game/guest/registry.h"
+#include "game/guest/sections.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace {
 

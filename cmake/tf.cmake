@@ -23,7 +23,7 @@ endif()
 # (tf_link_whole) or the linker drops routines nothing names.
 function(tf_guest_library name)
   add_library(${name} STATIC ${ARGN})
-  target_link_libraries(${name} PUBLIC tf_guest)
+  target_link_libraries(${name} PUBLIC tf_game_guest)
 endfunction()
 
 # tf_link_whole(target libs...): links guest libraries with every object kept.

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 #include "rsp.nv/machine.h"
-#include "runtime/rsp.h"
+#include "lib/runtime/rsp.h"
 
 namespace rsp {
 

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "abi.h"
-#include "runtime/sections.h"
+#include "lib/guest/abi.h"
+#include "lib/runtime/sections.h"
 
 namespace guest {
 

@@ -1,10 +1,10 @@
-#include "registry.h"
+#include "game/guest/registry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "sections.h"
+#include "game/guest/sections.h"
 
 namespace guest {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "abi.h"
-#include "runtime/recomp.h"
+#include "lib/guest/abi.h"
+#include "lib/guest/recomp.h"
 
 namespace guest {
 

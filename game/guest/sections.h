@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/sections.h"
+#include "lib/runtime/sections.h"
 
 namespace guest {
 

@@ -1,10 +1,10 @@
 // The action mapping (0x0022BE18, 0x0022C23C): a player's controller events
 // become five action words and analog movement by the player's control
 // layout.
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/kernel_words.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

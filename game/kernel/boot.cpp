@@ -1,14 +1,14 @@
 // Boot: the game's main function, GameState's start values, the unit quad and
 // the idle thread (0x00206A00..0x00209C68), and the console boot entry with
 // its empty neighbour (0x0022BD60, 0x0022BE0C).
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/boot.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/thread_priorities.h"
-#include "runtime/runtime.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/boot.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/thread_priorities.h"
+#include "lib/runtime/runtime.h"
 
 namespace kernel {
 

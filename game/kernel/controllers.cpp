@@ -1,16 +1,16 @@
 // The controller service (0x0022C270..0x0022D4DC): set-up, the per-retrace
 // service and its serial-interface requests, button events, publishing, the
 // pak latches, the controller lock, the button queries and the rumble motors.
-#include "kernel/controllers.h"
+#include "game/kernel/controllers.h"
 
 #include <utility>
 
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/game_state.h"
-#include "kernel/os_calls.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/os_calls.h"
 
 namespace kernel {
 

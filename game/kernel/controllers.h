@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "guest/global.h"
-#include "guest/guest.h"
-#include "kernel/rumble.h"
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/rumble.h"
 
 namespace kernel {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "kernel/kernel_words.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

@@ -3,14 +3,14 @@
 // one game thread runs at a time here and list calls make no console-OS
 // call, so the sequences stay whole without the brackets. The cache calls
 // around each transfer do nothing here and are left out.
-#include "kernel/dma.h"
+#include "game/kernel/dma.h"
 
 #include <algorithm>
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/thread_priorities.h"
-#include "runtime/error.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/thread_priorities.h"
+#include "lib/runtime/error.h"
 
 namespace kernel {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "kernel/list.h"
-#include "kernel/os_calls.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/list.h"
+#include "game/kernel/os_calls.h"
 
 namespace kernel {
 

@@ -3,22 +3,22 @@
 // 0x00207978), the frames outside the loop (0x002095B0, 0x002098A8,
 // 0x002098EC), the record set-up (0x00209D78), the stand-alone fade steps
 // (0x00209DD8..0x00209F7C) and the record rotation (0x0020A0EC).
-#include "kernel/frame.h"
+#include "game/kernel/frame.h"
 
 #include <algorithm>
 
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/display_list.h"
-#include "kernel/frame_record.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/main_queue.h"
-#include "kernel/main_thread.h"
-#include "kernel/scheduler.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/display_list.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/main_thread.h"
+#include "game/kernel/scheduler.h"
 
 namespace kernel {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "guest/field.h"
-#include "runtime/rsp.h"
+#include "lib/guest/field.h"
+#include "lib/runtime/rsp.h"
 
 namespace kernel {
 

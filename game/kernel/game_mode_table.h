@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "guest/field.h"
-#include "guest/global.h"
+#include "lib/guest/field.h"
+#include "lib/guest/global.h"
 
 namespace kernel {
 

@@ -1,15 +1,15 @@
 // The mode switch and the mode requests (0x00209138..0x00209C58), and what
 // the mode handlers share. All of it runs on the main thread.
-#include "kernel/game_modes.h"
+#include "game/kernel/game_modes.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/rumble.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/rumble.h"
 
 namespace kernel {
 

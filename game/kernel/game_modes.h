@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "guest/global.h"
-#include "guest/guest.h"
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
 
 namespace kernel {
 

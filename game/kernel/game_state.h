@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "guest/field.h"
+#include "lib/guest/field.h"
 
 namespace kernel {
 

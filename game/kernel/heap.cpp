@@ -1,10 +1,10 @@
 // The game heap: fixed-place, lowest-fit and highest-fit allocation, free,
 // reset and statistics (0x0021DC20..0x0021E280).
-#include "kernel/heap.h"
+#include "game/kernel/heap.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "runtime/error.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/error.h"
 
 namespace kernel {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "guest/global.h"
-#include "kernel/frame_step.h"
+#include "lib/guest/global.h"
+#include "game/kernel/frame_step.h"
 
 namespace kernel {
 

@@ -1,13 +1,13 @@
 // The key index: creation, insertion and removal (0x0021E280..0x0021E5C8).
-#include "kernel/key_index.h"
+#include "game/kernel/key_index.h"
 
 #include <bit>
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/heap.h"
-#include "runtime/error.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/heap.h"
+#include "lib/runtime/error.h"
 
 namespace kernel {
 

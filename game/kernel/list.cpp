@@ -1,12 +1,12 @@
 // Intrusive lists (0x0021E5C8..0x0021EBA0). None of these checks its
 // arguments: a record that is not on the list, or a pop of an empty list,
 // corrupts the list.
-#include "kernel/list.h"
+#include "game/kernel/list.h"
 
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
 
 namespace kernel {
 

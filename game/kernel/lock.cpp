@@ -1,10 +1,10 @@
 // The Lock: taking, giving back, lock_sync and lock_init (0x0021EBA0,
 // 0x0021EC54). The depth word changes with interrupts disabled on the
 // console; one game thread runs at a time here, so plain reads and writes do.
-#include "kernel/lock.h"
+#include "game/kernel/lock.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
 
 namespace kernel {
 

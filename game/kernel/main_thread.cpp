@@ -2,20 +2,20 @@
 // the main message loop (0x00207074), its restart entry (0x00209CAC), the
 // retrace notice (0x0020A028) and the per-frame controller publish
 // (0x0020A0D0).
-#include "kernel/main_thread.h"
+#include "game/kernel/main_thread.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/frame.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/main_queue.h"
-#include "kernel/scheduler.h"
-#include "kernel/thread_priorities.h"
-#include "runtime/runtime.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/frame.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/scheduler.h"
+#include "game/kernel/thread_priorities.h"
+#include "lib/runtime/runtime.h"
 
 namespace kernel {
 

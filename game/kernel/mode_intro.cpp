@@ -1,16 +1,16 @@
 // Handlers of the modes before the menu (0x0020A188..0x0020ADAC): the
 // Controller Pak screens at boot, the wait, the title and the intro
 // cut-scenes.
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_modes.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/sys_init.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/sys_init.h"
 
 namespace kernel {
 

@@ -1,13 +1,13 @@
 // Handlers of the menu and front-end modes and of the results screen
 // (0x0020ADC8..0x0020B704), the common draw of the modes that show the
 // world, and the centred text line.
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_modes.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

@@ -1,13 +1,13 @@
 // Inits of the main menu, of play and of the results screen
 // (0x00208D58..0x0020929C).
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_modes.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/list.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/list.h"
 
 namespace kernel {
 

@@ -2,17 +2,17 @@
 // without the world (0x00207EA4..0x00208A64).
 #include <algorithm>
 
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/display_list.h"
-#include "kernel/frame_record.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_modes.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/display_list.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

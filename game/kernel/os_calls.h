@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "guest/call.h"
-#include "guest/guest.h"
-#include "guest/sym.h"
+#include "game/guest/call.h"
+#include "lib/guest/guest.h"
+#include "game/guest/sym.h"
 
 namespace kernel::os {
 

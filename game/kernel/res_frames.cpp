@@ -2,9 +2,9 @@
 // by a frame the RCP has not finished carries that frame's parity flag and
 // is neither freed nor moved until the frame's done notice reaches the
 // loader thread. Also the per-frame step and the full purge.
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/resource.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/resource.h"
 
 namespace kernel {
 

@@ -2,14 +2,14 @@
 // (0x0021F290..0x00222DB8, without the frame-parity and loading steps).
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/kernel_words.h"
-#include "kernel/heap.h"
-#include "kernel/key_index.h"
-#include "kernel/resource.h"
-#include "kernel/thread_priorities.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/key_index.h"
+#include "game/kernel/resource.h"
+#include "game/kernel/thread_priorities.h"
 
 namespace kernel {
 

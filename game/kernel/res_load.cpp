@@ -2,13 +2,13 @@
 // res_get and res_request, the loader thread, completion and the entry
 // lists. The lock is never held across a ROM read, a worker post or wait,
 // or a callback.
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/heap.h"
-#include "kernel/key_index.h"
-#include "kernel/resource.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/key_index.h"
+#include "game/kernel/resource.h"
 
 namespace kernel {
 

@@ -1,12 +1,12 @@
 // res_draw_memory_map (0x00220CA4): a debugging view of the game heap as a
 // vertical bar, one band per handle coloured by its state. No game code
 // calls it.
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/heap.h"
-#include "kernel/kernel_words.h"
-#include "kernel/resource.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/resource.h"
 
 namespace kernel {
 

@@ -3,11 +3,11 @@
 // into a block placed with the caller's flags, and frees the staging block.
 #include <cstdio>
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/resource.h"
-#include "kernel/rnc.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/resource.h"
+#include "game/kernel/rnc.h"
 
 namespace kernel {
 

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "guest/global.h"
-#include "guest/guest.h"
-#include "kernel/list.h"
-#include "kernel/lock.h"
-#include "kernel/os_calls.h"
-#include "kernel/worker.h"
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/list.h"
+#include "game/kernel/lock.h"
+#include "game/kernel/os_calls.h"
+#include "game/kernel/worker.h"
 
 namespace kernel {
 

@@ -12,12 +12,12 @@
 // rnc_m1_read_bits (0x0027D6D8), rnc_m1_refill (0x0027D70C),
 // rnc_m1_copy_literals (0x0027D8D4) and rnc_read_be32 (0x0027D748, no
 // callers); here those are the readers' members below, not guest routines.
-#include "kernel/rnc.h"
+#include "game/kernel/rnc.h"
 
 #include <cstdio>
 
-#include "guest/registry.h"
-#include "guest/sym.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
 
 namespace kernel {
 

@@ -1,15 +1,15 @@
 // Rumble effects (0x00281720..0x00281EC0): pools, effects, the strength at
 // a point and the two kinds of envelope. Routines that touch a pool's lists
 // run inside the console's interrupt bracket.
-#include "kernel/rumble.h"
+#include "game/kernel/rumble.h"
 
-#include "guest/call.h"
-#include "guest/global.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
+#include "game/guest/call.h"
+#include "lib/guest/global.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

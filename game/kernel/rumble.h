@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "kernel/list.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/list.h"
 
 namespace kernel {
 

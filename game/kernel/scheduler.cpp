@@ -2,18 +2,18 @@
 // handlers, the task lists and the choice of the next task, task start and
 // completion, the frame pacing over the retraces and the clients' notices.
 // Only the scheduler thread changes the lists and the pacing words.
-#include "kernel/scheduler.h"
+#include "game/kernel/scheduler.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/main_queue.h"
-#include "kernel/thread_priorities.h"
-#include "kernel/worker.h"
-#include "runtime/error.h"
-#include "runtime/runtime.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/thread_priorities.h"
+#include "game/kernel/worker.h"
+#include "lib/runtime/error.h"
+#include "lib/runtime/runtime.h"
 
 namespace kernel {
 

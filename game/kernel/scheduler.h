@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "kernel/frame_record.h"
-#include "kernel/os_calls.h"
-#include "runtime/rsp.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/os_calls.h"
+#include "lib/runtime/rsp.h"
 
 namespace kernel {
 

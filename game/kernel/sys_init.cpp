@@ -1,13 +1,13 @@
 // sys_init (0x0021DB50).
-#include "kernel/sys_init.h"
+#include "game/kernel/sys_init.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/heap.h"
-#include "kernel/vmem.h"
-#include "kernel/worker.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/vmem.h"
+#include "game/kernel/worker.h"
 
 namespace kernel {
 

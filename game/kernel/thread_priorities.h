@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "guest/global.h"
+#include "lib/guest/global.h"
 
 namespace kernel {
 

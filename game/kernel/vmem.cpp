@@ -3,14 +3,14 @@
 // loader threads. Only the paging thread changes the regions, slots and TLB
 // table; other threads reach it through its queue. Cache calls do nothing
 // here and are left out.
-#include "kernel/vmem.h"
+#include "game/kernel/vmem.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/kernel_words.h"
-#include "runtime/error.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/kernel_words.h"
+#include "lib/runtime/error.h"
 
 namespace kernel {
 

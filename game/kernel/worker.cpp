@@ -1,11 +1,11 @@
 // The worker thread and its posters (0x0021F0D0..0x0021F28C).
-#include "kernel/worker.h"
+#include "game/kernel/worker.h"
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/kernel_words.h"
-#include "kernel/thread_priorities.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/thread_priorities.h"
 
 namespace kernel {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "kernel/os_calls.h"
+#include "lib/guest/guest.h"
+#include "game/kernel/os_calls.h"
 
 namespace kernel {
 

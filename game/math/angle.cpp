@@ -1,15 +1,15 @@
 // Angles: heading and pitch of vectors, range wrapping, angle differences
 // and the arc-cosine table lookup: guest 0x00212C28 .. 0x002159E4. Every
 // bound, turn, limit and offset is a float of the game's data.
-#include "angle.h"
+#include "game/math/angle.h"
 
 #include <cmath>
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sdk_trig.h"
-#include "vector.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
+#include "game/math/vector.h"
 
 namespace game::math {
 

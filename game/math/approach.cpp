@@ -1,12 +1,12 @@
 // Frame-step approach routines: guest 0x002156DC .. 0x00215B74. s below is
 // the kernel's frame step; comparisons with a NaN fail, so a NaN operand
 // takes the "neither side" path.
-#include "approach.h"
+#include "game/math/approach.h"
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/frame_step.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_step.h"
 
 namespace game::math {
 

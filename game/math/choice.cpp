@@ -1,12 +1,12 @@
 // Weighted pick over a list that is already terminated: guest 0x00262CC0.
 // Nothing in the game calls it directly; it is reached through the function
 // table.
-#include "choice.h"
+#include "game/math/choice.h"
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "random.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/random.h"
 
 namespace game::math {
 

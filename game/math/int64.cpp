@@ -1,13 +1,13 @@
 // 64-bit arithmetic for the game's 32-bit code and the 16-bit float words:
 // guest 0x0027E020 .. 0x002A7270.
-#include "int64.h"
+#include "game/math/int64.h"
 
 #include <bit>
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "runtime/error.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/error.h"
 
 namespace game::math {
 

@@ -3,11 +3,11 @@
 // Every float operation is one single-precision operation in the grouping
 // written; the output of the products and conversions must not overlap an
 // input.
-#include "matrix.h"
+#include "game/math/matrix.h"
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
 
 namespace game::math {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "guest/field.h"
-#include "guest/guest.h"
+#include "lib/guest/field.h"
+#include "lib/guest/guest.h"
 
 namespace game::math {
 

@@ -1,13 +1,13 @@
 // Matrix builders and transforms: guest 0x00213914 .. 0x002147A8. Points
 // are row vectors (p' = p x M), translation in elements 12..14; sines and
 // cosines come from the SDK routines, sine first.
-#include "mtx_build.h"
+#include "game/math/mtx_build.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "matrix.h"
-#include "sdk_trig.h"
-#include "vector.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/matrix.h"
+#include "game/math/sdk_trig.h"
+#include "game/math/vector.h"
 
 namespace game::math {
 

@@ -2,12 +2,12 @@
 // transform in M's own frame pre-multiplies (T x M) and one in the parent
 // frame post-multiplies (M x T). The in-place edits read every element they
 // change before writing any.
-#include "mtx_edit.h"
+#include "game/math/mtx_edit.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "matrix.h"
-#include "sdk_trig.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/matrix.h"
+#include "game/math/sdk_trig.h"
 
 namespace game::math {
 

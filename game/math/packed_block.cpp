@@ -1,11 +1,11 @@
 // Packed data blocks and the threaded tree: guest 0x002108B4 .. 0x00210B14.
 // No routine validates a block, an index or a pointer; all address and size
 // arithmetic is 32-bit and wraps.
-#include "packed_block.h"
+#include "game/math/packed_block.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sort_mem.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sort_mem.h"
 
 namespace game::math {
 

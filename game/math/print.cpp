@@ -1,16 +1,16 @@
 // Formatted printing: guest 0x002A0198 .. 0x002A1278. The engine follows the
 // C printf conversions except where noted; its floating-point conversions
 // print only the sign, because their text step is an empty routine.
-#include "print.h"
+#include "game/math/print.h"
 
 #include <algorithm>
 #include <cfenv>
 
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "int64.h"
-#include "sort_mem.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/int64.h"
+#include "game/math/sort_mem.h"
 
 namespace game::math {
 

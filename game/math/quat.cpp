@@ -1,14 +1,14 @@
 // Quaternions: guest 0x00211C3C .. 0x002153C8. Products and sums are single
 // operations in the grouping written; the arc cosine is the table lookup.
-#include "quat.h"
+#include "game/math/quat.h"
 
-#include "angle.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "kernel/frame_step.h"
-#include "matrix.h"
-#include "sdk_trig.h"
-#include "vector.h"
+#include "game/math/angle.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_step.h"
+#include "game/math/matrix.h"
+#include "game/math/sdk_trig.h"
+#include "game/math/vector.h"
 
 namespace game::math {
 

@@ -1,15 +1,15 @@
 // Random numbers and random direction blends: guest 0x00212178 .. 0x0022718C.
 // Every stepping routine advances its state by exactly one step, except the
 // full direction blend (three) and rand_in_range16 with a zero range (none).
-#include "random.h"
+#include "game/math/random.h"
 
 #include <bit>
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sdk_trig.h"
-#include "vector.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
+#include "game/math/vector.h"
 
 namespace game::math {
 

@@ -2,13 +2,13 @@
 // fixed-point variants build the float matrix in a local on the guest stack
 // and convert it as mtxf_to_fixed does. No input is checked: degenerate
 // planes, views or fields of view give infinite or NaN elements.
-#include "sdk_mtx.h"
+#include "game/math/sdk_mtx.h"
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "matrix.h"
-#include "sdk_trig.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/matrix.h"
+#include "game/math/sdk_trig.h"
 
 namespace game::math {
 

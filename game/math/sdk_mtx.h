@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace game::math {
 

@@ -2,14 +2,14 @@
 // Coefficients, reduction factors and out-of-range results come from the
 // game's data, so results match the game's bit for bit: double steps are
 // IEEE double, float steps IEEE single, one operation at a time.
-#include "sdk_trig.h"
+#include "game/math/sdk_trig.h"
 
 #include <bit>
 #include <cmath>
 
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
 
 namespace game::math {
 

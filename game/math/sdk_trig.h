@@ -1,7 +1,7 @@
 // The console SDK's single-precision sine, cosine and square root.
 #pragma once
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace game::math {
 

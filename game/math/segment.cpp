@@ -1,10 +1,10 @@
 // Ground-plane segments: guest 0x00215BAC .. 0x00215DBC. Nothing in the game
 // calls them directly; they stay reachable by guest address.
-#include "segment.h"
+#include "game/math/segment.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sdk_trig.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
 
 namespace game::math {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
-#include "vector.h"
+#include "lib/guest/guest.h"
+#include "game/math/vector.h"
 
 namespace game::math {
 

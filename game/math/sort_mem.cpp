@@ -1,15 +1,15 @@
 // Sorting, searching, memory and string routines and bit arrays: guest
 // 0x00259320 .. 0x002A0650. Callbacks are guest code addresses reached
 // through the runtime's lookup; addresses compare as unsigned words.
-#include "sort_mem.h"
+#include "game/math/sort_mem.h"
 
 #include <array>
 
-#include "guest/call.h"
-#include "guest/numeric.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sdk_trig.h"
+#include "game/guest/call.h"
+#include "lib/guest/numeric.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
 
 namespace game::math {
 

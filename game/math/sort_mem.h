@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace game::math {
 

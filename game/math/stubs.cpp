@@ -3,9 +3,9 @@
 // table) and three routines that are empty in the game itself. Each returns
 // at once and changes no register and no guest memory; v0 keeps whatever it
 // held. They are registered with the size of their guest code.
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "print.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/print.h"
 
 namespace game::math {
 

@@ -3,11 +3,11 @@
 // written. Routines that build their result in a local may write it over
 // any input; the component-wise ones read both inputs of a component before
 // writing it.
-#include "vector.h"
+#include "game/math/vector.h"
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "sdk_trig.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
 
 namespace game::math {
 

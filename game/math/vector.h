@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "guest/field.h"
-#include "guest/guest.h"
+#include "lib/guest/field.h"
+#include "lib/guest/guest.h"
 
 namespace game::math {
 

@@ -2,9 +2,9 @@
 // addresses of the console routines they replace. The receive routine's
 // address is the game's; every other address here is our own choice, in
 // free space of the console-OS area right after it (game/guest/sym.h).
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "runtime/os_wrappers.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/os_wrappers.h"
 
 GUEST_WRAPPER(sym::receive_message_recomp, receive_message_recomp);
 GUEST_WRAPPER(sym::initialize_os_recomp, initialize_os_recomp);

@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "presenter.h"
-#include "rt64.h"
-#include "software_device.h"
+#include "lib/renderer/presenter.h"
+#include "lib/renderer/rt64.h"
+#include "lib/renderer/software_device.h"
 
 namespace RT64 {
 

@@ -1,4 +1,4 @@
-#include "presenter.h"
+#include "lib/renderer/presenter.h"
 
 #include <SDL.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "port/port_changes.h"
-#include "rdram.h"
+#include "lib/renderer/port/port_changes.h"
+#include "lib/renderer/rdram.h"
 
 namespace RT64 {
 

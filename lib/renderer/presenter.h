@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "rt64.h"
+#include "lib/renderer/rt64.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -1,8 +1,8 @@
-#include "rdp.h"
+#include "lib/renderer/rdp.h"
 
 #include <algorithm>
 
-#include "rdram.h"
+#include "lib/renderer/rdram.h"
 
 namespace RT64 {
 

@@ -1,6 +1,6 @@
-#include "software_device.h"
+#include "lib/renderer/software_device.h"
 
-#include "rdram.h"
+#include "lib/renderer/rdram.h"
 
 namespace RT64 {
 

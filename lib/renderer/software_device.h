@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "rdp.h"
-#include "rt64.h"
+#include "lib/renderer/rdp.h"
+#include "lib/renderer/rt64.h"
 
 namespace RT64 {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "instance.h"
-#include "port/game_hold.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/port/game_hold.h"
 
 namespace rt {
 

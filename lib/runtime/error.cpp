@@ -1,4 +1,4 @@
-#include "error.h"
+#include "lib/runtime/error.h"
 
 #include <atomic>
 #include <cstdarg>

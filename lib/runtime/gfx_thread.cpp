@@ -1,11 +1,11 @@
-#include "gfx_thread.h"
+#include "lib/runtime/gfx_thread.h"
 
 #include <cstring>
 
-#include "host/thread_name.h"
-#include "instance.h"
-#include "port/ring_events.h"
-#include "port/thread_start.h"
+#include "src/host/thread_name.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/port/ring_events.h"
+#include "lib/runtime/port/thread_start.h"
 
 namespace rt {
 

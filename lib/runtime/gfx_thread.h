@@ -9,10 +9,10 @@
 #include <mutex>
 #include <thread>
 
-#include "graphics_config.h"
-#include "renderer_context.h"
-#include "rsp.h"
-#include "vi.h"
+#include "lib/runtime/graphics_config.h"
+#include "lib/runtime/renderer_context.h"
+#include "lib/runtime/rsp.h"
+#include "lib/runtime/vi.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "guest_words.h"
+#include "lib/runtime/guest_words.h"
 
 namespace rt::gw {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace rt::gw {
 

@@ -1,16 +1,16 @@
-#include "instance.h"
+#include "lib/runtime/instance.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "error.h"
-#include "guest_words.h"
-#include "host/clock.h"
-#include "host/thread_name.h"
-#include "port/game_hold.h"
-#include "port/guest_memory.h"
-#include "port/stored_rom.h"
-#include "port/thread_start.h"
+#include "lib/runtime/error.h"
+#include "lib/runtime/guest_words.h"
+#include "src/host/clock.h"
+#include "src/host/thread_name.h"
+#include "lib/runtime/port/game_hold.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "lib/runtime/port/stored_rom.h"
+#include "lib/runtime/port/thread_start.h"
 
 namespace rt {
 

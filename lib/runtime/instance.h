@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "gfx_thread.h"
-#include "runtime.h"
-#include "scheduler.h"
-#include "sp_task.h"
-#include "vi.h"
+#include "lib/runtime/gfx_thread.h"
+#include "lib/runtime/runtime.h"
+#include "lib/runtime/scheduler.h"
+#include "lib/runtime/sp_task.h"
+#include "lib/runtime/vi.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "recomp.h"
+#include "lib/guest/recomp.h"
 
 RECOMP_FUNC void receive_message_recomp(uint8_t* rdram, recomp_context* ctx);
 RECOMP_FUNC void initialize_os_recomp(uint8_t* rdram, recomp_context* ctx);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics_config.h"
+#include "lib/runtime/graphics_config.h"
 
 namespace rt {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <system_error>
 
-#include "error.h"
-#include "guest_words.h"
-#include "host/file_replace.h"
-#include "instance.h"
-#include "rom_byte_order.h"
+#include "lib/runtime/error.h"
+#include "lib/runtime/guest_words.h"
+#include "src/host/file_replace.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/rom_byte_order.h"
 
 namespace rt {
 

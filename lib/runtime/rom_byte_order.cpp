@@ -1,4 +1,4 @@
-#include "rom_byte_order.h"
+#include "lib/runtime/rom_byte_order.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace rt {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "graphics_config.h"
-#include "recomp.h"
-#include "renderer_context.h"
-#include "rsp.h"
-#include "sections.h"
+#include "lib/runtime/graphics_config.h"
+#include "lib/guest/recomp.h"
+#include "lib/runtime/renderer_context.h"
+#include "lib/runtime/rsp.h"
+#include "lib/runtime/sections.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "scheduler.h"
+#include "lib/runtime/scheduler.h"
 
 #include <unistd.h>
 
@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "guest_words.h"
-#include "host/thread_name.h"
-#include "port/thread_start.h"
-#include "sections.h"
+#include "lib/runtime/guest_words.h"
+#include "src/host/thread_name.h"
+#include "lib/runtime/port/thread_start.h"
+#include "lib/runtime/sections.h"
 
 namespace rt {
 

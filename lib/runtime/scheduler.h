@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace rt {
 

@@ -1,8 +1,8 @@
-#include "sections.h"
+#include "lib/runtime/sections.h"
 
 #include <algorithm>
 
-#include "error.h"
+#include "lib/runtime/error.h"
 
 namespace rt {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace rt {
 

@@ -1,12 +1,12 @@
-#include "sp_task.h"
+#include "lib/runtime/sp_task.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "error.h"
-#include "host/thread_name.h"
-#include "instance.h"
-#include "port/thread_start.h"
+#include "lib/runtime/error.h"
+#include "src/host/thread_name.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/port/thread_start.h"
 
 namespace rt {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "rsp.h"
+#include "lib/runtime/rsp.h"
 
 namespace rt {
 

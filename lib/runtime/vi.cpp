@@ -1,4 +1,4 @@
-#include "vi.h"
+#include "lib/runtime/vi.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace rsp::reference {
 

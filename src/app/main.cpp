@@ -1,4 +1,4 @@
 // Program entry.
-#include "startup/startup.h"
+#include "src/startup/startup.h"
 
 int main(int argc, char** argv) { return tf::port_main(argc, argv); }

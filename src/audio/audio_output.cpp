@@ -1,4 +1,4 @@
-#include "audio/audio_output.h"
+#include "src/audio/audio_output.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,8 +7,8 @@
 #include <exception>
 #include <stdexcept>
 
-#include "runtime/error.h"
-#include "shared/port_state.h"
+#include "lib/runtime/error.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "audio/rsp_microcode.h"
+#include "src/audio/rsp_microcode.h"
 
 #include <atomic>
 #include <cstdio>

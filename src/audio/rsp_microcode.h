@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/rsp.h"
+#include "lib/runtime/rsp.h"
 
 namespace tf {
 

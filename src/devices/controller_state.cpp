@@ -1,14 +1,14 @@
-#include "controller_state.h"
+#include "src/devices/controller_state.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "guest/mem.h"
-#include "settings/bindings.h"
-#include "settings/settings.h"
-#include "shared/game_words.h"
-#include "shared/port_state.h"
+#include "lib/guest/mem.h"
+#include "src/settings/bindings.h"
+#include "src/settings/settings.h"
+#include "src/shared/game_words.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "device_calls.h"
-#include "diag/controller_hooks.h"
-#include "port_input.h"
-#include "rumble.h"
+#include "src/devices/device_calls.h"
+#include "src/diag/controller_hooks.h"
+#include "src/devices/port_input.h"
+#include "src/devices/rumble.h"
 
 namespace tf {
 

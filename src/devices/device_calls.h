@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/graphics_config.h"
+#include "lib/runtime/graphics_config.h"
 
 namespace tf {
 

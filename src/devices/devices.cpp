@@ -1,14 +1,14 @@
-#include "devices.h"
+#include "src/devices/devices.h"
 
 #include <cstdlib>
 
-#include "diag/menu_script.h"
-#include "runtime/runtime.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
-#include "startup/seams.h"
-#include "renderer/graphics_config.h"
-#include "renderer/rt64_context.h"
+#include "src/diag/menu_script.h"
+#include "lib/runtime/runtime.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
+#include "src/startup/seams.h"
+#include "src/renderer/graphics_config.h"
+#include "src/renderer/rt64_context.h"
 
 namespace tf {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "controller_state.h"
-#include "host_update.h"
-#include "port_input.h"
-#include "rumble.h"
-#include "window.h"
+#include "src/devices/controller_state.h"
+#include "src/devices/host_update.h"
+#include "src/devices/port_input.h"
+#include "src/devices/rumble.h"
+#include "src/devices/window.h"
 
 namespace tf {
 

@@ -1,17 +1,17 @@
-#include "host_update.h"
+#include "src/devices/host_update.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "guest/mem.h"
-#include "runtime/runtime.h"
-#include "settings/bindings.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
-#include "shared/game_words.h"
-#include "shared/port_state.h"
-#include "startup/startup.h"
+#include "lib/guest/mem.h"
+#include "lib/runtime/runtime.h"
+#include "src/settings/bindings.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
+#include "src/shared/game_words.h"
+#include "src/shared/port_state.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

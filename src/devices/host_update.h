@@ -9,9 +9,9 @@
 #include <map>
 #include <optional>
 
-#include "device_calls.h"
-#include "port_input.h"
-#include "rumble.h"
+#include "src/devices/device_calls.h"
+#include "src/devices/port_input.h"
+#include "src/devices/rumble.h"
 
 namespace tf {
 

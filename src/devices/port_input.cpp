@@ -1,6 +1,6 @@
-#include "port_input.h"
+#include "src/devices/port_input.h"
 
-#include "settings/bindings.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

@@ -1,12 +1,12 @@
-#include "rumble.h"
+#include "src/devices/rumble.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "guest/mem.h"
-#include "settings/bindings.h"
-#include "shared/game_words.h"
-#include "shared/port_state.h"
+#include "lib/guest/mem.h"
+#include "src/settings/bindings.h"
+#include "src/shared/game_words.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "device_calls.h"
-#include "port_input.h"
+#include "src/devices/device_calls.h"
+#include "src/devices/port_input.h"
 
 namespace tf {
 

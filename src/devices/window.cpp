@@ -1,4 +1,4 @@
-#include "window.h"
+#include "src/devices/window.h"
 
 #include <SDL_syswm.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "port_input.h"
-#include "startup/startup.h"
+#include "src/devices/port_input.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "runtime/renderer_context.h"
+#include "lib/runtime/renderer_context.h"
 
 namespace tf {
 

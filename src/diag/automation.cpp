@@ -1,12 +1,12 @@
-#include "diag/automation.h"
+#include "src/diag/automation.h"
 
 #include <cstdio>
 
-#include "diag/automation_words.h"
-#include "diag/debug_watch.h"
-#include "guest/mem.h"
-#include "kernel/game_state.h"
-#include "settings/bindings.h"
+#include "src/diag/automation_words.h"
+#include "src/diag/debug_watch.h"
+#include "lib/guest/mem.h"
+#include "game/kernel/game_state.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

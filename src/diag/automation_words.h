@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "kernel/game_state.h"
-#include "shared/game_words.h"
+#include "game/kernel/game_state.h"
+#include "src/shared/game_words.h"
 
 namespace tf::automation_words {
 

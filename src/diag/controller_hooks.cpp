@@ -1,15 +1,15 @@
-#include "diag/controller_hooks.h"
+#include "src/diag/controller_hooks.h"
 
 #include <cstdlib>
 #include <optional>
 
-#include "diag/automation.h"
-#include "diag/debug_watch.h"
-#include "diag/level_end.h"
-#include "diag/pad_record.h"
-#include "diag/pad_script.h"
-#include "settings/settings.h"
-#include "shared/port_state.h"
+#include "src/diag/automation.h"
+#include "src/diag/debug_watch.h"
+#include "src/diag/level_end.h"
+#include "src/diag/pad_record.h"
+#include "src/diag/pad_script.h"
+#include "src/settings/settings.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

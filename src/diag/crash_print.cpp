@@ -1,4 +1,4 @@
-#include "crash_print.h"
+#include "src/diag/crash_print.h"
 
 #include <unistd.h>
 

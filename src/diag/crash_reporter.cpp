@@ -1,4 +1,4 @@
-#include "crash_reporter.h"
+#include "src/diag/crash_reporter.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,21 +6,21 @@
 #include <exception>
 #include <mutex>
 
-#include "crash_print.h"
-#include "crash_state.h"
-#include "host/clock.h"
-#include "host/fault_signals.h"
-#include "host/process.h"
-#include "host/stack_walk.h"
-#include "host/thread_list.h"
-#include "host/thread_name.h"
-#include "host/thread_start.h"
-#include "host/throw_hook.h"
-#include "ring_log.h"
-#include "runtime/runtime.h"
-#include "shared/port_state.h"
-#include "stack_print.h"
-#include "thread_dump.h"
+#include "src/diag/crash_print.h"
+#include "src/diag/crash_state.h"
+#include "src/host/clock.h"
+#include "src/host/fault_signals.h"
+#include "src/host/process.h"
+#include "src/host/stack_walk.h"
+#include "src/host/thread_list.h"
+#include "src/host/thread_name.h"
+#include "src/host/thread_start.h"
+#include "src/host/throw_hook.h"
+#include "src/diag/ring_log.h"
+#include "lib/runtime/runtime.h"
+#include "src/shared/port_state.h"
+#include "src/diag/stack_print.h"
+#include "src/diag/thread_dump.h"
 
 namespace tf {
 

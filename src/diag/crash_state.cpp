@@ -1,7 +1,7 @@
-#include "crash_state.h"
+#include "src/diag/crash_state.h"
 
-#include "host/clock.h"
-#include "host/process.h"
+#include "src/host/clock.h"
+#include "src/host/process.h"
 
 namespace tf {
 

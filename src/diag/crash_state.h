@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/wake_event.h"
+#include "src/host/wake_event.h"
 
 namespace tf {
 

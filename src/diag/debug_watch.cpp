@@ -1,14 +1,14 @@
-#include "debug_watch.h"
+#include "src/diag/debug_watch.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 
-#include "guest/mem.h"
-#include "settings/settings.h"
-#include "settings/settings_text.h"
-#include "shared/game_words.h"
+#include "lib/guest/mem.h"
+#include "src/settings/settings.h"
+#include "src/settings/settings_text.h"
+#include "src/shared/game_words.h"
 
 namespace tf {
 

@@ -1,14 +1,14 @@
-#include "device_lost.h"
+#include "src/diag/device_lost.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 
-#include "crash_print.h"
-#include "crash_state.h"
-#include "host/clock.h"
-#include "host/process.h"
-#include "host/thread_list.h"
+#include "src/diag/crash_print.h"
+#include "src/diag/crash_state.h"
+#include "src/host/clock.h"
+#include "src/host/process.h"
+#include "src/host/thread_list.h"
 
 namespace tf {
 

@@ -1,12 +1,12 @@
-#include "diag/level_end.h"
+#include "src/diag/level_end.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "diag/automation_words.h"
-#include "guest/call.h"
-#include "guest/sym.h"
+#include "src/diag/automation_words.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
 
 namespace tf {
 

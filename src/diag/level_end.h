@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace tf {
 

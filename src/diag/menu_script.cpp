@@ -1,4 +1,4 @@
-#include "diag/menu_script.h"
+#include "src/diag/menu_script.h"
 
 #include <cstdio>
 #include <cstdlib>

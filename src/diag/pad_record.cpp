@@ -1,10 +1,10 @@
-#include "diag/pad_record.h"
+#include "src/diag/pad_record.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "diag/pad_script.h"
-#include "settings/bindings.h"
+#include "src/diag/pad_script.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "diag/pad_script.h"
+#include "src/diag/pad_script.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <new>
 #include <string_view>
 
-#include "settings/bindings.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "ring_log.h"
+#include "src/diag/ring_log.h"
 
 #include <cerrno>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shared/port_state.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

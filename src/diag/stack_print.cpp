@@ -1,9 +1,9 @@
-#include "stack_print.h"
+#include "src/diag/stack_print.h"
 
 #include <cstdio>
 
-#include "crash_print.h"
-#include "host/stack_walk.h"
+#include "src/diag/crash_print.h"
+#include "src/host/stack_walk.h"
 
 namespace tf {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crash_state.h"
+#include "src/diag/crash_state.h"
 
 namespace tf {
 

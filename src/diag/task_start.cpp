@@ -1,11 +1,11 @@
-#include "diag/task_start.h"
+#include "src/diag/task_start.h"
 
-#include "diag/level_end.h"
-#include "diag/ring_log.h"
-#include "guest/guest.h"
-#include "runtime/rsp.h"
-#include "runtime/runtime.h"
-#include "shared/port_state.h"
+#include "src/diag/level_end.h"
+#include "src/diag/ring_log.h"
+#include "lib/guest/guest.h"
+#include "lib/runtime/rsp.h"
+#include "lib/runtime/runtime.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -1,17 +1,17 @@
-#include "thread_dump.h"
+#include "src/diag/thread_dump.h"
 
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "crash_print.h"
-#include "crash_state.h"
-#include "host/stack_request.h"
-#include "host/stack_walk.h"
-#include "host/thread_list.h"
-#include "ring_log.h"
-#include "stack_print.h"
+#include "src/diag/crash_print.h"
+#include "src/diag/crash_state.h"
+#include "src/host/stack_request.h"
+#include "src/host/stack_walk.h"
+#include "src/host/thread_list.h"
+#include "src/diag/ring_log.h"
+#include "src/diag/stack_print.h"
 
 namespace tf {
 

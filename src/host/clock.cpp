@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "src/host/clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "fault_signals.h"
+#include "src/host/fault_signals.h"
 
 #include <signal.h>
 #include <sys/mman.h>

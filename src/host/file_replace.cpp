@@ -1,4 +1,4 @@
-#include "file_replace.h"
+#include "src/host/file_replace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "files.h"
+#include "src/host/files.h"
 
 namespace host {
 

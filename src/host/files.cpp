@@ -1,4 +1,4 @@
-#include "files.h"
+#include "src/host/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "font_face.h"
+#include "src/host/font_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

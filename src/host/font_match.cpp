@@ -1,4 +1,4 @@
-#include "font_match.h"
+#include "src/host/font_match.h"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,4 +1,4 @@
-#include "guest_memory.h"
+#include "src/host/guest_memory.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

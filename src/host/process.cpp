@@ -1,4 +1,4 @@
-#include "process.h"
+#include "src/host/process.h"
 
 #include <fcntl.h>
 #include <unistd.h>

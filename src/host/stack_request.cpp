@@ -1,4 +1,4 @@
-#include "stack_request.h"
+#include "src/host/stack_request.h"
 
 #include <signal.h>
 #include <sys/syscall.h>

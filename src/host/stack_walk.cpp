@@ -1,4 +1,4 @@
-#include "stack_walk.h"
+#include "src/host/stack_walk.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "thread_list.h"
+#include "src/host/thread_list.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

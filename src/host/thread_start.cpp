@@ -1,4 +1,4 @@
-#include "thread_start.h"
+#include "src/host/thread_start.h"
 
 #include <limits.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "throw_hook.h"
+#include "src/host/throw_hook.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>

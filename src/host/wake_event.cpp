@@ -1,4 +1,4 @@
-#include "wake_event.h"
+#include "src/host/wake_event.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls_page.h"
-#include "pad_picture.h"
-#include "settings/bindings.h"
+#include "src/menu/controls_page.h"
+#include "src/menu/pad_picture.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

@@ -1,13 +1,13 @@
-#include "controls_model.h"
+#include "src/menu/controls_model.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "guest/mem.h"
-#include "settings/bindings.h"
-#include "settings/setting_keys.h"
-#include "settings/settings_text.h"
-#include "shared/game_words.h"
+#include "lib/guest/mem.h"
+#include "src/settings/bindings.h"
+#include "src/settings/setting_keys.h"
+#include "src/settings/settings_text.h"
+#include "src/shared/game_words.h"
 
 namespace tf {
 

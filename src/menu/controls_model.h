@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "main_list.h"
-#include "pad_picture_layout.h"
-#include "settings/settings.h"
+#include "src/menu/main_list.h"
+#include "src/menu/pad_picture_layout.h"
+#include "src/settings/settings.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 // The Controls page's actions and the binding capture it starts.
-#include "controls_page.h"
+#include "src/menu/controls_page.h"
 
 #include <cctype>
 
-#include "settings/bindings.h"
+#include "src/settings/bindings.h"
 
 namespace tf {
 

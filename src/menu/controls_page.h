@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "settings_menu.h"
+#include "src/menu/settings_menu.h"
 
 namespace tf {
 

@@ -1,8 +1,8 @@
-#include "frame_rate_counter.h"
+#include "src/menu/frame_rate_counter.h"
 
 #include <cstdio>
 
-#include "menu_splice.h"
+#include "src/menu/menu_splice.h"
 
 namespace tf {
 

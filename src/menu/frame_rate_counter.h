@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text_raster.h"
+#include "src/menu/text_raster.h"
 
 namespace tf {
 

@@ -1,8 +1,8 @@
-#include "main_list.h"
+#include "src/menu/main_list.h"
 
 #include <algorithm>
 
-#include "settings/setting_keys.h"
+#include "src/settings/setting_keys.h"
 
 namespace tf {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
+#include "src/settings/settings.h"
 
 namespace tf {
 

@@ -3,9 +3,9 @@
 // main list's layout.
 #include <cstdio>
 
-#include "controls_page.h"
-#include "menu_splice.h"
-#include "settings_menu.h"
+#include "src/menu/controls_page.h"
+#include "src/menu/menu_splice.h"
+#include "src/menu/settings_menu.h"
 
 namespace tf {
 

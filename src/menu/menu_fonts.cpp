@@ -1,8 +1,8 @@
-#include "menu_fonts.h"
+#include "src/menu/menu_fonts.h"
 
 #include <cstdio>
 
-#include "host/font_face.h"
+#include "src/host/font_face.h"
 
 namespace tf {
 

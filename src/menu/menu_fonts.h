@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/font_match.h"
+#include "src/host/font_match.h"
 
 namespace tf {
 

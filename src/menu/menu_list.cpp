@@ -1,10 +1,10 @@
-#include "menu_list.h"
+#include "src/menu/menu_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace tf {
 

@@ -1,6 +1,6 @@
-#include "menu_splice.h"
+#include "src/menu/menu_splice.h"
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace tf {
 

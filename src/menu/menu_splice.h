@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "menu_list.h"
+#include "src/menu/menu_list.h"
 
 namespace tf {
 

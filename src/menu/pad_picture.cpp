@@ -1,9 +1,9 @@
-#include "pad_picture.h"
+#include "src/menu/pad_picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace tf {
 

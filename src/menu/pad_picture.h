@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "menu_list.h"
-#include "pad_picture_layout.h"
+#include "src/menu/menu_list.h"
+#include "src/menu/pad_picture_layout.h"
 
 namespace tf {
 

@@ -1,13 +1,13 @@
-#include "settings_menu.h"
+#include "src/menu/settings_menu.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls_page.h"
-#include "host/process.h"
-#include "renderer/port/port_changes.h"
-#include "settings/settings_file.h"
-#include "shared/port_state.h"
+#include "src/menu/controls_page.h"
+#include "src/host/process.h"
+#include "lib/renderer/port/port_changes.h"
+#include "src/settings/settings_file.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "controls_model.h"
-#include "frame_rate_counter.h"
-#include "main_list.h"
-#include "text_raster.h"
+#include "src/menu/controls_model.h"
+#include "src/menu/frame_rate_counter.h"
+#include "src/menu/main_list.h"
+#include "src/menu/text_raster.h"
 
 namespace tf {
 

@@ -1,10 +1,10 @@
-#include "text_raster.h"
+#include "src/menu/text_raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace tf {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "menu_fonts.h"
-#include "menu_list.h"
+#include "src/menu/menu_fonts.h"
+#include "src/menu/menu_list.h"
 
 namespace tf {
 

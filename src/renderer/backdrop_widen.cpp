@@ -1,10 +1,10 @@
-#include "backdrop_widen.h"
+#include "src/renderer/backdrop_widen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace tf::renderer {
 

@@ -1,17 +1,17 @@
-#include "context_services.h"
+#include "src/renderer/context_services.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "backdrop_widen.h"
-#include "diag/device_lost.h"
-#include "diag/ring_log.h"
-#include "dl_trace.h"
-#include "menu/settings_menu.h"
-#include "tf_os/game_hold.h"
-#include "runtime/runtime.h"
-#include "shared/port_state.h"
+#include "src/renderer/backdrop_widen.h"
+#include "src/diag/device_lost.h"
+#include "src/diag/ring_log.h"
+#include "src/renderer/dl_trace.h"
+#include "src/menu/settings_menu.h"
+#include "src/tf_os/game_hold.h"
+#include "lib/runtime/runtime.h"
+#include "src/shared/port_state.h"
 
 namespace tf::renderer {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "renderer/port/port_changes.h"
-#include "runtime/graphics_config.h"
+#include "lib/renderer/port/port_changes.h"
+#include "lib/runtime/graphics_config.h"
 
 namespace tf::renderer {
 

@@ -1,11 +1,11 @@
-#include "dl_trace.h"
+#include "src/renderer/dl_trace.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "backdrop_widen.h"
-#include "guest/mem.h"
+#include "src/renderer/backdrop_widen.h"
+#include "lib/guest/mem.h"
 
 namespace tf::renderer {
 

@@ -1,11 +1,11 @@
-#include "graphics_config.h"
+#include "src/renderer/graphics_config.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "settings/settings.h"
-#include "shared/port_state.h"
+#include "src/settings/settings.h"
+#include "src/shared/port_state.h"
 
 namespace tf::renderer {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "renderer/rt64.h"
-#include "runtime/graphics_config.h"
+#include "lib/renderer/rt64.h"
+#include "lib/runtime/graphics_config.h"
 
 namespace tf::renderer {
 

@@ -1,12 +1,12 @@
-#include "rt64_context.h"
+#include "src/renderer/rt64_context.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "backdrop_widen.h"
-#include "graphics_config.h"
-#include "guest/mem.h"
+#include "src/renderer/backdrop_widen.h"
+#include "src/renderer/graphics_config.h"
+#include "lib/guest/mem.h"
 
 namespace tf::renderer {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "context_services.h"
-#include "renderer/rt64.h"
-#include "runtime/renderer_context.h"
+#include "src/renderer/context_services.h"
+#include "lib/renderer/rt64.h"
+#include "lib/runtime/renderer_context.h"
 
 namespace tf::renderer {
 

@@ -1,17 +1,17 @@
-#include "prepare.h"
+#include "src/rom/prepare.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/clock.h"
-#include "host/file_replace.h"
-#include "host/process.h"
-#include "prepare_output.h"
-#include "runtime/rom_byte_order.h"
-#include "setup_marker.h"
-#include "shared/port_state.h"
-#include "zip_rom.h"
+#include "src/host/clock.h"
+#include "src/host/file_replace.h"
+#include "src/host/process.h"
+#include "src/rom/prepare_output.h"
+#include "lib/runtime/rom_byte_order.h"
+#include "src/rom/setup_marker.h"
+#include "src/shared/port_state.h"
+#include "src/rom/zip_rom.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "prepare_output.h"
+#include "src/rom/prepare_output.h"
 
 #include <cstdio>
 

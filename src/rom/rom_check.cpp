@@ -1,10 +1,10 @@
-#include "rom_check.h"
+#include "src/rom/rom_check.h"
 
-#include "host/process.h"
-#include "runtime/runtime.h"
-#include "settings/settings_text.h"
-#include "shared/game_id.h"
-#include "zip_rom.h"
+#include "src/host/process.h"
+#include "lib/runtime/runtime.h"
+#include "src/settings/settings_text.h"
+#include "src/shared/game_id.h"
+#include "src/rom/zip_rom.h"
 
 namespace tf {
 

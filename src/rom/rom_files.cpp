@@ -1,8 +1,8 @@
-#include "rom_files.h"
+#include "src/rom/rom_files.h"
 
 #include <algorithm>
 
-#include "host/clock.h"
+#include "src/host/clock.h"
 
 namespace tf {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/file_replace.h"
-#include "host/files.h"
+#include "src/host/file_replace.h"
+#include "src/host/files.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
-#include "rom_gate.h"
+#include "src/rom/rom_gate.h"
 
 #include <cstdio>
 
 #include "build_config.h"
-#include "setup_marker.h"
-#include "shared/game_id.h"
-#include "zip_rom.h"
+#include "src/rom/setup_marker.h"
+#include "src/shared/game_id.h"
+#include "src/rom/zip_rom.h"
 
 namespace tf {
 

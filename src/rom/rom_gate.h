@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "rom_check.h"
-#include "rom_files.h"
+#include "src/rom/rom_check.h"
+#include "src/rom/rom_files.h"
 
 namespace tf {
 

@@ -1,13 +1,13 @@
-#include "setup_marker.h"
+#include "src/rom/setup_marker.h"
 
 #include <string_view>
 #include <vector>
 
 #include "build_config.h"
-#include "host/file_replace.h"
-#include "host/process.h"
-#include "prepare_output.h"
-#include "shared/game_id.h"
+#include "src/host/file_replace.h"
+#include "src/host/process.h"
+#include "src/rom/prepare_output.h"
+#include "src/shared/game_id.h"
 
 namespace tf {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rom_files.h"
+#include "src/rom/rom_files.h"
 
 namespace tf {
 

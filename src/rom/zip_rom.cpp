@@ -1,13 +1,13 @@
-#include "zip_rom.h"
+#include "src/rom/zip_rom.h"
 
 #include <zip.h>
 
 #include <cerrno>
 
-#include "host/file_replace.h"
-#include "host/process.h"
-#include "rom_check.h"
-#include "settings/settings_text.h"
+#include "src/host/file_replace.h"
+#include "src/host/process.h"
+#include "src/rom/rom_check.h"
+#include "src/settings/settings_text.h"
 
 namespace tf {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rom_files.h"
+#include "src/rom/rom_files.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
-#include "bindings.h"
+#include "src/settings/bindings.h"
 
 #include <SDL.h>
 
 #include <cctype>
 #include <cstdio>
 
-#include "settings_text.h"
+#include "src/settings/settings_text.h"
 
 namespace tf {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings.h"
+#include "src/settings/settings.h"
 
 namespace tf {
 

@@ -1,9 +1,9 @@
 // The settings.cfg written when there is none. Its values are the record's
 // defaults, so writing it changes nothing in the record; the hidden "start"
 // key has no line.
-#include "setting_keys.h"
-#include "settings_file.h"
-#include "settings_text.h"
+#include "src/settings/setting_keys.h"
+#include "src/settings/settings_file.h"
+#include "src/settings/settings_text.h"
 
 namespace tf {
 

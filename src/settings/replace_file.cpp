@@ -1,10 +1,10 @@
-#include "replace_file.h"
+#include "src/settings/replace_file.h"
 
 #include <cerrno>
 
-#include "host/file_replace.h"
-#include "host/files.h"
-#include "host/process.h"
+#include "src/host/file_replace.h"
+#include "src/host/files.h"
+#include "src/host/process.h"
 
 namespace tf {
 

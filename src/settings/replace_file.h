@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/file_replace.h"
+#include "src/host/file_replace.h"
 
 namespace tf {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "settings.h"
+#include "src/settings/settings.h"
 
 namespace tf {
 

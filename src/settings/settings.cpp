@@ -1,14 +1,14 @@
-#include "settings.h"
+#include "src/settings/settings.h"
 
 #include <mutex>
 
-#include "bindings.h"
-#include "menu/settings_menu.h"
-#include "runtime/runtime.h"
-#include "setting_keys.h"
-#include "shared/port_state.h"
-#include "startup/seams.h"
-#include "renderer/graphics_config.h"
+#include "src/settings/bindings.h"
+#include "src/menu/settings_menu.h"
+#include "lib/runtime/runtime.h"
+#include "src/settings/setting_keys.h"
+#include "src/shared/port_state.h"
+#include "src/startup/seams.h"
+#include "src/renderer/graphics_config.h"
 
 namespace tf {
 

@@ -1,11 +1,11 @@
-#include "settings_file.h"
+#include "src/settings/settings_file.h"
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/files.h"
-#include "setting_keys.h"
-#include "settings_text.h"
+#include "src/host/files.h"
+#include "src/settings/setting_keys.h"
+#include "src/settings/settings_text.h"
 
 namespace tf {
 

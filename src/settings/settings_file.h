@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "replace_file.h"
-#include "settings.h"
+#include "src/settings/replace_file.h"
+#include "src/settings/settings.h"
 
 namespace tf {
 

@@ -1,4 +1,4 @@
-#include "settings_text.h"
+#include "src/settings/settings_text.h"
 
 namespace tf {
 

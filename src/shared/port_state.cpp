@@ -1,4 +1,4 @@
-#include "port_state.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "host/files.h"
-#include "host/process.h"
-#include "shared/port_state.h"
-#include "startup.h"
+#include "src/host/files.h"
+#include "src/host/process.h"
+#include "src/shared/port_state.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

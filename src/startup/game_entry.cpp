@@ -1,19 +1,19 @@
 // The records start-up hands to the runtime: the game entry, the code
 // sections and the start configuration of callbacks.
 #include "build_config.h"
-#include "diag/crash_reporter.h"
-#include "guest/sections.h"
-#include "rom/prepare.h"
-#include "rom/rom_check.h"
-#include "devices/devices.h"
-#include "seams.h"
-#include "audio/audio_output.h"
-#include "audio/rsp_microcode.h"
-#include "renderer/graphics_config.h"
-#include "renderer/rt64_context.h"
-#include "settings/bindings.h"
-#include "tf_os/game_hold.h"
-#include "startup.h"
+#include "src/diag/crash_reporter.h"
+#include "game/guest/sections.h"
+#include "src/rom/prepare.h"
+#include "src/rom/rom_check.h"
+#include "src/devices/devices.h"
+#include "src/startup/seams.h"
+#include "src/audio/audio_output.h"
+#include "src/audio/rsp_microcode.h"
+#include "src/renderer/graphics_config.h"
+#include "src/renderer/rt64_context.h"
+#include "src/settings/bindings.h"
+#include "src/tf_os/game_hold.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

@@ -1,8 +1,8 @@
 // Command line, environment overrides and the program's own folder.
 #include <cstdlib>
 
-#include "host/process.h"
-#include "startup.h"
+#include "src/host/process.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

@@ -9,14 +9,14 @@
 #include <system_error>
 
 #include "build_config.h"
-#include "host/process.h"
-#include "rom/rom_gate.h"
-#include "settings/setting_keys.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "settings/settings_text.h"
-#include "shared/port_state.h"
-#include "startup.h"
+#include "src/host/process.h"
+#include "src/rom/rom_gate.h"
+#include "src/settings/setting_keys.h"
+#include "src/settings/settings.h"
+#include "src/settings/settings_file.h"
+#include "src/settings/settings_text.h"
+#include "src/shared/port_state.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 

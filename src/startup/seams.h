@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "diag/crash_reporter.h"
-#include "diag/ring_log.h"
-#include "runtime/graphics_config.h"
-#include "runtime/recomp.h"
-#include "runtime/renderer_context.h"
-#include "runtime/rsp.h"
+#include "src/diag/crash_reporter.h"
+#include "src/diag/ring_log.h"
+#include "lib/runtime/graphics_config.h"
+#include "lib/guest/recomp.h"
+#include "lib/runtime/renderer_context.h"
+#include "lib/runtime/rsp.h"
 
 namespace tf {
 

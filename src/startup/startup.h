@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/runtime.h"
-#include "menu/settings_menu.h"
-#include "shared/game_id.h"
+#include "lib/runtime/runtime.h"
+#include "src/menu/settings_menu.h"
+#include "src/shared/game_id.h"
 
 namespace tf {
 

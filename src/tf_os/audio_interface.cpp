@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "guest/guest.h"
-#include "runtime/runtime.h"
-#include "tf_os/hooks.h"
+#include "lib/guest/guest.h"
+#include "lib/runtime/runtime.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

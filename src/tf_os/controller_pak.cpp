@@ -1,4 +1,4 @@
-#include "controller_pak.h"
+#include "src/tf_os/controller_pak.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "guest/guest.h"
-#include "guest/mem.h"
-#include "host/process.h"
-#include "runtime/runtime.h"
-#include "startup/seams.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/mem.h"
+#include "src/host/process.h"
+#include "lib/runtime/runtime.h"
+#include "src/startup/seams.h"
 
 namespace tf {
 

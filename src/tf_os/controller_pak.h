@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "host/files.h"
-#include "runtime/recomp.h"
+#include "src/host/files.h"
+#include "lib/guest/recomp.h"
 
 namespace tf {
 

@@ -1,15 +1,15 @@
 // The game entry and the 64-bit FPU mode of every guest thread.
-#include "tf_os/entry.h"
+#include "src/tf_os/entry.h"
 
-#include "guest/guest.h"
-#include "guest/memory_map.h"
-#include "guest/sections.h"
-#include "guest/sym.h"
-#include "runtime/error.h"
-#include "runtime/os_wrappers.h"
-#include "runtime/port/guest_memory.h"
-#include "runtime/sections.h"
-#include "shared/port_state.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
+#include "game/guest/sections.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/error.h"
+#include "lib/runtime/os_wrappers.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "lib/runtime/sections.h"
+#include "src/shared/port_state.h"
 
 namespace tf {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace tf {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "guest/guest.h"
-#include "runtime/runtime.h"
-#include "tf_os/hooks.h"
+#include "lib/guest/guest.h"
+#include "lib/runtime/runtime.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

@@ -1,7 +1,7 @@
-#include "game_hold.h"
+#include "src/tf_os/game_hold.h"
 
-#include "runtime/runtime.h"
-#include "shared/game_words.h"
+#include "lib/runtime/runtime.h"
+#include "src/shared/game_words.h"
 
 namespace tf {
 

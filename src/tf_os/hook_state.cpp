@@ -1,4 +1,4 @@
-#include "tf_os/hooks.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

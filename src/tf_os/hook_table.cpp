@@ -2,10 +2,10 @@
 // live in tf_port_tf_os (and the task start in tf_port_diag), which start-up
 // links as plain libraries; these registrations are what executables link
 // whole, and they pull the hooks in.
-#include "diag/task_start.h"
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "tf_os/hooks.h"
+#include "src/diag/task_start.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace tf {
 

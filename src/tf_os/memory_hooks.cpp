@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "guest/guest.h"
-#include "runtime/port/guest_memory.h"
-#include "runtime/runtime.h"
-#include "tf_os/hooks.h"
+#include "lib/guest/guest.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "lib/runtime/runtime.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

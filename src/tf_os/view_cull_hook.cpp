@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "guest/guest.h"
-#include "shared/port_state.h"
-#include "tf_os/hooks.h"
+#include "lib/guest/guest.h"
+#include "src/shared/port_state.h"
+#include "src/tf_os/hooks.h"
 
 namespace tf {
 

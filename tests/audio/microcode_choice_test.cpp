@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "audio/audio_output.h"
-#include "audio/rsp_microcode.h"
+#include "src/audio/audio_output.h"
+#include "src/audio/rsp_microcode.h"
 #include "rsp.nv/aspMain.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_output.h"
-#include "shared/port_state.h"
+#include "src/audio/audio_output.h"
+#include "src/shared/port_state.h"
 
 namespace {
 

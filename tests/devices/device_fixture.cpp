@@ -1,12 +1,12 @@
-#include "device_fixture.h"
+#include "tests/devices/device_fixture.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "runtime/runtime.h"
-#include "settings/bindings.h"
-#include "settings/settings.h"
-#include "shared/port_state.h"
+#include "lib/runtime/runtime.h"
+#include "src/settings/bindings.h"
+#include "src/settings/settings.h"
+#include "src/shared/port_state.h"
 
 namespace tftest {
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "devices/controller_state.h"
-#include "devices/device_calls.h"
-#include "devices/host_update.h"
-#include "devices/port_input.h"
-#include "devices/rumble.h"
+#include "src/devices/controller_state.h"
+#include "src/devices/device_calls.h"
+#include "src/devices/host_update.h"
+#include "src/devices/port_input.h"
+#include "src/devices/rumble.h"
 
 namespace tftest {
 

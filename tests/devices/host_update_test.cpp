@@ -4,14 +4,14 @@
 
 #include <gmock/gmock.h>
 
-#include "device_fixture.h"
-#include "guest/mem.h"
-#include "runtime/runtime.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
-#include "shared/game_words.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "tests/devices/device_fixture.h"
+#include "lib/guest/mem.h"
+#include "lib/runtime/runtime.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
+#include "src/shared/game_words.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

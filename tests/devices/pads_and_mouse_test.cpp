@@ -4,9 +4,9 @@
 
 #include <gmock/gmock.h>
 
-#include "device_fixture.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
+#include "tests/devices/device_fixture.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
 
 namespace {
 

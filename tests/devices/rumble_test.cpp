@@ -2,12 +2,12 @@
 // rumble watch and the menu's rumble test.
 #include <gmock/gmock.h>
 
-#include "device_fixture.h"
-#include "guest/mem.h"
-#include "menu/settings_menu.h"
-#include "shared/game_words.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "tests/devices/device_fixture.h"
+#include "lib/guest/mem.h"
+#include "src/menu/settings_menu.h"
+#include "src/shared/game_words.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

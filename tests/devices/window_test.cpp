@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/window.h"
-#include "startup/startup.h"
+#include "src/devices/window.h"
+#include "src/startup/startup.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "../runtime/fake_renderer.h"
-#include "../runtime/game_entry.h"
-#include "devices/devices.h"
-#include "rommaker/rom.h"
-#include "runtime/instance.h"
-#include "startup/startup.h"
-#include "x_window.h"
+#include "tests/runtime/fake_renderer.h"
+#include "tests/runtime/game_entry.h"
+#include "src/devices/devices.h"
+#include "tools/rommaker/rom.h"
+#include "lib/runtime/instance.h"
+#include "src/startup/startup.h"
+#include "tests/devices/x_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "x_window.h"
+#include "tests/devices/x_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../renderer/png_writer.h"
+#include "tests/renderer/png_writer.h"
 
 namespace tftest {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/automation.h"
-#include "support/guest_test.h"
+#include "src/diag/automation.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "devices/controller_state.h"
-#include "devices/devices.h"
-#include "diag/controller_hooks.h"
-#include "settings/bindings.h"
-#include "settings/settings.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "src/devices/controller_state.h"
+#include "src/devices/devices.h"
+#include "src/diag/controller_hooks.h"
+#include "src/settings/bindings.h"
+#include "src/settings/settings.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
-#include "diag/crash_reporter.h"
-#include "diag/device_lost.h"
-#include "diag/ring_log.h"
-#include "host/guest_memory.h"
-#include "host/thread_name.h"
-#include "runtime/recomp.h"
-#include "shared/port_state.h"
+#include "src/diag/crash_reporter.h"
+#include "src/diag/device_lost.h"
+#include "src/diag/ring_log.h"
+#include "src/host/guest_memory.h"
+#include "src/host/thread_name.h"
+#include "lib/guest/recomp.h"
+#include "src/shared/port_state.h"
 
 namespace helper {
 

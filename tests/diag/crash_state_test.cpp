@@ -2,9 +2,9 @@
 // stamps given by the test.
 #include <gtest/gtest.h>
 
-#include "diag/crash_state.h"
-#include "diag/device_lost.h"
-#include "host/process.h"
+#include "src/diag/crash_state.h"
+#include "src/diag/device_lost.h"
+#include "src/host/process.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/program_run.h"
+#include "tests/startup/program_run.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "diag/debug_watch.h"
-#include "settings/settings.h"
-#include "support/guest_test.h"
+#include "src/diag/debug_watch.h"
+#include "src/settings/settings.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "diag/level_end.h"
-#include "guest/sym.h"
-#include "support/guest_test.h"
+#include "src/diag/level_end.h"
+#include "game/guest/sym.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "diag/menu_script.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
+#include "src/diag/menu_script.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/pad_record.h"
-#include "diag/pad_script.h"
+#include "src/diag/pad_record.h"
+#include "src/diag/pad_script.h"
 
 namespace {
 

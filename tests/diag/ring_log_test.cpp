@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "diag/ring_log.h"
-#include "guest/mem.h"
-#include "support/temp_folder.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "src/diag/ring_log.h"
+#include "lib/guest/mem.h"
+#include "tests/support/temp_folder.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

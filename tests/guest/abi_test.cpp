@@ -4,11 +4,11 @@
 
 #include <bit>
 
-#include "guest/abi.h"
-#include "guest/call.h"
-#include "guest/registry.h"
-#include "guest/sections.h"
-#include "support/guest_test.h"
+#include "lib/guest/abi.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/guest/sections.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

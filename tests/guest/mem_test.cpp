@@ -6,8 +6,8 @@
 #include <numeric>
 #include <vector>
 
-#include "guest/mem.h"
-#include "support/guest_test.h"
+#include "lib/guest/mem.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "guest/numeric.h"
+#include "lib/guest/numeric.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The action mapping of a player's controller by control layout.
 #include <gtest/gtest.h>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/kernel_words.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/kernel_words.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "kernel/kernel_test.h"
-#include "runtime/port/guest_memory.h"
-#include "tf_os/entry.h"
+#include "tests/kernel/kernel_test.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "src/tf_os/entry.h"
 
 namespace {
 

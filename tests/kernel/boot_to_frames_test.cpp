@@ -14,14 +14,14 @@
 #include <memory>
 #include <thread>
 
-#include "diag/task_start.h"
-#include "shared/port_state.h"
-#include "kernel/kernel_test.h"
-#include "kernel/paced_renderer.h"
-#include "runtime/game_entry.h"
-#include "runtime/port/guest_memory.h"
-#include "tf_os/entry.h"
-#include "tf_os/hooks.h"
+#include "src/diag/task_start.h"
+#include "src/shared/port_state.h"
+#include "tests/kernel/kernel_test.h"
+#include "tests/kernel/paced_renderer.h"
+#include "tests/runtime/game_entry.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "src/tf_os/entry.h"
+#include "src/tf_os/hooks.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/scheduler.h"
-#include "runtime/runtime_fixture.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/scheduler.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // reads are cut and queued, replies, and readers that find the pool empty.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/invariants.h"
-#include "kernel/service_fixture.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "tests/kernel/invariants.h"
+#include "tests/kernel/service_fixture.h"
 
 namespace {
 

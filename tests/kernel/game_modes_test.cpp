@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/controllers.h"
-#include "kernel/game_mode_table.h"
-#include "kernel/game_modes.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_test.h"
-#include "kernel/kernel_words.h"
-#include "kernel/list.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_mode_table.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/game_state.h"
+#include "tests/kernel/kernel_test.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/list.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <map>
 #include <random>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/heap.h"
-#include "kernel/invariants.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/heap.h"
+#include "tests/kernel/invariants.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

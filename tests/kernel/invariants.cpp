@@ -1,10 +1,10 @@
-#include "kernel/invariants.h"
+#include "tests/kernel/invariants.h"
 
 #include <set>
 #include <sstream>
 
-#include "kernel/heap.h"
-#include "kernel/list.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/list.h"
 
 namespace kerneltest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace kerneltest {
 

@@ -1,15 +1,15 @@
-#include "kernel/kernel_services.h"
+#include "tests/kernel/kernel_services.h"
 
 #include <cstring>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/frame_record.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_words.h"
-#include "kernel/main_queue.h"
-#include "kernel/scheduler.h"
-#include "runtime/instance.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/scheduler.h"
+#include "lib/runtime/instance.h"
 
 namespace kerneltest {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "dlkit/dl.h"
-#include "guest/guest.h"
-#include "rommaker/rom.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/guest.h"
+#include "tools/rommaker/rom.h"
+#include "tests/support/guest_test.h"
 
 namespace kerneltest {
 

@@ -3,16 +3,16 @@
 // faked, and helpers to run the main thread and talk to its queue.
 #pragma once
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/frame_record.h"
-#include "kernel/game_state.h"
-#include "kernel/kernel_services.h"
-#include "kernel/kernel_words.h"
-#include "kernel/main_queue.h"
-#include "kernel/scheduler.h"
-#include "kernel/thread_priorities.h"
-#include "runtime/runtime_fixture.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/game_state.h"
+#include "tests/kernel/kernel_services.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/scheduler.h"
+#include "game/kernel/thread_priorities.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace kerneltest {
 

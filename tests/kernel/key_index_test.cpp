@@ -7,11 +7,11 @@
 #include <set>
 #include <sstream>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/heap.h"
-#include "kernel/key_index.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/heap.h"
+#include "game/kernel/key_index.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

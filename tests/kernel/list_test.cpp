@@ -6,11 +6,11 @@
 #include <list>
 #include <random>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/invariants.h"
-#include "kernel/list.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "tests/kernel/invariants.h"
+#include "game/kernel/list.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

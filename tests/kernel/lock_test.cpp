@@ -2,9 +2,9 @@
 // contended one is handed over in arrival order, lock_sync waits its turn.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "kernel/lock.h"
-#include "kernel/service_fixture.h"
+#include "game/guest/sym.h"
+#include "game/kernel/lock.h"
+#include "tests/kernel/service_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_test.h"
+#include "tests/kernel/kernel_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kernel/paced_renderer.h"
+#include "tests/kernel/paced_renderer.h"
 
 #include <chrono>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <vector>
 
-#include "dlkit/dl.h"
-#include "runtime/instance.h"
-#include "runtime/renderer_context.h"
+#include "tools/dlkit/dl.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/renderer_context.h"
 
 namespace kerneltest {
 

@@ -3,10 +3,10 @@
 // compaction.
 #include <gtest/gtest.h>
 
-#include "kernel/heap.h"
-#include "kernel/invariants.h"
-#include "kernel/key_index.h"
-#include "kernel/resource_fixture.h"
+#include "game/kernel/heap.h"
+#include "tests/kernel/invariants.h"
+#include "game/kernel/key_index.h"
+#include "tests/kernel/resource_fixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // the forced-synchronous word, derived resources, unpacking and containers.
 #include <gtest/gtest.h>
 
-#include "kernel/heap.h"
-#include "kernel/invariants.h"
-#include "kernel/key_index.h"
-#include "kernel/resource_fixture.h"
-#include "kernel/worker.h"
+#include "game/kernel/heap.h"
+#include "tests/kernel/invariants.h"
+#include "game/kernel/key_index.h"
+#include "tests/kernel/resource_fixture.h"
+#include "game/kernel/worker.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "kernel/resource_fixture.h"
+#include "tests/kernel/resource_fixture.h"
 
 #include <set>
 
-#include "kernel/kernel_words.h"
-#include "kernel/dma.h"
-#include "kernel/heap.h"
-#include "kernel/invariants.h"
-#include "kernel/key_index.h"
-#include "kernel/thread_priorities.h"
-#include "kernel/worker.h"
-#include "rnckit/rnc_pack.h"
-#include "rommaker/rom.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/heap.h"
+#include "tests/kernel/invariants.h"
+#include "game/kernel/key_index.h"
+#include "game/kernel/thread_priorities.h"
+#include "game/kernel/worker.h"
+#include "tools/rnckit/rnc_pack.h"
+#include "tools/rommaker/rom.h"
 
 namespace kerneltest {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/resource.h"
-#include "kernel/service_fixture.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/resource.h"
+#include "tests/kernel/service_fixture.h"
 
 namespace kerneltest {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/rnc.h"
-#include "rnckit/rnc_pack.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/rnc.h"
+#include "tools/rnckit/rnc_pack.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // curve, with the level's curve table faked.
 #include <gtest/gtest.h>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/kernel_words.h"
-#include "kernel/list.h"
-#include "kernel/rumble.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/list.h"
+#include "game/kernel/rumble.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "kernel/service_fixture.h"
+#include "tests/kernel/service_fixture.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/kernel_words.h"
-#include "kernel/thread_priorities.h"
-#include "rommaker/rom.h"
-#include "runtime/port/guest_memory.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/thread_priorities.h"
+#include "tools/rommaker/rom.h"
+#include "lib/runtime/port/guest_memory.h"
 
 namespace kerneltest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace kerneltest {
 

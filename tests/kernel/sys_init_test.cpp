@@ -2,15 +2,15 @@
 // cleared range, and the service threads and paging started in order.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/heap.h"
-#include "kernel/invariants.h"
-#include "kernel/kernel_words.h"
-#include "kernel/service_fixture.h"
-#include "kernel/sys_init.h"
-#include "kernel/vmem.h"
-#include "kernel/worker.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/heap.h"
+#include "tests/kernel/invariants.h"
+#include "game/kernel/kernel_words.h"
+#include "tests/kernel/service_fixture.h"
+#include "game/kernel/sys_init.h"
+#include "game/kernel/vmem.h"
+#include "game/kernel/worker.h"
 
 namespace {
 

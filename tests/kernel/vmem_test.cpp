@@ -3,11 +3,11 @@
 // paging that runs only where faults are delivered.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "kernel/dma.h"
-#include "kernel/kernel_words.h"
-#include "kernel/service_fixture.h"
-#include "kernel/vmem.h"
+#include "game/guest/sym.h"
+#include "game/kernel/dma.h"
+#include "game/kernel/kernel_words.h"
+#include "tests/kernel/service_fixture.h"
+#include "game/kernel/vmem.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // job queue, synchronous jobs ahead of queued ones, and the flush.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "kernel/kernel_words.h"
-#include "kernel/service_fixture.h"
-#include "kernel/worker.h"
+#include "game/guest/sym.h"
+#include "game/kernel/kernel_words.h"
+#include "tests/kernel/service_fixture.h"
+#include "game/kernel/worker.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <limits>
 #include <random>
 
-#include "data_image.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/vector.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/vector.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

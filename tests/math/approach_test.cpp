@@ -5,10 +5,10 @@
 #include <cmath>
 #include <limits>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/frame_step.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_step.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

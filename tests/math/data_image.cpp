@@ -1,9 +1,9 @@
-#include "data_image.h"
+#include "tests/math/data_image.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "math/angle.h"
+#include "game/math/angle.h"
 
 namespace mathtest {
 

@@ -3,7 +3,7 @@
 // own fit of sin(r) / r on [0, pi/2], not the game's.
 #pragma once
 
-#include "guest/guest.h"
+#include "lib/guest/guest.h"
 
 namespace mathtest {
 

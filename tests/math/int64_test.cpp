@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "data_image.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

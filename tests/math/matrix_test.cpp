@@ -6,10 +6,10 @@
 #include <cmath>
 #include <random>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/matrix.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/matrix.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

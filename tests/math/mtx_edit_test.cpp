@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "data_image.h"
-#include "mtx_support.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/matrix.h"
-#include "math/vector.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "tests/math/mtx_support.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/matrix.h"
+#include "game/math/vector.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

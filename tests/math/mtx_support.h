@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "math/matrix.h"
+#include "game/math/matrix.h"
 
 namespace mathtest {
 

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/packed_block.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/packed_block.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "data_image.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "runtime/sections.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/sections.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <random>
 
-#include "data_image.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "kernel/frame_step.h"
-#include "math/matrix.h"
-#include "math/quat.h"
-#include "math/vector.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/kernel/frame_step.h"
+#include "game/math/matrix.h"
+#include "game/math/quat.h"
+#include "game/math/vector.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

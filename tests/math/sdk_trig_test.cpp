@@ -9,12 +9,12 @@
 #include <limits>
 #include <string>
 
-#include "data_image.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/sdk_trig.h"
-#include "runtime/sections.h"
-#include "support/guest_test.h"
+#include "tests/math/data_image.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/sdk_trig.h"
+#include "lib/runtime/sections.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

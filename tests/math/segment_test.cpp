@@ -4,10 +4,10 @@
 #include <bit>
 #include <cmath>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/segment.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/segment.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

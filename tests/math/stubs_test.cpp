@@ -7,10 +7,10 @@
 #include <random>
 #include <vector>
 
-#include "guest/registry.h"
-#include "guest/sym.h"
-#include "runtime/sections.h"
-#include "support/guest_test.h"
+#include "game/guest/registry.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/sections.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "math/vector.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "game/math/vector.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "menu/controls_page.h"
-#include "menu/pad_picture.h"
-#include "menu_fixture.h"
-#include "settings/bindings.h"
-#include "shared/game_words.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/menu/controls_page.h"
+#include "src/menu/pad_picture.h"
+#include "tests/menu/menu_fixture.h"
+#include "src/settings/bindings.h"
+#include "src/shared/game_words.h"
 
 namespace {
 

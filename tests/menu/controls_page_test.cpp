@@ -1,16 +1,16 @@
 // The Controls page's model: rows and tabs, key capture and button swap with
 // their notices, stick roles, button and mouse cycles, reset, and the names
 // and value texts the page shows.
-#include "menu/controls_page.h"
+#include "src/menu/controls_page.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "guest/mem.h"
-#include "menu_fixture.h"
-#include "settings/bindings.h"
-#include "settings/setting_keys.h"
-#include "shared/game_words.h"
+#include "lib/guest/mem.h"
+#include "tests/menu/menu_fixture.h"
+#include "src/settings/bindings.h"
+#include "src/settings/setting_keys.h"
+#include "src/shared/game_words.h"
 
 namespace {
 

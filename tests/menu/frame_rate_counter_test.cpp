@@ -1,15 +1,15 @@
 // The frame-rate counter: dashes for the first second after a restart, then
 // the two rates; the box patched into the frame like the menu, never while
 // the menu is open; rates measured on while a list takes no counter.
-#include "menu/frame_rate_counter.h"
+#include "src/menu/frame_rate_counter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "menu_fixture.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <atomic>
 #include <thread>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "menu/menu_splice.h"
-#include "menu_fixture.h"
-#include "renderer/software_device.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/menu/menu_splice.h"
+#include "tests/menu/menu_fixture.h"
+#include "lib/renderer/software_device.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "menu_fixture.h"
+#include "tests/menu/menu_fixture.h"
 
-#include "../settings/file_faults.h"
-#include "settings/settings_file.h"
+#include "tests/settings/file_faults.h"
+#include "src/settings/settings_file.h"
 
 namespace menutest {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.h"
-#include "menu/settings_menu.h"
-#include "support/guest_test.h"
+#include "tests/support/temp_folder.h"
+#include "src/menu/settings_menu.h"
+#include "tests/support/guest_test.h"
 
 namespace menutest {
 

@@ -2,9 +2,9 @@
 // screen edges, thick lines, and a list that fills up but still closes.
 #include <gtest/gtest.h>
 
-#include "dlkit/dl.h"
-#include "menu/menu_splice.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "src/menu/menu_splice.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

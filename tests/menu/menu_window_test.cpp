@@ -12,15 +12,15 @@
 #include <cstring>
 #include <vector>
 
-#include "../renderer/png_writer.h"
-#include "../renderer/x_capture.h"
-#include "devices/window.h"
-#include "dlkit/dl.h"
-#include "menu/settings_menu.h"
-#include "renderer/rt64_context.h"
-#include "runtime/runtime.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "tests/renderer/png_writer.h"
+#include "tests/renderer/x_capture.h"
+#include "src/devices/window.h"
+#include "tools/dlkit/dl.h"
+#include "src/menu/settings_menu.h"
+#include "src/renderer/rt64_context.h"
+#include "lib/runtime/runtime.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

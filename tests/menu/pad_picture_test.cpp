@@ -1,13 +1,13 @@
 // The gamepad picture: the table the menu compiles is what the painter makes
 // today, and every labelled control is painted where its leader line ends.
-#include "menu/pad_picture.h"
+#include "src/menu/pad_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "padpicture/pad_painter.h"
+#include "tools/padpicture/pad_painter.h"
 
 namespace {
 

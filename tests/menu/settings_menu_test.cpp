@@ -3,12 +3,12 @@
 // results that the host update acts on.
 #include <functional>
 
-#include "support/temp_folder.h"
-#include "devices/devices.h"
-#include "devices/host_update.h"
-#include "menu_fixture.h"
-#include "runtime/runtime.h"
-#include "settings/setting_keys.h"
+#include "tests/support/temp_folder.h"
+#include "src/devices/devices.h"
+#include "src/devices/host_update.h"
+#include "tests/menu/menu_fixture.h"
+#include "lib/runtime/runtime.h"
+#include "src/settings/setting_keys.h"
 
 namespace {
 

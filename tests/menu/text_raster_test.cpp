@@ -2,17 +2,17 @@
 // in the slot's bitmap with the pinned DejaVu fonts, the commands that show a
 // slot, shortening list texts and splitting a line into centred chunks. The
 // expectations of the last two come from the widths the font measures.
-#include "menu/text_raster.h"
+#include "src/menu/text_raster.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "host/font_face.h"
-#include "menu_fixture.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/host/font_face.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace {
 

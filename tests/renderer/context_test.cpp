@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "renderer/rt64_context.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/renderer/rt64_context.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

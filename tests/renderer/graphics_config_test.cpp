@@ -2,8 +2,8 @@
 // the small pure mappings beside them.
 #include <gtest/gtest.h>
 
-#include "renderer/graphics_config.h"
-#include "shared/port_state.h"
+#include "src/renderer/graphics_config.h"
+#include "src/shared/port_state.h"
 
 namespace {
 

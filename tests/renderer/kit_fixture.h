@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "renderer/rt64.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "lib/renderer/rt64.h"
+#include "tests/support/guest_test.h"
 
 namespace kittest {
 

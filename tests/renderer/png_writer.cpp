@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "tests/renderer/png_writer.h"
 
 #include <cstdio>
 

@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
-#include "guest/mem.h"
-#include "renderer/port/port_changes.h"
-#include "renderer/presenter.h"
-#include "renderer/rt64_context.h"
-#include "runtime/runtime.h"
-#include "support/guest_test.h"
+#include "lib/guest/mem.h"
+#include "lib/renderer/port/port_changes.h"
+#include "lib/renderer/presenter.h"
+#include "src/renderer/rt64_context.h"
+#include "lib/runtime/runtime.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kit_fixture.h"
-#include "renderer/software_device.h"
+#include "tests/renderer/kit_fixture.h"
+#include "lib/renderer/software_device.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "renderer/dl_trace.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/renderer/dl_trace.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "dlkit/dl.h"
-#include "guest/mem.h"
-#include "renderer/backdrop_widen.h"
-#include "support/guest_test.h"
+#include "tools/dlkit/dl.h"
+#include "lib/guest/mem.h"
+#include "src/renderer/backdrop_widen.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

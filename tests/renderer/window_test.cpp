@@ -10,13 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "kit_fixture.h"
-#include "png_writer.h"
-#include "x_capture.h"
-#include "renderer/port/port_changes.h"
-#include "renderer/rt64_context.h"
-#include "runtime/runtime.h"
-#include "support/guest_test.h"
+#include "tests/renderer/kit_fixture.h"
+#include "tests/renderer/png_writer.h"
+#include "tests/renderer/x_capture.h"
+#include "lib/renderer/port/port_changes.h"
+#include "src/renderer/rt64_context.h"
+#include "lib/runtime/runtime.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

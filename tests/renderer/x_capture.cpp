@@ -1,4 +1,4 @@
-#include "x_capture.h"
+#include "tests/renderer/x_capture.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

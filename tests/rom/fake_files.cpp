@@ -1,4 +1,4 @@
-#include "fake_files.h"
+#include "tests/rom/fake_files.h"
 
 #include <algorithm>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/rom_files.h"
+#include "src/rom/rom_files.h"
 
 namespace romtest {
 

@@ -1,12 +1,12 @@
-#include "fake_runtime.h"
+#include "tests/rom/fake_runtime.h"
 
 #include <xxhash.h>
 
 #include <cstring>
 
 #include "build_config.h"
-#include "rommaker/rom.h"
-#include "support/temp_folder.h"
+#include "tools/rommaker/rom.h"
+#include "tests/support/temp_folder.h"
 
 namespace romtest {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/rom_check.h"
+#include "src/rom/rom_check.h"
 
 namespace romtest {
 

@@ -6,10 +6,10 @@
 #include <cerrno>
 
 #include "build_config.h"
-#include "host/process.h"
-#include "rom/rom_gate.h"
-#include "rom_test_support.h"
-#include "runtime/instance.h"
+#include "src/host/process.h"
+#include "src/rom/rom_gate.h"
+#include "tests/rom/rom_test_support.h"
+#include "lib/runtime/instance.h"
 
 namespace {
 

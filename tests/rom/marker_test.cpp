@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "host/process.h"
-#include "rom/setup_marker.h"
-#include "rom_test_support.h"
+#include "src/host/process.h"
+#include "src/rom/setup_marker.h"
+#include "tests/rom/rom_test_support.h"
 
 namespace {
 

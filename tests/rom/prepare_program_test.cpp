@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "rom_test_support.h"
-#include "startup/program_run.h"
+#include "tests/rom/rom_test_support.h"
+#include "tests/startup/program_run.h"
 
 namespace {
 

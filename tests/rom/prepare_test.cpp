@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "host/process.h"
-#include "rom/prepare.h"
-#include "rom_test_support.h"
+#include "src/host/process.h"
+#include "src/rom/prepare.h"
+#include "tests/rom/rom_test_support.h"
 
 namespace {
 

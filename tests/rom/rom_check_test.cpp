@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "rom_test_support.h"
+#include "tests/rom/rom_test_support.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "fake_files.h"
-#include "fake_runtime.h"
-#include "rom/rom_check.h"
-#include "rommaker/rom.h"
-#include "support/temp_folder.h"
+#include "tests/rom/fake_files.h"
+#include "tests/rom/fake_runtime.h"
+#include "src/rom/rom_check.h"
+#include "tools/rommaker/rom.h"
+#include "tests/support/temp_folder.h"
 
 namespace romtest {
 

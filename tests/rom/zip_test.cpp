@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "host/process.h"
-#include "rom/zip_rom.h"
-#include "rom_test_support.h"
+#include "src/host/process.h"
+#include "src/rom/zip_rom.h"
+#include "tests/rom/rom_test_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "audiokit/audio_task.h"
+#include "tools/audiokit/audio_task.h"
 
 namespace rsptest {
 using namespace audiokit;

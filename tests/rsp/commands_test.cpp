@@ -2,7 +2,7 @@
 // scalar reference.
 #include <gtest/gtest.h>
 
-#include "rsp/commands_fixture.h"
+#include "tests/rsp/commands_fixture.h"
 
 namespace rsptest {
 namespace {

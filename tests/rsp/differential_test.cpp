@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "audiokit/audio_task.h"
-#include "guest/mem.h"
+#include "tools/audiokit/audio_task.h"
+#include "lib/guest/mem.h"
 
 namespace rsptest {
 using namespace audiokit;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "audiokit/audio_task.h"
+#include "tools/audiokit/audio_task.h"
 #include "rsp.nv/aspMain.h"
-#include "runtime/rsp.h"
+#include "lib/runtime/rsp.h"
 
 namespace rsptest {
 using namespace audiokit;

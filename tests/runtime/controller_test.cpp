@@ -1,7 +1,7 @@
 // Controllers and rumble paks over the input callbacks.
 #include <vector>
 
-#include "runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "fake_renderer.h"
+#include "tests/runtime/fake_renderer.h"
 
-#include "runtime/runtime.h"
+#include "lib/runtime/runtime.h"
 
 namespace rttest {
 

@@ -2,8 +2,8 @@
 // the digest of the test build's default ROM image.
 #pragma once
 
-#include "rommaker/rom.h"
-#include "runtime/runtime.h"
+#include "tools/rommaker/rom.h"
+#include "lib/runtime/runtime.h"
 
 namespace rttest {
 

@@ -2,8 +2,8 @@
 // configuration record, and a renderer whose set-up failed.
 #include <thread>
 
-#include "fake_renderer.h"
-#include "runtime_fixture.h"
+#include "tests/runtime/fake_renderer.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "runtime/port/guest_memory.h"
-#include "support/guest_test.h"
-#include "support/page_map.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "tests/support/guest_test.h"
+#include "tests/support/page_map.h"
 
 namespace {
 

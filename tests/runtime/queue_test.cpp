@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

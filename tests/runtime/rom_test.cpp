@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "game_entry.h"
-#include "rommaker/rom.h"
-#include "runtime/instance.h"
-#include "runtime/rom_byte_order.h"
-#include "support/guest_test.h"
-#include "support/temp_folder.h"
+#include "tests/runtime/game_entry.h"
+#include "tools/rommaker/rom.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/rom_byte_order.h"
+#include "tests/support/guest_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "runtime/instance.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/instance.h"
+#include "tests/support/guest_test.h"
 
 namespace rttest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

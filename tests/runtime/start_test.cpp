@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game_entry.h"
-#include "guest/guest.h"
-#include "rommaker/rom.h"
-#include "runtime/instance.h"
-#include "support/temp_folder.h"
+#include "tests/runtime/game_entry.h"
+#include "lib/guest/guest.h"
+#include "tools/rommaker/rom.h"
+#include "lib/runtime/instance.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and runtime instances made and ended inside one process.
 #include <vector>
 
-#include "runtime_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_renderer.h"
-#include "runtime_fixture.h"
+#include "tests/runtime/fake_renderer.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

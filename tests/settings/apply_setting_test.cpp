@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
-#include "settings/settings_file.h"
+#include "src/settings/settings.h"
+#include "src/settings/settings_file.h"
 
 namespace {
 

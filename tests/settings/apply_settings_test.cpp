@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "runtime/runtime.h"
-#include "renderer/graphics_config.h"
-#include "settings/settings.h"
-#include "shared/port_state.h"
-#include "startup/seams.h"
+#include "lib/runtime/runtime.h"
+#include "src/renderer/graphics_config.h"
+#include "src/settings/settings.h"
+#include "src/shared/port_state.h"
+#include "src/startup/seams.h"
 
 namespace {
 

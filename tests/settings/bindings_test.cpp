@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "settings/bindings.h"
-#include "settings/settings.h"
+#include "src/settings/bindings.h"
+#include "src/settings/settings.h"
 
 namespace {
 

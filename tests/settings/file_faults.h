@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "host/files.h"
-#include "settings/replace_file.h"
-#include "support/temp_folder.h"
+#include "src/host/files.h"
+#include "src/settings/replace_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace tftest {
 

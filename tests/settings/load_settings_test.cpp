@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "default_settings_cfg.h"
-#include "settings/settings.h"
-#include "settings/settings_file.h"
-#include "support/temp_folder.h"
+#include "tests/settings/default_settings_cfg.h"
+#include "src/settings/settings.h"
+#include "src/settings/settings_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

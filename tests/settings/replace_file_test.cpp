@@ -1,9 +1,9 @@
-#include "settings/replace_file.h"
+#include "src/settings/replace_file.h"
 
 #include <gtest/gtest.h>
 
-#include "file_faults.h"
-#include "support/temp_folder.h"
+#include "tests/settings/file_faults.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

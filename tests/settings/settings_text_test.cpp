@@ -1,4 +1,4 @@
-#include "settings/settings_text.h"
+#include "src/settings/settings_text.h"
 
 #include <gtest/gtest.h>
 

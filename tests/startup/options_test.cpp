@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "argv.h"
-#include "startup/startup.h"
+#include "tests/startup/argv.h"
+#include "src/startup/startup.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "argv.h"
+#include "tests/startup/argv.h"
 #include "build_config.h"
-#include "menu/settings_menu.h"
-#include "settings/settings.h"
-#include "support/temp_folder.h"
-#include "shared/port_state.h"
-#include "devices/devices.h"
-#include "audio/audio_output.h"
-#include "audio/rsp_microcode.h"
-#include "renderer/rt64_context.h"
-#include "startup/seams.h"
-#include "startup/startup.h"
+#include "src/menu/settings_menu.h"
+#include "src/settings/settings.h"
+#include "tests/support/temp_folder.h"
+#include "src/shared/port_state.h"
+#include "src/devices/devices.h"
+#include "src/audio/audio_output.h"
+#include "src/audio/rsp_microcode.h"
+#include "src/renderer/rt64_context.h"
+#include "src/startup/seams.h"
+#include "src/startup/startup.h"
 
 namespace {
 

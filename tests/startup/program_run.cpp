@@ -1,4 +1,4 @@
-#include "program_run.h"
+#include "tests/startup/program_run.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "support/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 

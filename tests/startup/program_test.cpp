@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "program_run.h"
-#include "settings/default_settings_cfg.h"
-#include "support/temp_folder.h"
+#include "tests/startup/program_run.h"
+#include "tests/settings/default_settings_cfg.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "guest_test.h"
+#include "tests/support/guest_test.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
-#include "guest/sections.h"
-#include "runtime/port/guest_memory.h"
-#include "runtime/sections.h"
+#include "game/guest/sections.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "lib/runtime/sections.h"
 
 namespace tftest {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/guest.h"
+#include "game/guest/call.h"
+#include "lib/guest/guest.h"
 
 namespace tftest {
 

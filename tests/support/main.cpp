@@ -2,8 +2,8 @@
 // the runtime's lookup before any test runs.
 #include <gtest/gtest.h>
 
-#include "guest/registry.h"
-#include "guest/sections.h"
+#include "game/guest/registry.h"
+#include "game/guest/sections.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "runtime/runtime_fixture.h"
-#include "tf_os/hooks.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "tests/runtime/runtime_fixture.h"
+#include "src/tf_os/hooks.h"
 
 namespace {
 

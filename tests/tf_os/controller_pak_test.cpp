@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "pak_faults.h"
-#include "support/temp_folder.h"
-#include "tf_os/controller_pak.h"
+#include "tests/tf_os/pak_faults.h"
+#include "tests/support/temp_folder.h"
+#include "src/tf_os/controller_pak.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // of a code view that cannot be mapped.
 #include <gtest/gtest.h>
 
-#include "guest/sym.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
-#include "tf_os/entry.h"
+#include "game/guest/sym.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
+#include "src/tf_os/entry.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/device_fixture.h"
-#include "runtime/runtime_fixture.h"
-#include "shared/game_words.h"
-#include "tf_os/game_hold.h"
+#include "tests/devices/device_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
+#include "src/shared/game_words.h"
+#include "src/tf_os/game_hold.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "runtime/port/guest_memory.h"
-#include "runtime/runtime_fixture.h"
-#include "support/page_map.h"
-#include "tf_os/hooks.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "tests/runtime/runtime_fixture.h"
+#include "tests/support/page_map.h"
+#include "src/tf_os/hooks.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <functional>
 
-#include "host/files.h"
-#include "tf_os/controller_pak.h"
+#include "src/host/files.h"
+#include "src/tf_os/controller_pak.h"
 
 namespace tftest {
 

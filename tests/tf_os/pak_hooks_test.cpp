@@ -8,13 +8,13 @@
 #include <cstring>
 #include <set>
 
-#include "guest/guest.h"
-#include "guest/mem.h"
-#include "pak_faults.h"
-#include "runtime/runtime.h"
-#include "support/temp_folder.h"
-#include "support/guest_test.h"
-#include "tf_os/controller_pak.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/mem.h"
+#include "tests/tf_os/pak_faults.h"
+#include "lib/runtime/runtime.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/guest_test.h"
+#include "src/tf_os/controller_pak.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "diag/level_end.h"
-#include "diag/ring_log.h"
-#include "diag/task_start.h"
-#include "shared/port_state.h"
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "runtime/runtime_fixture.h"
+#include "src/diag/level_end.h"
+#include "src/diag/ring_log.h"
+#include "src/diag/task_start.h"
+#include "src/shared/port_state.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "tests/runtime/runtime_fixture.h"
 
 namespace {
 

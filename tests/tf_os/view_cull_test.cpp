@@ -1,10 +1,10 @@
 // The view-cull widening on wide windows.
 #include <gtest/gtest.h>
 
-#include "guest/call.h"
-#include "guest/sym.h"
-#include "shared/port_state.h"
-#include "support/guest_test.h"
+#include "game/guest/call.h"
+#include "game/guest/sym.h"
+#include "src/shared/port_state.h"
+#include "tests/support/guest_test.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "build_config.h"
-#include "dlkit/dl.h"
-#include "rommaker/rom.h"
-#include "support/guest_test.h"
-#include "support/temp_folder.h"
+#include "tools/dlkit/dl.h"
+#include "tools/rommaker/rom.h"
+#include "tests/support/guest_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

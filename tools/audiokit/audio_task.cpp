@@ -1,9 +1,9 @@
-#include "audiokit/audio_task.h"
+#include "tools/audiokit/audio_task.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 #include "rsp.nv/aspMain.h"
 #include "rsp.nv/reference/reference.h"
 

@@ -1,8 +1,8 @@
-#include "dlkit/dl.h"
+#include "tools/dlkit/dl.h"
 
 #include <cstdio>
 
-#include "guest/mem.h"
+#include "lib/guest/mem.h"
 
 namespace dlkit {
 

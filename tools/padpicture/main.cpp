@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "pad_painter.h"
+#include "tools/padpicture/pad_painter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

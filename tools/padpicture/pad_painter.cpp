@@ -1,4 +1,4 @@
-#include "pad_painter.h"
+#include "tools/padpicture/pad_painter.h"
 
 #include <algorithm>
 #include <cmath>

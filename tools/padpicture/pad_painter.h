@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/pad_picture_layout.h"
+#include "src/menu/pad_picture_layout.h"
 
 namespace padpicture {
 

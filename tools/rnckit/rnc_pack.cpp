@@ -1,4 +1,4 @@
-#include "rnckit/rnc_pack.h"
+#include "tools/rnckit/rnc_pack.h"
 
 #include <algorithm>
 #include <bit>

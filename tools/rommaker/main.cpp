@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "rom.h"
+#include "tools/rommaker/rom.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -1,4 +1,4 @@
-#include "rom.h"
+#include "tools/rommaker/rom.h"
 
 #include <xxhash.h>
 #include <zip.h>

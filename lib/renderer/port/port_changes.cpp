@@ -1,4 +1,4 @@
-#include "port_changes.h"
+#include "lib/renderer/port/port_changes.h"
 
 #include <cctype>
 #include <cerrno>

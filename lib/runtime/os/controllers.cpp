@@ -3,9 +3,9 @@
 // thread and may touch guest memory.
 #include <cmath>
 
-#include "runtime/guest_words.h"
-#include "runtime/instance.h"
-#include "runtime/os_wrappers.h"
+#include "lib/runtime/guest_words.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/os_wrappers.h"
 
 using namespace rt;
 

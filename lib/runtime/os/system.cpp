@@ -1,9 +1,9 @@
 // Wrappers for interrupts, caches, the TLB, time, memory and the RSP/RDP
 // task calls: one thread runs at a time, caches and the TLB do not exist
 // here, and tasks go through the port's task-start hook.
-#include "runtime/guest_words.h"
-#include "runtime/instance.h"
-#include "runtime/os_wrappers.h"
+#include "lib/runtime/guest_words.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/os_wrappers.h"
 
 using namespace rt;
 

@@ -1,8 +1,8 @@
 // Wrappers for the console's threads and message queues.
-#include "runtime/guest_words.h"
-#include "runtime/instance.h"
-#include "runtime/os_wrappers.h"
-#include "runtime/port/game_hold.h"
+#include "lib/runtime/guest_words.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/os_wrappers.h"
+#include "lib/runtime/port/game_hold.h"
 
 using namespace rt;
 

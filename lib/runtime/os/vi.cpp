@@ -1,8 +1,8 @@
 // Wrappers for the video interface. The VI thread is the runtime's own, so
 // the console's VI manager needs nothing.
-#include "runtime/guest_words.h"
-#include "runtime/instance.h"
-#include "runtime/os_wrappers.h"
+#include "lib/runtime/guest_words.h"
+#include "lib/runtime/instance.h"
+#include "lib/runtime/os_wrappers.h"
 
 using namespace rt;
 

@@ -1,6 +1,6 @@
-#include "game_hold.h"
+#include "lib/runtime/port/game_hold.h"
 
-#include "runtime/instance.h"
+#include "lib/runtime/instance.h"
 
 namespace rt {
 

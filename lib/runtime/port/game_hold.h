@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/recomp.h"
+#include "lib/guest/recomp.h"
 
 namespace rt {
 class Runtime;

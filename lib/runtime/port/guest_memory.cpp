@@ -1,9 +1,9 @@
-#include "guest_memory.h"
+#include "lib/runtime/port/guest_memory.h"
 
 #include <mutex>
 #include <set>
 
-#include "host/guest_memory.h"
+#include "src/host/guest_memory.h"
 
 namespace rt {
 

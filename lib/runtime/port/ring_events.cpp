@@ -1,6 +1,6 @@
-#include "ring_events.h"
+#include "lib/runtime/port/ring_events.h"
 
-#include "runtime/instance.h"
+#include "lib/runtime/instance.h"
 
 namespace rt::port {
 

@@ -1,9 +1,9 @@
-#include "stored_rom.h"
+#include "lib/runtime/port/stored_rom.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/error.h"
+#include "lib/runtime/error.h"
 
 namespace rt::port {
 

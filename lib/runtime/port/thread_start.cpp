@@ -1,4 +1,4 @@
-#include "thread_start.h"
+#include "lib/runtime/port/thread_start.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // crash reporter gives each one its alternate signal stack there).
 #pragma once
 
-#include "runtime/runtime.h"
+#include "lib/runtime/runtime.h"
 
 namespace rt::port {
 

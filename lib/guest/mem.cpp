@@ -1,4 +1,4 @@
-#include "mem.h"
+#include "lib/guest/mem.h"
 
 namespace gmem {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "guest.h"
+#include "lib/guest/guest.h"
 
 namespace guest {
 

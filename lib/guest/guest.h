@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "field.h"
-#include "mem.h"
-#include "runtime/recomp.h"
+#include "lib/guest/field.h"
+#include "lib/guest/mem.h"
+#include "lib/guest/recomp.h"
 
 namespace guest {
 

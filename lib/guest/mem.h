@@ -10,9 +10,11 @@
 #include <cstring>
 #include <type_traits>
 
+#include "lib/guest/address.h"
+
 namespace gmem {
 
-inline constexpr uint32_t kKseg0 = 0x80000000u;
+using guest::kKseg0;
 
 inline uint8_t* host_ptr(uint8_t* rdram, uint32_t a) { return rdram + static_cast<uint32_t>(a - kKseg0); }
 inline const uint8_t* host_ptr(const uint8_t* rdram, uint32_t a) {

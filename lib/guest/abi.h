@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "guest.h"
+#include "lib/guest/guest.h"
 
 namespace guest::abi {
 
