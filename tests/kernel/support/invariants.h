@@ -1,5 +1,5 @@
-// Invariant walkers for the kernel's lists and heap, for any test that keeps
-// records on a ListHeader or blocks on a Heap.
+// Offers invariant walkers for the kernel's lists and heap, for any test that
+// keeps records on a ListHeader or blocks on a Heap.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// A renderer context for the end-to-end tests: it holds every display list
-// for a set number of retraces (counted by the test) before the graphics
+// Offers the end-to-end tests a renderer context that holds every display
+// list for a set number of retraces (counted by the test) before the graphics
 // thread reports the task done, and records what it was given.
 #pragma once
 
