@@ -4,24 +4,9 @@
 
 namespace tftest {
 
-// Wider values go byte by byte, most significant first: guest memory's
-// accessors and the ROM's image both place bytes where the guest sees them.
-void DataImageWriter::put_u8(uint32_t addr, uint8_t v) {
-  if (m_g)
-    m_g->write_u8(addr, v);
-  else
-    m_image->put_u8(addr, v);
-}
-
-void DataImageWriter::put_u16(uint32_t addr, uint16_t v) {
-  put_u8(addr, static_cast<uint8_t>(v >> 8));
-  put_u8(addr + 1, static_cast<uint8_t>(v));
-}
-
-void DataImageWriter::put_u32(uint32_t addr, uint32_t v) {
-  put_u16(addr, static_cast<uint16_t>(v >> 16));
-  put_u16(addr + 2, static_cast<uint16_t>(v));
-}
+void DataImageWriter::put_u8(uint32_t addr, uint8_t v) { m_g ? m_g->write_u8(addr, v) : m_image->put_u8(addr, v); }
+void DataImageWriter::put_u16(uint32_t addr, uint16_t v) { m_g ? m_g->write_u16(addr, v) : m_image->put_u16(addr, v); }
+void DataImageWriter::put_u32(uint32_t addr, uint32_t v) { m_g ? m_g->write_u32(addr, v) : m_image->put_u32(addr, v); }
 
 void DataImageWriter::put_u64(uint32_t addr, uint64_t v) {
   put_u32(addr, static_cast<uint32_t>(v >> 32));

@@ -1,16 +1,14 @@
 #include "tests/kernel/support/kernel_services.h"
 
-#include <cstring>
-
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
 #include "game/kernel/frame_record.h"
+#include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/main_queue.h"
 #include "game/kernel/scheduler.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_mode_table.h"
 #include "game/kernel/thread_priorities.h"
 #include "lib/runtime/instance.h"
 #include "tests/math/support/data_image.h"

@@ -1,7 +1,7 @@
-// Offers the game's threads their neighbours: the data-image values the
-// kernel's boot, main thread and frame code read, and a fake for every
-// routine of another subsystem they call, with a fake scheduler that records
-// the graphics tasks it is given, or the real scheduler.
+// Offers: the kernel's data-image values and a fake for every other subsystem's routine its game threads call.
+//
+// The values are those the boot, main thread and frame code read; the fake
+// scheduler records the graphics tasks it is given, or the real scheduler runs.
 #pragma once
 
 #include <atomic>

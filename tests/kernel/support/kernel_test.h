@@ -1,6 +1,7 @@
-// Offers the game's main loop on a fresh runtime in test mode: the kernel's
-// fixture data, every neighbouring service faked, and helpers to start the
-// main thread and talk to its queue.
+// Offers: the fixture that starts the game's main thread on a fresh runtime, its neighbours faked.
+//
+// The runtime is in test mode with the kernel's fixture data; helpers start
+// the main thread and talk to its queue.
 #pragma once
 
 #include "game/guest/call.h"

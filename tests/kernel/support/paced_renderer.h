@@ -1,6 +1,8 @@
-// Offers the end-to-end tests a renderer context that holds every display
-// list for a set number of retraces (counted by the test) before the graphics
-// thread reports the task done, and records what it was given.
+// Offers: a renderer context that paces frames for tests from the runtime's start to frames.
+//
+// It holds every display list for a set number of retraces (counted by the
+// test) before the graphics thread reports the task done, and records what
+// it was given.
 #pragma once
 
 #include <condition_variable>

@@ -1,7 +1,8 @@
-// Offers the resource manager on the runtime stand-in: the real heap,
-// worker, DMA thread and loader thread over a ROM image holding packed and
-// plain test resources, a long-lived "main" guest thread that runs test
-// steps, and invariant checks of the manager's lists, counts and flags.
+// Offers: the fixture of the real resource manager on the runtime stand-in, with test resources in its ROM.
+//
+// The real heap, worker, DMA thread and loader thread run over a ROM image
+// holding packed and plain test resources; a long-lived "main" guest thread
+// runs test steps; the manager's lists, counts and flags are checked.
 #pragma once
 
 #include <cstdint>

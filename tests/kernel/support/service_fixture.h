@@ -1,6 +1,4 @@
-// Offers tests of the kernel's service threads a runtime instance with a ROM
-// fixture, the service hooks' recording fakes (with a fake mem_alloc and
-// mem_free) and the ROM's bytes to compare with.
+// Offers: the fixture of the kernel's service threads: a runtime with a ROM, the service hooks, a fake allocator.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-// Offers what the kernel's service threads (cartridge DMA, worker, vm
-// regions) meet on the runtime stand-in: the priority words they read, and
-// recording fakes at the guest addresses of the port's hooks (cartridge DMA,
-// events, TLB, faulted thread, vm regions) and, where the resource manager
-// is not under test, of its mem_alloc/mem_free.
+// Offers: what the kernel's service threads (cartridge DMA, worker, vm regions) meet, as a fixture part.
+//
+// The priority words they read, and recording fakes at the guest addresses of
+// the port's hooks (cartridge DMA, events, TLB, faulted thread, vm regions)
+// and, where the resource manager is not under test, of mem_alloc/mem_free.
 #pragma once
 
 #include <cstdint>

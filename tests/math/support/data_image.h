@@ -1,7 +1,7 @@
-// Offers the few values of the game's data image that the math routines
-// read, for tests of the math and of the code that calls it. The
-// trigonometry coefficients are our own fit of sin(r) / r on [0, pi/2], not
-// the game's.
+// Offers: the few values of the game's data image that the math routines read.
+//
+// For tests of the math and of the code that calls it. The trigonometry
+// coefficients are our own fit of sin(r) / r on [0, pi/2], not the game's.
 #pragma once
 
 #include "tests/support/data_image.h"
