@@ -11,7 +11,7 @@
 #include "lib/guest/guest.h"
 #include "game/guest/sections.h"
 #include "game/guest/sym.h"
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/math/matrix.h"
 #include "game/math/vector.h"
 #include "lib/runtime/port/guest_memory.h"

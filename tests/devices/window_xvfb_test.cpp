@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/runtime/fake_renderer.h"
+#include "tests/support/fake_renderer.h"
 #include "tests/runtime/game_entry.h"
 #include "src/devices/devices.h"
 #include "tools/rommaker/rom.h"
@@ -30,8 +30,8 @@ void game_entry_returns(uint8_t*, recomp_context*) {}
 // The run of the program from the runtime's start, with a renderer that
 // draws nothing; the child's exit status is the run's.
 [[noreturn]] void run_game(const fs::path& folder) {
-  static rttest::FakeRendererState renderer;
-  rttest::g_fake_renderer = &renderer;
+  static tftest::FakeRendererState renderer;
+  tftest::g_fake_renderer = &renderer;
   rommaker::write_file(folder / "rom.z64", rommaker::make_rom({}));
   rt::Runtime runtime;
   runtime.make_current();
@@ -40,7 +40,7 @@ void game_entry_returns(uint8_t*, recomp_context*) {}
   e.entrypoint = game_entry_returns;
   if (!runtime.register_game(e) || runtime.select_rom(folder / "rom.z64", rttest::kGameId) != 0) _exit(3);
   rt::RuntimeStartConfig c;
-  c.renderer.create_render_context = rttest::make_fake_renderer;
+  c.renderer.create_render_context = tftest::make_fake_renderer;
   c.input.get_input = tf::read_controller_state;
   c.input.set_rumble = tf::set_controller_motor;
   c.input.get_connected_device_info = tf::controller_connected_info;

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/renderer/png_writer.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/x_capture.h"
 
 namespace tftest {
 
@@ -26,25 +27,9 @@ bool ask_window_to_close(unsigned long window) {
 }
 
 bool save_window_png(unsigned long window, int width, int height, const std::string& path) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return false;
-  XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  if (!image) {
-    XCloseDisplay(d);
-    return false;
-  }
   std::vector<uint8_t> rgb;
-  rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) {
-      unsigned long p = XGetPixel(image, x, y);
-      rgb.push_back(static_cast<uint8_t>(p >> 16));
-      rgb.push_back(static_cast<uint8_t>(p >> 8));
-      rgb.push_back(static_cast<uint8_t>(p));
-    }
-  XDestroyImage(image);
-  XCloseDisplay(d);
-  return testpng::write_png(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb);
+  return capture_x_window(window, width, height, rgb) &&
+         write_png(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgb);
 }
 
 }  // namespace tftest

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "tests/kernel/kernel_test.h"
+#include "tests/kernel/support/kernel_test.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "src/tf_os/entry.h"
 
@@ -49,7 +49,7 @@ TEST_F(BootTest, GameStateInitSetsTheKernelFieldsAndCallsTheServicesInOrder) {
   EXPECT_EQ(state(GameState::pause_menus), 0);
   EXPECT_EQ(state(GameState::paused), 0);
   EXPECT_EQ(kernel::words::display_list_head.get(g), 0u);
-  EXPECT_EQ(services.calls(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
+  EXPECT_EQ(services.calls.lines(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
   EXPECT_EQ(g.s16(kernel::words::kUnitQuadVertices + 8 + 16), 0x400) << "the unit quad is built";
 }
 

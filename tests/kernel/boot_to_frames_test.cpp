@@ -16,8 +16,8 @@
 
 #include "src/diag/task_start.h"
 #include "src/shared/port_state.h"
-#include "tests/kernel/kernel_test.h"
-#include "tests/kernel/paced_renderer.h"
+#include "tests/kernel/support/kernel_test.h"
+#include "tests/kernel/support/paced_renderer.h"
 #include "tests/runtime/game_entry.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "src/tf_os/entry.h"
@@ -70,7 +70,7 @@ class BootToFramesTest : public tftest::GuestTest {
   // The runtime's start until the main thread waits in its loop.
   void boot() {
     rommaker::DataImage data;
-    put_fixture_data(data);
+    write_fixture_data(data);
     const std::vector<uint8_t> rom = rommaker::make_rom({}, &data);
     ASSERT_TRUE(rommaker::write_file(folder / "rom.z64", rom));
     runtime = std::make_unique<rt::Runtime>(rt::RuntimeOptions{true, true});
@@ -84,7 +84,7 @@ class BootToFramesTest : public tftest::GuestTest {
     ASSERT_TRUE(runtime->register_game(game));
     ASSERT_EQ(runtime->select_rom(folder / "rom.z64", rttest::kGameId), 0);
     services.install(SchedulerUse::real);
-    capture_ring_events();
+    tftest::capture_ring_events();
     tf::os_hook_state().reset();
 
     rt::RuntimeStartConfig config;
@@ -93,9 +93,9 @@ class BootToFramesTest : public tftest::GuestTest {
     config.renderer.create_render_context = make_paced_renderer;
     runner = std::thread([this, config] { runtime->run(config); });
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (services.count("fonts_init") == 0 && std::chrono::steady_clock::now() < give_up)
+    while (services.calls.count("fonts_init") == 0 && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(services.count("fonts_init"), 1) << "the game did not reach its main loop";
+    ASSERT_EQ(services.calls.count("fonts_init"), 1) << "the game did not reach its main loop";
     ASSERT_TRUE(settle(*runtime, renderer));
   }
   // Retraces, each after the renderer has let go of what is due by then.
@@ -110,7 +110,7 @@ class BootToFramesTest : public tftest::GuestTest {
   // The ring events of one name, their first value.
   std::vector<uint32_t> events(const std::string& name) {
     std::vector<uint32_t> out;
-    for (const RingEvent& e : ring_events())
+    for (const tftest::RingEvent& e : tftest::ring_events())
       if (e.name == name) out.push_back(e.a);
     return out;
   }
@@ -168,7 +168,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
   // Each frame's done message makes the main thread submit the next one.
   int frame_dones = 0, retraces = 0;
   bool awaiting_submit = false;
-  for (const RingEvent& e : ring_events()) {
+  for (const tftest::RingEvent& e : tftest::ring_events()) {
     if (e.name == "main msg type") {
       EXPECT_FALSE(awaiting_submit) << "a frame_done without a new frame";
       frame_dones += e.a == kernel::kMsgFrameDone;

@@ -4,8 +4,8 @@
 
 #include "game/guest/sym.h"
 #include "game/kernel/dma.h"
-#include "tests/kernel/invariants.h"
-#include "tests/kernel/service_fixture.h"
+#include "tests/kernel/support/invariants.h"
+#include "tests/kernel/support/service_fixture.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ TEST_F(DmaTest, StartPutsEveryRequestOnTheFreeListAndRegistersThePiEvent) {
   EXPECT_EQ(kerneltest::list_records(g, kRec + DmaRecord::free_list), expected);
   EXPECT_EQ(busy_count(), 0);
   expect_pool_sound();
-  ASSERT_EQ(event_calls.size(), 1u);
-  EXPECT_EQ(event_calls[0], (kerneltest::EventCall{8, kRec + DmaRecord::done_queue, 2001}));
+  ASSERT_EQ(hooks.event_calls.size(), 1u);
+  EXPECT_EQ(hooks.event_calls[0], (kerneltest::EventCall{8, kRec + DmaRecord::done_queue, 2001}));
   EXPECT_EQ(g.u32(kRec + rt::thread_record::id), 4u);
-  EXPECT_EQ(g.s32(kRec + rt::thread_record::priority), kerneltest::kDmaPriority);
+  EXPECT_EQ(g.s32(kRec + rt::thread_record::priority), kerneltest::ServiceHooks::kDmaPriority);
 }
 
 TEST_F(DmaTest, ThePoolIsUsedLastInFirstOut) {
@@ -86,16 +86,16 @@ TEST_F(DmaTest, ASynchronousReadGoesAheadOneChunkAtATime) {
   };
   int id = 1;
   for (const Case& c : kCases) {
-    events.clear();
+    hooks.events.clear();
     uint32_t blocker = reply_queue(id);
-    run_on_thread(id++, 30, [&](Guest& tg) {
+    threads.run(id++, 30, [&](Guest& tg) {
       read_async(tg, 0x100000, 16, kDst + 0x100000, blocker, 1);
       read_sync(tg, 0x200000, c.size, kDst);
-      note("sync returned");
+      hooks.note("sync returned");
       rttest::receive_value(tg, blocker);
-      note("blocker reply");
+      hooks.note("blocker reply");
     });
-    EXPECT_EQ(events, c.events) << c.name;
+    EXPECT_EQ(hooks.events.lines(), c.events) << c.name;
     EXPECT_EQ(first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
     expect_pool_sound();
     EXPECT_EQ(free_count(), static_cast<int32_t>(DmaRecord::kPoolCount)) << c.name;
@@ -120,17 +120,17 @@ TEST_F(DmaTest, AnAsynchronousReadIsCutIntoChunksAndOnlyTheLastReplies) {
   };
   int id = 1;
   for (const Case& c : kCases) {
-    events.clear();
+    hooks.events.clear();
     uint32_t blocker = reply_queue(2 * id);
     uint32_t q = reply_queue(2 * id + 1);
-    run_on_thread(id++, 30, [&](Guest& tg) {
+    threads.run(id++, 30, [&](Guest& tg) {
       read_async(tg, 0x100000, 16, kDst + 0x100000, blocker, 1);
       read_async(tg, 0x200000, c.size, kDst, q, 42, c.urgent);
-      note("reply " + hex(static_cast<uint32_t>(rttest::receive_value(tg, q))));
+      hooks.note("reply " + hex(static_cast<uint32_t>(rttest::receive_value(tg, q))));
       rttest::receive_value(tg, blocker);
-      note("blocker reply");
+      hooks.note("blocker reply");
     });
-    EXPECT_EQ(events, c.events) << c.name;
+    EXPECT_EQ(hooks.events.lines(), c.events) << c.name;
     EXPECT_EQ(count(q), 0u) << c.name << ": one reply only";
     EXPECT_EQ(first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
     expect_pool_sound();
@@ -159,9 +159,9 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
     at += (size + 0xFFF) & ~0xFFFu;
   }
   size_t transfers = 520 + 19 * 2 + 4;
-  int id = rttest::RuntimeTest::kStarterId + 1;
+  int id = tftest::GuestThreads::kStarterId + 1;
   for (const Case& c : kCases) {
-    hold_transfers = true;
+    hooks.hold_transfers = true;
     std::vector<int> done(kReaders, 0);
     std::vector<uint32_t> queues;
     for (int r = 0; r < kReaders; r++) queues.push_back(reply_queue(r));
@@ -183,17 +183,17 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
     settle();
     EXPECT_EQ(free_count(), 0) << c.name << ": the pool ran out";
     EXPECT_EQ(count(kRec + DmaRecord::request_queue), DmaRecord::kRequestQueueCapacity) << c.name;
-    hold_transfers = false;
-    complete_held_transfer();
+    hooks.hold_transfers = false;
+    hooks.complete_held_transfer(*runtime);
     settle();
     for (int r = 0; r < kReaders; r++) {
       EXPECT_TRUE(done[r]) << c.name << ": reader " << r;
       EXPECT_EQ(first_mismatch(reads[r].ram, reads[r].rom, reads[r].size), -1) << c.name << ": reader " << r;
     }
-    EXPECT_EQ(dma_calls.size(), transfers) << c.name << ": no transfer twice, none lost";
+    EXPECT_EQ(hooks.dma_calls.size(), transfers) << c.name << ": no transfer twice, none lost";
     EXPECT_EQ(free_count(), static_cast<int32_t>(DmaRecord::kPoolCount)) << c.name;
     expect_pool_sound();
-    dma_calls.clear();
+    hooks.dma_calls.clear();
     g.fill(kDst, 0, at);
   }
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/kernel/kernel_test.h"
+#include "tests/kernel/support/kernel_test.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   EXPECT_EQ(std::vector<dlkit::Cmd>(t.list.begin(), t.list.begin() + 7), expected_frame_begin(1));
   EXPECT_EQ(last_list_after_begin(),
             (std::vector<dlkit::Cmd>{{kDrawMarker, 1}, {0xE9000000, 0}, {0xDF000000, 0}}));
-  EXPECT_EQ(services.calls(),
+  EXPECT_EQ(services.calls.lines(),
             (std::vector<std::string>{"res_frame_step", "res_frame_begin 0 1", "tex_cache_invalidate",
                                       "render_modes_invalidate", "screen_update", "voice_speakers_update",
                                       "input_publish_all", "pak_presence_update", "mode1 draw", "res_frame_end",
@@ -215,12 +215,12 @@ TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
   EXPECT_EQ(state(GameState::pause_menus), 1);
   EXPECT_EQ(state(GameState::paused), 1) << "still open";
   services.menus_open.store(0);
-  services.clear_calls();
+  services.calls.clear();
   frame_update();
   EXPECT_EQ(state(GameState::pause_menus), 0);
   EXPECT_EQ(state(GameState::paused), 0);
   EXPECT_EQ(kernel::ext::hud_slide_state.get(g), 3u);
-  const std::vector<std::string> calls = services.calls();
+  const std::vector<std::string> calls = services.calls.lines();
   const std::vector<std::string> want = {"menu_count_open", "music_unduck", "sound_ambient_on", "emitter_pool_resume",
                                          "rumble_init_all", "input_set_mode 1"};
   ASSERT_GE(calls.size(), want.size());

@@ -14,7 +14,7 @@
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_modes.h"
 #include "game/kernel/game_state.h"
-#include "tests/kernel/kernel_test.h"
+#include "tests/kernel/support/kernel_test.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "tests/support/guest_test.h"

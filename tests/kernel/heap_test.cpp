@@ -8,7 +8,7 @@
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/kernel/heap.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "tests/support/guest_test.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "game/kernel/list.h"
 #include "tests/support/guest_test.h"
 

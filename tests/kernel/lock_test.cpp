@@ -4,7 +4,7 @@
 
 #include "game/guest/sym.h"
 #include "game/kernel/lock.h"
-#include "tests/kernel/service_fixture.h"
+#include "tests/kernel/support/service_fixture.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
   auto contender = [&](const char* name) {
     return [&, name](Guest& tg) {
       kernel::lock_take(tg, kLock);
-      note(std::string(name) + " holds, depth " + std::to_string(depth()));
+      hooks.note(std::string(name) + " holds, depth " + std::to_string(depth()));
       rttest::receive_value(tg, gate);
       kernel::lock_give(tg, kLock);
     };
@@ -64,13 +64,13 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
   spawn(3, 12, contender("C"), false);
   start_all({1, 2, 3}, 1);  // each runs as soon as it is started
   settle();
-  EXPECT_EQ(events, (std::vector<std::string>{"A holds, depth 1"}));
+  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1"}));
   EXPECT_EQ(depth(), 3);
   for (int i = 0; i < 3; i++) {
     runtime->post(gate, 0, false, rt::MessageKind::si);
     settle();
   }
-  EXPECT_EQ(events, (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
+  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
   EXPECT_EQ(depth(), 0);
   EXPECT_EQ(count(kLock), 0u);
 }
@@ -80,7 +80,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   auto holder = [&](const char* name) {
     return [&, name](Guest& tg) {
       kernel::lock_take(tg, kLock);
-      note(std::string(name) + " holds");
+      hooks.note(std::string(name) + " holds");
       rttest::receive_value(tg, gate);
       kernel::lock_give(tg, kLock);
     };
@@ -89,7 +89,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   spawn(2, 10, holder("B"), false);
   spawn(3, 12, [&](Guest& tg) {
     call_guest(tg, sym::lock_sync, kLock);
-    note("sync returned");
+    hooks.note("sync returned");
   }, false);
   start_all({1, 2, 3}, 1);
   settle();
@@ -97,7 +97,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
     runtime->post(gate, 0, false, rt::MessageKind::si);
     settle();
   }
-  EXPECT_EQ(events, (std::vector<std::string>{"A holds", "B holds", "sync returned"}));
+  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds", "B holds", "sync returned"}));
   EXPECT_EQ(depth(), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/kernel/kernel_test.h"
+#include "tests/kernel/support/kernel_test.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class MainThreadTest : public KernelTest {
  protected:
   std::vector<int32_t> logged_types() {
     std::vector<int32_t> out;
-    for (const RingEvent& e : ring_events())
+    for (const tftest::RingEvent& e : tftest::ring_events())
       if (e.name == "main msg type") out.push_back(static_cast<int32_t>(e.a));
     return out;
   }
@@ -38,7 +38,7 @@ class MainThreadTest : public KernelTest {
 TEST_F(MainThreadTest, StartUpRunsTheServicesInOrderAndSetsTheKernelWords) {
   for (uint32_t w : words::kSchedPacingWords) g.write_u32(w, 0xDEAD);
   start_main_thread();
-  EXPECT_EQ(services.calls(),
+  EXPECT_EQ(services.calls.lines(),
             (std::vector<std::string>{"sys_init", "memmap_clear", "memory_map_setup", "sched_init 120 1",
                                       "sched_add_client", "sound_init", "func_00281720", "input_init", "screen_init",
                                       "player_manager_init", "collision_results_init", "world_boot_init", "fonts_init",
@@ -103,16 +103,16 @@ TEST_F(MainThreadTest, FrameDoneWhileSwitchingRaisesFreeFramesAndStartsNoFrame) 
 
 TEST_F(MainThreadTest, FramesStartOnFreeSlotsAndThenOnFrameDone) {
   start_in_mode_1();
-  EXPECT_EQ(services.count("sched_submit_task"), 1);
+  EXPECT_EQ(services.calls.count("sched_submit_task"), 1);
   retrace();
-  EXPECT_EQ(services.count("mode1 update"), 1);
-  EXPECT_EQ(services.count("sched_submit_task"), 2) << "the second free slot";
+  EXPECT_EQ(services.calls.count("mode1 update"), 1);
+  EXPECT_EQ(services.calls.count("sched_submit_task"), 2) << "the second free slot";
   EXPECT_EQ(words::free_frames.get(g), 0);
   retrace();
-  EXPECT_EQ(services.count("mode1 update"), 2);
-  EXPECT_EQ(services.count("sched_submit_task"), 2) << "no free slot: the update only";
+  EXPECT_EQ(services.calls.count("mode1 update"), 2);
+  EXPECT_EQ(services.calls.count("sched_submit_task"), 2) << "no free slot: the update only";
   answer_frames();
-  EXPECT_EQ(services.count("sched_submit_task"), 4) << "each frame_done starts the next frame at once";
+  EXPECT_EQ(services.calls.count("sched_submit_task"), 4) << "each frame_done starts the next frame at once";
   EXPECT_EQ(words::free_frames.get(g), 0);
 }
 
@@ -121,7 +121,7 @@ TEST_F(MainThreadTest, OtherMessageTypesAreLoggedAndIgnored) {
   const uint32_t kRecords = 0x80450000;
   g.write_s16(kRecords, 3);
   g.write_s16(kRecords + 0x20, 5);
-  services.clear_calls();
+  services.calls.clear();
   const int32_t free_before = words::free_frames.get(g);
   const float fade_before = state(GameState::fade_level);
   post(kRecords);
@@ -129,7 +129,7 @@ TEST_F(MainThreadTest, OtherMessageTypesAreLoggedAndIgnored) {
   const std::vector<int32_t> types = logged_types();
   ASSERT_GE(types.size(), 2u);
   EXPECT_EQ(std::vector<int32_t>(types.end() - 2, types.end()), (std::vector<int32_t>{3, 5}));
-  EXPECT_EQ(services.calls(), std::vector<std::string>{});
+  EXPECT_EQ(services.calls.lines(), std::vector<std::string>{});
   EXPECT_EQ(words::free_frames.get(g), free_before);
   EXPECT_EQ(state(GameState::mode), 1);
   EXPECT_EQ(state(GameState::fade_level), fade_before);
@@ -137,9 +137,9 @@ TEST_F(MainThreadTest, OtherMessageTypesAreLoggedAndIgnored) {
 
 TEST_F(MainThreadTest, AfterResetTheGameFadesIntoMode16ForGoodAndBuildsNoFrame) {
   start_in_mode_1();
-  services.clear_calls();
+  services.calls.clear();
   post(kernel::Scheduler::base + kernel::Scheduler::reset_msg);  // the scheduler's reset_msg
-  EXPECT_EQ(services.calls(),
+  EXPECT_EQ(services.calls.lines(),
             (std::vector<std::string>{"sound_stream_stop", "sound_stop_all", "sound_ambient_off", "music_play -1 0",
                                       "music_unduck", "music_stop", "rumble_init_all", "input_set_mode 0"}));
   EXPECT_EQ(state(GameState::sound_mute), 1);
@@ -153,11 +153,11 @@ TEST_F(MainThreadTest, AfterResetTheGameFadesIntoMode16ForGoodAndBuildsNoFrame) 
   ASSERT_EQ(state(GameState::mode), kernel::kModeSwitching);
   answer_frames();
   EXPECT_EQ(words::free_frames.get(g), 2) << "no frame in flight";
-  const int submitted = services.count("sched_submit_task");
-  const int updates = services.count("mode16 update");
+  const int submitted = services.calls.count("sched_submit_task");
+  const int updates = services.calls.count("mode16 update");
   for (int i = 0; i < 5; i++) retrace();
-  EXPECT_EQ(services.count("mode16 update"), updates + 5) << "every retrace runs mode 16's update";
-  EXPECT_EQ(services.count("sched_submit_task"), submitted) << "no frame starts";
+  EXPECT_EQ(services.calls.count("mode16 update"), updates + 5) << "every retrace runs mode 16's update";
+  EXPECT_EQ(services.calls.count("sched_submit_task"), submitted) << "no frame starts";
   EXPECT_EQ(state(GameState::mode), kernel::kModeSwitching);
 }
 
@@ -166,7 +166,7 @@ TEST_F(MainThreadTest, RestartEntryRepeatsTheQueueSchedulerFadeAndSoundStart) {
   g.write(kGs, GameState::fade_state, 2);
   g.write(kGs, GameState::fade_level, 0.5f);
   call_guest(g, sym::main_services_restart, kGs);
-  EXPECT_EQ(services.calls(), (std::vector<std::string>{"sched_init 120 1", "sched_add_client", "sound_init"}));
+  EXPECT_EQ(services.calls.lines(), (std::vector<std::string>{"sched_init 120 1", "sched_add_client", "sound_init"}));
   EXPECT_EQ(state(GameState::data_rom_address), 0x9C8EFCu);
   EXPECT_EQ(state(GameState::fade_state), 1);
   EXPECT_EQ(state(GameState::fade_level), 0.0f);

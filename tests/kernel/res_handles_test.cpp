@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/kernel/heap.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "game/kernel/key_index.h"
-#include "tests/kernel/resource_fixture.h"
+#include "tests/kernel/support/resource_fixture.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_P(ResourcePoolTest, InitSizesThePoolAndTheLastArrayHandleGoesOutFirst) {
   EXPECT_EQ(free_requests(), c.handles);
   EXPECT_EQ(g.read(kernel::KeyIndexSize::base, kernel::KeyIndexSize::key_capacity), c.key_capacity);
   // The arrays come from the heap in order: handles, free stack, requests.
-  uint32_t first = kerneltest::kResHeapStart + 64;
+  uint32_t first = ResourceTest::kResHeapStart + 64;
   EXPECT_EQ(res::state(g, ResState::handles), first);
   EXPECT_EQ(res::state(g, ResState::free_stack), first + kernel::heap_block_size(c.handles * 40));
   EXPECT_EQ(res::state(g, ResState::requests),
@@ -52,7 +52,7 @@ TEST_P(ResourcePoolTest, InitSizesThePoolAndTheLastArrayHandleGoesOutFirst) {
   EXPECT_EQ(res::state(g, ResState::frame_valid[1]), 1u);
   EXPECT_EQ(res::state(g, ResState::open_parity), -1);
   EXPECT_EQ(g.u32(res::kLoaderThread + rt::thread_record::id), 5u);
-  EXPECT_EQ(g.s32(res::kLoaderThread + rt::thread_record::priority), kerneltest::kLoaderPriority);
+  EXPECT_EQ(g.s32(res::kLoaderThread + rt::thread_record::priority), ResourceTest::kLoaderPriority);
 
   // Every handle held: the next allocation finds nothing to purge.
   std::vector<uint32_t> held;
@@ -86,14 +86,14 @@ TEST_F(ResourceTest, AFreeHandleIsTakenAndAFailedPlacementReturnsIt) {
   uint32_t top = stack_top(), too_big = 1, h = 0;
   uint32_t heap_free_before = largest_free();
   on_main([&](Guest& tg) {
-    too_big = alloc(tg, kerneltest::kResHeapEnd - kerneltest::kResHeapStart, MH_URGENT);
+    too_big = alloc(tg, ResourceTest::kResHeapEnd - ResourceTest::kResHeapStart, MH_URGENT);
     h = alloc(tg, 100, 0x0C | MH_TOP);
   });
   EXPECT_EQ(too_big, 0u);
   EXPECT_EQ(h, top) << "the failed allocation's handle went back on top of the stack";
   EXPECT_EQ(flags(h), MH_IN_USE | MH_IN_ADDRESS_LIST | MH_REFERENCED | 0x0C | MH_TOP);
   EXPECT_EQ(field(h, MemHandle::size), 100u);
-  EXPECT_EQ(data(h) + kernel::heap_block_size(100) - 32, kerneltest::kResHeapEnd) << "carved from the top";
+  EXPECT_EQ(data(h) + kernel::heap_block_size(100) - 32, ResourceTest::kResHeapEnd) << "carved from the top";
   EXPECT_EQ(largest_free(), heap_free_before - kernel::heap_block_size(100));
   EXPECT_EQ(faults(), "");
 }
@@ -338,7 +338,7 @@ TEST_F(ResourceTest, CompactionNeverMovesPinnedReferencedOrDrawnData) {
 }
 
 TEST_F(ResourceTest, MemAllocAtPlacesAPinnedPersistentBlockWithoutAReference) {
-  uint32_t want = kerneltest::kResHeapEnd - 0x10000, h = 0, again = 1;
+  uint32_t want = ResourceTest::kResHeapEnd - 0x10000, h = 0, again = 1;
   uint32_t top = 0;
   on_main([&](Guest& tg) {
     top = stack_top();

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/kernel/heap.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "game/kernel/key_index.h"
-#include "tests/kernel/resource_fixture.h"
+#include "tests/kernel/support/resource_fixture.h"
 #include "game/kernel/worker.h"
 
 namespace {
@@ -25,7 +25,7 @@ constexpr uint32_t kBlockingJob = 0x00211010;
 constexpr uint32_t kNopJob = 0x00211020;
 constexpr uint32_t kJobs = 0x80110000;  // worker job records, 0x40 apart
 constexpr uint32_t kOut = 0x80118000;   // a word for results
-constexpr uint32_t kKey = kerneltest::kPlainRom;
+constexpr uint32_t kKey = ResourceTest::kPlainRom;
 
 uint32_t request_of(const Guest& g, uint32_t key) { return kernel::key_index_find(g, key); }
 
@@ -47,7 +47,7 @@ TEST_F(ResourceLoadTest, AnOddSizeReadsOneMoreByteAndARepeatRequestHits) {
     again = get(tg, kKey, 33, 0, 0);
   });
   ASSERT_NE(h, 0u);
-  EXPECT_EQ(dma_calls, (std::vector<DmaCall>{{kKey, data(h), 34}}));
+  EXPECT_EQ(hooks.dma_calls, (std::vector<DmaCall>{{kKey, data(h), 34}}));
   EXPECT_EQ(entry_size(kKey), 34u);
   EXPECT_EQ(field(h, MemHandle::size), 33u) << "the block is the size asked for";
   EXPECT_EQ(bytes(data(h), 34), rom_bytes(kKey, 34));
@@ -82,12 +82,12 @@ TEST_F(ResourceLoadTest, ALargerRequestMissesAndReplacesTheEntryAndASmallerOneHi
     }
     EXPECT_EQ(faults(), "");
   }
-  EXPECT_EQ(dma_calls.size(), 4u);
+  EXPECT_EQ(hooks.dma_calls.size(), 4u);
 }
 
 // taken -> pending (LR_READING), pending -> cached (loader).
 TEST_F(ResourceLoadTest, TwoAsynchronousGetsBeforeCompletionStartOneRead) {
-  hold_transfers = true;
+  hooks.hold_transfers = true;
   std::vector<uint32_t> results;
   on_main([&](Guest& tg) {
     results.push_back(get(tg, kKey, 100, 0, 0));
@@ -95,14 +95,14 @@ TEST_F(ResourceLoadTest, TwoAsynchronousGetsBeforeCompletionStartOneRead) {
     results.push_back(get(tg, kKey, 50, 0, 0));  // covered by the load in flight
   });
   EXPECT_EQ(results, (std::vector<uint32_t>{0, 0, 0}));
-  EXPECT_EQ(dma_calls.size(), 1u);
+  EXPECT_EQ(hooks.dma_calls.size(), 1u);
   ASSERT_EQ(pending().size(), 1u);
   uint32_t r = pending()[0];
   uint32_t h = g.read(r, LoadRequest::handle);
   EXPECT_EQ(g.read(r, LoadRequest::state), LR_ACTIVE | LR_READING);
   EXPECT_EQ(refs(h), 1) << "the load's own reference";
   EXPECT_FALSE(cached(kKey));
-  complete_held_transfer();
+  hooks.complete_held_transfer(*runtime);
   settle();
   EXPECT_TRUE(pending().empty());
   EXPECT_EQ(request_of(g, kKey), r);
@@ -127,15 +127,15 @@ TEST_F(ResourceLoadTest, AnAsynchronousLoadWithACallbackGoesThroughTheWorker) {
     was_pending = kerneltest::list_records(tg, res::kPendingRequests) == std::vector<uint32_t>{r};
     tg.set_v0(call_guest<uint32_t>(tg, sym::res_unpack_callback, tg.a0(), r));
   });
-  uint32_t size = kerneltest::packed_file_size(kerneltest::kPackedM1Rom);
+  uint32_t size = kerneltest::packed_file_size(ResourceTest::kPackedM1Rom);
   uint32_t first = 1, h = 0;
-  on_main([&](Guest& tg) { first = get(tg, kerneltest::kPackedM1Rom, size, 0x8, 0, kCallback, 0x1234); });
+  on_main([&](Guest& tg) { first = get(tg, ResourceTest::kPackedM1Rom, size, 0x8, 0, kCallback, 0x1234); });
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(seen_arg, 0x1234u);
   EXPECT_EQ(seen_state, LR_ACTIVE | LR_CALLBACK);
   EXPECT_TRUE(was_pending);
   EXPECT_EQ(seen_flags & (MH_TOP | MH_PERSIST | 0x8), MH_TOP | MH_PERSIST | 0x8) << "read into a staging block";
-  on_main([&](Guest& tg) { h = get(tg, kerneltest::kPackedM1Rom, size, 0x8, 0, kCallback, 0x1234); });
+  on_main([&](Guest& tg) { h = get(tg, ResourceTest::kPackedM1Rom, size, 0x8, 0, kCallback, 0x1234); });
   ASSERT_NE(h, 0u);
   EXPECT_EQ(bytes(data(h), field(h, MemHandle::size)), kerneltest::packed_payload());
   EXPECT_EQ(flags(h), MH_IN_USE | MH_IN_ADDRESS_LIST | MH_REFERENCED | 0x8);
@@ -145,7 +145,7 @@ TEST_F(ResourceLoadTest, AnAsynchronousLoadWithACallbackGoesThroughTheWorker) {
 
 // The forced-synchronous word; pending -> free (an equal copy completed first).
 TEST_F(ResourceLoadTest, ForcedSynchronousLoadsSkipThePendingTestAndTakeACopyCompletedMeanwhile) {
-  hold_transfers = true;
+  hooks.hold_transfers = true;
   uint32_t h = 0, left = 0;
   on_main([&](Guest& tg) {
     get(tg, kKey, 100, 0, 0);
@@ -153,13 +153,13 @@ TEST_F(ResourceLoadTest, ForcedSynchronousLoadsSkipThePendingTestAndTakeACopyCom
   });
   post_to_main([&](Guest& tg) { h = get(tg, kKey, 100, 0, 0); });
   settle();
-  EXPECT_EQ(dma_calls.size(), 1u) << "the synchronous read waits behind the transfer on the bus";
-  complete_held_transfer();  // the asynchronous read: its entry completes first
+  EXPECT_EQ(hooks.dma_calls.size(), 1u) << "the synchronous read waits behind the transfer on the bus";
+  hooks.complete_held_transfer(*runtime);  // the asynchronous read: its entry completes first
   settle();
   uint32_t first = request_of(g, kKey);
   ASSERT_NE(first, 0u);
-  EXPECT_EQ(dma_calls.size(), 2u);
-  complete_held_transfer();
+  EXPECT_EQ(hooks.dma_calls.size(), 2u);
+  hooks.complete_held_transfer(*runtime);
   settle();
   EXPECT_EQ(h, g.read(first, LoadRequest::handle));
   EXPECT_EQ(refs(h), 1) << "exactly one reference";
@@ -198,11 +198,11 @@ TEST_F(ResourceLoadTest, WhenTheWorkersQueueIsFullLoadsAndBuildsAreAbandoned) {
   fake(kBlockingJob, [&](Guest& tg) { rttest::receive_value(tg, gate); });
   fake(kNopJob, [](Guest&) {});
   auto job = [](uint32_t i) { return kJobs + 0x40 * i; };
-  on_thread(30, [&](Guest& tg) {
+  threads.run(30, [&](Guest& tg) {
     tg.write(job(0), kernel::WorkerJob::fn, kBlockingJob);
     call_guest<int32_t>(tg, sym::worker_post, kernel::WorkerRecord::base, job(0), replies);
   });
-  on_thread(30, [&](Guest& tg) {
+  threads.run(30, [&](Guest& tg) {
     for (uint32_t i = 1; i <= kernel::WorkerRecord::kJobQueueCapacity; i++) {
       tg.write(job(i), kernel::WorkerJob::fn, kNopJob);
       call_guest<int32_t>(tg, sym::worker_post, kernel::WorkerRecord::base, job(i), replies);
@@ -218,7 +218,7 @@ TEST_F(ResourceLoadTest, WhenTheWorkersQueueIsFullLoadsAndBuildsAreAbandoned) {
   });
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(built, 0u);
-  EXPECT_EQ(dma_calls.size(), 1u);
+  EXPECT_EQ(hooks.dma_calls.size(), 1u);
   EXPECT_FALSE(cached(kKey));
   EXPECT_TRUE(pending().empty());
   EXPECT_EQ(free_requests(), handle_count());
@@ -302,7 +302,7 @@ TEST_F(BuildTest, ASynchronousBuildThatFindsACopyCompletedMeanwhileTakesAReferen
 TEST_F(ResourceLoadTest, FreeingOrPurgingACachedResourceTakesItsKeyOutOfTheCache) {
   for (bool purge : {false, true}) {
     SCOPED_TRACE(purge ? "purged" : "mem_free");
-    dma_calls.clear();
+    hooks.dma_calls.clear();
     uint32_t h = 0, again = 0;
     on_main([&](Guest& tg) {
       h = get(tg, kKey, 64, 0, 1);
@@ -320,7 +320,7 @@ TEST_F(ResourceLoadTest, FreeingOrPurgingACachedResourceTakesItsKeyOutOfTheCache
       again = get(tg, kKey, 64, 0, 1);
       free(tg, again);
     });
-    EXPECT_EQ(dma_calls.size(), 2u) << "a miss reads again";
+    EXPECT_EQ(hooks.dma_calls.size(), 2u) << "a miss reads again";
     EXPECT_EQ(faults(), "");
   }
 }
@@ -334,10 +334,10 @@ TEST_F(ResourceLoadTest, AGetWithoutAHandleOrMemoryLeavesNoTrace) {
       if (no_handle)
         while (free_handles() != 0) alloc(tg, 16);
       handles_before = free_handles();
-      got = get(tg, kKey, no_handle ? 16 : kerneltest::kResHeapEnd - kerneltest::kResHeapStart, MH_URGENT, 1);
+      got = get(tg, kKey, no_handle ? 16 : ResourceTest::kResHeapEnd - ResourceTest::kResHeapStart, MH_URGENT, 1);
     });
     EXPECT_EQ(got, 0u);
-    EXPECT_TRUE(dma_calls.empty());
+    EXPECT_TRUE(hooks.dma_calls.empty());
     EXPECT_EQ(free_requests(), handle_count());
     EXPECT_EQ(free_handles(), handles_before);
     EXPECT_TRUE(pending().empty());
@@ -385,10 +385,10 @@ struct UnpackCase {
 TEST_F(ResourceLoadTest, TheUnpackCallbackUnpacksOrCopiesIntoABlockOfTheCallersFlags) {
   const std::vector<uint8_t>& payload = kerneltest::packed_payload();
   const UnpackCase kCases[] = {
-      {"method 1", kerneltest::kPackedM1Rom, payload, ""},
-      {"method 2", kerneltest::kPackedM2Rom, payload, ""},
+      {"method 1", ResourceTest::kPackedM1Rom, payload, ""},
+      {"method 2", ResourceTest::kPackedM2Rom, payload, ""},
       {"plain", kKey, rom_bytes(kKey, 5001), ""},
-      {"unknown method", kerneltest::kPackedOddRom, std::vector<uint8_t>(payload.size(), 0),
+      {"unknown method", ResourceTest::kPackedOddRom, std::vector<uint8_t>(payload.size(), 0),
        "[tf] The packed resource 0x00420000 uses unknown method 3; its 20000 bytes are left zero.\n"},
   };
   for (const UnpackCase& c : kCases) {
@@ -424,7 +424,7 @@ TEST_F(ResourceLoadTest, InPlaceUnpackingLeavesTheResultInAStagingBlock) {
   });
   for (bool packed : {false, true}) {
     SCOPED_TRACE(packed ? "packed" : "plain");
-    uint32_t key = packed ? kerneltest::kPackedM2Rom : kKey;
+    uint32_t key = packed ? ResourceTest::kPackedM2Rom : kKey;
     uint32_t size = packed ? kerneltest::packed_file_size(key) : 300;
     uint32_t h = 0;
     on_main([&](Guest& tg) { h = get(tg, key, size, 0, 1, kCallback); });
@@ -447,20 +447,20 @@ TEST_F(ResourceLoadTest, AnOffsetTableLeavesNoFourByteEntryAndItsEntriesLoadThro
   using kerneltest::container_entries;
   uint32_t table = 0, plain = 0, unpacked = 0;
   on_main([&](Guest& tg) {
-    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, 0u, kOut, kerneltest::kContainerRom, 0u);
+    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, 0u, kOut, ResourceTest::kContainerRom, 0u);
     uint32_t t = tg.u32(kOut);
-    plain = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 0u, kerneltest::kContainerEntriesBase, 0u, 0u,
+    plain = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 0u, ResourceTest::kContainerEntriesBase, 0u, 0u,
                                  0u);
-    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 1u, kerneltest::kContainerEntriesBase, 0u,
+    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 1u, ResourceTest::kContainerEntriesBase, 0u,
                                     sym::res_unpack_callback, 0u);
   });
   ASSERT_NE(table, 0u);
   EXPECT_EQ(g.u32(kOut), data(table));
   EXPECT_EQ(g.u32(data(table)), 3u);
-  EXPECT_EQ(entry_size(kerneltest::kContainerRom), 24u) << "count and four offsets, padded to 8";
+  EXPECT_EQ(entry_size(ResourceTest::kContainerRom), 24u) << "count and four offsets, padded to 8";
   EXPECT_EQ(flags(table) & 0x1B, 0x1Bu);
   EXPECT_EQ(bytes(data(plain), 37), container_entries()[0]);
-  EXPECT_EQ(entry_size(kerneltest::kContainerEntriesBase), 38u);
+  EXPECT_EQ(entry_size(ResourceTest::kContainerEntriesBase), 38u);
   EXPECT_EQ(bytes(data(unpacked), field(unpacked, MemHandle::size)), kerneltest::packed_payload());
   EXPECT_EQ(recent().size(), 3u) << "the 4-byte read is not kept";
   EXPECT_EQ(faults(), "");

@@ -26,7 +26,7 @@ using kernel::FrameRecord;
 using kernel::Scheduler;
 using kernel::SchedTask;
 namespace w = kernel::words;
-using rttest::kBufferBase;
+using tftest::GuestThreads;
 
 constexpr uint32_t kSched = Scheduler::base;
 constexpr uint32_t kSchedQueue = kSched + Scheduler::interrupt_queue;
@@ -219,7 +219,7 @@ TEST_F(SchedulerTest, GraphicsTaskStartsOnBothUnitsAndReportsAtEachCompletion) {
 
   sp_done();
   EXPECT_EQ(count(queue(kMainQueue)), 1u) << "frame_done as soon as the RSP has finished";
-  EXPECT_EQ(g.u32(kBufferBase + 0x100 * kMainQueue), frame(1) + FrameRecord::done_msg);
+  EXPECT_EQ(g.u32(GuestThreads::kBufferBase + 0x100 * kMainQueue), frame(1) + FrameRecord::done_msg);
   EXPECT_EQ(parities(), std::vector<uint32_t>{1}) << "the frame was built in the parity-1 list";
   EXPECT_EQ(sched(Scheduler::cur_rsp), 0u);
   EXPECT_EQ(sched(Scheduler::cur_rdp), frame(1));
@@ -334,7 +334,7 @@ TEST_F(SchedulerTest, AudioTaskArrivingWhileGraphicsRunsTakesTheRspAtThatComplet
 
   sp_done();  // the audio task
   EXPECT_EQ(count(queue(kAudioQueue)), 1u);
-  EXPECT_EQ(g.u32(kBufferBase + 0x100 * kAudioQueue), kAudioDoneMsg);
+  EXPECT_EQ(g.u32(GuestThreads::kBufferBase + 0x100 * kAudioQueue), kAudioDoneMsg);
   EXPECT_EQ(started_tasks().size(), 2u) << "the next frame needs the RDP too";
 
   dp_done();
@@ -414,7 +414,7 @@ TEST_F(SchedulerTest, SchedulerTakesTheRdpOrRspPartByTaskKind) {
       {"a task that may go ahead of audio", 0x33, 3, 2, true, 1, 0, 0, false},
   };
   const uint32_t task = frame(1);
-  const uint32_t out = rttest::kDataBase;
+  const uint32_t out = rttest::RuntimeTest::kDataBase;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g.write(task, SchedTask::flags, c.flags);
@@ -451,7 +451,7 @@ TEST_F(SchedulerTest, RetraceAndResetNoticesReachEveryClientAndAFullQueueOnlyMis
   // The console's reset event: the runtime never posts it, so it comes in by hand.
   inject(kernel::kSchedPreReset);
   ASSERT_EQ(count(queue(kClientQueue)), 3u);
-  EXPECT_EQ(g.u32(kBufferBase + 0x100 * kClientQueue + 8), kSched + Scheduler::reset_msg);
+  EXPECT_EQ(g.u32(GuestThreads::kBufferBase + 0x100 * kClientQueue + 8), kSched + Scheduler::reset_msg);
   EXPECT_EQ(g.read(kSched + Scheduler::reset_msg, kernel::MessageRecord::type), kernel::kMsgReset);
   EXPECT_EQ(g.read(kSched + Scheduler::retrace_msg, kernel::MessageRecord::type), kernel::kMsgRetrace);
 

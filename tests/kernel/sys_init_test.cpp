@@ -5,9 +5,9 @@
 #include "game/guest/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "game/kernel/kernel_words.h"
-#include "tests/kernel/service_fixture.h"
+#include "tests/kernel/support/service_fixture.h"
 #include "game/kernel/sys_init.h"
 #include "game/kernel/vmem.h"
 #include "game/kernel/worker.h"
@@ -34,26 +34,26 @@ class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamI
     kernel::data::os_memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
-    fake(sym::mem_set, [this](Guest& tg) { note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
-    fake(sym::res_init, [this](Guest& tg) { note("res_init " + hex(tg.a0()) + " " + hex(tg.a1())); });
+    fake(sym::mem_set, [this](Guest& tg) { hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
+    fake(sym::res_init, [this](Guest& tg) { hooks.note("res_init " + hex(tg.a0()) + " " + hex(tg.a1())); });
   }
 };
 
 TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   const Case& c = GetParam();
-  run_on_thread(1, 10, [](Guest& tg) { call_guest(tg, sym::sys_init); });
+  threads.run(1, 10, [](Guest& tg) { call_guest(tg, sym::sys_init); });
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::ram_size), c.memory_size);
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
-  EXPECT_EQ(events.back(), "res_init 0 5");
+  ASSERT_FALSE(hooks.events.lines().empty());
+  EXPECT_EQ(hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
+  EXPECT_EQ(hooks.events.lines().back(), "res_init 0 5");
   EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
   EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
   EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);
   EXPECT_EQ(g.u32(kernel::WorkerRecord::base + rt::thread_record::id), 3u);
-  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + rt::thread_record::priority), kerneltest::kWorkerPriority);
+  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + rt::thread_record::priority), kerneltest::ServiceHooks::kWorkerPriority);
   EXPECT_EQ(g.u32(kernel::DmaRecord::base + rt::thread_record::id), 4u);
-  EXPECT_EQ(g.s32(kernel::DmaRecord::base + rt::thread_record::priority), kerneltest::kDmaPriority);
+  EXPECT_EQ(g.s32(kernel::DmaRecord::base + rt::thread_record::priority), kerneltest::ServiceHooks::kDmaPriority);
   EXPECT_EQ(g.u16(kernel::vm::kFirstTlb), c.first_tlb);
   EXPECT_EQ(g.u32(kernel::vm::kPagerThread + rt::thread_record::id), 99u);
 }

@@ -4,7 +4,7 @@
 
 #include "game/guest/sym.h"
 #include "game/kernel/kernel_words.h"
-#include "tests/kernel/service_fixture.h"
+#include "tests/kernel/support/service_fixture.h"
 #include "game/kernel/worker.h"
 
 namespace {
@@ -26,7 +26,7 @@ class WorkerTest : public kerneltest::ServiceTest {
     ServiceTest::SetUp();
     kernel::words::frame_counter.set(g, 1234);
     fake(kJobFn, [this](Guest& tg) {
-      note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
+      hooks.note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
       job_priorities.push_back(worker_priority());
     });
     call_guest(g, sym::worker_start, kRec, 3);
@@ -45,7 +45,7 @@ class WorkerTest : public kerneltest::ServiceTest {
 
 TEST_F(WorkerTest, StartsTheWorkerAtItsNormalPriority) {
   EXPECT_EQ(g.u32(kRec + rt::thread_record::id), 3u);
-  EXPECT_EQ(worker_priority(), kerneltest::kWorkerPriority);
+  EXPECT_EQ(worker_priority(), kerneltest::ServiceHooks::kWorkerPriority);
   EXPECT_EQ(count(kRec + WorkerRecord::job_queue), 0u);
 }
 
@@ -53,13 +53,13 @@ TEST_F(WorkerTest, StartsTheWorkerAtItsNormalPriority) {
 TEST_F(WorkerTest, PostingToAFullQueueReturnsZeroAndTheQueuedJobsRunInOrder) {
   uint32_t replies = make_queue(0, 64);
   std::vector<int32_t> results;
-  run_on_thread(kPoster, 30, [&](Guest& tg) {
+  threads.run(kPoster, 30, [&](Guest& tg) {
     for (uint32_t i = 0; i <= 64; i++) {
       make_job(i);
       results.push_back(call_guest<int32_t>(tg, sym::worker_post, kRec, job(i), replies));
     }
-    note("posted");
-    for (uint32_t i = 0; i < 64; i++) note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
+    hooks.note("posted");
+    for (uint32_t i = 0; i < 64; i++) hooks.note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
   });
   std::vector<int32_t> expected_results(64, 1);
   expected_results.push_back(0);
@@ -70,22 +70,22 @@ TEST_F(WorkerTest, PostingToAFullQueueReturnsZeroAndTheQueuedJobsRunInOrder) {
     expected.push_back(ran(i));
     expected.push_back("back " + hex(job(i)));
   }
-  EXPECT_EQ(events, expected);
+  EXPECT_EQ(hooks.events.lines(), expected);
   EXPECT_EQ(g.u32(job(64) + WorkerJob::reply_queue.off), replies) << "the refused job keeps its reply queue";
   EXPECT_EQ(g.read(kRec, WorkerRecord::job_frame), 1234u);
 }
 
 TEST_F(WorkerTest, ASynchronousJobRunsAheadOfQueuedOnes) {
   uint32_t replies = make_queue(0, 8);
-  run_on_thread(kPoster, 30, [&](Guest& tg) {
+  threads.run(kPoster, 30, [&](Guest& tg) {
     for (uint32_t i = 0; i < 3; i++) make_job(i);
     call_guest<int32_t>(tg, sym::worker_post, kRec, job(0), replies);
     call_guest<int32_t>(tg, sym::worker_post, kRec, job(1), replies);
-    note("sync result " + hex(call_guest<uint32_t>(tg, sym::worker_run_sync, kRec, job(2))));
+    hooks.note("sync result " + hex(call_guest<uint32_t>(tg, sym::worker_run_sync, kRec, job(2))));
     rttest::receive_value(tg, replies);
     rttest::receive_value(tg, replies);
   });
-  EXPECT_EQ(events, (std::vector<std::string>{ran(2), "sync result 1", ran(0), ran(1)}));
+  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{ran(2), "sync result 1", ran(0), ran(1)}));
 }
 
 TEST_F(WorkerTest, FlushRaisesTheWorkerUntilTheQueueIsEmpty) {
@@ -96,23 +96,23 @@ TEST_F(WorkerTest, FlushRaisesTheWorkerUntilTheQueueIsEmpty) {
   const Case kCases[] = {{"three jobs waiting", 3}, {"nothing waiting", 0}};
   int id = kPoster;
   for (const Case& c : kCases) {
-    events.clear();
+    hooks.events.clear();
     job_priorities.clear();
     uint32_t replies = make_queue(id, 8);
-    run_on_thread(id++, 30, [&](Guest& tg) {
+    threads.run(id++, 30, [&](Guest& tg) {
       for (uint32_t i = 0; i < c.jobs; i++) {
         make_job(i);
         call_guest<int32_t>(tg, sym::worker_post, kRec, job(i), replies);
       }
       call_guest(tg, sym::worker_flush, kRec);
-      note("flushed");
+      hooks.note("flushed");
     });
     std::vector<std::string> expected;
     for (uint32_t i = 0; i < c.jobs; i++) expected.push_back(ran(i));
     expected.push_back("flushed");
-    EXPECT_EQ(events, expected) << c.name;
-    EXPECT_EQ(job_priorities, std::vector<int32_t>(c.jobs, kerneltest::kWorkerRaisedPriority)) << c.name;
-    EXPECT_EQ(worker_priority(), kerneltest::kWorkerPriority) << c.name << ": back to normal";
+    EXPECT_EQ(hooks.events.lines(), expected) << c.name;
+    EXPECT_EQ(job_priorities, std::vector<int32_t>(c.jobs, kerneltest::ServiceHooks::kWorkerRaisedPriority)) << c.name;
+    EXPECT_EQ(worker_priority(), kerneltest::ServiceHooks::kWorkerPriority) << c.name << ": back to normal";
     EXPECT_EQ(count(replies), c.jobs) << c.name;
   }
 }

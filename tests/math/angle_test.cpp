@@ -6,7 +6,7 @@
 #include <limits>
 #include <random>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/math/vector.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "tests/support/guest_test.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "tests/math/mtx_support.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "lib/runtime/sections.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/kernel/frame_step.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/math/random.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/math/sdk_trig.h"

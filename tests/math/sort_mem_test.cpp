@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/math/data_image.h"
+#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "tests/support/guest_test.h"

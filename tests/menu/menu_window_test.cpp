@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/renderer/png_writer.h"
-#include "tests/renderer/x_capture.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/x_capture.h"
 #include "src/devices/window.h"
 #include "tools/dlkit/dl.h"
 #include "src/menu/settings_menu.h"
@@ -99,7 +99,7 @@ class MenuWindowTest : public ::testing::Test {
     for (int i = 0; i < 300; i++) {
       present();
       SDL_Delay(10);
-      if (capture_window(tf::game_window, kW, kH, rgb) && ready()) return true;
+      if (tftest::capture_window(tf::game_window, kW, kH, rgb) && ready()) return true;
     }
     return false;
   }
@@ -132,7 +132,7 @@ TEST_F(MenuWindowTest, TheMenuOpenOverTheGamesFrame) {
     submit_frame(w);
     // Menu (400, 332) lies in the panel clear of any text: (1067, 885) in the window.
     bool seen = capture_when([&] { return is_panel(at(1067, 885)); });
-    EXPECT_TRUE(testpng::write_png(w == 640 ? "menu_open.png" : "menu_open_320.png", kW, kH, rgb));
+    EXPECT_TRUE(tftest::write_png(w == 640 ? "menu_open.png" : "menu_open_320.png", kW, kH, rgb));
     ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
     EXPECT_EQ(tf::menu_last_drawn_image(), kImage);
     EXPECT_GT(brightness(20, 20), brightness(1067, 885)) << "the game's sky beside the panel";
@@ -151,7 +151,7 @@ TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   // and panel between the keyboard tab's columns: (641, 357) in the window.
   submit_frame(640);
   bool seen = capture_when([&] { return brightness(641, 357) > 600; });
-  EXPECT_TRUE(testpng::write_png("controls_gamepad.png", kW, kH, rgb));
+  EXPECT_TRUE(tftest::write_png("controls_gamepad.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the gamepad picture never reached the window; at it " << std::hex << at(641, 357);
 
   for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuUp);  // the tab row
@@ -160,7 +160,7 @@ TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   tf::settings_menu_input(tf::kMenuDown);
   submit_frame(640);
   seen = capture_when([&] { return is_panel(at(641, 357)); });
-  EXPECT_TRUE(testpng::write_png("controls_keyboard.png", kW, kH, rgb));
+  EXPECT_TRUE(tftest::write_png("controls_keyboard.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the keyboard tab never reached the window; at (641, 357) " << std::hex << at(641, 357);
   tf::settings_menu_input(tf::kMenuOpenClose);
 }
@@ -180,7 +180,7 @@ TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
   }
   // The box (4, 3) to (126, 16) in menu units; inside it, left of its text.
   bool seen = capture_when([&] { return brightness(14, 20) < 200 && brightness(400, 20) > 300; });
-  EXPECT_TRUE(testpng::write_png("fps_counter.png", kW, kH, rgb));
+  EXPECT_TRUE(tftest::write_png("fps_counter.png", kW, kH, rgb));
   ASSERT_TRUE(seen) << std::hex << at(14, 20);
   EXPECT_GT(brightness(400, 80), 300) << "beside the box the sky shows";
   std::lock_guard<std::mutex> lock(tf::menu_mutex);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/renderer/kit_fixture.h"
-#include "tests/renderer/png_writer.h"
-#include "tests/renderer/x_capture.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/x_capture.h"
 #include "lib/renderer/port/port_changes.h"
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
@@ -59,7 +59,7 @@ struct Capture {
   }
 };
 
-bool capture(SDL_Window* window, Capture& out) { return capture_window(window, kW, kH, out.rgb); }
+bool capture(SDL_Window* window, Capture& out) { return tftest::capture_window(window, kW, kH, out.rgb); }
 
 TEST(Window, PresentsTheImageATaskDrew) {
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -97,7 +97,7 @@ TEST(Window, PresentsTheImageATaskDrew) {
     ASSERT_TRUE(seen) << "the red rectangle never reached the window";
     EXPECT_GT(RT64::presented_frame_count.load(), before);
     EXPECT_EQ(ctx.application()->presentState->swapChainHeight.load(), static_cast<uint32_t>(kH));
-    EXPECT_TRUE(testpng::write_png("window_screenshot.png", kW, kH, shot.rgb));
+    EXPECT_TRUE(tftest::write_png("window_screenshot.png", kW, kH, shot.rgb));
 
     // The 320 x 240 image doubled into the 640 x 480 window.
     EXPECT_EQ(shot.at(10, 10), 0x000042u);      // dark blue

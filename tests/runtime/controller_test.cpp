@@ -8,10 +8,10 @@ namespace {
 using rttest::receive_value;
 using rttest::RuntimeTest;
 
-constexpr uint32_t kMask = rttest::kDataBase;
-constexpr uint32_t kStatus = rttest::kDataBase + 0x10;
-constexpr uint32_t kPads = rttest::kDataBase + 0x40;
-constexpr uint32_t kMotor = rttest::kDataBase + 0x100;
+constexpr uint32_t kMask = rttest::RuntimeTest::kDataBase;
+constexpr uint32_t kStatus = rttest::RuntimeTest::kDataBase + 0x10;
+constexpr uint32_t kPads = rttest::RuntimeTest::kDataBase + 0x40;
+constexpr uint32_t kMotor = rttest::RuntimeTest::kDataBase + 0x100;
 
 // Port 0: controller with a rumble pak; 1: controller, no pak; 2: nothing;
 // 3: controller with another accessory.

@@ -2,7 +2,7 @@
 // configuration record, and a renderer whose set-up failed.
 #include <thread>
 
-#include "tests/runtime/fake_renderer.h"
+#include "tests/support/fake_renderer.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {
@@ -10,14 +10,14 @@ namespace {
 using rttest::receive_value;
 using rttest::RuntimeTest;
 
-constexpr uint32_t kTask = rttest::kDataBase;
+constexpr uint32_t kTask = rttest::RuntimeTest::kDataBase;
 
 class GfxTest : public RuntimeTest {
  protected:
   rt::RuntimeStartConfig start_config() override {
-    rttest::g_fake_renderer = &renderer;
+    tftest::g_fake_renderer = &renderer;
     rt::RuntimeStartConfig c;
-    c.renderer.create_render_context = rttest::make_fake_renderer;
+    c.renderer.create_render_context = tftest::make_fake_renderer;
     const uint8_t kFlags[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
     std::copy(std::begin(kFlags), std::end(kFlags), c.message_requeue_flags);
     return c;
@@ -27,7 +27,7 @@ class GfxTest : public RuntimeTest {
     g.write_u32(kTask + rt::ostask::type, type);
     g.write_u32(kTask + rt::ostask::data_ptr, 0x80150000);
   }
-  rttest::FakeRendererState renderer;
+  tftest::FakeRendererState renderer;
 };
 
 TEST_F(GfxTest, DoneMessagesOfAGraphicsTaskComeOnlyAfterTheListWasConsumed) {
@@ -106,7 +106,7 @@ TEST_F(GfxConfigTest, TheStartUpRecordIsCurrentForTheContextAndUpdatesNeedItsCon
 
 // --- renderer set-up failures end the start with a sentence and status 1 ---
 
-rttest::FakeRendererState g_failing;
+tftest::FakeRendererState g_failing;
 void quit_after_a_while(void*) {
   static int passes = 0;
   if (++passes > 5000) rt::quit_game();  // a renderer failure must end the program first
@@ -115,11 +115,11 @@ void quit_after_a_while(void*) {
 void run_with_failing_renderer(rt::SetupResult result) {
   g_failing.valid = false;
   g_failing.setup_result = result;
-  rttest::g_fake_renderer = &g_failing;
+  tftest::g_fake_renderer = &g_failing;
   rt::Runtime runtime;
   runtime.make_current();
   rt::RuntimeStartConfig c;
-  c.renderer.create_render_context = rttest::make_fake_renderer;
+  c.renderer.create_render_context = tftest::make_fake_renderer;
   c.gfx.update_gfx = quit_after_a_while;
   runtime.run(c);
 }

@@ -1,5 +1,5 @@
 // A fresh runtime instance per test in test mode (manual retraces, virtual
-// clock), with helpers to make guest threads and queues from the test's own
+// clock), with the guest threads and queues a test makes from its own
 // thread, the way the boot context does.
 #pragma once
 
@@ -13,17 +13,19 @@
 #include "game/guest/sym.h"
 #include "lib/runtime/instance.h"
 #include "tests/support/guest_test.h"
+#include "tests/support/guest_threads.h"
 
 namespace rttest {
 
-inline constexpr uint32_t kEntryBase = 0x00210000;     // fake thread entries: one word each
-inline constexpr uint32_t kRecordBase = 0x80200000;    // thread records, 0x230 each
-inline constexpr uint32_t kStackTopBase = 0x80300000;  // stack tops, 0x2000 apart
-inline constexpr uint32_t kQueueBase = 0x80280000;     // queue records, 0x18 each
-inline constexpr uint32_t kBufferBase = 0x80290000;    // queue buffers, 0x100 each
-inline constexpr uint32_t kDataBase = 0x802A0000;      // test data words
+using tftest::jam;
+using tftest::receive;
+using tftest::receive_value;
+using tftest::send;
 
 class RuntimeTest : public tftest::GuestTest {
+ public:
+  static constexpr uint32_t kDataBase = 0x802A0000;  // test data words
+
  protected:
   void SetUp() override {
     GuestTest::SetUp();
@@ -42,56 +44,21 @@ class RuntimeTest : public tftest::GuestTest {
   // No renderer, no microcode, no input unless a test gives them.
   virtual rt::RuntimeStartConfig start_config() { return {}; }
 
-  static uint32_t record(int id) { return kRecordBase + 0x230u * static_cast<uint32_t>(id); }
-  static uint32_t stack_top(int id) { return kStackTopBase + 0x2000u * static_cast<uint32_t>(id + 1); }
-  static uint32_t queue(int k) { return kQueueBase + 0x18u * static_cast<uint32_t>(k); }
-
-  // Creates guest thread id running body at the given priority; starts it
-  // unless told not to.
-  void spawn(int id, int32_t priority, std::function<void(guest::Guest&)> body, bool start = true) {
-    uint32_t entry = kEntryBase + 4u * static_cast<uint32_t>(id);
-    fake(entry, std::move(body));
-    guest::call_guest(g, sym::create_thread_recomp, record(id), id, entry, 0u, stack_top(id), priority);
-    if (start) start_thread(id);
+  // The names of the threads part, as the tests use them.
+  static uint32_t record(int id) { return tftest::GuestThreads::record(id); }
+  static uint32_t stack_top(int id) { return tftest::GuestThreads::stack_top(id); }
+  static uint32_t queue(int k) { return tftest::GuestThreads::queue(k); }
+  void spawn(int id, int32_t priority, tftest::GuestBody body, bool start = true) {
+    threads.spawn(id, priority, std::move(body), start);
   }
-  void start_thread(int id) { guest::call_guest(g, sym::start_thread_recomp, record(id)); }
-  // Starts the threads in order from a guest thread of the given priority,
-  // so that none runs before the starter gives way (a high starter) or each
-  // runs as soon as it is started (a low one).
-  static constexpr int kStarterId = 15;
-  void start_all(std::vector<int> ids, int32_t priority = 255) {
-    spawn(kStarterId, priority, [this, ids](guest::Guest& tg) {
-      for (int id : ids) guest::call_guest(tg, sym::start_thread_recomp, record(id));
-    });
-  }
-
-  uint32_t make_queue(int k, uint32_t capacity) {
-    guest::call_guest(g, sym::create_message_queue_recomp, queue(k), kBufferBase + 0x100u * static_cast<uint32_t>(k),
-                      capacity);
-    return queue(k);
-  }
-  uint32_t count(uint32_t q) { return g.u32(q + rt::mq::count); }
-
-  void settle() { ASSERT_TRUE(runtime->wait_until_quiet()); }
+  void start_thread(int id) { threads.start(id); }
+  void start_all(std::vector<int> ids, int32_t priority = 255) { threads.start_all(std::move(ids), priority); }
+  uint32_t make_queue(int k, uint32_t capacity) { return threads.make_queue(k, capacity); }
+  uint32_t count(uint32_t q) { return threads.count(q); }
+  void settle() { threads.settle(); }
 
   std::unique_ptr<rt::Runtime> runtime;
+  tftest::GuestThreads threads{fakes, g, runtime};
 };
-
-// Calls of the console-OS wrappers from guest code.
-inline int32_t send(guest::Guest& g, uint32_t q, uint32_t msg, bool block = true) {
-  return guest::call_guest<int32_t>(g, sym::send_message_recomp, q, msg, block ? 1u : 0u);
-}
-inline int32_t jam(guest::Guest& g, uint32_t q, uint32_t msg, bool block = true) {
-  return guest::call_guest<int32_t>(g, sym::jam_message_recomp, q, msg, block ? 1u : 0u);
-}
-inline int32_t receive(guest::Guest& g, uint32_t q, uint32_t out, bool block = true) {
-  return guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, out, block ? 1u : 0u);
-}
-// The message received, or -1 when none (non-blocking).
-inline int64_t receive_value(guest::Guest& g, uint32_t q, bool block = true) {
-  guest::GuestFrame frame(g, 8);
-  if (receive(g, q, frame.addr(), block) != 0) return -1;
-  return g.u32(frame.addr());
-}
 
 }  // namespace rttest

@@ -16,7 +16,7 @@ using rttest::send;
 
 using SchedulerTest = RuntimeTest;
 
-constexpr uint32_t kPriorityWords = rttest::kDataBase;  // one priority word per thread
+constexpr uint32_t kPriorityWords = rttest::RuntimeTest::kDataBase;  // one priority word per thread
 
 TEST_F(SchedulerTest, SendSwitchesToAHigherWaitingReceiverAtOnce) {
   struct Case {
@@ -156,7 +156,7 @@ TEST_F(SchedulerTest, NewThreadsGetTheArgumentTheStackBelowTheHomeAreaAndTheCont
   runtime->scheduler().set_thread_context_callback(record_context_callback);
   uint32_t a0 = 0, sp = 0;
   uint64_t marker = 0;
-  uint32_t entry = rttest::kEntryBase;
+  uint32_t entry = tftest::GuestThreads::kEntryBase;
   fake(entry, [&](Guest& tg) {
     a0 = tg.a0();
     sp = tg.sp();

@@ -10,7 +10,7 @@ namespace {
 using rttest::receive_value;
 using rttest::RuntimeTest;
 
-constexpr uint32_t kTask = rttest::kDataBase;
+constexpr uint32_t kTask = rttest::RuntimeTest::kDataBase;
 constexpr uint32_t kUcode = 0x80123000;
 constexpr uint32_t kUcodeData = 0x80140007;  // the low three bits are not used
 constexpr uint32_t kUcodeDataUsed = 0x80140000;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "lib/guest/guest.h"
 #include "tools/rommaker/rom.h"
 #include "lib/runtime/instance.h"
+#include "tests/support/call_log.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -22,12 +22,8 @@ using rttest::kGameId;
 constexpr uint32_t kMarkerGuest = 0x80000400;  // first word of the boot copy
 constexpr uint32_t kMarker = 0xB007C0DE;
 
-std::mutex g_log_mutex;
-std::vector<std::string> g_log;
-void note(const std::string& s) {
-  std::lock_guard lk(g_log_mutex);
-  g_log.push_back(s);
-}
+tftest::CallLog g_log;  // the callbacks run on the runtime's threads
+void note(std::string s) { g_log.note(std::move(s)); }
 
 struct EntrySaw {
   uint32_t marker = 0, memory_size = 0, tv_type = 0;
@@ -101,7 +97,7 @@ TEST(StartTest, StartRuntimeRunsTheEntryAfterTheBootCopyAndReturnsAfterQuit) {
   ASSERT_TRUE(runtime.register_game(e));
   ASSERT_EQ(runtime.select_rom(folder / "rom.z64", kGameId), 0);
   runtime.run(start_config());
-  EXPECT_EQ(g_log, (std::vector<std::string>{"create_gfx", "create_window with the gfx data", "set_frequency 48000",
+  EXPECT_EQ(g_log.lines(), (std::vector<std::string>{"create_gfx", "create_window with the gfx data", "set_frequency 48000",
                                             "first update_gfx", "init", "entry"}));
   EXPECT_EQ(g_saw.marker, kMarker);
   EXPECT_EQ(g_saw.memory_size, 0x800000u);

@@ -117,18 +117,18 @@ TEST(RuntimeLifetimeTest, InstancesStartAndEndInsideOneProcess) {
   guest::Guest g(rdram, &ctx);
   tftest::Fakes fakes;
   std::atomic<int> runs{0};
-  fakes.fake(rttest::kEntryBase, [&](guest::Guest& tg) {
+  fakes.fake(tftest::GuestThreads::kEntryBase, [&](guest::Guest& tg) {
     runs.fetch_add(1);
-    rttest::receive(tg, rttest::kQueueBase, 0);  // never answered
+    rttest::receive(tg, tftest::GuestThreads::kQueueBase, 0);  // never answered
   });
   for (int round = 0; round < 2; round++) {
     rt::Runtime runtime(rt::RuntimeOptions{true, true});
     runtime.set_rdram(rdram);
     runtime.make_current();
     runtime.start_service_threads(rdram, rt::WindowHandle{});
-    guest::call_guest(g, sym::create_message_queue_recomp, rttest::kQueueBase, rttest::kBufferBase, 1u);
-    guest::call_guest(g, sym::create_thread_recomp, rttest::kRecordBase, 1, rttest::kEntryBase, 0u, 0x80310000u, 10);
-    guest::call_guest(g, sym::start_thread_recomp, rttest::kRecordBase);
+    guest::call_guest(g, sym::create_message_queue_recomp, tftest::GuestThreads::kQueueBase, tftest::GuestThreads::kBufferBase, 1u);
+    guest::call_guest(g, sym::create_thread_recomp, tftest::GuestThreads::kRecordBase, 1, tftest::GuestThreads::kEntryBase, 0u, 0x80310000u, 10);
+    guest::call_guest(g, sym::start_thread_recomp, tftest::GuestThreads::kRecordBase);
     EXPECT_TRUE(runtime.wait_until_quiet());
     EXPECT_EQ(runs.load(), round + 1);
     EXPECT_EQ(runtime.scheduler().live_threads(), 1);

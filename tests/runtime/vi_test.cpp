@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/runtime/fake_renderer.h"
+#include "tests/support/fake_renderer.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/support/ring_events.h"
 
 namespace {
 
@@ -16,20 +17,13 @@ using rttest::RuntimeTest;
 std::atomic<int> g_vi_callbacks{0};
 void count_vi_callback() { g_vi_callbacks.fetch_add(1); }
 
-std::mutex g_ring_mutex;
-std::vector<std::pair<std::string, uint32_t>> g_ring;
-void record_ring(const char* name, uint32_t a, uint32_t, uint32_t) {
-  std::lock_guard lk(g_ring_mutex);
-  g_ring.emplace_back(name, a);
-}
-
 class ViTest : public RuntimeTest {
  protected:
   rt::RuntimeStartConfig start_config() override {
-    rttest::g_fake_renderer = &renderer;
+    tftest::g_fake_renderer = &renderer;
     g_vi_callbacks.store(0);
     rt::RuntimeStartConfig c;
-    c.renderer.create_render_context = rttest::make_fake_renderer;
+    c.renderer.create_render_context = tftest::make_fake_renderer;
     c.events.vi_callback = count_vi_callback;
     return c;
   }
@@ -43,7 +37,7 @@ class ViTest : public RuntimeTest {
   }
   uint32_t vi(int reg) { return rt::get_vi_registers()[reg]; }
 
-  rttest::FakeRendererState renderer;
+  tftest::FakeRendererState renderer;
 };
 
 TEST_F(ViTest, WhileHeldNoRetraceMessageArrivesYetScreenUpdatesAndTheCallbackGoOn) {
@@ -83,7 +77,7 @@ TEST_F(ViTest, RetraceMessagesComeEveryNthRetraceOnceTheGameHasStarted) {
   EXPECT_EQ(receive_value(g, q, false), 666);
 }
 
-constexpr uint32_t kMode = rttest::kDataBase;
+constexpr uint32_t kMode = rttest::RuntimeTest::kDataBase;
 constexpr uint32_t kFrameBuffer = 0x80380000;
 
 void write_mode(Guest& g) {
@@ -131,19 +125,14 @@ TEST_F(ViTest, BlackYScaleAndSpecialFeaturesChangeTheirRegisters) {
 }
 
 TEST_F(ViTest, TheRingLogGetsTheSwapAndTheScreenUpdateOrigin) {
-  {
-    std::lock_guard lk(g_ring_mutex);
-    g_ring.clear();
-  }
-  rt::set_ring_log_hook(record_ring);
+  tftest::capture_ring_events();
   write_mode(g);
   guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
   guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
   retraces(1);
   rt::set_ring_log_hook(nullptr);
-  std::lock_guard lk(g_ring_mutex);
-  EXPECT_EQ(g_ring, (std::vector<std::pair<std::string, uint32_t>>{{"vi swap buffer", kFrameBuffer},
-                                                                  {"screen update origin", 0x00380280u}}));
+  EXPECT_EQ(tftest::ring_events(), (std::vector<tftest::RingEvent>{{"vi swap buffer", kFrameBuffer},
+                                                                   {"screen update origin", 0x00380280u}}));
 }
 
 // --- the receive hook ---

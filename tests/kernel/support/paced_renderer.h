@@ -1,6 +1,8 @@
-// A renderer context for the end-to-end tests: it holds every display list
-// for a set number of retraces (counted by the test) before the graphics
-// thread reports the task done, and records what it was given.
+// Offers: a renderer context that paces frames for tests from the runtime's start to frames.
+//
+// It holds every display list for a set number of retraces (counted by the
+// test) before the graphics thread reports the task done, and records what
+// it was given.
 #pragma once
 
 #include <condition_variable>

@@ -1,5 +1,4 @@
-// Invariant walkers for the kernel's lists and heap, for any test that keeps
-// records on a ListHeader or blocks on a Heap.
+// Offers: invariant walkers for the kernel's ListHeaders and Heaps.
 #pragma once
 
 #include <cstdint>

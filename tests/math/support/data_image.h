@@ -1,23 +1,24 @@
-// The few values of the game's data image that the math routines read,
-// written into a test's guest memory. The trigonometry coefficients are our
-// own fit of sin(r) / r on [0, pi/2], not the game's.
+// Offers: the few values of the game's data image that the math routines read.
+//
+// For tests of the math and of the code that calls it. The trigonometry
+// coefficients are our own fit of sin(r) / r on [0, pi/2], not the game's.
 #pragma once
 
-#include "lib/guest/guest.h"
+#include "tests/support/data_image.h"
 
 namespace mathtest {
 
 // sinf and cosf: coefficients, reduction constants, out-of-range results
 // (given here; 0 by default).
-void write_trig_data(guest::Guest& g, float sin_out_of_range = 0.0f, float cos_out_of_range = 0.0f);
+void write_trig_data(tftest::DataImageWriter d, float sin_out_of_range = 0.0f, float cos_out_of_range = 0.0f);
 // The print engine's flag, qualifier, pad and digit tables.
-void write_print_tables(guest::Guest& g);
+void write_print_tables(tftest::DataImageWriter d);
 // s64_to_float's unsigned corrections and scale.
-void write_int64_data(guest::Guest& g);
+void write_int64_data(tftest::DataImageWriter d);
 
 // The arc-cosine table, entry i = acos(i / 1023) rounded to float, with the
 // scales +-1023 and pi for the reflections of negative inputs.
-void write_acos_data(guest::Guest& g);
+void write_acos_data(tftest::DataImageWriter d);
 
 // Guest addresses of sinf's reduction factor R' (for tests that change it).
 inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;

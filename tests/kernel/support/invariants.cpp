@@ -1,4 +1,4 @@
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 
 #include <set>
 #include <sstream>

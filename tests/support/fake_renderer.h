@@ -9,7 +9,7 @@
 
 #include "lib/runtime/renderer_context.h"
 
-namespace rttest {
+namespace tftest {
 
 struct FakeRendererState {
   // Set before the context is made.
@@ -43,4 +43,4 @@ extern FakeRendererState* g_fake_renderer;
 
 rt::RendererContext* make_fake_renderer(uint8_t* rdram, rt::WindowHandle window, bool developer_mode);
 
-}  // namespace rttest
+}  // namespace tftest

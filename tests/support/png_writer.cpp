@@ -1,8 +1,8 @@
-#include "tests/renderer/png_writer.h"
+#include "tests/support/png_writer.h"
 
 #include <cstdio>
 
-namespace testpng {
+namespace tftest {
 
 namespace {
 
@@ -67,4 +67,4 @@ bool write_png(const std::string& path, uint32_t width, uint32_t height, const s
   return fclose(f) == 0 && ok;
 }
 
-}  // namespace testpng
+}  // namespace tftest

@@ -1,15 +1,17 @@
-#include "tests/kernel/kernel_services.h"
-
-#include <cstring>
+#include "tests/kernel/support/kernel_services.h"
 
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
+#include "game/kernel/controllers.h"
 #include "game/kernel/frame_record.h"
+#include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/main_queue.h"
 #include "game/kernel/scheduler.h"
+#include "game/kernel/thread_priorities.h"
 #include "lib/runtime/instance.h"
+#include "tests/math/support/data_image.h"
 
 namespace kerneltest {
 
@@ -19,102 +21,68 @@ using guest::call_guest;
 using guest::Guest;
 using kernel::GameState;
 
-struct GuestSink {
-  Guest& g;
-  void u8(uint32_t a, uint8_t v) { g.write_u8(a, v); }
-  void u32(uint32_t a, uint32_t v) { g.write_u32(a, v); }
-  void f32(uint32_t a, float v) { g.write_f32(a, v); }
-  void f64(uint32_t a, double v) { g.write_f64(a, v); }
-  void text(uint32_t a, const char* s) {
-    for (size_t i = 0, n = std::strlen(s); i <= n; i++) g.write_u8(a + static_cast<uint32_t>(i), static_cast<uint8_t>(s[i]));
-  }
-};
-struct ImageSink {
-  rommaker::DataImage& d;
-  void u8(uint32_t a, uint8_t v) { d.put_u8(a, v); }
-  void u32(uint32_t a, uint32_t v) { d.put_u32(a, v); }
-  void f32(uint32_t a, float v) { d.put_f32(a, v); }
-  void f64(uint32_t a, double v) { d.put_f64(a, v); }
-  void text(uint32_t a, const char* s) { d.put_text(a, s); }
-};
-
-template <class Sink>
-void fixture_data(Sink& s) {
-  struct Word {
-    uint32_t addr;
-    int32_t value;
-  };
-  const Word priorities[] = {{0x800B22B0, kIdleLowPriority}, {0x800B22B4, kIdlePriority}, {0x800B22BC, 30},
-                             {0x800B22C4, kMainPriority},    {0x800B22C8, 31},            {0x800B22CC, 32},
-                             {0x800B22D0, 33},               {0x800B22D4, 34},            {0x800B22D8, kSchedPriority}};
-  for (const Word& p : priorities) s.u32(p.addr, static_cast<uint32_t>(p.value));
-  struct Float {
-    uint32_t addr;
-    float value;
-  };
-  const Float floats[] = {
-      {0x800A763C, kFrameRateTv0}, {0x800A7640, kFrameRate}, {0x800A7618, kScissor},
-      {0x800A7644, kStep1},        {0x800A7648, kStep2},
+void fixture_data(tftest::DataImageWriter& d) {
+  namespace prio = kernel::thread_priorities;
+  namespace data = kernel::data;
+  namespace ext = kernel::ext;
+  const std::pair<guest::Global<int32_t>, int32_t> priorities[] = {
+      {prio::idle_after_start, kIdleLowPriority}, {prio::idle, kIdlePriority}, {prio::worker, 30},
+      {prio::main, kMainPriority},                {prio::worker_raised, 31},   {prio::resource_loader, 32},
+      {prio::sound, 33},                          {prio::cart_dma, 34},        {prio::scheduler, kSchedPriority}};
+  for (const auto& [word, value] : priorities) d.put(word, value);
+  const std::pair<guest::Global<float>, float> floats[] = {
+      {data::frame_rate_base_tv0, kFrameRateTv0}, {data::frame_rate_base_other, kFrameRate},
+      {data::scissor, kScissor}, {data::step1, kStep1}, {data::step2, kStep2},
       // The fade of frame_render.
-      {0x800A764C, kFadeFull}, {0x800A7650, kFadeAlpha}, {0x800A7658, kFadeRate}, {0x800A765C, kFadeDark},
-      {0x800A7660, kFadeSwitch}, {0x800A7664, kFadeMinStep}, {0x800A7668, kFadeFixed}, {0x800A766C, kFadeTop},
+      {data::kFrameFadeDraw.full, kFadeFull}, {data::kFrameFadeDraw.alpha, kFadeAlpha},
+      {data::kFrameFadeStep.rate, kFadeRate}, {data::kFrameFadeStep.dark, kFadeDark},
+      {data::kFrameFadeStep.switch_level, kFadeSwitch}, {data::kFrameFadeStep.min_step, kFadeMinStep},
+      {data::kFrameFadeStep.fixed, kFadeFixed}, {data::kFrameFadeStep.top, kFadeTop},
       // The stand-alone fade steps have constants of their own: twice as fast here.
-      {0x800A7708, 2 * kFadeRate}, {0x800A770C, 2 * kFadeDark}, {0x800A7710, kFadeSwitch},
-      {0x800A7714, kFadeMinStep}, {0x800A7718, 2 * kFadeFixed}, {0x800A771C, kFadeTop},
-      {0x800A7720, kFadeFull}, {0x800A7724, kFadeAlpha}};
-  for (const Float& f : floats) s.f32(f.addr, f.value);
-  s.text(0x800A761C, kBootFormat);
-  s.text(0x800A7624, kBootArg1);
-  s.text(0x800A7630, kBootArg2);
-  s.u32(0x800C1A10, kernel::kFrameRecordCount);
+      {data::kStandaloneFadeStep.rate, 2 * kFadeRate}, {data::kStandaloneFadeStep.dark, 2 * kFadeDark},
+      {data::kStandaloneFadeStep.switch_level, kFadeSwitch}, {data::kStandaloneFadeStep.min_step, kFadeMinStep},
+      {data::kStandaloneFadeStep.fixed, 2 * kFadeFixed}, {data::kStandaloneFadeStep.top, kFadeTop},
+      {data::kStandaloneFadeDraw.full, kFadeFull}, {data::kStandaloneFadeDraw.alpha, kFadeAlpha}};
+  for (const auto& [word, value] : floats) d.put(word, value);
+  d.put_text(data::kBootTextFormat, kBootFormat);
+  d.put_text(data::kBootTextArg1, kBootArg1);
+  d.put_text(data::kBootTextArg2, kBootArg2);
+  d.put(data::frame_record_count, kernel::kFrameRecordCount);
   // The frame words of the data image start at 0 in the game's ROM.
-  for (uint32_t a = 0x800AB6A0; a <= 0x800AB6B8; a += 4) s.u32(a, 0);
-  for (uint32_t a = 0x800AB6F0; a < 0x800AB7D4; a += 4) s.u32(a, 0);
+  for (uint32_t a = 0x800AB6A0; a <= 0x800AB6B8; a += 4) d.put_u32(a, 0);
+  for (uint32_t a = kernel::GameModeTable::base; a < kernel::GameModeTable::end; a += 4) d.put_u32(a, 0);
   for (uint32_t m = 0; m < 2; m++) {
-    s.u32(0x800AB6F0 + 12 * m + 4, kModeUpdate[m]);
-    s.u32(0x800AB6F0 + 12 * m + 8, kModeDraw[m]);
+    d.put_u32(kernel::GameModeTable::row(m) + kernel::GameModeRow::update.off, kModeUpdate[m]);
+    d.put_u32(kernel::GameModeTable::row(m) + kernel::GameModeRow::draw.off, kModeDraw[m]);
   }
-  s.u32(0x800AB6F0 + 12 * kernel::kModeSwitching + 4, kSwitchUpdate);
-  s.u32(0x800BD998, kScreenW);
-  s.u32(0x800BD99C, kScreenH);
-  s.u32(0x800BD9A0, 0);
-  s.u32(0x800BD9A8, 0);
-  s.u32(0x800ADA70, 0);  // the controller service's bytes: one controller present
-  s.u8(0x800ADA72, 1);
-  // The 64-bit conversion's constants (game base library).
-  s.f64(0x800AB538, 4294967296.0);
-  s.f64(0x800AB540, 65536.0);
-  s.f64(0x800AB548, 4294967296.0);
-}
-
-std::mutex g_ring_mutex;
-std::vector<RingEvent> g_ring;
-void ring_hook(const char* name, uint32_t a, uint32_t, uint32_t) {
-  std::lock_guard lk(g_ring_mutex);
-  g_ring.push_back(RingEvent{name, a});
+  d.put_u32(kernel::GameModeTable::row(kernel::kModeSwitching) + kernel::GameModeRow::update.off, kSwitchUpdate);
+  d.put(ext::screen_width, kScreenW);
+  d.put(ext::screen_height, kScreenH);
+  d.put(ext::high_resolution, 0);
+  d.put(ext::screen_clear_count, 0);
+  // The controller service's bytes: one controller present.
+  d.put(kernel::input::service_ready, 0);
+  d.put(kernel::input::present_mask, 0);
+  d.put(kernel::input::present_count, 1);
+  d.put(kernel::input::pak_screen, 0);
+  // The game base library's 64-bit conversion reads its constants.
+  mathtest::write_int64_data(d);
 }
 
 constexpr uint32_t kSched = kernel::Scheduler::base;
 
 }  // namespace
 
-void write_fixture_data(Guest& g) {
-  GuestSink s{g};
-  fixture_data(s);
-}
-
-void put_fixture_data(rommaker::DataImage& image) {
-  ImageSink s{image};
-  fixture_data(s);
-}
+void write_fixture_data(tftest::DataImageWriter data) { fixture_data(data); }
 
 void place_buffers(Guest& g) {
-  g.write_u32(0x80106464, kRdpOutputSize);
-  g.write_u32(0x80106468, kRdpOutput);
-  for (uint32_t i = 0; i < 3; i++) g.write_u32(0x8010646C + 4 * i, kFrameBuffers[i]);
-  g.write_u32(0x80106490, kDepthBuffer);
-  g.write_u32(0x80106498, kListBuffers[0]);
-  g.write_u32(0x8010649C, kListBuffers[1]);
+  namespace ext = kernel::ext;
+  ext::rdp_output_size.set(g, kRdpOutputSize);
+  ext::rdp_output.set(g, kRdpOutput);
+  for (uint32_t i = 0; i < 3; i++) ext::frame_buffers[i].set(g, kFrameBuffers[i]);
+  ext::depth_buffer.set(g, kDepthBuffer);
+  ext::display_list_buffers[0].set(g, kListBuffers[0]);
+  ext::display_list_buffers[1].set(g, kListBuffers[1]);
 }
 
 std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {
@@ -123,24 +91,6 @@ std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {
           {0xD9FFFFFF, 0x00800000},  {0xDE000000, 0x800B1050},
           {0xFE000000, kDepthBuffer}, {0xDC080008, 0x800CFC08 + 16 * parity},
           {0xED000000, sx << 12 | sy}};
-}
-
-void capture_ring_events() {
-  {
-    std::lock_guard lk(g_ring_mutex);
-    g_ring.clear();
-  }
-  rt::Runtime::current().set_ring_log_hook(ring_hook);
-}
-
-std::vector<RingEvent> ring_events() {
-  std::lock_guard lk(g_ring_mutex);
-  return g_ring;
-}
-
-void KernelServices::note(const std::string& name) {
-  std::lock_guard lk(m_mutex);
-  m_calls.push_back(name);
 }
 
 void KernelServices::service(uint32_t addr, const char* name) {
@@ -263,27 +213,10 @@ void KernelServices::on_submit(Guest& g, uint32_t record) {
   t.record = record;
   for (uint32_t i = 0; i < 16; i++) t.task[i] = g.u32(record + kernel::FrameRecord::task_list + 4 * i);
   t.list = dlkit::read(g.rdram(), t.task[rt::ostask::data_ptr / 4], 0, 4096);
+  calls.note("sched_submit_task");
   std::lock_guard lk(m_mutex);
-  m_calls.push_back("sched_submit_task");
   m_tasks.push_back(std::move(t));
   m_unanswered.push_back(record);
-}
-
-std::vector<std::string> KernelServices::calls() const {
-  std::lock_guard lk(m_mutex);
-  return m_calls;
-}
-
-int KernelServices::count(const std::string& name) const {
-  std::lock_guard lk(m_mutex);
-  int n = 0;
-  for (const std::string& c : m_calls) n += c == name;
-  return n;
-}
-
-void KernelServices::clear_calls() {
-  std::lock_guard lk(m_mutex);
-  m_calls.clear();
 }
 
 std::vector<SubmittedTask> KernelServices::tasks() const {

@@ -1,7 +1,8 @@
-// The resource manager on the runtime stand-in: the real heap, worker, DMA
-// thread and loader thread over a ROM image holding packed and plain test
-// resources, a long-lived "main" guest thread that runs test steps, and
-// invariant checks of the manager's lists, counts and flags.
+// Offers: the fixture of the real resource manager on the runtime stand-in, with test resources in its ROM.
+//
+// The real heap, worker, DMA thread and loader thread run over a ROM image
+// holding packed and plain test resources; a long-lived "main" guest thread
+// runs test steps; the manager's lists, counts and flags are checked.
 #pragma once
 
 #include <cstdint>
@@ -12,43 +13,43 @@
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/kernel/resource.h"
-#include "tests/kernel/service_fixture.h"
+#include "tests/kernel/support/service_hooks.h"
+#include "tests/runtime/runtime_fixture.h"
+#include "tests/support/guest_threads.h"
 
 namespace kerneltest {
 
-inline constexpr uint32_t kResHeapStart = 0x80400000;  // above the test threads' records and stacks
-inline constexpr uint32_t kResHeapEnd = 0x80780000;
-inline constexpr int32_t kLoaderPriority = 25;
-inline constexpr int32_t kMainPriority = 10;
-inline constexpr int32_t kSchedulerPriority = 40;
-
-// ROM places of the test resources.
-inline constexpr uint32_t kPlainRom = 0x00200000;   // the image's own seeded bytes
-inline constexpr uint32_t kPackedM1Rom = 0x00400000;
-inline constexpr uint32_t kPackedM2Rom = 0x00410000;
-inline constexpr uint32_t kPackedOddRom = 0x00420000;  // method byte 3
-inline constexpr uint32_t kContainerRom = 0x00430000;  // OffsetBlock of 3 entries, entries after it
-
-// The payload packed at kPackedM1Rom and kPackedM2Rom (and kPackedOddRom's size).
+// The payload packed at ResourceTest::kPackedM1Rom and kPackedM2Rom (and kPackedOddRom's size).
 const std::vector<uint8_t>& packed_payload();
 uint32_t packed_file_size(uint32_t rom);
 // The container's entries, in order.
 const std::vector<std::vector<uint8_t>>& container_entries();
-inline constexpr uint32_t kContainerEntriesBase = kContainerRom + 0x40;
 
-class ResourceTest : public ServiceTest {
+class ResourceTest : public rttest::RuntimeTest {
+ public:
+  static constexpr uint32_t kResHeapStart = 0x80400000;  // above the test threads' records and stacks
+  static constexpr uint32_t kResHeapEnd = 0x80780000;
+  static constexpr int32_t kLoaderPriority = 25;
+  static constexpr int32_t kMainPriority = 10;
+  static constexpr int32_t kSchedulerPriority = 40;
+
+  // ROM places of the test resources.
+  static constexpr uint32_t kPlainRom = 0x00200000;   // the image's own seeded bytes
+  static constexpr uint32_t kPackedM1Rom = 0x00400000;
+  static constexpr uint32_t kPackedM2Rom = 0x00410000;
+  static constexpr uint32_t kPackedOddRom = 0x00420000;  // method byte 3
+  static constexpr uint32_t kContainerRom = 0x00430000;  // OffsetBlock of 3 entries, entries after it
+  static constexpr uint32_t kContainerEntriesBase = kContainerRom + 0x40;
+
  protected:
   void SetUp() override;
-  bool fakes_allocator() const override { return false; }
   virtual uint32_t memory_size() const { return 0x800000; }
 
   // Runs step on the main guest thread (priority kMainPriority) and waits
   // until every thread is blocked.
-  void on_main(std::function<void(guest::Guest&)> step);
-  // Runs step on a new guest thread and waits until every thread is blocked.
-  void on_thread(int32_t priority, std::function<void(guest::Guest&)> step);
+  void on_main(tftest::GuestBody step) { main_thread.run(std::move(step)); }
   // As on_main, without waiting: for steps that block on purpose.
-  void post_to_main(std::function<void(guest::Guest&)> step);
+  void post_to_main(tftest::GuestBody step) { main_thread.post(std::move(step)); }
   // The scheduler's notice that the frame of this parity is done.
   void frame_done(uint32_t parity);
 
@@ -88,10 +89,8 @@ class ResourceTest : public ServiceTest {
   // `leave` bytes stay free; returns its handle.
   uint32_t fill_heap(guest::Guest& tg, uint32_t leave);
 
- private:
-  uint32_t m_main_queue = 0;
-  std::vector<std::function<void(guest::Guest&)>> m_steps;
-  int m_next_thread = 20;
+  ServiceHooks hooks{fakes};  // with the real mem_alloc and mem_free
+  tftest::StepThread main_thread{threads};
 };
 
 }  // namespace kerneltest

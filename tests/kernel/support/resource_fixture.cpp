@@ -1,11 +1,11 @@
-#include "tests/kernel/resource_fixture.h"
+#include "tests/kernel/support/resource_fixture.h"
 
 #include <set>
 
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
-#include "tests/kernel/invariants.h"
+#include "tests/kernel/support/invariants.h"
 #include "game/kernel/key_index.h"
 #include "game/kernel/thread_priorities.h"
 #include "game/kernel/worker.h"
@@ -23,6 +23,7 @@ using kernel::ResState;
 namespace res = kernel::res;
 
 constexpr int kMainId = 1;
+constexpr int kMainQueue = 0;
 
 void put_be32(std::vector<uint8_t>& v, uint32_t w) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(w >> s));
@@ -41,9 +42,9 @@ const Image& image() {
     std::vector<uint8_t> m2 = rnckit::pack_m2(packed_payload());
     std::vector<uint8_t> odd = m1;
     odd[3] = 3;
-    data.put_rom_bytes(kPackedM1Rom, m1.data(), m1.size());
-    data.put_rom_bytes(kPackedM2Rom, m2.data(), m2.size());
-    data.put_rom_bytes(kPackedOddRom, odd.data(), odd.size());
+    data.put_rom_bytes(ResourceTest::kPackedM1Rom, m1.data(), m1.size());
+    data.put_rom_bytes(ResourceTest::kPackedM2Rom, m2.data(), m2.size());
+    data.put_rom_bytes(ResourceTest::kPackedOddRom, odd.data(), odd.size());
     std::vector<uint8_t> plain0(37), plain2(64);
     for (size_t i = 0; i < plain0.size(); i++) plain0[i] = static_cast<uint8_t>(0x40 + i);
     for (size_t i = 0; i < plain2.size(); i++) plain2[i] = static_cast<uint8_t>(0x90 + i);
@@ -53,8 +54,8 @@ const Image& image() {
     uint32_t at = 0;
     put_be32(table, 0);
     for (const std::vector<uint8_t>& e : im.entries) put_be32(table, at += static_cast<uint32_t>(e.size()));
-    data.put_rom_bytes(kContainerRom, table.data(), table.size());
-    at = kContainerEntriesBase;
+    data.put_rom_bytes(ResourceTest::kContainerRom, table.data(), table.size());
+    at = ResourceTest::kContainerEntriesBase;
     for (const std::vector<uint8_t>& e : im.entries) {
       data.put_rom_bytes(at, e.data(), e.size());
       at += static_cast<uint32_t>(e.size());
@@ -83,18 +84,12 @@ uint32_t packed_file_size(uint32_t rom) {
 const std::vector<std::vector<uint8_t>>& container_entries() { return image().entries; }
 
 void ResourceTest::SetUp() {
-  ServiceTest::SetUp();
+  RuntimeTest::SetUp();
   runtime->set_rom_for_tests(image().rom);
+  hooks.install(g, ServiceHooks::Allocator::real);
   kernel::data::os_memory_size.set(g, memory_size());
   kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
-  m_main_queue = make_queue(0, 8);
-  spawn(kMainId, kMainPriority, [this](Guest& tg) {
-    for (;;) {
-      size_t i = static_cast<size_t>(rttest::receive_value(tg, m_main_queue));
-      m_steps[i](tg);
-    }
-  });
-  settle();
+  main_thread.start(kMainId, kMainPriority, kMainQueue);
   on_main([](Guest& tg) {
     kernel::heap_init(tg, kernel::kGameHeap, kResHeapStart, kResHeapEnd - kResHeapStart);
     kernel::worker_start(tg, kernel::WorkerRecord::base, 3);
@@ -103,22 +98,8 @@ void ResourceTest::SetUp() {
   });
 }
 
-void ResourceTest::post_to_main(std::function<void(Guest&)> step) {
-  m_steps.push_back(std::move(step));
-  runtime->post(m_main_queue, static_cast<uint32_t>(m_steps.size() - 1), false, rt::MessageKind::si);
-}
-
-void ResourceTest::on_main(std::function<void(Guest&)> step) {
-  post_to_main(std::move(step));
-  settle();
-}
-
-void ResourceTest::on_thread(int32_t priority, std::function<void(Guest&)> step) {
-  run_on_thread(m_next_thread++, priority, std::move(step));
-}
-
 void ResourceTest::frame_done(uint32_t parity) {
-  on_thread(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, 0u, parity); });
+  threads.run(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, 0u, parity); });
 }
 
 uint32_t ResourceTest::handle(uint32_t i) const {

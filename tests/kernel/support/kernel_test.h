@@ -1,18 +1,20 @@
-// The fixture of the kernel's boot, main-thread and frame tests: a fresh
-// runtime in test mode with the fixture data, every neighbouring service
-// faked, and helpers to run the main thread and talk to its queue.
+// Offers: the fixture that starts the game's main thread on a fresh runtime, its neighbours faked.
+//
+// The runtime is in test mode with the kernel's fixture data; helpers start
+// the main thread and talk to its queue.
 #pragma once
 
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_state.h"
-#include "tests/kernel/kernel_services.h"
+#include "tests/kernel/support/kernel_services.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/main_queue.h"
 #include "game/kernel/scheduler.h"
 #include "game/kernel/thread_priorities.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/support/ring_events.h"
 
 namespace kerneltest {
 
@@ -25,7 +27,7 @@ class KernelTest : public rttest::RuntimeTest {
     RuntimeTest::SetUp();
     write_fixture_data(g);
     g.write_u32(0x80000300, 1);  // the TV type the runtime's start leaves
-    capture_ring_events();
+    tftest::capture_ring_events();
     services.install(SchedulerUse::fake);
   }
 

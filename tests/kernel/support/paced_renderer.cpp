@@ -1,4 +1,4 @@
-#include "tests/kernel/paced_renderer.h"
+#include "tests/kernel/support/paced_renderer.h"
 
 #include <chrono>
 #include <cstring>

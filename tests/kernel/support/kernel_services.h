@@ -1,7 +1,7 @@
-// Fixture data and fakes for the kernel's boot, main thread and frame code:
-// the values of the game's data image they read, and a fake for every routine
-// of another subsystem they call, with a fake scheduler that records the
-// graphics tasks it is given, or the real scheduler.
+// Offers: the kernel's data-image values and a fake for every other subsystem's routine its game threads call.
+//
+// The values are those the boot, main thread and frame code read; the fake
+// scheduler records the graphics tasks it is given, or the real scheduler runs.
 #pragma once
 
 #include <atomic>
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/dlkit/dl.h"
 #include "lib/guest/guest.h"
-#include "tools/rommaker/rom.h"
+#include "tests/support/call_log.h"
+#include "tests/support/data_image.h"
 #include "tests/support/guest_test.h"
+#include "tools/dlkit/dl.h"
 
 namespace kerneltest {
 
@@ -47,9 +48,8 @@ inline constexpr uint32_t kSwitchUpdate = 0x0029F810;  // mode 16's update
 // A mode's draw entry appends G_NOOP with its mode number.
 inline constexpr uint32_t kDrawMarker = 0xE0000000;
 
-// Writes the fixture values into guest memory, or into a data image.
-void write_fixture_data(guest::Guest& g);
-void put_fixture_data(rommaker::DataImage& image);
+// Writes the fixture values into guest memory, or into a ROM's data image.
+void write_fixture_data(tftest::DataImageWriter data);
 // What the memory-map fake writes: the buffer words.
 void place_buffers(guest::Guest& g);
 
@@ -61,14 +61,6 @@ struct SubmittedTask {
   uint32_t task[16];             // the OSTask words
   std::vector<dlkit::Cmd> list;  // the display list up to its G_ENDDL
 };
-
-// Debug-ring events of the test's runtime ("main msg type" and others).
-struct RingEvent {
-  std::string name;
-  uint32_t a;
-};
-void capture_ring_events();  // installs the hook on the current runtime, clears the record
-std::vector<RingEvent> ring_events();
 
 // How the frames that the main thread hands over are run.
 enum class SchedulerUse {
@@ -85,9 +77,7 @@ class KernelServices {
   std::atomic<int32_t> cutscene_playing_result{0};
   std::atomic<int32_t> menus_open{0};
 
-  std::vector<std::string> calls() const;
-  int count(const std::string& name) const;
-  void clear_calls();
+  tftest::CallLog calls;  // the fakes' names, in order, some with their arguments
   std::vector<SubmittedTask> tasks() const;
   std::vector<uint8_t> rect_alphas() const;  // alpha of every draw_colour_rect
   // Tasks handed over and not yet answered (without the scheduler thread).
@@ -95,14 +85,13 @@ class KernelServices {
   std::vector<uint32_t> frame_done_parities() const;  // of every res_post_frame_done (real scheduler)
 
  private:
-  void note(const std::string& name);
+  void note(std::string name) { calls.note(std::move(name)); }
   void service(uint32_t addr, const char* name);
   void install_fake_scheduler();
   void on_submit(guest::Guest& g, uint32_t record);
 
   tftest::Fakes& m_fakes;
   mutable std::mutex m_mutex;  // guards what follows (fakes run on guest threads)
-  std::vector<std::string> m_calls;
   std::vector<SubmittedTask> m_tasks;
   std::vector<uint8_t> m_alphas;
   std::vector<uint32_t> m_unanswered;

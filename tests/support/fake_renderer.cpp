@@ -1,8 +1,8 @@
-#include "tests/runtime/fake_renderer.h"
+#include "tests/support/fake_renderer.h"
 
 #include "lib/runtime/runtime.h"
 
-namespace rttest {
+namespace tftest {
 
 FakeRendererState* g_fake_renderer = nullptr;
 
@@ -49,4 +49,4 @@ rt::RendererContext* make_fake_renderer(uint8_t*, rt::WindowHandle, bool develop
   return new FakeRenderer(*g_fake_renderer, developer_mode);
 }
 
-}  // namespace rttest
+}  // namespace tftest

@@ -1,0 +1,51 @@
+#include "tests/support/x_capture.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tftest {
+
+namespace {
+
+bool read_pixels(Display* d, Window window, int w, int h, std::vector<uint8_t>& rgb) {
+  XImage* img = XGetImage(d, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+  if (!img) return false;
+  rgb.resize(static_cast<size_t>(w) * h * 3);
+  auto channel = [](unsigned long p, unsigned long mask) {
+    return static_cast<uint8_t>((p & mask) >> __builtin_ctzl(mask));
+  };
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      unsigned long p = XGetPixel(img, x, y);
+      size_t i = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 3;
+      rgb[i] = channel(p, img->red_mask);
+      rgb[i + 1] = channel(p, img->green_mask);
+      rgb[i + 2] = channel(p, img->blue_mask);
+    }
+  }
+  XDestroyImage(img);
+  return true;
+}
+
+}  // namespace
+
+bool capture_window(SDL_Window* window, int w, int h, std::vector<uint8_t>& rgb) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  return read_pixels(d, info.info.x11.window, w, h, rgb);
+}
+
+bool capture_x_window(unsigned long window, int w, int h, std::vector<uint8_t>& rgb) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  bool ok = read_pixels(d, window, w, h, rgb);
+  XCloseDisplay(d);
+  return ok;
+}
+
+}  // namespace tftest
