@@ -46,14 +46,14 @@ const Frame& frame() {
     write_fixed_matrix(rdram, kProjection, proj);
     dlkit::Builder().fill_color(0x00010001).end_dl().write(rdram, kPiece);
     dlkit::Builder b;
-    b.color_image(dlkit::RGBA, dlkit::b16, 320, kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
+    b.color_image(gbi::kFmtRgba, gbi::kSiz16, 320, kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
     b.rdp_othermode(3u << 20, 0).fill_color(0x00010001).fill_rect(0, 0, 319 * 4, 239 * 4);
-    b.mtx(kProjection, dlkit::kMtxLoad | dlkit::kMtxProjection);
+    b.mtx(kProjection, gbi::kMtxLoad | gbi::kMtxProjection);
     for (uint32_t n = 0; n < 40; n++) {
       float x = -80.0f + 40.0f * static_cast<float>(n % 5);
       const float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 10.0f * static_cast<float>(n / 5), -500, 1};
       write_fixed_matrix(rdram, kModels + n * 64, model);
-      b.mtx(kModels + n * 64, dlkit::kMtxLoad).dl(kPiece);
+      b.mtx(kModels + n * 64, gbi::kMtxLoad).dl(kPiece);
     }
     // The rest of the frame: small 2D rectangles with their colours.
     for (uint32_t i = 0; b.cmds().size() < kCommands - 2; i++) {

@@ -122,20 +122,17 @@ void step_fade(Guest& g, uint32_t gs, const data::FadeStepConstants& k) {
 void append_screen_clear(Guest& g) {
   uint32_t right = static_cast<uint32_t>(std::max(ext::screen_width.get(g) - 1, 0));
   uint32_t bottom = static_cast<uint32_t>(std::max(ext::screen_height.get(g) - 1, 0));
-  dl_append(g, 0xE7000000, 0);           // G_RDPPIPESYNC
-  dl_append(g, 0xE3000A01, 0x00300000);  // G_SETOTHERMODE_H: cycle type fill
-  dl_append(g, 0xFCFFFFFF, 0xFFFE793C);  // G_SETCOMBINE: shade colour in both cycles
-  dl_append(g, 0xE200001C, 0);           // G_SETOTHERMODE_L: render mode 0
-  dl_append(g, 0xF7000000, 0x00010001);  // G_SETFILLCOLOR
-  dl_append(g, 0xF6000000 | (right & 0x3FF) << 14 | (bottom & 0x3FF) << 2, 0);  // G_FILLRECT from (0, 0)
+  dl_append(g, gbi::pipe_sync());
+  dl_append_black_fill_mode(g);
+  dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(right), gbi::fixed_coord(bottom)));
 }
 
 // Ends the list of the current frame and hands it over; a frame whose
 // resources were purged while it was built is dropped, its done message
 // posted at once so that the slot comes back.
 void end_frame(Guest& g, uint32_t gs) {
-  dl_append(g, 0xE9000000, 0);  // G_RDPFULLSYNC
-  dl_append(g, 0xDF000000, 0);  // G_ENDDL
+  dl_append(g, gbi::full_sync());
+  dl_append(g, gbi::end_dl());
   uint32_t cur = g.read(gs, GameState::current_frame);
   g.write(cur, FrameRecord::retraces, words::frame_divisor.get(g));
   g.write(cur, FrameRecord::list_size, words::display_list_head.get(g) - g.read(cur, FrameRecord::list_start));
@@ -187,20 +184,20 @@ void write_task(Guest& g, uint32_t rec) {
 void frame_begin(Guest& g, uint32_t gs) {
   words::display_list_head.set(g, g.read(g.read(gs, GameState::current_frame), FrameRecord::list_start));
   const int32_t w = ext::screen_width.get(g), h = ext::screen_height.get(g);
-  dl_append(g, 0xDB060000, 0);                        // G_MOVEWORD: segment 0 = 0
-  dl_append(g, 0xDE000000, data::kFrameStaticList1);  // G_DL
-  dl_append(g, 0xD9FFFFFF, 0x00800000);               // G_GEOMETRYMODE: set 0x00800000
-  dl_append(g, 0xDE000000, data::kFrameStaticList2);  // G_DL
-  dl_append(g, 0xFE000000, ext::depth_buffer.get(g));  // G_SETZIMG
+  dl_append(g, gbi::set_segment(0, 0));
+  dl_append(g, gbi::dl(data::kFrameStaticList1));
+  dl_append(g, gbi::geometry_mode(0, 0x00800000));
+  dl_append(g, gbi::dl(data::kFrameStaticList2));
+  dl_append(g, gbi::set_depth_image(ext::depth_buffer.get(g)));
   const uint32_t vp = words::kFrameViewports + words::kViewportSize * words::frame_parity.get(g);
   const int16_t sx = static_cast<int16_t>(w * 2), sy = static_cast<int16_t>(h * 2);
   const int16_t viewport[8] = {sx, sy, 0x3FF, 0, sx, sy, 0, 0};
   for (uint32_t i = 0; i < 8; i++) g.write_s16(vp + 2 * i, viewport[i]);
-  dl_append(g, 0xDC080008, vp);  // G_MOVEMEM of the viewport
+  dl_append(g, gbi::viewport(vp));
   const float k = data::scissor.get(g);
   const uint32_t sw = static_cast<uint32_t>(guest::f32_to_s32(static_cast<float>(w - 1) * k)) & 0xFFF;
   const uint32_t sh = static_cast<uint32_t>(guest::f32_to_s32(static_cast<float>(h - 1) * k)) & 0xFFF;
-  dl_append(g, 0xED000000, sw << 12 | sh);  // G_SETSCISSOR from (0, 0)
+  dl_append(g, gbi::set_scissor(0, 0, 0, sw, sh));
 }
 GUEST_ROUTINE(sym::frame_begin, frame_begin);
 

@@ -41,14 +41,11 @@ void clear_to_black(Guest& g, uint32_t gs, Global<float> scissor_scale) {
   const uint32_t sx = static_cast<uint32_t>(f32_to_s32(static_cast<float>(w) * k)) & 0xFFF;
   const uint32_t sy = static_cast<uint32_t>(f32_to_s32(static_cast<float>(h) * k)) & 0xFFF;
   const uint32_t frame_buffer = g.read(g.read(gs, GameState::current_frame), FrameRecord::frame_buffer);
-  dl_append(g, 0xED000000, sx << 12 | sy);                                       // G_SETSCISSOR from (0, 0)
-  dl_append(g, 0xFF100000 | (static_cast<uint32_t>(w - 1) & 0xFFF), frame_buffer);  // G_SETCIMG
-  dl_append(g, 0xE3000A01, 0x00300000);                                          // G_SETOTHERMODE_H: fill
-  dl_append(g, 0xFCFFFFFF, 0xFFFE793C);                                          // G_SETCOMBINE: shade
-  dl_append(g, 0xE200001C, 0);                                                   // G_SETOTHERMODE_L: 0
-  dl_append(g, 0xF7000000, 0x00010001);                                          // G_SETFILLCOLOR: black
-  dl_append(g, 0xF6000000 | (static_cast<uint32_t>(w) & 0x3FF) << 14 | (static_cast<uint32_t>(h) & 0x3FF) << 2,
-            0);  // G_FILLRECT from (0, 0)
+  dl_append(g, gbi::set_scissor(0, 0, 0, sx, sy));
+  dl_append(g, gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, static_cast<uint32_t>(w), frame_buffer));
+  dl_append_black_fill_mode(g);
+  dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(static_cast<uint32_t>(w)),
+                              gbi::fixed_coord(static_cast<uint32_t>(h))));
 }
 
 // --- the boot Controller Pak check ---
@@ -174,8 +171,8 @@ void func_00208724(Guest& g, uint32_t gs) {
   const int32_t type = call_guest<int32_t>(g, sym::world_type_index, world, kModelType);
   if (type != kNoType) {
     call_guest(g, sym::view_frame_setup, gs + GameState::root_view);
-    dl_append(g, 0xE7000000, 0);           // G_RDPPIPESYNC
-    dl_append(g, 0xE3000A01, 0x00100000);  // G_SETOTHERMODE_H: two-cycle
+    dl_append(g, gbi::pipe_sync());
+    dl_append(g, gbi::set_cycle_type(gbi::kCycle2));
     guest::GuestFrame frame(g, 64);
     const uint32_t m = frame.addr();
     call_guest(g, sym::mtx_translation, m, 0.0f, -100.0f, -500.0f);

@@ -4,8 +4,8 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/guest/sym.h"
+#include "game/kernel/display_list.h"
 #include "game/kernel/heap.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 
 namespace kernel {
@@ -21,19 +21,12 @@ constexpr uint32_t kBackdrop = 0xA0A0A000, kBox = 0xA0A0A0FF;
 constexpr uint32_t kBelowHeap = 0x646400FF, kOld = 0xFFFFFFFF;
 constexpr uint32_t kPinned = 0xFFFF00FF, kReferenced = 0xFF0000FF, kDrawn = 0x0000FFFF, kCached = 0x00FF00FF;
 
-void emit(Guest& g, uint32_t w0, uint32_t w1) {
-  uint32_t at = words::display_list_head.get(g);
-  g.write_u32(at, w0);
-  g.write_u32(at + 4, w1);
-  words::display_list_head.set(g, at + 8);
-}
-
-uint32_t coord(int32_t v) { return (static_cast<uint32_t>(v) & 0x3FF) << 2; }
+uint32_t coord(int32_t v) { return gbi::fixed_coord(static_cast<uint32_t>(v)); }
 
 // A rectangle filled in the primitive colour (RGBA).
 void fill(Guest& g, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t rgba) {
-  emit(g, 0xFA000000, rgba);  // G_SETPRIMCOLOR
-  emit(g, 0xF6000000 | coord(x1) << 12 | coord(y1), coord(x0) << 12 | coord(y0));  // G_FILLRECT
+  dl_append(g, gbi::set_prim_color(0, 0, rgba));
+  dl_append(g, gbi::fill_rect(coord(x0), coord(y0), coord(x1), coord(y1)));
 }
 
 // Each colour component times 3/2, at most 255; opaque.
@@ -59,8 +52,8 @@ uint32_t state_colour(uint32_t flags) {
 /// bottom (screen pixels). Guest addresses from 0x80000000 (bottom) to the
 /// heap's end (top); referenced unpinned data is drawn last, on top.
 void res_draw_memory_map(Guest& g, uint32_t, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  emit(g, 0xE7000000, 0);  // G_RDPPIPESYNC
-  emit(g, 0xE3000A01, 0);  // one-cycle mode
+  dl_append(g, gbi::pipe_sync());
+  dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
   guest::call_guest(g, sym::set_combine_mode, kCombineOverlay);
   guest::call_guest(g, sym::set_render_mode, kRenderBackdrop);
   fill(g, left - 1, top - 1, right + 1, bottom + 1, kBackdrop);

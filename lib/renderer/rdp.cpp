@@ -6,6 +6,11 @@
 
 namespace RT64 {
 
+using gbi::kCycle1, gbi::kCycle2, gbi::kCycleCopy, gbi::kCycleFill;
+using gbi::kFmtCi, gbi::kFmtI, gbi::kFmtIa;
+using gbi::kSiz16, gbi::kSiz32, gbi::kSiz4, gbi::kSiz8;
+using gbi::Op;
+
 namespace {
 
 uint32_t bits(uint32_t w, unsigned shift, unsigned width) { return (w >> shift) & ((1u << width) - 1u); }
@@ -45,6 +50,8 @@ int wrap(int c, uint32_t cm, uint32_t mask, uint32_t lo, uint32_t hi) {
   }
   return c;
 }
+
+Image image(const gbi::ImageDesc& d) { return Image{d.fmt, d.siz, d.width, d.addr}; }
 
 int channel(const Rgba& c, int ch) { return ch == 0 ? c.r : (ch == 1 ? c.g : c.b); }
 
@@ -117,49 +124,56 @@ void Rdp::set_other_mode_bits(bool high, uint32_t shift, uint32_t len, uint32_t 
   word = (word & ~mask) | (data & mask);
 }
 
-void Rdp::execute(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-  switch (w0 >> 24) {
-    case 0xED: m_scissor = {bits(w0, 12, 12), bits(w0, 0, 12), bits(w1, 12, 12), bits(w1, 0, 12)}; break;
-    case 0xEF:
-      m_omh = w0 & 0xFFFFFF;
-      m_oml = w1;
-      break;
-    case 0xF0: load_tlut(rdram, w0, w1); break;
-    case 0xF2: {
-      Tile& t = m_tiles[bits(w1, 24, 3)];
-      t.uls = bits(w0, 12, 12), t.ult = bits(w0, 0, 12), t.lrs = bits(w1, 12, 12), t.lrt = bits(w1, 0, 12);
+void Rdp::execute(uint8_t* rdram, gbi::Cmd c) {
+  switch (c.op()) {
+    case Op::set_scissor: {
+      const gbi::Rect a = gbi::decode_scissor(c).area;
+      m_scissor = {a.ulx, a.uly, a.lrx, a.lry};
       break;
     }
-    case 0xF3: load_block(rdram, w0, w1); break;
-    case 0xF4: load_tile(rdram, w0, w1); break;
-    case 0xF5: {
-      Tile& t = m_tiles[bits(w1, 24, 3)];
-      t.fmt = bits(w0, 21, 3), t.siz = bits(w0, 19, 2), t.line = bits(w0, 9, 9), t.tmem = bits(w0, 0, 9);
-      t.palette = bits(w1, 20, 4), t.cmt = bits(w1, 18, 2), t.maskt = bits(w1, 14, 4), t.shiftt = bits(w1, 10, 4);
-      t.cms = bits(w1, 8, 2), t.masks = bits(w1, 4, 4), t.shifts = bits(w1, 0, 4);
+    case Op::rdp_set_other_mode:
+      m_omh = gbi::Low24::get(c.w0);
+      m_oml = c.w1;
+      break;
+    case Op::load_tlut: load_tlut(rdram, c); break;
+    case Op::set_tile_size: {
+      const gbi::TileRect r = gbi::decode_tile_rect(c);
+      Tile& t = m_tiles[r.tile];
+      t.uls = r.uls, t.ult = r.ult, t.lrs = r.lrs, t.lrt = r.lrt;
       break;
     }
-    case 0xF6: fill_rectangle(rdram, w0, w1); break;
-    case 0xF7: m_fill = w1; break;
-    case 0xF8: m_fog = unpack32(w1); break;
-    case 0xF9: m_blend = unpack32(w1); break;
-    case 0xFA:
-      m_prim = unpack32(w1);
-      m_prim_lod = w0 & 0xFF;
+    case Op::load_block: load_block(rdram, c); break;
+    case Op::load_tile: load_tile(rdram, c); break;
+    case Op::set_tile: {
+      const gbi::TileDesc d = gbi::decode_set_tile(c);
+      Tile& t = m_tiles[d.tile];
+      t.fmt = d.fmt, t.siz = d.siz, t.line = d.line, t.tmem = d.tmem;
+      t.palette = d.palette, t.cmt = d.cmt, t.maskt = d.maskt, t.shiftt = d.shiftt;
+      t.cms = d.cms, t.masks = d.masks, t.shifts = d.shifts;
       break;
-    case 0xFB: m_env = unpack32(w1); break;
-    case 0xFC:
-      m_combine_hi = w0 & 0xFFFFFF;
-      m_combine_lo = w1;
+    }
+    case Op::fill_rect: fill_rectangle(rdram, c); break;
+    case Op::set_fill_color: m_fill = c.w1; break;
+    case Op::set_fog_color: m_fog = unpack32(c.w1); break;
+    case Op::set_blend_color: m_blend = unpack32(c.w1); break;
+    case Op::set_prim_color:
+      m_prim = unpack32(c.w1);
+      m_prim_lod = gbi::prim_lod_fraction(c);
       break;
-    case 0xFD: m_timg = {bits(w0, 21, 3), bits(w0, 19, 2), bits(w0, 0, 12) + 1, w1}; break;
-    case 0xFE: m_zimg = w1; break;
-    case 0xFF: m_cimg = {bits(w0, 21, 3), bits(w0, 19, 2), bits(w0, 0, 12) + 1, w1}; break;
+    case Op::set_env_color: m_env = unpack32(c.w1); break;
+    case Op::set_combine:
+      m_combine_hi = gbi::Low24::get(c.w0);
+      m_combine_lo = c.w1;
+      break;
+    case Op::set_texture_image: m_timg = image(gbi::decode_image(c)); break;
+    case Op::set_depth_image: m_zimg = c.w1; break;
+    case Op::set_color_image: m_cimg = image(gbi::decode_image(c)); break;
     default: break;  // syncs, keys, conversion, primitive depth
   }
 }
 
-bool Rdp::clip(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, Rect& out) const {
+bool Rdp::clip(const gbi::Rect& area, Rect& out) const {
+  const uint32_t ulx = area.ulx, uly = area.uly, lrx = area.lrx, lry = area.lry;
   // Fill and copy modes include the lower-right pixel; the cycle modes cover
   // the pixels whose centres lie inside.
   if (cycle_type() >= kCycleCopy) {
@@ -177,10 +191,10 @@ bool Rdp::clip(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, Rect& out
   return out.x0 < out.x1 && out.y0 < out.y1 && m_cimg.siz >= kSiz8;
 }
 
-void Rdp::fill_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1) {
+void Rdp::fill_rectangle(uint8_t* rdram, gbi::Cmd c) {
   fill_rects++;
   Rect r;
-  if (!clip(bits(w1, 12, 12), bits(w1, 0, 12), bits(w0, 12, 12), bits(w0, 0, 12), r)) return;
+  if (!clip(gbi::decode_fill_rect(c), r)) return;
   uint32_t cycle = cycle_type();
   if (cycle == kCycleCopy) return;
   const Rgba none;
@@ -203,15 +217,17 @@ void Rdp::fill_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1) {
   }
 }
 
-void Rdp::texture_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1, uint32_t half1, uint32_t half2,
-                            bool flip) {
+void Rdp::texture_rectangle(uint8_t* rdram, gbi::Cmd c, uint32_t half1, uint32_t half2) {
   tex_rects++;
+  const gbi::TexRect rect = gbi::decode_tex_rect(c);
+  const bool flip = c.op() == Op::tex_rect_flip;
   Rect r;
-  if (!clip(bits(w1, 12, 12), bits(w1, 0, 12), bits(w0, 12, 12), bits(w0, 0, 12), r)) return;
-  int tile = static_cast<int>(bits(w1, 24, 3));
+  if (!clip(rect.area, r)) return;
+  int tile = static_cast<int>(rect.tile);
   // s, t in s10.5; the steps in s5.10 per pixel (copy mode: per four pixels).
-  int32_t s0 = static_cast<int16_t>(half1 >> 16) * 32, t0 = static_cast<int16_t>(half1 & 0xFFFF) * 32;
-  int32_t dsdx = static_cast<int16_t>(half2 >> 16), dtdy = static_cast<int16_t>(half2 & 0xFFFF);
+  const gbi::TexRectCoords tc = gbi::decode_tex_rect_coords(half1, half2);
+  int32_t s0 = tc.s * 32, t0 = tc.t * 32;
+  int32_t dsdx = tc.dsdx, dtdy = tc.dtdy;
   bool copy = cycle_type() == kCycleCopy;
   if (copy) dsdx >>= 2;
   bool two_cycle = cycle_type() == kCycle2;
@@ -233,23 +249,15 @@ void Rdp::texture_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1, uint32_t h
 }
 
 Rgba Rdp::combine(int cycle, const Rgba& combined, const Rgba& t0, const Rgba& t1) const {
-  const uint32_t hi = m_combine_hi, lo = m_combine_lo;
-  uint32_t a, b, c, d, aa, ab, ac, ad;
-  if (cycle == 0) {
-    a = bits(hi, 20, 4), c = bits(hi, 15, 5), aa = bits(hi, 12, 3), ac = bits(hi, 9, 3);
-    b = bits(lo, 28, 4), d = bits(lo, 15, 3), ab = bits(lo, 12, 3), ad = bits(lo, 9, 3);
-  } else {
-    a = bits(hi, 5, 4), c = bits(hi, 0, 5), aa = bits(lo, 21, 3), ac = bits(lo, 18, 3);
-    b = bits(lo, 24, 4), d = bits(lo, 6, 3), ab = bits(lo, 3, 3), ad = bits(lo, 0, 3);
-  }
+  const gbi::CombineCycle m = gbi::decode_combine(m_combine_hi, m_combine_lo, cycle);
   const Rgba shade;  // rectangles have no shade
   CombineInputs in{combined, t0, t1, m_prim, shade, m_env, 0, static_cast<int>(m_prim_lod)};
   Rgba out;
   int* ch[3] = {&out.r, &out.g, &out.b};
   for (int i = 0; i < 3; i++) {
-    *ch[i] = lerp(color_ab(in, a, i, true), color_ab(in, b, i, false), color_c(in, c, i), color_d(in, d, i));
+    *ch[i] = lerp(color_ab(in, m.a, i, true), color_ab(in, m.b, i, false), color_c(in, m.c, i), color_d(in, m.d, i));
   }
-  out.a = lerp(alpha_abd(in, aa), alpha_abd(in, ab), alpha_c(in, ac), alpha_abd(in, ad));
+  out.a = lerp(alpha_abd(in, m.alpha_a), alpha_abd(in, m.alpha_b), alpha_c(in, m.alpha_c), alpha_abd(in, m.alpha_d));
   return out;
 }
 
@@ -386,9 +394,10 @@ Rgba Rdp::texel(const Tile& tl, int s, int t) const {
   }
 }
 
-void Rdp::load_block(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-  const Tile& tl = m_tiles[bits(w1, 24, 3)];
-  uint32_t uls = bits(w0, 12, 12), ult = bits(w0, 0, 12), lrs = bits(w1, 12, 12), dxt = bits(w1, 0, 12);
+void Rdp::load_block(uint8_t* rdram, gbi::Cmd c) {
+  const gbi::LoadBlock lb = gbi::decode_load_block(c);
+  const Tile& tl = m_tiles[lb.tile];
+  uint32_t uls = lb.uls, ult = lb.ult, lrs = lb.lrs, dxt = lb.dxt;
   if (lrs < uls) return;
   uint32_t siz = m_timg.siz;
   uint32_t count = std::min(lrs - uls + 1, 2048u);
@@ -413,9 +422,10 @@ void Rdp::load_block(uint8_t* rdram, uint32_t w0, uint32_t w1) {
   }
 }
 
-void Rdp::load_tile(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-  Tile& tl = m_tiles[bits(w1, 24, 3)];
-  tl.uls = bits(w0, 12, 12), tl.ult = bits(w0, 0, 12), tl.lrs = bits(w1, 12, 12), tl.lrt = bits(w1, 0, 12);
+void Rdp::load_tile(uint8_t* rdram, gbi::Cmd c) {
+  const gbi::TileRect tr = gbi::decode_tile_rect(c);
+  Tile& tl = m_tiles[tr.tile];
+  tl.uls = tr.uls, tl.ult = tr.ult, tl.lrs = tr.lrs, tl.lrt = tr.lrt;
   uint32_t x0 = tl.uls >> 2, y0 = tl.ult >> 2, x1 = tl.lrs >> 2, y1 = tl.lrt >> 2;
   if (x1 < x0 || y1 < y0) return;
   uint32_t w = x1 - x0 + 1, h = y1 - y0 + 1, siz = m_timg.siz;
@@ -439,9 +449,10 @@ void Rdp::load_tile(uint8_t* rdram, uint32_t w0, uint32_t w1) {
   }
 }
 
-void Rdp::load_tlut(uint8_t* rdram, uint32_t w0, uint32_t w1) {
-  const Tile& tl = m_tiles[bits(w1, 24, 3)];
-  uint32_t uls = bits(w0, 12, 12) >> 2, ult = bits(w0, 0, 12) >> 2, lrs = bits(w1, 12, 12) >> 2;
+void Rdp::load_tlut(uint8_t* rdram, gbi::Cmd c) {
+  const gbi::TileRect tr = gbi::decode_tile_rect(c);
+  const Tile& tl = m_tiles[tr.tile];
+  uint32_t uls = tr.uls >> 2, ult = tr.ult >> 2, lrs = tr.lrs >> 2;
   if (lrs < uls) return;
   uint32_t count = std::min(lrs - uls + 1, 256u);
   uint32_t src = m_timg.addr + (ult * m_timg.width + uls) * 2;

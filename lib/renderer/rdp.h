@@ -5,18 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "lib/guest/gbi.h"
+
 namespace RT64 {
 
 struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;  // 0..255
 };
-
-// Image formats and texel sizes as the RDP numbers them.
-enum : uint32_t { kFmtRgba = 0, kFmtYuv = 1, kFmtCi = 2, kFmtIa = 3, kFmtI = 4 };
-enum : uint32_t { kSiz4 = 0, kSiz8 = 1, kSiz16 = 2, kSiz32 = 3 };
-
-// Other-mode fields.
-enum : uint32_t { kCycle1 = 0, kCycle2 = 1, kCycleCopy = 2, kCycleFill = 3 };
 
 struct Tile {
   uint32_t fmt = 0, siz = 0;
@@ -35,10 +30,10 @@ struct Image {
 
 class Rdp {
  public:
-  // One RDP command (opcodes 0xE6..0xFF and 0xEF); addresses already physical.
-  void execute(uint8_t* rdram, uint32_t w0, uint32_t w1);
-  // G_TEXRECT / G_TEXRECTFLIP with its two half words.
-  void texture_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1, uint32_t half1, uint32_t half2, bool flip);
+  // One RDP command but the texture rectangles; addresses already physical.
+  void execute(uint8_t* rdram, gbi::Cmd c);
+  // A texture rectangle, plain or flipped, with its two half words.
+  void texture_rectangle(uint8_t* rdram, gbi::Cmd c, uint32_t half1, uint32_t half2);
   // The RSP's partial other-mode writes.
   void set_other_mode_bits(bool high, uint32_t shift, uint32_t len, uint32_t data);
 
@@ -58,12 +53,12 @@ class Rdp {
     int first_x, first_y;  // the rectangle's own first pixel (texture origin)
   };
 
-  uint32_t cycle_type() const { return (m_omh >> 20) & 3; }
-  bool clip(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, Rect& out) const;
-  void fill_rectangle(uint8_t* rdram, uint32_t w0, uint32_t w1);
-  void load_block(uint8_t* rdram, uint32_t w0, uint32_t w1);
-  void load_tile(uint8_t* rdram, uint32_t w0, uint32_t w1);
-  void load_tlut(uint8_t* rdram, uint32_t w0, uint32_t w1);
+  uint32_t cycle_type() const { return gbi::CycleTypeBits::get(m_omh); }
+  bool clip(const gbi::Rect& area, Rect& out) const;
+  void fill_rectangle(uint8_t* rdram, gbi::Cmd c);
+  void load_block(uint8_t* rdram, gbi::Cmd c);
+  void load_tile(uint8_t* rdram, gbi::Cmd c);
+  void load_tlut(uint8_t* rdram, gbi::Cmd c);
 
   // Texturing: coordinates in 1/32 texel (s10.5), before the tile's shift.
   Rgba sample(int tile, int32_t s, int32_t t) const;

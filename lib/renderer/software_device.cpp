@@ -4,6 +4,8 @@
 
 namespace RT64 {
 
+using gbi::Op;
+
 RspState& rsp_state() {
   static RspState& state = *new RspState;
   return state;
@@ -21,32 +23,37 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
       return;
     }
     if (end != 0 && depth == 0 && pc == end) return;
-    uint32_t w0 = mem::u32(rdram, pc), w1 = mem::u32(rdram, pc + 4);
+    const gbi::Cmd c{mem::u32(rdram, pc), mem::u32(rdram, pc + 4)};
     pc += 8;
     stats.commands++;
-    uint32_t op = w0 >> 24;
-    switch (op) {
-      case 0x01: stats.vertices += (w0 >> 12) & 0xFF; break;
-      case 0x05: stats.triangles += 1; break;
-      case 0x06:
-      case 0x07: stats.triangles += 2; break;
-      case 0x02:  // modify vertex
-      case 0x03:  // cull list: nothing is transformed, so nothing is culled
-      case 0x04:  // branch on depth: likewise never taken
-      case 0x08:
-      case 0xD7:  // texture scale and tile for triangles
-      case 0xDC:  // move memory: lights, viewport
-      case 0xDD:  // load microcode
-      case 0xE0: break;
-      case 0xD8:
-      case 0xDA: stats.matrices++; break;
-      case 0xD9: rsp.geometry_mode = (rsp.geometry_mode & (w0 & 0xFFFFFF)) | w1; break;
-      case 0xDB:
-        if (((w0 >> 16) & 0xFF) == 6) rsp.segments[((w0 & 0xFFFF) >> 2) & 15] = w1;
+    switch (c.op()) {
+      case Op::vtx: stats.vertices += gbi::decode_vtx(c).n; break;
+      case Op::tri1: stats.triangles += 1; break;
+      case Op::tri2:
+      case Op::quad: stats.triangles += 2; break;
+      case Op::modify_vtx:
+      case Op::cull_dl:   // nothing is transformed, so nothing is culled
+      case Op::branch_z:  // likewise never taken
+      case Op::line3d:
+      case Op::texture:   // scale and tile for triangles
+      case Op::move_mem:  // lights, viewport
+      case Op::load_ucode:
+      case Op::noop: break;
+      case Op::pop_mtx:
+      case Op::mtx: stats.matrices++; break;
+      case Op::geometry_mode: {
+        const gbi::GeometryMode m = gbi::decode_geometry_mode(c);
+        rsp.geometry_mode = (rsp.geometry_mode & m.keep) | m.set;
         break;
-      case 0xDE: {
-        uint32_t target = rsp.translate(w1);
-        if (((w0 >> 16) & 0xFF) == 0) {
+      }
+      case Op::move_word: {
+        const gbi::MoveWord m = gbi::decode_move_word(c);
+        if (m.index == gbi::kMoveWordSegment) rsp.segments[gbi::segment_at(m.offset)] = m.data;
+        break;
+      }
+      case Op::dl: {
+        uint32_t target = rsp.translate(c.w1);
+        if (!gbi::dl_is_branch(c)) {
           if (depth == kStackDepth) {
             stats.limit_hits++;
             return;
@@ -56,39 +63,39 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
         pc = target;
         break;
       }
-      case 0xDF:
+      case Op::end_dl:
         if (depth == 0) return;
         pc = stack[--depth];
         break;
-      case 0xE1: rsp.rdphalf_1 = w1; break;
-      case 0xF1: rsp.rdphalf_2 = w1; break;
-      case 0xE2:
-      case 0xE3: {
-        int len = static_cast<int>(w0 & 0xFF) + 1;
-        int shift = 32 - static_cast<int>((w0 >> 8) & 0xFF) - len;
-        if (shift >= 0) rdp.set_other_mode_bits(op == 0xE3, static_cast<uint32_t>(shift), static_cast<uint32_t>(len), w1);
+      case Op::rdp_half_1: rsp.rdphalf_1 = c.w1; break;
+      case Op::rdp_half_2: rsp.rdphalf_2 = c.w1; break;
+      case Op::set_other_mode_l:
+      case Op::set_other_mode_h: {
+        const gbi::OtherModeWrite m = gbi::decode_other_mode(c);
+        const bool high = c.op() == Op::set_other_mode_h;
+        if (m.shift >= 0) rdp.set_other_mode_bits(high, static_cast<uint32_t>(m.shift), m.length, m.data);
         break;
       }
-      case 0xE4:
-      case 0xE5: {
+      case Op::tex_rect:
+      case Op::tex_rect_flip: {
         // The rectangle's texture coordinates follow in two half-word commands.
-        if ((mem::u32(rdram, pc) >> 24) == 0xE1) {
+        if (gbi::op_of(mem::u32(rdram, pc)) == Op::rdp_half_1) {
           rsp.rdphalf_1 = mem::u32(rdram, pc + 4);
           pc += 8;
         }
-        if ((mem::u32(rdram, pc) >> 24) == 0xF1) {
+        if (gbi::op_of(mem::u32(rdram, pc)) == Op::rdp_half_2) {
           rsp.rdphalf_2 = mem::u32(rdram, pc + 4);
           pc += 8;
         }
-        rdp.texture_rectangle(rdram, w0, w1, rsp.rdphalf_1, rsp.rdphalf_2, op == 0xE5);
+        rdp.texture_rectangle(rdram, c, rsp.rdphalf_1, rsp.rdphalf_2);
         break;
       }
-      case 0xFD:
-      case 0xFE:
-      case 0xFF: rdp.execute(rdram, w0, rsp.translate(w1)); break;
+      case Op::set_texture_image:
+      case Op::set_depth_image:
+      case Op::set_color_image: rdp.execute(rdram, gbi::Cmd{c.w0, rsp.translate(c.w1)}); break;
       default:
-        if (op >= 0xE6) {
-          rdp.execute(rdram, w0, w1);
+        if (gbi::is_rdp_command(c.op())) {
+          rdp.execute(rdram, c);
         } else {
           stats.unknown_commands++;
         }

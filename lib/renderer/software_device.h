@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "lib/guest/gbi.h"
 #include "lib/renderer/rdp.h"
 #include "lib/renderer/rt64.h"
 
@@ -11,12 +12,11 @@ namespace RT64 {
 
 // The RSP's state between lists; rt64_rsp_reset clears it.
 struct RspState {
-  uint32_t segments[16] = {};
+  gbi::SegmentTable segments{};
   uint32_t geometry_mode = 0;
   uint32_t rdphalf_1 = 0, rdphalf_2 = 0;
 
-  // Segment number in bits 24..27, offset below; DMA addresses are 24 bits.
-  uint32_t translate(uint32_t addr) const { return (segments[(addr >> 24) & 15] + (addr & 0xFFFFFF)) & 0xFFFFFF; }
+  uint32_t translate(uint32_t addr) const { return gbi::translate(segments, addr); }
 };
 // Process-wide, like the console's one RSP.
 RspState& rsp_state();

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "lib/guest/mem.h"
-
 namespace tf {
 
 namespace {
@@ -15,7 +13,7 @@ uint32_t field12(float v, float scale) { return std::min(menu_fixed(v, scale), 4
 // One fill rectangle in whole device pixels (10.2 fields hold value x 4).
 void fill_pixels(MenuListBuilder& b, int x0, int y0, int x1, int y1) {
   auto px = [](int v) { return static_cast<uint32_t>(v) * 4; };
-  b.append(menu_cmd::kFillRect | (px(x1) << 12) | px(y1), (px(x0) << 12) | px(y0));
+  b.append(gbi::fill_rect(px(x0), px(y0), px(x1), px(y1)));
 }
 
 }  // namespace
@@ -32,32 +30,31 @@ uint32_t menu_fixed(float v, float scale) {
   return static_cast<uint32_t>(f);
 }
 
-void MenuListBuilder::append(uint32_t w0, uint32_t w1) {
+void MenuListBuilder::append(gbi::Cmd c) {
   if (!has_room()) return;
-  append_closing(w0, w1);
+  append_closing(c);
 }
 
-void MenuListBuilder::append_closing(uint32_t w0, uint32_t w1) {
-  gmem::write_u32(rdram, cursor, w0);
-  gmem::write_u32(rdram, cursor + 4, w1);
+void MenuListBuilder::append_closing(gbi::Cmd c) {
+  gbi::write_cmd(rdram, cursor, c);
   cursor += 8;
 }
 
 MenuListBuilder begin_menu_list(uint8_t* rdram, float scale) {
   MenuListBuilder b{rdram, kMenuList, scale};
-  b.append(menu_cmd::kPipeSync, 0);
-  b.append(menu_cmd::kOtherModesHi, menu_cmd::kOtherModesLo);
-  b.append(menu_cmd::kScissor, field12(kMenuHeight, scale) | (field12(kMenuWidth, scale) << 12));
+  b.append(gbi::pipe_sync());
+  b.append(menu_cmd::kOtherModes);
+  b.append(gbi::set_scissor(0, 0, 0, field12(kMenuWidth, scale), field12(kMenuHeight, scale)));
   return b;
 }
 
-void set_prim_colour(MenuListBuilder& b, uint32_t rgba) { b.append(menu_cmd::kPrimColour, rgba); }
-void flat_combine(MenuListBuilder& b) { b.append(menu_cmd::kFlatCombineHi, menu_cmd::kFlatCombineLo); }
-void textured_combine(MenuListBuilder& b) { b.append(menu_cmd::kTexturedCombineHi, menu_cmd::kTexturedCombineLo); }
+void set_prim_colour(MenuListBuilder& b, uint32_t rgba) { b.append(gbi::set_prim_color(0, 0, rgba)); }
+void flat_combine(MenuListBuilder& b) { b.append(menu_cmd::kFlatCombine); }
+void textured_combine(MenuListBuilder& b) { b.append(menu_cmd::kTexturedCombine); }
 
 void fill_rect(MenuListBuilder& b, float x0, float y0, float x1, float y1) {
   float s = b.scale;
-  b.append(menu_cmd::kFillRect | (field12(x1, s) << 12) | field12(y1, s), (field12(x0, s) << 12) | field12(y0, s));
+  b.append(gbi::fill_rect(field12(x0, s), field12(y0, s), field12(x1, s), field12(y1, s)));
 }
 
 void fill_rounded_rect(MenuListBuilder& b, float x0, float y0, float x1, float y1, float radius) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "lib/guest/gbi.h"
+
 namespace tf {
 
 // Guest (KSEG0) addresses of the menu's areas.
@@ -14,21 +16,13 @@ inline constexpr uint32_t kMenuTextTextures = 0x80C10000;  // + 4096 per text sl
 inline constexpr uint32_t kMenuPadPicture = 0x80C50000;    // the Controls page's gamepad picture, to 0x80CA789F
 
 namespace menu_cmd {
-inline constexpr uint32_t kPipeSync = 0xE7000000;
-inline constexpr uint32_t kLoadSync = 0xE6000000;
-inline constexpr uint32_t kFullSync = 0xE9000000;
-inline constexpr uint32_t kEndList = 0xDF000000;
 // One cycle, bilinear, no dither or perspective; blend colour-in x alpha-in
 // over memory x (1 - alpha-in), no depth, no alpha compare.
-inline constexpr uint32_t kOtherModesHi = 0xEF002CF0, kOtherModesLo = 0x00504240;
+inline constexpr gbi::Cmd kOtherModes = gbi::rdp_set_other_mode(0x002CF0, 0x00504240);
 // Colour = primitive, alpha = primitive (both cycles).
-inline constexpr uint32_t kFlatCombineHi = 0xFCFFFFFF, kFlatCombineLo = 0xFFFDF6FB;
+inline constexpr gbi::Cmd kFlatCombine = gbi::set_combine(0xFFFFFF, 0xFFFDF6FB);
 // Colour = primitive, alpha = texel 0 alpha x primitive alpha.
-inline constexpr uint32_t kTexturedCombineHi = 0xFCFF97FF, kTexturedCombineLo = 0xFF2DFEFF;
-inline constexpr uint32_t kScissor = 0xED000000;
-inline constexpr uint32_t kPrimColour = 0xFA000000;
-inline constexpr uint32_t kFillRect = 0xF6000000;
-inline constexpr uint32_t kCallMenuList = 0xDE000000, kBranchToMenuList = 0xDE010000;
+inline constexpr gbi::Cmd kTexturedCombine = gbi::set_combine(0xFF97FF, 0xFF2DFEFF);
 }  // namespace menu_cmd
 
 inline constexpr float kMenuWidth = 480.0f, kMenuHeight = 360.0f;
@@ -46,9 +40,9 @@ struct MenuListBuilder {
 
   bool has_room() const { return cursor < limit; }
   // Dropped once the list is full.
-  void append(uint32_t w0, uint32_t w1);
+  void append(gbi::Cmd c);
   // The commands that close the list, written even at the limit.
-  void append_closing(uint32_t w0, uint32_t w1);
+  void append_closing(gbi::Cmd c);
 };
 
 // Writes the pipe sync, the other modes and the scissor of the whole menu

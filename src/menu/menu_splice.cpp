@@ -1,6 +1,7 @@
 #include "src/menu/menu_splice.h"
 
-#include "lib/guest/mem.h"
+#include "lib/guest/address.h"
+#include "lib/guest/gbi.h"
 
 namespace tf {
 
@@ -16,29 +17,31 @@ bool find_menu_insertion_point(const uint8_t* rdram, uint32_t address, int depth
                                int& budget) {
   if (depth >= kMenuSearchDepth || (address >> 24) != 0x80 || (address & 7) != 0) return false;
   if (!takes_budget(budget)) return false;
-  for (uint32_t offset = address & 0xFFFFFF; offset + 8 <= kWalkEnd; offset += 8) {
-    uint32_t at = gmem::kKseg0 | offset;
-    uint32_t w0 = gmem::u32(rdram, at), w1 = gmem::u32(rdram, at + 4);
-    switch (w0 >> 24) {
-      case 0xFF:
-        search.image_width = (w0 & 0xFFF) + 1;
-        search.colour_image = w1;
+  for (uint32_t offset = guest::rcp_address(address); offset + 8 <= kWalkEnd; offset += 8) {
+    uint32_t at = guest::kseg0(offset);
+    const gbi::Cmd c = gbi::read_cmd(rdram, at);
+    switch (c.op()) {
+      case gbi::Op::set_color_image: {
+        const gbi::ImageDesc image = gbi::decode_image(c);
+        search.image_width = image.width;
+        search.colour_image = image.addr;
         continue;
-      case 0xE9:
+      }
+      case gbi::Op::full_sync:
         search.sync_command = at;
         return true;
-      case 0xDE: {
-        bool branch = ((w0 >> 16) & 0xFF) != 0;
-        if (w1 == kMenuList) {
+      case gbi::Op::dl: {
+        bool branch = gbi::dl_is_branch(c);
+        if (c.w1 == kMenuList) {
           search.already_patched = true;
           search.patch_is_branch = branch;
           return true;
         }
-        if (find_menu_insertion_point(rdram, w1, depth + 1, search, budget)) return true;
+        if (find_menu_insertion_point(rdram, c.w1, depth + 1, search, budget)) return true;
         if (branch) return false;
         continue;
       }
-      case 0xDF:
+      case gbi::Op::end_dl:
         if (depth == 0) search.frame_end_command = at;
         return false;
       default:
@@ -50,18 +53,14 @@ bool find_menu_insertion_point(const uint8_t* rdram, uint32_t address, int depth
 
 void finish_menu_list(MenuListBuilder& b, const MenuInsertionSearch& search, bool call_form) {
   if (call_form) {
-    b.append_closing(menu_cmd::kFullSync, 0);
-    b.append_closing(menu_cmd::kEndList, 0);
-    if (!search.already_patched && search.sync_command) {
-      gmem::write_u32(b.rdram, *search.sync_command, menu_cmd::kCallMenuList);
-      gmem::write_u32(b.rdram, *search.sync_command + 4, kMenuList);
-    }
+    b.append_closing(gbi::full_sync());
+    b.append_closing(gbi::end_dl());
+    if (!search.already_patched && search.sync_command)
+      gbi::write_cmd(b.rdram, *search.sync_command, gbi::dl(kMenuList));
   } else {
-    b.append_closing(menu_cmd::kEndList, 0);
-    if (!search.already_patched && search.frame_end_command) {
-      gmem::write_u32(b.rdram, *search.frame_end_command, menu_cmd::kBranchToMenuList);
-      gmem::write_u32(b.rdram, *search.frame_end_command + 4, kMenuList);
-    }
+    b.append_closing(gbi::end_dl());
+    if (!search.already_patched && search.frame_end_command)
+      gbi::write_cmd(b.rdram, *search.frame_end_command, gbi::branch_dl(kMenuList));
   }
 }
 

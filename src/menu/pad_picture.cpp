@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/guest/gbi.h"
 #include "lib/guest/mem.h"
 
 namespace tf {
@@ -15,7 +16,7 @@ constexpr int kTileWidth = 64, kTileHeight = 32;
 constexpr int kTileStepX = kTileWidth - 1, kTileStepY = kTileHeight - 1;
 
 // Colour and alpha from texel 0 (both cycles).
-constexpr uint32_t kPictureCombineHi = 0xFCFFFFFF, kPictureCombineLo = 0xFFFCF279;
+constexpr gbi::Cmd kPictureCombine = gbi::set_combine(0xFFFFFF, 0xFFFCF279);
 
 // A device pixel of the picture's rectangle as its 10.2 field (12 bits).
 uint32_t rect_field(long px) {
@@ -49,7 +50,7 @@ void load_pad_picture(uint8_t* rdram, bool& loaded) {
 }
 
 void draw_pad_picture(MenuListBuilder& b) {
-  b.append(kPictureCombineHi, kPictureCombineLo);
+  b.append(kPictureCombine);
   float s = b.scale;
   auto device_x = [&](int texel) {
     return std::lround((static_cast<float>(texel) / kPadTexelsPerUnit + kPadPictureLeft) * s);
@@ -61,20 +62,24 @@ void draw_pad_picture(MenuListBuilder& b) {
     int c = std::min(kPadPictureHeight - t, kTileHeight);
     for (int u = 0; u < kPadPictureWidth; u += kTileStepX) {
       int g = std::min(kPadPictureWidth - u, kTileWidth);
-      uint32_t ul = (static_cast<uint32_t>(4 * u) << 12) | static_cast<uint32_t>(4 * t);
-      uint32_t lr = (static_cast<uint32_t>(4 * (u + g - 1)) << 12) | static_cast<uint32_t>(4 * (t + c - 1));
-      b.append(0xFD10021B, kMenuPadPicture);  // texture image: RGBA 16-bit, 540 wide
-      b.append(0xF5102000, 0x07000000);       // tile 7: RGBA 16-bit, 64 texels a line, TMEM 0
-      b.append(menu_cmd::kLoadSync, 0);
-      b.append(0xF4000000 | ul, 0x07000000 | lr);  // load tile 7
-      b.append(menu_cmd::kPipeSync, 0);
-      b.append(0xF5102000, 0x00080200);  // tile 0: the same, clamped in s and t
-      b.append(0xF2000000 | ul, lr);     // tile 0 size
+      // The tile's texels in 10.2.
+      const uint32_t uls = static_cast<uint32_t>(4 * u), ult = static_cast<uint32_t>(4 * t);
+      const uint32_t lrs = static_cast<uint32_t>(4 * (u + g - 1)), lrt = static_cast<uint32_t>(4 * (t + c - 1));
+      const uint32_t width = static_cast<uint32_t>(kPadPictureWidth);
+      b.append(gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16, width, kMenuPadPicture));
+      // 64 texels a line.
+      b.append(gbi::set_tile({.fmt = gbi::kFmtRgba, .siz = gbi::kSiz16, .line = 16, .tmem = 0, .tile = 7}));
+      b.append(gbi::load_sync());
+      b.append(gbi::load_tile(7, uls, ult, lrs, lrt));
+      b.append(gbi::pipe_sync());
+      b.append(gbi::set_tile({.fmt = gbi::kFmtRgba, .siz = gbi::kSiz16, .line = 16, .tmem = 0, .tile = 0,
+                              .cmt = gbi::kTexClamp, .cms = gbi::kTexClamp}));
+      b.append(gbi::set_tile_size(0, uls, ult, lrs, lrt));
       long x0 = device_x(u), x1 = device_x(u + g - 1), y0 = device_y(t), y1 = device_y(t + c - 1);
       if (x0 >= x1 || y0 >= y1) continue;
-      b.append(0xE4000000 | (rect_field(x1) << 12) | rect_field(y1), (rect_field(x0) << 12) | rect_field(y0));
-      b.append(0xE1000000, (static_cast<uint32_t>(32 * u) << 16) | static_cast<uint32_t>(32 * t));
-      b.append(0xF1000000, (texture_step(g - 1, x1 - x0) << 16) | texture_step(c - 1, y1 - y0));
+      b.append(gbi::tex_rect(rect_field(x0), rect_field(y0), rect_field(x1), rect_field(y1), 0));
+      b.append(gbi::tex_rect_origin(static_cast<uint32_t>(32 * u), static_cast<uint32_t>(32 * t)));
+      b.append(gbi::tex_rect_steps(texture_step(g - 1, x1 - x0), texture_step(c - 1, y1 - y0)));
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lib/guest/gbi.h"
 #include "lib/guest/mem.h"
 
 namespace tf {
@@ -126,16 +127,19 @@ void draw_text_slot(MenuListBuilder& b, int slot, float x, float y) {
   auto field = [&](float v) { return std::min(menu_fixed(v, s), 4095u); };
   long step = std::lround(2048.0f / s);
   uint32_t d = static_cast<uint32_t>(std::clamp(step, 1L, 0x7FFFL));
-  b.append(0xFD900000, text_slot_texture(slot));  // I, 16-bit elements, width 1: the I4 bytes load as words
-  b.append(0xF5900000, 0x07000000);               // load tile 7: I 16-bit, TMEM 0
-  b.append(menu_cmd::kLoadSync, 0);
-  b.append(0xF3000000, 0x075FF080);  // load block: texels 0..1535, dxt 128 (rows of 128 bytes)
-  b.append(menu_cmd::kPipeSync, 0);
-  b.append(0xF5802000, 0x00080200);  // tile 0: I4, 256 texels a line, clamp in s and t
-  b.append(0xF2000000, 0x003FC05C);  // tile 0 size: (0, 0) to (255, 23)
-  b.append(0xE4000000 | (field(x + 128.0f) << 12) | field(y + 12.0f), (field(x) << 12) | field(y));
-  b.append(0xE1000000, 0);  // s = 0, t = 0
-  b.append(0xF1000000, (d << 16) | d);
+  // 16-bit elements of an image one wide: the I4 bytes load as words.
+  b.append(gbi::set_texture_image(gbi::kFmtI, gbi::kSiz16, 1, text_slot_texture(slot)));
+  b.append(gbi::set_tile({.fmt = gbi::kFmtI, .siz = gbi::kSiz16, .line = 0, .tmem = 0, .tile = 7}));
+  b.append(gbi::load_sync());
+  b.append(gbi::load_block(7, 0, 0, 1535, 128));  // texels 0..1535, dxt 128 (rows of 128 bytes)
+  b.append(gbi::pipe_sync());
+  // I4, 256 texels a line.
+  b.append(gbi::set_tile({.fmt = gbi::kFmtI, .siz = gbi::kSiz4, .line = 16, .tmem = 0, .tile = 0,
+                          .cmt = gbi::kTexClamp, .cms = gbi::kTexClamp}));
+  b.append(gbi::set_tile_size(0, 0, 0, 255 * 4, 23 * 4));
+  b.append(gbi::tex_rect(field(x), field(y), field(x + 128.0f), field(y + 12.0f), 0));
+  b.append(gbi::tex_rect_origin(0, 0));
+  b.append(gbi::tex_rect_steps(d, d));
 }
 
 }  // namespace tf

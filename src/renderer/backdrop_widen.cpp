@@ -4,22 +4,22 @@
 #include <cmath>
 #include <numeric>
 
+#include "lib/guest/address.h"
+#include "lib/guest/gbi.h"
 #include "lib/guest/mem.h"
 
 namespace tf::renderer {
 
 namespace {
 
-constexpr uint32_t kCall = 0xDE000000u, kEnd = 0xDF000000u;
+using gbi::Op;
+using guest::kseg0;
+
 constexpr size_t kMaxColumns = 64;
 constexpr uint32_t kMaxNeed = 0x400000;
 
-uint32_t kseg0(uint32_t offset) { return offset | 0x80000000u; }
-
-void write_cmd(uint8_t* rdram, uint32_t offset, uint32_t w0, uint32_t w1) {
-  gmem::write_u32(rdram, kseg0(offset), w0);
-  gmem::write_u32(rdram, kseg0(offset + 4), w1);
-}
+// offset: in RDRAM.
+void write_at_offset(uint8_t* rdram, uint32_t offset, gbi::Cmd c) { gbi::write_cmd(rdram, kseg0(offset), c); }
 
 // Copy of a matrix with its translation x and z replaced (s15.16, rounded).
 void write_moved_matrix(uint8_t* rdram, uint32_t from, uint32_t to, float x, float z) {
@@ -66,25 +66,24 @@ void BackdropWidener::widen(uint8_t* rdram, uint32_t dl, float factor) {
   bool pending = false;  // a model matrix was loaded (no push) and no call followed yet
   uint32_t matrix_w0 = 0, matrix_w1 = 0;
   for (int32_t i = 0; i < kCommandLimit; i++) {
-    uint32_t a = dl + static_cast<uint32_t>(i) * 8;
-    uint32_t w0 = gmem::u32(rdram, a), w1 = gmem::u32(rdram, a + 4);
-    uint32_t op = w0 >> 24;
-    if (op == 0xDF) break;
-    if (op == 0xDA) {
-      if (!is_direct_address(w1)) {
+    const gbi::Cmd c = gbi::read_cmd(rdram, dl + static_cast<uint32_t>(i) * 8);
+    if (c.op() == Op::end_dl) break;
+    if (c.op() == Op::mtx) {
+      const uint32_t params = gbi::mtx_params(c);
+      if (!is_direct_address(c.w1)) {
         pending = false;
-      } else if (w0 & 4) {
+      } else if (params & gbi::kMtxProjection) {
         std::array<float, 16> m{};
-        if (w0 & 2) decode_fixed_matrix(rdram, w1, m.data());
+        if (params & gbi::kMtxLoad) decode_fixed_matrix(rdram, c.w1, m.data());
         m_projections.push_back(m);
       } else {
-        matrix_w0 = w0, matrix_w1 = w1;
-        pending = (w0 & 3) == 3;
+        matrix_w0 = c.w0, matrix_w1 = c.w1;
+        pending = (params & gbi::kMtxLoad) && !(params & gbi::kMtxPush);
       }
-    } else if (op == 0xDE) {
-      if ((w0 >> 16) & 0xFF) break;
-      if (pending && is_direct_address(w1) && !m_projections.empty()) {
-        m_draws.push_back({i, w1, matrix_w0, matrix_w1, static_cast<int32_t>(m_projections.size()) - 1});
+    } else if (c.op() == Op::dl) {
+      if (gbi::dl_is_branch(c)) break;
+      if (pending && is_direct_address(c.w1) && !m_projections.empty()) {
+        m_draws.push_back({i, c.w1, matrix_w0, matrix_w1, static_cast<int32_t>(m_projections.size()) - 1});
       }
       pending = false;
     }
@@ -195,20 +194,21 @@ void BackdropWidener::widen_row(uint8_t* rdram, uint32_t dl, size_t first, size_
   for (const WidenDraw& d : m_group) {
     uint32_t base = m_cursor;
     m_cursor += per_draw;
-    write_cmd(rdram, base, kCall, d.called_list);
+    write_at_offset(rdram, base, gbi::dl(d.called_list));
     for (uint32_t n = 1; n <= copies; n++) {
       uint32_t at = base + 8 + 32 * (n - 1);
       uint32_t left = base + 24 + 32 * copies + 128 * (n - 1), right = left + 64;
-      write_cmd(rdram, at, d.matrix_word, kseg0(left));
-      write_cmd(rdram, at + 8, kCall, d.called_list);
-      write_cmd(rdram, at + 16, d.matrix_word, kseg0(right));
-      write_cmd(rdram, at + 24, kCall, d.called_list);
+      // The game's own matrix command, pointed at the moved copy.
+      write_at_offset(rdram, at, gbi::Cmd{d.matrix_word, kseg0(left)});
+      write_at_offset(rdram, at + 8, gbi::dl(d.called_list));
+      write_at_offset(rdram, at + 16, gbi::Cmd{d.matrix_word, kseg0(right)});
+      write_at_offset(rdram, at + 24, gbi::dl(d.called_list));
       float shift = static_cast<float>(n) * row_length;
       write_moved_matrix(rdram, d.matrix_address, left, d.x - shift * ux, d.z - shift * uz);
       write_moved_matrix(rdram, d.matrix_address, right, d.x + shift * ux, d.z + shift * uz);
     }
-    write_cmd(rdram, base + 8 + 32 * copies, d.matrix_word, d.matrix_address);
-    write_cmd(rdram, base + 16 + 32 * copies, kEnd, 0);
+    write_at_offset(rdram, base + 8 + 32 * copies, gbi::Cmd{d.matrix_word, d.matrix_address});
+    write_at_offset(rdram, base + 16 + 32 * copies, gbi::end_dl());
     gmem::write_u32(rdram, dl + static_cast<uint32_t>(d.command_index) * 8 + 4, kseg0(base));
   }
 }

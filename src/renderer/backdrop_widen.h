@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/guest/address.h"
+
 namespace tf::renderer {
 
 // 0x80000000..0x807FFFFF: the game's own 8 MiB, reached without segments.
-inline bool is_direct_address(uint32_t a) { return a >= 0x80000000u && a <= 0x807FFFFFu; }
+inline bool is_direct_address(uint32_t a) { return guest::in_rdram(a); }
 // The console's 64-byte s15.16 matrix (integer halves, then fraction halves)
 // as 16 floats, row-major, translation in elements 12..14.
 void decode_fixed_matrix(const uint8_t* rdram, uint32_t addr, float out[16]);

@@ -5,14 +5,17 @@
 #include <cstring>
 
 #include "src/renderer/backdrop_widen.h"
+#include "lib/guest/address.h"
+#include "lib/guest/gbi.h"
 #include "lib/guest/mem.h"
 
 namespace tf::renderer {
 
 namespace {
 
+using gbi::Op;
+
 float q(uint32_t v) { return static_cast<float>(v) / 4.0f; }  // 10.2 fixed point
-uint32_t f12(uint32_t w, unsigned shift) { return (w >> shift) & 0xFFF; }
 
 uint32_t task_word(const uint8_t* task, uint32_t offset) {
   uint32_t v;
@@ -26,43 +29,50 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
   if (depth >= 11 || !is_direct_address(a)) return;
   int ind = depth * 2;
   for (int32_t i = 0; i < kCommandLimit; i++) {
-    uint32_t at = a + static_cast<uint32_t>(i) * 8;
-    uint32_t w0 = gmem::u32(rdram, at), w1 = gmem::u32(rdram, at + 4);
-    uint32_t op = w0 >> 24;
+    const gbi::Cmd c = gbi::read_cmd(rdram, a + static_cast<uint32_t>(i) * 8);
+    const uint32_t w0 = c.w0, w1 = c.w1;
+    const Op op = c.op();
     switch (op) {
-      case 0xF6:
-      case 0xE4:
-      case 0xE5:
-        fprintf(m_out, "[tf] %*s%s %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "", op == 0xF6 ? "fillrect" : "texrect",
-                a, i, q(f12(w1, 12)), q(f12(w0, 12)), q(f12(w1, 0)), q(f12(w0, 0)));
+      case Op::fill_rect:
+      case Op::tex_rect:
+      case Op::tex_rect_flip: {
+        const gbi::Rect r = op == Op::fill_rect ? gbi::decode_fill_rect(c) : gbi::decode_tex_rect(c).area;
+        fprintf(m_out, "[tf] %*s%s %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "",
+                op == Op::fill_rect ? "fillrect" : "texrect", a, i, q(r.ulx), q(r.lrx), q(r.uly), q(r.lry));
         break;
-      case 0xED:
-        fprintf(m_out, "[tf] %*sscissor %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "", a, i, q(f12(w0, 12)),
-                q(f12(w1, 12)), q(f12(w0, 0)), q(f12(w1, 0)));
+      }
+      case Op::set_scissor: {
+        const gbi::Rect r = gbi::decode_scissor(c).area;
+        fprintf(m_out, "[tf] %*sscissor %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "", a, i, q(r.ulx), q(r.lrx),
+                q(r.uly), q(r.lry));
         break;
-      case 0xF7:
-      case 0xE2:
-      case 0xE3:
-      case 0xEF:
-      case 0xFE:
-      case 0xFF: {
-        const char* name = op == 0xF7 ? "fillcolor" : (op == 0xFF ? "cimg" : (op == 0xFE ? "zimg" : "othermode"));
+      }
+      case Op::set_fill_color:
+      case Op::set_other_mode_l:
+      case Op::set_other_mode_h:
+      case Op::rdp_set_other_mode:
+      case Op::set_depth_image:
+      case Op::set_color_image: {
+        const char* name = op == Op::set_fill_color    ? "fillcolor"
+                           : op == Op::set_color_image ? "cimg"
+                           : op == Op::set_depth_image ? "zimg"
+                                                       : "othermode";
         fprintf(m_out, "[tf] %*s%s %08X+%d: %08X %08X\n", ind, "", name, a, i, w0, w1);
         break;
       }
-      case 0xDC:
-        if ((w0 & 0xFF) == 8) {
+      case Op::move_mem:
+        if (gbi::decode_move_mem(c).index == gbi::kMoveMemViewport) {
           // Read wherever it points, segmented or not.
-          uint32_t vp = 0x80000000u | (w1 & 0x7FFFFF);
+          uint32_t vp = guest::kseg0(guest::rdram_offset(w1));
           uint32_t v0 = gmem::u32(rdram, vp), v2 = gmem::u32(rdram, vp + 8);
           fprintf(m_out, "[tf] %*sviewport %08X+%d: scale %d %d trans %d %d\n", ind, "", a, i,
                   static_cast<int16_t>(v0 >> 16), static_cast<int16_t>(v0), static_cast<int16_t>(v2 >> 16),
                   static_cast<int16_t>(v2));
         }
         break;
-      case 0x05:
-      case 0x06:
-      case 0x07:
+      case Op::tri1:
+      case Op::tri2:
+      case Op::quad:
         if (a != m_last_tris_list) {
           m_last_tris_list = a;
           fprintf(m_out, "[tf] %*stris in %08X\n", ind, "", a);
@@ -71,20 +81,22 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
       default: break;
     }
     if (m_geometry) {
-      if (op == 0xDA && is_direct_address(w1)) {
-        fprintf(m_out, "[tf] %*smtx %08X+%d: %s %s %s at %08X\n", ind, "", a, i, (w0 & 4) ? "proj" : "model",
-                (w0 & 2) ? "load" : "mul", (w0 & 1) ? "nopush" : "push", w1);
+      if (op == Op::mtx && is_direct_address(w1)) {
+        const uint32_t p = gbi::mtx_params(c);
+        fprintf(m_out, "[tf] %*smtx %08X+%d: %s %s %s at %08X\n", ind, "", a, i,
+                (p & gbi::kMtxProjection) ? "proj" : "model", (p & gbi::kMtxLoad) ? "load" : "mul",
+                (p & gbi::kMtxPush) ? "push" : "nopush", w1);
         float m[16];
         decode_fixed_matrix(rdram, w1, m);
         for (int r = 0; r < 4; r++) {
           fprintf(m_out, "[tf] %*s    %10.4f %10.4f %10.4f %10.4f\n", ind, "", m[r * 4], m[r * 4 + 1], m[r * 4 + 2],
                   m[r * 4 + 3]);
         }
-      } else if (op == 0xD8) {
+      } else if (op == Op::pop_mtx) {
         fprintf(m_out, "[tf] %*spopmtx %08X+%d\n", ind, "", a, i);
         continue;
-      } else if (op == 0x01 && is_direct_address(w1)) {
-        int count = static_cast<int>((w0 >> 12) & 0xFF);
+      } else if (op == Op::vtx && is_direct_address(w1)) {
+        int count = static_cast<int>(gbi::decode_vtx(c).n);
         int lo[3] = {32767, 32767, 32767}, hi[3] = {-32768, -32768, -32768};
         for (int v = 0; v < count; v++) {
           uint32_t va = w1 + static_cast<uint32_t>(v) * 16;
@@ -95,17 +107,17 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
         fprintf(m_out, "[tf] %*svtx %08X+%d: %d at %08X x %d..%d y %d..%d z %d..%d\n", ind, "", a, i, count, w1, lo[0],
                 hi[0], lo[1], hi[1], lo[2], hi[2]);
         continue;
-      } else if (op == 0xDE) {
-        fprintf(m_out, "[tf] %*s%s %08X+%d: %08X\n", ind, "", ((w0 >> 16) & 0xFF) ? "branch" : "call", a, i, w1);
-      } else if (op == 0xFC || op == 0xFD || op == 0xD9) {
-        const char* name = op == 0xFC ? "combine" : (op == 0xFD ? "timg" : "geommode");
+      } else if (op == Op::dl) {
+        fprintf(m_out, "[tf] %*s%s %08X+%d: %08X\n", ind, "", gbi::dl_is_branch(c) ? "branch" : "call", a, i, w1);
+      } else if (op == Op::set_combine || op == Op::set_texture_image || op == Op::geometry_mode) {
+        const char* name = op == Op::set_combine ? "combine" : (op == Op::set_texture_image ? "timg" : "geommode");
         fprintf(m_out, "[tf] %*s%s %08X+%d: %08X %08X\n", ind, "", name, a, i, w0, w1);
       }
     }
-    if (op == 0xDE) {
+    if (op == Op::dl) {
       trace_rects(rdram, w1, depth + 1);
-      if ((w0 >> 16) & 0xFF) return;
-    } else if (op == 0xDF) {
+      if (gbi::dl_is_branch(c)) return;
+    } else if (op == Op::end_dl) {
       return;
     }
   }
@@ -118,20 +130,21 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
     return;
   }
   for (int32_t i = 0; i < kCommandLimit; i++) {
-    uint32_t at = a + static_cast<uint32_t>(i) * 8;
-    uint32_t w0 = gmem::u32(rdram, at), w1 = gmem::u32(rdram, at + 4);
-    uint32_t op = w0 >> 24;
-    if (op == 0xF0) {
+    const gbi::Cmd c = gbi::read_cmd(rdram, a + static_cast<uint32_t>(i) * 8);
+    const uint32_t w0 = c.w0, w1 = c.w1;
+    const Op op = c.op();
+    if (op == Op::load_tlut) {
       fprintf(m_out, "[tf]   %*s%08X+%d: loadtlut %08X %08X  timg %08X %08X\n", ind, "", a, i, w0, w1, m_last_timg_w0,
               m_last_timg_w1);
     }
-    if (op == 0xFD) m_last_timg_w0 = w0, m_last_timg_w1 = w1;
-    bool carries_address = op == 0x01 || op == 0xDA || op == 0xDC || op == 0xDE || op == 0xFD || op == 0xFE || op == 0xFF;
+    if (op == Op::set_texture_image) m_last_timg_w0 = w0, m_last_timg_w1 = w1;
+    bool carries_address = op == Op::vtx || op == Op::mtx || op == Op::move_mem || op == Op::dl ||
+                           op == Op::set_texture_image || op == Op::set_depth_image || op == Op::set_color_image;
     if (carries_address && is_direct_address(w1)) fprintf(m_out, "[tf]   %*s%08X+%d: %08X %08X\n", ind, "", a, i, w0, w1);
-    if (op == 0xDE) {
+    if (op == Op::dl) {
       trace_list(rdram, w1, depth + 1);
-      if ((w0 >> 16) & 0xFF) return;
-    } else if (op == 0xDF) {
+      if (gbi::dl_is_branch(c)) return;
+    } else if (op == Op::end_dl) {
       return;
     }
   }

@@ -6,7 +6,8 @@
 
 #include "src/renderer/backdrop_widen.h"
 #include "src/renderer/graphics_config.h"
-#include "lib/guest/mem.h"
+#include "lib/guest/address.h"
+#include "lib/guest/gbi.h"
 
 namespace tf::renderer {
 
@@ -213,7 +214,7 @@ void RT64Context::update_screen() {
     uint32_t img = m_services.menu_last_drawn_image();
     if (img >= 0x80000000u && img <= 0x80FFFFFFu) {
       // One line into the frame that holds the menu, as the game's video mode does.
-      vi[1] = (img & 0xFFFFFF) + vi[2] * ((vi[0] & 3) == 3 ? 4 : 2);
+      vi[1] = guest::rcp_address(img) + vi[2] * ((vi[0] & 3) == 3 ? 4 : 2);
     }
   }
   RT64::rt64_application_update_screen(m_app.get());
@@ -239,10 +240,9 @@ uint32_t scan_color_image(const uint8_t* rdram, uint32_t dl) {
   if (!is_direct_address(dl)) return 0;
   uint32_t target = 0;
   for (uint32_t i = 0; i < 20000; i++) {
-    uint32_t a = 0x80000000u + (dl & 0x7FFFFF) + i * 8;
-    uint32_t w0 = gmem::u32(rdram, a);
-    if ((w0 >> 24) == 0xDF) break;
-    if ((w0 >> 24) == 0xFF) target = gmem::u32(rdram, a + 4);
+    const gbi::Cmd c = gbi::read_cmd(rdram, guest::kseg0(guest::rdram_offset(dl)) + i * 8);
+    if (c.op() == gbi::Op::end_dl) break;
+    if (c.op() == gbi::Op::set_color_image) target = gbi::decode_image(c).addr;
   }
   return target;
 }

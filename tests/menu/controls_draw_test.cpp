@@ -63,8 +63,8 @@ class ControlsDrawTest : public menutest::MenuTest {
     }
     return 0;
   }
-  int count(uint32_t w0, uint32_t w1) const {
-    return static_cast<int>(std::count(list.begin(), list.end(), Cmd{w0, w1}));
+  int count(Cmd c) const {
+    return static_cast<int>(std::count(list.begin(), list.end(), c));
   }
 
   bool real_text = false;
@@ -180,12 +180,12 @@ TEST_F(PadPictureTest, ALeaderIsCutWhereItCrossesAnotherControl) {
 
 TEST_F(ControlsDrawTest, TheSelectedTabRowHasABlueOutlineAndTheHintNamesTheTabs) {
   draw_page(kGamepadTab, 0);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x181A24FF), 2) << "the panel and the outline's inside";
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x181A24FF)), 2) << "the panel and the outline's inside";
   EXPECT_EQ(colour_of("Left / Right: Gamepad or Keyboard and mouse"), 0x969EB0FFu);
   EXPECT_EQ(colour_of("Gamepad"), 0xFFFFFFFFu);
   EXPECT_EQ(colour_of("Keyboard and mouse"), 0x969EB0FFu);
   draw_page(kGamepadTab, 1);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x181A24FF), 1);
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x181A24FF)), 1);
   EXPECT_EQ(slot_of("Left / Right: Gamepad or Keyboard and mouse"), -1);
 }
 
@@ -243,12 +243,12 @@ TEST_F(ControlsDrawTest, TheBackRowShowsItsValueInGrey) {
 TEST_F(ControlsDrawTest, TheSelectedPictureRowsLeaderIsBlue) {
   // The tab row selected: blue for the outline and the active tab only.
   draw_page(kGamepadTab, 0);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x4096FFFF), 2);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x767E94FF), 18);
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x4096FFFF)), 2);
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x767E94FF)), 18);
   // LT selected: the active tab, LT's leader and ring, the highlight's accent.
   draw_page(kGamepadTab, 1);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x4096FFFF), 3);
-  EXPECT_EQ(count(menu_cmd::kPrimColour, 0x767E94FF), 17);
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x4096FFFF)), 3);
+  EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x767E94FF)), 17);
 }
 
 class ControlsTextTest : public ControlsDrawTest {

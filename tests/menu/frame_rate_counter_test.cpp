@@ -15,6 +15,7 @@ namespace {
 
 using namespace tf;
 using namespace dlkit;
+using gbi::kFmtRgba, gbi::kSiz16;
 
 constexpr uint32_t kTop = 0x80200000, kImage = 0x80100000;
 
@@ -23,7 +24,7 @@ class CounterTest : public menutest::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     Builder b;
-    b.color_image(RGBA, b16, 320, kImage).full_sync().end_dl();
+    b.color_image(kFmtRgba, kSiz16, 320, kImage).full_sync().end_dl();
     b.write(rdram, kTop);
   }
   // The text the box showed last (the last text drawn into slot 0).

@@ -18,6 +18,7 @@ namespace {
 
 using namespace tf;
 using namespace dlkit;
+using gbi::kFmtRgba, gbi::kSiz16;
 
 constexpr uint32_t kTop = 0x80200000, kSub = 0x80210000, kImage = 0x80100000;
 
@@ -30,7 +31,7 @@ class MenuDrawTest : public menutest::MenuTest {
   // and, when asked, a full sync, then its end.
   Builder game_frame(uint32_t width, bool sync) const {
     Builder b;
-    b.color_image(RGBA, b16, width, kImage).scissor(0, 0, 0, width * 4, width * 3);
+    b.color_image(kFmtRgba, kSiz16, width, kImage).scissor(0, 0, 0, width * 4, width * 3);
     b.rdp_othermode(3u << 20, 0)
         .fill_color(kGameColour16 * 0x10001u)
         .fill_rect(0, 0, (width - 1) * 4, (width * 3 / 4 - 1) * 4);
@@ -50,7 +51,7 @@ class MenuDrawTest : public menutest::MenuTest {
 
 TEST_F(MenuDrawTest, AFullSyncInACalledListBecomesTheCallAndTheMenuEndsWithSyncAndEnd) {
   Builder top;
-  top.color_image(RGBA, b16, 320, kImage).dl(kSub).full_sync().end_dl();
+  top.color_image(kFmtRgba, kSiz16, 320, kImage).dl(kSub).full_sync().end_dl();
   top.write(rdram, kTop);
   Builder sub;
   sub.pipe_sync().full_sync().end_dl();
@@ -107,7 +108,7 @@ TEST_F(MenuDrawTest, TheMenuSpaceScalesWithTheColourImage) {
   const Case kCases[] = {{320, 320 * 4, 240 * 4, 3072}, {640, 640 * 4, 480 * 4, 1536}, {120, 480 * 4, 360 * 4, 2048}};
   for (const Case& c : kCases) {
     Builder b;
-    b.color_image(RGBA, b16, c.width, kImage).full_sync().end_dl();
+    b.color_image(kFmtRgba, kSiz16, c.width, kImage).full_sync().end_dl();
     b.write(rdram, kTop);
     if (!menu->is_open()) open();
     menu->draw(rdram, kTop);
@@ -169,7 +170,7 @@ TEST_F(MenuDrawTest, TheDebugSwitchTracesTheFirstDraws) {
   s.debug = true;
   menu = std::make_unique<SettingsMenu>(mutex, s);
   Builder top;
-  top.color_image(RGBA, b16, 320, kImage).dl(kSub).end_dl();
+  top.color_image(kFmtRgba, kSiz16, 320, kImage).dl(kSub).end_dl();
   top.write(rdram, kTop);
   Builder sub;
   sub.pipe_sync().full_sync().end_dl();

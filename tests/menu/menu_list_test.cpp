@@ -21,7 +21,7 @@ class MenuListTest : public tftest::GuestTest {
     if (b.cursor == kMenuList) return out;
     for (const Cmd& c : dlkit::read(rdram, kMenuList, (b.cursor - kMenuList) / 8)) {
       EXPECT_EQ(c.opcode(), 0xF6);
-      auto r = dlkit::fill_rect_fields(c);
+      auto r = gbi::decode_fill_rect(c);
       out.push_back({static_cast<int>(r.ulx / 4), static_cast<int>(r.uly / 4), static_cast<int>(r.lrx / 4),
                      static_cast<int>(r.lry / 4)});
     }
@@ -83,7 +83,7 @@ TEST_F(MenuListTest, AThickLineIsAtLeastOneDevicePixelWide) {
   MenuListBuilder b{rdram, kMenuList, 0.5f};
   draw_thick_line(b, 10.0f, 20.0f, 110.0f, 20.0f, 0.2f);  // h = 1.1 units = 0.55 pixels
   std::vector<Cmd> one = dlkit::read(rdram, kMenuList, 1);
-  auto f = dlkit::fill_rect_fields(one[0]);
+  auto f = gbi::decode_fill_rect(one[0]);
   EXPECT_EQ(b.cursor, kMenuList + 8);
   EXPECT_EQ(f.ulx, menu_fixed(10.0f - 1.1f, 0.5f));
   EXPECT_EQ(f.lrx, menu_fixed(110.0f + 1.1f, 0.5f));

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace dlkit;
+using gbi::kFmtRgba, gbi::kSiz16;
 
 constexpr uint32_t kImage = 0x80100000, kList = 0x80200000;
 
@@ -34,7 +35,7 @@ uint32_t rgba16(uint32_t r, uint32_t g, uint32_t b) { return ((r >> 3) << 11) | 
 void build_frame(uint8_t* rdram, uint32_t w) {
   uint32_t h = w * 3 / 4, u = w / 32;  // u: a 32nd of the width
   Builder b;
-  b.color_image(RGBA, b16, w, kImage).scissor(0, 0, 0, w * 4, h * 4);
+  b.color_image(kFmtRgba, kSiz16, w, kImage).scissor(0, 0, 0, w * 4, h * 4);
   b.rdp_othermode(3u << 20, 0);
   auto fill = [&](uint32_t c, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
     b.fill_color(c * 0x10001u).fill_rect(x0 * 4, y0 * 4, (x1 - 1) * 4, (y1 - 1) * 4);

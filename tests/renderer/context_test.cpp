@@ -131,8 +131,8 @@ class Context : public ::testing::Test {
   }
   void write_list(uint32_t at) {
     dlkit::Builder b;
-    b.color_image(dlkit::RGBA, dlkit::b16, 320, 0x80100000).dl(0x80210000);
-    b.color_image(dlkit::RGBA, dlkit::b16, 320, 0x80140000).full_sync().end_dl();
+    b.color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80100000).dl(0x80210000);
+    b.color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80140000).full_sync().end_dl();
     b.write(rdram, at);
     dlkit::Builder().end_dl().write(rdram, 0x80210000);
   }

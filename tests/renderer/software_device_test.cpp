@@ -11,6 +11,9 @@ namespace {
 
 using dlkit::Builder;
 using namespace dlkit;
+using gbi::ImageFormat, gbi::kFmtCi, gbi::kFmtI, gbi::kFmtIa, gbi::kFmtRgba;
+using gbi::TexelSize, gbi::kSiz4, gbi::kSiz8, gbi::kSiz16, gbi::kSiz32;
+using gbi::kMtxLoad;
 using kittest::KitTest;
 
 constexpr uint32_t kCycleFill = 3u << 20, kCycleCopy = 2u << 20, kCycle1 = 0;
@@ -33,7 +36,7 @@ class SoftwareDevice : public KitTest {
   // A 32-bit image with every mode reset: 1-cycle, point sampling, no blending.
   Builder frame32(uint32_t width, uint32_t height) {
     Builder b;
-    b.color_image(RGBA, b32, width, kImage).scissor(0, 0, 0, width * 4, height * 4);
+    b.color_image(kFmtRgba, kSiz32, width, kImage).scissor(0, 0, 0, width * 4, height * 4);
     b.rdp_othermode(kCycle1, 0);
     return b;
   }
@@ -41,7 +44,7 @@ class SoftwareDevice : public KitTest {
 
 TEST_F(SoftwareDevice, FillRectanglesIncludeTheirLowerRightPixelAndAlternateTheFillHalves) {
   Builder b;
-  b.color_image(RGBA, b16, 8, kImage).scissor(0, 0, 0, 8 * 4, 6 * 4).rdp_othermode(kCycleFill, 0);
+  b.color_image(kFmtRgba, kSiz16, 8, kImage).scissor(0, 0, 0, 8 * 4, 6 * 4).rdp_othermode(kCycleFill, 0);
   b.fill_color(0x00010001).fill_rect(0, 0, 7 * 4, 5 * 4);          // clear to black (alpha bit)
   b.fill_color(0xF801F801).fill_rect(1 * 4, 1 * 4, 3 * 4, 2 * 4);  // red, 3 x 2
   b.fill_color(0x07C1003F).fill_rect(4 * 4, 3 * 4, 7 * 4, 4 * 4);  // green on even x, blue on odd x
@@ -59,7 +62,7 @@ TEST_F(SoftwareDevice, FillRectanglesIncludeTheirLowerRightPixelAndAlternateTheF
 
 TEST_F(SoftwareDevice, TheScissorClipsFillRectangles) {
   Builder b;
-  b.color_image(RGBA, b16, 8, kImage).rdp_othermode(kCycleFill, 0);
+  b.color_image(kFmtRgba, kSiz16, 8, kImage).rdp_othermode(kCycleFill, 0);
   b.scissor(0, 0, 0, 8 * 4, 6 * 4).fill_color(0x00010001).fill_rect(0, 0, 7 * 4, 5 * 4);
   b.scissor(0, 2 * 4, 1 * 4, 6 * 4, 5 * 4).fill_color(0xFFFFFFFF).fill_rect(0, 0, 7 * 4, 5 * 4);
   run(b);
@@ -92,7 +95,7 @@ TEST_F(SoftwareDevice, TranslucentRectanglesBlendOverThePicture) {
   uint32_t c0, c1;
   kittest::combine_prim(c0, c1);
   Builder b;
-  b.color_image(RGBA, b32, 2, kImage).scissor(0, 0, 0, 2 * 4, 1 * 4);
+  b.color_image(kFmtRgba, kSiz32, 2, kImage).scissor(0, 0, 0, 2 * 4, 1 * 4);
   b.rdp_othermode(kCycleFill, 0).fill_color(0xFFFFFFFF).fill_rect(0, 0, 1 * 4, 0);
   b.rdp_othermode(kCycle1, kittest::kRenderXlu).combine(c0, c1).prim_color(0, 0, 0xFF000080);
   b.fill_rect(0, 0, 1 * 4, 1 * 4);  // left pixel only
@@ -105,8 +108,8 @@ TEST_F(SoftwareDevice, TranslucentRectanglesBlendOverThePicture) {
 // One 4 x 2 texture per format, drawn 1:1 with colour and alpha from TEXEL0.
 struct FormatCase {
   const char* name;
-  Fmt fmt;
-  Siz siz;
+  ImageFormat fmt;
+  TexelSize siz;
   std::vector<uint8_t> texels;  // big-endian bytes, row after row
   std::vector<uint32_t> want;   // RGBA, row after row
   uint32_t palette = 0;         // CI4: the 16-colour bank
@@ -128,26 +131,27 @@ uint32_t palette_rgba(uint32_t i) {
 }
 
 const FormatCase kFormats[] = {
-    {"I4", I, b4, {0x0F, 0x8A, 0x31, 0xC5},
+    {"I4", kFmtI, kSiz4, {0x0F, 0x8A, 0x31, 0xC5},
      {0x00000000, 0xFFFFFFFF, 0x88888888, 0xAAAAAAAA, 0x33333333, 0x11111111, 0xCCCCCCCC, 0x55555555}},
-    {"I8", I, b8, {0x00, 0x40, 0x80, 0xFF, 0x11, 0x22, 0x33, 0x44},
+    {"I8", kFmtI, kSiz8, {0x00, 0x40, 0x80, 0xFF, 0x11, 0x22, 0x33, 0x44},
      {0x00000000, 0x40404040, 0x80808080, 0xFFFFFFFF, 0x11111111, 0x22222222, 0x33333333, 0x44444444}},
-    {"IA8", IA, b8, {0xF0, 0x0F, 0x8C, 0x31, 0x00, 0xFF, 0x5A, 0xA5},
+    {"IA8", kFmtIa, kSiz8, {0xF0, 0x0F, 0x8C, 0x31, 0x00, 0xFF, 0x5A, 0xA5},
      {0xFFFFFF00, 0x000000FF, 0x888888CC, 0x33333311, 0x00000000, 0xFFFFFFFF, 0x555555AA, 0xAAAAAA55}},
-    {"IA16", IA, b16, {0xFF, 0x80, 0x00, 0xFF, 0x12, 0x34, 0xAB, 0xCD, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+    {"IA16", kFmtIa, kSiz16,
+     {0xFF, 0x80, 0x00, 0xFF, 0x12, 0x34, 0xAB, 0xCD, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
      {0xFFFFFF80, 0x000000FF, 0x12121234, 0xABABABCD, 0x01010102, 0x03030304, 0x05050506, 0x07070708}},
-    {"RGBA16", RGBA, b16,
+    {"RGBA16", kFmtRgba, kSiz16,
      {0xF8, 0x01, 0x07, 0xC0, 0x00, 0x3F, 0xFF, 0xFF, 0x84, 0x21, 0x00, 0x00, 0x00, 0x01, 0x08, 0x42},
      {0xFF0000FF, 0x00FF0000, 0x0000FFFF, 0xFFFFFFFF, 0x848484FF, 0x00000000, 0x000000FF, 0x08080800}},
-    {"RGBA32", RGBA, b32,
+    {"RGBA32", kFmtRgba, kSiz32,
      {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00,
       0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10},
      {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00, 0x01020304, 0x05060708, 0x090A0B0C, 0x0D0E0F10}},
-    {"CI4 bank 1", CI, b4, {0x01, 0x23, 0xEF, 0x45},
+    {"CI4 bank 1", kFmtCi, kSiz4, {0x01, 0x23, 0xEF, 0x45},
      {palette_rgba(16), palette_rgba(17), palette_rgba(18), palette_rgba(19), palette_rgba(30), palette_rgba(31),
       palette_rgba(20), palette_rgba(21)},
      1},
-    {"CI8", CI, b8, {0x00, 0x05, 0xC8, 0xFF, 0x80, 0x81, 0x7F, 0x01},
+    {"CI8", kFmtCi, kSiz8, {0x00, 0x05, 0xC8, 0xFF, 0x80, 0x81, 0x7F, 0x01},
      {palette_rgba(0), palette_rgba(5), palette_rgba(200), palette_rgba(255), palette_rgba(128), palette_rgba(129),
       palette_rgba(127), palette_rgba(1)}},
 };
@@ -163,14 +167,14 @@ TEST_F(SoftwareDevice, TextureRectanglesSampleEveryFormat) {
     gmem::copy_from_host(rdram, kTexture, c.texels.data(), c.texels.size());
     Builder b = frame32(4, 2);
     b.combine(c0, c1);
-    if (c.fmt == CI) {
+    if (c.fmt == kFmtCi) {
       b.othermode_h(14, 2, 0x8000);  // palette of RGBA16 colours
-      b.texture_image(RGBA, b16, 256, kPalette).set_tile(RGBA, b4, 0, 256, 7, 0, 0, 0, 0, 0, 0, 0);
+      b.texture_image(kFmtRgba, kSiz16, 256, kPalette).set_tile(kFmtRgba, kSiz4, 0, 256, 7, 0, 0, 0, 0, 0, 0, 0);
       b.load_sync().load_tlut(7, 256).pipe_sync();
     }
     // 4-bit texels load as bytes, two to a texel of the load.
-    bool nibbles = c.siz == b4;
-    Siz load_siz = nibbles ? b8 : c.siz;
+    bool nibbles = c.siz == kSiz4;
+    TexelSize load_siz = nibbles ? kSiz8 : c.siz;
     uint32_t load_w = nibbles ? 2 : 4;
     b.texture_image(c.fmt, load_siz, load_w, kTexture);
     b.set_tile(c.fmt, load_siz, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync();
@@ -198,9 +202,9 @@ TEST_F(SoftwareDevice, LoadBlockSwapsTheOddLinesItsStepMarks) {
   uint32_t c0, c1;
   kittest::combine_texel0(c0, c1);
   Builder b = frame32(8, 2);
-  b.combine(c0, c1).texture_image(RGBA, b16, 1, kTexture);
-  b.set_tile(RGBA, b16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync().load_block(7, 0, 0, 15, 1024).pipe_sync();
-  b.set_tile(RGBA, b16, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0).tile_size(0, 0, 0, 7 * 4, 1 * 4);
+  b.combine(c0, c1).texture_image(kFmtRgba, kSiz16, 1, kTexture);
+  b.set_tile(kFmtRgba, kSiz16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync().load_block(7, 0, 0, 15, 1024).pipe_sync();
+  b.set_tile(kFmtRgba, kSiz16, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0).tile_size(0, 0, 0, 7 * 4, 1 * 4);
   b.tex_rect(0, 0, 8 * 4, 2 * 4, 0, 0, 0, 1 << 10, 1 << 10);
   run(b);
   for (int i = 0; i < 16; i++) {
@@ -225,9 +229,9 @@ TEST_F(SoftwareDevice, BilinearFilteringBlendsNeighbouringTexelsAndPointSampling
   };
   for (const Case& c : cases) {
     Builder b = frame32(4, 1);
-    b.combine(c0, c1).othermode_h(12, 2, c.filter << 12).texture_image(RGBA, b32, 2, kTexture);
-    b.set_tile(RGBA, b32, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync().load_tile(7, 0, 0, 1 * 4, 0).pipe_sync();
-    b.set_tile(RGBA, b32, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0).tile_size(0, 0, 0, 1 * 4, 0);  // clamp in s
+    b.combine(c0, c1).othermode_h(12, 2, c.filter << 12).texture_image(kFmtRgba, kSiz32, 2, kTexture);
+    b.set_tile(kFmtRgba, kSiz32, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync().load_tile(7, 0, 0, 1 * 4, 0).pipe_sync();
+    b.set_tile(kFmtRgba, kSiz32, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0).tile_size(0, 0, 0, 1 * 4, 0);  // clamp in s
     b.tex_rect(0, 0, 4 * 4, 1 * 4, 0, 0, 0, 1 << 9, 1 << 10);                        // half a texel a pixel
     run(b);
     std::vector<uint32_t> got;
@@ -240,11 +244,11 @@ TEST_F(SoftwareDevice, CopyModeCopiesTexelsFourAStepAndAlphaCompareDropsClearOne
   const uint8_t tex[] = {0xF8, 0x01, 0x07, 0xC0, 0x00, 0x3F, 0xFF, 0xFF};  // red, clear green, blue, white
   gmem::copy_from_host(rdram, kTexture, tex, sizeof tex);
   Builder b;
-  b.color_image(RGBA, b16, 4, kImage).scissor(0, 0, 0, 4 * 4, 1 * 4);
+  b.color_image(kFmtRgba, kSiz16, 4, kImage).scissor(0, 0, 0, 4 * 4, 1 * 4);
   b.rdp_othermode(kCycleCopy, 1);  // alpha compare on
-  b.texture_image(RGBA, b16, 4, kTexture).set_tile(RGBA, b16, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.texture_image(kFmtRgba, kSiz16, 4, kTexture).set_tile(kFmtRgba, kSiz16, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
   b.load_sync().load_tile(7, 0, 0, 3 * 4, 0).pipe_sync();
-  b.set_tile(RGBA, b16, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0).tile_size(0, 0, 0, 3 * 4, 0);
+  b.set_tile(kFmtRgba, kSiz16, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0).tile_size(0, 0, 0, 3 * 4, 0);
   b.tex_rect(0, 0, 3 * 4, 0, 0, 0, 0, 4 << 10, 1 << 10);  // copy mode: inclusive, dsdx 4.0
   run(b);
   EXPECT_EQ(px16(4, 0, 0), 0xF801);
@@ -265,7 +269,7 @@ TEST_F(SoftwareDevice, ListsFollowSegmentsCallsAndBranchesAndCountGeometry) {
   app->device->stats = {};
 
   Builder b;
-  b.color_image(RGBA, b32, 4, kImage).scissor(0, 0, 0, 4 * 4, 1 * 4).rdp_othermode(kCycleFill, 0);
+  b.color_image(kFmtRgba, kSiz32, 4, kImage).scissor(0, 0, 0, 4 * 4, 1 * 4).rdp_othermode(kCycleFill, 0);
   b.moveword(6, 6 * 4, kSub & 0xFFFFFF).dl(0x06000000).branch_dl(kTail);
   b.fill_color(0x12345678).fill_rect(0, 0, 3 * 4, 0);  // after the branch: never runs
   run(b);

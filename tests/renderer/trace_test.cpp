@@ -46,7 +46,7 @@ void write_frame(uint8_t* rdram) {
   sub.tri1(0, 1, 2).tex_rect(8, 4, 48, 36, 0, 0, 0, 1 << 10, 1 << 10).end_dl();
   sub.write(rdram, kSub);
   Builder b;
-  b.color_image(dlkit::RGBA, dlkit::b16, 320, 0x80100000).scissor(0, 0, 0, 320 * 4, 240 * 4);
+  b.color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80100000).scissor(0, 0, 0, 320 * 4, 240 * 4);
   b.rdp_othermode(0x300000, 0).fill_color(0x00010001).fill_rect(4, 8, 40, 21);
   b.movemem(16, 8, 0, kViewport).dl(kSub).dl(0x06000000).tri1(0, 1, 2).tri1(0, 1, 2).end_dl();
   b.write(rdram, kTop);
@@ -82,7 +82,7 @@ TEST_F(Trace, RectanglesWithGeometry) {
   sub.pop_mtx(1).end_dl();
   sub.write(rdram, kSub);
   Builder b;
-  b.mtx(kMatrix, dlkit::kMtxLoad | dlkit::kMtxProjection).vtx(kVerts, 2, 0).vtx(kVerts, 0, 0);
+  b.mtx(kMatrix, gbi::kMtxLoad | gbi::kMtxProjection).vtx(kVerts, 2, 0).vtx(kVerts, 0, 0);
   b.combine(0xFFFFFF, 0xFFFDF6FB).geometry_mode(0, 0x00000405).branch_dl(kSub).fill_rect(0, 0, 4, 4);
   b.write(rdram, kTop);
   DisplayListTracer t(out, true);
@@ -106,7 +106,7 @@ TEST_F(Trace, ListOfAddressesWithThePaletteItsImageCameFrom) {
   sub.vtx(kVerts, 4, 0).dl(0x06000040).end_dl();
   sub.write(rdram, kSub);
   Builder b;
-  b.texture_image(dlkit::RGBA, dlkit::b16, 1, 0x80250000).load_tlut(7, 16).fill_rect(0, 0, 4, 4);
+  b.texture_image(gbi::kFmtRgba, gbi::kSiz16, 1, 0x80250000).load_tlut(7, 16).fill_rect(0, 0, 4, 4);
   b.depth_image(0x06000000).dl(kSub).end_dl();
   b.write(rdram, kTop);
   DisplayListTracer t(out, false);

@@ -42,7 +42,7 @@ size_t build(uint8_t* rdram, const Row& row) {
   write_fixed_matrix(rdram, kProjection, proj);
   dlkit::Builder().end_dl().write(rdram, kPiece);
   dlkit::Builder b;
-  b.mtx(kProjection, dlkit::kMtxLoad | dlkit::kMtxProjection);
+  b.mtx(kProjection, gbi::kMtxLoad | gbi::kMtxProjection);
   size_t n = 0;
   float spacing = 200.0f / static_cast<float>(row.columns.size());
   for (size_t c = 0; c < row.columns.size(); c++) {
@@ -51,8 +51,8 @@ size_t build(uint8_t* rdram, const Row& row) {
       const float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 10.0f * static_cast<float>(k), -500, 1};
       uint32_t at = kModels + static_cast<uint32_t>(n) * 64;
       write_fixed_matrix(rdram, at, model);
-      b.mtx(at, dlkit::kMtxLoad);
-      if (row.segmented_matrix_after_each) b.mtx(0x01000000, dlkit::kMtxLoad | dlkit::kMtxPush);
+      b.mtx(at, gbi::kMtxLoad);
+      if (row.segmented_matrix_after_each) b.mtx(0x01000000, gbi::kMtxLoad | gbi::kMtxPush);
       b.dl(kPiece);
       n++;
     }

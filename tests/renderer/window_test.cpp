@@ -21,6 +21,7 @@
 namespace {
 
 using namespace dlkit;
+using gbi::kFmtRgba, gbi::kSiz16;
 
 constexpr uint32_t kImage = 0x80100000, kList = 0x80200000, kTexture = 0x80180000;
 constexpr int kW = 640, kH = 480;
@@ -32,7 +33,7 @@ void build_frame(uint8_t* rdram) {
     gmem::write_u16(rdram, kTexture + i * 2, odd ? 0xF83F : 0xFFC1);
   }
   Builder b;
-  b.color_image(RGBA, b16, 320, kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
+  b.color_image(kFmtRgba, kSiz16, 320, kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
   b.rdp_othermode(3u << 20, 0).fill_color(0x00110011).fill_rect(0, 0, 319 * 4, 239 * 4);  // dark blue
   b.fill_color(0xF801F801).fill_rect(20 * 4, 20 * 4, 139 * 4, 109 * 4);                   // red
   b.fill_color(0x07C107C1).fill_rect(180 * 4, 20 * 4, 299 * 4, 109 * 4);                  // green
@@ -41,9 +42,9 @@ void build_frame(uint8_t* rdram) {
   kittest::combine_texel0(t0, t1);
   kittest::combine_prim(p0, p1);
   b.rdp_othermode(0, 0).combine(t0, t1);
-  b.texture_image(RGBA, b16, 4, kTexture).set_tile(RGBA, b16, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.texture_image(kFmtRgba, kSiz16, 4, kTexture).set_tile(kFmtRgba, kSiz16, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0);
   b.load_sync().load_tile(7, 0, 0, 3 * 4, 3 * 4).pipe_sync();
-  b.set_tile(RGBA, b16, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0).tile_size(0, 0, 0, 3 * 4, 3 * 4);
+  b.set_tile(kFmtRgba, kSiz16, 1, 0, 0, 0, 0, 2, 0, 0, 2, 0).tile_size(0, 0, 0, 3 * 4, 3 * 4);
   b.tex_rect(128 * 4, 140 * 4, 192 * 4, 204 * 4, 0, 0, 0, 1 << 6, 1 << 6);
   b.rdp_othermode(0, kittest::kRenderXlu).combine(p0, p1);
   b.prim_color(0, 0, 0xFFFFFF80).fill_rect(0, 220 * 4, 320 * 4, 232 * 4);

@@ -83,9 +83,9 @@ class DlKitTest : public tftest::GuestTest {};
 
 TEST_F(DlKitTest, BuilderEncodesTheWordsTheGameUses) {
   dlkit::Builder b;
-  b.vtx(0x80123450, 4, 0).vtx(0x80123450, 3, 0).mtx(0x01000040, dlkit::kMtxLoad)
-      .mtx(0x80200000, dlkit::kMtxLoad | dlkit::kMtxProjection).movemem(16, 8, 0, 0x80300000)
-      .color_image(dlkit::RGBA, dlkit::b16, 320, 0x80380000).texture(0, 0, 0, 0, true)
+  b.vtx(0x80123450, 4, 0).vtx(0x80123450, 3, 0).mtx(0x01000040, gbi::kMtxLoad)
+      .mtx(0x80200000, gbi::kMtxLoad | gbi::kMtxProjection).movemem(16, 8, 0, 0x80300000)
+      .color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80380000).texture(0, 0, 0, 0, true)
       .dl(0x80400000).branch_dl(0x80400100).full_sync().end_dl();
   const auto& c = b.cmds();
   EXPECT_EQ(c[0].w0, 0x01004008u);
@@ -110,18 +110,18 @@ TEST_F(DlKitTest, GuestRoundTripAndDisassembly) {
   std::vector<dlkit::Cmd> back = dlkit::read(rdram, 0x80100000);
   ASSERT_EQ(back.size(), 8u) << "stops after G_ENDDL";
   for (size_t i = 0; i < back.size(); i++) EXPECT_EQ(back[i], b.cmds()[i]);
-  dlkit::RectFields r = dlkit::fill_rect_fields(back[0]);
+  gbi::Rect r = gbi::decode_fill_rect(back[0]);
   EXPECT_EQ(r.lrx, 1276u);
   EXPECT_EQ(r.uly, 4u);
-  dlkit::VtxFields v = dlkit::vtx_fields(back[3]);
+  gbi::Vertices v = gbi::decode_vtx(back[3]);
   EXPECT_EQ(v.n, 2u);
   EXPECT_EQ(v.first, 5u);
   EXPECT_EQ(dlkit::disasm(back[0]), "G_FILLRECT ul=(0.00,1.00) lr=(319.00,239.00)");
   EXPECT_EQ(dlkit::disasm(back[2]), "G_TRI2 0 1 2 / 2 3 0");
   EXPECT_EQ(dlkit::disasm(back[3]), "G_VTX n=2 v0=5 addr=0x80001000");
-  EXPECT_EQ(dlkit::opcode_name(back[4].opcode()), std::string("G_TEXRECT"));
-  EXPECT_EQ(dlkit::opcode_name(back[5].opcode()), std::string("G_RDPHALF_1"));
-  EXPECT_EQ(dlkit::opcode_name(0x42), std::string("G_UNKNOWN"));
+  EXPECT_EQ(gbi::op_name(back[4].opcode()), std::string("G_TEXRECT"));
+  EXPECT_EQ(gbi::op_name(back[5].opcode()), std::string("G_RDPHALF_1"));
+  EXPECT_EQ(gbi::op_name(0x42), std::string("G_UNKNOWN"));
 }
 
 }  // namespace
