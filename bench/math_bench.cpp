@@ -10,7 +10,7 @@
 #include "game/guest/call.h"
 #include "lib/guest/guest.h"
 #include "game/guest/sections.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "tests/math/data_image.h"
 #include "game/math/matrix.h"
 #include "game/math/vector.h"

@@ -2,7 +2,7 @@
 // become five action words and analog movement by the player's control
 // layout.
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/kernel_words.h"
 

@@ -3,7 +3,11 @@
 // its empty neighbour (0x0022BD60, 0x0022BE0C).
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/boot.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"

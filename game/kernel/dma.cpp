@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/thread_priorities.h"
 #include "lib/runtime/error.h"
 

@@ -3,7 +3,7 @@
 #include "game/kernel/heap.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "lib/runtime/error.h"
 
 namespace kernel {

@@ -5,7 +5,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/heap.h"
 #include "lib/runtime/error.h"
 

@@ -4,7 +4,7 @@
 #include "game/kernel/lock.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 
 namespace kernel {
 

@@ -3,7 +3,12 @@
 // world, and the centred text line.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_modes.h"
 #include "game/kernel/game_state.h"

@@ -3,7 +3,7 @@
 // is neither freed nor moved until the frame's done notice reaches the
 // loader thread. Also the per-frame step and the full purge.
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/resource.h"
 
 namespace kernel {

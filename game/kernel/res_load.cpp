@@ -4,7 +4,8 @@
 // or a callback.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"

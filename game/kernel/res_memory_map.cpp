@@ -3,7 +3,8 @@
 // calls it.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/render/sym.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"

@@ -5,7 +5,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/rnc.h"
 

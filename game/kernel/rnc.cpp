@@ -17,7 +17,7 @@
 #include <cstdio>
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 
 namespace kernel {
 

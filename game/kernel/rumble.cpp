@@ -7,7 +7,10 @@
 #include "lib/guest/global.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 

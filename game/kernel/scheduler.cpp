@@ -6,7 +6,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/main_queue.h"

@@ -3,7 +3,9 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/vmem.h"

@@ -3,7 +3,7 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/thread_priorities.h"
 

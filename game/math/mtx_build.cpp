@@ -4,7 +4,7 @@
 #include "game/math/mtx_build.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
 #include "game/math/vector.h"

@@ -5,7 +5,7 @@
 #include "game/math/mtx_edit.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
 

@@ -4,7 +4,7 @@
 #include "game/math/packed_block.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sort_mem.h"
 
 namespace game::math {

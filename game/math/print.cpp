@@ -8,7 +8,7 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/int64.h"
 #include "game/math/sort_mem.h"
 

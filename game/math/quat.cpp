@@ -4,7 +4,7 @@
 
 #include "game/math/angle.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/frame_step.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"

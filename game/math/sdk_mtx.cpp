@@ -6,7 +6,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
 

@@ -3,7 +3,7 @@
 #include "game/math/segment.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 
 namespace game::math {

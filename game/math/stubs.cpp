@@ -4,7 +4,7 @@
 // at once and changes no register and no guest memory; v0 keeps whatever it
 // held. They are registered with the size of their guest code.
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/print.h"
 
 namespace game::math {

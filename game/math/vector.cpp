@@ -6,7 +6,7 @@
 #include "game/math/vector.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 
 namespace game::math {

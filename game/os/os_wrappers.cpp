@@ -1,9 +1,9 @@
 // The runtime's console-OS wrappers in the function table, at the guest
 // addresses of the console routines they replace. The receive routine's
 // address is the game's; every other address here is our own choice, in
-// free space of the console-OS area right after it (game/guest/sym.h).
+// free space of the console-OS area right after it (game/os/sym.h).
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "lib/runtime/os_wrappers.h"
 
 GUEST_WRAPPER(sym::receive_message_recomp, receive_message_recomp);

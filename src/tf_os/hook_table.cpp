@@ -4,7 +4,7 @@
 // whole, and they pull the hooks in.
 #include "src/diag/task_start.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "src/tf_os/hooks.h"
 
 namespace tf {

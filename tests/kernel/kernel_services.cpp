@@ -3,7 +3,16 @@
 #include <cstring>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/player/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"

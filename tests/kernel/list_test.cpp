@@ -7,7 +7,8 @@
 #include <random>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "tests/kernel/invariants.h"
 #include "game/kernel/list.h"
 #include "tests/support/guest_test.h"

@@ -7,6 +7,8 @@
 #include "tests/kernel/invariants.h"
 #include "game/kernel/key_index.h"
 #include "tests/kernel/resource_fixture.h"
+#include "game/kernel/sym.h"
+#include "game/render/sym.h"
 
 namespace {
 

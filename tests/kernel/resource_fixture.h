@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/resource.h"
 #include "tests/kernel/service_fixture.h"
 

@@ -6,6 +6,7 @@
 
 #include "tests/runtime/fake_renderer.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "game/os/sym.h"
 
 namespace {
 
