@@ -95,6 +95,6 @@ void res_draw_memory_map(Guest& g, uint32_t, int32_t left, int32_t top, int32_t 
   }
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_draw_memory_map, res_draw_memory_map);
+GUEST_ROUTINE(res_draw_memory_map);
 
 }  // namespace kernel

@@ -37,6 +37,6 @@ void sys_init(Guest& g) {
   vmem_init(g);
   guest::call_guest(g, sym::res_init, 0, kResourceLoaderThreadId);
 }
-GUEST_ROUTINE(sym::sys_init, sys_init);
+GUEST_ROUTINE(sys_init);
 
 }  // namespace kernel
