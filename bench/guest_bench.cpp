@@ -91,7 +91,7 @@ BENCHMARK(BM_HostArrayScattered);
 
 uint32_t add_one(guest::Guest&, uint32_t v) { return v + 1; }
 constexpr uint32_t kAddOne = 0x00200400;
-GUEST_ROUTINE(kAddOne, add_one);
+GUEST_ROUTINE_AT(kAddOne, add_one);
 
 __attribute__((noinline)) void direct_add_one(uint8_t*, recomp_context* ctx) {
   ctx->r[reg::v0] = static_cast<uint32_t>(ctx->r[reg::a0]) + 1;

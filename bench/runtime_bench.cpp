@@ -16,7 +16,7 @@
 #include "lib/guest/guest.h"
 #include "game/guest/registry.h"
 #include "game/guest/sections.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "lib/runtime/instance.h"
 #include "lib/runtime/port/guest_memory.h"
 

@@ -1,13 +1,20 @@
 // Registration of guest routines under their guest addresses. One line per
-// routine, next to its typed definition:
+// routine, next to its typed definition, naming the routine alone:
 //
 //   uint32_t item_spawn(Guest& g, int32_t kind, uint32_t spawn);
-//   GUEST_ROUTINE(0x00231A00, item_spawn);
+//   GUEST_ROUTINE(item_spawn);
 //
-// GUEST_HOOK registers a host function that already has the translated shape
-// (it reads registers itself); GUEST_WRAPPER registers one of the runtime's
-// console-OS wrappers at the address of the console routine it replaces.
-// The code-section tables are generated from these registrations.
+// The address is sym::item_spawn from the symbol header of the routine's
+// subsystem (game/<subsystem>/sym.h, which the file includes), so a routine's
+// name and address cannot disagree. GUEST_HOOK registers a host function that
+// already has the translated shape (it reads registers itself); GUEST_WRAPPER
+// registers one of the runtime's console-OS wrappers at the address of the
+// console routine it replaces. The code-section tables are generated from
+// these registrations.
+//
+// GUEST_ROUTINE_AT(addr, fn) registers at an address given explicitly. It is
+// kept for tests and benchmarks that register routines of their own at
+// addresses of their choice; game code always uses the forms above.
 #pragma once
 
 #include <cstdint>
@@ -53,9 +60,10 @@ void check_registry_or_exit();
 #define TF_GUEST_REG(addr, name, fn, size) \
   static const ::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size)
 
-#define GUEST_ROUTINE(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
+#define GUEST_ROUTINE_AT(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
+#define GUEST_ROUTINE(fn) GUEST_ROUTINE_AT(::sym::fn, fn)
 // As GUEST_ROUTINE, where the function table must carry the size of the
 // routine's guest code.
-#define GUEST_ROUTINE_SIZED(addr, fn, size) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, size)
-#define GUEST_HOOK(addr, fn) TF_GUEST_REG(addr, #fn, &fn, ::guest::kRomSizeRoutine)
-#define GUEST_WRAPPER(addr, fn) TF_GUEST_REG(addr, #fn, &fn, ::guest::kRomSizeWrapper)
+#define GUEST_ROUTINE_SIZED(fn, size) TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
+#define GUEST_HOOK(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeRoutine)
+#define GUEST_WRAPPER(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeWrapper)

@@ -2,7 +2,7 @@
 // become five action words and analog movement by the player's control
 // layout.
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/kernel_words.h"
 
@@ -116,7 +116,7 @@ void action_map(Guest& g, uint32_t input, uint32_t options) {
   else if (layout == kLayoutUpTilt)
     move_up_tilt(g, input, c);
 }
-GUEST_ROUTINE(sym::action_map, action_map);
+GUEST_ROUTINE(action_map);
 
 /// 0x0022C23C action_record_init: a0 PlayerInput, a1 its ControllerRecord;
 /// everything else 0.
@@ -124,6 +124,6 @@ void action_record_init(Guest& g, uint32_t input, uint32_t record) {
   g.fill(input, 0, PI::size);
   g.write(input, PI::controller, record);
 }
-GUEST_ROUTINE(sym::action_record_init, action_record_init);
+GUEST_ROUTINE(action_record_init);
 
 }  // namespace kernel

@@ -3,7 +3,11 @@
 // its empty neighbour (0x0022BD60, 0x0022BE0C).
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/boot.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
@@ -40,7 +44,7 @@ void unit_quad_init(Guest& g) {
     for (uint32_t c = 0; c < 4; c++) g.write_u8(v + 0xC + c, 255);
   }
 }
-GUEST_ROUTINE(sym::unit_quad_init, unit_quad_init);
+GUEST_ROUTINE(unit_quad_init);
 
 /// 0x0020944C game_state_init: a0 GameState; the start values of the fields
 /// the kernel owns, the identity matrix, the unit quad and the cut-scene record.
@@ -54,7 +58,7 @@ void game_state_init(Guest& g, uint32_t gs) {
   unit_quad_init(g);
   call_guest(g, sym::cutscene_init);
 }
-GUEST_ROUTINE(sym::game_state_init, game_state_init);
+GUEST_ROUTINE(game_state_init);
 
 /// 0x002094E8 idle_thread_start: a0 GameState (not read); creates and starts
 /// the idle thread at its creation priority.
@@ -63,7 +67,7 @@ void idle_thread_start(Guest& g, uint32_t) {
              kIdleThread.stack_top, thread_priorities::idle.get(g));
   call_guest(g, sym::start_thread_recomp, kIdleThread.record);
 }
-GUEST_ROUTINE(sym::idle_thread_start, idle_thread_start);
+GUEST_ROUTINE(idle_thread_start);
 
 /// 0x00209544 idle_thread: a0 its argument, handed on to the main thread.
 /// Starts the main thread, lowers its own priority and idles for good; on
@@ -76,7 +80,7 @@ void idle_thread(Guest& g, uint32_t arg) {
   call_guest(g, sym::set_thread_priority_recomp, 0u, thread_priorities::idle_after_start.get(g));
   rt::run_idle_loop(g.rdram(), g.ctx());
 }
-GUEST_ROUTINE(sym::idle_thread, idle_thread);
+GUEST_ROUTINE(idle_thread);
 
 /// 0x00209C68 game_main: clears GameState, gives it its start values and
 /// starts the idle thread; returns to the port's game entry.
@@ -85,17 +89,17 @@ void game_main(Guest& g) {
   game_state_init(g, GameState::base);
   idle_thread_start(g, GameState::base);
 }
-GUEST_ROUTINE(sym::game_main, game_main);
+GUEST_ROUTINE(game_main);
 
 /// 0x0022BD60 boot_entry: the console's boot entry (cartridge copy, clearing
 /// the uninitialised data, then game_main). The port's game entry does all of
 /// that itself and calls game_main directly, so this only stands in the
 /// function table and answers 0.
 int32_t boot_entry(Guest&) { return 0; }
-GUEST_ROUTINE(sym::boot_entry, boot_entry);
+GUEST_ROUTINE(boot_entry);
 
 /// 0x0022BE0C: empty; nothing calls it.
 void func_0022BE0C(Guest&) {}
-GUEST_ROUTINE(sym::func_0022BE0C, func_0022BE0C);
+GUEST_ROUTINE(func_0022BE0C);
 
 }  // namespace kernel

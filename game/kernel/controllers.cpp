@@ -8,7 +8,8 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/os_calls.h"
 
@@ -162,7 +163,7 @@ void input_read(Guest& g) {
       break;
   }
 }
-GUEST_ROUTINE(sym::input_read, input_read);
+GUEST_ROUTINE(input_read);
 
 /// 0x0022C5CC input_init: the shared rumble pool, the queues, the console's
 /// controller set-up, the free lock and the four records. Returns the lowest
@@ -190,7 +191,7 @@ int32_t input_init(Guest& g) {
   service_ready.set(g, 1);
   return first;
 }
-GUEST_ROUTINE(sym::input_init, input_init);
+GUEST_ROUTINE(input_init);
 
 /// 0x0022C71C input_service: once per retrace on the scheduler thread.
 /// Skips the serial interface while another thread holds the lock; in the
@@ -220,7 +221,7 @@ void input_service(Guest& g) {
     }
   }
 }
-GUEST_ROUTINE(sym::input_service, input_service);
+GUEST_ROUTINE(input_service);
 
 /// 0x0022C890 pak_presence_update: while the pak screens run, notes paks
 /// removed and latches those inserted again; otherwise clears the words.
@@ -242,7 +243,7 @@ void pak_presence_update(Guest& g) {
     }
   }
 }
-GUEST_ROUTINE(sym::pak_presence_update, pak_presence_update);
+GUEST_ROUTINE(pak_presence_update);
 
 /// 0x0022C990 controller_refresh: a0 record; after a status query. A record
 /// that answers again is set up afresh.
@@ -255,7 +256,7 @@ void controller_refresh(Guest& g, uint32_t rec) {
     g.write(rec, CR::connected, 1);
   }
 }
-GUEST_ROUTINE(sym::controller_refresh, controller_refresh);
+GUEST_ROUTINE(controller_refresh);
 
 /// 0x0022CAA8 controller_update: a0 record, a1 stick x, a2 stick y, a3
 /// buttons of one read; the stick and the button events of a connected
@@ -322,56 +323,56 @@ void controller_update(Guest& g, uint32_t rec, int32_t x, int32_t y, uint32_t bu
   g.write(rec, CR::clicked, clicked);
   g.write(rec, CR::repeated, repeated);
 }
-GUEST_ROUTINE(sym::controller_update, controller_update);
+GUEST_ROUTINE(controller_update);
 
 /// 0x0022CDA0 rumble_init_all: sets up the motor of every connected record.
 void rumble_init_all(Guest& g) {
   for (uint32_t ch = 0; ch < kChannels; ch++) rumble_init_one(g, controller(ch));
 }
-GUEST_ROUTINE(sym::rumble_init_all, rumble_init_all);
+GUEST_ROUTINE(rumble_init_all);
 
 /// 0x0022CED4 pad_held_start: a0 record; Start among the pressed events.
 int32_t pad_held_start(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_pressed, kButtonStart); }
-GUEST_ROUTINE(sym::pad_held_start, pad_held_start);
+GUEST_ROUTINE(pad_held_start);
 
 /// 0x0022CEE4 func_0022CEE4: the same test as pad_held_start. No callers.
 int32_t func_0022CEE4(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_pressed, kButtonStart); }
-GUEST_ROUTINE(sym::func_0022CEE4, func_0022CEE4);
+GUEST_ROUTINE(func_0022CEE4);
 
 /// 0x0022CEF4 pad_held_start_or_a: a0 record; A or Start pressed.
 int32_t pad_held_start_or_a(Guest& g, uint32_t rec) {
   return buttons_test(g, rec, CR::pub_pressed, kButtonA | kButtonStart);
 }
-GUEST_ROUTINE(sym::pad_held_start_or_a, pad_held_start_or_a);
+GUEST_ROUTINE(pad_held_start_or_a);
 
 /// 0x0022CF04 pad_held_b: a0 record; B pressed.
 int32_t pad_held_b(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_pressed, kButtonB); }
-GUEST_ROUTINE(sym::pad_held_b, pad_held_b);
+GUEST_ROUTINE(pad_held_b);
 
 /// 0x0022CF14 pad_nav_left: a0 record; C-left, D-left or the stick left, on
 /// the press and its repeats.
 int32_t pad_nav_left(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_repeated, 0x20202); }
-GUEST_ROUTINE(sym::pad_nav_left, pad_nav_left);
+GUEST_ROUTINE(pad_nav_left);
 
 /// 0x0022CF2C pad_nav_right.
 int32_t pad_nav_right(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_repeated, 0x40101); }
-GUEST_ROUTINE(sym::pad_nav_right, pad_nav_right);
+GUEST_ROUTINE(pad_nav_right);
 
 /// 0x0022CF44 pad_nav_up.
 int32_t pad_nav_up(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_repeated, 0x10808); }
-GUEST_ROUTINE(sym::pad_nav_up, pad_nav_up);
+GUEST_ROUTINE(pad_nav_up);
 
 /// 0x0022CF5C pad_nav_down.
 int32_t pad_nav_down(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_repeated, 0x80404); }
-GUEST_ROUTINE(sym::pad_nav_down, pad_nav_down);
+GUEST_ROUTINE(pad_nav_down);
 
 /// 0x0022CF74 func_0022CF74: the same test as pad_held_b. No callers.
 int32_t func_0022CF74(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_pressed, kButtonB); }
-GUEST_ROUTINE(sym::func_0022CF74, func_0022CF74);
+GUEST_ROUTINE(func_0022CF74);
 
 /// 0x0022CF84 func_0022CF84: A pressed. No callers.
 int32_t func_0022CF84(Guest& g, uint32_t rec) { return buttons_test(g, rec, CR::pub_pressed, kButtonA); }
-GUEST_ROUTINE(sym::func_0022CF84, func_0022CF84);
+GUEST_ROUTINE(func_0022CF84);
 
 /// 0x0022CF90 input_publish_all: the four records, then the any-controller
 /// record.
@@ -379,7 +380,7 @@ void input_publish_all(Guest& g) {
   for (uint32_t ch = 0; ch < kChannels; ch++) input_publish(g, controller(ch));
   input_publish(g, kAnyController);
 }
-GUEST_ROUTINE(sym::input_publish_all, input_publish_all);
+GUEST_ROUTINE(input_publish_all);
 
 /// 0x0022CFE8 pad_latch_take: a0 channel; its pak re-inserted latch, cleared
 /// on the way. 0 while the pak screens do not run.
@@ -389,21 +390,21 @@ uint32_t pad_latch_take(Guest& g, uint32_t channel) {
   g.write_u32(w, 0);
   return v;
 }
-GUEST_ROUTINE(sym::pad_latch_take, pad_latch_take);
+GUEST_ROUTINE(pad_latch_take);
 
 /// 0x0022D020 pad_latch_peek: as pad_latch_take, leaving the latch set.
 uint32_t pad_latch_peek(Guest& g, uint32_t channel) {
   return pak_screen.get(g) == 0 ? 0 : g.u32(pak_word(kPakLatch, channel));
 }
-GUEST_ROUTINE(sym::pad_latch_peek, pad_latch_peek);
+GUEST_ROUTINE(pad_latch_peek);
 
 /// 0x0022D04C pad_lock: a0 non-zero to wait; 1 when the lock was taken.
 int32_t pad_lock(Guest& g, int32_t block) { return os::receive(g, kLockQueue, 0, block != 0) == 0 ? 1 : 0; }
-GUEST_ROUTINE(sym::pad_lock, pad_lock);
+GUEST_ROUTINE(pad_lock);
 
 /// 0x0022D078 pad_unlock.
 void pad_unlock(Guest& g) { lock_give(g); }
-GUEST_ROUTINE(sym::pad_unlock, pad_unlock);
+GUEST_ROUTINE(pad_unlock);
 
 /// 0x0022D0A0 input_read_now: completes the pending request at once; the
 /// next service completes nothing.
@@ -411,13 +412,13 @@ void input_read_now(Guest& g) {
   input_read(g);
   read_state.set(g, kNothingPending);
 }
-GUEST_ROUTINE(sym::input_read_now, input_read_now);
+GUEST_ROUTINE(input_read_now);
 
 /// 0x0022D0C8 pak_inserted: a0 channel; the pak bit of its last status.
 int32_t pak_inserted(Guest& g, uint32_t channel) {
   return g.read(status(channel), ControllerStatus::status) & kStatusPakInserted;
 }
-GUEST_ROUTINE(sym::pak_inserted, pak_inserted);
+GUEST_ROUTINE(pak_inserted);
 
 /// 0x0022D0E0 rumble_pak_count: connected records with a rumble pak.
 int32_t rumble_pak_count(Guest& g) {
@@ -428,7 +429,7 @@ int32_t rumble_pak_count(Guest& g) {
   }
   return n;
 }
-GUEST_ROUTINE(sym::rumble_pak_count, rumble_pak_count);
+GUEST_ROUTINE(rumble_pak_count);
 
 /// 0x0022D130 controller_record_init: a0 record, a1 channel; the record set
 /// up from the channel's status. Returns connected.
@@ -438,7 +439,7 @@ uint32_t controller_record_init(Guest& g, uint32_t rec, uint32_t channel) {
   g.write(rec, CR::connected, connected);
   return connected;
 }
-GUEST_ROUTINE(sym::controller_record_init, controller_record_init);
+GUEST_ROUTINE(controller_record_init);
 
 /// 0x0022D20C input_publish: a0 record; the buttons and the events since the
 /// last publish become what the game reads.
@@ -454,7 +455,7 @@ void input_publish(Guest& g, uint32_t rec) {
     g.write(rec, from, 0);
   }
 }
-GUEST_ROUTINE(sym::input_publish, input_publish);
+GUEST_ROUTINE(input_publish);
 
 /// 0x0022D250 rumble_update_port: a0 record; while play runs unpaused with
 /// rumble on, the strength felt at the listener becomes a share of retraces
@@ -484,7 +485,7 @@ void rumble_update_port(Guest& g, uint32_t rec) {
   }
   motor_call(g, sym::motor_stop_recomp, rec);
 }
-GUEST_ROUTINE(sym::rumble_update_port, rumble_update_port);
+GUEST_ROUTINE(rumble_update_port);
 
 /// 0x0022D384 rumble_init_one: a0 record; with the lock held, a fresh own
 /// pool and the motor set up again; rumble_pak is set once a motor answers.
@@ -508,11 +509,11 @@ void rumble_init_one(Guest& g, uint32_t rec) {
   read_state.set(g, kNothingPending);
   lock_give(g);
 }
-GUEST_ROUTINE(sym::rumble_init_one, rumble_init_one);
+GUEST_ROUTINE(rumble_init_one);
 
 /// 0x0022D48C input_set_mode_one: a0 record, a1 its rumble switch.
 void input_set_mode_one(Guest& g, uint32_t rec, uint32_t value) { g.write(rec, CR::rumble_active, value); }
-GUEST_ROUTINE(sym::input_set_mode_one, input_set_mode_one);
+GUEST_ROUTINE(input_set_mode_one);
 
 /// 0x0022D494 input_set_mode: a0 the rumble switch of all four records; 0
 /// also stops the shared pool.
@@ -520,11 +521,11 @@ void input_set_mode(Guest& g, uint32_t value) {
   for (uint32_t ch = 0; ch < kChannels; ch++) input_set_mode_one(g, controller(ch), value);
   if (value == 0) rumble_stop_all(g, kSharedRumblePool);
 }
-GUEST_ROUTINE(sym::input_set_mode, input_set_mode);
+GUEST_ROUTINE(input_set_mode);
 
 /// 0x0022D4DC controller_responds: a0 channel; 1 unless its last status
 /// reports no response.
 int32_t controller_responds(Guest& g, uint32_t channel) { return no_response(g, channel) ? 0 : 1; }
-GUEST_ROUTINE(sym::controller_responds, controller_responds);
+GUEST_ROUTINE(controller_responds);
 
 }  // namespace kernel

@@ -8,7 +8,8 @@
 #include <algorithm>
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/thread_priorities.h"
 #include "lib/runtime/error.h"
 
@@ -78,7 +79,7 @@ void dma_thread_start(Guest& g, uint32_t rec, int32_t id) {
                     thread_priorities::cart_dma.get(g));
   os::start_thread(g, rec + DmaRecord::thread);
 }
-GUEST_ROUTINE(sym::dma_thread_start, dma_thread_start);
+GUEST_ROUTINE(dma_thread_start);
 
 /// 0x0021ED64 dma_read_sync: reads size bytes from rom to ram, one chunk of
 /// at most 8 KiB at a time, each put at the front of the queue and finished
@@ -99,7 +100,7 @@ void dma_read_sync(Guest& g, uint32_t rec, uint32_t rom, uint32_t size, uint32_t
     done += n;
   } while (done < size);
 }
-GUEST_ROUTINE(sym::dma_read_sync, dma_read_sync);
+GUEST_ROUTINE(dma_read_sync);
 
 /// 0x0021EE3C dma_read_async: queues a read and returns. Urgent: one uncut
 /// request at the front of the queue. Otherwise chunks of at most 8 KiB at
@@ -128,7 +129,7 @@ void dma_read_async(Guest& g, uint32_t rec, uint32_t rom, uint32_t size, uint32_
     done += n;
   } while (done < size);
 }
-GUEST_ROUTINE(sym::dma_read_async, dma_read_async);
+GUEST_ROUTINE(dma_read_async);
 
 /// 0x0021EF64 dma_thread: performs one request at a time through the port's
 /// DMA hook, which posts the PI event's message when the bytes are in.
@@ -145,7 +146,7 @@ void dma_thread(Guest& g, uint32_t rec) {
     if (reply_queue != 0) os::send(g, reply_queue, reply_msg, os::kBlock);
   }
 }
-GUEST_ROUTINE(sym::dma_thread, dma_thread);
+GUEST_ROUTINE(dma_thread);
 
 /// 0x0021F004 dma_take_request: the free list's head, now busy and at the
 /// head of the busy list, or 0 when every request is taken.
@@ -157,7 +158,7 @@ uint32_t dma_take_request(Guest& g, uint32_t rec) {
   list_push_head(g, rec + DmaRecord::busy_list, req);
   return req;
 }
-GUEST_ROUTINE(sym::dma_take_request, dma_take_request);
+GUEST_ROUTINE(dma_take_request);
 
 /// 0x0021F070 dma_release_request: back at the free list's head, so the pool
 /// is used last in, first out.
@@ -166,6 +167,6 @@ void dma_release_request(Guest& g, uint32_t rec, uint32_t req) {
   g.write(req, R::busy, 0);
   list_push_head(g, rec + DmaRecord::free_list, req);
 }
-GUEST_ROUTINE(sym::dma_release_request, dma_release_request);
+GUEST_ROUTINE(dma_release_request);
 
 }  // namespace kernel

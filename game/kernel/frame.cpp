@@ -10,7 +10,13 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
 #include "game/kernel/display_list.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_mode_table.h"
@@ -199,7 +205,7 @@ void frame_begin(Guest& g, uint32_t gs) {
   const uint32_t sh = static_cast<uint32_t>(guest::f32_to_s32(static_cast<float>(h - 1) * k)) & 0xFFF;
   dl_append(g, gbi::set_scissor(0, 0, 0, sw, sh));
 }
-GUEST_ROUTINE(sym::frame_begin, frame_begin);
+GUEST_ROUTINE(frame_begin);
 
 /// 0x00206DCC frame_send: a0 GameState, a1 the FrameRecord; fills its task,
 /// hands it to the scheduler and moves on to the next record.
@@ -209,7 +215,7 @@ void frame_send(Guest& g, uint32_t gs, uint32_t rec) {
   call_guest(g, sym::sched_submit_task, Scheduler::base, rec);
   frame_advance(g, gs);
 }
-GUEST_ROUTINE(sym::frame_send, frame_send);
+GUEST_ROUTINE(frame_send);
 
 /// 0x002074E0 frame_update: a0 GameState; measures the frame time, chooses
 /// the divisor and the time step, builds and submits the frame.
@@ -237,7 +243,7 @@ void frame_update(Guest& g, uint32_t gs) {
   frame_render(g, gs);
   g.write(gs, GameState::mode_time, g.read(gs, GameState::mode_time) + words::frame_step.get(g));
 }
-GUEST_ROUTINE(sym::frame_update, frame_update);
+GUEST_ROUTINE(frame_update);
 
 /// 0x00207978 frame_render: a0 GameState; builds the frame (set-up, screen
 /// and speakers, controllers, the mode's draw, fade, screen clear), ends and
@@ -262,7 +268,7 @@ void frame_render(Guest& g, uint32_t gs) {
   step_fade(g, gs, data::kFrameFadeStep);
   call_guest(g, sym::cutscene_step);
 }
-GUEST_ROUTINE(sym::frame_render, frame_render);
+GUEST_ROUTINE(frame_render);
 
 /// 0x002095B0 frame_wait_done: receives from main_queue until a frame_done
 /// arrives, dropping every other message. Nothing in the game calls it.
@@ -272,17 +278,17 @@ void frame_wait_done(Guest& g) {
     call_guest<int32_t>(g, sym::receive_message_recomp, MainQueue::base, frame.addr(), 1u);
   } while (g.read(g.u32(frame.addr()), MessageRecord::type) != kMsgFrameDone);
 }
-GUEST_ROUTINE(sym::frame_wait_done, frame_wait_done);
+GUEST_ROUTINE(frame_wait_done);
 
 /// 0x002098A8 frame_begin_now: opens a frame outside frame_render. Nothing
 /// in the game calls it.
 void frame_begin_now(Guest& g) { open_frame(g, GameState::base); }
-GUEST_ROUTINE(sym::frame_begin_now, frame_begin_now);
+GUEST_ROUTINE(frame_begin_now);
 
 /// 0x002098EC frame_end_now: ends and submits (or drops) the current frame
 /// outside frame_render. Nothing in the game calls it.
 void frame_end_now(Guest& g) { end_frame(g, GameState::base); }
-GUEST_ROUTINE(sym::frame_end_now, frame_end_now);
+GUEST_ROUTINE(frame_end_now);
 
 /// 0x00209D78 frame_records_init: a0 GameState; done-message types and frame
 /// buffers of the three records, then the first rotation step.
@@ -293,7 +299,7 @@ void frame_records_init(Guest& g, uint32_t gs) {
     g.write(gs + FrameRecord::size * i, FrameRecord::frame_buffer, ext::frame_buffers[i].get(g));
   frame_advance(g, gs);
 }
-GUEST_ROUTINE(sym::frame_records_init, frame_records_init);
+GUEST_ROUTINE(frame_records_init);
 
 /// 0x00209DD8 fade_start_black: a0 GameState; a fade-in from black. Nothing
 /// in the game calls it.
@@ -301,17 +307,17 @@ void fade_start_black(Guest& g, uint32_t gs) {
   g.write(gs, GameState::fade_state, 1);
   g.write(gs, GameState::fade_level, 0.0f);
 }
-GUEST_ROUTINE(sym::fade_start_black, fade_start_black);
+GUEST_ROUTINE(fade_start_black);
 
 /// 0x00209DFC fade_step: a0 GameState; the fade step of frame_render with
 /// constants of its own. Nothing in the game calls it.
 void fade_step(Guest& g, uint32_t gs) { step_fade(g, gs, data::kStandaloneFadeStep); }
-GUEST_ROUTINE(sym::fade_step, fade_step);
+GUEST_ROUTINE(fade_step);
 
 /// 0x00209F7C fade_draw: a0 GameState; the fade rectangle of frame_render
 /// with constants of its own. Nothing in the game calls it.
 void fade_draw(Guest& g, uint32_t gs) { draw_fade_rect(g, gs, data::kStandaloneFadeDraw); }
-GUEST_ROUTINE(sym::fade_draw, fade_draw);
+GUEST_ROUTINE(fade_draw);
 
 /// 0x0020A0EC frame_advance: a0 GameState; counts the frame, flips the parity
 /// and makes the next record current with this parity's display-list buffer.
@@ -326,6 +332,6 @@ void frame_advance(Guest& g, uint32_t gs) {
   g.write(gs, GameState::current_frame, rec);
   g.write(rec, FrameRecord::list_start, ext::display_list_buffers[parity == 0 ? 0 : 1].get(g));
 }
-GUEST_ROUTINE(sym::frame_advance, frame_advance);
+GUEST_ROUTINE(frame_advance);
 
 }  // namespace kernel

@@ -4,7 +4,14 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/player/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_state.h"
@@ -125,11 +132,11 @@ void mode_switch_update(Guest& g, uint32_t gs) {
   const uint32_t init = g.read(GameModeTable::row(mode), GameModeRow::init);
   if (init != 0) call_guest(g, init, gs);
 }
-GUEST_ROUTINE(sym::mode_switch_update, mode_switch_update);
+GUEST_ROUTINE(mode_switch_update);
 
 /// 0x00209744 game_first_view: the root View.
 uint32_t game_first_view(Guest&, uint32_t gs) { return gs + GameState::root_view; }
-GUEST_ROUTINE(sym::game_first_view, game_first_view);
+GUEST_ROUTINE(game_first_view);
 
 /// 0x00209750 level_restart_request: reloads the World's data, asks for new
 /// players and requests play (mode 13) or the level restart (mode 11).
@@ -138,7 +145,7 @@ void level_restart_request(Guest& g, uint32_t gs) {
   mode_words::recreate_players.set(g, 1);
   game_mode_request(g, gs, modes::options_unk_18(g, gs) != 0 ? kModePlay : kModeLevelRestart);
 }
-GUEST_ROUTINE(sym::level_restart_request, level_restart_request);
+GUEST_ROUTINE(level_restart_request);
 
 /// 0x002097D0 pak_check_notice: no arguments. Checks the Controller Pak (127
 /// without any controller), keeps the result and returns the descriptor of
@@ -153,7 +160,7 @@ uint32_t pak_check_notice(Guest& g) {
     if (n.result == result) return n.descriptor;
   return kNoticeOther;
 }
-GUEST_ROUTINE(sym::pak_check_notice, pak_check_notice);
+GUEST_ROUTINE(pak_check_notice);
 
 namespace {
 void play_restart(Guest& g, uint32_t gs, uint32_t recreate) {
@@ -168,12 +175,12 @@ void play_restart(Guest& g, uint32_t gs, uint32_t recreate) {
 /// 0x002099A8 play_restart_request: rumble and input off, new players, and
 /// back to the menu (mode 10).
 void play_restart_request(Guest& g, uint32_t gs) { play_restart(g, gs, 1); }
-GUEST_ROUTINE(sym::play_restart_request, play_restart_request);
+GUEST_ROUTINE(play_restart_request);
 
 /// 0x00209A18 play_restart_request_alt: the same; the main menu then opens
 /// its other descriptor.
 void play_restart_request_alt(Guest& g, uint32_t gs) { play_restart(g, gs, 2); }
-GUEST_ROUTINE(sym::play_restart_request_alt, play_restart_request_alt);
+GUEST_ROUTINE(play_restart_request_alt);
 
 /// 0x00209A84 players_roster_reset_request: reloads the World's data, resets
 /// every player in play's roster slot and inventory and requests play.
@@ -191,7 +198,7 @@ void players_roster_reset_request(Guest& g, uint32_t gs) {
   }
   game_mode_request(g, gs, kModePlay);
 }
-GUEST_ROUTINE(sym::players_roster_reset_request, players_roster_reset_request);
+GUEST_ROUTINE(players_roster_reset_request);
 
 /// 0x00209B50 game_mode_set_now: a1 mode; switches on the next retrace with
 /// no frame in flight, without a fade-out.
@@ -201,7 +208,7 @@ void game_mode_set_now(Guest& g, uint32_t gs, int32_t mode) {
   g.write(gs, GameState::mode, kModeSwitching);
   g.write(gs, GameState::mode_request, mode);
 }
-GUEST_ROUTINE(sym::game_mode_set_now, game_mode_set_now);
+GUEST_ROUTINE(game_mode_set_now);
 
 /// 0x00209B90 game_mode_request: a1 mode; fades out, and the switch follows
 /// the fade. A request during the fade-out only changes the target.
@@ -209,18 +216,18 @@ void game_mode_request(Guest& g, uint32_t gs, int32_t mode) {
   g.write(gs, GameState::mode_request, mode);
   g.write(gs, GameState::fade_state, 2);
 }
-GUEST_ROUTINE(sym::game_mode_request, game_mode_request);
+GUEST_ROUTINE(game_mode_request);
 
 /// 0x00209BB4 mode_scene_init: the common scene init with its own scale.
 void mode_scene_init(Guest& g, uint32_t gs) { modes::scene_init(g, gs, kStandaloneSceneScale); }
-GUEST_ROUTINE(sym::mode_scene_init, mode_scene_init);
+GUEST_ROUTINE(mode_scene_init);
 
 /// 0x00209C48 func_00209C48: the mode timer to 0.
 void func_00209C48(Guest& g) { mode_words::mode_timer.set(g, 0.0f); }
-GUEST_ROUTINE(sym::func_00209C48, func_00209C48);
+GUEST_ROUTINE(func_00209C48);
 
 /// 0x00209C58 func_00209C58: 1 while the title runs.
 uint32_t func_00209C58(Guest& g) { return mode_words::title_active.get(g); }
-GUEST_ROUTINE(sym::func_00209C58, func_00209C58);
+GUEST_ROUTINE(func_00209C58);
 
 }  // namespace kernel

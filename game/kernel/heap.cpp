@@ -3,7 +3,7 @@
 #include "game/kernel/heap.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "lib/runtime/error.h"
 
 namespace kernel {
@@ -87,7 +87,7 @@ uint32_t heap_alloc_at(Guest& g, uint32_t heap, uint32_t addr, uint32_t n) {
   chain_after(g, f, blk);
   return addr;
 }
-GUEST_ROUTINE(sym::heap_alloc_at, heap_alloc_at);
+GUEST_ROUTINE(heap_alloc_at);
 
 /// 0x0021DD70 heap_reset: frees every block above the base block. No callers.
 void heap_reset(Guest& g, uint32_t heap) {
@@ -95,7 +95,7 @@ void heap_reset(Guest& g, uint32_t heap) {
   for (uint32_t blk = g.read(base, B::addr_next); blk != 0; blk = g.read(base, B::addr_next))
     heap_free(g, heap, blk + B::size);
 }
-GUEST_ROUTINE(sym::heap_reset, heap_reset);
+GUEST_ROUTINE(heap_reset);
 
 /// 0x0021DEA4 heap_init: a heap over [start, start + size) holding only the
 /// header-only base block, whose free tail is all the rest.
@@ -120,7 +120,7 @@ void heap_init(Guest& g, uint32_t heap, uint32_t start, uint32_t size) {
   g.write(heap, Heap::free_head, space != 0 ? base : 0);
   g.write(heap, Heap::free_tail, space != 0 ? base : 0);
 }
-GUEST_ROUTINE(sym::heap_init, heap_init);
+GUEST_ROUTINE(heap_init);
 
 /// 0x0021DF00 heap_alloc: lowest fit. The block takes the start of the first
 /// free tail that is large enough and keeps the rest of it. Returns the data
@@ -137,7 +137,7 @@ uint32_t heap_alloc(Guest& g, uint32_t heap, uint32_t n) {
   chain_after(g, c, blk);
   return blk + B::size;
 }
-GUEST_ROUTINE(sym::heap_alloc, heap_alloc);
+GUEST_ROUTINE(heap_alloc);
 
 /// 0x0021E014 heap_alloc_top: highest fit. The block takes the end of the
 /// highest free tail that is large enough. Returns the data pointer, or 0.
@@ -155,7 +155,7 @@ uint32_t heap_alloc_top(Guest& g, uint32_t heap, uint32_t n) {
   chain_after(g, c, blk);
   return blk + B::size;
 }
-GUEST_ROUTINE(sym::heap_alloc_top, heap_alloc_top);
+GUEST_ROUTINE(heap_alloc_top);
 
 /// 0x0021E10C heap_free: the block's whole span joins the free tail of the
 /// block below. ptr must be a live data pointer of this heap (unchecked).
@@ -191,7 +191,7 @@ uint32_t heap_free(Guest& g, uint32_t heap, uint32_t ptr) {
   if (blk_free != 0) free_list_unlink(g, heap, blk);
   return g.read(p, B::free_size) - B::size;
 }
-GUEST_ROUTINE(sym::heap_free, heap_free);
+GUEST_ROUTINE(heap_free);
 
 /// 0x0021E22C heap_stats: writes the sum and the largest of all free tails
 /// (header bytes included) to the words at total and largest. No callers.
@@ -204,6 +204,6 @@ void heap_stats(Guest& g, uint32_t heap, uint32_t total, uint32_t largest) {
     if (free > g.u32(largest)) g.write_u32(largest, free);
   }
 }
-GUEST_ROUTINE(sym::heap_stats, heap_stats);
+GUEST_ROUTINE(heap_stats);
 
 }  // namespace kernel

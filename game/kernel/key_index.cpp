@@ -5,7 +5,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/heap.h"
 #include "lib/runtime/error.h"
 
@@ -61,7 +61,7 @@ void key_index_init(Guest& g, uint32_t n) {
     g.write(s, S::index, i);
   }
 }
-GUEST_ROUTINE(sym::key_index_init, key_index_init);
+GUEST_ROUTINE(key_index_init);
 
 /// 0x0021E354 key_index_insert: stores value (non-zero) for key; an existing
 /// key gets the new value. A key whose home is taken goes to the first free
@@ -97,7 +97,7 @@ void key_index_insert(Guest& g, uint32_t key, uint32_t value) {
   g.write(s, S::value, value);
   g.write(last, S::next, s);
 }
-GUEST_ROUTINE(sym::key_index_insert, key_index_insert);
+GUEST_ROUTINE(key_index_insert);
 
 /// 0x0021E428 key_index_remove: drops key; a key that is not stored changes
 /// nothing. The chain stays compact: a removed slot with a successor takes
@@ -121,12 +121,12 @@ void key_index_remove(Guest& g, uint32_t key) {
     clear_slot(g, e);
   }
 }
-GUEST_ROUTINE(sym::key_index_remove, key_index_remove);
+GUEST_ROUTINE(key_index_remove);
 
 /// 0x0021E4E0 key_index_pow2: the smallest power of two not below x (2 for
 /// x = 0), rounded as key_index_init rounds. No callers.
 uint32_t key_index_pow2(Guest&, uint32_t x) { return guest::shl32(1, pow2_exponent(x)); }
-GUEST_ROUTINE(sym::key_index_pow2, key_index_pow2);
+GUEST_ROUTINE(key_index_pow2);
 
 /// 0x0021E52C: returns the word D_800ACC10 and clears it; nothing else in
 /// the game touches that word. No callers.
@@ -136,6 +136,6 @@ uint32_t func_0021E52C(Guest& g) {
   g.write_u32(D_800ACC10, 0);
   return v;
 }
-GUEST_ROUTINE(sym::func_0021E52C, func_0021E52C);
+GUEST_ROUTINE(func_0021E52C);
 
 }  // namespace kernel

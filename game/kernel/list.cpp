@@ -6,7 +6,8 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 
 namespace kernel {
 
@@ -34,7 +35,7 @@ void list_init(Guest& g, uint32_t list, uint32_t prev_offset, uint32_t next_offs
   g.write(list, L::next_offset, next_offset);
   g.write(list, L::count, 0);
 }
-GUEST_ROUTINE(sym::list_init, list_init);
+GUEST_ROUTINE(list_init);
 
 /// 0x0021E5E0 list_push_head.
 int32_t list_push_head(Guest& g, uint32_t list, uint32_t r) {
@@ -48,7 +49,7 @@ int32_t list_push_head(Guest& g, uint32_t list, uint32_t r) {
   g.write(list, L::head, r);
   return add_count(g, list, 1);
 }
-GUEST_ROUTINE(sym::list_push_head, list_push_head);
+GUEST_ROUTINE(list_push_head);
 
 /// 0x0021E63C list_push_tail.
 int32_t list_push_tail(Guest& g, uint32_t list, uint32_t r) {
@@ -62,7 +63,7 @@ int32_t list_push_tail(Guest& g, uint32_t list, uint32_t r) {
   g.write(list, L::tail, r);
   return add_count(g, list, 1);
 }
-GUEST_ROUTINE(sym::list_push_tail, list_push_tail);
+GUEST_ROUTINE(list_push_tail);
 
 /// 0x0021E698 list_insert_before: r goes right before ref, which is on the list.
 int32_t list_insert_before(Guest& g, uint32_t list, uint32_t ref, uint32_t r) {
@@ -74,7 +75,7 @@ int32_t list_insert_before(Guest& g, uint32_t list, uint32_t ref, uint32_t r) {
   set_next(g, list, r, ref);
   return add_count(g, list, 1);
 }
-GUEST_ROUTINE(sym::list_insert_before, list_insert_before);
+GUEST_ROUTINE(list_insert_before);
 
 /// 0x0021E74C list_insert_after: r goes right after ref. No callers.
 int32_t list_insert_after(Guest& g, uint32_t list, uint32_t ref, uint32_t r) {
@@ -86,7 +87,7 @@ int32_t list_insert_after(Guest& g, uint32_t list, uint32_t ref, uint32_t r) {
   set_prev(g, list, r, ref);
   return add_count(g, list, 1);
 }
-GUEST_ROUTINE(sym::list_insert_after, list_insert_after);
+GUEST_ROUTINE(list_insert_after);
 
 /// 0x0021E800 list_remove.
 int32_t list_remove(Guest& g, uint32_t list, uint32_t r) {
@@ -99,7 +100,7 @@ int32_t list_remove(Guest& g, uint32_t list, uint32_t r) {
   //! faithful: r keeps its own two link words.
   return add_count(g, list, -1);
 }
-GUEST_ROUTINE(sym::list_remove, list_remove);
+GUEST_ROUTINE(list_remove);
 
 /// 0x0021E898 list_pop_head: the fast pop for draining a list; the caller
 /// reads head first, and the list must not be empty.
@@ -110,7 +111,7 @@ int32_t list_pop_head(Guest& g, uint32_t list) {
   g.write(list, L::head, list_next(g, list, g.read(list, L::head)));
   return add_count(g, list, -1);
 }
-GUEST_ROUTINE(sym::list_pop_head, list_pop_head);
+GUEST_ROUTINE(list_pop_head);
 
 /// 0x0021E8BC list_pop_tail: the mirror of list_pop_head. No callers.
 int32_t list_pop_tail(Guest& g, uint32_t list) {
@@ -118,21 +119,21 @@ int32_t list_pop_tail(Guest& g, uint32_t list) {
   g.write(list, L::tail, list_prev(g, list, g.read(list, L::tail)));
   return add_count(g, list, -1);
 }
-GUEST_ROUTINE(sym::list_pop_tail, list_pop_tail);
+GUEST_ROUTINE(list_pop_tail);
 
 /// 0x0021E8E0 list_move_to_head: returns the (unchanged) count.
 int32_t list_move_to_head(Guest& g, uint32_t list, uint32_t r) {
   list_remove(g, list, r);
   return list_push_head(g, list, r);
 }
-GUEST_ROUTINE(sym::list_move_to_head, list_move_to_head);
+GUEST_ROUTINE(list_move_to_head);
 
 /// 0x0021E9CC list_move_to_tail: returns the (unchanged) count. No callers.
 int32_t list_move_to_tail(Guest& g, uint32_t list, uint32_t r) {
   list_remove(g, list, r);
   return list_push_tail(g, list, r);
 }
-GUEST_ROUTINE(sym::list_move_to_tail, list_move_to_tail);
+GUEST_ROUTINE(list_move_to_tail);
 
 /// 0x0021EAB8 list_pick_random: a record drawn from the main random state,
 /// or 0 for an empty list. No callers.
@@ -144,12 +145,12 @@ uint32_t list_pick_random(Guest& g, uint32_t list) {
   while (i-- != 0) r = list_next(g, list, r);
   return r;
 }
-GUEST_ROUTINE(sym::list_pick_random, list_pick_random);
+GUEST_ROUTINE(list_pick_random);
 
 /// 0x0021EB3C: walks a list's NEXT links to the end and keeps nothing; the
 /// walk has no effect, so this returns at once. No callers.
 void func_0021EB3C(Guest&, uint32_t) {}
-GUEST_ROUTINE(sym::func_0021EB3C, func_0021EB3C);
+GUEST_ROUTINE(func_0021EB3C);
 
 /// 0x0021EB64 list_contains: 1 when r is reached from the head along NEXT
 /// links, else 0. No callers.
@@ -158,6 +159,6 @@ int32_t list_contains(Guest& g, uint32_t list, uint32_t r) {
     if (q == r) return 1;
   return 0;
 }
-GUEST_ROUTINE(sym::list_contains, list_contains);
+GUEST_ROUTINE(list_contains);
 
 }  // namespace kernel

@@ -4,7 +4,7 @@
 #include "game/kernel/lock.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 
 namespace kernel {
 
@@ -28,13 +28,13 @@ void lock_sync(Guest& g, uint32_t lock) {
   lock_take(g, lock);
   lock_give(g, lock);
 }
-GUEST_ROUTINE(sym::lock_sync, lock_sync);
+GUEST_ROUTINE(lock_sync);
 
 /// 0x0021EC54 lock_init: a free lock.
 void lock_init(Guest& g, uint32_t lock) {
   g.write(lock, Lock::depth, 0);
   os::create_queue(g, lock + Lock::queue, lock + Lock::msg_buf.off, 1);
 }
-GUEST_ROUTINE(sym::lock_init, lock_init);
+GUEST_ROUTINE(lock_init);
 
 }  // namespace kernel

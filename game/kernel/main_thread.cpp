@@ -6,7 +6,15 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/player/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/frame.h"
 #include "game/kernel/game_mode_table.h"
@@ -155,7 +163,7 @@ void main_thread(Guest& g, uint32_t) {
     }
   }
 }
-GUEST_ROUTINE(sym::main_thread, main_thread);
+GUEST_ROUTINE(main_thread);
 
 /// 0x00209CAC main_services_restart: a0 GameState; repeats the queue,
 /// scheduler, fade, frame-record and sound parts of the start-up. Nothing in
@@ -168,7 +176,7 @@ void main_services_restart(Guest& g, uint32_t gs) {
   frame_records_init(g, gs);
   call_guest(g, sym::sound_init);
 }
-GUEST_ROUTINE(sym::main_services_restart, main_services_restart);
+GUEST_ROUTINE(main_services_restart);
 
 /// 0x0020A028 retrace_tick: a0 GameState; the current mode's update, then
 /// one frame when a frame slot is free and no switch is under way.
@@ -182,12 +190,12 @@ void retrace_tick(Guest& g, uint32_t gs) {
     frame_update(g, gs);
   }
 }
-GUEST_ROUTINE(sym::retrace_tick, retrace_tick);
+GUEST_ROUTINE(retrace_tick);
 
 /// 0x0020A0D0 controllers_frame_step: a0 GameState (not read); publishes the
 /// events of the four controllers and the any-controller record, so that the
 /// events of one frame's retraces are seen together.
 void controllers_frame_step(Guest& g, uint32_t) { call_guest(g, sym::input_publish_all); }
-GUEST_ROUTINE(sym::controllers_frame_step, controllers_frame_step);
+GUEST_ROUTINE(controllers_frame_step);
 
 }  // namespace kernel

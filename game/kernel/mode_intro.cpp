@@ -4,7 +4,11 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/player/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_modes.h"
@@ -65,17 +69,17 @@ void func_0020A188(Guest& g, uint32_t gs) {
   ext::D_80106230.set(g, 1);
   ext::D_80106418.set(g, 2);
 }
-GUEST_ROUTINE(sym::func_0020A188, func_0020A188);
+GUEST_ROUTINE(func_0020A188);
 
 /// 0x0020A224 func_0020A224: returns at once.
 void func_0020A224(Guest&) {}
-GUEST_ROUTINE(sym::func_0020A224, func_0020A224);
+GUEST_ROUTINE(func_0020A224);
 
 /// 0x0020A22C func_0020A22C: draw of the scene.
 void func_0020A22C(Guest& g, uint32_t gs) {
   call_guest(g, sym::screen_render, gs + GameState::screen, gs + GameState::world);
 }
-GUEST_ROUTINE(sym::func_0020A22C, func_0020A22C);
+GUEST_ROUTINE(func_0020A22C);
 
 /// 0x0020A254 func_0020A254: init of the boot Controller Pak check.
 void func_0020A254(Guest& g, uint32_t) {
@@ -84,11 +88,11 @@ void func_0020A254(Guest& g, uint32_t) {
   pak_check_stopped.set(g, 0);
   call_guest(g, sym::savegame_begin);
 }
-GUEST_ROUTINE(sym::func_0020A254, func_0020A254);
+GUEST_ROUTINE(func_0020A254);
 
 /// 0x0020A28C func_0020A28C: returns at once.
 void func_0020A28C(Guest&) {}
-GUEST_ROUTINE(sym::func_0020A28C, func_0020A28C);
+GUEST_ROUTINE(func_0020A28C);
 
 /// 0x0020A294 func_0020A294: init of the wait after the check.
 void func_0020A294(Guest& g, uint32_t) {
@@ -96,7 +100,7 @@ void func_0020A294(Guest& g, uint32_t) {
   mode_timer.set(g, kWaitTime.get(g));
   music_off(g);
 }
-GUEST_ROUTINE(sym::func_0020A294, func_0020A294);
+GUEST_ROUTINE(func_0020A294);
 
 /// 0x0020A2CC func_0020A2CC: update of the wait: when its time is up, mode 5
 /// with 4 MiB of memory, else mode 3.
@@ -108,11 +112,11 @@ void func_0020A2CC(Guest& g, uint32_t gs) {
   const bool small = g.read(SysMemory::base, SysMemory::ram_size) == k4MiB;
   game_mode_request(g, gs, small ? kModeAfterWait4Mb : kModeAfterWait);
 }
-GUEST_ROUTINE(sym::func_0020A2CC, func_0020A2CC);
+GUEST_ROUTINE(func_0020A2CC);
 
 /// 0x0020A358 func_0020A358: returns at once.
 void func_0020A358(Guest&) {}
-GUEST_ROUTINE(sym::func_0020A358, func_0020A358);
+GUEST_ROUTINE(func_0020A358);
 
 /// 0x0020A360 func_0020A360: update of a wait that A or START end early;
 /// once ended, every later visit goes on to mode 5 at once.
@@ -126,7 +130,7 @@ void func_0020A360(Guest& g, uint32_t gs) {
     wait_skipped.set(g, 1);
   }
 }
-GUEST_ROUTINE(sym::func_0020A360, func_0020A360);
+GUEST_ROUTINE(func_0020A360);
 
 /// 0x0020A3E8 func_0020A3E8: init of the title.
 void func_0020A3E8(Guest& g, uint32_t) {
@@ -135,7 +139,7 @@ void func_0020A3E8(Guest& g, uint32_t) {
   mode_timer.set(g, kTitleTime.get(g));
   music_off(g);
 }
-GUEST_ROUTINE(sym::func_0020A3E8, func_0020A3E8);
+GUEST_ROUTINE(func_0020A3E8);
 
 /// 0x0020A42C func_0020A42C: update of the title: after its time, the first
 /// intro cut-scene; A or START go straight to the menu, but only once the
@@ -151,15 +155,15 @@ void func_0020A42C(Guest& g, uint32_t gs) {
   title_leaving.set(g, 1);
   title_active.set(g, 0);
 }
-GUEST_ROUTINE(sym::func_0020A42C, func_0020A42C);
+GUEST_ROUTINE(func_0020A42C);
 
 /// 0x0020A518 func_0020A518: init of cut-scene 85.
 void func_0020A518(Guest& g, uint32_t gs) { modes::cutscene_init(g, gs, kCutscene85); }
-GUEST_ROUTINE(sym::func_0020A518, func_0020A518);
+GUEST_ROUTINE(func_0020A518);
 
 /// 0x0020A590 func_0020A590: update of cut-scene 85.
 void func_0020A590(Guest& g, uint32_t gs) { modes::cutscene_update(g, gs, kAfter85, kAfter85); }
-GUEST_ROUTINE(sym::func_0020A590, func_0020A590);
+GUEST_ROUTINE(func_0020A590);
 
 /// 0x0020A670 func_0020A670: draw of cut-scene 85 with two lines of text.
 void func_0020A670(Guest& g, uint32_t gs) {
@@ -168,15 +172,15 @@ void func_0020A670(Guest& g, uint32_t gs) {
   call_guest(g, sym::text_set_colour, kWhite, kWhite, kWhite);
   for (uint32_t i = 0; i < 2; i++) text_print_centred(g, g.u32(kTitleLines[i]), line_y(g, gs, kTitleLineY[i]));
 }
-GUEST_ROUTINE(sym::func_0020A670, func_0020A670);
+GUEST_ROUTINE(func_0020A670);
 
 /// 0x0020A748 func_0020A748: init of cut-scene 100.
 void func_0020A748(Guest& g, uint32_t gs) { modes::cutscene_init(g, gs, kCutscene100); }
-GUEST_ROUTINE(sym::func_0020A748, func_0020A748);
+GUEST_ROUTINE(func_0020A748);
 
 /// 0x0020A7C0 func_0020A7C0: update of cut-scene 100.
 void func_0020A7C0(Guest& g, uint32_t gs) { modes::cutscene_update(g, gs, kAfter100, kAfter100); }
-GUEST_ROUTINE(sym::func_0020A7C0, func_0020A7C0);
+GUEST_ROUTINE(func_0020A7C0);
 
 /// 0x0020A8A0 func_0020A8A0: draw of cut-scene 100 with one line that fades
 /// with the screen.
@@ -189,42 +193,42 @@ void func_0020A8A0(Guest& g, uint32_t gs) {
   modes::text_scale_from_root(g, gs, 1.0f, 1.0f);
   text_print_centred(g, g.u32(kGreyLine), line_y(g, gs, kGreyLineY));
 }
-GUEST_ROUTINE(sym::func_0020A8A0, func_0020A8A0);
+GUEST_ROUTINE(func_0020A8A0);
 
 /// 0x0020A958 func_0020A958: init of cut-scene 90.
 void func_0020A958(Guest& g, uint32_t gs) { modes::cutscene_init(g, gs, kCutscene90); }
-GUEST_ROUTINE(sym::func_0020A958, func_0020A958);
+GUEST_ROUTINE(func_0020A958);
 
 /// 0x0020A9D0 func_0020A9D0: update of cut-scene 90.
 void func_0020A9D0(Guest& g, uint32_t gs) { modes::cutscene_update(g, gs, kAfter90, kAfter90); }
-GUEST_ROUTINE(sym::func_0020A9D0, func_0020A9D0);
+GUEST_ROUTINE(func_0020A9D0);
 
 /// 0x0020AAB0 func_0020AAB0: draw of cut-scene 90.
 void func_0020AAB0(Guest& g, uint32_t gs) { mode_draw_world(g, gs); }
-GUEST_ROUTINE(sym::func_0020AAB0, func_0020AAB0);
+GUEST_ROUTINE(func_0020AAB0);
 
 /// 0x0020AACC func_0020AACC: init of cut-scene 110.
 void func_0020AACC(Guest& g, uint32_t gs) { modes::cutscene_init(g, gs, kCutscene110); }
-GUEST_ROUTINE(sym::func_0020AACC, func_0020AACC);
+GUEST_ROUTINE(func_0020AACC);
 
 /// 0x0020AB44 func_0020AB44: update of cut-scene 110.
 void func_0020AB44(Guest& g, uint32_t gs) { modes::cutscene_update(g, gs, kAfter110, kAfter110); }
-GUEST_ROUTINE(sym::func_0020AB44, func_0020AB44);
+GUEST_ROUTINE(func_0020AB44);
 
 /// 0x0020AC24 func_0020AC24: draw of cut-scene 110.
 void func_0020AC24(Guest& g, uint32_t gs) { mode_draw_world(g, gs); }
-GUEST_ROUTINE(sym::func_0020AC24, func_0020AC24);
+GUEST_ROUTINE(func_0020AC24);
 
 /// 0x0020AC40 func_0020AC40: init of cut-scene 111.
 void func_0020AC40(Guest& g, uint32_t gs) { modes::cutscene_init(g, gs, kCutscene111); }
-GUEST_ROUTINE(sym::func_0020AC40, func_0020AC40);
+GUEST_ROUTINE(func_0020AC40);
 
 /// 0x0020ACB8 func_0020ACB8: update of cut-scene 111.
 void func_0020ACB8(Guest& g, uint32_t gs) { modes::cutscene_update(g, gs, kAfter111, kAfter111); }
-GUEST_ROUTINE(sym::func_0020ACB8, func_0020ACB8);
+GUEST_ROUTINE(func_0020ACB8);
 
 /// 0x0020ADAC func_0020ADAC: draw of cut-scene 111.
 void func_0020ADAC(Guest& g, uint32_t gs) { mode_draw_world(g, gs); }
-GUEST_ROUTINE(sym::func_0020ADAC, func_0020ADAC);
+GUEST_ROUTINE(func_0020ADAC);
 
 }  // namespace kernel

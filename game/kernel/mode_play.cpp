@@ -2,7 +2,12 @@
 // (0x00208D58..0x0020929C).
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/player/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_modes.h"
 #include "game/kernel/game_state.h"
@@ -61,7 +66,7 @@ void func_00208D58(Guest& g, uint32_t gs) {
   modes::open_menu(g, gs, recreate_players.get(g) == 2 ? kMenuMainAfterResults : kMenuMain);
   call_guest(g, sym::music_play, kMusicMenu, 0);
 }
-GUEST_ROUTINE(sym::func_00208D58, func_00208D58);
+GUEST_ROUTINE(func_00208D58);
 
 /// 0x00208EC0 func_00208EC0: init of play. Keeps and respawns the players
 /// or builds them anew, then picks the level's scene key and starts rumble
@@ -109,7 +114,7 @@ void func_00208EC0(Guest& g, uint32_t gs) {
   ext::hud_slide_level.set(g, kPlayScale.get(g));
   ext::hud_slide_state.set(g, ext::kHudSlideFalling);
 }
-GUEST_ROUTINE(sym::func_00208EC0, func_00208EC0);
+GUEST_ROUTINE(func_00208EC0);
 
 /// 0x0020929C func_0020929C: init of the results screen. Every player in
 /// play but the last gives back its View and leaves play.
@@ -138,6 +143,6 @@ void func_0020929C(Guest& g, uint32_t gs) {
   g.write(options(gs), GameOptionsFields::player_count, 1);
   mode_words::results_countdown.set(g, 2);
 }
-GUEST_ROUTINE(sym::func_0020929C, func_0020929C);
+GUEST_ROUTINE(func_0020929C);
 
 }  // namespace kernel

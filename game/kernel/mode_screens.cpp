@@ -5,7 +5,12 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/display_list.h"
 #include "game/kernel/frame_record.h"
@@ -124,7 +129,7 @@ void func_00207EA4(Guest& g, uint32_t gs) {
   const int32_t y = f32_to_s32(modes::root_scale_y(g, gs) * kPakCheckTextY.get(g));
   call_guest(g, sym::text_print, kPakCheckText, centre_x(g), y, std::min(alpha, 255));
 }
-GUEST_ROUTINE(sym::func_00207EA4, func_00207EA4);
+GUEST_ROUTINE(func_00207EA4);
 
 /// 0x002081AC func_002081AC: draw of the information screen: nine lines of
 /// text and two images on black.
@@ -160,7 +165,7 @@ void func_002081AC(Guest& g, uint32_t gs) {
   call_guest(g, sym::image_draw, kInfoImage, 0u, static_cast<int16_t>(f32_to_s32(w - sx * kImageInset.get(g))),
              static_cast<int16_t>(f32_to_s32(h - sy * kImageRightY.get(g))), sx, sy, 0u);
 }
-GUEST_ROUTINE(sym::func_002081AC, func_002081AC);
+GUEST_ROUTINE(func_002081AC);
 
 /// 0x00208724 func_00208724: draw of the rotating model screen: the model of
 /// type 6003 turning with the mode's time, when the level has it, and one
@@ -191,7 +196,7 @@ void func_00208724(Guest& g, uint32_t gs) {
   ext::text_font.set(g, kFontLarge);
   text_print_centred(g, g.u32(kModelTextWord), kTopTextY);
 }
-GUEST_ROUTINE(sym::func_00208724, func_00208724);
+GUEST_ROUTINE(func_00208724);
 
 /// 0x00208A64 func_00208A64: draw of the ten-line text screen, with a line
 /// that blinks on for 18 of every 32 frames.
@@ -215,6 +220,6 @@ void func_00208A64(Guest& g, uint32_t gs) {
   const int32_t x = f32_to_s32(static_cast<float>(centre_x(g)) + kBlinkOffsetX.get(g) * sx);
   print(g, kBlinkText, x, f32_to_s32(static_cast<float>(y) - sy * kBlinkRaise.get(g)));
 }
-GUEST_ROUTINE(sym::func_00208A64, func_00208A64);
+GUEST_ROUTINE(func_00208A64);
 
 }  // namespace kernel

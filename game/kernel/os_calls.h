@@ -9,7 +9,7 @@
 
 #include "game/guest/call.h"
 #include "lib/guest/guest.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 
 namespace kernel::os {
 

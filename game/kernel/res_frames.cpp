@@ -3,7 +3,7 @@
 // is neither freed nor moved until the frame's done notice reaches the
 // loader thread. Also the per-frame step and the full purge.
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/resource.h"
 
 namespace kernel {
@@ -41,7 +41,7 @@ void res_wait_frames(Guest& g) {
   for (uint32_t i = 0; i < waits; i++) os::receive(g, res::kPurgeQueue, 0, os::kBlock);
   res::lock(g);
 }
-GUEST_ROUTINE(sym::res_wait_frames, res_wait_frames);
+GUEST_ROUTINE(res_wait_frames);
 
 /// 0x00221330 res_frame_step: once per frame; counts down the forced
 /// synchronous loads, advances the use counter and runs a few compaction
@@ -54,7 +54,7 @@ void res_frame_step(Guest& g) {
   for (uint32_t i = 0; i < res::kCompactStepsPerFrame; i++) res_compact(g, 0);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_frame_step, res_frame_step);
+GUEST_ROUTINE(res_frame_step);
 
 /// 0x002218F8 res_purge_all: waits for the frames in flight (invalidating
 /// the one being built), purges every purgeable handle and compacts the
@@ -67,7 +67,7 @@ void res_purge_all(Guest& g) {
   res_compact(g, 1);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_purge_all, res_purge_all);
+GUEST_ROUTINE(res_purge_all);
 
 /// 0x002219DC res_frame_begin: a1 = the parity of the frame about to be built.
 void res_frame_begin(Guest& g, uint32_t, uint32_t parity) {
@@ -76,7 +76,7 @@ void res_frame_begin(Guest& g, uint32_t, uint32_t parity) {
   set_state(g, S::frame_valid[parity & 1], 1);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_frame_begin, res_frame_begin);
+GUEST_ROUTINE(res_frame_begin);
 
 /// 0x00221AC4 res_frame_end: closes the open frame. Returns its valid word:
 /// 0 when a purge during the frame took data it may have drawn.
@@ -89,7 +89,7 @@ uint32_t res_frame_end(Guest& g) {
   res::unlock(g);
   return valid;
 }
-GUEST_ROUTINE(sym::res_frame_end, res_frame_end);
+GUEST_ROUTINE(res_frame_end);
 
 /// 0x00221BAC res_touch: a1 = handle put into the open frame's display list;
 /// it carries the frame's drawn flag (counted once) until the frame is done.
@@ -108,14 +108,14 @@ void res_touch(Guest& g, uint32_t, uint32_t h) {
   }
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_touch, res_touch);
+GUEST_ROUTINE(res_touch);
 
 /// 0x00221CDC res_post_frame_done: a1 = parity of the frame the RCP has
 /// finished; the scheduler's notice, sent to the loader thread (blocking).
 void res_post_frame_done(Guest& g, uint32_t, uint32_t parity) {
   os::send(g, res::kLoaderQueue, parity, os::kBlock);
 }
-GUEST_ROUTINE(sym::res_post_frame_done, res_post_frame_done);
+GUEST_ROUTINE(res_post_frame_done);
 
 /// 0x00222A78 res_frame_invalidate: the open frame loses its drawn flags and
 /// is marked invalid. No lock.
@@ -126,7 +126,7 @@ void res_frame_invalidate(Guest& g) {
   res_parity_clear(g, static_cast<uint32_t>(open));
   set_state(g, S::frame_valid[static_cast<uint32_t>(open)], 0);
 }
-GUEST_ROUTINE(sym::res_frame_invalidate, res_frame_invalidate);
+GUEST_ROUTINE(res_frame_invalidate);
 
 /// 0x00222ABC res_parity_clear: a0 = parity; its drawn flag off every handle
 /// of the array, its count 0.
@@ -140,7 +140,7 @@ void res_parity_clear(Guest& g, uint32_t parity) {
   }
   set_state(g, S::drawn_count[parity & 1], 0);
 }
-GUEST_ROUTINE(sym::res_parity_clear, res_parity_clear);
+GUEST_ROUTINE(res_parity_clear);
 
 /// 0x00222D10 res_frame_done: a0 = parity; run by the loader thread with the
 /// lock held when the frame's done notice arrives. Wakes a purge waiting for
@@ -153,6 +153,6 @@ void res_frame_done(Guest& g, uint32_t parity) {
   }
   res_parity_clear(g, p);
 }
-GUEST_ROUTINE(sym::res_frame_done, res_frame_done);
+GUEST_ROUTINE(res_frame_done);
 
 }  // namespace kernel

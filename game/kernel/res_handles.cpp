@@ -4,7 +4,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"
@@ -128,7 +129,7 @@ void res_init(Guest& g, uint32_t, int32_t id) {
                     thread_priorities::resource_loader.get(g));
   os::start_thread(g, res::kLoaderThread);
 }
-GUEST_ROUTINE(sym::res_init, res_init);
+GUEST_ROUTINE(res_init);
 
 /// 0x0021F728 res_purge_one: a0 = old_only. Frees the least recently used
 /// purgeable handle that is old; without one, the least recently used young
@@ -147,7 +148,7 @@ uint32_t res_purge_one(Guest& g, uint32_t old_only) {
   mem_handle_free(g, victim);
   return joined;
 }
-GUEST_ROUTINE(sym::res_purge_one, res_purge_one);
+GUEST_ROUTINE(res_purge_one);
 
 /// 0x0021F8A8 mem_handle_alloc: a fresh handle from the free stack, at the
 /// head of the recent list, with the class bits of flags. With the stack
@@ -158,7 +159,7 @@ uint32_t mem_handle_alloc(Guest& g, uint32_t flags) {
   }
   return mem_handle_alloc_nopurge(g, flags);
 }
-GUEST_ROUTINE(sym::mem_handle_alloc, mem_handle_alloc);
+GUEST_ROUTINE(mem_handle_alloc);
 
 /// 0x0021F9F0 res_compact: slides unpinned, unreferenced, undrawn data down
 /// into free heap space below it. all = 0: one step from the cursor, ending
@@ -190,19 +191,19 @@ void res_compact(Guest& g, uint32_t all) {
   }
   for (uint32_t m : moved) res_addr_list_insert(g, m);
 }
-GUEST_ROUTINE(sym::res_compact, res_compact);
+GUEST_ROUTINE(res_compact);
 
 /// 0x002212E0 res_is_referenced: a0 = handle; its MH_REFERENCED bit. No lock.
 uint32_t res_is_referenced(Guest& g, uint32_t h) { return flags_of(g, h) & MH_REFERENCED; }
-GUEST_ROUTINE(sym::res_is_referenced, res_is_referenced);
+GUEST_ROUTINE(res_is_referenced);
 
 /// 0x002212EC res_addref_nolock: a1 = handle; one more reference. No callers.
 void res_addref_nolock(Guest& g, uint32_t, uint32_t h) { res::add_ref(g, h); }
-GUEST_ROUTINE(sym::res_addref_nolock, res_addref_nolock);
+GUEST_ROUTINE(res_addref_nolock);
 
 /// 0x00221308 res_release_nolock: a1 = handle; one reference less. No callers.
 void res_release_nolock(Guest& g, uint32_t, uint32_t h) { res::drop_ref(g, h); }
-GUEST_ROUTINE(sym::res_release_nolock, res_release_nolock);
+GUEST_ROUTINE(res_release_nolock);
 
 /// 0x0022142C mem_alloc: a1 size, a2 allocation flags; a0 and the name label
 /// in a3 are ignored. A new handle with one reference, or 0.
@@ -212,7 +213,7 @@ uint32_t mem_alloc(Guest& g, uint32_t, uint32_t size, uint32_t flags, uint32_t) 
   res::unlock(g);
   return h;
 }
-GUEST_ROUTINE(sym::mem_alloc, mem_alloc);
+GUEST_ROUTINE(mem_alloc);
 
 /// 0x00221520 mem_alloc_at: a1 block address, a2 size (a3, a name label, is
 /// ignored). A pinned, persistent handle without a reference, or 0 when the
@@ -235,7 +236,7 @@ uint32_t mem_alloc_at(Guest& g, uint32_t, uint32_t addr, uint32_t size) {
   res::unlock(g);
   return h;
 }
-GUEST_ROUTINE(sym::mem_alloc_at, mem_alloc_at);
+GUEST_ROUTINE(mem_alloc_at);
 
 /// 0x00221660 res_addref: a1 = handle; refreshed as most recently used, one
 /// more reference.
@@ -245,7 +246,7 @@ void res_addref(Guest& g, uint32_t, uint32_t h) {
   res::add_ref(g, h);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_addref, res_addref);
+GUEST_ROUTINE(res_addref);
 
 /// 0x00221744 res_release: a1 = handle; one reference less, never below 0.
 /// The data stays as a cache.
@@ -254,7 +255,7 @@ void res_release(Guest& g, uint32_t, uint32_t h) {
   res::drop_ref(g, h);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_release, res_release);
+GUEST_ROUTINE(res_release);
 
 /// 0x00221828 mem_free: a1 = handle; drops persistence and every reference
 /// and frees the handle unless a frame in flight draws it.
@@ -263,24 +264,24 @@ void mem_free(Guest& g, uint32_t, uint32_t h) {
   mem_free_core(g, h);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::mem_free, mem_free);
+GUEST_ROUTINE(mem_free);
 
 /// 0x002225D8 res_nop.
 void res_nop(Guest&) {}
-GUEST_ROUTINE(sym::res_nop, res_nop);
+GUEST_ROUTINE(res_nop);
 
 /// 0x002225F0 res_free_handle_count: handles on the free stack. No lock.
 uint32_t res_free_handle_count(Guest& g) { return state(g, S::free_handles); }
-GUEST_ROUTINE(sym::res_free_handle_count, res_free_handle_count);
+GUEST_ROUTINE(res_free_handle_count);
 
 /// 0x00222600 res_live_handles and its twins 0x00222610, 0x00222620: handles
 /// in use. No lock.
 uint32_t res_live_handles(Guest& g) { return static_cast<uint32_t>(g.read(res::kRecent, ListHeader::count)); }
-GUEST_ROUTINE(sym::res_live_handles, res_live_handles);
+GUEST_ROUTINE(res_live_handles);
 uint32_t res_live_handles_2(Guest& g) { return res_live_handles(g); }
-GUEST_ROUTINE(sym::res_live_handles_2, res_live_handles_2);
+GUEST_ROUTINE(res_live_handles_2);
 uint32_t res_live_handles_3(Guest& g) { return res_live_handles(g); }
-GUEST_ROUTINE(sym::res_live_handles_3, res_live_handles_3);
+GUEST_ROUTINE(res_live_handles_3);
 
 /// 0x00222630 mem_alloc_core: a1 size, a2 flags. A handle with one reference
 /// whose data is placed by res_heap_alloc; on failure the handle goes back
@@ -303,7 +304,7 @@ uint32_t mem_alloc_core(Guest& g, uint32_t, uint32_t size, uint32_t flags) {
   res_addr_list_insert(g, h);
   return h;
 }
-GUEST_ROUTINE(sym::mem_alloc_core, mem_alloc_core);
+GUEST_ROUTINE(mem_alloc_core);
 
 /// 0x00222708 mem_free_core: a0 = handle; as mem_free, with the lock held.
 void mem_free_core(Guest& g, uint32_t h) {
@@ -312,7 +313,7 @@ void mem_free_core(Guest& g, uint32_t h) {
   // Drawn by a frame in flight: stays cached until a purge after that frame.
   res::free_if_purgeable(g, h);
 }
-GUEST_ROUTINE(sym::mem_free_core, mem_free_core);
+GUEST_ROUTINE(mem_free_core);
 
 /// 0x002227A0 mem_handle_alloc_nopurge: a0 = flags; a fresh handle from the
 /// free stack or 0, without purging.
@@ -332,7 +333,7 @@ uint32_t mem_handle_alloc_nopurge(Guest& g, uint32_t flags) {
   set_flags(g, h, flags_of(g, h) | (flags & kMhClassBits));
   return h;
 }
-GUEST_ROUTINE(sym::mem_handle_alloc_nopurge, mem_handle_alloc_nopurge);
+GUEST_ROUTINE(mem_handle_alloc_nopurge);
 
 /// 0x00222848 mem_handle_free: a0 = handle; off both lists and back on the
 /// free stack with flags 0. Its data is the caller's to free.
@@ -343,14 +344,14 @@ void mem_handle_free(Guest& g, uint32_t h) {
   set_flags(g, h, 0);
   push_free(g, h);
 }
-GUEST_ROUTINE(sym::mem_handle_free, mem_handle_free);
+GUEST_ROUTINE(mem_handle_free);
 
 /// 0x002228D0 res_purge_step: res_purge_one, taking young data too when a2
 /// has MH_URGENT, else old only when a1 is non-zero.
 uint32_t res_purge_step(Guest& g, uint32_t, uint32_t old_only, uint32_t flags) {
   return res_purge_one(g, (flags & MH_URGENT) ? 0 : old_only);
 }
-GUEST_ROUTINE(sym::res_purge_step, res_purge_step);
+GUEST_ROUTINE(res_purge_step);
 
 /// 0x00222904 res_heap_alloc: a block of size bytes, from the top when top is
 /// non-zero. When the heap is short, least recently used data is purged
@@ -367,7 +368,7 @@ uint32_t res_heap_alloc(Guest& g, uint32_t size, uint32_t top, uint32_t flags) {
     if (joined >= size) return place();
   }
 }
-GUEST_ROUTINE(sym::res_heap_alloc, res_heap_alloc);
+GUEST_ROUTINE(res_heap_alloc);
 
 /// 0x002229E8 res_addr_list_insert: a0 = handle; into the address list in
 /// ascending data address.
@@ -381,14 +382,14 @@ void res_addr_list_insert(Guest& g, uint32_t h) {
     list_push_tail(g, res::kAddress, h);
   set_flags(g, h, flags_of(g, h) | MH_IN_ADDRESS_LIST);
 }
-GUEST_ROUTINE(sym::res_addr_list_insert, res_addr_list_insert);
+GUEST_ROUTINE(res_addr_list_insert);
 
 /// 0x00222B18 res_mark_used: a0 = handle; stamped now and most recently used.
 void res_mark_used(Guest& g, uint32_t h) {
   g.write(h, H::stamp, state(g, S::use_counter));
   list_move_to_head(g, res::kRecent, h);
 }
-GUEST_ROUTINE(sym::res_mark_used, res_mark_used);
+GUEST_ROUTINE(res_mark_used);
 
 /// 0x00222B44 res_detach: a0 = handle about to be freed; its cache entry, if
 /// any, leaves the key index and goes back to the free list. The handle's
@@ -399,7 +400,7 @@ void res_detach(Guest& g, uint32_t h) {
   key_index_remove(g, g.read(r, LoadRequest::key));
   load_request_free(g, r);
 }
-GUEST_ROUTINE(sym::res_detach, res_detach);
+GUEST_ROUTINE(res_detach);
 
 /// 0x00222DB8 res_find_old: a0 list, a1 guest word. The least recently used
 /// purgeable handle of the list that is old, or 0; the first younger
@@ -410,6 +411,6 @@ uint32_t res_find_old(Guest& g, uint32_t list, uint32_t cell) {
   g.write_u32(cell, young);
   return victim;
 }
-GUEST_ROUTINE(sym::res_find_old, res_find_old);
+GUEST_ROUTINE(res_find_old);
 
 }  // namespace kernel

@@ -4,7 +4,8 @@
 // or a callback.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"
@@ -138,7 +139,7 @@ uint32_t res_get(Guest& g, uint32_t, uint32_t key, uint32_t size, uint32_t flags
   dma_read_async(g, DmaRecord::base, key, read_size, block, res::kLoaderQueue, r, 0);
   return 0;
 }
-GUEST_ROUTINE(sym::res_get, res_get);
+GUEST_ROUTINE(res_get);
 
 /// 0x002201CC res_request: a1 key, a2 and a3 the dependency handles (either
 /// may be 0); stack words: flags, callback_arg, callback, a name label
@@ -195,7 +196,7 @@ uint32_t res_request(Guest& g, uint32_t, uint32_t key, uint32_t dep1, uint32_t d
   }
   return 0;
 }
-GUEST_ROUTINE(sym::res_request, res_request);
+GUEST_ROUTINE(res_request);
 
 /// 0x00220710 res_loader_thread: receives frame-done notices (parities 0 and
 /// 1) and finished reads and callbacks (LoadRequests), in arrival order. A
@@ -232,7 +233,7 @@ void res_loader_thread(Guest& g) {
     res::unlock(g);
   }
 }
-GUEST_ROUTINE(sym::res_loader_thread, res_loader_thread);
+GUEST_ROUTINE(res_loader_thread);
 
 /// 0x002209D4 res_complete: a0 request, a1 drop. Makes a finished load the
 /// cache entry of its key: an equal or larger cached copy wins (the new one
@@ -269,7 +270,7 @@ uint32_t res_complete(Guest& g, uint32_t r, uint32_t drop) {
   if (drop != 0) res::drop_ref(g, h);
   return r;
 }
-GUEST_ROUTINE(sym::res_complete, res_complete);
+GUEST_ROUTINE(res_complete);
 
 /// 0x00221D00 res_replace: a1 request, a2 new handle (or 0). The request's
 /// handle loses persistence and every reference and is freed unless a frame
@@ -283,7 +284,7 @@ void res_replace(Guest& g, uint32_t, uint32_t r, uint32_t h2) {
   g.write(r, R::handle, h2);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_replace, res_replace);
+GUEST_ROUTINE(res_replace);
 
 /// 0x00221E54 res_request_complete: a1 request, a2 result handle (one
 /// reference) or 0; called by res_request callbacks. The dependencies each
@@ -294,7 +295,7 @@ void res_request_complete(Guest& g, uint32_t, uint32_t r, uint32_t result) {
   g.write(r, R::handle, result);
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_request_complete, res_request_complete);
+GUEST_ROUTINE(res_request_complete);
 
 /// 0x00221F7C res_mark_recent: a1 key; a cached key's handle is refreshed as
 /// most recently used, without a reference.
@@ -304,7 +305,7 @@ void res_mark_recent(Guest& g, uint32_t, uint32_t key) {
   if (e != 0) res_mark_used(g, g.read(e, R::handle));
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_mark_recent, res_mark_recent);
+GUEST_ROUTINE(res_mark_recent);
 
 /// 0x002220E4 res_load_offset_table: a1 word to receive the table's data,
 /// a2 ROM address of a container's OffsetBlock (a3, a name label, is
@@ -324,7 +325,7 @@ uint32_t res_load_offset_table(Guest& g, uint32_t, uint32_t out, uint32_t rom, u
   if (table != 0) g.write_u32(out, g.read(table, H::data));
   return table;
 }
-GUEST_ROUTINE(sym::res_load_offset_table, res_load_offset_table);
+GUEST_ROUTINE(res_load_offset_table);
 
 /// 0x0022225C res_load_entry: a1 a container's table (OffsetBlock), a2 entry
 /// index, a3 the entries' ROM base; stack words: callback_arg, callback, a
@@ -336,7 +337,7 @@ uint32_t res_load_entry(Guest& g, uint32_t, uint32_t table, uint32_t index, uint
   uint32_t size = g.u32(frame.addr());
   return res_get(g, 0, key, size, kContainerFlags, callback_arg, callback, label, 1);
 }
-GUEST_ROUTINE(sym::res_load_entry, res_load_entry);
+GUEST_ROUTINE(res_load_entry);
 
 /// 0x002222CC res_alloc_for_request: a1 request, a2 size; a handle placed
 /// with the request's flags, one reference, or 0.
@@ -346,7 +347,7 @@ uint32_t res_alloc_for_request(Guest& g, uint32_t, uint32_t r, uint32_t size) {
   res::unlock(g);
   return h;
 }
-GUEST_ROUTINE(sym::res_alloc_for_request, res_alloc_for_request);
+GUEST_ROUTINE(res_alloc_for_request);
 
 /// 0x0022244C res_alloc_staging: a2 size; a persistent handle at the top of
 /// the heap with one reference, or 0.
@@ -356,22 +357,22 @@ uint32_t res_alloc_staging(Guest& g, uint32_t, uint32_t, uint32_t size) {
   res::unlock(g);
   return h;
 }
-GUEST_ROUTINE(sym::res_alloc_staging, res_alloc_staging);
+GUEST_ROUTINE(res_alloc_staging);
 
 /// 0x002225B8 res_set_sync_loads: a0 = frames during which every load is
 /// synchronous.
 void res_set_sync_loads(Guest& g, uint32_t frames) { set_state(g, S::sync_frames, frames); }
-GUEST_ROUTINE(sym::res_set_sync_loads, res_set_sync_loads);
+GUEST_ROUTINE(res_set_sync_loads);
 
 /// 0x002225C8 res_get_sync_loads: the forced-synchronous frames left.
 uint32_t res_get_sync_loads(Guest& g) { return state(g, S::sync_frames); }
-GUEST_ROUTINE(sym::res_get_sync_loads, res_get_sync_loads);
+GUEST_ROUTINE(res_get_sync_loads);
 
 /// 0x002225E0 res_free_request_count: entries on the free list. No lock.
 uint32_t res_free_request_count(Guest& g) {
   return static_cast<uint32_t>(g.read(res::kFreeRequests, ListHeader::count));
 }
-GUEST_ROUTINE(sym::res_free_request_count, res_free_request_count);
+GUEST_ROUTINE(res_free_request_count);
 
 /// 0x00222BA4 load_request_alloc_nopurge: a free entry, now active on the
 /// idle list, or 0.
@@ -379,7 +380,7 @@ uint32_t load_request_alloc_nopurge(Guest& g, uint32_t) {
   uint32_t r = g.read(res::kFreeRequests, ListHeader::head);
   return r != 0 ? take_request(g, r) : 0;
 }
-GUEST_ROUTINE(sym::load_request_alloc_nopurge, load_request_alloc_nopurge);
+GUEST_ROUTINE(load_request_alloc_nopurge);
 
 /// 0x00222BFC load_request_free: a0 = entry; off the idle list, state 0, at
 /// the head of the free list.
@@ -388,7 +389,7 @@ void load_request_free(Guest& g, uint32_t r) {
   g.write(r, R::state, 0);
   list_push_head(g, res::kFreeRequests, r);
 }
-GUEST_ROUTINE(sym::load_request_free, load_request_free);
+GUEST_ROUTINE(load_request_free);
 
 /// 0x00222C44 load_request_alloc: a0 = flags; a free entry, purging cached
 /// data (old only unless MH_URGENT) until one comes free; 0 when nothing more
@@ -400,6 +401,6 @@ uint32_t load_request_alloc(Guest& g, uint32_t flags) {
     if (res_purge_one(g, (flags & MH_URGENT) ? 0 : 1) == 0) return 0;
   }
 }
-GUEST_ROUTINE(sym::load_request_alloc, load_request_alloc);
+GUEST_ROUTINE(load_request_alloc);
 
 }  // namespace kernel

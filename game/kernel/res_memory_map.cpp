@@ -3,8 +3,9 @@
 // calls it.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
 #include "game/kernel/display_list.h"
+#include "game/kernel/sym.h"
+#include "game/render/sym.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/resource.h"
 
@@ -87,6 +88,6 @@ void res_draw_memory_map(Guest& g, uint32_t, int32_t left, int32_t top, int32_t 
   }
   res::unlock(g);
 }
-GUEST_ROUTINE(sym::res_draw_memory_map, res_draw_memory_map);
+GUEST_ROUTINE(res_draw_memory_map);
 
 }  // namespace kernel

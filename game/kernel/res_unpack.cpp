@@ -5,7 +5,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/rnc.h"
 
@@ -19,7 +20,7 @@ using R = LoadRequest;
 /// 0x00222E60 res_unpack_callback: a0 callback_arg (ignored), a1 request;
 /// the callback res_get is given for packed or plain data.
 uint32_t res_unpack_callback(Guest& g, uint32_t, uint32_t r) { return res_load_unpack(g, r, 0); }
-GUEST_ROUTINE(sym::res_unpack_callback, res_unpack_callback);
+GUEST_ROUTINE(res_unpack_callback);
 
 /// 0x00222E80 res_load_unpack: a0 request, a1 in_place. Packed data ("RNC"
 /// and a method byte) is unpacked into a new block of its unpacked size (a
@@ -65,6 +66,6 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place) {
   res_replace(g, 0, r, dest);
   return result;
 }
-GUEST_ROUTINE(sym::res_load_unpack, res_load_unpack);
+GUEST_ROUTINE(res_load_unpack);
 
 }  // namespace kernel

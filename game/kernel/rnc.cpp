@@ -17,7 +17,7 @@
 #include <cstdio>
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 
 namespace kernel {
 
@@ -296,18 +296,18 @@ RncResult rnc_decode_m2(Guest& g, uint32_t header, uint32_t dst) {
 void rnc_unpack_m1(Guest& g, uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked) {
   rnc_m1_decode(g, src, dst, packed, unpacked);
 }
-GUEST_ROUTINE(sym::rnc_unpack_m1, rnc_unpack_m1);
+GUEST_ROUTINE(rnc_unpack_m1);
 
 /// 0x0027D478 rnc_m1_decode: the method-1 decoder, with rnc_unpack_m1's
 /// arguments.
 void rnc_m1_decode(Guest& g, uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked) {
   report_malformed(src - kHeaderSize, rnc_decode_m1(g, src, dst, packed, unpacked), unpacked);
 }
-GUEST_ROUTINE(sym::rnc_m1_decode, rnc_m1_decode);
+GUEST_ROUTINE(rnc_m1_decode);
 
 /// 0x0027D8F4 rnc_nop.
 void rnc_nop(Guest&) {}
-GUEST_ROUTINE(sym::rnc_nop, rnc_nop);
+GUEST_ROUTINE(rnc_nop);
 
 /// 0x0027D938 rnc_unpack_m2: a0 header, a1 destination; the sizes are taken
 /// from the header (a2 and a3 are not read). Returns 0.
@@ -315,12 +315,12 @@ uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, uint32_t, uint32
   rnc_m2_decode(g, header, dst);
   return 0;
 }
-GUEST_ROUTINE(sym::rnc_unpack_m2, rnc_unpack_m2);
+GUEST_ROUTINE(rnc_unpack_m2);
 
 /// 0x0027D9E0 rnc_m2_decode: the method-2 decoder; a0 header, a1 destination.
 void rnc_m2_decode(Guest& g, uint32_t header, uint32_t dst) {
   report_malformed(header, rnc_decode_m2(g, header, dst), gmem::be_u32(g.rdram(), header + 4));
 }
-GUEST_ROUTINE(sym::rnc_m2_decode, rnc_m2_decode);
+GUEST_ROUTINE(rnc_m2_decode);
 
 }  // namespace kernel

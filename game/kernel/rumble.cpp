@@ -7,7 +7,10 @@
 #include "lib/guest/global.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 
@@ -100,7 +103,7 @@ void make_free(Guest& g, uint32_t pool, uint32_t e) {
 
 /// 0x00281720 func_00281720: empty; the main thread calls it once at start-up.
 void func_00281720(Guest&) {}
-GUEST_ROUTINE(sym::func_00281720, func_00281720);
+GUEST_ROUTINE(func_00281720);
 
 /// 0x00281728 rumble_strength_at: a0 pool, a1..a3 x, y, z (float bits); the
 /// sum over the running effects plus the pool's base, within 0 and the
@@ -114,7 +117,7 @@ float rumble_strength_at(Guest& g, uint32_t pool, float x, float y, float z) {
   if (total > kMaxStrength.get(g)) total = kMaxStrength.get(g);
   return total;
 }
-GUEST_ROUTINE(sym::rumble_strength_at, rumble_strength_at);
+GUEST_ROUTINE(rumble_strength_at);
 
 /// 0x002818C4 func_002818C4: a0 effect, then the arguments of rumble_add;
 /// fills the effect as rumble_add does, without taking it from a pool.
@@ -123,16 +126,16 @@ void func_002818C4(Guest& g, uint32_t effect, uint32_t profile, float x, float y
                    uint32_t slot) {
   fill_effect(g, effect, profile, x, y, z, radius, strength, slot);
 }
-GUEST_ROUTINE(sym::func_002818C4, func_002818C4);
+GUEST_ROUTINE(func_002818C4);
 
 /// 0x00281974 func_00281974: a0 effect; clears the word in its owner slot.
 /// Nothing in the game calls it.
 void func_00281974(Guest& g, uint32_t effect) { clear_owner_slot(g, effect); }
-GUEST_ROUTINE(sym::func_00281974, func_00281974);
+GUEST_ROUTINE(func_00281974);
 
 /// 0x00281988 rumble_set_owner_slot: a0 effect, a1 slot word (0 none).
 void rumble_set_owner_slot(Guest& g, uint32_t effect, uint32_t slot) { g.write(effect, E::owner_slot, slot); }
-GUEST_ROUTINE(sym::rumble_set_owner_slot, rumble_set_owner_slot);
+GUEST_ROUTINE(rumble_set_owner_slot);
 
 /// 0x00281990 func_00281990: a0 effect; steps both envelopes, 1 when either
 /// finished. Nothing in the game calls it.
@@ -141,7 +144,7 @@ int32_t func_00281990(Guest& g, uint32_t effect) {
   const int32_t second = rumble_envelope_step(g, effect + E::envelope2);
   return first != 0 || second != 0 ? 1 : 0;
 }
-GUEST_ROUTINE(sym::func_00281990, func_00281990);
+GUEST_ROUTINE(func_00281990);
 
 /// 0x002819E4 func_002819E4: a0 effect, a1..a3 x, y, z (float bits); one
 /// effect's strength at the point, with factors of its own. Nothing in the
@@ -149,7 +152,7 @@ GUEST_ROUTINE(sym::func_00281990, func_00281990);
 float func_002819E4(Guest& g, uint32_t effect, float x, float y, float z) {
   return effect_term(g, effect, distance_factor(g, effect, x, y, z, kOneNearBase, kOneFullFactor));
 }
-GUEST_ROUTINE(sym::func_002819E4, func_002819E4);
+GUEST_ROUTINE(func_002819E4);
 
 /// 0x00281AD8 rumble_pool_init: a0 pool, a1 first effect, a2 count; every
 /// effect free, in order, and no base strength.
@@ -160,7 +163,7 @@ void rumble_pool_init(Guest& g, uint32_t pool, uint32_t first, uint32_t count) {
   for (uint32_t i = 0; i < count; i++) list_push_tail(g, free_list(pool), first + E::size * i);
   g.write(pool, RumblePool::base_strength, 0.0f);
 }
-GUEST_ROUTINE(sym::rumble_pool_init, rumble_pool_init);
+GUEST_ROUTINE(rumble_pool_init);
 
 /// 0x00281B78 rumble_add: a0 pool, a1 profile, a2..a3 x, y and stack words
 /// z, radius, strength (float bits) and owner slot. Returns the effect, or 0
@@ -175,7 +178,7 @@ uint32_t rumble_add(Guest& g, uint32_t pool, uint32_t profile, float x, float y,
   fill_effect(g, e, profile, x, y, z, radius, strength, slot);
   return e;
 }
-GUEST_ROUTINE(sym::rumble_add, rumble_add);
+GUEST_ROUTINE(rumble_add);
 
 /// 0x00281C8C rumble_pool_update: a0 pool; steps every running effect and
 /// frees those whose one-shot curve has run out, clearing their owner slots.
@@ -190,7 +193,7 @@ void rumble_pool_update(Guest& g, uint32_t pool) {
     make_free(g, pool, e);
   }
 }
-GUEST_ROUTINE(sym::rumble_pool_update, rumble_pool_update);
+GUEST_ROUTINE(rumble_pool_update);
 
 /// 0x00281D44 rumble_stop_all: a0 pool; every effect free again and no base
 /// strength.
@@ -203,7 +206,7 @@ void rumble_stop_all(Guest& g, uint32_t pool) {
   }
   g.write(pool, RumblePool::base_strength, 0.0f);
 }
-GUEST_ROUTINE(sym::rumble_stop_all, rumble_stop_all);
+GUEST_ROUTINE(rumble_stop_all);
 
 /// 0x00281DC0 rumble_envelope_init: a0 envelope, a1 curve.
 void rumble_envelope_init(Guest& g, uint32_t env, uint32_t curve) {
@@ -211,7 +214,7 @@ void rumble_envelope_init(Guest& g, uint32_t env, uint32_t curve) {
   g.write(env, V::time, 0.0f);
   g.write(env, V::value, 0.0f);
 }
-GUEST_ROUTINE(sym::rumble_envelope_init, rumble_envelope_init);
+GUEST_ROUTINE(rumble_envelope_init);
 
 /// 0x00281DD0 rumble_envelope_step: a0 envelope; one update. 1 when a
 /// one-shot curve has run its duration; a flicker never finishes.
@@ -239,7 +242,7 @@ int32_t rumble_envelope_step(Guest& g, uint32_t env) {
       return 0;
   }
 }
-GUEST_ROUTINE(sym::rumble_envelope_step, rumble_envelope_step);
+GUEST_ROUTINE(rumble_envelope_step);
 
 /// 0x00281EC0 rumble_envelope_value: a0 envelope; a flicker's last level, a
 /// one-shot curve's level byte for the time passed, 0 for other kinds.
@@ -257,6 +260,6 @@ float rumble_envelope_value(Guest& g, uint32_t env) {
       return 0.0f;
   }
 }
-GUEST_ROUTINE(sym::rumble_envelope_value, rumble_envelope_value);
+GUEST_ROUTINE(rumble_envelope_value);
 
 }  // namespace kernel

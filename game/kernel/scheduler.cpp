@@ -6,7 +6,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/main_queue.h"
@@ -138,7 +139,7 @@ void sched_handle_retrace(Guest& g, uint32_t sched) {
   send_to_clients(g, sched, sched + S::retrace_msg);
   call_guest(g, sym::input_service);
 }
-GUEST_ROUTINE(sym::sched_handle_retrace, sched_handle_retrace);
+GUEST_ROUTINE(sched_handle_retrace);
 
 /// 0x00258224 sched_handle_rsp_done: a0 Scheduler; message 667. A graphics
 /// frame's done message goes out here, before its RDP part has finished.
@@ -177,7 +178,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
   sched_task_complete(g, sched, task);
   schedule_step(g, sched);
 }
-GUEST_ROUTINE(sym::sched_handle_rsp_done, sched_handle_rsp_done);
+GUEST_ROUTINE(sched_handle_rsp_done);
 
 /// 0x00258708 sched_handle_dp_done: a0 Scheduler; message 668. Records the
 /// frame's time and shows the frame now, or queues it in frame_ring when the
@@ -214,7 +215,7 @@ void sched_handle_dp_done(Guest& g, uint32_t sched) {
   sched_task_complete(g, sched, task);
   schedule_step(g, sched);
 }
-GUEST_ROUTINE(sym::sched_handle_dp_done, sched_handle_dp_done);
+GUEST_ROUTINE(sched_handle_dp_done);
 
 /// 0x002589DC sched_schedule: a0 Scheduler, a1 and a2 the addresses of the
 /// RSP and RDP choices, a3 the free units. Audio first; then the head of the
@@ -278,7 +279,7 @@ uint32_t sched_schedule(Guest& g, uint32_t sched, uint32_t rsp_out, uint32_t rdp
   if (avail != start) return sched_schedule(g, sched, rsp_out, rdp_out, avail);
   return avail;
 }
-GUEST_ROUTINE(sym::sched_schedule, sched_schedule);
+GUEST_ROUTINE(sched_schedule);
 
 /// 0x00258BEC sched_init: a0 Scheduler, a1 stack top, a2 priority, a3 not
 /// read, stack word +16 retraces per notice (its low byte). Queues, events,
@@ -298,7 +299,7 @@ void sched_init(Guest& g, uint32_t sched, uint32_t stack_top, int32_t priority, 
   os::create_thread(g, sched + S::thread, kSchedulerThreadId, sym::sched_thread, sched, stack_top, priority);
   os::start_thread(g, sched + S::thread);
 }
-GUEST_ROUTINE(sym::sched_init, sched_init);
+GUEST_ROUTINE(sched_init);
 
 /// 0x00258CFC sched_add_client: a0 Scheduler, a1 client record, a2 its
 /// queue; the client goes to the front of the list.
@@ -309,7 +310,7 @@ void sched_add_client(Guest& g, uint32_t sched, uint32_t client, uint32_t queue)
   g.write(sched, S::clients, client);
   call_guest(g, sym::set_interrupt_mask_recomp, mask);
 }
-GUEST_ROUTINE(sym::sched_add_client, sched_add_client);
+GUEST_ROUTINE(sched_add_client);
 
 /// 0x00258D54 sched_remove_client: a0 Scheduler, a1 client record; unlinks
 /// it when it is on the list. Nothing in the game calls it.
@@ -327,11 +328,11 @@ void sched_remove_client(Guest& g, uint32_t sched, uint32_t client) {
   }
   call_guest(g, sym::set_interrupt_mask_recomp, mask);
 }
-GUEST_ROUTINE(sym::sched_remove_client, sched_remove_client);
+GUEST_ROUTINE(sched_remove_client);
 
 /// 0x00258DE4 sched_get_cmd_queue: a0 Scheduler; its command queue.
 uint32_t sched_get_cmd_queue(Guest&, uint32_t sched) { return sched + S::command_queue; }
-GUEST_ROUTINE(sym::sched_get_cmd_queue, sched_get_cmd_queue);
+GUEST_ROUTINE(sched_get_cmd_queue);
 
 /// 0x00258DEC sched_submit_task: a0 Scheduler, a1 task; both sends block,
 /// so a submitter waits while eight tasks are still to be taken.
@@ -339,7 +340,7 @@ void sched_submit_task(Guest& g, uint32_t sched, uint32_t task) {
   os::send(g, sched + S::command_queue, task, os::kBlock);
   os::send(g, sched + S::interrupt_queue, kSchedNewTasks, os::kBlock);
 }
-GUEST_ROUTINE(sym::sched_submit_task, sched_submit_task);
+GUEST_ROUTINE(sched_submit_task);
 
 /// 0x00258E28 sched_thread: a0 Scheduler; the thread's loop, never returns.
 void sched_thread(Guest& g, uint32_t sched) {
@@ -369,7 +370,7 @@ void sched_thread(Guest& g, uint32_t sched) {
     }
   }
 }
-GUEST_ROUTINE(sym::sched_thread, sched_thread);
+GUEST_ROUTINE(sched_thread);
 
 /// 0x00258F24 sched_enqueue_task: a0 Scheduler, a1 task; appends it to the
 /// audio or the graphics list with both its parts still to run.
@@ -385,7 +386,7 @@ void sched_enqueue_task(Guest& g, uint32_t sched, uint32_t task) {
   g.write(task, T::next, 0);
   g.write(task, T::state, g.read(task, T::flags) & (kTaskStateRsp | kTaskStateRdp));
 }
-GUEST_ROUTINE(sym::sched_enqueue_task, sched_enqueue_task);
+GUEST_ROUTINE(sched_enqueue_task);
 
 /// 0x00258F7C sched_task_ready: a0 task; the task when its frame buffer is
 /// not on screen, not the VI's current one and not just swapped in, else 0.
@@ -396,7 +397,7 @@ uint32_t sched_task_ready(Guest& g, uint32_t task) {
   if (fb == words::swapped_fb.get(g)) return 0;
   return task;
 }
-GUEST_ROUTINE(sym::sched_task_ready, sched_task_ready);
+GUEST_ROUTINE(sched_task_ready);
 
 /// 0x00258FDC sched_task_complete: a0 Scheduler, a1 task; 1 when both parts
 /// are done (swapping to its frame buffer when it asks), else 0.
@@ -407,7 +408,7 @@ int32_t sched_task_complete(Guest& g, uint32_t, uint32_t task) {
     swap_to(g, g.read(task, T::framebuffer));
   return 1;
 }
-GUEST_ROUTINE(sym::sched_task_complete, sched_task_complete);
+GUEST_ROUTINE(sched_task_complete);
 
 /// 0x00259030 sched_exec_task: a0 Scheduler, a1 the task for the RSP or 0,
 /// a2 the task for the RDP or 0. Starts them.
@@ -427,7 +428,7 @@ void sched_exec_task(Guest& g, uint32_t sched, uint32_t rsp_task, uint32_t rdp_t
     g.write(sched, S::cur_rdp, rdp_task);
   }
 }
-GUEST_ROUTINE(sym::sched_exec_task, sched_exec_task);
+GUEST_ROUTINE(sched_exec_task);
 
 /// 0x002591A8 sched_yield: a0 Scheduler; asks the running graphics task to
 /// yield. Audio tasks are never asked.
@@ -437,17 +438,17 @@ void sched_yield(Guest& g, uint32_t sched) {
   g.write(task, T::state, g.read(task, T::state) | kTaskStateYieldAsked);
   call_guest(g, sym::rsp_task_yield_recomp);
 }
-GUEST_ROUTINE(sym::sched_yield, sched_yield);
+GUEST_ROUTINE(sched_yield);
 
 /// 0x002591E0 sched_handle_new_tasks: a0 Scheduler; message 6.
 void sched_handle_new_tasks(Guest& g, uint32_t sched) {
   take_commands(g, sched, true);
   yield_or_schedule(g, sched);
 }
-GUEST_ROUTINE(sym::sched_handle_new_tasks, sched_handle_new_tasks);
+GUEST_ROUTINE(sched_handle_new_tasks);
 
 /// 0x00259314 sched_get_interrupt_queue: a0 Scheduler; its interrupt queue.
 uint32_t sched_get_interrupt_queue(Guest&, uint32_t sched) { return sched + S::interrupt_queue; }
-GUEST_ROUTINE(sym::sched_get_interrupt_queue, sched_get_interrupt_queue);
+GUEST_ROUTINE(sched_get_interrupt_queue);
 
 }  // namespace kernel

@@ -3,7 +3,9 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/vmem.h"
@@ -35,6 +37,6 @@ void sys_init(Guest& g) {
   vmem_init(g);
   guest::call_guest(g, sym::res_init, 0, kResourceLoaderThreadId);
 }
-GUEST_ROUTINE(sym::sys_init, sys_init);
+GUEST_ROUTINE(sys_init);
 
 }  // namespace kernel

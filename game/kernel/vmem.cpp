@@ -7,7 +7,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/kernel_words.h"
 #include "lib/runtime/error.h"
@@ -158,7 +159,7 @@ void vmem_init(Guest& g) {
                     vm::kPagerPriority);
   os::start_thread(g, vm::kPagerThread);
 }
-GUEST_ROUTINE(sym::vmem_init, vmem_init);
+GUEST_ROUTINE(vmem_init);
 
 /// 0x0028FEA8 vmem_tlb_next: the next paging TLB entry, round robin from
 /// the first the pager may use; the slots it mapped lose their mapping.
@@ -173,7 +174,7 @@ uint32_t vmem_tlb_next(Guest& g) {
   }
   return t;
 }
-GUEST_ROUTINE(sym::vmem_tlb_next, vmem_tlb_next);
+GUEST_ROUTINE(vmem_tlb_next);
 
 /// 0x0028FF68 vmem_map_page: maps page to slot s, sharing the TLB entry of
 /// its pair partner when that is mapped. map is the page's page-map byte.
@@ -204,7 +205,7 @@ void vmem_map_page(Guest& g, uint32_t page, uint32_t s, uint32_t, uint32_t map) 
   g.write_u8(map, frame);
   map_entry(g, t);
 }
-GUEST_ROUTINE(sym::vmem_map_page, vmem_map_page);
+GUEST_ROUTINE(vmem_map_page);
 
 /// 0x002902B8 vmem_slot_unmap: takes slot s out of its TLB entry, which keeps
 /// mapping the partner page if it holds one and is freed otherwise.
@@ -222,7 +223,7 @@ void vmem_slot_unmap(Guest& g, uint32_t s) {
   }
   g.write(s, S::tlb, kNone);
 }
-GUEST_ROUTINE(sym::vmem_slot_unmap, vmem_slot_unmap);
+GUEST_ROUTINE(vmem_slot_unmap);
 
 /// 0x00290424 vmem_page_fault: serves a TLB miss of the faulted thread. A
 /// page not resident is loaded into the least recently used slot by the
@@ -270,7 +271,7 @@ void vmem_page_fault(Guest& g, uint32_t) {
   }
   restart_thread(g, thread);
 }
-GUEST_ROUTINE(sym::vmem_page_fault, vmem_page_fault);
+GUEST_ROUTINE(vmem_page_fault);
 
 /// 0x002908F0 vmem_stats_tick: ages every slot by one and writes the age
 /// range (before the step), the LRU slot's age and the bytes of all regions.
@@ -292,7 +293,7 @@ uint32_t vmem_stats_tick(Guest& g) {
   g.write(VmStats::base, VmStats::region_bytes, bytes);
   return lru_age;
 }
-GUEST_ROUTINE(sym::vmem_stats_tick, vmem_stats_tick);
+GUEST_ROUTINE(vmem_stats_tick);
 
 /// 0x00290984 vmem_map_code_view: the first code window, virtual 0x00200000
 /// as two 1 MiB pages of physical 0, in TLB entry 31. No callers: the port's
@@ -300,7 +301,7 @@ GUEST_ROUTINE(sym::vmem_stats_tick, vmem_stats_tick);
 void vmem_map_code_view(Guest& g) {
   guest::call_guest(g, sym::map_tlb_hook, 31u, 0x1FE000u, 0x00200000u, 0u, 0x100000u, kTlbAttributes);
 }
-GUEST_ROUTINE(sym::vmem_map_code_view, vmem_map_code_view);
+GUEST_ROUTINE(vmem_map_code_view);
 
 /// 0x002909C0 vmem_region_register: a region of size bytes backed by the ROM
 /// from rom, placed by the paging thread above the last region and then
@@ -342,7 +343,7 @@ uint32_t vmem_region_register(Guest& g, uint32_t size, uint32_t, uint32_t rom) {
   g.set_gpr(reg::s3, s3);
   return vaddr;
 }
-GUEST_ROUTINE(sym::vmem_region_register, vmem_region_register);
+GUEST_ROUTINE(vmem_region_register);
 
 /// 0x00290A90 vmem_region_unregister: takes the region at addr out of the
 /// paging system and frees its record. No callers.
@@ -359,11 +360,11 @@ void vmem_region_unregister(Guest& g, uint32_t addr) {
   uint32_t region = os::receive_value(g, reply);
   if (region != 0) guest::call_guest(g, sym::mem_free, 0u, g.read(region, Rg::handle));
 }
-GUEST_ROUTINE(sym::vmem_region_unregister, vmem_region_unregister);
+GUEST_ROUTINE(vmem_region_unregister);
 
 /// 0x00290B08 vmem_get_stats: copies the 32 bytes of the statistics to out.
 void vmem_get_stats(Guest& g, uint32_t out) { g.copy(out, VmStats::base, VmStats::size); }
-GUEST_ROUTINE(sym::vmem_get_stats, vmem_get_stats);
+GUEST_ROUTINE(vmem_get_stats);
 
 /// 0x00290B58 vmem_thread: starts the page loader, then serves the paging
 /// queue for ever; messages of an unknown kind are ignored.
@@ -382,7 +383,7 @@ void vmem_thread(Guest& g) {
     }
   }
 }
-GUEST_ROUTINE(sym::vmem_thread, vmem_thread);
+GUEST_ROUTINE(vmem_thread);
 
 /// 0x00290C44 vmem_loader_thread: reads each requested page into its slot's
 /// frame through the DMA thread, unless it became resident meanwhile, and
@@ -401,7 +402,7 @@ void vmem_loader_thread(Guest& g) {
     os::send(g, vm::kQueue, q, os::kBlock);
   }
 }
-GUEST_ROUTINE(sym::vmem_loader_thread, vmem_loader_thread);
+GUEST_ROUTINE(vmem_loader_thread);
 
 /// 0x00290D2C slot_list_remove: unlinks slot s; its own links stay.
 void slot_list_remove(Guest& g, uint32_t list, uint32_t s) {
@@ -415,7 +416,7 @@ void slot_list_remove(Guest& g, uint32_t list, uint32_t s) {
   else
     g.write_u32(list + 4, prev);
 }
-GUEST_ROUTINE(sym::slot_list_remove, slot_list_remove);
+GUEST_ROUTINE(slot_list_remove);
 
 /// 0x00290D80 slot_list_push_tail.
 void slot_list_push_tail(Guest& g, uint32_t list, uint32_t s) {
@@ -428,7 +429,7 @@ void slot_list_push_tail(Guest& g, uint32_t list, uint32_t s) {
     g.write_u32(list, s);
   g.write_u32(list + 4, s);
 }
-GUEST_ROUTINE(sym::slot_list_push_tail, slot_list_push_tail);
+GUEST_ROUTINE(slot_list_push_tail);
 
 /// 0x00290DB0 slot_list_push_head. No callers.
 void slot_list_push_head(Guest& g, uint32_t list, uint32_t s) {
@@ -441,7 +442,7 @@ void slot_list_push_head(Guest& g, uint32_t list, uint32_t s) {
     g.write_u32(list + 4, s);
   g.write_u32(list, s);
 }
-GUEST_ROUTINE(sym::slot_list_push_head, slot_list_push_head);
+GUEST_ROUTINE(slot_list_push_head);
 
 /// 0x00290DE0 vmem_find_region: the region holding page, or 0.
 uint32_t vmem_find_region(Guest& g, uint32_t page) {
@@ -451,12 +452,12 @@ uint32_t vmem_find_region(Guest& g, uint32_t page) {
   }
   return 0;
 }
-GUEST_ROUTINE(sym::vmem_find_region, vmem_find_region);
+GUEST_ROUTINE(vmem_find_region);
 
 /// 0x00290E28 vmem_take_slot: the least recently used slot, out of the list
 /// and emptied. No callers.
 uint32_t vmem_take_slot(Guest& g) { return take_lru_slot(g); }
-GUEST_ROUTINE(sym::vmem_take_slot, vmem_take_slot);
+GUEST_ROUTINE(vmem_take_slot);
 
 /// 0x00290EF4 vmem_handle_unregister: the paging thread's side of
 /// vmem_region_unregister. Unlinks the region, drops its resident pages and
@@ -482,7 +483,7 @@ void vmem_handle_unregister(Guest& g, uint32_t msg) {
   }
   os::send(g, g.read(msg, M::reply_queue), r, os::kBlock);
 }
-GUEST_ROUTINE(sym::vmem_handle_unregister, vmem_handle_unregister);
+GUEST_ROUTINE(vmem_handle_unregister);
 
 /// 0x00290FF4 vmem_handle_register: the paging thread's side of
 /// vmem_region_register. The region goes after the last one, from the next
@@ -502,7 +503,7 @@ void vmem_handle_register(Guest& g, uint32_t msg) {
   g.fill(region + Rg::size, kNone, (pages + 1) & ~1u);
   os::send(g, g.read(msg, M::reply_queue), base * vm::kPageSize, os::kBlock);
 }
-GUEST_ROUTINE(sym::vmem_handle_register, vmem_handle_register);
+GUEST_ROUTINE(vmem_handle_register);
 
 /// 0x002910B0 vmem_page_loaded: maps a loaded page (or, when another fault
 /// brought it in meanwhile, gives the slot back for reuse first), restarts
@@ -519,10 +520,10 @@ void vmem_page_loaded(Guest& g, uint32_t q) {
   restart_thread(g, thread);
   os::send(g, vm::kFreeRequests, q, os::kBlock);
 }
-GUEST_ROUTINE(sym::vmem_page_loaded, vmem_page_loaded);
+GUEST_ROUTINE(vmem_page_loaded);
 
 /// 0x0029129C: empty in this build. No callers.
 void func_0029129C(Guest&) {}
-GUEST_ROUTINE(sym::func_0029129C, func_0029129C);
+GUEST_ROUTINE(func_0029129C);
 
 }  // namespace kernel

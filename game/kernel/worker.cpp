@@ -3,7 +3,7 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/thread_priorities.h"
 
@@ -22,7 +22,7 @@ void worker_start(Guest& g, uint32_t rec, int32_t id) {
                     thread_priorities::worker.get(g));
   os::start_thread(g, rec + W::thread);
 }
-GUEST_ROUTINE(sym::worker_start, worker_start);
+GUEST_ROUTINE(worker_start);
 
 /// 0x0021F140 worker_run_sync: runs the job ahead of every queued one and
 /// returns 1 once it has run.
@@ -35,7 +35,7 @@ int32_t worker_run_sync(Guest& g, uint32_t rec, uint32_t job) {
   os::receive(g, reply, 0, os::kBlock);
   return 1;
 }
-GUEST_ROUTINE(sym::worker_run_sync, worker_run_sync);
+GUEST_ROUTINE(worker_run_sync);
 
 /// 0x0021F1B0 worker_post: queues the job at the back without waiting.
 /// Returns 1 when queued, 0 when the job queue was full (the job is then not
@@ -44,7 +44,7 @@ int32_t worker_post(Guest& g, uint32_t rec, uint32_t job, uint32_t reply_queue) 
   g.write(job, J::reply_queue, reply_queue);
   return os::send(g, rec + W::job_queue, job, os::kNoBlock) == 0 ? 1 : 0;
 }
-GUEST_ROUTINE(sym::worker_post, worker_post);
+GUEST_ROUTINE(worker_post);
 
 /// 0x0021F1DC worker_flush: returns when the job queue is empty, with the
 /// worker raised meanwhile so that it runs ahead of the caller.
@@ -55,7 +55,7 @@ void worker_flush(Guest& g, uint32_t rec) {
     os::set_thread_priority(g, rec + W::thread, thread_priorities::worker_raised.get(g));
   os::set_thread_priority(g, rec + W::thread, thread_priorities::worker.get(g));
 }
-GUEST_ROUTINE(sym::worker_flush, worker_flush);
+GUEST_ROUTINE(worker_flush);
 
 /// 0x0021F234 worker_thread: runs jobs in queue order, each with a0 = its
 /// argument and a1 = the job, and sends each back when it has run.
@@ -67,6 +67,6 @@ void worker_thread(Guest& g, uint32_t rec) {
     os::send(g, g.read(job, J::reply_queue), job, os::kBlock);
   }
 }
-GUEST_ROUTINE(sym::worker_thread, worker_thread);
+GUEST_ROUTINE(worker_thread);
 
 }  // namespace kernel

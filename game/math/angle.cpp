@@ -7,7 +7,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 #include "game/math/vector.h"
 
@@ -129,7 +129,7 @@ float vec3_yaw(Guest& g, uint32_t v) {
   const float a = acos_lookup(g, -r);
   return c.x < 0.0f ? a : -a;
 }
-GUEST_ROUTINE(sym::vec3_yaw, vec3_yaw);
+GUEST_ROUTINE(vec3_yaw);
 
 /// 0x00212DC4: the size of the wrapped difference a - b; b is wrapped again
 /// from the argument for the final difference.
@@ -139,7 +139,7 @@ float angle_abs_diff(Guest& g, float a, float b) {
   if (-d < 0.0f) return wrap_range(g, a - wrap_range(g, b, group(2)), group(3));
   return -wrap_range(g, a - wrap_range(g, b, group(4)), group(5));
 }
-GUEST_ROUTINE(sym::angle_abs_diff, angle_abs_diff);
+GUEST_ROUTINE(angle_abs_diff);
 
 /// 0x00213738: elevation of v from the arc cosine of y / |v|; 0 for a zero
 /// or horizontal v and for a ratio outside the limits (a NaN ratio passes).
@@ -153,7 +153,7 @@ float vec3_pitch(Guest& g, uint32_t v) {
   if (q > g.f32(kPitchUpper)) return 0.0f;
   return acos_lookup(g, q) - g.f32(kPitchOffset);
 }
-GUEST_ROUTINE(sym::vec3_pitch, vec3_pitch);
+GUEST_ROUTINE(vec3_pitch);
 
 /// 0x00214F2C: the angle t of the way from a to b the shorter way round,
 /// wrapped; t is not clamped.
@@ -161,18 +161,18 @@ float angle_lerp(Guest& g, float t, float a, float b) {
   const AnglePair w = shorter_way(g, a, b, kLerpWay);
   return wrap_turn(g, ((w.b - w.a) * t) + w.a);
 }
-GUEST_ROUTINE(sym::angle_lerp, angle_lerp);
+GUEST_ROUTINE(angle_lerp);
 
 /// 0x00214FDC: the signed shortest difference a - b of the wrapped angles.
 float angle_diff(Guest& g, float a, float b) {
   const AnglePair w = shorter_way(g, a, b, kDiffWay);
   return w.a - w.b;
 }
-GUEST_ROUTINE(sym::angle_diff, angle_diff);
+GUEST_ROUTINE(angle_diff);
 
 /// 0x00215068: wraps *angle in place into [lower, upper).
 void angle_wrap(Guest& g, uint32_t angle) { g.write_f32(angle, wrap_turn(g, g.f32(angle))); }
-GUEST_ROUTINE(sym::angle_wrap, angle_wrap);
+GUEST_ROUTINE(angle_wrap);
 
 /// 0x00215618: arc cosine by linear interpolation in the table; |x| >= 1
 /// gives the end values. NaN and |x| * scale >= 2^31 are not meaningful.
@@ -188,17 +188,17 @@ float acos_lookup(Guest& g, float x) {
   const float r = lo + (acos_entry(g, i + 1) - lo) * (u - static_cast<float>(i));
   return negative ? g.f32(kAcosReflect) - r : r;
 }
-GUEST_ROUTINE(sym::acos_lookup, acos_lookup);
+GUEST_ROUTINE(acos_lookup);
 
 /// 0x00215974: -(a wrapped into its range).
 float angle_wrap_negated(Guest& g, float a) { return -wrap_range(g, a, kWrapNegatedGroup); }
-GUEST_ROUTINE(sym::angle_wrap_negated, angle_wrap_negated);
+GUEST_ROUTINE(angle_wrap_negated);
 
 /// 0x002159E4: -(a - wrapped b, wrapped).
 float angle_diff_negated(Guest& g, float a, float b) {
   const float b1 = wrap_range(g, b, kDiffNegatedGroups);
   return -wrap_range(g, a - b1, kDiffNegatedGroups + 16);
 }
-GUEST_ROUTINE(sym::angle_diff_negated, angle_diff_negated);
+GUEST_ROUTINE(angle_diff_negated);
 
 }  // namespace game::math

@@ -5,7 +5,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/frame_step.h"
 
 namespace game::math {
@@ -37,7 +37,7 @@ float accelerate_clamped(Guest& g, float v, float a, float limit) {
   }
   return v;
 }
-GUEST_ROUTINE(sym::accelerate_clamped, accelerate_clamped);
+GUEST_ROUTINE(accelerate_clamped);
 
 /// 0x002157DC: v moved toward 0 by rate * s, stopping at 0.
 float approach_zero(Guest& g, float v, float rate) {
@@ -50,7 +50,7 @@ float approach_zero(Guest& g, float v, float rate) {
   }
   return v;
 }
-GUEST_ROUTINE(sym::approach_zero, approach_zero);
+GUEST_ROUTINE(approach_zero);
 
 /// 0x00215844: v moved toward target by rate * s, stopping at the target; a
 /// negative rate moves it away without bound.
@@ -64,7 +64,7 @@ float approach(Guest& g, float v, float target, float rate) {
   }
   return v;
 }
-GUEST_ROUTINE(sym::approach, approach);
+GUEST_ROUTINE(approach);
 
 /// 0x002158AC: *value covers the fraction k * s of its distance to target,
 /// snapping to the target instead of overshooting; k equal to the snap rate
@@ -82,7 +82,7 @@ void approach_smooth(Guest& g, uint32_t value, float target, float k) {
     g.write_f32(value, c < target ? target : c);
   }
 }
-GUEST_ROUTINE(sym::approach_smooth, approach_smooth);
+GUEST_ROUTINE(approach_smooth);
 
 /// 0x00215930: v + trunc(rate * s), pulled back to the limit on the rate's
 /// side (also when it was beyond it before).
@@ -95,7 +95,7 @@ int32_t accelerate_int_clamped(Guest& g, int32_t v, int32_t rate, int32_t limit)
   }
   return v;
 }
-GUEST_ROUTINE(sym::accelerate_int_clamped, accelerate_int_clamped);
+GUEST_ROUTINE(accelerate_int_clamped);
 
 /// 0x00215B74: *timer -= s; 1 when it has run out, leaving exactly 0.
 int32_t timer_countdown(Guest& g, uint32_t timer) {
@@ -107,6 +107,6 @@ int32_t timer_countdown(Guest& g, uint32_t timer) {
   }
   return 0;
 }
-GUEST_ROUTINE(sym::timer_countdown, timer_countdown);
+GUEST_ROUTINE(timer_countdown);
 
 }  // namespace game::math

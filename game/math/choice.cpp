@@ -5,7 +5,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/random.h"
 
 namespace game::math {
@@ -29,6 +29,6 @@ int32_t choice_pick_list(Guest& g, uint32_t list) {
   }
   return kChoiceEnd;
 }
-GUEST_ROUTINE(sym::choice_pick_list, choice_pick_list);
+GUEST_ROUTINE(choice_pick_list);
 
 }  // namespace game::math

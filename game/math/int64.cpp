@@ -6,7 +6,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "lib/runtime/error.h"
 
 namespace game::math {
@@ -38,11 +38,11 @@ double unsigned_word(const Guest& g, uint32_t w, uint32_t correction) {
 
 /// 0x0027E020: the upper 16 bits of f's pattern (truncated, not rounded).
 uint32_t float_to_hi16(Guest&, float f) { return std::bit_cast<uint32_t>(f) >> 16; }
-GUEST_ROUTINE(sym::float_to_hi16, float_to_hi16);
+GUEST_ROUTINE(float_to_hi16);
 
 /// 0x0027E030: the float whose pattern is w << 16.
 float hi16_to_float(Guest&, uint32_t w) { return std::bit_cast<float>(w << 16); }
-GUEST_ROUTINE(sym::hi16_to_float, hi16_to_float);
+GUEST_ROUTINE(hi16_to_float);
 
 // The four divisions give exactly the quotients and remainders of 64-bit
 // integer division; the game's long division over bit-length tables in its
@@ -53,32 +53,32 @@ int64_t s64_div(Guest&, int64_t a, int64_t b) {
   if (b == 0) rt::break_report(kS64DivBreak);
   return guest::div_s64(a, b);
 }
-GUEST_ROUTINE(sym::s64_div, s64_div);
+GUEST_ROUTINE(s64_div);
 
 /// 0x002A6230: remainder with the dividend's sign.
 int64_t s64_mod(Guest&, int64_t a, int64_t b) {
   if (b == 0) rt::break_report(kS64ModBreak);
   return guest::mod_s64(a, b);
 }
-GUEST_ROUTINE(sym::s64_mod, s64_mod);
+GUEST_ROUTINE(s64_mod);
 
 /// 0x002A67A8: unsigned quotient.
 uint64_t u64_div(Guest&, uint64_t a, uint64_t b) {
   if (b == 0) rt::break_report(kU64DivBreak);
   return a / b;
 }
-GUEST_ROUTINE(sym::u64_div, u64_div);
+GUEST_ROUTINE(u64_div);
 
 /// 0x002A6D30: unsigned remainder.
 uint64_t u64_mod(Guest&, uint64_t a, uint64_t b) {
   if (b == 0) rt::break_report(kU64ModBreak);
   return a % b;
 }
-GUEST_ROUTINE(sym::u64_mod, u64_mod);
+GUEST_ROUTINE(u64_mod);
 
 /// 0x002A7228: 0 when a < b, 1 when equal, 2 when a > b.
 int32_t s64_compare(Guest&, int64_t a, int64_t b) { return a < b ? 0 : (a == b ? 1 : 2); }
-GUEST_ROUTINE(sym::s64_compare, s64_compare);
+GUEST_ROUTINE(s64_compare);
 
 /// 0x002A7270: the float nearest v in the current rounding mode. The
 /// magnitude goes through a double first; a sticky bit keeps the two
@@ -94,6 +94,6 @@ float s64_to_float(Guest& g, int64_t v) {
   if (negative) d = -d;
   return static_cast<float>(d);
 }
-GUEST_ROUTINE(sym::s64_to_float, s64_to_float);
+GUEST_ROUTINE(s64_to_float);
 
 }  // namespace game::math

@@ -7,7 +7,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 
 namespace game::math {
 
@@ -59,7 +59,7 @@ void aabb_transform(Guest& g, uint32_t mtx, uint32_t in, uint32_t out) {
   for (uint32_t j = 0; j < 3; j++) g.write(out, Aabb::min[j], new_lo[j]);
   for (uint32_t j = 0; j < 3; j++) g.write(out, Aabb::max[j], new_hi[j]);
 }
-GUEST_ROUTINE(sym::aabb_transform, aabb_transform);
+GUEST_ROUTINE(aabb_transform);
 
 /// 0x00210D10: out = the inverse of an affine in (column 3 = 0, 0, 0, 1;
 /// not read). A 3x3 part with determinant exactly 0 copies all 16 words.
@@ -101,7 +101,7 @@ void mtx_inverse_affine(Guest& g, uint32_t out, uint32_t in) {
   o[15] = one;
   write_mtx44(g, out, o);
 }
-GUEST_ROUTINE(sym::mtx_inverse_affine, mtx_inverse_affine);
+GUEST_ROUTINE(mtx_inverse_affine);
 
 /// 0x00211120: out = a * b as affine matrices; column 3 of a and b is not
 /// read, out's column 3 is (0, 0, 0, the constant one).
@@ -118,7 +118,7 @@ void mtx_mul_affine(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
   g.write(out, Mtx44::m[11], 0.0f);
   g.write(out, Mtx44::m[15], g.f32(kAffineOne));
 }
-GUEST_ROUTINE(sym::mtx_mul_affine, mtx_mul_affine);
+GUEST_ROUTINE(mtx_mul_affine);
 
 /// 0x00211398: out = a * b, full 4x4, each sum left to right.
 void mtx_mul(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
@@ -129,7 +129,7 @@ void mtx_mul(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
       g.write(out, Mtx44::m[4 * i + j],
               ((A(4 * i) * B(j) + A(4 * i + 1) * B(4 + j)) + A(4 * i + 2) * B(8 + j)) + A(4 * i + 3) * B(12 + j));
 }
-GUEST_ROUTINE(sym::mtx_mul, mtx_mul);
+GUEST_ROUTINE(mtx_mul);
 
 /// 0x0021179C: mtx_to_fixed with its own scale, adding (x, y, z) to the
 /// translation in fixed point (each term truncated on its own).
@@ -143,12 +143,12 @@ void mtx_to_fixed_offset(Guest& g, uint32_t src, uint32_t dst, float x, float y,
   }
   for (uint32_t w = 0; w < 8; w++) store_fixed_pair(g, dst, w, v[2 * w], v[2 * w + 1]);
 }
-GUEST_ROUTINE(sym::mtx_to_fixed_offset, mtx_to_fixed_offset);
+GUEST_ROUTINE(mtx_to_fixed_offset);
 
 /// 0x00211A0C: converts all 16 elements to s15.16 (toward zero) with the
 /// scale from the game's data, pair by pair.
 void mtx_to_fixed(Guest& g, uint32_t src, uint32_t dst) { mtx_to_fixed_scaled(g, src, dst, g.f32(kFixedScale)); }
-GUEST_ROUTINE(sym::mtx_to_fixed, mtx_to_fixed);
+GUEST_ROUTINE(mtx_to_fixed);
 
 void mtx_to_fixed_scaled(Guest& g, uint32_t src, uint32_t dst, float scale) {
   for (uint32_t w = 0; w < 8; w++) {

@@ -4,7 +4,7 @@
 #include "game/math/mtx_build.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
 #include "game/math/vector.h"
@@ -85,7 +85,7 @@ void mtx_identity(Guest& g, uint32_t mtx) {
   const float one = g.f32(kIdentityOne);
   write_mtx44(g, mtx, diagonal(one, one, one, one));
 }
-GUEST_ROUTINE(sym::mtx_identity, mtx_identity);
+GUEST_ROUTINE(mtx_identity);
 
 /// 0x00213964: limits every element to [lower, upper] in place; in-range
 /// elements and NaN stay bit for bit.
@@ -99,14 +99,14 @@ void mtx_clamp(Guest& g, uint32_t mtx) {
       g.write(mtx, Mtx44::m[k], lower);
   }
 }
-GUEST_ROUTINE(sym::mtx_clamp, mtx_clamp);
+GUEST_ROUTINE(mtx_clamp);
 
 /// 0x002139D4: out = (p, 1) x M without w. Each component is stored before
 /// p is read for the next, so out = p makes y and z use the new x.
 void mtx_transform_point(Guest& g, uint32_t mtx, uint32_t p, uint32_t out) {
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), column_dot(g, mtx, p, c) + element(g, mtx, 12 + c));
 }
-GUEST_ROUTINE(sym::mtx_transform_point, mtx_transform_point);
+GUEST_ROUTINE(mtx_transform_point);
 
 /// 0x00213A80: mtx_transform_point for count points 12 bytes apart; each
 /// point is read whole before it is written, so out may be in.
@@ -120,7 +120,7 @@ void mtx_transform_points(Guest& g, uint32_t mtx, uint32_t in, uint32_t out, uin
                 ((m[2] * p.x + m[6] * p.y) + m[10] * p.z) + m[14]});
   }
 }
-GUEST_ROUTINE(sym::mtx_transform_points, mtx_transform_points);
+GUEST_ROUTINE(mtx_transform_points);
 
 /// 0x00213B4C: out = (p, 1) x M divided by its w; left undivided when w is
 /// 0. Same aliasing as mtx_transform_point (w is taken from p after out is
@@ -132,20 +132,20 @@ void mtx_project_point(Guest& g, uint32_t mtx, uint32_t p, uint32_t out) {
   const float k = g.f32(kProjectOne) / w;
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), g.read(out, component(c)) * k);
 }
-GUEST_ROUTINE(sym::mtx_project_point, mtx_project_point);
+GUEST_ROUTINE(mtx_project_point);
 
 /// 0x00213C74: out = v x the 3x3 part of M; out must not be v.
 void mtx_rotate_vector(Guest& g, uint32_t mtx, uint32_t v, uint32_t out) {
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), column_dot(g, mtx, v, c));
 }
-GUEST_ROUTINE(sym::mtx_rotate_vector, mtx_rotate_vector);
+GUEST_ROUTINE(mtx_rotate_vector);
 
 /// 0x00213D08: out = v x the transpose of the 3x3 part (the inverse rotation
 /// of an orthonormal M); out must not be v.
 void mtx_unrotate_vector(Guest& g, uint32_t mtx, uint32_t v, uint32_t out) {
   for (uint32_t r = 0; r < 3; r++) g.write(out, component(r), row_dot(g, mtx, v, r));
 }
-GUEST_ROUTINE(sym::mtx_unrotate_vector, mtx_unrotate_vector);
+GUEST_ROUTINE(mtx_unrotate_vector);
 
 /// 0x00213D9C: the identity moved by (x, y, z).
 void mtx_translation(Guest& g, uint32_t mtx, float x, float y, float z) {
@@ -156,13 +156,13 @@ void mtx_translation(Guest& g, uint32_t mtx, float x, float y, float z) {
   m[14] = z;
   write_mtx44(g, mtx, m);
 }
-GUEST_ROUTINE(sym::mtx_translation, mtx_translation);
+GUEST_ROUTINE(mtx_translation);
 
 /// 0x00213DEC: scaling by (sx, sy, sz).
 void mtx_scaling(Guest& g, uint32_t mtx, float sx, float sy, float sz) {
   write_mtx44(g, mtx, diagonal(sx, sy, sz, g.f32(kScalingOne)));
 }
-GUEST_ROUTINE(sym::mtx_scaling, mtx_scaling);
+GUEST_ROUTINE(mtx_scaling);
 
 /// 0x00213E3C: right-handed rotation by angle about the unit axis (x, y, z),
 /// the transpose of the column-vector form.
@@ -184,7 +184,7 @@ void mtx_rotation_axis(Guest& g, uint32_t mtx, float angle, float x, float y, fl
   m[15] = one;
   write_mtx44(g, mtx, m);
 }
-GUEST_ROUTINE(sym::mtx_rotation_axis, mtx_rotation_axis);
+GUEST_ROUTINE(mtx_rotation_axis);
 
 /// 0x00213F78: rotation_x(roll) x rotation_y(pitch) x rotation_z(heading):
 /// points turn about X first, then Y, then Z.
@@ -208,13 +208,13 @@ void mtx_rotation_rph(Guest& g, uint32_t mtx, float roll, float pitch, float hea
   m[15] = g.f32(kRphOne);
   write_mtx44(g, mtx, m);
 }
-GUEST_ROUTINE(sym::mtx_rotation_rph, mtx_rotation_rph);
+GUEST_ROUTINE(mtx_rotation_rph);
 
 /// 0x002140F8: copies the 16 words in ascending order.
 void mtx_copy(Guest& g, uint32_t dst, uint32_t src) {
   for (uint32_t k = 0; k < 16; k++) g.write_u32(dst + 4 * k, g.u32(src + 4 * k));
 }
-GUEST_ROUTINE(sym::mtx_copy, mtx_copy);
+GUEST_ROUTINE(mtx_copy);
 
 /// 0x0021417C: moves points along d onto the plane y = h (a shadow along
 /// d). M is written before d is read, so d must not lie inside M; d.y = 0
@@ -233,7 +233,7 @@ void mtx_flatten_onto_y(Guest& g, uint32_t mtx, uint32_t d, float h) {
   g.write(mtx, Mtx44::m[12], h * a);
   g.write(mtx, Mtx44::m[14], b * h);
 }
-GUEST_ROUTINE(sym::mtx_flatten_onto_y, mtx_flatten_onto_y);
+GUEST_ROUTINE(mtx_flatten_onto_y);
 
 /// 0x00214208: an orientation whose row 2 is dir (taken as unit length, not
 /// normalised). Rows 0 and 1 come from the game's up axis by cross products
@@ -257,18 +257,18 @@ void mtx_from_direction(Guest& g, uint32_t mtx, uint32_t dir) {
   for (uint32_t k : {3u, 7u, 11u, 12u, 13u, 14u}) g.write(mtx, Mtx44::m[k], 0.0f);
   g.write(mtx, Mtx44::m[15], g.f32(kDirectionOne));
 }
-GUEST_ROUTINE(sym::mtx_from_direction, mtx_from_direction);
+GUEST_ROUTINE(mtx_from_direction);
 
 /// 0x00214690: rotation about X; a positive angle turns +y toward +z.
 void mtx_rotation_x(Guest& g, uint32_t mtx, float angle) { write_axis_rotation(g, mtx, angle, kRotationXOne, 1, 2); }
-GUEST_ROUTINE(sym::mtx_rotation_x, mtx_rotation_x);
+GUEST_ROUTINE(mtx_rotation_x);
 
 /// 0x0021471C: rotation about Y; a positive angle turns +z toward +x.
 void mtx_rotation_y(Guest& g, uint32_t mtx, float angle) { write_axis_rotation(g, mtx, angle, kRotationYOne, 2, 0); }
-GUEST_ROUTINE(sym::mtx_rotation_y, mtx_rotation_y);
+GUEST_ROUTINE(mtx_rotation_y);
 
 /// 0x002147A8: rotation about Z; a positive angle turns +x toward +y.
 void mtx_rotation_z(Guest& g, uint32_t mtx, float angle) { write_axis_rotation(g, mtx, angle, kRotationZOne, 0, 1); }
-GUEST_ROUTINE(sym::mtx_rotation_z, mtx_rotation_z);
+GUEST_ROUTINE(mtx_rotation_z);
 
 }  // namespace game::math

@@ -4,7 +4,7 @@
 #include "game/math/packed_block.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sort_mem.h"
 
 namespace game::math {
@@ -37,7 +37,7 @@ uint32_t tree_find(Guest& g, uint32_t root_word, uint32_t key) {
   }
   return last;
 }
-GUEST_ROUTINE(sym::tree_find, tree_find);
+GUEST_ROUTINE(tree_find);
 
 /// 0x002108FC: links node under parent (0: as the only node) and threads it
 /// into the key order. The parent's child slot on the node's side must be
@@ -69,7 +69,7 @@ void tree_insert(Guest& g, uint32_t first_word, uint32_t root_word, uint32_t nod
     g.write(parent, TreeNode::next, node);
   }
 }
-GUEST_ROUTINE(sym::tree_insert, tree_insert);
+GUEST_ROUTINE(tree_insert);
 
 /// 0x00210998: offsets[count], through block_span into two words of its
 /// own stack frame.
@@ -78,36 +78,36 @@ uint32_t block_total_size(Guest& g, uint32_t block) {
   block_span(g, block, frame.addr(0), frame.addr(4));
   return g.u32(frame.addr(4));
 }
-GUEST_ROUTINE(sym::block_total_size, block_total_size);
+GUEST_ROUTINE(block_total_size);
 
 /// 0x002109BC: block + offsets[i]; i = count gives the block's end.
 uint32_t block_entry(Guest& g, uint32_t block, int32_t i) { return block + entry_offset(g, block, i); }
-GUEST_ROUTINE(sym::block_entry, block_entry);
+GUEST_ROUTINE(block_entry);
 
 /// 0x002109D0: block + offsets[i], with the entry's size stored as an s32.
 uint32_t block_entry_sized(Guest& g, uint32_t block, int32_t i, uint32_t size_out) {
   g.write_s32(size_out, entry_size(g, block, i));
   return block + entry_offset(g, block, i);
 }
-GUEST_ROUTINE(sym::block_entry_sized, block_entry_sized);
+GUEST_ROUTINE(block_entry_sized);
 
 /// 0x00210A00: offsets[i + 1] - offsets[i].
 int32_t block_entry_size(Guest& g, uint32_t block, int32_t i) { return entry_size(g, block, i); }
-GUEST_ROUTINE(sym::block_entry_size, block_entry_size);
+GUEST_ROUTINE(block_entry_size);
 
 /// 0x00210A30: data + table.offsets[i]: the table describes an area that
 /// lies elsewhere.
 uint32_t block_entry_rebased(Guest& g, uint32_t table, uint32_t data, int32_t i) {
   return data + entry_offset(g, table, i);
 }
-GUEST_ROUTINE(sym::block_entry_rebased, block_entry_rebased);
+GUEST_ROUTINE(block_entry_rebased);
 
 /// 0x00210A44: data + table.offsets[i], with the entry's size stored.
 uint32_t block_entry_rebased_sized(Guest& g, uint32_t table, uint32_t data, int32_t i, uint32_t size_out) {
   g.write_s32(size_out, entry_size(g, table, i));
   return data + entry_offset(g, table, i);
 }
-GUEST_ROUTINE(sym::block_entry_rebased_sized, block_entry_rebased_sized);
+GUEST_ROUTINE(block_entry_rebased_sized);
 
 /// 0x00210A74: the raw offset table.offsets[i] (no base added), with the
 /// entry's size stored.
@@ -115,18 +115,18 @@ uint32_t block_entry_offset_sized(Guest& g, uint32_t table, int32_t i, uint32_t 
   g.write_s32(size_out, entry_size(g, table, i));
   return entry_offset(g, table, i);
 }
-GUEST_ROUTINE(sym::block_entry_offset_sized, block_entry_offset_sized);
+GUEST_ROUTINE(block_entry_offset_sized);
 
 /// 0x00210AA4: stores the block's address and its total size.
 void block_span(Guest& g, uint32_t block, uint32_t block_out, uint32_t size_out) {
   g.write_u32(block_out, block);
   g.write_u32(size_out, entry_offset(g, block, static_cast<int32_t>(g.read(block, OffsetBlock::count))));
 }
-GUEST_ROUTINE(sym::block_span, block_span);
+GUEST_ROUTINE(block_span);
 
 /// 0x00210AC0: record_size * record_count + 8.
 uint32_t array_block_size(Guest& g, uint32_t block) { return array_bytes(g, block) + ArrayBlock::header_size; }
-GUEST_ROUTINE(sym::array_block_size, array_block_size);
+GUEST_ROUTINE(array_block_size);
 
 /// 0x00210AD8: stores the block's address and its total size; returns the
 /// size too.
@@ -136,14 +136,14 @@ uint32_t array_block_span(Guest& g, uint32_t block, uint32_t block_out, uint32_t
   g.write_u32(size_out, size);
   return size;
 }
-GUEST_ROUTINE(sym::array_block_span, array_block_span);
+GUEST_ROUTINE(array_block_span);
 
 /// 0x00210AF8: the first record's address; stores the records' byte count.
 uint32_t array_block_records(Guest& g, uint32_t block, uint32_t size_out) {
   g.write_u32(size_out, array_bytes(g, block));
   return block + ArrayBlock::records;
 }
-GUEST_ROUTINE(sym::array_block_records, array_block_records);
+GUEST_ROUTINE(array_block_records);
 
 /// 0x00210B14: writes an interleaved copy of the planar block src at dst
 /// (header included, dst in ascending order); with copy_back the copy then
@@ -161,6 +161,6 @@ void array_block_transpose(Guest& g, uint32_t src, uint32_t dst, int32_t copy_ba
   }
   if (copy_back != 0) memcpy(g, src, dst, size * count + static_cast<int32_t>(ArrayBlock::header_size));
 }
-GUEST_ROUTINE(sym::array_block_transpose, array_block_transpose);
+GUEST_ROUTINE(array_block_transpose);
 
 }  // namespace game::math

@@ -8,7 +8,7 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/int64.h"
 #include "game/math/sort_mem.h"
 
@@ -174,7 +174,7 @@ uint32_t fpu_get_csr(Guest&) {
     default: return 0;
   }
 }
-GUEST_ROUTINE(sym::fpu_get_csr, fpu_get_csr);
+GUEST_ROUTINE(fpu_get_csr);
 
 /// 0x002A0570: formats into buf with a terminating 0 after the characters;
 /// returns their count. Nothing checks the buffer's size. Like the game's,
@@ -188,7 +188,7 @@ int32_t sprintf(Guest& g, uint32_t buf, uint32_t fmt, uint32_t arg2, uint32_t ar
   if (n >= 0) g.write_u8(buf + static_cast<uint32_t>(n), 0);
   return n;
 }
-GUEST_ROUTINE(sym::sprintf, sprintf);
+GUEST_ROUTINE(sprintf);
 
 /// 0x002A05C8: sprintf's output callback: copies n bytes to dst and returns
 /// the next position.
@@ -196,7 +196,7 @@ uint32_t sprintf_copy(Guest& g, uint32_t dst, uint32_t src, int32_t n) {
   memcpy(g, dst, src, n);
   return dst + static_cast<uint32_t>(n);
 }
-GUEST_ROUTINE(sym::sprintf_copy, sprintf_copy);
+GUEST_ROUTINE(sprintf_copy);
 
 /// 0x002A0678: formats fmt with the values at va, sending the text through
 /// out(state, text, n), whose result is the next state (0 stops the
@@ -216,7 +216,7 @@ int32_t print_engine(Guest& g, uint32_t out_fn, uint32_t state, uint32_t fmt, ui
     if (!print_spec(g, out, fmt, field, va_ptr)) return out.count();
   }
 }
-GUEST_ROUTINE(sym::print_engine, print_engine);
+GUEST_ROUTINE(print_engine);
 
 /// 0x002A0BBC: takes the value of one conversion from the va pointer and
 /// fills the record (prefix, text and their lengths). Departures from C:
@@ -331,7 +331,7 @@ void print_field(Guest& g, uint32_t field, uint32_t va_ptr, uint8_t conversion, 
   }
   g.write(field, PrintField::prefix_len, static_cast<int32_t>(prefix_len));
 }
-GUEST_ROUTINE(sym::print_field, print_field);
+GUEST_ROUTINE(print_field);
 
 /// 0x002A1028: the digits of the record's value after its prefix (octal for
 /// 'o', hexadecimal for 'x'/'X', else decimal), then the zeroes that the
@@ -368,7 +368,7 @@ void print_integer(Guest& g, uint32_t field, uint8_t conversion) {
   }
   g.write(field, PrintField::prefix_zeros, zeros);
 }
-GUEST_ROUTINE(sym::print_integer, print_integer);
+GUEST_ROUTINE(print_integer);
 
 /// 0x002A1278: the quotient (s64_div) at result + 0 and the remainder
 /// (s64_mod) at result + 8. The word after result is only the alignment of
@@ -377,6 +377,6 @@ void s64_divmod(Guest& g, uint32_t result, int64_t num, int64_t den) {
   g.write_s64(result, s64_div(g, num, den));
   g.write_s64(result + 8, s64_mod(g, num, den));
 }
-GUEST_ROUTINE(sym::s64_divmod, s64_divmod);
+GUEST_ROUTINE(s64_divmod);
 
 }  // namespace game::math

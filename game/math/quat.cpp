@@ -4,7 +4,7 @@
 
 #include "game/math/angle.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/frame_step.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
@@ -86,14 +86,14 @@ void quat_slerp(Guest& g, uint32_t out, float t, uint32_t a, uint32_t b) {
   const QuatValue av = read_quat(g, a);
   write_quat(g, out, spherical(g, t, av, shorter_arc(av, read_quat(g, b)), kSlerpOne));
 }
-GUEST_ROUTINE(sym::quat_slerp, quat_slerp);
+GUEST_ROUTINE(quat_slerp);
 
 /// 0x00211E60: the normalised linear mix for nearly equal rotations, the
 /// spherical one otherwise; on the shorter arc. out may be a or b.
 void quat_slerp_nlerp(Guest& g, uint32_t out, float t, uint32_t a, uint32_t b) {
   write_quat(g, out, slerp_nlerp(g, t, read_quat(g, a), read_quat(g, b)));
 }
-GUEST_ROUTINE(sym::quat_slerp_nlerp, quat_slerp_nlerp);
+GUEST_ROUTINE(quat_slerp_nlerp);
 
 /// 0x00212998: the rotation carrying +z onto dir (any length); the identity
 /// for a dir along either side of the z axis, (0, 0, 0, w) for a zero dir.
@@ -128,7 +128,7 @@ uint32_t quat_from_direction(Guest& g, uint32_t out, uint32_t dir) {
   write_quat(g, out, {axis.x * s, axis.y * s, axis.z * s, cosf(g, half)});
   return out;
 }
-GUEST_ROUTINE(sym::quat_from_direction, quat_from_direction);
+GUEST_ROUTINE(quat_from_direction);
 
 /// 0x002150E0: out = b (x) a, a's rotation first. Each component is stored
 /// while the inputs are still read, so out must be neither a nor b.
@@ -141,7 +141,7 @@ void quat_mul(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
   g.write(out, Q::z, ((B(Q::x) * A(Q::y) - B(Q::y) * A(Q::x)) + B(Q::w) * A(Q::z)) + B(Q::z) * A(Q::w));
   g.write(out, Q::w, ((-(B(Q::x) * A(Q::x)) - B(Q::y) * A(Q::y)) - B(Q::z) * A(Q::z)) + B(Q::w) * A(Q::w));
 }
-GUEST_ROUTINE(sym::quat_mul, quat_mul);
+GUEST_ROUTINE(quat_mul);
 
 /// 0x002151EC: scales q to length 1; a zero q stays.
 void quat_normalize(Guest& g, uint32_t q) {
@@ -150,7 +150,7 @@ void quat_normalize(Guest& g, uint32_t q) {
   if (len == 0.0f) return;
   write_quat(g, q, scaled(v, g.f32(kNormalizeOne) / len));
 }
-GUEST_ROUTINE(sym::quat_normalize, quat_normalize);
+GUEST_ROUTINE(quat_normalize);
 
 /// 0x0021528C: the rotation matrix of q for row vectors. The diagonal uses
 /// the homogeneous form, so a non-unit q gives the rotation scaled by its
@@ -172,7 +172,7 @@ void quat_to_mtx(Guest& g, uint32_t q, uint32_t mtx) {
   m[15] = g.f32(kMatrixOne);
   write_mtx44(g, mtx, m);
 }
-GUEST_ROUTINE(sym::quat_to_mtx, quat_to_mtx);
+GUEST_ROUTINE(quat_to_mtx);
 
 /// 0x00215360: out = a + (b - a) * t per component, not normalised. out may
 /// be a or b.
@@ -181,7 +181,7 @@ void quat_lerp(Guest& g, uint32_t out, float t, uint32_t a, uint32_t b) {
   const QuatValue e = read_quat(g, b);
   write_quat(g, out, {p.x + (e.x - p.x) * t, p.y + (e.y - p.y) * t, p.z + (e.z - p.z) * t, p.w + (e.w - p.w) * t});
 }
-GUEST_ROUTINE(sym::quat_lerp, quat_lerp);
+GUEST_ROUTINE(quat_lerp);
 
 /// 0x002153C8: turns q toward target by (angle left * rate + floor) * frame
 /// step, never past it; the fraction is clamped to [0, 1]. No sign choice
@@ -198,6 +198,6 @@ void quat_turn_toward(Guest& g, uint32_t q, uint32_t target) {
   if (f < 0.0f) f = 0.0f;
   write_quat(g, q, slerp_nlerp(g, f, from, to));
 }
-GUEST_ROUTINE(sym::quat_turn_toward, quat_turn_toward);
+GUEST_ROUTINE(quat_turn_toward);
 
 }  // namespace game::math

@@ -7,7 +7,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 #include "game/math/vector.h"
 
@@ -87,23 +87,23 @@ void vec3_random_blend(Guest& g, uint32_t out, uint32_t dir, float t) {
   r.z = static_cast<float>(random_offset(g));
   blend(g, out, dir, t, r, kBlendUnit, kBlendDirUnit);
 }
-GUEST_ROUTINE(sym::vec3_random_blend, vec3_random_blend);
+GUEST_ROUTINE(vec3_random_blend);
 
 /// 0x002123D8: vec3_random_blend with only x random.
 void vec3_random_blend_x(Guest& g, uint32_t out, uint32_t dir, float t) { blend_axis(g, out, dir, t, 0, kBlendX); }
-GUEST_ROUTINE(sym::vec3_random_blend_x, vec3_random_blend_x);
+GUEST_ROUTINE(vec3_random_blend_x);
 
 /// 0x002125C0: vec3_random_blend with only y random.
 void vec3_random_blend_y(Guest& g, uint32_t out, uint32_t dir, float t) { blend_axis(g, out, dir, t, 1, kBlendY); }
-GUEST_ROUTINE(sym::vec3_random_blend_y, vec3_random_blend_y);
+GUEST_ROUTINE(vec3_random_blend_y);
 
 /// 0x002127AC: vec3_random_blend with only z random.
 void vec3_random_blend_z(Guest& g, uint32_t out, uint32_t dir, float t) { blend_axis(g, out, dir, t, 2, kBlendZ); }
-GUEST_ROUTINE(sym::vec3_random_blend_z, vec3_random_blend_z);
+GUEST_ROUTINE(vec3_random_blend_z);
 
 /// 0x002154F4: returns at once.
 void func_002154F4(Guest&) {}
-GUEST_ROUTINE(sym::func_002154F4, func_002154F4);
+GUEST_ROUTINE(func_002154F4);
 
 /// 0x002154FC: both states = the seed; returns it. Nothing in the game
 /// calls it directly.
@@ -112,11 +112,11 @@ uint32_t rand_seed(Guest& g) {
   g.write_u32(kRandState2, kSeed);
   return kSeed;
 }
-GUEST_ROUTINE(sym::rand_seed, rand_seed);
+GUEST_ROUTINE(rand_seed);
 
 /// 0x0021551C: steps the main state; 0 .. 2^31 - 1.
 int32_t rand_next(Guest& g) { return rand_output(step_main(g)); }
-GUEST_ROUTINE(sym::rand_next, rand_next);
+GUEST_ROUTINE(rand_next);
 
 /// 0x00215564: rand_next on the second state.
 int32_t rand_next2(Guest& g) {
@@ -124,11 +124,11 @@ int32_t rand_next2(Guest& g) {
   g.write_u32(kRandState2, s);
   return rand_output(s);
 }
-GUEST_ROUTINE(sym::rand_next2, rand_next2);
+GUEST_ROUTINE(rand_next2);
 
 /// 0x002155AC: a random float in [0, x) at the game's scale of 1/32768.
 float rand_float(Guest& g, float x) { return (sample15(step_main(g)) * x) * g.f32(kFloatScale); }
-GUEST_ROUTINE(sym::rand_float, rand_float);
+GUEST_ROUTINE(rand_float);
 
 /// 0x00215AC0: a random point between a and b: a * t + (1 - t) * b with t
 /// from (out mod 10000).
@@ -136,7 +136,7 @@ float rand_lerp(Guest& g, float a, float b) {
   const float t = static_cast<float>(guest::mod_s32(rand_next(g), 10000)) * g.f32(kLerpScale);
   return a * t + (g.f32(kLerpOne) - t) * b;
 }
-GUEST_ROUTINE(sym::rand_lerp, rand_lerp);
+GUEST_ROUTINE(rand_lerp);
 
 /// 0x0022718C: base + a random fraction of range, both given as the upper 16
 /// bits of a float (base high half, range low half). A zero range returns
@@ -147,6 +147,6 @@ float rand_in_range16(Guest& g, uint32_t packed) {
   const float range = std::bit_cast<float>(packed << 16);
   return base + (sample15(step_main(g)) * range) * g.f32(kRangeScale);
 }
-GUEST_ROUTINE(sym::rand_in_range16, rand_in_range16);
+GUEST_ROUTINE(rand_in_range16);
 
 }  // namespace game::math

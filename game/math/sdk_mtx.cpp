@@ -6,7 +6,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
 
@@ -149,7 +149,7 @@ void mtx_fixed_look_at(Guest& g, uint32_t dst, float eye_x, float eye_y, float e
                        float at_z, float up_x, float up_y, float up_z) {
   store_fixed(g, dst, look_at(g, kFixedLookAt, {eye_x, eye_y, eye_z}, {at_x, at_y, at_z}, {up_x, up_y, up_z}));
 }
-GUEST_ROUTINE(sym::mtx_fixed_look_at, mtx_fixed_look_at);
+GUEST_ROUTINE(mtx_fixed_look_at);
 
 /// 0x00299B38: the view matrix of a camera at eye looking at at: columns
 /// right, up and the view direction (normalised to length |K1|, the sign
@@ -158,7 +158,7 @@ void mtxf_look_at(Guest& g, uint32_t mtx, float eye_x, float eye_y, float eye_z,
                   float up_x, float up_y, float up_z) {
   write_mtx44(g, mtx, look_at(g, kLookAt, {eye_x, eye_y, eye_z}, {at_x, at_y, at_z}, {up_x, up_y, up_z}));
 }
-GUEST_ROUTINE(sym::mtxf_look_at, mtxf_look_at);
+GUEST_ROUTINE(mtxf_look_at);
 
 /// 0x00299DB0: the fixed-point identity, from a float identity with its own
 /// unit and scale.
@@ -167,15 +167,15 @@ void mtx_fixed_identity(Guest& g, uint32_t dst) {
   write_mtx44(g, frame.addr(), identity(g.f32(kFixedIdentityUnit)));
   mtx_to_fixed_scaled(g, frame.addr(), dst, g.f32(kFixedIdentityScale));
 }
-GUEST_ROUTINE(sym::mtx_fixed_identity, mtx_fixed_identity);
+GUEST_ROUTINE(mtx_fixed_identity);
 
 /// 0x00299E9C: the identity with the SDK's unit.
 void mtxf_identity(Guest& g, uint32_t mtx) { write_mtx44(g, mtx, identity(g.f32(kIdentityUnit))); }
-GUEST_ROUTINE(sym::mtxf_identity, mtxf_identity);
+GUEST_ROUTINE(mtxf_identity);
 
 /// 0x00299EEC: Mtx44 to MtxFixed with the SDK's scale.
 void mtxf_to_fixed(Guest& g, uint32_t src, uint32_t dst) { mtx_to_fixed_scaled(g, src, dst, g.f32(kToFixedScale)); }
-GUEST_ROUTINE(sym::mtxf_to_fixed, mtxf_to_fixed);
+GUEST_ROUTINE(mtxf_to_fixed);
 
 /// 0x00299F84: MtxFixed to Mtx44: each s15.16 value reassembled from its
 /// halves, converted to float and scaled.
@@ -190,14 +190,14 @@ void mtxf_from_fixed(Guest& g, uint32_t dst, uint32_t src) {
     g.write(dst, Mtx44::m[2 * k + 1], static_cast<float>(odd) * scale);
   }
 }
-GUEST_ROUTINE(sym::mtxf_from_fixed, mtxf_from_fixed);
+GUEST_ROUTINE(mtxf_from_fixed);
 
 /// 0x0029A020: mtxf_ortho with its own constants into a local, converted.
 void mtx_fixed_ortho(Guest& g, uint32_t dst, float left, float right, float bottom, float top, float near, float far,
                      float scale) {
   store_fixed(g, dst, ortho(g, kFixedOrtho, left, right, bottom, top, near, far, scale));
 }
-GUEST_ROUTINE(sym::mtx_fixed_ortho, mtx_fixed_ortho);
+GUEST_ROUTINE(mtx_fixed_ortho);
 
 /// 0x0029A15C: the orthographic projection of the box, every element times
 /// scale.
@@ -205,7 +205,7 @@ void mtxf_ortho(Guest& g, uint32_t mtx, float left, float right, float bottom, f
                 float scale) {
   write_mtx44(g, mtx, ortho(g, kOrtho, left, right, bottom, top, near, far, scale));
 }
-GUEST_ROUTINE(sym::mtxf_ortho, mtxf_ortho);
+GUEST_ROUTINE(mtxf_ortho);
 
 /// 0x0029A280: mtxf_perspective with its own constants into a local,
 /// converted.
@@ -215,7 +215,7 @@ void mtx_fixed_perspective(Guest& g, uint32_t dst, uint32_t norm, float fovy, fl
   write_perspective_norm(g, kFixedPerspective, norm, near, far);
   store_fixed(g, dst, m);
 }
-GUEST_ROUTINE(sym::mtx_fixed_perspective, mtx_fixed_perspective);
+GUEST_ROUTINE(mtx_fixed_perspective);
 
 /// 0x0029A42C: the perspective projection (element 15 = 0), every element
 /// times scale; writes the normalisation value through a non-zero norm.
@@ -224,6 +224,6 @@ void mtxf_perspective(Guest& g, uint32_t mtx, uint32_t norm, float fovy, float a
   write_mtx44(g, mtx, perspective(g, kPerspective, fovy, aspect, near, far, scale));
   write_perspective_norm(g, kPerspective, norm, near, far);
 }
-GUEST_ROUTINE(sym::mtxf_perspective, mtxf_perspective);
+GUEST_ROUTINE(mtxf_perspective);
 
 }  // namespace game::math

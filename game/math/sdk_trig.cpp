@@ -9,7 +9,7 @@
 
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 
 namespace game::math {
 
@@ -65,7 +65,7 @@ float cosf(Guest& g, float x) {
   if (n & 1) f = -f;
   return f;
 }
-GUEST_ROUTINE(sym::cosf, cosf);
+GUEST_ROUTINE(cosf);
 
 /// 0x0029A5B8: sine; |x| < 1.5 uses the odd polynomial directly (|x| < 2^-12
 /// returns x itself), larger ones reduce by the nearest whole number of half
@@ -99,11 +99,11 @@ float sinf(Guest& g, float x) {
   if (n & 1) y = -y;
   return y;
 }
-GUEST_ROUTINE(sym::sinf, sinf);
+GUEST_ROUTINE(sinf);
 
 /// 0x0029A738: the correctly rounded single square root (-0 gives -0, a
 /// negative x a NaN).
 float sqrtf(Guest&, float x) { return std::sqrt(x); }
-GUEST_ROUTINE(sym::sqrtf, sqrtf);
+GUEST_ROUTINE(sqrtf);
 
 }  // namespace game::math

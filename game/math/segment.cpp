@@ -3,7 +3,7 @@
 #include "game/math/segment.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 
 namespace game::math {
@@ -37,7 +37,7 @@ void segment_init(Guest& g, uint32_t seg, uint32_t start, uint32_t end) {
   write_vec3(g, seg + Segment::delta, d);
   write_vec3(g, seg + Segment::normal, {d.z, 0.0f, -d.x});
 }
-GUEST_ROUTINE(sym::segment_init, segment_init);
+GUEST_ROUTINE(segment_init);
 
 /// 0x00215C24: direction = delta scaled so its (x, z) part has unit length;
 /// zero for a vertical segment.
@@ -45,14 +45,14 @@ void segment_dir_flat(Guest& g, uint32_t seg) {
   const Vec3Value d = read_vec3(g, seg + Segment::delta);
   set_direction(g, seg, d, d.x * d.x + d.z * d.z, kFlatUnit);
 }
-GUEST_ROUTINE(sym::segment_dir_flat, segment_dir_flat);
+GUEST_ROUTINE(segment_dir_flat);
 
 /// 0x00215CAC: direction = delta at unit length; zero for a zero delta.
 void segment_dir_unit(Guest& g, uint32_t seg) {
   const Vec3Value d = read_vec3(g, seg + Segment::delta);
   set_direction(g, seg, d, (d.x * d.x + d.y * d.y) + d.z * d.z, kUnit);
 }
-GUEST_ROUTINE(sym::segment_dir_unit, segment_dir_unit);
+GUEST_ROUTINE(segment_dir_unit);
 
 /// 0x00215D40: where b's line (b.start + s * b.delta) crosses a's line in
 /// plan: writes s to *out and returns 1; 0 with *out untouched for parallel
@@ -67,7 +67,7 @@ int32_t segment_cross_param(Guest& g, uint32_t a, uint32_t b, uint32_t out) {
   g.write_f32(out, (n.z * (bs.z - as.z) + n.x * (bs.x - as.x)) / -den);
   return 1;
 }
-GUEST_ROUTINE(sym::segment_cross_param, segment_cross_param);
+GUEST_ROUTINE(segment_cross_param);
 
 /// 0x00215DBC: 1 when point lies strictly on the normal's side of the line
 /// in plan (y ignored), else 0.
@@ -77,6 +77,6 @@ int32_t segment_side(Guest& g, uint32_t seg, uint32_t point) {
   const Vec3Value p = read_vec3(g, point);
   return n.x * (p.x - s.x) + (p.z - s.z) * n.z > 0.0f ? 1 : 0;
 }
-GUEST_ROUTINE(sym::segment_side, segment_side);
+GUEST_ROUTINE(segment_side);
 
 }  // namespace game::math

@@ -8,7 +8,7 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 
 namespace game::math {
@@ -108,7 +108,7 @@ void qsort(Guest& g, uint32_t first, uint32_t count, uint32_t size, uint32_t cmp
     hi = pending_hi[depth];
   }
 }
-GUEST_ROUTINE(sym::qsort, qsort);
+GUEST_ROUTINE(qsort);
 
 /// 0x00259514: selection sort of [lo, hi]: the first of equal maxima is
 /// swapped to the end (also when it is already there).
@@ -121,26 +121,26 @@ void qsort_short(Guest& g, uint32_t lo, uint32_t hi, uint32_t size, uint32_t cmp
     hi -= size;
   }
 }
-GUEST_ROUTINE(sym::qsort_short, qsort_short);
+GUEST_ROUTINE(qsort_short);
 
 /// 0x0026A920: out[0], out[1] = the low 16 bits of a and b as signed values.
 void vec2_from_s16(Guest& g, uint32_t out, int32_t a, int32_t b) {
   g.write_f32(out, static_cast<float>(static_cast<int16_t>(a)));
   g.write_f32(out + 4, static_cast<float>(static_cast<int16_t>(b)));
 }
-GUEST_ROUTINE(sym::vec2_from_s16, vec2_from_s16);
+GUEST_ROUTINE(vec2_from_s16);
 
 /// 0x0026A970: copies count bytes, upward when dst lies below src and
 /// downward otherwise, so overlapping ranges in either direction come out as
 /// through a temporary buffer.
 void mem_move(Guest& g, uint32_t dst, uint32_t src, uint32_t count) { g.copy(dst, src, count); }
-GUEST_ROUTINE(sym::mem_move, mem_move);
+GUEST_ROUTINE(mem_move);
 
 /// 0x0026AA3C: count bytes of value's low 8 bits at dst.
 void mem_set(Guest& g, uint32_t dst, int32_t value, uint32_t count) {
   g.fill(dst, static_cast<uint8_t>(value), count);
 }
-GUEST_ROUTINE(sym::mem_set, mem_set);
+GUEST_ROUTINE(mem_set);
 
 /// 0x0026AA60: index of the first element equal to key in an ascending
 /// array of u32, else -1.
@@ -149,7 +149,7 @@ int32_t bsearch_int_find(Guest& g, uint32_t array, int32_t count, uint32_t key) 
   int32_t i = lower_bound(g, array, count, key);
   return g.u32(element(array, i)) == key ? i : -1;
 }
-GUEST_ROUTINE(sym::bsearch_int_find, bsearch_int_find);
+GUEST_ROUTINE(bsearch_int_find);
 
 /// 0x0026AAC8: 1 with the first and last index of the run equal to key
 /// stored, else 0 with nothing stored.
@@ -164,15 +164,15 @@ int32_t bsearch_int(Guest& g, uint32_t array, int32_t count, uint32_t key, uint3
   g.write_s32(last_out, last);
   return 1;
 }
-GUEST_ROUTINE(sym::bsearch_int, bsearch_int);
+GUEST_ROUTINE(bsearch_int);
 
 /// 0x0026ABB4: bytes of a bit array of n bits.
 int32_t bit_array_bytes(Guest&, int32_t bits) { return (bits + 7) / 8; }
-GUEST_ROUTINE(sym::bit_array_bytes, bit_array_bytes);
+GUEST_ROUTINE(bit_array_bytes);
 
 /// 0x0026ABC8: 1 when bit i is set (bit i % 8 of byte i / 8), else 0.
 int32_t bit_test(Guest& g, uint32_t array, int32_t i) { return (g.u8(bit_byte(array, i)) & bit_mask(i)) != 0; }
-GUEST_ROUTINE(sym::bit_test, bit_test);
+GUEST_ROUTINE(bit_test);
 
 /// 0x0026AC00: sets bit i when value is non-zero, clears it otherwise.
 void bit_assign(Guest& g, uint32_t array, int32_t i, int32_t value) {
@@ -180,13 +180,13 @@ void bit_assign(Guest& g, uint32_t array, int32_t i, int32_t value) {
   byte = value != 0 ? byte | bit_mask(i) : byte & ~bit_mask(i);
   g.write_u8(bit_byte(array, i), static_cast<uint8_t>(byte));
 }
-GUEST_ROUTINE(sym::bit_assign, bit_assign);
+GUEST_ROUTINE(bit_assign);
 
 /// 0x0026AC54: inverts bit i.
 void bit_toggle(Guest& g, uint32_t array, int32_t i) {
   g.write_u8(bit_byte(array, i), static_cast<uint8_t>(g.u8(bit_byte(array, i)) ^ bit_mask(i)));
 }
-GUEST_ROUTINE(sym::bit_toggle, bit_toggle);
+GUEST_ROUTINE(bit_toggle);
 
 /// 0x0026AC8C: a cosine ease over t clamped to [0, max]:
 /// (one - cosf(t * scale)) * half with the constants of the game's data.
@@ -196,7 +196,7 @@ float ease_cosine(Guest& g, float t) {
   if (t > max) t = max;
   return (g.f32(kEaseOne) - cosf(g, t * g.f32(kEaseScale))) * g.f32(kEaseHalf);
 }
-GUEST_ROUTINE(sym::ease_cosine, ease_cosine);
+GUEST_ROUTINE(ease_cosine);
 
 /// 0x002A05F0: copies n bytes one at a time from the lowest address up;
 /// returns dst. A dst inside (src, src + n) therefore repeats the bytes
@@ -212,7 +212,7 @@ uint32_t memcpy(Guest& g, uint32_t dst, uint32_t src, int32_t n) {
   }
   return dst;
 }
-GUEST_ROUTINE(sym::memcpy, memcpy);
+GUEST_ROUTINE(memcpy);
 
 /// 0x002A0618: the address of the first byte equal to c's low byte, 0 when
 /// the terminator comes first; c = 0 finds the terminator.
@@ -224,7 +224,7 @@ uint32_t strchr(Guest& g, uint32_t s, int32_t c) {
     if (b == 0) return 0;
   }
 }
-GUEST_ROUTINE(sym::strchr, strchr);
+GUEST_ROUTINE(strchr);
 
 /// 0x002A0650: bytes before the terminating 0.
 int32_t strlen(Guest& g, uint32_t s) {
@@ -232,6 +232,6 @@ int32_t strlen(Guest& g, uint32_t s) {
   while (g.u8(s + static_cast<uint32_t>(n)) != 0) n++;
   return n;
 }
-GUEST_ROUTINE(sym::strlen, strlen);
+GUEST_ROUTINE(strlen);
 
 }  // namespace game::math

@@ -6,7 +6,7 @@
 #include "game/math/vector.h"
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/sdk_trig.h"
 
 namespace game::math {
@@ -42,19 +42,19 @@ guest::Field<float> component(uint32_t c) { return guest::Field<float>{4 * c}; }
 void vec3_add(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), g.read(a, component(c)) + g.read(b, component(c)));
 }
-GUEST_ROUTINE(sym::vec3_add, vec3_add);
+GUEST_ROUTINE(vec3_add);
 
 /// 0x002130A4: out = a - b.
 void vec3_sub(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), g.read(a, component(c)) - g.read(b, component(c)));
 }
-GUEST_ROUTINE(sym::vec3_sub, vec3_sub);
+GUEST_ROUTINE(vec3_sub);
 
 /// 0x002130D8: out = s * v.
 void vec3_scale(Guest& g, uint32_t out, uint32_t v, float s) {
   for (uint32_t c = 0; c < 3; c++) g.write(out, component(c), s * g.read(v, component(c)));
 }
-GUEST_ROUTINE(sym::vec3_scale, vec3_scale);
+GUEST_ROUTINE(vec3_scale);
 
 /// 0x00213104: out = (b - a) * t + a, t not clamped; t = 1 gives
 /// ((b - a) + a), which may differ from b in the last bit.
@@ -64,7 +64,7 @@ void vec3_lerp(Guest& g, uint32_t out, float t, uint32_t a, uint32_t b) {
     g.write(out, component(c), ((g.read(b, component(c)) - ac) * t) + ac);
   }
 }
-GUEST_ROUTINE(sym::vec3_lerp, vec3_lerp);
+GUEST_ROUTINE(vec3_lerp);
 
 /// 0x00213154: out = a x b, stored x, y, z with fresh reads in between, so
 /// out must be neither a nor b.
@@ -73,7 +73,7 @@ void vec3_cross(Guest& g, uint32_t out, uint32_t a, uint32_t b) {
   g.write(out, Vec3::y, g.read(a, Vec3::z) * g.read(b, Vec3::x) - g.read(a, Vec3::x) * g.read(b, Vec3::z));
   g.write(out, Vec3::z, g.read(a, Vec3::x) * g.read(b, Vec3::y) - g.read(a, Vec3::y) * g.read(b, Vec3::x));
 }
-GUEST_ROUTINE(sym::vec3_cross, vec3_cross);
+GUEST_ROUTINE(vec3_cross);
 
 /// 0x002131B8: scales v in place to the unit length from the game's data;
 /// a vector of length 0 stays as it is.
@@ -83,7 +83,7 @@ void vec3_normalize(Guest& g, uint32_t v) {
   if (len == 0.0f) return;
   write_vec3(g, v, scaled(c, g.f32(kUnitLength) / len));
 }
-GUEST_ROUTINE(sym::vec3_normalize, vec3_normalize);
+GUEST_ROUTINE(vec3_normalize);
 
 /// 0x00213240: out = the point at height y on the line through p and q
 /// (extrapolated outside the segment); a horizontal segment gives p.
@@ -100,7 +100,7 @@ void vec3_segment_at_y(Guest& g, uint32_t out, uint32_t p, uint32_t q, float y) 
   g.write(out, Vec3::x, ((b.x - a.x) * t) + a.x);
   g.write(out, Vec3::z, ((b.z - a.z) * t) + a.z);
 }
-GUEST_ROUTINE(sym::vec3_segment_at_y, vec3_segment_at_y);
+GUEST_ROUTINE(vec3_segment_at_y);
 
 /// 0x002132BC: out = v bounced off the plane with unit normal n, keeping the
 /// fraction e of the normal speed (0 slides, 1 mirrors).
@@ -111,13 +111,13 @@ void vec3_reflect(Guest& g, uint32_t out, uint32_t v, uint32_t n, float e) {
   float k = (e * d) + d;
   write_vec3(g, out, {vv.x - k * nn.x, vv.y - k * nn.y, vv.z - k * nn.z});
 }
-GUEST_ROUTINE(sym::vec3_reflect, vec3_reflect);
+GUEST_ROUTINE(vec3_reflect);
 
 /// 0x00213350: out = v without its component along the unit normal n.
 void vec3_project_plane(Guest& g, uint32_t out, uint32_t v, uint32_t n) {
   write_vec3(g, out, remove_along(read_vec3(g, v), read_vec3(g, n)));
 }
-GUEST_ROUTINE(sym::vec3_project_plane, vec3_project_plane);
+GUEST_ROUTINE(vec3_project_plane);
 
 /// 0x002133D8: out = the component of v along the normal of the plane of a
 /// and b (the unnormalised cross product when it has length 0).
@@ -128,7 +128,7 @@ void vec3_project_onto_normal(Guest& g, uint32_t out, uint32_t v, uint32_t a, ui
   float d = dot(w, read_vec3(g, v));
   write_vec3(g, out, scaled(w, d));
 }
-GUEST_ROUTINE(sym::vec3_project_onto_normal, vec3_project_onto_normal);
+GUEST_ROUTINE(vec3_project_onto_normal);
 
 /// 0x00213538: out = v along the surface with normal n, keeping v's length;
 /// v parallel to n gives the zero remainder.
@@ -143,7 +143,7 @@ void vec3_slide(Guest& g, uint32_t out, uint32_t v, uint32_t n) {
   float lv = sqrtf(g, sq(vv));
   write_vec3(g, out, scaled(t, lv / lt));
 }
-GUEST_ROUTINE(sym::vec3_slide, vec3_slide);
+GUEST_ROUTINE(vec3_slide);
 
 /// 0x00213688: shortens v to length max when it is longer; 1 when it did.
 /// The test compares squares (a negative max acts by its magnitude), the
@@ -157,11 +157,11 @@ int32_t vec3_clamp_length(Guest& g, uint32_t v, float max) {
   write_vec3(g, v, scaled(c, max / len));
   return 1;
 }
-GUEST_ROUTINE(sym::vec3_clamp_length, vec3_clamp_length);
+GUEST_ROUTINE(vec3_clamp_length);
 
 /// 0x00213730: returns at once.
 void func_00213730(Guest&) {}
-GUEST_ROUTINE(sym::func_00213730, func_00213730);
+GUEST_ROUTINE(func_00213730);
 
 /// 0x002137F8: the squared distance between p and q.
 float vec3_distance_sq(Guest& g, uint32_t p, uint32_t q) {
@@ -170,11 +170,11 @@ float vec3_distance_sq(Guest& g, uint32_t p, uint32_t q) {
   float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return (dx * dx + dy * dy) + dz * dz;
 }
-GUEST_ROUTINE(sym::vec3_distance_sq, vec3_distance_sq);
+GUEST_ROUTINE(vec3_distance_sq);
 
 /// 0x00213834: the distance between p and q.
 float vec3_distance(Guest& g, uint32_t p, uint32_t q) { return sqrtf(g, vec3_distance_sq(g, p, q)); }
-GUEST_ROUTINE(sym::vec3_distance, vec3_distance);
+GUEST_ROUTINE(vec3_distance);
 
 /// 0x00213884: vec3_clamp_length without the zero-length test and without a
 /// result.
@@ -184,6 +184,6 @@ void vec3_limit_length(Guest& g, uint32_t v, float max) {
   if (!((max * max) < s)) return;
   write_vec3(g, v, scaled(c, max / sqrtf(g, s)));
 }
-GUEST_ROUTINE(sym::vec3_limit_length, vec3_limit_length);
+GUEST_ROUTINE(vec3_limit_length);
 
 }  // namespace game::math

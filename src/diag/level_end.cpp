@@ -6,7 +6,7 @@
 
 #include "src/diag/automation_words.h"
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
 
 namespace tf {
 

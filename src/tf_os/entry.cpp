@@ -4,7 +4,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 #include "game/guest/sections.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "lib/runtime/error.h"
 #include "lib/runtime/os_wrappers.h"
 #include "lib/runtime/port/guest_memory.h"

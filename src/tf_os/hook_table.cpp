@@ -4,22 +4,22 @@
 // whole, and they pull the hooks in.
 #include "src/diag/task_start.h"
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "src/tf_os/hooks.h"
 
 namespace tf {
 
-GUEST_HOOK(sym::map_tlb_hook, map_tlb_hook);
-GUEST_HOOK(sym::unmap_tlb_hook, unmap_tlb_hook);
-GUEST_HOOK(sym::set_event_message_hook, set_event_message_hook);
-GUEST_HOOK(sym::pi_dma_hook, pi_dma_hook);
-GUEST_HOOK(sym::ai_next_buffer_hook, ai_next_buffer_hook);
-GUEST_HOOK(sym::ai_status_hook, ai_status_hook);
-GUEST_HOOK(sym::faulted_thread_hook, faulted_thread_hook);
-GUEST_HOOK(sym::pak_probe_begin_hook, pak_probe_begin_hook);
-GUEST_HOOK(sym::pak_probe_end_hook, pak_probe_end_hook);
-GUEST_HOOK(sym::vm_region_hook, vm_region_hook);
-GUEST_HOOK(sym::widen_view_cull_hook, widen_view_cull_hook);
-GUEST_HOOK(sym::task_start_hook, task_start_hook);
+GUEST_HOOK(map_tlb_hook);
+GUEST_HOOK(unmap_tlb_hook);
+GUEST_HOOK(set_event_message_hook);
+GUEST_HOOK(pi_dma_hook);
+GUEST_HOOK(ai_next_buffer_hook);
+GUEST_HOOK(ai_status_hook);
+GUEST_HOOK(faulted_thread_hook);
+GUEST_HOOK(pak_probe_begin_hook);
+GUEST_HOOK(pak_probe_end_hook);
+GUEST_HOOK(vm_region_hook);
+GUEST_HOOK(widen_view_cull_hook);
+GUEST_HOOK(task_start_hook);
 
 }  // namespace tf

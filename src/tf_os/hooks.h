@@ -1,7 +1,7 @@
 // The port's console-OS hooks: host functions of the translated shape that
 // the game calls directly in place of the console's TLB, event, cartridge-DMA
 // and audio-interface routines, and two calls inserted into the game. Each is
-// registered at its guest address (game/guest/sym.h) in hook_table.cpp.
+// registered at its guest address (game/os/sym.h) in hook_table.cpp.
 // Integer arguments come from a0..a3 and the stack word at sp + 16; a result
 // goes to v0; hooks without one leave v0 as it was.
 #pragma once

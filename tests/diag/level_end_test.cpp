@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/diag/level_end.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
 #include "tests/support/guest_test.h"
 
 namespace {

@@ -48,14 +48,14 @@ constexpr uint32_t kSplit = 0x00200440;
 constexpr uint32_t kHalf = 0x00200450;
 constexpr uint32_t kTouch = 0x00400000;  // section 1
 constexpr uint32_t kSix = 0x00200460;
-GUEST_ROUTINE(kSum5, sum5);
-GUEST_ROUTINE(kNegate16, negate16);
-GUEST_ROUTINE(kWiden16, widen16);
-GUEST_ROUTINE(kMix, mix);
-GUEST_ROUTINE(kSplit, split);
-GUEST_ROUTINE(kHalf, half);
-GUEST_ROUTINE(kTouch, touch);
-GUEST_ROUTINE(kSix, first_of_six);
+GUEST_ROUTINE_AT(kSum5, sum5);
+GUEST_ROUTINE_AT(kNegate16, negate16);
+GUEST_ROUTINE_AT(kWiden16, widen16);
+GUEST_ROUTINE_AT(kMix, mix);
+GUEST_ROUTINE_AT(kSplit, split);
+GUEST_ROUTINE_AT(kHalf, half);
+GUEST_ROUTINE_AT(kTouch, touch);
+GUEST_ROUTINE_AT(kSix, first_of_six);
 
 class AbiTest : public tftest::GuestTest {};
 

@@ -7,6 +7,7 @@
 #include "tests/kernel/support/kernel_test.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "src/tf_os/entry.h"
+#include "game/kernel/sym.h"
 
 namespace {
 

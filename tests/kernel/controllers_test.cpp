@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"

@@ -2,7 +2,7 @@
 // reads are cut and queued, replies, and readers that find the pool empty.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/dma.h"
 #include "tests/kernel/support/invariants.h"
 #include "tests/kernel/support/service_fixture.h"

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tests/kernel/support/kernel_test.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 
 namespace {
 

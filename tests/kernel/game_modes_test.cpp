@@ -9,7 +9,14 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/player/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_modes.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/heap.h"
 #include "tests/kernel/support/invariants.h"
 #include "tests/support/guest_test.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"
 #include "tests/support/guest_test.h"

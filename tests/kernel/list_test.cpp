@@ -7,8 +7,9 @@
 #include <random>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
 #include "tests/kernel/support/invariants.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/list.h"
 #include "tests/support/guest_test.h"
 

@@ -2,7 +2,8 @@
 // contended one is handed over in arrival order, lock_sync waits its turn.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/lock.h"
 #include "tests/kernel/support/service_fixture.h"
 

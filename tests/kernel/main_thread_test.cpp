@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/kernel/support/kernel_test.h"
+#include "game/kernel/sym.h"
 
 namespace {
 

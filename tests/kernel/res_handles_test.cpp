@@ -7,6 +7,8 @@
 #include "tests/kernel/support/invariants.h"
 #include "game/kernel/key_index.h"
 #include "tests/kernel/support/resource_fixture.h"
+#include "game/kernel/sym.h"
+#include "game/render/sym.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "game/kernel/key_index.h"
 #include "tests/kernel/support/resource_fixture.h"
 #include "game/kernel/worker.h"
+#include "game/kernel/sym.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/rnc.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tests/support/guest_test.h"

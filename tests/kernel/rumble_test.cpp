@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/world/sym.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/kernel/rumble.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"

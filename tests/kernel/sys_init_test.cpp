@@ -2,7 +2,9 @@
 // cleared range, and the service threads and paging started in order.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
 #include "tests/kernel/support/invariants.h"

@@ -3,7 +3,7 @@
 // paging that runs only where faults are delivered.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/kernel_words.h"
 #include "tests/kernel/support/service_fixture.h"

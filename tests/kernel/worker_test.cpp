@@ -2,7 +2,7 @@
 // job queue, synchronous jobs ahead of queued ones, and the flush.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/kernel_words.h"
 #include "tests/kernel/support/service_fixture.h"
 #include "game/kernel/worker.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/frame_step.h"
 #include "tests/support/guest_test.h"
 

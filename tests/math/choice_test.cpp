@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/random.h"
 #include "tests/support/guest_test.h"
 

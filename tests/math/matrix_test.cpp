@@ -7,7 +7,7 @@
 #include <random>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/matrix.h"
 #include "tests/support/guest_test.h"
 

@@ -14,7 +14,7 @@
 
 #include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "lib/runtime/sections.h"
 #include "tests/support/guest_test.h"
 

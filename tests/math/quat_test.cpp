@@ -7,7 +7,7 @@
 
 #include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/kernel/frame_step.h"
 #include "game/math/matrix.h"
 #include "game/math/quat.h"

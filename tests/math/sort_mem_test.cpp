@@ -11,7 +11,7 @@
 
 #include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "tests/support/guest_test.h"
 
 namespace {

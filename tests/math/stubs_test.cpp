@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/guest/registry.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "lib/runtime/sections.h"
 #include "tests/support/guest_test.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "tests/support/guest_test.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "lib/runtime/instance.h"
 #include "tests/support/guest_test.h"
 #include "tests/support/guest_threads.h"

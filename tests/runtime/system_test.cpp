@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/runtime/runtime_fixture.h"
+#include "game/os/sym.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "tests/support/fake_renderer.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/ring_events.h"
+#include "game/os/sym.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of a code view that cannot be mapped.
 #include <gtest/gtest.h>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "src/shared/port_state.h"
 #include "tests/support/guest_test.h"
 #include "src/tf_os/entry.h"

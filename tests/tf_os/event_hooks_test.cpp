@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "src/tf_os/hooks.h"
 

@@ -10,6 +10,7 @@
 #include "tests/runtime/runtime_fixture.h"
 #include "src/shared/game_words.h"
 #include "src/tf_os/game_hold.h"
+#include "game/os/sym.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/page_map.h"

@@ -13,7 +13,8 @@
 #include "src/diag/task_start.h"
 #include "src/shared/port_state.h"
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/frontend/sym.h"
+#include "game/os/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 
 namespace {

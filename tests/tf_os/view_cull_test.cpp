@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 #include "src/shared/port_state.h"
 #include "tests/support/guest_test.h"
 

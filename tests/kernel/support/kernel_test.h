@@ -5,7 +5,8 @@
 #pragma once
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_state.h"
 #include "tests/kernel/support/kernel_services.h"

@@ -11,6 +11,7 @@
 #include "game/kernel/worker.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/rommaker/rom.h"
+#include "game/kernel/sym.h"
 
 namespace kerneltest {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/resource.h"
 #include "tests/kernel/support/service_hooks.h"
 #include "tests/runtime/runtime_fixture.h"

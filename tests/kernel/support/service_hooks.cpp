@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/guest/sym.h"
+#include "game/kernel/sym.h"
+#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/thread_priorities.h"

@@ -1,0 +1,137 @@
+// Guest addresses of the screen and view code's named routines (subsystem 6), in address order. Their
+// registrations, callers in other subsystems and tests' fakes name them through these constants, never
+// a raw number. Where one address has two names, both are listed. Where one name was used for two
+// addresses, the second carries its address as a suffix.
+#pragma once
+
+#include <cstdint>
+
+namespace sym {
+
+inline constexpr uint32_t target_meter_draw = 0x00200630;
+inline constexpr uint32_t screen_fill_rect = 0x00206AC8;
+inline constexpr uint32_t draw_colour_rect = 0x002095F8;
+inline constexpr uint32_t matrix_pool_init = 0x002595D0;
+inline constexpr uint32_t matrix_pool_reset = 0x00259638;
+inline constexpr uint32_t matrix_pool_take = 0x00259668;
+inline constexpr uint32_t shake_channel_step = 0x0025A838;
+inline constexpr uint32_t shake_source_apply = 0x0025A998;
+inline constexpr uint32_t view_init = 0x0025AB7C;
+inline constexpr uint32_t view_flash_step = 0x0025ADA8;
+inline constexpr uint32_t view_overlays_draw = 0x0025AF1C;
+inline constexpr uint32_t area_music_update = 0x0025B0C4;
+inline constexpr uint32_t view_update = 0x0025B77C;
+inline constexpr uint32_t view_frame_setup = 0x0025C61C;
+inline constexpr uint32_t view_draw_world = 0x0025CDE8;
+inline constexpr uint32_t scene_reset = 0x0025D0D0;
+inline constexpr uint32_t views_layout = 0x0025D364;
+inline constexpr uint32_t view_rect_slide = 0x0025D5A0;
+inline constexpr uint32_t view_viewport_approach = 0x0025D5A0;
+inline constexpr uint32_t screen_update = 0x0025D728;
+inline constexpr uint32_t screen_render = 0x0025DC6C;
+inline constexpr uint32_t view_border_draw = 0x0025E214;
+inline constexpr uint32_t view_messages_draw = 0x0025EDC0;
+inline constexpr uint32_t view_camera_reset = 0x0025F0B4;
+inline constexpr uint32_t view_nop = 0x0025F11C;
+inline constexpr uint32_t view_set_camera = 0x0025F124;
+inline constexpr uint32_t view_get_position = 0x0025F2B4;
+inline constexpr uint32_t view_set_camera_mode = 0x0025F2D8;
+inline constexpr uint32_t view_camera_defaults = 0x0025F318;
+inline constexpr uint32_t view_flash_draw = 0x0025F354;
+inline constexpr uint32_t view_flash_start = 0x0025F3D0;
+inline constexpr uint32_t view_fog_colour_get = 0x0025F410;
+inline constexpr uint32_t view_project_point = 0x0025F438;
+inline constexpr uint32_t player_of_view = 0x0025F4D8;
+inline constexpr uint32_t view_shake_start = 0x0025F510;
+inline constexpr uint32_t view_point_visible = 0x0025F590;
+inline constexpr uint32_t view_emit_projection = 0x0025F5BC;
+inline constexpr uint32_t view_emit_2d_projection = 0x0025F604;
+inline constexpr uint32_t view_emit_ortho_projection = 0x0025F604;
+inline constexpr uint32_t view_distance = 0x0025F634;
+inline constexpr uint32_t fade_start_in = 0x0025F67C;
+inline constexpr uint32_t fade_start_out = 0x0025F68C;
+inline constexpr uint32_t screen_init = 0x0025F69C;
+inline constexpr uint32_t views_level_reset = 0x0025F734;
+inline constexpr uint32_t view_acquire = 0x0025F7A8;
+inline constexpr uint32_t view_release = 0x0025F800;
+inline constexpr uint32_t shake_source_start = 0x0025F840;
+inline constexpr uint32_t view_nearest = 0x0025F928;
+inline constexpr uint32_t views_mean_distance = 0x0025FA28;
+inline constexpr uint32_t view_message_add = 0x0025FAF0;
+inline constexpr uint32_t view_message_add_timed = 0x0025FBCC;
+inline constexpr uint32_t view_message_set_keyed = 0x0025FCCC;
+inline constexpr uint32_t view_message_add_number = 0x0025FE14;
+inline constexpr uint32_t view_items_reset = 0x0025FF24;
+inline constexpr uint32_t view_sortdraw_init = 0x0025FF24;
+inline constexpr uint32_t view_message_take = 0x0025FF40;
+inline constexpr uint32_t view_message_free = 0x0025FFE0;
+inline constexpr uint32_t view_message_clear = 0x00260024;
+inline constexpr uint32_t view_message_reset = 0x00260024;
+inline constexpr uint32_t shake_channel_clear = 0x00260030;
+inline constexpr uint32_t shake_channel_set = 0x00260044;
+inline constexpr uint32_t shake_channel_offset = 0x00260060;
+inline constexpr uint32_t shake_source_reset = 0x002600D4;
+inline constexpr uint32_t shake_source_set = 0x0026012C;
+inline constexpr uint32_t shake_source_step = 0x0026018C;
+inline constexpr uint32_t view_area_jitter = 0x002601E8;
+inline constexpr uint32_t view_nop_00260310 = 0x00260310;
+inline constexpr uint32_t view_area_mask_update = 0x00260318;
+inline constexpr uint32_t views_alloc = 0x00260434;
+inline constexpr uint32_t messages_alloc = 0x002604A8;
+inline constexpr uint32_t views_free = 0x00260514;
+inline constexpr uint32_t messages_free = 0x00260578;
+inline constexpr uint32_t value_step_toward = 0x002605C0;
+inline constexpr uint32_t view_fade_draw = 0x00260610;
+inline constexpr uint32_t quad_vertices_alloc = 0x00264888;
+inline constexpr uint32_t draw_rect_frame = 0x00264998;
+inline constexpr uint32_t draw_bevel_box = 0x00264BD8;
+inline constexpr uint32_t image_draw_scaled = 0x00265084;
+inline constexpr uint32_t number_draw = 0x00265C38;
+inline constexpr uint32_t draw2d_begin = 0x0026603C;
+inline constexpr uint32_t draw2d_begin_tilted = 0x00266170;
+inline constexpr uint32_t text_measure = 0x002663B4;
+inline constexpr uint32_t text_draw = 0x0026647C;
+inline constexpr uint32_t text_draw_quads = 0x002666B4;
+inline constexpr uint32_t text_print = 0x00266924;
+inline constexpr uint32_t text_print_alt = 0x00266B64;
+inline constexpr uint32_t dl_load_texture_rgba16_i4 = 0x00266D84;
+inline constexpr uint32_t tile_load_two_plane = 0x00266D84;
+inline constexpr uint32_t image_tile_draw_rgba16_i4 = 0x002670CC;
+inline constexpr uint32_t tile_draw_scaled = 0x002670CC;
+inline constexpr uint32_t dl_load_texture_i = 0x00267360;
+inline constexpr uint32_t image_tile_draw_i4 = 0x002674E8;
+inline constexpr uint32_t tile_draw_i4_scaled = 0x002674E8;
+inline constexpr uint32_t image_draw = 0x0026777C;
+inline constexpr uint32_t glyph_quad_draw = 0x00267B98;
+inline constexpr uint32_t image_grid_draw = 0x00267D94;
+inline constexpr uint32_t image_grid_build = 0x00268010;
+inline constexpr uint32_t image_draw_indexed = 0x00268248;
+inline constexpr uint32_t fonts_init = 0x002689CC;
+inline constexpr uint32_t hud_slide_reset = 0x00268A64;
+inline constexpr uint32_t hud_slide_step = 0x00268A84;
+inline constexpr uint32_t draw2d_nop = 0x00268B60;
+inline constexpr uint32_t quad_vertices_free = 0x00268B68;
+inline constexpr uint32_t image_frame = 0x00268BA4;
+inline constexpr uint32_t image_frame_size = 0x00268C08;
+inline constexpr uint32_t draw2d_rect_mode = 0x00268CA0;
+inline constexpr uint32_t draw_fill_rect = 0x00268D00;
+inline constexpr uint32_t text_set_colour = 0x00268DE8;
+inline constexpr uint32_t text_set_scale = 0x00268E00;
+inline constexpr uint32_t draw2d_image_mode = 0x00268E18;
+inline constexpr uint32_t text_char_width = 0x00268F20;
+inline constexpr uint32_t image_grid_free = 0x00268FDC;
+inline constexpr uint32_t tile_grid_draw_scaled = 0x00269004;
+inline constexpr uint32_t image_grid_draw_frame = 0x002691CC;
+inline constexpr uint32_t image_frame_draw_i4 = 0x00269310;
+inline constexpr uint32_t tile_grid_draw_i4 = 0x00269310;
+inline constexpr uint32_t image_grid_draw_i4 = 0x002694B8;
+inline constexpr uint32_t image_draw_quad = 0x0026965C;
+inline constexpr uint32_t digit_buffer_draw = 0x0026972C;
+inline constexpr uint32_t extent_record_init = 0x00269888;
+inline constexpr uint32_t player_indicator_create = 0x002698B8;
+inline constexpr uint32_t player_indicator_update = 0x00269DC0;
+inline constexpr uint32_t player_indicator_draw = 0x0026A408;
+inline constexpr uint32_t player_indicator_free = 0x0026A8D8;
+inline constexpr uint32_t indicator_image_clear = 0x0026A94C;
+
+}  // namespace sym

@@ -1,0 +1,15 @@
+// Every subsystem's symbol header in one translation unit: a name that two
+// headers define is a redefinition here, so the build fails.
+#include "game/actor/sym.h"
+#include "game/audiolib/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/player/sym.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
