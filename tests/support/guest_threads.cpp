@@ -1,7 +1,7 @@
 #include "tests/support/guest_threads.h"
 
 #include "game/guest/call.h"
-#include "game/guest/sym.h"
+#include "game/os/sym.h"
 
 namespace tftest {
 
