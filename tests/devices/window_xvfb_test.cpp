@@ -73,7 +73,7 @@ int wait_for(pid_t child) {
 }
 
 TEST(GameWindow, OpensWithItsTitleAt1280x960AndClosingItEndsTheRunWithStatus0) {
-  ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "run on an X server (tests/support/with_xvfb.sh)";
   fs::path folder = fs::temp_directory_path() / ("tf_window_test_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);

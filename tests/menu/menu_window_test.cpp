@@ -64,7 +64,7 @@ class MenuWindowTest : public ::testing::Test {
   static constexpr int kW = tf::kWindowWidth, kH = tf::kWindowHeight;
 
   void SetUp() override {
-    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "run on an X server (tests/support/with_xvfb.sh)";
     tf::init_sdl_video();
     handle = tf::open_game_window(nullptr);
     rdram = tftest::fresh_guest_memory();
