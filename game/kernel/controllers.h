@@ -9,6 +9,7 @@
 
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/os.h"
 #include "game/kernel/rumble.h"
 
 namespace kernel {
@@ -48,7 +49,7 @@ struct ControllerRecord {
   static constexpr Field<uint32_t> rumble_active{0xD8};  // the game's rumble switch for this controller
   static constexpr Field<float> rumble_strength{0xDC};   // of this retrace
   static constexpr Field<float> motor_duty{0xE0};        // accumulator of the on/off switching
-  static constexpr uint32_t motor = 0xE4;                // the console's motor record, 0x68 bytes
+  static constexpr uint32_t motor = 0xE4;                // the console's MotorRecord
   static constexpr uint32_t rumble_pool = 0x14C;         // RumblePool of 3
   static constexpr uint32_t rumble_effects = 0x178;
   static constexpr uint32_t kRumbleEffectCount = 3;
@@ -56,7 +57,7 @@ struct ControllerRecord {
   static constexpr uint32_t size = 0x230;
 };
 static_assert(ControllerRecord::counters + 4 * ControllerRecord::kCounterBits == ControllerRecord::pub_prev.off);
-static_assert(ControllerRecord::motor + 0x68 == ControllerRecord::rumble_pool);
+static_assert(ControllerRecord::motor + guest::os::MotorRecord::size == ControllerRecord::rumble_pool);
 static_assert(ControllerRecord::rumble_pool + RumblePool::size == ControllerRecord::rumble_effects);
 static_assert(ControllerRecord::rumble_effects + RumbleEffect::size * ControllerRecord::kRumbleEffectCount ==
               ControllerRecord::unk_22C.off);
@@ -70,24 +71,11 @@ struct ButtonCounters {
   static constexpr uint32_t size = 4;
 };
 
-// A controller read as the console OS returns it (6 bytes per channel).
-struct PadRecord {
-  static constexpr Field<uint16_t> buttons{0x0};  // console button bits
-  static constexpr Field<int8_t> stick_x{0x2};
-  static constexpr Field<int8_t> stick_y{0x3};
-  static constexpr Field<uint8_t> error{0x4};
-  static constexpr uint32_t size = 6;
-};
-
-// A channel's status after a query (4 bytes).
-struct ControllerStatus {
-  static constexpr Field<uint16_t> type{0x0};
-  static constexpr Field<uint8_t> status{0x2};  // kStatusPakInserted
-  static constexpr Field<uint8_t> error{0x3};   // kErrorNoResponse
-  static constexpr uint32_t size = 4;
-};
-inline constexpr uint8_t kStatusPakInserted = 0x01;
-inline constexpr uint8_t kErrorNoResponse = 0x08;
+// The console's records of a controller read and a channel's status.
+using guest::os::ControllerStatus;
+using guest::os::kErrorNoResponse;
+using guest::os::kStatusPakInserted;
+using guest::os::PadRecord;
 
 // Inside each player record at +0xAF4.
 struct PlayerInput {

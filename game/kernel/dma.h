@@ -44,7 +44,7 @@ struct DmaRecord {
   static constexpr uint32_t busy_list = 0x507C;       // ListHeader of taken requests
   static constexpr uint32_t size = 0x5090;
 };
-static_assert(DmaRecord::thread + os::kThreadRecordSize == DmaRecord::request_queue);
+static_assert(DmaRecord::thread + os::ThreadRecord::size == DmaRecord::request_queue);
 static_assert(DmaRecord::request_queue + os::MessageQueue::size == DmaRecord::request_buffer);
 static_assert(DmaRecord::request_buffer + 4 * DmaRecord::kRequestQueueCapacity == DmaRecord::done_queue);
 static_assert(DmaRecord::done_queue + os::MessageQueue::size == DmaRecord::done_buffer);

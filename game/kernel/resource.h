@@ -121,7 +121,7 @@ struct ResState {
   static constexpr uint32_t size = 0xC24;
 };
 static_assert(ResState::address_list == ResState::recent_list + ListHeader::size);
-static_assert(ResState::loader_queue == ResState::loader_thread + os::kThreadRecordSize);
+static_assert(ResState::loader_queue == ResState::loader_thread + os::ThreadRecord::size);
 static_assert(ResState::loader_buffer == ResState::loader_queue + os::MessageQueue::size);
 static_assert(ResState::loader_stack_top == ResState::loader_buffer + 4 * ResState::kLoaderQueueCapacity + 2048);
 static_assert(ResState::pending_requests + ListHeader::size == ResState::drawn_count.off);

@@ -138,8 +138,8 @@ inline constexpr uint32_t request(uint32_t i) { return kRequests + PageRequest::
 static_assert(kStateStart + VmStats::size == kFaultMessage);
 static_assert(kQueueBuffer == kQueue + os::MessageQueue::size);
 static_assert(kQueueBuffer + 4 * kQueueCapacity == kPagerThread);
-static_assert(kPagerThread + os::kThreadRecordSize + 0x200 == kPagerStackTop);
-static_assert(kLoaderThread + os::kThreadRecordSize + 0x200 == kLoaderStackTop);
+static_assert(kPagerThread + os::ThreadRecord::size + 0x200 == kPagerStackTop);
+static_assert(kLoaderThread + os::ThreadRecord::size + 0x200 == kLoaderStackTop);
 static_assert(slot(kSlotCount) == kFreeRequests);
 static_assert(kFreeRequestsBuffer + 4 * kRequestCount == kLoadQueue);
 static_assert(kLoadQueueBuffer + 4 * kRequestCount == kRequests);

@@ -26,7 +26,7 @@ struct WorkerRecord {
   static constexpr Field<uint32_t> unk_134C{0x134C};   // never touched
   static constexpr uint32_t size = 0x1350;
 };
-static_assert(WorkerRecord::thread + os::kThreadRecordSize == WorkerRecord::job_queue);
+static_assert(WorkerRecord::thread + os::ThreadRecord::size == WorkerRecord::job_queue);
 static_assert(WorkerRecord::job_queue + os::MessageQueue::size == WorkerRecord::job_buffer);
 static_assert(WorkerRecord::job_buffer + 4 * WorkerRecord::kJobQueueCapacity == WorkerRecord::stack);
 static_assert(WorkerRecord::unk_134C.end() == WorkerRecord::size);

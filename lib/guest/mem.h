@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "lib/guest/address.h"
+#include "lib/guest/field.h"
 
 namespace gmem {
 
@@ -89,6 +90,16 @@ void write(uint8_t* rdram, uint32_t a, T v) {
     static_assert(sizeof(T) == 8);
     write_u64(rdram, a, std::bit_cast<uint64_t>(v));
   }
+}
+
+// Record fields: rec is the record's guest address.
+template <class T>
+T read(const uint8_t* rdram, uint32_t rec, guest::Field<T> f) {
+  return read<T>(rdram, rec + f.off);
+}
+template <class T>
+void write(uint8_t* rdram, uint32_t rec, guest::Field<T> f, std::type_identity_t<T> v) {
+  write<T>(rdram, rec + f.off, v);
 }
 
 // Big-endian values at any alignment: the guest sees memory as a big-endian

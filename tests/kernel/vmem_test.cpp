@@ -113,8 +113,8 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
   for (uint32_t i = 0; i < vm::kRequestCount; i++) EXPECT_EQ(g.u32(vm::kFreeRequestsBuffer + 4 * i), vm::request(i));
   ASSERT_EQ(event_calls.size(), 1u);
   EXPECT_EQ(event_calls[0], (kerneltest::EventCall{12, vm::kQueue, vm::kFaultMessage}));
-  EXPECT_EQ(g.s32(vm::kPagerThread + rt::thread_record::priority), 147);
-  EXPECT_EQ(g.s32(vm::kLoaderThread + rt::thread_record::priority), 148);
+  EXPECT_EQ(g.s32(vm::kPagerThread + guest::os::ThreadRecord::priority.off), 147);
+  EXPECT_EQ(g.s32(vm::kLoaderThread + guest::os::ThreadRecord::priority.off), 148);
 }
 INSTANTIATE_TEST_SUITE_P(Memory, VmemInitTest,
                          ::testing::Values(InitCase{"EightMiB", 0x800000, true}, InitCase{"FourMiB", 0x400000, false}),

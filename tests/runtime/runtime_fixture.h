@@ -11,15 +11,16 @@
 
 #include "game/guest/call.h"
 #include "game/guest/sym.h"
+#include "lib/guest/os.h"
 #include "lib/runtime/instance.h"
 #include "tests/support/guest_test.h"
 
 namespace rttest {
 
 inline constexpr uint32_t kEntryBase = 0x00210000;     // fake thread entries: one word each
-inline constexpr uint32_t kRecordBase = 0x80200000;    // thread records, 0x230 each
+inline constexpr uint32_t kRecordBase = 0x80200000;    // thread records, one after the other
 inline constexpr uint32_t kStackTopBase = 0x80300000;  // stack tops, 0x2000 apart
-inline constexpr uint32_t kQueueBase = 0x80280000;     // queue records, 0x18 each
+inline constexpr uint32_t kQueueBase = 0x80280000;     // queue records, one after the other
 inline constexpr uint32_t kBufferBase = 0x80290000;    // queue buffers, 0x100 each
 inline constexpr uint32_t kDataBase = 0x802A0000;      // test data words
 
@@ -42,9 +43,9 @@ class RuntimeTest : public tftest::GuestTest {
   // No renderer, no microcode, no input unless a test gives them.
   virtual rt::RuntimeStartConfig start_config() { return {}; }
 
-  static uint32_t record(int id) { return kRecordBase + 0x230u * static_cast<uint32_t>(id); }
+  static uint32_t record(int id) { return kRecordBase + guest::os::ThreadRecord::size * static_cast<uint32_t>(id); }
   static uint32_t stack_top(int id) { return kStackTopBase + 0x2000u * static_cast<uint32_t>(id + 1); }
-  static uint32_t queue(int k) { return kQueueBase + 0x18u * static_cast<uint32_t>(k); }
+  static uint32_t queue(int k) { return kQueueBase + guest::os::MessageQueue::size * static_cast<uint32_t>(k); }
 
   // Creates guest thread id running body at the given priority; starts it
   // unless told not to.
@@ -70,7 +71,7 @@ class RuntimeTest : public tftest::GuestTest {
                       capacity);
     return queue(k);
   }
-  uint32_t count(uint32_t q) { return g.u32(q + rt::mq::count); }
+  uint32_t count(uint32_t q) { return g.u32(q + guest::os::MessageQueue::count.off); }
 
   void settle() { ASSERT_TRUE(runtime->wait_until_quiet()); }
 
