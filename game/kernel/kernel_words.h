@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/global.h"
+#include "lib/guest/os.h"
 #include "game/kernel/frame_step.h"
 
 namespace kernel {
@@ -58,9 +59,7 @@ inline constexpr uint32_t kIdentityMtx = 0x800CFC30;       // 64-byte fixed-poin
 
 // Constants of the game's data image.
 namespace data {
-inline constexpr Global<uint32_t> tv_type{0x80000300};            // the console boot's OS globals
-inline constexpr Global<uint32_t> os_memory_size{0x80000318};     // bytes of RAM (8 MiB here)
-inline constexpr Global<float> frame_rate_base_tv0{0x800A763C};   // taken when tv_type is 0
+inline constexpr Global<float> frame_rate_base_tv0{0x800A763C};   // taken when guest::os::tv_type is 0
 inline constexpr Global<float> frame_rate_base_other{0x800A7640};
 inline constexpr uint32_t kBootTextFormat = 0x800A761C;  // formatted at start-up with two texts
 inline constexpr uint32_t kBootTextArg1 = 0x800A7624;

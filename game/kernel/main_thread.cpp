@@ -100,7 +100,7 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::vi_black_recomp, 0);
 
   words::frame_rate_base.set(
-      g, data::tv_type.get(g) == 0 ? data::frame_rate_base_tv0.get(g) : data::frame_rate_base_other.get(g));
+      g, guest::os::tv_type.get(g) == 0 ? data::frame_rate_base_tv0.get(g) : data::frame_rate_base_other.get(g));
 
   // The received message lands in a word of this thread's stack.
   guest::GuestFrame frame(g, 8);

@@ -124,6 +124,9 @@ inline constexpr uint32_t kNextTlb = 0x800EDF4A;       // u16: next entry to reu
 inline constexpr uint32_t kStateEnd = 0x800EDF50;
 
 inline constexpr uint32_t kFrames = 0x80108000;        // 24 page frames of 4 KiB
+// With more than 4 MiB of RAM, the top 512 KiB hold the second code
+// section's copy for good; the heap ends below it.
+inline constexpr uint32_t kCodeCopyReserve = 0x80000;
 inline constexpr uint32_t kPageSize = 0x1000;
 inline constexpr int32_t kPagerThreadId = 99;
 inline constexpr int32_t kLoaderThreadId = 98;

@@ -1,5 +1,5 @@
-// Guest memory accessors. Guest address A lies at rdram + (A - 0x80000000)
-// mod 2^32. Words are stored in host order, so a byte lives at A ^ 3 and a
+// Guest memory accessors. Guest address A lies at rdram + image_offset(A),
+// that is (A - kKseg0) mod 2^32. Words are stored in host order, so a byte lives at A ^ 3 and a
 // half-word at A ^ 2; a 64-bit value is two words, the high word at A.
 // Never overlay host structs or memcpy guest bytes as if they were host bytes.
 #pragma once
@@ -17,10 +17,8 @@ namespace gmem {
 
 using guest::kKseg0;
 
-inline uint8_t* host_ptr(uint8_t* rdram, uint32_t a) { return rdram + static_cast<uint32_t>(a - kKseg0); }
-inline const uint8_t* host_ptr(const uint8_t* rdram, uint32_t a) {
-  return rdram + static_cast<uint32_t>(a - kKseg0);
-}
+inline uint8_t* host_ptr(uint8_t* rdram, uint32_t a) { return rdram + guest::image_offset(a); }
+inline const uint8_t* host_ptr(const uint8_t* rdram, uint32_t a) { return rdram + guest::image_offset(a); }
 
 inline uint8_t u8(const uint8_t* rdram, uint32_t a) { return *host_ptr(rdram, a ^ 3); }
 inline int8_t s8(const uint8_t* rdram, uint32_t a) { return static_cast<int8_t>(u8(rdram, a)); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/guest/address.h"
 #include "lib/runtime/error.h"
 #include "src/host/thread_name.h"
 #include "lib/runtime/instance.h"
@@ -33,8 +34,8 @@ bool run_rsp_task(uint8_t* rdram, const uint8_t* task, RspUcodeFunc* (*get_micro
   }
   // Both sides keep host-order words, so aligned word ranges copy as they are.
   std::memcpy(g_dmem + kTaskInDmem, task, os::Task::size);
-  uint32_t data = os::task_word(task, os::Task::ucode_data) & 0xFFFFF8;
-  std::memcpy(g_dmem, rdram + data, kUcodeDataSize);
+  const uint32_t data = guest::rsp_dma_address(os::task_word(task, os::Task::ucode_data));
+  std::memcpy(g_dmem, rdram + data, kUcodeDataSize);  // a physical address in RDRAM is its image offset
   int result = fn(rdram, os::task_word(task, os::Task::ucode));
   if (result != 1) {
     fprintf(stderr, "RSP ucode %u exited unexpectedly. exit_reason: %i\n", type, result);

@@ -30,12 +30,13 @@ constexpr uint32_t kLastStepMs = 300;
 // The two menus that autoplay steps through item by item, by their
 // descriptors in the game's second-section data.
 constexpr uint32_t kSteppedMenus[] = {0x00416A78, 0x00415EB8};
-constexpr uint32_t kMenuPointerEnd = 0x807FFEFF;  // the menu record must fit below 8 MiB
+// The menu record must fit below 8 MiB: the highest pointer leaves 0x100 bytes above it.
+constexpr uint32_t kMenuPointerEnd = guest::kKseg0 + guest::kRdramSize - 1 - 0x100;
 constexpr uint16_t kMenuItemChosen = 2;
 
 // A guest word through a pointer the game stores (guest_pointer_offset).
 uint32_t word_at_pointer(const uint8_t* rdram, uint32_t pointer_offset, uint32_t byte) {
-  return gmem::u32(rdram, gmem::kKseg0 + pointer_offset + byte);
+  return gmem::u32(rdram, guest::kseg0(pointer_offset + byte));
 }
 
 }  // namespace
@@ -202,7 +203,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
   }
 
   bool stepped_menu = false;
-  if (menu >= gmem::kKseg0 && menu <= kMenuPointerEnd) {
+  if (menu >= guest::kKseg0 && menu <= kMenuPointerEnd) {
     uint32_t descriptor = gmem::read<uint32_t>(rdram, menu + kernel::MenuFields::descriptor.off);
     for (uint32_t d : kSteppedMenus) stepped_menu |= descriptor == d;
   }

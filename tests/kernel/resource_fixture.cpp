@@ -85,7 +85,7 @@ const std::vector<std::vector<uint8_t>>& container_entries() { return image().en
 void ResourceTest::SetUp() {
   ServiceTest::SetUp();
   runtime->set_rom_for_tests(image().rom);
-  kernel::data::os_memory_size.set(g, memory_size());
+  guest::os::memory_size.set(g, memory_size());
   kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
   m_main_queue = make_queue(0, 8);
   spawn(kMainId, kMainPriority, [this](Guest& tg) {

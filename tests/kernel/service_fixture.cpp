@@ -48,7 +48,7 @@ void ServiceTest::SetUp() {
   kernel::thread_priorities::cart_dma.set(g, kDmaPriority);
   kernel::thread_priorities::worker.set(g, kWorkerPriority);
   kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
-  kernel::data::os_memory_size.set(g, 0x800000);
+  guest::os::memory_size.set(g, 0x800000);
   install_hooks();
 }
 

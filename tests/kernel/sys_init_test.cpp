@@ -31,7 +31,7 @@ class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamI
   void SetUp() override {
     ServiceTest::SetUp();
     uint32_t size = GetParam().memory_size;
-    kernel::data::os_memory_size.set(g, size);
+    guest::os::memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
     fake(sym::mem_set, [this](Guest& tg) { note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });

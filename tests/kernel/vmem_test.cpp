@@ -32,7 +32,7 @@ class VmemTest : public kerneltest::ServiceTest {
     event_calls.clear();
   }
   void init(uint32_t memory_size) {
-    kernel::data::os_memory_size.set(g, memory_size);
+    guest::os::memory_size.set(g, memory_size);
     run_on_thread(kMain, 10, [](Guest& tg) { call_guest(tg, sym::vmem_init); });
   }
   uint32_t register_region(uint32_t size, uint32_t rom) {
