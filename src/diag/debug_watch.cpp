@@ -5,10 +5,10 @@
 #include <new>
 #include <string_view>
 
+#include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/settings.h"
 #include "src/settings/settings_text.h"
-#include "src/shared/game_words.h"
 
 namespace tf {
 
@@ -91,7 +91,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
     if (value == m_last_seen[i]) continue;
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
-      uint32_t mode = gmem::u32(rdram, game_words::kRequestedMode);
+      uint32_t mode = static_cast<uint32_t>(kernel::state::mode_request.get(rdram));
       fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
@@ -101,11 +101,10 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
 
 void DebugWatch::force_option_bits(uint8_t* rdram) {
   if (!rdram) return;
-  using game_words::kOptionWord0;
-  using game_words::kOptionWord1;
-  if (m_config.cheat_bits) gmem::write_u32(rdram, kOptionWord1, gmem::u32(rdram, kOptionWord1) | m_config.cheat_bits);
-  if (m_config.cheat_on_bits)
-    gmem::write_u32(rdram, kOptionWord0, gmem::u32(rdram, kOptionWord0) | m_config.cheat_on_bits);
+  using kernel::state::option_word0;
+  using kernel::state::option_word1;
+  if (m_config.cheat_bits) option_word1.set(rdram, option_word1.get(rdram) | m_config.cheat_bits);
+  if (m_config.cheat_on_bits) option_word0.set(rdram, option_word0.get(rdram) | m_config.cheat_on_bits);
 }
 
 void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
