@@ -9,6 +9,7 @@
 
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 #include "game/kernel/rumble.h"
 
@@ -130,6 +131,8 @@ inline constexpr uint32_t status(uint32_t channel) { return kStatus + Controller
 static_assert(controller(kChannels) == read_state.addr);
 static_assert(kPads + PadRecord::size * kChannels == kAnyController);
 static_assert(kAnyController + ControllerRecord::size == kLockBuffer);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kPads, kPakRemoved + 4 * kChannels - kPads));
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kActionTable, 8));
 }  // namespace input
 
 // What the next service completes.

@@ -7,6 +7,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
@@ -49,5 +50,6 @@ inline constexpr Global<float> mode_scales[3] = {{0x800AB6BC}, {0x800AB6C0}, {0x
 inline constexpr Global<uint32_t> play_scene_500{0x800AB554};
 }  // namespace mode_words
 static_assert(GameModeTable::end == mode_words::wait_skipped.addr);
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, GameModeTable::base, GameModeTable::end - GameModeTable::base));
 
 }  // namespace kernel

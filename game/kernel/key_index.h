@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
@@ -28,6 +29,8 @@ struct KeyIndexTable {
   static constexpr Field<uint32_t> slot_mask{0x08};  // key_slot_count - 1
   static constexpr uint32_t size = 0x0C;
 };
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, KeyIndexSize::base, KeyIndexSize::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, KeyIndexTable::base, KeyIndexTable::size));
 
 struct KeySlot {
   static constexpr Field<uint32_t> key{0x00};    // 0 in an empty slot

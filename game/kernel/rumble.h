@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/list.h"
 
 namespace kernel {
@@ -67,6 +68,7 @@ inline constexpr uint32_t kSharedRumblePool = 0x800E5F28;
 inline constexpr uint32_t kSharedRumbleEffects = 0x800E5F58;
 inline constexpr uint32_t kSharedRumbleEffectCount = 8;
 static_assert(kSharedRumblePool + RumblePool::size <= kSharedRumbleEffects);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kSharedRumblePool, kSharedRumbleEffects + RumbleEffect::size * kSharedRumbleEffectCount - kSharedRumblePool));
 
 void func_00281720(Guest& g);
 float rumble_strength_at(Guest& g, uint32_t pool, float x, float y, float z);

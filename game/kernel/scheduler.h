@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/os_calls.h"
 #include "lib/runtime/rsp.h"
@@ -41,6 +42,7 @@ static_assert(Scheduler::interrupt_buffer + 4 * Scheduler::kQueueCapacity == Sch
 static_assert(Scheduler::command_buffer + 4 * Scheduler::kQueueCapacity == Scheduler::thread);
 static_assert(Scheduler::thread + os::ThreadRecord::size == Scheduler::clients.off);
 static_assert(Scheduler::audio_pending.end() == Scheduler::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, Scheduler::base, Scheduler::size));
 
 // A task record, owned by its submitter (each FrameRecord begins with one).
 struct SchedTask {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
 namespace kernel {
@@ -34,5 +35,6 @@ struct KernelThread {
 inline constexpr KernelThread kIdleThread{0x800C42F0, 0, 0x800F98F0};
 inline constexpr KernelThread kMainThread{0x800C4520, 1, 0x801038F0};
 static_assert(kIdleThread.record + guest::os::ThreadRecord::size <= kMainThread.record);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kIdleThread.record, kMainThread.record + guest::os::ThreadRecord::size - kIdleThread.record));
 
 }  // namespace kernel

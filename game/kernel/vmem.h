@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/os_calls.h"
 
 namespace kernel {
@@ -150,6 +151,8 @@ static_assert(request(kRequestCount) == kLru);
 static_assert(kCodePageMap + 0x80 == kTlbEntries);
 static_assert(tlb_entry(kSlotCount) == kCodeRegion);
 static_assert(kCodeRegion + VmRegion::size == kFirstTlb);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStateStart, kStateEnd - kStateStart));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kFrames, kPageSize * kSlotCount));
 }  // namespace vm
 
 void vmem_init(Guest& g);

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace game::math {
 
 // The arc-cosine table: 1024 floats, entry i the arc cosine of i / scale.
 inline constexpr uint32_t kAcosTable = 0x800AB908;
 inline constexpr uint32_t kAcosTableLast = 1023;
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kAcosTable, 4 * (kAcosTableLast + 1)));
 
 float vec3_yaw(guest::Guest& g, uint32_t v);
 float angle_abs_diff(guest::Guest& g, float a, float b);

@@ -32,9 +32,10 @@ inline constexpr Region kRegions[] = {kBootData, kGameImage, kUninitialisedData,
 inline constexpr uint32_t kBootStackTop = 0x803FFFA8;
 
 constexpr bool ordered_without_overlap() {
-  for (size_t i = 0; i < sizeof kRegions / sizeof kRegions[0]; i++) {
-    if (kRegions[i].start >= kRegions[i].end) return false;
-    if (i > 0 && kRegions[i - 1].end > kRegions[i].start) return false;
+  uint32_t last_end = 0;
+  for (const Region& r : kRegions) {
+    if (r.start >= r.end || r.start < last_end) return false;
+    last_end = r.end;
   }
   return true;
 }
