@@ -168,4 +168,39 @@ void input_set_mode_one(Guest& g, uint32_t record, uint32_t value);
 void input_set_mode(Guest& g, uint32_t value);
 int32_t controller_responds(Guest& g, uint32_t channel);
 
+// Constants of the game's data image that the routines of action_map.cpp read.
+namespace action_map_data {
+namespace up_tilt {
+inline constexpr Global<float> kStickScale{0x800A8190};
+inline constexpr Global<float> kStrafeRight{0x800A8194};
+inline constexpr Global<float> kStrafeLeft{0x800A8198};
+inline constexpr Global<float> kForward{0x800A819C};
+inline constexpr Global<float> kBack{0x800A81A0};
+}  // namespace up_tilt
+namespace grey_wing {
+inline constexpr Global<float> kTurnScale{0x800A81A4};
+inline constexpr Global<float> kLookUpRate{0x800A81A8};
+inline constexpr Global<float> kLookUpMax{0x800A81AC};
+inline constexpr Global<float> kLookDownRate{0x800A81B0};
+inline constexpr Global<float> kLookDownMin{0x800A81B4};
+inline constexpr Global<float> kLookReturnRate{0x800A81B8};
+inline constexpr Global<float> kLookReturnEndBelow{0x800A81BC};  // for a look below level
+inline constexpr Global<float> kLookReturnEndAbove{0x800A81C0};  // for a look at or above level
+inline constexpr Global<float> kStrafeRight{0x800A81C4};
+inline constexpr Global<float> kStrafeLeft{0x800A81C8};
+inline constexpr Global<float> kForwardScale{0x800A81CC};
+}  // namespace grey_wing
+}  // namespace action_map_data
+
+// Constants of the game's data image that the routines of controllers.cpp read.
+namespace controllers_data {
+inline constexpr Global<float> kSmoothingAtInit{0x800A81E4};
+inline constexpr Global<float> kSmoothingAtReconnect{0x800A81D8};
+inline constexpr Global<float> kAnySmoothing{0x800A81D0};
+inline constexpr Global<float> kAnyScale{0x800A81D4};  // the any-controller record's sum times this
+inline constexpr Global<float> kStickMin{0x800A81DC};
+inline constexpr Global<float> kStickMax{0x800A81E0};
+inline constexpr Global<float> kMotorThreshold{0x800A81E8};  // duty that starts the motor for one retrace
+}  // namespace controllers_data
+
 }  // namespace kernel

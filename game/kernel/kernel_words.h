@@ -55,6 +55,7 @@ inline constexpr uint32_t kSchedPacingWords[] = {
 // --- built at boot ---
 inline constexpr uint32_t kUnitQuadVertices = 0x800CF8A0;  // 4 console vertices of 16 bytes
 inline constexpr uint32_t kIdentityMtx = 0x800CFC30;       // 64-byte fixed-point identity
+inline constexpr uint32_t kBootTextBuffer = 0x800EC660;    // the text the start-up formats
 }  // namespace words
 
 // Constants of the game's data image.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
@@ -29,6 +30,8 @@ struct KeyIndexTable {
   static constexpr Field<uint32_t> slot_mask{0x08};  // key_slot_count - 1
   static constexpr uint32_t size = 0x0C;
 };
+// Returned and cleared by func_0021E52C; nothing else in the game touches it.
+inline constexpr guest::Global<uint32_t> D_800ACC10{0x800ACC10};
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, KeyIndexSize::base, KeyIndexSize::size));
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, KeyIndexTable::base, KeyIndexTable::size));
 

@@ -22,6 +22,7 @@ using Rg = VmRegion;
 using PR = PageRequest;
 using FT = FaultedThread;
 using Q = os::MessageQueue;
+using namespace vmem_data;
 
 constexpr uint8_t kNone = 0xFF;
 constexpr uint16_t kNoPage = 0xFFFF;
@@ -42,11 +43,7 @@ constexpr uint32_t kCodeHalf = 0x40000;
 // Faulted-thread causes the pager serves.
 constexpr uint32_t kCauseMask = 0x7C;
 constexpr uint32_t kCauseTlbA = 4, kCauseTlbB = 8;
-// 64-bit wait spans of the fatal fault path, in the data image.
-constexpr uint32_t kWaitOutsideRegions = 0x800AA788;
-constexpr uint32_t kWaitOtherCause = 0x800AA790;
-constexpr uint32_t kBootEntry = 0x80000400;
-constexpr uint32_t kRestartWord = 0x800B3340;
+constexpr uint32_t kBootEntry = guest::memory_map::kGameEntry;
 
 constexpr uint32_t kRegionFlags = 3;  // pinned and persistent
 

@@ -176,4 +176,12 @@ void vmem_handle_unregister(Guest& g, uint32_t msg);
 void vmem_handle_register(Guest& g, uint32_t msg);
 void vmem_page_loaded(Guest& g, uint32_t req);
 
+// Constants of the game's data image that the routines of vmem.cpp read.
+namespace vmem_data {
+// 64-bit wait spans of the fatal fault path, in the data image.
+inline constexpr uint32_t kWaitOutsideRegions = 0x800AA788;
+inline constexpr uint32_t kWaitOtherCause = 0x800AA790;
+inline constexpr uint32_t kRestartWord = 0x800B3340;
+}  // namespace vmem_data
+
 }  // namespace kernel

@@ -27,6 +27,10 @@ inline constexpr Region kSettingsMenu{"settings menu display list and textures",
 
 inline constexpr Region kRegions[] = {kBootData, kGameImage, kUninitialisedData, kWideningRing, kSettingsMenu};
 
+// The game's entry point: the start of its image, where the boot jumps once
+// it has copied the game there.
+inline constexpr uint32_t kGameEntry = kGameImage.start;
+
 // The stack pointer the console's boot leaves for the game's entry, in the
 // free memory above the uninitialised data.
 inline constexpr uint32_t kBootStackTop = 0x803FFFA8;
