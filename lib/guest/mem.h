@@ -1,6 +1,7 @@
 // Guest memory accessors. Guest address A lies at rdram + image_offset(A),
-// that is (A - kKseg0) mod 2^32. Words are stored in host order, so a byte lives at A ^ 3 and a
-// half-word at A ^ 2; a 64-bit value is two words, the high word at A.
+// that is (A - kKseg0) mod 2^32. Words are stored in host order, so a byte
+// lives at A ^ 3 and a half-word at A ^ 2; a 64-bit value is two words, the
+// high word at A.
 // Never overlay host structs or memcpy guest bytes as if they were host bytes.
 #pragma once
 

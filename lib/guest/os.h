@@ -53,7 +53,6 @@ struct Task {
   static constexpr Field<uint32_t> yield_data_ptr{0x38};
   static constexpr Field<uint32_t> yield_data_size{0x3C};
   static constexpr uint32_t size = 0x40;
-  static constexpr uint32_t words = size / 4;
 };
 static_assert(Task::yield_data_size.end() == Task::size);
 inline constexpr uint32_t kTaskGraphics = 1;
