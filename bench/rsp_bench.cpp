@@ -70,7 +70,7 @@ AudioList heavy_frame() {
 struct Frame {
   Frame() {
     std::mt19937 rng(7);
-    for (uint32_t a = kSound; a < kStates; a += 4) gmem::write_u32(mem.guest(), 0x80000000u + a, rng());
+    for (uint32_t a = kSound; a < kStates; a += 4) gmem::write_u32(mem.guest(), guest::kseg0(a), rng());
     // Mild predictors: coefficients below 0.5 in 4.11; headers with predictors 0..7, scales 8..11.
     for (uint32_t i = 0; i < 256 + 64; i += 2) mem.set_g16(kSound + i, static_cast<int16_t>(rng() % 2048) - 1024);
     for (uint32_t v = 0; v < 16; v++) {

@@ -101,7 +101,7 @@ Jump Machine::dma_write() {
 }
 
 void dma_to_dmem(uint8_t* rdram, Dmem& mem, uint32_t dmem_addr, uint32_t guest, uint32_t n) {
-  uint32_t g = gmem::kKseg0 | (guest & 0xFFFFF8);
+  uint32_t g = guest::kseg0(guest::rsp_dma_address(guest));
   uint32_t a = dmem_addr & kDmemMask;
   uint32_t i = 0;
   if ((a & 3) == 0) {
@@ -113,7 +113,7 @@ void dma_to_dmem(uint8_t* rdram, Dmem& mem, uint32_t dmem_addr, uint32_t guest, 
 }
 
 void dma_from_dmem(uint8_t* rdram, const Dmem& mem, uint32_t dmem_addr, uint32_t guest, uint32_t n) {
-  uint32_t g = gmem::kKseg0 | (guest & 0xFFFFF8);
+  uint32_t g = guest::kseg0(guest::rsp_dma_address(guest));
   uint32_t a = dmem_addr & kDmemMask;
   uint32_t i = 0;
   if ((a & 3) == 0) {

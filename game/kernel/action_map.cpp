@@ -12,28 +12,7 @@ namespace {
 
 using CR = ControllerRecord;
 using PI = PlayerInput;
-
-// Factors of the game's data.
-namespace up_tilt {
-constexpr Global<float> kStickScale{0x800A8190};
-constexpr Global<float> kStrafeRight{0x800A8194};
-constexpr Global<float> kStrafeLeft{0x800A8198};
-constexpr Global<float> kForward{0x800A819C};
-constexpr Global<float> kBack{0x800A81A0};
-}  // namespace up_tilt
-namespace grey_wing {
-constexpr Global<float> kTurnScale{0x800A81A4};
-constexpr Global<float> kLookUpRate{0x800A81A8};
-constexpr Global<float> kLookUpMax{0x800A81AC};
-constexpr Global<float> kLookDownRate{0x800A81B0};
-constexpr Global<float> kLookDownMin{0x800A81B4};
-constexpr Global<float> kLookReturnRate{0x800A81B8};
-constexpr Global<float> kLookReturnEndBelow{0x800A81BC};  // for a look below level
-constexpr Global<float> kLookReturnEndAbove{0x800A81C0};  // for a look at or above level
-constexpr Global<float> kStrafeRight{0x800A81C4};
-constexpr Global<float> kStrafeLeft{0x800A81C8};
-constexpr Global<float> kForwardScale{0x800A81CC};
-}  // namespace grey_wing
+using namespace action_map_data;
 
 // Action bits the movement reads (C buttons in the UP-TILT layout; the
 // table's values in GREY-WING).

@@ -22,15 +22,7 @@ namespace {
 using CR = ControllerRecord;
 using BC = ButtonCounters;
 using namespace input;
-
-// Constants of the game's data.
-constexpr Global<float> kSmoothingAtInit{0x800A81E4};
-constexpr Global<float> kSmoothingAtReconnect{0x800A81D8};
-constexpr Global<float> kAnySmoothing{0x800A81D0};
-constexpr Global<float> kAnyScale{0x800A81D4};  // the any-controller record's sum times this
-constexpr Global<float> kStickMin{0x800A81DC};
-constexpr Global<float> kStickMax{0x800A81E0};
-constexpr Global<float> kMotorThreshold{0x800A81E8};  // duty that starts the motor for one retrace
+using namespace controllers_data;
 
 constexpr uint32_t kSiEvent = 5, kSiMessage = 1;
 constexpr int32_t kQueryInterval = 60;  // retraces between status queries in the checked modes

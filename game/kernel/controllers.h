@@ -9,6 +9,8 @@
 
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
+#include "lib/guest/os.h"
 #include "game/kernel/rumble.h"
 
 namespace kernel {
@@ -48,7 +50,7 @@ struct ControllerRecord {
   static constexpr Field<uint32_t> rumble_active{0xD8};  // the game's rumble switch for this controller
   static constexpr Field<float> rumble_strength{0xDC};   // of this retrace
   static constexpr Field<float> motor_duty{0xE0};        // accumulator of the on/off switching
-  static constexpr uint32_t motor = 0xE4;                // the console's motor record, 0x68 bytes
+  static constexpr uint32_t motor = 0xE4;                // the console's MotorRecord
   static constexpr uint32_t rumble_pool = 0x14C;         // RumblePool of 3
   static constexpr uint32_t rumble_effects = 0x178;
   static constexpr uint32_t kRumbleEffectCount = 3;
@@ -56,7 +58,7 @@ struct ControllerRecord {
   static constexpr uint32_t size = 0x230;
 };
 static_assert(ControllerRecord::counters + 4 * ControllerRecord::kCounterBits == ControllerRecord::pub_prev.off);
-static_assert(ControllerRecord::motor + 0x68 == ControllerRecord::rumble_pool);
+static_assert(ControllerRecord::motor + guest::os::MotorRecord::size == ControllerRecord::rumble_pool);
 static_assert(ControllerRecord::rumble_pool + RumblePool::size == ControllerRecord::rumble_effects);
 static_assert(ControllerRecord::rumble_effects + RumbleEffect::size * ControllerRecord::kRumbleEffectCount ==
               ControllerRecord::unk_22C.off);
@@ -70,24 +72,11 @@ struct ButtonCounters {
   static constexpr uint32_t size = 4;
 };
 
-// A controller read as the console OS returns it (6 bytes per channel).
-struct PadRecord {
-  static constexpr Field<uint16_t> buttons{0x0};  // console button bits
-  static constexpr Field<int8_t> stick_x{0x2};
-  static constexpr Field<int8_t> stick_y{0x3};
-  static constexpr Field<uint8_t> error{0x4};
-  static constexpr uint32_t size = 6;
-};
-
-// A channel's status after a query (4 bytes).
-struct ControllerStatus {
-  static constexpr Field<uint16_t> type{0x0};
-  static constexpr Field<uint8_t> status{0x2};  // kStatusPakInserted
-  static constexpr Field<uint8_t> error{0x3};   // kErrorNoResponse
-  static constexpr uint32_t size = 4;
-};
-inline constexpr uint8_t kStatusPakInserted = 0x01;
-inline constexpr uint8_t kErrorNoResponse = 0x08;
+// The console's records of a controller read and a channel's status.
+using guest::os::ControllerStatus;
+using guest::os::kErrorNoResponse;
+using guest::os::kStatusPakInserted;
+using guest::os::PadRecord;
 
 // Inside each player record at +0xAF4.
 struct PlayerInput {
@@ -142,6 +131,8 @@ inline constexpr uint32_t status(uint32_t channel) { return kStatus + Controller
 static_assert(controller(kChannels) == read_state.addr);
 static_assert(kPads + PadRecord::size * kChannels == kAnyController);
 static_assert(kAnyController + ControllerRecord::size == kLockBuffer);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kPads, kPakRemoved + 4 * kChannels - kPads));
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kActionTable, 8));
 }  // namespace input
 
 // What the next service completes.
@@ -176,5 +167,40 @@ void rumble_init_one(Guest& g, uint32_t record);
 void input_set_mode_one(Guest& g, uint32_t record, uint32_t value);
 void input_set_mode(Guest& g, uint32_t value);
 int32_t controller_responds(Guest& g, uint32_t channel);
+
+// Constants of the game's data image that the routines of action_map.cpp read.
+namespace action_map_data {
+namespace up_tilt {
+inline constexpr Global<float> kStickScale{0x800A8190};
+inline constexpr Global<float> kStrafeRight{0x800A8194};
+inline constexpr Global<float> kStrafeLeft{0x800A8198};
+inline constexpr Global<float> kForward{0x800A819C};
+inline constexpr Global<float> kBack{0x800A81A0};
+}  // namespace up_tilt
+namespace grey_wing {
+inline constexpr Global<float> kTurnScale{0x800A81A4};
+inline constexpr Global<float> kLookUpRate{0x800A81A8};
+inline constexpr Global<float> kLookUpMax{0x800A81AC};
+inline constexpr Global<float> kLookDownRate{0x800A81B0};
+inline constexpr Global<float> kLookDownMin{0x800A81B4};
+inline constexpr Global<float> kLookReturnRate{0x800A81B8};
+inline constexpr Global<float> kLookReturnEndBelow{0x800A81BC};  // for a look below level
+inline constexpr Global<float> kLookReturnEndAbove{0x800A81C0};  // for a look at or above level
+inline constexpr Global<float> kStrafeRight{0x800A81C4};
+inline constexpr Global<float> kStrafeLeft{0x800A81C8};
+inline constexpr Global<float> kForwardScale{0x800A81CC};
+}  // namespace grey_wing
+}  // namespace action_map_data
+
+// Constants of the game's data image that the routines of controllers.cpp read.
+namespace controllers_data {
+inline constexpr Global<float> kSmoothingAtInit{0x800A81E4};
+inline constexpr Global<float> kSmoothingAtReconnect{0x800A81D8};
+inline constexpr Global<float> kAnySmoothing{0x800A81D0};
+inline constexpr Global<float> kAnyScale{0x800A81D4};  // the any-controller record's sum times this
+inline constexpr Global<float> kStickMin{0x800A81DC};
+inline constexpr Global<float> kStickMax{0x800A81E0};
+inline constexpr Global<float> kMotorThreshold{0x800A81E8};  // duty that starts the motor for one retrace
+}  // namespace controllers_data
 
 }  // namespace kernel

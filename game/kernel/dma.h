@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/list.h"
 #include "game/kernel/os_calls.h"
 
@@ -44,7 +45,7 @@ struct DmaRecord {
   static constexpr uint32_t busy_list = 0x507C;       // ListHeader of taken requests
   static constexpr uint32_t size = 0x5090;
 };
-static_assert(DmaRecord::thread + os::kThreadRecordSize == DmaRecord::request_queue);
+static_assert(DmaRecord::thread + os::ThreadRecord::size == DmaRecord::request_queue);
 static_assert(DmaRecord::request_queue + os::MessageQueue::size == DmaRecord::request_buffer);
 static_assert(DmaRecord::request_buffer + 4 * DmaRecord::kRequestQueueCapacity == DmaRecord::done_queue);
 static_assert(DmaRecord::done_queue + os::MessageQueue::size == DmaRecord::done_buffer);
@@ -52,6 +53,7 @@ static_assert(DmaRecord::done_buffer + 4 == DmaRecord::stack);
 static_assert(DmaRecord::pool + DmaRequest::size_bytes * DmaRecord::kPoolCount == DmaRecord::free_list);
 static_assert(DmaRecord::free_list + ListHeader::size == DmaRecord::busy_list);
 static_assert(DmaRecord::busy_list + ListHeader::size == DmaRecord::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, DmaRecord::base, DmaRecord::size));
 
 inline constexpr uint32_t kDmaChunk = 8192;
 // Console event of the cartridge DMA and the message the DMA thread has it post.

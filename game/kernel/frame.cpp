@@ -156,28 +156,28 @@ void open_frame(Guest& g, uint32_t gs) {
 }
 
 void write_task(Guest& g, uint32_t rec) {
-  namespace t = rt::ostask;
+  using guest::os::Task;
   const uint32_t task = rec + FrameRecord::task_list;
   g.write(rec, FrameRecord::task_next, 0);
   g.write(rec, FrameRecord::task_flags, kTaskFlagsFrame);
   g.write(rec, FrameRecord::task_framebuffer, g.read(rec, FrameRecord::frame_buffer));
-  g.write_u32(task + t::type, rt::kTaskGraphics);
-  g.write_u32(task + t::flags, 0);
-  g.write_u32(task + t::ucode_boot, data::kGfxUcodeBoot);
-  g.write_u32(task + t::ucode_boot_size, data::kGfxUcodeBootSize);
-  g.write_u32(task + t::ucode, data::kGfxUcode);
-  g.write_u32(task + t::ucode_size, data::kGfxUcodeSize);
-  g.write_u32(task + t::ucode_data, data::kGfxUcodeData);
-  g.write_u32(task + t::ucode_data_size, data::kGfxUcodeDataSize);
-  g.write_u32(task + t::dram_stack, 0);
-  g.write_u32(task + t::dram_stack_size, 0);
-  g.write_u32(task + t::output_buff, ext::rdp_output.get(g));
+  g.write(task, Task::type, guest::os::kTaskGraphics);
+  g.write(task, Task::flags, 0);
+  g.write(task, Task::ucode_boot, data::kGfxUcodeBoot);
+  g.write(task, Task::ucode_boot_size, data::kGfxUcodeBootSize);
+  g.write(task, Task::ucode, data::kGfxUcode);
+  g.write(task, Task::ucode_size, data::kGfxUcodeSize);
+  g.write(task, Task::ucode_data, data::kGfxUcodeData);
+  g.write(task, Task::ucode_data_size, data::kGfxUcodeDataSize);
+  g.write(task, Task::dram_stack, 0);
+  g.write(task, Task::dram_stack_size, 0);
+  g.write(task, Task::output_buff, ext::rdp_output.get(g));
   // The field is the buffer's end here, as the game's microcode takes it.
-  g.write_u32(task + t::output_buff_size, ext::rdp_output.get(g) + ext::rdp_output_size.get(g));
-  g.write_u32(task + t::data_ptr, g.read(rec, FrameRecord::list_start));
-  g.write_u32(task + t::data_size, g.read(rec, FrameRecord::list_size));
-  g.write_u32(task + t::yield_data_ptr, data::kGfxYieldData);
-  g.write_u32(task + t::yield_data_size, data::kGfxYieldDataSize);
+  g.write(task, Task::output_buff_size, ext::rdp_output.get(g) + ext::rdp_output_size.get(g));
+  g.write(task, Task::data_ptr, g.read(rec, FrameRecord::list_start));
+  g.write(task, Task::data_size, g.read(rec, FrameRecord::list_size));
+  g.write(task, Task::yield_data_ptr, data::kGfxYieldData);
+  g.write(task, Task::yield_data_size, data::kGfxYieldDataSize);
   g.write(rec, FrameRecord::task_reply_queue, MainQueue::base);
   g.write(rec, FrameRecord::task_reply_msg, rec + FrameRecord::done_msg);
 }

@@ -17,7 +17,7 @@ struct FrameRecord {
   static constexpr Field<uint32_t> task_state{0x04};        // the scheduler's
   static constexpr Field<uint32_t> task_flags{0x08};        // kTaskFlagsFrame
   static constexpr Field<uint32_t> task_framebuffer{0x0C};  // copy of frame_buffer
-  static constexpr uint32_t task_list = 0x10;                // OSTask, 64 bytes (rt::ostask offsets)
+  static constexpr uint32_t task_list = 0x10;                // the console's task record (guest::os::Task)
   static constexpr Field<uint32_t> task_reply_queue{0x50};  // main_queue
   static constexpr Field<uint32_t> task_reply_msg{0x54};    // guest address of done_msg
   // +0x58..+0xCF: never filled (room for a second task)
@@ -28,7 +28,7 @@ struct FrameRecord {
   static constexpr Field<uint32_t> retraces{0x104};         // frame divisor at the frame's end
   static constexpr uint32_t size = 0x108;
 };
-static_assert(FrameRecord::task_list + rt::ostask::size == FrameRecord::task_reply_queue.off);
+static_assert(FrameRecord::task_list + guest::os::Task::size == FrameRecord::task_reply_queue.off);
 static_assert(FrameRecord::retraces.end() == FrameRecord::size);
 
 // 0x01 needs the RDP, 0x02 the RSP, 0x20 the task ends a frame.

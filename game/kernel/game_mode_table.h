@@ -7,8 +7,11 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
+
+using guest::Global;
 
 struct GameModeRow {
   static constexpr guest::Field<uint32_t> init{0x0};    // when the mode becomes current
@@ -49,5 +52,82 @@ inline constexpr Global<float> mode_scales[3] = {{0x800AB6BC}, {0x800AB6C0}, {0x
 inline constexpr Global<uint32_t> play_scene_500{0x800AB554};
 }  // namespace mode_words
 static_assert(GameModeTable::end == mode_words::wait_skipped.addr);
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, GameModeTable::base, GameModeTable::end - GameModeTable::base));
+
+// Constants of the game's data image that the routines of game_modes.cpp read.
+namespace game_modes_data {
+inline constexpr Global<float> kStandaloneSceneScale{0x800A7704};
+}  // namespace game_modes_data
+
+// Constants of the game's data image that the routines of mode_intro.cpp read.
+namespace mode_intro_data {
+inline constexpr Global<float> kWaitTime{0x800A7728};
+inline constexpr Global<float> kSkippableWaitTime{0x800A772C};
+inline constexpr Global<float> kTitleTime{0x800A7730};
+inline constexpr uint32_t kTitleLines[2] = {0x800C1340, 0x800C1344};  // text pointers
+inline constexpr Global<float> kTitleLineY[2] = {{0x800A7734}, {0x800A7738}};
+inline constexpr uint32_t kGreyLine = 0x800C133C;
+inline constexpr Global<float> kGreyFromFade{0x800A773C};
+inline constexpr Global<float> kGreyLineY{0x800A7740};
+}  // namespace mode_intro_data
+
+// Constants of the game's data image that the routines of mode_menus.cpp read.
+namespace mode_menus_data {
+inline constexpr Global<float> kScaleOptions{0x800A7744};
+inline constexpr Global<float> kScaleFrontEnd{0x800A7748};
+inline constexpr Global<float> kScaleLevelMenu{0x800A774C};
+inline constexpr Global<float> kScaleTextPages{0x800A7750};
+inline constexpr uint32_t kVideoModeLow = 0x800B3898, kVideoModeHigh = 0x800B3B18;
+inline constexpr Global<float> kVideoYScale{0x800A7754};
+}  // namespace mode_menus_data
+
+// Constants of the game's data image that the routines of mode_play.cpp read.
+namespace mode_play_data {
+inline constexpr Global<float> kMenuScale{0x800A76F8};
+inline constexpr Global<float> kPlayScale{0x800A76FC};
+inline constexpr Global<float> kResultsScale{0x800A7700};  // also the results' fade-in speed
+}  // namespace mode_play_data
+
+// Constants of the screens that mode_screens.cpp draws: the guest words they
+// read (most of them in the game's data image) and their fixed values.
+namespace mode_screens_data {
+// --- the boot Controller Pak check ---
+inline constexpr uint32_t kPakCheckText = 0x800A7670;
+inline constexpr Global<float> kPakCheckTextY{0x800A768C};
+inline constexpr int32_t kPakCheckAlphaStep = 8;
+
+// --- the information screen ---
+inline constexpr Global<float> kInfoScissor{0x800A7690};
+inline constexpr uint32_t kInfoLines = 0x800C1314;  // nine text pointers
+inline constexpr Global<float> kInfoScaleX{0x800A7694}, kInfoScaleY{0x800A7698};
+inline constexpr Global<float> kInfoTitleY{0x800A769C};
+inline constexpr Global<float> kInfoSubtitleScale{0x800A76A0}, kInfoSubtitleY{0x800A76A4},
+    kInfoSubtitleRaise{0x800A76A8};
+inline constexpr uint32_t kInfoBodyY = 0x800A76AC;  // seven floats, lines 3 to 9
+inline constexpr uint32_t kInfoBodyLines = 7;
+inline constexpr uint32_t kSubtitleColour[3] = {200, 200, 50};
+inline constexpr int32_t kFontSubtitle = 0, kFontBody = 1;
+inline constexpr uint32_t kInfoImage = 0x410;
+inline constexpr Global<float> kImageLeftX{0x800A76C8}, kImageInset{0x800A76CC}, kImageRightY{0x800A76D0};
+
+// --- the rotating model screen ---
+inline constexpr Global<float> kModelScissor{0x800A76D4};
+inline constexpr int32_t kModelType = 6003;
+inline constexpr int32_t kNoType = -1;
+inline constexpr Global<float> kModelTurnRate{0x800A76D8};
+inline constexpr uint32_t kModelMatrices = 0x800C4270;  // one fixed-point matrix per parity
+inline constexpr uint32_t kModelStaticList = 0x800B1008;
+inline constexpr Global<float> kModelTextScaleX{0x800A76DC};
+inline constexpr uint32_t kModelTextWord = 0x800C1348;
+inline constexpr int32_t kTopTextY = 32;
+
+// --- the ten-line screen ---
+inline constexpr Global<float> kListScissor{0x800A76E4};
+inline constexpr uint32_t kListLinesWord = 0x800C1338;  // address of ten text pointers
+inline constexpr uint32_t kListLineCount = 10;
+inline constexpr Global<float> kListTextScaleX{0x800A76E8}, kListLineStep{0x800A76EC};
+inline constexpr uint32_t kBlinkText = 0x800A76E0;
+inline constexpr Global<float> kBlinkRaise{0x800A76F0}, kBlinkOffsetX{0x800A76F4};
+}  // namespace mode_screens_data
 
 }  // namespace kernel

@@ -24,7 +24,8 @@ using guest::call_guest;
 
 namespace {
 
-constexpr Global<float> kStandaloneSceneScale{0x800A7704};
+using namespace game_modes_data;
+
 constexpr uint8_t kConnectedNone = 0;
 constexpr int32_t kNoticeNoController = 127;  // the check's result without any controller
 

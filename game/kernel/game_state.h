@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "lib/guest/field.h"
+#include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
 using guest::Field;
+using guest::Global;
 
 struct GameState {
   static constexpr uint32_t base = 0x800C4760;
@@ -44,8 +47,9 @@ static_assert(GameState::screen + 0x40 == GameState::root_view);
 static_assert(GameState::root_view + 0x528 == GameState::menu_manager);
 static_assert(GameState::screen + 0x12D8 == GameState::game_options);
 static_assert(GameState::paused.end() <= GameState::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, GameState::base, GameState::size));
 
-// Game modes whose numbers the kernel's code fixes.
+// Game modes whose numbers the kernel's code (and the port's) fixes.
 inline constexpr int32_t kModeStartPressed = 0;  // first mode when a controller shows START at boot
 inline constexpr int32_t kModeFirst = 1;         // first mode otherwise
 inline constexpr int32_t kModePakChecked = 2;    // after the boot Controller Pak check
@@ -55,6 +59,8 @@ inline constexpr int32_t kModeFirstIntro = 8;    // the first intro cut-scene, a
 inline constexpr int32_t kModeMenu = 10;         // the menu after a restart or a skipped intro
 inline constexpr int32_t kModeLevelRestart = 11;
 inline constexpr int32_t kModePlay = 13;         // the only mode that counts pause menus
+inline constexpr int32_t kModePlayerNotice = 14; // asked for by the game's level end
+inline constexpr int32_t kModeScreen15 = 15;     // the port does not widen the picture in it (nor in 14)
 inline constexpr int32_t kModeSwitching = 16;    // no frame is built while it is current
 
 // The few fields of other subsystems' sub-records that the kernel reads or
@@ -72,10 +78,13 @@ struct PlayerFields {
   static constexpr Field<uint32_t> next{0x159C};            // next player on the manager's lists
 };
 struct GameOptionsFields {
+  static constexpr Field<uint32_t> option_word0{0x00};      // option bits; the port's TF_CHEATS_ON forces some on
+  static constexpr Field<uint32_t> option_word1{0x04};      // option bits; TF_CHEATS
   static constexpr Field<uint8_t> unk_18{0x18};             // 0 in the menus; play picks its level by it
   static constexpr Field<uint8_t> player_count{0x19};
   static constexpr Field<int8_t> level_variant{0x1D};       // -1 a random level
   static constexpr Field<uint8_t> controllers_found{0x1E};  // controllers found at boot, when 2 or more
+  static constexpr Field<uint8_t> control_layout{0x20};     // kLayoutGreyWing (controllers.h), otherwise up-tilt
   static constexpr Field<int8_t> roster_character{0x22};
 };
 inline constexpr int8_t kRandomLevel = -1;
@@ -105,5 +114,30 @@ struct MenuFields {
   static constexpr Field<uint32_t> next{0x1D4};
 };
 static_assert(GameState::root_view + ViewFields::menus == GameState::menu_manager);
+
+// GameState's words that other layers read or write by address (the port's
+// host code and diagnostics), from the fields above.
+namespace state {
+template <class T>
+constexpr Global<T> in(uint32_t sub, Field<T> f) {
+  return guest::global(GameState::at(sub), f);
+}
+inline constexpr Global<int32_t> mode_request = in(0, GameState::mode_request);
+inline constexpr Global<int32_t> paused = in(0, GameState::paused);
+inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, MenuManagerFields::first);
+inline constexpr Global<uint32_t> open_menus = in(GameState::menu_manager, MenuManagerFields::count);  // 0: none
+inline constexpr Global<uint32_t> episode = in(GameState::world, WorldFields::episode);
+inline constexpr Global<uint32_t> stage = in(GameState::world, WorldFields::stage);
+inline constexpr Global<uint32_t> first_player_in_play =
+    in(GameState::player_manager, PlayerManagerFields::in_play_head);
+inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptionsFields::option_word0);
+inline constexpr Global<uint32_t> option_word1 = in(GameState::game_options, GameOptionsFields::option_word1);
+inline constexpr Global<uint8_t> control_layout = in(GameState::game_options, GameOptionsFields::control_layout);
+}  // namespace state
+static_assert(state::first_menu.addr == 0x800CE9A0 && state::open_menus.addr == 0x800CE9B0);
+static_assert(state::episode.addr == 0x800C6200 && state::stage.addr == 0x800C6204);
+static_assert(state::first_player_in_play.addr == 0x800CE358);
+static_assert(state::option_word0.addr == 0x800CF710 && state::control_layout.addr == 0x800CF730);
+static_assert(state::mode_request.addr == 0x800CF834 && state::paused.addr == 0x800CF850);
 
 }  // namespace kernel

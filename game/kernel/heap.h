@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
@@ -35,8 +36,9 @@ struct HeapBlock {
 static_assert(HeapBlock::free_size.end() <= HeapBlock::size);
 
 inline constexpr uint32_t kGameHeap = 0x800DEEF8;
-// End of the game's static data; the game heap starts here.
-inline constexpr uint32_t kGameHeapStart = 0x80120000;
+// The game heap starts where the game's static data ends.
+inline constexpr uint32_t kGameHeapStart = guest::memory_map::kUninitialisedData.end;
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kGameHeap, Heap::size));
 
 // Block size of an n-byte request: header plus n, rounded up to 16.
 constexpr uint32_t heap_block_size(uint32_t n) { return (n + 47u) & ~15u; }

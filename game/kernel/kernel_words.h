@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/global.h"
+#include "lib/guest/os.h"
 #include "game/kernel/frame_step.h"
 
 namespace kernel {
@@ -54,13 +55,12 @@ inline constexpr uint32_t kSchedPacingWords[] = {
 // --- built at boot ---
 inline constexpr uint32_t kUnitQuadVertices = 0x800CF8A0;  // 4 console vertices of 16 bytes
 inline constexpr uint32_t kIdentityMtx = 0x800CFC30;       // 64-byte fixed-point identity
+inline constexpr uint32_t kBootTextBuffer = 0x800EC660;    // the text the start-up formats
 }  // namespace words
 
 // Constants of the game's data image.
 namespace data {
-inline constexpr Global<uint32_t> tv_type{0x80000300};            // the console boot's OS globals
-inline constexpr Global<uint32_t> os_memory_size{0x80000318};     // bytes of RAM (8 MiB here)
-inline constexpr Global<float> frame_rate_base_tv0{0x800A763C};   // taken when tv_type is 0
+inline constexpr Global<float> frame_rate_base_tv0{0x800A763C};   // taken when guest::os::tv_type is 0
 inline constexpr Global<float> frame_rate_base_other{0x800A7640};
 inline constexpr uint32_t kBootTextFormat = 0x800A761C;  // formatted at start-up with two texts
 inline constexpr uint32_t kBootTextArg1 = 0x800A7624;
@@ -126,6 +126,8 @@ inline constexpr Global<uint32_t> D_80106438{0x80106438};
 inline constexpr Global<int32_t> pak_check_result{0x80106444};
 inline constexpr Global<uint32_t> results_ending{0x800C1A1C};     // picks one of the results screen's endings
 inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
+// 1 while the scene's per-view update runs, then 0 again; read by the port.
+inline constexpr Global<uint32_t> view_update_busy{0x800B0D54};
 // The voice code's speaker pool.
 inline constexpr uint32_t kSpeakerPool = 0x800E9100;
 // The RCP scheduler's stack top.

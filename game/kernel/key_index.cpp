@@ -131,9 +131,8 @@ GUEST_ROUTINE(key_index_pow2);
 /// 0x0021E52C: returns the word D_800ACC10 and clears it; nothing else in
 /// the game touches that word. No callers.
 uint32_t func_0021E52C(Guest& g) {
-  constexpr uint32_t D_800ACC10 = 0x800ACC10;
-  uint32_t v = g.u32(D_800ACC10);
-  g.write_u32(D_800ACC10, 0);
+  uint32_t v = D_800ACC10.get(g);
+  D_800ACC10.set(g, 0);
   return v;
 }
 GUEST_ROUTINE(func_0021E52C);

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
@@ -28,6 +30,10 @@ struct KeyIndexTable {
   static constexpr Field<uint32_t> slot_mask{0x08};  // key_slot_count - 1
   static constexpr uint32_t size = 0x0C;
 };
+// Returned and cleared by func_0021E52C; nothing else in the game touches it.
+inline constexpr guest::Global<uint32_t> D_800ACC10{0x800ACC10};
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, KeyIndexSize::base, KeyIndexSize::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, KeyIndexTable::base, KeyIndexTable::size));
 
 struct KeySlot {
   static constexpr Field<uint32_t> key{0x00};    // 0 in an empty slot

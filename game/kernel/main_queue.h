@@ -5,14 +5,18 @@
 #include <cstdint>
 
 #include "lib/guest/field.h"
+#include "lib/guest/memory_map.h"
+#include "lib/guest/os.h"
 
 namespace kernel {
 
 struct MainQueue {
-  static constexpr uint32_t base = 0x800CF888;    // the runtime's 24-byte queue record
-  static constexpr uint32_t buffer = 0x800CFC78;  // 128 one-word messages, to 0x800CFE77
+  static constexpr uint32_t base = 0x800CF888;    // the console's MessageQueue record
+  static constexpr uint32_t buffer = 0x800CFC78;  // capacity one-word messages
   static constexpr uint32_t capacity = 128;
 };
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::base, guest::os::MessageQueue::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::buffer, 4 * MainQueue::capacity));
 
 struct MessageRecord {
   static constexpr guest::Field<int16_t> type{0x00};  // MainMessage
@@ -26,5 +30,6 @@ enum MainMessage : int16_t {
 
 // The main thread's entry in the scheduler's client list (8 bytes: next, queue).
 inline constexpr uint32_t kMainSchedClient = 0x800CFE78;
+static_assert(MainQueue::buffer + 4 * MainQueue::capacity == kMainSchedClient);
 
 }  // namespace kernel

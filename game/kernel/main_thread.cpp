@@ -33,8 +33,6 @@ namespace {
 
 // ROM address of the game's main data container.
 constexpr uint32_t kDataRomAddress = 0x9C8EFC;
-// Buffer of the text the start-up formats.
-constexpr uint32_t kBootTextBuffer = 0x800EC660;
 // FPU control bit the start-up sets: the divide-by-zero trap enable (the
 // runtime's wrapper keeps only the rounding mode).
 constexpr uint32_t kFpuDivideByZeroEnable = 0x400;
@@ -96,7 +94,7 @@ void handle_reset(Guest& g, uint32_t gs) {
 /// message loop for ever.
 void main_thread(Guest& g, uint32_t) {
   const uint32_t gs = GameState::base;
-  call_guest(g, sym::sprintf, kBootTextBuffer, data::kBootTextFormat, data::kBootTextArg1, data::kBootTextArg2);
+  call_guest(g, sym::sprintf, words::kBootTextBuffer, data::kBootTextFormat, data::kBootTextArg1, data::kBootTextArg2);
   uint32_t csr = call_guest<uint32_t>(g, sym::fpu_get_csr);
   call_guest(g, sym::set_fpu_control_status_recomp, csr | kFpuDivideByZeroEnable);
   call_guest(g, sym::sys_init);
@@ -108,7 +106,7 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::vi_black_recomp, 0);
 
   words::frame_rate_base.set(
-      g, data::tv_type.get(g) == 0 ? data::frame_rate_base_tv0.get(g) : data::frame_rate_base_other.get(g));
+      g, guest::os::tv_type.get(g) == 0 ? data::frame_rate_base_tv0.get(g) : data::frame_rate_base_other.get(g));
 
   // The received message lands in a word of this thread's stack.
   guest::GuestFrame frame(g, 8);

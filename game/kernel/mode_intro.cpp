@@ -24,12 +24,10 @@ using namespace mode_words;
 
 namespace {
 
+using namespace mode_intro_data;
+
 constexpr uint32_t kMenuPakManager = 0x00415EB8;
 constexpr int32_t kPakCheckTextAlphaStart = 265;
-constexpr Global<float> kWaitTime{0x800A7728};
-constexpr Global<float> kSkippableWaitTime{0x800A772C};
-constexpr Global<float> kTitleTime{0x800A7730};
-constexpr uint32_t k4MiB = 0x400000;
 constexpr int32_t kModeAfterTitle = kModeFirstIntro;
 
 // The cut-scenes of the intro: id, then the mode that follows at its end or
@@ -37,11 +35,6 @@ constexpr int32_t kModeAfterTitle = kModeFirstIntro;
 constexpr int32_t kCutscene85 = 85, kCutscene100 = 100, kCutscene90 = 90, kCutscene110 = 110, kCutscene111 = 111;
 constexpr int32_t kAfter85 = 6, kAfter100 = 7, kAfter90 = 4, kAfter110 = 9, kAfter111 = kModeMenu;
 
-constexpr uint32_t kTitleLines[2] = {0x800C1340, 0x800C1344};  // text pointers
-constexpr Global<float> kTitleLineY[2] = {{0x800A7734}, {0x800A7738}};
-constexpr uint32_t kGreyLine = 0x800C133C;
-constexpr Global<float> kGreyFromFade{0x800A773C};
-constexpr Global<float> kGreyLineY{0x800A7740};
 constexpr int32_t kFontLarge = 4;
 constexpr uint32_t kWhite = 255;
 
@@ -109,7 +102,7 @@ void func_0020A2CC(Guest& g, uint32_t gs) {
   mode_timer.set(g, left);
   if (left > 0.0f) return;
   mode_timer.set(g, 0.0f);
-  const bool small = g.read(SysMemory::base, SysMemory::ram_size) == k4MiB;
+  const bool small = g.read(SysMemory::base, SysMemory::ram_size) == guest::kBaseRdramSize;
   game_mode_request(g, gs, small ? kModeAfterWait4Mb : kModeAfterWait);
 }
 GUEST_ROUTINE(func_0020A2CC);

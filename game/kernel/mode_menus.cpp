@@ -20,17 +20,13 @@ using guest::call_guest;
 
 namespace {
 
+using namespace mode_menus_data;
+
 constexpr uint32_t kSceneMenu = 100, kSceneFrontEnd = 200, kScenePlayFromFrontEnd = 500;
-constexpr Global<float> kScaleOptions{0x800A7744};
-constexpr Global<float> kScaleFrontEnd{0x800A7748};
-constexpr Global<float> kScaleLevelMenu{0x800A774C};
-constexpr Global<float> kScaleTextPages{0x800A7750};
 constexpr uint32_t kMenuOptions = 0x00416D68, kMenuFrontEnd = 0x00415CC0;
 constexpr uint32_t kMenuLevels = 0x00415DE8, kMenuLevelsAfterPlay = 0x00415E70;
 constexpr float kFrontEndFadeSpeed = 0.5f;
 constexpr uint32_t kMusicTextPages = 20;
-constexpr uint32_t kVideoModeLow = 0x800B3898, kVideoModeHigh = 0x800B3B18;
-constexpr Global<float> kVideoYScale{0x800A7754};
 constexpr uint32_t kVideoFeatures = 2;
 constexpr uint8_t kTextAlphaFull = 255;
 

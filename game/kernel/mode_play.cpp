@@ -21,13 +21,11 @@ using guest::call_guest;
 namespace {
 
 using mode_words::recreate_players;
+using namespace mode_play_data;
 
 constexpr uint32_t kSceneMenu = 100, kScenePlayFromFrontEnd = 500, kSceneResults = 650;
 constexpr uint32_t kStartPointSize = 20;  // the record world_start_point_pick copies
 constexpr uint32_t kMenuMain = 0x00415C38, kMenuMainAfterResults = 0x004159A0;
-constexpr Global<float> kMenuScale{0x800A76F8};
-constexpr Global<float> kPlayScale{0x800A76FC};
-constexpr Global<float> kResultsScale{0x800A7700};  // also the results' fade-in speed
 constexpr uint32_t kMusicMenu = 10;
 constexpr float kRespawnFadeSpeed = 0.2f;
 constexpr float kLevelInfoSeconds = 3.0f;

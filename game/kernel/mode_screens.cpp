@@ -26,6 +26,8 @@ using guest::f32_to_s32;
 
 namespace {
 
+using namespace mode_screens_data;
+
 constexpr uint8_t kTextAlphaFull = 255;
 constexpr uint32_t kWhite = 255;
 constexpr int32_t kFontLarge = 4;
@@ -52,43 +54,6 @@ void clear_to_black(Guest& g, uint32_t gs, Global<float> scissor_scale) {
   dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(static_cast<uint32_t>(w)),
                               gbi::fixed_coord(static_cast<uint32_t>(h))));
 }
-
-// --- the boot Controller Pak check ---
-constexpr uint32_t kPakCheckText = 0x800A7670;
-constexpr Global<float> kPakCheckTextY{0x800A768C};
-constexpr int32_t kPakCheckAlphaStep = 8;
-
-// --- the information screen ---
-constexpr Global<float> kInfoScissor{0x800A7690};
-constexpr uint32_t kInfoLines = 0x800C1314;  // nine text pointers
-constexpr Global<float> kInfoScaleX{0x800A7694}, kInfoScaleY{0x800A7698};
-constexpr Global<float> kInfoTitleY{0x800A769C};
-constexpr Global<float> kInfoSubtitleScale{0x800A76A0}, kInfoSubtitleY{0x800A76A4}, kInfoSubtitleRaise{0x800A76A8};
-constexpr uint32_t kInfoBodyY = 0x800A76AC;  // seven floats, lines 3 to 9
-constexpr uint32_t kInfoBodyLines = 7;
-constexpr uint32_t kSubtitleColour[3] = {200, 200, 50};
-constexpr int32_t kFontSubtitle = 0, kFontBody = 1;
-constexpr uint32_t kInfoImage = 0x410;
-constexpr Global<float> kImageLeftX{0x800A76C8}, kImageInset{0x800A76CC}, kImageRightY{0x800A76D0};
-
-// --- the rotating model screen ---
-constexpr Global<float> kModelScissor{0x800A76D4};
-constexpr int32_t kModelType = 6003;
-constexpr int32_t kNoType = -1;
-constexpr Global<float> kModelTurnRate{0x800A76D8};
-constexpr uint32_t kModelMatrices = 0x800C4270;  // one fixed-point matrix per parity
-constexpr uint32_t kModelStaticList = 0x800B1008;
-constexpr Global<float> kModelTextScaleX{0x800A76DC};
-constexpr uint32_t kModelTextWord = 0x800C1348;
-constexpr int32_t kTopTextY = 32;
-
-// --- the ten-line screen ---
-constexpr Global<float> kListScissor{0x800A76E4};
-constexpr uint32_t kListLinesWord = 0x800C1338;  // address of ten text pointers
-constexpr uint32_t kListLineCount = 10;
-constexpr Global<float> kListTextScaleX{0x800A76E8}, kListLineStep{0x800A76EC};
-constexpr uint32_t kBlinkText = 0x800A76E0;
-constexpr Global<float> kBlinkRaise{0x800A76F0}, kBlinkOffsetX{0x800A76F4};
 
 }  // namespace
 

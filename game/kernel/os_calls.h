@@ -10,23 +10,16 @@
 #include "game/guest/call.h"
 #include "lib/guest/guest.h"
 #include "game/os/sym.h"
+#include "lib/guest/os.h"
 
 namespace kernel::os {
 
 using guest::Field;
 using guest::Guest;
 
-// The console's message queue record.
-struct MessageQueue {
-  static constexpr Field<uint32_t> count{0x08};  // messages waiting; the game reads it directly
-  static constexpr Field<uint32_t> first{0x0C};  // index of the oldest message
-  static constexpr Field<uint32_t> capacity{0x10};
-  static constexpr Field<uint32_t> buffer{0x14};  // capacity message words
-  static constexpr uint32_t size = 0x18;
-};
-
-// The console thread record's size as the game reserves it.
-inline constexpr uint32_t kThreadRecordSize = 0x230;
+// The console's records the kernel lays out: queues and thread records.
+using guest::os::MessageQueue;
+using guest::os::ThreadRecord;
 
 inline constexpr bool kBlock = true;
 inline constexpr bool kNoBlock = false;

@@ -24,7 +24,6 @@ using S = ResState;
 using res::set_state;
 using res::state;
 
-constexpr uint32_t kRam4MiB = 0x400000;
 constexpr uint32_t kSmallCount = 800, kLargeCount = 1600;
 constexpr uint32_t kLoaderStack = 2048;
 
@@ -87,7 +86,7 @@ bool free_if_purgeable(Guest& g, uint32_t h) {
 void res_init(Guest& g, uint32_t, int32_t id) {
   lock_init(g, res::kLock);
   res::lock(g);
-  uint32_t count = data::os_memory_size.get(g) > kRam4MiB ? kLargeCount : kSmallCount;
+  uint32_t count = guest::os::memory_size.get(g) > guest::kBaseRdramSize ? kLargeCount : kSmallCount;
   res_handle_count.set(g, count);
   uint32_t handles = heap_alloc(g, kGameHeap, count * H::size_bytes);
   uint32_t stack = heap_alloc(g, kGameHeap, count * 4);

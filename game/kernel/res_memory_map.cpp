@@ -15,7 +15,6 @@ namespace {
 
 using H = MemHandle;
 
-constexpr uint32_t kRamBase = 0x80000000;
 constexpr uint32_t kCombineOverlay = 25;
 constexpr uint32_t kRenderBackdrop = 21, kRenderBands = 27;
 constexpr uint32_t kBackdrop = 0xA0A0A000, kBox = 0xA0A0A0FF;
@@ -66,10 +65,10 @@ void res_draw_memory_map(Guest& g, uint32_t, int32_t left, int32_t top, int32_t 
   uint32_t end = first;
   for (uint32_t b = first; b != 0; b = g.read(b, HeapBlock::addr_next))
     end += g.read(b, HeapBlock::used_size) + g.read(b, HeapBlock::free_size);
-  int64_t span = static_cast<int64_t>(end - kRamBase);
+  int64_t span = static_cast<int64_t>(end - guest::kKseg0);
   int64_t height = bottom - top;
   auto y = [&](uint32_t addr) {
-    return span == 0 ? bottom : static_cast<int32_t>(bottom - static_cast<int64_t>(addr - kRamBase) * height / span);
+    return span == 0 ? bottom : static_cast<int32_t>(bottom - static_cast<int64_t>(addr - guest::kKseg0) * height / span);
   };
   fill(g, left, y(first), right, bottom, kBelowHeap);
   for (int pass = 0; pass < 2; pass++) {

@@ -11,6 +11,7 @@
 
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/list.h"
 #include "game/kernel/lock.h"
 #include "game/kernel/os_calls.h"
@@ -121,12 +122,14 @@ struct ResState {
   static constexpr uint32_t size = 0xC24;
 };
 static_assert(ResState::address_list == ResState::recent_list + ListHeader::size);
-static_assert(ResState::loader_queue == ResState::loader_thread + os::kThreadRecordSize);
+static_assert(ResState::loader_queue == ResState::loader_thread + os::ThreadRecord::size);
 static_assert(ResState::loader_buffer == ResState::loader_queue + os::MessageQueue::size);
 static_assert(ResState::loader_stack_top == ResState::loader_buffer + 4 * ResState::kLoaderQueueCapacity + 2048);
 static_assert(ResState::pending_requests + ListHeader::size == ResState::drawn_count.off);
 static_assert(ResState::lock + Lock::size == ResState::purge_queue);
 static_assert(ResState::purge_buffer == ResState::purge_queue + os::MessageQueue::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, ResState::base, ResState::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, res_handle_count.addr, sizeof(uint32_t)));
 
 // Addresses of the state's records.
 namespace res {

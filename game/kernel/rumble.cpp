@@ -24,18 +24,7 @@ namespace {
 using E = RumbleEffect;
 using V = RumbleEnvelope;
 using C = RumbleCurve;
-
-// Factors of the game's read-only data.
-constexpr Global<float> kNearFactorBase{0x800A9FC0};  // minus distance / radius inside the radius
-constexpr Global<float> kFullFactor{0x800A9FC4};      // at the effect's centre, or with radius 0
-constexpr Global<float> kMaxStrength{0x800A9FC8};
-constexpr Global<float> kOneNearBase{0x800A9FCC};     // the same two, for one effect on its own
-constexpr Global<float> kOneFullFactor{0x800A9FD0};
-constexpr Global<float> kOneShotStep{0x800A9FD8};     // time step per update, divided by the rate
-constexpr Global<float> kFlickerStep{0x800A9FDC};
-constexpr Global<float> kFlickerLevelScale{0x800A9FE0};
-constexpr Global<float> kOneShotIndexScale{0x800A9FE4};
-constexpr Global<float> kOneShotLevelScale{0x800A9FE8};
+using namespace rumble_data;
 
 class InterruptsOff {
  public:

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 
+#include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/list.h"
 
 namespace kernel {
 
 using guest::ArrayField;
 using guest::Field;
+using guest::Global;
 using guest::Guest;
 
 struct RumblePool {
@@ -67,6 +70,7 @@ inline constexpr uint32_t kSharedRumblePool = 0x800E5F28;
 inline constexpr uint32_t kSharedRumbleEffects = 0x800E5F58;
 inline constexpr uint32_t kSharedRumbleEffectCount = 8;
 static_assert(kSharedRumblePool + RumblePool::size <= kSharedRumbleEffects);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kSharedRumblePool, kSharedRumbleEffects + RumbleEffect::size * kSharedRumbleEffectCount - kSharedRumblePool));
 
 void func_00281720(Guest& g);
 float rumble_strength_at(Guest& g, uint32_t pool, float x, float y, float z);
@@ -84,5 +88,19 @@ void rumble_stop_all(Guest& g, uint32_t pool);
 void rumble_envelope_init(Guest& g, uint32_t envelope, uint32_t curve);
 int32_t rumble_envelope_step(Guest& g, uint32_t envelope);
 float rumble_envelope_value(Guest& g, uint32_t envelope);
+
+// Constants of the game's data image that the routines of rumble.cpp read.
+namespace rumble_data {
+inline constexpr Global<float> kNearFactorBase{0x800A9FC0};  // minus distance / radius inside the radius
+inline constexpr Global<float> kFullFactor{0x800A9FC4};      // at the effect's centre, or with radius 0
+inline constexpr Global<float> kMaxStrength{0x800A9FC8};
+inline constexpr Global<float> kOneNearBase{0x800A9FCC};     // the same two, for one effect on its own
+inline constexpr Global<float> kOneFullFactor{0x800A9FD0};
+inline constexpr Global<float> kOneShotStep{0x800A9FD8};     // time step per update, divided by the rate
+inline constexpr Global<float> kFlickerStep{0x800A9FDC};
+inline constexpr Global<float> kFlickerLevelScale{0x800A9FE0};
+inline constexpr Global<float> kOneShotIndexScale{0x800A9FE4};
+inline constexpr Global<float> kOneShotLevelScale{0x800A9FE8};
+}  // namespace rumble_data
 
 }  // namespace kernel

@@ -30,7 +30,7 @@ constexpr uint32_t kEventSp = 4, kEventDp = 9, kEventPreReset = 14;
 constexpr uint32_t kSchedulerThreadId = 7;
 constexpr uint32_t kNoTaskYet = 0;
 
-uint32_t task_type(const Guest& g, uint32_t task) { return g.u32(task + T::list + rt::ostask::type); }
+uint32_t task_type(const Guest& g, uint32_t task) { return g.read(task + T::list, guest::os::Task::type); }
 uint32_t kind(const Guest& g, uint32_t task) { return g.read(task, T::flags) & kTaskKindMask; }
 
 void send_to_clients(Guest& g, uint32_t sched, uint32_t msg) {
@@ -50,7 +50,7 @@ void take_commands(Guest& g, uint32_t sched, bool boost_worker) {
   guest::GuestFrame frame(g, 8);
   while (os::receive(g, sched + S::command_queue, frame.addr(), os::kNoBlock) == 0) {
     const uint32_t task = g.u32(frame.addr());
-    if (boost_worker && task_type(g, task) == rt::kTaskGraphics && (g.read(task, T::flags) & kTaskFlagFrameEnd) &&
+    if (boost_worker && task_type(g, task) == guest::os::kTaskGraphics && (g.read(task, T::flags) & kTaskFlagFrameEnd) &&
         words::worker_boost.get(g) == 0) {
       words::worker_boost.set(g, 2);
       set_worker_priority(g, thread_priorities::worker_raised.get(g));
@@ -164,7 +164,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
     return;
   }
   g.write(task, T::state, state & ~kTaskStateRsp);
-  if (task_type(g, task) == rt::kTaskGraphics) {
+  if (task_type(g, task) == guest::os::kTaskGraphics) {
     const uint32_t rec = frame_record_of(g, task);
     const int32_t parity = g.read(rec, FrameRecord::list_start) == ext::display_list_buffers[1].get(g) ? 1 : 0;
     call_guest(g, sym::res_post_frame_done, parity);
@@ -188,7 +188,7 @@ void sched_handle_dp_done(Guest& g, uint32_t sched) {
   // deviation: a completion while no task draws is ignored (see rsp_done).
   if (task == 0) return;
   g.write(task, T::state, g.read(task, T::state) & ~kTaskStateRdp);
-  if (task_type(g, task) == rt::kTaskGraphics) {
+  if (task_type(g, task) == guest::os::kTaskGraphics) {
     g.write(sched, S::cur_rdp, 0);
     if (g.read(task, T::flags) & kTaskFlagFrameEnd) {
       const uint32_t rec = frame_record_of(g, task);
@@ -375,7 +375,7 @@ GUEST_ROUTINE(sched_thread);
 /// 0x00258F24 sched_enqueue_task: a0 Scheduler, a1 task; appends it to the
 /// audio or the graphics list with both its parts still to run.
 void sched_enqueue_task(Guest& g, uint32_t sched, uint32_t task) {
-  const bool audio = task_type(g, task) == rt::kTaskAudio;
+  const bool audio = task_type(g, task) == guest::os::kTaskAudio;
   const Field<uint32_t> head = audio ? S::audio_head : S::gfx_head, tail = audio ? S::audio_tail : S::gfx_tail;
   if (g.read(sched, head) == 0)
     g.write(sched, head, task);
@@ -404,7 +404,7 @@ GUEST_ROUTINE(sched_task_ready);
 int32_t sched_task_complete(Guest& g, uint32_t, uint32_t task) {
   if (g.read(task, T::state) & (kTaskStateRsp | kTaskStateRdp)) return 0;
   const uint32_t both = kTaskFlagFrameEnd | kTaskFlagSwap;
-  if (task_type(g, task) == rt::kTaskGraphics && (g.read(task, T::flags) & both) == both)
+  if (task_type(g, task) == guest::os::kTaskGraphics && (g.read(task, T::flags) & both) == both)
     swap_to(g, g.read(task, T::framebuffer));
   return 1;
 }
@@ -414,7 +414,7 @@ GUEST_ROUTINE(sched_task_complete);
 /// a2 the task for the RDP or 0. Starts them.
 void sched_exec_task(Guest& g, uint32_t sched, uint32_t rsp_task, uint32_t rdp_task) {
   if (rsp_task != 0) {
-    if (task_type(g, rsp_task) == rt::kTaskAudio) call_guest(g, sym::write_back_data_cache_all_recomp);
+    if (task_type(g, rsp_task) == guest::os::kTaskAudio) call_guest(g, sym::write_back_data_cache_all_recomp);
     g.write(rsp_task, T::state, g.read(rsp_task, T::state) & ~(kTaskStateYieldAsked | kTaskStateYielded));
     call_guest(g, sym::rsp_task_load_recomp, rsp_task + T::list);
     call_guest(g, sym::task_start_hook, rsp_task + T::list);
@@ -423,8 +423,8 @@ void sched_exec_task(Guest& g, uint32_t sched, uint32_t rsp_task, uint32_t rdp_t
   }
   if (rdp_task != 0 && rdp_task != rsp_task) {
     const uint32_t list = rdp_task + T::list;
-    call_guest(g, sym::dp_set_next_buffer_recomp, g.u32(list + rt::ostask::output_buff),
-               g.u64(g.u32(list + rt::ostask::output_buff_size)));
+    call_guest(g, sym::dp_set_next_buffer_recomp, g.read(list, guest::os::Task::output_buff),
+               g.u64(g.read(list, guest::os::Task::output_buff_size)));
     g.write(sched, S::cur_rdp, rdp_task);
   }
 }
@@ -434,7 +434,7 @@ GUEST_ROUTINE(sched_exec_task);
 /// yield. Audio tasks are never asked.
 void sched_yield(Guest& g, uint32_t sched) {
   const uint32_t task = g.read(sched, S::cur_rsp);
-  if (task_type(g, task) != rt::kTaskGraphics) return;
+  if (task_type(g, task) != guest::os::kTaskGraphics) return;
   g.write(task, T::state, g.read(task, T::state) | kTaskStateYieldAsked);
   call_guest(g, sym::rsp_task_yield_recomp);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/os_calls.h"
 #include "lib/runtime/rsp.h"
@@ -39,8 +40,9 @@ struct Scheduler {
 static_assert(Scheduler::interrupt_queue + os::MessageQueue::size == Scheduler::interrupt_buffer);
 static_assert(Scheduler::interrupt_buffer + 4 * Scheduler::kQueueCapacity == Scheduler::command_queue);
 static_assert(Scheduler::command_buffer + 4 * Scheduler::kQueueCapacity == Scheduler::thread);
-static_assert(Scheduler::thread + os::kThreadRecordSize == Scheduler::clients.off);
+static_assert(Scheduler::thread + os::ThreadRecord::size == Scheduler::clients.off);
 static_assert(Scheduler::audio_pending.end() == Scheduler::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, Scheduler::base, Scheduler::size));
 
 // A task record, owned by its submitter (each FrameRecord begins with one).
 struct SchedTask {
@@ -48,12 +50,12 @@ struct SchedTask {
   static constexpr Field<uint32_t> state{0x04};        // kTaskState* bits
   static constexpr Field<uint32_t> flags{0x08};        // kind in bits 0-2, kTaskFlag* bits
   static constexpr Field<uint32_t> framebuffer{0x0C};  // what a graphics task draws into
-  static constexpr uint32_t list = 0x10;                // the console's OSTask (rt::ostask)
+  static constexpr uint32_t list = 0x10;                // the console's task record (guest::os::Task)
   static constexpr Field<uint32_t> reply_queue{0x50};
   static constexpr Field<uint32_t> reply_msg{0x54};
   static constexpr uint32_t size = 0x58;
 };
-static_assert(SchedTask::list + rt::ostask::size == SchedTask::reply_queue.off);
+static_assert(SchedTask::list + guest::os::Task::size == SchedTask::reply_queue.off);
 static_assert(FrameRecord::task_list == SchedTask::list && FrameRecord::task_flags.off == SchedTask::flags.off &&
               FrameRecord::task_framebuffer.off == SchedTask::framebuffer.off &&
               FrameRecord::task_reply_msg.off == SchedTask::reply_msg.off);

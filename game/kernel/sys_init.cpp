@@ -16,18 +16,11 @@ namespace kernel {
 static_assert(DmaRecord::base + DmaRecord::size == SysMemory::base);
 static_assert(SysMemory::base + SysMemory::size == WorkerRecord::base);
 
-namespace {
-constexpr uint32_t kRam4MiB = 0x400000;
-// Kept out of the heap above 4 MiB: paging puts its copy of the second code
-// section there.
-constexpr uint32_t kTopReserve = 0x80000;
-}  // namespace
-
 /// 0x0021DB50 sys_init: sizes, clears and creates the game heap, then starts
 /// the worker, the DMA thread, paging and the resource manager.
 void sys_init(Guest& g) {
   uint32_t ram = guest::call_guest<uint32_t>(g, sym::get_memory_size_recomp);
-  uint32_t end = 0x80000000u + ram - (ram == kRam4MiB ? 0 : kTopReserve);
+  uint32_t end = guest::kKseg0 + ram - (ram == guest::kBaseRdramSize ? 0 : vm::kCodeCopyReserve);
   g.write(SysMemory::base, SysMemory::ram_size, ram);
   g.write(SysMemory::base, SysMemory::heap_end, end);
   guest::call_guest(g, sym::mem_set, kGameHeapStart, 0, end - kGameHeapStart);

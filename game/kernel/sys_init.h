@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace kernel {
 
@@ -18,6 +19,7 @@ struct SysMemory {
   static constexpr Field<uint32_t> heap_end{0x04};  // game heap end, exclusive
   static constexpr uint32_t size = 0x08;
 };
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, SysMemory::base, SysMemory::size));
 
 // Thread ids the kernel gives its service threads.
 inline constexpr int32_t kWorkerThreadId = 3;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
+#include "lib/guest/os.h"
 
 namespace kernel {
 
@@ -23,8 +25,8 @@ inline constexpr Global<int32_t> cart_dma{0x800B22D4};
 inline constexpr Global<int32_t> scheduler{0x800B22D8};         // passed to sched_init by the main thread
 }  // namespace thread_priorities
 
-// A guest thread the kernel creates: its console thread record (0x230 bytes
-// reserved, filled by the runtime), id and stack top.
+// A guest thread the kernel creates: its console thread record (filled by
+// the runtime), id and stack top.
 struct KernelThread {
   uint32_t record;
   int32_t id;
@@ -32,6 +34,7 @@ struct KernelThread {
 };
 inline constexpr KernelThread kIdleThread{0x800C42F0, 0, 0x800F98F0};
 inline constexpr KernelThread kMainThread{0x800C4520, 1, 0x801038F0};
-static_assert(kIdleThread.record + 0x230 <= kMainThread.record);
+static_assert(kIdleThread.record + guest::os::ThreadRecord::size <= kMainThread.record);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kIdleThread.record, kMainThread.record + guest::os::ThreadRecord::size - kIdleThread.record));
 
 }  // namespace kernel

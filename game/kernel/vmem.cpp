@@ -23,11 +23,12 @@ using Rg = VmRegion;
 using PR = PageRequest;
 using FT = FaultedThread;
 using Q = os::MessageQueue;
+using namespace vmem_data;
 
 constexpr uint8_t kNone = 0xFF;
 constexpr uint16_t kNoPage = 0xFFFF;
 constexpr uint32_t kNoPhys = 0xFFFFFFFF;
-constexpr uint32_t kFramesPhys = vm::kFrames - 0x80000000u;
+constexpr uint32_t kFramesPhys = guest::physical(vm::kFrames);
 constexpr uint32_t kLastTlb = 23;
 constexpr uint32_t kTlbAttributes = 7;  // the last argument of every TLB mapping call
 
@@ -43,11 +44,7 @@ constexpr uint32_t kCodeHalf = 0x40000;
 // Faulted-thread causes the pager serves.
 constexpr uint32_t kCauseMask = 0x7C;
 constexpr uint32_t kCauseTlbA = 4, kCauseTlbB = 8;
-// 64-bit wait spans of the fatal fault path, in the data image.
-constexpr uint32_t kWaitOutsideRegions = 0x800AA788;
-constexpr uint32_t kWaitOtherCause = 0x800AA790;
-constexpr uint32_t kBootEntry = 0x80000400;
-constexpr uint32_t kRestartWord = 0x800B3340;
+constexpr uint32_t kBootEntry = guest::memory_map::kGameEntry;
 
 constexpr uint32_t kRegionFlags = 3;  // pinned and persistent
 
@@ -113,9 +110,9 @@ void fatal_fault(Guest& g, uint32_t thread, uint32_t span_word) {
 /// 0x0028FBE8 vmem_init: the paging state, the copy and mapping of the
 /// second code section (above 4 MiB), the fault event and the paging thread.
 void vmem_init(Guest& g) {
-  uint32_t mem = data::os_memory_size.get(g);
-  uint32_t top = mem + 0x7FF80000u;  // 0x80000000 + RAM - 512 KiB
-  if (top <= 0x803FFFFFu) top = 0;
+  uint32_t mem = guest::os::memory_size.get(g);
+  uint32_t top = guest::kKseg0 + mem - vm::kCodeCopyReserve;
+  if (top < guest::kKseg0 + guest::kBaseRdramSize) top = 0;
   g.fill(vm::kStateStart, 0, vm::kStateEnd - vm::kStateStart);
   g.fill(vm::kCodePageMap, kNone, kCodePages);
   //! faithful: this also leaves every slot's age at 0xFFFFFFFF.
@@ -147,7 +144,7 @@ void vmem_init(Guest& g) {
   if (mem > 0x4FFFFFu) dma_read_sync(g, DmaRecord::base, kCodeRom, kCodeBytes, top);
   if (top != 0) {
     // Entry 0 holds the whole section for good; the pager keeps to the others.
-    uint32_t phys = top - 0x80000000u;
+    uint32_t phys = top - guest::kKseg0;  // top lies in KSEG0
     guest::call_guest(g, sym::map_tlb_hook, 0u, kCodePageMask, kCodeVaddr, phys, phys + kCodeHalf, kTlbAttributes);
     g.write_u16(vm::kFirstTlb, 1);
     g.write_u16(vm::kNextTlb, 1);

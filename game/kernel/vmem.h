@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/os_calls.h"
 
 namespace kernel {
@@ -124,6 +125,9 @@ inline constexpr uint32_t kNextTlb = 0x800EDF4A;       // u16: next entry to reu
 inline constexpr uint32_t kStateEnd = 0x800EDF50;
 
 inline constexpr uint32_t kFrames = 0x80108000;        // 24 page frames of 4 KiB
+// With more than 4 MiB of RAM, the top 512 KiB hold the second code
+// section's copy for good; the heap ends below it.
+inline constexpr uint32_t kCodeCopyReserve = 0x80000;
 inline constexpr uint32_t kPageSize = 0x1000;
 inline constexpr int32_t kPagerThreadId = 99;
 inline constexpr int32_t kLoaderThreadId = 98;
@@ -138,8 +142,8 @@ inline constexpr uint32_t request(uint32_t i) { return kRequests + PageRequest::
 static_assert(kStateStart + VmStats::size == kFaultMessage);
 static_assert(kQueueBuffer == kQueue + os::MessageQueue::size);
 static_assert(kQueueBuffer + 4 * kQueueCapacity == kPagerThread);
-static_assert(kPagerThread + os::kThreadRecordSize + 0x200 == kPagerStackTop);
-static_assert(kLoaderThread + os::kThreadRecordSize + 0x200 == kLoaderStackTop);
+static_assert(kPagerThread + os::ThreadRecord::size + 0x200 == kPagerStackTop);
+static_assert(kLoaderThread + os::ThreadRecord::size + 0x200 == kLoaderStackTop);
 static_assert(slot(kSlotCount) == kFreeRequests);
 static_assert(kFreeRequestsBuffer + 4 * kRequestCount == kLoadQueue);
 static_assert(kLoadQueueBuffer + 4 * kRequestCount == kRequests);
@@ -147,6 +151,8 @@ static_assert(request(kRequestCount) == kLru);
 static_assert(kCodePageMap + 0x80 == kTlbEntries);
 static_assert(tlb_entry(kSlotCount) == kCodeRegion);
 static_assert(kCodeRegion + VmRegion::size == kFirstTlb);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStateStart, kStateEnd - kStateStart));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kFrames, kPageSize * kSlotCount));
 }  // namespace vm
 
 void vmem_init(Guest& g);
@@ -169,5 +175,13 @@ uint32_t vmem_take_slot(Guest& g);
 void vmem_handle_unregister(Guest& g, uint32_t msg);
 void vmem_handle_register(Guest& g, uint32_t msg);
 void vmem_page_loaded(Guest& g, uint32_t req);
+
+// Constants of the game's data image that the routines of vmem.cpp read.
+namespace vmem_data {
+// 64-bit wait spans of the fatal fault path, in the data image.
+inline constexpr uint32_t kWaitOutsideRegions = 0x800AA788;
+inline constexpr uint32_t kWaitOtherCause = 0x800AA790;
+inline constexpr uint32_t kRestartWord = 0x800B3340;
+}  // namespace vmem_data
 
 }  // namespace kernel

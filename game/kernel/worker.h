@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 #include "game/kernel/os_calls.h"
 
 namespace kernel {
@@ -26,10 +27,11 @@ struct WorkerRecord {
   static constexpr Field<uint32_t> unk_134C{0x134C};   // never touched
   static constexpr uint32_t size = 0x1350;
 };
-static_assert(WorkerRecord::thread + os::kThreadRecordSize == WorkerRecord::job_queue);
+static_assert(WorkerRecord::thread + os::ThreadRecord::size == WorkerRecord::job_queue);
 static_assert(WorkerRecord::job_queue + os::MessageQueue::size == WorkerRecord::job_buffer);
 static_assert(WorkerRecord::job_buffer + 4 * WorkerRecord::kJobQueueCapacity == WorkerRecord::stack);
 static_assert(WorkerRecord::unk_134C.end() == WorkerRecord::size);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, WorkerRecord::base, WorkerRecord::size));
 
 // Any record of at least 0x24 bytes; the worker uses these three words and
 // the rest belongs to the poster (the resource manager's load request).

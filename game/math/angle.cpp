@@ -17,41 +17,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kAcosScale = 0x800A7AD0;          // float: index per unit for x >= 0
-constexpr uint32_t kAcosScaleNegative = 0x800A7ACC;  // float: the same for x < 0 (negative)
-constexpr uint32_t kAcosReflect = 0x800A7AD4;        // float pi: negative x, interpolated
-constexpr uint32_t kAcosReflectEnd = 0x800A7AD8;     // float pi: negative x, past the last entry
-
-// vec3_yaw: clamp bounds of the ratio on each branch and the quarter turn
-// of the |x| < |z| branch.
-constexpr uint32_t kYawXUpper = 0x800A79B8;
-constexpr uint32_t kYawXLower = 0x800A79BC;
-constexpr uint32_t kYawQuarter = 0x800A79C0;
-constexpr uint32_t kYawZUpper = 0x800A79C4;
-constexpr uint32_t kYawZLower = 0x800A79C8;
-
-// Four floats {lo, up, hi, down} of one range wrap.
-constexpr uint32_t kAbsDiffGroups = 0x800A79CC;  // six groups, 16 bytes apart
-constexpr uint32_t kWrapNegatedGroup = 0x800A7AE4;
-constexpr uint32_t kDiffNegatedGroups = 0x800A7AF4;  // two groups: b, then a - b
-
-// angle_wrap's range [lower, upper) and its turns.
-constexpr uint32_t kWrapLower = 0x800A7A9C;
-constexpr uint32_t kWrapTurnUp = 0x800A7AA0;
-constexpr uint32_t kWrapUpper = 0x800A7AA4;
-constexpr uint32_t kWrapTurnDown = 0x800A7AA8;
-
-// Turns added to and subtracted from the second angle to take the shorter way.
-struct ShortWay {
-  uint32_t turn_up;
-  uint32_t turn_down;
-};
-constexpr ShortWay kDiffWay{0x800A7A94, 0x800A7A98};
-constexpr ShortWay kLerpWay{0x800A7A8C, 0x800A7A90};
-
-constexpr uint32_t kPitchLower = 0x800A7A34;   // float: lowest y / length with a pitch
-constexpr uint32_t kPitchUpper = 0x800A7A38;   // float: highest y / length with a pitch
-constexpr uint32_t kPitchOffset = 0x800A7A3C;  // float: subtracted from the arc cosine
+using namespace angle_data;
 
 // Applies x = step(x) at least once and while outside(x) holds. A step that
 // leaves x as it was (an infinite x, one too large for a turn to change, a

@@ -14,8 +14,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kBrakeFactor = 0x800A7ADC;  // float: acceleration factor against the speed
-constexpr uint32_t kSnapRate = 0x800A7AE0;     // float: approach_smooth's k that lands at once
+using namespace approach_data;
 
 float frame_step(const Guest& g) { return g.f32(kernel::kFrameStep); }
 

@@ -15,16 +15,13 @@ using guest::Guest;
 
 namespace {
 
+using namespace int64_data;
+
 // The break instruction each division routine reaches on a zero divisor.
 constexpr uint32_t kS64DivBreak = 0x002A5DFC;
 constexpr uint32_t kS64ModBreak = 0x002A6334;
 constexpr uint32_t kU64DivBreak = 0x002A691C;
 constexpr uint32_t kU64ModBreak = 0x002A6DE4;
-
-// Doubles of the game's data for the unsigned view of a word.
-constexpr uint32_t kHighWordCorrection = 0x800AB538;  // added to a high word negative as s32 (2^32)
-constexpr uint32_t kHalfWordScale = 0x800AB540;       // multiplied in twice (2^16)
-constexpr uint32_t kLowWordCorrection = 0x800AB548;   // added to a low word negative as s32 (2^32)
 
 // The double of a word taken as unsigned, the way the game builds it from a
 // signed conversion and a correction.

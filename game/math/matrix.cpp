@@ -15,10 +15,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kInverseOne = 0x800A7948;   // float 1: numerator of 1/det and element 15
-constexpr uint32_t kAffineOne = 0x800A7958;    // float 1: element 15 of an affine product
-constexpr uint32_t kOffsetScale = 0x800A795C;  // float 16.16 scale of mtx_to_fixed_offset
-constexpr uint32_t kFixedScale = 0x800A7960;   // float 16.16 scale of mtx_to_fixed
+using namespace matrix_data;
 
 // Packs the s15.16 values of elements 2w and 2w + 1: the even element takes
 // the high half of both words.

@@ -58,4 +58,12 @@ void mtx_to_fixed(guest::Guest& g, uint32_t src, uint32_t dst);
 // mtxf_to_fixed, which differs only in where its scale lives.
 void mtx_to_fixed_scaled(guest::Guest& g, uint32_t src, uint32_t dst, float scale);
 
+// Constants of the game's data image that the routines of matrix.cpp read.
+namespace matrix_data {
+inline constexpr uint32_t kInverseOne = 0x800A7948;   // float 1: numerator of 1/det and element 15
+inline constexpr uint32_t kAffineOne = 0x800A7958;    // float 1: element 15 of an affine product
+inline constexpr uint32_t kOffsetScale = 0x800A795C;  // float 16.16 scale of mtx_to_fixed_offset
+inline constexpr uint32_t kFixedScale = 0x800A7960;   // float 16.16 scale of mtx_to_fixed
+}  // namespace matrix_data
+
 }  // namespace game::math

@@ -15,26 +15,7 @@ using guest::Guest;
 
 namespace {
 
-// The diagonal unit of each builder.
-constexpr uint32_t kIdentityOne = 0x800A7A40;
-constexpr uint32_t kTranslationOne = 0x800A7A50;
-constexpr uint32_t kScalingOne = 0x800A7A54;
-constexpr uint32_t kAxisOne = 0x800A7A58;
-constexpr uint32_t kRphOne = 0x800A7A5C;
-constexpr uint32_t kFlattenOne = 0x800A7A60;
-constexpr uint32_t kRotationXOne = 0x800A7A78;
-constexpr uint32_t kRotationYOne = 0x800A7A7C;
-constexpr uint32_t kRotationZOne = 0x800A7A80;
-
-constexpr uint32_t kClampUpper = 0x800A7A44;
-constexpr uint32_t kClampLower = 0x800A7A48;
-constexpr uint32_t kProjectOne = 0x800A7A4C;  // float: numerator of 1 / w
-
-constexpr uint32_t kDirectionUp = 0x800A794C;          // Vec3: the up axis rows 0 and 1 are built from
-constexpr uint32_t kDirectionVerticalDown = 0x800A7A64;  // float: -dir.y at or above it is vertical
-constexpr uint32_t kDirectionVerticalUp = 0x800A7A68;    // float: dir.y at or above it is vertical
-constexpr uint32_t kDirectionVerticalRow = 0x800A7A6C;   // float: m0 of a vertical dir
-constexpr uint32_t kDirectionOne = 0x800A7A70;
+using namespace mtx_build_data;
 
 float element(const Guest& g, uint32_t mtx, uint32_t k) { return g.read(mtx, Mtx44::m[k]); }
 

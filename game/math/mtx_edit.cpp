@@ -15,9 +15,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kPrescaleCopyOne = 0x800A7A74;  // float: element 15 of mtx_prescale_copy
-constexpr uint32_t kSwapRowsOne = 0x800A7A84;      // float: element 15 of mtx_copy_swap_rows_yz
-constexpr uint32_t kSwapColsOne = 0x800A7A88;      // float: element 15 of mtx_copy_swap_cols_yz
+using namespace mtx_edit_data;
 
 float element(const Guest& g, uint32_t mtx, uint32_t k) { return g.read(mtx, Mtx44::m[k]); }
 

@@ -18,14 +18,8 @@ using guest::Guest;
 
 namespace {
 
-// Tables of the game's data.
-constexpr uint32_t kFlagChars = 0x800AAF18;       // " +-#0", 0-terminated
-constexpr uint32_t kFlagBits = 0x800AAF20;        // s32 PrintFlag of each flag character
-constexpr uint32_t kQualifierChars = 0x800AAF38;  // "hlL", 0-terminated
-constexpr uint32_t kSpaces = 0x800B4630;          // 32 spaces
-constexpr uint32_t kZeros = 0x800B4654;           // 32 zero characters
-constexpr uint32_t kLowerDigits = 0x800B4678;     // "0123456789abcdef"
-constexpr uint32_t kUpperDigits = 0x800B468C;     // "0123456789ABCDEF"
+using namespace print_data;
+
 constexpr int32_t kPadPiece = 32;
 
 // Width and precision digits are added only while the value is below this.

@@ -51,4 +51,15 @@ void print_integer(guest::Guest& g, uint32_t field, uint8_t conversion);
 void s64_divmod(guest::Guest& g, uint32_t result, int64_t num, int64_t den);
 void print_float(guest::Guest& g, uint32_t field, uint8_t conversion);
 
+// Constants of the game's data image that the routines of print.cpp read.
+namespace print_data {
+inline constexpr uint32_t kFlagChars = 0x800AAF18;       // " +-#0", 0-terminated
+inline constexpr uint32_t kFlagBits = 0x800AAF20;        // s32 PrintFlag of each flag character
+inline constexpr uint32_t kQualifierChars = 0x800AAF38;  // "hlL", 0-terminated
+inline constexpr uint32_t kSpaces = 0x800B4630;          // 32 spaces
+inline constexpr uint32_t kZeros = 0x800B4654;           // 32 zero characters
+inline constexpr uint32_t kLowerDigits = 0x800B4678;     // "0123456789abcdef"
+inline constexpr uint32_t kUpperDigits = 0x800B468C;     // "0123456789ABCDEF"
+}  // namespace print_data
+
 }  // namespace game::math

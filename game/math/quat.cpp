@@ -16,24 +16,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kSlerpOne = 0x800A7964;        // float 1: quat_slerp's numerator and 1 - t
-constexpr uint32_t kNlerpThreshold = 0x800A7968;  // float: cosine above which the linear mix is used
-constexpr uint32_t kNlerpUnit = 0x800A796C;       // float: length the linear mix is scaled to
-constexpr uint32_t kNlerpSlerpOne = 0x800A7970;   // float 1: the spherical branch's numerator
-
-constexpr uint32_t kDirIdentityW = 0x800A79A0;    // float: w of a zero direction's result
-constexpr uint32_t kDirUnit = 0x800A79A4;         // float: length of n and of the +z axis
-constexpr uint32_t kDirNearMinusZ = 0x800A79A8;   // float: -n.z above it counts as along the axis
-constexpr uint32_t kDirNearPlusZ = 0x800A79AC;    // float: n.z above it counts as along the axis
-constexpr uint32_t kDirAxisUnit = 0x800A79B0;     // float: length of the rotation axis
-constexpr uint32_t kDirHalf = 0x800A79B4;         // float 1/2: angle to half angle
-
-constexpr uint32_t kNormalizeOne = 0x800A7AAC;    // float 1
-constexpr uint32_t kMatrixOne = 0x800A7AB0;       // float 1: element 15
-
-constexpr uint32_t kTurnPerRadian = 0x800A7AB4;   // float: turn per radian left, per frame step
-constexpr uint32_t kTurnFloor = 0x800A7AB8;       // float: least turn per frame step
-constexpr uint32_t kTurnWhole = 0x800A7ABC;       // float 1: the whole way
+using namespace quat_data;
 
 float dot(QuatValue a, QuatValue b) { return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w; }
 QuatValue scaled(QuatValue q, float k) { return {q.x * k, q.y * k, q.z * k, q.w * k}; }

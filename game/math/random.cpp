@@ -17,25 +17,9 @@ using guest::Guest;
 
 namespace {
 
+using namespace random_data;
+
 constexpr uint32_t kSeed = 0xE3F635E3;
-
-constexpr uint32_t kBlendUnit = 0x800A7974;     // float: length of the random vector
-constexpr uint32_t kBlendDirUnit = 0x800A7978;  // float: length dir is normalised to
-constexpr uint32_t kFloatScale = 0x800A7AC8;    // float: rand_float's scale of the 15-bit sample
-constexpr uint32_t kLerpScale = 0x800A7B14;     // float: (out mod 10000) to t
-constexpr uint32_t kLerpOne = 0x800A7B18;       // float: 1 - t is this minus t
-constexpr uint32_t kRangeScale = 0x800A7EB8;    // float: rand_in_range16's scale of the 15-bit sample
-
-// Constants of one single-axis blend: scale of the random offset, then the
-// lengths of the random vector and of dir.
-struct AxisBlend {
-  uint32_t offset_scale;
-  uint32_t unit;
-  uint32_t dir_unit;
-};
-constexpr AxisBlend kBlendX{0x800A797C, 0x800A7980, 0x800A7984};
-constexpr AxisBlend kBlendY{0x800A7988, 0x800A798C, 0x800A7990};
-constexpr AxisBlend kBlendZ{0x800A7994, 0x800A7998, 0x800A799C};
 
 uint32_t step_main(Guest& g) {
   const uint32_t s = rand_step(g.u32(kRandState));

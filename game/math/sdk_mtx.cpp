@@ -16,36 +16,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kIdentityUnit = 0x800AACD8;  // float: diagonal of mtxf_identity and the builders' start
-constexpr uint32_t kToFixedScale = 0x800AACDC;  // float: float to s15.16
-constexpr uint32_t kFromFixedScale = 0x800AACE0;  // float: s15.16 to float
-constexpr uint32_t kFixedIdentityUnit = 0x800AACD0;
-constexpr uint32_t kFixedIdentityScale = 0x800AACD4;
-
-// Numerators of the view-direction normalisation (K1) and of the other two
-// (K2, also element 15).
-struct LookAtConstants {
-  uint32_t k1, k2;
-};
-constexpr LookAtConstants kLookAt{0x800AACC8, 0x800AACCC};
-constexpr LookAtConstants kFixedLookAt{0x800AACC0, 0x800AACC4};
-
-// Element 15; numerator of elements 0 and 5; numerator of element 10.
-struct OrthoConstants {
-  uint32_t one, xy, z;
-};
-constexpr OrthoConstants kOrtho{0x800AACF4, 0x800AACF8, 0x800AACFC};
-constexpr OrthoConstants kFixedOrtho{0x800AACE8, 0x800AACEC, 0x800AACF0};
-
-// The two factors turning fovy into the angle whose cotangent is taken,
-// element 11, and the normalisation's minimum sum, numerator and
-// unsigned-conversion threshold.
-struct PerspectiveConstants {
-  uint32_t angle1, angle2, w, min_sum, numerator, threshold;
-};
-constexpr PerspectiveConstants kPerspective{0x800AAD18, 0x800AAD1C, 0x800AAD20, 0x800AAD24, 0x800AAD28, 0x800AAD2C};
-constexpr PerspectiveConstants kFixedPerspective{0x800AAD00, 0x800AAD04, 0x800AAD08,
-                                                 0x800AAD0C, 0x800AAD10, 0x800AAD14};
+using namespace sdk_mtx_data;
 
 Mtx44Value identity(float unit) {
   Mtx44Value m{};
@@ -127,7 +98,7 @@ void write_perspective_norm(Guest& g, const PerspectiveConstants& k, uint32_t no
     const float threshold = g.f32(k.threshold);
     // Unsigned conversion the MIPS way: from 2^31 up the value is converted
     // less 2^31 and gets bit 31 back.
-    const uint32_t u = q >= threshold ? static_cast<uint32_t>(guest::f32_to_s32(q - threshold)) | 0x80000000u
+    const uint32_t u = q >= threshold ? static_cast<uint32_t>(guest::f32_to_s32(q - threshold)) | (1u << 31)
                                       : static_cast<uint32_t>(guest::f32_to_s32(q));
     value = static_cast<uint16_t>(u);
     if (value == 0) value = 1;

@@ -17,23 +17,7 @@ using guest::Guest;
 
 namespace {
 
-// Five-entry double tables; entry 0 is not read, entries 1..4 are S1..S4.
-constexpr uint32_t kCosCoefficients = 0x800AAC60;
-constexpr uint32_t kCosHalfPeriods = 0x800AAC88;  // double R: |x| to half periods
-constexpr uint32_t kCosPiHigh = 0x800AAC90;       // double P: half period, high part
-constexpr uint32_t kCosPiLow = 0x800AAC98;        // double p: half period, low part
-constexpr uint32_t kCosOutOfRange = 0x800AACA0;   // float result for |x| >= 2^28, inf, NaN
-constexpr uint32_t kCosHalf = 0x800AACA8;         // double H: offset and rounding half
-constexpr uint32_t kCosSignThreshold = 0x800AACB0;  // double Z
-constexpr uint32_t kCosCountOffset = 0x800AACB8;  // double Q subtracted from the count
-
-constexpr uint32_t kSinCoefficients = 0x800AAD30;
-constexpr uint32_t kSinHalfPeriods = 0x800AAD58;  // double R'
-constexpr uint32_t kSinPiHigh = 0x800AAD60;       // double P'
-constexpr uint32_t kSinPiLow = 0x800AAD68;        // double p'
-constexpr uint32_t kSinOutOfRange = 0x800AAD70;   // float result for |x| >= 2^28, inf, NaN
-constexpr uint32_t kSinRoundUp = 0x800AAD74;      // float half added to a non-negative count
-constexpr uint32_t kSinRoundDown = 0x800AAD78;    // float half subtracted from a negative count
+using namespace sdk_trig_data;
 
 // S2..S4 part of the odd polynomial in double: ((S4 r2 + S3) r2 + S2) r2.
 double poly_tail(const Guest& g, uint32_t table, double r2) {

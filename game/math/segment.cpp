@@ -12,8 +12,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kFlatUnit = 0x800A7B1C;  // float: length of segment_dir_flat's direction in plan
-constexpr uint32_t kUnit = 0x800A7B20;      // float: length of segment_dir_unit's direction
+using namespace segment_data;
 
 // direction = delta * (unit / sqrt(q)), or zero when q is 0.
 void set_direction(Guest& g, uint32_t seg, Vec3Value d, float q, uint32_t unit) {

@@ -26,4 +26,10 @@ void segment_dir_unit(guest::Guest& g, uint32_t seg);
 int32_t segment_cross_param(guest::Guest& g, uint32_t a, uint32_t b, uint32_t out);
 int32_t segment_side(guest::Guest& g, uint32_t seg, uint32_t point);
 
+// Constants of the game's data image that the routines of segment.cpp read.
+namespace segment_data {
+inline constexpr uint32_t kFlatUnit = 0x800A7B1C;  // float: length of segment_dir_flat's direction in plan
+inline constexpr uint32_t kUnit = 0x800A7B20;      // float: length of segment_dir_unit's direction
+}  // namespace segment_data
+
 }  // namespace game::math

@@ -17,10 +17,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kEaseMaxT = 0x800A9AA8;   // float: t is clamped to [0, this]
-constexpr uint32_t kEaseScale = 0x800A9AAC;  // float: t to radians
-constexpr uint32_t kEaseOne = 0x800A9AB0;    // float
-constexpr uint32_t kEaseHalf = 0x800A9AB4;   // float
+using namespace sort_mem_data;
 
 // Ranges of this many elements or fewer are selection-sorted, never
 // partitioned.

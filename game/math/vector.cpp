@@ -15,8 +15,7 @@ using guest::Guest;
 
 namespace {
 
-constexpr uint32_t kUnitLength = 0x800A7A2C;  // float: length vec3_normalize scales to
-constexpr uint32_t kNormalLength = 0x800A7A30;  // float: length of the plane normal in vec3_project_onto_normal
+using namespace vector_data;
 
 float dot(Vec3Value u, Vec3Value w) { return (u.x * w.x + u.y * w.y) + u.z * w.z; }
 float sq(Vec3Value u) { return dot(u, u); }

@@ -46,4 +46,10 @@ float vec3_distance_sq(guest::Guest& g, uint32_t p, uint32_t q);
 float vec3_distance(guest::Guest& g, uint32_t p, uint32_t q);
 void vec3_limit_length(guest::Guest& g, uint32_t v, float max);
 
+// Constants of the game's data image that the routines of vector.cpp read.
+namespace vector_data {
+inline constexpr uint32_t kUnitLength = 0x800A7A2C;  // float: length vec3_normalize scales to
+inline constexpr uint32_t kNormalLength = 0x800A7A30;  // float: length of the plane normal in vec3_project_onto_normal
+}  // namespace vector_data
+
 }  // namespace game::math

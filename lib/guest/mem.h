@@ -1,6 +1,7 @@
-// Guest memory accessors. Guest address A lies at rdram + (A - 0x80000000)
-// mod 2^32. Words are stored in host order, so a byte lives at A ^ 3 and a
-// half-word at A ^ 2; a 64-bit value is two words, the high word at A.
+// Guest memory accessors. Guest address A lies at rdram + image_offset(A),
+// that is (A - kKseg0) mod 2^32. Words are stored in host order, so a byte
+// lives at A ^ 3 and a half-word at A ^ 2; a 64-bit value is two words, the
+// high word at A.
 // Never overlay host structs or memcpy guest bytes as if they were host bytes.
 #pragma once
 
@@ -11,15 +12,14 @@
 #include <type_traits>
 
 #include "lib/guest/address.h"
+#include "lib/guest/field.h"
 
 namespace gmem {
 
 using guest::kKseg0;
 
-inline uint8_t* host_ptr(uint8_t* rdram, uint32_t a) { return rdram + static_cast<uint32_t>(a - kKseg0); }
-inline const uint8_t* host_ptr(const uint8_t* rdram, uint32_t a) {
-  return rdram + static_cast<uint32_t>(a - kKseg0);
-}
+inline uint8_t* host_ptr(uint8_t* rdram, uint32_t a) { return rdram + guest::image_offset(a); }
+inline const uint8_t* host_ptr(const uint8_t* rdram, uint32_t a) { return rdram + guest::image_offset(a); }
 
 inline uint8_t u8(const uint8_t* rdram, uint32_t a) { return *host_ptr(rdram, a ^ 3); }
 inline int8_t s8(const uint8_t* rdram, uint32_t a) { return static_cast<int8_t>(u8(rdram, a)); }
@@ -89,6 +89,16 @@ void write(uint8_t* rdram, uint32_t a, T v) {
     static_assert(sizeof(T) == 8);
     write_u64(rdram, a, std::bit_cast<uint64_t>(v));
   }
+}
+
+// Record fields: rec is the record's guest address.
+template <class T>
+T read(const uint8_t* rdram, uint32_t rec, guest::Field<T> f) {
+  return read<T>(rdram, rec + f.off);
+}
+template <class T>
+void write(uint8_t* rdram, uint32_t rec, guest::Field<T> f, std::type_identity_t<T> v) {
+  write<T>(rdram, rec + f.off, v);
 }
 
 // Big-endian values at any alignment: the guest sees memory as a big-endian

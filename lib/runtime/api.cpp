@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/guest/mem.h"
+#include "lib/guest/os.h"
 #include "lib/runtime/instance.h"
 #include "lib/runtime/port/game_hold.h"
 
@@ -83,11 +85,9 @@ uint32_t ai_remaining_bytes() {
 void submit_rsp_task(uint8_t* rdram, uint32_t task_addr) {
   Runtime& rt = Runtime::for_caller();
   // The host copy keeps the guest's layout of 16 host-order words.
-  uint8_t task[ostask::size];
-  std::memcpy(task, rdram + static_cast<uint32_t>(task_addr - 0x80000000u), ostask::size);
-  uint32_t type;
-  std::memcpy(&type, task + ostask::type, 4);
-  if (type == kTaskGraphics)
+  uint8_t task[guest::os::Task::size];
+  std::memcpy(task, gmem::host_ptr(rdram, task_addr), guest::os::Task::size);
+  if (guest::os::task_word(task, guest::os::Task::type) == guest::os::kTaskGraphics)
     rt.gfx().submit_task(task);
   else
     rt.sp().submit(task);

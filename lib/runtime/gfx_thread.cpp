@@ -30,10 +30,10 @@ void GfxThread::post(const Action& a) {
   m_actions.enqueue(a);
 }
 
-void GfxThread::submit_task(const uint8_t task[ostask::size]) {
+void GfxThread::submit_task(const uint8_t task[guest::os::Task::size]) {
   Action a{};
   a.kind = Action::Kind::sp_task;
-  std::memcpy(a.task, task, ostask::size);
+  std::memcpy(a.task, task, guest::os::Task::size);
   post(a);
 }
 

@@ -31,7 +31,7 @@ class GfxThread {
   // Shuts the context down and joins the thread.
   void stop();
 
-  void submit_task(const uint8_t task[ostask::size]);
+  void submit_task(const uint8_t task[guest::os::Task::size]);
   void screen_update(const ViRegisters& regs);
   void dummy_workload(uint32_t fixed_ops);
   // Before the graphics thread takes actions this sets the current record
@@ -53,7 +53,7 @@ class GfxThread {
  private:
   struct Action {
     enum class Kind : uint8_t { sp_task, screen_update, update_config, dummy_workload, stop } kind;
-    uint8_t task[ostask::size];
+    uint8_t task[guest::os::Task::size];
     ViRegisters vi;
     GraphicsConfig config;
     uint32_t ops;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "lib/runtime/error.h"
-#include "lib/runtime/guest_words.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
+#include "lib/guest/os.h"
 #include "src/host/clock.h"
 #include "src/host/thread_name.h"
 #include "lib/runtime/port/game_hold.h"
@@ -22,14 +24,9 @@ std::atomic<Runtime*> g_current{nullptr};
 constexpr uint64_t kSecondNs = 1000000000ull;
 constexpr uint64_t kRetracesPerSecond = 60;
 
-// OS globals the console's boot leaves in low memory. The boot never runs
-// here, so the runtime writes them before the entry.
-constexpr uint32_t kTvTypeWord = 0x80000300;
-constexpr uint32_t kMemorySizeWord = 0x80000318;
-constexpr uint32_t kMemorySize = 0x800000;
-constexpr uint32_t kTvTypeNtsc = 1;
-
-constexpr uint32_t kBootCopyGuest = 0x80000400;
+// The console's boot copies the first MiB of the game from ROM to the start of
+// its image.
+constexpr uint32_t kBootCopyGuest = guest::memory_map::kGameImage.start;
 constexpr uint32_t kBootCopyCart = 0x10001000;
 constexpr uint32_t kBootCopySize = 0x100000;
 
@@ -171,8 +168,9 @@ bool Runtime::wait_for_game_started(std::string& game_id) {
 void Runtime::enter_game(const GameEntry& game) {
   copy_from_rom(m_rdram, kBootCopyGuest, kBootCopyCart, kBootCopySize);
   // decision: the words the console's boot would have left.
-  gw::set_word(m_rdram, kMemorySizeWord, kMemorySize);
-  gw::set_word(m_rdram, kTvTypeWord, kTvTypeNtsc);
+  guest::Guest boot(m_rdram, nullptr);
+  guest::os::memory_size.set(boot, guest::kRdramSize);
+  guest::os::tv_type.set(boot, guest::os::kTvTypeNtsc);
   m_boot_ctx = recomp_context{};
   m_boot_ctx.f_odd = &m_boot_ctx.f[0];
   m_boot_ctx.fpu_64bit_mode = 0;

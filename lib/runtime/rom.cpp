@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "lib/runtime/error.h"
-#include "lib/runtime/guest_words.h"
+#include "lib/guest/mem.h"
 #include "src/host/file_replace.h"
 #include "lib/runtime/instance.h"
 #include "lib/runtime/rom_byte_order.h"
@@ -146,8 +146,9 @@ bool Runtime::load_kept_rom(const GameEntry& game) {
 void Runtime::copy_from_rom(uint8_t* rdram, uint32_t guest_addr, uint32_t cart_addr, size_t size) const {
   uint64_t offset = static_cast<uint32_t>(cart_addr - kCartBase);
   size_t have = offset < m_rom.size() ? std::min<uint64_t>(size, m_rom.size() - offset) : 0;
-  if (have) gw::put_stream(rdram, guest_addr, m_rom.data() + offset, have);
-  for (size_t i = have; i < size; i++) gw::set_byte(rdram, guest_addr + static_cast<uint32_t>(i), 0);
+  // The image is a big-endian byte stream, as guest memory is to the guest.
+  if (have) gmem::copy_from_host(rdram, guest_addr, m_rom.data() + offset, have);
+  gmem::fill(rdram, guest_addr + static_cast<uint32_t>(have), 0, size - have);
 }
 
 }  // namespace rt

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "lib/runtime/guest_words.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/os.h"
 #include "src/host/thread_name.h"
 #include "lib/runtime/port/thread_start.h"
 #include "lib/runtime/sections.h"
@@ -21,6 +22,9 @@ thread_local GuestThread* t_self = nullptr;
 thread_local Scheduler* t_sched = nullptr;
 
 constexpr uint64_t kYieldTimeoutNs = 1000000;  // a yield lasts at most about 1 ms
+
+using Q = guest::os::MessageQueue;
+using ThreadRecord = guest::os::ThreadRecord;
 
 void blocking_call_outside_thread() {
   static std::atomic<bool> said{false};
@@ -192,14 +196,15 @@ void Scheduler::create_thread(uint32_t record, int32_t id, uint32_t entry, uint3
   t->entry = fn;
   t->ctx.f_odd = &t->ctx.f[1];
   t->ctx.fpu_64bit_mode = 1;
-  gw::set_reg(&t->ctx, reg::a0, arg);
+  guest::Guest entry_regs(m_rdram, &t->ctx);
+  entry_regs.set_gpr(reg::a0, arg);
   // decision: sp = stack top - 16 as the console OS does, so an entry that
   // spills a0..a3 into its caller's home area stays inside its own stack.
-  gw::set_reg(&t->ctx, reg::sp, stack_top - 16);
+  entry_regs.set_sp(stack_top - 16);
   if (m_options.thread_context_callback) m_options.thread_context_callback(m_rdram, &t->ctx);
   m_by_record[record] = t;
-  gw::set_word(m_rdram, record + thread_record::priority, static_cast<uint32_t>(priority));
-  gw::set_word(m_rdram, record + thread_record::id, static_cast<uint32_t>(id));
+  gmem::write(m_rdram, record, ThreadRecord::priority, priority);
+  gmem::write(m_rdram, record, ThreadRecord::id, id);
   std::thread(&Scheduler::thread_main, this, shared_from_this(), t).detach();
   scheduling_point(lk, self);
 }
@@ -255,7 +260,7 @@ void Scheduler::set_thread_priority(uint32_t record, int32_t priority) {
     if (ready) remove_ready(t);
     t->priority = priority;
     if (ready) make_ready(t);
-    gw::set_word(m_rdram, t->record + thread_record::priority, static_cast<uint32_t>(priority));
+    gmem::write(m_rdram, t->record, ThreadRecord::priority, priority);
   }
   after_wake(lk, self);
 }
@@ -309,12 +314,12 @@ void Scheduler::reschedule() {
 
 void Scheduler::create_queue(uint32_t queue, uint32_t buffer, uint32_t capacity) {
   Lock lk(m_mutex);
-  gw::set_word(m_rdram, queue + mq::waiting_receiver, 0);
-  gw::set_word(m_rdram, queue + mq::waiting_sender, 0);
-  gw::set_word(m_rdram, queue + mq::count, 0);
-  gw::set_word(m_rdram, queue + mq::first, 0);
-  gw::set_word(m_rdram, queue + mq::capacity, capacity);
-  gw::set_word(m_rdram, queue + mq::buffer, buffer);
+  gmem::write(m_rdram, queue, Q::waiting_receiver, 0);
+  gmem::write(m_rdram, queue, Q::waiting_sender, 0);
+  gmem::write(m_rdram, queue, Q::count, 0);
+  gmem::write(m_rdram, queue, Q::first, 0);
+  gmem::write(m_rdram, queue, Q::capacity, capacity);
+  gmem::write(m_rdram, queue, Q::buffer, buffer);
 }
 
 void Scheduler::wake_first(std::deque<GuestThread*>& list) {
@@ -325,34 +330,34 @@ void Scheduler::wake_first(std::deque<GuestThread*>& list) {
 }
 
 bool Scheduler::push(uint32_t queue, uint32_t msg, bool jam) {
-  uint32_t count = gw::word(m_rdram, queue + mq::count);
-  uint32_t cap = gw::word(m_rdram, queue + mq::capacity);
+  uint32_t count = gmem::read(m_rdram, queue, Q::count);
+  uint32_t cap = gmem::read(m_rdram, queue, Q::capacity);
   if (count >= cap) return false;
-  uint32_t first = gw::word(m_rdram, queue + mq::first) % cap;
-  uint32_t buffer = gw::word(m_rdram, queue + mq::buffer);
+  uint32_t first = gmem::read(m_rdram, queue, Q::first) % cap;
+  uint32_t buffer = gmem::read(m_rdram, queue, Q::buffer);
   uint32_t slot = (first + count) % cap;
   if (jam) {
     first = (first + cap - 1) % cap;
     slot = first;
-    gw::set_word(m_rdram, queue + mq::first, first);
+    gmem::write(m_rdram, queue, Q::first, first);
   }
-  gw::set_word(m_rdram, buffer + 4 * slot, msg);
-  gw::set_word(m_rdram, queue + mq::count, count + 1);
+  gmem::write_u32(m_rdram, buffer + 4 * slot, msg);
+  gmem::write(m_rdram, queue, Q::count, count + 1);
   auto it = m_waiters.find(queue);
   if (it != m_waiters.end()) wake_first(it->second.receivers);
   return true;
 }
 
 bool Scheduler::pop(uint32_t queue, uint32_t out) {
-  uint32_t count = gw::word(m_rdram, queue + mq::count);
+  uint32_t count = gmem::read(m_rdram, queue, Q::count);
   if (count == 0) return false;
-  uint32_t cap = gw::word(m_rdram, queue + mq::capacity);
-  uint32_t first = cap ? gw::word(m_rdram, queue + mq::first) % cap : 0;
-  uint32_t buffer = gw::word(m_rdram, queue + mq::buffer);
-  uint32_t msg = gw::word(m_rdram, buffer + 4 * first);
-  gw::set_word(m_rdram, queue + mq::first, cap ? (first + 1) % cap : 0);
-  gw::set_word(m_rdram, queue + mq::count, count - 1);
-  if (out != 0) gw::set_word(m_rdram, out, msg);
+  uint32_t cap = gmem::read(m_rdram, queue, Q::capacity);
+  uint32_t first = cap ? gmem::read(m_rdram, queue, Q::first) % cap : 0;
+  uint32_t buffer = gmem::read(m_rdram, queue, Q::buffer);
+  uint32_t msg = gmem::u32(m_rdram, buffer + 4 * first);
+  gmem::write(m_rdram, queue, Q::first, cap ? (first + 1) % cap : 0);
+  gmem::write(m_rdram, queue, Q::count, count - 1);
+  if (out != 0) gmem::write_u32(m_rdram, out, msg);
   auto it = m_waiters.find(queue);
   if (it != m_waiters.end()) wake_first(it->second.senders);
   return true;

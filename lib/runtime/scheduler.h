@@ -48,24 +48,6 @@ struct HostMessage {
   bool requeue = false;  // a full queue keeps it for the next delivery point
 };
 
-// The console's 24-byte message queue record. The game reads the count
-// directly, so it is kept current in guest memory after every operation.
-namespace mq {
-inline constexpr uint32_t waiting_receiver = 0x00;  // console: thread list; 0 here
-inline constexpr uint32_t waiting_sender = 0x04;    // console: thread list; 0 here
-inline constexpr uint32_t count = 0x08;             // messages waiting
-inline constexpr uint32_t first = 0x0C;             // index of the oldest message
-inline constexpr uint32_t capacity = 0x10;
-inline constexpr uint32_t buffer = 0x14;            // guest address of capacity words
-inline constexpr uint32_t size = 0x18;
-}  // namespace mq
-
-// The console thread record as far as the stand-in fills it.
-namespace thread_record {
-inline constexpr uint32_t priority = 0x04;
-inline constexpr uint32_t id = 0x14;
-}  // namespace thread_record
-
 class Scheduler : public std::enable_shared_from_this<Scheduler> {
  public:
   struct Options {

@@ -23,11 +23,11 @@ class SpTaskThread {
 
   void start(uint8_t* rdram);
   void stop();
-  void submit(const uint8_t task[ostask::size]);
+  void submit(const uint8_t task[guest::os::Task::size]);
   bool idle() const { return m_pending.load() == 0; }
 
  private:
-  using Task = std::array<uint8_t, ostask::size>;
+  using Task = std::array<uint8_t, guest::os::Task::size>;
   void run(uint8_t* rdram);
 
   Runtime& m_rt;

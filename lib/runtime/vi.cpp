@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "lib/guest/address.h"
+
 namespace rt {
 
 namespace {
@@ -76,7 +78,7 @@ ViRegisters Vi::registers_locked() const {
   auto field = [&](uint32_t off) { return m_mode[(vi_mode::field1 + off) / 4]; };
   ViRegisters v;
   v.r[vi_reg::status] = m_control;
-  v.r[vi_reg::origin] = (m_current_fb & 0x1FFFFFFF) + field(vi_mode::f_origin);
+  v.r[vi_reg::origin] = guest::physical(m_current_fb) + field(vi_mode::f_origin);
   v.r[vi_reg::width] = mode(vi_mode::width);
   v.r[vi_reg::v_intr] = field(vi_mode::f_v_intr);
   v.r[vi_reg::current] = mode(vi_mode::v_current);

@@ -57,11 +57,11 @@ class Task {
     for (int k = 0; k < 8; k++) wr16(a + 2 * k, static_cast<uint32_t>(v[k]));
   }
   void dma_in(uint32_t dmem, uint32_t guest, uint32_t n) {
-    uint32_t g = 0x80000000u | (guest & 0xFFFFF8);
+    uint32_t g = guest::kseg0(guest::rsp_dma_address(guest));
     for (uint32_t i = 0; i < n; i++) wr8(dmem + i, gmem::u8(m_rdram, g + i));
   }
   void dma_out(uint32_t dmem, uint32_t guest, uint32_t n) {
-    uint32_t g = 0x80000000u | (guest & 0xFFFFF8);
+    uint32_t g = guest::kseg0(guest::rsp_dma_address(guest));
     for (uint32_t i = 0; i < n; i++) gmem::write_u8(m_rdram, g + i, static_cast<uint8_t>(rd8(dmem + i)));
   }
   uint32_t resolve(uint32_t w) const { return rd32(0x320 + 4 * (w >> 24)) + (w & 0xFFFFFF); }

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "rsp.nv/aspMain.h"
 
@@ -18,9 +17,8 @@ std::atomic<int>& trace_countdown() {
 }  // namespace
 
 rt::RspUcodeFunc* pick_rsp_microcode(const uint8_t* task) {
-  uint32_t type;
-  std::memcpy(&type, task + rt::ostask::type, sizeof type);  // host copy: words in host order
-  if (type != rt::kTaskAudio) {
+  const uint32_t type = guest::os::task_word(task, guest::os::Task::type);
+  if (type != guest::os::kTaskAudio) {
     fprintf(stderr, "Unknown RSP task type: %u\n", type);
     return nullptr;
   }

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/bindings.h"
 #include "src/settings/settings.h"
-#include "src/shared/game_words.h"
 #include "src/shared/port_state.h"
 
 namespace tf {
-
-namespace gw = game_words;
 
 namespace {
 
@@ -200,8 +199,8 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
   if (port == 0 && kb.focused == 1) read_keyboard(kb, b, sx, sy);
 
   uint8_t* rdram = game_rdram.load();
-  bool bindings_mode = !rdram || gmem::u32(rdram, gw::kMenuDepth) == 0;
-  bool grey_wing = rdram && gmem::u8(rdram, gw::kControlLayout) == gw::kControlLayoutGreyWing;
+  bool bindings_mode = !rdram || kernel::state::open_menus.get(rdram) == 0;
+  bool grey_wing = rdram && kernel::state::control_layout.get(rdram) == kernel::kLayoutGreyWing;
   if (pad) read_pad(pad, bindings_mode, b, sx, sy);
 
   if (bindings_mode) {

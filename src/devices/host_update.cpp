@@ -4,18 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/guest/mem.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 #include "lib/runtime/runtime.h"
 #include "src/settings/bindings.h"
 #include "src/menu/settings_menu.h"
 #include "src/settings/settings.h"
-#include "src/shared/game_words.h"
 #include "src/shared/port_state.h"
 #include "src/startup/startup.h"
 
 namespace tf {
-
-namespace gw = game_words;
 
 namespace {
 
@@ -24,7 +22,6 @@ constexpr int16_t kTriggerArmBelow = 8000;
 constexpr int16_t kTriggerCaptureAbove = 20000;
 constexpr int16_t kStickStepAbove = 20000;
 constexpr int16_t kStickRestWithin = 8999;
-constexpr uint32_t kModePlayerNotice = 14, kModeScreen15 = 15;
 
 // The keys that move through the open menu (scancode -> action); the last
 // two groups act on fresh presses only.
@@ -106,8 +103,9 @@ void HostUpdate::widescreen_step() {
   bool allowed = get_settings().aspect == "expand";
   if (allowed) {
     if (uint8_t* rdram = game_rdram.load()) {
-      uint32_t mode = gmem::u32(rdram, gw::kRequestedMode);
-      allowed = mode != kModePlayerNotice && mode != kModeScreen15 && gmem::u32(rdram, gw::kCutsceneLatch) == 0;
+      const int32_t mode = kernel::state::mode_request.get(rdram);
+      allowed = mode != kernel::kModePlayerNotice && mode != kernel::kModeScreen15 &&
+                kernel::ext::view_update_busy.get(rdram) == 0;
     }
   }
   if (!m_aspect_flip_period) m_aspect_flip_period = aspect_flip_period_from(std::getenv("TF_ASPECT_FLIP"));

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/bindings.h"
-#include "src/shared/game_words.h"
 #include "src/shared/port_state.h"
 
 namespace tf {
 
-namespace gw = game_words;
+using kernel::ControllerRecord;
 
 namespace {
 constexpr uint32_t kRumbleLengthMs = 220;
@@ -70,29 +71,31 @@ void Rumble::set_controller_motor(int port, bool on) {
 
 void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
   uint32_t now = m_calls.sdl_ticks();
-  uint32_t mode = gmem::u32(rdram, gw::kRequestedMode);
-  uint32_t depth = gmem::u32(rdram, gw::kMenuDepth);
-  uint32_t paused = gmem::u32(rdram, gw::kPauseWord);
+  const int32_t game_mode = kernel::state::mode_request.get(rdram);
+  const bool in_play = game_mode == kernel::kModePlay;
+  uint32_t mode = static_cast<uint32_t>(game_mode);
+  uint32_t depth = kernel::state::open_menus.get(rdram);
+  uint32_t paused = static_cast<uint32_t>(kernel::state::paused.get(rdram));
   if (!m_watch_started) {
     // Play counts from the first look, not from the clock's zero.
     m_watch_started = true;
     m_off_since.fill(now);
   }
-  uint32_t c1 = gw::controller_record(0);
-  if (mode == gw::kModePlay && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
+  uint32_t c1 = kernel::input::controller(0);
+  if (in_play && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
     m_state_lines++;
     m_last_state_line = now;
     fprintf(stderr,
             "[tf] rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
             "buttons %04X\n",
             now, static_cast<int>(motor_request_count.load()), static_cast<int>(motor_on_count.load()),
-            m_input.pad_slots[0] ? "open" : "none", gmem::u32(rdram, c1 + gw::kControllerConnected),
-            gmem::u32(rdram, c1 + gw::kControllerRumblePak), gmem::u32(rdram, c1 + gw::kControllerRumbleActive),
+            m_input.pad_slots[0] ? "open" : "none", gmem::read(rdram, c1, ControllerRecord::connected),
+            gmem::read(rdram, c1, ControllerRecord::rumble_pak), gmem::read(rdram, c1, ControllerRecord::rumble_active),
             buttons);
   }
   for (int k = 0; k < kPortCount; k++) {
-    uint32_t rec = gw::controller_record(k);
-    uint32_t active = gmem::u32(rdram, rec + gw::kControllerRumbleActive);
+    uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));
+    uint32_t active = gmem::read(rdram, rec, ControllerRecord::rumble_active);
     if (active != m_seen_active[k]) {
       m_seen_active[k] = active;
       if (m_active_lines < kActiveLineLimit) {
@@ -101,16 +104,16 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
                 k + 1, now, mode, depth, paused);
       }
     }
-    bool left_off = active == 0 && paused == 0 && mode == gw::kModePlay && depth == 0 &&
-                    gmem::u32(rdram, rec + gw::kControllerConnected) != 0 &&
-                    gmem::u32(rdram, rec + gw::kControllerRumblePak) != 0;
+    bool left_off = active == 0 && paused == 0 && in_play && depth == 0 &&
+                    gmem::read(rdram, rec, ControllerRecord::connected) != 0 &&
+                    gmem::read(rdram, rec, ControllerRecord::rumble_pak) != 0;
     if (!left_off) {
       m_off_since[k] = now;
       continue;
     }
     if (now - m_off_since[k] < kRepairAfterMs) continue;
     m_off_since[k] = now;
-    gmem::write_u32(rdram, rec + gw::kControllerRumbleActive, 1);
+    gmem::write(rdram, rec, ControllerRecord::rumble_active, 1);
     m_seen_active[k] = 1;
     if (m_active_lines < kActiveLineLimit) {
       m_active_lines++;
@@ -136,10 +139,10 @@ void Rumble::run_rumble_test() {
   uint8_t* rdram = game_rdram.load();
   if (!rdram) return;
   for (int k = 0; k < kPortCount; k++) {
-    uint32_t rec = gw::controller_record(k);
+    uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));
     fprintf(stderr, "[tf] controller %d: connected %u, rumble pak %u, rumble active %u\n", k + 1,
-            gmem::u32(rdram, rec + gw::kControllerConnected), gmem::u32(rdram, rec + gw::kControllerRumblePak),
-            gmem::u32(rdram, rec + gw::kControllerRumbleActive));
+            gmem::read(rdram, rec, ControllerRecord::connected), gmem::read(rdram, rec, ControllerRecord::rumble_pak),
+            gmem::read(rdram, rec, ControllerRecord::rumble_active));
   }
 }
 

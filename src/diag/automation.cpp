@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "src/diag/automation_words.h"
 #include "src/diag/debug_watch.h"
 #include "lib/guest/mem.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 #include "src/settings/bindings.h"
 
 namespace tf {
 
-namespace aw = automation_words;
+namespace state = kernel::state;
 
 namespace {
 
@@ -30,12 +30,13 @@ constexpr uint32_t kLastStepMs = 300;
 // The two menus that autoplay steps through item by item, by their
 // descriptors in the game's second-section data.
 constexpr uint32_t kSteppedMenus[] = {0x00416A78, 0x00415EB8};
-constexpr uint32_t kMenuPointerEnd = 0x807FFEFF;  // the menu record must fit below 8 MiB
+// The menu record must fit below 8 MiB: the highest pointer leaves 0x100 bytes above it.
+constexpr uint32_t kMenuPointerEnd = guest::kKseg0 + guest::kRdramSize - 1 - 0x100;
 constexpr uint16_t kMenuItemChosen = 2;
 
 // A guest word through a pointer the game stores (guest_pointer_offset).
 uint32_t word_at_pointer(const uint8_t* rdram, uint32_t pointer_offset, uint32_t byte) {
-  return gmem::u32(rdram, gmem::kKseg0 + pointer_offset + byte);
+  return gmem::u32(rdram, guest::kseg0(pointer_offset + byte));
 }
 
 }  // namespace
@@ -46,8 +47,8 @@ StartTarget parse_start_target(const std::string& start) {
 }
 
 void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
-  bool in_play = gmem::u32(rdram, aw::kModeRequest) == aw::kModePlay && gmem::u32(rdram, aw::kMenuCount) == 0 &&
-                 gmem::u32(rdram, aw::kViewUpdateBusy) == 0;
+  bool in_play = state::mode_request.get(rdram) == kernel::kModePlay && state::open_menus.get(rdram) == 0 &&
+                 kernel::ext::view_update_busy.get(rdram) == 0;
   if (!in_play) {
     m_play_waiting = false;
     return;
@@ -57,7 +58,7 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
     m_play_wait_start = now;
   }
   if (now - m_play_wait_start < kPlayWaitMs) return;
-  uint32_t episode = gmem::u32(rdram, aw::kEpisode), stage = gmem::u32(rdram, aw::kStage);
+  uint32_t episode = state::episode.get(rdram), stage = state::stage.get(rdram);
   if (episode == m_target.episode && stage == m_target.stage) {
     fprintf(stderr, "[tf] start: already in %u-%u\n", episode, stage);
     enter(kFinished, now);
@@ -70,7 +71,7 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
 
 void StartLevel::next_level_pressed(uint8_t* rdram, uint32_t now) {
   m_presses++;
-  uint32_t episode = gmem::u32(rdram, aw::kEpisode), stage = gmem::u32(rdram, aw::kStage);
+  uint32_t episode = state::episode.get(rdram), stage = state::stage.get(rdram);
   if (episode == m_target.episode && stage == m_target.stage) {
     fprintf(stderr, "[tf] start: %u-%u after %d NEXT LEVEL presses\n", episode, stage, m_presses);
     enter(6, now);
@@ -93,7 +94,7 @@ void StartLevel::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) 
     case 1:  // open the pause menu
       if (dt < kStartPressMs) buttons |= kButtonStart;
       if (dt < kPauseOpenWaitMs) break;
-      if (gmem::u32(rdram, aw::kMenuCount) != 0) {
+      if (state::open_menus.get(rdram) != 0) {
         enter(2, now);
       } else if (++m_attempts < kPauseAttempts) {
         m_play_waiting = false;
@@ -173,12 +174,12 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
   }
   const uint32_t elapsed = now - m_start;
   if (elapsed < m_config.start_delay_ms) return;
-  const uint32_t mode = gmem::u32(rdram, aw::kModeRequest);
-  const uint32_t menu = gmem::u32(rdram, aw::kFirstMenu);
-  const uint32_t count = gmem::u32(rdram, aw::kMenuCount);
+  const uint32_t mode = static_cast<uint32_t>(state::mode_request.get(rdram));
+  const uint32_t menu = state::first_menu.get(rdram);
+  const uint32_t count = state::open_menus.get(rdram);
   print_status(rdram, elapsed, mode, menu, count);
 
-  if (mode == aw::kModePlay && count == 0) {
+  if (mode == static_cast<uint32_t>(kernel::kModePlay) && count == 0) {
     if (!m_in_play) {
       m_in_play = true;
       m_play_start = elapsed;
@@ -193,7 +194,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
     return;  // nothing is pressed during play
   }
   m_in_play = false;
-  if (mode != aw::kModePlayerNotice && m_ends_done >= m_config.level_ends) {
+  if (mode != static_cast<uint32_t>(kernel::kModePlayerNotice) && m_ends_done >= m_config.level_ends) {
     if (!m_finish_set) {
       m_finish_set = true;
       m_finish_deadline = elapsed + kFinishAfterMs;
@@ -202,7 +203,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
   }
 
   bool stepped_menu = false;
-  if (menu >= gmem::kKseg0 && menu <= kMenuPointerEnd) {
+  if (menu >= guest::kKseg0 && menu <= kMenuPointerEnd) {
     uint32_t descriptor = gmem::read<uint32_t>(rdram, menu + kernel::MenuFields::descriptor.off);
     for (uint32_t d : kSteppedMenus) stepped_menu |= descriptor == d;
   }

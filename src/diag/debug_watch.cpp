@@ -5,17 +5,16 @@
 #include <new>
 #include <string_view>
 
+#include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/settings.h"
 #include "src/settings/settings_text.h"
-#include "src/shared/game_words.h"
 
 namespace tf {
 
 namespace {
 
 constexpr uint32_t kWatchedUnseen = 0xDEADBEEF;
-constexpr uint32_t kGuestMemoryBytes = 0x800000;  // the game's 8 MiB
 
 uint32_t hex_value(const char* text) { return static_cast<uint32_t>(std::strtoul(text, nullptr, 16)); }
 
@@ -25,7 +24,7 @@ uint32_t mask_from_env(const char* name, bool start_level_on) {
   return start_level_on ? bits | DebugWatch::kStartBit : bits;
 }
 
-uint32_t guest_word_at_offset(uint32_t offset) { return gmem::kKseg0 + offset; }
+uint32_t guest_word_at_offset(uint32_t offset) { return guest::kseg0(offset); }
 
 }  // namespace
 
@@ -64,7 +63,7 @@ uint32_t cheat_bits_from_env(bool start_level_on) { return mask_from_env("TF_CHE
 uint32_t cheat_on_bits_from_env(bool start_level_on) { return mask_from_env("TF_CHEATS_ON", start_level_on); }
 
 uint32_t guest_pointer_offset(uint32_t a) {
-  if (a >= 0x80000000u && a <= 0x807FFFFFu) return a & 0xFFFFFFu;
+  if (guest::in_rdram(a)) return guest::rdram_offset(a);
   if (a >= 0x00400000u && a <= 0x00416FFFu) return 0x780000u + (a - 0x00400000u);
   return 0;
 }
@@ -88,11 +87,11 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
   if (!rdram) return;
   for (size_t i = 0; i < m_config.watch.size(); i++) {
     uint32_t address = m_config.watch[i];
-    uint32_t value = gmem::u32(rdram, guest_word_at_offset(address & 0xFFFFFCu));
+    uint32_t value = gmem::u32(rdram, guest_word_at_offset(guest::rcp_address(address) & ~3u));
     if (value == m_last_seen[i]) continue;
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
-      uint32_t mode = gmem::u32(rdram, game_words::kRequestedMode);
+      uint32_t mode = static_cast<uint32_t>(kernel::state::mode_request.get(rdram));
       fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
@@ -102,11 +101,10 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
 
 void DebugWatch::force_option_bits(uint8_t* rdram) {
   if (!rdram) return;
-  using game_words::kOptionWord0;
-  using game_words::kOptionWord1;
-  if (m_config.cheat_bits) gmem::write_u32(rdram, kOptionWord1, gmem::u32(rdram, kOptionWord1) | m_config.cheat_bits);
-  if (m_config.cheat_on_bits)
-    gmem::write_u32(rdram, kOptionWord0, gmem::u32(rdram, kOptionWord0) | m_config.cheat_on_bits);
+  using kernel::state::option_word0;
+  using kernel::state::option_word1;
+  if (m_config.cheat_bits) option_word1.set(rdram, option_word1.get(rdram) | m_config.cheat_bits);
+  if (m_config.cheat_on_bits) option_word0.set(rdram, option_word0.get(rdram) | m_config.cheat_on_bits);
 }
 
 void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
@@ -118,8 +116,8 @@ void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
   uint32_t elapsed = ticks_ms - m_poke_start;
   for (PokeEntry& e : m_config.pokes) {
     if (e.done || e.delay > elapsed) continue;
-    uint32_t offset = e.address & 0xFFFFFFu;
-    if (offset >= kGuestMemoryBytes) continue;  // stays pending
+    uint32_t offset = guest::rcp_address(e.address);
+    if (offset >= guest::kRdramSize) continue;  // stays pending
     e.done = 1;
     uint32_t a = guest_word_at_offset(offset);
     if (e.size == 2)

@@ -48,8 +48,8 @@ class DebugWatch {
 
   struct Config {
     std::vector<uint32_t> watch;
-    uint32_t cheat_bits = 0;     // OR-ed into guest 0x800CF714
-    uint32_t cheat_on_bits = 0;  // OR-ed into guest 0x800CF710
+    uint32_t cheat_bits = 0;     // OR-ed into the game's option word 1
+    uint32_t cheat_on_bits = 0;  // OR-ed into the game's option word 0
     std::vector<PokeEntry> pokes;
   };
   explicit DebugWatch(Config config);

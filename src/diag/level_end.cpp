@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/diag/automation_words.h"
 #include "game/guest/call.h"
 #include "game/frontend/sym.h"
+#include "game/kernel/game_state.h"
 
 namespace tf {
 
@@ -19,7 +19,7 @@ void end_level(guest::Guest& g, uint32_t player) {
 void LevelEnd::after_task_start(guest::Guest& g) {
   if (m_request.exchange(false)) {
     // A request with no player in play is dropped, not kept for later.
-    if (uint32_t player = g.u32(automation_words::kFirstPlayerInPlay)) end_level(g, player);
+    if (uint32_t player = kernel::state::first_player_in_play.get(g)) end_level(g, player);
   }
   if (m_forced_after_ms < 1) return;
   if (!m_started) {
@@ -29,7 +29,7 @@ void LevelEnd::after_task_start(guest::Guest& g) {
   if (m_forced_done) return;
   const int64_t elapsed_ms = (m_clock() - m_start_ns) / 1000000;
   if (elapsed_ms < m_forced_after_ms) return;
-  uint32_t player = g.u32(automation_words::kFirstPlayerInPlay);
+  uint32_t player = kernel::state::first_player_in_play.get(g);
   if (player == 0) return;
   m_forced_done = true;
   end_level(g, player);

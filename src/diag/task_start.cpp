@@ -12,9 +12,10 @@ namespace tf {
 void task_start_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   const uint32_t task = g.a0();
-  const uint32_t type = g.u32(task + rt::ostask::type);
-  ring_log_event("task start type/flags/dl", type, g.u32(task + rt::ostask::flags), g.u32(task + rt::ostask::data_ptr));
-  if (type == rt::kTaskGraphics) graphics_task_count.fetch_add(1);
+  using guest::os::Task;
+  const uint32_t type = g.read(task, Task::type);
+  ring_log_event("task start type/flags/dl", type, g.read(task, Task::flags), g.read(task, Task::data_ptr));
+  if (type == guest::os::kTaskGraphics) graphics_task_count.fetch_add(1);
   rt::submit_rsp_task(rdram, task);
   port_level_end().after_task_start(g);
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "lib/guest/mem.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
 #include "src/settings/bindings.h"
 #include "src/settings/setting_keys.h"
 #include "src/settings/settings_text.h"
-#include "src/shared/game_words.h"
 
 namespace tf {
 
@@ -45,7 +45,7 @@ int cycle_index(std::string_view value) {
 }  // namespace
 
 GameLayout game_layout(const uint8_t* rdram) {
-  if (rdram && gmem::u8(rdram, game_words::kControlLayout) == game_words::kControlLayoutGreyWing)
+  if (rdram && kernel::state::control_layout.get(rdram) == kernel::kLayoutGreyWing)
     return GameLayout::grey_wing;
   return GameLayout::up_tilt;
 }

@@ -6,14 +6,16 @@
 #include <cstdint>
 
 #include "lib/guest/gbi.h"
+#include "lib/guest/memory_map.h"
 
 namespace tf {
 
-// Guest (KSEG0) addresses of the menu's areas.
-inline constexpr uint32_t kMenuList = 0x80C00000;          // the command list
-inline constexpr uint32_t kMenuListLimit = 0x80C0FFE0;     // appending stops here; the 32 bytes above close the list
-inline constexpr uint32_t kMenuTextTextures = 0x80C10000;  // + 4096 per text slot, 64 slots
-inline constexpr uint32_t kMenuPadPicture = 0x80C50000;    // the Controls page's gamepad picture, to 0x80CA789F
+// Guest (KSEG0) addresses of the menu's areas, in the memory map's kSettingsMenu.
+inline constexpr uint32_t kMenuList = guest::memory_map::kSettingsMenu.start;  // the command list
+inline constexpr uint32_t kMenuListLimit = kMenuList + 0xFFE0;     // appending stops here; the 32 bytes above close the list
+inline constexpr uint32_t kMenuTextTextures = kMenuList + 0x10000;  // + 4096 per text slot, 64 slots
+inline constexpr uint32_t kMenuPadPicture = kMenuList + 0x50000;    // the Controls page's gamepad picture
+static_assert(kMenuTextTextures + 4096 * 64 == kMenuPadPicture);
 
 namespace menu_cmd {
 // One cycle, bilinear, no dither or perspective; blend colour-in x alpha-in

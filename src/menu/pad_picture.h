@@ -12,7 +12,8 @@
 namespace tf {
 
 // End of the picture's area: nothing is written at or past it.
-inline constexpr uint32_t kMenuPadPictureEnd = kMenuPadPicture + 2 * kPadPictureTexels;  // 0x80CA78A0
+inline constexpr uint32_t kMenuPadPictureEnd = kMenuPadPicture + 2 * kPadPictureTexels;
+static_assert(guest::memory_map::contains(guest::memory_map::kSettingsMenu, kMenuPadPicture, 2 * kPadPictureTexels));
 
 // The program's picture (generated: pad_picture_data.cpp).
 std::span<const PadPictureRun> pad_picture_runs();

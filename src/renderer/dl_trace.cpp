@@ -7,21 +7,19 @@
 #include "src/renderer/backdrop_widen.h"
 #include "lib/guest/address.h"
 #include "lib/guest/gbi.h"
+#include "lib/guest/os.h"
 #include "lib/guest/mem.h"
 
 namespace tf::renderer {
 
 namespace {
 
+using guest::os::Task;
+using guest::os::task_word;
+
 using gbi::Op;
 
 float q(uint32_t v) { return static_cast<float>(v) / 4.0f; }  // 10.2 fixed point
-
-uint32_t task_word(const uint8_t* task, uint32_t offset) {
-  uint32_t v;
-  std::memcpy(&v, task + offset, 4);
-  return v;
-}
 
 }  // namespace
 
@@ -151,8 +149,8 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
 }
 
 void DisplayListTracer::trace_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
-  uint32_t dl = task_word(task, 0x30);
-  fprintf(m_out, "[tf] gfx task ucode=%08X data=%08X dl=%08X\n", task_word(task, 0x10), task_word(task, 0x18), dl);
+  uint32_t dl = task_word(task, Task::data_ptr);
+  fprintf(m_out, "[tf] gfx task ucode=%08X data=%08X dl=%08X\n", task_word(task, Task::ucode), task_word(task, Task::ucode_data), dl);
   if (with_list) trace_list(rdram, dl, 0);
 }
 

@@ -8,10 +8,14 @@
 #include "src/renderer/graphics_config.h"
 #include "lib/guest/address.h"
 #include "lib/guest/gbi.h"
+#include "lib/guest/os.h"
 
 namespace tf::renderer {
 
 namespace {
+
+using guest::os::Task;
+using guest::os::task_word;
 
 using RT64::Application;
 using UC = RT64::UserConfiguration;
@@ -22,12 +26,6 @@ uint8_t dmem_stub[0x1000];
 uint8_t imem_stub[0x1000];
 uint32_t rcp_stub_registers[9];
 void ignore_interrupt_check() {}
-
-uint32_t task_word(const uint8_t* task, uint32_t offset) {
-  uint32_t v;
-  std::memcpy(&v, task + offset, 4);
-  return v;
-}
 
 bool env_exists(const char* name) { return std::getenv(name) != nullptr; }
 
@@ -148,7 +146,7 @@ void RT64Context::run_list(uint32_t ucode, uint32_t ucode_data, uint32_t dl) {
 
 void RT64Context::submit_display_list(const uint8_t* task) {
   if (!m_app) return;
-  uint32_t ucode = task_word(task, 0x10), ucode_data = task_word(task, 0x18), dl = task_word(task, 0x30);
+  uint32_t ucode = task_word(task, Task::ucode), ucode_data = task_word(task, Task::ucode_data), dl = task_word(task, Task::data_ptr);
 
   float factor = m_services.expand_aspect_ratio() / 1.3333334f;
   if (factor > 1.001f && !m_switches.no_backdrop_widen) m_services.widen_backdrops(m_rdram, dl, factor);
@@ -207,12 +205,12 @@ void RT64Context::update_screen() {
     ContextServices& services;
     ~Release() { services.menu_redraw_release(); }
   } release{m_services};
-  uint32_t dl = task_word(m_kept_task, 0x30);
+  uint32_t dl = task_word(m_kept_task, Task::data_ptr);
   m_services.draw_settings_menu(m_rdram, dl);
-  run_list(task_word(m_kept_task, 0x10), task_word(m_kept_task, 0x18), dl);
+  run_list(task_word(m_kept_task, Task::ucode), task_word(m_kept_task, Task::ucode_data), dl);
   if (!m_switches.menu_no_origin) {
     uint32_t img = m_services.menu_last_drawn_image();
-    if (img >= 0x80000000u && img <= 0x80FFFFFFu) {
+    if (guest::image_offset(img) <= guest::kRcpAddressMask) {  // KSEG0, inside the RCP's 16 MiB
       // One line into the frame that holds the menu, as the game's video mode does.
       vi[1] = guest::rcp_address(img) + vi[2] * ((vi[0] & 3) == 3 ? 4 : 2);
     }

@@ -15,8 +15,8 @@ namespace tf {
 namespace {
 
 constexpr uint32_t kMaxPending = 2;
-constexpr uint32_t kStatusBusy = 0x40000000;
-constexpr uint32_t kStatusFull = 0x80000000;
+constexpr uint32_t kStatusBusy = 1u << 30;
+constexpr uint32_t kStatusFull = 1u << 31;
 constexpr int kViTraceLines = 200;
 constexpr int kViRegisters = 14;
 

@@ -19,10 +19,7 @@ namespace {
 constexpr uint32_t kCodeViewVaddr = 0x00200000;
 constexpr uint32_t kCodeViewSize = 0x200000;
 // The game's uninitialised data, which the console's boot clears.
-constexpr uint32_t kBssStart = 0x800C4000;
-constexpr uint32_t kBssEnd = 0x80120000;
-static_assert(guest::memory_map::kRegions[2].start == kBssStart && guest::memory_map::kRegions[2].end == kBssEnd);
-constexpr uint32_t kStackTop = 0x803FFFA8;
+constexpr guest::memory_map::Region kBss = guest::memory_map::kUninitialisedData;
 
 }  // namespace
 
@@ -38,8 +35,8 @@ void enter_game(uint8_t* rdram, recomp_context* ctx, const EntryCalls& calls) {
     rt::fatal_exit(1, __FILE__, __LINE__, "recomp_entrypoint");
   }
   for (const guest::CodeSection& s : guest::kCodeSections) calls.load_sections_for_rom_range(s.rom_addr, s.ram_addr, s.size);
-  gmem::fill(rdram, kBssStart, 0, kBssEnd - kBssStart);
-  ctx->r[reg::sp] = guest::sign_extend(kStackTop);
+  gmem::fill(rdram, kBss.start, 0, kBss.end - kBss.start);
+  ctx->r[reg::sp] = guest::sign_extend(guest::memory_map::kBootStackTop);
   initialize_os_recomp(rdram, ctx);
   // Called as the boot code would, with sp exactly at the stack top.
   rt::get_function(sym::game_main)(rdram, ctx);

@@ -1,7 +1,7 @@
 #include "src/tf_os/game_hold.h"
 
 #include "lib/runtime/runtime.h"
-#include "src/shared/game_words.h"
+#include "game/kernel/main_queue.h"
 
 namespace tf {
 
@@ -16,7 +16,7 @@ bool g_menu_redraw_active = false;  // guarded by hold_mutex
 }  // namespace
 
 void install_game_hold_hook() {
-  rt::set_receive_hook(game_words::kMainQueue, game_hold_before_receive, game_hold_poll);
+  rt::set_receive_hook(kernel::MainQueue::base, game_hold_before_receive, game_hold_poll);
 }
 
 void game_hold_before_receive() {

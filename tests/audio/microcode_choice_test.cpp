@@ -15,11 +15,11 @@ namespace {
 // A host copy of an OSTask record (16 words in host order).
 struct TaskRecord {
   explicit TaskRecord(uint32_t type) { std::memcpy(bytes, &type, sizeof type); }
-  uint8_t bytes[rt::ostask::size] = {};
+  uint8_t bytes[guest::os::Task::size] = {};
 };
 
 TEST(PickRspMicrocode, AudioTasksRunAspMain) {
-  TaskRecord audio(rt::kTaskAudio);
+  TaskRecord audio(guest::os::kTaskAudio);
   EXPECT_EQ(tf::pick_rsp_microcode(audio.bytes), &rsp::aspMain);
 }
 
@@ -38,7 +38,7 @@ TEST(PickRspMicrocode, TraceNamesTheFirstFiveAudioTasks) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [] {
     setenv("TF_TRACE", "1", 1);
-    TaskRecord audio(rt::kTaskAudio), graphics(rt::kTaskGraphics);
+    TaskRecord audio(guest::os::kTaskAudio), graphics(guest::os::kTaskGraphics);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 8; i++) {
       tf::pick_rsp_microcode(audio.bytes);

@@ -11,7 +11,8 @@
 #include "lib/guest/mem.h"
 #include "src/settings/bindings.h"
 #include "src/settings/settings.h"
-#include "src/shared/game_words.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
 #include "src/shared/port_state.h"
 #include "tests/support/guest_test.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 using tftest::DevicesTest;
 using tftest::VirtualPad;
-namespace gw = tf::game_words;
 
 constexpr uint16_t kA = 0x8000, kZ = 0x2000, kStart = 0x1000, kR = 0x0010, kCUp = 0x0008,
                    kCDown = 0x0004, kDUp = 0x0800;
@@ -163,7 +163,7 @@ TEST_F(ControllerState, TurnAndLookSpeedsApplyToTheKeyboardStickToo) {
   EXPECT_FLOAT_EQ(stick_x, 0.53125f);
   EXPECT_FLOAT_EQ(stick_y, -1.0f);
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u8(rdram, gw::kControlLayout, gw::kControlLayoutGreyWing);
+  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
   tf::input_look_sensitivity.store(50);
   read(0);
   EXPECT_FLOAT_EQ(stick_y, -1.0f) << "GREY-WING: the stick does not look";
@@ -199,7 +199,7 @@ TEST_F(ControllerState, InAGameMenuThePadsAConfirmsWhateverItIsBoundTo) {
   read(0);
   EXPECT_EQ(buttons, kZ) << "in play the bindings hold";
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u32(rdram, gw::kMenuDepth, 1);
+  gmem::write_u32(rdram, kernel::state::open_menus.addr, 1);
   read(0);
   EXPECT_EQ(buttons, kA) << "the game's menu takes A as A";
   pad.button(SDL_CONTROLLER_BUTTON_A, false);
@@ -220,7 +220,7 @@ TEST_F(ControllerState, InvertedLookFlipsTheStickOrTheCButtons) {
   read(0);
   EXPECT_EQ(stick_y, -1.0f);
   EXPECT_EQ(buttons, kCUp);
-  gmem::write_u8(rdram, gw::kControlLayout, gw::kControlLayoutGreyWing);
+  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
   read(0);
   EXPECT_EQ(stick_y, 1.0f);
   EXPECT_EQ(buttons, kCDown);
@@ -278,13 +278,13 @@ TEST_F(MouseAim, ACaptureInBetweenRestartsTheSmoothing) {
 
 TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u32(rdram, gw::kMenuDepth, 2);
+  gmem::write_u32(rdram, kernel::state::open_menus.addr, 2);
   move(50, 50);
   input->mouse_buttons.store(tf::kMouseLeftBit);
   read(0);
   EXPECT_EQ(stick_x, 0.0f);
   EXPECT_EQ(buttons, 0);
-  gmem::write_u32(rdram, gw::kMenuDepth, 0);
+  gmem::write_u32(rdram, kernel::state::open_menus.addr, 0);
   input->mouse_captured.store(false);
   move(50, 50);
   read(0);
@@ -294,7 +294,7 @@ TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
 
 TEST_F(MouseAim, GreyWingTurnsVerticalMotionIntoCPresses) {
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u8(rdram, gw::kControlLayout, gw::kControlLayoutGreyWing);
+  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
   read(0);
   const std::pair<int32_t, uint16_t> steps[] = {{2, 0}, {2, kCUp}, {0, 0}, {-2, 0}, {-3, kCDown}};  // 0.23 for 2, 0.305 for 3
   for (auto [dy, expected] : steps) {

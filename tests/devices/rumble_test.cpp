@@ -5,7 +5,8 @@
 #include "tests/devices/device_fixture.h"
 #include "lib/guest/mem.h"
 #include "src/menu/settings_menu.h"
-#include "src/shared/game_words.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_state.h"
 #include "src/shared/port_state.h"
 #include "tests/support/guest_test.h"
 
@@ -15,7 +16,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using tftest::DevicesTest;
 using tftest::VirtualPad;
-namespace gw = tf::game_words;
+using kernel::ControllerRecord;
+using kernel::input::controller;
 
 class Rumble : public DevicesTest {
  protected:
@@ -150,12 +152,12 @@ class RumbleWatch : public DevicesTest {
     DevicesTest::SetUp();
     rdram = tftest::fresh_guest_memory();
     tf::game_rdram.store(rdram);
-    gmem::write_u32(rdram, gw::kRequestedMode, gw::kModePlay);
-    uint32_t c1 = gw::controller_record(0);
-    gmem::write_u32(rdram, c1 + gw::kControllerConnected, 1);
-    gmem::write_u32(rdram, c1 + gw::kControllerRumblePak, 1);
+    gmem::write_u32(rdram, kernel::state::mode_request.addr, kernel::kModePlay);
+    uint32_t c1 = controller(0);
+    gmem::write_u32(rdram, c1 + ControllerRecord::connected.off, 1);
+    gmem::write_u32(rdram, c1 + ControllerRecord::rumble_pak.off, 1);
   }
-  uint32_t rumble_active() { return gmem::u32(rdram, gw::controller_record(0) + gw::kControllerRumbleActive); }
+  uint32_t rumble_active() { return gmem::u32(rdram, controller(0) + ControllerRecord::rumble_active.off); }
   // A port-1 read at that time; returns what went to standard error.
   std::string read_at(uint32_t ticks) {
     world.sdl_ticks = ticks;
@@ -173,15 +175,15 @@ TEST_F(RumbleWatch, RumbleLeftOffFor3sOfPlayIsSwitchedOnOnce) {
             "[tf] rumble switched active by the port, port 1 at 5000 ms (it was off for 3 s of play)\n");
   EXPECT_EQ(rumble_active(), 1u);
   EXPECT_EQ(read_at(9000), "");
-  gmem::write_u32(rdram, gw::controller_record(0) + gw::kControllerRumbleActive, 0);
+  gmem::write_u32(rdram, controller(0) + ControllerRecord::rumble_active.off, 0);
   EXPECT_EQ(read_at(9001), "[tf] rumble active 0 on port 1 at 9001 ms (mode 13, menu depth 0, paused 0)\n");
 }
 
 TEST_F(RumbleWatch, APauseRestartsTheThreeSeconds) {
   read_at(1000);
-  gmem::write_u32(rdram, gw::kPauseWord, 1);
+  gmem::write_u32(rdram, kernel::state::paused.addr, 1);
   read_at(3500);
-  gmem::write_u32(rdram, gw::kPauseWord, 0);
+  gmem::write_u32(rdram, kernel::state::paused.addr, 0);
   EXPECT_EQ(read_at(6000), "");
   EXPECT_EQ(rumble_active(), 0u);
   EXPECT_NE(read_at(6500), "");
@@ -189,21 +191,21 @@ TEST_F(RumbleWatch, APauseRestartsTheThreeSeconds) {
 }
 
 TEST_F(RumbleWatch, ChangesOfTheGamesSwitchAreNamed) {
-  gmem::write_u32(rdram, gw::controller_record(2) + gw::kControllerRumbleActive, 1);
-  gmem::write_u32(rdram, gw::kMenuDepth, 1);
+  gmem::write_u32(rdram, controller(2) + ControllerRecord::rumble_active.off, 1);
+  gmem::write_u32(rdram, kernel::state::open_menus.addr, 1);
   EXPECT_EQ(read_at(1234), "[tf] rumble active 1 on port 3 at 1234 ms (mode 13, menu depth 1, paused 0)\n");
   EXPECT_EQ(read_at(1300), "");
 }
 
 TEST_F(RumbleWatch, AStateLineEveryTenSecondsOfPlay) {
-  gmem::write_u32(rdram, gw::kPauseWord, 1);  // no repair in between
+  gmem::write_u32(rdram, kernel::state::paused.addr, 1);  // no repair in between
   EXPECT_EQ(read_at(9999), "");
   EXPECT_EQ(read_at(10000),
             "[tf] rumble state 10000 ms: 0 motor requests, 0 on; pad none; block present 1 enabled 1 active 0; "
             "buttons 0000\n");
   EXPECT_EQ(read_at(19999), "");
   EXPECT_NE(read_at(20000), "");
-  gmem::write_u32(rdram, gw::kRequestedMode, 12);
+  gmem::write_u32(rdram, kernel::state::mode_request.addr, 12);
   EXPECT_EQ(read_at(40000), "") << "only in play";
 }
 

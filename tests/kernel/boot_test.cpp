@@ -71,10 +71,10 @@ TEST_F(BootTest, EntryAndGameMainLeaveTheIdleAndMainThreadsAtTheirPriorities) {
   tf::enter_game(rdram, &ctx, calls);
   settle();
   EXPECT_EQ(runtime->scheduler().live_threads(), 2);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + rt::thread_record::priority)), kIdleLowPriority);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + rt::thread_record::id)), 0);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + rt::thread_record::priority)), kMainPriority);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + rt::thread_record::id)), 1);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)), kIdleLowPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + guest::os::ThreadRecord::id.off)), 0);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + guest::os::ThreadRecord::priority.off)), kMainPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + guest::os::ThreadRecord::id.off)), 1);
   EXPECT_EQ(main_arg.load(), 0) << "the main thread gets the idle thread's argument";
   EXPECT_EQ(mode_seen.load(), 0) << "GameState is cleared; mode stays 0 until the main thread sets -1";
   EXPECT_EQ(state(GameState::mode_request), 0);

@@ -151,8 +151,8 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
   for (size_t i = 0; i < tasks.size(); i++) {
     const PacedTask& t = tasks[i];
     SCOPED_TRACE("task " + std::to_string(i));
-    ASSERT_EQ(t.task[rt::ostask::type / 4], rt::kTaskGraphics);
-    const uint32_t list = t.task[rt::ostask::data_ptr / 4];
+    ASSERT_EQ(t.task[guest::os::Task::type.off / 4], guest::os::kTaskGraphics);
+    const uint32_t list = t.task[guest::os::Task::data_ptr.off / 4];
     ASSERT_TRUE(list == kListBuffers[0] || list == kListBuffers[1]);
     const uint32_t parity = list == kListBuffers[1] ? 1 : 0;
     EXPECT_EQ(parity, i % 2 == 0 ? 1u : 0u) << "parities alternate from 1";
@@ -161,7 +161,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
         << dlkit::disasm(t.list);
     EXPECT_EQ(t.list[7], (dlkit::Cmd{kDrawMarker, 1}));
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
-    EXPECT_EQ(t.task[rt::ostask::data_size / 4], t.list.size() * 8);
+    EXPECT_EQ(t.task[guest::os::Task::data_size.off / 4], t.list.size() * 8);
   }
   EXPECT_EQ(tf::graphics_task_count.load() - started_before, tasks.size()) << "every frame through the task start";
 

@@ -52,8 +52,8 @@ TEST_F(DmaTest, StartPutsEveryRequestOnTheFreeListAndRegistersThePiEvent) {
   expect_pool_sound();
   ASSERT_EQ(hooks.event_calls.size(), 1u);
   EXPECT_EQ(hooks.event_calls[0], (kerneltest::EventCall{8, kRec + DmaRecord::done_queue, 2001}));
-  EXPECT_EQ(g.u32(kRec + rt::thread_record::id), 4u);
-  EXPECT_EQ(g.s32(kRec + rt::thread_record::priority), kerneltest::ServiceHooks::kDmaPriority);
+  EXPECT_EQ(g.u32(kRec + guest::os::ThreadRecord::id.off), 4u);
+  EXPECT_EQ(g.s32(kRec + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
 }
 
 TEST_F(DmaTest, ThePoolIsUsedLastInFirstOut) {

@@ -53,7 +53,7 @@ TEST_F(FrameTest, RecordSetUpMakesRecord1WithParity1TheFirstFrame) {
   frame_update();
   ASSERT_EQ(services.tasks().size(), 1u);
   EXPECT_EQ(services.tasks()[0].record, frame_record(1));
-  EXPECT_EQ(services.tasks()[0].task[rt::ostask::data_ptr / 4], kListBuffers[1]);
+  EXPECT_EQ(services.tasks()[0].task[guest::os::Task::data_ptr.off / 4], kListBuffers[1]);
   EXPECT_EQ(state(GameState::current_frame), frame_record(2)) << "the next record";
   EXPECT_EQ(words::frame_parity.get(g), 0u);
   EXPECT_EQ(g.read(frame_record(2), FrameRecord::list_start), kListBuffers[0]);
@@ -125,12 +125,12 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   const std::vector<SubmittedTask> all = services.tasks();
   ASSERT_EQ(all.size(), 1u);
   const SubmittedTask& t = all[0];
-  namespace o = rt::ostask;
+  using guest::os::Task;
   const uint32_t want[16] = {1, 0, 0x800B7F90, 0xD0, 0x800B8060, 0x1000, 0x800BB3A0, 0x800,
                              0, 0, kRdpOutput, kRdpOutput + kRdpOutputSize, kListBuffers[1],
                              static_cast<uint32_t>(t.list.size() * 8), 0x800F5C70, 0xC00};
   for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(t.task[i], want[i]) << "OSTask word " << i;
-  EXPECT_EQ(t.task[o::data_size / 4], g.read(rec, FrameRecord::list_size));
+  EXPECT_EQ(t.task[Task::data_size.off / 4], g.read(rec, FrameRecord::list_size));
   EXPECT_EQ(g.read(rec, FrameRecord::task_next), 0u);
   EXPECT_EQ(g.read(rec, FrameRecord::task_flags), 0x23u);
   EXPECT_EQ(g.read(rec, FrameRecord::task_framebuffer), kFrameBuffers[1]);

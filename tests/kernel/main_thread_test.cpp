@@ -53,8 +53,8 @@ TEST_F(MainThreadTest, StartUpRunsTheServicesInOrderAndSetsTheKernelWords) {
   EXPECT_EQ(state(GameState::mode_time), 0.0f);
   EXPECT_EQ(state(GameState::fade_state), 1);
   EXPECT_EQ(state(GameState::fade_level), 0.0f);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + rt::mq::capacity), 128u);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + rt::mq::buffer), 0x800CFC78u);
+  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
+  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::buffer.off), 0x800CFC78u);
   EXPECT_EQ(g.u32(kernel::kMainSchedClient + 4), kernel::MainQueue::base) << "the main thread is a scheduler client";
   EXPECT_EQ(state(GameState::current_frame), frame_record(1)) << "the frame records are set up";
   EXPECT_EQ(services.tasks().size(), 0u);
@@ -171,7 +171,7 @@ TEST_F(MainThreadTest, RestartEntryRepeatsTheQueueSchedulerFadeAndSoundStart) {
   EXPECT_EQ(state(GameState::data_rom_address), 0x9C8EFCu);
   EXPECT_EQ(state(GameState::fade_state), 1);
   EXPECT_EQ(state(GameState::fade_level), 0.0f);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + rt::mq::capacity), 128u);
+  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
   EXPECT_EQ(g.read(frame_record(0), kernel::FrameRecord::frame_buffer), kFrameBuffers[0]);
 }
 

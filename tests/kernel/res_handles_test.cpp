@@ -53,8 +53,8 @@ TEST_P(ResourcePoolTest, InitSizesThePoolAndTheLastArrayHandleGoesOutFirst) {
   EXPECT_EQ(res::state(g, ResState::frame_valid[0]), 1u);
   EXPECT_EQ(res::state(g, ResState::frame_valid[1]), 1u);
   EXPECT_EQ(res::state(g, ResState::open_parity), -1);
-  EXPECT_EQ(g.u32(res::kLoaderThread + rt::thread_record::id), 5u);
-  EXPECT_EQ(g.s32(res::kLoaderThread + rt::thread_record::priority), ResourceTest::kLoaderPriority);
+  EXPECT_EQ(g.u32(res::kLoaderThread + guest::os::ThreadRecord::id.off), 5u);
+  EXPECT_EQ(g.s32(res::kLoaderThread + guest::os::ThreadRecord::priority.off), ResourceTest::kLoaderPriority);
 
   // Every handle held: the next allocation finds nothing to purge.
   std::vector<uint32_t> held;

@@ -113,14 +113,14 @@ class SchedulerTest : public rttest::RuntimeTest {
     const uint32_t rec = frame(i);
     g.write(rec, FrameRecord::task_flags, kernel::kTaskFlagsFrame);
     g.write(rec, FrameRecord::task_framebuffer, kFb[i]);
-    g.write_u32(rec + FrameRecord::task_list + rt::ostask::type, rt::kTaskGraphics);
+    g.write_u32(rec + FrameRecord::task_list + guest::os::Task::type.off, guest::os::kTaskGraphics);
     g.write(rec, FrameRecord::task_reply_queue, queue(kMainQueue));
     g.write(rec, FrameRecord::task_reply_msg, rec + FrameRecord::done_msg);
     g.write(rec, FrameRecord::retraces, retraces);
   }
   void prepare_audio(uint32_t reply_queue) {
     g.write(kAudioTask, SchedTask::flags, kernel::kTaskStateRsp);
-    g.write_u32(kAudioTask + SchedTask::list + rt::ostask::type, rt::kTaskAudio);
+    g.write_u32(kAudioTask + SchedTask::list + guest::os::Task::type.off, guest::os::kTaskAudio);
     g.write(kAudioTask, SchedTask::reply_queue, reply_queue);
     g.write(kAudioTask, SchedTask::reply_msg, kAudioDoneMsg);
   }
@@ -152,7 +152,7 @@ class SchedulerTest : public rttest::RuntimeTest {
       auto last = std::find_if(s.rbegin(), s.rend(), [&](const Started& e) { return e.task == running; });
       if (last == s.rend() || m_tick - last->tick < m_delay) break;
       sp_done();
-      if (g.u32(running + SchedTask::list) == rt::kTaskGraphics) dp_done();
+      if (g.u32(running + SchedTask::list) == guest::os::kTaskGraphics) dp_done();
       again = true;
     }
     runtime->retrace();

@@ -33,7 +33,7 @@ class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamI
   void SetUp() override {
     ServiceTest::SetUp();
     uint32_t size = GetParam().memory_size;
-    kernel::data::os_memory_size.set(g, size);
+    guest::os::memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
     fake(sym::mem_set, [this](Guest& tg) { hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
@@ -52,12 +52,12 @@ TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
   EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
   EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);
-  EXPECT_EQ(g.u32(kernel::WorkerRecord::base + rt::thread_record::id), 3u);
-  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + rt::thread_record::priority), kerneltest::ServiceHooks::kWorkerPriority);
-  EXPECT_EQ(g.u32(kernel::DmaRecord::base + rt::thread_record::id), 4u);
-  EXPECT_EQ(g.s32(kernel::DmaRecord::base + rt::thread_record::priority), kerneltest::ServiceHooks::kDmaPriority);
+  EXPECT_EQ(g.u32(kernel::WorkerRecord::base + guest::os::ThreadRecord::id.off), 3u);
+  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kWorkerPriority);
+  EXPECT_EQ(g.u32(kernel::DmaRecord::base + guest::os::ThreadRecord::id.off), 4u);
+  EXPECT_EQ(g.s32(kernel::DmaRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
   EXPECT_EQ(g.u16(kernel::vm::kFirstTlb), c.first_tlb);
-  EXPECT_EQ(g.u32(kernel::vm::kPagerThread + rt::thread_record::id), 99u);
+  EXPECT_EQ(g.u32(kernel::vm::kPagerThread + guest::os::ThreadRecord::id.off), 99u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, SysInitTest,

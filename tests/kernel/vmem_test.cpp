@@ -32,7 +32,7 @@ class VmemTest : public kerneltest::ServiceTest {
     hooks.event_calls.clear();
   }
   void init(uint32_t memory_size) {
-    kernel::data::os_memory_size.set(g, memory_size);
+    guest::os::memory_size.set(g, memory_size);
     threads.run(kMain, 10, [](Guest& tg) { call_guest(tg, sym::vmem_init); });
   }
   uint32_t register_region(uint32_t size, uint32_t rom) {
@@ -113,8 +113,8 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
   for (uint32_t i = 0; i < vm::kRequestCount; i++) EXPECT_EQ(g.u32(vm::kFreeRequestsBuffer + 4 * i), vm::request(i));
   ASSERT_EQ(hooks.event_calls.size(), 1u);
   EXPECT_EQ(hooks.event_calls[0], (kerneltest::EventCall{12, vm::kQueue, vm::kFaultMessage}));
-  EXPECT_EQ(g.s32(vm::kPagerThread + rt::thread_record::priority), 147);
-  EXPECT_EQ(g.s32(vm::kLoaderThread + rt::thread_record::priority), 148);
+  EXPECT_EQ(g.s32(vm::kPagerThread + guest::os::ThreadRecord::priority.off), 147);
+  EXPECT_EQ(g.s32(vm::kLoaderThread + guest::os::ThreadRecord::priority.off), 148);
 }
 INSTANTIATE_TEST_SUITE_P(Memory, VmemInitTest,
                          ::testing::Values(InitCase{"EightMiB", 0x800000, true}, InitCase{"FourMiB", 0x400000, false}),

@@ -39,12 +39,12 @@ class WorkerTest : public kerneltest::ServiceTest {
     g.write(job(i), WorkerJob::arg, i);
   }
   std::string ran(uint32_t i) { return "job " + hex(i) + " " + hex(job(i)); }
-  int32_t worker_priority() { return g.s32(kRec + rt::thread_record::priority); }
+  int32_t worker_priority() { return g.s32(kRec + guest::os::ThreadRecord::priority.off); }
   std::vector<int32_t> job_priorities;  // the worker's priority while each job ran
 };
 
 TEST_F(WorkerTest, StartsTheWorkerAtItsNormalPriority) {
-  EXPECT_EQ(g.u32(kRec + rt::thread_record::id), 3u);
+  EXPECT_EQ(g.u32(kRec + guest::os::ThreadRecord::id.off), 3u);
   EXPECT_EQ(worker_priority(), kerneltest::ServiceHooks::kWorkerPriority);
   EXPECT_EQ(count(kRec + WorkerRecord::job_queue), 0u);
 }

@@ -10,7 +10,7 @@
 #include "src/menu/pad_picture.h"
 #include "tests/menu/menu_fixture.h"
 #include "src/settings/bindings.h"
-#include "src/shared/game_words.h"
+#include "game/kernel/game_state.h"
 
 namespace {
 
@@ -235,7 +235,7 @@ TEST_F(ControlsDrawTest, TheBackRowShowsItsValueInGrey) {
   EXPECT_EQ(colour_of("Pause"), 0x8CC0FFFFu);  // Start's value
   EXPECT_EQ(colour_of("LT"), 0xFFFFFFFFu);
   EXPECT_EQ(slot_of("Game layout: UP-TILT"), 1);
-  gmem::write_u8(rdram, game_words::kControlLayout, 1);
+  gmem::write_u8(rdram, kernel::state::control_layout.addr, 1);
   draw_page(kGamepadTab, 1);
   EXPECT_EQ(slot_of("Game layout: GREY-WING"), 1);
 }

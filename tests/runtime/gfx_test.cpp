@@ -23,9 +23,9 @@ class GfxTest : public RuntimeTest {
     return c;
   }
   void write_task(uint32_t type) {
-    for (uint32_t off = 0; off < rt::ostask::size; off += 4) g.write_u32(kTask + off, 0);
-    g.write_u32(kTask + rt::ostask::type, type);
-    g.write_u32(kTask + rt::ostask::data_ptr, 0x80150000);
+    for (uint32_t off = 0; off < guest::os::Task::size; off += 4) g.write_u32(kTask + off, 0);
+    g.write_u32(kTask + guest::os::Task::type.off, type);
+    g.write_u32(kTask + guest::os::Task::data_ptr.off, 0x80150000);
   }
   tftest::FakeRendererState renderer;
 };
@@ -34,7 +34,7 @@ TEST_F(GfxTest, DoneMessagesOfAGraphicsTaskComeOnlyAfterTheListWasConsumed) {
   uint32_t q = make_queue(0, 8);
   rt::set_event_message(4, q, 667);
   rt::set_event_message(9, q, 668);
-  write_task(rt::kTaskGraphics);
+  write_task(guest::os::kTaskGraphics);
   {
     std::lock_guard lk(renderer.gate_mutex);
     renderer.gate_closed = true;
@@ -53,7 +53,7 @@ TEST_F(GfxTest, EventsOtherThanSpSiAiAndDpAreIgnored) {
   uint32_t q = make_queue(0, 8);
   for (uint32_t ev : {8u, 12u, 14u}) rt::set_event_message(ev, q, 100 + ev);
   rt::set_event_message(4, q, 667);
-  write_task(rt::kTaskGraphics);
+  write_task(guest::os::kTaskGraphics);
   rt::submit_rsp_task(rdram, kTask);
   settle();
   EXPECT_EQ(receive_value(g, q, false), 667);

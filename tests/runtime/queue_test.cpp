@@ -28,7 +28,7 @@ class QueueTest : public RuntimeTest {
 TEST_F(QueueTest, SendJamAndReceiveKeepTheCountWordCurrent) {
   uint32_t q = make_queue(0, 3);
   EXPECT_EQ(count(q), 0u);
-  EXPECT_EQ(g.u32(q + rt::mq::capacity), 3u);
+  EXPECT_EQ(g.u32(q + guest::os::MessageQueue::capacity.off), 3u);
   struct Step {
     const char* name;
     char op;  // s send, j jam, r receive

@@ -11,6 +11,7 @@
 
 #include "game/guest/call.h"
 #include "game/os/sym.h"
+#include "lib/guest/os.h"
 #include "lib/runtime/instance.h"
 #include "tests/support/guest_test.h"
 #include "tests/support/guest_threads.h"

@@ -129,7 +129,7 @@ TEST_F(SchedulerTest, PriorityChangesRescheduleAtOnce) {
   settle();
   EXPECT_EQ(log, (std::vector<std::string>{"main runs", "worker runs", "main after raising", "third runs",
                                            "main after lowering"}));
-  EXPECT_EQ(g.u32(record(2) + rt::thread_record::priority), 30u);
+  EXPECT_EQ(g.u32(record(2) + guest::os::ThreadRecord::priority.off), 30u);
   send(g, q, 1, false);  // from the test thread: the CPU is free, so the worker runs now
   settle();
   EXPECT_EQ(log.back(), "worker woken");
@@ -164,8 +164,8 @@ TEST_F(SchedulerTest, NewThreadsGetTheArgumentTheStackBelowTheHomeAreaAndTheCont
     marker = tg.ctx()->r[reg::s7];
   });
   guest::call_guest(g, sym::create_thread_recomp, record(1), 1, entry, 0x1234u, stack_top(1), 10);
-  EXPECT_EQ(g.u32(record(1) + rt::thread_record::id), 1u);
-  EXPECT_EQ(g.u32(record(1) + rt::thread_record::priority), 10u);
+  EXPECT_EQ(g.u32(record(1) + guest::os::ThreadRecord::id.off), 1u);
+  EXPECT_EQ(g.u32(record(1) + guest::os::ThreadRecord::priority.off), 10u);
   EXPECT_EQ(a0, 0u) << "a created thread does not run before it is started";
   start_thread(1);
   settle();

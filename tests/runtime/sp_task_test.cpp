@@ -34,10 +34,10 @@ rt::RspUcodeFunc* pick_fake(const uint8_t*) { return fake_ucode; }
 rt::RspUcodeFunc* pick_none(const uint8_t*) { return nullptr; }
 
 void write_task(guest::Guest& g) {
-  for (uint32_t off = 0; off < rt::ostask::size; off += 4) g.write_u32(kTask + off, 0x1000 + off);
-  g.write_u32(kTask + rt::ostask::type, rt::kTaskAudio);
-  g.write_u32(kTask + rt::ostask::ucode, kUcode);
-  g.write_u32(kTask + rt::ostask::ucode_data, kUcodeData);
+  for (uint32_t off = 0; off < guest::os::Task::size; off += 4) g.write_u32(kTask + off, 0x1000 + off);
+  g.write_u32(kTask + guest::os::Task::type.off, guest::os::kTaskAudio);
+  g.write_u32(kTask + guest::os::Task::ucode.off, kUcode);
+  g.write_u32(kTask + guest::os::Task::ucode_data.off, kUcodeData);
 }
 
 class SpTaskTest : public RuntimeTest {
@@ -66,7 +66,7 @@ TEST_F(SpTaskTest, AnAudioTaskRunsTheMicrocodeWithDmemFilledAndReportsSpDone) {
   settle();
   EXPECT_EQ(g_seen.rdram, rdram);
   EXPECT_EQ(g_seen.ucode, kUcode);
-  for (uint32_t off = 0; off < rt::ostask::size; off += 4)
+  for (uint32_t off = 0; off < guest::os::Task::size; off += 4)
     EXPECT_EQ(dmem_word(g_seen.dmem.data(), 0xFC0 + off), g.u32(kTask + off)) << "task word " << off;
   EXPECT_EQ(dmem_word(g_seen.dmem.data(), 0), 0xD0000000u);
   EXPECT_EQ(dmem_word(g_seen.dmem.data(), 0xF7C), 0xD0000F7Cu) << "3968 bytes from the data address & 0xFFFFF8";

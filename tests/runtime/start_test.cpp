@@ -9,6 +9,7 @@
 
 #include "tests/runtime/game_entry.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/os.h"
 #include "tools/rommaker/rom.h"
 #include "lib/runtime/instance.h"
 #include "tests/support/call_log.h"
@@ -41,8 +42,8 @@ void entry(uint8_t* rdram, recomp_context* ctx) {
   note("entry");
   guest::Guest g(rdram, ctx);
   g_saw.marker = g.u32(kMarkerGuest);
-  g_saw.memory_size = g.u32(0x80000318);
-  g_saw.tv_type = g.u32(0x80000300);
+  g_saw.memory_size = guest::os::memory_size.get(g);
+  g_saw.tv_type = guest::os::tv_type.get(g);
   g_saw.fpu_mode = ctx->fpu_64bit_mode;
   g_saw.rom_size = rt::rom_size();
   rt::quit_game();

@@ -31,7 +31,7 @@ uint32_t GuestThreads::make_queue(int k, uint32_t capacity) {
   return queue(k);
 }
 
-uint32_t GuestThreads::count(uint32_t q) const { return m_g.u32(q + rt::mq::count); }
+uint32_t GuestThreads::count(uint32_t q) const { return m_g.u32(q + guest::os::MessageQueue::count.off); }
 
 void StepThread::start(int id, int32_t priority, int k) {
   m_queue = m_threads.make_queue(k, 8);

@@ -8,7 +8,7 @@
 
 #include "tests/devices/device_fixture.h"
 #include "tests/runtime/runtime_fixture.h"
-#include "src/shared/game_words.h"
+#include "game/kernel/main_queue.h"
 #include "src/tf_os/game_hold.h"
 #include "game/os/sym.h"
 
@@ -17,7 +17,7 @@ namespace {
 using guest::Guest;
 using rttest::receive_value;
 
-constexpr uint32_t kMainQueue = tf::game_words::kMainQueue;
+constexpr uint32_t kMainQueue = kernel::MainQueue::base;
 constexpr uint32_t kMainQueueBuffer = 0x802A8000;
 constexpr uint32_t kAiMessage = 7, kRetraceMessage = 666;
 

@@ -58,12 +58,12 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
   rt::set_event_message(rt::event::dp, dp, 668);
   const uint32_t counted_before = tf::graphics_task_count.load();
   uint32_t sps = 0, dps = 0, counted = 0;
-  for (const Case c : {Case{rt::kTaskGraphics, 1, 1, 1, "task start type/flags/dl: 00000001 00000005 80500001"},
-                       Case{rt::kTaskAudio, 1, 0, 0, "task start type/flags/dl: 00000002 00000005 80500002"}}) {
+  for (const Case c : {Case{guest::os::kTaskGraphics, 1, 1, 1, "task start type/flags/dl: 00000001 00000005 80500001"},
+                       Case{guest::os::kTaskAudio, 1, 0, 0, "task start type/flags/dl: 00000002 00000005 80500002"}}) {
     SCOPED_TRACE(c.type);
-    g.write_u32(kTask + rt::ostask::type, c.type);
-    g.write_u32(kTask + rt::ostask::flags, 0x5);
-    g.write_u32(kTask + rt::ostask::data_ptr, 0x80500000 + c.type);
+    g.write_u32(kTask + guest::os::Task::type.off, c.type);
+    g.write_u32(kTask + guest::os::Task::flags.off, 0x5);
+    g.write_u32(kTask + guest::os::Task::data_ptr.off, 0x80500000 + c.type);
     call_guest(g, sym::task_start_hook, kTask);
     settle();
     EXPECT_EQ(count(sp), sps += c.sp_done);
@@ -80,7 +80,7 @@ TEST_F(TaskStartHookTest, ARequestedLevelEndRunsOnTheStartingThreadAfterTheTaskI
   std::vector<uint32_t> ended;
   fake(sym::player_notice_show, [&](guest::Guest& fg) { ended.push_back(fg.a0()); });
   g.write_u32(kFirstPlayerInPlay, kPlayer);
-  g.write_u32(kTask + rt::ostask::type, rt::kTaskAudio);
+  g.write_u32(kTask + guest::os::Task::type.off, guest::os::kTaskAudio);
   tf::level_end_request().store(true);
   call_guest(g, sym::task_start_hook, kTask);
   settle();

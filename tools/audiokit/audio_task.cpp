@@ -64,7 +64,7 @@ void TaskMemory::put_ucode_data(const std::vector<uint8_t>& image) {
 
 void TaskMemory::put_list(const AudioList& list) {
   for (size_t i = 0; i < list.words().size(); i++) {
-    gmem::write_u32(guest(), 0x80000000u + kList + 4 * static_cast<uint32_t>(i), list.words()[i]);
+    gmem::write_u32(guest(), guest::kseg0(kList + 4 * static_cast<uint32_t>(i)), list.words()[i]);
   }
 }
 
@@ -75,7 +75,7 @@ void TaskMemory::prepare_dmem(uint32_t size) {
   record[12] = kList;
   record[13] = size;
   for (uint32_t i = 0; i < 16; i++) set_d32(0xFC0 + 4 * i, record[i]);
-  uint32_t from = 0x80000000u + (kUcodeData & 0xFFFFF8);
+  uint32_t from = guest::kseg0(guest::rsp_dma_address(kUcodeData));
   for (uint32_t i = 0; i < kUcodeDataBytes; i++) set_d8(i, gmem::u8(guest(), from + i));
 }
 
@@ -96,14 +96,14 @@ void TaskMemory::set_d32(uint32_t a, uint32_t v) {
   set_d16(a + 2, static_cast<uint16_t>(v));
 }
 int16_t TaskMemory::g16(uint32_t phys) const {
-  return static_cast<int16_t>(gmem::be_u16(rdram.data(), 0x80000000u + phys));
+  return static_cast<int16_t>(gmem::be_u16(rdram.data(), guest::kseg0(phys)));
 }
 void TaskMemory::set_g16(uint32_t phys, int16_t v) {
   set_g8(phys, static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
   set_g8(phys + 1, static_cast<uint8_t>(v));
 }
-uint8_t TaskMemory::g8(uint32_t phys) const { return gmem::u8(rdram.data(), 0x80000000u + phys); }
-void TaskMemory::set_g8(uint32_t phys, uint8_t v) { gmem::write_u8(guest(), 0x80000000u + phys, v); }
+uint8_t TaskMemory::g8(uint32_t phys) const { return gmem::u8(rdram.data(), guest::kseg0(phys)); }
+void TaskMemory::set_g8(uint32_t phys, uint8_t v) { gmem::write_u8(guest(), guest::kseg0(phys), v); }
 
 int TaskMemory::run() { return rsp::run_audio_task(guest(), dmem.data()); }
 int TaskMemory::run_reference() { return rsp::reference::run_audio_task(guest(), dmem.data()); }

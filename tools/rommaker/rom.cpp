@@ -67,7 +67,7 @@ std::vector<uint8_t> make_rom(const RomOptions& o, const DataImage* data) {
   if (rom.size() >= 0x40) {
     put32(0x00, 0x80371240);  // PI settings: big-endian marker
     put32(0x04, 0x0000000F);  // clock rate
-    put32(0x08, 0x80000400);  // boot address
+    put32(0x08, kBootGuestAddr);  // boot address
     put32(0x0C, 0x0000144B);  // libultra release
     put32(0x10, 0);           // checksums: not checked by anything here
     put32(0x14, 0);

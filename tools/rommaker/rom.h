@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "lib/guest/memory_map.h"
+
 namespace rommaker {
 
 inline constexpr uint32_t kRomSize = 16u << 20;
 inline constexpr uint32_t kBootRomOffset = 0x1000;       // boot copy: 1 MiB from here
-inline constexpr uint32_t kBootGuestAddr = 0x80000400;   // ... to here
+inline constexpr uint32_t kBootGuestAddr = guest::memory_map::kGameEntry;  // ... to here
 inline constexpr uint32_t kBootCopySize = 0x100000;
 inline constexpr uint32_t kSection1Rom = 0xC4000;        // paged code section
 inline constexpr uint32_t kSection1Guest = 0x00400000;

@@ -3,29 +3,20 @@
 // thread and may touch guest memory.
 #include <cmath>
 
-#include "lib/runtime/guest_words.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/os.h"
 #include "lib/runtime/instance.h"
 #include "lib/runtime/os_wrappers.h"
 
 using namespace rt;
+using guest::Guest;
 
 namespace {
 
+namespace os = guest::os;
+
 constexpr int kPorts = 4;
 
-// Controller status record, 4 bytes per port: u16 type, u8 status, u8 error.
-constexpr uint32_t kStatusSize = 4;
-constexpr uint16_t kTypeStandard = 0x0005;  // the type word a standard controller answers with
-constexpr uint8_t kStatusPakInserted = 0x01;
-constexpr uint8_t kErrorNoResponse = 0x08;
-
-// Pad read record, 6 bytes per port: u16 buttons, s8 x, s8 y, u8 error.
-constexpr uint32_t kPadSize = 6;
-
-// Motor record (0x68 bytes): the console keeps the queue at +4 and the
-// channel at +8; start and stop get only the record.
-constexpr uint32_t kMotorQueue = 0x04;
-constexpr uint32_t kMotorChannel = 0x08;
 constexpr uint32_t kMotorNoPak = 1;      // nothing in the controller
 constexpr uint32_t kMotorOtherPak = 11;  // an accessory that is not a rumble pak
 
@@ -46,14 +37,15 @@ Device device(int port) {
   return Device{static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
 }
 
-void fill_status(uint8_t* rdram, uint32_t status, uint8_t* present_mask) {
+void fill_status(Guest& g, uint32_t status, uint8_t* present_mask) {
+  using S = os::ControllerStatus;
   for (int p = 0; p < kPorts; p++) {
     Device d = device(p);
-    uint32_t rec = status + kStatusSize * static_cast<uint32_t>(p);
+    uint32_t rec = status + S::size * static_cast<uint32_t>(p);
     bool connected = d.kind != 0;
-    gw::set_half(rdram, rec, connected ? kTypeStandard : 0);
-    gw::set_byte(rdram, rec + 2, connected && d.accessory != 0 ? kStatusPakInserted : 0);
-    gw::set_byte(rdram, rec + 3, connected ? 0 : kErrorNoResponse);
+    g.write(rec, S::type, connected ? os::kControllerStandard : 0);
+    g.write(rec, S::status, connected && d.accessory != 0 ? os::kStatusPakInserted : 0);
+    g.write(rec, S::error, connected ? 0 : os::kErrorNoResponse);
     if (connected && present_mask) *present_mask |= static_cast<uint8_t>(1u << p);
   }
 }
@@ -77,43 +69,47 @@ void complete_si_request() {
 
 // a0 SI queue, a1 present-mask byte, a2 status array.
 RECOMP_FUNC void controller_init_recomp(uint8_t* rdram, recomp_context* ctx) {
+  Guest g(rdram, ctx);
   uint8_t mask = 0;
-  fill_status(rdram, gw::arg(ctx, 2), &mask);
-  gw::set_byte(rdram, gw::arg(ctx, 1), mask);
-  gw::set_v0(ctx, 0);
+  fill_status(g, g.a2(), &mask);
+  g.write_u8(g.a1(), mask);
+  g.set_v0(0);
 }
 
-RECOMP_FUNC void controller_start_query_recomp(uint8_t*, recomp_context* ctx) {
+RECOMP_FUNC void controller_start_query_recomp(uint8_t* rdram, recomp_context* ctx) {
   complete_si_request();
-  gw::set_v0(ctx, 0);
+  Guest(rdram, ctx).set_v0(0);
 }
 
 // a0 status array.
 RECOMP_FUNC void controller_get_query_recomp(uint8_t* rdram, recomp_context* ctx) {
-  fill_status(rdram, gw::arg(ctx, 0), nullptr);
+  Guest g(rdram, ctx);
+  fill_status(g, g.a0(), nullptr);
 }
 
-RECOMP_FUNC void controller_start_read_recomp(uint8_t*, recomp_context* ctx) {
+RECOMP_FUNC void controller_start_read_recomp(uint8_t* rdram, recomp_context* ctx) {
   complete_si_request();
-  gw::set_v0(ctx, 0);
+  Guest(rdram, ctx).set_v0(0);
 }
 
 // a0 the four pad records. A port that does not answer keeps its last state
 // and reports no response.
 RECOMP_FUNC void controller_get_read_recomp(uint8_t* rdram, recomp_context* ctx) {
+  using P = os::PadRecord;
+  Guest g(rdram, ctx);
   const InputCallbacks& in = Runtime::for_caller().config().input;
   for (int p = 0; p < kPorts; p++) {
-    uint32_t rec = gw::arg(ctx, 0) + kPadSize * static_cast<uint32_t>(p);
+    uint32_t rec = g.a0() + P::size * static_cast<uint32_t>(p);
     if (in.poll_input) in.poll_input();
     uint16_t buttons = 0;
     float x = 0, y = 0;
     if (in.get_input && in.get_input(p, &buttons, &x, &y)) {
-      gw::set_half(rdram, rec, buttons);
-      gw::set_byte(rdram, rec + 2, static_cast<uint8_t>(stick_byte(x)));
-      gw::set_byte(rdram, rec + 3, static_cast<uint8_t>(stick_byte(y)));
-      gw::set_byte(rdram, rec + 4, 0);
+      g.write(rec, P::buttons, buttons);
+      g.write(rec, P::stick_x, stick_byte(x));
+      g.write(rec, P::stick_y, stick_byte(y));
+      g.write(rec, P::error, 0);
     } else {
-      gw::set_byte(rdram, rec + 4, kErrorNoResponse);
+      g.write(rec, P::error, os::kErrorNoResponse);
     }
   }
 }
@@ -122,31 +118,34 @@ RECOMP_FUNC void controller_get_read_recomp(uint8_t* rdram, recomp_context* ctx)
 // taking its completion message from the queue (without waiting, it is
 // delivered when the request starts) and refreshes the status records.
 RECOMP_FUNC void controller_request_noop_recomp(uint8_t* rdram, recomp_context* ctx) {
-  Runtime::for_caller().scheduler().receive(gw::arg(ctx, 0), 0, false);
-  fill_status(rdram, gw::arg(ctx, 1), nullptr);
-  gw::set_v0(ctx, 0);
+  Guest g(rdram, ctx);
+  Runtime::for_caller().scheduler().receive(g.a0(), 0, false);
+  fill_status(g, g.a1(), nullptr);
+  g.set_v0(0);
 }
 
 // a0 SI queue, a1 motor record, a2 channel. v0 0 with a rumble pak.
 RECOMP_FUNC void motor_init_recomp(uint8_t* rdram, recomp_context* ctx) {
-  uint32_t rec = gw::arg(ctx, 1), channel = gw::arg(ctx, 2);
-  gw::set_word(rdram, rec + kMotorQueue, gw::arg(ctx, 0));
-  gw::set_word(rdram, rec + kMotorChannel, channel);
+  Guest g(rdram, ctx);
+  uint32_t rec = g.a1(), channel = g.a2();
+  g.write(rec, os::MotorRecord::queue, g.a0());
+  g.write(rec, os::MotorRecord::channel, channel);
   Device d = channel < kPorts ? device(static_cast<int>(channel)) : Device{0, 0};
   uint32_t result = 0;
   if (d.kind == 0 || d.accessory == 0)
     result = kMotorNoPak;
   else if (d.accessory != kAccessoryRumblePak)
     result = kMotorOtherPak;
-  gw::set_v0(ctx, result);
+  g.set_v0(result);
 }
 
 namespace {
 void motor(uint8_t* rdram, recomp_context* ctx, bool on) {
-  uint32_t channel = gw::word(rdram, gw::arg(ctx, 0) + kMotorChannel);
+  Guest g(rdram, ctx);
+  uint32_t channel = g.read(g.a0(), os::MotorRecord::channel);
   auto rumble = Runtime::for_caller().config().input.set_rumble;
   if (rumble && channel < kPorts) rumble(static_cast<int>(channel), on);
-  gw::set_v0(ctx, 0);
+  g.set_v0(0);
 }
 }  // namespace
 

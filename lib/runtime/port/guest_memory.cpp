@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "lib/guest/address.h"
 #include "src/host/guest_memory.h"
 
 namespace rt {
@@ -18,9 +19,7 @@ std::once_flag g_setup_once;
 std::mutex g_committed_mutex;  // guards g_committed
 std::set<uint32_t> g_committed;  // committed 64 KiB page numbers (address / 0x10000)
 
-uint64_t reservation_offset(uint32_t guest_addr) {
-  return static_cast<uint32_t>(guest_addr - 0x80000000u);
-}
+uint64_t reservation_offset(uint32_t guest_addr) { return guest::image_offset(guest_addr); }
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // reservation at rdram whose first 512 MiB are the console's physical memory,
 // with TLB mappings as further views of it (code) or private pages (paged
 // data regions) at the virtual address itself, so that every guest access is
-// rdram + (address - 0x80000000) mod 2^32 with no translation step.
+// rdram + guest::image_offset(address) with no translation step.
 #pragma once
 
 #include <cstdint>

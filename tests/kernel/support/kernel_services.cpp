@@ -221,7 +221,7 @@ void KernelServices::on_submit(Guest& g, uint32_t record) {
   SubmittedTask t{};
   t.record = record;
   for (uint32_t i = 0; i < 16; i++) t.task[i] = g.u32(record + kernel::FrameRecord::task_list + 4 * i);
-  t.list = dlkit::read(g.rdram(), t.task[rt::ostask::data_ptr / 4], 0, 4096);
+  t.list = dlkit::read(g.rdram(), t.task[guest::os::Task::data_ptr.off / 4], 0, 4096);
   calls.note("sched_submit_task");
   std::lock_guard lk(m_mutex);
   m_tasks.push_back(std::move(t));

@@ -38,7 +38,7 @@ std::vector<PacedTask> PacedRenderer::tasks() {
 void PacedRenderer::submit(uint8_t* rdram, const uint8_t* task) {
   PacedTask t{};
   std::memcpy(t.task, task, sizeof t.task);  // the host copy keeps the guest's word layout
-  t.list = dlkit::read(rdram, t.task[rt::ostask::data_ptr / 4], 0, 4096);
+  t.list = dlkit::read(rdram, t.task[guest::os::Task::data_ptr.off / 4], 0, 4096);
   std::unique_lock lk(m_mutex);
   t.tick = m_tick;
   m_tasks.push_back(std::move(t));

@@ -88,7 +88,7 @@ void ResourceTest::SetUp() {
   RuntimeTest::SetUp();
   runtime->set_rom_for_tests(image().rom);
   hooks.install(g, ServiceHooks::Allocator::real);
-  kernel::data::os_memory_size.set(g, memory_size());
+  guest::os::memory_size.set(g, memory_size());
   kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
   main_thread.start(kMainId, kMainPriority, kMainQueue);
   on_main([](Guest& tg) {

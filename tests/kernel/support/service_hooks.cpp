@@ -37,7 +37,7 @@ void ServiceHooks::install(guest::Guest& g, Allocator allocator) {
   kernel::thread_priorities::cart_dma.set(g, kDmaPriority);
   kernel::thread_priorities::worker.set(g, kWorkerPriority);
   kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
-  kernel::data::os_memory_size.set(g, 0x800000);
+  guest::os::memory_size.set(g, 0x800000);
 
   // As the port's hook: a0 direction, a1 cartridge address, a2 RAM, a3 size;
   // copies, then posts the PI event's message.
