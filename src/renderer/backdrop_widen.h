@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/guest/address.h"
+#include "lib/guest/memory_map.h"
 
 namespace tf::renderer {
 
@@ -36,8 +37,10 @@ void sort_draws_by_list(const std::vector<WidenDraw>& draws, std::vector<uint32_
 
 class BackdropWidener {
  public:
-  // Generated lists go to this RDRAM range, used as a ring.
-  static constexpr uint32_t kRingStart = 0x800000, kRingEnd = 0xC00000;
+  // Generated lists go to this RDRAM range (physical offsets of the memory
+  // map's widening ring), used as a ring.
+  static constexpr uint32_t kRingStart = guest::image_offset(guest::memory_map::kWideningRing.start);
+  static constexpr uint32_t kRingEnd = guest::image_offset(guest::memory_map::kWideningRing.end);
   static constexpr int32_t kCommandLimit = 20000;
   static constexpr size_t kMinRow = 40;
 
