@@ -7,11 +7,11 @@
 #include "lib/guest/mem.h"
 #include "lib/runtime/runtime.h"
 #include "src/settings/bindings.h"
-#include "src/menu/settings_menu.h"
+#include "src/devices/menu_actions.h"
 #include "src/settings/settings.h"
+#include "src/shared/game_id.h"
 #include "src/shared/game_words.h"
 #include "src/shared/port_state.h"
-#include "src/startup/startup.h"
 
 namespace tf {
 
