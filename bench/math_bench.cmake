@@ -1,3 +1,3 @@
 # The test fixture's trigonometry data gives the SDK sine and cosine their
 # real reduction and polynomial work.
-tf_bench(math_bench SOURCES math_bench.cpp ${PROJECT_SOURCE_DIR}/tests/math/data_image.cpp WHOLE tf_game_math)
+tf_bench(math_bench SOURCES math_bench.cpp ${PROJECT_SOURCE_DIR}/tests/math/data_image.cpp LIBS tf_game_math)

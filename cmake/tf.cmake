@@ -18,19 +18,19 @@ if(TF_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# tf_guest_library(name sources...): a library of guest routines. Its
-# registrations are static objects, so consumers must link it whole
-# (tf_link_whole) or the linker drops routines nothing names.
-function(tf_guest_library name)
-  add_library(${name} STATIC ${ARGN})
-  target_link_libraries(${name} PUBLIC tf_game_guest)
-endfunction()
+# Every guest library, so that the program and the tests of whole paths link
+# the game at once. Guest libraries join it as they are declared; link it, or
+# single guest libraries, never both (their objects would come twice).
+add_library(tf_game_all INTERFACE)
 
-# tf_link_whole(target libs...): links guest libraries with every object kept.
-# Only executables link guest libraries, and only this way: CMake refuses a
-# library that is linked whole in one place and plainly in another.
-function(tf_link_whole target)
-  foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+# tf_guest_library(name sources...): a library of guest routines. Its
+# registrations are static objects that nothing names, so it is an object
+# library: whoever links it gets every object, none is dropped.
+function(tf_guest_library name)
+  add_library(${name} OBJECT ${ARGN})
+  target_link_libraries(${name} PUBLIC tf_game_guest)
+  # An object library in an interface passes on its usage requirements only;
+  # the objects themselves travel as interface sources.
+  target_link_libraries(tf_game_all INTERFACE ${name})
+  target_sources(tf_game_all INTERFACE $<TARGET_OBJECTS:${name}>)
 endfunction()
