@@ -1,5 +1,14 @@
 # Project-wide compile settings and helpers.
 
+# ccache for every compile when it is installed (CCACHE_DISABLE=1 turns it
+# off for one build). The tests' precompiled header hides defines from it,
+# and none of our code uses the time macros, so it may ignore both.
+find_program(TF_CCACHE ccache)
+if(TF_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${TF_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
 add_compile_options(-Wall -Wextra
   # Guest arithmetic wraps as the console's does; float operations are done one
   # at a time in IEEE single/double, never contracted or reassociated.
