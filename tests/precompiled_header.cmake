@@ -6,8 +6,12 @@
 find_package(GTest REQUIRED)
 
 # The test code itself (not the code under test) is built without
-# optimisation, sanitizers kept: it compiles more than twice as fast.
+# optimisation and without UndefinedBehaviorSanitizer's checks, AddressSanitizer
+# kept: it compiles more than twice as fast. The code under test keeps both.
 set(TF_TEST_COMPILE_OPTIONS -O0)
+if(TF_SANITIZE)
+  list(APPEND TF_TEST_COMPILE_OPTIONS -fno-sanitize=undefined)
+endif()
 
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/tests/precompiled_header.cpp
   CONTENT "// The library holds nothing but the tests' precompiled header.\n")
