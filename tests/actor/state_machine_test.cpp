@@ -10,7 +10,7 @@ namespace {
 
 using namespace game::actor;
 using actortest::call_line;
-using actortest::EntrySpec;
+using actortest::EntryRow;
 using actortest::StateTableChain;
 using game::world::World;
 using guest::call_guest;

@@ -9,11 +9,11 @@ namespace actortest {
 using game::actor::ActorStateEntry;
 using game::actor::ActorStateTable;
 
-uint32_t StateTableChain::add_table(const std::vector<EntrySpec>& entries) {
+uint32_t StateTableChain::add_table(const std::vector<EntryRow>& entries) {
   const uint32_t t = m_next;
   m_g.fill(t, 0, ActorStateTable::entries);
   uint32_t e = t + ActorStateTable::entries;
-  for (const EntrySpec& s : entries) {
+  for (const EntryRow& s : entries) {
     m_g.write(e, ActorStateEntry::id, s.id);
     m_g.write(e, ActorStateEntry::on_enter, s.on_enter);
     m_g.write(e, ActorStateEntry::update, s.update);

@@ -22,7 +22,7 @@ namespace actortest {
 // section, where no routine of the game is named.
 inline constexpr uint32_t kCallbackBase = 0x002B0000;
 
-struct EntrySpec {
+struct EntryRow {
   int32_t id = 0;
   uint32_t on_enter = 0;
   uint32_t update = 0;
@@ -39,7 +39,7 @@ class StateTableChain {
 
   // Writes a table of these entries (and the -1 end) and links it after the
   // last table; returns its address.
-  uint32_t add_table(const std::vector<EntrySpec>& entries);
+  uint32_t add_table(const std::vector<EntryRow>& entries);
   uint32_t head() const { return m_tables.empty() ? 0 : m_tables.front(); }
   uint32_t table(size_t t) const { return m_tables.at(t); }
   uint32_t entry(size_t t, size_t i) const;

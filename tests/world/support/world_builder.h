@@ -4,9 +4,9 @@
 // are zeroed 872-byte records in one array (World +0xEC, count +0xF4), each
 // of record kind 1, active and in use, with its own descriptor of the kind
 // asked for; the descriptors are the entries of an OffsetBlock at World
-// +0x44, as the main container's descriptor table is. Player descriptors
-// (kind 11) must come first, as the level's actor array has them; their
-// number is World +0xF0. Nothing else of the World is touched.
+// +0x44, as the main container's descriptor table is. World +0xF0 counts the
+// player descriptors (kind 11) at the head, where the level's actor array
+// keeps them. Nothing else of the World is touched.
 #pragma once
 
 #include <cstdint>
