@@ -53,6 +53,12 @@ const WordCase kWords[] = {
     {"whole other mode", gbi::rdp_set_other_mode(0x002CF0, 0x00504240), {0xEF002CF0, 0x00504240}},
     {"combine", gbi::set_combine(0xFFFFFF, 0xFFFE793C), {0xFCFFFFFF, 0xFFFE793C}},
     {"full sync", gbi::full_sync(), {0xE9000000, 0}},
+    {"texture level of detail on", gbi::set_texture_lod(true), {0xE3000F00, 0x00010000}},
+    {"texture detail sharpen", gbi::set_texture_detail(1), {0xE3000D01, 0x00020000}},
+    {"palette RGBA16", gbi::set_texture_lut(gbi::kTlutRgba16), {0xE3001001, 0x00008000}},
+    {"palette IA16", gbi::set_texture_lut(gbi::kTlutIa16), {0xE3001001, 0x0000C000}},
+    {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxTexCoords, 2, 0x01000200),
+     {0x02140004, 0x01000200}},
 };
 
 TEST(Gbi, EncodersWriteTheWordsOfTheGamesLists) {
