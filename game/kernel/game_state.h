@@ -89,6 +89,7 @@ struct GameOptionsFields {
 };
 inline constexpr int8_t kRandomLevel = -1;
 struct WorldFields {
+  static constexpr Field<uint32_t> collision_block{0x5C};  // the level's collision mesh (game/collision/mesh.h)
   static constexpr Field<uint32_t> level_variant{0x1778};
   static constexpr Field<uint32_t> episode{0x1780};         // 1 to 5; set when a level is chosen
   static constexpr Field<uint32_t> stage{0x1784};           // 1 to 4
