@@ -8,6 +8,10 @@
 
 namespace colltest {
 
+// world_area_record, until the world's own lands: 0 for the null triangle,
+// else entry 0 of the collision block + 8 + area index x 100.
+void fake_world_area_record(tftest::Fakes& fakes);
+
 class CollisionTest : public tftest::GuestTest {
  protected:
   void SetUp() override {

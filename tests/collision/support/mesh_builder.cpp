@@ -8,7 +8,6 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/math/packed_block.h"
-#include "game/world/sym.h"
 
 namespace colltest {
 
@@ -182,19 +181,6 @@ Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
   }
   game::collision::kCollisionBlock.set(g, m.block);
   return m;
-}
-
-void fake_world_area_record(tftest::Fakes& fakes) {
-  fakes.fake(sym::world_area_record, [](guest::Guest& g) {
-    const uint32_t t = g.a1();
-    if (t == 0) {
-      g.set_v0(0);
-      return;
-    }
-    const uint32_t block = game::collision::kCollisionBlock.get(g);
-    const uint32_t areas = block + g.read(block, OffsetBlock::offset(game::collision::kEntryAreas)) + ArrayBlock::records;
-    g.set_v0(areas + g.read(t, CollisionTriangle::area) * AreaRecord::size);
-  });
 }
 
 }  // namespace colltest

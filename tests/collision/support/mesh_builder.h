@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "lib/guest/guest.h"
-#include "tests/support/guest_test.h"
 
 namespace colltest {
 
@@ -89,9 +88,5 @@ struct Mesh {
 };
 
 Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base = kMeshBase);
-
-// world_area_record, until the world's own lands: 0 for the null triangle,
-// else entry 0 of the collision block + 8 + area index x 100.
-void fake_world_area_record(tftest::Fakes& fakes);
 
 }  // namespace colltest
