@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/kernel/game_state.h"
+#include "game/world/world.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
@@ -108,7 +108,7 @@ enum TriangleFlag : uint16_t {
 
 // World +0x5C: the collision block.
 inline constexpr Global<uint32_t> kCollisionBlock =
-    guest::global(kernel::GameState::at(kernel::GameState::world), kernel::WorldFields::collision_block);
+    guest::global(game::world::World::base, game::world::World::collision);
 static_assert(kCollisionBlock.addr == 0x800C4ADC);
 
 // Receives the first runtime triangle at the build; no game code reads it.

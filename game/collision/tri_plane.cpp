@@ -9,6 +9,7 @@
 #include "game/math/packed_block.h"
 #include "game/math/vector.h"
 #include "game/world/sym.h"
+#include "game/world/world.h"
 
 namespace game::collision {
 
@@ -21,8 +22,6 @@ using CV = CollisionVertex;
 namespace {
 
 using namespace plane_data;
-
-constexpr uint32_t kWorld = kernel::GameState::at(kernel::GameState::world);
 
 float dot(Vec3Value a, Vec3Value b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
 
@@ -63,7 +62,9 @@ Vec3Value first_point(const Guest& g, uint32_t t, guest::Field<float> height) {
   return {g.read(v0, CV::x), g.read(v0, height), g.read(v0, CV::z)};
 }
 
-uint32_t area_record(Guest& g, uint32_t t) { return guest::call_guest<uint32_t>(g, sym::world_area_record, kWorld, t); }
+uint32_t area_record(Guest& g, uint32_t t) {
+  return guest::call_guest<uint32_t>(g, sym::world_area_record, game::world::World::base, t);
+}
 
 bool region_holds(const Guest& g, uint32_t r, float x, float z) {
   using R = CollisionRegion;

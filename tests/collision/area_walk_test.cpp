@@ -156,8 +156,8 @@ TEST_F(AreaWalkTest, FlagClearsSpreadOnlyThroughMarkedTriangles) {
     s.triangles[2].flags = kTriSlide;
     build(s);
     call_guest(g, c.routine, mesh.triangle(1));
-    EXPECT_EQ(flags(), (std::vector<uint16_t>{kTriSlide, kTriSlide, kTriSlide, static_cast<uint16_t>(c.flag | kTriSlide),
-                                              static_cast<uint16_t>(c.flag | kTriSlide)}))
+    const uint16_t kept = static_cast<uint16_t>(c.flag | kTriSlide);
+    EXPECT_EQ(flags(), (std::vector<uint16_t>{kTriSlide, kTriSlide, kTriSlide, kept, kept}))
         << c.name;
   }
 }

@@ -87,7 +87,8 @@ TEST_F(TriPlaneTest, NullTriangleDefaults) {
   };
   const Case kCases[] = {
       {"surface_height", [&] { return std::bit_cast<uint32_t>(height(0, 1, 1)); }, std::bit_cast<uint32_t>(-7.5f)},
-      {"ceiling_height", [&] { return std::bit_cast<uint32_t>(call_guest<float>(g, sym::ceiling_height, 0u, 1.f, 1.f)); },
+      {"ceiling_height",
+       [&] { return std::bit_cast<uint32_t>(call_guest<float>(g, sym::ceiling_height, 0u, 1.f, 1.f)); },
        std::bit_cast<uint32_t>(0.0f)},
       {"tri_contains_xz", [&] { return call_guest<uint32_t>(g, sym::tri_contains_xz, 0u, 1e9f, 1e9f); }, 1},
       {"tri_is_steep", [&] { return call_guest<uint32_t>(g, sym::tri_is_steep, 0u); }, 0},

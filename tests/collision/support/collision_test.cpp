@@ -19,7 +19,8 @@ void fake_world_area_record(tftest::Fakes& fakes) {
       return;
     }
     const uint32_t block = game::collision::kCollisionBlock.get(g);
-    const uint32_t areas = block + g.read(block, OffsetBlock::offset(game::collision::kEntryAreas)) + ArrayBlock::records;
+    const uint32_t areas =
+        block + g.read(block, OffsetBlock::offset(game::collision::kEntryAreas)) + ArrayBlock::records;
     g.set_v0(areas + g.read(t, CollisionTriangle::area) * AreaRecord::size);
   });
 }

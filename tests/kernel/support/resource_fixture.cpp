@@ -86,7 +86,7 @@ const std::vector<std::vector<uint8_t>>& container_entries() { return image().en
 
 void ResourceTest::SetUp() {
   RuntimeTest::SetUp();
-  runtime->set_rom_for_tests(image().rom);
+  runtime->set_rom_for_tests(rom_image());
   hooks.install(g, ServiceHooks::Allocator::real);
   guest::os::memory_size.set(g, memory_size());
   kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
@@ -98,6 +98,8 @@ void ResourceTest::SetUp() {
     guest::call_guest(tg, sym::res_init, 0u, 5);
   });
 }
+
+const std::vector<uint8_t>& ResourceTest::rom_image() const { return image().rom; }
 
 void ResourceTest::frame_done(uint32_t parity) {
   threads.run(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, 0u, parity); });

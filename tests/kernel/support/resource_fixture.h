@@ -44,6 +44,8 @@ class ResourceTest : public rttest::RuntimeTest {
  protected:
   void SetUp() override;
   virtual uint32_t memory_size() const { return 0x800000; }
+  // The cartridge image; fixtures of later subsystems put their own resources in theirs.
+  virtual const std::vector<uint8_t>& rom_image() const;
 
   // Runs step on the main guest thread (priority kMainPriority) and waits
   // until every thread is blocked.
