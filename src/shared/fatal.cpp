@@ -1,14 +1,14 @@
-// Fatal start-up errors, the error box and the log files.
+// Fatal errors and the error box.
+#include "src/shared/fatal.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 
-#include "src/host/files.h"
 #include "src/host/process.h"
+#include "src/shared/game_id.h"
 #include "src/shared/port_state.h"
-#include "src/startup/startup.h"
 
 namespace tf {
 
@@ -31,15 +31,6 @@ void show_error_box(const char* text) {
   fprintf(stderr, "%s\n", text);
   // Without a display this fails at once; the text is already on stderr.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text, nullptr);
-}
-
-void redirect_logs(const std::filesystem::path& data_folder) {
-  if (host::stderr_is_usable() && fileno(stderr) >= 0 && !std::getenv("MARROWGATE")) return;
-  std::filesystem::path logs = data_folder / "logs";
-  std::error_code ec;
-  std::filesystem::create_directories(logs, ec);
-  host::move_replacing(logs / "tumbleford.log", logs / "tumbleford.prev.log");  // no log yet is fine
-  host::send_standard_streams_to(logs / "tumbleford.log");
 }
 
 }  // namespace tf
