@@ -124,7 +124,10 @@ void DrawQueue::flush() {
 void DrawQueue::run_worker(Worker& me, unsigned index, unsigned workers) {
   Rasterizer raster;
   PrimSetup setup;
-  uint64_t next = m_published.load(std::memory_order_acquire);
+  // Batches count from 0 for every set of workers (start resets the count
+  // before the threads exist), so a batch published before this thread ran
+  // is still drawn.
+  uint64_t next = 0;
   for (;;) {
     uint64_t published = m_published.load(std::memory_order_acquire);
     while (published == next && !m_stop.load(std::memory_order_acquire)) {

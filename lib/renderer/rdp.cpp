@@ -19,8 +19,6 @@ namespace {
 
 Image image(const gbi::ImageDesc& d) { return Image{d.fmt, d.siz, d.width, d.addr & mem::kAddressMask}; }
 
-uint32_t bytes_per_pixel(uint32_t siz) { return siz == kSiz32 ? 4 : (siz == kSiz16 ? 2 : 1); }
-
 }  // namespace
 
 void Rdp::begin(uint8_t* rdram, const OutputConfig& out) {

@@ -39,6 +39,9 @@ struct ScissorBox {
 };
 
 inline constexpr uint32_t kTmemBytes = 4096;
+
+// Bytes of one pixel of a colour image (4-bit images count as 1).
+inline uint32_t bytes_per_pixel(uint32_t siz) { return siz == gbi::kSiz32 ? 4 : (siz == gbi::kSiz16 ? 2 : 1); }
 inline constexpr int kPasses = 2;  // 0: guest memory at the console's resolution; 1: the host target
 
 // How a pass maps the console's pixels onto its image.

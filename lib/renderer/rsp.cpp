@@ -412,7 +412,7 @@ void Rsp::emit(const RspVertex* v[3]) {
         case kClipPosX: return rxp * p.w - p.x;
         case kClipNegY: return p.y + ryn * p.w;
         case kClipPosY: return ryp * p.w - p.y;
-        default: return std::min(p.z + p.w, p.w - kMinW);
+        default: return p.z + p.w;  // the near plane: z = -w
       }
     };
     for (uint32_t plane : {kClipNear, kClipNegX, kClipPosX, kClipNegY, kClipPosY}) {

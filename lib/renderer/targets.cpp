@@ -7,8 +7,6 @@ namespace RT64 {
 
 namespace {
 
-uint32_t bytes_per_pixel(uint32_t siz) { return siz == gbi::kSiz32 ? 4 : (siz == gbi::kSiz16 ? 2 : 1); }
-
 // Rows are allocated for a 4:3 picture at least, in steps of 16.
 uint32_t rows_for(uint32_t image_width, uint32_t rows) {
   return (std::max(rows, image_width * 3 / 4) + 15) & ~15u;
