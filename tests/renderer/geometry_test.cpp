@@ -764,3 +764,144 @@ TEST_F(Geometry, GoldenImages) {
 }
 
 }  // namespace
+
+// Every texture format on a 16 x 16 texture, drawn 1:1 by two triangles,
+// against the texels decoded by hand: a pattern of bytes whose value at
+// (s, t) is known.
+struct TexFormat {
+  const char* name;
+  uint32_t fmt, siz;
+  uint32_t tlut;  // other-mode H texture look-up: 0 none, 2 RGBA16, 3 IA16
+};
+
+uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t rgba16(uint32_t v) {
+  return (expand5(v >> 11) << 24) | (expand5((v >> 6) & 31) << 16) | (expand5((v >> 1) & 31) << 8) | ((v & 1) ? 255 : 0);
+}
+uint32_t ia16(uint32_t v) { return ((v >> 8) * 0x01010100u) | (v & 255); }
+uint32_t grey(uint32_t i, uint32_t a) { return i * 0x01010100u | a; }
+
+// The palette: entry i as RGBA16 (i, 255 - i, i / 2 in five bits, alpha on even i); read as IA16 it is its two bytes.
+uint16_t palette_entry(uint32_t i) {
+  return static_cast<uint16_t>(((i & 31) << 11) | (((255 - i) & 31) << 6) | (((i / 2) & 31) << 1) | ((i & 1) ? 0 : 1));
+}
+// The texel value (index, intensity or colour bits) at (s, t).
+uint32_t texel_value(uint32_t siz, uint32_t s, uint32_t t) {
+  const uint32_t n = s * 7 + t * 13 + s * t;
+  switch (siz) {
+    case 0: return n & 15;
+    case 1: return (n * 5 + 3) & 255;
+    case 2: return (n * 2654435761u) >> 16;
+    default: return n * 2654435761u;
+  }
+}
+
+TEST_F(Geometry, TrianglesSampleEveryTextureFormat) {
+  const TexFormat formats[] = {
+      {"CI4, RGBA16 palette", kFmtCi, kSiz4, 2}, {"CI4, IA16 palette", kFmtCi, kSiz4, 3},
+      {"CI8, RGBA16 palette", kFmtCi, kSiz8, 2}, {"CI8, IA16 palette", kFmtCi, kSiz8, 3},
+      {"I4", kFmtI, kSiz4, 0},   {"I8", kFmtI, kSiz8, 0},       {"IA4", kFmtIa, kSiz4, 0},
+      {"IA8", kFmtIa, kSiz8, 0}, {"IA16", kFmtIa, kSiz16, 0},   {"RGBA16", kFmtRgba, kSiz16, 0},
+      {"RGBA32", kFmtRgba, kSiz32, 0},
+  };
+  std::vector<uint8_t> pal;
+  for (uint32_t i = 0; i < 256; i++) pal.push_back(static_cast<uint8_t>(palette_entry(i) >> 8)), pal.push_back(static_cast<uint8_t>(palette_entry(i)));
+  gmem::copy_from_host(rdram, kPalette, pal.data(), pal.size());
+  for (const TexFormat& f : formats) {
+    // The texture's bytes, row after row, and the colours it stands for.
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> want;
+    for (uint32_t t = 0; t < 16; t++) {
+      for (uint32_t s = 0; s < 16; s++) {
+        const uint32_t v = texel_value(f.siz, s, t);
+        uint32_t c;
+        switch (f.siz) {
+          case 0:
+            if (f.siz == 0 && (s & 1)) bytes.back() |= static_cast<uint8_t>(v);
+            else bytes.push_back(static_cast<uint8_t>(v << 4));
+            c = f.fmt == kFmtCi ? 0 : (f.fmt == kFmtIa ? grey(((v >> 1) << 5) | ((v >> 1) << 2) | ((v >> 1) >> 1), (v & 1) * 255) : grey(v * 17, v * 17));
+            if (f.fmt == kFmtCi) c = f.tlut == 3 ? ia16(palette_entry(v)) : rgba16(palette_entry(v));
+            break;
+          case 1:
+            bytes.push_back(static_cast<uint8_t>(v));
+            if (f.fmt == kFmtCi) c = f.tlut == 3 ? ia16(palette_entry(v)) : rgba16(palette_entry(v));
+            else c = f.fmt == kFmtIa ? grey((v >> 4) * 17, (v & 15) * 17) : grey(v, v);
+            break;
+          case 2:
+            bytes.push_back(static_cast<uint8_t>(v >> 8)), bytes.push_back(static_cast<uint8_t>(v));
+            c = f.fmt == kFmtIa ? ia16(v) : rgba16(v);
+            break;
+          default:
+            for (int k = 3; k >= 0; k--) bytes.push_back(static_cast<uint8_t>(v >> (8 * k)));
+            c = v;
+            break;
+        }
+        want.push_back(c);
+      }
+    }
+    gmem::copy_from_host(rdram, kTexture, bytes.data(), bytes.size());
+    Builder b = scene();
+    // The combined alpha is the texel's, and nothing blends: the image keeps it.
+    texture_mode(b, kTexel0);
+    if (f.tlut) {
+      b.othermode_h(14, 2, f.tlut << 14);
+      b.texture_image(kFmtRgba, kSiz16, 256, kPalette).set_tile(kFmtRgba, kSiz4, 0, 256, 7, 0, 0, 0, 0, 0, 0, 0);
+      b.load_sync().load_tlut(7, 256).pipe_sync();
+    }
+    // 4-bit texels load as 8-bit ones of half the width.
+    const uint32_t load_siz = f.siz == kSiz4 ? kSiz8 : f.siz, load_w = f.siz == kSiz4 ? 8 : 16;
+    const uint32_t line = (16u << f.siz) / 2 / 8;  // 64-bit words a row
+    b.texture_image(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(load_siz), load_w, kTexture);
+    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(load_siz), line, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    b.load_sync().load_tile(7, 0, 0, (load_w - 1) * 4, 15 * 4).pipe_sync();
+    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(f.siz), line, 0, 0, 0, 0, 4, 0, 0, 4, 0);
+    b.tile_size(0, 0, 0, 15 * 4, 15 * 4);
+    quad(b, -8, -8, 8, 8, 0, 0, 0, 16, 16);
+    run(b);
+    int wrong = 0;
+    for (uint32_t i = 0; i < 256 && wrong < 4; i++) {
+      const uint32_t got = px32(kW, static_cast<int>(i % 16), static_cast<int>(i / 16));
+      if (got != want[i]) {
+        ADD_FAILURE() << f.name << " at (" << i % 16 << ", " << i / 16 << "): " << std::hex << got << " want " << want[i];
+        wrong++;
+      }
+    }
+  }
+}
+
+// A checkerboard floor tilted away from the camera, against the projection
+// worked out exactly: the texel each pixel shows is the one under the ray
+// through the pixel's sample point (its upper-left corner). Pixels whose
+// exact texel lies within 0.05 texel of a check's edge are not compared.
+TEST_F(Geometry, PerspectiveCorrectTexturingOfATiltedQuad) {
+  Builder b = scene();
+  perspective();
+  b.othermode_h(19, 1, kPersp);
+  texture_mode(b);
+  checker(b);
+  // The floor y = -4 from z = -4 (near, the image's bottom) to z = -20, x in -8..8; s across, t into the distance.
+  vertices(b, {v(-8, -4, -20, 0xFFFFFFFF, 0, 0), v(8, -4, -20, 0xFFFFFFFF, 16 * 64, 0),
+               v(8, -4, -4, 0xFFFFFFFF, 16 * 64, 16 * 64), v(-8, -4, -4, 0xFFFFFFFF, 0, 16 * 64)});
+  b.tri2(0, 3, 2, 0, 2, 1);
+  run(b);
+  int compared = 0;
+  for (int y = 0; y < static_cast<int>(kH); y++) {
+    for (int x = 0; x < static_cast<int>(kW); x++) {
+      // The ray through (x, y): ndc = (x / 8 - 1, 1 - y / 8); on the plane y = -4 the eye distance is -4 / ndc_y.
+      const double nx = x / 8.0 - 1.0, ny = 1.0 - y / 8.0;
+      if (ny >= 0) continue;
+      const double depth = -4.0 / ny;  // -z
+      if (depth < 4 || depth > 20) continue;
+      const double wx = nx * depth;
+      if (wx < -8 || wx >= 8) continue;
+      const double s = (wx + 8) / 16 * 16, t = (depth - 4) / 16 * 16;  // t: 0 at the near edge
+      const double tt = 16 - t;                                       // the far edge has t = 0
+      auto near_edge = [](double c) { return std::fabs(c / 4 - std::round(c / 4)) * 4 < 0.05; };
+      if (near_edge(s) || near_edge(tt)) continue;
+      const bool red = ((static_cast<int>(s) / 4 + static_cast<int>(tt) / 4) & 1) != 0;
+      EXPECT_EQ(px32(kW, x, y), red ? 0xFF0000FFu : 0xFFFFFFFFu) << "(" << x << ", " << y << ")";
+      compared++;
+    }
+  }
+  EXPECT_GT(compared, 40);
+}
