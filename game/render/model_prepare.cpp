@@ -66,7 +66,7 @@ GeoCommand decode_geometry(const Guest& g, uint32_t p, uint32_t vertices, uint32
     }
     case 3: {
       const uint32_t st = uint32_t{g.u8(p + 1)} << 24 | uint32_t{g.u8(p + 2)} << 16 | two_bytes(g, p + 3);
-      return {5, gbi::modify_vtx(gbi::kModifyVtxTexCoords, b0 & 0x1F, st), 0};
+      return {5, gbi::modify_vtx(gbi::kModifyVtxSt, b0 & 0x1F, st), 0};
     }
     default:
       // 0x00 ends the part; 0x01..0x1F name no command and end it too.

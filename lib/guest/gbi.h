@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -205,13 +206,6 @@ enum CycleType : uint32_t { kCycle1 = 0, kCycle2 = 1, kCycleCopy = 2, kCycleFill
 // Tile coordinate modes (cms, cmt); both may be set.
 inline constexpr uint32_t kTexMirror = 1, kTexClamp = 2;
 
-// Geometry-mode bits.
-inline constexpr uint32_t kGeomShade = 0x4, kGeomCullBack = 0x400, kGeomFog = 0x10000, kGeomLighting = 0x20000,
-                          kGeomTextureGen = 0x40000, kGeomShadingSmooth = 0x200000;
-
-// What modify_vtx rewrites: the texture coordinates (s, t halves).
-inline constexpr uint32_t kModifyVtxTexCoords = 0x14;
-
 // Matrix command flags as callers give them.
 inline constexpr uint32_t kMtxPush = 0x01, kMtxLoad = 0x02, kMtxProjection = 0x04;
 inline constexpr uint32_t kMtxBytes = 64;  // s15.16: integer halves, then fraction halves
@@ -226,12 +220,6 @@ inline constexpr uint32_t kViewportBytes = 16;
 inline constexpr uint32_t kRenderModeShift = 3, kRenderModeLength = 29;
 inline constexpr uint32_t kCycleTypeShift = 20, kCycleTypeLength = 2;
 using CycleTypeBits = Bits<kCycleTypeShift, kCycleTypeLength>;
-// Texture fields of the high other-mode word: level of detail (bit 16),
-// detail mode (bits 17..18), palette type (bits 14..15).
-inline constexpr uint32_t kTextureLodShift = 16, kTextureDetailShift = 17, kTextureLutShift = 14;
-using TextureDetailBits = Bits<kTextureDetailShift, 2>;
-using TextureLutBits = Bits<kTextureLutShift, 2>;
-enum TextureLut : uint32_t { kTlutNone = 0, kTlutRgba16 = 2, kTlutIa16 = 3 };
 
 // Other-mode high word, by field.
 using AlphaDitherBits = Bits<4, 2>;
@@ -244,7 +232,7 @@ using TextureLodBits = Bits<16, 1>;
 using TextureDetailBits = Bits<17, 2>;   // 0 clamp, 1 sharpen, 2 detail
 using TexturePerspBits = Bits<19, 1>;
 inline constexpr uint32_t kFilterPoint = 0, kFilterBilinear = 2, kFilterAverage = 3;
-inline constexpr uint32_t kLutRgba16 = 2, kLutIa16 = 3;
+enum TextureLut : uint32_t { kTlutNone = 0, kTlutRgba16 = 2, kTlutIa16 = 3 };
 inline constexpr uint32_t kDetailClamp = 0, kDetailSharpen = 1, kDetailDetail = 2;
 
 // Other-mode low word: alpha compare, depth source and the render mode.
@@ -409,13 +397,19 @@ constexpr Cmd set_other_mode_h(uint32_t shift, uint32_t length, uint32_t data) {
 constexpr Cmd set_cycle_type(CycleType type) {
   return set_other_mode_h(kCycleTypeShift, kCycleTypeLength, CycleTypeBits::set(0, type));
 }
-constexpr Cmd set_texture_lod(bool on) { return set_other_mode_h(kTextureLodShift, 1, on ? 1u << kTextureLodShift : 0); }
+// One field of the high other-mode word, named by its bit range.
+template <class Field>
+constexpr Cmd set_other_mode_h_field(uint32_t value) {
+  return set_other_mode_h(static_cast<uint32_t>(std::countr_zero(Field::mask)),
+                          static_cast<uint32_t>(std::popcount(Field::mask)), Field::set(0, value));
+}
+constexpr Cmd set_texture_lod(bool on) { return set_other_mode_h_field<TextureLodBits>(on ? 1 : 0); }
 // mode: 0 clamp, 1 sharpen, 2 detail.
 constexpr Cmd set_texture_detail(uint32_t mode) {
-  return set_other_mode_h(kTextureDetailShift, 2, TextureDetailBits::set(0, mode));
+  return set_other_mode_h_field<TextureDetailBits>(mode);
 }
 constexpr Cmd set_texture_lut(TextureLut type) {
-  return set_other_mode_h(kTextureLutShift, 2, TextureLutBits::set(0, type));
+  return set_other_mode_h_field<TextureLutBits>(type);
 }
 // bits: the render mode in place (bits 3..31).
 constexpr Cmd set_render_mode(uint32_t bits) { return set_other_mode_l(kRenderModeShift, kRenderModeLength, bits); }

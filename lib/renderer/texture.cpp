@@ -31,7 +31,7 @@ uint16_t tmem_u16(const uint8_t* tmem, uint32_t addr) {
 
 Rgba tlut_entry(const uint8_t* tmem, uint32_t tlut, uint32_t index) {
   uint16_t v = tmem_u16(tmem, 0x800 + (index & 255) * 8);
-  return tlut == gbi::kLutIa16 ? ia16(v) : unpack16(v);
+  return tlut == gbi::kTlutIa16 ? ia16(v) : unpack16(v);
 }
 
 // The tile's wrapped coordinates lie below this (mask, or the clamp extent).

@@ -57,7 +57,7 @@ const WordCase kWords[] = {
     {"texture detail sharpen", gbi::set_texture_detail(1), {0xE3000D01, 0x00020000}},
     {"palette RGBA16", gbi::set_texture_lut(gbi::kTlutRgba16), {0xE3001001, 0x00008000}},
     {"palette IA16", gbi::set_texture_lut(gbi::kTlutIa16), {0xE3001001, 0x0000C000}},
-    {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxTexCoords, 2, 0x01000200),
+    {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxSt, 2, 0x01000200),
      {0x02140004, 0x01000200}},
 };
 
