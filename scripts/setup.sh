@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libxxhash-dev libconcurrentqueue-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libiberty-dev
   zip xvfb x11-utils xdotool
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )

@@ -26,7 +26,7 @@ class Zip : public RomFolderTest {
   std::vector<size_t> offered(const std::filesystem::path& archive) {
     std::vector<size_t> sizes;
     std::string error;
-    EXPECT_FALSE(tf::scan_zip_for_rom(archive, error, [&](const std::vector<uint8_t>& m) {
+    EXPECT_FALSE(tf::scan_zip_for_rom(archive, error, [&](const tf::ZipRomMember& m) {
       sizes.push_back(m.size());
       return false;
     }));
@@ -98,7 +98,7 @@ std::filesystem::path zip_of_size(const std::filesystem::path& path, uint64_t si
 TEST_F(Zip, AnArchiveOfAtMost128MebibytesIsRead) {
   std::string error = "untouched";
   int taken = 0;
-  auto take = [&](const std::vector<uint8_t>&) { return ++taken > 0; };
+  auto take = [&](const tf::ZipRomMember&) { return ++taken > 0; };
   EXPECT_TRUE(tf::scan_zip_for_rom(zip_of_size(dir / "max.zip", 128 * MiB), error, take));
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(error, "untouched");
@@ -120,7 +120,7 @@ TEST_F(Zip, ArchivesThatCannotBeReadSayWhy) {
   };
   for (const auto& [path, message] : cases) {
     std::string error;
-    EXPECT_FALSE(tf::scan_zip_for_rom(path, error, [](const std::vector<uint8_t>&) { return true; }));
+    EXPECT_FALSE(tf::scan_zip_for_rom(path, error, [](const tf::ZipRomMember&) { return true; }));
     EXPECT_EQ(error, message);
   }
 }
