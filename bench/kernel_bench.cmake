@@ -1,1 +1,1 @@
-tf_bench(kernel_bench SOURCES kernel_bench.cpp WHOLE tf_game_kernel)
+tf_bench(kernel_bench SOURCES kernel_bench.cpp LIBS tf_game_kernel)

@@ -1,5 +1,14 @@
 # Project-wide compile settings and helpers.
 
+# ccache for every compile when it is installed (CCACHE_DISABLE=1 turns it
+# off for one build). The tests' precompiled header hides defines from it,
+# and none of our code uses the time macros, so it may ignore both.
+find_program(TF_CCACHE ccache)
+if(TF_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${TF_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
 add_compile_options(-Wall -Wextra
   # Guest arithmetic wraps as the console's does; float operations are done one
   # at a time in IEEE single/double, never contracted or reassociated.
@@ -18,19 +27,19 @@ if(TF_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# tf_guest_library(name sources...): a library of guest routines. Its
-# registrations are static objects, so consumers must link it whole
-# (tf_link_whole) or the linker drops routines nothing names.
-function(tf_guest_library name)
-  add_library(${name} STATIC ${ARGN})
-  target_link_libraries(${name} PUBLIC tf_game_guest)
-endfunction()
+# Every guest library, so that the program and the tests of whole paths link
+# the game at once. Guest libraries join it as they are declared; link it, or
+# single guest libraries, never both (their objects would come twice).
+add_library(tf_game_all INTERFACE)
 
-# tf_link_whole(target libs...): links guest libraries with every object kept.
-# Only executables link guest libraries, and only this way: CMake refuses a
-# library that is linked whole in one place and plainly in another.
-function(tf_link_whole target)
-  foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+# tf_guest_library(name sources...): a library of guest routines. Its
+# registrations are static objects that nothing names, so it is an object
+# library: whoever links it gets every object, none is dropped.
+function(tf_guest_library name)
+  add_library(${name} OBJECT ${ARGN})
+  target_link_libraries(${name} PUBLIC tf_game_guest)
+  # An object library in an interface passes on its usage requirements only;
+  # the objects themselves travel as interface sources.
+  target_link_libraries(tf_game_all INTERFACE ${name})
+  target_sources(tf_game_all INTERFACE $<TARGET_OBJECTS:${name}>)
 endfunction()

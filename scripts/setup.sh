@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libxxhash-dev libconcurrentqueue-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libiberty-dev

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "src/host/process.h"
+#include "src/shared/fatal.h"
 #include "src/startup/startup.h"
 
 int main(int argc, char** argv) {

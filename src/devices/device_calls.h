@@ -1,7 +1,7 @@
 // What the devices call outside themselves: the runtime, the port's other
 // parts, the settings menu, the clocks and the window. One table, so that
-// tests can put recorders and fakes in; the default table holds the real
-// functions.
+// tests can put recorders and fakes in; start-up's default table
+// (startup/port_devices.h) holds the real functions.
 #pragma once
 
 #include <SDL.h>
@@ -43,7 +43,5 @@ struct DeviceCalls {
   // gamepads: SDL's rumble of both motors for ms; 0, or -1 with SDL's error text set
   int (*rumble_pad)(SDL_GameController* pad, uint16_t low, uint16_t high, uint32_t ms);
 };
-
-const DeviceCalls& default_device_calls();
 
 }  // namespace tf

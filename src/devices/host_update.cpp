@@ -8,10 +8,10 @@
 #include "game/kernel/kernel_words.h"
 #include "lib/runtime/runtime.h"
 #include "src/settings/bindings.h"
-#include "src/menu/settings_menu.h"
+#include "src/devices/menu_actions.h"
 #include "src/settings/settings.h"
+#include "src/shared/game_id.h"
 #include "src/shared/port_state.h"
-#include "src/startup/startup.h"
 
 namespace tf {
 

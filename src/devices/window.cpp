@@ -8,7 +8,8 @@
 #include <string>
 
 #include "src/devices/port_input.h"
-#include "src/startup/startup.h"
+#include "src/shared/fatal.h"
+#include "src/shared/game_id.h"
 
 namespace tf {
 

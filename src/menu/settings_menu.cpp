@@ -11,8 +11,6 @@
 
 namespace tf {
 
-std::mutex menu_mutex;
-
 namespace {
 
 bool save_to_settings_file(const std::vector<std::string>& names, std::string& error) {

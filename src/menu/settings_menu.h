@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "src/devices/menu_actions.h"
 #include "src/menu/controls_model.h"
 #include "src/menu/frame_rate_counter.h"
 #include "src/menu/main_list.h"
 #include "src/menu/text_raster.h"
 
 namespace tf {
-
-// The settings menu's mutex (plain, never taken twice on one thread); the
-// settings writers take it around their stores.
-extern std::mutex menu_mutex;
 
 // Key name -> keyboard scancode, 0 for a name that is no key.
 using KeyNameLookup = int (*)(const char* name);
@@ -29,19 +26,6 @@ void set_key_name_lookup(KeyNameLookup lookup);
 // The stored lookup, or nullptr; the caller holds menu_mutex.
 KeyNameLookup key_name_lookup();
 
-enum MenuAction : int {
-  kMenuOpenClose = 0,
-  kMenuUp = 1,
-  kMenuDown = 2,
-  kMenuLeft = 3,
-  kMenuRight = 4,
-  kMenuSelect = 5,
-  kMenuBack = 6,
-};
-// Results of settings_menu_input.
-enum MenuResult : int { kMenuNothing = 0, kMenuSettingChanged = 1, kMenuQuit = 2, kMenuRumbleTest = 3 };
-// Binding capture modes.
-enum MenuCapture : int { kCaptureNone = 0, kCapturePad = 1, kCaptureKey = 2 };
 enum MenuPage : int { kMainPage = 0, kControlsPage = 1 };
 
 // Guarded by the menu's mutex except for the atomics, which are also read

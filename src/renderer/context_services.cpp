@@ -8,8 +8,6 @@
 #include "src/diag/device_lost.h"
 #include "src/diag/ring_log.h"
 #include "src/renderer/dl_trace.h"
-#include "src/menu/settings_menu.h"
-#include "src/tf_os/game_hold.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/port_state.h"
 
@@ -24,12 +22,16 @@ void ContextServices::trace_display_rects(const uint8_t* rdram, uint32_t dl) {
 void ContextServices::trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
   renderer::trace_gfx_task(rdram, task, with_list);
 }
-void ContextServices::draw_settings_menu(uint8_t* rdram, uint32_t dl) { tf::draw_settings_menu(rdram, dl); }
-uint32_t ContextServices::menu_last_drawn_image() { return tf::menu_last_drawn_image(); }
-bool ContextServices::settings_menu_is_open() { return tf::settings_menu_is_open(); }
+void ContextServices::draw_settings_menu(uint8_t* rdram, uint32_t dl) {
+  if (m_menu.draw) m_menu.draw(rdram, dl);
+}
+uint32_t ContextServices::menu_last_drawn_image() { return m_menu.last_drawn_image ? m_menu.last_drawn_image() : 0; }
+bool ContextServices::settings_menu_is_open() { return m_menu.is_open && m_menu.is_open(); }
 bool ContextServices::game_hold_flag() { return rt::game_hold_flag.load(); }
-bool ContextServices::menu_redraw_begin() { return tf::menu_redraw_begin(); }
-void ContextServices::menu_redraw_release() { tf::menu_redraw_release(); }
+bool ContextServices::menu_redraw_begin() { return m_menu.redraw_begin && m_menu.redraw_begin(); }
+void ContextServices::menu_redraw_release() {
+  if (m_menu.redraw_release) m_menu.redraw_release();
+}
 void ContextServices::ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c) {
   tf::ring_log_event(what, a, b, c);
 }

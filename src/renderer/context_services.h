@@ -9,6 +9,18 @@
 
 namespace tf::renderer {
 
+// The settings menu and the game hold sit above the renderer in the port's
+// order, so their functions reach the services through this table; start-up
+// hands it over before the runtime starts. Without it the menu stays closed
+// and draws nothing.
+struct MenuOverlay {
+  void (*draw)(uint8_t* rdram, uint32_t dl);
+  uint32_t (*last_drawn_image)();
+  bool (*is_open)();
+  bool (*redraw_begin)();
+  void (*redraw_release)();
+};
+
 class ContextServices {
  public:
   virtual ~ContextServices() = default;
@@ -18,7 +30,7 @@ class ContextServices {
   virtual void trace_display_rects(const uint8_t* rdram, uint32_t dl);
   virtual void trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list);
 
-  // Settings menu and game hold.
+  // Settings menu and game hold: the overlay's functions.
   virtual void draw_settings_menu(uint8_t* rdram, uint32_t dl);
   virtual uint32_t menu_last_drawn_image();
   virtual bool settings_menu_is_open();
@@ -36,6 +48,12 @@ class ContextServices {
   virtual RT64::DeviceLostHook device_lost_reporter();
   // Ends the process after an unknown set-up result or graphics API.
   [[noreturn]] virtual void exit_process(int status);
+
+  // Before the graphics thread starts.
+  void use_menu_overlay(const MenuOverlay& overlay) { m_menu = overlay; }
+
+ private:
+  MenuOverlay m_menu{};
 };
 
 ContextServices& port_services();

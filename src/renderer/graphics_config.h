@@ -1,28 +1,13 @@
-// The port's video settings as the runtime's graphics configuration, and that
-// configuration as the renderer kit's user configuration.
+// The runtime's graphics configuration as the renderer kit's user
+// configuration (the settings make the configuration: settings/graphics_settings.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "lib/renderer/rt64.h"
 #include "lib/runtime/graphics_config.h"
 
 namespace tf::renderer {
-
-// The settings record's video fields, with their settings.cfg defaults.
-struct VideoSettings {
-  std::string resolution = "auto";  // auto, 1x, 2x
-  int32_t msaa = 2;                 // 0, 2, 4, 8
-  std::string framerate = "original";  // original, display
-  std::string api = "auto";         // auto, d3d12, vulkan
-};
-
-// developer_mode: TF_RT64_DEV exists; expand: the aspect_expand decision.
-rt::GraphicsConfig graphics_config_from(const VideoSettings& settings, bool full_screen, bool expand,
-                                        bool developer_mode);
-// The same with TF_RT64_DEV (read once) and tf::aspect_expand (read once per call).
-rt::GraphicsConfig make_graphics_config(const VideoSettings& settings, bool full_screen);
 
 void map_graphics_config(RT64::Application* app, const rt::GraphicsConfig& config);
 RT64::UserConfiguration::InternalColorFormat color_precision_to_rt64(int32_t precision);
@@ -39,9 +24,3 @@ float resolution_scale(const RT64::UserConfiguration& config, uint32_t swap_chai
 RT64::PresentationMode presentation_mode_from(const char* value);
 
 }  // namespace tf::renderer
-
-namespace tf {
-// The graphics configuration of the current settings (the settings record's
-// video fields) and the fullscreen flag.
-rt::GraphicsConfig make_graphics_config(bool fullscreen);
-}  // namespace tf

@@ -3,14 +3,14 @@
 #include <mutex>
 
 #include "src/settings/bindings.h"
-#include "src/menu/settings_menu.h"
 #include "lib/runtime/runtime.h"
+#include "src/settings/graphics_settings.h"
 #include "src/settings/setting_keys.h"
 #include "src/shared/port_state.h"
-#include "src/startup/seams.h"
-#include "src/renderer/graphics_config.h"
 
 namespace tf {
+
+std::mutex menu_mutex;
 
 std::atomic<bool> input_invert_look{false};
 std::atomic<int32_t> input_turn_sensitivity{100};

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct Settings {
 };
 
 Settings& get_settings();
+
+// The settings menu's mutex (plain, never taken twice on one thread); the
+// settings writers take it around their stores. It lives beside the record
+// it guards, below the menu.
+extern std::mutex menu_mutex;
 
 struct BindingRow {
   const char* name;

@@ -1,18 +1,20 @@
 // The records start-up hands to the runtime: the game entry, the code
-// sections and the start configuration of callbacks.
+// sections and the start configuration of callbacks; and the menu overlay it
+// hands to the renderer.
 #include "build_config.h"
 #include "src/diag/crash_reporter.h"
 #include "game/guest/sections.h"
 #include "src/rom/prepare.h"
 #include "src/rom/rom_check.h"
-#include "src/devices/devices.h"
-#include "src/startup/seams.h"
+#include "src/startup/port_devices.h"
 #include "src/audio/audio_output.h"
 #include "src/audio/rsp_microcode.h"
-#include "src/renderer/graphics_config.h"
+#include "src/settings/graphics_settings.h"
 #include "src/renderer/rt64_context.h"
 #include "src/settings/bindings.h"
+#include "src/tf_os/entry.h"
 #include "src/tf_os/game_hold.h"
+#include "src/tf_os/hooks.h"
 #include "src/startup/startup.h"
 
 namespace tf {
@@ -83,6 +85,11 @@ rt::RuntimeStartConfig make_start_config(const rt::Version& version) {
   constexpr uint8_t kRequeue[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
   for (int i = 0; i < rt::kMessageKinds; i++) c.message_requeue_flags[i] = kRequeue[i];
   return c;
+}
+
+void install_menu_overlay() {
+  renderer::port_services().use_menu_overlay(renderer::MenuOverlay{
+      draw_settings_menu, menu_last_drawn_image, settings_menu_is_open, menu_redraw_begin, menu_redraw_release});
 }
 
 const StartupCalls& default_startup_calls() {

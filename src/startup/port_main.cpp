@@ -113,6 +113,7 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
 
   rt::RuntimeStartConfig config = make_start_config(version);
   parts.install_game_hold_hook();
+  install_menu_overlay();
   runtime.start_runtime(config);  // returns when the game has ended
   return 0;
 }

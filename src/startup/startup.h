@@ -1,5 +1,4 @@
-// The program's road from an empty process to the runtime's start, and the
-// one way a fatal start-up error ends the process.
+// The program's road from an empty process to the runtime's start.
 #pragma once
 
 #include <filesystem>
@@ -9,11 +8,10 @@
 
 #include "lib/runtime/runtime.h"
 #include "src/menu/settings_menu.h"
+#include "src/shared/fatal.h"
 #include "src/shared/game_id.h"
 
 namespace tf {
-
-inline constexpr const char* kProgramTitle = "Tumbleford: Recompiled (Norvale)";
 
 // What the command line and the environment ask for (before the data folder
 // is fixed).
@@ -47,6 +45,9 @@ CodeSectionTables code_section_tables();
 
 rt::GameEntry make_game_entry();
 rt::RuntimeStartConfig make_start_config(const rt::Version& version);
+// Hands the settings menu and the game hold, which sit above the renderer, to
+// the renderer context's services; before the runtime starts.
+void install_menu_overlay();
 
 // The runtime calls of start-up, in one table so that tests can record them.
 struct RuntimeCalls {
@@ -57,7 +58,8 @@ struct RuntimeCalls {
   void (*set_graphics_config)(const rt::GraphicsConfig& config);
   void (*start_runtime)(const rt::RuntimeStartConfig& config);
 };
-// The work of the port's other parts that start-up calls (seams.h).
+// The work of the port's other parts that start-up calls, each a real function
+// of the part that owns it; tests record them.
 struct PartCalls {
   void (*install_crash_reporter)();
   void (*open_audio_output)();
@@ -82,18 +84,6 @@ void register_code_sections(const RuntimeCalls& runtime = default_startup_calls(
 // fatal_exit.
 int port_main(int argc, char** argv, const StartupCalls& calls = default_startup_calls());
 
-// In prepare mode: the message on standard output and an immediate end (no
-// exit handlers). Otherwise the message on standard error (MARROWGATE set)
-// or in the error box, then host::exit_process: from any thread, without the
-// static destructors that would free what other threads still use.
-[[noreturn]] void fatal_exit(const std::string& message, int status);
-// The text on standard error, then an error message box; also the runtime's
-// error callback, from any thread. The box is shown by a process of this
-// program started with kErrorBoxOption and the text, which runs
-// error_box_main; the caller waits until it is closed.
-void show_error_box(const char* text);
-inline constexpr const char* kErrorBoxOption = "--error-box";
-[[noreturn]] void error_box_main(const char* text);
 // The ROM gate of a normal start: passes with a valid kept copy known to the
 // runtime, or ends the process through fatal_exit with the gate's message.
 void pass_rom_gate(const std::filesystem::path& data_folder);

@@ -13,7 +13,7 @@
 #include "lib/guest/mem.h"
 #include "src/host/process.h"
 #include "lib/runtime/runtime.h"
-#include "src/startup/seams.h"
+#include "src/diag/ring_log.h"
 
 namespace tf {
 

@@ -15,7 +15,7 @@
 
 #include "tests/support/fake_renderer.h"
 #include "tests/runtime/game_entry.h"
-#include "src/devices/devices.h"
+#include "src/startup/port_devices.h"
 #include "tools/rommaker/rom.h"
 #include "lib/runtime/instance.h"
 #include "src/startup/startup.h"

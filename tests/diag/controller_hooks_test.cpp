@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/devices/controller_state.h"
-#include "src/devices/devices.h"
+#include "src/startup/port_devices.h"
 #include "src/diag/controller_hooks.h"
 #include "src/settings/bindings.h"
 #include "src/settings/settings.h"

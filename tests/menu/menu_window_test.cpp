@@ -20,6 +20,7 @@
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/port_state.h"
+#include "src/startup/startup.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -68,6 +69,7 @@ class MenuWindowTest : public ::testing::Test {
     tf::init_sdl_video();
     handle = tf::open_game_window(nullptr);
     rdram = tftest::fresh_guest_memory();
+    tf::install_menu_overlay();  // as start-up does
     ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false);
     ASSERT_TRUE(ctx->is_valid());
   }

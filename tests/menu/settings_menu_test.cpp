@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "tests/support/temp_folder.h"
-#include "src/devices/devices.h"
+#include "src/startup/port_devices.h"
 #include "src/devices/host_update.h"
 #include "tests/menu/menu_fixture.h"
 #include "lib/runtime/runtime.h"

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "src/renderer/graphics_config.h"
+#include "src/settings/graphics_settings.h"
 #include "src/shared/port_state.h"
 
 namespace {
 
-using tf::renderer::VideoSettings;
+using tf::VideoSettings;
 using UC = RT64::UserConfiguration;
 
 VideoSettings video(const char* resolution, int32_t msaa, const char* framerate, const char* api) {
@@ -42,7 +43,7 @@ TEST(GraphicsConfig, SettingsMapToTheRuntimeRecord) {
       {"expanded, full screen, developer", VideoSettings{}, true, true, true, cfg(2, 1, 2, 0, 1, 1, 0, true)},
   };
   for (const Case& c : cases) {
-    rt::GraphicsConfig got = tf::renderer::graphics_config_from(c.s, c.full_screen, c.expand, c.dev);
+    rt::GraphicsConfig got = tf::graphics_config_from(c.s, c.full_screen, c.expand, c.dev);
     EXPECT_EQ(got, c.want) << c.name;
     EXPECT_EQ(got.hpfb_option, 0) << c.name;
     EXPECT_EQ(got.rr_manual_value, 60) << c.name;
@@ -52,9 +53,9 @@ TEST(GraphicsConfig, SettingsMapToTheRuntimeRecord) {
 
 TEST(GraphicsConfig, MakeReadsTheLiveAspectDecision) {
   tf::aspect_expand = true;
-  EXPECT_EQ(tf::renderer::make_graphics_config(VideoSettings{}, false).ar_option, 2);
+  EXPECT_EQ(tf::make_graphics_config(VideoSettings{}, false).ar_option, 2);
   tf::aspect_expand = false;
-  EXPECT_EQ(tf::renderer::make_graphics_config(VideoSettings{}, false).ar_option, 0);
+  EXPECT_EQ(tf::make_graphics_config(VideoSettings{}, false).ar_option, 0);
 }
 
 TEST(GraphicsConfig, SettingsReachTheKitKeys) {
@@ -74,7 +75,7 @@ TEST(GraphicsConfig, SettingsReachTheKitKeys) {
   for (const Case& c : cases) {
     RT64::Application app({}, {});
     app.userConfig.resolutionMultiplier = 7.0;  // following the window leaves it alone
-    tf::renderer::map_graphics_config(&app, tf::renderer::graphics_config_from(c.s, false, false, false));
+    tf::renderer::map_graphics_config(&app, tf::graphics_config_from(c.s, false, false, false));
     EXPECT_EQ(app.userConfig.resolution, c.resolution) << c.name;
     EXPECT_EQ(app.userConfig.resolutionMultiplier, c.multiplier) << c.name;
     EXPECT_EQ(app.userConfig.antialiasing, c.aa) << c.name;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/runtime/runtime.h"
-#include "src/renderer/graphics_config.h"
+#include "src/settings/graphics_settings.h"
 #include "src/settings/settings.h"
 #include "src/shared/port_state.h"
-#include "src/startup/seams.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "src/settings/settings.h"
 #include "tests/support/temp_folder.h"
 #include "src/shared/port_state.h"
-#include "src/devices/devices.h"
+#include "src/startup/port_devices.h"
 #include "src/audio/audio_output.h"
 #include "src/audio/rsp_microcode.h"
 #include "src/renderer/rt64_context.h"
-#include "src/startup/seams.h"
+#include "src/tf_os/entry.h"
+#include "src/tf_os/hooks.h"
 #include "src/startup/startup.h"
 
 namespace {

@@ -1,15 +1,14 @@
-// Fatal start-up errors, the error box and the log files.
+// Fatal errors and the error box.
+#include "src/shared/fatal.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <system_error>
 
-#include "src/host/files.h"
 #include "src/host/process.h"
+#include "src/shared/game_id.h"
 #include "src/shared/port_state.h"
-#include "src/startup/startup.h"
 
 namespace tf {
 
@@ -44,18 +43,6 @@ void error_box_main(const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text, nullptr);
   // Nothing to tear down: the box's libraries keep their memory to the end.
   host::exit_process(0);
-}
-
-void redirect_logs(const std::filesystem::path& data_folder) {
-  if (host::stderr_is_usable() && fileno(stderr) >= 0 && !std::getenv("MARROWGATE")) return;
-  std::filesystem::path logs = data_folder / "logs";
-  std::error_code ec;
-  std::filesystem::create_directories(logs, ec);
-  host::move_replacing(logs / "tumbleford.log", logs / "tumbleford.prev.log");  // no log yet is fine
-  std::filesystem::path log = logs / "tumbleford.log";
-  if (int e = host::send_standard_streams_to(log))
-    fprintf(stderr, "[tf] could not open the log file %s (%s); messages stay on standard error\n", log.c_str(),
-            std::strerror(e));
 }
 
 }  // namespace tf

@@ -1,13 +1,12 @@
-#include "src/devices/devices.h"
+#include "src/startup/port_devices.h"
 
 #include <cstdlib>
 
 #include "src/diag/menu_script.h"
 #include "lib/runtime/runtime.h"
 #include "src/menu/settings_menu.h"
+#include "src/settings/graphics_settings.h"
 #include "src/settings/settings.h"
-#include "src/startup/seams.h"
-#include "src/renderer/graphics_config.h"
 #include "src/renderer/rt64_context.h"
 
 namespace tf {

@@ -1,16 +1,22 @@
 // The devices' callbacks of the runtime's start configuration and the
 // settings menu's action handler, each on the process's own device state.
+// Start-up owns that state: its call table reaches the renderer, the menu and
+// the settings, which the devices below them do not link.
 #pragma once
 
 #include <cstdint>
 
 #include "src/devices/controller_state.h"
+#include "src/devices/device_calls.h"
 #include "src/devices/host_update.h"
 #include "src/devices/port_input.h"
 #include "src/devices/rumble.h"
 #include "src/devices/window.h"
 
 namespace tf {
+
+// The real functions the process's devices call.
+const DeviceCalls& default_device_calls();
 
 // The process's device state; environment switches are read on first use.
 Rumble& port_rumble();
