@@ -10,6 +10,8 @@
 
 #include "src/rom/rom_files.h"
 
+struct zip;  // libzip's archive
+
 namespace tf {
 
 inline constexpr uint64_t kMaxZipBytes = 134217728;  // the archive is read into memory whole
@@ -23,7 +25,7 @@ inline constexpr size_t kZipHeaderBytes = 64;  // what the game code needs
 // are no ROM costs next to nothing; the acceptor unpacks the one it wants.
 class ZipRomMember {
  public:
-  ZipRomMember(struct zip* archive, uint64_t index, uint64_t size, std::vector<uint8_t> header)
+  ZipRomMember(::zip* archive, uint64_t index, uint64_t size, std::vector<uint8_t> header)
       : m_archive(archive), m_index(index), m_size(size), m_header(std::move(header)) {}
   // The unpacked size the archive states.
   uint64_t size() const { return m_size; }
@@ -34,7 +36,7 @@ class ZipRomMember {
   bool unpack(std::vector<uint8_t>& bytes) const;
 
  private:
-  struct zip* m_archive;
+  ::zip* m_archive;
   uint64_t m_index;
   uint64_t m_size;
   std::vector<uint8_t> m_header;

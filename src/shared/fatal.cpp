@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,14 @@
 #include "src/shared/port_state.h"
 
 namespace tf {
+
+namespace {
+
+// Set by the program's own main only: another program that links this (a
+// test) would run itself again in place of the box.
+std::atomic<bool> g_box_process{false};
+
+}  // namespace
 
 void fatal_exit(const std::string& message, int status) {
   if (prepare_mode) {
@@ -35,9 +44,14 @@ void show_error_box(const char* text) {
   // forks, which in a process whose other threads hold locks can hang the
   // child for ever. Without a display the box fails at once; the text is on
   // standard error already.
-  std::filesystem::path program = host::program_path();
-  if (!program.empty()) host::run_and_wait(program, {kErrorBoxOption, text});
+  std::filesystem::path program = g_box_process.load() ? host::program_path() : std::filesystem::path();
+  if (!program.empty())
+    host::run_and_wait(program, {kErrorBoxOption, text});
+  else
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text, nullptr);
 }
+
+void show_error_boxes_in_own_process() { g_box_process.store(true); }
 
 void error_box_main(const char* text) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kProgramTitle, text, nullptr);

@@ -14,8 +14,11 @@ namespace tf {
 // The text on standard error, then an error message box; also the runtime's
 // error callback, from any thread. The box is shown by a process of this
 // program started with kErrorBoxOption and the text, which runs
-// error_box_main; the caller waits until it is closed.
+// error_box_main, once the program's main asked for it with
+// show_error_boxes_in_own_process (else the box is shown in this process);
+// the caller waits until it is closed.
 void show_error_box(const char* text);
+void show_error_boxes_in_own_process();
 inline constexpr const char* kErrorBoxOption = "--error-box";
 [[noreturn]] void error_box_main(const char* text);
 
