@@ -51,7 +51,7 @@ int open_for_reading(const std::filesystem::path& path, int& fd) { return open_r
 
 int open_for_update(const std::filesystem::path& path, int& fd) { return open_regular(path, O_RDWR, fd); }
 
-bool is_not_regular_file_error(int error) { return error == EISDIR || error == ENODEV; }
+bool is_special_file_error(int error) { return error == ENODEV; }
 
 int file_length(int fd, uint64_t& length) {
   struct stat st;

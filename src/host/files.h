@@ -19,8 +19,8 @@ namespace host {
 int open_for_reading(const std::filesystem::path& path, int& fd);
 // Opens an existing file for reading and writing; it is never created.
 int open_for_update(const std::filesystem::path& path, int& fd);
-// The error is the openers' answer for an entry that is no regular file.
-bool is_not_regular_file_error(int error);
+// The error is the openers' answer for a FIFO, device or socket.
+bool is_special_file_error(int error);
 // The whole regular file, when it holds at most max bytes: 0, EFBIG when it
 // is larger (its length is asked before anything is read), else the errno
 // value; out is empty on failure.

@@ -1,6 +1,7 @@
 #include "src/host/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ std::filesystem::path program_path() {
 }
 
 int process_id() { return static_cast<int>(getpid()); }
+
+bool process_has_ended(long long pid) {
+  if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 std::filesystem::path current_folder() {
   std::error_code ec;

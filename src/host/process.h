@@ -12,6 +12,9 @@ namespace host {
 // The running program's file (/proc/self/exe); empty when it cannot be read.
 std::filesystem::path program_path();
 int process_id();
+// True only when no process with that id exists (one of another user counts
+// as running).
+bool process_has_ended(long long pid);
 // The current folder; empty when it cannot be read.
 std::filesystem::path current_folder();
 // The system's folder for temporary files ($TMPDIR, else /tmp); empty when

@@ -73,9 +73,9 @@ struct Store {
 };
 
 std::string error_text(const std::filesystem::path& path, int code) {
-  // A folder, FIFO or device of that name is never opened for reading: it
-  // could block the start for ever or never end.
-  if (host::is_not_regular_file_error(code)) return "Could not read " + path.string() + ": it is not a regular file";
+  // A FIFO or device of that name is never opened for reading: it could
+  // block the start for ever or never end. Its error number would say little.
+  if (host::is_special_file_error(code)) return "Could not read " + path.string() + ": it is not a regular file";
   return "Could not read " + path.string() + " (error " + std::to_string(code) + ")";
 }
 
