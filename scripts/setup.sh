@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
+  clang
   libsdl2-dev libxxhash-dev libconcurrentqueue-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libiberty-dev
