@@ -5,8 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
+  clang
   libsdl2-dev libxxhash-dev libconcurrentqueue-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libiberty-dev
   zip xvfb x11-utils xdotool
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
