@@ -18,7 +18,8 @@ using guest::GuestFrame;
 namespace {
 
 uint32_t stride_element(Guest& g, uint32_t table, int32_t index) {
-  return table + StrideTable::elements + static_cast<uint32_t>(index) * static_cast<uint32_t>(g.read(table, StrideTable::stride));
+  const uint32_t stride = static_cast<uint32_t>(g.read(table, StrideTable::stride));
+  return table + StrideTable::elements + static_cast<uint32_t>(index) * stride;
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(FloorQueriesTest, OnGround) {
   const Case kCases[] = {
       {"flagged on the ground, far above", kRecordActor, kActorOnGround, 0, 50, 1},
       {"grounded by its controller, far above", kRecordActor, 0, kControllerGrounded, 50, 1},
-      {"grounded while riding: the height decides", kRecordActor, 0, kControllerGrounded | kControllerOnPlatform, 50, 0},
+      {"grounded while riding: the height decides", kRecordActor, 0, kControllerGrounded | kControllerOnPlatform, 50,
+       0},
       {"riding, within the tolerance", kRecordActor, 0, kControllerGrounded | kControllerOnPlatform, 0.25f, 1},
       {"at the tolerance", kRecordActor, 0, 0, kTolerance, 1},
       {"just above it", kRecordActor, 0, 0, 0.75f, 0},
@@ -151,7 +152,8 @@ TEST_F(FloorQueriesTest, CornerHeightsAgainstY) {
   stand_on(s);
   for (const Case& c : kCases) {
     const float ys[] = {c.y0, c.y1, c.y2};
-    for (uint32_t k = 0; k < 3; k++) g.write(g.read(s, game::world::FloorSurface::vertices[k]), game::world::kVertexY, ys[k]);
+    for (uint32_t k = 0; k < 3; k++)
+      g.write(g.read(s, game::world::FloorSurface::vertices[k]), game::world::kVertexY, ys[k]);
     EXPECT_EQ(call_guest<float>(g, sym::actor_y_below_floor_high, a), 1.0f) << c.y0 << " " << c.y1 << " " << c.y2;
     EXPECT_EQ(call_guest<float>(g, sym::actor_y_above_floor_low, a), 5.0f) << c.y0 << " " << c.y1 << " " << c.y2;
   }

@@ -106,7 +106,9 @@ TEST_F(PersistTest, EveryOperationReachesItsOwnBit) {
          return call_guest<uint32_t>(g, sym::persist_placement_write_level, W, 0, 6, v);
        }},
       {"persist_placement_bit_write", Op::write, 2, kCurrentLevel, kItemIndex,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_placement_bit_write, W, kItem, v); }},
+       [](G& g, const B&, int32_t v) {
+         return call_guest<uint32_t>(g, sym::persist_placement_bit_write, W, kItem, v);
+       }},
       {"persist_placement_bit_test", Op::test, 2, kCurrentLevel, kItemIndex,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_placement_bit_test, W, kItem); }},
       {"persist_placement_test_level", Op::test, 2, 2, 26,

@@ -47,7 +47,8 @@ class RegionQueryTest : public tftest::GuestTest {
     GuestTest::SetUp();
     fake(sym::tri_contains_xz, [this](guest::Guest& fg) {
       tested.push_back(fg.a0());
-      fg.set_v0(worldtest::surface_contains_xz(fg, fg.a0(), std::bit_cast<float>(fg.a1()), std::bit_cast<float>(fg.a2())));
+      const float x = std::bit_cast<float>(fg.a1()), z = std::bit_cast<float>(fg.a2());
+      fg.set_v0(worldtest::surface_contains_xz(fg, fg.a0(), x, z));
     });
     fake(sym::surface_height, [](guest::Guest& fg) {
       fg.set_fpr_f32(0, worldtest::surface_plane_height(fg, fg.a0(), std::bit_cast<float>(fg.a1()),

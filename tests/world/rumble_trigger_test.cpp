@@ -56,8 +56,8 @@ class RumbleTriggerTest : public tftest::GuestTest {
   }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
-    for (uint32_t e = g.read(kPool + RumblePool::active_list, ListHeader::head); e != 0; e = g.read(e, RumbleEffect::next))
-      out.push_back(e);
+    const uint32_t head = g.read(kPool + RumblePool::active_list, ListHeader::head);
+    for (uint32_t e = head; e != 0; e = g.read(e, RumbleEffect::next)) out.push_back(e);
     return out;
   }
 };

@@ -85,14 +85,18 @@ BuiltGeometry build_geometry(guest::Guest& g, GuestArena& arena, uint32_t area_c
   constexpr uint32_t kHeader = game::world::kGeometryRecords;
   uint32_t vertices = 0;
   const uint32_t n = static_cast<uint32_t>(surfaces.size());
-  b.block = put_offset_block(
-      g, arena,
-      {[&](guest::Guest& g2, GuestArena& a2) { b.areas = a2.take(g2, kHeader + area_count * AreaRecord::size) + kHeader; },
-       [&](guest::Guest& g2, GuestArena& a2) { vertices = a2.take(g2, kHeader + 3 * n * 12) + kHeader; },
-       [&](guest::Guest& g2, GuestArena& a2) { b.surfaces = a2.take(g2, kHeader + n * FloorSurface::size) + kHeader; },
-       [&](guest::Guest& g2, GuestArena& a2) {
-         b.regions = a2.take(g2, FloorRegionTable::regions + static_cast<uint32_t>(regions.size()) * FloorRegion::size);
-       }});
+  // An entry of records after a header; first receives the first record.
+  auto records = [](uint32_t& first, uint32_t header, uint32_t bytes) -> EntryBuilder {
+    return [&first, header, bytes](guest::Guest& g2, GuestArena& a2) { first = a2.take(g2, header + bytes) + header; };
+  };
+  uint32_t region_records = 0;
+  const uint32_t region_count = static_cast<uint32_t>(regions.size());
+  b.block = put_offset_block(g, arena,
+                             {records(b.areas, kHeader, area_count * AreaRecord::size),
+                              records(vertices, kHeader, 3 * n * 12),
+                              records(b.surfaces, kHeader, n * FloorSurface::size),
+                              records(region_records, FloorRegionTable::regions, region_count * FloorRegion::size)});
+  b.regions = region_records - FloorRegionTable::regions;
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t s = b.surface(i);
     g.write(s, FloorSurface::area, surfaces[i].area);
