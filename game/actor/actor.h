@@ -36,6 +36,19 @@ struct Actor {
   static constexpr uint32_t size = 0x368;
 };
 
+// What actor_home_delta fills: the motion since the last tick.
+struct HomeDelta {
+  static constexpr ArrayField<float, 3> moved{0x00};      // position minus the saved position
+  static constexpr ArrayField<float, 3> moved_unit{0x0C};
+  static constexpr Field<float> moved_length{0x18};
+  static constexpr ArrayField<float, 3> moved_flat{0x1C}; // y 0
+  static constexpr ArrayField<float, 3> moved_flat_unit{0x28};
+  static constexpr Field<float> moved_flat_length{0x34};
+  static constexpr Field<float> turn{0x38};               // heading minus the saved heading
+  static constexpr uint32_t size = 0x3C;
+};
+static_assert(HomeDelta::turn.end() == HomeDelta::size);
+
 // Records of kind byte 0 keep their sound owner tag where an Actor has its world matrix.
 namespace kind0_record {
 inline constexpr Field<uint32_t> sound_tag{0x80};
@@ -43,6 +56,7 @@ inline constexpr Field<uint32_t> sound_tag{0x80};
 
 // Actor flags (+0xF4).
 inline constexpr uint32_t kActorInUse = 0x8000;         // also set by every state request
+inline constexpr uint32_t kActorOnGround = 0x80000;     // counts as standing on the ground (held upright)
 inline constexpr uint32_t kActorActive = 0x100000;      // in play, updated and shown this frame
 inline constexpr uint32_t kActorCollides = 0x800000;    // moves with collision, rides platforms
 inline constexpr uint32_t kActorPlayer = 0x18000000;    // either bit: a player's actor

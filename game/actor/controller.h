@@ -95,6 +95,8 @@ static_assert(ActorStateController::part_override.end() <= ActorStateController:
 // Controller flags.
 inline constexpr uint32_t kControllerAnimDone = 0x1;  // the state's animation reached its end, or it has none
 inline constexpr uint32_t kControllerSetUp = 0x40;
+inline constexpr uint32_t kControllerOnPlatform = 0x20000;  // riding another actor
+inline constexpr uint32_t kControllerGrounded = 0x40000;
 
 // Parent counters of spawners and kind-12 parents (behaviour fields).
 namespace parent_counts {
