@@ -15,8 +15,9 @@
 
 namespace game::actor {
 
-using game::world::AreaRecord;
-using game::world::FloorSurface;
+using game::collision::AreaRecord;
+using game::collision::CollisionTriangle;
+using game::collision::CollisionVertex;
 using game::world::World;
 using guest::call_guest;
 using guest::Guest;
@@ -33,11 +34,11 @@ bool is_actor(const Guest& g, uint32_t obj) { return g.read(obj, Actor::kind) ==
 float y_of(const Guest& g, uint32_t obj) { return g.read(obj, Actor::position[1]); }
 
 bool over_liquid(const Guest& g, uint32_t floor) {
-  return floor != 0 && (g.read(floor, FloorSurface::flags) & game::world::kSurfaceLiquid) != 0;
+  return floor != 0 && (g.read(floor, CollisionTriangle::flags) & game::collision::kTriLiquid) != 0;
 }
 
 float vertex_y(const Guest& g, uint32_t floor, uint32_t i) {
-  return g.read(g.read(floor, FloorSurface::vertices[i]), game::world::kVertexY);
+  return g.read(g.read(floor, CollisionTriangle::v[i]), CollisionVertex::floor);
 }
 
 }  // namespace

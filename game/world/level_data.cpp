@@ -21,7 +21,7 @@ using guest::GuestFrame;
 
 namespace {
 
-uint32_t geometry_records(Guest& g, uint32_t world, GeometryEntry e) {
+uint32_t geometry_records(Guest& g, uint32_t world, collision::CollisionEntry e) {
   return call_guest<uint32_t>(g, sym::block_entry, g.read(world, World::collision), static_cast<int32_t>(e)) +
          kGeometryRecords;
 }
@@ -97,7 +97,7 @@ GUEST_ROUTINE(actor_set_type);
 /// 0x00203B90 world_area_record: a1 floor surface; its AreaRecord, 0 for no surface.
 uint32_t world_area_record(Guest& g, uint32_t world, uint32_t surface) {
   if (surface == 0) return 0;
-  return geometry_records(g, world, kGeometryAreas) + AreaRecord::size * g.read(surface, FloorSurface::area);
+  return geometry_records(g, world, collision::kEntryAreas) + collision::AreaRecord::size * g.read(surface, collision::CollisionTriangle::area);
 }
 GUEST_ROUTINE(world_area_record);
 
@@ -106,13 +106,13 @@ GUEST_ROUTINE(world_area_record);
 int32_t world_surface_index(Guest& g, uint32_t world, uint32_t surface) {
   if (surface == 0) return -1;
   //! faithful: the difference is divided unsigned, so a surface below the table gives a large index.
-  return static_cast<int32_t>((surface - geometry_records(g, world, kGeometrySurfaces)) / FloorSurface::size);
+  return static_cast<int32_t>((surface - geometry_records(g, world, collision::kEntryTriangles)) / collision::CollisionTriangle::size);
 }
 GUEST_ROUTINE(world_surface_index);
 
 /// 0x00203C2C world_surface: a1 index; the address of that floor surface.
 uint32_t world_surface(Guest& g, uint32_t world, int32_t index) {
-  return geometry_records(g, world, kGeometrySurfaces) + FloorSurface::size * static_cast<uint32_t>(index);
+  return geometry_records(g, world, collision::kEntryTriangles) + collision::CollisionTriangle::size * static_cast<uint32_t>(index);
 }
 GUEST_ROUTINE(world_surface);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/collision/mesh.h"
 #include "lib/guest/field.h"
 #include "lib/guest/guest.h"
 
@@ -33,48 +34,18 @@ struct StrideTable {
   static constexpr uint32_t elements = 0x08;
 };
 
-// Entries of the level geometry block; in entries 0 and 2 the records start
-// 8 bytes after the entry.
-enum GeometryEntry : int32_t {
-  kGeometryAreas = 0,     // AreaRecord
-  kGeometrySurfaces = 2,  // FloorSurface
-  kGeometryRegions = 3,   // FloorRegionTable
-};
+// The level geometry block is the collision mesh's (game/collision/mesh.h):
+// its entries, triangles (the floor an object stands over, object +0x10),
+// vertices, area records and regions. In entries 0 and 2 the records start 8
+// bytes after the entry.
 inline constexpr uint32_t kGeometryRecords = 0x08;
 
-// 32 bytes; the floor an object stands over (object +0x10).
-struct FloorSurface {
-  static constexpr Field<uint16_t> area{0x00};               // index of its AreaRecord
-  static constexpr Field<uint16_t> flags{0x02};              // kSurfaceLiquid, ...
-  static constexpr ArrayField<uint32_t, 3> vertices{0x04};   // vertex addresses
-  static constexpr uint32_t size = 0x20;
-};
-inline constexpr uint16_t kSurfaceLiquid = 0x1;  // the area's liquid level applies
-// A surface vertex: x, y, z floats.
-inline constexpr Field<float> kVertexY{0x04};
-
-// 100 bytes; the fields belong to their readers.
-struct AreaRecord {
-  static constexpr Field<float> liquid_level{0x20};  // with kSurfaceLiquid
-  static constexpr Field<uint8_t> surface_kind{0x58};
-  static constexpr uint32_t size = 100;
-};
-
-// Entry 3: a coarse x-z partition; region k owns the next count surfaces of
-// entry 2, in region order. Bounds are inclusive.
+// Entry 3: a coarse x-z partition; region k (a CollisionRegion) owns the next
+// count triangles of entry 2, in region order. Bounds are inclusive.
 struct FloorRegionTable {
   static constexpr Field<uint32_t> count{0x04};
   static constexpr uint32_t regions = 0x08;
 };
-struct FloorRegion {
-  static constexpr Field<float> min_x{0x00};
-  static constexpr Field<float> min_z{0x04};
-  static constexpr Field<float> max_x{0x08};
-  static constexpr Field<float> max_z{0x0C};
-  static constexpr Field<uint32_t> count{0x10};
-  static constexpr uint32_t size = 0x14;
-};
-static_assert(FloorRegion::count.end() == FloorRegion::size);
 
 // A rumble record (World +0x90 table): the envelope indices into the World
 // +0x88 table; the rest is the rumble pool's.

@@ -23,16 +23,16 @@ using guest::Guest;
 uint32_t region_query(Guest& g, uint32_t world, uint32_t point) {
   const float x = g.f32(point), y = g.f32(point + 4), z = g.f32(point + 8);
   const uint32_t table =
-      call_guest<uint32_t>(g, sym::block_entry, g.read(world, World::collision), int32_t{kGeometryRegions});
+      call_guest<uint32_t>(g, sym::block_entry, g.read(world, World::collision), int32_t{collision::kEntryRegions});
   const uint32_t regions = g.read(table, FloorRegionTable::count);
   uint32_t best = 0;
   float best_distance = 0.0f;
   uint32_t s = 0;  // index of the region's first surface
   for (uint32_t r = 0; r < regions; r++) {
-    const uint32_t region = table + FloorRegionTable::regions + r * FloorRegion::size;
-    const uint32_t count = g.read(region, FloorRegion::count);
-    if (x < g.read(region, FloorRegion::min_x) || g.read(region, FloorRegion::max_x) < x ||
-        z < g.read(region, FloorRegion::min_z) || g.read(region, FloorRegion::max_z) < z) {
+    const uint32_t region = table + FloorRegionTable::regions + r * collision::CollisionRegion::size;
+    const uint32_t count = g.read(region, collision::CollisionRegion::count);
+    if (x < g.read(region, collision::CollisionRegion::min_x) || g.read(region, collision::CollisionRegion::max_x) < x ||
+        z < g.read(region, collision::CollisionRegion::min_z) || g.read(region, collision::CollisionRegion::max_z) < z) {
       s += count;
       continue;
     }

@@ -18,8 +18,8 @@
 namespace {
 
 using namespace game::actor;
-using game::world::AreaRecord;
-using game::world::kSurfaceLiquid;
+using game::collision::AreaRecord;
+using game::collision::kTriLiquid;
 using guest::call_guest;
 using C = ActorStateController;
 
@@ -38,7 +38,7 @@ class FloorQueriesTest : public actortest::ActorTest {
     // Surface 0 over area 2, surface 1 a liquid surface over area 2; area 2 holds a liquid level.
     geo = worldtest::build_geometry(g, arena, 3,
                                     {{{{{0, 1, 0}, {10, 4, 0}, {0, -2, 10}}}, 2, 0},
-                                     {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kSurfaceLiquid}},
+                                     {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kTriLiquid}},
                                     {});
     g.write(geo.area(2), AreaRecord::liquid_level, 7.0f);
     a = actor();
@@ -153,7 +153,7 @@ TEST_F(FloorQueriesTest, CornerHeightsAgainstY) {
   for (const Case& c : kCases) {
     const float ys[] = {c.y0, c.y1, c.y2};
     for (uint32_t k = 0; k < 3; k++)
-      g.write(g.read(s, game::world::FloorSurface::vertices[k]), game::world::kVertexY, ys[k]);
+      g.write(g.read(s, game::collision::CollisionTriangle::v[k]), game::collision::CollisionVertex::floor, ys[k]);
     EXPECT_EQ(call_guest<float>(g, sym::actor_y_below_floor_high, a), 1.0f) << c.y0 << " " << c.y1 << " " << c.y2;
     EXPECT_EQ(call_guest<float>(g, sym::actor_y_above_floor_low, a), 5.0f) << c.y0 << " " << c.y1 << " " << c.y2;
   }

@@ -5,10 +5,11 @@
 
 namespace worldtest {
 
-using game::world::AreaRecord;
-using game::world::FloorRegion;
+using game::collision::AreaRecord;
+using game::collision::CollisionRegion;
 using game::world::FloorRegionTable;
-using game::world::FloorSurface;
+using game::collision::CollisionTriangle;
+using game::collision::CollisionVertex;
 using game::world::World;
 
 uint32_t GuestArena::take(guest::Guest& g, uint32_t bytes) {
@@ -77,7 +78,7 @@ BuiltPersistStore build_persist_store(guest::Guest& g, GuestArena& arena, uint32
 }
 
 uint32_t BuiltGeometry::area(uint32_t i) const { return areas + i * AreaRecord::size; }
-uint32_t BuiltGeometry::surface(uint32_t i) const { return surfaces + i * FloorSurface::size; }
+uint32_t BuiltGeometry::surface(uint32_t i) const { return surfaces + i * CollisionTriangle::size; }
 
 BuiltGeometry build_geometry(guest::Guest& g, GuestArena& arena, uint32_t area_count,
                              const std::vector<SurfaceSpec>& surfaces, const std::vector<RegionSpec>& regions) {
@@ -94,27 +95,27 @@ BuiltGeometry build_geometry(guest::Guest& g, GuestArena& arena, uint32_t area_c
   b.block = put_offset_block(g, arena,
                              {records(b.areas, kHeader, area_count * AreaRecord::size),
                               records(vertices, kHeader, 3 * n * 12),
-                              records(b.surfaces, kHeader, n * FloorSurface::size),
-                              records(region_records, FloorRegionTable::regions, region_count * FloorRegion::size)});
+                              records(b.surfaces, kHeader, n * CollisionTriangle::size),
+                              records(region_records, FloorRegionTable::regions, region_count * CollisionRegion::size)});
   b.regions = region_records - FloorRegionTable::regions;
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t s = b.surface(i);
-    g.write(s, FloorSurface::area, surfaces[i].area);
-    g.write(s, FloorSurface::flags, surfaces[i].flags);
+    g.write(s, CollisionTriangle::area, surfaces[i].area);
+    g.write(s, CollisionTriangle::flags, surfaces[i].flags);
     for (uint32_t k = 0; k < 3; k++) {
       const uint32_t v = vertices + (3 * i + k) * 12;
       for (uint32_t c = 0; c < 3; c++) g.write_f32(v + 4 * c, surfaces[i].v[k][c]);
-      g.write(s, FloorSurface::vertices[k], v);
+      g.write(s, CollisionTriangle::v[k], v);
     }
   }
   g.write(b.regions, FloorRegionTable::count, static_cast<uint32_t>(regions.size()));
   for (uint32_t r = 0; r < regions.size(); r++) {
-    const uint32_t rec = b.regions + FloorRegionTable::regions + r * FloorRegion::size;
-    g.write(rec, FloorRegion::min_x, regions[r].min_x);
-    g.write(rec, FloorRegion::min_z, regions[r].min_z);
-    g.write(rec, FloorRegion::max_x, regions[r].max_x);
-    g.write(rec, FloorRegion::max_z, regions[r].max_z);
-    g.write(rec, FloorRegion::count, regions[r].count);
+    const uint32_t rec = b.regions + FloorRegionTable::regions + r * CollisionRegion::size;
+    g.write(rec, CollisionRegion::min_x, regions[r].min_x);
+    g.write(rec, CollisionRegion::min_z, regions[r].min_z);
+    g.write(rec, CollisionRegion::max_x, regions[r].max_x);
+    g.write(rec, CollisionRegion::max_z, regions[r].max_z);
+    g.write(rec, CollisionRegion::count, regions[r].count);
   }
   g.write(World::base, World::collision, b.block);
   return b;
@@ -126,7 +127,7 @@ struct Corner {
   double x, y, z;
 };
 Corner corner(const guest::Guest& g, uint32_t surface, uint32_t k) {
-  const uint32_t v = g.read(surface, FloorSurface::vertices[k]);
+  const uint32_t v = g.read(surface, CollisionTriangle::v[k]);
   return {g.f32(v), g.f32(v + 4), g.f32(v + 8)};
 }
 double cross_xz(Corner a, Corner b, double x, double z) { return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x); }

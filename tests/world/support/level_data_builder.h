@@ -60,7 +60,7 @@ struct RegionSpec {
 struct BuiltGeometry {
   uint32_t block = 0;
   uint32_t areas = 0;     // AreaRecord 0
-  uint32_t surfaces = 0;  // FloorSurface 0
+  uint32_t surfaces = 0;  // CollisionTriangle 0
   uint32_t regions = 0;   // the region table (entry 3)
   uint32_t area(uint32_t i) const;
   uint32_t surface(uint32_t i) const;
