@@ -114,6 +114,7 @@ using TriC = Bits<1, 7>;
 using ModifyVtxWhere = Bits<16, 8>;
 using ModifyVtxIndex = Bits<1, 15>;
 
+using TexturePad = Bits<16, 8>;  // ignored by the microcode; some of the game's lists fill it
 using TextureLevel = Bits<11, 3>;
 using TextureTile = Bits<8, 3>;
 using TextureOn = Bits<1, 7>;
@@ -177,9 +178,10 @@ enum CycleType : uint32_t { kCycle1 = 0, kCycle2 = 1, kCycleCopy = 2, kCycleFill
 // Tile coordinate modes (cms, cmt); both may be set.
 inline constexpr uint32_t kTexMirror = 1, kTexClamp = 2;
 
-// Geometry-mode bits.
-inline constexpr uint32_t kGeomShade = 0x4, kGeomCullBack = 0x400, kGeomFog = 0x10000, kGeomLighting = 0x20000,
-                          kGeomTextureGen = 0x40000, kGeomShadingSmooth = 0x200000;
+// Geometry-mode bits. kGeomModelBit is one the microcode leaves undefined and
+// passes on; the game's model draws set and clear it.
+inline constexpr uint32_t kGeomShade = 0x4, kGeomModelBit = 0x80, kGeomCullBack = 0x400, kGeomFog = 0x10000,
+                          kGeomLighting = 0x20000, kGeomTextureGen = 0x40000, kGeomShadingSmooth = 0x200000;
 
 // What modify_vtx rewrites: the texture coordinates (s, t halves).
 inline constexpr uint32_t kModifyVtxTexCoords = 0x14;
@@ -189,9 +191,13 @@ inline constexpr uint32_t kMtxPush = 0x01, kMtxLoad = 0x02, kMtxProjection = 0x0
 inline constexpr uint32_t kMtxBytes = 64;  // s15.16: integer halves, then fraction halves
 inline constexpr uint32_t kPopModelview = 2;  // pop_mtx's low byte: the modelview stack
 
+inline constexpr uint32_t kMoveWordNumLight = 2;  // move-word table entry of the light count (lights x 24)
 inline constexpr uint32_t kMoveWordSegment = 6;  // move-word table of segment bases; offset = segment * 4
 inline constexpr uint32_t kMoveMemViewport = 8;  // move-memory index of the viewport
+inline constexpr uint32_t kMoveMemLight = 10;    // move-memory index of the lights; light n at (n + 1) * 24
 inline constexpr uint32_t kViewportBytes = 16;
+inline constexpr uint32_t kLightBytes = 16;
+inline constexpr uint32_t kLightStride = 24;
 
 // The render mode fills bits 3..31 of the low other-mode word, the cycle type
 // bits 20..21 of the high one.
@@ -266,6 +272,12 @@ constexpr Cmd move_mem(uint32_t bytes, uint32_t index, uint32_t offset, uint32_t
 }
 constexpr Cmd set_segment(uint32_t segment, uint32_t base) { return move_word(kMoveWordSegment, segment * 4, base); }
 constexpr Cmd viewport(uint32_t addr) { return move_mem(kViewportBytes, kMoveMemViewport, 0, addr); }
+// Directional lights in use; the ambient light follows them.
+constexpr Cmd set_num_lights(uint32_t n) { return move_word(kMoveWordNumLight, 0, n * kLightStride); }
+// Light n from 1 (16 bytes fetched; an ambient light uses the first 8).
+constexpr Cmd set_light(uint32_t n, uint32_t addr) {
+  return move_mem(kLightBytes, kMoveMemLight, (n + 1) * kLightStride, addr);
+}
 
 // Lists.
 constexpr Cmd dl(uint32_t addr) { return command(Op::dl, 0, addr); }
