@@ -30,9 +30,18 @@ struct Actor {
   static constexpr ArrayField<float, 3> velocity{0x18};      // +0x1C vertical
   static constexpr Field<float> heading{0x70};               // radians; faces (-sin h, 0, -cos h)
   static constexpr Field<float> collision_offset{0x74};      // base of the collision cylinder above the position
+  static constexpr Field<uint32_t> node_matrices{0xB8};      // this frame's MtxFixed per model node; 0 until posed
   static constexpr Field<uint16_t> type_id{0xD8};            // e.g. kTypeTarget
   static constexpr Field<uint32_t> flags{0xF4};              // kActor*
+  static constexpr uint32_t light_samples = 0x138;           // two one-light sets (render::Lights), by frame_parity
+  static constexpr uint32_t light_sample_size = 0x18;
   static constexpr uint32_t controller = 0x168;              // ActorStateController
+  // Colour indices (texture images) of the model draws' flagged parts: low
+  // bytes of behaviour words, and of the half-word at +0x35C.
+  static constexpr Field<uint8_t> colour_2e7{0x2E7};
+  static constexpr Field<uint8_t> colour_2eb{0x2EB};
+  static constexpr Field<uint8_t> colour_2ef{0x2EF};
+  static constexpr Field<uint8_t> colour_35d{0x35D};
   static constexpr uint32_t size = 0x368;
 };
 
@@ -60,6 +69,7 @@ inline constexpr uint32_t kActorOnGround = 0x80000;     // counts as standing on
 inline constexpr uint32_t kActorActive = 0x100000;      // in play, updated and shown this frame
 inline constexpr uint32_t kActorCollides = 0x800000;    // moves with collision, rides platforms
 inline constexpr uint32_t kActorPlayer = 0x18000000;    // either bit: a player's actor
+inline constexpr uint32_t kActorLit = 0x20000000;       // this frame's light sample is stored; the model draws' geometry switch
 inline constexpr uint32_t kActorFlag0001 = 0x1;         // no ground snap or alignment
 
 inline constexpr uint16_t kTypeTarget = 7300;  // the level's targets (target levels)
@@ -80,6 +90,14 @@ static_assert(actor_offset(parent_counts::spawns_to_come) == 0x2C0);
 static_assert(actor_offset(parent_counts::slot1_children) == 0x2F8);
 static_assert(Actor::controller + ActorStateController::size <= Actor::size);
 static_assert(Actor::flags.end() <= Actor::controller);
+static_assert(Actor::light_samples + 2 * Actor::light_sample_size == Actor::controller);
+
+// What actor_draw hands to a draw callback (32 bytes on its stack).
+struct DrawRecord {
+  static constexpr Field<uint32_t> model{0x0C};    // the actor's model MemHandle
+  static constexpr Field<int32_t> variant{0x18};   // mesh group drawn, written by the draw callback
+  static constexpr uint32_t size = 0x20;
+};
 
 // Descriptor kinds (+0x00); values outside 0..14 have no shape and no set-up record.
 inline constexpr int32_t kDescKind0 = 0;

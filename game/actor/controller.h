@@ -86,6 +86,7 @@ struct ActorStateController {
   static constexpr Field<uint32_t> route_handle{0x100};
   static constexpr Field<uint32_t> last_hitter{0x108};
   static constexpr Field<uint32_t> unk_10c{0x10C};
+  static constexpr Field<float> hit_flash_timer{0x110};     // counted down by model_draw_flash
   static constexpr Field<uint32_t> part_override{0x114};     // kind-12 draws
   static constexpr uint32_t behaviour_fields = 0x118;        // to the end: the kind's behaviours
   static constexpr uint32_t size = 0x1C8;

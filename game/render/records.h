@@ -9,6 +9,9 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
+#include "game/kernel/kernel_words.h"
+#include "game/math/packed_block.h"
+#include "game/world/world.h"
 
 namespace render {
 
@@ -193,11 +196,112 @@ inline constexpr uint32_t kMorphNeverBuilt = 0xFFFFFFFF;
 // parities; the key frames follow.
 inline constexpr uint32_t kMorphFirstKey = 2;
 
+// --- draws ------------------------------------------------------------------------
+
+// A one-light set as the model draws hand it to the microcode: the ambient
+// light, then one directional light.
+struct Lights {
+  static constexpr uint32_t ambient = 0x00;      // 8 bytes
+  static constexpr uint32_t directional = 0x08;  // 16 bytes
+  static constexpr uint32_t size = 0x18;
+};
+
+// The per-part colour indices a drawn object keeps for model_draw_mtx_colours.
+struct ColourRecord {
+  static constexpr Field<uint16_t> tinted_a{0x16};  // parts with kMatColourA; low byte taken
+  static constexpr Field<uint16_t> tinted_b{0x18};  // parts with kMatColourB (and not A)
+};
+
+// Material flags naming where a drawn part's colour index (its texture
+// image) comes from: the drawn object rather than the caller's argument.
+inline constexpr uint32_t kMatColourA = 0x20000;
+inline constexpr uint32_t kMatColourB = 0x40000;
+inline constexpr uint32_t kMatLate = kMatTranslucent | kMatDecal | kMatEnvColour;  // drawn after the others
+
+// --- the draw queue ---------------------------------------------------------------
+
+// One queued draw of one group of a model; up to 32 queued at a time.
+struct DrawQueueEntry {
+  static constexpr Field<uint32_t> matrix{0x00};        // MtxFixed, or the segment-1 base when segment1 is set
+  static constexpr Field<uint32_t> lights{0x04};        // Lights, 0 none
+  static constexpr Field<uint32_t> segment2{0x08};      // 0: the model's entry 0, filled in by the flush
+  static constexpr Field<uint32_t> segment1{0x0C};      // non-zero: matrix is the segment-1 base
+  static constexpr Field<uint32_t> geometry{0x10};      // non-zero: geometry bit 0x80 for the draw
+  static constexpr Field<uint32_t> reserved{0x14};      // never written: 0 from boot; the material's load flags
+  static constexpr uint32_t size = 0x18;
+};
+
+// One part of one queued draw, linked into its batch.
+struct DrawInstance {
+  static constexpr Field<uint32_t> list{0x00};          // the part's compiled display list
+  static constexpr Field<uint32_t> matrix{0x04};        // DrawQueueEntry fields from here
+  static constexpr Field<uint32_t> lights{0x08};
+  static constexpr Field<uint32_t> segment2{0x0C};      // never 0
+  static constexpr Field<uint16_t> s_scale{0x10};       // of this part's own material
+  static constexpr Field<uint16_t> t_scale{0x12};
+  static constexpr Field<uint32_t> segment1{0x14};
+  static constexpr Field<uint32_t> geometry{0x18};
+  static constexpr Field<uint32_t> reserved{0x1C};
+  static constexpr Field<uint32_t> next{0x20};          // 0 at the batch's end
+  static constexpr uint32_t size = 0x24;
+};
+
+// The parts of one material key: a TreeNode keyed by (Material::batch << 8)
+// | colour index as a byte.
+struct DrawBatch {
+  static constexpr Field<uint32_t> key = game::math::TreeNode::key;
+  static constexpr Field<uint32_t> material{0x04};      // of the first part that made the batch
+  static constexpr Field<uint32_t> first{0x08};         // DrawInstance, 0 while empty
+  static constexpr Field<uint32_t> last{0x0C};
+  static constexpr Field<uint32_t> next = game::math::TreeNode::next;  // in key order; the deferral reuses it
+  static constexpr uint32_t size = game::math::TreeNode::size;
+};
+static_assert(DrawBatch::last.end() == game::math::TreeNode::prev.off);
+
+inline constexpr int32_t kQueueEntries = 32;
+inline constexpr int32_t kDrawInstances = 500;
+inline constexpr int32_t kDrawBatches = 100;
+inline constexpr int32_t kTouchedModels = 256;
+
+// The current batch: model and key bytes; both kept across passes.
+inline constexpr Global<int8_t> draw_queue_colour{0x800CFE98};
+inline constexpr Global<int8_t> draw_queue_group{0x800CFE99};
+// Words of the two batch trees: plain, and late (any of kMatLate).
+inline constexpr Global<uint32_t> plain_batch_root{0x800CFE9C};
+inline constexpr Global<uint32_t> plain_batch_first{0x800CFEA0};
+inline constexpr Global<int32_t> draw_instance_count{0x800CFEA4};
+inline constexpr Global<uint32_t> draw_queue_model{0x800CFEB0};  // MemHandle; 0 after frame_render_reset
+inline constexpr Global<int32_t> draw_batch_count{0x800CFEB4};
+inline constexpr Global<uint32_t> late_batch_root{0x800CFEB8};
+inline constexpr Global<int32_t> draw_queue_count{0x800CFEBC};
+inline constexpr Global<uint32_t> late_batch_first{0x800CFEC0};
+inline constexpr uint32_t kDrawInstancesBase = 0x800CFEC8;
+inline constexpr uint32_t kDrawBatchesBase = 0x800D4518;
+inline constexpr Global<int32_t> touched_count{0x800D5198};
+// One reference per batch started in the pass, given back by scene_render.
+inline constexpr uint32_t kTouchedModelsBase = 0x800D51A0;
+inline constexpr uint32_t kDrawQueueBase = 0x800D55A0;
+
+static_assert(kDrawInstancesBase + kDrawInstances * DrawInstance::size == kDrawBatchesBase);
+static_assert(kDrawBatchesBase + kDrawBatches * DrawBatch::size == touched_count.addr);
+static_assert(kTouchedModelsBase + kTouchedModels * 4 == kDrawQueueBase);
+static_assert(kDrawQueueBase + kQueueEntries * DrawQueueEntry::size == render_mode_cache.addr);
+static_assert(draw_queue_group.addr == draw_queue_colour.addr + 1);
+static_assert(draw_instance_count.addr + 4 == kernel::words::display_list_head.addr);
+static_assert(kernel::words::display_list_head.addr + 4 == combine_mode_cache.addr);
+static_assert(combine_mode_cache.addr + 4 == draw_queue_model.addr);
+
+// The environment-map layer's material: the World's type-6202 record, read as a Material.
+inline constexpr uint32_t kEnvmapMaterial = game::world::World::at(game::world::World::type_6202);
+static_assert(kEnvmapMaterial == 0x800C6350);
+
 // --- words of other subsystems read here -----------------------------------------
 
 namespace ext {
 // Non-zero when the video mode anti-aliases; written by the front end's mode selection.
 inline constexpr Global<int32_t> video_aa_enabled{0x800BD9AC};
+// Non-zero in the high-resolution mode; written by the front end's mode selection.
+inline constexpr Global<uint32_t> video_mode = kernel::ext::high_resolution;
 }  // namespace ext
 
 // --- the game's data ------------------------------------------------------------
@@ -214,6 +318,17 @@ inline constexpr uint32_t kTexPresetListMirrorS = 0x800B1130;  // ... with the S
 inline constexpr uint32_t kTexPresetListVariant2 = 0x800B11B0;
 inline constexpr uint32_t kTexPresetListVariant3 = 0x800B1248;
 inline constexpr uint32_t kTexPresetIntensityList = 0x800B12E0;  // format 5
+// Name tags handed through res_get with model loads: the model's header, its data.
+inline constexpr uint32_t kModelHeaderNameTag = 0x800A7928;
+inline constexpr uint32_t kModelNameTag = 0x800A7938;
+// model_draw_flash's tint: the grey level, and the alpha per unit of flash time.
+inline constexpr Global<float> flash_grey{0x800A7920};
+inline constexpr Global<float> flash_alpha_scale{0x800A7924};
+// The ground shadow: its 16 x 16 intensity image and the two static lists
+// that set their modes and draw the quad.
+inline constexpr uint32_t kShadowImage = 0x800AB7E0;
+inline constexpr uint32_t kShadowQuadList0 = 0x800B1378;
+inline constexpr uint32_t kShadowQuadList1 = 0x800B1400;
 }  // namespace data
 
 namespace mm = guest::memory_map;
@@ -223,5 +338,6 @@ static_assert(mm::contains(mm::kUninitialisedData, tex_last_image.addr, 16));
 static_assert(mm::contains(mm::kGameImage, tex_last_key.addr, 4));
 static_assert(mm::contains(mm::kGameImage, ModelTint::base, ModelTint::size));
 static_assert(mm::contains(mm::kGameImage, PrimColourOverride::base, PrimColourOverride::size));
+static_assert(mm::contains(mm::kUninitialisedData, draw_queue_colour.addr, render_mode_cache.addr - draw_queue_colour.addr));
 
 }  // namespace render

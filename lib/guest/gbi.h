@@ -116,6 +116,7 @@ using TriC = Bits<1, 7>;
 using ModifyVtxWhere = Bits<16, 8>;
 using ModifyVtxIndex = Bits<1, 15>;
 
+using TexturePad = Bits<16, 8>;  // ignored by the microcode; some of the game's lists fill it
 using TextureLevel = Bits<11, 3>;
 using TextureTile = Bits<8, 3>;
 using TextureOn = Bits<1, 7>;

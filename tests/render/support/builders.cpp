@@ -127,6 +127,16 @@ Blob rom_model(const ModelSpec& spec) {
   return offset_block({offset_block(arrays), spec.entry1, offset_block(groups), spec.entry3, spec.entry4, spec.entry5});
 }
 
+ModelSpec model_of(const std::vector<std::vector<RomMaterialSpec>>& groups) {
+  ModelSpec m;
+  for (size_t gi = 0; gi < groups.size(); gi++) {
+    GroupSpec gr{numbered_vertices(1, static_cast<uint32_t>(gi)), {}};
+    for (const RomMaterialSpec& mat : groups[gi]) gr.parts.push_back({mat, {0x00}});
+    m.groups.push_back(gr);
+  }
+  return m;
+}
+
 ModelSpec two_group_model() {
   ModelSpec m;
   RomMaterialSpec plain;

@@ -71,6 +71,10 @@ Blob vertex_array(const std::vector<VertexRec>& v, bool planar);
 // The model resource as the ROM holds it (before packing).
 Blob rom_model(const ModelSpec& spec);
 
+// A model of the groups' part materials: one vertex per group, parts
+// without geometry (their compiled lists hold only G_ENDDL).
+ModelSpec model_of(const std::vector<std::vector<RomMaterialSpec>>& groups);
+
 // A model with two groups as the tests use it: group 0 with 13 vertices and
 // two parts that load 8 and then 5, group 1 with 4 vertices and one part;
 // entries 1, 3, 4 and 5 small blobs of their own.

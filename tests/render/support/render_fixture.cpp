@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "game/guest/call.h"
+#include "game/kernel/display_list.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/math/packed_block.h"
 #include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
@@ -109,6 +111,23 @@ std::string RenderTest::unbalanced() const {
   return out;
 }
 
+void RenderTest::fake_material_emit() {
+  fake(sym::material_emit, [this](Guest& tg) {
+    const uint32_t m = tg.a0();
+    emits.push_back({m, static_cast<int32_t>(tg.a1()), static_cast<int32_t>(tg.a2()), static_cast<int8_t>(tg.a3()),
+                     tg.stack_arg(4)});
+    auto it = emit_results.find(m);
+    const int32_t r = it != emit_results.end() ? it->second : 1;
+    if (r != 0) kernel::dl_append(tg, material_marker(m));
+    tg.set_v0(static_cast<uint32_t>(r));
+  });
+}
+
+uint32_t RenderTest::part_of(uint32_t model, int32_t group, int32_t part) const {
+  auto entry = [this](uint32_t block, int32_t i) { return block + g.read(block, game::math::OffsetBlock::offset(i)); };
+  return entry(entry(entry(model, render::kModelGroups), group), part);
+}
+
 uint32_t RenderTest::prepare(const Blob& rom_model) {
   const uint32_t r = make_request(rom_model);
   guest::call_guest(g, sym::model_prepare_callback, 0u, r);
@@ -124,8 +143,14 @@ void RenderTest::install_fakes() {
     if (h != 0) m_held[h]++;
     tg.set_v0(h);
   });
-  fake(sym::res_addref, [this](Guest& tg) { m_held[tg.a1()]++; });
-  fake(sym::res_release, [this](Guest& tg) { m_held[tg.a1()]--; });
+  fake(sym::res_addref, [this](Guest& tg) {
+    addrefs.push_back(tg.a1());
+    m_held[tg.a1()]++;
+  });
+  fake(sym::res_release, [this](Guest& tg) {
+    releases.push_back(tg.a1());
+    m_held[tg.a1()]--;
+  });
   fake(sym::res_touch, [this](Guest& tg) { touched.push_back(tg.a1()); });
   fake(sym::res_load_unpack, [this](Guest& tg) {
     unpacks.push_back({tg.a0(), static_cast<int32_t>(tg.a1())});

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/render/records.h"
 #include "lib/guest/gbi.h"
 #include "tests/render/support/builders.h"
 #include "tests/support/guest_test.h"
@@ -29,6 +30,15 @@ inline constexpr uint32_t kGuardWord = 0xC0FFEE11;    // after every block the f
 // The game's data constants of the renderer, as the tests seed them.
 inline constexpr float kMorphByteScale = 256.0f;
 inline constexpr float kMorphPositionScale = 65536.0f;
+
+// A call of material_emit as its fake records it.
+struct EmitCall {
+  uint32_t material;
+  int32_t interpenetrating, image_read;
+  int8_t colour;
+  uint32_t load_flags;
+  bool operator==(const EmitCall&) const = default;
+};
 
 struct ResGetCall {
   uint32_t key, size, flags, callback_arg, callback, tag, sync;
@@ -67,6 +77,7 @@ class RenderTest : public tftest::GuestTest {
   std::string unbalanced() const;
   std::vector<ResGetCall> gets;
   std::vector<uint32_t> touched;                 // handles given to res_touch, in order
+  std::vector<uint32_t> addrefs, releases;       // handles given to res_addref and res_release, in order
   std::vector<std::pair<uint32_t, int32_t>> unpacks;  // res_load_unpack: request, keep-in-place
   std::vector<std::pair<uint32_t, uint32_t>> replaces;  // res_replace: request, new handle
   bool unpack_fails = false;  // res_load_unpack stores 0 in the request and reports failure
@@ -76,6 +87,20 @@ class RenderTest : public tftest::GuestTest {
   // --- the world's fakes ---
   // world_table3c_entry's answer for an index of the level's texture table.
   void texture_table_entry(int32_t index, uint32_t key, uint32_t size) { m_tex_table[index] = {key, size}; }
+
+  // --- material_emit, faked for tests of the draws ---
+  // Records each call in emits and appends a marker command (G_NOOP with the
+  // material's address), so the order of material states shows in the list;
+  // returns emit_results[material], 1 when it has none.
+  void fake_material_emit();
+  static gbi::Cmd material_marker(uint32_t material) { return gbi::command(gbi::Op::noop, 0, material); }
+  std::vector<EmitCall> emits;
+  std::map<uint32_t, int32_t> emit_results;
+
+  // --- a prepared model's places ---
+  uint32_t part_of(uint32_t model, int32_t group, int32_t part) const;
+  uint32_t material_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + render::kPartHeader; }
+  uint32_t list_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + render::kPartList; }
 
   // Runs the real model_prepare_callback over the ROM model's bytes with
   // the fakes above; returns the prepared model's data (0 when it failed).
