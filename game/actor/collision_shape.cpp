@@ -89,12 +89,12 @@ GUEST_ROUTINE(actor_is_collidable);
 float actor_collision_height(Guest& g, uint32_t obj) {
   const uint32_t desc = g.read(obj, Actor::descriptor);
   if (desc == 0) return 0.0f;
-  if (is_actor(g, obj) && hit_points(g, obj) == 0) return call_guest<float>(g, sym::actor_collision_height_alt, obj);
+  if (is_actor(g, obj) && hit_points(g, obj) == 0) return call_guest<float>(g, sym::actor_collision_height_low, obj);
   //! faithful: the type id and hit points are read whatever the record kind.
   if (g.read(obj, Actor::type_id) == kTypeTarget) {
     const float max = static_cast<float>(g.read(obj + Actor::controller, C::max_hit_points));
     if (static_cast<float>(hit_points(g, obj)) < max * kTargetLoweredShare.get(g))
-      return call_guest<float>(g, sym::actor_collision_height_alt, obj);
+      return call_guest<float>(g, sym::actor_collision_height_low, obj);
   }
   switch (g.read(desc, D::kind)) {
     case kDescKind0:

@@ -52,6 +52,7 @@ struct ActorStateController {
   static constexpr Field<uint32_t> target_actor{0x74};
   static constexpr Field<uint32_t> steer_object{0x78};
   static constexpr Field<float> desired_heading{0x7C};       // spawn heading (full)
+  static constexpr uint32_t path_cursor = 0x80;              // PathCursor of a placed actor's route
   static constexpr Field<uint8_t> route_state{0x80};
   static constexpr Field<uint8_t> unk_81{0x81};              // 0xFF (full)
   static constexpr Field<int16_t> unk_82{0x82};              // -1 (full)
@@ -89,6 +90,12 @@ struct ActorStateController {
   static constexpr Field<float> hit_flash_timer{0x110};     // counted down by model_draw_flash
   static constexpr Field<uint32_t> part_override{0x114};     // kind-12 draws
   static constexpr uint32_t behaviour_fields = 0x118;        // to the end: the kind's behaviours
+  // Creatures' among them.
+  static constexpr Field<uint32_t> creature_flags2{0x188};
+  static constexpr Field<int32_t> rank_limit{0x1A0};         // rank markers
+  static constexpr Field<int32_t> rank_next{0x1A4};
+  static constexpr ArrayField<float, 3> wander_point{0x1B0};
+  static constexpr Field<uint32_t> wander_floor{0x1BC};
   static constexpr uint32_t size = 0x1C8;
 };
 static_assert(ActorStateController::part_override.end() <= ActorStateController::behaviour_fields);

@@ -1,22 +1,51 @@
-// Yes/no questions about an object through its descriptor and its flags.
+// Questions about an object through its descriptor and its flags: flag bits
+// by descriptor kind, per-kind sizes, shadows and the type id.
 #pragma once
 
 #include <cstdint>
 
+#include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
 namespace game::actor {
 
+uint32_t actor_desc_bit14_0020(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit14_0001(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit14_0002(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit14_0080(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit14_0100(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit14_0200(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit14_0010(guest::Guest& g, uint32_t obj);
 uint32_t actor_is_player_kind(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0001(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0002(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0004(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_0008(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0800(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_1000(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0010(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0020(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_0200(guest::Guest& g, uint32_t obj);
+uint32_t actor_desc_bit3c_0400(guest::Guest& g, uint32_t obj);
 uint32_t actor_query_true(guest::Guest& g, uint32_t obj);
+uint32_t actor_casts_shadow(guest::Guest& g, uint32_t obj);
 uint32_t actor_is_live_creature(guest::Guest& g, uint32_t obj);
 uint32_t actor_is_creature_kind(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit04_0004(guest::Guest& g, uint32_t obj);
+float actor_shadow_radius(guest::Guest& g, uint32_t obj);
+float actor_collision_height_low(guest::Guest& g, uint32_t obj);
+float actor_wall_radius(guest::Guest& g, uint32_t obj);
+float actor_desc_float_40(guest::Guest& g, uint32_t obj);
 float actor_desc_value34(guest::Guest& g, uint32_t obj);
 uint32_t actor_flag_0001(guest::Guest& g, uint32_t obj);
+uint32_t actor_type_id(guest::Guest& g, uint32_t obj);
+
+// Game data actor_shadow_radius reads (floats).
+namespace shadow_data {
+inline constexpr guest::Global<float> kShadowCreature{0x800A8090};    // kinds 1, 11 and 12
+inline constexpr guest::Global<float> kShadowBox{0x800A8094};         // kind 2 without a shape
+inline constexpr guest::Global<float> kShadowPooledItem{0x800A8098};  // kind 8 with +0x14 bit 0x1
+inline constexpr guest::Global<float> kShadowOther{0x800A809C};       // every other kind
+}  // namespace shadow_data
 
 }  // namespace game::actor

@@ -71,7 +71,7 @@ VariantDraw actor_draw(const Guest& g, uint32_t actor, uint32_t record) {
   return {g.read(record, DrawRecord::model),
           g.read(actor, Actor::node_matrices),
           0,
-          actor + Actor::light_samples + Actor::light_sample_size * parity,
+          actor + Actor::light_even + Actor::light_sample_size * parity,
           (g.read(actor, Actor::flags) & game::actor::kActorLit) != 0,
           g.read(record, DrawRecord::variant),
           0};

@@ -31,7 +31,7 @@ class CollisionShapeTest : public actortest::ActorTest {
     shape_data::kPooledItemRadius.set(g, kPooledRadius);
     shape_data::kBoxRadiusScale.set(g, kBoxScale);
     // The actor record's alternative height, as the actor record code gives it.
-    fake(sym::actor_collision_height_alt, [](guest::Guest& g) {
+    fake(sym::actor_collision_height_low, [](guest::Guest& g) {
       const uint32_t d = g.read(g.a0(), Actor::descriptor);
       const int32_t kind = g.read(d, D::kind);
       float h = 0.0f;

@@ -44,7 +44,7 @@ class ModelVariantsTest : public rendertest::DrawTest {
     g.write(record, DrawRecord::variant, 0);
     kernel::words::frame_parity.set(g, 1);
   }
-  uint32_t light_sample() const { return actor + Actor::light_samples + Actor::light_sample_size; }
+  uint32_t light_sample() const { return actor + Actor::light_even + Actor::light_sample_size; }
   uint32_t controller() const { return actor + Actor::controller; }
   uint32_t m = 0, actor = 0, record = 0;
 };
