@@ -66,6 +66,12 @@ struct AudioEventQueue {
 // A delay that puts an event after everything pending, due with the last.
 inline constexpr int32_t kAfterAllPending = 0x7FFFFFFF;
 
+// Passed by the sound manager to audio_lib_init; a pointer to it is also a
+// pointer to its synthesizer driver.
+struct AudioGlobals {
+  static constexpr uint32_t synth = 0x00;  // SynthDriver
+};
+
 // The open AudioGlobals, whose first member is the SynthDriver; 0 while the
 // library is closed. The players read it at creation, the synthesizer's own
 // routines on every call.

@@ -99,7 +99,12 @@ void synth_new(Guest& g, uint32_t driver, uint32_t config) {
 
   uint32_t main = heap_alloc(g, heap, 1, MainBus::size);
   g.write(driver, D::main_bus, main);
-  main_bus_new(g, main, heap_alloc(g, heap, voices, kPointerBytes), voices);
+  // deviation: the console sizes this array by the voices too, so with no
+  // voice its one source (the aux bus or the effect) lands on the records
+  // allocated next; we give it room for that source. With voices the layout
+  // is the console's.
+  const int32_t main_sources = std::max(voices, 1);
+  main_bus_new(g, main, heap_alloc(g, heap, main_sources, kPointerBytes), main_sources);
 
   if (g.read(config, SynthConfig::effect_type) != kNoEffect) {
     guest::call_guest<uint32_t>(g, sym::synth_effect_new, driver, 0u, config, heap);
