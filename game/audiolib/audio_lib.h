@@ -77,7 +77,7 @@ struct AudioGlobals {
 // routines on every call.
 inline constexpr Global<uint32_t> audio_lib_globals{0x800B3448};
 
-// --- 13.101 ---
+// --- event_queue.cpp, audio_heap.cpp, audio_lib.cpp ---
 void audio_event_requeue(Guest& g, uint32_t queue, uint32_t item);
 void audio_event_queue_init(Guest& g, uint32_t queue, uint32_t items, int32_t count);
 int32_t audio_event_next(Guest& g, uint32_t queue, uint32_t event);

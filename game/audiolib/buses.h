@@ -41,7 +41,7 @@ struct SaveFilter {
   static constexpr uint32_t size = 0x1C;
 };
 
-// --- 13.122 (buses.cpp) ---
+// --- buses.cpp ---
 uint32_t aux_bus_pull(Guest& g, uint32_t bus, uint32_t buffer_word, int32_t k, int32_t t, uint32_t list);
 void aux_bus_param(Guest& g, uint32_t bus, FilterParam code, uint32_t value);
 void main_bus_new(Guest& g, uint32_t bus, uint32_t sources, int32_t capacity);

@@ -201,7 +201,7 @@ inline constexpr int32_t kHandoverDelay = 512;
 // The fade of a taken-over voice ends this long before its stop.
 inline constexpr int32_t kHandoverFadeMargin = 64;
 
-// --- 13.120 (synth_voices.cpp, synth.cpp, filter.cpp) ---
+// --- synth_voices.cpp, synth.cpp, filter.cpp ---
 void synth_add_client(Guest& g, uint32_t driver, uint32_t client);
 int32_t synth_voice_alloc(Guest& g, uint32_t driver, uint32_t handle, uint32_t config);
 int32_t synth_take_voice(Guest& g, uint32_t driver, uint32_t voice_out, int16_t priority);
