@@ -20,6 +20,10 @@ if(TF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TF_FUZZ)
+  # Coverage for libFuzzer in every library the targets link.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(TF_TSAN)
   # -Wno-tsan: the moodycamel queue's fences are outside ThreadSanitizer's
   # model; GCC warns about each use in that header.

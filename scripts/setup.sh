@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent: only
 # missing packages are installed; apt-get runs as root, through sudo otherwise.
+# `setup.sh fuzz` also installs clang, which only the fuzz preset uses.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libxxhash-dev libconcurrentqueue-dev libzip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libiberty-dev
   zip xvfb x11-utils xdotool
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,7 @@
 namespace kernel {
 
 using guest::call_guest;
+using game::world::World;
 
 namespace {
 
@@ -44,8 +45,8 @@ uint32_t options(uint32_t gs) { return gs + GameState::game_options; }
 
 namespace modes {
 
-void set_scene_key(Guest& g, uint32_t gs, uint32_t key) { g.write(world(gs), WorldFields::scene_key, key); }
-uint32_t scene_key(const Guest& g, uint32_t gs) { return g.read(world(gs), WorldFields::scene_key); }
+void set_scene_key(Guest& g, uint32_t gs, uint32_t key) { g.write(world(gs), World::destination_key, key); }
+uint32_t scene_key(const Guest& g, uint32_t gs) { return g.read(world(gs), World::destination_key); }
 
 void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale) {
   call_guest(g, sym::collision_results_init);
@@ -189,7 +190,7 @@ void players_roster_reset_request(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_reload_data, world(gs));
   const uint32_t pm = player_manager(gs);
   for (uint32_t p = g.read(pm, PlayerManagerFields::in_play_head); p != 0; p = g.read(p, PlayerFields::next)) {
-    if (g.read(world(gs), WorldFields::stage) == 1) {
+    if (g.read(world(gs), World::stage) == 1) {
       call_guest(g, sym::roster_reset);
       call_guest(g, sym::roster_assign, g.read(options(gs), GameOptionsFields::roster_character));
     } else {

@@ -8,6 +8,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
+#include "game/world/world.h"
 
 namespace kernel {
 
@@ -20,7 +21,7 @@ struct GameState {
   static constexpr uint32_t frames = 0x0000;                   // three FrameRecords (frame_record.h)
   static constexpr Field<uint32_t> current_frame{0x0318};      // FrameRecord being built
   static constexpr Field<uint32_t> data_rom_address{0x031C};   // main data container; read by the World's loads
-  static constexpr uint32_t world = 0x0320;                    // World, 0x18F0 bytes (level and world)
+  static constexpr uint32_t world = 0x0320;                    // World (game/world/world.h) in 0x18F0 bytes
   static constexpr uint32_t text_state = 0x1C10;               // TextState, 0xA98 bytes (2D drawing)
   static constexpr uint32_t model_system = 0x26A8;             // ModelSystem, 0x7530 bytes (rendering)
   static constexpr uint32_t player_manager = 0x9BD8;           // PlayerManager, 252 bytes (players)
@@ -41,6 +42,8 @@ struct GameState {
   static constexpr uint32_t at(uint32_t off) { return base + off; }
 };
 static_assert(GameState::world + 0x18F0 == GameState::text_state);
+static_assert(GameState::base + GameState::world == game::world::World::base);
+static_assert(game::world::World::size <= 0x18F0, "the World keeps inside the bytes GameState reserves");
 static_assert(GameState::text_state + 0xA98 == GameState::model_system);
 static_assert(GameState::model_system + 0x7530 == GameState::player_manager);
 static_assert(GameState::screen + 0x40 == GameState::root_view);
@@ -88,12 +91,6 @@ struct GameOptionsFields {
   static constexpr Field<int8_t> roster_character{0x22};
 };
 inline constexpr int8_t kRandomLevel = -1;
-struct WorldFields {
-  static constexpr Field<uint32_t> level_variant{0x1778};
-  static constexpr Field<uint32_t> episode{0x1780};         // 1 to 5; set when a level is chosen
-  static constexpr Field<uint32_t> stage{0x1784};           // 1 to 4
-  static constexpr Field<uint32_t> scene_key{0x187C};       // of the mode: 100, 200, 500, 650 or a picked key
-};
 struct ScreenFields {
   static constexpr Field<uint32_t> active_views{0x20};      // first active View; next link View+4
 };
@@ -126,8 +123,8 @@ inline constexpr Global<int32_t> mode_request = in(0, GameState::mode_request);
 inline constexpr Global<int32_t> paused = in(0, GameState::paused);
 inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, MenuManagerFields::first);
 inline constexpr Global<uint32_t> open_menus = in(GameState::menu_manager, MenuManagerFields::count);  // 0: none
-inline constexpr Global<uint32_t> episode = in(GameState::world, WorldFields::episode);
-inline constexpr Global<uint32_t> stage = in(GameState::world, WorldFields::stage);
+inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::World::episode);
+inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =
     in(GameState::player_manager, PlayerManagerFields::in_play_head);
 inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptionsFields::option_word0);

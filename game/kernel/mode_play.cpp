@@ -17,6 +17,7 @@
 namespace kernel {
 
 using guest::call_guest;
+using game::world::World;
 
 namespace {
 
@@ -100,7 +101,7 @@ void func_00208EC0(Guest& g, uint32_t gs) {
   if (options_18 && variant == kRandomLevel) {
     for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, PlayerFields::next)) {
       const uint32_t text =
-          call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), WorldFields::level_variant));
+          call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), World::level_variant));
       call_guest(g, sym::view_message_add_timed, screen(gs), g.read(p, PlayerFields::view), text, kLevelInfoSeconds);
     }
   }

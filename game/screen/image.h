@@ -12,7 +12,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
-#include "game/kernel/game_state.h"
+#include "game/world/world.h"
 
 namespace game::screen {
 
@@ -21,7 +21,7 @@ using guest::Global;
 using guest::Guest;
 
 // The World, whose level images and resources the drawers ask for by id.
-inline constexpr uint32_t kWorld = kernel::GameState::base + kernel::GameState::world;
+inline constexpr uint32_t kWorld = game::world::World::base;
 
 // Load flags and mode of world_image_get and world_resource_get.
 inline constexpr int32_t kImageLoadFlags = 4;

@@ -109,7 +109,7 @@ void draw2d_image_mode(Guest& g, int32_t alpha) {
   dl_append(g, gbi::texture(kScaleHalf, kScaleHalf, 0, 0, true));
   dl_append(g, gbi::set_texture_lut(gbi::kTlutNone));
   dl_append(g, gbi::set_texture_persp(false));
-  dl_append(g, gbi::set_texture_filter(gbi::kFilterBilerp));
+  dl_append(g, gbi::set_texture_filter(gbi::kFilterBilinear));
 }
 GUEST_ROUTINE(draw2d_image_mode);
 

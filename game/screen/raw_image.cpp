@@ -28,7 +28,7 @@ void append_state(Guest& g, int32_t alpha) {
   dl_append(g, pipe_sync());
   dl_append(g, set_cycle_type(kCycle1));
   dl_append(g, texture(kScaleHalf, kScaleHalf, 0, 0, true));
-  dl_append(g, set_texture_filter(kFilterBilerp));
+  dl_append(g, set_texture_filter(kFilterBilinear));
   dl_append(g, set_texture_persp(false));
   dl_append(g, set_combine(kCombineHigh, kCombineLow));
   dl_append(g, set_render_mode(kTranslucentRenderMode));

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "lib/guest/address.h"
@@ -118,6 +120,13 @@ using TextureLevel = Bits<11, 3>;
 using TextureTile = Bits<8, 3>;
 using TextureOn = Bits<1, 7>;
 
+// Culling a list by its bounding vertices, and branching on a vertex's depth:
+// vertex indices stored doubled (branch_z also keeps the index times 5).
+using CullFirst = Bits<0, 16>;
+using CullLast = Bits<0, 16>;
+using BranchZVertex = Bits<0, 12>;
+using BranchZVertex5 = Bits<12, 12>;
+
 // (bytes - 1) / 8 of the data a matrix or move-memory command fetches.
 using FetchLength = Bits<19, 5>;
 using MtxParams = Bits<0, 8>;  // kMtx* flags with kMtxPush inverted, as the microcode takes them
@@ -133,6 +142,26 @@ using OtherModeLength = Bits<0, 8>;  // length - 1
 using ScissorMode = Bits<24, 8>;
 using PrimMinLevel = Bits<8, 8>;
 using PrimLodFraction = Bits<0, 8>;
+
+// Chroma key: set_key_r's w1 and set_key_gb's two words (widths 4.8, centre
+// and scale 8 bits).
+using KeyWidthR = Bits<16, 12>;
+using KeyCenterR = Bits<8, 8>;
+using KeyScaleR = Bits<0, 8>;
+using KeyWidthG = Bits<12, 12>;
+using KeyWidthB = Bits<0, 12>;
+using KeyCenterG = Bits<24, 8>;
+using KeyScaleG = Bits<16, 8>;
+using KeyCenterB = Bits<8, 8>;
+using KeyScaleB = Bits<0, 8>;
+// set_convert: six signed 9-bit factors; k2 straddles the two words.
+using ConvertK0 = Bits<13, 9>;
+using ConvertK1 = Bits<4, 9>;
+using ConvertK2High = Bits<0, 4>;
+using ConvertK2Low = Bits<27, 5>;
+using ConvertK3 = Bits<18, 9>;
+using ConvertK4 = Bits<9, 9>;
+using ConvertK5 = Bits<0, 9>;
 
 // Combiner inputs of set_combine, (a - b) * c + d for colour and alpha in
 // cycles 0 and 1: in the high word (w0's low 24 bits) ...
@@ -191,6 +220,75 @@ inline constexpr uint32_t kViewportBytes = 16;
 inline constexpr uint32_t kRenderModeShift = 3, kRenderModeLength = 29;
 inline constexpr uint32_t kCycleTypeShift = 20, kCycleTypeLength = 2;
 using CycleTypeBits = Bits<kCycleTypeShift, kCycleTypeLength>;
+
+// Other-mode high word, by field.
+using AlphaDitherBits = Bits<4, 2>;
+using RgbDitherBits = Bits<6, 2>;
+using ChromaKeyBits = Bits<8, 1>;
+using TextureConvertBits = Bits<9, 3>;
+using TextureFilterBits = Bits<12, 2>;   // 0 point, 2 bilinear, 3 average
+using TextureLutBits = Bits<14, 2>;      // 0 none, 2 RGBA16 palette, 3 IA16 palette
+using TextureLodBits = Bits<16, 1>;
+using TextureDetailBits = Bits<17, 2>;   // 0 clamp, 1 sharpen, 2 detail
+using TexturePerspBits = Bits<19, 1>;
+inline constexpr uint32_t kFilterPoint = 0, kFilterBilinear = 2, kFilterAverage = 3;
+enum TextureLut : uint32_t { kTlutNone = 0, kTlutRgba16 = 2, kTlutIa16 = 3 };
+inline constexpr uint32_t kDetailClamp = 0, kDetailSharpen = 1, kDetailDetail = 2;
+
+// Other-mode low word: alpha compare, depth source and the render mode.
+using AlphaCompareBits = Bits<0, 2>;     // 0 none, 1 against the blend alpha, 3 dithered
+using DepthSourceBits = Bits<2, 1>;      // 1: the primitive depth
+inline constexpr uint32_t kAlphaCompareThreshold = 1, kAlphaCompareDither = 3;
+inline constexpr uint32_t kAaEnable = 0x8, kZCompare = 0x10, kZUpdate = 0x20, kImageRead = 0x40,
+                          kColorOnCoverage = 0x80, kCoverageTimesAlpha = 0x1000, kAlphaFromCoverage = 0x2000,
+                          kForceBlend = 0x4000;
+using CoverageDestBits = Bits<8, 2>;     // 0 clamp, 1 wrap, 2 full, 3 save
+using DepthModeBits = Bits<10, 2>;       // 0 opaque, 1 interpenetrating, 2 translucent, 3 decal
+inline constexpr uint32_t kCoverageClamp = 0, kCoverageWrap = 1, kCoverageFull = 2, kCoverageSave = 3;
+inline constexpr uint32_t kZModeOpaque = 0, kZModeInter = 1, kZModeTranslucent = 2, kZModeDecal = 3;
+// The blender's two cycles, P * A + M * B: cycle 0 in the higher bit pair of each field.
+// P, M: 0 input, 1 memory, 2 blend colour, 3 fog colour; A: 0 input alpha, 1 fog
+// alpha, 2 shade alpha, 3 zero; B: 0 one minus A, 1 memory alpha, 2 one, 3 zero.
+struct BlendCycle {
+  uint32_t p, a, m, b;
+  bool operator==(const BlendCycle&) const = default;
+};
+constexpr BlendCycle decode_blend(uint32_t other_mode_l, int cycle) {
+  const unsigned base = cycle == 0 ? 18 : 16;
+  auto field = [&](unsigned at) { return (other_mode_l >> at) & 3u; };
+  return BlendCycle{field(base + 12), field(base + 8), field(base + 4), field(base)};
+}
+
+// Geometry mode bits of F3DEX2, and the game's own bit 0x80, which the
+// microcode leaves undefined: the eight point lights loaded after the
+// directional ones.
+inline constexpr uint32_t kGeomZBuffer = 0x1, kGeomShade = 0x4, kGeomPointLights = 0x80, kGeomCullFront = 0x200,
+                          kGeomCullBack = 0x400, kGeomFog = 0x10000, kGeomLighting = 0x20000,
+                          kGeomTextureGen = 0x40000, kGeomTextureGenLinear = 0x80000, kGeomLod = 0x100000,
+                          kGeomShadingSmooth = 0x200000, kGeomClipping = 0x800000;
+
+// Move-word tables.
+inline constexpr uint32_t kMoveWordMatrix = 0, kMoveWordNumLight = 2, kMoveWordClip = 4, kMoveWordFog = 8,
+                          kMoveWordLightColor = 10, kMoveWordForceMatrix = 12, kMoveWordPerspNorm = 14;
+// Clip-ratio offsets: negative x, negative y, positive x, positive y.
+inline constexpr uint32_t kClipRatioOffsets[4] = {0x04, 0x0C, 0x14, 0x1C};
+inline constexpr uint32_t kLightBytes = 24;  // spacing of the light slots; numlight counts in these
+
+// Move-memory tables and the light memory's layout: look-at x at 0 and y at
+// 24, light n (from 1) at 24 n + 24, the ambient one after the last
+// directional light; the game's point lights from 96, 16 bytes apart.
+inline constexpr uint32_t kMoveMemModelview = 2, kMoveMemProjection = 6, kMoveMemLight = 10,
+                          kMoveMemMatrix = 14;
+inline constexpr uint32_t kLookAtXOffset = 0, kLookAtYOffset = 24, kPointLightOffset = 96, kPointLightBytes = 16,
+                          kPointLights = 8;
+constexpr uint32_t light_offset(uint32_t n) { return kLightBytes * n + kLightBytes; }
+
+// Fields of a vertex that modify_vtx writes (byte offsets in the microcode's
+// vertex): colour, texture coordinates, screen x and y, screen z.
+inline constexpr uint32_t kModifyVtxRgba = 0x10, kModifyVtxSt = 0x14, kModifyVtxXyScreen = 0x18,
+                          kModifyVtxZScreen = 0x1C;
+inline constexpr uint32_t kVertexBytes = 16;  // s16 x y z, u16 flag, s16 s t (s10.5), rgba or normal + alpha
+inline constexpr uint32_t kVertexSlots = 32;
 
 // A whole-pixel coordinate as a 10.2 field: its low 10 bits, times 4.
 constexpr uint32_t fixed_coord(uint32_t pixels) { return (pixels & 0x3FFu) << 2; }
@@ -253,6 +351,32 @@ constexpr Cmd move_mem(uint32_t bytes, uint32_t index, uint32_t offset, uint32_t
 }
 constexpr Cmd set_segment(uint32_t segment, uint32_t base) { return move_word(kMoveWordSegment, segment * 4, base); }
 constexpr Cmd viewport(uint32_t addr) { return move_mem(kViewportBytes, kMoveMemViewport, 0, addr); }
+// Lights: n directional ones (the ambient light follows them), each 16 bytes
+// (colour, copy of the colour, s8 direction).
+constexpr Cmd num_lights(uint32_t n) { return move_word(kMoveWordNumLight, 0, n * kLightBytes); }
+constexpr Cmd light(uint32_t n, uint32_t addr) { return move_mem(16, kMoveMemLight, light_offset(n), addr); }
+constexpr Cmd look_at_x(uint32_t addr) { return move_mem(16, kMoveMemLight, kLookAtXOffset, addr); }
+constexpr Cmd look_at_y(uint32_t addr) { return move_mem(16, kMoveMemLight, kLookAtYOffset, addr); }
+constexpr Cmd point_light(uint32_t i, uint32_t addr) {
+  return move_mem(kPointLightBytes, kMoveMemLight, kPointLightOffset + kPointLightBytes * i, addr);
+}
+// Fog alpha = z / w * multiplier + offset (clamped to 0..255).
+constexpr Cmd fog(int32_t multiplier, int32_t offset) {
+  return move_word(kMoveWordFog, 0, halves(static_cast<uint32_t>(multiplier) & 0xFFFF, static_cast<uint32_t>(offset) & 0xFFFF));
+}
+constexpr Cmd persp_norm(uint32_t value) { return move_word(kMoveWordPerspNorm, 0, value); }
+// One of the four clip-ratio words (the ratio, negated for the negative sides).
+constexpr Cmd clip_ratio_word(uint32_t side, int32_t ratio) {
+  return move_word(kMoveWordClip, kClipRatioOffsets[side & 3], static_cast<uint32_t>(side < 2 ? -ratio : ratio) & 0xFFFF);
+}
+constexpr Cmd cull_dl(uint32_t first, uint32_t last) {
+  return command(Op::cull_dl, CullFirst::set(0, first * 2), CullLast::set(0, last * 2));
+}
+// Follows an rdp_half_1 holding the list to branch to.
+constexpr Cmd branch_z(uint32_t vertex, uint32_t z) {
+  return command(Op::branch_z, BranchZVertex5::set(0, vertex * 5) | BranchZVertex::set(0, vertex * 2), z);
+}
+constexpr Cmd rdp_half_1(uint32_t w1) { return command(Op::rdp_half_1, 0, w1); }
 
 // Lists.
 constexpr Cmd dl(uint32_t addr) { return command(Op::dl, 0, addr); }
@@ -273,23 +397,23 @@ constexpr Cmd set_other_mode_h(uint32_t shift, uint32_t length, uint32_t data) {
 constexpr Cmd set_cycle_type(CycleType type) {
   return set_other_mode_h(kCycleTypeShift, kCycleTypeLength, CycleTypeBits::set(0, type));
 }
-// The texture fields of the high other-mode word: palette look-up, filter
-// and perspective correction.
-enum TextureLut : uint32_t { kTlutNone = 0, kTlutRgba16 = 2, kTlutIa16 = 3 };
-enum TextureFilter : uint32_t { kFilterPoint = 0, kFilterBilerp = 2, kFilterAverage = 3 };
-inline constexpr uint32_t kTextureLutShift = 14, kTextureLutLength = 2;
-inline constexpr uint32_t kTextureFilterShift = 12, kTextureFilterLength = 2;
-inline constexpr uint32_t kTexturePerspShift = 19, kTexturePerspLength = 1;
-constexpr Cmd set_texture_lut(TextureLut lut) {
-  return set_other_mode_h(kTextureLutShift, kTextureLutLength, Bits<kTextureLutShift, kTextureLutLength>::set(0, lut));
+// One field of the high other-mode word, named by its bit range.
+template <class Field>
+constexpr Cmd set_other_mode_h_field(uint32_t value) {
+  return set_other_mode_h(static_cast<uint32_t>(std::countr_zero(Field::mask)),
+                          static_cast<uint32_t>(std::popcount(Field::mask)), Field::set(0, value));
 }
-constexpr Cmd set_texture_filter(TextureFilter filter) {
-  return set_other_mode_h(kTextureFilterShift, kTextureFilterLength,
-                          Bits<kTextureFilterShift, kTextureFilterLength>::set(0, filter));
+constexpr Cmd set_texture_lod(bool on) { return set_other_mode_h_field<TextureLodBits>(on ? 1 : 0); }
+// mode: 0 clamp, 1 sharpen, 2 detail.
+constexpr Cmd set_texture_detail(uint32_t mode) {
+  return set_other_mode_h_field<TextureDetailBits>(mode);
 }
-constexpr Cmd set_texture_persp(bool on) {
-  return set_other_mode_h(kTexturePerspShift, kTexturePerspLength, on ? 1u << kTexturePerspShift : 0u);
+constexpr Cmd set_texture_lut(TextureLut type) {
+  return set_other_mode_h_field<TextureLutBits>(type);
 }
+// filter: kFilterPoint, kFilterBilinear or kFilterAverage.
+constexpr Cmd set_texture_filter(uint32_t filter) { return set_other_mode_h_field<TextureFilterBits>(filter); }
+constexpr Cmd set_texture_persp(bool on) { return set_other_mode_h_field<TexturePerspBits>(on ? 1 : 0); }
 // bits: the render mode in place (bits 3..31).
 constexpr Cmd set_render_mode(uint32_t bits) { return set_other_mode_l(kRenderModeShift, kRenderModeLength, bits); }
 constexpr Cmd rdp_set_other_mode(uint32_t high, uint32_t low) {
@@ -307,6 +431,23 @@ constexpr Cmd set_scissor(uint32_t mode, uint32_t ulx, uint32_t uly, uint32_t lr
   return command(Op::set_scissor, coords(ulx, uly), ScissorMode::set(coords(lrx, lry), mode));
 }
 constexpr Cmd set_prim_depth(uint32_t z, uint32_t dz) { return command(Op::set_prim_depth, 0, halves(z, dz)); }
+// Widths in 4.8, centres and scales 0..255.
+constexpr Cmd set_key_r(uint32_t width, uint32_t center, uint32_t scale) {
+  return command(Op::set_key_r, 0, KeyWidthR::set(0, width) | KeyCenterR::set(0, center) | KeyScaleR::set(0, scale));
+}
+constexpr Cmd set_key_gb(uint32_t width_g, uint32_t center_g, uint32_t scale_g, uint32_t width_b, uint32_t center_b,
+                         uint32_t scale_b) {
+  return command(Op::set_key_gb, KeyWidthG::set(0, width_g) | KeyWidthB::set(0, width_b),
+                 KeyCenterG::set(0, center_g) | KeyScaleG::set(0, scale_g) | KeyCenterB::set(0, center_b) |
+                     KeyScaleB::set(0, scale_b));
+}
+// k: the six factors, signed 9 bits each.
+constexpr Cmd set_convert(const int32_t (&k)[6]) {
+  auto u = [](int32_t v) { return static_cast<uint32_t>(v) & 0x1FF; };
+  return command(Op::set_convert, ConvertK0::set(0, u(k[0])) | ConvertK1::set(0, u(k[1])) | ConvertK2High::set(0, u(k[2]) >> 5),
+                 ConvertK2Low::set(0, u(k[2])) | ConvertK3::set(0, u(k[3])) | ConvertK4::set(0, u(k[4])) |
+                     ConvertK5::set(0, u(k[5])));
+}
 constexpr Cmd fill_rect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
   return command(Op::fill_rect, coords(lrx, lry), coords(ulx, uly));
 }
@@ -501,6 +642,82 @@ constexpr CombineCycle decode_combine(uint32_t high, uint32_t low, int cycle) {
 // The minimum level and LOD fraction of set_prim_color (its colour is w1).
 constexpr uint32_t prim_lod_fraction(Cmd c) { return PrimLodFraction::get(c.w0); }
 constexpr uint32_t prim_min_level(Cmd c) { return PrimMinLevel::get(c.w0); }
+
+struct TextureState {
+  uint32_t s_scale, t_scale;  // 0.16
+  uint32_t level, tile;       // level: mip levels after the first
+  bool on;
+  bool operator==(const TextureState&) const = default;
+};
+constexpr TextureState decode_texture(Cmd c) {
+  return TextureState{HighHalf::get(c.w1), LowHalf::get(c.w1), TextureLevel::get(c.w0), TextureTile::get(c.w0),
+                      TextureOn::get(c.w0) != 0};
+}
+
+struct ModifyVtx {
+  uint32_t where, index, value;
+  bool operator==(const ModifyVtx&) const = default;
+};
+constexpr ModifyVtx decode_modify_vtx(Cmd c) {
+  return ModifyVtx{ModifyVtxWhere::get(c.w0), ModifyVtxIndex::get(c.w0), c.w1};
+}
+
+// cull_dl's vertex range, inclusive.
+struct VertexRange {
+  uint32_t first, last;
+  bool operator==(const VertexRange&) const = default;
+};
+constexpr VertexRange decode_cull_dl(Cmd c) { return VertexRange{CullFirst::get(c.w0) / 2, CullLast::get(c.w1) / 2}; }
+constexpr uint32_t branch_z_vertex(Cmd c) { return BranchZVertex::get(c.w0) / 2; }
+
+// set_prim_depth: z and its slope, 16 bits each.
+struct PrimDepth {
+  uint32_t z, dz;
+  bool operator==(const PrimDepth&) const = default;
+};
+constexpr PrimDepth decode_prim_depth(Cmd c) { return PrimDepth{HighHalf::get(c.w1), LowHalf::get(c.w1)}; }
+
+// The chroma key of one channel.
+struct KeyChannel {
+  uint32_t width, center, scale;
+  bool operator==(const KeyChannel&) const = default;
+};
+constexpr KeyChannel decode_key_r(Cmd c) {
+  return KeyChannel{KeyWidthR::get(c.w1), KeyCenterR::get(c.w1), KeyScaleR::get(c.w1)};
+}
+// Green, then blue.
+constexpr std::array<KeyChannel, 2> decode_key_gb(Cmd c) {
+  return {KeyChannel{KeyWidthG::get(c.w0), KeyCenterG::get(c.w1), KeyScaleG::get(c.w1)},
+          KeyChannel{KeyWidthB::get(c.w0), KeyCenterB::get(c.w1), KeyScaleB::get(c.w1)}};
+}
+constexpr std::array<int32_t, 6> decode_convert(Cmd c) {
+  auto s9 = [](uint32_t v) { return static_cast<int32_t>(v << 23) >> 23; };
+  return {s9(ConvertK0::get(c.w0)), s9(ConvertK1::get(c.w0)),
+          s9((ConvertK2High::get(c.w0) << 5) | ConvertK2Low::get(c.w1)), s9(ConvertK3::get(c.w1)),
+          s9(ConvertK4::get(c.w1)), s9(ConvertK5::get(c.w1))};
+}
+
+// A 64-byte s15.16 matrix (G_MTX's operand) from its 16 words in memory
+// order: the integer halves of the elements in words 0..7, their fractions in
+// words 8..15, the even element of each pair in the high half. Row-major, the
+// translation in elements 12..14.
+inline void encode_fixed_matrix_words(const float (&m)[16], uint32_t (&w)[16]) {
+  for (uint32_t i = 0; i < 16; i++) w[i] = 0;
+  for (uint32_t i = 0; i < 16; i++) {
+    const unsigned shift = (i & 1) ? 0 : 16;
+    const auto v = static_cast<int64_t>(std::llround(static_cast<double>(m[i]) * 65536.0));
+    w[i / 2] |= (static_cast<uint32_t>(v >> 16) & 0xFFFF) << shift;
+    w[8 + i / 2] |= (static_cast<uint32_t>(v) & 0xFFFF) << shift;
+  }
+}
+inline void decode_fixed_matrix_words(const uint32_t (&w)[16], float (&out)[16]) {
+  for (uint32_t i = 0; i < 16; i++) {
+    const unsigned shift = (i & 1) ? 0 : 16;
+    const int32_t whole = static_cast<int16_t>(w[i / 2] >> shift);
+    const uint32_t frac = (w[8 + i / 2] >> shift) & 0xFFFF;
+    out[i] = static_cast<float>(static_cast<double>(whole) + static_cast<double>(frac) / 65536.0);
+  }
+}
 
 // set_texture_image and set_color_image.
 struct ImageDesc {

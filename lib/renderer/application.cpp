@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "lib/renderer/presenter.h"
@@ -10,7 +12,43 @@ namespace {
 void observe(std::string_view call, uint32_t a = 0, uint32_t b = 0) {
   if (test_switches().observer) test_switches().observer(call, a, b);
 }
+
+using UC = UserConfiguration;
+
+// What the published configuration asks the device to draw at.
+OutputConfig output_config(const Application& app) {
+  const UC& c = app.publishedConfig;
+  const PresentState& ps = *app.presentState;
+  OutputConfig out;
+  out.scale = std::clamp(static_cast<int>(std::lround(rt64_resolution_scale(c, ps.swapChainHeight.load()))), 1, 8);
+  switch (c.antialiasing) {
+    case UC::Antialiasing::MSAA2X: out.aa_x = 2; break;
+    case UC::Antialiasing::MSAA4X: out.aa_x = out.aa_y = 2; break;
+    case UC::Antialiasing::MSAA8X: out.aa_x = 4, out.aa_y = 2; break;
+    default: break;
+  }
+  out.aspect = 4.0 / 3.0;
+  if (c.aspectRatio == UC::AspectRatio::Expand || c.extAspectRatio == UC::AspectRatio::Expand) {
+    const uint32_t w = ps.swapChainWidth.load(), h = ps.swapChainHeight.load();
+    if (w && h) out.aspect = static_cast<double>(w) / h;
+  } else if (c.extAspectRatio == UC::AspectRatio::Manual) {
+    out.aspect = c.extAspectTarget;
+  }
+  // Never narrower than the console's picture, nor wider than four of it side by side.
+  out.aspect = std::clamp(out.aspect, 4.0 / 3.0, 16.0 / 3.0);
+  out.scale_lod = app.enhancementConfig.textures.scaleLOD;
+  return out;
+}
 }  // namespace
+
+float rt64_resolution_scale(const UC& config, uint32_t h) {
+  if (config.resolution == UC::Resolution::Manual) return static_cast<float>(config.resolutionMultiplier);
+  if (config.resolution == UC::Resolution::WindowIntegerScale) {
+    if (h == 0) return 1.0f;
+    return std::max(1.0f, static_cast<float>((h + 239) / 240));
+  }
+  return 1.0f;
+}
 
 TestSwitches& test_switches() {
   static TestSwitches& switches = *new TestSwitches;
@@ -75,7 +113,7 @@ void rt64_interpreter_set_microcode(Interpreter* interpreter, uint32_t ucode, ui
 void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end,
                                             bool) {
   observe("process_display_lists", start, end);
-  if (app->device) app->device->process(rdram, start, end, rsp_state());
+  if (app->device) app->device->process(rdram, start, end, rsp_state(), output_config(*app));
 }
 
 void rt64_application_update_screen(Application* app) {
@@ -98,6 +136,10 @@ DeviceStats rt64_device_stats(Application* app) {
   s.fill_rects = app->device->rdp.fill_rects;
   s.tex_rects = app->device->rdp.tex_rects;
   return s;
+}
+
+void rt64_device_set_threads(Application* app, uint32_t threads) {
+  if (app->device) app->device->set_threads(threads);
 }
 
 void rt64_present_pending() { Presenter::instance().present_pending(); }

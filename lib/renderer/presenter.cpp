@@ -8,6 +8,7 @@
 
 #include "lib/renderer/port/port_changes.h"
 #include "lib/renderer/rdram.h"
+#include "lib/renderer/software_device.h"
 
 namespace RT64 {
 
@@ -35,6 +36,49 @@ uint32_t reg(const uint32_t* r) { return r ? *r : 0; }
 
 }  // namespace
 
+namespace {
+
+// 0x00RRGGBB of a pixel in the guest's layout (guest memory or a target).
+uint32_t rgb_at(const uint8_t* base, uint32_t addr, uint32_t bpp) {
+  if (bpp == 4) return mem::u32(base, addr) >> 8;
+  const uint32_t v = mem::u16(base, addr);
+  const uint32_t r = (v >> 11) & 31, g = (v >> 6) & 31, b = (v >> 1) & 31;
+  return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+}
+
+// The image drawn again at a larger scale or a wider aspect, its samples
+// averaged down to output pixels.
+bool compose_target(const Application& app, uint32_t image, uint32_t width, uint32_t height, uint32_t bpp,
+                    Picture& pic) {
+  if (!app.device) return false;
+  const Target* t = app.device->targets.find(image);
+  const OutputConfig& out = app.device->rdp.output();
+  if (!t || !out.hires() || t->image_width != width || bytes_per_pixel(t->siz) != bpp) return false;
+  const PassGeometry& g = t->geometry;
+  const uint32_t ax = static_cast<uint32_t>(std::max(out.aa_x, 1)), ay = static_cast<uint32_t>(std::max(out.aa_y, 1));
+  if (g.sx % static_cast<int>(ax) || g.sy % static_cast<int>(ay)) return false;
+  const uint32_t rows = std::min(height * static_cast<uint32_t>(g.sy), t->rows);
+  pic.width = t->width / ax, pic.height = rows / ay;
+  pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height, 0);
+  const uint8_t* base = t->pixels.data();
+  for (uint32_t y = 0; y < pic.height; y++) {
+    for (uint32_t x = 0; x < pic.width; x++) {
+      uint32_t r = 0, gr = 0, b = 0;
+      for (uint32_t j = 0; j < ay; j++) {
+        for (uint32_t i = 0; i < ax; i++) {
+          const uint32_t c = rgb_at(base, ((y * ay + j) * t->width + x * ax + i) * bpp, bpp);
+          r += c >> 16, gr += (c >> 8) & 255, b += c & 255;
+        }
+      }
+      const uint32_t n = ax * ay;
+      pic.pixels[static_cast<size_t>(y) * pic.width + x] = ((r / n) << 16) | ((gr / n) << 8) | (b / n);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Picture compose_vi_picture(const Application& app) {
   const RendererCoreInfo& core = app.core;
   Picture pic;
@@ -51,20 +95,12 @@ Picture compose_vi_picture(const Application& app) {
   uint32_t vs = (v_start >> 16) & 0x3FF, ve = v_start & 0x3FF;
   uint32_t height = (ve > vs && y_scale) ? (((ve - vs) / 2) * y_scale) >> 10 : width * 3 / 4;
   height = std::clamp(height, 1u, 2048u);
+  if (compose_target(app, start, width, height, bpp, pic)) return pic;
   pic.width = width, pic.height = height;
   pic.pixels.resize(static_cast<size_t>(width) * height);
   for (uint32_t y = 0; y < height; y++) {
     for (uint32_t x = 0; x < width; x++) {
-      uint32_t a = start + (y * width + x) * bpp;
-      uint32_t c;
-      if (bpp == 2) {
-        uint32_t v = mem::u16(core.rdram, a);
-        uint32_t r = (v >> 11) & 31, g = (v >> 6) & 31, b = (v >> 1) & 31;
-        c = (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
-      } else {
-        c = mem::u32(core.rdram, a) >> 8;
-      }
-      pic.pixels[static_cast<size_t>(y) * width + x] = c;
+      pic.pixels[static_cast<size_t>(y) * width + x] = rgb_at(core.rdram, start + (y * width + x) * bpp, bpp);
     }
   }
   return pic;
@@ -147,7 +183,10 @@ bool Presenter::draw(const Picture& pic) {
     if (SDL_RenderCopy(m_renderer, m_texture, nullptr, &dst) != 0) return false;
   }
   SDL_RenderPresent(m_renderer);
-  if (m_present_state) m_present_state->swapChainHeight = static_cast<uint32_t>(out_h);
+  if (m_present_state) {
+    m_present_state->swapChainWidth = static_cast<uint32_t>(out_w);
+    m_present_state->swapChainHeight = static_cast<uint32_t>(out_h);
+  }
   return true;
 }
 

@@ -102,6 +102,7 @@ struct HostConfiguration {
 // Written by the presenting thread, read by anyone.
 struct PresentState {
   std::atomic<uint32_t> displayRefreshRate{60};
+  std::atomic<uint32_t> swapChainWidth{0};
   std::atomic<uint32_t> swapChainHeight{0};
 };
 
@@ -164,8 +165,13 @@ struct DeviceStats {
   uint64_t fill_rects = 0;
   uint64_t tex_rects = 0;
   uint64_t unknown_commands = 0;
-  uint64_t limit_hits = 0;        // lists cut short: too deep or too long
+  uint64_t limit_hits = 0;        // lists cut short: too deep, too long or past memory
 };
+
+// The scale the picture is drawn at: Manual gives its multiplier;
+// WindowIntegerScale the whole multiples of 240 lines the swap chain needs
+// (at least 1, and 1 before the first present); otherwise 1.
+float rt64_resolution_scale(const UserConfiguration& config, uint32_t swap_chain_height);
 
 Application::SetupResult rt64_application_setup(Application* app, uint32_t threadId);
 void rt64_application_set_full_screen(Application* app, bool fullScreen);
@@ -183,6 +189,8 @@ void rt64_application_end(Application* app);
 // Sample counts (1, 2, 4, 8 as bits) the device supports for a format.
 uint32_t rt64_device_sample_counts(Application* app, RenderFormat format);
 DeviceStats rt64_device_stats(Application* app);
+// Threads that draw (0: one per core); the default is one per core.
+void rt64_device_set_threads(Application* app, uint32_t threads);
 
 // On the thread that owns the window, once per main-loop pass: applies a
 // pending full-screen change and presents the newest picture, if any.
@@ -194,7 +202,7 @@ struct TestSwitches {
   int32_t forced_setup_result = -1;   // >= 0: rt64_application_setup returns it, no device
   bool no_graphics_device = false;    // setup "succeeds" without a device
   int32_t forced_chosen_api = -1;     // >= 0: the API value the kit reports it chose
-  uint32_t sample_counts = 1;         // the software device has no multisampling
+  uint32_t sample_counts = 1 | 2 | 4 | 8;  // the software device supersamples
   std::function<void(std::string_view call, uint32_t a, uint32_t b)> observer;
 };
 TestSwitches& test_switches();

@@ -1,74 +1,108 @@
 #include "lib/renderer/software_device.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
 #include "lib/renderer/rdram.h"
 
 namespace RT64 {
 
 using gbi::Op;
 
-RspState& rsp_state() {
-  static RspState& state = *new RspState;
-  return state;
+unsigned SoftwareDevice::default_threads() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return std::clamp(n, 1u, 16u);
 }
 
-void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspState& rsp) {
+SoftwareDevice::SoftwareDevice(unsigned threads)
+    : queue(threads == 0 ? default_threads() : threads), rdp(queue, targets, warnings) {}
+
+void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspState& state, const OutputConfig& out) {
   stats.display_lists++;
+  rdp.begin(rdram, out);
+  Rsp rsp(state, rdp, warnings);
+  rsp.set_widen(static_cast<float>(std::max(out.aspect / (4.0 / 3.0), 1.0)));
   uint32_t stack[kStackDepth];
   int depth = 0;
   uint32_t pc = start & mem::kAddressMask;
   end &= mem::kAddressMask;
+  auto cut = [&](const char* why) {
+    stats.limit_hits++;
+    if (warnings.cut_list()) fprintf(stderr, "RT64: the display list at 0x%06X %s.\n", start & mem::kAddressMask, why);
+  };
   for (uint64_t n = 0;; n++) {
     if (n == kCommandLimit) {
-      stats.limit_hits++;
-      return;
+      cut("was cut short at the device's command limit");
+      break;
     }
-    if (end != 0 && depth == 0 && pc == end) return;
+    if (end != 0 && depth == 0 && pc == end) break;
+    if (pc + 8 > kMemoryEnd) {
+      cut("runs past guest memory");
+      break;
+    }
     const gbi::Cmd c{mem::u32(rdram, pc), mem::u32(rdram, pc + 4)};
     pc += 8;
     stats.commands++;
+    bool end_list = false;
     switch (c.op()) {
-      case Op::vtx: stats.vertices += gbi::decode_vtx(c).n; break;
-      case Op::tri1: stats.triangles += 1; break;
+      case Op::vtx:
+        stats.vertices += gbi::decode_vtx(c).n;
+        rsp.vertices(rdram, c);
+        break;
+      case Op::modify_vtx: rsp.modify_vertex(c); break;
+      case Op::tri1: {
+        stats.triangles += 1;
+        const gbi::Triangle t = gbi::decode_triangle(c.w0);
+        rsp.triangle(t.a, t.b, t.c);
+        break;
+      }
       case Op::tri2:
-      case Op::quad: stats.triangles += 2; break;
-      case Op::modify_vtx:
-      case Op::cull_dl:   // nothing is transformed, so nothing is culled
-      case Op::branch_z:  // likewise never taken
-      case Op::line3d:
-      case Op::texture:   // scale and tile for triangles
-      case Op::move_mem:  // lights, viewport
-      case Op::load_ucode:
+      case Op::quad: {
+        stats.triangles += 2;
+        const gbi::Triangle t = gbi::decode_triangle(c.w0), u = gbi::decode_triangle(c.w1);
+        rsp.triangle(t.a, t.b, t.c);
+        rsp.triangle(u.a, u.b, u.c);
+        break;
+      }
+      case Op::cull_dl: end_list = rsp.cull_list(c); break;
+      case Op::branch_z:
+        if (rsp.branch_z(c)) pc = state.translate(state.rdphalf_1);
+        break;
+      case Op::texture: rsp.texture(c); break;
+      case Op::move_mem: rsp.move_mem(rdram, c); break;
       case Op::noop: break;
       case Op::pop_mtx:
-      case Op::mtx: stats.matrices++; break;
+        stats.matrices++;
+        rsp.pop_matrix(c);
+        break;
+      case Op::mtx:
+        stats.matrices++;
+        rsp.matrix(rdram, c);
+        break;
       case Op::geometry_mode: {
         const gbi::GeometryMode m = gbi::decode_geometry_mode(c);
-        rsp.geometry_mode = (rsp.geometry_mode & m.keep) | m.set;
+        state.geometry_mode = (state.geometry_mode & m.keep) | m.set;
         break;
       }
-      case Op::move_word: {
-        const gbi::MoveWord m = gbi::decode_move_word(c);
-        if (m.index == gbi::kMoveWordSegment) rsp.segments[gbi::segment_at(m.offset)] = m.data;
-        break;
-      }
+      case Op::move_word: rsp.move_word(c); break;
       case Op::dl: {
-        uint32_t target = rsp.translate(c.w1);
+        uint32_t target = state.translate(c.w1);
         if (!gbi::dl_is_branch(c)) {
           if (depth == kStackDepth) {
-            stats.limit_hits++;
-            return;
+            cut("nests calls deeper than the microcode's stack");
+            end_list = true;
+            depth = 0;
+            break;
           }
           stack[depth++] = pc;
         }
         pc = target;
         break;
       }
-      case Op::end_dl:
-        if (depth == 0) return;
-        pc = stack[--depth];
-        break;
-      case Op::rdp_half_1: rsp.rdphalf_1 = c.w1; break;
-      case Op::rdp_half_2: rsp.rdphalf_2 = c.w1; break;
+      case Op::end_dl: end_list = true; break;
+      case Op::rdp_half_1: state.rdphalf_1 = c.w1; break;
+      case Op::rdp_half_2: state.rdphalf_2 = c.w1; break;
       case Op::set_other_mode_l:
       case Op::set_other_mode_h: {
         const gbi::OtherModeWrite m = gbi::decode_other_mode(c);
@@ -80,28 +114,38 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
       case Op::tex_rect_flip: {
         // The rectangle's texture coordinates follow in two half-word commands.
         if (gbi::op_of(mem::u32(rdram, pc)) == Op::rdp_half_1) {
-          rsp.rdphalf_1 = mem::u32(rdram, pc + 4);
+          state.rdphalf_1 = mem::u32(rdram, pc + 4);
           pc += 8;
         }
         if (gbi::op_of(mem::u32(rdram, pc)) == Op::rdp_half_2) {
-          rsp.rdphalf_2 = mem::u32(rdram, pc + 4);
+          state.rdphalf_2 = mem::u32(rdram, pc + 4);
           pc += 8;
         }
-        rdp.texture_rectangle(rdram, c, rsp.rdphalf_1, rsp.rdphalf_2);
+        rdp.texture_rectangle(rdram, c, state.rdphalf_1, state.rdphalf_2);
         break;
       }
       case Op::set_texture_image:
       case Op::set_depth_image:
-      case Op::set_color_image: rdp.execute(rdram, gbi::Cmd{c.w0, rsp.translate(c.w1)}); break;
+      case Op::set_color_image: rdp.execute(rdram, gbi::Cmd{c.w0, state.translate(c.w1)}); break;
       default:
         if (gbi::is_rdp_command(c.op())) {
           rdp.execute(rdram, c);
         } else {
           stats.unknown_commands++;
+          if (warnings.first(Warning::kUnknownCommand, c.opcode())) {
+            const bool unused = c.op() == Op::load_ucode || c.op() == Op::line3d;
+            fprintf(stderr, "RT64: skipping %s display-list command %s (0x%02X).\n", unused ? "unused" : "unknown",
+                    gbi::op_name(c.opcode()), c.opcode());
+          }
         }
         break;
     }
+    if (end_list) {
+      if (depth == 0) break;
+      pc = stack[--depth];
+    }
   }
+  rdp.end();
 }
 
 }  // namespace RT64

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "src/host/process.h"
+
 namespace rt {
 
 namespace {
@@ -25,9 +27,9 @@ void error_report(const char* fmt, ...) {
 
 void fatal_exit(int status, const char* file, int line, const char* function) {
   fprintf(stderr, "Fatal error in %s, line %d (%s).\n", file, line, function);
-  fflush(stdout);
-  fflush(stderr);
-  std::exit(status);
+  // Often a game or service thread: the others run on, so no static
+  // destructor may free what they use.
+  host::exit_process(status);
 }
 
 }  // namespace rt

@@ -13,8 +13,8 @@ void set_error_callback(ErrorCallback cb);
 // The text and a newline on standard error, then the error callback.
 void error_report(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-// Ends the process with the status after naming where it stopped. Standard
-// streams are flushed; exit handlers run.
+// Ends the process with the status after naming where it stopped, from any
+// thread (host::exit_process: streams flushed, quick-exit handlers run).
 [[noreturn]] void fatal_exit(int status, const char* file, int line, const char* function);
 
 }  // namespace rt

@@ -327,13 +327,28 @@ void Runtime::set_ai_frequency(uint32_t rate) {
 
 // --- tests ---
 
-bool Runtime::wait_until_quiet(std::chrono::milliseconds timeout) {
-  auto give_up = std::chrono::steady_clock::now() + timeout;
+bool Runtime::wait_until_quiet(std::chrono::milliseconds stall) {
+  // Gives up only when the guest threads make no progress at all for the
+  // stall time: on a loaded machine a long run is slow, not stuck.
+  uint64_t seen = m_scheduler->progress();
+  auto give_up = std::chrono::steady_clock::now() + stall;
   for (;;) {
     if (m_scheduler->quiet() && m_gfx.idle() && m_sp.idle() && m_scheduler->quiet()) return true;
-    if (std::chrono::steady_clock::now() > give_up) return false;
+    uint64_t now_seen = m_scheduler->progress();
+    if (now_seen != seen) {
+      seen = now_seen;
+      give_up = std::chrono::steady_clock::now() + stall;
+    } else if (std::chrono::steady_clock::now() > give_up) {
+      return false;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
+}
+
+void Runtime::park_guest_threads() {
+  m_scheduler->shutdown();
+  // The thread that holds the CPU parks at its next console-OS call.
+  while (!m_scheduler->all_parked()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace rt

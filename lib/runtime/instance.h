@@ -126,7 +126,12 @@ class Runtime {
 
   // Tests: waits until no guest thread runs (or only the idle loop waits),
   // no host message waits and the graphics and SP task threads are idle.
-  bool wait_until_quiet(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // false once the guest threads made no console-OS call for the stall time.
+  bool wait_until_quiet(std::chrono::milliseconds stall = std::chrono::seconds(10));
+  // Tests: stops scheduling for good and waits until no guest thread runs
+  // code of its own, so that a failed test can return without its threads
+  // touching what it leaves behind.
+  void park_guest_threads();
 
   Scheduler& scheduler() { return *m_scheduler; }
   Vi& vi() { return m_vi; }

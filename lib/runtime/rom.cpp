@@ -3,14 +3,15 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "lib/runtime/error.h"
 #include "lib/guest/mem.h"
 #include "src/host/file_replace.h"
+#include "src/host/files.h"
 #include "lib/runtime/instance.h"
 #include "lib/runtime/rom_byte_order.h"
 
@@ -28,20 +29,23 @@ constexpr int kRomOtherGame = 3;       // internal name differs
 constexpr int kRomNotWritten = 4;
 constexpr int kRomWrongDigest = 5;     // same internal name, other digest
 constexpr int kRomUnknownGame = 6;     // no game registered with that id
+constexpr int kRomTooLarge = 7;        // larger than any cartridge image, not read
 
 constexpr uint32_t kCartBase = 0x10000000;
 constexpr uint32_t kHeaderName = 0x20;
 constexpr uint32_t kHeaderNameSize = 20;
 
-bool read_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
-  return true;
+// The largest cartridge image the console addresses (512 Mbit). Anything
+// larger is no ROM and is refused before a byte is read, so that a huge or
+// sparse file neither fills the memory nor takes minutes.
+constexpr size_t kLargestImage = size_t{64} << 20;
+
+enum class ReadImage { read, unreadable, too_large };
+
+// Only a regular file is read (a folder, FIFO or device is unreadable).
+ReadImage read_image(const std::filesystem::path& path, std::vector<uint8_t>& out) {
+  int e = host::read_small_file(path, kLargestImage, out);
+  return e == 0 ? ReadImage::read : e == EFBIG ? ReadImage::too_large : ReadImage::unreadable;
 }
 
 std::string header_name(const std::vector<uint8_t>& image) {
@@ -93,7 +97,7 @@ void Runtime::refresh_valid_roms() {
   for (const GameEntry& g : m_games) {
     std::filesystem::path path = kept_path(m_config_folder, g.game_id);
     std::vector<uint8_t> image;
-    if (!read_file(path, image)) continue;
+    if (read_image(path, image) != ReadImage::read) continue;
     if (XXH3_64bits(image.data(), image.size()) == g.rom_hash) {
       valid.insert(g.game_id);
     } else if (!image.empty()) {
@@ -114,7 +118,9 @@ int Runtime::select_rom(const std::filesystem::path& rom, const std::string& gam
   const GameEntry* game = find_game(game_id);
   if (!game) return kRomUnknownGame;
   std::vector<uint8_t> image;
-  if (!read_file(rom, image) || image.empty()) return kRomUnreadable;
+  ReadImage read = read_image(rom, image);
+  if (read == ReadImage::too_large) return kRomTooLarge;
+  if (read != ReadImage::read || image.empty()) return kRomUnreadable;
   image.resize((image.size() + 3) & ~size_t{3}, 0);
   if (!rom_to_big_endian(image)) return kRomByteOrder;
   if (header_name(image) != game->internal_name) return kRomOtherGame;
@@ -137,7 +143,7 @@ bool Runtime::check_rom_hash(const uint8_t* bytes, size_t size) const {
 
 bool Runtime::load_kept_rom(const GameEntry& game) {
   std::vector<uint8_t> image;
-  if (!read_file(kept_path(m_config_folder, game.game_id), image) || image.empty()) return false;
+  if (read_image(kept_path(m_config_folder, game.game_id), image) != ReadImage::read || image.empty()) return false;
   if (XXH3_64bits(image.data(), image.size()) != game.rom_hash) return false;
   m_rom = std::move(image);
   return true;

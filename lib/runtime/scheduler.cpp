@@ -44,11 +44,13 @@ void Scheduler::park_caller() {
 }
 
 void Scheduler::park(Lock& lk) {
+  if (t_self) t_self->parked = true;
   lk.unlock();
   park_caller();
 }
 
 void Scheduler::check_shutdown(Lock& lk) {
+  m_progress.fetch_add(1, std::memory_order_relaxed);
   if (m_shutdown) park(lk);
 }
 
@@ -461,6 +463,11 @@ void Scheduler::shutdown() {
   Lock lk(m_mutex);
   m_shutdown = true;
   m_idle_cv.notify_all();
+}
+
+bool Scheduler::all_parked() {
+  Lock lk(m_mutex);
+  return m_shutdown && (!m_running || m_running->parked || m_running->idle_waiting);
 }
 
 int Scheduler::live_threads() {

@@ -36,6 +36,7 @@ struct GuestThread {
   recomp_context ctx{};
   State state = State::stopped;
   bool idle_waiting = false;      // inside run_idle_loop, waiting for host messages
+  bool parked = false;            // stopped for good by the scheduler's shutdown
   uint64_t yield_deadline = 0;    // virtual-clock nanoseconds, while yielding
   std::binary_semaphore token{0};  // released when this thread is handed the CPU
 };
@@ -120,6 +121,13 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
 
   // Tests: the number of guest threads created and not ended.
   int live_threads();
+  // Tests: grows with every console-OS call of a guest thread, so that a
+  // waiter can tell a run that is slow (a loaded machine) from one that is
+  // stuck.
+  uint64_t progress() const { return m_progress.load(); }
+  // Tests: after shutdown, true once no guest thread runs code of its own
+  // any more (the CPU's holder, if any, has parked).
+  bool all_parked();
 
  private:
   struct Waiters {
@@ -164,6 +172,7 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
   Options m_options;
   std::atomic<uint8_t> m_requeue_bits{0};
   std::atomic<uint64_t> m_virtual_now{0};
+  std::atomic<uint64_t> m_progress{0};
 
   std::mutex m_mutex;  // guards everything below and the guest queue records
   std::condition_variable m_idle_cv;  // the idle loop waits here while it holds the CPU

@@ -67,9 +67,18 @@ void on_throw(uintptr_t pc) { report_first_chance(kThrowCode, pc, true); }
 void on_terminate() {
   // Only an uncaught exception is reported here; any other terminate aborts
   // and is reported as SIGABRT.
-  if (std::current_exception())
-    report_crash(CrashFacts{kThrowCode, reinterpret_cast<uintptr_t>(__builtin_return_address(0)), true, false,
-                            false, 0});
+  if (std::exception_ptr thrown = std::current_exception()) {
+    CrashFacts facts{kThrowCode, reinterpret_cast<uintptr_t>(__builtin_return_address(0)), true, false, false, 0};
+    // Not on a signal's path: asking the exception is safe here.
+    try {
+      std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+      facts.what = e.what();
+      report_crash(facts);
+    } catch (...) {
+      report_crash(facts);
+    }
+  }
   std::abort();
 }
 
@@ -113,6 +122,7 @@ void report_crash(const CrashFacts& f) {
   s.arm(s.crash_report);
   crash_print("\n[crash] code %s at %p (exe base %p)\n", f.code, reinterpret_cast<void*>(f.pc),
               reinterpret_cast<void*>(host::program_base()));
+  if (f.what) crash_print("[crash] what(): %s\n", f.what);
   if (f.memory_access) {
     crash_print("[crash] %s address %p\n", f.write ? "write to" : "read of", reinterpret_cast<void*>(f.address));
     // Only an address inside the guest memory reservation has an offset.
@@ -145,7 +155,10 @@ void install_crash_reporter() {
     host::install_fault_handler(on_fault);
     host::set_throw_observer(on_throw);
     std::set_terminate(on_terminate);
+    // Fatal exits end through quick_exit (host::exit_process), a normal end
+    // through exit: the notice comes last either way.
     std::atexit(exit_notice);
+    std::at_quick_exit(exit_notice);
     if (const char* at = std::getenv("TF_DUMP_AT")) start_stack_dump_thread(leading_decimal(at));
     // Threads the runtime makes get their signal stack; its two ring events
     // reach the ring.

@@ -20,6 +20,7 @@ struct CrashFacts {
   bool memory_access;  // a bad access: direction and address follow
   bool write;
   uintptr_t address;
+  const char* what = nullptr;  // an uncaught exception's what(), when it has one
 };
 
 // The report of an unhandled failure on the calling thread. Returns when the

@@ -1,17 +1,21 @@
 #include "src/diag/pad_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "src/diag/pad_script.h"
+#include "src/host/files.h"
 #include "src/settings/bindings.h"
 
 namespace tf {
 
 namespace {
 
-// Hundredths of the stick value clamped to -1..1, halves away from zero.
-long stick_hundredths(float v) { return std::lround(std::clamp(v, -1.0f, 1.0f) * 100.0f); }
+// Hundredths of the stick value clamped to -1..1, halves away from zero. The
+// runtime gives the game a centred stick for NaN, and so does the recording.
+long stick_hundredths(float v) { return std::isnan(v) ? 0 : std::lround(std::clamp(v, -1.0f, 1.0f) * 100.0f); }
 
 }  // namespace
 
@@ -27,8 +31,18 @@ std::string pad_button_names(uint16_t buttons) {
 
 PadRecorder::PadRecorder(const char* path) {
   if (!path) return;
-  m_file = std::fopen(path, "wb");
-  if (!m_file) return;
+  // Only a regular file, opened without blocking: a FIFO would stop the game.
+  int fd = -1;
+  int e = host::create_or_truncate(path, fd);
+  if (e == 0 && !(m_file = fdopen(fd, "wb"))) {
+    e = errno;
+    host::close_file(fd);
+  }
+  if (e != 0) {
+    fprintf(stderr, "[tf] could not create the pad recording %s (%s); nothing is recorded\n", path,
+            host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
+    return;
+  }
   // Lines end in CR LF on every host, so recordings read the same everywhere.
   std::fputs("// Tumbleford: Recompiled pad recording. Replay: TF_PAD_SCRIPT_FILE=<this file>\r\n", m_file);
   std::fflush(m_file);

@@ -13,7 +13,8 @@ namespace tf {
 class PadRecorder {
  public:
   // Creates or empties the file and writes its header line; a file that
-  // cannot be created leaves the recorder off, silently.
+  // cannot be created (or is no regular file) leaves the recorder off, with
+  // one line that says why.
   explicit PadRecorder(const char* path);
   ~PadRecorder();
   PadRecorder(const PadRecorder&) = delete;

@@ -1,12 +1,13 @@
 #include "src/diag/pad_script.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <string_view>
 
+#include "src/host/files.h"
 #include "src/settings/bindings.h"
 
 namespace tf {
@@ -84,9 +85,18 @@ std::vector<PadScriptStep> parse_pad_script(const std::string& text) {
 std::string load_pad_script_text(const char* file_path, const char* inline_text) {
   std::string text;
   if (file_path) {
-    std::ifstream in(file_path);
-    std::string line;
-    while (in && std::getline(in, line)) {
+    std::vector<uint8_t> bytes;
+    // A FIFO or device is never opened: it could block the game's thread for
+    // ever or never end.
+    int e = host::read_small_file(file_path, kPadScriptFileLimit, bytes);
+    if (e != 0 && e != ENOENT)
+      fprintf(stderr, "[tf] pad script file %s could not be read (%s); it adds no steps\n", file_path,
+              host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
+    std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    while (!rest.empty()) {
+      size_t lf = rest.find('\n');
+      std::string line(rest.substr(0, lf));
+      rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (line.size() > 1) {
         size_t comment = line.find("//");

@@ -27,7 +27,9 @@ inline constexpr const char* kPadButtonNames[14] = {"A",  "B",  "Z",  "START", "
 // Steps in text order; malformed steps and unknown names are skipped.
 std::vector<PadScriptStep> parse_pad_script(const std::string& text);
 // The script text: the file's lines (comments cut, each followed by ";"),
-// then the inline text. Prints the file's line when a file is named.
+// then the inline text. Prints the file's line when a file is named; a file
+// that is no regular file or larger than the limit is not read (said once).
+inline constexpr size_t kPadScriptFileLimit = size_t{16} << 20;
 std::string load_pad_script_text(const char* file_path, const char* inline_text);
 
 class PadScript {

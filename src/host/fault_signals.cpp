@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-// The report symbolises, demangles and formats on this stack.
+// The report symbolises, demangles and formats on this stack (the demangler
+// takes up to about 40 KiB of it).
 constexpr size_t kSignalStackBytes = 128 * 1024;
 
 std::atomic<FaultHandler> g_handler{nullptr};

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "src/host/files.h"
+#include "src/host/process.h"
 
 namespace host {
 
@@ -56,7 +58,9 @@ bool replace_file_contents(const std::filesystem::path& target, const void* data
                            std::string* error) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The process id lets a later start tell a killed run's file from a live one's.
+  std::string pattern =
+      (folder / ("." + target.filename().string() + "." + std::to_string(process_id()) + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int e = 0;

@@ -6,22 +6,52 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
 namespace host {
 
-int open_for_reading(const std::filesystem::path& path, int& fd) {
-  do fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? errno : 0;
+namespace {
+
+// What a regular file's opener answers for another kind of entry.
+int kind_error(mode_t mode) { return S_ISREG(mode) ? 0 : S_ISDIR(mode) ? EISDIR : ENODEV; }
+
+// Opens only a regular file. A FIFO blocks an open until a writer comes and
+// a device may never end, so the entry's status is asked first (no device is
+// opened at all), the open itself does not block, and the open file is
+// asked again in case the entry was swapped in between.
+int open_regular(const std::filesystem::path& path, int flags, int& fd) {
+  fd = -1;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (int e = kind_error(st.st_mode)) return e;
+  } else if (errno != ENOENT || !(flags & O_CREAT)) {
+    return errno;
+  }
+  int opened;
+  do opened = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  while (opened < 0 && errno == EINTR);
+  if (opened < 0) return errno;
+  int e = fstat(opened, &st) == 0 ? kind_error(st.st_mode) : errno;
+  // A plain descriptor from here on (a regular file ignores the flag anyway).
+  int status_flags = e == 0 ? fcntl(opened, F_GETFL) : 0;
+  if (e == 0 && (status_flags < 0 || fcntl(opened, F_SETFL, status_flags & ~O_NONBLOCK) != 0)) e = errno;
+  if (e != 0) {
+    close(opened);
+    return e;
+  }
+  fd = opened;
+  return 0;
 }
 
-int open_for_update(const std::filesystem::path& path, int& fd) {
-  do fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? errno : 0;
-}
+}  // namespace
+
+int open_for_reading(const std::filesystem::path& path, int& fd) { return open_regular(path, O_RDONLY, fd); }
+
+int open_for_update(const std::filesystem::path& path, int& fd) { return open_regular(path, O_RDWR, fd); }
+
+bool is_special_file_error(int error) { return error == ENODEV; }
 
 int file_length(int fd, uint64_t& length) {
   struct stat st;
@@ -51,9 +81,7 @@ int create_private(const std::filesystem::path& path, int& fd) {
 }
 
 int create_or_truncate(const std::filesystem::path& path, int& fd) {
-  do fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd < 0 ? errno : 0;
+  return open_regular(path, O_WRONLY | O_CREAT | O_TRUNC, fd);
 }
 
 int write_once(int fd, const void* data, size_t size, size_t& written) {
@@ -70,6 +98,37 @@ int write_at(int fd, uint64_t offset, const void* data, size_t size, size_t& wri
   while (n < 0 && errno == EINTR);
   written = n < 0 ? 0 : static_cast<size_t>(n);
   return n < 0 ? errno : 0;
+}
+
+int read_small_file(const std::filesystem::path& path, size_t max, std::vector<uint8_t>& out) {
+  out.clear();
+  int fd;
+  if (int e = open_for_reading(path, fd)) return e;
+  uint64_t length = 0;
+  int e = file_length(fd, length);
+  if (e == 0 && length > max) e = EFBIG;
+  if (e == 0) {
+    // The length is only a hint: the file may grow or shrink while it is read.
+    out.resize(static_cast<size_t>(length) + 1);
+    size_t have = 0;
+    while (e == 0) {
+      if (have == out.size()) {
+        if (have > max) {
+          e = EFBIG;
+          break;
+        }
+        out.resize(std::min(max + 1, have * 2 + 4096));
+      }
+      size_t got = 0;
+      e = read_some(fd, out.data() + have, out.size() - have, got);
+      if (got == 0) break;
+      have += got;
+    }
+    if (e == 0 && have > max) e = EFBIG;
+    out.resize(e == 0 ? have : 0);
+  }
+  close(fd);
+  return e;
 }
 
 int sync_file(int fd) { return fsync(fd) == 0 ? 0 : errno; }

@@ -12,10 +12,19 @@
 
 namespace host {
 
+// The openers below that name an existing entry open only regular files,
+// without ever blocking: EISDIR for a folder, ENODEV for a FIFO, a device or
+// a socket (which could block the open or a read for ever, or never end).
 // Opens an existing file for reading. fd receives the descriptor.
 int open_for_reading(const std::filesystem::path& path, int& fd);
 // Opens an existing file for reading and writing; it is never created.
 int open_for_update(const std::filesystem::path& path, int& fd);
+// The error is the openers' answer for a FIFO, device or socket.
+bool is_special_file_error(int error);
+// The whole regular file, when it holds at most max bytes: 0, EFBIG when it
+// is larger (its length is asked before anything is read), else the errno
+// value; out is empty on failure.
+int read_small_file(const std::filesystem::path& path, size_t max, std::vector<uint8_t>& out);
 // The file's length in bytes.
 int file_length(int fd, uint64_t& length);
 // One read of up to size bytes; got receives the count (0 at the end).
@@ -25,7 +34,7 @@ int create_exclusive(const std::filesystem::path& path, int& fd);
 // Like create_exclusive, but readable by the owner only and never through a
 // link: for names in folders that other users can write (the temp folder).
 int create_private(const std::filesystem::path& path, int& fd);
-// Opens a file for writing, made anew or emptied.
+// Opens a regular file for writing, made anew or emptied.
 int create_or_truncate(const std::filesystem::path& path, int& fd);
 // One write call; written receives the count, which may fall short.
 int write_once(int fd, const void* data, size_t size, size_t& written);

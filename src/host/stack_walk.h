@@ -1,6 +1,9 @@
 // Walks of the calling thread's stack (glibc's backtrace over the unwind
 // tables) and names for the addresses found (the dynamic symbols, so the
 // program is linked with -rdynamic; other code gets its module and offset).
+// Both are safe inside a signal handler once prepare_stack_walks ran: they
+// neither allocate nor take a lock, so a fault inside malloc or the loader
+// still gets its report.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +28,8 @@ struct FrameName {
   uintptr_t module_offset;
 };
 // Names the frame address; a return address (every frame but the failing
-// one) is looked up one byte earlier, inside the call.
+// one) is looked up one byte earlier, inside the call. Names are demangled
+// on the stack (libiberty's callback demangler); very long ones stay mangled.
 void name_frame(uintptr_t pc, bool return_address, FrameName& out);
 
 // The load address of the program itself.

@@ -57,14 +57,7 @@ uint32_t sample_count_bit(UC::Antialiasing aa) {
   }
 }
 
-float resolution_scale(const UC& config, uint32_t h) {
-  if (config.resolution == UC::Resolution::Manual) return static_cast<float>(config.resolutionMultiplier);
-  if (config.resolution == UC::Resolution::WindowIntegerScale) {
-    if (h == 0) return 1.0f;
-    return std::max(1.0f, static_cast<float>((h + 239) / 240));
-  }
-  return 1.0f;
-}
+float resolution_scale(const UC& config, uint32_t h) { return RT64::rt64_resolution_scale(config, h); }
 
 RT64::PresentationMode presentation_mode_from(const char* value) {
   if (std::strcmp(value, "console") == 0) return RT64::PresentationMode::Console;

@@ -83,8 +83,9 @@ std::string rom_file_code(const std::filesystem::path& path, const RomFileOps& o
   std::string error;
   bool found = scan_zip_for_rom(
       path, error,
-      [&](const std::vector<uint8_t>& member) {
-        std::string code = game_code_from_header(member.data(), member.size());
+      [&](const ZipRomMember& member) {
+        // The header tells the edition; nothing else is unpacked.
+        std::string code = game_code_from_header(member.header().data(), member.header().size());
         if (code == kOtherEditionCode) other_edition = true;
         return code == kGameCode;
       },

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "src/host/file_replace.h"
@@ -33,9 +34,9 @@ bool is_candidate_name(const std::string& name) {
   return tail == ".z64" || tail == ".n64" || tail == ".v64";
 }
 
-// The whole member, or false when it is damaged (bad data or checksum,
-// another size than its entry says).
-bool unpack_member(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& bytes) {
+// Up to size bytes from the member's start, or false when even those are
+// damaged or the member is shorter than that.
+bool unpack_start(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& bytes) {
   zip_file_t* file = zip_fopen_index(archive, index, 0);
   if (!file) return false;
   size_t have = 0;
@@ -45,10 +46,7 @@ bool unpack_member(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& byt
     if (n <= 0) ok = false;
     else have += static_cast<size_t>(n);
   }
-  // The checksum is checked at the end of the data: read on to it.
-  uint8_t extra;
-  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
-  if (zip_fclose(file) != 0) ok = false;
+  zip_fclose(file);
   return ok;
 }
 
@@ -59,6 +57,25 @@ std::filesystem::path temp_name(const std::filesystem::path& folder, int attempt
 }
 
 }  // namespace
+
+bool ZipRomMember::unpack(std::vector<uint8_t>& bytes) const {
+  bytes.assign(static_cast<size_t>(m_size), 0);
+  zip_file_t* file = zip_fopen_index(m_archive, m_index, 0);
+  bool ok = file != nullptr;
+  size_t have = 0;
+  while (ok && have < bytes.size()) {
+    zip_int64_t n = zip_fread(file, bytes.data() + have, bytes.size() - have);
+    if (n <= 0) ok = false;
+    else have += static_cast<size_t>(n);
+  }
+  // Unpacking stops at the stated size: one byte more is a damaged (or
+  // hostile) member. The checksum is checked at the end of the data.
+  uint8_t extra;
+  if (ok && zip_fread(file, &extra, 1) != 0) ok = false;
+  if (file && zip_fclose(file) != 0) ok = false;
+  if (!ok) bytes.clear();
+  return ok;
+}
 
 bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, const RomAcceptor& accept,
                       const RomFileOps& ops) {
@@ -94,8 +111,8 @@ bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, cons
     std::string name = st.name;
     if (is_folder_entry(archive, index, name) || !is_candidate_name(name)) continue;
     if (st.size < kMinRomMemberBytes || st.size > kMaxRomMemberBytes) continue;
-    std::vector<uint8_t> member(static_cast<size_t>(st.size), 0);
-    if (unpack_member(archive, index, member)) taken = accept(member);
+    std::vector<uint8_t> header(static_cast<size_t>(std::min<uint64_t>(st.size, kZipHeaderBytes)));
+    if (unpack_start(archive, index, header)) taken = accept(ZipRomMember(archive, index, st.size, std::move(header)));
   }
   zip_discard(archive);  // read-only: nothing to write back
   if (!taken) error = "The zip file holds no .z64, .n64 or .v64 ROM of this game: " + zip.string();
@@ -108,8 +125,11 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
   bool failed = false;
   bool found = scan_zip_for_rom(
       zip, error,
-      [&](const std::vector<uint8_t>& member) {
-        if (game_code_from_header(member.data(), member.size()) != kGameCode) return false;
+      [&](const ZipRomMember& candidate) {
+        const std::vector<uint8_t>& header = candidate.header();
+        if (game_code_from_header(header.data(), header.size()) != kGameCode) return false;
+        std::vector<uint8_t> member;
+        if (!candidate.unpack(member)) return false;  // damaged: the next one may be whole
         // deviation: a new file of our own (exclusive, no links, owner only)
         // rather than one created or truncated: the folder may be the temp
         // folder that all users share, where a planted link could redirect

@@ -73,6 +73,9 @@ struct Store {
 };
 
 std::string error_text(const std::filesystem::path& path, int code) {
+  // A FIFO or device of that name is never opened for reading: it could
+  // block the start for ever or never end. Its error number would say little.
+  if (host::is_special_file_error(code)) return "Could not read " + path.string() + ": it is not a regular file";
   return "Could not read " + path.string() + " (error " + std::to_string(code) + ")";
 }
 
@@ -156,7 +159,9 @@ bool load_settings(Settings& settings, std::filesystem::path& file_path,
       break;
   }
   bool all_ok = true;
-  for (const std::string& line : split_lines(text)) {
+  std::string_view content = text;
+  strip_byte_order_mark(content);
+  for (const std::string& line : split_lines(content)) {
     std::string_view setting = std::string_view(line).substr(0, line.find('#'));
     if (trim_text(setting).empty()) continue;
     std::string message;
@@ -186,7 +191,9 @@ bool save_settings(const Settings& settings, const std::filesystem::path& file_p
     return false;
   }
 
-  std::vector<std::string> lines = split_lines(text);
+  std::string_view content = text;
+  bool byte_order_mark = strip_byte_order_mark(content);
+  std::vector<std::string> lines = split_lines(content);
   for (const std::string& name : names) {
     std::string value;
     if (const SettingKey* k = find_setting_key(name)) {
@@ -208,9 +215,10 @@ bool save_settings(const Settings& settings, const std::filesystem::path& file_p
     if (!matched) lines.push_back(new_line);
   }
 
-  // Keep the file's own line ends; new files and files without any get CR LF.
-  bool crlf = text.find('\n') == std::string::npos || text.find("\r\n") != std::string::npos;
-  std::string bytes = join_lines(lines, crlf ? "\r\n" : "\n");
+  // Keep the file's own line ends and mark; new files and files without
+  // any line end get CR LF.
+  std::string bytes = (byte_order_mark ? std::string(kByteOrderMark) : std::string()) +
+                      join_lines(lines, line_end_of(content));
   if (bytes.size() > kSettingsFileLimit) {
     error = file_path.string() + " would grow past 1 MB; settings not saved";
     return false;

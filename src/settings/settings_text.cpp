@@ -26,15 +26,29 @@ std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    bool last = lf == std::string_view::npos;
-    std::string_view line = text.substr(start, last ? std::string_view::npos : lf - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
-    if (last) break;
-    start = lf + 1;
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
   }
   return lines;
+}
+
+std::string_view line_end_of(std::string_view text) {
+  if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+  if (text.find('\n') != std::string_view::npos) return "\n";
+  if (text.find('\r') != std::string_view::npos) return "\r";
+  return "\r\n";
+}
+
+bool strip_byte_order_mark(std::string_view& text) {
+  if (!text.starts_with(kByteOrderMark)) return false;
+  text.remove_prefix(kByteOrderMark.size());
+  return true;
 }
 
 std::string join_lines(const std::vector<std::string>& lines, std::string_view line_end) {

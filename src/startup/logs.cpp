@@ -1,6 +1,7 @@
 // The log files of a start without a usable standard error.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "src/host/files.h"
@@ -15,7 +16,10 @@ void redirect_logs(const std::filesystem::path& data_folder) {
   std::error_code ec;
   std::filesystem::create_directories(logs, ec);
   host::move_replacing(logs / "tumbleford.log", logs / "tumbleford.prev.log");  // no log yet is fine
-  host::send_standard_streams_to(logs / "tumbleford.log");
+  std::filesystem::path log = logs / "tumbleford.log";
+  if (int e = host::send_standard_streams_to(log))
+    fprintf(stderr, "[tf] could not open the log file %s (%s); messages stay on standard error\n", log.c_str(),
+            std::strerror(e));
 }
 
 }  // namespace tf

@@ -91,6 +91,7 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
     redirect_logs(data_folder);
     fprintf(stderr, "[tf] %s %s, data folder %s\n", kProgramTitle, build::kVersion, data_folder.c_str());
   }
+  remove_litter_of_ended_runs(data_folder);
   runtime.set_config_folder(data_folder);
   if (!prepare_mode) set_up_settings(data_folder, options, parts);
 

@@ -93,4 +93,9 @@ void pass_rom_gate(const std::filesystem::path& data_folder);
 // tumbleford.prev.log).
 void redirect_logs(const std::filesystem::path& data_folder);
 
+// Removes the temporary files that runs killed halfway left in the data
+// folder (and unpacked zips in the temp folder), only those whose process
+// has ended; says how many went. Returns that count.
+int remove_litter_of_ended_runs(const std::filesystem::path& data_folder);
+
 }  // namespace tf

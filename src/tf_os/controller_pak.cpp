@@ -152,9 +152,11 @@ int32_t ControllerPak::write_block(uint32_t channel, uint16_t block, const uint8
   return kPakNotSaved;
 }
 
-bool ControllerPak::read_file_start(ControllerPakImage& out) {
+bool ControllerPak::read_file_start(ControllerPakImage& out, int* open_error) {
   int fd;
-  if (m_ops.open_for_reading(pak_file_path(), fd) != 0) return false;
+  int e = m_ops.open_for_reading(pak_file_path(), fd);
+  if (open_error) *open_error = e;
+  if (e != 0) return false;
   bool ok = read_exactly(m_ops, fd, out.data(), kPakSize);
   m_ops.close_file(fd);
   return ok;
@@ -165,12 +167,15 @@ void ControllerPak::pak_load_file() {
   m_loaded = true;
   std::filesystem::path path = pak_file_path();
   bool absent = m_ops.path_state(path) == host::PathState::absent;
-  if (read_file_start(m_image)) return;
+  int open_error = 0;
+  if (read_file_start(m_image, &open_error)) return;
 
   if (!absent) {
-    // Never write over a file this run could not load: keep it aside.
+    // Never write over a file this run could not load: keep it aside. A
+    // folder, FIFO or device of that name is no damaged pak: it stays.
     std::filesystem::path kept;
-    for (int i = 0; i < kBadNameTries; i++) {
+    bool movable = open_error != EISDIR && !host::is_special_file_error(open_error);
+    for (int i = 0; movable && i < kBadNameTries; i++) {
       std::string name = path.string() + ".bad-" + std::to_string(m_ops.seconds_since_1970());
       if (i >= 1) name += "-" + std::to_string(i);
       if (m_ops.path_state(name) != host::PathState::absent) continue;

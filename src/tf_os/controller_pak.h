@@ -83,7 +83,8 @@ class ControllerPak {
   int pak_write_in_place(uint16_t block, int mode, const uint8_t* data);
   bool pak_write_whole_file(bool fail);
   bool move_file_write_through(const std::filesystem::path& from, const std::filesystem::path& to);
-  bool read_file_start(ControllerPakImage& out);
+  // open_error (when given) receives the open's errno value, 0 when it opened.
+  bool read_file_start(ControllerPakImage& out, int* open_error = nullptr);
   void pak_fail_report(const char* message, uint16_t block);
   uint8_t* block_bytes(uint16_t block) { return m_image.data() + block * kPakBlockSize; }
 

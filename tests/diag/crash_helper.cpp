@@ -2,7 +2,11 @@
 // reporter as start-up does, then fails, throws or ends as its argument says.
 // The tests read its exit status and what it printed.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -13,10 +17,16 @@
 #include "src/diag/crash_reporter.h"
 #include "src/diag/device_lost.h"
 #include "src/diag/ring_log.h"
+#include "src/host/fault_signals.h"
 #include "src/host/guest_memory.h"
 #include "src/host/thread_name.h"
 #include "lib/guest/recomp.h"
 #include "src/shared/port_state.h"
+
+// The sanitizers' heap hooks (the test build always has one); GCC ships no
+// header for them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*on_malloc)(const volatile void*, size_t),
+                                                         void (*on_free)(const volatile void*));
 
 namespace helper {
 
@@ -66,6 +76,44 @@ void make_stderr_hang() {
   dup2(fds[1], STDERR_FILENO);
 }
 
+// The thread that is about to fault; a heap call it makes after that is the
+// report's, which must do without the heap (the fault may lie inside malloc).
+std::atomic<pthread_t> g_faulting{};
+std::atomic<bool> g_fault_armed{false};
+
+void on_heap_call() {
+  if (!g_fault_armed.load() || !pthread_equal(g_faulting.load(), pthread_self())) return;
+  static const char kSaid[] = "[helper] the report used the heap\n";
+  write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+  // Straight to the kernel: the sanitizer's _exit would use the heap again.
+  syscall(SYS_exit_group, 97);
+}
+void on_malloc(const volatile void*, size_t) { on_heap_call(); }
+void on_free(const volatile void*) { on_heap_call(); }
+
+// A game thread faults while the main thread keeps the heap busy, as it is
+// while SDL builds its renderer.
+[[noreturn]] void fault_on_game_thread() {
+  __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+  std::thread([] {
+    host::set_thread_name("Game Thread 7");
+    host::ensure_signal_stack();
+    host::GuestReservation* memory = host::GuestReservation::create();
+    if (!memory) _exit(90);
+    tf::game_rdram.store(memory->base());
+    recomp_context ctx{};
+    ctx.r[reg::a0] = 3;
+    g_faulting.store(pthread_self());
+    g_fault_armed.store(true);
+    guest_call_chain(memory->base(), &ctx);
+  }).detach();
+  for (;;) {
+    std::string* s = new std::string(200, 'x');
+    g_sink = g_sink + s->size();
+    delete s;
+  }
+}
+
 __attribute__((noinline)) void throw_one(int i) { throw std::runtime_error("thrown " + std::to_string(i)); }
 
 int run(const std::string& mode) {
@@ -95,6 +143,8 @@ int run(const std::string& mode) {
     return 0;
   } else if (mode == "uncaught") {
     throw_one(1);
+  } else if (mode == "thread-fault") {
+    fault_on_game_thread();
   } else if (mode == "abort") {
     std::abort();
   } else if (mode == "device-lost") {

@@ -96,10 +96,25 @@ TEST(CrashReport, AnUncaughtExceptionIsReportedWithTheThrowersStack) {
   EXPECT_EQ(r.status, 128 + SIGABRT);
   std::string report = from_heading(r.err, "\n[crash] code C++ exception at 0x");
   ASSERT_FALSE(report.empty()) << r.err;
+  EXPECT_THAT(report, HasSubstr("\n[crash] what(): thrown 1\n"));
   EXPECT_THAT(report, HasSubstr(" helper::throw_one(int)+0x"));
   // The abort that follows is not reported again.
   EXPECT_EQ(r.err.find("[crash] code SIGABRT"), std::string::npos);
   EXPECT_EQ(lines_starting(r.err, "[first-chance] code C++ exception at 0x").size(), 1u);
+}
+
+// The report runs after the fault without the heap or the loader's lock, so
+// a fault inside malloc still gets one; the helper ends with 97 when the
+// faulting thread touches the heap after the fault.
+TEST(CrashReport, AFaultOnAGameThreadIsReportedWithoutTheHeapWhileOthersRun) {
+  tftest::ProgramRun r = run_helper("thread-fault");
+  EXPECT_EQ(r.status, 128 + SIGSEGV) << r.err;
+  EXPECT_EQ(r.err.find("[helper] the report used the heap"), std::string::npos) << r.err;
+  std::string report = from_heading(r.err, "\n[crash] code SIGSEGV at 0x");
+  ASSERT_FALSE(report.empty()) << r.err;
+  EXPECT_THAT(report, HasSubstr("\n[crash] rdram offset 0x30000000\n"));
+  EXPECT_THAT(report, HasSubstr("\n[crash] #00 helper::guest_touch_far(unsigned char*, recomp_context*)+0x"));
+  EXPECT_THAT(report, HasSubstr("\n[crash] #01 helper::guest_call_chain(unsigned char*, recomp_context*)+0x"));
 }
 
 TEST(CrashReport, AnAbortIsReportedAsSigabrt) {

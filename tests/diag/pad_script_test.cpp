@@ -2,11 +2,12 @@
 // and frame counters; a recording replayed as a script.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -162,13 +163,43 @@ TEST_F(PadFileTest, AnIdleControllerRecordsTheHeaderAndOneStep) {
   }
 }
 
-TEST_F(PadFileTest, ARecordingThatCannotBeCreatedIsOff) {
-  CaptureStderr();
-  tf::PadRecorder recorder((dir / "no" / "such" / "folder.txt").c_str());
-  recorder.record(1, kA, 0, 0);
-  EXPECT_FALSE(recorder.is_on());
-  EXPECT_EQ(GetCapturedStderr(), "");
+TEST_F(PadFileTest, ARecordingThatCannotBeCreatedIsOffAndSaysWhy) {
+  const fs::path fifo = dir / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir / "no" / "such" / "folder.txt", "No such file or directory"},
+      {fifo, "it is not a regular file"},  // opened, it would stop the game until a reader came
+  };
+  for (const auto& [path, why] : cases) {
+    CaptureStderr();
+    tf::PadRecorder recorder(path.c_str());
+    recorder.record(1, kA, 0, 0);
+    EXPECT_FALSE(recorder.is_on()) << why;
+    EXPECT_EQ(GetCapturedStderr(),
+              "[tf] could not create the pad recording " + path.string() + " (" + why + "); nothing is recorded\n");
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_FALSE(tf::PadRecorder(nullptr).is_on());
+}
+
+// The runtime gives the game a centred stick for NaN; the recording says so.
+TEST_F(PadFileTest, ANanStickIsRecordedAsTheCentre) {
+  const fs::path file = dir / "nan.txt";
+  {
+    tf::PadRecorder recorder(file.c_str());
+    recorder.record(4, kA, std::nanf(""), -std::numeric_limits<float>::infinity());
+  }
+  EXPECT_EQ(read_file(file), std::string(kHeader) + "!4:A@0.00,-1.00\r\n");
+}
+
+TEST_F(PadFileTest, AScriptFileThatIsNoRegularFileAddsNoSteps) {
+  const fs::path fifo = dir / "fifo.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CaptureStderr();
+  EXPECT_EQ(tf::load_pad_script_text(fifo.c_str(), "0:A"), "0:A");
+  EXPECT_EQ(GetCapturedStderr(), "[tf] pad script file " + fifo.string() +
+                                     " could not be read (it is not a regular file); it adds no steps\n"
+                                     "[tf] pad script file " + fifo.string() + ": 0 bytes\n");
 }
 
 TEST(PadRecord, ButtonNamesFollowTheControllersOrder) {

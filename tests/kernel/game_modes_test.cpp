@@ -330,7 +330,7 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   EXPECT_EQ(g.read(kPlayers[0], kernel::PlayerFields::view), 0u);
   EXPECT_EQ(g.read(kPlayers[1], kernel::PlayerFields::view), 0u);
   EXPECT_EQ(count("views_layout"), 1);
-  EXPECT_EQ(g.read(kGs + GameState::world, kernel::WorldFields::scene_key), 650u);
+  EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), 650u);
   EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptionsFields::player_count), 1);
   EXPECT_EQ(mw::results_countdown.get(g), 2);
 }
@@ -371,7 +371,7 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
     g.write(options, kernel::GameOptionsFields::player_count, 2);
     results["world_start_point_pick"] = c.start_found;
     call_guest(g, sym::func_00208EC0, kGs);
-    EXPECT_EQ(g.read(kGs + GameState::world, kernel::WorldFields::scene_key), c.key);
+    EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), c.key);
     EXPECT_EQ(count("players_respawn"), c.recreate == 0 ? 1 : 0);
     EXPECT_EQ(count("players_create"), c.recreate != 0 ? 1 : 0);
     EXPECT_EQ(count("savegame_apply"), c.loaded_save);

@@ -42,7 +42,7 @@ class MenuDrawTest : public menutest::MenuTest {
   void run_frame(uint32_t list) {
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
-    device.process(rdram, list & 0xFFFFFF, 0, rsp);
+    device.process(rdram, list & 0xFFFFFF, 0, rsp, RT64::OutputConfig{});
   }
   uint16_t pixel(uint32_t width, int x, int y) const { return gmem::u16(rdram, kImage + (y * width + x) * 2); }
 

@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "tests/renderer/kit_fixture.h"
@@ -50,6 +52,67 @@ void build_frame(uint8_t* rdram) {
   b.prim_color(0, 0, 0xFFFFFF80).fill_rect(0, 220 * 4, 320 * 4, 232 * 4);
   b.full_sync().end_dl();
   b.write(rdram, kList);
+}
+
+constexpr uint32_t kDepth = 0x80140000, kScene = 0x80220000, kViewport = 0x80230000, kProj = 0x80230040;
+constexpr uint32_t kModel = 0x80230080, kLights = 0x80230100, kVerts = 0x80240000, kChecks = 0x80250000;
+
+// A lit, textured, depth-tested scene: a checkered floor and a cube turned
+// so that three faces show, one pushed through another.
+void build_scene(uint8_t* rdram) {
+  for (uint32_t t = 0; t < 16; t++) {
+    for (uint32_t s = 0; s < 16; s++) {
+      const bool odd = ((s / 4) + (t / 4)) & 1;
+      gmem::write_u16(rdram, kChecks + (t * 16 + s) * 2, odd ? 0xF83F : 0xFFC1);  // magenta, yellow
+    }
+  }
+  dlkit::write_viewport(rdram, kViewport, 160 * 4, 120 * 4, 0x1FF, 160 * 4, 120 * 4, 0x1FF);
+  const float n = 10, f = 2000, a = 4.0f / 3.0f;
+  const float proj[16] = {1 / a, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
+  dlkit::write_matrix(rdram, kProj, proj);
+  // The model turned 35 degrees about y and tilted 20 about x, 300 units ahead.
+  const float cy = std::cos(0.61f), sy = std::sin(0.61f), cx = std::cos(0.35f), sx = std::sin(0.35f);
+  const float model[16] = {cy, sy * sx, -sy * cx, 0, 0, cx, sx, 0, sy, -cy * sx, cy * cx, 0, 0, -20, -300, 1};
+  dlkit::write_matrix(rdram, kModel, model);
+  dlkit::write_light(rdram, kLights, 0xE0E0E0, 0.5f, 0.7f, 0.5f);
+  dlkit::write_light(rdram, kLights + 16, 0x303030);
+  std::vector<Vertex> v;
+  auto face = [&](float nx, float ny, float nz, const int16_t (&p)[4][3]) {
+    for (int i = 0; i < 4; i++) {
+      const int16_t st[4][2] = {{0, 0}, {512, 0}, {512, 512}, {0, 512}};
+      v.push_back(lit_vertex(p[i][0], p[i][1], p[i][2], nx, ny, nz, st[i][0], st[i][1]));
+    }
+  };
+  const int16_t k = 60;
+  face(0, 0, 1, {{-k, -k, k}, {k, -k, k}, {k, k, k}, {-k, k, k}});         // front
+  face(1, 0, 0, {{k, -k, k}, {k, -k, -k}, {k, k, -k}, {k, k, k}});         // right
+  face(0, 1, 0, {{-k, k, k}, {k, k, k}, {k, k, -k}, {-k, k, -k}});         // top
+  face(-1, 0, 0, {{-k, -k, -k}, {-k, -k, k}, {-k, k, k}, {-k, k, -k}});    // left
+  face(0, 0, 1, {{-30, -100, 100}, {150, -100, 100}, {150, 30, -40}, {-30, 30, -40}});  // a slab through the cube
+  face(0, 1, 0, {{-400, -k, 400}, {400, -k, 400}, {400, -k, -400}, {-400, -k, -400}});  // the floor
+  dlkit::write_vertices(rdram, kVerts, v);
+  Builder b;
+  b.scissor(0, 0, 0, 320 * 4, 240 * 4).rdp_othermode(3u << 20, 0);
+  b.color_image(kFmtRgba, kSiz16, 320, kDepth).fill_color(0xFFFCFFFC).fill_rect(0, 0, 319 * 4, 239 * 4);
+  b.color_image(kFmtRgba, kSiz16, 320, kImage).fill_color(0x00110011).fill_rect(0, 0, 319 * 4, 239 * 4);
+  b.depth_image(kDepth).pipe_sync();
+  // One cycle, perspective-correct, bilinear; opaque and depth-tested.
+  b.rdp_othermode((1u << 19) | (2u << 12), gbi::kZCompare | gbi::kZUpdate);
+  uint32_t c0, c1;  // TEXEL0 * SHADE
+  kittest::combine_words(1, 15, 4, 7, 7, 7, 7, 6, c0, c1);
+  b.combine(c0, c1);
+  b.texture_image(kFmtRgba, kSiz16, 16, kChecks).set_tile(kFmtRgba, kSiz16, 4, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.load_sync().load_tile(7, 0, 0, 15 * 4, 15 * 4).pipe_sync();
+  b.set_tile(kFmtRgba, kSiz16, 4, 0, 0, 0, 0, 4, 0, 0, 4, 0).tile_size(0, 0, 0, 15 * 4, 15 * 4);
+  b.texture(0xFFFF, 0xFFFF, 0, 0, true);
+  b.viewport(kViewport).mtx(kProj, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kModel, gbi::kMtxLoad);
+  b.num_lights(1).light(1, kLights).light(2, kLights + 16);
+  b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting |
+                         gbi::kGeomCullBack);
+  b.vtx(kVerts, static_cast<uint32_t>(v.size()), 0);
+  for (uint32_t q = 0; q < v.size(); q += 4) b.tri2(q, q + 1, q + 2, q, q + 2, q + 3);
+  b.full_sync().end_dl();
+  b.write(rdram, kScene);
 }
 
 struct Capture {
@@ -112,6 +175,52 @@ TEST(Window, PresentsTheImageATaskDrew) {
     ctx.shutdown();
   }
   tf::renderer::present_on_window_thread();  // lets the window's thread release its renderer
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST(Window, PresentsALitTexturedDepthTestedScene) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  uint8_t* rdram = tftest::fresh_guest_memory();
+  build_scene(rdram);
+  uint32_t* vi = rt::get_vi_registers();
+  vi[0] = 0x3202, vi[1] = (kImage & 0xFFFFFF) + 320 * 2, vi[2] = 320;
+  vi[10] = (0x23u << 16) | (0x23u + 480), vi[13] = 0x400;
+  {
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    ASSERT_TRUE(ctx.is_valid());
+    uint32_t words[16] = {1};
+    words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kScene;
+    uint8_t task[64];
+    std::memcpy(task, words, 64);
+    Capture shot;
+    bool seen = false;
+    // Frames until the window shows the scene; once the first present has
+    // told the kit the window's height, the scene is drawn at twice the scale.
+    for (int i = 0; i < 200 && !seen; i++) {
+      ctx.submit_display_list(task);
+      ctx.update_screen();
+      tf::renderer::present_on_window_thread();
+      SDL_PumpEvents();
+      SDL_Delay(10);
+      seen = i > 2 && capture(window, shot) && shot.at(kW / 2, kH / 2) != 0 && shot.at(kW / 2, kH / 2) != 0x000042u;
+    }
+    ASSERT_TRUE(seen) << "the scene never reached the window";
+    EXPECT_TRUE(tftest::write_png("window_scene.png", kW, kH, shot.rgb));
+    // Many colours: lit faces, checks and the floor, not one flat fill.
+    std::vector<uint32_t> colours;
+    for (int y = 0; y < kH; y += 8) {
+      for (int x = 0; x < kW; x += 8) {
+        const uint32_t c = shot.at(x, y);
+        if (std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+      }
+    }
+    EXPECT_GT(colours.size(), 20u);
+    ctx.shutdown();
+  }
+  tf::renderer::present_on_window_thread();
   SDL_DestroyWindow(window);
   SDL_Quit();
 }

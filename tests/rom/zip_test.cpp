@@ -26,7 +26,7 @@ class Zip : public RomFolderTest {
   std::vector<size_t> offered(const std::filesystem::path& archive) {
     std::vector<size_t> sizes;
     std::string error;
-    EXPECT_FALSE(tf::scan_zip_for_rom(archive, error, [&](const std::vector<uint8_t>& m) {
+    EXPECT_FALSE(tf::scan_zip_for_rom(archive, error, [&](const tf::ZipRomMember& m) {
       sizes.push_back(m.size());
       return false;
     }));
@@ -98,7 +98,7 @@ std::filesystem::path zip_of_size(const std::filesystem::path& path, uint64_t si
 TEST_F(Zip, AnArchiveOfAtMost128MebibytesIsRead) {
   std::string error = "untouched";
   int taken = 0;
-  auto take = [&](const std::vector<uint8_t>&) { return ++taken > 0; };
+  auto take = [&](const tf::ZipRomMember&) { return ++taken > 0; };
   EXPECT_TRUE(tf::scan_zip_for_rom(zip_of_size(dir / "max.zip", 128 * MiB), error, take));
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(error, "untouched");
@@ -120,7 +120,7 @@ TEST_F(Zip, ArchivesThatCannotBeReadSayWhy) {
   };
   for (const auto& [path, message] : cases) {
     std::string error;
-    EXPECT_FALSE(tf::scan_zip_for_rom(path, error, [](const std::vector<uint8_t>&) { return true; }));
+    EXPECT_FALSE(tf::scan_zip_for_rom(path, error, [](const tf::ZipRomMember&) { return true; }));
     EXPECT_EQ(error, message);
   }
 }
@@ -144,6 +144,38 @@ TEST_F(Zip, ADamagedMemberIsSkippedAndTheRightRomTaken) {
     EXPECT_TRUE(holds(temp, good_rom())) << c.name;
     std::filesystem::remove(temp);
   }
+}
+
+// Only a candidate's first bytes are unpacked before it is offered: a zip of
+// many large members that are no ROM is cheap, and a member damaged past its
+// header shows only when the chosen one is unpacked (once).
+TEST_F(Zip, CandidatesAreOfferedByTheirHeaderAndOnlyTheChosenOneIsUnpacked) {
+  std::vector<ZipMember> members;
+  for (int i = 0; i < 100; i++) members.push_back({"junk" + std::to_string(i) + ".z64", std::vector<uint8_t>(MiB)});
+  std::vector<uint8_t> head(good_rom().begin(), good_rom().begin() + 2 * MiB);
+  members.push_back({"damaged.z64", head, true});
+  members.push_back({"good.z64", good_rom(), true});
+  std::filesystem::path archive = zip("many.zip", members, false);
+  // A stored member: one flipped byte a mebibyte into its data spoils only its checksum.
+  size_t local_name = tftest::read_file(archive).find("damaged.z64");
+  ASSERT_NE(local_name, std::string::npos);
+  damage(archive, static_cast<std::streamoff>(local_name + MiB), 1);
+
+  std::vector<std::string> headers;
+  std::string error;
+  EXPECT_FALSE(tf::scan_zip_for_rom(archive, error, [&](const tf::ZipRomMember& m) {
+    headers.emplace_back(m.header().begin(), m.header().end());
+    return false;
+  }));
+  ASSERT_EQ(headers.size(), 102u);
+  for (const std::string& h : headers) EXPECT_EQ(h.size(), tf::kZipHeaderBytes);
+  EXPECT_EQ(headers[100], std::string(head.begin(), head.begin() + tf::kZipHeaderBytes)) << "offered though damaged";
+
+  std::filesystem::path temp = extract(archive, error);
+  EXPECT_EQ(temp, temp_name()) << error;
+  EXPECT_TRUE(holds(temp, good_rom()));
+  std::filesystem::remove(temp);
+  EXPECT_TRUE(tftest::folder_entries(data).empty());
 }
 
 TEST_F(Zip, ThisEditionIsTakenWhateverTheOrder) {

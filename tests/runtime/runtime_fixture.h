@@ -37,7 +37,10 @@ class RuntimeTest : public tftest::GuestTest {
     runtime->start_service_threads(rdram, rt::WindowHandle{});
   }
   void TearDown() override {
-    EXPECT_TRUE(runtime->wait_until_quiet()) << "guest threads still busy at the end of the test";
+    if (!runtime->scheduler().all_parked() && !runtime->wait_until_quiet()) {
+      ADD_FAILURE() << "guest threads still busy at the end of the test";
+      runtime->park_guest_threads();
+    }
     runtime.reset();
     GuestTest::TearDown();
   }

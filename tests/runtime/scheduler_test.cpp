@@ -2,6 +2,7 @@
 // among equals and among waiting receivers; switches only inside wrappers.
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/runtime/runtime_fixture.h"
@@ -232,6 +233,31 @@ TEST_F(SchedulerTest, StressNeverRunsTwoThreadsAtOnce) {
   EXPECT_EQ(overlaps.load(), 0);
   EXPECT_EQ(finished.load(), kThreads);
   EXPECT_EQ(count(queue(0)), kTokens);
+}
+
+// A thread that never blocks is never quiet: the wait gives up once no
+// console-OS call is made for its stall time only while the thread is stuck
+// in its own code, and parking stops the thread at its next call, so that a
+// failed test returns without it running on.
+TEST_F(SchedulerTest, AThreadThatNeverBlocksIsParkedAtItsNextCall) {
+  std::atomic<uint64_t> calls{0};
+  std::atomic<bool> stuck{false};
+  spawn(1, 10, [&](Guest& tg) {
+    for (;;) {
+      while (stuck.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
+      guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 10u);
+      calls.fetch_add(1);
+    }
+  });
+  while (calls.load() < 100) std::this_thread::yield();
+  stuck.store(true);
+  EXPECT_FALSE(runtime->wait_until_quiet(std::chrono::milliseconds(20)));
+  stuck.store(false);
+  runtime->park_guest_threads();
+  EXPECT_TRUE(runtime->scheduler().all_parked());
+  uint64_t parked_at = calls.load();
+  for (int i = 0; i < 1000; i++) std::this_thread::yield();
+  EXPECT_EQ(calls.load(), parked_at);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // A HUD drawn as the game draws one: a masked colour image, a number and a
 // line of text with its shadow, run through the software RDP into a colour
-// image. Saves draw2d_picture.png in the working folder.
+// image, with the real render-state setters. Saves draw2d_picture.png in
+// the working folder.
 #include <string>
 #include <vector>
 
 #include "game/kernel/display_list.h"
+#include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/image.h"
 #include "game/screen/sym.h"
@@ -36,23 +38,15 @@ const char* const kGlyphs[][7] = {
 };
 constexpr char kGlyphChars[] = "01234HELO";
 
-// The words of the render-state ids this picture uses.
-Cmd combine_words(int32_t id) {
-  if (id == 27) return {0xFC12ABFF, 0xFFFFFE38};  // texel 0 x env, alpha texel 1 x env
-  if (id == 29) return {0xFC309661, 0x552EFF7F};  // text: (prim - env) x texel 0 + env, alpha texel 0 x prim
-  return {0xFCFFFFFF, 0xFFFDF6FB};                // primitive colour
-}
-uint32_t render_words(int32_t id) { return id == 25 ? 0x0C184240 : 0x00504240; }
+// The render state of draw2d_begin's text pass.
+constexpr int32_t kTextCombine = 29, kTextRender = 21;
 
 class Draw2dPicture : public screentest::Draw2dTest {
  protected:
   void SetUp() override {
     Draw2dTest::SetUp();
-    screentest::typed_fake<int32_t>(fakes, sym::set_combine_mode,
-                                    [](guest::Guest& tg, int32_t id) { kernel::dl_append(tg, combine_words(id)); });
-    screentest::typed_fake<int32_t>(fakes, sym::set_render_mode, [](guest::Guest& tg, int32_t id) {
-      kernel::dl_append(tg, gbi::set_render_mode(render_words(id)));
-    });
+    render::combine_mode_cache.set(g, -1);  // no id in force yet
+    render::render_mode_cache.set(g, -1);
     // The 4-bit block load and the intensity frame drawer, as their owners describe them.
     screentest::typed_fake<uint32_t, uint32_t, uint32_t>(
         fakes, sym::dl_load_texture_i, [](guest::Guest& tg, uint32_t texels, uint32_t w, uint32_t h) {
@@ -106,6 +100,8 @@ class Draw2dPicture : public screentest::Draw2dTest {
     for (int16_t i = 0; i < 10; i++) g.write_u16(image_data::kDigitWidths + 2 * i, 6);
   }
 
+  bool fake_render_state() const override { return false; }
+
   void begin_frame() {
     using namespace gbi;
     kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
@@ -118,8 +114,8 @@ class Draw2dPicture : public screentest::Draw2dTest {
   void text_mode() {
     kernel::dl_append(g, gbi::pipe_sync());
     kernel::dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
-    kernel::dl_append(g, combine_words(29));
-    kernel::dl_append(g, gbi::set_render_mode(render_words(21)));
+    guest::call_guest(g, sym::set_combine_mode, kTextCombine);
+    guest::call_guest(g, sym::set_render_mode, kTextRender);
     kernel::dl_append(g, gbi::texture(0x8000, 0x8000, 0, 0, true));
     kernel::dl_append(g, gbi::set_texture_filter(gbi::kFilterPoint));
   }
@@ -127,7 +123,7 @@ class Draw2dPicture : public screentest::Draw2dTest {
     kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
-    device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp);
+    device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
   }
   uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
   // The colour without the coverage bit.

@@ -32,6 +32,36 @@ TEST_F(SaveSettings, RewritesTheKeysLineAndKeepsItsComment) {
             "# top\r\nvolume = 100  # mine\r\nmsaa = 4\r\n");
 }
 
+// Files of other editors: every setting is read, and a save rewrites only
+// the named key, with the file's own line end and byte-order mark.
+TEST_F(SaveSettings, CrOnlyLineEndsAndAByteOrderMarkLoseNothing) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+  };
+  const Case cases[] = {
+      {"CR only", "volume=60\rmsaa=4\rfullscreen=yes\r", "volume = 100\rmsaa=4\rfullscreen=yes\r"},
+      {"BOM and CR LF", "\xEF\xBB\xBFvolume=60\r\nmsaa=4\r\nfullscreen=yes\r\n",
+       "\xEF\xBB\xBFvolume = 100\r\nmsaa=4\r\nfullscreen=yes\r\n"},
+      {"BOM and LF", "\xEF\xBB\xBFvolume=60\nmsaa=4\nfullscreen=yes", "\xEF\xBB\xBFvolume = 100\nmsaa=4\nfullscreen=yes\n"},
+      {"BOM and CR", "\xEF\xBB\xBFvolume=60\rmsaa=4\rfullscreen=yes\r",
+       "\xEF\xBB\xBFvolume = 100\rmsaa=4\rfullscreen=yes\r"},
+  };
+  for (const Case& c : cases) {
+    write_file(file, c.before);
+    tf::Settings loaded;
+    std::filesystem::path path;
+    EXPECT_TRUE(tf::load_settings(loaded, path, dir.path(), error)) << c.name << ": " << error;
+    EXPECT_EQ(loaded.volume, 60) << c.name;
+    EXPECT_EQ(loaded.msaa, 4) << c.name;
+    EXPECT_TRUE(loaded.fullscreen) << c.name;
+    loaded.volume = 100;
+    ASSERT_TRUE(tf::save_settings(loaded, file, {"volume"}, error)) << c.name << ": " << error;
+    EXPECT_EQ(read_file(file), c.after) << c.name;
+    EXPECT_EQ(folder_entries(dir.path()), Names{"settings.cfg"}) << c.name;
+  }
+}
+
 TEST_F(SaveSettings, RewritesEveryLineOfADuplicatedKey) {
   s.msaa = 8;
   EXPECT_EQ(save("msaa = 2\nvolume = 5\n  MSAA=0\n", {"msaa"}), "msaa = 8\nvolume = 5\nmsaa = 8\n");

@@ -27,11 +27,26 @@ TEST(SettingsText, SplitLines) {
       {"LF ends", "a\nb\n", {"a", "b"}},
       {"last line without an end", "a\nb", {"a", "b"}},
       {"blank lines kept", "a\n\n\r\nb\n", {"a", "", "", "b"}},
-      {"only one CR dropped", "a\r\r\n", {"a\r"}},
+      {"lone CR ends", "a\rb\rc\r", {"a", "b", "c"}},
+      {"lone CR before CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"mixed ends", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
       {"empty text", "", {}},
       {"a lone line end", "\n", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(tf::split_lines(c.text), c.lines) << c.name;
+}
+
+TEST(SettingsText, LineEndOfAText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string end;
+  };
+  const Case cases[] = {
+      {"CR LF anywhere", "a\nb\r\n", "\r\n"}, {"LF only", "a\nb\n", "\n"}, {"CR only", "a\rb\r", "\r"},
+      {"CR and LF apart", "a\rb\n", "\n"},     {"no line end", "a", "\r\n"},  {"empty", "", "\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tf::line_end_of(c.text), c.end) << c.name;
 }
 
 TEST(SettingsText, JoinLinesEndsEveryLine) {

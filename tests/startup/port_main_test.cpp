@@ -322,11 +322,14 @@ TEST(FatalExit, InPrepareModeGoesToStandardOutputAndRunsNoExitHandlers) {
       testing::ExitedWithCode(4), testing::Not(testing::HasSubstr("exit handler ran")));
 }
 
-TEST(FatalExit, OtherwiseGoesToStandardErrorAndExitsNormally) {
+// The exit may come from any thread while others run: the quick-exit
+// handlers (the crash reporter's exit notice) run, no static destructor does.
+TEST(FatalExit, OtherwiseGoesToStandardErrorAndRunsTheQuickExitHandlers) {
   for (bool launcher : {true, false}) {
     EXPECT_EXIT(
         {
-          atexit([] { fprintf(stderr, "exit handler ran\n"); });
+          atexit([] { fprintf(stderr, "atexit handler ran\n"); });
+          at_quick_exit([] { fprintf(stderr, "exit handler ran\n"); });
           unsetenv("DISPLAY");
           unsetenv("WAYLAND_DISPLAY");
           if (launcher) setenv("MARROWGATE", "1", 1);

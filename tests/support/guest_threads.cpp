@@ -14,6 +14,12 @@ void GuestThreads::spawn(int id, int32_t priority, GuestBody body, bool start_no
 
 void GuestThreads::start(int id) { guest::call_guest(m_g, sym::start_thread_recomp, record(id)); }
 
+void GuestThreads::settle() {
+  if (m_runtime->wait_until_quiet()) return;
+  m_runtime->park_guest_threads();
+  FAIL() << "the guest threads stopped making progress; they were parked";
+}
+
 void GuestThreads::start_all(std::vector<int> ids, int32_t priority) {
   spawn(kStarterId, priority, [ids](guest::Guest& tg) {
     for (int id : ids) guest::call_guest(tg, sym::start_thread_recomp, record(id));

@@ -53,8 +53,10 @@ class GuestThreads {
   // waits until every thread is blocked.
   void run(int id, int32_t priority, GuestBody body);
   void run(int32_t priority, GuestBody body) { run(m_next_id++, priority, std::move(body)); }
-  // Waits until every guest thread is blocked.
-  void settle() { ASSERT_TRUE(m_runtime->wait_until_quiet()); }
+  // Waits until every guest thread is blocked. When they stop making
+  // progress, they are parked before the test goes on (and fails), so that
+  // none touches the test's locals once it has returned.
+  void settle();
 
   uint32_t make_queue(int k, uint32_t capacity);
   uint32_t count(uint32_t q) const;  // messages waiting in queue q

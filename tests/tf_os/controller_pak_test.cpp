@@ -3,6 +3,7 @@
 // moves that never replace a file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -272,6 +273,37 @@ TEST_F(Pak, AFileThatCannotBeMovedAsideTurnsSavingOff) {
   for (uint16_t block : {1, 2, 3}) EXPECT_EQ(write(*pak, block, 1), tf::kPakNotSaved);
   EXPECT_EQ(read_file(file()), "bad");
   EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"});
+}
+
+// A FIFO would block the game's thread in its open, and neither it nor a
+// folder is a damaged pak to keep aside: it stays where it is, untouched.
+TEST_F(Pak, AFifoOrFolderInThePaksPlaceIsLeftAloneAndSavingIsOff) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+    bool (*still)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::filesystem::path& p) { mkfifo(p.c_str(), 0600); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    std::filesystem::path path = folder / tf::kPakFileName;
+    c.make(path);
+    tf::ControllerPak pak(tf::PakConfig{folder.path(), false, {}}, tftest::faulty_pak_ops());
+    ::testing::internal::CaptureStderr();
+    std::array<uint8_t, kBlock> b = read(pak, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[tf] the Controller Pak file could not be read or moved aside; it is left as it is and saving is off\n")
+        << c.name;
+    EXPECT_EQ(as_text(b), bytes_of(tf::pak_default_image()).substr(0, kBlock)) << c.name;
+    EXPECT_EQ(pak.write_block(0, 1, block_data(1).data()), tf::kPakNotSaved) << c.name;
+    EXPECT_TRUE(c.still(path)) << c.name;
+    EXPECT_EQ(tftest::folder_entries(folder.path()), std::vector<std::string>{"controllerpak-nv.mpk"}) << c.name;
+  }
 }
 
 TEST_F(Pak, ABadNameThatAppearsDuringTheMoveIsNotReplaced) {

@@ -36,6 +36,23 @@ class Builder {
   Builder& movemem(uint32_t size, uint32_t index, uint32_t offset, uint32_t addr) {
     return add(gbi::move_mem(size, index, offset, addr));
   }
+  Builder& viewport(uint32_t addr) { return add(gbi::viewport(addr)); }
+  Builder& num_lights(uint32_t n) { return add(gbi::num_lights(n)); }
+  // n from 1; the ambient light is light num_lights + 1.
+  Builder& light(uint32_t n, uint32_t addr) { return add(gbi::light(n, addr)); }
+  Builder& look_at(uint32_t x_addr, uint32_t y_addr) { return add(gbi::look_at_x(x_addr)).add(gbi::look_at_y(y_addr)); }
+  Builder& point_light(uint32_t i, uint32_t addr) { return add(gbi::point_light(i, addr)); }
+  Builder& fog(int32_t multiplier, int32_t offset) { return add(gbi::fog(multiplier, offset)); }
+  // All four sides.
+  Builder& clip_ratio(int32_t ratio) {
+    for (uint32_t side = 0; side < 4; side++) add(gbi::clip_ratio_word(side, ratio));
+    return *this;
+  }
+  Builder& persp_norm(uint32_t v) { return add(gbi::persp_norm(v)); }
+  Builder& cull_dl(uint32_t first, uint32_t last) { return add(gbi::cull_dl(first, last)); }
+  Builder& branch_z(uint32_t addr, uint32_t vertex, uint32_t z) {
+    return add(gbi::rdp_half_1(addr)).add(gbi::branch_z(vertex, z));
+  }
   Builder& dl(uint32_t addr) { return add(gbi::dl(addr)); }
   Builder& branch_dl(uint32_t addr) { return add(gbi::branch_dl(addr)); }
   Builder& end_dl() { return add(gbi::end_dl()); }
@@ -55,6 +72,11 @@ class Builder {
     return add(gbi::set_scissor(mode, ulx, uly, lrx, lry));
   }
   Builder& prim_depth(uint32_t z, uint32_t dz) { return add(gbi::set_prim_depth(z, dz)); }
+  Builder& key_r(uint32_t width, uint32_t center, uint32_t scale) { return add(gbi::set_key_r(width, center, scale)); }
+  Builder& key_gb(uint32_t wg, uint32_t cg, uint32_t sg, uint32_t wb, uint32_t cb, uint32_t sb) {
+    return add(gbi::set_key_gb(wg, cg, sg, wb, cb, sb));
+  }
+  Builder& convert(const int32_t (&k)[6]) { return add(gbi::set_convert(k)); }
   Builder& fill_rect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
     return add(gbi::fill_rect(ulx, uly, lrx, lry));
   }
@@ -104,6 +126,29 @@ class Builder {
  private:
   std::vector<Cmd> m_cmds;
 };
+
+// The data lists point at, written into guest memory in the console's
+// formats.
+struct Vertex {
+  int16_t x = 0, y = 0, z = 0;
+  int16_t s = 0, t = 0;                // s10.5 texels
+  uint8_t r = 0, g = 0, b = 0, a = 255;  // colour, or s8 normal x, y, z and alpha
+};
+// Vertices of 16 bytes from addr.
+void write_vertices(uint8_t* rdram, uint32_t addr, const std::vector<Vertex>& v);
+// A vertex whose colour bytes hold a normal (each component -1..1).
+Vertex lit_vertex(int16_t x, int16_t y, int16_t z, float nx, float ny, float nz, int16_t s = 0, int16_t t = 0);
+// A row-major matrix (row vectors, translation in 12..14) as G_MTX's 64 bytes.
+void write_matrix(uint8_t* rdram, uint32_t addr, const float (&m)[16]);
+// scale and translation of x and y in 10.2 pixels, of z as the microcode takes them.
+void write_viewport(uint8_t* rdram, uint32_t addr, int16_t sx, int16_t sy, int16_t sz, int16_t tx, int16_t ty,
+                    int16_t tz);
+// A directional light (direction each component -1..1) or, with no
+// direction, an ambient one: 16 bytes.
+void write_light(uint8_t* rdram, uint32_t addr, uint32_t rgb, float dx = 0, float dy = 0, float dz = 0);
+// The game's point-light record: eye position stored as (-x, y, -z), colour,
+// radius (0x8000: none).
+void write_point_light(uint8_t* rdram, uint32_t addr, float x, float y, float z, uint32_t rgb, uint16_t radius);
 
 // Reads n commands (or up to and including the first G_ENDDL when n is 0,
 // at most limit) from guest memory.

@@ -122,7 +122,7 @@ void Draw2dServices::build_grid(int32_t id, int32_t frame, uint32_t grid) {
   }
 }
 
-void Draw2dServices::install() {
+void Draw2dServices::install(bool render_state) {
   using tftest::Fakes;
   Fakes& f = m_fakes;
   // The level's images and its other resources, by id.
@@ -150,8 +150,10 @@ void Draw2dServices::install() {
         calls.note("mem_alloc " + hex(size) + " flags " + hex(flags));
         return fail_alloc ? 0u : make_handle(place(size), size, "block " + hex(size));
       });
-  typed_fake<int32_t>(f, sym::set_combine_mode, [](Guest& g, int32_t id) { append(g, combine_mark(id)); });
-  typed_fake<int32_t>(f, sym::set_render_mode, [](Guest& g, int32_t id) { append(g, render_mark(id)); });
+  if (render_state) {
+    typed_fake<int32_t>(f, sym::set_combine_mode, [](Guest& g, int32_t id) { append(g, combine_mark(id)); });
+    typed_fake<int32_t>(f, sym::set_render_mode, [](Guest& g, int32_t id) { append(g, render_mark(id)); });
+  }
   typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(
       f, sym::image_frame, [](Guest& g, uint32_t handle, int32_t frame, uint32_t out_addr, uint32_t out_kind) {
         g.write_u32(out_addr, 0);

@@ -67,7 +67,9 @@ struct FrameDraw {
 class Draw2dServices {
  public:
   explicit Draw2dServices(guest::Guest& g, tftest::Fakes& fakes) : m_g(g), m_fakes(fakes) {}
-  void install();
+  // render_state: fake set_combine_mode and set_render_mode too (not when
+  // the test links the real setters).
+  void install(bool render_state = true);
 
   // Bytes in the arena, 16-aligned.
   uint32_t place(uint32_t bytes);

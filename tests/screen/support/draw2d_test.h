@@ -20,7 +20,7 @@ class Draw2dTest : public tftest::GuestTest {
     GuestTest::SetUp();
     write_draw2d_data(g);
     clear_char_maps(g);
-    services.install();
+    services.install(fake_render_state());
     restart_list();
   }
   void restart_list() {
@@ -28,6 +28,8 @@ class Draw2dTest : public tftest::GuestTest {
     services.calls.clear();
     services.frame_draws.clear();
   }
+  // False for tests that link the real render-state setters.
+  virtual bool fake_render_state() const { return true; }
   std::vector<Cmd> list() const { return services.list(); }
   std::vector<std::string> calls() const { return services.calls.lines(); }
 

@@ -1,0 +1,201 @@
+// The collision queries run most often per frame, each by guest address as
+// their callers in other subsystems make them, timed in the same run as the
+// same arithmetic on host floats in host arrays:
+//   box_in_frustum over 4096 boxes around a view volume;
+//   surface_height on one triangle (every normal from the cache) and on two
+//   alternating triangles (every normal recomputed through the math library).
+// Counters: guest_ns and host_ns per query, ratio = guest / host.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "game/collision/frustum.h"
+#include "game/collision/mesh.h"
+#include "game/collision/sym.h"
+#include "game/guest/call.h"
+#include "game/guest/sections.h"
+#include "game/math/vector.h"
+#include "lib/guest/guest.h"
+#include "lib/runtime/port/guest_memory.h"
+#include "tests/collision/support/collision_data.h"
+#include "tests/collision/support/mesh_builder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kPlanes = 0x80100000;
+constexpr uint32_t kCorners = 0x80100100;
+constexpr uint32_t kBoxes = 0x80110000;
+constexpr uint32_t kBoxCount = 4096;
+
+struct Bench {
+  recomp_context ctx{};
+  guest::Guest g{nullptr, &ctx};
+
+  Bench() {
+    uint8_t* rdram = rt::setup_guest_memory();
+    if (!rdram) std::abort();
+    rt::reset_guest_memory();
+    guest::load_registered_routines();
+    ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
+    g = guest::Guest(rdram, &ctx);
+    colltest::write_collision_data(g);
+  }
+};
+
+// Guest and host time of one iteration's batch, accumulated over the run.
+class Pair {
+ public:
+  template <class Guest, class Host>
+  void run(Guest guest_batch, Host host_batch) {
+    const Clock::time_point a = Clock::now();
+    guest_batch();
+    const Clock::time_point b = Clock::now();
+    host_batch();
+    m_guest += b - a;
+    m_host += Clock::now() - b;
+  }
+  void report(benchmark::State& state, double queries_per_iteration) const {
+    const double n = static_cast<double>(state.iterations()) * queries_per_iteration;
+    const double guest = std::chrono::duration<double, std::nano>(m_guest).count();
+    const double host = std::chrono::duration<double, std::nano>(m_host).count();
+    state.counters["guest_ns"] = guest / n;
+    state.counters["host_ns"] = host / n;
+    state.counters["ratio"] = guest / host;
+  }
+
+ private:
+  Clock::duration m_guest{};
+  Clock::duration m_host{};
+};
+
+using HostPlane = std::array<float, 4>;
+using HostBox = std::array<float, 6>;
+
+bool host_box_in(const std::array<HostPlane, 6>& planes, const HostBox& b) {
+  for (const HostPlane& p : planes) {
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; axis++) {
+      const float lo = p[axis] * b[axis], hi = p[axis] * b[3 + axis];
+      sum = axis == 0 ? (hi < lo ? hi : lo) : sum + (hi < lo ? hi : lo);
+    }
+    if (!(sum <= p[3])) return false;
+  }
+  return true;
+}
+
+void BM_BoxInFrustum(benchmark::State& state) {
+  Bench b;
+  guest::Guest& g = b.g;
+  const std::array<game::math::Vec3Value, 5> corners{
+      {{0, 0, 0}, {-20, 15, 100}, {20, 15, 100}, {-20, -15, 100}, {20, -15, 100}}};
+  for (uint32_t i = 0; i < 5; i++) game::math::write_vec3(g, kCorners + 12 * i, corners[i]);
+  guest::call_guest(g, sym::frustum_planes_build, kPlanes, kCorners, kCorners + 12, kCorners + 24, kCorners + 36,
+                    kCorners + 48);
+  std::array<HostPlane, 6> planes;
+  for (uint32_t i = 0; i < 6; i++)
+    for (uint32_t k = 0; k < 4; k++) planes[i][k] = g.f32(kPlanes + 16 * i + 4 * k);
+
+  std::mt19937 rng(25);
+  std::uniform_real_distribution<float> place(-80.0f, 160.0f), size(0.5f, 12.0f);
+  std::vector<HostBox> boxes(kBoxCount);
+  for (uint32_t i = 0; i < kBoxCount; i++) {
+    const float x = place(rng), y = place(rng) * 0.5f, z = place(rng);
+    boxes[i] = {x, y, z, x + size(rng), y + size(rng), z + size(rng)};
+    for (uint32_t k = 0; k < 6; k++) g.write_f32(kBoxes + 24 * i + 4 * k, boxes[i][k]);
+  }
+
+  Pair pair;
+  uint32_t guest_in = 0, host_in = 0;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          for (uint32_t i = 0; i < kBoxCount; i++)
+            guest_in += guest::call_guest<uint32_t>(g, sym::box_in_frustum, kPlanes, kBoxes + 24 * i);
+        },
+        [&] {
+          for (const HostBox& box : boxes) host_in += host_box_in(planes, box) ? 1 : 0;
+          benchmark::ClobberMemory();
+        });
+  }
+  if (guest_in != host_in) state.SkipWithError("the guest and host tests disagree");
+  benchmark::DoNotOptimize(host_in);
+  pair.report(state, kBoxCount);
+}
+BENCHMARK(BM_BoxInFrustum);
+
+// Two sloped triangles; the host keeps the same one-entry normal cache.
+struct HostTriangle {
+  std::array<std::array<float, 3>, 3> v;
+};
+struct HostCache {
+  int key = -1;
+  std::array<float, 3> n{};
+};
+
+float host_height(HostCache& cache, const std::vector<HostTriangle>& tris, int t, float x, float z) {
+  const auto& v = tris[static_cast<size_t>(t)].v;
+  if (cache.key != t) {
+    const float ux = v[1][0] - v[0][0], uy = v[1][1] - v[0][1], uz = v[1][2] - v[0][2];
+    const float wx = v[2][0] - v[1][0], wy = v[2][1] - v[1][1], wz = v[2][2] - v[1][2];
+    cache.n = {uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx};
+    cache.key = t;
+  }
+  const auto& n = cache.n;
+  if (n[1] != 0.0f) return (((v[0][0] - x) * n[0] + (v[0][2] - z) * n[2]) + v[0][1] * n[1]) / n[1];
+  return ((v[0][1] + v[1][1]) + v[2][1]) * (1.0f / 3.0f);
+}
+
+void surface_height_bench(benchmark::State& state, int alternate) {
+  Bench b;
+  guest::Guest& g = b.g;
+  colltest::MeshSpec spec = colltest::sloped_triangle(0, 10);
+  spec.vertex(10, 0, 10);
+  spec.vertex(10, 0, 14);
+  spec.vertex(14, 2, 10);
+  spec.triangle(0, 0, 3, 4, 5);
+  const colltest::Mesh m = colltest::build_mesh(g, spec);
+  std::vector<HostTriangle> tris(2);
+  for (int t = 0; t < 2; t++)
+    for (int i = 0; i < 3; i++) {
+      const uint32_t v = g.read(m.triangle(static_cast<uint32_t>(t)), game::collision::CollisionTriangle::v[i]);
+      tris[t].v[i] = {g.f32(v), g.f32(v + 4), g.f32(v + 8)};
+    }
+  constexpr int kQueries = 1024;
+  Pair pair;
+  HostCache cache;
+  float guest_sum = 0.0f, host_sum = 0.0f;
+  for (auto _ : state) {
+    pair.run(
+        [&] {
+          for (int i = 0; i < kQueries; i++) {
+            const int t = i & alternate;
+            guest_sum += guest::call_guest<float>(g, sym::surface_height, m.triangle(static_cast<uint32_t>(t)),
+                                                  0.001f * static_cast<float>(i), 1.0f);
+          }
+        },
+        [&] {
+          for (int i = 0; i < kQueries; i++)
+            host_sum += host_height(cache, tris, i & alternate, 0.001f * static_cast<float>(i), 1.0f);
+          benchmark::ClobberMemory();
+        });
+  }
+  if (guest_sum != host_sum) state.SkipWithError("the guest and host heights disagree");
+  benchmark::DoNotOptimize(host_sum);
+  pair.report(state, kQueries);
+}
+
+void BM_SurfaceHeightCacheHit(benchmark::State& state) { surface_height_bench(state, 0); }
+BENCHMARK(BM_SurfaceHeightCacheHit);
+
+void BM_SurfaceHeightCacheMiss(benchmark::State& state) { surface_height_bench(state, 1); }
+BENCHMARK(BM_SurfaceHeightCacheMiss);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,13 @@
+// Model resources: preparation at load and vertex morphs.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/guest.h"
+
+namespace render {
+
+void model_morph_build(guest::Guest& g, uint32_t model, float time);
+void model_prepare_callback(guest::Guest& g, uint32_t, uint32_t request);
+
+}  // namespace render

@@ -1,0 +1,104 @@
+// Pixels of colour and depth images: guest memory, or host-side targets kept
+// in the same layout (words in host order, a half-word at address ^ 2), so
+// one pipeline draws both. Depth is the RDP's: 18-bit z stored as a 3-bit
+// exponent and 11-bit mantissa, with two bits of the slope's logarithm.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "lib/renderer/rdp_state.h"
+#include "lib/renderer/rdram.h"
+#include "lib/renderer/texture.h"
+
+namespace RT64 {
+
+inline int expand5(uint32_t v) { return static_cast<int>((v << 3) | (v >> 2)); }
+
+inline Rgba read_color(const Surface& s, int x, int y) {
+  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if (s.siz == gbi::kSiz32) return unpack_rgba32(mem::u32(s.base, s.addr + i * 4));
+  if (s.siz == gbi::kSiz16) {
+    const uint16_t v = mem::u16(s.base, s.addr + i * 2);
+    return {expand5(v >> 11), expand5((v >> 6) & 31), expand5((v >> 1) & 31), (v & 1) ? 255 : 0};
+  }
+  const int g = mem::u8(s.base, s.addr + i);
+  return {g, g, g, 255};
+}
+
+// Colours keep their top bits (5 of 8 in 16-bit images, no dithering); the
+// alpha is kept whole in 32-bit images and as its top bit in 16-bit ones.
+inline void write_color(const Surface& s, int x, int y, const Rgba& c) {
+  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if (s.siz == gbi::kSiz32) {
+    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
+  } else if (s.siz == gbi::kSiz16) {
+    const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
+                       (static_cast<uint32_t>(c.b >> 3) << 1) | (c.a >= 128 ? 1u : 0u);
+    mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
+  } else {
+    mem::write_u8(s.base, s.addr + i, static_cast<uint8_t>(c.r));
+  }
+}
+
+// The fill word holds two 16-bit or four 8-bit pixels, the left one highest;
+// column is the console's column of the pixel, which picks the part.
+inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column) {
+  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if (s.siz == gbi::kSiz32) {
+    mem::write_u32(s.base, s.addr + i * 4, fill);
+  } else if (s.siz == gbi::kSiz16) {
+    mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>((column & 1) ? fill : fill >> 16));
+  } else {
+    mem::write_u8(s.base, s.addr + i, static_cast<uint8_t>(fill >> (24 - 8 * (column & 3))));
+  }
+}
+
+inline constexpr uint32_t kZMax = 0x3FFFF;
+
+struct ZFormat {
+  uint32_t shift, offset;
+};
+inline constexpr ZFormat kZFormats[8] = {{6, 0},       {5, 0x20000}, {4, 0x30000}, {3, 0x38000},
+                                         {2, 0x3C000}, {1, 0x3E000}, {0, 0x3F000}, {0, 0x3F800}};
+
+// 18-bit z to the stored 14 bits: the exponent counts the leading ones.
+inline uint32_t z_compress(uint32_t z) {
+  const uint32_t inv = ~z & kZMax;
+  const uint32_t lead = inv == 0 ? 18 : static_cast<uint32_t>(__builtin_clz(inv)) - 14;
+  const uint32_t e = std::min(lead, 7u);
+  return (e << 11) | (((z - kZFormats[e].offset) >> kZFormats[e].shift) & 0x7FF);
+}
+inline uint32_t z_decompress(uint32_t z14) {
+  const ZFormat& f = kZFormats[(z14 >> 11) & 7];
+  return ((z14 & 0x7FF) << f.shift) + f.offset;
+}
+// A slope (z units per pixel) as the power of two at or above it, 0..15.
+inline uint32_t dz_compress(uint32_t dz) {
+  if (dz <= 1) return 0;
+  return std::min(32u - static_cast<uint32_t>(__builtin_clz(dz - 1)), 15u);
+}
+
+inline uint16_t read_depth(const Surface& s, int x, int y) {
+  return mem::u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2);
+}
+inline void write_depth(const Surface& s, int x, int y, uint32_t z, uint32_t dz4) {
+  mem::write_u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2,
+                 static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2)));
+}
+
+// The depth test of the other-mode depth mode; dz is the pixel's slope.
+// The stored slope keeps its top two bits, the two the console hides in its
+// ninth bits read as 0.
+inline bool depth_test(uint32_t mode, uint32_t z, uint32_t dz, uint16_t stored) {
+  const uint32_t zmem = z_decompress(stored >> 2);
+  const uint32_t dzmem = 1u << ((stored & 3u) << 2);
+  const uint32_t dzmax = std::max(dz, dzmem);
+  switch (mode) {
+    case gbi::kZModeDecal: return (z > zmem ? z - zmem : zmem - z) <= dzmax;
+    case gbi::kZModeInter: return z < zmem || zmem == kZMax || z <= zmem + dzmax;
+    default: return z < zmem || zmem == kZMax;
+  }
+}
+
+}  // namespace RT64

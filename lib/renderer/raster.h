@@ -1,0 +1,92 @@
+// The rasteriser: triangles and rectangles recorded with their RDP state,
+// drawn pass by pass (guest memory at the console's resolution, then a
+// host-side target at the configured scale and aspect) and band by band of
+// rows, so that worker threads can draw disjoint bands of the same queue.
+//
+// Simpler rules where the console's exact arithmetic does not change what a
+// player sees: a pixel is covered when its centre lies inside the triangle
+// (top-left rule on quarter-pixel vertices), with full coverage; colours,
+// depth and texture coordinates are taken at the pixel's top-left corner, as
+// the RDP's edge walker takes them; no dithering.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/renderer/combiner.h"
+#include "lib/renderer/pixel.h"
+#include "lib/renderer/rdp_state.h"
+
+namespace RT64 {
+
+// A vertex as the RSP hands it to the RDP, in console pixels.
+struct TriVertex {
+  float x, y;
+  float z;     // 18-bit depth units, linear on screen
+  float iw;    // 1 / w
+  float s, t;  // texture coordinates in 1/32 texel, after the texture scale
+  float r, g, b, a;
+};
+
+enum class PrimKind : uint8_t { kTriangle, kFillRect, kTexRect, kTexRectFlip };
+
+struct Prim {
+  PrimKind kind;
+  uint8_t tile = 0;    // triangles: G_TEXTURE's tile; texture rectangles: their tile
+  uint8_t levels = 0;  // triangles: mip levels after the first
+  bool textured = false, shaded = false, zbuffered = false;
+  int32_t y0 = 0, y1 = 0;  // console rows the primitive may touch (y1 exclusive)
+  const DrawState* state = nullptr;
+  union {
+    TriVertex v[3];
+    struct {
+      gbi::Rect area;
+      int32_t s, t, dsdx, dtdy;  // s10.5 and s5.10
+    } rect;
+  };
+  Prim() : kind(PrimKind::kTriangle) {}
+};
+
+// Per-primitive, per-pass set-up, reused by every band a worker draws.
+struct PrimSetup {
+  bool empty = true;
+  int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;  // target pixel box after the scissor, end exclusive
+  // Triangles: edges E = a x + b y + c on quarter pixels at pixel centres; inside
+  // when E >= bias for all three.
+  int64_t ea[3], eb[3], ec[3], ebias[3];
+  // Attribute planes a(X, Y) = p + dx (X - ox) + dy (Y - oy) at pixel corners.
+  enum { kR, kG, kB, kA, kS, kT, kW, kAttrs };
+  float p[kAttrs], dx[kAttrs], dy[kAttrs];
+  int ox = 0, oy = 0;
+  int64_t z0 = 0, zdx = 0, zdy = 0;  // z in 16.16 at (ox, oy) and its steps
+  uint32_t dz = 1, dz4 = 0;          // the slope as the depth test takes it, and stored
+  // Rectangles: the rectangle's own first pixel (texture origin), in target pixels.
+  int first_x = 0, first_y = 0;
+};
+
+// Rows [y0, y1) of the primitive's target in a pass: set-up, then drawing.
+class Rasterizer {
+ public:
+  void set_up(const Prim& prim, int pass, PrimSetup& out);
+  void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
+
+ private:
+  void prepare(const DrawState* state, int pass);
+  void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  void pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a);
+  void select_lod(float lod, int base_tile, int levels, int& tile0, int& tile1, int& frac) const;
+
+  // The state of the last primitive, resolved for the pixel loop.
+  const DrawState* m_state = nullptr;
+  int m_pass = -1;
+  PassGeometry m_g;  // the pass's mapping (identity for pass 0)
+  Surface m_color, m_depth;
+  CombinerInputs m_in{};
+  bool m_two_cycle = false, m_bilinear = false, m_persp = false, m_lod = false;
+  bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
+  bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
+  uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
+  gbi::BlendCycle m_blend[2]{};
+};
+
+}  // namespace RT64

@@ -1,0 +1,465 @@
+#include "lib/renderer/rsp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "lib/renderer/rdram.h"
+
+namespace RT64 {
+
+namespace {
+
+constexpr float kMinW = 1e-5f;
+
+void identity(float (&m)[16]) {
+  for (int i = 0; i < 16; i++) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+// out = a x b (row vectors: a applies first).
+void multiply(const float* a, const float* b, float* out) {
+  float r[16];
+  for (int i = 0; i < 4; i++) {
+    for (int j = 0; j < 4; j++) {
+      r[i * 4 + j] = a[i * 4] * b[j] + a[i * 4 + 1] * b[4 + j] + a[i * 4 + 2] * b[8 + j] + a[i * 4 + 3] * b[12 + j];
+    }
+  }
+  std::memcpy(out, r, sizeof r);
+}
+void read_matrix(const uint8_t* rdram, uint32_t addr, float (&m)[16]) {
+  uint32_t w[16];
+  for (uint32_t i = 0; i < 16; i++) w[i] = mem::u32(rdram, addr + i * 4);
+  gbi::decode_fixed_matrix_words(w, m);
+}
+int16_t s16_at(const std::array<uint8_t, 512>& b, uint32_t at) {
+  return static_cast<int16_t>((b[at & 511] << 8) | b[(at + 1) & 511]);
+}
+float s8_unit(uint8_t v) { return static_cast<float>(static_cast<int8_t>(v)) / 127.0f; }
+void normalize(float (&v)[3]) {
+  const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (len > 0) v[0] /= len, v[1] /= len, v[2] /= len;
+}
+
+// A vertex on its way through the clipper.
+struct ClipVertex {
+  float x, y, z, w, r, g, b, a, s, t;
+};
+ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float f) {
+  auto m = [f](float a, float b) { return a + (b - a) * f; };
+  return {m(p.x, q.x), m(p.y, q.y), m(p.z, q.z), m(p.w, q.w), m(p.r, q.r),
+          m(p.g, q.g), m(p.b, q.b), m(p.a, q.a), m(p.s, q.s), m(p.t, q.t)};
+}
+
+}  // namespace
+
+RspState::RspState() {
+  for (auto& m : modelview) identity(m);
+  identity(projection);
+  identity(mvp);
+}
+
+RspState& rsp_state() {
+  static RspState& state = *new RspState;
+  return state;
+}
+
+const float* Rsp::mvp() {
+  if (m_s.mvp_stale) {
+    multiply(m_s.modelview[m_s.top], m_s.projection, m_s.mvp);
+    m_s.mvp_stale = false;
+  }
+  return m_s.mvp;
+}
+
+void Rsp::matrix(const uint8_t* rdram, gbi::Cmd c) {
+  const uint32_t params = gbi::mtx_params(c);
+  float m[16];
+  read_matrix(rdram, m_s.translate(c.w1), m);
+  if (params & gbi::kMtxProjection) {
+    if (params & gbi::kMtxLoad) {
+      std::memcpy(m_s.projection, m, sizeof m);
+    } else {
+      multiply(m, m_s.projection, m_s.projection);
+    }
+  } else {
+    if (params & gbi::kMtxPush) {
+      if (m_s.top + 1 < RspState::kStackDepth) {
+        std::memcpy(m_s.modelview[m_s.top + 1], m_s.modelview[m_s.top], sizeof m);
+        m_s.top++;
+      } else if (m_warnings.first(Warning::kMatrixStack)) {
+        fprintf(stderr, "RT64: the modelview stack is full; matrices are not pushed past %d.\n", RspState::kStackDepth);
+      }
+    }
+    float* top = m_s.modelview[m_s.top];
+    if (params & gbi::kMtxLoad) {
+      std::memcpy(top, m, sizeof m);
+    } else {
+      multiply(m, top, top);
+    }
+  }
+  m_s.mvp_stale = true;
+}
+
+void Rsp::pop_matrix(gbi::Cmd c) {
+  const int n = static_cast<int>(c.w1 / gbi::kMtxBytes);
+  m_s.top = std::max(0, m_s.top - n);
+  m_s.mvp_stale = true;
+}
+
+void Rsp::move_word(gbi::Cmd c) {
+  const gbi::MoveWord m = gbi::decode_move_word(c);
+  switch (m.index) {
+    case gbi::kMoveWordSegment: m_s.segments[gbi::segment_at(m.offset)] = m.data; break;
+    case gbi::kMoveWordNumLight: m_s.num_lights = std::min(m.data / gbi::kLightBytes, 7u); break;
+    case gbi::kMoveWordClip:
+      for (int side = 0; side < 4; side++) {
+        if (m.offset == gbi::kClipRatioOffsets[side]) {
+          m_s.clip_ratio[side] = std::max(1, std::abs(static_cast<int32_t>(static_cast<int16_t>(m.data))));
+        }
+      }
+      break;
+    case gbi::kMoveWordFog:
+      m_s.fog_multiplier = static_cast<int16_t>(gbi::HighHalf::get(m.data));
+      m_s.fog_offset = static_cast<int16_t>(gbi::LowHalf::get(m.data));
+      break;
+    case gbi::kMoveWordLightColor: {
+      const uint32_t at = gbi::light_offset(1) + m.offset;
+      for (uint32_t i = 0; i < 4; i++) m_s.lights[(at + i) & 511] = static_cast<uint8_t>(m.data >> (24 - 8 * i));
+      break;
+    }
+    case gbi::kMoveWordPerspNorm: m_s.persp_norm = m.data & 0xFFFF; break;
+    case gbi::kMoveWordMatrix: {
+      // One word of the combined matrix in its fixed-point form: integer
+      // halves at 0..31, fractions at 32..63.
+      mvp();
+      uint32_t w[16];
+      float whole[16], frac[16];
+      for (int i = 0; i < 16; i++) {
+        const double v = std::floor(static_cast<double>(m_s.mvp[i]) * 65536.0 + 0.5);
+        const auto fixed = static_cast<int64_t>(v);
+        whole[i] = static_cast<float>(fixed >> 16);
+        frac[i] = static_cast<float>(fixed & 0xFFFF);
+      }
+      for (int i = 0; i < 8; i++) {
+        w[i] = (static_cast<uint32_t>(static_cast<int32_t>(whole[2 * i])) << 16) |
+               (static_cast<uint32_t>(static_cast<int32_t>(whole[2 * i + 1])) & 0xFFFF);
+        w[8 + i] = (static_cast<uint32_t>(frac[2 * i]) << 16) | static_cast<uint32_t>(frac[2 * i + 1]);
+      }
+      w[(m.offset / 4) & 15] = m.data;
+      float out[16];
+      gbi::decode_fixed_matrix_words(w, out);
+      std::memcpy(m_s.mvp, out, sizeof out);
+      break;
+    }
+    case gbi::kMoveWordForceMatrix:
+      if (m.data) m_s.mvp_stale = false;
+      break;
+    default: break;
+  }
+}
+
+void Rsp::move_mem(const uint8_t* rdram, gbi::Cmd c) {
+  const gbi::MoveMem m = gbi::decode_move_mem(c);
+  const uint32_t src = m_s.translate(m.addr);
+  switch (m.index) {
+    case gbi::kMoveMemViewport:
+      for (uint32_t i = 0; i < 8; i++) m_s.viewport[i] = static_cast<int16_t>(mem::u16(rdram, src + i * 2));
+      break;
+    case gbi::kMoveMemLight:
+      for (uint32_t i = 0; i < m.bytes; i++) m_s.lights[(m.offset + i) & 511] = mem::u8(rdram, src + i);
+      break;
+    case gbi::kMoveMemMatrix:
+      for (uint32_t i = 0; i < m.bytes && m.offset + i < 64; i++) m_s.mvp_words[m.offset + i] = mem::u8(rdram, src + i);
+      if (m.offset + m.bytes >= 64) {
+        uint32_t w[16];
+        for (int i = 0; i < 16; i++) {
+          w[i] = (uint32_t{m_s.mvp_words[i * 4]} << 24) | (uint32_t{m_s.mvp_words[i * 4 + 1]} << 16) |
+                 (uint32_t{m_s.mvp_words[i * 4 + 2]} << 8) | m_s.mvp_words[i * 4 + 3];
+        }
+        gbi::decode_fixed_matrix_words(w, m_s.mvp);
+        m_s.mvp_stale = false;
+      }
+      break;
+    case gbi::kMoveMemModelview:
+    case gbi::kMoveMemProjection: {
+      float mtx[16];
+      read_matrix(rdram, src, mtx);
+      std::memcpy(m.index == gbi::kMoveMemModelview ? m_s.modelview[m_s.top] : m_s.projection, mtx, sizeof mtx);
+      m_s.mvp_stale = true;
+      break;
+    }
+    default: break;
+  }
+}
+
+// Directional lights plus the ambient one, then the game's point lights.
+void Rsp::light_vertex(const float pos[3], const float n[3], RspVertex& v, const uint8_t rgba[4]) const {
+  const uint32_t geom = m_s.geometry_mode;
+  const auto& L = m_s.lights;
+  float col[3] = {static_cast<float>(rgba[0]), static_cast<float>(rgba[1]), static_cast<float>(rgba[2])};
+  if (geom & gbi::kGeomLighting) {
+    const uint32_t amb = gbi::light_offset(m_s.num_lights + 1);
+    for (int k = 0; k < 3; k++) col[k] = L[(amb + k) & 511];
+    for (uint32_t i = 1; i <= m_s.num_lights; i++) {
+      const uint32_t at = gbi::light_offset(i);
+      float d[3] = {s8_unit(L[at + 8]), s8_unit(L[at + 9]), s8_unit(L[at + 10])};
+      normalize(d);
+      const float dot = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+      if (dot > 0) {
+        for (int k = 0; k < 3; k++) col[k] += dot * static_cast<float>(L[at + k]);
+      }
+    }
+  }
+  if (geom & gbi::kGeomPointLights) {
+    // Each adds its colour, falling linearly to nothing at its radius.
+    for (uint32_t i = 0; i < gbi::kPointLights; i++) {
+      const uint32_t at = gbi::kPointLightOffset + gbi::kPointLightBytes * i;
+      const uint32_t radius = static_cast<uint16_t>(s16_at(L, at + 10));
+      if (radius == 0x8000 || radius == 0) continue;
+      const float lx = -static_cast<float>(s16_at(L, at)), ly = s16_at(L, at + 2), lz = -static_cast<float>(s16_at(L, at + 4));
+      const float dx = pos[0] - lx, dy = pos[1] - ly, dz = pos[2] - lz;
+      const float f = 1.0f - std::sqrt(dx * dx + dy * dy + dz * dz) / static_cast<float>(radius);
+      if (f <= 0) continue;
+      for (int k = 0; k < 3; k++) col[k] += f * static_cast<float>(L[(at + 6 + k) & 511]);
+    }
+  }
+  v.r = std::min(col[0], 255.0f), v.g = std::min(col[1], 255.0f), v.b = std::min(col[2], 255.0f);
+  v.a = rgba[3];
+}
+
+void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
+  const gbi::Vertices d = gbi::decode_vtx(c);
+  uint32_t first = d.first, n = d.n;
+  if (first >= gbi::kVertexSlots || first + n > gbi::kVertexSlots) {
+    if (m_warnings.first(Warning::kVertexRange)) {
+      fprintf(stderr, "RT64: vertex loads past the 32 vertex slots are cut at the last slot.\n");
+    }
+    if (first >= gbi::kVertexSlots) return;
+    n = gbi::kVertexSlots - first;
+  }
+  const uint32_t addr = m_s.translate(d.addr);
+  const float* m = mvp();
+  const float* mv = m_s.modelview[m_s.top];
+  const uint32_t geom = m_s.geometry_mode;
+  const bool lit = geom & gbi::kGeomLighting, texgen = geom & gbi::kGeomTextureGen;
+  const bool points = geom & gbi::kGeomPointLights;
+  const float ss = static_cast<float>(m_s.texture.s_scale) / 65536.0f, ts = static_cast<float>(m_s.texture.t_scale) / 65536.0f;
+  const float rxn = std::max(static_cast<float>(m_s.clip_ratio[0]), m_widen);
+  const float ryn = static_cast<float>(m_s.clip_ratio[1]);
+  const float rxp = std::max(static_cast<float>(m_s.clip_ratio[2]), m_widen);
+  const float ryp = static_cast<float>(m_s.clip_ratio[3]);
+  for (uint32_t i = 0; i < n; i++) {
+    const uint32_t pa = addr + i * gbi::kVertexBytes;
+    const float x = static_cast<int16_t>(mem::u16(rdram, pa)), y = static_cast<int16_t>(mem::u16(rdram, pa + 2)),
+                z = static_cast<int16_t>(mem::u16(rdram, pa + 4));
+    const auto s = static_cast<int16_t>(mem::u16(rdram, pa + 8)), t = static_cast<int16_t>(mem::u16(rdram, pa + 10));
+    const uint8_t rgba[4] = {mem::u8(rdram, pa + 12), mem::u8(rdram, pa + 13), mem::u8(rdram, pa + 14),
+                             mem::u8(rdram, pa + 15)};
+    RspVertex& v = m_s.vertices[first + i];
+    v.x = x * m[0] + y * m[4] + z * m[8] + m[12];
+    v.y = x * m[1] + y * m[5] + z * m[9] + m[13];
+    v.z = x * m[2] + y * m[6] + z * m[10] + m[14];
+    v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
+    v.screen_set = false;
+    float normal[3] = {0, 0, 0};
+    if (lit || texgen) {
+      const float nx = s8_unit(rgba[0]), ny = s8_unit(rgba[1]), nz = s8_unit(rgba[2]);
+      normal[0] = nx * mv[0] + ny * mv[4] + nz * mv[8];
+      normal[1] = nx * mv[1] + ny * mv[5] + nz * mv[9];
+      normal[2] = nx * mv[2] + ny * mv[6] + nz * mv[10];
+      normalize(normal);
+    }
+    float pos[3] = {0, 0, 0};
+    if (points) {
+      pos[0] = x * mv[0] + y * mv[4] + z * mv[8] + mv[12];
+      pos[1] = x * mv[1] + y * mv[5] + z * mv[9] + mv[13];
+      pos[2] = x * mv[2] + y * mv[6] + z * mv[10] + mv[14];
+    }
+    if (lit || points) {
+      light_vertex(pos, normal, v, rgba);
+    } else {
+      v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
+    }
+    if (texgen) {
+      // The normal against the look-at directions, from (-1..1) to 0..32768
+      // (s10.5 across the texture at the texture scale the game gives).
+      const auto& L = m_s.lights;
+      float gs[2];
+      for (int k = 0; k < 2; k++) {
+        const uint32_t at = (k == 0 ? gbi::kLookAtXOffset : gbi::kLookAtYOffset) + 8;
+        float d[3] = {s8_unit(L[at]), s8_unit(L[at + 1]), s8_unit(L[at + 2])};
+        normalize(d);
+        const float dot = std::clamp(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2], -1.0f, 1.0f);
+        gs[k] = (geom & gbi::kGeomTextureGenLinear) ? 32768.0f * (1.0f - std::acos(dot) / 3.14159265f)
+                                                     : (dot + 1.0f) * 16384.0f;
+      }
+      v.s = gs[0] * ss, v.t = gs[1] * ts;
+    } else {
+      v.s = s * ss, v.t = t * ts;
+    }
+    uint32_t clip = 0, outside = 0;
+    if (v.x < -rxn * v.w) clip |= kClipNegX;
+    if (v.x > rxp * v.w) clip |= kClipPosX;
+    if (v.y < -ryn * v.w) clip |= kClipNegY;
+    if (v.y > ryp * v.w) clip |= kClipPosY;
+    if (v.z < -v.w || v.w < kMinW) clip |= kClipNear;
+    if (v.x < -m_widen * v.w) outside |= kClipNegX;
+    if (v.x > m_widen * v.w) outside |= kClipPosX;
+    if (v.y < -v.w) outside |= kClipNegY;
+    if (v.y > v.w) outside |= kClipPosY;
+    if (v.z < -v.w) outside |= kClipNear;
+    if (v.z > v.w) outside |= kClipFar;
+    v.clip = clip, v.outside = outside;
+  }
+}
+
+void Rsp::modify_vertex(gbi::Cmd c) {
+  const gbi::ModifyVtx m = gbi::decode_modify_vtx(c);
+  if (m.index >= gbi::kVertexSlots) return;
+  RspVertex& v = m_s.vertices[m.index];
+  switch (m.where) {
+    case gbi::kModifyVtxRgba:
+      v.r = static_cast<float>(m.value >> 24), v.g = static_cast<float>((m.value >> 16) & 255);
+      v.b = static_cast<float>((m.value >> 8) & 255), v.a = static_cast<float>(m.value & 255);
+      break;
+    case gbi::kModifyVtxSt:  // the final coordinates: no texture scale
+      v.s = static_cast<int16_t>(gbi::HighHalf::get(m.value)), v.t = static_cast<int16_t>(gbi::LowHalf::get(m.value));
+      break;
+    case gbi::kModifyVtxXyScreen:
+      if (!v.screen_set) v.sz = screen_z(v);
+      v.screen_set = true;
+      v.sx = static_cast<int16_t>(gbi::HighHalf::get(m.value)) / 4.0f;
+      v.sy = static_cast<int16_t>(gbi::LowHalf::get(m.value)) / 4.0f;
+      break;
+    case gbi::kModifyVtxZScreen:
+      if (!v.screen_set) {
+        const float w = v.w > kMinW ? v.w : kMinW;
+        v.sx = v.x / w * m_s.viewport[0] / 4.0f + m_s.viewport[4] / 4.0f;
+        v.sy = -v.y / w * m_s.viewport[1] / 4.0f + m_s.viewport[5] / 4.0f;
+      }
+      v.screen_set = true;
+      v.sz = std::clamp(static_cast<float>(static_cast<int32_t>(m.value) >> 13), 0.0f, 262143.0f);
+      break;
+    default: break;
+  }
+}
+
+// Screen z in 18-bit depth units (the viewport's z range times 256).
+float Rsp::screen_z(const RspVertex& v) const {
+  const float w = v.w > kMinW ? v.w : kMinW;
+  return (v.z / w * m_s.viewport[2] + m_s.viewport[6]) * 256.0f;
+}
+
+bool Rsp::cull_list(gbi::Cmd c) {
+  const gbi::VertexRange r = gbi::decode_cull_dl(c);
+  const uint32_t last = std::min(r.last, gbi::kVertexSlots - 1);
+  uint32_t all = ~0u;
+  for (uint32_t i = std::min(r.first, last); i <= last; i++) all &= m_s.vertices[i].outside;
+  return all != 0;
+}
+
+bool Rsp::branch_z(gbi::Cmd c) {
+  // The vertex's screen z in the viewport's units as 16.16, against w1.
+  const RspVertex& v = m_s.vertices[std::min(gbi::branch_z_vertex(c), gbi::kVertexSlots - 1)];
+  const double z = screen_z(v) / 256.0 * 65536.0;
+  return z <= static_cast<double>(static_cast<int32_t>(c.w1));
+}
+
+void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
+  if (a >= gbi::kVertexSlots || b >= gbi::kVertexSlots || c >= gbi::kVertexSlots) return;
+  const RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
+  if (v[0]->outside & v[1]->outside & v[2]->outside) return;
+  const uint32_t cull = m_s.geometry_mode & (gbi::kGeomCullFront | gbi::kGeomCullBack);
+  if (cull) {
+    // The homogeneous determinant keeps its sign through the near plane: > 0 faces the viewer.
+    const double x0 = v[0]->x, y0 = v[0]->y, w0 = v[0]->w, x1 = v[1]->x, y1 = v[1]->y, w1 = v[1]->w;
+    const double x2 = v[2]->x, y2 = v[2]->y, w2 = v[2]->w;
+    const double det = x0 * (y1 * w2 - w1 * y2) - y0 * (x1 * w2 - w1 * x2) + w0 * (x1 * y2 - y1 * x2);
+    if (det == 0) return;
+    if ((cull & gbi::kGeomCullBack) && det < 0) return;
+    if ((cull & gbi::kGeomCullFront) && det > 0) return;
+  }
+  emit(v);
+}
+
+void Rsp::emit(const RspVertex* v[3]) {
+  const uint32_t geom = m_s.geometry_mode;
+  const bool smooth = geom & gbi::kGeomShadingSmooth;
+  const bool fog = geom & gbi::kGeomFog;
+  TriangleDesc d;
+  d.tile = m_s.texture.tile, d.levels = m_s.texture.level;
+  d.textured = m_s.texture.on;
+  d.shaded = geom & gbi::kGeomShade;
+  d.zbuffered = geom & gbi::kGeomZBuffer;
+
+  ClipVertex poly[2][16];
+  int count = 3;
+  for (int i = 0; i < 3; i++) {
+    const RspVertex& src = *v[smooth ? i : 0];
+    poly[0][i] = {v[i]->x, v[i]->y, v[i]->z, v[i]->w, src.r, src.g, src.b, src.a, v[i]->s, v[i]->t};
+  }
+  int cur = 0;
+  const uint32_t planes = v[0]->clip | v[1]->clip | v[2]->clip;
+  if (planes) {
+    const float rxn = std::max(static_cast<float>(m_s.clip_ratio[0]), m_widen);
+    const float ryn = static_cast<float>(m_s.clip_ratio[1]);
+    const float rxp = std::max(static_cast<float>(m_s.clip_ratio[2]), m_widen);
+    const float ryp = static_cast<float>(m_s.clip_ratio[3]);
+    // Distance to each plane, >= 0 inside.
+    auto dist = [&](uint32_t plane, const ClipVertex& p) {
+      switch (plane) {
+        case kClipNegX: return p.x + rxn * p.w;
+        case kClipPosX: return rxp * p.w - p.x;
+        case kClipNegY: return p.y + ryn * p.w;
+        case kClipPosY: return ryp * p.w - p.y;
+        default: return p.z + p.w;  // the near plane: z = -w
+      }
+    };
+    for (uint32_t plane : {kClipNear, kClipNegX, kClipPosX, kClipNegY, kClipPosY}) {
+      if (!(planes & plane)) continue;
+      int out = 0;
+      const ClipVertex* in = poly[cur];
+      ClipVertex* dst = poly[cur ^ 1];
+      for (int i = 0; i < count; i++) {
+        const ClipVertex& p = in[i];
+        const ClipVertex& q = in[(i + 1) % count];
+        const float dp = dist(plane, p), dq = dist(plane, q);
+        if (dp >= 0 && out < 16) dst[out++] = p;
+        if ((dp >= 0) != (dq >= 0) && out < 16) dst[out++] = lerp(p, q, dp / (dp - dq));
+      }
+      count = out;
+      cur ^= 1;
+      if (count < 3) return;
+    }
+  }
+  // To the screen.
+  TriVertex tv[16];
+  const float vsx = m_s.viewport[0] / 4.0f, vsy = m_s.viewport[1] / 4.0f, vsz = m_s.viewport[2];
+  const float vtx = m_s.viewport[4] / 4.0f, vty = m_s.viewport[5] / 4.0f, vtz = m_s.viewport[6];
+  for (int i = 0; i < count; i++) {
+    const ClipVertex& p = poly[cur][i];
+    const float w = p.w > kMinW ? p.w : kMinW;
+    const float iw = 1.0f / w;
+    const float nz = p.z * iw;
+    TriVertex& t = tv[i];
+    t.x = p.x * iw * vsx + vtx;
+    t.y = -p.y * iw * vsy + vty;
+    t.z = std::clamp((nz * vsz + vtz) * 256.0f, 0.0f, 262143.0f);
+    t.iw = iw;
+    t.s = p.s, t.t = p.t;
+    t.r = p.r, t.g = p.g, t.b = p.b;
+    t.a = fog ? std::clamp(nz * static_cast<float>(m_s.fog_multiplier) + static_cast<float>(m_s.fog_offset), 0.0f, 255.0f)
+              : p.a;
+  }
+  if (!planes) {
+    for (int i = 0; i < 3; i++) {
+      if (v[i]->screen_set) tv[i].x = v[i]->sx, tv[i].y = v[i]->sy, tv[i].z = v[i]->sz;
+    }
+  }
+  for (int i = 1; i + 1 < count; i++) {
+    const TriVertex fan[3] = {tv[0], tv[i], tv[i + 1]};
+    m_rdp.triangle(fan, d);
+  }
+}
+
+}  // namespace RT64

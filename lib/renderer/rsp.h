@@ -1,0 +1,99 @@
+// The geometry half of the F3DEX2 microcode: matrix stack, viewport, lights,
+// the 32-entry vertex buffer with transform, lighting, texture-coordinate
+// generation and the game's point lights, then culling and clipping of each
+// triangle before the RDP draws it. Graphics thread only.
+//
+// Conventions as the microcode's: row vectors (v' = v x M, translation in
+// elements 12..14), a loaded matrix multiplies onto the top of the stack from
+// the left; clip space as OpenGL's (visible for -w <= x, y, z <= w, y up), the
+// viewport flipping y; light directions and look-at vectors in the space the
+// modelview matrix maps into.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "lib/guest/gbi.h"
+#include "lib/renderer/rdp.h"
+#include "lib/renderer/warnings.h"
+
+namespace RT64 {
+
+struct RspVertex {
+  float x, y, z, w;   // clip space
+  float r, g, b, a;   // shade, 0..255
+  float s, t;         // 1/32 texel, after the texture scale
+  uint32_t clip;      // kClip* bits against the guard band (and the near plane)
+  uint32_t outside;   // kClip* bits against the visible frustum
+  bool screen_set;    // modify_vtx gave the screen position
+  float sx, sy, sz;   // that position: console pixels, 18-bit depth
+};
+
+// The RSP's state between lists; rt64_rsp_reset clears it.
+struct RspState {
+  static constexpr int kStackDepth = 10;  // the modelview stack
+
+  RspState();
+
+  gbi::SegmentTable segments{};
+  uint32_t geometry_mode = 0;
+  uint32_t rdphalf_1 = 0, rdphalf_2 = 0;
+
+  float modelview[kStackDepth][16];
+  int top = 0;
+  float projection[16];
+  float mvp[16];
+  bool mvp_stale = false;
+  uint8_t mvp_words[64] = {};  // G_MOVEMEM's forced matrix, as it arrives
+
+  int16_t viewport[8] = {};  // scale x, y, z, -, translation x, y, z, - (x, y in 10.2)
+  std::array<uint8_t, 512> lights{};  // light memory, in the guest's byte order
+  uint32_t num_lights = 0;
+  int32_t clip_ratio[4] = {2, 2, 2, 2};  // negative x, negative y, positive x, positive y
+  int32_t fog_multiplier = 0, fog_offset = 0;
+  uint32_t persp_norm = 0xFFFF;
+  gbi::TextureState texture{};
+  RspVertex vertices[gbi::kVertexSlots] = {};
+
+  uint32_t translate(uint32_t addr) const { return gbi::translate(segments, addr); }
+};
+// Process-wide, like the console's one RSP.
+RspState& rsp_state();
+
+inline constexpr uint32_t kClipNegX = 1, kClipPosX = 2, kClipNegY = 4, kClipPosY = 8, kClipNear = 16,
+                          kClipFar = 32;
+
+class Rsp {
+ public:
+  Rsp(RspState& s, Rdp& rdp, Warnings& warnings) : m_s(s), m_rdp(rdp), m_warnings(warnings) {}
+
+  // widen: how much wider than 4:3 the picture is drawn (x stays visible to
+  // that multiple of w).
+  void set_widen(float widen) { m_widen = widen; }
+
+  void matrix(const uint8_t* rdram, gbi::Cmd c);
+  void pop_matrix(gbi::Cmd c);
+  void move_word(gbi::Cmd c);
+  void move_mem(const uint8_t* rdram, gbi::Cmd c);
+  void texture(gbi::Cmd c) { m_s.texture = gbi::decode_texture(c); }
+  void vertices(const uint8_t* rdram, gbi::Cmd c);
+  void modify_vertex(gbi::Cmd c);
+  void triangle(uint32_t a, uint32_t b, uint32_t c);
+  // True when the list is to end: its vertices all lie outside one plane.
+  bool cull_list(gbi::Cmd c);
+  // True when the vertex lies at or nearer than the depth (w1).
+  bool branch_z(gbi::Cmd c);
+
+ private:
+  const float* mvp();
+  float screen_z(const RspVertex& v) const;
+  void emit(const RspVertex* poly[3]);
+  void light_vertex(const float mv_pos[3], const float n[3], RspVertex& out, const uint8_t rgba[4]) const;
+
+  RspState& m_s;
+  Rdp& m_rdp;
+  Warnings& m_warnings;
+  float m_widen = 1.0f;
+};
+
+}  // namespace RT64

@@ -1,0 +1,58 @@
+#include "tests/actor/actor_fixture.h"
+
+#include <bit>
+#include <cstdio>
+
+#include "game/actor/sym.h"
+#include "game/collision/sym.h"
+#include "game/sound/emitter.h"
+#include "game/sound/sym.h"
+
+namespace actortest {
+
+using namespace game::actor;
+
+void ActorTest::SetUp() {
+  tftest::GuestTest::SetUp();
+  state_data::kUnit.set(g, kUnitValue);
+  state_data::kBehaviourValue.set(g, kBehaviourValueValue);
+  state_data::kCountdownStart.set(g, kCountdownStartValue);
+}
+
+void ActorTest::build(const std::vector<int32_t>& kinds) { w = worldtest::build_world(g, kinds); }
+
+std::string ActorTest::hex(uint32_t v) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "%08X", v);
+  return buf;
+}
+
+void ActorTest::fake_neighbours() {
+  fake(sym::actor_surface_flags_update, [this](guest::Guest& g) { log.note(call_line("surface_flags_update", g.a0(), g.a1())); });
+  fake(sym::actor_ride_platform, [this](guest::Guest& g) { log.note(call_line("ride_platform", g.a0(), g.a1())); });
+  fake(sym::actor_state_anim_step, [this](guest::Guest& g) { log.note(call_line("anim_step", g.a0(), g.a1())); });
+  fake(sym::surface_height, [this](guest::Guest& g) {
+    log.note("surface_height " + hex(g.a0()));
+    g.set_fpr_f32(0, std::bit_cast<float>(g.a1()) + std::bit_cast<float>(g.a2()) + 1000.0f);
+  });
+  fake(sym::emitter_pool_get, [](guest::Guest& g) { g.set_v0(kPool); });
+  fake(sym::sound_stop_owner, [this](guest::Guest& g) { log.note("sound_stop_owner " + hex(g.a0())); });
+  fake(sym::emitter_stop, [this](guest::Guest& g) {
+    log.note("emitter_stop " + hex(g.a0()) + " " + hex(g.a1()));
+    g.set_v0(1);
+  });
+  fake(sym::emitter_start, [this](guest::Guest& g) {
+    log.note("emitter_start " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()) + " " + hex(g.a3()) + " " +
+             hex(g.stack_arg(4)));
+    if (free_emitters == 0) {
+      g.set_v0(0);
+      return;
+    }
+    free_emitters--;
+    const uint32_t e = kEmitters + static_cast<uint32_t>(emitters_started++) * game::sound::SoundEmitter::size;
+    g.write(e, game::sound::SoundEmitter::sound_id, static_cast<int32_t>(g.a1()));
+    g.set_v0(e);
+  });
+}
+
+}  // namespace actortest

@@ -1,0 +1,24 @@
+// Offers: a fixture for tests of collision queries: fresh guest memory with
+// the data of collision_data.h written and world_area_record faked.
+#pragma once
+
+#include "tests/collision/support/collision_data.h"
+#include "tests/collision/support/mesh_builder.h"
+#include "tests/support/guest_test.h"
+
+namespace colltest {
+
+// world_area_record, until the world's own lands: 0 for the null triangle,
+// else entry 0 of the collision block + 8 + area index x 100.
+void fake_world_area_record(tftest::Fakes& fakes);
+
+class CollisionTest : public tftest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    write_collision_data(g);
+    fake_world_area_record(fakes);
+  }
+};
+
+}  // namespace colltest

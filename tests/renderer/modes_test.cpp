@@ -1,0 +1,118 @@
+// The game's 42 combine modes and 31 render modes (both words of the ids
+// that depend on anti-aliasing), each drawing a lit, textured, fogged,
+// depth-tested triangle in two-cycle mode over the same triangle drawn
+// opaque: every one changes the picture, and none makes the device report
+// an input or mode it does not know.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/renderer/software_device.h"
+#include "tests/renderer/kit_fixture.h"
+
+namespace {
+
+using dlkit::Builder;
+using gbi::kFmtRgba, gbi::kSiz16, gbi::kSiz32;
+
+constexpr uint32_t kCombine[42][2] = {
+    {0xFC30C3FF, 0x5FFEFE38}, {0xFC30C3FF, 0x5F16FE3F}, {0xFC3097FF, 0x5FFEFE38}, {0xFC30C204, 0x5FFEFFF8},
+    {0xFC309604, 0x5FFEFFF8}, {0xFC26A1FF, 0x1FFC923C}, {0xFCFF97FF, 0xFFFCFE38}, {0xFCFF97FF, 0xFF14FE3F},
+    {0xFCFF96AC, 0xF0FCFE38}, {0xFCFF96A4, 0xF0FCFE38}, {0xFCFF97FF, 0xFF14FF7F}, {0xFCFF96AC, 0xF00CFE3F},
+    {0xFC26A004, 0x1FFC93FC}, {0xFC1217FF, 0xFFFFFE38}, {0xFC1217FF, 0xFF17FE3F}, {0xFC1216AC, 0xF0FFFE38},
+    {0xFC1217FF, 0xFF17FF7F}, {0xFC1216AC, 0xF00FFE3F}, {0xFCFFFFFF, 0xFFFDF638}, {0xFC327FFF, 0xFFFFF638},
+    {0xFC327FFF, 0xFF17F63F}, {0xFC327EAC, 0xF0FFF638}, {0xFCFFFEA4, 0xF0FDF638}, {0xFC327FFF, 0xFF17F77F},
+    {0xFCFF97FF, 0xFF2CFE7F}, {0xFCFFFFFF, 0xFFFDF6FB}, {0xFC511BFF, 0x3FFDFE38}, {0xFC12ABFF, 0xFFFFFE38},
+    {0xFCFFFFFF, 0xFFFE793C}, {0xFC309661, 0x552EFF7F}, {0xFC50C2A1, 0x44867F3F}, {0xFC127E24, 0xFFFFF9FC},
+    {0xFCFF97FF, 0xFFFFFE38}, {0xFC26FE60, 0x15FCF778}, {0xFC322007, 0xF5FF937B}, {0xFC522067, 0xF0FF923B},
+    {0xFCFF97FF, 0xFFFF7E38}, {0xFCFF99FF, 0xFFFF7E38}, {0xFC121824, 0xFF33FFFF}, {0xFC30C261, 0x5586FF7F},
+    {0xFCFFFFFF, 0xFFFCF279}, {0xFC119623, 0xFF2FFFFF},
+};
+
+// w1 with anti-aliasing off and on.
+constexpr uint32_t kRender[31][2] = {
+    {0x0C184A50, 0x0C1849D8}, {0xC8104A50, 0xC81049D8}, {0x0C184A50, 0x0C184A50}, {0x0C184B50, 0x0C184B50},
+    {0xC8104E50, 0xC8104DD8}, {0xC81041F0, 0xC81041F8}, {0xC8113078, 0xC8113078}, {0xC8112E10, 0xC8112E10},
+    {0xC8112478, 0xC8112478}, {0xC8112438, 0xC8112438}, {0xC8112230, 0xC8112078}, {0xC8112038, 0xC8112038},
+    {0x004045D0, 0x005045D8}, {0x00504B50, 0x00504B50}, {0x00504A50, 0x005049D8}, {0x00504E50, 0x00504E50},
+    {0x00504B53, 0x00504B53}, {0x00553078, 0x00553078}, {0x0F0A7008, 0x00553048}, {0x00504340, 0x00504340},
+    {0x00000000, 0x00000000}, {0x00504240, 0x00504240}, {0x0FA54040, 0x0FA54040}, {0xC8104B50, 0xC8104B50},
+    {0xC8104E50, 0xC8104E50}, {0x0C184240, 0x0C184240}, {0x0C184340, 0x0C184340}, {0x0F0A4000, 0x0F0A4000},
+    {0x00507040, 0x00507048}, {0xC8104F50, 0xC8104F50}, {0x00552048, 0x00552048},
+};
+
+constexpr uint32_t kDepth = 0x80140000, kViewport = 0x80160000, kMatrix = 0x80160040, kVerts = 0x80170000;
+constexpr uint32_t kLights = 0x80172000;
+constexpr uint32_t kBg = 0x123456FF;
+constexpr uint32_t kRenderModeW0 = 0xE200001C;  // G_SETOTHERMODE_L, shift 3, length 29
+
+class Modes : public kittest::KitTest {
+ protected:
+  // Draws the triangle over the 8 x 8 image with the modes' two words, over
+  // the same triangle drawn opaque (so that decal modes find their surface);
+  // returns what the second list printed.
+  std::string draw(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1) {
+    // Decal modes draw on the surface, the others in front of it.
+    const bool decal = gbi::DepthModeBits::get(render_w1) == gbi::kZModeDecal;
+    list(kCombine[28][0], kCombine[28][1], kRender[5][0], true, decal ? 0 : 1);
+    base = centre();
+    testing::internal::CaptureStderr();
+    list(combine_w0, combine_w1, render_w1, false, 0);
+    return testing::internal::GetCapturedStderr();
+  }
+  void list(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1, bool clear, int16_t z) {
+    const float identity[16] = {1.0f / 4, 0, 0, 0, 0, 1.0f / 4, 0, 0, 0, 0, 1.0f / 4, 0, 0, 0, 0, 1};
+    dlkit::write_matrix(rdram, kMatrix, identity);
+    dlkit::write_viewport(rdram, kViewport, 16, 16, 0x1FF, 16, 16, 0x1FF);
+    dlkit::write_vertices(rdram, kVerts,
+                          {dlkit::lit_vertex(-4, -4, z, 0, 0, 1, 0, 0), dlkit::lit_vertex(8, -4, z, 0, 0, 1, 512, 0),
+                           dlkit::lit_vertex(-4, 8, z, 0, 0, 1, 0, 512)});
+    dlkit::write_light(rdram, kLights, 0xC0C0C0, 0, 0, 1);
+    dlkit::write_light(rdram, kLights + 16, 0x404040);
+    for (uint32_t i = 0; i < 64; i++) gmem::write_u16(rdram, kTexture + i * 2, (i & 1) ? 0xF83F : 0x07FF);
+    Builder b;
+    b.scissor(0, 0, 0, 8 * 4, 8 * 4).rdp_othermode(3u << 20, 0);
+    if (clear) {
+      b.color_image(kFmtRgba, kSiz16, 8, kDepth).fill_color(0xFFFCFFFC).fill_rect(0, 0, 7 * 4, 7 * 4);
+      b.color_image(kFmtRgba, kSiz32, 8, kImage).fill_color(kBg).fill_rect(0, 0, 7 * 4, 7 * 4);
+    }
+    b.color_image(kFmtRgba, kSiz32, 8, kImage).depth_image(kDepth);
+    b.rdp_othermode((1u << 20) | (1u << 19) | (2u << 12), 0).pipe_sync();  // two cycles, perspective, bilinear
+    b.viewport(kViewport).mtx(kMatrix, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kMatrix, gbi::kMtxLoad);
+    b.num_lights(1).light(1, kLights).light(2, kLights + 16).fog(0, 0xC0);  // shade alpha 0xC0
+    b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting |
+                           gbi::kGeomFog);
+    b.texture_image(kFmtRgba, kSiz16, 8, kTexture).set_tile(kFmtRgba, kSiz16, 2, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    b.load_sync().load_tile(7, 0, 0, 7 * 4, 7 * 4).pipe_sync();
+    for (uint32_t tile = 0; tile < 2; tile++) {
+      b.set_tile(kFmtRgba, kSiz16, 2, 0, tile, 0, 0, 3, 0, 0, 3, 0).tile_size(tile, 0, 0, 7 * 4, 7 * 4);
+    }
+    b.texture(0xFFFF, 0xFFFF, 0, 0, true);
+    b.prim_color(0, 0x80, 0xFF8000FF).env_color(0x00FF80C0).fog_color(0x8080FFFF).blend_color(0x00000040);
+    b.raw(combine_w0, combine_w1).raw(kRenderModeW0, render_w1);
+    b.vtx(kVerts, 3, 0).tri1(0, 1, 2);
+    run(b);
+  }
+  uint32_t centre() const { return px32(8, 3, 3); }
+  uint32_t base = 0;  // the centre after the opaque pass
+};
+
+TEST_F(Modes, EveryCombineModeDraws) {
+  for (int id = 0; id < 42; id++) {
+    const std::string printed = draw(kCombine[id][0], kCombine[id][1], kRender[27][0]);
+    EXPECT_EQ(printed.find("RT64: "), std::string::npos) << "combine mode " << id << ": " << printed;
+    EXPECT_NE(centre(), base) << "combine mode " << id;
+  }
+}
+
+TEST_F(Modes, EveryRenderModeDrawsWithAndWithoutAntiAliasing) {
+  for (int id = 0; id < 31; id++) {
+    for (int aa = 0; aa < 2; aa++) {
+      const std::string printed = draw(kCombine[0][0], kCombine[0][1], kRender[id][aa]);
+      EXPECT_EQ(printed.find("RT64: "), std::string::npos) << "render mode " << id << " aa " << aa << ": " << printed;
+      EXPECT_NE(centre(), base) << "render mode " << id << " aa " << aa;
+    }
+  }
+}
+
+}  // namespace
