@@ -109,13 +109,11 @@ inline constexpr Global<int32_t> screen_width{0x800BD998};
 inline constexpr Global<int32_t> screen_height{0x800BD99C};
 inline constexpr Global<uint32_t> high_resolution{0x800BD9A0};
 inline constexpr Global<int32_t> screen_clear_count{0x800BD9A8};  // frames still to clear to black
-// 2D drawing's HUD slide state (3 falling) and level, and the text printer.
+// 2D drawing's HUD slide state (3 falling) and level; the text printer's
+// words are game/screen/text_state.h's.
 inline constexpr Global<uint32_t> hud_slide_state{0x800E9440};
 inline constexpr Global<float> hud_slide_level{0x800E9444};
 inline constexpr uint32_t kHudSlideFalling = 3;
-inline constexpr Global<uint32_t> text_shadow{0x800E9430};
-inline constexpr Global<uint32_t> text_align{0x800E9448};
-inline constexpr Global<uint32_t> text_font{0x800E944C};
 // The front end's words that the mode handlers set or read.
 inline constexpr Global<uint32_t> pak_channel{0x80106428};       // channel whose pak the boot check watches
 inline constexpr Global<uint32_t> D_8010622C{0x8010622C};

@@ -14,6 +14,7 @@
 #include "game/kernel/game_modes.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
+#include "game/screen/text_state.h"
 #include "game/kernel/sys_init.h"
 
 namespace kernel {
@@ -43,7 +44,7 @@ void music_off(Guest& g) { call_guest(g, sym::music_play, -1, 0); }
 void text_setup(Guest& g, uint32_t gs) {
   call_guest(g, sym::draw2d_begin);
   modes::text_scale_from_root(g, gs, 1.0f, 1.0f);
-  ext::text_font.set(g, kFontLarge);
+  game::screen::text_font_kind.set(g, kFontLarge);
 }
 
 int32_t line_y(const Guest& g, uint32_t gs, Global<float> k) { return f32_to_s32(modes::root_scale_y(g, gs) * k.get(g)); }
@@ -180,7 +181,7 @@ GUEST_ROUTINE(func_0020A7C0);
 void func_0020A8A0(Guest& g, uint32_t gs) {
   mode_draw_world(g, gs);
   call_guest(g, sym::draw2d_begin);
-  ext::text_font.set(g, kFontLarge);
+  game::screen::text_font_kind.set(g, kFontLarge);
   const int32_t grey = f32_to_s32(g.read(gs, GameState::fade_level) * kGreyFromFade.get(g));
   call_guest(g, sym::text_set_colour, grey, grey, grey);
   modes::text_scale_from_root(g, gs, 1.0f, 1.0f);

@@ -18,6 +18,7 @@
 #include "game/kernel/game_modes.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
+#include "game/screen/text_state.h"
 
 namespace kernel {
 
@@ -88,9 +89,9 @@ void func_00207EA4(Guest& g, uint32_t gs) {
   if (alpha == 0 || input::present_mask.get(g) == 0) return;
   call_guest(g, sym::draw2d_begin);
   modes::text_scale_from_root(g, gs, 1.0f, 1.0f);
-  ext::text_font.set(g, kFontLarge);
-  ext::text_shadow.set(g, 1);
-  ext::text_align.set(g, 1);
+  game::screen::text_font_kind.set(g, kFontLarge);
+  game::screen::text_shadow_on.set(g, 1);
+  game::screen::text_align.set(g, 1);
   const int32_t y = f32_to_s32(modes::root_scale_y(g, gs) * kPakCheckTextY.get(g));
   call_guest(g, sym::text_print, kPakCheckText, centre_x(g), y, std::min(alpha, 255));
 }
@@ -107,18 +108,18 @@ void func_002081AC(Guest& g, uint32_t gs) {
 
   white(g);
   call_guest(g, sym::text_set_scale, scale_x, scale_y);
-  ext::text_shadow.set(g, 1);
-  ext::text_align.set(g, 1);
+  game::screen::text_shadow_on.set(g, 1);
+  game::screen::text_align.set(g, 1);
   print(g, line(0), centre_x(g), f32_to_s32(sy * kInfoTitleY.get(g)));
 
   call_guest(g, sym::text_set_colour, kSubtitleColour[0], kSubtitleColour[1], kSubtitleColour[2]);
-  ext::text_font.set(g, kFontSubtitle);
+  game::screen::text_font_kind.set(g, kFontSubtitle);
   const float k = kInfoSubtitleScale.get(g);
   call_guest(g, sym::text_set_scale, sx * k, sy * k);
   print(g, line(1), centre_x(g), f32_to_s32(sy * kInfoSubtitleY.get(g) - kInfoSubtitleRaise.get(g)));
 
   white(g);
-  ext::text_font.set(g, kFontBody);
+  game::screen::text_font_kind.set(g, kFontBody);
   call_guest(g, sym::text_set_scale, scale_x, scale_y);
   for (uint32_t i = 0; i < kInfoBodyLines; i++)
     print(g, line(2 + i), centre_x(g), f32_to_s32(sy * g.f32(kInfoBodyY + 4 * i)));
@@ -158,7 +159,7 @@ void func_00208724(Guest& g, uint32_t gs) {
   call_guest(g, sym::draw2d_begin);
   white(g);
   modes::text_scale_from_root(g, gs, kModelTextScaleX.get(g), 1.0f);
-  ext::text_font.set(g, kFontLarge);
+  game::screen::text_font_kind.set(g, kFontLarge);
   text_print_centred(g, g.u32(kModelTextWord), kTopTextY);
 }
 GUEST_ROUTINE(func_00208724);
@@ -170,9 +171,9 @@ void func_00208A64(Guest& g, uint32_t gs) {
   call_guest(g, sym::draw2d_begin);
   white(g);
   modes::text_scale_from_root(g, gs, kListTextScaleX.get(g), 1.0f);
-  ext::text_font.set(g, kFontLarge);
-  ext::text_shadow.set(g, 1);
-  ext::text_align.set(g, 1);
+  game::screen::text_font_kind.set(g, kFontLarge);
+  game::screen::text_shadow_on.set(g, 1);
+  game::screen::text_align.set(g, 1);
   const uint32_t lines = g.u32(kListLinesWord);
   const float sx = modes::root_scale_x(g, gs), sy = modes::root_scale_y(g, gs);
   int32_t y = kTopTextY;
@@ -181,7 +182,7 @@ void func_00208A64(Guest& g, uint32_t gs) {
     y = f32_to_s32(static_cast<float>(y) + sy * kListLineStep.get(g));
   }
   if ((words::mode_frame_count.get(g) & 0x1E) >= 0x12) return;
-  ext::text_align.set(g, 0);
+  game::screen::text_align.set(g, 0);
   const int32_t x = f32_to_s32(static_cast<float>(centre_x(g)) + kBlinkOffsetX.get(g) * sx);
   print(g, kBlinkText, x, f32_to_s32(static_cast<float>(y) - sy * kBlinkRaise.get(g)));
 }

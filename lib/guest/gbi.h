@@ -412,6 +412,9 @@ constexpr Cmd set_texture_detail(uint32_t mode) {
 constexpr Cmd set_texture_lut(TextureLut type) {
   return set_other_mode_h_field<TextureLutBits>(type);
 }
+// filter: kFilterPoint, kFilterBilinear or kFilterAverage.
+constexpr Cmd set_texture_filter(uint32_t filter) { return set_other_mode_h_field<TextureFilterBits>(filter); }
+constexpr Cmd set_texture_persp(bool on) { return set_other_mode_h_field<TexturePerspBits>(on ? 1 : 0); }
 // bits: the render mode in place (bits 3..31).
 constexpr Cmd set_render_mode(uint32_t bits) { return set_other_mode_l(kRenderModeShift, kRenderModeLength, bits); }
 constexpr Cmd rdp_set_other_mode(uint32_t high, uint32_t low) {
@@ -457,6 +460,23 @@ constexpr Cmd tex_rect(uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry, u
 constexpr Cmd tex_rect_origin(uint32_t s, uint32_t t) { return command(Op::rdp_half_1, 0, halves(s, t)); }
 // Steps per pixel in s5.10 (in copy mode, per four pixels in s).
 constexpr Cmd tex_rect_steps(uint32_t dsdx, uint32_t dtdy) { return command(Op::rdp_half_2, 0, halves(dsdx, dtdy)); }
+
+// A texture rectangle whose corners (10.2, signed) may lie left of or above
+// the screen: negative corners are written 0, and a clipped upper-left corner
+// moves the origin (s10.5) on by the texels it cut off, (coordinate x step)
+// >> 7 in the step's direction; a negative step never takes it below 0.
+constexpr std::array<Cmd, 3> scissored_tex_rect(int16_t ulx, int16_t uly, int16_t lrx, int16_t lry, uint32_t tile,
+                                                int16_t s, int16_t t, int16_t dsdx, int16_t dtdy) {
+  auto corner = [](int16_t v) { return static_cast<uint32_t>(v < 0 ? 0 : v); };
+  auto origin = [](int16_t st, int16_t coord, int16_t step) -> uint32_t {
+    if (coord >= 0) return static_cast<uint16_t>(st);
+    const int32_t moved = static_cast<int32_t>(st) - ((static_cast<int32_t>(coord) * step) >> 7);
+    return static_cast<uint32_t>(step < 0 && moved < 0 ? 0 : moved);
+  };
+  return {tex_rect(corner(ulx), corner(uly), corner(lrx), corner(lry), tile),
+          tex_rect_origin(origin(s, ulx, dsdx), origin(t, uly, dtdy)),
+          tex_rect_steps(static_cast<uint16_t>(dsdx), static_cast<uint16_t>(dtdy))};
+}
 
 // Colours (RGBA, red in the top byte; the fill colour is in the colour
 // image's own pixel format, repeated to fill the word).

@@ -64,7 +64,24 @@ const WordCase kWords[] = {
     {"palette IA16", gbi::set_texture_lut(gbi::kTlutIa16), {0xE3001001, 0x0000C000}},
     {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxSt, 2, 0x01000200),
      {0x02140004, 0x01000200}},
+    {"no palette", gbi::set_texture_lut(gbi::kTlutNone), {0xE3001001, 0}},
+    {"bilinear filter", gbi::set_texture_filter(gbi::kFilterBilinear), {0xE3001201, 0x00002000}},
+    {"no perspective correction", gbi::set_texture_persp(false), {0xE3000C00, 0}},
+    {"perspective correction", gbi::set_texture_persp(true), {0xE3000C00, 0x00080000}},
 };
+
+TEST(Gbi, ScissoredTextureRectangleClipsAtTheScreenEdge) {
+  using R = std::array<Cmd, 3>;
+  // Inside: the corners and origin as given.
+  EXPECT_EQ(gbi::scissored_tex_rect(40, 80, 104, 112, 0, 0, 0, 1024, 1024),
+            (R{Cmd{0xE4068070, 0x00028050}, Cmd{0xE1000000, 0}, Cmd{0xF1000000, 0x04000400}}));
+  // Left of and above the edge: corners 0, the origin moved on by the texels cut off.
+  EXPECT_EQ(gbi::scissored_tex_rect(-16, -8, 48, 56, 0, 0, 0, 1024, 512),
+            (R{Cmd{0xE4030038, 0}, Cmd{0xE1000000, 0x00800020}, Cmd{0xF1000000, 0x04000200}}));
+  // A negative step walks the texture backwards, never below 0.
+  EXPECT_EQ(gbi::scissored_tex_rect(-16, 0, 48, 8, 0, 64, 0, -1024, 1024)[1], (Cmd{0xE1000000, 0}));
+  EXPECT_EQ(gbi::scissored_tex_rect(-16, 0, 48, 8, 0, 512, 0, -1024, 1024)[1], (Cmd{0xE1000000, 0x01800000}));
+}
 
 TEST(Gbi, EncodersWriteTheWordsOfTheGamesLists) {
   for (const WordCase& c : kWords) EXPECT_EQ(c.built, c.words) << c.name;

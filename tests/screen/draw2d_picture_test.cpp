@@ -1,0 +1,186 @@
+// A HUD drawn as the game draws one: a masked colour image, a number and a
+// line of text with its shadow, run through the software RDP into a colour
+// image, with the real render-state setters. Saves draw2d_picture.png in
+// the working folder.
+#include <string>
+#include <vector>
+
+#include "game/kernel/display_list.h"
+#include "game/render/records.h"
+#include "game/render/sym.h"
+#include "game/screen/image.h"
+#include "game/screen/sym.h"
+#include "game/screen/text_state.h"
+#include "lib/renderer/software_device.h"
+#include "tests/screen/support/draw2d_test.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+using screentest::Cmd;
+using namespace game::screen;
+
+constexpr uint32_t kImage = 0x80100000;
+constexpr uint32_t kWidth = 160, kHeight = 100;
+constexpr uint32_t kText = 0x80260000;
+
+// 5 x 7 glyphs on 16 x 8 intensity tiles (rows of one 64-bit word).
+const char* const kGlyphs[][7] = {
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},  // 0
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},  // 1
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},  // 2
+    {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},  // 3
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},  // 4
+    {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"},  // H
+    {"#####", "#....", "#....", "####.", "#....", "#....", "#####"},  // E
+    {"#....", "#....", "#....", "#....", "#....", "#....", "#####"},  // L
+    {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},  // O
+};
+constexpr char kGlyphChars[] = "01234HELO";
+
+// The render state of draw2d_begin's text pass.
+constexpr int32_t kTextCombine = 29, kTextRender = 21;
+
+class Draw2dPicture : public screentest::Draw2dTest {
+ protected:
+  void SetUp() override {
+    Draw2dTest::SetUp();
+    render::combine_mode_cache.set(g, -1);  // no id in force yet
+    render::render_mode_cache.set(g, -1);
+    // The 4-bit block load and the intensity frame drawer, as their owners describe them.
+    screentest::typed_fake<uint32_t, uint32_t, uint32_t>(
+        fakes, sym::dl_load_texture_i, [](guest::Guest& tg, uint32_t texels, uint32_t w, uint32_t h) {
+          using namespace gbi;
+          const uint32_t k = w / 16, dxt = k == 0 ? 2048 : (2047 + k) / k;
+          kernel::dl_append(tg, set_texture_image(kFmtI, kSiz16, 1, texels));
+          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz16, .tile = 7}));
+          kernel::dl_append(tg, load_sync());
+          kernel::dl_append(tg, load_block(7, 0, 0, std::min((w * h + 3) / 4, 2048u) - 1, dxt));
+          kernel::dl_append(tg, pipe_sync());
+          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz4, .line = (w / 2 + 7) / 8}));
+          kernel::dl_append(tg, set_tile_size(0, 0, 0, (w - 1) << 2, (h - 1) << 2));
+        });
+    screentest::typed_fake<uint32_t, float, float, float, float>(
+        fakes, sym::image_frame_draw_i4, [](guest::Guest& tg, uint32_t frame, float x, float y, float sx, float sy) {
+          const Tile t = tile_at(tg, frame + ImageFrame::tiles);
+          guest::call_guest(tg, sym::image_tile_draw_i4, t.texels(), x, y, t.w, t.h, sx, sy);
+        });
+
+    // Image 50: a 32 x 16 picture of two colour tiles, a round mask.
+    const screentest::BuiltImage pic =
+        services.add_image(50, {screentest::FrameSpec{0, 2, 1, 32, 16, {{16, 16}, {16, 16}}}});
+    for (uint32_t tile = 0; tile < 2; tile++) {
+      const uint32_t t = pic.tiles[0][tile] + 8;
+      for (uint32_t y = 0; y < 16; y++)
+        for (uint32_t x = 0; x < 16; x++) {
+          const uint32_t px = tile * 16 + x;
+          const uint16_t r = static_cast<uint16_t>(px), gr = static_cast<uint16_t>(y * 2), b = tile ? 31 : 8;
+          g.write_u16(t + 2 * (y * 16 + x), static_cast<uint16_t>(r << 11 | gr << 6 | b << 1 | 1));
+          const int dx = static_cast<int>(px) - 16, dy = static_cast<int>(y) - 8;
+          const uint8_t m = dx * dx + 4 * dy * dy < 256 ? 0xF : 0x0;
+          const uint32_t at = t + 512 + (y * 16 + x) / 2;
+          g.write_u8(at, static_cast<uint8_t>(x % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
+        }
+    }
+    // Fonts: the digit image 4 and font kind 1 (image 2) share the glyphs.
+    std::vector<screentest::FrameSpec> glyphs(9, screentest::glyph_frame(16, 8));
+    for (int32_t id : {kDigitImage, 2}) {
+      const screentest::BuiltImage font = services.add_image(id, glyphs);
+      for (uint32_t i = 0; i < 9; i++) {
+        const uint32_t t = font.tiles[i][0] + 8;
+        for (uint32_t y = 0; y < 8; y++)
+          for (uint32_t x = 0; x < 16; x += 2) {
+            auto on = [&](uint32_t xx) { return y < 7 && xx < 5 && kGlyphs[i][y][xx] == '#' ? 0xF : 0x0; };
+            g.write_u8(t + y * 8 + x / 2, static_cast<uint8_t>(on(x) << 4 | on(x + 1)));
+          }
+        screentest::put_char(g, 1, static_cast<uint8_t>(kGlyphChars[i]), static_cast<uint8_t>(i), 6);
+      }
+    }
+    screentest::put_char(g, 1, ' ', kNoGlyph, 4);
+    for (int16_t i = 0; i < 10; i++) g.write_u16(image_data::kDigitWidths + 2 * i, 6);
+  }
+
+  bool fake_render_state() const override { return false; }
+
+  void begin_frame() {
+    using namespace gbi;
+    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+    kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+    kernel::dl_append(g, set_cycle_type(kCycleFill));
+    kernel::dl_append(g, set_fill_color(0x294B294B));  // dark blue-grey
+    kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  }
+  // The 2D text set-up draw2d_begin makes.
+  void text_mode() {
+    kernel::dl_append(g, gbi::pipe_sync());
+    kernel::dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
+    guest::call_guest(g, sym::set_combine_mode, kTextCombine);
+    guest::call_guest(g, sym::set_render_mode, kTextRender);
+    kernel::dl_append(g, gbi::texture(0x8000, 0x8000, 0, 0, true));
+    kernel::dl_append(g, gbi::set_texture_filter(gbi::kFilterPoint));
+  }
+  void render() {
+    kernel::dl_append(g, gbi::end_dl());
+    RT64::SoftwareDevice device;
+    RT64::RspState rsp;
+    device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+  }
+  uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
+  // The colour without the coverage bit.
+  uint16_t rgb(uint32_t x, uint32_t y) const { return static_cast<uint16_t>(px(x, y) >> 1); }
+  void save() const {
+    std::vector<uint8_t> rgb;
+    for (uint32_t y = 0; y < kHeight; y++)
+      for (uint32_t x = 0; x < kWidth; x++) {
+        const uint16_t p = px(x, y);
+        for (int sh : {11, 6, 1}) rgb.push_back(static_cast<uint8_t>(((p >> sh) & 31) * 255 / 31));
+      }
+    tftest::write_png("draw2d_picture.png", kWidth, kHeight, rgb);
+  }
+};
+
+TEST_F(Draw2dPicture, ImageNumberAndShadowedText) {
+  constexpr uint16_t kBackground = 0x294B >> 1;
+  begin_frame();
+  guest::call_guest(g, sym::draw2d_image_mode, 255);
+  guest::call_guest(g, sym::image_draw, 50, 0, 80, 24, 2.0f, 2.0f, 1);
+  g.write(TextState::base, TextState::colour_r, 255);
+  g.write(TextState::base, TextState::colour_g, 220);
+  g.write(TextState::base, TextState::colour_b, 40);
+  text_mode();
+  guest::call_guest(g, sym::number_draw, 1234, 150.0f, 86.0f, 1.0f, 1.0f, 1, 1, 6);
+  text_font_kind.set(g, 1);
+  text_scale_x.set(g, 2.0f);
+  text_scale_y.set(g, 2.0f);
+  text_align.set(g, 1);
+  text_shadow_on.set(g, 1);
+  g.write(TextState::base, TextState::shadow_x, 2);
+  g.write(TextState::base, TextState::shadow_y, 2);
+  tftest::DataImageWriter(g).put_text(kText, "HELLO 42");
+  guest::call_guest(g, sym::text_print, kText, 80, 64, 255);
+  render();
+  save();
+
+  // The picture is centred on (80, 24) at twice its size: inside its round
+  // mask it shows, at its corners the background stays.
+  EXPECT_NE(rgb(80, 24), kBackground);
+  EXPECT_EQ(rgb(49, 9), kBackground);
+  EXPECT_EQ(rgb(110, 38), kBackground);
+  // The text's first glyph (H, 10 wide at scale 2) starts at 80 - 47 / 2.
+  int lit = 0, shadow = 0;
+  for (uint32_t y = 64; y < 80; y++)
+    for (uint32_t x = 57; x < 67; x++) lit += rgb(x, y) != kBackground;
+  for (uint32_t y = 66; y < 80; y++) shadow += rgb(67, y) != kBackground;
+  EXPECT_GT(lit, 40);
+  EXPECT_GT(shadow, 0) << "the shadow shows right of the H";
+  // The number ends at 150: its last digit's glyph (5 of 6 pixels) is lit, nothing right of it.
+  int digit = 0, after = 0;
+  for (uint32_t y = 86; y < 93; y++) {
+    for (uint32_t x = 144; x < 149; x++) digit += rgb(x, y) != kBackground;
+    for (uint32_t x = 153; x < kWidth; x++) after += rgb(x, y) != kBackground;
+  }
+  EXPECT_GT(digit, 10);
+  EXPECT_EQ(after, 0);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Offers: the fixture of the 2D drawing tests on guest memory alone: the
+// data image written, character maps cleared, the neighbours faked
+// (draw2d_services.h) and the display-list head at kList.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/guest/call.h"
+#include "game/kernel/kernel_words.h"
+#include "tests/screen/support/draw2d_images.h"
+#include "tests/screen/support/draw2d_services.h"
+#include "tests/support/guest_test.h"
+
+namespace screentest {
+
+class Draw2dTest : public tftest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    write_draw2d_data(g);
+    clear_char_maps(g);
+    services.install(fake_render_state());
+    restart_list();
+  }
+  void restart_list() {
+    kernel::words::display_list_head.set(g, kList);
+    services.calls.clear();
+    services.frame_draws.clear();
+  }
+  // False for tests that link the real render-state setters.
+  virtual bool fake_render_state() const { return true; }
+  std::vector<Cmd> list() const { return services.list(); }
+  std::vector<std::string> calls() const { return services.calls.lines(); }
+
+  Draw2dServices services{g, fakes};
+};
+
+}  // namespace screentest
