@@ -58,7 +58,8 @@ inline constexpr Field<uint32_t> sound_tag{0x80};
 inline constexpr uint32_t kActorInUse = 0x8000;         // also set by every state request
 inline constexpr uint32_t kActorOnGround = 0x80000;     // counts as standing on the ground (held upright)
 inline constexpr uint32_t kActorActive = 0x100000;      // in play, updated and shown this frame
-inline constexpr uint32_t kActorCollides = 0x800000;    // moves with collision, rides platforms
+inline constexpr uint32_t kActorCollides = 0x800000;    // moves with collision, rides platforms; can be hit
+inline constexpr uint32_t kActorPooled = 0x4000000;     // taken from the World's dynamic actor pool
 inline constexpr uint32_t kActorPlayer = 0x18000000;    // either bit: a player's actor
 inline constexpr uint32_t kActorFlag0001 = 0x1;         // no ground snap or alignment
 
