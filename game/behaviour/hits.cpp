@@ -62,7 +62,10 @@ bool is_player_actor(const Guest& g, uint32_t actor) {
   return (g.read(actor, Actor::flags) & game::actor::kActorPlayer) != 0;
 }
 
-float s8_float(uint32_t word, unsigned byte) { return static_cast<float>(static_cast<int8_t>(word >> (24 - 8 * byte))); }
+// Byte 0 is bits 31..24.
+float s8_float(uint32_t word, unsigned byte) {
+  return static_cast<float>(static_cast<int8_t>(word >> (24 - 8 * byte)));
+}
 
 // The frame hit_apply keeps its guest-side vectors in.
 struct Locals {
@@ -74,6 +77,7 @@ struct Locals {
   static constexpr uint32_t zone = matrix + kMatrixSize;  // HitZone from actor_nearest_part
   static constexpr uint32_t size = zone + HitZone::size;
 };
+static_assert(Locals::record + kHitRecordSize <= Locals::matrix);
 
 }  // namespace
 

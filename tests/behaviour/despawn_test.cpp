@@ -29,7 +29,8 @@ class DespawnTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     w = worldtest::build_world(g, {12, 1});
-    fake(sym::actor_notify_parent, [this](guest::Guest& gg) { log.note("notify " + hex(gg.a0()) + " " + hex(gg.a1())); });
+    fake(sym::actor_notify_parent,
+         [this](guest::Guest& gg) { log.note("notify " + hex(gg.a0()) + " " + hex(gg.a1())); });
     fake(sym::actor_release_pooled, [this](guest::Guest& gg) { log.note("release " + hex(gg.a0())); });
     fake(sym::events_fire_for_actor, [this](guest::Guest& gg) {
       log.note("events " + hex(gg.a0()) + " " + hex(gg.a1()) + " " + hex(gg.a2()));

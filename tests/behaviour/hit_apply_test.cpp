@@ -80,7 +80,8 @@ class HitApplyTest : public tftest::GuestTest {
     kTurnScale.set(g, kTurn);
     g.write(CollisionResult::base, CollisionResult::hit_index, collision::kNoHit);
 
-    w = worldtest::build_world(g, {kDescCreature, kDescCreature12, kDescBox, kDescTurret, kDescCreature, kDescCreature12});
+    w = worldtest::build_world(
+        g, {kDescCreature, kDescCreature12, kDescBox, kDescTurret, kDescCreature, kDescCreature12});
     for (uint32_t i = 0; i < 6; i++) {
       g.write(w.actor(i), Actor::flags, kActorCollides | kActorInUse | kActorActive);
       g.write(w.actor(i), Actor::type_id, 1000);
