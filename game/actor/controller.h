@@ -86,8 +86,8 @@ struct ActorStateController {
   static constexpr Field<uint8_t> parent_slot{0xFC};
   static constexpr Field<uint32_t> route_handle{0x100};
   static constexpr Field<uint32_t> last_hitter{0x108};
-  static constexpr Field<uint32_t> unk_10c{0x10C};
-  static constexpr Field<float> hit_flash_timer{0x110};     // counted down by model_draw_flash
+  static constexpr Field<uint32_t> hit_marker{0x10C};        // 1 once a hit did damage
+  static constexpr Field<float> hit_flash_timer{0x110};      // restarted by every damaging hit, counted down by model_draw_flash
   static constexpr Field<uint32_t> part_override{0x114};     // kind-12 draws
   static constexpr uint32_t behaviour_fields = 0x118;        // to the end: the kind's behaviours
   // Creatures' among them.
@@ -102,9 +102,21 @@ static_assert(ActorStateController::part_override.end() <= ActorStateController:
 
 // Controller flags.
 inline constexpr uint32_t kControllerAnimDone = 0x1;  // the state's animation reached its end, or it has none
+inline constexpr uint32_t kControllerOutOfPlay = 0x20;  // taken out of play: callers stop using the actor
 inline constexpr uint32_t kControllerSetUp = 0x40;
 inline constexpr uint32_t kControllerOnPlatform = 0x20000;  // riding another actor
 inline constexpr uint32_t kControllerGrounded = 0x40000;
+inline constexpr uint32_t kControllerLandedHit = 0x800000;  // set on an actor whose hit did damage
+
+// Attack flags of the current state entry (entry_flags).
+inline constexpr uint32_t kEntryAttackHeavy = 0x2000;  // its hits push straight up and shake a player's view
+inline constexpr uint32_t kEntryAttackShake = 0x4000;  // its hits shake a player's view
+
+// Behaviour slot ids and the selector that picks the running one.
+namespace behaviour_slots {
+inline constexpr ArrayField<uint8_t, 3> ids{0x174};
+inline constexpr Field<uint8_t> selector{0x177};
+}  // namespace behaviour_slots
 
 // Parent counters of spawners and kind-12 parents (behaviour fields).
 namespace parent_counts {

@@ -28,6 +28,7 @@ inline constexpr uint32_t func_002191C0 = 0x002191C0;
 inline constexpr uint32_t func_00219334 = 0x00219334;
 inline constexpr uint32_t actor_draw_vcol = 0x0021946C;
 inline constexpr uint32_t actor_draw_shadow = 0x002195F0;
+inline constexpr uint32_t actor_nearest_part = 0x002197FC;
 inline constexpr uint32_t actor_node_world_position = 0x002197FC;
 inline constexpr uint32_t actor_resize_effect_update = 0x00219A34;
 inline constexpr uint32_t actor_release_resources = 0x00219C6C;

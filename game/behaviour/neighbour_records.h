@@ -1,0 +1,61 @@
+// Fields of records that other subsystems own and whose headers do not
+// describe them yet. Each namespace names its owner; when the owner's header
+// takes a field over, this one includes it instead of listing the offset.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/field.h"
+#include "lib/guest/global.h"
+
+namespace game::behaviour {
+
+using guest::Field;
+
+// Players and model objects (subsystem 10).
+namespace players {
+struct PlayerActors {
+  static constexpr uint32_t held_item = 0x368;       // the second inline Actor
+  static constexpr uint32_t held_copy = 0x6D0;       // the third inline Actor
+  static constexpr Field<float> pickup_timer_ad4{0xAD4};  // non-zero: the player's projectiles hit twice as hard
+};
+// An ObjectInstance (model object, record kind 2).
+struct ObjectFields {
+  static constexpr Field<uint16_t> type_id{0x02};
+  static constexpr Field<uint32_t> type_record{0xF8};  // its object type record
+  static constexpr Field<uint32_t> owner{0x108};       // the spawning actor, or its Player
+};
+// The first word of an object type record.
+inline constexpr uint32_t kObjectTypeSparesOwner = 0x40;  // never hurts its owner
+}  // namespace players
+
+// Collision (subsystem 9).
+namespace collision {
+// The result of the last collision move or query.
+struct CollisionResult {
+  static constexpr uint32_t base = 0x800ECA08;
+  static constexpr Field<uint32_t> touched{0x00};   // the record touched
+  static constexpr Field<int32_t> hit_index{0x14};  // kNoHit: nothing hit
+  static constexpr uint32_t zone = 0x18;            // HitZone of the hit
+};
+inline constexpr int32_t kNoHit = -1;
+// A model part as a hit zone: its eight corners and three words; the
+// collision result holds one, actor_nearest_part copies one out.
+struct HitZone {
+  static constexpr Field<float> factor{0x64};  // the zone's damage factor
+  static constexpr uint32_t size = 0x6C;
+};
+}  // namespace collision
+
+// Level and world (subsystem 7): the header of a path of the point-set block.
+namespace world {
+struct PathHeader {
+  static constexpr Field<int16_t> end_rule{0x00};   // kPathBounce, kPathLoop, other: none
+  static constexpr Field<int16_t> point_count{0x02};
+};
+inline constexpr int16_t kPathBounce = 0;
+inline constexpr int16_t kPathLoop = 1;
+inline constexpr uint32_t kPathPointSize = 28;
+}  // namespace world
+
+}  // namespace game::behaviour

@@ -1,0 +1,96 @@
+// Actor despawn: its calls in order, their conditions and the flag words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/actor/controller.h"
+#include "game/actor/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/world/sym.h"
+#include "tests/support/call_log.h"
+#include "tests/support/guest_test.h"
+#include "tests/world/support/world_builder.h"
+
+namespace {
+
+using game::actor::Actor;
+using guest::call_guest;
+using C = game::actor::ActorStateController;
+using V = std::vector<std::string>;
+
+constexpr uint32_t kParent = 0x80390000;
+constexpr uint32_t kInstigator = 0x80391000;
+constexpr uint32_t kOtherActorFlags = 0x20000000 | 0x18000000 | 0x10000 | 0x1;
+
+class DespawnTest : public tftest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    w = worldtest::build_world(g, {12, 1});
+    fake(sym::actor_notify_parent,
+         [this](guest::Guest& gg) { log.note("notify " + hex(gg.a0()) + " " + hex(gg.a1())); });
+    fake(sym::actor_release_pooled, [this](guest::Guest& gg) { log.note("release " + hex(gg.a0())); });
+    fake(sym::events_fire_for_actor, [this](guest::Guest& gg) {
+      log.note("events " + hex(gg.a0()) + " " + hex(gg.a1()) + " " + hex(gg.a2()));
+    });
+  }
+  static std::string hex(uint32_t v) {
+    char s[16];
+    std::snprintf(s, sizeof s, "%X", v);
+    return s;
+  }
+  uint32_t a() const { return w.actor(1); }
+  uint32_t c() const { return w.controller(1); }
+
+  worldtest::BuiltWorld w;
+  tftest::CallLog log;
+};
+
+TEST_F(DespawnTest, CallsComeInOrderWhenTheirConditionsHold) {
+  struct Case {
+    const char* name;
+    uint32_t parent;
+    bool pooled;
+    uint32_t instigator;
+  };
+  const Case cases[] = {
+      {"neither parent nor pool", 0, false, kInstigator},
+      {"parent only", kParent, false, kInstigator},
+      {"pooled only", 0, true, 0},
+      {"pooled child of a parent, no instigator", kParent, true, 0},
+  };
+  for (const Case& k : cases) {
+    log.clear();
+    g.write(c(), C::parent, k.parent);
+    g.write(a(), Actor::flags, k.pooled ? game::actor::kActorPooled : 0);
+    call_guest(g, sym::actor_despawn, a(), c(), k.instigator);
+    V expected;
+    if (k.parent) expected.push_back("notify " + hex(a()) + " " + hex(c()));
+    if (k.pooled) expected.push_back("release " + hex(a()));
+    expected.push_back("events " + hex(a()) + " 1 " + hex(k.instigator));
+    EXPECT_EQ(log.lines(), expected) << k.name;
+  }
+}
+
+TEST_F(DespawnTest, TheControllerIsMarkedOutOfPlayAndTheActorHidden) {
+  using namespace game::actor;
+  const uint32_t hidden = kActorCollides | kActorActive | kActorInUse;
+  g.write(a(), Actor::flags, hidden | kOtherActorFlags);
+  g.write(c(), C::flags, 0x40u | 0x800000u);
+  call_guest(g, sym::actor_despawn, a(), c(), kInstigator);
+  EXPECT_EQ(g.read(a(), Actor::flags), kOtherActorFlags);
+  EXPECT_EQ(g.read(c(), C::flags), 0x40u | 0x800000u | kControllerOutOfPlay);
+  EXPECT_EQ(g.read(w.controller(0), C::flags), 0u) << "the other actor is untouched";
+}
+
+TEST_F(DespawnTest, ASecondDespawnRepeatsTheNoticeReleaseAndEvents) {
+  g.write(c(), C::parent, kParent);
+  g.write(a(), Actor::flags, game::actor::kActorPooled);
+  call_guest(g, sym::actor_despawn, a(), c(), 0u);
+  call_guest(g, sym::actor_despawn, a(), c(), 0u);
+  EXPECT_EQ(log.lines().size(), 6u);
+}
+
+}  // namespace
