@@ -88,7 +88,7 @@ void text_scale_from_root(Guest& g, uint32_t gs, float kx, float ky) {
   call_guest(g, sym::text_set_scale, root_scale_x(g, gs) * kx, root_scale_y(g, gs) * ky);
 }
 
-uint8_t options_unk_18(const Guest& g, uint32_t gs) { return g.read(options(gs), GameOptionsFields::unk_18); }
+uint8_t options_unk_18(const Guest& g, uint32_t gs) { return g.read(options(gs), GameOptions::play_style); }
 
 void cutscene_init(Guest& g, uint32_t gs, int32_t id) {
   call_guest(g, sym::scene_reset, gs + GameState::screen, 1);
@@ -192,7 +192,7 @@ void players_roster_reset_request(Guest& g, uint32_t gs) {
   for (uint32_t p = g.read(pm, PlayerManagerFields::in_play_head); p != 0; p = g.read(p, PlayerFields::next)) {
     if (g.read(world(gs), World::stage) == 1) {
       call_guest(g, sym::roster_reset);
-      call_guest(g, sym::roster_assign, g.read(options(gs), GameOptionsFields::roster_character));
+      call_guest(g, sym::roster_assign, static_cast<int8_t>(g.read(options(gs) + GameOptions::entry0, OptionsEntry::character)));
     } else {
       call_guest(g, sym::roster_entries_clear);
     }

@@ -8,6 +8,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
+#include "game/behaviour/game_options.h"
 #include "game/world/world.h"
 
 namespace kernel {
@@ -28,7 +29,7 @@ struct GameState {
   static constexpr uint32_t screen = 0x9CD8;                   // Screen, 0x12D8 bytes (scene views)
   static constexpr uint32_t root_view = 0x9D18;                // the Screen's root View
   static constexpr uint32_t menu_manager = 0xA240;             // list of open menus (front end)
-  static constexpr uint32_t game_options = 0xAFB0;             // GameOptions, up to +0xB0CB (front end)
+  static constexpr uint32_t game_options = 0xAFB0;             // GameOptions (behaviours), up to +0xB0CB
   static constexpr Field<float> mode_time{0xB0CC};             // 0 at each switch, + frame_step per frame
   static constexpr Field<int32_t> mode{0xB0D0};                // GameModeTable row; -1 before the first, 16 switching
   static constexpr Field<int32_t> mode_request{0xB0D4};        // the mode to switch to
@@ -49,6 +50,8 @@ static_assert(GameState::model_system + 0x7530 == GameState::player_manager);
 static_assert(GameState::screen + 0x40 == GameState::root_view);
 static_assert(GameState::root_view + 0x528 == GameState::menu_manager);
 static_assert(GameState::screen + 0x12D8 == GameState::game_options);
+static_assert(GameState::base + GameState::game_options == game::behaviour::GameOptions::base);
+static_assert(GameState::game_options + game::behaviour::GameOptions::size == GameState::mode_time.off);
 static_assert(GameState::paused.end() <= GameState::size);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, GameState::base, GameState::size));
 
@@ -80,17 +83,10 @@ struct PlayerFields {
   static constexpr uint32_t input = 0xAF4;                  // PlayerInput (controllers.h)
   static constexpr Field<uint32_t> next{0x159C};            // next player on the manager's lists
 };
-struct GameOptionsFields {
-  static constexpr Field<uint32_t> option_word0{0x00};      // option bits; the port's TF_CHEATS_ON forces some on
-  static constexpr Field<uint32_t> option_word1{0x04};      // option bits; TF_CHEATS
-  static constexpr Field<uint8_t> unk_18{0x18};             // 0 in the menus; play picks its level by it
-  static constexpr Field<uint8_t> player_count{0x19};
-  static constexpr Field<int8_t> level_variant{0x1D};       // -1 a random level
-  static constexpr Field<uint8_t> controllers_found{0x1E};  // controllers found at boot, when 2 or more
-  static constexpr Field<uint8_t> control_layout{0x20};     // kLayoutGreyWing (controllers.h), otherwise up-tilt
-  static constexpr Field<int8_t> roster_character{0x22};
-};
-inline constexpr int8_t kRandomLevel = -1;
+// GameOptions belongs to the behaviours (game/behaviour/game_options.h).
+using game::behaviour::GameOptions;
+using game::behaviour::OptionsEntry;
+inline constexpr int8_t kRandomLevel = game::behaviour::kLevelChoiceNone;
 struct ScreenFields {
   static constexpr Field<uint32_t> active_views{0x20};      // first active View; next link View+4
 };
@@ -127,9 +123,9 @@ inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::Wo
 inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =
     in(GameState::player_manager, PlayerManagerFields::in_play_head);
-inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptionsFields::option_word0);
-inline constexpr Global<uint32_t> option_word1 = in(GameState::game_options, GameOptionsFields::option_word1);
-inline constexpr Global<uint8_t> control_layout = in(GameState::game_options, GameOptionsFields::control_layout);
+inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptions::option_word0);
+inline constexpr Global<uint32_t> option_word1 = in(GameState::game_options, GameOptions::option_word1);
+inline constexpr Global<uint8_t> control_layout{GameState::at(GameState::game_options + GameOptions::entry0 + OptionsEntry::control_layout.off)};
 }  // namespace state
 static_assert(state::first_menu.addr == 0x800CE9A0 && state::open_menus.addr == 0x800CE9B0);
 static_assert(state::episode.addr == 0x800C6200 && state::stage.addr == 0x800C6204);

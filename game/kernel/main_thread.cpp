@@ -129,7 +129,9 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::func_00281720);
   call_guest(g, sym::input_init);
   uint8_t controllers = input::present_count.get(g);
-  if (controllers >= 2) g.write(gs + GameState::game_options, GameOptionsFields::controllers_found, controllers);
+  // The byte is the options' count of score entries in use (2 by default);
+  // the boot counts the controllers found into it.
+  if (controllers >= 2) g.write(gs + GameState::game_options, GameOptions::score_entries, controllers);
 
   call_guest(g, sym::screen_init, gs + GameState::screen);
   call_guest(g, sym::player_manager_init, gs + GameState::player_manager);

@@ -52,8 +52,8 @@ uint32_t first_in_play(const Guest& g, uint32_t gs) {
 /// skip the title and the first intro cut-scene.
 void func_00208D58(Guest& g, uint32_t gs) {
   mode_words::menu_reached.set(g, 1);
-  g.write(options(gs), GameOptionsFields::unk_18, 0);
-  g.write(options(gs), GameOptionsFields::player_count, 1);
+  g.write(options(gs), GameOptions::play_style, 0);
+  g.write(options(gs), GameOptions::player_count, 1);
   call_guest(g, sym::scene_reset, screen(gs), 1);
   call_guest(g, sym::players_create, player_manager(gs), 1);
   modes::set_scene_key(g, gs, kSceneMenu);
@@ -76,7 +76,7 @@ void func_00208EC0(Guest& g, uint32_t gs) {
     modes::fade_in_active_views(g, gs, kRespawnFadeSpeed);
     call_guest(g, sym::players_respawn, pm);
   } else {
-    const uint32_t players = g.read(options(gs), GameOptionsFields::player_count);
+    const uint32_t players = g.read(options(gs), GameOptions::player_count);
     call_guest(g, sym::scene_reset, screen(gs), players);
     call_guest(g, sym::players_create, pm, players);
     recreate_players.set(g, 0);
@@ -88,7 +88,7 @@ void func_00208EC0(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_reload_data, world(gs));
 
   const bool options_18 = modes::options_unk_18(g, gs) != 0;
-  const int8_t variant = g.read(options(gs), GameOptionsFields::level_variant);
+  const int8_t variant = g.read(options(gs), GameOptions::level_choice);
   uint32_t key;
   if (mode_words::play_scene_500.get(g) != 0) {
     key = kScenePlayFromFrontEnd;
@@ -138,8 +138,8 @@ void func_0020929C(Guest& g, uint32_t gs) {
   modes::set_scene_key(g, gs, kSceneResults);
   modes::scene_init(g, gs, kResultsScale);
   call_guest(g, sym::results_start_cutscene);
-  g.write(options(gs), GameOptionsFields::unk_18, 0);
-  g.write(options(gs), GameOptionsFields::player_count, 1);
+  g.write(options(gs), GameOptions::play_style, 0);
+  g.write(options(gs), GameOptions::player_count, 1);
   mode_words::results_countdown.set(g, 2);
 }
 GUEST_ROUTINE(func_0020929C);

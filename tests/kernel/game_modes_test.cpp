@@ -331,7 +331,7 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   EXPECT_EQ(g.read(kPlayers[1], kernel::PlayerFields::view), 0u);
   EXPECT_EQ(count("views_layout"), 1);
   EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), 650u);
-  EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptionsFields::player_count), 1);
+  EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptions::player_count), 1);
   EXPECT_EQ(mw::results_countdown.get(g), 2);
 }
 
@@ -366,9 +366,9 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
     mw::recreate_players.set(g, c.recreate);
     mw::apply_loaded_save.set(g, c.loaded_save);
     mw::play_scene_500.set(g, c.front_end_500);
-    g.write(options, kernel::GameOptionsFields::unk_18, c.options_18);
-    g.write(options, kernel::GameOptionsFields::level_variant, c.variant);
-    g.write(options, kernel::GameOptionsFields::player_count, 2);
+    g.write(options, kernel::GameOptions::play_style, c.options_18);
+    g.write(options, kernel::GameOptions::level_choice, c.variant);
+    g.write(options, kernel::GameOptions::player_count, 2);
     results["world_start_point_pick"] = c.start_found;
     call_guest(g, sym::func_00208EC0, kGs);
     EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), c.key);
