@@ -28,11 +28,16 @@ struct Actor {
   static constexpr Field<uint32_t> floor{0x10};              // CollisionTriangle under it, 0 none
   static constexpr Field<uint32_t> descriptor{0x14};         // ActorDescriptor, 0 none
   static constexpr ArrayField<float, 3> velocity{0x18};      // +0x1C vertical
+  static constexpr ArrayField<float, 3> scale{0x34};
+  static constexpr ArrayField<float, 4> orientation{0x50};   // tilt quaternion {x, y, z, w}
   static constexpr Field<float> heading{0x70};               // radians; faces (-sin h, 0, -cos h)
   static constexpr Field<float> collision_offset{0x74};      // base of the collision cylinder above the position
   static constexpr Field<uint16_t> type_id{0xD8};            // e.g. kTypeTarget
   static constexpr Field<uint32_t> flags{0xF4};              // kActor*
+  static constexpr Field<int16_t> anim_word{0x102};          // 0 while a one-shot animation plays
   static constexpr uint32_t controller = 0x168;              // ActorStateController
+  static constexpr Field<int16_t> attach_mask{0x330};
+  static constexpr Field<uint32_t> status{0x338};            // kStatus*: timed status effects
   static constexpr uint32_t size = 0x368;
 };
 
@@ -59,8 +64,17 @@ inline constexpr uint32_t kActorInUse = 0x8000;         // also set by every sta
 inline constexpr uint32_t kActorOnGround = 0x80000;     // counts as standing on the ground (held upright)
 inline constexpr uint32_t kActorActive = 0x100000;      // in play, updated and shown this frame
 inline constexpr uint32_t kActorCollides = 0x800000;    // moves with collision, rides platforms
+inline constexpr uint32_t kActorRootMotion = 0x1000000;
+inline constexpr uint32_t kActorPlayerBody = 0x8000000;   // movement held by its Player
+inline constexpr uint32_t kActorPlayerItem = 0x10000000;  // a player's held item
 inline constexpr uint32_t kActorPlayer = 0x18000000;    // either bit: a player's actor
 inline constexpr uint32_t kActorFlag0001 = 0x1;         // no ground snap or alignment
+
+// Actor status bits (+0x338).
+inline constexpr uint32_t kStatusResized = 0x1;
+inline constexpr uint32_t kStatusTransformed = 0x2;
+inline constexpr uint32_t kStatusViewOverlay = 0x4;
+inline constexpr uint32_t kStatusReaction = 0x8;  // sends a player into a reaction state
 
 inline constexpr uint16_t kTypeTarget = 7300;  // the level's targets (target levels)
 
