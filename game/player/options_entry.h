@@ -28,7 +28,9 @@ struct GameOptionsPlayer {
 // Where the records sit in GameOptions: one for single-player, four for multi-player.
 inline constexpr uint32_t kSinglePlayerOptions = 0x800CF72F;   // GameOptions +0x1F
 inline constexpr uint32_t kMultiPlayerOptions = 0x800CF741;    // GameOptions +0x31, then + 18 per slot
-inline constexpr uint32_t multi_player_options(uint32_t slot) { return kMultiPlayerOptions + GameOptionsPlayer::size * slot; }
+inline constexpr uint32_t multi_player_options(uint32_t slot) {
+  return kMultiPlayerOptions + GameOptionsPlayer::size * slot;
+}
 static_assert(kSinglePlayerOptions == kernel::GameState::at(kernel::GameState::game_options) + 0x1F);
 static_assert(kMultiPlayerOptions == kernel::GameState::at(kernel::GameState::game_options) + 0x31);
 

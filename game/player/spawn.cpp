@@ -24,7 +24,9 @@ constexpr int32_t kCharacterPlacementBase = 200;  // player placement id of char
 constexpr uint8_t kNoState = 0xFF;
 
 void set_owner(Guest& g, uint32_t actor, uint32_t p) { g.write(controller_of(actor), C::owner, p); }
-void add_flags(Guest& g, uint32_t actor, uint32_t bits) { g.write(actor, Actor::flags, g.read(actor, Actor::flags) | bits); }
+void add_flags(Guest& g, uint32_t actor, uint32_t bits) {
+  g.write(actor, Actor::flags, g.read(actor, Actor::flags) | bits);
+}
 
 }  // namespace
 

@@ -151,7 +151,9 @@ TEST_F(ManagerTest, MultiPlayerWithTwoRecordsSetsUpTwoAndKeepsTheHeapSound) {
   EXPECT_EQ(heap_faults(), "");
 }
 
-TEST_F(ManagerTest, AllocationFailureEndsTheGameWithASentence) {
+using ManagerDeathTest = ManagerTest;
+
+TEST_F(ManagerDeathTest, AllocationFailureEndsTheGameWithASentence) {
   result["mem_alloc_fails"] = 1;
   EXPECT_EXIT(create(1), testing::ExitedWithCode(1),
               "The player records could not be allocated: 5568 bytes were asked for\\.");

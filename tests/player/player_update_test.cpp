@@ -57,7 +57,8 @@ TEST_F(UpdateTest, WithoutATimeStepNoMoveYetRefillsCyclingAimingAndDeath) {
     EXPECT_EQ(g.read(p, Player::weapons_owned[i]), 1) << i;
   }
   EXPECT_EQ(calls_named("player_weapon_cycle"),
-            std::vector<std::string>{"player_weapon_cycle " + hex(p) + " " + hex(game::player::controller_of(p)) + " 00000001"});
+            std::vector<std::string>{"player_weapon_cycle " + hex(p) + " " + hex(game::player::controller_of(p)) +
+                                     " 00000001"});
   EXPECT_EQ(calls_named("player_aim_update").size(), 1u);
   EXPECT_EQ(g.read(p, Player::state), 16);
 }
