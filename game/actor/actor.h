@@ -54,6 +54,7 @@ struct Actor {
   static constexpr ArrayField<float, 6> world_box{0xDC};     // min x, y, z, max x, y, z
   static constexpr Field<uint32_t> flags{0xF4};              // kActor*
   static constexpr uint32_t anim = 0xF8;                     // AnimState of the clip that plays
+  static constexpr Field<int16_t> anim_looped{0x102};       // anim's AnimState looped word: 0 while a one-shot clip plays
   static constexpr uint32_t anim_blend = 0x110;              // AnimState of the clip blended out
   static constexpr Field<int16_t> blend_frames{0x128};
   static constexpr Field<float> blend_weight{0x12C};         // of this frame
@@ -90,6 +91,7 @@ static_assert(Actor::world_box.end() == Actor::flags.off);
 static_assert(Actor::anim + game::collision::AnimState::size == Actor::anim_blend);
 static_assert(Actor::anim_blend + game::collision::AnimState::size == Actor::blend_frames.off);
 static_assert(Actor::light_odd + 24 == Actor::controller);
+static_assert(Actor::anim_looped.off == Actor::anim + game::collision::AnimState::looped.off);
 static_assert(Actor::unk_360.end() <= Actor::size);
 
 // What actor_home_delta fills: the motion since the last tick.
@@ -111,6 +113,8 @@ inline constexpr Field<uint32_t> sound_tag{0x80};
 }  // namespace kind0_record
 
 // Actor flags (+0xF4). The low byte comes from the level placement.
+inline constexpr uint32_t kActorPlayerBody = 0x8000000;   // movement held by its Player
+inline constexpr uint32_t kActorPlayerItem = 0x10000000;  // a player's held item
 inline constexpr uint32_t kActorFlag0001 = 0x1;         // no ground snap or alignment
 inline constexpr uint32_t kActorVertexColours = 0x8;    // drawn through actor_draw_vcol
 inline constexpr uint32_t kActorInUse = 0x8000;         // also set by every state request
@@ -123,13 +127,15 @@ inline constexpr uint32_t kActorRootMotion = 0x1000000; // root motion turns and
 inline constexpr uint32_t kActorModelKnown = 0x2000000; // model and bank known (actor_load_resources)
 inline constexpr uint32_t kActorPooled = 0x4000000;     // of the World's dynamic actor pool
 inline constexpr uint32_t kActorPlayer = 0x18000000;    // either bit: a player's actor
-inline constexpr uint32_t kActorNoShadow = 0x10000000;  // one of the player bits
+inline constexpr uint32_t kActorNoShadow = kActorPlayerItem;  // a player's held item casts no shadow
 inline constexpr uint32_t kActorLit = 0x20000000;       // this frame's light sample is stored; the model draws' geometry switch
 inline constexpr uint32_t kActorSetUpIdle = 0x40000000; // set up while the level was not running
 
 // Timed status effects (+0x338).
 inline constexpr uint32_t kEffectResize = 0x1;
 inline constexpr uint32_t kEffectTransform = 0x2;
+inline constexpr uint32_t kEffectViewOverlay = 0x4;
+inline constexpr uint32_t kEffectReaction = 0x8;  // sends a player into a reaction state
 
 inline constexpr uint16_t kTypeTarget = 7300;  // the level's targets (target levels)
 

@@ -7,7 +7,6 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
-#include "game/actor/player_actors.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
@@ -16,6 +15,7 @@
 #include "game/math/quat.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/player/player.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
@@ -48,7 +48,7 @@ void set_flags(Guest& g, uint32_t actor, uint32_t set, uint32_t clear) {
 uint32_t setup_record(Guest& g, uint32_t actor, int32_t kind) {
   if (kind == kDescPlayer) {
     const uint32_t owner = g.read(actor + Actor::controller, C::owner);
-    if (actor == owner + player_actors::held_item) return kHeldItemSetup;
+    if (actor == owner + game::player::Player::held) return kHeldItemSetup;
   }
   return g.u32(kKindSetups + 4u * static_cast<uint32_t>(kind));
 }

@@ -77,6 +77,7 @@ struct ActorStateController {
   static constexpr Field<uint32_t> draw_cb{0xC8};            // actor_draw_default after set-up
   static constexpr Field<uint32_t> hit_hook{0xCC};           // (actor, controller, HitRecord)
   static constexpr Field<uint32_t> after_move_cb{0xD0};      // (actor, controller, mover record)
+  static constexpr Field<uint32_t> object_hit_cb{0xD4};      // struck by a model object
   static constexpr Field<uint32_t> model_matrix_cb{0xD8};    // actor_transform_default after set-up
   static constexpr Field<uint32_t> part_matrix_cb{0xDC};
   static constexpr Field<float> countdown{0xE0};             // restarted at every state entry
@@ -105,7 +106,12 @@ inline constexpr uint32_t kControllerAnimDone = 0x1;  // the state's animation r
 inline constexpr uint32_t kControllerOutOfPlay = 0x20;  // taken out of play: callers stop using the actor
 inline constexpr uint32_t kControllerSetUp = 0x40;
 inline constexpr uint32_t kControllerOnPlatform = 0x20000;  // riding another actor
+inline constexpr uint32_t kControllerSubmerged = 0x80;
+inline constexpr uint32_t kControllerAboveLiquid = 0x200;
+inline constexpr uint32_t kControllerNarrow = 0x3000;      // either bit
 inline constexpr uint32_t kControllerGrounded = 0x40000;
+inline constexpr uint32_t kControllerContact = kControllerOnPlatform | kControllerGrounded;
+inline constexpr uint32_t kControllerFreeMove = 0x80000000;  // in a free-movement area
 inline constexpr uint32_t kControllerLandedHit = 0x800000;  // set on an actor whose hit did damage
 
 // Attack flags of the current state entry (entry_flags).

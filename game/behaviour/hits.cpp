@@ -35,7 +35,6 @@ using C = game::actor::ActorStateController;
 using collision::CollisionResult;
 using collision::HitZone;
 using players::ObjectFields;
-using players::PlayerActors;
 
 namespace {
 
@@ -194,7 +193,7 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
     g.write(controller_of(target), C::hit_marker, 1u);
     g.write(controller_of(target), C::hit_flash_timer, hit_data::kHitTimer.get(g));
     if (projectile_owner != 0 && is_player_actor(g, projectile_owner) &&
-        g.read(g.read(controller_of(projectile_owner), C::owner), PlayerActors::pickup_timer_ad4) != 0.0f)
+        g.read(g.read(controller_of(projectile_owner), C::owner), game::player::Player::effect_timers[2]) != 0.0f)
       damage = damage * 2.0f;
     const uint32_t record = frame.addr(Locals::record);
     call_guest(g, sym::hit_record_fill, record, source, guest::f32_to_s32(damage), range, style.kind_bits, zone);

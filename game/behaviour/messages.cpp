@@ -11,6 +11,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/game_state.h"
+#include "game/player/player.h"
 #include "game/world/world.h"
 
 namespace game::behaviour {
@@ -97,9 +98,9 @@ void msg_broadcast(Guest& g, const Message& m) {
     return;
   }
   const uint32_t pm = GameState::at(GameState::player_manager);
-  for (uint32_t p = g.read(pm, kernel::PlayerManagerFields::in_play_head); p != 0;
-       p = g.read(p, kernel::PlayerFields::next)) {
-    if (p != target && p + players::PlayerActors::held_item != target) deliver(g, entry, p, m);
+  for (uint32_t p = g.read(pm, game::player::PlayerManager::play_head); p != 0;
+       p = g.read(p, game::player::Player::list_next)) {
+    if (p != target && p + game::player::Player::held != target) deliver(g, entry, p, m);
   }
 }
 void msg_broadcast(uint8_t* rdram, recomp_context* ctx) {

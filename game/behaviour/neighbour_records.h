@@ -14,11 +14,9 @@ using guest::Field;
 
 // Players and model objects (subsystem 10).
 namespace players {
-struct PlayerActors {
-  static constexpr uint32_t held_item = 0x368;       // the second inline Actor
-  static constexpr uint32_t held_copy = 0x6D0;       // the third inline Actor
-  static constexpr Field<float> pickup_timer_ad4{0xAD4};  // non-zero: the player's projectiles hit twice as hard
-};
+// A Player's actors and timers are game/player/player.h's: Player::held,
+// Player::held_copy; Player::effect_timers[2] non-zero makes the player's
+// projectiles hit twice as hard.
 // An ObjectInstance (model object, record kind 2).
 struct ObjectFields {
   static constexpr Field<uint16_t> type_id{0x02};

@@ -77,6 +77,8 @@ struct AreaRecord {
   static constexpr Field<float> hazard_period{0x28};
   static constexpr Field<uint32_t> area_flags{0x44};       // 0x4000 no floor snap, 0x80000 hazard, 0x400000 liquid
                                                            // kind 8, 0x01000000 and 0x20000000 special liquids
+  static constexpr Field<uint16_t> exit_target{0x48};      // start-point key an exit area leads to
+  static constexpr Field<uint16_t> area_key{0x4C};         // a checkpoint area's start-point key
   static constexpr Field<uint16_t> hazard_hit_kind{0x50};
   static constexpr Field<uint16_t> unk_52{0x52};           // bit 0x80 tested by the edge rules
   static constexpr Field<uint16_t> unk_54{0x54};           // bit 0x8 tested by the edge rules while routing

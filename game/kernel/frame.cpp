@@ -28,6 +28,7 @@
 
 namespace kernel {
 
+using game::player::PlayerManager;
 using guest::call_guest;
 
 namespace {
@@ -55,7 +56,7 @@ uint32_t choose_divisor(Guest& g, uint32_t gs) {
   }
   uint32_t d = static_cast<uint32_t>(call_guest<uint64_t>(g, sym::u64_div, uint64_t{sum - longest + 2}, uint64_t{3}));
   uint32_t divisor = std::max(d, 2u);
-  if (g.read(gs + GameState::player_manager, PlayerManagerFields::in_play_count) >= 3) divisor = std::max(d, 3u);
+  if (g.read(gs + GameState::player_manager, PlayerManager::player_count) >= 3) divisor = std::max(d, 3u);
   if (call_guest<int32_t>(g, sym::cutscene_playing) != 0) divisor = std::max(d, 3u);
   return divisor;
 }

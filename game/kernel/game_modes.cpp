@@ -20,6 +20,8 @@
 
 namespace kernel {
 
+using game::player::Player;
+using game::player::PlayerManager;
 using guest::call_guest;
 using game::world::World;
 
@@ -189,7 +191,7 @@ GUEST_ROUTINE(play_restart_request_alt);
 void players_roster_reset_request(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_reload_data, world(gs));
   const uint32_t pm = player_manager(gs);
-  for (uint32_t p = g.read(pm, PlayerManagerFields::in_play_head); p != 0; p = g.read(p, PlayerFields::next)) {
+  for (uint32_t p = g.read(pm, PlayerManager::play_head); p != 0; p = g.read(p, Player::list_next)) {
     if (g.read(world(gs), World::stage) == 1) {
       call_guest(g, sym::roster_reset);
       call_guest(g, sym::roster_assign, static_cast<int8_t>(g.read(options(gs) + GameOptions::entry0, OptionsEntry::character)));

@@ -9,6 +9,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
 #include "game/behaviour/game_options.h"
+#include "game/player/player_manager.h"
 #include "game/world/world.h"
 
 namespace kernel {
@@ -38,6 +39,13 @@ struct GameState {
   static constexpr Field<int32_t> sound_mute{0xB0E8};          // 1 for good after the reset notice
   static constexpr Field<int32_t> pause_menus{0xB0EC};         // open menus, counted in play mode
   static constexpr Field<int32_t> paused{0xB0F0};              // non-zero while the pause menu freezes play
+  // The multi-player match: the front end's set-up fills them, the players' frame loop ends play by them.
+  static constexpr Field<float> time_left{0xB0F8};             // runs only while above 0
+  static constexpr Field<float> end_countdown{0xB0FC};         // non-zero: play ends when it runs out
+  static constexpr Field<int32_t> score_limit{0xB100};         // 0 none
+  static constexpr Field<int32_t> play_ended{0xB104};          // 1 once the players entered the end state
+  static constexpr Field<int32_t> time_limit_on{0xB108};
+  static constexpr Field<int32_t> end_reason{0xB10C};          // kEndReason*
   static constexpr uint32_t size = 0xB110;
 
   static constexpr uint32_t at(uint32_t off) { return base + off; }
@@ -53,6 +61,9 @@ static_assert(GameState::screen + 0x12D8 == GameState::game_options);
 static_assert(GameState::base + GameState::game_options == game::behaviour::GameOptions::base);
 static_assert(GameState::game_options + game::behaviour::GameOptions::size == GameState::mode_time.off);
 static_assert(GameState::paused.end() <= GameState::size);
+static_assert(GameState::base + GameState::player_manager == game::player::PlayerManager::base);
+static_assert(GameState::player_manager + game::player::PlayerManager::size <= GameState::screen);
+static_assert(GameState::end_reason.end() == GameState::size);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, GameState::base, GameState::size));
 
 // Game modes whose numbers the kernel's code (and the port's) fixes.
@@ -68,21 +79,13 @@ inline constexpr int32_t kModePlay = 13;         // the only mode that counts pa
 inline constexpr int32_t kModePlayerNotice = 14; // asked for by the game's level end
 inline constexpr int32_t kModeScreen15 = 15;     // the port does not widen the picture in it (nor in 14)
 inline constexpr int32_t kModeSwitching = 16;    // no frame is built while it is current
+inline constexpr int32_t kModeEndOfPlay = 17;    // asked for by the players when a match ends
+
+// Why a multi-player match ended (end_reason).
+inline constexpr int32_t kEndReasonQuit = 1, kEndReasonTime = 2, kEndReasonScore = 3;
 
 // The few fields of other subsystems' sub-records that the kernel reads or
 // writes; the owners' headers take them over when they land.
-struct PlayerManagerFields {
-  static constexpr uint32_t all_players = 0x0C;             // ListHeader of every player
-  static constexpr uint32_t in_play = 0x20;                 // ListHeader of the players in play
-  static constexpr Field<uint32_t> in_play_head{0x20};      // first player in play, 0 when none
-  static constexpr Field<int32_t> in_play_count{0x30};      // its count
-};
-struct PlayerFields {
-  static constexpr Field<uint32_t> control_options{0xA50};  // byte record; +1 the control layout
-  static constexpr Field<uint32_t> view{0xA54};             // the player's View, 0 when none
-  static constexpr uint32_t input = 0xAF4;                  // PlayerInput (controllers.h)
-  static constexpr Field<uint32_t> next{0x159C};            // next player on the manager's lists
-};
 // GameOptions belongs to the behaviours (game/behaviour/game_options.h).
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
@@ -122,7 +125,7 @@ inline constexpr Global<uint32_t> open_menus = in(GameState::menu_manager, MenuM
 inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::World::episode);
 inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =
-    in(GameState::player_manager, PlayerManagerFields::in_play_head);
+    in(GameState::player_manager, game::player::PlayerManager::play_head);
 inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptions::option_word0);
 inline constexpr Global<uint32_t> option_word1 = in(GameState::game_options, GameOptions::option_word1);
 inline constexpr Global<uint8_t> control_layout{GameState::at(GameState::game_options + GameOptions::entry0 + OptionsEntry::control_layout.off)};

@@ -16,6 +16,8 @@
 
 namespace kernel {
 
+using game::player::Player;
+using game::player::PlayerManager;
 using guest::call_guest;
 using game::world::World;
 
@@ -43,7 +45,7 @@ uint32_t checked_start_point(Guest& g, uint32_t gs, uint32_t key) {
 }
 
 uint32_t first_in_play(const Guest& g, uint32_t gs) {
-  return g.read(player_manager(gs), PlayerManagerFields::in_play_head);
+  return g.read(player_manager(gs), PlayerManager::play_head);
 }
 
 }  // namespace
@@ -99,10 +101,10 @@ void func_00208EC0(Guest& g, uint32_t gs) {
     key = call_guest<uint32_t>(g, sym::level_variant_pick, world(gs), variant);
   }
   if (options_18 && variant == kRandomLevel) {
-    for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, PlayerFields::next)) {
+    for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, Player::list_next)) {
       const uint32_t text =
           call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), World::level_variant));
-      call_guest(g, sym::view_message_add_timed, screen(gs), g.read(p, PlayerFields::view), text, kLevelInfoSeconds);
+      call_guest(g, sym::view_message_add_timed, screen(gs), g.read(p, Player::view), text, kLevelInfoSeconds);
     }
   }
   modes::set_scene_key(g, gs, checked_start_point(g, gs, key));
@@ -121,16 +123,16 @@ void func_0020929C(Guest& g, uint32_t gs) {
   const uint32_t pm = player_manager(gs);
   call_guest(g, sym::results_rank_entries);
   uint32_t in_play = 0;
-  for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, PlayerFields::next)) in_play++;
+  for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, Player::list_next)) in_play++;
   uint32_t p = first_in_play(g, gs);
   for (uint32_t i = 0; i + 1 < in_play && p != 0; i++) {
-    const uint32_t next = g.read(p, PlayerFields::next);
-    if (uint32_t view = g.read(p, PlayerFields::view); view != 0) {
+    const uint32_t next = g.read(p, Player::list_next);
+    if (uint32_t view = g.read(p, Player::view); view != 0) {
       call_guest(g, sym::view_release, screen(gs), view);
-      g.write(p, PlayerFields::view, 0);
+      g.write(p, Player::view, 0);
     }
-    list_remove(g, pm + PlayerManagerFields::in_play, p);
-    list_push_head(g, pm + PlayerManagerFields::all_players, p);
+    list_remove(g, pm + PlayerManager::play_list, p);
+    list_push_head(g, pm + PlayerManager::idle_list, p);
     p = next;
   }
   call_guest(g, sym::views_layout, screen(gs));

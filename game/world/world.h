@@ -173,8 +173,8 @@ struct World {
   static constexpr Field<uint16_t> stored_start_word{0x187A};  // copied into the player placement's +0x20
   static constexpr Field<uint32_t> destination_key{0x187C};    // a level code 10000..14200, or 500
   static constexpr Field<uint32_t> requested_key{0x1880};
-  static constexpr Field<int32_t> unk_1884{0x1884};
-  static constexpr Field<int32_t> unk_1888{0x1888};
+  static constexpr Field<int32_t> return_flag{0x1884};       // 1: the next exit returns through return_key (players)
+  static constexpr Field<int32_t> return_key{0x1888};        // the entry key remembered on leaving
   static constexpr Field<int32_t> target_strength_total{0x188C};  // type-7300 actors
   static constexpr Field<int32_t> target_strength_left{0x1890};
   static constexpr Field<float> target_meter_ratio{0x189C};    // remaining over total

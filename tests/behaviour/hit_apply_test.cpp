@@ -354,7 +354,7 @@ TEST_F(HitApplyTest, APlayersProjectileHitsTwiceAsHardWhileItsTimerRuns) {
   apply(near(a(kTarget), kObject, 30));
   EXPECT_EQ(hooked_damage(), 30);
   services.hooks.clear();
-  g.write(p[1], players::PlayerActors::pickup_timer_ad4, 2.5f);
+  g.write(p[1], game::player::Player::effect_timers[2], 2.5f);
   apply(near(a(kTarget), kObject, 30));
   EXPECT_EQ(hooked_damage(), 60);
   services.hooks.clear();

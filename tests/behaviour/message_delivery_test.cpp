@@ -92,8 +92,8 @@ TEST_F(MessageDeliveryTest, APlayerIsSkippedForItsBodyAndHeldItemButNotItsThirdA
   };
   const Case cases[] = {
       {"body", p[0], {a(0), a(1), a(2), a(3), p[1]}},
-      {"held item", p[1] + players::PlayerActors::held_item, {a(0), a(1), a(2), a(3), p[0]}},
-      {"third actor", p[0] + players::PlayerActors::held_copy, {a(0), a(1), a(2), a(3), p[0], p[1]}},
+      {"held item", p[1] + game::player::Player::held, {a(0), a(1), a(2), a(3), p[0]}},
+      {"third actor", p[0] + game::player::Player::held_copy, {a(0), a(1), a(2), a(3), p[0], p[1]}},
   };
   for (const Case& c : cases) {
     h.clear();

@@ -12,6 +12,7 @@
 namespace {
 
 using namespace kerneltest;
+using game::player::PlayerManager;
 using guest::call_guest;
 using kernel::FrameRecord;
 using kernel::GameState;
@@ -97,7 +98,7 @@ TEST_F(FrameTest, DivisorIsTheRoundedMeanOfTheThreeShortestFramesWithItsFloors) 
   };
   for (const Case& c : kCases) {
     set_history(c.h[0], c.h[1], c.h[2], c.h[3]);
-    g.write(kGs + GameState::player_manager, kernel::PlayerManagerFields::in_play_count, c.players);
+    g.write(kGs + GameState::player_manager, PlayerManager::player_count, c.players);
     services.cutscene_playing_result.store(c.cutscene);
     const uint32_t rec = state(GameState::current_frame);
     frame_update();

@@ -28,6 +28,8 @@
 
 namespace {
 
+using game::player::Player;
+using game::player::PlayerManager;
 using guest::call_guest;
 using guest::Guest;
 using kernel::GameModeRow;
@@ -310,15 +312,15 @@ TEST_F(ModeHandlerTest, WaitEndsOnAOrStartOrItsTimeAndEveryLaterVisitAtOnce) {
 
 TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   const uint32_t pm = kGs + GameState::player_manager;
-  const uint32_t in_play = pm + kernel::PlayerManagerFields::in_play;
-  const uint32_t all = pm + kernel::PlayerManagerFields::all_players;
+  const uint32_t in_play = pm + PlayerManager::play_list;
+  const uint32_t all = pm + PlayerManager::idle_list;
   kernel::list_init(g, in_play, 0x1598, 0x159C);
   kernel::list_init(g, all, 0x1598, 0x159C);
   constexpr uint32_t kPlayers[3] = {0x80400000, 0x80402000, 0x80404000};
   constexpr uint32_t kViews[3] = {0x80410000, 0x80410800, 0};
   for (int i = 0; i < 3; i++) {
     kernel::list_push_tail(g, in_play, kPlayers[i]);
-    g.write(kPlayers[i], kernel::PlayerFields::view, kViews[i]);
+    g.write(kPlayers[i], Player::view, kViews[i]);
   }
   g.write_u32(kGs + GameState::screen + 0x20, kViews[0]);
   call_guest(g, sym::func_0020929C, kGs);
@@ -327,8 +329,8 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   EXPECT_EQ(g.read(all, kernel::ListHeader::head), kPlayers[1]);
   EXPECT_EQ(g.read(all, kernel::ListHeader::count), 2);
   EXPECT_EQ(count("view_release"), 2);
-  EXPECT_EQ(g.read(kPlayers[0], kernel::PlayerFields::view), 0u);
-  EXPECT_EQ(g.read(kPlayers[1], kernel::PlayerFields::view), 0u);
+  EXPECT_EQ(g.read(kPlayers[0], Player::view), 0u);
+  EXPECT_EQ(g.read(kPlayers[1], Player::view), 0u);
   EXPECT_EQ(count("views_layout"), 1);
   EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), 650u);
   EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptions::player_count), 1);
@@ -339,8 +341,8 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
   const uint32_t options = kGs + GameState::game_options;
   const uint32_t pm = kGs + GameState::player_manager;
   constexpr uint32_t kPlayers[2] = {0x80400000, 0x80402000};
-  g.write(pm, kernel::PlayerManagerFields::in_play_head, kPlayers[0]);
-  g.write(kPlayers[0], kernel::PlayerFields::next, kPlayers[1]);
+  g.write(pm, PlayerManager::play_head, kPlayers[0]);
+  g.write(kPlayers[0], Player::list_next, kPlayers[1]);
   results["level_order_current"] = 300;
   results["level_variant_pick"] = 400;
   struct Case {

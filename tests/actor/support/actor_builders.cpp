@@ -2,7 +2,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
-#include "game/actor/player_actors.h"
+#include "game/player/player.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
 
@@ -13,7 +13,7 @@ using game::actor::ActorDescriptor;
 using game::actor::ActorPlacement;
 using game::actor::ActorStateController;
 using game::world::World;
-namespace pa = game::actor::player_actors;
+using game::player::Player;
 
 namespace {
 
@@ -93,8 +93,8 @@ void fake_world_tables(tftest::Fakes& fakes) {
 }
 
 BuiltPlayer build_player(guest::Guest& g, uint32_t at, const std::array<uint32_t, 3>& descriptors) {
-  BuiltPlayer p{at, at + pa::body, at + pa::held_item, at + pa::copy, at + pa::player_size};
-  g.fill(at, 0, pa::player_size);
+  BuiltPlayer p{at, at, at + Player::held, at + Player::held_copy, at + Player::size};
+  g.fill(at, 0, Player::size);
   const std::array<uint32_t, 3> actors{p.body, p.held_item, p.copy};
   for (size_t i = 0; i < actors.size(); i++) {
     g.write(actors[i], Actor::kind, game::actor::kRecordActor);

@@ -1,0 +1,59 @@
+// The player routines that other files of the players call in their typed
+// form, and the steps several of them share.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/guest.h"
+#include "game/kernel/frame_step.h"
+#include "game/player/options_entry.h"
+#include "game/player/player.h"
+#include "game/player/player_data.h"
+#include "game/player/player_manager.h"
+
+namespace game::player {
+
+using guest::Guest;
+
+inline float frame_step(const Guest& g) { return g.f32(kernel::kFrameStep); }
+inline void set_frame_step(Guest& g, float v) { g.write_f32(kernel::kFrameStep, v); }
+inline bool is_multi_player(const Guest& g) { return multi_player.get(g) != 0; }
+
+// The players in play, head first; the next one is read after f(p) returns.
+template <class F>
+void for_each_in_play(Guest& g, uint32_t manager, F f) {
+  for (uint32_t p = g.read(manager, PlayerManager::play_head); p != 0;) {
+    f(p);
+    p = g.read(p, Player::list_next);
+  }
+}
+
+// Non-zero while a menu is open in the View (its menu list's count).
+uint32_t view_menu_count(const Guest& g, uint32_t view);
+
+// The held item (and copy) stand where the body stands: position, floor,
+// heading and orientation.
+void copy_pose(Guest& g, uint32_t from, uint32_t to);
+
+// The eye drops toward its narrow-place target (any of the controller's
+// narrow bits) or settles back, and the mover flag tells whether the eye
+// lies in the band; c names the routine's own constants.
+void view_drop_step(Guest& g, uint32_t p, uint32_t mover, const ViewDropConstants& c);
+// A body outside the area's sphere is put back on it, then below its floor.
+void keep_in_sphere(Guest& g, uint32_t p, const SphereConstants& c);
+
+// player_init's steps with the protection time of its caller.
+void player_init_with(Guest& g, uint32_t p, uint32_t pad, uint32_t options, guest::Global<float> protection);
+
+uint32_t player_set_state(Guest& g, uint32_t p, uint32_t a1, int32_t state);
+void player_enter_reaction_state(Guest& g, uint32_t p);
+void player_update(Guest& g, uint32_t p);
+void player_camera_update(Guest& g, uint32_t p, uint32_t actor);
+void player_update_extra_actors(Guest& g, uint32_t p);
+void players_check_end_of_play(Guest& g, uint32_t manager);
+void players_enter_end_state(Guest& g, uint32_t manager);
+void player_init(Guest& g, uint32_t p, uint32_t pad, uint32_t options);
+void player_activate(Guest& g, uint32_t p, int32_t character);
+void player_reset(Guest& g, uint32_t p);
+
+}  // namespace game::player
