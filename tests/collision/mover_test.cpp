@@ -249,3 +249,24 @@ TEST_F(MoverTest, GroundGoalFollowsTheSlopeAndCorrectsTheVerticalSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// End to end over the level mesh and wall hooks: a body falls onto a strip
+// of floors and lands on the first.
+TEST_F(MoverTest, FallsAndLandsThroughTheMeshHooks) {
+  const colltest::Mesh mesh = colltest::build_mesh(g, colltest::strip(4, 0, 0, 0, 20));
+  colltest::write_hook_list(g, {sym::collide_hook_mesh, sym::collide_hook_walls});
+  colltest::make_body(g, kBody, {.x = 0.5f, .y = 1, .z = 0.25f, .floor = mesh.triangle(0), .wall_radius = 0.125f,
+                                 .actor_flags = game::actor::kActorPosed});
+  g.write_u16(kBody + Actor::controller + 4, 100);  // hit points
+  colltest::write_params(g, kParams, {.flags = kMoverWalls, .mesh_response = 2,
+                                      .floor_response = 2});
+  EXPECT_EQ(move(0.5f, -1, 0.25f), 1u);
+  EXPECT_EQ(position().y, 0.2048f) << "landed, then pushed off the floor by the slide";
+  EXPECT_EQ(g.read(kHomeResult, CR::surface_kind), 1);
+  EXPECT_EQ(g.read(kHomeResult, CR::surface_floor), mesh.triangle(0));
+  EXPECT_EQ(g.read(mesh.triangle(0), CollisionTriangle::flags) & kTriVisited, 0) << "no visited mark left";
+}
+
+}  // namespace
