@@ -48,13 +48,13 @@ ProbeResult actor_probe_move(Guest& g, uint32_t obj, float x, float y, float z, 
   uint32_t saved[kProbeSavedWords];
   for (uint32_t i = 0; i < kProbeSavedWords; i++) saved[i] = g.u32(obj + 4 * i);
   const uint32_t saved_result = probe::kResultPointer.get(g);
-  const uint8_t saved_floor_response = g.read(probe::kMover, probe::kFloorResponse);
-  const uint8_t saved_object_response = g.read(probe::kMover, probe::kObjectResponse);
+  const int8_t saved_floor_response = g.read(probe::kMover, probe::kFloorResponse);
+  const int8_t saved_object_response = g.read(probe::kMover, probe::kObjectResponse);
 
   GuestFrame scratch(g, probe::kResultSize);
   probe::kResultPointer.set(g, scratch.addr());
-  g.write(probe::kMover, probe::kFloorResponse, floor_response);
-  g.write(probe::kMover, probe::kObjectResponse, object_response);
+  g.write(probe::kMover, probe::kFloorResponse, static_cast<int8_t>(floor_response));
+  g.write(probe::kMover, probe::kObjectResponse, static_cast<int8_t>(object_response));
   call_guest<uint32_t>(g, sym::collide_move, obj, x, y, z, probe::kMover);
   probe::kResultPointer.set(g, saved_result);
 

@@ -5,23 +5,22 @@
 
 #include <cstdint>
 
+#include "game/collision/collision_records.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
 namespace game::actor {
 
-// The collision mover's records that the probe borrows for one move.
+// The collision mover's records that the probe borrows for one move: the
+// result pointer (pointed at a scratch record and back) and the MoverParams
+// of the probe's moves, whose two response bytes are set for the move.
 namespace probe {
-// Designates the CollisionResult every collision move writes; the probe
-// points it at a scratch record of its own and back.
-inline constexpr guest::Global<uint32_t> kResultPointer{0x800EC7A4};
-inline constexpr uint32_t kResultSize = 0xEC;
-// MoverParams of the probe's moves; its two response bytes are set for the
-// move and put back.
-inline constexpr uint32_t kMover = 0x800EC988;
-inline constexpr guest::Field<uint8_t> kObjectResponse{0x04};  // contacts with actors and world items
-inline constexpr guest::Field<uint8_t> kFloorResponse{0x06};   // floor-plane contacts
+inline constexpr guest::Global<uint32_t> kResultPointer = game::collision::kResultPointer;
+inline constexpr uint32_t kResultSize = game::collision::CollisionResult::size;
+inline constexpr uint32_t kMover = game::collision::kMoverProbe;
+inline constexpr auto kObjectResponse = game::collision::MoverParams::object_response;
+inline constexpr auto kFloorResponse = game::collision::MoverParams::floor_response;
 }  // namespace probe
 
 // The View's eye point (the first of its five frustum points); y is the
