@@ -152,7 +152,7 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
       attacker_foe = g.read(controller_of(attacker), C::steer_object);
   }
 
-  const uint32_t result = CollisionResult::base;
+  const uint32_t result = game::collision::kHomeResult;
   if (style.area != 0 &&
       !(g.read(World::base, World::destination_key) == static_cast<uint32_t>(kWorldRelaxedAreaTest) &&
         player == 0 && !attacker_is_player && attacker_foe == target)) {
@@ -164,7 +164,7 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
     const float dist = call_guest<float>(g, sym::vec3_distance, origin, point);
     if (dist > reach) return;
     // deviation: at distance 0 the falloff would divide by zero; the damage stays as it is there.
-    if (g.read(result, CollisionResult::hit_index) == collision::kNoHit && player != 0 &&
+    if (g.read(result, CollisionResult::part_index) == collision::kNoHit && player != 0 &&
         (style.kind_bits & kHitKind21) && dist != 0.0f)
       damage = damage * ((reach - dist) / dist);
   }
@@ -172,9 +172,9 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
   g.write(controller_of(target), C::last_hitter, attacker);
 
   uint32_t zone = 0;
-  if (source_kind == kRecordObject && g.read(result, CollisionResult::touched) == target &&
-      g.read(result, CollisionResult::hit_index) != collision::kNoHit) {
-    zone = result + CollisionResult::zone;
+  if (source_kind == kRecordObject && g.read(result, CollisionResult::object) == target &&
+      g.read(result, CollisionResult::part_index) != collision::kNoHit) {
+    zone = result + CollisionResult::part_record;
   } else if (call_guest<uint32_t>(g, sym::actor_nearest_part, target, o.x, o.y, o.z, frame.addr(Locals::zone)) != 0) {
     zone = frame.addr(Locals::zone);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/collision/collision_records.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 
@@ -29,20 +30,16 @@ inline constexpr uint32_t kObjectTypeSparesOwner = 0x40;  // never hurts its own
 
 // Collision (subsystem 9).
 namespace collision {
-// The result of the last collision move or query.
-struct CollisionResult {
-  static constexpr uint32_t base = 0x800ECA08;
-  static constexpr Field<uint32_t> touched{0x00};   // the record touched
-  static constexpr Field<int32_t> hit_index{0x14};  // kNoHit: nothing hit
-  static constexpr uint32_t zone = 0x18;            // HitZone of the hit
-};
-inline constexpr int32_t kNoHit = -1;
+// The result of the last collision move or query is game/collision's.
+using game::collision::CollisionResult;
+inline constexpr int32_t kNoHit = -1;  // CollisionResult::part_index: no part hit
 // A model part as a hit zone: its eight corners and three words; the
 // collision result holds one, actor_nearest_part copies one out.
 struct HitZone {
   static constexpr Field<float> factor{0x64};  // the zone's damage factor
   static constexpr uint32_t size = 0x6C;
 };
+static_assert(HitZone::size == CollisionResult::part_record_size);
 }  // namespace collision
 
 // Level and world (subsystem 7): the header of a path of the point-set block.

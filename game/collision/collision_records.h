@@ -32,7 +32,7 @@ struct CollisionResult {
   static constexpr Field<uint32_t> wall_floor{0x98};           // key of the wall group
   static constexpr ArrayField<float, 3> wall_position{0x9C};
   static constexpr Field<int32_t> wall_edge{0xA8};             // 0..2, written at once by the hook
-  static constexpr Field<int32_t> surface_kind{0xAC};          // key: 1 floor, 2 ceiling
+  static constexpr Field<int32_t> surface_kind{0xAC};          // key: kSurfaceMetFloor, kSurfaceMetCeiling
   static constexpr Field<uint32_t> surface_floor{0xB0};        // key as well
   static constexpr ArrayField<float, 3> surface_position{0xB4};
   static constexpr Field<uint32_t> liquid{0xC0};               // key: triangle, or a model instance's word +0x10
@@ -44,6 +44,9 @@ struct CollisionResult {
 };
 static_assert(CollisionResult::part_record + CollisionResult::part_record_size == CollisionResult::shape_actor.off);
 static_assert(CollisionResult::contact_normal.end() == CollisionResult::size);
+
+// CollisionResult::surface_kind.
+inline constexpr int32_t kSurfaceMetFloor = 1, kSurfaceMetCeiling = 2;  // ceiling: met from below moving up
 
 // The record in use; collision_results_init points it at kHomeResult.
 // Readers outside the collision code read kHomeResult directly.

@@ -11,7 +11,7 @@
 #include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_result.h"
+#include "game/collision/collision_records.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
@@ -156,15 +156,15 @@ void touch_actor(Guest& g, uint32_t p, uint32_t c) {
 }
 
 void contacts(Guest& g, uint32_t p, uint32_t mover) {
-  const uint32_t r = collision::kCollisionResult;
-  if (const uint32_t c = g.read(r, CollisionResult::touched); c != 0 && g.read(c, Actor::kind) == actor::kRecordActor)
+  const uint32_t r = collision::kHomeResult;
+  if (const uint32_t c = g.read(r, CollisionResult::object); c != 0 && g.read(c, Actor::kind) == actor::kRecordActor)
     touch_actor(g, p, c);
-  if (const uint32_t key = g.read(r, CollisionResult::event_key); key != 0)
+  if (const uint32_t key = g.read(r, CollisionResult::wall_floor); key != 0)
     call_guest(g, sym::events_fire_for_id, key, kTouch, p);
   call_guest(g, sym::player_update_stub_a, p, p, mover);
   call_guest(g, sym::player_update_stub_b, p, p, mover);
   const int16_t state = g.read(p, Player::state);
-  if (g.read(r, CollisionResult::contact_kind) != collision::kContactKindCeiling ||
+  if (g.read(r, CollisionResult::surface_kind) != collision::kSurfaceMetCeiling ||
       (state != kStateJumpRise && state != kStateFall))
     return;
   if (g.read(p, Actor::velocity[1]) > 0.0f) g.write(p, Actor::velocity[1], 0.0f);
@@ -277,7 +277,7 @@ void movement_step(Guest& g, uint32_t p) {
   }
   call_guest(g, sym::world_trigger_check, World::base, p, start.addr(), p + Actor::position.off);
   if (passes != 0) contacts(g, p, mover);
-  if (const uint32_t t = g.read(collision::kCollisionResult, CollisionResult::touched);
+  if (const uint32_t t = g.read(collision::kHomeResult, CollisionResult::object);
       t != 0 && g.read(t, Actor::kind) == actor::kRecordWorldItem)
     call_guest(g, sym::pickup_try_collect, p, t);
   if (before != 0 && after != 0) areas_and_exits(g, p, before, after);

@@ -78,7 +78,7 @@ class HitApplyTest : public tftest::GuestTest {
     kHeavyShakeRadius.set(g, kHeavyR);
     kHeavyShakeStrength.set(g, kHeavyS);
     kTurnScale.set(g, kTurn);
-    g.write(CollisionResult::base, CollisionResult::hit_index, collision::kNoHit);
+    g.write(game::collision::kHomeResult, CollisionResult::part_index, collision::kNoHit);
 
     w = worldtest::build_world(
         g, {kDescCreature, kDescCreature12, kDescBox, kDescTurret, kDescCreature, kDescCreature12});
@@ -247,7 +247,7 @@ TEST_F(HitApplyTest, ThePlayersFalloffScalesByTheDistanceLeft) {
   }
   fresh();
   services.has_part = false;
-  g.write(CollisionResult::base, CollisionResult::hit_index, 0);
+  g.write(game::collision::kHomeResult, CollisionResult::part_index, 0);
   Hit h = near(p[0], kObject);
   h.style.kind_bits = kHitKind21;
   h.origin[0] = g.read(p[0], Actor::position[0]) - 5.0f;
@@ -256,7 +256,7 @@ TEST_F(HitApplyTest, ThePlayersFalloffScalesByTheDistanceLeft) {
 }
 
 TEST_F(HitApplyTest, TheZoneComesFromTheCollisionOrTheNearestPart) {
-  const uint32_t result_zone = CollisionResult::base + CollisionResult::zone;
+  const uint32_t result_zone = game::collision::kHomeResult + CollisionResult::part_record;
   g.write(result_zone, collision::HitZone::factor, 0.25f);
   services.part_factor = 0.5f;
   struct Case {
@@ -279,8 +279,8 @@ TEST_F(HitApplyTest, TheZoneComesFromTheCollisionOrTheNearestPart) {
     services.hooks.clear();
     services.part_queries.clear();
     services.has_part = c.has_part;
-    g.write(CollisionResult::base, CollisionResult::touched, c.touched_is_target ? a(kTarget) : a(kBox));
-    g.write(CollisionResult::base, CollisionResult::hit_index, c.hit_index);
+    g.write(game::collision::kHomeResult, CollisionResult::object, c.touched_is_target ? a(kTarget) : a(kBox));
+    g.write(game::collision::kHomeResult, CollisionResult::part_index, c.hit_index);
     Hit h = near(a(kTarget), c.object_source ? kObject : a(kAttacker));
     h.style.area = 0;
     apply(h);

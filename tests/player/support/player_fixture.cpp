@@ -6,7 +6,7 @@
 #include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_result.h"
+#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/heap.h"
@@ -100,7 +100,7 @@ void PlayerTest::SetUp() {
     });
   }
   kernel::heap_init(g, kHeapRecord, kHeapStart, kHeapBytes - 0x10);
-  g.write_u32(game::actor::probe::kResultPointer.addr, game::collision::kCollisionResult);
+  g.write_u32(game::actor::probe::kResultPointer.addr, game::collision::kHomeResult);
   record_neighbours();
 }
 
@@ -237,9 +237,9 @@ void PlayerTest::record_neighbours() {
     const uint32_t body = tg.a0();
     const uint32_t r = tg.u32(game::actor::probe::kResultPointer.addr);
     tg.fill(r, 0, CollisionResult::size);
-    tg.write(r, CollisionResult::touched, next_move.touched);
-    tg.write(r, CollisionResult::event_key, next_move.event_key);
-    tg.write(r, CollisionResult::contact_kind, next_move.contact_kind);
+    tg.write(r, CollisionResult::object, next_move.touched);
+    tg.write(r, CollisionResult::wall_floor, next_move.event_key);
+    tg.write(r, CollisionResult::surface_kind, next_move.contact_kind);
     tg.write_u32(body + 0x04, tg.a1());
     tg.write_u32(body + 0x08, tg.a2());
     tg.write_u32(body + 0x0C, tg.a3());
