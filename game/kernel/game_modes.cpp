@@ -75,7 +75,7 @@ void destroy_menus(Guest& g, uint32_t list) {
 }
 
 void fade_in_active_views(Guest& g, uint32_t gs, float speed) {
-  for (uint32_t v = g.read(gs + GameState::screen, ScreenFields::active_views); v != 0; v = g.read(v, ViewFields::next))
+  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0; v = g.read(v, game::screen::View::link_next))
     call_guest(g, sym::fade_start_in, v, speed);
 }
 
@@ -84,8 +84,8 @@ bool a_or_start(const Guest& g) {
 }
 void clear_buttons(Guest& g) { g.write(input::kAnyController, ControllerRecord::pub_pressed, 0); }
 
-float root_scale_x(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, ViewFields::scale_x); }
-float root_scale_y(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, ViewFields::scale_y); }
+float root_scale_x(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, game::screen::View::screen_scale_x); }
+float root_scale_y(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, game::screen::View::screen_scale_y); }
 void text_scale_from_root(Guest& g, uint32_t gs, float kx, float ky) {
   call_guest(g, sym::text_set_scale, root_scale_x(g, gs) * kx, root_scale_y(g, gs) * ky);
 }
@@ -120,8 +120,8 @@ void cutscene_update(Guest& g, uint32_t gs, int32_t end_mode, int32_t skip_mode)
 void mode_switch_update(Guest& g, uint32_t gs) {
   if (words::free_frames.get(g) != 2 || g.read(gs, GameState::sound_mute) != 0) return;
   modes::destroy_menus(g, gs + GameState::menu_manager);
-  for (uint32_t v = g.read(gs + GameState::screen, ScreenFields::active_views); v != 0; v = g.read(v, ViewFields::next))
-    modes::destroy_menus(g, v + ViewFields::menus);
+  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0; v = g.read(v, game::screen::View::link_next))
+    modes::destroy_menus(g, v + game::screen::View::menus);
   call_guest(g, sym::cutscene_stop);
   call_guest(g, sym::sound_stream_stop);
   call_guest(g, sym::sound_stop_all);
@@ -132,7 +132,7 @@ void mode_switch_update(Guest& g, uint32_t gs) {
   g.write(gs, GameState::mode_time, 0.0f);
   const int32_t mode = g.read(gs, GameState::mode_request);
   g.write(gs, GameState::mode, mode);
-  g.write(gs + GameState::root_view, ViewFields::switched, 1);
+  g.write(gs + GameState::root_view, game::screen::View::shown, 1);
   const uint32_t init = g.read(GameModeTable::row(mode), GameModeRow::init);
   if (init != 0) call_guest(g, init, gs);
 }

@@ -10,6 +10,7 @@
 #include "lib/guest/memory_map.h"
 #include "game/behaviour/game_options.h"
 #include "game/player/player_manager.h"
+#include "game/screen/view.h"
 #include "game/world/world.h"
 
 namespace kernel {
@@ -55,9 +56,10 @@ static_assert(GameState::base + GameState::world == game::world::World::base);
 static_assert(game::world::World::size <= 0x18F0, "the World keeps inside the bytes GameState reserves");
 static_assert(GameState::text_state + 0xA98 == GameState::model_system);
 static_assert(GameState::model_system + 0x7530 == GameState::player_manager);
-static_assert(GameState::screen + 0x40 == GameState::root_view);
+static_assert(GameState::screen + game::screen::Screen::root_view == GameState::root_view);
+static_assert(GameState::base + GameState::screen == game::screen::Screen::base);
 static_assert(GameState::root_view + 0x528 == GameState::menu_manager);
-static_assert(GameState::screen + 0x12D8 == GameState::game_options);
+static_assert(GameState::screen + game::screen::Screen::size == GameState::game_options);
 static_assert(GameState::base + GameState::game_options == game::behaviour::GameOptions::base);
 static_assert(GameState::game_options + game::behaviour::GameOptions::size == GameState::mode_time.off);
 static_assert(GameState::paused.end() <= GameState::size);
@@ -90,16 +92,6 @@ inline constexpr int32_t kEndReasonQuit = 1, kEndReasonTime = 2, kEndReasonScore
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
 inline constexpr int8_t kRandomLevel = game::behaviour::kLevelChoiceNone;
-struct ScreenFields {
-  static constexpr Field<uint32_t> active_views{0x20};      // first active View; next link View+4
-};
-struct ViewFields {
-  static constexpr Field<uint32_t> next{0x04};
-  static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
-  static constexpr Field<float> scale_y{0xB4};
-  static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
-  static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
-};
 struct MenuManagerFields {
   static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
   static constexpr Field<uint32_t> count{0x10};             // menus on the list, non-zero while one is open
@@ -109,7 +101,7 @@ struct MenuFields {
   static constexpr Field<uint32_t> descriptor{0x18};        // the menu's descriptor, in the game's data
   static constexpr Field<uint32_t> next{0x1D4};
 };
-static_assert(GameState::root_view + ViewFields::menus == GameState::menu_manager);
+static_assert(GameState::root_view + game::screen::View::menus == GameState::menu_manager);
 
 // GameState's words that other layers read or write by address (the port's
 // host code and diagnostics), from the fields above.

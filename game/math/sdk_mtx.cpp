@@ -5,6 +5,7 @@
 #include "game/math/sdk_mtx.h"
 
 #include "lib/guest/numeric.h"
+#include "game/guest/convert.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/math/matrix.h"
@@ -95,12 +96,7 @@ void write_perspective_norm(Guest& g, const PerspectiveConstants& k, uint32_t no
   uint16_t value = 0xFFFF;
   if (!(g.f32(k.min_sum) >= sum)) {
     const float q = g.f32(k.numerator) / sum;
-    const float threshold = g.f32(k.threshold);
-    // Unsigned conversion the MIPS way: from 2^31 up the value is converted
-    // less 2^31 and gets bit 31 back.
-    const uint32_t u = q >= threshold ? static_cast<uint32_t>(guest::f32_to_s32(q - threshold)) | (1u << 31)
-                                      : static_cast<uint32_t>(guest::f32_to_s32(q));
-    value = static_cast<uint16_t>(u);
+    value = static_cast<uint16_t>(guest::f32_to_u32_through(q, g.f32(k.threshold)));
     if (value == 0) value = 1;
   }
   g.write_u16(norm, value);

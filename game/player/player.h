@@ -78,7 +78,7 @@ struct Player {
   static constexpr Field<float> area_step_factor{0xBB8};
   static constexpr Field<uint32_t> unk_bbc{0xBBC};            // cleared on init
   static constexpr uint32_t aim_marker = 0xBC0;               // AimMarker, 0x4C bytes
-  static constexpr Field<int32_t> zoom_mode{0xC0C};           // 0 none, 1 zoomed, 2 zooming further
+  static constexpr Field<int32_t> zoom_mode{0xC0C};           // 0 none, 1 zoomed, 2 zooming further; non-zero keeps the View's default area mask
   static constexpr Field<float> zoom{0xC10};
   static constexpr Field<float> zoom_target{0xC14};
   static constexpr Field<float> arc_time{0xC18};

@@ -82,7 +82,7 @@ TEST_F(ModeSwitchTest, RequestsDuringTheFadeOutOnlyChangeTheTargetAndTheSwitchHa
   EXPECT_EQ(m_switches.load() - switches, 1);
   EXPECT_EQ(m_inits[0].load(), 0);
   EXPECT_EQ(m_inits[1].load(), 1);
-  EXPECT_EQ(g.read(kGs + GameState::root_view, kernel::ViewFields::switched), 1);
+  EXPECT_EQ(g.read(kGs + GameState::root_view, game::screen::View::shown), 1);
 }
 
 TEST_F(ModeSwitchTest, SetNowSwitchesAtTheNextRetraceWithNoFrameInFlightWithoutAFadeOut) {

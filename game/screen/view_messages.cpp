@@ -1,0 +1,97 @@
+// A View's message lines: taking one from the Screen's pool (or recycling
+// the View's oldest), the plain, timed and keyed adds and giving one back;
+// guest 0x0025FAF0 .. 0x0025FFE0. The drawing steps them (overlays.cpp).
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/kernel/sym.h"
+#include "game/screen/sym.h"
+#include "game/screen/view.h"
+
+namespace game::screen {
+
+using guest::call_guest;
+using guest::Guest;
+
+namespace {
+
+namespace vd = view_data;
+
+// A message at the tail of v's lines, state and key 0; 0 when v is not
+// shown, or the pool is empty and v has none of its own to recycle.
+uint32_t take(Guest& g, uint32_t s, uint32_t v) {
+  if (g.read(v, View::shown) == 0) return 0;
+  uint32_t from = s + Screen::free_messages;
+  uint32_t m = g.read(from, ListHeader::head);
+  if (m == 0) {
+    from = v + View::messages;
+    m = g.read(from, ListHeader::head);
+    if (m == 0) return 0;
+  }
+  call_guest(g, sym::view_message_reset, m);
+  call_guest(g, sym::list_remove, from, m);
+  call_guest(g, sym::list_push_tail, v + View::messages, m);
+  return m;
+}
+
+void fill(Guest& g, uint32_t m, uint32_t text, float duration) {
+  g.write(m, ViewMessage::state, kMessageFadingIn);
+  g.write(m, ViewMessage::formatted, 0);
+  g.write(m, ViewMessage::text, text);
+  g.write(m, ViewMessage::alpha, 0);
+  g.write(m, ViewMessage::key, kNoKey);
+  g.write(m, ViewMessage::duration, duration);
+}
+
+}  // namespace
+
+/// 0x0025FAF0 view_message_add: a0 Screen, a1 View, a2 text. A new line,
+/// fading in, for the default time; 0 when none can be had.
+uint32_t view_message_add(Guest& g, uint32_t s, uint32_t v, uint32_t text) {
+  const uint32_t m = take(g, s, v);
+  if (m != 0) fill(g, m, text, vd::message_duration.get(g));
+  return m;
+}
+GUEST_ROUTINE(view_message_add);
+
+/// 0x0025FBCC view_message_add_timed: as view_message_add, a3 the time.
+uint32_t view_message_add_timed(Guest& g, uint32_t s, uint32_t v, uint32_t text, float time) {
+  const uint32_t m = take(g, s, v);
+  if (m != 0) fill(g, m, text, time * vd::message_time_scale.get(g));
+  return m;
+}
+GUEST_ROUTINE(view_message_add_timed);
+
+/// 0x0025FCCC view_message_set_keyed: a0 Screen, a1 View, a2 text, a3 key,
+/// sp+16 time. The View's oldest line with the key is refreshed (shown or
+/// not); otherwise a new one is added. A line being shown restarts with its
+/// previous duration; the new duration counts from its next showing.
+uint32_t view_message_set_keyed(Guest& g, uint32_t s, uint32_t v, uint32_t text, int32_t key, float time) {
+  uint32_t m = g.read(v + View::messages, ListHeader::head);
+  while (m != 0 && g.read(m, ViewMessage::key) != key) m = g.read(m, ViewMessage::link_next);
+  if (m == 0) {
+    m = take(g, s, v);
+    if (m == 0) return 0;
+    fill(g, m, text, vd::keyed_duration.get(g));
+  }
+  if (g.read(m, ViewMessage::state) == kMessageShown) g.write(m, ViewMessage::time_left, g.read(m, ViewMessage::duration));
+  g.write(m, ViewMessage::text, text);
+  g.write(m, ViewMessage::key, key);
+  g.write(m, ViewMessage::duration, time * vd::keyed_time_scale.get(g));
+  return m;
+}
+GUEST_ROUTINE(view_message_set_keyed);
+
+/// 0x0025FF40 view_message_take: a0 Screen, a1 View; a line at the View's
+/// newest place, unfilled (state 0, key 0), or 0.
+uint32_t view_message_take(Guest& g, uint32_t s, uint32_t v) { return take(g, s, v); }
+GUEST_ROUTINE(view_message_take);
+
+/// 0x0025FFE0 view_message_free: a0 Screen, a1 View, a2 one of its lines;
+/// back at the head of the pool.
+void view_message_free(Guest& g, uint32_t s, uint32_t v, uint32_t m) {
+  call_guest(g, sym::list_remove, v + View::messages, m);
+  call_guest(g, sym::list_push_head, s + Screen::free_messages, m);
+}
+GUEST_ROUTINE(view_message_free);
+
+}  // namespace game::screen
