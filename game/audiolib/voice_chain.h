@@ -14,6 +14,8 @@
 
 namespace game::audiolib {
 
+using guest::Global;
+
 struct Resampler {
   static constexpr Field<uint32_t> state{0x14};  // 32-byte microcode state
   static constexpr Field<float> ratio{0x18};     // input samples per output sample

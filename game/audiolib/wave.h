@@ -12,6 +12,8 @@
 
 namespace game::audiolib {
 
+using guest::Global;
+
 enum WaveType : uint8_t { /* 0 */ kWaveAdpcm, /* 1 */ kWaveRaw16, /* 2 */ kWavePacked };
 
 struct WaveTable {
