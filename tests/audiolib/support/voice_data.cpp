@@ -1,0 +1,53 @@
+#include "tests/audiolib/support/voice_data.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "game/audiolib/sym.h"
+#include "game/audiolib/voice_chain.h"
+#include "game/sound/sym.h"
+#include "lib/guest/address.h"
+#include "tests/audiolib/support/synth_fixture.h"
+
+namespace audiotest {
+
+int16_t pan_gain(int32_t i) {
+  return static_cast<int16_t>(std::lround(32767.0 * std::cos(i / 127.0 * std::numbers::pi / 2)));
+}
+
+void write_voice_data(tftest::DataImageWriter d) {
+  for (int32_t i = 0; i < game::audiolib::kPanGainEntries; i++) {
+    d.put_u16(game::audiolib::pan_gain_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
+  }
+  d.put(game::audiolib::pitch_scale, kPitchScale);
+}
+
+void SampleDma::install(tftest::Fakes& fakes) {
+  fakes.fake(sym::sample_dma_new, [](guest::Guest& g) {
+    g.write_u32(g.a0(), kDmaState);
+    g.set_v0(sym::sample_dma_fetch);
+  });
+  fakes.fake(sym::sample_dma_fetch, [this](guest::Guest& g) {
+    m_fetches.push_back({g.a0(), static_cast<int32_t>(g.a1()), g.a2()});
+    g.set_v0(guest::physical(kSampleData + g.a0()) + m_skew);
+  });
+  fakes.fake(sym::audio_dma_copy, [](guest::Guest& g) { g.set_v0(guest::physical(g.a0())); });
+}
+
+std::vector<game::audiolib::CmdWords> commands(const guest::Guest& g, uint32_t from, uint32_t to) {
+  using game::audiolib::AudioCommand;
+  std::vector<game::audiolib::CmdWords> out;
+  for (uint32_t a = from; a < to; a += AudioCommand::size) out.push_back({g.read(a, AudioCommand::w0), g.read(a, AudioCommand::w1)});
+  return out;
+}
+
+}  // namespace audiotest
+
+namespace game::audiolib {
+void PrintTo(const CmdWords& c, std::ostream* os) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%08X, %08X)", c.w0, c.w1);
+  *os << text;
+}
+}  // namespace game::audiolib
