@@ -5,6 +5,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/renderer/texture.h"
 
 namespace RT64 {
@@ -66,8 +70,21 @@ bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
 // Pixels [x0, x1) of a row in fill mode; the console's column of each picks its part of the fill word.
 void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margin, int sxm) {
   if (x0 >= x1) return;
+  const uint32_t row = c.addr + static_cast<uint32_t>(y) * c.width * bytes_per_pixel(c.siz);
+  if (c.siz == gbi::kSiz32) {
+    for (int x = x0; x < x1; x++) mem::write_u32(c.base, row + static_cast<uint32_t>(x) * 4, fill);
+    return;
+  }
   int column = static_cast<int>(floor_div(x0 - margin, sxm));
   int sub = x0 - margin - column * sxm;
+  if (c.siz == gbi::kSiz16) {
+    const uint16_t halves[2] = {static_cast<uint16_t>(fill >> 16), static_cast<uint16_t>(fill)};
+    for (int x = x0; x < x1; x++) {
+      mem::write_u16(c.base, row + static_cast<uint32_t>(x) * 2, halves[column & 1]);
+      if (++sub == sxm) sub = 0, column++;
+    }
+    return;
+  }
   for (int x = x0; x < x1; x++) {
     write_fill(c, x, y, fill, column);
     if (++sub == sxm) sub = 0, column++;
@@ -393,6 +410,20 @@ struct FastTile {
     const int fs = s & 31, ft = t & 31;
     const int sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
     const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
+#if defined(__SSE2__)
+    // The four channels at once, in the same integers as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_set_epi32(static_cast<int>(c11), static_cast<int>(c01), static_cast<int>(c10),
+                                         static_cast<int>(c00));
+    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);  // a b g r per texel
+    const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
+    const __m128i rows = _mm_packs_epi32(top, bottom);
+    __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
+    mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
+#else
     for (int ch = 0; ch < 4; ch++) {
       const int shift = 24 - 8 * ch;
       auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
@@ -400,6 +431,7 @@ struct FastTile {
       const int bottom = get(c01) * (32 - fs) + get(c11) * fs;
       v[ch] = (top * (32 - ft) + bottom * ft + 512) >> 10;
     }
+#endif
   }
 };
 
