@@ -37,7 +37,8 @@ int64_t round_half_away(double v) {
 int32_t to_i32(float v) {
   if (!(v > -2.0e9f)) return -2000000000;
   if (v > 2.0e9f) return 2000000000;
-  return static_cast<int32_t>(std::floor(v));
+  const auto t = static_cast<int32_t>(v);  // std::floor without the library call
+  return static_cast<float>(t) > v ? t - 1 : t;
 }
 int to_channel(float v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v)); }
 

@@ -2,6 +2,7 @@
 // geometry drawn into a 16 x 16 RGBA32 image and compared pixel by pixel,
 // shown as one character per pixel (a legend of colours, or one channel as
 // a hex digit of its top four bits).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -1070,4 +1071,39 @@ TEST_F(Geometry, TextureLodPicksTilesAndFractionByModeAndLevel) {
     run(b);
     EXPECT_EQ(px32(kW, 8, 8) >> 24, c.red) << c.name;
   }
+}
+
+// Without a depth test the last triangle over a pixel wins: many overlapping
+// triangles, more than one chunk of them, come out the same on one drawing
+// thread and on several, so every worker draws its strips in list order.
+TEST_F(Geometry, ManyOverlappingTrianglesDrawInListOrderOnAnyNumberOfThreads) {
+  auto draw = [&](uint32_t threads) {
+    RT64::rt64_device_set_threads(app.get(), threads);
+    Builder b = scene();
+    b.combine(kPrim.w0, kPrim.w1);
+    std::vector<Vertex> verts;
+    for (int i = 0; i < 30; i++) {
+      const auto x = static_cast<int16_t>(i % 7 - 9), y = static_cast<int16_t>(i % 5 - 8);  // overlapping
+      verts.push_back(v(x, y, 0)), verts.push_back(v(static_cast<int16_t>(x + 12), y, 0));
+      verts.push_back(v(x, static_cast<int16_t>(y + 14), 0));
+    }
+    dlkit::write_vertices(rdram, kVerts, verts);  // 30 triangles, loaded ten at a time
+    for (int n = 0; n < 2000; n++) {
+      const int first = (n % 3) * 30;
+      if (n % 10 == 0) b.vtx(kVerts + static_cast<uint32_t>(first) * gbi::kVertexBytes, 30, 0);
+      b.prim_color(0, 0, 0x01000000u * static_cast<uint32_t>(n & 255) + 0x00FF00FFu * static_cast<uint32_t>(n / 256 + 1));
+      const auto t = static_cast<uint32_t>(n % 10) * 3;
+      b.tri1(t, t + 1, t + 2);
+    }
+    run(b);
+    std::vector<uint32_t> px;
+    for (uint32_t y = 0; y < kH; y++) {
+      for (uint32_t x = 0; x < kW; x++) px.push_back(px32(kW, static_cast<int>(x), static_cast<int>(y)));
+    }
+    return px;
+  };
+  const auto one = draw(1);
+  EXPECT_EQ(draw(4), one);
+  EXPECT_EQ(draw(8), one);
+  EXPECT_NE(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << "something was drawn";
 }
