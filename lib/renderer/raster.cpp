@@ -40,7 +40,9 @@ int32_t to_i32(float v) {
   const auto t = static_cast<int32_t>(v);  // std::floor without the library call
   return static_cast<float>(t) > v ? t - 1 : t;
 }
+#if !defined(__SSE2__)
 int to_channel(float v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v)); }
+#endif
 
 uint32_t noise(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
@@ -270,6 +272,7 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   for (int k = 0; k < PrimSetup::kAttrs; k++) {
     su.p[k] = static_cast<float>(p[k]), su.dx[k] = static_cast<float>(pdx[k]), su.dy[k] = static_cast<float>(pdy[k]);
   }
+  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
   if (!prim.shaded) {
     for (int k = PrimSetup::kR; k <= PrimSetup::kA; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
   }
@@ -630,17 +633,42 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     int64_t xl, xr;
     if (!span(su, y, xl, xr)) continue;
     const float fx = static_cast<float>(xl - su.ox), fy = static_cast<float>(y - su.oy);
-    float attr[PrimSetup::kAttrs];
+    alignas(16) float attr[PrimSetup::kAttrs + 1];
+#if defined(__SSE2__)
+    // Four attributes to a vector, each lane as the scalar code below computes it.
+    const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
+    {
+      const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
+      _mm_store_ps(attr, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)),
+                                    _mm_mul_ps(_mm_load_ps(su.dy), vfy)));
+      _mm_store_ps(attr + 4, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)),
+                                        _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy)));
+    }
+#else
     for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] = su.p[k] + su.dx[k] * fx + su.dy[k] * fy;
+#endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++) {
       const uint32_t z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
       if (!z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y))) {
+#if defined(__SSE2__)
+        {
+          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
+          const __m128 c = _mm_load_ps(attr);
+          const __m128i low = _mm_castps_si128(_mm_cmple_ps(c, _mm_setzero_ps()));
+          const __m128i high = _mm_castps_si128(_mm_cmpge_ps(c, _mm_set1_ps(255.0f)));
+          __m128i ch = _mm_andnot_si128(low, _mm_cvttps_epi32(c));
+          ch = _mm_or_si128(_mm_andnot_si128(high, ch), _mm_and_si128(high, _mm_set1_epi32(255)));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), ch);
+        }
+        const int shade_a = v[kInShade * 4 + 3];
+#else
         const int shade_a = to_channel(attr[PrimSetup::kA]);
         v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
         v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
         v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
         v[kInShade * 4 + 3] = shade_a;
+#endif
         if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
         if constexpr (Tex != kTexNone) {
           float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
@@ -674,7 +702,12 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
         }
         finish<Siz>(x, y, z, dz4, shade_a);
       }
+#if defined(__SSE2__)
+      _mm_store_ps(attr, _mm_add_ps(_mm_load_ps(attr), dx_lo));
+      _mm_store_ps(attr + 4, _mm_add_ps(_mm_load_ps(attr + 4), dx_hi));
+#else
       for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
+#endif
       zi += su.zdx;
     }
   }

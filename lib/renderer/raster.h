@@ -57,7 +57,7 @@ struct PrimSetup {
   int64_t ea[3], eb[3], ec[3], ebias[3];
   // Attribute planes a(X, Y) = p + dx (X - ox) + dy (Y - oy) at pixel corners.
   enum { kR, kG, kB, kA, kS, kT, kW, kAttrs };
-  float p[kAttrs], dx[kAttrs], dy[kAttrs];
+  alignas(16) float p[kAttrs + 1], dx[kAttrs + 1], dy[kAttrs + 1];  // a spare 0 lane: two vectors of four
   int ox = 0, oy = 0;
   int64_t z0 = 0, zdx = 0, zdy = 0;  // z in 16.16 at (ox, oy) and its steps
   uint32_t dz = 1, dz4 = 0;          // the slope as the depth test takes it, and stored
