@@ -28,7 +28,8 @@ namespace RT64 {
 template <class T, size_t BlockItems, size_t MaxBlocks>
 class BlockArena {
  public:
-  bool full() const { return m_used == BlockItems * MaxBlocks; }
+  // Fewer than n items left.
+  bool full(size_t n = 1) const { return m_used + n > BlockItems * MaxBlocks; }
   T* next() {
     T* t = peek();
     m_used++;
@@ -65,10 +66,12 @@ class DrawQueue {
   unsigned threads() const { return m_threads; }
 
   // Storage valid until the next flush. The recorder flushes first when
-  // full() says a record would not fit.
+  // full() says a record would not fit (the last chunk is kept for the one
+  // being filled).
   bool full() const {
-    return m_prims.full() || m_states.full() || m_tmem.full() || m_entries.full() ||
-           m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) == kMaxChunks;
+    // A state takes up to one TMEM snapshot and eight texture entries.
+    return m_prims.full() || m_states.full() || m_tmem.full() || m_entries.full(8) ||
+           m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
   }
   DrawState* new_state() { return m_states.next(); }
   uint8_t* new_tmem_snapshot() { return m_tmem.next()->bytes; }

@@ -147,8 +147,8 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
 }
 
 const DrawState* Rdp::snapshot() {
+  if (m_queue.full()) flush();  // also between primitives of one state: a long list fills the chunks
   if (m_snapshot) return m_snapshot;
-  if (m_queue.full()) flush();
   const Image& ci = m_state.cimg;
   const uint32_t rows = (m_state.scissor.lry >> 2) + 1;
   const bool depth = m_zimg_set && (m_state.oml & (gbi::kZCompare | gbi::kZUpdate));

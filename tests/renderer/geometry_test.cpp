@@ -1107,3 +1107,16 @@ TEST_F(Geometry, ManyOverlappingTrianglesDrawInListOrderOnAnyNumberOfThreads) {
   EXPECT_EQ(draw(8), one);
   EXPECT_NE(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << "something was drawn";
 }
+
+// More primitives of one state than the draw queue holds at once: it draws
+// what it has and goes on, and the last triangle still lands on top.
+TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
+  Builder b = scene();
+  b.combine(kPrim.w0, kPrim.w1).prim_color(0, 0, 0x00FF00FF);
+  vertices(b, {v(-8, -8, 0), v(8, -8, 0), v(8, 8, 0), v(-8, 8, 0)});
+  for (int i = 0; i < 140000; i++) b.tri2(0, 1, 2, 0, 2, 3);
+  b.prim_color(0, 0, 0xFF0000FF).tri1(0, 1, 2);
+  run(b);
+  EXPECT_EQ(px32(kW, 12, 12), 0xFF0000FFu);  // the last triangle's half
+  EXPECT_EQ(px32(kW, 4, 4), 0x00FF00FFu);
+}
