@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/renderer/rdp_state.h"
 
 namespace RT64 {
@@ -24,12 +28,26 @@ struct CombinerInputs {
 
 // Runs one cycle: reads in->v, writes the result into the combined slot.
 inline void combine_cycle(const CombinerProgram& p, int cycle, CombinerInputs& in) {
+  const uint8_t(*o)[4] = p.op[cycle];
+#if defined(__SSE2__)
+  // combine_lerp on the four channels at once. Every input lies in -256..255
+  // (the convert factors are 9-bit signed), so A - B and C + (C >> 7) fit 16
+  // bits and one multiply-add of 16-bit halves gives their product.
+  const int* v = in.v;
+  auto operand = [&](int k) { return _mm_set_epi32(v[o[3][k]], v[o[2][k]], v[o[1][k]], v[o[0][k]]); };
+  const __m128i a = operand(0), b = operand(1), c = operand(2), d = operand(3);
+  const __m128i c1 = _mm_and_si128(_mm_add_epi32(c, _mm_srai_epi32(c, 7)), _mm_set1_epi32(0xFFFF));
+  __m128i r = _mm_madd_epi16(_mm_sub_epi32(a, b), c1);
+  r = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(r, _mm_slli_epi32(d, 8)), _mm_set1_epi32(128)), 8);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i clamped = _mm_packus_epi16(_mm_packs_epi32(r, zero), zero);  // clamp8
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(in.v + kInCombined * 4),
+                   _mm_unpacklo_epi16(_mm_unpacklo_epi8(clamped, zero), zero));
+#else
   int out[4];
-  for (int ch = 0; ch < 4; ch++) {
-    const uint8_t* o = p.op[cycle][ch];
-    out[ch] = combine_lerp(in.v[o[0]], in.v[o[1]], in.v[o[2]], in.v[o[3]]);
-  }
+  for (int ch = 0; ch < 4; ch++) out[ch] = combine_lerp(in.v[o[ch][0]], in.v[o[ch][1]], in.v[o[ch][2]], in.v[o[ch][3]]);
   for (int ch = 0; ch < 4; ch++) in.v[kInCombined * 4 + ch] = out[ch];
+#endif
 }
 
 // The constant inputs of a state: primitive, environment, key and convert

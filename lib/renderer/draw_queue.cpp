@@ -17,21 +17,15 @@ void DrawQueue::set_threads(unsigned threads) {
 void DrawQueue::start(unsigned threads) {
   m_threads = std::max(threads, 1u);
   m_stop = false;
-  m_published = 0;
-  m_base = 0;
-  if (m_threads <= 1) return;
-  for (unsigned i = 0; i < m_threads; i++) m_workers.push_back(std::make_unique<Worker>());
-  for (unsigned i = 0; i < m_threads; i++) {
-    m_workers[i]->thread = std::thread([this, i, w = m_workers[i].get(), n = m_threads] { run_worker(*w, i, n); });
-  }
+  // The graphics thread is one of the drawing threads.
+  for (unsigned i = 1; i < m_threads; i++) m_workers.emplace_back([this] { run_worker(); });
 }
 
 void DrawQueue::stop() {
   if (m_workers.empty()) return;
   m_stop = true;
-  m_published.fetch_add(1, std::memory_order_release);
-  m_published.notify_all();
-  for (auto& w : m_workers) w->thread.join();
+  bump();
+  for (auto& w : m_workers) w.join();
   m_workers.clear();
 }
 
@@ -42,105 +36,181 @@ TexEntry* DrawQueue::new_tex_entry() {
   return e;
 }
 
+void DrawQueue::bump() {
+  m_events.fetch_add(1);
+  m_events.notify_all();
+}
+
 void DrawQueue::record(const Prim& p) {
-  *m_prims.next() = p;
-  if (m_prims.size() - m_batch_begin >= kBatchPrims) publish();
+  *m_prims.peek() = p;
+  record_staged();
 }
 
-int DrawQueue::band_rows(const Prim& p, int pass) const {
-  if (m_workers.empty()) return 1 << 30;
-  return pass == 0 ? 4 : 2 * std::max(p.state->hires.sy, 1);
-}
-
-void DrawQueue::draw_batch(const Batch& b, unsigned worker, unsigned workers, Rasterizer& r, PrimSetup& su) {
-  for (size_t i = b.begin; i < b.end; i++) {
-    const Prim& p = m_prims[i];
-    for (int pass = 0; pass < kPasses; pass++) {
-      if (!p.state->color[pass]) continue;
-      const int sy = pass == 0 ? 1 : p.state->hires.sy;
-      const int y0 = p.y0 * sy, y1 = p.y1 * sy;
-      if (y0 >= y1) continue;
-      const int rows = band_rows(p, pass);
-      // The bands this worker owns: band n belongs to worker (n + pass) mod workers.
-      int band = y0 / rows;
-      const int owner_shift = static_cast<int>((worker + workers - static_cast<unsigned>(pass) % workers) % workers);
-      band += (owner_shift - band % static_cast<int>(workers) + static_cast<int>(workers)) % static_cast<int>(workers);
-      bool set = false;
-      for (; band * rows < y1; band += static_cast<int>(workers)) {
-        if (!set) {
-          r.set_up(p, pass, su);
-          set = true;
-          if (su.empty) break;
-        }
-        r.draw(p, su, pass, band * rows, std::min((band + 1) * rows, y1));
-      }
-    }
-  }
+void DrawQueue::record_staged() {
+  m_prims.commit();
+  if (m_prims.size() - m_chunk_begin >= kChunkPrims) publish();
 }
 
 void DrawQueue::publish() {
   const size_t end = m_prims.size();
-  if (end == m_batch_begin) return;
-  const Batch b{m_batch_begin, end};
-  m_batch_begin = end;
+  if (end == m_chunk_begin) return;
+  const uint64_t n = m_published.load();
+  std::unique_ptr<Chunk>& slot = m_chunks[n - m_base.load()];
+  if (!slot) slot = std::make_unique<Chunk>();
+  slot->begin = m_chunk_begin, slot->end = end;
+  slot->state.store(0);
+  m_chunk_begin = end;
+  m_published.store(n + 1);
   if (m_workers.empty()) {
-    draw_batch(b, 0, 1, m_inline_raster, m_inline_setup);
+    unsigned cursor = 0;
+    while (work(m_own_raster, cursor)) {
+    }
     return;
   }
-  if (m_published.load(std::memory_order_relaxed) - m_base == kMaxBatches) {
-    wait_idle();
-    m_base = m_published.load(std::memory_order_relaxed);
-  }
-  const uint64_t n = m_published.load(std::memory_order_relaxed);
-  m_batches[n - m_base] = b;
-  m_published.store(n + 1, std::memory_order_release);
-  m_published.notify_all();
+  bump();
 }
 
-void DrawQueue::wait_idle() {
-  const uint64_t target = m_published.load(std::memory_order_relaxed);
-  for (auto& w : m_workers) {
-    uint64_t d = w->done.load(std::memory_order_acquire);
-    while (d < target) {
-      w->done.wait(d, std::memory_order_acquire);
-      d = w->done.load(std::memory_order_acquire);
+void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
+  Chunk& c = chunk(n);
+  uint32_t count[kBins] = {};
+  const size_t prims = c.end - c.begin;
+  // Strip of a set-up's first and last rows.
+  auto strips = [](const PrimSetup& su, int& first, int& last) {
+    const int rows = su.pass == 0 ? kStripRows : kStripRows * std::max(su.prim->state->hires.sy, 1);
+    first = std::min(su.by0 / rows, kStrips - 1) + su.pass * kStrips;
+    last = std::min((su.by1 - 1) / rows, kStrips - 1) + su.pass * kStrips;
+  };
+  for (size_t i = 0; i < prims; i++) {
+    const Prim& p = m_prims[c.begin + i];
+    for (int pass = 0; pass < kPasses; pass++) {
+      PrimSetup& su = c.setups[i * kPasses + static_cast<size_t>(pass)];
+      r.set_up(p, pass, su);
+      if (su.empty) continue;
+      int first, last;
+      strips(su, first, last);
+      for (int b = first; b <= last; b++) count[b]++;
     }
   }
+  uint32_t total = 0;
+  int used = 0;
+  for (int b = 0; b < kBins; b++) {
+    c.start[b] = total;
+    total += count[b];
+    if (count[b]) used++;
+  }
+  c.start[kBins] = total;
+  c.order.resize(total);
+  for (int b = 0; b < kBins; b++) count[b] = c.start[b];
+  for (size_t k = 0; k < prims * kPasses; k++) {
+    const PrimSetup& su = c.setups[k];
+    if (su.empty) continue;
+    int first, last;
+    strips(su, first, last);
+    for (int b = first; b <= last; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
+  }
+  for (int b = 0; b < kBins; b++) {
+    if (c.start[b] == c.start[b + 1]) continue;
+    // Grows only: chunks are set up out of order.
+    uint64_t u = m_strips[b].until.load();
+    while (u < n + 1 && !m_strips[b].until.compare_exchange_weak(u, n + 1)) {
+    }
+  }
+  m_pending.fetch_add(used);
+  c.state.store(2);
+  // The ready count runs over every chunk set up in a row from the first.
+  for (;;) {
+    uint64_t ready = m_ready.load();
+    if (ready >= m_published.load() || chunk(ready).state.load() != 2) break;
+    m_ready.compare_exchange_weak(ready, ready + 1);
+  }
+  bump();
 }
+
+bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
+  Strip& s = m_strips[bin];
+  const int pass = bin / kStrips, strip = bin % kStrips;
+  r.forget();  // states are reused after a flush
+  for (;;) {
+    const uint64_t ready = m_ready.load();
+    int64_t drawn = 0;
+    for (uint64_t n = s.done.load(); n < ready; n++) {
+      Chunk& c = chunk(n);
+      const uint32_t b = c.start[bin], e = c.start[bin + 1];
+      if (b == e) continue;
+      drawn++;
+      for (uint32_t k = b; k < e; k++) {
+        const PrimSetup& su = c.setups[c.order[k]];
+        const int rows = pass == 0 ? kStripRows : kStripRows * std::max(su.prim->state->hires.sy, 1);
+        const int y0 = strip * rows, y1 = strip == kStrips - 1 ? 1 << 30 : y0 + rows;
+        r.draw(*su.prim, su, pass, y0, y1);
+      }
+    }
+    s.done.store(ready);
+    if (drawn && m_pending.fetch_sub(drawn) == drawn) bump();
+    s.busy.store(false);
+    // A chunk that became ready meanwhile is this thread's to draw, unless another took the strip.
+    if (m_ready.load() == ready || s.busy.exchange(true)) return true;
+  }
+}
+
+bool DrawQueue::work(Rasterizer& r, unsigned& cursor) {
+  uint64_t taken = m_taken.load();
+  while (taken < m_published.load()) {
+    if (m_taken.compare_exchange_weak(taken, taken + 1)) {
+      set_up_chunk(taken, r);
+      return true;
+    }
+  }
+  const uint64_t ready = m_ready.load();
+  for (int i = 0; i < kBins; i++) {
+    const int bin = static_cast<int>((cursor + static_cast<unsigned>(i)) % kBins);
+    Strip& s = m_strips[bin];
+    const uint64_t done = s.done.load();
+    if (done >= ready || s.until.load() <= done || s.busy.load() || s.busy.exchange(true)) continue;
+    cursor = static_cast<unsigned>(bin) + 1;
+    return draw_strip(bin, r);
+  }
+  return false;
+}
+
+bool DrawQueue::finished() const { return m_ready.load() == m_published.load() && m_pending.load() == 0; }
 
 void DrawQueue::flush() {
   publish();
-  wait_idle();
-  m_base = m_published.load(std::memory_order_relaxed);
+  unsigned cursor = 0;
+  while (!finished()) {
+    const uint64_t events = m_events.load();
+    if (work(m_own_raster, cursor)) continue;
+    if (finished()) break;
+    m_events.wait(events);
+  }
+  // Every strip has drawn every chunk it holds; mark the rest drawn too, so
+  // that no thread looks at the chunks once they are reused.
+  const uint64_t all = m_published.load();
+  for (Strip& s : m_strips) {
+    while (s.busy.exchange(true)) std::this_thread::yield();
+    s.done.store(all);
+    s.busy.store(false);
+  }
+  m_base.store(all);
   m_prims.clear();
   m_states.clear();
   m_tmem.clear();
   m_entries.clear();
-  m_batch_begin = 0;
-  m_inline_raster = Rasterizer{};
+  m_chunk_begin = 0;
   flushes++;
 }
 
-void DrawQueue::run_worker(Worker& me, unsigned index, unsigned workers) {
+void DrawQueue::run_worker() {
   Rasterizer raster;
-  PrimSetup setup;
-  // Batches count from 0 for every set of workers (start resets the count
-  // before the threads exist), so a batch published before this thread ran
-  // is still drawn.
-  uint64_t next = 0;
+  // Threads start their search for a strip at different places.
+  static std::atomic<unsigned> started{0};
+  unsigned cursor = (started.fetch_add(1) * 37u) % kBins;
   for (;;) {
-    uint64_t published = m_published.load(std::memory_order_acquire);
-    while (published == next && !m_stop.load(std::memory_order_acquire)) {
-      m_published.wait(published, std::memory_order_acquire);
-      published = m_published.load(std::memory_order_acquire);
-    }
-    if (m_stop.load(std::memory_order_acquire)) return;
-    for (uint64_t k = next; k < published; k++) draw_batch(m_batches[k - m_base], index, workers, raster, setup);
-    next = published;
-    // States are reused after a flush, which only happens while every worker is idle.
-    raster = Rasterizer{};
-    me.done.store(published, std::memory_order_release);
-    me.done.notify_one();
+    const uint64_t events = m_events.load();
+    if (m_stop.load()) return;
+    if (work(raster, cursor)) continue;
+    m_events.wait(events);
   }
 }
 

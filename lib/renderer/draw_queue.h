@@ -1,13 +1,15 @@
 // The queue between the display-list interpreter and the rasteriser. The
-// graphics thread records primitives with their state; worker threads draw
-// them in bands of rows, each band owned by one worker, so every pixel sees
-// the primitives in list order without locks. Records live in blocks that
-// are reused from list to list: nothing is allocated per primitive once the
-// blocks have grown.
+// graphics thread records primitives with their state in chunks; each chunk
+// is set up once (edges, planes, boxes) by whichever thread takes it, and its
+// primitives are binned by the strips of rows they touch. A strip is drawn by
+// one thread at a time, chunk after chunk, so every pixel sees the primitives
+// in list order without locks and without waiting for the other strips.
+// Records live in blocks that are reused from list to list: nothing is
+// allocated per primitive once the blocks have grown.
 //
-// Threads: record, flush and the set-up calls on the graphics thread only.
-// Workers are started by the constructor and set_threads, and joined by the
-// destructor and set_threads; a flush returns once every worker is idle.
+// Threads: record, flush and the set-up calls on the graphics thread only,
+// which draws along while it flushes. Workers are started by the constructor
+// and set_threads, and joined by the destructor and set_threads.
 #pragma once
 
 #include <atomic>
@@ -26,13 +28,21 @@ namespace RT64 {
 template <class T, size_t BlockItems, size_t MaxBlocks>
 class BlockArena {
  public:
-  bool full() const { return m_used == BlockItems * MaxBlocks; }
+  // Fewer than n items left.
+  bool full(size_t n = 1) const { return m_used + n > BlockItems * MaxBlocks; }
   T* next() {
+    T* t = peek();
+    m_used++;
+    return t;
+  }
+  // The next item, not yet counted: commit() adds it.
+  T* peek() {
     const size_t block = m_used / BlockItems, at = m_used % BlockItems;
     if (!m_blocks[block]) m_blocks[block] = std::make_unique<T[]>(BlockItems);
-    m_used++;
     return &m_blocks[block][at];
   }
+  void commit() { m_used++; }
+  T& operator[](size_t i) { return m_blocks[i / BlockItems][i % BlockItems]; }
   const T& operator[](size_t i) const { return m_blocks[i / BlockItems][i % BlockItems]; }
   size_t size() const { return m_used; }
   void clear() { m_used = 0; }
@@ -44,7 +54,8 @@ class BlockArena {
 
 class DrawQueue {
  public:
-  // threads: 0 or 1 draws on the graphics thread at each batch.
+  // threads: the drawing threads, the graphics thread included (0 or 1: it
+  // draws alone, a chunk at a time).
   explicit DrawQueue(unsigned threads);
   ~DrawQueue();
   DrawQueue(const DrawQueue&) = delete;
@@ -55,40 +66,65 @@ class DrawQueue {
   unsigned threads() const { return m_threads; }
 
   // Storage valid until the next flush. The recorder flushes first when
-  // full() says a record would not fit.
-  bool full() const { return m_prims.full() || m_states.full() || m_tmem.full() || m_entries.full(); }
+  // full() says a record would not fit (the last chunk is kept for the one
+  // being filled).
+  bool full() const {
+    // A state takes up to one TMEM snapshot and eight texture entries.
+    return m_prims.full() || m_states.full() || m_tmem.full() || m_entries.full(8) ||
+           m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
+  }
   DrawState* new_state() { return m_states.next(); }
   uint8_t* new_tmem_snapshot() { return m_tmem.next()->bytes; }
   TexEntry* new_tex_entry();
 
   void record(const Prim& p);
+  // The record in place: fill the staged primitive, then record_staged() (or leave it).
+  Prim& staged() { return *m_prims.peek(); }
+  void record_staged();
   // Draws everything recorded; returns when it is in memory.
   void flush();
   bool empty() const { return m_prims.size() == 0; }
 
   uint64_t flushes = 0;
 
+  // Rows of a strip: console rows for pass 0, target rows per console row
+  // times this for pass 1.
+  static constexpr int kStripRows = 4;
+  static constexpr int kStrips = 256;  // per pass; lower rows share the last
+
  private:
   struct TmemBlock {
     uint8_t bytes[kTmemBytes];
   };
-  struct Batch {
-    size_t begin, end;
+  static constexpr size_t kChunkPrims = 512;
+  static constexpr size_t kMaxChunks = 512;
+  static constexpr int kBins = kPasses * kStrips;
+  // A chunk of primitives with their set-ups, binned: the set-ups of bin k
+  // are order[start[k]] .. order[start[k + 1] - 1], in list order.
+  struct Chunk {
+    size_t begin = 0, end = 0;        // primitives
+    std::atomic<int> state{0};        // 2: set up and binned
+    PrimSetup setups[kChunkPrims * kPasses];
+    std::vector<uint16_t> order;  // grows to the chunk's largest binning, then is reused
+    uint32_t start[kBins + 1];
   };
-  struct Worker {
-    std::thread thread;
-    std::atomic<uint64_t> done{0};  // batches finished
+  struct Strip {
+    std::atomic<bool> busy{false};
+    std::atomic<uint64_t> done{0};   // chunks before this one are drawn
+    std::atomic<uint64_t> until{0};  // chunks after this one hold nothing for it
   };
-  static constexpr size_t kBatchPrims = 256;
-  static constexpr size_t kMaxBatches = 4096;
 
   void publish();
-  void wait_idle();
-  void run_worker(Worker& me, unsigned index, unsigned workers);
-  void draw_batch(const Batch& b, unsigned worker, unsigned workers, Rasterizer& r, PrimSetup& setup);
+  // One piece of work, if there is any: a chunk to set up or a strip to draw.
+  bool work(Rasterizer& r, unsigned& cursor);
+  void set_up_chunk(uint64_t n, Rasterizer& r);
+  bool draw_strip(int bin, Rasterizer& r);
+  void bump();
+  bool finished() const;
+  void run_worker();
   void start(unsigned threads);
   void stop();
-  int band_rows(const Prim& p, int pass) const;
+  Chunk& chunk(uint64_t n) { return *m_chunks[n - m_base.load(std::memory_order_relaxed)]; }
 
   unsigned m_threads = 0;
   BlockArena<Prim, 1024, 4096> m_prims;
@@ -96,17 +132,19 @@ class DrawQueue {
   BlockArena<TmemBlock, 64, 1024> m_tmem;
   BlockArena<TexEntry, 256, 1024> m_entries;
 
-  // Batches since the last flush: published ones are [m_base, m_published).
-  Batch m_batches[kMaxBatches];
-  size_t m_batch_begin = 0;                  // first primitive not yet published
-  uint64_t m_base = 0;
+  // Chunks count from the start; those of this flush are [m_base, m_published).
+  std::unique_ptr<Chunk> m_chunks[kMaxChunks];
+  size_t m_chunk_begin = 0;  // first primitive not yet published
+  std::atomic<uint64_t> m_base{0};
   std::atomic<uint64_t> m_published{0};
+  std::atomic<uint64_t> m_taken{0};     // chunks whose set-up a thread has taken
+  std::atomic<uint64_t> m_ready{0};     // chunks set up, counted from the first
+  std::atomic<int64_t> m_pending{0};    // (bin, chunk) pairs set up but not drawn
+  std::atomic<uint64_t> m_events{0};    // changes an idle thread waits for
   std::atomic<bool> m_stop{false};
-  std::vector<std::unique_ptr<Worker>> m_workers;
-
-  // Drawing on the graphics thread (no workers).
-  Rasterizer m_inline_raster;
-  PrimSetup m_inline_setup;
+  Strip m_strips[kBins];
+  std::vector<std::thread> m_workers;
+  Rasterizer m_own_raster;  // the graphics thread's
 };
 
 }  // namespace RT64

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/renderer/texture.h"
 
@@ -18,12 +24,25 @@ int64_t floor_div(int64_t a, int64_t b) {
 }
 int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
+// std::llround without the library call, for the values set-up rounds.
+int64_t round_half_away(double v) {
+  if (!(std::fabs(v) < 4.0e18)) return std::llround(v);
+  int64_t t = static_cast<int64_t>(v);
+  const double f = v - static_cast<double>(t);
+  if (f >= 0.5) t++;
+  if (f <= -0.5) t--;
+  return t;
+}
+
 int32_t to_i32(float v) {
   if (!(v > -2.0e9f)) return -2000000000;
   if (v > 2.0e9f) return 2000000000;
-  return static_cast<int32_t>(std::floor(v));
+  const auto t = static_cast<int32_t>(v);  // std::floor without the library call
+  return static_cast<float>(t) > v ? t - 1 : t;
 }
+#if !defined(__SSE2__)
 int to_channel(float v) { return v <= 0 ? 0 : (v >= 255 ? 255 : static_cast<int>(v)); }
+#endif
 
 uint32_t noise(int x, int y) {
   uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u;
@@ -31,6 +50,48 @@ uint32_t noise(int x, int y) {
   h *= 0x2C1B3C6Du;
   h ^= h >> 12;
   return h & 255;
+}
+
+// The row's span: pixel centres on or inside all three edges.
+bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
+  const int64_t pyq = 4 * int64_t{y} + 2;
+  xl = su.bx0, xr = su.bx1 - 1;
+  for (int e = 0; e < 3; e++) {
+    const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
+    const int64_t r = su.ebias[e] - k - 2 * a;
+    if (a > 0) {
+      xl = std::max(xl, ceil_div(r, 4 * a));
+    } else if (a < 0) {
+      xr = std::min(xr, floor_div(r, 4 * a));
+    } else if (k < su.ebias[e]) {
+      return false;
+    }
+  }
+  return xl <= xr;
+}
+
+// Pixels [x0, x1) of a row in fill mode; the console's column of each picks its part of the fill word.
+void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margin, int sxm) {
+  if (x0 >= x1) return;
+  const uint32_t row = c.addr + static_cast<uint32_t>(y) * c.width * bytes_per_pixel(c.siz);
+  if (c.siz == gbi::kSiz32) {
+    for (int x = x0; x < x1; x++) mem::write_u32(c.base, row + static_cast<uint32_t>(x) * 4, fill);
+    return;
+  }
+  int column = static_cast<int>(floor_div(x0 - margin, sxm));
+  int sub = x0 - margin - column * sxm;
+  if (c.siz == gbi::kSiz16) {
+    const uint16_t halves[2] = {static_cast<uint16_t>(fill >> 16), static_cast<uint16_t>(fill)};
+    for (int x = x0; x < x1; x++) {
+      mem::write_u16(c.base, row + static_cast<uint32_t>(x) * 2, halves[column & 1]);
+      if (++sub == sxm) sub = 0, column++;
+    }
+    return;
+  }
+  for (int x = x0; x < x1; x++) {
+    write_fill(c, x, y, fill, column);
+    if (++sub == sxm) sub = 0, column++;
+  }
 }
 
 // A console pixel coordinate on the target, the picture's edges reaching the
@@ -97,9 +158,13 @@ void Rasterizer::prepare(const DrawState* st, int pass) {
   m_coverage_save = gbi::CoverageDestBits::get(s.oml) == gbi::kCoverageSave;
   m_blend[0] = gbi::decode_blend(s.oml, 0);
   m_blend[1] = gbi::decode_blend(s.oml, 1);
+  // Full coverage without coverage times alpha never blends unforced.
+  m_opaque = !m_two_cycle && !m_key && m_alpha_compare == 0 && !m_cvg_x_alpha && !m_force_blend && !m_coverage_save &&
+             m_blend[0].p == 0;
 }
 
 void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
+  su.prim = &prim, su.pass = pass;
   su.empty = true;
   const DrawState& s = *prim.state;
   if (!s.color[pass]) return;
@@ -145,8 +210,8 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   int64_t qx[3], qy[3];
   for (int i = 0; i < 3; i++) {
     const double x = static_cast<double>(prim.v[i].x) * sx + margin, y = static_cast<double>(prim.v[i].y) * sy;
-    qx[i] = std::clamp<int64_t>(std::llround(x * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
-    qy[i] = std::clamp<int64_t>(std::llround(y * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
+    qx[i] = std::clamp<int64_t>(round_half_away(x * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
+    qy[i] = std::clamp<int64_t>(round_half_away(y * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
   }
   int order[3] = {0, 1, 2};
   int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
@@ -173,46 +238,57 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   const double X0 = qx[0] / 4.0, Y0 = qy[0] / 4.0;
   const double d1x = qx[1] / 4.0 - X0, d1y = qy[1] / 4.0 - Y0, d2x = qx[2] / 4.0 - X0, d2y = qy[2] / 4.0 - Y0;
   const double det = d1x * d2y - d2x * d1y;
-  su.ox = static_cast<int>(std::floor(X0)), su.oy = static_cast<int>(std::floor(Y0));
+  su.ox = static_cast<int>(floor_div(qx[0], 4)), su.oy = static_cast<int>(floor_div(qy[0], 4));  // floor(X0), floor(Y0)
   const double ox = su.ox - X0, oy = su.oy - Y0;
-  auto plane = [&](double a0, double a1, double a2, double& p, double& dx, double& dy) {
-    dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
-    dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
-    p = a0 + dx * ox + dy * oy;
-  };
-  auto plane_f = [&](int k, float a0, float a1, float a2) {
-    double p, dx, dy;
-    plane(a0, a1, a2, p, dx, dy);
-    su.p[k] = static_cast<float>(p), su.dx[k] = static_cast<float>(dx), su.dy[k] = static_cast<float>(dy);
-  };
-  const TriVertex &v0 = prim.v[0], &v1 = prim.v[1], &v2 = prim.v[2];
-  if (prim.shaded) {
-    plane_f(PrimSetup::kR, v0.r, v1.r, v2.r);
-    plane_f(PrimSetup::kG, v0.g, v1.g, v2.g);
-    plane_f(PrimSetup::kB, v0.b, v1.b, v2.b);
-    plane_f(PrimSetup::kA, v0.a, v1.a, v2.a);
-  } else {
+  // Every plane at once, two to a vector: r g b a s t w z.
+  enum { kZ = PrimSetup::kAttrs, kLanes };
+  alignas(16) double a[3][kLanes] = {};
+  const bool persp = gbi::TexturePerspBits::get(s.omh) != 0;
+  for (int i = 0; i < 3; i++) {
+    const TriVertex& v = prim.v[i];
+    double* o = a[i];
+    if (prim.shaded) o[PrimSetup::kR] = v.r, o[PrimSetup::kG] = v.g, o[PrimSetup::kB] = v.b, o[PrimSetup::kA] = v.a;
+    if (prim.textured && persp) {
+      o[PrimSetup::kS] = v.s * v.iw, o[PrimSetup::kT] = v.t * v.iw, o[PrimSetup::kW] = v.iw;
+    } else if (prim.textured) {
+      o[PrimSetup::kS] = v.s, o[PrimSetup::kT] = v.t;
+    }
+    o[kZ] = v.z;
+  }
+  using V2 = double __attribute__((vector_size(16)));
+  alignas(16) double p[kLanes], pdx[kLanes], pdy[kLanes];
+  for (int k = 0; k < kLanes; k += 2) {
+    V2 a0, a1, a2;
+    std::memcpy(&a0, &a[0][k], sizeof a0);
+    std::memcpy(&a1, &a[1][k], sizeof a1);
+    std::memcpy(&a2, &a[2][k], sizeof a2);
+    const V2 dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
+    const V2 dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
+    const V2 pk = a0 + dx * ox + dy * oy;
+    std::memcpy(&p[k], &pk, sizeof pk);
+    std::memcpy(&pdx[k], &dx, sizeof dx);
+    std::memcpy(&pdy[k], &dy, sizeof dy);
+  }
+  for (int k = 0; k < PrimSetup::kAttrs; k++) {
+    su.p[k] = static_cast<float>(p[k]), su.dx[k] = static_cast<float>(pdx[k]), su.dy[k] = static_cast<float>(pdy[k]);
+  }
+  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
+  if (!prim.shaded) {
     for (int k = PrimSetup::kR; k <= PrimSetup::kA; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
   }
-  const bool persp = gbi::TexturePerspBits::get(s.omh) != 0;
-  if (prim.textured && persp) {
-    plane_f(PrimSetup::kS, v0.s * v0.iw, v1.s * v1.iw, v2.s * v2.iw);
-    plane_f(PrimSetup::kT, v0.t * v0.iw, v1.t * v1.iw, v2.t * v2.iw);
-    plane_f(PrimSetup::kW, v0.iw, v1.iw, v2.iw);
-  } else if (prim.textured) {
-    plane_f(PrimSetup::kS, v0.s, v1.s, v2.s);
-    plane_f(PrimSetup::kT, v0.t, v1.t, v2.t);
-    su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
-  } else {
+  if (!prim.textured) {
     for (int k = PrimSetup::kS; k <= PrimSetup::kW; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
-    su.p[PrimSetup::kW] = 1;
   }
+  if (!(prim.textured && persp)) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
   if (prim.zbuffered) {
-    double p, dx, dy;
-    plane(v0.z, v1.z, v2.z, p, dx, dy);
-    su.z0 = std::llround(p * 65536.0), su.zdx = std::llround(dx * 65536.0), su.zdy = std::llround(dy * 65536.0);
-    const double slope = std::fabs(dx) + std::fabs(dy);
-    const uint32_t dz_int = static_cast<uint32_t>(std::min(std::ceil(slope), 65535.0));
+    su.z0 = round_half_away(p[kZ] * 65536.0), su.zdx = round_half_away(pdx[kZ] * 65536.0);
+    su.zdy = round_half_away(pdy[kZ] * 65536.0);
+    const double slope = std::fabs(pdx[kZ]) + std::fabs(pdy[kZ]);
+    uint32_t dz_int = 65535;
+    if (slope < 65535.0) {
+      dz_int = static_cast<uint32_t>(slope);  // std::ceil without the library call
+      if (static_cast<double>(dz_int) < slope) dz_int++;
+    }
     su.dz4 = dz_compress(dz_int);
   } else {
     su.z0 = su.zdx = su.zdy = 0;
@@ -276,13 +352,139 @@ void set_slot(int* v, CombinerInput slot, int n) { v[slot * 4] = v[slot * 4 + 1]
 
 }  // namespace
 
-// The pixel pipeline after the texture unit: combiner, key, alpha compare,
-// coverage, depth, blender, memory. m_in holds the pixel's texels and shade.
-inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a) {
+namespace {
+
+// Texture paths of a triangle's spans.
+enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
+
+// A coordinate's wrap, clamp and mirror as wrap_coord applies them, resolved once per tile.
+struct WrapAxis {
+  int max = -1;   // clamp to 0..max; -1: no clamp
+  int mask = -1;  // the mask; -1: none
+  int mirror = 0; // the bit that mirrors
+  WrapAxis() = default;
+  WrapAxis(uint32_t cm, uint32_t m, uint32_t lo, uint32_t hi) {
+    if ((cm & gbi::kTexClamp) || m == 0) max = std::max(static_cast<int>(hi >> 2) - static_cast<int>(lo >> 2), 0);
+    if (m) {
+      m = std::min(m, 10u);
+      mask = (1 << m) - 1;
+      if (cm & gbi::kTexMirror) mirror = 1 << m;
+    }
+  }
+  int operator()(int c) const {
+    if (max >= 0) c = c < 0 ? 0 : (c > max ? max : c);
+    if (mask >= 0) {
+      if (c & mirror) c = ~c;
+      c &= mask;
+    }
+    return c;
+  }
+};
+
+// A decoded tile as sample_entry reads it.
+struct FastTile {
+  const uint32_t* texels = nullptr;
+  uint32_t w = 0, shifts = 0, shiftt = 0;
+  int32_t s0 = 0, t0 = 0;
+  WrapAxis ws, wt;
+  explicit FastTile(const TexEntry& e)
+      : texels(e.texels.data()),
+        w(e.w),
+        shifts(e.tile.shifts),
+        shiftt(e.tile.shiftt),
+        s0(static_cast<int32_t>(e.tile.uls << 3)),
+        t0(static_cast<int32_t>(e.tile.ult << 3)),
+        ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
+        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt) {}
+  FastTile() = default;
+  uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
+
+  // Writes r, g, b, a into v[0..3].
+  template <bool Bilinear>
+  void sample(int32_t s, int32_t t, int* v) const {
+    s = shift_coord(s, shifts) - s0;
+    t = shift_coord(t, shiftt) - t0;
+    const int si = s >> 5, ti = t >> 5;
+    if (!Bilinear) {
+      const uint32_t c = at(ws(si), wt(ti));
+      v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
+      v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
+      return;
+    }
+    const int fs = s & 31, ft = t & 31;
+    const int sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
+#if defined(__SSE2__)
+    // The four channels at once, in the same integers as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_set_epi32(static_cast<int>(c11), static_cast<int>(c01), static_cast<int>(c10),
+                                         static_cast<int>(c00));
+    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);  // a b g r per texel
+    const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
+    const __m128i rows = _mm_packs_epi32(top, bottom);
+    __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
+    mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
+#else
+    for (int ch = 0; ch < 4; ch++) {
+      const int shift = 24 - 8 * ch;
+      auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
+      const int top = get(c00) * (32 - fs) + get(c10) * fs;
+      const int bottom = get(c01) * (32 - fs) + get(c11) * fs;
+      v[ch] = (top * (32 - ft) + bottom * ft + 512) >> 10;
+    }
+#endif
+  }
+};
+
+// Colour images of one size without a per-pixel format switch (0: any size).
+template <int Siz>
+Rgba read_pixel(const Surface& s, int x, int y) {
+  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if constexpr (Siz == 16) {
+    const uint16_t v = mem::u16(s.base, s.addr + i * 2);
+    return {expand5(v >> 11), expand5((v >> 6) & 31), expand5((v >> 1) & 31), (v & 1) ? 255 : 0};
+  } else if constexpr (Siz == 32) {
+    return unpack_rgba32(mem::u32(s.base, s.addr + i * 4));
+  } else {
+    return read_color(s, x, y);
+  }
+}
+template <int Siz>
+void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
+  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if constexpr (Siz == 16) {
+    const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
+                       (static_cast<uint32_t>(c.b >> 3) << 1) | (c.a >= 128 ? 1u : 0u);
+    mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
+  } else if constexpr (Siz == 32) {
+    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
+  } else {
+    write_color(s, x, y, c);
+  }
+}
+
+}  // namespace
+
+// The pixel pipeline after the texture unit and the depth test: combiner,
+// key, alpha compare, coverage, blender, memory. m_in holds the pixel's
+// texels and shade. Every test discards without a trace, so the depth test
+// may come first.
+template <int Siz>
+inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
   const DrawState& s = *m_state;
   int* v = m_in.v;
   set_slot(v, kInCombined, 0);
   combine_cycle(s.combiner, 0, m_in);
+  if (m_opaque) {
+    // What the general path below comes to without a test, a blend or a memory read.
+    const int a = m_alpha_cvg ? 255 : v[kInCombined * 4 + 3];
+    write_pixel<Siz>(m_color, x, y, Rgba{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], a});
+    if (m_z_update) write_depth(m_depth, x, y, z, dz4);
+    return;
+  }
   if (m_two_cycle) combine_cycle(s.combiner, 1, m_in);
   const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], v[kInCombined * 4 + 3]};
   if (m_key && keyed(s, c)) return;
@@ -291,7 +493,6 @@ inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz
   // Full coverage inside a primitive; times alpha, it falls to 0 below alpha 31.
   const int cvg = m_cvg_x_alpha ? (8 * (c.a + 1)) >> 8 : 8;
   if (cvg == 0) return;
-  if (m_z_compare && !depth_test(m_zmode, z, dz, read_depth(m_depth, x, y))) return;
 
   const int last = m_two_cycle ? 1 : 0;
   // The last cycle blends when forced, or on an edge while anti-aliasing;
@@ -300,7 +501,7 @@ inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz
   const bool need_mem = m_coverage_save || (blend_last && blend_reads_memory(m_blend[last])) ||
                         (m_two_cycle && blend_reads_memory(m_blend[0]));
   Rgba mem;
-  if (need_mem) mem = read_color(m_color, x, y);
+  if (need_mem) mem = read_pixel<Siz>(m_color, x, y);
   Rgba in{c.r, c.g, c.b, m_alpha_cvg ? std::min(cvg * 32, 255) : c.a};
   if (m_two_cycle) in = blend_cycle(s, m_blend[0], in, mem, shade_a);
   Rgba out;
@@ -312,8 +513,13 @@ inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz
   }
   // The written alpha is the blender's input alpha, or memory's own where the coverage is saved.
   if (m_coverage_save) out.a = mem.a;
-  write_color(m_color, x, y, out);
+  write_pixel<Siz>(m_color, x, y, out);
   if (m_z_update) write_depth(m_depth, x, y, z, dz4);
+}
+
+inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a) {
+  if (m_z_compare && !depth_test(m_zmode, z, dz, read_depth(m_depth, x, y))) return;
+  finish<0>(x, y, z, dz4, shade_a);
 }
 
 // Tiles and LOD fraction of a pixel from its texels per console pixel.
@@ -346,16 +552,63 @@ void Rasterizer::select_lod(float lod, int base_tile, int levels, int& tile0, in
 }
 
 void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
-  const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
   const CombinerProgram& cp = s.combiner;
   if (s.cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
   const bool fill = s.cycle == kCycleFill;
-  const bool want_tex = (cp.uses_texel0 || cp.uses_texel1) && !fill;
+  if (fill) {
+    const int sxm = m_g.sx, margin = m_g.margin;
+    for (int y = y0; y < y1; y++) {
+      int64_t xl, xr;
+      if (!span(su, y, xl, xr)) continue;
+      fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, s.fill, margin, sxm);
+    }
+    return;
+  }
+  const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
+  int tex = kTexNone;
+  if (want_tex && prim.textured) {
+    tex = m_bilinear ? kTexBilinear : kTexPoint;
+    if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
+    // The fast paths read decoded tiles only.
+    for (int i = 0; i < (m_two_cycle ? 2 : 1) && tex != kTexAny; i++) {
+      TexEntry* e = s.tex[(prim.tile + i) & 7];
+      if (!e) {
+        tex = kTexAny;
+        break;
+      }
+      e->ensure_decoded();
+      if (e->direct) tex = kTexAny;
+    }
+  }
+  const uint32_t siz = m_color.siz;
+  auto go = [&](auto siz_tag) {
+    constexpr int kSiz = decltype(siz_tag)::value;
+    switch (tex) {
+      case kTexNone: triangle_spans<kSiz, kTexNone>(prim, su, y0, y1); break;
+      case kTexPoint: triangle_spans<kSiz, kTexPoint>(prim, su, y0, y1); break;
+      case kTexBilinear: triangle_spans<kSiz, kTexBilinear>(prim, su, y0, y1); break;
+      default: triangle_spans<kSiz, kTexAny>(prim, su, y0, y1); break;
+    }
+  };
+  if (siz == gbi::kSiz16) {
+    go(std::integral_constant<int, 16>{});
+  } else if (siz == gbi::kSiz32) {
+    go(std::integral_constant<int, 32>{});
+  } else {
+    go(std::integral_constant<int, 0>{});
+  }
+}
+
+template <int Siz, int Tex>
+void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+  const PassGeometry& g = m_g;
+  const DrawState& s = *m_state;
+  const CombinerProgram& cp = s.combiner;
+  const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   const bool want_lod = (m_lod || cp.uses_lod) && want_tex && prim.textured;
   const bool scale_lod = g.scale_lod;
   const float lod_sx = scale_lod ? static_cast<float>(g.sx) : 1.0f, lod_sy = scale_lod ? static_cast<float>(g.sy) : 1.0f;
-  const int sxm = g.sx, margin = g.margin;
   int* v = m_in.v;
   // Without texture coordinates the texture unit samples (0, 0).
   if (want_tex && !prim.textured) {
@@ -364,75 +617,98 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
     set_slot(v, kInTexel1, m_two_cycle ? sample_tile(s, prim.tile + 1, 0, 0, false) : t0);
   }
   set_slot(v, kInLodFraction, 0);
+  FastTile fast;
+  if constexpr (Tex == kTexPoint || Tex == kTexBilinear) fast = FastTile(*s.tex[prim.tile & 7]);
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
   if (m_z_prim) {
     prim_z = std::min(s.prim_z << 3, kZMax);
     prim_dz4 = dz_compress(s.prim_dz);
     prim_dz = 1u << prim_dz4;
   }
+  const uint32_t dz = m_z_prim ? prim_dz : su.dz, dz4 = m_z_prim ? prim_dz4 : su.dz4;
+  const bool z_compare = m_z_compare;
+  const uint32_t zmode = m_zmode;
 
   for (int y = y0; y < y1; y++) {
-    // The row's span: pixel centres on or inside all three edges.
-    const int64_t pyq = 4 * int64_t{y} + 2;
-    int64_t xl = su.bx0, xr = su.bx1 - 1;
-    for (int e = 0; e < 3; e++) {
-      const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
-      const int64_t r = su.ebias[e] - k - 2 * a;
-      if (a > 0) {
-        xl = std::max(xl, ceil_div(r, 4 * a));
-      } else if (a < 0) {
-        xr = std::min(xr, floor_div(r, 4 * a));
-      } else if (k < su.ebias[e]) {
-        xr = xl - 1;
-      }
-    }
-    if (xl > xr) continue;
+    int64_t xl, xr;
+    if (!span(su, y, xl, xr)) continue;
     const float fx = static_cast<float>(xl - su.ox), fy = static_cast<float>(y - su.oy);
-    float attr[PrimSetup::kAttrs];
+    alignas(16) float attr[PrimSetup::kAttrs + 1];
+#if defined(__SSE2__)
+    // Four attributes to a vector, each lane as the scalar code below computes it.
+    const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
+    {
+      const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
+      _mm_store_ps(attr, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)),
+                                    _mm_mul_ps(_mm_load_ps(su.dy), vfy)));
+      _mm_store_ps(attr + 4, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)),
+                                        _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy)));
+    }
+#else
     for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] = su.p[k] + su.dx[k] * fx + su.dy[k] * fy;
-    int64_t z = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
+#endif
+    int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++) {
-      if (fill) {
-        write_fill(m_color, x, y, s.fill, static_cast<int>(floor_div(x - margin, sxm)));
-      } else {
+      const uint32_t z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+      if (!z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y))) {
+#if defined(__SSE2__)
+        {
+          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
+          const __m128 c = _mm_load_ps(attr);
+          const __m128i low = _mm_castps_si128(_mm_cmple_ps(c, _mm_setzero_ps()));
+          const __m128i high = _mm_castps_si128(_mm_cmpge_ps(c, _mm_set1_ps(255.0f)));
+          __m128i ch = _mm_andnot_si128(low, _mm_cvttps_epi32(c));
+          ch = _mm_or_si128(_mm_andnot_si128(high, ch), _mm_and_si128(high, _mm_set1_epi32(255)));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), ch);
+        }
+        const int shade_a = v[kInShade * 4 + 3];
+#else
         const int shade_a = to_channel(attr[PrimSetup::kA]);
         v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
         v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
         v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
         v[kInShade * 4 + 3] = shade_a;
+#endif
         if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
-        if (want_tex && prim.textured) {
+        if constexpr (Tex != kTexNone) {
           float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
           const float w = attr[PrimSetup::kW];
           if (m_persp && w != 0) ss /= w, tt /= w;
-          int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
-          if (want_lod) {
-            // Texels per console pixel along x and y, from the planes' derivatives.
-            float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
-                  dty = su.dy[PrimSetup::kT];
-            if (m_persp && w != 0) {
-              const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
-              dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
-              dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
-            }
-            const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
-            const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
-            select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
-            set_slot(v, kInLodFraction, lod_frac);
-          }
           const int32_t is = to_i32(ss), it = to_i32(tt);
-          const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
-          set_slot(v, kInTexel0, t0);
-          set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
+          if constexpr (Tex == kTexAny) {
+            int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
+            if (want_lod) {
+              // Texels per console pixel along x and y, from the planes' derivatives.
+              float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
+                    dty = su.dy[PrimSetup::kT];
+              if (m_persp && w != 0) {
+                const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
+                dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
+                dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
+              }
+              const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
+              const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
+              select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
+              set_slot(v, kInLodFraction, lod_frac);
+            }
+            const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
+            set_slot(v, kInTexel0, t0);
+            set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
+          } else {
+            // One cycle: texel 1 is texel 0.
+            fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+            for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+          }
         }
-        if (m_z_prim) {
-          pixel(x, y, prim_z, prim_dz, prim_dz4, shade_a);
-        } else {
-          pixel(x, y, static_cast<uint32_t>(std::clamp<int64_t>(z >> 16, 0, kZMax)), su.dz, su.dz4, shade_a);
-        }
+        finish<Siz>(x, y, z, dz4, shade_a);
       }
+#if defined(__SSE2__)
+      _mm_store_ps(attr, _mm_add_ps(_mm_load_ps(attr), dx_lo));
+      _mm_store_ps(attr + 4, _mm_add_ps(_mm_load_ps(attr + 4), dx_hi));
+#else
       for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
-      z += su.zdx;
+#endif
+      zi += su.zdx;
     }
   }
 }
@@ -446,7 +722,7 @@ void Rasterizer::draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, i
   if (s.cycle == kCycleFill) {
     if (tex) return;  // texture rectangles in fill mode draw nothing
     for (int y = y0; y < y1; y++) {
-      for (int x = su.bx0; x < su.bx1; x++) write_fill(m_color, x, y, s.fill, static_cast<int>(floor_div(x - margin, sxm)));
+      fill_span(m_color, y, su.bx0, su.bx1, s.fill, margin, sxm);
     }
     return;
   }

@@ -48,6 +48,8 @@ struct Prim {
 
 // Per-primitive, per-pass set-up, reused by every band a worker draws.
 struct PrimSetup {
+  const Prim* prim = nullptr;
+  int pass = 0;
   bool empty = true;
   int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;  // target pixel box after the scissor, end exclusive
   // Triangles: edges E = a x + b y + c on quarter pixels at pixel centres; inside
@@ -55,7 +57,7 @@ struct PrimSetup {
   int64_t ea[3], eb[3], ec[3], ebias[3];
   // Attribute planes a(X, Y) = p + dx (X - ox) + dy (Y - oy) at pixel corners.
   enum { kR, kG, kB, kA, kS, kT, kW, kAttrs };
-  float p[kAttrs], dx[kAttrs], dy[kAttrs];
+  alignas(16) float p[kAttrs + 1], dx[kAttrs + 1], dy[kAttrs + 1];  // a spare 0 lane: two vectors of four
   int ox = 0, oy = 0;
   int64_t z0 = 0, zdx = 0, zdy = 0;  // z in 16.16 at (ox, oy) and its steps
   uint32_t dz = 1, dz4 = 0;          // the slope as the depth test takes it, and stored
@@ -68,11 +70,19 @@ class Rasterizer {
  public:
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
+  // Drops the resolved state (its storage is about to be reused).
+  void forget() { m_state = nullptr, m_pass = -1; }
 
  private:
   void prepare(const DrawState* state, int pass);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  // Spans for one colour-image size (0: any) and texture path (kTex*).
+  template <int Siz, int Tex>
+  void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  // The pixel pipeline after the depth test passed.
+  template <int Siz>
+  void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
   void pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a);
   void select_lod(float lod, int base_tile, int levels, int& tile0, int& tile1, int& frac) const;
 
@@ -85,6 +95,7 @@ class Rasterizer {
   bool m_two_cycle = false, m_bilinear = false, m_persp = false, m_lod = false;
   bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
+  bool m_opaque = false;  // one cycle, the combined colour written as it is
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };

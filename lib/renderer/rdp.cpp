@@ -147,8 +147,8 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
 }
 
 const DrawState* Rdp::snapshot() {
+  if (m_queue.full()) flush();  // also between primitives of one state: a long list fills the chunks
   if (m_snapshot) return m_snapshot;
-  if (m_queue.full()) flush();
   const Image& ci = m_state.cimg;
   const uint32_t rows = (m_state.scissor.lry >> 2) + 1;
   const bool depth = m_zimg_set && (m_state.oml & (gbi::kZCompare | gbi::kZUpdate));
@@ -238,22 +238,28 @@ void Rdp::texture_rectangle(uint8_t*, gbi::Cmd c, uint32_t half1, uint32_t half2
   record(p, static_cast<int>(rect.area.uly >> 2), static_cast<int>(rect.area.lry >> 2) + 1);
 }
 
-void Rdp::triangle(const TriVertex (&v)[3], const TriangleDesc& d) {
+void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d) {
   triangles++;
   if (gbi::CycleTypeBits::get(m_state.omh) == kCycleCopy) {
     if (m_warnings.first(Warning::kCopyModeTriangle)) fprintf(stderr, "RT64: triangles in copy mode are not drawn.\n");
     return;
   }
-  Prim p;
+  const float lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
+  if (!(lo < 1e6f && hi > -1e6f)) return;
+  const DrawState* state = snapshot();  // may flush: before the staged record
+  const ScissorBox& sc = state->scissor;
+  const int y0 = std::max({static_cast<int>(std::floor(lo)) - 1, 0, static_cast<int>(sc.uly >> 2)});
+  const int y1 = std::min(static_cast<int>(std::floor(hi)) + 2, static_cast<int>(sc.lry >> 2) + 1);
+  if (y0 >= y1 || !state->color[0]) return;
+  Prim& p = m_queue.staged();
   p.kind = PrimKind::kTriangle;
   p.tile = static_cast<uint8_t>(d.tile);
   p.levels = static_cast<uint8_t>(d.levels);
   p.textured = d.textured, p.shaded = d.shaded, p.zbuffered = d.zbuffered;
-  for (int i = 0; i < 3; i++) p.v[i] = v[i];
-  const float lo = std::min({v[0].y, v[1].y, v[2].y}), hi = std::max({v[0].y, v[1].y, v[2].y});
-  if (!(lo < 1e6f && hi > -1e6f)) return;
-  p.state = snapshot();
-  record(p, static_cast<int>(std::floor(lo)) - 1, static_cast<int>(std::floor(hi)) + 2);
+  p.y0 = y0, p.y1 = y1;
+  p.state = state;
+  p.v[0] = a, p.v[1] = b, p.v[2] = c;
+  m_queue.record_staged();
 }
 
 // --- texture memory ---

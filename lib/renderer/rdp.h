@@ -33,7 +33,7 @@ class Rdp {
   void execute(uint8_t* rdram, gbi::Cmd c);
   // A texture rectangle, plain or flipped, with its two half words.
   void texture_rectangle(uint8_t* rdram, gbi::Cmd c, uint32_t half1, uint32_t half2);
-  void triangle(const TriVertex (&v)[3], const TriangleDesc& d);
+  void triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d);
   // The RSP's partial other-mode writes.
   void set_other_mode_bits(bool high, uint32_t shift, uint32_t len, uint32_t data);
 

@@ -192,21 +192,46 @@ void Rsp::move_mem(const uint8_t* rdram, gbi::Cmd c) {
   }
 }
 
+// The directional lights of a vertex load, read and normalised once.
+struct Rsp::Lights {
+  float ambient[3];
+  float dir[7][3], color[7][3];  // num_light allows seven
+  uint32_t count = 0;
+  float look_at[2][3];
+};
+
+void Rsp::read_lights(Lights& out) const {
+  const auto& L = m_s.lights;
+  const uint32_t amb = gbi::light_offset(m_s.num_lights + 1);
+  for (int k = 0; k < 3; k++) out.ambient[k] = L[(amb + k) & 511];
+  out.count = m_s.num_lights;
+  for (uint32_t i = 1; i <= m_s.num_lights; i++) {
+    const uint32_t at = gbi::light_offset(i);
+    float d[3] = {s8_unit(L[at + 8]), s8_unit(L[at + 9]), s8_unit(L[at + 10])};
+    normalize(d);
+    for (int k = 0; k < 3; k++) out.dir[i - 1][k] = d[k], out.color[i - 1][k] = static_cast<float>(L[at + k]);
+  }
+  for (int k = 0; k < 2; k++) {
+    const uint32_t at = (k == 0 ? gbi::kLookAtXOffset : gbi::kLookAtYOffset) + 8;
+    float d[3] = {s8_unit(L[at]), s8_unit(L[at + 1]), s8_unit(L[at + 2])};
+    normalize(d);
+    for (int j = 0; j < 3; j++) out.look_at[k][j] = d[j];
+  }
+}
+
 // Directional lights plus the ambient one, then the game's point lights.
-void Rsp::light_vertex(const float pos[3], const float n[3], RspVertex& v, const uint8_t rgba[4]) const {
+void Rsp::light_vertex(const Lights& lights, const float pos[3], const float n[3], RspVertex& v,
+                       const uint8_t rgba[4]) const {
   const uint32_t geom = m_s.geometry_mode;
   const auto& L = m_s.lights;
   float col[3] = {static_cast<float>(rgba[0]), static_cast<float>(rgba[1]), static_cast<float>(rgba[2])};
   if (geom & gbi::kGeomLighting) {
-    const uint32_t amb = gbi::light_offset(m_s.num_lights + 1);
-    for (int k = 0; k < 3; k++) col[k] = L[(amb + k) & 511];
-    for (uint32_t i = 1; i <= m_s.num_lights; i++) {
-      const uint32_t at = gbi::light_offset(i);
-      float d[3] = {s8_unit(L[at + 8]), s8_unit(L[at + 9]), s8_unit(L[at + 10])};
-      normalize(d);
+    for (int k = 0; k < 3; k++) col[k] = lights.ambient[k];
+    for (uint32_t i = 0; i < lights.count; i++) {
+      const float* d = lights.dir[i];
       const float dot = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
       if (dot > 0) {
-        for (int k = 0; k < 3; k++) col[k] += dot * static_cast<float>(L[at + k]);
+        for (int k = 0; k < 3; k++) col[k] += dot * lights.color[i][k];
       }
     }
   }
@@ -248,6 +273,8 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   const float ryn = static_cast<float>(m_s.clip_ratio[1]);
   const float rxp = std::max(static_cast<float>(m_s.clip_ratio[2]), m_widen);
   const float ryp = static_cast<float>(m_s.clip_ratio[3]);
+  Lights lights;
+  if (lit || texgen) read_lights(lights);
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t pa = addr + i * gbi::kVertexBytes;
     const float x = static_cast<int16_t>(mem::u16(rdram, pa)), y = static_cast<int16_t>(mem::u16(rdram, pa + 2)),
@@ -276,19 +303,16 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
       pos[2] = x * mv[2] + y * mv[6] + z * mv[10] + mv[14];
     }
     if (lit || points) {
-      light_vertex(pos, normal, v, rgba);
+      light_vertex(lights, pos, normal, v, rgba);
     } else {
       v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
     }
     if (texgen) {
       // The normal against the look-at directions, from (-1..1) to 0..32768
       // (s10.5 across the texture at the texture scale the game gives).
-      const auto& L = m_s.lights;
       float gs[2];
       for (int k = 0; k < 2; k++) {
-        const uint32_t at = (k == 0 ? gbi::kLookAtXOffset : gbi::kLookAtYOffset) + 8;
-        float d[3] = {s8_unit(L[at]), s8_unit(L[at + 1]), s8_unit(L[at + 2])};
-        normalize(d);
+        const float* d = lights.look_at[k];
         const float dot = std::clamp(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2], -1.0f, 1.0f);
         gs[k] = (geom & gbi::kGeomTextureGenLinear) ? 32768.0f * (1.0f - std::acos(dot) / 3.14159265f)
                                                      : (dot + 1.0f) * 16384.0f;
@@ -457,8 +481,7 @@ void Rsp::emit(const RspVertex* v[3]) {
     }
   }
   for (int i = 1; i + 1 < count; i++) {
-    const TriVertex fan[3] = {tv[0], tv[i], tv[i + 1]};
-    m_rdp.triangle(fan, d);
+    m_rdp.triangle(tv[0], tv[i], tv[i + 1], d);
   }
 }
 

@@ -88,7 +88,10 @@ class Rsp {
   const float* mvp();
   float screen_z(const RspVertex& v) const;
   void emit(const RspVertex* poly[3]);
-  void light_vertex(const float mv_pos[3], const float n[3], RspVertex& out, const uint8_t rgba[4]) const;
+  struct Lights;
+  void read_lights(Lights& out) const;
+  void light_vertex(const Lights& lights, const float mv_pos[3], const float n[3], RspVertex& out,
+                    const uint8_t rgba[4]) const;
 
   RspState& m_s;
   Rdp& m_rdp;

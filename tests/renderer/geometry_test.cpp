@@ -2,6 +2,7 @@
 // geometry drawn into a 16 x 16 RGBA32 image and compared pixel by pixel,
 // shown as one character per pixel (a legend of colours, or one channel as
 // a hex digit of its top four bits).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -904,4 +905,218 @@ TEST_F(Geometry, PerspectiveCorrectTexturingOfATiltedQuad) {
     }
   }
   EXPECT_GT(compared, 40);
+}
+
+// G_CULLDL ends the list it is in (a called list returns to its caller) when
+// its vertices all lie beyond one plane of the view, and only then.
+TEST_F(Geometry, CullListEndsTheListWhenEveryVertexIsBeyondOnePlane) {
+  struct CullCase {
+    const char* name;
+    std::vector<Vertex> probe;
+    bool culled;
+  };
+  const CullCase cases[] = {
+      {"all left of the view", {v(-30, -4, 0), v(-20, -4, 0), v(-30, 4, 0), v(-20, 4, 0)}, true},
+      {"all above the view", {v(-4, 20, 0), v(4, 20, 0), v(-4, 30, 0), v(4, 30, 0)}, true},
+      {"all nearer than the near plane", {v(-4, -4, -12), v(4, -4, -12), v(-4, 4, -12), v(4, 4, -12)}, true},
+      {"all beyond the far plane", {v(-4, -4, 12), v(4, -4, 12), v(-4, 4, 12), v(4, 4, 12)}, true},
+      {"outside, but left and right: no one plane", {v(-30, -4, 0), v(30, -4, 0), v(-30, 4, 0), v(30, 4, 0)}, false},
+      {"one vertex inside", {v(-30, -4, 0), v(-20, -4, 0), v(-30, 4, 0), v(0, 0, 0)}, false},
+  };
+  constexpr uint32_t kSub = kList + 0x1000;
+  for (const CullCase& c : cases) {
+    Builder b = scene();
+    b.combine(kPrim.w0, kPrim.w1);
+    // The called list: the probe, the cull, then a green square on the left half.
+    Builder sub;
+    dlkit::write_vertices(rdram, kVerts + 0x800, c.probe);
+    sub.vtx(kVerts + 0x800, 4, 0).cull_dl(0, 3);
+    sub.prim_color(0, 0, 0x00FF00FF);
+    dlkit::write_vertices(rdram, kVerts + 0x900, {v(-8, -8, 0), v(0, -8, 0), v(0, 8, 0), v(-8, 8, 0)});
+    sub.vtx(kVerts + 0x900, 4, 4).tri2(4, 5, 6, 4, 6, 7).end_dl();
+    sub.write(rdram, kSub);
+    // The caller goes on after it: a red square on the right half.
+    b.dl(kSub).prim_color(0, 0, 0xFF0000FF);
+    dlkit::write_vertices(rdram, kVerts + 0xA00, {v(0, -8, 0), v(8, -8, 0), v(8, 8, 0), v(0, 8, 0)});
+    b.vtx(kVerts + 0xA00, 4, 0).tri2(0, 1, 2, 0, 2, 3);
+    run(b);
+    EXPECT_EQ(px32(kW, 4, 8), c.culled ? kBg : 0x00FF00FFu) << c.name;
+    EXPECT_EQ(px32(kW, 12, 8), 0xFF0000FFu) << c.name << ": the caller goes on";
+  }
+}
+
+// G_BRANCH_Z branches (for good, not a call) when the vertex's screen depth,
+// in the viewport's units as 16.16, is at or nearer than the word.
+TEST_F(Geometry, BranchZBranchesWhenTheVertexIsAtOrNearerThanTheDepth) {
+  struct BranchCase {
+    int16_t z;           // the vertex's model z (-8 nearest, 8 farthest)
+    uint32_t threshold;  // 16.16 viewport depth units; z = 0 lies at 0x1FF
+    bool taken;
+  };
+  const BranchCase cases[] = {
+      {0, 0x01FF0000, true},   // equal
+      {0, 0x01FEFFFF, false},  // just beyond
+      {-4, 0x01FF0000, true},  // nearer
+      {4, 0x01FF0000, false},  // farther
+      {4, 0x02FF0000, true},   // farther, under a farther depth
+  };
+  constexpr uint32_t kTarget = kList + 0x1000;
+  for (const BranchCase& c : cases) {
+    Builder b = scene();
+    b.combine(kPrim.w0, kPrim.w1);
+    Builder target;
+    target.prim_color(0, 0, 0x00FF00FF);
+    dlkit::write_vertices(rdram, kVerts + 0x900, {v(-8, -8, 0), v(8, -8, 0), v(8, 8, 0), v(-8, 8, 0)});
+    target.vtx(kVerts + 0x900, 4, 4).tri2(4, 5, 6, 4, 6, 7).end_dl();
+    target.write(rdram, kTarget);
+    vertices(b, {v(0, 0, c.z)});
+    b.branch_z(kTarget, 0, c.threshold);
+    // Falling through draws red.
+    b.prim_color(0, 0, 0xFF0000FF);
+    vertices(b, {v(-8, -8, 0), v(8, -8, 0), v(8, 8, 0), v(-8, 8, 0)});
+    b.tri2(0, 1, 2, 0, 2, 3);
+    run(b);
+    EXPECT_EQ(px32(kW, 8, 8), c.taken ? 0x00FF00FFu : 0xFF0000FFu) << "z " << c.z << " against " << c.threshold;
+  }
+}
+
+// Texture-coordinate generation: s and t from the normal against the look-at
+// X and Y directions, (dot + 1) / 2 across the texture (env-map), or the
+// angle's share of a half turn (linear). A texture whose texel (s, t) holds
+// red 8 s and green 8 t shows the coordinates a flat triangle gets.
+TEST_F(Geometry, TextureGenerationPlacesTheTextureByTheNormal) {
+  struct GenCase {
+    float nx, ny, nz;
+    bool linear;
+    uint32_t s, t;  // the texel
+  };
+  const GenCase cases[] = {
+      {0, 0, 1, false, 8, 8},          // across both directions: the middle
+      {0, 0, 1, true, 8, 8},
+      {0.6f, 0.8f, 0, false, 12, 14},  // (1.6, 1.8) / 2 of 16 texels
+      {0.6f, 0.8f, 0, true, 11, 12},   // 1 - acos(0.6) / pi, 1 - acos(0.8) / pi
+      {-0.6f, 0, 0.8f, false, 3, 8},
+      {-0.6f, 0, 0.8f, true, 4, 8},
+  };
+  std::vector<uint8_t> tex;
+  for (uint32_t t = 0; t < 16; t++) {
+    for (uint32_t s = 0; s < 16; s++) {
+      const uint16_t c = static_cast<uint16_t>((s << 12) | (t << 7) | 1);  // five-bit red 2 s, green 2 t
+      tex.push_back(static_cast<uint8_t>(c >> 8)), tex.push_back(static_cast<uint8_t>(c));
+    }
+  }
+  dlkit::write_light(rdram, kLights, 0, 1, 0, 0);       // look-at X
+  dlkit::write_light(rdram, kLights + 16, 0, 0, 1, 0);  // look-at Y
+  for (const GenCase& c : cases) {
+    Builder b = scene();
+    load16(b, tex, 16, 16, 4, 0);
+    b.look_at(kLights, kLights + 16);
+    // At a texture scale of 1/64 the generated 0..32768 covers the 16 texels.
+    b.texture(0x400, 0x400, 0, 0, true).combine(kTexel0Opaque.w0, kTexel0Opaque.w1);
+    b.geometry_mode(0, gbi::kGeomTextureGen | (c.linear ? gbi::kGeomTextureGenLinear : 0));
+    vertices(b, {dlkit::lit_vertex(-8, -8, 0, c.nx, c.ny, c.nz), dlkit::lit_vertex(8, -8, 0, c.nx, c.ny, c.nz),
+                 dlkit::lit_vertex(0, 8, 0, c.nx, c.ny, c.nz)});
+    b.tri1(0, 1, 2);
+    run(b);
+    const uint32_t got = px32(kW, 8, 8);
+    EXPECT_EQ(((got >> 24) >> 3) / 2, c.s) << (c.linear ? "linear " : "env-map ") << c.nx << " " << c.ny << " " << c.nz;
+    EXPECT_EQ((((got >> 16) & 255) >> 3) / 2, c.t) << (c.linear ? "linear " : "env-map ") << c.nx << " " << c.ny << " "
+                                                   << c.nz;
+  }
+}
+
+// The texture LOD's choice of tiles and fraction, seen through a trilinear
+// 2-cycle combine, (TEXEL1 - TEXEL0) * LOD_FRACTION + TEXEL0, over tiles
+// whose one texel is 32 times their number: the red channel is 32 (tile +
+// fraction). The base tile is 1, with 3 levels; a quad of 16 pixels spans
+// the given texels, so the LOD is texels / 16.
+TEST_F(Geometry, TextureLodPicksTilesAndFractionByModeAndLevel) {
+  struct LodCase {
+    const char* name;
+    bool lod;
+    uint32_t detail;
+    float texels;
+    uint32_t min_level;
+    uint32_t red;
+  };
+  const LodCase cases[] = {
+      {"LOD off: the fraction is the LOD itself", false, gbi::kDetailClamp, 8, 0, 48},       // 32 + 32 * 127 / 256
+      {"magnified, clamp: the base tile", true, gbi::kDetailClamp, 8, 0, 32},
+      {"magnified, sharpen: away from the next level", true, gbi::kDetailSharpen, 8, 0, 16}, // fraction -127
+      {"magnified, detail: towards the detail tile", true, gbi::kDetailDetail, 8, 0, 48},    // fraction 127
+      {"magnified, detail: at least the minimum level", true, gbi::kDetailDetail, 14.4f, 200, 57},
+      {"level 1", true, gbi::kDetailClamp, 32, 0, 64},
+      {"half way to level 2", true, gbi::kDetailClamp, 48, 0, 80},  // fraction 128
+      {"level 1, detail: one tile on", true, gbi::kDetailDetail, 32, 0, 96},
+  };
+  // Tile k: one I8 texel of 32 k, from TMEM word k, clamped.
+  std::vector<uint8_t> tex;
+  for (uint32_t k = 0; k < 8; k++) tex.insert(tex.end(), 8, static_cast<uint8_t>(32 * k));
+  for (const LodCase& c : cases) {
+    Builder b = scene();
+    gmem::copy_from_host(rdram, kTexture, tex.data(), tex.size());
+    b.texture_image(kFmtI, kSiz8, 8, kTexture).set_tile(kFmtI, kSiz8, 1, 0, 7, 0, 0, 0, 0, 0, 0, 0).load_sync();
+    b.load_tile(7, 0, 0, 7 * 4, 7 * 4).pipe_sync();
+    for (uint32_t k = 0; k < 7; k++) {
+      b.set_tile(kFmtI, kSiz8, 1, k, k, 0, gbi::kTexClamp, 0, 0, gbi::kTexClamp, 0, 0).tile_size(k, 0, 0, 0, 0);
+    }
+    b.rdp_othermode(kCycle2 | (c.lod ? 1u << 16 : 0) | (c.detail << 17), 0);
+    // Cycle 0: (TEXEL1 - TEXEL0) * LOD_FRACTION + TEXEL0, alpha 1; cycle 1: COMBINED.
+    const uint32_t w0 = (2u << 20) | (13u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
+    const uint32_t w1 = (1u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (1u << 15) | (7u << 12) | (6u << 9) |
+                        (0u << 6) | (7u << 3) | 0u;
+    b.combine(w0, w1).prim_color(c.min_level, 0, 0);
+    b.texture(0x8000, 0x8000, 3, 1, true);
+    quad(b, -8, -8, 8, 8, 0, 0, 0, c.texels, c.texels);
+    run(b);
+    EXPECT_EQ(px32(kW, 8, 8) >> 24, c.red) << c.name;
+  }
+}
+
+// Without a depth test the last triangle over a pixel wins: many overlapping
+// triangles, more than one chunk of them, come out the same on one drawing
+// thread and on several, so every worker draws its strips in list order.
+TEST_F(Geometry, ManyOverlappingTrianglesDrawInListOrderOnAnyNumberOfThreads) {
+  auto draw = [&](uint32_t threads) {
+    RT64::rt64_device_set_threads(app.get(), threads);
+    Builder b = scene();
+    b.combine(kPrim.w0, kPrim.w1);
+    std::vector<Vertex> verts;
+    for (int i = 0; i < 30; i++) {
+      const auto x = static_cast<int16_t>(i % 7 - 9), y = static_cast<int16_t>(i % 5 - 8);  // overlapping
+      verts.push_back(v(x, y, 0)), verts.push_back(v(static_cast<int16_t>(x + 12), y, 0));
+      verts.push_back(v(x, static_cast<int16_t>(y + 14), 0));
+    }
+    dlkit::write_vertices(rdram, kVerts, verts);  // 30 triangles, loaded ten at a time
+    for (int n = 0; n < 2000; n++) {
+      const int first = (n % 3) * 30;
+      if (n % 10 == 0) b.vtx(kVerts + static_cast<uint32_t>(first) * gbi::kVertexBytes, 30, 0);
+      b.prim_color(0, 0, 0x01000000u * static_cast<uint32_t>(n & 255) + 0x00FF00FFu * static_cast<uint32_t>(n / 256 + 1));
+      const auto t = static_cast<uint32_t>(n % 10) * 3;
+      b.tri1(t, t + 1, t + 2);
+    }
+    run(b);
+    std::vector<uint32_t> px;
+    for (uint32_t y = 0; y < kH; y++) {
+      for (uint32_t x = 0; x < kW; x++) px.push_back(px32(kW, static_cast<int>(x), static_cast<int>(y)));
+    }
+    return px;
+  };
+  const auto one = draw(1);
+  EXPECT_EQ(draw(4), one);
+  EXPECT_EQ(draw(8), one);
+  EXPECT_NE(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << "something was drawn";
+}
+
+// More primitives of one state than the draw queue holds at once: it draws
+// what it has and goes on, and the last triangle still lands on top.
+TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
+  Builder b = scene();
+  b.combine(kPrim.w0, kPrim.w1).prim_color(0, 0, 0x00FF00FF);
+  vertices(b, {v(-8, -8, 0), v(8, -8, 0), v(8, 8, 0), v(-8, 8, 0)});
+  for (int i = 0; i < 140000; i++) b.tri2(0, 1, 2, 0, 2, 3);
+  b.prim_color(0, 0, 0xFF0000FF).tri1(0, 1, 2);
+  run(b);
+  EXPECT_EQ(px32(kW, 12, 12), 0xFF0000FFu);  // the last triangle's half
+  EXPECT_EQ(px32(kW, 4, 4), 0x00FF00FFu);
 }
