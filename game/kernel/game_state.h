@@ -92,9 +92,18 @@ struct ScreenFields {
 };
 struct ViewFields {
   static constexpr Field<uint32_t> next{0x04};
+  static constexpr Field<float> heading{0x14};              // camera, radians
+  static constexpr Field<float> pitch{0x18};
+  static constexpr uint32_t camera_position = 0x24;         // Vec3
   static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
   static constexpr Field<float> scale_y{0xB4};
-  static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
+  static constexpr Field<float> rect_width{0x2A8};          // the view's rectangle on the screen, pixels
+  static constexpr Field<float> rect_height{0x2AC};
+  static constexpr Field<float> rect_x{0x2B0};
+  static constexpr Field<float> rect_y{0x2B4};
+  static constexpr Field<float> far_distance{0x4F0};
+  static constexpr Field<uint8_t> switched{0x510};          // fade state: set to 1 at each mode switch, non-zero while faded
+  static constexpr Field<float> fade_level{0x514};
   static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
 };
 struct MenuManagerFields {
