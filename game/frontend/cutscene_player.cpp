@@ -123,7 +123,7 @@ int32_t cutscene_play(Guest& g, int32_t row) {
 
   const uint32_t table = cutscene_table_get(g);
   if (table != 0) {
-    const uint32_t e = g.read(table, kernel::MemHandle::data) + static_cast<uint32_t>(row) * CutsceneEntry::size;
+    const uint32_t e = table_row(g, table, row);
     g.write(s, S::flags, g.read(e, CutsceneEntry::flags));
     g.write(s, S::bar_aspect, g.read(e, CutsceneEntry::bar_aspect));
     g.write(s, S::far_distance, g.read(e, CutsceneEntry::far_distance));
@@ -157,10 +157,9 @@ int32_t cutscene_start(Guest& g, int32_t id) {
   if (table_entry(g, 0).addr == 0) return 0;
   const uint32_t table = cutscene_table_get(g);
   if (table == 0) return g.read(s, S::req_level);
-  const uint32_t rows = g.read(table, kernel::MemHandle::data);
   const int32_t n = table_rows(g);
   for (int32_t i = 0; i < n; i++) {
-    const uint32_t e = rows + static_cast<uint32_t>(i) * CutsceneEntry::size;
+    const uint32_t e = table_row(g, table, i);
     if (g.read(e, CutsceneEntry::id) != id) continue;
     g.write(s, S::req_row, i);
     if (g.read(e, CutsceneEntry::flags) == 0) g.write(s, S::req_level, g.read(e, CutsceneEntry::level));

@@ -49,6 +49,11 @@ uint32_t table_fetch(Guest& g, int32_t i, uint32_t callback) {
                               data::table_name_tag.get(g), 1u);
 }
 
+uint32_t table_row(const Guest& g, uint32_t table, int32_t row) {
+  return g.read(table, kernel::MemHandle::data) + math::ArrayBlock::records +
+         static_cast<uint32_t>(row) * CutsceneEntry::size;
+}
+
 int32_t table_rows(Guest& g) {
   return static_cast<int32_t>(calls::block_count(g, g.read(W, kCutsceneTable))) - 1;
 }
@@ -226,15 +231,14 @@ void cutscene_request_for(Guest& g, uint32_t ref, uint32_t record) {
   call_guest(g, sym::voice_reset_all);
   const uint32_t table = cutscene_table_get(g);
   if (table == 0) return;
-  const uint32_t rows = g.read(table, kernel::MemHandle::data);
-  if (rows != 0) {
+  if (g.read(table, kernel::MemHandle::data) != 0) {
     // The record's actor-slot word is the cut-scene key here.
     const int32_t key = g.read(record, world::PlacementEvent::actor_slot);
     const int32_t level = g.read(record, world::PlacementEvent::actor_level);
     int32_t found = -1;
     const int32_t n = table_rows(g);
     for (int32_t i = 0; i < n; i++) {
-      const uint32_t e = rows + static_cast<uint32_t>(i) * CutsceneEntry::size;
+      const uint32_t e = table_row(g, table, i);
       if (g.read(e, CutsceneEntry::key) == key && g.read(e, CutsceneEntry::level) == level) found = i;
     }
     if (found != -1) {

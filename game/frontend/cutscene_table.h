@@ -17,6 +17,8 @@ TableEntry table_entry(guest::Guest& g, int32_t i);
 // The entry through the resource manager, synchronously, with the load
 // callback (a guest address, or 0); its MemHandle with a reference, or 0.
 uint32_t table_fetch(guest::Guest& g, int32_t i, uint32_t callback);
+// Row row of the fetched row table (its MemHandle).
+uint32_t table_row(const guest::Guest& g, uint32_t table, int32_t row);
 // The rows of the table: its entry count less the row table itself.
 int32_t table_rows(guest::Guest& g);
 
