@@ -28,6 +28,7 @@
 #include "game/audiolib/wave.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/guest/sections.h"
 #include "game/sound/sym.h"
 #include "lib/guest/address.h"
 #include "lib/guest/guest.h"
