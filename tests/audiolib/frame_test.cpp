@@ -9,7 +9,7 @@
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "lib/guest/address.h"
-#include "tests/audiolib/support/synth_fixture.h"
+#include "tests/audiolib/support/voice_chain_fixture.h"
 
 namespace audiotest {
 namespace {
@@ -23,7 +23,7 @@ constexpr uint8_t kMarker = 0xAB;
 constexpr uint32_t kListBytes = 0x400;
 constexpr int32_t kLongDelayUs = 1000000;
 
-class FrameTest : public AudioLibTest {
+class FrameTest : public VoiceChainTest {
  protected:
   void mark_list() { g.fill(kCommandList, kMarker, kListBytes); }
   bool list_untouched() {
@@ -38,10 +38,10 @@ class FrameTest : public AudioLibTest {
     return out;
   }
   // A client that notes the driver's update time of every call.
-  void add_noting_client(uint32_t driver, uint32_t i, int32_t delay_us, std::vector<int32_t>* times,
+  void add_noting_client(uint32_t drv, uint32_t i, int32_t delay_us, std::vector<int32_t>* times,
                          std::vector<uint32_t>* order = nullptr) {
-    add_client(g, fakes, driver, i, [=](Guest& g) {
-      if (times) times->push_back(g.read(driver, D::update_time));
+    add_client(g, fakes, drv, i, [=](Guest& g) {
+      if (times) times->push_back(g.read(drv, D::update_time));
       if (order) order->push_back(i);
       return delay_us;
     });
@@ -66,7 +66,7 @@ std::vector<CmdWords> silent_chunk(uint32_t k, uint32_t output) {
 }
 
 TEST_F(FrameTest, WithoutAClientNothingIsEmittedOrCollected) {
-  const uint32_t d = open({.voices = 2});
+  const uint32_t d = open_real({.voices = 2});
   alloc_voice(g, d, 0, 5);
   call_guest(g, sym::synth_voice_free, d, handle_record(0));
   mark_list();
@@ -80,7 +80,7 @@ TEST_F(FrameTest, WithoutAClientNothingIsEmittedOrCollected) {
 }
 
 TEST_F(FrameTest, OneClientNoVoices176Samples) {
-  const uint32_t d = open({});
+  const uint32_t d = open_real({});
   std::vector<int32_t> calls;
   add_noting_client(d, 0, kLongDelayUs, &calls);
   mark_list();
@@ -98,7 +98,7 @@ TEST_F(FrameTest, OneClientNoVoices176Samples) {
 }
 
 TEST_F(FrameTest, ZeroSamplesGiveAnEmptyList) {
-  open({});
+  open_real({});
   add_noting_client(kGlobals, 0, kLongDelayUs, nullptr);
   mark_list();
   EXPECT_EQ(run_frame(g, 0), kCommandList);
@@ -124,7 +124,7 @@ TEST_F(FrameTest, ClientsRunByCallTime) {
     SCOPED_TRACE(c.name);
     fakes.restore();
     SetUp();
-    const uint32_t d = open({});
+    const uint32_t d = open_real({});
     g.write(d, D::current_time, c.now);
     std::vector<int32_t> times;
     std::vector<uint32_t> order;
@@ -139,7 +139,7 @@ TEST_F(FrameTest, ClientsRunByCallTime) {
 }
 
 TEST_F(FrameTest, HandlerDelaysAdvanceCallTimesExactlyAndUpdateTimesStayAligned) {
-  const uint32_t d = open({});
+  const uint32_t d = open_real({});
   std::vector<int32_t> times;
   add_noting_client(d, 0, 1000, &times);  // 22 samples at 22050 Hz
   run_frame(g, 100);
@@ -151,7 +151,7 @@ TEST_F(FrameTest, HandlerDelaysAdvanceCallTimesExactlyAndUpdateTimesStayAligned)
 }
 
 TEST_F(FrameTest, ReleasedVoicesAreFreeAgainAfterTheFrame) {
-  const uint32_t d = open({.voices = 2});
+  const uint32_t d = open_real({.voices = 2});
   add_noting_client(d, 0, kLongDelayUs, nullptr);
   alloc_voice(g, d, 0, 5);
   const uint32_t v = g.read(handle_record(0), ClientVoice::voice);
@@ -166,7 +166,7 @@ TEST_F(FrameTest, ReleasedVoicesAreFreeAgainAfterTheFrame) {
 // Reported, and the chunk still interleaves and saves; nothing is pulled
 // through a missing filter.
 TEST_F(FrameTest, ASaveFilterWithoutSourceReportsAndStillSaves) {
-  const uint32_t d = open({});
+  const uint32_t d = open_real({});
   add_noting_client(d, 0, kLongDelayUs, nullptr);
   g.write(g.read(d, D::output_filter), AudioFilter::source, 0);
   const uint32_t end = run_frame(g, 16);

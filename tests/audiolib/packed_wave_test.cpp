@@ -14,7 +14,7 @@
 #include "game/audiolib/wave.h"
 #include "game/guest/call.h"
 #include "tests/audiolib/support/voice_data.h"
-#include "tests/math/support/data_image.h"
+#include "tests/audiolib/support/packed_data.h"
 #include "tests/support/guest_test.h"
 
 namespace audiotest {
@@ -25,9 +25,9 @@ using guest::call_guest;
 
 constexpr uint32_t kStream = 0x80300000;
 constexpr uint32_t kRateOut = 0x80190000;
-constexpr uint32_t kCosTable = 0x80190100;
-constexpr uint32_t kSinTable = 0x80190200;
-constexpr uint32_t kPermTable = 0x80190300;
+constexpr uint32_t kCosTable = kFftCosTable;
+constexpr uint32_t kSinTable = kFftSinTable;
+constexpr uint32_t kPermTable = kFftPermTable;
 constexpr uint32_t kBook = 0x80190600;
 constexpr uint32_t kTree = 0x80190700;
 constexpr uint32_t kFilter = 0x80191000;
@@ -38,32 +38,7 @@ class PackedWaveTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    tftest::DataImageWriter d(g);
-    mathtest::write_trig_data(d);
-    for (uint32_t k = 0; k < 18; k++) {
-      d.put_u16(packed::mask_table + 2 * k, static_cast<uint16_t>((1u << k) - 1));
-      d.put_u16(packed::sign_table + 2 * k, static_cast<uint16_t>(k == 0 ? 0 : 1u << (k - 1)));
-    }
-    for (uint32_t b = 0; b < 16; b++) d.put_u16(packed::band_end + 2 * b, static_cast<uint16_t>(16 * (b + 1)));
-    for (uint32_t i = 0; i < 64; i++) d.put_f32(packed::divisor + 4 * i, static_cast<float>(1 + i));
-    d.put_u32(packed::fft_plan + FftPlan::cos_table.off, kCosTable);
-    d.put_u32(packed::fft_plan + FftPlan::sin_table.off, kSinTable);
-    d.put_u32(packed::fft_plan + FftPlan::perm.off, kPermTable);
-    // An inverse MDCT's angles for N = 256.
-    const float pi = std::numbers::pi_v<float>;
-    d.put(packed::window_scale, 1.0f);
-    d.put(packed::window_offset, 0.125f);
-    d.put(packed::window_angle, 2 * pi / 256);
-    d.put(packed::rotate_angle, 2 * pi / 256);
-    d.put(packed::twiddle_angle, 2 * pi);
-    d.put(packed::dequant_gain, 1.0f);
-    d.put(packed::output_gain, 1.0f);
-    for (const auto& lim : {packed::transform_limits, packed::sample_limits}) {
-      d.put(lim.round, 0.5f);
-      d.put(lim.round_neg, 0.5f);
-      d.put(lim.high, 32767.0f);
-      d.put(lim.low, -32768.0f);
-    }
+    write_packed_data(g);
     // One book: bit 0 ends the pass, bit 1 is the literal 5.
     g.write_u16(kTree + 0, 1);
     g.write_u16(kTree + 2, 2);

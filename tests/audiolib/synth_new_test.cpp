@@ -10,7 +10,9 @@
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "game/sound/sym.h"
-#include "tests/audiolib/support/synth_fixture.h"
+#include "game/audiolib/effect.h"
+#include "game/audiolib/voice_chain.h"
+#include "tests/audiolib/support/voice_chain_fixture.h"
 
 namespace audiotest {
 namespace {
@@ -20,7 +22,7 @@ using guest::call_guest;
 using guest::Guest;
 using D = SynthDriver;
 
-class SynthNewTest : public AudioLibTest {
+class SynthNewTest : public VoiceChainTest {
  protected:
   std::vector<uint32_t> sources(uint32_t bus) {
     std::vector<uint32_t> out;
@@ -31,10 +33,10 @@ class SynthNewTest : public AudioLibTest {
 };
 
 TEST_F(SynthNewTest, TwoVoicesLayTheHeapOutInOrder) {
-  const uint32_t d = open({.voices = 2, .updates = 16});
+  const uint32_t d = open_real({.voices = 2, .updates = 16});
   const uint32_t base = kHeapBlock;
   const uint32_t save = g.read(d, D::output_filter), aux = g.read(d, D::aux_bus), main = g.read(d, D::main_bus);
-  // Each allocation rounds its total up to 16; the chain's fakes take nothing.
+  // Each allocation rounds its total up to 16.
   EXPECT_EQ(save, base);
   EXPECT_EQ(aux, base + 32);
   EXPECT_EQ(g.read(aux, BusSources::array), base + 112);
@@ -43,9 +45,13 @@ TEST_F(SynthNewTest, TwoVoicesLayTheHeapOutInOrder) {
   const uint32_t v0 = base + 176, v1 = v0 + SynthVoice::size;
   EXPECT_EQ(g.read(v0 + SynthVoice::load_filter, LoadFilter::state), base + 624);
   EXPECT_EQ(g.read(v0 + SynthVoice::load_filter, LoadFilter::loop_state), base + 656);
-  EXPECT_EQ(g.read(v1 + SynthVoice::load_filter, LoadFilter::state), base + 688);
-  EXPECT_EQ(g.read(v1 + SynthVoice::load_filter, LoadFilter::loop_state), base + 720);
-  const uint32_t updates = base + 752;
+  EXPECT_EQ(g.read(v0 + SynthVoice::resampler, Resampler::state), base + 688);
+  EXPECT_EQ(g.read(v0 + SynthVoice::env_mixer, EnvMixer::state), base + 720);
+  EXPECT_EQ(g.read(v1 + SynthVoice::load_filter, LoadFilter::state), base + 800);
+  EXPECT_EQ(g.read(v1 + SynthVoice::load_filter, LoadFilter::loop_state), base + 832);
+  EXPECT_EQ(g.read(v1 + SynthVoice::resampler, Resampler::state), base + 864);
+  EXPECT_EQ(g.read(v1 + SynthVoice::env_mixer, EnvMixer::state), base + 896);
+  const uint32_t updates = base + 976;
   EXPECT_EQ(g.read(kHeapRecord, AudioHeap::cur), updates + 448);  // 16 x 28 bytes
 
   EXPECT_EQ(voice_list(g, d + D::free_voices), (std::vector<uint32_t>{v1, v0}));
@@ -58,7 +64,7 @@ TEST_F(SynthNewTest, TwoVoicesLayTheHeapOutInOrder) {
 }
 
 TEST_F(SynthNewTest, VoicesFeedTheAuxBusWhichFeedsTheMainBusAndTheSaveFilter) {
-  const uint32_t d = open({.voices = 2});
+  const uint32_t d = open_real({.voices = 2});
   const uint32_t v0 = kHeapBlock + 176, v1 = v0 + SynthVoice::size;
   const uint32_t save = g.read(d, D::output_filter), aux = g.read(d, D::aux_bus), main = g.read(d, D::main_bus);
 
@@ -90,7 +96,7 @@ TEST_F(SynthNewTest, VoicesFeedTheAuxBusWhichFeedsTheMainBusAndTheSaveFilter) {
     EXPECT_EQ(g.read(load, LoadFilter::first), 1);
     EXPECT_EQ(g.read(load, LoadFilter::memin), 0u);
   }
-  EXPECT_EQ(chain.dma_factory_calls(), 2);
+  EXPECT_EQ(dma.factory_calls(), 2);
 
   EXPECT_EQ(g.read(d, D::clients), 0u);
   EXPECT_EQ(g.read(d, D::current_time), 0);
@@ -103,34 +109,33 @@ TEST_F(SynthNewTest, VoicesFeedTheAuxBusWhichFeedsTheMainBusAndTheSaveFilter) {
 }
 
 TEST_F(SynthNewTest, AnEffectTakesTheAuxBusPlaceAtTheMainBus) {
-  std::vector<uint32_t> args;
-  fake(sym::synth_effect_new, [&](Guest& g) {
-    args = {g.a0(), g.a1(), g.a2(), g.a3()};
-    g.set_v0(0);
-  });
-  const uint32_t d = open({.voices = 1, .effect_type = 1});
-  EXPECT_EQ(args, (std::vector<uint32_t>{d, 0, kConfig, kHeapRecord}));
-  EXPECT_TRUE(sources(g.read(d, D::main_bus)).empty());
+  const uint32_t d = open_real({.voices = 1, .effect_type = 1});
+  const uint32_t aux = g.read(d, D::aux_bus), fx = aux + AuxBus::effect;
+  EXPECT_EQ(sources(g.read(d, D::main_bus)), std::vector<uint32_t>{fx});
+  EXPECT_EQ(g.read(fx, AudioFilter::source), aux);
+  EXPECT_EQ(g.read(fx, AudioFilter::pull), sym::effect_pull);
+  EXPECT_EQ(g.read(fx, AudioFilter::param), sym::effect_param);
+  EXPECT_EQ(g.read(fx, AudioFilter::kind), kEffectKind);
 }
 
 // Without voices the main bus still has room for its one source: the update
 // records allocated after it leave the aux bus in place.
 TEST_F(SynthNewTest, WithoutVoicesTheMainBusKeepsItsSource) {
-  const uint32_t d = open({.voices = 0, .updates = 4});
+  const uint32_t d = open_real({.voices = 0, .updates = 4});
   const uint32_t main = g.read(d, D::main_bus);
   EXPECT_EQ(sources(main), std::vector<uint32_t>{g.read(d, D::aux_bus)});
   EXPECT_GE(g.read(d, D::free_updates), g.read(main, BusSources::array) + 4);
 }
 
 TEST_F(SynthNewTest, OpeningTwiceKeepsTheFirstLibraryAndClosingTwiceDoesNothing) {
-  const uint32_t d = open({.voices = 1});
+  const uint32_t d = open_real({.voices = 1});
   const uint32_t cur = g.read(kHeapRecord, AudioHeap::cur);
   constexpr uint32_t kOtherGlobals = 0x80181000;
   call_guest(g, sym::audio_lib_init, kOtherGlobals, kConfig);
   EXPECT_EQ(audio_lib_globals.get(g), d);
   EXPECT_EQ(g.read(kHeapRecord, AudioHeap::cur), cur);
   EXPECT_EQ(g.read(kOtherGlobals, D::chunk_limit), 0);
-  EXPECT_EQ(chain.dma_factory_calls(), 1);
+  EXPECT_EQ(dma.factory_calls(), 1);
 
   g.write(d, D::clients, client_record(0));
   call_guest(g, sym::audio_lib_close, d);

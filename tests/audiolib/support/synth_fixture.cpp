@@ -29,6 +29,7 @@ void write_synth_config(Guest& g, uint32_t config, uint32_t heap, const SynthSet
   g.write(config, SynthConfig::heap, heap);
   g.write(config, SynthConfig::output_rate, setup.output_rate);
   g.write(config, SynthConfig::effect_type, setup.effect_type);
+  g.write(config, SynthConfig::effect_params, setup.effect_params);
 }
 
 uint32_t open_audio_lib(Guest& g, const SynthSetup& setup) {

@@ -40,6 +40,7 @@ struct SynthSetup {
   int32_t voices = 0;
   int32_t updates = 16;
   uint8_t effect_type = 0;
+  uint32_t effect_params = 0;  // the s32 table of type 6
   int32_t output_rate = 22050;
 };
 

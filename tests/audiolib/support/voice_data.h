@@ -37,13 +37,22 @@ class SampleDma {
  public:
   void install(tftest::Fakes& fakes);
   const std::vector<Fetch>& fetches() const { return m_fetches; }
+  int factory_calls() const { return m_factory_calls; }
   // Added to every fetched address, to give it a misalignment.
   void set_skew(uint32_t skew) { m_skew = skew; }
 
  private:
   std::vector<Fetch> m_fetches;
   uint32_t m_skew = 0;
+  int m_factory_calls = 0;
 };
+
+// One tap of an effect parameter table, in the table's word order.
+struct EffectTap {
+  int32_t input = 0, output = 0, feedback = 0, feed_forward = 0, gain = 0, mod_rate = 0, mod_depth = 0, cutoff = 0;
+};
+// An effect parameter table at `at`: the tap count, the delay line's length, the taps.
+void write_effect_table(guest::Guest& g, uint32_t at, int32_t length, const std::vector<EffectTap>& taps);
 
 // The commands from one guest address to another.
 std::vector<game::audiolib::CmdWords> commands(const guest::Guest& g, uint32_t from, uint32_t to);
