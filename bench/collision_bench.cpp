@@ -5,6 +5,9 @@
 //   surface_height on one triangle (every normal from the cache) and on two
 //   alternating triangles (every normal recomputed through the math library).
 // Counters: guest_ns and host_ns per query, ratio = guest / host.
+// And collide_move over a walled grid of floors with the level mesh and
+// wall hooks, next to the same moves with an empty hook list: guest_ns is
+// the hooked move, host_ns the bare one, ratio what the hooks cost.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -13,6 +16,8 @@
 #include <random>
 #include <vector>
 
+#include "game/actor/actor.h"
+#include "game/collision/collision_records.h"
 #include "game/collision/frustum.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
@@ -23,6 +28,7 @@
 #include "lib/runtime/port/guest_memory.h"
 #include "tests/collision/support/collision_data.h"
 #include "tests/collision/support/mesh_builder.h"
+#include "tests/collision/support/mover_data.h"
 
 namespace {
 
@@ -195,6 +201,85 @@ BENCHMARK(BM_SurfaceHeightCacheHit);
 
 void BM_SurfaceHeightCacheMiss(benchmark::State& state) { surface_height_bench(state, 1); }
 BENCHMARK(BM_SurfaceHeightCacheMiss);
+
+// A grid of n x n unit squares, two triangles each, walled all round.
+constexpr int32_t kGrid = 16;
+constexpr uint32_t kBody = 0x80300000;
+constexpr uint32_t kParams = 0x800EC7C8;
+constexpr uint32_t kMoves = 256;
+
+uint32_t grid_floor(const colltest::Mesh& m, float x, float z) {
+  const int32_t i = static_cast<int32_t>(x), j = static_cast<int32_t>(z);
+  const bool upper = (x - static_cast<float>(i)) + (z - static_cast<float>(j)) > 1.0f;
+  return m.triangle(static_cast<uint32_t>(2 * (j * kGrid + i) + (upper ? 1 : 0)));
+}
+
+void BM_CollideMoveHooks(benchmark::State& state) {
+  using namespace game::collision;
+  using game::actor::Actor;
+  Bench b;
+  guest::Guest& g = b.g;
+  colltest::write_mover_data(g);
+  kResultPointer.set(g, kHomeResult);
+  colltest::MeshSpec spec;
+  for (int32_t j = 0; j <= kGrid; j++)
+    for (int32_t i = 0; i <= kGrid; i++) spec.vertex(i, 0, j, 20);
+  auto at = [](int32_t i, int32_t j) { return static_cast<uint16_t>(j * (kGrid + 1) + i); };
+  for (int32_t j = 0; j < kGrid; j++)
+    for (int32_t i = 0; i < kGrid; i++) {
+      spec.triangle(0, 0, at(i, j), at(i, j + 1), at(i + 1, j));
+      spec.triangle(0, 0, at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
+    }
+  const colltest::Mesh m = colltest::build_mesh(g, spec);
+
+  // A walking actor posed this frame, with a wall radius.
+  g.fill(kBody, 0, Actor::size);
+  g.write(kBody, Actor::kind, game::actor::kRecordActor);
+  g.write(kBody, Actor::flags, game::actor::kActorPosed);
+  const uint32_t desc = kBody + 0x400;
+  g.fill(desc, 0, 0x80);
+  g.write(desc, game::actor::ActorDescriptor::kind, game::actor::kDescCreature);
+  g.write(desc, game::actor::ActorDescriptor::size_28, 0.3f);
+  g.write(kBody, Actor::descriptor, desc);
+  g.write(kBody + Actor::controller, game::actor::ActorStateController::hit_points, uint16_t{100});
+  g.write(kParams, MoverParams::flags, static_cast<uint32_t>(kMoverWalls | kMoverKeepsToFloor));
+  g.write(kParams, MoverParams::mesh_response, int8_t{kResponseSlide});
+  g.write(kParams, MoverParams::floor_response, int8_t{kResponseSlide});
+
+  struct Move {
+    float x, z, gx, gz;
+  };
+  std::mt19937 rng(34);
+  std::uniform_real_distribution<float> place(0.5f, kGrid - 0.5f), step(-3.0f, 3.0f);
+  std::vector<Move> moves(kMoves);
+  for (Move& mv : moves) {
+    mv.x = place(rng);
+    mv.z = place(rng);
+    mv.gx = mv.x + step(rng);
+    mv.gz = mv.z + step(rng);
+  }
+  const uint32_t hooks[] = {sym::collide_hook_mesh, sym::collide_hook_walls, 0};
+  auto batch = [&](bool hooked) {
+    for (uint32_t k = 0; k < 3; k++) g.write_u32(kCollisionHookList + 4 * k, hooked ? hooks[k] : 0);
+    uint32_t contacts = 0;
+    for (const Move& mv : moves) {
+      g.write(kBody, Actor::position[0], mv.x);
+      g.write(kBody, Actor::position[1], 0.0f);
+      g.write(kBody, Actor::position[2], mv.z);
+      g.write(kBody, Actor::floor, grid_floor(m, mv.x, mv.z));
+      contacts += guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
+    }
+    return contacts;
+  };
+  Pair pair;
+  uint32_t hooked_contacts = 0;
+  for (auto _ : state) {
+    pair.run([&] { hooked_contacts = batch(true); }, [&] { benchmark::DoNotOptimize(batch(false)); });
+  }
+  if (hooked_contacts == 0) state.SkipWithError("no move met a wall");
+  pair.report(state, kMoves);
+}
+BENCHMARK(BM_CollideMoveHooks);
 
 }  // namespace
 

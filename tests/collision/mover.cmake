@@ -5,4 +5,6 @@ tf_test(collision_mover_test
     records_test.cpp
     contact_test.cpp
     mover_test.cpp
+    edge_rules_test.cpp
+    hooks_test.cpp
   LIBS tf_test_collision tf_test_actor tf_test_world tf_game_actor tf_game_world tf_game_collision tf_game_math)

@@ -270,3 +270,103 @@ TEST_F(MoverTest, FallsAndLandsThroughTheMeshHooks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoverTest, GroundGoalOnSteepFloors) {
+  struct Case {
+    const char* name;
+    uint16_t floor_flags;
+    bool player;
+    uint8_t kind;
+    uint32_t params, creature_flags;
+    float heading;
+    bool on_ground;
+  };
+  // The slope rises toward +x: its normal leans toward -x, the way a
+  // heading of pi/2 faces.
+  constexpr float kAlongNormal = 1.5707964f, kAgainstNormal = -1.5707964f;
+  const Case kCases[] = {
+      {"not steep", 0, false, 1, 0, 0, 0, true},
+      {"steep", kTriSteep, false, 1, 0, 0, 0, false},
+      {"steep, climbing by params", kTriSteep, false, 1, kMoverClimb, 0, 0, true},
+      {"steep, climbing by the descriptor", kTriSteep, false, 1, 0, 0x1, 0, true},
+      {"player on steep without the slide flag", kTriSteep, true, 1, kMoverClimb, 0, 0, false},
+      {"player on a slide facing along its normal", kTriSteep | kTriSlide, true, 1, 0, 0, kAlongNormal, false},
+      {"player on a slide facing against it", kTriSteep | kTriSlide, true, 1, 0, 0, kAgainstNormal, true},
+      {"player's model object on a slide", kTriSteep | kTriSlide, true, 2, 0, 0, kAlongNormal, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const colltest::Mesh mesh = colltest::build_mesh(g, colltest::single({{{0, 0, 0, 20}, {0, 0, 4, 20},
+                                                                           {4, 4, 0, 24}}}, c.floor_flags));
+    colltest::make_body(g, kBody, {.kind = c.kind, .x = 2, .y = 2, .z = 1, .floor = mesh.triangle(0),
+                                   .descriptor_kind = c.player ? game::actor::kDescPlayer : game::actor::kDescCreature,
+                                   .creature_flags = c.creature_flags});
+    g.write(kBody + Actor::controller, game::actor::ActorStateController::hit_points, uint16_t{100});
+    g.write(kBody, Actor::heading, c.heading);
+    colltest::write_params(g, kParams, {.flags = kMoverKeepsToFloor | c.params, .floor_response = 2});
+    const uint32_t q = kBody + 0x800;
+    g.fill(q, 0, S::size);
+    g.write(q, S::body, kBody);
+    g.write(q, S::params, kParams);
+    write_vec3(g, q + S::goal.off, {1, 0, 1});
+    g.write(q, S::on_ground, c.on_ground ? 0 : 1);
+    call_guest(g, sym::mover_ground_goal, q);
+    EXPECT_EQ(g.read(q, S::on_ground), c.on_ground ? 1 : 0);
+  }
+}
+
+// A flat floor T0 and beside it T1 rising to the corner (4, 4) at height
+// 2; the level's outer edges are walls. A body falls onto T0, walks up
+// across the edge onto the slope, then into T1's far wall, along which it
+// slides at its wall radius.
+TEST_F(MoverTest, FallsWalksUpASlopeAndSlidesAlongAWall) {
+  colltest::MeshSpec spec;
+  spec.vertex(0, 0, 0, 20);
+  spec.vertex(0, 0, 4, 20);
+  spec.vertex(4, 0, 0, 20);
+  spec.vertex(4, 2, 4, 20);
+  spec.triangle(0, 0, 0, 1, 2);
+  spec.triangle(1, 0, 1, 3, 2);
+  const colltest::Mesh mesh = colltest::build_mesh(g, spec);
+  colltest::write_hook_list(g, {sym::collide_hook_mesh, sym::collide_hook_walls});
+  constexpr float kRadius = 0.25f;
+  colltest::make_body(g, kBody, {.x = 1, .y = 1, .z = 1, .floor = mesh.triangle(0), .wall_radius = kRadius,
+                                 .actor_flags = game::actor::kActorPosed});
+  g.write(kBody + Actor::controller, game::actor::ActorStateController::hit_points, uint16_t{100});
+  constexpr uint32_t kWalk = kParams + 0x20;
+  colltest::write_params(g, kParams, {.flags = kMoverWalls, .mesh_response = 2, .floor_response = 2});
+  colltest::write_params(g, kWalk, {.flags = kMoverWalls | kMoverKeepsToFloor, .mesh_response = 2,
+                                    .floor_response = 2});
+  auto slope_height = [](float x, float z) { return (x + z - 4.0f) / 2.0f; };
+
+  EXPECT_EQ(move(1, -1, 1), 1u);
+  EXPECT_EQ(g.read(kHomeResult, CR::surface_kind), kSurfaceMetFloor) << "landed";
+
+  EXPECT_EQ(move(2.5f, 0, 2.5f, kWalk), 0u);
+  const float s = std::sqrt(0.5f / 0.75f);  // the step keeps its length along the slope
+  Vec3Value p = position();
+  EXPECT_EQ(g.read(kBody, Actor::floor), mesh.triangle(1)) << "across the edge";
+  EXPECT_NEAR(p.x, 2.0f + 0.5f * s, 1e-5f);
+  EXPECT_NEAR(p.z, 2.0f + 0.5f * s, 1e-5f);
+  EXPECT_NEAR(p.y, slope_height(p.x, p.z), 1e-5f) << "up the slope";
+
+  // The slide keeps the rest of the slope-following goal but its push
+  // into the wall: the body ends at the goal's x and height, off the wall,
+  // and so a little above the slope there.
+  const Vec3Value p0 = p;
+  const float dh = 1.75f - p0.y, dx = 3.0f - p0.x, dz = 4.5f - p0.z;
+  const float k = std::sqrt((dx * dx + dz * dz) / (dh * dh + dx * dx + dz * dz));
+  EXPECT_EQ(move(3, slope_height(3, 4.5f), 4.5f, kWalk), 1u);
+  p = position();
+  EXPECT_EQ(g.read(kHomeResult, CR::wall_floor), mesh.triangle(1));
+  EXPECT_EQ(g.read(kHomeResult, CR::wall_edge), 0);
+  EXPECT_NEAR(p.z, 4.0f - kRadius - 0.2048f, 1e-5f) << "off the wall by its radius and the push-off";
+  EXPECT_NEAR(p.x, p0.x + dx * k, 1e-5f) << "along the wall";
+  EXPECT_NEAR(p.y, p0.y + dh * k, 1e-5f);
+  EXPECT_GT(p.y, slope_height(p.x, p.z));
+  EXPECT_EQ(g.read(kBody, Actor::floor), mesh.triangle(1));
+}
+
+}  // namespace
