@@ -95,8 +95,12 @@ struct ScreenFields {
 };
 struct ViewFields {
   static constexpr Field<uint32_t> next{0x04};
+  static constexpr Field<uint32_t> floor{0x44};             // floor surface under the camera, 0 none
   static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
   static constexpr Field<float> scale_y{0xB4};
+  static constexpr uint32_t camera_pos = 0x134;             // three floats; the sound code's listener
+  static constexpr uint32_t camera_matrix = 0x16C;          // rows 0..2 rotate world directions into the camera frame
+  static constexpr Field<float> area_distance{0x4F0};       // blended by the area-music update
   static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
   static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
 };
