@@ -73,6 +73,7 @@ static_assert(CollisionRegion::count.end() == CollisionRegion::size);
 
 // One per area (entry 0); only the fields the game's code is known to read.
 struct AreaRecord {
+  static constexpr Field<float> hearing_distance{0x10};    // the sound code's hearing range in the area
   static constexpr Field<float> liquid_level{0x20};        // meaningful with kTriLiquid
   static constexpr Field<float> hazard_period{0x28};
   static constexpr Field<uint32_t> area_flags{0x44};       // 0x4000 no floor snap, 0x80000 hazard, 0x400000 liquid
