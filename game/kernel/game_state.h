@@ -9,6 +9,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
 #include "game/behaviour/game_options.h"
+#include "game/frontend/menu.h"
 #include "game/world/world.h"
 
 namespace kernel {
@@ -94,19 +95,16 @@ struct ViewFields {
   static constexpr Field<uint32_t> next{0x04};
   static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
   static constexpr Field<float> scale_y{0xB4};
+  static constexpr Field<float> rect_w{0x2A8};              // the View's rectangle on the screen
+  static constexpr Field<float> rect_h{0x2AC};
+  static constexpr Field<float> rect_x{0x2B0};
+  static constexpr Field<float> rect_y{0x2B4};
   static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
   static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
 };
-struct MenuManagerFields {
-  static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
-  static constexpr Field<uint32_t> count{0x10};             // menus on the list, non-zero while one is open
-};
-struct MenuFields {
-  static constexpr Field<uint16_t> unk_00{0x00};            // 2 in some states; the port's autoplay tests it
-  static constexpr Field<uint32_t> descriptor{0x18};        // the menu's descriptor, in the game's data
-  static constexpr Field<uint32_t> next{0x1D4};
-};
+// The menu records are the front end's (game/frontend/menu.h).
 static_assert(GameState::root_view + ViewFields::menus == GameState::menu_manager);
+static_assert(GameState::at(GameState::menu_manager) == game::frontend::kRootMenuManager);
 
 // GameState's words that other layers read or write by address (the port's
 // host code and diagnostics), from the fields above.
@@ -117,8 +115,8 @@ constexpr Global<T> in(uint32_t sub, Field<T> f) {
 }
 inline constexpr Global<int32_t> mode_request = in(0, GameState::mode_request);
 inline constexpr Global<int32_t> paused = in(0, GameState::paused);
-inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, MenuManagerFields::first);
-inline constexpr Global<uint32_t> open_menus = in(GameState::menu_manager, MenuManagerFields::count);  // 0: none
+inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, game::frontend::MenuManager::head);
+inline constexpr Global<int32_t> open_menus = in(GameState::menu_manager, game::frontend::MenuManager::count);  // 0: none
 inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::World::episode);
 inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =
