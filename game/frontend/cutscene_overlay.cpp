@@ -3,6 +3,7 @@
 // 0x0028D490, 0x0028D6E8, 0x0028E768 and 0x0028EC0C.
 #include <algorithm>
 
+#include "game/frontend/video_mode.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/cutscene_calls.h"
 #include "game/frontend/sym.h"
@@ -96,7 +97,7 @@ GUEST_ROUTINE(cutscene_overlay_colour_at);
 /// time is from the camera window.
 void cutscene_bars_draw(Guest& g) {
   const uint32_t s = sequence(g);
-  const int32_t w = kernel::ext::screen_width.get(g), hgt = kernel::ext::screen_height.get(g);
+  const int32_t w = game::frontend::video::screen_width.get(g), hgt = game::frontend::video::screen_height.get(g);
   const float wf = static_cast<float>(w), hf = static_cast<float>(hgt);
   const float full = data::bar_share.get(g) * (hf - wf / g.read(s, S::bar_aspect));
   const float time = g.read(s, S::time), start = g.read(s, S::window_start), end = g.read(s, S::window_end);

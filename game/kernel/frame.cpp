@@ -3,6 +3,8 @@
 // 0x00207978), the frames outside the loop (0x002095B0, 0x002098A8,
 // 0x002098EC), the record set-up (0x00209D78), the stand-alone fade steps
 // (0x00209DD8..0x00209F7C) and the record rotation (0x0020A0EC).
+#include "game/frontend/video_mode.h"
+#include "game/frontend/memory_map_setup.h"
 #include "game/kernel/frame.h"
 
 #include <algorithm>
@@ -89,7 +91,7 @@ void draw_fade_rect(Guest& g, uint32_t gs, const data::FadeDrawConstants& k) {
   g.write_u8(colour.addr(1), 0);
   g.write_u8(colour.addr(2), 0);
   g.write_u8(colour.addr(3), static_cast<uint8_t>(alpha));
-  call_guest(g, sym::draw_colour_rect, 0u, colour.addr(), 0, 0, ext::screen_width.get(g), ext::screen_height.get(g));
+  call_guest(g, sym::draw_colour_rect, 0u, colour.addr(), 0, 0, game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
 }
 
 // One step of the mode-switch fade: up to its top while fading in; down to
@@ -127,8 +129,8 @@ void step_fade(Guest& g, uint32_t gs, const data::FadeStepConstants& k) {
 
 // The screen-clear commands: a fill of the whole screen in fill mode.
 void append_screen_clear(Guest& g) {
-  uint32_t right = static_cast<uint32_t>(std::max(ext::screen_width.get(g) - 1, 0));
-  uint32_t bottom = static_cast<uint32_t>(std::max(ext::screen_height.get(g) - 1, 0));
+  uint32_t right = static_cast<uint32_t>(std::max(game::frontend::video::screen_width.get(g) - 1, 0));
+  uint32_t bottom = static_cast<uint32_t>(std::max(game::frontend::video::screen_height.get(g) - 1, 0));
   dl_append(g, gbi::pipe_sync());
   dl_append_black_fill_mode(g);
   dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(right), gbi::fixed_coord(bottom)));
@@ -172,9 +174,9 @@ void write_task(Guest& g, uint32_t rec) {
   g.write(task, Task::ucode_data_size, data::kGfxUcodeDataSize);
   g.write(task, Task::dram_stack, 0);
   g.write(task, Task::dram_stack_size, 0);
-  g.write(task, Task::output_buff, ext::rdp_output.get(g));
+  g.write(task, Task::output_buff, game::frontend::memmap::output.get(g));
   // The field is the buffer's end here, as the game's microcode takes it.
-  g.write(task, Task::output_buff_size, ext::rdp_output.get(g) + ext::rdp_output_size.get(g));
+  g.write(task, Task::output_buff_size, game::frontend::memmap::output.get(g) + game::frontend::memmap::output_size.get(g));
   g.write(task, Task::data_ptr, g.read(rec, FrameRecord::list_start));
   g.write(task, Task::data_size, g.read(rec, FrameRecord::list_size));
   g.write(task, Task::yield_data_ptr, data::kGfxYieldData);
@@ -190,12 +192,12 @@ void write_task(Guest& g, uint32_t rec) {
 /// parity's viewport written from the screen size.
 void frame_begin(Guest& g, uint32_t gs) {
   words::display_list_head.set(g, g.read(g.read(gs, GameState::current_frame), FrameRecord::list_start));
-  const int32_t w = ext::screen_width.get(g), h = ext::screen_height.get(g);
+  const int32_t w = game::frontend::video::screen_width.get(g), h = game::frontend::video::screen_height.get(g);
   dl_append(g, gbi::set_segment(0, 0));
   dl_append(g, gbi::dl(data::kFrameStaticList1));
   dl_append(g, gbi::geometry_mode(0, 0x00800000));
   dl_append(g, gbi::dl(data::kFrameStaticList2));
-  dl_append(g, gbi::set_depth_image(ext::depth_buffer.get(g)));
+  dl_append(g, gbi::set_depth_image(game::frontend::memmap::depth_image.get(g)));
   const uint32_t vp = words::kFrameViewports + words::kViewportSize * words::frame_parity.get(g);
   const int16_t sx = static_cast<int16_t>(w * 2), sy = static_cast<int16_t>(h * 2);
   const int16_t viewport[8] = {sx, sy, 0x3FF, 0, sx, sy, 0, 0};
@@ -259,10 +261,10 @@ void frame_render(Guest& g, uint32_t gs) {
   if (draw != 0) call_guest(g, draw, gs);
   draw_fade_rect(g, gs, data::kFrameFadeDraw);
   // One frame of black per count: a clear for each frame buffer in rotation.
-  int32_t clears = ext::screen_clear_count.get(g);
+  int32_t clears = game::frontend::video::video_mode_countdown.get(g);
   if (clears != 0) {
     append_screen_clear(g);
-    ext::screen_clear_count.set(g, clears - 1);
+    game::frontend::video::video_mode_countdown.set(g, clears - 1);
   }
   end_frame(g, gs);
   call_guest(g, sym::hud_slide_step, gs + GameState::text_state);
@@ -297,7 +299,7 @@ void frame_records_init(Guest& g, uint32_t gs) {
   for (uint32_t i = kFrameRecordCount; i-- > 0;)
     g.write(gs + FrameRecord::size * i + FrameRecord::done_msg, MessageRecord::type, kMsgFrameDone);
   for (uint32_t i = 0; i < kFrameRecordCount; i++)
-    g.write(gs + FrameRecord::size * i, FrameRecord::frame_buffer, ext::frame_buffers[i].get(g));
+    g.write(gs + FrameRecord::size * i, FrameRecord::frame_buffer, game::frontend::memmap::colour_images[i].get(g));
   frame_advance(g, gs);
 }
 GUEST_ROUTINE(frame_records_init);
@@ -331,7 +333,7 @@ void frame_advance(Guest& g, uint32_t gs) {
   words::frame_parity.set(g, parity);
   const uint32_t rec = gs + FrameRecord::size * index;
   g.write(gs, GameState::current_frame, rec);
-  g.write(rec, FrameRecord::list_start, ext::display_list_buffers[parity == 0 ? 0 : 1].get(g));
+  g.write(rec, FrameRecord::list_start, game::frontend::memmap::command_halves[parity == 0 ? 0 : 1].get(g));
 }
 GUEST_ROUTINE(frame_advance);
 

@@ -68,8 +68,8 @@ void open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
 }
 
 void destroy_menus(Guest& g, uint32_t list) {
-  for (uint32_t m = g.read(list, MenuManagerFields::first), next; m != 0; m = next) {
-    next = g.read(m, MenuFields::next);
+  for (uint32_t m = g.read(list, game::frontend::MenuManager::head), next; m != 0; m = next) {
+    next = g.read(m, game::frontend::MenuInstance::next);
     call_guest(g, sym::menu_destroy, list, m);
   }
 }

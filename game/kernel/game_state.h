@@ -11,6 +11,7 @@
 #include "game/behaviour/game_options.h"
 #include "game/player/player_manager.h"
 #include "game/screen/view.h"
+#include "game/frontend/menu.h"
 #include "game/world/world.h"
 
 namespace kernel {
@@ -92,16 +93,9 @@ inline constexpr int32_t kEndReasonQuit = 1, kEndReasonTime = 2, kEndReasonScore
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
 inline constexpr int8_t kRandomLevel = game::behaviour::kLevelChoiceNone;
-struct MenuManagerFields {
-  static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
-  static constexpr Field<uint32_t> count{0x10};             // menus on the list, non-zero while one is open
-};
-struct MenuFields {
-  static constexpr Field<uint16_t> unk_00{0x00};            // 2 in some states; the port's autoplay tests it
-  static constexpr Field<uint32_t> descriptor{0x18};        // the menu's descriptor, in the game's data
-  static constexpr Field<uint32_t> next{0x1D4};
-};
+// The menu records are the front end's (game/frontend/menu.h).
 static_assert(GameState::root_view + game::screen::View::menus == GameState::menu_manager);
+static_assert(GameState::at(GameState::menu_manager) == game::frontend::kRootMenuManager);
 
 // GameState's words that other layers read or write by address (the port's
 // host code and diagnostics), from the fields above.
@@ -112,8 +106,8 @@ constexpr Global<T> in(uint32_t sub, Field<T> f) {
 }
 inline constexpr Global<int32_t> mode_request = in(0, GameState::mode_request);
 inline constexpr Global<int32_t> paused = in(0, GameState::paused);
-inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, MenuManagerFields::first);
-inline constexpr Global<uint32_t> open_menus = in(GameState::menu_manager, MenuManagerFields::count);  // 0: none
+inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, game::frontend::MenuManager::head);
+inline constexpr Global<int32_t> open_menus = in(GameState::menu_manager, game::frontend::MenuManager::count);  // 0: none
 inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::World::episode);
 inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =

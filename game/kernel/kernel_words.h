@@ -96,19 +96,9 @@ inline constexpr uint32_t kGfxYieldData = 0x800F5C70, kGfxYieldDataSize = 0xC00;
 
 // Words of other subsystems that the kernel reads or writes.
 namespace ext {
-// The front end's memory map record and the buffers it places.
-inline constexpr uint32_t kMemoryMap = 0x80106478;  // 24 bytes
-inline constexpr Global<uint32_t> rdp_output_size{0x80106464};
-inline constexpr Global<uint32_t> rdp_output{0x80106468};
-inline constexpr Global<uint32_t> frame_buffers[3] = {{0x8010646C}, {0x80106470}, {0x80106474}};
-inline constexpr Global<uint32_t> depth_buffer{0x80106490};
-inline constexpr Global<uint32_t> display_list_buffers[2] = {{0x80106498}, {0x8010649C}};  // by parity
 inline constexpr Global<uint32_t> start_controller{0x80106430};  // ControllerRecord that showed START at boot
-// The video mode's screen size, resolution and clear counter.
-inline constexpr Global<int32_t> screen_width{0x800BD998};
-inline constexpr Global<int32_t> screen_height{0x800BD99C};
-inline constexpr Global<uint32_t> high_resolution{0x800BD9A0};
-inline constexpr Global<int32_t> screen_clear_count{0x800BD9A8};  // frames still to clear to black
+// The memory map's buffers and the video mode's picture size are the front
+// end's (game/frontend/memory_map_setup.h, game/frontend/video_mode.h).
 // 2D drawing's HUD slide state (3 falling) and level; the text printer's
 // words are game/screen/text_state.h's.
 inline constexpr Global<uint32_t> hud_slide_state{0x800E9440};

@@ -2,6 +2,7 @@
 // the main message loop (0x00207074), its restart entry (0x00209CAC), the
 // retrace notice (0x0020A028) and the per-frame controller publish
 // (0x0020A0D0).
+#include "game/frontend/memory_map_setup.h"
 #include "game/kernel/main_thread.h"
 
 #include "game/guest/call.h"
@@ -100,9 +101,9 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::sys_init);
   call_guest(g, sym::create_vi_manager_recomp, kViManagerPriority);
   call_guest(g, sym::vi_black_recomp, 1);
-  call_guest(g, sym::memmap_clear, ext::kMemoryMap);
-  call_guest(g, sym::memory_map_setup, ext::kMemoryMap);
-  call_guest(g, sym::vi_swap_buffer_recomp, ext::frame_buffers[0].get(g));
+  call_guest(g, sym::memmap_clear, game::frontend::MemoryMap::base);
+  call_guest(g, sym::memory_map_setup, game::frontend::MemoryMap::base);
+  call_guest(g, sym::vi_swap_buffer_recomp, game::frontend::memmap::colour_images[0].get(g));
   call_guest(g, sym::vi_black_recomp, 0);
 
   words::frame_rate_base.set(

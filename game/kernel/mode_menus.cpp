@@ -1,6 +1,7 @@
 // Handlers of the menu and front-end modes and of the results screen
 // (0x0020ADC8..0x0020B704), the common draw of the modes that show the
 // world, and the centred text line.
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/frontend/sym.h"
@@ -133,7 +134,7 @@ GUEST_ROUTINE(func_0020B218);
 /// again for the screen's resolution.
 void func_0020B250(Guest& g, uint32_t gs) {
   if (g.read(gs, GameState::sound_mute) == 0) return;
-  call_guest(g, sym::vi_set_mode_recomp, ext::high_resolution.get(g) != 0 ? kVideoModeHigh : kVideoModeLow);
+  call_guest(g, sym::vi_set_mode_recomp, game::frontend::video::video_mode_index.get(g) != 0 ? kVideoModeHigh : kVideoModeLow);
   call_guest(g, sym::vi_set_y_scale_recomp, kVideoYScale.get(g));
   call_guest(g, sym::vi_set_special_features_recomp, kVideoFeatures);
 }
@@ -208,7 +209,7 @@ GUEST_ROUTINE(func_0020B6E8);
 /// 0x0020B704 text_print_centred: a0 text, a1 y; printed at the screen's
 /// centre, fully opaque.
 void text_print_centred(Guest& g, uint32_t text, int32_t y) {
-  call_guest(g, sym::text_print, text, ext::screen_width.get(g) / 2, y, kTextAlphaFull);
+  call_guest(g, sym::text_print, text, game::frontend::video::screen_width.get(g) / 2, y, kTextAlphaFull);
 }
 GUEST_ROUTINE(text_print_centred);
 

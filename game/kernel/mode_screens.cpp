@@ -2,6 +2,7 @@
 // without the world (0x00207EA4..0x00208A64).
 #include <algorithm>
 
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
@@ -33,8 +34,8 @@ constexpr uint8_t kTextAlphaFull = 255;
 constexpr uint32_t kWhite = 255;
 constexpr int32_t kFontLarge = 4;
 
-int32_t width(const Guest& g) { return ext::screen_width.get(g); }
-int32_t height(const Guest& g) { return ext::screen_height.get(g); }
+int32_t width(const Guest& g) { return game::frontend::video::screen_width.get(g); }
+int32_t height(const Guest& g) { return game::frontend::video::screen_height.get(g); }
 // The screen's horizontal centre, where the centred texts go.
 int32_t centre_x(const Guest& g) { return width(g) / 2; }
 

@@ -2,6 +2,7 @@
 // handlers, the task lists and the choice of the next task, task start and
 // completion, the frame pacing over the retraces and the clients' notices.
 // Only the scheduler thread changes the lists and the pacing words.
+#include "game/frontend/memory_map_setup.h"
 #include "game/kernel/scheduler.h"
 
 #include "game/guest/call.h"
@@ -166,7 +167,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
   g.write(task, T::state, state & ~kTaskStateRsp);
   if (task_type(g, task) == guest::os::kTaskGraphics) {
     const uint32_t rec = frame_record_of(g, task);
-    const int32_t parity = g.read(rec, FrameRecord::list_start) == ext::display_list_buffers[1].get(g) ? 1 : 0;
+    const int32_t parity = g.read(rec, FrameRecord::list_start) == game::frontend::memmap::command_halves[1].get(g) ? 1 : 0;
     call_guest(g, sym::res_post_frame_done, parity);
     if (g.read(task, T::flags) & kTaskFlagFrameEnd)
       os::send(g, g.read(task, T::reply_queue), g.read(task, T::reply_msg), os::kNoBlock);

@@ -101,7 +101,7 @@ void update_carried(Guest& g, uint32_t p, uint32_t item, float step) {
 }  // namespace
 
 uint32_t view_menu_count(const Guest& g, uint32_t view) {
-  return g.read(view + game::screen::View::menus, kernel::MenuManagerFields::count);
+  return g.read(view + game::screen::View::menus, game::frontend::MenuManager::count);
 }
 
 void copy_pose(Guest& g, uint32_t from, uint32_t to) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/video_mode.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
@@ -299,9 +300,9 @@ static_assert(kEnvmapMaterial == 0x800C6350);
 
 namespace ext {
 // Non-zero when the video mode anti-aliases; written by the front end's mode selection.
-inline constexpr Global<int32_t> video_aa_enabled{0x800BD9AC};
-// Non-zero in the high-resolution mode; written by the front end's mode selection.
-inline constexpr Global<uint32_t> video_mode = kernel::ext::high_resolution;
+inline constexpr Global<int32_t> video_aa_enabled = game::frontend::video::video_mode_flags[0];
+// Non-zero in every video mode but index 0 (and before the first is chosen).
+inline constexpr Global<uint32_t> video_mode{game::frontend::video::video_mode_index.addr};
 }  // namespace ext
 
 // --- the game's data ------------------------------------------------------------

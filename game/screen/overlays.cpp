@@ -1,5 +1,6 @@
 // A View's flat overlays: colour rectangles (0x002095F8), the frame around
 // the viewport (0x0025E214) and the message lines (0x0025EDC0).
+#include "game/frontend/video_mode.h"
 #include "game/screen/overlays.h"
 
 #include "game/guest/call.h"
@@ -145,7 +146,7 @@ void view_messages_draw(Guest& g, uint32_t s, uint32_t v) {
   const float sx = g.read(v, View::screen_scale_x), sy_view = g.read(v, View::screen_scale_y);
   float x;
   if (v == s + Screen::root_view) {
-    x = static_cast<float>(kernel::ext::screen_width.get(g)) - sx * vd::message_root_inset.get(g);
+    x = static_cast<float>(game::frontend::video::screen_width.get(g)) - sx * vd::message_root_inset.get(g);
     text_align.set(g, kAlignRight);
   } else if (option == 0) {
     x = x0 + sx * vd::message_left_inset.get(g);

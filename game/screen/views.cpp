@@ -2,6 +2,7 @@
 // .. 0x0025F800 (view_init, views_layout, view_viewport_approach,
 // view_camera_reset, screen_init, views_level_reset, view_acquire,
 // view_release).
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/frontend/sym.h"
@@ -70,8 +71,8 @@ void view_init(Guest& g, uint32_t v) {
   identity(g, v + View::world_to_cam);
   const float one = vd::one.get(g);
   math::write_quat(g, v + View::eye_quat, {0.0f, 0.0f, 0.0f, one});
-  g.write(v, View::vp_width, static_cast<float>(kernel::ext::screen_width.get(g)));
-  g.write(v, View::vp_height, static_cast<float>(kernel::ext::screen_height.get(g)));
+  g.write(v, View::vp_width, static_cast<float>(game::frontend::video::screen_width.get(g)));
+  g.write(v, View::vp_height, static_cast<float>(game::frontend::video::screen_height.get(g)));
   g.write(v, View::vp_x, 0.0f);
   g.write(v, View::vp_y, 0.0f);
   g.write(v, View::area_index, -1);
@@ -130,7 +131,7 @@ GUEST_ROUTINE(view_init);
 /// leaves the active Views' rectangles as they were.
 void views_layout(Guest& g, uint32_t /*ignored*/) {
   const uint32_t s = Screen::base;
-  const int32_t w = kernel::ext::screen_width.get(g), h = kernel::ext::screen_height.get(g);
+  const int32_t w = game::frontend::video::screen_width.get(g), h = game::frontend::video::screen_height.get(g);
   const int32_t w2 = guest::div_s32(w, 2), h2 = guest::div_s32(h, 2);
   place(g, s + Screen::root_view, {0, 0, w, h});
   const int32_t n = g.read(s, Screen::active_count);

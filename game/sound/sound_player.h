@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/frontend/memory_map_setup.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
@@ -252,9 +253,9 @@ namespace words {
 inline constexpr Global<uint32_t> sound_ready{0x800B1B38};     // 1 once the start-up has finished
 inline constexpr uint32_t kVolumeCurve = 0x800E9DA8;           // 91 s16, level 0..90
 inline constexpr uint32_t kVolumeLevels = 91;
-// The boot's audio heap block.
-inline constexpr Global<uint32_t> audio_heap_block{0x80106460};
-inline constexpr Global<uint32_t> audio_heap_length{0x80106494};
+// The boot's audio heap block (the front end's memory map).
+inline constexpr Global<uint32_t> audio_heap_block = game::frontend::memmap::sound_heap;
+inline constexpr Global<uint32_t> audio_heap_length = game::frontend::memmap::sound_heap_size;
 }  // namespace words
 static_assert(words::kVolumeCurve + 2 * words::kVolumeLevels <= SoundPlayer::base);
 

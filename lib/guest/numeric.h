@@ -36,6 +36,14 @@ inline int32_t f32_to_s32(float v) { return detail::float_to_int<int32_t>(v); }
 inline int32_t f64_to_s32(double v) { return detail::float_to_int<int32_t>(v); }
 inline int64_t f32_to_s64(float v) { return detail::float_to_int<int64_t>(v); }
 inline int64_t f64_to_s64(double v) { return detail::float_to_int<int64_t>(v); }
+// The game's float to unsigned 32-bit: from 2^31 on, truncated less 2^31
+// with the top bit set again; below, as f32_to_s32 (negative values keep
+// their two's-complement bits).
+inline uint32_t f32_to_u32(float v) {
+  constexpr float top = 2147483648.0f;
+  if (v >= top) return static_cast<uint32_t>(f32_to_s32(v - top)) | 0x80000000u;
+  return static_cast<uint32_t>(f32_to_s32(v));
+}
 // Round to nearest even first (the default rounding mode), then as above.
 inline int32_t f32_round_s32(float v) { return f32_to_s32(std::nearbyint(v)); }
 inline int32_t f64_round_s32(double v) { return f64_to_s32(std::nearbyint(v)); }

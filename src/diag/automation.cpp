@@ -32,7 +32,7 @@ constexpr uint32_t kLastStepMs = 300;
 constexpr uint32_t kSteppedMenus[] = {0x00416A78, 0x00415EB8};
 // The menu record must fit below 8 MiB: the highest pointer leaves 0x100 bytes above it.
 constexpr uint32_t kMenuPointerEnd = guest::kKseg0 + guest::kRdramSize - 1 - 0x100;
-constexpr uint16_t kMenuItemChosen = 2;
+constexpr int16_t kMenuItemChosen = 2;
 
 // A guest word through a pointer the game stores (guest_pointer_offset).
 uint32_t word_at_pointer(const uint8_t* rdram, uint32_t pointer_offset, uint32_t byte) {
@@ -204,13 +204,13 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
 
   bool stepped_menu = false;
   if (menu >= guest::kKseg0 && menu <= kMenuPointerEnd) {
-    uint32_t descriptor = gmem::read<uint32_t>(rdram, menu + kernel::MenuFields::descriptor.off);
+    uint32_t descriptor = gmem::read(rdram, menu, game::frontend::MenuInstance::descriptor);
     for (uint32_t d : kSteppedMenus) stepped_menu |= descriptor == d;
   }
   if (stepped_menu) {
     // Down through the items until one is chosen, then confirm it, once a second.
     uint32_t phase = elapsed % 1000;
-    if (gmem::read<uint16_t>(rdram, menu + kernel::MenuFields::unk_00.off) == kMenuItemChosen) {
+    if (gmem::read(rdram, menu, game::frontend::MenuInstance::selected) == kMenuItemChosen) {
       if (phase >= 500 && phase <= 649) buttons |= kButtonA;
     } else if (phase <= 99) {
       y += -1.0f;

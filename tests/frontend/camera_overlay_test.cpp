@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "game/frontend/video_mode.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
@@ -113,8 +114,8 @@ class OverlayTest : public CutsceneTest {
   void SetUp() override {
     CutsceneTest::SetUp();
     kernel::words::display_list_head.set(g, kList);
-    kernel::ext::screen_width.set(g, 320);
-    kernel::ext::screen_height.set(g, 240);
+    game::frontend::video::screen_width.set(g, 320);
+    game::frontend::video::screen_height.set(g, 240);
     fake(sym::set_render_mode, [this](guest::Guest& tg) { words_out.push_back({0x1000u, tg.a0()}); });
     fake(sym::set_combine_mode, [this](guest::Guest& tg) { words_out.push_back({0x2000u, tg.a0()}); });
     fake(sym::draw_colour_rect, [this](guest::Guest& tg) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/frontend/video_mode.h"
 #include "tests/kernel/support/kernel_test.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
@@ -192,7 +193,7 @@ TEST_F(FrameTest, FadeInRisesByTheStepOrAFixedAmountUpToTheTop) {
 }
 
 TEST_F(FrameTest, ScreenClearCounterMakesThatManyFramesBlack) {
-  kernel::ext::screen_clear_count.set(g, 3);
+  game::frontend::video::video_mode_countdown.set(g, 3);
   const std::vector<dlkit::Cmd> clear = {{0xE7000000, 0},          {0xE3000A01, 0x00300000},
                                          {0xFCFFFFFF, 0xFFFE793C}, {0xE200001C, 0},
                                          {0xF7000000, 0x00010001}, {0xF6000000 | 319u << 14 | 239u << 2, 0}};
@@ -204,7 +205,7 @@ TEST_F(FrameTest, ScreenClearCounterMakesThatManyFramesBlack) {
     frame_update();
     EXPECT_EQ(last_list_after_begin(), black) << "frame " << i;
   }
-  EXPECT_EQ(kernel::ext::screen_clear_count.get(g), 0);
+  EXPECT_EQ(game::frontend::video::video_mode_countdown.get(g), 0);
   frame_update();
   EXPECT_EQ(last_list_after_begin().size(), 3u) << "the fourth frame is drawn";
 }

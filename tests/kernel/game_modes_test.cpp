@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
@@ -105,8 +106,8 @@ class ModeHandlerTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    kernel::ext::screen_width.set(g, 320);
-    kernel::ext::screen_height.set(g, 240);
+    game::frontend::video::screen_width.set(g, 320);
+    game::frontend::video::screen_height.set(g, 240);
     kernel::words::frame_step.set(g, 1.0f);
     const std::pair<uint32_t, const char*> services[] = {
         {sym::menu_destroy, "menu_destroy"},       {sym::cutscene_stop, "cutscene_stop"},

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "game/frontend/memory_map_setup.h"
 #include "game/guest/call.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
@@ -56,8 +57,8 @@ class SchedulerTest : public rttest::RuntimeTest {
     kernel::data::frame_record_count.set(g, kernel::kFrameRecordCount);
     kernel::thread_priorities::worker.set(g, kWorkerPriority);
     kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
-    kernel::ext::display_list_buffers[0].set(g, kLists[0]);
-    kernel::ext::display_list_buffers[1].set(g, kLists[1]);
+    game::frontend::memmap::command_halves[0].set(g, kLists[0]);
+    game::frontend::memmap::command_halves[1].set(g, kLists[1]);
     for (uint32_t i = 0; i < 3; i++) {
       g.write(frame(i), FrameRecord::frame_buffer, kFb[i]);
       g.write(frame(i), FrameRecord::list_start, kLists[i & 1]);

@@ -41,7 +41,7 @@ class FrameLoopTest : public PlayerTest {
     return g.read(GameState::base, f);
   }
   void update() { call_guest(g, sym::players_update, kPm); }
-  void menu_in_view(uint32_t v) { g.write(v + game::screen::View::menus, kernel::MenuManagerFields::count, 1u); }
+  void menu_in_view(uint32_t v) { g.write(v + game::screen::View::menus, game::frontend::MenuManager::count, 1); }
   void score(uint32_t i, uint8_t s) {
     const uint32_t r = game::player::multi_player_options(i);
     g.write(player(i), Player::options, r);

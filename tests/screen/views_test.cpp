@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
@@ -207,7 +208,7 @@ TEST_F(ViewsTest, LayoutSplitsTheScreenByTheActiveCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kernel::ext::screen_width.set(g, c.width);
+    game::frontend::video::screen_width.set(g, c.width);
     const uint32_t s = screen_with_views(4);
     // A fifth View outside the array makes n = 5 possible.
     const uint32_t extra = screentest::kViews + 4 * View::size;

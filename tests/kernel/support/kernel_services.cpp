@@ -1,3 +1,5 @@
+#include "game/frontend/video_mode.h"
+#include "game/frontend/memory_map_setup.h"
 #include "tests/kernel/support/kernel_services.h"
 
 #include "game/guest/call.h"
@@ -65,10 +67,10 @@ void fixture_data(tftest::DataImageWriter& d) {
     d.put_u32(kernel::GameModeTable::row(m) + kernel::GameModeRow::draw.off, kModeDraw[m]);
   }
   d.put_u32(kernel::GameModeTable::row(kernel::kModeSwitching) + kernel::GameModeRow::update.off, kSwitchUpdate);
-  d.put(ext::screen_width, kScreenW);
-  d.put(ext::screen_height, kScreenH);
-  d.put(ext::high_resolution, 0);
-  d.put(ext::screen_clear_count, 0);
+  d.put(game::frontend::video::screen_width, kScreenW);
+  d.put(game::frontend::video::screen_height, kScreenH);
+  d.put(game::frontend::video::video_mode_index, 0);
+  d.put(game::frontend::video::video_mode_countdown, 0);
   // The controller service's bytes: one controller present.
   d.put(kernel::input::service_ready, 0);
   d.put(kernel::input::present_mask, 0);
@@ -86,12 +88,12 @@ void write_fixture_data(tftest::DataImageWriter data) { fixture_data(data); }
 
 void place_buffers(Guest& g) {
   namespace ext = kernel::ext;
-  ext::rdp_output_size.set(g, kRdpOutputSize);
-  ext::rdp_output.set(g, kRdpOutput);
-  for (uint32_t i = 0; i < 3; i++) ext::frame_buffers[i].set(g, kFrameBuffers[i]);
-  ext::depth_buffer.set(g, kDepthBuffer);
-  ext::display_list_buffers[0].set(g, kListBuffers[0]);
-  ext::display_list_buffers[1].set(g, kListBuffers[1]);
+  game::frontend::memmap::output_size.set(g, kRdpOutputSize);
+  game::frontend::memmap::output.set(g, kRdpOutput);
+  for (uint32_t i = 0; i < 3; i++) game::frontend::memmap::colour_images[i].set(g, kFrameBuffers[i]);
+  game::frontend::memmap::depth_image.set(g, kDepthBuffer);
+  game::frontend::memmap::command_halves[0].set(g, kListBuffers[0]);
+  game::frontend::memmap::command_halves[1].set(g, kListBuffers[1]);
 }
 
 std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {

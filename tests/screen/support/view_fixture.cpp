@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/frontend/video_mode.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
@@ -48,8 +49,8 @@ void ViewTest::SetUp() {
   Draw2dTest::SetUp();
   namespace vd = view_data;
   tftest::DataImageWriter d(g);
-  kernel::ext::screen_width.set(g, kScreenW);
-  kernel::ext::screen_height.set(g, kScreenH);
+  game::frontend::video::screen_width.set(g, kScreenW);
+  game::frontend::video::screen_height.set(g, kScreenH);
   kernel::words::frame_step.set(g, 1.0f);
   d.put_f32(game::math::mtx_build_data::kIdentityOne, 1.0f);
   mathtest::write_print_tables(d);
