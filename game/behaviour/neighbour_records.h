@@ -7,6 +7,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "game/player/object_records.h"
 
 namespace game::behaviour {
 
@@ -17,12 +18,8 @@ namespace players {
 // A Player's actors and timers are game/player/player.h's: Player::held,
 // Player::held_copy; Player::effect_timers[2] non-zero makes the player's
 // projectiles hit twice as hard.
-// An ObjectInstance (model object, record kind 2).
-struct ObjectFields {
-  static constexpr Field<uint16_t> type_id{0x02};
-  static constexpr Field<uint32_t> type_record{0xF8};  // its object type record
-  static constexpr Field<uint32_t> owner{0x108};       // the spawning actor, or its Player
-};
+// An ObjectInstance (model object, record kind 2): game/player/object_records.h.
+using ObjectFields = game::player::ObjectInstance;
 // The first word of an object type record.
 inline constexpr uint32_t kObjectTypeSparesOwner = 0x40;  // never hurts its owner
 }  // namespace players
@@ -35,6 +32,18 @@ struct CollisionResult {
   static constexpr Field<uint32_t> touched{0x00};   // the record touched
   static constexpr Field<int32_t> hit_index{0x14};  // kNoHit: nothing hit
   static constexpr uint32_t zone = 0x18;            // HitZone of the hit
+  // Contact records and vectors that the model objects read.
+  static constexpr uint32_t hit_point = 0x08;       // 3 floats
+  static constexpr Field<uint32_t> wall_triangle{0x98};
+  static constexpr uint32_t wall_point = 0x9C;      // 3 floats
+  static constexpr Field<int32_t> wall_word{0xA8};  // an edge index or a spawn mode
+  static constexpr Field<uint32_t> floor_triangle{0xB0};
+  static constexpr uint32_t floor_point = 0xB4;     // 3 floats: floor or ceiling contact
+  static constexpr Field<uint32_t> water_triangle{0xC0};
+  static constexpr uint32_t water_point = 0xC4;     // 3 floats
+  static constexpr uint32_t travel = 0xD4;          // 3 floats: direction of travel
+  static constexpr uint32_t normal = 0xE0;          // 3 floats: collision normal
+  static constexpr uint32_t size = 0xEC;
 };
 inline constexpr int32_t kNoHit = -1;
 // A model part as a hit zone: its eight corners and three words; the

@@ -92,13 +92,19 @@ using game::behaviour::OptionsEntry;
 inline constexpr int8_t kRandomLevel = game::behaviour::kLevelChoiceNone;
 struct ScreenFields {
   static constexpr Field<uint32_t> active_views{0x20};      // first active View; next link View+4
+  static constexpr Field<int32_t> view_count{0x30};         // the active views' count
 };
 struct ViewFields {
   static constexpr Field<uint32_t> next{0x04};
   static constexpr Field<float> scale_x{0xB0};              // text and image scale of the screen size
   static constexpr Field<float> scale_y{0xB4};
+  static constexpr Field<float> pitch{0x144};               // read by the spawn of object type 112
+  static constexpr uint32_t eye_matrix = 0x16C;             // 4x4 floats: a player's first-person frame
+  static constexpr uint32_t view_matrix = 0x22C;            // 4x4 floats: world to eye
   static constexpr Field<uint8_t> switched{0x510};          // set to 1 at each mode switch
   static constexpr uint32_t menus = 0x528;                  // the View's menu list (a MenuManager)
+  static constexpr uint32_t facing_a = 0xEF0;               // 4x4 floats: objects in modes -4 and -1 face it
+  static constexpr uint32_t facing_b = 0xF30;               // 4x4 floats: objects in mode -6
 };
 struct MenuManagerFields {
   static constexpr Field<uint32_t> first{0x00};             // first open menu, 0 when none
