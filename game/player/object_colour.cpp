@@ -16,6 +16,7 @@ namespace od = object_data;
 namespace {
 
 constexpr int32_t kThird = 85;  // hue steps per third of a turn
+constexpr uint32_t kTopBit = 1u << 31;
 
 void put(Guest& g, uint32_t out_r, uint32_t out_g, uint32_t out_b, int32_t r, int32_t gr, int32_t b) {
   g.write_u8(out_r, static_cast<uint8_t>(r));
@@ -28,7 +29,7 @@ int32_t weight(int32_t steps, float k) { return guest::f32_to_s32(static_cast<fl
 // The console's float to unsigned conversion: at or above the threshold the
 // threshold is taken off and the top bit set.
 uint32_t to_unsigned(float q, float threshold) {
-  if (q >= threshold) return static_cast<uint32_t>(guest::f32_to_s32(q - threshold)) | 0x80000000u;
+  if (q >= threshold) return static_cast<uint32_t>(guest::f32_to_s32(q - threshold)) | kTopBit;
   return static_cast<uint32_t>(guest::f32_to_s32(q));
 }
 

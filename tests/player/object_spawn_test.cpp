@@ -279,6 +279,35 @@ TEST_F(ObjectSpawnTest, Id2124FromAPlayerAndFromAPlainActor) {
   EXPECT_EQ(g.read(o, O::flags) & (kObjectDropped | kObjectSticks), kObjectDropped);
 }
 
+TEST_F(ObjectSpawnTest, Id112TakesTheViewPitchOnlyFromAPlayerWithAView) {
+  tftest::DataImageWriter(g).put(od::pitch_112_base, 0.25f);
+  const uint32_t t = add_type(112);
+  g.write_u32(sub(t, ObjectType::angles.off) + 8, packed(0.75f));
+  build_types();
+  build_manager(2, {0, 1});
+  const uint32_t p = player(0);
+  g.write(p, Actor::kind, kRecordActor);
+  g.write(p, Actor::flags, game::actor::kActorPlayerBody);
+  g.write(controller_of(p), game::actor::ActorStateController::owner, p);
+  g.write(view(0), kernel::ViewFields::pitch, 2.0f);
+  struct Case {
+    const char* name;
+    uint32_t source, view;
+    float pitch;
+  } const kCases[] = {
+      {"a plain actor", kSource, view(0), 0.75f},
+      {"a player without a View", p, 0, 0.75f},
+      {"a player with a View", p, view(0), 2.25f},
+  };
+  for (const Case& c : kCases) {
+    g.write(p, Player::view, c.view);
+    SpawnArgs a = identity();
+    a.source = c.source;
+    ASSERT_EQ(spawn(112, a), 1);
+    EXPECT_EQ(g.read(active(0).front(), O::angle[1]), c.pitch) << c.name;
+  }
+}
+
 TEST_F(ObjectSpawnTest, Id2058WithoutASourceMovesLikeAnyOtherType) {
   const uint32_t t = add_type(2058);
   g.write_u32(sub(t, ObjectType::directions.off), packed(1.0f));

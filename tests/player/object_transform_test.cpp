@@ -27,7 +27,7 @@ constexpr uint32_t kFloor = kObjectMisc + 0x4100;
 
 class ObjectTransformTest : public ObjectTest {
  protected:
-  uint32_t sprite = 0, model = 0, snap = 0, sticky = 0;
+  uint32_t sprite = 0, model = 0, snap = 0, sticky = 0, carried = 0;
   void SetUp() override {
     ObjectTest::SetUp();
     tftest::DataImageWriter d(g);
@@ -46,6 +46,7 @@ class ObjectTransformTest : public ObjectTest {
     snap = add_type(3);
     g.write(snap, ObjectType::flags, kTypeFloorSnap);
     sticky = add_type(4);
+    carried = add_type(104);
     build_types();
     call_guest(g, sym::objects_pool_init, pool, kTypeBlock);
   }
@@ -145,6 +146,26 @@ TEST_F(ObjectTransformTest, AStickingTypeOutsideTheListKeepsItsPlaceButTakesTheC
   build(o);
   EXPECT_EQ(g.read(o, O::pos[0]), 1.0f);
   EXPECT_EQ(g.read(o, O::floor), kObjectMisc + 0x5800);
+}
+
+TEST_F(ObjectTransformTest, ACarriedObjectWithoutANodeFollowsTheCarriersOwnFrame) {
+  const uint32_t carrier = kObjectMisc + 0x5000;
+  g.write_u8(carrier, kRecordActor);
+  for (uint32_t k = 0; k < 16; k++) g.write(carrier, Actor::world_matrix[k], (k % 5 == 0) ? 1.0f : 0.0f);
+  g.write(carrier, Actor::world_matrix[12], 50.0f);
+  g.write(carrier, Actor::last_node_matrices, kObjectMisc + 0x6000);  // node matrices, but no node
+  const uint32_t o = make(carried, kModeFree);
+  g.write(o, O::flags, g.read(o, O::flags) | kObjectSticks);
+  g.write(o, O::target, carrier);
+  g.write(o, O::type_id, 104);
+  g.write(o, O::node, -1);
+  g.write(o, O::attach_point[0], 2.0f);
+  EXPECT_EQ(build(o)[12], 52.0f);
+  EXPECT_EQ(g.read(o, O::pos[0]), 52.0f);
+  // Following a source of 0 moves nothing.
+  const uint32_t bound = make(sprite, kModeFree, 7.0f);
+  g.write(bound, O::flags, g.read(bound, O::flags) | kObjectBoundToActor);
+  EXPECT_EQ(build(bound)[12], 7.0f);
 }
 
 TEST_F(ObjectTransformTest, TheSurfaceMatrixAnswersPerMode) {
