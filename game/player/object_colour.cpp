@@ -24,6 +24,17 @@ void put(Guest& g, uint32_t out_r, uint32_t out_g, uint32_t out_b, int32_t r, in
   g.write_u8(out_b, static_cast<uint8_t>(b));
 }
 
+// Each channel of (r, g, b) through f, or copied for amount 0.
+template <class F>
+void per_channel(Guest& g, uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                 uint32_t out_b, F f) {
+  const int32_t a = static_cast<int32_t>(amount & 0xFF);
+  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF), static_cast<int32_t>(b & 0xFF)};
+  const int32_t m = std::max({c[0], c[1], c[2]});
+  if (a == 0) return put(g, out_r, out_g, out_b, c[0], c[1], c[2]);
+  put(g, out_r, out_g, out_b, f(c[0], a, m), f(c[1], a, m), f(c[2], a, m));
+}
+
 int32_t weight(int32_t steps, float k) { return guest::f32_to_s32(static_cast<float>(100 * steps) * k); }
 
 // The console's float to unsigned conversion: at or above the threshold the
@@ -64,12 +75,8 @@ GUEST_ROUTINE(colour_rotate_hue);
 /// +0x10..+0x18 the output bytes. Above 100 the channels pass the maximum.
 void colour_blend_to_max(Guest& g, uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                          uint32_t out_b) {
-  const int32_t a = static_cast<int32_t>(amount & 0xFF);
-  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF), static_cast<int32_t>(b & 0xFF)};
-  if (a == 0) return put(g, out_r, out_g, out_b, c[0], c[1], c[2]);
-  const int32_t m = std::max({c[0], c[1], c[2]});
-  auto mix = [&](int32_t v) { return (v * (100 - a) + m * a) / 100; };
-  put(g, out_r, out_g, out_b, mix(c[0]), mix(c[1]), mix(c[2]));
+  per_channel(g, amount, r, gr, b, out_r, out_g, out_b,
+              [](int32_t v, int32_t a, int32_t m) { return (v * (100 - a) + m * a) / 100; });
 }
 GUEST_ROUTINE(colour_blend_to_max);
 
@@ -77,11 +84,7 @@ GUEST_ROUTINE(colour_blend_to_max);
 /// +0x10..+0x18 the output bytes.
 void colour_darken(Guest& g, uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                    uint32_t out_b) {
-  const int32_t a = static_cast<int32_t>(amount & 0xFF);
-  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF), static_cast<int32_t>(b & 0xFF)};
-  if (a == 0) return put(g, out_r, out_g, out_b, c[0], c[1], c[2]);
-  auto dark = [&](int32_t v) { return v * (100 - a) / 100; };
-  put(g, out_r, out_g, out_b, dark(c[0]), dark(c[1]), dark(c[2]));
+  per_channel(g, amount, r, gr, b, out_r, out_g, out_b, [](int32_t v, int32_t a, int32_t) { return v * (100 - a) / 100; });
 }
 GUEST_ROUTINE(colour_darken);
 

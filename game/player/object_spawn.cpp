@@ -301,6 +301,13 @@ void type_id_case(Guest& g, Call& c, uint32_t r) {
   g.write(r, O::sound_stamp, now);
 }
 
+// Steps C.11 and C.12: three (start, rate) pairs of PackedRanges, the starts
+// drawn first.
+void paired_ranges(Guest& g, uint32_t ranges, ArrayField<float, 3> start, ArrayField<float, 3> rate, uint32_t r) {
+  for (uint32_t i = 0; i < 3; i++) g.write(r, start[i], r16(g, ranges + 8 * i));
+  for (uint32_t i = 0; i < 3; i++) g.write(r, rate[i], r16(g, ranges + 8 * i + 4));
+}
+
 // Step C.17: both colours through the same hue, whitening and darkening.
 void colours(Guest& g, uint32_t r, uint32_t spec) {
   int32_t h = 0, s = 0, v = 0;
@@ -381,20 +388,8 @@ bool spawn_instance(Guest& g, Call& c, uint32_t type, bool bound) {
     g.copy(r + O::dir.off, w, 12);
   }
 
-  const uint32_t sizes = g.read(type, ObjectType::sizes);
-  g.write(r, O::size_xyz[0], r16(g, sizes + 0x00));
-  g.write(r, O::size_xyz[1], r16(g, sizes + 0x08));
-  g.write(r, O::size_xyz[2], r16(g, sizes + 0x10));
-  g.write(r, O::size_rate[0], r16(g, sizes + 0x04));
-  g.write(r, O::size_rate[1], r16(g, sizes + 0x0C));
-  g.write(r, O::size_rate[2], r16(g, sizes + 0x14));
-  const uint32_t angles = g.read(type, ObjectType::angles);
-  g.write(r, O::angle[0], r16(g, angles + 0x00));
-  g.write(r, O::angle[1], r16(g, angles + 0x08));
-  g.write(r, O::angle[2], r16(g, angles + 0x10));
-  g.write(r, O::angle_rate[0], r16(g, angles + 0x04));
-  g.write(r, O::angle_rate[1], r16(g, angles + 0x0C));
-  g.write(r, O::angle_rate[2], r16(g, angles + 0x14));
+  paired_ranges(g, g.read(type, ObjectType::sizes), O::size_xyz, O::size_rate, r);
+  paired_ranges(g, g.read(type, ObjectType::angles), O::angle, O::angle_rate, r);
 
   g.write(r, O::opacity, 0xFF);
   g.write(r, O::floor, c.a.floor);
