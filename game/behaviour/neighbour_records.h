@@ -20,8 +20,7 @@ namespace players {
 // projectiles hit twice as hard.
 // An ObjectInstance (model object, record kind 2): game/player/object_records.h.
 using ObjectFields = game::player::ObjectInstance;
-// The first word of an object type record.
-inline constexpr uint32_t kObjectTypeSparesOwner = 0x40;  // never hurts its owner
+inline constexpr uint32_t kObjectTypeSparesOwner = game::player::kTypeSparesOwner;
 }  // namespace players
 
 // Collision (subsystem 9).

@@ -166,6 +166,7 @@ inline constexpr uint32_t kTypeDepthSize = 0x00000004;
 inline constexpr uint32_t kTypeLift = 0x00000008;
 inline constexpr uint32_t kTypeContactDirection = 0x00000010;
 inline constexpr uint32_t kTypeAddVelocity = 0x00000020;
+inline constexpr uint32_t kTypeSparesOwner = 0x00000040;  // its hits never hurt its source (the behaviours' hit rules)
 inline constexpr uint32_t kTypeOnePerOwner = 0x00000080;
 inline constexpr uint32_t kTypeFloorSnap = 0x00000400;
 inline constexpr uint32_t kTypeMoverFlag1 = 0x00000800;

@@ -146,6 +146,28 @@ TEST_F(ObjectSpawnTest, TheGeneratorStepsAsTheHostModelOfTheSteps) {
 
 // --- the call's set-up ---
 
+TEST_F(ObjectSpawnTest, TheGuestEntryReadsEveryStackWord) {
+  const uint32_t t = add_type(32);
+  g.write(t, ObjectType::flags, kTypeAddVelocity);
+  build_types();
+  const uint32_t target = kObjectMisc + 0x10, counter = kObjectMisc + 0x20, floor = kObjectMisc + 0x30;
+  const int32_t n = call_guest<int32_t>(g, sym::object_spawn, pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f,
+                                        0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, 0u);
+  ASSERT_EQ(n, 1);
+  const uint32_t o = active(0).front();
+  EXPECT_EQ(g.read(o, O::target), target);
+  EXPECT_EQ(g.read(o, O::counter), counter);
+  EXPECT_EQ(g.read(o, O::source), kSource);
+  EXPECT_EQ(g.read(o, O::owner), kSource);
+  EXPECT_EQ(g.read(o, O::type_id), 32);
+  EXPECT_EQ(g.read(o, O::vel[2]), 3.0f);
+  EXPECT_EQ(g.read(o, O::pos[0]), 4.0f);
+  EXPECT_EQ(g.read(o, O::pos[2]), 6.0f);
+  EXPECT_EQ(g.read(o, O::floor), floor);
+  EXPECT_EQ(g.read(o, O::mode), -6);
+  EXPECT_EQ(g.read(o, O::flags), kObjectLive | 0x4000u);
+}
+
 TEST_F(ObjectSpawnTest, SelectorTwoSettlesTheModeAndSnapsOnlyWhenItReplacesIt) {
   tftest::DataImageWriter(g).put(od::floor_snap_lift, 0.5f);
   const uint32_t t = add_type(2038);
