@@ -111,8 +111,8 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
     range = range * call_guest<float>(g, sym::actor_scale_magnitude, source);
     if (g.read(controller_of(source), C::entry_flags) & kEntryAttackHeavy) push = kHeavyPush;
   } else if (source_kind == kRecordObject) {
-    const uint32_t owner = g.read(source, ObjectFields::owner);
-    if (owner == target && (g.u32(g.read(source, ObjectFields::type_record)) & players::kObjectTypeSparesOwner))
+    const uint32_t owner = g.read(source, ObjectFields::source);
+    if (owner == target && (g.u32(g.read(source, ObjectFields::type)) & players::kObjectTypeSparesOwner))
       return;
     projectile_owner = owner;
   }

@@ -8,6 +8,7 @@
 #include "game/collision/collision_records.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "game/player/object_records.h"
 
 namespace game::behaviour {
 
@@ -18,14 +19,9 @@ namespace players {
 // A Player's actors and timers are game/player/player.h's: Player::held,
 // Player::held_copy; Player::effect_timers[2] non-zero makes the player's
 // projectiles hit twice as hard.
-// An ObjectInstance (model object, record kind 2).
-struct ObjectFields {
-  static constexpr Field<uint16_t> type_id{0x02};
-  static constexpr Field<uint32_t> type_record{0xF8};  // its object type record
-  static constexpr Field<uint32_t> owner{0x108};       // the spawning actor, or its Player
-};
-// The first word of an object type record.
-inline constexpr uint32_t kObjectTypeSparesOwner = 0x40;  // never hurts its owner
+// An ObjectInstance (model object, record kind 2): game/player/object_records.h.
+using ObjectFields = game::player::ObjectInstance;
+inline constexpr uint32_t kObjectTypeSparesOwner = game::player::kTypeSparesOwner;
 }  // namespace players
 
 // Collision (subsystem 9).

@@ -90,8 +90,8 @@ class HitApplyTest : public tftest::GuestTest {
     g.write(p[0], game::player::Player::view, kView);
     g.write(kObject, Actor::kind, kRecordObject);
     g.write(kObject, players::ObjectFields::type_id, 2000);
-    g.write(kObject, players::ObjectFields::type_record, kObjectType);
-    g.write(kObject, players::ObjectFields::owner, a(kOther1));
+    g.write(kObject, players::ObjectFields::type, kObjectType);
+    g.write(kObject, players::ObjectFields::source, a(kOther1));
     services.radius = kRadius;
   }
   // A fresh guest image, the services' records cleared.
@@ -162,7 +162,7 @@ TEST_F(HitApplyTest, RefusalsChangeNothing) {
        }},
       {"its own projectile sparing its owner",
        [&] {
-         g.write(kObject, players::ObjectFields::owner, a(kTarget));
+         g.write(kObject, players::ObjectFields::source, a(kTarget));
          g.write_u32(kObjectType, players::kObjectTypeSparesOwner);
          return near(a(kTarget), kObject);
        }},
@@ -197,7 +197,7 @@ TEST_F(HitApplyTest, HitsWithinReachAndTheSpecialSourcesGoThrough) {
        }},
       {"kinds 1, 4, 7, 11 and 12 by an actor", [&] { return near(a(kTurret), a(kAttacker)); }},
       {"its own projectile without the sparing flag", [&] {
-         g.write(kObject, players::ObjectFields::owner, a(kTarget));
+         g.write(kObject, players::ObjectFields::source, a(kTarget));
          return near(a(kTarget), kObject);
        }},
       {"just at reach", [&] {
@@ -343,14 +343,14 @@ TEST_F(HitApplyTest, AHitWithoutDamageStillPushesAndMarksOnlyTheAttacker) {
 TEST_F(HitApplyTest, TheLastAttackerIsTheProjectileOwnerOrTheSourceActor) {
   apply(near(a(kTarget), kObject));
   EXPECT_EQ(g.read(ctl(a(kTarget)), C::last_hitter), a(kOther1));
-  g.write(kObject, players::ObjectFields::owner, 0u);
+  g.write(kObject, players::ObjectFields::source, 0u);
   apply(near(a(kTarget), kObject));
   EXPECT_EQ(g.read(ctl(a(kTarget)), C::last_hitter), 0u);
   EXPECT_EQ(g.read(ctl(a(kOther1)), C::flags) & kControllerLandedHit, 0u) << "only a source actor is marked";
 }
 
 TEST_F(HitApplyTest, APlayersProjectileHitsTwiceAsHardWhileItsTimerRuns) {
-  g.write(kObject, players::ObjectFields::owner, p[1]);
+  g.write(kObject, players::ObjectFields::source, p[1]);
   apply(near(a(kTarget), kObject, 30));
   EXPECT_EQ(hooked_damage(), 30);
   services.hooks.clear();
@@ -358,7 +358,7 @@ TEST_F(HitApplyTest, APlayersProjectileHitsTwiceAsHardWhileItsTimerRuns) {
   apply(near(a(kTarget), kObject, 30));
   EXPECT_EQ(hooked_damage(), 60);
   services.hooks.clear();
-  g.write(kObject, players::ObjectFields::owner, a(kOther1));
+  g.write(kObject, players::ObjectFields::source, a(kOther1));
   apply(near(a(kTarget), kObject, 30));
   EXPECT_EQ(hooked_damage(), 30) << "not for another owner";
 }

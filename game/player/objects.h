@@ -1,0 +1,83 @@
+// The model objects' routines in their typed form, for calls inside the
+// subsystem; callers elsewhere go through the guest addresses of sym.h.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/guest.h"
+
+namespace game::player {
+
+using guest::Guest;
+
+// --- the pool ---
+void objects_pool_alloc(Guest& g, uint32_t pool);
+void objects_pool_init(Guest& g, uint32_t pool, uint32_t type_block);
+uint32_t object_alloc(Guest& g, uint32_t pool, uint32_t list_index);
+void objects_free_oldest(Guest& g, uint32_t pool, uint32_t max_list);
+void object_draw_list_insert(Guest& g, uint32_t pool, uint32_t object);
+void object_free(Guest& g, uint32_t pool, uint32_t object, uint32_t list);
+void object_free_pooled(Guest& g, uint32_t object, uint32_t list);
+void object_free_if_active(Guest& g, uint32_t object);
+void objects_free_all(Guest& g, uint32_t pool);
+void objects_clear(Guest& g, uint32_t pool);
+void object_detach(Guest& g, uint32_t object);
+void object_record_reset(Guest& g, uint32_t object);
+uint32_t object_find_by_owner(Guest& g, uint32_t pool, uint32_t owner, uint32_t type);
+void object_update_transform(Guest& g, uint32_t object);
+
+// The recycling step of object_alloc and the spawn: frees the tail of the
+// first active list 0..max_list that has one.
+void object_recycle_oldest(Guest& g, uint32_t pool, uint32_t max_list);
+
+// --- transform ---
+uint32_t object_surface_matrix(Guest& g, uint32_t object, uint32_t view);
+void object_transform(Guest& g, uint32_t object, uint32_t dst, uint32_t view, float depth);
+// The fixed-point matrix slot of this frame's parity.
+uint32_t object_matrix_slot(const Guest& g, uint32_t object);
+
+// --- spawn ---
+// object_spawn's arguments past a0..a3 (the stack words +0x10..+0x4C).
+struct SpawnArgs {
+  uint32_t pool = 0, parent = 0, source = 0, counter = 0;
+  uint32_t target = 0;
+  int32_t type_id = 0;
+  float velocity[3] = {};
+  float quat[4] = {};
+  float position[3] = {};
+  uint32_t floor = 0;
+  int32_t mode = 0;
+  uint32_t flags = 0;
+  uint32_t word = 0;
+};
+int32_t object_spawn(Guest& g, SpawnArgs& args);  // args.floor: the floor slot afterwards
+void colour_rotate_hue(Guest& g, int32_t h, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                       uint32_t out_b);
+void colour_blend_to_max(Guest& g, uint32_t a, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                         uint32_t out_b);
+void colour_darken(Guest& g, uint32_t a, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                   uint32_t out_b);
+
+// Points the global CollisionResult pointer at a scratch record of the
+// caller's guest frame and back at the global record on every exit.
+class ResultPointerSwap {
+ public:
+  ResultPointerSwap(Guest& g, uint32_t scratch);
+  ~ResultPointerSwap();
+  ResultPointerSwap(const ResultPointerSwap&) = delete;
+  ResultPointerSwap& operator=(const ResultPointerSwap&) = delete;
+
+ private:
+  Guest& m_g;
+};
+
+// --- spawn variants ---
+int32_t object_spawn_child(Guest& g, uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags);
+void object_spawn_trail(Guest& g, uint32_t object);
+
+// --- utilities ---
+void object_attach_resources(Guest& g, uint32_t object, uint32_t type);
+int32_t rand_int_inclusive(Guest& g, int32_t n);
+float rand_float_or_zero(Guest& g, float x);
+
+}  // namespace game::player
