@@ -14,9 +14,7 @@
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/matrix.h"
-#include "game/math/mtx_build.h"
 #include "game/math/quat.h"
-#include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "game/player/player.h"
@@ -55,15 +53,7 @@ class ViewUpdateTest : public screentest::ViewTest {
     tftest::DataImageWriter d(g);
     mathtest::write_trig_data(d);
     mathtest::write_acos_data(d);
-    namespace mb = game::math::mtx_build_data;
-    for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationYOne,
-                       game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
-                       game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
-                       game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit})
-      d.put_f32(a, 1.0f);
-    d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
-    d.put_f32(mb::kClampUpper, 32767.0f);
-    d.put_f32(mb::kClampLower, -32768.0f);
+    mathtest::write_matrix_units(d);
     d.put(ud::cutscene_fade_level, 200.0f);
     d.put(ud::cutscene_fade_speed, 7.0f);
     d.put(ud::fade_out_end, kFadeOutEnd);
