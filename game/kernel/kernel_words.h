@@ -114,8 +114,8 @@ inline constexpr Global<uint32_t> D_80106438{0x80106438};
 inline constexpr Global<int32_t> pak_check_result{0x80106444};
 inline constexpr Global<uint32_t> results_ending{0x800C1A1C};     // picks one of the results screen's endings
 inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
-// 1 while the scene's per-view update runs, then 0 again; read by the port.
-inline constexpr Global<uint32_t> view_update_busy{0x800B0D54};
+// 0x800B0D54, which the port reads, is the Views' cut-scene latch
+// (game::screen::cutscene_latch in game/screen/view.h).
 // The voice code's speaker pool.
 inline constexpr uint32_t kSpeakerPool = 0x800E9100;
 // The RCP scheduler's stack top.

@@ -222,7 +222,7 @@ inline constexpr uint32_t kRootView = Screen::base + Screen::root_view;
 
 // Words of the Views in the game's uninitialised data.
 inline constexpr Global<float> view_resize_timer{0x800E9428};  // armed while a viewport moves; the render counts it down
-inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};   // 1 while a cut-scene plays
+inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};   // 1 while a cut-scene plays; the port reads it
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, view_resize_timer.addr, 4));
 
 // Game data: {enter handler, per-frame handler} per camera mode, guest code, 0 none.

@@ -13,6 +13,7 @@
 #include "game/player/player.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
+#include "game/screen/view_camera.h"
 #include "game/world/sym.h"
 #include "lib/guest/abi.h"
 #include "lib/guest/numeric.h"
@@ -31,18 +32,15 @@ constexpr uint32_t kAreaCameraJitter = 0x10000;  // AreaRecord::area_flags
 
 bool cutscene_in_window(Guest& g) { return call_guest<int32_t>(g, sym::cutscene_in_window) != 0; }
 
-// The first Player in play whose View is v, 0 none.
-uint32_t owner_of(Guest& g, uint32_t v) {
+}  // namespace
+
+uint32_t view_owner(Guest& g, uint32_t v) {
   for (uint32_t p = kernel::state::first_player_in_play.get(g); p != 0; p = g.read(p, game::player::Player::list_next))
     if (g.read(p, player::Player::view) == v) return p;
   return 0;
 }
 
-// The floor and area-mask step: while a cut-scene's window is open the
-// floor comes from the region query; the floor's zone mask replaces the
-// default while the eye is low enough over it (d < T) and no owner holds
-// its state word.
-void floor_step(Guest& g, uint32_t v, Global<float> factor, Global<float> limit) {
+void view_floor_step(Guest& g, uint32_t v, Global<float> factor, Global<float> limit) {
   if (cutscene_in_window(g))
     g.write(v, View::floor_surface, call_guest<uint32_t>(g, sym::region_query, kWorld, v + View::pivot));
   g.write(v, View::area_mask, vd::default_area_mask.get(g));
@@ -51,12 +49,10 @@ void floor_step(Guest& g, uint32_t v, Global<float> factor, Global<float> limit)
   const float ground =
       call_guest<float>(g, sym::surface_height, floor, g.read(v, View::pivot_x), g.read(v, View::pivot_z));
   const float d = factor.get(g) * ((g.read(v, View::pivot_y) + g.read(v, View::eye_height)) - ground);
-  const uint32_t owner = owner_of(g, v);
+  const uint32_t owner = view_owner(g, v);
   if (d < limit.get(g) && (owner == 0 || g.read(owner, player::Player::zoom_mode) == 0))
     g.write(v, View::area_mask, g.read(floor, collision::CollisionTriangle::visibility));
 }
-
-}  // namespace
 
 /// 0x0025F124 view_set_camera: a0 View, then the 16 words of the camera
 /// block in field order (a1..a3 and 13 on the stack), stored as they come;
@@ -66,7 +62,7 @@ void view_set_camera(uint8_t* rdram, recomp_context* ctx) {
   const uint32_t v = guest::abi::read_slot(g, 0);
   for (int i = 0; i < 16; i++)
     g.write_u32(v + View::camera + 4u * static_cast<uint32_t>(i), guest::abi::read_slot(g, i + 1));
-  floor_step(g, v, vd::floor_factor_set, vd::floor_limit_set);
+  view_floor_step(g, v, vd::floor_factor_set, vd::floor_limit_set);
 }
 GUEST_HOOK(view_set_camera);
 
@@ -248,7 +244,7 @@ GUEST_ROUTINE(view_nop_00260310);
 
 /// 0x00260318 view_area_mask_update: a0 View; the floor and area-mask step
 /// of view_set_camera alone, with factors of its own.
-void view_area_mask_update(Guest& g, uint32_t v) { floor_step(g, v, vd::floor_factor_mask, vd::floor_limit_mask); }
+void view_area_mask_update(Guest& g, uint32_t v) { view_floor_step(g, v, vd::floor_factor_mask, vd::floor_limit_mask); }
 GUEST_ROUTINE(view_area_mask_update);
 
 }  // namespace game::screen

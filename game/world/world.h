@@ -31,6 +31,11 @@ struct LoadedCell {
   static constexpr uint32_t size = 0x08;
 };
 
+// The current level's record (World::level_info), fields read elsewhere.
+struct LevelInfo {
+  static constexpr Field<int16_t> backdrop_index{0x14};  // in the backdrop table, -1 none
+};
+
 struct World {
   static constexpr uint32_t base = 0x800C4A80;
 
@@ -50,7 +55,7 @@ struct World {
   static constexpr Field<uint32_t> rom_level_images{0x20};     // main 15
   static constexpr Field<uint32_t> rom_cell_data{0x24};        // level 5
   static constexpr Field<uint32_t> rom_sub17{0x28};            // main 17
-  static constexpr Field<uint32_t> rom_sub18{0x2C};            // main 18
+  static constexpr Field<uint32_t> rom_sub18{0x2C};            // main 18: base of the backdrop table's offsets
   static constexpr Field<uint32_t> rom_persist{0x30};          // main 6, re-read by world_reload_data
   static constexpr Field<uint32_t> persist_size{0x34};
 
@@ -69,7 +74,7 @@ struct World {
   static constexpr Field<uint32_t> model_table{0x64};          // main 10
   static constexpr Field<uint32_t> sub17_table{0x68};
   static constexpr Field<uint32_t> point_sets{0x6C};           // level 2
-  static constexpr Field<uint32_t> sub18_table{0x70};
+  static constexpr Field<uint32_t> backdrop_table{0x70};       // OffsetBlock of backdrop images, from rom_sub18
   static constexpr Field<uint32_t> persist_store{0x74};        // main 6
   static constexpr Field<uint32_t> type_ids{0x78};             // main 2: count +4, u16 ids from +8
   static constexpr Field<uint32_t> level_resource_ids{0x7C};   // main 9: sorted s32
@@ -149,8 +154,8 @@ struct World {
   // Level values.
   static constexpr Field<uint32_t> level_info{0x174C};         // level 0 data
   static constexpr ArrayField<int16_t, 3> light_direction{0x1750};
-  static constexpr Field<uint32_t> backdrop_data{0x1758};      // level 6 data + 8
-  static constexpr Field<uint32_t> backdrop_word{0x175C};      // word +4 of level 6 data
+  static constexpr Field<uint32_t> sorted_item_defs{0x1758};   // level 6 data + 8: 44-byte plane kinds
+  static constexpr Field<int32_t> sorted_item_count{0x175C};   // word +4 of level 6 data
   static constexpr Field<float> spin_angle{0x1760};
   static constexpr ArrayField<float, 4> spin_quat{0x1764};     // x, y, z, w
   static constexpr Field<int32_t> level_id{0x1774};            // -1 before the first level

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/screen/view.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "lib/runtime/runtime.h"
@@ -105,7 +106,7 @@ void HostUpdate::widescreen_step() {
     if (uint8_t* rdram = game_rdram.load()) {
       const int32_t mode = kernel::state::mode_request.get(rdram);
       allowed = mode != kernel::kModePlayerNotice && mode != kernel::kModeScreen15 &&
-                kernel::ext::view_update_busy.get(rdram) == 0;
+                game::screen::cutscene_latch.get(rdram) == 0;
     }
   }
   if (!m_aspect_flip_period) m_aspect_flip_period = aspect_flip_period_from(std::getenv("TF_ASPECT_FLIP"));

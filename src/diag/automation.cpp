@@ -4,6 +4,7 @@
 
 #include "src/diag/debug_watch.h"
 #include "lib/guest/mem.h"
+#include "game/screen/view.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "src/settings/bindings.h"
@@ -48,7 +49,7 @@ StartTarget parse_start_target(const std::string& start) {
 
 void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
   bool in_play = state::mode_request.get(rdram) == kernel::kModePlay && state::open_menus.get(rdram) == 0 &&
-                 kernel::ext::view_update_busy.get(rdram) == 0;
+                 game::screen::cutscene_latch.get(rdram) == 0;
   if (!in_play) {
     m_play_waiting = false;
     return;

@@ -9,6 +9,7 @@
 #include "lib/runtime/runtime.h"
 #include "src/menu/settings_menu.h"
 #include "src/settings/settings.h"
+#include "game/screen/view.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "src/shared/port_state.h"
@@ -114,7 +115,7 @@ TEST_F(Widescreen, NarrowsWhileAPlayerNoticeOrScreen15IsRequested) {
   const Step steps[] = {{13, 0, true}, {14, 0, false}, {13, 0, true}, {15, 0, false}, {13, 1, false}, {13, 0, true}};
   for (const Step& s : steps) {
     gmem::write_u32(rdram, kernel::state::mode_request.addr, s.mode);
-    gmem::write_u32(rdram, kernel::ext::view_update_busy.addr, s.cutscene);
+    gmem::write_u32(rdram, game::screen::cutscene_latch.addr, s.cutscene);
     update();
     EXPECT_EQ(tf::aspect_expand.load(), s.wide) << "mode " << s.mode << ", cut-scene " << s.cutscene;
     ASSERT_FALSE(world.configs.empty());

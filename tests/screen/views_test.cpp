@@ -1,6 +1,7 @@
 // The Screen and its Views: set-up, hand-out, level reset and layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -67,8 +68,11 @@ TEST_F(ViewsTest, ScreenInitClearsListsAndSetsUpTheRootViewOnce) {
   EXPECT_EQ(g.u32(s + Screen::active_shakes + ListHeader::next_offset.off), 0u);
   EXPECT_EQ(g.read(kRootView, View::shown), 1);
   EXPECT_EQ(g.read(kRootView, View::area_index), -1);
-  EXPECT_EQ(log.count("view_update " + hex(kRootView)), 1);
-  EXPECT_EQ(log_lines().back(), "view_update " + hex(kRootView)) << "updated after its set-up";
+  EXPECT_EQ(log.count("menus_update " + hex(kRootView + View::menus)), 1) << "the root View updated once";
+  const std::vector<std::string> lines = log_lines();
+  const auto init = std::find(lines.begin(), lines.end(), "menu_manager_init " + hex(kRootView + View::menus));
+  const auto update = std::find(lines.begin(), lines.end(), "area_music_update " + hex(kRootView));
+  EXPECT_TRUE(init < update && update != lines.end()) << "updated after its set-up";
 }
 
 TEST_F(ViewsTest, ViewInitWritesItsColumnAndKeepsTheRest) {

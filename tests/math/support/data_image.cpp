@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "game/math/angle.h"
+#include "game/math/matrix.h"
+#include "game/math/mtx_build.h"
+#include "game/math/quat.h"
+#include "game/math/sdk_mtx.h"
 
 namespace mathtest {
 
@@ -61,6 +65,18 @@ void write_acos_data(tftest::DataImageWriter d) {
   d.put_f32(0x800A7ACC, -static_cast<float>(last));
   d.put_f32(0x800A7AD4, static_cast<float>(M_PI));
   d.put_f32(0x800A7AD8, static_cast<float>(M_PI));
+}
+
+void write_matrix_units(tftest::DataImageWriter d) {
+  namespace mb = game::math::mtx_build_data;
+  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationYOne,
+                     game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
+                     game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
+                     game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit})
+    d.put_f32(a, 1.0f);
+  d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
+  d.put_f32(mb::kClampUpper, 32767.0f);
+  d.put_f32(mb::kClampLower, -32768.0f);
 }
 
 }  // namespace mathtest

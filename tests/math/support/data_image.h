@@ -20,6 +20,11 @@ void write_int64_data(tftest::DataImageWriter d);
 // scales +-1023 and pi for the reflections of negative inputs.
 void write_acos_data(tftest::DataImageWriter d);
 
+// The units the matrix builders, products, inverse, quaternion conversion
+// and look-at read (1), the 16.16 scale of mtx_to_fixed and mtx_clamp's
+// bounds, for code that builds camera matrices.
+void write_matrix_units(tftest::DataImageWriter d);
+
 // Guest addresses of sinf's reduction factor R' (for tests that change it).
 inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;
 inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;

@@ -10,6 +10,7 @@
 #include "game/kernel/sym.h"
 #include "game/math/mtx_build.h"
 #include "game/math/sym.h"
+#include "game/os/sym.h"
 #include "game/player/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
@@ -83,7 +84,19 @@ void ViewTest::SetUp() {
   auto note1 = [this](const char* name) {
     return [this, name](Guest&, uint32_t a) { log.note(std::string(name) + " " + hex(a)); };
   };
-  typed_fake<uint32_t>(fakes, sym::view_update, note1("view_update"));
+  typed_fake<uint32_t>(fakes, sym::area_music_update, note1("area_music_update"));
+  typed_fake<uint32_t>(fakes, sym::menus_update, note1("menus_update"));
+  typed_fake<uint32_t>(fakes, sym::cutscene_camera_apply, note1("cutscene_camera_apply"));
+  typed_fake<>(fakes, sym::cutscene_playing, [this](Guest&) { return cutscene_playing; });
+  typed_fake<>(fakes, sym::cutscene_eval_float_track, [this](Guest&) { return cutscene_fov; });
+  typed_fake<>(fakes, sym::cutscene_view_scale, [this](Guest&) { return cutscene_far; });
+  typed_fake<uint32_t, uint32_t>(fakes, sym::view_get_position, [](Guest& g, uint32_t out, uint32_t v) {
+    g.copy(out, v + View::frustum_apex, 12);
+  });
+  fake(sym::widen_view_cull_hook, [this](Guest& g) {
+    cull_hook_seen.push_back({g.fpr_f32(21), g.fpr_f32(22)});
+    if (cull_hook_angle) g.set_fpr_f32(21, *cull_hook_angle);
+  });
   typed_fake<uint32_t>(fakes, sym::view_items_reset, note1("view_items_reset"));
   typed_fake<uint32_t>(fakes, sym::menu_manager_init, note1("menu_manager_init"));
   typed_fake<uint32_t>(fakes, sym::view_flash_step, note1("view_flash_step"));

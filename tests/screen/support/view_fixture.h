@@ -5,7 +5,8 @@
 // to see called), on top of the 2D drawing fixture (draw2d_test.h).
 //
 // Fakes and their log lines ("name arg arg", addresses as 0x%08X):
-// view_update, view_items_reset, menu_manager_init, view_flash_step,
+// area_music_update, menus_update, cutscene_camera_apply, view_items_reset,
+// menu_manager_init, view_flash_step,
 // shake_channel_step (result from channel_rest, 1 by default),
 // cutscene_in_window (result cutscene_window), region_query (result
 // region_floor), surface_height (result ground), point_in_frustum (result 1),
@@ -15,10 +16,15 @@
 // from rand_results in turn), camera-mode handlers at kModeEnter[i].
 // view_message_reset does what the game's does (state and key 0). text_print,
 // image_draw and image_draw_scaled are recorded in prints and images.
+// Unlogged: cutscene_playing, cutscene_eval_float_track and
+// cutscene_view_scale (results from the members below), view_get_position
+// (copies the frustum apex) and the port's widen_view_cull_hook (records f21
+// and f22, and lowers f21 to cull_hook_angle when set).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +81,10 @@ class ViewTest : public Draw2dTest {
 
   tftest::CallLog log;
   int32_t cutscene_window = 0;
+  int32_t cutscene_playing = 0;
+  float cutscene_fov = 0.0f, cutscene_far = 0.0f;
+  std::vector<std::pair<float, float>> cull_hook_seen;  // f21, f22
+  std::optional<float> cull_hook_angle;
   uint32_t region_floor = 0;
   float ground = 0.0f;
   uint32_t area = 0;
