@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "game/frontend/video_mode.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -89,8 +90,8 @@ struct Bench {
     d.put(ud::look_at_scale, 127.0f);
     d.put(ud::look_at_cap, 127.0f);
     kernel::words::frame_step.set(g, 1.0f);
-    kernel::ext::screen_width.set(g, 320);
-    kernel::ext::screen_height.set(g, 240);
+    game::frontend::video::screen_width.set(g, 320);
+    game::frontend::video::screen_height.set(g, 240);
     camera(g, kRootView, 0.0f);
     for (uint32_t i = 0; i < kSplitViews; i++) camera(g, kViews + i * View::size, 10.0f * static_cast<float>(i));
   }

@@ -2,6 +2,7 @@
 // and 0x0025B77C.
 #include <algorithm>
 
+#include "game/frontend/video_mode.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
@@ -162,7 +163,7 @@ void culling_pyramid(Guest& g, uint32_t v, const Scratch& s) {
 // The HUD perspective and the orthographic projection over the viewport.
 void layout_projections(Guest& g, uint32_t v, const Scratch& s, uint32_t parity) {
   const float one = ud::one.get(g);
-  const int32_t aspect = guest::div_s32(kernel::ext::screen_width.get(g), kernel::ext::screen_height.get(g));
+  const int32_t aspect = guest::div_s32(game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
   call_guest(g, sym::mtxf_perspective, s.mtx(kProj), v + View::hud_persp_norm.off, ud::kHudFov,
              static_cast<float>(aspect), ud::near_plane.get(g), ud::hud_far.get(g), one);
   call_guest(g, sym::mtx_scaling, s.mtx(kTmpA), one, ud::odd_axis_scale.get(g), one);
