@@ -13,6 +13,7 @@
 #include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
 #include "game/player/object_records.h"
+#include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 #include "game/world/sym.h"
@@ -305,6 +306,29 @@ TEST_F(TrailTest, PlacingLaysANodePerOwnedRecordWithLifeLeft) {
   call_guest(g, sym::model_record_place, kMs, r1, object(1), kMtx + 64);
   EXPECT_EQ(g.read(r1 + ModelRecord::nodes, ModelList::count), 1) << "another owner";
   EXPECT_EQ(call_guest<uint32_t>(g, sym::model_record_find, kMs, o, -1), r1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrailTest, TheTextureFrameByAnimationMode) {
+  struct Case { const char* name; uint8_t mode; float timer; int32_t count, frame; };
+  const Case cases[] = {
+      {"mode 0 before the end", 0, 2.5f, 5, 2}, {"mode 0 at the last", 0, 4.0f, 5, 4}, {"mode 1 past", 1, 9.0f, 5, 4},
+      {"mode 2 loops", 2, 7.0f, 5, 2},           {"mode 3 back", 3, 6.0f, 5, 2},        {"mode 3 one frame", 3, 6.0f, 1, 0},
+      {"mode 6 the timer", 6, 11.0f, 5, 11},     {"mode 2 no frames", 2, 7.0f, 0, 0},   {"mode 3 no frames", 3, 7.0f, 0, 0}};
+  const uint32_t r = attach(object(0)), desc = kMtx + 0x100;
+  for (const Case& c : cases) {
+    g.write(kDefs, ModelRecordDef::anim_mode, c.mode);
+    g.write(r, ModelRecord::anim_timer, c.timer);
+    g.write(r, ModelRecord::anim_hold, 0.0f);
+    g.write(desc, TexDesc::images, c.count);
+    EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), c.frame) << c.name;
+    if (c.mode == 0) {
+      EXPECT_EQ(g.read(r, ModelRecord::anim_hold), c.frame == 4 ? 5.0f : 0.0f) << c.name;
+    }
+  }
 }
 
 }  // namespace
