@@ -177,6 +177,8 @@ inline constexpr uint32_t kTypeFarFromPlayer = 0x00200000;
 inline constexpr uint32_t kTypeNearPlayer = 0x00400000;
 inline constexpr uint32_t kTypeIdentity = 0x01000000;
 inline constexpr uint32_t kTypeMoverFlag2 = 0x40000000;
+inline constexpr uint32_t kTypeTrailKeyMode = 0x00010000;      // its trail records are shared by key and id
+inline constexpr uint32_t kTypeTrailCameraFacing = 0x80000000;  // its trail records face the camera
 
 struct ObjectSpawnParams {
   static constexpr Field<int16_t> life{0x00};
