@@ -12,6 +12,7 @@
 #include "game/audiolib/effect.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
+#include "game/audiolib/voice_chain.h"
 #include "game/guest/call.h"
 #include "lib/guest/address.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"
@@ -153,6 +154,54 @@ TEST_F(EffectTest, WhichTapsStoreTheirOutputInTheLine) {
     for (char s : c.saves)
       want.push_back(guest::physical(wp - 2 * static_cast<uint32_t>(s == 'o' ? c.tap.output : c.tap.input)));
     EXPECT_EQ(tap_saves(effect_pull()), want);
+  }
+}
+
+TEST_F(EffectTest, AModulatedTapResamplesAroundItsDriftingPosition) {
+  // Span 160 samples, depth 8, 0.2 of phase a chunk from the mid-point: the
+  // drift runs 1.6, 3.2, 3.2 (the sawtooth wraps), 1.6 samples.
+  open_effect(4096, {{.input = 40, .output = 200, .gain = 0x2000, .mod_rate = 500, .mod_depth = 10}});
+  const uint32_t d = tap(0);
+  const uint32_t mod = g.read(d, DelayTap::modulator);
+  g.write(d, DelayTap::mod_step, 0.2f / kK);
+  g.write(d, DelayTap::mod_depth, 8.0f);
+  ASSERT_EQ(g.read(d, DelayTap::mod_phase), 0.5f);
+  g.write(fx, F::write_pos, base + 2 * 1027);
+  struct Chunk {
+    uint32_t pitch;   // trunc(32768 (1 - trunc(drift / 160 * 32768) / 32768))
+    int32_t read;     // samples the resampler takes: the fraction carried plus ratio x k
+    int32_t offset;   // the drift of the read position afterwards
+    float fraction;
+  };
+  const Chunk chunks[] = {
+      {32441, 158, -2, 0.4033203125f},
+      {32113, 157, -5, 0.205078125f},
+      {32113, 157, -8, 0.0068359375f},
+      {32441, 158, -10, 0.41015625f},
+  };
+  int32_t offset = 0;
+  uint32_t flags = kCmdFirst;
+  for (const Chunk& c : chunks) {
+    SCOPED_TRACE(c.pitch);
+    const uint32_t wp = g.read(fx, F::write_pos);
+    const uint32_t pos = wp - 2 * static_cast<uint32_t>(200 - offset);
+    const uint32_t align = (pos >> 1) & 3;
+    const std::vector<CmdWords> cmds = effect_pull();
+    const auto it = std::find_if(cmds.begin(), cmds.end(), [](const CmdWords& w) { return opcode(w) == AUDIO_CMD_RESAMPLE; });
+    ASSERT_NE(it, cmds.end());
+    ASSERT_GE(it - cmds.begin(), 4);
+    const std::vector<CmdWords> want{
+        cmd::set_buffer(DMEM_MOD_IN, 0, 2 * (static_cast<uint32_t>(c.read) + align)),
+        cmd::load(guest::physical(pos - 2 * align)),
+        cmd::set_buffer(0, 0, 2 * (static_cast<uint32_t>(c.read) + align)),
+        cmd::set_buffer(DMEM_MOD_IN + 2 * align, DMEM_VOICE_IN, 2 * kK),
+        cmd::resample(flags, c.pitch, guest::physical(g.read(mod, Resampler::state))),
+    };
+    EXPECT_EQ(std::vector<CmdWords>(it - 4, it + 1), want);
+    EXPECT_EQ(g.read(d, DelayTap::mod_offset), c.offset);
+    EXPECT_EQ(g.read(mod, Resampler::fraction), c.fraction);
+    offset = c.offset;
+    flags = 0;
   }
 }
 
