@@ -29,13 +29,6 @@ constexpr uint32_t kActorKeepsTrails = 0x10000;  // Actor::flags: its records st
 
 uint32_t def_of(Guest& g, uint32_t record) { return g.read(record, ModelRecord::def); }
 
-float distance(Guest& g, uint32_t a, uint32_t b) {
-  GuestFrame f(g, 16);
-  call_guest(g, sym::vec3_sub, f.addr(), a, b);
-  const float x = g.f32(f.addr()), y = g.f32(f.addr(4)), z = g.f32(f.addr(8));
-  return call_guest<float>(g, sym::sqrtf, x * x + y * y + z * z);
-}
-
 // Adds a node at the owner's fixed transform, scaled, to a record with life left.
 void lay_node_from_fixed(Guest& g, uint32_t ms, uint32_t record, uint32_t fixed, float scale) {
   if (!(g.read(record, ModelRecord::life) > 0.0f)) return;
@@ -49,11 +42,18 @@ void scale_and_clamp(Guest& g, uint32_t mtx, float scale) {
   call_guest(g, sym::mtx_clamp, mtx);
 }
 
-uint32_t owner_fixed(Guest& g, uint32_t object) {
-  return object + ObjectInstance::mtx + kMtxBytes * kernel::words::frame_parity.get(g);
+}  // namespace
+
+float trail_distance(Guest& g, uint32_t a, uint32_t b) {
+  GuestFrame f(g, 16);
+  call_guest(g, sym::vec3_sub, f.addr(), a, b);
+  const float x = g.f32(f.addr()), y = g.f32(f.addr(4)), z = g.f32(f.addr(8));
+  return call_guest<float>(g, sym::sqrtf, x * x + y * y + z * z);
 }
 
-}  // namespace
+uint32_t trail_owner_fixed(Guest& g, uint32_t object) {
+  return object + ObjectInstance::mtx + kMtxBytes * kernel::words::frame_parity.get(g);
+}
 
 void trail_owner_matrix(Guest& g, uint32_t mtx, uint32_t fixed, float scale) {
   call_guest(g, sym::mtxf_from_fixed, mtx, fixed);
@@ -105,7 +105,7 @@ uint32_t model_record_add_node(Guest& g, uint32_t ms, uint32_t record, uint32_t 
   g.write(node, ModelNode::u, 0.0f);
   const uint32_t older = g.read(node, ModelNode::prev);
   if (older != 0) {
-    const float d = distance(g, node + ModelNode::pos.off, older + ModelNode::pos.off);
+    const float d = trail_distance(g, node + ModelNode::pos.off, older + ModelNode::pos.off);
     g.write(older, ModelNode::seg_length, d);
     g.write(record, ModelRecord::length, g.read(record, ModelRecord::length) + d);
   }
@@ -176,14 +176,14 @@ void model_records_release_owner(Guest& g, uint32_t ms, uint32_t object) {
       for (uint32_t n = g.read(r + ModelRecord::nodes, ModelList::head); n != 0; n = g.read(n, ModelNode::next)) {
         if (g.read(n, ModelNode::key_owner) != object) continue;
         GuestFrame f(g, kMtxBytes);
-        trail_owner_matrix(g, f.addr(), owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_key_scale));
+        trail_owner_matrix(g, f.addr(), trail_owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_key_scale));
         trail_node_take_matrix(g, r, n, f.addr());
         g.write(n, ModelNode::life, g.read(def_of(g, r), ModelRecordDef::node_life));
         g.write(n, ModelNode::key_owner, kNodeReleased);
       }
     } else if (g.read(r, ModelRecord::owner) == object) {
       if (flags & kTrailObjectOwner)
-        lay_node_from_fixed(g, ms, r, owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_last_scale));
+        lay_node_from_fixed(g, ms, r, trail_owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_last_scale));
       model_record_detach(g, r);
     }
   }

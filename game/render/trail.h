@@ -182,11 +182,21 @@ void model_record_detach(guest::Guest& g, uint32_t record);
 uint32_t model_record_find(guest::Guest& g, uint32_t ms, uint32_t owner, int32_t id);
 // u from 0 at the oldest node to 1 at the newest, by segment length; nothing when the total is not positive.
 void model_record_normalise_u(guest::Guest& g, uint32_t record);
+// Between two float[3] positions.
+float trail_distance(guest::Guest& g, uint32_t a, uint32_t b);
+// The owner object's MtxFixed for this frame.
+uint32_t trail_owner_fixed(guest::Guest& g, uint32_t object);
 // The owner's MtxFixed as a float matrix at mtx, scaled uniformly by scale and clamped.
 void trail_owner_matrix(guest::Guest& g, uint32_t mtx, uint32_t fixed, float scale);
 // The node takes mtx: its position, and this frame's MtxFixed or, camera-facing, the row lengths.
 void trail_node_take_matrix(guest::Guest& g, uint32_t record, uint32_t node, uint32_t mtx);
 // Of a pair of scale constants, the one for this owner object's type.
 float trail_owner_scale(guest::Guest& g, uint32_t object, const guest::Global<float> (&pair)[2]);
+
+// --- before drawing (trail_follow.cpp) ---
+void model_record_follow_owners(guest::Guest& g, uint32_t record);
+void model_node_follow_owner(guest::Guest& g, uint32_t record, uint32_t node);
+void model_record_face_camera(guest::Guest& g, uint32_t record, uint32_t view);
+void model_node_facing_matrix(guest::Guest& g, uint32_t node, uint32_t next, uint32_t view, uint32_t out);
 
 }  // namespace render

@@ -16,6 +16,8 @@
 #include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
+#include "game/screen/view.h"
+#include "game/kernel/display_list.h"
 #include "game/world/sym.h"
 #include "tests/render/support/render_fixture.h"
 #include "tests/support/data_image.h"
@@ -329,6 +331,233 @@ TEST_F(TrailTest, TheTextureFrameByAnimationMode) {
       EXPECT_EQ(g.read(r, ModelRecord::anim_hold), c.frame == 4 ? 5.0f : 0.0f) << c.name;
     }
   }
+}
+
+
+// --- drawing ---
+
+constexpr uint32_t kHandle = 0x8033A000;
+constexpr uint32_t kTexHeader = 0x8033A100;
+constexpr uint32_t kView = 0x8033B000;
+constexpr uint32_t kRing = 4;  // V of the drawing definition
+
+// The render-state services leave markers: G_NOOP with a tag and their argument.
+enum Marker : uint32_t { kMarkRender = 1, kMarkCombine, kMarkInvalidate, kMarkTexLoad };
+gbi::Cmd marker(Marker m, uint32_t arg) { return gbi::command(gbi::Op::noop, m, arg); }
+
+class TrailDrawTest : public TrailTest {
+ protected:
+  void SetUp() override {
+    TrailTest::SetUp();
+    tftest::DataImageWriter d(g);
+    d.put(trail_data::blend_one, 1.0f);
+    d.put(trail_data::shape_unit, 1.0f);
+    d.put(trail_data::shape_to_vertex, 1.0f);
+    d.put(trail_data::unsigned_threshold, 2147483648.0f);
+    d.put(trail_data::u_period, 1.0f);
+    d.put(trail_data::view_dir_z, 1.0f);
+    d.put(trail_data::follow_scale[0], 1.0f);
+    g.write(kDefs, ModelRecordDef::ring_size, static_cast<uint8_t>(kRing));
+    fake(sym::set_render_mode, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkRender, t.a0())); });
+    fake(sym::set_combine_mode, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkCombine, t.a0())); });
+    fake(sym::tex_cache_invalidate, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkInvalidate, 0)); });
+    fake(sym::tex_load, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkTexLoad, t.a2())); });
+    fake(sym::tex_request_load, [this](guest::Guest& t) { t.set_v0(resident ? kHandle : 0); });
+    fake(sym::tex_resolve, [](guest::Guest& t) {
+      t.write(t.a1(), TexDesc::images, 1);
+      t.write(t.a1(), TexDesc::header, kTexHeader);
+    });
+    clear_list();
+  }
+  // A record of definition 0 with nodes at these x.
+  uint32_t trail(std::initializer_list<float> xs) {
+    const uint32_t r = attach(object(0));
+    for (float x : xs) add_node(r, x);
+    return r;
+  }
+  void textured(uint32_t r, uint8_t kind) {
+    g.write(r, ModelRecord::texture, 0);
+    g.write(kTexHeader, TexHeader::format, kind);
+  }
+  void draw(uint32_t r, uint32_t view = kView) { call_guest(g, sym::model_draw, kMs, r, view); }
+  static gbi::Cmd mtx_of(uint32_t node) { return gbi::mtx(ModelNode::mtx_of(node, 0), gbi::kMtxLoad); }
+  // The commands of one segment between rings at a and b.
+  static std::vector<gbi::Cmd> segment(uint32_t a, uint32_t older, uint32_t b, bool closed) {
+    std::vector<gbi::Cmd> s = {gbi::vtx(a, kRing, 0), mtx_of(older), gbi::vtx(b, kRing, kRing)};
+    for (uint32_t k = 0; k + 1 < kRing; k++) s.push_back(gbi::tri2(k, kRing + k, kRing + k + 1, k, kRing + k + 1, k + 1));
+    if (closed) s.push_back(gbi::tri2(kRing - 1, 2 * kRing - 1, kRing, kRing - 1, kRing, 0));
+    return s;
+  }
+  static std::vector<gbi::Cmd> cat(std::vector<gbi::Cmd> a, const std::vector<gbi::Cmd>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  }
+  bool resident = true;
+};
+
+TEST_F(TrailDrawTest, TheWordsOfOneSegment) {
+  const uint32_t r = trail({0.0f, 1.0f});
+  const auto nodes = walk(r + ModelRecord::nodes);
+  draw(r);
+  const auto cmds = emitted();
+  ASSERT_GE(cmds.size(), 3u);
+  EXPECT_EQ(cmds[0].w0, 0xDA380003u);
+  EXPECT_EQ(cmds[0].w1, ModelNode::mtx_of(nodes[1], 0));
+  EXPECT_EQ(cmds[1].w0, 0x01004008u);
+  EXPECT_EQ(cmds[2].w0, 0xDA380003u);
+  EXPECT_EQ(cmds[2].w1, ModelNode::mtx_of(nodes[0], 0));
+  EXPECT_EQ(cmds[3].w0, 0x01004010u);
+  EXPECT_EQ(cmds[4].w0, 0x0600080Au);
+  EXPECT_EQ(cmds[4].w1, 0x000A02u);
+}
+
+TEST_F(TrailDrawTest, DrawingCases) {
+  const uint32_t a = kMs, b = kMs + kRing * 16;
+  struct Case {
+    const char* name;
+    bool closed, newest_dead, resident;
+    int kind;  // -1 untextured
+    std::vector<gbi::Cmd> state;  // before the first G_MTX
+    bool texload, empty;
+  };
+  const Case cases[] = {
+      {"open ring", false, false, true, -1, {}, false, false},
+      {"closed ring", true, false, true, -1, {}, false, false},
+      {"newest node without life", false, true, true, -1, {}, false, false},
+      {"texture not resident", false, false, false, 0, {}, false, true},
+      {"format kind 1", false, false, true, 1, {marker(kMarkCombine, 38), marker(kMarkRender, 13)}, true, false},
+      {"format kind 2 keeps the combine mode", false, false, true, 2, {marker(kMarkRender, 13)}, true, false},
+      {"format kind 3 tints, environment first", false, false, true, 3,
+       {marker(kMarkCombine, 39), marker(kMarkRender, 13), gbi::set_env_color(0x445566FF),
+        gbi::set_prim_color(0, 0, 0x112233FF)},
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    call_guest(g, sym::model_vertex_buffer_flip, kMs);
+    g.write(kDefs, ModelRecordDef::closed, static_cast<uint8_t>(c.closed));
+    for (uint32_t i = 0; i < 3; i++) g.write(kDefs, ModelRecordDef::prim[i], static_cast<uint8_t>(0x11 * (i + 1)));
+    for (uint32_t i = 0; i < 3; i++) g.write(kDefs, ModelRecordDef::env[i], static_cast<uint8_t>(0x11 * (i + 4)));
+    const uint32_t r = trail({0.0f, 1.0f});
+    const auto nodes = walk(r + ModelRecord::nodes);
+    if (c.newest_dead) g.write(nodes[1], ModelNode::life, 0.0f);
+    if (c.kind >= 0) textured(r, static_cast<uint8_t>(c.kind));
+    resident = c.resident;
+    releases.clear();
+    clear_list();
+    draw(r);
+    std::vector<gbi::Cmd> want;
+    if (!c.empty) {
+      want = c.state;
+      if (c.texload) want.push_back(marker(kMarkTexLoad, 0));
+      want.push_back(mtx_of(nodes[1]));
+      if (!c.newest_dead) want = cat(want, segment(a, nodes[0], b, c.closed));
+    }
+    EXPECT_EQ(emitted(), want);
+    EXPECT_EQ(releases.size(), c.kind >= 0 && c.resident ? 1u : 0u);
+    call_guest(g, sym::model_records_detach_owner, kMs, object(0));
+    g.write(r, ModelRecord::life, 0.0f);
+    while (active() > 0) update();
+  }
+}
+
+TEST_F(TrailDrawTest, ModelsDrawSetsTheStateThenDrawsEveryRecord) {
+  const uint32_t r0 = trail({0.0f, 1.0f}), r1 = trail({2.0f});
+  (void)r1;
+  call_guest(g, sym::models_draw, kMs, kView);
+  const std::vector<gbi::Cmd> state = {
+      gbi::Cmd{0xE7000000, 0},         marker(kMarkRender, 14), gbi::Cmd{0xE3000A01, 0},
+      marker(kMarkCombine, 28),        gbi::Cmd{0xD7000000, 0}, marker(kMarkInvalidate, 0),
+      gbi::Cmd{0xD9F8FBFF, 0},         gbi::Cmd{0xD9FFFFFF, 0x00200004}};
+  const auto nodes = walk(r0 + ModelRecord::nodes);
+  EXPECT_EQ(emitted(), cat(cat(state, {mtx_of(nodes[1])}), segment(kMs, nodes[0], kMs + 64, false)))
+      << "the one-node record draws nothing";
+}
+
+TEST_F(TrailDrawTest, ASpentBudgetLeavesTheUnfinishedSegmentAndLaterRecordsTheirFirstMatrix) {
+  const uint32_t r0 = trail({0.0f, 1.0f}), r1 = trail({0.0f, 1.0f});
+  const uint32_t left = call_guest<uint32_t>(g, sym::model_vertex_alloc, kMs, 300 - 4) + 296 * 16;
+  clear_list();
+  call_guest(g, sym::models_draw_records, kMs, kView);
+  const auto n0 = walk(r0 + ModelRecord::nodes), n1 = walk(r1 + ModelRecord::nodes);
+  EXPECT_EQ(emitted(), (std::vector<gbi::Cmd>{mtx_of(n0[1]), gbi::vtx(left, kRing, 0), mtx_of(n0[0]), mtx_of(n1[1])}));
+}
+
+TEST_F(TrailDrawTest, RingsBlendShapeAndColourByAge) {
+  fake(sym::cosf, [](guest::Guest& t) { t.set_fpr_f32(0, 0.5f); });
+  tftest::DataImageWriter d(g);
+  d.put(trail_data::fade_amplitude, 0.5f);  // f = 0.25, k = 0.75
+  d.put(trail_data::shape_to_vertex, 4.0f);
+  g.write(kDefs, ModelRecordDef::ring_size, static_cast<uint8_t>(2));
+  g.write(kDefs, ModelRecordDef::scale_a, static_cast<uint8_t>(2));
+  g.write(kDefs, ModelRecordDef::scale_b, static_cast<uint8_t>(1));
+  g.write(kDefs, ModelRecordDef::repeats, static_cast<uint8_t>(2));
+  for (uint32_t c = 0; c < 3; c++) {
+    g.write_f32(kShapes + 4 * c, static_cast<float>(c + 1));
+    g.write_f32(kShapes + ShapePoint::size + 4 * c, static_cast<float>(c + 5));
+  }
+  const uint32_t e = kDefs + ModelRecordDef::ring;
+  g.write(e, RingVertex::point_a, static_cast<uint16_t>(0));
+  g.write(e, RingVertex::point_b, static_cast<uint16_t>(1));
+  const uint8_t colour_a[4] = {10, 20, 30, 40}, colour_b[4] = {110, 120, 130, 0};  // a, b, g, r
+  for (uint32_t i = 0; i < 4; i++) g.write_u8(e + i, colour_a[i]), g.write_u8(e + 4 + i, colour_b[i]);
+  const uint32_t r = trail({0.0f});
+  const uint32_t n = walk(r + ModelRecord::nodes)[0];
+  g.write(kTexHeader, TexHeader::log2_w, static_cast<uint8_t>(3));
+  g.write(kTexHeader, TexHeader::log2_h, static_cast<uint8_t>(2));
+  g.write(kHandle, TexDesc::header, kTexHeader);
+  const uint32_t verts = 0x8033C000;
+  for (uint32_t i = 0; i < 32; i++) g.write_u8(verts + i, 0xAB);
+  call_guest(g, sym::model_node_build_ring, r, n, verts, 0.5f, 0u);
+  EXPECT_EQ(static_cast<int16_t>(g.u16(verts)), 17);  // (2 + (5 - 2) x 0.75) x 4
+  EXPECT_EQ(static_cast<int16_t>(g.u16(verts + 2)), 22);
+  EXPECT_EQ(static_cast<int16_t>(g.u16(verts + 4)), 27);
+  EXPECT_EQ(g.u32(verts + 8), 0xABABABABu) << "no descriptor: s, t untouched";
+  EXPECT_EQ(g.u32(verts + 12), 0x0A695F55u) << "r 40 toward 0, g, b, a";
+  EXPECT_EQ(g.u16(verts + 6), 0xABABu) << "the flag word is never written";
+
+  call_guest(g, sym::model_node_build_ring, r, n, verts, 0.5f, kHandle);
+  EXPECT_EQ(g.u16(verts + 8), 256u) << "32 x 8 texels x 2 repeats x u";
+  EXPECT_EQ(g.u16(verts + 10), 0u);
+  EXPECT_EQ(g.u16(verts + 16 + 10), 128u) << "t steps by 1 / (V - 1)";
+}
+
+TEST_F(TrailDrawTest, CameraFacingNodesAtOneXShareOneFrame) {
+  call_guest(g, sym::mtx_identity, kView + game::screen::View::world_to_cam);
+  const uint32_t r = attach(object(0, game::player::kTypeTrailCameraFacing));
+  ASSERT_TRUE(g.read(r, ModelRecord::flags) & kTrailCameraFacing);
+  add_node(r, 0.0f), add_node(r, 0.0f, 5.0f, 1.0f), add_node(r, 3.0f);
+  const auto n = walk(r + ModelRecord::nodes);
+  call_guest(g, sym::model_record_face_camera, r, kView);
+  for (uint32_t i = 0; i < 64; i += 4)
+    EXPECT_EQ(g.u32(ModelNode::mtx_of(n[0], 0) + i), g.u32(ModelNode::mtx_of(n[1], 0) + i)) << i;
+  // The shared frame stands at the last of them, (0, 5, 1); the newest keeps its rotation at its own place.
+  const uint32_t m = 0x8033D000;
+  call_guest(g, sym::mtxf_from_fixed, m, ModelNode::mtx_of(n[1], 0));
+  EXPECT_EQ(g.f32(m + 52), 5.0f);
+  EXPECT_EQ(g.f32(m + 56), 1.0f);
+  call_guest(g, sym::mtxf_from_fixed, m + 64, ModelNode::mtx_of(n[2], 0));
+  EXPECT_EQ(g.f32(m + 64 + 48), 3.0f);
+  EXPECT_EQ(g.f32(m + 64 + 52), 0.0f);
+  for (uint32_t i = 0; i < 12; i++) EXPECT_EQ(g.f32(m + 4 * i), g.f32(m + 64 + 4 * i)) << i;
+}
+
+TEST_F(TrailDrawTest, FollowingOwnersCopiesAReleasedNodeAndRefreshesTheRecord) {
+  const uint32_t r = trail({0.0f, 3.0f});
+  g.write(r, ModelRecord::flags, g.read(r, ModelRecord::flags) | kTrailKeyMode);
+  g.write(r, ModelRecord::life, 1.0f);
+  const auto n = walk(r + ModelRecord::nodes);
+  g.write(n[1], ModelNode::key_owner, kNodeReleased);
+  g.write(n[1], ModelNode::life, 0.5f);
+  g.write(n[0], ModelNode::life, 0.5f);
+  for (uint32_t i = 0; i < 64; i += 4) g.write_u32(ModelNode::mtx_of(n[1], 1) + i, 0x1000 + i);
+  call_guest(g, sym::model_record_follow_owners, r);
+  for (uint32_t i = 0; i < 64; i += 4) EXPECT_EQ(g.u32(ModelNode::mtx_of(n[1], 0) + i), 0x1000 + i);
+  EXPECT_EQ(g.read(n[1], ModelNode::key_owner), 0u);
+  EXPECT_EQ(g.read(n[1], ModelNode::life), 5.0f) << "refreshed";
+  EXPECT_EQ(g.read(n[0], ModelNode::life), 0.5f) << "no owner: kept";
+  EXPECT_EQ(g.read(r, ModelRecord::life), 10.0f);
+  EXPECT_EQ(g.read(r, ModelRecord::length), 3.0f);
 }
 
 }  // namespace
