@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/bench_guest.h"
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/sym.h"
@@ -52,10 +53,7 @@ struct Bench {
   worldtest::BuiltWorld w;
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     rt::FunctionLookup& lookup = rt::function_lookup();
     lookup.set(sym::actor_surface_flags_update, &guest::abi::entry<&surface_flags_update>);
     lookup.set(sym::actor_ride_platform, &guest::abi::entry<&ride_platform>);

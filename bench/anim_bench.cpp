@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_guest.h"
 #include "game/collision/anim_clip.h"
 #include "game/collision/anim_sample.h"
 #include "game/collision/sym.h"
@@ -98,10 +99,7 @@ struct Bench {
   std::vector<uint8_t> stored = animtest::build_stored_clip(bench_clip());
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
     animtest::write_anim_data(g);

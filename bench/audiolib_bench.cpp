@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_guest.h"
 #include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/effect.h"
@@ -83,10 +84,7 @@ struct GuestMemory {
   recomp_context ctx{};
   Guest g{nullptr, &ctx};
   GuestMemory() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
   }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/bench_guest.h"
 #include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
@@ -40,10 +41,7 @@ struct Bench {
   std::vector<uint32_t> receivers;
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     rt::function_lookup().set(kHandler, &guest::abi::entry<&count>);
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = guest::Guest(rdram, &ctx);

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_guest.h"
 #include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/frustum.h"
@@ -44,10 +45,7 @@ struct Bench {
   guest::Guest g{nullptr, &ctx};
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = guest::Guest(rdram, &ctx);
     colltest::write_collision_data(g);

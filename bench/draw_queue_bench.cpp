@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_guest.h"
 #include "game/guest/call.h"
 #include "game/guest/sections.h"
 #include "game/kernel/display_list.h"
@@ -71,10 +72,7 @@ struct Bench {
   guest::Guest g{nullptr, &ctx};
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     rt::FunctionLookup& lookup = rt::function_lookup();
     for (uint32_t addr : {sym::res_addref, sym::res_touch, sym::res_release})
       lookup.set(addr, &guest::abi::entry<&resource_call>);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "bench/bench_guest.h"
 #include "game/guest/call.h"
 #include "lib/guest/guest.h"
 #include "game/guest/sections.h"
@@ -30,10 +31,7 @@ struct Bench {
   guest::Guest g{nullptr, &ctx};
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = guest::Guest(rdram, &ctx);
     mathtest::write_trig_data(g);

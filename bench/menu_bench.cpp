@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/bench_guest.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "lib/guest/abi.h"
@@ -75,10 +76,7 @@ struct Bench {
   uint32_t inst = 0;
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.f_odd = &ctx.f[1];
     ctx.fpu_64bit_mode = 1;
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_guest.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/guest/sections.h"
@@ -70,10 +71,7 @@ struct Bench {
   Guest g{nullptr, &ctx};
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
     screentest::write_draw2d_data(g);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "bench/bench_guest.h"
 #include "game/frontend/video_mode.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
@@ -71,10 +72,7 @@ struct Bench {
   Guest g{nullptr, &ctx};
 
   Bench() {
-    uint8_t* rdram = rt::setup_guest_memory();
-    if (!rdram) std::abort();
-    rt::reset_guest_memory();
-    guest::load_registered_routines();
+    uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
     tftest::DataImageWriter d(g);
