@@ -136,7 +136,7 @@ void menu_draw_char(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_
 }
 GUEST_ROUTINE(menu_draw_char);
 
-/// 0x00403620 menu_draw_image_item: the spec's image, tinted, at the box's
+/// 0x00403620 menu_draw_image_item: the item's MenuImageSpec image, tinted, at the box's
 /// corner in the View's scale.
 void menu_draw_image_item(Guest& g, uint32_t state, uint32_t item_box, uint32_t, uint32_t inst) {
   if (menu_words::menu_draw_mode.get(g) != kDrawModeImage) {

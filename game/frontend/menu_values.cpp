@@ -142,7 +142,7 @@ float menu_value_get(Guest& g, uint32_t state) {
 GUEST_ROUTINE(menu_value_get);
 
 /// 0x00404380 menu_value_set: item state, the value's float bits in a1;
-/// stored by the spec's type, nothing for an unknown one.
+/// stored by its MenuValueSpec's type, nothing for an unknown one.
 void menu_value_set(Guest& g, uint32_t state, float v) {
   const int32_t type = g.read(spec_of(g, state), V::type);
   const uint32_t p = value_addr(g, state);
