@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "bench/bench_guest.h"
-#include "game/frontend/video_mode.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/guest/sections.h"

@@ -3,10 +3,10 @@
 // 0x0028D490, 0x0028D6E8, 0x0028E768 and 0x0028EC0C.
 #include <algorithm>
 
-#include "game/frontend/video_mode.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/cutscene_calls.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/registry.h"
 #include "game/kernel/display_list.h"
 #include "game/kernel/game_state.h"

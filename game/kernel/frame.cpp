@@ -3,12 +3,12 @@
 // 0x00207978), the frames outside the loop (0x002095B0, 0x002098A8,
 // 0x002098EC), the record set-up (0x00209D78), the stand-alone fade steps
 // (0x00209DD8..0x00209F7C) and the record rotation (0x0020A0EC).
-#include "game/frontend/video_mode.h"
-#include "game/frontend/memory_map_setup.h"
 #include "game/kernel/frame.h"
 
 #include <algorithm>
 
+#include "game/frontend/memory_map_setup.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"

@@ -2,9 +2,9 @@
 // and 0x0025B77C.
 #include <algorithm>
 
-#include "game/frontend/video_mode.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/game_state.h"

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cmath>
 
-#include "game/frontend/video_mode.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"

@@ -1,5 +1,5 @@
-#include "game/frontend/video_mode.h"
 #include "game/frontend/memory_map_setup.h"
+#include "game/frontend/video_mode.h"
 #include "tests/kernel/support/kernel_services.h"
 
 #include "game/guest/call.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/frontend/video_mode.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
