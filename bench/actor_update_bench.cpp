@@ -126,6 +126,8 @@ struct Bench {
       g.write(a, Actor::bank_key, kBankKey + 0x1000 * i);
       g.write(a, Actor::bank_size, kBankSize);
       g.write(c, C::flags, kControllerGrounded);
+      // Where the state tick left it: the move keeps it there.
+      for (uint32_t k = 0; k < 3; k++) g.write(c, C::tick_position[k], g.read(a, Actor::position[k]));
       g.write(c, C::model_matrix_cb, kMatrixCallback);
       game::math::write_quat(g, a + Actor::tilt.off, {0.0f, 0.0f, 0.0f, 1.0f});
       game::math::write_quat(g, a + Actor::target_tilt.off, {0.0f, 0.0f, 0.0f, 1.0f});
@@ -161,6 +163,8 @@ void BM_ActorUpdate128(benchmark::State& state) {
     guest_time += t1 - t0;
     host_time += t2 - t1;
   }
+  // Actor 1 stands at x 10: its box reaches x 11 once the cache hit was drawn.
+  if (b.g.read(b.w.actor(1), Actor::world_box[3]) != 11.0f) state.SkipWithError("the bank was not a cache hit");
   state.counters["ratio"] = static_cast<double>(guest_time.count()) / static_cast<double>(host_time.count());
   state.counters["actor"] = benchmark::Counter(static_cast<double>(state.iterations()) * kActors,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

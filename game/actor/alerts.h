@@ -25,7 +25,6 @@ int32_t func_0024CE74(guest::Guest& g, uint32_t actor);
 namespace alert_data {
 inline constexpr guest::Global<float> kAlertLevels[3] = {{0x800A8BF4}, {0x800A8BF8}, {0x800A8BFC}};  // levels 1..3
 inline constexpr uint32_t kLastAlertPoint = 0x800AF3AC;  // three floats, written by every alert that rises
-inline constexpr uint32_t kDefaultNoisePoint = 0x800AF3A0;  // hits without a source; not written here
 // func_00246D88: the three state-table chains that answer 0.
 inline constexpr uint32_t kQuietTables[3] = {0x800B01E8, 0x800B0268, 0x800B02E8};
 inline constexpr guest::Global<float> kValue{0x800A8C04};       // func_00246DCC
