@@ -198,6 +198,8 @@ GUEST_ROUTINE(actor_draw_vcol);
 void actor_matrix_update(Guest& g, uint32_t actor, uint32_t local_box) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t cb = g.read(c, C::model_matrix_cb);
+  // deviation: the console calls the slot unchecked; a record set up without
+  // a transform callback keeps its world matrix instead of jumping to 0.
   if (cb != 0) call_guest(g, cb, actor, c);
   call_guest(g, sym::aabb_transform, actor + Actor::world_matrix.off, local_box, actor + Actor::world_box.off);
 }
@@ -240,6 +242,8 @@ GUEST_ROUTINE(actor_frame_reset);
 /// both. Without a descriptor the variant is 0.
 void actor_model_variant(Guest& g, uint32_t actor, int32_t part, uint32_t variant_out, uint32_t override_out) {
   const uint32_t desc = g.read(actor, Actor::descriptor);
+  // deviation: the console reads the descriptor unchecked; without one the
+  // variant is 0 rather than a read through address 0.
   const uint32_t variant = desc == 0 ? 0u : g.u8(desc + ActorDescriptor::part_variants + static_cast<uint32_t>(part));
   g.write_u32(variant_out, variant);
   g.write_u32(override_out, 0);
