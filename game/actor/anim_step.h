@@ -27,7 +27,7 @@ inline constexpr uint32_t kPlayer = 0x800EC8C8;      // players and everything e
 inline constexpr uint32_t kStateDefault = 0x800ECBB8;  // a state entry without its own record
 }  // namespace mover_choice
 
-// Animation ids that move without gravity (climbing and hanging clips).
+// Animation ids whose moves run without gravity.
 inline constexpr int16_t kWeightlessAnimFirst = 11020;
 inline constexpr int16_t kWeightlessAnimLast = 11027;
 

@@ -5,7 +5,6 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/anim_step.h"
-#include "game/actor/draw.h"
 #include "game/actor/sym.h"
 #include "game/collision/anim_clip.h"
 #include "game/guest/call.h"
@@ -31,7 +30,7 @@ using namespace pose_data;
 namespace {
 
 constexpr uint32_t kTranslationRow = 12;  // element of row 3's x
-constexpr uint32_t kWobbleWeights = 4;    // hit nodes, strongest first at the last slot
+constexpr uint32_t kWobbleWeights = 4;    // recorded hit nodes: the first weighs 4, the last 1
 
 uint32_t block(Guest& g, uint32_t base, int32_t i) { return call_guest<uint32_t>(g, sym::block_entry, base, i); }
 
