@@ -160,8 +160,15 @@ static_assert(Actor::light_even + 2 * Actor::light_sample_size == Actor::control
 
 // What actor_draw hands to a draw callback (32 bytes on its stack).
 struct DrawRecord {
+  static constexpr Field<uint32_t> draw{0x00};     // 1: draw the model
+  static constexpr Field<uint32_t> shadow{0x04};   // 1: draw the ground shadow
+  static constexpr Field<uint32_t> view{0x08};     // the View being drawn
   static constexpr Field<uint32_t> model{0x0C};    // the actor's model MemHandle
+  static constexpr Field<uint32_t> offset{0x10};   // a Vec3 of zeros
+  static constexpr Field<int32_t> part{0x14};
   static constexpr Field<int32_t> variant{0x18};   // mesh group drawn, written by the draw callback
+  static constexpr Field<int8_t> variant_byte{0x1B};  // its low byte, what the model draws take
+  static constexpr Field<uint32_t> variant_override{0x1C};  // 0 none
   static constexpr uint32_t size = 0x20;
 };
 

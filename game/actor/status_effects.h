@@ -1,0 +1,36 @@
+// Timed status effects: resize (effect 1) scales the actor for a while and
+// doubles its hits; transform (effect 2) turns a player's body into another
+// character and takes its held item and copy out of play meanwhile.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
+
+namespace game::actor {
+
+// Game data read here (floats in frame-step time units unless said).
+namespace effect_data {
+inline constexpr guest::Global<float> kResizeDurationLow{0x800A7CCC};
+inline constexpr guest::Global<float> kResizeDurationHigh{0x800A7CD0};
+inline constexpr guest::Global<float> kTransformDurationLow{0x800A7CD4};
+inline constexpr guest::Global<float> kTransformDurationHigh{0x800A7CD8};
+inline constexpr uint32_t kTransformSounds = 0x800A7C84;  // 4 words; low half-words are sound ids
+inline constexpr uint32_t kTransformSoundCount = 4;
+inline constexpr guest::Global<float> kResizeLongest{0x800A7CF0};
+inline constexpr guest::Global<float> kResizeFull{0x800A7CF4};     // factor between the ramps
+inline constexpr guest::Global<float> kResizeRampTime{0x800A7CF8};
+inline constexpr guest::Global<float> kResizeRampSlope{0x800A7CFC};
+inline constexpr guest::Global<float> kResizeRampStart{0x800A7D00};
+inline constexpr guest::Global<float> kResizeLow{0x800A7D04};
+inline constexpr guest::Global<float> kResizeHigh{0x800A7D08};
+}  // namespace effect_data
+
+void actor_resize_effect_start(guest::Guest& g, uint32_t actor);
+void actor_transform_effect_start(guest::Guest& g, uint32_t actor, uint32_t sound_variant);
+void actor_resize_double(guest::Guest& g, uint32_t actor, uint32_t hit);
+void actor_resize_effect_tick(guest::Guest& g, uint32_t actor);
+void actor_transform_effect_end(guest::Guest& g, uint32_t actor);
+
+}  // namespace game::actor
