@@ -124,7 +124,11 @@ struct View {
   static constexpr Field<float> vp_y{0x2B4};  // top edge
   static constexpr uint32_t viewports = 0x2B8;  // 2 x 16 bytes by frame_parity: s16 scale x y z 0, translation x y z 0
   static constexpr uint32_t viewport_size = 16;
-  static constexpr Field<int16_t> viewport_scale_z{0x04};  // of a viewport record: 1023
+  static constexpr Field<int16_t> viewport_scale_x{0x00};  // of a viewport record: 2 x width for the root View
+  static constexpr Field<int16_t> viewport_scale_y{0x02};
+  static constexpr Field<int16_t> viewport_scale_z{0x04};  // 1023
+  static constexpr Field<int16_t> viewport_trans_x{0x08};
+  static constexpr Field<int16_t> viewport_trans_y{0x0A};
   static constexpr Field<int16_t> viewport_scale_w{0x06};
   static constexpr Field<int16_t> viewport_trans_z{0x0C};
   static constexpr Field<int16_t> viewport_trans_w{0x0E};
@@ -219,9 +223,16 @@ static_assert(Screen::active_shakes + ListHeader::size == Screen::size);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, Screen::base, Screen::size));
 
 inline constexpr uint32_t kRootView = Screen::base + Screen::root_view;
+inline constexpr int32_t kScreenMessages = 16;  // the pool each game mode's reset allocates
 
 // Words of the Views in the game's uninitialised data.
 inline constexpr Global<float> view_resize_timer{0x800E9428};  // armed while a viewport moves; the render counts it down
+// The union of the active Views' reach rectangles and area masks (the root
+// View's without active Views), published by screen_update for the world's
+// per-frame passes.
+inline constexpr uint32_t kWorldActiveArea = 0x800E93F0;  // {min x, min z, max x, max z}
+inline constexpr Global<uint32_t> views_area_mask{0x800E9410};
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kWorldActiveArea, 16));
 inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};   // 1 while a cut-scene plays; the port reads it
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, view_resize_timer.addr, 4));
 
@@ -262,6 +273,32 @@ inline constexpr Global<float> message_top[2] = {{0x800A96A4}, {0x800A96A8}};  /
 inline constexpr Global<float> message_scale{0x800A96AC};       // text scale with the option set
 inline constexpr Global<float> message_line{0x800A96B0};        // line advance in line heights
 
+// Scene reset and the Screen's pools.
+inline constexpr uint32_t kViewArrayName = 0x800A9578;   // mem_alloc name tags
+inline constexpr uint32_t kMessagePoolName = 0x800A9580;
+inline constexpr Global<float> scene_shake_radius{0x800A9590};
+inline constexpr Global<float> number_time_scale{0x800A9708};  // view_message_add_number's
+
+// Screen render.
+inline constexpr Global<float> clear_timer_rearm{0x800A95B4};  // while paused or with 3 Views
+inline constexpr Global<float> scissor_scale{0x800A95B8};      // pixels to the scissor's 10.2
+// Fade rectangles: {level above which the alpha is 255, level to alpha}.
+struct FadeAlpha {
+  Global<float> full, scale;
+};
+inline constexpr FadeAlpha kViewFade{{0x800A95BC}, {0x800A95C0}};
+inline constexpr FadeAlpha kRootFade{{0x800A95C4}, {0x800A95C8}};
+
+// Shakes.
+inline constexpr Global<float> shake_phase_restart{0x800A93F8};  // a channel's phase while its amplitude is 0
+inline constexpr Global<float> shake_decay{0x800A93FC};          // impulse and level; also the sine's speed
+inline constexpr Global<float> shake_sine_decay{0x800A9400};
+inline constexpr Global<float> shake_random_decay{0x800A9404};
+inline constexpr Global<float> shake_phase_angle{0x800A9710};    // phase to sinf's radians
+inline constexpr Global<float> shake_reset_radius{0x800A9714};
+inline constexpr Global<float> shake_source_start_scale{0x800A96DC};  // strength to impulse
+inline constexpr Global<float> shake_source_set_scale{0x800A9718};
+
 // Services.
 inline constexpr Global<float> floor_factor_set{0x800A96BC};   // view_set_camera's L
 inline constexpr Global<float> floor_limit_set{0x800A96C0};    // and T
@@ -293,8 +330,23 @@ uint32_t view_acquire(guest::Guest& g, uint32_t screen);
 void view_release(guest::Guest& g, uint32_t screen, uint32_t view);
 void views_level_reset(guest::Guest& g, uint32_t screen);
 void views_layout(guest::Guest& g, uint32_t ignored);
+// The split-screen rectangles of n active Views in list order (first top
+// or left; three leave the bottom-right quarter empty): their number, 0 for
+// a count outside 1..4.
+struct SplitRect {
+  int32_t x, y, w, h;
+};
+int32_t split_layout(const guest::Guest& g, int32_t views, SplitRect (&out)[4]);
 void view_viewport_approach(guest::Guest& g, uint32_t view, int32_t w, int32_t h, int32_t x, int32_t y);
 void view_set_camera_mode(guest::Guest& g, uint32_t view, int32_t mode);
+void shake_channel_clear(guest::Guest& g, uint32_t channel);
+int32_t shake_source_step(guest::Guest& g, uint32_t source);
+void scene_reset(guest::Guest& g, uint32_t screen, int32_t views);
+void view_sortdraw_init(guest::Guest& g, uint32_t view);
+void views_alloc(guest::Guest& g, uint32_t screen, int32_t n);
+void messages_alloc(guest::Guest& g, uint32_t screen, int32_t n);
+void views_free(guest::Guest& g, uint32_t screen);
+void messages_free(guest::Guest& g, uint32_t screen);
 void draw_colour_rect(guest::Guest& g, uint32_t unused, uint32_t colour, int32_t left, int32_t top, int32_t right,
                       int32_t bottom);
 
