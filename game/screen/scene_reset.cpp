@@ -96,7 +96,8 @@ void scene_reset(Guest& g, uint32_t s, int32_t views) {
   if (views != 0) {
     views_alloc(g, s, views);
     const uint32_t array = g.read(s, Screen::view_array);
-    for (int32_t i = 0; i < views; i++) push_tail(g, s + Screen::free_views, array + static_cast<uint32_t>(i) * View::size);
+    for (int32_t i = 0; i < views; i++)
+      push_tail(g, s + Screen::free_views, array + static_cast<uint32_t>(i) * View::size);
   }
   messages_alloc(g, s, kScreenMessages);
   const uint32_t pool = g.read(s, Screen::message_pool);

@@ -122,8 +122,10 @@ TEST_F(SceneResetTest, ShakesAreFreeInAddressOrderWithTheirModesKept) {
     for (uint32_t c = 0; c < ShakeSource::kChannelCount; c++) {
       const uint32_t ch = ShakeSource::channel(src, c);
       EXPECT_EQ(g.read(ch, ShakeChannel::mode), static_cast<int32_t>(i * 3 + c));
-      for (guest::Field<float> f : {ShakeChannel::impulse, ShakeChannel::level, ShakeChannel::amplitude, ShakeChannel::phase})
-        EXPECT_EQ(g.read(ch, f), 0.0f);
+      EXPECT_EQ(g.read(ch, ShakeChannel::impulse), 0.0f);
+      EXPECT_EQ(g.read(ch, ShakeChannel::level), 0.0f);
+      EXPECT_EQ(g.read(ch, ShakeChannel::amplitude), 0.0f);
+      EXPECT_EQ(g.read(ch, ShakeChannel::phase), 0.0f);
     }
   }
 }

@@ -70,7 +70,8 @@ class ShakesTest : public tftest::GuestTest {
   void free_sources() {
     for (uint32_t list : {S + Screen::free_shakes, S + Screen::active_shakes})
       call_guest(g, sym::list_init, list, ShakeSource::link_prev.off, ShakeSource::link_next.off);
-    for (uint32_t i = 0; i < Screen::kShakeCount; i++) call_guest(g, sym::list_push_tail, S + Screen::free_shakes, source(i));
+    for (uint32_t i = 0; i < Screen::kShakeCount; i++)
+      call_guest(g, sym::list_push_tail, S + Screen::free_shakes, source(i));
   }
   static uint32_t source(uint32_t i) { return S + Screen::shakes + i * ShakeSource::size; }
   std::vector<uint32_t> walk(uint32_t list) const {
@@ -143,7 +144,8 @@ TEST_F(ShakesTest, ResetKeepsModesAndLinks) {
   g.fill(src, 0x3F, ShakeSource::size);
   g.write(src, ShakeSource::link_prev, 0x80101010u);
   g.write(src, ShakeSource::link_next, 0x80202020u);
-  for (uint32_t c = 0; c < 3; c++) g.write(ShakeSource::channel(src, c), ShakeChannel::mode, static_cast<int32_t>(c + 1));
+  for (uint32_t c = 0; c < 3; c++)
+    g.write(ShakeSource::channel(src, c), ShakeChannel::mode, static_cast<int32_t>(c + 1));
   call_guest(g, sym::shake_source_reset, src);
   EXPECT_EQ(g.read(src, ShakeSource::link_prev), 0x80101010u);
   EXPECT_EQ(g.read(src, ShakeSource::link_next), 0x80202020u);
