@@ -351,6 +351,8 @@ TEST_F(ScreenFrameTest, TheColourClearAndItsTimer) {
 TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   const std::vector<uint32_t> v = active(2);
   g.write(v[1], View::shown, 0);
+  g.write(v[0], View::fade_mode, static_cast<int8_t>(2));
+  g.write(v[0], View::fade_level, 0.5f);
   g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModeEndOfPlay);
   render();
   EXPECT_EQ(log_lines(), (std::vector<std::string>{
@@ -360,6 +362,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
                              "results_models_draw",
                              "view_overlays_draw V0",
                              "view_messages_draw S V0",
+                             "draw_colour_rect GS 0 0 0 100 0 0 320 240",
                              "menus_draw V0.menus",
                              "view_border_draw V0",
                              "view_frame_setup V1",
