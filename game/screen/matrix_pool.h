@@ -25,5 +25,7 @@ inline constexpr uint32_t kLevelMatrixPool = world::World::at(world::World::matr
 static_assert(kLevelMatrixPool == 0x800C4B5C);
 
 void matrix_pool_init(guest::Guest& g, uint32_t pool, uint32_t block, int32_t count);
+void matrix_pool_reset(guest::Guest& g, uint32_t pool);
+uint32_t matrix_pool_take(guest::Guest& g, uint32_t pool, int32_t k);
 
 }  // namespace game::screen

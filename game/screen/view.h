@@ -22,7 +22,7 @@ using kernel::ListHeader;
 struct ShakeChannel {
   static constexpr Field<int32_t> mode{0x00};  // 0 random, 1 sine, others give nothing
   static constexpr Field<float> impulse{0x04};  // strength given by a start call
-  static constexpr Field<float> level{0x08};
+  static constexpr Field<float> level{0x08};  // the envelope: at least the impulse, decays at its rate
   static constexpr Field<float> amplitude{0x0C};
   static constexpr Field<float> phase{0x10};  // held at a data constant while the amplitude is 0
   static constexpr uint32_t size = 0x14;
@@ -82,7 +82,7 @@ struct View {
   static constexpr Field<float> fov_blend{0x048};   // from base_fov toward fov_target
   static constexpr Field<float> fov_target{0x04C};
   static constexpr uint32_t camera_end = 0x050;
-  static constexpr Field<uint32_t> area_mask{0x050};  // level-zone mask
+  static constexpr Field<uint32_t> area_mask{0x050};  // level-zone (layer) mask
   static constexpr Field<uint16_t> persp_norm{0x054};
   static constexpr Field<float> fovy{0x058};    // as handed to mtxf_perspective
   static constexpr Field<float> aspect{0x05C};
@@ -124,13 +124,17 @@ struct View {
   static constexpr Field<float> vp_y{0x2B4};  // top edge
   static constexpr uint32_t viewports = 0x2B8;  // 2 x 16 bytes by frame_parity: s16 scale x y z 0, translation x y z 0
   static constexpr uint32_t viewport_size = 16;
-  static constexpr Field<int16_t> viewport_scale_z{0x04};  // of a viewport record: 1023
+  static constexpr Field<int16_t> viewport_scale_x{0x00};  // of a viewport record: 2 x width for the root View
+  static constexpr Field<int16_t> viewport_scale_y{0x02};
+  static constexpr Field<int16_t> viewport_scale_z{0x04};  // 1023
+  static constexpr Field<int16_t> viewport_trans_x{0x08};
+  static constexpr Field<int16_t> viewport_trans_y{0x0A};
   static constexpr Field<int16_t> viewport_scale_w{0x06};
   static constexpr Field<int16_t> viewport_trans_z{0x0C};
   static constexpr Field<int16_t> viewport_trans_w{0x0E};
   static constexpr uint32_t frustum_planes = 0x2D8;     // 6 x {nx, ny, nz, d}
   static constexpr uint32_t frustum_bounds_xz = 0x338;  // {min x, min z, max x, max z}
-  static constexpr uint32_t reach_bounds_xz = 0x348;
+  static constexpr uint32_t reach_bounds_xz = 0x348;   // the active area: a square around the eye
   static constexpr uint32_t view_proj_fixed = 0x358;    // 2 x MtxFixed by frame_parity
   static constexpr uint32_t look_ats = 0x3D8;           // 2 x 32 bytes by frame_parity
   static constexpr Field<uint16_t> hud_persp_norm{0x418};
@@ -148,7 +152,8 @@ struct View {
   static constexpr Field<int32_t> fog_near{0x504};    // 0..1000 depth scale; the frame set-up emits the low half
   static constexpr Field<int32_t> fog_near_prev{0x508};
   static constexpr Field<int32_t> flash_phase{0x50C};  // 0 none, 1 rise, 2 hold, 3 decay
-  static constexpr Field<uint8_t> shown{0x510};        // 0 after a completed fade-out: world and lines not drawn
+  // The draw-world byte: 0 after a completed fade-out, world and lines not drawn.
+  static constexpr Field<uint8_t> shown{0x510};
   static constexpr Field<int8_t> fade_mode{0x511};     // 0 none, 1 out to black, 2 in
   static constexpr Field<float> fade_level{0x514};     // black over the View, 0 clear
   static constexpr Field<float> fade_speed{0x518};     // per unit of frame step
@@ -197,7 +202,9 @@ struct Screen {
   static constexpr Field<uint32_t> first_active{0x020};
   static constexpr Field<int32_t> active_count{0x030};
   static constexpr Field<int32_t> active_count_seen{0x034};  // at the last Screen update
-  static constexpr Field<int32_t> layout_countdown{0x038};   // non-zero: HUD and ortho projections rebuilt
+  // Frames since the count changed, 127 down to 0 (2 after a reset); while
+  // non-zero the HUD and ortho projections are rebuilt.
+  static constexpr Field<int32_t> layout_countdown{0x038};
   static constexpr uint32_t root_view = 0x040;  // View, never on a list
   static constexpr Field<uint32_t> message_pool_handle{0xFF0};  // MemHandle, 0 none
   static constexpr Field<uint32_t> message_pool{0xFF4};
@@ -219,9 +226,18 @@ static_assert(Screen::active_shakes + ListHeader::size == Screen::size);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, Screen::base, Screen::size));
 
 inline constexpr uint32_t kRootView = Screen::base + Screen::root_view;
+inline constexpr int32_t kScreenMessages = 16;  // the pool each game mode's reset allocates
 
 // Words of the Views in the game's uninitialised data.
-inline constexpr Global<float> view_resize_timer{0x800E9428};  // armed while a viewport moves; the render counts it down
+// screen_clear_timer: armed while a viewport moves; the render clears the
+// colour image while it runs and counts it down.
+inline constexpr Global<float> view_resize_timer{0x800E9428};
+// The union of the active Views' reach rectangles and area masks (the root
+// View's without active Views), published by screen_update for the world's
+// per-frame passes.
+inline constexpr uint32_t kWorldActiveArea = 0x800E93F0;  // {min x, min z, max x, max z}
+inline constexpr Global<uint32_t> views_area_mask{0x800E9410};  // views_layer_mask
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kWorldActiveArea, 16));
 inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};   // 1 while a cut-scene plays; the port reads it
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, view_resize_timer.addr, 4));
 
@@ -262,6 +278,32 @@ inline constexpr Global<float> message_top[2] = {{0x800A96A4}, {0x800A96A8}};  /
 inline constexpr Global<float> message_scale{0x800A96AC};       // text scale with the option set
 inline constexpr Global<float> message_line{0x800A96B0};        // line advance in line heights
 
+// Scene reset and the Screen's pools.
+inline constexpr uint32_t kViewArrayName = 0x800A9578;   // mem_alloc name tags
+inline constexpr uint32_t kMessagePoolName = 0x800A9580;
+inline constexpr Global<float> scene_shake_radius{0x800A9590};
+inline constexpr Global<float> number_time_scale{0x800A9708};  // view_message_add_number's
+
+// Screen render.
+inline constexpr Global<float> clear_timer_rearm{0x800A95B4};  // while paused or with 3 Views
+inline constexpr Global<float> scissor_scale{0x800A95B8};      // pixels to the scissor's 10.2
+// Fade rectangles: {level above which the alpha is 255, level to alpha}.
+struct FadeAlpha {
+  Global<float> full, scale;
+};
+inline constexpr FadeAlpha kViewFade{{0x800A95BC}, {0x800A95C0}};
+inline constexpr FadeAlpha kRootFade{{0x800A95C4}, {0x800A95C8}};
+
+// Shakes.
+inline constexpr Global<float> shake_phase_restart{0x800A93F8};  // a channel's phase while its amplitude is 0
+inline constexpr Global<float> shake_decay{0x800A93FC};          // impulse and level; also the sine's speed
+inline constexpr Global<float> shake_sine_decay{0x800A9400};
+inline constexpr Global<float> shake_random_decay{0x800A9404};
+inline constexpr Global<float> shake_phase_angle{0x800A9710};    // phase to sinf's radians
+inline constexpr Global<float> shake_reset_radius{0x800A9714};
+inline constexpr Global<float> shake_source_start_scale{0x800A96DC};  // strength to impulse
+inline constexpr Global<float> shake_source_set_scale{0x800A9718};
+
 // Services.
 inline constexpr Global<float> floor_factor_set{0x800A96BC};   // view_set_camera's L
 inline constexpr Global<float> floor_limit_set{0x800A96C0};    // and T
@@ -293,8 +335,23 @@ uint32_t view_acquire(guest::Guest& g, uint32_t screen);
 void view_release(guest::Guest& g, uint32_t screen, uint32_t view);
 void views_level_reset(guest::Guest& g, uint32_t screen);
 void views_layout(guest::Guest& g, uint32_t ignored);
+// The split-screen rectangles of n active Views in list order (first top
+// or left; three leave the bottom-right quarter empty): their number, 0 for
+// a count outside 1..4.
+struct SplitRect {
+  int32_t x, y, w, h;
+};
+int32_t split_layout(const guest::Guest& g, int32_t views, SplitRect (&out)[4]);
 void view_viewport_approach(guest::Guest& g, uint32_t view, int32_t w, int32_t h, int32_t x, int32_t y);
 void view_set_camera_mode(guest::Guest& g, uint32_t view, int32_t mode);
+void shake_channel_clear(guest::Guest& g, uint32_t channel);
+int32_t shake_source_step(guest::Guest& g, uint32_t source);
+void scene_reset(guest::Guest& g, uint32_t screen, int32_t views);
+void view_sortdraw_init(guest::Guest& g, uint32_t view);
+void views_alloc(guest::Guest& g, uint32_t screen, int32_t n);
+void messages_alloc(guest::Guest& g, uint32_t screen, int32_t n);
+void views_free(guest::Guest& g, uint32_t screen);
+void messages_free(guest::Guest& g, uint32_t screen);
 void draw_colour_rect(guest::Guest& g, uint32_t unused, uint32_t colour, int32_t left, int32_t top, int32_t right,
                       int32_t bottom);
 

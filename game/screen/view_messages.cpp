@@ -1,6 +1,7 @@
 // A View's message lines: taking one from the Screen's pool (or recycling
-// the View's oldest), the plain, timed and keyed adds and giving one back;
-// guest 0x0025FAF0 .. 0x0025FFE0. The drawing steps them (overlays.cpp).
+// the View's oldest), the plain, timed, keyed and numbered adds, giving one
+// back and clearing one; guest 0x0025FAF0 .. 0x00260024. The drawing steps
+// them (overlays.cpp).
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
@@ -81,6 +82,22 @@ uint32_t view_message_set_keyed(Guest& g, uint32_t s, uint32_t v, uint32_t text,
 }
 GUEST_ROUTINE(view_message_set_keyed);
 
+/// 0x0025FE14 view_message_add_number: a0 Screen, a1 View, a2 text, a3 the
+/// number, sp+16 time. A new formatted line (text and number through the
+/// message format), fading in; 0 when none can be had.
+uint32_t view_message_add_number(Guest& g, uint32_t s, uint32_t v, uint32_t text, int32_t number, float time) {
+  const uint32_t m = take(g, s, v);
+  if (m == 0) return 0;
+  g.write(m, ViewMessage::state, kMessageFadingIn);
+  g.write(m, ViewMessage::formatted, 1);
+  g.write(m, ViewMessage::text, text);
+  g.write(m, ViewMessage::alpha, 0);
+  g.write(m, ViewMessage::key, number);
+  g.write(m, ViewMessage::duration, vd::number_time_scale.get(g) * time);
+  return m;
+}
+GUEST_ROUTINE(view_message_add_number);
+
 /// 0x0025FF40 view_message_take: a0 Screen, a1 View; a line at the View's
 /// newest place, unfilled (state 0, key 0), or 0.
 uint32_t view_message_take(Guest& g, uint32_t s, uint32_t v) { return take(g, s, v); }
@@ -93,5 +110,13 @@ void view_message_free(Guest& g, uint32_t s, uint32_t v, uint32_t m) {
   call_guest(g, sym::list_push_head, s + Screen::free_messages, m);
 }
 GUEST_ROUTINE(view_message_free);
+
+/// 0x00260024 view_message_clear (view_message_reset): a0 ViewMessage;
+/// state and key 0, the rest as it was.
+void view_message_clear(Guest& g, uint32_t m) {
+  g.write(m, ViewMessage::state, kMessageFinished);
+  g.write(m, ViewMessage::key, 0);
+}
+GUEST_ROUTINE(view_message_clear);
 
 }  // namespace game::screen

@@ -34,10 +34,7 @@ void list_init(Guest& g, uint32_t list) {
 
 void identity(Guest& g, uint32_t mtx) { call_guest(g, sym::mtx_identity, mtx); }
 
-struct Rect {
-  int32_t x, y, w, h;
-};
-void place(Guest& g, uint32_t view, Rect r) {
+void place(Guest& g, uint32_t view, SplitRect r) {
   g.write(view, View::vp_x, static_cast<float>(r.x));
   g.write(view, View::vp_y, static_cast<float>(r.y));
   g.write(view, View::vp_width, static_cast<float>(r.w));
@@ -132,34 +129,39 @@ GUEST_ROUTINE(view_init);
 void views_layout(Guest& g, uint32_t /*ignored*/) {
   const uint32_t s = Screen::base;
   const int32_t w = game::frontend::video::screen_width.get(g), h = game::frontend::video::screen_height.get(g);
-  const int32_t w2 = guest::div_s32(w, 2), h2 = guest::div_s32(h, 2);
   place(g, s + Screen::root_view, {0, 0, w, h});
-  const int32_t n = g.read(s, Screen::active_count);
-  Rect rects[4];
-  switch (n) {
-    case 1: rects[0] = {0, 0, w, h}; break;
-    case 2:
-      if (vd::split_orientation.get(g) == 0) {
-        rects[0] = {0, 0, w, h2};
-        rects[1] = {0, h2, w, h2};
-      } else {
-        rects[0] = {0, 0, w2, h};
-        rects[1] = {w2, 0, w2, h};
-      }
-      break;
-    case 3:
-    case 4:
-      rects[0] = {0, 0, w2, h2};
-      rects[1] = {w2, 0, w2, h2};
-      rects[2] = {0, h2, w2, h2};
-      rects[3] = {w2, h2, w2, h2};
-      break;
-    default: return;
-  }
+  SplitRect rects[4];
+  const int32_t n = split_layout(g, g.read(s, Screen::active_count), rects);
   uint32_t v = g.read(s, Screen::first_active);
   for (int32_t i = 0; i < n && v != 0; i++, v = g.read(v, View::link_next)) place(g, v, rects[i]);
 }
 GUEST_ROUTINE(views_layout);
+
+int32_t split_layout(const Guest& g, int32_t views, SplitRect (&out)[4]) {
+  const int32_t w = game::frontend::video::screen_width.get(g), h = game::frontend::video::screen_height.get(g);
+  const int32_t w2 = guest::div_s32(w, 2), h2 = guest::div_s32(h, 2);
+  switch (views) {
+    case 1: out[0] = {0, 0, w, h}; break;
+    case 2:
+      if (vd::split_orientation.get(g) == 0) {
+        out[0] = {0, 0, w, h2};
+        out[1] = {0, h2, w, h2};
+      } else {
+        out[0] = {0, 0, w2, h};
+        out[1] = {w2, 0, w2, h};
+      }
+      break;
+    case 3:
+    case 4:
+      out[0] = {0, 0, w2, h2};
+      out[1] = {w2, 0, w2, h2};
+      out[2] = {0, h2, w2, h2};
+      out[3] = {w2, h2, w2, h2};
+      break;
+    default: return 0;
+  }
+  return views;
+}
 
 /// 0x0025D5A0 view_viewport_approach (view_rect_slide): a0 View, a1..a3 the
 /// target width, height and x, sp+16 the target y. One pixel per call for

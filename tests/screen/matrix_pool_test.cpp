@@ -1,9 +1,11 @@
-// The level's matrix pool: its halves and its identity matrices.
+// The level's matrix pool: its halves, its identity matrices and the
+// per-frame hand-out.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "game/guest/call.h"
+#include "game/kernel/kernel_words.h"
 #include "game/math/sdk_mtx.h"
 #include "game/screen/matrix_pool.h"
 #include "game/screen/sym.h"
@@ -51,6 +53,35 @@ TEST_F(MatrixPoolTest, HalvesAndIdentityMatrices) {
     }
     EXPECT_EQ(g.u32(kBlock + 64 * static_cast<uint32_t>(c.count)), 0x5A5A5A5Au) << "nothing past the block";
   }
+}
+
+// A pool of 4 per half at kBlock, reset in parity p.
+void reset(guest::Guest& g, uint32_t pool, uint32_t parity) {
+  kernel::words::frame_parity.set(g, parity);
+  call_guest(g, sym::matrix_pool_reset, pool);
+}
+
+TEST_F(MatrixPoolTest, TakesFromTheHalfOfTheFrameParity) {
+  const uint32_t pool = game::screen::kLevelMatrixPool;
+  g.write(pool, MatrixPool::base, kBlock);
+  g.write(pool, MatrixPool::per_half, 4);
+  reset(g, pool, 0);
+  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 1), kBlock + 64 * i);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 1), 0u) << "the fifth";
+  EXPECT_EQ(g.read(pool, MatrixPool::left), 0);
+  EXPECT_EQ(g.read(pool, MatrixPool::next), kBlock + 256);
+
+  reset(g, pool, 1);
+  EXPECT_EQ(g.read(pool, MatrixPool::left), 4);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 1), kBlock + 256) << "the other half";
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 0), kBlock + 320) << "a take of 0";
+  EXPECT_EQ(g.read(pool, MatrixPool::left), 3);
+  EXPECT_EQ(g.read(pool, MatrixPool::next), kBlock + 320);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 4), 0u) << "more than the three left";
+  EXPECT_EQ(g.read(pool, MatrixPool::left), 3);
+  EXPECT_EQ(g.read(pool, MatrixPool::next), kBlock + 320);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::matrix_pool_take, pool, 3), kBlock + 320) << "exactly the three left";
+  EXPECT_EQ(g.read(pool, MatrixPool::left), 0);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A View's message lines: taking, recycling, keyed refresh, take and free.
+// A View's message lines: taking, recycling, keyed and numbered adds, take
+// and free.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -148,6 +149,45 @@ TEST_F(ViewMessagesTest, TakeHandsOutAnUnfilledLineAndFreeGivesItBack) {
   EXPECT_EQ(lines(views[0]), (std::vector<uint32_t>{other}));
   EXPECT_EQ(g.read(s + Screen::free_messages, ListHeader::head), m) << "at the pool's head";
   EXPECT_EQ(g.read(s + Screen::free_messages, ListHeader::count), 15);
+}
+
+TEST_F(ViewMessagesTest, NumberedLinesAreFormattedAndRecycleOnlyTheirViewsOldest) {
+  constexpr float kScale = 20.0f;
+  tftest::DataImageWriter(g).put(game::screen::view_data::number_time_scale, kScale);
+  auto add_number = [&](uint32_t v, uint32_t t, int32_t n, float time) {
+    return call_guest<uint32_t>(g, sym::view_message_add_number, s, v, t, n, time);
+  };
+  const uint32_t t = text("old"), score = text("score");
+
+  g.write(views[2], View::shown, 0);
+  std::vector<uint32_t> before = headers(views[2]);
+  EXPECT_EQ(add_number(views[2], score, 7, 1.0f), 0u) << "a View not shown";
+  EXPECT_EQ(headers(views[2]), before);
+  g.write(views[2], View::shown, 1);
+
+  // All 16 lines shown: 3 of views[1], 13 of views[0].
+  std::vector<uint32_t> own;
+  for (int i = 0; i < 3; i++) own.push_back(add(views[1], t));
+  for (int i = 0; i < 13; i++) ASSERT_NE(add(views[0], t), 0u);
+  for (uint32_t i = 0; i < screentest::kMessages; i++) {
+    g.write(message_at(i), ViewMessage::state, 2);
+    g.write(message_at(i), ViewMessage::alpha, 255);
+  }
+  const uint32_t m = add_number(views[1], score, 1250, 1.5f);
+  EXPECT_EQ(m, own[0]);
+  EXPECT_EQ(lines(views[1]), (std::vector<uint32_t>{own[1], own[2], own[0]}));
+  EXPECT_EQ(g.read(m, ViewMessage::state), 1);
+  EXPECT_EQ(g.read(m, ViewMessage::alpha), 0);
+  EXPECT_EQ(g.read(m, ViewMessage::text), score);
+  EXPECT_EQ(g.read(m, ViewMessage::key), 1250);
+  EXPECT_NE(g.read(m, ViewMessage::formatted), 0);
+  EXPECT_EQ(g.read(m, ViewMessage::duration), kScale * 1.5f);
+
+  before = headers(views[2]);
+  EXPECT_EQ(add_number(views[2], score, 3, 1.0f), 0u) << "all 16 lines belong to other Views";
+  EXPECT_EQ(headers(views[2]), before);
+  EXPECT_EQ(lines(views[0]).size(), 13u);
+  EXPECT_EQ(lines(views[1]).size(), 3u);
 }
 
 }  // namespace

@@ -104,10 +104,6 @@ void ViewTest::SetUp() {
     typed_fake<uint32_t>(fakes, kModeEnter[i], [this, i](Guest&, uint32_t v) {
       log.note("mode_enter " + std::to_string(i) + " " + hex(v));
     });
-  typed_fake<uint32_t>(fakes, sym::view_message_reset, [](Guest& g, uint32_t m) {
-    g.write(m, ViewMessage::state, 0);
-    g.write(m, ViewMessage::key, 0);
-  });
   typed_fake<uint32_t>(fakes, sym::shake_channel_step, [this](Guest&, uint32_t c) {
     log.note("shake_channel_step " + hex(c));
     auto it = channel_rest.find(c);

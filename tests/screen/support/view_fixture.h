@@ -14,8 +14,8 @@
 // player_set_state, voice_first_player_line_by_value, world_targets_remaining
 // (result targets_remaining), draw2d_begin, text_set_scale, rand_lerp (results
 // from rand_results in turn), camera-mode handlers at kModeEnter[i].
-// view_message_reset does what the game's does (state and key 0). text_print,
-// image_draw and image_draw_scaled are recorded in prints and images.
+// text_print, image_draw and image_draw_scaled are recorded in prints and
+// images.
 // Unlogged: cutscene_playing, cutscene_eval_float_track and
 // cutscene_view_scale (results from the members below), view_get_position
 // (copies the frustum apex) and the port's widen_view_cull_hook (records f21
