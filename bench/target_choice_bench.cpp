@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_grid.h"
 #include "bench/bench_guest.h"
 #include "game/actor/actor.h"
 #include "game/actor/geometry.h"
@@ -26,7 +27,6 @@
 #include "lib/guest/abi.h"
 #include "lib/runtime/sections.h"
 #include "tests/collision/support/collision_data.h"
-#include "tests/collision/support/mesh_builder.h"
 #include "tests/collision/support/mover_data.h"
 #include "tests/world/support/world_builder.h"
 
@@ -63,16 +63,7 @@ struct Bench {
     colltest::write_mover_data(g);
     game::collision::kResultPointer.set(g, game::collision::kHomeResult);
 
-    colltest::MeshSpec spec;
-    for (int32_t j = 0; j <= kGrid; j++)
-      for (int32_t i = 0; i <= kGrid; i++) spec.vertex(i, 0, j, 20);
-    auto at = [](int32_t i, int32_t j) { return static_cast<uint16_t>(j * (kGrid + 1) + i); };
-    for (int32_t j = 0; j < kGrid; j++)
-      for (int32_t i = 0; i < kGrid; i++) {
-        spec.triangle(0, 0, at(i, j), at(i, j + 1), at(i + 1, j));
-        spec.triangle(0, 0, at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
-      }
-    mesh = colltest::build_mesh(g, spec);
+    mesh = colltest::build_mesh(g, benchtool::grid_spec(kGrid));
     const uint32_t hooks[] = {sym::collide_hook_mesh, sym::collide_hook_walls, 0};
     for (uint32_t k = 0; k < 3; k++) g.write_u32(game::collision::kCollisionHookList + 4 * k, hooks[k]);
     g.write(kMoverSight, game::collision::MoverParams::flags, static_cast<uint32_t>(game::collision::kMoverWalls));
@@ -97,9 +88,7 @@ struct Bench {
     g.write(a, Actor::position[0], x);
     g.write(a, Actor::position[1], 0.0f);
     g.write(a, Actor::position[2], z);
-    const int32_t i = static_cast<int32_t>(x), j = static_cast<int32_t>(z);
-    const bool upper = (x - static_cast<float>(i)) + (z - static_cast<float>(j)) > 1.0f;
-    g.write(a, Actor::floor, mesh.triangle(static_cast<uint32_t>(2 * (j * kGrid + i) + (upper ? 1 : 0))));
+    g.write(a, Actor::floor, benchtool::grid_floor(mesh, kGrid, x, z));
   }
 };
 
