@@ -79,7 +79,7 @@ inline constexpr uint8_t kBehaviourChase = 8;   // of the slot the behaviour mod
 inline constexpr uint8_t kBehaviourWander = 10;
 inline constexpr uint8_t kBehaviour11 = 11, kBehaviour12 = 12, kBehaviour17 = 17, kBehaviour20 = 20;
 
-inline constexpr int8_t kStateGoalPathCheck = 7;  // the wander kind does not apply in it
+inline constexpr int8_t kState7 = 7;  // the wander kind does not apply in it
 inline constexpr int8_t kStateWanderPause = 11;
 inline constexpr int8_t kStateFollowPath = 12;    // kind-1 creatures follow their path in it
 

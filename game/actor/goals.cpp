@@ -30,7 +30,7 @@ bool cursor_runs(const Guest& g, uint32_t c) { return g.read(c, C::route_state) 
 
 // The wander rule of goal kind 6 and of the route's goal point.
 bool wandering(const Guest& g, uint32_t actor, uint32_t c) {
-  return (g.read(c, behaviour_slots::ids[0]) == kBehaviourWander && g.read(c, C::state) != kStateGoalPathCheck) ||
+  return (g.read(c, behaviour_slots::ids[0]) == kBehaviourWander && g.read(c, C::state) != kState7) ||
          (record_desc_kind(g, actor) == kDescCreature12 && (g.read(c, C::creature_flags2) & kFlags2Wandering));
 }
 

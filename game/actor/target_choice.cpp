@@ -199,7 +199,7 @@ void Chooser::gather_kind12() {
 
   const bool no_markers = cursor_runs() || rules_mode || (g.read(m_actor, Actor::flags) & kActorPooled) ||
                           b0 == kBehaviour17 || b0 == kBehaviour20 || b0 == kBehaviour11 || b0 == kBehaviour12 ||
-                          g.read(m_actor, Actor::type_id) == kTypeKind12Leader || b1 == kBehaviour17;
+                          g.read(m_actor, Actor::type_id) == kType2003 || b1 == kBehaviour17;
   if (!no_markers) {
     const int32_t low = g.read(m_c, C::rank_next), high = g.read(m_c, C::rank_limit);
     for (uint32_t i = 0; i < World::kind13_actors.count; i++) {
