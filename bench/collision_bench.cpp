@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_grid.h"
 #include "bench/bench_guest.h"
 #include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
@@ -206,12 +207,6 @@ constexpr uint32_t kBody = 0x80300000;
 constexpr uint32_t kParams = 0x800EC7C8;
 constexpr uint32_t kMoves = 256;
 
-uint32_t grid_floor(const colltest::Mesh& m, float x, float z) {
-  const int32_t i = static_cast<int32_t>(x), j = static_cast<int32_t>(z);
-  const bool upper = (x - static_cast<float>(i)) + (z - static_cast<float>(j)) > 1.0f;
-  return m.triangle(static_cast<uint32_t>(2 * (j * kGrid + i) + (upper ? 1 : 0)));
-}
-
 void BM_CollideMoveHooks(benchmark::State& state) {
   using namespace game::collision;
   using game::actor::Actor;
@@ -219,16 +214,7 @@ void BM_CollideMoveHooks(benchmark::State& state) {
   guest::Guest& g = b.g;
   colltest::write_mover_data(g);
   kResultPointer.set(g, kHomeResult);
-  colltest::MeshSpec spec;
-  for (int32_t j = 0; j <= kGrid; j++)
-    for (int32_t i = 0; i <= kGrid; i++) spec.vertex(i, 0, j, 20);
-  auto at = [](int32_t i, int32_t j) { return static_cast<uint16_t>(j * (kGrid + 1) + i); };
-  for (int32_t j = 0; j < kGrid; j++)
-    for (int32_t i = 0; i < kGrid; i++) {
-      spec.triangle(0, 0, at(i, j), at(i, j + 1), at(i + 1, j));
-      spec.triangle(0, 0, at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
-    }
-  const colltest::Mesh m = colltest::build_mesh(g, spec);
+  const colltest::Mesh m = colltest::build_mesh(g, benchtool::grid_spec(kGrid));
 
   // A walking actor posed this frame, with a wall radius.
   g.fill(kBody, 0, Actor::size);
@@ -264,7 +250,7 @@ void BM_CollideMoveHooks(benchmark::State& state) {
       g.write(kBody, Actor::position[0], mv.x);
       g.write(kBody, Actor::position[1], 0.0f);
       g.write(kBody, Actor::position[2], mv.z);
-      g.write(kBody, Actor::floor, grid_floor(m, mv.x, mv.z));
+      g.write(kBody, Actor::floor, benchtool::grid_floor(m, kGrid, mv.x, mv.z));
       contacts += guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
     }
     return contacts;

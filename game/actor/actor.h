@@ -220,8 +220,11 @@ struct ActorDescriptor {
   static constexpr Field<uint8_t> pain{0x38};                // kinds 1 and 12: the controller's pain at set-up
   static constexpr Field<uint32_t> creature_flags{0x3C};
   static constexpr Field<int32_t> anim_id_3c{0x3C};          // what func_0024CE74's actors play
-  static constexpr Field<float> float_40{0x40};              // kinds 1 and 12
+  static constexpr Field<float> float_40{0x40};              // kinds 1 and 12; range of a chasing creature's player
+  static constexpr Field<float> player_range{0x44};          // of a kind-12 creature's sight search
   static constexpr uint32_t creature_data = 0x50;            // to +0x74: aim range, behaviour ids, animation masks
+  static constexpr Field<float> player_range_far{0x50};      // kind 12, when far_range_enable has a low bit
+  static constexpr Field<uint16_t> far_range_enable{0x66};   // low five bits
 };
 
 }  // namespace game::actor

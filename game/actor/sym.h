@@ -152,6 +152,7 @@ inline constexpr uint32_t actor_contacts = 0x0022AED0;
 inline constexpr uint32_t actor_shape_top_test = 0x0022B3C0;
 inline constexpr uint32_t actor_shape_box_test = 0x0022B558;
 inline constexpr uint32_t actor_shape_cylinder_test = 0x0022B80C;
+inline constexpr uint32_t actor_box_top_height = 0x0022BB24;
 inline constexpr uint32_t actor_collide_shape = 0x0022BB84;
 inline constexpr uint32_t actor_empty_stub = 0x0022BD58;
 inline constexpr uint32_t actor_controller_init = 0x0023DC40;
