@@ -7,4 +7,5 @@ tf_test(collision_mover_test
     mover_test.cpp
     edge_rules_test.cpp
     hooks_test.cpp
+    shapes_test.cpp
   LIBS tf_test_collision tf_test_actor tf_test_world tf_game_actor tf_game_world tf_game_collision tf_game_math)
