@@ -124,8 +124,7 @@ TEST_F(ShapesTest, SegmentsCrossTheLineOfThePlaneAgainstItsNormal) {
     EXPECT_EQ(call_guest<uint32_t>(g, sym::quad_plane_separates, kQuad, kA, kB), c.separates) << c.name;
     EXPECT_EQ(call_guest<uint32_t>(g, sym::quad_segment_intersect, kQuad, kA, kB, kOut), c.crosses) << c.name;
     const Vec3Value out = read_vec3(g, kOut);
-    if (c.crosses) EXPECT_EQ(out.y, 1.0f) << c.name;
-    else EXPECT_EQ(out.y, 7.0f) << c.name << ": untouched";
+    EXPECT_EQ(out.y, c.crosses ? 1.0f : 7.0f) << c.name << (c.crosses ? "" : ": untouched");
     EXPECT_EQ(call_guest<uint32_t>(g, sym::quad_segment_enter_t, kQuad, kA, kB, kOut), c.crosses) << c.name;
     EXPECT_EQ(g.f32(kOut), c.t) << c.name;
   }
