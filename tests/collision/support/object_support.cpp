@@ -3,6 +3,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/world/world.h"
+#include "tests/math/support/data_image.h"
 
 namespace colltest {
 
@@ -32,6 +33,8 @@ void set_second_list(guest::Guest& g, const std::vector<uint32_t>& objects) {
 
 void ObjectHookTest::SetUp() {
   MoverTest::SetUp();
+  mathtest::write_matrix_units(g);
+  mathtest::write_trig_data(g);
   auto answer = [this](float Cylinder::*field) {
     return [this, field](guest::Guest& gg) {
       const auto it = cylinders.find(gg.a0());
