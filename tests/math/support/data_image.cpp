@@ -76,6 +76,8 @@ void write_matrix_units(tftest::DataImageWriter d) {
                      game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit})
     d.put_f32(a, 1.0f);
   d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
+  d.put_f32(game::math::sdk_mtx_data::kToFixedScale, 65536.0f);
+  d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
   d.put_f32(mb::kClampUpper, 32767.0f);
   d.put_f32(mb::kClampLower, -32768.0f);
 }
