@@ -183,6 +183,18 @@ struct MoverState {
 };
 static_assert(MoverState::acceleration.end() <= MoverState::size);
 
+// Fills the deferred writes of a contact a hook offers: slots are guest
+// addresses in the CollisionResult (0 skips), words what the word slots get.
+inline void mover_defer(guest::Guest& g, uint32_t state, uint32_t position, uint32_t floor, uint32_t slot1,
+                        uint32_t word1, uint32_t slot2, uint32_t word2) {
+  g.write(state, MoverState::position_slot, position);
+  g.write(state, MoverState::floor_slot, floor);
+  g.write(state, MoverState::word_slot1, slot1);
+  g.write(state, MoverState::word1, word1);
+  g.write(state, MoverState::word_slot2, slot2);
+  g.write(state, MoverState::word2, word2);
+}
+
 // Null-terminated guest code addresses, game data; collide_move calls them in order.
 inline constexpr uint32_t kCollisionHookList = 0x800B2288;
 
@@ -217,6 +229,61 @@ struct WallWalk {
   static constexpr uint32_t size = 0x84;
 };
 static_assert(WallWalk::max_z.end() == WallWalk::size);
+
+// An object or model instance the move's box enters, in the object hooks'
+// guest stack frames; sorted by fraction, nearest first.
+struct SweepCandidate {
+  static constexpr Field<uint32_t> object{0x00};
+  static constexpr Field<float> fraction{0x04};
+  static constexpr uint32_t size = 0x08;
+};
+inline constexpr uint32_t kSweepCandidates = 512;  // room per hook call
+
+// A model part's box record (entry 1 of the part's OffsetBlock), copied
+// whole into CollisionResult::part_record when the part is touched.
+struct PartBox {
+  static constexpr uint32_t corners = 0x00;  // eight local corners, min-y face first
+  static constexpr Field<uint32_t> variants{0x68};  // met by the object's part mask
+  static constexpr uint32_t size = 0x6C;
+};
+static_assert(PartBox::size == CollisionResult::part_record_size);
+
+// One move of the model hook, in collide_hook_models's guest stack frame
+// 0x50 above its sp. Ray space: the body's position at the origin, the goal
+// on the negative depth (z) axis.
+struct ModelSweep {
+  static constexpr Field<uint32_t> state{0x00};        // MoverState
+  static constexpr uint32_t look_at = 0x04;            // 4 x 4 f32: world to ray space
+  static constexpr Field<float> neg_length{0x44};      // -|move|
+  static constexpr Field<float> nearest_depth{0x48};   // neg_length x nearest: the culling limit
+  static constexpr Field<uint32_t> instance{0x4C};     // ModelInstance under test
+  static constexpr Field<int32_t> type_class{0x50};    // actor_type_class of it: 2 and 8 are liquids
+  static constexpr uint32_t placement = 0x54;          // 4 x 4 f32: model to world
+  static constexpr uint32_t model_to_ray = 0x94;       // 4 x 4 f32: placement x look-at
+  static constexpr Field<uint32_t> vertices{0xD4};     // the model's vertex array, 16 bytes each
+  static constexpr uint32_t size = 0xD8;
+};
+static_assert(ModelSweep::model_to_ray + 0x40 == ModelSweep::vertices.off);
+static_assert(ModelSweep::vertices.end() == ModelSweep::size);
+
+// A slot of collide_model_dlist's 32-slot vertex cache, in its guest frame.
+struct CachedVertex {
+  static constexpr ArrayField<float, 3> ray{0x00};     // in ray space
+  static constexpr Field<uint32_t> outcode{0x0C};      // kOut*
+  static constexpr Field<uint32_t> source{0x10};       // the model vertex (s16 x, y, z)
+  static constexpr uint32_t size = 0x14;
+};
+inline constexpr uint32_t kVertexCacheSlots = 32;
+// collide_model_dlist's guest frame.
+namespace model_dlist_frame {
+inline constexpr uint32_t kPoint = 0x10;     // a model vertex as floats
+inline constexpr uint32_t kTriangle = 0x1C;  // three CachedVertex addresses for collide_model_tri
+inline constexpr uint32_t kCache = 0x28;     // the 32 slots
+inline constexpr uint32_t kSize = kCache + 32 * CachedVertex::size;
+}  // namespace model_dlist_frame
+// Outcodes: one of each pair of x and y, then behind the body or beyond the nearest contact.
+inline constexpr uint32_t kOutXNeg = 0x1, kOutXPos = 0x2, kOutYPos = 0x4, kOutYNeg = 0x8, kOutBehind = 0x10,
+                          kOutBeyond = 0x20;
 
 // The WallWalk of the last wall hook call; kept after it returns.
 inline constexpr Global<uint32_t> kWallWalkPointer{0x800EC760};
@@ -273,6 +340,27 @@ inline constexpr uint32_t kWallRadiusFactor = 0x800A9E84;
 inline constexpr uint32_t kStackLimit = 0x800FA8F0;
 inline constexpr uint32_t kFrameBytes = 48;
 }  // namespace wall_data
+
+namespace actors_hook_data {
+inline constexpr uint32_t kSegmentScale = 0x800A9E30;  // circle_xz_segment_hit's K, also its upper fraction
+inline constexpr uint32_t kBottomNormalY = 0x800A9E48; // an object's bottom met from below
+inline constexpr uint32_t kTopNormalY = 0x800A9E4C;    // an object's top met from above
+}  // namespace actors_hook_data
+
+namespace boxes_hook_data {
+inline constexpr uint32_t kLocalBoxTag = 0x800A9E68;  // res_get's name tag for an object's local box
+}  // namespace boxes_hook_data
+
+namespace models_hook_data {
+inline constexpr uint32_t kUpY = 0x800A9E38;         // the look-at's up vector (0, this, 0)
+inline constexpr uint32_t kLookScale = 0x800A9E3C;   // K1: the look axis' length; its sign makes depth negative ahead
+inline constexpr uint32_t kFallbackRight = 0x800A9E40;  // right.x when look and up are parallel
+inline constexpr uint32_t kAxisScale = 0x800A9E44;   // K2: right and up lengths, also the matrix's +0x3C
+// Model group flags (entry 0 of a group).
+inline constexpr uint32_t kGroupNoCollision = 0x280;
+inline constexpr uint32_t kGroupTwoSided = 0x4;
+inline constexpr int32_t kLiquidClassA = 2, kLiquidClassB = 8;
+}  // namespace models_hook_data
 
 namespace mesh_hook_data {
 inline constexpr uint32_t kLiquidFromAbove = 0x800A9E88;  // 3 x f32

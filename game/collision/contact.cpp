@@ -10,6 +10,7 @@
 #include "game/collision/collision_records.h"
 #include "game/collision/math_calls.h"
 #include "game/collision/sym.h"
+#include "game/collision/vec_ops.h"
 #include "game/guest/registry.h"
 #include "game/math/vector.h"
 
@@ -33,11 +34,11 @@ constexpr float kPushOff = 0.2048f;
 constexpr float kMixWeight = 0.25f;
 static_assert(std::bit_cast<uint32_t>(kPushOff) == 0x3E51B717);
 
-float dot(Vec3Value a, Vec3Value b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3Value sub(Vec3Value a, Vec3Value b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3Value add(Vec3Value a, Vec3Value b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3Value scale(Vec3Value a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-bool same(Vec3Value a, Vec3Value b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+using vec::add;
+using vec::dot;
+using vec::same;
+using vec::scale;
+using vec::sub;
 
 Vec3Value position_of(const Guest& g, uint32_t body) { return read_vec3(g, body + Actor::position.off); }
 

@@ -13,6 +13,7 @@
 #include "game/collision/mover.h"
 #include "game/collision/sym.h"
 #include "game/collision/tri_plane.h"
+#include "game/collision/vec_ops.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/vector.h"
@@ -41,18 +42,8 @@ namespace {
 constexpr uint32_t kAreaLiquidKind8 = 0x400000;
 constexpr int32_t kLiquidKind8 = 8, kLiquidKind2 = 2;
 
-float dot(Vec3Value a, Vec3Value b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3Value sub(Vec3Value a, Vec3Value b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-void defer(Guest& g, uint32_t q, uint32_t position, uint32_t floor, uint32_t slot1, uint32_t word1, uint32_t slot2,
-           uint32_t word2) {
-  g.write(q, S::position_slot, position);
-  g.write(q, S::floor_slot, floor);
-  g.write(q, S::word_slot1, slot1);
-  g.write(q, S::word1, word1);
-  g.write(q, S::word_slot2, slot2);
-  g.write(q, S::word2, word2);
-}
+using vec::dot;
+using vec::sub;
 
 // Guest locals whose addresses reach collide_contact and the vector routines.
 struct Locals {
@@ -154,7 +145,7 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
       const uint32_t normal = p.y < level ? kLiquidFromBelow : kLiquidFromAbove;
       if (collide_contact(g, q, normal, l.zero_point(), 1, kResponsePass, 0.0f, 1) == 1) {
         const bool kind8 = (g.read(area, AreaRecord::area_flags) & kAreaLiquidKind8) != 0;
-        defer(g, q, result + CR::liquid_position.off, result + CR::liquid.off, result + CR::liquid_kind.off,
+        mover_defer(g, q, result + CR::liquid_position.off, result + CR::liquid.off, result + CR::liquid_kind.off,
               static_cast<uint32_t>(kind8 ? kLiquidKind8 : kLiquidKind2), 0, g.read(q, S::word2));
       }
     }
@@ -162,7 +153,7 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
     if (floor_t <= exit && floor_t < g.read(q, S::nearest)) {
       const float loss = tri_is_steep(g, t) != 0 ? 0.0f : g.read(params, MP::friction);
       if (collide_contact(g, q, l.floor_normal(), v0, 0, g.read(params, MP::floor_response), loss, 1) == 1) {
-        defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
+        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
               1, 0, 0);
         if (flags & kMoverFirstContactOnly) return;
       }
@@ -171,7 +162,7 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
     if (ceiling_t <= exit && ceiling_t < g.read(q, S::nearest)) {
       if (collide_contact(g, q, l.ceiling_normal(), l.ceiling_point(), 0, g.read(params, MP::mesh_response), 0.0f,
                           1) == 1) {
-        defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
+        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
               2, 0, 0);
         if (flags & kMoverFirstContactOnly) return;
       }
@@ -187,12 +178,12 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
       const int32_t kind = n == 0 ? int32_t{g.read(params, MP::mesh_response)} : int32_t{kResponsePass};
       if (collide_contact(g, q, l.edge_normal(), g.read(t, CT::v[k]), 0, kind, 0.0f, 1) == 1) {
         if (n == 0) {
-          defer(g, q, result + CR::wall_position.off, result + CR::wall_floor.off, 0, g.read(q, S::word1), 0,
+          mover_defer(g, q, result + CR::wall_position.off, result + CR::wall_floor.off, 0, g.read(q, S::word1), 0,
                 g.read(q, S::word2));
           g.write(result, CR::wall_edge, static_cast<int32_t>(k));
         } else {
           g.write(body, Actor::floor, n);
-          defer(g, q, 0, 0, 0, 0, 0, 0);
+          mover_defer(g, q, 0, 0, 0, 0, 0, 0);
         }
       }
       return;

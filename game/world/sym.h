@@ -113,6 +113,7 @@ inline constexpr uint32_t model_inst_from_data = 0x002270F8;
 inline constexpr uint32_t model_instance_draw = 0x00227798;
 inline constexpr uint32_t model_instance_fire_points = 0x00227A64;
 inline constexpr uint32_t model_instance_light_request = 0x00227C00;
+inline constexpr uint32_t model_data_get = 0x00227C8C;
 inline constexpr uint32_t serial_next = 0x00227D58;
 inline constexpr uint32_t vertex_colours_animate = 0x00227DE4;
 inline constexpr uint32_t world_item_release = 0x00259770;

@@ -1,6 +1,8 @@
 #include "tests/collision/support/mover_data.h"
 
+#include "game/actor/box_shape.h"
 #include "game/collision/collision_records.h"
+#include "game/collision/shapes.h"
 #include "game/kernel/frame_step.h"
 
 namespace colltest {
@@ -41,6 +43,21 @@ void write_mover_data(tftest::DataImageWriter d) {
   for (uint32_t f : {kFloorNone, kFloorBefore, kCeilingNone, kCeilingBefore, kLiquidNone, kLiquidBefore})
     d.put_f32(f, kNoCrossing);
   d.put_f32(kCeilingRaise, 0.5f);
+  d.put_f32(shapes_data::kNoCrossingT, kNoCrossing);
+  d.put_f32(shapes_data::kVerticalWeight, 0.25f);
+  d.put_f32(actors_hook_data::kSegmentScale, 1.0f);
+  d.put_f32(actors_hook_data::kBottomNormalY, -1.0f);
+  d.put_f32(actors_hook_data::kTopNormalY, 1.0f);
+  d.put_f32(models_hook_data::kUpY, 1.0f);
+  d.put_f32(models_hook_data::kLookScale, -1.0f);
+  d.put_f32(models_hook_data::kFallbackRight, 1.0f);
+  d.put_f32(models_hook_data::kAxisScale, 1.0f);
+  using namespace game::actor::box_data;
+  d.put_f32(kFlatLow, -1.0f);
+  d.put_f32(kFlatHigh, 1.0f);
+  d.put_f32(kFlatTop, 0.5f);
+  d.put_f32(kHalfSize, 0.5f);
+  d.put_f32(kHalfAngle, 0.5f);
 }
 
 }  // namespace colltest

@@ -8,7 +8,12 @@
 // scales and factors of 1; elasticity threshold 1/4 and short moves below a
 // squared length of 1; liquid normals (0, 1, 0) from above and (0, -1, 0)
 // from below; ceiling raise 1/2; u limit 1 and wall radius factor 2; edge
-// margins 1, heading tolerances 1/2 and heading offset 0.
+// margins 1, heading tolerances 1/2 and heading offset 0; a quad's
+// no-crossing fraction 2 and vertical weight 1/4 (the mean height);
+// segment scale 1, object bottom and top normals y -1 and 1; look-at up
+// (0, 1, 0), K1 -1, K2 1 and fallback right x 1; the flat box from -1 to 1
+// about the actor, its top 1/2 above the floor; box half-size factor and
+// half-angle factor 1/2.
 #pragma once
 
 #include "tests/support/data_image.h"

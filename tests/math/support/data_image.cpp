@@ -69,12 +69,15 @@ void write_acos_data(tftest::DataImageWriter d) {
 
 void write_matrix_units(tftest::DataImageWriter d) {
   namespace mb = game::math::mtx_build_data;
-  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationYOne,
+  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationXOne, mb::kRotationYOne,
+                     mb::kRotationZOne,
                      game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
                      game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
                      game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit})
     d.put_f32(a, 1.0f);
   d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
+  d.put_f32(game::math::sdk_mtx_data::kToFixedScale, 65536.0f);
+  d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
   d.put_f32(mb::kClampUpper, 32767.0f);
   d.put_f32(mb::kClampLower, -32768.0f);
 }
