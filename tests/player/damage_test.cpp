@@ -176,6 +176,19 @@ TEST_F(DamageTest, TheKillerComesFromTheSource) {
   }
 }
 
+TEST_F(DamageTest, AKillByAnotherPlayerIsShownKillerFirst) {
+  g.write(kSource, Actor::kind, uint8_t{1});
+  g.write(kSource, Actor::flags, game::actor::kActorPlayerBody);
+  g.write(kSource, Actor::type_id, uint16_t{1000});
+  g.write(kSource, Actor::position[0], 2.0f);
+  g.write(controller_of(kSource), ActorStateController::owner, player(2));
+  g.write(p, Player::hit_points, int16_t{10});
+  hit(p, kSource, 20);
+  EXPECT_EQ(text_at(PlayerManager::base + PlayerManager::kill_messages), "P2 beat P0");
+  EXPECT_EQ(calls_named("sound_play_at"),
+            std::vector<std::string>{"sound_play_at 00000132 " + hexf(2.0f) + " 00000000 00000000 00000000 00000000"});
+}
+
 TEST_F(DamageTest, ASelfKillIsTalliedAndShownOnceALife) {
   g.write(p, Player::hit_points, int16_t{10});
   hit(p, 0, 20);
