@@ -201,6 +201,9 @@ struct ActorDescriptor {
   static constexpr Field<uint16_t> hit_points{0x1A};         // kinds 1, 4 and 12
   static constexpr Field<float> size_18{0x18};
   static constexpr Field<float> size_1c{0x1C};
+  static constexpr Field<uint32_t> call_sound{0x1C};         // kinds 1 and 12: non-zero plays call_sound_id
+  static constexpr Field<uint16_t> call_sound_id{0x1E};      // the word's low half
+  static constexpr Field<int32_t> anim_id_1c{0x1C};          // what func_0024B940's actors play; 0 its default
   static constexpr Field<float> size_20{0x20};
   static constexpr Field<float> size_24{0x24};
   static constexpr Field<float> size_28{0x28};
@@ -209,6 +212,7 @@ struct ActorDescriptor {
   static constexpr Field<float> size_34{0x34};
   static constexpr Field<uint8_t> pain{0x38};                // kinds 1 and 12: the controller's pain at set-up
   static constexpr Field<uint32_t> creature_flags{0x3C};
+  static constexpr Field<int32_t> anim_id_3c{0x3C};          // what func_0024CE74's actors play
   static constexpr Field<float> float_40{0x40};              // kinds 1 and 12
   static constexpr uint32_t creature_data = 0x50;            // to +0x74: aim range, behaviour ids, animation masks
 };

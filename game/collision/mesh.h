@@ -84,11 +84,13 @@ struct AreaRecord {
   static constexpr Field<uint16_t> area_key{0x4C};         // a checkpoint area's start-point key
   static constexpr Field<uint16_t> hazard_hit_kind{0x50};
   static constexpr Field<uint16_t> unk_52{0x52};           // bit 0x80 tested by the edge rules
+  static constexpr Field<uint16_t> flow_flags{0x52};       // the same word: the actor area flow's kFlow* bits
   static constexpr Field<uint16_t> unk_54{0x54};           // bit 0x8 tested by the edge rules while routing
   static constexpr Field<uint16_t> plane_kinds{0x56};      // bit i: the level's plane layer kind i shows here
   static constexpr Field<uint8_t> surface_kind{0x58};
   static constexpr Field<uint8_t> steep_surface_kind{0x59};
-  static constexpr ArrayField<uint8_t, 3> flow{0x5F};      // flow direction, read by the actor area flow
+  static constexpr Field<uint8_t> flow_strength{0x5D};
+  static constexpr ArrayField<int8_t, 3> flow{0x5F};       // flow direction, read by the actor area flow
   static constexpr uint32_t size = 100;
 };
 static_assert(AreaRecord::flow.end() <= AreaRecord::size);

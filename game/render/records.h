@@ -183,8 +183,21 @@ struct Vertex {
   static constexpr Field<int8_t> c1{0x0D};
   static constexpr Field<int8_t> c2{0x0E};
   static constexpr Field<uint8_t> c3{0x0F};
+  // The lighting reads c0..c2 as the normal and writes the colour over it.
+  static constexpr Field<int8_t> nx{0x0C};
+  static constexpr Field<int8_t> ny{0x0D};
+  static constexpr Field<int8_t> nz{0x0E};
+  static constexpr Field<uint8_t> r{0x0C};
+  static constexpr Field<uint8_t> g{0x0D};
+  static constexpr Field<uint8_t> b{0x0E};
   static constexpr uint32_t size = 0x10;
 };
+// Vertex::flag bits of the lighting.
+inline constexpr uint32_t kVertexUnlit = 0x80;         // lighting leaves the vertex's bytes alone
+using VertexFlickerDepth = guest::Bits<2, 2>;          // 0..2: right shift of the flicker table value
+using VertexFlickerPhase = guest::Bits<4, 3>;          // 1..7, 0 = no flicker
+using VertexFlickerBits = guest::Bits<2, 5>;           // depth and phase together
+using VertexMatrix = guest::Bits<8, 8>;                // matrix of models lit with one per vertex
 
 // Entry 6 of a prepared model.
 struct MorphState {

@@ -9,6 +9,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/math/matrix.h"
+#include "game/math/random.h"
 #include "game/math/mtx_build.h"
 #include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
@@ -520,6 +521,69 @@ TEST_F(TrailDrawTest, RingsBlendShapeAndColourByAge) {
   EXPECT_EQ(g.u16(verts + 8), 256u) << "32 x 8 texels x 2 repeats x u";
   EXPECT_EQ(g.u16(verts + 10), 0u);
   EXPECT_EQ(g.u16(verts + 16 + 10), 128u) << "t steps by 1 / (V - 1)";
+
+  d.put(trail_data::fade_amplitude, -0.5f);  // f = -0.25, k = 1.25: past colour B
+  call_guest(g, sym::model_node_build_ring, r, n, verts, 0.5f, 0u);
+  EXPECT_EQ(g.u32(verts + 12), 0xF69B9187u) << "r 40 - 50 = -10 keeps the low byte of its unsigned conversion";
+}
+
+TEST_F(TrailDrawTest, RandomFramesFromTheSeededState) {
+  const uint32_t r = attach(object(0)), desc = kMtx + 0x100;
+  g.write(desc, TexDesc::images, 7);
+  constexpr uint32_t kSeed = 0x12345678;
+  const uint32_t s1 = game::math::rand_step(kSeed), s2 = game::math::rand_step(s1);
+  g.write_u32(game::math::kRandState, kSeed);
+  g.write(kDefs, ModelRecordDef::anim_mode, static_cast<uint8_t>(4));
+  EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), game::math::rand_output(s1) % 7);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), game::math::rand_output(s2) % 7)
+      << "mode 4: a new one every call";
+
+  g.write_u32(game::math::kRandState, kSeed);
+  g.write(kDefs, ModelRecordDef::anim_mode, static_cast<uint8_t>(5));
+  for (int i = 0; i < 2; i++)
+    EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), game::math::rand_output(s1) % 7) << i;
+  EXPECT_EQ(g.read(r, ModelRecord::random_frame), game::math::rand_output(s1) % 7);
+  EXPECT_EQ(g.u32(game::math::kRandState), s1) << "mode 5 chooses once";
+}
+
+TEST_F(TrailDrawTest, UModeTwoRenormalisesKeyModeChainsAfterFollowing) {
+  for (uint8_t u_mode : {0, 2}) {
+    SCOPED_TRACE(u_mode);
+    g.write(kDefs, ModelRecordDef::u_mode, u_mode);
+    uint32_t r = 0;
+    const float xs[3] = {0.0f, 2.0f, 6.0f};
+    for (uint32_t i = 0; i < 3; i++) {
+      const uint32_t o = object(i, 0x10000, 0x99 + u_mode, 4);
+      r = attach(o);
+      call_guest(g, sym::mtx_to_fixed, at(xs[i], 0.0f, 0.0f), o + ObjectInstance::mtx);
+    }
+    const auto n = walk(r + ModelRecord::nodes);
+    ASSERT_EQ(n.size(), 3u);
+    call_guest(g, sym::model_record_follow_owners, r);
+    EXPECT_EQ(g.read(r, ModelRecord::length), 6.0f);
+    const float want[3] = {0.0f, u_mode == 2 ? 2.0f / 6.0f : 0.0f, u_mode == 2 ? 1.0f : 0.0f};
+    for (uint32_t i = 0; i < 3; i++) EXPECT_FLOAT_EQ(g.read(n[i], ModelNode::u), want[i]) << i;
+  }
+}
+
+TEST_F(TrailDrawTest, ABudgetSpentOverTwoViewsLeavesLaterRecordsTheirFirstMatrix) {
+  const uint32_t r0 = attach(object(0));
+  for (int i = 0; i < 20; i++) add_node(r0, static_cast<float>(i));  // 19 segments, 152 vertices a View
+  const uint32_t r1 = trail({0.0f, 1.0f});
+  const auto n1 = walk(r1 + ModelRecord::nodes);
+  call_guest(g, sym::models_draw_records, kMs, kView);
+  EXPECT_EQ(g.read(kMs, ModelSystem::vertices_left), 300 - 160);
+  clear_list();
+  call_guest(g, sym::models_draw_records, kMs, kView + 0x1000);
+  EXPECT_EQ(g.read(kMs, ModelSystem::vertices_left), 0);
+  const auto cmds = emitted();
+  size_t vtx = 0;
+  for (const gbi::Cmd& c : cmds) vtx += c.op() == gbi::Op::vtx;
+  EXPECT_EQ(vtx, 17u * 2 + 1) << "17 whole segments and the first ring of the 18th";
+  ASSERT_GE(cmds.size(), 3u);
+  EXPECT_EQ(cmds[cmds.size() - 3].op(), gbi::Op::vtx);
+  EXPECT_EQ(cmds[cmds.size() - 2].op(), gbi::Op::mtx) << "the unfinished segment's matrix stays";
+  EXPECT_EQ(cmds.back(), mtx_of(n1[1])) << "the later record: its first matrix alone";
 }
 
 TEST_F(TrailDrawTest, CameraFacingNodesAtOneXShareOneFrame) {

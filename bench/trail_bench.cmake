@@ -1,0 +1,5 @@
+# The trail drawing of a full ModelSystem with the renderer and its math
+# real; the world's definition table is stood in for.
+tf_bench(trail_bench SOURCES trail_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
+  ${PROJECT_SOURCE_DIR}/tests/math/support/data_image.cpp
+  LIBS tf_rommaker tf_game_render tf_game_math)
