@@ -56,8 +56,8 @@ GUEST_ROUTINE(game_options_init);
 /// 0x00276988 game_options_entry_reset: a0 an OptionsEntry, a1 its index
 /// byte; clears every byte but 2, 3 (the index), 7 and 17.
 void game_options_entry_reset(Guest& g, uint32_t entry, uint8_t index) {
-  for (Field<uint8_t> f : {E::present, E::control_layout, E::unk_04, E::unk_05, E::score, E::unk_10}) g.write(entry, f, 0);
-  g.fill(entry + E::unk_08, 0, 8);
+  for (Field<uint8_t> f : {E::present, E::control_layout, E::self_kills, E::deaths, E::score, E::death_counted}) g.write(entry, f, 0);
+  g.fill(entry + E::deaths_by.off, 0, 8);
   g.write(entry, E::controller, index);
   g.write(entry, E::character, index);
 }

@@ -22,12 +22,13 @@ struct OptionsEntry {
   static constexpr Field<uint8_t> control_layout{0x01};  // entry 0: kLayoutGreyWing (kernel controllers.h) or up-tilt
   static constexpr Field<uint8_t> controller{0x02};  // controller index
   static constexpr Field<uint8_t> character{0x03};   // roster row of the player's character
-  static constexpr Field<uint8_t> unk_04{0x04};
-  static constexpr Field<uint8_t> unk_05{0x05};
-  static constexpr Field<uint8_t> score{0x06};       // the results rank by it, largest first
+  static constexpr Field<uint8_t> self_kills{0x04};
+  static constexpr Field<uint8_t> deaths{0x05};      // killed by other players
+  static constexpr Field<uint8_t> score{0x06};       // kills of other players; the results rank by it, largest first
   static constexpr Field<uint8_t> unk_07{0x07};      // never written by the reset
-  static constexpr uint32_t unk_08 = 0x08;           // bytes 8..15, cleared by the reset
-  static constexpr Field<uint8_t> unk_10{0x10};
+  static constexpr guest::ArrayField<uint8_t, 4> deaths_by{0x08};  // by the killer's player index
+  static constexpr guest::ArrayField<uint8_t, 4> kills_of{0x0C};   // by the victim's player index
+  static constexpr Field<uint8_t> death_counted{0x10};  // this life's death is tallied
   static constexpr Field<uint8_t> ready{0x11};       // never written by the reset
   static constexpr uint32_t size = 18;
 };

@@ -76,6 +76,8 @@ struct AreaRecord {
   static constexpr Field<float> hearing_distance{0x10};    // the sound code's hearing range in the area
   static constexpr Field<float> liquid_level{0x20};        // meaningful with kTriLiquid
   static constexpr Field<float> hazard_period{0x28};
+  static constexpr Field<float> camera_height{0x2C};       // the players' view height eases toward it
+  static constexpr Field<float> step_factor{0x30};         // scales a player's step on its ground
   static constexpr Field<uint32_t> area_flags{0x44};       // 0x4000 no floor snap, 0x80000 hazard, 0x400000 liquid
                                                            // kind 8, 0x01000000 and 0x20000000 special liquids
   static constexpr Field<uint16_t> exit_target{0x48};      // start-point key an exit area leads to

@@ -32,7 +32,6 @@ constexpr uint32_t kArrayAllocFlags = 0x23;  // from the top of the heap, kept, 
 constexpr uint32_t kMultiPlayerSlots = 4;
 constexpr int32_t kLevelOrderSwap = 3;       // character 3 plays character 0 at this level-order index
 constexpr int32_t kCharacterSwapped = 3;
-constexpr int16_t kLivesSingle = 3, kLivesMulti = 1;
 constexpr int16_t kActivationUnkA80 = 5;
 
 constexpr uint32_t screen() { return GameState::at(GameState::screen); }
@@ -185,26 +184,19 @@ void player_activate(Guest& g, uint32_t p, int32_t character) {
   g.write(p, Player::shown_score, 0);
   g.write(p, Player::unk_a80, kActivationUnkA80);
   const uint32_t r = g.read(p, Player::options);
-  g.fill(r + GameOptionsPlayer::unk_08, 0, 8);
-  g.write(r, GameOptionsPlayer::unk_04, 0);
-  g.write(r, GameOptionsPlayer::unk_05, 0);
+  g.fill(r + GameOptionsPlayer::deaths_by.off, 0, 8);
+  g.write(r, GameOptionsPlayer::self_kills, 0);
+  g.write(r, GameOptionsPlayer::deaths, 0);
   g.write(r, GameOptionsPlayer::score, 0);
-  g.write(r, GameOptionsPlayer::unk_10, 0);
+  g.write(r, GameOptionsPlayer::death_counted, 0);
   g.write(r, GameOptionsPlayer::ready, 0);
   g.write(p, Player::animation, -1);
   player_reset(g, p);
 }
 GUEST_ROUTINE(player_activate);
 
-/// 0x00236F6C player_reset: a0 Player. Full hit points, a fresh life, in play
-/// and collidable, the held item empty-handed.
-void player_reset(Guest& g, uint32_t p) {
-  const int16_t character = g.read(p, Player::character);
-  int16_t hp = kHitPoints;
-  if (character == kCharacterFrail)
-    hp = kHitPointsFrail;
-  else if (character == kCharacterSturdy)
-    hp = kHitPointsSturdy;
+void player_refill(Guest& g, uint32_t p, guest::Global<float> protection) {
+  const int16_t hp = character_hit_points(g.read(p, Player::character));
   g.write(p, Player::hit_points, hp);
   g.write(controller_of(p), actor::ActorStateController::hit_points, static_cast<uint16_t>(hp));
   call_guest(g, sym::player_reset_life, p);
@@ -212,12 +204,16 @@ void player_reset(Guest& g, uint32_t p) {
   g.write(p, Actor::flags, g.read(p, Actor::flags) | actor::kActorActive);
   call_guest(g, sym::player_extra_actors_activate, p);
   call_guest(g, sym::actor_status_clear, p);
-  if (is_multi_player(g)) g.write(p, Player::protection_timer, data::reset_protection.get(g));
+  if (is_multi_player(g)) g.write(p, Player::protection_timer, protection.get(g));
   g.write(p, Player::ammo_icon_frame, 0);
   g.write(p, Player::weapon_in_hand, 0);
   g.write(p, Player::selected_weapon, 0);
   call_guest(g, sym::player_subactor_set_state, p + Player::held, controller_of(p + Player::held), 0u);
 }
+
+/// 0x00236F6C player_reset: a0 Player. Full hit points, a fresh life, in play
+/// and collidable, the held item empty-handed.
+void player_reset(Guest& g, uint32_t p) { player_refill(g, p, data::reset_protection); }
 GUEST_ROUTINE(player_reset);
 
 /// 0x00239224 players_alloc: a0 PlayerManager, a1 n; the zeroed array, on no list.

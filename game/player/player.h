@@ -51,6 +51,8 @@ struct Player {
   static constexpr ArrayField<float, 3> effect_timers{0xACC};
   static constexpr Field<uint32_t> tint_on{0xAD8};
   static constexpr ArrayField<uint8_t, 3> tint_rgb{0xADC};
+  static constexpr Field<uint32_t> unk_aec{0xAEC};            // 0 at every level reset
+  static constexpr Field<uint32_t> unk_af0{0xAF0};            // 0 at every level reset
   static constexpr uint32_t input = 0xAF4;                    // kernel::PlayerInput
   static constexpr Field<float> forward_speed{0xB20};
   static constexpr Field<float> side_speed{0xB24};
@@ -68,6 +70,8 @@ struct Player {
   static constexpr Field<float> view_roll{0xB68};
   static constexpr ArrayField<float, 3> view_sway{0xB6C};     // added to pitch, lean and roll
   static constexpr ArrayField<float, 3> eye_offset{0xB78};    // x, height, z from the body position
+  static constexpr ArrayField<float, 3> unk_b84{0xB84};       // 0 at the per-life reset
+  static constexpr Field<float> unk_b90{0xB90};
   static constexpr Field<float> bob_amplitude{0xB94};
   static constexpr Field<float> bob_rate{0xB98};
   static constexpr Field<int16_t> selected_weapon{0xB9C};
@@ -123,5 +127,11 @@ inline constexpr uint32_t controller_of(uint32_t actor) { return actor + game::a
 inline constexpr int16_t kHitPoints = 100;
 inline constexpr int16_t kCharacterFrail = 11, kHitPointsFrail = 25;
 inline constexpr int16_t kCharacterSturdy = 19, kHitPointsSturdy = 50;
+inline constexpr int16_t character_hit_points(int16_t character) {
+  return character == kCharacterFrail ? kHitPointsFrail : character == kCharacterSturdy ? kHitPointsSturdy : kHitPoints;
+}
+
+// Lives at the start of a game.
+inline constexpr int16_t kLivesSingle = 3, kLivesMulti = 1;
 
 }  // namespace game::player

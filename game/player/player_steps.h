@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "lib/guest/guest.h"
+#include "game/actor/actor.h"
+#include "game/actor/sym.h"
+#include "game/guest/call.h"
 #include "game/kernel/frame_step.h"
 #include "game/player/options_entry.h"
 #include "game/player/player.h"
@@ -28,6 +31,15 @@ void for_each_in_play(Guest& g, uint32_t manager, F f) {
   }
 }
 
+// The actor's controller flags word (kController*).
+inline uint32_t controller_flags(const Guest& g, uint32_t actor) {
+  return g.read(controller_of(actor), actor::ActorStateController::flags);
+}
+// The floor area record under the actor, 0 none.
+inline uint32_t area_of(Guest& g, uint32_t actor) {
+  return guest::call_guest<uint32_t>(g, sym::actor_area_record, actor);
+}
+
 // Non-zero while a menu is open in the View (its menu list's count).
 uint32_t view_menu_count(const Guest& g, uint32_t view);
 
@@ -38,9 +50,16 @@ void copy_pose(Guest& g, uint32_t from, uint32_t to);
 // The eye drops toward its narrow-place target (any of the controller's
 // narrow bits) or settles back, and the mover flag tells whether the eye
 // lies in the band; c names the routine's own constants.
-void view_drop_step(Guest& g, uint32_t p, uint32_t mover, const ViewDropConstants& c);
+// flags is the address of the word with the narrow bits, mover of the
+// MoverParams word that gets the band flag.
+void view_drop_step(Guest& g, uint32_t p, uint32_t flags, uint32_t mover, const ViewDropConstants& c);
 // A body outside the area's sphere is put back on it, then below its floor.
 void keep_in_sphere(Guest& g, uint32_t p, const SphereConstants& c);
+
+// A fresh life where the player stands: the character's hit points, the
+// per-life reset, in play, the held item empty-handed; in multi-player the
+// protection time of the caller.
+void player_refill(Guest& g, uint32_t p, guest::Global<float> protection);
 
 // player_init's steps with the protection time of its caller.
 void player_init_with(Guest& g, uint32_t p, uint32_t pad, uint32_t options, guest::Global<float> protection);

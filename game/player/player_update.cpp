@@ -79,10 +79,6 @@ constexpr int16_t kFullAmmo = 100;
 constexpr uint32_t kPressedNextWeapon = 0x8000, kPressedPreviousWeapon = 0x4000;
 constexpr int32_t kCycleNext = 1, kCyclePrevious = -1;
 
-uint32_t controller_flags(const Guest& g, uint32_t p) {
-  return g.read(controller_of(p), ActorStateController::flags);
-}
-uint32_t area_of(Guest& g, uint32_t p) { return call_guest<uint32_t>(g, sym::actor_area_record, p); }
 uint32_t area_flags(const Guest& g, uint32_t area) { return g.read(area, AreaRecord::area_flags); }
 uint32_t cutscene_playing(Guest& g) { return call_guest<uint32_t>(g, sym::cutscene_playing); }
 uint32_t state_mover(const Guest& g, uint32_t p) {
@@ -255,7 +251,7 @@ void movement_step(Guest& g, uint32_t p) {
       call_guest(g, sym::player_take_damage, p, p, kDamageAlways, 0, 0u);
   }
   const uint32_t mover = state_mover(g, p);
-  view_drop_step(g, p, mover, kUpdateViewDrop);
+  view_drop_step(g, p, controller_of(p) + ActorStateController::flags.off, mover, kUpdateViewDrop);
   call_guest(g, sym::player_area_hazards, p, p, area);
   if (kernel::words::mode_frame_count.get(g) == 0)
     call_guest(g, sym::events_fire_for_id, g.read(p, Actor::floor), kArrive, p);
@@ -285,9 +281,9 @@ void movement_step(Guest& g, uint32_t p) {
 
 }  // namespace
 
-void view_drop_step(Guest& g, uint32_t p, uint32_t mover, const ViewDropConstants& c) {
+void view_drop_step(Guest& g, uint32_t p, uint32_t flags, uint32_t mover, const ViewDropConstants& c) {
   float drop = g.read(p, Player::view_drop);
-  if (controller_flags(g, p) & actor::kControllerNarrow)
+  if (g.u32(flags) & actor::kControllerNarrow)
     drop = drop + (c.narrow_target.get(g) - drop) * c.narrow_rate.get(g) * frame_step(g);
   else
     drop = drop + (-drop) * c.open_rate.get(g) * frame_step(g);

@@ -29,10 +29,6 @@ constexpr float kDyingRoll = std::bit_cast<float>(0x3FA78D37u);  // 75 degrees i
 constexpr float kDyingRollRate = 0.25f;
 constexpr float kFloatRate = 0.5f;
 
-uint32_t controller_flags(const Guest& g, uint32_t actor) {
-  return g.read(controller_of(actor), ActorStateController::flags);
-}
-
 float eye_height(const Guest& g, uint32_t p) { return g.read(p, Player::eye_offset[1]); }
 
 void scale_speeds(Guest& g, uint32_t p, float k) {

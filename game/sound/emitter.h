@@ -12,5 +12,6 @@ struct SoundEmitter {
   static constexpr guest::Field<int32_t> sound_id{0x0C};  // -1 once its sound has ended
   static constexpr uint32_t size = 36;
 };
+inline constexpr uint32_t kSoundEmitterPool = 0x800C4238;  // the pool emitter_pool_get answers
 
 }  // namespace game::sound

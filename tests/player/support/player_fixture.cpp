@@ -114,6 +114,7 @@ void PlayerTest::set_entry(int s, bool enter, bool update, int32_t animation) {
 }
 
 void PlayerTest::record(uint32_t addr, const std::string& name, int words, Then then) {
+  if (real.count(addr)) return;
   fake(addr, [this, name, words, then](Guest& tg) {
     std::string line = name;
     for (int k = 0; k < words; k++) line += " " + hex(k < 4 ? tg.gpr(reg::a0 + k) : tg.stack_arg(k));

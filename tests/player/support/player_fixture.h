@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class PlayerTest : public tftest::GuestTest {
 
   void SetUp() override;
 
+  // Routines of the players that keep their real code (no recording fake);
+  // filled by a derived fixture before SetUp.
+  std::set<uint32_t> real;
   // A fake at addr noting "name w0 w1 ..." (words hex: a0..a3, then the stack
   // words) and answering result(name) in v0 and fresult(name) in f0.
   void record(uint32_t addr, const std::string& name, int words, Then then = {});
