@@ -17,15 +17,15 @@ using gbi::kCycle2, gbi::kCycleCopy, gbi::kCycleFill;
 
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) {
+[[gnu::always_inline]] inline int64_t floor_div(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
   return q;
 }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+[[gnu::always_inline]] inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 // std::llround without the library call, for the values set-up rounds.
-int64_t round_half_away(double v) {
+[[gnu::always_inline]] inline int64_t round_half_away(double v) {
   if (!(std::fabs(v) < 4.0e18)) return std::llround(v);
   int64_t t = static_cast<int64_t>(v);
   const double f = v - static_cast<double>(t);
@@ -34,7 +34,7 @@ int64_t round_half_away(double v) {
   return t;
 }
 
-int32_t to_i32(float v) {
+[[gnu::always_inline]] inline int32_t to_i32(float v) {
   if (!(v > -2.0e9f)) return -2000000000;
   if (v > 2.0e9f) return 2000000000;
   const auto t = static_cast<int32_t>(v);  // std::floor without the library call
@@ -92,6 +92,31 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
     write_fill(c, x, y, fill, column);
     if (++sub == sxm) sub = 0, column++;
   }
+}
+
+// Pixels [x0, x1) of row from copied into row to, when the rows lie whole
+// words apart: every row of a fill rectangle holds the same pixels.
+bool copy_row(const Surface& c, int from, int to, int x0, int x1) {
+  const uint32_t bpp = bytes_per_pixel(c.siz), stride = c.width * bpp;
+  if (x0 >= x1 || (c.addr & 3) || (stride & 3)) return false;
+  const uint32_t src = c.addr + static_cast<uint32_t>(from) * stride, dst = c.addr + static_cast<uint32_t>(to) * stride;
+  const uint32_t per_word = 4 / bpp;
+  // Whole words in the middle; the pixels of a partial word at either end one by one.
+  const uint32_t ux0 = static_cast<uint32_t>(x0), ux1 = static_cast<uint32_t>(x1);
+  const uint32_t wx0 = std::min((ux0 + per_word - 1) / per_word * per_word, ux1), wx1 = std::max(ux1 / per_word * per_word, wx0);
+  const uint32_t last = std::max(src, dst) + ux1 * bpp;
+  if (last > mem::kAddressMask || last < ux1 * bpp) return false;  // a row past the end of memory wraps
+  auto one = [&](uint32_t x) {
+    if (bpp == 2) {
+      mem::write_u16(c.base, dst + x * 2, mem::u16(c.base, src + x * 2));
+    } else {
+      mem::write_u8(c.base, dst + x, mem::u8(c.base, src + x));
+    }
+  };
+  for (uint32_t x = ux0; x < wx0; x++) one(x);
+  if (wx1 > wx0) std::memcpy(c.base + dst + wx0 * bpp, c.base + src + wx0 * bpp, (wx1 - wx0) * bpp);
+  for (uint32_t x = wx1; x < ux1; x++) one(x);
+  return true;
 }
 
 // A console pixel coordinate on the target, the picture's edges reaching the
@@ -371,7 +396,7 @@ struct WrapAxis {
       if (cm & gbi::kTexMirror) mirror = 1 << m;
     }
   }
-  int operator()(int c) const {
+  [[gnu::always_inline]] int operator()(int c) const {
     if (max >= 0) c = c < 0 ? 0 : (c > max ? max : c);
     if (mask >= 0) {
       if (c & mirror) c = ~c;
@@ -397,11 +422,11 @@ struct FastTile {
         ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
         wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt) {}
   FastTile() = default;
-  uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
+  [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
 
   // Writes r, g, b, a into v[0..3].
   template <bool Bilinear>
-  void sample(int32_t s, int32_t t, int* v) const {
+  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
     s = shift_coord(s, shifts) - s0;
     t = shift_coord(t, shiftt) - t0;
     const int si = s >> 5, ti = t >> 5;
@@ -441,7 +466,7 @@ struct FastTile {
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
-Rgba read_pixel(const Surface& s, int x, int y) {
+[[gnu::always_inline]] inline Rgba read_pixel(const Surface& s, int x, int y) {
   const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
   if constexpr (Siz == 16) {
     const uint16_t v = mem::u16(s.base, s.addr + i * 2);
@@ -453,7 +478,7 @@ Rgba read_pixel(const Surface& s, int x, int y) {
   }
 }
 template <int Siz>
-void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
+[[gnu::always_inline]] inline void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
   const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
   if constexpr (Siz == 16) {
     const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
@@ -473,7 +498,7 @@ void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
 // texels and shade. Every test discards without a trace, so the depth test
 // may come first.
 template <int Siz>
-inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
+[[gnu::always_inline]] inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
   const DrawState& s = *m_state;
   int* v = m_in.v;
   set_slot(v, kInCombined, 0);
@@ -485,6 +510,13 @@ inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade
     if (m_z_update) write_depth(m_depth, x, y, z, dz4);
     return;
   }
+  finish_blended<Siz>(x, y, z, dz4, shade_a);
+}
+
+template <int Siz>
+[[gnu::noinline]] void Rasterizer::finish_blended(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
+  const DrawState& s = *m_state;
+  int* v = m_in.v;
   if (m_two_cycle) combine_cycle(s.combiner, 1, m_in);
   const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], v[kInCombined * 4 + 3]};
   if (m_key && keyed(s, c)) return;
@@ -582,13 +614,23 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
     }
   }
   const uint32_t siz = m_color.siz;
+  // The plain depth test (nearer, or memory at the far plane) of the interpolated z, without the per-pixel mode switch.
+  const bool z_less = m_z_compare && !m_z_prim && (m_zmode == gbi::kZModeOpaque || m_zmode == gbi::kZModeTranslucent);
   auto go = [&](auto siz_tag) {
     constexpr int kSiz = decltype(siz_tag)::value;
-    switch (tex) {
-      case kTexNone: triangle_spans<kSiz, kTexNone>(prim, su, y0, y1); break;
-      case kTexPoint: triangle_spans<kSiz, kTexPoint>(prim, su, y0, y1); break;
-      case kTexBilinear: triangle_spans<kSiz, kTexBilinear>(prim, su, y0, y1); break;
-      default: triangle_spans<kSiz, kTexAny>(prim, su, y0, y1); break;
+    auto with_z = [&](auto z_tag) {
+      constexpr bool kZLess = decltype(z_tag)::value;
+      switch (tex) {
+        case kTexNone: triangle_spans<kSiz, kTexNone, kZLess>(prim, su, y0, y1); break;
+        case kTexPoint: triangle_spans<kSiz, kTexPoint, kZLess>(prim, su, y0, y1); break;
+        case kTexBilinear: triangle_spans<kSiz, kTexBilinear, kZLess>(prim, su, y0, y1); break;
+        default: triangle_spans<kSiz, kTexAny, kZLess>(prim, su, y0, y1); break;
+      }
+    };
+    if (z_less) {
+      with_z(std::true_type{});
+    } else {
+      with_z(std::false_type{});
     }
   };
   if (siz == gbi::kSiz16) {
@@ -600,7 +642,7 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
   }
 }
 
-template <int Siz, int Tex>
+template <int Siz, int Tex, bool ZLess>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
@@ -649,8 +691,17 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 #endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++) {
-      const uint32_t z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-      if (!z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y))) {
+      uint32_t z;
+      bool visible;
+      if constexpr (ZLess) {
+        z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+        const uint32_t zmem = z_decompress(read_depth(m_depth, x, y) >> 2);
+        visible = z < zmem || zmem == kZMax;
+      } else {
+        z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+        visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
+      }
+      if (visible) {
 #if defined(__SSE2__)
         {
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
@@ -697,7 +748,9 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           } else {
             // One cycle: texel 1 is texel 0.
             fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
-            for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            if (cp.uses_texel1) {
+              for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            }
           }
         }
         finish<Siz>(x, y, z, dz4, shade_a);
@@ -721,8 +774,9 @@ void Rasterizer::draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, i
   const bool tex = prim.kind != PrimKind::kFillRect;
   if (s.cycle == kCycleFill) {
     if (tex) return;  // texture rectangles in fill mode draw nothing
-    for (int y = y0; y < y1; y++) {
-      fill_span(m_color, y, su.bx0, su.bx1, s.fill, margin, sxm);
+    fill_span(m_color, y0, su.bx0, su.bx1, s.fill, margin, sxm);
+    for (int y = y0 + 1; y < y1; y++) {
+      if (!copy_row(m_color, y0, y, su.bx0, su.bx1)) fill_span(m_color, y, su.bx0, su.bx1, s.fill, margin, sxm);
     }
     return;
   }

@@ -76,13 +76,17 @@ class Rasterizer {
  private:
   void prepare(const DrawState* state, int pass);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
-  // Spans for one colour-image size (0: any) and texture path (kTex*).
-  template <int Siz, int Tex>
+  // Spans for one colour-image size (0: any) and texture path (kTex*);
+  // ZLess: the interpolated z against the plain depth test.
+  template <int Siz, int Tex, bool ZLess>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
   template <int Siz>
   void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
+  // The rest of it where the colour is tested or blended (m_opaque false), after the first cycle.
+  template <int Siz>
+  void finish_blended(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
   void pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a);
   void select_lod(float lod, int base_tile, int levels, int& tile0, int& tile1, int& frac) const;
 
