@@ -670,6 +670,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const uint32_t dz = m_z_prim ? prim_dz : su.dz, dz4 = m_z_prim ? prim_dz4 : su.dz4;
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
+  const Surface depth = m_depth;
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -677,25 +678,26 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const float fx = static_cast<float>(xl - su.ox), fy = static_cast<float>(y - su.oy);
     alignas(16) float attr[PrimSetup::kAttrs + 1];
 #if defined(__SSE2__)
-    // Four attributes to a vector, each lane as the scalar code below computes it.
+    // Four attributes to a vector, each lane as the scalar code below computes it;
+    // stored for the pixel only where it is drawn.
     const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
-    {
-      const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
-      _mm_store_ps(attr, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)),
-                                    _mm_mul_ps(_mm_load_ps(su.dy), vfy)));
-      _mm_store_ps(attr + 4, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)),
-                                        _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy)));
-    }
+    const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
+    __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
+    __m128 attr_hi =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
 #else
     for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] = su.p[k] + su.dx[k] * fx + su.dy[k] * fy;
 #endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
-    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++) {
+    const int64_t zdx = su.zdx;
+    const uint8_t* depth_base = depth.base;
+    uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
+    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
       uint32_t z;
       bool visible;
       if constexpr (ZLess) {
         z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        const uint32_t zmem = z_decompress(read_depth(m_depth, x, y) >> 2);
+        const uint32_t zmem = z_decompress(mem::u16(depth_base, depth_at) >> 2);
         visible = z < zmem || zmem == kZMax;
       } else {
         z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
@@ -703,6 +705,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
       }
       if (visible) {
 #if defined(__SSE2__)
+        _mm_store_ps(attr, attr_lo);
+        _mm_store_ps(attr + 4, attr_hi);
         {
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
           const __m128 c = _mm_load_ps(attr);
@@ -756,12 +760,12 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
         finish<Siz>(x, y, z, dz4, shade_a);
       }
 #if defined(__SSE2__)
-      _mm_store_ps(attr, _mm_add_ps(_mm_load_ps(attr), dx_lo));
-      _mm_store_ps(attr + 4, _mm_add_ps(_mm_load_ps(attr + 4), dx_hi));
+      attr_lo = _mm_add_ps(attr_lo, dx_lo);
+      attr_hi = _mm_add_ps(attr_hi, dx_hi);
 #else
       for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
 #endif
-      zi += su.zdx;
+      zi += zdx;
     }
   }
 }
