@@ -52,6 +52,16 @@ uint32_t noise(int x, int y) {
   return h & 255;
 }
 
+// floor(n / d) for d > 0, from the double quotient corrected by the exact
+// remainder: a 64-bit integer division per edge and row costs more.
+[[gnu::always_inline]] inline int64_t floor_div_pos(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t rem = n - q * d;
+  while (rem < 0) q--, rem += d;
+  while (rem >= d) q++, rem -= d;
+  return q;
+}
+
 // The row's span: pixel centres on or inside all three edges.
 bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
@@ -60,9 +70,9 @@ bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
     const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
     const int64_t r = su.ebias[e] - k - 2 * a;
     if (a > 0) {
-      xl = std::max(xl, ceil_div(r, 4 * a));
+      xl = std::max(xl, -floor_div_pos(-r, 4 * a));
     } else if (a < 0) {
-      xr = std::min(xr, floor_div(r, 4 * a));
+      xr = std::min(xr, floor_div_pos(-r, -4 * a));
     } else if (k < su.ebias[e]) {
       return false;
     }
@@ -159,6 +169,7 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 void Rasterizer::prepare(const DrawState* st, int pass) {
   if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
+  m_tex_path_tile = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
   const DrawState& s = *st;
   m_color = s.color[pass];
@@ -599,7 +610,9 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
   }
   const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   int tex = kTexNone;
-  if (want_tex && prim.textured) {
+  if (want_tex && prim.textured && m_tex_path_tile == prim.tile) {
+    tex = m_tex_path;  // as for the state's last triangle
+  } else if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
     if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
     // The fast paths read decoded tiles only.
@@ -613,6 +626,7 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
       if (e->direct) tex = kTexAny;
     }
   }
+  if (want_tex && prim.textured) m_tex_path = tex, m_tex_path_tile = prim.tile;
   const uint32_t siz = m_color.siz;
   // The plain depth test (nearer, or memory at the far plane) of the interpolated z, without the per-pixel mode switch.
   const bool z_less = m_z_compare && !m_z_prim && (m_zmode == gbi::kZModeOpaque || m_zmode == gbi::kZModeTranslucent);

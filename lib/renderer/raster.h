@@ -71,7 +71,7 @@ class Rasterizer {
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
-  void forget() { m_state = nullptr, m_pass = -1; }
+  void forget() { m_state = nullptr, m_pass = -1, m_tex_path_tile = -1; }
 
  private:
   void prepare(const DrawState* state, int pass);
@@ -100,6 +100,8 @@ class Rasterizer {
   bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
   bool m_opaque = false;  // one cycle, the combined colour written as it is
+  // The texture path (kTex*) of the state's textured triangles of one tile; -1: none yet.
+  int m_tex_path = 0, m_tex_path_tile = -1;
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };
