@@ -423,6 +423,7 @@ struct FastTile {
   uint32_t w = 0, shifts = 0, shiftt = 0;
   int32_t s0 = 0, t0 = 0;
   WrapAxis ws, wt;
+  bool masked = false;  // masked_only()
   explicit FastTile(const TexEntry& e)
       : texels(e.texels.data()),
         w(e.w),
@@ -431,8 +432,11 @@ struct FastTile {
         s0(static_cast<int32_t>(e.tile.uls << 3)),
         t0(static_cast<int32_t>(e.tile.ult << 3)),
         ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
-        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt) {}
+        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
+        masked(masked_only()) {}
   FastTile() = default;
+  // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
+  bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
   [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
 
   // Writes r, g, b, a into v[0..3].
@@ -442,13 +446,18 @@ struct FastTile {
     t = shift_coord(t, shiftt) - t0;
     const int si = s >> 5, ti = t >> 5;
     if (!Bilinear) {
-      const uint32_t c = at(ws(si), wt(ti));
+      const uint32_t c = masked ? at(si & ws.mask, ti & wt.mask) : at(ws(si), wt(ti));
       v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
       v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
       return;
     }
     const int fs = s & 31, ft = t & 31;
-    const int sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    int sa, sb, ta, tb;
+    if (masked) {
+      sa = si & ws.mask, sb = (si + 1) & ws.mask, ta = ti & wt.mask, tb = (ti + 1) & wt.mask;
+    } else {
+      sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    }
     const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
 #if defined(__SSE2__)
     // The four channels at once, in the same integers as below.
