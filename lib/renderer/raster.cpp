@@ -205,8 +205,13 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   const DrawState& s = *prim.state;
   if (!s.color[pass]) return;
   const PassGeometry g = pass == 0 ? PassGeometry{} : s.hires;
-  int cx0, cy0, cx1, cy1;
-  scissor_box(s, g, pass, cx0, cy0, cx1, cy1);
+  if (&s != m_box_state[pass]) {
+    // The scissor's box, once per state and pass.
+    int* b = m_box[pass];
+    scissor_box(s, g, pass, b[0], b[1], b[2], b[3]);
+    m_box_state[pass] = &s;
+  }
+  const int cx0 = m_box[pass][0], cy0 = m_box[pass][1], cx1 = m_box[pass][2], cy1 = m_box[pass][3];
   const int sx = g.sx, sy = g.sy, margin = g.margin;
 
   if (prim.kind != PrimKind::kTriangle) {
@@ -261,8 +266,8 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     su.ec[e] = dy * qx[i] - dx * qy[i];
     su.ebias[e] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
   }
-  const int64_t minx = std::min({qx[0], qx[1], qx[2]}), maxx = std::max({qx[0], qx[1], qx[2]});
-  const int64_t miny = std::min({qy[0], qy[1], qy[2]}), maxy = std::max({qy[0], qy[1], qy[2]});
+  const int64_t minx = std::min(qx[0], std::min(qx[1], qx[2])), maxx = std::max(qx[0], std::max(qx[1], qx[2]));
+  const int64_t miny = std::min(qy[0], std::min(qy[1], qy[2])), maxy = std::max(qy[0], std::max(qy[1], qy[2]));
   su.bx0 = static_cast<int>(std::max<int64_t>(ceil_div(minx - 2, 4), cx0));
   su.bx1 = static_cast<int>(std::min<int64_t>(floor_div(maxx - 2, 4) + 1, cx1));
   su.by0 = static_cast<int>(std::max<int64_t>(ceil_div(miny - 2, 4), cy0));

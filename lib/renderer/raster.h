@@ -71,7 +71,7 @@ class Rasterizer {
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
-  void forget() { m_state = nullptr, m_pass = -1, m_tex_path_tile = -1; }
+  void forget() { m_state = nullptr, m_pass = -1, m_tex_path_tile = -1, m_box_state[0] = m_box_state[1] = nullptr; }
 
  private:
   void prepare(const DrawState* state, int pass);
@@ -90,6 +90,9 @@ class Rasterizer {
   void pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a);
   void select_lod(float lod, int base_tile, int levels, int& tile0, int& tile1, int& frac) const;
 
+  // set_up's scissor box (x0, y0, x1, y1) per pass, for the state it was taken from.
+  const DrawState* m_box_state[kPasses] = {};
+  int m_box[kPasses][4] = {};
   // The state of the last primitive, resolved for the pixel loop.
   const DrawState* m_state = nullptr;
   int m_pass = -1;
