@@ -503,16 +503,25 @@ template <int Siz>
   }
 }
 template <int Siz>
+[[gnu::always_inline]] inline void write_pixel_at(const Surface& s, uint32_t i, const Rgba& c);
+template <int Siz>
 [[gnu::always_inline]] inline void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
-  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+  if constexpr (Siz == 16 || Siz == 32) {
+    write_pixel_at<Siz>(s, static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x), c);
+  } else {
+    write_color(s, x, y, c);
+  }
+}
+// Pixel i of the image (y * width + x), for one size.
+template <int Siz>
+[[gnu::always_inline]] inline void write_pixel_at(const Surface& s, uint32_t i, const Rgba& c) {
+  static_assert(Siz == 16 || Siz == 32);
   if constexpr (Siz == 16) {
     const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
                        (static_cast<uint32_t>(c.b >> 3) << 1) | (c.a >= 128 ? 1u : 0u);
     mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
-  } else if constexpr (Siz == 32) {
-    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
   } else {
-    write_color(s, x, y, c);
+    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
   }
 }
 
@@ -523,7 +532,8 @@ template <int Siz>
 // texels and shade. Every test discards without a trace, so the depth test
 // may come first.
 template <int Siz>
-[[gnu::always_inline]] inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
+[[gnu::always_inline]] inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a,
+                                                     uint32_t index) {
   const DrawState& s = *m_state;
   int* v = m_in.v;
   set_slot(v, kInCombined, 0);
@@ -531,8 +541,13 @@ template <int Siz>
   if (m_opaque) {
     // What the general path below comes to without a test, a blend or a memory read.
     const int a = m_alpha_cvg ? 255 : v[kInCombined * 4 + 3];
-    write_pixel<Siz>(m_color, x, y, Rgba{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], a});
-    if (m_z_update) write_depth(m_depth, x, y, z, dz4);
+    const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], a};
+    if constexpr (Siz == 16 || Siz == 32) {
+      write_pixel_at<Siz>(m_color, index, c);
+    } else {
+      write_pixel<Siz>(m_color, x, y, c);
+    }
+    if (m_z_update) write_depth_at(m_depth, index, z, dz4);
     return;
   }
   finish_blended<Siz>(x, y, z, dz4, shade_a);
@@ -576,7 +591,7 @@ template <int Siz>
 
 inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a) {
   if (m_z_compare && !depth_test(m_zmode, z, dz, read_depth(m_depth, x, y))) return;
-  finish<0>(x, y, z, dz4, shade_a);
+  finish<0>(x, y, z, dz4, shade_a, static_cast<uint32_t>(y) * m_color.width + static_cast<uint32_t>(x));
 }
 
 // Tiles and LOD fraction of a pixel from its texels per console pixel.
@@ -720,6 +735,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const int64_t zdx = su.zdx;
     const uint8_t* depth_base = depth.base;
     uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
+    const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
     for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
       uint32_t z;
       bool visible;
@@ -785,7 +801,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             }
           }
         }
-        finish<Siz>(x, y, z, dz4, shade_a);
+        finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
       }
 #if defined(__SSE2__)
       attr_lo = _mm_add_ps(attr_lo, dx_lo);

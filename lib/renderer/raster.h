@@ -82,8 +82,9 @@ class Rasterizer {
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
+  // index: the pixel's y * width + x in the colour and depth images (one width per pass).
   template <int Siz>
-  void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
+  void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a, uint32_t index);
   // The rest of it where the colour is tested or blended (m_opaque false), after the first cycle.
   template <int Siz>
   void finish_blended(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
