@@ -91,7 +91,7 @@ CombinerProgram compile_combiner(uint32_t high, uint32_t low, uint32_t cycle_typ
       const int r = p.op[cycle][0][k], g = p.op[cycle][1][k], b = p.op[cycle][2][k], a = p.op[cycle][3][k];
       const bool own = r % 4 == 0 && g == r + 1 && b == r + 2, alpha = r % 4 == 3 && g == r && b == r;
       p.by_slot &= (own || alpha) && a % 4 == 3;
-      p.rgb_slot[cycle][k] = static_cast<uint8_t>(r / 4), p.alpha_slot[cycle][k] = static_cast<uint8_t>(a / 4);
+      p.rgb_at[cycle][k] = static_cast<int16_t>(r / 4 * 4), p.alpha_at[cycle][k] = static_cast<int16_t>(a / 4 * 4);
       p.rgb_alpha[cycle][k] = alpha;
     }
   }

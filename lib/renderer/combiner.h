@@ -29,9 +29,9 @@ struct CombinerInputs {
 #if defined(__SSE2__)
 // One slot's colour (or its alpha three times) and a slot's alpha, whole vectors at a time.
 [[gnu::always_inline]] inline __m128i combine_operand(const CombinerProgram& p, int cycle, int k, const int* v) {
-  __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.rgb_slot[cycle][k] * 4));
+  __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.rgb_at[cycle][k]));
   if (p.rgb_alpha[cycle][k]) rgb = _mm_shuffle_epi32(rgb, _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.alpha_slot[cycle][k] * 4));
+  const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.alpha_at[cycle][k]));
   const __m128i alpha_lane = _mm_set_epi32(-1, 0, 0, 0);
   return _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb), _mm_and_si128(alpha_lane, alpha));
 }
