@@ -85,6 +85,16 @@ CombinerProgram compile_combiner(uint32_t high, uint32_t low, uint32_t cycle_typ
     p.op[cycle][3][2] = alpha_c(m.alpha_c);
     p.op[cycle][3][3] = alpha_abd(m.alpha_d);
   }
+  p.by_slot = true;
+  for (int cycle = 0; cycle < 2; cycle++) {
+    for (int k = 0; k < 4; k++) {
+      const int r = p.op[cycle][0][k], g = p.op[cycle][1][k], b = p.op[cycle][2][k], a = p.op[cycle][3][k];
+      const bool own = r % 4 == 0 && g == r + 1 && b == r + 2, alpha = r % 4 == 3 && g == r && b == r;
+      p.by_slot &= (own || alpha) && a % 4 == 3;
+      p.rgb_at[cycle][k] = static_cast<int16_t>(r / 4 * 4), p.alpha_at[cycle][k] = static_cast<int16_t>(a / 4 * 4);
+      p.rgb_alpha[cycle][k] = alpha;
+    }
+  }
   const int cycles = cycle_type == gbi::kCycle2 ? 2 : 1;
   for (int cycle = 0; cycle < cycles; cycle++) {
     for (int ch = 0; ch < 4; ch++) {

@@ -26,16 +26,33 @@ struct CombinerInputs {
   int v[kInputSlots * 4];
 };
 
+#if defined(__SSE2__)
+// One slot's colour (or its alpha three times) and a slot's alpha, whole vectors at a time.
+[[gnu::always_inline]] inline __m128i combine_operand(const CombinerProgram& p, int cycle, int k, const int* v) {
+  __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.rgb_at[cycle][k]));
+  if (p.rgb_alpha[cycle][k]) rgb = _mm_shuffle_epi32(rgb, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.alpha_at[cycle][k]));
+  const __m128i alpha_lane = _mm_set_epi32(-1, 0, 0, 0);
+  return _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb), _mm_and_si128(alpha_lane, alpha));
+}
+#endif
+
 // Runs one cycle: reads in->v, writes the result into the combined slot.
-inline void combine_cycle(const CombinerProgram& p, int cycle, CombinerInputs& in) {
+[[gnu::always_inline]] inline void combine_cycle(const CombinerProgram& p, int cycle, CombinerInputs& in) {
   const uint8_t(*o)[4] = p.op[cycle];
 #if defined(__SSE2__)
   // combine_lerp on the four channels at once. Every input lies in -256..255
   // (the convert factors are 9-bit signed), so A - B and C + (C >> 7) fit 16
   // bits and one multiply-add of 16-bit halves gives their product.
   const int* v = in.v;
-  auto operand = [&](int k) { return _mm_set_epi32(v[o[3][k]], v[o[2][k]], v[o[1][k]], v[o[0][k]]); };
-  const __m128i a = operand(0), b = operand(1), c = operand(2), d = operand(3);
+  __m128i a, b, c, d;
+  if (p.by_slot) {
+    a = combine_operand(p, cycle, 0, v), b = combine_operand(p, cycle, 1, v);
+    c = combine_operand(p, cycle, 2, v), d = combine_operand(p, cycle, 3, v);
+  } else {
+    auto operand = [&](int k) { return _mm_set_epi32(v[o[3][k]], v[o[2][k]], v[o[1][k]], v[o[0][k]]); };
+    a = operand(0), b = operand(1), c = operand(2), d = operand(3);
+  }
   const __m128i c1 = _mm_and_si128(_mm_add_epi32(c, _mm_srai_epi32(c, 7)), _mm_set1_epi32(0xFFFF));
   __m128i r = _mm_madd_epi16(_mm_sub_epi32(a, b), c1);
   r = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(r, _mm_slli_epi32(d, 8)), _mm_set1_epi32(128)), 8);

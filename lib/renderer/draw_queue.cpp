@@ -72,6 +72,7 @@ void DrawQueue::publish() {
 
 void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   Chunk& c = chunk(n);
+  r.forget();  // states are reused after a flush
   uint32_t count[kBins] = {};
   const size_t prims = c.end - c.begin;
   // Strip of a set-up's first and last rows.

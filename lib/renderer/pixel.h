@@ -63,13 +63,13 @@ inline constexpr ZFormat kZFormats[8] = {{6, 0},       {5, 0x20000}, {4, 0x30000
                                          {2, 0x3C000}, {1, 0x3E000}, {0, 0x3F000}, {0, 0x3F800}};
 
 // 18-bit z to the stored 14 bits: the exponent counts the leading ones.
-inline uint32_t z_compress(uint32_t z) {
+[[gnu::always_inline]] inline uint32_t z_compress(uint32_t z) {
   const uint32_t inv = ~z & kZMax;
   const uint32_t lead = inv == 0 ? 18 : static_cast<uint32_t>(__builtin_clz(inv)) - 14;
   const uint32_t e = std::min(lead, 7u);
   return (e << 11) | (((z - kZFormats[e].offset) >> kZFormats[e].shift) & 0x7FF);
 }
-inline uint32_t z_decompress(uint32_t z14) {
+[[gnu::always_inline]] inline uint32_t z_decompress(uint32_t z14) {
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
   return ((z14 & 0x7FF) << f.shift) + f.offset;
 }
@@ -79,18 +79,21 @@ inline uint32_t dz_compress(uint32_t dz) {
   return std::min(32u - static_cast<uint32_t>(__builtin_clz(dz - 1)), 15u);
 }
 
-inline uint16_t read_depth(const Surface& s, int x, int y) {
+[[gnu::always_inline]] inline uint16_t read_depth(const Surface& s, int x, int y) {
   return mem::u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2);
 }
-inline void write_depth(const Surface& s, int x, int y, uint32_t z, uint32_t dz4) {
-  mem::write_u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2,
-                 static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2)));
+// Pixel i (y * width + x).
+[[gnu::always_inline]] inline void write_depth_at(const Surface& s, uint32_t i, uint32_t z, uint32_t dz4) {
+  mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2)));
+}
+[[gnu::always_inline]] inline void write_depth(const Surface& s, int x, int y, uint32_t z, uint32_t dz4) {
+  write_depth_at(s, static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x), z, dz4);
 }
 
 // The depth test of the other-mode depth mode; dz is the pixel's slope.
 // The stored slope keeps its top two bits, the two the console hides in its
 // ninth bits read as 0.
-inline bool depth_test(uint32_t mode, uint32_t z, uint32_t dz, uint16_t stored) {
+[[gnu::always_inline]] inline bool depth_test(uint32_t mode, uint32_t z, uint32_t dz, uint16_t stored) {
   const uint32_t zmem = z_decompress(stored >> 2);
   const uint32_t dzmem = 1u << ((stored & 3u) << 2);
   const uint32_t dzmax = std::max(dz, dzmem);

@@ -17,15 +17,15 @@ using gbi::kCycle2, gbi::kCycleCopy, gbi::kCycleFill;
 
 namespace {
 
-int64_t floor_div(int64_t a, int64_t b) {
+[[gnu::always_inline]] inline int64_t floor_div(int64_t a, int64_t b) {
   int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
   return q;
 }
-int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
+[[gnu::always_inline]] inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 // std::llround without the library call, for the values set-up rounds.
-int64_t round_half_away(double v) {
+[[gnu::always_inline]] inline int64_t round_half_away(double v) {
   if (!(std::fabs(v) < 4.0e18)) return std::llround(v);
   int64_t t = static_cast<int64_t>(v);
   const double f = v - static_cast<double>(t);
@@ -34,7 +34,7 @@ int64_t round_half_away(double v) {
   return t;
 }
 
-int32_t to_i32(float v) {
+[[gnu::always_inline]] inline int32_t to_i32(float v) {
   if (!(v > -2.0e9f)) return -2000000000;
   if (v > 2.0e9f) return 2000000000;
   const auto t = static_cast<int32_t>(v);  // std::floor without the library call
@@ -52,6 +52,16 @@ uint32_t noise(int x, int y) {
   return h & 255;
 }
 
+// floor(n / d) for d > 0, from the double quotient corrected by the exact
+// remainder: a 64-bit integer division per edge and row costs more.
+[[gnu::always_inline]] inline int64_t floor_div_pos(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t rem = n - q * d;
+  while (rem < 0) q--, rem += d;
+  while (rem >= d) q++, rem -= d;
+  return q;
+}
+
 // The row's span: pixel centres on or inside all three edges.
 bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
@@ -60,9 +70,9 @@ bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
     const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
     const int64_t r = su.ebias[e] - k - 2 * a;
     if (a > 0) {
-      xl = std::max(xl, ceil_div(r, 4 * a));
+      xl = std::max(xl, -floor_div_pos(-r, 4 * a));
     } else if (a < 0) {
-      xr = std::min(xr, floor_div(r, 4 * a));
+      xr = std::min(xr, floor_div_pos(-r, -4 * a));
     } else if (k < su.ebias[e]) {
       return false;
     }
@@ -92,6 +102,31 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
     write_fill(c, x, y, fill, column);
     if (++sub == sxm) sub = 0, column++;
   }
+}
+
+// Pixels [x0, x1) of row from copied into row to, when the rows lie whole
+// words apart: every row of a fill rectangle holds the same pixels.
+bool copy_row(const Surface& c, int from, int to, int x0, int x1) {
+  const uint32_t bpp = bytes_per_pixel(c.siz), stride = c.width * bpp;
+  if (x0 >= x1 || (c.addr & 3) || (stride & 3)) return false;
+  const uint32_t src = c.addr + static_cast<uint32_t>(from) * stride, dst = c.addr + static_cast<uint32_t>(to) * stride;
+  const uint32_t per_word = 4 / bpp;
+  // Whole words in the middle; the pixels of a partial word at either end one by one.
+  const uint32_t ux0 = static_cast<uint32_t>(x0), ux1 = static_cast<uint32_t>(x1);
+  const uint32_t wx0 = std::min((ux0 + per_word - 1) / per_word * per_word, ux1), wx1 = std::max(ux1 / per_word * per_word, wx0);
+  const uint32_t last = std::max(src, dst) + ux1 * bpp;
+  if (last > mem::kAddressMask || last < ux1 * bpp) return false;  // a row past the end of memory wraps
+  auto one = [&](uint32_t x) {
+    if (bpp == 2) {
+      mem::write_u16(c.base, dst + x * 2, mem::u16(c.base, src + x * 2));
+    } else {
+      mem::write_u8(c.base, dst + x, mem::u8(c.base, src + x));
+    }
+  };
+  for (uint32_t x = ux0; x < wx0; x++) one(x);
+  if (wx1 > wx0) std::memcpy(c.base + dst + wx0 * bpp, c.base + src + wx0 * bpp, (wx1 - wx0) * bpp);
+  for (uint32_t x = wx1; x < ux1; x++) one(x);
+  return true;
 }
 
 // A console pixel coordinate on the target, the picture's edges reaching the
@@ -134,6 +169,7 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 void Rasterizer::prepare(const DrawState* st, int pass) {
   if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
+  m_tex_path_tile = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
   const DrawState& s = *st;
   m_color = s.color[pass];
@@ -169,8 +205,13 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   const DrawState& s = *prim.state;
   if (!s.color[pass]) return;
   const PassGeometry g = pass == 0 ? PassGeometry{} : s.hires;
-  int cx0, cy0, cx1, cy1;
-  scissor_box(s, g, pass, cx0, cy0, cx1, cy1);
+  if (&s != m_box_state[pass]) {
+    // The scissor's box, once per state and pass.
+    int* b = m_box[pass];
+    scissor_box(s, g, pass, b[0], b[1], b[2], b[3]);
+    m_box_state[pass] = &s;
+  }
+  const int cx0 = m_box[pass][0], cy0 = m_box[pass][1], cx1 = m_box[pass][2], cy1 = m_box[pass][3];
   const int sx = g.sx, sy = g.sy, margin = g.margin;
 
   if (prim.kind != PrimKind::kTriangle) {
@@ -225,8 +266,8 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     su.ec[e] = dy * qx[i] - dx * qy[i];
     su.ebias[e] = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
   }
-  const int64_t minx = std::min({qx[0], qx[1], qx[2]}), maxx = std::max({qx[0], qx[1], qx[2]});
-  const int64_t miny = std::min({qy[0], qy[1], qy[2]}), maxy = std::max({qy[0], qy[1], qy[2]});
+  const int64_t minx = std::min(qx[0], std::min(qx[1], qx[2])), maxx = std::max(qx[0], std::max(qx[1], qx[2]));
+  const int64_t miny = std::min(qy[0], std::min(qy[1], qy[2])), maxy = std::max(qy[0], std::max(qy[1], qy[2]));
   su.bx0 = static_cast<int>(std::max<int64_t>(ceil_div(minx - 2, 4), cx0));
   su.bx1 = static_cast<int>(std::min<int64_t>(floor_div(maxx - 2, 4) + 1, cx1));
   su.by0 = static_cast<int>(std::max<int64_t>(ceil_div(miny - 2, 4), cy0));
@@ -371,7 +412,7 @@ struct WrapAxis {
       if (cm & gbi::kTexMirror) mirror = 1 << m;
     }
   }
-  int operator()(int c) const {
+  [[gnu::always_inline]] int operator()(int c) const {
     if (max >= 0) c = c < 0 ? 0 : (c > max ? max : c);
     if (mask >= 0) {
       if (c & mirror) c = ~c;
@@ -387,6 +428,7 @@ struct FastTile {
   uint32_t w = 0, shifts = 0, shiftt = 0;
   int32_t s0 = 0, t0 = 0;
   WrapAxis ws, wt;
+  bool masked = false;  // masked_only()
   explicit FastTile(const TexEntry& e)
       : texels(e.texels.data()),
         w(e.w),
@@ -395,24 +437,32 @@ struct FastTile {
         s0(static_cast<int32_t>(e.tile.uls << 3)),
         t0(static_cast<int32_t>(e.tile.ult << 3)),
         ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
-        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt) {}
+        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
+        masked(masked_only()) {}
   FastTile() = default;
-  uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
+  // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
+  bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
+  [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
 
   // Writes r, g, b, a into v[0..3].
   template <bool Bilinear>
-  void sample(int32_t s, int32_t t, int* v) const {
+  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
     s = shift_coord(s, shifts) - s0;
     t = shift_coord(t, shiftt) - t0;
     const int si = s >> 5, ti = t >> 5;
     if (!Bilinear) {
-      const uint32_t c = at(ws(si), wt(ti));
+      const uint32_t c = masked ? at(si & ws.mask, ti & wt.mask) : at(ws(si), wt(ti));
       v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
       v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
       return;
     }
     const int fs = s & 31, ft = t & 31;
-    const int sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    int sa, sb, ta, tb;
+    if (masked) {
+      sa = si & ws.mask, sb = (si + 1) & ws.mask, ta = ti & wt.mask, tb = (ti + 1) & wt.mask;
+    } else {
+      sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    }
     const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
 #if defined(__SSE2__)
     // The four channels at once, in the same integers as below.
@@ -441,7 +491,7 @@ struct FastTile {
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
-Rgba read_pixel(const Surface& s, int x, int y) {
+[[gnu::always_inline]] inline Rgba read_pixel(const Surface& s, int x, int y) {
   const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
   if constexpr (Siz == 16) {
     const uint16_t v = mem::u16(s.base, s.addr + i * 2);
@@ -453,16 +503,25 @@ Rgba read_pixel(const Surface& s, int x, int y) {
   }
 }
 template <int Siz>
-void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
-  const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
+[[gnu::always_inline]] inline void write_pixel_at(const Surface& s, uint32_t i, const Rgba& c);
+template <int Siz>
+[[gnu::always_inline]] inline void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
+  if constexpr (Siz == 16 || Siz == 32) {
+    write_pixel_at<Siz>(s, static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x), c);
+  } else {
+    write_color(s, x, y, c);
+  }
+}
+// Pixel i of the image (y * width + x), for one size.
+template <int Siz>
+[[gnu::always_inline]] inline void write_pixel_at(const Surface& s, uint32_t i, const Rgba& c) {
+  static_assert(Siz == 16 || Siz == 32);
   if constexpr (Siz == 16) {
     const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
                        (static_cast<uint32_t>(c.b >> 3) << 1) | (c.a >= 128 ? 1u : 0u);
     mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
-  } else if constexpr (Siz == 32) {
-    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
   } else {
-    write_color(s, x, y, c);
+    mem::write_u32(s.base, s.addr + i * 4, pack_rgba32(c));
   }
 }
 
@@ -473,7 +532,8 @@ void write_pixel(const Surface& s, int x, int y, const Rgba& c) {
 // texels and shade. Every test discards without a trace, so the depth test
 // may come first.
 template <int Siz>
-inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
+[[gnu::always_inline]] inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a,
+                                                     uint32_t index) {
   const DrawState& s = *m_state;
   int* v = m_in.v;
   set_slot(v, kInCombined, 0);
@@ -481,10 +541,22 @@ inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade
   if (m_opaque) {
     // What the general path below comes to without a test, a blend or a memory read.
     const int a = m_alpha_cvg ? 255 : v[kInCombined * 4 + 3];
-    write_pixel<Siz>(m_color, x, y, Rgba{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], a});
-    if (m_z_update) write_depth(m_depth, x, y, z, dz4);
+    const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], a};
+    if constexpr (Siz == 16 || Siz == 32) {
+      write_pixel_at<Siz>(m_color, index, c);
+    } else {
+      write_pixel<Siz>(m_color, x, y, c);
+    }
+    if (m_z_update) write_depth_at(m_depth, index, z, dz4);
     return;
   }
+  finish_blended<Siz>(x, y, z, dz4, shade_a);
+}
+
+template <int Siz>
+[[gnu::noinline]] void Rasterizer::finish_blended(int x, int y, uint32_t z, uint32_t dz4, int shade_a) {
+  const DrawState& s = *m_state;
+  int* v = m_in.v;
   if (m_two_cycle) combine_cycle(s.combiner, 1, m_in);
   const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2], v[kInCombined * 4 + 3]};
   if (m_key && keyed(s, c)) return;
@@ -519,7 +591,7 @@ inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade
 
 inline void Rasterizer::pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a) {
   if (m_z_compare && !depth_test(m_zmode, z, dz, read_depth(m_depth, x, y))) return;
-  finish<0>(x, y, z, dz4, shade_a);
+  finish<0>(x, y, z, dz4, shade_a, static_cast<uint32_t>(y) * m_color.width + static_cast<uint32_t>(x));
 }
 
 // Tiles and LOD fraction of a pixel from its texels per console pixel.
@@ -567,7 +639,9 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
   }
   const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   int tex = kTexNone;
-  if (want_tex && prim.textured) {
+  if (want_tex && prim.textured && m_tex_path_tile == prim.tile) {
+    tex = m_tex_path;  // as for the state's last triangle
+  } else if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
     if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
     // The fast paths read decoded tiles only.
@@ -581,14 +655,25 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
       if (e->direct) tex = kTexAny;
     }
   }
+  if (want_tex && prim.textured) m_tex_path = tex, m_tex_path_tile = prim.tile;
   const uint32_t siz = m_color.siz;
+  // The plain depth test (nearer, or memory at the far plane) of the interpolated z, without the per-pixel mode switch.
+  const bool z_less = m_z_compare && !m_z_prim && (m_zmode == gbi::kZModeOpaque || m_zmode == gbi::kZModeTranslucent);
   auto go = [&](auto siz_tag) {
     constexpr int kSiz = decltype(siz_tag)::value;
-    switch (tex) {
-      case kTexNone: triangle_spans<kSiz, kTexNone>(prim, su, y0, y1); break;
-      case kTexPoint: triangle_spans<kSiz, kTexPoint>(prim, su, y0, y1); break;
-      case kTexBilinear: triangle_spans<kSiz, kTexBilinear>(prim, su, y0, y1); break;
-      default: triangle_spans<kSiz, kTexAny>(prim, su, y0, y1); break;
+    auto with_z = [&](auto z_tag) {
+      constexpr bool kZLess = decltype(z_tag)::value;
+      switch (tex) {
+        case kTexNone: triangle_spans<kSiz, kTexNone, kZLess>(prim, su, y0, y1); break;
+        case kTexPoint: triangle_spans<kSiz, kTexPoint, kZLess>(prim, su, y0, y1); break;
+        case kTexBilinear: triangle_spans<kSiz, kTexBilinear, kZLess>(prim, su, y0, y1); break;
+        default: triangle_spans<kSiz, kTexAny, kZLess>(prim, su, y0, y1); break;
+      }
+    };
+    if (z_less) {
+      with_z(std::true_type{});
+    } else {
+      with_z(std::false_type{});
     }
   };
   if (siz == gbi::kSiz16) {
@@ -600,7 +685,7 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
   }
 }
 
-template <int Siz, int Tex>
+template <int Siz, int Tex, bool ZLess>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
@@ -628,6 +713,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const uint32_t dz = m_z_prim ? prim_dz : su.dz, dz4 = m_z_prim ? prim_dz4 : su.dz4;
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
+  const Surface depth = m_depth;
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -635,23 +721,36 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const float fx = static_cast<float>(xl - su.ox), fy = static_cast<float>(y - su.oy);
     alignas(16) float attr[PrimSetup::kAttrs + 1];
 #if defined(__SSE2__)
-    // Four attributes to a vector, each lane as the scalar code below computes it.
+    // Four attributes to a vector, each lane as the scalar code below computes it;
+    // stored for the pixel only where it is drawn.
     const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
-    {
-      const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
-      _mm_store_ps(attr, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)),
-                                    _mm_mul_ps(_mm_load_ps(su.dy), vfy)));
-      _mm_store_ps(attr + 4, _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)),
-                                        _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy)));
-    }
+    const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
+    __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
+    __m128 attr_hi =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
 #else
     for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] = su.p[k] + su.dx[k] * fx + su.dy[k] * fy;
 #endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
-    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++) {
-      const uint32_t z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-      if (!z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y))) {
+    const int64_t zdx = su.zdx;
+    const uint8_t* depth_base = depth.base;
+    uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
+    const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
+    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
+      uint32_t z;
+      bool visible;
+      if constexpr (ZLess) {
+        z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+        const uint32_t zmem = z_decompress(mem::u16(depth_base, depth_at) >> 2);
+        visible = z < zmem || zmem == kZMax;
+      } else {
+        z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+        visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
+      }
+      if (visible) {
 #if defined(__SSE2__)
+        _mm_store_ps(attr, attr_lo);
+        _mm_store_ps(attr + 4, attr_hi);
         {
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
           const __m128 c = _mm_load_ps(attr);
@@ -697,18 +796,20 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           } else {
             // One cycle: texel 1 is texel 0.
             fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
-            for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            if (cp.uses_texel1) {
+              for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            }
           }
         }
-        finish<Siz>(x, y, z, dz4, shade_a);
+        finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
       }
 #if defined(__SSE2__)
-      _mm_store_ps(attr, _mm_add_ps(_mm_load_ps(attr), dx_lo));
-      _mm_store_ps(attr + 4, _mm_add_ps(_mm_load_ps(attr + 4), dx_hi));
+      attr_lo = _mm_add_ps(attr_lo, dx_lo);
+      attr_hi = _mm_add_ps(attr_hi, dx_hi);
 #else
       for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
 #endif
-      zi += su.zdx;
+      zi += zdx;
     }
   }
 }
@@ -721,8 +822,9 @@ void Rasterizer::draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, i
   const bool tex = prim.kind != PrimKind::kFillRect;
   if (s.cycle == kCycleFill) {
     if (tex) return;  // texture rectangles in fill mode draw nothing
-    for (int y = y0; y < y1; y++) {
-      fill_span(m_color, y, su.bx0, su.bx1, s.fill, margin, sxm);
+    fill_span(m_color, y0, su.bx0, su.bx1, s.fill, margin, sxm);
+    for (int y = y0 + 1; y < y1; y++) {
+      if (!copy_row(m_color, y0, y, su.bx0, su.bx1)) fill_span(m_color, y, su.bx0, su.bx1, s.fill, margin, sxm);
     }
     return;
   }

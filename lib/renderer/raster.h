@@ -71,21 +71,29 @@ class Rasterizer {
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
-  void forget() { m_state = nullptr, m_pass = -1; }
+  void forget() { m_state = nullptr, m_pass = -1, m_tex_path_tile = -1, m_box_state[0] = m_box_state[1] = nullptr; }
 
  private:
   void prepare(const DrawState* state, int pass);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
-  // Spans for one colour-image size (0: any) and texture path (kTex*).
-  template <int Siz, int Tex>
+  // Spans for one colour-image size (0: any) and texture path (kTex*);
+  // ZLess: the interpolated z against the plain depth test.
+  template <int Siz, int Tex, bool ZLess>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
+  // index: the pixel's y * width + x in the colour and depth images (one width per pass).
   template <int Siz>
-  void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
+  void finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a, uint32_t index);
+  // The rest of it where the colour is tested or blended (m_opaque false), after the first cycle.
+  template <int Siz>
+  void finish_blended(int x, int y, uint32_t z, uint32_t dz4, int shade_a);
   void pixel(int x, int y, uint32_t z, uint32_t dz, uint32_t dz4, int shade_a);
   void select_lod(float lod, int base_tile, int levels, int& tile0, int& tile1, int& frac) const;
 
+  // set_up's scissor box (x0, y0, x1, y1) per pass, for the state it was taken from.
+  const DrawState* m_box_state[kPasses] = {};
+  int m_box[kPasses][4] = {};
   // The state of the last primitive, resolved for the pixel loop.
   const DrawState* m_state = nullptr;
   int m_pass = -1;
@@ -96,6 +104,8 @@ class Rasterizer {
   bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
   bool m_opaque = false;  // one cycle, the combined colour written as it is
+  // The texture path (kTex*) of the state's textured triangles of one tile; -1: none yet.
+  int m_tex_path = 0, m_tex_path_tile = -1;
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };

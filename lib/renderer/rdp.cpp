@@ -248,8 +248,13 @@ void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, c
   if (!(lo < 1e6f && hi > -1e6f)) return;
   const DrawState* state = snapshot();  // may flush: before the staged record
   const ScissorBox& sc = state->scissor;
-  const int y0 = std::max({static_cast<int>(std::floor(lo)) - 1, 0, static_cast<int>(sc.uly >> 2)});
-  const int y1 = std::min(static_cast<int>(std::floor(hi)) + 2, static_cast<int>(sc.lry >> 2) + 1);
+  // std::floor without the library call; beyond +-1e6 rows only the scissor counts.
+  auto floor_int = [](float v) {
+    const int t = static_cast<int>(std::clamp(v, -1e6f, 1e6f));
+    return static_cast<float>(t) > v ? t - 1 : t;
+  };
+  const int y0 = std::max({floor_int(lo) - 1, 0, static_cast<int>(sc.uly >> 2)});
+  const int y1 = std::min(floor_int(hi) + 2, static_cast<int>(sc.lry >> 2) + 1);
   if (y0 >= y1 || !state->color[0]) return;
   Prim& p = m_queue.staged();
   p.kind = PrimKind::kTriangle;

@@ -85,6 +85,12 @@ struct TexEntry {
 // pixel's input table (kInput* slots times 4 plus the channel).
 struct CombinerProgram {
   uint8_t op[2][4][4];  // [cycle][r g b a][a b c d]
+  // The same operands by slot, where the colour channels read one slot's
+  // r, g, b (or its alpha three times) and alpha reads a slot's alpha, as
+  // every selector does: [cycle][a b c d].
+  bool by_slot = false;
+  int16_t rgb_at[2][4], alpha_at[2][4];  // the slots' first input (slot * 4); not char, which any store may alias
+  bool rgb_alpha[2][4];  // the colour channels read the slot's alpha
   bool uses_texel0 = false, uses_texel1 = false, uses_shade = false, uses_lod = false, uses_noise = false;
 };
 

@@ -164,6 +164,7 @@ void Rsp::move_mem(const uint8_t* rdram, gbi::Cmd c) {
   switch (m.index) {
     case gbi::kMoveMemViewport:
       for (uint32_t i = 0; i < 8; i++) m_s.viewport[i] = static_cast<int16_t>(mem::u16(rdram, src + i * 2));
+      m_s.viewport_gen++;
       break;
     case gbi::kMoveMemLight:
       for (uint32_t i = 0; i < m.bytes; i++) m_s.lights[(m.offset + i) & 511] = mem::u8(rdram, src + i);
@@ -288,6 +289,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
     v.z = x * m[2] + y * m[6] + z * m[10] + m[14];
     v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
     v.screen_set = false;
+    v.screen_gen = 0;
     float normal[3] = {0, 0, 0};
     if (lit || texgen) {
       const float nx = s8_unit(rgba[0]), ny = s8_unit(rgba[1]), nz = s8_unit(rgba[2]);
@@ -416,6 +418,43 @@ void Rsp::emit(const RspVertex* v[3]) {
   d.shaded = geom & gbi::kGeomShade;
   d.zbuffered = geom & gbi::kGeomZBuffer;
 
+  const uint32_t planes = v[0]->clip | v[1]->clip | v[2]->clip;
+  const float vsx = m_s.viewport[0] / 4.0f, vsy = m_s.viewport[1] / 4.0f, vsz = m_s.viewport[2];
+  const float vtx = m_s.viewport[4] / 4.0f, vty = m_s.viewport[5] / 4.0f, vtz = m_s.viewport[6];
+  // To the screen: x, y, z and 1 / w of the clip-space position, and the fog alpha.
+  auto to_screen = [&](float x, float y, float z, float w_in, float& sx, float& sy, float& sz, float& siw, float& snz) {
+    const float w = w_in > kMinW ? w_in : kMinW;
+    const float iw = 1.0f / w;
+    snz = z * iw;
+    sx = x * iw * vsx + vtx;
+    sy = -y * iw * vsy + vty;
+    sz = std::clamp((snz * vsz + vtz) * 256.0f, 0.0f, 262143.0f);
+    siw = iw;
+  };
+  auto fog_alpha = [&](float nz) {
+    return std::clamp(nz * static_cast<float>(m_s.fog_multiplier) + static_cast<float>(m_s.fog_offset), 0.0f, 255.0f);
+  };
+  if (!planes) {
+    // Unclipped: each vertex is mapped once per viewport, however many triangles share it.
+    TriVertex tv[3];
+    for (int i = 0; i < 3; i++) {
+      RspVertex& p = m_s.vertices[v[i] - m_s.vertices];
+      if (p.screen_gen != m_s.viewport_gen) {
+        to_screen(p.x, p.y, p.z, p.w, p.px, p.py, p.pz, p.piw, p.pnz);
+        p.screen_gen = m_s.viewport_gen;
+      }
+      const RspVertex& src = *v[smooth ? i : 0];
+      TriVertex& t = tv[i];
+      t.x = p.px, t.y = p.py, t.z = p.pz, t.iw = p.piw;
+      t.s = p.s, t.t = p.t;
+      t.r = src.r, t.g = src.g, t.b = src.b;
+      t.a = fog ? fog_alpha(p.pnz) : src.a;
+      if (p.screen_set) t.x = p.sx, t.y = p.sy, t.z = p.sz;
+    }
+    m_rdp.triangle(tv[0], tv[1], tv[2], d);
+    return;
+  }
+
   ClipVertex poly[2][16];
   int count = 3;
   for (int i = 0; i < 3; i++) {
@@ -423,8 +462,7 @@ void Rsp::emit(const RspVertex* v[3]) {
     poly[0][i] = {v[i]->x, v[i]->y, v[i]->z, v[i]->w, src.r, src.g, src.b, src.a, v[i]->s, v[i]->t};
   }
   int cur = 0;
-  const uint32_t planes = v[0]->clip | v[1]->clip | v[2]->clip;
-  if (planes) {
+  {
     const float rxn = std::max(static_cast<float>(m_s.clip_ratio[0]), m_widen);
     const float ryn = static_cast<float>(m_s.clip_ratio[1]);
     const float rxp = std::max(static_cast<float>(m_s.clip_ratio[2]), m_widen);
@@ -456,29 +494,15 @@ void Rsp::emit(const RspVertex* v[3]) {
       if (count < 3) return;
     }
   }
-  // To the screen.
   TriVertex tv[16];
-  const float vsx = m_s.viewport[0] / 4.0f, vsy = m_s.viewport[1] / 4.0f, vsz = m_s.viewport[2];
-  const float vtx = m_s.viewport[4] / 4.0f, vty = m_s.viewport[5] / 4.0f, vtz = m_s.viewport[6];
   for (int i = 0; i < count; i++) {
     const ClipVertex& p = poly[cur][i];
-    const float w = p.w > kMinW ? p.w : kMinW;
-    const float iw = 1.0f / w;
-    const float nz = p.z * iw;
     TriVertex& t = tv[i];
-    t.x = p.x * iw * vsx + vtx;
-    t.y = -p.y * iw * vsy + vty;
-    t.z = std::clamp((nz * vsz + vtz) * 256.0f, 0.0f, 262143.0f);
-    t.iw = iw;
+    float nz;
+    to_screen(p.x, p.y, p.z, p.w, t.x, t.y, t.z, t.iw, nz);
     t.s = p.s, t.t = p.t;
     t.r = p.r, t.g = p.g, t.b = p.b;
-    t.a = fog ? std::clamp(nz * static_cast<float>(m_s.fog_multiplier) + static_cast<float>(m_s.fog_offset), 0.0f, 255.0f)
-              : p.a;
-  }
-  if (!planes) {
-    for (int i = 0; i < 3; i++) {
-      if (v[i]->screen_set) tv[i].x = v[i]->sx, tv[i].y = v[i]->sy, tv[i].z = v[i]->sz;
-    }
+    t.a = fog ? fog_alpha(nz) : p.a;
   }
   for (int i = 1; i + 1 < count; i++) {
     m_rdp.triangle(tv[0], tv[i], tv[i + 1], d);

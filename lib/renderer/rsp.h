@@ -27,6 +27,10 @@ struct RspVertex {
   uint32_t outside;   // kClip* bits against the visible frustum
   bool screen_set;    // modify_vtx gave the screen position
   float sx, sy, sz;   // that position: console pixels, 18-bit depth
+  // The vertex on the screen as emit maps it (x, y, clamped z, 1 / w, z / w),
+  // valid while screen_gen matches the state's viewport_gen.
+  uint32_t screen_gen;
+  float px, py, pz, piw, pnz;
 };
 
 // The RSP's state between lists; rt64_rsp_reset clears it.
@@ -47,6 +51,7 @@ struct RspState {
   uint8_t mvp_words[64] = {};  // G_MOVEMEM's forced matrix, as it arrives
 
   int16_t viewport[8] = {};  // scale x, y, z, -, translation x, y, z, - (x, y in 10.2)
+  uint32_t viewport_gen = 1;  // counts viewport changes (RspVertex::screen_gen)
   std::array<uint8_t, 512> lights{};  // light memory, in the guest's byte order
   uint32_t num_lights = 0;
   int32_t clip_ratio[4] = {2, 2, 2, 2};  // negative x, negative y, positive x, positive y
