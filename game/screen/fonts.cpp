@@ -29,7 +29,7 @@ GUEST_ROUTINE(text_char_width_kind1);
 void fonts_init(Guest& g, uint32_t rec) {
   hud_slide_reset(g);
   for (uint32_t i = 0; i < kFontKindCount; i++)
-    font_map_build(g, 0, kFontSources[i], rec + TextState::char_maps + CharMap::size * i);
+    font_map_build(g, 0, text_data::kFontSources[i], rec + TextState::char_maps + CharMap::size * i);
   g.write(rec, TextState::quad_vertex_handle, 0u);
   g.write(rec, TextState::quad_vertices, 0u);
   hud_slide_reset(g);
@@ -46,7 +46,7 @@ void font_map_build(Guest& g, uint32_t /*unused*/, uint32_t source, uint32_t map
   for (uint32_t k = 0; k < 256; k++) {
     const uint32_t row = source + kRowBytes * k;
     const uint8_t code = g.u8(row);
-    if (code == kFontSourceEnd) break;
+    if (code == text_data::kFontSourceEnd) break;
     const uint32_t e = entry(map, code);
     g.write(e, CharMap::glyph, g.u8(row + kRowGlyph));
     g.write(e, CharMap::width, static_cast<int8_t>(g.u8(row + kRowWidth)));

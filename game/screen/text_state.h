@@ -1,6 +1,7 @@
 // The text printer's state: the TextState record inside GameState (colour,
-// shadow offset, the text quad buffer, the five character maps) and the
-// 2D text words beside it in the game's uninitialised data.
+// shadow offset, the tilted matrices and quad buffer, the five character
+// maps) and the 2D text words beside it in the game's uninitialised data
+// (the HUD slide's among them are hud_slide.h's).
 #pragma once
 
 #include <cstdint>
@@ -59,11 +60,6 @@ inline constexpr FontKind kFontKinds[] = {
 inline constexpr uint32_t kFontKindCount = 5;
 static_assert(kFontKinds[0].map == 0x800C680E && kFontKinds[4].map == 0x800C6C0A);
 
-// The game's tables the maps are built from, in map order: rows of
-// {code, width, glyph} bytes up to a row whose code is 255.
-inline constexpr uint32_t kFontSources[kFontKindCount] = {0x800B1734, 0x800B15E8, 0x800B149C, 0x800B188C, 0x800B19D8};
-inline constexpr uint8_t kFontSourceEnd = 255;
-
 // Written by the 2D pass set-up and by callers; read by the printers.
 inline constexpr Global<int32_t> text_shadow_on{0x800E9430};  // non-zero: drop shadow first
 inline constexpr Global<int32_t> text_align{0x800E9448};      // 0 starts at x, 2 ends at x, else centred
@@ -85,6 +81,10 @@ inline constexpr Global<float> begin_scale{0x800A9870};         // text scale of
 inline constexpr Global<float> tilted_scale{0x800A9874};        // ... and of draw2d_begin_tilted
 inline constexpr Global<float> tilted_depth{0x800A9878};        // distance of the tilted plane
 inline constexpr Global<float> tilted_depth_hires{0x800A987C};  // ... in the high-resolution mode
+// The tables the character maps are built from, in map order: rows of
+// {code, width, glyph} bytes up to a row whose code is 255.
+inline constexpr uint32_t kFontSources[kFontKindCount] = {0x800B1734, 0x800B15E8, 0x800B149C, 0x800B188C, 0x800B19D8};
+inline constexpr uint8_t kFontSourceEnd = 255;
 }  // namespace text_data
 
 }  // namespace game::screen
