@@ -27,6 +27,7 @@
 #include "game/kernel/main_queue.h"
 #include "game/kernel/main_thread.h"
 #include "game/kernel/scheduler.h"
+#include "game/screen/hud_slide.h"
 
 namespace kernel {
 
@@ -66,7 +67,7 @@ uint32_t choose_divisor(Guest& g, uint32_t gs) {
 // The pause menu of play mode has just closed: play, sound, rumble and
 // input come back.
 void leave_pause(Guest& g, uint32_t gs) {
-  ext::hud_slide_state.set(g, ext::kHudSlideFalling);
+  game::screen::hud_slide_state.set(g, game::screen::kHudSlidingIn);
   g.write(gs, GameState::pause_menus, 0);
   g.write(gs, GameState::paused, 0);
   call_guest(g, sym::music_unduck);

@@ -99,11 +99,8 @@ namespace ext {
 inline constexpr Global<uint32_t> start_controller{0x80106430};  // ControllerRecord that showed START at boot
 // The memory map's buffers and the video mode's picture size are the front
 // end's (game/frontend/memory_map_setup.h, game/frontend/video_mode.h).
-// 2D drawing's HUD slide state (3 falling) and level; the text printer's
-// words are game/screen/text_state.h's.
-inline constexpr Global<uint32_t> hud_slide_state{0x800E9440};
-inline constexpr Global<float> hud_slide_level{0x800E9444};
-inline constexpr uint32_t kHudSlideFalling = 3;
+// 2D drawing's HUD slide and text printer words are game/screen/hud_slide.h's
+// and game/screen/text_state.h's.
 // The front end's words that the mode handlers set or read.
 inline constexpr Global<uint32_t> pak_channel{0x80106428};       // channel whose pak the boot check watches
 inline constexpr Global<uint32_t> D_8010622C{0x8010622C};

@@ -13,6 +13,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
+#include "game/screen/hud_slide.h"
 
 namespace kernel {
 
@@ -112,8 +113,8 @@ void func_00208EC0(Guest& g, uint32_t gs) {
   modes::scene_init(g, gs, kPlayScale);
   call_guest(g, sym::rumble_init_all);
   call_guest(g, sym::input_set_mode, 1u);
-  ext::hud_slide_level.set(g, kPlayScale.get(g));
-  ext::hud_slide_state.set(g, ext::kHudSlideFalling);
+  game::screen::hud_slide_level.set(g, kPlayScale.get(g));
+  game::screen::hud_slide_state.set(g, game::screen::kHudSlidingIn);
 }
 GUEST_ROUTINE(func_00208EC0);
 

@@ -8,6 +8,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "game/screen/hud_slide.h"
 
 namespace game::player {
 
@@ -90,8 +91,8 @@ struct CharacterPickupEntry {
 inline constexpr uint32_t kCharacterPickupTable = 0x800B1FF4;
 inline constexpr int kCharacterPickupCount = 4;
 
-// HUD slide state (0 slid out, 1 shown, 2 sliding out, 3 sliding in), stepped by the player HUD.
-inline constexpr Global<int32_t> hud_slide{0x800E9440};
-inline constexpr int32_t kHudSlidingOut = 2;
+// The HUD slide state is 2D drawing's (game/screen/hud_slide.h).
+inline constexpr Global<int32_t> hud_slide = game::screen::hud_slide_state;
+using game::screen::kHudSlidingOut;
 
 }  // namespace game::player

@@ -1,6 +1,7 @@
 // The text printer's state: the TextState record inside GameState (colour,
-// shadow offset, the text quad buffer, the five character maps) and the
-// 2D text words beside it in the game's uninitialised data.
+// shadow offset, the tilted matrices and quad buffer, the five character
+// maps) and the 2D text words beside it in the game's uninitialised data
+// (the HUD slide's among them are hud_slide.h's).
 #pragma once
 
 #include <cstdint>
@@ -24,12 +25,14 @@ struct TextState {
   static constexpr Field<int32_t> shadow_y{0x10};
   static constexpr Field<uint32_t> quad_vertex_handle{0x14};  // MemHandle of the quad buffer, 0 none
   static constexpr Field<uint32_t> quad_vertices{0x18};       // its 2048 QuadVertex records, 0 none
+  static constexpr uint32_t tilted_mtx = 0x20;                // two MtxFixed, one per frame parity
   static constexpr Field<int16_t> quad_count{0xA0};           // quads handed out this 2D pass
   static constexpr uint32_t char_maps = 0xA2;                 // five CharMaps, one after the other
   static constexpr uint32_t size = 0xA98;
 };
 static_assert(TextState::base == kernel::GameState::base + kernel::GameState::text_state);
 static_assert(TextState::char_maps + 5 * 510 <= TextState::size);
+static_assert(TextState::tilted_mtx + 2 * 64 == TextState::quad_count.off);
 
 // 255 entries of {u8 glyph frame, 255 none; s8 advance width}, indexed by
 // the character's unsigned byte.
@@ -74,6 +77,14 @@ namespace text_data {
 inline constexpr Global<float> centring_print{0x800A98F4};      // text_print's share of the width
 inline constexpr Global<float> centring_print_alt{0x800A98F8};  // text_print_alt's
 inline constexpr uint32_t kQuadBufferName = 0x800A9850;         // name tag of the quad allocation
+inline constexpr Global<float> begin_scale{0x800A9870};         // text scale of draw2d_begin
+inline constexpr Global<float> tilted_scale{0x800A9874};        // ... and of draw2d_begin_tilted
+inline constexpr Global<float> tilted_depth{0x800A9878};        // distance of the tilted plane
+inline constexpr Global<float> tilted_depth_hires{0x800A987C};  // ... in the high-resolution mode
+// The tables the character maps are built from, in map order: rows of
+// {code, width, glyph} bytes up to a row whose code is 255.
+inline constexpr uint32_t kFontSources[kFontKindCount] = {0x800B1734, 0x800B15E8, 0x800B149C, 0x800B188C, 0x800B19D8};
+inline constexpr uint8_t kFontSourceEnd = 255;
 }  // namespace text_data
 
 }  // namespace game::screen

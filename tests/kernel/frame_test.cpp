@@ -9,6 +9,7 @@
 #include "tests/kernel/support/kernel_test.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
+#include "game/screen/hud_slide.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
   frame_update();
   EXPECT_EQ(state(GameState::pause_menus), 0);
   EXPECT_EQ(state(GameState::paused), 0);
-  EXPECT_EQ(kernel::ext::hud_slide_state.get(g), 3u);
+  EXPECT_EQ(game::screen::hud_slide_state.get(g), game::screen::kHudSlidingIn);
   const std::vector<std::string> calls = services.calls.lines();
   const std::vector<std::string> want = {"menu_count_open", "music_unduck", "sound_ambient_on", "emitter_pool_resume",
                                          "rumble_init_all", "input_set_mode 1"};

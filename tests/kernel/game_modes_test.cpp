@@ -25,6 +25,7 @@
 #include "tests/kernel/support/kernel_test.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
+#include "game/screen/hud_slide.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -383,7 +384,7 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
     EXPECT_EQ(mw::apply_loaded_save.get(g), c.recreate != 0 ? 0u : c.loaded_save);
     EXPECT_EQ(mw::play_scene_500.get(g), 0u);
     EXPECT_EQ(count("rumble_init_all"), 1);
-    EXPECT_EQ(kernel::ext::hud_slide_state.get(g), kernel::ext::kHudSlideFalling);
+    EXPECT_EQ(game::screen::hud_slide_state.get(g), game::screen::kHudSlidingIn);
   }
 }
 

@@ -1,7 +1,8 @@
 // A HUD drawn as the game draws one: a masked colour image, a number and a
 // line of text with its shadow, run through the software RDP into a colour
 // image, with the real render-state setters. Saves draw2d_picture.png in
-// the working folder.
+// the working folder; a menu panel of bevel boxes and an outline,
+// draw2d_panel.png.
 #include <string>
 #include <vector>
 
@@ -128,14 +129,14 @@ class Draw2dPicture : public screentest::Draw2dTest {
   uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
   // The colour without the coverage bit.
   uint16_t rgb(uint32_t x, uint32_t y) const { return static_cast<uint16_t>(px(x, y) >> 1); }
-  void save() const {
+  void save(const char* file = "draw2d_picture.png") const {
     std::vector<uint8_t> rgb;
     for (uint32_t y = 0; y < kHeight; y++)
       for (uint32_t x = 0; x < kWidth; x++) {
         const uint16_t p = px(x, y);
         for (int sh : {11, 6, 1}) rgb.push_back(static_cast<uint8_t>(((p >> sh) & 31) * 255 / 31));
       }
-    tftest::write_png("draw2d_picture.png", kWidth, kHeight, rgb);
+    tftest::write_png(file, kWidth, kHeight, rgb);
   }
 };
 
@@ -181,6 +182,36 @@ TEST_F(Draw2dPicture, ImageNumberAndShadowedText) {
   }
   EXPECT_GT(digit, 10);
   EXPECT_EQ(after, 0);
+}
+
+// A raised panel with a sunken field and an outline, in the flat-colour
+// state after the 2D set-up.
+TEST_F(Draw2dPicture, BevelPanelAndOutline) {
+  using guest::call_guest;
+  begin_frame();
+  call_guest(g, sym::draw2d_begin);
+  call_guest(g, sym::draw2d_rect_mode);
+  call_guest(g, sym::draw_bevel_box, 10, 10, 150, 90, 4, 0, 160, 96, 48, 255);
+  call_guest(g, sym::draw_bevel_box, 30, 30, 130, 60, 3, 1, 40, 80, 160, 255);
+  call_guest(g, sym::draw_rect_frame, 40, 68, 120, 82, 2, 255, 255, 255, 255);
+  call_guest(g, sym::draw_fill_rect, 76, 72, 84, 78, 255, 0, 0, 255);
+  render();
+  save("draw2d_panel.png");
+
+  // Channels of the 16-bit picture: the top 5 bits of each.
+  auto red = [&](uint32_t x, uint32_t y) { return px(x, y) >> 11; };
+  auto blue = [&](uint32_t x, uint32_t y) { return (px(x, y) >> 1) & 31; };
+  // The raised panel: light above, its own colour inside, dark below.
+  EXPECT_EQ(red(80, 11), 31u);
+  EXPECT_EQ(red(80, 20), 160u >> 3);
+  EXPECT_EQ(red(80, 88), 80u >> 3);
+  // The sunken field: dark above, light below.
+  EXPECT_LT(blue(80, 31), blue(80, 45));
+  EXPECT_GT(blue(80, 58), blue(80, 45));
+  // The outline is white, its inside keeps the panel's colour, the red fill sits in it.
+  EXPECT_EQ(px(80, 68) >> 1, 0x7FFF);
+  EXPECT_EQ(red(60, 75), 160u >> 3);
+  EXPECT_EQ(px(80, 75) >> 1, 31u << 10);
 }
 
 }  // namespace
