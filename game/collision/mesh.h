@@ -73,8 +73,20 @@ static_assert(CollisionRegion::count.end() == CollisionRegion::size);
 
 // One per area (entry 0); only the fields the game's code is known to read.
 struct AreaRecord {
+  // The environment the Views blend toward: fog colour bytes r, g, b, then
+  // the same in liquid with the liquid fog's base alpha as the fourth byte.
+  static constexpr uint32_t fog_colour = 0x00;
+  static constexpr uint32_t liquid_fog_colour = 0x04;
+  static constexpr Field<uint8_t> liquid_fog_alpha{0x07};
+  static constexpr Field<uint32_t> fog_start{0x08};
+  static constexpr Field<uint32_t> liquid_fog_start{0x0C};
   static constexpr Field<float> hearing_distance{0x10};    // the sound code's hearing range in the area
+  static constexpr Field<float> far_dist{0x10};            // the same word: the Views' draw distance
+  static constexpr Field<float> fov{0x14};
+  static constexpr Field<float> liquid_far_dist{0x18};
+  static constexpr Field<float> liquid_fov{0x1C};
   static constexpr Field<float> liquid_level{0x20};        // meaningful with kTriLiquid
+  static constexpr Field<float> env_transition_time{0x24}; // 0.0: the Views take the values at once
   static constexpr Field<float> hazard_period{0x28};
   static constexpr Field<float> camera_height{0x2C};       // the players' view height eases toward it
   static constexpr Field<float> step_factor{0x30};         // scales a player's step on its ground
@@ -86,14 +98,18 @@ struct AreaRecord {
   static constexpr Field<uint16_t> unk_52{0x52};           // bit 0x80 tested by the edge rules
   static constexpr Field<uint16_t> flow_flags{0x52};       // the same word: the actor area flow's kFlow* bits
   static constexpr Field<uint16_t> unk_54{0x54};           // bit 0x8 tested by the edge rules while routing
+  static constexpr Field<uint16_t> env_flags{0x54};        // the same word: kAreaNoBackdrop
   static constexpr Field<uint16_t> plane_kinds{0x56};      // bit i: the level's plane layer kind i shows here
   static constexpr Field<uint8_t> surface_kind{0x58};
   static constexpr Field<uint8_t> steep_surface_kind{0x59};
+  static constexpr Field<uint8_t> music{0x5A};             // track id the area asks for
+  static constexpr Field<uint8_t> ambience{0x5B};          // ambient sound id
   static constexpr Field<uint8_t> flow_strength{0x5D};
   static constexpr ArrayField<int8_t, 3> flow{0x5F};       // flow direction, read by the actor area flow
   static constexpr uint32_t size = 100;
 };
 static_assert(AreaRecord::flow.end() <= AreaRecord::size);
+inline constexpr uint16_t kAreaNoBackdrop = 0x0004;  // AreaRecord::env_flags: the Views show no sky backdrop
 
 // CollisionTriangle::flags. The level data sets them; the walks change 0x0004,
 // 0x1000 and 0x8000 at run time.

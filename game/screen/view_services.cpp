@@ -14,6 +14,7 @@
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"
+#include "game/screen/view_env.h"
 #include "game/world/sym.h"
 #include "lib/guest/abi.h"
 #include "lib/guest/numeric.h"
@@ -93,10 +94,7 @@ GUEST_ROUTINE(view_camera_defaults);
 /// runs, covers the viewport with its colour and current alpha.
 void view_flash_draw(Guest& g, uint32_t v) {
   call_guest(g, sym::view_flash_step, v);
-  if (g.read(v, View::flash_phase) == 0) return;
-  const float x = g.read(v, View::vp_x), y = g.read(v, View::vp_y);
-  draw_colour_rect(g, kernel::GameState::base, v + View::flash_colour, guest::f32_to_s32(x), guest::f32_to_s32(y),
-                   guest::f32_to_s32(x + g.read(v, View::vp_width)), guest::f32_to_s32(y + g.read(v, View::vp_height)));
+  if (g.read(v, View::flash_phase) != 0) view_rect_fill(g, v, v + View::flash_colour);
 }
 GUEST_ROUTINE(view_flash_draw);
 
