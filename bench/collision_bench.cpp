@@ -227,65 +227,6 @@ colltest::Mesh walker_on_grid(guest::Guest& g) {
   colltest::write_mover_data(g);
   kResultPointer.set(g, kHomeResult);
   const colltest::Mesh m = colltest::build_mesh(g, benchtool::grid_spec(kGrid));
-  std::vector<HostTriangle> tris(2);
-  for (int t = 0; t < 2; t++)
-    for (int i = 0; i < 3; i++) {
-      const uint32_t v = g.read(m.triangle(static_cast<uint32_t>(t)), game::collision::CollisionTriangle::v[i]);
-      tris[t].v[i] = {g.f32(v), g.f32(v + 4), g.f32(v + 8)};
-    }
-  constexpr int kQueries = 1024;
-  Pair pair;
-  HostCache cache;
-  float guest_sum = 0.0f, host_sum = 0.0f;
-  for (auto _ : state) {
-    pair.run(
-        [&] {
-          for (int i = 0; i < kQueries; i++) {
-            const int t = i & alternate;
-            guest_sum += guest::call_guest<float>(g, sym::surface_height, m.triangle(static_cast<uint32_t>(t)),
-                                                  0.001f * static_cast<float>(i), 1.0f);
-          }
-        },
-        [&] {
-          for (int i = 0; i < kQueries; i++)
-            host_sum += host_height(cache, tris, i & alternate, 0.001f * static_cast<float>(i), 1.0f);
-          benchmark::ClobberMemory();
-        });
-  }
-  if (guest_sum != host_sum) state.SkipWithError("the guest and host heights disagree");
-  benchmark::DoNotOptimize(host_sum);
-  pair.report(state, kQueries);
-}
-
-void BM_SurfaceHeightCacheHit(benchmark::State& state) { surface_height_bench(state, 0); }
-BENCHMARK(BM_SurfaceHeightCacheHit);
-
-void BM_SurfaceHeightCacheMiss(benchmark::State& state) { surface_height_bench(state, 1); }
-BENCHMARK(BM_SurfaceHeightCacheMiss);
-
-// A grid of n x n unit squares, two triangles each, walled all round.
-constexpr int32_t kGrid = 16;
-constexpr uint32_t kBody = 0x80300000;
-constexpr uint32_t kParams = 0x800EC7C8;
-constexpr uint32_t kMoves = 256;
-
-// The walled grid and a walking actor posed this frame, with a wall radius,
-// on it; the mover record walks on floors and meets walls.
-colltest::Mesh walker_on_grid(guest::Guest& g) {
-  using namespace game::collision;
-  using game::actor::Actor;
-  colltest::write_mover_data(g);
-  kResultPointer.set(g, kHomeResult);
-  colltest::MeshSpec spec;
-  for (int32_t j = 0; j <= kGrid; j++)
-    for (int32_t i = 0; i <= kGrid; i++) spec.vertex(i, 0, j, 20);
-  auto at = [](int32_t i, int32_t j) { return static_cast<uint16_t>(j * (kGrid + 1) + i); };
-  for (int32_t j = 0; j < kGrid; j++)
-    for (int32_t i = 0; i < kGrid; i++) {
-      spec.triangle(0, 0, at(i, j), at(i, j + 1), at(i + 1, j));
-      spec.triangle(0, 0, at(i, j + 1), at(i + 1, j + 1), at(i + 1, j));
-    }
-  const colltest::Mesh m = colltest::build_mesh(g, spec);
   g.fill(kBody, 0, Actor::size);
   g.write(kBody, Actor::kind, game::actor::kRecordActor);
   g.write(kBody, Actor::flags, game::actor::kActorPosed);
