@@ -249,6 +249,7 @@ GUEST_ROUTINE(creature_init_00244724);
 /// 31 and 29). v0 the mode, 0 while held outside entries that allow it.
 int32_t creature_idle_mode_check(Guest& g, uint32_t actor, uint32_t c) {
   count_down(g, c, creature::idle_timer);
+  // Actor flag 0x20000 marks a creature that is held here, as it marks a blend elsewhere.
   if (!(g.read(c, C::entry_flags) & kEntryIdleWhileHeld) && (g.read(actor, Actor::flags) & kActorBlending)) return 0;
   if (has_hit_points(g, c) && state_of(g, c) == kStateIdle &&
       g.read(g.read(actor, Actor::descriptor), D::kind) != kDescCreature12 && g.read(c, creature::idle_timer) == 0.0f) {
