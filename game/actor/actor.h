@@ -189,6 +189,9 @@ inline constexpr int32_t kDescCreature12 = 12;
 inline constexpr int32_t kDescKind13 = 13;
 inline constexpr int32_t kDescSpinning = 14;
 
+// The two creature kinds, which carry the creature block of the descriptor.
+inline constexpr bool is_creature_kind(int32_t kind) { return kind == kDescCreature || kind == kDescCreature12; }
+
 // Descriptor flags (+0x04).
 inline constexpr uint32_t kDescTiltsWithFloor = 0x4;
 inline constexpr uint32_t kDescTopLandable = 0x400;

@@ -37,8 +37,6 @@ namespace {
 constexpr uint32_t kHeld = kActorPlayerBody | kActorPlayerItem;  // another owner moves it
 constexpr uint32_t kModelBox = 0;  // bank entry: the model's local box
 
-bool is_creature_kind(int32_t kind) { return kind == kDescCreature || kind == kDescCreature12; }
-
 float min_of(float a, float b) { return a < b ? a : b; }
 
 // Liquid floors keep the actors on them upright.

@@ -39,7 +39,6 @@ constexpr uint32_t kNoticeCounter = 1;
 int32_t descriptor_kind(const Guest& g, uint32_t actor) {
   return g.read(g.read(actor, Actor::descriptor), D::kind);
 }
-bool is_creature_kind(int32_t kind) { return kind == kDescCreature || kind == kDescCreature12; }
 
 }  // namespace
 

@@ -69,8 +69,8 @@ struct ActorStateController {
   static constexpr Field<uint8_t> pain{0xB4};                // 128 or descriptor byte +0x38
   static constexpr Field<uint8_t> freeze{0xB5};              // ticks left in which time stands still
   static constexpr Field<int8_t> target_slot{0xB6};
-  static constexpr Field<uint32_t> unk_b8{0xB8};
-  static constexpr Field<uint32_t> unk_bc{0xBC};
+  static constexpr Field<float> hazard_timer{0xB8};           // frame-step units times the hazard rate
+  static constexpr Field<float> flash_timer{0xBC};            // creatures: the hit flash shows while above 0
   static constexpr Field<uint32_t> emitter{0xC0};            // SoundEmitter of the state; 0 none
   // Callbacks (guest code addresses, 0 none).
   static constexpr Field<uint32_t> update_cb{0xC4};          // (actor, controller) every tick
