@@ -61,6 +61,7 @@ struct Actor {
   static constexpr Field<float> blend_time{0x130};
   static constexpr Field<uint8_t> blend_start_slope{0x134};  // clip header byte +5
   static constexpr Field<uint8_t> blend_end_slope{0x135};    // clip header byte +7
+  static constexpr Field<uint8_t> shadow_alpha{0x136};       // of this frame's ground shadow
   static constexpr Field<uint8_t> unk_137{0x137};            // cleared at init
   static constexpr uint32_t light_even = 0x138;              // 24-byte light sample of parity-0 frames
   static constexpr uint32_t light_odd = 0x150;               // and of parity-1 frames

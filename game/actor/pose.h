@@ -21,6 +21,10 @@ struct PoseContext {
   static constexpr Field<uint32_t> output{0x04};      // Actor +0xB8: MtxFixed per node
   static constexpr Field<uint32_t> work{0x08};        // Mtx44 per node: this frame's world matrices
   static constexpr Field<uint32_t> nodes{0x0C};       // model block 1: an OffsetBlock of node records
+  static constexpr Field<uint32_t> model{0x10};       // the model data actor_pose_model was given
+  static constexpr Field<uint32_t> caller_word{0x14}; // its third argument (actor_draw's bank header)
+  static constexpr Field<uint32_t> first_state{0x18};   // Actor +0xF8
+  static constexpr Field<uint32_t> second_state{0x1C};  // Actor +0x110
   static constexpr uint32_t first_refs = 0x20;        // AnimFrameRefs of the first AnimState
   static constexpr uint32_t second_refs = 0x44;       // and of the second
   static constexpr Field<uint32_t> drop_root_xy{0x68};  // the actor's own movement carries the root

@@ -6,6 +6,7 @@
 #include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
+#include "game/actor/timed_effects.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/kernel_words.h"
@@ -45,6 +46,29 @@ void set_scale(Guest& g, uint32_t actor, float factor) {
 }
 
 }  // namespace
+
+void resize_ramp_step(Guest& g, uint32_t actor, const ResizeRamp& ramp) {
+  float d = g.read(actor, Actor::resize_duration);
+  if (d > ramp.longest.get(g)) {
+    d = ramp.longest.get(g);
+    g.write(actor, Actor::resize_duration, d);
+  }
+  float e = g.read(actor, Actor::resize_time);
+  const float ramp_time = ramp.ramp_time.get(g), slope = ramp.slope.get(g), start = ramp.start.get(g);
+  float s;
+  if (e < ramp_time)
+    s = start - e * slope;
+  else if (d - e < ramp_time)
+    s = start - (d - e) * slope;
+  else
+    s = ramp.full.get(g);
+  if (s < ramp.low.get(g)) s = ramp.low.get(g);
+  if (s > ramp.high.get(g)) s = ramp.high.get(g);
+  set_scale(g, actor, s);
+  e = e + kernel::words::frame_step.get(g);
+  g.write(actor, Actor::resize_time, e);
+  if (e >= d) actor_resize_effect_end(g, actor);
+}
 
 /// 0x0021A8A4 actor_resize_effect_start: a random duration; an effect that
 /// runs is neither restarted nor extended.
@@ -86,33 +110,7 @@ GUEST_ROUTINE(actor_resize_double);
 
 /// 0x0021B2A8 actor_resize_effect_tick: the scale of this frame, ramping in
 /// and out; at the end the saved scale exactly and the effect cleared.
-void actor_resize_effect_tick(Guest& g, uint32_t actor) {
-  float d = g.read(actor, Actor::resize_duration);
-  if (d > kResizeLongest.get(g)) {
-    d = kResizeLongest.get(g);
-    g.write(actor, Actor::resize_duration, d);
-  }
-  float e = g.read(actor, Actor::resize_time);
-  const float ramp = kResizeRampTime.get(g), slope = kResizeRampSlope.get(g), start = kResizeRampStart.get(g);
-  float s;
-  if (e < ramp)
-    s = start - e * slope;
-  else if (d - e < ramp)
-    s = start - (d - e) * slope;
-  else
-    s = kResizeFull.get(g);
-  if (s < kResizeLow.get(g)) s = kResizeLow.get(g);
-  if (s > kResizeHigh.get(g)) s = kResizeHigh.get(g);
-  set_scale(g, actor, s);
-  e = e + kernel::words::frame_step.get(g);
-  g.write(actor, Actor::resize_time, e);
-  if (e >= d) {
-    set_scale(g, actor, 1.0f);
-    g.write(actor, Actor::resize_duration, 0.0f);
-    g.write(actor, Actor::resize_time, 0.0f);
-    set_effect(g, actor, kEffectResize, false);
-  }
-}
+void actor_resize_effect_tick(Guest& g, uint32_t actor) { resize_ramp_step(g, actor, kResizeTickRamp); }
 GUEST_ROUTINE(actor_resize_effect_tick);
 
 /// 0x0021B3D0 actor_transform_effect_end: the owner's character back (the

@@ -27,6 +27,19 @@ inline constexpr guest::Global<float> kResizeLow{0x800A7D04};
 inline constexpr guest::Global<float> kResizeHigh{0x800A7D08};
 }  // namespace effect_data
 
+// The resize effect's ramp: two sets of constants in the game's data.
+struct ResizeRamp {
+  guest::Global<float> longest, full, ramp_time, slope, start, low, high;
+};
+inline constexpr ResizeRamp kResizeTickRamp{effect_data::kResizeLongest,    effect_data::kResizeFull,
+                                            effect_data::kResizeRampTime,   effect_data::kResizeRampSlope,
+                                            effect_data::kResizeRampStart,  effect_data::kResizeLow,
+                                            effect_data::kResizeHigh};
+
+// One frame of the resize effect: this frame's scale, the time advanced
+// and the effect ended once it reaches the duration.
+void resize_ramp_step(guest::Guest& g, uint32_t actor, const ResizeRamp& ramp);
+
 void actor_resize_effect_start(guest::Guest& g, uint32_t actor);
 void actor_transform_effect_start(guest::Guest& g, uint32_t actor, uint32_t sound_variant);
 void actor_resize_double(guest::Guest& g, uint32_t actor, uint32_t hit);

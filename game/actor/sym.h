@@ -179,6 +179,7 @@ inline constexpr uint32_t actor_controller_reset_vitals = 0x00241618;
 inline constexpr uint32_t actor_state_tick = 0x002416C0;
 inline constexpr uint32_t actor_home_delta = 0x0024184C;
 inline constexpr uint32_t actor_pick_flag_anim = 0x00241948;
+inline constexpr uint32_t actor_play_flag_table = 0x00241948;
 inline constexpr uint32_t actor_turn_toward = 0x00241A5C;
 inline constexpr uint32_t actor_disposition_toward = 0x00241B0C;
 inline constexpr uint32_t actor_line_of_sight = 0x00241BC0;
