@@ -90,6 +90,8 @@ struct AreaRecord {
   static constexpr Field<float> hazard_period{0x28};
   static constexpr Field<float> camera_height{0x2C};       // the players' view height eases toward it
   static constexpr Field<float> step_factor{0x30};         // scales a player's step on its ground
+  static constexpr ArrayField<float, 3> arc_target{0x34};  // where a launch arc from the area lands
+  static constexpr Field<float> arc_height{0x40};          // the arc's rise, times the players' factor
   static constexpr Field<uint32_t> area_flags{0x44};       // 0x4000 no floor snap, 0x80000 hazard, 0x400000 liquid
                                                            // kind 8, 0x01000000 and 0x20000000 special liquids
   static constexpr Field<uint16_t> exit_target{0x48};      // start-point key an exit area leads to
@@ -105,6 +107,7 @@ struct AreaRecord {
   static constexpr Field<uint8_t> music{0x5A};             // track id the area asks for
   static constexpr Field<uint8_t> ambience{0x5B};          // ambient sound id
   static constexpr Field<uint8_t> flow_strength{0x5D};
+  static constexpr Field<uint8_t> arc_duration{0x5E};      // of a launch arc, in units of 15 frame-step units
   static constexpr ArrayField<int8_t, 3> flow{0x5F};       // flow direction, read by the actor area flow
   static constexpr uint32_t size = 100;
 };

@@ -56,6 +56,15 @@ void view_drop_step(Guest& g, uint32_t p, uint32_t flags, uint32_t mover, const 
 // A body outside the area's sphere is put back on it, then below its floor.
 void keep_in_sphere(Guest& g, uint32_t p, const SphereConstants& c);
 
+// The body's current over normal scale y while it is resized (false otherwise),
+// and the same with the caller's default.
+bool size_ratio(Guest& g, uint32_t p, float& ratio);
+float ratio_or(Guest& g, uint32_t p, guest::Global<float> unscaled);
+
+// The body eases to depth times the eye height below the liquid level and
+// stops falling, unless it stands or rides.
+void float_at_surface(Guest& g, uint32_t p, uint32_t body, guest::Global<float> depth);
+
 // A fresh life where the player stands: the character's hit points, the
 // per-life reset, in play, the held item empty-handed; in multi-player the
 // protection time of the caller.

@@ -75,7 +75,8 @@ int32_t level_variant_key(Guest& g) {
   return static_cast<int16_t>(call_guest<uint32_t>(g, sym::level_variant_value, World::base));
 }
 
-// Current over normal scale of the body, when resized.
+}  // namespace
+
 bool size_ratio(Guest& g, uint32_t p, float& ratio) {
   if (call_guest<uint32_t>(g, sym::actor_is_resized, p) != 1) return false;
   ratio = g.read(p, Actor::scale[1]) / g.read(p, Actor::saved_scale[1]);
@@ -85,8 +86,6 @@ float ratio_or(Guest& g, uint32_t p, guest::Global<float> unscaled) {
   float r;
   return size_ratio(g, p, r) ? r : unscaled.get(g);
 }
-
-}  // namespace
 
 /// 0x0022DAF4 player_reset_life: a0 Player. Motion, view and aim start
 /// afresh, the player stands (state 2) where it is, its death uncounted.

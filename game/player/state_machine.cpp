@@ -42,6 +42,8 @@ void scale_fall(Guest& g, uint32_t body, float factor, float floor) {
   g.write(body, Actor::velocity[1], vy < floor ? floor : vy);
 }
 
+}  // namespace
+
 void float_at_surface(Guest& g, uint32_t p, uint32_t body, guest::Global<float> depth) {
   if (controller_flags(g, body) & actor::kControllerContact) return;
   g.write(body, Actor::velocity[1], 0.0f);
@@ -50,8 +52,6 @@ void float_at_surface(Guest& g, uint32_t p, uint32_t body, guest::Global<float> 
   call_guest(g, sym::approach_smooth, body + Actor::position[1].off, level - below, kFloatRate);
   g.write(p, Player::move_target[1], g.read(body, Actor::position[1]));
 }
-
-}  // namespace
 
 /// 0x0023178C player_enter_reaction_state: a0 Player (a1 not read). The
 /// reaction state by where the body is: 20 in or over liquid, 21 in a

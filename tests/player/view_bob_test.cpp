@@ -1,0 +1,100 @@
+// The player's view settle and walking bob.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/actor/actor.h"
+#include "game/guest/call.h"
+#include "game/player/player.h"
+#include "game/player/sym.h"
+#include "tests/player/support/movement_fixture.h"
+
+namespace {
+
+using game::actor::Actor;
+using game::player::Player;
+using guest::call_guest;
+using namespace playertest;
+namespace mv = move_values;
+
+constexpr float kH = mv::kDescriptorHeight * mv::kEyeScale;
+
+class ViewBobTest : public MoveTest {
+ protected:
+  void settle() { call_guest(g, sym::player_view_settle, p, p); }
+  void walk_bob() { call_guest(g, sym::player_view_walk_bob, p, p); }
+  float eye() const { return g.read(p, Player::eye_offset[1]); }
+};
+
+TEST_F(ViewBobTest, SettlingAfterAFastRun) {
+  g.write(p, Player::bob_rate, 10.0f);
+  g.write(p, Player::bob_amplitude, 5.0f);
+  g.write(p, Player::state_time, 1.0f);
+  g.write(p, Player::view_sway[0], 1.0f);
+  g.write(p, Player::view_roll, 1.0f);
+  struct Step {
+    float rate, amplitude;
+  } steps[] = {{3.5f, 1.75f}, {3.0f, 1.5f}, {2.5f, 1.25f}, {2.0f, 1.0f}, {1.5f, 0.75f}, {1.0f, 0.5f}, {0.0f, 0.0f}};
+  int i = 0;
+  for (const Step& s : steps) {
+    settle();
+    EXPECT_EQ(f(Player::bob_rate), s.rate) << i;
+    EXPECT_EQ(f(Player::bob_amplitude), s.amplitude) << i;
+    i++;
+  }
+  EXPECT_EQ(eye(), kH);
+  EXPECT_EQ(f(Player::eye_offset[0]), 0.0f);
+  EXPECT_EQ(f(Player::eye_offset[2]), 0.0f);
+  EXPECT_EQ(f(Player::view_sway[0]), 0.0f);
+  EXPECT_LT(f(Player::view_roll), 1.0f);
+  settle();
+  EXPECT_EQ(eye(), kH);
+}
+
+TEST_F(ViewBobTest, WalkingEyeNeverRisesAboveItsHeight) {
+  g.write(p, Player::area_step_factor, 1.0f);
+  g.write(p, Player::forward_speed, 2.0f);
+  float lowest = kH;
+  // The phase is -t / 2: one sine period is 4 pi of state time.
+  for (int k = 0; k <= 130; k++) {
+    g.write(p, Player::state_time, 0.1f * static_cast<float>(k));
+    walk_bob();
+    EXPECT_LE(eye(), kH) << k;
+    lowest = std::min(lowest, eye());
+  }
+  EXPECT_LT(lowest, kH - 0.9f);  // dips by up to 2 x amplitude 0.5
+}
+
+TEST_F(ViewBobTest, WalkingBackwardsUsesItsOwnFactor) {
+  g.write(p, Player::area_step_factor, 1.0f);
+  g.write(p, Player::state_time, 1.0f);
+  g.write(p, Player::forward_speed, 1.0f);
+  walk_bob();
+  const float forward_dip = kH - eye();
+  g.write(p, Player::forward_speed, -1.0f);
+  walk_bob();
+  const float back_dip = kH - eye();
+  EXPECT_GT(forward_dip, 0.0f);
+  EXPECT_FLOAT_EQ(back_dip / forward_dip, mv::kWalkBack / mv::kWalkForward);
+  g.write(p, Player::forward_speed, 100.0f);  // the amplitude stops at its maximum
+  walk_bob();
+  EXPECT_FLOAT_EQ((kH - eye()) / forward_dip, mv::kWalkMax / mv::kWalkForward);
+}
+
+TEST_F(ViewBobTest, AResizedBodyScalesTheEyeHeight) {
+  g.write(p, Actor::effects, game::actor::kEffectResize);
+  g.write(p, Actor::scale[1], 1.5f);
+  g.write(p, Actor::saved_scale[1], 1.0f);
+  settle();
+  EXPECT_EQ(eye(), kH * 1.5f);
+  walk_bob();
+  EXPECT_EQ(eye(), kH * 1.5f);
+  g.write(p, Actor::descriptor, 0u);
+  settle();
+  EXPECT_EQ(eye(), mv::kEyeBare * 1.5f);
+  g.write(p, Actor::effects, 0u);
+  walk_bob();
+  EXPECT_EQ(eye(), mv::kEyeBare);
+}
+
+}  // namespace
