@@ -17,8 +17,6 @@
 #include "game/actor/world_item.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/resource.h"
-#include "game/math/packed_block.h"
 #include "game/screen/view.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
@@ -76,21 +74,10 @@ struct Bench {
 
     worldtest::GuestArena arena(w.end);
     for (uint32_t c = 0; c < kCells; c++) {
-      auto array = [](uint32_t size, uint32_t n, std::vector<uint32_t>& boxes, uint32_t box_off) -> worldtest::EntryBuilder {
-        return [out = &boxes, size, n, box_off](guest::Guest& fg, worldtest::GuestArena& a) {
-          const uint32_t block = a.take(fg, game::math::ArrayBlock::header_size + size * n);
-          fg.write(block, game::math::ArrayBlock::record_size, size);
-          fg.write(block, game::math::ArrayBlock::record_count, n);
-          for (uint32_t i = 0; i < n; i++) out->push_back(block + game::math::ArrayBlock::records + size * i + box_off);
-        };
-      };
-      const uint32_t data = worldtest::put_offset_block(
-          g, arena,
-          {array(ModelInstance::size, kInstances, instance_boxes, ModelInstance::box.off),
-           array(WorldItem::size, kItems, item_boxes, WorldItem::box.off)});
-      const uint32_t handle = arena.take(g, kernel::MemHandle::size_bytes);
-      g.write(handle, kernel::MemHandle::data, data);
-      g.write(World::base, World::loaded_cells[c], handle);
+      const worldtest::BuiltCell cell = worldtest::build_loaded_cell(g, arena, kInstances, kItems);
+      for (uint32_t m : cell.instances) instance_boxes.push_back(m + ModelInstance::box.off);
+      for (uint32_t it : cell.items) item_boxes.push_back(it + WorldItem::box.off);
+      g.write(World::base, World::loaded_cells[c], cell.handle);
     }
     for (size_t i = 0; i < instance_boxes.size(); i++) box(g, instance_boxes[i], i % 2 ? 50.0f : 500.0f);
     for (size_t i = 0; i < item_boxes.size(); i++) box(g, item_boxes[i], i % 2 ? 50.0f : 500.0f);

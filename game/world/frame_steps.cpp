@@ -171,7 +171,7 @@ void world_actors_update(Guest& g, uint32_t world) {
     if (g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::kind) != actor::kDescBox) break;
     update_actor(g, a);
   }
-  if (kernel::state::in(0, kernel::GameState::mode).get(g) == kernel::kModePlay)
+  if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay)
     call_guest(g, sym::players_update, PlayerManager::base);
   for (; i < g.read(world, World::frame_actor_count); i++)
     update_actor(g, g.read(world, World::frame_actors[static_cast<uint32_t>(i)]));

@@ -87,7 +87,9 @@ void frame_list_add(guest::Guest& g, uint32_t world, guest::ArrayField<uint32_t,
 // in x and z, strictly.
 bool box_in_active_area(const guest::Guest& g, uint32_t box);
 
-// Frame steps (frame_steps.cpp).
+// Frame steps and set-up steps (frame_steps.cpp).
 uint32_t world_transition_reset(guest::Guest& g, uint32_t world);
+void world_target_ratio_params(guest::Guest& g, uint32_t world, uint32_t params);
+void players_world_byte_copy(guest::Guest& g, uint32_t world);
 
 }  // namespace game::world

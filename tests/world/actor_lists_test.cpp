@@ -14,9 +14,7 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/player/player_manager.h"
 #include "game/player/roster_slots.h"
 #include "game/player/sym.h"
@@ -270,17 +268,10 @@ class CellPassTest : public ListsTest {
   };
   // One cell: its MemHandle, with the records' addresses kept.
   uint32_t cell(worldtest::GuestArena& arena, const std::vector<Instance>& instances, const std::vector<Item>& items) {
-    auto array = [](uint32_t size, size_t n, std::vector<uint32_t>& out) -> worldtest::EntryBuilder {
-      return [o = &out, size, n](guest::Guest& fg, worldtest::GuestArena& a) {
-        const uint32_t block = a.take(fg, game::math::ArrayBlock::header_size + size * static_cast<uint32_t>(n));
-        fg.write(block, game::math::ArrayBlock::record_size, size);
-        fg.write(block, game::math::ArrayBlock::record_count, static_cast<uint32_t>(n));
-        for (size_t i = 0; i < n; i++) o->push_back(block + game::math::ArrayBlock::records + size * static_cast<uint32_t>(i));
-      };
-    };
-    std::vector<uint32_t> ms, its;
-    const uint32_t data = worldtest::put_offset_block(
-        g, arena, {array(ModelInstance::size, instances.size(), ms), array(WorldItem::size, items.size(), its)});
+    const worldtest::BuiltCell built = worldtest::build_loaded_cell(g, arena, static_cast<uint32_t>(instances.size()),
+                                                                    static_cast<uint32_t>(items.size()));
+    const std::vector<uint32_t>& ms = built.instances;
+    const std::vector<uint32_t>& its = built.items;
     for (size_t i = 0; i < instances.size(); i++) {
       const Instance& m = instances[i];
       set_box(g, ms[i] + ModelInstance::box.off, m.x, 10.0f, m.x + 5.0f, 20.0f);
@@ -295,9 +286,7 @@ class CellPassTest : public ListsTest {
       g.write(its[i], WorldItem::flags, items[i].flags);
       names[its[i]] = "i" + std::to_string(items_named++);
     }
-    const uint32_t handle = arena.take(g, kernel::MemHandle::size_bytes);
-    g.write(handle, kernel::MemHandle::data, data);
-    return handle;
+    return built.handle;
   }
   void SetUp() override {
     ListsTest::SetUp();

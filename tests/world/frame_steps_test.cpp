@@ -36,7 +36,7 @@ constexpr uint32_t kW = World::base;
 constexpr uint32_t kEmitters = 0x800C4238;
 const guest::Global<int8_t> kVariantByte =
     guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::level_choice);
-const guest::Global<int32_t> kMode = kernel::state::in(0, kernel::GameState::mode);
+const guest::Global<int32_t> kMode = guest::global(kernel::GameState::base, kernel::GameState::mode);
 
 using worldtest::hex;
 
