@@ -117,6 +117,7 @@ inline constexpr Field<uint32_t> sound_tag{0x80};
 inline constexpr uint32_t kActorPlayerBody = 0x8000000;   // movement held by its Player
 inline constexpr uint32_t kActorPlayerItem = 0x10000000;  // a player's held item
 inline constexpr uint32_t kActorFlag0001 = 0x1;         // no ground snap or alignment
+inline constexpr uint32_t kActorTrigger = 0x2;          // listed with the frame's trigger actors
 inline constexpr uint32_t kActorVertexColours = 0x8;    // drawn through actor_draw_vcol
 inline constexpr uint32_t kActorInUse = 0x8000;         // also set by every state request
 inline constexpr uint32_t kActorPosed = 0x10000;        // pose built this frame
@@ -196,6 +197,7 @@ inline constexpr bool is_creature_kind(int32_t kind) { return kind == kDescCreat
 // Descriptor flags (+0x04).
 inline constexpr uint32_t kDescTiltsWithFloor = 0x4;
 inline constexpr uint32_t kDescTopLandable = 0x400;
+inline constexpr uint32_t kDescActiveInPlay = 0x800;   // may be active outside cut-scene windows
 inline constexpr uint32_t kDescVoice = 0x2000;          // gets a VoiceSpeaker at init
 
 // Game data, one per actor type. The sizes +0x18..+0x34 mean something else

@@ -93,6 +93,7 @@ struct ActorStateController {
   static constexpr uint32_t behaviour_fields = 0x118;        // to the end: the kind's behaviours
   // Creatures' among them.
   static constexpr Field<uint32_t> creature_flags2{0x188};
+  static constexpr Field<int32_t> area_presence{0x19C};     // kind 12: 0 outside the active area, 2 entered this frame, 1 inside
   static constexpr Field<int32_t> rank_limit{0x1A0};         // rank markers
   static constexpr Field<int32_t> rank_next{0x1A4};
   static constexpr ArrayField<float, 3> wander_point{0x1B0};

@@ -10,6 +10,7 @@
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
+#include "game/world/world_frame.h"
 #include "lib/guest/numeric.h"
 
 namespace game::world {
@@ -49,14 +50,6 @@ uint32_t group_byte(Guest& g, uint32_t world, uint32_t group) {
 }
 
 }  // namespace
-
-int32_t world_actor_slot(const Guest& g, uint32_t world, uint32_t actor) {
-  const uint32_t base = g.read(world, World::actors);
-  const uint32_t count = static_cast<uint32_t>(g.read(world, World::actor_count));
-  const uint32_t last = base + (count - 1u) * Actor::size;
-  if (actor < base || actor > last) return -1;
-  return static_cast<int32_t>((actor - base) / Actor::size);
-}
 
 /// 0x00200528 persist_bit_test: a1 Actor; its category-1 bit in the current
 /// level, 0 for an actor outside the array.

@@ -36,10 +36,6 @@ inline constexpr int32_t kGroupBytes = 1;
 inline constexpr guest::Field<uint16_t> kPlacementIndex{0x16E};
 static_assert(kPlacementIndex.off == game::actor::actor_offset(game::actor::ActorStateController::max_hit_points));
 
-// Slot of an Actor in the World's actor array, or -1 for an address outside
-// it (pooled and player actors).
-int32_t world_actor_slot(const guest::Guest& g, uint32_t world, uint32_t actor);
-
 // Address of the bit array of one category of one level.
 uint32_t persist_bits_get(guest::Guest& g, uint32_t world, int32_t category, int32_t level);
 

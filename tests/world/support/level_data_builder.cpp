@@ -1,6 +1,10 @@
 #include "tests/world/support/level_data_builder.h"
 
+#include "game/actor/world_item.h"
+#include "game/kernel/resource.h"
+#include "game/math/packed_block.h"
 #include "game/world/level_data.h"
+#include "game/world/model_instance.h"
 #include "game/world/world.h"
 
 namespace worldtest {
@@ -38,6 +42,25 @@ EntryBuilder bytes_entry(uint32_t n, std::function<uint8_t(uint32_t)> byte) {
     if (byte)
       for (uint32_t i = 0; i < n; i++) g.write_u8(at + i, byte(i));
   };
+}
+
+BuiltCell build_loaded_cell(guest::Guest& g, GuestArena& arena, uint32_t instances, uint32_t items) {
+  using game::math::ArrayBlock;
+  BuiltCell c;
+  auto array = [](uint32_t size, uint32_t n, std::vector<uint32_t>& out) -> EntryBuilder {
+    return [o = &out, size, n](guest::Guest& fg, GuestArena& a) {
+      const uint32_t block = a.take(fg, ArrayBlock::header_size + size * n);
+      fg.write(block, ArrayBlock::record_size, size);
+      fg.write(block, ArrayBlock::record_count, n);
+      for (uint32_t i = 0; i < n; i++) o->push_back(block + ArrayBlock::records + size * i);
+    };
+  };
+  c.data = put_offset_block(g, arena,
+                            {array(game::world::ModelInstance::size, instances, c.instances),
+                             array(game::actor::WorldItem::size, items, c.items)});
+  c.handle = arena.take(g, kernel::MemHandle::size_bytes);
+  g.write(c.handle, kernel::MemHandle::data, c.data);
+  return c;
 }
 
 BuiltPersistStore build_persist_store(guest::Guest& g, GuestArena& arena, uint32_t levels, uint32_t array_bytes,

@@ -1,7 +1,7 @@
 // Offers: the level data the World reaches through its fields, built into
-// guest memory: packed data blocks, the persistence store (World +0x74) and
-// the level geometry block (World +0x5C) with area records, floor surfaces
-// over their own vertices, and floor regions.
+// guest memory: packed data blocks, the persistence store (World +0x74), the
+// level geometry block (World +0x5C) with area records, floor surfaces over
+// their own vertices, and floor regions, and loaded cells' data.
 //
 // For tests of the world, actor, collision and behaviour code. Everything is
 // placed by a GuestArena, a bump allocator over guest memory the test owns.
@@ -46,6 +46,16 @@ struct BuiltPersistStore {
 BuiltPersistStore build_persist_store(guest::Guest& g, GuestArena& arena, uint32_t levels, uint32_t array_bytes,
                                       const std::function<uint8_t(uint32_t, uint32_t, uint32_t)>& initial,
                                       uint32_t groups, const std::function<uint8_t(uint32_t)>& group_initial);
+
+// A loaded cell's data as the cell list holds it: a MemHandle whose data is
+// a packed block of two ArrayBlocks, n model instances (entry 0) and m world
+// items (entry 1), all zero; the records' addresses are kept.
+struct BuiltCell {
+  uint32_t handle = 0;  // for World::loaded_cells' data word
+  uint32_t data = 0;
+  std::vector<uint32_t> instances, items;
+};
+BuiltCell build_loaded_cell(guest::Guest& g, GuestArena& arena, uint32_t instances, uint32_t items);
 
 // One floor surface of the geometry: three vertices (x, y, z), its area and flags.
 struct SurfaceSpec {

@@ -1,5 +1,7 @@
 #include "tests/world/support/world_builder.h"
 
+#include <cstdio>
+
 #include "game/actor/actor.h"
 #include "game/world/world.h"
 
@@ -8,6 +10,12 @@ namespace worldtest {
 using game::actor::Actor;
 using game::actor::ActorDescriptor;
 using game::world::World;
+
+std::string hex(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%08X", v);
+  return b;
+}
 
 uint32_t BuiltWorld::actor(uint32_t i) const { return actors + i * Actor::size; }
 uint32_t BuiltWorld::controller(uint32_t i) const { return actor(i) + Actor::controller; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lib/guest/guest.h"
@@ -31,6 +32,9 @@ struct BuiltWorld {
 };
 
 // Actor i stands at (10 i, 0, 0) with heading 0 and no floor.
+// Eight upper-case hex digits, for call lines.
+std::string hex(uint32_t v);
+
 BuiltWorld build_world(guest::Guest& g, const std::vector<int32_t>& descriptor_kinds, uint32_t at = kArena);
 
 }  // namespace worldtest
