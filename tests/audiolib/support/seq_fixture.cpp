@@ -30,7 +30,7 @@ uint32_t BankBuilder::take(uint32_t bytes) {
   return at;
 }
 
-uint32_t BankBuilder::sound(const SoundSpec& s) {
+uint32_t BankBuilder::sound(const SoundDesc& s) {
   const uint32_t env = take(0x10);
   m_g.write(env, SoundEnvelope::attack_time, s.attack);
   m_g.write(env, SoundEnvelope::decay_time, s.decay);
@@ -53,16 +53,16 @@ uint32_t BankBuilder::sound(const SoundSpec& s) {
   return sound;
 }
 
-uint32_t BankBuilder::instrument(const std::vector<uint32_t>& sounds, const InstrumentSpec& spec) {
+uint32_t BankBuilder::instrument(const std::vector<uint32_t>& sounds, const InstrumentDesc& desc) {
   const uint32_t inst = take(Instrument::sounds + 4 * static_cast<uint32_t>(sounds.size()));
-  m_g.write(inst, Instrument::volume, spec.volume);
-  m_g.write(inst, Instrument::pan, spec.pan);
-  m_g.write(inst, Instrument::priority, spec.priority);
+  m_g.write(inst, Instrument::volume, desc.volume);
+  m_g.write(inst, Instrument::pan, desc.pan);
+  m_g.write(inst, Instrument::priority, desc.priority);
   for (uint32_t i = 0; i < 4; i++) {
-    m_g.write_u8(inst + Instrument::volume_osc + i, spec.volume_osc[i]);
-    m_g.write_u8(inst + Instrument::pitch_osc + i, spec.pitch_osc[i]);
+    m_g.write_u8(inst + Instrument::volume_osc + i, desc.volume_osc[i]);
+    m_g.write_u8(inst + Instrument::pitch_osc + i, desc.pitch_osc[i]);
   }
-  m_g.write(inst, Instrument::bend_range, spec.bend_range);
+  m_g.write(inst, Instrument::bend_range, desc.bend_range);
   m_g.write(inst, Instrument::sound_count, static_cast<int16_t>(sounds.size()));
   for (uint32_t i = 0; i < sounds.size(); i++) m_g.write_u32(inst + Instrument::sounds + 4 * i, sounds[i]);
   return inst;

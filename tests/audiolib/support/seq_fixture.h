@@ -26,7 +26,7 @@ inline constexpr uint32_t kAnyWave = 0x80190200;      // the wave the sounds nam
 // and cents_to_ratio's 1 and 2^(+-1/1200).
 void write_seq_constants(tftest::DataImageWriter d);
 
-struct SoundSpec {
+struct SoundDesc {
   uint8_t key_min = 0, key_max = 127, velocity_min = 0, velocity_max = 127;
   uint8_t base_key = 60;
   uint8_t detune = 0;  // read as s8
@@ -36,7 +36,7 @@ struct SoundSpec {
   uint32_t wave = kAnyWave;
 };
 
-struct InstrumentSpec {
+struct InstrumentDesc {
   uint8_t volume = 127, pan = 64, priority = 5;
   uint8_t volume_osc[4] = {0, 0, 0, 0};
   uint8_t pitch_osc[4] = {0, 0, 0, 0};
@@ -47,8 +47,8 @@ struct InstrumentSpec {
 class BankBuilder {
  public:
   explicit BankBuilder(guest::Guest& g, uint32_t at = kBankArea) : m_g(g), m_next(at) {}
-  uint32_t sound(const SoundSpec& s);
-  uint32_t instrument(const std::vector<uint32_t>& sounds, const InstrumentSpec& spec = {});
+  uint32_t sound(const SoundDesc& s);
+  uint32_t instrument(const std::vector<uint32_t>& sounds, const InstrumentDesc& desc = {});
   // Entries may be 0.
   uint32_t bank(const std::vector<uint32_t>& instruments, uint32_t percussion = 0);
 
