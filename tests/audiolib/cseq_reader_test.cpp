@@ -196,3 +196,15 @@ TEST_F(CseqReaderTest, AMarkerHoldsThePositionBeforeTheEventAtItsTick) {
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(CseqReaderTest, TicksAndSecondsConvertAtATempo) {
+  open({{0x00, 0xFF, 0x2F}});
+  EXPECT_FLOAT_EQ(call_guest<float>(g, sym::cseq_ticks_to_seconds, kSequence, 96, 500000u), 0.5f);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::cseq_seconds_to_ticks, kSequence, 0.5f, 500000u), 96u);
+}
+
+}  // namespace
+}  // namespace audiotest

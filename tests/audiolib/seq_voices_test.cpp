@@ -38,6 +38,9 @@ class SeqVoicesTest : public SeqPlayerTest {
     for (uint32_t s : active()) out.push_back(g.read(s, V::key_state));
     return out;
   }
+  int16_t seq_voice_volume_of(uint32_t s) {
+    return static_cast<int16_t>(call_guest<int32_t>(g, sym::seq_voice_volume, s, kPlayer));
+  }
   int pending_of(int16_t type) {
     int n = 0;
     for (const Pending& p : pending()) n += p.type == type;
@@ -131,6 +134,17 @@ TEST_F(SeqVoicesTest, ChannelVolumeLeavesNotesInReleaseAlone) {
   midi(0xB0, 7, 50);
   EXPECT_EQ(updates_of(static_cast<int16_t>(FilterParam::SetVolume)), 1);
   EXPECT_EQ(g.read(channel(0), C::volume), 50);
+}
+
+TEST_F(SeqVoicesTest, AMasterVolumeRequestReachesTheSoundingNotes) {
+  midi(0x90, 60, 100);
+  midi(0x90, 62, 100);
+  chain.clear();
+  call_guest(g, sym::cseq_player_set_volume, kPlayer, int16_t{0x4000});
+  handler();
+  EXPECT_EQ(g.read(kPlayer, P::volume), 0x4000);
+  EXPECT_EQ(updates_of(static_cast<int16_t>(FilterParam::SetVolume)), 2);
+  EXPECT_EQ(static_cast<int16_t>(chain.updates().front().value), seq_voice_volume_of(active()[0]));
 }
 
 TEST_F(SeqVoicesTest, TimeLeftAfterTheSegmentEndIs1000) {
