@@ -2,16 +2,18 @@
 // line of text with its shadow, run through the software RDP into a colour
 // image, with the real render-state setters. Saves draw2d_picture.png in
 // the working folder; a menu panel of bevel boxes and an outline,
-// draw2d_panel.png.
+// draw2d_panel.png; two meters, draw2d_meters.png.
 #include <string>
 #include <vector>
 
 #include "game/kernel/display_list.h"
+#include "game/kernel/sym.h"
 #include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/image.h"
 #include "game/screen/sym.h"
 #include "game/screen/text_state.h"
+#include "game/screen/view.h"
 #include "lib/renderer/software_device.h"
 #include "tests/screen/support/draw2d_test.h"
 #include "tests/support/png_writer.h"
@@ -48,25 +50,6 @@ class Draw2dPicture : public screentest::Draw2dTest {
     Draw2dTest::SetUp();
     render::combine_mode_cache.set(g, -1);  // no id in force yet
     render::render_mode_cache.set(g, -1);
-    // The 4-bit block load and the intensity frame drawer, as their owners describe them.
-    screentest::typed_fake<uint32_t, uint32_t, uint32_t>(
-        fakes, sym::dl_load_texture_i, [](guest::Guest& tg, uint32_t texels, uint32_t w, uint32_t h) {
-          using namespace gbi;
-          const uint32_t k = w / 16, dxt = k == 0 ? 2048 : (2047 + k) / k;
-          kernel::dl_append(tg, set_texture_image(kFmtI, kSiz16, 1, texels));
-          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz16, .tile = 7}));
-          kernel::dl_append(tg, load_sync());
-          kernel::dl_append(tg, load_block(7, 0, 0, std::min((w * h + 3) / 4, 2048u) - 1, dxt));
-          kernel::dl_append(tg, pipe_sync());
-          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz4, .line = (w / 2 + 7) / 8}));
-          kernel::dl_append(tg, set_tile_size(0, 0, 0, (w - 1) << 2, (h - 1) << 2));
-        });
-    screentest::typed_fake<uint32_t, float, float, float, float>(
-        fakes, sym::image_frame_draw_i4, [](guest::Guest& tg, uint32_t frame, float x, float y, float sx, float sy) {
-          const Tile t = tile_at(tg, frame + ImageFrame::tiles);
-          guest::call_guest(tg, sym::image_tile_draw_i4, t.texels(), x, y, t.w, t.h, sx, sy);
-        });
-
     // Image 50: a 32 x 16 picture of two colour tiles, a round mask.
     const screentest::BuiltImage pic =
         services.add_image(50, {screentest::FrameSpec{0, 2, 1, 32, 16, {{16, 16}, {16, 16}}}});
@@ -102,6 +85,7 @@ class Draw2dPicture : public screentest::Draw2dTest {
   }
 
   bool fake_render_state() const override { return false; }
+  bool fake_image_helpers() const override { return false; }
 
   void begin_frame() {
     using namespace gbi;
@@ -212,6 +196,52 @@ TEST_F(Draw2dPicture, BevelPanelAndOutline) {
   EXPECT_EQ(px(80, 68) >> 1, 0x7FFF);
   EXPECT_EQ(red(60, 75), 160u >> 3);
   EXPECT_EQ(px(80, 75) >> 1, 31u << 10);
+}
+
+// A vertical meter 40% full and a horizontal one 75% full, at a screen
+// scale of 1.5 across and 1 down: orange strips with a coverage plane that
+// hides their outer column.
+TEST_F(Draw2dPicture, MetersShowTheirFraction) {
+  constexpr uint32_t kView = 0x80250000;
+  constexpr uint16_t kBackground = 0x294B >> 1;
+  g.write(kView, View::screen_scale_x, 1.5f);
+  g.write(kView, View::screen_scale_y, 1.0f);
+  screentest::typed_fake<uint32_t>(fakes, sym::game_first_view, [](guest::Guest&, uint32_t) { return kView; });
+  for (const Global<float> k : {image_data::meter_coord_scale_v, image_data::meter_coord_scale_h}) g.write_f32(k.addr, 4.0f);
+  g.write_f32(image_data::meter_full.addr, 1.0f);
+  const screentest::BuiltImage img =
+      services.add_image(60, {screentest::FrameSpec{0, 1, 4, 16, 80, {{16, 20}, {16, 20}, {16, 20}, {16, 20}}},
+                              screentest::FrameSpec{0, 4, 1, 64, 8, {{16, 8}, {16, 8}, {16, 8}, {16, 8}}}});
+  for (uint32_t f = 0; f < 2; f++)
+    for (const uint32_t tile : img.tiles[f]) {
+      const uint32_t w = g.u32(tile), h = g.u32(tile + 4), t = tile + 8;
+      for (uint32_t i = 0; i < w * h; i++) {
+        const uint32_t y = i / w, x = i % w;
+        g.write_u16(t + 2 * i, static_cast<uint16_t>(31u << 11 | (8 + y % 16) << 6 | 2u << 1 | 1));
+        const uint8_t m = x == w - 1 ? 0x0 : 0xF;
+        const uint32_t at = t + 2 * w * h + i / 2;
+        g.write_u8(at, static_cast<uint8_t>(i % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
+      }
+    }
+  begin_frame();
+  guest::call_guest(g, sym::draw2d_image_mode, 255);
+  guest::call_guest(g, sym::image_draw_scaled, 60, 0, 10, 10, 0.4f, 0);
+  guest::call_guest(g, sym::image_draw_scaled, 60, 1, 50, 40, 0.75f, 1);
+  render();
+  save("draw2d_meters.png");
+
+  // Vertical: 48 of 80 rows hidden; the 32 shown end at 90, 24 pixels wide.
+  EXPECT_EQ(rgb(20, 57), kBackground);
+  EXPECT_NE(rgb(20, 59), kBackground);
+  EXPECT_NE(rgb(20, 89), kBackground);
+  EXPECT_EQ(rgb(20, 91), kBackground);
+  EXPECT_NE(rgb(31, 70), kBackground);
+  EXPECT_EQ(rgb(36, 70), kBackground);
+  // Horizontal: 48 of 64 columns in three strips, each 24 pixels on screen.
+  EXPECT_NE(rgb(52, 44), kBackground);
+  EXPECT_NE(rgb(50 + 24 * 3 - 4, 44), kBackground);
+  EXPECT_EQ(rgb(50 + 24 * 3 + 2, 44), kBackground);
+  EXPECT_EQ(rgb(52, 49), kBackground);
 }
 
 }  // namespace
