@@ -120,6 +120,22 @@ class Draw2dPicture : public screentest::Draw2dTest {
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
   }
+  // The colour texels of a frame's tiles from a picture-wide colour_at(x, y);
+  // colour 0 is outside the coverage plane, any other inside.
+  template <class ColourAt>
+  void paint(const screentest::BuiltImage& img, uint32_t frame, uint32_t columns, ColourAt colour_at) {
+    for (uint32_t k = 0; k < img.tiles[frame].size(); k++) {
+      const uint32_t tile = img.tiles[frame][k], w = g.u32(tile), h = g.u32(tile + 4), t = tile + 8;
+      for (uint32_t i = 0; i < w * h; i++) {
+        const int x = static_cast<int>((k % columns) * w + i % w), y = static_cast<int>((k / columns) * h + i / w);
+        const uint16_t c = colour_at(x, y);
+        g.write_u16(t + 2 * i, c);
+        const uint8_t m = c != 0 ? 0xF : 0x0;
+        const uint32_t at = t + 2 * w * h + i / 2;
+        g.write_u8(at, static_cast<uint8_t>(i % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
+      }
+    }
+  }
   uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
   // The colour without the coverage bit.
   uint16_t rgb(uint32_t x, uint32_t y) const { return static_cast<uint16_t>(px(x, y) >> 1); }
@@ -222,17 +238,11 @@ TEST_F(Draw2dPicture, MetersShowTheirFraction) {
   const screentest::BuiltImage img =
       services.add_image(60, {screentest::FrameSpec{0, 1, 4, 16, 80, {{16, 20}, {16, 20}, {16, 20}, {16, 20}}},
                               screentest::FrameSpec{0, 4, 1, 64, 8, {{16, 8}, {16, 8}, {16, 8}, {16, 8}}}});
-  for (uint32_t f = 0; f < 2; f++)
-    for (const uint32_t tile : img.tiles[f]) {
-      const uint32_t w = g.u32(tile), h = g.u32(tile + 4), t = tile + 8;
-      for (uint32_t i = 0; i < w * h; i++) {
-        const uint32_t y = i / w, x = i % w;
-        g.write_u16(t + 2 * i, static_cast<uint16_t>(31u << 11 | (8 + y % 16) << 6 | 2u << 1 | 1));
-        const uint8_t m = x == w - 1 ? 0x0 : 0xF;
-        const uint32_t at = t + 2 * w * h + i / 2;
-        g.write_u8(at, static_cast<uint8_t>(i % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
-      }
-    }
+  // Each strip's last column is outside its coverage.
+  for (const auto& [f, columns] : {std::pair{0u, 1u}, {1u, 4u}})
+    paint(img, f, columns, [](int x, int y) -> uint16_t {
+      return x % 16 == 15 ? 0 : static_cast<uint16_t>(31u << 11 | (8u + y % 16) << 6 | 2u << 1 | 1);
+    });
   begin_frame();
   guest::call_guest(g, sym::draw2d_image_mode, 255);
   guest::call_guest(g, sym::image_draw_scaled, 60, 0, 10, 10, 0.4f, 0);
@@ -289,26 +299,13 @@ TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
       kIndicatorImage, {screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
                         screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
                         screentest::FrameSpec{0, 1, 1, 16, 32, {{16, 32}}}});
-  auto paint = [&](uint32_t frame, uint32_t columns, auto colour_at) {
-    for (uint32_t k = 0; k < img.tiles[frame].size(); k++) {
-      const uint32_t tile = img.tiles[frame][k], w = g.u32(tile), h = g.u32(tile + 4), t = tile + 8;
-      for (uint32_t i = 0; i < w * h; i++) {
-        const int x = static_cast<int>((k % columns) * w + i % w), y = static_cast<int>((k / columns) * h + i / w);
-        const uint16_t c = colour_at(x, y);
-        g.write_u16(t + 2 * i, c);
-        const uint8_t m = c != 0 ? 0xF : 0x0;
-        const uint32_t at = t + 2 * w * h + i / 2;
-        g.write_u8(at, static_cast<uint8_t>(i % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
-      }
-    }
-  };
   auto d2 = [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32); };
-  paint(0, 2, [&](int x, int y) -> uint16_t { return d2(x, y) >= 29 * 29 && d2(x, y) < 32 * 32 ? 0xC631 : 0; });
-  paint(1, 2, [&](int x, int y) -> uint16_t {
+  paint(img, 0, 2, [&](int x, int y) -> uint16_t { return d2(x, y) >= 29 * 29 && d2(x, y) < 32 * 32 ? 0xC631 : 0; });
+  paint(img, 1, 2, [&](int x, int y) -> uint16_t {
     if (d2(x, y) >= 29 * 29) return 0;
     return y < 6 && x > 28 && x < 36 ? 0xF801 : 0x2109;  // a red notch at the top
   });
-  paint(2, 1, [](int x, int y) -> uint16_t { return y < 16 ? (std::abs(x - 7) * 2 <= y ? 0xFFC1 : 0) : 0; });
+  paint(img, 2, 1, [](int x, int y) -> uint16_t { return y < 16 ? (std::abs(x - 7) * 2 <= y ? 0xFFC1 : 0) : 0; });
 
   // The View over the whole picture, its orthographic projection and the RSP's viewport.
   g.write(kView, View::screen_scale_x, 1.0f);
