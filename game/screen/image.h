@@ -154,8 +154,14 @@ struct CountDown {
 };
 inline constexpr CountDown kColourCountDown{{0x800A9920}, {0x800A9934}, {0x800A9930}};
 inline constexpr CountDown kIntensityCountDown{{0x800A9908}, {0x800A991C}, {0x800A9918}};
+// image_draw_scaled's full meter, and its screen pixels to 10.2 of the
+// vertical and the horizontal meter.
+inline constexpr Global<float> meter_full{0x800A9860};
+inline constexpr Global<float> meter_coord_scale_v{0x800A9864};
+inline constexpr Global<float> meter_coord_scale_h{0x800A9868};
 inline constexpr Global<float> number_shadow_offset{0x800A986C};  // pixels, both axes
 inline constexpr uint32_t kDigitWidths = 0x800B1488;               // s16 per digit 0..9, pixels
+inline constexpr uint32_t kGridNameTag = 0x800A9958;               // image_grid_build's mem_alloc tag string
 // Texels to bytes of the raw pictures: row bytes and strip offsets.
 inline constexpr Global<float> raw_row_bytes{0x800A9970};
 inline constexpr Global<float> raw_column_bytes{0x800A9980};

@@ -4,6 +4,8 @@
 #include "game/screen/image_draw.h"
 
 #include "game/guest/registry.h"
+#include "game/kernel/resource.h"
+#include "game/kernel/sym.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/image_tiles.h"
 #include "game/screen/text_state.h"
@@ -75,22 +77,34 @@ void draw_grid_tiles(Guest& g, FrameRef f, uint32_t vertices) {
   }
 }
 
-// One pass of number_draw over the digits stored.
-void draw_digits(Guest& g, int32_t count, float x, float y, float sx, float sy, bool right_align) {
-  const int16_t top = trunc16(y);
-  auto digit = [&](int32_t i) { return g.u8(kNumberDigits + static_cast<uint32_t>(i)); };
-  auto advance = [&](uint8_t d) { return static_cast<float>(g.s16(image_data::kDigitWidths + 2u * d)) * sx; };
-  float pen = x;
-  if (!right_align) {
-    for (int32_t i = count - 1; i >= 0; i--) {
-      image_draw(g, kDigitImage, digit(i), trunc16(pen), top, sx, sy, 0);
-      pen = pen + advance(digit(i));
+// A frame given by address through its grid's vertices.
+void draw_through_grid(Guest& g, FrameRef f, uint32_t grid) {
+  const uint32_t vertices = g.read(grid, ImageGrid::vertices);
+  // deviation: as in image_grid_draw, a grid whose build failed draws nothing.
+  if (vertices != 0) draw_grid_tiles(g, f, vertices);
+}
+
+// Guest memory of image_grid_build's vertex buffers.
+constexpr int32_t kGridBuildLoadFlags = 3;
+constexpr uint32_t kGridMemFlags = 0x23;
+
+// Every tile of a frame from (x, y), row by row; the pen moves by each tile's
+// width and, after a row, by the height of the row's last tile.
+template <class DrawTile>
+void walk_tile_grid(Guest& g, uint32_t frame, uint8_t kind, float x, float y, float sx, float sy, DrawTile draw) {
+  const uint32_t rows = g.read(frame, ImageFrame::rows), columns = g.read(frame, ImageFrame::columns);
+  uint32_t tile = frame + ImageFrame::tiles;
+  float pen_y = y;
+  for (uint32_t r = 0; r < rows; r++) {
+    float pen_x = x;
+    Tile t{};
+    for (uint32_t c = 0; c < columns; c++) {
+      t = tile_at(g, tile);
+      draw(t, pen_x, pen_y);
+      pen_x = pen_x + unsigned_float(t.w) * sx;
+      tile = next_tile(t, kind);
     }
-  } else {
-    for (int32_t i = 0; i < count; i++) {
-      pen = pen - advance(digit(i));
-      image_draw(g, kDigitImage, digit(i), trunc16(pen), top, sx, sy, 0);
-    }
+    pen_y = pen_y + unsigned_float(t.h) * sy;
   }
 }
 
@@ -114,14 +128,14 @@ void number_draw(Guest& g, int32_t value, float x, float y, float sx, float sy, 
     dl_append(g, gbi::set_prim_color(0, 0, kShadowColour));
     dl_append(g, gbi::set_env_color(kShadowColour));
     const float d = image_data::number_shadow_offset.get(g);
-    draw_digits(g, count, x + d, y + d, sx, sy, right_align != 0);
+    digit_buffer_draw(g, right_align, count, x + d, y + d, sx, sy);
   }
   const uint32_t rgb = (static_cast<uint32_t>(g.read(TextState::base, TextState::colour_r)) & 0xFF) << 24 |
                        (static_cast<uint32_t>(g.read(TextState::base, TextState::colour_g)) & 0xFF) << 16 |
                        (static_cast<uint32_t>(g.read(TextState::base, TextState::colour_b)) & 0xFF) << 8;
   dl_append(g, gbi::set_prim_color(0, 0, rgb | 0xFF));
   dl_append(g, gbi::set_env_color(rgb | 0xFF));
-  draw_digits(g, count, x, y, sx, sy, right_align != 0);
+  digit_buffer_draw(g, right_align, count, x, y, sx, sy);
 }
 GUEST_ROUTINE(number_draw);
 
@@ -169,6 +183,60 @@ void image_grid_draw(Guest& g, int32_t id, int32_t frame, uint32_t grid) {
 }
 GUEST_ROUTINE(image_grid_draw);
 
+/// 0x00268010 image_grid_build: four white vertices per tile of the frame,
+/// laid out as the tiles are, in new memory; the image itself is freed, the
+/// draws load its texels again. An empty grid (handle and count 0) when the
+/// image or the memory is missing.
+void image_grid_build(Guest& g, int32_t id, int32_t frame, uint32_t grid) {
+  g.write(grid, ImageGrid::handle, 0u);
+  g.write(grid, ImageGrid::vertices, 0u);
+  g.write(grid, ImageGrid::vertex_count, 0);
+  const uint32_t image = level_image(g, id, kGridBuildLoadFlags);
+  if (image == 0) return;
+  //! faithful: mem_free, not res_release; the kernel keeps data a frame in flight still draws.
+  const auto free_image = [&] { call_guest(g, sym::mem_free, 0u, image); };
+  const FrameRef f = image_frame_of(g, image, frame);
+  // deviation: the console reads the frame at address 0 when the image has none; the grid stays empty.
+  if (f.addr == 0) return free_image();
+  const uint32_t rows = g.read(f.addr, ImageFrame::rows), columns = g.read(f.addr, ImageFrame::columns);
+  const uint32_t count = 4 * columns * rows;
+  g.write(grid, ImageGrid::vertex_count, static_cast<int32_t>(count));
+  g.write(grid, ImageGrid::width, static_cast<int32_t>(g.read(f.addr, ImageFrame::width)));
+  g.write(grid, ImageGrid::height, static_cast<int32_t>(g.read(f.addr, ImageFrame::height)));
+  const uint32_t block = call_guest<uint32_t>(g, sym::mem_alloc, 0u, count * QuadVertex::size, kGridMemFlags,
+                                                 image_data::kGridNameTag);
+  if (block == 0) {
+    g.write(grid, ImageGrid::handle, 0u);
+    g.write(grid, ImageGrid::vertex_count, 0);
+    return free_image();
+  }
+  const uint32_t vertices = g.read(block, kernel::MemHandle::data);
+  g.write(grid, ImageGrid::handle, block);
+  g.write(grid, ImageGrid::vertices, vertices);
+  for (uint32_t i = 0; i < count; i++) write_white_vertex(g, vertices + QuadVertex::size * i, {0, 0, 0, 0}, 0);
+  uint32_t tile = f.addr + ImageFrame::tiles, v = vertices;
+  int32_t y = 0;
+  for (uint32_t r = 0; r < rows; r++) {
+    int32_t x = 0;
+    Tile t{};
+    for (uint32_t c = 0; c < columns; c++) {
+      t = tile_at(g, tile);
+      const auto w = static_cast<int32_t>(t.w), h = static_cast<int32_t>(t.h);
+      const auto s16 = [](int32_t n) { return static_cast<int16_t>(n); };
+      write_corner(g, v, {s16(x), s16(y), 0, 0});
+      write_corner(g, v + QuadVertex::size, {s16(x + w), s16(y), s16(128 * w), 0});
+      write_corner(g, v + 2 * QuadVertex::size, {s16(x + w), s16(y + h), s16(128 * w), s16(128 * h)});
+      write_corner(g, v + 3 * QuadVertex::size, {s16(x), s16(y + h), 0, s16(128 * h)});
+      x += w;
+      v += 4 * QuadVertex::size;
+      tile = next_tile(t, f.kind);
+    }
+    y += static_cast<int32_t>(t.h);
+  }
+  free_image();
+}
+GUEST_ROUTINE(image_grid_build);
+
 /// 0x00268FDC image_grid_free: frees the grid's vertices; its words stay.
 void image_grid_free(Guest& g, uint32_t grid) {
   const uint32_t handle = g.read(grid, ImageGrid::handle);
@@ -176,15 +244,61 @@ void image_grid_free(Guest& g, uint32_t grid) {
 }
 GUEST_ROUTINE(image_grid_free);
 
+/// 0x00269004 tile_grid_draw_scaled: every tile of a colour frame given by
+/// address at (x, y) and scale, through tile_draw_scaled.
+void tile_grid_draw_scaled(Guest& g, uint32_t frame, float x, float y, float sx, float sy) {
+  walk_tile_grid(g, frame, kFrameColourMasked, x, y, sx, sy, [&](const Tile& t, float px, float py) {
+    call_guest(g, sym::tile_draw_scaled, t.texels(), t.mask(), px, py, t.w, t.h, sx, sy);
+  });
+}
+GUEST_ROUTINE(tile_grid_draw_scaled);
+
+/// 0x002691CC image_grid_draw_frame: a colour frame given by address through
+/// a vertex grid built for it; no resource is involved.
+void image_grid_draw_frame(Guest& g, uint32_t frame, uint32_t grid) {
+  draw_through_grid(g, FrameRef{frame, kFrameColourMasked}, grid);
+}
+GUEST_ROUTINE(image_grid_draw_frame);
+
+/// 0x00269310 tile_grid_draw_i4: every tile of an intensity frame given by
+/// address at (x, y) and scale, through tile_draw_i4_scaled; text_draw's
+/// glyphs. Also image_frame_draw_i4.
+void tile_grid_draw_i4(Guest& g, uint32_t frame, float x, float y, float sx, float sy) {
+  walk_tile_grid(g, frame, kFrameIntensity, x, y, sx, sy, [&](const Tile& t, float px, float py) {
+    call_guest(g, sym::tile_draw_i4_scaled, t.texels(), px, py, t.w, t.h, sx, sy);
+  });
+}
+GUEST_ROUTINE(tile_grid_draw_i4);
+
 /// 0x002694B8 image_grid_draw_i4: an intensity frame given by address
 /// through a vertex grid; no resource is involved.
 void image_grid_draw_i4(Guest& g, uint32_t frame, uint32_t grid) {
-  const uint32_t vertices = g.read(grid, ImageGrid::vertices);
-  // deviation: as in image_grid_draw, a failed grid draws nothing.
-  if (vertices == 0) return;
-  draw_grid_tiles(g, FrameRef{frame, kFrameIntensity}, vertices);
+  draw_through_grid(g, FrameRef{frame, kFrameIntensity}, grid);
 }
 GUEST_ROUTINE(image_grid_draw_i4);
+
+/// 0x0026972C digit_buffer_draw: the first n digits of number_draw's buffer
+/// as frames of the digit image. Direction 0: from x rightward, the digit
+/// stored last leftmost; any other: leftward from x, digit 0 rightmost.
+void digit_buffer_draw(Guest& g, int32_t direction, int32_t n, float x, float y, float sx, float sy) {
+  auto digit = [&](int32_t i) { return g.u8(kNumberDigits + static_cast<uint32_t>(i)); };
+  auto advance = [&](uint8_t d) { return static_cast<float>(g.s16(image_data::kDigitWidths + 2u * d)) * sx; };
+  auto draw = [&](uint8_t d) {
+    call_guest(g, sym::image_draw, kDigitImage, int32_t{d}, int32_t{trunc16(x)}, int32_t{trunc16(y)}, sx, sy, 0);
+  };
+  if (direction == 0) {
+    for (int32_t i = n - 1; i >= 0; i--) {
+      draw(digit(i));
+      x = x + advance(digit(i));
+    }
+  } else {
+    for (int32_t i = 0; i < n; i++) {
+      x = x - advance(digit(i));
+      draw(digit(i));
+    }
+  }
+}
+GUEST_ROUTINE(digit_buffer_draw);
 
 /// 0x00269888 extent_record_init: +4 and +8 zero, a at +0x0C and +0x14, b at
 /// +0x10 and +0x18; +0 untouched. No routine of the game calls it.

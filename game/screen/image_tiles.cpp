@@ -80,6 +80,20 @@ void image_tile_draw_rgba16_i4(Guest& g, uint32_t colour, uint32_t mask, float x
 }
 GUEST_ROUTINE(image_tile_draw_rgba16_i4);
 
+/// 0x00267360 dl_load_texture_i: one block load through tile 7, leaving tile
+/// 0 as the w x h I4 texture at TMEM 0 (wrapping, unmasked).
+void dl_load_texture_i(Guest& g, uint32_t texels, uint32_t w, uint32_t h) {
+  using namespace gbi;
+  dl_append(g, set_texture_image(kFmtI, kSiz16, 1, texels));
+  dl_append(g, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz16, .tile = kLoadTile}));
+  dl_append(g, load_sync());
+  dl_append(g, load_block(kLoadTile, 0, 0, std::min((w * h + 3) / 4, kMaxLoadWords) - 1, block_dxt(w / 16)));
+  dl_append(g, pipe_sync());
+  dl_append(g, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz4, .line = (w / 2 + 7) / 8}));
+  dl_append(g, set_tile_size(0, 0, 0, (w - 1) << 2, (h - 1) << 2));
+}
+GUEST_ROUTINE(dl_load_texture_i);
+
 /// 0x002674E8 image_tile_draw_i4: one intensity tile at (x, y), scaled. Also
 /// tile_draw_i4_scaled.
 void image_tile_draw_i4(Guest& g, uint32_t texels, float x, float y, uint32_t w, uint32_t h, float sx, float sy) {

@@ -21,14 +21,14 @@ constexpr uint16_t kPalette[15] = {0x0000, 0xF801, 0x7801, 0x07C1, 0x03C1, 0x03F
 }  // namespace
 
 /// 0x002698B8 player_indicator_create: the two grids, the square, the
-/// position (x, y, the game's depth), a cleared picture and the palette.
+/// position, the start alpha, a cleared picture and the palette.
 void player_indicator_create(Guest& g, uint32_t ind, int32_t x, int32_t y) {
   for (int i = 0; i < 2; i++)
     call_guest(g, sym::image_grid_build, kIndicatorImage, kIndicatorFrames[i], ind + PlayerIndicator::grids[i]);
   for (uint32_t i = 0; i < 4; i++) write_white_vertex(g, ind + PlayerIndicator::square + QuadVertex::size * i, kSquare[i], 0);
   g.write(ind, PlayerIndicator::x, static_cast<float>(x));
   g.write(ind, PlayerIndicator::y, static_cast<float>(y));
-  g.write(ind, PlayerIndicator::z, indicator_data::depth.get(g));
+  g.write(ind, PlayerIndicator::alpha, indicator_data::start_alpha.get(g));
   indicator_image_clear(g, ind);
   for (uint32_t i = 0; i < std::size(kPalette); i++) g.write_u16(ind + PlayerIndicator::palette + 2 * i, kPalette[i]);
 }

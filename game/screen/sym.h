@@ -131,6 +131,7 @@ inline constexpr uint32_t image_draw_quad = 0x0026965C;
 inline constexpr uint32_t digit_buffer_draw = 0x0026972C;
 inline constexpr uint32_t extent_record_init = 0x00269888;
 inline constexpr uint32_t player_indicator_create = 0x002698B8;
+inline constexpr uint32_t radar_blip_plot = 0x00269A74;
 inline constexpr uint32_t player_indicator_update = 0x00269DC0;
 inline constexpr uint32_t player_indicator_draw = 0x0026A408;
 inline constexpr uint32_t player_indicator_free = 0x0026A8D8;

@@ -2,17 +2,28 @@
 // line of text with its shadow, run through the software RDP into a colour
 // image, with the real render-state setters. Saves draw2d_picture.png in
 // the working folder; a menu panel of bevel boxes and an outline,
-// draw2d_panel.png.
+// draw2d_panel.png; two meters, draw2d_meters.png; a radar with blips,
+// draw2d_radar.png.
 #include <string>
 #include <vector>
 
+#include "game/actor/actor.h"
 #include "game/kernel/display_list.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/math/vector.h"
+#include "game/player/player.h"
 #include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/image.h"
+#include "game/screen/indicator.h"
+#include "game/screen/matrix_pool.h"
 #include "game/screen/sym.h"
 #include "game/screen/text_state.h"
+#include "game/screen/view.h"
+#include "game/world/world.h"
 #include "lib/renderer/software_device.h"
+#include "tests/math/support/data_image.h"
 #include "tests/screen/support/draw2d_test.h"
 #include "tests/support/png_writer.h"
 
@@ -24,6 +35,7 @@ using namespace game::screen;
 constexpr uint32_t kImage = 0x80100000;
 constexpr uint32_t kWidth = 160, kHeight = 100;
 constexpr uint32_t kText = 0x80260000;
+constexpr uint32_t kScratchMatrix = 0x80258000;
 
 // 5 x 7 glyphs on 16 x 8 intensity tiles (rows of one 64-bit word).
 const char* const kGlyphs[][7] = {
@@ -48,25 +60,6 @@ class Draw2dPicture : public screentest::Draw2dTest {
     Draw2dTest::SetUp();
     render::combine_mode_cache.set(g, -1);  // no id in force yet
     render::render_mode_cache.set(g, -1);
-    // The 4-bit block load and the intensity frame drawer, as their owners describe them.
-    screentest::typed_fake<uint32_t, uint32_t, uint32_t>(
-        fakes, sym::dl_load_texture_i, [](guest::Guest& tg, uint32_t texels, uint32_t w, uint32_t h) {
-          using namespace gbi;
-          const uint32_t k = w / 16, dxt = k == 0 ? 2048 : (2047 + k) / k;
-          kernel::dl_append(tg, set_texture_image(kFmtI, kSiz16, 1, texels));
-          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz16, .tile = 7}));
-          kernel::dl_append(tg, load_sync());
-          kernel::dl_append(tg, load_block(7, 0, 0, std::min((w * h + 3) / 4, 2048u) - 1, dxt));
-          kernel::dl_append(tg, pipe_sync());
-          kernel::dl_append(tg, set_tile(TileDesc{.fmt = kFmtI, .siz = kSiz4, .line = (w / 2 + 7) / 8}));
-          kernel::dl_append(tg, set_tile_size(0, 0, 0, (w - 1) << 2, (h - 1) << 2));
-        });
-    screentest::typed_fake<uint32_t, float, float, float, float>(
-        fakes, sym::image_frame_draw_i4, [](guest::Guest& tg, uint32_t frame, float x, float y, float sx, float sy) {
-          const Tile t = tile_at(tg, frame + ImageFrame::tiles);
-          guest::call_guest(tg, sym::image_tile_draw_i4, t.texels(), x, y, t.w, t.h, sx, sy);
-        });
-
     // Image 50: a 32 x 16 picture of two colour tiles, a round mask.
     const screentest::BuiltImage pic =
         services.add_image(50, {screentest::FrameSpec{0, 2, 1, 32, 16, {{16, 16}, {16, 16}}}});
@@ -102,6 +95,7 @@ class Draw2dPicture : public screentest::Draw2dTest {
   }
 
   bool fake_render_state() const override { return false; }
+  bool fake_image_helpers() const override { return false; }
 
   void begin_frame() {
     using namespace gbi;
@@ -125,6 +119,22 @@ class Draw2dPicture : public screentest::Draw2dTest {
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+  }
+  // The colour texels of a frame's tiles from a picture-wide colour_at(x, y);
+  // colour 0 is outside the coverage plane, any other inside.
+  template <class ColourAt>
+  void paint(const screentest::BuiltImage& img, uint32_t frame, uint32_t columns, ColourAt colour_at) {
+    for (uint32_t k = 0; k < img.tiles[frame].size(); k++) {
+      const uint32_t tile = img.tiles[frame][k], w = g.u32(tile), h = g.u32(tile + 4), t = tile + 8;
+      for (uint32_t i = 0; i < w * h; i++) {
+        const int x = static_cast<int>((k % columns) * w + i % w), y = static_cast<int>((k / columns) * h + i / w);
+        const uint16_t c = colour_at(x, y);
+        g.write_u16(t + 2 * i, c);
+        const uint8_t m = c != 0 ? 0xF : 0x0;
+        const uint32_t at = t + 2 * w * h + i / 2;
+        g.write_u8(at, static_cast<uint8_t>(i % 2 == 0 ? (m << 4) | (g.u8(at) & 0xF) : (g.u8(at) & 0xF0) | m));
+      }
+    }
   }
   uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
   // The colour without the coverage bit.
@@ -212,6 +222,145 @@ TEST_F(Draw2dPicture, BevelPanelAndOutline) {
   EXPECT_EQ(px(80, 68) >> 1, 0x7FFF);
   EXPECT_EQ(red(60, 75), 160u >> 3);
   EXPECT_EQ(px(80, 75) >> 1, 31u << 10);
+}
+
+// A vertical meter 40% full and a horizontal one 75% full, at a screen
+// scale of 1.5 across and 1 down: orange strips with a coverage plane that
+// hides their outer column.
+TEST_F(Draw2dPicture, MetersShowTheirFraction) {
+  constexpr uint32_t kView = 0x80250000;
+  constexpr uint16_t kBackground = 0x294B >> 1;
+  g.write(kView, View::screen_scale_x, 1.5f);
+  g.write(kView, View::screen_scale_y, 1.0f);
+  screentest::typed_fake<uint32_t>(fakes, sym::game_first_view, [](guest::Guest&, uint32_t) { return kView; });
+  for (const Global<float> k : {image_data::meter_coord_scale_v, image_data::meter_coord_scale_h}) g.write_f32(k.addr, 4.0f);
+  g.write_f32(image_data::meter_full.addr, 1.0f);
+  const screentest::BuiltImage img =
+      services.add_image(60, {screentest::FrameSpec{0, 1, 4, 16, 80, {{16, 20}, {16, 20}, {16, 20}, {16, 20}}},
+                              screentest::FrameSpec{0, 4, 1, 64, 8, {{16, 8}, {16, 8}, {16, 8}, {16, 8}}}});
+  // Each strip's last column is outside its coverage.
+  for (const auto& [f, columns] : {std::pair{0u, 1u}, {1u, 4u}})
+    paint(img, f, columns, [](int x, int y) -> uint16_t {
+      return x % 16 == 15 ? 0 : static_cast<uint16_t>(31u << 11 | (8u + y % 16) << 6 | 2u << 1 | 1);
+    });
+  begin_frame();
+  guest::call_guest(g, sym::draw2d_image_mode, 255);
+  guest::call_guest(g, sym::image_draw_scaled, 60, 0, 10, 10, 0.4f, 0);
+  guest::call_guest(g, sym::image_draw_scaled, 60, 1, 50, 40, 0.75f, 1);
+  render();
+  save("draw2d_meters.png");
+
+  // Vertical: 48 of 80 rows hidden; the 32 shown end at 90, 24 pixels wide.
+  EXPECT_EQ(rgb(20, 57), kBackground);
+  EXPECT_NE(rgb(20, 59), kBackground);
+  EXPECT_NE(rgb(20, 89), kBackground);
+  EXPECT_EQ(rgb(20, 91), kBackground);
+  EXPECT_NE(rgb(31, 70), kBackground);
+  EXPECT_EQ(rgb(36, 70), kBackground);
+  // Horizontal: 48 of 64 columns in three strips, each 24 pixels on screen.
+  EXPECT_NE(rgb(52, 44), kBackground);
+  EXPECT_NE(rgb(50 + 24 * 3 - 4, 44), kBackground);
+  EXPECT_EQ(rgb(50 + 24 * 3 + 2, 44), kBackground);
+  EXPECT_EQ(rgb(52, 49), kBackground);
+}
+
+// A radar 64 pixels across at (48, 18): a dial disc turned by the player's
+// facing, three level actors as blips (one out of range), the bezel ring and
+// the arrow toward the level's target, through the RSP with a y-up
+// orthographic projection over the whole picture.
+TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
+  using game::actor::Actor;
+  using guest::call_guest;
+  namespace id = indicator_data;
+  constexpr uint32_t kView = 0x80250000, kInd = 0x80254000, kViewport = 0x80253000, kPool = 0x80240000;
+  constexpr uint16_t kBackground = 0x294B >> 1;
+  mathtest::write_trig_data(g);
+  mathtest::write_acos_data(g);
+  mathtest::write_matrix_units(g);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
+  for (const auto& [at, v] : std::initializer_list<std::pair<Global<float>, float>>{{id::start_alpha, 255.0f},
+                                                                                    {id::facing_offset, 0.0f},
+                                                                                    {id::dial_offset_y, -32.0f},
+                                                                                    {id::dial_offset_x, 32.0f},
+                                                                                    {id::depth_scale, 1.0f},
+                                                                                    {id::dial_lift, 64.0f},
+                                                                                    {id::arrow_radius, 24.0f},
+                                                                                    {id::env_alpha_factor, 1.0f}})
+    g.write_f32(at.addr, v);
+  for (const id::BlipScale& b : {id::kActorBlips, id::kPlayerBlips}) {
+    g.write_f32(b.scale.addr, 0.25f);
+    g.write_f32(b.offset.addr, 0.0f);
+    g.write_f32(b.range_sq.addr, 160.0f * 160.0f);
+    g.write_f32(b.radius_sq.addr, 30.0f * 30.0f);
+  }
+
+  // Image 501: the bezel ring (frame 0), the dial disc (frame 1, 2 x 2 tiles), the arrow (frame 2).
+  const screentest::BuiltImage img = services.add_image(
+      kIndicatorImage, {screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
+                        screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
+                        screentest::FrameSpec{0, 1, 1, 16, 32, {{16, 32}}}});
+  auto d2 = [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32); };
+  paint(img, 0, 2, [&](int x, int y) -> uint16_t { return d2(x, y) >= 29 * 29 && d2(x, y) < 32 * 32 ? 0xC631 : 0; });
+  paint(img, 1, 2, [&](int x, int y) -> uint16_t {
+    if (d2(x, y) >= 29 * 29) return 0;
+    return y < 6 && x > 28 && x < 36 ? 0xF801 : 0x2109;  // a red notch at the top
+  });
+  paint(img, 2, 1, [](int x, int y) -> uint16_t { return y < 16 ? (std::abs(x - 7) * 2 <= y ? 0xFFC1 : 0) : 0; });
+
+  // The View over the whole picture, its orthographic projection and the RSP's viewport.
+  g.write(kView, View::screen_scale_x, 1.0f);
+  g.write(kView, View::screen_scale_y, 1.0f);
+  g.write(kView, View::vp_height, static_cast<float>(kHeight));
+  const uint32_t ortho = kScratchMatrix;
+  for (uint32_t i = 0; i < 16; i++) g.write_f32(ortho + 4 * i, 0.0f);
+  g.write_f32(ortho + 0, 2.0f / kWidth);
+  g.write_f32(ortho + 20, 2.0f / kHeight);
+  g.write_f32(ortho + 40, 1.0f);
+  g.write_f32(ortho + 48, -1.0f);
+  g.write_f32(ortho + 52, -1.0f);
+  g.write_f32(ortho + 60, 1.0f);
+  call_guest(g, sym::mtx_to_fixed, ortho, kView + View::ortho_fixed);
+  const int16_t vp[8] = {kWidth * 2, kHeight * 2, 511, 0, kWidth * 2, kHeight * 2, 511, 0};
+  for (uint32_t i = 0; i < 8; i++) g.write_u16(kViewport + 2 * i, static_cast<uint16_t>(vp[i]));
+  g.write(kLevelMatrixPool, MatrixPool::base, kPool);
+  g.write(kLevelMatrixPool, MatrixPool::per_half, 2);
+  g.write(kLevelMatrixPool, MatrixPool::left, 2);
+  g.write(kLevelMatrixPool, MatrixPool::next, kPool);
+
+  // The player at the origin facing a quarter turn; three actors and the target.
+  const uint32_t player = services.place(game::player::Player::size);
+  g.write(player, game::player::Player::view, kView);
+  g.write(player, Actor::heading, 0.6f);
+  auto actor = [&](float x, float z, int32_t category) {
+    const uint32_t desc = services.place(0x40), a = services.place(Actor::size);
+    g.write(desc, game::actor::ActorDescriptor::kind, category);
+    g.write(a, Actor::descriptor, desc);
+    g.write(a, Actor::position[0], x);
+    g.write(a, Actor::position[2], z);
+    g.write(a, Actor::flags, game::actor::kActorModelKnown | game::actor::kActorActive);
+    return a;
+  };
+  using game::world::World;
+  const uint32_t actors[3] = {actor(40.0f, -60.0f, 8), actor(-80.0f, 20.0f, 12), actor(150.0f, 150.0f, 8)};
+  for (uint32_t i = 0; i < 3; i++) g.write(World::base, World::frame_actors[i], actors[i]);
+  g.write(World::base, World::frame_actor_count, 3);
+  g.write(World::base, World::radar_target, actors[1]);
+  kernel::words::mode_frame_count.set(g, 4);
+
+  call_guest(g, sym::player_indicator_create, kInd, 48, 18);
+  call_guest(g, sym::player_indicator_update, kInd, player);
+  begin_frame();
+  kernel::dl_append(g, gbi::viewport(kViewport));
+  call_guest(g, sym::player_indicator_draw, kInd, kView);
+  render();
+  save("draw2d_radar.png");
+
+  // The ring's top and left edge, the dial's middle, nothing outside the radar.
+  EXPECT_NE(rgb(80, 19), kBackground);
+  EXPECT_NE(rgb(49, 50), kBackground);
+  EXPECT_NE(rgb(80, 50), kBackground);
+  EXPECT_EQ(rgb(20, 50), kBackground);
+  EXPECT_EQ(rgb(140, 50), kBackground);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ constexpr uint32_t kInd = 0x80260000;  // as at Player + 0xC60
 
 class Indicator : public screentest::Draw2dTest {
  protected:
+  bool fake_image_helpers() const override { return false; }
   void SetUp() override {
     Draw2dTest::SetUp();
     g.fill(kInd, 0xAB, PlayerIndicator::size);
@@ -24,7 +25,9 @@ class Indicator : public screentest::Draw2dTest {
 
 TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
   create();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"image_grid_build 501 1", "image_grid_build 501 2"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1", "mem_alloc 0x00000080 flags 0x00000023",
+                                               "mem_free image 501", "world_image_get 501 flags 3 sync 1",
+                                               "mem_alloc 0x00000040 flags 0x00000023", "mem_free image 501"}));
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::vertex_count), 8);
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::width), 64);
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[1], ImageGrid::vertex_count), 4);
@@ -45,7 +48,7 @@ TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
   }
   EXPECT_EQ(g.read(kInd, PlayerIndicator::x), 3.0f);
   EXPECT_EQ(g.read(kInd, PlayerIndicator::y), -4.0f);
-  EXPECT_EQ(g.read(kInd, PlayerIndicator::z), screentest::kIndicatorDepth);
+  EXPECT_EQ(g.read(kInd, PlayerIndicator::alpha), screentest::kIndicatorAlpha);
   EXPECT_EQ(g.u32(kInd + 0x0C), 0xABABABABu);
 
   int nonzero = 0;
@@ -61,11 +64,11 @@ TEST_F(Indicator, FreeingFreesTheGridsThatWereBuilt) {
   create();
   restart_list();
   guest::call_guest(g, sym::player_indicator_free, kInd);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free grid 501", "mem_free grid 501"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free block 0x00000080", "mem_free block 0x00000040"}));
   EXPECT_NE(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::handle), 0u) << "the words stay";
 
   // Grids that could not be built have handle 0 and are skipped.
-  services.failing_grids.insert(kIndicatorImage);
+  services.fail_alloc = true;
   create();
   g.write(kInd + PlayerIndicator::grids[1], ImageGrid::handle, services.make_handle(0x80270000, 16, "second"));
   restart_list();

@@ -23,7 +23,7 @@ void write_draw2d_data(tftest::DataImageWriter d) {
   d.put(image_data::raw_column_bytes, kRawBytesPerBit);
   d.put(text_data::centring_print, kPrintCentring);
   d.put(text_data::centring_print_alt, kPrintAltCentring);
-  d.put(indicator_data::depth, kIndicatorDepth);
+  d.put(indicator_data::start_alpha, kIndicatorAlpha);
 }
 
 FrameSpec glyph_frame(uint32_t w, uint32_t h) {

@@ -23,7 +23,7 @@ inline constexpr int16_t kDigitWidths[10] = {10, 6, 10, 10, 11, 10, 10, 9, 10, 1
 inline constexpr float kPrintCentring = 0.5f;      // text_print's
 inline constexpr float kPrintAltCentring = 0.25f;  // text_print_alt's: apart, so a mix-up shows
 inline constexpr float kRawBytesPerBit = 0.125f;   // both factors of the raw pictures
-inline constexpr float kIndicatorDepth = -2.5f;
+inline constexpr float kIndicatorAlpha = 200.0f;
 void write_draw2d_data(tftest::DataImageWriter d);
 
 // --- image resources ---

@@ -83,46 +83,7 @@ std::vector<Cmd> Draw2dServices::list() const {
   return dlkit::read(m_g.rdram(), kList, (head - kList) / 8);
 }
 
-void Draw2dServices::build_grid(int32_t id, int32_t frame, uint32_t grid) {
-  calls.note("image_grid_build " + std::to_string(id) + " " + std::to_string(frame));
-  for (uint32_t off = 0; off < ImageGrid::size; off += 4) m_g.write_u32(grid + off, 0);
-  auto it = m_images.find(id);
-  if (it == m_images.end() || failing_grids.count(id) != 0) return;
-  const uint32_t res = m_g.read(it->second, kernel::MemHandle::data);
-  const int32_t n = m_g.read(res, ImageResource::frame_count);
-  const uint32_t entry = res + ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(frame % n);
-  const uint32_t f = res + m_g.read(entry, ImageResource::frame_offset);
-  const uint8_t kind = m_g.read(entry, ImageResource::frame_kind);
-  const uint32_t columns = m_g.read(f, ImageFrame::columns), rows = m_g.read(f, ImageFrame::rows);
-  const uint32_t count = 4 * columns * rows;
-  const uint32_t vertices = place(count * QuadVertex::size);
-  m_g.write(grid, ImageGrid::handle, make_handle(vertices, count * QuadVertex::size, "grid " + std::to_string(id)));
-  m_g.write(grid, ImageGrid::vertices, vertices);
-  m_g.write(grid, ImageGrid::vertex_count, static_cast<int32_t>(count));
-  m_g.write(grid, ImageGrid::width, m_g.read(f, ImageFrame::width));
-  m_g.write(grid, ImageGrid::height, m_g.read(f, ImageFrame::height));
-  uint32_t tile = f + ImageFrame::tiles, v = vertices;
-  int16_t y = 0;
-  for (uint32_t r = 0; r < rows; r++) {
-    int16_t x = 0;
-    Tile t{};
-    for (uint32_t c = 0; c < columns; c++) {
-      t = tile_at(m_g, tile);
-      const auto w = static_cast<int16_t>(t.w), h = static_cast<int16_t>(t.h);
-      const auto s = static_cast<int16_t>(128 * t.w), tt = static_cast<int16_t>(128 * t.h);
-      write_white_vertex(m_g, v, {x, y, 0, 0}, 0);
-      write_white_vertex(m_g, v + 16, {static_cast<int16_t>(x + w), y, s, 0}, 0);
-      write_white_vertex(m_g, v + 32, {static_cast<int16_t>(x + w), static_cast<int16_t>(y + h), s, tt}, 0);
-      write_white_vertex(m_g, v + 48, {x, static_cast<int16_t>(y + h), 0, tt}, 0);
-      x = static_cast<int16_t>(x + w);
-      v += 64;
-      tile = next_tile(t, kind);
-    }
-    y = static_cast<int16_t>(y + static_cast<int16_t>(t.h));
-  }
-}
-
-void Draw2dServices::install(bool render_state) {
+void Draw2dServices::install(bool render_state, bool image_helpers) {
   using tftest::Fakes;
   Fakes& f = m_fakes;
   // The level's images and its other resources, by id.
@@ -154,6 +115,7 @@ void Draw2dServices::install(bool render_state) {
     typed_fake<int32_t>(f, sym::set_combine_mode, [](Guest& g, int32_t id) { append(g, combine_mark(id)); });
     typed_fake<int32_t>(f, sym::set_render_mode, [](Guest& g, int32_t id) { append(g, render_mark(id)); });
   }
+  if (!image_helpers) return;
   typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(
       f, sym::image_frame, [](Guest& g, uint32_t handle, int32_t frame, uint32_t out_addr, uint32_t out_kind) {
         g.write_u32(out_addr, 0);
@@ -172,8 +134,6 @@ void Draw2dServices::install(bool render_state) {
       f, sym::image_frame_draw_i4, [this](Guest& g, uint32_t frame, float x, float y, float sx, float sy) {
         frame_draws.push_back({frame, x, y, sx, sy, (kernel::words::display_list_head.get(g) - kList) / 8});
       });
-  typed_fake<int32_t, int32_t, uint32_t>(f, sym::image_grid_build, [this](Guest&, int32_t id, int32_t frame,
-                                                                           uint32_t grid) { build_grid(id, frame, grid); });
 }
 
 }  // namespace screentest

@@ -9,13 +9,10 @@
 // - image_frame: as the frame lookup does it (frame number modulo the count).
 // - dl_load_texture_i: appends one marker command carrying its arguments.
 // - image_frame_draw_i4: recorded, with the list position at the call.
-// - image_grid_build: fills the grid (four white vertices per tile from the
-//   vertex memory of mem_alloc), or fails with handle and vertices 0.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -68,8 +65,10 @@ class Draw2dServices {
  public:
   explicit Draw2dServices(guest::Guest& g, tftest::Fakes& fakes) : m_g(g), m_fakes(fakes) {}
   // render_state: fake set_combine_mode and set_render_mode too (not when
-  // the test links the real setters).
-  void install(bool render_state = true);
+  // the test links the real setters); image_helpers: fake image_frame,
+  // dl_load_texture_i and tile_grid_draw_i4 (not when the test is of them
+  // or sees their commands).
+  void install(bool render_state = true, bool image_helpers = true);
 
   // Bytes in the arena, 16-aligned.
   uint32_t place(uint32_t bytes);
@@ -82,7 +81,6 @@ class Draw2dServices {
   uint32_t resource_handle(int32_t id) const { return m_resources.at(id); }
 
   bool fail_alloc = false;
-  std::set<int32_t> failing_grids;  // image ids whose grids cannot be built
 
   tftest::CallLog calls;  // "world_image_get 4 flags 4 sync 1", "res_touch image 4", ...
   std::vector<FrameDraw> frame_draws;
@@ -92,7 +90,6 @@ class Draw2dServices {
 
  private:
   std::string name_of(uint32_t handle) const;
-  void build_grid(int32_t id, int32_t frame, uint32_t grid);
 
   guest::Guest& m_g;
   tftest::Fakes& m_fakes;

@@ -20,7 +20,7 @@ class Draw2dTest : public tftest::GuestTest {
     GuestTest::SetUp();
     write_draw2d_data(g);
     clear_char_maps(g);
-    services.install(fake_render_state());
+    services.install(fake_render_state(), fake_image_helpers());
     restart_list();
   }
   void restart_list() {
@@ -30,6 +30,8 @@ class Draw2dTest : public tftest::GuestTest {
   }
   // False for tests that link the real render-state setters.
   virtual bool fake_render_state() const { return true; }
+  // False for tests of the frame lookup, the I4 load and the tile grids.
+  virtual bool fake_image_helpers() const { return true; }
   std::vector<Cmd> list() const { return services.list(); }
   std::vector<std::string> calls() const { return services.calls.lines(); }
 
