@@ -63,7 +63,7 @@ struct Bench {
     g = Guest(rdram, &ctx);
     tftest::DataImageWriter d(g);
     mathtest::write_trig_data(d);
-    d.put_f32(game::math::kUnitLength, 1.0f);
+    d.put_f32(game::math::vector_data::kUnitLength, 1.0f);
     d.put(kernel::mode_words::mode_scales[1], 1.0f);
     d.put(ud::sweep_speed2, 0.5f);
     d.put(ud::light_radius_per_alpha, 0.5f);

@@ -304,14 +304,16 @@ void contact_handlers(Guest& g, uint32_t object, uint32_t list, bool bump) {
     object_cross_water(g, object, list);
     set_flags(g, object, kObjectFloorHandled);
   }
-  // The handlers may free the object; a freed one meets no further contact.
-  if (live(g, object) && g.read(kResult, CR::wall_floor) != 0) {
+  //! faithful: liveness is tested once; a contact handler that frees the object
+  //! leaves the later contacts of this sweep to be handled all the same.
+  if (!live(g, object)) return;
+  if (g.read(kResult, CR::wall_floor) != 0) {
     damp_spin(g, object);
     if ((type_flags(g, object) & kTypeNoWallEvent) == 0) object_hit_wall(g, object, list);
     set_flags(g, object, kObjectWallHandled);
     if (type_flags(g, object) & kTypeMoverFlag1) g.write(object, O::mover_byte_b, static_cast<int8_t>(1));
   }
-  if (live(g, object) && g.read(kResult, CR::object) != 0) {
+  if (g.read(kResult, CR::object) != 0) {
     const uint32_t r = g.read(kResult, CR::object);
     if (bump)
       object_bump_actor_keep_mode(g, object, list);
@@ -320,7 +322,7 @@ void contact_handlers(Guest& g, uint32_t object, uint32_t list, bool bump) {
     else
       object_hit_actor(g, object, list);
   }
-  if (live(g, object) && g.read(kResult, CR::surface_kind) != 0 && (type_flags(g, object) & kTypeNoFloorEvent) == 0) {
+  if (g.read(kResult, CR::surface_kind) != 0 && (type_flags(g, object) & kTypeNoFloorEvent) == 0) {
     damp_spin(g, object);
     if (g.read(kResult, CR::surface_kind) == collision::kSurfaceMetFloor)
       object_hit_floor(g, object, list);
