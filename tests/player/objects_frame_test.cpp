@@ -9,6 +9,7 @@
 #include "game/kernel/frame_step.h"
 #include "game/kernel/game_state.h"
 #include "game/player/object_records.h"
+#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
 #include "game/player/player.h"
 #include "game/player/sym.h"
@@ -261,6 +262,34 @@ TEST_F(ObjectsTriggerTest, AChainInArrayOrderTriggersSeveralLinksInOneFrameAndEn
   walk();
   EXPECT_EQ(g.read(a, O::life), 1);
   EXPECT_NE(g.read(b, O::life), 1);
+}
+
+TEST_F(ObjectsTriggerTest, TheStandaloneGroupRoutinesTakeTheirOwnConstants) {
+  namespace ud = game::player::object_update_data;
+  tftest::DataImageWriter(g).put(ud::proximity_routine_max_age, 0.5f);
+  tftest::DataImageWriter(g).put(ud::contact_players_reach2, 1.0f);
+  tftest::DataImageWriter(g).put(ud::contact_spread_reach2, 100.0f);
+  gather({creature(0, 0.0f, 0.0f, 0.0f)});
+  const uint32_t array = kUpdateMisc + 0x1000;
+  const uint32_t p = make(2119), q = make(2119);
+  g.write(p, O::stamp, ago(1.0));  // past the routine's own limit
+  g.write(q, O::stamp, ago(0.25));
+  g.write_u32(array, p), g.write_u32(array + 4, q);
+  call_guest(g, sym::objects_proximity_update, pool, array, 2);
+  EXPECT_EQ(g.read(p, O::life), 1);
+  EXPECT_EQ(g.read(p, O::triggered), 0u);
+  EXPECT_EQ(g.read(q, O::triggered), 1u);
+
+  build_manager(2, {0, 1});
+  g.write(player(0), game::actor::Actor::position[0], 0.5f);
+  g.write(player(1), game::actor::Actor::position[0], 2.0f);  // inside the frame's reach, not the routine's
+  const uint32_t a = make(2124), b = make(2124, 9.0f, 0.0f, 0.0f);
+  call_guest(g, sym::object_contact_players, 0u, a);
+  EXPECT_EQ(calls_named("player_enter_reaction_state"),
+            std::vector<std::string>{"player_enter_reaction_state " + hex(player(0))});
+  g.write_u32(array, a), g.write_u32(array + 4, b);
+  call_guest(g, sym::object_contact_spread, 0u, a, array, 2);
+  EXPECT_EQ(g.read(b, O::triggered), 1u);
 }
 
 TEST_F(ObjectsFrameTest, TheInWaterTestsReadFloorTriangleAndArea) {
