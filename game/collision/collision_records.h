@@ -26,6 +26,9 @@ struct CollisionResult {
   static constexpr Field<int32_t> part_index{0x14};            // -1 the object as a whole, or nothing
   static constexpr uint32_t part_record = 0x18;                // copy of the touched part's box record
   static constexpr uint32_t part_record_size = 0x6C;
+  static constexpr Field<uint8_t> part_bits{0x79};             // of the part record; bits 0..1 its side
+  static constexpr Field<uint8_t> hit_class{0x7A};             // of the part record: the event class of the part
+  static constexpr Field<float> hit_strength{0x7C};            // of the part record: > 0 asks for a hit reaction
   static constexpr Field<uint32_t> shape_actor{0x84};          // key: box actor whose own shape was touched
   static constexpr Field<uint32_t> shape_floor{0x88};
   static constexpr ArrayField<float, 3> shape_position{0x8C};

@@ -107,12 +107,16 @@ inline constexpr uint8_t kRecordActor = 1, kRecordObject = 2, kRecordWorldItem =
 inline constexpr uint32_t kObjectFlag1 = 0x00000001;
 inline constexpr uint32_t kObjectInWater = 0x00000002;
 inline constexpr uint32_t kObjectLive = 0x00000100;
+inline constexpr uint32_t kObjectFloorHandled = 0x00000200;  // a floor, ceiling or water contact was handled
+inline constexpr uint32_t kObjectWallHandled = 0x00000400;
 inline constexpr uint32_t kObjectPinned = 0x00000800;
+inline constexpr uint32_t kObjectTaken = 0x00001000;         // taken by a player: expires at the next walk
 inline constexpr uint32_t kObjectNoCollision = 0x00002000;
 inline constexpr uint32_t kObjectFlag4000 = 0x00004000;
 inline constexpr uint32_t kObjectNoTrail = 0x00008000;
 inline constexpr uint32_t kObjectSticks = 0x00010000;
 inline constexpr uint32_t kObjectDropped = 0x00020000;
+inline constexpr uint32_t kObjectUpdating = 0x00040000;      // cleared at the start of every update
 inline constexpr uint32_t kObjectTransformed = 0x00080000;  // mtx holds this frame's transform
 inline constexpr uint32_t kObjectSilent = 0x00100000;
 inline constexpr uint32_t kObjectBoundToActor = 0x00200000;
@@ -158,6 +162,8 @@ struct SwayRanges {
 struct MotionRanges {
   static constexpr uint32_t gravity = 0x00, speed = 0x04;      // PackedRange
   static constexpr ArrayField<uint16_t, 4> mover_floats{0x08};  // upper halves
+  static constexpr Field<uint16_t> acceleration{0x10};         // upper half of a float
+  static constexpr Field<uint16_t> speed_limit{0x12};          // upper half of a float
 };
 
 // ObjectType::flags.
@@ -170,12 +176,16 @@ inline constexpr uint32_t kTypeSparesOwner = 0x00000040;  // its hits never hurt
 inline constexpr uint32_t kTypeOnePerOwner = 0x00000080;
 inline constexpr uint32_t kTypeFloorSnap = 0x00000400;
 inline constexpr uint32_t kTypeMoverFlag1 = 0x00000800;
+inline constexpr uint32_t kTypeAdditiveSize = 0x00001000;
 inline constexpr uint32_t kTypeDrawHead = 0x00002000;
 inline constexpr uint32_t kTypeAttachParent = 0x00008000;
+inline constexpr uint32_t kTypeFreeInWater = 0x00020000;  // freed when it crosses a water surface
 inline constexpr uint32_t kTypeAim = 0x00040000;
 inline constexpr uint32_t kTypeFarFromPlayer = 0x00200000;
 inline constexpr uint32_t kTypeNearPlayer = 0x00400000;
 inline constexpr uint32_t kTypeIdentity = 0x01000000;
+inline constexpr uint32_t kTypeNoWallEvent = 0x10000000;
+inline constexpr uint32_t kTypeNoFloorEvent = 0x20000000;  // neither floor nor ceiling contacts are handled
 inline constexpr uint32_t kTypeMoverFlag2 = 0x40000000;
 inline constexpr uint32_t kTypeTrailKeyMode = 0x00010000;      // its trail records are shared by key and id
 inline constexpr uint32_t kTypeTrailCameraFacing = 0x80000000;  // its trail records face the camera

@@ -189,8 +189,6 @@ bool group_frame(Guest& g, const Call& c, uint32_t tflags) {
   return false;
 }
 
-uint64_t console_clock(Guest& g) { return call_guest<uint64_t>(g, sym::get_time_recomp); }
-
 void write_vec(Guest& g, uint32_t at, float x, float y, float z) {
   g.write_f32(at, x), g.write_f32(at + 4, y), g.write_f32(at + 8, z);
 }

@@ -74,6 +74,42 @@ class ResultPointerSwap {
 // --- spawn variants ---
 int32_t object_spawn_child(Guest& g, uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags);
 void object_spawn_trail(Guest& g, uint32_t object);
+int32_t object_spawn_at_contact_wall(Guest& g, uint32_t parent, int32_t type_id);
+int32_t object_spawn_at_contact_floor(Guest& g, uint32_t parent, int32_t type_id);
+int32_t object_spawn_at_contact_ceiling(Guest& g, uint32_t parent, int32_t type_id);
+int32_t object_spawn_at_contact_water(Guest& g, uint32_t parent, int32_t type_id);
+
+// --- frame update, per-object update, events, motion ---
+void objects_update(Guest& g, uint32_t pool);
+void objects_proximity_update(Guest& g, uint32_t pool, uint32_t objects, int32_t count);
+void object_proximity_trigger(Guest& g, uint32_t pool, uint32_t object);
+void objects_contact_update(Guest& g, uint32_t pool, uint32_t objects, int32_t count);
+void object_contact_players(Guest& g, uint32_t unused, uint32_t object);
+void object_contact_spread(Guest& g, uint32_t unused, uint32_t object, uint32_t objects, int32_t count);
+uint32_t object_in_water(Guest& g, uint32_t object);
+uint32_t object_in_flagged_water(Guest& g, uint32_t object);
+void object_update(Guest& g, uint32_t object, uint32_t list);
+void object_drop(Guest& g, uint32_t object, uint32_t release, uint32_t expire, uint32_t floor_source);
+void object_attach_to_hit(Guest& g, uint32_t object, uint32_t mtx, uint32_t point_out, uint32_t dir_out);
+void object_hit_wall(Guest& g, uint32_t object, uint32_t list);
+void object_cross_water(Guest& g, uint32_t object, uint32_t list);
+void object_hit_floor(Guest& g, uint32_t object, uint32_t list);
+void object_hit_ceiling(Guest& g, uint32_t object, uint32_t list);
+void object_hit_actor(Guest& g, uint32_t object, uint32_t list);
+void object_bump_actor(Guest& g, uint32_t object, uint32_t list);
+void object_bump_actor_keep_mode(Guest& g, uint32_t object, uint32_t list);
+void object_event_tick(Guest& g, uint32_t object);
+void object_event_expire(Guest& g, uint32_t object);
+void object_motion(Guest& g, uint32_t object);
+void object_sway(Guest& g, uint32_t object, float strength);
+void object_accelerate(Guest& g, uint32_t object);
+
+// The console clock (get_time_recomp), and the microseconds from stamp to
+// now as a float: (now - stamp) x 64 / 3000, unsigned.
+uint64_t console_clock(Guest& g);
+float clock_elapsed_us(uint64_t now, uint64_t stamp);
+// The ObjectPickupTable offered to player p: true once a callback took it.
+bool object_offer_pickup(Guest& g, uint32_t object, uint32_t p);
 
 // --- utilities ---
 void object_attach_resources(Guest& g, uint32_t object, uint32_t type);
