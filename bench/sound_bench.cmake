@@ -2,4 +2,4 @@
 tf_bench(sound_bench SOURCES sound_bench.cpp
   ${PROJECT_SOURCE_DIR}/tests/math/support/data_image.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
-  LIBS tf_game_all)
+  LIBS tf_rommaker tf_game_all)

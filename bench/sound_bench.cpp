@@ -36,6 +36,7 @@ constexpr uint32_t kSp = P::base;
 constexpr uint32_t kView = 0x80520000;
 constexpr uint32_t kSave = 0x80600000;  // the SoundPlayer each iteration starts from
 constexpr uint32_t kLayers = 0x80610000;
+constexpr uint32_t kHeader = 0x80611000;  // the definition being started
 uint64_t g_posts = 0;
 
 [[gnu::noinline]] void post(Guest&) { ++g_posts; }
@@ -111,6 +112,10 @@ struct Bench {
       envelope(g, v, V::pan_env, 0.0f, 20.0f, 100.0f, 0.1f);
     }
     // 32 layers of delay 1000 queued: the walk visits every one each frame.
+    g.write(kHeader, SoundDefinitionHeader::volume_lo, static_cast<uint8_t>(128));
+    g.write(kHeader, SoundDefinitionHeader::volume_hi, static_cast<uint8_t>(128));
+    g.write(kSp, P::start_header, kHeader);
+    g.write(kSp, P::start_id, static_cast<int16_t>(300));
     for (uint32_t i = 0; i < PendingStarts::kEntries; i++) {
       const uint32_t l = kLayers + 0x20 * i;
       g.write(l, SoundLayer::delay, static_cast<int16_t>(1000));
