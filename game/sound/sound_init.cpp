@@ -12,6 +12,7 @@
 #include "game/sound/audio_dma.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
+#include "game/sound/sound_frame.h"
 #include "game/sound/sound_init.h"
 #include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
@@ -81,9 +82,8 @@ void instrument_sort(Guest& g, uint32_t instrument) {
     }
 }
 
-void sound_player_volumes(Guest& g, uint32_t player) {
+void sound_player_volumes(Guest& g, uint32_t player, float scale) {
   namespace o = behaviour::options;
-  const float scale = data::option_volume_scale.get(g);
   g.write(player, P::effects_volume, static_cast<float>(o::effects_volume.get(g)) * scale);
   g.write(player, P::music_volume, static_cast<float>(o::music_volume.get(g)) * scale);
   g.write(player, P::speech_volume, static_cast<float>(o::speech_volume.get(g)) * scale);
@@ -145,7 +145,7 @@ void sound_system_init(Guest& g, uint32_t player) {
   pending_starts_init(g, player + P::pending, player);
   voice_table_init(g, player + P::voice_table.off, player);
 
-  sound_player_volumes(g, player);
+  sound_player_volumes(g, player, data::option_volume_scale.get(g));
   g.write(player, P::nonpositional, 0);
   g.write(player, P::stereo, behaviour::options::stereo.get(g));
   g.write(player, P::ambience_on, 1);
@@ -243,11 +243,7 @@ void pending_starts_init(Guest& g, uint32_t ps, uint32_t player) {
   for (uint32_t i = 0; i < PendingStarts::kEntries; i++) {
     const uint32_t e = ps + PendingStarts::entry(i);
     pending_entry_init(g, e, player);
-    const uint32_t after = g.read(free, PendingStart::next);
-    g.write(e, PendingStart::next, after);
-    g.write(e, PendingStart::previous, free);
-    g.write(after, PendingStart::previous, e);
-    g.write(free, PendingStart::next, e);
+    ring_insert_before(g, g.read(free, PendingStart::next), e);
   }
 }
 GUEST_ROUTINE(pending_starts_init);
