@@ -69,8 +69,8 @@ void link_to_itself(Guest& g, uint32_t e) {
 }  // namespace
 
 void instrument_sort(Guest& g, uint32_t instrument) {
-  const int32_t n = g.read(instrument, kInstrumentSoundCount);
-  const uint32_t sounds = instrument + kInstrumentSounds;
+  const int32_t n = g.read(instrument, audiolib::Instrument::sound_count);
+  const uint32_t sounds = instrument + audiolib::Instrument::sounds;
   for (int32_t i = 0; i < n; i++)
     for (int32_t j = i + 1; j < n; j++) {
       const uint32_t ai = sounds + 4u * static_cast<uint32_t>(i), aj = sounds + 4u * static_cast<uint32_t>(j);
@@ -128,9 +128,9 @@ void sound_system_init(Guest& g, uint32_t player) {
   instrument_sort(g, g.read(g.read(player, P::effects_bank), kBankFirstInstrument));
 
   const uint32_t cfg = player + P::sfx_config;
-  g.write(cfg, SfxPlayerConfig::sounds, kSfxSounds);
-  g.write(cfg, SfxPlayerConfig::events, kSfxEvents);
-  g.write(cfg, SfxPlayerConfig::heap, player + P::heap);
+  g.write(cfg, audiolib::SfxPlayerConfig::slots, kSfxSounds);
+  g.write(cfg, audiolib::SfxPlayerConfig::events, kSfxEvents);
+  g.write(cfg, audiolib::SfxPlayerConfig::heap, player + P::heap);
   call_guest(g, sym::sfx_player_new, player + P::sfx_player, cfg);
 
   for (uint32_t i = 0; i < P::slot_sound_ids.count; i++) g.write(player, P::slot_sound_ids[i], -1);
