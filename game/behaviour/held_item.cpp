@@ -47,8 +47,8 @@ constexpr int8_t kCharacterTint[20] = {2, 3, 0, 1, 8, 9, 10, 17, 18, 13, 15, 11,
 constexpr int32_t kFirstTintedCharacter = 101;
 constexpr int32_t kDefaultTint = 4;
 
-// The world matrix's rotation part comes from the camera; the copy (shown to
-// the other players) takes no split-screen shift.
+// In two-player split screen the first-person model sits elsewhere in the
+// narrower View; the copy (shown to the other players) is not moved.
 void split_screen_shift(const Guest& g, uint32_t actor, uint32_t player, float o[3]) {
   const uint32_t options = GameOptions::base;
   if (g.read(options, GameOptions::play_style) == 0 || held_owner(g, actor) == 0) return;
@@ -175,7 +175,6 @@ GUEST_ROUTINE(held_item_update);
 /// 0x002251B8 weapon_switch_update: per-frame callback of the switch state.
 /// A switch request raises the selected weapon, otherwise the lower state
 /// runs; both weapon actors get kFlagTicking.
-void weapon_switch_update(Guest& g, uint32_t actor, uint32_t controller);
 void weapon_lower_update(Guest& g, uint32_t actor, uint32_t controller);
 void weapon_switch_update(Guest& g, uint32_t actor, uint32_t controller) {
   const uint32_t player = held_owner(g, actor);
@@ -200,7 +199,7 @@ void weapon_lower_update(Guest& g, uint32_t actor, uint32_t controller) {
   const uint32_t player = held_owner(g, actor);
   if (player == 0) return;
   const uint32_t record = g.read(player + Player::input, kernel::PlayerInput::controller);
-  g.write_u32(record + kernel::ControllerRecord::rumble_pool + kernel::RumblePool::base_strength.off, 0u);
+  g.write(record + kernel::ControllerRecord::rumble_pool, kernel::RumblePool::base_strength, 0.0f);
   g.write(controller, unk_168, 0u);
   call_guest(g, sym::player_emitter_stop, player);
   if (player_state_weapon_state(g, player) != kStatePutAway && g.read(controller, C::loops) != 0) {
