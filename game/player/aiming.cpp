@@ -38,10 +38,14 @@ constexpr int32_t kLockImageFound = 100;  // added to the lock-on image while a 
 constexpr uint8_t kStateRemoved = 0x2F;   // kind 1's state byte once out of the fight
 
 
-int32_t desc_kind(const Guest& g, uint32_t a) { return g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::kind); }
+int32_t desc_kind(const Guest& g, uint32_t a) {
+  return g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::kind);
+}
 bool hurtable_kind(int32_t kind) { return kind == 4 || kind == 7 || kind == 11; }
 uint16_t hit_points(const Guest& g, uint32_t a) { return g.read(controller_of(a), ActorStateController::hit_points); }
-uint8_t state_byte(const Guest& g, uint32_t a) { return g.read(controller_of(a), ActorStateController::state_unsigned); }
+uint8_t state_byte(const Guest& g, uint32_t a) {
+  return g.read(controller_of(a), ActorStateController::state_unsigned);
+}
 bool has_overlay(const Guest& g, uint32_t a) { return (g.read(a, Actor::effects) & actor::kEffectViewOverlay) != 0; }
 
 //! faithful: an actor is examined with a view-overlay effect, when out of the
@@ -137,7 +141,8 @@ void player_aim_update(Guest& g, uint32_t p) {
     m1 = -1;
   } else {
     call_guest(g, sym::actor_rotate_vector, frame.addr(), p, 0.0f, 0.0f, wd::probe_length.get(g));
-    Search s{.p = p, .forward = math::read_vec3(g, frame.addr()), .eye = {}, .best = 0.0f, .aim = {}, .scratch = frame.addr(12)};
+    Search s{.p = p, .forward = math::read_vec3(g, frame.addr()), .eye = {}, .best = 0.0f, .aim = {},
+             .scratch = frame.addr(12)};
     s.eye = math::read_vec3(g, p + Actor::position.off);
     s.eye.y = s.eye.y + call_guest<float>(g, sym::player_eye_height, p);
     s.best = call_guest<float>(g, sym::cosf, wd::cone_factor.get(g) * g.read(w, WeaponRecord::cone_angle));

@@ -40,8 +40,8 @@ void add(Guest& g, uint32_t p, uint32_t i, int d) {
 
 void spawn_next_marker(Guest& g, uint32_t n) {
   guest::GuestFrame range(g, 8);
-  const uint32_t base =
-      call_guest<uint32_t>(g, sym::world_start_points_find, World::base, ml::kMarkerPointKey, range.addr(0), range.addr(4));
+  const uint32_t base = call_guest<uint32_t>(g, sym::world_start_points_find, World::base, ml::kMarkerPointKey,
+                                             range.addr(0), range.addr(4));
   //! faithful: n is trusted; the level's set-up leaves at most the table's count.
   const int32_t i = g.s32(range.addr(0)) + g.s32(ml::order_entry(n));
   const uint32_t r = base + world::StartPoint::size * static_cast<uint32_t>(i);

@@ -180,8 +180,9 @@ void player_fire_weapon(Guest& g, uint32_t p, int32_t t) {
       launch_point(g, p, last, math::read_vec3(g, offset), wd::launch_height_factor.get(g), &hit);
   const uint32_t flags =
       (controller_flags(g, p) & actor::kControllerSubmerged) != 0 ? kFlagsAlternative : kFlagsNormal;
-  call_guest<int32_t>(g, sym::object_spawn, ObjectPool::base, p, p, 0u, g.read(p + Player::aim_marker, AimMarker::target),
-                      t, v.x, v.y, v.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z, 0u, -1, flags, p);
+  const uint32_t target = g.read(p + Player::aim_marker, AimMarker::target);
+  call_guest<int32_t>(g, sym::object_spawn, ObjectPool::base, p, p, 0u, target, t, v.x, v.y, v.z, q.x, q.y, q.z, q.w,
+                      s.x, s.y, s.z, 0u, -1, flags, p);
   object_data::launch_speed_scale.set(g, wd::shot_scale_after.get(g));
   g.write_f32(wd::next_shot_scale.addr, wd::shot_scale_after.get(g));
 }
@@ -192,7 +193,8 @@ GUEST_ROUTINE(player_fire_weapon);
 /// when the check met the level.
 uint32_t actor_spawn_point_clear(Guest& g, uint32_t a, uint32_t point, float ox, float oy, float oz) {
   uint32_t hit = 0;
-  const Vec3Value s = launch_point(g, a, math::read_vec3(g, point), {ox, oy, oz}, wd::spawn_clear_height_factor.get(g), &hit);
+  const Vec3Value s =
+      launch_point(g, a, math::read_vec3(g, point), {ox, oy, oz}, wd::spawn_clear_height_factor.get(g), &hit);
   math::write_vec3(g, point, s);
   return hit;
 }

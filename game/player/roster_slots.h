@@ -9,6 +9,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 
 namespace game::player {
 
@@ -28,5 +29,7 @@ struct RosterEntries {
   static constexpr uint32_t slot(uint32_t k) { return base + stride * k; }
 };
 inline constexpr int32_t kRosterFree = -1;
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, RosterEntries::base,
+                                          RosterEntries::stride * kRosterSlots));
 
 }  // namespace game::player

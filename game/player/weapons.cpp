@@ -161,8 +161,10 @@ uint32_t player_weapon_remove(Guest& g, uint32_t p, uint32_t slot, uint32_t keep
   const int32_t s = static_cast<int32_t>(slot);
   uint32_t removed = 0;
   if (keep == 0 || s == 1 || s == 4 || s == 7) {
-    if (!is_multi_player(g))
-      call_guest(g, sym::roster_remove_entry, static_cast<int32_t>(g.read(weapon_item_row(slot), WeaponItemEntry::item_id)));
+    if (!is_multi_player(g)) {
+      const int32_t item = g.read(weapon_item_row(slot), WeaponItemEntry::item_id);
+      call_guest(g, sym::roster_remove_entry, item);
+    }
     g.write_u8(owned_flag(p, s), 0);
     removed = 1;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 
 namespace game::world::marker_level {
 
@@ -20,5 +21,6 @@ inline constexpr guest::Global<uint32_t> placement_sub_id{0x800C4264};
 // through the entries from the last).
 inline constexpr uint32_t order_entry(uint32_t n) { return kOrderTable + 4u * (kOrderCount - n); }
 static_assert(order_entry(1) == 0x800C4234);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kOrderTable, 4 * kOrderCount));
 
 }  // namespace game::world::marker_level

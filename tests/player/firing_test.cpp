@@ -205,8 +205,9 @@ TEST_F(FiringTest, LaunchCheck) {
     const auto moves = calls_named("collide_move");
     ASSERT_EQ(moves.size(), 2u) << c.name;
     const std::string mover = hex(game::player::weapon_data::kLaunchMover);
-    EXPECT_EQ(moves[0], "collide_move " + hex(p) + " " + hexf(10.0f) + " " + hexf(11.0f) + " " + hexf(12.0f) + " " + mover);
-    EXPECT_EQ(moves[1], "collide_move " + hex(p) + " " + hexf(7.0f) + " " + hexf(9.0f) + " " + hexf(12.0f) + " " + mover);
+    const std::string body = "collide_move " + hex(p) + " ";
+    EXPECT_EQ(moves[0], body + hexf(10.0f) + " " + hexf(11.0f) + " " + hexf(12.0f) + " " + mover);
+    EXPECT_EQ(moves[1], body + hexf(7.0f) + " " + hexf(9.0f) + " " + hexf(12.0f) + " " + mover);
     const std::string spawn = calls_named("object_spawn").at(0);
     EXPECT_NE(spawn.find(hexf(c.at.x) + " " + hexf(c.at.y) + " " + hexf(c.at.z) + " 00000000 FFFFFFFF"),
               std::string::npos)

@@ -68,7 +68,8 @@ TEST_F(WeaponsTest, InventoryResetKeepsOnlyWeaponZero) {
     EXPECT_EQ(g.read(p, Player::weapons_owned[s]), s == 0 ? 1 : 0) << s;
   }
   EXPECT_EQ(g.read(p, Player::armor), 0);
-  for (uint32_t off = Player::protection_timer.off; off < Player::tint_on.end(); off += 4) EXPECT_EQ(g.u32(p + off), 0u);
+  for (uint32_t off = Player::protection_timer.off; off < Player::tint_on.end(); off += 4)
+    EXPECT_EQ(g.u32(p + off), 0u);
   EXPECT_EQ(g.read(p, Player::ammo_icon_frame), 0u);
   EXPECT_EQ(g.read(p, Player::weapon_in_hand), 0);
   EXPECT_EQ(selected(), 0);
