@@ -314,4 +314,31 @@ TEST_F(SpawnPointTest, Type110HitMakesItsSourceSpeak) {
   }
 }
 
+// Through the pool's own spawn: the shot becomes an object of the player
+// bound to the locked target, at the launch point.
+class FireIntoPoolTest : public WeaponTest {
+ protected:
+  FireIntoPoolTest() { real.insert(sym::object_spawn); }
+};
+
+TEST_F(FireIntoPoolTest, TheLockedTargetReachesTheProjectile) {
+  using O = game::player::ObjectInstance;
+  build_manager(1, {0});
+  const uint32_t p = player(0);
+  g.write(p, Actor::kind, game::actor::kRecordActor);
+  add_type(21);
+  build_types();
+  constexpr uint32_t kTarget = 0x80398100;
+  g.write(p + Player::aim_marker, game::player::AimMarker::target, kTarget);
+  g.write(p, Player::weapon_in_hand, int16_t{2});
+  for (uint32_t i = 0; i < 3; i++) g.write(p, Player::last_position[i], 10.0f + static_cast<float>(i));
+  call_guest(g, sym::player_fire_weapon, p, 21);
+  const auto live = active(0);
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(g.read(live[0], O::target), kTarget);
+  EXPECT_EQ(g.read(live[0], O::source), p);
+  EXPECT_EQ(g.read(live[0], O::pos[0]), 10.0f);
+  EXPECT_EQ(g.read(live[0], O::pos[2]), 12.0f);
+}
+
 }  // namespace
