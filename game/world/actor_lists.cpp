@@ -73,11 +73,12 @@ Field<uint32_t> follower_word() { return Field<uint32_t>{Actor::controller + C::
 
 }  // namespace
 
-bool box_in_active_area(const Guest& g, uint32_t box) {
-  const uint32_t area = screen::kWorldActiveArea;
-  return g.f32(box) < g.f32(area + 8) && g.f32(box + 12) > g.f32(area) && g.f32(box + 8) < g.f32(area + 12) &&
-         g.f32(box + 20) > g.f32(area + 4);
+bool box_in_rect(const Guest& g, uint32_t box, uint32_t rect) {
+  return g.f32(box) < g.f32(rect + 8) && g.f32(box + 12) > g.f32(rect) && g.f32(box + 8) < g.f32(rect + 12) &&
+         g.f32(box + 20) > g.f32(rect + 4);
 }
+
+bool box_in_active_area(const Guest& g, uint32_t box) { return box_in_rect(g, box, screen::kWorldActiveArea); }
 
 /// 0x00204EA8 world_actor_register: a0 World, a1 Actor. The actor starts its
 /// frame and enters every list it qualifies for that has room.
