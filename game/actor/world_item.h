@@ -83,6 +83,18 @@ inline constexpr guest::Global<float> kShadowK1{0x800A8124};
 inline constexpr guest::Global<float> kShadowK2{0x800A8128};
 inline constexpr guest::Global<float> kShadowK3{0x800A812C};
 inline constexpr guest::Global<float> kShadowK4{0x800A8130};
+inline constexpr uint32_t kModelHeaderTag = 0x800A8134;  // name tags of the model header and model loads
+inline constexpr uint32_t kModelTag = 0x800A8148;
+// Grow-in: timer rate, timer end, timer to scale, final scale; the update's
+// set and the stand-alone grow step's.
+struct GrowConstants {
+  guest::Global<float> rate, end, factor, final_scale;
+};
+inline constexpr GrowConstants kGrowUpdate{{0x800A8158}, {0x800A815C}, {0x800A8160}, {0x800A8164}};
+inline constexpr GrowConstants kGrowStep{{0x800A8168}, {0x800A816C}, {0x800A8170}, {0x800A8174}};
+// Visibility mask of an item without a floor; also the word the pools hand
+// actor_init, which does not read it.
+inline constexpr guest::Global<uint32_t> kDefaultVisibility{0x800B22A0};
 inline constexpr float kFarthest = 20000.0f;  // positions drawn are cut to this distance from the origin
 inline constexpr int32_t kShadowAlpha = 150;
 }  // namespace item_data

@@ -22,22 +22,13 @@ using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
 using W = WorldItem;
+using namespace item_data;
 
 namespace {
 
 constexpr uint32_t kModelHeaderSize = 24;
 constexpr int32_t kModelEntry = 1;
 constexpr uint32_t kLightSampleSize = W::light_copy - W::light;
-
-// Grow-in constants: timer rate, timer end, timer to scale, final scale.
-struct GrowConstants {
-  guest::Global<float> rate, end, factor, final_scale;
-};
-constexpr GrowConstants kGrowUpdate{{0x800A8158}, {0x800A815C}, {0x800A8160}, {0x800A8164}};
-constexpr GrowConstants kGrowStep{{0x800A8168}, {0x800A816C}, {0x800A8170}, {0x800A8174}};
-constexpr uint32_t kHeaderTag = 0x800A8134;  // name tags of the model header and model loads
-constexpr uint32_t kModelTag = 0x800A8148;
-constexpr guest::Global<uint32_t> kDefaultVisibility{0x800B22A0};
 
 uint8_t frame_byte(const Guest& g) { return static_cast<uint8_t>(kernel::words::frame_counter.get(g)); }
 
@@ -107,7 +98,7 @@ GUEST_ROUTINE(world_item_grow_step);
 /// The header is asked for every time (a cache hit once loaded).
 uint32_t world_item_model_fetch(Guest& g, uint32_t item) {
   const uint32_t key = g.read(item, W::model_key);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, 0u, 0u, 0u, kHeaderTag, 0u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, 0u, 0u, 0u, kModelHeaderTag, 0u);
   if (h == 0) return 0;
   GuestFrame frame(g, 4);
   const uint32_t model = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(h, kernel::MemHandle::data),

@@ -15,6 +15,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace game::world {
 
@@ -58,6 +59,7 @@ inline constexpr uint16_t kPooledItemFlags = 0x1A;  // may collide, pooled, grow
 
 // The one descriptor of every pooled item, rebuilt by each level start (zeroed data).
 inline constexpr uint32_t kDefaultItemDescriptor = 0x800E92F0;
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kDefaultItemDescriptor, 0x18));
 inline constexpr uint32_t kDefaultItemFlags = 0x4;   // ORed into what tex_handle_init leaves
 inline constexpr uint32_t kDefaultItemSize = 1;      // +0x14 bit 0: the fixed item collision size
 
@@ -79,7 +81,7 @@ inline constexpr guest::Global<float> kItemLightHeight{0x800A93D8};    // part o
 inline constexpr guest::Global<float> kDespawnIdle{0x800A93EC};        // countdown not running
 inline constexpr guest::Global<float> kDespawnStart{0x800A93F0};
 inline constexpr guest::Global<float> kDropUp{0x800A80D8};             // y of a drop's base direction
-inline constexpr guest::Global<uint32_t> kActorInitWord{0x800B22A0};   // handed to actor_init, not read
+inline constexpr guest::Global<uint32_t> kActorInitWord = actor::item_data::kDefaultVisibility;  // handed to actor_init, not read
 inline constexpr guest::Global<float> kNoPoint{0x800A75E8};            // "none" index of a point search, below 0
 inline constexpr guest::Global<float> kMarkerScale{0x800A75EC};
 }  // namespace pool_data

@@ -17,6 +17,8 @@
 #include "game/guest/call.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
+#include "game/math/random.h"
+#include "game/math/vector.h"
 #include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/view.h"
@@ -239,6 +241,9 @@ TEST_F(ItemPoolTest, DropSpawnsWhereTheProbeStopsAndLeavesTheActor) {
   g.write(a, Actor::floor, 0x80111110u);
   const uint32_t desc = g.read(a, Actor::descriptor);
   pool_data::kDropUp.set(g, 1.0f);
+  g.write_f32(game::math::random_data::kBlendUnit, 1.0f);
+  g.write_f32(game::math::random_data::kBlendDirUnit, 1.0f);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
   game::collision::kResultPointer.set(g, 0x80222220u);
   const uint32_t mover = game::collision::kMoverProbe;
   g.write(mover, game::collision::MoverParams::object_response, int8_t{5});

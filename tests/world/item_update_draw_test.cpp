@@ -16,6 +16,7 @@
 #include "game/guest/call.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
+#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/render/sym.h"
