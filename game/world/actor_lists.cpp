@@ -13,6 +13,7 @@
 #include "game/kernel/sym.h"
 #include "game/player/roster_slots.h"
 #include "game/screen/view.h"
+#include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
 #include "game/world/world_frame.h"
 
@@ -244,7 +245,7 @@ void world_actors_release_flagged(Guest& g, uint32_t world) {
   }
   const uint32_t active = world + World::actor_pool_active.off;
   for (uint32_t a = g.read(active, kernel::ListHeader::head); a != 0;) {
-    const uint32_t next = kernel::list_next(g, active, a);
+    const uint32_t next = g.read(a, PooledActor::next);
     if ((g.read(a, Actor::flags) & actor::kActorModelKnown) != 0) call_guest(g, sym::actor_release_resources, a);
     a = next;
   }
