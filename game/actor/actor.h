@@ -198,6 +198,7 @@ inline constexpr bool is_creature_kind(int32_t kind) { return kind == kDescCreat
 inline constexpr uint32_t kDescTiltsWithFloor = 0x4;
 inline constexpr uint32_t kDescTopLandable = 0x400;
 inline constexpr uint32_t kDescActiveInPlay = 0x800;   // may be active outside cut-scene windows
+inline constexpr uint32_t kDescActiveInWindow = 0x1000;  // may be active inside a cut-scene window
 inline constexpr uint32_t kDescVoice = 0x2000;          // gets a VoiceSpeaker at init
 
 // Game data, one per actor type. The sizes +0x18..+0x34 mean something else

@@ -23,10 +23,16 @@ struct WorldItem {
   static constexpr ArrayField<float, 3> position{0x04};
   static constexpr Field<uint32_t> floor{0x10};               // CollisionTriangle, 0 none
   static constexpr Field<uint32_t> descriptor{0x14};
+  static constexpr ArrayField<float, 3> velocity{0x18};       // pooled items; 0 for the level's
+  static constexpr ArrayField<uint32_t, 4> drift_words{0x24}; // drift velocity and support, cleared at a pool spawn
   static constexpr Field<uint32_t> model_key{0x34};           // a 24-byte resource naming the model
   static constexpr uint32_t matrices = 0x38;                  // MtxFixed by frame parity
   static constexpr uint32_t shadow_matrices = 0xB8;           // MtxFixed by frame parity
+  static constexpr Field<float> unk_138{0x138};               // 0 at a pool spawn
+  static constexpr Field<float> unk_13c{0x13C};               // a game constant at a pool spawn
+  static constexpr Field<float> unk_140{0x140};
   static constexpr Field<float> heading{0x144};
+  static constexpr Field<float> unk_148{0x148};
   static constexpr ArrayField<float, 6> box{0x14C};           // min x, y, z, max x, y, z
   static constexpr Field<float> scale{0x164};                 // grows in from the initial scale
   static constexpr Field<float> lift{0x168};                  // added to y when drawn
@@ -77,6 +83,18 @@ inline constexpr guest::Global<float> kShadowK1{0x800A8124};
 inline constexpr guest::Global<float> kShadowK2{0x800A8128};
 inline constexpr guest::Global<float> kShadowK3{0x800A812C};
 inline constexpr guest::Global<float> kShadowK4{0x800A8130};
+inline constexpr uint32_t kModelHeaderTag = 0x800A8134;  // name tags of the model header and model loads
+inline constexpr uint32_t kModelTag = 0x800A8148;
+// Grow-in: timer rate, timer end, timer to scale, final scale; the update's
+// set and the stand-alone grow step's.
+struct GrowConstants {
+  guest::Global<float> rate, end, factor, final_scale;
+};
+inline constexpr GrowConstants kGrowUpdate{{0x800A8158}, {0x800A815C}, {0x800A8160}, {0x800A8164}};
+inline constexpr GrowConstants kGrowStep{{0x800A8168}, {0x800A816C}, {0x800A8170}, {0x800A8174}};
+// Visibility mask of an item without a floor; also the word the pools hand
+// actor_init, which does not read it.
+inline constexpr guest::Global<uint32_t> kDefaultVisibility{0x800B22A0};
 inline constexpr float kFarthest = 20000.0f;  // positions drawn are cut to this distance from the origin
 inline constexpr int32_t kShadowAlpha = 150;
 }  // namespace item_data

@@ -118,6 +118,7 @@ enum MoverFlag : uint32_t {
 inline constexpr uint32_t kMoverDefault = 0x800EC7A8;  // the first record; the others lie 0x20 apart
 inline constexpr uint32_t kMoverProbe = 0x800EC988;    // actor_place_at's moves
 inline constexpr uint32_t kMoverSpecial = 0x800ECB58;
+inline constexpr uint32_t kMoverItem = 0x800ECC18;     // pooled world items' steps
 
 // Game data (section-1 read-only data): rows until one whose target is 0.
 inline constexpr uint32_t kMoverParamsTable = 0x00414C40;

@@ -13,6 +13,7 @@
 #include "game/kernel/sym.h"
 #include "game/player/roster_slots.h"
 #include "game/screen/view.h"
+#include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
 #include "game/world/world_frame.h"
 
@@ -73,11 +74,12 @@ Field<uint32_t> follower_word() { return Field<uint32_t>{Actor::controller + C::
 
 }  // namespace
 
-bool box_in_active_area(const Guest& g, uint32_t box) {
-  const uint32_t area = screen::kWorldActiveArea;
-  return g.f32(box) < g.f32(area + 8) && g.f32(box + 12) > g.f32(area) && g.f32(box + 8) < g.f32(area + 12) &&
-         g.f32(box + 20) > g.f32(area + 4);
+bool box_in_rect(const Guest& g, uint32_t box, uint32_t rect) {
+  return g.f32(box) < g.f32(rect + 8) && g.f32(box + 12) > g.f32(rect) && g.f32(box + 8) < g.f32(rect + 12) &&
+         g.f32(box + 20) > g.f32(rect + 4);
 }
+
+bool box_in_active_area(const Guest& g, uint32_t box) { return box_in_rect(g, box, screen::kWorldActiveArea); }
 
 /// 0x00204EA8 world_actor_register: a0 World, a1 Actor. The actor starts its
 /// frame and enters every list it qualifies for that has room.
@@ -243,7 +245,7 @@ void world_actors_release_flagged(Guest& g, uint32_t world) {
   }
   const uint32_t active = world + World::actor_pool_active.off;
   for (uint32_t a = g.read(active, kernel::ListHeader::head); a != 0;) {
-    const uint32_t next = kernel::list_next(g, active, a);
+    const uint32_t next = g.read(a, PooledActor::next);
     if ((g.read(a, Actor::flags) & actor::kActorModelKnown) != 0) call_guest(g, sym::actor_release_resources, a);
     a = next;
   }

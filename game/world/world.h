@@ -150,7 +150,7 @@ struct World {
   static constexpr uint32_t object_pool = 0x167C;              // ObjectPool
   static constexpr uint32_t item_pool = 0x16EC;                // PoolHeader of world items
   static constexpr uint32_t actor_pool = 0x171C;               // PoolHeader of spawned actors
-  static constexpr Field<uint32_t> actor_pool_active{0x1738};  // its active list's head; links at Actor +0x36C
+  static constexpr Field<uint32_t> actor_pool_active{0x1738};  // its active list's head; next links at PooledActor::next
 
   // Level values.
   static constexpr Field<uint32_t> level_info{0x174C};         // level 0 data

@@ -83,8 +83,10 @@ void frame_list_add(guest::Guest& g, uint32_t world, guest::ArrayField<uint32_t,
   g.write(world, count, n + 1);
 }
 
-// A box of six floats {min x, y, z, max x, y, z} overlaps world_active_area
-// in x and z, strictly.
+// A box of six floats {min x, y, z, max x, y, z} overlaps a rectangle {min
+// x, min z, max x, max z} (world_active_area, a View's draw rectangle) in x
+// and z, strictly.
+bool box_in_rect(const guest::Guest& g, uint32_t box, uint32_t rect);
 bool box_in_active_area(const guest::Guest& g, uint32_t box);
 
 // Frame steps and set-up steps (frame_steps.cpp).

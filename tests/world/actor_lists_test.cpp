@@ -20,6 +20,7 @@
 #include "game/player/sym.h"
 #include "game/screen/view.h"
 #include "game/world/model_instance.h"
+#include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
 #include "game/world/world_frame.h"
 #include "tests/support/call_log.h"
@@ -485,11 +486,11 @@ TEST_F(QueriesTest, ReleaseFlaggedArrayAndPoolActors) {
   build({kDescCreature, kDescCreature, kDescCreature});
   g.write(w.actor(1), Actor::flags, kActorInUse | kActorModelKnown);
   const uint32_t active = kW + World::actor_pool_active.off;
-  kernel::list_init(g, active, 0x368, 0x36C);
+  kernel::list_init(g, active, PooledActor::prev.off, PooledActor::next.off);
   worldtest::GuestArena arena(w.end);
   std::vector<uint32_t> pooled;
   for (int i = 0; i < 3; i++) {
-    pooled.push_back(arena.take(g, 888));
+    pooled.push_back(arena.take(g, PooledActor::size));
     g.write(pooled.back(), Actor::flags, i == 1 ? 0u : kActorModelKnown);
     kernel::list_push_tail(g, active, pooled.back());
   }
