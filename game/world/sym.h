@@ -144,6 +144,7 @@ inline constexpr uint32_t actor_release_pooled = 0x0025A35C;
 inline constexpr uint32_t actor_pool_alloc = 0x0025A3C8;
 inline constexpr uint32_t actor_pool_init = 0x0025A418;
 inline constexpr uint32_t actor_spawn_pooled = 0x0025A490;
+inline constexpr uint32_t route_search_visit = 0x00283430;
 inline constexpr uint32_t route_follow = 0x00283A50;
 inline constexpr uint32_t world_boot_init = 0x00412208;
 inline constexpr uint32_t level_lights_setup = 0x00412924;
