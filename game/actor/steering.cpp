@@ -251,7 +251,7 @@ uint32_t actor_nearest_player_within(Guest& g, uint32_t actor, int32_t range) {
   const Vec3Value pp = record_position(g, p);
   const float dist = sqrtf_g(g, call_guest<float>(g, sym::actor_dist2_to_point, actor, pp.x, pp.y, pp.z));
   const float bound = kUnsignedBound.get(g);
-  const uint32_t whole = dist >= bound ? static_cast<uint32_t>(guest::f32_to_s32(dist - bound)) | 0x80000000u
+  const uint32_t whole = dist >= bound ? static_cast<uint32_t>(guest::f32_to_s32(dist - bound)) | (1u << 31)
                                        : static_cast<uint32_t>(guest::f32_to_s32(dist));
   return static_cast<int32_t>(whole) <= range ? p : 0;
 }
