@@ -62,9 +62,9 @@ int32_t point_pick(Guest& g, uint32_t actor, uint32_t c, uint16_t mask, const ui
 /// with equal weights among those the distances allow, 0 when none.
 int32_t actor_choose_action(Guest& g, uint32_t actor, uint32_t c, uint32_t goals) {
   const uint32_t threat_goal = goals + ActorGoals::threat, target_goal = goals + ActorGoals::target;
-  if (g.read(target_goal, ActorGoal::kind) == kGoalKind5Target) return 0;
   // deviation: other kinds have no creature block; its words would be other fields.
   if (!is_creature_kind(record_desc_kind(g, actor))) return 0;
+  if (g.read(target_goal, ActorGoal::kind) == kGoalKind5Target) return 0;
   const uint32_t desc = g.read(actor, Actor::descriptor);
   const uint32_t threat = g.read(threat_goal, ActorGoal::target);
   bool on15 = false, on16 = false, on17 = false, on18 = false, on19 = false;
