@@ -86,6 +86,9 @@ struct ActorStateController {
   static constexpr Field<float> unk_f8{0xF8};                // kStateBehaviourValue (full)
   static constexpr Field<uint8_t> parent_slot{0xFC};
   static constexpr Field<uint32_t> route_handle{0x100};
+  static constexpr Field<uint8_t> route_at{0x104};           // index of the route point it stands on
+  static constexpr Field<uint8_t> route_toward{0x105};       // index of the point it steers toward
+  static constexpr Field<uint8_t> route_points{0x106};       // number of route points
   static constexpr Field<uint32_t> last_hitter{0x108};
   static constexpr Field<uint32_t> hit_marker{0x10C};        // 1 once a hit did damage
   static constexpr Field<float> hit_flash_timer{0x110};      // restarted by every damaging hit, counted down by model_draw_flash

@@ -87,6 +87,9 @@ inline game::math::Vec3Value record_position(const guest::Guest& g, uint32_t rec
 }
 
 void actor_rotate_vector(guest::Guest& g, uint32_t out, uint32_t actor, float x, float y, float z);
+// The signed angle from the heading to (x, z), its cosine clamped to [lo, hi];
+// 0 at the actor's own x, z.
+float angle_to_point(guest::Guest& g, uint32_t actor, float x, float z, float lo, float hi);
 float actor_angle_to(guest::Guest& g, uint32_t actor, float x, float y, float z);
 float actor_dist2_to_point(guest::Guest& g, uint32_t actor, float x, float y, float z);
 float actor_dist2_xz(guest::Guest& g, uint32_t actor, float x, float y, float z);

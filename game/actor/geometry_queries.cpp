@@ -62,6 +62,10 @@ float dot(Vec3Value a, Vec3Value b) { return a.x * b.x + a.y * b.y + a.z * b.z; 
 
 }  // namespace
 
+float angle_to_point(Guest& g, uint32_t actor, float x, float z, float lo, float hi) {
+  return angle_to(g, actor, x, z, lo, hi);
+}
+
 uint32_t sight_probe(Guest& g, uint32_t viewer, uint32_t other) {
   uint32_t saved[kSightSavedBytes / 4];
   for (uint32_t i = 0; i < kSightSavedBytes / 4; i++) saved[i] = g.u32(other + 4 * i);

@@ -32,6 +32,14 @@ struct ActorGoal {
   static constexpr uint32_t size = 0x44;
 };
 static_assert(ActorGoal::distance_flat.end() == ActorGoal::size);
+using SteerResult = ActorGoal;  // actor_steer_target's name for it
+
+// The pair actor_goals_update fills for a creature.
+struct ActorGoals {
+  static constexpr uint32_t threat = 0x00;            // for the threat actor (controller +0x74)
+  static constexpr uint32_t target = ActorGoal::size;  // for the current target (controller +0x78)
+  static constexpr uint32_t size = 2 * ActorGoal::size;
+};
 
 enum GoalKind : int32_t {
   /* 0 */ kGoalTarget,
@@ -50,6 +58,8 @@ struct PathPoint {
   static constexpr Field<uint32_t> floor{0x0C};
   static constexpr Field<float> heading{0x10};
   static constexpr Field<uint16_t> flags{0x14};  // kPathPointFacing
+  static constexpr Field<uint16_t> anim_mask1{0x16};  // idle animations at the point (func_00245AC8)
+  static constexpr Field<uint16_t> anim_mask2{0x18};
 };
 inline constexpr uint16_t kPathPointFacing = 0x1;  // turn to the point's heading, not toward it
 

@@ -157,6 +157,7 @@ inline constexpr uint32_t actor_spawn_pooled = 0x0025A490;
 inline constexpr uint32_t actor_spawn_pooled_copy = 0x0025A5D8;
 inline constexpr uint32_t actor_pool_take = 0x0025A760;
 inline constexpr uint32_t actor_release_pooled_to = 0x0025A7CC;
+inline constexpr uint32_t route_search_visit = 0x00283430;
 inline constexpr uint32_t route_follow = 0x00283A50;
 inline constexpr uint32_t world_boot_init = 0x00412208;
 inline constexpr uint32_t level_lights_setup = 0x00412924;
