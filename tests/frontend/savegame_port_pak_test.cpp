@@ -142,6 +142,7 @@ TEST_F(PortPakSave, AFailedBlockWriteAtAnyPointLeavesAnOpenablePak) {
       game::frontend::set_pak_block_io(nullptr);
     }
     ASSERT_GT(saving, 20u);
+    int refused = 0;
     for (int32_t stage = 1; stage <= 3; stage++) {
       for (uint32_t n = opening + 1; n <= opening + saving; n++) {
         const std::string what = std::string(overwrite ? "overwrite" : "first save") + ", write " + std::to_string(n) +
@@ -161,6 +162,7 @@ TEST_F(PortPakSave, AFailedBlockWriteAtAnyPointLeavesAnOpenablePak) {
         ASSERT_EQ(list(), 16) << what;
         const int32_t saved = save(later);
         EXPECT_TRUE(saved == 0 || saved == -6) << what << ": " << saved;
+        if (saved == -6) refused++;
         if (stage == 3) {
           fe::save_pak_result.set(g, 0);
           EXPECT_EQ(save(later), 0) << what;
@@ -182,6 +184,10 @@ TEST_F(PortPakSave, AFailedBlockWriteAtAnyPointLeavesAnOpenablePak) {
         else
           EXPECT_EQ(r, -6) << what;
       }
+    }
+    // Some failures cannot be retried (the new note's directory entry).
+    if (!overwrite) {
+      EXPECT_GT(refused, 0);
     }
   }
 }
