@@ -17,6 +17,7 @@
 #include "src/settings/settings_text.h"
 #include "src/shared/port_state.h"
 #include "src/startup/startup.h"
+#include "src/tf_os/pak_block_io.h"
 
 namespace tf {
 
@@ -115,6 +116,7 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
   rt::RuntimeStartConfig config = make_start_config(version);
   parts.install_game_hold_hook();
   install_menu_overlay();
+  install_pak_block_io();
   runtime.start_runtime(config);  // returns when the game has ended
   return 0;
 }

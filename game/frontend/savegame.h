@@ -1,0 +1,143 @@
+// The saved game record (SaveRecord, also the stored note's format), the
+// state of the open pak, the printable note listing, and the notes of this
+// game on a Controller Pak: listed, read, written and deleted through the pak
+// file system (game/frontend/pak_fs.h) with one check byte per chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frontend/pak_fs.h"
+#include "game/kernel/kernel_words.h"
+#include "lib/guest/field.h"
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
+
+namespace game::frontend {
+
+using guest::Global;
+
+struct SaveRecord {  // 412 bytes, stored byte for byte
+  static constexpr Field<int32_t> tag{0x000};  // kSaveTag; other records are not applied
+  static constexpr uint32_t options = 0x004;       // the first 284 bytes of GameOptions
+  static constexpr uint32_t player_block = 0x120;  // Player +0xA74 .. +0xAAB
+  static constexpr Field<int32_t> level_order{0x158};
+  static constexpr uint32_t roster_slots = 0x15C;   // 4 x 12 bytes
+  static constexpr uint32_t roster_active = 0x18C;  // 4 x s32
+  static constexpr uint32_t size = 0x19C;
+};
+inline constexpr int32_t kSaveTag = 11;
+inline constexpr uint32_t kSaveOptionBytes = 284;
+inline constexpr uint32_t kSavePlayerBytes = 56;
+inline constexpr uint32_t kSaveRosterSlotBytes = 48;
+static_assert(SaveRecord::roster_active + 16 == SaveRecord::size);
+
+struct SaveScreenState {  // the open pak; the port fields are the port tracking's
+  static constexpr uint32_t base = 0x80105DB8;
+  static constexpr Field<int32_t> port{0x00};  // 0..3
+  static constexpr Field<int32_t> rotate_state{0x04};
+  static constexpr Field<int32_t> poll_timer{0x08};
+  static constexpr Field<int32_t> rotations_left{0x0C};
+  static constexpr Field<int32_t> free_pages{0x10};
+  static constexpr uint32_t port_status = 0x14;  // s8[4], save status values
+  static constexpr uint32_t note_name = 0x18;    // 16 pak codes of a note to write
+  static constexpr uint32_t note_ext = 0x29;     // 4 codes: 26 + letter index, 0, 0, 0
+  static constexpr uint32_t pak = 0x30;          // PakHandle
+  static constexpr uint32_t dir = 0x98;          // 16 PakFileState copies, 32 bytes apart
+  static constexpr uint32_t kDirStride = 32;
+  static constexpr uint32_t file_no = 0x298;     // s32[16]
+  static constexpr uint32_t size = 0x2D8;
+  static constexpr uint32_t dir_entry(int32_t i) { return base + dir + kDirStride * static_cast<uint32_t>(i); }
+};
+static_assert(SaveScreenState::pak + PakHandle::size == SaveScreenState::dir);
+static_assert(SaveScreenState::file_no + 64 == SaveScreenState::size);
+
+struct PakNoteLine {  // 28 bytes
+  static constexpr Field<uint32_t> size_bytes{0x00};
+  static constexpr uint32_t name = 0x04;  // char[18]
+  static constexpr uint32_t ext = 0x16;   // char[6]
+  static constexpr uint32_t size = 0x1C;
+};
+
+struct PakNoteList {  // the printable listing
+  static constexpr uint32_t base = 0x80106238;
+  static constexpr uint32_t lines = 0x000;  // 16 PakNoteLine
+  static constexpr Field<int32_t> count{0x1C0};
+  static constexpr Field<int32_t> selected{0x1C4};
+  static constexpr Field<int32_t> top{0x1C8};
+  static constexpr uint32_t port_text = 0x1CC;  // char[8]
+  static constexpr Field<int32_t> free_pages{0x1D4};
+  static constexpr Field<int32_t> pages_needed{0x1D8};
+  static constexpr Field<int16_t> has_empty{0x1DC};
+  static constexpr Field<int16_t> has_own{0x1DE};
+  static constexpr uint32_t size = 0x1E0;
+  static constexpr uint32_t line(int32_t i) { return base + lines + PakNoteLine::size * static_cast<uint32_t>(i); }
+};
+static_assert(PakNoteList::lines + 16 * PakNoteLine::size == PakNoteList::count.off);
+
+inline constexpr uint32_t save_buffer = 0x80106090;  // a SaveRecord
+static_assert(save_buffer + SaveRecord::size <= PakNoteList::base);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, SaveScreenState::base,
+                                          PakNoteList::base + PakNoteList::size - SaveScreenState::base));
+
+// Port tracking's result of the last poll; 0 when the pak is usable (the
+// kernel's mode handlers know it as pak_check_result).
+inline constexpr Global<int32_t> save_pak_result = ::kernel::ext::pak_check_result;
+
+// Game data the listing and the names use.
+namespace save_data {
+inline constexpr uint32_t kInvalidNameFormat = 0x800BC350;
+inline constexpr uint32_t kEmptyLineFormat = 0x800BC360;
+inline constexpr uint32_t kEmptyExtFormat = 0x800BC368;
+inline constexpr uint32_t kPortFormat = 0x800BC36C;
+inline constexpr uint32_t kSaveName = 0x800BC3EC;      // ASCII
+inline constexpr uint32_t kCodeTable = 0x800BDE89;     // 256 bytes: pak code -> ASCII
+inline constexpr Global<uint32_t> default_name{0x800C1250};  // text shown for an empty name
+}  // namespace save_data
+
+// This game's identity on a pak: "Q7" and "KRGV" as the directory stores them.
+inline constexpr uint16_t kSaveCompany = 0x5137;
+inline constexpr uint32_t kSaveGame = 0x4B524756;
+inline constexpr uint32_t kSaveListBytes = 448;
+
+// Save status values.
+enum SaveStatus : int32_t {
+  kSaveUsable = 0,
+  kSaveNoPak = -3,
+  kSaveNotPak = -4,
+  kSaveRefused = -6,  // also: a read check failed
+  kSaveDamaged = -7,
+  kSaveMustOpen = -8,
+  kSavePakFull = -9,
+  kSaveDirFull = -10,
+  kSaveOtherGame = -11,
+  kSaveRepairFailed = -12,
+};
+
+int32_t savegame_map_error(uint32_t code);
+int32_t savegame_note_check(Guest& g, int32_t entry);
+int32_t savegame_note_check_at(Guest& g, int32_t line);
+uint8_t savegame_checksum(Guest& g, uint32_t buffer, int32_t length);
+uint32_t pak_pages_for(uint32_t bytes);
+uint32_t pak_pages_to_bytes(uint32_t pages);
+uint32_t pak_bytes_rounded(uint32_t bytes);
+void savegame_encode_name(Guest& g, uint32_t text, uint32_t dest, int32_t letter);
+int32_t savegame_read_directory(Guest& g, uint32_t list, uint32_t list_size);
+int32_t savegame_read_note(Guest& g, int32_t entry, uint32_t dest, int32_t size);
+int32_t savegame_write_note(Guest& g, uint32_t name_text, int32_t entry, uint32_t source, int32_t size);
+int32_t savegame_delete_note(Guest& g, int32_t entry);
+int32_t savegame_load(Guest& g, uint32_t dest, int32_t entry, int32_t size);
+int32_t savegame_save(Guest& g, uint32_t source, int32_t entry);
+int32_t savegame_delete(Guest& g, int32_t entry);
+void savegame_build(Guest& g);
+int32_t savegame_apply(Guest& g);
+void savegame_update_info(Guest& g);
+void savegame_format_port_text(Guest& g, uint32_t dest);
+int32_t savegame_free_pages(Guest& g);
+uint32_t savegame_line_pages(Guest& g, int32_t line);
+uint32_t savegame_line_name(Guest& g, int32_t line);
+uint32_t savegame_line_ext(Guest& g, int32_t line);
+int32_t savegame_line_count(Guest& g);
+int32_t savegame_nothing(Guest& g);
+
+}  // namespace game::frontend
