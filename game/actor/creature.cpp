@@ -195,10 +195,11 @@ void creature_init_00244724(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, C::after_move_cb, sym::creature_move_contact);
   g.write(c, C::hit_hook, sym::creature_hit_hook);
 
-  for (auto w : {creature::word_154, creature::word_158, creature::word_15c, creature::word_160}) g.write(c, w, 0);
+  for (auto w : {creature::body_pitch, creature::body_roll, creature::turn_rate}) g.write(c, w, 0.0f);
+  g.write(c, creature::claimed, 0);
   g.write(c, creature::float_164, kUnitValue.get(g));
   g.write(c, creature::timer, 0.0f);
-  g.write(c, creature::word_16c, 0);
+  g.write(c, creature::aim_delay, 0.0f);
   g.write(c, creature::idle_timer, call_guest<float>(g, sym::rand_lerp, kIdleLow.get(g), kIdleHigh.get(g)));
   g.write(c, creature::word_178, 0);
   g.write_u32(c + creature::colour_words, 0);

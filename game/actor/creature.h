@@ -18,13 +18,15 @@ using guest::Global;
 
 // The creatures' words of the controller's behaviour fields.
 namespace creature {
-inline constexpr Field<uint32_t> word_154{0x154};
-inline constexpr Field<uint32_t> word_158{0x158};
-inline constexpr Field<uint32_t> word_15c{0x15C};
-inline constexpr Field<uint32_t> word_160{0x160};
+inline constexpr Field<float> aim_yaw_share{0x20};    // of each head node
+inline constexpr Field<float> aim_pitch_share{0x24};
+inline constexpr Field<float> body_pitch{0x154};
+inline constexpr Field<float> body_roll{0x158};
+inline constexpr Field<uint32_t> claimed{0x15C};      // object taken, 0 none
+inline constexpr Field<float> turn_rate{0x160};       // swimmers'
 inline constexpr Field<float> float_164{0x164};
 inline constexpr Field<float> timer{0x168};          // counts down to 0, frozen in states 18 and 19
-inline constexpr Field<uint32_t> word_16c{0x16C};
+inline constexpr Field<float> aim_delay{0x16C};
 inline constexpr Field<float> idle_timer{0x170};      // counts down to 0; a mode change may follow
 inline constexpr Field<int8_t> mode{0x177};           // 0, 1, or 2 (submerged); indexes behaviour_slots::ids
 inline constexpr Field<uint32_t> word_178{0x178};

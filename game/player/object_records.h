@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lib/guest/field.h"
+#include "game/actor/actor.h"
 #include "game/kernel/list.h"
 #include "game/world/world.h"
 
@@ -101,7 +102,10 @@ static_assert(ObjectInstance::mover + 28 == ObjectInstance::mode.off);
 static_assert(ObjectInstance::spawn_word.end() <= ObjectInstance::size);
 static_assert(ObjectPool::kRecords * ObjectInstance::size == 0xFC00);
 
-inline constexpr uint8_t kRecordActor = 1, kRecordObject = 2, kRecordWorldItem = 3;
+// Record kinds are the shared header's.
+using game::actor::kRecordActor;
+using game::actor::kRecordObject;
+using game::actor::kRecordWorldItem;
 
 // ObjectInstance::flags.
 inline constexpr uint32_t kObjectFlag1 = 0x00000001;

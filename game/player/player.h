@@ -94,7 +94,7 @@ struct Player {
   static constexpr Field<int32_t> drowning{0xC38};
   static constexpr Field<int32_t> animation{0xC3C};           // the body's animation id; -1 after activation
   static constexpr uint32_t foe_meter = 0xC40;                // FoeMeter, 28 bytes
-  static constexpr uint32_t indicator = 0xC60;                // the direction indicator, 0x898 bytes
+  static constexpr uint32_t indicator = 0xC60;                // PlayerIndicator (game/screen), 0x920 bytes
   static constexpr Field<uint32_t> weapon_rumble{0x1580};
   static constexpr ArrayField<uint8_t, 4> counters{0x1584};   // defeat tallies shown by the player notice
   static constexpr Field<uint32_t> shown_score{0x1588};
@@ -116,7 +116,7 @@ static_assert(Player::input + kernel::PlayerInput::size == Player::forward_speed
 static_assert(Player::view_overlay + 28 == Player::hit_points.off);
 static_assert(Player::aim_marker + 0x4C == Player::zoom_mode.off);
 static_assert(Player::foe_meter + 28 <= Player::indicator);
-static_assert(Player::indicator + 0x898 <= Player::weapon_rumble.off);
+static_assert(Player::indicator + 0x920 <= Player::weapon_rumble.off);
 static_assert(Player::unk_15b8.end() == Player::size);
 static_assert(Player::size == 5568);
 

@@ -33,14 +33,24 @@ struct OverlayKeys {
 inline constexpr uint32_t kOverlayIntroKeys = 0x800ADE98;
 inline constexpr uint32_t kOverlayRunDownKeys = 0x800ADEDC;
 
+// AimMarker: two points following the aim point on damped springs, drawn by
+// the HUD with two image ids, and the lock handed to the projectiles.
 struct AimMarker {
-  static constexpr Field<int32_t> state{0x00};         // 0 off, 1 acquiring, 2 locked
-  static constexpr Field<int32_t> second_image{0x10};  // -1 none
+  static constexpr Field<int32_t> state{0x00};         // kAim*
+  static constexpr Field<float> acquire_time{0x04};    // of the current candidate
+  static constexpr Field<uint32_t> candidate{0x0C};    // actor being acquired, 0 none
+  static constexpr Field<int32_t> second_image{0x10};  // marker image, lock-on image while locked; -1 none
+  static constexpr guest::ArrayField<float, 3> second_position{0x14};
+  static constexpr guest::ArrayField<float, 3> second_velocity{0x20};
   static constexpr Field<uint32_t> target{0x2C};       // locked target actor, 0 none
   static constexpr Field<int32_t> first_image{0x30};   // -1 none
+  static constexpr guest::ArrayField<float, 3> first_position{0x34};
+  static constexpr guest::ArrayField<float, 3> first_velocity{0x40};
   static constexpr uint32_t size = 0x4C;
 };
+static_assert(AimMarker::first_velocity.end() == AimMarker::size);
 static_assert(Player::aim_marker + AimMarker::size == Player::zoom_mode.off);
+enum AimState : int32_t { kAimOff = 0, kAimAcquiring = 1, kAimLocked = 2 };
 
 struct FoeMeter {
   static constexpr Field<int32_t> kind{0x00};     // 0 none

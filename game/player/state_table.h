@@ -15,7 +15,7 @@ struct PlayerStateEntry {
   static constexpr guest::Field<uint32_t> mover{0x08};      // the state's MoverParams
   static constexpr guest::Field<uint32_t> value{0x0C};      // copied into Player::state_value
   static constexpr guest::Field<int32_t> animation{0x10};   // 0 keeps the current animation
-  static constexpr guest::Field<uint32_t> unk_14{0x14};     // never read
+  static constexpr guest::Field<int16_t> weapon_state{0x14};  // the held weapon's state; 1 put away
   static constexpr uint32_t size = 24;
 };
 

@@ -47,7 +47,6 @@ struct PitchNodes {
   static constexpr guest::Field<int8_t> count{0x1A};          // each node turns pitch / count
 };
 
-constexpr uint32_t kWeaponSlots = 9;
 constexpr uint8_t kStateRemoved = 47;
 
 }  // namespace

@@ -3,6 +3,7 @@
 // once per audio frame by the sound manager's update.
 #include "game/sound/music.h"
 
+#include "game/audiolib/seq.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -193,15 +194,15 @@ void music_player_init(Guest& g, uint32_t mp, uint32_t player) {
   const uint32_t seq = audio_heap_take(g, heap, 1, M::kSeqPlayerSize, "the music's sequence player");
   g.write(mp, M::seq_player, seq);
   {
-    guest::GuestFrame frame(g, SeqPlayerConfig::size);
+    guest::GuestFrame frame(g, audiolib::SeqPlayerConfig::size);
     const uint32_t cfg = frame.addr();
-    g.write(cfg, SeqPlayerConfig::voices, kSeqVoices);
-    g.write(cfg, SeqPlayerConfig::events, kSeqEvents);
-    g.write(cfg, SeqPlayerConfig::channels, static_cast<uint8_t>(kChannels));
-    g.write(cfg, SeqPlayerConfig::heap, heap);
-    g.write(cfg, SeqPlayerConfig::init_osc, 0);
-    g.write(cfg, SeqPlayerConfig::update_osc, 0);
-    g.write(cfg, SeqPlayerConfig::stop_osc, 0);
+    g.write(cfg, audiolib::SeqPlayerConfig::max_voices, kSeqVoices);
+    g.write(cfg, audiolib::SeqPlayerConfig::max_events, kSeqEvents);
+    g.write(cfg, audiolib::SeqPlayerConfig::channels, static_cast<uint8_t>(kChannels));
+    g.write(cfg, audiolib::SeqPlayerConfig::heap, heap);
+    g.write(cfg, audiolib::SeqPlayerConfig::osc_setup, 0);
+    g.write(cfg, audiolib::SeqPlayerConfig::osc_update, 0);
+    g.write(cfg, audiolib::SeqPlayerConfig::osc_stop, 0);
     call_guest(g, sym::cseq_player_new, seq, cfg);
   }
   g.write(mp, M::sequence, audio_heap_take(g, heap, 1, M::kSequenceSize, "the music's sequence reader"));

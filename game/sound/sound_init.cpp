@@ -12,6 +12,7 @@
 #include "game/sound/audio_dma.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
+#include "game/sound/sound_frame.h"
 #include "game/sound/sound_init.h"
 #include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
@@ -68,8 +69,8 @@ void link_to_itself(Guest& g, uint32_t e) {
 }  // namespace
 
 void instrument_sort(Guest& g, uint32_t instrument) {
-  const int32_t n = g.read(instrument, kInstrumentSoundCount);
-  const uint32_t sounds = instrument + kInstrumentSounds;
+  const int32_t n = g.read(instrument, audiolib::Instrument::sound_count);
+  const uint32_t sounds = instrument + audiolib::Instrument::sounds;
   for (int32_t i = 0; i < n; i++)
     for (int32_t j = i + 1; j < n; j++) {
       const uint32_t ai = sounds + 4u * static_cast<uint32_t>(i), aj = sounds + 4u * static_cast<uint32_t>(j);
@@ -81,9 +82,8 @@ void instrument_sort(Guest& g, uint32_t instrument) {
     }
 }
 
-void sound_player_volumes(Guest& g, uint32_t player) {
+void sound_player_volumes(Guest& g, uint32_t player, float scale) {
   namespace o = behaviour::options;
-  const float scale = data::option_volume_scale.get(g);
   g.write(player, P::effects_volume, static_cast<float>(o::effects_volume.get(g)) * scale);
   g.write(player, P::music_volume, static_cast<float>(o::music_volume.get(g)) * scale);
   g.write(player, P::speech_volume, static_cast<float>(o::speech_volume.get(g)) * scale);
@@ -128,9 +128,9 @@ void sound_system_init(Guest& g, uint32_t player) {
   instrument_sort(g, g.read(g.read(player, P::effects_bank), kBankFirstInstrument));
 
   const uint32_t cfg = player + P::sfx_config;
-  g.write(cfg, SfxPlayerConfig::sounds, kSfxSounds);
-  g.write(cfg, SfxPlayerConfig::events, kSfxEvents);
-  g.write(cfg, SfxPlayerConfig::heap, player + P::heap);
+  g.write(cfg, audiolib::SfxPlayerConfig::slots, kSfxSounds);
+  g.write(cfg, audiolib::SfxPlayerConfig::events, kSfxEvents);
+  g.write(cfg, audiolib::SfxPlayerConfig::heap, player + P::heap);
   call_guest(g, sym::sfx_player_new, player + P::sfx_player, cfg);
 
   for (uint32_t i = 0; i < P::slot_sound_ids.count; i++) g.write(player, P::slot_sound_ids[i], -1);
@@ -145,7 +145,7 @@ void sound_system_init(Guest& g, uint32_t player) {
   pending_starts_init(g, player + P::pending, player);
   voice_table_init(g, player + P::voice_table.off, player);
 
-  sound_player_volumes(g, player);
+  sound_player_volumes(g, player, data::option_volume_scale.get(g));
   g.write(player, P::nonpositional, 0);
   g.write(player, P::stereo, behaviour::options::stereo.get(g));
   g.write(player, P::ambience_on, 1);
@@ -243,11 +243,7 @@ void pending_starts_init(Guest& g, uint32_t ps, uint32_t player) {
   for (uint32_t i = 0; i < PendingStarts::kEntries; i++) {
     const uint32_t e = ps + PendingStarts::entry(i);
     pending_entry_init(g, e, player);
-    const uint32_t after = g.read(free, PendingStart::next);
-    g.write(e, PendingStart::next, after);
-    g.write(e, PendingStart::previous, free);
-    g.write(after, PendingStart::previous, e);
-    g.write(free, PendingStart::next, e);
+    ring_insert_before(g, g.read(free, PendingStart::next), e);
   }
 }
 GUEST_ROUTINE(pending_starts_init);

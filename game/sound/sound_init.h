@@ -20,7 +20,7 @@ void stream_player_init(guest::Guest& g, uint32_t stream, uint32_t player);
 // An instrument's sound pointers into ascending unsigned order, by exchange
 // sort (sound_instrument_sort registers it at its own address).
 void instrument_sort(guest::Guest& g, uint32_t instrument);
-// The three volumes from the options words times the option volume scale.
-void sound_player_volumes(guest::Guest& g, uint32_t player);
+// The three volumes from the options words times a scale.
+void sound_player_volumes(guest::Guest& g, uint32_t player, float scale);
 
 }  // namespace game::sound

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "game/audiolib/sfx.h"
+#include "game/audiolib/sound_bank.h"
 #include "game/frontend/memory_map_setup.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
@@ -136,14 +138,6 @@ struct StreamPlayer {
 };
 static_assert(StreamPlayer::gain.end() == StreamPlayer::size);
 
-// The library's sound-effect player configuration.
-struct SfxPlayerConfig {
-  static constexpr Field<int32_t> sounds{0x00};
-  static constexpr Field<int32_t> events{0x04};
-  static constexpr Field<uint32_t> heap{0x08};
-  static constexpr uint32_t size = 12;
-};
-
 // The synthesizer's configuration; the audio manager completes +0x10 and +0x18.
 struct SynthConfig {
   static constexpr Field<int32_t> virtual_voices{0x00};
@@ -164,19 +158,6 @@ struct AudioMgrConfig {
   static constexpr Field<uint32_t> retraces_per_frame{0x04};  // read unsigned
   static constexpr Field<int32_t> list_capacity{0x08};        // audio commands of 8 bytes
   static constexpr uint32_t size = 12;
-};
-
-// The compact-sequence player's configuration.
-struct SeqPlayerConfig {
-  static constexpr Field<int32_t> voices{0x00};
-  static constexpr Field<int32_t> events{0x04};
-  static constexpr Field<uint8_t> channels{0x08};
-  static constexpr Field<uint8_t> debug_flags{0x09};  // never set
-  static constexpr Field<uint32_t> heap{0x0C};
-  static constexpr Field<uint32_t> init_osc{0x10};     // oscillator callbacks, 0 none
-  static constexpr Field<uint32_t> update_osc{0x14};
-  static constexpr Field<uint32_t> stop_osc{0x18};
-  static constexpr uint32_t size = 0x1C;
 };
 
 // The library's audio heap {base, current, length, count}.
@@ -237,7 +218,7 @@ struct SoundPlayer {
 
   static constexpr uint32_t voice(uint32_t k) { return voices + SoundVoice::size * k; }
 };
-static_assert(SoundPlayer::sfx_config + SfxPlayerConfig::size <= SoundPlayer::effects_bank.off);
+static_assert(SoundPlayer::sfx_config + audiolib::SfxPlayerConfig::size <= SoundPlayer::effects_bank.off);
 static_assert(SoundPlayer::slot_sound_ids.end() == SoundPlayer::sound_allocs.off);
 static_assert(SoundPlayer::lock + 0x20 == SoundPlayer::last_variant.off);
 static_assert(SoundPlayer::pending + PendingStarts::size == SoundPlayer::music);
@@ -269,10 +250,9 @@ inline constexpr uint32_t kSoundDataSize = 0x10CD48;
 inline constexpr Field<uint32_t> kRegionMusicBankFile{0x04};
 inline constexpr Field<uint32_t> kRegionEffectsBankFile{0x0C};
 inline constexpr Field<uint32_t> kBankFileFirstBank{0x04};
-// An instrument bank's first instrument and that instrument's sounds.
-inline constexpr Field<uint32_t> kBankFirstInstrument{0x0C};
-inline constexpr Field<int16_t> kInstrumentSoundCount{0x0E};
-inline constexpr uint32_t kInstrumentSounds = 0x10;
+// An instrument bank's first instrument (program 0); the library's bank
+// records describe the rest.
+inline constexpr Field<uint32_t> kBankFirstInstrument{audiolib::SoundBank::instruments};
 
 // Constants of the game's data image.
 namespace data {

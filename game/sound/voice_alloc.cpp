@@ -68,7 +68,7 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
   const int16_t wave = g.read(layer, L::wave);
   const int8_t priority = g.read(layer, L::priority);
   const uint32_t instrument = effects_instrument(g, player);
-  if (wave >= g.read(instrument, kInstrumentSoundCount)) return 0;
+  if (wave >= g.read(instrument, audiolib::Instrument::sound_count)) return 0;
 
   call_guest(g, sym::sound_player_lock, player);
   const int8_t chance = g.read(layer, L::chance);
@@ -90,7 +90,7 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
     g.write(voice, V::sound_id, kHandOverSoundId);
   } else {
     g.write(player, P::starting_slot, static_cast<int16_t>(slot));
-    const uint32_t sound = g.u32(instrument + kInstrumentSounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
+    const uint32_t sound = g.u32(instrument + audiolib::Instrument::sounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
     const int16_t id = static_cast<int16_t>(call_guest<int32_t>(g, sym::sfx_player_allocate, player + P::sfx_player, sound));
     g.write(player, P::slot_sound_ids[static_cast<uint32_t>(slot)], id);
     if (id == -1) {

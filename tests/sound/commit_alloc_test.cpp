@@ -74,7 +74,11 @@ TEST_F(CommitTest, SlotSixteenIsHandedOver) {
   g.write(slot(16), V::serial, 70);
   g.write(kSp, P::starting_slot, 4);
   EXPECT_EQ(commit(70), -1);
-  EXPECT_EQ(effect.calls.lines(), Lines{"hand_over 16 70 3.5"});
+  const std::vector<uint32_t> q = queued();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(g.read(q[0], V::next_serial), 70);
+  EXPECT_EQ(g.read(q[0], V::position[0]), 3.5f);
+  EXPECT_EQ(g.read(slot(16), V::serial), -1) << "slot 16 is free again";
   EXPECT_EQ(g.read(kSp, P::starting_slot), 4);
   EXPECT_TRUE(effect.sfx.lines().empty());
 }
@@ -84,7 +88,7 @@ TEST_F(CommitTest, AnUnknownSerialLeavesTheMark) {
   EXPECT_EQ(commit(71), -1);
   EXPECT_EQ(commit(-1), -1);
   EXPECT_EQ(g.read(kSp, P::starting_slot), 4);
-  EXPECT_TRUE(effect.calls.lines().empty());
+  EXPECT_TRUE(queued().empty());
 }
 
 class AllocTest : public soundtest::EffectTest {

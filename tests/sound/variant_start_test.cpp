@@ -155,9 +155,13 @@ TEST_F(VariantTest, SpeechOnATalkingSpeaker) {
   EXPECT_EQ(g.read(kSp, P::handle_counter), 0);
 
   g.write(kSpeaker, VoiceSpeaker::line_priority, 19);
+  occupy(5, 10, 5);  // the line being spoken
+  g.write(slot(5), V::handle, 9);
+  effect.states[5] = 1;
   EXPECT_EQ(start(15000, 0.0f, 0.0f, 5.0f, kOwner), 1);
-  const std::vector<std::string> want = {"stop_handle 9", "channel_start 0x80530000 6 0 0"};
+  const std::vector<std::string> want = {"channel_start 0x80530000 6 0 0"};
   EXPECT_EQ(effect.calls.lines(), want);
+  EXPECT_EQ(g.read(slot(5), V::stop_requested), 1) << "the old line is stopped";
   EXPECT_EQ(g.read(slot(0), V::wave), 3) << "layer 0 only";
   EXPECT_EQ(g.read(slot(1), V::sound_id), -1);
   EXPECT_EQ(g.read(kSpeaker, VoiceSpeaker::line_handle), 1);
@@ -223,11 +227,16 @@ TEST_F(LayerStartTest, OnePerIdAndTag) {
 }
 
 TEST_F(LayerStartTest, ADelayedLayerGoesToTheQueue) {
-  EXPECT_EQ(start_layer(2), 77);
-  const std::vector<std::string> want = {"add 0 3 64 4"};
-  EXPECT_EQ(effect.calls.lines(), want);
+  g.write(kSp, P::voice_serial, 40);
+  EXPECT_EQ(start_layer(2), 40) << "the entry's serial";
+  const std::vector<uint32_t> q = queued();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(g.read(q[0], V::variant), 0);
+  EXPECT_EQ(g.read(q[0], V::handle), 3);
+  EXPECT_EQ(g.read(q[0], V::wave), 3);
+  EXPECT_EQ(g.read(q[0], V::delay_left), 4);
   EXPECT_EQ(g.read(slot(0), V::sound_id), -1);
-  expect_draws(0, 0);
+  expect_draws(2, 0);  // the queued voice's pitch offset
 }
 
 TEST_F(LayerStartTest, RetriggerStopsOnlyTheFirstMatch) {

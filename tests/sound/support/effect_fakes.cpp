@@ -4,9 +4,9 @@
 
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/lock.h"
 #include "game/screen/sym.h"
 #include "game/sound/sound_data.h"
+#include "game/sound/sound_frame.h"
 #include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
@@ -29,26 +29,11 @@ std::string num(int32_t v) { return std::to_string(v); }
 
 void EffectFakes::install() {
   tftest::Fakes& f = m_fakes;
+  // The real lock, counted.
   f.fake(sym::sound_player_lock, [this](Guest& g) {
     locks++;
-    kernel::lock_take(g, g.a0() + SoundPlayer::lock);
+    game::sound::sound_player_lock(g, g.a0());
   });
-  f.fake(sym::sound_player_unlock, [](Guest& g) { kernel::lock_give(g, g.a0() + SoundPlayer::lock); });
-  f.fake(sym::pending_start_add, [this](Guest& g) {
-    const uint32_t layer = g.a1();
-    calls.note("add " + num(static_cast<int32_t>(g.a3())) + " " + num(static_cast<int32_t>(g.stack_arg(4))) + " " +
-               num(static_cast<int32_t>(g.stack_arg(5))) + " " + num(static_cast<int32_t>(g.s16(layer + 2))));
-    g.set_v0(static_cast<uint32_t>(add_result));
-  });
-  f.fake(sym::pending_start_hand_over, [this](Guest& g) {
-    calls.note("hand_over " + num(static_cast<int32_t>(g.a1())) + " " + num(static_cast<int32_t>(g.a2())) + " " +
-               num(g.f32(g.a3())));
-  });
-  f.fake(sym::sound_player_stop_handle, [this](Guest& g) {
-    calls.note("stop_handle " + num(static_cast<int32_t>(g.a1())));
-    g.set_v0(0);
-  });
-  f.fake(sym::sound_get_stereo, [](Guest& g) { g.set_v0(static_cast<uint32_t>(g.read(g.a0(), SoundPlayer::stereo))); });
 
   f.fake(sym::sfx_player_select, [this](Guest& g) { sfx.note("select " + num(static_cast<int32_t>(static_cast<int16_t>(g.a1())))); });
   f.fake(sym::sfx_player_get_state, [this](Guest& g) {
@@ -79,6 +64,14 @@ void EffectFakes::install() {
     g.set_v0(alloc_fails ? 0xFFFFFFFFu : static_cast<uint32_t>(next_sound++));
   });
   f.fake(sym::sfx_player_free, [this](Guest& g) { sfx.note("free " + num(static_cast<int32_t>(g.a1()))); });
+  f.fake(sym::packed_wave_open, [this](Guest& g) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "wave_open 0x%08X %d", g.a0(), static_cast<int32_t>(g.a1()));
+    sfx.note(buf);
+    g.write_s32(g.a2(), wave_rate);
+    g.set_v0(static_cast<uint32_t>(wave_duration));
+  });
+  f.fake(sym::packed_wave_stop, [this](Guest&) { sfx.note("wave_stop"); });
 
   f.fake(sym::view_nearest, [this](Guest& g) {
     for (uint32_t i = 0; i < 3; i++) nearest_at.push_back(g.f32(g.a1() + 4 * i));

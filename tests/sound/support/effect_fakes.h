@@ -1,9 +1,8 @@
-// Offers: fakes of what the effect starts meet before their neighbours are
-// built: the sound lock pair (the kernel's lock on SoundPlayer +0x110), the
-// pending queue's add and hand-over, the stop by handle, the stereo getter,
-// the sound-effect player (recording its calls, with scripted states and
-// allocations), the nearest View, the View's player, the area record, and
-// the speakers' channel start and speech test.
+// Offers: fakes of what the sound code meets outside its subsystem: a count
+// of the sound lock's takes (the real lock), the sound-effect player
+// (recording its calls, with scripted states and allocations) and the
+// packed-stream decoder, the nearest View, the View's player, the area
+// record, and the speakers' channel start and speech test.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +27,12 @@ class EffectFakes {
   std::map<int32_t, int32_t> states;  // state per library sound; 0 when not listed
   int32_t next_sound = 0;             // the next allocation's id, then counting up
   bool alloc_fails = false;           // allocations answer -1
+  // The packed-stream decoder, in the same log: "wave_open 0x80500000 22050",
+  // "wave_stop". The open writes this rate and answers this duration.
+  int32_t wave_rate = 16000, wave_duration = 2000000;
 
-  // The other neighbours: "stop_handle 5", "hand_over 16 7 <x>", "add <variant>
-  // <handle> <flags> <delay>", "channel_start <speaker> <variant> 0 0".
+  // The other neighbours: "channel_start <speaker> <variant> 0 0".
   tftest::CallLog calls;
-  int32_t add_result = 77;        // what pending_start_add answers
   int32_t locks = 0;              // sound_player_lock calls
   uint32_t nearest_view = 0;      // what view_nearest answers
   std::vector<float> nearest_at;  // the positions it was asked about, three floats each

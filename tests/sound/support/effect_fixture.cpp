@@ -46,6 +46,15 @@ void EffectTest::seed_for(uint32_t m, uint32_t r) {
 
 int32_t EffectTest::lock_depth() const { return g.read(kSp + P::lock, kernel::Lock::depth); }
 
+std::vector<uint32_t> EffectTest::queued() const {
+  using game::sound::PendingStart;
+  const uint32_t active = kSp + P::pending + game::sound::PendingStarts::active;
+  std::vector<uint32_t> out;
+  for (uint32_t e = g.read(active, PendingStart::next); e != active && out.size() <= 32; e = g.read(e, PendingStart::next))
+    out.push_back(e + PendingStart::image);
+  return out;
+}
+
 void EffectTest::SetUp() {
   GuestTest::SetUp();
   effect.install();

@@ -72,6 +72,8 @@ class EffectTest : public tftest::GuestTest {
   static uint32_t steps(uint32_t seed, int n);
   static uint16_t half(float f);
   int32_t lock_depth() const;
+  // The images of the queued starts, front first.
+  std::vector<uint32_t> queued() const;
 
   EffectFakes effect{fakes};
 

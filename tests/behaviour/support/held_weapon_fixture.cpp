@@ -1,0 +1,144 @@
+#include "tests/behaviour/support/held_weapon_fixture.h"
+
+#include <cstdio>
+
+#include "game/actor/actor.h"
+#include "game/actor/controller.h"
+#include "game/actor/sym.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/kernel_words.h"
+#include "game/os/sym.h"
+#include "game/player/player.h"
+#include "game/player/state_table.h"
+#include "game/player/sym.h"
+#include "game/player/weapon_table.h"
+#include "game/render/sym.h"
+#include "game/screen/sym.h"
+#include "game/sound/sym.h"
+#include "game/world/sym.h"
+
+namespace behaviourtest {
+
+using game::actor::Actor;
+using game::player::Player;
+using game::player::WeaponRecord;
+using guest::Guest;
+using C = game::actor::ActorStateController;
+
+
+std::string HeldWeaponTest::hex(uint32_t v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%X", v);
+  return s;
+}
+
+void HeldWeaponTest::SetUp() {
+  GuestTest::SetUp();
+  g.write(kHeldC, C::owner, kPlayer);
+  g.write(kCopyC, C::owner, kPlayer);
+  g.write(kPlayer, Player::view, kView);
+  g.write(kPlayer + Player::input, kernel::PlayerInput::controller, kControllerRecord);
+  g.write(kPlayer, Player::hit_points, 100);
+  kernel::words::frame_step.set(g, 1.0f);
+  kernel::words::mode_frame_count.set(g, 100);
+  for (int i = 0; i < 9; ++i) {
+    const uint32_t r = record(i);
+    g.write_u32(game::player::WeaponTable::entry(i), r);
+    g.write_u32(kNames + 0x10u * static_cast<uint32_t>(i), name_text(i));
+    g.write(r, WeaponRecord::name, kNames + 0x10u * static_cast<uint32_t>(i));
+    g.write(r, WeaponRecord::type_first_person, static_cast<uint16_t>(1000 + i));
+    g.write(r, WeaponRecord::type_shown, static_cast<uint16_t>(2000 + i));
+    g.write(r, WeaponRecord::flags, 0x4u);
+    g.write(r, WeaponRecord::interval, 10.0f);
+    g.write(r, WeaponRecord::ammo_index, static_cast<int16_t>(i));
+    g.write(r, WeaponRecord::state_tables, kTables + 0x100u * static_cast<uint32_t>(i));
+    g.write(r, WeaponRecord::unk_40, 0x4000u + static_cast<uint32_t>(i));
+  }
+  for (int16_t s = 0; s < 22; ++s) set_row_weapon_state(s, 2);
+
+  fake(sym::actor_set_state, [this](Guest& f) {
+    const int s = static_cast<int32_t>(f.a2());
+    log.note("set " + tag(f.a0()) + " " + std::to_string(s));
+    const uint32_t c = f.a1();
+    f.write(c, C::state, static_cast<int8_t>(s));
+    f.write(c, C::loops, 0);
+    auto it = entries_by_state.find(s);
+    f.write(c, C::entry, it != entries_by_state.end() ? it->second : entry(s));
+    f.set_v0(1);
+  });
+  fake(sym::actor_set_type, [this](Guest& f) { log.note("type " + tag(f.a1()) + " " + std::to_string(f.a2())); });
+  fake(sym::player_weapon_ammo, [this](Guest& f) {
+    log.note("ammo");
+    f.set_v0(static_cast<uint32_t>(ammo));
+  });
+  fake(sym::actor_is_transformed, [this](Guest& f) {
+    log.note("transformed");
+    f.set_v0(transformed);
+  });
+  fake(sym::player_fire_weapon, [this](Guest& f) { log.note("fire " + hex(f.a1())); });
+  fake(sym::player_emitter_start, [this](Guest& f) { log.note("emitter start " + std::to_string(f.a1())); });
+  fake(sym::player_emitter_stop, [this](Guest&) { log.note("emitter stop"); });
+  fake(sym::player_emitter_silence, [this](Guest&) { log.note("emitter silence"); });
+  fake(sym::player_weapon_cycle, [this](Guest& f) {
+    log.note("cycle " + hex(f.a1()) + " " + std::to_string(static_cast<int32_t>(f.a2())));
+  });
+  fake(sym::player_weapon_remove, [this](Guest& f) {
+    log.note("remove " + std::to_string(f.a1()) + " " + std::to_string(f.a2()));
+  });
+  fake(sym::cutscene_playing, [this](Guest& f) { f.set_v0(cutscene); });
+  fake(sym::cutscene_in_window, [this](Guest& f) { f.set_v0(cutscene_window); });
+  fake(sym::view_message_add, [this](Guest& f) { log.note("message " + hex(f.a1()) + " " + hex(f.a2())); });
+  fake(sym::sound_play, [this](Guest& f) { log.note("sound " + std::to_string(f.a0()) + " " + hex(f.a1())); });
+  fake(sym::get_time_recomp, [this](Guest& f) {
+    f.set_v0(static_cast<uint32_t>(now >> 32));
+    f.set_gpr(reg::v1, static_cast<uint32_t>(now));
+  });
+  const std::pair<uint32_t, const char*> draws[] = {{sym::model_draw_tinted_1, "tinted_1"},
+                                                    {sym::model_draw_tinted_2, "tinted_2"},
+                                                    {sym::model_draw_tinted_3, "tinted_3"},
+                                                    {sym::model_draw_tinted_args, "tinted_args"},
+                                                    {sym::draw_queue_push, "queue"}};
+  for (const auto& [addr, name] : draws) {
+    const std::string n = name;
+    const int stack_words = addr == sym::draw_queue_push ? 5 : 4;
+    fake(addr, [this, n, stack_words](Guest& f) {
+      std::string l = n + " " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
+      for (int k = 4; k < 4 + stack_words; ++k) l += " " + hex(f.stack_arg(k));
+      log.note(l);
+    });
+  }
+  fake(kCallbackA, [this](Guest& f) { log.note("callback A " + tag(f.a0())); });
+  fake(kCallbackB, [this](Guest& f) { log.note("callback B " + tag(f.a0())); });
+  fake(kHook, [this](Guest& f) { log.note("hook " + tag(f.a0()) + " " + hex(f.a1())); });
+}
+
+void HeldWeaponTest::set_row_weapon_state(int16_t player_state, int16_t weapon_state) {
+  g.write(game::player::state_entry(player_state), game::player::PlayerStateEntry::weapon_state, weapon_state);
+}
+
+void HeldWeaponTest::hold(int slot) {
+  g.write(kPlayer, Player::weapon_in_hand, static_cast<int16_t>(slot));
+  g.write(kPlayer, Player::selected_weapon, static_cast<int16_t>(slot));
+}
+
+void HeldWeaponTest::in_state(int s, uint8_t loops) {
+  g.write(kHeldC, C::state, static_cast<int8_t>(s));
+  g.write(kHeldC, C::loops, loops);
+  g.write(kHeldC, C::entry, entry(s));
+}
+
+void HeldWeaponTest::press(uint32_t held_bits, uint32_t pressed_bits) {
+  g.write_u32(kPlayer + 0xB0C, held_bits);
+  g.write_u32(kPlayer + 0xB10, pressed_bits);
+}
+
+int HeldWeaponTest::state() const { return g.read(kHeldC, C::state); }
+
+std::string HeldWeaponTest::tag(uint32_t actor) const {
+  return actor == kHeld ? "held" : actor == kCopy ? "copy" : hex(actor);
+}
+
+void HeldWeaponTest::run(uint32_t addr) { guest::call_guest(g, addr, kHeld, kHeldC); }
+uint32_t HeldWeaponTest::run_v0(uint32_t addr) { return guest::call_guest<uint32_t>(g, addr, kHeld, kHeldC); }
+
+}  // namespace behaviourtest
