@@ -37,9 +37,11 @@ float height(Guest& g, uint32_t actor) { return call_guest<float>(g, sym::actor_
 /// firing cone.
 uint32_t turret_aim(Guest& g, uint32_t turret, uint32_t c) {
   const uint32_t desc = g.read(turret, Actor::descriptor);
-  const float y = call_guest<float>(g, sym::angle_wrap, g.read(turret, Actor::heading) - g.read(c, C::unk_84));
   GuestFrame frame(g, 2 * ActorGoal::size + math::Vec3::size);
   const uint32_t goals = frame.addr(), diff = frame.addr(2 * ActorGoal::size);
+  g.write_f32(diff, g.read(turret, Actor::heading) - g.read(c, C::unk_84));
+  call_guest(g, sym::angle_wrap, diff);
+  const float y = g.f32(diff);
   call_guest(g, sym::actor_move, turret, c, goals, 0u, 1u);
   const uint32_t target = g.read(c, C::target_actor);
   const float flat = g.read(goals, ActorGoal::distance_flat);

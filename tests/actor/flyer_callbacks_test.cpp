@@ -17,6 +17,7 @@
 #include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
 #include "tests/actor/actor_fixture.h"
+#include "tests/math/support/data_image.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ class FlyerTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
+    log.clear();
+    actortest::write_angle_data(g);
+    mathtest::write_trig_data(g);
+    mathtest::write_acos_data(g);
     build({kDescCreature, kDescCreature});
     a = actor(0);
     c = controller(0);
@@ -100,15 +105,17 @@ TEST_F(FlyerTest, OutsideTheAirOnlyTurns) {
 }
 
 TEST_F(FlyerTest, PitchBankAndClimbInTheAir) {
-  flyer_data::kPitchScale.set(g, 1.0f);
-  flyer_data::kPitchLow.set(g, -1.0f);
-  flyer_data::kPitchHigh.set(g, 1.0f);
-  flyer_data::kBankScale.set(g, 1.0f);
-  flyer_data::kBankLow.set(g, -1.0f);
-  flyer_data::kBankHigh.set(g, 1.0f);
-  flyer_data::kClimbScale.set(g, 1.0f);
-  flyer_data::kClimbLow.set(g, -2.0f);
-  flyer_data::kClimbHigh.set(g, 4.0f);
+  auto constants = [this] {
+    flyer_data::kPitchScale.set(g, 1.0f);
+    flyer_data::kPitchLow.set(g, -1.0f);
+    flyer_data::kPitchHigh.set(g, 1.0f);
+    flyer_data::kBankScale.set(g, 1.0f);
+    flyer_data::kBankLow.set(g, -1.0f);
+    flyer_data::kBankHigh.set(g, 1.0f);
+    flyer_data::kClimbScale.set(g, 1.0f);
+    flyer_data::kClimbLow.set(g, -2.0f);
+    flyer_data::kClimbHigh.set(g, 4.0f);
+  };
   struct Case {
     float rise, vy;
   };
@@ -117,6 +124,7 @@ TEST_F(FlyerTest, PitchBankAndClimbInTheAir) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.rise);
     SetUp();
+    constants();
     g.write(a, Actor::velocity[1], 0.0f);
     rise = k.rise;
     moved = 10.0f;
@@ -124,6 +132,7 @@ TEST_F(FlyerTest, PitchBankAndClimbInTheAir) {
     EXPECT_EQ(g.read(a, Actor::velocity[1]), k.vy);
   }
   SetUp();
+  constants();
   g.write(a, Actor::velocity[1], -0.5f);
   angle = 5.0f;
   steer();
@@ -132,7 +141,6 @@ TEST_F(FlyerTest, PitchBankAndClimbInTheAir) {
 }
 
 TEST_F(FlyerTest, RetargetTimerOnlyShortened) {
-  flyer_data::kRetargetWait.set(g, 4.0f);
   struct Case {
     const char* name;
     int32_t mode;
@@ -149,6 +157,7 @@ TEST_F(FlyerTest, RetargetTimerOnlyShortened) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
+    flyer_data::kRetargetWait.set(g, 4.0f);
     g.write(kGoals + ActorGoal::size, ActorGoal::kind, k.mode);
     g.write(kGoals + ActorGoal::size, ActorGoal::target, k.target ? actor(1) : 0u);
     g.write(c, reaction::retarget_timer, k.timer);
@@ -171,11 +180,6 @@ TEST_F(FlyerTest, LevelsOutOutsideTheAir) {
 }
 
 TEST_F(FlyerTest, ChaseAndDiveLeaveByTheirRules) {
-  flyer_data::kChaseNear.set(g, 10.0f);
-  flyer_data::kChaseLate.set(g, 50.0f);
-  flyer_data::kDiveAfter.set(g, 5.0f);
-  flyer_data::kDiveNear.set(g, 10.0f);
-  flyer_data::kDiveLate.set(g, 50.0f);
   struct Case {
     const char* name;
     uint32_t addr;
@@ -194,6 +198,11 @@ TEST_F(FlyerTest, ChaseAndDiveLeaveByTheirRules) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
+    flyer_data::kChaseNear.set(g, 10.0f);
+    flyer_data::kChaseLate.set(g, 50.0f);
+    flyer_data::kDiveAfter.set(g, 5.0f);
+    flyer_data::kDiveNear.set(g, 10.0f);
+    flyer_data::kDiveLate.set(g, 50.0f);
     distance = flat = k.distance;
     g.write(c, C::state_time, k.time);
     run(k.addr);

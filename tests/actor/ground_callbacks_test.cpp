@@ -36,6 +36,7 @@ class GroundCallbacksTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
+    log.clear();
     build({kDescCreature, kDescCreature});
     a = actor(0);
     c = controller(0);
@@ -179,8 +180,6 @@ TEST_F(GroundCallbacksTest, EvadesWhileTheTimerIsHigh) {
 }
 
 TEST_F(GroundCallbacksTest, NoiseTurnAndHandOver) {
-  g.write_f32(creature_data::kAlertPoint, 7.0f);
-  g.write_f32(creature_data::kAlertPoint + 8, -3.0f);
   struct Case {
     const char* name;
     uint8_t loops;
@@ -197,6 +196,8 @@ TEST_F(GroundCallbacksTest, NoiseTurnAndHandOver) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
+    g.write_f32(creature_data::kAlertPoint, 7.0f);
+    g.write_f32(creature_data::kAlertPoint + 8, -3.0f);
     g.write(c, C::loops, k.loops);
     g.write(a, Actor::type_id, k.type);
     g.write(desc, D::kind, k.kind);

@@ -16,6 +16,7 @@
 #include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
 #include "tests/actor/actor_fixture.h"
+#include "tests/math/support/data_image.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ class HeldTurretTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
+    log.clear();
+    actortest::write_angle_data(g);
+    mathtest::write_trig_data(g);
+    mathtest::write_acos_data(g);
     build({kDescTurret, kDescCreature});
     t = actor(0);
     c = controller(0);
@@ -128,11 +133,16 @@ TEST_F(HeldTurretTest, YawLimit) {
 }
 
 TEST_F(HeldTurretTest, TiltTowardTheTargetAndBack) {
-  g.write(other, Actor::position[1], 0.0f);
+  float rise = 0.0f;
+  fake(sym::vec3_pitch, [&rise](guest::Guest& g) {
+    rise = g.f32(g.a0() + 4);
+    g.set_fpr_f32(0, 1.0f);
+  });
+  g.write(other, Actor::position[1], 1.0f);
   angle = 0.0f;
-  aim();  // the target's eye is 5 above the turret's: the tilt rises by the rate
-  const float up = g.read(c, reaction::tilt);
-  EXPECT_EQ(up, 0.25f);
+  aim();  // toward the target's eye 1 + 5 above the turret's: the tilt rises by the rate
+  EXPECT_EQ(rise, 6.0f);
+  EXPECT_EQ(g.read(c, reaction::tilt), 0.25f);
   g.write(c, C::target_actor, 0u);
   g.write(t, Actor::heading, 0.5f);
   EXPECT_EQ(aim(), 0u);

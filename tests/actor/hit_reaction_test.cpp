@@ -24,6 +24,7 @@
 #include "game/sound/sym.h"
 #include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
+#include "tests/math/support/data_image.h"
 
 namespace {
 
@@ -41,6 +42,10 @@ class HitReactionTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
+    log.clear();
+    actortest::write_angle_data(g);
+    mathtest::write_trig_data(g);
+    mathtest::write_acos_data(g);
     build({kDescCreature, kDescCreature});
     a = actor(0);
     c = controller(0);
@@ -273,7 +278,7 @@ TEST_F(HitReactionTest, Knockback) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     SetUp();
-    g.write(c, C::hit_points, static_cast<uint16_t>(k.killing ? 5 : 500));
+    g.write(c, C::hit_points, static_cast<uint16_t>(k.killing ? 5 : 5000));
     g.write(a, Actor::velocity[1], 7.0f);
     g.write(other, Actor::position[0], k.source_x);
     g.write(other, Actor::position[1], 0.0f);
