@@ -4,6 +4,7 @@
 // doubling and the hit record routines are the real ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <deque>
 #include <functional>
@@ -305,6 +306,211 @@ TEST_F(HitReactionTest, KnockbackDirection) {
   EXPECT_NEAR(g.read(a, Actor::velocity[1]), s * 3.0f, 1e-6f);
   const float vx = g.read(a, Actor::velocity[0]), vz = g.read(a, Actor::velocity[2]);
   EXPECT_NEAR(vx * vx + vz * vz, (s * 2.0f) * (s * 2.0f), 1e-4f);
+}
+
+// The twelve wrappers are fakes returning distinct ids; actor_find_anim's fake
+// lacks the ids in `missing`.
+class ReactionPickTest : public HitReactionTest {
+ protected:
+  void SetUp() override {
+    HitReactionTest::SetUp();
+    const uint32_t wrappers[12] = {sym::anim_pick_70_a, sym::func_002435B0, sym::anim_pick_6a_a, sym::anim_pick_6c_a,
+                                   sym::anim_pick_70_b, sym::func_002435F8, sym::func_00243448, sym::func_00243520,
+                                   sym::anim_pick_70_c, sym::anim_pick_6e_a, sym::anim_pick_6a_b, sym::func_00243568};
+    for (uint32_t i = 0; i < 12; i++) {
+      const int32_t id = static_cast<int32_t>(100 * (i / 4) + 10 + i % 4);  // medium m: blast 10+100m, heavy 11, light 12, variant 13
+      fake(wrappers[i], [id](guest::Guest& g) { g.set_v0(static_cast<uint32_t>(id)); });
+    }
+    fake(sym::actor_find_anim, [this](guest::Guest& g) {
+      const int32_t id = static_cast<int32_t>(g.a1());
+      g.set_v0(std::find(missing.begin(), missing.end(), id) != missing.end() || id == -1 ? ~0u : 0u);
+    });
+    g.write(desc, desc_masks::m6c, uint16_t{0x7FFF});
+    g.write(desc, desc_masks::m6e, uint16_t{0x7FFF});
+    g.write(desc, desc_masks::m70, uint16_t{0x7FFF});
+    g.write(c, creature::mode, int8_t{0});
+    g.write(c, C::anim_id, int16_t{100});
+  }
+  int32_t pick(uint32_t hit_bits) {
+    g.write(c, C::flags, 0x40u | hit_bits);
+    return call_guest<int32_t>(g, sym::creature_reaction_anim_pick, a, c);
+  }
+  uint32_t bits() const { return g.read(c, C::flags) & kHitKindMask; }
+  std::vector<int32_t> missing;
+};
+
+TEST_F(ReactionPickTest, Stages) {
+  struct Case {
+    const char* name;
+    int8_t medium;
+    uint32_t hit;
+    std::vector<int32_t> missing;
+    int32_t result;
+    uint32_t bits;
+  };
+  const Case cases[] = {
+      {"blast", 0, kHitBlast, {}, 10, kHitBlast},
+      {"blast variant, medium 2", 2, kHitBlastVariant, {}, 210, kHitBlastVariant},
+      {"no blast animation: heavy", 0, kHitBlast, {10}, 11, kHitHeavy},
+      {"heavy, medium 1", 1, kHitHeavy, {}, 111, kHitHeavy},
+      {"no heavy animation: the bits demoted, r kept", 0, kHitHeavy, {11}, 11, kHitLight},
+      {"neither: heavy's id kept", 0, kHitBlast, {10, 11}, 11, kHitLight},
+      {"light", 0, kHitLight, {}, 12, kHitLight},
+      {"medium 3", 3, kHitLight, {}, -1, kHitLight},
+      {"medium 3 blast", 3, kHitBlast, {}, -1, kHitLight},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    g.write(c, creature::mode, k.medium);
+    missing = k.missing;
+    EXPECT_EQ(pick(k.hit), k.result);
+    EXPECT_EQ(bits(), k.bits);
+    EXPECT_EQ(g.read(c, C::flags) & ~kHitKindMask, 0x40u);
+  }
+}
+
+TEST_F(ReactionPickTest, BlastMaskOffFallsToHeavy) {
+  g.write(desc, desc_masks::m70, uint16_t{0x03E0});  // medium 1's field only
+  EXPECT_EQ(pick(kHitBlast), 11);
+  EXPECT_EQ(bits(), kHitHeavy);
+}
+
+TEST_F(ReactionPickTest, LightVariantRange) {
+  struct Case {
+    int16_t anim;
+    int32_t result;
+  };
+  const Case cases[] = {{1999, 12}, {2000, 13}, {2024, 13}, {2025, 12}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.anim);
+    g.write(c, C::anim_id, k.anim);
+    EXPECT_EQ(pick(kHitLight), k.result);
+  }
+  g.write(desc, desc_masks::m6c, uint16_t{0x7FE0});
+  g.write(c, C::anim_id, int16_t{2000});
+  EXPECT_EQ(pick(kHitLight), 12);
+}
+
+TEST_F(ReactionPickTest, OtherKindsGiveZero) {
+  g.write(desc, D::kind, kDescTurret);
+  EXPECT_EQ(pick(kHitBlast), 0);
+  EXPECT_EQ(g.read(c, C::flags), 0x40u | kHitBlast);
+}
+
+TEST_F(HitReactionTest, Contacts) {
+  constexpr uint32_t kTouched = game::collision::kHomeResult;
+  const uint32_t tc = controller(1);
+  g.write(tc, C::hit_hook, sym::creature_hit_hook);
+  g.write(tc, C::hit_points, uint16_t{50});
+  g.write(other, Actor::type_id, uint16_t{1000});
+  g.write(kTouched, game::collision::CollisionResult::object, other);
+  // The bite: state 17 on its target.
+  g.write(c, C::state, int8_t{17});
+  g.write(c, C::steer_object, other);
+  g.write(kTouched, game::collision::CollisionResult::wall_floor, 1u);
+  for (uint32_t i = 0; i < 3; i++) g.write(c, C::behaviour_point[i], 5.0f + i);
+  call_guest(g, sym::func_002494CC, a, c, 0u);
+  for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, C::home_point[i]), 5.0f + i);
+  EXPECT_EQ(g.read(tc, C::hit_points), 48);
+  EXPECT_EQ(lines("state").back(), "state 7");
+  // Not the target: only the copy.
+  g.write(kTouched, game::collision::CollisionResult::wall_floor, 0u);
+  g.write(c, C::behaviour_point[0], 9.0f);
+  g.write(c, C::state, int8_t{17});
+  g.write(c, C::steer_object, 0u);
+  call_guest(g, sym::func_002494CC, a, c, 0u);
+  EXPECT_EQ(g.read(c, C::home_point[0]), 5.0f);
+  EXPECT_EQ(g.read(tc, C::hit_points), 48);
+  // The strike: state 2, a touched actor record.
+  g.write(c, C::state, int8_t{2});
+  call_guest(g, sym::func_0024BF64, a, c);
+  EXPECT_EQ(g.read(tc, C::hit_points), 43);
+  EXPECT_EQ(lines("state").back(), "state 0");
+  g.write(c, C::state, int8_t{2});
+  g.write(other, Actor::kind, kRecordObject);
+  call_guest(g, sym::func_0024BF64, a, c);
+  EXPECT_EQ(g.read(tc, C::hit_points), 43);
+  EXPECT_EQ(g.read(c, C::state), 2);
+}
+
+TEST_F(HitReactionTest, ContactHitRecord) {
+  uint32_t seen[5] = {};
+  fake(sym::actor_call_hook, [&seen](guest::Guest& g) {
+    for (uint32_t i = 0; i < 5; i++) seen[i] = g.u32(g.a2() + 4 * i);
+  });
+  g.write(game::collision::kHomeResult, game::collision::CollisionResult::object, other);
+  g.write(c, C::state, int8_t{17});
+  g.write(c, C::steer_object, other);
+  call_guest(g, sym::func_002494CC, a, c, 0u);
+  EXPECT_EQ(seen[0], a);
+  EXPECT_EQ(seen[1], 2u);
+  EXPECT_EQ(seen[2], 0x41CCCCCCu);
+  EXPECT_EQ(seen[3], kHitLight);
+  EXPECT_EQ(seen[4], 0u);
+}
+
+TEST_F(HitReactionTest, PainTimers) {
+  reaction_data::kPainTimer[0].set(g, 0.5f);
+  reaction_data::kPainTimer[1].set(g, 2.0f);
+  reaction_data::kPainTimer[2].set(g, 3.0f);
+  struct Case {
+    uint8_t pain, after;
+  };
+  for (const Case& k : {Case{0, 20}, Case{235, 255}, Case{236, 255}, Case{255, 255}}) {
+    g.write(c, C::pain, k.pain);
+    call_guest(g, sym::func_00247E24, a, c);
+    EXPECT_EQ(g.read(c, C::pain), k.after);
+    EXPECT_EQ(g.read(c, C::behaviour_timer), static_cast<float>(k.after) + 3.0f);
+  }
+  reaction_data::kStagger[0].set(g, 0.25f);
+  reaction_data::kStagger[1].set(g, 2.0f);
+  reaction_data::kStagger[2].set(g, 1.0f);
+  g.write(c, C::pain, uint8_t{10});
+  g.write(c, C::flags, 0x800040u);
+  g.write(a, Actor::flags, kActorRootMotion | kActorActive);
+  call_guest(g, sym::func_002478A8, a, c);
+  EXPECT_EQ(g.read(c, C::behaviour_timer), 6.0f);
+  EXPECT_EQ(g.read(c, C::flags), 0x40u);
+  EXPECT_EQ(g.read(a, Actor::flags), kActorActive);
+}
+
+TEST_F(HitReactionTest, ActionCooldown) {
+  struct Case {
+    const char* name;
+    int8_t state;
+    uint8_t mode;
+    uint16_t type;
+    uint32_t destination;
+    float cooldown;
+  };
+  const Case cases[] = {
+      {"state 18", 18, 0, 1000, 0, 2.0f * 0.5f * 4.0f + 1.0f}, {"state 19, mode 2", 19, 2, 1000, 0, 77.0f},
+      {"type 2003", 18, 0, 2003, 0, 77.0f},                       {"destination 500", 19, 0, 1000, 500, 77.0f},
+      {"state 3", 3, 2, 2003, 500, -5.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SetUp();
+    reaction_data::kCooldown[0].set(g, 0.5f);
+    reaction_data::kCooldown[1].set(g, 4.0f);
+    reaction_data::kCooldown[2].set(g, 1.0f);
+    reaction_data::kCooldownHigh.set(g, 9.0f);
+    // 77 from rand_lerp(0, 9) only.
+    fake(sym::rand_lerp, [](guest::Guest& g) {
+      g.set_fpr_f32(0, g.fpr_f32(12) == 0.0f && g.fpr_f32(14) == 9.0f ? 77.0f : -1.0f);
+    });
+    g.write(c, C::pain, uint8_t{2});
+    g.write(c, reaction::cooldown, -5.0f);
+    g.write(c, C::state, k.state);
+    g.write(c, behaviour_slots::ids[0], k.mode);
+    g.write(a, Actor::type_id, k.type);
+    g.write(game::world::World::base, game::world::World::destination_key, k.destination);
+    g.write(c, C::flags, 0x800040u);
+    call_guest(g, sym::func_002477E8, a, c);
+    EXPECT_EQ(g.read(c, reaction::cooldown), k.cooldown);
+    EXPECT_EQ(g.read(c, C::flags), 0x40u);
+  }
 }
 
 }  // namespace
