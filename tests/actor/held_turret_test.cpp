@@ -214,4 +214,19 @@ TEST_F(HeldTurretTest, LinkAndThrowState) {
   EXPECT_EQ(g.u8(held_data::kCarryState), 2);
 }
 
+TEST_F(HeldTurretTest, AnimationStartReset) {
+  fake(sym::actor_play_anim, [this](guest::Guest& g) {
+    log.note("play " + std::to_string(static_cast<int32_t>(g.a1())) + " " + std::to_string(g.a2()));
+    g.set_v0(1);
+  });
+  fake(sym::actor_anim_advance, [this](guest::Guest& g) { log.note("advance " + hex(g.a0())); });
+  g.write(c, C::applied_state, int8_t{3});
+  g.write(c, C::loops, uint8_t{4});
+  call_guest(g, sym::actor_anim_start_reset, t, c, 4321);
+  EXPECT_EQ(g.read(c, C::applied_state), -1);
+  EXPECT_EQ(g.read(c, C::loops), 0);
+  EXPECT_EQ(g.read(c, reaction::start_anim), 4321);
+  EXPECT_EQ(log.lines(), (Strings{"play 4321 1", "advance " + hex(t)}));
+}
+
 }  // namespace
