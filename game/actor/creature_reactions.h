@@ -23,8 +23,6 @@ inline constexpr uint32_t kHitKindMask = 0x780000;
 
 // Creature behaviour words read here (controller offsets).
 namespace reaction {
-inline constexpr Field<uint32_t> cooldown_word{0x168};
-inline constexpr Field<float> cooldown{0x168};       // special-action cooldown
 inline constexpr Field<float> pitch{0x154};          // flyers
 inline constexpr Field<float> bank{0x158};
 inline constexpr Field<uint32_t> holder{0x154};      // held objects: the actor holding it

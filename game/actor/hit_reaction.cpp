@@ -252,7 +252,7 @@ void func_002477E8(Guest& g, uint32_t actor, uint32_t c) {
     const bool short_wait = g.read(c, behaviour_slots::ids[0]) == kBehaviourShort ||
                             g.read(actor, Actor::type_id) == kTypeShortCooldown ||
                             g.read(world::World::base, world::World::destination_key) == kDestinationShortCooldown;
-    g.write(c, reaction::cooldown,
+    g.write(c, creature::timer,
             short_wait ? call_guest<float>(g, sym::rand_lerp, 0.0f, kCooldownHigh.get(g)) : pain_time(g, c, kCooldown));
   }
   g.write(c, C::flags, g.read(c, C::flags) & ~kControllerLandedHit);

@@ -501,14 +501,14 @@ TEST_F(HitReactionTest, ActionCooldown) {
       g.set_fpr_f32(0, g.fpr_f32(12) == 0.0f && g.fpr_f32(14) == 9.0f ? 77.0f : -1.0f);
     });
     g.write(c, C::pain, uint8_t{2});
-    g.write(c, reaction::cooldown, -5.0f);
+    g.write(c, creature::timer, -5.0f);
     g.write(c, C::state, k.state);
     g.write(c, behaviour_slots::ids[0], k.mode);
     g.write(a, Actor::type_id, k.type);
     g.write(game::world::World::base, game::world::World::destination_key, k.destination);
     g.write(c, C::flags, 0x800040u);
     call_guest(g, sym::func_002477E8, a, c);
-    EXPECT_EQ(g.read(c, reaction::cooldown), k.cooldown);
+    EXPECT_EQ(g.read(c, creature::timer), k.cooldown);
     EXPECT_EQ(g.read(c, C::flags), 0x40u);
   }
 }
