@@ -225,6 +225,7 @@ struct ActorDescriptor {
   static constexpr Field<float> size_30{0x30};
   static constexpr Field<float> size_34{0x34};
   static constexpr Field<uint8_t> pain{0x38};                // kinds 1 and 12: the controller's pain at set-up
+  static constexpr Field<uint16_t> hurt_sound{0x3A};         // kinds 1 and 12: sound id when hit, 0 none
   static constexpr Field<uint32_t> creature_flags{0x3C};
   static constexpr Field<int32_t> anim_id_3c{0x3C};          // what func_0024CE74's actors play
   static constexpr Field<float> float_40{0x40};              // kinds 1 and 12; range of a chasing creature's player

@@ -5,12 +5,29 @@
 
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
+#include "game/math/angle.h"
 #include "game/sound/emitter.h"
 #include "game/sound/sym.h"
+#include "tests/support/data_image.h"
 
 namespace actortest {
 
 using namespace game::actor;
+
+void write_angle_data(guest::Guest& g) {
+  constexpr float kPi = 3.14159265f;
+  tftest::DataImageWriter d(g);
+  namespace ad = game::math::angle_data;
+  d.put_f32(ad::kWrapLower, -kPi);
+  d.put_f32(ad::kWrapUpper, kPi);
+  d.put_f32(ad::kWrapTurnUp, 2.0f * kPi);
+  d.put_f32(ad::kWrapTurnDown, 2.0f * kPi);
+  d.put_f32(ad::kYawXUpper, 1.0f);
+  d.put_f32(ad::kYawXLower, -1.0f);
+  d.put_f32(ad::kYawZUpper, 1.0f);
+  d.put_f32(ad::kYawZLower, -1.0f);
+  d.put_f32(ad::kYawQuarter, kPi / 2.0f);
+}
 
 void ActorTest::SetUp() {
   tftest::GuestTest::SetUp();

@@ -25,6 +25,9 @@ inline constexpr float kCountdownStartValue = 30.0f;
 inline constexpr uint32_t kPool = 0x800C4238;     // what the emitter_pool_get fake returns
 inline constexpr uint32_t kEmitters = 0x80300000;  // the emitter_start fake hands these out, 36 bytes each
 
+// The angle wrap into [-pi, pi) and vec3_yaw's constants of the math's data.
+void write_angle_data(guest::Guest& g);
+
 class ActorTest : public tftest::GuestTest {
  protected:
   void SetUp() override;

@@ -19,17 +19,8 @@ void GeometryTest::SetUp() {
   ActorTest::SetUp();
   colltest::write_collision_data(g);
   mathtest::write_matrix_units(g);
+  write_angle_data(g);
   tftest::DataImageWriter d(g);
-  namespace ad = game::math::angle_data;
-  d.put_f32(ad::kWrapLower, -kPi);
-  d.put_f32(ad::kWrapUpper, kPi);
-  d.put_f32(ad::kWrapTurnUp, 2.0f * kPi);
-  d.put_f32(ad::kWrapTurnDown, 2.0f * kPi);
-  d.put_f32(ad::kYawXUpper, 1.0f);
-  d.put_f32(ad::kYawXLower, -1.0f);
-  d.put_f32(ad::kYawZUpper, 1.0f);
-  d.put_f32(ad::kYawZLower, -1.0f);
-  d.put_f32(ad::kYawQuarter, kPi / 2.0f);
 
   using namespace geometry_data;
   for (auto upper : {kAngleToUpper, kThreatAngleUpper, kThreatProbeUpper}) d.put(upper, 1.0f);
