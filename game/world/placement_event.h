@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "lib/guest/field.h"
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
 
 namespace game::world {
 
@@ -24,5 +26,56 @@ struct PlacementEvent {
   static constexpr uint32_t size = 0x14;
 };
 static_assert(PlacementEvent::persist_bit.end() == PlacementEvent::size);
+
+// PlacementEvent::flags.
+inline constexpr uint8_t kEventRepeatable = 0x01;
+inline constexpr uint8_t kEventDelayed = 0x02;     // through a timer while the level runs
+inline constexpr uint8_t kEventTriggered = 0x10;
+inline constexpr uint8_t kEventActivated = 0x20;
+inline constexpr uint8_t kEventArmed = 0x40;
+inline constexpr uint8_t kEventCounted = 0x80;     // has counted down its group once
+
+inline constexpr int32_t kEventTimers = 32;
+// Game data: a delayed event's delay is multiplied by it.
+inline constexpr guest::Global<float> kEventDelayScale{0x800A75DC};
+
+// Game data: per event type the address of its handler table (or 0), whose
+// 8-byte entries are {actor handler, event handler}, either 0 for none.
+inline constexpr uint32_t kEventHandlerDirectory = 0x800AC9BC;
+struct EventHandlers {
+  static constexpr guest::Field<uint32_t> actor_handler{0x00};  // (actor, its controller, event)
+  static constexpr guest::Field<uint32_t> event_handler{0x04};  // (event)
+  static constexpr uint32_t size = 0x08;
+};
+// Game data: 8-byte entries by message number, {address of the text pointer, stream sound id or 0}.
+inline constexpr uint32_t kEventMessages = 0x800C197C;
+struct EventMessage {
+  static constexpr guest::Field<uint32_t> text_word{0x00};
+  static constexpr guest::Field<uint32_t> stream_sound{0x04};
+  static constexpr uint32_t size = 0x08;
+};
+inline constexpr guest::Global<float> kEventMessageDuration{0x800A7D18};
+
+// Firing, triggering, running and activation.
+void events_fire(guest::Guest& g, uint32_t events, int32_t count, uint32_t any_mask, uint32_t trigger_mask,
+                 uint32_t select_value, uint32_t select_mask, uint32_t extra);
+void events_fire_for_actor(guest::Guest& g, uint32_t actor, uint32_t mask, uint32_t extra);
+void events_fire_for_id(guest::Guest& g, uint32_t id, uint32_t mask, uint32_t extra);
+void event_trigger(guest::Guest& g, uint32_t event);
+void event_run(guest::Guest& g, uint32_t event);
+void event_activate(guest::Guest& g, uint32_t event);
+int32_t event_condition(guest::Guest& g, uint32_t event, uint32_t extra);
+
+// Link tables, groups and timers.
+void events_find(guest::Guest& g, uint32_t world, int32_t id_links, int32_t key, uint32_t first_out,
+                 uint32_t count_out);
+void events_find_for_id(guest::Guest& g, uint32_t world, uint32_t id, uint32_t first_out, uint32_t count_out);
+void events_find_for_actor(guest::Guest& g, uint32_t world, uint32_t actor, uint32_t first_out, uint32_t count_out);
+void event_group_trigger(guest::Guest& g, uint32_t world, int32_t group);
+int32_t event_group_all_armed(guest::Guest& g, uint32_t world, int32_t group);
+void event_group_activate(guest::Guest& g, uint32_t world, int32_t group);
+void event_timer_start(guest::Guest& g, uint32_t world, uint32_t event);
+void event_timers_update(guest::Guest& g, uint32_t world);
+void level_events_link(guest::Guest& g, uint32_t world, uint32_t events);
 
 }  // namespace game::world
