@@ -169,3 +169,45 @@ TEST_F(PlatformTest, EventActions) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t kTables = 0x80289000;
+
+// A fixture table of the four states run through the real state request and
+// the dispatcher; state 1's slot mirrors the return trip outward.
+TEST_F(PlatformTest, CyclesThroughItsFourStates) {
+  fakes.restore();
+  fake(sym::persist_bit_test, [](guest::Guest& g) { g.set_v0(1); });
+  fake(sym::platform_sink_update, [](guest::Guest&) {});
+  fake(sym::platform_place, [](guest::Guest&) {});
+  fake(sym::events_fire_for_actor, [this](guest::Guest&) { log.note("fire"); });
+  const uint32_t out = callbacks.add("out", [](guest::Guest& g, uint32_t a, uint32_t c) {
+    const float p = g.read(c, platform::progress) +
+                    g.f32(kernel::kFrameStep) / g.read(g.read(a, Actor::descriptor), platform::travel_time);
+    g.write(c, platform::progress, p);
+    if (p >= 1.0f) call_guest(g, sym::actor_set_state, a, c, kPlatformAtEnd);
+  });
+  actortest::StateTableChain chain{g, kTables};
+  g.write(c, C::tables,
+          chain.add_table({{.id = 0, .on_enter = sym::platform_clear_back_request, .update = sym::platform_wait_start},
+                           {.id = 1, .update = out},
+                           {.id = 2, .on_enter = sym::platform_arrive_end, .update = sym::platform_wait_end},
+                           {.id = 3, .update = sym::platform_travel_back}}));
+  g.write(desc, platform::options, 0u);
+  g.write(desc, platform::wait_start, 1.0f);
+  g.write(desc, platform::wait_end, 1.0f);
+  g.write(desc, platform::travel_time, 2.0f);
+  g.write(c, platform::progress, 0.0f);
+  call_guest(g, sym::actor_set_state, a, c, kPlatformAtStart);
+  std::vector<int> states;
+  for (int frame = 0; frame < 12; frame++) {
+    g.write(c, C::state_time, g.read(c, C::state_time) + 1.0f);  // the state tick's part
+    call_guest(g, sym::platform_update, a, c);
+    states.push_back(g.read(c, C::state));
+  }
+  EXPECT_EQ(states, (std::vector<int>{1, 1, 2, 3, 3, 0, 1, 1, 2, 3, 3, 0}));
+  EXPECT_EQ(log.count("fire"), 2);
+}
+
+}  // namespace
