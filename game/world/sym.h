@@ -166,6 +166,7 @@ inline constexpr uint32_t route_follow = 0x00283A50;
 inline constexpr uint32_t world_boot_init = 0x00412208;
 inline constexpr uint32_t level_lights_setup = 0x00412924;
 inline constexpr uint32_t level_teardown = 0x00412A68;
+inline constexpr uint32_t level_select_by_code = 0x00412BCC;
 inline constexpr uint32_t level_start = 0x00412DB8;
 inline constexpr uint32_t level_collision_load = 0x00413494;
 inline constexpr uint32_t level_actors_load = 0x00413770;
