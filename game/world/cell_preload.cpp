@@ -20,7 +20,6 @@ namespace game::world {
 using ::kernel::MemHandle;
 using guest::call_guest;
 using guest::Guest;
-using guest::GuestFrame;
 using math::ArrayBlock;
 
 namespace {
@@ -53,15 +52,11 @@ void level_cells_preload(Guest& g, uint32_t world) {
   const int32_t n = g.read(call_guest<uint32_t>(g, sym::block_entry, grid, kGridColumnMin), GridBounds::count);
   const int32_t m = g.read(call_guest<uint32_t>(g, sym::block_entry, grid, kGridRowMin), GridBounds::count);
   const uint32_t cells = call_guest<uint32_t>(g, sym::block_entry, grid, kGridCells) + kGridCellRecords;
-  GuestFrame frame(g, 8);
   for (int32_t r = 0; r < m; r++) {
     for (int32_t c = 0; c < n; c++) {
       const int32_t i = r * n + c;
       if (g.read(cells + static_cast<uint32_t>(i) * CellRecord::size, CellRecord::no_contents) != 0) continue;
-      const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, World::cell_data_table),
-                                                g.read(world, World::rom_cell_data), i, frame.addr());
-      const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, g.u32(frame.addr()), kCellLoadFlags, world,
-                                              sym::level_cell_load, kCellTag, 1u);
+      const uint32_t h = cell_data_get(g, world, i, 1u);
       if (h == 0) {
         call_guest(g, sym::res_purge_all);
         return;

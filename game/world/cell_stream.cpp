@@ -14,7 +14,6 @@ namespace game::world {
 
 using guest::call_guest;
 using guest::Guest;
-using guest::GuestFrame;
 using ::kernel::MemHandle;
 using screen::Screen;
 using screen::View;
@@ -39,6 +38,14 @@ bool seen_by_a_view(Guest& g, uint32_t cell) {
 
 }  // namespace
 
+uint32_t cell_data_get(Guest& g, uint32_t world, int32_t i, uint32_t sync) {
+  guest::GuestFrame frame(g, 8);
+  const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, World::cell_data_table),
+                                            g.read(world, World::rom_cell_data), i, frame.addr());
+  return call_guest<uint32_t>(g, sym::res_get, 0u, key, g.u32(frame.addr()), kCellLoadFlags, world,
+                              sym::level_cell_load, kCellTag, sync);
+}
+
 /// 0x0020186C world_cells_stream: a0 World. Lists {MemHandle, cell record}
 /// of every seen cell whose data is present in World +0x127C, at most 128; a
 /// pending or empty cell is left out and asked for again next frame.
@@ -58,17 +65,13 @@ void world_cells_stream(Guest& g, uint32_t world) {
   while (r0 < m && bound(g, row_max, r0) < g.f32(area + 4)) r0++;
   while (r1 >= 0 && bound(g, row_min, r1) > g.f32(area + 12)) r1--;
 
-  GuestFrame frame(g, 8);
   int32_t listed = 0;
   for (int32_t r = r0; r <= r1; r++) {
     for (int32_t c = c0; c <= c1; c++) {
       const int32_t i = r * n + c;
       const uint32_t cell = cells + static_cast<uint32_t>(i) * CellRecord::size;
       if (g.read(cell, CellRecord::no_contents) != 0 || !seen_by_a_view(g, cell)) continue;
-      const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, World::cell_data_table),
-                                                g.read(world, World::rom_cell_data), i, frame.addr());
-      const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, g.u32(frame.addr()), kCellLoadFlags, world,
-                                              sym::level_cell_load, kCellTag, 0u);
+      const uint32_t h = cell_data_get(g, world, i, 0u);
       if (h == 0) continue;
       const uint32_t data = g.read(h, MemHandle::data);
       // The entry count; a handle without data counts as empty.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lib/guest/field.h"
+#include "lib/guest/guest.h"
 
 namespace game::world {
 
@@ -38,5 +39,9 @@ static_assert(CellRecord::no_contents.end() == CellRecord::size);
 
 inline constexpr uint32_t kCellLoadFlags = 4;
 inline constexpr uint32_t kCellTag = 0x800A7578;  // name tag of cell loads
+
+// res_get of cell i's contents, loaded by level_cell_load: a MemHandle with a
+// reference, or 0 (pending unless sync).
+uint32_t cell_data_get(guest::Guest& g, uint32_t world, int32_t i, uint32_t sync);
 
 }  // namespace game::world
