@@ -15,6 +15,7 @@ struct ModelInstance {
   static constexpr guest::Field<uint32_t> liquid_word{0x10}; // the result's liquid key for its liquid surface
   static constexpr guest::Field<uint32_t> model{0x14};       // model record: signed byte +0x0E the collision variant
   static constexpr guest::Field<uint32_t> model_key{0x1C};   // resource key; 0 none
+  static constexpr guest::Field<uint32_t> cell{0x24};        // MemHandle of the owning cell's data
   static constexpr uint32_t placement = 0x28;                // MtxFixed, model to world
   static constexpr uint32_t bounds = 0x68;                   // Aabb {min xyz, max xyz}
   static constexpr guest::Field<uint32_t> second_key{0x80};  // resource key kept with model_key
