@@ -8,6 +8,7 @@
 #include "game/actor/alerts.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/geometry.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -286,11 +287,7 @@ void creature_update(Guest& g, uint32_t actor, uint32_t c) {
   medium_step(g, actor, c, creature_idle_mode_check(g, actor, c));
   if (state_of(g, c) == kStateDrift) g.write(c, C::flags, g.read(c, C::flags) | kControllerDrifting);
 
-  const uint32_t entry = g.read(c, C::entry);
-  if (entry != 0) {
-    const uint32_t update = g.read(entry, ActorStateEntry::update);
-    if (update != 0) call_guest(g, update, actor, c);
-  }
+  state_entry_update_run(g, actor, c);
   if (has_hit_points(g, c) && submerged_behaviour) {
     g.write(c, C::tick_position[0], g.read(c, C::behaviour_point[0]));
     g.write(c, C::tick_position[2], g.read(c, C::behaviour_point[2]));

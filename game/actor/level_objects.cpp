@@ -5,6 +5,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -41,13 +42,6 @@ void change_flags(Guest& g, uint32_t actor, uint32_t set, uint32_t clear) {
 }
 
 }  // namespace
-
-void state_entry_update_run(Guest& g, uint32_t actor, uint32_t c) {
-  const uint32_t entry = g.read(c, C::entry);
-  if (entry == 0) return;
-  const uint32_t update = g.read(entry, ActorStateEntry::update);
-  if (update != 0) call_guest(g, update, actor, c);
-}
 
 /// 0x0024B90C turret_update: a0 turret, a1 controller. Runs the state's slot.
 void turret_update(Guest& g, uint32_t actor, uint32_t c) { state_entry_update_run(g, actor, c); }

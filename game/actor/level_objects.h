@@ -47,10 +47,6 @@ inline constexpr uint32_t kPlatformReturnRequest = 0x2000000;
 
 inline constexpr uint32_t kPlatformArrivedTrigger = 0x10000;  // events fired on reaching the end point
 
-// Runs the current state entry's per-frame word with (actor, controller);
-// idle without an entry or without the word.
-void state_entry_update_run(guest::Guest& g, uint32_t actor, uint32_t c);
-
 void turret_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void carriable_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void breakable_update(guest::Guest& g, uint32_t actor, uint32_t c);

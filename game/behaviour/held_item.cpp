@@ -4,6 +4,7 @@
 // (0x00222FB8 .. 0x00226FF4).
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/game_options.h"
 #include "game/behaviour/held_weapon.h"
@@ -155,9 +156,7 @@ void held_item_update(Guest& g, uint32_t actor, uint32_t controller) {
       if (w == kStatePutAway) set_weapon_state(g, actor, controller, kStatePutAway);
       if (g.read(player, Player::selected_weapon) != g.read(player, Player::weapon_in_hand))
         set_weapon_state(g, actor, controller, kStatePutAway);
-      const uint32_t entry = g.read(controller, C::entry);
-      if (entry != 0 && g.read(entry, game::actor::ActorStateEntry::update) != 0)
-        call_guest(g, g.read(entry, game::actor::ActorStateEntry::update), actor, controller);
+      game::actor::state_entry_update_run(g, actor, controller);
     } else {
       set_weapon_state(g, actor, controller, kStateReady);
       call_guest(g, sym::player_emitter_stop, player);
