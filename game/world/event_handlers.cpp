@@ -50,10 +50,12 @@ void event_cutscene_actor(Guest& g, uint32_t actor, uint32_t, uint32_t e) {
   if (gated(g)) return;
   const uint16_t scene = g.read(e, E::scene_value);
   if (scene == kEventRetireScene) call_guest<void>(g, sym::level_actors_retire);
-  if (call_guest<int32_t>(g, sym::voice_say_item_line, static_cast<int32_t>(scene), 1) != 0)
+  if (call_guest<int32_t>(g, sym::voice_say_item_line, static_cast<int32_t>(scene), 1) != 0) {
+    // An item line keeps the persistence bit: the event stays live for this level and the next start.
     g.write(e, E::flags, static_cast<uint8_t>(g.read(e, E::flags) & ~kEventTriggered));
-  else
-    call_guest<void>(g, sym::cutscene_request_for, actor, e);
+    return;
+  }
+  call_guest<void>(g, sym::cutscene_request_for, actor, e);
   clear_bit(g, e);
 }
 GUEST_ROUTINE(event_cutscene_actor);

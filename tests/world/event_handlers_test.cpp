@@ -138,7 +138,7 @@ TEST_F(EventHandlersTest, GatedHandlersActAndClearTheBitOnlyWithTheGateClear) {
     Form form;
     std::function<void()> prepare;
     std::vector<std::string> calls;
-    bool clears_triggered = false;
+    bool item_line = false;  // clears the triggered flag and keeps the bit
   };
   const std::vector<Row> rows = {
       {"cut-scene of the actor", sym::event_cutscene_actor, kActorForm, {}, {"item line 500 1", "request A E"}},
@@ -180,10 +180,10 @@ TEST_F(EventHandlersTest, GatedHandlersActAndClearTheBitOnlyWithTheGateClear) {
         continue;
       }
       EXPECT_EQ(calls, r.calls);
-      EXPECT_FALSE(event_bit(kLevel, kBit));
+      EXPECT_EQ(event_bit(kLevel, kBit), r.item_line);
       EXPECT_FALSE(event_bit(kLevel, kBit + 1));
       EXPECT_TRUE(event_bit(0, kBit)) << "the current level's bit only";
-      EXPECT_EQ(g.read(kEvent, E::flags), r.clears_triggered ? 0 : game::world::kEventTriggered);
+      EXPECT_EQ(g.read(kEvent, E::flags), r.item_line ? 0 : game::world::kEventTriggered);
     }
 }
 
