@@ -106,7 +106,6 @@ inline constexpr guest::Global<float> kBobFrequency4{0x800A8E90};
 inline constexpr guest::Global<float> kSpin{0x800A8E94};         // turn per call of modes 1 and 2
 inline constexpr guest::Global<float> kBobPhasePerProgress{0x800A8EAC};
 inline constexpr guest::Global<float> kHalfAngle{0x800A8EB0};
-inline constexpr guest::Global<float> kProgressEnd{0x800A8EB4};  // the end point
 inline constexpr float kPositionLimit = 20000.0f;                // from the origin
 }  // namespace platform_data
 
