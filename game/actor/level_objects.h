@@ -1,7 +1,8 @@
 // The level's interactive objects (platform, spawner, turret, carriable and
-// breakable objects): their per-frame dispatchers into the state tables and
-// the handlers of their lasting state, kept in each object's category-1
-// persistence bit.
+// breakable objects): their per-frame dispatchers into the state tables, the
+// handlers of their lasting state, kept in each object's category-1
+// persistence bit, and the words and game data of the platform's motion, the
+// spawner and the turret's rail.
 #pragma once
 
 #include <cstdint>
