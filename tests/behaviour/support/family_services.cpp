@@ -1,6 +1,7 @@
 #include "tests/behaviour/support/family_services.h"
 
 #include <bit>
+#include <cmath>
 
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
@@ -22,6 +23,8 @@ FamilyServices::FamilyServices(tftest::Fakes& fakes) {
     lerps.push_back({a, b});
     g.set_fpr_f32(0, a + (b - a) * t);
   });
+  fakes.fake(sym::sinf, [](guest::Guest& g) { g.set_fpr_f32(0, std::sin(g.fpr_f32(12))); });
+  fakes.fake(sym::cosf, [](guest::Guest& g) { g.set_fpr_f32(0, std::cos(g.fpr_f32(12))); });
   fakes.fake(sym::region_query, [this](guest::Guest& g) {
     const uint32_t p = g.a1();
     region_points.push_back({g.f32(p), g.f32(p + 4), g.f32(p + 8)});

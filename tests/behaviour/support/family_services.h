@@ -3,6 +3,8 @@
 // values a test sets and records of the calls.
 //
 // - rand_lerp gives a + (b - a) * `t` and notes (a, b) in `lerps`;
+// - sinf and cosf are the host's (the game's read polynomial constants of
+//   the data image);
 // - region_query gives `region` and notes the queried point;
 // - world_type_index gives `type_index`; world_placement_find gives
 //   `placement` and notes (word, id);
