@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/actor/actor.h"
+#include "game/actor/creature_moves.h"
 #include "game/behaviour/creature_words.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
@@ -41,8 +42,9 @@ inline constexpr auto target = game::actor::ActorStateController::steer_object; 
 inline constexpr auto aim_point = game::actor::ActorStateController::home_point;
 inline constexpr auto aim_floor = game::actor::ActorStateController::home_floor;
 inline constexpr auto previous_aim = game::actor::ActorStateController::behaviour_point;
-inline constexpr Field<float> desc_attack_range{0x48};  // of the ActorDescriptor
-inline constexpr Field<uint32_t> desc_drop_mask{0x20};   // of the ActorDescriptor: actor_drop_items' mask
+// Of the ActorDescriptor: the attack range, and the mask actor_drop_items takes.
+inline constexpr auto desc_attack_range = game::actor::creature_desc::lunge_reach;
+inline constexpr auto desc_drop_mask = game::actor::creature_desc::drop_mask;
 
 inline constexpr uint32_t kHitKindPlain = 0x80000;  // the HitRecord kind bits of every hit here
 inline constexpr uint32_t kPush25_6 = 0x41CCCCCC;   // 25.6 as the game's literal
