@@ -20,7 +20,6 @@
 namespace game::behaviour {
 
 using game::actor::Actor;
-using game::actor::HomeDelta;
 using game::collision::CollisionResult;
 using guest::Guest;
 using C = game::actor::ActorStateController;
@@ -38,16 +37,10 @@ constexpr int32_t kChargeDamage = 20;
 constexpr int32_t kRegenStep = 10;
 constexpr int32_t kStages = 4, kLevels = 25;
 
-struct Frame {
-  explicit Frame(Guest& g) : frame(g, rp::size + HomeDelta::size), report(frame.addr()), home(frame.addr(rp::size)) {}
-  guest::GuestFrame frame;
-  uint32_t report, home;
-};
-
 float health(Guest& g, uint32_t c) { return static_cast<float>(g.read(c, C::hit_points)); }
 float max_health(Guest& g, uint32_t c) { return static_cast<float>(g.read(c, C::max_hit_points)); }
 
-void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const Frame& f, float turn_factor) {
+void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const st::MoveFrame& f, float turn_factor) {
   st::move(g, actor, c, f.report, f.home);
   st::turn(g, actor, c, g.read(c, fam::turn_rate) * turn_factor, g.read(f.report, rp::target_angle));
 }
@@ -93,7 +86,7 @@ GUEST_ROUTINE(boss_touch_hook);
 /// of the shared timer adds 10 hit points up to the maximum (58 there) and
 /// refreshes the first player's target display.
 void boss_state_regen(Guest& g, uint32_t actor, uint32_t c) {
-  const Frame f(g);
+  const st::MoveFrame f(g);
   move_and_turn(g, actor, c, f, bs::kRegenTurn.get(g));
   const float timer = bs::kRegenTimer.get(g) - st::frame_step(g);
   bs::kRegenTimer.set(g, timer);
@@ -166,7 +159,7 @@ GUEST_ROUTINE(boss_anim_to_4_a);
 /// 0x0028BAC4 boss_state_track: moves, and with a target turns toward it
 /// at a share of the turn rate.
 void boss_state_track(Guest& g, uint32_t actor, uint32_t c) {
-  const Frame f(g);
+  const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   if (g.read(f.report, rp::target_actor) != 0)
     st::turn(g, actor, c, g.read(c, fam::turn_rate) * bs::kTrackTurn.get(g), g.read(f.report, rp::target_angle));
@@ -217,7 +210,7 @@ GUEST_ROUTINE(boss_aim_start);
 /// rests (56) when that point is exactly the start position, and otherwise
 /// gives up the way home and chases (4).
 void boss_state_return(Guest& g, uint32_t actor, uint32_t c) {
-  const Frame f(g);
+  const st::MoveFrame f(g);
   move_and_turn(g, actor, c, f, bs::kReturnTurn.get(g));
   if (!(g.read(f.report, rp::target_flat_distance) < bs::kReturnNear.get(g))) return;
   bool at_start = true;

@@ -14,7 +14,6 @@ namespace game::behaviour {
 using guest::call_guest;
 using guest::Guest;
 using C = game::actor::ActorStateController;
-using game::actor::HomeDelta;
 namespace ch = families::chase;
 namespace rp = families::report;
 namespace st = family_steps;
@@ -53,9 +52,9 @@ bool must_retreat(Guest& g, uint32_t c) {
 /// frame.
 void actor_behaviour_state4(Guest& g, uint32_t actor, uint32_t c) {
   if (g.read(c, C::state) != kChase) st::set_state(g, actor, c, kChase);
-  guest::GuestFrame frame(g, rp::size + HomeDelta::size);
-  const uint32_t report = frame.addr(), home = frame.addr(rp::size);
-  st::move(g, actor, c, report, home);
+  const st::MoveFrame f(g);
+  const uint32_t report = f.report;
+  st::move(g, actor, c, report, f.home);
   st::turn(g, actor, c, g.read(c, families::turn_rate), g.read(report, rp::target_angle));
 
   if (g.read(report, rp::goal_actor) != 0) {

@@ -15,7 +15,6 @@
 namespace game::behaviour {
 
 using game::actor::Actor;
-using game::actor::HomeDelta;
 using guest::call_guest;
 using guest::Guest;
 using C = game::actor::ActorStateController;
@@ -50,13 +49,7 @@ void ease_speeds(Guest& g, uint32_t c, float speed, float turn, float speed_rate
   g.write(c, fam::turn_rate, st::approach(g, g.read(c, fam::turn_rate), turn, turn_rate));
 }
 
-struct Frame {
-  explicit Frame(Guest& g) : frame(g, rp::size + HomeDelta::size), report(frame.addr()), home(frame.addr(rp::size)) {}
-  guest::GuestFrame frame;
-  uint32_t report, home;
-};
-
-void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const Frame& f) {
+void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const st::MoveFrame& f) {
   st::move(g, actor, c, f.report, f.home);
   st::turn(g, actor, c, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
 }
@@ -69,7 +62,7 @@ void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const Frame& f) {
 void flyer_state_circle(Guest& g, uint32_t actor, uint32_t c) {
   const bool own = is_type_1000(g, actor);
   if (!own) ease_speeds(g, c, fy::kCircleSpeed.get(g), fy::kCircleTurn.get(g), fy::kCircleRate.get(g), fy::kCircleRate.get(g));
-  const Frame f(g);
+  const st::MoveFrame f(g);
   move_and_turn(g, actor, c, f);
   const float timer = g.read(c, fy::repick_timer) - st::frame_step(g);
   g.write(c, fy::repick_timer, timer);
@@ -115,7 +108,7 @@ GUEST_ROUTINE(flyer_nop);
 /// eases its speeds here. An ordinary target within the attack range starts
 /// the bite (17).
 void flyer_state_chase(Guest& g, uint32_t actor, uint32_t c) {
-  const Frame f(g);
+  const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   ease_speeds(g, c, fy::kChaseSpeed.get(g), fy::kChaseTurn.get(g), fy::kChaseRate.get(g), fy::kChaseRate.get(g));
   st::turn(g, actor, c, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
@@ -145,7 +138,7 @@ void flyer_state_fly(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, C::target_offset[2], 0.0f);
   if (!is_type_1000(g, actor))
     ease_speeds(g, c, fy::kFlySpeed.get(g), fy::kFlyTurn.get(g), kFlySpeedRate, kFlyTurnRate);
-  const Frame f(g);
+  const st::MoveFrame f(g);
   move_and_turn(g, actor, c, f);
 }
 GUEST_ROUTINE(flyer_state_fly);

@@ -91,12 +91,6 @@ void steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home,
   st::turn(g, actor, c, g.read(c, fam::turn_rate), angle);
 }
 
-struct Frame {
-  explicit Frame(Guest& g) : frame(g, rp::size + HomeDelta::size), report(frame.addr()), home(frame.addr(rp::size)) {}
-  guest::GuestFrame frame;
-  uint32_t report, home;
-};
-
 bool strictly_within(float v, float centre, float below, float above) { return v > centre - below && v < centre + above; }
 
 bool may_dive(Guest& g, uint32_t actor, uint32_t c, uint32_t report) {
@@ -161,7 +155,7 @@ GUEST_ROUTINE(diver_touch_hook);
 /// altitude, and the dive (17) when placed above a player within range and
 /// angle.
 void diver_state_stalk(Guest& g, uint32_t actor, uint32_t c) {
-  const Frame f(g);
+  const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   const float vy = vy_of(g, actor);
   const float speed = g.read(c, fam::cruise_speed);
@@ -190,7 +184,7 @@ void diver_state_circle(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, fam::cruise_speed, st::approach(g, g.read(c, fam::cruise_speed), dv::kCircleSpeed.get(g),
                                              dv::kCircleRate.get(g)));
   g.write(c, fam::turn_rate, st::approach(g, g.read(c, fam::turn_rate), dv::kCircleTurn.get(g), dv::kCircleRate.get(g)));
-  const Frame f(g);
+  const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   steer(g, actor, c, f.report, f.home, dv::kSteerCircle);
   const float timer = g.read(c, dv::repick_timer) - st::frame_step(g);

@@ -14,6 +14,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
+#include "lib/guest/memory_map.h"
 
 namespace game::behaviour {
 
@@ -27,7 +28,6 @@ using guest::Global;
 namespace report {
 using namespace creature::report;
 inline constexpr auto goal_angle = ActorGoal::angle;
-inline constexpr auto goal_flat_distance = ActorGoal::distance_flat;
 inline constexpr auto target_point = in_target(ActorGoal::point[0]);  // three floats
 inline constexpr auto target_flat_distance = in_target(ActorGoal::distance_flat);
 }  // namespace report
@@ -230,6 +230,7 @@ inline constexpr Global<uint32_t> kDevice{0x800B32A0};
 inline constexpr Global<uint32_t> kStartFloor{0x800B32A4};
 inline constexpr Global<float> kRegenTimer{0x800B32A8};
 inline constexpr uint32_t kStartPosition = 0x800ED1C8;  // three floats
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStartPosition, 12));
 inline constexpr Field<int32_t> phase{0x17C};           // 1, then 2 once badly hurt
 inline constexpr Field<float> cooldown{0x18C};
 inline constexpr Field<int32_t> stage{0x17C};           // device: 0 off, 1..4 cycling
@@ -269,6 +270,15 @@ inline constexpr Global<float> kPushTurn{0x800AA678};
 
 // Steps these families share (special_steps.cpp).
 namespace family_steps {
+// A per-frame step's ActorMoveReport and ActorHomeDelta on the guest stack.
+struct MoveFrame {
+  explicit MoveFrame(guest::Guest& g)
+      : frame(g, families::report::size + game::actor::HomeDelta::size),
+        report(frame.addr()),
+        home(frame.addr(families::report::size)) {}
+  guest::GuestFrame frame;
+  uint32_t report, home;
+};
 float frame_step(guest::Guest& g);
 void set_state(guest::Guest& g, uint32_t actor, uint32_t c, int32_t id);
 float rand_lerp(guest::Guest& g, float a, float b);
