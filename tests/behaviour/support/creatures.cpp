@@ -60,6 +60,10 @@ CreatureServices::CreatureServices(tftest::Fakes& fakes) {
     g.write(r, rp::target_dy, move.vector[1]);
     g.write(r, rp::target_dz, move.vector[2]);
     g.write(r, rp::target_distance, move.distance);
+    g.write(r, game::actor::ActorGoal::angle, move.goal_angle);
+    g.write(r, rp::in_target(game::actor::ActorGoal::distance_flat), move.flat_distance);
+    g.write(r, rp::in_target(game::actor::ActorGoal::point[0]), move.point_x);
+    g.write(r, rp::in_target(game::actor::ActorGoal::point[2]), move.point_z);
     moves.push_back({g.a3(), g.stack_arg(4)});
   });
   fakes.fake(sym::actor_home_delta, [this](guest::Guest& g) {

@@ -10,8 +10,8 @@
 // - actor_set_state: stores the id in the state byte unless it is current,
 //   clears the animation-done count and time in state, notes it in `states`;
 // - actor_move: fills the report's goal actor and target block from `move`
-//   (code, target actor, angle, height, vector, distance) and notes its two
-//   flags in `moves`;
+//   (code, target actor, angle, target point, vector, distance, horizontal
+//   distance) and the goal angle, and notes its two flags in `moves`;
 // - actor_home_delta: fills the distance from home with `home_distance`;
 // - actor_choose_action: takes the next of `proposals` (0 once used up);
 // - actor_turn_toward: notes (rate, angle) in `turns`;
@@ -50,6 +50,8 @@ struct ScriptedMove {
   float angle = 0.0f, height = 0.0f;
   std::array<float, 3> vector{};
   float distance = 0.0f;
+  float goal_angle = 0.0f, flat_distance = 0.0f;  // goal block +0x08, target block +0x84
+  float point_x = 0.0f, point_z = 0.0f;           // of the target point, whose y is height
 };
 
 struct SpawnedObject {
