@@ -14,6 +14,7 @@
 #include "game/math/vector.h"
 #include "game/render/lights.h"
 #include "game/render/sym.h"
+#include "game/world/cells.h"
 #include "game/world/level_data.h"
 #include "game/world/light_sample.h"
 #include "game/world/model_instance.h"
@@ -41,8 +42,6 @@ constexpr uint32_t kKeepInPlace = 1, kCopyBack = 1;
 constexpr uint32_t kBlockHeader = 24;  // count 3, four offsets, one unused word
 // Entries of the raw cell.
 enum RawEntry : int32_t { kRawCompact, kRawInstances, kRawItems, kRawLights };
-
-inline constexpr guest::Global<float> kItemLightHeight{0x800A7574};  // times the collision height
 
 uint32_t raw_entry(Guest& g, uint32_t raw, int32_t e) { return call_guest<uint32_t>(g, sym::block_entry, raw, e); }
 uint32_t records(Guest& g, uint32_t raw, int32_t e) { return g.read(raw_entry(g, raw, e), ArrayBlock::record_count); }

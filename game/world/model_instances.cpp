@@ -189,8 +189,8 @@ uint32_t model_data_get(Guest& g, uint32_t inst) {
 }
 GUEST_ROUTINE(model_data_get);
 
-/// 0x00227D58 serial_next: the next serial; after 0xFFFFFFFE comes
-/// 0xE0000000, so that no serial is -1.
+/// 0x00227D58 serial_next: the next serial; the counter goes from -2 to
+/// kSerialWrap, so that no serial is -1.
 uint32_t serial_next(Guest& g) {
   uint32_t s = id::serial.get(g) + 1u;
   if (s == 0xFFFFFFFFu) s = id::kSerialWrap;
