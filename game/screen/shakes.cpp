@@ -8,6 +8,7 @@
 #include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "game/screen/sym.h"
+#include "game/screen/shake_source.h"
 #include "game/screen/view.h"
 
 namespace game::screen {
@@ -20,19 +21,6 @@ namespace {
 namespace vd = view_data;
 
 float approach_zero(Guest& g, float v, float rate) { return call_guest<float>(g, sym::approach_zero, v, rate); }
-
-// Position, radius, one mode for all three channels and each channel's
-// impulse; level, amplitude and phase go on as they are.
-void fill(Guest& g, uint32_t src, const float (&strength)[3], float radius, int32_t mode, math::Vec3Value at,
-          float scale) {
-  math::write_vec3(g, src + ShakeSource::origin, at);
-  g.write(src, ShakeSource::radius, radius);
-  for (uint32_t i = 0; i < ShakeSource::kChannelCount; i++) {
-    const uint32_t c = ShakeSource::channel(src, i);
-    g.write(c, ShakeChannel::mode, mode);
-    g.write(c, ShakeChannel::impulse, strength[i] * scale);
-  }
-}
 
 }  // namespace
 
@@ -80,7 +68,7 @@ void shake_source_start(Guest& g, uint32_t s, float sx, float sy, float sz, floa
   } else {
     src = g.read(s + Screen::active_shakes, ListHeader::tail);
   }
-  fill(g, src, {sx, sy, sz}, radius, mode, {x, y, z}, vd::shake_source_start_scale.get(g));
+  shake_source_fill(g, src, {sx, sy, sz}, radius, mode, {x, y, z}, vd::shake_source_start_scale.get(g));
 }
 GUEST_ROUTINE(shake_source_start);
 
@@ -111,7 +99,7 @@ GUEST_ROUTINE(shake_source_reset);
 /// shake_source_start's. Fills the record in place, on whatever list it is.
 void shake_source_set(Guest& g, uint32_t src, float sx, float sy, float sz, float radius, int32_t mode, float x,
                       float y, float z) {
-  fill(g, src, {sx, sy, sz}, radius, mode, {x, y, z}, vd::shake_source_set_scale.get(g));
+  shake_source_fill(g, src, {sx, sy, sz}, radius, mode, {x, y, z}, vd::shake_source_set_scale.get(g));
 }
 GUEST_ROUTINE(shake_source_set);
 

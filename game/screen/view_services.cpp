@@ -11,6 +11,7 @@
 #include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "game/player/player.h"
+#include "game/screen/shake_source.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"
@@ -134,15 +135,7 @@ GUEST_ROUTINE(view_project_point);
 /// amplitude and phase carry on from where they are.
 void view_shake_start(Guest& g, uint32_t v, float sx, float sy, float sz, float radius, int32_t mode, float ox,
                       float oy, float oz) {
-  const uint32_t src = v + View::shake;
-  math::write_vec3(g, src + ShakeSource::origin, {ox, oy, oz});
-  g.write(src, ShakeSource::radius, radius);
-  const float strength[ShakeSource::kChannelCount] = {sx, sy, sz};
-  for (uint32_t i = 0; i < ShakeSource::kChannelCount; i++) {
-    const uint32_t c = ShakeSource::channel(src, i);
-    g.write(c, ShakeChannel::mode, mode);
-    g.write(c, ShakeChannel::impulse, strength[i] * vd::shake_start_scale.get(g));
-  }
+  shake_source_fill(g, v + View::shake, {sx, sy, sz}, radius, mode, {ox, oy, oz}, vd::shake_start_scale.get(g));
 }
 GUEST_ROUTINE(view_shake_start);
 

@@ -30,7 +30,6 @@ constexpr uint32_t kActorReasons = 0x7FC1FF;  // of an actor's firing mask
 constexpr uint32_t kIdReasons = 0x7FF;        // of an id's firing mask
 constexpr uint32_t kIdSelect = 0x1800;        // selector bits of an id's firing mask
 constexpr int32_t kFirstScene = 2, kLastScene = 999;
-constexpr uint16_t kRetireScene = 197;        // clears the level's creatures first
 constexpr uint8_t kActivationType = 1;        // activation runs a copy through this type's handler
 constexpr uint8_t kActivationHandler = 2;
 
@@ -48,7 +47,7 @@ void show_message(Guest& g, uint32_t n) {
 void play_scene(Guest& g, uint32_t e) {
   const uint16_t scene = g.read(e, E::scene_value);
   if (scene < kFirstScene || scene > kLastScene) return;
-  if (scene == kRetireScene) call_guest<void>(g, sym::level_actors_retire);
+  if (scene == kEventRetireScene) call_guest<void>(g, sym::level_actors_retire);
   if (call_guest<int32_t>(g, sym::voice_say_item_line, static_cast<int32_t>(scene), 0) != 0)
     g.write(e, E::flags, static_cast<uint8_t>(g.read(e, E::flags) & ~kEventTriggered));
   else

@@ -35,6 +35,9 @@ inline constexpr uint8_t kEventActivated = 0x20;
 inline constexpr uint8_t kEventArmed = 0x40;
 inline constexpr uint8_t kEventCounted = 0x80;     // has counted down its group once
 
+// PlacementEvent::scene_value that clears the level's creatures before its cut-scene.
+inline constexpr uint16_t kEventRetireScene = 197;
+
 inline constexpr int32_t kEventTimers = 32;
 // Game data: a delayed event's delay is multiplied by it.
 inline constexpr guest::Global<float> kEventDelayScale{0x800A75DC};
@@ -65,6 +68,27 @@ void event_trigger(guest::Guest& g, uint32_t event);
 void event_run(guest::Guest& g, uint32_t event);
 void event_activate(guest::Guest& g, uint32_t event);
 int32_t event_condition(guest::Guest& g, uint32_t event, uint32_t extra);
+
+// Handlers, reached through the handler tables: actor handlers take
+// (actor, its controller, event), event handlers the event.
+void event_actor_clear_flag(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_cutscene_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_cutscene(guest::Guest& g, uint32_t event);
+void event_music_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_sound_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_music(guest::Guest& g, uint32_t event);
+void event_sound(guest::Guest& g, uint32_t event);
+void event_ambient_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_ambient(guest::Guest& g, uint32_t event);
+void event_voice_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_voice(guest::Guest& g, uint32_t event);
+void event_set_start_key(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_nop(guest::Guest& g);
+void event_set_end_request(guest::Guest& g);
+void func_0021BC80(guest::Guest& g);
+
+// The level-start replay of the events whose persistence bits are set.
+void level_events_replay(guest::Guest& g, uint32_t world);
 
 // Link tables, groups and timers.
 void events_find(guest::Guest& g, uint32_t world, int32_t id_links, int32_t key, uint32_t first_out,

@@ -132,6 +132,7 @@ inline constexpr uint32_t event_voice = 0x0021BC04;
 inline constexpr uint32_t event_set_start_key = 0x0021BC50;
 inline constexpr uint32_t event_nop = 0x0021BC64;
 inline constexpr uint32_t event_set_end_request = 0x0021BC6C;
+inline constexpr uint32_t func_0021BC80 = 0x0021BC80;  // a second event_nop
 inline constexpr uint32_t events_fire = 0x0021BC88;
 inline constexpr uint32_t event_condition = 0x0021BE68;
 inline constexpr uint32_t event_condition_check = 0x0021BE68;
