@@ -33,6 +33,7 @@ struct LoadedCell {
 
 // The current level's record (World::level_info), fields read elsewhere.
 struct LevelInfo {
+  static constexpr Field<float> unit{0x00};  // level units per step of a first-form instance placement
   static constexpr guest::ArrayField<int8_t, 3> light_direction{0x11};  // default light of models no volume lights
   static constexpr Field<int16_t> backdrop_index{0x14};  // in the backdrop table, -1 none
 };
