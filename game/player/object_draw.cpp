@@ -8,6 +8,7 @@
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
+#include "game/collision/mesh.h"
 #include "game/collision/slope.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
@@ -24,6 +25,7 @@
 #include "game/player/object_draw.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/matrix_pool.h"
 #include "game/screen/sym.h"
@@ -48,26 +50,12 @@ namespace dd = object_draw_data;
 namespace {
 
 constexpr uint32_t kLightSampleBytes = 24;
-constexpr uint32_t kTriangleMask = 0x1C;          // CollisionTriangle: visibility mask word
-constexpr uint32_t kShadowSize = 0x18;            // f32 of the ObjectType size record
-constexpr uint32_t kTexDescBytes = 12;            // tex_resolve's descriptor: count, word, header
-constexpr uint32_t kTexDescHeader = 8;
 constexpr uint32_t kTexLoadFlags = 4;
-constexpr uint32_t kHeaderFormat = 0, kHeaderWidthExp = 2, kHeaderHeightExp = 3;
-constexpr uint8_t kFormatEnvColour = 3;           // formats 0 and 1 take the plain combine mode
 constexpr int8_t kPlacementNoMode15 = 4;          // ObjectSpawnParams::selector that keeps modes 13..19
-constexpr uint32_t kProbeHeader = 0x34;           // the Actor-shaped bytes of an object
+constexpr uint32_t kProbeHeader = Actor::scale.off;  // the Actor-shaped bytes of an object
 constexpr uint16_t kTypeStatusResize = 2064, kTypeStatusTransform = 2068;
 constexpr uint16_t kTypesLateFade[] = {2050, 2056, 2095};
 constexpr int32_t kLateFadeFrames = 10;
-
-// ObjectType: frame mode of an animated texture, 0..5.
-constexpr guest::Field<int8_t> kFrameMode{0x08};
-// ObjectSpawnParams: fade-in and fade-out frames.
-constexpr guest::Field<int8_t> kFadeIn{0x09};
-constexpr guest::Field<int8_t> kFadeOut{0x0A};
-// ObjectColourSpec: end colours of colour1 and colour2.
-constexpr uint32_t kEndColour1 = 0x06, kEndColour2 = 0x09;
 
 uint32_t parity(const Guest& g) { return kernel::words::frame_parity.get(g); }
 uint32_t light_slot(const Guest& g, uint32_t o) { return o + O::light_sample + kLightSampleBytes * parity(g); }
@@ -170,9 +158,9 @@ int32_t quad_alpha(Guest& g, uint32_t o, uint32_t view, uint32_t tflags, int32_t
     }
   }
   const uint32_t params = g.read(g.read(o, O::type), ObjectType::params);
-  const int32_t fade_in = g.read(params, kFadeIn);
+  const int32_t fade_in = g.read(params, ObjectSpawnParams::fade_in);
   if (a < fade_in) alpha = guest::div_s32(alpha * (a + 1), fade_in + 1);
-  const int32_t fade_out = g.read(params, kFadeOut);
+  const int32_t fade_out = g.read(params, ObjectSpawnParams::fade_out);
   const int32_t left = life - a;
   if (fade_out > 0 && left < fade_out) {
     const int32_t scaled = alpha * left;
@@ -222,7 +210,7 @@ void place_records(Guest& g, uint32_t o) {
 // Step 3.2 of the walk: whether the View sees the object.
 bool visible(Guest& g, uint32_t o, uint32_t view) {
   const uint32_t floor = g.read(o, O::floor);
-  if (floor != 0 && (g.u32(floor + kTriangleMask) & g.read(view, View::area_mask)) == 0) return false;
+  if (floor != 0 && (g.read(floor, collision::CollisionTriangle::visibility) & g.read(view, View::area_mask)) == 0) return false;
   if (g.read(o, O::flags) & kObjectBoundToActor) return true;
   if (g.read(g.read(o, O::type), ObjectType::is_model) != 0) return true;
   const float s = g.read(o, O::size_xyz[2]);
@@ -288,7 +276,7 @@ void object_draw_shadow(Guest& g, uint32_t o, uint32_t) {
   const uint32_t type = g.read(o, O::type);
   float size = g.read(o, O::size_xyz[2]) * dd::shadow_size_factor.get(g);
   if (g.read(type, ObjectType::is_model) != 0) size = size * dd::shadow_model_factor.get(g);
-  size = size * g.f32(g.read(type, ObjectType::sizes) + kShadowSize);
+  size = size * g.read(g.read(type, ObjectType::sizes), SizeRanges::shadow_size);
   float radius = size - d * dd::shadow_size_loss.get(g);
   if (size < radius) radius = size;
   if (radius < 0.0f) radius = 0.0f;
@@ -325,20 +313,20 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   const uint32_t spec = g.read(type, ObjectType::colours);
   int32_t env[3], prim[3];
   for (uint32_t k = 0; k < 3; k++) {
-    env[k] = channel(g.read(o, O::colour2[k]), g.u8(spec + kEndColour2 + k), f, dd::env_limit[k].get(g));
-    prim[k] = channel(g.read(o, O::colour1[k]), g.u8(spec + kEndColour1 + k), f, dd::prim_limit[k].get(g));
+    env[k] = channel(g.read(o, O::colour2[k]), g.read(spec, ObjectColourSpec::end_colour2[k]), f, dd::env_limit[k].get(g));
+    prim[k] = channel(g.read(o, O::colour1[k]), g.read(spec, ObjectColourSpec::end_colour1[k]), f, dd::prim_limit[k].get(g));
   }
-  GuestFrame desc(g, kTexDescBytes);
+  GuestFrame desc(g, ::render::TexDesc::size);
   call_guest(g, sym::tex_resolve, r, desc.addr());
-  const int32_t n = g.s32(desc.addr());
-  const uint32_t header = g.u32(desc.addr(kTexDescHeader));
+  const int32_t n = g.read(desc.addr(), ::render::TexDesc::images);
+  const uint32_t header = g.read(desc.addr(), ::render::TexDesc::header);
   // deviation: a texture without images has no image to show (a remainder by 0 or image -1 on the
   // console); no quad is drawn.
   if (n <= 0) {
     call_guest(g, sym::res_release, 0u, r);
     return;
   }
-  const int32_t i = choose_image(g, o, g.read(type, kFrameMode), n);
+  const int32_t i = choose_image(g, o, g.read(type, ObjectType::frame_mode), n);
   const int32_t a = f32_to_s32(g.read(o, O::age));
   if ((g.read(o, O::flags) & kObjectTransformed) == 0) {
     object_update_transform(g, o);
@@ -356,17 +344,17 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     object_transform(g, o, m, view, depth);
     dl_append(g, gbi::mtx(m, gbi::kMtxLoad));
   }
-  const uint32_t ss = guest::shl32(1, g.u8(header + kHeaderWidthExp) + ((tflags & kTypeDoubleS) ? 7u : 6u));
-  const uint32_t tt = guest::shl32(1, g.u8(header + kHeaderHeightExp) + ((tflags & kTypeDoubleT) ? 7u : 6u));
+  const uint32_t ss = guest::shl32(1, g.read(header, ::render::TexHeader::log2_w) + ((tflags & kTypeDoubleS) ? 7u : 6u));
+  const uint32_t tt = guest::shl32(1, g.read(header, ::render::TexHeader::log2_h) + ((tflags & kTypeDoubleT) ? 7u : 6u));
   call_guest(g, sym::tex_load, tex, r, i, 0, static_cast<int32_t>(ss), static_cast<int32_t>(tt), 1u, 1u, 0u);
   const uint32_t flags = g.read(o, O::flags);
   if (flags & kObjectUpdating)
     dl_append(g, gbi::geometry_mode(0, gbi::kGeomPointLights));
   else
     dl_append(g, gbi::geometry_mode(gbi::kGeomPointLights, 0));
-  const uint8_t format = g.u8(header + kHeaderFormat);
-  if (format == 0 || format == 1) call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
-  if (format == kFormatEnvColour) call_guest(g, sym::set_combine_mode, dd::kCombineEnv);
+  const uint8_t format = g.read(header, ::render::TexHeader::format);
+  if (format == ::render::kTexCi8 || format == ::render::kTexCi4Rgba) call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
+  if (format == ::render::kTexCi4Ia) call_guest(g, sym::set_combine_mode, dd::kCombineEnv);
   if (flags & kObjectOnFloor) {
     call_guest(g, sym::set_render_mode, dd::kRenderScaled);
     dl_append(g, texture_scale(ss, tt));
@@ -374,7 +362,7 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     call_guest(g, sym::set_render_mode, render_mode_id(g, o, tflags));
   }
   int32_t alpha = quad_alpha(g, o, view, tflags, a, depth);
-  if (format == kFormatEnvColour)
+  if (format == ::render::kTexCi4Ia)
     dl_append(g, gbi::set_env_color(static_cast<uint32_t>(env[0]) << 24 | static_cast<uint32_t>(env[1]) << 16 |
                                     static_cast<uint32_t>(env[2]) << 8 | 0xFFu));
   if (alpha < 0) alpha = 0;
