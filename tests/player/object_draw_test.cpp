@@ -365,6 +365,14 @@ TEST_F(ObjectDrawTest, ColoursBlendTowardTheirEndsAndClamp) {
   // prim: 150, 100 is above its limit 99 -> 255, 5; env: 50, 155, 40.
   EXPECT_EQ(first(Op::set_prim_color).w1 >> 8, (150u << 16) | (255u << 8) | 5u);
   EXPECT_EQ(first(Op::set_env_color).w1, (50u << 24) | (155u << 16) | (40u << 8) | 0xFFu);
+
+  // Past the end of life with a fraction limit of 2: channels run beyond both ends.
+  tftest::DataImageWriter(g).put(dd::life_fraction_max, 2.0f);
+  g.write(o, O::age, 200.0f);
+  clear_list();
+  draw(o);
+  EXPECT_EQ(first(Op::set_prim_color).w1 >> 8, (255u << 16) | (255u << 8) | 0u);
+  EXPECT_EQ(first(Op::set_env_color).w1, (0u << 24) | (255u << 16) | (40u << 8) | 0xFFu);
 }
 
 TEST_F(ObjectDrawTest, RenderAndCombineModes) {
