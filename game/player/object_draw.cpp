@@ -326,8 +326,8 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     call_guest(g, sym::res_release, 0u, r);
     return;
   }
+  const int32_t a = f32_to_s32(g.read(o, O::age));  // before play-once may end the life
   const int32_t i = choose_image(g, o, g.read(type, ObjectType::frame_mode), n);
-  const int32_t a = f32_to_s32(g.read(o, O::age));
   if ((g.read(o, O::flags) & kObjectTransformed) == 0) {
     object_update_transform(g, o);
     g.write(o, O::frame_shown, static_cast<uint8_t>(i));

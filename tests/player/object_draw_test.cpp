@@ -240,7 +240,7 @@ TEST_F(ObjectDrawTest, ImageChoiceByFrameMode) {
   };
   for (const Case& c : kCases) {
     reset();
-    g.write_u8(quad + 8, static_cast<uint8_t>(c.mode));
+    g.write(quad, ObjectType::frame_mode, c.mode);
     tex_images = c.n;
     const uint32_t o = make(quad);
     std::vector<int32_t> got;
@@ -255,7 +255,8 @@ TEST_F(ObjectDrawTest, ImageChoiceByFrameMode) {
 }
 
 TEST_F(ObjectDrawTest, PlayOnceOnTheLastImageEndsTheLife) {
-  g.write_u8(quad + 8, 0);
+  g.write(quad, ObjectType::frame_mode, int8_t{0});
+  g.write(quad, ObjectType::flags, kTypeLifeFade);
   const uint32_t o = make(quad);
   g.write(o, O::frame_pos, 2.0f);
   draw(o);
@@ -266,12 +267,13 @@ TEST_F(ObjectDrawTest, PlayOnceOnTheLastImageEndsTheLife) {
   draw(o);
   EXPECT_EQ(image_drawn(), 3);
   EXPECT_EQ(g.read(o, O::age), 100.0f);
+  EXPECT_EQ(prim_alpha(), (255u * 255u) >> 8) << "this draw fades by the age it began with";
 }
 
 TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
   for (int8_t mode : {int8_t{4}, int8_t{5}}) {
     reset();
-    g.write_u8(quad + 8, static_cast<uint8_t>(mode));
+    g.write(quad, ObjectType::frame_mode, mode);
     tex_images = 7;
     set_rand_state(12345);
     HostRandom r(12345);
@@ -295,7 +297,7 @@ TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
 TEST_F(ObjectDrawTest, ATextureWithoutImagesDrawsNoQuadAndReleasesItsReference) {
   for (int8_t mode : {int8_t{0}, int8_t{1}, int8_t{2}, int8_t{3}, int8_t{4}, int8_t{5}}) {
     reset();
-    g.write_u8(quad + 8, static_cast<uint8_t>(mode));
+    g.write(quad, ObjectType::frame_mode, mode);
     tex_images = 0;
     draw(make(quad));
     EXPECT_EQ(count(Op::tri2), 0) << "mode " << int{mode};
