@@ -2,6 +2,7 @@
 // item, the feedback, and the effect timers with the size pulse and tint.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,7 @@ class PulseTest : public PickupsTest {
     w.put(pickup_data::kPulseSettled, 1e-4f);
     for (uint32_t i = 0; i < 3; i++) g.write(p(), Actor::scale[i], 2.0f);
     pulse = define(1, 0, kPickupPulse, sym::pickup_apply);
+    fake(sym::sinf, [](guest::Guest& gg) { gg.set_fpr_f32(0, std::sin(gg.fpr_f32(12))); });
   }
   float scale(uint32_t i = 0) const { return g.read(p(), Actor::scale[i]); }
   uint32_t pulse = 0;
@@ -258,6 +260,9 @@ TEST_F(PulseTest, TheEaseEndsExactlyOnTheSavedScale) {
 }
 
 TEST_F(PickupsTest, TheTintRunsOnlyWithATimerFromTheFrameCounterAsUnsigned) {
+  // The game's sine and cosine need their coefficients from the ROM's data.
+  fake(sym::sinf, [](guest::Guest& gg) { gg.set_fpr_f32(0, std::sin(gg.fpr_f32(12))); });
+  fake(sym::cosf, [](guest::Guest& gg) { gg.set_fpr_f32(0, std::cos(gg.fpr_f32(12))); });
   tftest::DataImageWriter w(g);
   w.put(pickup_data::kTintRate, 0.001f);
   w.put(pickup_data::kTintRateScale, 1.0f);

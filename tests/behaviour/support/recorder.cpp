@@ -41,6 +41,7 @@ void Recorder::record(uint32_t addr, const std::string& name, const std::string&
     std::string line = name;
     int fpr = 0;
     for (size_t i = 0; i < format.size(); i++) {
+      if (format[i] == '_') continue;
       line += ' ';
       if (format[i] == 'F')
         line += float_text(g.fpr_f32(12 + 2 * fpr++));

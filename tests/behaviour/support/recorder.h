@@ -3,7 +3,8 @@
 //
 // An argument format is one letter per argument word: 'd' a signed word,
 // 'u' unsigned, 'x' upper-case hex, 'f' a float travelling in its integer
-// slot, 'F' a float in f12 or f14 (by its place among the first two). Floats
+// slot, 'F' a float in f12 or f14 (by its place among the first two), '_'
+// a word left out of the line (a frame address, say). Floats
 // are written with %g. Stack words follow a0..a3 as the guest ABI places them.
 #pragma once
 
