@@ -9,7 +9,6 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
-#include "game/player/player_data.h"
 
 namespace game::behaviour {
 
@@ -38,17 +37,18 @@ struct ItemTable {
   Field<uint32_t> handler;
   constexpr uint32_t entry(uint32_t i) const { return base + entry_size * i; }
 };
-// Searched in this order. A holds the weapons (the ammo pickups use its
-// entries 1 and 4 for the weapons of ammo indices 1 and 4), E the characters.
+// A: one weapon per weapon slot (the ammo pickups use its entries 1 and 4
+// for the weapons of ammo indices 1 and 4); E: the characters.
+inline constexpr ItemTable kWeaponItems{0x800B1E48, 9, 20, {0x10}};
+inline constexpr ItemTable kCharacterItems{0x800B1FF4, 4, 12, {0x08}};
+// Searched in this order.
 inline constexpr ItemTable kItemTables[] = {
-    {game::player::kWeaponItemTable, 9, 20, {0x10}},
+    kWeaponItems,
     {0x800B1EFC, 6, 16, {0x0C}},
     {0x800B1F5C, 4, 20, {0x10}},
     {0x800B1FAC, 6, 12, {0x08}},
-    {game::player::kCharacterPickupTable, 4, 12, {0x08}},
+    kCharacterItems,
 };
-static_assert(kItemTables[0].handler.off == game::player::WeaponItemEntry::pickup.off);
-static_assert(kItemTables[4].handler.off == game::player::CharacterPickupEntry::pickup.off);
 inline constexpr uint32_t weapon_item(int32_t i) { return kItemTables[0].entry(static_cast<uint32_t>(i)); }
 
 // Type ids of pickup_apply's timed and one-off effects.
