@@ -245,6 +245,14 @@ TEST_F(MessageHandlersTest, TheOneShotSpawnNeedsItsWordAndClearsIt) {
   EXPECT_EQ(lines(), V{"spawn " + hex(a(0)) + " 5 1 2 3"});
   EXPECT_EQ(g.read(c(0), C::unk_f4), 0u);
   EXPECT_EQ(g.read(c(0), C::state_word), 3u);
+  log.clear();
+  g.write(c(0), C::unk_f4, 1u);
+  set_floor(a(0), 8);
+  send(sym::msg_spawn_object_once, a(0), a(1), at(1, 2, 3, 5));
+  EXPECT_TRUE(lines().empty()) << "barred by its floor";
+  EXPECT_EQ(g.read(c(0), C::unk_f4), 1u);
+  send(sym::msg_spawn_object, a(0), a(1), at(1, 2, 3, 6));
+  EXPECT_EQ(lines(), V{"spawn " + hex(a(0)) + " 6 1 2 3"}) << "the plain spawn has no bar";
 }
 
 TEST_F(MessageHandlersTest, TextGoesToTheSendingPlayersViewOrTheRootView) {
