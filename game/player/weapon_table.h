@@ -26,6 +26,7 @@ struct WeaponRecord {
   static constexpr guest::Field<float> interval{0x14};       // fire interval; cooldowns scale it
   static constexpr guest::Field<float> cone_angle{0x18};
   static constexpr guest::Field<int16_t> ammo_index{0x1C};    // into Player::ammo, -1 none
+  static constexpr guest::Field<int16_t> max_ammo{0x1E};
   static constexpr guest::ArrayField<int16_t, 3> fire_types{0x20};  // object type of each fire kind
   static constexpr guest::ArrayField<float, 3> view_offset{0x28};  // of the first-person model
   // The first-person depth clear's rectangle, in multiples of the View's size.
