@@ -62,5 +62,10 @@ struct FoeMeter {
   static constexpr Field<float> target_y{0x18};
   static constexpr uint32_t size = 28;
 };
+static_assert(Player::foe_meter + FoeMeter::size <= Player::indicator);
+static_assert(Player::foe_meter + FoeMeter::target_y.off == 0xC58);
+
+// FoeMeter::kind of a boss creature: the meter shows, hit by the player's body or held item.
+inline constexpr int32_t kFoeMeterShow = 2;
 
 }  // namespace game::player
