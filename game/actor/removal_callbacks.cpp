@@ -66,8 +66,8 @@ void forward_state_update(uint8_t* rdram, recomp_context* ctx) {
 
 }  // namespace
 
-/// 0x00246D14 func_00246D14: quiet removal with the fading draw at
-/// 0x002486F4; the floor's events fire for the one leaving it.
+/// 0x00246D14 func_00246D14: quiet removal with the creatures' fading draw;
+/// the floor's events fire for the one leaving it.
 void func_00246D14(Guest& g, uint32_t actor, uint32_t c) {
   take_out_quietly(g, c, sym::creature_draw_fade);
   call_guest(g, sym::actor_state_emitter_stop, actor, c);

@@ -1,6 +1,6 @@
-// The projectile's aim. The math is the real one; the arc cosine is a fake
-// (its table is game data), as are the shooter's orientation, the nearest
-// player and the collision height.
+// The projectile's aim. The math is the real one on the math tests' data;
+// the shooter's orientation, the nearest player and the collision height
+// are fakes.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -18,6 +18,7 @@
 #include "game/player/player_manager.h"
 #include "game/player/sym.h"
 #include "tests/actor/actor_fixture.h"
+#include "tests/math/support/data_image.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ class ProjectileAimTest : public actortest::ActorTest {
     shooter = actor(0);
     player = actor(1);
     other = actor(2);
+    tftest::DataImageWriter d(g);
+    mathtest::write_trig_data(d);
+    mathtest::write_acos_data(d);
+    mathtest::write_matrix_units(d);
     g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
     aim_data::kForwardActor.set(g, 1.0f);
     aim_data::kForward.set(g, 1.0f);
@@ -49,9 +54,6 @@ class ProjectileAimTest : public actortest::ActorTest {
     aim_data::kHalfAngle.set(g, 0.5f);
     aim_data::kMountedAimShare.set(g, 0.5f);
     aim_data::kPitchBase.set(g, kPi / 2.0f);
-    fake(sym::acos_lookup, [](guest::Guest& g) {
-      g.set_fpr_f32(0, std::acos(std::fmax(-1.0f, std::fmin(1.0f, g.fpr_f32(12)))));
-    });
     fake(sym::actor_orientation_quat, [this](guest::Guest& g) {
       game::math::write_quat(g, g.a0(), orientation);
       g.set_v0(g.a0());
@@ -87,10 +89,10 @@ class ProjectileAimTest : public actortest::ActorTest {
 };
 
 void expect_quat(const QuatValue& got, const QuatValue& want) {
-  EXPECT_NEAR(got.x, want.x, 1e-5f);
-  EXPECT_NEAR(got.y, want.y, 1e-5f);
-  EXPECT_NEAR(got.z, want.z, 1e-5f);
-  EXPECT_NEAR(got.w, want.w, 1e-5f);
+  EXPECT_NEAR(got.x, want.x, 1e-4f);
+  EXPECT_NEAR(got.y, want.y, 1e-4f);
+  EXPECT_NEAR(got.z, want.z, 1e-4f);
+  EXPECT_NEAR(got.w, want.w, 1e-4f);
 }
 
 TEST_F(ProjectileAimTest, WithoutShooterAndPlayerTheFallback) {
@@ -105,10 +107,7 @@ TEST_F(ProjectileAimTest, ATargetStraightAheadKeepsTheShootersOrientation) {
   place(other, 0.0f, -5.0f, -40.0f);  // aim point (0, 0, -40)
   g.write(shooter + Actor::controller, C::target_actor, other);
   const QuatValue q = aim(shooter, 0.0f, 0.0f, 0.0f);
-  EXPECT_EQ(q.x, 0.0f);
-  EXPECT_EQ(q.y, 1.0f);
-  EXPECT_EQ(q.z, 0.0f);
-  EXPECT_EQ(q.w, 0.0f);
+  expect_quat(q, orientation);
   EXPECT_TRUE(log.lines().empty());  // the target word was used
 
   // Any other orientation comes back for a target along its forward axis.
@@ -127,14 +126,14 @@ TEST_F(ProjectileAimTest, AZeroTargetWordAimsAtThePlayerNearestTheMuzzle) {
   const QuatValue q = aim(shooter, 0.0f, 0.0f, 0.0f);
   EXPECT_EQ(log.lines(), Strings{"nearest " + hex(game::player::PlayerManager::base) + " 0.000000 0.000000 0.000000"});
   const game::math::Vec3Value d = turn(q, {0.0f, 0.0f, 1.0f});
-  EXPECT_NEAR(d.x, 1.0f, 1e-4f);
-  EXPECT_NEAR(d.y, 0.0f, 1e-4f);
-  EXPECT_NEAR(d.z, 0.0f, 1e-4f);
+  EXPECT_NEAR(d.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(d.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(d.z, 0.0f, 1e-3f);
   // A non-actor shooter aims from the plain forward axis alike.
   g.write(other, Actor::kind, kRecordObject);
   const game::math::Vec3Value e = turn(aim(other, 0.0f, 0.0f, 0.0f), {0.0f, 0.0f, 1.0f});
-  EXPECT_NEAR(e.x, 1.0f, 1e-4f);
-  EXPECT_NEAR(e.z, 0.0f, 1e-4f);
+  EXPECT_NEAR(e.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(e.z, 0.0f, 1e-3f);
 }
 
 TEST_F(ProjectileAimTest, MountedShooterIgnoresItsTargetAndPitchesAtTheNearestPlayer) {
