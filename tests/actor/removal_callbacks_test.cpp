@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/actor/hit_records.h"
 #include "game/actor/props.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
+#include "game/math/sym.h"
 #include "game/render/records.h"
 #include "game/sound/sym.h"
 #include "game/world/placement_event.h"
@@ -154,22 +156,18 @@ TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsThenIsRememberedAndFiresItsEv
                                   "fire " + hex(a) + " 00000001 " + hex(a)}));
 }
 
-TEST_F(RemovalCallbacksTest, DestroyedDropsItemsOnlyOnceWithTheRealGuard) {
+TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsOnlyOnce) {
+  // The real drop, with one matching row of the drop table.
   fakes.restore();
   fake(sym::persist_bit_set, [](guest::Guest&) {});
   fake(sym::events_fire_for_actor, [](guest::Guest&) {});
+  fake(sym::rand_lerp, [](guest::Guest& g) { g.set_fpr_f32(0, 0.0f); });
   int drops = 0;
-  // The guard word is the controller's flags word; bit 4 marks the drop.
-  fake(sym::actor_drop_items, [&](guest::Guest& g) {
-    const uint32_t done = g.u32(g.a1());
-    if (done & g.a2()) {
-      g.set_v0(done & g.a2());
-      return;
-    }
-    g.write_u32(g.a1(), done | g.a2());
-    drops++;
-    g.set_v0(0);
-  });
+  fake(sym::world_item_drop, [&](guest::Guest&) { drops++; });
+  g.write(drop_data::kDropTable, ItemDrop::mask, 0x2u);
+  g.write(drop_data::kDropTable, ItemDrop::item_id, 31u);
+  g.write(drop_data::kDropTable + ItemDrop::size, ItemDrop::mask, 0u);
+  g.write(desc, prop_desc::item_mask, 0x2u);
   call_guest(g, sym::func_0024BA0C, a, c);
   call_guest(g, sym::func_0024BA0C, a, c);
   EXPECT_EQ(drops, 1);
