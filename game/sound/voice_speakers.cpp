@@ -157,8 +157,12 @@ float voice_channel_start(Guest& g, uint32_t s, int32_t variant, int32_t group, 
     if (static_cast<uint16_t>(type - kTalkingTypeFirst) >= kTalkingTypes) return 0.0f;
   }
   g.write(s, S::variant, variant);
-  const uint32_t w = g.read(sound_definition_header(g, SoundPlayer::base, static_cast<int16_t>(variant)),
-                            SoundDefinitionHeader::speech);
+  // deviation: for variant -1 (a group line of an id without definitions,
+  // such as a stream) the console reads before the definition table; the
+  // line counts as one of length 0.
+  const uint32_t w = variant == -1 ? 0
+                                   : g.read(sound_definition_header(g, SoundPlayer::base, static_cast<int16_t>(variant)),
+                                            SoundDefinitionHeader::speech);
   g.write(s, S::length, static_cast<float>((w >> kSpeechLengthShift) & kSpeechLengthMask));
   g.write(s, S::expression, static_cast<uint16_t>(w >> kSpeechExpressionShift));
   if (g.read(s, S::length) == 0.0f) {
