@@ -79,7 +79,7 @@ TEST_F(VoiceFacesTest, FixedMouthsHoldTheirFrameWhateverTheTimer) {
 }
 
 TEST_F(VoiceFacesTest, Expression1ClosesTheEyesOnMultiplesOf64OfTheIntegerClock) {
-  const std::pair<int32_t, uint16_t> cases[] = {{0, 0}, {1, 1}, {63, 1}, {64, 0}, {65, 1}, {128, 0}, {-64, 0}};
+  const std::pair<int32_t, uint16_t> cases[] = {{0, 0}, {1, 1}, {32, 1}, {63, 1}, {64, 0}, {65, 1}, {96, 1}, {128, 0}, {-64, 0}};
   for (auto [clock, eyes] : cases) {
     g.write(s, S::expression, uint16_t{1});
     g.write(s, S::mouth_timer, 50.0f);
