@@ -136,7 +136,14 @@ inline constexpr Global<float> clock_rounding{0x800A88D8};
 inline constexpr Global<float> box_even_y{0x800A890C};
 inline constexpr Global<float> box_odd_y{0x800A8910};
 // faces
-inline constexpr uint32_t kMouthRanges = 0x800A8818;         // see the face table
+// By expression 0..15: the float range of a timed mouth (0: a fixed mouth)
+// and the float clock factor of an eye sequence (0: no sequence).
+inline constexpr uint32_t kMouthRange[16] = {0x800A8868, 0x800A8818, 0x800A8820, 0x800A8824, 0x800A8828, 0x800A882C,
+                                             0,          0x800A8834, 0x800A883C, 0x800A8844, 0x800A884C, 0x800A8854,
+                                             0x800A885C, 0,          0,          0x800A8868};
+inline constexpr uint32_t kEyeFactor[16] = {0,          0,          0,          0,          0,          0,
+                                            0,          0x800A8830, 0x800A8838, 0x800A8840, 0x800A8848, 0x800A8850,
+                                            0x800A8858, 0x800A8860, 0x800A8864, 0};
 inline constexpr Global<float> closed_mouth_timer{0x800A881C};
 inline constexpr Global<float> mouth_renew_below{0x800A886C};
 inline constexpr Global<float> mouth_period_base{0x800A8870};

@@ -39,24 +39,24 @@ struct Face {
 };
 
 constexpr Face kFaces[16] = {
-    /* 0 */ {0, 1, 0x800A8868, Eyes::kBlink, 0, 0, 0, 0},
-    /* 1 */ {0, 1, 0x800A8818, Eyes::kBlink, 0, 0, 0, 0},
-    /* 2 */ {0, 1, 0x800A8820, Eyes::kFixed, 1, 0, 0, 0},
-    /* 3 */ {0, 2, 0x800A8824, Eyes::kFixed, 2, 0, 0, 0},
-    /* 4 */ {5, 3, 0x800A8828, Eyes::kFixed, 5, 0, 0, 0},
-    /* 5 */ {6, 4, 0x800A882C, Eyes::kFixed, 0, 0, 0, 0},
+    /* 0 */ {0, 1, vd::kMouthRange[0], Eyes::kBlink, 0, 0, 0, 0},
+    /* 1 */ {0, 1, vd::kMouthRange[1], Eyes::kBlink, 0, 0, 0, 0},
+    /* 2 */ {0, 1, vd::kMouthRange[2], Eyes::kFixed, 1, 0, 0, 0},
+    /* 3 */ {0, 2, vd::kMouthRange[3], Eyes::kFixed, 2, 0, 0, 0},
+    /* 4 */ {5, 3, vd::kMouthRange[4], Eyes::kFixed, 5, 0, 0, 0},
+    /* 5 */ {6, 4, vd::kMouthRange[5], Eyes::kFixed, 0, 0, 0, 0},
     /* 6 */ {7, 7, 0, Eyes::kFixed, 0, 0, 0, 0},
-    /* 7 */ {0, 1, 0x800A8834, Eyes::kSequence, 0, vw::kEyesA, 0x800A8830, 10},
-    /* 8 */ {0, 1, 0x800A883C, Eyes::kSequence, 0, vw::kEyesA, 0x800A8838, 10},
-    /* 9 */ {0, 1, 0x800A8844, Eyes::kSequence, 0, vw::kEyesA, 0x800A8840, 10},
-    /* 10 */ {0, 2, 0x800A884C, Eyes::kSequence, 0, vw::kEyesA, 0x800A8848, 10},
-    /* 11 */ {5, 3, 0x800A8854, Eyes::kSequence, 0, vw::kEyesA, 0x800A8850, 10},
-    /* 12 */ {6, 4, 0x800A885C, Eyes::kSequence, 0, vw::kEyesB, 0x800A8858, 10},
-    /* 13 */ {7, 7, 0, Eyes::kSequence, 0, vw::kEyesC, 0x800A8860, 10},
-    /* 14 */ {8, 8, 0, Eyes::kSequence, 0, vw::kEyesD, 0x800A8864, 3},
-    /* 15 */ {0, 1, 0x800A8868, Eyes::kBlink, 0, 0, 0, 0},
+    /* 7 */ {0, 1, vd::kMouthRange[7], Eyes::kSequence, 0, vw::kEyesA, vd::kEyeFactor[7], 10},
+    /* 8 */ {0, 1, vd::kMouthRange[8], Eyes::kSequence, 0, vw::kEyesA, vd::kEyeFactor[8], 10},
+    /* 9 */ {0, 1, vd::kMouthRange[9], Eyes::kSequence, 0, vw::kEyesA, vd::kEyeFactor[9], 10},
+    /* 10 */ {0, 2, vd::kMouthRange[10], Eyes::kSequence, 0, vw::kEyesA, vd::kEyeFactor[10], 10},
+    /* 11 */ {5, 3, vd::kMouthRange[11], Eyes::kSequence, 0, vw::kEyesA, vd::kEyeFactor[11], 10},
+    /* 12 */ {6, 4, vd::kMouthRange[12], Eyes::kSequence, 0, vw::kEyesB, vd::kEyeFactor[12], 10},
+    /* 13 */ {7, 7, 0, Eyes::kSequence, 0, vw::kEyesC, vd::kEyeFactor[13], 10},
+    /* 14 */ {8, 8, 0, Eyes::kSequence, 0, vw::kEyesD, vd::kEyeFactor[14], 3},
+    /* 15 */ {0, 1, vd::kMouthRange[15], Eyes::kBlink, 0, 0, 0, 0},
 };
-static_assert(kFaces[1].range == vd::kMouthRanges);
+static_assert(vd::kMouthRange[6] == 0 && vd::kMouthRange[13] == 0 && vd::kMouthRange[14] == 0);
 
 constexpr uint16_t kFacelessTypes[] = {108, 109, 118};  // only a mouth frame for expression 14
 constexpr uint16_t kFacelessTalkExpression = 14;

@@ -37,8 +37,9 @@ class VoiceFacesTest : public soundtest::VoiceTest {
  protected:
   void SetUp() override {
     VoiceTest::SetUp();
-    for (uint32_t a = vd::kMouthRanges; a <= 0x800A8868; a += 4) g.write_f32(a, 10.0f);  // ranges and eye factors
-    g.write_f32(0x800A8830, 0.25f);  // expression 7's eye factor
+    for (uint32_t a : vd::kMouthRange)
+      if (a != 0) g.write_f32(a, 10.0f);
+    g.write_f32(vd::kEyeFactor[7], 0.25f);
     g.write_f32(vd::closed_mouth_timer.addr, 4.0f);
     g.write_f32(vd::mouth_renew_below.addr, 0.0f);
     g.write_f32(vd::mouth_period_base.addr, 20.0f);
@@ -117,7 +118,7 @@ TEST_F(VoiceFacesTest, ATimedMouthOpensForAPeriodAndClosesForItsEnd) {
     EXPECT_EQ(g.read(s, S::mouth_timer), k.timer_after) << k.name;
   }
   // A new period: the mouth keeps its frame, the flag clears; a range below 1 counts as 1.
-  g.write_f32(0x800A8828, 0.5f);
+  g.write_f32(vd::kMouthRange[4], 0.5f);
   g.write(s, S::mouth_timer, 1.0f);
   g.write(s, S::closed_mouth, 1);
   g.write(s, S::mouth, uint16_t{6});
