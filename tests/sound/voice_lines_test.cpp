@@ -152,6 +152,11 @@ TEST_F(VoiceLinesTest, APickupLineTakesThePlaceOfThePickupSoundByChance) {
   seed_for(1000, 0);
   call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);
   EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
+  define_lines({line(0, 60)});  // a voice type the bank table does not cover: the sound plays
+  log.clear();
+  seed_for(1000, 0);
+  call_guest(g, sym::voice_say_pickup_line, actor(1, 149), kPlayer, 703);
+  EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
   log.clear();
   window = 1;  // neither line nor sound
   call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);

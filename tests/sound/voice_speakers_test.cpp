@@ -166,9 +166,12 @@ TEST_F(VoiceSpeakersTest, ACreatureInACutSceneWindowIsNotStarted) {
 
 TEST_F(VoiceSpeakersTest, ASpeechWordWithoutLengthLeavesTheSpeakerIdle) {
   const uint32_t s = speaker(actor(0, 101));
-  g.write(s, S::state, uint16_t{1});
-  EXPECT_EQ(start(s, 15002), 0.0f);
-  EXPECT_EQ(g.read(s, S::state), game::sound::kSpeakerIdle);
+  for (uint16_t w : {0x1000, 0x1001, 0x1002, 0x1003}) {
+    define_lines({line(0, 2, w)});
+    g.write(s, S::state, uint16_t{1});
+    EXPECT_EQ(start(s, 15002), 0.0f) << w;
+    EXPECT_EQ(g.read(s, S::state), game::sound::kSpeakerIdle) << w;
+  }
 }
 
 TEST_F(VoiceSpeakersTest, ExpressionFifteenTalksWithAClosedMouthForTheConstantLength) {
