@@ -35,6 +35,8 @@ using Pool = VoiceSpeakerPool;
 namespace vw = voice_words;
 namespace vd = voice_data;
 
+static_assert(kernel::ext::kSpeakerPool == VoiceSpeakerPool::base, "the frame build and the Screen render pass this pool");
+
 namespace {
 
 constexpr uint32_t kAllocFlags = 3;
