@@ -4,6 +4,8 @@
 // actors and players enter their first states before the level runs.
 #include "game/world/level_lifecycle.h"
 
+#include <cstdio>
+
 #include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
@@ -24,7 +26,6 @@
 #include "game/screen/view.h"
 #include "game/sound/emitter.h"
 #include "game/sound/sym.h"
-#include "game/world/level_lights.h"
 #include "game/world/level_order.h"
 #include "game/world/marker_level.h"
 #include "game/world/sym.h"
@@ -85,13 +86,17 @@ uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, uint32_
 uint32_t loaded_or_stop(Guest& g, uint32_t handle, int32_t entry, int32_t level) {
   if (handle != 0 && data_of(g, handle) != 0) return handle;
   // deviation: the console stores the missing data pointer and runs on into a crash.
+  char container[48];
   if (level < 0)
-    rt::error_report("Entry %d of the game's main data container cannot be loaded, so the game cannot start.", entry);
-  else if (entry < 0)
-    rt::error_report("The table of the container of level %d cannot be loaded, so the level cannot start.", level);
+    std::snprintf(container, sizeof container, "the game's main data container");
   else
-    rt::error_report("Entry %d of the container of level %d cannot be loaded, so the level cannot start.", entry,
-                     level);
+    std::snprintf(container, sizeof container, "the container of level %d", level);
+  char what[32];
+  if (entry < 0)
+    std::snprintf(what, sizeof what, "The table of");
+  else
+    std::snprintf(what, sizeof what, "Entry %d of", entry);
+  rt::error_report("%s %s cannot be loaded, so the %s cannot start.", what, container, level < 0 ? "game" : "level");
   RT_FATAL(1);
 }
 

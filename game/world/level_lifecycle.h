@@ -21,8 +21,6 @@ inline constexpr int32_t kSpeakersBeyondActors = 33;  // the players' and the po
 inline constexpr int32_t kTypeRecordA = 6200, kTypeRecordB = 6202;
 inline constexpr uint32_t kTypeRecordWords = 7;
 inline constexpr uint32_t kTypeHeaderBytes = 24;   // the first part of a type's offset table
-inline constexpr int32_t kTargetStartKey = 501;    // the target creatures' start points
-inline constexpr int32_t kTargetPicks = 6;
 inline constexpr int32_t kMaxTargetCreatures = 3;
 }  // namespace lifecycle
 

@@ -3,7 +3,6 @@
 // in up to three creatures of the episode the player came from.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
@@ -31,12 +30,14 @@ struct EpisodeCreature {
 // By episode 1..5.
 constexpr EpisodeCreature kEpisodeCreatures[] = {{1003, 602}, {1021, 604}, {1018, 601}, {1012, 605}, {1017, 606}};
 
+constexpr int32_t kPicks = static_cast<int32_t>(ml::kOrderCount);
+
 uint32_t pick_slot(int32_t j) { return ml::kOrderTable + 4u * static_cast<uint32_t>(j); }
 
 // Six picks among span points, pairwise distinct as long as unused points remain.
 void pick_start_points(Guest& g, int32_t span) {
-  for (int32_t j = 0; j < lifecycle::kTargetPicks; j++) g.write_s32(pick_slot(j), -1);
-  for (int32_t j = 0; j < lifecycle::kTargetPicks; j++) {
+  for (int32_t j = 0; j < kPicks; j++) g.write_s32(pick_slot(j), -1);
+  for (int32_t j = 0; j < kPicks; j++) {
     // deviation: the console insists on distinct picks and never ends with fewer than six points.
     const bool distinct = j < span;
     bool taken;
@@ -44,7 +45,7 @@ void pick_start_points(Guest& g, int32_t span) {
       const int32_t r = guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), span);
       g.write_s32(pick_slot(j), r);
       taken = false;
-      for (int32_t k = 0; k < lifecycle::kTargetPicks && distinct; k++)
+      for (int32_t k = 0; k < kPicks && distinct; k++)
         if (k != j && g.s32(pick_slot(k)) == r) taken = true;
     } while (taken);
   }
@@ -75,7 +76,7 @@ void target_level_setup(Guest& g, uint32_t world) {
 
   guest::GuestFrame frame(g, 8);
   const uint32_t records = call_guest<uint32_t>(g, sym::world_start_points_find, world,
-                                                static_cast<uint32_t>(lifecycle::kTargetStartKey), frame.addr(),
+                                                static_cast<uint32_t>(ml::kMarkerPointKey), frame.addr(),
                                                 frame.addr(4));
   if (records == 0) return;
   const int32_t first = g.s32(frame.addr());

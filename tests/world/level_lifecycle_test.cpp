@@ -334,14 +334,13 @@ TEST_F(LevelStartTest, KindListsAndTheTargetLevel) {
   after_build = [this](guest::Guest& fg) {
     // Sub-ids: the fourth kind-13 actor is the first with 0.
     for (uint32_t i = 2; i < 35; i++) fg.write(w.descriptors[i], D::sub_id, static_cast<int16_t>(i == 5 ? 0 : 7));
+    fg.write(kW, World::first_non_player, 2);  // the kind-12 actor at the head counts as a player's
   };
   start(0, 0);
-  // build_world counts the player at index 1 only when it heads the array: none here.
-  EXPECT_EQ(g.read(kW, World::first_non_player), 0);
-  EXPECT_EQ(g.read(kW, World::kind12_count), 3);
+  EXPECT_EQ(g.read(kW, World::kind12_count), 2) << "from the first non-player on";
   for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(g.read(kW, World::kind13_actors[i]), w.actor(i + 2)) << i;
   EXPECT_EQ(g.read(kW, World::radar_target), w.actor(5));
-  for (int i = 0; i < 3; i++) EXPECT_EQ(g.read(player(i), Player::counters[1]), 3) << "the count's low byte";
+  for (int i = 0; i < 3; i++) EXPECT_EQ(g.read(player(i), Player::counters[1]), 2) << "the count's low byte";
   EXPECT_EQ(log.count("target_level_setup " + h(kW)), 0);
 
   // Key 500: the target set-up, and no count for the players.
@@ -394,6 +393,32 @@ TEST_F(LevelStartTest, AnEntryThatCannotBeLoadedStopsTheGame) {
   missing_entry = 2;
   EXPECT_EXIT(start(1, 0), testing::ExitedWithCode(1),
               "Entry 2 of the container of level 1 cannot be loaded, so the level cannot start\\.");
+  // An entry whose loader found no memory: a handle without data.
+  missing_entry = -1;
+  fake(sym::res_load_offset_table, [](guest::Guest& fg) { fg.set_v0(kHandles + 0x3000); });
+  EXPECT_EXIT(start(0, 0), testing::ExitedWithCode(1),
+              "The table of the container of level 0 cannot be loaded, so the level cannot start\\.");
+}
+
+}  // namespace
+
+namespace {
+
+class WorldBootStopTest : public tftest::GuestTest {};
+
+TEST_F(WorldBootStopTest, AMainEntryThatCannotBeLoadedStopsTheGame) {
+  constexpr uint32_t kTable = 0x80300000, kHandle = 0x80300100;
+  g.write_u32(kTable, 19);
+  g.write(kHandle, MemHandle::data, kTable);
+  fake(sym::players_level_start, [](guest::Guest&) {});
+  fake(sym::res_purge_all, [](guest::Guest&) {});
+  fake(sym::res_load_offset_table, [](guest::Guest& fg) {
+    fg.write_u32(fg.a1(), kTable);
+    fg.set_v0(kHandle);
+  });
+  fake(sym::res_load_entry, [](guest::Guest& fg) { fg.set_v0(0); });
+  EXPECT_EXIT(call_guest(g, sym::world_boot_init, kW, 0x00500000u), testing::ExitedWithCode(1),
+              "Entry 2 of the game's main data container cannot be loaded, so the game cannot start\\.");
 }
 
 }  // namespace
