@@ -70,7 +70,8 @@ void enter_requested_state(Guest& g, uint32_t a) {
   call_guest<int32_t>(g, sym::actor_set_state, a, c, static_cast<int32_t>(g.read(c, C::state)));
 }
 
-// Loads entry i of the level container at rom; stops the game when it has no data.
+// Loads entry i of the level container at rom; stops the game when it has
+// no data. The level's loads carry no name tag (res_get does not read it).
 uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uint32_t callback) {
   const uint32_t h = call_guest<uint32_t>(g, sym::res_load_entry, 0u, g.read(world, World::level_table),
                                           static_cast<uint32_t>(i), rom, world, callback, 0u);
