@@ -20,6 +20,7 @@
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/player/roster_slots.h"
+#include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/world/world.h"
 #include "lib/runtime/port/guest_memory.h"
@@ -431,6 +432,181 @@ TEST_F(SaveAndLoad, ALoadedRecordWithAnotherTagShowsLoadingFailedAndChangesNothi
   EXPECT_EQ(dialog(), menus::kLoadFailed);
   EXPECT_EQ(bytes(game::behaviour::GameOptions::base, 284), options);
   EXPECT_EQ(fe::save_done.get(g), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing alone, its 2D calls recorded: grey levels 100 + the pulse (row)
+// and 100 + 2 x the pulse (option), every alpha 255 x the panel level.
+class SaveDraw : public SaveScreen {
+ protected:
+  void SetUp() override {
+    SaveScreen::SetUp();
+    using L = fe::SaveLayout;
+    for (uint32_t off = 0; off <= 0x110; off += 4) g.write_u32(L::base + off, 0);
+    auto set = [&](guest::Field<float> f, float v) { g.write(L::base, f, v); };
+    set(L::pulse_gain, 1.0f);
+    for (auto f : {L::panel_alpha, L::bar_alpha, L::header_alpha, L::row_alpha, L::info_alpha, L::option_bar_alpha,
+                   L::option_alpha})
+      set(f, 255.0f);
+    set(L::row_base, 100.0f);
+    set(L::row_gain, 1.0f);
+    set(L::option_base, 100.0f);
+    set(L::option_gain, 2.0f);
+    set(L::notice_scale_x, 1.0f);
+    set(L::row_height, 10.0f);
+    set(L::number_step, 10.0f);
+    set(L::name_step, 10.0f);
+    set(L::option_line, 12.0f);
+    set(L::option_step, 12.0f);
+    set(L::option_bar_width, 100.0f);
+    set(L::option_bar_share, 0.5f);
+    fake(sym::draw_fill_rect, [this](guest::Guest& fg) {
+      std::string s = "draw_fill_rect";
+      for (int k = 0; k < 8; k++) s += " " + std::to_string(static_cast<int32_t>(k < 4 ? fg.gpr(4 + k) : fg.stack_arg(k)));
+      calls.note(s);
+    });
+    fe::save_panel_level.set(g, 1.0f);
+    fe::save_notice.set(g, fe::kNoticeNone);
+    fe::save_pak_result.set(g, 0);
+    fe::save_menu_kind.set(g, fe::kSaveKindSave);
+    fe::save_blink.set(g, 0);
+    fe::savegame_begin(g);
+    // Line 0 holds this game's save (512 bytes), line 1 another game's note.
+    for (int i = 0; i < 16; i++) name_line(i, "EMPTY", 0);
+    own_entry(0);
+    name_line(0, "TUMBLEFORD", 512);
+    g.write_u8(fe::SaveScreenState::dir_entry(1) + fe::PakFileState::file_name, 0x1A);
+    name_line(1, "OTHER", 768);
+    g.write(fe::PakNoteList::base, fe::PakNoteList::pages_needed, 2);
+  }
+  void name_line(int i, const char* name, uint32_t size) {
+    const uint32_t l = fe::PakNoteList::line(i);
+    g.write(l, fe::PakNoteLine::size_bytes, size);
+    put_text(l + fe::PakNoteLine::name, name);
+    put_text(l + fe::PakNoteLine::ext, "A");
+  }
+  void own_entry(int i) {
+    const uint32_t d = fe::SaveScreenState::dir_entry(i);
+    g.write_u8(d + fe::PakFileState::file_name, 0x1A);
+    g.write(d, fe::PakFileState::company_code, fe::kSaveCompany);
+    g.write(d, fe::PakFileState::game_code, fe::kSaveGame);
+  }
+  std::vector<std::string> draw() {
+    calls.clear();
+    fe::savegame_menu_draw(g);
+    return calls.lines();
+  }
+  // The colour set last before the print of text.
+  static std::string colour_of(const std::vector<std::string>& lines, const std::string& text) {
+    std::string colour = "(draw2d_begin's)";
+    for (const std::string& l : lines) {
+      if (l == "draw2d_begin") colour = "(draw2d_begin's)";
+      if (l.rfind("text_set_colour ", 0) == 0) colour = l.substr(16);
+      if (l.rfind("text_print '" + text + "'", 0) == 0) return colour;
+    }
+    return "not printed";
+  }
+  static bool printed(const std::vector<std::string>& lines, const std::string& text) {
+    return colour_of(lines, text) != "not printed";
+  }
+  static int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    int n = 0;
+    for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(SaveDraw, ThePulseIsATriangleOver64FramesAndACursorMoveRestartsIt) {
+  fe::save_pak_result.set(g, -3);
+  std::vector<int> pulse;
+  for (int i = 0; i < 64; i++) {
+    const std::string c = colour_of(draw(), "O1.0");
+    pulse.push_back((std::stoi(c) - 100) / 2);
+  }
+  std::vector<int> want;
+  for (int q = 1; q < 32; q++) want.push_back(q);
+  for (int q = 31; q >= 0; q--) want.push_back(q);
+  want.push_back(0);
+  want.resize(64);
+  EXPECT_EQ(pulse, want);
+  for (int i = 0; i < 10; i++) draw();
+  press(kNavDown);
+  fe::savegame_option_nav(g);
+  EXPECT_EQ(fe::save_blink.get(g), 0);
+  EXPECT_EQ(colour_of(draw(), "O1.1"), "102 102 102") << "the highlight starts dark again";
+}
+
+TEST_F(SaveDraw, ANoticeReplacesTheListInTheDefaultColour) {
+  fe::save_notice.set(g, fe::kNoticeInsert);
+  const auto lines = draw();
+  for (int k = 0; k < 4; k++) EXPECT_EQ(colour_of(lines, "N2." + std::to_string(k)), "(draw2d_begin's)") << k;
+  EXPECT_FALSE(printed(lines, "H0"));
+  EXPECT_FALSE(printed(lines, "1"));
+  EXPECT_TRUE(printed(lines, "O1.2"));
+}
+
+TEST_F(SaveDraw, AnUnusablePakShowsOnlyThePanelAndTheOptions) {
+  fe::save_pak_result.set(g, -7);
+  const auto lines = draw();
+  EXPECT_EQ(count_prefix(lines, "image_draw 1000 at 0 0 scale 1 1 centre 0"), 1);
+  EXPECT_EQ(count_prefix(lines, "text_print "), 3);
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(printed(lines, "O1." + std::to_string(i)));
+}
+
+TEST_F(SaveDraw, TheListNumbersLinesFrom1SizesInPagesAndThisGamesNotesInYellow) {
+  const auto lines = draw();
+  for (int j = 0; j < 4; j++) EXPECT_EQ(colour_of(lines, "H" + std::to_string(j)), "55 200 200");
+  EXPECT_EQ(colour_of(lines, "1"), "100 100 0") << "this game's note";
+  EXPECT_EQ(colour_of(lines, "TUMBLEFORD"), "100 100 0");
+  EXPECT_EQ(colour_of(lines, "2"), "100 100 0") << "its size: two pages";
+  EXPECT_EQ(colour_of(lines, "OTHER"), "100 100 100");
+  EXPECT_EQ(colour_of(lines, "3"), "100 100 100") << "the other note's three pages";
+  EXPECT_TRUE(printed(lines, "8"));
+  EXPECT_FALSE(printed(lines, "9")) << "eight lines are visible";
+  EXPECT_EQ(colour_of(lines, "need 2"), "200 200 200");
+  EXPECT_TRUE(printed(lines, "port 1"));
+  EXPECT_EQ(count_prefix(lines, "draw_fill_rect"), 1) << "only the option bar";
+  EXPECT_EQ(count_prefix(lines, "draw_fill_rect 110 "), 1) << "(320 - 100) / 2";
+}
+
+TEST_F(SaveDraw, WithTheCursorInTheListTheOptionsDimAndTheSelectedOneShowsFullWithoutItsBar) {
+  fe::save_in_list.set(g, 1);
+  fe::save_option.set(g, 1);
+  g.write(fe::PakNoteList::base, fe::PakNoteList::selected, 1);
+  const auto lines = draw();
+  EXPECT_EQ(colour_of(lines, "O1.0"), "64 64 64");
+  EXPECT_EQ(colour_of(lines, "O1.1"), "255 255 255");
+  EXPECT_EQ(colour_of(lines, "O1.2"), "64 64 64");
+  EXPECT_EQ(colour_of(lines, "OTHER"), "101 101 101") << "the selected row pulses";
+  EXPECT_EQ(colour_of(lines, "TUMBLEFORD"), "100 100 0");
+  ASSERT_EQ(count_prefix(lines, "draw_fill_rect"), 1) << "the list's bar only";
+  EXPECT_EQ(count_prefix(lines, "draw_fill_rect 0 10 0 19 255 0 25 255"), 1);
+}
+
+TEST_F(SaveDraw, EveryAlphaFollowsThePanelLevelDownTo0) {
+  for (float level : {1.0f, 0.5f, 0.0f}) {
+    fe::save_panel_level.set(g, level);
+    fe::save_in_list.set(g, 0);
+    const int want = static_cast<int>(level * 255.0f);
+    const auto lines = draw();
+    int prints = 0;
+    for (const std::string& l : lines) {
+      if (l.rfind("text_print ", 0) == 0) {
+        prints++;
+        EXPECT_EQ(l.substr(l.rfind(' ') + 1), std::to_string(want)) << l;
+      }
+      if (l.rfind("draw2d_image_mode ", 0) == 0) {
+        EXPECT_EQ(l, "draw2d_image_mode " + std::to_string(want));
+      }
+      if (l.rfind("draw_fill_rect", 0) == 0) {
+        EXPECT_EQ(l.substr(l.rfind(' ') + 1), std::to_string(want)) << l;
+      }
+    }
+    EXPECT_GT(prints, 30);
+  }
 }
 
 }  // namespace
