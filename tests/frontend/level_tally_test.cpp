@@ -259,3 +259,18 @@ TEST_F(Tally, EpisodeOneStageThreeMovesSlotThreesIdsIntoTheFirstFreeIds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tally, BothAddressesTellAnUpdateFromASelectByTheCallsShape) {
+  for (uint32_t addr : {sym::tally_entry, sym::tally_entry_004077AC}) {
+    finish(0, 0, 0, 0);
+    EXPECT_EQ(call_guest<int32_t>(g, addr, kInstance, kManager, 0u), 0);
+    EXPECT_EQ(tally::started.get(g), 1) << "an update";
+    EXPECT_EQ(tally::continue_done.get(g), 0);
+    EXPECT_EQ(call_guest<int32_t>(g, addr, kState, kInstance, kManager), 0);
+    EXPECT_EQ(tally::continue_done.get(g), 1) << "a select";
+  }
+}
+
+}  // namespace
