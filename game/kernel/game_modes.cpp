@@ -64,8 +64,8 @@ void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale) {
   for (const auto& w : mode_words::mode_scales) w.set(g, scale);
 }
 
-void open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
-  call_guest(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController, 0u);
+uint32_t open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
+  return call_guest<uint32_t>(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController, 0u);
 }
 
 void destroy_menus(Guest& g, uint32_t list) {

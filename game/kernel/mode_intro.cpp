@@ -60,9 +60,12 @@ void func_0020A188(Guest& g, uint32_t gs) {
   game::frontend::save_menu_kind.set(g, game::frontend::kSaveKindManage);
   game::frontend::save_mode_after_done.set(g, kModeFirst);
   game::frontend::save_mode_after_cancel.set(g, kModeFirst);
-  modes::open_menu(g, gs, kMenuPakManager);
+  const uint32_t menu = modes::open_menu(g, gs, kMenuPakManager);
   game::frontend::save_base_menus.set(g, 1);
-  game::frontend::save_menu.set(g, 2);
+  // deviation: the save menu's instance, the parent of its dialogs, is kept
+  // here; the word held a constant 2, so every dialog opened under a record
+  // at address 2.
+  game::frontend::save_menu.set(g, menu);
 }
 GUEST_ROUTINE(func_0020A188);
 

@@ -20,6 +20,7 @@
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/player/roster_slots.h"
+#include "game/player/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/world/world.h"
@@ -607,6 +608,24 @@ TEST_F(SaveDraw, EveryAlphaFollowsThePanelLevelDownTo0) {
     }
     EXPECT_GT(prints, 30);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveScreen, TheNoteManagerModeKeepsTheSaveMenuAsTheParentOfItsDialogs) {
+  fake(sym::scene_reset, [](guest::Guest&) {});
+  fake(sym::players_create, [](guest::Guest&) {});
+  paks.plug(g, 0);
+  call_guest(g, sym::func_0020A188, GameState::base);
+  const uint32_t inst = g.read(kRootMenuManager, fe::MenuManager::head);
+  ASSERT_EQ(g.read(inst, MenuInstance::descriptor), menus::kSaveMenu);
+  EXPECT_EQ(fe::save_menu.get(g), inst);
+  EXPECT_EQ(fe::save_menu_kind.get(g), fe::kSaveKindManage);
+  EXPECT_EQ(g.read(inst, MenuInstance::controller), kController) << "the save screens' controller";
+  const uint32_t dlg = fe::savegame_open_dialog(g, menus::kConfirmDelete);
+  EXPECT_EQ(g.read(dlg, MenuInstance::back), menus::kSaveMenu);
 }
 
 }  // namespace
