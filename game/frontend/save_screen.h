@@ -75,11 +75,12 @@ inline constexpr uint32_t kRumbleLeft = 0x004169A8;   // leaving after a rumble 
 inline constexpr uint32_t kOtherFault = 0x004169F0;
 inline constexpr uint32_t kSaveQuestion = 0x00416A78;  // precedes the save kind
 inline constexpr uint32_t kUnlockNotice = 0x00416E78;
-// Every dialog above whose draw slot gets savegame_panel_draw when it holds
-// an address with no routine.
-inline constexpr uint32_t kDialogs[] = {kNotPak,  kFull,  kConfirmDelete, kConfirmNew, kConfirmOver,
-                                        kPakChanged, kDeleted, kLoaded, kSaved, kLoadFailed,
-                                        kSaveFailed, kOtherGame, kRumbleLeft, kOtherFault};
+// The dialogs, the save question and the unlock notice: their draw slots get
+// savegame_panel_draw where they hold an address with no routine.
+inline constexpr uint32_t kDialogs[] = {
+    kNotPak,     kFull,       kConfirmDelete, kConfirmNew, kConfirmOver,  kPakChanged,
+    kDeleted,    kLoaded,     kSaved,         kLoadFailed, kSaveFailed,   kOtherGame,
+    kRumbleLeft, kOtherFault, kSaveQuestion,  kUnlockNotice};
 }  // namespace save_menus
 
 // Game data the screens read.

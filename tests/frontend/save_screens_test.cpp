@@ -86,9 +86,7 @@ class SaveScreen : public frontendtest::MenuTest {
       fe::save_answer.set(fg, next_answer);
       return 1;
     });
-    std::vector<uint32_t> dialogs(std::begin(menus::kDialogs), std::end(menus::kDialogs));
-    dialogs.push_back(menus::kSaveQuestion);
-    for (uint32_t d : dialogs) place(d, descriptor(MenuSpec{{ItemSpec{.up = 0, .down = 0, .select = answer}}}));
+    for (uint32_t d : menus::kDialogs) place(d, descriptor(MenuSpec{{ItemSpec{.up = 0, .down = 0, .select = answer}}}));
     ASSERT_EQ(fe::savegame_bind_menu_callbacks(g), "");
     fe::save_controller.set(g, kController);
   }
