@@ -187,3 +187,17 @@ TEST_F(PakPorts, TheOneShotCheckTakesTheLowestPortWithThisGamesNoteOrRoomForASav
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PakPorts, ARepairRebuildsTheIdAndMarksThePortToBeOpenedAgain) {
+  tftest::MemoryPak& pak = paks.plug(g, 0);
+  std::memset(pak.block(1), 0xA5, 32);  // the id in use is damaged
+  fe::savegame_begin(g);
+  fe::save_port_status(0).set(g, 0);
+  EXPECT_EQ(fe::savegame_repair_pak(g), 0);
+  EXPECT_EQ(status(0), -3);
+  EXPECT_EQ(fe::pak_init(g, kernel::input::kSiQueue, kHandle, 0), 0) << "the pak opens again";
+}
+
+}  // namespace

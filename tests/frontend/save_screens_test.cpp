@@ -627,3 +627,51 @@ TEST_F(SaveScreen, TheNoteManagerModeKeepsTheSaveMenuAsTheParentOfItsDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveScreen, AfterTheNotAPakNoticeRetryMovesToTheNextPortAndNoOrLeaveLeaves) {
+  struct Case {
+    const char* name;
+    int32_t answer;
+    int16_t pending;
+  };
+  for (const Case& c : {Case{"retry", fe::kAnswerRetry, fe::kPendingBrowse}, Case{"no", fe::kAnswerNo, fe::kPendingLeave},
+                        Case{"leave", fe::kAnswerLeave, fe::kPendingLeave}}) {
+    paks.plug_other(g, 0, false);
+    open_kind(fe::kSaveKindSave);
+    ASSERT_EQ(dialog(), menus::kNotPak) << c.name;
+    EXPECT_EQ(fe::save_pending.get(g), fe::kPendingNotPak) << c.name;
+    answer(c.answer);
+    for (int i = 0; i < 5; i++) frame();
+    if (c.pending == fe::kPendingBrowse) {
+      // A device that is no Controller Pak: the forced re-check moves on.
+      EXPECT_EQ(g.read(fe::SaveScreenState::base, fe::SaveScreenState::port), 1) << c.name;
+      EXPECT_EQ(g.read(fe::SaveScreenState::base, fe::SaveScreenState::rotations_left), 3) << c.name;
+      EXPECT_EQ(fe::save_pending.get(g), fe::kPendingBrowse) << c.name;
+    } else {
+      EXPECT_EQ(g.read(fe::SaveScreenState::base, fe::SaveScreenState::port), 0) << c.name;
+      EXPECT_EQ(fe::save_screen_active.get(g), 0) << c.name;
+    }
+    for (uint32_t m; (m = g.read(kRootMenuManager, fe::MenuManager::head)) != 0;)
+      call_guest(g, sym::menu_destroy, kRootMenuManager, m);
+  }
+}
+
+TEST_F(SaveScreen, LeavingAfterARumblePakWasInTheWayShowsTheRumbleNoticeFirst) {
+  paks.plug(g, 0);
+  open_kind(fe::kSaveKindSave);
+  fe::save_rumble_notice.set(g, 2);
+  frame(kNavDown);
+  frame(kNavDown);
+  frame(0, kButtonA);
+  ASSERT_EQ(fe::save_pending.get(g), fe::kPendingLeave);
+  frame();
+  EXPECT_EQ(dialog(), menus::kRumbleLeft);
+  EXPECT_EQ(fe::save_screen_active.get(g), 1);
+  answer(fe::kAnswerYes);
+  frame();
+  EXPECT_EQ(fe::save_screen_active.get(g), 0);
+}
+
+}  // namespace
