@@ -59,7 +59,8 @@ class ObjectTest : public ActorTest {
   static std::string num(float f) { return std::to_string(f); }
   static std::string num(int32_t v) { return std::to_string(v); }
 
-  void fake_objects() {
+  // With minimal_states false the real actor_set_state stays.
+  void fake_objects(bool minimal_states = true) {
     fake(sym::persist_bit_test, [this](guest::Guest& g) {
       EXPECT_EQ(g.a0(), game::world::World::base);
       g.set_v0(bits[g.a1()]);
@@ -94,6 +95,7 @@ class ObjectTest : public ActorTest {
       log.note("drop " + hex(g.a0()) + " " + hex(g.a3()));
       g.set_v0(0);
     });
+    if (!minimal_states) return;
     fake(sym::actor_set_state, [this](guest::Guest& g) {
       const uint32_t actor = g.a0(), c = g.a1();
       const int32_t id = static_cast<int32_t>(g.a2());

@@ -1,8 +1,10 @@
-// A crate, a switch and a gate of one level through their dispatchers and a
-// minimal state machine, frame by frame, and set up again from their bits.
-// The switch's and gate's dispatchers, the crate's and gate's set-ups, the
-// crate's hit hook, the gate's opening entry and the event actions are test
-// stand-ins at guest addresses; the object fixture keeps the bits.
+// A crate, a switch and a gate of one level through their dispatchers and
+// the real state requests, frame by frame, and set up again from their bits.
+// A minimal tick stands in for the state machine's: it chooses a new state's
+// animation with the entry's selector and restarts the clip. The switch's and
+// gate's dispatchers, the crate's and gate's set-ups, the crate's hit hook,
+// the gate's opening entry and the event actions are test stand-ins at guest
+// addresses; the object fixture keeps the bits.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +39,7 @@ class LevelScenarioTest : public actortest::ObjectTest {
     crate = actor(0);
     sw = actor(1);
     gt = actor(2);
-    fake_objects();
+    fake_objects(false);
     g.write_f32(kernel::kFrameStep, 1.0f);
     switch_data::kOnUnit.set(g, 0.25f);
     switch_data::kOffUnit.set(g, 0.25f);
@@ -100,17 +102,20 @@ class LevelScenarioTest : public actortest::ObjectTest {
     g.write(World::base, World::level_running, running);
     for (uint32_t a : {crate, sw, gt}) {
       for (uint32_t i = 0; i < C::size; i += 4) g.write_u32(a + Actor::controller + i, 0);
+      g.write(a + Actor::controller, C::applied_state, int8_t{-1});
       g.write(a, Actor::flags, kActorActive | kActorInUse | kActorCollides);
     }
     call_guest(g, crate_init, crate, crate + Actor::controller);
     call_guest(g, sym::switch_init, sw, sw + Actor::controller);
     call_guest(g, gate_init, gt, gt + Actor::controller);
   }
-  // One frame: every animation advances a frame and counts its loops, then
-  // each object's per-frame callback runs.
+  // One frame: a new state's animation is chosen and its clip restarted,
+  // every animation advances a frame and counts its loops, then each
+  // object's per-frame callback runs.
   void frame() {
     for (uint32_t a : {crate, sw, gt}) {
       const uint32_t c = a + Actor::controller;
+      choose_anim(a);
       g.write(c, C::state_time, g.read(c, C::state_time) + 1.0f);
       g.write(a + Actor::anim, AnimState::frame_count, kFrames);
       float t = g.read(a + Actor::anim, AnimState::time) + 1.0f;
@@ -122,8 +127,14 @@ class LevelScenarioTest : public actortest::ObjectTest {
       call_guest(g, g.read(c, C::update_cb), a, c);
     }
   }
-  // The minimal machine restarts the clip with every state.
-  void enter_clip(uint32_t a) { g.write(a + Actor::anim, AnimState::time, 0.0f); }
+  void choose_anim(uint32_t a) {
+    const uint32_t c = a + Actor::controller;
+    if (g.read(c, C::applied_state) == g.read(c, C::state)) return;
+    g.write(c, C::applied_state, g.read(c, C::state));
+    const uint32_t selector = g.read(g.read(c, C::entry), ActorStateEntry::anim);
+    if (selector != 0) g.write(c, C::anim_id, static_cast<int16_t>(call_guest<int32_t>(g, selector, a, c)));
+    g.write(a + Actor::anim, AnimState::time, 0.0f);
+  }
   int state(uint32_t a) const { return g.read(a + Actor::controller, C::state); }
   int lines_with(const std::string& part) const {
     int n = 0;
@@ -142,6 +153,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   EXPECT_EQ(state(sw), kSwitchOff);
   EXPECT_EQ(state(gt), kGateClosed);
   EXPECT_EQ(lines_with(msg(kMsgSwitchedOff)), 1) << "the stored state is announced";
+  frame();
   EXPECT_EQ(g.read(crate + Actor::controller, C::anim_id), kBreakableIntactDefault);
 
   // The crate takes two hits and breaks: bit, events, sound, debris, drop, out of play.
@@ -162,7 +174,6 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   // clip, and its reset delay of 8 turns it off; off, it switches once looped.
   log.clear();
   call_guest(g, sym::actor_set_state, sw, sw + Actor::controller, kSwitchOn);
-  enter_clip(sw);
   int on_at = -1, off_state_at = -1, off_at = -1;
   for (int f = 1; f <= 30; f++) {
     const size_t before = log.lines().size();
@@ -170,10 +181,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
     const Strings all = log.lines();
     for (size_t i = before; i < all.size(); i++) {
       if (all[i].rfind(msg(kMsgSwitchedOn), 0) == 0) on_at = f;
-      if (all[i] == "state " + hex(sw) + " 1") {
-        off_state_at = f;
-        enter_clip(sw);
-      }
+      if (all[i] == "events " + hex(sw) + " 00008000 " + hex(sw)) off_state_at = f;
       if (all[i].rfind(msg(kMsgSwitchedOff), 0) == 0) off_at = f;
     }
   }
@@ -188,7 +196,6 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
 
   // Flipped on again, the level is reloaded once it has switched.
   call_guest(g, sym::actor_set_state, sw, sw + Actor::controller, kSwitchOn);
-  enter_clip(sw);
   for (int f = 0; f < 5; f++) frame();
   EXPECT_EQ(bits[sw], 1u);
 
@@ -196,7 +203,6 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   log.clear();
   const uint32_t gc = gt + Actor::controller;
   call_guest(g, sym::actor_set_state, gt, gc, kGateOpen);
-  enter_clip(gt);
   EXPECT_EQ(bits[gt], 1u);
   EXPECT_EQ(lines_with("events " + hex(gt) + " 00080000"), 1);
   for (int f = 0; f < 3; f++) frame();
@@ -209,8 +215,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   log.clear();
   call_guest(g, sym::gate_close, gt);
   g.write(gc, gate::close_request, 1);
-  enter_clip(gt);
-  for (int f = 0; f < kFrames; f++) frame();
+  for (int f = 0; f < kFrames + 1; f++) frame();
   EXPECT_EQ(state(gt), kGateClosed);
   EXPECT_EQ(bits[gt], 0u);
   EXPECT_EQ(lines_with("events " + hex(gt) + " 00200000"), 1);
