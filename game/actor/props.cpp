@@ -130,7 +130,7 @@ GUEST_ROUTINE(prop_damage_stage_draw);
 /// 0x0024CBE0 func_0024CBE0: kind set-up of a prop family. A prop whose bit
 /// is set (broken on an earlier visit) starts broken and not in use.
 void func_0024CBE0(Guest& g, uint32_t actor, uint32_t c) {
-  g.write(c, C::tables, kPropTables);
+  g.write(c, C::tables, kBreakableTables);
   g.write(c, C::update_cb, sym::breakable_update);
   g.write(c, C::hit_hook, sym::prop_hit_hook);
   if (call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 1) {

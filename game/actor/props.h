@@ -77,7 +77,7 @@ inline constexpr uint16_t kTypeQuietRemoval = 1014;  // fires no floor events wh
 
 // State tables of the kind set-ups.
 inline constexpr uint32_t kSpinnerTables = 0x800B0858;
-inline constexpr uint32_t kPropTables = 0x800B0AC0;
+inline constexpr uint32_t kBreakableTables = 0x800B0AC0;  // the destructible prop is the breakable object
 inline constexpr uint32_t kTimedPropTables = 0x800B0B78;
 
 namespace prop_data {

@@ -34,7 +34,7 @@ void enter_play(Guest& g, uint32_t actor) { actor_flags_change(g, actor, kActorI
 /// table, dispatcher and first animation, state 0; a removed prop stays out
 /// of play; the coloured type draws both colour words from one random index.
 void prop_init(Guest& g, uint32_t actor, uint32_t c) {
-  g.write(c, C::tables, kPropTables);
+  g.write(c, C::tables, kScriptedPropTables);
   g.write(c, C::update_cb, sym::prop_dispatch);
   g.write(c, prop::anim, g.read(g.read(actor, Actor::descriptor), prop::first_anim));
   call_guest(g, sym::actor_set_state, actor, c, 0);

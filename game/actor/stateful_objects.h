@@ -116,7 +116,7 @@ inline constexpr uint16_t kPropColoured = 1000;
 inline constexpr int32_t kPropColours = 6;
 inline constexpr uint32_t kPropInCutscene = 0x1000;  // controller flag
 inline constexpr int16_t kPropIdleFirst = 4000, kPropIdleLast = 5024;
-inline constexpr uint32_t kPropTables = 0x800B0C40;
+inline constexpr uint32_t kScriptedPropTables = 0x800B0C40;
 inline constexpr uint32_t kPropIdleTable = 0x800AE590;
 
 // The object's category-1 persistence bit in the current level.

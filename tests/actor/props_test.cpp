@@ -271,7 +271,7 @@ TEST_F(PropsTest, SetUpsStartFromThePersistenceBit) {
     g.write(a, Actor::flags, kActorInUse | kActorActive);
     log.clear();
     call_guest(g, sym::func_0024CBE0, a, c);
-    EXPECT_EQ(g.read(c, C::tables), kPropTables);
+    EXPECT_EQ(g.read(c, C::tables), kBreakableTables);
     EXPECT_EQ(g.read(c, C::update_cb), sym::breakable_update);
     EXPECT_EQ(g.read(c, C::hit_hook), sym::prop_hit_hook);
     EXPECT_EQ(log.lines(), Strings{set ? "state 1" : "state 0"});

@@ -32,7 +32,7 @@ class PropTest : public actortest::ObjectTest {
     ObjectTest::SetUp();
     build_objects({kDescKind0});
     // The set-up installs the game's table: the test's stands at its address.
-    actortest::StateTableChain chain{g, kPropTables};
+    actortest::StateTableChain chain{g, kScriptedPropTables};
     chain.add_table({{.id = 0, .update = sym::prop_idle_cycle, .anim = sym::prop_anim_current}});
     g.write(desc, prop::first_anim, 4100);
     g.write(a, Actor::type_id, uint16_t{2000});
@@ -76,7 +76,7 @@ TEST_F(PropTest, InitStartsTheDescriptorsAnimationAndStaysOutWhenRemoved) {
     log.clear();
     init();
     EXPECT_EQ(log.lines(), Strings{"state " + hex(a) + " 0"});
-    EXPECT_EQ(g.read(c, C::tables), kPropTables);
+    EXPECT_EQ(g.read(c, C::tables), kScriptedPropTables);
     EXPECT_EQ(g.read(c, C::update_cb), sym::prop_dispatch);
     EXPECT_EQ(g.read(c, prop::anim), 4100);
     EXPECT_EQ(g.read(c, C::anim_id), 4100) << "chosen by the selector";

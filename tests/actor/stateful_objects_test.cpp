@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/props.h"
 #include "game/actor/state_machine.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
@@ -26,7 +27,6 @@ using game::world::World;
 using guest::call_guest;
 using Strings = std::vector<std::string>;
 
-constexpr uint32_t kBreakableTables = 0x800B0AC0;
 constexpr uint32_t kGateTables = 0x800B0B78;
 constexpr uint32_t kGateOpenTrigger = 0x80000;
 constexpr int16_t kFrames = 10;
