@@ -208,6 +208,8 @@ TEST_F(ViewFrameTest, FogWordsAndColours) {
       {"start 900", 900, 0, 0, 0, 0x0500FC00, 0x000000FF, 0x00010001},
       {"start 998, view_init's", 998, 0, 0, 0, 0xFA000700, 0x000000FF, 0x00010001},
       {"colour bytes masked to five bits", 500, 0xFF, 0x80, 0x07, 0x01000000, 0xF88000FF, 0xFC01FC01},
+      // Never set by the game; the guest divider's results for a zero divisor.
+      {"start 1000 does not trap", 1000, 0, 0, 0, 0xFFFF0001, 0x000000FF, 0x00010001},
   };
   for (const Case& c : cases) {
     g.write(kView, View::fog_near, c.start);
