@@ -24,19 +24,18 @@ float bound(Guest& g, uint32_t entry, int32_t i) {
   return g.f32(entry + GridBounds::values + 4u * static_cast<uint32_t>(i));
 }
 
-// Strict overlap of a cell and a View's active area, both {min x, min z, max x, max z}.
-bool cell_seen(Guest& g, uint32_t cell, uint32_t rect) {
-  return g.f32(rect + 8) > g.read(cell, CellRecord::min_x) && g.read(cell, CellRecord::max_x) > g.f32(rect) &&
-         g.read(cell, CellRecord::min_z) < g.f32(rect + 12) && g.read(cell, CellRecord::max_z) > g.f32(rect + 4);
-}
-
 bool seen_by_a_view(Guest& g, uint32_t cell) {
   for (uint32_t v = g.read(Screen::base, Screen::first_active); v != 0; v = g.read(v, View::link_next))
-    if (cell_seen(g, cell, v + View::reach_bounds_xz)) return true;
+    if (cell_in_rect(g, cell, v + View::reach_bounds_xz)) return true;
   return false;
 }
 
 }  // namespace
+
+bool cell_in_rect(const Guest& g, uint32_t cell, uint32_t rect) {
+  return g.f32(rect + 8) > g.read(cell, CellRecord::min_x) && g.read(cell, CellRecord::max_x) > g.f32(rect) &&
+         g.read(cell, CellRecord::min_z) < g.f32(rect + 12) && g.read(cell, CellRecord::max_z) > g.f32(rect + 4);
+}
 
 uint32_t cell_data_get(Guest& g, uint32_t world, int32_t i, uint32_t sync) {
   guest::GuestFrame frame(g, 8);

@@ -46,4 +46,8 @@ inline constexpr uint32_t kCellTag = 0x800A7578;  // name tag of cell loads
 // reference, or 0 (pending unless sync).
 uint32_t cell_data_get(guest::Guest& g, uint32_t world, int32_t i, uint32_t sync);
 
+// Strict overlap in x and z of a cell record and a rectangle {min x, min z,
+// max x, max z} (a View's active area or draw rectangle).
+bool cell_in_rect(const guest::Guest& g, uint32_t cell, uint32_t rect);
+
 }  // namespace game::world

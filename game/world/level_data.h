@@ -33,6 +33,9 @@ struct StrideTable {
   static constexpr Field<int32_t> stride{0x00};
   static constexpr uint32_t elements = 0x08;
 };
+inline uint32_t stride_element(const guest::Guest& g, uint32_t table, int32_t index) {
+  return table + StrideTable::elements + static_cast<uint32_t>(index) * static_cast<uint32_t>(g.read(table, StrideTable::stride));
+}
 
 // The level geometry block is the collision mesh's (game/collision/mesh.h):
 // its entries, triangles (the floor an object stands over, object +0x10),

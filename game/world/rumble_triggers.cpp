@@ -15,14 +15,6 @@ using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
 
-namespace {
-
-uint32_t stride_element(Guest& g, uint32_t table, int32_t index) {
-  const uint32_t stride = static_cast<uint32_t>(g.read(table, StrideTable::stride));
-  return table + StrideTable::elements + static_cast<uint32_t>(index) * stride;
-}
-
-}  // namespace
 
 /// 0x00205360 world_rumble_profile: a1 envelope index; its element of the
 /// envelope table. The rumble pool reads envelopes through it.

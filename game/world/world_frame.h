@@ -55,6 +55,7 @@ inline constexpr Global<int32_t> target_meter_shown{0x800AB550};
 namespace frame_data {
 inline constexpr Global<float> kSpinRate{0x800A747C};
 inline constexpr Global<float> kSpinFactor{0x800A7480};
+inline constexpr Global<float> kSortDistance{0x800A7484};  // times the eye, added to a sorted record's doubled centre
 inline constexpr Global<float> kFadeAlpha{0x800A75E0};      // alpha at the full duration
 inline constexpr Global<float> kTargetWeight{0x800A7608};   // a target counts while max hit points x K < hit points
 inline constexpr Global<float> kTargetMeterK1{0x800A760C};
