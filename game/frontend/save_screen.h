@@ -44,6 +44,7 @@ inline constexpr Global<int32_t> save_delay{0x80106448};          // frames the 
 inline constexpr Global<int32_t> save_back_opened{0x8010644C};
 inline constexpr Global<int32_t> save_in_list{0x80106450};        // 1 while the cursor is in the note list
 inline constexpr Global<int32_t> save_answer{0x80106458};         // last dialog's answer: 0 no, 1 yes, 2 retry, 3 leave
+inline constexpr Global<float> save_notice_timer{0x8010645C};     // a timed notice closes itself below 0
 
 enum SaveKind : int32_t { kSaveKindLoad = 0, kSaveKindSave = 1, kSaveKindManage = 2 };
 enum SavePending : int16_t {
@@ -87,6 +88,7 @@ inline constexpr uint32_t kDialogs[] = {
 namespace save_screen_data {
 inline constexpr Global<float> panel_start{0x800BC548};
 inline constexpr Global<float> panel_fade_rate{0x800BC54C};
+inline constexpr Global<float> notice_time{0x800BC550};
 // The level-unlock notice: 8-byte entries {s32 bit, pointer to a text pointer}.
 inline constexpr uint32_t kUnlockTable = 0x800AB5F0;
 inline constexpr uint32_t kUnlockTextFormat = 0x800BD988;
