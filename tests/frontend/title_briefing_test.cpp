@@ -1,0 +1,156 @@
+// The level briefing over fixture text tables, and the title's attract
+// timer, with the level order, the menus and the tilted text faked.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/frontend/front_screens.h"
+#include "game/frontend/menu.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/sym.h"
+#include "game/screen/sym.h"
+#include "game/world/sym.h"
+#include "game/world/world.h"
+#include "tests/math/support/data_image.h"
+#include "tests/support/call_log.h"
+#include "tests/support/guest_test.h"
+
+namespace {
+
+namespace fe = game::frontend;
+namespace br = fe::briefing;
+namespace at = fe::attract;
+using game::world::World;
+using guest::call_guest;
+using kernel::GameState;
+
+constexpr uint32_t kInstance = 0x80200000, kManager = 0x80201000;
+constexpr uint32_t kTexts = 0x80210000, kEpisodes = 0x80220000, kDescriptions = 0x80221000;
+
+class Briefing : public tftest::GuestTest {
+ protected:
+  void SetUp() override {
+    GuestTest::SetUp();
+    mathtest::write_print_tables(g);
+    kernel::words::frame_step.set(g, 1.0f);
+    text(br::kTitleFormat, "%s %d %s %d");
+    text(br::kTextFormat, "%s");
+    br::title_label.set(g, text(kTexts, "Episode"));
+    br::stage_label.set(g, text(kTexts + 16, "Stage"));
+    br::episodes.set(g, kEpisodes);
+    br::descriptions.set(g, kDescriptions);
+    uint32_t t = kTexts + 64;
+    for (uint32_t e = 0; e < 8; e++) {
+      g.write_u32(kEpisodes + 8 * e, text(t, "Name" + std::to_string(e)));
+      g.write_u32(kEpisodes + 8 * e + 4, text(t + 16, "Sub" + std::to_string(e)));
+      t += 32;
+    }
+    for (uint32_t i = 0; i < 160; i++, t += 8) g.write_u32(kDescriptions + 4 * i, text(t, "L" + std::to_string(i)));
+    fake(sym::level_order_current, [](guest::Guest& fg) { fg.set_v0(10300); });
+    fake(sym::level_select_by_code, [this](guest::Guest& fg) {
+      log.note("level_select_by_code " + std::to_string(fg.a1()));
+      fg.write(World::base, World::episode, episode);
+      fg.write(World::base, World::stage, stage);
+    });
+    for (uint32_t s : {sym::quad_vertices_alloc, sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour,
+                       sym::text_set_scale}) {
+      fake(s, [](guest::Guest&) {});
+    }
+    fake(sym::text_print_alt, [this](guest::Guest& fg) {
+      log.note(str(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a1())) + " " +
+               std::to_string(static_cast<int32_t>(fg.a2())));
+    });
+    fake(sym::menu_is_open, [this](guest::Guest& fg) { fg.set_v0(open_menus.count(fg.a1()) != 0 ? 1 : 0); });
+    fake(sym::menu_open_sub, [this](guest::Guest& fg) { log.note("menu_open_sub " + hex(fg.a2())); });
+    fake(sym::game_mode_request, [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
+  }
+  uint32_t text(uint32_t a, const std::string& s) {
+    g.copy_from_host(a, s.c_str(), s.size() + 1);
+    return a;
+  }
+  std::string str(uint32_t a) const {
+    std::string s;
+    for (; g.u8(a) != 0; a++) s += static_cast<char>(g.u8(a));
+    return s;
+  }
+  static std::string hex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08X", v);
+    return b;
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> v;
+    for (uint32_t i = 0; i < 7; i++) v.push_back(str(br::kLines + 48 * i));
+    return v;
+  }
+  int32_t idle() { return call_guest<int32_t>(g, sym::title_idle_update, kInstance, kManager); }
+
+  tftest::CallLog log;
+  std::set<uint32_t> open_menus;
+  uint32_t episode = 3, stage = 2;
+};
+
+TEST_F(Briefing, TheTextsOfTheNextLevelComeFromItsEpisodeAndStage) {
+  call_guest(g, sym::briefing_open, kInstance, kManager);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"level_select_by_code 10300"});
+  EXPECT_EQ(str(br::kTitle), "Episode 3 Stage 2");
+  EXPECT_EQ(str(br::kName), "Name3");
+  EXPECT_EQ(str(br::kSubtitle), "Sub3");
+  EXPECT_EQ(lines(), (std::vector<std::string>{"L56", "L57", "L58", "L59", "L60", "L61", "L62"}));
+  struct Case {
+    uint32_t episode, stage, first;
+  };
+  const Case cases[] = {{1, 1, 0}, {2, 4, 49}, {5, 1, 98}, {6, 1, 119}, {0, 2, 126}};
+  for (const Case& c : cases) {
+    episode = c.episode;
+    stage = c.stage;
+    call_guest(g, sym::briefing_open, kInstance, kManager);
+    EXPECT_EQ(lines()[0], "L" + std::to_string(c.first)) << c.episode << " " << c.stage;
+    EXPECT_EQ(lines()[6], "L" + std::to_string(c.first + 6)) << c.episode << " " << c.stage;
+  }
+}
+
+TEST_F(Briefing, AnEmptyLineTakesTheShortStep) {
+  br::first_line.set(g, 100.0f);
+  br::line_step.set(g, 12.0f);
+  br::blank_step.set(g, 5.0f);
+  call_guest(g, sym::briefing_open, kInstance, kManager);
+  g.write_u8(br::kLines + 48 * 1, 0);
+  log.clear();
+  call_guest(g, sym::briefing_draw, kInstance, kManager);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"Name3 0 66", "Sub3 0 86", "L56 0 100", " 0 112", "L58 0 117", "L59 0 129",
+                                                   "L60 0 141", "L61 0 153", "L62 0 165"}));
+}
+
+TEST_F(Briefing, TheIdleTimerStandsUnderTheMainMenuAndExpiresTwice) {
+  at::idle_start.set(g, 1.0f);
+  at::idle_again.set(g, 2.0f);
+  call_guest(g, sym::title_idle_open, kInstance, kManager);
+  open_menus.insert(fe::cheat_data::kMainMenu);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(idle(), 0);
+  EXPECT_EQ(at::idle_timer.get(g), 1.0f);
+  open_menus.clear();
+  EXPECT_EQ(idle(), 0);  // 0 is not below 0
+  EXPECT_EQ(idle(), 1);
+  EXPECT_EQ(at::shown.get(g), 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_sub 00416BF8"});
+  EXPECT_EQ(idle(), 0);
+  EXPECT_EQ(idle(), 0);
+  EXPECT_EQ(idle(), 1);
+  EXPECT_EQ(at::expiries.get(g), 0);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"menu_open_sub 00416BF8", "game_mode_request 4"}));
+}
+
+TEST_F(Briefing, TheMainEntryDoesNothingWhileTheAttractScreenWasShown) {
+  at::shown.set(g, 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, 0x80230000u, kInstance, kManager), 0);
+  EXPECT_TRUE(log.lines().empty());
+  at::shown.set(g, 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, 0x80230000u, kInstance, kManager), 1);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_sub 00415AA8"});
+}
+
+}  // namespace
