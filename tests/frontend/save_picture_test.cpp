@@ -9,16 +9,14 @@
 #include "game/frontend/save_screen.h"
 #include "game/frontend/savegame.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
 #include "game/kernel/game_state.h"
 #include "game/render/records.h"
 #include "game/screen/text_state.h"
 #include "game/screen/view.h"
-#include "lib/renderer/software_device.h"
+#include "tests/frontend/support/rdp_picture.h"
 #include "tests/math/support/data_image.h"
 #include "tests/screen/support/draw2d_test.h"
 #include "tests/support/data_image.h"
-#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -26,52 +24,9 @@ namespace fe = game::frontend;
 using fe::SaveLayout;
 using guest::call_guest;
 
-constexpr uint32_t kImage = 0x80400000;
-constexpr uint32_t kWidth = 320, kHeight = 240;
+constexpr uint32_t kWidth = frontendtest::kPictureWidth;
 constexpr uint32_t kTexts = 0x80390000;
 constexpr int32_t kPanel = 1000;
-
-// 5 x 7 glyphs.
-struct Glyph {
-  char c;
-  const char* rows[7];
-};
-const Glyph kGlyphs[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
-    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
-    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
-    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
-    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
-    {'3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}},
-    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
-    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
-    {'6', {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."}},
-    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
-    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
-    {'9', {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."}},
-    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
-    {':', {".....", "..#..", ".....", ".....", ".....", "..#..", "....."}},
-};
-constexpr int32_t kFontKinds[] = {1, 2, 4};
 
 class SavePicture : public screentest::Draw2dTest {
  protected:
@@ -80,7 +35,7 @@ class SavePicture : public screentest::Draw2dTest {
     mathtest::write_print_tables(g);
     render::combine_mode_cache.set(g, -1);
     render::render_mode_cache.set(g, -1);
-    fonts();
+    frontendtest::add_glyph_fonts(services, g, {1, 2, 4});
     panel();
     layout();
     texts();
@@ -106,22 +61,6 @@ class SavePicture : public screentest::Draw2dTest {
   bool fake_render_state() const override { return false; }
   bool fake_image_helpers() const override { return false; }
 
-  void fonts() {
-    std::vector<screentest::FrameSpec> frames(std::size(kGlyphs), screentest::glyph_frame(16, 8));
-    for (int32_t kind : kFontKinds) {
-      const screentest::BuiltImage font = services.add_image(game::screen::kFontKinds[kind].image_id, frames);
-      for (uint32_t i = 0; i < std::size(kGlyphs); i++) {
-        const uint32_t t = font.tiles[i][0] + 8;
-        for (uint32_t y = 0; y < 8; y++)
-          for (uint32_t x = 0; x < 16; x += 2) {
-            auto on = [&](uint32_t xx) { return y < 7 && xx < 5 && kGlyphs[i].rows[y][xx] == '#' ? 0xF : 0x0; };
-            g.write_u8(t + y * 8 + x / 2, static_cast<uint8_t>(on(x) << 4 | on(x + 1)));
-          }
-        screentest::put_char(g, kind, static_cast<uint8_t>(kGlyphs[i].c), static_cast<uint8_t>(i), 6);
-      }
-      screentest::put_char(g, kind, ' ', game::screen::kNoGlyph, 4);
-    }
-  }
   // A 160 x 128 picture of 16 x 16 colour tiles: a dark blue gradient with a
   // lighter frame, drawn at twice its size.
   void panel() {
@@ -206,29 +145,13 @@ class SavePicture : public screentest::Draw2dTest {
   }
 
   void draw() {
-    using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(0x00010001));
-    kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
-    fe::savegame_menu_draw(g);
-    kernel::dl_append(g, end_dl());
-    RT64::SoftwareDevice device;
-    RT64::RspState rsp;
-    device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+    frontendtest::render_picture(g, [this] { fe::savegame_menu_draw(g); });
   }
-  uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
+  uint16_t px(uint32_t x, uint32_t y) const { return frontendtest::picture_pixel(g, x, y); }
   int red(uint32_t x, uint32_t y) const { return px(x, y) >> 11; }
   int green(uint32_t x, uint32_t y) const { return (px(x, y) >> 6) & 31; }
   int blue(uint32_t x, uint32_t y) const { return (px(x, y) >> 1) & 31; }
-  void save(const char* file) const {
-    std::vector<uint8_t> rgb;
-    for (uint32_t y = 0; y < kHeight; y++)
-      for (uint32_t x = 0; x < kWidth; x++)
-        for (int sh : {11, 6, 1}) rgb.push_back(static_cast<uint8_t>(((px(x, y) >> sh) & 31) * 255 / 31));
-    tftest::write_png(file, kWidth, kHeight, rgb);
-  }
+  void save(const char* file) const { frontendtest::save_picture(g, file); }
   // Pixels in the box whose colour passes the test.
   template <class F>
   int count(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, F f) const {
