@@ -187,6 +187,11 @@ namespace title_data {
 inline constexpr int32_t kBackdrop = 1020;
 }  // namespace title_data
 
+// The panel, then the tilted plane's text as the briefing and the
+// high-score table print it (font 3, dark, no shadow) with this alignment;
+// returns the alpha: the menu's appear and open levels times factor.
+int32_t tilted_panel_text(Guest& g, uint32_t instance, uint32_t manager, int32_t align, float factor);
+
 // --- text pages ---
 struct TextPageRow {
   static constexpr uint32_t base = 0x800C1B40;  // the script

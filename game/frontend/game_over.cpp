@@ -305,14 +305,7 @@ GUEST_ROUTINE(hiscore_table_close);
 /// 0x0040DCA4 hiscore_table_draw: the panel, then the ten entries on the
 /// tilted plane.
 void hiscore_table_draw(Guest& g, uint32_t inst, uint32_t manager) {
-  call_guest(g, sym::menu_draw_panel, inst, manager);
-  call_guest(g, sym::draw2d_begin_tilted);
-  screen::text_font_kind.set(g, 3);
-  call_guest(g, sym::text_set_colour, 30, 20, 30);
-  screen::text_shadow_on.set(g, 0);
-  screen::text_align.set(g, 0);
-  const int32_t alpha =
-      f32_to_s32(g.read(inst, MenuInstance::appear) * g.read(inst, MenuInstance::open) * table_alpha.get(g));
+  const int32_t alpha = tilted_panel_text(g, inst, manager, 0, table_alpha.get(g));
   guest::GuestFrame f(g, 32);
   const uint32_t place = f.addr(0), score = f.addr(16);
   for (int32_t c = 0; c < kHighScores; c++) {

@@ -47,6 +47,16 @@ void print_text(Guest& g, uint32_t buffer, uint32_t text) {
 
 }  // namespace
 
+int32_t tilted_panel_text(Guest& g, uint32_t inst, uint32_t manager, int32_t align, float factor) {
+  call_guest(g, sym::menu_draw_panel, inst, manager);
+  call_guest(g, sym::draw2d_begin_tilted);
+  screen::text_font_kind.set(g, 3);
+  call_guest(g, sym::text_set_colour, 30, 20, 30);
+  screen::text_shadow_on.set(g, 0);
+  screen::text_align.set(g, align);
+  return f32_to_s32(g.read(inst, MenuInstance::appear) * g.read(inst, MenuInstance::open) * factor);
+}
+
 /// 0x00407150 title_open_main: item select; the main menu, unless the
 /// attract screen has been shown.
 int32_t title_open_main(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
@@ -108,13 +118,7 @@ GUEST_ROUTINE(briefing_close);
 /// 0x0040745C briefing_draw: the panel, then the episode's name, subtitle
 /// and the description lines on the tilted plane; empty lines close up.
 void briefing_draw(Guest& g, uint32_t inst, uint32_t manager) {
-  call_guest(g, sym::menu_draw_panel, inst, manager);
-  call_guest(g, sym::draw2d_begin_tilted);
-  screen::text_font_kind.set(g, 3);
-  call_guest(g, sym::text_set_colour, 30, 20, 30);
-  screen::text_shadow_on.set(g, 0);
-  screen::text_align.set(g, 1);
-  const int32_t a = f32_to_s32(g.read(inst, MenuInstance::appear) * g.read(inst, MenuInstance::open) * alpha.get(g));
+  const int32_t a = tilted_panel_text(g, inst, manager, 1, alpha.get(g));
   call_guest(g, sym::text_set_scale, scale_x.get(g), name_scale_y.get(g));
   call_guest(g, sym::text_print_alt, kName, 0, 66, a);
   call_guest(g, sym::text_print_alt, kSubtitle, 0, 86, a);

@@ -9,6 +9,7 @@
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
+#include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
@@ -41,10 +42,7 @@ class Cheats : public tftest::GuestTest {
     fake(sym::menu_open_back, [this](guest::Guest& fg) { log.note("menu_open_back " + hex(fg.a1())); });
     fake(sym::text_entry_update, [this](guest::Guest& fg) { fg.set_v0(entry_done); });
   }
-  uint32_t text(uint32_t at, const std::string& s) {
-    g.copy_from_host(at, s.c_str(), s.size() + 1);
-    return at;
-  }
+  uint32_t text(uint32_t at, const std::string& s) { return frontendtest::put_text(g, at, s); }
   void row(int i, const std::string& code, const std::string& name, uint32_t mask) {
     const uint32_t r = CheatCode::base + CheatCode::size * static_cast<uint32_t>(i);
     const uint32_t t = kTexts + 64 * static_cast<uint32_t>(i);
@@ -63,11 +61,7 @@ class Cheats : public tftest::GuestTest {
     for (uint32_t a = fe::cheat_data::kNotice; g.u8(a) != 0; a++) s += static_cast<char>(g.u8(a));
     return s;
   }
-  static std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-  }
+  static std::string hex(uint32_t v) { return frontendtest::hex8(v); }
 
   tftest::CallLog log;
   std::set<uint32_t> open_menus;

@@ -22,6 +22,7 @@
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/world.h"
+#include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
@@ -90,20 +91,9 @@ class GameOver : public tftest::GuestTest {
       fg.set_v0(fg.a0());
     });
   }
-  uint32_t text(uint32_t at, const std::string& s) {
-    g.copy_from_host(at, s.c_str(), s.size() + 1);
-    return at;
-  }
-  std::string str(uint32_t a) const {
-    std::string s;
-    for (; g.u8(a) != 0; a++) s += static_cast<char>(g.u8(a));
-    return s;
-  }
-  static std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-  }
+  uint32_t text(uint32_t at, const std::string& s) { return frontendtest::put_text(g, at, s); }
+  std::string str(uint32_t a) const { return frontendtest::read_text(g, a); }
+  static std::string hex(uint32_t v) { return frontendtest::hex8(v); }
   uint32_t score(int i) const { return g.read(kTable + 16 * static_cast<uint32_t>(i), HighScoreEntry::score); }
   std::string name(int i) const { return str(kTable + 16 * static_cast<uint32_t>(i)); }
   void player(uint32_t score_, int16_t continues) {
@@ -308,6 +298,50 @@ TEST_F(GameOver, ResumeAndRespawnFadeTheViewBackIn) {
                                                    "fade_start_in 0.200000", "fade_start_in 0.100000",
                                                    "player_respawn 80210000", "player_inventory_reset 80210000",
                                                    "voice_say_random_line 80210000"}));
+}
+
+TEST_F(GameOver, TheTableLeavesAGapAfterTheSecondPlace) {
+  text(go::kPlaceFormat, "%d.");
+  text(go::kScoreFormat, "%u");
+  go::table_alpha.set(g, 100.0f);
+  g.write(kInstance, fe::MenuInstance::appear, 1.0f);
+  g.write(kInstance, fe::MenuInstance::open, 0.5f);
+  for (uint32_t s : {sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour}) fake(s, [](guest::Guest&) {});
+  std::vector<std::string> printed;
+  fake(sym::text_print_alt, [&](guest::Guest& fg) {
+    printed.push_back(str(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a1())) + " " +
+                      std::to_string(fg.a2()) + " " + std::to_string(fg.a3()));
+  });
+  call_guest(g, sym::hiscore_table_draw, kInstance, kManager);
+  ASSERT_EQ(printed.size(), 30u);
+  EXPECT_EQ(std::vector<std::string>(printed.begin(), printed.begin() + 9),
+            (std::vector<std::string>{"1. -102 72 50", "N0 -74 72 50", "1000 45 72 50", "2. -102 92 50", "N1 -74 92 50",
+                                      "900 45 92 50", "3. -102 122 50", "N2 -74 122 50", "800 45 122 50"}));
+  EXPECT_EQ(printed[29], "100 45 262 50");
+}
+
+TEST_F(GameOver, TheNameEntryRowShowsThePlaceTheNameAndTheScore) {
+  text(go::kPlaceFormat, "%d.");
+  text(go::kScoreFormat, "%u");
+  go::entry_x.set(g, 100.0f);
+  go::entry_place_shift.set(g, 30.0f);
+  go::entry_score_shift.set(g, 60.0f);
+  g.write(kView, game::screen::View::screen_scale_x, 2.0f);
+  fake(sym::game_first_view, [](guest::Guest& fg) { fg.set_v0(kView); });
+  std::vector<std::string> drawn;
+  fake(sym::menu_draw_item_text, [&](guest::Guest& fg) {
+    const uint32_t box = fg.a1();
+    drawn.push_back(str(fg.stack_arg(4)) + " " + std::to_string(fg.read(box, fe::MenuBox::x0)) + " " +
+                    std::to_string(fg.read(box, fe::MenuBox::y0)));
+  });
+  const uint32_t box = 0x80260000;
+  g.write(box, fe::MenuBox::x0, 7);
+  g.write(box, fe::MenuBox::y0, 33);
+  call_guest(g, sym::hiscore_pending_set, go::kPending, 850u);
+  text(go::kPending, "ANNA");
+  call_guest(g, sym::hiscore_entry_draw, kStates, box, 0x80260100u, kInstance);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"3. 140 33", "ANNA 260 33", "850 320 33"}));
+  EXPECT_EQ(g.read(box, fe::MenuBox::x0), 7);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/world/sym.h"
 #include "game/world/world.h"
 #include "lib/runtime/sections.h"
+#include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
@@ -57,16 +58,8 @@ class MenuCallbacks : public tftest::GuestTest {
       fg.set_v0(check_notice);
     });
   }
-  static std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-  }
-  std::string str(uint32_t a) const {
-    std::string s;
-    for (; g.u8(a) != 0; a++) s += static_cast<char>(g.u8(a));
-    return s;
-  }
+  static std::string hex(uint32_t v) { return frontendtest::hex8(v); }
+  std::string str(uint32_t a) const { return frontendtest::read_text(g, a); }
   int32_t select(uint32_t addr) { return call_guest<int32_t>(g, addr, kState, kInstance, kManager); }
   void at_level(int32_t index) {
     g.write(World::base, World::level_order_index, index);

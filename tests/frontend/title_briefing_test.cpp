@@ -14,6 +14,7 @@
 #include "game/screen/sym.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
+#include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
@@ -67,20 +68,9 @@ class Briefing : public tftest::GuestTest {
     fake(sym::menu_open_sub, [this](guest::Guest& fg) { log.note("menu_open_sub " + hex(fg.a2())); });
     fake(sym::game_mode_request, [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
   }
-  uint32_t text(uint32_t a, const std::string& s) {
-    g.copy_from_host(a, s.c_str(), s.size() + 1);
-    return a;
-  }
-  std::string str(uint32_t a) const {
-    std::string s;
-    for (; g.u8(a) != 0; a++) s += static_cast<char>(g.u8(a));
-    return s;
-  }
-  static std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-  }
+  uint32_t text(uint32_t at, const std::string& s) { return frontendtest::put_text(g, at, s); }
+  std::string str(uint32_t a) const { return frontendtest::read_text(g, a); }
+  static std::string hex(uint32_t v) { return frontendtest::hex8(v); }
   std::vector<std::string> lines() const {
     std::vector<std::string> v;
     for (uint32_t i = 0; i < 7; i++) v.push_back(str(br::kLines + 48 * i));
