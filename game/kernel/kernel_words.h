@@ -109,7 +109,7 @@ inline constexpr Global<uint32_t> D_80106418{0x80106418};
 inline constexpr Global<uint32_t> D_8010641C{0x8010641C};
 inline constexpr Global<uint32_t> D_80106438{0x80106438};
 inline constexpr Global<int32_t> pak_check_result{0x80106444};
-inline constexpr Global<uint32_t> results_ending{0x800C1A1C};     // picks one of the results screen's endings
+// The results screen's ending word is the front end's (game/frontend/results.h).
 inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
 // 0x800B0D54, which the port reads, is the Views' cut-scene latch
 // (game::screen::cutscene_latch in game/screen/view.h).
