@@ -133,7 +133,9 @@ void mpsel_init(Guest& g) {
   for (int32_t c = 0; c < kSelectCharacters; c++) set_holder(g, c, -1);
   // deviation: a character number outside the 20 (a save note can carry
   // any byte) marks nothing, where the console writes past the table.
-  for (int32_t p = 0; p < players(g); p++) set_holder(g, character_of(g, static_cast<uint32_t>(p)), p);
+  // The same for a stored count beyond the four entries.
+  const int32_t n = std::min(players(g), static_cast<int32_t>(GameOptions::kScoreEntries));
+  for (int32_t p = 0; p < n; p++) set_holder(g, character_of(g, static_cast<uint32_t>(p)), p);
   for (uint32_t p = 0; p < GameOptions::kScoreEntries; p++) {
     g.write_u8(kReady + p, 0);
     g.write_u8(kBlink + p, 0);

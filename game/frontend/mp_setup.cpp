@@ -4,6 +4,7 @@
 // start that turns the two limits into the match record.
 #include "game/frontend/mp_setup.h"
 
+#include <algorithm>
 #include <array>
 
 #include "game/behaviour/game_options.h"
@@ -45,6 +46,12 @@ uint32_t single_entry() { return kOptions + GameOptions::entry0; }
 int32_t player_count(const Guest& g) { return g.s8(kOptions + GameOptions::score_entries.off); }
 void set_player_count(Guest& g, int32_t n) { g.write_s8(kOptions + GameOptions::score_entries.off, static_cast<int8_t>(n)); }
 int32_t connected_count(const Guest& g) { return kernel::input::present_count.get(g); }
+// deviation: the loops over the players stop at the four entries, where a
+// larger stored count (a save note carries any byte) runs the console's
+// over the options that follow them.
+int32_t entries_in_play(const Guest& g) {
+  return std::min(player_count(g), static_cast<int32_t>(GameOptions::kScoreEntries));
+}
 
 // The connected ports in ascending order.
 struct Ports {
@@ -125,7 +132,7 @@ void mp_entries_reset(Guest& g) {
   set_style(g, 1, 4);
   entries_inactive(g);
   const Ports ports = connected_ports(g);
-  for (int32_t i = 0; i < player_count(g); i++) {
+  for (int32_t i = 0; i < entries_in_play(g); i++) {
     const uint32_t e = entry(static_cast<uint32_t>(i));
     g.write(e, OptionsEntry::present, uint8_t{1});
     // deviation: the console reads past the ports it listed when fewer are
@@ -153,7 +160,7 @@ void match_limits_set(Guest& g, float time, int32_t score) {
 /// ready the back menu opens, once.
 int32_t mp_ready_update(Guest& g, uint32_t inst, uint32_t manager) {
   const Ports ports = connected_ports(g);
-  const int32_t n = player_count(g);
+  const int32_t n = entries_in_play(g);
   bool all_ready = true;
   for (int32_t i = 0; i < n; i++) {
     const uint32_t e = entry(static_cast<uint32_t>(i));
@@ -186,7 +193,7 @@ void mp_ready_draw(Guest& g, uint32_t inst, uint32_t manager) {
   const float sy = g.read(view, screen::View::screen_scale_y);
   int32_t y = f32_to_s32(sy * side_top.get(g));
   guest::GuestFrame line(g, kLineBuffer);
-  for (int32_t i = 0; i < player_count(g); i++) {
+  for (int32_t i = 0; i < entries_in_play(g); i++) {
     const bool ready = g.u8(kReady + static_cast<uint32_t>(i)) != 0;
     if (ready)
       call_guest(g, sym::text_set_colour, 150, 150, 150);
@@ -208,7 +215,7 @@ int32_t mp_player_count_select(Guest& g, uint32_t, uint32_t inst, uint32_t) {
   set_player_count(g, step(g, inst, player_count(g), kMinPlayers, connected_count(g)));
   // A counter for every byte value, so any stored number is counted.
   std::array<uint32_t, 256> held{};
-  for (int32_t i = 0; i < player_count(g); i++) {
+  for (int32_t i = 0; i < entries_in_play(g); i++) {
     const uint32_t e = entry(static_cast<uint32_t>(i));
     uint8_t c = g.read(e, OptionsEntry::character);
     if (held[c] != 0) {

@@ -312,6 +312,19 @@ TEST_F(MpSetupTest, TheMatchStartFillsTheLimitsOnlyBehindTheMultiPlayerMenuAndAl
   EXPECT_EQ(g.read(GameState::base, GameState::score_limit), 12);
 }
 
+TEST_F(MpSetupTest, AStoredCountBeyondFourTouchesNothingPastTheEntries) {
+  connect({0, 1, 2, 3});
+  g.write_s8(kCount, 9);
+  const uint32_t after = kOpt + GameOptions::score_entry(4);
+  for (uint32_t k = 0; k < 0x40; k++) g.write_u8(after + k, 0xA5);
+  g.write(inst, MenuInstance::back, kMultiMenu);
+  run(sym::mp_match_start);
+  run_menu(sym::mp_ready_update);
+  run_menu(sym::mp_ready_draw);
+  for (uint32_t k = 0; k < 0x40; k++) ASSERT_EQ(g.u8(after + k), 0xA5) << k;
+  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(g.read(entry(i), OptionsEntry::present), 1) << i;
+}
+
 TEST_F(MpSetupTest, TheSinglePlayerTakesTheFirstPortHoldingAOrStart) {
   struct Case {
     std::vector<std::pair<uint32_t, uint32_t>> held;

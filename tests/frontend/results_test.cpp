@@ -250,22 +250,30 @@ TEST_F(ResultsTest, PedestalsFollowTheDenseRankOfEveryRowWithAnActor) {
   scores({1, 2, 3, 4});  // ranks 0, 1, 2 placed, the last is the clear loser
   call_guest(g, sym::results_rank_entries);
   call_guest(g, sym::results_stage_setup, World::base);
-  g.write(row(1), RankRow::actor, 0u);
   unknown_type = 6006;
   fake(sym::matrix_pool_take, [](Guest& fg) { fg.set_v0(0x80260000); });
   fake(sym::frame_render_reset, [this](Guest&) { calls.note("frame_render_reset"); });
   fake(sym::model_draw_by_id, [this](Guest& fg) {
-    calls.note("model_draw_by_id " + num(fg.a0()) + " " + num(fg.a1() == 0x80260000));
+    calls.note("model_draw_by_id " + num(fg.a0() - 0x7000) + " " + num(fg.a1() == 0x80260000));
   });
   fake(sym::world_type_data_key, [](Guest& fg) { fg.set_v0(0x7000 + fg.a1()); });
   fake(sym::scene_render, [this](Guest&) { calls.note("scene_render"); });
   calls.clear();
   call_guest(g, sym::results_models_draw);
   EXPECT_EQ(calls.lines(), (std::vector<std::string>{"world_type_index 6004", "frame_render_reset",
-                                                     "model_draw_by_id 35676 1", "scene_render",
+                                                     "model_draw_by_id 7004 1", "scene_render",
+                                                     "world_type_index 6005", "frame_render_reset",
+                                                     "model_draw_by_id 7005 1", "scene_render",
                                                      "world_type_index 6006"}));
-  // A unit matrix turned by frame 0: its first row stays (1, 0, 0).
+  // The last one drawn stands at its actor (20, 0, 0) raised by its lift, 8
+  // (character 2, type 103, placement 202): the translation's integer halves.
   EXPECT_EQ(g.u32(0x80260000), 0x00010000u);
+  EXPECT_EQ(g.u32(0x80260000 + 24), (20u << 16) | 8u);
+
+  g.write(row(1), RankRow::actor, 0u);
+  calls.clear();
+  call_guest(g, sym::results_models_draw);
+  EXPECT_EQ(matching("world_type_index"), (std::vector<std::string>{"world_type_index 6004", "world_type_index 6006"}));
 }
 
 TEST_F(ResultsTest, TheColumnPrintsNamesAndScoresWithTheSingularForOne) {
