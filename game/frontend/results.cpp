@@ -293,8 +293,12 @@ int32_t results_match_ended(Guest& g, uint32_t, uint32_t) {
 }
 GUEST_ROUTINE(results_match_ended);
 
-/// 0x0040D384 results_menu_rank: a menu's open callback that ranks anew.
-void results_menu_rank(Guest& g, uint32_t, uint32_t) { results_rank_entries(g); }
+/// 0x0040D384 results_menu_rank: a menu callback that ranks anew; 0, so
+/// that as an update it never closes the menu.
+int32_t results_menu_rank(Guest& g, uint32_t, uint32_t) {
+  results_rank_entries(g);
+  return 0;
+}
 GUEST_ROUTINE(results_menu_rank);
 
 /// The ranking table in the instance's View: title, then one row per
@@ -352,7 +356,9 @@ int32_t results_restart_select(Guest& g, uint32_t, uint32_t, uint32_t) {
 GUEST_ROUTINE(results_restart_select);
 
 /// 0x0040D4FC results_menu_rank: the second menu's copy.
-void results_menu_rank_0040D4FC(Guest& g, uint32_t inst, uint32_t manager) { results_menu_rank(g, inst, manager); }
+int32_t results_menu_rank_0040D4FC(Guest& g, uint32_t inst, uint32_t manager) {
+  return results_menu_rank(g, inst, manager);
+}
 GUEST_ROUTINE(results_menu_rank_0040D4FC);
 
 /// 0x0040D518 results_rows_panel_draw: menu draw; the ranking, then the panel.

@@ -347,7 +347,7 @@ TEST_F(ResultsTest, EndingTheMatchFromTheMenuDependsOnThePlayKind) {
   scores({1, 6});
   for (uint32_t rank : {sym::results_menu_rank, sym::results_menu_rank_0040D4FC}) {
     ranked_count.set(g, 0);
-    call_guest(g, rank, inst, kManager);
+    EXPECT_EQ(call_guest<int32_t>(g, rank, inst, kManager), 0);
     EXPECT_EQ(order(), (std::vector<uint32_t>{1, 0}));
   }
 }
