@@ -40,6 +40,7 @@ inline constexpr uint32_t kFlatHigh = 0x800A817C;      // k2: high x and z offse
 inline constexpr uint32_t kFlatTop = 0x800A8180;       // k3: the top above the floor
 inline constexpr uint32_t kHalfSize = 0x800A8184;      // shape 2's size to half-size
 inline constexpr uint32_t kHalfAngle = 0x800A8188;     // heading to the yaw quaternion's half angle
+inline constexpr uint32_t kLandingLift = 0x800A818C;   // f32: a landed mover's feet above the top
 }  // namespace box_data
 
 void actor_box_corners(guest::Guest& g, uint32_t box, uint32_t corners, uint32_t body);

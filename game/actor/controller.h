@@ -36,6 +36,7 @@ struct ActorStateController {
   // actor_set_state tests it against 43 and 44.
   static constexpr Field<int8_t> state{0x30};
   static constexpr Field<uint8_t> state_unsigned{0x30};
+  static constexpr Field<uint32_t> state_word{0x30};         // the four state bytes, as some reactions store them
   static constexpr Field<int8_t> applied_state{0x31};        // state whose entry the anim step applied
   static constexpr Field<int8_t> previous_state{0x32};
   static constexpr Field<uint8_t> sub_state{0x33};           // behaviours'
@@ -81,6 +82,7 @@ struct ActorStateController {
   static constexpr Field<uint32_t> model_matrix_cb{0xD8};    // actor_transform_default after set-up
   static constexpr Field<uint32_t> part_matrix_cb{0xDC};
   static constexpr Field<float> countdown{0xE0};             // restarted at every state entry
+  static constexpr ArrayField<float, 3> target_point{0xE4};  // Actor +0x24C: where a go-to reaction sends it
   static constexpr Field<uint32_t> parent{0xF0};
   static constexpr Field<uint32_t> unk_f4{0xF4};
   static constexpr Field<float> unk_f8{0xF8};                // kStateBehaviourValue (full)

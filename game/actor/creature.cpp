@@ -15,7 +15,7 @@
 #include "game/kernel/frame_step.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/math/sym.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player_manager.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
@@ -92,10 +92,10 @@ void boss_display(Guest& g, uint32_t c) {
     const uint32_t p = array + static_cast<uint32_t>(i) * Player::size;
     if (p != hitter && p + Player::held != hitter) continue;
     const uint32_t meter = p + Player::foe_meter;
-    g.write(meter, FoeMeter::mode, game::player::kFoeMeterShow);
-    g.write(meter, FoeMeter::value_04, kMeter44.get(g));
-    g.write(meter, FoeMeter::value_14, kMeter54.get(g));
-    g.write(meter, FoeMeter::value_18, kMeter58.get(g));
+    g.write(meter, FoeMeter::kind, game::player::kFoeMeterShow);
+    g.write(meter, FoeMeter::time, kMeter44.get(g));
+    g.write(meter, FoeMeter::target_x, kMeter54.get(g));
+    g.write(meter, FoeMeter::target_y, kMeter58.get(g));
     g.write(meter, FoeMeter::fraction,
             static_cast<float>(g.read(c, C::hit_points)) / static_cast<float>(g.read(c, C::max_hit_points)));
     return;

@@ -150,5 +150,6 @@ inline constexpr Global<float> kHeadingOffset{0x800A8F90};
 
 void creature_hit_hook(guest::Guest& g, uint32_t actor, uint32_t c, uint32_t hit);
 int32_t creature_reaction_anim_pick(guest::Guest& g, uint32_t actor, uint32_t c);
+void actor_anim_start_reset(guest::Guest& g, uint32_t actor, uint32_t c, int32_t id);
 
 }  // namespace game::actor

@@ -165,6 +165,11 @@ void breakable_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void spawner_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_update(guest::Guest& g, uint32_t actor, uint32_t c);
 
+// The world matrix of a level object: m1 x (base (x) heading (x) tilt
+// quaternion), scaled, at its position pulled back to 20000 from the origin,
+// rows 1 and 2 exchanged; the heading quaternion turns by half_angle x heading.
+void object_world_matrix(guest::Guest& g, uint32_t actor, uint32_t m1, float half_angle);
+
 void platform_sink_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_place(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_init(guest::Guest& g, uint32_t actor, uint32_t c);

@@ -157,6 +157,27 @@ void turn(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, float t) {
 
 }  // namespace
 
+void object_world_matrix(Guest& g, uint32_t actor, uint32_t m1, float half_angle) {
+  GuestFrame frame(g, kMtxSize + 3 * kQuatSize);
+  const uint32_t m2 = frame.addr(), qh = frame.addr(kMtxSize), turned = qh + kQuatSize, q = turned + kQuatSize;
+  const float h = half_angle * g.read(actor, Actor::heading);
+  g.write_f32(qh, 0.0f);
+  g.write_f32(qh + 4, sin_of(g, h));
+  g.write_f32(qh + 8, 0.0f);
+  g.write_f32(qh + 12, cos_of(g, h));
+  call_guest(g, sym::quat_mul, turned, actor + Actor::base_quat.off, qh);
+  call_guest(g, sym::quat_mul, q, turned, actor + Actor::tilt.off);
+  call_guest(g, sym::quat_to_mtx, q, m2);
+  const uint32_t m = actor + Actor::world_matrix.off;
+  call_guest(g, sym::mtx_mul_affine, m, m1, m2);
+  call_guest(g, sym::mtx_prescale, m, g.read(actor, Actor::scale[0]), g.read(actor, Actor::scale[1]),
+             g.read(actor, Actor::scale[2]));
+  call_guest<int32_t>(g, sym::vec3_clamp_length, actor + Actor::position.off, kPositionLimit);
+  call_guest(g, sym::mtx_add_translation, m, g.read(actor, Actor::position[0]), g.read(actor, Actor::position[1]),
+             g.read(actor, Actor::position[2]));
+  call_guest(g, sym::mtx_swap_rows_yz, m);
+}
+
 /// 0x00249AA0 platform_sink_update: a0 platform, a1 controller. Sinking,
 /// shaking and dropping under weight; a change of sub-state has the state's
 /// animation chosen again.
@@ -249,27 +270,11 @@ GUEST_ROUTINE(platform_init);
 /// = tilt (z, then x) x (base (x) heading (x) tilt quaternion), scaled;
 /// the position is pulled back to 20000 from the origin first.
 void platform_transform(Guest& g, uint32_t actor, uint32_t c) {
-  GuestFrame frame(g, 2 * kMtxSize + 3 * kQuatSize);
-  const uint32_t m1 = frame.addr(), m2 = frame.addr(kMtxSize);
-  const uint32_t qh = frame.addr(2 * kMtxSize), turned = qh + kQuatSize, q = turned + kQuatSize;
+  GuestFrame frame(g, kMtxSize);
+  const uint32_t m1 = frame.addr();
   call_guest(g, sym::mtx_rotation_z, m1, g.read(c, platform::tilt_z));
   call_guest(g, sym::mtx_postrotate_x, m1, g.read(c, platform::tilt_x));
-  const float h = kHalfAngle.get(g) * g.read(actor, Actor::heading);
-  g.write_f32(qh, 0.0f);
-  g.write_f32(qh + 4, sin_of(g, h));
-  g.write_f32(qh + 8, 0.0f);
-  g.write_f32(qh + 12, cos_of(g, h));
-  call_guest(g, sym::quat_mul, turned, actor + Actor::base_quat.off, qh);
-  call_guest(g, sym::quat_mul, q, turned, actor + Actor::tilt.off);
-  call_guest(g, sym::quat_to_mtx, q, m2);
-  const uint32_t m = actor + Actor::world_matrix.off;
-  call_guest(g, sym::mtx_mul_affine, m, m1, m2);
-  call_guest(g, sym::mtx_prescale, m, g.read(actor, Actor::scale[0]), g.read(actor, Actor::scale[1]),
-             g.read(actor, Actor::scale[2]));
-  call_guest<int32_t>(g, sym::vec3_clamp_length, actor + Actor::position.off, kPositionLimit);
-  call_guest(g, sym::mtx_add_translation, m, g.read(actor, Actor::position[0]), g.read(actor, Actor::position[1]),
-             g.read(actor, Actor::position[2]));
-  call_guest(g, sym::mtx_swap_rows_yz, m);
+  object_world_matrix(g, actor, m1, kHalfAngle.get(g));
 }
 GUEST_ROUTINE(platform_transform);
 

@@ -123,6 +123,7 @@ inline constexpr uint32_t actor_leash_radius = 0x002296F4;
 inline constexpr uint32_t actor_probe_floor_point = 0x00229738;
 inline constexpr uint32_t actor_standing_on = 0x002297AC;
 inline constexpr uint32_t actor_is_on_ground = 0x002297C8;
+inline constexpr uint32_t actor_box_top_at = 0x00229864;
 inline constexpr uint32_t actor_floor_height = 0x00229908;
 inline constexpr uint32_t actor_frame_motion = 0x00229974;
 inline constexpr uint32_t actor_platform_turn = 0x002299D8;

@@ -12,7 +12,7 @@
 #include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player.h"
 #include "game/render/sym.h"
 #include "lib/guest/numeric.h"
@@ -104,10 +104,10 @@ void boss_state_regen(Guest& g, uint32_t actor, uint32_t c) {
     using game::player::FoeMeter;
     g.write(c, C::last_hitter, p);
     const uint32_t m = p + game::player::Player::foe_meter;
-    g.write(m, FoeMeter::mode, game::player::kFoeMeterShow);
-    g.write(m, FoeMeter::value_04, bs::kMeter04.get(g));
-    g.write(m, FoeMeter::value_14, bs::kMeter14.get(g));
-    g.write(m, FoeMeter::value_18, bs::kMeter18.get(g));
+    g.write(m, FoeMeter::kind, game::player::kFoeMeterShow);
+    g.write(m, FoeMeter::time, bs::kMeter04.get(g));
+    g.write(m, FoeMeter::target_x, bs::kMeter14.get(g));
+    g.write(m, FoeMeter::target_y, bs::kMeter18.get(g));
     g.write(m, FoeMeter::fraction, health(g, c) / max_health(g, c));
   }
   bs::kRegenTimer.set(g, bs::kRegenPeriod.get(g));

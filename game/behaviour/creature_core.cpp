@@ -16,7 +16,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/player/sym.h"
@@ -104,10 +104,10 @@ void report_hit(Guest& g, uint32_t actor, uint32_t c) {
   if (p == 0) return;
   const uint32_t m = p + game::player::Player::foe_meter;
   const uint32_t type = type_of(g, actor);
-  g.write(m, FoeMeter::mode, type == 1009 || type == 2000 || type == 2003 ? game::player::kFoeMeterShow : 1);
-  g.write(m, FoeMeter::value_04, cd::kMeter04.get(g));
-  g.write(m, FoeMeter::value_14, cd::kMeter14.get(g));
-  g.write(m, FoeMeter::value_18, cd::kMeter18.get(g));
+  g.write(m, FoeMeter::kind, type == 1009 || type == 2000 || type == 2003 ? game::player::kFoeMeterShow : 1);
+  g.write(m, FoeMeter::time, cd::kMeter04.get(g));
+  g.write(m, FoeMeter::target_x, cd::kMeter14.get(g));
+  g.write(m, FoeMeter::target_y, cd::kMeter18.get(g));
   g.write(m, FoeMeter::fraction,
           static_cast<float>(g.read(c, C::hit_points)) / static_cast<float>(g.read(c, C::max_hit_points)));
 }

@@ -35,24 +35,12 @@ constexpr uint32_t kEntries = 16;
 
 uint32_t pak() { return S::base + S::pak; }
 
-// Controller lock around every pak access, with the controllers read at once.
-struct PadLock {
-  explicit PadLock(Guest& g) : m_g(g) {
-    call_guest<int32_t>(g, sym::pad_lock, 1);
-    call_guest(g, sym::input_read_now);
-  }
-  ~PadLock() { call_guest(m_g, sym::pad_unlock); }
-  Guest& m_g;
-};
-
 uint8_t code_char(const Guest& g, uint32_t code) { return g.u8(save_data::kCodeTable + (code & 0xFF)); }
 bool printable(uint32_t code) {
   return static_cast<int32_t>(code) >= kFirstPrintable && static_cast<int32_t>(code) <= kLastPrintable;
 }
 
-void mark_port_reopen(Guest& g) {
-  g.write_s8(S::base + S::port_status + static_cast<uint32_t>(g.read(S::base, S::port) & 3), kSaveNoPak);
-}
+void mark_port_reopen(Guest& g) { save_port_status(g.read(S::base, S::port)).set(g, kSaveNoPak); }
 
 uint32_t request_size(uint32_t len) { return (len + 64) & 0x7C0; }
 
@@ -76,6 +64,12 @@ void for_each_range(Guest& g, F f) {
 }
 
 }  // namespace
+
+PadLock::PadLock(Guest& g) : m_g(g) {
+  call_guest<int32_t>(g, sym::pad_lock, 1);
+  call_guest(g, sym::input_read_now);
+}
+PadLock::~PadLock() { call_guest(m_g, sym::pad_unlock); }
 
 int32_t savegame_map_error(uint32_t code) {
   static constexpr int32_t kStatus[] = {0, kSaveNoPak, 0, kSaveDamaged, kSaveRefused, kSaveDamaged,

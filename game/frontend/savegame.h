@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/frontend/pak_fs.h"
-#include "game/kernel/kernel_words.h"
+#include "game/frontend/save_screen.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
@@ -52,6 +52,11 @@ struct SaveScreenState {  // the open pak; the port fields are the port tracking
 static_assert(SaveScreenState::pak + PakHandle::size == SaveScreenState::dir);
 static_assert(SaveScreenState::file_no + 64 == SaveScreenState::size);
 
+// Status byte of a port's pak (the port is taken modulo 4).
+inline constexpr Global<int8_t> save_port_status(int32_t port) {
+  return Global<int8_t>{SaveScreenState::base + SaveScreenState::port_status + (static_cast<uint32_t>(port) & 3)};
+}
+
 struct PakNoteLine {  // 28 bytes
   static constexpr Field<uint32_t> size_bytes{0x00};
   static constexpr uint32_t name = 0x04;  // char[18]
@@ -79,10 +84,6 @@ inline constexpr uint32_t save_buffer = 0x80106090;  // a SaveRecord
 static_assert(save_buffer + SaveRecord::size <= PakNoteList::base);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, SaveScreenState::base,
                                           PakNoteList::base + PakNoteList::size - SaveScreenState::base));
-
-// Port tracking's result of the last poll; 0 when the pak is usable (the
-// kernel's mode handlers know it as pak_check_result).
-inline constexpr Global<int32_t> save_pak_result = ::kernel::ext::pak_check_result;
 
 // Game data the listing and the names use.
 namespace save_data {
@@ -112,6 +113,19 @@ enum SaveStatus : int32_t {
   kSaveDirFull = -10,
   kSaveOtherGame = -11,
   kSaveRepairFailed = -12,
+};
+
+// The controller lock around a pak access, with the controllers read at once:
+// the pak shares the serial bus with the controllers the scheduler reads.
+class PadLock {
+ public:
+  explicit PadLock(Guest& g);
+  ~PadLock();
+  PadLock(const PadLock&) = delete;
+  PadLock& operator=(const PadLock&) = delete;
+
+ private:
+  Guest& m_g;
 };
 
 int32_t savegame_map_error(uint32_t code);

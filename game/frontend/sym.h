@@ -205,12 +205,16 @@ inline constexpr uint32_t briefing_open = 0x004072A0;
 inline constexpr uint32_t briefing_close = 0x00407438;
 inline constexpr uint32_t briefing_draw = 0x0040745C;
 inline constexpr uint32_t single_start = 0x004075D8;
+// tally_update and tally_continue, in an order not known: one entry at both.
+inline constexpr uint32_t tally_entry = 0x00407608;
+inline constexpr uint32_t tally_entry_004077AC = 0x004077AC;
 inline constexpr uint32_t level_complete = 0x00407AD4;
 inline constexpr uint32_t player_notice_show = 0x00407AD4;
 inline constexpr uint32_t backdrop_draw_00407CF0 = 0x00407CF0;  // backdrop_draw (game/render/sym.h) is at 0x0028451C
 inline constexpr uint32_t savegame_begin = 0x0040896C;
 inline constexpr uint32_t savegame_end = 0x004089E8;
 inline constexpr uint32_t savegame_apply = 0x004097EC;
+inline constexpr uint32_t savegame_check_paks = 0x00409934;  // also savegame_menu_enter
 inline constexpr uint32_t savegame_menu_enter = 0x00409934;
 inline constexpr uint32_t pak_notice_timer_open = 0x0040BD50;
 inline constexpr uint32_t pak_notice_timer_update = 0x0040BD70;

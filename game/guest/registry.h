@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "lib/guest/abi.h"
+#include "lib/guest/guest.h"
 #include "lib/guest/recomp.h"
 
 namespace guest {
@@ -41,6 +42,20 @@ struct Routine {
 struct Registration {
   Registration(uint32_t addr, const char* name, recomp_func_t* fn, uint32_t rom_size);
 };
+
+// Work of a routine's file that needs the game's data in memory, such as
+// registering callbacks at the addresses a menu descriptor names: run once,
+// when the TLB-mapped section that holds the data becomes readable. Returns
+// an empty text when done, else a whole sentence that stops the start.
+using DataBinding = std::string (*)(Guest&);
+struct DataBindingRegistration {
+  DataBindingRegistration(const char* name, DataBinding fn);
+};
+struct NamedDataBinding {
+  const char* name;
+  DataBinding fn;
+};
+const std::vector<NamedDataBinding>& data_bindings();
 
 // Every registration of this binary, sorted by address.
 const std::vector<Routine>& registered_routines();
@@ -66,4 +81,6 @@ void check_registry_or_exit();
 // routine's guest code.
 #define GUEST_ROUTINE_SIZED(fn, size) TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
 #define GUEST_HOOK(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeRoutine)
+#define GUEST_DATA_BINDING(fn) \
+  static const ::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(#fn, &fn)
 #define GUEST_WRAPPER(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeWrapper)

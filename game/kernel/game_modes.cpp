@@ -5,6 +5,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/collision/sym.h"
+#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
 #include "game/player/sym.h"
@@ -63,8 +64,8 @@ void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale) {
   for (const auto& w : mode_words::mode_scales) w.set(g, scale);
 }
 
-void open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
-  call_guest(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController, 0u);
+uint32_t open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
+  return call_guest<uint32_t>(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController, 0u);
 }
 
 void destroy_menus(Guest& g, uint32_t list) {
@@ -157,8 +158,8 @@ GUEST_ROUTINE(level_restart_request);
 uint32_t pak_check_notice(Guest& g) {
   const int32_t result = input::present_mask.get(g) == kConnectedNone
                              ? kNoticeNoController
-                             : call_guest<int32_t>(g, sym::savegame_menu_enter);
-  ext::pak_check_result.set(g, result);
+                             : call_guest<int32_t>(g, sym::savegame_check_paks);
+  game::frontend::save_pak_result.set(g, result);
   if (result == 0) return 0;
   for (const Notice& n : kNotices)
     if (n.result == result) return n.descriptor;

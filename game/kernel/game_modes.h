@@ -34,7 +34,7 @@ void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale);
 void set_scene_key(Guest& g, uint32_t gs, uint32_t key);
 uint32_t scene_key(const Guest& g, uint32_t gs);
 // A menu on the game's list, driven by the any-controller record.
-void open_menu(Guest& g, uint32_t gs, uint32_t descriptor);
+uint32_t open_menu(Guest& g, uint32_t gs, uint32_t descriptor);  // the instance, 0 when none
 void destroy_menus(Guest& g, uint32_t list);
 void fade_in_active_views(Guest& g, uint32_t gs, float speed);
 // A or START among the any-controller record's published presses.

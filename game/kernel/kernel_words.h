@@ -96,19 +96,12 @@ inline constexpr uint32_t kGfxYieldData = 0x800F5C70, kGfxYieldDataSize = 0xC00;
 
 // Words of other subsystems that the kernel reads or writes.
 namespace ext {
-inline constexpr Global<uint32_t> start_controller{0x80106430};  // ControllerRecord that showed START at boot
 // The memory map's buffers and the video mode's picture size are the front
 // end's (game/frontend/memory_map_setup.h, game/frontend/video_mode.h).
 // 2D drawing's HUD slide and text printer words are game/screen/hud_slide.h's
 // and game/screen/text_state.h's.
-// The front end's words that the mode handlers set or read.
-inline constexpr Global<uint32_t> pak_channel{0x80106428};       // channel whose pak the boot check watches
-inline constexpr Global<uint32_t> D_8010622C{0x8010622C};
-inline constexpr Global<uint16_t> D_80106230{0x80106230};
-inline constexpr Global<uint32_t> D_80106418{0x80106418};
-inline constexpr Global<uint32_t> D_8010641C{0x8010641C};
-inline constexpr Global<uint32_t> D_80106438{0x80106438};
-inline constexpr Global<int32_t> pak_check_result{0x80106444};
+// The save screens' words that the mode handlers set or read are the front
+// end's (game/frontend/save_screen.h).
 // The results screen's ending word is the front end's (game/frontend/results.h).
 inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
 // 0x800B0D54, which the port reads, is the Views' cut-scene latch

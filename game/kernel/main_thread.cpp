@@ -8,6 +8,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/collision/sym.h"
+#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
@@ -62,7 +63,7 @@ void choose_first_mode(Guest& g, uint32_t gs) {
   for (uint32_t i = 0; i < 4; i++) {
     uint32_t rec = input::controller(i);
     if (g.read(rec, ControllerRecord::pub_pressed) & kButtonStart) {
-      ext::start_controller.set(g, rec);
+      game::frontend::save_controller.set(g, rec);
       first = kModeStartPressed;
       break;
     }

@@ -4,6 +4,7 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
+#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
 #include "game/player/sym.h"
@@ -55,13 +56,16 @@ int32_t line_y(const Guest& g, uint32_t gs, Global<float> k) { return f32_to_s32
 void func_0020A188(Guest& g, uint32_t gs) {
   call_guest(g, sym::scene_reset, gs + GameState::screen, 1);
   call_guest(g, sym::players_create, gs + GameState::player_manager, 1);
-  ext::pak_channel.set(g, 0);
-  ext::D_8010622C.set(g, 2);
-  ext::D_8010641C.set(g, 1);
-  ext::D_80106438.set(g, 1);
-  modes::open_menu(g, gs, kMenuPakManager);
-  ext::D_80106230.set(g, 1);
-  ext::D_80106418.set(g, 2);
+  game::frontend::save_input_port.set(g, 0);
+  game::frontend::save_menu_kind.set(g, game::frontend::kSaveKindManage);
+  game::frontend::save_mode_after_done.set(g, kModeFirst);
+  game::frontend::save_mode_after_cancel.set(g, kModeFirst);
+  const uint32_t menu = modes::open_menu(g, gs, kMenuPakManager);
+  game::frontend::save_base_menus.set(g, 1);
+  // deviation: the save menu's instance, the parent of its dialogs, is kept
+  // here; the word held a constant 2, so every dialog opened under a record
+  // at address 2.
+  game::frontend::save_menu.set(g, menu);
 }
 GUEST_ROUTINE(func_0020A188);
 

@@ -6,6 +6,7 @@
 #include "game/guest/call.h"
 #include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
+#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
@@ -73,7 +74,7 @@ void func_00207EA4(Guest& g, uint32_t gs) {
     }
   } else if (pak_check_stopped.get(g) == 0) {
     call_guest(g, sym::pak_presence_update);
-    const int32_t inserted = call_guest<int32_t>(g, sym::pak_inserted, ext::pak_channel.get(g));
+    const int32_t inserted = call_guest<int32_t>(g, sym::pak_inserted, game::frontend::save_input_port.get(g));
     if (inserted != pak_check_status.get(g)) {
       pak_check_status.set(g, inserted);
       modes::destroy_menus(g, menus);

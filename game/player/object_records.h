@@ -136,6 +136,7 @@ struct ObjectType {
   static constexpr Field<int16_t> texture{0x04};          // World texture table entry
   static constexpr Field<int8_t> model{0x06};             // World model table, -1 none
   static constexpr Field<int8_t> light{0x07};             // light data entry, -1 none
+  static constexpr Field<int8_t> frame_mode{0x08};        // animated texture: 0 once, 1 hold, 2 loop, 3 back and forth, 4 random, 5 random once
   static constexpr Field<int8_t> mover_a{0x09};
   static constexpr Field<int8_t> mover_b{0x0A};
   static constexpr Field<int8_t> mover_c{0x0B};
@@ -156,6 +157,7 @@ static_assert(ObjectType::params.end() == ObjectType::size);
 
 // Record offsets inside the range records of an ObjectType.
 struct SizeRanges {
+  static constexpr Field<float> shadow_size{0x18};
   static constexpr Field<float> near_factor{0x1C};
   static constexpr Field<float> far_factor{0x20};
 };
@@ -202,6 +204,8 @@ struct ObjectSpawnParams {
   static constexpr Field<int8_t> count{0x06};
   static constexpr Field<int8_t> count_range{0x07};
   static constexpr Field<uint8_t> list{0x08};           // active list 0..2
+  static constexpr Field<int8_t> fade_in{0x09};         // frames
+  static constexpr Field<int8_t> fade_out{0x0A};        // frames
   static constexpr Field<int8_t> frame_rate{0x0B};
   static constexpr Field<int8_t> trail_count{0x0C};
   static constexpr Field<int8_t> start_delay{0x0D};     // negative fixed, positive a random range
@@ -212,6 +216,8 @@ inline constexpr int8_t kNotDrawn = 3;
 struct ObjectColourSpec {
   static constexpr ArrayField<uint8_t, 3> colour1{0x00};
   static constexpr ArrayField<uint8_t, 3> colour2{0x03};
+  static constexpr ArrayField<uint8_t, 3> end_colour1{0x06};  // reached at the end of life
+  static constexpr ArrayField<uint8_t, 3> end_colour2{0x09};
   static constexpr Field<int8_t> hue_spread{0x0C};
   static constexpr Field<int8_t> whiten{0x0D};          // percent range
   static constexpr Field<int8_t> darken{0x0E};          // percent range

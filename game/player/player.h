@@ -21,7 +21,8 @@ struct Player {
   static constexpr uint32_t body = 0x000;                     // Actor; its controller at +0x168
   static constexpr uint32_t held = 0x368;                     // Actor: the held item
   static constexpr uint32_t held_copy = 0x6D0;                // Actor: byte copy of held, kept in multi-player
-  static constexpr ArrayField<float, 3> base_scale{0xA38};    // the body's scale at spawn
+  static constexpr ArrayField<float, 3> base_scale{0xA38};    // the body's scale at spawn; the size pulse eases back to it
+  static constexpr Field<float> pulse_phase{0xA44};           // of the size pulse of pickup 5100
   static constexpr Field<int16_t> control{0xA48};             // 0 not in play, 1 under a controller, 2 a further mode
   static constexpr Field<int16_t> character{0xA4A};           // CharacterTable index
   static constexpr Field<int16_t> pad{0xA4C};                 // controller index 0..3
@@ -51,6 +52,10 @@ struct Player {
   static constexpr ArrayField<float, 3> effect_timers{0xACC};
   static constexpr Field<uint32_t> tint_on{0xAD8};
   static constexpr ArrayField<uint8_t, 3> tint_rgb{0xADC};
+  static constexpr Field<uint8_t> tint_alpha{0xADF};
+  static constexpr ArrayField<uint8_t, 4> tint_colour1{0xAE0};  // r, g, b, a the tint swings between
+  static constexpr ArrayField<uint8_t, 4> tint_colour2{0xAE4};
+  static constexpr Field<uint8_t> unk_ae8{0xAE8};             // cleared by the timed pickups
   static constexpr Field<uint32_t> unk_aec{0xAEC};            // 0 at every level reset
   static constexpr Field<uint32_t> unk_af0{0xAF0};            // 0 at every level reset
   static constexpr uint32_t input = 0xAF4;                    // kernel::PlayerInput

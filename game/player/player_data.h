@@ -8,6 +8,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "game/behaviour/pickups.h"
 #include "game/screen/hud_slide.h"
 
 namespace game::player {
@@ -69,28 +70,29 @@ inline constexpr SphereConstants kUpdateSphere{{0x800A831C}, {0x800A8320}};
 struct CharacterEntry {
   static constexpr guest::Field<uint16_t> id{0x00};
   static constexpr guest::Field<uint16_t> portrait{0x02};  // image id of the selection screens
+  static constexpr guest::Field<int8_t> hand_bone{0x04};  // body bone that carries the held item
   static constexpr guest::Field<uint32_t> name{0x08};  // address of the word holding the name text's address
   static constexpr uint32_t size = 12;
 };
 inline constexpr uint32_t kCharacterTable = 0x800ADA84;
 
-// WeaponItemTable (game data): one entry per weapon slot.
+// The item tables are the pickups' (game/behaviour/pickups.h): the
+// weapons' table, one entry per weapon slot, and the characters'.
 struct WeaponItemEntry {
-  static constexpr guest::Field<int16_t> item_id{0x04};
-  static constexpr guest::Field<uint32_t> pickup{0x10};  // (Player): non-zero = the touched actor is used up
-  static constexpr uint32_t size = 20;
+  static constexpr guest::Field<int16_t> item_id = game::behaviour::ItemDefinition::type_id;
+  static constexpr guest::Field<uint32_t> pickup = game::behaviour::kWeaponItems.handler;  // non-zero = used up
+  static constexpr uint32_t size = game::behaviour::kWeaponItems.entry_size;
 };
-inline constexpr uint32_t kWeaponItemTable = 0x800B1E48;
-inline constexpr int kWeaponItemCount = 9;
+inline constexpr uint32_t kWeaponItemTable = game::behaviour::kWeaponItems.base;
+inline constexpr int kWeaponItemCount = static_cast<int>(game::behaviour::kWeaponItems.count);
 
-// The characters' pickup table (game data).
 struct CharacterPickupEntry {
-  static constexpr guest::Field<int16_t> character_id{0x04};
-  static constexpr guest::Field<uint32_t> pickup{0x08};  // (Player): non-zero = used up
-  static constexpr uint32_t size = 12;
+  static constexpr guest::Field<int16_t> character_id = game::behaviour::ItemDefinition::type_id;
+  static constexpr guest::Field<uint32_t> pickup = game::behaviour::kCharacterItems.handler;  // non-zero = used up
+  static constexpr uint32_t size = game::behaviour::kCharacterItems.entry_size;
 };
-inline constexpr uint32_t kCharacterPickupTable = 0x800B1FF4;
-inline constexpr int kCharacterPickupCount = 4;
+inline constexpr uint32_t kCharacterPickupTable = game::behaviour::kCharacterItems.base;
+inline constexpr int kCharacterPickupCount = static_cast<int>(game::behaviour::kCharacterItems.count);
 
 // The HUD slide state is 2D drawing's (game/screen/hud_slide.h).
 inline constexpr Global<int32_t> hud_slide = game::screen::hud_slide_state;

@@ -55,9 +55,17 @@ enum AimState : int32_t { kAimOff = 0, kAimAcquiring = 1, kAimLocked = 2 };
 struct FoeMeter {
   static constexpr Field<int32_t> kind{0x00};     // 0 none
   static constexpr Field<float> time{0x04};       // show time left
+  static constexpr Field<float> fraction{0x08};   // fill 0..1
   static constexpr Field<float> x{0x0C};          // current place; the resets put it at its hidden place
   static constexpr Field<float> y{0x10};
+  static constexpr Field<float> target_x{0x14};   // rewritten by every update
+  static constexpr Field<float> target_y{0x18};
   static constexpr uint32_t size = 28;
 };
+static_assert(Player::foe_meter + FoeMeter::size <= Player::indicator);
+static_assert(Player::foe_meter + FoeMeter::target_y.off == 0xC58);
+
+// FoeMeter::kind of a boss creature: the meter shows, hit by the player's body or held item.
+inline constexpr int32_t kFoeMeterShow = 2;
 
 }  // namespace game::player

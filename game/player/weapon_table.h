@@ -26,8 +26,14 @@ struct WeaponRecord {
   static constexpr guest::Field<float> interval{0x14};       // fire interval; cooldowns scale it
   static constexpr guest::Field<float> cone_angle{0x18};
   static constexpr guest::Field<int16_t> ammo_index{0x1C};    // into Player::ammo, -1 none
+  static constexpr guest::Field<int16_t> max_ammo{0x1E};
   static constexpr guest::ArrayField<int16_t, 3> fire_types{0x20};  // object type of each fire kind
   static constexpr guest::ArrayField<float, 3> view_offset{0x28};  // of the first-person model
+  // The first-person depth clear's rectangle, in multiples of the View's size.
+  static constexpr guest::Field<uint16_t> screen_left{0x34};
+  static constexpr guest::Field<uint16_t> screen_top{0x36};
+  static constexpr guest::Field<uint16_t> screen_right{0x38};
+  static constexpr guest::Field<uint16_t> screen_bottom{0x3A};
   static constexpr guest::Field<uint32_t> state_tables{0x3C};  // the held item's ActorStateTable chain
   static constexpr guest::Field<uint32_t> unk_40{0x40};      // copied to the held item's controller +0xDC
   static constexpr guest::Field<uint32_t> hook{0x44};        // (actor, controller) every frame, 0 none

@@ -1,12 +1,12 @@
 // The effect definitions of the sound data (definition header, layers,
-// envelope records), the flag bits a layer hands its voice, the talking
-// state of a speaking actor as the starts see it, and the data-image
-// constants and words of the effect starts, the voice set-up and the
-// positional sound.
+// envelope records), the flag bits a layer hands its voice, and the
+// data-image constants and words of the effect starts, the voice set-up and
+// the positional sound. The talking state of speaking actors is voice.h's.
 #pragma once
 
 #include <cstdint>
 
+#include "game/sound/voice.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
@@ -72,17 +72,6 @@ struct Envelope {
   static constexpr Field<int16_t> delay{0x08};   // frames before the first step
   static constexpr uint32_t size = 12;
 };
-
-// The talking state of a speaking actor (Actor::speaker), as far as the starts
-// of spoken lines read and write it.
-struct VoiceSpeaker {
-  static constexpr Field<uint16_t> state{0x08};          // kSpeakerTalking
-  static constexpr Field<uint16_t> line_handle{0x30};    // handle of the line being spoken
-  static constexpr Field<uint16_t> line_priority{0x32};  // its first layer's priority
-  static constexpr Field<int32_t> last_variant{0x34};    // -1 none
-  static constexpr uint32_t size = 60;
-};
-inline constexpr uint16_t kSpeakerTalking = 1;
 
 // Sound ids at and above this one are placed by direction and get no
 // no-repeat rule or random pan; a start of a chosen variant records it.

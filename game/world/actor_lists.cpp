@@ -197,8 +197,12 @@ GUEST_ROUTINE(world_cells_release);
 /// The hit points of every target actor of the array still above its share
 /// (max hit points x K) of them.
 int32_t world_type7300_total(Guest& g, uint32_t world) {
+  return targets_strength(g, world, frame_data::kTargetWeight.get(g));
+}
+GUEST_ROUTINE(world_type7300_total);
+
+int32_t targets_strength(Guest& g, uint32_t world, float k) {
   int32_t total = 0;
-  const float k = frame_data::kTargetWeight.get(g);
   const int32_t n = g.read(world, World::actor_count);
   for (int32_t i = 0; i < n; i++) {
     const uint32_t a = array_actor(g, world, i);
@@ -209,7 +213,6 @@ int32_t world_type7300_total(Guest& g, uint32_t world) {
   }
   return total;
 }
-GUEST_ROUTINE(world_type7300_total);
 
 /// 0x00206538 pair_swap: a0, a1 two 8-byte key pairs; exchanges them.
 void pair_swap(Guest& g, uint32_t a, uint32_t b) {

@@ -60,6 +60,20 @@ uint16_t marker_type_id(int32_t sub_id) {
   return 1018;
 }
 
+uint32_t marker_actor_spawn(Guest& g, uint32_t world, float x, float y, float z, int32_t type_index, int32_t sub_id,
+                            float scale) {
+  const uint32_t d = world_placement_find(g, world, kMarkerKind, sub_id);
+  if (d == 0) return 0;
+  GuestFrame frame(g, 16);
+  math::write_vec3(g, frame.addr(), {x, y, z});
+  const uint32_t floor = call_guest<uint32_t>(g, sym::region_query, world, frame.addr());
+  // No counter: the pool would count down a word of a caller long returned.
+  const uint32_t a = actor_spawn_pooled(g, world + World::actor_pool, type_index, 0, d, floor, x, y, z, 0.0f, 0.0f,
+                                        0.0f, 0.0f, scale, scale, scale, 0);
+  if (a != 0) g.write(a, Actor::type_id, marker_type_id(sub_id));
+  return a;
+}
+
 /// 0x002047CC world_item_spawn_at: a1 the floor, a2 a3 stack the position,
 /// stack the type id and the lifetime. A counter-less item at rest.
 uint32_t world_item_spawn_at(Guest& g, uint32_t world, uint32_t floor, float x, float y, float z, uint32_t type_id,
@@ -140,15 +154,7 @@ GUEST_ROUTINE(world_pointset_nearest);
 /// index and the marker's sub-id. A pooled actor of the type-12 placement
 /// with that sub-id, its type id chosen by the sub-id.
 void world_spawn_marker_actor(Guest& g, uint32_t world, float x, float y, float z, int32_t type_index, int32_t sub_id) {
-  const uint32_t d = world_placement_find(g, world, kMarkerKind, sub_id);
-  if (d == 0) return;
-  GuestFrame frame(g, 16);
-  math::write_vec3(g, frame.addr(), {x, y, z});
-  const uint32_t floor = call_guest<uint32_t>(g, sym::region_query, world, frame.addr());
-  const float s = pool_data::kMarkerScale.get(g);
-  const uint32_t a = actor_spawn_pooled(g, world + World::actor_pool, type_index, 0, d, floor, x, y, z, 0.0f, 0.0f,
-                                        0.0f, 0.0f, s, s, s, 0);
-  if (a != 0) g.write(a, Actor::type_id, marker_type_id(sub_id));
+  marker_actor_spawn(g, world, x, y, z, type_index, sub_id, pool_data::kMarkerScale.get(g));
 }
 GUEST_ROUTINE(world_spawn_marker_actor);
 

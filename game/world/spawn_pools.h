@@ -88,6 +88,11 @@ inline constexpr guest::Global<float> kMarkerScale{0x800A75EC};
 
 // Type id of a marker actor by its placement sub-id (601..606), 1018 for any other.
 uint16_t marker_type_id(int32_t sub_id);
+// A pooled actor of the type-12 placement with the sub-id, on the floor
+// under the position, of that size and with its type id by the sub-id; 0
+// when there is no such placement or the pool is full.
+uint32_t marker_actor_spawn(guest::Guest& g, uint32_t world, float x, float y, float z, int32_t type_index,
+                            int32_t sub_id, float scale);
 
 // Allocates a pool's record array once at boot and zeroes it; stops the
 // game when the heap has no room for it.

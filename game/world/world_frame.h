@@ -69,6 +69,8 @@ void world_frame_lists_clear(guest::Guest& g, uint32_t world);
 int32_t world_actor_slot(guest::Guest& g, uint32_t world, uint32_t actor);
 void world_cells_release(guest::Guest& g, uint32_t world);
 int32_t world_type7300_total(guest::Guest& g, uint32_t world);
+// The hit points of every target actor of the array above its share (max hit points x k) of them.
+int32_t targets_strength(guest::Guest& g, uint32_t world, float k);
 void world_actors_release_flagged(guest::Guest& g, uint32_t world);
 void world_kind13_find(guest::Guest& g, uint32_t world);
 void world_roster_actors_despawn(guest::Guest& g, uint32_t world);

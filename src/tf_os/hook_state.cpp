@@ -13,6 +13,7 @@ void OsHookState::reset() {
   pi_event.clear();
   ai_last_length.store(0);
   ai_pending_buffers.store(0);
+  data_bound.store(false);
 }
 
 }  // namespace tf

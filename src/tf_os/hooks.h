@@ -80,6 +80,7 @@ struct OsHookState {
   KeptEvent pi_event;                          // set_event_message_hook -> pi_dma_hook
   std::atomic<uint32_t> ai_last_length{0};     // bytes of the last buffer given
   std::atomic<uint32_t> ai_pending_buffers{0};  // 0..2 given and not yet reported finished
+  std::atomic<bool> data_bound{false};         // map_tlb_hook ran the game's data bindings
   // Tests: back to the state before the game's start.
   void reset();
 };

@@ -2,8 +2,12 @@
 // so that the game's paging always finds its pages present.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
+#include "game/guest/registry.h"
+#include "game/guest/sections.h"
 #include "lib/guest/guest.h"
+#include "lib/runtime/error.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/runtime.h"
 #include "src/tf_os/hooks.h"
@@ -21,6 +25,20 @@ constexpr uint64_t kCodeViewsStart = 0x00200000;
 constexpr uint64_t kCodeViewsLast = 0x0047FFFF;
 constexpr uint32_t kCartBase = 0x10000000;
 
+// The game's data bindings, once the second code section, which holds the
+// menu data they read, is mapped whole.
+void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
+  const guest::CodeSection& data = guest::kCodeSections[1];
+  if (vaddr > data.ram_addr || uint64_t{vaddr} + span < uint64_t{data.ram_addr} + data.size) return;
+  if (os_hook_state().data_bound.exchange(true)) return;
+  for (const guest::NamedDataBinding& b : guest::data_bindings()) {
+    const std::string error = b.fn(g);
+    if (error.empty()) continue;
+    rt::error_report("%s", error.c_str());
+    RT_FATAL(1);
+  }
+}
+
 }  // namespace
 
 void map_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
@@ -36,6 +54,7 @@ void map_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
   if (even != kNoPage && !rt::map_code_view(vaddr, even, page)) fprintf(stderr, "[tf] osMapTLB: even page map failed\n");
   if (odd != kNoPage && !rt::map_code_view(vaddr + page, odd, page))
     fprintf(stderr, "[tf] osMapTLB: odd page map failed\n");
+  if (even != kNoPage && odd != kNoPage) bind_game_data(g, vaddr, span);
 }
 
 void unmap_tlb_hook(uint8_t* rdram, recomp_context* ctx) {

@@ -16,7 +16,7 @@
 #include "game/kernel/frame_step.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/math/sym.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/world/sym.h"
@@ -286,9 +286,9 @@ TEST_F(CreatureUpdateTest, ABossFillsTheDisplayOfThePlayerWhoHitIt) {
     for (int i = 0; i < 2; i++) {
       const uint32_t meter = kPlayers + static_cast<uint32_t>(i) * Player::size + Player::foe_meter;
       const bool filled = i == k.filled;
-      EXPECT_EQ(g.read(meter, FoeMeter::mode), filled ? 2 : 0) << k.name << " player " << i;
+      EXPECT_EQ(g.read(meter, FoeMeter::kind), filled ? 2 : 0) << k.name << " player " << i;
       EXPECT_EQ(g.read(meter, FoeMeter::fraction), filled ? 0.5f : 0.0f) << k.name;
-      EXPECT_EQ(g.read(meter, FoeMeter::value_04) + g.read(meter, FoeMeter::value_14) + g.read(meter, FoeMeter::value_18),
+      EXPECT_EQ(g.read(meter, FoeMeter::time) + g.read(meter, FoeMeter::target_x) + g.read(meter, FoeMeter::target_y),
                 filled ? 15.0f : 0.0f)
           << k.name;
     }

@@ -10,7 +10,7 @@
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/kernel/frame_step.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/render/sym.h"
@@ -182,10 +182,10 @@ TEST_F(ArenaBossTest, RegenerationAddsTenPerPeriodUpToTheMaximumAndRefreshesTheD
   EXPECT_EQ(g.read(c(), C::hit_points), 95);
   EXPECT_EQ(g.read(c(), C::hit_marker), 1u);
   EXPECT_EQ(g.read(c(), C::last_hitter), p);
-  EXPECT_EQ(g.read(m, FoeMeter::mode), 2);
-  EXPECT_EQ(g.read(m, FoeMeter::value_04), 4.0f);
-  EXPECT_EQ(g.read(m, FoeMeter::value_14), 14.0f);
-  EXPECT_EQ(g.read(m, FoeMeter::value_18), 18.0f);
+  EXPECT_EQ(g.read(m, FoeMeter::kind), 2);
+  EXPECT_EQ(g.read(m, FoeMeter::time), 4.0f);
+  EXPECT_EQ(g.read(m, FoeMeter::target_x), 14.0f);
+  EXPECT_EQ(g.read(m, FoeMeter::target_y), 18.0f);
   EXPECT_EQ(g.read(m, FoeMeter::fraction), 0.95f);
   EXPECT_EQ(bs::kRegenTimer.get(g), 3.0f);
   EXPECT_TRUE(s->states.empty());

@@ -12,7 +12,7 @@
 #include "game/behaviour/creature_data.h"
 #include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
-#include "game/player/foe_meter.h"
+#include "game/player/player_records.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
 #include "game/world/sym.h"
@@ -191,10 +191,10 @@ TEST_F(CreatureCoreTest, AHitByAPlayersBodyOrHeldItemFillsItsTargetDisplay) {
     g.write(c(), C::hit_marker, 1);
     react();
     EXPECT_EQ(g.read(c(), C::hit_marker), 0u);
-    EXPECT_EQ(g.read(m, FoeMeter::mode), k.mode) << k.type;
-    EXPECT_EQ(g.read(m, FoeMeter::value_04), 7.0f);
+    EXPECT_EQ(g.read(m, FoeMeter::kind), k.mode) << k.type;
+    EXPECT_EQ(g.read(m, FoeMeter::time), 7.0f);
     EXPECT_EQ(g.read(m, FoeMeter::fraction), 0.25f);
-    EXPECT_EQ(g.read(p.players[0] + Player::foe_meter, FoeMeter::mode), 0);
+    EXPECT_EQ(g.read(p.players[0] + Player::foe_meter, FoeMeter::kind), 0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/save_screen.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/collision/sym.h"
@@ -403,7 +404,7 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
     kernel::input::present_mask.set(g, c.present);
     results["savegame_menu_enter"] = c.result;
     EXPECT_EQ(call_guest<uint32_t>(g, sym::pak_check_notice), c.descriptor);
-    EXPECT_EQ(kernel::ext::pak_check_result.get(g), c.kept);
+    EXPECT_EQ(game::frontend::save_pak_result.get(g), c.kept);
     EXPECT_EQ(count("savegame_menu_enter"), c.present != 0 ? 1 : 0);
   }
 }

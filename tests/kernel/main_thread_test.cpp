@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/kernel/support/kernel_test.h"
+#include "game/frontend/save_screen.h"
 #include "game/kernel/sym.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(MainThreadTest, FrameRateBaseComesFromTheTvTypesWord) {
 TEST_F(MainThreadTest, NoControllerShowingStartGivesFirstMode1) {
   start_main_thread();
   EXPECT_EQ(state(GameState::mode_request), 1);
-  EXPECT_EQ(kernel::ext::start_controller.get(g), 0u);
+  EXPECT_EQ(game::frontend::save_controller.get(g), 0u);
   retrace();
   EXPECT_EQ(state(GameState::mode), 1) << "the first retrace switches";
   ASSERT_EQ(services.tasks().size(), 1u) << "and starts a frame";
@@ -82,7 +83,7 @@ TEST_F(MainThreadTest, StartOnController2OnlyGivesFirstMode0AndKeepsItsRecord) {
   g.write_u32(0x800E63A8 + 1 * 0x230 + 0xC4, 0x8000);  // A only
   start_main_thread();
   EXPECT_EQ(state(GameState::mode_request), 0);
-  EXPECT_EQ(kernel::ext::start_controller.get(g), 0x800E6808u);
+  EXPECT_EQ(game::frontend::save_controller.get(g), 0x800E6808u);
   EXPECT_EQ(state(GameState::mode), kernel::kModeSwitching);
   retrace();
   EXPECT_EQ(state(GameState::mode), 0);

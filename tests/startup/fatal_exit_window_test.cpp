@@ -1,7 +1,8 @@
 // A fatal end on a game thread while the main thread is still building the
 // window's renderer, on a real X display. The synthetic ROM's data is a seeded
-// pattern, so the boot ends either at the first routine not translated yet
-// (the runtime's fatal exit: the lookup message and status 1) or, once the
+// pattern, so the boot ends either at the first routine not translated yet or
+// where the save menu's callbacks are bound to that data (the runtime's fatal
+// exit: the lookup or the binding message and status 1) or, once the
 // boot runs further on that data, at a guest fault the crash reporter reports
 // (status 128 + SIGSEGV). Which one depends on how much of the game is
 // translated; every run must end the same way as the first, never with the
@@ -38,7 +39,9 @@ TEST(FatalExitOnADisplay, TwentyRunsInARowEndWithTheLookupMessageAndStatus1) {
     ASSERT_EQ(r.status, first_status) << "run " << run << "\n" << r.err;
     EXPECT_THAT(r.err, Not(HasSubstr("Sanitizer"))) << "run " << run << "\n" << r.err;
     if (r.status == 1) {
-      EXPECT_THAT(r.err, ContainsRegex("\nFailed to find function at 0x[0-9A-F]{8}\n")) << "run " << run;
+      EXPECT_THAT(r.err, ContainsRegex("\n(Failed to find function at 0x[0-9A-F]{8}|The save menu's [a-z]+ callback at "
+                                       "0x[0-9A-F]{8} cannot be registered; the game data does not match\\.)\n"))
+          << "run " << run;
       EXPECT_THAT(r.err, EndsWith("\n[tf] process exiting through exit()\n")) << "run " << run << "\n" << r.err;
     } else {
       ASSERT_EQ(r.status, 128 + SIGSEGV) << "run " << run << "\n" << r.err;

@@ -1,0 +1,63 @@
+// The level's lifecycle: the World's boot (the main container's entries,
+// the pools that live as long as the program, the persistence store), each
+// level start with the previous level's teardown, the level's actor array
+// and the target level's set-up (world_boot.cpp, level_lifecycle.cpp,
+// level_actors.cpp, target_level.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/global.h"
+#include "lib/guest/guest.h"
+
+namespace game::world {
+
+namespace lifecycle {
+inline constexpr uint32_t kSyncLoads = 8;          // res_set_sync_loads from the first level start on
+inline constexpr uint32_t kMatrixPoolFlags = 3;
+inline constexpr int32_t kMatrices = 800, kMatricesMultiPlayer = 1200;
+inline constexpr uint32_t kMatrixBytes = 64;
+inline constexpr int32_t kSpeakersBeyondActors = 33;  // the players' and the pooled actors' voices
+inline constexpr int32_t kTypeRecordA = 6200, kTypeRecordB = 6202;
+inline constexpr uint32_t kTypeRecordWords = 7;
+inline constexpr uint32_t kTypeHeaderBytes = 24;   // the first part of a type's offset table
+inline constexpr int32_t kMaxTargetCreatures = 3;
+}  // namespace lifecycle
+
+// Game data (ROM) of the lifecycle: name tags handed with the loads and constants.
+namespace lifecycle_data {
+inline constexpr uint32_t kMainTableTag = 0x800A733C;
+// By main entry 0..18.
+inline constexpr uint32_t kMainEntryTags[] = {
+    0x800A7380, 0x800A7390, 0x800A7370, 0x800A735C, 0x800A73A0, 0x800A734C, 0x800A73F4, 0x800A73C4, 0x800A73B4, 0x800A7370,
+    0x800A73D0, 0x800A73E4, 0x800A7404, 0x800A740C, 0x800A7414, 0x800A7434, 0x800A7424, 0x800A7448, 0x800A7458};
+inline constexpr int32_t kMainEntries = 19;
+static_assert(sizeof(kMainEntryTags) / sizeof(kMainEntryTags[0]) == kMainEntries);
+inline constexpr uint32_t kTypeHeaderTag = 0x800A7320;
+inline constexpr uint32_t kTypeDataTag = 0x800A7330;
+inline constexpr uint32_t kMatrixPoolTag = 0x800A74C8;
+inline constexpr guest::Global<float> kSpinQuatW{0x800A746C};
+inline constexpr guest::Global<float> kTargetShare{0x800A748C};   // a target counts while max hit points x K < hit points
+inline constexpr guest::Global<float> kTargetMeterK1{0x800A7490};
+inline constexpr guest::Global<float> kTargetMeterK2{0x800A7494};
+inline constexpr guest::Global<float> kTargetCreatureScale{0x800A74AC};
+inline constexpr guest::Global<float> kAngleMax{0x800A7568};      // a stored heading above it gives 0x7FFF
+inline constexpr guest::Global<float> kAngleMin{0x800A756C};      // below it -0x7FFF
+inline constexpr guest::Global<float> kAngleToLevelUnits{0x800A7570};
+}  // namespace lifecycle_data
+
+// A loaded entry's handle when it has data; otherwise the game stops with
+// one sentence naming the entry, its container and the level (-1 for the
+// main container). Nothing runs on with a null data pointer.
+uint32_t loaded_or_stop(guest::Guest& g, uint32_t handle, int32_t entry, int32_t level);
+
+void world_boot_init(guest::Guest& g, uint32_t world, uint32_t container);
+void level_teardown(guest::Guest& g, uint32_t world);
+void level_start(guest::Guest& g, uint32_t world, int32_t level_index, int32_t keep_start);
+void level_actors_load(guest::Guest& g, uint32_t world, uint32_t request);
+void world_reload_data_reset(guest::Guest& g, uint32_t world);
+void world_reload_data(guest::Guest& g, uint32_t world);
+void world_type_record_load(guest::Guest& g, uint32_t world, uint32_t out, int32_t type_id);
+void target_level_setup(guest::Guest& g, uint32_t world);
+
+}  // namespace game::world

@@ -1,0 +1,357 @@
+// Spoken-line selection: ids and banks, alternatives, chances, gates and
+// cooldowns, group lines and the results screen's lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/behaviour/game_options.h"
+#include "game/behaviour/sym.h"
+#include "game/frontend/results.h"
+#include "game/kernel/game_state.h"
+#include "game/math/random.h"
+#include "game/player/player.h"
+#include "game/player/player_data.h"
+#include "game/sound/sym.h"
+#include "game/sound/voice.h"
+#include "game/sound/voice_calls.h"
+#include "game/world/world.h"
+#include "tests/sound/support/voice_fixture.h"
+
+namespace {
+
+using game::actor::Actor;
+using game::sound::line_sound_id;
+using guest::call_guest;
+using S = game::sound::VoiceSpeaker;
+using V = std::vector<std::string>;
+namespace vd = game::sound::voice_data;
+
+static_assert(line_sound_id(0, 0) == 15000);
+static_assert(line_sound_id(3, 144) == 16044);
+
+constexpr uint32_t kPlayer = 0x80700000;  // a Player record: its main actor first
+
+class VoiceLinesTest : public soundtest::VoiceTest {
+ protected:
+  void SetUp() override {
+    VoiceTest::SetUp();
+    g.write_f32(vd::value_bound.addr, 0.5f);
+    g.write_f32(vd::target_cooldown.addr, 100.0f);
+    g.write_f32(vd::long_target_cooldown.addr, 200.0f);
+    g.write_f32(vd::idle_cooldown.addr, 300.0f);
+    g.write_f32(vd::score_cooldown.addr, 400.0f);
+    g.write_f32(vd::creature_cooldown.addr, 500.0f);
+    g.write_f32(vd::plain_creature_cooldown.addr, 600.0f);
+    g.write_f32(vd::event_wait_extra.addr, 2.0f);
+  }
+  std::string voice(int32_t id, uint32_t owner) const {
+    return "play_voice " + std::to_string(variant_of(id)) + " " + hex(owner);
+  }
+  static std::string hex(uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "0x%08X", v);
+    return b;
+  }
+  // The value of the n-th rand_next from the current seed (1 = the next).
+  int32_t draw(int n) const { return game::math::rand_output(steps(g.u32(game::math::kRandState), n)); }
+  // The first player in play, type 101 (bank 0), with a speaker.
+  uint32_t first_player() {
+    actor(40, 101);  // a speaker for it
+    g.write(kPlayer, Actor::type_id, uint16_t{101});
+    g.write(kPlayer, Actor::saved_character, int16_t{-1});
+    g.write(kPlayer, Actor::speaker, speaker(kActors + 0x400 * 40));
+    kernel::state::first_player_in_play.set(g, kPlayer);
+    return kPlayer;
+  }
+};
+
+TEST_F(VoiceLinesTest, TheBankComesFromTheVoiceType) {
+  define_lines({line(3, 144), line(1, 144)});
+  struct Case {
+    const char* name;
+    uint16_t type;
+    bool transformed;
+    int16_t character;
+    int32_t id;  // -1: nothing
+  };
+  const Case cases[] = {
+      {"type 104 speaks bank 3", 104, false, -1, 16044},
+      {"transformed: its +0x350", 104, true, 102, 15444},
+      {"type 145: its +0x350", 145, false, 102, 15444},
+      {"a type outside the table", 145, false, 300, -1},
+  };
+  uint32_t i = 0;
+  for (const Case& k : cases) {
+    log.clear();
+    const uint32_t a = actor(i++, k.type);
+    g.write(a, Actor::effects, k.transformed ? game::actor::kEffectTransform : 0u);
+    g.write(a, Actor::saved_character, k.character);
+    call_guest(g, sym::voice_say_line, a, 144, -1, 1);
+    EXPECT_EQ(log.lines(), k.id < 0 ? V{} : V{voice(k.id, a)}) << k.name;
+  }
+}
+
+TEST_F(VoiceLinesTest, AMissingLineFallsBackOnlyToAGivenAlternative) {
+  define_lines({line(0, 7)});
+  const uint32_t a = actor(0, 101);
+  call_guest(g, sym::voice_say_line, a, 6, -1, 1);
+  EXPECT_EQ(log.lines(), V{});
+  call_guest(g, sym::voice_say_line, a, 6, 8, 1);  // the alternative is missing too
+  EXPECT_EQ(log.lines(), V{});
+  call_guest(g, sym::voice_say_line, a, 6, 7, 0);
+  EXPECT_EQ(log.lines(), V{"play_voice_at " + std::to_string(variant_of(15007)) + " 10 " + hex(a + 4) + " " + hex(a)});
+  log.clear();
+  window = 1;
+  call_guest(g, sym::voice_say_line, a, 7, -1, 1);
+  EXPECT_EQ(log.lines(), V{});
+}
+
+TEST_F(VoiceLinesTest, TheRandomLineTriesLine100BelowTheRoll600) {
+  struct Case {
+    int32_t roll;
+    bool has_100;
+    int32_t id;
+  };
+  const Case cases[] = {{599, true, 15100}, {599, false, 15136}, {600, true, 15136}};
+  const uint32_t a = actor(0, 101);
+  for (const Case& k : cases) {
+    log.clear();
+    define_lines(k.has_100 ? std::vector<soundtest::DefinitionSpec>{line(0, 100), line(0, 136)}
+                           : std::vector<soundtest::DefinitionSpec>{line(0, 136)});
+    seed_for(1000, static_cast<uint32_t>(k.roll));
+    call_guest(g, sym::voice_say_random_line, a);
+    EXPECT_EQ(log.lines(), V{voice(k.id, a)}) << k.roll << " " << k.has_100;
+  }
+}
+
+TEST_F(VoiceLinesTest, APickupLineTakesThePlaceOfThePickupSoundByChance) {
+  define_lines({line(0, 60), line(0, 61), line(0, 65)});
+  const uint32_t a = actor(0, 101);
+  struct Case {
+    int32_t sound;
+    int16_t health;
+    int32_t roll;
+    int32_t line;  // -1: the pickup sound
+  };
+  const Case cases[] = {
+      {705, 30, 499, 61}, {705, 30, 500, -1}, {705, 29, 299, 61}, {705, 29, 300, -1}, {703, 50, 499, 60},
+      {703, 50, 500, -1}, {715, 50, 499, 65}, {999, 50, 299, 60}, {999, 50, 300, -1},
+  };
+  for (const Case& k : cases) {
+    log.clear();
+    g.write(kPlayer, game::player::Player::hit_points, k.health);
+    seed_for(1000, static_cast<uint32_t>(k.roll));
+    call_guest(g, sym::voice_say_pickup_line, a, kPlayer, k.sound);
+    const V expected = k.line < 0 ? V{"play " + std::to_string(k.sound) + " 0x00000000"} : V{voice(15000 + k.line, a)};
+    EXPECT_EQ(log.lines(), expected) << k.sound << " " << k.health << " " << k.roll;
+  }
+  define_lines({line(0, 61)});  // the chosen line is missing: the sound plays
+  log.clear();
+  seed_for(1000, 0);
+  call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);
+  EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
+  define_lines({line(0, 60)});  // a voice type the bank table does not cover: the sound plays
+  log.clear();
+  seed_for(1000, 0);
+  call_guest(g, sym::voice_say_pickup_line, actor(1, 149), kPlayer, 703);
+  EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
+  log.clear();
+  window = 1;  // neither line nor sound
+  call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);
+  EXPECT_EQ(log.lines(), V{});
+}
+
+TEST_F(VoiceLinesTest, ItemLinesAnswerForKinds160To164EvenWithoutSaying) {
+  define_lines({line(0, 144)});
+  const uint32_t p = first_player();
+  struct Case {
+    const char* name;
+    int32_t kind, flag;
+    int32_t window;
+    uint8_t play_style;
+    uint32_t roster_full;
+    int32_t result;
+    bool says;
+  };
+  const Case cases[] = {
+      {"flag 0", 160, 0, 0, 0, 0, 1, false}, {"flag set", 164, 1, 0, 0, 0, 1, true},
+      {"another kind", 165, 1, 0, 0, 0, 0, false}, {"window", 160, 1, 1, 0, 0, 0, false},
+      {"play style", 160, 1, 0, 1, 0, 0, false},   {"roster full", 160, 1, 0, 0, 1, 0, false},
+  };
+  for (const Case& k : cases) {
+    log.clear();
+    window = k.window;
+    roster_full = k.roster_full;
+    guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style).set(g, k.play_style);
+    EXPECT_EQ(call_guest<int32_t>(g, sym::voice_say_item_line, k.kind, k.flag), k.result) << k.name;
+    EXPECT_EQ(log.lines(), k.says ? V{voice(15144, p)} : V{}) << k.name;
+  }
+}
+
+TEST_F(VoiceLinesTest, ScoreCommentsWithFlag0SpeakOnlyFor1100To1104And1023AlwaysChimes) {
+  define_lines({line(0, 60), line(0, 44)});
+  const uint32_t a = actor(0, 101);
+  struct Case {
+    uint16_t type;
+    int32_t flag, roll1;
+    V expected;
+  };
+  const uint32_t t = kActors + 0x400 * 9;
+  const Case cases[] = {
+      {1000, 0, 0, {}},
+      {1000, 1, 299, {voice(15044, a)}},
+      {1000, 1, 300, {voice(15060, a)}},
+      {1102, 0, 499, {voice(15060, a)}},
+      {1102, 0, 500, {}},
+      {1102, 1, 0, {}},
+      {1023, 0, 0, {"play_at 801 " + hex(t + 4) + " 0x00000000"}},
+      {1023, 1, 0, {"play_at 801 " + hex(t + 4) + " 0x00000000"}},
+  };
+  for (const Case& k : cases) {
+    log.clear();
+    actor(9, k.type, false);
+    g.write(speaker(a), S::cooldown, 0.0f);
+    seed_for(1000, static_cast<uint32_t>(k.roll1));
+    call_guest(g, sym::voice_comment_on_score, a, t, k.flag);
+    EXPECT_EQ(log.lines(), k.expected) << k.type << " " << k.flag << " " << k.roll1;
+    EXPECT_GE(g.read(speaker(a), S::cooldown), 400.0f) << k.type;
+  }
+}
+
+TEST_F(VoiceLinesTest, CommentsRenewTheCooldownFromTheirOwnDrawEvenWithoutALine) {
+  define_lines({});
+  const uint32_t a = actor(0, 101), target = actor(9, 1, false);
+  g.write(a + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
+  g.write(kPlayer, game::player::Player::hit_points, int16_t{10});
+  struct Case {
+    const char* name;
+    uint16_t target_index;
+    int which;  // the rand_next value of the cooldown
+    int32_t mod;
+    float base;
+    int entry;  // 0 target, 1 creature flag 0, 2 creature flag 1, 3 idle, 4 score
+  };
+  const Case cases[] = {
+      {"target: the third roll", 5, 3, 30, 100.0f, 0},
+      {"target 2099: a fourth roll", 2099, 4, 37, 200.0f, 0},
+      {"creature, flag 0", 0, 3, 45, 600.0f, 1},
+      {"creature, flag 1", 0, 3, 30, 500.0f, 2},
+      {"idle", 0, 1, 25, 300.0f, 3},
+      {"score", 0, 3, 37, 400.0f, 4},
+  };
+  for (const Case& k : cases) {
+    g.write(speaker(a), S::cooldown, -2.0f);
+    g.write(target, Actor::type_index, k.target_index);
+    const int32_t expected = draw(k.which) % k.mod;
+    switch (k.entry) {
+      case 0: call_guest(g, sym::voice_comment_on_target, a, target); break;
+      case 1: call_guest(g, sym::voice_comment_on_creature, a, target, 0); break;
+      case 2: call_guest(g, sym::voice_comment_on_creature, a, target, 1); break;
+      case 3: call_guest(g, sym::voice_say_idle_line, a); break;
+      default: call_guest(g, sym::voice_comment_on_score, a, target, 1); break;
+    }
+    EXPECT_EQ(g.read(speaker(a), S::cooldown), static_cast<float>(expected) + k.base) << k.name;
+  }
+  // A cooldown still running, or no speaker at all: a closed gate, no draw.
+  const uint32_t seed = g.u32(game::math::kRandState);
+  g.write(speaker(a), S::cooldown, 1.0f);
+  call_guest(g, sym::voice_say_idle_line, a);
+  call_guest(g, sym::voice_comment_on_creature, a, target, 0);
+  const uint32_t mute = actor(1, 101, false);
+  g.write(mute + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
+  call_guest(g, sym::voice_comment_on_target, mute, target);
+  call_guest(g, sym::voice_comment_on_score, mute, target, 1);
+  EXPECT_EQ(g.u32(game::math::kRandState), seed);
+  EXPECT_EQ(g.read(speaker(a), S::cooldown), 1.0f);
+}
+
+TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
+  define_lines({line(0, 200)});
+  show_text(true);
+  text(15200, "Together");
+  struct Case {
+    const char* name;
+    uint16_t caller;
+    std::vector<uint16_t> types;
+    std::vector<int> talking;  // 0 silent, 1 talks, 2 talks with the text
+  };
+  const Case cases[] = {
+      {"caller 101", 101, {103, 101, 127, 102, 104, 125, 126, 128, 900}, {0, 2, 0, 1, 1, 1, 1, 1, 0}},
+      {"caller 127", 127, {101, 127, 103, 102}, {1, 2, 1, 1}},
+  };
+  const uint32_t base = 0x80710000;
+  for (const Case& k : cases) {
+    log.clear();
+    call_guest(g, sym::voice_reset_all);
+    call_guest(g, sym::voice_speakers_alloc, kPool, 16);
+    const uint32_t n = static_cast<uint32_t>(k.types.size());
+    for (uint32_t i = 0; i < n; i++) {
+      const uint32_t a = base + Actor::size * i;
+      g.write(a, Actor::type_id, k.types[i]);
+      call_guest(g, sym::voice_speaker_attach, a);
+    }
+    g.write(game::world::World::base, game::world::World::actors, base);
+    g.write(game::world::World::base, game::world::World::actor_count, static_cast<int32_t>(n));
+    const uint32_t caller = actor(20, k.caller);
+    log.clear();
+    call_guest(g, sym::voice_say_group_line, caller, 15200);
+    for (uint32_t i = 0; i < n; i++) {
+      const uint32_t s = speaker(base + Actor::size * i);
+      EXPECT_EQ(g.read(s, S::state), k.talking[i] != 0 ? 1 : 0) << k.name << " " << i;
+      EXPECT_EQ(g.read(s, S::channel) != 0, k.talking[i] == 2) << k.name << " " << i;
+    }
+    // One layout (the text owner's), then the one sound.
+    EXPECT_EQ(log.lines(), (V{"draw2d_begin", "play_voice " + std::to_string(variant_of(15200)) + " 0x00000000"})) << k.name;
+  }
+  const uint32_t caller = actor(21, 101);
+  log.clear();
+  call_guest(g, sym::voice_say_group_line, caller, 30001);  // an id without definitions: no mouth moves
+  EXPECT_EQ(log.lines(), V{"stream 30001"});
+  EXPECT_EQ(g.read(speaker(base), S::state), 0);
+}
+
+TEST_F(VoiceLinesTest, TheResultsLinesUseTheRankedCharactersBanks) {
+  namespace rs = game::frontend::results;
+  define_lines({line(1, 102), line(2, 103, 0x1000 | 99)});
+  const uint32_t entries = 0x80720000;
+  // Rows 4 and 5 hold characters of types 102 (bank 1) and 103 (bank 2).
+  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 4, game::player::CharacterEntry::id, uint16_t{102});
+  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 5, game::player::CharacterEntry::id, uint16_t{103});
+  g.write(entries, game::frontend::ResultEntry::row, int8_t{4});
+  g.write(entries + 0x20, game::frontend::ResultEntry::row, int8_t{5});
+  rs::ranked_count.set(g, 2);
+  g.write_u32(rs::kRankedEntries, entries);
+  g.write_u32(rs::kRankedEntries + 4, entries + 0x20);
+  rs::line102_owner.set(g, 0x80123456u);
+
+  call_guest(g, sym::voice_say_event_line, 24000);
+  EXPECT_EQ(log.lines(), V{});
+  rs::line102_allowed.set(g, 1u);
+  call_guest(g, sym::voice_say_event_line, 24000);
+  EXPECT_EQ(log.lines(), V{"play 15402 0x80123456"});
+  log.clear();
+  call_guest(g, sym::voice_say_event_line, 24001);
+  EXPECT_EQ(rs::line103_awaited.get(g), 1);
+  EXPECT_EQ(rs::line103_time.get(g), static_cast<float>((0x1000 | 99) & 0xFFF) + 2.0f);
+  EXPECT_EQ(log.lines(), V{voice(15703, 0)});
+  log.clear();
+  call_guest(g, sym::voice_say_event_line, 24002);
+  EXPECT_EQ(log.lines(), V{});
+}
+
+TEST_F(VoiceLinesTest, TheValueLineIs142UpToTheBound) {
+  define_lines({line(0, 141), line(0, 142), line(0, 140)});
+  const uint32_t p = first_player();
+  call_guest(g, sym::voice_first_player_line_by_value, 0.5f);
+  call_guest(g, sym::voice_first_player_line_by_value, 0.25f);
+  call_guest(g, sym::voice_first_player_line_by_value, 0.75f);
+  EXPECT_EQ(log.lines(), (V{voice(15142, p), voice(15142, p), voice(15141, p)}));
+  log.clear();
+  call_guest(g, sym::voice_first_player_line_with_notice);
+  EXPECT_EQ(log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + hex(kernel::GameState::at(kernel::GameState::root_view)) +
+                                                  " 0x800A88F8"}));
+}
+
+}  // namespace
