@@ -22,7 +22,6 @@ namespace {
   if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
   return q;
 }
-[[gnu::always_inline]] inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 // std::llround without the library call, for the values set-up rounds.
 [[gnu::always_inline]] inline int64_t round_half_away(double v) {
@@ -247,19 +246,27 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     return;
   }
 
-  // Quarter-pixel vertices on the target.
+  // Quarter-pixel vertices on the target. A float times a small integer, plus
+  // the margin, leaves the half added below exact, so the truncation rounds
+  // half away from zero as std::llround does; the clamp takes what lies
+  // beyond (and NaN to the low end).
   int64_t qx[3], qy[3];
+  auto snap = [](double q) -> int64_t {
+    constexpr double kLimit = 67108864.0;  // 2^26
+    if (!(std::fabs(q) < kLimit)) return q > 0 ? int64_t{1} << 26 : -(int64_t{1} << 26);
+    return static_cast<int64_t>(q + std::copysign(0.5, q));
+  };
   for (int i = 0; i < 3; i++) {
-    const double x = static_cast<double>(prim.v[i].x) * sx + margin, y = static_cast<double>(prim.v[i].y) * sy;
-    qx[i] = std::clamp<int64_t>(round_half_away(x * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
-    qy[i] = std::clamp<int64_t>(round_half_away(y * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
+    qx[i] = snap((static_cast<double>(prim.v[i].x) * sx + margin) * 4.0);
+    qy[i] = snap(static_cast<double>(prim.v[i].y) * sy * 4.0);
   }
-  int order[3] = {0, 1, 2};
-  int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
+  int o1 = 1, o2 = 2;
+  const int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
   if (area == 0 || s.cimg.siz < gbi::kSiz8) return;
-  if (area < 0) std::swap(order[1], order[2]);
+  if (area < 0) std::swap(o1, o2);
+  const int order[4] = {0, o1, o2, 0};
   for (int e = 0; e < 3; e++) {
-    const int i = order[e], j = order[(e + 1) % 3];
+    const int i = order[e], j = order[e + 1];
     const int64_t dx = qx[j] - qx[i], dy = qy[j] - qy[i];
     su.ea[e] = -dy;
     su.eb[e] = dx;
@@ -268,63 +275,60 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   }
   const int64_t minx = std::min(qx[0], std::min(qx[1], qx[2])), maxx = std::max(qx[0], std::max(qx[1], qx[2]));
   const int64_t miny = std::min(qy[0], std::min(qy[1], qy[2])), maxy = std::max(qy[0], std::max(qy[1], qy[2]));
-  su.bx0 = static_cast<int>(std::max<int64_t>(ceil_div(minx - 2, 4), cx0));
-  su.bx1 = static_cast<int>(std::min<int64_t>(floor_div(maxx - 2, 4) + 1, cx1));
-  su.by0 = static_cast<int>(std::max<int64_t>(ceil_div(miny - 2, 4), cy0));
-  su.by1 = static_cast<int>(std::min<int64_t>(floor_div(maxy - 2, 4) + 1, cy1));
+  // Pixel centres inside the box: ceil((min - 2) / 4) .. floor((max - 2) / 4), by arithmetic shifts.
+  su.bx0 = static_cast<int>(std::max<int64_t>((minx + 1) >> 2, cx0));
+  su.bx1 = static_cast<int>(std::min<int64_t>(((maxx - 2) >> 2) + 1, cx1));
+  su.by0 = static_cast<int>(std::max<int64_t>((miny + 1) >> 2, cy0));
+  su.by1 = static_cast<int>(std::min<int64_t>(((maxy - 2) >> 2) + 1, cy1));
   if (su.bx0 >= su.bx1 || su.by0 >= su.by1) return;
   su.empty = false;
 
-  // Attribute planes from the snapped vertices.
+  // Attribute planes from the snapped vertices, two to a vector: (r, g),
+  // (b, a), (s, t), (w, z); only the pairs the primitive uses.
   const double X0 = qx[0] / 4.0, Y0 = qy[0] / 4.0;
   const double d1x = qx[1] / 4.0 - X0, d1y = qy[1] / 4.0 - Y0, d2x = qx[2] / 4.0 - X0, d2y = qy[2] / 4.0 - Y0;
   const double det = d1x * d2y - d2x * d1y;
-  su.ox = static_cast<int>(floor_div(qx[0], 4)), su.oy = static_cast<int>(floor_div(qy[0], 4));  // floor(X0), floor(Y0)
+  su.ox = static_cast<int>(qx[0] >> 2), su.oy = static_cast<int>(qy[0] >> 2);  // floor(X0), floor(Y0)
   const double ox = su.ox - X0, oy = su.oy - Y0;
-  // Every plane at once, two to a vector: r g b a s t w z.
-  enum { kZ = PrimSetup::kAttrs, kLanes };
-  alignas(16) double a[3][kLanes] = {};
-  const bool persp = gbi::TexturePerspBits::get(s.omh) != 0;
-  for (int i = 0; i < 3; i++) {
-    const TriVertex& v = prim.v[i];
-    double* o = a[i];
-    if (prim.shaded) o[PrimSetup::kR] = v.r, o[PrimSetup::kG] = v.g, o[PrimSetup::kB] = v.b, o[PrimSetup::kA] = v.a;
-    if (prim.textured && persp) {
-      o[PrimSetup::kS] = v.s * v.iw, o[PrimSetup::kT] = v.t * v.iw, o[PrimSetup::kW] = v.iw;
-    } else if (prim.textured) {
-      o[PrimSetup::kS] = v.s, o[PrimSetup::kT] = v.t;
-    }
-    o[kZ] = v.z;
-  }
+  const bool persp = prim.textured && gbi::TexturePerspBits::get(s.omh) != 0;
   using V2 = double __attribute__((vector_size(16)));
-  alignas(16) double p[kLanes], pdx[kLanes], pdy[kLanes];
-  for (int k = 0; k < kLanes; k += 2) {
-    V2 a0, a1, a2;
-    std::memcpy(&a0, &a[0][k], sizeof a0);
-    std::memcpy(&a1, &a[1][k], sizeof a1);
-    std::memcpy(&a2, &a[2][k], sizeof a2);
+  const TriVertex &v0 = prim.v[0], &v1 = prim.v[1], &v2 = prim.v[2];
+  V2 zdx_pair{}, zdy_pair{}, z_pair{};
+  auto plane = [&](int k, V2 a0, V2 a1, V2 a2) {
     const V2 dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
     const V2 dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
     const V2 pk = a0 + dx * ox + dy * oy;
-    std::memcpy(&p[k], &pk, sizeof pk);
-    std::memcpy(&pdx[k], &dx, sizeof dx);
-    std::memcpy(&pdy[k], &dy, sizeof dy);
-  }
-  for (int k = 0; k < PrimSetup::kAttrs; k++) {
-    su.p[k] = static_cast<float>(p[k]), su.dx[k] = static_cast<float>(pdx[k]), su.dy[k] = static_cast<float>(pdy[k]);
-  }
-  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
-  if (!prim.shaded) {
+    su.p[k] = static_cast<float>(pk[0]), su.p[k + 1] = static_cast<float>(pk[1]);
+    su.dx[k] = static_cast<float>(dx[0]), su.dx[k + 1] = static_cast<float>(dx[1]);
+    su.dy[k] = static_cast<float>(dy[0]), su.dy[k + 1] = static_cast<float>(dy[1]);
+    z_pair = pk, zdx_pair = dx, zdy_pair = dy;
+  };
+  auto pair = [](float a, float b) { return V2{a, b}; };
+  if (prim.shaded) {
+    plane(PrimSetup::kR, pair(v0.r, v0.g), pair(v1.r, v1.g), pair(v2.r, v2.g));
+    plane(PrimSetup::kB, pair(v0.b, v0.a), pair(v1.b, v1.a), pair(v2.b, v2.a));
+  } else {
     for (int k = PrimSetup::kR; k <= PrimSetup::kA; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
   }
-  if (!prim.textured) {
-    for (int k = PrimSetup::kS; k <= PrimSetup::kW; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
+  if (persp) {
+    plane(PrimSetup::kS, pair(v0.s * v0.iw, v0.t * v0.iw), pair(v1.s * v1.iw, v1.t * v1.iw),
+          pair(v2.s * v2.iw, v2.t * v2.iw));
+  } else if (prim.textured) {
+    plane(PrimSetup::kS, pair(v0.s, v0.t), pair(v1.s, v1.t), pair(v2.s, v2.t));
+  } else {
+    su.p[PrimSetup::kS] = su.dx[PrimSetup::kS] = su.dy[PrimSetup::kS] = 0;
+    su.p[PrimSetup::kT] = su.dx[PrimSetup::kT] = su.dy[PrimSetup::kT] = 0;
   }
-  if (!(prim.textured && persp)) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
+  if (persp || prim.zbuffered) {
+    plane(PrimSetup::kW, pair(persp ? v0.iw : 0, v0.z), pair(persp ? v1.iw : 0, v1.z), pair(persp ? v2.iw : 0, v2.z));
+  }
+  if (!persp) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
+  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
   if (prim.zbuffered) {
-    su.z0 = round_half_away(p[kZ] * 65536.0), su.zdx = round_half_away(pdx[kZ] * 65536.0);
-    su.zdy = round_half_away(pdy[kZ] * 65536.0);
-    const double slope = std::fabs(pdx[kZ]) + std::fabs(pdy[kZ]);
+    const double pz = z_pair[1], pdx = zdx_pair[1], pdy = zdy_pair[1];
+    su.z0 = round_half_away(pz * 65536.0), su.zdx = round_half_away(pdx * 65536.0);
+    su.zdy = round_half_away(pdy * 65536.0);
+    const double slope = std::fabs(pdx) + std::fabs(pdy);
     uint32_t dz_int = 65535;
     if (slope < 65535.0) {
       dz_int = static_cast<uint32_t>(slope);  // std::ceil without the library call
