@@ -773,7 +773,27 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
         v[kInShade * 4 + 3] = shade_a;
 #endif
         if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+#if defined(__SSE2__)
+        if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
+          // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
+          __m128 st = attr_hi;  // s t w 0
+          const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
+          if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+          __m128i ti = _mm_cvttps_epi32(st);
+          ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
+          const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(st, _mm_set1_ps(-2.0e9f)));
+          const __m128i high = _mm_castps_si128(_mm_cmpgt_ps(st, _mm_set1_ps(2.0e9f)));
+          ti = _mm_or_si128(_mm_andnot_si128(low, ti), _mm_and_si128(low, _mm_set1_epi32(-2000000000)));
+          ti = _mm_or_si128(_mm_andnot_si128(high, ti), _mm_and_si128(high, _mm_set1_epi32(2000000000)));
+          fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
+                                           v + kInTexel0 * 4);
+          if (cp.uses_texel1) {
+            for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+          }
+        } else if constexpr (Tex != kTexNone) {
+#else
         if constexpr (Tex != kTexNone) {
+#endif
           float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
           const float w = attr[PrimSetup::kW];
           if (m_persp && w != 0) ss /= w, tt /= w;
