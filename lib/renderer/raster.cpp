@@ -718,6 +718,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
+  const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -745,8 +746,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
       bool visible;
       if constexpr (ZLess) {
         z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        const uint32_t zmem = z_decompress(mem::u16(depth_base, depth_at) >> 2);
-        visible = z < zmem || zmem == kZMax;
+        visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
       } else {
         z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
         visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
