@@ -753,17 +753,15 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
       }
       if (visible) {
 #if defined(__SSE2__)
-        _mm_store_ps(attr, attr_lo);
-        _mm_store_ps(attr + 4, attr_hi);
-        {
-          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
-          const __m128 c = _mm_load_ps(attr);
-          const __m128i low = _mm_castps_si128(_mm_cmple_ps(c, _mm_setzero_ps()));
-          const __m128i high = _mm_castps_si128(_mm_cmpge_ps(c, _mm_set1_ps(255.0f)));
-          __m128i ch = _mm_andnot_si128(low, _mm_cvttps_epi32(c));
-          ch = _mm_or_si128(_mm_andnot_si128(high, ch), _mm_and_si128(high, _mm_set1_epi32(255)));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), ch);
+        if constexpr (Tex == kTexAny) {
+          _mm_store_ps(attr, attr_lo);
+          _mm_store_ps(attr + 4, attr_hi);
         }
+        // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
+        // truncated. maxps and minps return their second operand for NaN, which
+        // converts as to_channel's own cast does.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
+                         _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
         const int shade_a = v[kInShade * 4 + 3];
 #else
         const int shade_a = to_channel(attr[PrimSetup::kA]);
