@@ -15,6 +15,7 @@
 #include "lib/renderer/combiner.h"
 #include "lib/renderer/pixel.h"
 #include "lib/renderer/rdp_state.h"
+#include "lib/renderer/texture.h"
 
 namespace RT64 {
 
@@ -106,6 +107,7 @@ class Rasterizer {
   bool m_opaque = false;  // one cycle, the combined colour written as it is
   // The texture path (kTex*) of the state's textured triangles of one tile; -1: none yet.
   int m_tex_path = 0, m_tex_path_tile = -1;
+  FastTile m_fast;  // that tile's, for the point and bilinear paths
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };
