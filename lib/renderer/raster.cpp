@@ -62,7 +62,7 @@ uint32_t noise(int x, int y) {
 }
 
 // The row's span: pixel centres on or inside all three edges.
-bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
+[[gnu::always_inline]] inline bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
   xl = su.bx0, xr = su.bx1 - 1;
   for (int e = 0; e < 3; e++) {
