@@ -168,7 +168,7 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 void Rasterizer::prepare(const DrawState* st, int pass) {
   if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
-  m_tex_path_tile = -1;
+  m_spans_key = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
   const DrawState& s = *st;
   m_color = s.color[pass];
@@ -538,7 +538,6 @@ void Rasterizer::select_lod(float lod, int base_tile, int levels, int& tile0, in
 
 void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   const DrawState& s = *m_state;
-  const CombinerProgram& cp = s.combiner;
   if (s.cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
   const bool fill = s.cycle == kCycleFill;
   if (fill) {
@@ -550,11 +549,21 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
     }
     return;
   }
+  // The span loop for this state and the primitive's tile, chosen once.
+  const int key = prim.textured ? prim.tile : 8;
+  if (key != m_spans_key) {
+    m_spans = select_spans(prim);
+    m_spans_key = key;
+  }
+  (this->*m_spans)(prim, su, y0, y1);
+}
+
+Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
+  const DrawState& s = *m_state;
+  const CombinerProgram& cp = s.combiner;
   const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   int tex = kTexNone;
-  if (want_tex && prim.textured && m_tex_path_tile == prim.tile) {
-    tex = m_tex_path;  // as for the state's last triangle
-  } else if (want_tex && prim.textured) {
+  if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
     if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
     // The fast paths read decoded tiles only.
@@ -567,38 +576,27 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
       e->ensure_decoded();
       if (e->direct) tex = kTexAny;
     }
-  }
-  if (want_tex && prim.textured && m_tex_path_tile != prim.tile) {
-    m_tex_path = tex, m_tex_path_tile = prim.tile;
     if (tex == kTexPoint || tex == kTexBilinear) m_fast = FastTile(*s.tex[prim.tile & 7]);
   }
   const uint32_t siz = m_color.siz;
   // The plain depth test (nearer, or memory at the far plane) of the interpolated z, without the per-pixel mode switch.
   const bool z_less = m_z_compare && !m_z_prim && (m_zmode == gbi::kZModeOpaque || m_zmode == gbi::kZModeTranslucent);
-  auto go = [&](auto siz_tag) {
+  auto go = [&](auto siz_tag) -> Spans {
     constexpr int kSiz = decltype(siz_tag)::value;
-    auto with_z = [&](auto z_tag) {
+    auto with_z = [&](auto z_tag) -> Spans {
       constexpr bool kZLess = decltype(z_tag)::value;
       switch (tex) {
-        case kTexNone: triangle_spans<kSiz, kTexNone, kZLess>(prim, su, y0, y1); break;
-        case kTexPoint: triangle_spans<kSiz, kTexPoint, kZLess>(prim, su, y0, y1); break;
-        case kTexBilinear: triangle_spans<kSiz, kTexBilinear, kZLess>(prim, su, y0, y1); break;
-        default: triangle_spans<kSiz, kTexAny, kZLess>(prim, su, y0, y1); break;
+        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess>;
+        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess>;
+        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess>;
+        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess>;
       }
     };
-    if (z_less) {
-      with_z(std::true_type{});
-    } else {
-      with_z(std::false_type{});
-    }
+    return z_less ? with_z(std::true_type{}) : with_z(std::false_type{});
   };
-  if (siz == gbi::kSiz16) {
-    go(std::integral_constant<int, 16>{});
-  } else if (siz == gbi::kSiz32) {
-    go(std::integral_constant<int, 32>{});
-  } else {
-    go(std::integral_constant<int, 0>{});
-  }
+  if (siz == gbi::kSiz16) return go(std::integral_constant<int, 16>{});
+  if (siz == gbi::kSiz32) return go(std::integral_constant<int, 32>{});
+  return go(std::integral_constant<int, 0>{});
 }
 
 template <int Siz, int Tex, bool ZLess>
