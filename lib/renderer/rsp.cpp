@@ -431,7 +431,7 @@ bool Rsp::branch_z(gbi::Cmd c) {
 
 void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   if (a >= gbi::kVertexSlots || b >= gbi::kVertexSlots || c >= gbi::kVertexSlots) return;
-  const RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
+  RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
   if (v[0]->outside & v[1]->outside & v[2]->outside) return;
   const uint32_t cull = m_s.geometry_mode & (gbi::kGeomCullFront | gbi::kGeomCullBack);
   if (cull) {
@@ -446,7 +446,7 @@ void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   emit(v);
 }
 
-void Rsp::emit(const RspVertex* v[3]) {
+void Rsp::emit(RspVertex* v[3]) {
   const uint32_t geom = m_s.geometry_mode;
   const bool smooth = geom & gbi::kGeomShadingSmooth;
   const bool fog = geom & gbi::kGeomFog;
@@ -476,7 +476,7 @@ void Rsp::emit(const RspVertex* v[3]) {
     // Unclipped: each vertex is mapped once per viewport, however many triangles share it.
     TriVertex tv[3];
     for (int i = 0; i < 3; i++) {
-      RspVertex& p = m_s.vertices[v[i] - m_s.vertices];
+      RspVertex& p = *v[i];
       if (p.screen_gen != m_s.viewport_gen) {
         to_screen(p.x, p.y, p.z, p.w, p.px, p.py, p.pz, p.piw, p.pnz);
         p.screen_gen = m_s.viewport_gen;
