@@ -307,9 +307,8 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
     RspVertex& v = m_s.vertices[first + i];
 #if defined(__SSE2__)
     // The four rows at once, each lane summed in the order below.
-    const __m128 pos4 = _mm_add_ps(
-        _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), m0), _mm_mul_ps(_mm_set1_ps(y), m1)), _mm_mul_ps(_mm_set1_ps(z), m2)),
-        m3);
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), m0), _mm_mul_ps(_mm_set1_ps(y), m1));
+    const __m128 pos4 = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(z), m2)), m3);
     alignas(16) float c[4];
     _mm_store_ps(c, pos4);
     v.x = c[0], v.y = c[1], v.z = c[2], v.w = c[3];
