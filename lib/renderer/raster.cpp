@@ -651,97 +651,112 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const uint8_t* depth_base = depth.base;
     uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
     const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
-    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
-      uint32_t z;
-      bool visible;
-      if constexpr (ZLess) {
-        z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
-      } else {
-        z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
-      }
-      if (visible) {
-#if defined(__SSE2__)
-        if constexpr (Tex == kTexAny) {
-          _mm_store_ps(attr, attr_lo);
-          _mm_store_ps(attr + 4, attr_hi);
+    // z is linear along the row: within range at both ends, it needs no clamp between.
+    auto pixels = [&](auto clamp_tag) {
+      constexpr bool kClamp = decltype(clamp_tag)::value;
+      for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
+        uint32_t z;
+        bool visible;
+        if constexpr (ZLess) {
+          z = static_cast<uint32_t>(kClamp ? std::clamp<int64_t>(zi >> 16, 0, kZMax) : zi >> 16);
+          visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
+        } else {
+          z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+          visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
         }
-        // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
-        // truncated. maxps and minps return their second operand for NaN, which
-        // converts as to_channel's own cast does.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
-                         _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
-        const int shade_a = v[kInShade * 4 + 3];
-#else
-        const int shade_a = to_channel(attr[PrimSetup::kA]);
-        v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
-        v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
-        v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
-        v[kInShade * 4 + 3] = shade_a;
-#endif
-        if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+        if (visible) {
 #if defined(__SSE2__)
-        if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
-          // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
-          __m128 st = attr_hi;  // s t w 0
-          const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
-          if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
-          __m128i ti = _mm_cvttps_epi32(st);
-          ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
-          const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(st, _mm_set1_ps(-2.0e9f)));
-          const __m128i high = _mm_castps_si128(_mm_cmpgt_ps(st, _mm_set1_ps(2.0e9f)));
-          ti = _mm_or_si128(_mm_andnot_si128(low, ti), _mm_and_si128(low, _mm_set1_epi32(-2000000000)));
-          ti = _mm_or_si128(_mm_andnot_si128(high, ti), _mm_and_si128(high, _mm_set1_epi32(2000000000)));
-          fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
-                                           v + kInTexel0 * 4);
-          if (cp.uses_texel1) {
-            for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
-          }
-        } else if constexpr (Tex != kTexNone) {
-#else
-        if constexpr (Tex != kTexNone) {
-#endif
-          float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
-          const float w = attr[PrimSetup::kW];
-          if (m_persp && w != 0) ss /= w, tt /= w;
-          const int32_t is = to_i32(ss), it = to_i32(tt);
           if constexpr (Tex == kTexAny) {
-            int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
-            if (want_lod) {
-              // Texels per console pixel along x and y, from the planes' derivatives.
-              float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
-                    dty = su.dy[PrimSetup::kT];
-              if (m_persp && w != 0) {
-                const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
-                dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
-                dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
-              }
-              const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
-              const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
-              select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
-              set_slot(v, kInLodFraction, lod_frac);
-            }
-            const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
-            set_slot(v, kInTexel0, t0);
-            set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
-          } else {
-            // One cycle: texel 1 is texel 0.
-            fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+            _mm_store_ps(attr, attr_lo);
+            _mm_store_ps(attr + 4, attr_hi);
+          }
+          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
+          // truncated. maxps and minps return their second operand for NaN, which
+          // converts as to_channel's own cast does.
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
+          const int shade_a = v[kInShade * 4 + 3];
+#else
+          const int shade_a = to_channel(attr[PrimSetup::kA]);
+          v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
+          v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
+          v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
+          v[kInShade * 4 + 3] = shade_a;
+#endif
+          if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+#if defined(__SSE2__)
+          if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
+            // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
+            __m128 st = attr_hi;  // s t w 0
+            const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
+            if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            __m128i ti = _mm_cvttps_epi32(st);
+            ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
+            const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(st, _mm_set1_ps(-2.0e9f)));
+            const __m128i high = _mm_castps_si128(_mm_cmpgt_ps(st, _mm_set1_ps(2.0e9f)));
+            ti = _mm_or_si128(_mm_andnot_si128(low, ti), _mm_and_si128(low, _mm_set1_epi32(-2000000000)));
+            ti = _mm_or_si128(_mm_andnot_si128(high, ti), _mm_and_si128(high, _mm_set1_epi32(2000000000)));
+            fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
+                                             v + kInTexel0 * 4);
             if (cp.uses_texel1) {
               for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
             }
-          }
-        }
-        finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
-      }
-#if defined(__SSE2__)
-      attr_lo = _mm_add_ps(attr_lo, dx_lo);
-      attr_hi = _mm_add_ps(attr_hi, dx_hi);
+          } else if constexpr (Tex != kTexNone) {
 #else
-      for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
+          if constexpr (Tex != kTexNone) {
 #endif
-      zi += zdx;
+            float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
+            const float w = attr[PrimSetup::kW];
+            if (m_persp && w != 0) ss /= w, tt /= w;
+            const int32_t is = to_i32(ss), it = to_i32(tt);
+            if constexpr (Tex == kTexAny) {
+              int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
+              if (want_lod) {
+                // Texels per console pixel along x and y, from the planes' derivatives.
+                float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
+                      dty = su.dy[PrimSetup::kT];
+                if (m_persp && w != 0) {
+                  const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
+                  dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
+                  dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
+                }
+                const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
+                const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
+                select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
+                set_slot(v, kInLodFraction, lod_frac);
+              }
+              const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
+              set_slot(v, kInTexel0, t0);
+              set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
+            } else {
+              // One cycle: texel 1 is texel 0.
+              fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+              if (cp.uses_texel1) {
+                for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+              }
+            }
+          }
+          finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
+        }
+#if defined(__SSE2__)
+        attr_lo = _mm_add_ps(attr_lo, dx_lo);
+        attr_hi = _mm_add_ps(attr_hi, dx_hi);
+#else
+        for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
+#endif
+        zi += zdx;
+      }
+    };
+    if constexpr (ZLess) {
+      constexpr int64_t kZLimit = (int64_t{kZMax} + 1) << 16;
+      const int64_t zend = zi + zdx * (xr - xl);
+      if (zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit) {
+        pixels(std::false_type{});
+      } else {
+        pixels(std::true_type{});
+      }
+    } else {
+      pixels(std::true_type{});
     }
   }
 }
