@@ -206,6 +206,7 @@ inline constexpr uint32_t kDescVoice = 0x2000;          // gets a VoiceSpeaker a
 struct ActorDescriptor {
   static constexpr Field<int32_t> kind{0x00};
   static constexpr Field<uint32_t> flags{0x04};              // kDesc* bits
+  static constexpr Field<float> float_08{0x08};              // the menus' model previews set it
   static constexpr Field<int16_t> sub_id{0x0C};
   static constexpr uint32_t part_variants = 0x0E;            // u8 model variant of part n at +0x0E + n
   static constexpr Field<uint8_t> draw_param{0x12};          // the controller's draw_param at set-up

@@ -20,6 +20,7 @@ using guest::Field;
 struct OptionsEntry {
   static constexpr Field<uint8_t> present{0x00};     // player in the match
   static constexpr Field<uint8_t> control_layout{0x01};  // entry 0: kLayoutGreyWing (kernel controllers.h) or up-tilt
+  static constexpr Field<uint8_t> side{0x01};        // multi-player entries: the side chosen, 0 or 1
   static constexpr Field<uint8_t> controller{0x02};  // controller index
   static constexpr Field<uint8_t> character{0x03};   // roster row of the player's character
   static constexpr Field<uint8_t> self_kills{0x04};

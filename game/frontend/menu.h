@@ -182,10 +182,18 @@ struct MenuPairSpec {
   static constexpr Field<uint32_t> right{0x08};  // slot holding the right text
 };
 struct MenuModelSpec {
+  static constexpr Field<int32_t> type_id{0x00};
+  static constexpr Field<int32_t> placement_id{0x04};     // first word of the placement entry
+  static constexpr Field<int32_t> placement_index{0x08};  // the entry's u16 at +0x0C
+  static constexpr uint32_t position = 0x0C;               // Vec3 in the View's camera frame
+  static constexpr uint32_t scale = 0x18;                  // Vec3
   static constexpr Field<int32_t> width{0x24};
   static constexpr Field<int32_t> height{0x28};
 };
 struct MenuPickupSpec {
+  static constexpr Field<int32_t> type_id{0x00};  // in the World's type-id table
+  static constexpr uint32_t position = 0x04;       // Vec3; y from the bottom of the screen
+  static constexpr Field<float> size{0x10};
   static constexpr Field<int32_t> width{0x1C};
   static constexpr Field<int32_t> height{0x20};
 };

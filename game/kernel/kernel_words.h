@@ -102,7 +102,7 @@ namespace ext {
 // and game/screen/text_state.h's.
 // The save screens' words that the mode handlers set or read are the front
 // end's (game/frontend/save_screen.h).
-inline constexpr Global<uint32_t> results_ending{0x800C1A1C};     // picks one of the results screen's endings
+// The results screen's ending word is the front end's (game/frontend/results.h).
 inline constexpr Global<uint32_t> cutscene_id{0x80105A94};        // of the front end's cut-scene mode
 // 0x800B0D54, which the port reads, is the Views' cut-scene latch
 // (game::screen::cutscene_latch in game/screen/view.h).

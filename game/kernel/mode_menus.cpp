@@ -1,6 +1,7 @@
 // Handlers of the menu and front-end modes and of the results screen
 // (0x0020ADC8..0x0020B704), the common draw of the modes that show the
 // world, and the centred text line.
+#include "game/frontend/results.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -149,7 +150,7 @@ GUEST_ROUTINE(func_0020B2B8);
 /// once its last line has been shown.
 void func_0020B2C0(Guest& g, uint32_t gs) {
   if (mode_words::results_countdown.get(g) >= 0) return;
-  if (ext::results_ending.get(g) == 0) {
+  if (game::frontend::results::clear_loser.get(g) == 0) {
     if (call_guest<int32_t>(g, sym::cutscene_in_window) == 0) {
       mode_words::recreate_players.set(g, 2);
       game_mode_set_now(g, gs, kModeMenu);

@@ -69,6 +69,7 @@ inline constexpr SphereConstants kUpdateSphere{{0x800A831C}, {0x800A8320}};
 // CharacterTable (game data): 12-byte records indexed by Player::character, unbounded.
 struct CharacterEntry {
   static constexpr guest::Field<uint16_t> id{0x00};
+  static constexpr guest::Field<uint16_t> portrait{0x02};  // image id of the selection screens
   static constexpr guest::Field<int8_t> hand_bone{0x04};  // body bone that carries the held item
   static constexpr guest::Field<uint32_t> name{0x08};  // address of the word holding the name text's address
   static constexpr uint32_t size = 12;

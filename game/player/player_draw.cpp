@@ -47,12 +47,8 @@ constexpr uint32_t kBankFlags = 8;
 uint32_t parity(const Guest& g) { return kernel::words::frame_parity.get(g); }
 uint32_t character_entry(int16_t c) { return kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c); }
 
-// The clip ratio on the four sides: negative x and y take the ratio, positive x and y its negation.
 void emit_clip_ratio(Guest& g, int32_t ratio) {
-  for (uint32_t side = 0; side < 4; side++) {
-    const int32_t v = side < 2 ? ratio : -ratio;
-    dl_append(g, gbi::move_word(gbi::kMoveWordClip, gbi::kClipRatioOffsets[side], static_cast<uint32_t>(v) & 0xFFFF));
-  }
+  for (uint32_t side = 0; side < 4; side++) dl_append(g, gbi::clip_ratio_word(side, ratio));
 }
 
 void emit_fog(Guest& g) { dl_append(g, gbi::geometry_mode(0, gbi::kGeomFog)); }

@@ -107,17 +107,14 @@ void voice_prompt(Guest& g, uint32_t p) {
   }
 }
 
-// The pickup function of the first of count entries whose id is id, or 0.
-uint32_t pickup_of(const Guest& g, uint32_t table, uint32_t stride, int count, guest::Field<int16_t> id_field,
-                   guest::Field<uint32_t> pickup_field, int16_t id, bool& found) {
+// The first of count entries whose id is id, or 0. The entry is the item
+// definition its pickup function reads.
+uint32_t pickup_entry(const Guest& g, uint32_t table, uint32_t stride, int count, guest::Field<int16_t> id_field,
+                      int16_t id) {
   for (int i = 0; i < count; i++) {
     const uint32_t e = table + stride * static_cast<uint32_t>(i);
-    if (g.read(e, id_field) == id) {
-      found = true;
-      return g.read(e, pickup_field);
-    }
+    if (g.read(e, id_field) == id) return e;
   }
-  found = false;
   return 0;
 }
 
@@ -127,17 +124,17 @@ void push(Guest& g, uint32_t p, uint32_t c) { call_guest(g, sym::actor_resize_ef
 void touch_actor(Guest& g, uint32_t p, uint32_t c) {
   call_guest(g, sym::events_fire_for_actor, c, kLeave, p);
   const uint16_t type = g.read(c, Actor::type_id);
-  bool found = false;
+  // deviation: the pickup functions read their item definition from a1, which
+  // the game leaves as it happens to be; they get the matching entry.
   if (type == kTypeWeaponItem) {
-    const uint32_t fn = pickup_of(g, kWeaponItemTable, WeaponItemEntry::size, kWeaponItemCount,
-                                  WeaponItemEntry::item_id, WeaponItemEntry::pickup, kWeaponItemId, found);
-    if (found && call_guest<uint32_t>(g, fn, p) != 0) despawn(g, p, c);
+    const uint32_t e = pickup_entry(g, kWeaponItemTable, WeaponItemEntry::size, kWeaponItemCount,
+                                    WeaponItemEntry::item_id, kWeaponItemId);
+    if (e != 0 && call_guest<uint32_t>(g, g.read(e, WeaponItemEntry::pickup), p, e) != 0) despawn(g, p, c);
   } else if (type >= kTypeCharacterFirst && type <= kTypeCharacterLast) {
-    const uint32_t fn =
-        pickup_of(g, kCharacterPickupTable, CharacterPickupEntry::size, kCharacterPickupCount,
-                  CharacterPickupEntry::character_id, CharacterPickupEntry::pickup, static_cast<int16_t>(type), found);
-    if (!found) return;
-    if (call_guest<uint32_t>(g, fn, p) != 0)
+    const uint32_t e = pickup_entry(g, kCharacterPickupTable, CharacterPickupEntry::size, kCharacterPickupCount,
+                                    CharacterPickupEntry::character_id, static_cast<int16_t>(type));
+    if (e == 0) return;
+    if (call_guest<uint32_t>(g, g.read(e, CharacterPickupEntry::pickup), p, e) != 0)
       despawn(g, p, c);
     else
       push(g, p, c);

@@ -52,7 +52,7 @@ constexpr int32_t kMapCombineMode = 24, kMapRenderMode = 21;
 constexpr uint32_t kPaletteTmem = 0x100;  // 64-bit words: the upper half of texture memory
 constexpr uint32_t kPaletteEntries = 16;
 constexpr uint32_t kLoadTile = 7;
-constexpr uint32_t kClipRatio = 4;
+constexpr int32_t kClipRatio = 4;
 constexpr uint32_t kEnvGrey = 0x64646400;
 
 // The blip map's texel at (x, y), inside the map only.
@@ -203,8 +203,7 @@ void player_indicator_draw(Guest& g, uint32_t ind, uint32_t view) {
   call_guest(g, sym::render_modes_invalidate);
   call_guest(g, sym::tex_cache_invalidate);
   call_guest(g, sym::draw2d_image_mode, alpha_of(g, ind));
-  for (uint32_t side = 0; side < 4; side++)
-    dl_append(g, move_word(kMoveWordClip, kClipRatioOffsets[side], side < 2 ? kClipRatio : (0u - kClipRatio) & 0xFFFF));
+  for (uint32_t side = 0; side < 4; side++) dl_append(g, clip_ratio_word(side, kClipRatio));
 
   const bool levels = kShowPlayers.get(g) == 0;
   const uint32_t dial = call_guest<uint32_t>(g, sym::matrix_pool_take, kLevelMatrixPool, 1);

@@ -99,10 +99,7 @@ bool item_shown(uint16_t flags) { return (flags & (actor::kItemTaken | actor::kI
 }  // namespace
 
 void dl_clip_ratio(Guest& g, int32_t n) {
-  const auto near = static_cast<uint32_t>(n), far = 0x10000u - static_cast<uint32_t>(n);
-  const uint32_t values[4] = {near, near, far, far};
-  for (uint32_t side = 0; side < 4; side++)
-    dl_append(g, gbi::move_word(gbi::kMoveWordClip, gbi::kClipRatioOffsets[side], values[side]));
+  for (uint32_t side = 0; side < 4; side++) dl_append(g, gbi::clip_ratio_word(side, n));
 }
 
 /// 0x00201E34 world_cells_draw_shared: a0 World. The first View of the frame

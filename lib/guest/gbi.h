@@ -366,9 +366,10 @@ constexpr Cmd fog(int32_t multiplier, int32_t offset) {
   return move_word(kMoveWordFog, 0, halves(static_cast<uint32_t>(multiplier) & 0xFFFF, static_cast<uint32_t>(offset) & 0xFFFF));
 }
 constexpr Cmd persp_norm(uint32_t value) { return move_word(kMoveWordPerspNorm, 0, value); }
-// One of the four clip-ratio words (the ratio, negated for the negative sides).
+// One of the four clip-ratio words, as the game writes them: the ratio on the
+// negative sides, its negation on the positive ones.
 constexpr Cmd clip_ratio_word(uint32_t side, int32_t ratio) {
-  return move_word(kMoveWordClip, kClipRatioOffsets[side & 3], static_cast<uint32_t>(side < 2 ? -ratio : ratio) & 0xFFFF);
+  return move_word(kMoveWordClip, kClipRatioOffsets[side & 3], static_cast<uint32_t>(side < 2 ? ratio : -ratio) & 0xFFFF);
 }
 constexpr Cmd cull_dl(uint32_t first, uint32_t last) {
   return command(Op::cull_dl, CullFirst::set(0, first * 2), CullLast::set(0, last * 2));

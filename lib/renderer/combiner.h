@@ -31,9 +31,11 @@ struct CombinerInputs {
 [[gnu::always_inline]] inline __m128i combine_operand(const CombinerProgram& p, int cycle, int k, const int* v) {
   __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.rgb_at[cycle][k]));
   if (p.rgb_alpha[cycle][k]) rgb = _mm_shuffle_epi32(rgb, _MM_SHUFFLE(3, 3, 3, 3));
-  const __m128i alpha = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.alpha_at[cycle][k]));
-  const __m128i alpha_lane = _mm_set_epi32(-1, 0, 0, 0);
-  return _mm_or_si128(_mm_andnot_si128(alpha_lane, rgb), _mm_and_si128(alpha_lane, alpha));
+  const __m128 alpha = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + p.alpha_at[cycle][k])));
+  // Lanes 0..2 of rgb and lane 3 of alpha, by two shuffles of the bits.
+  const __m128 c = _mm_castsi128_ps(rgb);
+  const __m128 high = _mm_shuffle_ps(c, alpha, _MM_SHUFFLE(3, 3, 2, 2));  // c2 c2 a3 a3
+  return _mm_castps_si128(_mm_shuffle_ps(c, high, _MM_SHUFFLE(2, 0, 1, 0)));
 }
 #endif
 

@@ -85,6 +85,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
     const Prim& p = m_prims[c.begin + i];
     for (int pass = 0; pass < kPasses; pass++) {
       PrimSetup& su = c.setups[i * kPasses + static_cast<size_t>(pass)];
+      if (!p.state->color[pass]) {
+        su.prim = &p, su.pass = pass, su.empty = true;  // as set_up leaves it: no image in this pass
+        continue;
+      }
       r.set_up(p, pass, su);
       if (su.empty) continue;
       int first, last;

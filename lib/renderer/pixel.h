@@ -73,6 +73,19 @@ inline constexpr ZFormat kZFormats[8] = {{6, 0},       {5, 0x20000}, {4, 0x30000
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
   return ((z14 & 0x7FF) << f.shift) + f.offset;
 }
+// The plain depth test's bound per stored 14 bits: z passes when z < bound,
+// the decompressed z, or beyond every z where memory holds the far plane.
+inline const uint32_t* z_less_bounds() {
+  static const auto* const table = [] {
+    auto* t = new uint32_t[1u << 14];
+    for (uint32_t m = 0; m < (1u << 14); m++) {
+      const uint32_t z = z_decompress(m);
+      t[m] = z == kZMax ? ~0u : z;
+    }
+    return t;
+  }();
+  return table;
+}
 // A slope (z units per pixel) as the power of two at or above it, 0..15.
 inline uint32_t dz_compress(uint32_t dz) {
   if (dz <= 1) return 0;

@@ -22,7 +22,6 @@ namespace {
   if ((a % b != 0) && ((a < 0) != (b < 0))) q--;
   return q;
 }
-[[gnu::always_inline]] inline int64_t ceil_div(int64_t a, int64_t b) { return -floor_div(-a, b); }
 
 // std::llround without the library call, for the values set-up rounds.
 [[gnu::always_inline]] inline int64_t round_half_away(double v) {
@@ -63,7 +62,7 @@ uint32_t noise(int x, int y) {
 }
 
 // The row's span: pixel centres on or inside all three edges.
-bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
+[[gnu::always_inline]] inline bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
   xl = su.bx0, xr = su.bx1 - 1;
   for (int e = 0; e < 3; e++) {
@@ -169,7 +168,7 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 void Rasterizer::prepare(const DrawState* st, int pass) {
   if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
-  m_tex_path_tile = -1;
+  m_spans_key = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
   const DrawState& s = *st;
   m_color = s.color[pass];
@@ -247,19 +246,27 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     return;
   }
 
-  // Quarter-pixel vertices on the target.
+  // Quarter-pixel vertices on the target. A float times a small integer, plus
+  // the margin, leaves the half added below exact, so the truncation rounds
+  // half away from zero as std::llround does; the clamp takes what lies
+  // beyond (and NaN to the low end).
   int64_t qx[3], qy[3];
+  auto snap = [](double q) -> int64_t {
+    constexpr double kLimit = 67108864.0;  // 2^26
+    if (!(std::fabs(q) < kLimit)) return q > 0 ? int64_t{1} << 26 : -(int64_t{1} << 26);
+    return static_cast<int64_t>(q + std::copysign(0.5, q));
+  };
   for (int i = 0; i < 3; i++) {
-    const double x = static_cast<double>(prim.v[i].x) * sx + margin, y = static_cast<double>(prim.v[i].y) * sy;
-    qx[i] = std::clamp<int64_t>(round_half_away(x * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
-    qy[i] = std::clamp<int64_t>(round_half_away(y * 4.0), -(int64_t{1} << 26), int64_t{1} << 26);
+    qx[i] = snap((static_cast<double>(prim.v[i].x) * sx + margin) * 4.0);
+    qy[i] = snap(static_cast<double>(prim.v[i].y) * sy * 4.0);
   }
-  int order[3] = {0, 1, 2};
-  int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
+  int o1 = 1, o2 = 2;
+  const int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
   if (area == 0 || s.cimg.siz < gbi::kSiz8) return;
-  if (area < 0) std::swap(order[1], order[2]);
+  if (area < 0) std::swap(o1, o2);
+  const int order[4] = {0, o1, o2, 0};
   for (int e = 0; e < 3; e++) {
-    const int i = order[e], j = order[(e + 1) % 3];
+    const int i = order[e], j = order[e + 1];
     const int64_t dx = qx[j] - qx[i], dy = qy[j] - qy[i];
     su.ea[e] = -dy;
     su.eb[e] = dx;
@@ -268,63 +275,60 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   }
   const int64_t minx = std::min(qx[0], std::min(qx[1], qx[2])), maxx = std::max(qx[0], std::max(qx[1], qx[2]));
   const int64_t miny = std::min(qy[0], std::min(qy[1], qy[2])), maxy = std::max(qy[0], std::max(qy[1], qy[2]));
-  su.bx0 = static_cast<int>(std::max<int64_t>(ceil_div(minx - 2, 4), cx0));
-  su.bx1 = static_cast<int>(std::min<int64_t>(floor_div(maxx - 2, 4) + 1, cx1));
-  su.by0 = static_cast<int>(std::max<int64_t>(ceil_div(miny - 2, 4), cy0));
-  su.by1 = static_cast<int>(std::min<int64_t>(floor_div(maxy - 2, 4) + 1, cy1));
+  // Pixel centres inside the box: ceil((min - 2) / 4) .. floor((max - 2) / 4), by arithmetic shifts.
+  su.bx0 = static_cast<int>(std::max<int64_t>((minx + 1) >> 2, cx0));
+  su.bx1 = static_cast<int>(std::min<int64_t>(((maxx - 2) >> 2) + 1, cx1));
+  su.by0 = static_cast<int>(std::max<int64_t>((miny + 1) >> 2, cy0));
+  su.by1 = static_cast<int>(std::min<int64_t>(((maxy - 2) >> 2) + 1, cy1));
   if (su.bx0 >= su.bx1 || su.by0 >= su.by1) return;
   su.empty = false;
 
-  // Attribute planes from the snapped vertices.
+  // Attribute planes from the snapped vertices, two to a vector: (r, g),
+  // (b, a), (s, t), (w, z); only the pairs the primitive uses.
   const double X0 = qx[0] / 4.0, Y0 = qy[0] / 4.0;
   const double d1x = qx[1] / 4.0 - X0, d1y = qy[1] / 4.0 - Y0, d2x = qx[2] / 4.0 - X0, d2y = qy[2] / 4.0 - Y0;
   const double det = d1x * d2y - d2x * d1y;
-  su.ox = static_cast<int>(floor_div(qx[0], 4)), su.oy = static_cast<int>(floor_div(qy[0], 4));  // floor(X0), floor(Y0)
+  su.ox = static_cast<int>(qx[0] >> 2), su.oy = static_cast<int>(qy[0] >> 2);  // floor(X0), floor(Y0)
   const double ox = su.ox - X0, oy = su.oy - Y0;
-  // Every plane at once, two to a vector: r g b a s t w z.
-  enum { kZ = PrimSetup::kAttrs, kLanes };
-  alignas(16) double a[3][kLanes] = {};
-  const bool persp = gbi::TexturePerspBits::get(s.omh) != 0;
-  for (int i = 0; i < 3; i++) {
-    const TriVertex& v = prim.v[i];
-    double* o = a[i];
-    if (prim.shaded) o[PrimSetup::kR] = v.r, o[PrimSetup::kG] = v.g, o[PrimSetup::kB] = v.b, o[PrimSetup::kA] = v.a;
-    if (prim.textured && persp) {
-      o[PrimSetup::kS] = v.s * v.iw, o[PrimSetup::kT] = v.t * v.iw, o[PrimSetup::kW] = v.iw;
-    } else if (prim.textured) {
-      o[PrimSetup::kS] = v.s, o[PrimSetup::kT] = v.t;
-    }
-    o[kZ] = v.z;
-  }
+  const bool persp = prim.textured && gbi::TexturePerspBits::get(s.omh) != 0;
   using V2 = double __attribute__((vector_size(16)));
-  alignas(16) double p[kLanes], pdx[kLanes], pdy[kLanes];
-  for (int k = 0; k < kLanes; k += 2) {
-    V2 a0, a1, a2;
-    std::memcpy(&a0, &a[0][k], sizeof a0);
-    std::memcpy(&a1, &a[1][k], sizeof a1);
-    std::memcpy(&a2, &a[2][k], sizeof a2);
+  const TriVertex &v0 = prim.v[0], &v1 = prim.v[1], &v2 = prim.v[2];
+  V2 zdx_pair{}, zdy_pair{}, z_pair{};
+  auto plane = [&](int k, V2 a0, V2 a1, V2 a2) {
     const V2 dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
     const V2 dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
     const V2 pk = a0 + dx * ox + dy * oy;
-    std::memcpy(&p[k], &pk, sizeof pk);
-    std::memcpy(&pdx[k], &dx, sizeof dx);
-    std::memcpy(&pdy[k], &dy, sizeof dy);
-  }
-  for (int k = 0; k < PrimSetup::kAttrs; k++) {
-    su.p[k] = static_cast<float>(p[k]), su.dx[k] = static_cast<float>(pdx[k]), su.dy[k] = static_cast<float>(pdy[k]);
-  }
-  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
-  if (!prim.shaded) {
+    su.p[k] = static_cast<float>(pk[0]), su.p[k + 1] = static_cast<float>(pk[1]);
+    su.dx[k] = static_cast<float>(dx[0]), su.dx[k + 1] = static_cast<float>(dx[1]);
+    su.dy[k] = static_cast<float>(dy[0]), su.dy[k + 1] = static_cast<float>(dy[1]);
+    z_pair = pk, zdx_pair = dx, zdy_pair = dy;
+  };
+  auto pair = [](float a, float b) { return V2{a, b}; };
+  if (prim.shaded) {
+    plane(PrimSetup::kR, pair(v0.r, v0.g), pair(v1.r, v1.g), pair(v2.r, v2.g));
+    plane(PrimSetup::kB, pair(v0.b, v0.a), pair(v1.b, v1.a), pair(v2.b, v2.a));
+  } else {
     for (int k = PrimSetup::kR; k <= PrimSetup::kA; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
   }
-  if (!prim.textured) {
-    for (int k = PrimSetup::kS; k <= PrimSetup::kW; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
+  if (persp) {
+    plane(PrimSetup::kS, pair(v0.s * v0.iw, v0.t * v0.iw), pair(v1.s * v1.iw, v1.t * v1.iw),
+          pair(v2.s * v2.iw, v2.t * v2.iw));
+  } else if (prim.textured) {
+    plane(PrimSetup::kS, pair(v0.s, v0.t), pair(v1.s, v1.t), pair(v2.s, v2.t));
+  } else {
+    su.p[PrimSetup::kS] = su.dx[PrimSetup::kS] = su.dy[PrimSetup::kS] = 0;
+    su.p[PrimSetup::kT] = su.dx[PrimSetup::kT] = su.dy[PrimSetup::kT] = 0;
   }
-  if (!(prim.textured && persp)) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
+  if (persp || prim.zbuffered) {
+    plane(PrimSetup::kW, pair(persp ? v0.iw : 0, v0.z), pair(persp ? v1.iw : 0, v1.z), pair(persp ? v2.iw : 0, v2.z));
+  }
+  if (!persp) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
+  su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
   if (prim.zbuffered) {
-    su.z0 = round_half_away(p[kZ] * 65536.0), su.zdx = round_half_away(pdx[kZ] * 65536.0);
-    su.zdy = round_half_away(pdy[kZ] * 65536.0);
-    const double slope = std::fabs(pdx[kZ]) + std::fabs(pdy[kZ]);
+    const double pz = z_pair[1], pdx = zdx_pair[1], pdy = zdy_pair[1];
+    su.z0 = round_half_away(pz * 65536.0), su.zdx = round_half_away(pdx * 65536.0);
+    su.zdy = round_half_away(pdy * 65536.0);
+    const double slope = std::fabs(pdx) + std::fabs(pdy);
     uint32_t dz_int = 65535;
     if (slope < 65535.0) {
       dz_int = static_cast<uint32_t>(slope);  // std::ceil without the library call
@@ -397,97 +401,6 @@ namespace {
 
 // Texture paths of a triangle's spans.
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
-
-// A coordinate's wrap, clamp and mirror as wrap_coord applies them, resolved once per tile.
-struct WrapAxis {
-  int max = -1;   // clamp to 0..max; -1: no clamp
-  int mask = -1;  // the mask; -1: none
-  int mirror = 0; // the bit that mirrors
-  WrapAxis() = default;
-  WrapAxis(uint32_t cm, uint32_t m, uint32_t lo, uint32_t hi) {
-    if ((cm & gbi::kTexClamp) || m == 0) max = std::max(static_cast<int>(hi >> 2) - static_cast<int>(lo >> 2), 0);
-    if (m) {
-      m = std::min(m, 10u);
-      mask = (1 << m) - 1;
-      if (cm & gbi::kTexMirror) mirror = 1 << m;
-    }
-  }
-  [[gnu::always_inline]] int operator()(int c) const {
-    if (max >= 0) c = c < 0 ? 0 : (c > max ? max : c);
-    if (mask >= 0) {
-      if (c & mirror) c = ~c;
-      c &= mask;
-    }
-    return c;
-  }
-};
-
-// A decoded tile as sample_entry reads it.
-struct FastTile {
-  const uint32_t* texels = nullptr;
-  uint32_t w = 0, shifts = 0, shiftt = 0;
-  int32_t s0 = 0, t0 = 0;
-  WrapAxis ws, wt;
-  bool masked = false;  // masked_only()
-  explicit FastTile(const TexEntry& e)
-      : texels(e.texels.data()),
-        w(e.w),
-        shifts(e.tile.shifts),
-        shiftt(e.tile.shiftt),
-        s0(static_cast<int32_t>(e.tile.uls << 3)),
-        t0(static_cast<int32_t>(e.tile.ult << 3)),
-        ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
-        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
-        masked(masked_only()) {}
-  FastTile() = default;
-  // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
-  bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
-  [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
-
-  // Writes r, g, b, a into v[0..3].
-  template <bool Bilinear>
-  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
-    s = shift_coord(s, shifts) - s0;
-    t = shift_coord(t, shiftt) - t0;
-    const int si = s >> 5, ti = t >> 5;
-    if (!Bilinear) {
-      const uint32_t c = masked ? at(si & ws.mask, ti & wt.mask) : at(ws(si), wt(ti));
-      v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
-      v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
-      return;
-    }
-    const int fs = s & 31, ft = t & 31;
-    int sa, sb, ta, tb;
-    if (masked) {
-      sa = si & ws.mask, sb = (si + 1) & ws.mask, ta = ti & wt.mask, tb = (ti + 1) & wt.mask;
-    } else {
-      sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
-    }
-    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
-#if defined(__SSE2__)
-    // The four channels at once, in the same integers as below.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i texels = _mm_set_epi32(static_cast<int>(c11), static_cast<int>(c01), static_cast<int>(c10),
-                                         static_cast<int>(c00));
-    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);  // a b g r per texel
-    const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
-    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
-    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
-    const __m128i rows = _mm_packs_epi32(top, bottom);
-    __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
-    mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
-#else
-    for (int ch = 0; ch < 4; ch++) {
-      const int shift = 24 - 8 * ch;
-      auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
-      const int top = get(c00) * (32 - fs) + get(c10) * fs;
-      const int bottom = get(c01) * (32 - fs) + get(c11) * fs;
-      v[ch] = (top * (32 - ft) + bottom * ft + 512) >> 10;
-    }
-#endif
-  }
-};
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
@@ -625,7 +538,6 @@ void Rasterizer::select_lod(float lod, int base_tile, int levels, int& tile0, in
 
 void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   const DrawState& s = *m_state;
-  const CombinerProgram& cp = s.combiner;
   if (s.cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
   const bool fill = s.cycle == kCycleFill;
   if (fill) {
@@ -637,11 +549,21 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
     }
     return;
   }
+  // The span loop for this state and the primitive's tile, chosen once.
+  const int key = prim.textured ? prim.tile : 8;
+  if (key != m_spans_key) {
+    m_spans = select_spans(prim);
+    m_spans_key = key;
+  }
+  (this->*m_spans)(prim, su, y0, y1);
+}
+
+Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
+  const DrawState& s = *m_state;
+  const CombinerProgram& cp = s.combiner;
   const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   int tex = kTexNone;
-  if (want_tex && prim.textured && m_tex_path_tile == prim.tile) {
-    tex = m_tex_path;  // as for the state's last triangle
-  } else if (want_tex && prim.textured) {
+  if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
     if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
     // The fast paths read decoded tiles only.
@@ -654,35 +576,27 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
       e->ensure_decoded();
       if (e->direct) tex = kTexAny;
     }
+    if (tex == kTexPoint || tex == kTexBilinear) m_fast = FastTile(*s.tex[prim.tile & 7]);
   }
-  if (want_tex && prim.textured) m_tex_path = tex, m_tex_path_tile = prim.tile;
   const uint32_t siz = m_color.siz;
   // The plain depth test (nearer, or memory at the far plane) of the interpolated z, without the per-pixel mode switch.
   const bool z_less = m_z_compare && !m_z_prim && (m_zmode == gbi::kZModeOpaque || m_zmode == gbi::kZModeTranslucent);
-  auto go = [&](auto siz_tag) {
+  auto go = [&](auto siz_tag) -> Spans {
     constexpr int kSiz = decltype(siz_tag)::value;
-    auto with_z = [&](auto z_tag) {
+    auto with_z = [&](auto z_tag) -> Spans {
       constexpr bool kZLess = decltype(z_tag)::value;
       switch (tex) {
-        case kTexNone: triangle_spans<kSiz, kTexNone, kZLess>(prim, su, y0, y1); break;
-        case kTexPoint: triangle_spans<kSiz, kTexPoint, kZLess>(prim, su, y0, y1); break;
-        case kTexBilinear: triangle_spans<kSiz, kTexBilinear, kZLess>(prim, su, y0, y1); break;
-        default: triangle_spans<kSiz, kTexAny, kZLess>(prim, su, y0, y1); break;
+        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess>;
+        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess>;
+        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess>;
+        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess>;
       }
     };
-    if (z_less) {
-      with_z(std::true_type{});
-    } else {
-      with_z(std::false_type{});
-    }
+    return z_less ? with_z(std::true_type{}) : with_z(std::false_type{});
   };
-  if (siz == gbi::kSiz16) {
-    go(std::integral_constant<int, 16>{});
-  } else if (siz == gbi::kSiz32) {
-    go(std::integral_constant<int, 32>{});
-  } else {
-    go(std::integral_constant<int, 0>{});
-  }
+  if (siz == gbi::kSiz16) return go(std::integral_constant<int, 16>{});
+  if (siz == gbi::kSiz32) return go(std::integral_constant<int, 32>{});
+  return go(std::integral_constant<int, 0>{});
 }
 
 template <int Siz, int Tex, bool ZLess>
@@ -703,7 +617,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   }
   set_slot(v, kInLodFraction, 0);
   FastTile fast;
-  if constexpr (Tex == kTexPoint || Tex == kTexBilinear) fast = FastTile(*s.tex[prim.tile & 7]);
+  if constexpr (Tex == kTexPoint || Tex == kTexBilinear) fast = m_fast;
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
   if (m_z_prim) {
     prim_z = std::min(s.prim_z << 3, kZMax);
@@ -714,6 +628,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
+  const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -736,80 +651,112 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const uint8_t* depth_base = depth.base;
     uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
     const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
-    for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
-      uint32_t z;
-      bool visible;
-      if constexpr (ZLess) {
-        z = static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        const uint32_t zmem = z_decompress(mem::u16(depth_base, depth_at) >> 2);
-        visible = z < zmem || zmem == kZMax;
-      } else {
-        z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
-        visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
-      }
-      if (visible) {
-#if defined(__SSE2__)
-        _mm_store_ps(attr, attr_lo);
-        _mm_store_ps(attr + 4, attr_hi);
-        {
-          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else truncated.
-          const __m128 c = _mm_load_ps(attr);
-          const __m128i low = _mm_castps_si128(_mm_cmple_ps(c, _mm_setzero_ps()));
-          const __m128i high = _mm_castps_si128(_mm_cmpge_ps(c, _mm_set1_ps(255.0f)));
-          __m128i ch = _mm_andnot_si128(low, _mm_cvttps_epi32(c));
-          ch = _mm_or_si128(_mm_andnot_si128(high, ch), _mm_and_si128(high, _mm_set1_epi32(255)));
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), ch);
+    // z is linear along the row: within range at both ends, it needs no clamp between.
+    auto pixels = [&](auto clamp_tag) {
+      constexpr bool kClamp = decltype(clamp_tag)::value;
+      for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
+        uint32_t z;
+        bool visible;
+        if constexpr (ZLess) {
+          z = static_cast<uint32_t>(kClamp ? std::clamp<int64_t>(zi >> 16, 0, kZMax) : zi >> 16);
+          visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
+        } else {
+          z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+          visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
         }
-        const int shade_a = v[kInShade * 4 + 3];
-#else
-        const int shade_a = to_channel(attr[PrimSetup::kA]);
-        v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
-        v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
-        v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
-        v[kInShade * 4 + 3] = shade_a;
-#endif
-        if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
-        if constexpr (Tex != kTexNone) {
-          float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
-          const float w = attr[PrimSetup::kW];
-          if (m_persp && w != 0) ss /= w, tt /= w;
-          const int32_t is = to_i32(ss), it = to_i32(tt);
+        if (visible) {
+#if defined(__SSE2__)
           if constexpr (Tex == kTexAny) {
-            int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
-            if (want_lod) {
-              // Texels per console pixel along x and y, from the planes' derivatives.
-              float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
-                    dty = su.dy[PrimSetup::kT];
-              if (m_persp && w != 0) {
-                const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
-                dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
-                dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
-              }
-              const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
-              const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
-              select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
-              set_slot(v, kInLodFraction, lod_frac);
-            }
-            const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
-            set_slot(v, kInTexel0, t0);
-            set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
-          } else {
-            // One cycle: texel 1 is texel 0.
-            fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+            _mm_store_ps(attr, attr_lo);
+            _mm_store_ps(attr + 4, attr_hi);
+          }
+          // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
+          // truncated. maxps and minps return their second operand for NaN, which
+          // converts as to_channel's own cast does.
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
+                           _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
+          const int shade_a = v[kInShade * 4 + 3];
+#else
+          const int shade_a = to_channel(attr[PrimSetup::kA]);
+          v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
+          v[kInShade * 4 + 1] = to_channel(attr[PrimSetup::kG]);
+          v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
+          v[kInShade * 4 + 3] = shade_a;
+#endif
+          if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+#if defined(__SSE2__)
+          if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
+            // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
+            __m128 st = attr_hi;  // s t w 0
+            const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
+            if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            __m128i ti = _mm_cvttps_epi32(st);
+            ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
+            const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(st, _mm_set1_ps(-2.0e9f)));
+            const __m128i high = _mm_castps_si128(_mm_cmpgt_ps(st, _mm_set1_ps(2.0e9f)));
+            ti = _mm_or_si128(_mm_andnot_si128(low, ti), _mm_and_si128(low, _mm_set1_epi32(-2000000000)));
+            ti = _mm_or_si128(_mm_andnot_si128(high, ti), _mm_and_si128(high, _mm_set1_epi32(2000000000)));
+            fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
+                                             v + kInTexel0 * 4);
             if (cp.uses_texel1) {
               for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
             }
-          }
-        }
-        finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
-      }
-#if defined(__SSE2__)
-      attr_lo = _mm_add_ps(attr_lo, dx_lo);
-      attr_hi = _mm_add_ps(attr_hi, dx_hi);
+          } else if constexpr (Tex != kTexNone) {
 #else
-      for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
+          if constexpr (Tex != kTexNone) {
 #endif
-      zi += zdx;
+            float ss = attr[PrimSetup::kS], tt = attr[PrimSetup::kT];
+            const float w = attr[PrimSetup::kW];
+            if (m_persp && w != 0) ss /= w, tt /= w;
+            const int32_t is = to_i32(ss), it = to_i32(tt);
+            if constexpr (Tex == kTexAny) {
+              int tile0 = prim.tile, tile1 = prim.tile + 1, lod_frac = 0;
+              if (want_lod) {
+                // Texels per console pixel along x and y, from the planes' derivatives.
+                float dsx = su.dx[PrimSetup::kS], dtx = su.dx[PrimSetup::kT], dsy = su.dy[PrimSetup::kS],
+                      dty = su.dy[PrimSetup::kT];
+                if (m_persp && w != 0) {
+                  const float dwx = su.dx[PrimSetup::kW], dwy = su.dy[PrimSetup::kW];
+                  dsx = (dsx - ss * dwx) / w, dtx = (dtx - tt * dwx) / w;
+                  dsy = (dsy - ss * dwy) / w, dty = (dty - tt * dwy) / w;
+                }
+                const float lx = std::max(std::fabs(dsx), std::fabs(dtx)) * lod_sx;
+                const float ly = std::max(std::fabs(dsy), std::fabs(dty)) * lod_sy;
+                select_lod(std::max(lx, ly) / 32.0f, prim.tile, prim.levels, tile0, tile1, lod_frac);
+                set_slot(v, kInLodFraction, lod_frac);
+              }
+              const Rgba t0 = sample_tile(s, tile0, is, it, m_bilinear);
+              set_slot(v, kInTexel0, t0);
+              set_slot(v, kInTexel1, m_two_cycle && cp.uses_texel1 ? sample_tile(s, tile1, is, it, m_bilinear) : t0);
+            } else {
+              // One cycle: texel 1 is texel 0.
+              fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+              if (cp.uses_texel1) {
+                for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+              }
+            }
+          }
+          finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
+        }
+#if defined(__SSE2__)
+        attr_lo = _mm_add_ps(attr_lo, dx_lo);
+        attr_hi = _mm_add_ps(attr_hi, dx_hi);
+#else
+        for (int k = 0; k < PrimSetup::kAttrs; k++) attr[k] += su.dx[k];
+#endif
+        zi += zdx;
+      }
+    };
+    if constexpr (ZLess) {
+      constexpr int64_t kZLimit = (int64_t{kZMax} + 1) << 16;
+      const int64_t zend = zi + zdx * (xr - xl);
+      if (zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit) {
+        pixels(std::false_type{});
+      } else {
+        pixels(std::true_type{});
+      }
+    } else {
+      pixels(std::true_type{});
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "lib/renderer/combiner.h"
 #include "lib/renderer/pixel.h"
 #include "lib/renderer/rdp_state.h"
+#include "lib/renderer/texture.h"
 
 namespace RT64 {
 
@@ -71,11 +72,14 @@ class Rasterizer {
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
-  void forget() { m_state = nullptr, m_pass = -1, m_tex_path_tile = -1, m_box_state[0] = m_box_state[1] = nullptr; }
+  void forget() { m_state = nullptr, m_pass = -1, m_spans_key = -1, m_box_state[0] = m_box_state[1] = nullptr; }
 
  private:
   void prepare(const DrawState* state, int pass);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  // The span loop for the primitive's texture path, depth test and colour image size.
+  using Spans = void (Rasterizer::*)(const Prim&, const PrimSetup&, int, int);
+  Spans select_spans(const Prim& prim);
   // Spans for one colour-image size (0: any) and texture path (kTex*);
   // ZLess: the interpolated z against the plain depth test.
   template <int Siz, int Tex, bool ZLess>
@@ -104,8 +108,10 @@ class Rasterizer {
   bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
   bool m_opaque = false;  // one cycle, the combined colour written as it is
-  // The texture path (kTex*) of the state's textured triangles of one tile; -1: none yet.
-  int m_tex_path = 0, m_tex_path_tile = -1;
+  // The span loop of the state's triangles of one tile (8: untextured); -1: none yet.
+  Spans m_spans = nullptr;
+  int m_spans_key = -1;
+  FastTile m_fast;  // that tile's, for the point and bilinear paths
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };

@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/renderer/rdram.h"
 
 namespace RT64 {
@@ -276,26 +280,59 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   const float ryp = static_cast<float>(m_s.clip_ratio[3]);
   Lights lights;
   if (lit || texgen) read_lights(lights);
+  // Word-aligned vertices are read a word at a time (a half-word at ^ 2 is the word's high or low half).
+  const bool words = (addr & 3) == 0;
+#if defined(__SSE2__)
+  const __m128 m0 = _mm_loadu_ps(m), m1 = _mm_loadu_ps(m + 4), m2 = _mm_loadu_ps(m + 8), m3 = _mm_loadu_ps(m + 12);
+  const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
+#endif
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t pa = addr + i * gbi::kVertexBytes;
-    const float x = static_cast<int16_t>(mem::u16(rdram, pa)), y = static_cast<int16_t>(mem::u16(rdram, pa + 2)),
-                z = static_cast<int16_t>(mem::u16(rdram, pa + 4));
-    const auto s = static_cast<int16_t>(mem::u16(rdram, pa + 8)), t = static_cast<int16_t>(mem::u16(rdram, pa + 10));
-    const uint8_t rgba[4] = {mem::u8(rdram, pa + 12), mem::u8(rdram, pa + 13), mem::u8(rdram, pa + 14),
-                             mem::u8(rdram, pa + 15)};
+    float x, y, z;
+    int16_t s, t;
+    uint8_t rgba[4];
+    if (words) {
+      const uint32_t w0 = mem::u32(rdram, pa), w1 = mem::u32(rdram, pa + 4), w2 = mem::u32(rdram, pa + 8),
+                     w3 = mem::u32(rdram, pa + 12);
+      x = static_cast<int16_t>(w0 >> 16), y = static_cast<int16_t>(w0), z = static_cast<int16_t>(w1 >> 16);
+      s = static_cast<int16_t>(w2 >> 16), t = static_cast<int16_t>(w2);
+      rgba[0] = static_cast<uint8_t>(w3 >> 24), rgba[1] = static_cast<uint8_t>(w3 >> 16);
+      rgba[2] = static_cast<uint8_t>(w3 >> 8), rgba[3] = static_cast<uint8_t>(w3);
+    } else {
+      x = static_cast<int16_t>(mem::u16(rdram, pa)), y = static_cast<int16_t>(mem::u16(rdram, pa + 2));
+      z = static_cast<int16_t>(mem::u16(rdram, pa + 4));
+      s = static_cast<int16_t>(mem::u16(rdram, pa + 8)), t = static_cast<int16_t>(mem::u16(rdram, pa + 10));
+      for (uint32_t k = 0; k < 4; k++) rgba[k] = mem::u8(rdram, pa + 12 + k);
+    }
     RspVertex& v = m_s.vertices[first + i];
+#if defined(__SSE2__)
+    // The four rows at once, each lane summed in the order below.
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(x), m0), _mm_mul_ps(_mm_set1_ps(y), m1));
+    const __m128 pos4 = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(_mm_set1_ps(z), m2)), m3);
+    alignas(16) float c[4];
+    _mm_store_ps(c, pos4);
+    v.x = c[0], v.y = c[1], v.z = c[2], v.w = c[3];
+#else
     v.x = x * m[0] + y * m[4] + z * m[8] + m[12];
     v.y = x * m[1] + y * m[5] + z * m[9] + m[13];
     v.z = x * m[2] + y * m[6] + z * m[10] + m[14];
     v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
+#endif
     v.screen_set = false;
     v.screen_gen = 0;
     float normal[3] = {0, 0, 0};
     if (lit || texgen) {
       const float nx = s8_unit(rgba[0]), ny = s8_unit(rgba[1]), nz = s8_unit(rgba[2]);
+#if defined(__SSE2__)
+      alignas(16) float n4[4];
+      _mm_store_ps(n4, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(nx), mv0), _mm_mul_ps(_mm_set1_ps(ny), mv1)),
+                                  _mm_mul_ps(_mm_set1_ps(nz), mv2)));
+      normal[0] = n4[0], normal[1] = n4[1], normal[2] = n4[2];
+#else
       normal[0] = nx * mv[0] + ny * mv[4] + nz * mv[8];
       normal[1] = nx * mv[1] + ny * mv[5] + nz * mv[9];
       normal[2] = nx * mv[2] + ny * mv[6] + nz * mv[10];
+#endif
       normalize(normal);
     }
     float pos[3] = {0, 0, 0};
@@ -393,7 +430,7 @@ bool Rsp::branch_z(gbi::Cmd c) {
 
 void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   if (a >= gbi::kVertexSlots || b >= gbi::kVertexSlots || c >= gbi::kVertexSlots) return;
-  const RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
+  RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
   if (v[0]->outside & v[1]->outside & v[2]->outside) return;
   const uint32_t cull = m_s.geometry_mode & (gbi::kGeomCullFront | gbi::kGeomCullBack);
   if (cull) {
@@ -408,7 +445,7 @@ void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   emit(v);
 }
 
-void Rsp::emit(const RspVertex* v[3]) {
+void Rsp::emit(RspVertex* v[3]) {
   const uint32_t geom = m_s.geometry_mode;
   const bool smooth = geom & gbi::kGeomShadingSmooth;
   const bool fog = geom & gbi::kGeomFog;
@@ -438,7 +475,7 @@ void Rsp::emit(const RspVertex* v[3]) {
     // Unclipped: each vertex is mapped once per viewport, however many triangles share it.
     TriVertex tv[3];
     for (int i = 0; i < 3; i++) {
-      RspVertex& p = m_s.vertices[v[i] - m_s.vertices];
+      RspVertex& p = *v[i];
       if (p.screen_gen != m_s.viewport_gen) {
         to_screen(p.x, p.y, p.z, p.w, p.px, p.py, p.pz, p.piw, p.pnz);
         p.screen_gen = m_s.viewport_gen;

@@ -92,7 +92,7 @@ class Rsp {
  private:
   const float* mvp();
   float screen_z(const RspVertex& v) const;
-  void emit(const RspVertex* poly[3]);
+  void emit(RspVertex* poly[3]);  // the vertices keep their screen mapping
   struct Lights;
   void read_lights(Lights& out) const;
   void light_vertex(const Lights& lights, const float mv_pos[3], const float n[3], RspVertex& out,

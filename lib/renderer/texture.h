@@ -2,7 +2,12 @@
 // wrap, clamp and mirror, and point or bilinear sampling.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/renderer/rdp_state.h"
 
@@ -52,5 +57,96 @@ inline Rgba entry_texel(const TexEntry& e, int s, int t) {
 
 // Samples the entry's tile at (s, t) in 1/32 texel, before the tile's shift.
 Rgba sample_entry(const TexEntry& e, int32_t s, int32_t t, bool bilinear);
+
+// A coordinate's wrap, clamp and mirror as wrap_coord applies them, resolved once per tile.
+struct WrapAxis {
+  int max = -1;   // clamp to 0..max; -1: no clamp
+  int mask = -1;  // the mask; -1: none
+  int mirror = 0; // the bit that mirrors
+  WrapAxis() = default;
+  WrapAxis(uint32_t cm, uint32_t m, uint32_t lo, uint32_t hi) {
+    if ((cm & gbi::kTexClamp) || m == 0) max = std::max(static_cast<int>(hi >> 2) - static_cast<int>(lo >> 2), 0);
+    if (m) {
+      m = std::min(m, 10u);
+      mask = (1 << m) - 1;
+      if (cm & gbi::kTexMirror) mirror = 1 << m;
+    }
+  }
+  [[gnu::always_inline]] int operator()(int c) const {
+    if (max >= 0) c = c < 0 ? 0 : (c > max ? max : c);
+    if (mask >= 0) {
+      if (c & mirror) c = ~c;
+      c &= mask;
+    }
+    return c;
+  }
+};
+
+// A decoded tile as sample_entry reads it.
+struct FastTile {
+  const uint32_t* texels = nullptr;
+  uint32_t w = 0, shifts = 0, shiftt = 0;
+  int32_t s0 = 0, t0 = 0;
+  WrapAxis ws, wt;
+  bool masked = false;  // masked_only()
+  explicit FastTile(const TexEntry& e)
+      : texels(e.texels.data()),
+        w(e.w),
+        shifts(e.tile.shifts),
+        shiftt(e.tile.shiftt),
+        s0(static_cast<int32_t>(e.tile.uls << 3)),
+        t0(static_cast<int32_t>(e.tile.ult << 3)),
+        ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
+        wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
+        masked(masked_only()) {}
+  FastTile() = default;
+  // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
+  bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
+  [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
+
+  // Writes r, g, b, a into v[0..3].
+  template <bool Bilinear>
+  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
+    s = shift_coord(s, shifts) - s0;
+    t = shift_coord(t, shiftt) - t0;
+    const int si = s >> 5, ti = t >> 5;
+    if (!Bilinear) {
+      const uint32_t c = masked ? at(si & ws.mask, ti & wt.mask) : at(ws(si), wt(ti));
+      v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
+      v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
+      return;
+    }
+    const int fs = s & 31, ft = t & 31;
+    int sa, sb, ta, tb;
+    if (masked) {
+      sa = si & ws.mask, sb = (si + 1) & ws.mask, ta = ti & wt.mask, tb = (ti + 1) & wt.mask;
+    } else {
+      sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
+    }
+    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
+#if defined(__SSE2__)
+    // The four channels at once, in the same integers as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i texels = _mm_set_epi32(static_cast<int>(c11), static_cast<int>(c01), static_cast<int>(c10),
+                                         static_cast<int>(c00));
+    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);  // a b g r per texel
+    const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
+    const __m128i rows = _mm_packs_epi32(top, bottom);
+    __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
+    mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
+#else
+    for (int ch = 0; ch < 4; ch++) {
+      const int shift = 24 - 8 * ch;
+      auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
+      const int top = get(c00) * (32 - fs) + get(c10) * fs;
+      const int bottom = get(c01) * (32 - fs) + get(c11) * fs;
+      v[ch] = (top * (32 - ft) + bottom * ft + 512) >> 10;
+    }
+#endif
+  }
+};
 
 }  // namespace RT64

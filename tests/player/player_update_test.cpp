@@ -205,8 +205,9 @@ TEST_F(UpdateTest, ContactsByTypeId) {
     g.write(e, CharacterPickupEntry::character_id, static_cast<int16_t>(101 + row));
     g.write(e, CharacterPickupEntry::pickup, kPickupRoutines + 8);
   }
-  record(kPickupRoutines, "weapon_pickup", 1);
-  record(kPickupRoutines + 8, "character_pickup", 1);
+  // The pickup functions get the matching entry, their item definition, in a1.
+  record(kPickupRoutines, "weapon_pickup", 2);
+  record(kPickupRoutines + 8, "character_pickup", 2);
 
   struct Case {
     const char* name;
@@ -219,11 +220,15 @@ TEST_F(UpdateTest, ContactsByTypeId) {
   const std::string pc = hex(p), cc = hex(c);
   const std::string despawn = "actor_despawn " + cc + " " + hex(game::player::controller_of(c)) + " " + pc;
   const std::string push = "actor_resize_effect_push " + pc + " " + cc;
+  const std::string weapon = "weapon_pickup " + pc + " " + hex(game::player::kWeaponItemTable + WeaponItemEntry::size * 2);
+  const auto character = [&](uint32_t row) {
+    return "character_pickup " + pc + " " + hex(game::player::kCharacterPickupTable + CharacterPickupEntry::size * row);
+  };
   const Case kCases[] = {
-      {"weapon item used up", 1023, 1, 0, {"weapon_pickup " + pc, despawn}},
-      {"weapon item kept", 1023, 0, 0, {"weapon_pickup " + pc}},
-      {"character used up", 102, 1, 0, {"character_pickup " + pc, despawn}},
-      {"character kept", 104, 0, 0, {"character_pickup " + pc, push}},
+      {"weapon item used up", 1023, 1, 0, {weapon, despawn}},
+      {"weapon item kept", 1023, 0, 0, {weapon}},
+      {"character used up", 102, 1, 0, {character(1), despawn}},
+      {"character kept", 104, 0, 0, {character(3), push}},
       {"character without a row", 101, 1, 0, {}},
       {"armed hazard", 1004, 0, 15, {"hit_record_fill", "actor_call_hook"}},
       {"resting hazard", 1004, 0, 14, {}},
