@@ -344,4 +344,16 @@ TEST_F(GameOver, TheNameEntryRowShowsThePlaceTheNameAndTheScore) {
   EXPECT_EQ(g.read(box, fe::MenuBox::x0), 7);
 }
 
+TEST_F(GameOver, TheTablesItemShowsItsTextWithoutABoxInTheFrontEnd) {
+  g.write(kStates, fe::MenuItemState::value, 0x80270000u);
+  g.write(kStates, fe::MenuItemState::flags, fe::kItemVisible);
+  set_mode(11);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates, kInstance, kManager), 0);
+  EXPECT_EQ(g.read(kStates, fe::MenuItemState::value), 0x80270000u);
+  set_mode(10);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates, kInstance, kManager), 0);
+  EXPECT_EQ(g.read(kStates, fe::MenuItemState::value), go::kTableItemSlot);
+  EXPECT_EQ(g.read(kStates, fe::MenuItemState::flags), fe::kItemVisible | fe::kItemBoxOff);
+}
+
 }  // namespace

@@ -185,6 +185,12 @@ TEST_F(MenuCallbacks, ConstantCallbacksAndSubMenuOpeners) {
     g.set_v0(5);
     EXPECT_EQ(select(a), 0) << hex(a);
   }
+  fake(sym::menu_open_back, [this](guest::Guest& fg) { log.note("menu_open_back " + hex(fg.a1())); });
+  g.write(kInstance, fe::MenuInstance::back, 0x00416000u);
+  EXPECT_EQ(select(sym::menu_cb_back_default), 1);
+  EXPECT_EQ(g.read(kInstance, fe::MenuInstance::back), 0u);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_back 80200000"});
+  log.clear();
   call_guest(g, sym::menu_cb_select_row3, kInstance, kManager);
   EXPECT_EQ(g.read(kInstance, fe::MenuInstance::selected), 3);
   call_guest(g, sym::menu_cb_select_row1, kInstance, kManager);
