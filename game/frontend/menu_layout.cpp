@@ -66,10 +66,10 @@ Size item_size(Guest& g, uint32_t state, uint32_t box) {
     case kKindImage: {
       // A missing image writes nothing; its item then has no size.
       guest::GuestFrame out(g, 8);
-      g.write_u16(out.addr(0), 0);
-      g.write_u16(out.addr(4), 0);
+      g.write_u32(out.addr(0), 0);
+      g.write_u32(out.addr(4), 0);
       call_guest(g, sym::image_frame_size, g.read(value, MenuImageSpec::image), 0, out.addr(0), out.addr(4));
-      return {g.u16(out.addr(0)), g.u16(out.addr(4))};
+      return {g.s32(out.addr(0)), g.s32(out.addr(4))};
     }
     case kKindNoSize: return {g.read(box, B::width), g.read(box, B::height)};
     case kKindModel: return {g.read(value, MenuModelSpec::width), g.read(value, MenuModelSpec::height)};
@@ -111,10 +111,10 @@ void draw_background(Guest& g, int32_t alpha, int32_t x0, int32_t y0, int32_t x1
   call_guest(g, sym::draw2d_rect_mode);
   call_guest(g, sym::draw2d_image_mode, alpha);
   guest::GuestFrame out(g, 8);
-  g.write_u16(out.addr(0), 0);
-  g.write_u16(out.addr(4), 0);
+  g.write_u32(out.addr(0), 0);
+  g.write_u32(out.addr(4), 0);
   call_guest(g, sym::image_frame_size, menu_data::kBackgroundImage, 0, out.addr(0), out.addr(4));
-  const uint16_t w = g.u16(out.addr(0)), h = g.u16(out.addr(4));
+  const int32_t w = g.s32(out.addr(0)), h = g.s32(out.addr(4));
   if (w == 0 || h == 0) return;
   call_guest(g, sym::image_draw, menu_data::kBackgroundImage, 0, x0, y0, static_cast<float>(x1 - x0) / static_cast<float>(w),
              static_cast<float>(y1 - y0) / static_cast<float>(h), 0);

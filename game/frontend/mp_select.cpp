@@ -118,8 +118,8 @@ void draw_cursor(Guest& g, uint32_t p, float sx, float sy) {
   call_guest(g, sym::draw2d_image_mode, 255u);
   guest::GuestFrame size(g, 8);
   g.write_u32(size.addr(0), 0);
-  call_guest(g, sym::image_frame_size, portrait_image(g, c), 0u, size.addr(0), size.addr(2));
-  const int32_t w = g.u16(size.addr(0));
+  call_guest(g, sym::image_frame_size, portrait_image(g, c), 0u, size.addr(0), size.addr(4));
+  const int32_t w = g.s32(size.addr(0));
   const int32_t x = f32_to_s32(static_cast<float>(portrait_x(g, c) + w / 2) * sx);
   const int32_t y = f32_to_s32(static_cast<float>(portrait_y(g, c)) * sy) - kCursorLift;
   call_guest(g, sym::image_draw, kCursorImage, p, static_cast<int16_t>(x), static_cast<int16_t>(y), sx, sy, 1u);

@@ -91,8 +91,8 @@ void MenuTest::SetUp() {
     auto it = image_sizes.find(static_cast<int32_t>(fg.a0()));
     calls.note("image_frame_size " + num(static_cast<int32_t>(fg.a0())));
     if (it == image_sizes.end()) return;
-    fg.write_u16(fg.a2(), it->second.first);
-    fg.write_u16(fg.a3(), it->second.second);
+    fg.write_u32(fg.a2(), it->second.first);
+    fg.write_u32(fg.a3(), it->second.second);
   });
   fake(sym::image_draw, [this](Guest& fg) {
     calls.note("image_draw " + num(static_cast<int32_t>(fg.a0())) + " at " + num(static_cast<int16_t>(fg.a2())) + " " +
