@@ -9,6 +9,7 @@
 #include "game/frontend/video_mode.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/kernel_words.h"
+#include "game/math/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/text_state.h"
 #include "game/screen/view.h"
@@ -152,6 +153,48 @@ TEST_F(TextEntry, TheCursorSitsAfterTheFontOneWidthsOfTheTypedCharacters) {
   g.write(TextEntryState::base, TextEntryState::blink, 6.0f);
   call_guest(g, sym::text_entry_draw_field, kInstance);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"print 160 100"}));
+}
+
+TEST_F(TextEntry, ThePictureSlidesUpAsTheMenuOpensWithThePickedCharacterOnIt) {
+  namespace d = fe::text_entry_data;
+  fe::video::screen_width.set(g, 320);
+  fe::video::screen_height.set(g, 240);
+  d::slide_e.set(g, 1.0f);
+  d::slide_g.set(g, 3.0f);
+  d::slide_h.set(g, 1.0f);
+  d::frame1_x.set(g, 20.0f);
+  d::frame1_y.set(g, 5.0f);
+  d::char_scale.set(g, 2.0f);
+  d::char_y.set(g, 10.0f);
+  pick(2);
+  tftest::CallLog log;
+  for (uint32_t s : {sym::draw2d_image_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
+  // The size arrives as words.
+  fake(sym::image_frame_size, [](guest::Guest& fg) {
+    fg.write_u32(fg.a2(), 100);
+    fg.write_u32(fg.a3(), 40);
+  });
+  fake(sym::cosf, [&log](guest::Guest& fg) {
+    log.note("cosf " + std::to_string(fg.fpr_f32(12)));
+    fg.set_fpr_f32(0, 1.0f);
+  });
+  fake(sym::image_draw, [&log](guest::Guest& fg) {
+    log.note("image frame " + std::to_string(fg.a1()) + " at " + std::to_string(static_cast<int32_t>(fg.a2())) + " " +
+             std::to_string(static_cast<int32_t>(fg.a3())));
+  });
+  fake(sym::text_set_scale, [&log](guest::Guest& fg) {
+    log.note("scale " + std::to_string(fg.fpr_f32(12)) + " " + std::to_string(fg.fpr_f32(14)));
+  });
+  fake(sym::text_print, [&log](guest::Guest& fg) {
+    log.note("print " + std::string(1, static_cast<char>(fg.u8(fg.a0()))) + " at " +
+             std::to_string(static_cast<int32_t>(fg.a1())) + " " + std::to_string(static_cast<int32_t>(fg.a2())) +
+             " font " + std::to_string(game::screen::text_font_kind.get(fg)));
+  });
+  g.write(kInstance, fe::MenuInstance::open, 0.5f);
+  call_guest(g, sym::text_entry_draw, kInstance, 0);
+  // y = 240 - 40 x (1 + 1) x 1; the picture centred at (320 - 100) / 2.
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"cosf 1.500000", "image frame 1 at 140 165", "image frame 0 at 110 160",
+                                                   "scale 2.000000 2.000000", "print C at 160 170 font 4"}));
 }
 
 }  // namespace
