@@ -185,6 +185,16 @@ inline constexpr int32_t kAttractMode = 4;
 
 namespace title_data {
 inline constexpr int32_t kBackdrop = 1020;
+// The title banner and its caption. The ROM keeps the banner's scale and
+// easing factors at addresses nobody has named, so these are our own values:
+// the banner at the View's scale, its height opening over a quarter turn of
+// the menu's open level, the caption following it down.
+inline constexpr int32_t kBanner = 100;
+inline constexpr Global<uint32_t> caption{0x800C15D4};  // the caption's text, 0 none
+inline constexpr float kBannerScale = 1.0f;
+inline constexpr float kBannerEase = 1.5707964f;  // radians at open level 1
+inline constexpr float kBannerTop = 16.0f;        // screen lines at scale 1
+inline constexpr float kCaptionGap = 8.0f;        // below the banner, at scale 1
 }  // namespace title_data
 
 // The panel, then the tilted plane's text as the briefing and the

@@ -6,6 +6,7 @@
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/game_state.h"
@@ -131,6 +132,36 @@ void briefing_draw(Guest& g, uint32_t inst, uint32_t manager) {
   }
 }
 GUEST_ROUTINE(briefing_draw);
+
+/// 0x00406F48 title_banner_draw: the title banner centred across the screen,
+/// its height eased in with the menu's open level, the caption under it in
+/// font 1, then the panel.
+void title_banner_draw(Guest& g, uint32_t inst, uint32_t manager) {
+  using namespace title_data;
+  const uint32_t view = g.read(inst, MenuInstance::view);
+  const float sx = g.read(view, screen::View::screen_scale_x), sy = g.read(view, screen::View::screen_scale_y);
+  call_guest(g, sym::draw2d_image_mode, 255);
+  guest::GuestFrame size(g, 8);
+  g.write_u32(size.addr(0), 0);
+  g.write_u32(size.addr(4), 0);
+  call_guest(g, sym::image_frame_size, kBanner, 0, size.addr(0), size.addr(4));
+  const float w = static_cast<float>(g.s32(size.addr(0))), h = static_cast<float>(g.s32(size.addr(4)));
+  const float ease = call_guest<float>(g, sym::sinf, g.read(inst, MenuInstance::open) * kBannerEase);
+  const float scale_x = sx * kBannerScale, scale_y = sy * kBannerScale * ease;
+  const float screen_w = static_cast<float>(video::screen_width.get(g));
+  const float top = kBannerTop * sy;
+  call_guest(g, sym::image_draw, kBanner, 0, f32_to_s32((screen_w - w * scale_x) * 0.5f), f32_to_s32(top), scale_x,
+             scale_y, 0);
+  call_guest(g, sym::draw2d_begin);
+  screen::text_font_kind.set(g, 1);
+  call_guest(g, sym::text_set_scale, sx, sy);
+  screen::text_align.set(g, 1);
+  if (const uint32_t text = caption.get(g); text != 0)
+    call_guest(g, sym::text_print, text, f32_to_s32(screen_w * 0.5f), f32_to_s32(top + (h * scale_y + kCaptionGap * sy)),
+               255);
+  call_guest(g, sym::menu_draw_panel, inst, manager);
+}
+GUEST_ROUTINE(title_banner_draw);
 
 /// 0x00407CF0 backdrop_draw_00407CF0: the full-screen backdrop image at the
 /// View's scale, then the panel.

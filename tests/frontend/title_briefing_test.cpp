@@ -1,5 +1,6 @@
 // The level briefing over fixture text tables, and the title's attract
 // timer, with the level order, the menus and the tilted text faked.
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -8,9 +9,13 @@
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/screen/text_state.h"
+#include "game/screen/view.h"
 #include "game/screen/sym.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
@@ -141,6 +146,57 @@ TEST_F(Briefing, TheMainEntryDoesNothingWhileTheAttractScreenWasShown) {
   at::shown.set(g, 0);
   EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, 0x80230000u, kInstance, kManager), 1);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_sub 00415AA8"});
+}
+
+}  // namespace
+
+namespace {
+
+// The title banner over recording fakes: its place, scale and easing, and the caption under it.
+class TitleBanner : public tftest::GuestTest {
+ protected:
+  static constexpr uint32_t kView = 0x80202000, kCaption = 0x80210000;
+  void SetUp() override {
+    GuestTest::SetUp();
+    g.write(kInstance, fe::MenuInstance::view, kView);
+    g.write(kView, game::screen::View::screen_scale_x, 2.0f);
+    g.write(kView, game::screen::View::screen_scale_y, 1.5f);
+    fe::video::screen_width.set(g, 640);
+    fake(sym::image_frame_size, [](guest::Guest& fg) {
+      fg.write_u32(fg.a2(), 100);
+      fg.write_u32(fg.a3(), 40);
+    });
+    fake(sym::sinf, [](guest::Guest& fg) { fg.set_fpr_f32(0, std::sin(fg.fpr_f32(12))); });
+    fake(sym::image_draw, [this](guest::Guest& fg) {
+      log.note("image " + std::to_string(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " +
+               std::to_string(static_cast<int32_t>(fg.a3())) + " " + std::to_string(fg.f32(fg.sp() + 16)) + " " +
+               std::to_string(fg.f32(fg.sp() + 20)));
+    });
+    fake(sym::text_print, [this](guest::Guest& fg) {
+      log.note("text " + frontendtest::read_text(fg, fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a1())) +
+               " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(fg.a3()));
+    });
+    fake(sym::menu_draw_panel, [this](guest::Guest&) { log.note("panel"); });
+    for (uint32_t s : {sym::draw2d_image_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
+  }
+  tftest::CallLog log;
+};
+
+TEST_F(TitleBanner, OpensWithTheMenuCentredAndPutsTheCaptionUnderIt) {
+  fe::title_data::caption.set(g, frontendtest::put_text(g, kCaption, "PRESS START"));
+  g.write(kInstance, fe::MenuInstance::open, 1.0f);
+  call_guest(g, sym::title_banner_draw, kInstance, kManager);
+  // 100 wide at scale 2 centred on 640; 40 high at 1.5 below a 24-line top, the caption 12 lines further.
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"image 100 220 24 2.000000 1.500000", "text PRESS START 320 96 255",
+                                                   "panel"}));
+  EXPECT_EQ(game::screen::text_font_kind.get(g), 1);
+
+  log.clear();
+  fe::title_data::caption.set(g, 0);
+  g.write(kInstance, fe::MenuInstance::open, 0.0f);
+  call_guest(g, sym::title_banner_draw, kInstance, kManager);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"image 100 220 24 2.000000 0.000000", "panel"}))
+      << "closed: no height, and no caption without a text";
 }
 
 }  // namespace
