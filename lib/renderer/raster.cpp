@@ -690,12 +690,11 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             __m128 st = attr_hi;  // s t w 0
             const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
             if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
+            // returns its second operand, the low bound, for NaN, as to_i32 does.
+            st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
-            const __m128i low = _mm_castps_si128(_mm_cmpngt_ps(st, _mm_set1_ps(-2.0e9f)));
-            const __m128i high = _mm_castps_si128(_mm_cmpgt_ps(st, _mm_set1_ps(2.0e9f)));
-            ti = _mm_or_si128(_mm_andnot_si128(low, ti), _mm_and_si128(low, _mm_set1_epi32(-2000000000)));
-            ti = _mm_or_si128(_mm_andnot_si128(high, ti), _mm_and_si128(high, _mm_set1_epi32(2000000000)));
             fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
                                              v + kInTexel0 * 4);
             if (cp.uses_texel1) {
