@@ -585,11 +585,21 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
     constexpr int kSiz = decltype(siz_tag)::value;
     auto with_z = [&](auto z_tag) -> Spans {
       constexpr bool kZLess = decltype(z_tag)::value;
+      // The opaque pixel of a plain by-slot combine inline in the fast texture paths of one image size, the common case.
+      if constexpr (kSiz != 0) {
+#if defined(__SSE2__)
+        const bool inline_opaque = m_opaque && plain_slots(cp, 0);
+#else
+        const bool inline_opaque = false;
+#endif
+        if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, true>;
+        if (inline_opaque && tex == kTexBilinear) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, true>;
+      }
       switch (tex) {
-        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess>;
-        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess>;
-        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess>;
-        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess>;
+        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, false>;
+        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, false>;
+        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, false>;
+        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess, false>;
       }
     };
     return z_less ? with_z(std::true_type{}) : with_z(std::false_type{});
@@ -599,7 +609,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   return go(std::integral_constant<int, 0>{});
 }
 
-template <int Siz, int Tex, bool ZLess>
+template <int Siz, int Tex, bool ZLess, bool Opaque>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
@@ -629,6 +639,10 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
   const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
+  // The state's flags in locals: every store to guest memory may alias the members.
+  const bool persp = m_persp, uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
+  const bool alpha_cvg = m_alpha_cvg, z_update = m_z_update;
+  const Surface color = m_color;
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -683,13 +697,13 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
           v[kInShade * 4 + 3] = shade_a;
 #endif
-          if (cp.uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+          if (uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
 #if defined(__SSE2__)
           if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
             // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
             __m128 st = attr_hi;  // s t w 0
             const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
-            if (m_persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            if (persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
             // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
             // returns its second operand, the low bound, for NaN, as to_i32 does.
             st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
@@ -697,7 +711,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
                                              v + kInTexel0 * 4);
-            if (cp.uses_texel1) {
+            if (uses_texel1) {
               for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
             }
           } else if constexpr (Tex != kTexNone) {
@@ -735,7 +749,21 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
               }
             }
           }
-          finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
+#if defined(__SSE2__)
+          if constexpr (Opaque) {
+            // finish's opaque path with the flags above.
+            const uint32_t index = row_index + static_cast<uint32_t>(x);
+            set_slot(v, kInCombined, 0);
+            combine_plain(cp.rgb_at[0], cp.alpha_at[0], v);
+            const Rgba c{v[kInCombined * 4], v[kInCombined * 4 + 1], v[kInCombined * 4 + 2],
+                         alpha_cvg ? 255 : v[kInCombined * 4 + 3]};
+            write_pixel_at<Siz>(color, index, c);
+            if (z_update) write_depth_at(depth, index, z, dz4);
+          } else
+#endif
+          {
+            finish<Siz>(x, y, z, dz4, shade_a, row_index + static_cast<uint32_t>(x));
+          }
         }
 #if defined(__SSE2__)
         attr_lo = _mm_add_ps(attr_lo, dx_lo);

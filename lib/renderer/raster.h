@@ -81,8 +81,9 @@ class Rasterizer {
   using Spans = void (Rasterizer::*)(const Prim&, const PrimSetup&, int, int);
   Spans select_spans(const Prim& prim);
   // Spans for one colour-image size (0: any) and texture path (kTex*);
-  // ZLess: the interpolated z against the plain depth test.
-  template <int Siz, int Tex, bool ZLess>
+  // ZLess: the interpolated z against the plain depth test; Opaque: m_opaque with a
+  // plain_slots first cycle, the pixel written inline (sizes 16 and 32, the point and bilinear paths).
+  template <int Siz, int Tex, bool ZLess, bool Opaque>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
