@@ -102,7 +102,10 @@ struct FastTile {
   FastTile() = default;
   // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
   bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
-  [[gnu::always_inline]] uint32_t at(int s, int t) const { return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)]; }
+  [[gnu::always_inline]] const uint32_t& at_ref(int s, int t) const {
+    return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)];
+  }
+  [[gnu::always_inline]] uint32_t at(int s, int t) const { return at_ref(s, t); }
 
   // Writes r, g, b, a into v[0..3].
   template <bool Bilinear>
@@ -123,13 +126,19 @@ struct FastTile {
     } else {
       sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
     }
-    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
 #if defined(__SSE2__)
-    // The four channels at once, in the same integers as below.
+    // The four channels at once, in the same integers as below. Away from the
+    // tile's right edge each row's two texels are neighbours: one load a row.
+    __m128i quad;  // c00 c10 c01 c11
+    if (sb == sa + 1) {
+      quad = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(sa, ta))),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(sa, tb))));
+    } else {
+      quad = _mm_set_epi32(static_cast<int>(at(sb, tb)), static_cast<int>(at(sa, tb)), static_cast<int>(at(sb, ta)),
+                           static_cast<int>(at(sa, ta)));
+    }
     const __m128i zero = _mm_setzero_si128();
-    const __m128i texels = _mm_set_epi32(static_cast<int>(c11), static_cast<int>(c01), static_cast<int>(c10),
-                                         static_cast<int>(c00));
-    const __m128i upper = _mm_unpacklo_epi8(texels, zero), lower = _mm_unpackhi_epi8(texels, zero);  // a b g r per texel
+    const __m128i upper = _mm_unpacklo_epi8(quad, zero), lower = _mm_unpackhi_epi8(quad, zero);  // a b g r per texel
     const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
     const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
     const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
@@ -138,6 +147,7 @@ struct FastTile {
     mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
 #else
+    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
     for (int ch = 0; ch < 4; ch++) {
       const int shift = 24 - 8 * ch;
       auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
