@@ -67,18 +67,17 @@ int32_t actor_user_byte_get(Guest& g, uint32_t, uint32_t c, int32_t index) {
   return g.s8(c + behaviour_slots::ids.off + static_cast<uint32_t>(index));
 }
 GUEST_ROUTINE(actor_user_byte_get);
-TF_GUEST_REG(sym::actor_user_byte_read, "actor_user_byte_read", &guest::abi::entry<&actor_user_byte_get>,
-             guest::kRomSizeRoutine);
+GUEST_ROUTINE_AS(actor_user_byte_read, actor_user_byte_get);
 
 /// 0x00246A00 state_cb_empty_a: does nothing; state tables name it (and its
 /// twins state_cb_empty_b to _f, registered below) where a slot needs a routine.
 void state_cb_empty_a(Guest&, uint32_t, uint32_t) {}
 GUEST_ROUTINE(state_cb_empty_a);
-TF_GUEST_REG(sym::state_cb_empty_b, "state_cb_empty_b", &guest::abi::entry<&state_cb_empty_a>, guest::kRomSizeRoutine);
-TF_GUEST_REG(sym::state_cb_empty_c, "state_cb_empty_c", &guest::abi::entry<&state_cb_empty_a>, guest::kRomSizeRoutine);
-TF_GUEST_REG(sym::state_cb_empty_d, "state_cb_empty_d", &guest::abi::entry<&state_cb_empty_a>, guest::kRomSizeRoutine);
-TF_GUEST_REG(sym::state_cb_empty_e, "state_cb_empty_e", &guest::abi::entry<&state_cb_empty_a>, guest::kRomSizeRoutine);
-TF_GUEST_REG(sym::state_cb_empty_f, "state_cb_empty_f", &guest::abi::entry<&state_cb_empty_a>, guest::kRomSizeRoutine);
+GUEST_ROUTINE_AS(state_cb_empty_b, state_cb_empty_a);
+GUEST_ROUTINE_AS(state_cb_empty_c, state_cb_empty_a);
+GUEST_ROUTINE_AS(state_cb_empty_d, state_cb_empty_a);
+GUEST_ROUTINE_AS(state_cb_empty_e, state_cb_empty_a);
+GUEST_ROUTINE_AS(state_cb_empty_f, state_cb_empty_a);
 
 /// 0x00246A08 creature_leave_unless_fixed: a creature without flag 0x800
 /// enters state 2.
@@ -111,10 +110,8 @@ GUEST_ROUTINE(creature_enter_mode2_a);
 /// creature_enter_mode0_b (0x00247B44).
 void creature_enter_mode0_a(Guest& g, uint32_t actor, uint32_t c) { enter_mode(g, actor, c, 0); }
 GUEST_ROUTINE(creature_enter_mode0_a);
-TF_GUEST_REG(sym::creature_enter_mode2_b, "creature_enter_mode2_b", &guest::abi::entry<&creature_enter_mode2_a>,
-             guest::kRomSizeRoutine);
-TF_GUEST_REG(sym::creature_enter_mode0_b, "creature_enter_mode0_b", &guest::abi::entry<&creature_enter_mode0_a>,
-             guest::kRomSizeRoutine);
+GUEST_ROUTINE_AS(creature_enter_mode2_b, creature_enter_mode2_a);
+GUEST_ROUTINE_AS(creature_enter_mode0_b, creature_enter_mode0_a);
 
 /// 0x00247CCC creature_skill_timer_a: on entry; skill + 10 (at most 255),
 /// then the behaviour timer from the raised skill.

@@ -229,8 +229,7 @@ GUEST_ROUTINE(cheat_toggle_update_00405EF4);
 
 /// 0x00406B04 cheats_menu_visible_00406B04: cheats_menu_visible at its
 /// second address.
-int32_t cheats_menu_visible_00406B04(Guest& g, uint32_t state) { return cheats_menu_visible(g, state); }
-GUEST_ROUTINE(cheats_menu_visible_00406B04);
+GUEST_ROUTINE_AS(cheats_menu_visible_00406B04, cheats_menu_visible);
 
 /// 0x00406B38 cheat9_item_visible: item update; hidden while cheat 0x100 is
 /// not active.

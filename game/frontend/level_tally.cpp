@@ -173,7 +173,6 @@ int32_t tally_entry(Guest& g, uint32_t a0, uint32_t a1, uint32_t a2) {
 GUEST_ROUTINE(tally_entry);
 
 /// 0x004077AC tally_entry_004077AC: the same entry at the pair's other address.
-int32_t tally_entry_004077AC(Guest& g, uint32_t a0, uint32_t a1, uint32_t a2) { return tally_entry(g, a0, a1, a2); }
-GUEST_ROUTINE(tally_entry_004077AC);
+GUEST_ROUTINE_AS(tally_entry_004077AC, tally_entry);
 
 }  // namespace game::frontend

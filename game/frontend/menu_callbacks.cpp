@@ -40,6 +40,14 @@ uint32_t open_sub(Guest& g, uint32_t manager, uint32_t inst, uint32_t desc) {
 }
 void draw_panel(Guest& g, uint32_t inst, uint32_t manager) { call_guest(g, sym::menu_draw_panel, inst, manager); }
 
+// An item select that opens one sub-menu and closes; the game has one copy
+// per descriptor.
+template <uint32_t Descriptor>
+int32_t open_sub_and_close(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+  open_sub(g, manager, inst, Descriptor);
+  return 1;
+}
+
 // The first port's controller holding A or Start, 0 for none.
 uint32_t controller_holding_a(Guest& g) {
   for (uint32_t port = 0; port < kPortCount; port++) {
@@ -159,32 +167,16 @@ GUEST_ROUTINE(menu_cb_close);
 // Sub-menu openers: item selects that open one descriptor and close.
 
 /// 0x004051A0 menu_cb_open_sub: descriptor 0x00414C18.
-int32_t menu_cb_open_sub(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00414C18);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub);
+GUEST_ROUTINE_AS(menu_cb_open_sub, open_sub_and_close<sub_menus::D_00414C18>);
 
 /// 0x004051CC menu_cb_open_sub_004051CC: descriptor 0x004157F0.
-int32_t menu_cb_open_sub_004051CC(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_004157F0);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_004051CC);
+GUEST_ROUTINE_AS(menu_cb_open_sub_004051CC, open_sub_and_close<sub_menus::D_004157F0>);
 
 /// 0x0040522C menu_cb_open_sub_0040522C: descriptor 0x004152D8.
-int32_t menu_cb_open_sub_0040522C(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_004152D8);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_0040522C);
+GUEST_ROUTINE_AS(menu_cb_open_sub_0040522C, open_sub_and_close<sub_menus::D_004152D8>);
 
 /// 0x00405258 menu_cb_open_sub_00405258: descriptor 0x004153C0.
-int32_t menu_cb_open_sub_00405258(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_004153C0);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00405258);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00405258, open_sub_and_close<sub_menus::D_004153C0>);
 
 /// 0x004052D8 menu_cb_select_row1: on_open.
 void menu_cb_select_row1(Guest& g, uint32_t inst) { g.write(inst, MenuInstance::selected, int16_t{1}); }
@@ -211,8 +203,7 @@ int32_t menu_cb_back_default(Guest& g, uint32_t, uint32_t inst, uint32_t manager
 GUEST_ROUTINE(menu_cb_back_default);
 
 /// 0x00405878 menu_cb_draw_panel_00405878: menu_cb_draw_panel.
-void menu_cb_draw_panel_00405878(Guest& g, uint32_t inst, uint32_t manager) { draw_panel(g, inst, manager); }
-GUEST_ROUTINE(menu_cb_draw_panel_00405878);
+GUEST_ROUTINE_AS(menu_cb_draw_panel_00405878, menu_cb_draw_panel);
 
 /// 0x004059A8 menu_cb_draw_entry_panel: the panel and the text entry with
 /// its text line.
@@ -223,51 +214,28 @@ void menu_cb_draw_entry_panel(Guest& g, uint32_t inst, uint32_t manager) {
 GUEST_ROUTINE(menu_cb_draw_entry_panel);
 
 /// 0x004059D8 menu_cb_stay_004059D8
-int32_t menu_cb_stay_004059D8(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_004059D8);
+GUEST_ROUTINE_AS(menu_cb_stay_004059D8, menu_cb_stay);
 
 /// 0x00406664 menu_cb_nop_00406664
-void menu_cb_nop_00406664(Guest& g) { nop(g); }
-GUEST_ROUTINE(menu_cb_nop_00406664);
+GUEST_ROUTINE_AS(menu_cb_nop_00406664, menu_cb_nop);
 
 /// 0x0040666C menu_cb_stay_0040666C
-int32_t menu_cb_stay_0040666C(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040666C);
+GUEST_ROUTINE_AS(menu_cb_stay_0040666C, menu_cb_stay);
 
 /// 0x004068EC menu_cb_open_sub_004068EC: descriptor 0x00415858.
-int32_t menu_cb_open_sub_004068EC(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00415858);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_004068EC);
+GUEST_ROUTINE_AS(menu_cb_open_sub_004068EC, open_sub_and_close<sub_menus::D_00415858>);
 
 /// 0x00406918 menu_cb_open_sub_00406918: descriptor 0x00416DB0.
-int32_t menu_cb_open_sub_00406918(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00416DB0);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406918);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406918, open_sub_and_close<sub_menus::D_00416DB0>);
 
 /// 0x00406A80 menu_cb_open_sub_00406A80: descriptor 0x00414C18.
-int32_t menu_cb_open_sub_00406A80(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00414C18);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406A80);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406A80, open_sub_and_close<sub_menus::D_00414C18>);
 
 /// 0x00406AAC menu_cb_open_sub_00406AAC: descriptor 0x00415668.
-int32_t menu_cb_open_sub_00406AAC(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00415668);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406AAC);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406AAC, open_sub_and_close<sub_menus::D_00415668>);
 
 /// 0x00406AD8 menu_cb_open_sub_00406AD8: descriptor 0x004157F0.
-int32_t menu_cb_open_sub_00406AD8(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_004157F0);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406AD8);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406AD8, open_sub_and_close<sub_menus::D_004157F0>);
 
 /// 0x00406B64 menu_cb_mode15
 int32_t menu_cb_mode15(Guest& g) {
@@ -299,32 +267,26 @@ int32_t menu_cb_open_sub_00406F1C(Guest& g, uint32_t, uint32_t inst, uint32_t ma
 GUEST_ROUTINE(menu_cb_open_sub_00406F1C);
 
 /// 0x004071A8 menu_cb_nop_004071A8
-void menu_cb_nop_004071A8(Guest& g) { nop(g); }
-GUEST_ROUTINE(menu_cb_nop_004071A8);
+GUEST_ROUTINE_AS(menu_cb_nop_004071A8, menu_cb_nop);
 
 /// 0x004075D0 menu_cb_stay_004075D0
-int32_t menu_cb_stay_004075D0(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_004075D0);
+GUEST_ROUTINE_AS(menu_cb_stay_004075D0, menu_cb_stay);
 
 /// 0x00407CE8 menu_cb_stay_00407CE8
-int32_t menu_cb_stay_00407CE8(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_00407CE8);
+GUEST_ROUTINE_AS(menu_cb_stay_00407CE8, menu_cb_stay);
 
 /// 0x0040BD40 menu_cb_stay_0040BD40
-int32_t menu_cb_stay_0040BD40(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040BD40);
+GUEST_ROUTINE_AS(menu_cb_stay_0040BD40, menu_cb_stay);
 
 /// 0x0040BD48 menu_cb_stay_0040BD48
-int32_t menu_cb_stay_0040BD48(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040BD48);
+GUEST_ROUTINE_AS(menu_cb_stay_0040BD48, menu_cb_stay);
 
 /// 0x0040BD50 pak_notice_timer_open: on_open of a timed notice.
 void pak_notice_timer_open(Guest& g) { save_notice_timer.set(g, save_screen_data::notice_time.get(g)); }
 GUEST_ROUTINE(pak_notice_timer_open);
 
 /// 0x0040BD68 menu_cb_stay_0040BD68
-int32_t menu_cb_stay_0040BD68(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040BD68);
+GUEST_ROUTINE_AS(menu_cb_stay_0040BD68, menu_cb_stay);
 
 /// 0x0040BD70 pak_notice_timer_update: the notice closes itself once its
 /// time is out.
@@ -363,8 +325,7 @@ int32_t pak_notice_no(Guest& g) {
 GUEST_ROUTINE(pak_notice_no);
 
 /// 0x0040BEF4 menu_cb_nop_0040BEF4
-void menu_cb_nop_0040BEF4(Guest& g) { nop(g); }
-GUEST_ROUTINE(menu_cb_nop_0040BEF4);
+GUEST_ROUTINE_AS(menu_cb_nop_0040BEF4, menu_cb_nop);
 
 /// 0x0040BEFC pak_notice_repair: repairs the pak's id area; on success the
 /// repaired notice, else (on the pak screen) the check's notice again.
@@ -381,8 +342,7 @@ int32_t pak_notice_repair(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
 GUEST_ROUTINE(pak_notice_repair);
 
 /// 0x0040BFB0 menu_cb_stay_0040BFB0
-int32_t menu_cb_stay_0040BFB0(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040BFB0);
+GUEST_ROUTINE_AS(menu_cb_stay_0040BFB0, menu_cb_stay);
 
 /// 0x0040BFB8 pak_answer_set_0040BFB8: answers leave.
 int32_t pak_answer_set_0040BFB8(Guest& g) { return answer(g, kAnswerLeave); }
@@ -399,8 +359,7 @@ int32_t menu_cb_mode0_controller(Guest& g) {
 GUEST_ROUTINE(menu_cb_mode0_controller);
 
 /// 0x0040C044 menu_cb_close_0040C044
-int32_t menu_cb_close_0040C044(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C044);
+GUEST_ROUTINE_AS(menu_cb_close_0040C044, menu_cb_close);
 
 // pak_answer_set: one small routine per answer and address.
 
@@ -424,22 +383,14 @@ int32_t pak_answer_set_0040C0A8(Guest& g) { return answer(g, kAnswerNo); }
 GUEST_ROUTINE(pak_answer_set_0040C0A8);
 
 /// 0x0040C0B8 .. 0x0040C0F0 menu_cb_close at eight more addresses.
-int32_t menu_cb_close_0040C0B8(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0B8);
-int32_t menu_cb_close_0040C0C0(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0C0);
-int32_t menu_cb_close_0040C0C8(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0C8);
-int32_t menu_cb_close_0040C0D0(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0D0);
-int32_t menu_cb_close_0040C0D8(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0D8);
-int32_t menu_cb_close_0040C0E0(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0E0);
-int32_t menu_cb_close_0040C0E8(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0E8);
-int32_t menu_cb_close_0040C0F0(Guest& g) { return close(g); }
-GUEST_ROUTINE(menu_cb_close_0040C0F0);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0B8, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0C0, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0C8, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0D0, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0D8, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0E0, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0E8, menu_cb_close);
+GUEST_ROUTINE_AS(menu_cb_close_0040C0F0, menu_cb_close);
 
 /// 0x0040C0F8 savegame_open_menu: the save menu in the kind set before.
 int32_t savegame_open_menu(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
@@ -457,15 +408,10 @@ int32_t savegame_cancel_mode(Guest& g) {
 GUEST_ROUTINE(savegame_cancel_mode);
 
 /// 0x0040D2F4 menu_cb_nop_0040D2F4
-void menu_cb_nop_0040D2F4(Guest& g) { nop(g); }
-GUEST_ROUTINE(menu_cb_nop_0040D2F4);
+GUEST_ROUTINE_AS(menu_cb_nop_0040D2F4, menu_cb_nop);
 
 /// 0x0040D5C0 menu_cb_open_sub_0040D5C0: descriptor 0x00416B20.
-int32_t menu_cb_open_sub_0040D5C0(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, sub_menus::D_00416B20);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_0040D5C0);
+GUEST_ROUTINE_AS(menu_cb_open_sub_0040D5C0, open_sub_and_close<sub_menus::D_00416B20>);
 
 /// 0x0040DB08 menu_cb_draw_entry_panel_0040DB08: the panel and the text
 /// entry without its text line.
@@ -476,7 +422,6 @@ void menu_cb_draw_entry_panel_0040DB08(Guest& g, uint32_t inst, uint32_t manager
 GUEST_ROUTINE(menu_cb_draw_entry_panel_0040DB08);
 
 /// 0x0040DE68 menu_cb_stay_0040DE68
-int32_t menu_cb_stay_0040DE68(Guest& g) { return stay(g); }
-GUEST_ROUTINE(menu_cb_stay_0040DE68);
+GUEST_ROUTINE_AS(menu_cb_stay_0040DE68, menu_cb_stay);
 
 }  // namespace game::frontend

@@ -356,10 +356,7 @@ int32_t results_restart_select(Guest& g, uint32_t, uint32_t, uint32_t) {
 GUEST_ROUTINE(results_restart_select);
 
 /// 0x0040D4FC results_menu_rank: the second menu's copy.
-int32_t results_menu_rank_0040D4FC(Guest& g, uint32_t inst, uint32_t manager) {
-  return results_menu_rank(g, inst, manager);
-}
-GUEST_ROUTINE(results_menu_rank_0040D4FC);
+GUEST_ROUTINE_AS(results_menu_rank_0040D4FC, results_menu_rank);
 
 /// 0x0040D518 results_rows_panel_draw: menu draw; the ranking, then the panel.
 void results_rows_panel_draw(Guest& g, uint32_t inst, uint32_t manager) {
@@ -369,9 +366,6 @@ void results_rows_panel_draw(Guest& g, uint32_t inst, uint32_t manager) {
 GUEST_ROUTINE(results_rows_panel_draw);
 
 /// 0x0040D554 results_match_ended: the second menu's copy.
-int32_t results_match_ended_0040D554(Guest& g, uint32_t inst, uint32_t manager) {
-  return results_match_ended(g, inst, manager);
-}
-GUEST_ROUTINE(results_match_ended_0040D554);
+GUEST_ROUTINE_AS(results_match_ended_0040D554, results_match_ended);
 
 }  // namespace game::frontend

@@ -77,6 +77,11 @@ void check_registry_or_exit();
 
 #define GUEST_ROUTINE_AT(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
 #define GUEST_ROUTINE(fn) GUEST_ROUTINE_AT(::sym::fn, fn)
+// One host function at the address of sym::name, under that name: a routine
+// the game has again at another address, or one of a family that differs only
+// by a constant.
+#define GUEST_ROUTINE_AS(name, fn) \
+  TF_GUEST_REG(::sym::name, #name, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
 // As GUEST_ROUTINE, where the function table must carry the size of the
 // routine's guest code.
 #define GUEST_ROUTINE_SIZED(fn, size) TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
