@@ -16,6 +16,11 @@ inline void dl_append(guest::Guest& g, gbi::Cmd c) {
   words::display_list_head.set(g, head + 8);
 }
 
+// The microcode's four clip-ratio words for one ratio.
+inline void dl_append_clip_ratio(guest::Guest& g, int32_t ratio) {
+  for (uint32_t side = 0; side < 4; side++) dl_append(g, gbi::clip_ratio_word(side, ratio));
+}
+
 // Fill mode with the shade colour in both combiner cycles, render mode 0
 // and the fill word of the screen clears: black in a 16-bit colour image,
 // alpha bit set.

@@ -47,9 +47,6 @@ constexpr uint32_t kBankFlags = 8;
 uint32_t parity(const Guest& g) { return kernel::words::frame_parity.get(g); }
 uint32_t character_entry(int16_t c) { return kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c); }
 
-void emit_clip_ratio(Guest& g, int32_t ratio) {
-  for (uint32_t side = 0; side < 4; side++) dl_append(g, gbi::clip_ratio_word(side, ratio));
-}
 
 void emit_fog(Guest& g) { dl_append(g, gbi::geometry_mode(0, gbi::kGeomFog)); }
 
@@ -134,7 +131,7 @@ void player_draw_body(Guest& g, uint32_t p, uint32_t view) {
   dl_append(g, gbi::pipe_sync());
   dl_append(g, gbi::set_cycle_type(gbi::kCycle2));
   emit_fog(g);
-  emit_clip_ratio(g, pd::kClipRatioWorld);
+  kernel::dl_append_clip_ratio(g, pd::kClipRatioWorld);
   call_guest(g, sym::actor_draw, p + Player::body, view);
   const bool held = multi_player.get(g) == 0 || g.read(p, Player::control) == pd::kControlMode2;
   const uint32_t carried = p + (held ? Player::held : Player::held_copy);
@@ -168,7 +165,7 @@ void player_draw_first_person_item(Guest& g, uint32_t p, uint32_t view) {
              edge(WeaponRecord::screen_right, vw, vx), edge(WeaponRecord::screen_top, vh, vy),
              edge(WeaponRecord::screen_bottom, vh, vy));
   emit_fog(g);
-  emit_clip_ratio(g, pd::kClipRatioFirstPerson);
+  kernel::dl_append_clip_ratio(g, pd::kClipRatioFirstPerson);
   call_guest(g, sym::frame_render_reset);
   call_guest(g, sym::actor_draw, p + Player::held, view);
   call_guest(g, sym::scene_render, 0, 1);

@@ -276,7 +276,7 @@ void sortdraw_view_items(Guest& g, uint32_t block, uint32_t view) {
   auto emit = [&g](Cmd c) { kernel::dl_append(g, c); };
   emit(pipe_sync());
   emit(mtx(kernel::words::kIdentityMtx, kMtxLoad));
-  for (uint32_t k = 0; k < 4; k++) emit(clip_ratio_word(k, 1));
+  kernel::dl_append_clip_ratio(g, 1);
   emit(geometry_mode(kGeomFog, 0));
   emit(set_cycle_type(kCycle1));
   call_guest(g, sym::set_render_mode, 13);

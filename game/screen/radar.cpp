@@ -4,6 +4,7 @@
 #include "game/actor/controller.h"
 #include "game/behaviour/game_options.h"
 #include "game/guest/registry.h"
+#include "game/kernel/display_list.h"
 #include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
 #include "game/player/player.h"
@@ -203,7 +204,7 @@ void player_indicator_draw(Guest& g, uint32_t ind, uint32_t view) {
   call_guest(g, sym::render_modes_invalidate);
   call_guest(g, sym::tex_cache_invalidate);
   call_guest(g, sym::draw2d_image_mode, alpha_of(g, ind));
-  for (uint32_t side = 0; side < 4; side++) dl_append(g, clip_ratio_word(side, kClipRatio));
+  kernel::dl_append_clip_ratio(g, kClipRatio);
 
   const bool levels = kShowPlayers.get(g) == 0;
   const uint32_t dial = call_guest<uint32_t>(g, sym::matrix_pool_take, kLevelMatrixPool, 1);

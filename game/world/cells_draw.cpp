@@ -98,10 +98,6 @@ bool item_shown(uint16_t flags) { return (flags & (actor::kItemTaken | actor::kI
 
 }  // namespace
 
-void dl_clip_ratio(Guest& g, int32_t n) {
-  for (uint32_t side = 0; side < 4; side++) dl_append(g, gbi::clip_ratio_word(side, n));
-}
-
 /// 0x00201E34 world_cells_draw_shared: a0 World. The first View of the frame
 /// emits the geometry of every cell any View sees, culled against all Views,
 /// as a sub-list jumped over by the main list; every View then calls it. The
@@ -115,7 +111,7 @@ void world_cells_draw_shared(Guest& g, uint32_t world) {
     dl_append(g, gbi::branch_dl(0));
     shared.set(g, placeholder);
     pass_start(g);
-    dl_clip_ratio(g, kClipRatioWide);
+    kernel::dl_append_clip_ratio(g, kClipRatioWide);
     g.write(world, World::sorted_draw_count, 0);
 
     const uint32_t mask = screen::views_area_mask.get(g);
@@ -167,7 +163,7 @@ void world_cells_draw(Guest& g, uint32_t world, uint32_t v) {
   g.write(world, World::sorted_draw_count, 0);
   const uint32_t players = g.read(player::PlayerManager::base, player::PlayerManager::player_array);
   const bool near = players != 0 && (g.read(players, player::Player::state_value) & kPlayerNearClip) != 0;
-  dl_clip_ratio(g, near ? kClipRatioNear : kClipRatioDefault);
+  kernel::dl_append_clip_ratio(g, near ? kClipRatioNear : kClipRatioDefault);
 
   const uint32_t mask = g.read(v, View::area_mask), rect = v + View::frustum_bounds_xz;
   const bool first_frame = kernel::words::mode_frame_count.get(g) == 0;

@@ -6,6 +6,7 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/kernel/display_list.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "game/player/sym.h"
@@ -79,7 +80,7 @@ GUEST_ROUTINE(world_draw_sorted);
 /// with the depth-sorted flag go to the list while it has room.
 void world_actor_list_draw(Guest& g, uint32_t world, uint32_t v) {
   call_guest(g, sym::frame_render_reset);
-  dl_clip_ratio(g, kClipRatioWide);
+  kernel::dl_append_clip_ratio(g, kClipRatioWide);
   const bool window = call_guest<int32_t>(g, sym::cutscene_in_window) != 0;
   const int32_t n = g.read(world, World::frame_actor_count);
   for (int32_t i = 0; i < n; i++) {
@@ -98,7 +99,7 @@ GUEST_ROUTINE(world_actor_list_draw);
 /// 0x002039F4 world_objects_draw: a0 World, a1 View. The ObjectPool's model
 /// objects in a batch of their own.
 void world_objects_draw(Guest& g, uint32_t world, uint32_t v) {
-  dl_clip_ratio(g, kClipRatioDefault);
+  kernel::dl_append_clip_ratio(g, kClipRatioDefault);
   call_guest(g, sym::frame_render_reset);
   call_guest(g, sym::objects_draw, world + World::object_pool, v);
   call_guest(g, sym::scene_render, 0, 0);

@@ -20,7 +20,4 @@ inline constexpr int32_t kClipRatioDefault = 2;
 inline constexpr int32_t kClipRatioWide = 3;
 inline constexpr uint32_t kPlayerNearClip = 0x100;  // Player::state_value bit of the first Player: clip ratio 1
 
-// The four clip-ratio words of the microcode: n on the negative sides, 0x10000 - n on the positive.
-void dl_clip_ratio(guest::Guest& g, int32_t n);
-
 }  // namespace game::world
