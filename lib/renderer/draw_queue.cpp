@@ -36,9 +36,13 @@ TexEntry* DrawQueue::new_tex_entry() {
   return e;
 }
 
-void DrawQueue::bump() {
+void DrawQueue::bump(bool all) {
   m_events.fetch_add(1);
-  m_events.notify_all();
+  if (all) {
+    m_events.notify_all();
+  } else {
+    m_events.notify_one();
+  }
 }
 
 void DrawQueue::record(const Prim& p) {
@@ -67,7 +71,9 @@ void DrawQueue::publish() {
     }
     return;
   }
-  bump();
+  // One chunk is one thread's work: waking every sleeper would cost the
+  // graphics thread a wake-up per worker and per chunk.
+  bump(false);
 }
 
 void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
@@ -75,16 +81,15 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   r.forget();  // states are reused after a flush
   uint32_t count[kBins] = {};
   const size_t prims = c.end - c.begin;
-  // Strip of a set-up's first and last rows.
-  auto strips = [](const PrimSetup& su, int& first, int& last) {
-    const int rows = su.pass == 0 ? kStripRows : kStripRows * std::max(su.prim->state->hires.sy, 1);
-    first = std::min(su.by0 / rows, kStrips - 1) + su.pass * kStrips;
-    last = std::min((su.by1 - 1) / rows, kStrips - 1) + su.pass * kStrips;
-  };
+  // The bins of each set-up's first and last rows, worked out once for both
+  // loops below (none: first after last).
+  uint16_t first_bin[kChunkPrims * kPasses], last_bin[kChunkPrims * kPasses];
   for (size_t i = 0; i < prims; i++) {
     const Prim& p = m_prims[c.begin + i];
     for (int pass = 0; pass < kPasses; pass++) {
-      PrimSetup& su = c.setups[i * kPasses + static_cast<size_t>(pass)];
+      const size_t k = i * kPasses + static_cast<size_t>(pass);
+      PrimSetup& su = c.setups[k];
+      first_bin[k] = 1, last_bin[k] = 0;
       if (!p.state->color[pass]) {
         su.prim = &p, su.pass = pass, su.empty = true;  // as set_up leaves it: no image in this pass
         continue;
@@ -92,7 +97,15 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
       r.set_up(p, pass, su);
       if (su.empty) continue;
       int first, last;
-      strips(su, first, last);
+      if (pass == 0) {
+        first = std::min(su.by0 / kStripRows, kStrips - 1);
+        last = std::min((su.by1 - 1) / kStripRows, kStrips - 1);
+      } else {
+        const int rows = kStripRows * std::max(p.state->hires.sy, 1);
+        first = std::min(su.by0 / rows, kStrips - 1) + kStrips;
+        last = std::min((su.by1 - 1) / rows, kStrips - 1) + kStrips;
+      }
+      first_bin[k] = static_cast<uint16_t>(first), last_bin[k] = static_cast<uint16_t>(last);
       for (int b = first; b <= last; b++) count[b]++;
     }
   }
@@ -107,11 +120,7 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   c.order.resize(total);
   for (int b = 0; b < kBins; b++) count[b] = c.start[b];
   for (size_t k = 0; k < prims * kPasses; k++) {
-    const PrimSetup& su = c.setups[k];
-    if (su.empty) continue;
-    int first, last;
-    strips(su, first, last);
-    for (int b = first; b <= last; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
+    for (int b = first_bin[k]; b <= last_bin[k]; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
   }
   for (int b = 0; b < kBins; b++) {
     if (c.start[b] == c.start[b + 1]) continue;
@@ -184,7 +193,7 @@ void DrawQueue::flush() {
   publish();
   unsigned cursor = 0;
   while (!finished()) {
-    const uint64_t events = m_events.load();
+    const uint32_t events = m_events.load();
     if (work(m_own_raster, cursor)) continue;
     if (finished()) break;
     m_events.wait(events);
@@ -212,7 +221,7 @@ void DrawQueue::run_worker() {
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;
   for (;;) {
-    const uint64_t events = m_events.load();
+    const uint32_t events = m_events.load();
     if (m_stop.load()) return;
     if (work(raster, cursor)) continue;
     m_events.wait(events);

@@ -119,7 +119,8 @@ class DrawQueue {
   bool work(Rasterizer& r, unsigned& cursor);
   void set_up_chunk(uint64_t n, Rasterizer& r);
   bool draw_strip(int bin, Rasterizer& r);
-  void bump();
+  // all: every idle thread may have work (else one).
+  void bump(bool all = true);
   bool finished() const;
   void run_worker();
   void start(unsigned threads);
@@ -140,7 +141,8 @@ class DrawQueue {
   std::atomic<uint64_t> m_taken{0};     // chunks whose set-up a thread has taken
   std::atomic<uint64_t> m_ready{0};     // chunks set up, counted from the first
   std::atomic<int64_t> m_pending{0};    // (bin, chunk) pairs set up but not drawn
-  std::atomic<uint64_t> m_events{0};    // changes an idle thread waits for
+  // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
+  std::atomic<uint32_t> m_events{0};
   std::atomic<bool> m_stop{false};
   Strip m_strips[kBins];
   std::vector<std::thread> m_workers;
