@@ -256,9 +256,42 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     if (!(std::fabs(q) < kLimit)) return q > 0 ? int64_t{1} << 26 : -(int64_t{1} << 26);
     return static_cast<int64_t>(q + std::copysign(0.5, q));
   };
-  for (int i = 0; i < 3; i++) {
-    qx[i] = snap((static_cast<double>(prim.v[i].x) * sx + margin) * 4.0);
-    qy[i] = snap(static_cast<double>(prim.v[i].y) * sy * 4.0);
+  bool snapped = false;
+#if defined(__SSE2__)
+  auto power_of_two = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+  if (margin == 0 && power_of_two(sx) && power_of_two(sy)) {
+    // Scaled by powers of two and not shifted, the quarter pixels are exact in
+    // single precision; below 2^22 their truncation and its remainder are
+    // exact too, which rounds half away from zero as the double-precision
+    // form below (checked over every float); beyond it, or NaN, that form
+    // takes over.
+    auto pair = [](const TriVertex& v) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&v.x))); };
+    const float fx = static_cast<float>(4 * sx), fy = static_cast<float>(4 * sy);
+    const __m128 scale = _mm_setr_ps(fx, fy, fx, fy), sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(4194304.0f);
+    const __m128 q01 = _mm_mul_ps(_mm_movelh_ps(pair(prim.v[0]), pair(prim.v[1])), scale);
+    const __m128 q2 = _mm_mul_ps(pair(prim.v[2]), scale);  // upper lanes 0
+    const __m128 in = _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, q01), limit), _mm_cmplt_ps(_mm_andnot_ps(sign, q2), limit));
+    if (_mm_movemask_ps(in) == 15) {
+      auto round = [](__m128 q) {
+        const __m128i t = _mm_cvttps_epi32(q);
+        const __m128 rem = _mm_sub_ps(q, _mm_cvtepi32_ps(t));
+        const __m128i up = _mm_castps_si128(_mm_cmpge_ps(rem, _mm_set1_ps(0.5f)));
+        const __m128i down = _mm_castps_si128(_mm_cmple_ps(rem, _mm_set1_ps(-0.5f)));
+        return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+      };
+      alignas(16) int32_t a[4], b[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(a), round(q01));
+      _mm_store_si128(reinterpret_cast<__m128i*>(b), round(q2));
+      qx[0] = a[0], qy[0] = a[1], qx[1] = a[2], qy[1] = a[3], qx[2] = b[0], qy[2] = b[1];
+      snapped = true;
+    }
+  }
+#endif
+  if (!snapped) {
+    for (int i = 0; i < 3; i++) {
+      qx[i] = snap((static_cast<double>(prim.v[i].x) * sx + margin) * 4.0);
+      qy[i] = snap(static_cast<double>(prim.v[i].y) * sy * 4.0);
+    }
   }
   int o1 = 1, o2 = 2;
   const int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);

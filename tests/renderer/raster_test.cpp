@@ -1,0 +1,67 @@
+// The rasteriser's triangle set-up, where its fast forms must agree with the
+// plain rule: vertices snap to the nearest quarter pixel, halves away from zero.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "lib/renderer/raster.h"
+
+namespace {
+
+using RT64::Prim;
+using RT64::PrimSetup;
+
+struct SnapCase {
+  float x;  // vertex 0's x in console pixels
+  int sx;   // target pixels per console pixel (pass 1 where above 1)
+};
+
+// Vertex 0's snapped quarter-pixel x, read back from the edge that leaves it
+// straight down: E = -dy x + dx y + (dy qx - dx qy) with dx = 0.
+int64_t snapped_x(const PrimSetup& su) {
+  for (int e = 0; e < 3; e++) {
+    if (su.eb[e] == 0 && su.ea[e] != 0) return su.ec[e] / -su.ea[e];
+  }
+  return INT64_MIN;
+}
+
+TEST(Raster, TriangleVerticesSnapToTheNearestQuarterPixelHalvesAwayFromZero) {
+  const SnapCase cases[] = {
+      {0x1.fffffep-4f, 1},  // just below an eighth: 0.49999997 quarters
+      {0.125f, 1},          // half a quarter: away from zero
+      {-0.125f, 1},
+      {-0x1.fffffep-4f, 1},
+      {10.37f, 1},
+      {-3.0625f, 1},
+      {0x1.fffffep-5f, 2},
+      {0.0625f, 2},
+      {-7.8125f, 4},
+      {100.1f, 4},
+      {-0.0f, 1},
+      {1048575.0f, 1},  // 2^22 quarters: beyond the single-precision form
+      {2.0e6f, 2},
+  };
+  std::vector<uint8_t> pixels(16);
+  for (const SnapCase& c : cases) {
+    RT64::DrawState s;
+    s.cimg = {0, gbi::kSiz16, 1u << 20, 0};
+    s.scissor = {0, 0, 4095 * 4, 4095 * 4};
+    const int pass = c.sx > 1 ? 1 : 0;
+    s.color[pass] = RT64::Surface{pixels.data(), 0, 1u << 24, gbi::kSiz16, 0};
+    s.hires.sx = s.hires.sy = c.sx;
+    Prim p;
+    p.state = &s;
+    p.v[0] = {c.x, 0.0f, 0, 1, 0, 0, 0, 0, 0, 0};
+    p.v[1] = {c.x, 100.0f, 0, 1, 0, 0, 0, 0, 0, 0};
+    p.v[2] = {c.x + 50.0f, 0.0f, 0, 1, 0, 0, 0, 0, 0, 0};
+    RT64::Rasterizer r;
+    PrimSetup su;
+    r.set_up(p, pass, su);
+    const double q = static_cast<double>(c.x) * c.sx * 4.0;
+    EXPECT_EQ(snapped_x(su), static_cast<int64_t>(std::trunc(q + std::copysign(0.5, q)))) << std::hexfloat << c.x;
+  }
+}
+
+}  // namespace
