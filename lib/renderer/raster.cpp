@@ -198,6 +198,12 @@ void Rasterizer::prepare(const DrawState* st, int pass) {
              m_blend[0].p == 0;
 }
 
+__attribute__((target_clones("arch=x86-64-v3", "default"))) // Also built for AVX2 (taken at run time where the processor has it): the
+// three-operand forms save the copies the double-precision planes need. The
+// build contracts no multiply-add, so both give the same results.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
 void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   su.prim = &prim, su.pass = pass;
   su.empty = true;
