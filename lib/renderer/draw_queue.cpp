@@ -84,10 +84,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   // The bins of each set-up's first and last rows, worked out once for both
   // loops below (none: first after last).
   uint16_t first_bin[kChunkPrims * kPasses], last_bin[kChunkPrims * kPasses];
-  for (size_t i = 0; i < prims; i++) {
-    const Prim& p = m_prims[c.begin + i];
-    for (int pass = 0; pass < kPasses; pass++) {
-      const size_t k = i * kPasses + static_cast<size_t>(pass);
+  for (int pass = 0; pass < kPasses; pass++) {
+    for (size_t i = 0; i < prims; i++) {
+      const Prim& p = m_prims[c.begin + i];
+      const size_t k = static_cast<size_t>(pass) * kChunkPrims + i;
       PrimSetup& su = c.setups[k];
       first_bin[k] = 1, last_bin[k] = 0;
       if (!p.state->color[pass]) {
@@ -119,8 +119,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   c.start[kBins] = total;
   c.order.resize(total);
   for (int b = 0; b < kBins; b++) count[b] = c.start[b];
-  for (size_t k = 0; k < prims * kPasses; k++) {
-    for (int b = first_bin[k]; b <= last_bin[k]; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
+  for (int pass = 0; pass < kPasses; pass++) {
+    for (size_t k = static_cast<size_t>(pass) * kChunkPrims, end = k + prims; k < end; k++) {
+      for (int b = first_bin[k]; b <= last_bin[k]; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
+    }
   }
   for (int b = 0; b < kBins; b++) {
     if (c.start[b] == c.start[b + 1]) continue;

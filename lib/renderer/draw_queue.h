@@ -104,7 +104,7 @@ class DrawQueue {
   struct Chunk {
     size_t begin = 0, end = 0;        // primitives
     std::atomic<int> state{0};        // 2: set up and binned
-    PrimSetup setups[kChunkPrims * kPasses];
+    PrimSetup setups[kChunkPrims * kPasses];  // pass by pass: those of one pass lie together
     std::vector<uint16_t> order;  // grows to the chunk's largest binning, then is reused
     uint32_t start[kBins + 1];
   };
