@@ -146,7 +146,7 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
   }
 }
 
-const DrawState* Rdp::snapshot() {
+const DrawState* Rdp::take_snapshot() {
   if (m_queue.full()) flush();  // also between primitives of one state: a long list fills the chunks
   if (m_snapshot) return m_snapshot;
   const Image& ci = m_state.cimg;

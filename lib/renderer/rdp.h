@@ -48,7 +48,9 @@ class Rdp {
  private:
   void changed() { m_snapshot = nullptr; }
   void flush();
-  const DrawState* snapshot();
+  // The state for the next primitive: the last one's while nothing changed and the queue has room.
+  const DrawState* snapshot() { return m_snapshot && !m_queue.full() ? m_snapshot : take_snapshot(); }
+  const DrawState* take_snapshot();
   void record(Prim& p, int y0, int y1);
   void note_written(uint32_t addr, uint32_t bytes);
   void before_load(uint32_t src, uint32_t bytes);
