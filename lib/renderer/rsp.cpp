@@ -49,8 +49,10 @@ void normalize(float (&v)[3]) {
 struct ClipVertex {
   float x, y, z, w, r, g, b, a, s, t;
 };
-// to_screen reads x, y, z, w in a row.
-static_assert(offsetof(ClipVertex, w) == 12 && offsetof(RspVertex, w) == offsetof(RspVertex, x) + 12);
+// to_screen reads x, y, z, w in a row; vertex_lanes writes x..w, r..a, s..outside in rows of four.
+static_assert(offsetof(ClipVertex, w) == 12 && offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
+              offsetof(RspVertex, a) == 28 && offsetof(RspVertex, outside) == 44 && offsetof(RspVertex, s) == 32);
+static_assert(offsetof(TriVertex, s) == 16 && offsetof(TriVertex, g) == 28 && offsetof(TriVertex, a) == 36);
 ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float f) {
   auto m = [f](float a, float b) { return a + (b - a) * f; };
   return {m(p.x, q.x), m(p.y, q.y), m(p.z, q.z), m(p.w, q.w), m(p.r, q.r),
@@ -274,6 +276,143 @@ void Rsp::add_point_lights(const float pos[3], float col[4]) const {
   }
 }
 
+#if defined(__SSE2__)
+namespace {
+
+__m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+__m128 lanes(__m128i v) { return _mm_cvtepi32_ps(v); }
+// Each lane's signed field of Width bits that has Left bits above it in the word.
+template <int Left, int Width>
+__m128 field(__m128i w) {
+  return lanes(_mm_srai_epi32(Left ? _mm_slli_epi32(w, Left) : w, 32 - Width));
+}
+__m128i bit_if(__m128 mask, uint32_t bit) {
+  return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(static_cast<int>(bit)));
+}
+
+}  // namespace
+
+// Four vertices at a time, one per lane, through the same operations in the
+// same order as the loop in vertices (its comments hold here), and mapped to
+// the screen as map_vertex maps them.
+void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights,
+                       float ss, float ts, const float bounds[4]) {
+  const float* m = mvp();
+  const float* mv = m_s.modelview[m_s.top];
+  const uint32_t key = m_s.screen_key();
+  const bool fog = key & 1;
+  const __m128 min_w = _mm_set1_ps(kMinW), widen = _mm_set1_ps(m_widen), sign = _mm_set1_ps(-0.0f);
+  auto at = [](const float* a, int i) { return _mm_set1_ps(a[i]); };
+  for (uint32_t i = 0; i < n; i += 4) {
+    const uint32_t count = std::min(n - i, 4u);
+    alignas(16) uint32_t w[4][4] = {};
+    for (uint32_t j = 0; j < count; j++) {
+      for (uint32_t k = 0; k < 4; k++) w[j][k] = mem::u32(rdram, addr + (i + j) * gbi::kVertexBytes + k * 4);
+    }
+    // Lane j: vertex j's word k in row k.
+    __m128 r0 = _mm_load_ps(reinterpret_cast<const float*>(w[0])), r1 = _mm_load_ps(reinterpret_cast<const float*>(w[1]));
+    __m128 r2 = _mm_load_ps(reinterpret_cast<const float*>(w[2])), r3 = _mm_load_ps(reinterpret_cast<const float*>(w[3]));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128i w0 = _mm_castps_si128(r0), w1 = _mm_castps_si128(r1), w2 = _mm_castps_si128(r2),
+                  w3 = _mm_castps_si128(r3);
+    const __m128 x = field<0, 16>(w0), y = field<16, 16>(w0), z = field<0, 16>(w1);
+    __m128 p[4];
+    for (int k = 0; k < 4; k++) {
+      p[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, at(m, k)), _mm_mul_ps(y, at(m, 4 + k))),
+                                   _mm_mul_ps(z, at(m, 8 + k))),
+                        at(m, 12 + k));
+    }
+    __m128 col[3] = {lanes(_mm_srli_epi32(w3, 24)), lanes(_mm_and_si128(_mm_srli_epi32(w3, 16), _mm_set1_epi32(255))),
+                     lanes(_mm_and_si128(_mm_srli_epi32(w3, 8), _mm_set1_epi32(255)))};
+    const __m128 alpha = lanes(_mm_and_si128(w3, _mm_set1_epi32(255)));
+    if (lights) {
+      const __m128 unit = _mm_set1_ps(127.0f);
+      const __m128 nx = _mm_div_ps(field<0, 8>(w3), unit), ny = _mm_div_ps(field<8, 8>(w3), unit),
+                   nz = _mm_div_ps(field<16, 8>(w3), unit);
+      __m128 nrm[3];
+      for (int k = 0; k < 3; k++) {
+        nrm[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, at(mv, k)), _mm_mul_ps(ny, at(mv, 4 + k))),
+                            _mm_mul_ps(nz, at(mv, 8 + k)));
+      }
+      const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])),
+                                                _mm_mul_ps(nrm[2], nrm[2])));
+      const __m128 nonzero = _mm_cmpgt_ps(len, _mm_setzero_ps());
+      for (__m128& c : nrm) c = select(nonzero, _mm_div_ps(c, len), c);
+      for (int k = 0; k < 3; k++) col[k] = at(lights->ambient, k);
+      for (uint32_t l = 0; l < lights->count; l++) {
+        const float* d = lights->dir[l];
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], at(d, 0)), _mm_mul_ps(nrm[1], at(d, 1))),
+                                      _mm_mul_ps(nrm[2], at(d, 2)));
+        const __m128 lit = _mm_cmpgt_ps(dot, _mm_setzero_ps());
+        for (int k = 0; k < 3; k++) {
+          col[k] = select(lit, _mm_add_ps(col[k], _mm_mul_ps(dot, at(lights->color[l], k))), col[k]);
+        }
+      }
+      for (__m128& c : col) c = _mm_min_ps(_mm_set1_ps(255.0f), c);
+    }
+    const __m128 s = _mm_mul_ps(field<0, 16>(w2), _mm_set1_ps(ss)), t = _mm_mul_ps(field<16, 16>(w2), _mm_set1_ps(ts));
+    // The clip and view bits.
+    const __m128 neg_w = _mm_xor_ps(p[3], sign);
+    const __m128 near = _mm_cmplt_ps(p[2], neg_w);
+    __m128i clip = _mm_or_si128(
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(at(bounds, 0), p[3])), kClipNegX),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(at(bounds, 1), p[3]), p[0]), kClipPosX)),
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(at(bounds, 2), p[3])), kClipNegY),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(at(bounds, 3), p[3]), p[1]), kClipPosY)));
+    clip = _mm_or_si128(clip, bit_if(_mm_or_ps(near, _mm_cmplt_ps(p[3], min_w)), kClipNear));
+    __m128i outside = _mm_or_si128(
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(_mm_xor_ps(widen, sign), p[3])), kClipNegX),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(widen, p[3]), p[0]), kClipPosX)),
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], neg_w), kClipNegY), bit_if(_mm_cmplt_ps(p[3], p[1]), kClipPosY)));
+    outside = _mm_or_si128(outside, _mm_or_si128(bit_if(near, kClipNear), bit_if(_mm_cmplt_ps(p[3], p[2]), kClipFar)));
+    // The screen vertex.
+    const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), select(_mm_cmpgt_ps(p[3], min_w), p[3], min_w));
+    const float* scale = m_s.screen_scale;
+    const float* offset = m_s.screen_offset;
+    const __m128 nzw = _mm_mul_ps(p[2], iw);
+    __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p[0], iw), at(scale, 0)), at(offset, 0));
+    __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(p[1], sign), iw), at(scale, 1)), at(offset, 1));
+    const __m128 zs = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(nzw, at(scale, 2)), at(offset, 2)), _mm_set1_ps(256.0f));
+    // std::clamp(v, lo, hi) is max(lo, min(hi, v)) lane by lane, NaN kept.
+    __m128 sz = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(262143.0f), zs));
+    __m128 sa = alpha;
+    if (fog) {
+      const __m128 f = _mm_add_ps(_mm_mul_ps(nzw, _mm_set1_ps(static_cast<float>(m_s.fog_multiplier))),
+                                  _mm_set1_ps(static_cast<float>(m_s.fog_offset)));
+      sa = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(255.0f), f));
+    }
+    // Back to one vertex per row.
+    __m128 siw = iw;
+    _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+    __m128 r = col[0], g = col[1], b = col[2], a = alpha;
+    _MM_TRANSPOSE4_PS(r, g, b, a);
+    __m128 ts4 = s, tt4 = t, tc = _mm_castsi128_ps(clip), to = _mm_castsi128_ps(outside);
+    _MM_TRANSPOSE4_PS(ts4, tt4, tc, to);
+    _MM_TRANSPOSE4_PS(sx, sy, sz, siw);
+    __m128 us = s, ut = t, ur = col[0], ug = col[1];
+    _MM_TRANSPOSE4_PS(us, ut, ur, ug);
+    const __m128 ba_lo = _mm_unpacklo_ps(col[2], sa), ba_hi = _mm_unpackhi_ps(col[2], sa);
+    const __m128 rows[6][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, to},
+                               {sx, sy, sz, siw}, {us, ut, ur, ug}, {ba_lo, ba_lo, ba_hi, ba_hi}};
+    for (uint32_t j = 0; j < count; j++) {
+      RspVertex& v = m_s.vertices[first + i + j];
+      _mm_store_ps(&v.x, rows[0][j]);
+      _mm_store_ps(&v.r, rows[1][j]);
+      _mm_storeu_ps(&v.s, rows[2][j]);
+      v.screen_set = false;
+      v.screen_key = key;
+      _mm_storeu_ps(&v.screen.x, rows[3][j]);
+      _mm_storeu_ps(&v.screen.s, rows[4][j]);
+      if (j & 1) {
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[5][j]);
+      } else {
+        _mm_storel_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[5][j]);
+      }
+    }
+  }
+}
+#endif
+
 void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   const gbi::Vertices d = gbi::decode_vtx(c);
   uint32_t first = d.first, n = d.n;
@@ -300,6 +439,11 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   // Word-aligned vertices are read a word at a time (a half-word at ^ 2 is the word's high or low half).
   const bool words = (addr & 3) == 0;
 #if defined(__SSE2__)
+  if (words && !texgen && !points) {
+    const float bounds[4] = {-rxn, rxp, -ryn, ryp};
+    vertex_lanes(rdram, addr, first, n, lit ? &lights : nullptr, ss, ts, bounds);
+    return;
+  }
   const __m128 m0 = _mm_loadu_ps(m), m1 = _mm_loadu_ps(m + 4), m2 = _mm_loadu_ps(m + 8), m3 = _mm_loadu_ps(m + 12);
   const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
   // The bounds' factors of w per side (negated below): -rxn * w is (-rxn) * w, and -w is -1 * w.

@@ -111,6 +111,10 @@ class Rsp {
   [[gnu::noinline]] void emit_flat(const TriVertex& first, TriVertex t1, TriVertex t2);
   struct Lights;
   void read_lights(Lights& out) const;
+  // The load's vertices four at a time (word-aligned, no texture generation, no point lights; lights null
+  // when unlit); bounds: the clip planes' factors of w (-rxn, rxp, -ryn, ryp).
+  void vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights, float ss,
+                    float ts, const float bounds[4]);
   [[gnu::always_inline]] void light_vertex(const Lights& lights, const float n[4], float col[4]) const;
   [[gnu::noinline]] void add_point_lights(const float mv_pos[3], float col[4]) const;
 
