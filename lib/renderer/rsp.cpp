@@ -302,25 +302,47 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
   const uint32_t key = m_s.screen_key();
   const bool fog = key & 1;
   const __m128 min_w = _mm_set1_ps(kMinW), widen = _mm_set1_ps(m_widen), sign = _mm_set1_ps(-0.0f);
-  auto at = [](const float* a, int i) { return _mm_set1_ps(a[i]); };
+  // Every factor in all four lanes, taken once: the stores into the slots could alias the sources.
+  struct Factors {
+    __m128 m[16], mv[12], ambient[3], dir[7][3], color[7][3], bounds[4], scale[3], offset[3];
+  } f;
+  for (int k = 0; k < 16; k++) f.m[k] = _mm_set1_ps(m[k]);
+  for (int k = 0; k < 12; k++) f.mv[k] = _mm_set1_ps(mv[k]);
+  const uint32_t light_count = lights ? lights->count : 0;
+  for (int k = 0; k < 3; k++) {
+    if (lights) f.ambient[k] = _mm_set1_ps(lights->ambient[k]);
+    for (uint32_t l = 0; l < light_count; l++) {
+      f.dir[l][k] = _mm_set1_ps(lights->dir[l][k]), f.color[l][k] = _mm_set1_ps(lights->color[l][k]);
+    }
+    f.scale[k] = _mm_set1_ps(m_s.screen_scale[k]), f.offset[k] = _mm_set1_ps(m_s.screen_offset[k]);
+  }
+  for (int k = 0; k < 4; k++) f.bounds[k] = _mm_set1_ps(bounds[k]);
+  const __m128 ss4 = _mm_set1_ps(ss), ts4 = _mm_set1_ps(ts);
+  const __m128 fog_m = _mm_set1_ps(static_cast<float>(m_s.fog_multiplier));
+  const __m128 fog_o = _mm_set1_ps(static_cast<float>(m_s.fog_offset));
   for (uint32_t i = 0; i < n; i += 4) {
     const uint32_t count = std::min(n - i, 4u);
-    alignas(16) uint32_t w[4][4] = {};
+    // Lane j: vertex j's word k in row k (as mem::u32 reads them: in one piece unless the vertex wraps memory).
+    __m128 row[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
     for (uint32_t j = 0; j < count; j++) {
-      for (uint32_t k = 0; k < 4; k++) w[j][k] = mem::u32(rdram, addr + (i + j) * gbi::kVertexBytes + k * 4);
+      const uint32_t pa = (addr + (i + j) * gbi::kVertexBytes) & mem::kAddressMask;
+      if (pa + gbi::kVertexBytes <= mem::kAddressMask + 1) {
+        row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + pa));
+      } else {
+        alignas(16) uint32_t w[4];
+        for (uint32_t k = 0; k < 4; k++) w[k] = mem::u32(rdram, pa + k * 4);
+        row[j] = _mm_load_ps(reinterpret_cast<const float*>(w));
+      }
     }
-    // Lane j: vertex j's word k in row k.
-    __m128 r0 = _mm_load_ps(reinterpret_cast<const float*>(w[0])), r1 = _mm_load_ps(reinterpret_cast<const float*>(w[1]));
-    __m128 r2 = _mm_load_ps(reinterpret_cast<const float*>(w[2])), r3 = _mm_load_ps(reinterpret_cast<const float*>(w[3]));
+    __m128 r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
     _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
     const __m128i w0 = _mm_castps_si128(r0), w1 = _mm_castps_si128(r1), w2 = _mm_castps_si128(r2),
                   w3 = _mm_castps_si128(r3);
     const __m128 x = field<0, 16>(w0), y = field<16, 16>(w0), z = field<0, 16>(w1);
     __m128 p[4];
     for (int k = 0; k < 4; k++) {
-      p[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, at(m, k)), _mm_mul_ps(y, at(m, 4 + k))),
-                                   _mm_mul_ps(z, at(m, 8 + k))),
-                        at(m, 12 + k));
+      p[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, f.m[k]), _mm_mul_ps(y, f.m[4 + k])), _mm_mul_ps(z, f.m[8 + k])),
+                        f.m[12 + k]);
     }
     __m128 col[3] = {lanes(_mm_srli_epi32(w3, 24)), lanes(_mm_and_si128(_mm_srli_epi32(w3, 16), _mm_set1_epi32(255))),
                      lanes(_mm_and_si128(_mm_srli_epi32(w3, 8), _mm_set1_epi32(255)))};
@@ -331,34 +353,31 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
                    nz = _mm_div_ps(field<16, 8>(w3), unit);
       __m128 nrm[3];
       for (int k = 0; k < 3; k++) {
-        nrm[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, at(mv, k)), _mm_mul_ps(ny, at(mv, 4 + k))),
-                            _mm_mul_ps(nz, at(mv, 8 + k)));
+        nrm[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, f.mv[k]), _mm_mul_ps(ny, f.mv[4 + k])), _mm_mul_ps(nz, f.mv[8 + k]));
       }
       const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])),
                                                 _mm_mul_ps(nrm[2], nrm[2])));
       const __m128 nonzero = _mm_cmpgt_ps(len, _mm_setzero_ps());
       for (__m128& c : nrm) c = select(nonzero, _mm_div_ps(c, len), c);
-      for (int k = 0; k < 3; k++) col[k] = at(lights->ambient, k);
-      for (uint32_t l = 0; l < lights->count; l++) {
-        const float* d = lights->dir[l];
-        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], at(d, 0)), _mm_mul_ps(nrm[1], at(d, 1))),
-                                      _mm_mul_ps(nrm[2], at(d, 2)));
+      for (int k = 0; k < 3; k++) col[k] = f.ambient[k];
+      for (uint32_t l = 0; l < light_count; l++) {
+        const __m128* d = f.dir[l];
+        const __m128 dot =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], d[0]), _mm_mul_ps(nrm[1], d[1])), _mm_mul_ps(nrm[2], d[2]));
         const __m128 lit = _mm_cmpgt_ps(dot, _mm_setzero_ps());
-        for (int k = 0; k < 3; k++) {
-          col[k] = select(lit, _mm_add_ps(col[k], _mm_mul_ps(dot, at(lights->color[l], k))), col[k]);
-        }
+        for (int k = 0; k < 3; k++) col[k] = select(lit, _mm_add_ps(col[k], _mm_mul_ps(dot, f.color[l][k])), col[k]);
       }
       for (__m128& c : col) c = _mm_min_ps(_mm_set1_ps(255.0f), c);
     }
-    const __m128 s = _mm_mul_ps(field<0, 16>(w2), _mm_set1_ps(ss)), t = _mm_mul_ps(field<16, 16>(w2), _mm_set1_ps(ts));
+    const __m128 s = _mm_mul_ps(field<0, 16>(w2), ss4), t = _mm_mul_ps(field<16, 16>(w2), ts4);
     // The clip and view bits.
     const __m128 neg_w = _mm_xor_ps(p[3], sign);
     const __m128 near = _mm_cmplt_ps(p[2], neg_w);
     __m128i clip = _mm_or_si128(
-        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(at(bounds, 0), p[3])), kClipNegX),
-                     bit_if(_mm_cmplt_ps(_mm_mul_ps(at(bounds, 1), p[3]), p[0]), kClipPosX)),
-        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(at(bounds, 2), p[3])), kClipNegY),
-                     bit_if(_mm_cmplt_ps(_mm_mul_ps(at(bounds, 3), p[3]), p[1]), kClipPosY)));
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(f.bounds[0], p[3])), kClipNegX),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[1], p[3]), p[0]), kClipPosX)),
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(f.bounds[2], p[3])), kClipNegY),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[3], p[3]), p[1]), kClipPosY)));
     clip = _mm_or_si128(clip, bit_if(_mm_or_ps(near, _mm_cmplt_ps(p[3], min_w)), kClipNear));
     __m128i outside = _mm_or_si128(
         _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(_mm_xor_ps(widen, sign), p[3])), kClipNegX),
@@ -367,19 +386,15 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     outside = _mm_or_si128(outside, _mm_or_si128(bit_if(near, kClipNear), bit_if(_mm_cmplt_ps(p[3], p[2]), kClipFar)));
     // The screen vertex.
     const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), select(_mm_cmpgt_ps(p[3], min_w), p[3], min_w));
-    const float* scale = m_s.screen_scale;
-    const float* offset = m_s.screen_offset;
     const __m128 nzw = _mm_mul_ps(p[2], iw);
-    __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p[0], iw), at(scale, 0)), at(offset, 0));
-    __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(p[1], sign), iw), at(scale, 1)), at(offset, 1));
-    const __m128 zs = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(nzw, at(scale, 2)), at(offset, 2)), _mm_set1_ps(256.0f));
+    __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p[0], iw), f.scale[0]), f.offset[0]);
+    __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(p[1], sign), iw), f.scale[1]), f.offset[1]);
+    const __m128 zs = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(nzw, f.scale[2]), f.offset[2]), _mm_set1_ps(256.0f));
     // std::clamp(v, lo, hi) is max(lo, min(hi, v)) lane by lane, NaN kept.
     __m128 sz = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(262143.0f), zs));
     __m128 sa = alpha;
     if (fog) {
-      const __m128 f = _mm_add_ps(_mm_mul_ps(nzw, _mm_set1_ps(static_cast<float>(m_s.fog_multiplier))),
-                                  _mm_set1_ps(static_cast<float>(m_s.fog_offset)));
-      sa = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(255.0f), f));
+      sa = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(255.0f), _mm_add_ps(_mm_mul_ps(nzw, fog_m), fog_o)));
     }
     // Back to one vertex per row.
     __m128 siw = iw;
