@@ -49,9 +49,10 @@ void normalize(float (&v)[3]) {
 struct ClipVertex {
   float x, y, z, w, r, g, b, a, s, t;
 };
-// to_screen reads x, y, z, w in a row; vertex_lanes writes x..w, r..a, s..outside in rows of four.
+// to_screen reads x, y, z, w in a row; vertex_lanes writes x..w, r..a, s..screen_key and the screen vertex in rows of four.
 static_assert(offsetof(ClipVertex, w) == 12 && offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
-              offsetof(RspVertex, a) == 28 && offsetof(RspVertex, outside) == 44 && offsetof(RspVertex, s) == 32);
+              offsetof(RspVertex, a) == 28 && offsetof(RspVertex, s) == 32 && offsetof(RspVertex, screen_key) == 44 &&
+              offsetof(RspVertex, screen) % 16 == 0);
 static_assert(offsetof(TriVertex, s) == 16 && offsetof(TriVertex, g) == 28 && offsetof(TriVertex, a) == 36);
 ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float f) {
   auto m = [f](float a, float b) { return a + (b - a) * f; };
@@ -301,6 +302,7 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
   const float* mv = m_s.modelview[m_s.top];
   const uint32_t key = m_s.screen_key();
   const bool fog = key & 1;
+  const __m128 key4 = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(key)));
   const __m128 min_w = _mm_set1_ps(kMinW), widen = _mm_set1_ps(m_widen), sign = _mm_set1_ps(-0.0f);
   // Every factor in all four lanes, taken once: the stores into the slots could alias the sources.
   struct Factors {
@@ -384,6 +386,7 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
                      bit_if(_mm_cmplt_ps(_mm_mul_ps(widen, p[3]), p[0]), kClipPosX)),
         _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], neg_w), kClipNegY), bit_if(_mm_cmplt_ps(p[3], p[1]), kClipPosY)));
     outside = _mm_or_si128(outside, _mm_or_si128(bit_if(near, kClipNear), bit_if(_mm_cmplt_ps(p[3], p[2]), kClipFar)));
+    const __m128i planes = _mm_or_si128(clip, _mm_slli_epi32(outside, RspVertex::kOutsideShift));
     // The screen vertex.
     const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), select(_mm_cmpgt_ps(p[3], min_w), p[3], min_w));
     const __m128 nzw = _mm_mul_ps(p[2], iw);
@@ -401,22 +404,21 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
     __m128 r = col[0], g = col[1], b = col[2], a = alpha;
     _MM_TRANSPOSE4_PS(r, g, b, a);
-    __m128 ts4 = s, tt4 = t, tc = _mm_castsi128_ps(clip), to = _mm_castsi128_ps(outside);
-    _MM_TRANSPOSE4_PS(ts4, tt4, tc, to);
+    __m128 ts4 = s, tt4 = t, tc = _mm_castsi128_ps(planes), tk = key4;
+    _MM_TRANSPOSE4_PS(ts4, tt4, tc, tk);
     _MM_TRANSPOSE4_PS(sx, sy, sz, siw);
     __m128 us = s, ut = t, ur = col[0], ug = col[1];
     _MM_TRANSPOSE4_PS(us, ut, ur, ug);
     const __m128 ba_lo = _mm_unpacklo_ps(col[2], sa), ba_hi = _mm_unpackhi_ps(col[2], sa);
-    const __m128 rows[6][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, to},
+    const __m128 rows[6][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk},
                                {sx, sy, sz, siw}, {us, ut, ur, ug}, {ba_lo, ba_lo, ba_hi, ba_hi}};
     for (uint32_t j = 0; j < count; j++) {
       RspVertex& v = m_s.vertices[first + i + j];
       _mm_store_ps(&v.x, rows[0][j]);
       _mm_store_ps(&v.r, rows[1][j]);
-      _mm_storeu_ps(&v.s, rows[2][j]);
+      _mm_store_ps(&v.s, rows[2][j]);  // s, t, planes, screen_key
       v.screen_set = false;
-      v.screen_key = key;
-      _mm_storeu_ps(&v.screen.x, rows[3][j]);
+      _mm_store_ps(&v.screen.x, rows[3][j]);
       _mm_storeu_ps(&v.screen.s, rows[4][j]);
       if (j & 1) {
         _mm_storeh_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[5][j]);
@@ -578,7 +580,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
     if (v.z < -v.w || v.w < kMinW) clip |= kClipNear;
     if (v.z < -v.w) outside |= kClipNear;
     if (v.z > v.w) outside |= kClipFar;
-    v.clip = clip, v.outside = outside;
+    v.planes = clip | (outside << RspVertex::kOutsideShift);
   }
 }
 
@@ -624,7 +626,7 @@ bool Rsp::cull_list(gbi::Cmd c) {
   const gbi::VertexRange r = gbi::decode_cull_dl(c);
   const uint32_t last = std::min(r.last, gbi::kVertexSlots - 1);
   uint32_t all = ~0u;
-  for (uint32_t i = std::min(r.first, last); i <= last; i++) all &= m_s.vertices[i].outside;
+  for (uint32_t i = std::min(r.first, last); i <= last; i++) all &= m_s.vertices[i].outside();
   return all != 0;
 }
 
@@ -640,10 +642,10 @@ void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   RspVertex& p = m_s.vertices[a];
   RspVertex& q = m_s.vertices[b];
   RspVertex& r = m_s.vertices[c];
-  if (p.outside & q.outside & r.outside) return;
+  if ((p.planes & q.planes & r.planes) >> RspVertex::kOutsideShift) return;
   const uint32_t geom = m_s.geometry_mode;
   if ((geom & (gbi::kGeomCullFront | gbi::kGeomCullBack)) && culled(p, q, r, geom)) return;
-  if (p.clip | q.clip | r.clip) {
+  if ((p.planes | q.planes | r.planes) & ((1u << RspVertex::kOutsideShift) - 1)) {
     emit_clipped(p, q, r);
     return;
   }
@@ -728,7 +730,7 @@ TriangleDesc Rsp::desc() const {
 
 void Rsp::emit_clipped(const RspVertex& p0, const RspVertex& p1, const RspVertex& p2) {
   const RspVertex* v[3] = {&p0, &p1, &p2};
-  const uint32_t planes = p0.clip | p1.clip | p2.clip;
+  const uint32_t planes = p0.clip() | p1.clip() | p2.clip();
   const bool smooth = m_s.geometry_mode & gbi::kGeomShadingSmooth;
   const bool fog = m_s.geometry_mode & gbi::kGeomFog;
   ClipVertex poly[2][16];

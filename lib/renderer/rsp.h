@@ -24,14 +24,19 @@ struct alignas(32) RspVertex {
   float x, y, z, w;   // clip space
   float r, g, b, a;   // shade, 0..255
   float s, t;         // 1/32 texel, after the texture scale
-  uint32_t clip;      // kClip* bits against the guard band (and the near plane)
-  uint32_t outside;   // kClip* bits against the visible frustum
-  bool screen_set;    // modify_vtx gave the screen position
-  float sx, sy, sz;   // that position: console pixels, 18-bit depth
+  // kClip* bits against the guard band (and the near plane), and shifted by
+  // kOutsideShift against the visible frustum: a triangle tests both at once.
+  uint32_t planes;
   // The vertex as an unclipped triangle hands it to the RDP, valid while
   // screen_key matches the state's (screen_key()); 0: not mapped.
   uint32_t screen_key;
+  bool screen_set;    // modify_vtx gave the screen position
+  float sx, sy, sz;   // that position: console pixels, 18-bit depth
   TriVertex screen;
+
+  static constexpr uint32_t kOutsideShift = 8;
+  uint32_t clip() const { return planes & ((1u << kOutsideShift) - 1); }
+  uint32_t outside() const { return planes >> kOutsideShift; }
 };
 static_assert(sizeof(RspVertex) == 128);
 
