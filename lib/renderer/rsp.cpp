@@ -324,16 +324,24 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
   const __m128 fog_o = _mm_set1_ps(static_cast<float>(m_s.fog_offset));
   for (uint32_t i = 0; i < n; i += 4) {
     const uint32_t count = std::min(n - i, 4u);
-    // Lane j: vertex j's word k in row k (as mem::u32 reads them: in one piece unless the vertex wraps memory).
+    // Lane j: vertex j's word k in row k, read as mem::u32 reads the words: in one piece while the
+    // vertices do not wrap past the end of memory.
     __m128 row[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-    for (uint32_t j = 0; j < count; j++) {
-      const uint32_t pa = (addr + (i + j) * gbi::kVertexBytes) & mem::kAddressMask;
-      if (pa + gbi::kVertexBytes <= mem::kAddressMask + 1) {
-        row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + pa));
-      } else {
-        alignas(16) uint32_t w[4];
-        for (uint32_t k = 0; k < 4; k++) w[k] = mem::u32(rdram, pa + k * 4);
-        row[j] = _mm_load_ps(reinterpret_cast<const float*>(w));
+    const uint32_t group = (addr + i * gbi::kVertexBytes) & mem::kAddressMask;
+    if (count == 4 && group + 4 * gbi::kVertexBytes <= mem::kAddressMask + 1) {
+      for (uint32_t j = 0; j < 4; j++) {
+        row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + group + j * gbi::kVertexBytes));
+      }
+    } else {
+      for (uint32_t j = 0; j < count; j++) {
+        const uint32_t pa = (addr + (i + j) * gbi::kVertexBytes) & mem::kAddressMask;
+        if (pa + gbi::kVertexBytes <= mem::kAddressMask + 1) {
+          row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + pa));
+        } else {
+          alignas(16) uint32_t w[4];
+          for (uint32_t k = 0; k < 4; k++) w[k] = mem::u32(rdram, pa + k * 4);
+          row[j] = _mm_load_ps(reinterpret_cast<const float*>(w));
+        }
       }
     }
     __m128 r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
