@@ -49,8 +49,8 @@ void normalize(float (&v)[3]) {
 struct ClipVertex {
   float x, y, z, w, r, g, b, a, s, t;
 };
-// to_screen reads x, y, z, w in a row; vertex_lanes writes x..w, r..a, s..screen_key and the screen vertex in rows of four.
-static_assert(offsetof(ClipVertex, w) == 12 && offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
+// vertex_lanes writes x..w, r..a, s..screen_key and the screen vertex in rows of four.
+static_assert(offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
               offsetof(RspVertex, a) == 28 && offsetof(RspVertex, s) == 32 && offsetof(RspVertex, screen_key) == 44 &&
               offsetof(RspVertex, screen) % 16 == 0);
 static_assert(offsetof(TriVertex, s) == 16 && offsetof(TriVertex, g) == 28 && offsetof(TriVertex, a) == 36);
@@ -210,9 +210,8 @@ void Rsp::move_mem(const uint8_t* rdram, gbi::Cmd c) {
 
 // The directional lights of a vertex load, read and normalised once.
 struct Rsp::Lights {
-  // Colours and directions padded to four lanes (the fourth 0).
-  alignas(16) float ambient[4];
-  alignas(16) float dir[7][4], color[7][4];  // num_light allows seven
+  float ambient[3];
+  float dir[7][3], color[7][3];  // num_light allows seven
   uint32_t count = 0;
   float look_at[2][3];
 };
@@ -221,14 +220,12 @@ void Rsp::read_lights(Lights& out) const {
   const auto& L = m_s.lights;
   const uint32_t amb = gbi::light_offset(m_s.num_lights + 1);
   for (int k = 0; k < 3; k++) out.ambient[k] = L[(amb + k) & 511];
-  out.ambient[3] = 0;
   out.count = m_s.num_lights;
   for (uint32_t i = 1; i <= m_s.num_lights; i++) {
     const uint32_t at = gbi::light_offset(i);
     float d[3] = {s8_unit(L[at + 8]), s8_unit(L[at + 9]), s8_unit(L[at + 10])};
     normalize(d);
     for (int k = 0; k < 3; k++) out.dir[i - 1][k] = d[k], out.color[i - 1][k] = static_cast<float>(L[at + k]);
-    out.dir[i - 1][3] = out.color[i - 1][3] = 0;
   }
   for (int k = 0; k < 2; k++) {
     const uint32_t at = (k == 0 ? gbi::kLookAtXOffset : gbi::kLookAtYOffset) + 8;
@@ -238,43 +235,37 @@ void Rsp::read_lights(Lights& out) const {
   }
 }
 
-// The ambient light plus the directional ones, into col's r, g, b.
-inline void Rsp::light_vertex(const Lights& lights, const float n[4], float col[4]) const {
-#if defined(__SSE2__)
-  // The three channels at once; the dot product summed as below.
-  __m128 c4 = _mm_load_ps(lights.ambient);
-  const __m128 n4 = _mm_load_ps(n);
-  for (uint32_t i = 0; i < lights.count; i++) {
-    const __m128 p = _mm_mul_ps(n4, _mm_load_ps(lights.dir[i]));
-    const float dot = _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(p, _mm_shuffle_ps(p, p, 1)), _mm_movehl_ps(p, p)));
-    if (dot > 0) c4 = _mm_add_ps(c4, _mm_mul_ps(_mm_set1_ps(dot), _mm_load_ps(lights.color[i])));
-  }
-  _mm_store_ps(col, c4);
-#else
-  for (int k = 0; k < 3; k++) col[k] = lights.ambient[k];
-  for (uint32_t i = 0; i < lights.count; i++) {
-    const float* d = lights.dir[i];
-    const float dot = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
-    if (dot > 0) {
-      for (int k = 0; k < 3; k++) col[k] += dot * lights.color[i][k];
+// Directional lights plus the ambient one, then the game's point lights.
+void Rsp::light_vertex(const Lights& lights, const float pos[3], const float n[3], RspVertex& v,
+                       const uint8_t rgba[4]) const {
+  const uint32_t geom = m_s.geometry_mode;
+  const auto& L = m_s.lights;
+  float col[3] = {static_cast<float>(rgba[0]), static_cast<float>(rgba[1]), static_cast<float>(rgba[2])};
+  if (geom & gbi::kGeomLighting) {
+    for (int k = 0; k < 3; k++) col[k] = lights.ambient[k];
+    for (uint32_t i = 0; i < lights.count; i++) {
+      const float* d = lights.dir[i];
+      const float dot = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+      if (dot > 0) {
+        for (int k = 0; k < 3; k++) col[k] += dot * lights.color[i][k];
+      }
     }
   }
-#endif
-}
-
-// The game's point lights: each adds its colour, falling linearly to nothing at its radius.
-void Rsp::add_point_lights(const float pos[3], float col[4]) const {
-  const auto& L = m_s.lights;
-  for (uint32_t i = 0; i < gbi::kPointLights; i++) {
-    const uint32_t at = gbi::kPointLightOffset + gbi::kPointLightBytes * i;
-    const uint32_t radius = static_cast<uint16_t>(s16_at(L, at + 10));
-    if (radius == 0x8000 || radius == 0) continue;
-    const float lx = -static_cast<float>(s16_at(L, at)), ly = s16_at(L, at + 2), lz = -static_cast<float>(s16_at(L, at + 4));
-    const float dx = pos[0] - lx, dy = pos[1] - ly, dz = pos[2] - lz;
-    const float f = 1.0f - std::sqrt(dx * dx + dy * dy + dz * dz) / static_cast<float>(radius);
-    if (f <= 0) continue;
-    for (int k = 0; k < 3; k++) col[k] += f * static_cast<float>(L[(at + 6 + k) & 511]);
+  if (geom & gbi::kGeomPointLights) {
+    // Each adds its colour, falling linearly to nothing at its radius.
+    for (uint32_t i = 0; i < gbi::kPointLights; i++) {
+      const uint32_t at = gbi::kPointLightOffset + gbi::kPointLightBytes * i;
+      const uint32_t radius = static_cast<uint16_t>(s16_at(L, at + 10));
+      if (radius == 0x8000 || radius == 0) continue;
+      const float lx = -static_cast<float>(s16_at(L, at)), ly = s16_at(L, at + 2), lz = -static_cast<float>(s16_at(L, at + 4));
+      const float dx = pos[0] - lx, dy = pos[1] - ly, dz = pos[2] - lz;
+      const float f = 1.0f - std::sqrt(dx * dx + dy * dy + dz * dz) / static_cast<float>(radius);
+      if (f <= 0) continue;
+      for (int k = 0; k < 3; k++) col[k] += f * static_cast<float>(L[(at + 6 + k) & 511]);
+    }
   }
+  v.r = std::min(col[0], 255.0f), v.g = std::min(col[1], 255.0f), v.b = std::min(col[2], 255.0f);
+  v.a = rgba[3];
 }
 
 #if defined(__SSE2__)
@@ -471,9 +462,6 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   }
   const __m128 m0 = _mm_loadu_ps(m), m1 = _mm_loadu_ps(m + 4), m2 = _mm_loadu_ps(m + 8), m3 = _mm_loadu_ps(m + 12);
   const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
-  // The bounds' factors of w per side (negated below): -rxn * w is (-rxn) * w, and -w is -1 * w.
-  const __m128 clip_ratios = _mm_setr_ps(-rxn, rxp, -ryn, ryp);
-  const __m128 view_ratios = _mm_setr_ps(-m_widen, m_widen, -1.0f, 1.0f);
 #endif
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t pa = addr + i * gbi::kVertexBytes;
@@ -509,28 +497,20 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
 #endif
     v.screen_set = false;
     v.screen_key = 0;
-    alignas(16) float normal[4] = {0, 0, 0, 0};
+    float normal[3] = {0, 0, 0};
     if (lit || texgen) {
-#if defined(__SSE2__)
-      // As s8_unit, the transform and normalize below, lane by lane.
-      const __m128 in = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(static_cast<int8_t>(rgba[0]), static_cast<int8_t>(rgba[1]),
-                                                                  static_cast<int8_t>(rgba[2]), 0)),
-                                   _mm_set1_ps(127.0f));
-      __m128 n4 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(in, in, 0x00), mv0),
-                                        _mm_mul_ps(_mm_shuffle_ps(in, in, 0x55), mv1)),
-                             _mm_mul_ps(_mm_shuffle_ps(in, in, 0xAA), mv2));
-      const __m128 sq = _mm_mul_ps(n4, n4);
-      const __m128 len = _mm_sqrt_ss(_mm_add_ss(_mm_add_ss(sq, _mm_shuffle_ps(sq, sq, 1)), _mm_movehl_ps(sq, sq)));
-      if (_mm_cvtss_f32(len) > 0) n4 = _mm_div_ps(n4, _mm_shuffle_ps(len, len, 0));
-      _mm_store_ps(normal, n4);
-      normal[3] = 0;
-#else
       const float nx = s8_unit(rgba[0]), ny = s8_unit(rgba[1]), nz = s8_unit(rgba[2]);
-      float n3[3] = {nx * mv[0] + ny * mv[4] + nz * mv[8], nx * mv[1] + ny * mv[5] + nz * mv[9],
-                     nx * mv[2] + ny * mv[6] + nz * mv[10]};
-      normalize(n3);
-      normal[0] = n3[0], normal[1] = n3[1], normal[2] = n3[2];
+#if defined(__SSE2__)
+      alignas(16) float n4[4];
+      _mm_store_ps(n4, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(nx), mv0), _mm_mul_ps(_mm_set1_ps(ny), mv1)),
+                                  _mm_mul_ps(_mm_set1_ps(nz), mv2)));
+      normal[0] = n4[0], normal[1] = n4[1], normal[2] = n4[2];
+#else
+      normal[0] = nx * mv[0] + ny * mv[4] + nz * mv[8];
+      normal[1] = nx * mv[1] + ny * mv[5] + nz * mv[9];
+      normal[2] = nx * mv[2] + ny * mv[6] + nz * mv[10];
 #endif
+      normalize(normal);
     }
     float pos[3] = {0, 0, 0};
     if (points) {
@@ -539,12 +519,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
       pos[2] = x * mv[2] + y * mv[6] + z * mv[10] + mv[14];
     }
     if (lit || points) {
-      // Directional lights plus the ambient one, then the point lights.
-      alignas(16) float col[4] = {static_cast<float>(rgba[0]), static_cast<float>(rgba[1]), static_cast<float>(rgba[2]), 0};
-      if (lit) light_vertex(lights, normal, col);
-      if (points) add_point_lights(pos, col);
-      v.r = std::min(col[0], 255.0f), v.g = std::min(col[1], 255.0f), v.b = std::min(col[2], 255.0f);
-      v.a = rgba[3];
+      light_vertex(lights, pos, normal, v, rgba);
     } else {
       v.r = rgba[0], v.g = rgba[1], v.b = rgba[2], v.a = rgba[3];
     }
@@ -563,29 +538,15 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
       v.s = s * ss, v.t = t * ts;
     }
     uint32_t clip = 0, outside = 0;
-#if defined(__SSE2__)
-    // The four x and y sides at once: lanes 0 and 2 compare x, y below the
-    // bound, lanes 1 and 3 above it, in the order of the kClip* bits.
-    {
-      const __m128 w4 = _mm_shuffle_ps(pos4, pos4, 0xFF), xxyy = _mm_shuffle_ps(pos4, pos4, 0x50);
-      auto sides = [&](__m128 ratios) {
-        const __m128 bound = _mm_mul_ps(ratios, w4);
-        return static_cast<uint32_t>((_mm_movemask_ps(_mm_cmplt_ps(xxyy, bound)) & 5) |
-                                     (_mm_movemask_ps(_mm_cmplt_ps(bound, xxyy)) & 10));
-      };
-      clip = sides(clip_ratios), outside = sides(view_ratios);
-    }
-#else
     if (v.x < -rxn * v.w) clip |= kClipNegX;
     if (v.x > rxp * v.w) clip |= kClipPosX;
     if (v.y < -ryn * v.w) clip |= kClipNegY;
     if (v.y > ryp * v.w) clip |= kClipPosY;
+    if (v.z < -v.w || v.w < kMinW) clip |= kClipNear;
     if (v.x < -m_widen * v.w) outside |= kClipNegX;
     if (v.x > m_widen * v.w) outside |= kClipPosX;
     if (v.y < -v.w) outside |= kClipNegY;
     if (v.y > v.w) outside |= kClipPosY;
-#endif
-    if (v.z < -v.w || v.w < kMinW) clip |= kClipNear;
     if (v.z < -v.w) outside |= kClipNear;
     if (v.z > v.w) outside |= kClipFar;
     v.planes = clip | (outside << RspVertex::kOutsideShift);
@@ -688,26 +649,15 @@ void Rsp::emit_flat(const TriVertex& first, TriVertex t1, TriVertex t2) {
   m_rdp.triangle(first, t1, t2, desc());
 }
 
-void Rsp::to_screen(const float* xyzw, TriVertex& out, float& nz) const {
-  const float w = xyzw[3] > kMinW ? xyzw[3] : kMinW;
+void Rsp::to_screen(float x, float y, float z, float w_in, TriVertex& out, float& nz) const {
+  const float w = w_in > kMinW ? w_in : kMinW;
   const float iw = 1.0f / w;
   const float* scale = m_s.screen_scale;
   const float* offset = m_s.screen_offset;
-#if defined(__SSE2__)
-  // x * iw * scale + offset lane by lane, y negated first; out.z and out.iw are written after.
-  static_assert(offsetof(TriVertex, iw) == offsetof(TriVertex, x) + 12);
-  const __m128 p = _mm_mul_ps(_mm_xor_ps(_mm_loadu_ps(xyzw), _mm_setr_ps(0.0f, -0.0f, 0.0f, 0.0f)), _mm_set1_ps(iw));
-  const __m128 q = _mm_add_ps(_mm_mul_ps(p, _mm_load_ps(scale)), _mm_load_ps(offset));
-  _mm_storeu_ps(&out.x, q);
-  nz = _mm_cvtss_f32(_mm_movehl_ps(p, p));
-  const float z = _mm_cvtss_f32(_mm_movehl_ps(q, q));
-#else
-  nz = xyzw[2] * iw;
-  out.x = xyzw[0] * iw * scale[0] + offset[0];
-  out.y = -xyzw[1] * iw * scale[1] + offset[1];
-  const float z = nz * scale[2] + offset[2];
-#endif
-  out.z = std::clamp(z * 256.0f, 0.0f, 262143.0f);
+  nz = z * iw;
+  out.x = x * iw * scale[0] + offset[0];
+  out.y = -y * iw * scale[1] + offset[1];
+  out.z = std::clamp((nz * scale[2] + offset[2]) * 256.0f, 0.0f, 262143.0f);
   out.iw = iw;
 }
 
@@ -718,7 +668,7 @@ float Rsp::fog_alpha(float nz) const {
 void Rsp::map_vertex(RspVertex& v, uint32_t key) const {
   TriVertex& t = v.screen;
   float nz;
-  to_screen(&v.x, t, nz);
+  to_screen(v.x, v.y, v.z, v.w, t, nz);
   t.s = v.s, t.t = v.t;
   t.r = v.r, t.g = v.g, t.b = v.b;
   t.a = (key & 1) ? fog_alpha(nz) : v.a;
@@ -785,7 +735,7 @@ void Rsp::emit_clipped(const RspVertex& p0, const RspVertex& p1, const RspVertex
     const ClipVertex& p = poly[cur][i];
     TriVertex& t = tv[i];
     float nz;
-    to_screen(&p.x, t, nz);
+    to_screen(p.x, p.y, p.z, p.w, t, nz);
     t.s = p.s, t.t = p.t;
     t.r = p.r, t.g = p.g, t.b = p.b;
     t.a = fog ? fog_alpha(nz) : p.a;

@@ -59,8 +59,8 @@ struct RspState {
 
   int16_t viewport[8] = {};  // scale x, y, z, -, translation x, y, z, - (x, y in 10.2)
   uint32_t screen_gen = 1;   // counts changes of the viewport and the fog factors
-  // The viewport in pixels (x, y) and depth units (z): scale, then offset; the fourth lane 0.
-  alignas(16) float screen_scale[4] = {}, screen_offset[4] = {};
+  // The viewport in pixels (x, y) and depth units (z): scale, then offset.
+  alignas(16) float screen_scale[4] = {}, screen_offset[4] = {};  // x, y, z; the fourth unused
   std::array<uint8_t, 512> lights{};  // light memory, in the guest's byte order
   uint32_t num_lights = 0;
   int32_t clip_ratio[4] = {2, 2, 2, 2};  // negative x, negative y, positive x, positive y
@@ -105,10 +105,9 @@ class Rsp {
   const float* mvp();
   float screen_z(const RspVertex& v) const;
   // To the screen: x, y, clamped z and 1 / w of a clip-space position; z / w in nz.
-  // xyzw: x, y, z, w in a row.
-  void to_screen(const float* xyzw, TriVertex& out, float& nz) const;
+  void to_screen(float x, float y, float z, float w, TriVertex& out, float& nz) const;
   float fog_alpha(float nz) const;
-  void map_vertex(RspVertex& v, uint32_t key) const;
+  [[gnu::noinline]] void map_vertex(RspVertex& v, uint32_t key) const;  // a vertex the lanes did not map, or changed since
   TriangleDesc desc() const;
   [[gnu::noinline]] static bool culled(const RspVertex& p, const RspVertex& q, const RspVertex& r, uint32_t geom);
   // The triangles of one that crosses a clip plane.
@@ -120,8 +119,8 @@ class Rsp {
   // when unlit); bounds: the clip planes' factors of w (-rxn, rxp, -ryn, ryp).
   void vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights, float ss,
                     float ts, const float bounds[4]);
-  [[gnu::always_inline]] void light_vertex(const Lights& lights, const float n[4], float col[4]) const;
-  [[gnu::noinline]] void add_point_lights(const float mv_pos[3], float col[4]) const;
+  void light_vertex(const Lights& lights, const float mv_pos[3], const float n[3], RspVertex& out,
+                    const uint8_t rgba[4]) const;
 
   RspState& m_s;
   Rdp& m_rdp;
