@@ -204,6 +204,8 @@ const DrawState* Rdp::take_snapshot() {
     }
   }
   m_snapshot = s;
+  m_rows[0] = std::max(0, static_cast<int>(s->scissor.uly >> 2));
+  m_rows[1] = static_cast<int>(s->scissor.lry >> 2) + 1;
   return s;
 }
 

@@ -77,6 +77,7 @@ class Rdp {
 
   // Valid until the next flush.
   const DrawState* m_snapshot = nullptr;  // the state of the last primitive, while nothing changed
+  int m_rows[2] = {};                     // its scissor's first and end row (from row 0)
   const uint8_t* m_tmem_snapshot = nullptr;
   uint32_t m_tmem_snapshot_version = 0;
   std::array<TexEntry*, 8> m_entries{};   // the last entries made, reused while their tile and TMEM hold
@@ -95,14 +96,13 @@ inline void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVerte
   const float lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
   if (!(lo < 1e6f && hi > -1e6f)) return;
   const DrawState* state = snapshot();  // may flush: before the staged record
-  const ScissorBox& sc = state->scissor;
   // std::floor without the library call; beyond +-1e6 rows only the scissor counts.
   auto floor_int = [](float v) {
     const int t = static_cast<int>(std::clamp(v, -1e6f, 1e6f));
     return static_cast<float>(t) > v ? t - 1 : t;
   };
-  const int y0 = std::max({floor_int(lo) - 1, 0, static_cast<int>(sc.uly >> 2)});
-  const int y1 = std::min(floor_int(hi) + 2, static_cast<int>(sc.lry >> 2) + 1);
+  const int y0 = std::max(floor_int(lo) - 1, m_rows[0]);
+  const int y1 = std::min(floor_int(hi) + 2, m_rows[1]);
   if (y0 >= y1 || !state->color[0]) return;
   Prim& p = m_queue.staged();
   p.kind = PrimKind::kTriangle;
