@@ -342,8 +342,8 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     const __m128 x = field<0, 16>(w0), y = field<16, 16>(w0), z = field<0, 16>(w1);
     __m128 p[4];
     for (int k = 0; k < 4; k++) {
-      p[k] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, f.m[k]), _mm_mul_ps(y, f.m[4 + k])), _mm_mul_ps(z, f.m[8 + k])),
-                        f.m[12 + k]);
+      const __m128 xy = _mm_add_ps(_mm_mul_ps(x, f.m[k]), _mm_mul_ps(y, f.m[4 + k]));
+      p[k] = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(z, f.m[8 + k])), f.m[12 + k]);
     }
     __m128 col[3] = {lanes(_mm_srli_epi32(w3, 24)), lanes(_mm_and_si128(_mm_srli_epi32(w3, 16), _mm_set1_epi32(255))),
                      lanes(_mm_and_si128(_mm_srli_epi32(w3, 8), _mm_set1_epi32(255)))};
@@ -354,7 +354,8 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
                    nz = _mm_div_ps(field<16, 8>(w3), unit);
       __m128 nrm[3];
       for (int k = 0; k < 3; k++) {
-        nrm[k] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, f.mv[k]), _mm_mul_ps(ny, f.mv[4 + k])), _mm_mul_ps(nz, f.mv[8 + k]));
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(nx, f.mv[k]), _mm_mul_ps(ny, f.mv[4 + k]));
+        nrm[k] = _mm_add_ps(xy, _mm_mul_ps(nz, f.mv[8 + k]));
       }
       const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])),
                                                 _mm_mul_ps(nrm[2], nrm[2])));

@@ -59,8 +59,8 @@ struct RspState {
 
   int16_t viewport[8] = {};  // scale x, y, z, -, translation x, y, z, - (x, y in 10.2)
   uint32_t screen_gen = 1;   // counts changes of the viewport and the fog factors
-  // The viewport in pixels (x, y) and depth units (z): scale, then offset.
-  alignas(16) float screen_scale[4] = {}, screen_offset[4] = {};  // x, y, z; the fourth unused
+  // The viewport's scale and offset of x, y in pixels and z in depth units (the fourth unused).
+  alignas(16) float screen_scale[4] = {}, screen_offset[4] = {};
   std::array<uint8_t, 512> lights{};  // light memory, in the guest's byte order
   uint32_t num_lights = 0;
   int32_t clip_ratio[4] = {2, 2, 2, 2};  // negative x, negative y, positive x, positive y
@@ -107,7 +107,8 @@ class Rsp {
   // To the screen: x, y, clamped z and 1 / w of a clip-space position; z / w in nz.
   void to_screen(float x, float y, float z, float w, TriVertex& out, float& nz) const;
   float fog_alpha(float nz) const;
-  [[gnu::noinline]] void map_vertex(RspVertex& v, uint32_t key) const;  // a vertex the lanes did not map, or changed since
+  // A vertex the lanes did not map, or one changed since.
+  [[gnu::noinline]] void map_vertex(RspVertex& v, uint32_t key) const;
   TriangleDesc desc() const;
   [[gnu::noinline]] static bool culled(const RspVertex& p, const RspVertex& q, const RspVertex& r, uint32_t geom);
   // The triangles of one that crosses a clip plane.
