@@ -407,11 +407,9 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     __m128 ts4 = s, tt4 = t, tc = _mm_castsi128_ps(planes), tk = key4;
     _MM_TRANSPOSE4_PS(ts4, tt4, tc, tk);
     _MM_TRANSPOSE4_PS(sx, sy, sz, siw);
-    __m128 us = s, ut = t, ur = col[0], ug = col[1];
-    _MM_TRANSPOSE4_PS(us, ut, ur, ug);
     const __m128 ba_lo = _mm_unpacklo_ps(col[2], sa), ba_hi = _mm_unpackhi_ps(col[2], sa);
-    const __m128 rows[6][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk},
-                               {sx, sy, sz, siw}, {us, ut, ur, ug}, {ba_lo, ba_lo, ba_hi, ba_hi}};
+    const __m128 rows[5][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk},
+                               {sx, sy, sz, siw}, {ba_lo, ba_lo, ba_hi, ba_hi}};
     for (uint32_t j = 0; j < count; j++) {
       RspVertex& v = m_s.vertices[first + i + j];
       _mm_store_ps(&v.x, rows[0][j]);
@@ -419,11 +417,11 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
       _mm_store_ps(&v.s, rows[2][j]);  // s, t, planes, screen_key
       v.screen_set = false;
       _mm_store_ps(&v.screen.x, rows[3][j]);
-      _mm_storeu_ps(&v.screen.s, rows[4][j]);
+      _mm_store_ps(&v.screen.s, _mm_movelh_ps(rows[2][j], rows[1][j]));  // s, t, r, g
       if (j & 1) {
-        _mm_storeh_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[5][j]);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[4][j]);
       } else {
-        _mm_storel_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[5][j]);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[4][j]);
       }
     }
   }
