@@ -146,7 +146,7 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
   }
 }
 
-const DrawState* Rdp::snapshot() {
+const DrawState* Rdp::take_snapshot() {
   if (m_queue.full()) flush();  // also between primitives of one state: a long list fills the chunks
   if (m_snapshot) return m_snapshot;
   const Image& ci = m_state.cimg;
@@ -204,6 +204,8 @@ const DrawState* Rdp::snapshot() {
     }
   }
   m_snapshot = s;
+  m_rows[0] = std::max(0, static_cast<int>(s->scissor.uly >> 2));
+  m_rows[1] = static_cast<int>(s->scissor.lry >> 2) + 1;
   return s;
 }
 
@@ -238,33 +240,8 @@ void Rdp::texture_rectangle(uint8_t*, gbi::Cmd c, uint32_t half1, uint32_t half2
   record(p, static_cast<int>(rect.area.uly >> 2), static_cast<int>(rect.area.lry >> 2) + 1);
 }
 
-void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d) {
-  triangles++;
-  if (gbi::CycleTypeBits::get(m_state.omh) == kCycleCopy) {
-    if (m_warnings.first(Warning::kCopyModeTriangle)) fprintf(stderr, "RT64: triangles in copy mode are not drawn.\n");
-    return;
-  }
-  const float lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
-  if (!(lo < 1e6f && hi > -1e6f)) return;
-  const DrawState* state = snapshot();  // may flush: before the staged record
-  const ScissorBox& sc = state->scissor;
-  // std::floor without the library call; beyond +-1e6 rows only the scissor counts.
-  auto floor_int = [](float v) {
-    const int t = static_cast<int>(std::clamp(v, -1e6f, 1e6f));
-    return static_cast<float>(t) > v ? t - 1 : t;
-  };
-  const int y0 = std::max({floor_int(lo) - 1, 0, static_cast<int>(sc.uly >> 2)});
-  const int y1 = std::min(floor_int(hi) + 2, static_cast<int>(sc.lry >> 2) + 1);
-  if (y0 >= y1 || !state->color[0]) return;
-  Prim& p = m_queue.staged();
-  p.kind = PrimKind::kTriangle;
-  p.tile = static_cast<uint8_t>(d.tile);
-  p.levels = static_cast<uint8_t>(d.levels);
-  p.textured = d.textured, p.shaded = d.shaded, p.zbuffered = d.zbuffered;
-  p.y0 = y0, p.y1 = y1;
-  p.state = state;
-  p.v[0] = a, p.v[1] = b, p.v[2] = c;
-  m_queue.record_staged();
+void Rdp::copy_mode_triangle() {
+  if (m_warnings.first(Warning::kCopyModeTriangle)) fprintf(stderr, "RT64: triangles in copy mode are not drawn.\n");
 }
 
 // --- texture memory ---

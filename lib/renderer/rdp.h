@@ -3,6 +3,7 @@
 // the draw queue with a snapshot of that state. Graphics thread only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,7 @@ class Rdp {
   void execute(uint8_t* rdram, gbi::Cmd c);
   // A texture rectangle, plain or flipped, with its two half words.
   void texture_rectangle(uint8_t* rdram, gbi::Cmd c, uint32_t half1, uint32_t half2);
+  // Inline: the RSP hands over every triangle.
   void triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d);
   // The RSP's partial other-mode writes.
   void set_other_mode_bits(bool high, uint32_t shift, uint32_t len, uint32_t data);
@@ -47,8 +49,11 @@ class Rdp {
 
  private:
   void changed() { m_snapshot = nullptr; }
+  [[gnu::noinline]] void copy_mode_triangle();
   void flush();
-  const DrawState* snapshot();
+  // The state for the next primitive: the last one's while nothing changed and the queue has room.
+  const DrawState* snapshot() { return m_snapshot && !m_queue.full() ? m_snapshot : take_snapshot(); }
+  const DrawState* take_snapshot();
   void record(Prim& p, int y0, int y1);
   void note_written(uint32_t addr, uint32_t bytes);
   void before_load(uint32_t src, uint32_t bytes);
@@ -72,6 +77,7 @@ class Rdp {
 
   // Valid until the next flush.
   const DrawState* m_snapshot = nullptr;  // the state of the last primitive, while nothing changed
+  int m_rows[2] = {};                     // its scissor's first and end row (from row 0)
   const uint8_t* m_tmem_snapshot = nullptr;
   uint32_t m_tmem_snapshot_version = 0;
   std::array<TexEntry*, 8> m_entries{};   // the last entries made, reused while their tile and TMEM hold
@@ -80,5 +86,33 @@ class Rdp {
   };
   std::vector<Range> m_written;  // images the queued primitives draw into
 };
+
+inline void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d) {
+  triangles++;
+  if (gbi::CycleTypeBits::get(m_state.omh) == gbi::kCycleCopy) {
+    copy_mode_triangle();
+    return;
+  }
+  const float lo = std::min({a.y, b.y, c.y}), hi = std::max({a.y, b.y, c.y});
+  if (!(lo < 1e6f && hi > -1e6f)) return;
+  const DrawState* state = snapshot();  // may flush: before the staged record
+  // std::floor without the library call; beyond +-1e6 rows only the scissor counts.
+  auto floor_int = [](float v) {
+    const int t = static_cast<int>(std::clamp(v, -1e6f, 1e6f));
+    return static_cast<float>(t) > v ? t - 1 : t;
+  };
+  const int y0 = std::max(floor_int(lo) - 1, m_rows[0]);
+  const int y1 = std::min(floor_int(hi) + 2, m_rows[1]);
+  if (y0 >= y1 || !state->color[0]) return;
+  Prim& p = m_queue.staged();
+  p.kind = PrimKind::kTriangle;
+  p.tile = static_cast<uint8_t>(d.tile);
+  p.levels = static_cast<uint8_t>(d.levels);
+  p.textured = d.textured, p.shaded = d.shaded, p.zbuffered = d.zbuffered;
+  p.y0 = y0, p.y1 = y1;
+  p.state = state;
+  p.v[0] = a, p.v[1] = b, p.v[2] = c;
+  m_queue.record_staged();
+}
 
 }  // namespace RT64

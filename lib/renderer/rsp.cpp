@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +49,11 @@ void normalize(float (&v)[3]) {
 struct ClipVertex {
   float x, y, z, w, r, g, b, a, s, t;
 };
+// vertex_lanes writes x..w, r..a, s..screen_key and the screen vertex in rows of four.
+static_assert(offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
+              offsetof(RspVertex, a) == 28 && offsetof(RspVertex, s) == 32 && offsetof(RspVertex, screen_key) == 44 &&
+              offsetof(RspVertex, screen) % 16 == 0);
+static_assert(offsetof(TriVertex, s) == 16 && offsetof(TriVertex, g) == 28 && offsetof(TriVertex, a) == 36);
 ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float f) {
   auto m = [f](float a, float b) { return a + (b - a) * f; };
   return {m(p.x, q.x), m(p.y, q.y), m(p.z, q.z), m(p.w, q.w), m(p.r, q.r),
@@ -125,6 +131,7 @@ void Rsp::move_word(gbi::Cmd c) {
     case gbi::kMoveWordFog:
       m_s.fog_multiplier = static_cast<int16_t>(gbi::HighHalf::get(m.data));
       m_s.fog_offset = static_cast<int16_t>(gbi::LowHalf::get(m.data));
+      m_s.changed_screen();
       break;
     case gbi::kMoveWordLightColor: {
       const uint32_t at = gbi::light_offset(1) + m.offset;
@@ -168,7 +175,11 @@ void Rsp::move_mem(const uint8_t* rdram, gbi::Cmd c) {
   switch (m.index) {
     case gbi::kMoveMemViewport:
       for (uint32_t i = 0; i < 8; i++) m_s.viewport[i] = static_cast<int16_t>(mem::u16(rdram, src + i * 2));
-      m_s.viewport_gen++;
+      for (int k = 0; k < 3; k++) {
+        m_s.screen_scale[k] = k < 2 ? m_s.viewport[k] / 4.0f : m_s.viewport[k];
+        m_s.screen_offset[k] = k < 2 ? m_s.viewport[4 + k] / 4.0f : m_s.viewport[4 + k];
+      }
+      m_s.changed_screen();
       break;
     case gbi::kMoveMemLight:
       for (uint32_t i = 0; i < m.bytes; i++) m_s.lights[(m.offset + i) & 511] = mem::u8(rdram, src + i);
@@ -257,6 +268,166 @@ void Rsp::light_vertex(const Lights& lights, const float pos[3], const float n[3
   v.a = rgba[3];
 }
 
+#if defined(__SSE2__)
+namespace {
+
+__m128 select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+__m128 lanes(__m128i v) { return _mm_cvtepi32_ps(v); }
+// Each lane's signed field of Width bits that has Left bits above it in the word.
+template <int Left, int Width>
+__m128 field(__m128i w) {
+  return lanes(_mm_srai_epi32(Left ? _mm_slli_epi32(w, Left) : w, 32 - Width));
+}
+__m128i bit_if(__m128 mask, uint32_t bit) {
+  return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(static_cast<int>(bit)));
+}
+
+}  // namespace
+
+// Four vertices at a time, one per lane, through the same operations in the
+// same order as the loop in vertices (its comments hold here), and mapped to
+// the screen as map_vertex maps them.
+void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights,
+                       float ss, float ts, const float bounds[4]) {
+  const float* m = mvp();
+  const float* mv = m_s.modelview[m_s.top];
+  const uint32_t key = m_s.screen_key();
+  const bool fog = key & 1;
+  const __m128 key4 = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(key)));
+  const __m128 min_w = _mm_set1_ps(kMinW), widen = _mm_set1_ps(m_widen), sign = _mm_set1_ps(-0.0f);
+  // Every factor in all four lanes, taken once: the stores into the slots could alias the sources.
+  struct Factors {
+    __m128 m[16], mv[12], ambient[3], dir[7][3], color[7][3], bounds[4], scale[3], offset[3];
+  } f;
+  for (int k = 0; k < 16; k++) f.m[k] = _mm_set1_ps(m[k]);
+  for (int k = 0; k < 12; k++) f.mv[k] = _mm_set1_ps(mv[k]);
+  const uint32_t light_count = lights ? lights->count : 0;
+  for (int k = 0; k < 3; k++) {
+    if (lights) f.ambient[k] = _mm_set1_ps(lights->ambient[k]);
+    for (uint32_t l = 0; l < light_count; l++) {
+      f.dir[l][k] = _mm_set1_ps(lights->dir[l][k]), f.color[l][k] = _mm_set1_ps(lights->color[l][k]);
+    }
+    f.scale[k] = _mm_set1_ps(m_s.screen_scale[k]), f.offset[k] = _mm_set1_ps(m_s.screen_offset[k]);
+  }
+  for (int k = 0; k < 4; k++) f.bounds[k] = _mm_set1_ps(bounds[k]);
+  const __m128 ss4 = _mm_set1_ps(ss), ts4 = _mm_set1_ps(ts);
+  const __m128 fog_m = _mm_set1_ps(static_cast<float>(m_s.fog_multiplier));
+  const __m128 fog_o = _mm_set1_ps(static_cast<float>(m_s.fog_offset));
+  for (uint32_t i = 0; i < n; i += 4) {
+    const uint32_t count = std::min(n - i, 4u);
+    // Lane j: vertex j's word k in row k, read as mem::u32 reads the words: in one piece while the
+    // vertices do not wrap past the end of memory.
+    __m128 row[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+    const uint32_t group = (addr + i * gbi::kVertexBytes) & mem::kAddressMask;
+    if (count == 4 && group + 4 * gbi::kVertexBytes <= mem::kAddressMask + 1) {
+      for (uint32_t j = 0; j < 4; j++) {
+        row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + group + j * gbi::kVertexBytes));
+      }
+    } else {
+      for (uint32_t j = 0; j < count; j++) {
+        const uint32_t pa = (addr + (i + j) * gbi::kVertexBytes) & mem::kAddressMask;
+        if (pa + gbi::kVertexBytes <= mem::kAddressMask + 1) {
+          row[j] = _mm_loadu_ps(reinterpret_cast<const float*>(rdram + pa));
+        } else {
+          alignas(16) uint32_t w[4];
+          for (uint32_t k = 0; k < 4; k++) w[k] = mem::u32(rdram, pa + k * 4);
+          row[j] = _mm_load_ps(reinterpret_cast<const float*>(w));
+        }
+      }
+    }
+    __m128 r0 = row[0], r1 = row[1], r2 = row[2], r3 = row[3];
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m128i w0 = _mm_castps_si128(r0), w1 = _mm_castps_si128(r1), w2 = _mm_castps_si128(r2),
+                  w3 = _mm_castps_si128(r3);
+    const __m128 x = field<0, 16>(w0), y = field<16, 16>(w0), z = field<0, 16>(w1);
+    __m128 p[4];
+    for (int k = 0; k < 4; k++) {
+      const __m128 xy = _mm_add_ps(_mm_mul_ps(x, f.m[k]), _mm_mul_ps(y, f.m[4 + k]));
+      p[k] = _mm_add_ps(_mm_add_ps(xy, _mm_mul_ps(z, f.m[8 + k])), f.m[12 + k]);
+    }
+    __m128 col[3] = {lanes(_mm_srli_epi32(w3, 24)), lanes(_mm_and_si128(_mm_srli_epi32(w3, 16), _mm_set1_epi32(255))),
+                     lanes(_mm_and_si128(_mm_srli_epi32(w3, 8), _mm_set1_epi32(255)))};
+    const __m128 alpha = lanes(_mm_and_si128(w3, _mm_set1_epi32(255)));
+    if (lights) {
+      const __m128 unit = _mm_set1_ps(127.0f);
+      const __m128 nx = _mm_div_ps(field<0, 8>(w3), unit), ny = _mm_div_ps(field<8, 8>(w3), unit),
+                   nz = _mm_div_ps(field<16, 8>(w3), unit);
+      __m128 nrm[3];
+      for (int k = 0; k < 3; k++) {
+        const __m128 xy = _mm_add_ps(_mm_mul_ps(nx, f.mv[k]), _mm_mul_ps(ny, f.mv[4 + k]));
+        nrm[k] = _mm_add_ps(xy, _mm_mul_ps(nz, f.mv[8 + k]));
+      }
+      const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])),
+                                                _mm_mul_ps(nrm[2], nrm[2])));
+      const __m128 nonzero = _mm_cmpgt_ps(len, _mm_setzero_ps());
+      for (__m128& c : nrm) c = select(nonzero, _mm_div_ps(c, len), c);
+      for (int k = 0; k < 3; k++) col[k] = f.ambient[k];
+      for (uint32_t l = 0; l < light_count; l++) {
+        const __m128* d = f.dir[l];
+        const __m128 dot =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], d[0]), _mm_mul_ps(nrm[1], d[1])), _mm_mul_ps(nrm[2], d[2]));
+        const __m128 lit = _mm_cmpgt_ps(dot, _mm_setzero_ps());
+        for (int k = 0; k < 3; k++) col[k] = select(lit, _mm_add_ps(col[k], _mm_mul_ps(dot, f.color[l][k])), col[k]);
+      }
+      for (__m128& c : col) c = _mm_min_ps(_mm_set1_ps(255.0f), c);
+    }
+    const __m128 s = _mm_mul_ps(field<0, 16>(w2), ss4), t = _mm_mul_ps(field<16, 16>(w2), ts4);
+    // The clip and view bits.
+    const __m128 neg_w = _mm_xor_ps(p[3], sign);
+    const __m128 near = _mm_cmplt_ps(p[2], neg_w);
+    __m128i clip = _mm_or_si128(
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(f.bounds[0], p[3])), kClipNegX),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[1], p[3]), p[0]), kClipPosX)),
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(f.bounds[2], p[3])), kClipNegY),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[3], p[3]), p[1]), kClipPosY)));
+    clip = _mm_or_si128(clip, bit_if(_mm_or_ps(near, _mm_cmplt_ps(p[3], min_w)), kClipNear));
+    __m128i outside = _mm_or_si128(
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(_mm_xor_ps(widen, sign), p[3])), kClipNegX),
+                     bit_if(_mm_cmplt_ps(_mm_mul_ps(widen, p[3]), p[0]), kClipPosX)),
+        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], neg_w), kClipNegY), bit_if(_mm_cmplt_ps(p[3], p[1]), kClipPosY)));
+    outside = _mm_or_si128(outside, _mm_or_si128(bit_if(near, kClipNear), bit_if(_mm_cmplt_ps(p[3], p[2]), kClipFar)));
+    const __m128i planes = _mm_or_si128(clip, _mm_slli_epi32(outside, RspVertex::kOutsideShift));
+    // The screen vertex.
+    const __m128 iw = _mm_div_ps(_mm_set1_ps(1.0f), select(_mm_cmpgt_ps(p[3], min_w), p[3], min_w));
+    const __m128 nzw = _mm_mul_ps(p[2], iw);
+    __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p[0], iw), f.scale[0]), f.offset[0]);
+    __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_xor_ps(p[1], sign), iw), f.scale[1]), f.offset[1]);
+    const __m128 zs = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(nzw, f.scale[2]), f.offset[2]), _mm_set1_ps(256.0f));
+    // std::clamp(v, lo, hi) is max(lo, min(hi, v)) lane by lane, NaN kept.
+    __m128 sz = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(262143.0f), zs));
+    __m128 sa = alpha;
+    if (fog) {
+      sa = _mm_max_ps(_mm_setzero_ps(), _mm_min_ps(_mm_set1_ps(255.0f), _mm_add_ps(_mm_mul_ps(nzw, fog_m), fog_o)));
+    }
+    // Back to one vertex per row.
+    __m128 siw = iw;
+    _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+    __m128 r = col[0], g = col[1], b = col[2], a = alpha;
+    _MM_TRANSPOSE4_PS(r, g, b, a);
+    __m128 ts4 = s, tt4 = t, tc = _mm_castsi128_ps(planes), tk = key4;
+    _MM_TRANSPOSE4_PS(ts4, tt4, tc, tk);
+    _MM_TRANSPOSE4_PS(sx, sy, sz, siw);
+    const __m128 ba_lo = _mm_unpacklo_ps(col[2], sa), ba_hi = _mm_unpackhi_ps(col[2], sa);
+    const __m128 rows[5][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk},
+                               {sx, sy, sz, siw}, {ba_lo, ba_lo, ba_hi, ba_hi}};
+    for (uint32_t j = 0; j < count; j++) {
+      RspVertex& v = m_s.vertices[first + i + j];
+      _mm_store_ps(&v.x, rows[0][j]);
+      _mm_store_ps(&v.r, rows[1][j]);
+      _mm_store_ps(&v.s, rows[2][j]);  // s, t, planes, screen_key
+      v.screen_set = false;
+      _mm_store_ps(&v.screen.x, rows[3][j]);
+      _mm_store_ps(&v.screen.s, _mm_movelh_ps(rows[2][j], rows[1][j]));  // s, t, r, g
+      if (j & 1) {
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[4][j]);
+      } else {
+        _mm_storel_pi(reinterpret_cast<__m64*>(&v.screen.b), rows[4][j]);
+      }
+    }
+  }
+}
+#endif
+
 void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   const gbi::Vertices d = gbi::decode_vtx(c);
   uint32_t first = d.first, n = d.n;
@@ -283,6 +454,11 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   // Word-aligned vertices are read a word at a time (a half-word at ^ 2 is the word's high or low half).
   const bool words = (addr & 3) == 0;
 #if defined(__SSE2__)
+  if (words && !texgen && !points) {
+    const float bounds[4] = {-rxn, rxp, -ryn, ryp};
+    vertex_lanes(rdram, addr, first, n, lit ? &lights : nullptr, ss, ts, bounds);
+    return;
+  }
   const __m128 m0 = _mm_loadu_ps(m), m1 = _mm_loadu_ps(m + 4), m2 = _mm_loadu_ps(m + 8), m3 = _mm_loadu_ps(m + 12);
   const __m128 mv0 = _mm_loadu_ps(mv), mv1 = _mm_loadu_ps(mv + 4), mv2 = _mm_loadu_ps(mv + 8);
 #endif
@@ -319,7 +495,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
     v.w = x * m[3] + y * m[7] + z * m[11] + m[15];
 #endif
     v.screen_set = false;
-    v.screen_gen = 0;
+    v.screen_key = 0;
     float normal[3] = {0, 0, 0};
     if (lit || texgen) {
       const float nx = s8_unit(rgba[0]), ny = s8_unit(rgba[1]), nz = s8_unit(rgba[2]);
@@ -372,7 +548,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
     if (v.y > v.w) outside |= kClipPosY;
     if (v.z < -v.w) outside |= kClipNear;
     if (v.z > v.w) outside |= kClipFar;
-    v.clip = clip, v.outside = outside;
+    v.planes = clip | (outside << RspVertex::kOutsideShift);
   }
 }
 
@@ -380,6 +556,7 @@ void Rsp::modify_vertex(gbi::Cmd c) {
   const gbi::ModifyVtx m = gbi::decode_modify_vtx(c);
   if (m.index >= gbi::kVertexSlots) return;
   RspVertex& v = m_s.vertices[m.index];
+  v.screen_key = 0;
   switch (m.where) {
     case gbi::kModifyVtxRgba:
       v.r = static_cast<float>(m.value >> 24), v.g = static_cast<float>((m.value >> 16) & 255);
@@ -417,7 +594,7 @@ bool Rsp::cull_list(gbi::Cmd c) {
   const gbi::VertexRange r = gbi::decode_cull_dl(c);
   const uint32_t last = std::min(r.last, gbi::kVertexSlots - 1);
   uint32_t all = ~0u;
-  for (uint32_t i = std::min(r.first, last); i <= last; i++) all &= m_s.vertices[i].outside;
+  for (uint32_t i = std::min(r.first, last); i <= last; i++) all &= m_s.vertices[i].outside();
   return all != 0;
 }
 
@@ -430,68 +607,89 @@ bool Rsp::branch_z(gbi::Cmd c) {
 
 void Rsp::triangle(uint32_t a, uint32_t b, uint32_t c) {
   if (a >= gbi::kVertexSlots || b >= gbi::kVertexSlots || c >= gbi::kVertexSlots) return;
-  RspVertex* v[3] = {&m_s.vertices[a], &m_s.vertices[b], &m_s.vertices[c]};
-  if (v[0]->outside & v[1]->outside & v[2]->outside) return;
-  const uint32_t cull = m_s.geometry_mode & (gbi::kGeomCullFront | gbi::kGeomCullBack);
-  if (cull) {
-    // The homogeneous determinant keeps its sign through the near plane: > 0 faces the viewer.
-    const double x0 = v[0]->x, y0 = v[0]->y, w0 = v[0]->w, x1 = v[1]->x, y1 = v[1]->y, w1 = v[1]->w;
-    const double x2 = v[2]->x, y2 = v[2]->y, w2 = v[2]->w;
-    const double det = x0 * (y1 * w2 - w1 * y2) - y0 * (x1 * w2 - w1 * x2) + w0 * (x1 * y2 - y1 * x2);
-    if (det == 0) return;
-    if ((cull & gbi::kGeomCullBack) && det < 0) return;
-    if ((cull & gbi::kGeomCullFront) && det > 0) return;
+  RspVertex& p = m_s.vertices[a];
+  RspVertex& q = m_s.vertices[b];
+  RspVertex& r = m_s.vertices[c];
+  if ((p.planes & q.planes & r.planes) >> RspVertex::kOutsideShift) return;
+  const uint32_t geom = m_s.geometry_mode;
+  if ((geom & (gbi::kGeomCullFront | gbi::kGeomCullBack)) && culled(p, q, r, geom)) return;
+  if ((p.planes | q.planes | r.planes) & ((1u << RspVertex::kOutsideShift) - 1)) {
+    emit_clipped(p, q, r);
+    return;
   }
-  emit(v);
+  // Unclipped: each vertex is mapped once per screen key, however many triangles share it.
+  const uint32_t key = m_s.screen_key();
+  if (p.screen_key != key) map_vertex(p, key);
+  if (q.screen_key != key) map_vertex(q, key);
+  if (r.screen_key != key) map_vertex(r, key);
+  if (geom & gbi::kGeomShadingSmooth) {
+    m_rdp.triangle(p.screen, q.screen, r.screen, desc());
+  } else {
+    emit_flat(p.screen, q.screen, r.screen);
+  }
 }
 
-void Rsp::emit(RspVertex* v[3]) {
+bool Rsp::culled(const RspVertex& p, const RspVertex& q, const RspVertex& r, uint32_t geom) {
+  // The homogeneous determinant keeps its sign through the near plane: > 0 faces the viewer.
+  const double x0 = p.x, y0 = p.y, w0 = p.w, x1 = q.x, y1 = q.y, w1 = q.w;
+  const double x2 = r.x, y2 = r.y, w2 = r.w;
+  const double det = x0 * (y1 * w2 - w1 * y2) - y0 * (x1 * w2 - w1 * x2) + w0 * (x1 * y2 - y1 * x2);
+  if (det == 0) return true;
+  if ((geom & gbi::kGeomCullBack) && det < 0) return true;
+  return (geom & gbi::kGeomCullFront) && det > 0;
+}
+
+void Rsp::emit_flat(const TriVertex& first, TriVertex t1, TriVertex t2) {
+  // The first vertex's colour (and alpha, unless fog replaces it).
+  for (TriVertex* t : {&t1, &t2}) {
+    t->r = first.r, t->g = first.g, t->b = first.b;
+    if (!(m_s.geometry_mode & gbi::kGeomFog)) t->a = first.a;
+  }
+  m_rdp.triangle(first, t1, t2, desc());
+}
+
+void Rsp::to_screen(float x, float y, float z, float w_in, TriVertex& out, float& nz) const {
+  const float w = w_in > kMinW ? w_in : kMinW;
+  const float iw = 1.0f / w;
+  const float* scale = m_s.screen_scale;
+  const float* offset = m_s.screen_offset;
+  nz = z * iw;
+  out.x = x * iw * scale[0] + offset[0];
+  out.y = -y * iw * scale[1] + offset[1];
+  out.z = std::clamp((nz * scale[2] + offset[2]) * 256.0f, 0.0f, 262143.0f);
+  out.iw = iw;
+}
+
+float Rsp::fog_alpha(float nz) const {
+  return std::clamp(nz * static_cast<float>(m_s.fog_multiplier) + static_cast<float>(m_s.fog_offset), 0.0f, 255.0f);
+}
+
+void Rsp::map_vertex(RspVertex& v, uint32_t key) const {
+  TriVertex& t = v.screen;
+  float nz;
+  to_screen(v.x, v.y, v.z, v.w, t, nz);
+  t.s = v.s, t.t = v.t;
+  t.r = v.r, t.g = v.g, t.b = v.b;
+  t.a = (key & 1) ? fog_alpha(nz) : v.a;
+  if (v.screen_set) t.x = v.sx, t.y = v.sy, t.z = v.sz;
+  v.screen_key = key;
+}
+
+TriangleDesc Rsp::desc() const {
   const uint32_t geom = m_s.geometry_mode;
-  const bool smooth = geom & gbi::kGeomShadingSmooth;
-  const bool fog = geom & gbi::kGeomFog;
   TriangleDesc d;
   d.tile = m_s.texture.tile, d.levels = m_s.texture.level;
   d.textured = m_s.texture.on;
   d.shaded = geom & gbi::kGeomShade;
   d.zbuffered = geom & gbi::kGeomZBuffer;
+  return d;
+}
 
-  const uint32_t planes = v[0]->clip | v[1]->clip | v[2]->clip;
-  const float vsx = m_s.viewport[0] / 4.0f, vsy = m_s.viewport[1] / 4.0f, vsz = m_s.viewport[2];
-  const float vtx = m_s.viewport[4] / 4.0f, vty = m_s.viewport[5] / 4.0f, vtz = m_s.viewport[6];
-  // To the screen: x, y, z and 1 / w of the clip-space position, and the fog alpha.
-  auto to_screen = [&](float x, float y, float z, float w_in, float& sx, float& sy, float& sz, float& siw, float& snz) {
-    const float w = w_in > kMinW ? w_in : kMinW;
-    const float iw = 1.0f / w;
-    snz = z * iw;
-    sx = x * iw * vsx + vtx;
-    sy = -y * iw * vsy + vty;
-    sz = std::clamp((snz * vsz + vtz) * 256.0f, 0.0f, 262143.0f);
-    siw = iw;
-  };
-  auto fog_alpha = [&](float nz) {
-    return std::clamp(nz * static_cast<float>(m_s.fog_multiplier) + static_cast<float>(m_s.fog_offset), 0.0f, 255.0f);
-  };
-  if (!planes) {
-    // Unclipped: each vertex is mapped once per viewport, however many triangles share it.
-    TriVertex tv[3];
-    for (int i = 0; i < 3; i++) {
-      RspVertex& p = *v[i];
-      if (p.screen_gen != m_s.viewport_gen) {
-        to_screen(p.x, p.y, p.z, p.w, p.px, p.py, p.pz, p.piw, p.pnz);
-        p.screen_gen = m_s.viewport_gen;
-      }
-      const RspVertex& src = *v[smooth ? i : 0];
-      TriVertex& t = tv[i];
-      t.x = p.px, t.y = p.py, t.z = p.pz, t.iw = p.piw;
-      t.s = p.s, t.t = p.t;
-      t.r = src.r, t.g = src.g, t.b = src.b;
-      t.a = fog ? fog_alpha(p.pnz) : src.a;
-      if (p.screen_set) t.x = p.sx, t.y = p.sy, t.z = p.sz;
-    }
-    m_rdp.triangle(tv[0], tv[1], tv[2], d);
-    return;
-  }
-
+void Rsp::emit_clipped(const RspVertex& p0, const RspVertex& p1, const RspVertex& p2) {
+  const RspVertex* v[3] = {&p0, &p1, &p2};
+  const uint32_t planes = p0.clip() | p1.clip() | p2.clip();
+  const bool smooth = m_s.geometry_mode & gbi::kGeomShadingSmooth;
+  const bool fog = m_s.geometry_mode & gbi::kGeomFog;
   ClipVertex poly[2][16];
   int count = 3;
   for (int i = 0; i < 3; i++) {
@@ -536,11 +734,12 @@ void Rsp::emit(RspVertex* v[3]) {
     const ClipVertex& p = poly[cur][i];
     TriVertex& t = tv[i];
     float nz;
-    to_screen(p.x, p.y, p.z, p.w, t.x, t.y, t.z, t.iw, nz);
+    to_screen(p.x, p.y, p.z, p.w, t, nz);
     t.s = p.s, t.t = p.t;
     t.r = p.r, t.g = p.g, t.b = p.b;
     t.a = fog ? fog_alpha(nz) : p.a;
   }
+  const TriangleDesc d = desc();
   for (int i = 1; i + 1 < count; i++) {
     m_rdp.triangle(tv[0], tv[i], tv[i + 1], d);
   }

@@ -19,19 +19,26 @@
 
 namespace RT64 {
 
-struct RspVertex {
+// 128 bytes (by the alignment): triangles index the slots with a shift.
+struct alignas(32) RspVertex {
   float x, y, z, w;   // clip space
   float r, g, b, a;   // shade, 0..255
   float s, t;         // 1/32 texel, after the texture scale
-  uint32_t clip;      // kClip* bits against the guard band (and the near plane)
-  uint32_t outside;   // kClip* bits against the visible frustum
+  // kClip* bits against the guard band (and the near plane), and shifted by
+  // kOutsideShift against the visible frustum: a triangle tests both at once.
+  uint32_t planes;
+  // The vertex as an unclipped triangle hands it to the RDP, valid while
+  // screen_key matches the state's (screen_key()); 0: not mapped.
+  uint32_t screen_key;
   bool screen_set;    // modify_vtx gave the screen position
   float sx, sy, sz;   // that position: console pixels, 18-bit depth
-  // The vertex on the screen as emit maps it (x, y, clamped z, 1 / w, z / w),
-  // valid while screen_gen matches the state's viewport_gen.
-  uint32_t screen_gen;
-  float px, py, pz, piw, pnz;
+  TriVertex screen;
+
+  static constexpr uint32_t kOutsideShift = 8;
+  uint32_t clip() const { return planes & ((1u << kOutsideShift) - 1); }
+  uint32_t outside() const { return planes >> kOutsideShift; }
 };
+static_assert(sizeof(RspVertex) == 128);
 
 // The RSP's state between lists; rt64_rsp_reset clears it.
 struct RspState {
@@ -51,7 +58,9 @@ struct RspState {
   uint8_t mvp_words[64] = {};  // G_MOVEMEM's forced matrix, as it arrives
 
   int16_t viewport[8] = {};  // scale x, y, z, -, translation x, y, z, - (x, y in 10.2)
-  uint32_t viewport_gen = 1;  // counts viewport changes (RspVertex::screen_gen)
+  uint32_t screen_gen = 1;   // counts changes of the viewport and the fog factors
+  // The viewport's scale and offset of x, y in pixels and z in depth units (the fourth unused).
+  alignas(16) float screen_scale[4] = {}, screen_offset[4] = {};
   std::array<uint8_t, 512> lights{};  // light memory, in the guest's byte order
   uint32_t num_lights = 0;
   int32_t clip_ratio[4] = {2, 2, 2, 2};  // negative x, negative y, positive x, positive y
@@ -61,6 +70,9 @@ struct RspState {
   RspVertex vertices[gbi::kVertexSlots] = {};
 
   uint32_t translate(uint32_t addr) const { return gbi::translate(segments, addr); }
+  // What a vertex's screen mapping depends on: screen_gen and the fog bit (never 0).
+  uint32_t screen_key() const { return screen_gen * 2 + ((geometry_mode & gbi::kGeomFog) ? 1 : 0); }
+  void changed_screen() { screen_gen = screen_gen + 1 < (1u << 31) ? screen_gen + 1 : 1; }
 };
 // Process-wide, like the console's one RSP.
 RspState& rsp_state();
@@ -92,9 +104,22 @@ class Rsp {
  private:
   const float* mvp();
   float screen_z(const RspVertex& v) const;
-  void emit(RspVertex* poly[3]);  // the vertices keep their screen mapping
+  // To the screen: x, y, clamped z and 1 / w of a clip-space position; z / w in nz.
+  void to_screen(float x, float y, float z, float w, TriVertex& out, float& nz) const;
+  float fog_alpha(float nz) const;
+  // A vertex the lanes did not map, or one changed since.
+  [[gnu::noinline]] void map_vertex(RspVertex& v, uint32_t key) const;
+  TriangleDesc desc() const;
+  [[gnu::noinline]] static bool culled(const RspVertex& p, const RspVertex& q, const RspVertex& r, uint32_t geom);
+  // The triangles of one that crosses a clip plane.
+  [[gnu::noinline]] void emit_clipped(const RspVertex& p, const RspVertex& q, const RspVertex& r);
+  [[gnu::noinline]] void emit_flat(const TriVertex& first, TriVertex t1, TriVertex t2);
   struct Lights;
   void read_lights(Lights& out) const;
+  // The load's vertices four at a time (word-aligned, no texture generation, no point lights; lights null
+  // when unlit); bounds: the clip planes' factors of w (-rxn, rxp, -ryn, ryp).
+  void vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights, float ss,
+                    float ts, const float bounds[4]);
   void light_vertex(const Lights& lights, const float mv_pos[3], const float n[3], RspVertex& out,
                     const uint8_t rgba[4]) const;
 

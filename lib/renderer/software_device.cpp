@@ -27,6 +27,8 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
   int depth = 0;
   uint32_t pc = start & mem::kAddressMask;
   end &= mem::kAddressMask;
+  // The top level reaching the given end.
+  auto at_end = [&] { return end != 0 && depth == 0 && pc == end; };
   auto cut = [&](const char* why) {
     stats.limit_hits++;
     if (warnings.cut_list()) fprintf(stderr, "RT64: the display list at 0x%06X %s.\n", start & mem::kAddressMask, why);
@@ -36,7 +38,7 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
       cut("was cut short at the device's command limit");
       break;
     }
-    if (end != 0 && depth == 0 && pc == end) break;
+    if (at_end()) break;
     if (pc + 8 > kMemoryEnd) {
       cut("runs past guest memory");
       break;
@@ -58,13 +60,19 @@ void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspSt
         break;
       }
       case Op::tri2:
-      case Op::quad: {
-        stats.triangles += 2;
-        const gbi::Triangle t = gbi::decode_triangle(c.w0), u = gbi::decode_triangle(c.w1);
-        rsp.triangle(t.a, t.b, t.c);
-        rsp.triangle(u.a, u.b, u.c);
+      case Op::quad:
+        // A run of them (the bulk of a mesh) is taken here, each as the loop would take it.
+        for (gbi::Cmd tri = c;;) {
+          stats.triangles += 2;
+          const gbi::Triangle t = gbi::decode_triangle(tri.w0), u = gbi::decode_triangle(tri.w1);
+          rsp.triangle(t.a, t.b, t.c);
+          rsp.triangle(u.a, u.b, u.c);
+          if (n + 1 == kCommandLimit || at_end() || pc + 8 > kMemoryEnd) break;  // the loop stops there
+          tri = gbi::Cmd{mem::u32(rdram, pc), mem::u32(rdram, pc + 4)};
+          if (tri.op() != Op::tri2 && tri.op() != Op::quad) break;
+          pc += 8, n++, stats.commands++;
+        }
         break;
-      }
       case Op::cull_dl: end_list = rsp.cull_list(c); break;
       case Op::branch_z:
         if (rsp.branch_z(c)) pc = state.translate(state.rdphalf_1);
