@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/renderer/rdp_state.h"
 #include "lib/renderer/rdram.h"
 #include "lib/renderer/texture.h"
@@ -53,6 +57,30 @@ inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column
     mem::write_u8(s.base, s.addr + i, static_cast<uint8_t>(fill >> (24 - 8 * (column & 3))));
   }
 }
+
+#if defined(__SSE2__)
+// Pixel i of the image from combine_product's lanes r g b a (the colour times
+// 256 plus 128), with alpha 255 where coverage gives it, as write_color writes
+// that colour; Siz: the image's pixel size.
+template <int Siz>
+[[gnu::always_inline]] inline void write_product_at(const Surface& s, uint32_t i, __m128i c, bool alpha_cvg) {
+  static_assert(Siz == 16 || Siz == 32);
+  if constexpr (Siz == 16) {
+    // The top five bits of r, g, b (c >> 11) and alpha's top bit (c >> 15), then
+    // put in place by one multiply-add: r << 11 | g << 6 and b << 1 | a.
+    __m128i q = _mm_mulhi_epu16(c, _mm_setr_epi16(32, 32, 32, 2, 0, 0, 0, 0));
+    if (alpha_cvg) q = _mm_or_si128(q, _mm_setr_epi16(0, 0, 0, 1, 0, 0, 0, 0));
+    const __m128i fields = _mm_madd_epi16(q, _mm_setr_epi16(2048, 64, 2, 1, 0, 0, 0, 0));
+    const auto v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(fields, _mm_srli_epi64(fields, 32))));
+    mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
+  } else {
+    __m128i c8 = _mm_srli_epi16(c, 8);
+    if (alpha_cvg) c8 = _mm_or_si128(c8, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0));
+    const auto abgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c8, c8)));
+    mem::write_u32(s.base, s.addr + i * 4, __builtin_bswap32(abgr));
+  }
+}
+#endif
 
 inline constexpr uint32_t kZMax = 0x3FFFF;
 

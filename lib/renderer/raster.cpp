@@ -401,6 +401,8 @@ namespace {
 
 // Texture paths of a triangle's spans.
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
+// How the spans finish a pixel: finish, or inline by combine_plain or combine_product.
+enum { kOutFinish, kOutPlain, kOutProduct };
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
@@ -589,17 +591,22 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
       if constexpr (kSiz != 0) {
 #if defined(__SSE2__)
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
+        const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
 #else
-        const bool inline_opaque = false;
+        const bool inline_opaque = false, product = false;
 #endif
-        if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, true>;
-        if (inline_opaque && tex == kTexBilinear) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, true>;
+        if (tex == kTexPoint || tex == kTexBilinear) {
+          if (product && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct>;
+          if (product) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct>;
+          if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
+          if (inline_opaque) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutPlain>;
+        }
       }
       switch (tex) {
-        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, false>;
-        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, false>;
-        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, false>;
-        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess, false>;
+        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, kOutFinish>;
+        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFinish>;
+        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFinish>;
+        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess, kOutFinish>;
       }
     };
     return z_less ? with_z(std::true_type{}) : with_z(std::false_type{});
@@ -609,8 +616,20 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   return go(std::integral_constant<int, 0>{});
 }
 
-template <int Siz, int Tex, bool ZLess, bool Opaque>
+template <int Siz, int Tex, bool ZLess, int Out>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+#if defined(__SSE2__)
+  if constexpr (Out == kOutProduct) {
+    // The product's factors need shade in 0..255: the shade planes finite with
+    // room to step (NaN or infinity converts otherwise), else the plain path.
+    const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 big = _mm_set1_ps(1.0e27f);
+    auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
+    if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) {
+      return triangle_spans<Siz, Tex, ZLess, kOutPlain>(prim, su, y0, y1);
+    }
+  }
+#endif
   const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
   const CombinerProgram& cp = s.combiner;
@@ -643,6 +662,9 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool persp = m_persp, uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
   const bool alpha_cvg = m_alpha_cvg, z_update = m_z_update;
   const Surface color = m_color;
+#if defined(__SSE2__)
+  const ProductCombine product = m_product;
+#endif
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -687,9 +709,12 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
           // truncated. maxps and minps return their second operand for NaN, which
           // converts as to_channel's own cast does.
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
-                           _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
-          const int shade_a = v[kInShade * 4 + 3];
+          const __m128i shade = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo)));
+          int shade_a = 0;
+          if constexpr (Out != kOutProduct) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), shade);
+            shade_a = v[kInShade * 4 + 3];
+          }
 #else
           const int shade_a = to_channel(attr[PrimSetup::kA]);
           v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
@@ -697,7 +722,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
           v[kInShade * 4 + 3] = shade_a;
 #endif
-          if (uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+          if (Out != kOutProduct && uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
 #if defined(__SSE2__)
           if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
             // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
@@ -709,10 +734,18 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
-            fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
-                                             v + kInTexel0 * 4);
-            if (uses_texel1) {
-              for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
+            if constexpr (Out == kOutProduct) {
+              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(is, it);
+              const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
+                                                _mm_packs_epi32(shade, shade));
+              write_product_at<Siz>(color, row_index + static_cast<uint32_t>(x), c, alpha_cvg);
+              if (z_update) write_depth_at(depth, row_index + static_cast<uint32_t>(x), z, dz4);
+            } else {
+              fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+              if (uses_texel1) {
+                for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+              }
             }
           } else if constexpr (Tex != kTexNone) {
 #else
@@ -750,7 +783,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             }
           }
 #if defined(__SSE2__)
-          if constexpr (Opaque) {
+          if constexpr (Out == kOutProduct) {
+          } else if constexpr (Out == kOutPlain) {
             // finish's opaque path with the flags above.
             const uint32_t index = row_index + static_cast<uint32_t>(x);
             set_slot(v, kInCombined, 0);
