@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -90,12 +91,25 @@ struct ZFormat {
 inline constexpr ZFormat kZFormats[8] = {{6, 0},       {5, 0x20000}, {4, 0x30000}, {3, 0x38000},
                                          {2, 0x3C000}, {1, 0x3E000}, {0, 0x3F000}, {0, 0x3F800}};
 
-// 18-bit z to the stored 14 bits: the exponent counts the leading ones.
+// The exponent of an 18-bit z counts its leading ones (at most 7), so z's top
+// seven bits fix it. Offsets are multiples of 2^shift: the stored 14 bits,
+// (e << 11) | ((z - offset) >> shift), are (z >> shift) + (e << 11) - (offset >> shift).
+// Per top seven bits: that constant times 256, plus the shift.
+inline constexpr auto kZCompress = [] {
+  std::array<int32_t, 128> t{};
+  for (uint32_t top = 0; top < 128; top++) {
+    uint32_t e = 0;
+    while (e < 7 && (top & (64u >> e))) e++;
+    const ZFormat f = kZFormats[e];
+    t[top] = (static_cast<int32_t>(e << 11) - static_cast<int32_t>(f.offset >> f.shift)) * 256 + static_cast<int32_t>(f.shift);
+  }
+  return t;
+}();
+
+// 18-bit z (at most kZMax) to the stored 14 bits.
 [[gnu::always_inline]] inline uint32_t z_compress(uint32_t z) {
-  const uint32_t inv = ~z & kZMax;
-  const uint32_t lead = inv == 0 ? 18 : static_cast<uint32_t>(__builtin_clz(inv)) - 14;
-  const uint32_t e = std::min(lead, 7u);
-  return (e << 11) | (((z - kZFormats[e].offset) >> kZFormats[e].shift) & 0x7FF);
+  const int32_t k = kZCompress[z >> 11];
+  return static_cast<uint32_t>(static_cast<int32_t>(z >> (k & 31)) + (k >> 8));
 }
 [[gnu::always_inline]] inline uint32_t z_decompress(uint32_t z14) {
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
