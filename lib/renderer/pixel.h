@@ -137,9 +137,13 @@ inline uint32_t dz_compress(uint32_t dz) {
 [[gnu::always_inline]] inline uint16_t read_depth(const Surface& s, int x, int y) {
   return mem::u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2);
 }
+// The stored half-word of z and the slope's dz_compress.
+[[gnu::always_inline]] inline uint16_t depth_word(uint32_t z, uint32_t dz4) {
+  return static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2));
+}
 // Pixel i (y * width + x).
 [[gnu::always_inline]] inline void write_depth_at(const Surface& s, uint32_t i, uint32_t z, uint32_t dz4) {
-  mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2)));
+  mem::write_u16(s.base, s.addr + i * 2, depth_word(z, dz4));
 }
 [[gnu::always_inline]] inline void write_depth(const Surface& s, int x, int y, uint32_t z, uint32_t dz4) {
   write_depth_at(s, static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x), z, dz4);

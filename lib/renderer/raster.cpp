@@ -684,7 +684,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 #endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     const int64_t zdx = su.zdx;
-    const uint8_t* depth_base = depth.base;
+    uint8_t* const depth_base = depth.base;
     uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
     const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
     // z is linear along the row: within range at both ends, it needs no clamp between.
@@ -740,7 +740,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               write_product_at<Siz>(color, row_index + static_cast<uint32_t>(x), c, alpha_cvg);
-              if (z_update) write_depth_at(depth, row_index + static_cast<uint32_t>(x), z, dz4);
+              if (z_update) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
               if (uses_texel1) {
