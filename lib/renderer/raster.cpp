@@ -659,7 +659,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const Surface depth = m_depth;
   const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
   // The state's flags in locals: every store to guest memory may alias the members.
-  const bool persp = m_persp, uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
+  const bool uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
   const bool alpha_cvg = m_alpha_cvg, z_update = m_z_update;
   const Surface color = m_color;
 #if defined(__SSE2__)
@@ -728,7 +728,11 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
             __m128 st = attr_hi;  // s t w 0
             const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
-            if (persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            // Without a branch: the quotient kept where w != 0 (NaN too, as the scalar test
+            // goes). Without perspective the plane of w is 1 exactly, and so is every
+            // lane's quotient by it.
+            const __m128 divided = _mm_cmpneq_ps(w4, _mm_setzero_ps());
+            st = _mm_or_ps(_mm_and_ps(divided, _mm_div_ps(st, w4)), _mm_andnot_ps(divided, st));
             // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
             // returns its second operand, the low bound, for NaN, as to_i32 does.
             st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
