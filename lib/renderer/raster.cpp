@@ -740,7 +740,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
             if constexpr (Out == kOutProduct) {
-              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(is, it);
+              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               write_product_at<Siz>(color, row_index + static_cast<uint32_t>(x), c, alpha_cvg);

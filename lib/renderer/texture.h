@@ -89,6 +89,11 @@ struct FastTile {
   int32_t s0 = 0, t0 = 0;
   WrapAxis ws, wt;
   bool masked = false;  // masked_only()
+#if defined(__SSE2__)
+  // Masked and unshifted: both axes at once from lanes (s0, t0) and (mask s, mask t).
+  bool lanes = false;
+  __m128i origin{}, masks{};
+#endif
   explicit FastTile(const TexEntry& e)
       : texels(e.texels.data()),
         w(e.w),
@@ -98,7 +103,13 @@ struct FastTile {
         t0(static_cast<int32_t>(e.tile.ult << 3)),
         ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
         wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
-        masked(masked_only()) {}
+        masked(masked_only()) {
+#if defined(__SSE2__)
+    lanes = masked && shifts == 0 && shiftt == 0;
+    origin = _mm_setr_epi32(s0, t0, 0, 0);
+    masks = _mm_setr_epi32(ws.mask, wt.mask, 0, 0);
+#endif
+  }
   FastTile() = default;
   // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
   bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
@@ -111,6 +122,9 @@ struct FastTile {
   // next column and row) and fractions.
   struct Texel {
     int sa, sb, ta, tb, fs, ft;
+#if defined(__SSE2__)
+    __m128i weights;  // bilinear: lanes s and t as 16-bit pairs (32 - f, f), from fs and ft
+#endif
   };
   template <bool Bilinear>
   [[gnu::always_inline]] Texel locate(int32_t s, int32_t t) const {
@@ -120,19 +134,47 @@ struct FastTile {
     Texel x{};
     if (!Bilinear) {
       x.sa = masked ? si & ws.mask : ws(si), x.ta = masked ? ti & wt.mask : wt(ti);
-    } else if (masked) {
-      x = {si & ws.mask, (si + 1) & ws.mask, ti & wt.mask, (ti + 1) & wt.mask, s & 31, t & 31};
     } else {
-      x = {ws(si), ws(si + 1), wt(ti), wt(ti + 1), s & 31, t & 31};
+      x.sa = masked ? si & ws.mask : ws(si), x.sb = masked ? (si + 1) & ws.mask : ws(si + 1);
+      x.ta = masked ? ti & wt.mask : wt(ti), x.tb = masked ? (ti + 1) & wt.mask : wt(ti + 1);
+      x.fs = s & 31, x.ft = t & 31;
     }
+#if defined(__SSE2__)
+    if (Bilinear) x.weights = _mm_setr_epi32((x.fs << 16) | (32 - x.fs), (x.ft << 16) | (32 - x.ft), 0, 0);
+#endif
     return x;
   }
 
 #if defined(__SSE2__)
-  // The texel as four 32-bit lanes a, b, g, r (the order its bytes unpack in).
+  // locate on lanes s and t of st, both at once where the tile allows.
+  template <bool Bilinear>
+  [[gnu::always_inline]] Texel locate(__m128i st) const {
+    if (!lanes) return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
+    const __m128i rel = _mm_sub_epi32(st, origin), whole = _mm_srai_epi32(rel, 5);
+    const __m128i a = _mm_and_si128(whole, masks);
+    Texel x{};
+    x.sa = _mm_cvtsi128_si32(a), x.ta = _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1));
+    if (Bilinear) {
+      const __m128i b = _mm_and_si128(_mm_sub_epi32(whole, _mm_set1_epi32(-1)), masks);
+      const __m128i frac = _mm_and_si128(rel, _mm_set1_epi32(31));
+      x.sb = _mm_cvtsi128_si32(b), x.tb = _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1));
+      x.weights = _mm_or_si128(_mm_slli_epi32(frac, 16), _mm_sub_epi32(_mm_set1_epi32(32), frac));
+    }
+    return x;
+  }
+
+  // The texel as four 32-bit lanes a, b, g, r (the order its bytes unpack in),
+  // at (s, t) or at lanes s and t of a vector.
   template <bool Bilinear>
   [[gnu::always_inline]] __m128i sample_abgr(int32_t s, int32_t t) const {
-    const Texel x = locate<Bilinear>(s, t);
+    return sample_abgr<Bilinear>(locate<Bilinear>(s, t));
+  }
+  template <bool Bilinear>
+  [[gnu::always_inline]] __m128i sample_abgr(__m128i st) const {
+    return sample_abgr<Bilinear>(locate<Bilinear>(st));
+  }
+  template <bool Bilinear>
+  [[gnu::always_inline]] __m128i sample_abgr(const Texel& x) const {
     const __m128i zero = _mm_setzero_si128();
     if (!Bilinear) return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(at(x.sa, x.ta))), zero), zero);
     // The four channels at once, in the same integers as the scalar mix. Away
@@ -146,7 +188,7 @@ struct FastTile {
                            static_cast<int>(at(x.sb, x.ta)), static_cast<int>(at(x.sa, x.ta)));
     }
     const __m128i upper = _mm_unpacklo_epi8(quad, zero), lower = _mm_unpackhi_epi8(quad, zero);  // a b g r per texel
-    const __m128i ws = _mm_set1_epi32((x.fs << 16) | (32 - x.fs)), wt = _mm_set1_epi32((x.ft << 16) | (32 - x.ft));
+    const __m128i ws = _mm_shuffle_epi32(x.weights, 0), wt = _mm_shuffle_epi32(x.weights, _MM_SHUFFLE(1, 1, 1, 1));
     const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
     const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
     const __m128i rows = _mm_packs_epi32(top, bottom);
