@@ -60,11 +60,11 @@ inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column
 }
 
 #if defined(__SSE2__)
-// Pixel i of the image from combine_product's lanes r g b a (the colour times
-// 256 plus 128), with alpha 255 where coverage gives it, as write_color writes
-// that colour; Siz: the image's pixel size.
+// The pixel at guest address at from combine_product's lanes r g b a (the
+// colour times 256 plus 128), with alpha 255 where coverage gives it, as
+// write_color writes that colour; Siz: the image's pixel size.
 template <int Siz>
-[[gnu::always_inline]] inline void write_product_at(const Surface& s, uint32_t i, __m128i c, bool alpha_cvg) {
+[[gnu::always_inline]] inline void write_product(uint8_t* base, uint32_t at, __m128i c, bool alpha_cvg) {
   static_assert(Siz == 16 || Siz == 32);
   if constexpr (Siz == 16) {
     // The top five bits of r, g, b (c >> 11) and alpha's top bit (c >> 15), then
@@ -73,12 +73,12 @@ template <int Siz>
     if (alpha_cvg) q = _mm_or_si128(q, _mm_setr_epi16(0, 0, 0, 1, 0, 0, 0, 0));
     const __m128i fields = _mm_madd_epi16(q, _mm_setr_epi16(2048, 64, 2, 1, 0, 0, 0, 0));
     const auto v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(fields, _mm_srli_epi64(fields, 32))));
-    mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
+    mem::write_u16(base, at, static_cast<uint16_t>(v));
   } else {
     __m128i c8 = _mm_srli_epi16(c, 8);
     if (alpha_cvg) c8 = _mm_or_si128(c8, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0));
     const auto abgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c8, c8)));
-    mem::write_u32(s.base, s.addr + i * 4, __builtin_bswap32(abgr));
+    mem::write_u32(base, at, __builtin_bswap32(abgr));
   }
 }
 #endif
@@ -115,14 +115,17 @@ inline constexpr auto kZCompress = [] {
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
   return ((z14 & 0x7FF) << f.shift) + f.offset;
 }
-// The plain depth test's bound per stored 14 bits: z passes when z < bound,
-// the decompressed z, or beyond every z where memory holds the far plane.
-inline const uint32_t* z_less_bounds() {
+// The plain depth test's bound per stored 14 bits, on z in 16.16 before the
+// clamp to 0..kZMax: the clamped z passes when z < bound, the decompressed z,
+// or beyond every z where memory holds the far plane. With bound b in
+// 1..kZMax that is z16 < b << 16 (a z below 0 or above kZMax clamps to the
+// same side of b); b = 0 passes nothing.
+inline const int64_t* z_less_bounds() {
   static const auto* const table = [] {
-    auto* t = new uint32_t[1u << 14];
+    auto* t = new int64_t[1u << 14];
     for (uint32_t m = 0; m < (1u << 14); m++) {
       const uint32_t z = z_decompress(m);
-      t[m] = z == kZMax ? ~0u : z;
+      t[m] = z == kZMax ? INT64_MAX : (z == 0 ? INT64_MIN : int64_t{z} << 16);
     }
     return t;
   }();

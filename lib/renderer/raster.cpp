@@ -657,7 +657,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
-  const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
+  const int64_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
   // The state's flags in locals: every store to guest memory may alias the members.
   const bool uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
   const bool alpha_cvg = m_alpha_cvg, z_update = m_z_update;
@@ -665,6 +665,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 #if defined(__SSE2__)
   const ProductCombine product = m_product;
 #endif
+  const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -685,17 +686,18 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     const int64_t zdx = su.zdx;
     uint8_t* const depth_base = depth.base;
-    uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
     const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
+    uint32_t depth_at = depth.addr + (row_index + static_cast<uint32_t>(xl)) * 2;
+    const uint32_t depth_end = depth_at + static_cast<uint32_t>(xr - xl + 1) * 2;
     // z is linear along the row: within range at both ends, it needs no clamp between.
     auto pixels = [&](auto clamp_tag) {
       constexpr bool kClamp = decltype(clamp_tag)::value;
-      for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
+      for (int x = static_cast<int>(xl); depth_at != depth_end; x++, depth_at += 2) {
         uint32_t z;
         bool visible;
         if constexpr (ZLess) {
+          visible = zi < z_bounds[uint32_t{mem::u16(depth_base, depth_at)} >> 2];
           z = static_cast<uint32_t>(kClamp ? std::clamp<int64_t>(zi >> 16, 0, kZMax) : zi >> 16);
-          visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
         } else {
           z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
           visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
@@ -743,7 +745,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
-              write_product_at<Siz>(color, row_index + static_cast<uint32_t>(x), c, alpha_cvg);
+              // The colour pixel lies as far into its image as the depth pixel into its own (one width).
+              write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_cvg);
               if (z_update) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);

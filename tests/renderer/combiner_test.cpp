@@ -89,12 +89,12 @@ TEST(CombinerProduct, PixelsAsWriteColorWritesThem) {
       for (bool alpha_cvg : {false, true}) {
         const Rgba colour{c[0] >> 8, c[1] >> 8, c[2] >> 8, alpha_cvg ? 255 : c[3] >> 8};
         for (uint32_t siz : {gbi::kSiz16, gbi::kSiz32}) {
-          Surface sg{got, 0, 1, siz}, sw{want, 0, 1, siz};
+          const Surface sw{want, 0, 1, siz};
           std::memset(got, 0, 4), std::memset(want, 0, 4);
           if (siz == gbi::kSiz16) {
-            write_product_at<16>(sg, 0, in, alpha_cvg);
+            write_product<16>(got, 0, in, alpha_cvg);
           } else {
-            write_product_at<32>(sg, 0, in, alpha_cvg);
+            write_product<32>(got, 0, in, alpha_cvg);
           }
           write_color(sw, 0, 0, colour);
           bad += std::memcmp(got, want, 4) != 0;
