@@ -645,8 +645,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     set_slot(v, kInTexel1, m_two_cycle ? sample_tile(s, prim.tile + 1, 0, 0, false) : t0);
   }
   set_slot(v, kInLodFraction, 0);
-  FastTile fast;
-  if constexpr (Tex == kTexPoint || Tex == kTexBilinear) fast = m_fast;
+  const FastTile& fast = m_fast;
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
   if (m_z_prim) {
     prim_z = std::min(s.prim_z << 3, kZMax);
