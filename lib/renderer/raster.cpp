@@ -166,7 +166,6 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 }  // namespace
 
 void Rasterizer::prepare(const DrawState* st, int pass) {
-  if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
   m_spans_key = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
@@ -346,12 +345,24 @@ void Rasterizer::draw(const Prim& prim, const PrimSetup& su, int pass, int y0, i
   if (su.empty) return;
   y0 = std::max(y0, su.by0), y1 = std::min(y1, su.by1);
   if (y0 >= y1) return;
-  prepare(prim.state, pass);
+  if (prim.state != m_state || pass != m_pass) return draw_new_state(prim, su, pass, y0, y1);
+  draw_rows(prim, su, y0, y1);
+}
+
+// draw's rows after the state was resolved.
+[[gnu::always_inline]] inline void Rasterizer::draw_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   if (prim.kind == PrimKind::kTriangle) {
     draw_triangle_rows(prim, su, y0, y1);
   } else {
     draw_rect_rows(prim, su, y0, y1);
   }
+}
+
+// Out of line, and the span loop's choice too, so that the common path (the same state
+// and tile again) only tests and jumps on.
+void Rasterizer::draw_new_state(const Prim& prim, const PrimSetup& su, int pass, int y0, int y1) {
+  prepare(prim.state, pass);
+  draw_rows(prim, su, y0, y1);
 }
 
 namespace {
@@ -538,25 +549,27 @@ void Rasterizer::select_lod(float lod, int base_tile, int levels, int& tile0, in
   tile1 = tile0 + 1;
 }
 
+void Rasterizer::fill_triangle_rows(const PrimSetup& su, int y0, int y1) {
+  const int sxm = m_g.sx, margin = m_g.margin;
+  for (int y = y0; y < y1; y++) {
+    int64_t xl, xr;
+    if (!span(su, y, xl, xr)) continue;
+    fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, m_state->fill, margin, sxm);
+  }
+}
+
 void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
-  const DrawState& s = *m_state;
-  if (s.cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
-  const bool fill = s.cycle == kCycleFill;
-  if (fill) {
-    const int sxm = m_g.sx, margin = m_g.margin;
-    for (int y = y0; y < y1; y++) {
-      int64_t xl, xr;
-      if (!span(su, y, xl, xr)) continue;
-      fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, s.fill, margin, sxm);
-    }
-    return;
-  }
+  const uint32_t cycle = m_state->cycle;
+  if (cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
+  if (cycle == kCycleFill) return fill_triangle_rows(su, y0, y1);
   // The span loop for this state and the primitive's tile, chosen once.
-  const int key = prim.textured ? prim.tile : 8;
-  if (key != m_spans_key) {
-    m_spans = select_spans(prim);
-    m_spans_key = key;
-  }
+  if ((prim.textured ? prim.tile : 8) != m_spans_key) return draw_new_spans(prim, su, y0, y1);
+  (this->*m_spans)(prim, su, y0, y1);
+}
+
+void Rasterizer::draw_new_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+  m_spans = select_spans(prim);
+  m_spans_key = prim.textured ? prim.tile : 8;
   (this->*m_spans)(prim, su, y0, y1);
 }
 

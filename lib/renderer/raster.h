@@ -76,7 +76,11 @@ class Rasterizer {
 
  private:
   void prepare(const DrawState* state, int pass);
+  void draw_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void draw_new_state(const Prim& prim, const PrimSetup& su, int pass, int y0, int y1);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void draw_new_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void fill_triangle_rows(const PrimSetup& su, int y0, int y1);
   // The span loop for the primitive's texture path, depth test and colour image size.
   using Spans = void (Rasterizer::*)(const Prim&, const PrimSetup&, int, int);
   Spans select_spans(const Prim& prim);
