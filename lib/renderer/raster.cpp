@@ -65,6 +65,7 @@ uint32_t noise(int x, int y) {
 [[gnu::always_inline]] inline bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
   xl = su.bx0, xr = su.bx1 - 1;
+#pragma GCC unroll 3
   for (int e = 0; e < 3; e++) {
     const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
     const int64_t r = su.ebias[e] - k - 2 * a;
