@@ -187,10 +187,12 @@ struct FastTile {
       quad = _mm_set_epi32(static_cast<int>(at(x.sb, x.tb)), static_cast<int>(at(x.sa, x.tb)),
                            static_cast<int>(at(x.sb, x.ta)), static_cast<int>(at(x.sa, x.ta)));
     }
-    const __m128i upper = _mm_unpacklo_epi8(quad, zero), lower = _mm_unpackhi_epi8(quad, zero);  // a b g r per texel
+    // Each row's two texels channel by channel (a b g r), as 16-bit pairs for the multiply-add.
+    const __m128i columns = _mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 1, 2, 0));  // c00 c01 c10 c11
+    const __m128i pairs = _mm_unpacklo_epi8(columns, _mm_srli_si128(columns, 8));
     const __m128i ws = _mm_shuffle_epi32(x.weights, 0), wt = _mm_shuffle_epi32(x.weights, _MM_SHUFFLE(1, 1, 1, 1));
-    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
-    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), ws);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), ws);
     const __m128i rows = _mm_packs_epi32(top, bottom);
     const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
     return _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
