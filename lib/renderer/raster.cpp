@@ -652,21 +652,23 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool scale_lod = g.scale_lod;
   const float lod_sx = scale_lod ? static_cast<float>(g.sx) : 1.0f, lod_sy = scale_lod ? static_cast<float>(g.sy) : 1.0f;
   int* v = m_in.v;
-  // Without texture coordinates the texture unit samples (0, 0).
-  if (want_tex && !prim.textured) {
+  // Without texture coordinates the texture unit samples (0, 0); the fast
+  // texture paths are only chosen with them.
+  if (Tex != kTexPoint && Tex != kTexBilinear && want_tex && !prim.textured) {
     const Rgba t0 = sample_tile(s, prim.tile, 0, 0, false);
     set_slot(v, kInTexel0, t0);
     set_slot(v, kInTexel1, m_two_cycle ? sample_tile(s, prim.tile + 1, 0, 0, false) : t0);
   }
-  set_slot(v, kInLodFraction, 0);
+  if constexpr (Out != kOutProduct) set_slot(v, kInLodFraction, 0);
   const FastTile& fast = m_fast;
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
-  if (m_z_prim) {
+  if (!ZLess && m_z_prim) {  // the plain test takes the interpolated z
     prim_z = std::min(s.prim_z << 3, kZMax);
     prim_dz4 = dz_compress(s.prim_dz);
     prim_dz = 1u << prim_dz4;
   }
-  const uint32_t dz = m_z_prim ? prim_dz : su.dz, dz4 = m_z_prim ? prim_dz4 : su.dz4;
+  const bool z_prim = !ZLess && m_z_prim;
+  const uint32_t dz = z_prim ? prim_dz : su.dz, dz4 = z_prim ? prim_dz4 : su.dz4;
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
@@ -712,7 +714,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           visible = zi < z_bounds[uint32_t{mem::u16(depth_base, depth_at)} >> 2];
           z = static_cast<uint32_t>(kClamp ? std::clamp<int64_t>(zi >> 16, 0, kZMax) : zi >> 16);
         } else {
-          z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+          z = z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
           visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
         }
         if (visible) {
