@@ -111,7 +111,7 @@ inline constexpr auto kZCompress = [] {
   const int32_t k = kZCompress[z >> 11];
   return static_cast<uint32_t>(static_cast<int32_t>(z >> (k & 31)) + (k >> 8));
 }
-[[gnu::always_inline]] inline uint32_t z_decompress(uint32_t z14) {
+[[gnu::always_inline]] constexpr uint32_t z_decompress(uint32_t z14) {
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
   return ((z14 & 0x7FF) << f.shift) + f.offset;
 }
@@ -120,17 +120,15 @@ inline constexpr auto kZCompress = [] {
 // or beyond every z where memory holds the far plane. With bound b in
 // 1..kZMax that is z16 < b << 16 (a z below 0 or above kZMax clamps to the
 // same side of b); b = 0 passes nothing.
-inline const int64_t* z_less_bounds() {
-  static const auto* const table = [] {
-    auto* t = new int64_t[1u << 14];
-    for (uint32_t m = 0; m < (1u << 14); m++) {
-      const uint32_t z = z_decompress(m);
-      t[m] = z == kZMax ? INT64_MAX : (z == 0 ? INT64_MIN : int64_t{z} << 16);
-    }
-    return t;
-  }();
-  return table;
-}
+inline constexpr auto kZLessBounds = [] {
+  std::array<int64_t, 1u << 14> t{};
+  for (uint32_t m = 0; m < (1u << 14); m++) {
+    const uint32_t z = z_decompress(m);
+    t[m] = z == kZMax ? INT64_MAX : (z == 0 ? INT64_MIN : int64_t{z} << 16);
+  }
+  return t;
+}();
+inline const int64_t* z_less_bounds() { return kZLessBounds.data(); }
 // A slope (z units per pixel) as the power of two at or above it, 0..15.
 inline uint32_t dz_compress(uint32_t dz) {
   if (dz <= 1) return 0;
