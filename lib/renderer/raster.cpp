@@ -70,7 +70,9 @@ uint32_t noise(int x, int y) {
     const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
     const int64_t r = su.ebias[e] - k - 2 * a;
     if (a > 0) {
-      xl = std::max(xl, -floor_div_pos(-r, 4 * a));
+      // ceil(r / 4a) as floor((r + 4a - 1) / 4a): for the usual r > 0 the
+      // truncated quotient is then the floor, with nothing to correct.
+      xl = std::max(xl, floor_div_pos(r + 4 * a - 1, 4 * a));
     } else if (a < 0) {
       xr = std::min(xr, floor_div_pos(-r, -4 * a));
     } else if (k < su.ebias[e]) {
