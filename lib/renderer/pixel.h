@@ -60,23 +60,26 @@ inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column
 }
 
 #if defined(__SSE2__)
-// The pixel at guest address at from combine_product's lanes r g b a (the
-// colour times 256 plus 128), with alpha 255 where coverage gives it, as
-// write_color writes that colour; Siz: the image's pixel size.
+// The bits write_product sets for alpha 255 where coverage gives it (none otherwise).
 template <int Siz>
-[[gnu::always_inline]] inline void write_product(uint8_t* base, uint32_t at, __m128i c, bool alpha_cvg) {
+inline __m128i product_alpha_bits(bool alpha_cvg) {
+  return alpha_cvg ? _mm_setr_epi16(0, 0, 0, Siz == 16 ? 1 : 255, 0, 0, 0, 0) : _mm_setzero_si128();
+}
+// The pixel at guest address at from combine_product's lanes r g b a (the
+// colour times 256 plus 128), with product_alpha_bits, as write_color writes
+// that colour; Siz: the image's pixel size.
+template <int Siz>
+[[gnu::always_inline]] inline void write_product(uint8_t* base, uint32_t at, __m128i c, __m128i alpha_bits) {
   static_assert(Siz == 16 || Siz == 32);
   if constexpr (Siz == 16) {
     // The top five bits of r, g, b (c >> 11) and alpha's top bit (c >> 15), then
     // put in place by one multiply-add: r << 11 | g << 6 and b << 1 | a.
-    __m128i q = _mm_mulhi_epu16(c, _mm_setr_epi16(32, 32, 32, 2, 0, 0, 0, 0));
-    if (alpha_cvg) q = _mm_or_si128(q, _mm_setr_epi16(0, 0, 0, 1, 0, 0, 0, 0));
+    const __m128i q = _mm_or_si128(_mm_mulhi_epu16(c, _mm_setr_epi16(32, 32, 32, 2, 0, 0, 0, 0)), alpha_bits);
     const __m128i fields = _mm_madd_epi16(q, _mm_setr_epi16(2048, 64, 2, 1, 0, 0, 0, 0));
     const auto v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(fields, _mm_srli_epi64(fields, 32))));
     mem::write_u16(base, at, static_cast<uint16_t>(v));
   } else {
-    __m128i c8 = _mm_srli_epi16(c, 8);
-    if (alpha_cvg) c8 = _mm_or_si128(c8, _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0));
+    const __m128i c8 = _mm_or_si128(_mm_srli_epi16(c, 8), alpha_bits);
     const auto abgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c8, c8)));
     mem::write_u32(base, at, __builtin_bswap32(abgr));
   }

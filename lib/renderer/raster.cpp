@@ -608,6 +608,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
 #if defined(__SSE2__)
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
         const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
+        if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
 #else
         const bool inline_opaque = false, product = false;
 #endif
@@ -681,6 +682,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const Surface color = m_color;
 #if defined(__SSE2__)
   const ProductCombine product = m_product;
+  const __m128i alpha_bits = m_product_alpha;
 #endif
   const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
 
@@ -763,7 +765,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               // The colour pixel lies as far into its image as the depth pixel into its own (one width).
-              write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_cvg);
+              write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
               if (z_update) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);

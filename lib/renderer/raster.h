@@ -120,6 +120,7 @@ class Rasterizer {
   FastTile m_fast;  // that tile's, for the point and bilinear paths
 #if defined(__SSE2__)
   ProductCombine m_product{};  // the first cycle as a product, where it is one
+  __m128i m_product_alpha{};   // and its product_alpha_bits
 #endif
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};

@@ -92,9 +92,9 @@ TEST(CombinerProduct, PixelsAsWriteColorWritesThem) {
           const Surface sw{want, 0, 1, siz};
           std::memset(got, 0, 4), std::memset(want, 0, 4);
           if (siz == gbi::kSiz16) {
-            write_product<16>(got, 0, in, alpha_cvg);
+            write_product<16>(got, 0, in, product_alpha_bits<16>(alpha_cvg));
           } else {
-            write_product<32>(got, 0, in, alpha_cvg);
+            write_product<32>(got, 0, in, product_alpha_bits<32>(alpha_cvg));
           }
           write_color(sw, 0, 0, colour);
           bad += std::memcmp(got, want, 4) != 0;
