@@ -415,8 +415,10 @@ namespace {
 
 // Texture paths of a triangle's spans.
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
-// How the spans finish a pixel: finish, or inline by combine_plain or combine_product.
-enum { kOutFinish, kOutPlain, kOutProduct };
+// How the spans finish a pixel: finish, or inline by combine_plain or combine_product
+// (the depth written too, or not).
+enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ };
+constexpr bool product_out(int out) { return out >= kOutProduct; }
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
@@ -613,6 +615,10 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
         const bool inline_opaque = false, product = false;
 #endif
         if (tex == kTexPoint || tex == kTexBilinear) {
+          if (product && m_z_update) {
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ>;
+          }
           if (product && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct>;
           if (product) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct>;
           if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
@@ -636,7 +642,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
 template <int Siz, int Tex, bool ZLess, int Out>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
 #if defined(__SSE2__)
-  if constexpr (Out == kOutProduct) {
+  if constexpr (product_out(Out)) {
     // The product's factors need shade in 0..255: the shade planes finite with
     // room to step (NaN or infinity converts otherwise), else the plain path.
     const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -662,7 +668,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     set_slot(v, kInTexel0, t0);
     set_slot(v, kInTexel1, m_two_cycle ? sample_tile(s, prim.tile + 1, 0, 0, false) : t0);
   }
-  if constexpr (Out != kOutProduct) set_slot(v, kInLodFraction, 0);
+  if constexpr (!product_out(Out)) set_slot(v, kInLodFraction, 0);
   const FastTile& fast = m_fast;
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
   if (!ZLess && m_z_prim) {  // the plain test takes the interpolated z
@@ -732,7 +738,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           // converts as to_channel's own cast does.
           const __m128i shade = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo)));
           int shade_a = 0;
-          if constexpr (Out != kOutProduct) {
+          if constexpr (!product_out(Out)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), shade);
             shade_a = v[kInShade * 4 + 3];
           }
@@ -743,7 +749,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
           v[kInShade * 4 + 3] = shade_a;
 #endif
-          if (Out != kOutProduct && uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+          if (!product_out(Out) && uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
 #if defined(__SSE2__)
           if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
             // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
@@ -760,13 +766,13 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
-            if constexpr (Out == kOutProduct) {
+            if constexpr (product_out(Out)) {
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               // The colour pixel lies as far into its image as the depth pixel into its own (one width).
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
-              if (z_update) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
+              if constexpr (Out == kOutProductZ) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
               if (uses_texel1) {
@@ -809,7 +815,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             }
           }
 #if defined(__SSE2__)
-          if constexpr (Out == kOutProduct) {
+          if constexpr (product_out(Out)) {
           } else if constexpr (Out == kOutPlain) {
             // finish's opaque path with the flags above.
             const uint32_t index = row_index + static_cast<uint32_t>(x);
