@@ -689,8 +689,9 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 #if defined(__SSE2__)
   const ProductCombine product = m_product;
   const __m128i alpha_bits = m_product_alpha;
-#endif
+  // The product path's colour pixel lies as far into its image as the depth pixel into its own.
   const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
+#endif
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -770,7 +771,6 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
-              // The colour pixel lies as far into its image as the depth pixel into its own (one width).
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
               if constexpr (Out == kOutProductZ) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
