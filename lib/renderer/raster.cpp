@@ -816,6 +816,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           }
 #if defined(__SSE2__)
           if constexpr (product_out(Out)) {
+            // Written with the texel above.
           } else if constexpr (Out == kOutPlain) {
             // finish's opaque path with the flags above.
             const uint32_t index = row_index + static_cast<uint32_t>(x);
