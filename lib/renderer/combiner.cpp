@@ -111,6 +111,50 @@ CombinerProgram compile_combiner(uint32_t high, uint32_t low, uint32_t cycle_typ
   return p;
 }
 
+#if defined(__SSE2__)
+bool product_combine(const CombinerProgram& p, int cycle, const int* v, ProductCombine& out) {
+  if (!plain_slots(p, cycle)) return false;
+  alignas(16) int16_t lanes[6][8] = {};  // xt xs xc yt ys yc
+  // One factor's lanes from a slot: the texel's, the shade's, or the slot's constant (the
+  // combined colour and the LOD fraction are 0 in the fast first cycle); false for the rest.
+  auto factor = [&](int at, int lane, int16_t(&t)[8], int16_t(&sh)[8], int16_t(&c)[8]) {
+    switch (at / 4) {
+      case kInTexel0:
+      case kInTexel1: t[lane] = -1; return true;
+      case kInShade: sh[lane] = -1; return true;
+      case kInCombined:
+      case kInLodFraction: return true;
+      case kInPrim:
+      case kInEnv:
+      case kInOne:
+      case kInZero:
+      case kInPrimLodFraction:
+        if (v[at + lane] < 0 || v[at + lane] > 255) return false;
+        c[lane] = static_cast<int16_t>(v[at + lane]);
+        return true;
+      default: return false;
+    }
+  };
+  auto group = [&](const int16_t(&at)[4], int lane) {
+    int x = at[0], y = at[2];
+    if (at[1] == kInZero * 4 && at[3] == kInZero * 4) {
+    } else if (at[2] == kInZero * 4 || at[0] == at[1]) {
+      x = at[3], y = kInOne * 4;
+    } else {
+      return false;
+    }
+    return factor(x, lane, lanes[0], lanes[1], lanes[2]) && factor(y, lane, lanes[3], lanes[4], lanes[5]);
+  };
+  for (int lane = 0; lane < 3; lane++) {
+    if (!group(p.rgb_at[cycle], lane)) return false;
+  }
+  if (!group(p.alpha_at[cycle], 3)) return false;
+  __m128i* const dst[6] = {&out.xt, &out.xs, &out.xc, &out.yt, &out.ys, &out.yc};
+  for (int i = 0; i < 6; i++) *dst[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes[i]));
+  return true;
+}
+#endif
+
 void fill_constant_inputs(const DrawState& s, CombinerInputs& in) {
   for (int& v : in.v) v = 0;
   fill(in, kInPrim, s.prim);

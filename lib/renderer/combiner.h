@@ -67,6 +67,23 @@ inline bool plain_slots(const CombinerProgram& p, int cycle) {
   }
   combine_lerp4(op[0], op[1], op[2], op[3], v);
 }
+
+// A first cycle whose every channel is a product X * Y of inputs in 0..255:
+// (A - 0) * C + 0, or D alone (C = 0 or A = B) taken as D * 1. Each factor is
+// the texel's lanes, the shade's or a constant, by masks of 16-bit lanes r g b a.
+struct ProductCombine {
+  __m128i xt, xs, xc, yt, ys, yc;
+};
+// The cycle's form, from the state's constant inputs v; false where it is no such product.
+bool product_combine(const CombinerProgram& p, int cycle, const int* v, ProductCombine& out);
+// combine_lerp's result times 256, plus its rounding 128, from the texel and
+// shade in 16-bit lanes r g b a: X * (Y + (Y >> 7)) + 128 needs no clamp and fits 16 unsigned bits.
+[[gnu::always_inline]] inline __m128i combine_product(const ProductCombine& p, __m128i texel, __m128i shade) {
+  const __m128i x = _mm_or_si128(_mm_or_si128(_mm_and_si128(texel, p.xt), _mm_and_si128(shade, p.xs)), p.xc);
+  __m128i y = _mm_or_si128(_mm_or_si128(_mm_and_si128(texel, p.yt), _mm_and_si128(shade, p.ys)), p.yc);
+  y = _mm_add_epi16(y, _mm_srli_epi16(y, 7));
+  return _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+}
 #endif
 
 // Runs one cycle: reads in->v, writes the result into the combined slot.

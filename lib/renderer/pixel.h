@@ -5,7 +5,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/renderer/rdp_state.h"
 #include "lib/renderer/rdram.h"
@@ -54,6 +59,33 @@ inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column
   }
 }
 
+#if defined(__SSE2__)
+// The bits write_product sets for alpha 255 where coverage gives it (none otherwise).
+template <int Siz>
+inline __m128i product_alpha_bits(bool alpha_cvg) {
+  return alpha_cvg ? _mm_setr_epi16(0, 0, 0, Siz == 16 ? 1 : 255, 0, 0, 0, 0) : _mm_setzero_si128();
+}
+// The pixel at guest address at from combine_product's lanes r g b a (the
+// colour times 256 plus 128), with product_alpha_bits, as write_color writes
+// that colour; Siz: the image's pixel size.
+template <int Siz>
+[[gnu::always_inline]] inline void write_product(uint8_t* base, uint32_t at, __m128i c, __m128i alpha_bits) {
+  static_assert(Siz == 16 || Siz == 32);
+  if constexpr (Siz == 16) {
+    // The top five bits of r, g, b (c >> 11) and alpha's top bit (c >> 15), then
+    // put in place by one multiply-add: r << 11 | g << 6 and b << 1 | a.
+    const __m128i q = _mm_or_si128(_mm_mulhi_epu16(c, _mm_setr_epi16(32, 32, 32, 2, 0, 0, 0, 0)), alpha_bits);
+    const __m128i fields = _mm_madd_epi16(q, _mm_setr_epi16(2048, 64, 2, 1, 0, 0, 0, 0));
+    const auto v = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_or_si128(fields, _mm_srli_epi64(fields, 32))));
+    mem::write_u16(base, at, static_cast<uint16_t>(v));
+  } else {
+    const __m128i c8 = _mm_or_si128(_mm_srli_epi16(c, 8), alpha_bits);
+    const auto abgr = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c8, c8)));
+    mem::write_u32(base, at, __builtin_bswap32(abgr));
+  }
+}
+#endif
+
 inline constexpr uint32_t kZMax = 0x3FFFF;
 
 struct ZFormat {
@@ -62,30 +94,44 @@ struct ZFormat {
 inline constexpr ZFormat kZFormats[8] = {{6, 0},       {5, 0x20000}, {4, 0x30000}, {3, 0x38000},
                                          {2, 0x3C000}, {1, 0x3E000}, {0, 0x3F000}, {0, 0x3F800}};
 
-// 18-bit z to the stored 14 bits: the exponent counts the leading ones.
+// The exponent of an 18-bit z counts its leading ones (at most 7), so z's top
+// seven bits fix it. Offsets are multiples of 2^shift: the stored 14 bits,
+// (e << 11) | ((z - offset) >> shift), are (z >> shift) + (e << 11) - (offset >> shift).
+// Per top seven bits: that constant times 256, plus the shift.
+inline constexpr auto kZCompress = [] {
+  std::array<int32_t, 128> t{};
+  for (uint32_t top = 0; top < 128; top++) {
+    uint32_t e = 0;
+    while (e < 7 && (top & (64u >> e))) e++;
+    const ZFormat f = kZFormats[e];
+    t[top] = (static_cast<int32_t>(e << 11) - static_cast<int32_t>(f.offset >> f.shift)) * 256 + static_cast<int32_t>(f.shift);
+  }
+  return t;
+}();
+
+// 18-bit z (at most kZMax) to the stored 14 bits.
 [[gnu::always_inline]] inline uint32_t z_compress(uint32_t z) {
-  const uint32_t inv = ~z & kZMax;
-  const uint32_t lead = inv == 0 ? 18 : static_cast<uint32_t>(__builtin_clz(inv)) - 14;
-  const uint32_t e = std::min(lead, 7u);
-  return (e << 11) | (((z - kZFormats[e].offset) >> kZFormats[e].shift) & 0x7FF);
+  const int32_t k = kZCompress[z >> 11];
+  return static_cast<uint32_t>(static_cast<int32_t>(z >> (k & 31)) + (k >> 8));
 }
-[[gnu::always_inline]] inline uint32_t z_decompress(uint32_t z14) {
+[[gnu::always_inline]] constexpr uint32_t z_decompress(uint32_t z14) {
   const ZFormat& f = kZFormats[(z14 >> 11) & 7];
   return ((z14 & 0x7FF) << f.shift) + f.offset;
 }
-// The plain depth test's bound per stored 14 bits: z passes when z < bound,
-// the decompressed z, or beyond every z where memory holds the far plane.
-inline const uint32_t* z_less_bounds() {
-  static const auto* const table = [] {
-    auto* t = new uint32_t[1u << 14];
-    for (uint32_t m = 0; m < (1u << 14); m++) {
-      const uint32_t z = z_decompress(m);
-      t[m] = z == kZMax ? ~0u : z;
-    }
-    return t;
-  }();
-  return table;
-}
+// The plain depth test's bound per stored 14 bits, on z in 16.16 before the
+// clamp to 0..kZMax: the clamped z passes when z < bound, the decompressed z,
+// or beyond every z where memory holds the far plane. With bound b in
+// 1..kZMax that is z16 < b << 16 (a z below 0 or above kZMax clamps to the
+// same side of b); b = 0 passes nothing.
+inline constexpr auto kZLessBounds = [] {
+  std::array<int64_t, 1u << 14> t{};
+  for (uint32_t m = 0; m < (1u << 14); m++) {
+    const uint32_t z = z_decompress(m);
+    t[m] = z == kZMax ? INT64_MAX : (z == 0 ? INT64_MIN : int64_t{z} << 16);
+  }
+  return t;
+}();
+inline const int64_t* z_less_bounds() { return kZLessBounds.data(); }
 // A slope (z units per pixel) as the power of two at or above it, 0..15.
 inline uint32_t dz_compress(uint32_t dz) {
   if (dz <= 1) return 0;
@@ -95,9 +141,13 @@ inline uint32_t dz_compress(uint32_t dz) {
 [[gnu::always_inline]] inline uint16_t read_depth(const Surface& s, int x, int y) {
   return mem::u16(s.base, s.addr + (static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x)) * 2);
 }
+// The stored half-word of z and the slope's dz_compress.
+[[gnu::always_inline]] inline uint16_t depth_word(uint32_t z, uint32_t dz4) {
+  return static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2));
+}
 // Pixel i (y * width + x).
 [[gnu::always_inline]] inline void write_depth_at(const Surface& s, uint32_t i, uint32_t z, uint32_t dz4) {
-  mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>((z_compress(z) << 2) | (dz4 >> 2)));
+  mem::write_u16(s.base, s.addr + i * 2, depth_word(z, dz4));
 }
 [[gnu::always_inline]] inline void write_depth(const Surface& s, int x, int y, uint32_t z, uint32_t dz4) {
   write_depth_at(s, static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x), z, dz4);

@@ -65,11 +65,14 @@ uint32_t noise(int x, int y) {
 [[gnu::always_inline]] inline bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
   const int64_t pyq = 4 * int64_t{y} + 2;
   xl = su.bx0, xr = su.bx1 - 1;
+#pragma GCC unroll 3
   for (int e = 0; e < 3; e++) {
     const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
     const int64_t r = su.ebias[e] - k - 2 * a;
     if (a > 0) {
-      xl = std::max(xl, -floor_div_pos(-r, 4 * a));
+      // ceil(r / 4a) as floor((r + 4a - 1) / 4a): for the usual r > 0 the
+      // truncated quotient is then the floor, with nothing to correct.
+      xl = std::max(xl, floor_div_pos(r + 4 * a - 1, 4 * a));
     } else if (a < 0) {
       xr = std::min(xr, floor_div_pos(-r, -4 * a));
     } else if (k < su.ebias[e]) {
@@ -166,7 +169,6 @@ Rgba sample_tile(const DrawState& s, int tile, int32_t ss, int32_t tt, bool bili
 }  // namespace
 
 void Rasterizer::prepare(const DrawState* st, int pass) {
-  if (st == m_state && pass == m_pass) return;
   m_state = st, m_pass = pass;
   m_spans_key = -1;
   m_g = pass == 0 ? PassGeometry{} : st->hires;
@@ -385,12 +387,24 @@ void Rasterizer::draw(const Prim& prim, const PrimSetup& su, int pass, int y0, i
   if (su.empty) return;
   y0 = std::max(y0, su.by0), y1 = std::min(y1, su.by1);
   if (y0 >= y1) return;
-  prepare(prim.state, pass);
+  if (prim.state != m_state || pass != m_pass) return draw_new_state(prim, su, pass, y0, y1);
+  draw_rows(prim, su, y0, y1);
+}
+
+// draw's rows after the state was resolved.
+[[gnu::always_inline]] inline void Rasterizer::draw_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   if (prim.kind == PrimKind::kTriangle) {
     draw_triangle_rows(prim, su, y0, y1);
   } else {
     draw_rect_rows(prim, su, y0, y1);
   }
+}
+
+// Out of line, and the span loop's choice too, so that the common path (the same state
+// and tile again) only tests and jumps on.
+void Rasterizer::draw_new_state(const Prim& prim, const PrimSetup& su, int pass, int y0, int y1) {
+  prepare(prim.state, pass);
+  draw_rows(prim, su, y0, y1);
 }
 
 namespace {
@@ -440,6 +454,10 @@ namespace {
 
 // Texture paths of a triangle's spans.
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
+// How the spans finish a pixel: finish, or inline by combine_plain or combine_product
+// (the depth written too, or not).
+enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ };
+constexpr bool product_out(int out) { return out >= kOutProduct; }
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
@@ -575,25 +593,27 @@ void Rasterizer::select_lod(float lod, int base_tile, int levels, int& tile0, in
   tile1 = tile0 + 1;
 }
 
+void Rasterizer::fill_triangle_rows(const PrimSetup& su, int y0, int y1) {
+  const int sxm = m_g.sx, margin = m_g.margin;
+  for (int y = y0; y < y1; y++) {
+    int64_t xl, xr;
+    if (!span(su, y, xl, xr)) continue;
+    fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, m_state->fill, margin, sxm);
+  }
+}
+
 void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
-  const DrawState& s = *m_state;
-  if (s.cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
-  const bool fill = s.cycle == kCycleFill;
-  if (fill) {
-    const int sxm = m_g.sx, margin = m_g.margin;
-    for (int y = y0; y < y1; y++) {
-      int64_t xl, xr;
-      if (!span(su, y, xl, xr)) continue;
-      fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, s.fill, margin, sxm);
-    }
-    return;
-  }
+  const uint32_t cycle = m_state->cycle;
+  if (cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
+  if (cycle == kCycleFill) return fill_triangle_rows(su, y0, y1);
   // The span loop for this state and the primitive's tile, chosen once.
-  const int key = prim.textured ? prim.tile : 8;
-  if (key != m_spans_key) {
-    m_spans = select_spans(prim);
-    m_spans_key = key;
-  }
+  if ((prim.textured ? prim.tile : 8) != m_spans_key) return draw_new_spans(prim, su, y0, y1);
+  (this->*m_spans)(prim, su, y0, y1);
+}
+
+void Rasterizer::draw_new_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+  m_spans = select_spans(prim);
+  m_spans_key = prim.textured ? prim.tile : 8;
   (this->*m_spans)(prim, su, y0, y1);
 }
 
@@ -628,17 +648,27 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
       if constexpr (kSiz != 0) {
 #if defined(__SSE2__)
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
+        const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
+        if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
 #else
-        const bool inline_opaque = false;
+        const bool inline_opaque = false, product = false;
 #endif
-        if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, true>;
-        if (inline_opaque && tex == kTexBilinear) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, true>;
+        if (tex == kTexPoint || tex == kTexBilinear) {
+          if (product && m_z_update) {
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ>;
+          }
+          if (product && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct>;
+          if (product) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct>;
+          if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
+          if (inline_opaque) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutPlain>;
+        }
       }
       switch (tex) {
-        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, false>;
-        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, false>;
-        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, false>;
-        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess, false>;
+        case kTexNone: return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, kOutFinish>;
+        case kTexPoint: return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFinish>;
+        case kTexBilinear: return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFinish>;
+        default: return &Rasterizer::triangle_spans<kSiz, kTexAny, kZLess, kOutFinish>;
       }
     };
     return z_less ? with_z(std::true_type{}) : with_z(std::false_type{});
@@ -648,8 +678,20 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   return go(std::integral_constant<int, 0>{});
 }
 
-template <int Siz, int Tex, bool ZLess, bool Opaque>
+template <int Siz, int Tex, bool ZLess, int Out>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+#if defined(__SSE2__)
+  if constexpr (product_out(Out)) {
+    // The product's factors need shade in 0..255: the shade planes finite with
+    // room to step (NaN or infinity converts otherwise), else the plain path.
+    const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 big = _mm_set1_ps(1.0e27f);
+    auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
+    if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) {
+      return triangle_spans<Siz, Tex, ZLess, kOutPlain>(prim, su, y0, y1);
+    }
+  }
+#endif
   const PassGeometry& g = m_g;
   const DrawState& s = *m_state;
   const CombinerProgram& cp = s.combiner;
@@ -658,30 +700,37 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool scale_lod = g.scale_lod;
   const float lod_sx = scale_lod ? static_cast<float>(g.sx) : 1.0f, lod_sy = scale_lod ? static_cast<float>(g.sy) : 1.0f;
   int* v = m_in.v;
-  // Without texture coordinates the texture unit samples (0, 0).
-  if (want_tex && !prim.textured) {
+  // Without texture coordinates the texture unit samples (0, 0); the fast
+  // texture paths are only chosen with them.
+  if (Tex != kTexPoint && Tex != kTexBilinear && want_tex && !prim.textured) {
     const Rgba t0 = sample_tile(s, prim.tile, 0, 0, false);
     set_slot(v, kInTexel0, t0);
     set_slot(v, kInTexel1, m_two_cycle ? sample_tile(s, prim.tile + 1, 0, 0, false) : t0);
   }
-  set_slot(v, kInLodFraction, 0);
-  FastTile fast;
-  if constexpr (Tex == kTexPoint || Tex == kTexBilinear) fast = m_fast;
+  if constexpr (!product_out(Out)) set_slot(v, kInLodFraction, 0);
+  const FastTile& fast = m_fast;
   uint32_t prim_z = 0, prim_dz = 1, prim_dz4 = 0;
-  if (m_z_prim) {
+  if (!ZLess && m_z_prim) {  // the plain test takes the interpolated z
     prim_z = std::min(s.prim_z << 3, kZMax);
     prim_dz4 = dz_compress(s.prim_dz);
     prim_dz = 1u << prim_dz4;
   }
-  const uint32_t dz = m_z_prim ? prim_dz : su.dz, dz4 = m_z_prim ? prim_dz4 : su.dz4;
+  const bool z_prim = !ZLess && m_z_prim;
+  const uint32_t dz = z_prim ? prim_dz : su.dz, dz4 = z_prim ? prim_dz4 : su.dz4;
   const bool z_compare = m_z_compare;
   const uint32_t zmode = m_zmode;
   const Surface depth = m_depth;
-  const uint32_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
+  const int64_t* const z_bounds = ZLess ? z_less_bounds() : nullptr;
   // The state's flags in locals: every store to guest memory may alias the members.
-  const bool persp = m_persp, uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
+  const bool uses_texel1 = cp.uses_texel1, uses_noise = cp.uses_noise;
   const bool alpha_cvg = m_alpha_cvg, z_update = m_z_update;
   const Surface color = m_color;
+#if defined(__SSE2__)
+  const ProductCombine product = m_product;
+  const __m128i alpha_bits = m_product_alpha;
+  // The product path's colour pixel lies as far into its image as the depth pixel into its own.
+  const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
+#endif
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
@@ -701,20 +750,21 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 #endif
     int64_t zi = su.z0 + su.zdx * (xl - su.ox) + su.zdy * (y - su.oy);
     const int64_t zdx = su.zdx;
-    const uint8_t* depth_base = depth.base;
-    uint32_t depth_at = depth.addr + (static_cast<uint32_t>(y) * depth.width + static_cast<uint32_t>(xl)) * 2;
+    uint8_t* const depth_base = depth.base;
     const uint32_t row_index = static_cast<uint32_t>(y) * m_color.width;  // the depth image's too: one width per pass
+    uint32_t depth_at = depth.addr + (row_index + static_cast<uint32_t>(xl)) * 2;
+    const uint32_t depth_end = depth_at + static_cast<uint32_t>(xr - xl + 1) * 2;
     // z is linear along the row: within range at both ends, it needs no clamp between.
     auto pixels = [&](auto clamp_tag) {
       constexpr bool kClamp = decltype(clamp_tag)::value;
-      for (int x = static_cast<int>(xl); x <= static_cast<int>(xr); x++, depth_at += 2) {
+      for (int x = static_cast<int>(xl); depth_at != depth_end; x++, depth_at += 2) {
         uint32_t z;
         bool visible;
         if constexpr (ZLess) {
+          visible = zi < z_bounds[uint32_t{mem::u16(depth_base, depth_at)} >> 2];
           z = static_cast<uint32_t>(kClamp ? std::clamp<int64_t>(zi >> 16, 0, kZMax) : zi >> 16);
-          visible = z < z_bounds[mem::u16(depth_base, depth_at) >> 2];
         } else {
-          z = m_z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
+          z = z_prim ? prim_z : static_cast<uint32_t>(std::clamp<int64_t>(zi >> 16, 0, kZMax));
           visible = !z_compare || depth_test(zmode, z, dz, read_depth(m_depth, x, y));
         }
         if (visible) {
@@ -726,9 +776,12 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
           // truncated. maxps and minps return their second operand for NaN, which
           // converts as to_channel's own cast does.
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4),
-                           _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo))));
-          const int shade_a = v[kInShade * 4 + 3];
+          const __m128i shade = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo)));
+          int shade_a = 0;
+          if constexpr (!product_out(Out)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), shade);
+            shade_a = v[kInShade * 4 + 3];
+          }
 #else
           const int shade_a = to_channel(attr[PrimSetup::kA]);
           v[kInShade * 4] = to_channel(attr[PrimSetup::kR]);
@@ -736,22 +789,34 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           v[kInShade * 4 + 2] = to_channel(attr[PrimSetup::kB]);
           v[kInShade * 4 + 3] = shade_a;
 #endif
-          if (uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
+          if (!product_out(Out) && uses_noise) set_slot(v, kInNoise, static_cast<int>(noise(x, y)));
 #if defined(__SSE2__)
           if constexpr (Tex == kTexPoint || Tex == kTexBilinear) {
             // (s, t) over w and to_i32 on both lanes at once, as the scalar code below.
             __m128 st = attr_hi;  // s t w 0
             const __m128 w4 = _mm_shuffle_ps(attr_hi, attr_hi, _MM_SHUFFLE(2, 2, 2, 2));
-            if (persp && _mm_cvtss_f32(w4) != 0) st = _mm_div_ps(st, w4);
+            // Without a branch: the quotient kept where w != 0 (NaN too, as the scalar test
+            // goes). Without perspective the plane of w is 1 exactly, and so is every
+            // lane's quotient by it.
+            const __m128 divided = _mm_cmpneq_ps(w4, _mm_setzero_ps());
+            st = _mm_or_ps(_mm_and_ps(divided, _mm_div_ps(st, w4)), _mm_andnot_ps(divided, st));
             // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
             // returns its second operand, the low bound, for NaN, as to_i32 does.
             st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
-            fast.sample<Tex == kTexBilinear>(_mm_cvtsi128_si32(ti), _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1)),
-                                             v + kInTexel0 * 4);
-            if (uses_texel1) {
-              for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+            const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
+            if constexpr (product_out(Out)) {
+              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
+              const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
+                                                _mm_packs_epi32(shade, shade));
+              write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
+              if constexpr (Out == kOutProductZ) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
+            } else {
+              fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
+              if (uses_texel1) {
+                for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
+              }
             }
           } else if constexpr (Tex != kTexNone) {
 #else
@@ -789,7 +854,9 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             }
           }
 #if defined(__SSE2__)
-          if constexpr (Opaque) {
+          if constexpr (product_out(Out)) {
+            // Written with the texel above.
+          } else if constexpr (Out == kOutPlain) {
             // finish's opaque path with the flags above.
             const uint32_t index = row_index + static_cast<uint32_t>(x);
             set_slot(v, kInCombined, 0);

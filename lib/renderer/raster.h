@@ -76,14 +76,19 @@ class Rasterizer {
 
  private:
   void prepare(const DrawState* state, int pass);
+  void draw_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void draw_new_state(const Prim& prim, const PrimSetup& su, int pass, int y0, int y1);
   void draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void draw_new_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  [[gnu::noinline]] void fill_triangle_rows(const PrimSetup& su, int y0, int y1);
   // The span loop for the primitive's texture path, depth test and colour image size.
   using Spans = void (Rasterizer::*)(const Prim&, const PrimSetup&, int, int);
   Spans select_spans(const Prim& prim);
   // Spans for one colour-image size (0: any) and texture path (kTex*);
-  // ZLess: the interpolated z against the plain depth test; Opaque: m_opaque with a
-  // plain_slots first cycle, the pixel written inline (sizes 16 and 32, the point and bilinear paths).
-  template <int Siz, int Tex, bool ZLess, bool Opaque>
+  // ZLess: the interpolated z against the plain depth test; Out: how the pixel is
+  // finished (kOut*: by finish, or with m_opaque written inline from a plain_slots
+  // first cycle or from m_product; sizes 16 and 32, the point and bilinear paths).
+  template <int Siz, int Tex, bool ZLess, int Out>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
@@ -113,6 +118,10 @@ class Rasterizer {
   Spans m_spans = nullptr;
   int m_spans_key = -1;
   FastTile m_fast;  // that tile's, for the point and bilinear paths
+#if defined(__SSE2__)
+  ProductCombine m_product{};  // the first cycle as a product, where it is one
+  __m128i m_product_alpha{};   // and its product_alpha_bits
+#endif
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};
 };

@@ -89,6 +89,11 @@ struct FastTile {
   int32_t s0 = 0, t0 = 0;
   WrapAxis ws, wt;
   bool masked = false;  // masked_only()
+#if defined(__SSE2__)
+  // Masked and unshifted: both axes at once from lanes (s0, t0) and (mask s, mask t).
+  bool lanes = false;
+  __m128i origin{}, masks{};
+#endif
   explicit FastTile(const TexEntry& e)
       : texels(e.texels.data()),
         w(e.w),
@@ -98,7 +103,13 @@ struct FastTile {
         t0(static_cast<int32_t>(e.tile.ult << 3)),
         ws(e.tile.cms, e.tile.masks, e.tile.uls, e.tile.lrs),
         wt(e.tile.cmt, e.tile.maskt, e.tile.ult, e.tile.lrt),
-        masked(masked_only()) {}
+        masked(masked_only()) {
+#if defined(__SSE2__)
+    lanes = masked && shifts == 0 && shiftt == 0;
+    origin = _mm_setr_epi32(s0, t0, 0, 0);
+    masks = _mm_setr_epi32(ws.mask, wt.mask, 0, 0);
+#endif
+  }
   FastTile() = default;
   // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
   bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
@@ -107,53 +118,107 @@ struct FastTile {
   }
   [[gnu::always_inline]] uint32_t at(int s, int t) const { return at_ref(s, t); }
 
-  // Writes r, g, b, a into v[0..3].
+  // The texel at (s, t) in 1/32 texel: its wrapped coordinates (sb, tb: the
+  // next column and row) and fractions.
+  struct Texel {
+    int sa, sb, ta, tb, fs, ft;
+#if defined(__SSE2__)
+    __m128i weights;  // bilinear: lanes s and t as 16-bit pairs (32 - f, f), from fs and ft
+#endif
+  };
   template <bool Bilinear>
-  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
+  [[gnu::always_inline]] Texel locate(int32_t s, int32_t t) const {
     s = shift_coord(s, shifts) - s0;
     t = shift_coord(t, shiftt) - t0;
     const int si = s >> 5, ti = t >> 5;
+    Texel x{};
     if (!Bilinear) {
-      const uint32_t c = masked ? at(si & ws.mask, ti & wt.mask) : at(ws(si), wt(ti));
+      x.sa = masked ? si & ws.mask : ws(si), x.ta = masked ? ti & wt.mask : wt(ti);
+    } else {
+      x.sa = masked ? si & ws.mask : ws(si), x.sb = masked ? (si + 1) & ws.mask : ws(si + 1);
+      x.ta = masked ? ti & wt.mask : wt(ti), x.tb = masked ? (ti + 1) & wt.mask : wt(ti + 1);
+      x.fs = s & 31, x.ft = t & 31;
+    }
+#if defined(__SSE2__)
+    if (Bilinear) x.weights = _mm_setr_epi32((x.fs << 16) | (32 - x.fs), (x.ft << 16) | (32 - x.ft), 0, 0);
+#endif
+    return x;
+  }
+
+#if defined(__SSE2__)
+  // locate on lanes s and t of st, both at once where the tile allows.
+  template <bool Bilinear>
+  [[gnu::always_inline]] Texel locate(__m128i st) const {
+    if (!lanes) return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
+    const __m128i rel = _mm_sub_epi32(st, origin), whole = _mm_srai_epi32(rel, 5);
+    const __m128i a = _mm_and_si128(whole, masks);
+    Texel x{};
+    x.sa = _mm_cvtsi128_si32(a), x.ta = _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 1));
+    if (Bilinear) {
+      const __m128i b = _mm_and_si128(_mm_sub_epi32(whole, _mm_set1_epi32(-1)), masks);
+      const __m128i frac = _mm_and_si128(rel, _mm_set1_epi32(31));
+      x.sb = _mm_cvtsi128_si32(b), x.tb = _mm_cvtsi128_si32(_mm_shuffle_epi32(b, 1));
+      x.weights = _mm_or_si128(_mm_slli_epi32(frac, 16), _mm_sub_epi32(_mm_set1_epi32(32), frac));
+    }
+    return x;
+  }
+
+  // The texel as four 32-bit lanes a, b, g, r (the order its bytes unpack in),
+  // at (s, t) or at lanes s and t of a vector.
+  template <bool Bilinear>
+  [[gnu::always_inline]] __m128i sample_abgr(int32_t s, int32_t t) const {
+    return sample_abgr<Bilinear>(locate<Bilinear>(s, t));
+  }
+  template <bool Bilinear>
+  [[gnu::always_inline]] __m128i sample_abgr(__m128i st) const {
+    return sample_abgr<Bilinear>(locate<Bilinear>(st));
+  }
+  template <bool Bilinear>
+  [[gnu::always_inline]] __m128i sample_abgr(const Texel& x) const {
+    const __m128i zero = _mm_setzero_si128();
+    if (!Bilinear) return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(at(x.sa, x.ta))), zero), zero);
+    // The four channels at once, in the same integers as the scalar mix. Away
+    // from the tile's right edge each row's two texels are neighbours: one load a row.
+    __m128i quad;  // c00 c10 c01 c11
+    if (x.sb == x.sa + 1) {
+      quad = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(x.sa, x.ta))),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(x.sa, x.tb))));
+    } else {
+      quad = _mm_set_epi32(static_cast<int>(at(x.sb, x.tb)), static_cast<int>(at(x.sa, x.tb)),
+                           static_cast<int>(at(x.sb, x.ta)), static_cast<int>(at(x.sa, x.ta)));
+    }
+    // Each row's two texels channel by channel (a b g r), as 16-bit pairs for the multiply-add.
+    const __m128i columns = _mm_shuffle_epi32(quad, _MM_SHUFFLE(3, 1, 2, 0));  // c00 c01 c10 c11
+    const __m128i pairs = _mm_unpacklo_epi8(columns, _mm_srli_si128(columns, 8));
+    const __m128i ws = _mm_shuffle_epi32(x.weights, 0), wt = _mm_shuffle_epi32(x.weights, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), ws);
+    const __m128i bottom = _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), ws);
+    const __m128i rows = _mm_packs_epi32(top, bottom);
+    const __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
+    return _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
+  }
+#endif
+
+  // Writes r, g, b, a into v[0..3].
+  template <bool Bilinear>
+  [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(sample_abgr<Bilinear>(s, t), _MM_SHUFFLE(0, 1, 2, 3)));
+#else
+    const Texel x = locate<Bilinear>(s, t);
+    if (!Bilinear) {
+      const uint32_t c = at(x.sa, x.ta);
       v[0] = static_cast<int>(c >> 24), v[1] = static_cast<int>((c >> 16) & 255);
       v[2] = static_cast<int>((c >> 8) & 255), v[3] = static_cast<int>(c & 255);
       return;
     }
-    const int fs = s & 31, ft = t & 31;
-    int sa, sb, ta, tb;
-    if (masked) {
-      sa = si & ws.mask, sb = (si + 1) & ws.mask, ta = ti & wt.mask, tb = (ti + 1) & wt.mask;
-    } else {
-      sa = ws(si), sb = ws(si + 1), ta = wt(ti), tb = wt(ti + 1);
-    }
-#if defined(__SSE2__)
-    // The four channels at once, in the same integers as below. Away from the
-    // tile's right edge each row's two texels are neighbours: one load a row.
-    __m128i quad;  // c00 c10 c01 c11
-    if (sb == sa + 1) {
-      quad = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(sa, ta))),
-                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&at_ref(sa, tb))));
-    } else {
-      quad = _mm_set_epi32(static_cast<int>(at(sb, tb)), static_cast<int>(at(sa, tb)), static_cast<int>(at(sb, ta)),
-                           static_cast<int>(at(sa, ta)));
-    }
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i upper = _mm_unpacklo_epi8(quad, zero), lower = _mm_unpackhi_epi8(quad, zero);  // a b g r per texel
-    const __m128i ws = _mm_set1_epi32((fs << 16) | (32 - fs)), wt = _mm_set1_epi32((ft << 16) | (32 - ft));
-    const __m128i top = _mm_madd_epi16(_mm_unpacklo_epi16(upper, _mm_srli_si128(upper, 8)), ws);
-    const __m128i bottom = _mm_madd_epi16(_mm_unpacklo_epi16(lower, _mm_srli_si128(lower, 8)), ws);
-    const __m128i rows = _mm_packs_epi32(top, bottom);
-    __m128i mixed = _mm_madd_epi16(_mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8)), wt);
-    mixed = _mm_srai_epi32(_mm_add_epi32(mixed, _mm_set1_epi32(512)), 10);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(mixed, _MM_SHUFFLE(0, 1, 2, 3)));
-#else
-    const uint32_t c00 = at(sa, ta), c10 = at(sb, ta), c01 = at(sa, tb), c11 = at(sb, tb);
+    const uint32_t c00 = at(x.sa, x.ta), c10 = at(x.sb, x.ta), c01 = at(x.sa, x.tb), c11 = at(x.sb, x.tb);
     for (int ch = 0; ch < 4; ch++) {
       const int shift = 24 - 8 * ch;
       auto get = [shift](uint32_t c) { return static_cast<int>((c >> shift) & 255); };
-      const int top = get(c00) * (32 - fs) + get(c10) * fs;
-      const int bottom = get(c01) * (32 - fs) + get(c11) * fs;
-      v[ch] = (top * (32 - ft) + bottom * ft + 512) >> 10;
+      const int top = get(c00) * (32 - x.fs) + get(c10) * x.fs;
+      const int bottom = get(c01) * (32 - x.fs) + get(c11) * x.fs;
+      v[ch] = (top * (32 - x.ft) + bottom * x.ft + 512) >> 10;
     }
 #endif
   }
