@@ -33,6 +33,7 @@ TexEntry* DrawQueue::new_tex_entry() {
   TexEntry* e = m_entries.next();
   e->state.store(0, std::memory_order_relaxed);
   e->direct = false;
+  update_full();
   return e;
 }
 
@@ -65,6 +66,7 @@ void DrawQueue::publish() {
   slot->state.store(0);
   m_chunk_begin = end;
   m_published.store(n + 1);
+  update_full();
   if (m_workers.empty()) {
     unsigned cursor = 0;
     while (work(m_own_raster, cursor)) {
@@ -214,6 +216,7 @@ void DrawQueue::flush() {
   m_tmem.clear();
   m_entries.clear();
   m_chunk_begin = 0;
+  update_full();
   flushes++;
 }
 

@@ -68,13 +68,17 @@ class DrawQueue {
   // Storage valid until the next flush. The recorder flushes first when
   // full() says a record would not fit (the last chunk is kept for the one
   // being filled).
-  bool full() const {
-    // A state takes up to one TMEM snapshot and eight texture entries.
-    return m_prims.full() || m_states.full() || m_tmem.full() || m_entries.full(8) ||
-           m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
+  bool full() const { return m_prims.full() || m_stores_full; }
+  DrawState* new_state() {
+    DrawState* s = m_states.next();
+    update_full();
+    return s;
   }
-  DrawState* new_state() { return m_states.next(); }
-  uint8_t* new_tmem_snapshot() { return m_tmem.next()->bytes; }
+  uint8_t* new_tmem_snapshot() {
+    uint8_t* b = m_tmem.next()->bytes;
+    update_full();
+    return b;
+  }
   TexEntry* new_tex_entry();
 
   void record(const Prim& p);
@@ -115,6 +119,13 @@ class DrawQueue {
   };
 
   void publish();
+  // The stores other than the primitives' change only where this is called:
+  // full() asks of them once per primitive.
+  void update_full() {
+    // A state takes up to one TMEM snapshot and eight texture entries.
+    m_stores_full = m_states.full() || m_tmem.full() || m_entries.full(8) ||
+                    m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
+  }
   // One piece of work, if there is any: a chunk to set up or a strip to draw.
   bool work(Rasterizer& r, unsigned& cursor);
   void set_up_chunk(uint64_t n, Rasterizer& r);
@@ -147,6 +158,7 @@ class DrawQueue {
   Strip m_strips[kBins];
   std::vector<std::thread> m_workers;
   Rasterizer m_own_raster;  // the graphics thread's
+  bool m_stores_full = false;
 };
 
 }  // namespace RT64
