@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -200,7 +201,7 @@ void Rasterizer::prepare(const DrawState* st, int pass) {
              m_blend[0].p == 0;
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) // Also built for AVX2 (taken at run time where the processor has it): the
+// Also built for AVX2 (taken at run time where the processor has it): the
 // three-operand forms save the copies the double-precision planes need. The
 // build contracts no multiply-add, so both give the same results.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -324,49 +325,60 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   if (su.bx0 >= su.bx1 || su.by0 >= su.by1) return;
   su.empty = false;
 
-  // Attribute planes from the snapped vertices, two to a vector: (r, g),
-  // (b, a), (s, t), (w, z); only the pairs the primitive uses.
+  // Attribute planes from the snapped vertices, four to a vector: (r, g, b,
+  // a) and (s, t, w, z), each lane computed alone; only those the primitive uses.
   const double X0 = qx[0] / 4.0, Y0 = qy[0] / 4.0;
   const double d1x = qx[1] / 4.0 - X0, d1y = qy[1] / 4.0 - Y0, d2x = qx[2] / 4.0 - X0, d2y = qy[2] / 4.0 - Y0;
   const double det = d1x * d2y - d2x * d1y;
   su.ox = static_cast<int>(qx[0] >> 2), su.oy = static_cast<int>(qy[0] >> 2);  // floor(X0), floor(Y0)
   const double ox = su.ox - X0, oy = su.oy - Y0;
   const bool persp = prim.textured && gbi::TexturePerspBits::get(s.omh) != 0;
-  using V2 = double __attribute__((vector_size(16)));
-  const TriVertex &v0 = prim.v[0], &v1 = prim.v[1], &v2 = prim.v[2];
-  V2 zdx_pair{}, zdy_pair{}, z_pair{};
-  auto plane = [&](int k, V2 a0, V2 a1, V2 a2) {
-    const V2 dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
-    const V2 dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
-    const V2 pk = a0 + dx * ox + dy * oy;
-    su.p[k] = static_cast<float>(pk[0]), su.p[k + 1] = static_cast<float>(pk[1]);
-    su.dx[k] = static_cast<float>(dx[0]), su.dx[k + 1] = static_cast<float>(dx[1]);
-    su.dy[k] = static_cast<float>(dy[0]), su.dy[k + 1] = static_cast<float>(dy[1]);
-    z_pair = pk, zdx_pair = dx, zdy_pair = dy;
+  using V4 = double __attribute__((vector_size(32)));
+  using F4 = float __attribute__((vector_size(16)));
+  struct Plane {
+    V4 p, dx, dy;
   };
-  auto pair = [](float a, float b) { return V2{a, b}; };
+  auto plane = [&](F4 f0, F4 f1, F4 f2) {
+    const V4 a0 = __builtin_convertvector(f0, V4), a1 = __builtin_convertvector(f1, V4);
+    const V4 a2 = __builtin_convertvector(f2, V4);
+    const V4 dx = ((a1 - a0) * d2y - (a2 - a0) * d1y) / det;
+    const V4 dy = ((a2 - a0) * d1x - (a1 - a0) * d2x) / det;
+    return Plane{a0 + dx * ox + dy * oy, dx, dy};
+  };
+  auto store = [&su](int k, const Plane& pl) {
+    const F4 p = __builtin_convertvector(pl.p, F4), dx = __builtin_convertvector(pl.dx, F4);
+    const F4 dy = __builtin_convertvector(pl.dy, F4);
+    std::memcpy(su.p + k, &p, sizeof p), std::memcpy(su.dx + k, &dx, sizeof dx), std::memcpy(su.dy + k, &dy, sizeof dy);
+  };
+  const TriVertex &v0 = prim.v[0], &v1 = prim.v[1], &v2 = prim.v[2];
   if (prim.shaded) {
-    plane(PrimSetup::kR, pair(v0.r, v0.g), pair(v1.r, v1.g), pair(v2.r, v2.g));
-    plane(PrimSetup::kB, pair(v0.b, v0.a), pair(v1.b, v1.a), pair(v2.b, v2.a));
+    auto colour = [](const TriVertex& v) { return F4{v.r, v.g, v.b, v.a}; };
+    store(PrimSetup::kR, plane(colour(v0), colour(v1), colour(v2)));
   } else {
     for (int k = PrimSetup::kR; k <= PrimSetup::kA; k++) su.p[k] = su.dx[k] = su.dy[k] = 0;
   }
-  if (persp) {
-    plane(PrimSetup::kS, pair(v0.s * v0.iw, v0.t * v0.iw), pair(v1.s * v1.iw, v1.t * v1.iw),
-          pair(v2.s * v2.iw, v2.t * v2.iw));
-  } else if (prim.textured) {
-    plane(PrimSetup::kS, pair(v0.s, v0.t), pair(v1.s, v1.t), pair(v2.s, v2.t));
-  } else {
+  Plane stwz{};
+  if (prim.textured || prim.zbuffered) {
+    // Perspective: s and t over w, and 1 / w; otherwise w's lane is unused.
+    static_assert(offsetof(TriVertex, iw) == offsetof(TriVertex, z) + 4 && offsetof(TriVertex, s) == offsetof(TriVertex, z) + 8 &&
+                  offsetof(TriVertex, t) == offsetof(TriVertex, z) + 12);
+    auto texture = [persp](const TriVertex& v) {
+      F4 m;  // z, 1 / w, s, t
+      std::memcpy(&m, &v.z, sizeof m);
+      if (persp) return __builtin_shufflevector(m, m * v.iw, 6, 7, 1, 0);
+      return __builtin_shufflevector(m, F4{}, 2, 3, 4, 0);
+    };
+    stwz = plane(texture(v0), texture(v1), texture(v2));
+    store(PrimSetup::kS, stwz);
+  }
+  if (!prim.textured) {
     su.p[PrimSetup::kS] = su.dx[PrimSetup::kS] = su.dy[PrimSetup::kS] = 0;
     su.p[PrimSetup::kT] = su.dx[PrimSetup::kT] = su.dy[PrimSetup::kT] = 0;
-  }
-  if (persp || prim.zbuffered) {
-    plane(PrimSetup::kW, pair(persp ? v0.iw : 0, v0.z), pair(persp ? v1.iw : 0, v1.z), pair(persp ? v2.iw : 0, v2.z));
   }
   if (!persp) su.p[PrimSetup::kW] = 1, su.dx[PrimSetup::kW] = su.dy[PrimSetup::kW] = 0;
   su.p[PrimSetup::kAttrs] = su.dx[PrimSetup::kAttrs] = su.dy[PrimSetup::kAttrs] = 0;
   if (prim.zbuffered) {
-    const double pz = z_pair[1], pdx = zdx_pair[1], pdy = zdy_pair[1];
+    const double pz = stwz.p[3], pdx = stwz.dx[3], pdy = stwz.dy[3];
     su.z0 = round_half_away(pz * 65536.0), su.zdx = round_half_away(pdx * 65536.0);
     su.zdy = round_half_away(pdy * 65536.0);
     const double slope = std::fabs(pdx) + std::fabs(pdy);
