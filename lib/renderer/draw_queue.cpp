@@ -86,7 +86,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   // The bins of each set-up's first and last rows, worked out once for both
   // loops below (none: first after last).
   uint16_t first_bin[kChunkPrims * kPasses], last_bin[kChunkPrims * kPasses];
+  bool drawn[kPasses] = {};  // the pass has an image for some primitive (at scale 1 and 4:3 only the first)
   for (int pass = 0; pass < kPasses; pass++) {
+    for (size_t i = 0; i < prims && !drawn[pass]; i++) drawn[pass] = static_cast<bool>(m_prims[c.begin + i].state->color[pass]);
+    if (!drawn[pass]) continue;
     for (size_t i = 0; i < prims; i++) {
       const Prim& p = m_prims[c.begin + i];
       const size_t k = static_cast<size_t>(pass) * kChunkPrims + i;
@@ -122,6 +125,7 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   c.order.resize(total);
   for (int b = 0; b < kBins; b++) count[b] = c.start[b];
   for (int pass = 0; pass < kPasses; pass++) {
+    if (!drawn[pass]) continue;
     for (size_t k = static_cast<size_t>(pass) * kChunkPrims, end = k + prims; k < end; k++) {
       for (int b = first_bin[k]; b <= last_bin[k]; b++) c.order[count[b]++] = static_cast<uint16_t>(k);
     }
