@@ -94,9 +94,27 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
   int sub = x0 - margin - column * sxm;
   if (c.siz == gbi::kSiz16) {
     const uint16_t halves[2] = {static_cast<uint16_t>(fill >> 16), static_cast<uint16_t>(fill)};
-    for (int x = x0; x < x1; x++) {
+    // The halves repeat every two columns, 2 * sxm pixels: whole words. Past
+    // the first such period from a word boundary the row is that period
+    // copied, in doubling blocks, unless the row wraps around memory.
+    const uint32_t ux0 = static_cast<uint32_t>(x0), ux1 = static_cast<uint32_t>(x1);
+    const uint32_t first = row + ux0 * 2, last = row + ux1 * 2;
+    const bool repeat = x0 >= 0 && !(row & 1) && last <= mem::kAddressMask && last >= ux1 * 2 && first <= last;
+    const int xa = x0 + static_cast<int>((first >> 1) & 1);  // the first pixel that starts a word
+    const int xp = repeat ? static_cast<int>(std::min<int64_t>(x1, int64_t{xa} + 2 * int64_t{sxm})) : x1;
+    for (int x = x0; x < xp; x++) {
       mem::write_u16(c.base, row + static_cast<uint32_t>(x) * 2, halves[column & 1]);
       if (++sub == sxm) sub = 0, column++;
+    }
+    if (xp == x1) return;
+    const uint32_t start = row + static_cast<uint32_t>(xa) * 2, end = last & ~3u;
+    for (uint32_t done = row + static_cast<uint32_t>(xp) * 2; done < end;) {
+      const uint32_t n = std::min(done - start, end - done);
+      std::memcpy(c.base + done, c.base + start, n);
+      done += n;
+    }
+    if (end != last) {  // an odd pixel after the last whole word
+      mem::write_u16(c.base, end, halves[floor_div(x1 - 1 - margin, sxm) & 1]);
     }
     return;
   }
