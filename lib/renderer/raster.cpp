@@ -629,16 +629,23 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
         const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
         if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
+        // The product paths with the tile's lanes chosen here, not per texel.
+        auto product_spans = [&](auto lanes_tag) -> Spans {
+          constexpr int kLanes = decltype(lanes_tag)::value;
+          if (m_z_update) {
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ, kLanes>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ, kLanes>;
+          }
+          if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct, kLanes>;
+          return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct, kLanes>;
+        };
+        if (product && (tex == kTexPoint || tex == kTexBilinear)) {
+          return m_fast.lanes ? product_spans(std::integral_constant<int, 1>{}) : product_spans(std::integral_constant<int, 0>{});
+        }
 #else
-        const bool inline_opaque = false, product = false;
+        const bool inline_opaque = false;
 #endif
         if (tex == kTexPoint || tex == kTexBilinear) {
-          if (product && m_z_update) {
-            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ>;
-            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ>;
-          }
-          if (product && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct>;
-          if (product) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct>;
           if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
           if (inline_opaque) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutPlain>;
         }
@@ -657,7 +664,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   return go(std::integral_constant<int, 0>{});
 }
 
-template <int Siz, int Tex, bool ZLess, int Out>
+template <int Siz, int Tex, bool ZLess, int Out, int Lanes>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
 #if defined(__SSE2__)
   if constexpr (product_out(Out)) {
@@ -786,7 +793,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
             if constexpr (product_out(Out)) {
-              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
+              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear, Lanes>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
