@@ -787,8 +787,10 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             const __m128 divided = _mm_cmpneq_ps(w4, _mm_setzero_ps());
             st = _mm_or_ps(_mm_and_ps(divided, _mm_div_ps(st, w4)), _mm_andnot_ps(divided, st));
             // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
-            // returns its second operand, the low bound, for NaN, as to_i32 does.
-            st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
+            // returns its second operand, the low bound, for NaN, as to_i32 does. Lanes w
+            // and 0 go unused: bounds that differ there keep the bounds constants in memory
+            // rather than built again for every pixel.
+            st = _mm_min_ps(_mm_max_ps(st, _mm_setr_ps(-2.0e9f, -2.0e9f, 0.0f, 0.0f)), _mm_setr_ps(2.0e9f, 2.0e9f, 0.0f, 0.0f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
