@@ -95,9 +95,27 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
   int sub = x0 - margin - column * sxm;
   if (c.siz == gbi::kSiz16) {
     const uint16_t halves[2] = {static_cast<uint16_t>(fill >> 16), static_cast<uint16_t>(fill)};
-    for (int x = x0; x < x1; x++) {
+    // The halves repeat every two columns, 2 * sxm pixels: whole words. Past
+    // the first such period from a word boundary the row is that period
+    // copied, in doubling blocks, unless the row wraps around memory.
+    const uint32_t ux0 = static_cast<uint32_t>(x0), ux1 = static_cast<uint32_t>(x1);
+    const uint32_t first = row + ux0 * 2, last = row + ux1 * 2;
+    const bool repeat = x0 >= 0 && !(row & 1) && last <= mem::kAddressMask && last >= ux1 * 2 && first <= last;
+    const int xa = x0 + static_cast<int>((first >> 1) & 1);  // the first pixel that starts a word
+    const int xp = repeat ? static_cast<int>(std::min<int64_t>(x1, int64_t{xa} + 2 * int64_t{sxm})) : x1;
+    for (int x = x0; x < xp; x++) {
       mem::write_u16(c.base, row + static_cast<uint32_t>(x) * 2, halves[column & 1]);
       if (++sub == sxm) sub = 0, column++;
+    }
+    if (xp == x1) return;
+    const uint32_t start = row + static_cast<uint32_t>(xa) * 2, end = last & ~3u;
+    for (uint32_t done = row + static_cast<uint32_t>(xp) * 2; done < end;) {
+      const uint32_t n = std::min(done - start, end - done);
+      std::memcpy(c.base + done, c.base + start, n);
+      done += n;
+    }
+    if (end != last) {  // an odd pixel after the last whole word
+      mem::write_u16(c.base, end, halves[floor_div(x1 - 1 - margin, sxm) & 1]);
     }
     return;
   }
@@ -662,16 +680,23 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
         const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
         if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
+        // The product paths with the tile's lanes chosen here, not per texel.
+        auto product_spans = [&](auto lanes_tag) -> Spans {
+          constexpr int kLanes = decltype(lanes_tag)::value;
+          if (m_z_update) {
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ, kLanes>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ, kLanes>;
+          }
+          if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct, kLanes>;
+          return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct, kLanes>;
+        };
+        if (product && (tex == kTexPoint || tex == kTexBilinear)) {
+          return m_fast.lanes ? product_spans(std::integral_constant<int, 1>{}) : product_spans(std::integral_constant<int, 0>{});
+        }
 #else
-        const bool inline_opaque = false, product = false;
+        const bool inline_opaque = false;
 #endif
         if (tex == kTexPoint || tex == kTexBilinear) {
-          if (product && m_z_update) {
-            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ>;
-            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ>;
-          }
-          if (product && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct>;
-          if (product) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct>;
           if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
           if (inline_opaque) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutPlain>;
         }
@@ -690,7 +715,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   return go(std::integral_constant<int, 0>{});
 }
 
-template <int Siz, int Tex, bool ZLess, int Out>
+template <int Siz, int Tex, bool ZLess, int Out, int Lanes>
 void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
 #if defined(__SSE2__)
   if constexpr (product_out(Out)) {
@@ -813,13 +838,15 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             const __m128 divided = _mm_cmpneq_ps(w4, _mm_setzero_ps());
             st = _mm_or_ps(_mm_and_ps(divided, _mm_div_ps(st, w4)), _mm_andnot_ps(divided, st));
             // Clamped to +-2e9 first, which floor keeps as they are (both are floats); maxps
-            // returns its second operand, the low bound, for NaN, as to_i32 does.
-            st = _mm_min_ps(_mm_max_ps(st, _mm_set1_ps(-2.0e9f)), _mm_set1_ps(2.0e9f));
+            // returns its second operand, the low bound, for NaN, as to_i32 does. Lanes w
+            // and 0 go unused: bounds that differ there keep the bounds constants in memory
+            // rather than built again for every pixel.
+            st = _mm_min_ps(_mm_max_ps(st, _mm_setr_ps(-2.0e9f, -2.0e9f, 0.0f, 0.0f)), _mm_setr_ps(2.0e9f, 2.0e9f, 0.0f, 0.0f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
             if constexpr (product_out(Out)) {
-              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear>(ti);
+              const __m128i texel = fast.sample_abgr<Tex == kTexBilinear, Lanes>(ti);
               const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
                                                 _mm_packs_epi32(shade, shade));
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);

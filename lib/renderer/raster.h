@@ -87,8 +87,9 @@ class Rasterizer {
   // Spans for one colour-image size (0: any) and texture path (kTex*);
   // ZLess: the interpolated z against the plain depth test; Out: how the pixel is
   // finished (kOut*: by finish, or with m_opaque written inline from a plain_slots
-  // first cycle or from m_product; sizes 16 and 32, the point and bilinear paths).
-  template <int Siz, int Tex, bool ZLess, int Out>
+  // first cycle or from m_product; sizes 16 and 32, the point and bilinear paths);
+  // Lanes: m_fast.lanes for the product paths (1 or 0), else -1 (looked up per texel).
+  template <int Siz, int Tex, bool ZLess, int Out, int Lanes = -1>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.

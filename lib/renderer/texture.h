@@ -147,9 +147,10 @@ struct FastTile {
 
 #if defined(__SSE2__)
   // locate on lanes s and t of st, both at once where the tile allows.
-  template <bool Bilinear>
+  // Lanes: the tile's lanes where the caller has chosen by it (1 or 0), else -1.
+  template <bool Bilinear, int Lanes = -1>
   [[gnu::always_inline]] Texel locate(__m128i st) const {
-    if (!lanes) return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
+    if (Lanes < 0 ? !lanes : Lanes == 0) return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
     const __m128i rel = _mm_sub_epi32(st, origin), whole = _mm_srai_epi32(rel, 5);
     const __m128i a = _mm_and_si128(whole, masks);
     Texel x{};
@@ -169,9 +170,9 @@ struct FastTile {
   [[gnu::always_inline]] __m128i sample_abgr(int32_t s, int32_t t) const {
     return sample_abgr<Bilinear>(locate<Bilinear>(s, t));
   }
-  template <bool Bilinear>
+  template <bool Bilinear, int Lanes = -1>
   [[gnu::always_inline]] __m128i sample_abgr(__m128i st) const {
-    return sample_abgr<Bilinear>(locate<Bilinear>(st));
+    return sample_abgr<Bilinear>(locate<Bilinear, Lanes>(st));
   }
   template <bool Bilinear>
   [[gnu::always_inline]] __m128i sample_abgr(const Texel& x) const {

@@ -153,4 +153,42 @@ TEST_F(Output, ExpandShowsATriangleBeyondTheFourByThreeEdgeThatOriginalClips) {
   EXPECT_EQ(guest_image(), original);
 }
 
+// Fill rows alternate the fill word's halves by console column, however a
+// row starts and ends: every start parity and length, in the guest image
+// and in a scale-3 target with an odd margin.
+TEST_F(Output, FillRowsAlternateTheFillHalvesByConsoleColumnAtEveryStartAndLength) {
+  app->presentState->swapChainWidth = 1290;  // a margin of 33 target pixels
+  app->presentState->swapChainHeight = 720;
+  configure(UC::Resolution::Manual, 3, UC::AspectRatio::Expand);
+  constexpr uint16_t kClear = 0x0001, kEven = 0x07C1, kOdd = 0x003F;
+  auto first = [](uint32_t y) { return 1 + y % 5; };
+  Builder b;
+  b.scissor(0, 0, 0, kW * 4, kH * 4).rdp_othermode(3u << 20, 0);
+  b.color_image(kFmtRgba, kSiz16, kW, kImage).fill_color(0x00010001).fill_rect(0, 0, (kW - 1) * 4, (kH - 1) * 4);
+  b.fill_color(uint32_t{kEven} << 16 | kOdd);
+  for (uint32_t y = 0; y < kH; y++) b.fill_rect(first(y) * 4, y * 4, (first(y) + y) * 4, y * 4);  // y + 1 pixels
+  run(b);
+  for (uint32_t y = 0; y < kH; y++) {
+    for (uint32_t x = 0; x < kW; x++) {
+      const bool in = x >= first(y) && x <= first(y) + y;
+      EXPECT_EQ(px16(kW, static_cast<int>(x), static_cast<int>(y)), in ? (x & 1 ? kOdd : kEven) : kClear) << x << "," << y;
+    }
+  }
+  const RT64::Target* t = target();
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->siz, kSiz16);
+  const int sx = t->geometry.sx, sy = t->geometry.sy, margin = t->geometry.margin;
+  ASSERT_EQ(sx, 3);
+  ASSERT_EQ(margin & 1, 1);
+  for (uint32_t ty = 0; ty < kH * static_cast<uint32_t>(sy); ty++) {
+    const int y = static_cast<int>(ty) / sy, x0 = margin + static_cast<int>(first(y)) * sx, x1 = x0 + (y + 1) * sx;
+    for (int tx = 0; tx < static_cast<int>(t->width); tx++) {
+      uint16_t c;  // half-words as in guest memory
+      std::memcpy(&c, t->pixels.data() + ((ty * t->width + static_cast<uint32_t>(tx)) * 2 ^ 2), 2);
+      const int column = (tx - margin + 3 * sx) / sx - 3;  // floor division
+      EXPECT_EQ(c, tx >= x0 && tx < x1 ? (column & 1 ? kOdd : kEven) : kClear) << tx << "," << ty;
+    }
+  }
+}
+
 }  // namespace
