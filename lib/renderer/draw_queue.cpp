@@ -60,6 +60,26 @@ void DrawQueue::publish() {
   const size_t end = m_prims.size();
   if (end == m_chunk_begin) return;
   const uint64_t n = m_published.load();
+  if (m_workers.empty()) {
+    // Alone, the graphics thread draws each primitive as it sets it up, in
+    // list order, pass by pass (their images are apart): strips would only
+    // add their binning and their calls.
+    Rasterizer& r = m_own_raster;
+    r.forget();  // states are reused after a flush
+    PrimSetup su;
+    for (int pass = 0; pass < kPasses; pass++) {
+      for (size_t i = m_chunk_begin; i < end; i++) {
+        const Prim& p = m_prims[i];
+        if (!p.state->color[pass]) continue;
+        r.set_up(p, pass, su);
+        r.draw(p, su, pass, 0, 1 << 30);
+      }
+    }
+    m_chunk_begin = end;
+    m_published.store(n + 1), m_taken.store(n + 1), m_ready.store(n + 1);
+    update_full();
+    return;
+  }
   std::unique_ptr<Chunk>& slot = m_chunks[n - m_base.load()];
   if (!slot) slot = std::make_unique<Chunk>();
   slot->begin = m_chunk_begin, slot->end = end;
@@ -67,12 +87,6 @@ void DrawQueue::publish() {
   m_chunk_begin = end;
   m_published.store(n + 1);
   update_full();
-  if (m_workers.empty()) {
-    unsigned cursor = 0;
-    while (work(m_own_raster, cursor)) {
-    }
-    return;
-  }
   // One chunk is one thread's work: waking every sleeper would cost the
   // graphics thread a wake-up per worker and per chunk.
   bump(false);

@@ -55,7 +55,7 @@ class BlockArena {
 class DrawQueue {
  public:
   // threads: the drawing threads, the graphics thread included (0 or 1: it
-  // draws alone, a chunk at a time).
+  // draws alone, a chunk at a time, without strips).
   explicit DrawQueue(unsigned threads);
   ~DrawQueue();
   DrawQueue(const DrawQueue&) = delete;
