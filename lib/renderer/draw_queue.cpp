@@ -107,12 +107,9 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
     for (size_t i = 0; i < prims; i++) {
       const Prim& p = m_prims[c.begin + i];
       const size_t k = static_cast<size_t>(pass) * kChunkPrims + i;
-      PrimSetup& su = c.setups[k];
       first_bin[k] = 1, last_bin[k] = 0;
-      if (!p.state->color[pass]) {
-        su.prim = &p, su.pass = pass, su.empty = true;  // as set_up leaves it: no image in this pass
-        continue;
-      }
+      if (!p.state->color[pass]) continue;  // no image in this pass: never binned, so never read
+      PrimSetup& su = c.setups[k];
       r.set_up(p, pass, su);
       if (su.empty) continue;
       int first, last;
