@@ -260,11 +260,7 @@ int32_t savegame_open_load_menu(Guest& g, uint32_t, uint32_t inst, uint32_t mana
 GUEST_ROUTINE(savegame_open_load_menu);
 
 /// 0x00406F1C menu_cb_open_sub_00406F1C: descriptor 0x00415AA8.
-int32_t menu_cb_open_sub_00406F1C(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, cheat_data::kMainMenu);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406F1C);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406F1C, open_sub_and_close<cheat_data::kMainMenu>);
 
 /// 0x004071A8 menu_cb_nop_004071A8
 GUEST_ROUTINE_AS(menu_cb_nop_004071A8, menu_cb_nop);
