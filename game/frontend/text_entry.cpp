@@ -181,7 +181,7 @@ void text_entry_init(Guest& g, int32_t maximum) {
   g.write(T::base, T::blink, 0.0f);
   set(g, T::length, 0);
   set(g, T::maximum, maximum);
-  for (int32_t i = 0; i < kTextRoom; i++) g.write_u8(kText + i, 0);
+  g.fill(kText, 0, kTextRoom);
 }
 GUEST_ROUTINE(text_entry_init);
 
