@@ -9,6 +9,7 @@
 
 #include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_draw.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -116,10 +117,7 @@ void draw_label(Guest& g, uint32_t p, float sx, float sy) {
 void draw_cursor(Guest& g, uint32_t p, float sx, float sy) {
   const int32_t c = character_of(g, p);
   call_guest(g, sym::draw2d_image_mode, 255u);
-  guest::GuestFrame size(g, 8);
-  g.write_u32(size.addr(0), 0);
-  call_guest(g, sym::image_frame_size, portrait_image(g, c), 0u, size.addr(0), size.addr(4));
-  const int32_t w = g.s32(size.addr(0));
+  const int32_t w = image_size(g, portrait_image(g, c)).w;
   const int32_t x = f32_to_s32(static_cast<float>(portrait_x(g, c) + w / 2) * sx);
   const int32_t y = f32_to_s32(static_cast<float>(portrait_y(g, c)) * sy) - kCursorLift;
   call_guest(g, sym::image_draw, kCursorImage, p, static_cast<int16_t>(x), static_cast<int16_t>(y), sx, sy, 1u);
