@@ -119,15 +119,9 @@ void gameover_open(Guest& g, uint32_t inst) {
   screen::hud_slide_state.set(g, 2);
   call_guest(g, sym::rumble_init_all);
   call_guest(g, sym::input_set_mode, 0);
-  const uint32_t item1 = menu_item_state(g, inst, 1);
-  const uint32_t flags = g.read(item1, MenuItemState::flags);
-  if (static_cast<int32_t>(g.read(world::World::base, world::World::destination_key)) == kBonusLevel) {
-    delay.set(g, delay_bonus.get(g));
-    g.write(item1, MenuItemState::flags, flags | kItemOpenFlags);
-  } else {
-    delay.set(g, delay_level.get(g));
-    g.write(item1, MenuItemState::flags, flags & ~kItemOpenFlags);
-  }
+  const bool bonus = static_cast<int32_t>(g.read(world::World::base, world::World::destination_key)) == kBonusLevel;
+  delay.set(g, bonus ? delay_bonus.get(g) : delay_level.get(g));
+  menu_item_set_flags(g, menu_item_state(g, inst, 1), kItemOpenFlags, bonus);
 }
 GUEST_ROUTINE(gameover_open);
 

@@ -9,6 +9,7 @@
 
 #include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -310,8 +311,7 @@ GUEST_ROUTINE(single_menu_enter);
 
 /// 0x004069E0 mp_item_needs_two_pads: enabled only with two controllers.
 int32_t mp_item_needs_two_pads(Guest& g, uint32_t state, uint32_t, uint32_t) {
-  const uint32_t flags = g.read(state, S::flags);
-  g.write(state, S::flags, connected_count(g) < kMinPlayers ? flags & ~kItemEnabled : flags | kItemEnabled);
+  menu_item_set_flags(g, state, kItemEnabled, connected_count(g) >= kMinPlayers);
   return 0;
 }
 GUEST_ROUTINE(mp_item_needs_two_pads);
