@@ -142,7 +142,7 @@ void menu_draw_pickup_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_
         call_guest<int32_t>(g, sym::world_type_index, world::World::base, g.read(spec, MenuPickupSpec::type_id));
     if (index == -1) return;
     const float y = static_cast<float>(video::screen_height.get(g)) - g.f32(spec + MenuPickupSpec::position + 4);
-    for (uint32_t k = WorldItem::velocity.off; k < WorldItem::model_key.off; k += 4) g.write_u32(item + k, 0);
+    g.fill(item + WorldItem::velocity.off, 0, WorldItem::model_key.off - WorldItem::velocity.off);
     g.write(item, WorldItem::model_key, call_guest<uint32_t>(g, sym::world_type_data_key, world::World::base, index));
     g.write(item, WorldItem::descriptor, world::kDefaultItemDescriptor);
     g.write(item, WorldItem::type_index, static_cast<uint16_t>(index));
