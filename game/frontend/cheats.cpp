@@ -6,6 +6,7 @@
 #include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -30,11 +31,6 @@ constexpr int32_t kRowBits = 11;  // bits 0..10 have a row in the cheats menu
 uint32_t active(const Guest& g) { return g.read(kOptions, kCheatsActive); }
 uint32_t unlocked(const Guest& g) { return g.read(kOptions, kCheatsUnlocked); }
 
-void set_flag(Guest& g, uint32_t state, uint32_t flag, bool on) {
-  const uint32_t f = g.read(state, S::flags);
-  g.write(state, S::flags, on ? f | flag : f & ~flag);
-}
-
 bool same_text(const Guest& g, uint32_t a, uint32_t b) {
   for (;; a++, b++) {
     const uint8_t x = g.u8(a), y = g.u8(b);
@@ -44,7 +40,7 @@ bool same_text(const Guest& g, uint32_t a, uint32_t b) {
 }
 
 int32_t toggle_update(Guest& g, uint32_t state, uint32_t mask, uint32_t on_text, uint32_t off_text) {
-  set_flag(g, state, kItemVisible, (unlocked(g) & mask) != 0);
+  menu_item_set_flags(g, state, kItemVisible, (unlocked(g) & mask) != 0);
   g.write(state, S::value, (active(g) & mask) != 0 ? on_text : off_text);
   return 0;
 }
@@ -69,7 +65,7 @@ void cheat_unlock_notice(Guest& g, uint32_t manager, uint32_t inst, uint32_t row
 /// entry while no cheat with a menu row (nor one of the top five bits) is
 /// unlocked; otherwise leaves the flags alone.
 int32_t cheats_menu_visible(Guest& g, uint32_t state) {
-  if ((unlocked(g) & kMenuCheats) == 0) set_flag(g, state, kItemVisible, false);
+  if ((unlocked(g) & kMenuCheats) == 0) menu_item_set_flags(g, state, kItemVisible, false);
   return 0;
 }
 GUEST_ROUTINE(cheats_menu_visible);
@@ -78,9 +74,9 @@ GUEST_ROUTINE(cheats_menu_visible);
 /// active, and enabled then only in the one-player game.
 int32_t cheat8_item_state(Guest& g, uint32_t state) {
   if ((active(g) & 0x80) == 0) {
-    set_flag(g, state, kItemVisible, false);
+    menu_item_set_flags(g, state, kItemVisible, false);
   } else {
-    set_flag(g, state, kItemEnabled, g.read(kOptions, GameOptions::play_style) == 0);
+    menu_item_set_flags(g, state, kItemEnabled, g.read(kOptions, GameOptions::play_style) == 0);
   }
   return 0;
 }
@@ -234,7 +230,7 @@ GUEST_ROUTINE_AS(cheats_menu_visible_00406B04, cheats_menu_visible);
 /// 0x00406B38 cheat9_item_visible: item update; hidden while cheat 0x100 is
 /// not active.
 int32_t cheat9_item_visible(Guest& g, uint32_t state) {
-  if ((active(g) & 0x100) == 0) set_flag(g, state, kItemVisible, false);
+  if ((active(g) & 0x100) == 0) menu_item_set_flags(g, state, kItemVisible, false);
   return 0;
 }
 GUEST_ROUTINE(cheat9_item_visible);

@@ -119,15 +119,9 @@ void gameover_open(Guest& g, uint32_t inst) {
   screen::hud_slide_state.set(g, 2);
   call_guest(g, sym::rumble_init_all);
   call_guest(g, sym::input_set_mode, 0);
-  const uint32_t item1 = menu_item_state(g, inst, 1);
-  const uint32_t flags = g.read(item1, MenuItemState::flags);
-  if (static_cast<int32_t>(g.read(world::World::base, world::World::destination_key)) == kBonusLevel) {
-    delay.set(g, delay_bonus.get(g));
-    g.write(item1, MenuItemState::flags, flags | kItemOpenFlags);
-  } else {
-    delay.set(g, delay_level.get(g));
-    g.write(item1, MenuItemState::flags, flags & ~kItemOpenFlags);
-  }
+  const bool bonus = static_cast<int32_t>(g.read(world::World::base, world::World::destination_key)) == kBonusLevel;
+  delay.set(g, bonus ? delay_bonus.get(g) : delay_level.get(g));
+  menu_item_set_flags(g, menu_item_state(g, inst, 1), kItemOpenFlags, bonus);
 }
 GUEST_ROUTINE(gameover_open);
 
@@ -183,7 +177,7 @@ void hiscore_entry_draw(Guest& g, uint32_t state, uint32_t item_box, uint32_t pa
   call_guest<int32_t>(g, sym::sprintf, score, kScoreFormat, g.read(kPending, H::score));
   const uint32_t texts[3] = {place, kPending + H::name, score};
   for (int i = 0; i < 3; i++) {
-    for (uint32_t o = 0; o < MenuBox::size; o += 4) g.write_u32(box + o, g.u32(item_box + o));
+    g.copy(box, item_box, MenuBox::size);
     g.write(box, MenuBox::x0, xs[i]);
     call_guest(g, sym::menu_draw_item_text, state, box, panel_box, inst, texts[i]);
   }
@@ -241,7 +235,7 @@ GUEST_ROUTINE(hiscore_entry_open);
 /// 0x0040DA2C hiscore_entry_update: the typed name into the pending entry;
 /// once finished, stores it once and opens the table. Closes when finished.
 int32_t hiscore_entry_update(Guest& g, uint32_t inst, uint32_t manager) {
-  for (uint32_t i = 0; i < kNameRoom; i++) g.write_u8(kPending + H::name + i, g.u8(kTyped + i));
+  g.copy(kPending + H::name, kTyped, kNameRoom);
   if (call_guest<int32_t>(g, sym::text_entry_update, inst, manager) != 0) entry_done.set(g, 1);
   if (entry_done.get(g) != 0 && table_menu.get(g) == 0) {
     call_guest(g, sym::hiscore_insert, g.u32(kPending), g.u32(kPending + 4), g.u32(kPending + 8), g.read(kPending, H::score));

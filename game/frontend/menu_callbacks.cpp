@@ -86,9 +86,6 @@ void open_check_notice(Guest& g, uint32_t inst, uint32_t manager) {
   if (desc != 0) open_sub(g, manager, inst, desc);
 }
 
-int32_t close(Guest&) { return 1; }
-int32_t stay(Guest&) { return 0; }
-void nop(Guest&) {}
 int32_t answer(Guest& g, int32_t a) {
   save_answer.set(g, a);
   return 1;
@@ -161,7 +158,7 @@ int32_t levelsel_stage_label(Guest& g, uint32_t state) {
 GUEST_ROUTINE(levelsel_stage_label);
 
 /// 0x00405198 menu_cb_close: 1, the menu closes.
-int32_t menu_cb_close(Guest& g) { return close(g); }
+int32_t menu_cb_close(Guest&) { return 1; }
 GUEST_ROUTINE(menu_cb_close);
 
 // Sub-menu openers: item selects that open one descriptor and close.
@@ -183,7 +180,7 @@ void menu_cb_select_row1(Guest& g, uint32_t inst) { g.write(inst, MenuInstance::
 GUEST_ROUTINE(menu_cb_select_row1);
 
 /// 0x004052E4 menu_cb_nop
-void menu_cb_nop(Guest& g) { nop(g); }
+void menu_cb_nop(Guest&) {}
 GUEST_ROUTINE(menu_cb_nop);
 
 /// 0x004052EC menu_cb_draw_panel: draw; the panel alone.
@@ -191,7 +188,7 @@ void menu_cb_draw_panel(Guest& g, uint32_t inst, uint32_t manager) { draw_panel(
 GUEST_ROUTINE(menu_cb_draw_panel);
 
 /// 0x00405618 menu_cb_stay: 0, the menu stays.
-int32_t menu_cb_stay(Guest& g) { return stay(g); }
+int32_t menu_cb_stay(Guest&) { return 0; }
 GUEST_ROUTINE(menu_cb_stay);
 
 /// 0x004057B8 menu_cb_back_default: back to the descriptor's own back menu.
@@ -260,11 +257,7 @@ int32_t savegame_open_load_menu(Guest& g, uint32_t, uint32_t inst, uint32_t mana
 GUEST_ROUTINE(savegame_open_load_menu);
 
 /// 0x00406F1C menu_cb_open_sub_00406F1C: descriptor 0x00415AA8.
-int32_t menu_cb_open_sub_00406F1C(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
-  open_sub(g, manager, inst, cheat_data::kMainMenu);
-  return 1;
-}
-GUEST_ROUTINE(menu_cb_open_sub_00406F1C);
+GUEST_ROUTINE_AS(menu_cb_open_sub_00406F1C, open_sub_and_close<cheat_data::kMainMenu>);
 
 /// 0x004071A8 menu_cb_nop_004071A8
 GUEST_ROUTINE_AS(menu_cb_nop_004071A8, menu_cb_nop);

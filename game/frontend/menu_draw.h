@@ -15,4 +15,11 @@ void menu_item_layout(guest::Guest& g, uint32_t state, uint32_t box, uint32_t in
 void menu_draw_item_text(guest::Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst,
                          uint32_t text);
 
+// Frame 0 of image `id` through image_frame_size; 0 by 0 for a missing
+// image, which writes nothing.
+struct ImageSize {
+  int32_t w, h;
+};
+ImageSize image_size(guest::Guest& g, int32_t id);
+
 }  // namespace game::frontend

@@ -69,6 +69,11 @@ uint32_t menu_item_state(const Guest& g, uint32_t instance, int32_t i) {
   return g.read(instance, I::states) + S::size * static_cast<uint32_t>(i);
 }
 
+void menu_item_set_flags(Guest& g, uint32_t state, uint32_t bits, bool on) {
+  const uint32_t flags = g.read(state, S::flags);
+  g.write(state, S::flags, on ? flags | bits : flags & ~bits);
+}
+
 uint32_t menu_open_back(Guest& g, uint32_t manager, uint32_t source);
 void menu_run_close(Guest& g, uint32_t instance, uint32_t manager);
 void menu_destroy(Guest& g, uint32_t manager, uint32_t instance);

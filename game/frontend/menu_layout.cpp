@@ -64,12 +64,9 @@ Size item_size(Guest& g, uint32_t state, uint32_t box) {
       return {g.s32(value), g.read(style, MenuTextStyle::line_height)};
     }
     case kKindImage: {
-      // A missing image writes nothing; its item then has no size.
-      guest::GuestFrame out(g, 8);
-      g.write_u32(out.addr(0), 0);
-      g.write_u32(out.addr(4), 0);
-      call_guest(g, sym::image_frame_size, g.read(value, MenuImageSpec::image), 0, out.addr(0), out.addr(4));
-      return {g.s32(out.addr(0)), g.s32(out.addr(4))};
+      // A missing image has no size.
+      const ImageSize s = image_size(g, g.read(value, MenuImageSpec::image));
+      return {s.w, s.h};
     }
     case kKindNoSize: return {g.read(box, B::width), g.read(box, B::height)};
     case kKindModel: return {g.read(value, MenuModelSpec::width), g.read(value, MenuModelSpec::height)};
@@ -110,11 +107,7 @@ void draw_frame(Guest& g, uint32_t alpha, int32_t x0, int32_t y0, int32_t x1, in
 void draw_background(Guest& g, int32_t alpha, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   call_guest(g, sym::draw2d_rect_mode);
   call_guest(g, sym::draw2d_image_mode, alpha);
-  guest::GuestFrame out(g, 8);
-  g.write_u32(out.addr(0), 0);
-  g.write_u32(out.addr(4), 0);
-  call_guest(g, sym::image_frame_size, menu_data::kBackgroundImage, 0, out.addr(0), out.addr(4));
-  const int32_t w = g.s32(out.addr(0)), h = g.s32(out.addr(4));
+  const auto [w, h] = image_size(g, menu_data::kBackgroundImage);
   if (w == 0 || h == 0) return;
   call_guest(g, sym::image_draw, menu_data::kBackgroundImage, 0, x0, y0, static_cast<float>(x1 - x0) / static_cast<float>(w),
              static_cast<float>(y1 - y0) / static_cast<float>(h), 0);
@@ -134,6 +127,14 @@ void draw_selection(Guest& g, uint32_t inst, uint32_t flags, uint32_t item_box) 
 }
 
 }  // namespace
+
+ImageSize image_size(Guest& g, int32_t id) {
+  guest::GuestFrame out(g, 8);
+  g.write_u32(out.addr(0), 0);
+  g.write_u32(out.addr(4), 0);
+  call_guest(g, sym::image_frame_size, id, 0, out.addr(0), out.addr(4));
+  return {g.s32(out.addr(0)), g.s32(out.addr(4))};
+}
 
 /// 0x004011C4 menu_item_layout: item state, box (in and out), instance.
 /// Size by kind, scaled by the View; position from the item's x and y, or

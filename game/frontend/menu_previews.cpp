@@ -52,13 +52,9 @@ void preview_modes(Guest& g, int32_t mode) {
   menu_words::menu_draw_mode.set(g, mode);
 }
 
-void copy_words(Guest& g, uint32_t to, uint32_t from, uint32_t bytes) {
-  for (uint32_t k = 0; k < bytes; k += 4) g.write_u32(to + k, g.u32(from + k));
-}
-
 void pin(Guest& g, uint32_t a, uint32_t q) {
-  copy_words(g, a + Actor::position.off, q, 12);
-  copy_words(g, a + kTickPosition, q, 12);
+  g.copy(a + Actor::position.off, q, 12);
+  g.copy(a + kTickPosition, q, 12);
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ uint32_t menu_model_bind(Guest& g, uint32_t state, int32_t id, int32_t index) {
   }
   g.write(block, ModelBlock::active, 1);
   const uint32_t copy = block + ModelBlock::descriptor;
-  copy_words(g, copy, entry, ModelBlock::kDescriptorSize);
+  g.copy(copy, entry, ModelBlock::kDescriptorSize);
   // A still figure: no kind, flags or creature words of its own.
   g.write(copy, ActorDescriptor::kind, 0);
   g.write(copy, ActorDescriptor::flags, 0u);
@@ -103,7 +99,7 @@ void menu_draw_model_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_t
   GuestFrame frame(g, 48);
   const uint32_t s = frame.addr(0), p = frame.addr(16), q = frame.addr(32);
   call_guest(g, sym::vec3_scale, s, spec + MenuModelSpec::scale, 1.0f);
-  copy_words(g, p, spec + MenuModelSpec::position, 12);
+  g.copy(p, spec + MenuModelSpec::position, 12);
   const float drop = g.read(block, ModelBlock::lift) * g.f32(s + 4) * lift_scale.get(g);
   g.write_f32(p + 4, g.f32(p + 4) - drop);
   call_guest(g, sym::mtx_transform_point, view + View::cam_to_world, p, q);
@@ -120,7 +116,7 @@ void menu_draw_model_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_t
   }
   preview_modes(g, kDrawModeModel);
 
-  copy_words(g, a + Actor::scale.off, s, 12);
+  g.copy(a + Actor::scale.off, s, 12);
   g.write(a, Actor::heading, g.read(a, Actor::heading) + kernel::words::frame_step.get(g) * spin_rate.get(g));
   pin(g, a, q);
   call_guest(g, sym::actor_frame_reset, a);
@@ -146,7 +142,7 @@ void menu_draw_pickup_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_
         call_guest<int32_t>(g, sym::world_type_index, world::World::base, g.read(spec, MenuPickupSpec::type_id));
     if (index == -1) return;
     const float y = static_cast<float>(video::screen_height.get(g)) - g.f32(spec + MenuPickupSpec::position + 4);
-    for (uint32_t k = WorldItem::velocity.off; k < WorldItem::model_key.off; k += 4) g.write_u32(item + k, 0);
+    g.fill(item + WorldItem::velocity.off, 0, WorldItem::model_key.off - WorldItem::velocity.off);
     g.write(item, WorldItem::model_key, call_guest<uint32_t>(g, sym::world_type_data_key, world::World::base, index));
     g.write(item, WorldItem::descriptor, world::kDefaultItemDescriptor);
     g.write(item, WorldItem::type_index, static_cast<uint16_t>(index));
@@ -159,8 +155,8 @@ void menu_draw_pickup_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_
     g.write(item, WorldItem::flags, actor::kItemInitialised);
     g.write(item, WorldItem::scale, g.read(spec, MenuPickupSpec::size));
     g.write(item, WorldItem::unk_13c, pickup_13c.get(g));
-    copy_words(g, item + WorldItem::light, world::level_lights::kGlobalLight, kLightWords);
-    copy_words(g, item + WorldItem::light_copy, item + WorldItem::light, kLightWords);
+    g.copy(item + WorldItem::light, world::level_lights::kGlobalLight, kLightWords);
+    g.copy(item + WorldItem::light_copy, item + WorldItem::light, kLightWords);
     const uint8_t stamp = static_cast<uint8_t>(kernel::words::frame_counter.get(g) - 1);
     g.write(item, WorldItem::matrix_stamp, stamp);
     g.write(item, WorldItem::update_stamp, stamp);

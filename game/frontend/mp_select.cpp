@@ -5,10 +5,11 @@
 #include "game/frontend/mp_select.h"
 
 #include <algorithm>
-#include <array>
 
 #include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_draw.h"
+#include "game/frontend/mp_setup.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -68,19 +69,6 @@ int32_t portrait_image(const Guest& g, int32_t c) { return g.read(character_reco
 
 uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
 
-struct Ports {
-  std::array<uint32_t, kernel::input::kChannels> record{};
-  uint32_t n = 0;
-};
-Ports ports_in_use(const Guest& g) {
-  Ports p;
-  for (uint32_t c = 0; c < kernel::input::kChannels; c++) {
-    const uint32_t r = kernel::input::controller(c);
-    if (g.read(r, kernel::ControllerRecord::connected) != 0) p.record[p.n++] = r;
-  }
-  return p;
-}
-
 bool pad(Guest& g, uint32_t query, uint32_t record) { return call_guest<int32_t>(g, query, record) != 0; }
 void sound(Guest& g, int32_t id) { call_guest<int32_t>(g, sym::sound_play, id, 0u); }
 
@@ -116,10 +104,7 @@ void draw_label(Guest& g, uint32_t p, float sx, float sy) {
 void draw_cursor(Guest& g, uint32_t p, float sx, float sy) {
   const int32_t c = character_of(g, p);
   call_guest(g, sym::draw2d_image_mode, 255u);
-  guest::GuestFrame size(g, 8);
-  g.write_u32(size.addr(0), 0);
-  call_guest(g, sym::image_frame_size, portrait_image(g, c), 0u, size.addr(0), size.addr(4));
-  const int32_t w = g.s32(size.addr(0));
+  const int32_t w = image_size(g, portrait_image(g, c)).w;
   const int32_t x = f32_to_s32(static_cast<float>(portrait_x(g, c) + w / 2) * sx);
   const int32_t y = f32_to_s32(static_cast<float>(portrait_y(g, c)) * sy) - kCursorLift;
   call_guest(g, sym::image_draw, kCursorImage, p, static_cast<int16_t>(x), static_cast<int16_t>(y), sx, sy, 1u);
@@ -177,12 +162,12 @@ int32_t mpsel_update(Guest& g, uint32_t inst, uint32_t manager) {
     call_guest<int32_t>(g, sym::menu_select_back, 0u, inst, manager);
     return 1;
   }
-  const Ports ports = ports_in_use(g);
+  const ConnectedPorts ports = connected_ports(g);
   const int32_t n = players(g);
   // deviation: a player without a controller of his own (fewer connected
   // than players) is skipped, where the console reads past its list.
   for (uint32_t p = 0; p < static_cast<uint32_t>(n) && p < ports.n; p++) {
-    const uint32_t r = ports.record[p];
+    const uint32_t r = kernel::input::controller(ports.port[p]);
     const uint32_t ready = kReady + p;
     if (g.u8(ready) == 0) {
       if (pad(g, sym::pad_nav_left, r))

@@ -9,6 +9,7 @@
 
 #include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -51,18 +52,6 @@ int32_t connected_count(const Guest& g) { return kernel::input::present_count.ge
 // over the options that follow them.
 int32_t entries_in_play(const Guest& g) {
   return std::min(player_count(g), static_cast<int32_t>(GameOptions::kScoreEntries));
-}
-
-// The connected ports in ascending order.
-struct Ports {
-  std::array<uint32_t, kernel::input::kChannels> port{};
-  uint32_t n = 0;
-};
-Ports connected_ports(const Guest& g) {
-  Ports p;
-  for (uint32_t c = 0; c < kernel::input::kChannels; c++)
-    if (g.read(kernel::input::controller(c), kernel::ControllerRecord::connected) != 0) p.port[p.n++] = c;
-  return p;
 }
 
 void entries_inactive(Guest& g) {
@@ -128,10 +117,17 @@ void limits(Guest& g, float time, float scale, float no_time, int32_t score) {
 
 }  // namespace
 
+ConnectedPorts connected_ports(const Guest& g) {
+  ConnectedPorts p;
+  for (uint32_t c = 0; c < kernel::input::kChannels; c++)
+    if (g.read(kernel::input::controller(c), kernel::ControllerRecord::connected) != 0) p.port[p.n++] = c;
+  return p;
+}
+
 void mp_entries_reset(Guest& g) {
   set_style(g, 1, 4);
   entries_inactive(g);
-  const Ports ports = connected_ports(g);
+  const ConnectedPorts ports = connected_ports(g);
   for (int32_t i = 0; i < entries_in_play(g); i++) {
     const uint32_t e = entry(static_cast<uint32_t>(i));
     g.write(e, OptionsEntry::present, uint8_t{1});
@@ -159,7 +155,7 @@ void match_limits_set(Guest& g, float time, int32_t score) {
 /// controller moves his side and toggles his ready flag; once all are
 /// ready the back menu opens, once.
 int32_t mp_ready_update(Guest& g, uint32_t inst, uint32_t manager) {
-  const Ports ports = connected_ports(g);
+  const ConnectedPorts ports = connected_ports(g);
   const int32_t n = entries_in_play(g);
   bool all_ready = true;
   for (int32_t i = 0; i < n; i++) {
@@ -310,8 +306,7 @@ GUEST_ROUTINE(single_menu_enter);
 
 /// 0x004069E0 mp_item_needs_two_pads: enabled only with two controllers.
 int32_t mp_item_needs_two_pads(Guest& g, uint32_t state, uint32_t, uint32_t) {
-  const uint32_t flags = g.read(state, S::flags);
-  g.write(state, S::flags, connected_count(g) < kMinPlayers ? flags & ~kItemEnabled : flags | kItemEnabled);
+  menu_item_set_flags(g, state, kItemEnabled, connected_count(g) >= kMinPlayers);
   return 0;
 }
 GUEST_ROUTINE(mp_item_needs_two_pads);

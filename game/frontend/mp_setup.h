@@ -2,8 +2,10 @@
 // the shared routines that the system calls only directly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "game/kernel/controllers.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
@@ -43,6 +45,13 @@ static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kSideSl
 // Limits.
 inline constexpr int32_t kMaxTimeChoice = 30, kMaxScoreChoice = 99, kMinPlayers = 2;
 inline constexpr int32_t kLevelChoiceLast = 16;
+
+// The connected controller ports in ascending order.
+struct ConnectedPorts {
+  std::array<uint32_t, kernel::input::kChannels> port{};
+  uint32_t n = 0;
+};
+ConnectedPorts connected_ports(const guest::Guest& g);
 
 // Multi-player flag on, four Views, the first `count` entries active on the
 // connected ports in ascending order.

@@ -5,6 +5,7 @@
 
 #include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -183,9 +184,8 @@ GUEST_ROUTINE(option_hud_toggle);
 /// 0x00276EAC option_video_mode_text: the mode's name; the item shows only
 /// where the memory holds more than one mode.
 int32_t option_video_mode_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
-  const uint32_t flags = g.read(state, MenuItemState::flags);
   const bool small = g.read(kernel::SysMemory::base, kernel::SysMemory::ram_size) == kSmallRam;
-  g.write(state, MenuItemState::flags, small ? flags & ~kItemVisible : flags | kItemVisible);
+  menu_item_set_flags(g, state, kItemVisible, !small);
   g.write(state, MenuItemState::value, call_guest<uint32_t>(g, sym::video_mode_name));
   return 0;
 }

@@ -3,6 +3,8 @@
 // score tables, the line timer and the results menus' callbacks.
 #include "game/frontend/results.h"
 
+#include <algorithm>
+
 #include "game/actor/actor.h"
 #include "game/behaviour/game_options.h"
 #include "game/frontend/cutscene.h"
@@ -80,15 +82,15 @@ constexpr float kPedestalTurn = 0.02f, kPedestalScale = 1.0f;
 
 int32_t player_count(const Guest& g) { return g.s8(kOptions + GameOptions::score_entries.off); }
 uint32_t entry(uint32_t i) { return kOptions + GameOptions::score_entry(i); }
-uint32_t ranked(const Guest& g, int32_t i) { return g.u32(kRankedEntries + 4 * static_cast<uint32_t>(i)); }
+uint32_t ranked_slot(int32_t i) { return kRankedEntries + 4 * static_cast<uint32_t>(i); }
+uint32_t ranked(const Guest& g, int32_t i) { return g.u32(ranked_slot(i)); }
 uint8_t score(const Guest& g, uint32_t e) { return g.read(e, OptionsEntry::score); }
 uint32_t row(int32_t i) { return kRankRows + RankRow::size * static_cast<uint32_t>(i); }
 
+// The list has kMaxRanked places.
+int32_t to_ranked(int32_t n) { return std::clamp(n, 0, static_cast<int32_t>(kMaxRanked)); }
 // The ranking as stored: n, then the entries best first.
-int32_t ranked_n(const Guest& g) {
-  const int32_t n = ranked_count.get(g);
-  return n < 0 ? 0 : n > static_cast<int32_t>(kMaxRanked) ? static_cast<int32_t>(kMaxRanked) : n;
-}
+int32_t ranked_n(const Guest& g) { return to_ranked(ranked_count.get(g)); }
 // The clear loser has no place on the stage.
 int32_t placed_n(const Guest& g) { return ranked_n(g) - (clear_loser.get(g) != 0 && ranked_n(g) > 0 ? 1 : 0); }
 
@@ -142,16 +144,15 @@ uint32_t spawn_at(Guest& g, uint32_t world, uint32_t point, uint16_t type) {
 void results_rank_entries(Guest& g) {
   // deviation: the list has four places; a stored count beyond them ranks
   // four (and a negative one none), where the console writes past it.
-  const int32_t count = player_count(g);
-  const int32_t n = count < 0 ? 0 : count > static_cast<int32_t>(kMaxRanked) ? static_cast<int32_t>(kMaxRanked) : count;
+  const int32_t n = to_ranked(player_count(g));
   ranked_count.set(g, n);
-  for (int32_t i = 0; i < n; i++) g.write_u32(kRankedEntries + 4 * static_cast<uint32_t>(i), entry(static_cast<uint32_t>(i)));
+  for (int32_t i = 0; i < n; i++) g.write_u32(ranked_slot(i), entry(static_cast<uint32_t>(i)));
   for (int32_t i = 0; i < n; i++)
     for (int32_t j = i + 1; j < n; j++) {
       const uint32_t a = ranked(g, i), b = ranked(g, j);
       if (score(g, a) >= score(g, b)) continue;
-      g.write_u32(kRankedEntries + 4 * static_cast<uint32_t>(i), b);
-      g.write_u32(kRankedEntries + 4 * static_cast<uint32_t>(j), a);
+      g.write_u32(ranked_slot(i), b);
+      g.write_u32(ranked_slot(j), a);
     }
   // deviation: the console compares order[1] and order[n - 2] for any n; with
   // fewer than two players they lie outside the list, and both flags are 0.

@@ -7,6 +7,7 @@
 
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_draw.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -135,16 +136,7 @@ void text_entry_draw(Guest& g, uint32_t inst, int32_t show_text) {
   const uint32_t view = view_of(g, inst);
   const float sx = g.read(view, View::screen_scale_x), sy = g.read(view, View::screen_scale_y);
   call_guest(g, sym::draw2d_image_mode, 255);
-  int32_t w = 0, h = 0;
-  {
-    // The size arrives as words; a missing image writes nothing.
-    guest::GuestFrame out(g, 8);
-    g.write_u32(out.addr(0), 0);
-    g.write_u32(out.addr(4), 0);
-    call_guest(g, sym::image_frame_size, kPicture, 0, out.addr(0), out.addr(4));
-    w = g.s32(out.addr(0));
-    h = g.s32(out.addr(4));
-  }
+  const auto [w, h] = image_size(g, kPicture);
   const int32_t ws = f32_to_s32(static_cast<float>(w) * sx);
   const int32_t hs = f32_to_s32(sy * static_cast<float>(h));
   const int32_t x = (video::screen_width.get(g) - ws) / 2;
@@ -181,7 +173,7 @@ void text_entry_init(Guest& g, int32_t maximum) {
   g.write(T::base, T::blink, 0.0f);
   set(g, T::length, 0);
   set(g, T::maximum, maximum);
-  for (int32_t i = 0; i < kTextRoom; i++) g.write_u8(kText + i, 0);
+  g.fill(kText, 0, kTextRoom);
 }
 GUEST_ROUTINE(text_entry_init);
 

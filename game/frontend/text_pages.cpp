@@ -39,7 +39,8 @@ uint32_t next_break(const Guest& g, uint32_t r) {
   return r;
 }
 
-// The page that starts at r: its veil rows, and its break's hold.
+// The page that starts at r (an empty one at its break): its veil rows, and
+// its break's hold.
 void begin_page(Guest& g, uint32_t r) {
   for (; !is_break(g, r); r += R::size) {
     if ((flags(g, r) & kRowVeil) != 0) veil_fading.set(g, 1);
@@ -55,10 +56,6 @@ void next_page(Guest& g) {
   if ((flags(g, r) & kRowEnd) != 0) {
     done.set(g, 1);
     call_guest(g, sym::play_restart_request, GameState::base);
-  } else if (is_break(g, r)) {
-    // An empty page.
-    hold.set(g, g.read(r, R::height));
-    state.set(g, kPageFadeIn);
   } else {
     begin_page(g, r);
   }

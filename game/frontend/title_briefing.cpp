@@ -5,6 +5,7 @@
 // title, episode and seven lines of description on a tilted plane.
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_draw.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
@@ -141,11 +142,8 @@ void title_banner_draw(Guest& g, uint32_t inst, uint32_t manager) {
   const uint32_t view = g.read(inst, MenuInstance::view);
   const float sx = g.read(view, screen::View::screen_scale_x), sy = g.read(view, screen::View::screen_scale_y);
   call_guest(g, sym::draw2d_image_mode, 255);
-  guest::GuestFrame size(g, 8);
-  g.write_u32(size.addr(0), 0);
-  g.write_u32(size.addr(4), 0);
-  call_guest(g, sym::image_frame_size, kBanner, 0, size.addr(0), size.addr(4));
-  const float w = static_cast<float>(g.s32(size.addr(0))), h = static_cast<float>(g.s32(size.addr(4)));
+  const ImageSize size = image_size(g, kBanner);
+  const float w = static_cast<float>(size.w), h = static_cast<float>(size.h);
   const float ease = call_guest<float>(g, sym::sinf, g.read(inst, MenuInstance::open) * kBannerEase);
   const float scale_x = sx * kBannerScale, scale_y = sy * kBannerScale * ease;
   const float screen_w = static_cast<float>(video::screen_width.get(g));

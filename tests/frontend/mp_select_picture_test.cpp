@@ -10,14 +10,12 @@
 #include "game/frontend/mp_select.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
 #include "game/player/player_data.h"
 #include "game/render/records.h"
 #include "game/screen/view.h"
-#include "lib/renderer/software_device.h"
+#include "tests/frontend/support/rdp_picture.h"
 #include "tests/math/support/data_image.h"
 #include "tests/screen/support/draw2d_test.h"
-#include "tests/support/png_writer.h"
 
 namespace {
 
@@ -25,8 +23,7 @@ namespace fe = game::frontend;
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
 
-constexpr uint32_t kImage = 0x80400000;
-constexpr uint32_t kWidth = 320, kHeight = 240;
+constexpr uint32_t kWidth = frontendtest::kPictureWidth, kHeight = frontendtest::kPictureHeight;
 constexpr uint32_t kInstance = 0x80390000, kView = 0x80391000;
 constexpr uint32_t kOpt = GameOptions::base;
 constexpr int32_t kPortraits = 400;
@@ -107,19 +104,9 @@ class SelectPicture : public screentest::Draw2dTest {
   }
 
   void draw() {
-    using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(0x00010001));
-    kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
-    fe::mpsel_draw(g, kInstance, 0);
-    kernel::dl_append(g, end_dl());
-    RT64::SoftwareDevice device;
-    RT64::RspState rsp;
-    device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+    frontendtest::render_picture(g, [&] { fe::mpsel_draw(g, kInstance, 0); });
   }
-  uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
+  uint16_t px(uint32_t x, uint32_t y) const { return frontendtest::picture_pixel(g, x, y); }
   // The summed brightness of a portrait's inside.
   int brightness(uint32_t c) const {
     const uint32_t x0 = 2 * (12 + 28 * (c % 5)), y0 = 2 * (14 + 26 * (c / 5));
@@ -128,18 +115,11 @@ class SelectPicture : public screentest::Draw2dTest {
       for (uint32_t x = x0 + 4; x < x0 + 28; x++) sum += (px(x, y) >> 11) + ((px(x, y) >> 6) & 31) + ((px(x, y) >> 1) & 31);
     return sum;
   }
-  void save(const char* file) const {
-    std::vector<uint8_t> rgb;
-    for (uint32_t y = 0; y < kHeight; y++)
-      for (uint32_t x = 0; x < kWidth; x++)
-        for (int sh : {11, 6, 1}) rgb.push_back(static_cast<uint8_t>(((px(x, y) >> sh) & 31) * 255 / 31));
-    tftest::write_png(file, kWidth, kHeight, rgb);
-  }
 };
 
 TEST_F(SelectPicture, LockedPortraitsAreDarkFreeOnesGreyAndHeldOnesFullyLit) {
   draw();
-  save("select_screen.png");
+  frontendtest::save_picture(g, "select_screen.png");
   const int free = brightness(1);
   for (uint32_t locked : kLocked) EXPECT_LT(brightness(locked) * 4, free) << locked;
   for (int8_t held : kChosen) EXPECT_GT(brightness(static_cast<uint32_t>(held)) * 10, free * 13) << held;
