@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#include "game/actor/actor.h"
+#include "game/guest/call.h"
+#include "game/world/placement_event.h"
+#include "game/world/sym.h"
+#include "game/world/world.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
@@ -158,6 +163,24 @@ inline constexpr guest::Global<float> kPatrolEnd{0x800A8F34};
 inline constexpr guest::Global<float> kMax{0x800A8F38};
 inline constexpr float kRamp = 0.25f;
 }  // namespace rail_data
+
+// The object's category-1 persistence bit in the current level.
+inline uint32_t object_bit_test(guest::Guest& g, uint32_t actor) {
+  return guest::call_guest<uint32_t>(g, sym::persist_bit_test, world::World::base, actor);
+}
+inline void object_bit_set(guest::Guest& g, uint32_t actor, int32_t value) {
+  guest::call_guest(g, sym::persist_bit_set, world::World::base, actor, value);
+}
+// The bit of a placement event's actor, by level and index, so an event
+// action can write it for a level that is not loaded.
+inline void object_bit_write_record(guest::Guest& g, uint32_t event, int32_t value) {
+  guest::call_guest(g, sym::persist_bit_write, world::World::base,
+                    static_cast<uint32_t>(g.read(event, world::PlacementEvent::actor_level)),
+                    static_cast<uint32_t>(g.read(event, world::PlacementEvent::actor_slot)), value);
+}
+inline void actor_flags_change(guest::Guest& g, uint32_t actor, uint32_t set, uint32_t clear) {
+  g.write(actor, Actor::flags, (g.read(actor, Actor::flags) & ~clear) | set);
+}
 
 void turret_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void carriable_update(guest::Guest& g, uint32_t actor, uint32_t c);

@@ -9,6 +9,7 @@
 #include "game/actor/creature_reactions.h"
 #include "game/actor/draw.h"
 #include "game/actor/hit_records.h"
+#include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
@@ -133,7 +134,7 @@ void func_0024CBE0(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, C::tables, kBreakableTables);
   g.write(c, C::update_cb, sym::breakable_update);
   g.write(c, C::hit_hook, sym::prop_hit_hook);
-  if (call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 1) {
+  if (object_bit_test(g, actor) == 1) {
     call_guest(g, sym::actor_set_state, actor, c, 1);
     uint32_t flags = g.read(actor, Actor::flags) & ~kActorInUse;
     if (g.read(World::base, World::level_running) == 0) flags |= kActorSetUpIdle;
@@ -167,7 +168,7 @@ void func_0024D144(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, C::update_cb, sym::func_0024D110);
   g.write(c, prop_words::last_anim, 0);
   g.write(c, prop_words::rearm_on, 0u);
-  if (call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 1) {
+  if (object_bit_test(g, actor) == 1) {
     call_guest(g, sym::actor_set_state, actor, c, 1);
     if (g.read(World::base, World::level_running) == 0) or_flags(g, actor, Actor::flags, kActorSetUpIdle);
   } else {

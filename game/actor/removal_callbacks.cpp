@@ -6,6 +6,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
+#include "game/actor/level_objects.h"
 #include "game/actor/props.h"
 #include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
@@ -26,7 +27,6 @@ using guest::call_guest;
 using guest::Guest;
 using render::ModelTint;
 using world::PlacementEvent;
-using world::World;
 using C = ActorStateController;
 
 namespace {
@@ -37,14 +37,6 @@ constexpr uint32_t kDoneMask = 0x80000;
 constexpr uint32_t kCollectedMessage = 6;
 constexpr uint16_t kNoLine = 0xFFFF;
 
-bool persist_is_one(Guest& g, uint32_t actor) {
-  return call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 1;
-}
-void persist_set(Guest& g, uint32_t actor) { call_guest(g, sym::persist_bit_set, World::base, actor, 1); }
-void persist_write_record(Guest& g, uint32_t event, int32_t value) {
-  call_guest(g, sym::persist_bit_write, World::base, static_cast<int32_t>(g.read(event, PlacementEvent::actor_level)),
-             static_cast<int32_t>(g.read(event, PlacementEvent::actor_slot)), value);
-}
 void set_state(Guest& g, uint32_t actor, uint32_t c, int32_t id) { call_guest(g, sym::actor_set_state, actor, c, id); }
 void or_flags(Guest& g, uint32_t at, Field<uint32_t> f, uint32_t bits) { g.write(at, f, g.read(at, f) | bits); }
 void clear_flags(Guest& g, uint32_t at, Field<uint32_t> f, uint32_t bits) { g.write(at, f, g.read(at, f) & ~bits); }
@@ -88,7 +80,7 @@ GUEST_ROUTINE(func_00247A68);
 /// 0x002471E0 func_002471E0: a0 actor, a1 controller, a2 passed on. Shown
 /// and sent to state 2 while its bit is clear and it is still in state 0.
 void func_002471E0(Guest& g, uint32_t actor, uint32_t c, uint32_t arg) {
-  if (persist_is_one(g, actor) || g.read(c, C::state) != 0) return;
+  if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;
   call_guest(g, sym::func_00247170, actor, c, arg);
   set_state(g, actor, c, 2);
 }
@@ -123,15 +115,15 @@ void func_0024A15C(Guest&) {}
 GUEST_ROUTINE(func_0024A15C);
 
 /// 0x0024A990 func_0024A990: event row: clears the bit of the event's actor.
-void func_0024A990(Guest& g, uint32_t event) { persist_write_record(g, event, 0); }
+void func_0024A990(Guest& g, uint32_t event) { object_bit_write_record(g, event, 0); }
 GUEST_ROUTINE(func_0024A990);
 
 /// 0x0024B06C func_0024B06C: a0 actor. 1 when its bit tests exactly 1.
-uint32_t func_0024B06C(Guest& g, uint32_t actor) { return persist_is_one(g, actor) ? 1 : 0; }
+uint32_t func_0024B06C(Guest& g, uint32_t actor) { return object_bit_test(g, actor) == 1 ? 1 : 0; }
 GUEST_ROUTINE(func_0024B06C);
 
 /// 0x0024B11C func_0024B11C: event row: clears the bit of the event's actor.
-void func_0024B11C(Guest& g, uint32_t event) { persist_write_record(g, event, 0); }
+void func_0024B11C(Guest& g, uint32_t event) { object_bit_write_record(g, event, 0); }
 GUEST_ROUTINE(func_0024B11C);
 
 /// 0x0024BA0C func_0024BA0C: destroyed for good: its items drop once, it
@@ -141,7 +133,7 @@ void func_0024BA0C(Guest& g, uint32_t actor, uint32_t c) {
   call_guest<uint32_t>(g, sym::actor_drop_items, actor, c + C::flags.off, kControllerItemsDropped,
                        g.read(desc, prop_desc::item_mask));
   g.write(c, C::hit_hook, 0u);
-  persist_set(g, actor);
+  object_bit_set(g, actor, 1);
   call_guest(g, sym::events_fire_for_actor, actor, kDestroyedMask, actor);
 }
 GUEST_ROUTINE(func_0024BA0C);
@@ -149,7 +141,7 @@ GUEST_ROUTINE(func_0024BA0C);
 /// 0x0024BAB8 func_0024BAB8: a0, a1, a2 passed on. Shown and sent to state 1
 /// while its bit is clear and it is still in state 0.
 void func_0024BAB8(Guest& g, uint32_t actor, uint32_t c, uint32_t arg) {
-  if (persist_is_one(g, actor) || g.read(c, C::state) != 0) return;
+  if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;
   call_guest(g, sym::func_0024BA70, actor, c, arg);
   set_state(g, actor, c, 1);
 }
@@ -169,7 +161,7 @@ void func_0024C9D4(Guest& g, uint32_t actor, uint32_t c, uint32_t event) {
 GUEST_ROUTINE(func_0024C9D4);
 
 /// 0x0024CA14 func_0024CA14: event row: sets the bit of the event's actor.
-void func_0024CA14(Guest& g, uint32_t event) { persist_write_record(g, event, 1); }
+void func_0024CA14(Guest& g, uint32_t event) { object_bit_write_record(g, event, 1); }
 GUEST_ROUTINE(func_0024CA14);
 
 /// 0x0024CA44 func_0024CA44: event row: state 1.
@@ -177,7 +169,7 @@ void func_0024CA44(Guest& g, uint32_t actor, uint32_t c) { set_state(g, actor, c
 GUEST_ROUTINE(func_0024CA44);
 
 /// 0x0024CA90 func_0024CA90: a0 actor. 1 when its bit tests exactly 1.
-uint32_t func_0024CA90(Guest& g, uint32_t actor) { return persist_is_one(g, actor) ? 1 : 0; }
+uint32_t func_0024CA90(Guest& g, uint32_t actor) { return object_bit_test(g, actor) == 1 ? 1 : 0; }
 GUEST_ROUTINE(func_0024CA90);
 
 /// 0x0024CAC0 func_0024CAC0: collected: message 6 to itself with its
@@ -186,19 +178,19 @@ void func_0024CAC0(Guest& g, uint32_t actor, uint32_t) {
   // The block travels by value, in the two argument words after the position.
   const math::Vec3Value p = math::read_vec3(g, actor + Actor::position.off);
   call_guest(g, sym::msg_send, actor, actor, kCollectedMessage, p.x, p.y, p.z, 0u, 0u);
-  persist_set(g, actor);
+  object_bit_set(g, actor, 1);
 }
 GUEST_ROUTINE(func_0024CAC0);
 
 /// 0x0024CFD0 func_0024CFD0: state 1, and its bit is set.
 void func_0024CFD0(Guest& g, uint32_t actor, uint32_t c) {
   set_state(g, actor, c, 1);
-  persist_set(g, actor);
+  object_bit_set(g, actor, 1);
 }
 GUEST_ROUTINE(func_0024CFD0);
 
 /// 0x0024D00C func_0024D00C: event row: sets the bit of the event's actor.
-void func_0024D00C(Guest& g, uint32_t event) { persist_write_record(g, event, 1); }
+void func_0024D00C(Guest& g, uint32_t event) { object_bit_write_record(g, event, 1); }
 GUEST_ROUTINE(func_0024D00C);
 
 /// 0x0024D110 func_0024D110: forwards to the current state's per-frame word.
@@ -207,7 +199,7 @@ GUEST_HOOK(func_0024D110);
 
 /// 0x0024D2B0 func_0024D2B0: its bit is set and its done events fire.
 void func_0024D2B0(Guest& g, uint32_t actor, uint32_t) {
-  persist_set(g, actor);
+  object_bit_set(g, actor, 1);
   call_guest(g, sym::events_fire_for_actor, actor, kDoneMask, actor);
 }
 GUEST_ROUTINE(func_0024D2B0);
@@ -217,7 +209,7 @@ void func_0024D35C(Guest& g, uint32_t actor, uint32_t c) { set_state(g, actor, c
 GUEST_ROUTINE(func_0024D35C);
 
 /// 0x0024D378 func_0024D378: event row: sets the bit of the event's actor.
-void func_0024D378(Guest& g, uint32_t event) { persist_write_record(g, event, 1); }
+void func_0024D378(Guest& g, uint32_t event) { object_bit_write_record(g, event, 1); }
 GUEST_ROUTINE(func_0024D378);
 
 /// 0x0024D3A8 func_0024D3A8: event row: state 0.
@@ -229,7 +221,7 @@ void func_0024D4DC(uint8_t* rdram, recomp_context* ctx) { forward_state_update(r
 GUEST_HOOK(func_0024D4DC);
 
 /// 0x0024D714 func_0024D714: event row: clears the bit of the event's actor.
-void func_0024D714(Guest& g, uint32_t event) { persist_write_record(g, event, 0); }
+void func_0024D714(Guest& g, uint32_t event) { object_bit_write_record(g, event, 0); }
 GUEST_ROUTINE(func_0024D714);
 
 }  // namespace game::actor

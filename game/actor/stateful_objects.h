@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "game/actor/actor.h"
-#include "game/guest/call.h"
-#include "game/world/sym.h"
-#include "game/world/world.h"
+#include "game/actor/level_objects.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
@@ -119,16 +117,6 @@ inline constexpr int16_t kPropIdleFirst = 4000, kPropIdleLast = 5024;
 inline constexpr uint32_t kScriptedPropTables = 0x800B0C40;
 inline constexpr uint32_t kPropIdleTable = 0x800AE590;
 
-// The object's category-1 persistence bit in the current level.
-inline uint32_t object_bit_test(guest::Guest& g, uint32_t actor) {
-  return guest::call_guest<uint32_t>(g, sym::persist_bit_test, world::World::base, actor);
-}
-inline void object_bit_set(guest::Guest& g, uint32_t actor, int32_t value) {
-  guest::call_guest(g, sym::persist_bit_set, world::World::base, actor, value);
-}
-inline void actor_flags_change(guest::Guest& g, uint32_t actor, uint32_t set, uint32_t clear) {
-  g.write(actor, Actor::flags, (g.read(actor, Actor::flags) & ~clear) | set);
-}
 inline constexpr uint32_t kActorInPlay = kActorActive | kActorInUse;  // brought in and taken out together
 
 void carriable_transform(guest::Guest& g, uint32_t actor, uint32_t c);

@@ -8,6 +8,7 @@
 #include "game/math/angle.h"
 #include "game/sound/emitter.h"
 #include "game/sound/sym.h"
+#include "game/world/sym.h"
 #include "tests/support/data_image.h"
 
 namespace actortest {
@@ -69,6 +70,20 @@ void ActorTest::fake_neighbours() {
     const uint32_t e = kEmitters + static_cast<uint32_t>(emitters_started++) * game::sound::SoundEmitter::size;
     g.write(e, game::sound::SoundEmitter::sound_id, static_cast<int32_t>(g.a1()));
     g.set_v0(e);
+  });
+}
+
+void ActorTest::fake_persistence() {
+  fake(sym::persist_bit_test, [this](guest::Guest& g) {
+    log.note("test " + hex(g.a0()) + " " + hex(g.a1()));
+    g.set_v0(bit);
+  });
+  fake(sym::persist_bit_set, [this](guest::Guest& g) {
+    log.note("set " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
+  });
+  fake(sym::persist_bit_write, [this](guest::Guest& g) {
+    log.note("write " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + std::to_string(g.a2()) + " " +
+             std::to_string(g.a3()));
   });
 }
 

@@ -43,6 +43,9 @@ class ActorTest : public tftest::GuestTest {
   // surface height is x + z + 1000; the emitter start hands out kEmitters in
   // turn (with the sound id stored) or 0 once free_emitters is 0.
   void fake_neighbours();
+  // Fakes of the persistence bits, each noting its call: "test W A" (answering
+  // bit), "set W A v", "write W level slot v" (hex words, decimal numbers).
+  void fake_persistence();
   static std::string hex(uint32_t v);
 
   worldtest::BuiltWorld w;
@@ -50,6 +53,7 @@ class ActorTest : public tftest::GuestTest {
   FakeCallbacks callbacks{fakes, log};
   int free_emitters = 8;
   int emitters_started = 0;
+  uint32_t bit = 0;  // what the persist_bit_test fake answers
 };
 
 }  // namespace actortest

@@ -34,17 +34,8 @@ class LevelObjectsTest : public actortest::ActorTest {
     build({kDescKind0});
     a = actor(0);
     c = controller(0);
-    fake(sym::persist_bit_test, [this](guest::Guest& g) {
-      log.note("test " + hex(g.a0()) + " " + hex(g.a1()));
-      g.set_v0(bit);
-    });
-    fake(sym::persist_bit_set, [this](guest::Guest& g) {
-      log.note("set " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
-    });
-    fake(sym::persist_bit_write, [this](guest::Guest& g) {
-      log.note("write " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + std::to_string(g.a2()) + " " +
-               std::to_string(g.a3()));
-    });
+    bit = 1;
+    fake_persistence();
     fake(sym::platform_sink_update, [this](guest::Guest& g) {
       log.note("sink " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.read(g.a1(), platform::bob_phase)));
     });
@@ -61,7 +52,7 @@ class LevelObjectsTest : public actortest::ActorTest {
   std::string slot_line() const { return actortest::call_line("slot", a, c); }
   std::string test_line() const { return "test " + hex(World::base) + " " + hex(a); }
 
-  uint32_t a = 0, c = 0, update = 0, bit = 1;
+  uint32_t a = 0, c = 0, update = 0;
 };
 
 TEST_F(LevelObjectsTest, PlainDispatchersRunTheCurrentSlotWhenThereIsOne) {

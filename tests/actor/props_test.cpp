@@ -98,7 +98,7 @@ class PropsTest : public actortest::ActorTest {
     return out;
   }
 
-  uint32_t a = 0, c = 0, desc = 0, bit = 0;
+  uint32_t a = 0, c = 0, desc = 0;
 };
 
 TEST_F(PropsTest, StageFollowsTheHitPointsAndAThresholdGivesItsStage) {

@@ -46,17 +46,7 @@ class RemovalCallbacksTest : public actortest::ActorTest {
     c = controller(0);
     desc = g.read(a, Actor::descriptor);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::persist_bit_test, [this](guest::Guest& g) {
-      log.note("test " + hex(g.a0()) + " " + hex(g.a1()));
-      g.set_v0(bit);
-    });
-    fake(sym::persist_bit_set, [this](guest::Guest& g) {
-      log.note("set " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
-    });
-    fake(sym::persist_bit_write, [this](guest::Guest& g) {
-      log.note("write " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + std::to_string(g.a2()) + " " +
-               std::to_string(g.a3()));
-    });
+    fake_persistence();
     fake(sym::events_fire_for_id, [this](guest::Guest& g) {
       log.note("fire_id " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
     });
@@ -87,7 +77,7 @@ class RemovalCallbacksTest : public actortest::ActorTest {
   }
   std::string by_actor() const { return hex(World::base) + " " + hex(a); }
 
-  uint32_t a = 0, c = 0, desc = 0, bit = 0;
+  uint32_t a = 0, c = 0, desc = 0;
 };
 
 TEST_F(RemovalCallbacksTest, QuietRemovalsTakeTheActorOutAndFireTheFloorsEvents) {
