@@ -235,7 +235,7 @@ void character_watch_update(Guest& g, uint32_t a, uint32_t c) {
   float angle = 0.0f;
   const int32_t n = g.read(World::base, World::frame_actor_count);
   for (int32_t i = 0; i < n; i++) {
-    const uint32_t e = g.u32(World::base + World::frame_actors.off + 4u * static_cast<uint32_t>(i));
+    const uint32_t e = g.read(World::base, World::frame_actors[static_cast<uint32_t>(i)]);
     if (e == a || g.read(e + Actor::controller, slots::ids[0]) != kBehaviourCharacter) continue;
     if (guest::f32_to_s32(dist2_xz(g, e, a)) >= kWatchRangeSq) continue;
     angle = angle_to(g, a, e);
