@@ -71,6 +71,14 @@ void take_damage(Guest& g, uint32_t actor, int32_t damage) {
   if (left == 0 && h != 0) enter_dead_state(g, actor);
 }
 
+// The actor takes the damage by a hit of the usual kind, noting the hitter.
+void hit_and_take_damage(Guest& g, uint32_t actor, uint32_t hitter, int32_t damage) {
+  GuestFrame frame(g, HitRecord::size);
+  fill_hit(g, frame.addr(), actor, damage, 0.0f);
+  g.write(controller_of(actor), C::last_hitter, hitter);
+  take_damage(g, actor, damage);
+}
+
 // One pass over the link slot, which holds at most one actor: the linked
 // actor takes what it can of the damage, and a dead one leaves the link.
 //! faithful to the one-slot link: a single pass, which also ends when the linked actor has no hit points
@@ -81,10 +89,7 @@ int32_t absorb(Guest& g, uint32_t p, uint32_t source, int32_t damage) {
   if (damage <= 0 || linked == 0) return damage;
   const uint32_t c = controller_of(linked);
   const int32_t h = g.read(c, C::hit_points);
-  GuestFrame frame(g, HitRecord::size);
-  fill_hit(g, frame.addr(), linked, damage, 0.0f);
-  g.write(c, C::last_hitter, source != 0 ? source : linked);
-  take_damage(g, linked, damage);
+  hit_and_take_damage(g, linked, source != 0 ? source : linked, damage);
   const int32_t left = g.read(c, C::hit_points);
   damage -= h - left;
   if (left == 0 && g.read(c, C::owner) != 0) {
@@ -145,12 +150,7 @@ void companion_update(Guest& g, uint32_t actor, uint32_t c) {
     g.write(c, cw::roll, call_guest<float>(g, sym::approach_zero, g.read(c, cw::roll), rate));
     g.write(c, cw::pitch, call_guest<float>(g, sym::approach_zero, g.read(c, cw::pitch), rate));
   }
-  if (owner_gone(g, g.read(c, C::owner))) {
-    GuestFrame frame(g, HitRecord::size);
-    fill_hit(g, frame.addr(), actor, kOwnerGoneDamage, 0.0f);
-    g.write(c, C::last_hitter, actor);
-    take_damage(g, actor, kOwnerGoneDamage);
-  }
+  if (owner_gone(g, g.read(c, C::owner))) hit_and_take_damage(g, actor, actor, kOwnerGoneDamage);
   const float t = g.read(c, C::alert) - kernel::words::frame_step.get(g);
   g.write(c, C::alert, t);
   if (t <= 0.0f) {
