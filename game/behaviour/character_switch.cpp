@@ -90,7 +90,7 @@ uint32_t character_switch(Guest& g, uint32_t p, uint32_t d) {
     }
   }
   const int16_t slot = g.read(d, ItemDefinition::weapon_slot);
-  g.write_u8(p + Player::weapons_owned.off + static_cast<uint32_t>(slot), 1);
+  g.write(p, Player::weapons_owned[static_cast<uint32_t>(slot)], uint8_t{1});
   uint32_t text = 0;
   if (slot > g.read(p, Player::weapon_in_hand))
     g.write(p, Player::selected_weapon, slot);

@@ -9,6 +9,7 @@
 #include "game/behaviour/character_words.h"
 #include "game/behaviour/creature.h"
 #include "game/behaviour/creature_words.h"
+#include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/guest/call.h"
@@ -16,7 +17,6 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player_data.h"
 #include "game/sound/sym.h"
 #include "game/sound/voice.h"
 #include "game/world/sym.h"
@@ -85,26 +85,16 @@ void move_and_steer(Guest& g, uint32_t a, uint32_t c, const Move& m, uint32_t fo
   call_guest(g, sym::character_steer_to_point, a, c, m.report(), m.home());
 }
 
+// A collectable's pickup entry is the weapon item of its kind; a character's, its own item.
+const ItemTable& pickup_table(uint16_t type) { return type == kTypeCollectable ? kWeaponItems : kCharacterItems; }
+
 // The pickup entry of a touched actor, 0 when its table has none.
 uint32_t pickup_entry(const Guest& g, uint16_t type) {
-  using namespace game::player;
-  if (type == kTypeCollectable) {
-    for (int i = 0; i < kWeaponItemCount; i++) {
-      const uint32_t e = kWeaponItemTable + WeaponItemEntry::size * static_cast<uint32_t>(i);
-      if (g.read(e, WeaponItemEntry::item_id) == kCollectableKind) return e;
-    }
-    return 0;
-  }
-  for (int i = 0; i < kCharacterPickupCount; i++) {
-    const uint32_t e = kCharacterPickupTable + CharacterPickupEntry::size * static_cast<uint32_t>(i);
-    if (g.read(e, CharacterPickupEntry::character_id) == static_cast<int16_t>(type)) return e;
-  }
+  const ItemTable& t = pickup_table(type);
+  const int16_t id = type == kTypeCollectable ? kCollectableKind : static_cast<int16_t>(type);
+  for (uint32_t i = 0; i < t.count; i++)
+    if (g.read(t.entry(i), ItemDefinition::type_id) == id) return t.entry(i);
   return 0;
-}
-
-uint32_t pickup_apply(const Guest& g, uint16_t type, uint32_t entry) {
-  using namespace game::player;
-  return type == kTypeCollectable ? g.read(entry, WeaponItemEntry::pickup) : g.read(entry, CharacterPickupEntry::pickup);
 }
 
 }  // namespace
@@ -139,7 +129,7 @@ void collectable_touch_hook(Guest& g, uint32_t a, uint32_t c) {
   call_guest(g, sym::events_fire_for_actor, a, kTriggerTouched, owner);
   const uint32_t entry = pickup_entry(g, type);
   if (entry == 0) return;
-  if (call_guest<uint32_t>(g, pickup_apply(g, type, entry), owner, entry) != 0)
+  if (call_guest<uint32_t>(g, g.read(entry, pickup_table(type).handler), owner, entry) != 0)
     call_guest(g, sym::actor_despawn, a, c, owner);
 }
 GUEST_ROUTINE(collectable_touch_hook);
@@ -235,7 +225,7 @@ void character_watch_update(Guest& g, uint32_t a, uint32_t c) {
   float angle = 0.0f;
   const int32_t n = g.read(World::base, World::frame_actor_count);
   for (int32_t i = 0; i < n; i++) {
-    const uint32_t e = g.u32(World::base + World::frame_actors.off + 4u * static_cast<uint32_t>(i));
+    const uint32_t e = g.read(World::base, World::frame_actors[static_cast<uint32_t>(i)]);
     if (e == a || g.read(e + Actor::controller, slots::ids[0]) != kBehaviourCharacter) continue;
     if (guest::f32_to_s32(dist2_xz(g, e, a)) >= kWatchRangeSq) continue;
     angle = angle_to(g, a, e);

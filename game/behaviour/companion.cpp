@@ -25,6 +25,7 @@ namespace game::behaviour {
 using game::actor::Actor;
 using game::actor::HitRecord;
 using game::actor::HomeDelta;
+using game::player::controller_of;
 using game::player::Player;
 using game::world::World;
 using guest::call_guest;
@@ -48,7 +49,6 @@ constexpr float kRollRate = 0.1745329f;   // 10 degrees
 constexpr float kTurnRate = 1.2566371f;   // 72 degrees
 constexpr uint8_t kRestartAnimation = 0xFF;
 
-uint32_t controller(uint32_t actor) { return actor + Actor::controller; }
 float rand_lerp(Guest& g, float a, float b) { return call_guest<float>(g, sym::rand_lerp, a, b); }
 float clamp_to(float v, float hi, float lo) { return v > hi ? hi : v < lo ? lo : v; }
 
@@ -59,16 +59,24 @@ void fill_hit(Guest& g, uint32_t record, uint32_t source, int32_t damage, float 
 
 void enter_dead_state(Guest& g, uint32_t actor) {
   const int32_t dead = call_guest<int32_t>(g, sym::actor_dead_state_id);
-  call_guest(g, sym::actor_set_state, actor, controller(actor), dead);
+  call_guest(g, sym::actor_set_state, actor, controller_of(actor), dead);
 }
 
 // Hit points less the damage, not below 0; dead on reaching 0 from above.
 void take_damage(Guest& g, uint32_t actor, int32_t damage) {
-  const uint32_t c = controller(actor);
+  const uint32_t c = controller_of(actor);
   const int32_t h = g.read(c, C::hit_points);
   const int32_t left = h - damage >= 0 ? h - damage : 0;
   g.write(c, C::hit_points, static_cast<uint16_t>(left));
   if (left == 0 && h != 0) enter_dead_state(g, actor);
+}
+
+// The actor takes the damage by a hit of the usual kind, noting the hitter.
+void hit_and_take_damage(Guest& g, uint32_t actor, uint32_t hitter, int32_t damage) {
+  GuestFrame frame(g, HitRecord::size);
+  fill_hit(g, frame.addr(), actor, damage, 0.0f);
+  g.write(controller_of(actor), C::last_hitter, hitter);
+  take_damage(g, actor, damage);
 }
 
 // One pass over the link slot, which holds at most one actor: the linked
@@ -79,12 +87,9 @@ int32_t absorb(Guest& g, uint32_t p, uint32_t source, int32_t damage) {
   if (p == 0) return damage;
   const uint32_t linked = g.read(p, Player::link);
   if (damage <= 0 || linked == 0) return damage;
-  const uint32_t c = controller(linked);
+  const uint32_t c = controller_of(linked);
   const int32_t h = g.read(c, C::hit_points);
-  GuestFrame frame(g, HitRecord::size);
-  fill_hit(g, frame.addr(), linked, damage, 0.0f);
-  g.write(c, C::last_hitter, source != 0 ? source : linked);
-  take_damage(g, linked, damage);
+  hit_and_take_damage(g, linked, source != 0 ? source : linked, damage);
   const int32_t left = g.read(c, C::hit_points);
   damage -= h - left;
   if (left == 0 && g.read(c, C::owner) != 0) {
@@ -96,7 +101,7 @@ int32_t absorb(Guest& g, uint32_t p, uint32_t source, int32_t damage) {
 
 bool owner_gone(const Guest& g, uint32_t owner) {
   if (owner == 0) return true;
-  const uint32_t oc = controller(owner);
+  const uint32_t oc = controller_of(owner);
   const int8_t state = g.read(oc, C::state);
   return state == kOwnerDead || state == kOwnerGone || (g.read(oc, C::flags) & game::actor::kControllerOutOfPlay) != 0;
 }
@@ -126,7 +131,7 @@ uint32_t companion_spawn_for_player(Guest& g, uint32_t p) {
       g.f32(pos), g.f32(pos + 4), g.f32(pos + 8), g.read(p, Actor::heading), g.read(p, Actor::velocity[0]),
       g.read(p, Actor::velocity[1]), g.read(p, Actor::velocity[2]), s, s, s, 0u);
   if (a == 0) return 0;
-  const uint32_t c = controller(a);
+  const uint32_t c = controller_of(a);
   g.write(c, C::after_move_cb, sym::companion_touch_hook);
   g.write(c, C::hit_hook, sym::companion_hit_ignore);
   g.write(c, C::owner, p);
@@ -145,12 +150,7 @@ void companion_update(Guest& g, uint32_t actor, uint32_t c) {
     g.write(c, cw::roll, call_guest<float>(g, sym::approach_zero, g.read(c, cw::roll), rate));
     g.write(c, cw::pitch, call_guest<float>(g, sym::approach_zero, g.read(c, cw::pitch), rate));
   }
-  if (owner_gone(g, g.read(c, C::owner))) {
-    GuestFrame frame(g, HitRecord::size);
-    fill_hit(g, frame.addr(), actor, kOwnerGoneDamage, 0.0f);
-    g.write(c, C::last_hitter, actor);
-    take_damage(g, actor, kOwnerGoneDamage);
-  }
+  if (owner_gone(g, g.read(c, C::owner))) hit_and_take_damage(g, actor, actor, kOwnerGoneDamage);
   const float t = g.read(c, C::alert) - kernel::words::frame_step.get(g);
   g.write(c, C::alert, t);
   if (t <= 0.0f) {
@@ -167,7 +167,7 @@ void companion_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
   if (g.read(c, C::hit_points) == 0) return;
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   const uint32_t owner = g.read(c, C::owner);
-  if (touched == 0 || touched == owner || g.read(controller(touched), C::owner) == owner ||
+  if (touched == 0 || touched == owner || g.read(controller_of(touched), C::owner) == owner ||
       g.read(touched, Actor::kind) != game::actor::kRecordActor || g.read(actor, Actor::type_id) == companion::kTypeNeverRams)
     return;
   absorb(g, owner, touched, kRamCost);
@@ -175,9 +175,9 @@ void companion_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
   if (player == 0) return;
   GuestFrame frame(g, HitRecord::size);
   fill_hit(g, frame.addr(), player, kRamDamage, kRamPush);
-  g.write(controller(touched), C::last_hitter, actor);
+  g.write(controller_of(touched), C::last_hitter, actor);
   call_guest(g, sym::voice_say_kind_line, player, uint32_t{companion::kType});
-  call_guest(g, sym::actor_call_hook, touched, controller(touched), frame.addr());
+  call_guest(g, sym::actor_call_hook, touched, controller_of(touched), frame.addr());
 }
 GUEST_ROUTINE(companion_touch_hook);
 
@@ -200,7 +200,7 @@ void companion_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint
   call_guest(g, sym::actor_turn_toward, actor, c, kTurnRate, g.read(report, rp::target_angle));
   const uint32_t owner = g.read(c, C::owner);
   if (owner == 0) return;
-  const uint32_t p = g.read(controller(owner), C::owner);
+  const uint32_t p = g.read(controller_of(owner), C::owner);
   const float angle = g.read(c, companion::orbit_angle), radius = cd::kOrbitRadius.get(g);
   const float x = g.read(p, Actor::position[0]) + call_guest<float>(g, sym::sinf, angle) * radius;
   const float z = g.read(p, Actor::position[2]) + call_guest<float>(g, sym::cosf, angle) * radius;
@@ -227,7 +227,7 @@ void player_link_destroy(Guest& g, uint32_t p) {
   if (p == 0) return;
   const uint32_t linked = g.read(p, Player::link);
   if (linked == 0) return;
-  const uint32_t c = controller(linked);
+  const uint32_t c = controller_of(linked);
   GuestFrame frame(g, HitRecord::size);
   fill_hit(g, frame.addr(), linked, kOwnerGoneDamage, 0.0f);
   g.write(c, C::last_hitter, linked);

@@ -28,6 +28,7 @@ namespace game::behaviour {
 using game::actor::Actor;
 using game::actor::ActorDescriptor;
 using game::collision::CollisionTriangle;
+using game::player::controller_of;
 using game::player::PlayerManager;
 using game::world::World;
 using guest::call_guest;
@@ -46,7 +47,6 @@ constexpr uint16_t kTypeUncounted = 1015;        // its removal updates no playe
 constexpr uint32_t kNoAlternative = 0xFFFFFFFFu;  // -1
 constexpr int32_t kStartPointFlag = 1;
 
-using message_records::controller;
 using message_records::descriptor_kind;
 using message_records::is_actor;
 
@@ -59,14 +59,14 @@ bool floor_bars_go_to(const Guest& g, uint32_t actor) {
 }
 
 void set_target_point(Guest& g, uint32_t actor, float x, float y, float z) {
-  const uint32_t c = controller(actor);
+  const uint32_t c = controller_of(actor);
   g.write(c, C::target_point[0], x);
   g.write(c, C::target_point[1], y);
   g.write(c, C::target_point[2], z);
 }
 
 void go_to(Guest& g, uint32_t actor, float x, float y, float z) {
-  const uint32_t c = controller(actor);
+  const uint32_t c = controller_of(actor);
   g.write(c, C::unk_20, g.read(c, C::unk_20) | kGoToPoint);
   set_target_point(g, actor, x, y, z);
 }
@@ -85,7 +85,7 @@ uint32_t owner_go_to_point(Guest& g, const Message& m) {
   if (owner == 0 || floor_bars_go_to(g, m.receiver)) return 0;
   const float y = call_guest<float>(g, sym::surface_height, g.read(m.receiver, Actor::floor), p(m, 0), p(m, 2));
   go_to(g, owner, p(m, 0), y, p(m, 2));
-  g.write(controller(owner), C::state_word, kStateWordGoTo);
+  g.write(controller_of(owner), C::state_word, kStateWordGoTo);
   return 0;
 }
 
@@ -95,7 +95,7 @@ uint32_t clear_sender_words(Guest& g, const Message& m) {
 }
 
 uint32_t spawn_object_once(Guest& g, const Message& m) {
-  const uint32_t c = controller(m.receiver);
+  const uint32_t c = controller_of(m.receiver);
   if (g.read(c, C::unk_f4) == 0 || floor_bars_go_to(g, m.receiver)) return 0;
   call_guest(g, sym::actor_spawn_object, m.receiver, m.payload[3], p(m, 0), p(m, 1), p(m, 2));
   g.write(c, C::unk_f4, 0u);
@@ -105,7 +105,7 @@ uint32_t spawn_object_once(Guest& g, const Message& m) {
 
 uint32_t deactivate_actor(Guest& g, const Message& m) {
   const uint32_t a = m.receiver;
-  call_guest(g, sym::actor_state_emitter_stop, a, controller(a));
+  call_guest(g, sym::actor_state_emitter_stop, a, controller_of(a));
   clear_flags(g, a, game::actor::kActorCollides | game::actor::kActorActive);
   if (kind12_in_relaxed_world(g, a)) call_guest(g, sym::check_kind12_actors_cleared);
   return 0;
@@ -123,7 +123,7 @@ uint32_t sender_go_to_point(Guest& g, const Message& m) {
   const uint32_t s = m.sender;
   go_to(g, s, p(m, 0), p(m, 1), p(m, 2));
   if (g.read(s, Actor::type_id) == kTypeStaysPut) {
-    g.write(controller(s), C::state_word, kStateWordGoToOwnPlace);
+    g.write(controller_of(s), C::state_word, kStateWordGoToOwnPlace);
     set_target_point(g, s, g.read(s, Actor::position[0]), g.read(s, Actor::position[1]),
                      g.read(s, Actor::position[2]));
   }
@@ -132,7 +132,7 @@ uint32_t sender_go_to_point(Guest& g, const Message& m) {
 
 uint32_t remove_actor(Guest& g, const Message& m) {
   using namespace game::actor;
-  const uint32_t a = m.receiver, c = controller(a);
+  const uint32_t a = m.receiver, c = controller_of(a);
   // Every descriptor has the flags word, so it is read for every kind.
   const uint32_t desc_flags = g.read(g.read(a, Actor::descriptor), ActorDescriptor::flags14);
   call_guest(g, sym::actor_state_emitter_stop, a, c);
@@ -153,7 +153,7 @@ uint32_t remove_actor(Guest& g, const Message& m) {
 }
 
 uint32_t set_model_variant(Guest& g, const Message& m) {
-  g.write(controller(m.receiver), C::part_override, m.payload[3]);
+  g.write(controller_of(m.receiver), C::part_override, m.payload[3]);
   return 0;
 }
 
@@ -175,12 +175,12 @@ uint32_t move_first_player_to_start(Guest& g, const Message& m) {
 
 uint32_t start_state_sound(Guest& g, const Message& m) {
   if (kernel::state::paused.get(g) != 0 || !is_actor(g, m.sender)) return 0;
-  call_guest(g, sym::actor_state_emitter_start, m.sender, controller(m.sender), m.payload[3]);
+  call_guest(g, sym::actor_state_emitter_start, m.sender, controller_of(m.sender), m.payload[3]);
   return 0;
 }
 
 uint32_t stop_state_sound(Guest& g, const Message& m) {
-  if (is_actor(g, m.sender)) call_guest(g, sym::actor_state_emitter_stop, m.sender, controller(m.sender));
+  if (is_actor(g, m.sender)) call_guest(g, sym::actor_state_emitter_stop, m.sender, controller_of(m.sender));
   return 0;
 }
 

@@ -62,7 +62,6 @@ inline bool is_player_actor(const guest::Guest& g, uint32_t record) {
 inline int32_t descriptor_kind(const guest::Guest& g, uint32_t actor) {
   return g.read(g.read(actor, game::actor::Actor::descriptor), game::actor::ActorDescriptor::kind);
 }
-inline constexpr uint32_t controller(uint32_t actor) { return actor + game::actor::Actor::controller; }
 }  // namespace message_records
 
 }  // namespace game::behaviour

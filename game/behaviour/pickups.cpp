@@ -50,8 +50,6 @@ struct Colour {
   uint8_t r, g, b, a;
 };
 
-uint32_t ammo_cell(uint32_t p, int32_t i) { return p + Player::ammo.off + 2u * static_cast<uint32_t>(i); }
-
 bool separate_characters(const Guest& g) {
   return g.read(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style) != 0;
 }
@@ -166,7 +164,7 @@ uint32_t pickup_ammo(Guest& g, uint32_t p, uint32_t d) {
   const int32_t i = g.read(d, ItemDefinition::ammo_index);
   if (i == kNoAmmo) return 0;
   if (i == 1 || i == 4) {
-    const int16_t before = g.s16(ammo_cell(p, i));
+    const int16_t before = g.read(p, Player::ammo[static_cast<uint32_t>(i)]);
     bool give = true;
     if (!separate_characters(g)) {
       if (roster_holds(g, weapon_type_for_ammo(i))) {
@@ -181,7 +179,7 @@ uint32_t pickup_ammo(Guest& g, uint32_t p, uint32_t d) {
         show_cannot_carry(g, p, pd::kCannotCarryAmmo.get(g));
         return 0;
       }
-      g.write_s16(ammo_cell(p, i), before);
+      g.write(p, Player::ammo[static_cast<uint32_t>(i)], before);
     }
   }
   if (player_ammo_add(g, p, i, g.read(d, ItemDefinition::amount)) == 0) return 0;
@@ -289,10 +287,10 @@ uint32_t player_ammo_add(Guest& g, uint32_t p, int32_t i, int32_t amount) {
     const uint32_t w = g.u32(WeaponTable::entry(static_cast<int32_t>(slot)));
     if (g.read(w, WeaponRecord::ammo_index) != i) continue;
     const int32_t max = g.read(w, WeaponRecord::max_ammo);
-    const int32_t have = g.s16(ammo_cell(p, i));
+    const int32_t have = g.read(p, Player::ammo[static_cast<uint32_t>(i)]);
     if (have >= max) return 0;
     const int32_t sum = have + amount;
-    g.write_s16(ammo_cell(p, i), static_cast<int16_t>(sum > max ? max : sum));
+    g.write(p, Player::ammo[static_cast<uint32_t>(i)], static_cast<int16_t>(sum > max ? max : sum));
     return 1;
   }
   return 0;

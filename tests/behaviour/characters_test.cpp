@@ -22,6 +22,7 @@
 #include "game/world/sym.h"
 #include "game/world/world.h"
 #include "tests/behaviour/support/creatures.h"
+#include "tests/behaviour/support/recorder.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
 
@@ -41,11 +42,7 @@ constexpr uint32_t kOwner = 0x80390000;
 constexpr uint32_t kSpeaker = 0x80391000;
 constexpr float kTurn = 0.2094395f;
 
-std::string hex(uint32_t v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%X", v);
-  return b;
-}
+std::string hex(uint32_t v) { return behaviourtest::word_text('x', v); }
 
 class CharacterTest : public tftest::GuestTest {
  protected:
@@ -53,20 +50,11 @@ class CharacterTest : public tftest::GuestTest {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 6);
     kernel::words::frame_step.set(g, 1.0f);
-    fake(sym::events_fire_for_actor, [this](guest::Guest& f) { log.note("events " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2())); });
-    fake(sym::actor_despawn, [this](guest::Guest& f) { log.note("despawn " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2())); });
-    fake(sym::voice_say_line, [this](guest::Guest& f) {
-      log.note("say " + hex(f.a0()) + " " + std::to_string(static_cast<int32_t>(f.a1())) + " " +
-               std::to_string(static_cast<int32_t>(f.a2())) + " " + std::to_string(f.a3()));
-    });
-    fake(kAccept, [this](guest::Guest& f) {
-      log.note("apply " + hex(f.a0()) + " " + hex(f.a1()));
-      f.set_v0(1);
-    });
-    fake(kRefuse, [this](guest::Guest& f) {
-      log.note("apply " + hex(f.a0()) + " " + hex(f.a1()));
-      f.set_v0(0);
-    });
+    rec.record(sym::events_fire_for_actor, "events", "xxx");
+    rec.record(sym::actor_despawn, "despawn", "xxx");
+    rec.record(sym::voice_say_line, "say", "xddu");
+    rec.record(kAccept, "apply", "xx", [](guest::Guest& f) { f.set_v0(1); });
+    rec.record(kRefuse, "apply", "xx");
     // Squared xz distance to the point, and an "angle" that names the point's x.
     fake(sym::actor_dist2_xz, [](guest::Guest& f) {
       const float dx = f.read(f.a0(), Actor::position[0]) - std::bit_cast<float>(f.a1());
@@ -93,6 +81,7 @@ class CharacterTest : public tftest::GuestTest {
   behaviourtest::BuiltCreatures w;
   behaviourtest::CreatureServices services{fakes};
   tftest::CallLog log;
+  behaviourtest::Recorder rec{fakes, log};
 };
 
 TEST_F(CharacterTest, ATouchByAnActorWithoutThePlayerBitsDoesNothing) {
