@@ -158,11 +158,7 @@ void voice_say_event_line(Guest& g, int32_t event) {
     const int32_t v = bank == kNone ? kNone
                                     : call_guest<int32_t>(g, sym::sound_pick_variant, SoundPlayer::base,
                                                           line_sound_id(bank, kLastLine), 0);
-    const float length = v == kNone ? 0.0f
-                                    : static_cast<float>(g.read(sound_definition_header(g, SoundPlayer::base, v),
-                                                                SoundDefinitionHeader::speech) &
-                                                         kSpeechDurationMask);
-    rs::line103_time.set(g, length + vd::event_wait_extra.get(g));
+    rs::line103_time.set(g, voice_variant_duration(g, v) + vd::event_wait_extra.get(g));
     call_guest<int32_t>(g, sym::sound_play_voice, v, 0u);
   }
 }
