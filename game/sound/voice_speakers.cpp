@@ -154,7 +154,7 @@ void speaker_fresh(Guest& g, uint32_t s) {
 /// length and lays its text out into a free channel while line text is
 /// shown. The length, 0.0 when not started.
 float voice_channel_start(Guest& g, uint32_t s, int32_t variant, int32_t group, int32_t text_owner) {
-  if (call_guest<int32_t>(g, sym::cutscene_in_window) == 1) {
+  if (in_cutscene_window(g)) {
     const uint16_t type = g.read(g.read(s, S::owner), actor::Actor::type_id);
     if (static_cast<uint16_t>(type - kTalkingTypeFirst) >= kTalkingTypes) return 0.0f;
   }
@@ -291,7 +291,7 @@ GUEST_ROUTINE(voice_speaker_set_expression);
 /// with the on-screen line text option on.
 int32_t voice_text_shown(Guest& g) {
   if (kernel::state::in(0, kernel::GameState::mode).get(g) != kTextMode) return 0;
-  if (call_guest<int32_t>(g, sym::cutscene_in_window) != 1) return 0;
+  if (!in_cutscene_window(g)) return 0;
   return guest::global(behaviour::GameOptions::base, behaviour::GameOptions::line_text).get(g) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(voice_text_shown);
