@@ -63,6 +63,8 @@ bool in_cutscene_window(Guest& g) { return call_guest<int32_t>(g, sym::cutscene_
 
 uint32_t first_player(const Guest& g) { return kernel::state::first_player_in_play.get(g); }
 
+uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
+
 uint32_t speaker_of(const Guest& g, uint32_t actor) { return g.read(actor, Actor::speaker); }
 
 int32_t voice_type_bank(Guest& g, uint32_t type) {
@@ -114,8 +116,7 @@ void voice_first_player_line_with_notice(Guest& g) {
   if (in_cutscene_window(g)) return;
   const uint32_t p = first_player(g);
   say_actor_line(g, p, 140, kNone, 0, p);
-  call_guest(g, sym::view_message_add, screen::Screen::base,
-             call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base), vd::kNoticeText);
+  call_guest(g, sym::view_message_add, screen::Screen::base, first_view(g), vd::kNoticeText);
 }
 GUEST_ROUTINE(voice_first_player_line_with_notice);
 

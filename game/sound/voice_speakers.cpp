@@ -69,8 +69,6 @@ void clear_channels_and_counter(Guest& g, uint32_t pool) {
 
 float frame_step(const Guest& g) { return kernel::words::frame_step.get(g); }
 
-uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
-
 int32_t char_width(Guest& g, uint8_t c) { return call_guest<int32_t>(g, sym::text_char_width, static_cast<int32_t>(c)); }
 
 // Lays the text out into the channel's lines; the number of lines.

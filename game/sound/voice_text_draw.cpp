@@ -43,7 +43,6 @@ constexpr uint32_t kGlyphLoadFlags = 4, kGlyphLoadSync = 1;
 constexpr uint32_t kGlyphHeader = 16;     // s32 +0x08 width, +0x0C height; then 4-bit pixels
 constexpr float kStepOne = 1024.0f;       // steps per pixel in s5.10
 
-uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
 int32_t game_mode(const Guest& g) { return kernel::state::in(0, kernel::GameState::mode).get(g); }
 int32_t trunc(float v) { return guest::f32_to_s32(v); }
 
