@@ -50,8 +50,7 @@ bool one_of(uint16_t t, const uint16_t (&set)[N]) {
 
 // The row's character of a results entry.
 int32_t results_bank(Guest& g, uint32_t entry) {
-  const int8_t row = g.read(entry, frontend::ResultEntry::row);
-  const uint32_t character = player::kCharacterTable + player::CharacterEntry::size * static_cast<uint32_t>(row);
+  const uint32_t character = player::character_entry(g.read(entry, frontend::ResultEntry::row));
   return voice_type_bank(g, g.read(character, player::CharacterEntry::id));
 }
 
