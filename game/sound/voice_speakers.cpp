@@ -41,7 +41,6 @@ namespace {
 
 constexpr uint32_t kAllocFlags = 3;
 constexpr int32_t kTextMode = 13;               // cut-scene game mode
-constexpr uint32_t kTextFontKind = 2;
 constexpr uint32_t kTalkingTypeFirst = 100, kTalkingTypes = 49;  // owner types started inside a cut-scene window
 
 uint32_t free_list(uint32_t pool) { return pool + Pool::free_list; }

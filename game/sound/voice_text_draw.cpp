@@ -38,7 +38,6 @@ constexpr int32_t kPortraitX = 20, kPortraitHeight = 25;
 constexpr int16_t kNoPortrait = -1, kGroupLeaderPortrait = 20, kGroupPortrait = 21;
 constexpr int32_t kGlyphImage = 1;        // the level's image of font kind 2's glyphs
 constexpr int32_t kGlyphX = 49;
-constexpr uint32_t kTextFontKind = 2;
 constexpr uint32_t kGlyphLoadFlags = 4, kGlyphLoadSync = 1;
 constexpr uint32_t kGlyphHeader = 16;     // s32 +0x08 width, +0x0C height; then 4-bit pixels
 constexpr float kStepOne = 1024.0f;       // steps per pixel in s5.10
