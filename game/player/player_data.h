@@ -75,6 +75,9 @@ struct CharacterEntry {
   static constexpr uint32_t size = 12;
 };
 inline constexpr uint32_t kCharacterTable = 0x800ADA84;
+inline constexpr uint32_t character_entry(int32_t c) {
+  return kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c);
+}
 
 // The item tables are the pickups' (game/behaviour/pickups.h): the
 // weapons' table, one entry per weapon slot, and the characters'.

@@ -45,8 +45,6 @@ constexpr uint32_t kMtxBytes = 64;
 constexpr uint32_t kBankFlags = 8;
 
 uint32_t parity(const Guest& g) { return kernel::words::frame_parity.get(g); }
-uint32_t character_entry(int16_t c) { return kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c); }
-
 
 void emit_fog(Guest& g) { dl_append(g, gbi::geometry_mode(0, gbi::kGeomFog)); }
 

@@ -104,6 +104,9 @@ inline constexpr uint32_t kSpeechFrom = 0x1000;       // a spoken line
 inline constexpr uint32_t kSpeechDurationMask = 0xFFF;
 inline constexpr uint16_t kExpressionTalking = 1, kExpressionClosedMouth = 15;
 
+// The font kind the boxes are laid out and drawn in.
+inline constexpr uint32_t kTextFontKind = 2;
+
 // Words and tables of the game's data.
 namespace voice_words {
 inline constexpr Global<int32_t> box_counter{0x800ADF20};   // even and odd text box places alternate

@@ -58,6 +58,8 @@ uint32_t speaker_of(const Guest& g, uint32_t actor);
 bool in_cutscene_window(Guest& g);
 // The head of the players in play, which begins with its main actor.
 uint32_t first_player(const Guest& g);
+// The game's first View (game_first_view).
+uint32_t first_view(Guest& g);
 int32_t roll(Guest& g, int32_t n);  // rand_next mod n
 void voice_comment_on_creature(Guest& g, uint32_t actor, uint32_t creature, int32_t flag);
 int32_t voice_pick_line_variant(Guest& g, uint32_t s, int32_t bank, int32_t line, int32_t alternative);

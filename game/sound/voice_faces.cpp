@@ -5,7 +5,6 @@
 #include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
@@ -144,8 +143,7 @@ int32_t voice_channel_step(Guest& g, uint32_t s) {
       return 0;
     }
     case kBoxShowing: {
-      const uint32_t view = call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base);
-      scroll_step(g, ch, g.read(view, screen::View::screen_scale_y));
+      scroll_step(g, ch, g.read(first_view(g), screen::View::screen_scale_y));
       if (g.read(s, S::state) == kSpeakerFinishing) {
         g.write(ch, Ch::hold, vd::hold_time.get(g));
         g.write(ch, Ch::phase, uint16_t{kBoxHolding});

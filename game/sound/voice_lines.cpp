@@ -50,8 +50,7 @@ bool one_of(uint16_t t, const uint16_t (&set)[N]) {
 
 // The row's character of a results entry.
 int32_t results_bank(Guest& g, uint32_t entry) {
-  const int8_t row = g.read(entry, frontend::ResultEntry::row);
-  const uint32_t character = player::kCharacterTable + player::CharacterEntry::size * static_cast<uint32_t>(row);
+  const uint32_t character = player::character_entry(g.read(entry, frontend::ResultEntry::row));
   return voice_type_bank(g, g.read(character, player::CharacterEntry::id));
 }
 
@@ -62,6 +61,8 @@ int32_t roll(Guest& g, int32_t n) { return guest::mod_s32(call_guest<int32_t>(g,
 bool in_cutscene_window(Guest& g) { return call_guest<int32_t>(g, sym::cutscene_in_window) == 1; }
 
 uint32_t first_player(const Guest& g) { return kernel::state::first_player_in_play.get(g); }
+
+uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
 
 uint32_t speaker_of(const Guest& g, uint32_t actor) { return g.read(actor, Actor::speaker); }
 
@@ -114,8 +115,7 @@ void voice_first_player_line_with_notice(Guest& g) {
   if (in_cutscene_window(g)) return;
   const uint32_t p = first_player(g);
   say_actor_line(g, p, 140, kNone, 0, p);
-  call_guest(g, sym::view_message_add, screen::Screen::base,
-             call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base), vd::kNoticeText);
+  call_guest(g, sym::view_message_add, screen::Screen::base, first_view(g), vd::kNoticeText);
 }
 GUEST_ROUTINE(voice_first_player_line_with_notice);
 
@@ -158,11 +158,7 @@ void voice_say_event_line(Guest& g, int32_t event) {
     const int32_t v = bank == kNone ? kNone
                                     : call_guest<int32_t>(g, sym::sound_pick_variant, SoundPlayer::base,
                                                           line_sound_id(bank, kLastLine), 0);
-    const float length = v == kNone ? 0.0f
-                                    : static_cast<float>(g.read(sound_definition_header(g, SoundPlayer::base, v),
-                                                                SoundDefinitionHeader::speech) &
-                                                         kSpeechDurationMask);
-    rs::line103_time.set(g, length + vd::event_wait_extra.get(g));
+    rs::line103_time.set(g, voice_variant_duration(g, v) + vd::event_wait_extra.get(g));
     call_guest<int32_t>(g, sym::sound_play_voice, v, 0u);
   }
 }

@@ -41,7 +41,6 @@ namespace {
 
 constexpr uint32_t kAllocFlags = 3;
 constexpr int32_t kTextMode = 13;               // cut-scene game mode
-constexpr uint32_t kTextFontKind = 2;
 constexpr uint32_t kTalkingTypeFirst = 100, kTalkingTypes = 49;  // owner types started inside a cut-scene window
 
 uint32_t free_list(uint32_t pool) { return pool + Pool::free_list; }
@@ -68,8 +67,6 @@ void clear_channels_and_counter(Guest& g, uint32_t pool) {
 }
 
 float frame_step(const Guest& g) { return kernel::words::frame_step.get(g); }
-
-uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
 
 int32_t char_width(Guest& g, uint8_t c) { return call_guest<int32_t>(g, sym::text_char_width, static_cast<int32_t>(c)); }
 
@@ -154,7 +151,7 @@ void speaker_fresh(Guest& g, uint32_t s) {
 /// length and lays its text out into a free channel while line text is
 /// shown. The length, 0.0 when not started.
 float voice_channel_start(Guest& g, uint32_t s, int32_t variant, int32_t group, int32_t text_owner) {
-  if (call_guest<int32_t>(g, sym::cutscene_in_window) == 1) {
+  if (in_cutscene_window(g)) {
     const uint16_t type = g.read(g.read(s, S::owner), actor::Actor::type_id);
     if (static_cast<uint16_t>(type - kTalkingTypeFirst) >= kTalkingTypes) return 0.0f;
   }
@@ -291,7 +288,7 @@ GUEST_ROUTINE(voice_speaker_set_expression);
 /// with the on-screen line text option on.
 int32_t voice_text_shown(Guest& g) {
   if (kernel::state::in(0, kernel::GameState::mode).get(g) != kTextMode) return 0;
-  if (call_guest<int32_t>(g, sym::cutscene_in_window) != 1) return 0;
+  if (!in_cutscene_window(g)) return 0;
   return guest::global(behaviour::GameOptions::base, behaviour::GameOptions::line_text).get(g) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(voice_text_shown);

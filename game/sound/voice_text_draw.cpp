@@ -38,12 +38,10 @@ constexpr int32_t kPortraitX = 20, kPortraitHeight = 25;
 constexpr int16_t kNoPortrait = -1, kGroupLeaderPortrait = 20, kGroupPortrait = 21;
 constexpr int32_t kGlyphImage = 1;        // the level's image of font kind 2's glyphs
 constexpr int32_t kGlyphX = 49;
-constexpr uint32_t kTextFontKind = 2;
 constexpr uint32_t kGlyphLoadFlags = 4, kGlyphLoadSync = 1;
 constexpr uint32_t kGlyphHeader = 16;     // s32 +0x08 width, +0x0C height; then 4-bit pixels
 constexpr float kStepOne = 1024.0f;       // steps per pixel in s5.10
 
-uint32_t first_view(Guest& g) { return call_guest<uint32_t>(g, sym::game_first_view, kernel::GameState::base); }
 int32_t game_mode(const Guest& g) { return kernel::state::in(0, kernel::GameState::mode).get(g); }
 int32_t trunc(float v) { return guest::f32_to_s32(v); }
 

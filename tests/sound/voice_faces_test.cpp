@@ -246,8 +246,8 @@ class VoiceDrawTest : public soundtest::VoiceTest {
     typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::dl_load_texture_i, [](guest::Guest& f, uint32_t t, uint32_t w, uint32_t h) {
       kernel::dl_append(f, screentest::load_i_mark(t, w, h));
     });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("touch " + hexs(h)); });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("release " + hexs(h)); });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("touch " + hex(h)); });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("release " + hex(h)); });
 
     sp = speaker(actor(0, 104));
     g.write(sp, S::channel, ch);
@@ -258,11 +258,6 @@ class VoiceDrawTest : public soundtest::VoiceTest {
     std::string s;
     for (int32_t x : v) s += (s.empty() ? "" : " ") + std::to_string(x);
     return s;
-  }
-  static std::string hexs(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
   }
   void set_line(uint32_t i, const std::string& t, float start, float end) {
     const uint32_t line = Ch::line(ch, i);
@@ -440,13 +435,13 @@ TEST_F(VoiceDrawTest, EveryGlyphPathThatGotAHandleReleasesIt) {
 }
 
 TEST_F(VoiceDrawTest, SpeakersDrawOnlyWhileLineTextIsShown) {
-  fake(sym::voice_speaker_draw, [this](guest::Guest& f) { log.note("draw " + hexs(f.a0())); });
+  fake(sym::voice_speaker_draw, [this](guest::Guest& f) { log.note("draw " + hex(f.a0())); });
   show_text(false);
   call_guest(g, sym::voice_speakers_draw, kPool);
   EXPECT_EQ(log.lines(), V{});
   show_text(true);
   call_guest(g, sym::voice_speakers_draw, kPool);
-  EXPECT_EQ(log.lines(), V{"draw " + hexs(sp)});
+  EXPECT_EQ(log.lines(), V{"draw " + hex(sp)});
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ class VoiceLinesTest : public soundtest::VoiceTest {
   std::string voice(int32_t id, uint32_t owner) const {
     return "play_voice " + std::to_string(variant_of(id)) + " " + hex(owner);
   }
-  static std::string hex(uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "0x%08X", v);
-    return b;
-  }
   // The value of the n-th rand_next from the current seed (1 = the next).
   int32_t draw(int n) const { return game::math::rand_output(steps(g.u32(game::math::kRandState), n)); }
   // The first player in play, type 101 (bank 0), with a speaker.

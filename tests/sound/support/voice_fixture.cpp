@@ -31,16 +31,17 @@ namespace vw = game::sound::voice_words;
 namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
-std::string hex(uint32_t v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "0x%08X", v);
-  return b;
-}
 
 // The first bytes of a ROM data table are its constants.
 void put(Guest& g, uint32_t a, float v) { g.write_f32(a, v); }
 
 }  // namespace
+
+std::string VoiceTest::hex(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "0x%08X", v);
+  return b;
+}
 
 void VoiceTest::SetUp() {
   EffectTest::SetUp();

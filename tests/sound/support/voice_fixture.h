@@ -48,6 +48,8 @@ class VoiceTest : public EffectTest {
   // Speech on screen: game mode 13, inside a cut-scene window, option on.
   void show_text(bool on);
   uint32_t channel(uint32_t k) const;
+  // An address as the log notes it.
+  static std::string hex(uint32_t v);
 
   tftest::CallLog log;        // "play_voice <variant> <owner>", "play_voice_at <variant> <x> <owner>",
                               // "play <id> <owner>", "play_at <id> <owner>", "stream <id>", "notice", ...
