@@ -72,8 +72,8 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
   if (e.sub_container) {
     const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, table, container, e.entry);
     g.write(world, e.first, rom);
-    loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, world + e.second.off, rom, lifecycle_data::kMainEntryTags[e.entry]),
-                   e.entry, kMainLevel);
+    load_offset_table_or_stop(g, world + e.second.off, rom, lifecycle_data::kMainEntryTags[e.entry], e.entry,
+                              kMainLevel);
     return;
   }
   const uint32_t h = loaded_or_stop(
@@ -144,10 +144,7 @@ void world_boot_init(Guest& g, uint32_t world, uint32_t container) {
   uint32_t table = 0;
   {
     GuestFrame frame(g, 4);
-    loaded_or_stop(g,
-                   call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, frame.addr(), container,
-                                        lifecycle_data::kMainTableTag),
-                   -1, kMainLevel);
+    load_offset_table_or_stop(g, frame.addr(), container, lifecycle_data::kMainTableTag, -1, kMainLevel);
     table = g.u32(frame.addr());
   }
   for (const MainEntry& e : kMainEntries) {
