@@ -18,18 +18,16 @@ std::vector<Routine>& routines() {
 }
 bool g_sorted = false;
 
-std::vector<NamedDataBinding>& bindings() {
-  static std::vector<NamedDataBinding> list;
+std::vector<DataBinding>& bindings() {
+  static std::vector<DataBinding> list;
   return list;
 }
 
 }  // namespace
 
-DataBindingRegistration::DataBindingRegistration(const char* name, DataBinding fn) {
-  bindings().push_back(NamedDataBinding{name, fn});
-}
+DataBindingRegistration::DataBindingRegistration(DataBinding fn) { bindings().push_back(fn); }
 
-const std::vector<NamedDataBinding>& data_bindings() { return bindings(); }
+const std::vector<DataBinding>& data_bindings() { return bindings(); }
 
 Registration::Registration(uint32_t addr, const char* name, recomp_func_t* fn, uint32_t rom_size) {
   routines().push_back(Routine{addr, name, fn, rom_size});

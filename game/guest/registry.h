@@ -49,13 +49,9 @@ struct Registration {
 // an empty text when done, else a whole sentence that stops the start.
 using DataBinding = std::string (*)(Guest&);
 struct DataBindingRegistration {
-  DataBindingRegistration(const char* name, DataBinding fn);
+  explicit DataBindingRegistration(DataBinding fn);
 };
-struct NamedDataBinding {
-  const char* name;
-  DataBinding fn;
-};
-const std::vector<NamedDataBinding>& data_bindings();
+const std::vector<DataBinding>& data_bindings();
 
 // Every registration of this binary, sorted by address.
 const std::vector<Routine>& registered_routines();
@@ -87,5 +83,5 @@ void check_registry_or_exit();
 #define GUEST_ROUTINE_SIZED(fn, size) TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
 #define GUEST_HOOK(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeRoutine)
 #define GUEST_DATA_BINDING(fn) \
-  static const ::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(#fn, &fn)
+  static const ::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(&fn)
 #define GUEST_WRAPPER(fn) TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeWrapper)

@@ -7,7 +7,6 @@
 #include "game/guest/registry.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
 #include "game/render/sym.h"
 #include "game/world/cells.h"
@@ -20,7 +19,6 @@ namespace game::world {
 using ::kernel::MemHandle;
 using guest::call_guest;
 using guest::Guest;
-using math::ArrayBlock;
 
 namespace {
 
@@ -31,14 +29,6 @@ void request_textures(Guest& g, uint32_t model, uint32_t flags) {
   if (model == 0) return;
   call_guest(g, sym::model_request_textures, model, flags);
   call_guest(g, sym::res_release, 0u, model);
-}
-
-// Calls f on each record of entry e of a cell's runtime block.
-template <class F>
-void each_record(Guest& g, uint32_t data, int32_t e, uint32_t size, F f) {
-  const uint32_t block = call_guest<uint32_t>(g, sym::block_entry, data, e);
-  const uint32_t n = g.read(block, ArrayBlock::record_count);
-  for (uint32_t k = 0; k < n; k++) f(block + ArrayBlock::records + k * size);
 }
 
 }  // namespace

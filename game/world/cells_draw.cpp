@@ -11,7 +11,6 @@
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
 #include "game/player/options_entry.h"
 #include "game/player/player_manager.h"
@@ -33,20 +32,10 @@ using guest::call_guest;
 using guest::Guest;
 using kernel::dl_append;
 using ::kernel::MemHandle;
-using math::ArrayBlock;
 using screen::Screen;
 using screen::View;
 
 namespace {
-
-// Entry e of a loaded cell's data: its records and their number.
-struct CellEntry {
-  uint32_t records, count;
-};
-CellEntry cell_entry(Guest& g, uint32_t data, int32_t e) {
-  const uint32_t block = call_guest<uint32_t>(g, sym::block_entry, data, e);
-  return {block + ArrayBlock::records, g.read(block, ArrayBlock::record_count)};
-}
 
 bool in_frustum(Guest& g, uint32_t v, uint32_t box) {
   return call_guest<uint32_t>(g, sym::box_in_frustum, v + View::frustum_planes, box) != 0;
@@ -123,22 +112,18 @@ void world_cells_draw_shared(Guest& g, uint32_t world) {
       call_guest(g, sym::res_touch, 0u, h);
       const uint32_t data = g.read(h, MemHandle::data);
 
-      const CellEntry insts = cell_entry(g, data, kCellInstances);
-      for (uint32_t i = 0; i < insts.count; i++) {
-        const uint32_t inst = insts.records + i * ModelInstance::size;
-        if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) continue;
+      each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
+        if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) return;
         const uint32_t box = inst + ModelInstance::bounds;
         if (any_view(g, [&](uint32_t v) { return seen_in(g, v, box); })) instance_take(g, world, inst, h, first);
-      }
+      });
 
-      const CellEntry items = cell_entry(g, data, kCellItems);
-      for (uint32_t i = 0; i < items.count; i++) {
-        const uint32_t item = items.records + i * WorldItem::size;
+      each_record(g, data, kCellItems, WorldItem::size, [&](uint32_t item) {
         const uint16_t flags = g.read(item, WorldItem::flags);
-        if (!item_shown(flags) || (g.read(item, WorldItem::visibility) & mask) == 0) continue;
+        if (!item_shown(flags) || (g.read(item, WorldItem::visibility) & mask) == 0) return;
         const uint32_t box = item + WorldItem::box.off;
         if (any_view(g, [&](uint32_t v) { return seen_in(g, v, box); })) item_take(g, world, item, flags);
-      }
+      });
     }
     call_guest(g, sym::scene_render, 0, 1);
     dl_append(g, gbi::end_dl());
@@ -175,26 +160,22 @@ void world_cells_draw(Guest& g, uint32_t world, uint32_t v) {
     call_guest(g, sym::res_touch, 0u, h);
     const uint32_t data = g.read(h, MemHandle::data);
 
-    const CellEntry insts = cell_entry(g, data, kCellInstances);
-    for (uint32_t i = 0; i < insts.count; i++) {
-      const uint32_t inst = insts.records + i * ModelInstance::size;
+    each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
       if (first_frame) {
         g.write(inst, ModelInstance::cell, h);
         call_guest(g, sym::model_instance_light_request, inst, v);
       }
-      if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) continue;
+      if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) return;
       if (seen_in(g, v, inst + ModelInstance::bounds)) instance_take(g, world, inst, h, v);
-    }
+    });
 
-    const CellEntry items = cell_entry(g, data, kCellItems);
-    for (uint32_t i = 0; i < items.count; i++) {
-      const uint32_t item = items.records + i * WorldItem::size;
+    each_record(g, data, kCellItems, WorldItem::size, [&](uint32_t item) {
       const uint16_t flags = g.read(item, WorldItem::flags);
       const uint32_t box = item + WorldItem::box.off;
-      if ((flags & actor::kItemTaken) != 0 || (g.read(item, WorldItem::visibility) & mask) == 0) continue;
-      if (!box_in_active_area(g, box) || (flags & actor::kItemInitialised) == 0) continue;
+      if ((flags & actor::kItemTaken) != 0 || (g.read(item, WorldItem::visibility) & mask) == 0) return;
+      if (!box_in_active_area(g, box) || (flags & actor::kItemInitialised) == 0) return;
       if (seen_in(g, v, box)) item_take(g, world, item, flags);
-    }
+    });
   }
   call_guest(g, sym::scene_render, 0, 1);
 }

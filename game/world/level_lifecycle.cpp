@@ -78,11 +78,11 @@ uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uin
   return loaded_or_stop(g, h, i, g.read(world, World::level_id));
 }
 
+}  // namespace
+
 uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, uint32_t tag, int32_t entry, int32_t level) {
   return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, out, rom, tag), entry, level);
 }
-
-}  // namespace
 
 uint32_t loaded_or_stop(Guest& g, uint32_t handle, int32_t entry, int32_t level) {
   if (handle != 0 && data_of(g, handle) != 0) return handle;

@@ -72,8 +72,8 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
   if (e.sub_container) {
     const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, table, container, e.entry);
     g.write(world, e.first, rom);
-    loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, world + e.second.off, rom, lifecycle_data::kMainEntryTags[e.entry]),
-                   e.entry, kMainLevel);
+    load_offset_table_or_stop(g, world + e.second.off, rom, lifecycle_data::kMainEntryTags[e.entry], e.entry,
+                              kMainLevel);
     return;
   }
   const uint32_t h = loaded_or_stop(
@@ -83,37 +83,6 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
       e.entry, kMainLevel);
   write_if_kept(g, world, e.first, h);
   write_if_kept(g, world, e.second, g.read(h, MemHandle::data));
-}
-
-// The type record's steps: the destination's seven words from the type's
-// data, or its word +8 cleared for a type that is not in the level data.
-void type_record_read(Guest& g, uint32_t world, uint32_t out, int32_t type_id) {
-  const int32_t i = call_guest<int32_t>(g, sym::world_type_index, world, static_cast<uint32_t>(type_id));
-  if (i == -1) {
-    g.write_u32(out + 8, 0);
-    return;
-  }
-  const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, i);
-  constexpr uint32_t kFlags = 0, kWait = 1;
-  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, 0u, key, lifecycle::kTypeHeaderBytes, kFlags, 0u, 0u,
-                                               lifecycle_data::kTypeHeaderTag, kWait);
-  if (header == 0) return;
-  uint32_t rom = 0, size = 0;
-  {
-    GuestFrame frame(g, 4);
-    rom = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data), key, 1,
-                               frame.addr());
-    size = g.u32(frame.addr());
-  }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, rom, size, kFlags, 0u, sym::model_prepare_callback,
-                                          lifecycle_data::kTypeDataTag, kWait);
-  if (h != 0 && g.read(h, MemHandle::data) != 0) {
-    uint32_t e = call_guest<uint32_t>(g, sym::block_entry, g.read(h, MemHandle::data), 2);
-    for (int level = 0; level < 3; level++) e = call_guest<uint32_t>(g, sym::block_entry, e, 0);
-    for (uint32_t w = 0; w < lifecycle::kTypeRecordWords; w++) g.write_u32(out + 4 * w, g.u32(e + 4 * w));
-  }
-  if (h != 0) call_guest(g, sym::mem_free, 0u, h);
-  call_guest(g, sym::mem_free, 0u, header);
 }
 
 }  // namespace
@@ -144,10 +113,7 @@ void world_boot_init(Guest& g, uint32_t world, uint32_t container) {
   uint32_t table = 0;
   {
     GuestFrame frame(g, 4);
-    loaded_or_stop(g,
-                   call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, frame.addr(), container,
-                                        lifecycle_data::kMainTableTag),
-                   -1, kMainLevel);
+    load_offset_table_or_stop(g, frame.addr(), container, lifecycle_data::kMainTableTag, -1, kMainLevel);
     table = g.u32(frame.addr());
   }
   for (const MainEntry& e : kMainEntries) {
@@ -164,8 +130,8 @@ void world_boot_init(Guest& g, uint32_t world, uint32_t container) {
   call_guest(g, sym::actor_pool_alloc, world + World::actor_pool);
   call_guest(g, sym::voice_speakers_init, kernel::ext::kSpeakerPool);
   world_reload_data_reset(g, world);
-  type_record_read(g, world, world + World::type_6200, lifecycle::kTypeRecordA);
-  type_record_read(g, world, world + World::type_6202, lifecycle::kTypeRecordB);
+  world_type_record_load(g, world, world + World::type_6200, lifecycle::kTypeRecordA);
+  world_type_record_load(g, world, world + World::type_6202, lifecycle::kTypeRecordB);
   call_guest(g, sym::backdrop_reset);
   call_guest(g, sym::level_start, world, 0, 0);
 }
@@ -192,7 +158,32 @@ GUEST_ROUTINE(world_reload_data);
 /// level-data type id. The type's record, or word +8 = 0 for an absent type;
 /// a load that gives nothing leaves the destination as it was.
 void world_type_record_load(Guest& g, uint32_t world, uint32_t out, int32_t type_id) {
-  type_record_read(g, world, out, type_id);
+  const int32_t i = call_guest<int32_t>(g, sym::world_type_index, world, static_cast<uint32_t>(type_id));
+  if (i == -1) {
+    g.write_u32(out + 8, 0);
+    return;
+  }
+  const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, i);
+  constexpr uint32_t kFlags = 0, kWait = 1;
+  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, 0u, key, lifecycle::kTypeHeaderBytes, kFlags, 0u, 0u,
+                                               lifecycle_data::kTypeHeaderTag, kWait);
+  if (header == 0) return;
+  uint32_t rom = 0, size = 0;
+  {
+    GuestFrame frame(g, 4);
+    rom = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data), key, 1,
+                               frame.addr());
+    size = g.u32(frame.addr());
+  }
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, rom, size, kFlags, 0u, sym::model_prepare_callback,
+                                          lifecycle_data::kTypeDataTag, kWait);
+  if (h != 0 && g.read(h, MemHandle::data) != 0) {
+    uint32_t e = call_guest<uint32_t>(g, sym::block_entry, g.read(h, MemHandle::data), 2);
+    for (int level = 0; level < 3; level++) e = call_guest<uint32_t>(g, sym::block_entry, e, 0);
+    for (uint32_t w = 0; w < lifecycle::kTypeRecordWords; w++) g.write_u32(out + 4 * w, g.u32(e + 4 * w));
+  }
+  if (h != 0) call_guest(g, sym::mem_free, 0u, h);
+  call_guest(g, sym::mem_free, 0u, header);
 }
 GUEST_ROUTINE(world_type_record_load);
 

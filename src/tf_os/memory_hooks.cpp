@@ -31,8 +31,8 @@ void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
   const guest::CodeSection& data = guest::kCodeSections[1];
   if (vaddr > data.ram_addr || uint64_t{vaddr} + span < uint64_t{data.ram_addr} + data.size) return;
   if (os_hook_state().data_bound.exchange(true)) return;
-  for (const guest::NamedDataBinding& b : guest::data_bindings()) {
-    const std::string error = b.fn(g);
+  for (const guest::DataBinding bind : guest::data_bindings()) {
+    const std::string error = bind(g);
     if (error.empty()) continue;
     rt::error_report("%s", error.c_str());
     RT_FATAL(1);

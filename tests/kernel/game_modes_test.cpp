@@ -124,7 +124,7 @@ class ModeHandlerTest : public tftest::GuestTest {
         {sym::model_system_init, "model_system_init"}, {sym::pak_presence_update, "pak_presence_update"},
         {sym::screen_render, "screen_render"},     {sym::draw2d_begin, "draw2d_begin"},
         {sym::text_set_scale, "text_set_scale"},   {sym::text_print, "text_print"},
-        {sym::savegame_menu_enter, "savegame_menu_enter"}, {sym::pak_inserted, "pak_inserted"},
+        {sym::savegame_check_paks, "savegame_check_paks"}, {sym::pak_inserted, "pak_inserted"},
         {sym::menu_count_open, "menu_count_open"}, {sym::cutscene_idle, "cutscene_idle"},
         {sym::savegame_begin, "savegame_begin"},   {sym::players_respawn, "players_respawn"},
         {sym::scene_reset, "scene_reset"},         {sym::players_create, "players_create"},
@@ -402,10 +402,10 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
     SCOPED_TRACE(c.result);
     calls.clear();
     kernel::input::present_mask.set(g, c.present);
-    results["savegame_menu_enter"] = c.result;
+    results["savegame_check_paks"] = c.result;
     EXPECT_EQ(call_guest<uint32_t>(g, sym::pak_check_notice), c.descriptor);
     EXPECT_EQ(game::frontend::save_pak_result.get(g), c.kept);
-    EXPECT_EQ(count("savegame_menu_enter"), c.present != 0 ? 1 : 0);
+    EXPECT_EQ(count("savegame_check_paks"), c.present != 0 ? 1 : 0);
   }
 }
 
