@@ -111,7 +111,7 @@ struct Bench {
     g.write(kStoredHandle, MemHandle::data, kStored);
     g.write(kStoredHandle, MemHandle::size, static_cast<uint32_t>(stored.size()));
     g.write(kRequest, LoadRequest::handle, kStoredHandle);
-    call_guest(g, sym::anim_clip_convert, 0u, kRequest);
+    call_guest(g, sym::anim_clip_convert, guest::unread, kRequest);
     return g.read(kRequest, LoadRequest::handle);
   }
 };

@@ -5,7 +5,9 @@
 # and none of our code uses the time macros, so it may ignore both.
 find_program(TF_CCACHE ccache)
 if(TF_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${TF_CCACHE})
+  # CCACHE_BASEDIR: checkouts of the tree in other folders share the cache.
+  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+    ${TF_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
@@ -13,7 +15,10 @@ add_compile_options(-Wall -Wextra
   # Guest arithmetic wraps as the console's does; float operations are done one
   # at a time in IEEE single/double, never contracted or reassociated.
   -fwrapv -ffp-contract=off -fno-fast-math
-  -fno-omit-frame-pointer)
+  -fno-omit-frame-pointer
+  # __FILE__ from the repository root: the routine registry and fatal reports
+  # name sources the same way in every checkout.
+  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 add_link_options(-rdynamic)
 
 if(TF_SANITIZE)

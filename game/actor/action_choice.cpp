@@ -52,7 +52,7 @@ uint32_t rand_next(Guest& g) { return call_guest<uint32_t>(g, sym::rand_next); }
 int32_t point_pick(Guest& g, uint32_t actor, uint32_t c, uint16_t mask, const uint32_t (&tables)[3]) {
   const int8_t medium = g.read(c, creature::mode);
   if (mask == 0 || medium < 0 || medium > 2) return -1;
-  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, c, tables[medium], static_cast<uint32_t>(mask));
+  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, guest::unread, tables[medium], static_cast<uint32_t>(mask));
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void actor_try_evade(Guest& g, uint32_t actor, uint32_t c) {
   const int32_t threshold = guest::f32_to_s32(kEvadeE2.get(g) + kEvadeE1.get(g) * x * x);
   const int32_t r = static_cast<int32_t>(rand_next(g) % kEvadeDraws);
   if (r >= threshold) return;
-  const int32_t side = call_guest<int32_t>(g, sym::actor_threat_side, actor, c, g.read(c, C::target_actor),
+  const int32_t side = call_guest<int32_t>(g, sym::actor_threat_side, actor, guest::unread, g.read(c, C::target_actor),
                                            std::bit_cast<float>(kEvadeHalfAngleBits));
   if (side == 1)
     call_guest(g, sym::actor_set_state, actor, c, kStateEvadePlus);
@@ -141,24 +141,24 @@ int32_t func_00245AC8(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(func_00245AC8);
 
 /// 0x00246854 actor_user_byte3_get: a1 controller; the medium byte +0x177.
-int32_t actor_user_byte3_get(Guest& g, uint32_t, uint32_t c) { return g.read(c, creature::mode); }
+int32_t actor_user_byte3_get(Guest& g, guest::Unread, uint32_t c) { return g.read(c, creature::mode); }
 GUEST_ROUTINE(actor_user_byte3_get);
 
 /// 0x00246860 actor_user_byte3_set: a1 controller, a2 value for +0x177.
-void actor_user_byte3_set(Guest& g, uint32_t, uint32_t c, uint32_t v) {
+void actor_user_byte3_set(Guest& g, guest::Unread, uint32_t c, uint32_t v) {
   g.write(c, creature::mode, static_cast<int8_t>(v));
 }
 GUEST_ROUTINE(actor_user_byte3_set);
 
 /// 0x00246878 actor_user_byte_current_get: a1 controller; the behaviour
 /// mode byte of the current medium (+0x174 + medium).
-int32_t actor_user_byte_current_get(Guest& g, uint32_t, uint32_t c) {
+int32_t actor_user_byte_current_get(Guest& g, guest::Unread, uint32_t c) {
   return g.s8(c + behaviour_slots::ids.off + static_cast<uint32_t>(static_cast<int32_t>(g.read(c, creature::mode))));
 }
 GUEST_ROUTINE(actor_user_byte_current_get);
 
 /// 0x0024688C actor_user_byte_set: a1 controller, a2 index 0..3, a3 value.
-void actor_user_byte_set(Guest& g, uint32_t, uint32_t c, int32_t index, uint32_t v) {
+void actor_user_byte_set(Guest& g, guest::Unread, uint32_t c, int32_t index, uint32_t v) {
   g.write_u8(c + behaviour_slots::ids.off + static_cast<uint32_t>(index), static_cast<uint8_t>(v));
 }
 GUEST_ROUTINE(actor_user_byte_set);
@@ -170,11 +170,11 @@ void set_mode_bytes(Guest& g, uint32_t c, uint8_t v) {
 }  // namespace
 
 /// 0x00247258 func_00247258: on enter, all three behaviour mode bytes 1.
-void func_00247258(Guest& g, uint32_t, uint32_t c) { set_mode_bytes(g, c, 1); }
+void func_00247258(Guest& g, guest::Unread, uint32_t c) { set_mode_bytes(g, c, 1); }
 GUEST_ROUTINE(func_00247258);
 
 /// 0x0024726C func_0024726C: on enter, all three behaviour mode bytes 2.
-void func_0024726C(Guest& g, uint32_t, uint32_t c) { set_mode_bytes(g, c, 2); }
+void func_0024726C(Guest& g, guest::Unread, uint32_t c) { set_mode_bytes(g, c, 2); }
 GUEST_ROUTINE(func_0024726C);
 
 }  // namespace game::actor

@@ -78,9 +78,9 @@ AxisAngle axis_to_normal(Guest& g, const GuestFrame& frame, uint32_t floor, floa
 /// flags word, scale, velocity, one word not read. A type id the level does
 /// not list leaves the record as it was but for flag 0x2000000. The
 /// descriptor must be set.
-void actor_init(Guest& g, uint32_t actor, int32_t type_index, uint16_t type_id, uint32_t, uint32_t descriptor,
+void actor_init(Guest& g, uint32_t actor, int32_t type_index, uint16_t type_id, guest::Unread, uint32_t descriptor,
                 int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags, float sx,
-                float sy, float sz, float vx, float vy, float vz, uint32_t) {
+                float sy, float sz, float vx, float vy, float vz, guest::Unread) {
   set_flags(g, actor, 0, kActorModelKnown);
   if (type_index == kLookUpType) {
     type_index = call_guest<int32_t>(g, sym::world_type_index, World::base, type_id);
@@ -179,7 +179,7 @@ GUEST_ROUTINE(actor_init);
 /// level's CollisionTriangle array, a3 not read. The placement's type index
 /// goes on as the u16 it is: 0xFFFF is an index, not the -1 that asks for
 /// a look-up.
-void actor_spawn_placement(Guest& g, uint32_t actor, uint32_t p, uint32_t triangles, uint32_t) {
+void actor_spawn_placement(Guest& g, uint32_t actor, uint32_t p, uint32_t triangles, guest::Unread) {
   using P = ActorPlacement;
   const uint32_t descriptor =
       call_guest<uint32_t>(g, sym::world_placement, World::base, static_cast<int32_t>(g.read(p, P::descriptor_index)));
@@ -187,10 +187,10 @@ void actor_spawn_placement(Guest& g, uint32_t actor, uint32_t p, uint32_t triang
   const uint16_t floor_index = g.read(p, P::floor_index);
   const uint32_t floor = floor_index == kNoFloorIndex ? 0 : triangles + 32u * floor_index;
   const float heading = static_cast<float>(g.read(p, P::heading)) * kHeadingUnit.get(g);
-  actor_init(g, actor, g.read(p, P::type_index), g.read(p, P::type_id), g.read(p, P::word0), descriptor,
+  actor_init(g, actor, g.read(p, P::type_index), g.read(p, P::type_id), guest::unread, descriptor,
              route == kNoRouteId ? kNoRoute : route, floor, heading, g.read(p, P::position[0]),
              g.read(p, P::position[1]), g.read(p, P::position[2]), g.read(p, P::flags), g.read(p, P::scale[0]),
-             g.read(p, P::scale[1]), g.read(p, P::scale[2]), 0.0f, 0.0f, 0.0f, 0);
+             g.read(p, P::scale[1]), g.read(p, P::scale[2]), 0.0f, 0.0f, 0.0f, guest::unread);
 }
 GUEST_ROUTINE(actor_spawn_placement);
 

@@ -53,10 +53,10 @@ inline constexpr guest::Global<float> kTiltHalf{0x800A8054};        // angle to 
 inline constexpr guest::Global<float> kTiltIdentityW{0x800A8058};
 }  // namespace init_data
 
-void actor_init(guest::Guest& g, uint32_t actor, int32_t type_index, uint16_t type_id, uint32_t unused_a3,
+void actor_init(guest::Guest& g, uint32_t actor, int32_t type_index, uint16_t type_id, guest::Unread unused_a3,
                 uint32_t descriptor, int32_t route, uint32_t floor, float heading, float x, float y, float z,
-                uint32_t flags, float sx, float sy, float sz, float vx, float vy, float vz, uint32_t unused);
-void actor_spawn_placement(guest::Guest& g, uint32_t actor, uint32_t placement, uint32_t triangles, uint32_t a3);
+                uint32_t flags, float sx, float sy, float sz, float vx, float vy, float vz, guest::Unread unused);
+void actor_spawn_placement(guest::Guest& g, uint32_t actor, uint32_t placement, uint32_t triangles, guest::Unread a3);
 void actor_ground_tilt(guest::Guest& g, uint32_t out, uint32_t record);
 
 }  // namespace game::actor

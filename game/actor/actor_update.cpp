@@ -100,14 +100,14 @@ void orient(Guest& g, uint32_t actor, uint32_t held) {
 // A bank still loading keeps last frame's matrix and bounds.
 void model_matrix(Guest& g, uint32_t actor) {
   const uint32_t c = actor + Actor::controller;
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
-                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, kModelTag, 1u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, guest::unread, 1u);
   if (h == 0) return;
   const uint32_t box = call_guest<uint32_t>(g, sym::block_entry, g.read(h, kernel::MemHandle::data), kModelBox);
   const uint32_t callback = g.read(c, C::model_matrix_cb);
   if (callback != 0) call_guest(g, callback, actor, c);
   call_guest(g, sym::aabb_transform, actor + Actor::world_matrix.off, box, actor + Actor::world_box.off);
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, h);
 }
 
 }  // namespace

@@ -43,14 +43,14 @@ int32_t descriptor_kind(const Guest& g, uint32_t actor) {
 }  // namespace
 
 /// 0x002468A8: a1 controller; its linked actor word.
-uint32_t func_002468A8(Guest& g, uint32_t, uint32_t c) { return g.read(c, kLinkedActor); }
+uint32_t func_002468A8(Guest& g, guest::Unread, uint32_t c) { return g.read(c, kLinkedActor); }
 GUEST_ROUTINE(func_002468A8);
 
 /// 0x00246958 actor_alert_raise: a1 controller, a2 the noise point, a3
 /// level 1..3. An alert below the level's constant rises by it, to at most
 /// the constant, and the point becomes the last alert point; otherwise
 /// nothing changes.
-void actor_alert_raise(Guest& g, uint32_t, uint32_t c, uint32_t point, int32_t level) {
+void actor_alert_raise(Guest& g, guest::Unread, uint32_t c, uint32_t point, int32_t level) {
   if (level < 1 || level > 3) return;
   const float k = kAlertLevels[level - 1].get(g);
   const float alert = g.read(c, C::alert);
@@ -89,7 +89,7 @@ void func_00246B7C(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(func_00246B7C);
 
 /// 0x00246D88: a1 controller; 0 when its table chain is one of three, else 1.
-uint32_t func_00246D88(Guest& g, uint32_t, uint32_t c) {
+uint32_t func_00246D88(Guest& g, guest::Unread, uint32_t c) {
   const uint32_t tables = g.read(c, C::tables);
   for (uint32_t quiet : kQuietTables)
     if (tables == quiet) return 0;
@@ -124,7 +124,7 @@ GUEST_ROUTINE(check_kind12_actors_cleared);
 /// word the caller has checked. A spawner counts the child gone and fires
 /// its events once nothing is left to come; a kind-12 parent counts it off
 /// the slot it took.
-void actor_notify_parent(Guest& g, uint32_t, uint32_t c) {
+void actor_notify_parent(Guest& g, guest::Unread, uint32_t c) {
   const uint32_t parent = g.read(c, C::parent);
   const uint32_t pc = parent + Actor::controller;
   switch (descriptor_kind(g, parent)) {
@@ -148,7 +148,7 @@ void actor_notify_parent(Guest& g, uint32_t, uint32_t c) {
 GUEST_ROUTINE(actor_notify_parent);
 
 /// 0x0024A164: a1 controller; an animation by the behaviour's sub-state.
-int32_t func_0024A164(Guest& g, uint32_t, uint32_t c) {
+int32_t func_0024A164(Guest& g, guest::Unread, uint32_t c) {
   //! faithful: the sub-state byte is read unsigned, so 200 falls to the default.
   switch (g.read(c, C::sub_state)) {
     case 0: {

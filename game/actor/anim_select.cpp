@@ -36,9 +36,9 @@ constexpr int32_t kNoNode = -1;
 constexpr uint32_t kBroadcastUnused = 0xFFFFFFFF;
 
 uint32_t res_get(Guest& g, uint32_t key, uint32_t size, uint32_t tag) {
-  return call_guest<uint32_t>(g, sym::res_get, 0u, key, size, 0u, 0u, 0u, tag, kWait);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread, kWait);
 }
-void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, 0u, handle); }
+void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
 uint32_t block(Guest& g, uint32_t base, int32_t i) { return call_guest<uint32_t>(g, sym::block_entry, base, i); }
 
 }  // namespace
@@ -149,7 +149,7 @@ void actor_anim_events_fire(Guest& g, uint32_t actor, uint32_t state, float from
       g.copy(at, actor + Actor::position.off, math::Vec3::size);
     }
     call_guest(g, sym::msg_broadcast, actor, actor, static_cast<uint32_t>(g.read(e, FrameEvent::message)),
-               kBroadcastUnused, g.f32(at), g.f32(at + 4), g.f32(at + 8), g.read(e, FrameEvent::arg1),
+               guest::unread, g.f32(at), g.f32(at + 4), g.f32(at + 8), g.read(e, FrameEvent::arg1),
                g.read(e, FrameEvent::arg2));
   }
 }

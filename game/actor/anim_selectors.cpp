@@ -38,7 +38,7 @@ uint32_t signed_mask(const Guest& g, uint32_t actor, guest::Field<int16_t> field
 }
 
 int32_t play(Guest& g, uint32_t actor, uint32_t c, uint32_t table, uint32_t mask) {
-  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, c, table, mask);
+  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, guest::unread, table, mask);
 }
 
 int32_t one_of_three(Guest& g, uint32_t actor, uint32_t c, std::initializer_list<uint32_t> selectors) {

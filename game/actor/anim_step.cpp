@@ -125,8 +125,8 @@ void apply_root_motion(Guest& g, uint32_t actor, uint32_t motion, float turn) {
 }
 
 uint32_t bank_get(Guest& g, uint32_t actor, uint32_t wait) {
-  return call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size),
-                              kBankFlags, 0u, 0u, kBankTag, wait);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size),
+                              kBankFlags, 0u, 0u, guest::unread, wait);
 }
 
 }  // namespace
@@ -180,7 +180,7 @@ void actor_anim_update(Guest& g, uint32_t actor) {
   const uint32_t key = g.read(actor, Actor::clip_table_key);
   const uint32_t size = (static_cast<uint32_t>(g.read(actor, Actor::clip_count)) * 4u + 15u) & ~7u;
   const uint32_t handle =
-      call_guest<uint32_t>(g, sym::res_get, 0u, key, size, kClipTableFlags, 0u, 0u, kClipTableTag, 0u);
+      call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, kClipTableFlags, 0u, 0u, guest::unread, 0u);
   if (handle == 0) return;
   const uint32_t table = g.u32(handle);
   GuestFrame frame(g, 4 + math::Vec3::size + 4);
@@ -196,7 +196,7 @@ void actor_anim_update(Guest& g, uint32_t actor) {
     call_guest(g, sym::anim_clip_release, first_anim(actor));
     if (g.read(actor, Actor::flags) & kActorRootMotion) apply_root_motion(g, actor, motion, g.f32(turn));
   }
-  call_guest(g, sym::res_release, 0u, handle);
+  call_guest(g, sym::res_release, guest::unread, handle);
 }
 GUEST_ROUTINE(actor_anim_update);
 
@@ -236,7 +236,7 @@ void actor_clip_events_broadcast(Guest& g, uint32_t actor, uint32_t state) {
     const uint16_t kind = g.read(ev, FrameEvent::message);
     if (kind != kClipEventSoundA && kind != kClipEventSoundB) continue;
     call_guest(g, sym::mtx_transform_point, actor + Actor::world_matrix.off, ev + FrameEvent::offset.off, point);
-    call_guest(g, sym::msg_broadcast, actor, actor, static_cast<uint32_t>(kind), -1, g.f32(point), g.f32(point + 4),
+    call_guest(g, sym::msg_broadcast, actor, actor, static_cast<uint32_t>(kind), guest::unread, g.f32(point), g.f32(point + 4),
                g.f32(point + 8), g.read(ev, FrameEvent::arg1), g.read(ev, FrameEvent::arg2));
   }
 }
@@ -251,7 +251,7 @@ int32_t actor_anim_id_at(Guest& g, uint32_t actor, int32_t index) {
   if (bank == 0) return -1;
   const uint32_t ids = call_guest<uint32_t>(g, sym::block_entry, g.u32(bank), 1);
   const int32_t id = g.s32(ids + 8 + 4 * static_cast<uint32_t>(index));
-  call_guest(g, sym::res_release, 0u, bank);
+  call_guest(g, sym::res_release, guest::unread, bank);
   return id;
 }
 GUEST_ROUTINE(actor_anim_id_at);

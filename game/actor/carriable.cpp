@@ -55,7 +55,7 @@ GUEST_ROUTINE(carriable_transform);
 
 /// 0x0024BEFC actor_behaviour_word_get: a1 controller. Its word +0x154,
 /// whatever the object keeps there (a carriable object's holder).
-uint32_t actor_behaviour_word_get(Guest& g, uint32_t, uint32_t c) { return g.read(c, carriable::holder); }
+uint32_t actor_behaviour_word_get(Guest& g, guest::Unread, uint32_t c) { return g.read(c, carriable::holder); }
 GUEST_ROUTINE(actor_behaviour_word_get);
 
 /// 0x0024BF10 carriable_init: a0 object, a1 controller. The set-up callback:
@@ -124,7 +124,7 @@ void carriable_loose(Guest& g, uint32_t actor, uint32_t c) {
   } else {
     shared_response(g, kCarriedNoContacts);
     const float d2 = call_guest<float>(g, sym::actor_dist2_xz, actor, g.read(h, Actor::position[0]),
-                                       g.read(h, Actor::position[1]), g.read(h, Actor::position[2]));
+                                       guest::unread, g.read(h, Actor::position[2]));
     const float r = radius(g, actor) + radius(g, h);
     if (r * r < d2) {
       g.write(c, carriable::holder, 0u);

@@ -241,7 +241,7 @@ void creature_init_00244724(Guest& g, uint32_t actor, uint32_t c) {
 
   if (!(creature_flags & kCreatureQuiet) && !type_in(type, kTypesQuiet)) {
     g.write(c, C::sub_state, kAlertAlerted);
-    call_guest(g, sym::actor_alert_raise, actor, c, actor + Actor::position.off, kAlertLevelInit);
+    call_guest(g, sym::actor_alert_raise, guest::unread, c, actor + Actor::position.off, kAlertLevelInit);
   }
 }
 GUEST_ROUTINE(creature_init_00244724);

@@ -63,7 +63,7 @@ void enter_mode(Guest& g, uint32_t actor, uint32_t c, int8_t mode) {
 /// 0x00246898 actor_user_byte_get: a1 controller, a2 index 0..3; the byte
 /// +0x174 + index, sign-extended. Also registered as actor_user_byte_read
 /// (0x00246868), a routine of the same code.
-int32_t actor_user_byte_get(Guest& g, uint32_t, uint32_t c, int32_t index) {
+int32_t actor_user_byte_get(Guest& g, guest::Unread, uint32_t c, int32_t index) {
   return g.s8(c + behaviour_slots::ids.off + static_cast<uint32_t>(index));
 }
 GUEST_ROUTINE(actor_user_byte_get);
@@ -71,7 +71,7 @@ GUEST_ROUTINE_AS(actor_user_byte_read, actor_user_byte_get);
 
 /// 0x00246A00 state_cb_empty_a: does nothing; state tables name it (and its
 /// twins state_cb_empty_b to _f, registered below) where a slot needs a routine.
-void state_cb_empty_a(Guest&, uint32_t, uint32_t) {}
+void state_cb_empty_a(Guest&, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE(state_cb_empty_a);
 GUEST_ROUTINE_AS(state_cb_empty_b, state_cb_empty_a);
 GUEST_ROUTINE_AS(state_cb_empty_c, state_cb_empty_a);
@@ -96,7 +96,7 @@ GUEST_ROUTINE(creature_timer_to_2);
 
 /// 0x00247050 creature_skill_lerp: a1 controller, a2 low, a3 high (float
 /// bits). f0 low + (high - low) x skill x the game's skill scale.
-float creature_skill_lerp(Guest& g, uint32_t, uint32_t c, float low, float high) {
+float creature_skill_lerp(Guest& g, guest::Unread, uint32_t c, float low, float high) {
   return low + (high - low) * (static_cast<float>(g.read(c, C::pain)) * kSkillLerpScale.get(g));
 }
 GUEST_ROUTINE(creature_skill_lerp);
@@ -115,7 +115,7 @@ GUEST_ROUTINE_AS(creature_enter_mode0_b, creature_enter_mode0_a);
 
 /// 0x00247CCC creature_skill_timer_a: on entry; skill + 10 (at most 255),
 /// then the behaviour timer from the raised skill.
-void creature_skill_timer_a(Guest& g, uint32_t, uint32_t c) { skill_timer(g, c, kSkillTimerA); }
+void creature_skill_timer_a(Guest& g, guest::Unread, uint32_t c) { skill_timer(g, c, kSkillTimerA); }
 GUEST_ROUTINE(creature_skill_timer_a);
 
 /// 0x00247D1C creature_timer_to_11_a: per frame; the timer held to its
@@ -124,7 +124,7 @@ void creature_timer_to_11_a(Guest& g, uint32_t actor, uint32_t c) { timer_to_11(
 GUEST_ROUTINE(creature_timer_to_11_a);
 
 /// 0x00247D78 creature_skill_timer_b: as _a with the other constants.
-void creature_skill_timer_b(Guest& g, uint32_t, uint32_t c) { skill_timer(g, c, kSkillTimerB); }
+void creature_skill_timer_b(Guest& g, guest::Unread, uint32_t c) { skill_timer(g, c, kSkillTimerB); }
 GUEST_ROUTINE(creature_skill_timer_b);
 
 /// 0x00247DC8 creature_timer_to_11_b: as _a with the other maximum.
@@ -164,14 +164,14 @@ void creature_anim_done_to_63(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(creature_anim_done_to_63);
 
 /// 0x00248400 creature_skill_raise: a1 controller, a2 amount; at most 255.
-void creature_skill_raise(Guest& g, uint32_t, uint32_t c, int32_t amount) {
+void creature_skill_raise(Guest& g, guest::Unread, uint32_t c, int32_t amount) {
   const int32_t skill = static_cast<int32_t>(g.read(c, C::pain)) + amount;
   g.write(c, C::pain, static_cast<uint8_t>(skill > kSkillMax ? kSkillMax : skill));
 }
 GUEST_ROUTINE(creature_skill_raise);
 
 /// 0x0024841C creature_skill_lower: a1 controller, a2 amount; at least 0.
-void creature_skill_lower(Guest& g, uint32_t, uint32_t c, int32_t amount) {
+void creature_skill_lower(Guest& g, guest::Unread, uint32_t c, int32_t amount) {
   const int32_t skill = static_cast<int32_t>(g.read(c, C::pain)) - amount;
   g.write(c, C::pain, static_cast<uint8_t>(skill < 0 ? 0 : skill));
 }
@@ -195,13 +195,13 @@ void creature_drift_clear(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(creature_drift_clear);
 
 /// 0x002487DC creature_alert_set: the alert level the game's data gives.
-void creature_alert_set(Guest& g, uint32_t, uint32_t c) { g.write(c, C::alert, kAlertSetLevel.get(g)); }
+void creature_alert_set(Guest& g, guest::Unread, uint32_t c) { g.write(c, C::alert, kAlertSetLevel.get(g)); }
 GUEST_ROUTINE(creature_alert_set);
 
 /// 0x00248CB4 creature_drift_start: state byte 7 written directly (no entry
 /// callback, clocks kept), creature_flyer_touch after moves, and a random
 /// drift drawn x, y, z in this order.
-void creature_drift_start(Guest& g, uint32_t, uint32_t c) {
+void creature_drift_start(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::state, static_cast<int8_t>(kStateDrift));
   g.write(c, C::after_move_cb, sym::creature_flyer_touch);
   for (uint32_t i = 0; i < 3; i++)

@@ -67,7 +67,7 @@ void fall(Guest& g, uint32_t actor, uint32_t c) {
 void free_route(Guest& g, uint32_t c) {
   const uint32_t h = g.read(c, C::route_handle);
   if (h == 0) return;
-  call_guest(g, sym::mem_free, 0u, h);
+  call_guest(g, sym::mem_free, guest::unread, h);
   g.write(c, C::route_handle, 0);
 }
 
@@ -92,7 +92,7 @@ void creature_die(Guest& g, uint32_t actor, uint32_t c) {
     call_guest(g, sym::events_fire_for_actor, actor, kEventsDeath, actor);
   call_guest(g, sym::persist_bit_set, World::base, actor, kPersistDead);
   // deviation: the console reads a parent record at address 0 when the creature has none.
-  if (g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, actor, c);
+  if (g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
   free_route(g, c);
   if (g.read(actor, Actor::type_id) == kType2004) g.write(c, word_17c, kType2004Word);
   if (is_actor(g, g.read(c, C::last_hitter))) call_guest(g, sym::player_update_counters, actor, c);

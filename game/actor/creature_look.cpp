@@ -71,14 +71,14 @@ bool special_mode_on(const Guest& g, uint32_t actor) {
 /// goal target (the alert point in state 13) while the entry looks, back to
 /// 0 otherwise. Banks that name no head nodes are left alone.
 void creature_aim_update(Guest& g, uint32_t actor, uint32_t c) {
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
-                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, kBankTag, kWait);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, guest::unread, kWait);
   if (h == 0) return;
   const uint32_t header = call_guest<uint32_t>(g, sym::block_entry, g.read(h, kernel::MemHandle::data), 0);
   const int8_t n = g.read(header, bank_header::head_nodes);
   if (g.read(header, bank_header::last_head_node) == -1 || g.read(header, bank_header::first_head_node) == -1 ||
       n == 0) {
-    call_guest(g, sym::res_release, 0u, h);
+    call_guest(g, sym::res_release, guest::unread, h);
     return;
   }
   const uint32_t target = g.read(c, C::target_actor);
@@ -87,7 +87,7 @@ void creature_aim_update(Guest& g, uint32_t actor, uint32_t c) {
   if ((g.read(c, C::entry_flags) & kEntryLooks) && g.read(c, C::hit_points) != 0 && (target != 0 || alerted)) {
     const Vec3Value own = eye_point(g, actor);
     const Vec3Value aimed = alerted ? math::read_vec3(g, creature_data::kAlertPoint) : eye_point(g, target);
-    yaw = -call_guest<float>(g, sym::actor_angle_to, actor, aimed.x, aimed.y, aimed.z);
+    yaw = -call_guest<float>(g, sym::actor_angle_to, actor, aimed.x, guest::unread, aimed.z);
     const bool type_2003 = g.read(actor, Actor::type_id) == kType2003;
     if (!type_2003) yaw = std::clamp(yaw, kYawLow.get(g), kYawHigh.get(g));
     GuestFrame frame(g, 12);
@@ -99,7 +99,7 @@ void creature_aim_update(Guest& g, uint32_t actor, uint32_t c) {
   const float nodes = static_cast<float>(n);
   approach_share(g, c, creature::aim_yaw_share, nodes, yaw);
   approach_share(g, c, creature::aim_pitch_share, nodes, pitch);
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, h);
 }
 GUEST_ROUTINE(creature_aim_update);
 
@@ -107,7 +107,7 @@ GUEST_ROUTINE(creature_aim_update);
 /// (the object keeps its mark).
 void creature_claim_object(Guest& g, uint32_t actor, uint32_t c, uint32_t object) {
   g.write(c, creature::claimed, object);
-  if (object != 0) call_guest(g, sym::actor_set_taken_by, 0u, object + Actor::controller, actor);
+  if (object != 0) call_guest(g, sym::actor_set_taken_by, guest::unread, object + Actor::controller, actor);
 }
 GUEST_ROUTINE(creature_claim_object);
 
@@ -195,7 +195,7 @@ void creature_transform(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(creature_transform);
 
 /// 0x00247930 creature_wake_claimed: the claimed object enters its state 1.
-void creature_wake_claimed(Guest& g, uint32_t, uint32_t c) {
+void creature_wake_claimed(Guest& g, guest::Unread, uint32_t c) {
   // deviation: the console runs the state change on the controller at guest 0x168 when nothing is claimed.
   const uint32_t object = g.read(c, creature::claimed);
   if (object != 0) call_guest(g, sym::actor_set_state, object, object + Actor::controller, 1);
@@ -214,7 +214,7 @@ GUEST_ROUTINE(creature_draw_fade);
 /// 0x00248BB4 creature_flyer_touch: a drifting flyer (mode 1, state 4) that
 /// touched something bites (state 7).
 void creature_flyer_touch(Guest& g, uint32_t actor, uint32_t c) {
-  if (call_guest<int32_t>(g, sym::actor_user_byte3_get, actor, c) == 1 && g.u32(collision::kHomeResult) != 0 &&
+  if (call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c) == 1 && g.u32(collision::kHomeResult) != 0 &&
       g.read(c, C::state) == creature_states::kRoam)
     call_guest(g, sym::actor_set_state, actor, c, creature_states::kBite);
 }

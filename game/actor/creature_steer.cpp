@@ -77,7 +77,7 @@ float rate(const Guest& g, uint32_t actor, uint32_t c, Global<float> normal, Glo
 }
 
 void turn(Guest& g, uint32_t actor, uint32_t c, float r, float angle) {
-  call_guest(g, sym::actor_turn_toward, actor, c, r, angle);
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, r, angle);
 }
 
 void set_root_motion(Guest& g, uint32_t actor) {
@@ -280,7 +280,7 @@ void creature_dodge_hold(Guest& g, uint32_t actor, uint32_t c) {
     if (g.read(c, C::loops) != 0) set_state(g, actor, c, st::kRecover);
     return;
   }
-  if (call_guest<int32_t>(g, sym::actor_threat_side, actor, c, g.read(c, C::target_actor), kDodgeHalfAngle) != 0)
+  if (call_guest<int32_t>(g, sym::actor_threat_side, actor, guest::unread, g.read(c, C::target_actor), kDodgeHalfAngle) != 0)
     g.write(c, C::state_time, 0.0f);
   else if (g.read(c, C::state_time) > kDodgeLinger.get(g))
     set_state(g, actor, c, st::kRecover);
@@ -316,7 +316,7 @@ GUEST_ROUTINE(creature_aim_attack);
 /// 0x00248654 creature_face_alert_point: turns toward the alert point.
 void creature_face_alert_point(Guest& g, uint32_t actor, uint32_t c) {
   const math::Vec3Value p = math::read_vec3(g, creature_data::kAlertPoint);
-  const float a = call_guest<float>(g, sym::actor_angle_to, actor, p.x, p.y, p.z);
+  const float a = call_guest<float>(g, sym::actor_angle_to, actor, p.x, guest::unread, p.z);
   turn(g, actor, c, rate(g, actor, c, kAlertTurn, kAlertTurn1009, kAlertTurnBoost), a);
 }
 GUEST_ROUTINE(creature_face_alert_point);

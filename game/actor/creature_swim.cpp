@@ -103,7 +103,7 @@ void creature_swim_cruise(Guest& g, uint32_t actor, uint32_t c) {
   climb(g, actor, g.read(hunt, ActorGoal::offset[1]), g.read(moved, HomeDelta::moved_length), kCruiseClimbMax.get(g),
         kCruiseClimbMin.get(g));
   const float a = g.read(hunt, ActorGoal::angle);
-  call_guest(g, sym::actor_turn_toward, actor, c, g.read(c, creature::turn_rate), a);
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, g.read(c, creature::turn_rate), a);
 
   if (!(t > kCruiseGuard.get(g)) || kind != kGoalTarget) return;
   const float distance = g.read(hunt, ActorGoal::distance);
@@ -141,7 +141,7 @@ void creature_swim_pick_spot(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(creature_swim_pick_spot);
 
 /// 0x00249764 creature_swim_rest_timer: on enter of a rest; its length.
-void creature_swim_rest_timer(Guest& g, uint32_t, uint32_t c) {
+void creature_swim_rest_timer(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::behaviour_timer, call_guest<float>(g, sym::rand_lerp, 0.0f, kRestLongest.get(g)));
 }
 GUEST_ROUTINE(creature_swim_rest_timer);
@@ -163,7 +163,7 @@ void creature_swim_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t goals, u
   const uint32_t hunt = goals + ActorGoal::size;
   climb(g, actor, g.read(hunt, ActorGoal::offset[1]), g.read(moved, HomeDelta::moved_length), kSteerClimbMax.get(g),
         kSteerClimbMin.get(g));
-  call_guest(g, sym::actor_turn_toward, actor, c, g.read(c, creature::turn_rate), g.read(hunt, ActorGoal::angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, g.read(c, creature::turn_rate), g.read(hunt, ActorGoal::angle));
 }
 GUEST_ROUTINE(creature_swim_steer);
 

@@ -172,7 +172,7 @@ uint32_t actor_desc_bit3c_0400(Guest& g, uint32_t obj) {
 GUEST_ROUTINE(actor_desc_bit3c_0400);
 
 /// 0x00229330 actor_query_true: a query slot that always answers yes.
-uint32_t actor_query_true(Guest&, uint32_t) { return 1; }
+uint32_t actor_query_true(Guest&, guest::Unread) { return 1; }
 GUEST_ROUTINE(actor_query_true);
 
 /// 0x00229338 actor_casts_shadow: 1 for a player's actor (descriptor or

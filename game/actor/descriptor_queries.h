@@ -27,7 +27,7 @@ uint32_t actor_desc_bit3c_0010(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_0020(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_0200(guest::Guest& g, uint32_t obj);
 uint32_t actor_desc_bit3c_0400(guest::Guest& g, uint32_t obj);
-uint32_t actor_query_true(guest::Guest& g, uint32_t obj);
+uint32_t actor_query_true(guest::Guest& g, guest::Unread obj);
 uint32_t actor_casts_shadow(guest::Guest& g, uint32_t obj);
 uint32_t actor_is_live_creature(guest::Guest& g, uint32_t obj);
 uint32_t actor_is_creature_kind(guest::Guest& g, uint32_t obj);

@@ -50,7 +50,7 @@ int32_t desc_kind(const Guest& g, uint32_t actor) {
   return desc == 0 ? -1 : g.read(desc, ActorDescriptor::kind);
 }
 
-void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, 0u, handle); }
+void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
 
 bool culled(Guest& g, uint32_t actor, uint32_t view) {
   const uint32_t floor = g.read(actor, Actor::floor);
@@ -118,9 +118,9 @@ void actor_draw(Guest& g, uint32_t actor, uint32_t view) {
     g.write(actor, Actor::flags, flags & ~kActorPosed);
     return;
   }
-  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
+  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
                                              g.read(actor, Actor::bank_size), kBankFlags, 0u, 0u,
-                                             anim_step_data::kBankTag, 1u);
+                                             guest::unread, 1u);
   if (bank == 0) return;
   if ((flags & kActorPlayer) == 0 && culled(g, actor, view)) {
     release(g, bank);
@@ -149,11 +149,11 @@ GUEST_ROUTINE(actor_draw);
 /// override ends with it.
 void actor_draw_part(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   record_variant(g, actor, rec);
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, c, rec);
+  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
   if (g.read(rec, DrawRecord::draw) != 0) {
     if (g.read(actor, Actor::type_id) == kTypeDrawnByActor &&
         g.read(c, behaviour_slots::ids[0]) == kBehaviourDrawnByActor) {
-      call_guest(g, sym::model_draw_actor, actor, c, rec);
+      call_guest(g, sym::model_draw_actor, actor, guest::unread, rec);
     } else {
       call_guest(g, sym::model_draw_mtx, 0u, 0u, g.read(rec, DrawRecord::model), g.read(actor, Actor::node_matrices),
                  1u, actor_light_slot(g, actor), lit_switch(g, actor), 0u, g.read(rec, DrawRecord::variant_byte),
@@ -170,14 +170,14 @@ GUEST_ROUTINE(actor_draw_part);
 void actor_draw_vcol(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   record_variant(g, actor, rec);
   g.write(c, C::part_mask, 1u << (static_cast<uint8_t>(g.read(rec, DrawRecord::variant_byte)) & 31u));
-  call_guest(g, sym::actor_draw_shadow_if_floored, actor, c, rec);
+  call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
   const uint32_t model = g.read(rec, DrawRecord::model);
-  const uint32_t colours = call_guest<uint32_t>(g, sym::res_request, 0u, static_cast<uint32_t>(g.read(actor, Actor::serial)),
-                                                model, 0u, 0u, actor, sym::actor_vcol_build, kVertexColoursTag,
+  const uint32_t colours = call_guest<uint32_t>(g, sym::res_request, guest::unread, static_cast<uint32_t>(g.read(actor, Actor::serial)),
+                                                model, 0u, 0u, actor, sym::actor_vcol_build, guest::unread,
                                                 kVertexColourWaits);
   uint32_t buffer = 0;
   if (colours != 0) {
-    call_guest(g, sym::res_touch, 0u, colours);
+    call_guest(g, sym::res_touch, guest::unread, colours);
     const uint32_t data = g.u32(colours);
     if (g.u32(data) == kAnimatedColours) {
       call_guest(g, sym::vertex_colours_animate, data + g.u32(data + kColourTable), data + g.u32(data + kWaveTable));
@@ -207,7 +207,7 @@ GUEST_ROUTINE(actor_matrix_update);
 
 /// 0x00219E48 actor_transform_default: world matrix = tilt (x) heading (x)
 /// base quaternion, scaled, placed, with the model's y and z exchanged.
-void actor_transform_default(Guest& g, uint32_t actor, uint32_t) {
+void actor_transform_default(Guest& g, uint32_t actor, guest::Unread) {
   GuestFrame frame(g, 3 * 16);
   const uint32_t qh = frame.addr(), turned = frame.addr(16), q = frame.addr(32);
   const float h = g.read(actor, Actor::heading) * kHalfAngle.get(g);
@@ -258,8 +258,8 @@ GUEST_ROUTINE(actor_model_variant);
 /// 0x0021A758 actor_model_fetch: the model's MemHandle with a reference, or
 /// 0 while it loads.
 uint32_t actor_model_fetch(Guest& g, uint32_t actor) {
-  return call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::model_key), g.read(actor, Actor::model_size),
-                              kModelFlags, 0u, sym::model_prepare, kModelTag, 0u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::model_key), g.read(actor, Actor::model_size),
+                              kModelFlags, 0u, sym::model_prepare, guest::unread, 0u);
 }
 GUEST_ROUTINE(actor_model_fetch);
 
@@ -270,7 +270,7 @@ void actor_vcol_build(Guest& g, uint32_t actor, uint32_t request) {
   const uint32_t model = g.read(request, kernel::LoadRequest::handle);
   const uint32_t lit = call_guest<uint32_t>(g, sym::light_model, g.u32(model), 0u, actor + Actor::world_box.off,
                                             g.read(actor, Actor::node_matrices), 1u);
-  call_guest(g, sym::res_request_complete, 0u, request, lit);
+  call_guest(g, sym::res_request_complete, guest::unread, request, lit);
 }
 GUEST_ROUTINE(actor_vcol_build);
 

@@ -31,7 +31,7 @@ uint16_t desc_u16(const Guest& g, uint32_t actor, uint32_t off) {
 }
 
 int32_t select_by(Guest& g, uint32_t actor, uint32_t controller, FlagSelector s) {
-  return actor_pick_flag_anim(g, actor, controller, s.table, desc_u16(g, actor, s.word));
+  return actor_pick_flag_anim(g, actor, guest::unread, s.table, desc_u16(g, actor, s.word));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ int32_t select_by(Guest& g, uint32_t actor, uint32_t controller, FlagSelector s)
 /// u16; all 32 bits are tested). The entries of the first group with a
 /// match whose clip the model has, at equal weight (at most 24); the
 /// table's default when none qualifies or the pick's 16-bit id has no clip.
-int32_t actor_pick_flag_anim(Guest& g, uint32_t actor, uint32_t, uint32_t table, uint32_t flags) {
+int32_t actor_pick_flag_anim(Guest& g, uint32_t actor, guest::Unread, uint32_t table, uint32_t flags) {
   GuestFrame frame(g, WeightedChoice::size);
   const uint32_t list = frame.addr();
   choice_clear(g, list);

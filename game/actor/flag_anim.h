@@ -67,7 +67,7 @@ inline constexpr uint32_t kChanceWordB = kCreatureBlock + 0x4C;  // func_002430A
 inline constexpr uint32_t kChanceWordC = kCreatureBlock + 0x52;  // func_00243328
 inline constexpr uint16_t kChanceBits = 0x1F;
 
-int32_t actor_pick_flag_anim(guest::Guest& g, uint32_t actor, uint32_t unused, uint32_t table, uint32_t flags);
+int32_t actor_pick_flag_anim(guest::Guest& g, uint32_t actor, guest::Unread unused, uint32_t table, uint32_t flags);
 int32_t func_00242CB8(guest::Guest& g, uint32_t actor, uint32_t controller);
 
 }  // namespace game::actor

@@ -66,7 +66,7 @@ void dive_steps(Guest& g, uint32_t actor, uint32_t c, uint32_t goals, const Glob
   call_guest(g, sym::actor_move, actor, c, goals, 1u, 1u);
   call_guest(g, sym::actor_home_delta, actor, c, move.addr());
   climb(g, actor, goals, 2.0f * g.read(move.addr(), HomeDelta::moved_length), low, high);
-  call_guest(g, sym::actor_turn_toward, actor, c, g.read(c, reaction::turn_rate),
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, g.read(c, reaction::turn_rate),
              g.read(goals + kTarget, ActorGoal::angle));
 }
 
@@ -89,20 +89,20 @@ void flyer_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t goals, uint32_t 
     g.write(c, reaction::bank, approach(g, g.read(c, reaction::bank), bank, kTurn10));
     climb(g, actor, goals, g.read(move, HomeDelta::moved_length) * kClimbScale.get(g), kClimbLow, kClimbHigh);
   }
-  call_guest(g, sym::actor_turn_toward, actor, c, kTurn12, g.read(target, ActorGoal::angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, kTurn12, g.read(target, ActorGoal::angle));
   const uint32_t owner = g.read(target, ActorGoal::target);
   const float e = kRetargetWait.get(g);
   if (g.read(target, ActorGoal::kind) != kTargetOwner || owner == 0 || !(g.read(c, reaction::retarget_timer) > e))
     return;
-  const int32_t mine = call_guest<int32_t>(g, sym::actor_user_byte3_get, actor, c);
-  const int32_t theirs = call_guest<int32_t>(g, sym::actor_user_byte3_get, owner, owner + Actor::controller);
+  const int32_t mine = call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c);
+  const int32_t theirs = call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, owner + Actor::controller);
   if (mine != theirs) g.write(c, reaction::retarget_timer, rand_lerp(g, 0.0f, e));
 }
 GUEST_ROUTINE(flyer_steer);
 
 /// 0x00248AD8: a1 controller, on entry. The air after-move callback and a
 /// random wander offset.
-void func_00248AD8(Guest& g, uint32_t, uint32_t c) {
+void func_00248AD8(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::after_move_cb, sym::actor_air_after_move);
   wander_offsets(g, c, kEnterWanderLow, kEnterWanderHigh);
 }
@@ -110,7 +110,7 @@ GUEST_ROUTINE(func_00248AD8);
 
 /// 0x00248B54: a0 actor, a1 controller. Outside the air pitch and bank level
 /// out.
-void func_00248B54(Guest& g, uint32_t, uint32_t c) {
+void func_00248B54(Guest& g, guest::Unread, uint32_t c) {
   if (g.read(c, creature::mode) == kMediumAir) return;
   const float rate = kLevelRate.get(g);
   g.write(c, reaction::bank, call_guest<float>(g, sym::approach_zero, g.read(c, reaction::bank), rate));

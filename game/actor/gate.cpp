@@ -16,7 +16,7 @@ using guest::Guest;
 using C = ActorStateController;
 
 /// 0x0024D108 actor_cond_true: the condition that always holds.
-uint32_t actor_cond_true(Guest&, uint32_t, uint32_t) { return 1; }
+uint32_t actor_cond_true(Guest&, guest::Unread, guest::Unread) { return 1; }
 GUEST_ROUTINE(actor_cond_true);
 
 /// 0x0024D1EC gate_anim_closed: a0 gate. Animation selector of the closed

@@ -148,7 +148,7 @@ uint32_t actor_nearest_part(Guest& g, uint32_t actor, float x, float y, float z,
     }
   }
   if (kept != 0) g.copy(out, kept, ModelPart::size);
-  call_guest(g, sym::res_release, 0u, model);
+  call_guest(g, sym::res_release, guest::unread, model);
   return kept != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(actor_nearest_part);
@@ -159,7 +159,7 @@ void actor_release_resources(Guest& g, uint32_t actor) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t handle = g.read(c, C::route_handle);
   if (handle != 0) {
-    call_guest(g, sym::mem_free, 0u, handle);
+    call_guest(g, sym::mem_free, guest::unread, handle);
     g.write(c, C::route_handle, 0u);
   }
   if (g.read(actor, Actor::speaker) != 0) call_guest(g, sym::voice_speaker_detach, actor);
@@ -218,12 +218,12 @@ GUEST_ROUTINE(actor_scale_magnitude);
 /// not in memory.
 float actor_bank_header_value(Guest& g, uint32_t actor) {
   if (!(g.read(actor, Actor::flags) & kActorModelKnown)) return kNoBankValue.get(g);
-  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
-                                             g.read(actor, Actor::bank_size), 0u, 0u, 0u, kBankTag, 0u);
+  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                                             g.read(actor, Actor::bank_size), 0u, 0u, 0u, guest::unread, 0u);
   if (bank == 0) return kNoBankValue.get(g);
   const uint32_t header = block_entry(g, g.u32(bank), 0);
   const float v = call_guest<float>(g, sym::hi16_to_float, uint32_t{g.u16(header + kBankHeaderValue)});
-  call_guest(g, sym::res_release, 0u, bank);
+  call_guest(g, sym::res_release, guest::unread, bank);
   return v;
 }
 GUEST_ROUTINE(actor_bank_header_value);

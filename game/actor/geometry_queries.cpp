@@ -112,7 +112,7 @@ GUEST_ROUTINE(actor_aim_at_actor);
 /// half angle. Whether B aims at the actor from one side: 1 or -1 by the
 /// side of B's forward probe, 0 when B is no threat, stands within the
 /// excluded band of angles or points away.
-int32_t actor_threat_side(Guest& g, uint32_t actor, uint32_t, uint32_t b, float half_angle) {
+int32_t actor_threat_side(Guest& g, uint32_t actor, guest::Unread, uint32_t b, float half_angle) {
   if (b == 0) return 0;
   if (g.read(b, Actor::flags) & kActorPlayer) {
     const uint32_t player = g.read(b + Actor::controller, C::owner);
@@ -173,7 +173,7 @@ GUEST_ROUTINE(actor_home_delta);
 /// 0x00241A5C actor_turn_toward: a0 actor, a2 turn rate, a3 angle still to
 /// turn. Turns by the angle held within the rate, times the frame step,
 /// never past the angle.
-void actor_turn_toward(Guest& g, uint32_t actor, uint32_t, float rate, float angle) {
+void actor_turn_toward(Guest& g, uint32_t actor, guest::Unread, float rate, float angle) {
   float step = angle > rate ? rate : (angle < -rate ? -rate : angle);
   step = step * g.f32(kernel::kFrameStep);
   if (std::fabs(step) > std::fabs(angle)) step = angle;
@@ -184,14 +184,14 @@ GUEST_ROUTINE(actor_turn_toward);
 /// 0x00241BC0 actor_line_of_sight: a0 viewer, a2 the other record. 0 when
 /// the way from the other to the viewer's eye is clear or the viewer is
 /// the first thing met, else collide_move's result.
-uint32_t actor_line_of_sight(Guest& g, uint32_t viewer, uint32_t, uint32_t other) {
+uint32_t actor_line_of_sight(Guest& g, uint32_t viewer, guest::Unread, uint32_t other) {
   return sight_probe(g, viewer, other);
 }
 GUEST_ROUTINE(actor_line_of_sight);
 
 /// 0x00241E0C actor_angle_to: a0 actor, a1 x, a3 z. The signed angle from
 /// the heading to the point; 0 straight ahead and at the actor's own x, z.
-float actor_angle_to(Guest& g, uint32_t actor, float x, float, float z) {
+float actor_angle_to(Guest& g, uint32_t actor, float x, guest::Unread, float z) {
   return angle_to(g, actor, x, z, kAngleToLower.get(g), kAngleToUpper.get(g));
 }
 GUEST_ROUTINE(actor_angle_to);
@@ -214,7 +214,7 @@ float actor_dist2_to_point(Guest& g, uint32_t actor, float x, float y, float z) 
 GUEST_ROUTINE(actor_dist2_to_point);
 
 /// 0x002420A8 actor_dist2_xz: squared horizontal distance.
-float actor_dist2_xz(Guest& g, uint32_t actor, float x, float, float z) {
+float actor_dist2_xz(Guest& g, uint32_t actor, float x, guest::Unread, float z) {
   const Vec3Value p = record_position(g, actor);
   const float dx = x - p.x, dz = z - p.z;
   return dx * dx + dz * dz;
@@ -223,7 +223,7 @@ GUEST_ROUTINE(actor_dist2_xz);
 
 /// 0x00242620 actor_goal_neutral: a0 actor, a2 ActorGoal out: kind 2 at
 /// the actor's own position, no target, angle, offset or distance.
-void actor_goal_neutral(Guest& g, uint32_t actor, uint32_t, uint32_t out) {
+void actor_goal_neutral(Guest& g, uint32_t actor, guest::Unread, uint32_t out) {
   const Vec3Value p = record_position(g, actor);
   g.write(out, ActorGoal::kind, kGoalHome);
   g.write(out, ActorGoal::target, 0u);

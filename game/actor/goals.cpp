@@ -50,7 +50,7 @@ Goal classify(Guest& g, uint32_t actor, uint32_t c, uint32_t t) {
   const Vec3Value own = record_position(g, actor);
   const float heading = g.read(actor, Actor::heading);
   auto toward = [&](int32_t kind, uint32_t target, Vec3Value p) {
-    return Goal{kind, target, p, actor_angle_to(g, actor, p.x, p.y, p.z)};
+    return Goal{kind, target, p, actor_angle_to(g, actor, p.x, guest::unread, p.z)};
   };
   auto path_goal = [&](uint32_t target) {
     const uint32_t pp = path_point(g, c);
@@ -141,7 +141,7 @@ GUEST_ROUTINE(actor_route_to_goal);
 /// 0x00240998 actor_goal_sense: a0 actor, a1 controller, a2 the goal target
 /// as the caller read it (read again here), a3 ActorGoal out. On the think
 /// slot a new goal target is chosen in sight mode first.
-void actor_goal_sense(Guest& g, uint32_t actor, uint32_t c, uint32_t, uint32_t out) {
+void actor_goal_sense(Guest& g, uint32_t actor, uint32_t c, guest::Unread, uint32_t out) {
   if (static_cast<int32_t>(static_cast<uint8_t>(g.read(c, C::target_slot))) == kThinkSlot.get(g) &&
       !(g.read(c, C::flags) & kControllerNoGoalTarget))
     g.write(c, goal_target, call_guest<uint32_t>(g, sym::actor_choose_target, actor, c, 1u, 0u));
@@ -167,11 +167,11 @@ GUEST_ROUTINE(actor_goal_sense);
 /// the goal record (else it is filled neutrally).
 void actor_goals_update(Guest& g, uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense) {
   if (hunt != 0)
-    call_guest(g, sym::actor_hunt_sense, actor, c, g.read(c, hunt_target), records + ActorGoal::size);
+    call_guest(g, sym::actor_hunt_sense, actor, c, guest::unread, records + ActorGoal::size);
   if (sense != 0)
-    actor_goal_sense(g, actor, c, g.read(c, goal_target), records);
+    actor_goal_sense(g, actor, c, guest::unread, records);
   else
-    actor_goal_neutral(g, actor, 0, records);
+    actor_goal_neutral(g, actor, guest::unread, records);
 }
 GUEST_ROUTINE(actor_goals_update);
 

@@ -58,7 +58,7 @@ float turn_rate(const Guest& g, uint32_t actor, uint32_t c, const TurnRate& t) {
 void move_and_turn(Guest& g, uint32_t actor, uint32_t c, float rate) {
   GuestFrame goals(g, 2 * ActorGoal::size);
   call_guest(g, sym::actor_move, actor, c, goals.addr(), 0u, 1u);
-  call_guest(g, sym::actor_turn_toward, actor, c, rate, g.read(goals.addr(), ActorGoal::angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, g.read(goals.addr(), ActorGoal::angle));
 }
 
 void state_once_looped(Guest& g, uint32_t actor, uint32_t c, int32_t id) {
@@ -100,8 +100,8 @@ GUEST_ROUTINE(func_00246084);
 void func_002475A8(Guest& g, uint32_t actor, uint32_t c) {
   const float rate = turn_rate(g, actor, c, kNoiseTurn);
   const uint32_t p = creature_data::kAlertPoint;
-  const float angle = call_guest<float>(g, sym::actor_angle_to, actor, g.f32(p), g.f32(p + 4), g.f32(p + 8));
-  call_guest(g, sym::actor_turn_toward, actor, c, rate, angle);
+  const float angle = call_guest<float>(g, sym::actor_angle_to, actor, g.f32(p), guest::unread, g.f32(p + 8));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, angle);
   if (g.read(c, C::loops) <= kNoiseLoops) return;
   if (g.read(actor, Actor::type_id) == kTypeSharedStep) {
     call_guest(g, sym::actor_behaviour_state4, actor, c);

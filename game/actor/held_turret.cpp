@@ -71,7 +71,7 @@ uint32_t turret_aim(Guest& g, uint32_t turret, uint32_t c) {
     call_guest(g, sym::func_0024B2A8, turret, c, static_cast<uint32_t>(g.read(desc, turret_desc::mode_idle)), target);
   }
   const float rate = g.read(desc, turret_desc::turn_rate);
-  call_guest(g, sym::actor_turn_toward, turret, c, rate, turn);
+  call_guest(g, sym::actor_turn_toward, turret, guest::unread, rate, turn);
   g.write(c, reaction::tilt, call_guest<float>(g, sym::approach, g.read(c, reaction::tilt), tilt, rate));
   return ready;
 }
@@ -103,7 +103,7 @@ void held_carry_point(Guest& g, uint32_t object, uint32_t c, uint32_t out) {
 GUEST_ROUTINE(held_carry_point);
 
 /// 0x0024BF08: a1 controller, a2 holder. Links the object to its holder.
-void func_0024BF08(Guest& g, uint32_t, uint32_t c, uint32_t holder) { g.write(c, reaction::holder, holder); }
+void func_0024BF08(Guest& g, guest::Unread, uint32_t c, uint32_t holder) { g.write(c, reaction::holder, holder); }
 GUEST_ROUTINE(func_0024BF08);
 
 /// 0x0024C044: the carried object is thrown.

@@ -118,7 +118,7 @@ void creature_hit_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t hit) {
   const int32_t damage = g.read(hit, HitRecord::kind);
 
   if (!raises_no_alert(type) && g.read(c, behaviour_slots::ids[0]) != kBehaviourGroup)
-    call_guest(g, sym::actor_alert_raise, actor, c,
+    call_guest(g, sym::actor_alert_raise, guest::unread, c,
                source != 0 ? source + Actor::position.off : creature_data::kAlertPoint, kAlertLevel);
 
   const uint16_t before = g.read(c, C::hit_points);
@@ -223,7 +223,7 @@ GUEST_ROUTINE(creature_reaction_anim_pick);
 /// 0x002494CC: a0 actor, a1 controller, a2 movement record; after a
 /// collision move. The behaviour point becomes the home point when the move
 /// met a wall group; a bite in state 17 on its target ends in state 7.
-void func_002494CC(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void func_002494CC(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (g.read(collision::kHomeResult, collision::CollisionResult::wall_floor) != 0)
     for (uint32_t i = 0; i < 3; i++) g.write(c, C::home_point[i], g.read(c, C::behaviour_point[i]));
   const uint32_t touched = touched_actor(g);
@@ -269,7 +269,7 @@ GUEST_ROUTINE(func_002478A8);
 
 /// 0x00247E24: a1 controller. Pain rises by 20 (to at most 255) and sets the
 /// stagger timer.
-void func_00247E24(Guest& g, uint32_t, uint32_t c) {
+void func_00247E24(Guest& g, guest::Unread, uint32_t c) {
   const int32_t pain = g.read(c, C::pain);
   g.write(c, C::pain, static_cast<uint8_t>(pain >= kPainStepFrom ? kPainMax : pain + kPainStep));
   g.write(c, C::behaviour_timer, pain_time(g, c, kPainTimer));

@@ -120,7 +120,7 @@ GUEST_ROUTINE(actor_spawn_object);
 /// 0x002426D0 actor_drop_items_from: a0 actor, a1 not read, a2 mask, a3 an
 /// item table. Drops the matching items; returns 0. Reached only through
 /// game data.
-uint32_t actor_drop_items_from(Guest& g, uint32_t actor, uint32_t, uint32_t mask, uint32_t table) {
+uint32_t actor_drop_items_from(Guest& g, uint32_t actor, guest::Unread, uint32_t mask, uint32_t table) {
   drop_matching(g, actor, table, mask, kFromValueLow.get(g), kFromValueHigh.get(g));
   return 0;
 }

@@ -48,6 +48,6 @@ void hit_record_fill(guest::Guest& g, uint32_t record, uint32_t source, int32_t 
 uint32_t actor_drop_items(guest::Guest& g, uint32_t actor, uint32_t dropped, uint32_t bit, uint32_t mask);
 uint32_t actor_call_hook(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t hit);
 uint32_t actor_spawn_object(guest::Guest& g, uint32_t source, uint32_t type_id, float x, float y, float z);
-uint32_t actor_drop_items_from(guest::Guest& g, uint32_t actor, uint32_t unused, uint32_t mask, uint32_t table);
+uint32_t actor_drop_items_from(guest::Guest& g, uint32_t actor, guest::Unread unused, uint32_t mask, uint32_t table);
 
 }  // namespace game::actor

@@ -204,7 +204,7 @@ void platform_arrive_end(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_clear_back_request(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_go_back(guest::Guest& g, uint32_t actor, uint32_t c);
 void platform_request_back(guest::Guest& g, uint32_t actor, uint32_t c);
-void platform_activate(guest::Guest& g, uint32_t actor, uint32_t c);
+void platform_activate(guest::Guest& g, uint32_t actor, guest::Unread c);
 
 void spawner_spawn_one(guest::Guest& g, uint32_t actor, uint32_t c);
 void spawner_init(guest::Guest& g, uint32_t actor, uint32_t c);

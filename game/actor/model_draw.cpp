@@ -70,7 +70,7 @@ bool shadow_allowed(Guest& g, uint32_t actor) {
 /// wins), only its group on in the part mask, the shadow, and the model
 /// queued (or drawn with per-material colours when the actor has a colour
 /// record).
-void actor_draw_default(Guest& g, uint32_t actor, uint32_t, uint32_t rec) {
+void actor_draw_default(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t desc = g.read(actor, Actor::descriptor);
   g.write(rec, DrawRecord::variant_override, 0);
@@ -85,7 +85,7 @@ void actor_draw_default(Guest& g, uint32_t actor, uint32_t, uint32_t rec) {
     g.write(rec, DrawRecord::variant_override, override);
   }
   g.write(c, C::part_mask, guest::shl32(1u, static_cast<uint32_t>(g.read(rec, DrawRecord::variant)) & 31u));
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, c, rec);
+  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
   if (g.read(rec, DrawRecord::draw) == 0) return;
   const uint32_t colours = g.read(actor, Actor::speaker);  // the same word: a colour record for the drawers
   const uint32_t model = g.read(rec, DrawRecord::model), mats = g.read(actor, Actor::node_matrices);
@@ -103,7 +103,7 @@ GUEST_ROUTINE(actor_draw_default);
 /// 0x002195F0 actor_draw_shadow: a2 style (non-zero: scaled and lifted
 /// differently). A quad under the actor on a floor that allows it, fading
 /// with the height above the ground; none from the greatest height on.
-void actor_draw_shadow(Guest& g, uint32_t actor, uint32_t, uint32_t style) {
+void actor_draw_shadow(Guest& g, uint32_t actor, guest::Unread, uint32_t style) {
   if (!shadow_allowed(g, actor)) return;
   const uint32_t m = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, 1);
   if (m == 0) return;
@@ -136,9 +136,9 @@ GUEST_ROUTINE(actor_draw_shadow);
 
 /// 0x0021A1DC actor_draw_shadow_if_floored: a2 DrawRecord. The shadow of
 /// an actor on a floor, a player's held item excepted.
-void actor_draw_shadow_if_floored(Guest& g, uint32_t actor, uint32_t, uint32_t rec) {
+void actor_draw_shadow_if_floored(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
   if (g.read(actor, Actor::floor) == 0 || (g.read(actor, Actor::flags) & kActorNoShadow) != 0) return;
-  call_guest(g, sym::actor_draw_shadow, actor, g.read(rec, DrawRecord::offset), kShadowPlain);
+  call_guest(g, sym::actor_draw_shadow, actor, guest::unread, kShadowPlain);
 }
 GUEST_ROUTINE(actor_draw_shadow_if_floored);
 

@@ -76,7 +76,7 @@ void pose_switches(Guest& g, uint32_t actor, uint32_t job) {
 /// float node matrices, +0x10 actor. Each record whose kind meets the
 /// actor's attachment mask gets its node's origin in the world; kind 16 of
 /// an actor of behaviour 12 is also published for the behaviours.
-void actor_attach_points(Guest& g, uint32_t records, uint32_t count, uint32_t matrices, uint32_t, uint32_t actor) {
+void actor_attach_points(Guest& g, uint32_t records, uint32_t count, uint32_t matrices, guest::Unread, uint32_t actor) {
   for (uint32_t i = 0; i < count; i++) {
     const uint32_t r = records + AttachmentRecord::size * i;
     const uint32_t kind = g.read(r, AttachmentRecord::kind);
@@ -108,7 +108,7 @@ uint32_t actor_pose_model(Guest& g, uint32_t actor, uint32_t model, uint32_t cal
   const uint32_t key = g.read(actor, Actor::clip_table_key);
   const uint32_t size =
       (static_cast<uint32_t>(g.read(actor, Actor::clip_count)) * kClipWordBytes + kClipTableRound) & kClipTableAlign;
-  const uint32_t table = call_guest<uint32_t>(g, sym::res_get, 0u, key, size, 0u, 0u, 0u, kClipTableTag,
+  const uint32_t table = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread,
                                               kClipTableWait);
   uint32_t posed = 0;
   if (table != 0) {
@@ -144,7 +144,7 @@ uint32_t actor_pose_model(Guest& g, uint32_t actor, uint32_t model, uint32_t cal
       call_guest(g, sym::anim_clip_release, first);
       posed = 1;
     }
-    call_guest(g, sym::res_release, 0u, table);
+    call_guest(g, sym::res_release, guest::unread, table);
   }
   if (posed == 0) g.write(actor, Actor::node_matrices, 0);
   return posed;
@@ -162,7 +162,7 @@ void actor_attach_points_update(Guest& g, uint32_t actor, uint32_t model, uint32
     if ((guest::shr32(mask, i) & 1u) == 0) continue;
     const uint32_t list = block(g, lists, static_cast<int32_t>(i));
     const uint32_t n = g.read(list, AttachmentList::count);
-    if (n != 0) actor_attach_points(g, list + AttachmentList::records, n, matrices, word, actor);
+    if (n != 0) actor_attach_points(g, list + AttachmentList::records, n, matrices, guest::unread, actor);
   }
 }
 GUEST_ROUTINE(actor_attach_points_update);

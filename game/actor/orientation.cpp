@@ -110,7 +110,7 @@ void actor_hit_react(Guest& g, uint32_t actor, uint32_t c, uint32_t hitter, floa
   const uint32_t nodes = call_guest<uint32_t>(g, sym::block_entry, g.u32(model), 1);
   uint32_t info = node_info(g, nodes, node);
   if ((g.read(info, ModelNodeInfo::flags) & kNodeNoReaction) == kNodeNoReaction) {
-    call_guest(g, sym::res_release, 0u, model);
+    call_guest(g, sym::res_release, guest::unread, model);
     return;
   }
   int32_t link = node;
@@ -124,7 +124,7 @@ void actor_hit_react(Guest& g, uint32_t actor, uint32_t c, uint32_t hitter, floa
       link = -1;
     }
   }
-  call_guest(g, sym::res_release, 0u, model);
+  call_guest(g, sym::res_release, guest::unread, model);
   if (node != 0) g.write(c, C::hit_react_countdown, static_cast<uint8_t>(kReactionFrames));
 
   GuestFrame frame(g, 5 * math::Vec3::size);
@@ -150,7 +150,7 @@ GUEST_ROUTINE(actor_hit_react);
 /// matrix, a3 node, +0x10 level (4 for the struck node up to 1). Turns the
 /// matrix about its own origin by this frame's bend angle; the struck
 /// node's bend counts the reaction down.
-void actor_hit_bend_node(Guest& g, uint32_t, uint32_t c, uint32_t mtx, int32_t node, int32_t level) {
+void actor_hit_bend_node(Guest& g, guest::Unread, uint32_t c, uint32_t mtx, int32_t node, int32_t level) {
   if (node == 0) return;
   const int8_t left = static_cast<int8_t>(g.read(c, C::hit_react_countdown));
   const float strength = g.f32(kBendTable + 4 * static_cast<uint32_t>(kReactionFrames - left));

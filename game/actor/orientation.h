@@ -49,7 +49,7 @@ inline constexpr int32_t kBendLevelFixed = 5;  // level that takes kBendLevel5 i
 uint32_t actor_orientation_quat(guest::Guest& g, uint32_t out, uint32_t actor);
 void actor_hit_react(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t striker, float vx, float vy,
                      float vz, float wx, float wy, float wz, int32_t node);
-void actor_hit_bend_node(guest::Guest& g, uint32_t unused, uint32_t controller, uint32_t mtx, int32_t node,
+void actor_hit_bend_node(guest::Guest& g, guest::Unread unused, uint32_t controller, uint32_t mtx, int32_t node,
                          int32_t level);
 
 }  // namespace game::actor

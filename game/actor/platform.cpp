@@ -113,7 +113,7 @@ void platform_request_back(Guest& g, uint32_t actor, uint32_t c) {
 GUEST_ROUTINE(platform_request_back);
 
 /// 0x0024A9C0 platform_activate: a0 platform. Event action: into play.
-void platform_activate(Guest& g, uint32_t actor, uint32_t) { set_flags(g, actor, Actor::flags, kInPlay); }
+void platform_activate(Guest& g, uint32_t actor, guest::Unread) { set_flags(g, actor, Actor::flags, kInPlay); }
 GUEST_ROUTINE(platform_activate);
 
 }  // namespace game::actor

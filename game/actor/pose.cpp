@@ -186,14 +186,14 @@ GUEST_ROUTINE(actor_pose_node);
 /// or the model is not in memory.
 uint32_t actor_pose_refresh(Guest& g, uint32_t actor, uint32_t wait) {
   if ((g.read(actor, Actor::flags) & kActorModelKnown) == 0) return 0;
-  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
-                                             g.read(actor, Actor::bank_size), 0u, 0u, 0u, anim_step_data::kBankTag, wait);
+  const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                                             g.read(actor, Actor::bank_size), 0u, 0u, 0u, guest::unread, wait);
   const uint32_t model = call_guest<uint32_t>(g, sym::actor_model_fetch, actor);
   uint32_t built = 0;
   if (bank != 0 && model != 0)
     built = call_guest<uint32_t>(g, sym::actor_pose_model, actor, g.u32(model), block(g, g.u32(bank), 0));
-  if (model != 0) call_guest(g, sym::res_release, 0u, model);
-  if (bank != 0) call_guest(g, sym::res_release, 0u, bank);
+  if (model != 0) call_guest(g, sym::res_release, guest::unread, model);
+  if (bank != 0) call_guest(g, sym::res_release, guest::unread, bank);
   return built;
 }
 GUEST_ROUTINE(actor_pose_refresh);

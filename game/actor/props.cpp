@@ -63,7 +63,7 @@ void break_once(Guest& g, uint32_t actor, uint32_t c, const BreakTable& table, g
   // the first half of each in its upper bits.
   const uint32_t aa = (static_cast<uint32_t>(b.a) << 16) | b.a;
   const uint32_t ab = (static_cast<uint32_t>(b.a) << 16) | b.b;
-  call_guest(g, sym::msg_broadcast, actor, actor, kPropBreakMessage, 0xFFFFFFFFu, x, y, z, aa, ab);
+  call_guest(g, sym::msg_broadcast, actor, actor, kPropBreakMessage, guest::unread, x, y, z, aa, ab);
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ void prop_damage_stage_draw(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) 
         or_flags(g, ac, C::flags, kControllerRouteFreed);
         const uint32_t route = g.read(ac, C::route_handle);
         if (route != 0) {
-          call_guest(g, sym::mem_free, 0u, route);
+          call_guest(g, sym::mem_free, guest::unread, route);
           g.write(ac, C::route_handle, 0u);
         }
       }

@@ -174,7 +174,7 @@ GUEST_ROUTINE(func_0024CA90);
 
 /// 0x0024CAC0 func_0024CAC0: collected: message 6 to itself with its
 /// position and an empty parameter block, then its bit is set.
-void func_0024CAC0(Guest& g, uint32_t actor, uint32_t) {
+void func_0024CAC0(Guest& g, uint32_t actor, guest::Unread) {
   // The block travels by value, in the two argument words after the position.
   const math::Vec3Value p = math::read_vec3(g, actor + Actor::position.off);
   call_guest(g, sym::msg_send, actor, actor, kCollectedMessage, p.x, p.y, p.z, 0u, 0u);
@@ -198,7 +198,7 @@ void func_0024D110(uint8_t* rdram, recomp_context* ctx) { forward_state_update(r
 GUEST_HOOK(func_0024D110);
 
 /// 0x0024D2B0 func_0024D2B0: its bit is set and its done events fire.
-void func_0024D2B0(Guest& g, uint32_t actor, uint32_t) {
+void func_0024D2B0(Guest& g, uint32_t actor, guest::Unread) {
   object_bit_set(g, actor, 1);
   call_guest(g, sym::events_fire_for_actor, actor, kDoneMask, actor);
 }

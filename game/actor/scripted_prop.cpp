@@ -50,7 +50,7 @@ GUEST_ROUTINE(prop_init);
 
 /// 0x0024D554 prop_anim_current: a1 controller. Animation selector: the id
 /// last started.
-int32_t prop_anim_current(Guest& g, uint32_t, uint32_t c) { return g.read(c, prop::anim); }
+int32_t prop_anim_current(Guest& g, guest::Unread, uint32_t c) { return g.read(c, prop::anim); }
 GUEST_ROUTINE(prop_anim_current);
 
 /// 0x0024D560 prop_idle_cycle: a0 prop, a1 controller. Per-frame slot: once
@@ -58,7 +58,7 @@ GUEST_ROUTINE(prop_anim_current);
 void prop_idle_cycle(Guest& g, uint32_t actor, uint32_t c) {
   const int16_t id = g.read(c, C::anim_id);
   if (id < kPropIdleFirst || id > kPropIdleLast || g.read(c, C::loops) == 0) return;
-  const int32_t next = call_guest<int32_t>(g, sym::actor_play_flag_table, actor, c, kPropIdleTable, kAllFlags);
+  const int32_t next = call_guest<int32_t>(g, sym::actor_play_flag_table, actor, guest::unread, kPropIdleTable, kAllFlags);
   // The prop's play routine keeps the id in prop::anim.
   actor_anim_start_reset(g, actor, c, next);
 }
@@ -91,7 +91,7 @@ GUEST_ROUTINE(prop_appear);
 
 /// 0x0024D744 prop_cutscene: a0 prop, a2 event. Requests the event's
 /// cut-scene with the prop as its reference and comes into play.
-void prop_cutscene(Guest& g, uint32_t actor, uint32_t, uint32_t event) {
+void prop_cutscene(Guest& g, uint32_t actor, guest::Unread, uint32_t event) {
   call_guest(g, sym::cutscene_request_for, actor, event);
   enter_play(g, actor);
   object_bit_set(g, actor, 0);

@@ -82,14 +82,14 @@ float wrapped(Guest& g, float a) {
 /// controller, a3 the SteerResult to fill. Chooses a new target in the
 /// actor's slot frame (or when asked), classifies the target mode, and
 /// fills the target point, the turn toward it and the offsets.
-void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, uint32_t, uint32_t out) {
+void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, guest::Unread, uint32_t out) {
   const int32_t kind = record_desc_kind(g, actor);
   uint32_t target = g.read(c, C::steer_object);
   const uint32_t v = kind == kDescCreature12 && target != 0 &&
                              (record_desc_kind(g, target) == kDescKind13 || type_of(g, target) == kTypeTarget)
                          ? 1
                          : 0;
-  const int32_t medium = kind == kDescCreature ? call_guest<int32_t>(g, sym::actor_user_byte3_get, actor, c) : -1;
+  const int32_t medium = kind == kDescCreature ? call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c) : -1;
   const bool stored_only = stored_point_only(g, actor, c);
 
   if ((g.read(c, C::target_slot) == kThinkSlot.get(g) || (g.read(c, C::flags) & kControllerChooseNow) != 0) &&
@@ -164,12 +164,12 @@ void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, uint32_t, uint32_t
 
   float angle;
   if (!probe && mode != kGoalWander) {
-    angle = call_guest<float>(g, sym::actor_angle_to, actor, p.x, p.y, p.z);
+    angle = call_guest<float>(g, sym::actor_angle_to, actor, p.x, guest::unread, p.z);
   } else {
     const float w = call_guest<float>(g, sym::actor_wall_radius, actor);
     const float h = g.read(c, C::desired_heading);
     angle = call_guest<float>(g, sym::actor_steer_angle, actor, a.x + w * sinf_g(g, h), a.y, a.z + w * cosf_g(g, h),
-                              0u, kProbeFactor.get(g));
+                              guest::unread, kProbeFactor.get(g));
   }
 
   const Vec3Value d{p.x - a.x, p.y - a.y, p.z - a.z};
@@ -189,7 +189,7 @@ GUEST_ROUTINE(actor_steer_target);
 /// the probe distance factor. The turn toward the point; for an actor that
 /// probes (Actor flag 0x10000) and whose way is blocked, the first of ten
 /// directions either side that is clear, else the direct turn.
-float actor_steer_angle(Guest& g, uint32_t actor, float x, float y, float z, uint32_t, float factor) {
+float actor_steer_angle(Guest& g, uint32_t actor, float x, float y, float z, guest::Unread, float factor) {
   const Vec3Value a = record_position(g, actor);
   const float dx = x - a.x, dz = z - a.z;
   if (sqrtf_g(g, dx * dx + dz * dz) == 0.0f) return 0.0f;
@@ -232,7 +232,7 @@ GUEST_ROUTINE(actor_disposition_toward);
 /// 0x00242458 actor_place_beside: a0 actor A, a2 object B, a3 object C or
 /// 0, stack: position and floor outputs. B's position moved away from C by
 /// both radii and a margin, placed against the level (zero move without C).
-void actor_place_beside(Guest& g, uint32_t actor, uint32_t, uint32_t b, uint32_t from, uint32_t position_out,
+void actor_place_beside(Guest& g, uint32_t actor, guest::Unread, uint32_t b, uint32_t from, uint32_t position_out,
                         uint32_t floor_out) {
   place_beside(g, actor, b, direction(g, b, from), kBesideMargin.get(g), position_out, floor_out);
 }

@@ -32,10 +32,10 @@ inline constexpr uint32_t kFlags2StoredPointOnly = 0x80;  // creature_flags2 of 
 inline constexpr int8_t kModeByteWander = 10;              // behaviour mode byte: mode 6
 inline constexpr uint32_t kActorProbes = 0x10000;          // Actor flags: steer round what blocks the way
 
-void actor_steer_target(guest::Guest& g, uint32_t actor, uint32_t c, uint32_t unused, uint32_t out);
-float actor_steer_angle(guest::Guest& g, uint32_t actor, float x, float y, float z, uint32_t unused, float factor);
+void actor_steer_target(guest::Guest& g, uint32_t actor, uint32_t c, guest::Unread unused, uint32_t out);
+float actor_steer_angle(guest::Guest& g, uint32_t actor, float x, float y, float z, guest::Unread unused, float factor);
 int32_t actor_disposition_toward(guest::Guest& g, uint32_t actor, uint32_t c, uint32_t other);
-void actor_place_beside(guest::Guest& g, uint32_t actor, uint32_t unused, uint32_t b, uint32_t from,
+void actor_place_beside(guest::Guest& g, uint32_t actor, guest::Unread unused, uint32_t b, uint32_t from,
                         uint32_t position_out, uint32_t floor_out);
 uint32_t actor_nearest_player_within(guest::Guest& g, uint32_t actor, int32_t range);
 

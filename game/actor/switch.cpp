@@ -112,7 +112,7 @@ void switch_on_enter(Guest& g, uint32_t sw, uint32_t c) {
 GUEST_ROUTINE(switch_on_enter);
 
 /// 0x0024C9B4 switch_off_enter: a0 switch. Fires its off events.
-void switch_off_enter(Guest& g, uint32_t sw, uint32_t) {
+void switch_off_enter(Guest& g, uint32_t sw, guest::Unread) {
   call_guest(g, sym::events_fire_for_actor, sw, kSwitchOffTrigger, sw);
 }
 GUEST_ROUTINE(switch_off_enter);
@@ -126,7 +126,7 @@ GUEST_ROUTINE(switch_turn_off);
 
 /// 0x0024CB90 switch_delay_extend: a1 controller, a2 delay. Lengthens the
 /// reset delay (never shortens a running one); 0 stops the return.
-void switch_delay_extend(Guest& g, uint32_t, uint32_t c, float delay) { delay_extend(g, c, delay); }
+void switch_delay_extend(Guest& g, guest::Unread, uint32_t c, float delay) { delay_extend(g, c, delay); }
 GUEST_ROUTINE(switch_delay_extend);
 
 }  // namespace game::actor

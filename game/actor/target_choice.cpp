@@ -97,7 +97,7 @@ class Chooser {
     return guest::f32_to_u32(call_guest<float>(m_g, sym::sqrtf, d2)) <= guest::f32_to_u32(range);
   }
   void free_route_handle() {
-    call_guest(m_g, sym::mem_free, 0u, m_g.read(m_c, C::route_handle));
+    call_guest(m_g, sym::mem_free, guest::unread, m_g.read(m_c, C::route_handle));
     m_g.write(m_c, C::route_handle, 0u);
   }
 
@@ -126,7 +126,7 @@ uint32_t Chooser::run() {
   const bool blocked = call_guest<uint32_t>(m_g, sym::cutscene_in_window) != 0 ||
                        (m_route && (m_g.read(m_c, C::flags) & kControllerNoHunting));
   if (!blocked) {
-    const int32_t mode = call_guest<int32_t>(m_g, sym::actor_user_byte3_get, m_actor, m_c);
+    const int32_t mode = call_guest<int32_t>(m_g, sym::actor_user_byte3_get, guest::unread, m_c);
     if (record_desc_kind(m_g, m_actor) == kDescCreature12)
       gather_kind12();
     else
@@ -325,7 +325,7 @@ bool Chooser::seen(uint32_t cand, float aim_range, float aim_half) {
         return g.read(m_c, boldness) != 0;
     }
   }
-  call_guest(g, sym::actor_alert_raise, m_actor, m_c, cand + Actor::position.off, kAlertLevel);
+  call_guest(g, sym::actor_alert_raise, guest::unread, m_c, cand + Actor::position.off, kAlertLevel);
   return true;
 }
 
@@ -358,7 +358,7 @@ uint32_t Chooser::select() {
         }
         if (call_guest<uint32_t>(g, sym::actor_leash_flag, m_actor) != 0) {
           const float l = call_guest<float>(g, sym::actor_leash_radius, m_actor);
-          if (call_guest<float>(g, sym::actor_dist2_xz, cand, home.x, home.y, home.z) >= l * l) {
+          if (call_guest<float>(g, sym::actor_dist2_xz, cand, home.x, guest::unread, home.z) >= l * l) {
             reject(i);
             continue;
           }

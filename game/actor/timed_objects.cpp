@@ -107,7 +107,7 @@ GUEST_ROUTINE(func_0024CF88);
 /// 0x0024D268 func_0024D268: animation selector; the descriptor's animation
 /// id, shown while there is one and hidden when there is none (0 keeps the
 /// current animation).
-int32_t func_0024D268(Guest& g, uint32_t actor, uint32_t) {
+int32_t func_0024D268(Guest& g, uint32_t actor, guest::Unread) {
   const int16_t s = g.read(g.read(actor, Actor::descriptor), prop_desc::anim_select);
   if (s != 0)
     change(g, actor, Actor::flags, kActorActive, 0);

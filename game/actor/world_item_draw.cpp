@@ -68,7 +68,7 @@ void world_item_draw(Guest& g, uint32_t item) {
   call_guest(g, sym::draw_queue_push, m, item + W::matrices + math::MtxFixed::size * parity, 0u,
              item + W::light + kLightSampleSize * parity, static_cast<uint32_t>(g.read(item, W::flags) & kItemDrawFlag),
              0u, key, static_cast<int8_t>(g.read(g.read(item, W::descriptor), ActorDescriptor::draw_param)), 0u);
-  call_guest(g, sym::res_release, 0u, m);
+  call_guest(g, sym::res_release, guest::unread, m);
   g.write(item, W::matrix_stamp, frame_byte(g));
 }
 GUEST_ROUTINE(world_item_draw);
@@ -98,14 +98,14 @@ GUEST_ROUTINE(world_item_grow_step);
 /// The header is asked for every time (a cache hit once loaded).
 uint32_t world_item_model_fetch(Guest& g, uint32_t item) {
   const uint32_t key = g.read(item, W::model_key);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, 0u, 0u, 0u, kModelHeaderTag, 0u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u, guest::unread, 0u);
   if (h == 0) return 0;
   GuestFrame frame(g, 4);
   const uint32_t model = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(h, kernel::MemHandle::data),
                                               key, kModelEntry, frame.addr());
-  call_guest(g, sym::res_release, 0u, h);
-  return call_guest<uint32_t>(g, sym::res_get, 0u, model, g.u32(frame.addr()), 0u, 0u, sym::model_prepare_callback,
-                              kModelTag, 0u);
+  call_guest(g, sym::res_release, guest::unread, h);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model, g.u32(frame.addr()), 0u, 0u, sym::model_prepare_callback,
+                              guest::unread, 0u);
 }
 GUEST_ROUTINE(world_item_model_fetch);
 

@@ -19,7 +19,7 @@ GUEST_ROUTINE(audio_copy);
 /// 0x00293628 audio_heap_alloc: a2 heap, a3 elements, stack+16 element size;
 /// the total is rounded up to 16, not each element. Returns 0 and changes
 /// nothing when it does not fit; the memory is not cleared.
-uint32_t audio_heap_alloc(Guest& g, uint32_t, uint32_t, uint32_t heap, int32_t count, int32_t size) {
+uint32_t audio_heap_alloc(Guest& g, guest::Unread, guest::Unread, uint32_t heap, int32_t count, int32_t size) {
   uint32_t bytes = (static_cast<uint32_t>(count) * static_cast<uint32_t>(size) + (kHeapAlign - 1)) & ~(kHeapAlign - 1);
   uint32_t cur = g.read(heap, AudioHeap::cur);
   uint32_t end = g.read(heap, AudioHeap::base) + static_cast<uint32_t>(g.read(heap, AudioHeap::len));

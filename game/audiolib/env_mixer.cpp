@@ -108,7 +108,7 @@ GUEST_ROUTINE(env_mixer_new);
 
 /// 0x00297990 env_mixer_pull: k samples from sample time t; a1 unused (the
 /// mixer's input and outputs are its own offsets into the mix buffers).
-uint32_t env_mixer_pull(Guest& g, uint32_t e, uint32_t, int32_t k, int32_t t, uint32_t list) {
+uint32_t env_mixer_pull(Guest& g, uint32_t e, guest::Unread, int32_t k, int32_t t, uint32_t list) {
   guest::GuestFrame frame(g, 8);
   const uint32_t in_word = frame.addr(0);
   const uint32_t out_word = frame.addr(2);

@@ -61,7 +61,7 @@ uint32_t load_aligned(Guest& g, uint32_t list, uint32_t a, uint32_t dmem, uint32
 
 /// 0x002A1308 adpcm_pull: n samples of an ADPCM wave; the out word moves to
 /// where the delivered samples start.
-uint32_t adpcm_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t, uint32_t p) {
+uint32_t adpcm_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread, uint32_t p) {
   if (n == 0) return p;
   const uint32_t wave = g.read(f, L::wave);
   const uint32_t base = g.read(wave, WaveTable::base);
@@ -136,7 +136,7 @@ uint32_t adpcm_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t,
 GUEST_ROUTINE(adpcm_pull);
 
 /// 0x002A174C raw16_pull: n samples of a raw 16-bit wave.
-uint32_t raw16_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t, uint32_t p) {
+uint32_t raw16_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread, uint32_t p) {
   if (n == 0) return p;
   const uint32_t wave = g.read(f, L::wave);
   const uint32_t base = g.read(wave, WaveTable::base);
@@ -200,7 +200,7 @@ GUEST_ROUTINE(raw16_pull);
 
 /// 0x002A1AD0 packed_wave_pull: n samples of the open packed stream, block
 /// by block from the decoder's ring; the out word is only read.
-uint32_t packed_wave_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t, uint32_t p) {
+uint32_t packed_wave_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread, uint32_t p) {
   uint32_t d = g.u16(out_word);
   if (g.read(g.read(f, L::wave), WaveTable::base) == 0) return emit(g, p, cmd::clear(cmd::Low24::get(d), bytes_of(n)));
   while (n > 0) {

@@ -38,7 +38,7 @@ inline constexpr uint32_t kUnknownReportText = 0;
 inline constexpr int32_t kUnknownReportLine = 0;
 
 inline void report_failure(guest::Guest& g) {
-  guest::call_guest(g, sym::assert_report, kUnknownReportText, kUnknownReportText, kUnknownReportLine);
+  guest::call_guest(g, sym::assert_report, guest::unread, guest::unread, guest::unread);
 }
 
 }  // namespace game::audiolib

@@ -240,7 +240,7 @@ void seq_voice_release(Guest& g, uint32_t player, uint32_t voice, int32_t releas
   g.write(s, V::segment_end, g.read(player, P::clock) + release_time);
   const uint32_t driver = g.read(player, P::driver);
   // A releasing note is the first to be taken over.
-  synth_voice_set_priority(g, driver, voice, 0);
+  synth_voice_set_priority(g, guest::unread, voice, 0);
   synth_voice_set_volume(g, driver, voice, 0, release_time);
   post_event(g, q, kSeqVoiceEnd, release_time, [&](uint32_t e) { g.write(e, ev::voice, voice); });
 }

@@ -210,7 +210,7 @@ void synth_voice_free(Guest& g, uint32_t driver, uint32_t handle);
 void synth_voice_set_mix(Guest& g, uint32_t driver, uint32_t handle, int8_t mix);
 void synth_voice_set_pan(Guest& g, uint32_t driver, uint32_t handle, uint8_t pan);
 void synth_voice_set_pitch(Guest& g, uint32_t driver, uint32_t handle, uint32_t pitch_bits);
-void synth_voice_set_priority(Guest& g, uint32_t driver, uint32_t handle, int16_t priority);
+void synth_voice_set_priority(Guest& g, guest::Unread driver, uint32_t handle, int16_t priority);
 void synth_voice_set_volume(Guest& g, uint32_t driver, uint32_t handle, int16_t volume, int32_t ramp_us);
 void synth_voice_start(Guest& g, uint32_t driver, uint32_t handle, uint32_t wave);
 void synth_voice_start_params(Guest& g, uint32_t driver, uint32_t handle, uint32_t wave, uint32_t pitch_bits,

@@ -176,7 +176,7 @@ GUEST_ROUTINE(synth_voice_set_pitch);
 
 /// 0x00296700 synth_voice_set_priority: takes effect at the next take-over
 /// decision.
-void synth_voice_set_priority(Guest& g, uint32_t, uint32_t handle, int16_t priority) {
+void synth_voice_set_priority(Guest& g, guest::Unread, uint32_t handle, int16_t priority) {
   g.write(handle, ClientVoice::priority, priority);
 }
 GUEST_ROUTINE(synth_voice_set_priority);

@@ -69,7 +69,7 @@ void resampler_new(Guest& g, uint32_t r, uint32_t heap);
 void resampler_param(Guest& g, uint32_t r, FilterParam code, uint32_t value);
 uint32_t resampler_pull(Guest& g, uint32_t r, uint32_t out_word, int32_t k, int32_t t, uint32_t list);
 void env_mixer_new(Guest& g, uint32_t e, uint32_t heap);
-uint32_t env_mixer_pull(Guest& g, uint32_t e, uint32_t unused, int32_t k, int32_t t, uint32_t list);
+uint32_t env_mixer_pull(Guest& g, uint32_t e, guest::Unread unused, int32_t k, int32_t t, uint32_t list);
 uint32_t env_mixer_sub_frame(Guest& g, uint32_t e, uint32_t in_word, uint32_t out_word, int32_t n, int32_t t,
                              uint32_t list);
 int16_t env_mixer_rate(Guest& g, double vol, double tgt, int32_t len, uint32_t frac_out);

@@ -52,9 +52,9 @@ inline constexpr int32_t kAdpcmFrameSamples = 16;
 inline constexpr Global<uint32_t> packed_block_pos{0x800B46A0};
 
 // --- load_filter.cpp ---
-uint32_t adpcm_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t t, uint32_t list);
-uint32_t raw16_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t t, uint32_t list);
-uint32_t packed_wave_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, int32_t t, uint32_t list);
+uint32_t adpcm_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread t, uint32_t list);
+uint32_t raw16_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread t, uint32_t list);
+uint32_t packed_wave_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::Unread t, uint32_t list);
 void load_filter_param(Guest& g, uint32_t f, FilterParam code, uint32_t value);
 uint32_t adpcm_decode_chunk(Guest& g, uint32_t list, uint32_t f, int32_t tsam, int32_t nbytes, uint16_t dout,
                             uint16_t din, uint32_t flags);

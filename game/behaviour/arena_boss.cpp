@@ -66,7 +66,7 @@ void device_switch(Guest& g, int32_t stage, float timer) {
 /// first; then a touched player or type-1205 actor is hurt in the charge
 /// (20, push 25.6), type 1205 is knocked back always and a player only in
 /// the charge, which the player's hit also ends (4).
-void boss_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void boss_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   using game::collision::kHomeResult;
   if (g.read(kHomeResult, CollisionResult::wall_floor) != 0 && g.read(c, C::state) == kCharge)
     st::set_state(g, actor, c, kStunned);
@@ -172,11 +172,11 @@ GUEST_ROUTINE(boss_anim_to_57);
 
 /// 0x0028BB68 boss_device_on: the device (whichever actor calls) starts its
 /// stage cycle at stage 1.
-void boss_device_on(Guest& g, uint32_t, uint32_t) { device_switch(g, 1, bs::kDeviceOnTime.get(g)); }
+void boss_device_on(Guest& g, guest::Unread, guest::Unread) { device_switch(g, 1, bs::kDeviceOnTime.get(g)); }
 GUEST_ROUTINE(boss_device_on);
 
 /// 0x0028BB90 boss_device_off: the device's stage cycle stops (stage 0).
-void boss_device_off(Guest& g, uint32_t, uint32_t) { device_switch(g, 0, bs::kDeviceOffTime.get(g)); }
+void boss_device_off(Guest& g, guest::Unread, guest::Unread) { device_switch(g, 0, bs::kDeviceOffTime.get(g)); }
 GUEST_ROUTINE(boss_device_off);
 
 /// 0x0028BBB8 boss_anim_to_4_b: the chase once the animation has completed.
@@ -184,7 +184,7 @@ void boss_anim_to_4_b(Guest& g, uint32_t actor, uint32_t c) { after_anim(g, acto
 GUEST_ROUTINE(boss_anim_to_4_b);
 
 /// 0x0028BBE0 boss_set_mode_1: mode 1 (all attacks and the retreat), phase 1.
-void boss_set_mode_1(Guest& g, uint32_t, uint32_t c) {
+void boss_set_mode_1(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, ch::mode, 1);
   g.write(c, bs::phase, 1);
 }
@@ -196,7 +196,7 @@ GUEST_ROUTINE(boss_anim_to_17_b);
 
 /// 0x0028BC18 boss_aim_start: on-enter. Aims at the start position and floor
 /// and marks the way home.
-void boss_aim_start(Guest& g, uint32_t, uint32_t c) {
+void boss_aim_start(Guest& g, guest::Unread, uint32_t c) {
   for (uint32_t i = 0; i < 3; i++) {
     g.write(c, fam::previous_aim[i], start(g, i));
     g.write(c, fam::aim_point[i], start(g, i));
@@ -240,7 +240,7 @@ GUEST_ROUTINE(boss_device_init);
 /// 0x0028BDC0 boss_device_step: per-frame. Switched on, each stage period
 /// advances the stage (1..4) and the level (0..24), both wrapping; switched
 /// off, the level falls by one a frame to 0.
-void boss_device_step(Guest& g, uint32_t, uint32_t c) {
+void boss_device_step(Guest& g, guest::Unread, uint32_t c) {
   const int32_t stage = g.read(c, bs::stage);
   if (stage == 0) {
     if (const int32_t level = g.read(c, bs::level); level > 0) g.write(c, bs::level, level - 1);
@@ -258,13 +258,13 @@ GUEST_ROUTINE(boss_device_step);
 
 /// 0x0028BE54 boss_device_struck: object-contact hook of the device; in
 /// state 4 it goes to 59.
-void boss_device_struck(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void boss_device_struck(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (g.read(c, C::state) == kChase) st::set_state(g, actor, c, kDeviceStruck);
 }
 GUEST_ROUTINE(boss_device_struck);
 
 /// 0x0028BE80 boss_nop: a state callback with nothing to do.
-void boss_nop(Guest&, uint32_t, uint32_t) {}
+void boss_nop(Guest&, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE(boss_nop);
 
 /// 0x0028BE88 boss_anim_to_60: 60 once the animation has completed.
@@ -273,7 +273,7 @@ GUEST_ROUTINE(boss_anim_to_60);
 
 /// 0x0028BEB0 boss_wake: the boss (whichever actor calls), resting in 56 or
 /// 57, wakes (44).
-void boss_wake(Guest& g, uint32_t, uint32_t) {
+void boss_wake(Guest& g, guest::Unread, guest::Unread) {
   const uint32_t boss = bs::kBoss.get(g);
   if (boss == 0) return;
   const uint32_t bc = boss + Actor::controller;

@@ -22,14 +22,14 @@ constexpr int32_t kBumpDamage = 6;
 }  // namespace
 
 /// 0x0028BF40 bumper_init: installs the after-move hook.
-void bumper_init(Guest& g, uint32_t, uint32_t c) { g.write(c, C::after_move_cb, sym::bumper_touch_hook); }
+void bumper_init(Guest& g, guest::Unread, uint32_t c) { g.write(c, C::after_move_cb, sym::bumper_touch_hook); }
 GUEST_ROUTINE(bumper_init);
 
 /// 0x0028BF50 bumper_touch_hook: after-move hook. Only while moving: a
 /// touched player takes 6 (push 25.6) without being shoved; a touched box
 /// or type-1205 actor is shoved without being hurt; anything else is left
 /// alone.
-void bumper_touch_hook(Guest& g, uint32_t actor, uint32_t, uint32_t) {
+void bumper_touch_hook(Guest& g, uint32_t actor, guest::Unread, guest::Unread) {
   const uint32_t t = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   if (t == 0) return;
   if (g.read(actor, Actor::velocity[0]) == 0.0f && g.read(actor, Actor::velocity[1]) == 0.0f &&

@@ -55,14 +55,14 @@ bool is_character(uint16_t type) { return type >= kTypeCharacterFirst && type <=
 uint16_t type_of(const Guest& g, uint32_t a) { return g.read(a, Actor::type_id); }
 int32_t talk_roll(Guest& g) { return guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), kTalkRoll); }
 void turn(Guest& g, uint32_t a, uint32_t c, float angle) {
-  call_guest(g, sym::actor_turn_toward, a, c, kTurnRate, angle);
+  call_guest(g, sym::actor_turn_toward, a, guest::unread, kTurnRate, angle);
 }
 float dist2_xz(Guest& g, uint32_t a, uint32_t to) {
-  return call_guest<float>(g, sym::actor_dist2_xz, a, g.read(to, Actor::position[0]), g.read(to, Actor::position[1]),
+  return call_guest<float>(g, sym::actor_dist2_xz, a, g.read(to, Actor::position[0]), guest::unread,
                            g.read(to, Actor::position[2]));
 }
 float angle_to(Guest& g, uint32_t a, uint32_t to) {
-  return call_guest<float>(g, sym::actor_angle_to, a, g.read(to, Actor::position[0]), g.read(to, Actor::position[1]),
+  return call_guest<float>(g, sym::actor_angle_to, a, g.read(to, Actor::position[0]), guest::unread,
                            g.read(to, Actor::position[2]));
 }
 void back_to_idle(Guest& g, uint32_t a, uint32_t c) {
@@ -177,7 +177,7 @@ GUEST_ROUTINE(character_idle_update);
 
 /// 0x002880AC collectable_init: set-up; the touch hook after each move, and
 /// the offsets, walk point and timers cleared.
-void collectable_init(Guest& g, uint32_t, uint32_t c) {
+void collectable_init(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::after_move_cb, sym::collectable_touch_hook);
   for (uint32_t i = 0; i < 3; i++) {
     g.write(c, C::target_offset[i], 0.0f);
@@ -191,7 +191,7 @@ GUEST_ROUTINE(collectable_init);
 
 /// 0x002880E0 character_timer_update: pitch and roll decay (unless flying),
 /// and the activity timer counts down to 0.
-void character_timer_update(Guest& g, uint32_t, uint32_t c) {
+void character_timer_update(Guest& g, guest::Unread, uint32_t c) {
   if (g.read(c, slots::selector) != kSelectorFlying) {
     const float k = cd::tilt_decay.get(g);
     g.write(c, creature::roll, call_guest<float>(g, sym::approach_zero, g.read(c, creature::roll), k));

@@ -84,7 +84,7 @@ GUEST_ROUTINE(flyer_state_circle);
 /// 0x00288778 flyer_touch_hook: after-move hook. In the bite state (17) a
 /// move that touched the flyer's own target bites it (2, push 25.6) and
 /// sends the flyer to 7.
-void flyer_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void flyer_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   if (touched == 0 || g.read(c, C::state) != kBite || touched != g.read(c, fam::target)) return;
   st::strike(g, actor, touched, kBiteDamage, fam::kPush25_6);
@@ -93,7 +93,7 @@ void flyer_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
 GUEST_ROUTINE(flyer_touch_hook);
 
 /// 0x00288818 flyer_init: the bite hook, nothing circled, the start turn rate.
-void flyer_init(Guest& g, uint32_t, uint32_t c) {
+void flyer_init(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::after_move_cb, sym::flyer_touch_hook);
   g.write(c, fy::circled, 0);
   g.write(c, fam::turn_rate, fy::kInitTurn.get(g));
@@ -101,7 +101,7 @@ void flyer_init(Guest& g, uint32_t, uint32_t c) {
 GUEST_ROUTINE(flyer_init);
 
 /// 0x00288838 flyer_nop: a state callback with nothing to do.
-void flyer_nop(Guest&, uint32_t, uint32_t) {}
+void flyer_nop(Guest&, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE(flyer_nop);
 
 /// 0x00288840 flyer_state_chase: per-frame step while chasing; every type

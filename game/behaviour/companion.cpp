@@ -163,7 +163,7 @@ GUEST_ROUTINE(companion_update);
 /// 0x00289C64 companion_touch_hook: (actor, controller, mover record) after
 /// each collision move. Touching another player's or nobody's actor, the
 /// companion first pays 5 from its player's link, then hits it for its player.
-void companion_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void companion_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (g.read(c, C::hit_points) == 0) return;
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   const uint32_t owner = g.read(c, C::owner);
@@ -197,7 +197,7 @@ void companion_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint
                                           g.read(home, HomeDelta::moved_length) * cd::kClimbLimitGain.get(g));
     g.write(actor, Actor::velocity[1], clamp_to(climb, cd::kClimbMax.get(g), cd::kClimbMin.get(g)));
   }
-  call_guest(g, sym::actor_turn_toward, actor, c, kTurnRate, g.read(report, rp::target_angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, kTurnRate, g.read(report, rp::target_angle));
   const uint32_t owner = g.read(c, C::owner);
   if (owner == 0) return;
   const uint32_t p = g.read(controller_of(owner), C::owner);
@@ -231,7 +231,7 @@ void player_link_destroy(Guest& g, uint32_t p) {
   GuestFrame frame(g, HitRecord::size);
   fill_hit(g, frame.addr(), linked, kOwnerGoneDamage, 0.0f);
   g.write(c, C::last_hitter, linked);
-  call_guest(g, sym::actor_apply_hit_damage, linked, c, frame.addr());
+  call_guest(g, sym::actor_apply_hit_damage, linked, guest::unread, frame.addr());
   g.write(p, Player::link, 0u);
   g.write(c, C::owner, 0u);
 }
@@ -247,7 +247,7 @@ GUEST_ROUTINE(player_link_absorb_damage);
 
 /// 0x0028A334 companion_init: (actor, controller): draws its offsets,
 /// cruise speed and turn rate, and starts the re-roll timer at once.
-void companion_init(Guest& g, uint32_t, uint32_t c) {
+void companion_init(Guest& g, guest::Unread, uint32_t c) {
   for (uint32_t i = 0; i < 3; i++) g.write(c, C::target_offset[i], rand_lerp(g, cd::kOffsetA.get(g), cd::kOffsetB.get(g)));
   g.write(c, C::alert, 0.0f);
   g.write(c, C::anim_speed_factor, rand_lerp(g, cd::kCruiseA.get(g), cd::kCruiseB.get(g)));
@@ -257,13 +257,13 @@ GUEST_ROUTINE(companion_init);
 
 /// 0x0028A3D8 companion_hit_ignore: the companion's hit hook; ordinary hits
 /// do nothing to it (its damage comes through the link).
-void companion_hit_ignore(Guest&, uint32_t, uint32_t, uint32_t) {}
+void companion_hit_ignore(Guest&, guest::Unread, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE(companion_hit_ignore);
 
 /// 0x0028A3E0 actor_apply_hit_damage: a0 actor, a1 controller, a2
 /// HitRecord. Its damage off the hit points, not below 0; reaching 0 from
 /// above enters the dead state.
-void actor_apply_hit_damage(Guest& g, uint32_t actor, uint32_t, uint32_t record) {
+void actor_apply_hit_damage(Guest& g, uint32_t actor, guest::Unread, uint32_t record) {
   take_damage(g, actor, g.read(record, HitRecord::kind));
 }
 GUEST_ROUTINE(actor_apply_hit_damage);

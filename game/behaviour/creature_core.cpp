@@ -244,7 +244,7 @@ void creature_init(Guest& g, uint32_t actor, uint32_t c) {
     g.write(d, ActorDescriptor::flags14, g.read(d, ActorDescriptor::flags14) | kCreatureNoAnimMask);
   if (!(g.read(d, ActorDescriptor::flags14) & kCreatureQuiet)) {
     g.write(c, C::sub_state, kAlertAlerted);
-    call_guest(g, sym::actor_alert_raise, actor, c, actor + Actor::position.off, 3);
+    call_guest(g, sym::actor_alert_raise, guest::unread, c, actor + Actor::position.off, 3);
   }
 
   g.write(c, C::draw_cb, sym::creature_draw_hit_flash);
@@ -413,14 +413,14 @@ GUEST_ROUTINE(creature_child_spawn);
 /// and, from state 0, enters state 2.
 void creature_appear(Guest& g, uint32_t actor, uint32_t c) {
   if (persisted(g, actor) || g.read(c, C::state) != 0) return;
-  call_guest(g, sym::creature_show, actor, c);
+  call_guest(g, sym::creature_show, actor, guest::unread);
   set_state(g, actor, c, 2);
 }
 GUEST_ROUTINE(creature_appear);
 
 /// 0x00286AD8 creature_show: actor flags 0x108000 unless the persistence
 /// bit is set.
-void creature_show(Guest& g, uint32_t actor, uint32_t) {
+void creature_show(Guest& g, uint32_t actor, guest::Unread) {
   using namespace game::actor;
   if (!persisted(g, actor)) g.write(actor, Actor::flags, g.read(actor, Actor::flags) | kActorActive | kActorInUse);
 }
@@ -428,7 +428,7 @@ GUEST_ROUTINE(creature_show);
 
 /// 0x00286B20 actor_cutscene_request: a0 reference object, a1 not read, a2
 /// placement record.
-void actor_cutscene_request(Guest& g, uint32_t object, uint32_t, uint32_t placement) {
+void actor_cutscene_request(Guest& g, uint32_t object, guest::Unread, uint32_t placement) {
   call_guest(g, sym::cutscene_request_for, object, placement);
 }
 GUEST_ROUTINE(actor_cutscene_request);

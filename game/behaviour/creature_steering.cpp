@@ -50,7 +50,7 @@ uint32_t type_of(Guest& g, uint32_t actor) { return g.read(actor, Actor::type_id
 float approach(Guest& g, float v, float to, float rate) { return call_guest<float>(g, sym::approach, v, to, rate); }
 float clamp_to(float v, float hi, float lo) { return v > hi ? hi : v < lo ? lo : v; }
 void turn_toward(Guest& g, uint32_t actor, uint32_t c, float rate, uint32_t report) {
-  call_guest(g, sym::actor_turn_toward, actor, c, rate, g.read(report, rp::target_angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, g.read(report, rp::target_angle));
 }
 bool moving(Guest& g, uint32_t c) {
   const int8_t s = g.read(c, C::state);
@@ -130,7 +130,7 @@ void creature_marker_test(Guest& g, uint32_t actor, uint32_t c, uint32_t marker,
       }
       g.write(c, cw::marker_next, next);
       if (const uint32_t h = g.read(c, C::route_handle); h != 0) {
-        call_guest(g, sym::mem_free, 0u, h);
+        call_guest(g, sym::mem_free, guest::unread, h);
         g.write(c, C::route_handle, 0);
       }
     }

@@ -27,7 +27,7 @@ void actor_despawn(Guest& g, uint32_t actor, uint32_t controller, uint32_t insti
   using namespace game::actor;
   g.write(controller, C::flags, g.read(controller, C::flags) | kControllerOutOfPlay);
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~(kActorCollides | kActorActive | kActorInUse));
-  if (g.read(controller, C::parent) != 0) call_guest(g, sym::actor_notify_parent, actor, controller);
+  if (g.read(controller, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, controller);
   if (g.read(actor, Actor::flags) & kActorPooled) call_guest(g, sym::actor_release_pooled, actor);
   call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, instigator);
 }

@@ -126,7 +126,7 @@ void burst(Guest& g, uint32_t actor, uint32_t c) {
 /// diver (40) and puts any other's aim point back; the strike box (strict
 /// edges) sends it to 40 landed; in the dive (17) touching its own target
 /// bites it (2, push 25.6) and sends it to 7.
-void diver_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void diver_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   using game::collision::kHomeResult;
   if (g.read(kHomeResult, CollisionResult::wall_floor) != 0) {
     if (g.read(c, C::state) == kDead) {
@@ -246,7 +246,7 @@ GUEST_ROUTINE(diver_set_strike_point);
 
 /// 0x00289568 diver_pick_circle_point: on entering the circling state,
 /// the aim point around the target (kept without one) and a re-pick time.
-void diver_pick_circle_point(Guest& g, uint32_t, uint32_t c) {
+void diver_pick_circle_point(Guest& g, guest::Unread, uint32_t c) {
   if (const uint32_t t = g.read(c, fam::target); t != 0) {
     aim_around(g, c, t, dv::kCircleEnter);
     g.write(c, dv::circled, t);
@@ -278,7 +278,7 @@ GUEST_ROUTINE(diver_steer);
 
 /// 0x0028989C diver_random_altitude: a1 point, whose y is set to 0 for the
 /// floor query; f0 a random altitude over its x and z.
-float diver_random_altitude(Guest& g, uint32_t, uint32_t point) {
+float diver_random_altitude(Guest& g, guest::Unread, uint32_t point) {
   g.write_f32(point + 4, 0.0f);
   return random_altitude(g, g.f32(point), g.f32(point + 8), dv::kAltSpan.get(g), dv::kAltFixed.get(g));
 }

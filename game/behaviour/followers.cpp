@@ -89,7 +89,7 @@ GUEST_ROUTINE(follower_update);
 
 /// 0x0028771C wanderer_enter: on-enter callback. Fresh wander offsets,
 /// speed and turn rate; the wander timer runs out at once.
-void wanderer_enter(Guest& g, uint32_t, uint32_t c) {
+void wanderer_enter(Guest& g, guest::Unread, uint32_t c) {
   draw_offsets(g, c, cd::kEnterOffsetLow.get(g), cd::kEnterOffsetHigh.get(g));
   g.write(c, cw::wander_timer, 0.0f);
   g.write(c, C::anim_speed_factor, rand_lerp(g, cd::kEnterSpeedLow.get(g), cd::kEnterSpeedHigh.get(g)));
@@ -102,7 +102,7 @@ void follower_lose_target(Guest& g, uint32_t actor, uint32_t c) { revert(g, acto
 GUEST_ROUTINE(follower_lose_target);
 
 /// 0x00286B3C creature_offsets_clear: no wander offset.
-void creature_offsets_clear(Guest& g, uint32_t, uint32_t c) {
+void creature_offsets_clear(Guest& g, guest::Unread, uint32_t c) {
   for (uint32_t i = 0; i < 3; i++) g.write(c, C::target_offset[i], 0.0f);
 }
 GUEST_ROUTINE(creature_offsets_clear);

@@ -217,7 +217,7 @@ GUEST_ROUTINE(player_subactor_set_state);
 
 /// 0x00225A08 held_item_fire_if_requested: a0 held item, a1 controller, a2
 /// the fire message's argument. One pending request fires one shot.
-void held_item_fire_if_requested(Guest& g, uint32_t actor, uint32_t, uint32_t arg) {
+void held_item_fire_if_requested(Guest& g, uint32_t actor, guest::Unread, uint32_t arg) {
   const uint32_t player = held_owner(g, actor);
   if (player == 0 || g.read(player, Player::fire_request) == 0) return;
   call_guest(g, sym::player_fire_weapon, player, arg);

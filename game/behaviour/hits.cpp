@@ -212,7 +212,7 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
       }
       if (style.turn != 0) {
         const float angle = call_guest<float>(g, sym::actor_angle_to, target, g.read(source_actor, Actor::position[0]),
-                                              g.read(source_actor, Actor::position[1]),
+                                              guest::unread,
                                               g.read(source_actor, Actor::position[2]));
         g.write(target, Actor::heading, g.read(target, Actor::heading) + angle * hit_data::kTurnScale.get(g));
       }

@@ -139,10 +139,10 @@ uint32_t remove_actor(Guest& g, const Message& m) {
   g.write(c, C::flags, g.read(c, C::flags) | kControllerOutOfPlay);
   clear_flags(g, a, kActorCollides | kActorActive);
   if (const uint32_t handle = g.read(c, C::route_handle); handle != 0) {
-    call_guest(g, sym::mem_free, 0u, handle);
+    call_guest(g, sym::mem_free, guest::unread, handle);
     g.write(c, C::route_handle, 0u);
   }
-  if (g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, a, c);
+  if (g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
   const uint32_t hitter = g.read(c, C::last_hitter);
   if (hitter != 0 && is_actor(g, hitter) && g.read(a, Actor::type_id) != kTypeUncounted)
     call_guest(g, sym::player_update_counters, a, c);

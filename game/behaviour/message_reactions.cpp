@@ -113,7 +113,7 @@ uint32_t player_fire_at(Guest& g, const Message& m) {
   g.write(p, Player::last_position[0], p0(m));
   g.write(p, Player::last_position[1], p1(m));
   g.write(p, Player::last_position[2], p2(m));
-  call_guest(g, sym::held_item_fire_if_requested, m.sender, m.sender + Actor::controller, p3(m));
+  call_guest(g, sym::held_item_fire_if_requested, m.sender, guest::unread, p3(m));
   return 0;
 }
 

@@ -61,7 +61,7 @@ Message read_broadcast_args(const Guest& g) {
 
 void call_broadcast(Guest& g, const Message& m) {
   const Payload& p = m.payload;
-  call_guest(g, sym::msg_broadcast, m.receiver, m.sender, m.id, kUnusedA3, p[0], p[1], p[2], p[3], p[4]);
+  call_guest(g, sym::msg_broadcast, m.receiver, m.sender, m.id, guest::unread, p[0], p[1], p[2], p[3], p[4]);
 }
 
 /// 0x00262EB8 msg_broadcast: a0 target, a1 sender, a2 id, a3 not read,

@@ -141,7 +141,7 @@ void show_cannot_carry(Guest& g, uint32_t p, float duration) {
 /// 0x00275510 pickup_dispatch: a0 Player, a1 item (not read), a2 type id.
 /// In each table A..E the first entry of the type offers the item to its
 /// handler; the first non-zero answer is the result, else 0.
-uint32_t pickup_dispatch(Guest& g, uint32_t p, uint32_t, int32_t type) {
+uint32_t pickup_dispatch(Guest& g, uint32_t p, guest::Unread, int32_t type) {
   for (const ItemTable& t : kItemTables) {
     for (uint32_t i = 0; i < t.count; i++) {
       const uint32_t e = t.entry(i);
@@ -265,7 +265,7 @@ void pickup_try_collect(Guest& g, uint32_t p, uint32_t item) {
   if ((flags & game::actor::kItemPooled) != 0 && (g.read(item, PooledItem::pool_flags) & game::world::kItemInUse) == 0)
     return;
   const int32_t type = call_guest<int32_t>(g, sym::actor_type_id, item);
-  if (pickup_dispatch(g, p, item, type) == 0) return;
+  if (pickup_dispatch(g, p, guest::unread, type) == 0) return;
   g.write(item, WorldItem::flags, static_cast<uint16_t>(g.read(item, WorldItem::flags) | game::actor::kItemTaken));
   if (g.read(item, WorldItem::flags) & game::actor::kItemPooled) {
     call_guest(g, sym::world_item_release, item);
@@ -298,7 +298,7 @@ uint32_t player_ammo_add(Guest& g, uint32_t p, int32_t i, int32_t amount) {
 GUEST_ROUTINE(player_ammo_add);
 
 /// 0x00276480 pickup_refuse: item handler that takes nothing.
-uint32_t pickup_refuse(Guest&, uint32_t, uint32_t) { return 0; }
+uint32_t pickup_refuse(Guest&, guest::Unread, guest::Unread) { return 0; }
 GUEST_ROUTINE(pickup_refuse);
 
 /// 0x00276488 pickup_health: item handler of health: the amount, up to the

@@ -48,7 +48,7 @@ void move(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home) 
 }
 
 void turn(Guest& g, uint32_t actor, uint32_t c, float rate, float angle) {
-  call_guest(g, sym::actor_turn_toward, actor, c, rate, angle);
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, angle);
 }
 
 int32_t actor_kind(Guest& g, uint32_t record) {
@@ -88,7 +88,7 @@ void mark_dead(Guest& g, uint32_t actor, uint32_t c, bool notify_parent) {
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) | game::actor::kActorRootMotion);
   if (fires_on_death(actor_kind(g, actor))) call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, 0u);
   call_guest(g, sym::persist_bit_set, game::world::World::base, actor, 1u);
-  if (notify_parent && g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, actor, c);
+  if (notify_parent && g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
   const uint32_t attacker = g.read(c, C::last_hitter);
   if (attacker != 0 && g.read(attacker, Actor::kind) == game::actor::kRecordActor)
     call_guest(g, sym::player_update_counters, actor, c);

@@ -194,7 +194,7 @@ void status4_effect_update(Guest& g, uint32_t effect, uint32_t c) {
 GUEST_ROUTINE(status4_effect_update);
 
 /// 0x0028AC24 status4_effect_after_move: after-move hook; nothing to do.
-void status4_effect_after_move(Guest&, uint32_t, uint32_t, uint32_t) {}
+void status4_effect_after_move(Guest&, guest::Unread, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE(status4_effect_after_move);
 
 }  // namespace game::behaviour

@@ -50,7 +50,7 @@ uint32_t nearest_player(Guest& g, uint32_t actor) {
 // The sweep's target offset this frame; records the drop angles on the back
 // sweep's first frame.
 float target_offset(Guest& g, uint32_t actor, float margin, uint32_t request) {
-  const float a = call_guest<float>(g, sym::actor_angle_to, actor, g.f32(sw::snapshot), g.f32(sw::snapshot + 4),
+  const float a = call_guest<float>(g, sym::actor_angle_to, actor, g.f32(sw::snapshot), guest::unread,
                                     g.f32(sw::snapshot + 8));
   const float s = a > 0.0f ? 1.0f : a < 0.0f ? -1.0f : 0.0f;
   if (sw::phase.get(g) == 0) {
@@ -94,12 +94,12 @@ uint32_t sweeper_turn_step(Guest& g, uint32_t actor, uint32_t margin_bits, uint3
   if (g.read(c, C::target_actor) == 0) {
     if (const uint32_t p = nearest_player(g, actor); p != 0) g.write(c, C::target_actor, p);
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(actor, Actor::bank_key),
-                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, cd::kModelTag, 1u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                                          g.read(actor, Actor::bank_size), 0u, 0u, 0u, guest::unread, 1u);
   if (h == 0) return 0;
   const uint32_t entry = call_guest<uint32_t>(g, sym::block_entry, g.read(h, kernel::MemHandle::data), 0);
   if (g.read(entry, kEntryByte18) == kNoEntry || g.read(entry, kEntryByte19) == kNoEntry) {
-    call_guest(g, sym::res_release, 0u, h);
+    call_guest(g, sym::res_release, guest::unread, h);
     return 0;
   }
   const float margin = std::bit_cast<float>(margin_bits), rate = std::bit_cast<float>(rate_bits);
@@ -114,7 +114,7 @@ uint32_t sweeper_turn_step(Guest& g, uint32_t actor, uint32_t margin_bits, uint3
     arrived = 1;
   }
   drop_if_due(g, actor, c);
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, h);
   return arrived;
 }
 GUEST_ROUTINE(sweeper_turn_step);

@@ -103,7 +103,7 @@ GUEST_ROUTINE(wobbler_init);
 
 /// 0x0028AFD4 wobbler_touch_hook: after-move hook. Ramming (15), a player
 /// it touches takes 4 (push 40.96).
-void wobbler_touch_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t) {
+void wobbler_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   if (touched == 0 || g.read(c, C::state) != kRam || st::actor_kind(g, touched) != game::actor::kDescPlayer) return;
   st::strike(g, actor, touched, kRamDamage, wb::kPush40_96);

@@ -276,7 +276,7 @@ GUEST_ROUTINE(anim_tracks_decode);
 /// stored clip, builds the converted one in a new handle (blocks 0 to 4
 /// copied, block 5 as float track tables) and puts it in the request's place;
 /// on any failure the request is left without a handle.
-void anim_clip_convert(Guest& g, uint32_t, uint32_t request) {
+void anim_clip_convert(Guest& g, guest::Unread, uint32_t request) {
   using kernel::LoadRequest;
   using kernel::MemHandle;
   if (call_guest<uint32_t>(g, sym::res_load_unpack, request, 1u) == 0) return;
@@ -298,9 +298,9 @@ void anim_clip_convert(Guest& g, uint32_t, uint32_t request) {
   const uint32_t tracks_size = block_table_header_size(kTrackEntryCount) + TrackHeader::size + t + q;
   const uint32_t total = total_stored - size[kBlockTracks] + tracks_size;
 
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request, total);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request, total);
   if (h == 0) {
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
     return;
   }
   const uint32_t out = g.read(h, MemHandle::data);
@@ -317,10 +317,10 @@ void anim_clip_convert(Guest& g, uint32_t, uint32_t request) {
                   clip_block(g, block[kBlockTracks], kRotationEntry), rotations, decode_data::kRotationLo,
                   decode_data::kRotationHi);
   if (ok != 0) {
-    call_guest(g, sym::res_replace, 0u, request, h);
+    call_guest(g, sym::res_replace, guest::unread, request, h);
   } else {
-    call_guest(g, sym::mem_free, 0u, h);
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::mem_free, guest::unread, h);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
   }
 }
 GUEST_ROUTINE(anim_clip_convert);
@@ -388,7 +388,7 @@ float dequant_read(Guest& g, uint32_t cursor, int32_t width, float min, float ra
 GUEST_ROUTINE(dequant_read);
 
 /// 0x00281134 curve_sample: curve_eval; the last two arguments are not read.
-float curve_sample(Guest& g, uint32_t reader, float time, uint32_t, uint32_t) { return curve_eval(g, reader, time); }
+float curve_sample(Guest& g, uint32_t reader, float time, guest::Unread, guest::Unread) { return curve_eval(g, reader, time); }
 GUEST_ROUTINE(curve_sample);
 
 /// 0x00281228 key_decode_curve: codec 0, cubic segments.

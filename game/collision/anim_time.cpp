@@ -39,8 +39,8 @@ uint32_t request_clip(Guest& g, uint32_t state, uint32_t table, uint32_t table_r
     key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, table_rom, i, frame.addr());
     size = g.u32(frame.addr());
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, size, kClipResourceFlags, state,
-                                          sym::anim_clip_convert, anim_data::kClipNameTag, 0u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, kClipResourceFlags, state,
+                                          sym::anim_clip_convert, guest::unread, 0u);
   g.write(state, AnimState::clip_handle, h);
   if (anim_clip_ready(g, state) == 0) return 0;
   const uint32_t data = anim_clip_data(g, state);
@@ -153,7 +153,7 @@ GUEST_ROUTINE(anim_advance);
 /// 0x0027EAE4 anim_clip_release: drops the frame's reference; the handle
 /// field becomes 0.
 void anim_clip_release(Guest& g, uint32_t state) {
-  call_guest(g, sym::res_release, 0u, g.read(state, AnimState::clip_handle));
+  call_guest(g, sym::res_release, guest::unread, g.read(state, AnimState::clip_handle));
   g.write(state, AnimState::clip_handle, 0);
 }
 GUEST_ROUTINE(anim_clip_release);

@@ -125,7 +125,7 @@ void respond_moving(Guest& g, uint32_t q, Vec3Value n_passed, int32_t kind, floa
 
 /// 0x00276324 actor_kind1_flagged: a0 is not read; 1 for a kind-1 record
 /// with a player bit (0x18000000) in its flags.
-uint32_t actor_kind1_flagged(Guest& g, uint32_t, uint32_t record) {
+uint32_t actor_kind1_flagged(Guest& g, guest::Unread, uint32_t record) {
   return g.read(record, Actor::kind) == game::actor::kRecordActor &&
                  (g.read(record, Actor::flags) & game::actor::kActorPlayer) != 0
              ? 1

@@ -8,7 +8,7 @@
 
 namespace game::collision {
 
-uint32_t actor_kind1_flagged(guest::Guest& g, uint32_t unused, uint32_t record);
+uint32_t actor_kind1_flagged(guest::Guest& g, guest::Unread unused, uint32_t record);
 uint32_t mover_box_entry(guest::Guest& g, uint32_t state, uint32_t box, uint32_t fraction_out);
 uint32_t mover_rect_entry_xz(guest::Guest& g, uint32_t state, uint32_t rect, uint32_t fraction_out);
 // normal and point are guest addresses of three floats each.

@@ -165,7 +165,7 @@ void collide_hook_actors(Guest& g, uint32_t q) {
     }
     int32_t side_kind = response;
     if (kind == game::actor::kRecordWorldItem) {
-      if (actor_kind1_flagged(g, obj, body) == 0) continue;
+      if (actor_kind1_flagged(g, guest::unread, body) == 0) continue;
       side_kind = kResponsePass;
     }
 

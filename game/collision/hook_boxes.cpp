@@ -105,7 +105,7 @@ void corners_of_bounds(Guest& g, uint32_t box, uint32_t corners) {
 /// box; the first face collide_contact takes defers an object contact with
 /// the part index and copies the part's box record into the result at
 /// once. v0 1 then, else 0. The move's box (a1) is not read.
-uint32_t collide_box_faces(Guest& g, uint32_t q, uint32_t /*box*/, uint32_t obj, uint32_t pos, uint32_t corners,
+uint32_t collide_box_faces(Guest& g, uint32_t q, guest::Unread /*box*/, uint32_t obj, uint32_t pos, uint32_t corners,
                            uint32_t record, int32_t part) {
   GuestFrame f(g, 12);
   const uint32_t normal = f.addr(0);
@@ -162,22 +162,22 @@ void collide_actor_boxes(Guest& g, uint32_t q, uint32_t obj, uint32_t pos, uint3
         call_guest(g, sym::mtxf_from_fixed, m, nodes + 0x40 * i);
         call_guest(g, sym::mtx_transform_points, m, record + PartBox::corners, corners, 8u);
         call_guest(g, sym::bounds_of_points, bounds, 8, corners);
-        if (boxes_overlap(g, box, bounds)) collide_box_faces(g, q, box, obj, pos, corners, record, static_cast<int32_t>(i));
+        if (boxes_overlap(g, box, bounds)) collide_box_faces(g, q, guest::unread, obj, pos, corners, record, static_cast<int32_t>(i));
       }
-      call_guest(g, sym::res_release, 0u, h);
+      call_guest(g, sym::res_release, guest::unread, h);
       return;
     }
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(obj, Actor::bank_key), g.read(obj, Actor::bank_size),
-                                          0u, 0u, 0u, boxes_hook_data::kLocalBoxTag, 1u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(obj, Actor::bank_key), g.read(obj, Actor::bank_size),
+                                          0u, 0u, 0u, guest::unread, 1u);
   if (h == 0) {
     corners_of_bounds(g, obj + Actor::world_box.off, corners);
   } else {
     corners_of_bounds(g, call_guest<uint32_t>(g, sym::block_entry, g.read(h, MemHandle::data), 0), corners);
     call_guest(g, sym::mtx_transform_points, obj + Actor::world_matrix.off, corners, corners, 8u);
-    call_guest(g, sym::res_release, 0u, h);
+    call_guest(g, sym::res_release, guest::unread, h);
   }
-  collide_box_faces(g, q, box, obj, pos, corners, 0, -1);
+  collide_box_faces(g, q, guest::unread, obj, pos, corners, 0, -1);
 }
 GUEST_ROUTINE(collide_actor_boxes);
 

@@ -261,7 +261,7 @@ void collide_model_instance(Guest& g, uint32_t s) {
   const uint32_t groups = entry(g, entry(g, data, 2), static_cast<uint32_t>(variant));
   const uint32_t count = g.read(groups, OffsetBlock::count);
   for (uint32_t j = 0; j < count && g.read(q, S::hooks_done) == 0; j++) collide_model_dlist(g, s, entry(g, groups, j));
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, h);
 }
 GUEST_ROUTINE(collide_model_instance);
 

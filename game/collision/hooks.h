@@ -29,7 +29,7 @@ void collide_model_instance(guest::Guest& g, uint32_t sweep);
 void mtxf_look_at_guarded(guest::Guest& g, uint32_t m, float ex, float ey, float ez, float tx, float ty, float tz,
                           float ux, float uy, float uz);
 void collide_hook_actors(guest::Guest& g, uint32_t state);
-uint32_t collide_box_faces(guest::Guest& g, uint32_t state, uint32_t box, uint32_t obj, uint32_t pos, uint32_t corners,
+uint32_t collide_box_faces(guest::Guest& g, uint32_t state, guest::Unread box, uint32_t obj, uint32_t pos, uint32_t corners,
                            uint32_t record, int32_t part);
 void collide_actor_boxes(guest::Guest& g, uint32_t state, uint32_t obj, uint32_t pos, uint32_t box);
 void collide_hook_actor_boxes(guest::Guest& g, uint32_t state);

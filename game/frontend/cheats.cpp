@@ -162,7 +162,7 @@ int32_t cheat_toggle_update_mask(Guest& g, uint32_t state, uint32_t mask, uint32
 GUEST_ROUTINE(cheat_toggle_update_mask);
 
 /// 0x00405A7C cheat_toggle_select_mask: a1 mask; nothing calls it.
-int32_t cheat_toggle_select_mask(Guest& g, uint32_t, uint32_t mask) { return toggle_select(g, mask); }
+int32_t cheat_toggle_select_mask(Guest& g, guest::Unread, uint32_t mask) { return toggle_select(g, mask); }
 GUEST_ROUTINE(cheat_toggle_select_mask);
 
 // The nine toggle pairs: select flips the cheat, update shows the item by the

@@ -210,7 +210,7 @@ uint32_t cutscene_eval_position(Guest& g, uint32_t out, float time);
 uint32_t cutscene_eval_target(Guest& g, uint32_t out, float time);
 void spline_second_derivatives(Guest& g, int32_t n, uint32_t y, uint32_t x, uint32_t y2);
 void cutscene_curve_build(Guest& g, int32_t n, uint32_t points, uint32_t times, uint32_t out);
-void cutscene_data_expand(Guest& g, uint32_t arg, uint32_t request);
+void cutscene_data_expand(Guest& g, guest::Unread arg, uint32_t request);
 uint32_t scratch_alloc(Guest& g, uint32_t size);
 void scratch_free(Guest& g, uint32_t array);
 uint32_t cutscene_shot_expanded_size(Guest& g, uint32_t stored_shot);

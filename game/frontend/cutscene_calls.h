@@ -38,9 +38,9 @@ inline float sqrtf(Guest& g, float x) { return call_guest<float>(g, sym::sqrtf, 
 
 // The kernel's heap: a MemHandle or 0.
 inline uint32_t mem_alloc(Guest& g, uint32_t size, uint32_t flags, uint32_t tag) {
-  return call_guest<uint32_t>(g, sym::mem_alloc, 0u, size, flags, tag);
+  return call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, size, flags, guest::unread);
 }
-inline void mem_free(Guest& g, uint32_t handle) { call_guest(g, sym::mem_free, 0u, handle); }
-inline void res_release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, 0u, handle); }
+inline void mem_free(Guest& g, uint32_t handle) { call_guest(g, sym::mem_free, guest::unread, handle); }
+inline void res_release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
 
 }  // namespace game::frontend::calls

@@ -145,7 +145,7 @@ GUEST_ROUTINE(cutscene_curve_build);
 /// 0x0028F7A4 cutscene_data_expand: the load callback of a stored sequence;
 /// a1 the LoadRequest. Replaces the loaded data by the CutsceneData built
 /// from it, or leaves the request without data when that cannot be had.
-void cutscene_data_expand(Guest& g, uint32_t, uint32_t request) {
+void cutscene_data_expand(Guest& g, guest::Unread, uint32_t request) {
   using kernel::LoadRequest;
   using kernel::MemHandle;
   // A failed unpack has already left the request without data.
@@ -163,11 +163,11 @@ void cutscene_data_expand(Guest& g, uint32_t, uint32_t request) {
   uint32_t total = kExpandedDataHeader + shots_size;
   for (int32_t i = kDataOverlay; i < kDataEntries; i++) total += copied[i] = calls::array_block_size(g, entry[i]);
 
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request, total);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request, total);
   if (h == 0) {
     // deviation: the console returns here and hands the stored, unexpanded
     // data to the player; the load fails instead.
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
     return;
   }
   const uint32_t out = g.read(h, MemHandle::data);
@@ -192,7 +192,7 @@ void cutscene_data_expand(Guest& g, uint32_t, uint32_t request) {
     cutscene_curve_build(g, static_cast<int32_t>(targets), array_records(g, part[kStoredTargets]),
                          array_records(g, part[kStoredTargetTimes]), tc);
   }
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
 }
 GUEST_ROUTINE(cutscene_data_expand);
 

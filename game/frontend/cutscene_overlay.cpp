@@ -150,7 +150,7 @@ void cutscene_view(Guest& g, uint32_t view) {
   g.write_u8(rgba + 2, static_cast<uint8_t>(to_unsigned(c.z * data::blue_scale.get(g))));
   g.write_u8(rgba + 3, static_cast<uint8_t>(to_unsigned(alpha * data::alpha_scale.get(g))));
   words::overlay_alpha.set(g, data::overlay_alpha_base.get(g) - alpha);
-  call_guest(g, sym::draw_colour_rect, kernel::GameState::base, rgba, x0, y0, x1, y1);
+  call_guest(g, sym::draw_colour_rect, guest::unread, rgba, x0, y0, x1, y1);
   cutscene_bars_draw(g);
 }
 GUEST_ROUTINE(cutscene_view);

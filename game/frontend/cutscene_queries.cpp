@@ -45,8 +45,8 @@ TableEntry table_entry(Guest& g, int32_t i) {
 uint32_t table_fetch(Guest& g, int32_t i, uint32_t callback) {
   const TableEntry e = table_entry(g, i);
   if (e.addr == 0) return 0;
-  return call_guest<uint32_t>(g, sym::res_get, 0u, e.addr, e.size, kCutsceneLoadFlags, 0u, callback,
-                              data::table_name_tag.get(g), 1u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, e.addr, e.size, kCutsceneLoadFlags, 0u, callback,
+                              guest::unread, 1u);
 }
 
 uint32_t table_row(const Guest& g, uint32_t table, int32_t row) {

@@ -87,7 +87,7 @@ int32_t continue_update(Guest& g, uint32_t inst) {
 GUEST_ROUTINE(continue_update);
 
 /// 0x00405398 continue_select: spends one continue, once per menu.
-int32_t continue_select(Guest& g, uint32_t, uint32_t inst) {
+int32_t continue_select(Guest& g, guest::Unread, uint32_t inst) {
   if (spent.get(g) != 0) return 0;
   const uint32_t p = user(g, inst);
   g.write(p, Player::unk_a80, static_cast<int16_t>(continues(g, p) - 1));
@@ -100,7 +100,7 @@ GUEST_ROUTINE(continue_select);
 
 /// 0x004053DC gameover_resume: back to the front end in the one-player
 /// kind, else the player leaves the menu's control; the View fades in.
-int32_t gameover_resume(Guest& g, uint32_t, uint32_t inst) {
+int32_t gameover_resume(Guest& g, guest::Unread, uint32_t inst) {
   if (g.read(player::PlayerManager::base, player::PlayerManager::player_count) == 1) {
     restart_play(g);
   } else {
@@ -154,7 +154,7 @@ int32_t gameover_update(Guest& g, uint32_t inst) {
 GUEST_ROUTINE(gameover_update);
 
 /// 0x0040D564 menu_cb_respawn_player: the menu's Player plays on.
-int32_t menu_cb_respawn_player(Guest& g, uint32_t, uint32_t inst) {
+int32_t menu_cb_respawn_player(Guest& g, guest::Unread, uint32_t inst) {
   const uint32_t p = user(g, inst);
   call_guest(g, sym::fade_start_in, view_of(g, inst), kFadeInRespawn);
   call_guest(g, sym::player_respawn, p);
@@ -179,7 +179,7 @@ void hiscore_entry_draw(Guest& g, uint32_t state, uint32_t item_box, uint32_t pa
   for (int i = 0; i < 3; i++) {
     g.copy(box, item_box, MenuBox::size);
     g.write(box, MenuBox::x0, xs[i]);
-    call_guest(g, sym::menu_draw_item_text, state, box, panel_box, inst, texts[i]);
+    call_guest(g, sym::menu_draw_item_text, state, box, guest::unread, inst, texts[i]);
   }
 }
 GUEST_ROUTINE(hiscore_entry_draw);
@@ -258,7 +258,7 @@ GUEST_ROUTINE(hiscore_item_update);
 
 /// 0x0040DB6C hiscore_continue_select: the continue menu while the menu's
 /// Player has continues left, else back to the front end.
-int32_t hiscore_continue_select(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t hiscore_continue_select(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   const uint32_t p = user(g, inst);
   if (continues(g, p) != 0) {
     open_menu(g, manager, kContinueMenu, p, g.read(inst, MenuInstance::controller));
@@ -270,7 +270,7 @@ int32_t hiscore_continue_select(Guest& g, uint32_t, uint32_t inst, uint32_t mana
 GUEST_ROUTINE(hiscore_continue_select);
 
 /// 0x0040DBC8 hiscore_back_select: back to the title.
-int32_t hiscore_back_select(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t hiscore_back_select(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   set_timer(g, timer_back.get(g));
   leave_table(g, inst, manager);
   return 1;

@@ -26,7 +26,7 @@ uint32_t alloc_at(Guest& g, uint32_t addr, uint32_t size, uint32_t tag) {
   return call_guest<uint32_t>(g, sym::mem_alloc_at, 0u, addr, size, tag);
 }
 uint32_t alloc(Guest& g, uint32_t size, uint32_t tag) {
-  return call_guest<uint32_t>(g, sym::mem_alloc, 0u, size, kBlockFlags, tag);
+  return call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, size, kBlockFlags, guest::unread);
 }
 
 void clear_words(Guest& g, uint32_t map) {
@@ -40,7 +40,7 @@ void clear_words(Guest& g, uint32_t map) {
 // its own; memory_map_setup starts with it.
 void memmap_release(Guest& g, uint32_t map) {
   for (Field<uint32_t> f : kMemoryMapHandles)
-    if (uint32_t h = g.read(map, f); h != 0) call_guest(g, sym::mem_free, 0u, h);
+    if (uint32_t h = g.read(map, f); h != 0) call_guest(g, sym::mem_free, guest::unread, h);
   clear_words(g, map);
 }
 

@@ -43,7 +43,7 @@ void draw_panel(Guest& g, uint32_t inst, uint32_t manager) { call_guest(g, sym::
 // An item select that opens one sub-menu and closes; the game has one copy
 // per descriptor.
 template <uint32_t Descriptor>
-int32_t open_sub_and_close(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t open_sub_and_close(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   open_sub(g, manager, inst, Descriptor);
   return 1;
 }
@@ -192,7 +192,7 @@ int32_t menu_cb_stay(Guest&) { return 0; }
 GUEST_ROUTINE(menu_cb_stay);
 
 /// 0x004057B8 menu_cb_back_default: back to the descriptor's own back menu.
-int32_t menu_cb_back_default(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t menu_cb_back_default(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   g.write(inst, MenuInstance::back, 0u);
   call_guest<uint32_t>(g, sym::menu_open_back, manager, inst);
   return 1;
@@ -244,7 +244,7 @@ GUEST_ROUTINE(menu_cb_mode15);
 /// 0x00406C5C savegame_open_load_menu: the save menu in its load kind,
 /// driven by the controller holding A or Start; a load leads to mode 12, a
 /// cancel back to the opener.
-int32_t savegame_open_load_menu(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t savegame_open_load_menu(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   save_controller.set(g, 0);
   save_controller.set(g, controller_holding_a(g));
   save_mode_after_done.set(g, kLoadDoneMode);
@@ -290,7 +290,7 @@ int32_t pak_notice_timer_update(Guest& g) {
 GUEST_ROUTINE(pak_notice_timer_update);
 
 /// 0x0040BDA8 pak_notice_yes: answers yes and opens the follow-up.
-int32_t pak_notice_yes(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t pak_notice_yes(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   if (notice_acts(g)) {
     save_answer.set(g, kAnswerYes);
     open_sub(g, manager, inst, sub_menus::kPakYes);
@@ -301,7 +301,7 @@ GUEST_ROUTINE(pak_notice_yes);
 
 /// 0x0040BE1C pak_notice_retry: answers retry; on the start-up's pak screen
 /// the check runs again and its notice opens.
-int32_t pak_notice_retry(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t pak_notice_retry(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   if (notice_acts(g)) {
     save_answer.set(g, kAnswerRetry);
     open_check_notice(g, inst, manager);
@@ -322,7 +322,7 @@ GUEST_ROUTINE_AS(menu_cb_nop_0040BEF4, menu_cb_nop);
 
 /// 0x0040BEFC pak_notice_repair: repairs the pak's id area; on success the
 /// repaired notice, else (on the pak screen) the check's notice again.
-int32_t pak_notice_repair(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t pak_notice_repair(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   if (!notice_acts(g)) return 1;
   if (savegame_repair_pak(g) != 0) {
     save_pak_result.set(g, kRepaired);
@@ -386,7 +386,7 @@ GUEST_ROUTINE_AS(menu_cb_close_0040C0E8, menu_cb_close);
 GUEST_ROUTINE_AS(menu_cb_close_0040C0F0, menu_cb_close);
 
 /// 0x0040C0F8 savegame_open_menu: the save menu in the kind set before.
-int32_t savegame_open_menu(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t savegame_open_menu(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   save_menu.set(g, open_sub(g, manager, inst, save_menus::kSaveMenu));
   return 1;
 }

@@ -12,7 +12,7 @@ namespace game::frontend {
 uint32_t menu_item_text(guest::Guest& g, uint32_t state);
 uint32_t menu_item_text_style(guest::Guest& g, uint32_t state);
 void menu_item_layout(guest::Guest& g, uint32_t state, uint32_t box, uint32_t inst);
-void menu_draw_item_text(guest::Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst,
+void menu_draw_item_text(guest::Guest& g, uint32_t state, uint32_t item_box, guest::Unread panel_box, uint32_t inst,
                          uint32_t text);
 
 // Frame 0 of image `id` through image_frame_size; 0 by 0 for a missing

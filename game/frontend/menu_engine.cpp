@@ -279,7 +279,7 @@ GUEST_ROUTINE(menu_item_block);
 
 /// 0x0040387C menu_select_back: item select callback; goes back, and closes
 /// the menu only when there was somewhere to go.
-int32_t menu_select_back(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t menu_select_back(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   return menu_open_back(g, manager, inst) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(menu_select_back);
@@ -423,7 +423,7 @@ GUEST_ROUTINE(menu_open_with_back);
 void menu_destroy(Guest& g, uint32_t manager, uint32_t inst) {
   menu_run_close(g, inst, manager);
   call_guest<int32_t>(g, sym::list_remove, manager, inst);
-  call_guest(g, sym::mem_free, 0u, g.read(inst, I::handle));
+  call_guest(g, sym::mem_free, guest::unread, g.read(inst, I::handle));
 }
 GUEST_ROUTINE(menu_destroy);
 
@@ -432,7 +432,7 @@ namespace {
 uint32_t open_menu(Guest& g, uint32_t manager, uint32_t desc, uint32_t back, uint32_t user, uint32_t controller,
                    uint32_t user2) {
   const uint32_t handle =
-      call_guest<uint32_t>(g, sym::mem_alloc, 0u, static_cast<uint32_t>(menu_size(g, desc)), kAllocFlags, menu_data::kNameTag);
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<uint32_t>(menu_size(g, desc)), kAllocFlags, guest::unread);
   if (handle == 0) return 0;
   const uint32_t inst = g.read(handle, kernel::MemHandle::data);
   if (inst == 0) return 0;

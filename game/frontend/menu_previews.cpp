@@ -87,7 +87,7 @@ GUEST_ROUTINE(menu_model_bind);
 /// 0x00401AA8 menu_draw_model_item: kind-4 draw (state, item box, panel box,
 /// instance). A preview whose placement is missing is drawn once without a
 /// descriptor, then never again.
-void menu_draw_model_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_t inst) {
+void menu_draw_model_item(Guest& g, uint32_t state, guest::Unread, guest::Unread, uint32_t inst) {
   const uint32_t block = g.read(state, S::block);
   if (block == 0 || g.read(block, ModelBlock::active) == 0) return;
   if (!set_up(g, state)) g.write(block, ModelBlock::lift, 0.0f);
@@ -110,8 +110,8 @@ void menu_draw_model_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_t
                                           g.read(spec, MenuModelSpec::placement_index));
     const float heading = g.read(view, View::heading) + heading_offset.get(g);
     call_guest(g, sym::actor_init, a, actor::kLookUpType, g.read(spec, MenuModelSpec::type_id),
-               world::pool_data::kActorInitWord.get(g), desc, actor::kNoRoute, 0u, heading, g.f32(q), g.f32(q + 4),
-               g.f32(q + 8), 0u, g.f32(s), g.f32(s + 4), g.f32(s + 8), 0.0f, 0.0f, 0.0f, 0u);
+               guest::unread, desc, actor::kNoRoute, 0u, heading, g.f32(q), g.f32(q + 4),
+               g.f32(q + 8), 0u, g.f32(s), g.f32(s + 4), g.f32(s + 8), 0.0f, 0.0f, 0.0f, guest::unread);
     mark_set_up(g, state);
   }
   preview_modes(g, kDrawModeModel);
@@ -133,7 +133,7 @@ GUEST_ROUTINE(menu_draw_model_item);
 /// 0x00401EA0 menu_draw_pickup_item: kind-5 draw (state, item box, panel
 /// box, instance). Set up as the World sets up its own items; a type the
 /// level lacks is tried again every frame.
-void menu_draw_pickup_item(Guest& g, uint32_t state, uint32_t, uint32_t, uint32_t) {
+void menu_draw_pickup_item(Guest& g, uint32_t state, guest::Unread, guest::Unread, guest::Unread) {
   const uint32_t item = g.read(state, S::block);
   if (item == 0) return;
   if (!set_up(g, state)) {

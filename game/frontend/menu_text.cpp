@@ -57,7 +57,7 @@ uint32_t menu_item_text(Guest& g, uint32_t state) {
 /// 0x004016CC menu_draw_item_text: item state, item box, panel box (unused),
 /// instance, on the stack the text; prints it at the box's top-left corner.
 /// The printer is set up again only when the last drawer left another state.
-void menu_draw_item_text(Guest& g, uint32_t state, uint32_t item_box, uint32_t, uint32_t inst, uint32_t text) {
+void menu_draw_item_text(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst, uint32_t text) {
   const uint32_t style = menu_item_text_style(g, state);
   const int32_t kind = g.read(style, T::font_kind);
   if (menu_words::menu_draw_mode.get(g) != kind) {
@@ -104,13 +104,13 @@ GUEST_ROUTINE(menu_item_text_length);
 
 /// 0x004034F4 menu_draw_text_slot: the text the value word points to.
 void menu_draw_text_slot(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
-  menu_draw_item_text(g, state, item_box, panel_box, inst, g.u32(g.read(state, S::value)));
+  menu_draw_item_text(g, state, item_box, guest::unread, inst, g.u32(g.read(state, S::value)));
 }
 GUEST_ROUTINE(menu_draw_text_slot);
 
 /// 0x00403518 menu_draw_text_direct: the value word as the text.
 void menu_draw_text_direct(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
-  menu_draw_item_text(g, state, item_box, panel_box, inst, g.read(state, S::value));
+  menu_draw_item_text(g, state, item_box, guest::unread, inst, g.read(state, S::value));
 }
 GUEST_ROUTINE(menu_draw_text_direct);
 
@@ -118,7 +118,7 @@ GUEST_ROUTINE(menu_draw_text_direct);
 /// box's right edge in cyan, dim while the item is disabled.
 void menu_draw_text_pair(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
   const uint32_t spec = g.read(state, S::value);
-  menu_draw_item_text(g, state, item_box, panel_box, inst, g.u32(g.read(spec, MenuPairSpec::left)));
+  menu_draw_item_text(g, state, item_box, guest::unread, inst, g.u32(g.read(spec, MenuPairSpec::left)));
   screen::text_align.set(g, kAlignRight);
   const int32_t c = (g.read(state, S::flags) & kItemEnabled) != 0 ? 255 : 63;
   call_guest(g, sym::text_set_colour, 0, c, c);
@@ -132,13 +132,13 @@ void menu_draw_char(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_
   guest::GuestFrame text(g, 8);
   g.write_u8(text.addr(0), static_cast<uint8_t>(g.read(state, S::value)));
   g.write_u8(text.addr(1), 0);
-  menu_draw_item_text(g, state, item_box, panel_box, inst, text.addr());
+  menu_draw_item_text(g, state, item_box, guest::unread, inst, text.addr());
 }
 GUEST_ROUTINE(menu_draw_char);
 
 /// 0x00403620 menu_draw_image_item: the item's MenuImageSpec image, tinted, at the box's
 /// corner in the View's scale.
-void menu_draw_image_item(Guest& g, uint32_t state, uint32_t item_box, uint32_t, uint32_t inst) {
+void menu_draw_image_item(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   if (menu_words::menu_draw_mode.get(g) != kDrawModeImage) {
     call_guest(g, sym::draw2d_image_mode, f32_to_s32(appear_open(g, inst, menu_data::image_mode_alpha)));
     menu_words::menu_draw_mode.set(g, kDrawModeImage);
@@ -157,7 +157,7 @@ GUEST_ROUTINE(menu_draw_image_item);
 
 /// 0x0040373C menu_draw_value: the formatted number of a value item.
 void menu_draw_value(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
-  menu_draw_item_text(g, state, item_box, panel_box, inst, menu_format_value(g, state));
+  menu_draw_item_text(g, state, item_box, guest::unread, inst, menu_format_value(g, state));
 }
 GUEST_ROUTINE(menu_draw_value);
 

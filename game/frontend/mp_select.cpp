@@ -159,7 +159,7 @@ int32_t mpsel_update(Guest& g, uint32_t inst, uint32_t manager) {
     countdown.set(g, countdown.get(g) - kernel::words::frame_step.get(g));
     if (countdown.get(g) > 0.0f) return 0;
     countdown.set(g, 0.0f);
-    call_guest<int32_t>(g, sym::menu_select_back, 0u, inst, manager);
+    call_guest<int32_t>(g, sym::menu_select_back, guest::unread, inst, manager);
     return 1;
   }
   const ConnectedPorts ports = connected_ports(g);

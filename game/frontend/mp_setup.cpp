@@ -207,7 +207,7 @@ GUEST_ROUTINE(mp_ready_draw);
 /// 0x0040638C mp_player_count_select: steps the count from 2 to the
 /// connected controllers, wrapping, and gives players who share a character
 /// the lowest free one of 0..3 (4 when all are taken).
-int32_t mp_player_count_select(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t mp_player_count_select(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   set_player_count(g, step(g, inst, player_count(g), kMinPlayers, connected_count(g)));
   // A counter for every byte value, so any stored number is counted.
   std::array<uint32_t, 256> held{};
@@ -226,7 +226,7 @@ int32_t mp_player_count_select(Guest& g, uint32_t, uint32_t inst, uint32_t) {
 GUEST_ROUTINE(mp_player_count_select);
 
 /// 0x0040649C mp_level_text: the level choice's name; others keep the text.
-int32_t mp_level_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
+int32_t mp_level_text(Guest& g, uint32_t state, guest::Unread, guest::Unread) {
   const uint32_t k = static_cast<uint32_t>(g.read(kOptions, GameOptions::level_choice) + 1);
   if (k < kLevelChoiceLast + 2) show(g, state, kLevelSlots + 4 * k);
   return 0;
@@ -234,7 +234,7 @@ int32_t mp_level_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
 GUEST_ROUTINE(mp_level_text);
 
 /// 0x0040663C mp_ready_open: nobody ready, not moved on.
-void mp_ready_open(Guest& g, uint32_t, uint32_t) {
+void mp_ready_open(Guest& g, guest::Unread, guest::Unread) {
   for (uint32_t i = 0; i < GameOptions::kScoreEntries; i++) g.write_u8(kReady + i, 0);
   advanced.set(g, 0);
 }
@@ -242,7 +242,7 @@ GUEST_ROUTINE(mp_ready_open);
 
 /// 0x00406674 mp_count_text: the count kept to the connected controllers
 /// and to 2..4, and its name.
-int32_t mp_count_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
+int32_t mp_count_text(Guest& g, uint32_t state, guest::Unread, guest::Unread) {
   if (player_count(g) > connected_count(g)) set_player_count(g, connected_count(g));
   const int32_t n = player_count(g);
   if (n < kMinPlayers || n > kMinPlayers + 2) set_player_count(g, kMinPlayers);
@@ -252,67 +252,67 @@ int32_t mp_count_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
 GUEST_ROUTINE(mp_count_text);
 
 /// 0x00406718 mp_level_step: -1 (any) to 16, wrapping.
-int32_t mp_level_step(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t mp_level_step(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   return step_choice(g, inst, GameOptions::level_choice, behaviour::kLevelChoiceNone, kLevelChoiceLast);
 }
 GUEST_ROUTINE(mp_level_step);
 
 /// 0x0040676C mp_time_step: 0 (none) to 30, wrapping.
-int32_t mp_time_step(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t mp_time_step(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   return step_choice(g, inst, time_choice(), 0, kMaxTimeChoice);
 }
 GUEST_ROUTINE(mp_time_step);
 
 /// 0x004067C0 mp_time_text
-int32_t mp_time_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
+int32_t mp_time_text(Guest& g, uint32_t state, guest::Unread, guest::Unread) {
   show_limit(g, state, g.read(kOptions, time_choice()), kTimeSlot, kTimeFormat);
   return 0;
 }
 GUEST_ROUTINE(mp_time_text);
 
 /// 0x0040682C mp_score_step: 0 (none) to 99, wrapping.
-int32_t mp_score_step(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t mp_score_step(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   return step_choice(g, inst, score_choice(), 0, kMaxScoreChoice);
 }
 GUEST_ROUTINE(mp_score_step);
 
 /// 0x00406880 mp_score_text
-int32_t mp_score_text(Guest& g, uint32_t state, uint32_t, uint32_t) {
+int32_t mp_score_text(Guest& g, uint32_t state, guest::Unread, guest::Unread) {
   show_limit(g, state, g.read(kOptions, score_choice()), kScoreSlot, kScoreFormat);
   return 0;
 }
 GUEST_ROUTINE(mp_score_text);
 
 /// 0x00406944 mp_shared_menu_open: the shared menu, back to the multi-player one.
-int32_t mp_shared_menu_open(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t mp_shared_menu_open(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   return open_shared(g, inst, manager, kMultiMenu);
 }
 GUEST_ROUTINE(mp_shared_menu_open);
 
 /// 0x0040697C single_mode_reset: back to one player, unless play is about
 /// to start.
-int32_t single_mode_reset(Guest& g, uint32_t, uint32_t, uint32_t) {
+int32_t single_mode_reset(Guest& g, guest::Unread, guest::Unread, guest::Unread) {
   if (g.read(kGameState, GameState::mode_request) != kernel::kModePlay) set_style(g, 0, 1);
   return 1;
 }
 GUEST_ROUTINE(single_mode_reset);
 
 /// 0x004069A4 single_menu_enter
-int32_t single_menu_enter(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t single_menu_enter(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   set_style(g, 0, 1);
   return open_sub(g, inst, manager, kSingleMenu);
 }
 GUEST_ROUTINE(single_menu_enter);
 
 /// 0x004069E0 mp_item_needs_two_pads: enabled only with two controllers.
-int32_t mp_item_needs_two_pads(Guest& g, uint32_t state, uint32_t, uint32_t) {
+int32_t mp_item_needs_two_pads(Guest& g, uint32_t state, guest::Unread, guest::Unread) {
   menu_item_set_flags(g, state, kItemEnabled, connected_count(g) >= kMinPlayers);
   return 0;
 }
 GUEST_ROUTINE(mp_item_needs_two_pads);
 
 /// 0x00406A1C mp_menu_enter
-int32_t mp_menu_enter(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t mp_menu_enter(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   set_style(g, 1, 4);
   entries_inactive(g);
   return open_sub(g, inst, manager, kMultiMenu);
@@ -321,7 +321,7 @@ GUEST_ROUTINE(mp_menu_enter);
 
 /// 0x00406B8C single_pick_controller_open: the controller that chose, then
 /// the shared menu, back to the single-player one.
-int32_t single_pick_controller_open(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t single_pick_controller_open(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   single_pick_controller(g);
   return open_shared(g, inst, manager, kSingleMenu);
 }
@@ -329,7 +329,7 @@ GUEST_ROUTINE(single_pick_controller_open);
 
 /// 0x00406E0C mp_match_start: from behind the multi-player menu the limits
 /// and entries are set; the level restarts in any case.
-int32_t mp_match_start(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t mp_match_start(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   if (g.read(inst, MenuInstance::back) == kMultiMenu) {
     limits(g, static_cast<float>(g.read(kOptions, time_choice())), start_time_scale.get(g), start_no_time.get(g),
            g.read(kOptions, score_choice()));
@@ -342,7 +342,7 @@ GUEST_ROUTINE(mp_match_start);
 
 /// 0x00406EC0 mp_all_joined: menu update; the connected count once every
 /// connected port's entry is active, else 0.
-int32_t mp_all_joined(Guest& g, uint32_t, uint32_t) {
+int32_t mp_all_joined(Guest& g, guest::Unread, guest::Unread) {
   int32_t n = 0;
   for (uint32_t c = 0; c < kernel::input::kChannels; c++) {
     if (g.read(kernel::input::controller(c), kernel::ControllerRecord::connected) == 0) continue;
@@ -354,7 +354,7 @@ int32_t mp_all_joined(Guest& g, uint32_t, uint32_t) {
 GUEST_ROUTINE(mp_all_joined);
 
 /// 0x004075D8 single_start: the controller that chose, then play.
-int32_t single_start(Guest& g, uint32_t, uint32_t, uint32_t) {
+int32_t single_start(Guest& g, guest::Unread, guest::Unread, guest::Unread) {
   single_pick_controller(g);
   call_guest(g, sym::game_mode_request, kGameState, kernel::kModePlay);
   return 0;

@@ -266,7 +266,7 @@ GUEST_ROUTINE(results_line_done);
 /// 0x0040D2FC results_end_match_select: ends the match from the pause menu
 /// (or leaves the menu once it has ended); with one player, back to the
 /// front end.
-int32_t results_end_match_select(Guest& g, uint32_t, uint32_t inst, uint32_t) {
+int32_t results_end_match_select(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   const uint32_t user = g.read(inst, MenuInstance::user);
   switch (g.read(player::PlayerManager::base, player::PlayerManager::player_count)) {
     case 2:
@@ -289,14 +289,14 @@ int32_t results_end_match_select(Guest& g, uint32_t, uint32_t inst, uint32_t) {
 GUEST_ROUTINE(results_end_match_select);
 
 /// 0x0040D374 results_match_ended: menu update; closes once the match has ended.
-int32_t results_match_ended(Guest& g, uint32_t, uint32_t) {
+int32_t results_match_ended(Guest& g, guest::Unread, guest::Unread) {
   return g.read(kGameState, GameState::play_ended) != 0 ? 1 : 0;
 }
 GUEST_ROUTINE(results_match_ended);
 
 /// 0x0040D384 results_menu_rank: a menu callback that ranks anew; 0, so
 /// that as an update it never closes the menu.
-int32_t results_menu_rank(Guest& g, uint32_t, uint32_t) {
+int32_t results_menu_rank(Guest& g, guest::Unread, guest::Unread) {
   results_rank_entries(g);
   return 0;
 }
@@ -334,7 +334,7 @@ void results_rows_draw(Guest& g, uint32_t inst) {
 
 /// 0x0040D3A0 results_panel_draw: menu draw; why the match ended, then the
 /// ranking.
-void results_panel_draw(Guest& g, uint32_t inst, uint32_t) {
+void results_panel_draw(Guest& g, uint32_t inst, guest::Unread) {
   call_guest(g, sym::draw2d_image_mode, static_cast<uint32_t>(f32_to_s32(g.read(inst, MenuInstance::appear) * layout::kAppearAlpha)));
   call_guest(g, sym::draw2d_begin);
   text_style(g, kFontKind, kAlignCentre);
@@ -350,7 +350,7 @@ void results_panel_draw(Guest& g, uint32_t inst, uint32_t) {
 GUEST_ROUTINE(results_panel_draw);
 
 /// 0x0040D4D4 results_restart_select: back to the front end.
-int32_t results_restart_select(Guest& g, uint32_t, uint32_t, uint32_t) {
+int32_t results_restart_select(Guest& g, guest::Unread, guest::Unread, guest::Unread) {
   call_guest(g, sym::play_restart_request_alt, kGameState);
   return 0;
 }

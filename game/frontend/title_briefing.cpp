@@ -61,7 +61,7 @@ int32_t tilted_panel_text(Guest& g, uint32_t inst, uint32_t manager, int32_t ali
 
 /// 0x00407150 title_open_main: item select; the main menu, unless the
 /// attract screen has been shown.
-int32_t title_open_main(Guest& g, uint32_t, uint32_t inst, uint32_t manager) {
+int32_t title_open_main(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   if (attract::shown.get(g) != 0) return 0;
   call_guest<uint32_t>(g, sym::menu_open_sub, manager, inst, cheat_data::kMainMenu);
   return 1;

@@ -178,7 +178,7 @@ void video_mode_set(Guest& g, int32_t w, int32_t h, int32_t xo, int32_t yo, int3
     call_guest(g, sym::vi_set_mode_recomp, display_mode(number));
   else
     video_mode_apply(g, w, h, xo, yo, tx, ty);
-  call_guest(g, sym::views_layout, kernel::GameState::at(kernel::GameState::screen));
+  call_guest(g, sym::views_layout, guest::unread);
 }
 GUEST_ROUTINE(video_mode_set);
 

@@ -12,8 +12,8 @@ namespace {
 
 // Construct-on-first-use: registrations run during static initialisation in
 // any order.
-std::vector<Routine>& routines() {
-  static std::vector<Routine> list;
+std::vector<RegisteredRoutine>& routines() {
+  static std::vector<RegisteredRoutine> list;
   return list;
 }
 bool g_sorted = false;
@@ -29,27 +29,28 @@ DataBindingRegistration::DataBindingRegistration(DataBinding fn) { bindings().pu
 
 const std::vector<DataBinding>& data_bindings() { return bindings(); }
 
-Registration::Registration(uint32_t addr, const char* name, recomp_func_t* fn, uint32_t rom_size) {
-  routines().push_back(Routine{addr, name, fn, rom_size});
+Registration::Registration(uint32_t addr, const char* name, recomp_func_t* fn, uint32_t rom_size, const char* file,
+                           int line) {
+  routines().push_back(RegisteredRoutine{addr, name, fn, rom_size, file, line});
   g_sorted = false;
 }
 
-const std::vector<Routine>& registered_routines() {
-  std::vector<Routine>& list = routines();
+const std::vector<RegisteredRoutine>& registered_routines() {
+  std::vector<RegisteredRoutine>& list = routines();
   if (!g_sorted) {
     std::stable_sort(list.begin(), list.end(),
-                     [](const Routine& a, const Routine& b) { return a.addr < b.addr; });
+                     [](const RegisteredRoutine& a, const RegisteredRoutine& b) { return a.addr < b.addr; });
     g_sorted = true;
   }
   return list;
 }
 
 std::string registry_faults() {
-  const std::vector<Routine>& list = registered_routines();
+  const std::vector<RegisteredRoutine>& list = registered_routines();
   std::string out;
   char line[256];
   for (size_t i = 0; i < list.size(); i++) {
-    const Routine& r = list[i];
+    const RegisteredRoutine& r = list[i];
     if (i > 0 && list[i - 1].addr == r.addr) {
       snprintf(line, sizeof line, "two guest routines are registered at 0x%08X: %s and %s\n", r.addr,
                list[i - 1].name, r.name);
@@ -80,7 +81,7 @@ SectionTables section_tables() {
     std::vector<rt::FunctionTableEntry> funcs[2];
     rt::SectionTableEntry sections[2];
     Built() {
-      for (const Routine& r : registered_routines()) {
+      for (const RegisteredRoutine& r : registered_routines()) {
         for (size_t s = 0; s < 2; s++) {
           const CodeSection& cs = kCodeSections[s];
           if (r.addr - cs.ram_addr < cs.size)

@@ -62,7 +62,7 @@ GUEST_ROUTINE(game_state_init);
 
 /// 0x002094E8 idle_thread_start: a0 GameState (not read); creates and starts
 /// the idle thread at its creation priority.
-void idle_thread_start(Guest& g, uint32_t) {
+void idle_thread_start(Guest& g, guest::Unread) {
   call_guest(g, sym::create_thread_recomp, kIdleThread.record, kIdleThread.id, sym::idle_thread, 0u,
              kIdleThread.stack_top, thread_priorities::idle.get(g));
   call_guest(g, sym::start_thread_recomp, kIdleThread.record);
@@ -87,7 +87,7 @@ GUEST_ROUTINE(idle_thread);
 void game_main(Guest& g) {
   call_guest(g, sym::mem_set, GameState::base, 0u, GameState::size);
   game_state_init(g, GameState::base);
-  idle_thread_start(g, GameState::base);
+  idle_thread_start(g, guest::unread);
 }
 GUEST_ROUTINE(game_main);
 

@@ -11,7 +11,7 @@ using guest::Guest;
 
 void unit_quad_init(Guest& g);
 void game_state_init(Guest& g, uint32_t gs);
-void idle_thread_start(Guest& g, uint32_t gs);
+void idle_thread_start(Guest& g, guest::Unread gs);
 void idle_thread(Guest& g, uint32_t arg);
 void game_main(Guest& g);
 int32_t boot_entry(Guest& g);

@@ -92,7 +92,7 @@ void draw_fade_rect(Guest& g, uint32_t gs, const data::FadeDrawConstants& k) {
   g.write_u8(colour.addr(1), 0);
   g.write_u8(colour.addr(2), 0);
   g.write_u8(colour.addr(3), static_cast<uint8_t>(alpha));
-  call_guest(g, sym::draw_colour_rect, 0u, colour.addr(), 0, 0, game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), 0, 0, game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
 }
 
 // One step of the mode-switch fade: up to its top while fading in; down to
@@ -153,7 +153,7 @@ void end_frame(Guest& g, uint32_t gs) {
 }
 
 void open_frame(Guest& g, uint32_t gs) {
-  call_guest(g, sym::res_frame_begin, 0, words::frame_parity.get(g));
+  call_guest(g, sym::res_frame_begin, guest::unread, words::frame_parity.get(g));
   call_guest(g, sym::tex_cache_invalidate);
   call_guest(g, sym::render_modes_invalidate);
   frame_begin(g, gs);
@@ -256,7 +256,7 @@ void frame_render(Guest& g, uint32_t gs) {
   open_frame(g, gs);
   call_guest(g, sym::screen_update, gs + GameState::screen);
   call_guest(g, sym::voice_speakers_update, ext::kSpeakerPool);
-  controllers_frame_step(g, gs);
+  controllers_frame_step(g, guest::unread);
   call_guest(g, sym::pak_presence_update);
   uint32_t draw = g.read(GameModeTable::row(g.read(gs, GameState::mode)), GameModeRow::draw);
   if (draw != 0) call_guest(g, draw, gs);

@@ -149,7 +149,7 @@ GUEST_ROUTINE(list_pick_random);
 
 /// 0x0021EB3C: walks a list's NEXT links to the end and keeps nothing; the
 /// walk has no effect, so this returns at once. No callers.
-void func_0021EB3C(Guest&, uint32_t) {}
+void func_0021EB3C(Guest&, guest::Unread) {}
 GUEST_ROUTINE(func_0021EB3C);
 
 /// 0x0021EB64 list_contains: 1 when r is reached from the head along NEXT

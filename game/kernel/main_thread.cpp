@@ -46,7 +46,7 @@ void create_main_queue(Guest& g) {
 
 // The scheduler thread, with the main thread as its client from then on.
 void start_scheduler(Guest& g) {
-  call_guest(g, sym::sched_init, Scheduler::base, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), 0u,
+  call_guest(g, sym::sched_init, Scheduler::base, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), guest::unread,
              ext::kRetracesPerNotice);
   call_guest(g, sym::sched_add_client, Scheduler::base, kMainSchedClient, MainQueue::base);
 }
@@ -94,7 +94,7 @@ void handle_reset(Guest& g, uint32_t gs) {
 /// 0x00207074 main_thread: a0 its argument (not read). Starts the game's
 /// services in a fixed order, chooses the first mode and runs the main
 /// message loop for ever.
-void main_thread(Guest& g, uint32_t) {
+void main_thread(Guest& g, guest::Unread) {
   const uint32_t gs = GameState::base;
   call_guest(g, sym::sprintf, words::kBootTextBuffer, data::kBootTextFormat, data::kBootTextArg1, data::kBootTextArg2);
   uint32_t csr = call_guest<uint32_t>(g, sym::fpu_get_csr);
@@ -140,7 +140,7 @@ void main_thread(Guest& g, uint32_t) {
   call_guest(g, sym::collision_results_init);
   call_guest(g, sym::world_boot_init, gs + GameState::world, g.read(gs, GameState::data_rom_address));
   call_guest(g, sym::fonts_init, gs + GameState::text_state);
-  controllers_frame_step(g, gs);
+  controllers_frame_step(g, guest::unread);
   choose_first_mode(g, gs);
 
   for (;;) {
@@ -197,7 +197,7 @@ GUEST_ROUTINE(retrace_tick);
 /// 0x0020A0D0 controllers_frame_step: a0 GameState (not read); publishes the
 /// events of the four controllers and the any-controller record, so that the
 /// events of one frame's retraces are seen together.
-void controllers_frame_step(Guest& g, uint32_t) { call_guest(g, sym::input_publish_all); }
+void controllers_frame_step(Guest& g, guest::Unread) { call_guest(g, sym::input_publish_all); }
 GUEST_ROUTINE(controllers_frame_step);
 
 }  // namespace kernel

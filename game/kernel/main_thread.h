@@ -9,9 +9,9 @@ namespace kernel {
 
 using guest::Guest;
 
-void main_thread(Guest& g, uint32_t arg);
+void main_thread(Guest& g, guest::Unread arg);
 void main_services_restart(Guest& g, uint32_t gs);
 void retrace_tick(Guest& g, uint32_t gs);
-void controllers_frame_step(Guest& g, uint32_t gs);
+void controllers_frame_step(Guest& g, guest::Unread gs);
 
 }  // namespace kernel

@@ -80,7 +80,7 @@ void func_0020A22C(Guest& g, uint32_t gs) {
 GUEST_ROUTINE(func_0020A22C);
 
 /// 0x0020A254 func_0020A254: init of the boot Controller Pak check.
-void func_0020A254(Guest& g, uint32_t) {
+void func_0020A254(Guest& g, guest::Unread) {
   pak_check_state.set(g, 0);
   pak_check_text_alpha.set(g, kPakCheckTextAlphaStart);
   pak_check_stopped.set(g, 0);
@@ -93,7 +93,7 @@ void func_0020A28C(Guest&) {}
 GUEST_ROUTINE(func_0020A28C);
 
 /// 0x0020A294 func_0020A294: init of the wait after the check.
-void func_0020A294(Guest& g, uint32_t) {
+void func_0020A294(Guest& g, guest::Unread) {
   call_guest(g, sym::savegame_end);
   mode_timer.set(g, kWaitTime.get(g));
   music_off(g);
@@ -131,7 +131,7 @@ void func_0020A360(Guest& g, uint32_t gs) {
 GUEST_ROUTINE(func_0020A360);
 
 /// 0x0020A3E8 func_0020A3E8: init of the title.
-void func_0020A3E8(Guest& g, uint32_t) {
+void func_0020A3E8(Guest& g, guest::Unread) {
   title_active.set(g, 1);
   title_leaving.set(g, 0);
   mode_timer.set(g, kTitleTime.get(g));

@@ -120,7 +120,7 @@ void func_0020B144(Guest& g, uint32_t gs) {
 GUEST_ROUTINE(func_0020B144);
 
 /// 0x0020B1FC func_0020B1FC: update of the text pages.
-void func_0020B1FC(Guest& g, uint32_t) { call_guest(g, sym::text_pages_update); }
+void func_0020B1FC(Guest& g, guest::Unread) { call_guest(g, sym::text_pages_update); }
 GUEST_ROUTINE(func_0020B1FC);
 
 /// 0x0020B218 func_0020B218: draw of the text pages over the world.

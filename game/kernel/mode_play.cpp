@@ -136,7 +136,7 @@ void func_0020929C(Guest& g, uint32_t gs) {
     list_push_head(g, pm + PlayerManager::idle_list, p);
     p = next;
   }
-  call_guest(g, sym::views_layout, screen(gs));
+  call_guest(g, sym::views_layout, guest::unread);
   call_guest(g, sym::fade_start_in, g.read(screen(gs), game::screen::Screen::first_active), kResultsScale.get(g));
   modes::set_scene_key(g, gs, kSceneResults);
   modes::scene_init(g, gs, kResultsScale);

@@ -62,7 +62,7 @@ GUEST_ROUTINE(res_frame_step);
 void res_purge_all(Guest& g) {
   res::lock(g);
   res_wait_frames(g);
-  while (res_purge_step(g, 0, 0, 0) != 0) {
+  while (res_purge_step(g, guest::unread, 0, 0) != 0) {
   }
   res_compact(g, 1);
   res::unlock(g);
@@ -70,7 +70,7 @@ void res_purge_all(Guest& g) {
 GUEST_ROUTINE(res_purge_all);
 
 /// 0x002219DC res_frame_begin: a1 = the parity of the frame about to be built.
-void res_frame_begin(Guest& g, uint32_t, uint32_t parity) {
+void res_frame_begin(Guest& g, guest::Unread, uint32_t parity) {
   res::lock(g);
   set_state(g, S::open_parity, static_cast<int32_t>(parity));
   set_state(g, S::frame_valid[parity & 1], 1);
@@ -94,7 +94,7 @@ GUEST_ROUTINE(res_frame_end);
 /// 0x00221BAC res_touch: a1 = handle put into the open frame's display list;
 /// it carries the frame's drawn flag (counted once) until the frame is done.
 /// Nothing when no frame is open or the open one is already invalid.
-void res_touch(Guest& g, uint32_t, uint32_t h) {
+void res_touch(Guest& g, guest::Unread, uint32_t h) {
   //! faithful: the parity is read before the lock is taken.
   int32_t open = state(g, S::open_parity);
   res::lock(g);
@@ -112,7 +112,7 @@ GUEST_ROUTINE(res_touch);
 
 /// 0x00221CDC res_post_frame_done: a1 = parity of the frame the RCP has
 /// finished; the scheduler's notice, sent to the loader thread (blocking).
-void res_post_frame_done(Guest& g, uint32_t, uint32_t parity) {
+void res_post_frame_done(Guest& g, guest::Unread, uint32_t parity) {
   os::send(g, res::kLoaderQueue, parity, os::kBlock);
 }
 GUEST_ROUTINE(res_post_frame_done);

@@ -83,7 +83,7 @@ bool free_if_purgeable(Guest& g, uint32_t h) {
 /// 0x0021F290 res_init: the lock, the handle pool, the LoadRequests and
 /// their lists, the key index, the loader queue and the loader thread.
 /// a1 = the loader thread's id.
-void res_init(Guest& g, uint32_t, int32_t id) {
+void res_init(Guest& g, guest::Unread, int32_t id) {
   lock_init(g, res::kLock);
   res::lock(g);
   uint32_t count = guest::os::memory_size.get(g) > guest::kBaseRdramSize ? kLargeCount : kSmallCount;
@@ -197,18 +197,18 @@ uint32_t res_is_referenced(Guest& g, uint32_t h) { return flags_of(g, h) & MH_RE
 GUEST_ROUTINE(res_is_referenced);
 
 /// 0x002212EC res_addref_nolock: a1 = handle; one more reference. No callers.
-void res_addref_nolock(Guest& g, uint32_t, uint32_t h) { res::add_ref(g, h); }
+void res_addref_nolock(Guest& g, guest::Unread, uint32_t h) { res::add_ref(g, h); }
 GUEST_ROUTINE(res_addref_nolock);
 
 /// 0x00221308 res_release_nolock: a1 = handle; one reference less. No callers.
-void res_release_nolock(Guest& g, uint32_t, uint32_t h) { res::drop_ref(g, h); }
+void res_release_nolock(Guest& g, guest::Unread, uint32_t h) { res::drop_ref(g, h); }
 GUEST_ROUTINE(res_release_nolock);
 
 /// 0x0022142C mem_alloc: a1 size, a2 allocation flags; a0 and the name label
 /// in a3 are ignored. A new handle with one reference, or 0.
-uint32_t mem_alloc(Guest& g, uint32_t, uint32_t size, uint32_t flags, uint32_t) {
+uint32_t mem_alloc(Guest& g, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) {
   res::lock(g);
-  uint32_t h = mem_alloc_core(g, 0, size, flags);
+  uint32_t h = mem_alloc_core(g, guest::unread, size, flags);
   res::unlock(g);
   return h;
 }
@@ -217,7 +217,7 @@ GUEST_ROUTINE(mem_alloc);
 /// 0x00221520 mem_alloc_at: a1 block address, a2 size (a3, a name label, is
 /// ignored). A pinned, persistent handle without a reference, or 0 when the
 /// place is not free.
-uint32_t mem_alloc_at(Guest& g, uint32_t, uint32_t addr, uint32_t size) {
+uint32_t mem_alloc_at(Guest& g, guest::Unread, uint32_t addr, uint32_t size) {
   res::lock(g);
   uint32_t h = mem_handle_alloc(g, 0);
   if (h != 0) {
@@ -239,7 +239,7 @@ GUEST_ROUTINE(mem_alloc_at);
 
 /// 0x00221660 res_addref: a1 = handle; refreshed as most recently used, one
 /// more reference.
-void res_addref(Guest& g, uint32_t, uint32_t h) {
+void res_addref(Guest& g, guest::Unread, uint32_t h) {
   res::lock(g);
   res_mark_used(g, h);
   res::add_ref(g, h);
@@ -249,7 +249,7 @@ GUEST_ROUTINE(res_addref);
 
 /// 0x00221744 res_release: a1 = handle; one reference less, never below 0.
 /// The data stays as a cache.
-void res_release(Guest& g, uint32_t, uint32_t h) {
+void res_release(Guest& g, guest::Unread, uint32_t h) {
   res::lock(g);
   res::drop_ref(g, h);
   res::unlock(g);
@@ -258,7 +258,7 @@ GUEST_ROUTINE(res_release);
 
 /// 0x00221828 mem_free: a1 = handle; drops persistence and every reference
 /// and frees the handle unless a frame in flight draws it.
-void mem_free(Guest& g, uint32_t, uint32_t h) {
+void mem_free(Guest& g, guest::Unread, uint32_t h) {
   res::lock(g);
   mem_free_core(g, h);
   res::unlock(g);
@@ -285,7 +285,7 @@ GUEST_ROUTINE(res_live_handles_3);
 /// 0x00222630 mem_alloc_core: a1 size, a2 flags. A handle with one reference
 /// whose data is placed by res_heap_alloc; on failure the handle goes back
 /// and the result is 0.
-uint32_t mem_alloc_core(Guest& g, uint32_t, uint32_t size, uint32_t flags) {
+uint32_t mem_alloc_core(Guest& g, guest::Unread, uint32_t size, uint32_t flags) {
   uint32_t h = mem_handle_alloc(g, flags);
   if (h == 0) return 0;
   // Referenced first, so that purging for its own space cannot take it.
@@ -347,7 +347,7 @@ GUEST_ROUTINE(mem_handle_free);
 
 /// 0x002228D0 res_purge_step: res_purge_one, taking young data too when a2
 /// has MH_URGENT, else old only when a1 is non-zero.
-uint32_t res_purge_step(Guest& g, uint32_t, uint32_t old_only, uint32_t flags) {
+uint32_t res_purge_step(Guest& g, guest::Unread, uint32_t old_only, uint32_t flags) {
   return res_purge_one(g, (flags & MH_URGENT) ? 0 : old_only);
 }
 GUEST_ROUTINE(res_purge_step);

@@ -69,8 +69,8 @@ uint32_t take_request(Guest& g, uint32_t r) {
 /// the loaded handle with one reference; asynchronous returns 0 at once, and
 /// also when a pending load already covers the call. 0 as well when memory
 /// or entries run out.
-uint32_t res_get(Guest& g, uint32_t, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
-                 uint32_t callback, uint32_t, uint32_t sync) {
+uint32_t res_get(Guest& g, guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                 uint32_t callback, guest::Unread, uint32_t sync) {
   res::lock(g);
   uint32_t e = key_index_find(g, key);
   if (e != 0 && g.read(e, R::size) >= size) {
@@ -147,8 +147,8 @@ GUEST_ROUTINE(res_get);
 /// callback. Otherwise the callback builds the result on the worker from the
 /// dependencies, which are held meanwhile: synchronously (the result with
 /// one reference) or asynchronously (0 now, cached later).
-uint32_t res_request(Guest& g, uint32_t, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
-                     uint32_t callback_arg, uint32_t callback, uint32_t, uint32_t sync) {
+uint32_t res_request(Guest& g, guest::Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
+                     uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t sync) {
   res::lock(g);
   uint32_t e = key_index_find(g, key);
   if (e != 0) {
@@ -275,7 +275,7 @@ GUEST_ROUTINE(res_complete);
 /// 0x00221D00 res_replace: a1 request, a2 new handle (or 0). The request's
 /// handle loses persistence and every reference and is freed unless a frame
 /// in flight draws it; the new one takes its place.
-void res_replace(Guest& g, uint32_t, uint32_t r, uint32_t h2) {
+void res_replace(Guest& g, guest::Unread, uint32_t r, uint32_t h2) {
   res::lock(g);
   uint32_t h = g.read(r, R::handle);
   g.write(h, H::flags, g.read(h, H::flags) & ~MH_PERSIST);
@@ -289,7 +289,7 @@ GUEST_ROUTINE(res_replace);
 /// 0x00221E54 res_request_complete: a1 request, a2 result handle (one
 /// reference) or 0; called by res_request callbacks. The dependencies each
 /// lose the reference the request held.
-void res_request_complete(Guest& g, uint32_t, uint32_t r, uint32_t result) {
+void res_request_complete(Guest& g, guest::Unread, uint32_t r, uint32_t result) {
   res::lock(g);
   drop_dependencies(g, r);
   g.write(r, R::handle, result);
@@ -299,7 +299,7 @@ GUEST_ROUTINE(res_request_complete);
 
 /// 0x00221F7C res_mark_recent: a1 key; a cached key's handle is refreshed as
 /// most recently used, without a reference.
-void res_mark_recent(Guest& g, uint32_t, uint32_t key) {
+void res_mark_recent(Guest& g, guest::Unread, uint32_t key) {
   res::lock(g);
   uint32_t e = key_index_find(g, key);
   if (e != 0) res_mark_used(g, g.read(e, R::handle));
@@ -311,8 +311,8 @@ GUEST_ROUTINE(res_mark_recent);
 /// a2 ROM address of a container's OffsetBlock (a3, a name label, is
 /// ignored). Reads the count, then the count word and its offsets padded to
 /// 8 bytes, synchronously; returns the table's handle.
-uint32_t res_load_offset_table(Guest& g, uint32_t, uint32_t out, uint32_t rom, uint32_t label) {
-  uint32_t head = res_get(g, 0, rom, 4, kContainerFlags, 0, 0, label, 1);
+uint32_t res_load_offset_table(Guest& g, guest::Unread, uint32_t out, uint32_t rom, uint32_t label) {
+  uint32_t head = res_get(g, guest::unread, rom, 4, kContainerFlags, 0, 0, guest::unread, 1);
   // deviation: the console reads the count through the handle even when the
   // read found no memory; here that gives 0 and *out is left alone.
   if (head == 0) return 0;
@@ -321,7 +321,7 @@ uint32_t res_load_offset_table(Guest& g, uint32_t, uint32_t out, uint32_t rom, u
   res::lock(g);
   mem_free_core(g, head);
   res::unlock(g);
-  uint32_t table = res_get(g, 0, rom, (n * 4 + 15) & ~7u, kContainerFlags, 0, 0, label, 1);
+  uint32_t table = res_get(g, guest::unread, rom, (n * 4 + 15) & ~7u, kContainerFlags, 0, 0, guest::unread, 1);
   if (table != 0) g.write_u32(out, g.read(table, H::data));
   return table;
 }
@@ -330,20 +330,20 @@ GUEST_ROUTINE(res_load_offset_table);
 /// 0x0022225C res_load_entry: a1 a container's table (OffsetBlock), a2 entry
 /// index, a3 the entries' ROM base; stack words: callback_arg, callback, a
 /// name label. Loads the entry synchronously and returns its handle.
-uint32_t res_load_entry(Guest& g, uint32_t, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
+uint32_t res_load_entry(Guest& g, guest::Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
                         uint32_t callback, uint32_t label) {
   guest::GuestFrame frame(g, 8);
   uint32_t key = guest::call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, base, index, frame.addr());
   uint32_t size = g.u32(frame.addr());
-  return res_get(g, 0, key, size, kContainerFlags, callback_arg, callback, label, 1);
+  return res_get(g, guest::unread, key, size, kContainerFlags, callback_arg, callback, guest::unread, 1);
 }
 GUEST_ROUTINE(res_load_entry);
 
 /// 0x002222CC res_alloc_for_request: a1 request, a2 size; a handle placed
 /// with the request's flags, one reference, or 0.
-uint32_t res_alloc_for_request(Guest& g, uint32_t, uint32_t r, uint32_t size) {
+uint32_t res_alloc_for_request(Guest& g, guest::Unread, uint32_t r, uint32_t size) {
   res::lock(g);
-  uint32_t h = mem_alloc_core(g, 0, size, g.read(r, R::flags));
+  uint32_t h = mem_alloc_core(g, guest::unread, size, g.read(r, R::flags));
   res::unlock(g);
   return h;
 }
@@ -351,9 +351,9 @@ GUEST_ROUTINE(res_alloc_for_request);
 
 /// 0x0022244C res_alloc_staging: a2 size; a persistent handle at the top of
 /// the heap with one reference, or 0.
-uint32_t res_alloc_staging(Guest& g, uint32_t, uint32_t, uint32_t size) {
+uint32_t res_alloc_staging(Guest& g, guest::Unread, guest::Unread, uint32_t size) {
   res::lock(g);
-  uint32_t h = mem_alloc_core(g, 0, size, MH_TOP | MH_PERSIST);
+  uint32_t h = mem_alloc_core(g, guest::unread, size, MH_TOP | MH_PERSIST);
   res::unlock(g);
   return h;
 }
@@ -376,7 +376,7 @@ GUEST_ROUTINE(res_free_request_count);
 
 /// 0x00222BA4 load_request_alloc_nopurge: a free entry, now active on the
 /// idle list, or 0.
-uint32_t load_request_alloc_nopurge(Guest& g, uint32_t) {
+uint32_t load_request_alloc_nopurge(Guest& g, guest::Unread) {
   uint32_t r = g.read(res::kFreeRequests, ListHeader::head);
   return r != 0 ? take_request(g, r) : 0;
 }
@@ -396,7 +396,7 @@ GUEST_ROUTINE(load_request_free);
 /// can be purged.
 uint32_t load_request_alloc(Guest& g, uint32_t flags) {
   for (;;) {
-    uint32_t r = load_request_alloc_nopurge(g, flags);
+    uint32_t r = load_request_alloc_nopurge(g, guest::unread);
     if (r != 0) return r;
     if (res_purge_one(g, (flags & MH_URGENT) ? 0 : 1) == 0) return 0;
   }

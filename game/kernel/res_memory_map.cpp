@@ -51,7 +51,7 @@ uint32_t state_colour(uint32_t flags) {
 /// 0x00220CA4 res_draw_memory_map: a1 left, a2 top, a3 right, stack word 5
 /// bottom (screen pixels). Guest addresses from 0x80000000 (bottom) to the
 /// heap's end (top); referenced unpinned data is drawn last, on top.
-void res_draw_memory_map(Guest& g, uint32_t, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void res_draw_memory_map(Guest& g, guest::Unread, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   dl_append(g, gbi::pipe_sync());
   dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
   guest::call_guest(g, sym::set_combine_mode, kCombineOverlay);

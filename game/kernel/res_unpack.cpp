@@ -19,7 +19,7 @@ using R = LoadRequest;
 
 /// 0x00222E60 res_unpack_callback: a0 callback_arg (ignored), a1 request;
 /// the callback res_get is given for packed or plain data.
-uint32_t res_unpack_callback(Guest& g, uint32_t, uint32_t r) { return res_load_unpack(g, r, 0); }
+uint32_t res_unpack_callback(Guest& g, guest::Unread, uint32_t r) { return res_load_unpack(g, r, 0); }
 GUEST_ROUTINE(res_unpack_callback);
 
 /// 0x00222E80 res_load_unpack: a0 request, a1 in_place. Packed data ("RNC"
@@ -36,12 +36,12 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place) {
   if ((gmem::be_u32(g.rdram(), d) & 0xFFFFFF00u) == RncHeader::kMagic) {
     uint32_t unpacked = gmem::be_u32(g.rdram(), d + RncHeader::unpacked_size);
     uint32_t packed = gmem::be_u32(g.rdram(), d + RncHeader::packed_size);
-    dest = in_place != 0 ? res_alloc_staging(g, 0, 0, unpacked) : res_alloc_for_request(g, 0, r, unpacked);
+    dest = in_place != 0 ? res_alloc_staging(g, guest::unread, guest::unread, unpacked) : res_alloc_for_request(g, guest::unread, r, unpacked);
     if (dest != 0) {
       uint32_t to = g.read(dest, H::data);
       uint8_t method = g.read(d, RncHeader::method);
       if (method == 2) {
-        rnc_unpack_m2(g, d, to, packed, unpacked);
+        rnc_unpack_m2(g, d, to, guest::unread, guest::unread);
       } else if (method == 1) {
         rnc_unpack_m1(g, d + RncHeader::size, to, packed, unpacked);
       } else {
@@ -57,13 +57,13 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place) {
   } else {
     if (in_place != 0) return 1;  // the staging block stays as the resource
     uint32_t size = g.read(staged, H::size);
-    dest = res_alloc_for_request(g, 0, r, size);
+    dest = res_alloc_for_request(g, guest::unread, r, size);
     if (dest != 0) {
       guest::call_guest(g, sym::memcpy, g.read(dest, H::data), d, size);
       result = 1;
     }
   }
-  res_replace(g, 0, r, dest);
+  res_replace(g, guest::unread, r, dest);
   return result;
 }
 GUEST_ROUTINE(res_load_unpack);

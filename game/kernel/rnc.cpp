@@ -311,7 +311,7 @@ GUEST_ROUTINE(rnc_nop);
 
 /// 0x0027D938 rnc_unpack_m2: a0 header, a1 destination; the sizes are taken
 /// from the header (a2 and a3 are not read). Returns 0.
-uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, uint32_t, uint32_t) {
+uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, guest::Unread, guest::Unread) {
   rnc_m2_decode(g, header, dst);
   return 0;
 }

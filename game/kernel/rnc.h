@@ -27,7 +27,7 @@ RncResult rnc_decode_m2(Guest& g, uint32_t header, uint32_t dst);
 void rnc_unpack_m1(Guest& g, uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked);
 void rnc_m1_decode(Guest& g, uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked);
 void rnc_nop(Guest& g);
-uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, uint32_t, uint32_t);
+uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, guest::Unread, guest::Unread);
 void rnc_m2_decode(Guest& g, uint32_t header, uint32_t dst);
 
 }  // namespace kernel

@@ -176,7 +176,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
     rt::error_report("Internal error: the done message of an audio task could not be posted because its queue is full.");
     RT_FATAL(1);
   }
-  sched_task_complete(g, sched, task);
+  sched_task_complete(g, guest::unread, task);
   schedule_step(g, sched);
 }
 GUEST_ROUTINE(sched_handle_rsp_done);
@@ -213,7 +213,7 @@ void sched_handle_dp_done(Guest& g, uint32_t sched) {
       }
     }
   }
-  sched_task_complete(g, sched, task);
+  sched_task_complete(g, guest::unread, task);
   schedule_step(g, sched);
 }
 GUEST_ROUTINE(sched_handle_dp_done);
@@ -285,7 +285,7 @@ GUEST_ROUTINE(sched_schedule);
 /// 0x00258BEC sched_init: a0 Scheduler, a1 stack top, a2 priority, a3 not
 /// read, stack word +16 retraces per notice (its low byte). Queues, events,
 /// the retrace notice and the started thread.
-void sched_init(Guest& g, uint32_t sched, uint32_t stack_top, int32_t priority, uint32_t, uint32_t retraces) {
+void sched_init(Guest& g, uint32_t sched, uint32_t stack_top, int32_t priority, guest::Unread, uint32_t retraces) {
   g.write(sched + S::retrace_msg, MessageRecord::type, kMsgRetrace);
   g.write(sched + S::reset_msg, MessageRecord::type, kMsgReset);
   for (Field<uint32_t> f : {S::cur_rsp, S::cur_rdp, S::clients, S::retrace_count, S::audio_head, S::gfx_head,
@@ -402,7 +402,7 @@ GUEST_ROUTINE(sched_task_ready);
 
 /// 0x00258FDC sched_task_complete: a0 Scheduler, a1 task; 1 when both parts
 /// are done (swapping to its frame buffer when it asks), else 0.
-int32_t sched_task_complete(Guest& g, uint32_t, uint32_t task) {
+int32_t sched_task_complete(Guest& g, guest::Unread, uint32_t task) {
   if (g.read(task, T::state) & (kTaskStateRsp | kTaskStateRdp)) return 0;
   const uint32_t both = kTaskFlagFrameEnd | kTaskFlagSwap;
   if (task_type(g, task) == guest::os::kTaskGraphics && (g.read(task, T::flags) & both) == both)

@@ -28,7 +28,7 @@ void sys_init(Guest& g) {
   worker_start(g, WorkerRecord::base, kWorkerThreadId);
   dma_thread_start(g, DmaRecord::base, kDmaThreadId);
   vmem_init(g);
-  guest::call_guest(g, sym::res_init, 0, kResourceLoaderThreadId);
+  guest::call_guest(g, sym::res_init, guest::unread, kResourceLoaderThreadId);
 }
 GUEST_ROUTINE(sys_init);
 

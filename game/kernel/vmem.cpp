@@ -176,7 +176,7 @@ GUEST_ROUTINE(vmem_tlb_next);
 /// 0x0028FF68 vmem_map_page: maps page to slot s, sharing the TLB entry of
 /// its pair partner when that is mapped. map is the page's page-map byte.
 /// The thread id byte is not used.
-void vmem_map_page(Guest& g, uint32_t page, uint32_t s, uint32_t, uint32_t map) {
+void vmem_map_page(Guest& g, uint32_t page, uint32_t s, guest::Unread, uint32_t map) {
   bool even = (page & 1) == 0;
   uint8_t partner = g.u8(even ? map + 1 : map - 1);
   uint8_t frame = g.read(s, S::frame);
@@ -227,7 +227,7 @@ GUEST_ROUTINE(vmem_slot_unmap);
 /// loader (the thread stays stopped until it is in); a resident page whose
 /// entry was reused is mapped again and the thread restarted. A fault
 /// outside every region, or of another cause, is fatal.
-void vmem_page_fault(Guest& g, uint32_t) {
+void vmem_page_fault(Guest& g, guest::Unread) {
   uint32_t thread = guest::call_guest<uint32_t>(g, sym::faulted_thread_hook);
   // The port answers 0: no thread has faulted, so there is nothing to serve.
   if (thread == 0) return;
@@ -263,7 +263,7 @@ void vmem_page_fault(Guest& g, uint32_t) {
   uint32_t s = vm::slot(resident);
   if (g.read(s, S::tlb) == kNone) {
     slot_list_remove(g, vm::kLru, s);
-    vmem_map_page(g, page, s, thread_id_byte(g, thread), map);
+    vmem_map_page(g, page, s, guest::unread, map);
     slot_list_push_tail(g, vm::kLru, s);
   }
   restart_thread(g, thread);
@@ -304,7 +304,7 @@ GUEST_ROUTINE(vmem_map_code_view);
 /// from rom, placed by the paging thread above the last region and then
 /// committed and filled by the port. a1 is not read. Returns the region's
 /// virtual address.
-uint32_t vmem_region_register(Guest& g, uint32_t size, uint32_t, uint32_t rom) {
+uint32_t vmem_region_register(Guest& g, uint32_t size, guest::Unread, uint32_t rom) {
   uint32_t pages = (size + 0xFFFu) / vm::kPageSize;
   uint32_t map_bytes = (pages + 1) & ~1u;
   using M = VmRegisterMessage;
@@ -313,8 +313,8 @@ uint32_t vmem_region_register(Guest& g, uint32_t size, uint32_t, uint32_t rom) {
   uint32_t reply = frame.addr(M::size);
   os::create_queue(g, reply, frame.addr(M::size + Q::size), 1);
   // The resource manager ignores the name label; none is passed.
-  uint32_t handle = guest::call_guest<uint32_t>(g, sym::mem_alloc, 0u, map_bytes + Rg::size + 4 * pages,
-                                                kRegionFlags, 0u);
+  uint32_t handle = guest::call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, map_bytes + Rg::size + 4 * pages,
+                                                kRegionFlags, guest::unread);
   // Registration runs at start-up, where the heap cannot be full; without a
   // record the paging state would be written through a null handle.
   if (handle == 0) {
@@ -355,7 +355,7 @@ void vmem_region_unregister(Guest& g, uint32_t addr) {
   g.write(msg, M::reply_queue, reply);
   os::send(g, vm::kQueue, msg, os::kBlock);
   uint32_t region = os::receive_value(g, reply);
-  if (region != 0) guest::call_guest(g, sym::mem_free, 0u, g.read(region, Rg::handle));
+  if (region != 0) guest::call_guest(g, sym::mem_free, guest::unread, g.read(region, Rg::handle));
 }
 GUEST_ROUTINE(vmem_region_unregister);
 
@@ -373,7 +373,7 @@ void vmem_thread(Guest& g) {
     uint32_t msg = os::receive_value(g, vm::kQueue);
     switch (static_cast<VmMessage>(g.u16(msg))) {
       case VmMessage::page_loaded: vmem_page_loaded(g, msg); break;
-      case VmMessage::fault: vmem_page_fault(g, msg); break;
+      case VmMessage::fault: vmem_page_fault(g, guest::unread); break;
       case VmMessage::unregister: vmem_handle_unregister(g, msg); break;
       case VmMessage::register_region: vmem_handle_register(g, msg); break;
       default: break;
@@ -510,7 +510,7 @@ void vmem_page_loaded(Guest& g, uint32_t q) {
   uint32_t thread = g.read(q, PR::thread);
   if (g.u8(g.read(q, PR::map)) == kNone) {
     slot_list_push_tail(g, vm::kLru, s);
-    vmem_map_page(g, g.read(q, PR::page), s, thread_id_byte(g, thread), g.read(q, PR::map));
+    vmem_map_page(g, g.read(q, PR::page), s, guest::unread, g.read(q, PR::map));
   } else {
     slot_list_push_head(g, vm::kLru, s);
   }

@@ -157,12 +157,12 @@ static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData,
 
 void vmem_init(Guest& g);
 uint32_t vmem_tlb_next(Guest& g);
-void vmem_map_page(Guest& g, uint32_t page, uint32_t slot, uint32_t thread_id, uint32_t map);
+void vmem_map_page(Guest& g, uint32_t page, uint32_t slot, guest::Unread thread_id, uint32_t map);
 void vmem_slot_unmap(Guest& g, uint32_t slot);
-void vmem_page_fault(Guest& g, uint32_t msg);
+void vmem_page_fault(Guest& g, guest::Unread msg);
 uint32_t vmem_stats_tick(Guest& g);
 void vmem_map_code_view(Guest& g);
-uint32_t vmem_region_register(Guest& g, uint32_t size, uint32_t arg1, uint32_t rom);
+uint32_t vmem_region_register(Guest& g, uint32_t size, guest::Unread arg1, uint32_t rom);
 void vmem_region_unregister(Guest& g, uint32_t addr);
 void vmem_get_stats(Guest& g, uint32_t out);
 void vmem_thread(Guest& g);

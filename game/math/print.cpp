@@ -291,7 +291,7 @@ void print_field(Guest& g, uint32_t field, uint32_t va_ptr, uint8_t conversion, 
       put_sign((bits >> 63) != 0);
       g.write(field, PrintField::text, prefix + prefix_len);
       g.write(field, PrintField::prefix_len, static_cast<int32_t>(prefix_len));
-      print_float(g, field, conversion);
+      print_float(g, guest::unread, guest::unread);
       return;
     }
     case 'n': {

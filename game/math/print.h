@@ -49,7 +49,7 @@ int32_t print_engine(guest::Guest& g, uint32_t out, uint32_t state, uint32_t fmt
 void print_field(guest::Guest& g, uint32_t field, uint32_t va_ptr, uint8_t conversion, uint32_t prefix);
 void print_integer(guest::Guest& g, uint32_t field, uint8_t conversion);
 void s64_divmod(guest::Guest& g, uint32_t result, int64_t num, int64_t den);
-void print_float(guest::Guest& g, uint32_t field, uint8_t conversion);
+void print_float(guest::Guest& g, guest::Unread field, guest::Unread conversion);
 
 // Constants of the game's data image that the routines of print.cpp read.
 namespace print_data {

@@ -27,16 +27,16 @@ GUEST_ROUTINE_SIZED(model_noop, kEmptyRoutineSize);
 
 /// 0x0029D238: the audio library's failed-check report (expression text,
 /// file name, line); the caller goes on as if the check had passed.
-void assert_report(Guest&, uint32_t, uint32_t, int32_t) {}
+void assert_report(Guest&, guest::Unread, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE_SIZED(assert_report, kEmptyRoutineSize);
 
 /// 0x002A1300: the print engine's float-to-text step, empty in the game, so
 /// floating-point conversions print only their sign.
-void print_float(Guest&, uint32_t, uint8_t) {}
+void print_float(Guest&, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE_SIZED(print_float, kEmptyRoutineSize);
 
 // As GUEST_ROUTINE_SIZED, for one row of the table below.
-#define OS_STUB(name, size) ::guest::Registration(::sym::name, #name, kEmpty, size)
+#define OS_STUB(name, size) ::guest::Registration(::sym::name, #name, kEmpty, size, __FILE__, __LINE__)
 
 /// 0x002A3468 .. 0x002A57B4: the console-OS routines, contiguous but for a
 /// 4-byte gap before 0x002A51D0 (10192 bytes of guest code), with their sizes.

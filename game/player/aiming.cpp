@@ -84,7 +84,7 @@ struct Search {
 
   // A candidate must beat the best cosine strictly and lie inside [near, far].
   void examine(Guest& g, uint32_t x, float nearest, float farthest) {
-    if (call_guest<uint32_t>(g, sym::actor_line_of_sight, p, controller_of(p), x) != 0) return;
+    if (call_guest<uint32_t>(g, sym::actor_line_of_sight, p, guest::unread, x) != 0) return;
     const Vec3Value q = aim_point(g, x);
     const Vec3Value d = sub(q, eye);
     math::write_vec3(g, scratch, d);

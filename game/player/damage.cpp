@@ -130,7 +130,7 @@ void append_char(std::vector<uint8_t>& out, uint8_t c) {
 /// 0x0022D66C player_hit_hook: a0 the hit Actor (body or held item), a1 its
 /// controller (not read), a2 HitRecord. Damage by the hit, a rumble, and in a
 /// player's first death of a life the kill tally of whoever owned the source.
-void player_hit_hook(Guest& g, uint32_t a, uint32_t, uint32_t hit) {
+void player_hit_hook(Guest& g, uint32_t a, guest::Unread, uint32_t hit) {
   const uint32_t hurt = g.read(controller_of(a), ActorStateController::owner);
   if (call_guest<uint32_t>(g, sym::match_is_over, PlayerManager::base) == 1) return;
   call_guest(g, sym::actor_resize_double, a, hit);

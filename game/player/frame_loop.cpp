@@ -213,7 +213,7 @@ GUEST_ROUTINE(players_rumble_stop);
 /// as used this frame; the players' actors start the frame.
 void players_frame_reset(Guest& g, uint32_t manager) {
   if (const uint32_t handle = g.read(manager, PlayerManager::array_handle); handle != 0)
-    call_guest(g, sym::res_touch, 0u, handle);
+    call_guest(g, sym::res_touch, guest::unread, handle);
   for_each_in_play(g, manager, [&](uint32_t p) {
     call_guest(g, sym::actor_frame_reset, p + Player::body);
     call_guest(g, sym::actor_frame_reset, p + Player::held);

@@ -116,7 +116,7 @@ void player_hud_draw(Guest& g, uint32_t p, uint32_t view) {
   call_guest(g, sym::player_view_overlay_draw, p + Player::view_overlay, view);
   call_guest(g, sym::player_aim_markers_draw, p, view);
   call_guest(g, sym::draw2d_image_mode, kOpaque);
-  call_guest(g, sym::player_foe_meter_update, p, p + Player::foe_meter);
+  call_guest(g, sym::player_foe_meter_update, guest::unread, p + Player::foe_meter);
   call_guest(g, sym::player_foe_meter_draw, p, view);
   if (world::frame_words::target_meter_shown.get(g) != 0 &&
       g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay)

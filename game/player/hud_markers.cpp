@@ -98,7 +98,7 @@ GUEST_ROUTINE(player_aim_markers_draw);
 /// 0x002361EC match_clock_draw: a0 not read, a1 View for the screen scale.
 /// The match time left as minutes and two-digit seconds about the screen's
 /// centre, the separator blinking with the time.
-void match_clock_draw(Guest& g, uint32_t, uint32_t view) {
+void match_clock_draw(Guest& g, guest::Unread, uint32_t view) {
   const float t = g.read(kernel::GameState::base, kernel::GameState::time_left);
   if (!(t > 0.0f)) return;
   const float sx = g.read(view, View::screen_scale_x), sy = g.read(view, View::screen_scale_y);
@@ -139,7 +139,7 @@ GUEST_ROUTINE(player_foe_meter_draw);
 /// 0x00237B10 player_foe_meter_update: a0 Player (not read), a1 FoeMeter.
 /// Slides toward the shown or hidden place, also while paused; the show
 /// time runs out only while play runs.
-void player_foe_meter_update(Guest& g, uint32_t, uint32_t m) {
+void player_foe_meter_update(Guest& g, guest::Unread, uint32_t m) {
   const int32_t kind = g.read(m, FoeMeter::kind);
   const float tx = static_cast<uint32_t>(kind) - 1u < 3u ? pd::foe_shown_x.get(g) : pd::foe_hidden_x.get(g);
   const float ty = pd::foe_y.get(g);
@@ -172,7 +172,7 @@ GUEST_ROUTINE(world_marker_draw);
 /// 0x002394A0 player_mode13_overlay: a0 PlayerManager, a1 root View. The
 /// match clock during play.
 void player_mode13_overlay(Guest& g, uint32_t manager, uint32_t view) {
-  if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay) match_clock_draw(g, manager, view);
+  if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay) match_clock_draw(g, guest::unread, view);
 }
 GUEST_ROUTINE(player_mode13_overlay);
 

@@ -52,7 +52,7 @@ void free_players(Guest& g, uint32_t manager) {
   const int32_t count = g.read(manager, PlayerManager::record_count);
   for (int32_t i = 0; i < count; i++)
     call_guest(g, sym::player_indicator_free, player_at(g, manager, static_cast<uint32_t>(i)) + Player::indicator);
-  call_guest(g, sym::mem_free, 0u, handle);
+  call_guest(g, sym::mem_free, guest::unread, handle);
   g.write(manager, PlayerManager::array_handle, 0);
   g.write(manager, PlayerManager::player_array, 0);
   g.write(manager, PlayerManager::record_count, 0);
@@ -62,7 +62,7 @@ void free_players(Guest& g, uint32_t manager) {
 void alloc_players(Guest& g, uint32_t manager, uint32_t n) {
   g.write(manager, PlayerManager::record_count, static_cast<int32_t>(n));
   const uint32_t bytes = n * Player::size;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, kArrayAllocFlags, data::kArrayNameTag);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kArrayAllocFlags, guest::unread);
   // deviation: the game reads through the missing handle; without its players
   // a game mode cannot go on, so the failure ends the game with a sentence.
   if (handle == 0) {

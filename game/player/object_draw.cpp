@@ -237,7 +237,7 @@ bool visible(Guest& g, uint32_t o, uint32_t view) {
 /// 0x00252594 object_draw_shadow: a0 object (a1 not read). A ground shadow
 /// quad under it, fading and shrinking with its height above the ground;
 /// none without ground under it or with the matrix pool full.
-void object_draw_shadow(Guest& g, uint32_t o, uint32_t) {
+void object_draw_shadow(Guest& g, uint32_t o, guest::Unread) {
   const uint32_t m = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, 1);
   if (m == 0) return;
   GuestFrame frame(g, Actor::size + 16 + 16 + 16 + 64);
@@ -323,7 +323,7 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   // deviation: a texture without images has no image to show (a remainder by 0 or image -1 on the
   // console); no quad is drawn.
   if (n <= 0) {
-    call_guest(g, sym::res_release, 0u, r);
+    call_guest(g, sym::res_release, guest::unread, r);
     return;
   }
   const int32_t a = f32_to_s32(g.read(o, O::age));  // before play-once may end the life
@@ -338,7 +338,7 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   } else {
     const uint32_t m = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, 1);
     if (m == 0) {
-      call_guest(g, sym::res_release, 0u, r);
+      call_guest(g, sym::res_release, guest::unread, r);
       return;
     }
     object_transform(g, o, m, view, depth);
@@ -374,7 +374,7 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   dl_append(g, gbi::set_prim_color(0, 0, static_cast<uint32_t>(prim[0]) << 24 | static_cast<uint32_t>(prim[1]) << 16 |
                                              static_cast<uint32_t>(prim[2]) << 8 | (static_cast<uint32_t>(shown) & 0xFF)));
   dl_append(g, gbi::tri2(0, 1, 2, 2, 3, 0));
-  call_guest(g, sym::res_release, 0u, r);
+  call_guest(g, sym::res_release, guest::unread, r);
 }
 GUEST_ROUTINE(object_draw);
 
@@ -397,7 +397,7 @@ void objects_draw(Guest& g, uint32_t pool, uint32_t view) {
       else
         object_draw(g, o, view);
       const uint32_t tflags = type_flags(g, o);
-      if (tflags & kTypeShadow) object_draw_shadow(g, o, view);
+      if (tflags & kTypeShadow) object_draw_shadow(g, o, guest::unread);
       if (places && (tflags & kTypeTrailKeyMode) == 0) place_records(g, o);
     } else if (places) {
       object_update_transform(g, o);

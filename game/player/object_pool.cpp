@@ -145,7 +145,7 @@ GUEST_ROUTINE(objects_free_all);
 /// 0x00256788 objects_pool_alloc: a0 pool; the record array, once at boot.
 void objects_pool_alloc(Guest& g, uint32_t pool) {
   const uint32_t bytes = ObjectPool::kRecords * O::size;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, kPoolAllocFlags, od::kPoolNameTag);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kPoolAllocFlags, guest::unread);
   // deviation: the game reads through the missing handle; without the pool no
   // level can run, so the failure ends the game with a sentence.
   if (handle == 0) {

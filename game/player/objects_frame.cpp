@@ -75,7 +75,7 @@ void proximity_steps(Guest& g, uint32_t pool, uint32_t objects, int32_t count, f
     if (g.read(o, O::triggered) != 0) continue;
     const float t = clock_elapsed_us(now, g.read(o, O::stamp)) * factor;
     if (t <= max_age)
-      object_proximity_trigger(g, pool, o);
+      object_proximity_trigger(g, guest::unread, o);
     else
       g.write(o, O::life, static_cast<int16_t>(1));
   }
@@ -144,7 +144,7 @@ bool walk_step(Guest& g, uint32_t pool, uint32_t object, uint32_t list) {
 
 /// 0x002557A0 object_proximity_trigger: a0 pool (not read), a1 a type-2119
 /// object; the first living creature or player in reach sets it off.
-void object_proximity_trigger(Guest& g, uint32_t, uint32_t object) {
+void object_proximity_trigger(Guest& g, guest::Unread, uint32_t object) {
   using world::World;
   const uint32_t pos = object + O::pos.off;
   bool hit = false;
@@ -166,7 +166,7 @@ GUEST_ROUTINE(object_proximity_trigger);
 /// 0x0025591C objects_contact_update: a0 pool (not read), a1 the type-2124
 /// objects, a2 their count. Triggered ones spread to their untriggered
 /// neighbours while their time lasts; untriggered ones wait for players.
-void objects_contact_update(Guest& g, uint32_t, uint32_t objects, int32_t count) {
+void objects_contact_update(Guest& g, guest::Unread, uint32_t objects, int32_t count) {
   const uint64_t now = console_clock(g);
   const float reach2 = ud::contact_reach2.get(g);
   for (int32_t i = 0; i < count; i++) {
@@ -232,7 +232,7 @@ void objects_update(Guest& g, uint32_t pool) {
   }
   if (n_proximity != 0)
     proximity_steps(g, pool, proximity, n_proximity, ud::proximity_clock_factor.get(g), ud::proximity_max_age.get(g));
-  if (n_contact != 0) objects_contact_update(g, pool, contact, n_contact);
+  if (n_contact != 0) objects_contact_update(g, guest::unread, contact, n_contact);
   set_frame_step(g, saved);
 }
 GUEST_ROUTINE(objects_update);
@@ -270,14 +270,14 @@ GUEST_ROUTINE(objects_proximity_update);
 
 /// 0x00257DE4 object_contact_players: a0 not read, a1 a type-2124 object;
 /// every other living player in reach enters its reaction state.
-void object_contact_players(Guest& g, uint32_t, uint32_t object) {
+void object_contact_players(Guest& g, guest::Unread, uint32_t object) {
   contact_players_steps(g, object, ud::contact_players_reach2.get(g));
 }
 GUEST_ROUTINE(object_contact_players);
 
 /// 0x00257EAC object_contact_spread: a0 not read, a1 a triggered type-2124
 /// object, a2 / a3 the group; its untriggered neighbours in reach trigger.
-void object_contact_spread(Guest& g, uint32_t, uint32_t object, uint32_t objects, int32_t count) {
+void object_contact_spread(Guest& g, guest::Unread, uint32_t object, uint32_t objects, int32_t count) {
   contact_spread_steps(g, object, objects, count, ud::contact_spread_reach2.get(g));
 }
 GUEST_ROUTINE(object_contact_spread);

@@ -58,8 +58,8 @@ bool casts_no_shadow(Guest& g, uint32_t p) {
 // with shadow non-zero a held item's ground shadow under its View's eye.
 void refresh(Guest& g, uint32_t a, uint32_t shadow) {
   if ((g.read(a, Actor::flags) & actor::kActorModelKnown) == 0) return;
-  const uint32_t res = call_guest<uint32_t>(g, sym::res_get, 0u, g.read(a, Actor::bank_key), g.read(a, Actor::bank_size),
-                                            kBankFlags, 0u, 0u, pd::kModelTag, 1u);
+  const uint32_t res = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(a, Actor::bank_key), g.read(a, Actor::bank_size),
+                                            kBankFlags, 0u, 0u, guest::unread, 1u);
   if (res == 0) return;
   call_guest(g, sym::actor_matrix_update, a, call_guest<uint32_t>(g, sym::block_entry, g.u32(res), 0));
   if (shadow != 0) {
@@ -69,9 +69,9 @@ void refresh(Guest& g, uint32_t a, uint32_t shadow) {
     g.write_f32(offset.addr(0), g.f32(view + View::eye) - g.read(a, Actor::position[0]));
     g.write_f32(offset.addr(4), 0.0f);
     g.write_f32(offset.addr(8), g.f32(view + View::eye + 8) - g.read(a, Actor::position[2]));
-    if (!casts_no_shadow(g, owner)) call_guest(g, sym::actor_draw_shadow, a, offset.addr(), shadow);
+    if (!casts_no_shadow(g, owner)) call_guest(g, sym::actor_draw_shadow, a, guest::unread, shadow);
   }
-  call_guest(g, sym::res_release, 0u, res);
+  call_guest(g, sym::res_release, guest::unread, res);
 }
 
 template <class Fn>
@@ -95,7 +95,7 @@ void player_body_draw(Guest& g, uint32_t a, uint32_t c, uint32_t rec) {
   g.write(c, C::part_mask, guest::shl32(1, static_cast<uint32_t>(g.read(rec, DrawRecord::variant))));
   const uint32_t owner = g.read(c, C::owner);
   if (g.read(rec, DrawRecord::shadow) != 0 && !casts_no_shadow(g, owner))
-    call_guest(g, sym::actor_draw_shadow_if_floored, a, c, rec);
+    call_guest(g, sym::actor_draw_shadow_if_floored, a, guest::unread, rec);
   const auto tint = guest::global(render::ModelTint::base, render::ModelTint::mode);
   if (g.read(owner, Player::tint_on) != 0) {
     const uint32_t t = render::ModelTint::base;

@@ -20,11 +20,11 @@ void player_actor_matrix_refresh(guest::Guest& g, uint32_t actor, uint32_t shado
 
 void player_aim_markers_draw(guest::Guest& g, uint32_t player, uint32_t view);
 void player_hud_draw(guest::Guest& g, uint32_t player, uint32_t view);
-void match_clock_draw(guest::Guest& g, uint32_t unused, uint32_t view);
+void match_clock_draw(guest::Guest& g, guest::Unread unused, uint32_t view);
 void player_foe_meter_draw(guest::Guest& g, uint32_t player, uint32_t view);
 void players_draw_hud(guest::Guest& g, uint32_t manager, uint32_t view);
 int32_t player_ammo_icon(guest::Guest& g, uint32_t player);
-void player_foe_meter_update(guest::Guest& g, uint32_t unused, uint32_t meter);
+void player_foe_meter_update(guest::Guest& g, guest::Unread unused, uint32_t meter);
 void world_marker_draw(guest::Guest& g, uint32_t view, uint32_t point, int32_t id, float frame, float offset,
                        float scale);
 void player_mode13_overlay(guest::Guest& g, uint32_t manager, uint32_t view);

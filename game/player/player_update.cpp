@@ -231,7 +231,7 @@ void movement_step(Guest& g, uint32_t p) {
     g.write(p, Player::air_time, g.read(p, Player::air_time) + frame_step(g));
 
   if (g.read(p, Player::state) >= kStateStand && g.read(p, Player::hit_points) != 0) {
-    for (uint32_t step_fn : {sym::player_try_free_move, sym::player_try_launch, sym::player_try_swim,
+    for (uint32_t step_fn : std::initializer_list<uint32_t>{sym::player_try_free_move, sym::player_try_launch, sym::player_try_swim,
                              sym::player_try_climb})
       call_guest(g, step_fn, p, p);
     call_guest(g, sym::player_zoom_update, p);

@@ -36,7 +36,7 @@ void add_flags(Guest& g, uint32_t actor, uint32_t bits) {
 void player_spawn_actors(Guest& g, uint32_t p, uint32_t placement, uint32_t level) {
   const uint32_t body = p + Player::body, held = p + Player::held;
   set_owner(g, body, p);
-  call_guest(g, sym::actor_spawn_placement, body, placement, level, 0u);
+  call_guest(g, sym::actor_spawn_placement, body, placement, level, guest::unread);
   const uint32_t bc = controller_of(body);
   g.write(bc, C::draw_cb, sym::player_body_draw);
   g.write(bc, C::model_matrix_cb, sym::actor_transform_default);
@@ -52,7 +52,7 @@ void player_spawn_actors(Guest& g, uint32_t p, uint32_t placement, uint32_t leve
     g.write(p, Player::base_scale[i], scale);
   }
 
-  call_guest(g, sym::actor_spawn_placement, held, placement, level, 0u);
+  call_guest(g, sym::actor_spawn_placement, held, placement, level, guest::unread);
   const uint32_t hc = controller_of(held);
   g.write(hc, C::model_matrix_cb, sym::held_item_transform);
   g.write(hc, C::hit_hook, sym::player_hit_hook);

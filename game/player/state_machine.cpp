@@ -107,7 +107,7 @@ void player_reaction_status_check(Guest& g, uint32_t p) {
 GUEST_ROUTINE(player_reaction_status_check);
 
 /// 0x00238200 actor_stop: a1 Actor (a0 not read); its velocity becomes 0.
-void actor_stop(Guest& g, uint32_t, uint32_t a) {
+void actor_stop(Guest& g, guest::Unread, uint32_t a) {
   for (uint32_t i = 0; i < 3; i++) g.write(a, Actor::velocity[i], 0.0f);
 }
 GUEST_ROUTINE(actor_stop);
@@ -130,7 +130,7 @@ GUEST_ROUTINE(player_empty_2);
 
 /// 0x002382F8 player_jump_start: a0 Player, a1 body. The jump's vertical
 /// speed; a jump off a moving box keeps the box's motion of this frame.
-void player_jump_start(Guest& g, uint32_t, uint32_t body) {
+void player_jump_start(Guest& g, guest::Unread, uint32_t body) {
   const float strength = g.read(g.read(body, Actor::descriptor), ActorDescriptor::size_20);
   g.write(body, Actor::velocity[1], data::jump_factor.get(g) * strength);
   const uint32_t platform = call_guest<uint32_t>(g, sym::actor_platform_below, body);

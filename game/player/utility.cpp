@@ -80,7 +80,7 @@ void turn_and_look(Guest& g, uint32_t p, uint32_t body, uint32_t t, const TurnLo
 
 /// 0x002373B0 weapon_ammo_index: a1 weapon slot (a0 not read); the slot's
 /// ammunition index, -1 for none or a slot out of the table.
-int32_t weapon_ammo_index(Guest& g, uint32_t, uint32_t slot) {
+int32_t weapon_ammo_index(Guest& g, guest::Unread, uint32_t slot) {
   if (slot >= kWeaponSlots) return -1;
   return g.read(g.u32(WeaponTable::entry(static_cast<int32_t>(slot))), WeaponRecord::ammo_index);
 }
@@ -135,7 +135,7 @@ GUEST_ROUTINE(ease_out_cubic);
 
 /// 0x00238968 player_view_drop_update: a0 Player, a2 the flags word, a3 the
 /// MoverParams word; the view-drop step with its own constants.
-void player_view_drop_update(Guest& g, uint32_t p, uint32_t, uint32_t flags, uint32_t mover) {
+void player_view_drop_update(Guest& g, uint32_t p, guest::Unread, uint32_t flags, uint32_t mover) {
   view_drop_step(g, p, flags, mover, kUtilityViewDrop);
 }
 GUEST_ROUTINE(player_view_drop_update);

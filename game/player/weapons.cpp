@@ -133,7 +133,7 @@ GUEST_ROUTINE(player_inventory_reset);
 
 /// 0x0023710C player_object_hit_voice: a0 Player, a1 actor, a2 controller,
 /// a3 object. A type-110 object's source says its hit line.
-void player_object_hit_voice(Guest& g, uint32_t, uint32_t, uint32_t, uint32_t obj) {
+void player_object_hit_voice(Guest& g, guest::Unread, guest::Unread, guest::Unread, uint32_t obj) {
   if (g.read(obj, ObjectInstance::type_id) == kHitVoiceType)
     call_guest(g, sym::voice_say_kind_line, g.read(obj, ObjectInstance::source), kHitVoiceKind);
 }
@@ -179,7 +179,7 @@ GUEST_ROUTINE(player_weapon_remove);
 /// controller, a2 the object. The on-object-hit callback of the body and
 /// the held item.
 void player_subactor_object_hit(Guest& g, uint32_t a, uint32_t ctrl, uint32_t obj) {
-  call_guest(g, sym::player_object_hit_voice, g.read(controller_of(a), ActorStateController::owner), a, ctrl, obj);
+  call_guest(g, sym::player_object_hit_voice, guest::unread, guest::unread, guest::unread, obj);
 }
 GUEST_ROUTINE(player_subactor_object_hit);
 

@@ -59,8 +59,8 @@ void backdrop_load(Guest& g) {
       call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, g.read(kWorld, World::rom_sub18), index,
                            frame.addr());
   const uint32_t size = g.u32(frame.addr());
-  const uint32_t image = call_guest<uint32_t>(g, sym::res_get, 0u, key, size, static_cast<uint32_t>(bd::kLoadFlags),
-                                              0u, 0u, bd::kImageTag, 1);
+  const uint32_t image = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, static_cast<uint32_t>(bd::kLoadFlags),
+                                              0u, 0u, guest::unread, 1);
   bd::image.set(g, image);
   // deviation: the game reads the image without looking at the handle; with
   // no memory left the level goes without a backdrop.
@@ -91,8 +91,8 @@ void backdrop_build_vertices(Guest& g) {
   if (bd::loaded.get(g) == 0) return;
   const int32_t columns = bd::columns.get(g), rows = bd::rows.get(g);
   const uint32_t n = static_cast<uint32_t>(columns * rows);
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, 0, static_cast<int32_t>(n * 256 + bd::kCapBytes),
-                                               static_cast<uint32_t>(bd::kLoadFlags), bd::kVertexTag);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(n * 256 + bd::kCapBytes),
+                                               static_cast<uint32_t>(bd::kLoadFlags), guest::unread);
   bd::vertex_handle.set(g, handle);
   // deviation: the game fills the buffer without looking at the handle; with
   // no memory left the level goes without a backdrop.
@@ -130,7 +130,7 @@ GUEST_ROUTINE(backdrop_build_vertices);
 /// the tile's top-left corner, then tile width, height step (negative), an
 /// unread word and the side 0..3 on the stack. The tile is turned about the
 /// vertical axis by quarter turns and coloured by side.
-void backdrop_tile_vertices(Guest& g, uint32_t vtx, float x, float y, float z, float w, float hstep, float /*unused*/,
+void backdrop_tile_vertices(Guest& g, uint32_t vtx, float x, float y, float z, float w, float hstep, guest::Unread /*unused*/,
                             int32_t side) {
   const int32_t xs[4] = {guest::f32_to_s32(x), guest::f32_to_s32(x + w), guest::f32_to_s32(x + w),
                          guest::f32_to_s32(x)};
@@ -240,7 +240,7 @@ GUEST_ROUTINE(backdrop_reset);
 void backdrop_free(Guest& g) {
   for (Global<uint32_t> h : {bd::image, bd::vertex_handle}) {
     if (h.get(g) == 0) continue;
-    call_guest(g, sym::mem_free, 0u, h.get(g));
+    call_guest(g, sym::mem_free, guest::unread, h.get(g));
     h.set(g, 0);
   }
 }

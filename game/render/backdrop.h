@@ -67,7 +67,7 @@ inline constexpr uint32_t kVertexTag = 0x800AA04C;
 void backdrop_load(guest::Guest& g);
 void backdrop_build_vertices(guest::Guest& g);
 void backdrop_tile_vertices(guest::Guest& g, uint32_t vtx, float x, float y, float z, float w, float hstep,
-                            float unused, int32_t side);
+                            guest::Unread unused, int32_t side);
 void backdrop_draw(guest::Guest& g, uint32_t mtx);
 void backdrop_reset(guest::Guest& g);
 void backdrop_free(guest::Guest& g);

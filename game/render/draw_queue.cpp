@@ -48,7 +48,7 @@ bool queue_draw(Guest& g, uint32_t model, uint32_t matrix, uint32_t segment1, ui
     draw_queue_flush(g);
     const int32_t n = touched_count.get(g);
     if (n == kTouchedModels) return false;
-    call_guest(g, sym::res_addref, 0u, model);
+    call_guest(g, sym::res_addref, guest::unread, model);
     touched_model(n).set(g, model);
     touched_count.set(g, n + 1);
   }
@@ -256,8 +256,8 @@ void scene_render(Guest& g, int32_t interpenetrating, int32_t image_read) {
   const int32_t n = touched_count.get(g);
   for (int32_t i = 0; i < n; i++) {
     const uint32_t m = touched_model(i).get(g);
-    call_guest(g, sym::res_touch, 0u, m);
-    call_guest(g, sym::res_release, 0u, m);
+    call_guest(g, sym::res_touch, guest::unread, m);
+    call_guest(g, sym::res_release, guest::unread, m);
   }
 }
 GUEST_ROUTINE(scene_render);
@@ -279,21 +279,21 @@ GUEST_ROUTINE(draw_queue_push);
 /// header, then its data prepared at load. Skipped while either is loading.
 void model_draw_by_id(Guest& g, uint32_t key, uint32_t matrix, uint32_t lights, uint32_t geometry, int8_t group,
                       int8_t colour, uint32_t sync) {
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, 0u, 0u, 0u,
-                                          data::kModelHeaderNameTag, 0);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u,
+                                          guest::unread, 0);
   if (h == 0) return;
   const uint32_t header = g.read(h, kernel::MemHandle::data);
   const uint32_t addr = key + g.read(header, OffsetBlock::offset(1));
   const uint32_t size = block_size_of(g, header, 1);
-  const uint32_t m = call_guest<uint32_t>(g, sym::res_get, 0u, addr, size, 0u, 0u, sym::model_prepare_callback,
-                                          data::kModelNameTag, static_cast<int32_t>(sync));
+  const uint32_t m = call_guest<uint32_t>(g, sym::res_get, guest::unread, addr, size, 0u, 0u, sym::model_prepare_callback,
+                                          guest::unread, static_cast<int32_t>(sync));
   if (m == 0) {
-    call_guest(g, sym::res_release, 0u, h);
+    call_guest(g, sym::res_release, guest::unread, h);
     return;
   }
   queue_draw(g, m, matrix, 0, lights, geometry, 0, group, colour);
-  call_guest(g, sym::res_release, 0u, m);
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, m);
+  call_guest(g, sym::res_release, guest::unread, h);
 }
 GUEST_ROUTINE(model_draw_by_id);
 

@@ -24,7 +24,7 @@ inline uint32_t part_list(const guest::Guest& g, uint32_t part) { return block_a
 
 // Marks the model used this frame; its data.
 inline uint32_t touch_model_data(guest::Guest& g, uint32_t model) {
-  guest::call_guest(g, sym::res_touch, 0u, model);
+  guest::call_guest(g, sym::res_touch, guest::unread, model);
   return g.read(model, kernel::MemHandle::data);
 }
 

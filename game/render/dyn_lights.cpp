@@ -243,7 +243,7 @@ uint32_t dyn_lights_first(Guest& g, uint32_t list) { return g.read(list, DynLigh
 GUEST_ROUTINE(dyn_lights_first);
 
 /// 0x00216824 dyn_light_next: a1 a used slot; the next older one, 0 at the end.
-uint32_t dyn_light_next(Guest& g, uint32_t /*list*/, uint32_t s) { return g.read(s, DynLight::next); }
+uint32_t dyn_light_next(Guest& g, guest::Unread /*list*/, uint32_t s) { return g.read(s, DynLight::next); }
 GUEST_ROUTINE(dyn_light_next);
 
 }  // namespace render

@@ -125,7 +125,7 @@ bool emit_textured(Guest& g, uint32_t m, uint32_t flags, int32_t tint, int8_t co
   // is skipped as a still-loading one.
   const uint32_t step = header != 0 ? g.read(header, TexHeader::anim_step) : 0;
   if (images == 0 || (colour_index < 0 && step == 0)) {
-    guest::call_guest(g, sym::res_release, 0u, mem);
+    guest::call_guest(g, sym::res_release, guest::unread, mem);
     return false;
   }
   const uint32_t frame_no = colour_index >= 0 ? static_cast<uint32_t>(colour_index)
@@ -147,7 +147,7 @@ bool emit_textured(Guest& g, uint32_t m, uint32_t flags, int32_t tint, int8_t co
                                    prim_rgb_alpha(g, m, g.read(m, Material::prim_a))));
   const int32_t id = textured_combine(g, m, flags, tint, g.read(header, TexHeader::variant));
   if (id != kNoMode) set_combine_mode(g, id);
-  guest::call_guest(g, sym::res_release, 0u, mem);
+  guest::call_guest(g, sym::res_release, guest::unread, mem);
   return true;
 }
 

@@ -66,8 +66,8 @@ void emit_flat_state(Guest& g, uint32_t alpha) {
 /// words not read, segment-2 address (0: entry 0), s8 group. The group as a
 /// black silhouette of that alpha; the materials are not read. Leaves both
 /// render-state caches unknown.
-void model_draw_flat_colour(Guest& g, uint32_t alpha, uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t,
-                            uint32_t, uint32_t segment2, int8_t group) {
+void model_draw_flat_colour(Guest& g, uint32_t alpha, uint32_t model, uint32_t matrix, uint32_t segment1, guest::Unread,
+                            guest::Unread, uint32_t segment2, int8_t group) {
   const uint32_t data = touch_model_data(g, model);
   dl_append(g, transform(matrix, segment1));
   dl_append(g, gbi::set_segment(2, segment2 != 0 ? segment2 : block_at(g, data, kModelVertexArrays)));
@@ -130,7 +130,7 @@ GUEST_ROUTINE(model_draw_mtx_colours);
 /// taking draw_alpha. When the material is skipped only the transform is
 /// left in the list. No caller.
 void model_draw_single_material(Guest& g, uint32_t material, int32_t render_mode, uint32_t model, uint32_t matrix,
-                                uint32_t segment1, uint32_t, uint32_t, uint32_t segment2, int8_t group,
+                                uint32_t segment1, guest::Unread, guest::Unread, uint32_t segment2, int8_t group,
                                 int8_t colour) {
   const uint32_t data = touch_model_data(g, model);
   dl_append(g, transform(matrix, segment1));
@@ -160,7 +160,7 @@ void model_request_textures(Guest& g, uint32_t model, uint32_t load_flags) {
       const uint32_t tex = part_material(g, block_at(g, group, static_cast<int32_t>(p))) + Material::tex;
       if (g.read(tex, TexHandle::key) == 0) continue;
       const uint32_t h = tex_request_load(g, tex, load_flags, 0);
-      if (h != 0) call_guest(g, sym::res_release, 0u, h);
+      if (h != 0) call_guest(g, sym::res_release, guest::unread, h);
     }
   }
 }

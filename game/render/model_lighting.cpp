@@ -232,8 +232,8 @@ uint32_t light_model(Guest& g, uint32_t model, uint32_t cell_block, uint32_t bou
 
   const uint32_t header = flicker ? kLitCopyFlickerHeader : kLitCopyHeader;
   const uint32_t bytes = (flicker ? static_cast<uint32_t>(total) * 4 : 0) + size + header;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, 0, static_cast<int32_t>(bytes), 0u,
-                                               flicker ? ld::kFlickerCopyTag : ld::kPlainCopyTag);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(bytes), 0u,
+                                               guest::unread);
   if (handle == 0) return 0;
   const uint32_t data = g.read(handle, kernel::MemHandle::data);
   if (flicker) {

@@ -238,17 +238,17 @@ GUEST_ROUTINE(model_morph_build);
 /// worker. Unpacks the loaded data in place, builds the prepared model in
 /// one allocation of the size a first pass counts, and makes it the
 /// request's data; an allocation failure leaves the request without data.
-void model_prepare_callback(Guest& g, uint32_t, uint32_t request) {
+void model_prepare_callback(Guest& g, guest::Unread, uint32_t request) {
   if (call_guest<uint32_t>(g, sym::res_load_unpack, request, 1) == 0) return;
   const uint32_t rom = g.read(g.read(request, kernel::LoadRequest::handle), kernel::MemHandle::data);
   const uint32_t size = prepared_size(g, rom);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request, size);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request, size);
   if (h == 0) {
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
     return;
   }
   build_model(g, rom, g.read(h, kernel::MemHandle::data));
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
 }
 GUEST_ROUTINE(model_prepare_callback);
 

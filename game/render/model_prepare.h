@@ -8,6 +8,6 @@
 namespace render {
 
 void model_morph_build(guest::Guest& g, uint32_t model, float time);
-void model_prepare_callback(guest::Guest& g, uint32_t, uint32_t request);
+void model_prepare_callback(guest::Guest& g, guest::Unread, uint32_t request);
 
 }  // namespace render

@@ -150,7 +150,7 @@ GUEST_ROUTINE(model_draw_tinted_args);
 /// record's model and group with the Actor's node matrices and this frame's
 /// light sample; kMatColourA parts take its byte +0x2E7, kMatColourB parts
 /// +0x2EB.
-void model_draw_actor(Guest& g, uint32_t actor, uint32_t, uint32_t record) {
+void model_draw_actor(Guest& g, uint32_t actor, guest::Unread, uint32_t record) {
   draw_variant(g, actor_draw(g, actor, record), [&](uint32_t flags) -> int8_t {
     if (flags & kMatColourA) return byte_of(g, actor, Actor::colour_2e7);
     if (flags & kMatColourB) return byte_of(g, actor, Actor::colour_2eb);

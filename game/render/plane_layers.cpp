@@ -125,7 +125,7 @@ void sortdraw_item_draw(Guest& g, uint32_t item, uint32_t view) {
   call_guest(g, sym::tex_resolve, h, desc);
   const int32_t images = g.read(desc, TexDesc::images);
   if (images == 0) {
-    call_guest(g, sym::res_release, 0u, h);
+    call_guest(g, sym::res_release, guest::unread, h);
     return;
   }
   kernel::dl_append(g, gbi::pipe_sync());
@@ -158,7 +158,7 @@ void sortdraw_item_draw(Guest& g, uint32_t item, uint32_t view) {
     default:
       // The game sets no combine mode or colours for other formats and draws
       // with whatever was set before; we draw nothing.
-      call_guest(g, sym::res_release, 0u, h);
+      call_guest(g, sym::res_release, guest::unread, h);
       return;
   }
 
@@ -208,7 +208,7 @@ void sortdraw_item_draw(Guest& g, uint32_t item, uint32_t view) {
     kernel::dl_append(g, gbi::vtx(first, 3, 0));
     kernel::dl_append(g, gbi::tri1(0, 1, 2));
   }
-  call_guest(g, sym::res_release, 0u, h);
+  call_guest(g, sym::res_release, guest::unread, h);
 }
 GUEST_ROUTINE(sortdraw_item_draw);
 

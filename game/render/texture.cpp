@@ -131,7 +131,7 @@ GUEST_ROUTINE(tex_handle_init);
 /// then always G_TEXTURE.
 void tex_load(Guest& g, uint32_t handle, uint32_t mem, int32_t image, int32_t palette, int32_t s_scale,
               int32_t t_scale, uint32_t s_flags, uint32_t t_flags, uint32_t shift) {
-  guest::call_guest(g, sym::res_touch, 0u, mem);
+  guest::call_guest(g, sym::res_touch, guest::unread, mem);
   const uint32_t res = g.read(mem, kernel::MemHandle::data);
   const uint32_t header = block_at(g, res, kTexHeaderEntry);
   const uint32_t image_addr = block_at(g, block_at(g, res, kTexImagesEntry), image);
@@ -205,9 +205,9 @@ GUEST_ROUTINE(tex_handle_set_world);
 /// 0x0024E5F0 tex_request_load: the texture resource's MemHandle with a
 /// reference added, 0 while its load is pending.
 uint32_t tex_request_load(Guest& g, uint32_t handle, uint32_t load_flags, int32_t sync) {
-  return guest::call_guest<uint32_t>(g, sym::res_get, 0u, g.read(handle, TexHandle::key),
+  return guest::call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(handle, TexHandle::key),
                                      g.read(handle, TexHandle::size), load_flags, 0u, sym::tex_unpack_callback,
-                                     data::kTexNameTag, sync);
+                                     guest::unread, sync);
 }
 GUEST_ROUTINE(tex_request_load);
 
@@ -233,7 +233,7 @@ GUEST_ROUTINE(tex_cache_invalidate);
 
 /// 0x0024E6C8 tex_unpack_callback: a0 unused, a1 LoadRequest; run on the
 /// resource worker: the resource is unpacked or copied into its own handle.
-void tex_unpack_callback(Guest& g, uint32_t, uint32_t request) {
+void tex_unpack_callback(Guest& g, guest::Unread, uint32_t request) {
   guest::call_guest<uint32_t>(g, sym::res_load_unpack, request, 0);
 }
 GUEST_ROUTINE(tex_unpack_callback);

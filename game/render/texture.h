@@ -15,6 +15,6 @@ void tex_handle_set_world(guest::Guest& g, uint32_t handle, int32_t index);
 uint32_t tex_request_load(guest::Guest& g, uint32_t handle, uint32_t load_flags, int32_t sync);
 void tex_resolve(guest::Guest& g, uint32_t mem, uint32_t desc);
 void tex_cache_invalidate(guest::Guest& g);
-void tex_unpack_callback(guest::Guest& g, uint32_t, uint32_t request);
+void tex_unpack_callback(guest::Guest& g, guest::Unread, uint32_t request);
 
 }  // namespace render

@@ -27,8 +27,8 @@ inline uint32_t level_resource(Guest& g, int32_t id) {
   return call_guest<uint32_t>(g, sym::world_resource_get, kWorld, id, kImageLoadFlags, kLoadSync);
 }
 // Marks the resource as used by this frame's list, so that the cache keeps it.
-inline void touch(Guest& g, uint32_t handle) { call_guest(g, sym::res_touch, 0u, handle); }
-inline void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, 0u, handle); }
+inline void touch(Guest& g, uint32_t handle) { call_guest(g, sym::res_touch, guest::unread, handle); }
+inline void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
 
 struct FrameRef {
   uint32_t addr;  // 0: no frame

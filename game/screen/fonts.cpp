@@ -29,7 +29,7 @@ GUEST_ROUTINE(text_char_width_kind1);
 void fonts_init(Guest& g, uint32_t rec) {
   hud_slide_reset(g);
   for (uint32_t i = 0; i < kFontKindCount; i++)
-    font_map_build(g, 0, text_data::kFontSources[i], rec + TextState::char_maps + CharMap::size * i);
+    font_map_build(g, guest::unread, text_data::kFontSources[i], rec + TextState::char_maps + CharMap::size * i);
   g.write(rec, TextState::quad_vertex_handle, 0u);
   g.write(rec, TextState::quad_vertices, 0u);
   hud_slide_reset(g);
@@ -41,7 +41,7 @@ GUEST_ROUTINE(fonts_init);
 /// The row index is a byte, so a table without its end row would be read
 /// round for ever: reading stops after the 256 rows the index can name,
 /// which leaves the map as any number of rounds would.
-void font_map_build(Guest& g, uint32_t /*unused*/, uint32_t source, uint32_t map) {
+void font_map_build(Guest& g, guest::Unread /*unused*/, uint32_t source, uint32_t map) {
   for (uint32_t c = 0; c < CharMap::entries; c++) g.write(entry(map, static_cast<uint8_t>(c)), CharMap::glyph, kNoGlyph);
   for (uint32_t k = 0; k < 256; k++) {
     const uint32_t row = source + kRowBytes * k;

@@ -194,7 +194,7 @@ void image_grid_build(Guest& g, int32_t id, int32_t frame, uint32_t grid) {
   const uint32_t image = level_image(g, id, kGridBuildLoadFlags);
   if (image == 0) return;
   //! faithful: mem_free, not res_release; the kernel keeps data a frame in flight still draws.
-  const auto free_image = [&] { call_guest(g, sym::mem_free, 0u, image); };
+  const auto free_image = [&] { call_guest(g, sym::mem_free, guest::unread, image); };
   const FrameRef f = image_frame_of(g, image, frame);
   // deviation: the console reads the frame at address 0 when the image has none; the grid stays empty.
   if (f.addr == 0) return free_image();
@@ -203,8 +203,8 @@ void image_grid_build(Guest& g, int32_t id, int32_t frame, uint32_t grid) {
   g.write(grid, ImageGrid::vertex_count, static_cast<int32_t>(count));
   g.write(grid, ImageGrid::width, static_cast<int32_t>(g.read(f.addr, ImageFrame::width)));
   g.write(grid, ImageGrid::height, static_cast<int32_t>(g.read(f.addr, ImageFrame::height)));
-  const uint32_t block = call_guest<uint32_t>(g, sym::mem_alloc, 0u, count * QuadVertex::size, kGridMemFlags,
-                                                 image_data::kGridNameTag);
+  const uint32_t block = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, count * QuadVertex::size, kGridMemFlags,
+                                                 guest::unread);
   if (block == 0) {
     g.write(grid, ImageGrid::handle, 0u);
     g.write(grid, ImageGrid::vertex_count, 0);
@@ -240,7 +240,7 @@ GUEST_ROUTINE(image_grid_build);
 /// 0x00268FDC image_grid_free: frees the grid's vertices; its words stay.
 void image_grid_free(Guest& g, uint32_t grid) {
   const uint32_t handle = g.read(grid, ImageGrid::handle);
-  if (handle != 0) call_guest(g, sym::mem_free, 0u, handle);
+  if (handle != 0) call_guest(g, sym::mem_free, guest::unread, handle);
 }
 GUEST_ROUTINE(image_grid_free);
 

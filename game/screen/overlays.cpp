@@ -95,7 +95,7 @@ void step_message(Guest& g, uint32_t m) {
 /// 0x002095F8 draw_colour_rect: a0 not read (callers pass the GameState),
 /// a1 colour {r, g, b, a}, a2 left, a3 top, sp+16 right, sp+20 bottom.
 /// Nothing at all for alpha 0; negative coordinates become 0, each alone.
-void draw_colour_rect(Guest& g, uint32_t /*unused*/, uint32_t colour, int32_t left, int32_t top, int32_t right,
+void draw_colour_rect(Guest& g, guest::Unread /*unused*/, uint32_t colour, int32_t left, int32_t top, int32_t right,
                       int32_t bottom) {
   const uint32_t a = g.u8(colour + 3);
   if (a == 0) return;

@@ -45,7 +45,7 @@ void alloc_pool(Guest& g, uint32_t s, int32_t n, const Pool& p) {
   constexpr uint32_t kFlags = 0x23;
   g.write(s, p.count, n);
   const uint32_t bytes = static_cast<uint32_t>(n) * p.record_size;
-  const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, kFlags, p.name);
+  const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kFlags, guest::unread);
   if (h == 0) {
     rt::error_report("Could not allocate the %u-byte %s of the Screen.", bytes, p.what);
     RT_FATAL(1);
@@ -61,7 +61,7 @@ void free_pool(Guest& g, uint32_t s, const Pool& p) {
   call_guest(g, sym::res_purge_all, 0u);
   const uint32_t h = g.read(s, p.handle);
   if (h == 0) return;
-  call_guest(g, sym::mem_free, 0u, h);
+  call_guest(g, sym::mem_free, guest::unread, h);
   g.write(s, p.handle, 0u);
   g.write(s, p.data, 0u);
   g.write(s, p.count, 0);

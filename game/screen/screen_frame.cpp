@@ -72,7 +72,7 @@ void fade_draw(Guest& g, uint32_t v, const vd::FadeAlpha& k) {
   guest::GuestFrame colour(g, 4);
   for (uint32_t c : kRgba) g.write_u8(colour.addr() + c, 0);
   g.write_u8(colour.addr() + 3, alpha);
-  call_guest(g, sym::draw_colour_rect, GameState::base, colour.addr(), f32_to_s32(x), f32_to_s32(y),
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), f32_to_s32(x), f32_to_s32(y),
              f32_to_s32(right), f32_to_s32(bottom));
 }
 
@@ -160,7 +160,7 @@ void screen_render(Guest& g, uint32_t s, uint32_t world) {
   const uint32_t root = s + Screen::root_view;
   for (uint32_t c : kRgba) g.write_u8(root + View::env_colour + c, 0);
   const uint32_t array = g.read(s, Screen::view_array_handle);
-  if (array != 0) call_guest(g, sym::res_touch, 0u, array);
+  if (array != 0) call_guest(g, sym::res_touch, guest::unread, array);
 
   bool clear = g.read(s, Screen::first_active) == 0 || !shows_world(g, root);
   for (uint32_t v = g.read(s, Screen::first_active); v != 0; v = next_view(g, v))

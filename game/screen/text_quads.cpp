@@ -28,7 +28,7 @@ constexpr QuadCorner kInitialCorners[4] = {{-1, 1, 0, 0}, {1, 1, 2048, 0}, {1, -
 /// failure only the handle word is cleared.
 void quad_vertices_alloc(Guest& g, uint32_t rec) {
   const uint32_t handle =
-      call_guest<uint32_t>(g, sym::mem_alloc, 0u, kQuadBufferBytes, kQuadBufferFlags, text_data::kQuadBufferName);
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, kQuadBufferBytes, kQuadBufferFlags, guest::unread);
   g.write(rec, TextState::quad_vertex_handle, handle);
   if (handle == 0) return;
   const uint32_t vertices = g.read(handle, kernel::MemHandle::data);
@@ -64,7 +64,7 @@ GUEST_ROUTINE(glyph_quad_draw);
 /// clears both words.
 void quad_vertices_free(Guest& g, uint32_t rec) {
   const uint32_t handle = g.read(rec, TextState::quad_vertex_handle);
-  if (handle != 0) call_guest(g, sym::mem_free, 0u, handle);
+  if (handle != 0) call_guest(g, sym::mem_free, guest::unread, handle);
   g.write(rec, TextState::quad_vertex_handle, 0);
   g.write(rec, TextState::quad_vertices, 0);
 }

@@ -334,7 +334,7 @@ void view_camera_reset(guest::Guest& g, uint32_t camera);
 uint32_t view_acquire(guest::Guest& g, uint32_t screen);
 void view_release(guest::Guest& g, uint32_t screen, uint32_t view);
 void views_level_reset(guest::Guest& g, uint32_t screen);
-void views_layout(guest::Guest& g, uint32_t ignored);
+void views_layout(guest::Guest& g, guest::Unread ignored);
 // The split-screen rectangles of n active Views in list order (first top
 // or left; three leave the bottom-right quarter empty): their number, 0 for
 // a count outside 1..4.
@@ -352,7 +352,7 @@ void views_alloc(guest::Guest& g, uint32_t screen, int32_t n);
 void messages_alloc(guest::Guest& g, uint32_t screen, int32_t n);
 void views_free(guest::Guest& g, uint32_t screen);
 void messages_free(guest::Guest& g, uint32_t screen);
-void draw_colour_rect(guest::Guest& g, uint32_t unused, uint32_t colour, int32_t left, int32_t top, int32_t right,
+void draw_colour_rect(guest::Guest& g, guest::Unread unused, uint32_t colour, int32_t left, int32_t top, int32_t right,
                       int32_t bottom);
 
 }  // namespace game::screen

@@ -37,7 +37,7 @@ uint8_t flash_byte(float v, float threshold) { return static_cast<uint8_t>(guest
 
 void view_rect_fill(Guest& g, uint32_t v, uint32_t colour) {
   const float x = g.read(v, View::vp_x), y = g.read(v, View::vp_y);
-  call_guest(g, sym::draw_colour_rect, kernel::GameState::base, colour, guest::f32_to_s32(x), guest::f32_to_s32(y),
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour, guest::f32_to_s32(x), guest::f32_to_s32(y),
              guest::f32_to_s32(x + g.read(v, View::vp_width)), guest::f32_to_s32(y + g.read(v, View::vp_height)));
 }
 
@@ -123,7 +123,7 @@ GUEST_ROUTINE(fade_start_out);
 /// 0x002605C0 value_step_toward: a1 current, a2 target, a3 step (a0 not
 /// read). A step toward the target, never past it; any move keeps the
 /// screen clearing a while longer.
-int32_t value_step_toward(Guest& g, uint32_t /*unused*/, int32_t current, int32_t target, int32_t step) {
+int32_t value_step_toward(Guest& g, guest::Unread /*unused*/, int32_t current, int32_t target, int32_t step) {
   const auto wrap = [](uint32_t v) { return static_cast<int32_t>(v); };
   if (current < target) {
     current = wrap(static_cast<uint32_t>(current) + static_cast<uint32_t>(step));

@@ -126,7 +126,7 @@ GUEST_ROUTINE(view_init);
 /// The root View covers the screen; 1..4 active Views split it in list
 /// order (three leave the bottom-right quarter to none); any other count
 /// leaves the active Views' rectangles as they were.
-void views_layout(Guest& g, uint32_t /*ignored*/) {
+void views_layout(Guest& g, guest::Unread /*ignored*/) {
   const uint32_t s = Screen::base;
   const int32_t w = game::frontend::video::screen_width.get(g), h = game::frontend::video::screen_height.get(g);
   place(g, s + Screen::root_view, {0, 0, w, h});
@@ -215,7 +215,7 @@ void views_level_reset(Guest& g, uint32_t s) {
   for (int32_t i = 0; i < count; i++)
     call_guest(g, sym::sortdraw_block_init, array + static_cast<uint32_t>(i) * View::size + View::sorted_items);
   call_guest(g, sym::sortdraw_block_init, s + Screen::root_view + View::sorted_items);
-  views_layout(g, s);
+  views_layout(g, guest::unread);
 }
 GUEST_ROUTINE(views_level_reset);
 

@@ -123,7 +123,7 @@ uint32_t audio_dma_copy(Guest& g, uint32_t source, uint32_t length) {
   }
   uint32_t e = idle;
   if (e == 0) {
-    e = call_guest<uint32_t>(g, sym::audio_heap_alloc, 0u, 0u, audio::copy_heap.get(g), 1u, C::size);
+    e = call_guest<uint32_t>(g, sym::audio_heap_alloc, guest::unread, guest::unread, audio::copy_heap.get(g), 1u, C::size);
     if (e != 0) {
       g.write(e, C::next, audio::copy_cache.get(g));
       audio::copy_cache.set(g, e);
@@ -148,7 +148,7 @@ GUEST_ROUTINE(audio_dma_copy);
 /// (from the sample ROM base), a1 length, a2 not read. Returns the physical
 /// address of those bytes in a cache buffer; a miss reads 768 bytes from the
 /// even address at or below the request, at the front of the DMA queue.
-uint32_t audio_dma_callback(Guest& g, uint32_t address, uint32_t length, uint32_t) {
+uint32_t audio_dma_callback(Guest& g, uint32_t address, uint32_t length, guest::Unread) {
   uint32_t start = address + audio::sample_rom_base.get(g);
   const uint32_t end = start + length;
   const int32_t frame = audio::frame_count.get(g);

@@ -129,7 +129,7 @@ GUEST_ROUTINE(audio_mgr_create);
 /// 0x0026E534 audio_thread: fills on every finished buffer and, so that
 /// sound recovers when no buffer message comes, on every 21st retrace.
 /// Never returns.
-void audio_thread(Guest& g, uint32_t) {
+void audio_thread(Guest& g, guest::Unread) {
   guest::GuestFrame client(g, kernel::SchedClient::size);
   call_guest(g, sym::sched_add_client, kernel::Scheduler::base, client.addr(), audio::kQueue);
   uint32_t retraces = 0;

@@ -131,7 +131,7 @@ int32_t choose_variant(Guest& g, uint32_t player, int16_t id, int16_t previous, 
 /// 0x0026F00C voice_commit: a0 SoundPlayer, a1 serial, a2 unused, a3 start
 /// position. Pushes a set-up voice's parameters and plays it, or hands slot
 /// 16's to the pending queue (-1). -1 also for an unknown serial. Lock held.
-int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, uint32_t, uint32_t pos) {
+int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, guest::Unread, uint32_t pos) {
   if (serial == -1) return -1;
   const uint32_t table = table_of(player);
   uint32_t i = 0;
@@ -187,7 +187,7 @@ int32_t sound_start_layer(Guest& g, uint32_t player, uint32_t layer, uint32_t po
   voice_set_sound_id(g, voice, id);
   voice_setup_params(g, voice, layer, start_flags);
   lock(g, player);
-  voice_commit(g, player, g.read(voice, V::serial), 0, pos);
+  voice_commit(g, player, g.read(voice, V::serial), guest::unread, pos);
   unlock(g, player);
   return 0;
 }

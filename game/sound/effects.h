@@ -20,7 +20,7 @@ using guest::Guest;
 inline constexpr uint32_t kScreen = kernel::GameState::at(kernel::GameState::screen);
 
 // --- definitions and starts ---
-int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, uint32_t unused, uint32_t pos);
+int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, guest::Unread unused, uint32_t pos);
 int32_t sound_start_layer(Guest& g, uint32_t player, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle,
                           uint32_t start_flags, uint32_t followed);
 int32_t sound_start(Guest& g, uint32_t player, int32_t id, float x, float y, float z, uint32_t followed,
@@ -56,7 +56,7 @@ int32_t sound_layer_pitch_rand_max(Guest& g, uint32_t layer);
 int32_t sound_layer_pan_env(Guest& g, uint32_t layer);
 
 // --- allocation ---
-int32_t voice_find_slot(Guest& g, uint32_t table, int32_t variant, int32_t wave, int32_t priority);
+int32_t voice_find_slot(Guest& g, uint32_t table, guest::Unread variant, guest::Unread wave, int32_t priority);
 uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, int32_t handle);
 
 // --- positional sound ---

@@ -65,7 +65,7 @@ bool try_start(Guest& g, uint32_t ps, uint32_t player, uint32_t e) {
   const uint32_t img = image(e);
   const uint32_t table = player + P::voice_table.off;
   const int16_t wave = g.read(img, V::wave);
-  const int32_t slot = voice_find_slot(g, table, g.read(img, V::variant), wave, g.read(img, V::priority));
+  const int32_t slot = voice_find_slot(g, table, guest::unread, guest::unread, g.read(img, V::priority));
   // 16: a lower voice was just stopped to make room; its release comes later.
   if (slot == -1 || slot == static_cast<int32_t>(kHandOverSlot)) return false;
   const auto k = static_cast<uint32_t>(slot);
@@ -82,7 +82,7 @@ bool try_start(Guest& g, uint32_t ps, uint32_t player, uint32_t e) {
   g.write(v, V::sound_id, static_cast<int32_t>(id));
   g.write(v, V::index, slot);
   g.write(v, V::frame, g.read(player, P::audio_frame));
-  voice_commit(g, player, g.read(v, V::serial), 0, v + V::position.off);
+  voice_commit(g, player, g.read(v, V::serial), guest::unread, v + V::position.off);
   g.write(img, V::next_serial, -1);
   g.write(img, V::priority, -1);
   release(g, ps, e);

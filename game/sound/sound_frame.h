@@ -91,7 +91,7 @@ void voice_update_pitch(Guest& g, uint32_t voice);
 
 // --- streams ---
 int32_t sound_start_stream(Guest& g, uint32_t player, int32_t id, uint32_t owner);
-int32_t stream_request(Guest& g, uint32_t st, int32_t track, float volume, int32_t pan);
+int32_t stream_request(Guest& g, uint32_t st, int32_t track, float volume, guest::Unread pan);
 void stream_update(Guest& g, uint32_t st);
 void stream_stop(Guest& g, uint32_t st);
 

@@ -38,7 +38,7 @@ constexpr int32_t kSfxSounds = 17;
 constexpr int32_t kSfxEvents = 192;
 
 uint32_t map_rom(Guest& g, uint32_t size, uint32_t rom) {
-  return call_guest<uint32_t>(g, sym::vmem_region_register, size, 0u, rom);
+  return call_guest<uint32_t>(g, sym::vmem_region_register, size, guest::unread, rom);
 }
 uint32_t entry(Guest& g, uint32_t block, int32_t i) { return call_guest<uint32_t>(g, sym::block_entry, block, i); }
 

@@ -68,7 +68,7 @@ int32_t sound_start_stream(Guest& g, uint32_t player, int32_t id, uint32_t owner
       if (variant != -1) call_guest<float>(g, sym::voice_channel_start, speaker, variant, 0, 0);
     }
   }
-  return stream_request(g, player + P::stream, id < kFirstStreamId ? id : id - kFirstStreamId, volume, kPanCentre);
+  return stream_request(g, player + P::stream, id < kFirstStreamId ? id : id - kFirstStreamId, volume, guest::unread);
 }
 GUEST_ROUTINE(sound_start_stream);
 
@@ -129,7 +129,7 @@ GUEST_ROUTINE(stream_update);
 /// (float bits), a3 pan (64; not read). Chooses one of the id's tracks, to
 /// start in the next audio frame once what plays has stopped. The request's
 /// handle, or -1 for an unknown id, which also cancels a waiting request.
-int32_t stream_request(Guest& g, uint32_t st, int32_t track, float volume, int32_t) {
+int32_t stream_request(Guest& g, uint32_t st, int32_t track, float volume, guest::Unread) {
   const uint32_t player = g.read(st, S::player);
   call_guest(g, sym::sound_player_lock, player);
   g.write(st, S::requested, track);

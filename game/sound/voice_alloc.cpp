@@ -32,7 +32,7 @@ uint32_t effects_instrument(Guest& g, uint32_t player) {
 /// sound is handed back as it is unless the queue's head outranks the start,
 /// a playing one is stopped and the start goes to slot 16. -1 when none.
 /// The scan does not skip the slot being started. Lock held.
-int32_t voice_find_slot(Guest& g, uint32_t table, int32_t, int32_t, int32_t priority) {
+int32_t voice_find_slot(Guest& g, uint32_t table, guest::Unread, guest::Unread, int32_t priority) {
   const uint32_t player = g.u32(table);
   const int16_t p = static_cast<int16_t>(priority);
   int32_t best = -1;
@@ -76,7 +76,7 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
     call_guest(g, sym::sound_player_unlock, player);
     return 0;
   }
-  const int32_t slot = voice_find_slot(g, table, variant, wave, priority);
+  const int32_t slot = voice_find_slot(g, table, guest::unread, guest::unread, priority);
   if (slot == -1) {
     call_guest(g, sym::sound_player_unlock, player);
     return 0;

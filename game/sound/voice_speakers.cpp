@@ -217,7 +217,7 @@ GUEST_ROUTINE(voice_channel_start);
 /// clock, the channels and the box counter start afresh.
 void voice_speakers_alloc(Guest& g, uint32_t pool, int32_t count) {
   const uint32_t bytes = static_cast<uint32_t>(count) * S::size;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, kAllocFlags, vd::kSpeakerTag);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kAllocFlags, guest::unread);
   // deviation: the console uses a failed allocation as a block; the pool
   // then has no records and no actor talks.
   const int32_t n = handle != 0 ? count : 0;
@@ -322,7 +322,7 @@ GUEST_ROUTINE(voice_speakers_init);
 void voice_speakers_free(Guest& g, uint32_t pool) {
   const uint32_t handle = g.read(pool, Pool::handle);
   if (handle == 0) return;
-  call_guest(g, sym::mem_free, 0u, handle);
+  call_guest(g, sym::mem_free, guest::unread, handle);
   g.write(pool, Pool::handle, 0u);
   g.write(pool, Pool::records, 0u);
   g.write(pool, Pool::count, 0);

@@ -119,7 +119,7 @@ void voice_channel_draw_text(Guest& g, uint32_t ch, int32_t a, float progress) {
         if (visible < cw) cw = visible;
         if (const uint8_t glyph = g.read(e, screen::CharMap::glyph); glyph != screen::kNoGlyph)
           call_guest(g, sym::voice_glyph_draw, kGlyphImage, static_cast<int32_t>(glyph), kGlyphX + pen,
-                     trunc(static_cast<float>(y) + offset + static_cast<float>(hidden)), cw, hidden);
+                     trunc(static_cast<float>(y) + offset + static_cast<float>(hidden)), guest::unread, hidden);
         pen += cw;
         visible -= cw;
       }
@@ -136,7 +136,7 @@ GUEST_ROUTINE(voice_channel_draw_text);
 /// 0x0023A910 voice_glyph_draw: a0 image id, a1 frame, a2 x, a3 y, 5th the
 /// visible width (not read), 6th rows cut off at the top. One glyph as a
 /// textured rectangle at the first View's scale.
-void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t y, int32_t, int32_t skip) {
+void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t y, guest::Unread, int32_t skip) {
   const uint32_t handle = call_guest<uint32_t>(g, sym::world_image_get, world::World::base, image, kGlyphLoadFlags,
                                                kGlyphLoadSync);
   if (handle == 0) return;
@@ -150,7 +150,7 @@ void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t
   // nothing; the console draws from past its pixels.
   const int32_t rows = data != 0 ? g.s32(data + 12) - skip : 0;
   if (rows <= 0) {
-    call_guest(g, sym::res_release, 0u, handle);
+    call_guest(g, sym::res_release, guest::unread, handle);
     return;
   }
   const int32_t width = g.s32(data + 8);
@@ -167,8 +167,8 @@ void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t
   kernel::dl_append(g, gbi::tex_rect(u(4 * x), u(4 * y), u(right), u(bottom), 0));
   kernel::dl_append(g, gbi::tex_rect_origin(0, 0));
   kernel::dl_append(g, gbi::tex_rect_steps(static_cast<uint32_t>(dsdx) & 0xFFFFu, static_cast<uint32_t>(dtdy) & 0xFFFFu));
-  call_guest(g, sym::res_touch, 0u, handle);
-  call_guest(g, sym::res_release, 0u, handle);
+  call_guest(g, sym::res_touch, guest::unread, handle);
+  call_guest(g, sym::res_release, guest::unread, handle);
 }
 GUEST_ROUTINE(voice_glyph_draw);
 

@@ -66,7 +66,7 @@ uint32_t nearest_free_kind5(Guest& g, uint32_t world, guest::ArrayField<uint32_t
                             guest::Field<int32_t> count, uint32_t from) {
   return nearest(g, world, list, count, from, [&](uint32_t a) {
     return descriptor_kind(g, a) == actor::kDescTrigger5 &&
-           call_guest<uint32_t>(g, sym::actor_behaviour_word_get, a, a + Actor::controller) == 0;
+           call_guest<uint32_t>(g, sym::actor_behaviour_word_get, guest::unread, a + Actor::controller) == 0;
   });
 }
 
@@ -187,7 +187,7 @@ void world_cells_release(Guest& g, uint32_t world) {
   const int32_t n = g.read(world, World::loaded_cell_count);
   for (int32_t i = 0; i < n; i++) {
     const uint32_t cell = world + World::loaded_cells[static_cast<uint32_t>(i)].off;
-    call_guest(g, sym::res_release, 0u, g.read(cell, LoadedCell::data));
+    call_guest(g, sym::res_release, guest::unread, g.read(cell, LoadedCell::data));
   }
   world_frame_lists_clear(g, world);
 }

@@ -64,14 +64,14 @@ uint32_t pool_take(Guest& g, uint32_t pool, uint32_t counter) {
 
 void init_pooled(Guest& g, uint32_t s, int32_t type_index, uint32_t type_id, uint32_t descriptor, uint32_t floor,
                  float x, float y, float z, float heading, float vx, float vy, float vz, float sx, float sy, float sz) {
-  call_guest(g, sym::actor_init, s, type_index, type_id, pool_data::kActorInitWord.get(g), descriptor,
-             actor::kNoRoute, floor, heading, x, y, z, actor::kActorPooled, sx, sy, sz, vx, vy, vz, 0u);
+  call_guest(g, sym::actor_init, s, type_index, type_id, guest::unread, descriptor,
+             actor::kNoRoute, floor, heading, x, y, z, actor::kActorPooled, sx, sy, sz, vx, vy, vz, guest::unread);
 }
 
 }  // namespace
 
 void pool_array_alloc(Guest& g, uint32_t pool, uint32_t bytes, uint32_t tag, const char* name) {
-  const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, kAllocFlags, tag);
+  const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kAllocFlags, guest::unread);
   // deviation: the console stores whatever mem_alloc returned and writes
   // through it; without the array no level can run, so stop here.
   if (h == 0) {
@@ -100,7 +100,7 @@ void level_actors_retire(Guest& g) {
     g.write(c, C::flags, g.read(c, C::flags) | actor::kControllerOutOfPlay);
     g.write(a, Actor::flags, g.read(a, Actor::flags) & ~(actor::kActorCollides | actor::kActorActive));
     if (const uint32_t h = g.read(c, C::route_handle); h != 0) {
-      call_guest(g, sym::mem_free, 0u, h);
+      call_guest(g, sym::mem_free, guest::unread, h);
       g.write(c, C::route_handle, 0u);
     }
     release_if_pooled(g, a);
@@ -143,7 +143,7 @@ void actor_pool_pass(Guest& g, uint32_t pool, uint32_t world) {
         g.write(c, kDespawnCountdown, left);
         if (left <= 0.0f) {
           take_out_of_play(g, a);
-          call_guest(g, sym::actor_notify_parent, a, c);
+          call_guest(g, sym::actor_notify_parent, guest::unread, c);
           release_if_pooled(g, a);
         }
       }

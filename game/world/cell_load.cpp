@@ -78,9 +78,9 @@ void level_cell_load(Guest& g, uint32_t world, uint32_t request) {
   const uint32_t items_at = kBlockHeader + ArrayBlock::header_size + (c0 + c1) * ModelInstance::size;
   const uint32_t lights_at = items_at + ArrayBlock::header_size + c2 * WorldItem::size;
   const uint32_t end = lights_at + ((c3 * LightVolume::size + 15u) & ~7u);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request, end);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request, end);
   if (h == 0) {
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
     return;
   }
   const uint32_t block = g.read(h, MemHandle::data);
@@ -136,7 +136,7 @@ void level_cell_load(Guest& g, uint32_t world, uint32_t request) {
     lights_combine(g, list, static_cast<int32_t>(listed), point, item + WorldItem::light);
     g.copy(item + WorldItem::light_copy, item + WorldItem::light, kLightRecordSize);
   }
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
 }
 GUEST_ROUTINE(level_cell_load);
 

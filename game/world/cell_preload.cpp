@@ -28,7 +28,7 @@ inline constexpr uint32_t kItemTextureFlags = 4;
 void request_textures(Guest& g, uint32_t model, uint32_t flags) {
   if (model == 0) return;
   call_guest(g, sym::model_request_textures, model, flags);
-  call_guest(g, sym::res_release, 0u, model);
+  call_guest(g, sym::res_release, guest::unread, model);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void level_cells_preload(Guest& g, uint32_t world) {
           request_textures(g, call_guest<uint32_t>(g, sym::world_item_model_fetch, item), kItemTextureFlags);
         });
       }
-      call_guest(g, sym::res_release, 0u, h);
+      call_guest(g, sym::res_release, guest::unread, h);
     }
   }
 }

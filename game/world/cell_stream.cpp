@@ -41,8 +41,8 @@ uint32_t cell_data_get(Guest& g, uint32_t world, int32_t i, uint32_t sync) {
   guest::GuestFrame frame(g, 8);
   const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, World::cell_data_table),
                                             g.read(world, World::rom_cell_data), i, frame.addr());
-  return call_guest<uint32_t>(g, sym::res_get, 0u, key, g.u32(frame.addr()), kCellLoadFlags, world,
-                              sym::level_cell_load, kCellTag, sync);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, g.u32(frame.addr()), kCellLoadFlags, world,
+                              sym::level_cell_load, guest::unread, sync);
 }
 
 /// 0x0020186C world_cells_stream: a0 World. Lists {MemHandle, cell record}
@@ -75,7 +75,7 @@ void world_cells_stream(Guest& g, uint32_t world) {
       const uint32_t data = g.read(h, MemHandle::data);
       // The entry count; a handle without data counts as empty.
       if (data == 0 || g.u32(data) == 0) {
-        call_guest(g, sym::res_release, 0u, h);
+        call_guest(g, sym::res_release, guest::unread, h);
         continue;
       }
       const uint32_t slot = world + World::loaded_cells[static_cast<uint32_t>(listed)].off;

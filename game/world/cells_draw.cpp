@@ -109,7 +109,7 @@ void world_cells_draw_shared(Guest& g, uint32_t world) {
       const uint32_t slot = world + World::loaded_cells[static_cast<uint32_t>(c)].off;
       const uint32_t h = g.read(slot, LoadedCell::data), cell = g.read(slot, LoadedCell::cell);
       if (!any_view(g, [&](uint32_t v) { return cell_in_rect(g, cell, v + View::frustum_bounds_xz); })) continue;
-      call_guest(g, sym::res_touch, 0u, h);
+      call_guest(g, sym::res_touch, guest::unread, h);
       const uint32_t data = g.read(h, MemHandle::data);
 
       each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
@@ -157,7 +157,7 @@ void world_cells_draw(Guest& g, uint32_t world, uint32_t v) {
     const uint32_t slot = world + World::loaded_cells[static_cast<uint32_t>(c)].off;
     const uint32_t h = g.read(slot, LoadedCell::data), cell = g.read(slot, LoadedCell::cell);
     if (!cell_in_rect(g, cell, rect)) continue;
-    call_guest(g, sym::res_touch, 0u, h);
+    call_guest(g, sym::res_touch, guest::unread, h);
     const uint32_t data = g.read(h, MemHandle::data);
 
     each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {

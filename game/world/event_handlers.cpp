@@ -39,14 +39,14 @@ void ambient(Guest& g, uint32_t e) {
 
 /// 0x0021B88C event_actor_clear_flag: the actor leaves the per-frame update
 /// and drawing (flag 0x100000); its other flags stay.
-void event_actor_clear_flag(Guest& g, uint32_t actor, uint32_t, uint32_t) {
+void event_actor_clear_flag(Guest& g, uint32_t actor, guest::Unread, guest::Unread) {
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~actor::kActorActive);
 }
 GUEST_ROUTINE(event_actor_clear_flag);
 
 /// 0x0021B8A4 event_cutscene_actor: speaks the item line of an item kind
 /// (and lets the event fire again) or requests the actor's cut-scene.
-void event_cutscene_actor(Guest& g, uint32_t actor, uint32_t, uint32_t e) {
+void event_cutscene_actor(Guest& g, uint32_t actor, guest::Unread, uint32_t e) {
   if (gated(g)) return;
   const uint16_t scene = g.read(e, E::scene_value);
   if (scene == kEventRetireScene) call_guest<void>(g, sym::level_actors_retire);
@@ -69,7 +69,7 @@ void event_cutscene(Guest& g, uint32_t e) {
 GUEST_ROUTINE(event_cutscene);
 
 /// 0x0021B984 event_music_actor: requests the music track of the event's value.
-void event_music_actor(Guest& g, uint32_t, uint32_t, uint32_t e) {
+void event_music_actor(Guest& g, guest::Unread, guest::Unread, uint32_t e) {
   if (gated(g)) return;
   music(g, e);
   clear_bit(g, e);
@@ -78,7 +78,7 @@ GUEST_ROUTINE(event_music_actor);
 
 /// 0x0021B9D0 event_sound_actor: the sound at the actor's position; inside a
 /// cut-scene window non-positional, still owned by the actor.
-void event_sound_actor(Guest& g, uint32_t actor, uint32_t, uint32_t e) {
+void event_sound_actor(Guest& g, uint32_t actor, guest::Unread, uint32_t e) {
   if (gated(g)) return;
   const int32_t sound = static_cast<int16_t>(g.read(e, E::value));
   if (call_guest<int32_t>(g, sym::cutscene_in_window) != 0)
@@ -107,7 +107,7 @@ void event_sound(Guest& g, uint32_t e) {
 GUEST_ROUTINE(event_sound);
 
 /// 0x0021BAF8 event_ambient_actor: sets the ambience the sound update repeats.
-void event_ambient_actor(Guest& g, uint32_t, uint32_t, uint32_t e) {
+void event_ambient_actor(Guest& g, guest::Unread, guest::Unread, uint32_t e) {
   if (gated(g)) return;
   ambient(g, e);
   clear_bit(g, e);
@@ -124,7 +124,7 @@ GUEST_ROUTINE(event_ambient);
 
 /// 0x0021BB90 event_voice_actor: the two event line ids go to the selected
 /// character; any other value is a line the actor's group speaks.
-void event_voice_actor(Guest& g, uint32_t actor, uint32_t, uint32_t e) {
+void event_voice_actor(Guest& g, uint32_t actor, guest::Unread, uint32_t e) {
   if (gated(g)) return;
   const uint16_t line = g.read(e, E::value);
   if (line == kEventLines[0] || line == kEventLines[1])
@@ -145,7 +145,7 @@ GUEST_ROUTINE(event_voice);
 
 /// 0x0021BC50 event_set_start_key: the first player moves to the start point
 /// of the event's scene value when the cut-scene ends.
-void event_set_start_key(Guest& g, uint32_t, uint32_t, uint32_t e) {
+void event_set_start_key(Guest& g, guest::Unread, guest::Unread, uint32_t e) {
   frontend::words::stop_respawn.set(g, g.read(e, E::scene_value));
 }
 GUEST_ROUTINE(event_set_start_key);

@@ -156,7 +156,7 @@ void events_fire(Guest& g, uint32_t events, int32_t count, uint32_t any_mask, ui
     if ((mask & select_mask) != 0 && (mask & select_mask & select_value) == 0) fire = false;
     const uint8_t flags = g.read(e, E::flags);
     if ((flags & kEventTriggered) != 0 && (flags & kEventRepeatable) == 0) fire = false;
-    if (!fire || call_guest<int32_t>(g, sym::event_condition, e, extra) == 0) continue;
+    if (!fire || call_guest<int32_t>(g, sym::event_condition, guest::unread, guest::unread) == 0) continue;
     if (group == 0) {
       call_guest<void>(g, sym::event_trigger, e);
     } else if ((flags & kEventCounted) == 0) {
@@ -171,7 +171,7 @@ GUEST_ROUTINE(events_fire);
 
 /// 0x0021BE68 event_condition: the per-event condition of events_fire; it
 /// always holds.
-int32_t event_condition(Guest&, uint32_t, uint32_t) { return 1; }
+int32_t event_condition(Guest&, guest::Unread, guest::Unread) { return 1; }
 GUEST_ROUTINE(event_condition);
 
 }  // namespace game::world

@@ -94,7 +94,7 @@ void world_fade_draw(Guest& g, uint32_t world) {
   g.write_u8(colour.addr(1), g.read(kind, TransitionKind::green));
   g.write_u8(colour.addr(2), g.read(kind, TransitionKind::blue));
   g.write_u8(colour.addr(3), static_cast<uint8_t>(alpha));
-  call_guest(g, sym::draw_colour_rect, kernel::GameState::base, colour.addr(), 0, 0, frontend::video::screen_width.get(g),
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), 0, 0, frontend::video::screen_width.get(g),
              frontend::video::screen_height.get(g));
 }
 GUEST_ROUTINE(world_fade_draw);

@@ -94,7 +94,7 @@ void level_actors_load(Guest& g, uint32_t world, uint32_t request) {
   const uint32_t floor = call_guest<uint32_t>(g, sym::world_surface, world, 0);
   const uint32_t placements = g.read(g.read(request, LoadRequest::handle), MemHandle::data);
   const int32_t n = static_cast<int32_t>(g.read(placements, ArrayBlock::record_count));
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request,
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request,
                                           static_cast<uint32_t>(n) * Actor::size + ArrayBlock::header_size);
   if (h != 0) {
     const uint32_t block = g.read(h, MemHandle::data);
@@ -123,7 +123,7 @@ void level_actors_load(Guest& g, uint32_t world, uint32_t request) {
       if (kind_of(g, actor_at(i)) == actor::kDescPlayer)
         g.write(world, World::first_non_player, g.read(world, World::first_non_player) + 1);
       else
-        call_guest(g, sym::actor_spawn_placement, actor_at(i), placement(i), floor, static_cast<uint32_t>(i));
+        call_guest(g, sym::actor_spawn_placement, actor_at(i), placement(i), floor, guest::unread);
     }
 
     // deviation: without placements the console rewrites and spawns from the
@@ -146,7 +146,7 @@ void level_actors_load(Guest& g, uint32_t world, uint32_t request) {
         g.write(a + Actor::controller, kPartner, nearest_partner(g, actors, first, n, a));
     }
   }
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
   g.write(world, World::creature_round_robin, 0);
   if (g.read(kernel::GameState::base, kernel::GameState::mode) == kModeActorsOutOfPlay) {
     const int32_t end = g.read(world, World::actor_count);

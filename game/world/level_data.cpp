@@ -50,7 +50,7 @@ uint32_t item_load(Guest& g, uint32_t world, const ItemTables& t, int32_t index,
   const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, t.offsets),
                                             g.read(world, t.rom_base), index, frame.addr());
   const uint32_t size = g.u32(frame.addr());
-  return call_guest<uint32_t>(g, sym::res_get, 0u, key, size, flags, 0u, sym::res_unpack_callback, t.tag, sync);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, flags, 0u, sym::res_unpack_callback, guest::unread, sync);
 }
 
 bool image_id_listed(int32_t id) {

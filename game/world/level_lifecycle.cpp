@@ -73,7 +73,7 @@ void enter_requested_state(Guest& g, uint32_t a) {
 // Loads entry i of the level container at rom; stops the game when it has
 // no data. The level's loads carry no name tag (res_get does not read it).
 uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uint32_t callback) {
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_load_entry, 0u, g.read(world, World::level_table),
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, g.read(world, World::level_table),
                                           static_cast<uint32_t>(i), rom, world, callback, 0u);
   return loaded_or_stop(g, h, i, g.read(world, World::level_id));
 }
@@ -81,7 +81,7 @@ uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uin
 }  // namespace
 
 uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, uint32_t tag, int32_t entry, int32_t level) {
-  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, 0u, out, rom, tag), entry, level);
+  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, guest::unread, out, rom, tag), entry, level);
 }
 
 uint32_t loaded_or_stop(Guest& g, uint32_t handle, int32_t entry, int32_t level) {
@@ -111,7 +111,7 @@ void level_teardown(Guest& g, uint32_t world) {
   call_guest(g, sym::sound_clear_follow);
   call_guest(g, sym::world_actors_release_flagged, world);
   call_guest(g, sym::backdrop_free);
-  for (const guest::Field<uint32_t> f : kLevelHandles) call_guest(g, sym::mem_free, 0u, g.read(world, f));
+  for (const guest::Field<uint32_t> f : kLevelHandles) call_guest(g, sym::mem_free, guest::unread, g.read(world, f));
   call_guest(g, sym::voice_speakers_free, kernel::ext::kSpeakerPool);
 }
 GUEST_ROUTINE(level_teardown);
@@ -151,8 +151,8 @@ void level_start(Guest& g, uint32_t world, int32_t index, int32_t keep_start) {
   const bool multi_player = player::multi_player.get(g) != 0;
   const int32_t matrices = multi_player ? lifecycle::kMatricesMultiPlayer : lifecycle::kMatrices;
   const uint32_t bytes = static_cast<uint32_t>(matrices) * lifecycle::kMatrixBytes;
-  const uint32_t pool = call_guest<uint32_t>(g, sym::mem_alloc, 0u, bytes, lifecycle::kMatrixPoolFlags,
-                                             lifecycle_data::kMatrixPoolTag);
+  const uint32_t pool = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, lifecycle::kMatrixPoolFlags,
+                                             guest::unread);
   // deviation: the console hands the pool a missing block; no frame could be drawn.
   if (pool == 0 || data_of(g, pool) == 0) {
     rt::error_report("The matrix pool cannot get its %u bytes, so level %d cannot start.", bytes, index);

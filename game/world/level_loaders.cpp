@@ -80,10 +80,10 @@ void level_collision_load(Guest& g, uint32_t world, uint32_t request) {
   const uint32_t packed = src[collision::kEntryTriangles];
   const uint32_t n = g.read(packed, ArrayBlock::record_count);
   const uint32_t triangles_size = ArrayBlock::header_size + n * CollisionTriangle::size;
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request,
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request,
                                           size[0] + size[1] + kCollisionHeader + triangles_size + size[3]);
   if (h == 0) {
-    call_guest(g, sym::res_replace, 0u, request, 0u);
+    call_guest(g, sym::res_replace, guest::unread, request, 0u);
     return;
   }
   const uint32_t b = g.read(h, MemHandle::data);
@@ -118,7 +118,7 @@ void level_collision_load(Guest& g, uint32_t world, uint32_t request) {
   g.write(b, math::OffsetBlock::count, 3u);
   end = append_interleaved(g, b, collision::kEntryRegions, end, src[3], size[3]);
   g.write(b, math::OffsetBlock::offset(4), end);
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
 }
 GUEST_ROUTINE(level_collision_load);
 

@@ -73,11 +73,11 @@ Vec3Value normalized(Guest& g, uint32_t scratch, Vec3Value v) {
 /// array (entry 1 of its data, stored planar). The request ends holding the
 /// array of LightVolumes, each with its index as flicker phase; without
 /// memory for it, holding nothing.
-void light_volumes_build(Guest& g, uint32_t, uint32_t request) {
+void light_volumes_build(Guest& g, guest::Unread, uint32_t request) {
   if (call_guest<uint32_t>(g, sym::res_load_unpack, request, kKeepInPlace) == 0) return;
   const uint32_t src = call_guest<uint32_t>(g, sym::block_entry, g.read(g.read(request, LoadRequest::handle), MemHandle::data), 1);
   const uint32_t n = g.read(src, ArrayBlock::record_count);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, 0u, request,
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request,
                                           n * LightVolume::size + ArrayBlock::header_size);
   if (h != 0) {
     const uint32_t out = g.read(h, MemHandle::data);
@@ -88,7 +88,7 @@ void light_volumes_build(Guest& g, uint32_t, uint32_t request) {
       call_guest(g, sym::light_volume_init, volume_at(out, i), src + ArrayBlock::records + i * LightPlacement::size);
     for (uint32_t i = 0; i < n; i++) g.write(volume_at(out, i), LightVolume::index, static_cast<uint8_t>(i));
   }
-  call_guest(g, sym::res_replace, 0u, request, h);
+  call_guest(g, sym::res_replace, guest::unread, request, h);
 }
 GUEST_ROUTINE(light_volumes_build);
 

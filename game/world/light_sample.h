@@ -24,7 +24,7 @@ inline constexpr guest::Global<float> direction_scale{0x800A75D8};
 inline constexpr uint8_t kAboveUpper = 255, kBelowLower = 5;
 }  // namespace light_combine_data
 
-void light_volumes_build(guest::Guest& g, uint32_t unused, uint32_t request);
+void light_volumes_build(guest::Guest& g, guest::Unread unused, uint32_t request);
 void world_lights_at(guest::Guest& g, uint32_t world, uint32_t p, uint32_t out, uint32_t count_out);
 void lights_combine(guest::Guest& g, uint32_t lights, int32_t n, uint32_t p, uint32_t out);
 void world_light_sample(guest::Guest& g, uint32_t world, uint32_t p, uint32_t out);

@@ -64,11 +64,11 @@ void finish_init(Guest& g, uint32_t inst, uint32_t word, uint32_t key, uint16_t 
 // The request for the instance's lit colours: the built colours with a
 // reference, or 0 while the worker builds them.
 uint32_t light_request(Guest& g, uint32_t inst, uint32_t model) {
-  return call_guest<uint32_t>(g, sym::res_request, 0u, g.read(inst, M::second_key), model, g.read(inst, M::cell),
-                              id::kLightFlags, inst, sym::model_loaded, id::kLightTag, 0u);
+  return call_guest<uint32_t>(g, sym::res_request, guest::unread, g.read(inst, M::second_key), model, g.read(inst, M::cell),
+                              id::kLightFlags, inst, sym::model_loaded, guest::unread, 0u);
 }
 
-void release(Guest& g, uint32_t h) { call_guest(g, sym::res_release, 0u, h); }
+void release(Guest& g, uint32_t h) { call_guest(g, sym::res_release, guest::unread, h); }
 
 }  // namespace
 
@@ -136,7 +136,7 @@ void model_instance_draw(Guest& g, uint32_t inst) {
   if (first) g.write(inst, M::flags, static_cast<uint16_t>(g.read(inst, M::flags) | kInstanceDrawnThisFrame));
   const uint32_t lit = light_request(g, inst, model);
   if (lit != 0) {
-    call_guest(g, sym::res_touch, 0u, lit);
+    call_guest(g, sym::res_touch, guest::unread, lit);
     const uint32_t d = g.read(lit, MemHandle::data);
     uint32_t colours = d + LitColours::plain;
     if (g.read(d, LitColours::animated) == kLitAnimated) {
@@ -173,8 +173,8 @@ GUEST_ROUTINE(model_instance_light_request);
 uint32_t model_data_get(Guest& g, uint32_t inst) {
   if (g.read(inst, M::model_key) == 0) {
     const uint32_t key = g.read(inst, M::header_key);
-    const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, id::kHeaderFlags, 0u, 0u,
-                                            id::kHeaderTag, 0u);
+    const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, id::kHeaderFlags, 0u, 0u,
+                                            guest::unread, 0u);
     if (h != 0) {
       g.write(inst, M::model_key,
               call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(h, MemHandle::data), key, kHeaderModel,
@@ -184,8 +184,8 @@ uint32_t model_data_get(Guest& g, uint32_t inst) {
   }
   const uint32_t model_key = g.read(inst, M::model_key);
   if (model_key == 0) return 0;
-  return call_guest<uint32_t>(g, sym::res_get, 0u, model_key, g.read(inst, M::model_size), id::kModelFlags, 0u,
-                              sym::model_prepare_callback, id::kModelTag, 0u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model_key, g.read(inst, M::model_size), id::kModelFlags, 0u,
+                              sym::model_prepare_callback, guest::unread, 0u);
 }
 GUEST_ROUTINE(model_data_get);
 
@@ -206,7 +206,7 @@ void model_loaded(Guest& g, uint32_t inst, uint32_t request) {
   const uint32_t model = g.read(g.read(request, LoadRequest::handle), MemHandle::data);
   const uint32_t lights = g.read(g.read(inst, M::cell), MemHandle::data);
   const uint32_t lit = call_guest<uint32_t>(g, sym::light_model, model, lights, inst + M::bounds, inst + M::placement, 0);
-  call_guest(g, sym::res_request_complete, 0u, request, lit);
+  call_guest(g, sym::res_request_complete, guest::unread, request, lit);
 }
 GUEST_ROUTINE(model_loaded);
 

@@ -67,22 +67,22 @@ void events_fire_for_id(guest::Guest& g, uint32_t id, uint32_t mask, uint32_t ex
 void event_trigger(guest::Guest& g, uint32_t event);
 void event_run(guest::Guest& g, uint32_t event);
 void event_activate(guest::Guest& g, uint32_t event);
-int32_t event_condition(guest::Guest& g, uint32_t event, uint32_t extra);
+int32_t event_condition(guest::Guest& g, guest::Unread event, guest::Unread extra);
 
 // Handlers, reached through the handler tables: actor handlers take
 // (actor, its controller, event), event handlers the event.
-void event_actor_clear_flag(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
-void event_cutscene_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_actor_clear_flag(guest::Guest& g, uint32_t actor, guest::Unread controller, guest::Unread event);
+void event_cutscene_actor(guest::Guest& g, uint32_t actor, guest::Unread controller, uint32_t event);
 void event_cutscene(guest::Guest& g, uint32_t event);
-void event_music_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
-void event_sound_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_music_actor(guest::Guest& g, guest::Unread actor, guest::Unread controller, uint32_t event);
+void event_sound_actor(guest::Guest& g, uint32_t actor, guest::Unread controller, uint32_t event);
 void event_music(guest::Guest& g, uint32_t event);
 void event_sound(guest::Guest& g, uint32_t event);
-void event_ambient_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_ambient_actor(guest::Guest& g, guest::Unread actor, guest::Unread controller, uint32_t event);
 void event_ambient(guest::Guest& g, uint32_t event);
-void event_voice_actor(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_voice_actor(guest::Guest& g, uint32_t actor, guest::Unread controller, uint32_t event);
 void event_voice(guest::Guest& g, uint32_t event);
-void event_set_start_key(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t event);
+void event_set_start_key(guest::Guest& g, guest::Unread actor, guest::Unread controller, uint32_t event);
 void event_nop(guest::Guest& g);
 void event_set_end_request(guest::Guest& g);
 void func_0021BC80(guest::Guest& g);

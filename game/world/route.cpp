@@ -158,7 +158,7 @@ uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint3
       }
     }
     if (g.read(c, C::route_at) == g.read(c, C::route_toward)) {
-      call_guest(g, sym::mem_free, 0u, handle);
+      call_guest(g, sym::mem_free, guest::unread, handle);
       g.write(c, C::route_handle, 0u);
       return 0;
     }
@@ -205,10 +205,10 @@ uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint3
     uint32_t n = 0;
     for (uint32_t p = best; p != 0; p = g.read(p, N::parent)) n++;
     if (const uint32_t old = g.read(c, C::route_handle); old != 0) {
-      call_guest(g, sym::mem_free, 0u, old);
+      call_guest(g, sym::mem_free, guest::unread, old);
       g.write(c, C::route_handle, 0u);
     }
-    const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, 0u, n * N::size, kRouteAllocFlags, kRouteTag);
+    const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, n * N::size, kRouteAllocFlags, guest::unread);
     g.write(c, C::route_at, static_cast<uint8_t>(0));
     g.write(c, C::route_points, static_cast<uint8_t>(n));
     g.write(c, C::route_handle, h);

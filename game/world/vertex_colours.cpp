@@ -71,16 +71,16 @@ GUEST_ROUTINE(model_inst_from_data);
 /// from the instance at the point's world position, in list order.
 void model_instance_fire_points(Guest& g, uint32_t inst, uint32_t all) {
   const uint32_t key = g.read(inst, ModelInstance::header_key);
-  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, 0u, key, kModelHeaderSize, id::kPointsHeaderFlags,
-                                                 0u, 0u, id::kHeaderTag, 0u);
+  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, id::kPointsHeaderFlags,
+                                                 0u, 0u, guest::unread, 0u);
   if (header == 0) return;
   GuestFrame frame(g, math::Mtx44::size + 2 * math::Vec3::size);
   const uint32_t mtx = frame.addr(), at = frame.addr(math::Mtx44::size);
   const uint32_t size_out = frame.addr(math::Mtx44::size + math::Vec3::size);
   const uint32_t list_key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data),
                                                  key, kHeaderEventPoints, size_out);
-  const uint32_t points = call_guest<uint32_t>(g, sym::res_get, 0u, list_key, g.u32(size_out), id::kPointsFlags, 0u,
-                                                 0u, id::kPointsTag, 0u);
+  const uint32_t points = call_guest<uint32_t>(g, sym::res_get, guest::unread, list_key, g.u32(size_out), id::kPointsFlags, 0u,
+                                                 0u, guest::unread, 0u);
   if (points != 0) {
     const uint32_t list = g.read(points, MemHandle::data);
     const uint32_t n = g.read(list, EventPointList::count);
@@ -95,12 +95,12 @@ void model_instance_fire_points(Guest& g, uint32_t inst, uint32_t all) {
       }
       call_guest(g, sym::mtx_transform_point, mtx, p + EventPoint::position, at);
       const math::Vec3Value w = math::read_vec3(g, at);
-      call_guest(g, sym::msg_broadcast, inst, inst, static_cast<uint32_t>(message), kBroadcastAll, w.x, w.y, w.z,
+      call_guest(g, sym::msg_broadcast, inst, inst, static_cast<uint32_t>(message), guest::unread, w.x, w.y, w.z,
                  g.read(p, EventPoint::arg_a), g.read(p, EventPoint::arg_b));
     }
-    call_guest(g, sym::res_release, 0u, points);
+    call_guest(g, sym::res_release, guest::unread, points);
   }
-  call_guest(g, sym::res_release, 0u, header);
+  call_guest(g, sym::res_release, guest::unread, header);
 }
 GUEST_ROUTINE(model_instance_fire_points);
 

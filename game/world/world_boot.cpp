@@ -78,7 +78,7 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
   }
   const uint32_t h = loaded_or_stop(
       g,
-      call_guest<uint32_t>(g, sym::res_load_entry, 0u, table, static_cast<uint32_t>(e.entry), container, world,
+      call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, table, static_cast<uint32_t>(e.entry), container, world,
                            e.callback, lifecycle_data::kMainEntryTags[e.entry]),
       e.entry, kMainLevel);
   write_if_kept(g, world, e.first, h);
@@ -165,8 +165,8 @@ void world_type_record_load(Guest& g, uint32_t world, uint32_t out, int32_t type
   }
   const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, i);
   constexpr uint32_t kFlags = 0, kWait = 1;
-  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, 0u, key, lifecycle::kTypeHeaderBytes, kFlags, 0u, 0u,
-                                               lifecycle_data::kTypeHeaderTag, kWait);
+  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, lifecycle::kTypeHeaderBytes, kFlags, 0u, 0u,
+                                               guest::unread, kWait);
   if (header == 0) return;
   uint32_t rom = 0, size = 0;
   {
@@ -175,15 +175,15 @@ void world_type_record_load(Guest& g, uint32_t world, uint32_t out, int32_t type
                                frame.addr());
     size = g.u32(frame.addr());
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, 0u, rom, size, kFlags, 0u, sym::model_prepare_callback,
-                                          lifecycle_data::kTypeDataTag, kWait);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, rom, size, kFlags, 0u, sym::model_prepare_callback,
+                                          guest::unread, kWait);
   if (h != 0 && g.read(h, MemHandle::data) != 0) {
     uint32_t e = call_guest<uint32_t>(g, sym::block_entry, g.read(h, MemHandle::data), 2);
     for (int level = 0; level < 3; level++) e = call_guest<uint32_t>(g, sym::block_entry, e, 0);
     for (uint32_t w = 0; w < lifecycle::kTypeRecordWords; w++) g.write_u32(out + 4 * w, g.u32(e + 4 * w));
   }
-  if (h != 0) call_guest(g, sym::mem_free, 0u, h);
-  call_guest(g, sym::mem_free, 0u, header);
+  if (h != 0) call_guest(g, sym::mem_free, guest::unread, h);
+  call_guest(g, sym::mem_free, guest::unread, header);
 }
 GUEST_ROUTINE(world_type_record_load);
 

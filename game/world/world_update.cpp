@@ -75,8 +75,8 @@ void cell_contents(Guest& g, uint32_t world, uint32_t data) {
     const uint32_t m = instances + ArrayBlock::records + i * ModelInstance::size;
     if (!box_in_active_area(g, m + ModelInstance::bounds)) continue;
     if (g.read(m, ModelInstance::model_key) != 0) {
-      call_guest(g, sym::res_mark_recent, 0u, g.read(m, ModelInstance::model_key));
-      call_guest(g, sym::res_mark_recent, 0u, g.read(m, ModelInstance::second_key));
+      call_guest(g, sym::res_mark_recent, guest::unread, g.read(m, ModelInstance::model_key));
+      call_guest(g, sym::res_mark_recent, guest::unread, g.read(m, ModelInstance::second_key));
     }
     if (call_guest<uint32_t>(g, sym::actor_is_collidable, m) != 0)
       frame_list_add(g, world, World::collidable, World::collidable_count, m);

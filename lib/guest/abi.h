@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "lib/guest/guest.h"
+#include "lib/guest/routine.h"
 
 namespace guest::abi {
 
@@ -27,7 +28,7 @@ template <class T>
 inline constexpr bool is_float_v = std::is_same_v<T, float> || std::is_same_v<T, double>;
 
 template <class T>
-inline constexpr bool is_arg_type_v = std::is_arithmetic_v<T> || std::is_enum_v<T>;
+inline constexpr bool is_arg_type_v = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, Unread>;
 
 struct ArgLoc {
   int slot;  // first integer slot the argument occupies
@@ -75,8 +76,10 @@ inline void write_slot(Guest& g, int slot, uint32_t v) {
 }
 
 template <class T>
-T read_arg(const Guest& g, ArgLoc loc) {
-  if constexpr (std::is_same_v<T, float>) {
+T read_arg([[maybe_unused]] const Guest& g, [[maybe_unused]] ArgLoc loc) {
+  if constexpr (std::is_same_v<T, Unread>) {
+    return Unread{};
+  } else if constexpr (std::is_same_v<T, float>) {
     if (loc.fpr >= 0) return g.fpr_f32(loc.fpr);
     return std::bit_cast<float>(read_slot(g, loc.slot));
   } else if constexpr (std::is_same_v<T, double>) {
@@ -94,8 +97,10 @@ T read_arg(const Guest& g, ArgLoc loc) {
 }
 
 template <class T>
-void write_arg(Guest& g, ArgLoc loc, T v) {
-  if constexpr (std::is_same_v<T, float>) {
+void write_arg([[maybe_unused]] Guest& g, [[maybe_unused]] ArgLoc loc, [[maybe_unused]] T v) {
+  if constexpr (std::is_same_v<T, Unread>) {
+    // The callee never reads it; the slot keeps whatever it held.
+  } else if constexpr (std::is_same_v<T, float>) {
     if (loc.fpr >= 0)
       g.set_fpr_f32(loc.fpr, v);
     else

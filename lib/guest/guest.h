@@ -7,6 +7,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/mem.h"
 #include "lib/guest/recomp.h"
+#include "lib/guest/routine.h"
 
 namespace guest {
 

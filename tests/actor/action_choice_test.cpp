@@ -256,16 +256,16 @@ TEST_F(ActionChoiceTest, RoutePointIdleAnimation) {
 TEST_F(ActionChoiceTest, UserByteAccessorsIgnoreA0AndSignExtend) {
   const uint32_t c = controller(0);
   const uint32_t junk = 0x12345678;
-  call_guest(g, sym::actor_user_byte3_set, junk, c, 0x1FFu);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte3_get, junk, c), -1);
-  call_guest(g, sym::actor_user_byte3_set, junk, c, 2u);
-  call_guest(g, sym::actor_user_byte_set, junk, c, 2, 0x180u);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte_current_get, junk, c), -128);
-  call_guest(g, sym::func_00247258, junk, c);
+  call_guest(g, sym::actor_user_byte3_set, guest::unread, c, 0x1FFu);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c), -1);
+  call_guest(g, sym::actor_user_byte3_set, guest::unread, c, 2u);
+  call_guest(g, sym::actor_user_byte_set, guest::unread, c, 2, 0x180u);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte_current_get, guest::unread, c), -128);
+  call_guest(g, sym::func_00247258, guest::unread, c);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, behaviour_slots::ids[i]), 1) << i;
-  call_guest(g, sym::func_0024726C, junk, c);
+  call_guest(g, sym::func_0024726C, guest::unread, c);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, behaviour_slots::ids[i]), 2) << i;
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte3_get, junk, c), 2) << "the medium byte untouched";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c), 2) << "the medium byte untouched";
 }
 
 }  // namespace

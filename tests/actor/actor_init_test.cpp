@@ -124,8 +124,8 @@ class ActorInitTest : public actortest::ActorTest {
     uint32_t flags = 0;
   };
   void init(uint32_t a, const Init& i) {
-    call_guest(g, sym::actor_init, a, i.type_index, i.type_id, 0u, i.descriptor, i.route, i.floor, i.heading, i.x,
-               i.y, i.z, i.flags, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0u);
+    call_guest(g, sym::actor_init, a, i.type_index, i.type_id, guest::unread, i.descriptor, i.route, i.floor, i.heading, i.x,
+               i.y, i.z, i.flags, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, guest::unread);
   }
   uint32_t descriptor(const DescriptorSpec& spec) {
     const uint32_t d = 0x80370000;
@@ -173,7 +173,7 @@ TEST_F(ActorInitTest, SpawnsTwoPlacementsIntoTheWorldsActors) {
   g.fill(a0, 0xA5, 2 * Actor::size);
   floor_height = 1.5f;
   for (uint32_t i = 0; i < 2; i++)
-    call_guest(g, sym::actor_spawn_placement, level.world.actor(i), level.placement(i), mesh.triangles, 0u);
+    call_guest(g, sym::actor_spawn_placement, level.world.actor(i), level.placement(i), mesh.triangles, guest::unread);
 
   const uint32_t common_flags = kActorInUse | kActorActive | kActorCollides;
   std::vector<Word> first = {
@@ -287,7 +287,7 @@ TEST_F(ActorInitTest, TypeLookUpAndAPlacementIndexOf0xFFFF) {
     lookups++;
     g.set_v0(0);
   });
-  call_guest(g, sym::actor_spawn_placement, a, level.placement(0), mesh.triangles, 0u);
+  call_guest(g, sym::actor_spawn_placement, a, level.placement(0), mesh.triangles, guest::unread);
   EXPECT_EQ(g.read(a, Actor::type_index), 0xFFFF);
   EXPECT_EQ(lookups, 0) << "0xFFFF is an index";
 }

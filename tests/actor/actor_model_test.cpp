@@ -245,7 +245,7 @@ class ActorDrawTest : public ActorModelTest {
     fake(sym::actor_draw_shadow_if_floored, [this](guest::Guest& f) {
       log.note("shadow " + hex(f.a0()) + " " + hex(f.a2()));
     });
-    for (uint32_t s : {sym::draw_queue_push, sym::model_draw_mtx_colours, sym::model_draw_flat_colour}) {
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw_queue_push, sym::model_draw_mtx_colours, sym::model_draw_flat_colour}) {
       fake(s, [this, s](guest::Guest& f) {
         std::string line = s == sym::draw_queue_push ? "queue" : s == sym::model_draw_mtx_colours ? "colours" : "flat";
         line += " " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
@@ -257,7 +257,7 @@ class ActorDrawTest : public ActorModelTest {
   void draw(uint32_t draw, uint32_t shadow) {
     g.write(kRecord, DrawRecord::draw, draw);
     g.write(kRecord, DrawRecord::shadow, shadow);
-    call_guest(g, sym::actor_draw_default, a, c, kRecord);
+    call_guest(g, sym::actor_draw_default, a, guest::unread, kRecord);
   }
 };
 
@@ -332,14 +332,14 @@ class ShadowTest : public ActorModelTest {
 };
 
 TEST_F(ShadowTest, QuadFadesWithHeightOnFloorsThatAllowIt) {
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
   // h = 50: alpha = trunc(sin(0.5) x 200) = 95; size 4 + 25.
   EXPECT_EQ(log.count("quad " + hex(kPoolMatrices) + " 0 95"), 1);
   EXPECT_EQ(g.read(a, Actor::shadow_alpha), 95);
   EXPECT_NEAR(shadow_matrix()[0], 29.0f, 1e-3f);
   EXPECT_NEAR(shadow_matrix()[2], 11.0f, 1e-3f);
   log.clear();
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 1u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 1u);
   EXPECT_EQ(log.count("quad " + hex(kPoolMatrices) + " 0 95"), 1) << "styled";
   EXPECT_NEAR(shadow_matrix()[0], 58.0f, 1e-3f);
   EXPECT_NEAR(shadow_matrix()[2], 13.0f, 1e-3f);
@@ -362,31 +362,31 @@ TEST_F(ShadowTest, QuadFadesWithHeightOnFloorsThatAllowIt) {
     g.write(kFloor, CollisionTriangle::flags, k.floor_flags);
     g.write(a, Actor::type_id, k.type);
     log.clear();
-    call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+    call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
   }
 }
 
 TEST_F(ShadowTest, NoQuadFromTheGreatestHeightAndAFarPointShortened) {
   ground = -40.0f;  // exactly 100 above
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
   EXPECT_EQ(g.read(a, Actor::shadow_alpha), 0);
   EXPECT_EQ(log.count("quad " + hex(kPoolMatrices) + " 0 0"), 0);
   ground = -41.0f;
   log.clear();
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"pool_take " + hex(0x800C4B5C) + " 1"}) << "higher still";
 
   ground = 59.0f;
   g.write(a, Actor::position[0], 30000.0f);
   g.write(a, Actor::position[2], 0.0f);
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
   const auto m = shadow_matrix();
   EXPECT_NEAR(std::sqrt(m[1] * m[1] + m[2] * m[2] + m[3] * m[3]), 20000.0f, 0.05f);
 
   pool_left = false;
   log.clear();
-  call_guest(g, sym::actor_draw_shadow, a, 0u, 0u);
+  call_guest(g, sym::actor_draw_shadow, a, guest::unread, 0u);
   EXPECT_EQ(log.count("quad " + hex(kPoolMatrices) + " 0 0"), 0) << "pool spent";
 }
 

@@ -67,7 +67,7 @@ TEST_F(AlertsTest, AlertRisesToTheLevelOnlyFromBelow) {
   for (const Case& k : kCases) {
     for (uint32_t i = 0; i < 3; i++) g.write_f32(kLastAlertPoint + 4 * i, old[i]);
     g.write(controller(), C::alert, k.alert);
-    call_guest(g, sym::actor_alert_raise, 0xDEAD0000u, controller(), kPoint, k.level);
+    call_guest(g, sym::actor_alert_raise, guest::unread, controller(), kPoint, k.level);
     EXPECT_EQ(g.read(controller(), C::alert), k.after) << k.name;
     EXPECT_EQ(last_point(), k.stores ? point : old) << k.name;
   }
@@ -87,7 +87,7 @@ class ParentTest : public actortest::ActorTest {
     g.write(controller(0), C::parent, actor(1));
     log.clear();
   }
-  void notify() { call_guest(g, sym::actor_notify_parent, actor(0), controller(0)); }
+  void notify() { call_guest(g, sym::actor_notify_parent, guest::unread, controller(0)); }
   uint32_t pc() const { return controller(1); }
 };
 
@@ -208,7 +208,7 @@ TEST_F(SelectorTest, AnimationSelectorsAndQueries) {
   for (const SubStateCase& k : kSubStates) {
     g.write(c, C::sub_state, k.sub_state);
     g.write(c, C::state, k.state);
-    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024A164, a, c), k.anim) << int{k.sub_state} << " " << int{k.state};
+    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024A164, guest::unread, c), k.anim) << int{k.sub_state} << " " << int{k.state};
   }
 
   for (const auto& [word, anim] : std::vector<std::pair<int32_t, int32_t>>{{0, 18100}, {20500, 20500}}) {
@@ -221,7 +221,7 @@ TEST_F(SelectorTest, AnimationSelectorsAndQueries) {
   for (uint32_t table : {kQuietTables[0], kQuietTables[1], kQuietTables[2], kTables, 0u}) {
     g.write(c, C::tables, table);
     const bool quiet = table == kQuietTables[0] || table == kQuietTables[1] || table == kQuietTables[2];
-    EXPECT_EQ(call_guest<uint32_t>(g, sym::func_00246D88, a, c), quiet ? 0u : 1u) << hex(table);
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::func_00246D88, guest::unread, c), quiet ? 0u : 1u) << hex(table);
   }
 
   kValue.set(g, 1.5f);
@@ -232,7 +232,7 @@ TEST_F(SelectorTest, AnimationSelectorsAndQueries) {
   }
 
   g.write_u32(c + 0x15C, 0x80123400);
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::func_002468A8, a, c), 0x80123400u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::func_002468A8, guest::unread, c), 0x80123400u);
 }
 
 TEST_F(SelectorTest, CallSoundOfCreatures) {

@@ -219,7 +219,7 @@ TEST_F(CarriableTest, TheLastObjectUpdatedSetsTheSharedByte) {
 TEST_F(CarriableTest, BehaviourWordIsReturnedWhateverItHolds) {
   for (uint32_t w : {0u, h, 0x3F800000u, 0xFFFFFFFFu}) {
     g.write(c, carriable::holder, w);
-    EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_behaviour_word_get, 0x12345678u, c), w);
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_behaviour_word_get, guest::unread, c), w);
   }
 }
 

@@ -219,7 +219,7 @@ TEST_F(CreatureCallbacksTest, SkillRaiseLowerAndLerp) {
   creature_data::kSkillLerpScale.set(g, 0.01f);
   g.write(c, C::pain, 50);
   // 2 + (6 - 2) x (50 x 0.01)
-  EXPECT_FLOAT_EQ(call_guest<float>(g, sym::creature_skill_lerp, 0u, c, 2.0f, 6.0f), 4.0f);
+  EXPECT_FLOAT_EQ(call_guest<float>(g, sym::creature_skill_lerp, guest::unread, c, 2.0f, 6.0f), 4.0f);
 }
 
 TEST_F(CreatureCallbacksTest, ModeAllowedByTheDescriptorFields) {

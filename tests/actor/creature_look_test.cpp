@@ -407,10 +407,10 @@ TEST_F(ContactTest, ClaimingNothingClearsOnlyTheCreaturesWord) {
 }
 
 TEST_F(ContactTest, WakeClaimedWakesOnlyAClaimedObject) {
-  call_guest(g, sym::creature_wake_claimed, a, c);
+  call_guest(g, sym::creature_wake_claimed, guest::unread, c);
   EXPECT_TRUE(log.lines().empty());
   g.write(c, creature::claimed, other);
-  call_guest(g, sym::creature_wake_claimed, a, c);
+  call_guest(g, sym::creature_wake_claimed, guest::unread, c);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"set_state 1"}));
   EXPECT_EQ(g.read(other + Actor::controller, C::state), 1);
 }

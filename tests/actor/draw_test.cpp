@@ -443,7 +443,7 @@ TEST_F(DrawTest, TransformDefaultAgainstAReference) {
   for (uint32_t r = 0; r < 3; r++)
     for (uint32_t k = 0; k < 3; k++) m[4 * r + k] *= s[r];
   for (uint32_t k = 0; k < 4; k++) std::swap(m[4 + k], m[8 + k]);
-  call_guest(g, sym::actor_transform_default, a, c);
+  call_guest(g, sym::actor_transform_default, a, guest::unread);
   for (uint32_t k = 0; k < 16; k++) EXPECT_NEAR(g.read(a, Actor::world_matrix[k]), m[k], 1e-4) << "element " << k;
 }
 

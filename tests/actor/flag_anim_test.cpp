@@ -33,7 +33,7 @@ class FlagAnimTest : public actortest::ModelTest {
       g.write_s32(at + 8 * static_cast<uint32_t>(i) + 4, entries[i].second);
     }
   }
-  int32_t pick(uint32_t flags) { return call_guest<int32_t>(g, sym::actor_pick_flag_anim, a, c, kTable, flags); }
+  int32_t pick(uint32_t flags) { return call_guest<int32_t>(g, sym::actor_pick_flag_anim, a, guest::unread, kTable, flags); }
 
   std::set<int32_t> model;
 };

@@ -96,8 +96,8 @@ TEST_F(GateTest, CloseClearsTheBitAndFiresItsEvents) {
 }
 
 TEST_F(GateTest, ConditionAlwaysHolds) {
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cond_true, a, c), 1u);
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cond_true, 0u, 0u), 1u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cond_true, guest::unread, guest::unread), 1u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cond_true, guest::unread, guest::unread), 1u);
 }
 
 }  // namespace

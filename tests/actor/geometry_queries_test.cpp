@@ -39,15 +39,15 @@ class GeometryQueriesTest : public actortest::GeometryTest {
 
 TEST_F(GeometryQueriesTest, AngleToIsZeroAtItsOwnPointAndSignedBySide) {
   place(a, 5, 1, 7, 0.5f);
-  EXPECT_EQ(call_guest<float>(g, sym::actor_angle_to, a, 5.0f, 100.0f, 7.0f), 0.0f);
+  EXPECT_EQ(call_guest<float>(g, sym::actor_angle_to, a, 5.0f, guest::unread, 7.0f), 0.0f);
   // Heading 0 faces -z: the points ahead-left and ahead-right lie a quarter of a right angle off.
   place(a, 0, 0, 0);
-  const float left = call_guest<float>(g, sym::actor_angle_to, a, -1.0f, 0.0f, -1.0f);
-  const float right = call_guest<float>(g, sym::actor_angle_to, a, 1.0f, 0.0f, -1.0f);
+  const float left = call_guest<float>(g, sym::actor_angle_to, a, -1.0f, guest::unread, -1.0f);
+  const float right = call_guest<float>(g, sym::actor_angle_to, a, 1.0f, guest::unread, -1.0f);
   EXPECT_NEAR(std::fabs(left), actortest::kPi / 4, 2e-3f);
   EXPECT_NEAR(left, -right, 1e-6f);
   EXPECT_NE(left > 0, right > 0);
-  EXPECT_NEAR(call_guest<float>(g, sym::actor_angle_to, a, 0.0f, 0.0f, -3.0f), 0.0f, 2e-3f) << "straight ahead";
+  EXPECT_NEAR(call_guest<float>(g, sym::actor_angle_to, a, 0.0f, guest::unread, -3.0f), 0.0f, 2e-3f) << "straight ahead";
 }
 
 TEST_F(GeometryQueriesTest, TurnTowardNeverPassesTheAngle) {
@@ -68,7 +68,7 @@ TEST_F(GeometryQueriesTest, TurnTowardNeverPassesTheAngle) {
   for (const Case& c : kCases) {
     g.write(a, Actor::heading, 0.0f);
     g.write_f32(kernel::kFrameStep, c.frame_step);
-    call_guest(g, sym::actor_turn_toward, a, 0u, c.rate, c.angle);
+    call_guest(g, sym::actor_turn_toward, a, guest::unread, c.rate, c.angle);
     const float turned = g.read(a, Actor::heading);
     EXPECT_NEAR(turned, c.turned, 1e-6f) << c.name;
     EXPECT_LE(std::fabs(turned), std::fabs(c.angle)) << c.name;
@@ -101,7 +101,7 @@ TEST_F(GeometryQueriesTest, HomeDeltaInFieldOrder) {
   EXPECT_EQ(call_guest<float>(g, sym::actor_dist2_to_point, a, 4.0f, 5.0f, 6.0f), 9.0f);
   g.write(a, Actor::collision_offset, 1.0f);
   EXPECT_EQ(call_guest<float>(g, sym::actor_dist2_to_point, a, 4.0f, 5.0f, 6.0f), 4.0f) << "from the raised point";
-  EXPECT_EQ(call_guest<float>(g, sym::actor_dist2_xz, a, 7.0f, 99.0f, 10.0f), 25.0f);
+  EXPECT_EQ(call_guest<float>(g, sym::actor_dist2_xz, a, 7.0f, guest::unread, 10.0f), 25.0f);
 }
 
 TEST_F(GeometryQueriesTest, LineOfSight) {
@@ -139,7 +139,7 @@ TEST_F(GeometryQueriesTest, LineOfSight) {
       fg.write(game::collision::kHomeResult, game::collision::CollisionResult::object, c.viewer_first ? a : 0x1234u);
       fg.set_v0(c.moved);
     });
-    EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_line_of_sight, a, 0u, b), c.expected) << c.name;
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_line_of_sight, a, guest::unread, b), c.expected) << c.name;
     EXPECT_EQ(calls, 1);
     for (uint32_t i = 0; i < 13; i++) EXPECT_EQ(g.u32(b + 4 * i), saved[i]) << c.name << " word " << i;
   }
@@ -190,37 +190,37 @@ TEST_F(GeometryQueriesTest, ThreatSide) {
   place(body, 0, 0, -10);  // ahead of the actor, looking at it along +z
   const uint32_t held = p.player + Player::input + kernel::PlayerInput::actions[0].off;
 
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, 0u, 0.5f), 0) << "no body";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, 0u, 0.5f), 0) << "no body";
   g.write_u32(held, kPlayerThreatBit);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, body, 0.5f), 0) << "no ammunition";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "no ammunition";
   ammo = 3;
   g.write_u32(held, 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, body, 0.5f), 0) << "no bit 0x2000";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "no bit 0x2000";
   g.write_u32(held, kPlayerThreatBit);
   for (float turn : {0.1f, -0.1f}) {
     orient_y(body, turn);
     const uint32_t probe = w.end + 0x2000;
     call_guest(g, sym::actor_rotate_vector, probe, body, 0.0f, 0.0f, 1.0f);
     const float cross = g.f32(probe) * 1.0f - g.f32(probe + 8) * 0.0f;  // V = (0, 0, 1)
-    EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, body, 0.5f), cross >= 0 ? 1 : -1) << turn;
+    EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), cross >= 0 ? 1 : -1) << turn;
   }
   orient_y(body, actortest::kPi);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, body, 0.5f), 0) << "looking away";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "looking away";
   orientation.erase(body);
   kThreatBandLow.set(g, -1.0f);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, body, 0.5f), 0) << "within the excluded band";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "within the excluded band";
 
   // Other bodies: a turret firing, a creature aiming.
   kThreatBandLow.set(g, 10.0f);
   place(b, 0, 0, -10);
   g.write(controller(1), C::anim_id, int16_t{4299});
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, b, 0.5f), 0) << "a creature not aiming";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, b, 0.5f), 0) << "a creature not aiming";
   g.write(controller(1), C::anim_id, kAnimAiming);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, b, 0.5f), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, b, 0.5f), 1);
   g.write(w.descriptors[1], ActorDescriptor::kind, kDescTurret);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, b, 0.5f), 0) << "a turret not firing";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, b, 0.5f), 0) << "a turret not firing";
   g.write(controller(1), C::state, kStateTurretFiring);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, 0u, b, 0.5f), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, b, 0.5f), 1);
 }
 
 }  // namespace

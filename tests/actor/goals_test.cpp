@@ -58,8 +58,8 @@ class GoalsTest : public actortest::GeometryTest {
       fg.set_v0(path_point);
     });
   }
-  float angle_to(float x, float z) { return call_guest<float>(g, sym::actor_angle_to, a, x, 0.0f, z); }
-  void sense() { call_guest(g, sym::actor_goal_sense, a, c, g.read(c, C::target_actor), records); }
+  float angle_to(float x, float z) { return call_guest<float>(g, sym::actor_angle_to, a, x, guest::unread, z); }
+  void sense() { call_guest(g, sym::actor_goal_sense, a, c, guest::unread, records); }
   std::array<float, 3> vec(uint32_t at) const { return {g.f32(at), g.f32(at + 4), g.f32(at + 8)}; }
 
   uint32_t a = 0, c = 0, target = 0, path_point = 0, records = 0;
@@ -204,7 +204,7 @@ TEST_F(GoalsTest, GoalsUpdateRefreshesWhatIsAsked) {
 
   // actor_goal_neutral is the same fill.
   const uint32_t other = records + 2 * ActorGoal::size;
-  call_guest(g, sym::actor_goal_neutral, a, 0u, other);
+  call_guest(g, sym::actor_goal_neutral, a, guest::unread, other);
   for (uint32_t i = 0; i < ActorGoal::size / 4; i++) EXPECT_EQ(g.u32(other + 4 * i), g.u32(records + 4 * i)) << i;
 
   call_guest(g, sym::actor_goals_update, a, c, records, 1u, 1u);

@@ -208,7 +208,7 @@ TEST_F(HeldTurretTest, Throws) {
 }
 
 TEST_F(HeldTurretTest, LinkAndThrowState) {
-  call_guest(g, sym::func_0024BF08, 0u, c, other);
+  call_guest(g, sym::func_0024BF08, guest::unread, c, other);
   EXPECT_EQ(g.read(c, reaction::holder), other);
   call_guest(g, sym::func_0024C044);
   EXPECT_EQ(g.u8(held_data::kCarryState), 2);

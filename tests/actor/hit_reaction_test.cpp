@@ -410,7 +410,7 @@ TEST_F(HitReactionTest, Contacts) {
   g.write(c, C::steer_object, other);
   g.write(kTouched, game::collision::CollisionResult::wall_floor, 1u);
   for (uint32_t i = 0; i < 3; i++) g.write(c, C::behaviour_point[i], 5.0f + i);
-  call_guest(g, sym::func_002494CC, a, c, 0u);
+  call_guest(g, sym::func_002494CC, a, c, guest::unread);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, C::home_point[i]), 5.0f + i);
   EXPECT_EQ(g.read(tc, C::hit_points), 48);
   EXPECT_EQ(lines("state").back(), "state 7");
@@ -419,7 +419,7 @@ TEST_F(HitReactionTest, Contacts) {
   g.write(c, C::behaviour_point[0], 9.0f);
   g.write(c, C::state, int8_t{17});
   g.write(c, C::steer_object, 0u);
-  call_guest(g, sym::func_002494CC, a, c, 0u);
+  call_guest(g, sym::func_002494CC, a, c, guest::unread);
   EXPECT_EQ(g.read(c, C::home_point[0]), 5.0f);
   EXPECT_EQ(g.read(tc, C::hit_points), 48);
   // The strike: state 2, a touched actor record.
@@ -442,7 +442,7 @@ TEST_F(HitReactionTest, ContactHitRecord) {
   g.write(game::collision::kHomeResult, game::collision::CollisionResult::object, other);
   g.write(c, C::state, int8_t{17});
   g.write(c, C::steer_object, other);
-  call_guest(g, sym::func_002494CC, a, c, 0u);
+  call_guest(g, sym::func_002494CC, a, c, guest::unread);
   EXPECT_EQ(seen[0], a);
   EXPECT_EQ(seen[1], 2u);
   EXPECT_EQ(seen[2], 0x41CCCCCCu);
@@ -459,7 +459,7 @@ TEST_F(HitReactionTest, PainTimers) {
   };
   for (const Case& k : {Case{0, 20}, Case{235, 255}, Case{236, 255}, Case{255, 255}}) {
     g.write(c, C::pain, k.pain);
-    call_guest(g, sym::func_00247E24, a, c);
+    call_guest(g, sym::func_00247E24, guest::unread, c);
     EXPECT_EQ(g.read(c, C::pain), k.after);
     EXPECT_EQ(g.read(c, C::behaviour_timer), static_cast<float>(k.after) + 3.0f);
   }

@@ -117,7 +117,7 @@ TEST_F(HitRecordsTest, DropsFromAGivenTable) {
   drop_data::kFromValueLow.set(g, 1.0f);
   drop_data::kFromValueHigh.set(g, 2.0f);
   table(kTable, {{0x4, 7}, {0x1, 8}});
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_drop_items_from, actor(), 0u, 0x4u, kTable), 0u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_drop_items_from, actor(), guest::unread, 0x4u, kTable), 0u);
   const std::string at = hex(actor()) + " " + point(0x3F800000, 0x40000000, 0x40400000);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"rand_lerp 1.000000 2.000000", "drop " + at + " 7 1.000000"}));
 }

@@ -224,7 +224,7 @@ TEST_F(HitReactTest, BendTurnsTheNodeAboutItsOrigin) {
     g.write(c, C::hit_nodes[0], 3);
     for (uint32_t i = 0; i < 3; i++) g.write(c, C::hit_axis[i], k.axis[i]);
     load();
-    call_guest(g, sym::actor_hit_bend_node, 0u, c, kMtx, k.node, k.level);
+    call_guest(g, sym::actor_hit_bend_node, guest::unread, c, kMtx, k.node, k.level);
     EXPECT_EQ(countdown(), k.countdown_after);
     std::array<float, 16> got{};
     for (uint32_t e = 0; e < 16; e++) got[e] = g.f32(kMtx + 4 * e);

@@ -190,7 +190,7 @@ TEST_F(RemovalCallbacksTest, PersistenceGatesActOnlyOnAClearBitInState0) {
 }
 
 TEST_F(RemovalCallbacksTest, TestCallbacksGiveOneOnlyForABitOfExactlyOne) {
-  for (uint32_t routine : {sym::func_0024B06C, sym::func_0024CA90}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::func_0024B06C, sym::func_0024CA90}) {
     for (uint32_t b : {0u, 1u, 2u}) {
       bit = b;
       EXPECT_EQ(call_guest<uint32_t>(g, routine, a), b == 1 ? 1u : 0u) << routine << " " << b;
@@ -238,12 +238,12 @@ TEST_F(RemovalCallbacksTest, EventSideCallbacksWriteTheBitByLevelAndIndex) {
   g.write(kEvent, PlacementEvent::actor_slot, uint16_t{9});
   g.write(kEvent, PlacementEvent::actor_level, uint16_t{4});
   const std::string w = "write " + hex(World::base) + " 4 9 ";
-  for (uint32_t routine : {sym::func_0024CA14, sym::func_0024D00C, sym::func_0024D378}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::func_0024CA14, sym::func_0024D00C, sym::func_0024D378}) {
     log.clear();
     call_guest(g, routine, kEvent);
     EXPECT_EQ(log.lines(), Strings{w + "1"}) << routine;
   }
-  for (uint32_t routine : {sym::func_0024A990, sym::func_0024B11C, sym::func_0024D714}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::func_0024A990, sym::func_0024B11C, sym::func_0024D714}) {
     log.clear();
     call_guest(g, routine, kEvent);
     EXPECT_EQ(log.lines(), Strings{w + "0"}) << routine;
@@ -259,7 +259,7 @@ TEST_F(RemovalCallbacksTest, ForwardersHandTheCurrentStatesWordEveryArgumentUnch
   actortest::StateTableChain chain{g, kTables};
   const uint32_t with_word = chain.add_table({{.id = 0, .update = update}, {.id = 1, .update = 0}});
   g.write(c, C::tables, with_word);
-  for (uint32_t routine : {sym::func_0024C950, sym::func_0024D110, sym::func_0024D4DC}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::func_0024C950, sym::func_0024D110, sym::func_0024D4DC}) {
     SCOPED_TRACE(routine);
     g.write(c, C::entry, chain.entry(0, 0));
     seen.clear();
@@ -275,7 +275,7 @@ TEST_F(RemovalCallbacksTest, ForwardersHandTheCurrentStatesWordEveryArgumentUnch
 }
 
 TEST_F(RemovalCallbacksTest, EmptyCallbacksTouchNothing) {
-  for (uint32_t routine : {sym::func_00247A68, sym::func_002483D8, sym::func_0024A15C}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::func_00247A68, sym::func_002483D8, sym::func_0024A15C}) {
     call_guest(g, routine, a, c);
     EXPECT_TRUE(log.lines().empty()) << routine;
   }

@@ -155,7 +155,7 @@ TEST_F(PropTest, StoredCutsceneRequestsTheSameRowWithoutAReference) {
 
 TEST_F(PropTest, SelectorIsTheLastStartedAnimation) {
   g.write(c, prop::anim, 6001);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::prop_anim_current, a, c), 6001);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::prop_anim_current, guest::unread, c), 6001);
 }
 
 }  // namespace

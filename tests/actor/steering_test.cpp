@@ -92,7 +92,7 @@ class SteeringTest : public actortest::GeometryTest {
 
   void steer(uint32_t actor_rec) {
     log.clear();
-    call_guest(g, sym::actor_steer_target, actor_rec, actor_rec + Actor::controller, 0u, kOut);
+    call_guest(g, sym::actor_steer_target, actor_rec, actor_rec + Actor::controller, guest::unread, kOut);
   }
   Vec3Value point() const { return read_vec3(g, kOut + R::point.off); }
   bool called(const std::string& prefix) const {
@@ -285,7 +285,7 @@ class SteerAngleTest : public SteeringTest {
     });
   }
   // The typed routine: the fixture's fake holds its guest address.
-  float angle(Vec3Value p) { return actor_steer_angle(g, a, p.x, p.y, p.z, 0u, 2.0f); }
+  float angle(Vec3Value p) { return actor_steer_angle(g, a, p.x, p.y, p.z, guest::unread, 2.0f); }
   std::vector<Vec3Value> probes;
   size_t blocked_calls = 0;
 };
@@ -381,7 +381,7 @@ TEST_F(SteeringTest, PlaceBesideMovesAwayFromTheThirdObject) {
   place(actor(5), 10, 0, 10);
   for (const bool with_c : {true, false}) {
     log.clear();
-    call_guest(g, sym::actor_place_beside, a, 0u, b, with_c ? actor(5) : 0u, kOut, kOut + 12);
+    call_guest(g, sym::actor_place_beside, a, guest::unread, b, with_c ? actor(5) : 0u, kOut, kOut + 12);
     EXPECT_TRUE(called("place_at " + hex(b)));
     const Vec3Value want = with_c ? Vec3Value{10, 0, -3} : Vec3Value{10, 0, 0};
     expect_near(read_vec3(g, kOut), want, with_c ? "away from C by 1 + 1 + 1" : "zero direction without C");

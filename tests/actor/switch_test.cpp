@@ -210,7 +210,7 @@ TEST_F(SwitchTest, DelayExtendFollowsTheSameRule) {
     SCOPED_TRACE(testing::Message() << k.running << " given " << k.given);
     g.write(c, switch_obj::delay, k.running);
     g.write(c, C::state_time, k.time);
-    call_guest(g, sym::switch_delay_extend, 0u, c, k.given);
+    call_guest(g, sym::switch_delay_extend, guest::unread, c, k.given);
     EXPECT_EQ(g.read(c, switch_obj::delay), k.want_delay);
     EXPECT_EQ(g.read(c, C::state_time), k.want_time);
   }

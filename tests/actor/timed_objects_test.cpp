@@ -168,7 +168,7 @@ TEST_F(TimedObjectsTest, AnimationSelectorShowsWithAnIdAndHidesWithout) {
   for (int16_t id : {int16_t{0}, int16_t{9}, int16_t{-3}}) {
     g.write(desc, prop_desc::anim_select, id);
     g.write(a, Actor::flags, kActorInUse | 0x1u);
-    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024D268, a, c), id);
+    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024D268, a, guest::unread), id);
     EXPECT_EQ(g.read(a, Actor::flags), id != 0 ? kShown | 0x1u : 0x1u) << id;
   }
 }

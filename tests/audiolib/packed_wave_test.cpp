@@ -137,7 +137,7 @@ TEST_F(PackedWaveTest, PackedPullDeliversABlockThenSilence) {
   call_guest(g, sym::load_filter_param, kFilter, FilterParam::SetWave, kWave);
   auto pull = [&] {
     g.write_u16(kOutWord, DMEM_VOICE_IN);
-    const uint32_t end = call_guest<uint32_t>(g, sym::packed_wave_pull, kFilter, kOutWord, 160, 0, 0x80240000u);
+    const uint32_t end = call_guest<uint32_t>(g, sym::packed_wave_pull, kFilter, kOutWord, 160, guest::unread, 0x80240000u);
     return commands(g, 0x80240000u, end);
   };
   const uint32_t block = packed::ring + 512u * ((packed::ring_index.get(g) + 1u) % 6u);

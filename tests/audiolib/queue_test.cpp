@@ -65,7 +65,7 @@ class QueueTest : public tftest::GuestTest {
   }
   uint32_t heap_cur() { return g.read(kHeap, AudioHeap::cur); }
   uint32_t alloc(int32_t count, int32_t size) {
-    return call_guest<uint32_t>(g, sym::audio_heap_alloc, 0u, 0u, kHeap, count, size);
+    return call_guest<uint32_t>(g, sym::audio_heap_alloc, guest::unread, guest::unread, kHeap, count, size);
   }
 };
 

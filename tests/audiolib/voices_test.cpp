@@ -212,7 +212,7 @@ TEST_F(VoicesTest, StartsCarryTheirFieldsAndTheOwnersUnityFlag) {
 }
 
 TEST_F(VoicesTest, PriorityChangesDecideTheNextTakeOver) {
-  call_guest(g, sym::synth_voice_set_priority, d, handle_record(2), int16_t{3});
+  call_guest(g, sym::synth_voice_set_priority, guest::unread, handle_record(2), int16_t{3});
   EXPECT_EQ(alloc(4, 4), 1);
   EXPECT_EQ(g.read(handle_record(4), ClientVoice::voice), voice(1));
 }

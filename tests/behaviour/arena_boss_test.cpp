@@ -66,7 +66,7 @@ class ArenaBossTest : public tftest::GuestTest {
     g.write(game::collision::kHomeResult, CollisionResult::object, record);
     g.write(game::collision::kHomeResult, CollisionResult::wall_floor, wall);
   }
-  void touch() { call_guest(g, sym::boss_touch_hook, a(), c(), 0u); }
+  void touch() { call_guest(g, sym::boss_touch_hook, a(), c(), guest::unread); }
   // The knock-back (0, 2, 3) within the trigonometry's rounding, or nothing.
   void expect_pushed(uint32_t actor, bool pushed, int state) {
     const float want[3] = {0.0f, pushed ? 2.0f : 0.0f, pushed ? 3.0f : 0.0f};
@@ -238,11 +238,11 @@ TEST_F(ArenaBossTest, TheDeviceCyclesWhileOnAndRunsDownWhenOff) {
   EXPECT_EQ(g.read(dc(), C::object_hit_cb), sym::boss_device_struck);
   EXPECT_EQ(g.read(dc(), bs::stage_timer), 9.0f);
 
-  call_guest(g, sym::boss_device_on, a(), c());  // whichever actor calls
+  call_guest(g, sym::boss_device_on, guest::unread, guest::unread);  // whichever actor calls
   EXPECT_EQ(g.read(dc(), bs::stage), 1);
   std::vector<int32_t> stages, levels;
   for (int frame = 0; frame < 26; frame++) {
-    call_guest(g, sym::boss_device_step, device(), dc());
+    call_guest(g, sym::boss_device_step, guest::unread, dc());
     stages.push_back(g.read(dc(), bs::stage));
     levels.push_back(g.read(dc(), bs::level));
   }
@@ -252,11 +252,11 @@ TEST_F(ArenaBossTest, TheDeviceCyclesWhileOnAndRunsDownWhenOff) {
   EXPECT_EQ(levels[25], 1);
 
   g.write(dc(), bs::level, 3);
-  call_guest(g, sym::boss_device_off, a(), c());
+  call_guest(g, sym::boss_device_off, guest::unread, guest::unread);
   EXPECT_EQ(g.read(dc(), bs::stage), 0);
   EXPECT_EQ(g.read(dc(), bs::stage_timer), 5.0f);
   for (const int32_t level : {2, 1, 0, 0}) {
-    call_guest(g, sym::boss_device_step, device(), dc());
+    call_guest(g, sym::boss_device_step, guest::unread, dc());
     EXPECT_EQ(g.read(dc(), bs::level), level);
   }
 }
@@ -265,18 +265,18 @@ TEST_F(ArenaBossTest, StruckWakeAndTheTwentyFifthLoop) {
   for (const int8_t state : {int8_t{4}, int8_t{5}}) {
     s->states.clear();
     g.write(dc(), C::state, state);
-    call_guest(g, sym::boss_device_struck, device(), dc(), 0u);
+    call_guest(g, sym::boss_device_struck, device(), dc(), guest::unread);
     EXPECT_EQ(s->states, state == 4 ? std::vector<int32_t>{59} : std::vector<int32_t>{}) << int(state);
   }
 
   s->states.clear();
-  call_guest(g, sym::boss_wake, device(), dc());  // no boss yet
+  call_guest(g, sym::boss_wake, guest::unread, guest::unread);  // no boss yet
   EXPECT_TRUE(s->states.empty());
   call_guest(g, sym::boss_init, a(), c());
   for (const int8_t state : {int8_t{55}, int8_t{56}, int8_t{57}, int8_t{58}}) {
     s->states.clear();
     g.write(c(), C::state, state);
-    call_guest(g, sym::boss_wake, device(), dc());
+    call_guest(g, sym::boss_wake, guest::unread, guest::unread);
     EXPECT_EQ(s->states, state == 56 || state == 57 ? std::vector<int32_t>{44} : std::vector<int32_t>{})
         << int(state);
   }
@@ -306,13 +306,13 @@ TEST_F(ArenaBossTest, InitPublishesTheBossAndItsStart) {
   EXPECT_EQ(g.f32(bs::kStartPosition + 4), 6.0f);
   EXPECT_EQ(bs::kStartFloor.get(g), 0x80340000u);
 
-  call_guest(g, sym::boss_aim_start, a(), c());
+  call_guest(g, sym::boss_aim_start, guest::unread, c());
   EXPECT_EQ(g.read(c(), fam::aim_point[1]), 6.0f);
   EXPECT_EQ(g.read(c(), fam::previous_aim[1]), 6.0f);
   EXPECT_EQ(g.read(c(), fam::aim_floor), 0x80340000u);
   EXPECT_EQ(g.read(c(), C::flags) & bs::kHeadingHome, bs::kHeadingHome);
 
-  call_guest(g, sym::boss_set_mode_1, a(), c());
+  call_guest(g, sym::boss_set_mode_1, guest::unread, c());
   EXPECT_EQ(g.read(c(), ch::mode), 1);
   EXPECT_EQ(g.read(c(), bs::phase), 1);
 }

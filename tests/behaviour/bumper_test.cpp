@@ -42,7 +42,7 @@ class BumperTest : public tftest::GuestTest {
     g.write(kItem, Actor::kind, game::actor::kRecordWorldItem);
     g.write(kItem, Actor::type_id, uint16_t{1205});
     g.write(a(), Actor::velocity[2], 1.0f);
-    call_guest(g, sym::bumper_init, a(), c());
+    call_guest(g, sym::bumper_init, guest::unread, c());
   }
   uint32_t a() const { return w.actors[0]; }
   uint32_t c() const { return w.controller(0); }
@@ -50,7 +50,7 @@ class BumperTest : public tftest::GuestTest {
     h->hooks.clear();
     for (uint32_t i = 0; i < 3; i++) g.write(t, Actor::velocity[i], 0.0f);
     g.write(game::collision::kHomeResult, CollisionResult::object, t);
-    call_guest(g, sym::bumper_touch_hook, a(), c(), 0u);
+    call_guest(g, sym::bumper_touch_hook, a(), guest::unread, guest::unread);
   }
   bool pushed(uint32_t t) {
     const bool y = std::abs(g.read(t, Actor::velocity[1]) - 2.0f) < 1e-5f;

@@ -268,15 +268,15 @@ TEST_F(CharacterTest, TimersTiltAndTheSteerToTheWalkPoint) {
   g.write(c(0), game::behaviour::creature::pitch, 1.0f);
   g.write(c(0), game::behaviour::creature::roll, -1.0f);
   g.write(c(0), ch::activity_timer, 0.5f);
-  call_guest(g, sym::character_timer_update, a(0), c(0));
+  call_guest(g, sym::character_timer_update, guest::unread, c(0));
   EXPECT_EQ(g.read(c(0), game::behaviour::creature::pitch), 0.75f);
   EXPECT_EQ(g.read(c(0), game::behaviour::creature::roll), -0.75f);
   EXPECT_EQ(g.read(c(0), ch::activity_timer), 0.0f);
   g.write(c(0), game::actor::behaviour_slots::selector, uint8_t{1});  // flying: no decay
-  call_guest(g, sym::character_timer_update, a(0), c(0));
+  call_guest(g, sym::character_timer_update, guest::unread, c(0));
   EXPECT_EQ(g.read(c(0), game::behaviour::creature::pitch), 0.75f);
 
-  call_guest(g, sym::collectable_init, a(1), c(1));
+  call_guest(g, sym::collectable_init, guest::unread, c(1));
   EXPECT_EQ(g.read(c(1), C::after_move_cb), sym::collectable_touch_hook);
 
   g.write_f32(cd::arrive_sq.addr, 26.0f);

@@ -60,7 +60,7 @@ TEST_F(CirclingFlyerTest, ItBitesOnlyItsOwnTargetInStateSeventeen) {
     g.write(c(), C::state, k.state);
     g.write(c(), fam::target, target());
     touched(k.own ? target() : other());
-    call_guest(g, sym::flyer_touch_hook, a(), c(), 0u);
+    call_guest(g, sym::flyer_touch_hook, a(), c(), guest::unread);
     if (!k.bites) {
       EXPECT_TRUE(h->hooks.empty()) << k.name;
       EXPECT_TRUE(s->states.empty()) << k.name;
@@ -73,7 +73,7 @@ TEST_F(CirclingFlyerTest, ItBitesOnlyItsOwnTargetInStateSeventeen) {
   }
   touched(0);
   g.write(c(), C::state, int8_t{17});
-  call_guest(g, sym::flyer_touch_hook, a(), c(), 0u);
+  call_guest(g, sym::flyer_touch_hook, a(), c(), guest::unread);
   EXPECT_TRUE(h->hooks.empty());
 }
 
@@ -189,7 +189,7 @@ TEST_F(CirclingFlyerTest, TheChaseBitesWithinTheAttackRangeOfAnOrdinaryTarget) {
 TEST_F(CirclingFlyerTest, InitInstallsTheBite) {
   fy::kInitTurn.set(g, 3.0f);
   g.write(c(), fy::circled, target());
-  call_guest(g, sym::flyer_init, a(), c());
+  call_guest(g, sym::flyer_init, guest::unread, c());
   EXPECT_EQ(g.read(c(), C::after_move_cb), sym::flyer_touch_hook);
   EXPECT_EQ(g.read(c(), fy::circled), 0u);
   EXPECT_EQ(g.read(c(), fam::turn_rate), 3.0f);

@@ -232,7 +232,7 @@ class RamTest : public CompanionTest {
  protected:
   void touch(uint32_t record) {
     g.write(game::collision::kHomeResult, game::collision::CollisionResult::object, record);
-    call_guest(g, sym::companion_touch_hook, a(0), c(0), 0u);
+    call_guest(g, sym::companion_touch_hook, a(0), c(0), guest::unread);
   }
 };
 
@@ -357,7 +357,7 @@ TEST_F(CompanionTest, FollowingEntersTheProposedActionWithAFreshAnimation) {
 TEST_F(CompanionTest, InitDrawsOffsetsSpeedAndTurnRate) {
   draws = {1, 2, 3, 4, 5};
   g.write(c(0), C::alert, 9.0f);
-  call_guest(g, sym::companion_init, a(0), c(0));
+  call_guest(g, sym::companion_init, guest::unread, c(0));
   EXPECT_EQ(g.read(c(0), C::target_offset[0]), 1.0f);
   EXPECT_EQ(g.read(c(0), C::target_offset[2]), 3.0f);
   EXPECT_EQ(g.read(c(0), C::alert), 0.0f);

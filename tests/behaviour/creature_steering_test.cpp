@@ -87,7 +87,7 @@ TEST_F(SteeringTest, TheAirVariantsPitchTheOtherWay) {
   for (uint32_t block : {cd::kSteerAirBlock, cd::kFollowerAirBlock}) {
     for (uint32_t i = 0; i < 9; i++) g.write_f32(block + 4 * i, i == 2 || i == 5 || i == 8 ? -1.0f : 1.0f);
   }
-  for (uint32_t routine : {sym::creature_steer_air, sym::follower_steer_air}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::creature_steer_air, sym::follower_steer_air}) {
     g.write(c(), slots::selector, 1);
     g.write(c(), cw::pitch, 0.0f);
     g.write(a(), Actor::velocity[1], 0.5f);

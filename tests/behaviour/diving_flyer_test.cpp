@@ -49,7 +49,7 @@ class DivingFlyerTest : public tftest::GuestTest {
     g.write(game::collision::kHomeResult, CollisionResult::object, record);
     g.write(game::collision::kHomeResult, CollisionResult::wall_floor, wall);
   }
-  void touch() { call_guest(g, sym::diver_touch_hook, a(), c(), 0u); }
+  void touch() { call_guest(g, sym::diver_touch_hook, a(), c(), guest::unread); }
 
   behaviourtest::BuiltCreatures w;
   std::unique_ptr<behaviourtest::CreatureServices> s;
@@ -133,7 +133,7 @@ TEST_F(DivingFlyerTest, WithoutATargetItKeepsItsAimButDrawsARepickTime) {
   dv::kEnterHigh.set(g, 9.0f);
   g.write(c(), fam::aim_point[0], 1.0f);
   g.write(c(), fam::aim_point[1], 2.0f);
-  call_guest(g, sym::diver_pick_circle_point, a(), c());
+  call_guest(g, sym::diver_pick_circle_point, guest::unread, c());
   EXPECT_EQ(g.read(c(), fam::aim_point[0]), 1.0f);
   EXPECT_EQ(g.read(c(), fam::aim_point[1]), 2.0f);
   EXPECT_EQ(g.read(c(), dv::repick_timer), 7.0f);
@@ -149,14 +149,14 @@ TEST_F(DivingFlyerTest, APickTakesItsAltitudeFromTheFloorUnderTheAimPointOrTheFi
   g.write(c(), fam::target, player());  // at (10, 0, 0), heading 0
   f->region = kFloor;
   s->floor_height = 40.0f;
-  call_guest(g, sym::diver_pick_circle_point, a(), c());
+  call_guest(g, sym::diver_pick_circle_point, guest::unread, c());
   ASSERT_EQ(f->region_points.size(), 1u);
   EXPECT_EQ(f->region_points[0], (std::array<float, 3>{10.0f, 0.0f, 5.0f}));
   EXPECT_EQ(g.read(c(), fam::aim_point[1]), 55.0f);  // 40 + 30 * 0.5
   EXPECT_EQ(g.read(c(), dv::altitude), 55.0f);
   EXPECT_EQ(g.read(c(), dv::circled), player());
   f->region = 0;
-  call_guest(g, sym::diver_pick_circle_point, a(), c());
+  call_guest(g, sym::diver_pick_circle_point, guest::unread, c());
   EXPECT_EQ(g.read(c(), dv::altitude), 77.0f);
 }
 

@@ -112,7 +112,7 @@ TEST_F(FollowerTest, TheWanderTimerSetToZeroOnEntryRerollsOnTheFirstUpdate) {
   cd::kWanderOffsetHigh.set(g, 2.0f);
   cd::kEnterOffsetLow.set(g, 1.0f);
   cd::kEnterOffsetHigh.set(g, 1.0f);
-  call_guest(g, sym::wanderer_enter, a(), c());
+  call_guest(g, sym::wanderer_enter, guest::unread, c());
   EXPECT_EQ(g.read(c(), cw::wander_timer), 0.0f);
   EXPECT_EQ(g.read(c(), C::target_offset[1]), 1.0f);
   g.write(c(), C::owner, leader());

@@ -206,14 +206,14 @@ TEST_F(HeldItemUpdateTest, TheCopyNeverEquipsChangesStateOrRequestsAShot) {
 TEST_F(HeldItemTest, TwoRequestsBeforeOneFireMessageFireOneShot) {
   hold(1);
   g.write_f32(0x800A7EA4, 0.5f);
-  call_guest(g, sym::held_item_fire_if_requested, kHeld, kHeldC, 0x55u);
+  call_guest(g, sym::held_item_fire_if_requested, kHeld, guest::unread, 0x55u);
   EXPECT_EQ(lines(), V{}) << "no request, no shot";
   call_guest(g, sym::weapon_start_cooldown, kHeld, kHeldC);
   EXPECT_EQ(g.read(kHeldC, hw::cooldown), 5.0f);
   call_guest(g, sym::weapon_start_cooldown, kHeld, kHeldC);
   EXPECT_EQ(g.read(kPlayer, Player::fire_request), 1u) << "pending until a message comes";
-  call_guest(g, sym::held_item_fire_if_requested, kHeld, kHeldC, 0x55u);
-  call_guest(g, sym::held_item_fire_if_requested, kHeld, kHeldC, 0x56u);
+  call_guest(g, sym::held_item_fire_if_requested, kHeld, guest::unread, 0x55u);
+  call_guest(g, sym::held_item_fire_if_requested, kHeld, guest::unread, 0x56u);
   EXPECT_EQ(lines(), V{"fire 55"});
   EXPECT_EQ(g.read(kPlayer, Player::fire_request), 0u);
 }

@@ -335,7 +335,7 @@ TEST_F(MessageHandlersTest, SmallReactions) {
   send(sym::msg_show_player_notice, a(0), a(1));
   g.write(PlayerManager::base, PlayerManager::play_head, 0u);
   send(sym::msg_move_first_player_to_start, a(0), a(1), at(0, 0, 0, 4));
-  for (uint32_t h : {sym::msg_ignore_1, sym::msg_ignore_2, sym::msg_ignore_3}) send(h, a(0), a(1), at(1, 2, 3, 4, 5));
+  for (uint32_t h : std::initializer_list<uint32_t>{sym::msg_ignore_1, sym::msg_ignore_2, sym::msg_ignore_3}) send(h, a(0), a(1), at(1, 2, 3, 4, 5));
   EXPECT_EQ(lines(), (V{"first_player_say 31 -1", "group_line " + hex(a(1)) + " 15301",
                         "to_start " + hex(players[0]) + " 4 1", "notice " + hex(players[1]) + " 0"}));
 }

@@ -76,7 +76,7 @@ TEST_F(PickupsTest, ARefusalInTableAMovesOnToTheNextTablesNotToTheNextEntry) {
   define(0, 5, 77, kAcceptToo);
   const uint32_t c = define(2, 1, 77, kAccept);
   define(4, 0, 77, kAcceptToo);
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::pickup_dispatch, p(), kItem, 77), 7u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::pickup_dispatch, p(), guest::unread, 77), 7u);
   EXPECT_EQ(lines(), (V{"refuse " + hex(p()) + " " + hex(first), "accept " + hex(p()) + " " + hex(c)}));
 }
 
@@ -357,7 +357,7 @@ TEST_F(PickupsTest, TheCannotCarryMessageIsKeyed) {
   call_guest(g, sym::pickup_show_cannot_carry, p(1));
   EXPECT_EQ(lines(), V{"keyed " + hex(game::screen::Screen::base) + " " + hex(view(1)) + " " + hex(kCannotCarry) +
                        " 39030 45"});
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::pickup_refuse, p(), 0u), 0u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::pickup_refuse, guest::unread, guest::unread), 0u);
 }
 
 }  // namespace

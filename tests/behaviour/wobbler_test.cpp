@@ -127,7 +127,7 @@ TEST_F(WobblerTest, TheRamHurtsOnlyPlayersAndOnlyInStateFifteen) {
     h->hooks.clear();
     g.write(c(), C::state, k.state);
     g.write(game::collision::kHomeResult, CollisionResult::object, k.player ? player() : creature());
-    call_guest(g, sym::wobbler_touch_hook, a(), c(), 0u);
+    call_guest(g, sym::wobbler_touch_hook, a(), c(), guest::unread);
     ASSERT_EQ(h->hooks.size(), k.hurts ? 1u : 0u) << int(k.state) << k.player;
     if (k.hurts) {
       EXPECT_EQ(h->hooks[0].actor, player());

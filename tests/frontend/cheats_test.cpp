@@ -167,7 +167,7 @@ TEST_F(Cheats, OnlyCheatsWithAMenuRowOrTheTopBitsShowTheCheatsEntry) {
     bool visible;
   };
   const Case cases[] = {{"none", 0, false}, {"bits 11..26", 0x07FFF800, false}, {"bit 0", 0x1, true}, {"bit 27", 1u << 27, true}};
-  for (uint32_t addr : {sym::cheats_menu_visible, sym::cheats_menu_visible_00406B04}) {
+  for (uint32_t addr : std::initializer_list<uint32_t>{sym::cheats_menu_visible, sym::cheats_menu_visible_00406B04}) {
     for (const Case& c : cases) {
       g.write(kOptions, GameOptions::option_word1, c.unlocked);
       g.write(kState, fe::MenuItemState::flags, fe::kItemVisible | fe::kItemEnabled);

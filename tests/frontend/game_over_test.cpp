@@ -260,9 +260,9 @@ TEST_F(GameOver, TheTableTakesTheBackSelectInTheFrontEndAndTheContinueSelectElse
   // front end.
   log.clear();
   player(0, 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_continue_select, kStates, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_continue_select, guest::unread, kInstance, kManager), 1);
   player(0, 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_continue_select, kStates, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_continue_select, guest::unread, kInstance, kManager), 1);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"menu_open 80201000 00415550 user 80210000 pad 80202000",
                                                    "play_restart_request 800C4760"}));
 }
@@ -306,7 +306,7 @@ TEST_F(GameOver, TheTableLeavesAGapAfterTheSecondPlace) {
   go::table_alpha.set(g, 100.0f);
   g.write(kInstance, fe::MenuInstance::appear, 1.0f);
   g.write(kInstance, fe::MenuInstance::open, 0.5f);
-  for (uint32_t s : {sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s : std::initializer_list<uint32_t>{sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour}) fake(s, [](guest::Guest&) {});
   std::vector<std::string> printed;
   fake(sym::text_print_alt, [&](guest::Guest& fg) {
     printed.push_back(str(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a1())) + " " +

@@ -263,7 +263,7 @@ TEST_F(Tally, EpisodeOneStageThreeMovesSlotThreesIdsIntoTheFirstFreeIds) {
 namespace {
 
 TEST_F(Tally, BothAddressesTellAnUpdateFromASelectByTheCallsShape) {
-  for (uint32_t addr : {sym::tally_entry, sym::tally_entry_004077AC}) {
+  for (uint32_t addr : std::initializer_list<uint32_t>{sym::tally_entry, sym::tally_entry_004077AC}) {
     finish(0, 0, 0, 0);
     EXPECT_EQ(call_guest<int32_t>(g, addr, kInstance, kManager, 0u), 0);
     EXPECT_EQ(tally::started.get(g), 1) << "an update";

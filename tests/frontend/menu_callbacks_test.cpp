@@ -120,7 +120,7 @@ TEST_F(MenuCallbacks, APakNoticeUnderALatchedPakChangeOutsideThePakScreenOnlyClo
   fe::save_input_port.set(g, 2);
   latch = 1;
   set_mode(10);
-  for (uint32_t addr : {sym::pak_notice_yes, sym::pak_notice_retry, sym::pak_notice_no, sym::pak_notice_repair}) {
+  for (uint32_t addr : std::initializer_list<uint32_t>{sym::pak_notice_yes, sym::pak_notice_retry, sym::pak_notice_no, sym::pak_notice_repair}) {
     fe::save_answer.set(g, 7);
     EXPECT_EQ(select(addr), 1) << hex(addr);
     EXPECT_EQ(fe::save_answer.get(g), 7) << hex(addr);
@@ -174,12 +174,12 @@ TEST_F(MenuCallbacks, EachAnswerRoutineStoresItsAnswer) {
 }
 
 TEST_F(MenuCallbacks, ConstantCallbacksAndSubMenuOpeners) {
-  for (uint32_t a : {sym::menu_cb_close, sym::menu_cb_close_0040C044, sym::menu_cb_close_0040C0B8, sym::menu_cb_close_0040C0C0,
+  for (uint32_t a : std::initializer_list<uint32_t>{sym::menu_cb_close, sym::menu_cb_close_0040C044, sym::menu_cb_close_0040C0B8, sym::menu_cb_close_0040C0C0,
                      sym::menu_cb_close_0040C0C8, sym::menu_cb_close_0040C0D0, sym::menu_cb_close_0040C0D8,
                      sym::menu_cb_close_0040C0E0, sym::menu_cb_close_0040C0E8, sym::menu_cb_close_0040C0F0}) {
     EXPECT_EQ(select(a), 1) << hex(a);
   }
-  for (uint32_t a : {sym::menu_cb_stay, sym::menu_cb_stay_004059D8, sym::menu_cb_stay_0040666C, sym::menu_cb_stay_004075D0,
+  for (uint32_t a : std::initializer_list<uint32_t>{sym::menu_cb_stay, sym::menu_cb_stay_004059D8, sym::menu_cb_stay_0040666C, sym::menu_cb_stay_004075D0,
                      sym::menu_cb_stay_00407CE8, sym::menu_cb_stay_0040BD40, sym::menu_cb_stay_0040BD48,
                      sym::menu_cb_stay_0040BD68, sym::menu_cb_stay_0040BFB0, sym::menu_cb_stay_0040DE68}) {
     g.set_v0(5);

@@ -298,7 +298,7 @@ class MenuTextTest : public MenuDrawTest {
     g.write(kBox, B::x0, 12);
     g.write(kBox, B::y0, 34);
     calls.clear();
-    call_guest(g, sym::menu_draw_item_text, st, kBox, kPanelBox, inst, hello);
+    call_guest(g, sym::menu_draw_item_text, st, kBox, guest::unread, inst, hello);
   }
   void SetUp() override {
     MenuDrawTest::SetUp();

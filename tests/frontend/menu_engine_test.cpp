@@ -351,7 +351,7 @@ TEST_F(MenuEngineTest, OpenVariantsTakeTheirBackOverride) {
   EXPECT_EQ(g.read(call_guest<uint32_t>(g, sym::menu_open_sibling, kManager, src, target), I::back), 0x99u);
   const uint32_t none = open(descriptor(column(1)));
   EXPECT_EQ(call_guest<uint32_t>(g, sym::menu_open_back, kManager, none), 0u);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::menu_select_back, 0u, none, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::menu_select_back, guest::unread, none, kManager), 0);
 }
 
 }  // namespace

@@ -332,20 +332,20 @@ TEST_F(ResultsTest, EndingTheMatchFromTheMenuDependsOnThePlayKind) {
     g.write(GameState::base, GameState::end_reason, 0);
     g.write(kPlayer, game::player::Player::control, int16_t{1});
     calls.clear();
-    EXPECT_EQ(call_guest<int32_t>(g, sym::results_end_match_select, state(inst, 0), inst, kManager), 1);
+    EXPECT_EQ(call_guest<int32_t>(g, sym::results_end_match_select, guest::unread, inst, guest::unread), 1);
     EXPECT_EQ(calls.lines(), c.calls);
     EXPECT_EQ(g.read(kPlayer, game::player::Player::control), c.control);
     EXPECT_EQ(g.read(GameState::base, GameState::end_reason), c.reason);
-    for (uint32_t ended : {sym::results_match_ended, sym::results_match_ended_0040D554})
+    for (uint32_t ended : std::initializer_list<uint32_t>{sym::results_match_ended, sym::results_match_ended_0040D554})
       EXPECT_EQ(call_guest<int32_t>(g, ended, inst, kManager), c.ended);
   }
   calls.clear();
-  EXPECT_EQ(call_guest<int32_t>(g, sym::results_restart_select, state(inst, 0), inst, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::results_restart_select, guest::unread, guest::unread, guest::unread), 0);
   EXPECT_EQ(calls.lines(), std::vector<std::string>{"play_restart_request_alt 1"});
 
   // Both menus rank anew when they open.
   scores({1, 6});
-  for (uint32_t rank : {sym::results_menu_rank, sym::results_menu_rank_0040D4FC}) {
+  for (uint32_t rank : std::initializer_list<uint32_t>{sym::results_menu_rank, sym::results_menu_rank_0040D4FC}) {
     ranked_count.set(g, 0);
     EXPECT_EQ(call_guest<int32_t>(g, rank, inst, kManager), 0);
     EXPECT_EQ(order(), (std::vector<uint32_t>{1, 0}));
@@ -368,7 +368,7 @@ TEST_F(ResultsTest, ThePanelTitleNamesTheEndReasonAndTheTableListsEveryRankedPla
   for (int32_t reason : {2, 0}) {
     g.write(GameState::base, GameState::end_reason, reason);
     calls.clear();
-    call_guest(g, sym::results_panel_draw, inst, kManager);
+    call_guest(g, sym::results_panel_draw, inst, guest::unread);
     std::vector<std::string> texts;
     for (const std::string& l : matching("text_print")) texts.push_back(l.substr(11, l.find('\'', 12) - 10));
     std::vector<std::string> expected = {"'RESULTS'", "'1'", "'th'", "'Name1'", "'3 pts'", "'2'", "'th'", "'Name0'", "'1 pt'"};

@@ -136,7 +136,7 @@ TEST_F(TextEntry, TheCursorSitsAfterTheFontOneWidthsOfTheTypedCharacters) {
   type('B');
   tftest::CallLog log;
   fake(sym::text_measure, [](guest::Guest& fg) { fg.set_v0(30); });
-  for (uint32_t s : {sym::draw2d_rect_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_rect_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
   fake(sym::draw_bevel_box, [&log](guest::Guest& fg) {
     log.note("box " + std::to_string(static_cast<int32_t>(fg.a0())) + " " + std::to_string(static_cast<int32_t>(fg.a1())) +
              " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(static_cast<int32_t>(fg.a3())) +
@@ -168,7 +168,7 @@ TEST_F(TextEntry, ThePictureSlidesUpAsTheMenuOpensWithThePickedCharacterOnIt) {
   d::char_y.set(g, 10.0f);
   pick(2);
   tftest::CallLog log;
-  for (uint32_t s : {sym::draw2d_image_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
   // The size arrives as words.
   fake(sym::image_frame_size, [](guest::Guest& fg) {
     fg.write_u32(fg.a2(), 100);

@@ -54,7 +54,7 @@ class TextPages : public tftest::GuestTest {
     for (uint32_t k = 0; k < 3; k++) g.write_f32(tp::kColours + tp::kColourSize + 4 * k, colour1[k]);
     fake(sym::game_first_view, [](guest::Guest& fg) { fg.set_v0(kView); });
     fake(sym::play_restart_request, [this](guest::Guest&) { log.note("play_restart_request"); });
-    for (uint32_t s : {sym::draw2d_image_mode, sym::draw2d_rect_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_rect_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
     fake(sym::image_draw, [this](guest::Guest& fg) { log.note("image " + std::to_string(fg.a0())); });
     fake(sym::draw_fill_rect, [this](guest::Guest& fg) {
       log.note("veil " + std::to_string(fg.a2()) + "x" + std::to_string(fg.a3()) + " alpha " + std::to_string(fg.stack_arg(7)));

@@ -61,7 +61,7 @@ class Briefing : public tftest::GuestTest {
       fg.write(World::base, World::episode, episode);
       fg.write(World::base, World::stage, stage);
     });
-    for (uint32_t s : {sym::quad_vertices_alloc, sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour,
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::quad_vertices_alloc, sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour,
                        sym::text_set_scale}) {
       fake(s, [](guest::Guest&) {});
     }
@@ -141,10 +141,10 @@ TEST_F(Briefing, TheIdleTimerStandsUnderTheMainMenuAndExpiresTwice) {
 
 TEST_F(Briefing, TheMainEntryDoesNothingWhileTheAttractScreenWasShown) {
   at::shown.set(g, 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, 0x80230000u, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, guest::unread, kInstance, kManager), 0);
   EXPECT_TRUE(log.lines().empty());
   at::shown.set(g, 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, 0x80230000u, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::title_open_main, guest::unread, kInstance, kManager), 1);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_sub 00415AA8"});
 }
 
@@ -177,7 +177,7 @@ class TitleBanner : public tftest::GuestTest {
                " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(fg.a3()));
     });
     fake(sym::menu_draw_panel, [this](guest::Guest&) { log.note("panel"); });
-    for (uint32_t s : {sym::draw2d_image_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
   }
   tftest::CallLog log;
 };

@@ -70,7 +70,7 @@ std::string registered_name(std::string_view line) {
 
 TEST(RegistrationDocs, DocCommentNamesTheRegisteredAddress) {
   std::map<std::string, uint32_t> registered;
-  for (const guest::Routine& r : guest::registered_routines()) registered[r.name] = r.addr;
+  for (const guest::RegisteredRoutine& r : guest::registered_routines()) registered[r.name] = r.addr;
 
   const fs::path root = TF_SOURCE_ROOT;
   int compared = 0;

@@ -87,7 +87,7 @@ class ControllerTest : public rttest::RuntimeTest {
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
     kernel::words::frame_rate_base.set(g, 60.0f);
     set_mode(kernel::kModePlay);
-    call_guest(g, sym::sched_init, kernel::Scheduler::base, stack_top(kSchedThreadId), 120, 0u, 1u);
+    call_guest(g, sym::sched_init, kernel::Scheduler::base, stack_top(kSchedThreadId), 120, guest::unread, 1u);
     EXPECT_EQ(call_guest<int32_t>(g, sym::input_init), 0) << "the lowest connected channel";
     settle();
     retrace();  // starts the first read

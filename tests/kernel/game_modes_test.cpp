@@ -239,7 +239,7 @@ TEST_F(ModeHandlerTest, TitleIgnoresAOrStartUntilTheMainMenuHasBeenReached) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_request();
-    call_guest(g, sym::func_0020A3E8, kGs);  // the title's init
+    call_guest(g, sym::func_0020A3E8, guest::unread);  // the title's init
     mw::menu_reached.set(g, c.menu_reached);
     mw::title_leaving.set(g, c.leaving);
     mw::mode_timer.set(g, c.timer);
@@ -411,7 +411,7 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
 
 TEST_F(ModeHandlerTest, BootPakCheckWithoutControllersShowsItsNoticeAndStops) {
   kernel::input::present_mask.set(g, 0);
-  call_guest(g, sym::func_0020A254, kGs);  // the check's init
+  call_guest(g, sym::func_0020A254, guest::unread);  // the check's init
   g.write(kGs, GameState::fade_state, 0);
   call_guest(g, sym::func_00207EA4, kGs);  // the fade-in is over: the check starts
   EXPECT_EQ(mw::pak_check_state.get(g), 2u);

@@ -207,7 +207,7 @@ TEST_F(ListTest, ContainsFollowsNextLinksFromTheHead) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::list_contains, kList, rec(3)), 0);
   remove(rec(1));
   EXPECT_EQ(call_guest<int32_t>(g, sym::list_contains, kList, rec(1)), 0);
-  call_guest(g, sym::func_0021EB3C, kList);  // the walk without a result changes nothing
+  call_guest(g, sym::func_0021EB3C, guest::unread);  // the walk without a result changes nothing
   EXPECT_EQ(records(), (Records{rec(0), rec(2)}));
 }
 

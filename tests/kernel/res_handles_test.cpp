@@ -22,9 +22,9 @@ using namespace kernel;  // the MH_ flags
 
 bool contains(const std::vector<uint32_t>& v, uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
-void frame_begin(Guest& tg, uint32_t parity) { call_guest(tg, sym::res_frame_begin, 0u, parity); }
+void frame_begin(Guest& tg, uint32_t parity) { call_guest(tg, sym::res_frame_begin, guest::unread, parity); }
 uint32_t frame_end(Guest& tg) { return call_guest<uint32_t>(tg, sym::res_frame_end, 0u); }
-void touch(Guest& tg, uint32_t h) { call_guest(tg, sym::res_touch, 0u, h); }
+void touch(Guest& tg, uint32_t h) { call_guest(tg, sym::res_touch, guest::unread, h); }
 
 struct PoolCase {
   const char* name;
@@ -108,7 +108,7 @@ TEST_F(ResourceTest, AHeldHandleKeepsItsDataUntilMemFreeReturnsItAtOnce) {
   on_main([&](Guest& tg) {
     a = alloc(tg, 64);
     b = alloc(tg, 64);
-    call_guest(tg, sym::res_addref, 0u, a);
+    call_guest(tg, sym::res_addref, guest::unread, a);
     order = kerneltest::list_records(tg, res::kRecent);
   });
   EXPECT_EQ(refs(a), 2);
@@ -144,7 +144,7 @@ TEST_F(ResourceTest, ACachedHandleKeepsItsDataUntilPurgedOrFreed) {
     EXPECT_EQ(bytes(data(x), 32), std::vector<uint8_t>(32, 0x77)) << "released data stays as a cache";
   }
   on_main([&](Guest& tg) {
-    call_guest(tg, sym::res_addref, 0u, h[0]);
+    call_guest(tg, sym::res_addref, guest::unread, h[0]);
     free(tg, h[1]);
     call_guest(tg, sym::res_purge_all);
   });
@@ -364,7 +364,7 @@ TEST_F(ResourceTest, MemoryMapDrawsTheHeapAsABarOfStateColours) {
   on_main([&](Guest& tg) {
     alloc(tg, 0x10000, MH_PINNED);
     alloc(tg, 0x10000);
-    call_guest(tg, sym::res_draw_memory_map, 0u, 10, 20, 30, 220);
+    call_guest(tg, sym::res_draw_memory_map, guest::unread, 10, 20, 30, 220);
   });
   EXPECT_EQ(modes, (std::vector<uint32_t>{0x100 + 25, 21, 27}));
   uint32_t end = g.u32(0x800CFEA8);

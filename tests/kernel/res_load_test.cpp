@@ -31,7 +31,7 @@ constexpr uint32_t kKey = ResourceTest::kPlainRom;
 uint32_t request_of(const Guest& g, uint32_t key) { return kernel::key_index_find(g, key); }
 
 uint32_t request_build(Guest& tg, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t sync) {
-  return call_guest<uint32_t>(tg, sym::res_request, 0u, key, dep1, dep2, 0u, 0xABCu, kCallback, 0u, sync);
+  return call_guest<uint32_t>(tg, sym::res_request, guest::unread, key, dep1, dep2, 0u, 0xABCu, kCallback, guest::unread, sync);
 }
 
 class ResourceLoadTest : public ResourceTest {
@@ -126,7 +126,7 @@ TEST_F(ResourceLoadTest, AnAsynchronousLoadWithACallbackGoesThroughTheWorker) {
     seen_state = tg.read(r, LoadRequest::state);
     seen_flags = tg.read(tg.read(r, LoadRequest::handle), MemHandle::flags);
     was_pending = kerneltest::list_records(tg, res::kPendingRequests) == std::vector<uint32_t>{r};
-    tg.set_v0(call_guest<uint32_t>(tg, sym::res_unpack_callback, tg.a0(), r));
+    tg.set_v0(call_guest<uint32_t>(tg, sym::res_unpack_callback, guest::unread, r));
   });
   uint32_t size = kerneltest::packed_file_size(ResourceTest::kPackedM1Rom);
   uint32_t first = 1, h = 0;
@@ -179,7 +179,7 @@ TEST_F(ResourceLoadTest, ACallbackWithoutMemoryLeavesNoEntry) {
   uint32_t staging_flags = 0;
   fake(kCallback, [&](Guest& tg) {
     staging_flags = tg.read(tg.read(tg.a1(), LoadRequest::handle), MemHandle::flags);
-    call_guest(tg, sym::res_replace, 0u, tg.a1(), 0u);
+    call_guest(tg, sym::res_replace, guest::unread, tg.a1(), 0u);
   });
   uint32_t h = 1;
   on_main([&](Guest& tg) { h = get(tg, kKey, 64, 0, 1, kCallback); });
@@ -245,7 +245,7 @@ class BuildTest : public ResourceLoadTest {
       uint32_t sum = tg.u32(data(tg.read(r, LoadRequest::handle))) + tg.u32(data(tg.read(r, LoadRequest::dep2)));
       uint32_t result = alloc(tg, 4);
       tg.write_u32(data(result), sum);
-      call_guest(tg, sym::res_request_complete, 0u, r, result);
+      call_guest(tg, sym::res_request_complete, guest::unread, r, result);
     });
   }
   void make_dependencies() {
@@ -355,7 +355,7 @@ TEST_F(ResourceLoadTest, TakingAnEntryWhenNoneIsFreePurgesOldCachedData) {
     cached_entry = request_of(tg, kKey);
     res::lock(tg);
     std::vector<uint32_t> held;
-    while (uint32_t r = kernel::load_request_alloc_nopurge(tg, 0)) held.push_back(r);
+    while (uint32_t r = kernel::load_request_alloc_nopurge(tg, guest::unread)) held.push_back(r);
     none_young = kernel::load_request_alloc(tg, 0);  // the cached data is not old yet
     res::unlock(tg);
     for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step, 0u);
@@ -448,11 +448,11 @@ TEST_F(ResourceLoadTest, AnOffsetTableLeavesNoFourByteEntryAndItsEntriesLoadThro
   using kerneltest::container_entries;
   uint32_t table = 0, plain = 0, unpacked = 0;
   on_main([&](Guest& tg) {
-    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, 0u, kOut, ResourceTest::kContainerRom, 0u);
+    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, guest::unread, kOut, ResourceTest::kContainerRom, 0u);
     uint32_t t = tg.u32(kOut);
-    plain = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 0u, ResourceTest::kContainerEntriesBase, 0u, 0u,
+    plain = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 0u, ResourceTest::kContainerEntriesBase, 0u, 0u,
                                  0u);
-    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, 0u, t, 1u, ResourceTest::kContainerEntriesBase, 0u,
+    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 1u, ResourceTest::kContainerEntriesBase, 0u,
                                     sym::res_unpack_callback, 0u);
   });
   ASSERT_NE(table, 0u);

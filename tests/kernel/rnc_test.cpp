@@ -47,7 +47,7 @@ class RncTest : public tftest::GuestTest {
     if (file[3] == 1)
       guest::call_guest(g, sym::rnc_unpack_m1, kPacked + 18, kDest, packed, unpacked);
     else
-      guest::call_guest(g, sym::rnc_unpack_m2, kPacked, kDest, packed, unpacked);
+      guest::call_guest(g, sym::rnc_unpack_m2, kPacked, kDest, guest::unread, guest::unread);
     Bytes out(unpacked);
     g.copy_to_host(out.data(), kDest, unpacked);
     return out;

@@ -69,7 +69,7 @@ class SchedulerTest : public rttest::RuntimeTest {
     make_queue(kSubmitQueue, 8);
     make_queue(kMainQueue, 16);
     make_queue(kAudioQueue, 4);
-    call_guest(g, sym::sched_init, kSched, stack_top(kSchedThreadId), kSchedPriority, 0u, 1u);
+    call_guest(g, sym::sched_init, kSched, stack_top(kSchedThreadId), kSchedPriority, guest::unread, 1u);
     call_guest(g, sym::sched_add_client, kSched, kClients[0], queue(kClientQueue));
     // A thread that submits the tasks the test posts to it, as the frame
     // code and the audio thread do.

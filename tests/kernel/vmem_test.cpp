@@ -37,7 +37,7 @@ class VmemTest : public kerneltest::ServiceTest {
   }
   uint32_t register_region(uint32_t size, uint32_t rom) {
     uint32_t vaddr = 0;
-    threads.run(next_id++, 10, [&](Guest& tg) { vaddr = call_guest<uint32_t>(tg, sym::vmem_region_register, size, 0u, rom); });
+    threads.run(next_id++, 10, [&](Guest& tg) { vaddr = call_guest<uint32_t>(tg, sym::vmem_region_register, size, guest::unread, rom); });
     return vaddr;
   }
   std::vector<uint32_t> lru_order() {

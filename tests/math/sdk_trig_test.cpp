@@ -83,7 +83,7 @@ TEST_F(SdkTrigTest, OnePointFiveIsTheFirstReducedArgument) {
 
 TEST_F(SdkTrigTest, ArgumentBitsLandInTheCallersSlot) {
   const uint32_t sp = g.sp();
-  for (uint32_t addr : {sym::sinf, sym::cosf}) {
+  for (uint32_t addr : std::initializer_list<uint32_t>{sym::sinf, sym::cosf}) {
     for (uint32_t a = sp - 64; a < sp + 64; a += 4) g.write_u32(a, 0x5A5A5A5A);
     g.set_fpr_f32(12, 2.5f);
     rt::get_function(addr)(rdram, &ctx);

@@ -128,7 +128,7 @@ TEST_F(StubsTest, RegisteredWithTheSizeOfTheirGuestCode) {
     if (s.rom_size != 0) all.push_back(s);
   for (const Stub& s : all) {
     const auto& routines = guest::registered_routines();
-    auto it = std::find_if(routines.begin(), routines.end(), [&](const guest::Routine& r) { return r.addr == s.addr; });
+    auto it = std::find_if(routines.begin(), routines.end(), [&](const guest::RegisteredRoutine& r) { return r.addr == s.addr; });
     ASSERT_NE(it, routines.end()) << std::hex << s.addr;
     EXPECT_EQ(it->rom_size, s.rom_size) << it->name;
   }

@@ -51,7 +51,7 @@ class DamageTest : public LifeTest {
   void hit(uint32_t q, uint32_t source, int32_t d) {
     g.write(kHit, HitRecord::source, source);
     g.write(kHit, HitRecord::kind, d);
-    call_guest(g, sym::player_hit_hook, q, controller_of(q), kHit);
+    call_guest(g, sym::player_hit_hook, q, guest::unread, kHit);
   }
   void set_multi() { game::player::multi_player.set(g, 1); }
   uint32_t p = player(0);

@@ -398,7 +398,7 @@ TEST_F(HudTest, FoeMeterSlidesAndLapses) {
     g.write(m, FoeMeter::time, c.time);
     g.write(m, FoeMeter::x, 200.0f);
     g.write(kernel::GameState::base, kernel::GameState::paused, c.paused);
-    call_guest(g, sym::player_foe_meter_update, player(0), m);
+    call_guest(g, sym::player_foe_meter_update, guest::unread, m);
     EXPECT_EQ(g.read(m, FoeMeter::x), c.x) << c.name;
     EXPECT_EQ(g.read(m, FoeMeter::kind), c.kind_after) << c.name;
     EXPECT_EQ(g.read(m, FoeMeter::target_y), 10.0f) << c.name;

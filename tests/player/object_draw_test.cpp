@@ -503,7 +503,7 @@ class ObjectShadowTest : public ObjectDrawTest {
   std::pair<int32_t, float> shadow() {
     log.clear();
     matrices_left = matrices_left > 0 ? 100 : 0;
-    call_guest(g, sym::object_draw_shadow, o, view(0));
+    call_guest(g, sym::object_draw_shadow, o, guest::unread);
     const auto q = calls_named("draw_shadow_quad");
     if (q.empty()) return {-1, 0.0f};
     EXPECT_EQ(q[0].substr(0, 34), "draw_shadow_quad " + hex(kPoolMatrices) + " 00000001");

@@ -119,7 +119,7 @@ TEST_F(ObjectPoolTest, PinnedObjectsSurviveFreeAndTheFreeAllRoutines) {
   g.write(pinned, O::flags, g.read(pinned, O::flags) | kObjectPinned);
   call_guest(g, sym::object_free, pool, pinned, list_header(0));
   EXPECT_EQ(active(0).size(), 3u);
-  for (uint32_t routine : {sym::objects_free_all, sym::objects_clear}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::objects_free_all, sym::objects_clear}) {
     fill_pool(1, 2);
     call_guest(g, routine, pool);
     EXPECT_EQ(active(0), (std::vector<uint32_t>{pinned}));

@@ -284,11 +284,11 @@ TEST_F(ObjectsTriggerTest, TheStandaloneGroupRoutinesTakeTheirOwnConstants) {
   g.write(player(0), game::actor::Actor::position[0], 0.5f);
   g.write(player(1), game::actor::Actor::position[0], 2.0f);  // inside the frame's reach, not the routine's
   const uint32_t a = make(2124), b = make(2124, 9.0f, 0.0f, 0.0f);
-  call_guest(g, sym::object_contact_players, 0u, a);
+  call_guest(g, sym::object_contact_players, guest::unread, a);
   EXPECT_EQ(calls_named("player_enter_reaction_state"),
             std::vector<std::string>{"player_enter_reaction_state " + hex(player(0))});
   g.write_u32(array, a), g.write_u32(array + 4, b);
-  call_guest(g, sym::object_contact_spread, 0u, a, array, 2);
+  call_guest(g, sym::object_contact_spread, guest::unread, a, array, 2);
   EXPECT_EQ(g.read(b, O::triggered), 1u);
 }
 

@@ -117,7 +117,7 @@ TEST_F(StateTest, JumpStartWithoutABoxSetsOnlyTheVerticalSpeed) {
   g.write(p, Actor::descriptor, desc);
   g.write(desc, game::actor::ActorDescriptor::size_20, 3.0f);
   g.write(p, Actor::velocity[0], 1.0f);
-  call_guest(g, sym::player_jump_start, p, p);
+  call_guest(g, sym::player_jump_start, guest::unread, p);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), 6.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[0]), 1.0f);
   EXPECT_TRUE(calls_named("actor_frame_motion").empty());
@@ -131,7 +131,7 @@ TEST_F(StateTest, JumpStartOffABoxKeepsItsMotion) {
   fake(sym::actor_frame_motion, [](guest::Guest& tg) {
     for (uint32_t i = 0; i < 3; i++) tg.write_f32(tg.a1() + 4 * i, 1.0f + static_cast<float>(i));
   });
-  call_guest(g, sym::player_jump_start, p, p);
+  call_guest(g, sym::player_jump_start, guest::unread, p);
   EXPECT_EQ(g.read(p, Actor::velocity[0]), 1.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), 8.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[2]), 3.0f);

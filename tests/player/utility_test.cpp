@@ -85,10 +85,10 @@ TEST_F(UtilityTest, WeaponAmmoIndex) {
     g.write_u32(game::player::WeaponTable::entry(static_cast<int32_t>(i)), kWeapons + 0x20 * i);
     g.write(kWeapons + 0x20 * i, game::player::WeaponRecord::ammo_index, static_cast<int16_t>(i == 4 ? -1 : i + 10));
   }
-  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, 0u, 3u), 13);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, 0u, 4u), -1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, 0u, 9u), -1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, 0u, 0xFFFFFFFFu), -1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, guest::unread, 3u), 13);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, guest::unread, 4u), -1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, guest::unread, 9u), -1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::weapon_ammo_index, guest::unread, 0xFFFFFFFFu), -1);
 }
 
 TEST_F(UtilityTest, EaseOutCubic) {
@@ -126,11 +126,11 @@ TEST_F(UtilityTest, TheViewDropCopyReadsItsOwnConstants) {
   d.put(c.band_high, 26.0f);
   g.write_u32(kWord, 0x1000);
   g.write_u32(kWord + 4, 0x3);
-  call_guest(g, sym::player_view_drop_update, p, 0u, kWord, kWord + 4);
+  call_guest(g, sym::player_view_drop_update, p, guest::unread, kWord, kWord + 4);
   EXPECT_EQ(g.read(p, Player::view_drop), 5.0f);
   EXPECT_EQ(g.u32(kWord + 4), 0x103u) << "30 - 5 lies in the band";
   g.write_u32(kWord, 0);
-  call_guest(g, sym::player_view_drop_update, p, 0u, kWord, kWord + 4);
+  call_guest(g, sym::player_view_drop_update, p, guest::unread, kWord, kWord + 4);
   EXPECT_EQ(g.read(p, Player::view_drop), 2.5f);
   EXPECT_EQ(g.u32(kWord + 4), 0x3u);
 }

@@ -72,7 +72,7 @@ TEST_F(DynLightsTest, SlotsComeFromTheFreeStackAndGoBack) {
   }
   EXPECT_EQ(call_guest<uint32_t>(g, sym::dyn_light_add, kList, 0), 0u) << "all in use";
   EXPECT_EQ(call_guest<uint32_t>(g, sym::dyn_lights_first, kList), taken[7]) << "newest first";
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::dyn_light_next, 0u, taken[7]), taken[6]);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::dyn_light_next, guest::unread, taken[7]), taken[6]);
   EXPECT_EQ(g.read(kList, DynLightList::used_tail), taken[0]);
 
   call_guest(g, sym::dyn_light_release, kList, taken[3]);

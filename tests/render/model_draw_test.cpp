@@ -96,7 +96,7 @@ TEST_F(ModelDrawTest, FlaggedPartsTakeTheColourRecordsIndices) {
 TEST_F(ModelDrawTest, AFlatSilhouetteTakesTheAlphasLowByte) {
   combine_mode_cache.set(g, 5);
   render_mode_cache.set(g, 6);
-  call_guest(g, sym::model_draw_flat_colour, 0x1C0u, m, kMatrix, 1u, 0xDEADu, 0xBEEFu, kSegment2, int8_t{0});
+  call_guest(g, sym::model_draw_flat_colour, 0x1C0u, m, kMatrix, 1u, guest::unread, guest::unread, kSegment2, int8_t{0});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xDB060004, kMatrix},
                                          {0xDB060008, kSegment2},
                                          {0xE7000000, 0},
@@ -136,7 +136,7 @@ TEST_F(ModelDrawTest, OneBorrowedMaterialForEveryPart) {
     clear_list();
     invalidate_caches();
     emits.clear();
-    call_guest(g, sym::model_draw_single_material, borrowed, c.render_mode, m, kMatrix, 0u, 1u, 2u, 0u, int8_t{0},
+    call_guest(g, sym::model_draw_single_material, borrowed, c.render_mode, m, kMatrix, 0u, guest::unread, guest::unread, 0u, int8_t{0},
                int8_t{4});
     std::vector<Cmd> want{{0xDA380003, kMatrix}, material_marker(borrowed)};
     want.insert(want.end(), c.middle.begin(), c.middle.end());
@@ -156,7 +156,7 @@ TEST_F(ModelDrawTest, ASkippedBorrowedMaterialLeavesOnlyTheTransform) {
   emit_results[borrowed] = 0;
   combine_mode_cache.set(g, 5);
   render_mode_cache.set(g, 6);
-  call_guest(g, sym::model_draw_single_material, borrowed, 13, m, kMatrix, 1u, 0u, 0u, 0u, int8_t{0}, int8_t{0});
+  call_guest(g, sym::model_draw_single_material, borrowed, 13, m, kMatrix, 1u, guest::unread, guest::unread, 0u, int8_t{0}, int8_t{0});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xDB060004, kMatrix}})) << listing();
   EXPECT_EQ(combine_mode_cache.get(g), 5);
   EXPECT_EQ(render_mode_cache.get(g), 6);

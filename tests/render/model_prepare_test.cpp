@@ -136,7 +136,7 @@ TEST_F(ModelPrepareTest, FailedLoadsLeaveTheRequestWithoutData) {
   const Blob rom = rendertest::rom_model(rendertest::two_group_model());
   alloc_fails = true;
   const uint32_t r = make_request(rom);
-  call_guest(g, sym::model_prepare_callback, 0u, r);
+  call_guest(g, sym::model_prepare_callback, guest::unread, r);
   EXPECT_EQ(g.read(r, kernel::LoadRequest::handle), 0u);
   EXPECT_EQ(replaces, (std::vector<std::pair<uint32_t, uint32_t>>{{r, 0}}));
 
@@ -144,7 +144,7 @@ TEST_F(ModelPrepareTest, FailedLoadsLeaveTheRequestWithoutData) {
   unpack_fails = true;
   replaces.clear();
   const uint32_t r2 = make_request(rom);
-  call_guest(g, sym::model_prepare_callback, 0u, r2);
+  call_guest(g, sym::model_prepare_callback, guest::unread, r2);
   EXPECT_EQ(g.read(r2, kernel::LoadRequest::handle), 0u);
   EXPECT_TRUE(replaces.empty()) << "the unpack has already stored 0";
 }

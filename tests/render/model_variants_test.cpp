@@ -72,7 +72,7 @@ TEST_F(ModelVariantsTest, WhereEachVariantTakesItsInputs) {
          call_guest(g, sym::model_draw_tinted_args, m, kSegment1, kLights, 0, 0u, int8_t{0}, c, int8_t{0x35});
        },
        {0, 7, 0x35, 0x35}, {0, 0, 0x35, 0x35}, kSegment1, kLights, 4},
-      {"actor", [&](int8_t) { call_guest(g, sym::model_draw_actor, actor, controller(), record); },
+      {"actor", [&](int8_t) { call_guest(g, sym::model_draw_actor, actor, guest::unread, record); },
        {0, 0x21, 0x22, 0x21}, {0, 0x21, 0x22, 0x21}, kActorMatrices, light_sample(), 0},
       {"flash", [&](int8_t) { call_guest(g, sym::model_draw_flash, actor, controller(), record); },
        {0, 0x21, 0, 0x21}, {0, 0x21, 0, 0x21}, kActorMatrices, light_sample(), 0},
@@ -136,7 +136,7 @@ TEST_F(ModelVariantsTest, TheActorsLitFlagSetsTheGeometryBit) {
   };
   const Case cases[] = {{0x20000000, {0xD9FFFFFF, 0x80}}, {0xDFFFFFFF, {0xD9FFFF7F, 0}}, {0x20, {0xD9FFFF7F, 0}}};
   for (const Case& c : cases) {
-    for (uint32_t routine : {sym::model_draw_actor, sym::model_draw_flash}) {
+    for (uint32_t routine : std::initializer_list<uint32_t>{sym::model_draw_actor, sym::model_draw_flash}) {
       clear_list();
       g.write(actor, Actor::flags, c.flags);
       call_guest(g, routine, actor, controller(), record);

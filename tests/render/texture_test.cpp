@@ -228,14 +228,14 @@ TEST_F(TextureTest, HandlesAndRequests) {
   EXPECT_EQ(call_guest<uint32_t>(g, sym::tex_request_load, rec, 3u, 0), loaded);
   EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{0x00765400, 0x220, 4, 0, 0x0024E6C8, 0x800A8FA0, 1},
                                                        {0x00765400, 0x220, 3, 0, 0x0024E6C8, 0x800A8FA0, 0}}));
-  call_guest(g, sym::res_release, 0u, loaded);
-  call_guest(g, sym::res_release, 0u, loaded);
+  call_guest(g, sym::res_release, guest::unread, loaded);
+  call_guest(g, sym::res_release, guest::unread, loaded);
   EXPECT_EQ(unbalanced(), "");
 }
 
 TEST_F(TextureTest, TheUnpackCallbackUnpacksIntoAHandleOfItsOwn) {
   const uint32_t request = make_request({1, 2, 3, 4});
-  call_guest(g, sym::tex_unpack_callback, 0x77u, request);
+  call_guest(g, sym::tex_unpack_callback, guest::unread, request);
   EXPECT_EQ(unpacks, (std::vector<std::pair<uint32_t, int32_t>>{{request, 0}}));
 }
 

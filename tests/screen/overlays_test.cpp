@@ -58,7 +58,7 @@ class OverlaysTest : public screentest::ViewTest {
 
 TEST_F(OverlaysTest, ColourRectFillsWithPrimitiveColour) {
   colour(10, 20, 30, 128);
-  call_guest(g, sym::draw_colour_rect, 0x12345678u, kColour, -5, 8, 100, 50);
+  call_guest(g, sym::draw_colour_rect, guest::unread, kColour, -5, 8, 100, 50);
   EXPECT_EQ(list(), (std::vector<Cmd>{{0xE7000000, 0},
                                        {0xE3000A01, 0},
                                        screentest::render_mark(19),
@@ -67,7 +67,7 @@ TEST_F(OverlaysTest, ColourRectFillsWithPrimitiveColour) {
                                        {0xF61900C8, 0x00000020}}));
   restart_list();
   colour(10, 20, 30, 0);
-  call_guest(g, sym::draw_colour_rect, 0u, kColour, 0, 0, 10, 10);
+  call_guest(g, sym::draw_colour_rect, guest::unread, kColour, 0, 0, 10, 10);
   EXPECT_TRUE(list().empty()) << "alpha 0: not even the modes";
 }
 

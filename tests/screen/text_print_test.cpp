@@ -188,7 +188,7 @@ TEST_F(TextPrint, AMissingFontLeavesOnlyTheColourCommands) {
 TEST_F(TextPrint, AKindAboveFourFetchesNothingButTheColoursStay) {
   text_font_kind.set(g, 5);
   with_quad_buffer(0);
-  for (uint32_t routine : {sym::text_print, sym::text_print_alt}) {
+  for (uint32_t routine : std::initializer_list<uint32_t>{sym::text_print, sym::text_print_alt}) {
     restart_list();
     guest::call_guest(g, routine, text("ab"), 100, 50, 255);
     EXPECT_EQ(list().size(), 3u);

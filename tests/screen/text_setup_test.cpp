@@ -174,7 +174,7 @@ class FontMaps : public TextSetup {
       at += 3;
     }
     if (end) g.write_u8(at, 0xFF);
-    call_guest(g, sym::font_map_build, 0u, kSource, kMap);
+    call_guest(g, sym::font_map_build, guest::unread, kSource, kMap);
   }
   Entry entry(uint8_t c) const {
     return {c, g.read(kMap + 2 * c, CharMap::glyph), g.read(kMap + 2 * c, CharMap::width)};

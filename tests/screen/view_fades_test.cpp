@@ -219,7 +219,7 @@ TEST_F(ViewFadesTest, ValueStepTowardItsTarget) {
   };
   for (const Case& c : cases) {
     game::screen::view_resize_timer.set(g, -1.0f);
-    EXPECT_EQ(call_guest<int32_t>(g, sym::value_step_toward, 0u, c.current, c.target, c.step), c.result) << c.name;
+    EXPECT_EQ(call_guest<int32_t>(g, sym::value_step_toward, guest::unread, c.current, c.target, c.step), c.result) << c.name;
     EXPECT_EQ(game::screen::view_resize_timer.get(g), c.timer) << c.name;
   }
 }

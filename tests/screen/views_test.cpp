@@ -221,7 +221,7 @@ TEST_F(ViewsTest, LayoutSplitsTheScreenByTheActiveCount) {
     for (uint32_t v : active()) set_rect(v, kept);
     set_rect(kRootView, kept);
     game::screen::view_data::split_orientation.set(g, c.orientation);
-    call_guest(g, sym::views_layout, 0u);
+    call_guest(g, sym::views_layout, guest::unread);
     EXPECT_EQ(rect(kRootView), (R{0, 0, static_cast<float>(c.width), 240}));
     const std::vector<uint32_t> views = active();
     ASSERT_EQ(views.size(), c.n);

@@ -49,7 +49,7 @@ class CacheTest : public rttest::RuntimeTest {
   void run(tftest::GuestBody body) { threads.run(10, std::move(body)); }
   uint32_t fetch(uint32_t address, uint32_t length) {
     uint32_t r = 0;
-    run([&](Guest& tg) { r = call_guest<uint32_t>(tg, sym::audio_dma_callback, address, length, 0u); });
+    run([&](Guest& tg) { r = call_guest<uint32_t>(tg, sym::audio_dma_callback, address, length, guest::unread); });
     return r;
   }
   void frame_end() {

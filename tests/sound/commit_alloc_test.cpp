@@ -23,7 +23,7 @@ class CommitTest : public soundtest::EffectTest {
   int32_t commit(int32_t serial) {
     guest::GuestFrame pos(g, 12);
     g.write_f32(pos.addr(), 3.5f);
-    return call_guest<int32_t>(g, sym::voice_commit, kSp, serial, 0u, pos.addr());
+    return call_guest<int32_t>(g, sym::voice_commit, kSp, serial, guest::unread, pos.addr());
   }
   // Slot 2 set up: library sound 6, serial 50.
   void set_up(int32_t volume, int32_t flags, int32_t delay = 0) {

@@ -48,7 +48,7 @@ class StreamTest : public soundtest::EffectTest {
   }
   static uint32_t wave(uint32_t track) { return kTracks + 0x100 + 0x100 + 0x20 * (2 * track + 1); }
   int32_t request(int32_t track, float volume = 0.5f) {
-    return call_guest<int32_t>(g, sym::stream_request, kSt, track, volume, 64);
+    return call_guest<int32_t>(g, sym::stream_request, kSt, track, volume, guest::unread);
   }
   void update() { call_guest(g, sym::stream_update, kSt); }
   void stop() { call_guest(g, sym::stream_stop, kSt); }

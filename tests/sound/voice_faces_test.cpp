@@ -428,7 +428,7 @@ TEST_F(VoiceDrawTest, EveryGlyphPathThatGotAHandleReleasesIt) {
   for (const Case& k : cases) {
     reset_list();
     no_image = k.no_image;
-    call_guest(g, sym::voice_glyph_draw, 1, k.frame, 60, 40, 16, k.skip);
+    call_guest(g, sym::voice_glyph_draw, 1, k.frame, 60, 40, guest::unread, k.skip);
     EXPECT_EQ(log.lines(), k.calls) << k.name;
     EXPECT_EQ(list().size(), k.commands) << k.name;
   }

@@ -6,12 +6,42 @@
 
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "game/guest/call.h"
 #include "lib/guest/guest.h"
 
 namespace tftest {
+
+namespace detail {
+
+// A fake by handle takes the routine's declared arguments, with or without
+// the Guest first, and returns its declared result (or nothing for void).
+template <class F, class R, class... P>
+inline constexpr bool typed_fake_v =
+    std::is_invocable_r_v<R, F&, P...> || std::is_invocable_r_v<R, F&, guest::Guest&, P...>;
+
+template <class R, class... P, class F>
+std::function<void(guest::Guest&)> typed_fake(F fn) {
+  return [fn = std::move(fn)](guest::Guest& g) mutable {
+    constexpr auto L = guest::abi::Layout<P...>::value;
+    auto call = [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+      if constexpr (std::is_invocable_v<F&, guest::Guest&, P...>)
+        return fn(g, guest::abi::read_arg<P>(g, L.locs[I])...);
+      else
+        return fn(guest::abi::read_arg<P>(g, L.locs[I])...);
+    };
+    if constexpr (std::is_void_v<R>) {
+      call(std::index_sequence_for<P...>{});
+    } else {
+      guest::abi::write_result<R>(g, static_cast<R>(call(std::index_sequence_for<P...>{})));
+    }
+  };
+}
+
+}  // namespace detail
 
 // A register record as the runtime gives one to a new guest thread: 64-bit
 // FPU mode, sp at a test stack top.
@@ -32,6 +62,12 @@ class Fakes {
   ~Fakes() { restore(); }
   // A fake at addr; addr must lie in a code section.
   void fake(uint32_t addr, Fn fn);
+  // A fake by handle, given the routine's typed arguments.
+  template <class R, class... P, guest::Shape S, class F>
+    requires detail::typed_fake_v<F, R, P...>
+  void fake(guest::Routine<R(P...), S> routine, F fn) {
+    fake(routine.addr, detail::typed_fake<R, P...>(std::move(fn)));
+  }
   void restore();
 
  private:
@@ -49,6 +85,11 @@ class GuestTest : public ::testing::Test {
   void TearDown() override { fakes.restore(); }
 
   void fake(uint32_t addr, Fakes::Fn fn) { fakes.fake(addr, std::move(fn)); }
+  template <class R, class... P, guest::Shape S, class F>
+    requires detail::typed_fake_v<F, R, P...>
+  void fake(guest::Routine<R(P...), S> routine, F fn) {
+    fakes.fake(routine, std::move(fn));
+  }
 
   uint8_t* rdram = nullptr;
   recomp_context ctx{};

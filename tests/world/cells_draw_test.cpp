@@ -195,7 +195,7 @@ TEST_F(SharedCellsTest, FlagFourActorsAreListedAgainForEveryLaterView) {
   frame_actor(game::world::kActorDepthSorted);
   for (uint32_t v : kDrawViews) {
     log.clear();
-    for (uint32_t addr : {sym::world_cells_draw, sym::world_actor_list_draw, sym::world_draw_sorted})
+    for (uint32_t addr : std::initializer_list<uint32_t>{sym::world_cells_draw, sym::world_actor_list_draw, sym::world_draw_sorted})
       guest::call_guest(g, addr, W, v);
     const std::string view = v == kDrawViews[0] ? "V0" : "V1";
     EXPECT_EQ(log.count("actor_draw A0 " + view), v == kDrawViews[0] ? 1 : 2) << view;

@@ -335,7 +335,7 @@ TEST_F(LightTest, TheBuiltArrayHoldsOneVolumePerPlacementWithItsIndexAsPhase) {
     f.write(f.a0(), LightVolume::index, uint8_t{0xEE});
   });
   fake(sym::res_replace, [&](guest::Guest& f) { log.note("replace " + hex(f.a2())); });
-  call_guest(g, sym::light_volumes_build, 0u, request);
+  call_guest(g, sym::light_volumes_build, guest::unread, request);
 
   std::vector<std::string> expected = {"unpack 1", "alloc " + std::to_string(8 + n * LightVolume::size)};
   for (uint32_t i = 0; i < n; i++)

@@ -82,12 +82,12 @@ class WorldBootTest : public kerneltest::ResourceTest {
     fake(sym::model_prepare_callback, [](Guest& tg) { kernel::res_load_unpack(tg, tg.a1(), 0); });
     fake(sym::mem_free, [this](Guest& tg) {
       log.note("free " + hex(tg.a1()));
-      kernel::mem_free(tg, 0, tg.a1());
+      kernel::mem_free(tg, guest::unread, tg.a1());
     });
     fake(sym::res_get, [this](Guest& tg) {
       const uint32_t key = tg.a1();
-      const uint32_t h = kernel::res_get(tg, 0, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5),
-                                         tg.stack_arg(6), tg.stack_arg(7));
+      const uint32_t h = kernel::res_get(tg, guest::unread, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5),
+                                         guest::unread, tg.stack_arg(7));
       log.note("get " + hex(key) + " " + hex(h));
       tg.set_v0(h);
     });

@@ -59,7 +59,7 @@ uint32_t ClipLoader::load(const std::vector<uint8_t>& stored) {
     g.write(g.a1(), LoadRequest::handle, g.a2());
   });
   fakes.fake(sym::mem_free, [&](Guest& g) { calls.push_back("free " + hex(g.a1())); });
-  guest::call_guest(m_g, sym::anim_clip_convert, 0u, request);
+  guest::call_guest(m_g, sym::anim_clip_convert, guest::unread, request);
   const uint32_t h = m_g.read(request, LoadRequest::handle);
   return h == last_stored_handle ? 0 : h;
 }

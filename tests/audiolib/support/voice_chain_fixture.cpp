@@ -54,7 +54,7 @@ uint32_t VoiceChainTest::queue_start(int32_t t, const FullStart& s, int32_t i) {
 }
 
 std::vector<CmdWords> VoiceChainTest::pull(int32_t k, int32_t t, int32_t i) {
-  const uint32_t end = call_guest<uint32_t>(g, sym::env_mixer_pull, mixer(i), 0u, k, t, kCommandList);
+  const uint32_t end = call_guest<uint32_t>(g, sym::env_mixer_pull, mixer(i), guest::unread, k, t, kCommandList);
   return commands(g, kCommandList, end);
 }
 

@@ -199,7 +199,7 @@ uint32_t Expander::expand(const Bytes& stored) {
     calls.push_back(tg.a2() ? "replace new" : "replace 0");
     tg.write(tg.a1(), LoadRequest::handle, tg.a2());
   });
-  guest::call_guest(m_g, sym::cutscene_data_expand, 0u, request);
+  guest::call_guest(m_g, sym::cutscene_data_expand, guest::unread, request);
   const uint32_t h = m_g.read(request, LoadRequest::handle);
   return h == stored_handle ? 0 : h;
 }

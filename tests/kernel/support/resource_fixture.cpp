@@ -95,14 +95,14 @@ void ResourceTest::SetUp() {
     kernel::heap_init(tg, kernel::kGameHeap, kResHeapStart, kResHeapEnd - kResHeapStart);
     kernel::worker_start(tg, kernel::WorkerRecord::base, 3);
     kernel::dma_thread_start(tg, kernel::DmaRecord::base, 4);
-    guest::call_guest(tg, sym::res_init, 0u, 5);
+    guest::call_guest(tg, sym::res_init, guest::unread, 5);
   });
 }
 
 const std::vector<uint8_t>& ResourceTest::rom_image() const { return image().rom; }
 
 void ResourceTest::frame_done(uint32_t parity) {
-  threads.run(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, 0u, parity); });
+  threads.run(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
 }
 
 uint32_t ResourceTest::handle(uint32_t i) const {

@@ -57,13 +57,13 @@ class ResourceTest : public rttest::RuntimeTest {
 
   // --- calls as game code makes them ---
   static uint32_t alloc(guest::Guest& tg, uint32_t size, uint32_t flags = 0) {
-    return guest::call_guest<uint32_t>(tg, sym::mem_alloc, 0u, size, flags, 0u);
+    return guest::call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, size, flags, guest::unread);
   }
-  static void release(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::res_release, 0u, h); }
-  static void free(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::mem_free, 0u, h); }
+  static void release(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::res_release, guest::unread, h); }
+  static void free(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::mem_free, guest::unread, h); }
   static uint32_t get(guest::Guest& tg, uint32_t key, uint32_t size, uint32_t flags, uint32_t sync,
                       uint32_t callback = 0, uint32_t arg = 0) {
-    return guest::call_guest<uint32_t>(tg, sym::res_get, 0u, key, size, flags, arg, callback, 0u, sync);
+    return guest::call_guest<uint32_t>(tg, sym::res_get, guest::unread, key, size, flags, arg, callback, guest::unread, sync);
   }
 
   // --- state ---

@@ -130,7 +130,7 @@ uint32_t RenderTest::part_of(uint32_t model, int32_t group, int32_t part) const 
 
 uint32_t RenderTest::prepare(const Blob& rom_model) {
   const uint32_t r = make_request(rom_model);
-  guest::call_guest(g, sym::model_prepare_callback, 0u, r);
+  guest::call_guest(g, sym::model_prepare_callback, guest::unread, r);
   const uint32_t h = g.read(r, LoadRequest::handle);
   return h != 0 ? g.read(h, MemHandle::data) : 0;
 }
