@@ -159,7 +159,7 @@ struct SynthFrame : GuestMemory {
     const uint32_t aux = g.read(driver, SynthDriver::aux_bus);
     for (uint32_t i = 0; i < kVoices; i++) {
       const uint32_t mixer = g.u32(g.read(aux, BusSources::array) + 4 * i);
-      const uint32_t u = call_guest<uint32_t>(g, sym::synth_update_alloc, driver);
+      const uint32_t u = call_guest<uint32_t>(g, sym::synth_update_alloc);
       const float pitch = 0.5f + static_cast<float>(i) / kVoices;
       g.write(u, SynthUpdate::next, 0);
       g.write(u, SynthUpdate::time, 0);

@@ -53,9 +53,9 @@ void actor_attach_points(guest::Guest& g, uint32_t records, uint32_t count, uint
 uint32_t actor_pose_model(guest::Guest& g, uint32_t actor, uint32_t model, uint32_t caller_word);
 void actor_draw_default(guest::Guest& g, uint32_t actor, guest::Unread controller, uint32_t record);
 void actor_draw_shadow(guest::Guest& g, uint32_t actor, guest::Unread unused, uint32_t style);
-void actor_draw_shadow_if_floored(guest::Guest& g, uint32_t actor, guest::Unread unused, uint32_t record);
+void actor_draw_shadow_if_floored(guest::Guest& g, uint32_t actor, guest::Unread unused, guest::Unread);
 void actor_draw_flat(guest::Guest& g, uint32_t actor, uint32_t record, uint32_t mtx, uint32_t colour);
-void actor_attach_points_update(guest::Guest& g, uint32_t actor, uint32_t model, uint32_t matrices, uint32_t word);
+void actor_attach_points_update(guest::Guest& g, uint32_t actor, uint32_t model, uint32_t matrices, guest::Unread);
 void actor_attach_flag_set(guest::Guest& g, uint32_t actor, uint32_t on);
 
 }  // namespace game::actor

@@ -132,7 +132,7 @@ void actor_notify_parent(Guest& g, guest::Unread, uint32_t c) {
       const int32_t live = g.read(pc, parent_counts::live_children) - 1;
       g.write(pc, parent_counts::live_children, live);
       if (g.read(pc, parent_counts::spawns_to_come) <= 0 && live <= 0)
-        call_guest(g, sym::events_fire_for_actor, parent, kEventsLastChildGone, parent);
+        call_guest(g, sym::events_fire_for_actor, parent, kEventsLastChildGone, guest::unread);
       break;
     }
     case kDescCreature12:

@@ -35,7 +35,7 @@ constexpr int16_t kClipWeight = 10;
 constexpr int32_t kNoNode = -1;
 constexpr uint32_t kBroadcastUnused = 0xFFFFFFFF;
 
-uint32_t res_get(Guest& g, uint32_t key, uint32_t size, uint32_t tag) {
+uint32_t res_get(Guest& g, uint32_t key, uint32_t size) {
   return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread, kWait);
 }
 void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
@@ -50,7 +50,7 @@ uint32_t block(Guest& g, uint32_t base, int32_t i) { return call_guest<uint32_t>
 int32_t actor_find_anim(Guest& g, uint32_t actor, int32_t id, int32_t avoid) {
   if ((g.read(actor, Actor::flags) & kActorModelKnown) == 0) return kNoClip;
   const uint32_t bank =
-      res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size), anim_step_data::kBankTag);
+      res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size));
   if (bank == 0) return kNoClip;
   const uint32_t dir = block(g, g.u32(bank), kBankClips);
   const uint32_t ids = dir + ClipDirectory::ids;
@@ -83,7 +83,7 @@ void actor_load_resources(Guest& g, uint32_t actor, uint32_t headers, uint32_t r
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~kActorModelKnown);
   const uint32_t header_key = call_guest<uint32_t>(g, sym::block_entry_rebased, headers, rom_base,
                                                    static_cast<int32_t>(g.read(actor, Actor::type_index)));
-  const uint32_t header = res_get(g, header_key, kResourceHeaderSize, anim_select_data::kHeaderTag);
+  const uint32_t header = res_get(g, header_key, kResourceHeaderSize);
   if (header == 0) return;
   const uint32_t h = g.u32(header);
   g.write(actor, Actor::model_key,
@@ -94,8 +94,7 @@ void actor_load_resources(Guest& g, uint32_t actor, uint32_t headers, uint32_t r
                                actor + Actor::bank_size.off));
   g.write(actor, Actor::clip_table_key, call_guest<uint32_t>(g, sym::block_entry_rebased, h, header_key, kPartClipTable));
 
-  const uint32_t bank = res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size),
-                                anim_select_data::kBankLoadTag);
+  const uint32_t bank = res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size));
   if (bank != 0) {
     const uint32_t c = actor + Actor::controller;
     const uint32_t cb = g.read(c, C::model_matrix_cb);

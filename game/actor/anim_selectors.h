@@ -73,8 +73,8 @@ inline constexpr uint16_t kType1017 = 1017;             // animates with one of 
 inline constexpr uint32_t kCreatureFlag2Raised = 0x4;   // ActorStateController::creature_flags2
 inline constexpr int32_t kAnim1017Lowered = 2010, kAnim1017Raised = 2011;
 
-int32_t anim_pick_58_a(guest::Guest& g, uint32_t actor, uint32_t c);
-int32_t anim_pick_58_b(guest::Guest& g, uint32_t actor, uint32_t c);
+int32_t anim_pick_58_a(guest::Guest& g, uint32_t actor, guest::Unread);
+int32_t anim_pick_58_b(guest::Guest& g, uint32_t actor, guest::Unread);
 int32_t anim_pick_by_mode(guest::Guest& g, uint32_t actor, uint32_t c);
 
 }  // namespace game::actor

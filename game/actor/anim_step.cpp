@@ -159,13 +159,13 @@ void actor_move_to(Guest& g, uint32_t actor, uint32_t goal) {
   const uint32_t new_floor = g.read(actor, Actor::floor);
   if (area_kind(kind) && old_floor != 0 && new_floor != 0 &&
       g.read(old_floor, CollisionTriangle::area) != g.read(new_floor, CollisionTriangle::area)) {
-    call_guest(g, sym::events_fire_for_id, old_floor, kLeaveMask, actor);
-    call_guest(g, sym::events_fire_for_id, new_floor, kEnterMask, actor);
+    call_guest(g, sym::events_fire_for_id, old_floor, kLeaveMask, guest::unread);
+    call_guest(g, sym::events_fire_for_id, new_floor, kEnterMask, guest::unread);
   }
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   if (contacts != 0 && (g.read(actor, Actor::flags) & kActorPlayer) == 0 && area_kind(kind) && touched != 0 &&
       g.read(touched, Actor::kind) == kRecordActor) {
-    call_guest(g, sym::events_fire_for_actor, touched, kBumpMask, actor);
+    call_guest(g, sym::events_fire_for_actor, touched, kBumpMask, guest::unread);
   }
   const uint32_t cb = g.read(c, C::after_move_cb);
   if (cb != 0) call_guest(g, cb, actor, c, mover);
@@ -259,8 +259,9 @@ GUEST_ROUTINE(actor_anim_id_at);
 /// 0x0022A498 actor_collide_probe (also actor_path_blocked): runs the
 /// record's collision move toward the goal and puts its first 52 bytes
 /// back; the CollisionResult tells what the move met. The MoverParams
-/// chosen go to mover_out when it is not 0.
-void actor_collide_probe(Guest& g, uint32_t record, float x, float y, float z, uint32_t mover_out) {
+/// chosen go to mover_out when it is not 0. v0 is the move's count of
+/// contacts, left by collide_move, which the steering reads as "blocked".
+uint32_t actor_collide_probe(Guest& g, uint32_t record, float x, float y, float z, uint32_t mover_out) {
   using namespace mover_choice;
   uint32_t mover;
   if (g.read(record, Actor::kind) == kRecordActor && (g.read(record, Actor::flags) & kActorPlayer) != 0) {
@@ -273,8 +274,9 @@ void actor_collide_probe(Guest& g, uint32_t record, float x, float y, float z, u
   if (mover_out != 0) g.write_u32(mover_out, mover);
   uint8_t saved[kProbeRestoredBytes];
   g.copy_to_host(saved, record, kProbeRestoredBytes);
-  call_guest<uint32_t>(g, sym::collide_move, record, x, y, z, mover);
+  const uint32_t contacts = call_guest(g, sym::collide_move, record, x, y, z, mover);
   g.copy_from_host(record, saved, kProbeRestoredBytes);
+  return contacts;
 }
 GUEST_ROUTINE(actor_collide_probe);
 

@@ -41,6 +41,6 @@ void actor_anim_clear(guest::Guest& g, uint32_t actor);
 int32_t actor_pick_anim_weighted(guest::Guest& g, uint32_t actor, uint32_t list, int32_t variant);
 void actor_clip_events_broadcast(guest::Guest& g, uint32_t actor, uint32_t state);
 int32_t actor_anim_id_at(guest::Guest& g, uint32_t actor, int32_t index);
-void actor_collide_probe(guest::Guest& g, uint32_t record, float x, float y, float z, uint32_t mover_out);
+uint32_t actor_collide_probe(guest::Guest& g, uint32_t record, float x, float y, float z, uint32_t mover_out);
 
 }  // namespace game::actor

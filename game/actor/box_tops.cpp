@@ -149,7 +149,7 @@ uint32_t actor_contact_box_hit(Guest& g, uint32_t q, uint32_t box, uint32_t move
   const float a = g.read(box + Actor::controller, box_controller::pitch);
   const float f = call_guest<float>(g, sym::sinf, a) * call_guest<float>(g, sym::cosf, a);
   const uint32_t hit =
-      call_guest<uint32_t>(g, sym::collide_contact, q, quad + Quad::normal.off, quad, 0u, 2, f, 0.0f);
+      call_guest<uint32_t>(g, sym::collide_contact, q, quad + Quad::normal.off, quad, 0u, 2, f, 0);
   if (hit == 0) return 0;
   mark_landed(g, box, is_player_actor(g, mover));
   support_on(g, mover, box);

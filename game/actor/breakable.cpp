@@ -71,7 +71,7 @@ GUEST_ROUTINE(breakable_anim_broken);
 /// its hit points are gone, not when an event broke it.
 void breakable_break(Guest& g, uint32_t actor, uint32_t c) {
   object_bit_set(g, actor, 1);
-  call_guest(g, sym::events_fire_for_actor, actor, kBreakTrigger, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kBreakTrigger, guest::unread);
   if (g.read(c, C::hit_points) == 0) actor_flags_change(g, actor, 0, kActorCollides);
   break_common(g, actor, c, kBreak);
 }
@@ -81,7 +81,7 @@ GUEST_ROUTINE(breakable_break);
 /// state 2; leaves the bit alone.
 void breakable_shatter(Guest& g, uint32_t actor, uint32_t c) {
   actor_flags_change(g, actor, 0, kActorCollides);
-  call_guest(g, sym::events_fire_for_actor, actor, kBreakTrigger, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kBreakTrigger, guest::unread);
   break_common(g, actor, c, kShatter);
 }
 GUEST_ROUTINE(breakable_shatter);

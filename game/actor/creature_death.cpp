@@ -89,7 +89,7 @@ void creature_die(Guest& g, uint32_t actor, uint32_t c) {
   fall(g, actor, c);
   const int32_t kind = desc_kind(g, actor);
   if (kind == kDescCreature || kind == kDescCreature12 || kind == kDescTurret)
-    call_guest(g, sym::events_fire_for_actor, actor, kEventsDeath, actor);
+    call_guest(g, sym::events_fire_for_actor, actor, kEventsDeath, guest::unread);
   call_guest(g, sym::persist_bit_set, World::base, actor, kPersistDead);
   // deviation: the console reads a parent record at address 0 when the creature has none.
   if (g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
@@ -182,7 +182,7 @@ GUEST_ROUTINE(creature_rise_vanish);
 /// the World counts; they fall with a set speed.
 void creature_die_counted(Guest& g, uint32_t actor, uint32_t c) {
   fall(g, actor, c);
-  call_guest(g, sym::events_fire_for_actor, actor, kEventsDeath, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kEventsDeath, guest::unread);
   call_guest(g, sym::persist_bit_set, World::base, actor, kPersistDead);
   g.write(World::base, World::kind12_count, g.read(World::base, World::kind12_count) - 1);
   free_route(g, c);

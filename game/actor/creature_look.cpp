@@ -144,7 +144,7 @@ GUEST_ROUTINE(creature_draw_hit_flash);
 /// 0x00247280 creature_move_contact: what the last move touched. The hunted
 /// takeable object is claimed (state 22); an actor is pushed, unless either
 /// side is a type 1005..1008 in its special mode.
-void creature_move_contact(Guest& g, uint32_t actor, uint32_t c) {
+void creature_move_contact(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (g.read(c, C::hit_points) == 0) return;
   const uint32_t touched = g.u32(collision::kHomeResult);
   if (touched == 0) return;

@@ -76,7 +76,7 @@ float rate(const Guest& g, uint32_t actor, uint32_t c, Global<float> normal, Glo
   return r;
 }
 
-void turn(Guest& g, uint32_t actor, uint32_t c, float r, float angle) {
+void turn(Guest& g, uint32_t actor, float r, float angle) {
   call_guest(g, sym::actor_turn_toward, actor, guest::unread, r, angle);
 }
 
@@ -93,7 +93,7 @@ void enter_restarted(Guest& g, uint32_t actor, uint32_t c, int32_t v) {
 void swim_pursue(Guest& g, uint32_t actor, uint32_t c, const Goals& r) {
   const uint32_t hunt = r.hunt();
   if (g.read(hunt, ActorGoal::distance) > kSwimHuntFar.get(g))
-    turn(g, actor, c, rate(g, actor, c, kSwimTurn, kSwimTurn1009, kSwimTurnBoost), g.read(hunt, ActorGoal::angle));
+    turn(g, actor, rate(g, actor, c, kSwimTurn, kSwimTurn1009, kSwimTurnBoost), g.read(hunt, ActorGoal::angle));
   const int32_t next = g.read(hunt, ActorGoal::kind) == kGoalPathPoint ? st::kPath : st::kRoam;
   if (state_of(g, c) != next) set_state(g, actor, c, next);
   float vy = call_guest<float>(g, sym::accelerate_clamped, g.read(actor, Actor::velocity[1]),
@@ -161,12 +161,12 @@ void creature_pursue(Guest& g, uint32_t actor, uint32_t c) {
     swim_pursue(g, actor, c, r);
   } else {
     if (g.read(c, C::entry_flags) & kEntryTowardGoal) {
-      turn(g, actor, c, rate(g, actor, c, kGoalTurn, kGoalTurn1009, kGoalTurnBoost), g.read(goal, ActorGoal::angle));
+      turn(g, actor, rate(g, actor, c, kGoalTurn, kGoalTurn1009, kGoalTurnBoost), g.read(goal, ActorGoal::angle));
     } else {
       float t = rate(g, actor, c, kHuntTurn, kHuntTurn1009, kHuntTurnBoost);
       if (g.read(hunt, ActorGoal::distance) < kHuntNear.get(g)) t = t * kHuntNearFactor.get(g);
       if (state_of(g, c) == st::kPath) t = t * kHuntPathFactor.get(g);
-      turn(g, actor, c, t, g.read(hunt, ActorGoal::angle));
+      turn(g, actor, t, g.read(hunt, ActorGoal::angle));
     }
     const float facing = is_1009(g, actor) ? kFacing1009.get(g) : kFacing.get(g);
     if (g.read(goal, ActorGoal::target) != 0 && std::fabs(g.read(goal, ActorGoal::angle)) <= facing) {
@@ -196,9 +196,9 @@ void creature_hold(Guest& g, uint32_t actor, uint32_t c) {
     GuestFrame frame(g, 8);
     g.write_f32(frame.addr(), g.read(goal, ActorGoal::angle) - kHoldSideAngle.get(g));
     call_guest(g, sym::angle_wrap, frame.addr());
-    turn(g, actor, c, rate(g, actor, c, kHoldSideTurn, kHoldSideTurn1009, kHoldSideTurnBoost), g.f32(frame.addr()));
+    turn(g, actor, rate(g, actor, c, kHoldSideTurn, kHoldSideTurn1009, kHoldSideTurnBoost), g.f32(frame.addr()));
   } else if (id != kBehaviourNoAim && !(type == kType1018 && state == st::kHold)) {
-    turn(g, actor, c, rate(g, actor, c, kHoldTurn, kHoldTurn1009, kHoldTurnBoost), g.read(goal, ActorGoal::angle));
+    turn(g, actor, rate(g, actor, c, kHoldTurn, kHoldTurn1009, kHoldTurnBoost), g.read(goal, ActorGoal::angle));
   }
 
   const int16_t anim = g.read(c, C::anim_id);
@@ -250,7 +250,7 @@ GUEST_ROUTINE(creature_turn_rate);
 void creature_route_walk(Guest& g, uint32_t actor, uint32_t c) {
   Goals r(g);
   fill(g, actor, c, r, 0, 1);
-  turn(g, actor, c, rate(g, actor, c, kRouteTurn, kRouteTurn1009, kRouteTurnBoost), g.read(r.goal(), ActorGoal::angle));
+  turn(g, actor, rate(g, actor, c, kRouteTurn, kRouteTurn1009, kRouteTurnBoost), g.read(r.goal(), ActorGoal::angle));
   if (g.read(c, C::loops) == 0) return;
   call_guest(g, sym::path_cursor_step, c + C::path_cursor, actor);
   set_state(g, actor, c, st::kRecover);
@@ -296,7 +296,7 @@ void creature_aim_attack(Guest& g, uint32_t actor, uint32_t c) {
   const uint32_t goal = r.goal();
   const uint32_t target = g.read(goal, ActorGoal::target);
   if (state_of(g, c) == st::kAimTurn) {
-    if (target != 0) turn(g, actor, c, kAimTurnRate, g.read(goal, ActorGoal::angle));
+    if (target != 0) turn(g, actor, kAimTurnRate, g.read(goal, ActorGoal::angle));
     if (g.read(c, C::loops) != 0) set_state(g, actor, c, st::kAfterAim);
     return;
   }
@@ -317,7 +317,7 @@ GUEST_ROUTINE(creature_aim_attack);
 void creature_face_alert_point(Guest& g, uint32_t actor, uint32_t c) {
   const math::Vec3Value p = math::read_vec3(g, creature_data::kAlertPoint);
   const float a = call_guest<float>(g, sym::actor_angle_to, actor, p.x, guest::unread, p.z);
-  turn(g, actor, c, rate(g, actor, c, kAlertTurn, kAlertTurn1009, kAlertTurnBoost), a);
+  turn(g, actor, rate(g, actor, c, kAlertTurn, kAlertTurn1009, kAlertTurnBoost), a);
 }
 GUEST_ROUTINE(creature_face_alert_point);
 
@@ -328,7 +328,7 @@ void creature_face_target(Guest& g, uint32_t actor, uint32_t c) {
   fill(g, actor, c, r, 1, 1);
   const uint32_t goal = r.goal();
   const float a = g.read(goal, ActorGoal::angle);
-  turn(g, actor, c, call_guest<float>(g, sym::creature_turn_rate, actor, c), a);
+  turn(g, actor, call_guest<float>(g, sym::creature_turn_rate, actor, c), a);
   if (std::fabs(a) > call_guest<float>(g, sym::creature_aim_tolerance, actor)) return;
   const int32_t v = call_guest<int32_t>(g, sym::actor_choose_action, actor, c, goal);
   if (v != 0)

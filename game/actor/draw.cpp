@@ -149,7 +149,7 @@ GUEST_ROUTINE(actor_draw);
 /// override ends with it.
 void actor_draw_part(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   record_variant(g, actor, rec);
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
+  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   if (g.read(rec, DrawRecord::draw) != 0) {
     if (g.read(actor, Actor::type_id) == kTypeDrawnByActor &&
         g.read(c, behaviour_slots::ids[0]) == kBehaviourDrawnByActor) {
@@ -170,7 +170,7 @@ GUEST_ROUTINE(actor_draw_part);
 void actor_draw_vcol(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   record_variant(g, actor, rec);
   g.write(c, C::part_mask, 1u << (static_cast<uint8_t>(g.read(rec, DrawRecord::variant_byte)) & 31u));
-  call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
+  call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   const uint32_t model = g.read(rec, DrawRecord::model);
   const uint32_t colours = call_guest<uint32_t>(g, sym::res_request, guest::unread, static_cast<uint32_t>(g.read(actor, Actor::serial)),
                                                 model, 0u, 0u, actor, sym::actor_vcol_build, guest::unread,
@@ -188,8 +188,7 @@ void actor_draw_vcol(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
     release(g, colours);
   }
   call_guest(g, sym::draw_queue_push, model, g.read(actor, Actor::node_matrices), 1u, actor_light_slot(g, actor),
-             lit_switch(g, actor), buffer, g.read(rec, DrawRecord::variant_byte), colour_byte(g, c),
-             kVertexColourQueueMode);
+             lit_switch(g, actor), buffer, g.read(rec, DrawRecord::variant_byte), colour_byte(g, c));
 }
 GUEST_ROUTINE(actor_draw_vcol);
 

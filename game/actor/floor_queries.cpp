@@ -75,7 +75,7 @@ uint32_t actor_is_on_ground(Guest& g, uint32_t obj) {
     const uint32_t flags = g.read(obj + Actor::controller, C::flags);
     if ((flags & kControllerGrounded) && !(flags & kControllerOnPlatform)) return 1;
   }
-  const float ground = call_guest<float>(g, sym::actor_ground_height, obj, 0u);
+  const float ground = call_guest<float>(g, sym::actor_ground_height, obj);
   return y_of(g, obj) - ground <= kOnGroundTolerance.get(g) ? 1 : 0;
 }
 GUEST_ROUTINE(actor_is_on_ground);

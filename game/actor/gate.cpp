@@ -34,7 +34,7 @@ GUEST_ROUTINE(gate_anim_closed);
 /// 0x0024D224 gate_close: a0 gate. Clears the bit and fires its closing events.
 void gate_close(Guest& g, uint32_t actor) {
   object_bit_set(g, actor, 0);
-  call_guest(g, sym::events_fire_for_actor, actor, kGateCloseTrigger, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kGateCloseTrigger, guest::unread);
 }
 GUEST_ROUTINE(gate_close);
 

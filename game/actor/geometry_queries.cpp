@@ -18,6 +18,7 @@
 #include "game/math/vector.h"
 #include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/player/weapon_table.h"
 
 namespace game::actor {
 
@@ -117,7 +118,7 @@ int32_t actor_threat_side(Guest& g, uint32_t actor, guest::Unread, uint32_t b, f
   if (g.read(b, Actor::flags) & kActorPlayer) {
     const uint32_t player = g.read(b + Actor::controller, C::owner);
     const int32_t slot = g.read(player, game::player::Player::weapon_in_hand);
-    if (call_guest<int32_t>(g, sym::player_weapon_ammo, player, slot) <= 0) return 0;
+    if (player::ammo_count(call_guest(g, sym::player_weapon_ammo, player, static_cast<uint32_t>(slot))) <= 0) return 0;
     const uint32_t held = g.read(player + game::player::Player::input, kernel::PlayerInput::actions[0]);
     if (!(held & kPlayerThreatBit)) return 0;
   } else {

@@ -85,14 +85,14 @@ void actor_draw_default(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
     g.write(rec, DrawRecord::variant_override, override);
   }
   g.write(c, C::part_mask, guest::shl32(1u, static_cast<uint32_t>(g.read(rec, DrawRecord::variant)) & 31u));
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, rec);
+  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   if (g.read(rec, DrawRecord::draw) == 0) return;
   const uint32_t colours = g.read(actor, Actor::speaker);  // the same word: a colour record for the drawers
   const uint32_t model = g.read(rec, DrawRecord::model), mats = g.read(actor, Actor::node_matrices);
   const int8_t group = g.read(rec, DrawRecord::variant_byte);
   if (colours == 0) {
     call_guest(g, sym::draw_queue_push, model, mats, kOneMatrixSet, actor_light_slot(g, actor), lit_switch(g, actor),
-               0u, group, colour_byte(g, actor), 0u);
+               0u, group, colour_byte(g, actor));
   } else {
     call_guest(g, sym::model_draw_mtx_colours, 0, 0, colours, model, mats, kOneMatrixSet, actor_light_slot(g, actor),
                lit_switch(g, actor), 0u, group, colour_byte(g, actor), 0u);
@@ -107,7 +107,7 @@ void actor_draw_shadow(Guest& g, uint32_t actor, guest::Unread, uint32_t style) 
   if (!shadow_allowed(g, actor)) return;
   const uint32_t m = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, 1);
   if (m == 0) return;
-  const float ground = call_guest<float>(g, sym::actor_ground_height, actor, 0u);
+  const float ground = call_guest<float>(g, sym::actor_ground_height, actor);
   const float h = g.read(actor, Actor::position[1]) - ground;
   const float top = kShadowMaxHeight.get(g);
   if (h > top) return;
@@ -136,7 +136,7 @@ GUEST_ROUTINE(actor_draw_shadow);
 
 /// 0x0021A1DC actor_draw_shadow_if_floored: a2 DrawRecord. The shadow of
 /// an actor on a floor, a player's held item excepted.
-void actor_draw_shadow_if_floored(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
+void actor_draw_shadow_if_floored(Guest& g, uint32_t actor, guest::Unread, guest::Unread) {
   if (g.read(actor, Actor::floor) == 0 || (g.read(actor, Actor::flags) & kActorNoShadow) != 0) return;
   call_guest(g, sym::actor_draw_shadow, actor, guest::unread, kShadowPlain);
 }
@@ -159,7 +159,7 @@ void actor_draw_flat(Guest& g, uint32_t actor, uint32_t rec, uint32_t mtx, uint3
   }
   kernel::dl_append(g, gbi::mtx(m, kProjectionLoad));
   call_guest(g, sym::model_draw_flat_colour, colour, g.read(rec, DrawRecord::model), mats, kOneMatrixSet,
-             actor_light_slot(g, actor), lit_switch(g, actor), 0u, g.read(rec, kOverrideByte), colour_byte(g, actor));
+             guest::unread, guest::unread, 0u, g.read(rec, kOverrideByte));
   kernel::dl_append(g, gbi::mtx(view + View::view_proj_fixed +
                                     math::MtxFixed::size * kernel::words::frame_parity.get(g),
                                 kProjectionLoad));

@@ -137,7 +137,7 @@ uint32_t actor_pose_model(Guest& g, uint32_t actor, uint32_t model, uint32_t cal
       pose_switches(g, actor, job);
       call_guest(g, sym::actor_pose_node, actor, job, 0, actor + Actor::world_matrix.off);
       if (g.read(actor, Actor::display_flags) != 0)
-        actor_attach_points_update(g, actor, model, work, g.read(actor, Actor::last_node_matrices));
+        actor_attach_points_update(g, actor, model, work, guest::unread);
       if (g.read(actor, Actor::unk_137) != 0)
         call_guest(g, sym::model_records_set_transform, render::ModelSystem::base, actor, work);
       if (blend != 0) call_guest(g, sym::anim_clip_release, second);
@@ -154,7 +154,7 @@ GUEST_ROUTINE(actor_pose_model);
 /// 0x0021A360 actor_attach_points_update: a1 model data, a2 float node
 /// matrices, a3 handed on. The attachment lists of the parts the
 /// controller's part mask has on.
-void actor_attach_points_update(Guest& g, uint32_t actor, uint32_t model, uint32_t matrices, uint32_t word) {
+void actor_attach_points_update(Guest& g, uint32_t actor, uint32_t model, uint32_t matrices, guest::Unread) {
   const uint32_t parts = g.u32(block(g, model, kModelParts));
   const uint32_t lists = block(g, model, kModelAttachments);
   const uint32_t mask = g.read(actor + Actor::controller, C::part_mask);

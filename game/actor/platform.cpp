@@ -85,7 +85,7 @@ GUEST_ROUTINE(platform_travel_back);
 /// 0x0024A594 platform_arrive_end: a0 platform, a1 controller. Fires the
 /// arrival events and drops the depart request unless it is kept.
 void platform_arrive_end(Guest& g, uint32_t actor, uint32_t c) {
-  call_guest(g, sym::events_fire_for_actor, actor, kPlatformArrivedTrigger, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kPlatformArrivedTrigger, guest::unread);
   if (!(options(g, actor) & kPlatformKeepDepartRequest)) clear_flags(g, c, C::flags, kPlatformDepartRequest);
 }
 GUEST_ROUTINE(platform_arrive_end);

@@ -124,7 +124,7 @@ void prop_damage_stage_draw(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) 
   if (g.read(rec, DrawRecord::draw) == 0) return;
   call_guest(g, sym::draw_queue_push, g.read(rec, DrawRecord::model), g.read(actor, Actor::node_matrices), 1u,
              actor_light_slot(g, actor), g.read(actor, Actor::flags) & kActorLit, 0u,
-             g.read(rec, DrawRecord::variant_byte), static_cast<int8_t>(g.read(c, C::draw_param)), 0u);
+             g.read(rec, DrawRecord::variant_byte), static_cast<int8_t>(g.read(c, C::draw_param)));
 }
 GUEST_ROUTINE(prop_damage_stage_draw);
 

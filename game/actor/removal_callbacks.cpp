@@ -69,7 +69,7 @@ void func_00246D14(Guest& g, uint32_t actor, uint32_t c) {
   // when the actor has no floor; without one no events fire.
   const uint32_t floor = g.read(actor, Actor::floor);
   if (g.read(actor, Actor::type_id) != kTypeQuietRemoval && floor != 0)
-    call_guest(g, sym::events_fire_for_id, floor, kFloorLeftMask, actor);
+    call_guest(g, sym::events_fire_for_id, floor, kFloorLeftMask, guest::unread);
 }
 GUEST_ROUTINE(func_00246D14);
 
@@ -79,9 +79,9 @@ GUEST_ROUTINE(func_00247A68);
 
 /// 0x002471E0 func_002471E0: a0 actor, a1 controller, a2 passed on. Shown
 /// and sent to state 2 while its bit is clear and it is still in state 0.
-void func_002471E0(Guest& g, uint32_t actor, uint32_t c, uint32_t arg) {
+void func_002471E0(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;
-  call_guest(g, sym::func_00247170, actor, c, arg);
+  call_guest(g, sym::func_00247170, actor, c);
   set_state(g, actor, c, 2);
 }
 GUEST_ROUTINE(func_002471E0);
@@ -134,15 +134,15 @@ void func_0024BA0C(Guest& g, uint32_t actor, uint32_t c) {
                        g.read(desc, prop_desc::item_mask));
   g.write(c, C::hit_hook, 0u);
   object_bit_set(g, actor, 1);
-  call_guest(g, sym::events_fire_for_actor, actor, kDestroyedMask, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kDestroyedMask, guest::unread);
 }
 GUEST_ROUTINE(func_0024BA0C);
 
 /// 0x0024BAB8 func_0024BAB8: a0, a1, a2 passed on. Shown and sent to state 1
 /// while its bit is clear and it is still in state 0.
-void func_0024BAB8(Guest& g, uint32_t actor, uint32_t c, uint32_t arg) {
+void func_0024BAB8(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;
-  call_guest(g, sym::func_0024BA70, actor, c, arg);
+  call_guest(g, sym::func_0024BA70, actor);
   set_state(g, actor, c, 1);
 }
 GUEST_ROUTINE(func_0024BAB8);
@@ -200,7 +200,7 @@ GUEST_HOOK(func_0024D110);
 /// 0x0024D2B0 func_0024D2B0: its bit is set and its done events fire.
 void func_0024D2B0(Guest& g, uint32_t actor, guest::Unread) {
   object_bit_set(g, actor, 1);
-  call_guest(g, sym::events_fire_for_actor, actor, kDoneMask, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kDoneMask, guest::unread);
 }
 GUEST_ROUTINE(func_0024D2B0);
 

@@ -51,7 +51,7 @@ void spawn_object(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, Vec3Value
   const int32_t made = call_guest<int32_t>(
       g, sym::object_spawn, World::at(World::object_pool), actor, actor, c + spawner::live.off, 0u,
       static_cast<int32_t>(g.read(desc, spawner::object_kind)), v.x, v.y, v.z, tilt(0), tilt(1), tilt(2), tilt(3),
-      p.x, p.y, p.z, floor, -1, 0, 0);
+      p.x, p.y, p.z, floor, -1, 0, guest::unread);
   spawns_left_less(g, c, made);
 }
 

@@ -203,7 +203,7 @@ void actor_ride_platform(Guest& g, uint32_t actor, uint32_t c) {
   call_guest<uint32_t>(g, sym::collide_move, actor, g.f32(goal), g.f32(goal + 4), g.f32(goal + 8),
                        kMoverPlatformCarry);
   math::write_vec3(g, actor + Actor::velocity.off, velocity);
-  if (g.read(p, Actor::kind) == kRecordActor) call_guest(g, sym::actor_box_touched, p, actor);
+  if (g.read(p, Actor::kind) == kRecordActor) call_guest(g, sym::actor_box_touched);
 }
 GUEST_ROUTINE(actor_ride_platform);
 

@@ -66,7 +66,7 @@ void place_beside(Guest& g, uint32_t a, uint32_t b, Vec3Value dir, float margin,
   const float reach = radius(g, b) + radius(g, a) + margin;
   const Vec3Value p = record_position(g, b);
   call_guest(g, sym::actor_place_at, b, p.x + dir.x * reach, p.y + dir.y * reach, p.z + dir.z * reach, position_out,
-             floor_out);
+             floor_out, 0u, 0u);
 }
 
 float wrapped(Guest& g, float a) {

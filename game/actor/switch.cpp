@@ -23,11 +23,11 @@ using C = ActorStateController;
 
 namespace {
 
-// From and to the switch, at its position; the eighth word is left as the
-// frame holds it, which no handler of these ids reads.
+// From and to the switch, at its position. The game leaves the eighth word
+// as the frame holds it; no handler of these ids reads it, so 0 stands in.
 void send(Guest& g, uint32_t sw, uint32_t id) {
-  call_guest<uint32_t>(g, sym::msg_send, sw, sw, id, g.read(sw, Actor::position[0]), g.read(sw, Actor::position[1]),
-                       g.read(sw, Actor::position[2]), 0u);
+  call_guest(g, sym::msg_send, sw, sw, id, g.read(sw, Actor::position[0]), g.read(sw, Actor::position[1]),
+             g.read(sw, Actor::position[2]), 0u, 0u);
 }
 
 // Whether the animation has reached point c of its length (in units of unit);
@@ -106,14 +106,14 @@ GUEST_ROUTINE(switch_init);
 /// 0x0024C984 switch_on_enter: a0 switch, a1 controller. Fires its on
 /// events; no reset delay runs yet.
 void switch_on_enter(Guest& g, uint32_t sw, uint32_t c) {
-  call_guest(g, sym::events_fire_for_actor, sw, kSwitchOnTrigger, sw);
+  call_guest(g, sym::events_fire_for_actor, sw, kSwitchOnTrigger, guest::unread);
   g.write(c, switch_obj::delay, 0.0f);
 }
 GUEST_ROUTINE(switch_on_enter);
 
 /// 0x0024C9B4 switch_off_enter: a0 switch. Fires its off events.
 void switch_off_enter(Guest& g, uint32_t sw, guest::Unread) {
-  call_guest(g, sym::events_fire_for_actor, sw, kSwitchOffTrigger, sw);
+  call_guest(g, sym::events_fire_for_actor, sw, kSwitchOffTrigger, guest::unread);
 }
 GUEST_ROUTINE(switch_off_enter);
 

@@ -58,7 +58,7 @@ GUEST_ROUTINE(func_0024A5F0);
 /// 0x0024A75C func_0024A75C: fires its activation events, then drops the
 /// event request unless the object keeps it.
 void func_0024A75C(Guest& g, uint32_t actor, uint32_t c) {
-  call_guest(g, sym::events_fire_for_actor, actor, kActivatedEvents, actor);
+  call_guest(g, sym::events_fire_for_actor, actor, kActivatedEvents, guest::unread);
   if (!(desc_word(g, actor, prop_desc::object_flags) & kObjectKeepsEventRequest))
     change(g, c, C::flags, 0, kControllerEventPending);
 }

@@ -67,7 +67,7 @@ void world_item_draw(Guest& g, uint32_t item) {
   }
   call_guest(g, sym::draw_queue_push, m, item + W::matrices + math::MtxFixed::size * parity, 0u,
              item + W::light + kLightSampleSize * parity, static_cast<uint32_t>(g.read(item, W::flags) & kItemDrawFlag),
-             0u, key, static_cast<int8_t>(g.read(g.read(item, W::descriptor), ActorDescriptor::draw_param)), 0u);
+             0u, key, static_cast<int8_t>(g.read(g.read(item, W::descriptor), ActorDescriptor::draw_param)));
   call_guest(g, sym::res_release, guest::unread, m);
   g.write(item, W::matrix_stamp, frame_byte(g));
 }

@@ -42,7 +42,7 @@ float max_health(Guest& g, uint32_t c) { return static_cast<float>(g.read(c, C::
 
 void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const st::MoveFrame& f, float turn_factor) {
   st::move(g, actor, c, f.report, f.home);
-  st::turn(g, actor, c, g.read(c, fam::turn_rate) * turn_factor, g.read(f.report, rp::target_angle));
+  st::turn(g, actor, g.read(c, fam::turn_rate) * turn_factor, g.read(f.report, rp::target_angle));
 }
 
 // A state-ending table entry: state id once the state's animation has completed.
@@ -162,7 +162,7 @@ void boss_state_track(Guest& g, uint32_t actor, uint32_t c) {
   const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   if (g.read(f.report, rp::target_actor) != 0)
-    st::turn(g, actor, c, g.read(c, fam::turn_rate) * bs::kTrackTurn.get(g), g.read(f.report, rp::target_angle));
+    st::turn(g, actor, g.read(c, fam::turn_rate) * bs::kTrackTurn.get(g), g.read(f.report, rp::target_angle));
 }
 GUEST_ROUTINE(boss_state_track);
 

@@ -54,7 +54,7 @@ void set_state(Guest& g, uint32_t a, uint32_t c, int32_t id) { call_guest(g, sym
 bool is_character(uint16_t type) { return type >= kTypeCharacterFirst && type <= kTypeCharacterLast; }
 uint16_t type_of(const Guest& g, uint32_t a) { return g.read(a, Actor::type_id); }
 int32_t talk_roll(Guest& g) { return guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), kTalkRoll); }
-void turn(Guest& g, uint32_t a, uint32_t c, float angle) {
+void turn(Guest& g, uint32_t a, float angle) {
   call_guest(g, sym::actor_turn_toward, a, guest::unread, kTurnRate, angle);
 }
 float dist2_xz(Guest& g, uint32_t a, uint32_t to) {
@@ -104,7 +104,7 @@ uint32_t pickup_entry(const Guest& g, uint16_t type) {
 /// actor: lasting wall contact enters state 7; a player's touch applies the
 /// actor's pickup entry for the toucher's owner and, when accepted, takes
 /// the actor out of play.
-void collectable_touch_hook(Guest& g, uint32_t a, uint32_t c) {
+void collectable_touch_hook(Guest& g, uint32_t a, uint32_t c, guest::Unread) {
   using game::collision::CollisionResult;
   if (g.read(c, C::hit_points) == 0) return;
   const uint32_t result = game::collision::kHomeResult;
@@ -126,11 +126,11 @@ void collectable_touch_hook(Guest& g, uint32_t a, uint32_t c) {
   const uint32_t owner = g.read(t + Actor::controller, C::owner);
   const uint16_t type = type_of(g, a);
   if (type != kTypeCollectable && !is_character(type)) return;
-  call_guest(g, sym::events_fire_for_actor, a, kTriggerTouched, owner);
+  call_guest(g, sym::events_fire_for_actor, a, kTriggerTouched, guest::unread);
   const uint32_t entry = pickup_entry(g, type);
   if (entry == 0) return;
   if (call_guest<uint32_t>(g, g.read(entry, pickup_table(type).handler), owner, entry) != 0)
-    call_guest(g, sym::actor_despawn, a, c, owner);
+    call_guest(g, sym::actor_despawn, a, c, guest::unread);
 }
 GUEST_ROUTINE(collectable_touch_hook);
 
@@ -140,7 +140,7 @@ GUEST_ROUTINE(collectable_touch_hook);
 void character_steer_to_point(Guest& g, uint32_t a, uint32_t c, uint32_t report, uint32_t home) {
   if (g.read(c, C::state) == kStateHeld) return;
   creature_tilt_climb(g, a, c, report, home, cd::kSteerBlock, -1.0f);
-  turn(g, a, c, g.read(report, rp::target_angle));
+  turn(g, a, g.read(report, rp::target_angle));
   const float dx = g.read(c, ch::walk_point[0]) - g.read(a, Actor::position[0]);
   const float dz = g.read(c, ch::walk_point[2]) - g.read(a, Actor::position[2]);
   const float d = dx * dx + dz * dz;
@@ -231,7 +231,7 @@ void character_watch_update(Guest& g, uint32_t a, uint32_t c) {
     angle = angle_to(g, a, e);
     break;
   }
-  turn(g, a, c, angle);
+  turn(g, a, angle);
   if (g.read(c, ch::state_timer) <= 0.0f) back_to_idle(g, a, c);
 }
 GUEST_ROUTINE(character_watch_update);
@@ -257,7 +257,7 @@ GUEST_ROUTINE(character_noop_2);
 void character_greet_update(Guest& g, uint32_t a, uint32_t c) {
   const uint32_t p = kernel::state::first_player_in_play.get(g);
   const int32_t d = guest::f32_to_s32(dist2_xz(g, p, a));
-  turn(g, a, c, static_cast<float>(d) < cd::greet_range_sq.get(g) ? angle_to(g, a, p) : 0.0f);
+  turn(g, a, static_cast<float>(d) < cd::greet_range_sq.get(g) ? angle_to(g, a, p) : 0.0f);
   const uint32_t s = g.read(a, Actor::speaker);
   if (s != 0 && g.read(s, game::sound::VoiceSpeaker::state) == game::sound::kSpeakerTalking) return;
   const uint8_t n = g.read(c, C::loops);

@@ -55,7 +55,7 @@ void actor_behaviour_state4(Guest& g, uint32_t actor, uint32_t c) {
   const st::MoveFrame f(g);
   const uint32_t report = f.report;
   st::move(g, actor, c, report, f.home);
-  st::turn(g, actor, c, g.read(c, families::turn_rate), g.read(report, rp::target_angle));
+  st::turn(g, actor, g.read(c, families::turn_rate), g.read(report, rp::target_angle));
 
   if (g.read(report, rp::goal_actor) != 0) {
     const int32_t next = call_guest<int32_t>(g, sym::actor_choose_action, actor, c, report);

@@ -51,7 +51,7 @@ void ease_speeds(Guest& g, uint32_t c, float speed, float turn, float speed_rate
 
 void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const st::MoveFrame& f) {
   st::move(g, actor, c, f.report, f.home);
-  st::turn(g, actor, c, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
+  st::turn(g, actor, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
 }
 
 }  // namespace
@@ -111,7 +111,7 @@ void flyer_state_chase(Guest& g, uint32_t actor, uint32_t c) {
   const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   ease_speeds(g, c, fy::kChaseSpeed.get(g), fy::kChaseTurn.get(g), fy::kChaseRate.get(g), fy::kChaseRate.get(g));
-  st::turn(g, actor, c, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
+  st::turn(g, actor, g.read(c, fam::turn_rate), g.read(f.report, rp::target_angle));
   if (g.read(f.report, rp::target_actor) == 0 || g.read(f.report, rp::target_code) != 0) return;
   const uint32_t d = g.read(actor, Actor::descriptor);
   if (g.read(d, fam::desc_attack_range) > g.read(f.report, rp::target_distance)) st::set_state(g, actor, c, kBite);
@@ -146,7 +146,7 @@ GUEST_ROUTINE(flyer_state_fly);
 /// 0x00288B34 flyer_turn_to_target: a2 ActorMoveReport; turns toward its
 /// target point at the turn rate.
 void flyer_turn_to_target(Guest& g, uint32_t actor, uint32_t c, uint32_t report) {
-  st::turn(g, actor, c, g.read(c, fam::turn_rate), g.read(report, rp::target_angle));
+  st::turn(g, actor, g.read(c, fam::turn_rate), g.read(report, rp::target_angle));
 }
 GUEST_ROUTINE(flyer_turn_to_target);
 

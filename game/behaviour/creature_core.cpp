@@ -443,7 +443,7 @@ void creature_object_spawn(Guest& g, uint32_t actor, uint32_t c) {
       int32_t{g.read(d, cdesc::object_type)}, g.read(actor, Actor::velocity[0]), g.read(actor, Actor::velocity[1]),
       g.read(actor, Actor::velocity[2]), g.read(actor, Actor::tilt[0]), g.read(actor, Actor::tilt[1]),
       g.read(actor, Actor::tilt[2]), g.read(actor, Actor::tilt[3]), g.read(actor, Actor::position[0]),
-      g.read(actor, Actor::position[1]), g.read(actor, Actor::position[2]), g.read(actor, Actor::floor), -1, 0, 0);
+      g.read(actor, Actor::position[1]), g.read(actor, Actor::position[2]), g.read(actor, Actor::floor), -1, 0, guest::unread);
   g.write(c, cw::spawn_budget, g.read(c, cw::spawn_budget) - n);
 }
 GUEST_ROUTINE(creature_object_spawn);

@@ -49,7 +49,7 @@ void set_state(Guest& g, uint32_t actor, uint32_t c, int32_t id) { call_guest(g,
 uint32_t type_of(Guest& g, uint32_t actor) { return g.read(actor, Actor::type_id); }
 float approach(Guest& g, float v, float to, float rate) { return call_guest<float>(g, sym::approach, v, to, rate); }
 float clamp_to(float v, float hi, float lo) { return v > hi ? hi : v < lo ? lo : v; }
-void turn_toward(Guest& g, uint32_t actor, uint32_t c, float rate, uint32_t report) {
+void turn_toward(Guest& g, uint32_t actor, float rate, uint32_t report) {
   call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, g.read(report, rp::target_angle));
 }
 bool moving(Guest& g, uint32_t c) {
@@ -71,7 +71,7 @@ void flying_chase(Guest& g, uint32_t actor, uint32_t c, uint32_t block, bool eva
   call_guest(g, sym::actor_move, actor, c, r, 1, 1);
   call_guest(g, sym::actor_home_delta, actor, c, f.home());
   creature_tilt_climb(g, actor, c, r, f.home(), block, -1.0f);
-  turn_toward(g, actor, c, kTurnNormal, r);
+  turn_toward(g, actor, kTurnNormal, r);
   int32_t n = 0;
   if (g.read(r, rp::target_actor) != 0 || g.read(r, rp::goal_actor) != 0) n = call_guest<int32_t>(g, sym::actor_choose_action, actor, c, r);
   if (n != 0) {
@@ -83,7 +83,7 @@ void flying_chase(Guest& g, uint32_t actor, uint32_t c, uint32_t block, bool eva
 
 void steer_air(Guest& g, uint32_t actor, uint32_t c, uint32_t r, uint32_t h, uint32_t block) {
   creature_tilt_climb(g, actor, c, r, h, block, -1.0f);
-  turn_toward(g, actor, c, kTurnNormal, r);
+  turn_toward(g, actor, kTurnNormal, r);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void creature_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint3
   const float rate = behaviour == kBehaviourShy || behaviour == kBehaviourSweeper ? kTurnSlow
                      : type == 1018                                              ? kTurnFlyer
                                                                                  : kTurnNormal;
-  turn_toward(g, actor, c, rate, report);
+  turn_toward(g, actor, rate, report);
 }
 GUEST_ROUTINE(creature_steer);
 

@@ -23,13 +23,13 @@ constexpr uint32_t kTriggerOutOfPlay = 1;  // the placement events' trigger bit 
 /// the controller out of play, hides the actor, tells its parent, gives a
 /// pooled record back, then fires the actor's events with trigger 1. A
 /// second call repeats the parent notice, the release and the events.
-void actor_despawn(Guest& g, uint32_t actor, uint32_t controller, uint32_t instigator) {
+void actor_despawn(Guest& g, uint32_t actor, uint32_t controller, guest::Unread) {
   using namespace game::actor;
   g.write(controller, C::flags, g.read(controller, C::flags) | kControllerOutOfPlay);
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~(kActorCollides | kActorActive | kActorInUse));
   if (g.read(controller, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, controller);
   if (g.read(actor, Actor::flags) & kActorPooled) call_guest(g, sym::actor_release_pooled, actor);
-  call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, instigator);
+  call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, guest::unread);
 }
 GUEST_ROUTINE(actor_despawn);
 

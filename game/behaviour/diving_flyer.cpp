@@ -88,7 +88,7 @@ void steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home,
   if (vy > k(g, s.s4)) vy = k(g, s.s4);
   if (vy < k(g, s.s5)) vy = k(g, s.s5);
   g.write(actor, Actor::velocity[1], vy);
-  st::turn(g, actor, c, g.read(c, fam::turn_rate), angle);
+  st::turn(g, actor, g.read(c, fam::turn_rate), angle);
 }
 
 bool strictly_within(float v, float centre, float below, float above) { return v > centre - below && v < centre + above; }

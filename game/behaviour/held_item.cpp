@@ -41,7 +41,9 @@ namespace {
 constexpr uint32_t kMtxSize = 64;
 constexpr uint32_t kMtxTranslation = 48;  // elements 12..14
 constexpr int32_t kSplitPlayers = 2;
-constexpr uint32_t kQueueDrawKey = 1, kQueueDrawLast = 4;  // draw_queue_push's fixed words
+constexpr uint32_t kQueueDrawKey = 1;  // draw_queue_push's segment-1 flag
+// actor_set_type's initial animation for a new weapon model: clip 0.
+constexpr int32_t kHeldInitialClip = 0;
 
 // Character id 101..120 -> colour index of the weapon's model.
 constexpr int8_t kCharacterTint[20] = {2, 3, 0, 1, 8, 9, 10, 17, 18, 13, 15, 11, 12, 19, 5, 16, 14, 7, 6, 4};
@@ -127,7 +129,7 @@ void held_item_draw(Guest& g, uint32_t actor, uint32_t controller, uint32_t reco
       break;
     }
     case 1: case 2: case 6: case 7: case 8:
-      call_guest(g, sym::draw_queue_push, m, nodes, kQueueDrawKey, light, lit, 0u, group, tint, kQueueDrawLast);
+      call_guest(g, sym::draw_queue_push, m, nodes, kQueueDrawKey, light, lit, 0u, group, tint);
       break;
     default: break;
   }
@@ -167,7 +169,7 @@ void held_item_update(Guest& g, uint32_t actor, uint32_t controller) {
   const uint32_t rec = held_record(g, player);
   const uint16_t type = (!copy && g.read(player, Player::control) == 1) ? g.read(rec, WeaponRecord::type_first_person)
                                                                          : g.read(rec, WeaponRecord::type_shown);
-  call_guest(g, sym::actor_set_type, game::world::World::base, actor, static_cast<uint32_t>(type));
+  call_guest(g, sym::actor_set_type, game::world::World::base, actor, static_cast<uint32_t>(type), kHeldInitialClip);
 }
 GUEST_ROUTINE(held_item_update);
 

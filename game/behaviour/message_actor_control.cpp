@@ -114,7 +114,7 @@ uint32_t deactivate_actor(Guest& g, const Message& m) {
 uint32_t show_player_notice(Guest& g, const Message&) {
   const uint32_t pm = PlayerManager::base;
   const uint32_t first = g.read(pm, PlayerManager::player_array);
-  if (g.read(pm, PlayerManager::record_count) > 0 && first != 0) call_guest(g, sym::player_notice_show, first, 0u);
+  if (g.read(pm, PlayerManager::record_count) > 0 && first != 0) call_guest(g, sym::player_notice_show, first);
   return 0;
 }
 

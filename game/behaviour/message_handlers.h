@@ -44,8 +44,6 @@ inline constexpr guest::Field<uint8_t> record_byte1{0x01};
 // The six words of the sender that msg_clear_sender_words zeroes.
 inline constexpr uint32_t kClearedWords = 0x158;
 inline constexpr uint32_t kClearedWordCount = 6;
-// The rumble state inside a Player's input record.
-inline constexpr uint32_t kInputRumbleState = 0x14C;
 }  // namespace message_fields
 
 // Descriptor flags (ActorDescriptor::flags14): removal leaves the actor's in-use flag.

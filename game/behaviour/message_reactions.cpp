@@ -11,6 +11,7 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/kernel/controllers.h"
 #include "game/player/player.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
@@ -141,7 +142,8 @@ uint32_t rumble(Guest& g, const Message& m) {
   uint32_t state = md::kLevelRumbleState;
   float x = p0(m), y = p1(m), z = p2(m);
   if (is_player_actor(g, m.receiver)) {
-    state = g.read(m.receiver + Actor::controller, C::owner) + Player::input + mf::kInputRumbleState;
+    const uint32_t player = g.read(m.receiver + Actor::controller, C::owner);
+    state = g.read(player + Player::input, kernel::PlayerInput::controller) + kernel::ControllerRecord::rumble_pool;
     x = y = z = 0.0f;
   }
   const float strength = static_cast<float>(payload::hi(p4(m))) * md::kRumbleStrength.get(g);

@@ -3,6 +3,7 @@
 // player in play. Handlers may deliver further messages, so every walk reads
 // the table entry's handler again for each receiver and keeps its position
 // only in its own locals.
+#include <bit>
 #include "game/behaviour/messages.h"
 
 #include "game/actor/actor.h"
@@ -61,7 +62,8 @@ Message read_broadcast_args(const Guest& g) {
 
 void call_broadcast(Guest& g, const Message& m) {
   const Payload& p = m.payload;
-  call_guest(g, sym::msg_broadcast, m.receiver, m.sender, m.id, guest::unread, p[0], p[1], p[2], p[3], p[4]);
+  call_guest(g, sym::msg_broadcast, m.receiver, m.sender, m.id, guest::unread, std::bit_cast<float>(p[0]),
+             std::bit_cast<float>(p[1]), std::bit_cast<float>(p[2]), p[3], p[4]);
 }
 
 /// 0x00262EB8 msg_broadcast: a0 target, a1 sender, a2 id, a3 not read,

@@ -271,7 +271,7 @@ void pickup_try_collect(Guest& g, uint32_t p, uint32_t item) {
     call_guest(g, sym::world_item_release, item);
   } else {
     call_guest(g, sym::persist_placement_bit_write, game::world::World::base, item, 1);
-    call_guest(g, sym::events_fire_for_id, g.read(item, WorldItem::floor), kTriggerPickup, p);
+    call_guest(g, sym::events_fire_for_id, g.read(item, WorldItem::floor), kTriggerPickup, guest::unread);
   }
 }
 GUEST_ROUTINE(pickup_try_collect);

@@ -285,7 +285,7 @@ float rand_lerp(guest::Guest& g, float a, float b);
 float approach(guest::Guest& g, float v, float target, float rate);
 // actor_move (report, 1, 1) then actor_home_delta (home).
 void move(guest::Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home);
-void turn(guest::Guest& g, uint32_t actor, uint32_t c, float rate, float angle);
+void turn(guest::Guest& g, uint32_t actor, float rate, float angle);
 // The descriptor kind of a touched record; -1 for a record that is not an
 // actor (a world item or a level model instance keeps no descriptor there).
 int32_t actor_kind(guest::Guest& g, uint32_t record);

@@ -1,6 +1,7 @@
 // Steps the special behaviour families take alike: state changes, random
 // and eased values, the move-and-turn of every per-frame step, the plain hit
 // and push of a touched actor, and the death bookkeeping of the flyers.
+#include <bit>
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/sym.h"
@@ -47,7 +48,7 @@ void move(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home) 
   call_guest(g, sym::actor_home_delta, actor, c, home);
 }
 
-void turn(Guest& g, uint32_t actor, uint32_t c, float rate, float angle) {
+void turn(Guest& g, uint32_t actor, float rate, float angle) {
   call_guest(g, sym::actor_turn_toward, actor, guest::unread, rate, angle);
 }
 
@@ -65,7 +66,7 @@ int32_t actor_type(Guest& g, uint32_t record) {
 void strike(Guest& g, uint32_t source, uint32_t target, int32_t damage, uint32_t push_bits) {
   guest::GuestFrame frame(g, 5 * 4);
   const uint32_t rec = frame.addr();
-  call_guest(g, sym::hit_record_fill, rec, source, damage, push_bits, families::kHitKindPlain, 0u);
+  call_guest(g, sym::hit_record_fill, rec, source, damage, std::bit_cast<float>(push_bits), families::kHitKindPlain, 0u);
   call_guest(g, sym::actor_call_hook, target, target + Actor::controller, rec);
 }
 
@@ -86,7 +87,7 @@ void mark_dead(Guest& g, uint32_t actor, uint32_t c, bool notify_parent) {
   g.write(c, C::hit_points, 0);
   g.write(c, C::applied_state, static_cast<int8_t>(kRestartAnim));
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) | game::actor::kActorRootMotion);
-  if (fires_on_death(actor_kind(g, actor))) call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, 0u);
+  if (fires_on_death(actor_kind(g, actor))) call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, guest::unread);
   call_guest(g, sym::persist_bit_set, game::world::World::base, actor, 1u);
   if (notify_parent && g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
   const uint32_t attacker = g.read(c, C::last_hitter);

@@ -65,7 +65,7 @@ void end_effect(Guest& g, uint32_t effect, uint32_t c, uint32_t victim, uint32_t
                       g.read(effect, Actor::velocity[0]), g.read(effect, Actor::velocity[1]),
                       g.read(effect, Actor::velocity[2]), g.f32(q), g.f32(q + 4), g.f32(q + 8), g.f32(q + 12),
                       g.read(by, Actor::position[0]), g.read(by, Actor::position[1]), g.read(by, Actor::position[2]),
-                      g.read(by, Actor::floor), -8, 1, 0);
+                      g.read(by, Actor::floor), -8, 1, guest::unread);
   call_guest(g, sym::actor_release_pooled, effect);
 }
 

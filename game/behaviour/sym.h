@@ -163,10 +163,10 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c)> flyer_chase_update{0x
 inline constexpr Routine<void(Unread, uint32_t c)> wanderer_enter{0x0028771C};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> follower_lose_target{0x002877C0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t r, uint32_t h)> follower_steer_air{0x002878A8};
-inline constexpr Routine<void(uint32_t a, uint32_t c)> collectable_touch_hook{0x00287A20};
+inline constexpr Routine<void(uint32_t a, uint32_t c, Unread)> collectable_touch_hook{0x00287A20};
 inline constexpr Routine<void(uint32_t a, uint32_t c, uint32_t report, uint32_t home)> character_steer_to_point{0x00287C98};
 inline constexpr Routine<void(uint32_t a, uint32_t c)> character_idle_update{0x00287E84};
-inline constexpr Routine<void(uint32_t actor, uint32_t controller, uint32_t instigator)> actor_despawn{0x00288004};
+inline constexpr Routine<void(uint32_t actor, uint32_t controller, Unread)> actor_despawn{0x00288004};
 inline constexpr Routine<void(Unread, uint32_t c)> collectable_init{0x002880AC};
 inline constexpr Routine<void(Unread, uint32_t c)> character_timer_update{0x002880E0};
 inline constexpr Routine<void(uint32_t a, uint32_t c)> character_talk_timer_init{0x00288178};

@@ -152,7 +152,7 @@ void wobbler_state_dead(Guest& g, uint32_t actor, uint32_t c) {
   uint32_t clear = kDoneFlags;
   if (!(g.read(d, ActorDescriptor::flags14) & wb::kDescKeepInUse)) clear |= kActorInUse;
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~clear);
-  if (const uint32_t p = st::first_player(g); p != 0) call_guest(g, sym::player_notice_show, p, 0u);
+  if (const uint32_t p = st::first_player(g); p != 0) call_guest(g, sym::player_notice_show, p);
 }
 GUEST_ROUTINE(wobbler_state_dead);
 

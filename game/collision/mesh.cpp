@@ -32,9 +32,11 @@ GUEST_ROUTINE(collision_vertex_scale);
 
 /// 0x0026D0F8 tri_build: dst = the runtime form of the packed triangle src,
 /// vertex and neighbour indices turned into addresses in the arrays that
-/// start at vertices and triangles (indices are not checked). The sixth
-/// argument (the triangle count) is not read.
-void tri_build(Guest& g, uint32_t dst, uint32_t src, uint32_t vertices, uint32_t triangles) {
+/// start at vertices (a2) and triangles (the fifth argument, stack +0x10);
+/// indices are not checked. a3 (the caller's vertex count) and the sixth
+/// argument (the triangle count) are not read.
+void tri_build(Guest& g, uint32_t dst, uint32_t src, uint32_t vertices, guest::Unread, uint32_t triangles,
+               guest::Unread) {
   using CT = CollisionTriangle;
   using PT = PackedTriangle;
   g.write(dst, CT::area, g.read(src, PT::area));

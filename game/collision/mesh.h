@@ -166,6 +166,7 @@ inline constexpr uint32_t kVertexScale = 0x800A9B50;  // float: resource units t
 }  // namespace mesh_data
 
 void collision_vertex_scale(guest::Guest& g, uint32_t vertex);
-void tri_build(guest::Guest& g, uint32_t dst, uint32_t src, uint32_t vertices, uint32_t triangles);
+void tri_build(guest::Guest& g, uint32_t dst, uint32_t src, uint32_t vertices, guest::Unread, uint32_t triangles,
+               guest::Unread);
 
 }  // namespace game::collision

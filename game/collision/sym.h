@@ -36,7 +36,7 @@ inline constexpr Routine<uint32_t(uint32_t skip, float x, float y, float z)> flo
 inline constexpr Routine<float(uint32_t a, uint32_t b)> tri_centre_distance_xz{0x0026CE18};
 inline constexpr Routine<void(uint32_t box, int32_t n, uint32_t points)> bounds_of_points{0x0026CFA8};
 inline constexpr Routine<void(uint32_t vertex)> collision_vertex_scale{0x0026D0AC};
-inline constexpr Routine<void(uint32_t dst, uint32_t src, uint32_t vertices, uint32_t triangles)> tri_build{0x0026D0F8};
+inline constexpr Routine<void(uint32_t dst, uint32_t src, uint32_t vertices, Unread, uint32_t triangles, Unread)> tri_build{0x0026D0F8};
 inline constexpr Routine<uint32_t(uint32_t t, float x, float z)> tri_contains_xz{0x0026D164};
 inline constexpr Routine<void(uint32_t out, uint32_t t)> tri_normal{0x0026D220};
 inline constexpr Routine<void(uint32_t out, uint32_t t)> tri_unit_normal{0x0026D2EC};

@@ -132,7 +132,7 @@ GUEST_ROUTINE(menu_cb_entry_init16);
 /// entry ends, checks the code; a wrong one goes back unless the main menu
 /// is open over it. 1 closes the entry.
 int32_t cheat_entry_update(Guest& g, uint32_t inst, uint32_t manager) {
-  if (call_guest<int32_t>(g, sym::text_entry_update, inst, manager) == 0) return 0;
+  if (call_guest<int32_t>(g, sym::text_entry_update, inst) == 0) return 0;
   if (cheat_code_check(g, inst, manager) == 0 && call_guest<int32_t>(g, sym::menu_is_open, manager, kMainMenu) == 0) {
     call_guest<uint32_t>(g, sym::menu_open_back, manager, inst);
   }

@@ -37,7 +37,7 @@ inline float vec3_pitch(Guest& g, uint32_t v) { return call_guest<float>(g, sym:
 inline float sqrtf(Guest& g, float x) { return call_guest<float>(g, sym::sqrtf, x); }
 
 // The kernel's heap: a MemHandle or 0.
-inline uint32_t mem_alloc(Guest& g, uint32_t size, uint32_t flags, uint32_t tag) {
+inline uint32_t mem_alloc(Guest& g, uint32_t size, uint32_t flags) {
   return call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, size, flags, guest::unread);
 }
 inline void mem_free(Guest& g, uint32_t handle) { call_guest(g, sym::mem_free, guest::unread, handle); }

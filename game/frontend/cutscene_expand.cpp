@@ -203,7 +203,7 @@ GUEST_ROUTINE(array_records);
 /// 0x0028FB24 scratch_alloc: a0 bytes; an array from the heap whose first
 /// word 16 bytes below keeps its MemHandle, 0 when the heap has no room.
 uint32_t scratch_alloc(Guest& g, uint32_t size) {
-  const uint32_t h = calls::mem_alloc(g, size + kScratchHeader, kCutsceneLoadFlags, data::scratch_name_tag.get(g));
+  const uint32_t h = calls::mem_alloc(g, size + kScratchHeader, kCutsceneLoadFlags);
   if (h == 0) return 0;
   const uint32_t d = g.read(h, kernel::MemHandle::data);
   g.write_u32(d, h);

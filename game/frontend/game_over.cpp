@@ -166,7 +166,7 @@ GUEST_ROUTINE(menu_cb_respawn_player);
 
 /// 0x0040D5F0 hiscore_entry_draw: item draw of the name entry: the place,
 /// the name typed so far and the score on the item's row.
-void hiscore_entry_draw(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void hiscore_entry_draw(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   const float s = g.read(call_guest<uint32_t>(g, sym::game_first_view, GameState::base), screen::View::screen_scale_x);
   const float left = s * entry_x.get(g);
   const int32_t xs[3] = {f32_to_s32(left - s * entry_place_shift.get(g)), f32_to_s32(left + s * entry_place_shift.get(g)),
@@ -214,7 +214,7 @@ GUEST_ROUTINE(hiscore_pending_set);
 void hiscore_insert(Guest& g, uint32_t w0, uint32_t w1, uint32_t w2, uint32_t score) {
   const int32_t k = hiscore_rank_of(g, score);
   if (k < 0) return;
-  call_guest<uint32_t>(g, sym::mem_move, entry(k + 1), entry(k), static_cast<uint32_t>(144 - 16 * k));
+  call_guest(g, sym::mem_move, entry(k + 1), entry(k), static_cast<uint32_t>(144 - 16 * k));
   const uint32_t words[3] = {w0, w1, w2};
   // Name and terminator; bytes 9..11 keep what the move left.
   for (uint32_t i = 0; i <= kNameRoom; i++) {
@@ -236,7 +236,7 @@ GUEST_ROUTINE(hiscore_entry_open);
 /// once finished, stores it once and opens the table. Closes when finished.
 int32_t hiscore_entry_update(Guest& g, uint32_t inst, uint32_t manager) {
   g.copy(kPending + H::name, kTyped, kNameRoom);
-  if (call_guest<int32_t>(g, sym::text_entry_update, inst, manager) != 0) entry_done.set(g, 1);
+  if (call_guest<int32_t>(g, sym::text_entry_update, inst) != 0) entry_done.set(g, 1);
   if (entry_done.get(g) != 0 && table_menu.get(g) == 0) {
     call_guest(g, sym::hiscore_insert, g.u32(kPending), g.u32(kPending + 4), g.u32(kPending + 8), g.read(kPending, H::score));
     table_menu.set(g, open_menu(g, manager, kTableMenu, user(g, inst), g.read(inst, MenuInstance::controller)));

@@ -22,10 +22,10 @@ namespace {
 
 uint32_t data_of(const Guest& g, uint32_t handle) { return g.read(handle, kernel::MemHandle::data); }
 
-uint32_t alloc_at(Guest& g, uint32_t addr, uint32_t size, uint32_t tag) {
-  return call_guest<uint32_t>(g, sym::mem_alloc_at, 0u, addr, size, tag);
+uint32_t alloc_at(Guest& g, uint32_t addr, uint32_t size) {
+  return call_guest<uint32_t>(g, sym::mem_alloc_at, guest::unread, addr, size);
 }
-uint32_t alloc(Guest& g, uint32_t size, uint32_t tag) {
+uint32_t alloc(Guest& g, uint32_t size) {
   return call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, size, kBlockFlags, guest::unread);
 }
 
@@ -54,7 +54,7 @@ void memory_map_setup(Guest& g, uint32_t map) {
   uint32_t colour[3], depth;
   if (ram < kLargeRam) {
     const uint32_t top = g.read(kernel::SysMemory::base, kernel::SysMemory::heap_end);
-    const uint32_t h = alloc_at(g, top - kSmallBlockSize, kSmallBlockSize, memmap_data::kSmallImagesTag);
+    const uint32_t h = alloc_at(g, top - kSmallBlockSize, kSmallBlockSize);
     g.write(map, M::image_block, h);
     g.write(map, M::depth_block, 0);
     const uint32_t b = data_of(g, h);
@@ -62,8 +62,8 @@ void memory_map_setup(Guest& g, uint32_t map) {
     depth = b + kSmallDepthOffset;
   } else {
     const uint32_t end = guest::kseg0(ram);
-    const uint32_t hd = alloc_at(g, end - kLargeDepthBelowEnd, kLargeDepthSize, memmap_data::kDepthTag);
-    const uint32_t hc = alloc_at(g, end - kLargeColourBelowEnd, kLargeColourSize, memmap_data::kColourTag);
+    const uint32_t hd = alloc_at(g, end - kLargeDepthBelowEnd, kLargeDepthSize);
+    const uint32_t hc = alloc_at(g, end - kLargeColourBelowEnd, kLargeColourSize);
     call_guest(g, sym::mem_set, data_of(g, hc), 0u, kLargeColourSize);
     call_guest(g, sym::mem_set, data_of(g, hd), 0u, kLargeDepthSize);
     g.write(map, M::image_block, hc);
@@ -74,9 +74,9 @@ void memory_map_setup(Guest& g, uint32_t map) {
   }
   depth_image.set(g, depth);
   for (uint32_t i = 0; i < 3; i++) colour_images[i].set(g, colour[i]);
-  g.write(map, M::command_block, alloc(g, kCommandBlockSize, memmap_data::kCommandTag));
-  g.write(map, M::output_block, alloc(g, kOutputSize, memmap_data::kOutputTag));
-  g.write(map, M::sound_block, alloc(g, kSoundHeapSize, memmap_data::kSoundTag));
+  g.write(map, M::command_block, alloc(g, kCommandBlockSize));
+  g.write(map, M::output_block, alloc(g, kOutputSize));
+  g.write(map, M::sound_block, alloc(g, kSoundHeapSize));
   g.write(map, M::ready, 1);
   output_size.set(g, kOutputSize);
   sound_heap_size.set(g, kSoundHeapSize);

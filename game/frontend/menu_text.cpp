@@ -103,20 +103,20 @@ int32_t menu_item_text_length(Guest& g, uint32_t state) {
 GUEST_ROUTINE(menu_item_text_length);
 
 /// 0x004034F4 menu_draw_text_slot: the text the value word points to.
-void menu_draw_text_slot(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void menu_draw_text_slot(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   menu_draw_item_text(g, state, item_box, guest::unread, inst, g.u32(g.read(state, S::value)));
 }
 GUEST_ROUTINE(menu_draw_text_slot);
 
 /// 0x00403518 menu_draw_text_direct: the value word as the text.
-void menu_draw_text_direct(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void menu_draw_text_direct(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   menu_draw_item_text(g, state, item_box, guest::unread, inst, g.read(state, S::value));
 }
 GUEST_ROUTINE(menu_draw_text_direct);
 
 /// 0x00403538 menu_draw_text_pair: two columns; the right text ends at the
 /// box's right edge in cyan, dim while the item is disabled.
-void menu_draw_text_pair(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void menu_draw_text_pair(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   const uint32_t spec = g.read(state, S::value);
   menu_draw_item_text(g, state, item_box, guest::unread, inst, g.u32(g.read(spec, MenuPairSpec::left)));
   screen::text_align.set(g, kAlignRight);
@@ -128,7 +128,7 @@ void menu_draw_text_pair(Guest& g, uint32_t state, uint32_t item_box, uint32_t p
 GUEST_ROUTINE(menu_draw_text_pair);
 
 /// 0x004035F4 menu_draw_char: the value word's low byte as a one-character text.
-void menu_draw_char(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void menu_draw_char(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   guest::GuestFrame text(g, 8);
   g.write_u8(text.addr(0), static_cast<uint8_t>(g.read(state, S::value)));
   g.write_u8(text.addr(1), 0);
@@ -156,7 +156,7 @@ void menu_draw_image_item(Guest& g, uint32_t state, uint32_t item_box, guest::Un
 GUEST_ROUTINE(menu_draw_image_item);
 
 /// 0x0040373C menu_draw_value: the formatted number of a value item.
-void menu_draw_value(Guest& g, uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst) {
+void menu_draw_value(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   menu_draw_item_text(g, state, item_box, guest::unread, inst, menu_format_value(g, state));
 }
 GUEST_ROUTINE(menu_draw_value);

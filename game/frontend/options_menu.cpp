@@ -127,7 +127,7 @@ GUEST_ROUTINE(option_volume_a_text);
 /// 0x00276CF0 option_volume_c_change: volume C, then a stream to hear it by.
 int32_t option_volume_c_change(Guest& g, guest::Unread, uint32_t inst, guest::Unread) {
   change_volume(g, inst, GameOptions::speech_volume);
-  call_guest<int32_t>(g, sym::sound_play_stream, kVolumeCPreviewStream, 0u);
+  call_guest(g, sym::sound_play_stream, kVolumeCPreviewStream, 0u);
   return 0;
 }
 GUEST_ROUTINE(option_volume_c_change);

@@ -112,13 +112,13 @@ inline constexpr Routine<int32_t(uint32_t inst, uint32_t manager)> menu_update{0
 inline constexpr Routine<void(uint32_t inst, uint32_t manager)> menu_draw_panel{0x00402928};
 inline constexpr Routine<uint32_t(uint32_t manager, uint32_t source)> menu_open_back{0x00403318};
 inline constexpr Routine<int32_t(uint32_t state)> menu_item_text_length{0x0040346C};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> menu_draw_text_slot{0x004034F4};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> menu_draw_text_direct{0x00403518};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> menu_draw_text_pair{0x00403538};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> menu_draw_char{0x004035F4};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_slot{0x004034F4};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_direct{0x00403518};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_pair{0x00403538};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_char{0x004035F4};
 inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_image_item{0x00403620};
 inline constexpr Routine<void()> menu_nop{0x00403734};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> menu_draw_value{0x0040373C};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_value{0x0040373C};
 inline constexpr Routine<uint32_t(uint32_t state, int32_t id, int32_t index)> menu_model_bind{0x0040379C};
 inline constexpr Routine<uint32_t(uint32_t state)> menu_item_block{0x00403864};
 inline constexpr Routine<int32_t(Unread, uint32_t inst, uint32_t manager)> menu_select_back{0x0040387C};
@@ -309,7 +309,7 @@ inline constexpr Routine<void(uint32_t inst, uint32_t manager)> results_rows_pan
 inline constexpr Routine<int32_t(Unread, Unread)> results_match_ended_0040D554{0x0040D554};
 inline constexpr Routine<int32_t(Unread, uint32_t inst)> menu_cb_respawn_player{0x0040D564};
 inline constexpr Routine<int32_t(Unread, uint32_t inst, uint32_t manager)> menu_cb_open_sub_0040D5C0{0x0040D5C0};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, uint32_t panel_box, uint32_t inst)> hiscore_entry_draw{0x0040D5F0};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> hiscore_entry_draw{0x0040D5F0};
 inline constexpr Routine<int32_t(uint32_t score)> hiscore_rank_of{0x0040D84C};
 inline constexpr Routine<int32_t(uint32_t score)> hiscore_qualifies{0x0040D888};
 inline constexpr Routine<void(uint32_t e, uint32_t score)> hiscore_pending_set{0x0040D8CC};

@@ -146,7 +146,7 @@ void end_frame(Guest& g, uint32_t gs) {
   uint32_t cur = g.read(gs, GameState::current_frame);
   g.write(cur, FrameRecord::retraces, words::frame_divisor.get(g));
   g.write(cur, FrameRecord::list_size, words::display_list_head.get(g) - g.read(cur, FrameRecord::list_start));
-  if (call_guest<int32_t>(g, sym::res_frame_end, 0) == 0)
+  if (call_guest<int32_t>(g, sym::res_frame_end) == 0)
     call_guest(g, sym::send_message_recomp, MainQueue::base, cur + FrameRecord::done_msg, 1u);
   else
     frame_send(g, gs, cur);
@@ -243,7 +243,7 @@ void frame_update(Guest& g, uint32_t gs) {
   words::frame_step.set(g, static_cast<float>(divisor * 15) / words::frame_rate_base.get(g));
   if (call_guest<int32_t>(g, sym::cutscene_playing) != 0) words::frame_step.set(g, cutscene_step_value);
 
-  call_guest(g, sym::res_frame_step, 0);
+  call_guest(g, sym::res_frame_step);
   frame_render(g, gs);
   g.write(gs, GameState::mode_time, g.read(gs, GameState::mode_time) + words::frame_step.get(g));
 }
@@ -268,7 +268,7 @@ void frame_render(Guest& g, uint32_t gs) {
     game::frontend::video::video_mode_countdown.set(g, clears - 1);
   }
   end_frame(g, gs);
-  call_guest(g, sym::hud_slide_step, gs + GameState::text_state);
+  call_guest(g, sym::hud_slide_step);
   step_fade(g, gs, data::kFrameFadeStep);
   call_guest(g, sym::cutscene_step);
 }

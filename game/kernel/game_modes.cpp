@@ -56,7 +56,7 @@ void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale) {
   words::mode_frame_count.set(g, 0);
   g.write(gs, GameState::paused, 0);
   call_guest(g, sym::collision_results_init);
-  call_guest(g, sym::hud_slide_reset, gs + GameState::text_state);
+  call_guest(g, sym::hud_slide_reset);
   call_guest(g, sym::menu_manager_init, gs + GameState::menu_manager);
   call_guest(g, sym::world_set_mode_params, world(gs), scene_key(g, gs), 0u);
   call_guest(g, sym::model_system_init, gs + GameState::model_system);
@@ -146,7 +146,7 @@ GUEST_ROUTINE(game_first_view);
 /// 0x00209750 level_restart_request: reloads the World's data, asks for new
 /// players and requests play (mode 13) or the level restart (mode 11).
 void level_restart_request(Guest& g, uint32_t gs) {
-  call_guest(g, sym::world_reload_data_reset, world(gs), g.read(gs, GameState::data_rom_address));
+  call_guest(g, sym::world_reload_data_reset, world(gs));
   mode_words::recreate_players.set(g, 1);
   game_mode_request(g, gs, modes::options_unk_18(g, gs) != 0 ? kModePlay : kModeLevelRestart);
 }

@@ -85,7 +85,7 @@ GUEST_ROUTINE(func_0020AFF0);
 /// 0x0020AFF8 mode_draw_world: the World's update and drawing.
 void mode_draw_world(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_update, world(gs));
-  call_guest(g, sym::draw2d_nop, gs + GameState::text_state);
+  call_guest(g, sym::draw2d_nop);
 }
 GUEST_ROUTINE(mode_draw_world);
 
@@ -106,7 +106,7 @@ GUEST_ROUTINE(func_0020B10C);
 /// 0x0020B114 func_0020B114: the same as mode_draw_world.
 void func_0020B114(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_update, world(gs));
-  call_guest(g, sym::draw2d_nop, gs + GameState::text_state);
+  call_guest(g, sym::draw2d_nop);
 }
 GUEST_ROUTINE(func_0020B114);
 
@@ -126,7 +126,7 @@ GUEST_ROUTINE(func_0020B1FC);
 /// 0x0020B218 func_0020B218: draw of the text pages over the world.
 void func_0020B218(Guest& g, uint32_t gs) {
   call_guest(g, sym::world_update, world(gs));
-  call_guest(g, sym::draw2d_nop, gs + GameState::text_state);
+  call_guest(g, sym::draw2d_nop);
   call_guest(g, sym::text_pages_draw);
 }
 GUEST_ROUTINE(func_0020B218);
@@ -168,8 +168,8 @@ void func_0020B35C(Guest& g, uint32_t gs) {
   mode_words::results_countdown.set(g, left);
   if (left == 0) call_guest(g, sym::results_stage_setup, world(gs));
   call_guest(g, sym::world_update, world(gs));
-  call_guest(g, sym::draw2d_nop, gs + GameState::text_state);
-  call_guest(g, sym::results_draw);
+  call_guest(g, sym::draw2d_nop);
+  call_guest(g, sym::results_draw, gs);
 }
 GUEST_ROUTINE(func_0020B35C);
 

@@ -155,7 +155,7 @@ void func_00208724(Guest& g, uint32_t gs) {
     call_guest(g, sym::mtx_to_fixed, m, fixed);
     call_guest(g, sym::frame_render_reset);
     const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, type);
-    call_guest(g, sym::model_draw_by_id, key, fixed, kModelStaticList, 0, 0, -1, 1, 8);
+    call_guest(g, sym::model_draw_by_id, key, fixed, kModelStaticList, 0, 0, -1, 1);
     call_guest(g, sym::scene_render, 0, 1);
   }
   call_guest(g, sym::draw2d_begin);

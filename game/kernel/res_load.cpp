@@ -311,7 +311,7 @@ GUEST_ROUTINE(res_mark_recent);
 /// a2 ROM address of a container's OffsetBlock (a3, a name label, is
 /// ignored). Reads the count, then the count word and its offsets padded to
 /// 8 bytes, synchronously; returns the table's handle.
-uint32_t res_load_offset_table(Guest& g, guest::Unread, uint32_t out, uint32_t rom, uint32_t label) {
+uint32_t res_load_offset_table(Guest& g, guest::Unread, uint32_t out, uint32_t rom, guest::Unread) {
   uint32_t head = res_get(g, guest::unread, rom, 4, kContainerFlags, 0, 0, guest::unread, 1);
   // deviation: the console reads the count through the handle even when the
   // read found no memory; here that gives 0 and *out is left alone.
@@ -331,7 +331,7 @@ GUEST_ROUTINE(res_load_offset_table);
 /// index, a3 the entries' ROM base; stack words: callback_arg, callback, a
 /// name label. Loads the entry synchronously and returns its handle.
 uint32_t res_load_entry(Guest& g, guest::Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
-                        uint32_t callback, uint32_t label) {
+                        uint32_t callback, guest::Unread) {
   guest::GuestFrame frame(g, 8);
   uint32_t key = guest::call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, base, index, frame.addr());
   uint32_t size = g.u32(frame.addr());

@@ -217,9 +217,9 @@ uint32_t res_complete(Guest& g, uint32_t r, uint32_t drop);
 void res_replace(Guest& g, guest::Unread, uint32_t r, uint32_t h2);
 void res_request_complete(Guest& g, guest::Unread, uint32_t r, uint32_t result);
 void res_mark_recent(Guest& g, guest::Unread, uint32_t key);
-uint32_t res_load_offset_table(Guest& g, guest::Unread, uint32_t out, uint32_t rom, uint32_t label);
+uint32_t res_load_offset_table(Guest& g, guest::Unread, uint32_t out, uint32_t rom, guest::Unread);
 uint32_t res_load_entry(Guest& g, guest::Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
-                        uint32_t callback, uint32_t label);
+                        uint32_t callback, guest::Unread);
 uint32_t res_alloc_for_request(Guest& g, guest::Unread, uint32_t r, uint32_t size);
 uint32_t res_alloc_staging(Guest& g, guest::Unread, guest::Unread, uint32_t size);
 void res_set_sync_loads(Guest& g, uint32_t frames);

@@ -168,7 +168,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
   if (task_type(g, task) == guest::os::kTaskGraphics) {
     const uint32_t rec = frame_record_of(g, task);
     const int32_t parity = g.read(rec, FrameRecord::list_start) == game::frontend::memmap::command_halves[1].get(g) ? 1 : 0;
-    call_guest(g, sym::res_post_frame_done, parity);
+    call_guest(g, sym::res_post_frame_done, guest::unread, parity);
     if (g.read(task, T::flags) & kTaskFlagFrameEnd)
       os::send(g, g.read(task, T::reply_queue), g.read(task, T::reply_msg), os::kNoBlock);
   } else if (os::send(g, g.read(task, T::reply_queue), g.read(task, T::reply_msg), os::kNoBlock) != 0) {

@@ -172,8 +172,8 @@ inline constexpr Routine<void(Unread, uint32_t parity)> res_post_frame_done{0x00
 inline constexpr Routine<void(Unread, uint32_t r, uint32_t h2)> res_replace{0x00221D00};
 inline constexpr Routine<void(Unread, uint32_t r, uint32_t result)> res_request_complete{0x00221E54};
 inline constexpr Routine<void(Unread, uint32_t key)> res_mark_recent{0x00221F7C};
-inline constexpr Routine<uint32_t(Unread, uint32_t out, uint32_t rom, uint32_t label)> res_load_offset_table{0x002220E4};
-inline constexpr Routine<uint32_t(Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg, uint32_t callback, uint32_t label)> res_load_entry{0x0022225C};
+inline constexpr Routine<uint32_t(Unread, uint32_t out, uint32_t rom, Unread)> res_load_offset_table{0x002220E4};
+inline constexpr Routine<uint32_t(Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg, uint32_t callback, Unread)> res_load_entry{0x0022225C};
 inline constexpr Routine<uint32_t(Unread, uint32_t r, uint32_t size)> res_alloc_for_request{0x002222CC};
 inline constexpr Routine<uint32_t(Unread, Unread, uint32_t size)> res_alloc_staging{0x0022244C};
 inline constexpr Routine<void(uint32_t frames)> res_set_sync_loads{0x002225B8};

@@ -60,7 +60,7 @@ uint32_t map_byte(const Guest& g, uint32_t region, uint32_t page) {
 void map_entry(Guest& g, uint32_t t) {
   uint32_t e = vm::tlb_entry(t);
   guest::call_guest(g, sym::map_tlb_hook, t, 0u, g.read(e, T::pair_page) * vm::kPageSize,
-                    frame_phys(g.read(e, T::even_slot)), frame_phys(g.read(e, T::odd_slot)), kTlbAttributes);
+                    frame_phys(g.read(e, T::even_slot)), frame_phys(g.read(e, T::odd_slot)));
 }
 
 // The half of entry t that maps page.
@@ -88,8 +88,6 @@ void restart_thread(Guest& g, uint32_t thread) {
   g.write(thread, FT::unk_12, 2);
   os::start_thread(g, thread);
 }
-
-uint32_t thread_id_byte(const Guest& g, uint32_t thread) { return g.read(thread, FT::id) & 0xFF; }
 
 // A fault the pager cannot serve: wait the span of the data image, then
 // restart the game from its boot entry. That entry is not in this system's
@@ -145,7 +143,7 @@ void vmem_init(Guest& g) {
   if (top != 0) {
     // Entry 0 holds the whole section for good; the pager keeps to the others.
     uint32_t phys = top - guest::kKseg0;  // top lies in KSEG0
-    guest::call_guest(g, sym::map_tlb_hook, 0u, kCodePageMask, kCodeVaddr, phys, phys + kCodeHalf, kTlbAttributes);
+    guest::call_guest(g, sym::map_tlb_hook, 0u, kCodePageMask, kCodeVaddr, phys, phys + kCodeHalf);
     g.write_u16(vm::kFirstTlb, 1);
     g.write_u16(vm::kNextTlb, 1);
   }
@@ -296,7 +294,7 @@ GUEST_ROUTINE(vmem_stats_tick);
 /// as two 1 MiB pages of physical 0, in TLB entry 31. No callers: the port's
 /// game entry makes this mapping itself.
 void vmem_map_code_view(Guest& g) {
-  guest::call_guest(g, sym::map_tlb_hook, 31u, 0x1FE000u, 0x00200000u, 0u, 0x100000u, kTlbAttributes);
+  guest::call_guest(g, sym::map_tlb_hook, 31u, 0x1FE000u, 0x00200000u, 0u, 0x100000u);
 }
 GUEST_ROUTINE(vmem_map_code_view);
 

@@ -62,7 +62,7 @@ inline constexpr Hook<int32_t(uint32_t rate)> ai_set_frequency_recomp{0x0029DE60
 // The port's hooks that the game calls in place of console-OS and hardware
 // routines, and its two inserted calls (a virtual-memory region, the view-cull
 // widening): our own addresses, in the same free space.
-inline constexpr Hook<void(int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd, int32_t asid)> map_tlb_hook{0x0029DE80};
+inline constexpr Hook<void(int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd)> map_tlb_hook{0x0029DE80};
 inline constexpr Hook<void(int32_t index)> unmap_tlb_hook{0x0029DEA0};
 inline constexpr Hook<void(uint32_t event, uint32_t queue, uint32_t msg)> set_event_message_hook{0x0029DEC0};
 inline constexpr Hook<int32_t(int32_t direction, uint32_t cart, uint32_t ram, uint32_t size)> pi_dma_hook{0x0029DEE0};

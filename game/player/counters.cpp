@@ -45,11 +45,9 @@ void spawn_next_marker(Guest& g, uint32_t n) {
   //! faithful: n is trusted; the level's set-up leaves at most the table's count.
   const int32_t i = g.s32(range.addr(0)) + g.s32(ml::order_entry(n));
   const uint32_t r = base + world::StartPoint::size * static_cast<uint32_t>(i);
-  uint32_t w[5];
-  for (uint32_t k = 0; k < 5; k++) w[k] = g.u32(r + 4 * k);
   call_guest(g, sym::world_spawn_marker_actor, World::base, g.read(r, world::StartPoint::position[0]),
              g.read(r, world::StartPoint::position[1]), g.read(r, world::StartPoint::position[2]),
-             ml::actor_type_index.get(g), ml::placement_sub_id.get(g), w[0], w[1], w[2], w[3], w[4]);
+             ml::actor_type_index.get(g), ml::placement_sub_id.get(g));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ void player_hit_hook(Guest& g, uint32_t a, guest::Unread, uint32_t hit) {
   call_guest(g, sym::world_rumble_trigger, world::World::base,
              input_controller(g, hurt) + kernel::ControllerRecord::rumble_pool, kHitRumble, 0.0f, 0.0f, 0.0f,
              data::hit_rumble_time.get(g), strength);
-  call_guest(g, sym::player_take_damage, hurt, a, damage, 0u, 0u);
+  call_guest(g, sym::player_take_damage, hurt, a, damage, guest::unread, guest::unread);
   if (killer == 0 || g.read(hurt, Player::hit_points) != 0 ||
       g.read(options_of(g, hurt), GameOptionsPlayer::death_counted) != 0)
     return;
@@ -152,7 +152,7 @@ GUEST_ROUTINE(player_hit_hook);
 /// 0x0022E900 player_take_damage: a0 Player, a1 the Actor it concerns, a2
 /// damage (a3 and the stack word are not read). Armor first, then hit
 /// points; the low-health line, the dying state and the View's flash.
-void player_take_damage(Guest& g, uint32_t p, uint32_t a, int32_t d) {
+void player_take_damage(Guest& g, uint32_t p, uint32_t a, int32_t d, guest::Unread, guest::Unread) {
   if ((g.read(p, Player::protection_timer) != 0.0f || (kernel::state::option_word0.get(g) & kCheatNoDamage)) &&
       d != kDamageAlways)
     return;
@@ -183,7 +183,7 @@ void player_take_damage(Guest& g, uint32_t p, uint32_t a, int32_t d) {
   } else if (!was_empty) {
     player_set_state(g, p, a, kStateDying);
     call_guest(g, sym::voice_say_line, a, kLineDeath, kNoAlternative, kNotPositional);
-    call_guest(g, sym::events_fire_for_actor, a, kEventArrive, a);
+    call_guest(g, sym::events_fire_for_actor, a, kEventArrive, guest::unread);
   }
   if (g.read(p, Player::state) == kStateOutOfPlay) return;
   const uint32_t view = g.read(p, Player::view);

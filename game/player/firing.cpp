@@ -182,7 +182,7 @@ void player_fire_weapon(Guest& g, uint32_t p, int32_t t) {
       (controller_flags(g, p) & actor::kControllerSubmerged) != 0 ? kFlagsAlternative : kFlagsNormal;
   const uint32_t target = g.read(p + Player::aim_marker, AimMarker::target);
   call_guest<int32_t>(g, sym::object_spawn, ObjectPool::base, p, p, 0u, target, t, v.x, v.y, v.z, q.x, q.y, q.z, q.w,
-                      s.x, s.y, s.z, 0u, -1, flags, p);
+                      s.x, s.y, s.z, 0u, -1, flags, guest::unread);
   object_data::launch_speed_scale.set(g, wd::shot_scale_after.get(g));
   g.write_f32(wd::next_shot_scale.addr, wd::shot_scale_after.get(g));
 }

@@ -102,8 +102,8 @@ void player_air_update(Guest& g, uint32_t p, uint32_t body) {
   player_try_land(g, p, body);
   if (!(g.read(body, Actor::velocity[1]) <= 0.0f)) return;
   //! faithful: the height is asked twice; the first answer picks the case, the second is compared.
-  const float first = call_guest<float>(g, sym::actor_ground_height, body, 0u);
-  const float ground = call_guest<float>(g, sym::actor_ground_height, body, 0u);
+  const float first = call_guest<float>(g, sym::actor_ground_height, body);
+  const float ground = call_guest<float>(g, sym::actor_ground_height, body);
   bool close = false;
   if (first < 0.0f)
     close = -ground < move::land_below.get(g);

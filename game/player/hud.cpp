@@ -151,7 +151,7 @@ void player_hud_draw(Guest& g, uint32_t p, uint32_t view) {
   const int16_t armor = g.read(p, Player::armor);
   if (armor != 0) image(g, pd::kImageBonus, 0, gx, gy2, sx, sy);
 
-  const int32_t ammo = call_guest<int32_t>(g, sym::player_weapon_ammo, p, g.read(p, Player::weapon_in_hand));
+  const int32_t ammo = ammo_count(call_guest(g, sym::player_weapon_ammo, p, static_cast<uint32_t>(g.read(p, Player::weapon_in_hand))));
   const int32_t icon = player_ammo_icon(g, p);
   const float ix = x + sx * pd::icon_x.get(g);
   float iy = y + h + sy * (static_cast<float>(mg.gauge_dy) + pd::icon_y.get(g));

@@ -171,7 +171,7 @@ GUEST_ROUTINE(world_marker_draw);
 
 /// 0x002394A0 player_mode13_overlay: a0 PlayerManager, a1 root View. The
 /// match clock during play.
-void player_mode13_overlay(Guest& g, uint32_t manager, uint32_t view) {
+void player_mode13_overlay(Guest& g, guest::Unread, uint32_t view) {
   if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay) match_clock_draw(g, guest::unread, view);
 }
 GUEST_ROUTINE(player_mode13_overlay);

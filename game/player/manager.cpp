@@ -43,7 +43,7 @@ uint32_t controller_record(uint32_t pad) { return kernel::input::controller(pad)
 // players_create's steps 1 and 2: every record's indicator, then the array.
 void free_players(Guest& g, uint32_t manager) {
   call_guest(g, sym::input_set_mode, 0u);
-  call_guest(g, sym::res_purge_all, 0u);
+  call_guest(g, sym::res_purge_all);
   const uint32_t handle = g.read(manager, PlayerManager::array_handle);
   if (handle == 0) return;
   // deviation: the game frees the indicators of the players in play only, so
@@ -200,7 +200,7 @@ void player_refill(Guest& g, uint32_t p, guest::Global<float> protection) {
   g.write(p, Player::hit_points, hp);
   g.write(controller_of(p), actor::ActorStateController::hit_points, static_cast<uint16_t>(hp));
   call_guest(g, sym::player_reset_life, p);
-  call_guest(g, sym::player_view_overlay_reset, p + Player::view_overlay, p);
+  call_guest(g, sym::player_view_overlay_reset, p + Player::view_overlay);
   g.write(p, Actor::flags, g.read(p, Actor::flags) | actor::kActorActive);
   call_guest(g, sym::player_extra_actors_activate, p);
   call_guest(g, sym::actor_status_clear, p);

@@ -3,6 +3,7 @@
 // reads them at these addresses when it runs.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "lib/guest/global.h"
@@ -13,7 +14,7 @@ using guest::Global;
 
 // --- pool ---
 inline constexpr uint32_t kPoolNameTag = 0x800A92A4;             // name tag of the record array's allocation
-inline constexpr uint32_t kFlatRotationAngleBits = 0x3FC90FDB;   // pi / 2
+inline constexpr float kFlatRotationAngle = std::bit_cast<float>(0x3FC90FDBu);  // pi / 2
 
 // --- shared words of other records ---
 inline constexpr uint32_t kModelSystem = 0x800C6E08;             // GameState +0x26A8

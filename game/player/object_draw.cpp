@@ -200,7 +200,7 @@ void draw_model(Guest& g, uint32_t o) {
   call_guest(g, sym::world_light_sample, world::World::base, o + O::pos.off, lights);
   const uint32_t geometry = (g.read(o, O::flags) & kObjectUpdating) != 0 ? 1u : 0u;
   call_guest(g, sym::model_draw_by_id, g.read(g.read(o, O::type), ObjectType::is_model),
-             object_matrix_slot(g, o), lights, geometry, 0, -1, 0, 4);
+             object_matrix_slot(g, o), lights, geometry, 0, -1, 0);
 }
 
 void place_records(Guest& g, uint32_t o) {
@@ -248,7 +248,7 @@ void object_draw_shadow(Guest& g, uint32_t o, guest::Unread) {
   const uint32_t floor = g.read(o, O::floor);
   if (floor != 0) {
     call_guest(g, sym::tri_align_quat, q, floor);
-    ground = call_guest<float>(g, sym::actor_ground_height, o, 0u);
+    ground = call_guest<float>(g, sym::actor_ground_height, o);
   } else {
     using collision::CollisionResult;
     // The probe is an Actor-shaped record; bytes past the object's header stay zero.

@@ -128,7 +128,7 @@ void objects_pool_init(Guest& g, uint32_t pool, uint32_t type_block) {
   write_vertex(g, kObjectQuadVertices + 0x10, 1, 1, 0, 0x8000);
   write_vertex(g, kObjectQuadVertices + 0x20, 1, -1, 0, 0);
   write_vertex(g, kObjectQuadVertices + 0x30, -1, -1, 0x8000, 0);
-  call_guest(g, sym::mtx_rotation_x, kObjectFlatRotation, od::kFlatRotationAngleBits);
+  call_guest(g, sym::mtx_rotation_x, kObjectFlatRotation, od::kFlatRotationAngle);
   g.write(pool, ObjectPool::type_block, type_block);
 }
 GUEST_ROUTINE(objects_pool_init);

@@ -275,7 +275,7 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
           if (!shielded && !linked && target_test) {
             call_guest(g, sym::actor_status4_effect_spawn, g.read(object, O::source), r, node, object);
             if (p != 0 && g.read(p, Player::view) != 0)
-              call_guest(g, sym::player_view_overlay_trigger, p, g.read(object, O::source));
+              call_guest(g, sym::player_view_overlay_trigger, p);
             object_detach(g, object);
             g.copy(kResult + CR::object_position.off, r + Actor::position.off, 12);
             stick(g, object, m, local_dir);

@@ -81,7 +81,7 @@ int32_t object_spawn_at_contact_water(Guest& g, uint32_t parent, int32_t type_id
 
 // --- frame update, per-object update, events, motion ---
 void objects_update(Guest& g, uint32_t pool);
-void objects_proximity_update(Guest& g, uint32_t pool, uint32_t objects, int32_t count);
+void objects_proximity_update(Guest& g, guest::Unread, uint32_t objects, int32_t count);
 void object_proximity_trigger(Guest& g, guest::Unread pool, uint32_t object);
 void objects_contact_update(Guest& g, guest::Unread pool, uint32_t objects, int32_t count);
 void object_contact_players(Guest& g, guest::Unread unused, uint32_t object);

@@ -68,7 +68,7 @@ uint32_t liquid_area(Guest& g, uint32_t object, bool* no_area) {
   return area;
 }
 
-void proximity_steps(Guest& g, uint32_t pool, uint32_t objects, int32_t count, float factor, float max_age) {
+void proximity_steps(Guest& g, uint32_t objects, int32_t count, float factor, float max_age) {
   const uint64_t now = console_clock(g);
   for (int32_t i = 0; i < count; i++) {
     const uint32_t o = g.u32(objects + 4u * static_cast<uint32_t>(i));
@@ -231,7 +231,7 @@ void objects_update(Guest& g, uint32_t pool) {
     }
   }
   if (n_proximity != 0)
-    proximity_steps(g, pool, proximity, n_proximity, ud::proximity_clock_factor.get(g), ud::proximity_max_age.get(g));
+    proximity_steps(g, proximity, n_proximity, ud::proximity_clock_factor.get(g), ud::proximity_max_age.get(g));
   if (n_contact != 0) objects_contact_update(g, guest::unread, contact, n_contact);
   set_frame_step(g, saved);
 }
@@ -263,8 +263,8 @@ GUEST_ROUTINE(object_in_flagged_water);
 
 /// 0x00257C4C objects_proximity_update: a0 pool, a1 the type-2119 objects,
 /// a2 their count; the frame update's 2119 step with its own constants.
-void objects_proximity_update(Guest& g, uint32_t pool, uint32_t objects, int32_t count) {
-  proximity_steps(g, pool, objects, count, ud::proximity_routine_clock_factor.get(g), ud::proximity_routine_max_age.get(g));
+void objects_proximity_update(Guest& g, guest::Unread, uint32_t objects, int32_t count) {
+  proximity_steps(g, objects, count, ud::proximity_routine_clock_factor.get(g), ud::proximity_routine_max_age.get(g));
 }
 GUEST_ROUTINE(objects_proximity_update);
 

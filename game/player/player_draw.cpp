@@ -95,7 +95,7 @@ void player_body_draw(Guest& g, uint32_t a, uint32_t c, uint32_t rec) {
   g.write(c, C::part_mask, guest::shl32(1, static_cast<uint32_t>(g.read(rec, DrawRecord::variant))));
   const uint32_t owner = g.read(c, C::owner);
   if (g.read(rec, DrawRecord::shadow) != 0 && !casts_no_shadow(g, owner))
-    call_guest(g, sym::actor_draw_shadow_if_floored, a, guest::unread, rec);
+    call_guest(g, sym::actor_draw_shadow_if_floored, a, guest::unread, guest::unread);
   const auto tint = guest::global(render::ModelTint::base, render::ModelTint::mode);
   if (g.read(owner, Player::tint_on) != 0) {
     const uint32_t t = render::ModelTint::base;

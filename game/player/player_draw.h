@@ -27,7 +27,7 @@ int32_t player_ammo_icon(guest::Guest& g, uint32_t player);
 void player_foe_meter_update(guest::Guest& g, guest::Unread unused, uint32_t meter);
 void world_marker_draw(guest::Guest& g, uint32_t view, uint32_t point, int32_t id, float frame, float offset,
                        float scale);
-void player_mode13_overlay(guest::Guest& g, uint32_t manager, uint32_t view);
+void player_mode13_overlay(guest::Guest& g, guest::Unread, uint32_t view);
 void player_view_overlay_draw(guest::Guest& g, uint32_t overlay, uint32_t view);
 
 }  // namespace game::player

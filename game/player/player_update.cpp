@@ -102,7 +102,7 @@ void voice_prompt(Guest& g, uint32_t p) {
   const uint32_t key = g.read(World::base, World::destination_key);
   if (key == kMarkerEntryKey) {
     say(g, p, kLineMarkerLevel);
-  } else if (call_guest<uint32_t>(g, sym::roster_all_active, p) == 0 && key != kNoPromptEntryKey) {
+  } else if (call_guest<uint32_t>(g, sym::roster_all_active) == 0 && key != kNoPromptEntryKey) {
     say(g, p, kLineRosterIncomplete);
   }
 }
@@ -118,24 +118,24 @@ uint32_t pickup_entry(const Guest& g, uint32_t table, uint32_t stride, int count
   return 0;
 }
 
-void despawn(Guest& g, uint32_t p, uint32_t c) { call_guest(g, sym::actor_despawn, c, controller_of(c), p); }
+void despawn(Guest& g, uint32_t c) { call_guest(g, sym::actor_despawn, c, controller_of(c), guest::unread); }
 void push(Guest& g, uint32_t p, uint32_t c) { call_guest(g, sym::actor_resize_effect_push, p, c); }
 
 void touch_actor(Guest& g, uint32_t p, uint32_t c) {
-  call_guest(g, sym::events_fire_for_actor, c, kLeave, p);
+  call_guest(g, sym::events_fire_for_actor, c, kLeave, guest::unread);
   const uint16_t type = g.read(c, Actor::type_id);
   // deviation: the pickup functions read their item definition from a1, which
   // the game leaves as it happens to be; they get the matching entry.
   if (type == kTypeWeaponItem) {
     const uint32_t e = pickup_entry(g, kWeaponItemTable, WeaponItemEntry::size, kWeaponItemCount,
                                     WeaponItemEntry::item_id, kWeaponItemId);
-    if (e != 0 && call_guest<uint32_t>(g, g.read(e, WeaponItemEntry::pickup), p, e) != 0) despawn(g, p, c);
+    if (e != 0 && call_guest<uint32_t>(g, g.read(e, WeaponItemEntry::pickup), p, e) != 0) despawn(g, c);
   } else if (type >= kTypeCharacterFirst && type <= kTypeCharacterLast) {
     const uint32_t e = pickup_entry(g, kCharacterPickupTable, CharacterPickupEntry::size, kCharacterPickupCount,
                                     CharacterPickupEntry::character_id, static_cast<int16_t>(type));
     if (e == 0) return;
     if (call_guest<uint32_t>(g, g.read(e, CharacterPickupEntry::pickup), p, e) != 0)
-      despawn(g, p, c);
+      despawn(g, c);
     else
       push(g, p, c);
   } else if (type == kTypeHazard) {
@@ -148,14 +148,14 @@ void touch_actor(Guest& g, uint32_t p, uint32_t c) {
   }
 }
 
-void contacts(Guest& g, uint32_t p, uint32_t mover) {
+void contacts(Guest& g, uint32_t p) {
   const uint32_t r = collision::kHomeResult;
   if (const uint32_t c = g.read(r, CollisionResult::object); c != 0 && g.read(c, Actor::kind) == actor::kRecordActor)
     touch_actor(g, p, c);
   if (const uint32_t key = g.read(r, CollisionResult::wall_floor); key != 0)
-    call_guest(g, sym::events_fire_for_id, key, kTouch, p);
-  call_guest(g, sym::player_update_stub_a, p, p, mover);
-  call_guest(g, sym::player_update_stub_b, p, p, mover);
+    call_guest(g, sym::events_fire_for_id, key, kTouch, guest::unread);
+  call_guest(g, sym::player_update_stub_a, guest::unread, guest::unread, guest::unread);
+  call_guest(g, sym::player_update_stub_b, guest::unread, guest::unread, guest::unread);
   const int16_t state = g.read(p, Player::state);
   if (g.read(r, CollisionResult::surface_kind) != collision::kSurfaceMetCeiling ||
       (state != kStateJumpRise && state != kStateFall))
@@ -245,13 +245,13 @@ void movement_step(Guest& g, uint32_t p) {
     if ((area_flags(g, area) & kAreaSphere) &&
         call_guest<float>(g, sym::surface_height, g.read(p, Actor::floor), body(g, p, 0), body(g, p, 2)) >=
             body(g, p, 1))
-      call_guest(g, sym::player_take_damage, p, p, kDamageAlways, 0, 0u);
+      call_guest(g, sym::player_take_damage, p, p, kDamageAlways, guest::unread, guest::unread);
   }
   const uint32_t mover = state_mover(g, p);
   view_drop_step(g, p, controller_of(p) + ActorStateController::flags.off, mover, kUpdateViewDrop);
   call_guest(g, sym::player_area_hazards, p, p, area);
   if (kernel::words::mode_frame_count.get(g) == 0)
-    call_guest(g, sym::events_fire_for_id, g.read(p, Actor::floor), kArrive, p);
+    call_guest(g, sym::events_fire_for_id, g.read(p, Actor::floor), kArrive, guest::unread);
 
   const uint32_t old_floor = g.read(p, Actor::floor);
   GuestFrame start(g, 12);
@@ -265,11 +265,11 @@ void movement_step(Guest& g, uint32_t p) {
   const uint32_t new_floor = g.read(p, Actor::floor);
   const uint32_t after = area_of(g, p);
   if (before != after) {
-    call_guest(g, sym::events_fire_for_id, old_floor, kLeave, p);
-    call_guest(g, sym::events_fire_for_id, new_floor, kArrive, p);
+    call_guest(g, sym::events_fire_for_id, old_floor, kLeave, guest::unread);
+    call_guest(g, sym::events_fire_for_id, new_floor, kArrive, guest::unread);
   }
   call_guest(g, sym::world_trigger_check, World::base, p, start.addr(), p + Actor::position.off);
-  if (passes != 0) contacts(g, p, mover);
+  if (passes != 0) contacts(g, p);
   if (const uint32_t t = g.read(collision::kHomeResult, CollisionResult::object);
       t != 0 && g.read(t, Actor::kind) == actor::kRecordWorldItem)
     call_guest(g, sym::pickup_try_collect, p, t);
@@ -356,7 +356,7 @@ void player_update(Guest& g, uint32_t p) {
   if (g.read(p, Player::hit_points) <= 0 && state != kStateOutOfPlay && state != kStateDying) {
     player_set_state(g, p, p, kStateDying);
     say(g, p, kLineDeath);
-    call_guest(g, sym::events_fire_for_actor, p, kArrive, p);
+    call_guest(g, sym::events_fire_for_actor, p, kArrive, guest::unread);
   }
 }
 GUEST_ROUTINE(player_update);

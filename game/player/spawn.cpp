@@ -33,7 +33,7 @@ void add_flags(Guest& g, uint32_t actor, uint32_t bits) {
 /// 0x0022D934 player_spawn_actors: a0 Player, a1 the player placement, a2 the
 /// level value of every actor spawn (a3 not read). Called by the level loader
 /// for every record of the array.
-void player_spawn_actors(Guest& g, uint32_t p, uint32_t placement, uint32_t level) {
+void player_spawn_actors(Guest& g, uint32_t p, uint32_t placement, uint32_t level, guest::Unread) {
   const uint32_t body = p + Player::body, held = p + Player::held;
   set_owner(g, body, p);
   call_guest(g, sym::actor_spawn_placement, body, placement, level, guest::unread);

@@ -54,7 +54,7 @@ uint32_t held_bits(const Guest& g, uint32_t p) { return g.read(p + Player::input
 uint32_t pressed_bits(const Guest& g, uint32_t p) { return g.read(p + Player::input, PlayerInput::actions[1]); }
 
 void take_damage(Guest& g, uint32_t p, uint32_t body, int32_t d) {
-  call_guest(g, sym::player_take_damage, p, body, d, 0u, 0u);
+  call_guest(g, sym::player_take_damage, p, body, d, guest::unread, guest::unread);
 }
 
 // The overlay moves on to a key list from its start.
@@ -283,11 +283,11 @@ void player_step_factor_update(Guest& g, uint32_t p, uint32_t body, uint32_t a) 
 GUEST_ROUTINE(player_step_factor_update);
 
 /// 0x00238048 player_update_stub_b: empty; v0 = 0.
-uint32_t player_update_stub_b(Guest&) { return 0; }
+uint32_t player_update_stub_b(Guest&, guest::Unread, guest::Unread, guest::Unread) { return 0; }
 GUEST_ROUTINE(player_update_stub_b);
 
 /// 0x00238050 player_update_stub_a: empty; v0 = 0.
-uint32_t player_update_stub_a(Guest&) { return 0; }
+uint32_t player_update_stub_a(Guest&, guest::Unread, guest::Unread, guest::Unread) { return 0; }
 GUEST_ROUTINE(player_update_stub_a);
 
 /// 0x002394D0 player_view_overlay_update: a0 ViewOverlay. Its phases by the

@@ -32,6 +32,8 @@ namespace {
 // stick does not turn the body.
 constexpr uint16_t kAreaTurnMask = 0x6000, kAreaNoTurn = 0x2000;
 constexpr int16_t kControlClampedPitch = 2;
+// The transform effect's sound variant: any value of 4 and above takes one from the clock.
+constexpr int32_t kVariantFromClock = -1;
 
 // The posing record the actor system hands a node callback (it owns the
 // record; these are the words the body's callback reads).
@@ -94,7 +96,7 @@ GUEST_ROUTINE(actor_resize_start_nonnull);
 
 /// 0x00237618 actor_transform_start_nonnull: a0 Actor or 0.
 void actor_transform_start_nonnull(Guest& g, uint32_t a) {
-  if (a != 0) call_guest(g, sym::actor_transform_effect_start, a);
+  if (a != 0) call_guest(g, sym::actor_transform_effect_start, a, kVariantFromClock);
 }
 GUEST_ROUTINE(actor_transform_start_nonnull);
 
@@ -164,7 +166,7 @@ GUEST_ROUTINE(player_lives_reset);
 
 /// 0x00238D68 player_keep_in_sphere: a0 Player (a1 not read); the sphere
 /// bound with its own constants.
-void player_keep_in_sphere(Guest& g, uint32_t p) { keep_in_sphere(g, p, kUtilitySphere); }
+void player_keep_in_sphere(Guest& g, uint32_t p, guest::Unread) { keep_in_sphere(g, p, kUtilitySphere); }
 GUEST_ROUTINE(player_keep_in_sphere);
 
 /// 0x00238E58 actor_is_live_target: a0 Actor. 1 for a turret, kind-7

@@ -11,6 +11,10 @@ namespace game::player {
 
 inline constexpr uint32_t kWeaponSlots = 9;
 
+// player_weapon_ammo answers in v0 and v1, declared as one 64-bit result
+// (v0 the high word): the counter, or -1.
+inline constexpr int32_t ammo_count(uint64_t v0_v1) { return static_cast<int32_t>(v0_v1 >> 32); }
+
 struct WeaponTable {
   static constexpr uint32_t base = 0x800ACEB0;
   static constexpr uint32_t entry(int32_t slot) { return base + 4u * static_cast<uint32_t>(slot); }

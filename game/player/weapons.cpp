@@ -178,7 +178,7 @@ GUEST_ROUTINE(player_weapon_remove);
 /// 0x00238AA0 player_subactor_object_hit: a0 actor of a player, a1 its
 /// controller, a2 the object. The on-object-hit callback of the body and
 /// the held item.
-void player_subactor_object_hit(Guest& g, uint32_t a, uint32_t ctrl, uint32_t obj) {
+void player_subactor_object_hit(Guest& g, guest::Unread, guest::Unread, uint32_t obj) {
   call_guest(g, sym::player_object_hit_voice, guest::unread, guest::unread, guest::unread, obj);
 }
 GUEST_ROUTINE(player_subactor_object_hit);

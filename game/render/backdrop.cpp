@@ -110,7 +110,7 @@ void backdrop_build_vertices(Guest& g) {
     for (int32_t row = 0; row < rows; row++) {
       float x = bd::first_column_x.get(g);
       for (int32_t col = 0; col < columns; col++) {
-        backdrop_tile_vertices(g, vtx, x, y, bd::side_z.get(g), w, hstep, bd::unread_tile_arg.get(g),
+        backdrop_tile_vertices(g, vtx, x, y, bd::side_z.get(g), w, hstep, guest::unread,
                                static_cast<int32_t>(s));
         vtx += bd::kTileBytes;
         x = x + w;

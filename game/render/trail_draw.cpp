@@ -191,7 +191,7 @@ void model_draw(Guest& g, uint32_t ms, uint32_t record, uint32_t view) {
     newer = older;
     older = g.read(older, ModelNode::prev);
   }
-  if (handle != 0) call_guest(g, sym::res_release, handle);
+  if (handle != 0) call_guest(g, sym::res_release, guest::unread, handle);
 }
 GUEST_ROUTINE(model_draw);
 

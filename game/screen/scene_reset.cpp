@@ -58,7 +58,7 @@ void alloc_pool(Guest& g, uint32_t s, int32_t n, const Pool& p) {
 
 // Purge first, so the freed block can join the free space around it.
 void free_pool(Guest& g, uint32_t s, const Pool& p) {
-  call_guest(g, sym::res_purge_all, 0u);
+  call_guest(g, sym::res_purge_all);
   const uint32_t h = g.read(s, p.handle);
   if (h == 0) return;
   call_guest(g, sym::mem_free, guest::unread, h);

@@ -222,7 +222,7 @@ void screen_render(Guest& g, uint32_t s, uint32_t world) {
   call_guest(g, sym::view_messages_draw, s, root);
   call_guest(g, sym::voice_speakers_draw, kernel::ext::kSpeakerPool);
   if (game::player::multi_player.get(g) != 0)
-    call_guest(g, sym::player_mode13_overlay, game::player::PlayerManager::base, root);
+    call_guest(g, sym::player_mode13_overlay, guest::unread, root);
   fade_draw(g, root, vd::kRootFade);
   call_guest(g, sym::menus_draw, root + View::menus);
 }

@@ -39,7 +39,7 @@ inline constexpr Routine<void(uint32_t v)> view_border_draw{0x0025E214};
 inline constexpr Routine<void(uint32_t s, uint32_t v)> view_messages_draw{0x0025EDC0};
 inline constexpr Routine<void(uint32_t c)> view_camera_reset{0x0025F0B4};
 inline constexpr Routine<void()> view_nop{0x0025F11C};
-inline constexpr Hook<void(uint32_t view, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, uint32_t c5, uint32_t c6, uint32_t c7, uint32_t c8, uint32_t c9, uint32_t c10, uint32_t c11, uint32_t c12, uint32_t c13, uint32_t c14, uint32_t c15)> view_set_camera{0x0025F124};
+inline constexpr Hook<void(uint32_t view, int32_t person_mode, float heading, float pitch, float heading_offset, float roll, float pivot_x, float pivot_y, float pivot_z, float eye_height, float qx, float qy, float qz, float qw, uint32_t floor_surface, float fov_blend, float fov_target)> view_set_camera{0x0025F124};
 inline constexpr Routine<uint32_t(uint32_t out, uint32_t v)> view_get_position{0x0025F2B4};
 inline constexpr Routine<void(uint32_t v, int32_t mode)> view_set_camera_mode{0x0025F2D8};
 inline constexpr Routine<void(uint32_t v)> view_camera_defaults{0x0025F318};

@@ -294,7 +294,7 @@ void world_roster_actors_despawn(Guest& g, uint32_t world) {
       continue;
     const uint16_t type = g.read(a, Actor::type_id);
     for (const RosterCharacter& r : kCharacters)
-      if (r.type_id == type && player::roster_slots[r.slot].get(g) != 0) call_guest(g, sym::actor_despawn, a, c, 0u);
+      if (r.type_id == type && player::roster_slots[r.slot].get(g) != 0) call_guest(g, sym::actor_despawn, a, c, guest::unread);
   }
 }
 GUEST_ROUTINE(world_roster_actors_despawn);

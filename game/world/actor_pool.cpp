@@ -70,7 +70,7 @@ void init_pooled(Guest& g, uint32_t s, int32_t type_index, uint32_t type_id, uin
 
 }  // namespace
 
-void pool_array_alloc(Guest& g, uint32_t pool, uint32_t bytes, uint32_t tag, const char* name) {
+void pool_array_alloc(Guest& g, uint32_t pool, uint32_t bytes, const char* name) {
   const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kAllocFlags, guest::unread);
   // deviation: the console stores whatever mem_alloc returned and writes
   // through it; without the array no level can run, so stop here.
@@ -161,7 +161,7 @@ GUEST_ROUTINE(actor_release_pooled);
 
 /// 0x0025A3C8 actor_pool_alloc: the 32 zeroed slots, once at boot.
 void actor_pool_alloc(Guest& g, uint32_t pool) {
-  pool_array_alloc(g, pool, kPoolSlots * PA::size, pool_data::kActorPoolTag, "spawned-actor");
+  pool_array_alloc(g, pool, kPoolSlots * PA::size, "spawned-actor");
 }
 GUEST_ROUTINE(actor_pool_alloc);
 

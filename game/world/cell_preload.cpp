@@ -56,7 +56,7 @@ void level_cells_preload(Guest& g, uint32_t world) {
       if (data != 0 && g.u32(data) != 0) {
         each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
           g.write(inst, ModelInstance::cell, h);
-          call_guest(g, sym::model_instance_light_request, inst, 0u);
+          call_guest(g, sym::model_instance_light_request, inst);
           request_textures(g, call_guest<uint32_t>(g, sym::model_data_get, inst), kInstanceTextureFlags);
         });
         each_record(g, data, kCellItems, actor::WorldItem::size, [&](uint32_t item) {

@@ -68,12 +68,12 @@ void pass_start(Guest& g) {
 }
 
 // A seen instance is drawn now with the View given, or listed for the sorted draw.
-void instance_take(Guest& g, uint32_t world, uint32_t inst, uint32_t h, uint32_t v) {
+void instance_take(Guest& g, uint32_t world, uint32_t inst, uint32_t h) {
   g.write(inst, ModelInstance::cell, h);
   if ((g.read(inst, ModelInstance::flags) & kInstanceDepthSorted) != 0)
     sorted_add(g, world, inst);
   else
-    call_guest(g, sym::model_instance_draw, inst, v);
+    call_guest(g, sym::model_instance_draw, inst);
 }
 
 void item_take(Guest& g, uint32_t world, uint32_t item, uint16_t flags) {
@@ -115,7 +115,7 @@ void world_cells_draw_shared(Guest& g, uint32_t world) {
       each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
         if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) return;
         const uint32_t box = inst + ModelInstance::bounds;
-        if (any_view(g, [&](uint32_t v) { return seen_in(g, v, box); })) instance_take(g, world, inst, h, first);
+        if (any_view(g, [&](uint32_t v) { return seen_in(g, v, box); })) instance_take(g, world, inst, h);
       });
 
       each_record(g, data, kCellItems, WorldItem::size, [&](uint32_t item) {
@@ -163,10 +163,10 @@ void world_cells_draw(Guest& g, uint32_t world, uint32_t v) {
     each_record(g, data, kCellInstances, ModelInstance::size, [&](uint32_t inst) {
       if (first_frame) {
         g.write(inst, ModelInstance::cell, h);
-        call_guest(g, sym::model_instance_light_request, inst, v);
+        call_guest(g, sym::model_instance_light_request, inst);
       }
       if ((g.read(inst, ModelInstance::placement_word) & mask) == 0) return;
-      if (seen_in(g, v, inst + ModelInstance::bounds)) instance_take(g, world, inst, h, v);
+      if (seen_in(g, v, inst + ModelInstance::bounds)) instance_take(g, world, inst, h);
     });
 
     each_record(g, data, kCellItems, WorldItem::size, [&](uint32_t item) {

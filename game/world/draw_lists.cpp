@@ -66,7 +66,7 @@ void world_draw_sorted(Guest& g, uint32_t world, uint32_t v) {
     const uint32_t record = g.read(pairs + static_cast<uint32_t>(i) * KeyPair::size, KeyPair::value);
     switch (g.read(record, Actor::kind)) {
       case actor::kRecordActor: call_guest(g, sym::actor_draw, record, v); break;
-      case actor::kRecordKind0: call_guest(g, sym::model_instance_draw, record, v); break;
+      case actor::kRecordKind0: call_guest(g, sym::model_instance_draw, record); break;
       case actor::kRecordWorldItem: call_guest(g, sym::world_item_draw, record); break;
       default: break;
     }

@@ -81,25 +81,25 @@ GUEST_ROUTINE(event_run);
 
 /// 0x0021B6B8 events_fire_for_actor: fires the events of an Actor of the
 /// World's array for the actor reasons of mask.
-void events_fire_for_actor(Guest& g, uint32_t actor, uint32_t mask, uint32_t extra) {
+void events_fire_for_actor(Guest& g, uint32_t actor, uint32_t mask, guest::Unread) {
   GuestFrame frame(g, 8);
   const uint32_t first = frame.addr(0), count = frame.addr(4);
   g.write_s32(count, 0);
   call_guest<void>(g, sym::events_find_for_actor, W, actor, first, count);
   if (g.s32(count) > 0)
-    call_guest<void>(g, sym::events_fire, g.u32(first), g.s32(count), 0u, mask & kActorReasons, 0u, 0u, extra);
+    call_guest<void>(g, sym::events_fire, g.u32(first), g.s32(count), 0u, mask & kActorReasons, 0u, 0u, guest::unread);
 }
 GUEST_ROUTINE(events_fire_for_actor);
 
 /// 0x0021B72C events_fire_for_id: a0 the address of a u16 id; the mask's
 /// selector bits pick among the id's events.
-void events_fire_for_id(Guest& g, uint32_t id, uint32_t mask, uint32_t extra) {
+void events_fire_for_id(Guest& g, uint32_t id, uint32_t mask, guest::Unread) {
   GuestFrame frame(g, 8);
   const uint32_t first = frame.addr(0), count = frame.addr(4);
   call_guest<void>(g, sym::events_find_for_id, W, id, first, count);
   if (g.s32(count) > 0)
     call_guest<void>(g, sym::events_fire, g.u32(first), g.s32(count), 0u, mask & kIdReasons, mask & kIdSelect,
-                     kIdSelect, extra);
+                     kIdSelect, guest::unread);
 }
 GUEST_ROUTINE(events_fire_for_id);
 
@@ -138,7 +138,7 @@ GUEST_ROUTINE(event_activate);
 /// the fire test is triggered; a grouped one counts its group down once and
 /// the group triggers together when the count reaches 0.
 void events_fire(Guest& g, uint32_t events, int32_t count, uint32_t any_mask, uint32_t trigger_mask,
-                 uint32_t select_value, uint32_t select_mask, uint32_t extra) {
+                 uint32_t select_value, uint32_t select_mask, guest::Unread) {
   for (int32_t i = 0; i < count; i++) {
     const uint32_t e = events + E::size * static_cast<uint32_t>(i);
     const uint32_t mask = g.read(e, E::trigger_mask);

@@ -87,7 +87,7 @@ GUEST_ROUTINE(world_item_release);
 
 /// 0x002597DC world_item_pool_alloc: the 32 zeroed slots, once at boot.
 void world_item_pool_alloc(Guest& g, uint32_t pool) {
-  pool_array_alloc(g, pool, kPoolSlots * PI::size, pool_data::kItemPoolTag, "world item");
+  pool_array_alloc(g, pool, kPoolSlots * PI::size, "world item");
 }
 GUEST_ROUTINE(world_item_pool_alloc);
 

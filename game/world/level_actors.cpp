@@ -134,7 +134,7 @@ void level_actors_load(Guest& g, uint32_t world, uint32_t request) {
       if (g.read(world, World::use_stored_start) != 0) placement_from_stored_start(g, world, placement(0));
       call_guest(g, sym::player_spawn_actors,
                  g.read(manager, player::PlayerManager::player_array) + static_cast<uint32_t>(p) * player::Player::size,
-                 placement(0), floor, static_cast<uint32_t>(n));
+                 placement(0), floor, guest::unread);
     }
     g.write(screen::kRootView, screen::View::floor_surface, 0u);
 

@@ -74,14 +74,14 @@ void enter_requested_state(Guest& g, uint32_t a) {
 // no data. The level's loads carry no name tag (res_get does not read it).
 uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uint32_t callback) {
   const uint32_t h = call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, g.read(world, World::level_table),
-                                          static_cast<uint32_t>(i), rom, world, callback, 0u);
+                                          static_cast<uint32_t>(i), rom, world, callback, guest::unread);
   return loaded_or_stop(g, h, i, g.read(world, World::level_id));
 }
 
 }  // namespace
 
-uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, uint32_t tag, int32_t entry, int32_t level) {
-  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, guest::unread, out, rom, tag), entry, level);
+uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, int32_t entry, int32_t level) {
+  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, guest::unread, out, rom, guest::unread), entry, level);
 }
 
 uint32_t loaded_or_stop(Guest& g, uint32_t handle, int32_t entry, int32_t level) {
@@ -164,7 +164,7 @@ void level_start(Guest& g, uint32_t world, int32_t index, int32_t keep_start) {
   const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, directory,
                                             g.read(world, World::rom_level_directory), index);
   g.write(world, World::level_table_handle,
-          load_offset_table_or_stop(g, world + World::level_table.off, rom, 0u, -1, index));
+          load_offset_table_or_stop(g, world + World::level_table.off, rom, -1, index));
 
   uint32_t h = load_level_entry(g, world, rom, kCollision, sym::level_collision_load);
   g.write(world, World::collision_handle, h);
@@ -176,7 +176,7 @@ void level_start(Guest& g, uint32_t world, int32_t index, int32_t keep_start) {
       call_guest<uint32_t>(g, sym::block_entry_rebased, g.read(world, World::level_table), rom, kCellData);
   g.write(world, World::rom_cell_data, cells_rom);
   g.write(world, World::cell_data_table_handle,
-          load_offset_table_or_stop(g, world + World::cell_data_table.off, cells_rom, 0u, kCellData, index));
+          load_offset_table_or_stop(g, world + World::cell_data_table.off, cells_rom, kCellData, index));
   g.write(world, World::point_sets_handle, load_level_entry(g, world, rom, kPointSets, sym::level_point_sets_load));
   h = load_level_entry(g, world, rom, kInfo, 0u);
   g.write(world, World::level_info_handle, h);

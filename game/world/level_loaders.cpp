@@ -109,7 +109,7 @@ void level_collision_load(Guest& g, uint32_t world, uint32_t request) {
   for (uint32_t k = 0; k < n; k++) {
     const uint32_t t = first + k * CollisionTriangle::size;
     call_guest(g, sym::tri_build, t, packed + ArrayBlock::records + k * PackedTriangle::size,
-               vertices + ArrayBlock::records, vertex_count, first, n);
+               vertices + ArrayBlock::records, guest::unread, first, guest::unread);
     if (((g.u8(bits + (k >> 3)) >> (k & 7)) & 1) != 0)
       g.write(t, CollisionTriangle::flags, static_cast<uint16_t>(g.read(t, CollisionTriangle::flags) |
                                                                  collision::kTriPersisted));

@@ -148,7 +148,7 @@ void model_instance_draw(Guest& g, uint32_t inst) {
     call_guest(g, sym::draw_queue_push, model, inst + M::placement, 0u, 0u,
                static_cast<uint32_t>(g.read(inst, M::flags) & kInstanceDrawnThisFrame), colours,
                static_cast<int32_t>(g.read(pl, instance_model::collision_variant)),
-               static_cast<int32_t>(g.read(pl, instance_model::draw_key)), id::kQueueMode);
+               static_cast<int32_t>(g.read(pl, instance_model::draw_key)));
     release(g, lit);
   }
   release(g, model);

@@ -61,9 +61,9 @@ inline constexpr guest::Global<float> kEventMessageDuration{0x800A7D18};
 
 // Firing, triggering, running and activation.
 void events_fire(guest::Guest& g, uint32_t events, int32_t count, uint32_t any_mask, uint32_t trigger_mask,
-                 uint32_t select_value, uint32_t select_mask, uint32_t extra);
-void events_fire_for_actor(guest::Guest& g, uint32_t actor, uint32_t mask, uint32_t extra);
-void events_fire_for_id(guest::Guest& g, uint32_t id, uint32_t mask, uint32_t extra);
+                 uint32_t select_value, uint32_t select_mask, guest::Unread);
+void events_fire_for_actor(guest::Guest& g, uint32_t actor, uint32_t mask, guest::Unread);
+void events_fire_for_id(guest::Guest& g, uint32_t id, uint32_t mask, guest::Unread);
 void event_trigger(guest::Guest& g, uint32_t event);
 void event_run(guest::Guest& g, uint32_t event);
 void event_activate(guest::Guest& g, uint32_t event);

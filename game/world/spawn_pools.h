@@ -96,7 +96,7 @@ uint32_t marker_actor_spawn(guest::Guest& g, uint32_t world, float x, float y, f
 
 // Allocates a pool's record array once at boot and zeroes it; stops the
 // game when the heap has no room for it.
-void pool_array_alloc(guest::Guest& g, uint32_t pool, uint32_t bytes, uint32_t tag, const char* name);
+void pool_array_alloc(guest::Guest& g, uint32_t pool, uint32_t bytes, const char* name);
 
 // Typed forms used by the level lifecycle and the placement code.
 uint32_t actor_spawn_pooled(guest::Guest& g, uint32_t pool, int32_t type_index, uint32_t type_id, uint32_t descriptor,

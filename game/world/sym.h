@@ -120,8 +120,8 @@ inline constexpr Routine<uint32_t(uint32_t world, int32_t index)> world_rumble_r
 inline constexpr Routine<int32_t()> world_last_level_index{0x002069E8};
 inline constexpr Routine<void(uint32_t actor, uint32_t headers, uint32_t rom_base, int32_t initial)> actor_load_resources{0x00216F48};
 inline constexpr Routine<void(uint32_t e)> event_run{0x0021B528};
-inline constexpr Routine<void(uint32_t actor, uint32_t mask, uint32_t extra)> events_fire_for_actor{0x0021B6B8};
-inline constexpr Routine<void(uint32_t id, uint32_t mask, uint32_t extra)> events_fire_for_id{0x0021B72C};
+inline constexpr Routine<void(uint32_t actor, uint32_t mask, Unread)> events_fire_for_actor{0x0021B6B8};
+inline constexpr Routine<void(uint32_t id, uint32_t mask, Unread)> events_fire_for_id{0x0021B72C};
 inline constexpr Routine<void(uint32_t e)> event_trigger{0x0021B7A0};
 inline constexpr Routine<void(uint32_t e)> event_activate{0x0021B820};
 inline constexpr Routine<void(uint32_t actor, Unread, Unread)> event_actor_clear_flag{0x0021B88C};
@@ -139,7 +139,7 @@ inline constexpr Routine<void(Unread, Unread, uint32_t e)> event_set_start_key{0
 inline constexpr Routine<void()> event_nop{0x0021BC64};
 inline constexpr Routine<void()> event_set_end_request{0x0021BC6C};
 inline constexpr Routine<void()> func_0021BC80{0x0021BC80};  // a second event_nop
-inline constexpr Routine<void(uint32_t events, int32_t count, uint32_t any_mask, uint32_t trigger_mask, uint32_t select_value, uint32_t select_mask, uint32_t extra)> events_fire{0x0021BC88};
+inline constexpr Routine<void(uint32_t events, int32_t count, uint32_t any_mask, uint32_t trigger_mask, uint32_t select_value, uint32_t select_mask, Unread)> events_fire{0x0021BC88};
 inline constexpr Routine<int32_t(Unread, Unread)> event_condition{0x0021BE68};
 inline constexpr Routine<int32_t(Unread, Unread)> event_condition_check{0x0021BE68};
 inline constexpr Routine<void(uint32_t part, uint32_t data)> model_inst_from_data{0x002270F8};

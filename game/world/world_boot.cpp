@@ -72,14 +72,14 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
   if (e.sub_container) {
     const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, table, container, e.entry);
     g.write(world, e.first, rom);
-    load_offset_table_or_stop(g, world + e.second.off, rom, lifecycle_data::kMainEntryTags[e.entry], e.entry,
+    load_offset_table_or_stop(g, world + e.second.off, rom, e.entry,
                               kMainLevel);
     return;
   }
   const uint32_t h = loaded_or_stop(
       g,
       call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, table, static_cast<uint32_t>(e.entry), container, world,
-                           e.callback, lifecycle_data::kMainEntryTags[e.entry]),
+                           e.callback, guest::unread),
       e.entry, kMainLevel);
   write_if_kept(g, world, e.first, h);
   write_if_kept(g, world, e.second, g.read(h, MemHandle::data));
@@ -113,7 +113,7 @@ void world_boot_init(Guest& g, uint32_t world, uint32_t container) {
   uint32_t table = 0;
   {
     GuestFrame frame(g, 4);
-    load_offset_table_or_stop(g, frame.addr(), container, lifecycle_data::kMainTableTag, -1, kMainLevel);
+    load_offset_table_or_stop(g, frame.addr(), container, -1, kMainLevel);
     table = g.u32(frame.addr());
   }
   for (const MainEntry& e : kMainEntries) {

@@ -74,7 +74,8 @@ enum class Kind { int32, int64, f32, f64, unread, other };
 template <class T>
 constexpr Kind kind_of() {
   using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<U, float>) return Kind::f32;
+  if constexpr (std::is_void_v<U>) return Kind::other;
+  else if constexpr (std::is_same_v<U, float>) return Kind::f32;
   else if constexpr (std::is_same_v<U, double>) return Kind::f64;
   else if constexpr (std::is_same_v<U, Unread>) return Kind::unread;
   else if constexpr ((std::is_integral_v<U> || std::is_enum_v<U>) && sizeof(U) <= 4) return Kind::int32;

@@ -255,7 +255,6 @@ TEST_F(ActionChoiceTest, RoutePointIdleAnimation) {
 
 TEST_F(ActionChoiceTest, UserByteAccessorsIgnoreA0AndSignExtend) {
   const uint32_t c = controller(0);
-  const uint32_t junk = 0x12345678;
   call_guest(g, sym::actor_user_byte3_set, guest::unread, c, 0x1FFu);
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c), -1);
   call_guest(g, sym::actor_user_byte3_set, guest::unread, c, 2u);

@@ -214,7 +214,7 @@ TEST_F(ActorModelTest, AttachmentPointsOfTheActiveParts) {
   g.write(c, C::part_mask, 0x1);
   g.write(a, Actor::display_flags, 0x11);
   g.write(c, behaviour_slots::ids[0], 12);
-  call_guest(g, sym::actor_attach_points_update, a, m, kWork, 0u);
+  call_guest(g, sym::actor_attach_points_update, a, m, kWork, guest::unread);
   auto point = [this](uint32_t r) { return std::array<float, 3>{g.f32(r), g.f32(r + 4), g.f32(r + 8)}; };
   EXPECT_EQ(point(r0), (std::array<float, 3>{0, 1, 2})) << "node 0's origin";
   EXPECT_EQ(point(r0 + 20), (std::array<float, 3>{7, 7, 7})) << "kind 4 fails the mask";
@@ -224,7 +224,7 @@ TEST_F(ActorModelTest, AttachmentPointsOfTheActiveParts) {
 
   g.write(c, behaviour_slots::ids[0], 3);
   for (uint32_t k = 0; k < 3; k++) g.write_f32(kPublishedPoint + 4 * k, 0.0f);
-  call_guest(g, sym::actor_attach_points_update, a, m, kWork, 0u);
+  call_guest(g, sym::actor_attach_points_update, a, m, kWork, guest::unread);
   EXPECT_EQ(point(kPublishedPoint), (std::array<float, 3>{0, 0, 0})) << "only behaviour 12 publishes";
 
   call_guest(g, sym::actor_attach_flag_set, a, 1u);

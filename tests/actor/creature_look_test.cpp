@@ -325,7 +325,7 @@ class ContactTest : public CreatureLookTest {
     touch(other);
   }
   void touch(uint32_t rec) { g.write_u32(game::collision::kHomeResult, rec); }
-  void run() { call_guest(g, sym::creature_move_contact, a, c, kScratch); }
+  void run() { call_guest(g, sym::creature_move_contact, a, c, guest::unread); }
   std::string push() const { return "push " + hex(a) + " " + hex(other); }
 };
 

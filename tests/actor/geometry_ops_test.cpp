@@ -281,9 +281,9 @@ TEST_F(GeometryOpsTest, SizeConstantsAndBankValue) {
   g.write(a, Actor::scale[2], 2.0f);
   EXPECT_EQ(call_guest<float>(g, sym::actor_scale_magnitude, a), 6.0f);
   geometry_data::kFloatConst.set(g, 2.5f);
-  EXPECT_EQ(call_guest<float>(g, sym::actor_float_const_get, a), 2.5f);
+  EXPECT_EQ(call_guest<float>(g, sym::actor_float_const_get), 2.5f);
   g.set_v0(7);
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cb_return_zero, a), 0u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_cb_return_zero), 0u);
 
   geometry_data::kNoBankValue.set(g, -1.0f);
   const uint32_t bank = scratch, data = scratch + 0x10, header = scratch + 0x40;

@@ -226,7 +226,7 @@ TEST_F(RailTurretTest, ActivationBringsInOnlyATurretWhoseBitIsClear) {
     SCOPED_TRACE(b);
     bit = b;
     g.write(a, Actor::flags, 0x1u);
-    call_guest(g, sym::turret_activate, a, c, 0u, sym::turret_activate);
+    call_guest(g, sym::turret_activate, a);
     EXPECT_EQ(g.read(a, Actor::flags), b == 0 ? (0x1u | kActorActive | kActorInUse) : 0x1u);
   }
 }

@@ -82,7 +82,7 @@ class LevelScenarioTest : public actortest::ObjectTest {
     });
     const uint32_t gate_opening = callbacks.add("gate_opening", [this](guest::Guest& g, uint32_t a, uint32_t) {
       bits[a] = 1;
-      call_guest(g, sym::events_fire_for_actor, a, kGateOpenTrigger, a);
+      call_guest(g, sym::events_fire_for_actor, a, kGateOpenTrigger, guest::unread);
     });
 
     actortest::StateTableChain crates{g, kBreakableTables};

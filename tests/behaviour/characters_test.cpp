@@ -76,7 +76,7 @@ class CharacterTest : public tftest::GuestTest {
     g.write(c(5), C::owner, kOwner);
     g.write(game::collision::kHomeResult, CollisionResult::object, a(5));
   }
-  void touch(size_t i) { call_guest(g, sym::collectable_touch_hook, a(i), c(i), 0u); }
+  void touch(size_t i) { call_guest(g, sym::collectable_touch_hook, a(i), c(i), guest::unread); }
 
   behaviourtest::BuiltCreatures w;
   behaviourtest::CreatureServices services{fakes};

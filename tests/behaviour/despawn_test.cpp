@@ -65,7 +65,7 @@ TEST_F(DespawnTest, CallsComeInOrderWhenTheirConditionsHold) {
     log.clear();
     g.write(c(), C::parent, k.parent);
     g.write(a(), Actor::flags, k.pooled ? game::actor::kActorPooled : 0);
-    call_guest(g, sym::actor_despawn, a(), c(), k.instigator);
+    call_guest(g, sym::actor_despawn, a(), c(), guest::unread);
     V expected;
     if (k.parent) expected.push_back("notify " + hex(a()) + " " + hex(c()));
     if (k.pooled) expected.push_back("release " + hex(a()));
@@ -79,7 +79,7 @@ TEST_F(DespawnTest, TheControllerIsMarkedOutOfPlayAndTheActorHidden) {
   const uint32_t hidden = kActorCollides | kActorActive | kActorInUse;
   g.write(a(), Actor::flags, hidden | kOtherActorFlags);
   g.write(c(), C::flags, 0x40u | 0x800000u);
-  call_guest(g, sym::actor_despawn, a(), c(), kInstigator);
+  call_guest(g, sym::actor_despawn, a(), c(), guest::unread);
   EXPECT_EQ(g.read(a(), Actor::flags), kOtherActorFlags);
   EXPECT_EQ(g.read(c(), C::flags), 0x40u | 0x800000u | kControllerOutOfPlay);
   EXPECT_EQ(g.read(w.controller(0), C::flags), 0u) << "the other actor is untouched";
@@ -88,8 +88,8 @@ TEST_F(DespawnTest, TheControllerIsMarkedOutOfPlayAndTheActorHidden) {
 TEST_F(DespawnTest, ASecondDespawnRepeatsTheNoticeReleaseAndEvents) {
   g.write(c(), C::parent, kParent);
   g.write(a(), Actor::flags, game::actor::kActorPooled);
-  call_guest(g, sym::actor_despawn, a(), c(), 0u);
-  call_guest(g, sym::actor_despawn, a(), c(), 0u);
+  call_guest(g, sym::actor_despawn, a(), c(), guest::unread);
+  call_guest(g, sym::actor_despawn, a(), c(), guest::unread);
   EXPECT_EQ(log.lines().size(), 6u);
 }
 

@@ -260,7 +260,7 @@ TEST_F(HeldItemTest, TheSwitchStateEquipsOnRequestAndMarksBothActors) {
   EXPECT_EQ(lines(), V{"emitter stop"}) << "without a request the lower state runs";
 
   g.write(kPlayer, Player::zoom, 2.0f), g.write(kPlayer, Player::zoom_target, 3.0f), g.write(kPlayer, Player::zoom_mode, 2);
-  call_guest(g, sym::weapon_clear_zoom, kHeld, kHeldC);
+  call_guest(g, sym::weapon_clear_zoom, kHeld);
   EXPECT_EQ(g.read(kPlayer, Player::zoom), 0.0f);
   EXPECT_EQ(g.read(kPlayer, Player::zoom_target), 0.0f);
   EXPECT_EQ(g.read(kPlayer, Player::zoom_mode), 0);
@@ -311,7 +311,7 @@ TEST_F(HeldItemTransformTest, EachSplitScreenCaseGivesScaleTimesRotationWithItsO
     g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::split_orientation, k.orientation);
     g.write(game::player::PlayerManager::base, game::player::PlayerManager::player_count, k.players);
     g.write(record(1), WeaponRecord::type_first_person, k.type);
-    call_guest(g, sym::held_item_transform, actor, actor + 0x168, 0u);
+    call_guest(g, sym::held_item_transform, actor);
     // S: diagonal 2 with rows 1 and 2 exchanged, translation o.
     float s[16] = {2, 0, 0, 0, 0, 0, 2, 0, 0, 2, 0, 0, 5 + k.o[0], 10 + k.o[1], 15 + k.o[2], 1};
     for (int i = 0; i < 4; ++i)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/kernel/controllers.h"
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/sym.h"
@@ -152,9 +153,12 @@ TEST_F(MessageHandlersTest, RumbleUsesTheReceivingPlayersStateOrTheLevelsAtThePo
   d.put(message_data::kRumbleStrength, 0.5f);
   d.put(message_data::kRumbleLength, 0.25f);
   const uint32_t p4 = 0xFFFEC800;  // strength -2, length byte 200
+  // The player's controller record holds the rumble pool at +0x14C.
+  constexpr uint32_t kControllerRecord = 0x80270000;
+  g.write(players[1] + Player::input, kernel::PlayerInput::controller, kControllerRecord);
   send(sym::msg_rumble, players[1], a(0), at(1, 2, 3, 17, p4));
   send(sym::msg_rumble, a(0), players[1], at(1, 2, 3, 17, p4));
-  const uint32_t state = players[1] + Player::input + message_fields::kInputRumbleState;
+  const uint32_t state = kControllerRecord + 0x14C;
   EXPECT_EQ(lines(), (V{"rumble " + hex(World::base) + " " + hex(state) + " 17 0 0 0 -1 50",
                         "rumble " + hex(World::base) + " " + hex(message_data::kLevelRumbleState) + " 17 1 2 3 -1 50"}));
 }

@@ -56,6 +56,20 @@ TEST_F(MeshTest, TriangleGetsAddressesFromIndicesAndNoNeighbourFor0xFFFF) {
   EXPECT_EQ(kCollisionBlock.get(g), m.block);
 }
 
+// As the level load calls it: a3 holds the vertex count and the sixth
+// argument the triangle count; neighbours come from the fifth argument.
+TEST_F(MeshTest, NeighboursComeFromTheTriangleBaseInTheFifthArgument) {
+  const colltest::Mesh m = colltest::build_mesh(g, colltest::strip(3));
+  constexpr uint32_t kDst = 0x80300000;
+  constexpr uint32_t kVertexCount = 5, kTriangleCount = 3;
+  call_guest<void>(g, static_cast<uint32_t>(sym::tri_build), kDst, m.packed + PackedTriangle::size, m.vertices,
+                   kVertexCount, m.triangles, kTriangleCount);
+  // Triangle 1 of the strip shares edge 0 with triangle 0 and edge 2 with triangle 2.
+  EXPECT_EQ(g.read(kDst, CT::nb[0]), m.triangles + CT::size * 0);
+  EXPECT_EQ(g.read(kDst, CT::nb[1]), 0u);
+  EXPECT_EQ(g.read(kDst, CT::nb[2]), m.triangles + CT::size * 2);
+}
+
 // The builder's shared-edge links are mutual along a strip.
 TEST_F(MeshTest, StripTrianglesLinkToTheirNeighbours) {
   const colltest::Mesh m = colltest::build_mesh(g, colltest::strip(4));
@@ -113,7 +127,7 @@ TEST_F(MeshTest, BuildLeavesAKeyThatNamesAnotherTriangle) {
   constexpr uint32_t kElsewhere = 0x80300000;
   kFloorNormal.key.set(g, m.triangle(1));
   kLiquidAreaKey.set(g, m.triangle(1));
-  call_guest(g, sym::tri_build, kElsewhere, m.packed, m.vertices, m.triangles, 2u);
+  call_guest(g, sym::tri_build, kElsewhere, m.packed, m.vertices, guest::unread, m.triangles, guest::unread);
   EXPECT_EQ(kFloorNormal.key.get(g), m.triangle(1));
   EXPECT_EQ(kLiquidAreaKey.get(g), m.triangle(1));
 }

@@ -124,7 +124,7 @@ TEST_F(Cheats, TheCheatsMenuOpensOnTheLowestUnlockedRow) {
   for (const Case& c : cases) {
     g.write(kOptions, GameOptions::option_word1, c.unlocked);
     g.write(kInstance, fe::MenuInstance::selected, int16_t{7});
-    call_guest(g, sym::cheat_first_unlocked_row, kInstance, kManager);
+    call_guest(g, sym::cheat_first_unlocked_row, kInstance);
     EXPECT_EQ(g.read(kInstance, fe::MenuInstance::selected), c.row) << c.name;
   }
 }

@@ -102,7 +102,7 @@ class GameOver : public tftest::GuestTest {
   }
   int32_t update(uint32_t held = 0) {
     g.write(kController, kernel::ControllerRecord::pub_held, held);
-    return call_guest<int32_t>(g, sym::gameover_update, kInstance, kManager);
+    return call_guest<int32_t>(g, sym::gameover_update, kInstance);
   }
   void insert(const std::string& n, uint32_t s) {
     uint8_t b[12] = {};
@@ -163,7 +163,7 @@ TEST_F(GameOver, AnInsertMovesTheLowerEntriesDownAndTheLastFallsOff) {
 TEST_F(GameOver, AFinishedNameSeenOnTwoFramesIsStoredOnce) {
   player(850, 1);
   call_guest(g, sym::hiscore_pending_set, go::kPending, 850u);
-  call_guest(g, sym::hiscore_entry_open, kInstance, kManager);
+  call_guest(g, sym::hiscore_entry_open);
   text(fe::TextEntryState::base + fe::TextEntryState::text, "ANNA");
   EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_entry_update, kInstance, kManager), 0);
   EXPECT_EQ(str(go::kPending), "ANNA");
@@ -181,7 +181,7 @@ TEST_F(GameOver, AFinishedNameSeenOnTwoFramesIsStoredOnce) {
 TEST_F(GameOver, TheMenuWaitsForItsDelayOrAButtonThenOpensTheFollowUp) {
   go::delay_level.set(g, 2.0f);
   player(50, 2);
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(update(), 0);  // 1 left
   EXPECT_EQ(update(), 0);  // 0 left: still waiting
   EXPECT_EQ(g.read(GameState::base, GameState::paused), 0);
@@ -192,14 +192,14 @@ TEST_F(GameOver, TheMenuWaitsForItsDelayOrAButtonThenOpensTheFollowUp) {
   EXPECT_EQ(log.count("menu_open 80220528 00415550 user 80210000 pad 80202000"), 1);
 
   log.clear();
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(update(kernel::kButtonB), 1);  // B during the delay acts at once
   EXPECT_EQ(log.count("menu_open 80220528 00415550 user 80210000 pad 80202000"), 1);
 
   // A qualifying score goes to the name entry.
   log.clear();
   player(5000, 0);
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(update(kernel::kButtonA), 1);
   EXPECT_EQ(log.count("menu_open 80220528 00416CA0 user 80210000 pad 80202000"), 1);
   EXPECT_EQ(go::pending_index.get(g), 0);
@@ -207,7 +207,7 @@ TEST_F(GameOver, TheMenuWaitsForItsDelayOrAButtonThenOpensTheFollowUp) {
 
 TEST_F(GameOver, NoContinuesAndNoHighScoreReturnToTheFrontEnd) {
   player(50, 0);
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(update(kernel::kButtonStart), 1);
   EXPECT_EQ(log.count("play_restart_request 800C4760"), 1);
   for (const std::string& l : log.lines()) EXPECT_EQ(l.rfind("menu_open", 0), std::string::npos) << l;
@@ -218,11 +218,11 @@ TEST_F(GameOver, TheBonusLevelOffersItemOneAndWaitsItsOwnDelay) {
   go::delay_level.set(g, 3.0f);
   const uint32_t item1 = kStates + fe::MenuItemState::size;
   g.write(game::world::World::base, game::world::World::destination_key, 500u);
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(go::delay.get(g), 7.0f);
   EXPECT_EQ(g.read(item1, fe::MenuItemState::flags), fe::kItemOpenFlags);
   g.write(game::world::World::base, game::world::World::destination_key, 10200u);
-  call_guest(g, sym::gameover_open, kInstance, kManager);
+  call_guest(g, sym::gameover_open, kInstance);
   EXPECT_EQ(go::delay.get(g), 3.0f);
   EXPECT_EQ(g.read(item1, fe::MenuItemState::flags), 0u);
   EXPECT_EQ(log.count("input_set_mode 00000000"), 2);
@@ -231,16 +231,16 @@ TEST_F(GameOver, TheBonusLevelOffersItemOneAndWaitsItsOwnDelay) {
 TEST_F(GameOver, AContinueIsSpentOnceAndTheRosterResetRequestedOnce) {
   player(700, 3);
   g.write(kPlayer, Player::shown_score, 700u);
-  call_guest(g, sym::continue_open, kInstance, kManager);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance, kManager), 0);
+  call_guest(g, sym::continue_open);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance), 0);
   EXPECT_EQ(str(go::kContinueLine), "Continues 3");
-  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_select, kStates, kInstance, kManager), 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_select, kStates, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_select, guest::unread, kInstance), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_select, guest::unread, kInstance), 0);
   EXPECT_EQ(g.read(kPlayer, Player::unk_a80), 2);
   EXPECT_EQ(g.read(kPlayer, Player::score), 0u);
   EXPECT_EQ(g.read(kPlayer, Player::shown_score), 0u);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance, kManager), 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::continue_update, kInstance), 0);
   EXPECT_EQ(log.count("players_roster_reset_request 800C4760"), 1);
 }
 
@@ -248,11 +248,11 @@ TEST_F(GameOver, TheTableTakesTheBackSelectInTheFrontEndAndTheContinueSelectElse
   const uint32_t item2 = kItems + 64;
   set_mode(10);
   go::timer_start.set(g, 4.0f);
-  call_guest(g, sym::hiscore_table_open, kInstance, kManager);
+  call_guest(g, sym::hiscore_table_open, kInstance);
   EXPECT_EQ(g.read(item2, fe::MenuItem::select), sym::hiscore_back_select);
   EXPECT_EQ(go::table_timer.get(g), 4.0f);
   set_mode(11);
-  call_guest(g, sym::hiscore_table_open, kInstance, kManager);
+  call_guest(g, sym::hiscore_table_open, kInstance);
   EXPECT_EQ(g.read(item2, fe::MenuItem::select), sym::hiscore_continue_select);
   EXPECT_EQ(log.count("quad_vertices_alloc 800C6370"), 2);
 
@@ -288,12 +288,12 @@ TEST_F(GameOver, ResumeAndRespawnFadeTheViewBackIn) {
   fake(sym::player_inventory_reset, [this](guest::Guest& fg) { log.note("player_inventory_reset " + hex(fg.a0())); });
   fake(sym::voice_say_random_line, [this](guest::Guest& fg) { log.note("voice_say_random_line " + hex(fg.a0())); });
   g.write(game::player::PlayerManager::base, game::player::PlayerManager::player_count, 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::gameover_resume, kStates, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::gameover_resume, guest::unread, kInstance), 1);
   g.write(game::player::PlayerManager::base, game::player::PlayerManager::player_count, 2);
   g.write(kPlayer, Player::control, int16_t{1});
-  EXPECT_EQ(call_guest<int32_t>(g, sym::gameover_resume, kStates, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::gameover_resume, guest::unread, kInstance), 1);
   EXPECT_EQ(g.read(kPlayer, Player::control), 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::menu_cb_respawn_player, kStates, kInstance, kManager), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::menu_cb_respawn_player, guest::unread, kInstance), 1);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"play_restart_request 800C4760", "fade_start_in 0.200000",
                                                    "fade_start_in 0.200000", "fade_start_in 0.100000",
                                                    "player_respawn 80210000", "player_inventory_reset 80210000",
@@ -339,7 +339,7 @@ TEST_F(GameOver, TheNameEntryRowShowsThePlaceTheNameAndTheScore) {
   g.write(box, fe::MenuBox::y0, 33);
   call_guest(g, sym::hiscore_pending_set, go::kPending, 850u);
   text(go::kPending, "ANNA");
-  call_guest(g, sym::hiscore_entry_draw, kStates, box, 0x80260100u, kInstance);
+  call_guest(g, sym::hiscore_entry_draw, kStates, box, guest::unread, kInstance);
   EXPECT_EQ(drawn, (std::vector<std::string>{"3. 140 33", "ANNA 260 33", "850 320 33"}));
   EXPECT_EQ(g.read(box, fe::MenuBox::x0), 7);
 }
@@ -348,10 +348,10 @@ TEST_F(GameOver, TheTablesItemShowsItsTextWithoutABoxInTheFrontEnd) {
   g.write(kStates, fe::MenuItemState::value, 0x80270000u);
   g.write(kStates, fe::MenuItemState::flags, fe::kItemVisible);
   set_mode(11);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates), 0);
   EXPECT_EQ(g.read(kStates, fe::MenuItemState::value), 0x80270000u);
   set_mode(10);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_item_update, kStates), 0);
   EXPECT_EQ(g.read(kStates, fe::MenuItemState::value), go::kTableItemSlot);
   EXPECT_EQ(g.read(kStates, fe::MenuItemState::flags), fe::kItemVisible | fe::kItemBoxOff);
 }

@@ -97,9 +97,9 @@ TEST_F(MenuCallbacks, ClosingTheLevelSelectSwitchesModeOnlyForADifferentLevel) {
   for (const Case& c : cases) {
     log.clear();
     at_level(5);
-    call_guest(g, sym::levelsel_open, kInstance, kManager);
+    call_guest(g, sym::levelsel_open);
     for (uint32_t s : c.steps) select(s);
-    call_guest(g, sym::levelsel_close, kInstance, kManager);
+    call_guest(g, sym::levelsel_close);
     EXPECT_EQ(log.count("game_mode_request 12"), c.requests) << c.name;
   }
 }
@@ -110,9 +110,9 @@ TEST_F(MenuCallbacks, TheEpisodeAndStageLabelsEndInTheirNumbers) {
   g.write(kState, fe::MenuItemState::kind, int16_t{fe::kKindText});
   g.write(kState, fe::MenuItemState::value, kTexts + 16);
   at_level(9);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::levelsel_episode_label, kState, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::levelsel_episode_label, kState), 0);
   EXPECT_EQ(str(kTexts + 16), "Episode 003");
-  EXPECT_EQ(call_guest<int32_t>(g, sym::levelsel_stage_label, kState, kInstance, kManager), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::levelsel_stage_label, kState), 0);
   EXPECT_EQ(str(kTexts + 16), "Episode 002");
 }
 
@@ -156,9 +156,9 @@ TEST_F(MenuCallbacks, RetryOnThePakScreenOpensTheCheckNotice) {
 TEST_F(MenuCallbacks, TimedNoticesCloseThemselves) {
   fe::save_screen_data::notice_time.set(g, 1.0f);
   kernel::words::frame_step.set(g, 0.75f);
-  call_guest(g, sym::pak_notice_timer_open, kInstance, kManager);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update, kInstance, kManager), 0);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update, kInstance, kManager), 1);
+  call_guest(g, sym::pak_notice_timer_open);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update), 0);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update), 1);
 }
 
 TEST_F(MenuCallbacks, EachAnswerRoutineStoresItsAnswer) {
@@ -191,9 +191,9 @@ TEST_F(MenuCallbacks, ConstantCallbacksAndSubMenuOpeners) {
   EXPECT_EQ(g.read(kInstance, fe::MenuInstance::back), 0u);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"menu_open_back 80200000"});
   log.clear();
-  call_guest(g, sym::menu_cb_select_row3, kInstance, kManager);
+  call_guest(g, sym::menu_cb_select_row3, kInstance);
   EXPECT_EQ(g.read(kInstance, fe::MenuInstance::selected), 3);
-  call_guest(g, sym::menu_cb_select_row1, kInstance, kManager);
+  call_guest(g, sym::menu_cb_select_row1, kInstance);
   EXPECT_EQ(g.read(kInstance, fe::MenuInstance::selected), 1);
 
   const std::pair<uint32_t, uint32_t> openers[] = {

@@ -89,7 +89,7 @@ class Briefing : public tftest::GuestTest {
 };
 
 TEST_F(Briefing, TheTextsOfTheNextLevelComeFromItsEpisodeAndStage) {
-  call_guest(g, sym::briefing_open, kInstance, kManager);
+  call_guest(g, sym::briefing_open);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"level_select_by_code 10300"});
   EXPECT_EQ(str(br::kTitle), "Episode 3 Stage 2");
   EXPECT_EQ(str(br::kName), "Name3");
@@ -102,7 +102,7 @@ TEST_F(Briefing, TheTextsOfTheNextLevelComeFromItsEpisodeAndStage) {
   for (const Case& c : cases) {
     episode = c.episode;
     stage = c.stage;
-    call_guest(g, sym::briefing_open, kInstance, kManager);
+    call_guest(g, sym::briefing_open);
     EXPECT_EQ(lines()[0], "L" + std::to_string(c.first)) << c.episode << " " << c.stage;
     EXPECT_EQ(lines()[6], "L" + std::to_string(c.first + 6)) << c.episode << " " << c.stage;
   }
@@ -112,7 +112,7 @@ TEST_F(Briefing, AnEmptyLineTakesTheShortStep) {
   br::first_line.set(g, 100.0f);
   br::line_step.set(g, 12.0f);
   br::blank_step.set(g, 5.0f);
-  call_guest(g, sym::briefing_open, kInstance, kManager);
+  call_guest(g, sym::briefing_open);
   g.write_u8(br::kLines + 48 * 1, 0);
   log.clear();
   call_guest(g, sym::briefing_draw, kInstance, kManager);
@@ -123,7 +123,7 @@ TEST_F(Briefing, AnEmptyLineTakesTheShortStep) {
 TEST_F(Briefing, TheIdleTimerStandsUnderTheMainMenuAndExpiresTwice) {
   at::idle_start.set(g, 1.0f);
   at::idle_again.set(g, 2.0f);
-  call_guest(g, sym::title_idle_open, kInstance, kManager);
+  call_guest(g, sym::title_idle_open);
   open_menus.insert(fe::cheat_data::kMainMenu);
   for (int i = 0; i < 5; i++) EXPECT_EQ(idle(), 0);
   EXPECT_EQ(at::idle_timer.get(g), 1.0f);

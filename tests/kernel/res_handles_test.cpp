@@ -23,7 +23,7 @@ using namespace kernel;  // the MH_ flags
 bool contains(const std::vector<uint32_t>& v, uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 void frame_begin(Guest& tg, uint32_t parity) { call_guest(tg, sym::res_frame_begin, guest::unread, parity); }
-uint32_t frame_end(Guest& tg) { return call_guest<uint32_t>(tg, sym::res_frame_end, 0u); }
+uint32_t frame_end(Guest& tg) { return call_guest<uint32_t>(tg, sym::res_frame_end); }
 void touch(Guest& tg, uint32_t h) { call_guest(tg, sym::res_touch, guest::unread, h); }
 
 struct PoolCase {
@@ -70,7 +70,7 @@ TEST_P(ResourcePoolTest, InitSizesThePoolAndTheLastArrayHandleGoesOutFirst) {
   // One released and old: the next allocation purges it and takes its handle.
   on_main([&](Guest& tg) {
     release(tg, held[7]);
-    for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step, 0u);
+    for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step);
     extra = alloc(tg, 16);
   });
   EXPECT_EQ(extra, held[7]);
@@ -226,7 +226,7 @@ TEST_F(ResourceTest, AnOldHandleIsPurgedBeforeYoungerOnesNearerTheTail) {
     y2 = alloc(tg, 4096);
     old = alloc(tg, 4096);
     for (uint32_t h : {y1, y2, old}) release(tg, h);
-    for (int i = 0; i < 6; i++) call_guest(tg, sym::res_frame_step, 0u);
+    for (int i = 0; i < 6; i++) call_guest(tg, sym::res_frame_step);
     uint32_t now = res::state(tg, ResState::use_counter);
     tg.write(y1, MemHandle::stamp, now - 4);
     tg.write(y2, MemHandle::stamp, now);
@@ -344,8 +344,8 @@ TEST_F(ResourceTest, MemAllocAtPlacesAPinnedPersistentBlockWithoutAReference) {
   uint32_t top = 0;
   on_main([&](Guest& tg) {
     top = stack_top();
-    h = call_guest<uint32_t>(tg, sym::mem_alloc_at, 0u, want, 0x1000u, 0u);
-    again = call_guest<uint32_t>(tg, sym::mem_alloc_at, 0u, want, 0x1000u, 0u);
+    h = call_guest<uint32_t>(tg, sym::mem_alloc_at, guest::unread, want, 0x1000u);
+    again = call_guest<uint32_t>(tg, sym::mem_alloc_at, guest::unread, want, 0x1000u);
   });
   EXPECT_EQ(h, top);
   EXPECT_EQ(data(h), want);

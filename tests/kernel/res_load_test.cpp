@@ -167,7 +167,7 @@ TEST_F(ResourceLoadTest, ForcedSynchronousLoadsSkipThePendingTestAndTakeACopyCom
   EXPECT_EQ(free_requests(), handle_count() - 1) << "the second entry is free again";
   EXPECT_EQ(recent(), std::vector<uint32_t>{h});
   on_main([&](Guest& tg) {
-    call_guest(tg, sym::res_frame_step, 0u);
+    call_guest(tg, sym::res_frame_step);
     left = call_guest<uint32_t>(tg, sym::res_get_sync_loads);
   });
   EXPECT_EQ(left, 1u);
@@ -358,7 +358,7 @@ TEST_F(ResourceLoadTest, TakingAnEntryWhenNoneIsFreePurgesOldCachedData) {
     while (uint32_t r = kernel::load_request_alloc_nopurge(tg, guest::unread)) held.push_back(r);
     none_young = kernel::load_request_alloc(tg, 0);  // the cached data is not old yet
     res::unlock(tg);
-    for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step, 0u);
+    for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step);
     res::lock(tg);
     taken = kernel::load_request_alloc(tg, 0);
     idle_head = tg.read(res::kIdleRequests, kernel::ListHeader::head);
@@ -448,12 +448,12 @@ TEST_F(ResourceLoadTest, AnOffsetTableLeavesNoFourByteEntryAndItsEntriesLoadThro
   using kerneltest::container_entries;
   uint32_t table = 0, plain = 0, unpacked = 0;
   on_main([&](Guest& tg) {
-    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, guest::unread, kOut, ResourceTest::kContainerRom, 0u);
+    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, guest::unread, kOut, ResourceTest::kContainerRom, guest::unread);
     uint32_t t = tg.u32(kOut);
     plain = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 0u, ResourceTest::kContainerEntriesBase, 0u, 0u,
-                                 0u);
+                                 guest::unread);
     unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 1u, ResourceTest::kContainerEntriesBase, 0u,
-                                    sym::res_unpack_callback, 0u);
+                                    sym::res_unpack_callback, guest::unread);
   });
   ASSERT_NE(table, 0u);
   EXPECT_EQ(g.u32(kOut), data(table));

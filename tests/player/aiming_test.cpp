@@ -240,7 +240,7 @@ TEST_F(AimTest, ViewTransformPoint) {
   set_matrix(1.0f, 2.0f, 3.0f);
   constexpr uint32_t kPoint = 0x80398700;
   g.write_f32(kPoint, 4.0f), g.write_f32(kPoint + 4, 5.0f), g.write_f32(kPoint + 8, 6.0f);
-  call_guest(g, sym::player_view_transform_point, p, kPoint, 0x12345678u);
+  call_guest(g, sym::player_view_transform_point, p, kPoint);
   EXPECT_EQ(g.f32(kPoint), 5.0f);
   EXPECT_EQ(g.f32(kPoint + 4), 7.0f);
   EXPECT_EQ(g.f32(kPoint + 8), 9.0f);

@@ -47,7 +47,7 @@ class DamageTest : public LifeTest {
   }
   static uint32_t controller_of(uint32_t a) { return game::player::controller_of(a); }
   static uint32_t options(uint32_t i) { return kOptions + 32 * i; }
-  void damage(uint32_t q, int32_t d) { call_guest(g, sym::player_take_damage, q, q, d, 0u, 0u); }
+  void damage(uint32_t q, int32_t d) { call_guest(g, sym::player_take_damage, q, q, d, guest::unread, guest::unread); }
   void hit(uint32_t q, uint32_t source, int32_t d) {
     g.write(kHit, HitRecord::source, source);
     g.write(kHit, HitRecord::kind, d);

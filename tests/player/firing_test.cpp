@@ -305,7 +305,7 @@ TEST_F(SpawnPointTest, Type110HitMakesItsSourceSpeak) {
     log.clear();
     g.write(kObject, game::player::ObjectInstance::type_id, type);
     g.write(kObject, game::player::ObjectInstance::source, kSource);
-    call_guest(g, sym::player_subactor_object_hit, held, controller_of(held), kObject);
+    call_guest(g, sym::player_subactor_object_hit, guest::unread, guest::unread, kObject);
     if (type == 110)
       EXPECT_EQ(calls_named("voice_say_kind_line"),
                 std::vector<std::string>{"voice_say_kind_line " + hex(kSource) + " 000003FF"});

@@ -443,13 +443,13 @@ TEST_F(HudTest, MatchClock) {
   for (const Case& c : kCases) {
     g.write(kernel::GameState::base, kernel::GameState::time_left, c.t);
     log.clear();
-    call_guest(g, sym::player_mode13_overlay, PlayerManager::base, view(0));
+    call_guest(g, sym::player_mode13_overlay, guest::unread, view(0));
     EXPECT_EQ(calls_named("number"), c.numbers) << c.t;
     EXPECT_EQ(calls_named("text_print").size(), c.separator ? 1u : 0u) << c.t;
   }
   g.write(kernel::GameState::base, kernel::GameState::mode, 12);
   log.clear();
-  call_guest(g, sym::player_mode13_overlay, PlayerManager::base, view(0));
+  call_guest(g, sym::player_mode13_overlay, guest::unread, view(0));
   EXPECT_TRUE(calls_named("number").empty()) << "only in play";
 }
 

@@ -152,7 +152,7 @@ TEST_F(ObjectSpawnTest, TheGuestEntryReadsEveryStackWord) {
   build_types();
   const uint32_t target = kObjectMisc + 0x10, counter = kObjectMisc + 0x20, floor = kObjectMisc + 0x30;
   const int32_t n = call_guest<int32_t>(g, sym::object_spawn, pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f,
-                                        0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, 0u);
+                                        0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, guest::unread);
   ASSERT_EQ(n, 1);
   const uint32_t o = active(0).front();
   EXPECT_EQ(g.read(o, O::target), target);

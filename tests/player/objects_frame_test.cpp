@@ -275,7 +275,7 @@ TEST_F(ObjectsTriggerTest, TheStandaloneGroupRoutinesTakeTheirOwnConstants) {
   g.write(p, O::stamp, ago(1.0));  // past the routine's own limit
   g.write(q, O::stamp, ago(0.25));
   g.write_u32(array, p), g.write_u32(array + 4, q);
-  call_guest(g, sym::objects_proximity_update, pool, array, 2);
+  call_guest(g, sym::objects_proximity_update, guest::unread, array, 2);
   EXPECT_EQ(g.read(p, O::life), 1);
   EXPECT_EQ(g.read(p, O::triggered), 0u);
   EXPECT_EQ(g.read(q, O::triggered), 1u);

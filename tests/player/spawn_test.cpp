@@ -24,7 +24,7 @@ constexpr uint32_t kPlacement = kMisc + 0x100, kLevel = 0x77, kDescriptor = kMis
 class SpawnTest : public PlayerTest {
  protected:
   uint32_t p = player(0);
-  void spawn() { call_guest(g, sym::player_spawn_actors, p, kPlacement, kLevel, 0u); }
+  void spawn() { call_guest(g, sym::player_spawn_actors, p, kPlacement, kLevel, guest::unread); }
 };
 
 TEST_F(SpawnTest, CallbackWordsAndTheCopy) {

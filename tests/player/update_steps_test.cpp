@@ -171,7 +171,7 @@ TEST_F(StepsTest, OverlayStartsAndRunsItsPhases) {
   put_keys(game::player::kOverlayRunDownKeys, {31});
   g.write(game::player::controller_of(p), ActorStateController::hit_points, uint16_t{100});
   g.write(game::player::controller_of(p), ActorStateController::max_hit_points, uint16_t{100});
-  call_guest(g, sym::player_view_overlay_trigger, p, 0x12345678u);
+  call_guest(g, sym::player_view_overlay_trigger, p);
   EXPECT_EQ(g.read(r, ViewOverlay::phase), 1);
   EXPECT_EQ(g.read(r, ViewOverlay::keys), game::player::kOverlayIntroKeys);
   EXPECT_EQ(g.read(r, ViewOverlay::owner), p);

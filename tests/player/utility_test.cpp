@@ -143,11 +143,11 @@ TEST_F(UtilityTest, TheSphereCopyReadsItsOwnConstants) {
   script_areas({area(0)});
   fresult["actor_floor_height"] = 2.0f;
   g.write(p, Actor::position[0], 6.0f);
-  call_guest(g, sym::player_keep_in_sphere, p, p);
+  call_guest(g, sym::player_keep_in_sphere, p, guest::unread);
   EXPECT_EQ(g.read(p, Actor::position[1]), 0.5f);
   g.write(p, Actor::position[0], 3.0f);
   g.write(p, Actor::position[1], 0.0f);
-  call_guest(g, sym::player_keep_in_sphere, p, p);
+  call_guest(g, sym::player_keep_in_sphere, p, guest::unread);
   EXPECT_EQ(g.read(p, Actor::position[1]), 0.0f) << "inside the sphere";
 }
 

@@ -140,7 +140,7 @@ TEST_F(TextSetup, TiltedBeginLoadsTheTiltedPlaneForTheFrameParity) {
 
 TEST_F(TextSetup, NopChangesNothing) {
   std::vector<uint8_t> before(g.rdram(), g.rdram() + 0x800000);
-  call_guest(g, sym::draw2d_nop, TextState::base);
+  call_guest(g, sym::draw2d_nop);
   EXPECT_TRUE(list().empty());
   EXPECT_TRUE(std::equal(before.begin(), before.end(), g.rdram()));
 }

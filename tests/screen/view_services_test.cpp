@@ -59,9 +59,10 @@ class ViewServicesTest : public screentest::ViewTest {
     d.put_f32(game::math::mtx_build_data::kProjectOne, 1.0f);
     g.write(kFloor, game::collision::CollisionTriangle::visibility, kFloorMask);
   }
-  // view_set_camera with the 16 words of the camera block.
+  // view_set_camera with the 16 words of the camera block, by address: the
+  // words go in as raw bits.
   void set_camera(uint32_t v, const std::array<uint32_t, 16>& w) {
-    call_guest(g, sym::view_set_camera, v, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11],
+    call_guest(g, static_cast<uint32_t>(sym::view_set_camera), v, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11],
                w[12], w[13], w[14], w[15]);
   }
   static std::array<uint32_t, 16> block(float pivot_y, float eye_height, uint32_t floor) {

@@ -372,10 +372,10 @@ class EventsTest : public LinkedEvents {
     fake(sym::level_actors_retire, [this](guest::Guest&) { calls.push_back("retire"); });
   }
 
-  void fire_actor(uint32_t actor, uint32_t mask) { call_guest<void>(g, sym::events_fire_for_actor, actor, mask, 0u); }
+  void fire_actor(uint32_t actor, uint32_t mask) { call_guest<void>(g, sym::events_fire_for_actor, actor, mask, guest::unread); }
   void fire_id(uint16_t id, uint32_t mask) {
     g.write_u16(kIdWord, id);
-    call_guest<void>(g, sym::events_fire_for_id, kIdWord, mask, 0u);
+    call_guest<void>(g, sym::events_fire_for_id, kIdWord, mask, guest::unread);
   }
   bool persisted(uint32_t bit) const { return (g.u8(store.arrays[kLevel][3]) >> bit & 1) != 0; }
 

@@ -206,15 +206,14 @@ class CollisionLoadTest : public LevelLoadersTest {
       EXPECT_TRUE(interleaved) << v;
       scaled.push_back(fg.a0());
     });
-    fake(sym::tri_build, [this](guest::Guest& fg) {
+    fake(sym::tri_build, [this](guest::Guest& fg, uint32_t dst, uint32_t src, uint32_t vertices, guest::Unread,
+                                uint32_t triangles, guest::Unread) {
       const uint32_t k = static_cast<uint32_t>(built.size());
       bool interleaved = true;
-      for (uint32_t j = 0; j < 20; j++) interleaved = interleaved && fg.u8(fg.a1() + j) == byte_of(3, k, j);
+      for (uint32_t j = 0; j < 20; j++) interleaved = interleaved && fg.u8(src + j) == byte_of(3, k, j);
       EXPECT_TRUE(interleaved) << k;
-      EXPECT_EQ(fg.a3(), 4u);
-      EXPECT_EQ(fg.stack_arg(5), kTriangles);
-      built.push_back({fg.a0(), fg.a1(), fg.a2(), fg.stack_arg(4)});
-      fg.write(fg.a0(), game::collision::CollisionTriangle::flags, static_cast<uint16_t>(0x0003));
+      built.push_back({dst, src, vertices, triangles});
+      fg.write(dst, game::collision::CollisionTriangle::flags, static_cast<uint16_t>(0x0003));
     });
   }
   uint32_t data = 0, block = 0, asked = 0;

@@ -88,35 +88,55 @@ TEST_F(PersistTest, EveryOperationReachesItsOwnBit) {
       {"persist_bit_test", Op::test, 1, kCurrentLevel, 2,
        [](G& g, const B& w, int32_t) { return call_guest<uint32_t>(g, sym::persist_bit_test, W, w.actor(2)); }},
       {"persist_bit_set", Op::write, 1, kCurrentLevel, 2,
-       [](G& g, const B& w, int32_t v) { return call_guest<uint32_t>(g, sym::persist_bit_set, W, w.actor(2), v); }},
+       [](G& g, const B& w, int32_t v) {
+         call_guest(g, sym::persist_bit_set, W, w.actor(2), v);
+         return 0u;  // no result
+       }},
       {"persist_bit_write", Op::write, 1, 2, 13,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_bit_write, W, 2, 13, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_bit_write, W, 2, 13, v);
+         return 0u;  // no result
+       }},
       {"persist_actor_test_level", Op::test, 1, 0, 9,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_actor_test_level, W, 0, 9); }},
       {"persist_flag_write_level", Op::write, 0, 2, 21,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_flag_write_level, W, 2, 21, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_flag_write_level, W, 2, 21, v);
+         return 0u;  // no result
+       }},
       {"persist_flag_write", Op::write, 0, kCurrentLevel, 5,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_flag_write, W, 5, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_flag_write, W, 5, v);
+         return 0u;  // no result
+       }},
       {"persist_flag_test", Op::test, 0, kCurrentLevel, 30,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_flag_test, W, 30); }},
       {"persist_flag_test_level", Op::test, 0, 0, 17,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_flag_test_level, W, 0, 17); }},
       {"persist_placement_write_level", Op::write, 2, 0, 6,
        [](G& g, const B&, int32_t v) {
-         return call_guest<uint32_t>(g, sym::persist_placement_write_level, W, 0, 6, v);
+         call_guest(g, sym::persist_placement_write_level, W, 0, 6, v);
+         return 0u;  // no result
        }},
       {"persist_placement_bit_write", Op::write, 2, kCurrentLevel, kItemIndex,
        [](G& g, const B&, int32_t v) {
-         return call_guest<uint32_t>(g, sym::persist_placement_bit_write, W, kItem, v);
+         call_guest(g, sym::persist_placement_bit_write, W, kItem, v);
+         return 0u;  // no result
        }},
       {"persist_placement_bit_test", Op::test, 2, kCurrentLevel, kItemIndex,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_placement_bit_test, W, kItem); }},
       {"persist_placement_test_level", Op::test, 2, 2, 26,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_placement_test_level, W, 2, 26); }},
       {"persist_event_write_level", Op::write, 3, 2, 3,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_event_write_level, W, 2, 3, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_event_write_level, W, 2, 3, v);
+         return 0u;  // no result
+       }},
       {"persist_event_bit_write", Op::write, 3, kCurrentLevel, kEventBit,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_event_bit_write, W, kEvent, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_event_bit_write, W, kEvent, v);
+         return 0u;  // no result
+       }},
       {"persist_event_bit_test", Op::test, 3, kCurrentLevel, kEventBit,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_event_bit_test, W, kEvent); }},
       {"persist_event_test_level", Op::test, 3, 0, 31,
@@ -125,7 +145,10 @@ TEST_F(PersistTest, EveryOperationReachesItsOwnBit) {
       {"persist_bits_get", Op::address, 3, 2, 0,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_bits_get, W, 3, 2); }},
       {"persist_bit_write_any", Op::write, 2, 0, 10,
-       [](G& g, const B&, int32_t v) { return call_guest<uint32_t>(g, sym::persist_bit_write_any, W, 2, 0, 10, v); }},
+       [](G& g, const B&, int32_t v) {
+         call_guest(g, sym::persist_bit_write_any, W, 2, 0, 10, v);
+         return 0u;  // no result
+       }},
       {"persist_bit_test_any", Op::test, 1, 2, 28,
        [](G& g, const B&, int32_t) { return call_guest<uint32_t>(g, sym::persist_bit_test_any, W, 1, 2, 28); }},
   };

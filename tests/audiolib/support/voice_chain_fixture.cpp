@@ -31,7 +31,7 @@ uint32_t VoiceChainTest::open_real(const SynthSetup& setup) {
 uint32_t VoiceChainTest::voice(int32_t i) const { return voices.at(static_cast<size_t>(i)); }
 
 uint32_t VoiceChainTest::queue(int32_t t, FilterParam type, uint32_t value, int32_t ramp, int32_t i) {
-  const uint32_t u = call_guest<uint32_t>(g, sym::synth_update_alloc, driver);
+  const uint32_t u = call_guest<uint32_t>(g, sym::synth_update_alloc);
   g.write(u, SynthUpdate::next, 0);
   g.write(u, SynthUpdate::time, t);
   g.write(u, SynthUpdate::type, static_cast<int16_t>(type));

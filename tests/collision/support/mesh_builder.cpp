@@ -168,7 +168,7 @@ Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
       g.write(p, PackedTriangle::v[k], t.v[k]);
       g.write(p, PackedTriangle::nb[k], nb[k]);
     }
-    guest::call_guest(g, sym::tri_build, m.triangle(i), p, m.vertices, m.triangles, nt);
+    guest::call_guest(g, sym::tri_build, m.triangle(i), p, m.vertices, guest::unread, m.triangles, guest::unread);
   }
 
   for (uint32_t r = 0; r < nr; r++) {
