@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <tuple>
-#include <utility>
 #include <type_traits>
+#include <utility>
 
 #include "lib/guest/abi.h"
 #include "lib/guest/routine.h"
@@ -71,9 +71,6 @@ constexpr P to_param(A a) {
 
 }  // namespace detail
 
-template <class A>
-inline constexpr abi::Kind arg_kind_v = detail::arg_kind<A>();
-
 // The result type of a call by handle: the declared one, or one the caller
 // names that travels the same way (int32_t for a declared uint32_t, or void
 // to drop it).
@@ -82,60 +79,110 @@ struct DeclaredResult {};
 template <class Want, class R>
 using CallResult = std::conditional_t<std::is_same_v<Want, DeclaredResult>, R, Want>;
 
-template <class Want = DeclaredResult, class R, class... P, Shape S, class... A>
-CallResult<Want, R> call_guest(Guest& g, Routine<R(P...), S> routine, A... args) {
-  static_assert(sizeof...(A) == sizeof...(P),
-                "call_guest: the number of arguments differs from the routine's declared signature "
-                "(an unread slot is passed as guest::unread)");
-  static_assert(std::is_same_v<Want, DeclaredResult> || std::is_void_v<Want> ||
-                    (!std::is_void_v<R> && abi::kind_of<Want>() == abi::kind_of<R>()),
-                "call_guest: the result asked for differs in kind from the routine's declared result");
-  if constexpr (sizeof...(A) == sizeof...(P)) {
-    static_assert((detail::arg_fits_v<P, A> && ...),
-                  "call_guest: an argument's kind (integer, 64-bit integer, float, double, unread) differs "
-                  "from the routine's declared signature");
-    if constexpr (std::is_void_v<CallResult<Want, R>>) {
-      detail::call_at<R, P...>(g, routine.addr, detail::to_param<P>(args)...);
-    } else {
-      return static_cast<CallResult<Want, R>>(detail::call_at<R, P...>(g, routine.addr, detail::to_param<P>(args)...));
-    }
-  }
+namespace detail {
+
+template <class... T>
+struct Args {
+  static constexpr size_t size = sizeof...(T);
+};
+
+// A declared signature taken apart: result, fixed parameters, and whether
+// more argument words may follow.
+template <class Sig>
+struct SignatureParts;
+template <class R, class... P>
+struct SignatureParts<R(P...)> {
+  using Result = R;
+  using Params = Args<P...>;
+  static constexpr bool variadic = false;
+};
+template <class R, class... P>
+struct SignatureParts<R(P..., ...)> {
+  using Result = R;
+  using Params = Args<P...>;
+  static constexpr bool variadic = true;
+};
+
+template <class Declared, class Passed>
+struct KindsFit : std::false_type {};
+template <class... P, class... A>
+  requires(sizeof...(P) == sizeof...(A))
+struct KindsFit<Args<P...>, Args<A...>> : std::bool_constant<(arg_fits_v<P, A> && ...)> {};
+
+template <class R, class... P, class... A>
+R call_declared(Guest& g, uint32_t addr, Args<P...>, A... args) {
+  return call_at<R, P...>(g, addr, to_param<P>(args)...);
 }
 
-template <class Want = DeclaredResult, class R, class... P, Shape S, class... A>
-CallResult<Want, R> call_guest(Guest& g, Routine<R(P..., ...), S> routine, A... args) {
+template <class R, class... P, class... A>
+R call_variadic(Guest& g, uint32_t addr, Args<P...>, A... args) {
   constexpr size_t n = sizeof...(P);
-  static_assert(sizeof...(A) >= n, "call_guest: fewer arguments than the routine's fixed ones");
-  static_assert(std::is_same_v<Want, DeclaredResult> || std::is_void_v<Want> ||
-                    (!std::is_void_v<R> && abi::kind_of<Want>() == abi::kind_of<R>()),
-                "call_guest: the result asked for differs in kind from the routine's declared result");
-  if constexpr (sizeof...(A) >= n) {
-    using Args = std::tuple<A...>;
-    const Args all{args...};
-    return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) -> CallResult<Want, R> {
-      static_assert((detail::arg_fits_v<P, std::tuple_element_t<I, Args>> && ...),
-                    "call_guest: a fixed argument's kind differs from the routine's declared signature");
-      static_assert(((arg_kind_v<std::tuple_element_t<n + J, Args>> != abi::Kind::f32 &&
-                      arg_kind_v<std::tuple_element_t<n + J, Args>> != abi::Kind::other) &&
-                     ...),
-                    "call_guest: a variable argument is an integer or a double (a float travels as a double)");
-      using Result = CallResult<Want, R>;
-      auto call = [&] {
-        return detail::call_at<R, P..., detail::plain_arg_t<std::tuple_element_t<n + J, Args>>...>(
-            g, routine.addr, detail::to_param<P>(std::get<I>(all))...,
-            detail::to_param<detail::plain_arg_t<std::tuple_element_t<n + J, Args>>>(std::get<n + J>(all))...);
-      };
-      if constexpr (std::is_void_v<Result>)
-        call();
-      else
-        return static_cast<Result>(call());
-    }(std::make_index_sequence<n>{}, std::make_index_sequence<sizeof...(A) - n>{});
-  }
+  using All = std::tuple<A...>;
+  const All all{args...};
+  return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) -> R {
+    static_assert((arg_fits_v<P, std::tuple_element_t<I, All>> && ...),
+                  "call_guest: a fixed argument's kind differs from the routine's declared signature");
+    static_assert(((arg_kind<std::tuple_element_t<n + J, All>>() != abi::Kind::f32 &&
+                    arg_kind<std::tuple_element_t<n + J, All>>() != abi::Kind::other) &&
+                   ...),
+                  "call_guest: a variable argument is an integer or a double (a float travels as a double)");
+    return call_at<R, P..., plain_arg_t<std::tuple_element_t<n + J, All>>...>(
+        g, addr, to_param<P>(std::get<I>(all))...,
+        to_param<plain_arg_t<std::tuple_element_t<n + J, All>>>(std::get<n + J>(all))...);
+  }(std::make_index_sequence<n>{}, std::make_index_sequence<sizeof...(A) - n>{});
+}
+
+}  // namespace detail
+
+// What a call by handle must meet. A call that does not meet them does not
+// compile: the error stands at the call (whose line names the routine), and
+// the compiler's notes name the constraint it failed.
+template <class Sig>
+concept takes_a_fixed_number_of_arguments = !detail::SignatureParts<Sig>::variadic;
+template <class Declared, class Passed>
+concept passes_the_declared_number_of_arguments = Declared::size == Passed::size;
+template <class Declared, class Passed>
+concept passes_arguments_of_the_declared_kinds = detail::KindsFit<Declared, Passed>::value;
+template <class Want, class R>
+concept asks_for_a_result_of_the_declared_kind =
+    std::is_same_v<Want, DeclaredResult> || std::is_void_v<Want> ||
+    (!std::is_void_v<R> && abi::kind_of<Want>() == abi::kind_of<R>());
+
+// An unread slot is passed as guest::unread; a float as 1.0f, not 1.0.
+template <class Want = DeclaredResult, class Sig, Shape S, class... A>
+  requires takes_a_fixed_number_of_arguments<Sig> &&
+           passes_the_declared_number_of_arguments<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
+           passes_arguments_of_the_declared_kinds<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
+           asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result>
+CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine,
+                                                                         A... args) {
+  using Parts = detail::SignatureParts<Sig>;
+  using R = typename Parts::Result;
+  if constexpr (std::is_void_v<CallResult<Want, R>>)
+    detail::call_declared<R>(g, routine.addr, typename Parts::Params{}, args...);
+  else
+    return static_cast<CallResult<Want, R>>(detail::call_declared<R>(g, routine.addr, typename Parts::Params{}, args...));
+}
+
+// A routine with variable arguments: the fixed ones are checked, the others
+// placed by their own types.
+template <class Want = DeclaredResult, class Sig, Shape S, class... A>
+  requires(!takes_a_fixed_number_of_arguments<Sig>) &&
+          (sizeof...(A) >= detail::SignatureParts<Sig>::Params::size) &&
+          asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result>
+CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine,
+                                                                         A... args) {
+  using R = typename detail::SignatureParts<Sig>::Result;
+  if constexpr (std::is_void_v<CallResult<Want, R>>)
+    detail::call_variadic<R>(g, routine.addr, typename detail::SignatureParts<Sig>::Params{}, args...);
+  else
+    return static_cast<CallResult<Want, R>>(
+        detail::call_variadic<R>(g, routine.addr, typename detail::SignatureParts<Sig>::Params{}, args...));
 }
 
 template <class R = void, class Addr, class... A>
+  requires(!is_routine_v<Addr>)
 R call_guest(Guest& g, Addr addr, A... args) {
-  static_assert(!is_routine_v<Addr>, "call_guest: a call by handle takes its result from the handle's signature");
   static_assert(std::is_integral_v<Addr> && sizeof(Addr) <= 4, "call_guest: a guest address is a 32-bit integer");
   return detail::call_at<R, A...>(g, static_cast<uint32_t>(addr), args...);
 }

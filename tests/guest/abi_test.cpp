@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <vector>
 
 #include "lib/guest/abi.h"
 #include "game/guest/call.h"
@@ -161,6 +162,68 @@ TEST_F(AbiTest, SectionTablesListRoutinesBySectionWithOffsets) {
     if (t.sections[1].funcs[i].offset == 0) found_touch = true;
   EXPECT_TRUE(found_sum5);
   EXPECT_TRUE(found_touch);
+}
+
+// Handles of the routines above, as a symbol header declares them.
+constexpr guest::Routine<int32_t(int32_t, int32_t, int32_t, int32_t, int32_t)> kSum5Handle{kSum5};
+constexpr guest::Routine<float(float, float, float)> kMixHandle{kMix};
+constexpr guest::Routine<int32_t(int32_t, guest::Unread, int32_t)> kSkipHandle{0x00200470};
+constexpr guest::Routine<int32_t(uint32_t, ...)> kVariadicHandle{0x00200480};
+
+// What a call by handle accepts, decided when it compiles.
+static_assert(guest::detail::arg_fits_v<uint32_t, int>, "an int literal fills a 32-bit slot");
+static_assert(guest::detail::arg_fits_v<int16_t, uint32_t>);
+static_assert(!guest::detail::arg_fits_v<float, double>, "a double is not a float");
+static_assert(!guest::detail::arg_fits_v<float, int>, "an integer is not a float");
+static_assert(!guest::detail::arg_fits_v<uint32_t, float>, "a float is not an integer slot");
+static_assert(!guest::detail::arg_fits_v<uint32_t, uint64_t>, "64 bits are not 32");
+static_assert(!guest::detail::arg_fits_v<guest::Unread, uint32_t>, "an unread slot takes guest::unread only");
+static_assert(guest::detail::arg_fits_v<uint32_t, decltype(kSum5Handle)>, "a handle passes as its address");
+
+TEST_F(AbiTest, CallByHandleConvertsArgumentsToTheDeclaredTypes) {
+  EXPECT_EQ(guest::call_guest(g, kSum5Handle, 10, 20, 30, 40, -1), 99);
+  EXPECT_EQ(guest::call_guest(g, kMixHandle, 1.5f, 4.0f, 0.5f), 6.5f);
+  // A result of the same kind as the declared one may be asked for.
+  EXPECT_EQ(guest::call_guest<uint32_t>(g, kSum5Handle, 0, 0, 0, 0, -1), 0xFFFFFFFFu);
+  EXPECT_EQ(static_cast<uint32_t>(kSum5Handle), kSum5);
+}
+
+TEST_F(AbiTest, AnUnreadSlotKeepsWhatItHeldAndLaterArgumentsKeepTheirPlaces) {
+  uint32_t seen_a1 = 0;
+  fake(kSkipHandle.addr, [&](Guest& fg) {
+    seen_a1 = fg.a1();
+    fg.set_v0(fg.a0() + fg.a2());
+  });
+  ctx.r[reg::a1] = 0x55;
+  EXPECT_EQ(guest::call_guest(g, kSkipHandle, 3, guest::unread, 4), 7);
+  EXPECT_EQ(seen_a1, 0x55u);
+}
+
+TEST_F(AbiTest, TypedFakeReceivesTheDeclaredArgumentsAndAnswersTheResult) {
+  std::vector<float> seen;
+  fake(kMixHandle, [&](float a, float b, float c) {
+    seen = {a, b, c};
+    return a + b + c;
+  });
+  EXPECT_EQ(guest::call_guest(g, kMixHandle, 1.0f, 2.0f, 4.0f), 7.0f);
+  EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 4.0f}));
+
+  fake(kSkipHandle, [&](Guest& fg, int32_t a, guest::Unread, int32_t c) { return a * c + static_cast<int32_t>(fg.a1()); });
+  ctx.r[reg::a1] = 1;
+  EXPECT_EQ(guest::call_guest(g, kSkipHandle, 5, guest::unread, 6), 31);
+}
+
+TEST_F(AbiTest, VariableArgumentsFollowTheFixedOnesInTheirOwnTypes) {
+  std::vector<uint32_t> words;
+  fake(kVariadicHandle.addr, [&](Guest& fg) {
+    words = {fg.a0(), fg.a1(), fg.a2(), fg.a3(), fg.stack_arg(4), fg.stack_arg(5)};
+    fg.set_v0(6);
+  });
+  EXPECT_EQ(guest::call_guest(g, kVariadicHandle, 0x10u, -1, 2.0, 9u), 6);
+  const uint64_t two = std::bit_cast<uint64_t>(2.0);
+  EXPECT_EQ(words, (std::vector<uint32_t>{0x10u, 0xFFFFFFFFu, static_cast<uint32_t>(two >> 32), static_cast<uint32_t>(two),
+                                          9u, words[5]}))
+      << "a double starts at an even slot";
 }
 
 using RegistryDeathTest = AbiTest;

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/guest/registry.h"
 
@@ -103,6 +104,29 @@ TEST(RegistrationDocs, DocCommentNamesTheRegisteredAddress) {
     }
   }
   EXPECT_GT(compared, 0) << "no documented registration under " << root;
+}
+
+// The registry's file and line lead to the registration itself: the line
+// names the routine (a macro line, or a table row that names it).
+TEST(RegistrationDocs, EachRegistrationKeepsTheLineThatMadeIt) {
+  const fs::path root = TF_SOURCE_ROOT;
+  std::map<std::string, std::vector<std::string>> files;
+  int checked = 0;
+  for (const guest::RegisteredRoutine& r : guest::registered_routines()) {
+    if (r.file[0] == '\0') continue;  // made at run time by a test
+    ASSERT_GT(r.line, 0) << r.name;
+    std::vector<std::string>& lines = files[r.file];
+    if (lines.empty()) {
+      std::ifstream in(root / r.file);
+      ASSERT_TRUE(in) << r.name << ": " << r.file << " is not a source file";
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_LE(static_cast<size_t>(r.line), lines.size()) << r.name;
+    const std::string& text = lines[static_cast<size_t>(r.line) - 1];
+    EXPECT_NE(text.find(r.name), std::string::npos) << r.file << ":" << r.line << " does not name " << r.name;
+    checked++;
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace
