@@ -414,11 +414,15 @@ TEST_F(ObjectSpawnTest, TheHueSpreadIsCentredOnZeroAndSharedByBothColours) {
   ASSERT_EQ(spawn(20, identity()), 1);
   const uint32_t o = active(0).front(), out = kObjectMisc + 0x2000;
   auto rotated = [&](const uint8_t (&c)[3]) {
-    call_guest(g, sym::colour_rotate_hue, int32_t{-3}, uint32_t{c[0]}, uint32_t{c[1]}, uint32_t{c[2]}, out, out + 1, out + 2);
+    call_guest(g, sym::colour_rotate_hue, int32_t{-3}, uint32_t{c[0]}, uint32_t{c[1]}, uint32_t{c[2]}, out, out + 1,
+               out + 2);
     return std::vector<int>{g.u8(out), g.u8(out + 1), g.u8(out + 2)};
   };
-  EXPECT_EQ((std::vector<int>{g.read(o, O::colour1[0]), g.read(o, O::colour1[1]), g.read(o, O::colour1[2])}), rotated(c1));
-  EXPECT_EQ((std::vector<int>{g.read(o, O::colour2[0]), g.read(o, O::colour2[1]), g.read(o, O::colour2[2])}), rotated(c2));
+  auto colour = [&](ArrayField<uint8_t, 3> f) {
+    return std::vector<int>{g.read(o, f[0]), g.read(o, f[1]), g.read(o, f[2])};
+  };
+  EXPECT_EQ(colour(O::colour1), rotated(c1));
+  EXPECT_EQ(colour(O::colour2), rotated(c2));
   EXPECT_NE(rotated(c1), (std::vector<int>{200, 100, 30})) << "the case turns the colour";
 }
 
