@@ -307,6 +307,17 @@ TEST_F(CreatureUpdateTest, TheTimerIsFrozenInStates18And19) {
   EXPECT_EQ(g.read(c, creature::timer), 0.0f) << "stops at 0";
 }
 
+TEST_F(CreatureUpdateTest, TheFrameCounterStopsAt100) {
+  struct Case {
+    int8_t before, after;
+  } const kCases[] = {{0, 1}, {98, 99}, {99, 100}, {100, 100}};
+  for (const Case& k : kCases) {
+    g.write(c, creature::frame_counter, k.before);
+    update();
+    EXPECT_EQ(g.read(c, creature::frame_counter), k.after) << int{k.before};
+  }
+}
+
 TEST_F(CreatureUpdateTest, DriftFlagFollowsState7AndTheTimer) {
   g.write(c, C::flags, kControllerDrifting);
   g.write(c, creature::timer, 0.0f);

@@ -175,11 +175,12 @@ TEST_F(HitReactionTest, HookCases) {
     SCOPED_TRACE(k.name);
     SetUp();
     k.setup();
+    const int8_t counter = g.read(c, reaction::hurt_counter);
     hit(k.damage, k.flags);
     EXPECT_EQ(g.read(c, C::hit_points), k.hit_points);
     EXPECT_EQ(log.lines(), k.calls);
     const bool sounded = !lines("sound").empty();
-    EXPECT_EQ(g.read(c, reaction::hurt_counter), sounded ? 0 : g.read(c, reaction::hurt_counter));
+    EXPECT_EQ(g.read(c, reaction::hurt_counter), sounded ? 0 : counter) << "reset by the sound alone";
   }
 }
 

@@ -399,12 +399,17 @@ TEST_F(StateAnimStepTest, ANewStateTakesTheEntrysSpeedAndFlags) {
 }
 
 TEST_F(StateAnimStepTest, InState63ARepeatedOneBecomesTwo) {
-  for (const int8_t state : {int8_t{63}, int8_t{5}}) {
-    enter(1, 1.0f, 0, 0, state);
+  struct Case {
+    int8_t state;
+    int16_t current;
+    int16_t anim_id;
+  } const kCases[] = {{63, 1, 2}, {5, 1, 1}, {63, 3, 1}};
+  for (const Case& k : kCases) {
+    enter(1, 1.0f, 0, 0, k.state);
     g.write(c, C::applied_state, 0);
-    g.write(c, C::anim_id, 1);
+    g.write(c, C::anim_id, k.current);
     step();
-    EXPECT_EQ(g.read(c, C::anim_id), state == 63 ? 2 : 1) << static_cast<int>(state);
+    EXPECT_EQ(g.read(c, C::anim_id), k.anim_id) << static_cast<int>(k.state) << " after " << k.current;
   }
 }
 

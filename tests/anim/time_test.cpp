@@ -108,11 +108,18 @@ TEST_F(AdvanceTest, EachHeadingReadsItsOwnScaleWord) {
 }
 
 TEST_F(AdvanceTest, AnOvershootBeyondAWholeLoopLandsOnTheLoopFrame) {
-  play(10, 0xFFFF, 8.5f, 12.0f);
-  advance();
-  EXPECT_EQ(time(), 0.0f) << "0 + 20.5 - 9 is past the last frame";
-  ASSERT_EQ(fired.size(), 2u);
-  EXPECT_EQ(fired[1], (Fired{kActor, kState, 0.0f, 0.0f}));
+  struct Case {
+    uint16_t loop;
+    float frame;
+  } const kCases[] = {{0xFFFF, 0.0f}, {4, 4.0f}};  // L + 20.5 - 9 is past the last frame either way
+  for (const Case& c : kCases) {
+    fired.clear();
+    play(10, c.loop, 8.5f, 12.0f);
+    advance();
+    EXPECT_EQ(time(), c.frame) << c.loop;
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[1], (Fired{kActor, kState, c.frame, c.frame})) << c.loop;
+  }
 }
 
 TEST_F(AdvanceTest, TheHoldFlagKeepsTheLastFrame) {

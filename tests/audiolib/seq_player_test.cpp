@@ -100,6 +100,30 @@ TEST_F(CseqPlayerTest, ATempoChangeKeepsNoteOffsInTicksAndOtherEventsInTime) {
   EXPECT_EQ(p[1].due, step_due);
 }
 
+TEST_F(CseqPlayerTest, NoteOffsOfOneTickComeBackFirstTakenFirstTheOthersInReverse) {
+  create();
+  start({cat({{0x83, 0x60, 0x90, 0x3C, 0x64, 0x00}, kEnd})});
+  handler();
+  ASSERT_EQ(g.read(kPlayer, P::us_per_tick), kTick96);
+  for (uint32_t k = 1; k <= 3; k++) {  // all within the first tick
+    g.fill(kEventRecord, 0, AudioEvent::size);
+    g.write(kEventRecord, AudioEvent::type, kSeqNoteOffDue);
+    g.write_u32(kEventRecord + 4, k);
+    call_guest(g, sym::audio_event_post, queue(), kEventRecord, static_cast<int32_t>(9999 + k));
+  }
+  g.fill(kEventRecord, 0, AudioEvent::size);
+  g.write(kEventRecord, AudioEvent::type, kSeqTempo);
+  g.write(kEventRecord, seq_event::status, 0xFF);
+  g.write(kEventRecord, seq_event::data1, 0x51);
+  for (uint32_t i = 0; i < 3; i++) g.write_u8(kEventRecord + seq_event::tempo_bytes + i, (250000 >> (16 - 8 * i)) & 0xFF);
+  call_guest(g, sym::cseq_player_handle_meta, kPlayer, kEventRecord);
+
+  std::vector<uint32_t> order;
+  for (const Pending& p : pending())
+    if (p.type == kSeqNoteOffDue) order.push_back(p.word4);
+  EXPECT_EQ(order, (std::vector<uint32_t>{1, 3, 2})) << "all due at 2604: requeued in the side list's order";
+}
+
 TEST_F(CseqPlayerTest, ATempoChangeAfterATempoBelowTheDivisionLeavesNoteOffsWhereTheyAre) {
   create();
   start({cat({{0x83, 0x60, 0x90, 0x3C, 0x64, 0x00}, kEnd})});

@@ -141,6 +141,31 @@ TEST_F(SfxPlayerTest, AReleaseOfZeroEndsTheSoundInTheStopEvent) {
   EXPECT_EQ(g.read(slot, St::volume), 0x4000);  // the change after the stop went with its events
 }
 
+TEST_F(SfxPlayerTest, AVolumeChangeRampsAPlayingSlotToItOverAMillisecond) {
+  const uint32_t slot = take(banks.sound({.attack = 1000, .decay = kHoldDecay, .release = 30000,
+                                          .attack_volume = 127, .decay_volume = 100}));
+  call_guest(g, sym::sfx_player_play, kPlayer);
+  handler();
+  chain.clear();
+  call_guest(g, sym::sfx_player_set_volume, kPlayer, int16_t{0x4000});
+  handler();
+  EXPECT_EQ(g.read(slot, St::volume), 0x4000);
+  const std::vector<QueuedUpdate> set = updates(kSetVolume);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].value, 12900u) << "0x4000 x the decay volume 100 / 127";
+  EXPECT_EQ(set[0].ramp, samples(1000));
+
+  // A releasing slot only keeps the value; its voice fades on as it was.
+  call_guest(g, sym::sfx_player_stop, kPlayer);
+  handler();
+  ASSERT_EQ(g.read(slot, St::state), kSfxReleasing);
+  chain.clear();
+  call_guest(g, sym::sfx_player_set_volume, kPlayer, int16_t{0x2000});
+  handler();
+  EXPECT_EQ(g.read(slot, St::volume), 0x2000);
+  EXPECT_TRUE(updates(kSetVolume).empty());
+}
+
 TEST_F(SfxPlayerTest, PitchScalesEveryEventDelayButNotTheAttackRamp) {
   uint32_t slot = take(banks.sound({.attack = 10000, .decay = 20000, .release = 30000}));
   call_guest(g, sym::sfx_player_set_pitch, kPlayer, 0.5f);

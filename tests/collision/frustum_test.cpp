@@ -237,8 +237,23 @@ TEST_F(BoundsTest, HorizontalBounds) {
 }
 
 TEST_F(BoundsTest, StubsReturnAtOnce) {
-  call_guest(g, sym::geometry_stub_a);
-  call_guest(g, sym::geometry_stub_b);
+  for (uint32_t stub : {sym::geometry_stub_a, sym::geometry_stub_b}) {
+    for (int r = 1; r < 32; r++)
+      if (r != reg::sp) g.set_gpr(r, 0x5A000000u + static_cast<uint32_t>(r));
+    for (int f = 0; f < 32; f++) g.set_fpr_f32(f, static_cast<float>(f) + 0.5f);
+    g.fill(kOut, 0xA5, 0x40);
+    g.fill(g.sp() - 0x40, 0xA5, 0x80);  // both frames, the callee's and ours
+    call_guest(g, stub);
+    for (int r = 1; r < 32; r++) {
+      if (r != reg::sp) {
+        EXPECT_EQ(g.gpr(r), 0x5A000000u + static_cast<uint32_t>(r)) << std::hex << stub << std::dec << " r" << r;
+      }
+    }
+    for (int f = 0; f < 32; f++)
+      EXPECT_EQ(g.fpr_f32(f), static_cast<float>(f) + 0.5f) << std::hex << stub << std::dec << " f" << f;
+    for (uint32_t i = 0; i < 0x40; i += 4) EXPECT_EQ(g.u32(kOut + i), 0xA5A5A5A5u) << std::hex << stub;
+    for (uint32_t i = 0; i < 0x80; i += 4) EXPECT_EQ(g.u32(g.sp() - 0x40 + i), 0xA5A5A5A5u) << std::hex << stub;
+  }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/kernel/frame_step.h"
 #include "game/math/vector.h"
 #include "tests/collision/support/mesh_builder.h"
 #include "tests/collision/support/mover_support.h"
@@ -210,21 +212,66 @@ TEST_F(MoverTest, OrdinaryParamsClearTheStandingWordAndLandingFlags) {
   }
 }
 
-TEST_F(MoverTest, SnapKeepsTheGoalHeightAfterAnEarlyWallContact) {
+TEST_F(MoverTest, SnapKeepsTheGoalHeightAfterAnEarlyWallOrObjectContact) {
   const colltest::Mesh mesh = colltest::build_mesh(g, colltest::level_triangle(0, 20));
-  for (int8_t mesh_response : {int8_t{2}, int8_t{1}}) {
+  struct Case {
+    const char* name;
+    uint32_t slot;  // the contact's position slot in the CollisionResult
+    int8_t object_response, mesh_response;
+    float y;
+  } const kCases[] = {
+      {"a wall, mesh response 2", CR::wall_position.off, 1, 2, 4.0f},
+      {"a wall, mesh response 1", CR::wall_position.off, 2, 1, 3.0f},
+      {"an object, object response 2", CR::object_position.off, 2, 1, 4.0f},
+      {"an object, object response 1", CR::object_position.off, 1, 2, 3.0f},
+  };
+  for (const Case& c : kCases) {
     colltest::make_body(g, kBody, {.x = 1, .y = 3, .z = 1, .floor = mesh.triangle(0)});
-    colltest::write_params(g, kParams, {.mesh_response = mesh_response, .floor_response = 2});
-    fake(kHook, [](guest::Guest& fg) {
+    colltest::write_params(g, kParams, {.object_response = c.object_response, .mesh_response = c.mesh_response,
+                                        .floor_response = 2});
+    fake(kHook, [slot = c.slot](guest::Guest& fg) {
       const uint32_t q = fg.a0(), r = kResultPointer.get(fg);
       fg.write(q, S::pass_state, kPassStop);
       fg.write(q, S::nearest, 0.25f);
       write_vec3(fg, q + S::contact.off, {1.25f, 3, 1});
-      fg.write(q, S::position_slot, r + CR::wall_position.off);
+      fg.write(q, S::position_slot, r + slot);
     });
     colltest::write_hook_list(g, {kHook});
     move(2, 4, 1);
-    EXPECT_EQ(position().y, mesh_response == 2 ? 4.0f : 3.0f) << int(mesh_response);
+    EXPECT_EQ(position().y, c.y) << c.name;
+  }
+}
+
+TEST_F(MoverTest, GroundFrictionScalesTheVelocityDownToZero) {
+  const colltest::Mesh mesh = colltest::build_mesh(g, colltest::level_triangle(0, 20));
+  struct Case {
+    float friction, vx;
+  } const kCases[] = {{0.25f, 1.5f}, {1.0f, 0.0f}, {3.0f, 0.0f}};  // friction base 1
+  for (const Case& c : kCases) {
+    colltest::make_body(g, kBody, {.x = 1, .y = 0, .z = 1, .floor = mesh.triangle(0)});
+    write_vec3(g, kBody + Actor::velocity.off, {2, 0, 0});
+    colltest::write_params(g, kParams, {.flags = kMoverBallistic | kMoverKeepsToFloor, .floor_response = 2,
+                                        .friction = c.friction});
+    move(1, 0, 1);
+    EXPECT_EQ(read_vec3(g, kBody + Actor::velocity.off).x, c.vx) << c.friction;
+    EXPECT_EQ(position().x, 3.0f) << c.friction << ": the step before the friction";
+  }
+}
+
+TEST_F(MoverTest, TheBallisticFlagNeedsATimeStep) {
+  struct Case {
+    float frame_step;
+    int32_t ballistic;
+  } const kCases[] = {{1.0f, 1}, {0.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 1}};
+  for (const Case& c : kCases) {
+    g.write_f32(kernel::kFrameStep, c.frame_step);
+    colltest::make_body(g, kBody, {});
+    colltest::write_params(g, kParams, {.flags = kMoverBallistic});
+    int32_t seen = -1;
+    fake(kHook, [&seen](guest::Guest& fg) { seen = fg.read(fg.a0(), S::ballistic); });
+    colltest::write_hook_list(g, {kHook});
+    move(1, 0, 0);
+    EXPECT_EQ(seen, c.ballistic) << c.frame_step;
   }
 }
 
@@ -294,6 +341,7 @@ TEST_F(MoverTest, GroundGoalOnSteepFloors) {
       {"player on steep without the slide flag", kTriSteep, true, 1, kMoverClimb, 0, 0, false},
       {"player on a slide facing along its normal", kTriSteep | kTriSlide, true, 1, 0, 0, kAlongNormal, false},
       {"player on a slide facing against it", kTriSteep | kTriSlide, true, 1, 0, 0, kAgainstNormal, true},
+      {"player on a slide facing across it", kTriSteep | kTriSlide, true, 1, 0, 0, 0.0f, false},
       {"player's model object on a slide", kTriSteep | kTriSlide, true, 2, 0, 0, kAlongNormal, true},
   };
   for (const Case& c : kCases) {

@@ -183,8 +183,9 @@ TEST_F(MenuEngineTest, AWalkWithNothingSelectableGivesUpAndKeepsTheSelection) {
   call_guest(g, sym::menu_move_cursor, inst, int32_t{kUp});  // 1 -> 0, selectable
   EXPECT_EQ(selected(inst), 0);
   g.write(inst, I::selected, 0);
+  g.write_s8(state(inst, 1) + kDown, 1);
   sounds.clear();
-  call_guest(g, sym::menu_move_cursor, inst, int32_t{kDown});  // round to itself: no sound
+  call_guest(g, sym::menu_move_cursor, inst, int32_t{kDown});  // 0, 1, 2, wraps to 0: round to itself, no sound
   EXPECT_EQ(selected(inst), 0);
   EXPECT_TRUE(sounds.empty());
 }

@@ -48,6 +48,12 @@ StoredSequence sequence_a() {
   s.events = {{-1.0f, 0, 0}, {2.0f, 1, 1}, {7.0f, 0, 2}};
   return s;
 }
+// Sequence a with an event before its first time.
+StoredSequence sequence_c() {
+  StoredSequence s = sequence_a();
+  s.events.insert(s.events.begin(), {-2.0f, 1, 4});
+  return s;
+}
 StoredSequence sequence_b() {
   StoredSequence s;
   s.shots = {shot({{0, 0, 0}, {1, 0, 0}}, {0, 1}), shot({{0, 0, 0}, {1, 0, 0}}, {0, 2})};
@@ -64,7 +70,7 @@ const std::vector<Row>& rows() {
 const std::vector<uint8_t>& table() {
   static const std::vector<uint8_t> t = cutscenetest::build_level_table(
       rows(), {cutscenetest::build_stored_sequence(sequence_a()), cutscenetest::build_stored_sequence(sequence_b()),
-               cutscenetest::build_stored_sequence(sequence_a())});
+               cutscenetest::build_stored_sequence(sequence_c())});
   return t;
 }
 const std::vector<uint8_t>& rom() {
@@ -231,6 +237,15 @@ TEST_F(PlayerTest, ARequestedRowStartsInTheNextStepAndFiresItsFirstEvent) {
   EXPECT_EQ(g.read(kSeq, S::playing), 0) << "stopped at last_time";
   EXPECT_EQ(g.read(kSeq, S::handle), 0u);
   EXPECT_EQ(run<int32_t>(sym::cutscene_idle), 1);
+  EXPECT_EQ(faults(), "");
+}
+
+TEST_F(PlayerTest, AnEventBeforeTheFirstTimeFiresAtTheStart) {
+  run<int32_t>(sym::cutscene_start, 9);
+  step();
+  ASSERT_EQ(g.read(kSeq, S::playing), 1);
+  EXPECT_EQ(g.read(kSeq, S::first_time), -1.0f) << "events do not widen it";
+  EXPECT_EQ(fired, (std::vector<std::string>{"id 4", "actor 0"}));
   EXPECT_EQ(faults(), "");
 }
 

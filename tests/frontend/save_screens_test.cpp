@@ -538,6 +538,46 @@ TEST_F(SaveDraw, ThePulseIsATriangleOver64FramesAndACursorMoveRestartsIt) {
   EXPECT_EQ(colour_of(draw(), "O1.1"), "102 102 102") << "the highlight starts dark again";
 }
 
+TEST_F(SaveDraw, TheOptionAndListCursorsStopAtTheirEnds) {
+  constexpr uint32_t kNavUp = 0x0800;
+  struct Kind {
+    int32_t kind;
+    int16_t last;
+  } const kinds[] = {{fe::kSaveKindLoad, 1}, {fe::kSaveKindSave, 2}, {fe::kSaveKindManage, 1}};
+  for (const Kind& k : kinds) {
+    fe::save_menu_kind.set(g, k.kind);
+    fe::save_option.set(g, 0);
+    sounds.clear();
+    press(kNavDown);
+    for (int i = 0; i < 4; i++) fe::savegame_option_nav(g);
+    EXPECT_EQ(fe::save_option.get(g), k.last) << k.kind;
+    press(kNavUp);
+    for (int i = 0; i < 4; i++) fe::savegame_option_nav(g);
+    EXPECT_EQ(fe::save_option.get(g), 0) << k.kind;
+    EXPECT_EQ(sounds.size(), 8u) << k.kind << ": a cursor sound for every move, also at an end";
+  }
+
+  using L = fe::PakNoteList;
+  struct Step {
+    uint32_t nav;
+    int moves;
+    int32_t selected, top;  // afterwards
+  } const steps[] = {
+      {kNavDown, 7, 7, 0}, {kNavDown, 1, 8, 1}, {kNavDown, 7, 15, 8}, {kNavDown, 2, 15, 8},
+      {kNavUp, 7, 8, 8},   {kNavUp, 1, 7, 7},   {kNavUp, 7, 0, 0},    {kNavUp, 2, 0, 0},
+  };
+  g.write(L::base, L::selected, 0);
+  g.write(L::base, L::top, 0);
+  int done = 0;
+  for (const Step& s : steps) {
+    press(s.nav);
+    for (int i = 0; i < s.moves; i++) fe::savegame_list_nav(g);
+    done += s.moves;
+    EXPECT_EQ(g.read(L::base, L::selected), s.selected) << "after " << done << " moves";
+    EXPECT_EQ(g.read(L::base, L::top), s.top) << "after " << done << " moves";
+  }
+}
+
 TEST_F(SaveDraw, ANoticeReplacesTheListInTheDefaultColour) {
   fe::save_notice.set(g, fe::kNoticeInsert);
   const auto lines = draw();

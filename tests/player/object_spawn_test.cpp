@@ -2,6 +2,7 @@
 // cases, and the colour routines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "game/actor/floor_queries.h"
 #include "game/guest/call.h"
 #include "game/kernel/game_state.h"
+#include "game/math/sym.h"
 #include "game/player/object_data.h"
 #include "game/player/object_records.h"
 #include "game/player/objects.h"
@@ -361,6 +363,173 @@ TEST_F(ObjectSpawnTest, ANodeAttachToAnUnposedTargetTakesTheNoNodeForm) {
   EXPECT_EQ(g.read(o, O::attach_point[0]), 2.0f);
   EXPECT_EQ(g.read(o, O::vel[0]), 1.0f);
   EXPECT_NE(g.read(o, O::flags) & kObjectSticks, 0u);
+}
+
+// --- one instance's set-up ---
+
+TEST_F(ObjectSpawnTest, SwayValuesAreDrawnInTheirOrderAndLandInTheirFields) {
+  tftest::DataImageWriter d(g);
+  d.put(od::sway_phase_factor, 2.0f);
+  d.put(od::sway_rate_factor, 4.0f);
+  const uint32_t t = add_type(20);
+  build_types();
+  // Every range draws; the base tells the slot, the draw its turn.
+  const uint32_t sway = sub(t, ObjectType::sway.off);
+  for (uint32_t k = 0; k < 6; k++) g.write_u32(sway + 4 * k, packed(100.0f * static_cast<float>(k + 1), 1.0f));
+  const uint32_t seed = 0x2468ACEu;
+  set_rand_state(seed);
+  float drawn[6];  // by slot offset / 4, drawn amp1's ... phase2's turn as the spawn's steps name them
+  for (uint32_t off : {0x08u, 0x04u, 0x00u, 0x14u, 0x10u, 0x0Cu})
+    drawn[off / 4] = call_guest<float>(g, sym::rand_in_range16, g.u32(sway + off));
+  set_rand_state(seed);
+  ASSERT_EQ(spawn(20, identity()), 1);
+  const uint32_t o = active(0).front();
+  EXPECT_EQ(g.read(o, O::sway_phase[0]), drawn[2] * 2.0f);
+  EXPECT_EQ(g.read(o, O::sway_rate[0]), drawn[1] * 4.0f);
+  EXPECT_EQ(g.read(o, O::sway_amp[0]), drawn[0]);
+  EXPECT_EQ(g.read(o, O::sway_phase[1]), drawn[5] * 2.0f);
+  EXPECT_EQ(g.read(o, O::sway_rate[1]), drawn[4] * 4.0f);
+  EXPECT_EQ(g.read(o, O::sway_amp[1]), drawn[3]);
+}
+
+TEST_F(ObjectSpawnTest, TheHueSpreadIsCentredOnZeroAndSharedByBothColours) {
+  tftest::DataImageWriter d(g);
+  d.put(od::hue_k0, 0.01f);
+  d.put(od::hue_k1, 0.02f);
+  d.put(od::hue_k2, 0.005f);
+  for (uint32_t i = 0; i < 3; i++) g.write_f32(od::kHueThresholds + 4 * i, 2147483648.0f);
+  const uint32_t t = add_type(20);
+  const uint32_t spec = sub(t, ObjectType::colours.off);
+  const uint8_t c1[3] = {200, 100, 30}, c2[3] = {30, 200, 100};
+  for (uint32_t i = 0; i < 3; i++) {
+    g.write(spec, ObjectColourSpec::colour1[i], c1[i]);
+    g.write(spec, ObjectColourSpec::colour2[i], c2[i]);
+  }
+  g.write(spec, ObjectColourSpec::hue_spread, int8_t{10});
+  build_types();
+  // The hue draw is the instance's only one: 2 of 10 is 3 steps below the centre.
+  uint32_t seed = 1;
+  while (HostRandom(seed).next() % 10 != 2) seed++;
+  set_rand_state(seed);
+  ASSERT_EQ(spawn(20, identity()), 1);
+  const uint32_t o = active(0).front(), out = kObjectMisc + 0x2000;
+  auto rotated = [&](const uint8_t (&c)[3]) {
+    call_guest(g, sym::colour_rotate_hue, int32_t{-3}, uint32_t{c[0]}, uint32_t{c[1]}, uint32_t{c[2]}, out, out + 1,
+               out + 2);
+    return std::vector<int>{g.u8(out), g.u8(out + 1), g.u8(out + 2)};
+  };
+  auto colour = [&](ArrayField<uint8_t, 3> f) {
+    return std::vector<int>{g.read(o, f[0]), g.read(o, f[1]), g.read(o, f[2])};
+  };
+  EXPECT_EQ(colour(O::colour1), rotated(c1));
+  EXPECT_EQ(colour(O::colour2), rotated(c2));
+  EXPECT_NE(rotated(c1), (std::vector<int>{200, 100, 30})) << "the case turns the colour";
+}
+
+TEST_F(ObjectSpawnTest, TheMoverIsTheLevelsSeventhWithTheTypesBytesAndMotion) {
+  const uint32_t t = add_type(20);
+  g.write(t, ObjectType::mover_a, int8_t{7});
+  g.write(t, ObjectType::mover_b, int8_t{-3});
+  g.write(t, ObjectType::mover_c, int8_t{9});
+  const uint32_t motion = sub(t, ObjectType::motion.off);
+  g.write_u32(motion + MotionRanges::gravity, packed(-2.0f));
+  const uint16_t halves[4] = {0x3F80, 0x4000, 0x4040, 0x4080};  // 1, 2, 3, 4
+  for (uint32_t i = 0; i < 4; i++) g.write(motion, MotionRanges::mover_floats[i], halves[i]);
+  build_types();
+  for (uint32_t i = 0; i < od::kMoverBytes; i++) g.write_u8(od::kLevelMover + i, static_cast<uint8_t>(0x40 + i));
+  ASSERT_EQ(spawn(20, identity()), 1);
+  const uint32_t o = active(0).front();
+  EXPECT_EQ(g.read(o, O::mover_flags), g.u32(od::kLevelMover));
+  EXPECT_EQ(g.read(o, O::mover_byte_a), 7);
+  EXPECT_EQ(g.read(o, O::mover_byte_b), -3);
+  EXPECT_EQ(g.read(o, O::mover_byte_c), 9);
+  EXPECT_EQ(g.u8(o + O::mover + 7), 0x47) << "the level's byte";
+  EXPECT_EQ(g.read(o, O::mover_gravity), -2.0f);
+  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(g.read(o, O::mover_floats[i]), static_cast<float>(i + 1)) << i;
+}
+
+TEST_F(ObjectSpawnTest, TheMoverFlagsByTypeFlagAndType103) {
+  struct Case {
+    const char* name;
+    int32_t id;
+    uint32_t type_flags, mover_flags;
+  } const kCases[] = {
+      {"neither", 20, 0, 0x00040005},
+      {"type flag 0x800", 20, kTypeMoverFlag1, 0x00140005},
+      {"type flag 0x40000000", 20, kTypeMoverFlag2, 0x00240005},
+      {"type 103", 103, 0, 0x10000005},
+      {"type 103 with both flags", 103, kTypeMoverFlag1 | kTypeMoverFlag2, 0x10300005},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ObjectTest::TearDown();
+    SetUp();
+    g.write(add_type(c.id), ObjectType::flags, c.type_flags);
+    build_types();
+    g.write_u32(od::kLevelMover, 0x00040005u);
+    ASSERT_EQ(spawn(c.id, identity()), 1);
+    EXPECT_EQ(g.read(active(0).front(), O::mover_flags), c.mover_flags);
+  }
+}
+
+TEST_F(ObjectSpawnTest, DirectionOffsetAndLaunchGoThroughTheGroupsFrame) {
+  const uint32_t item = kObjectMisc + 0x1800;  // a world item parent at (10, 20, 30)
+  using V = std::array<float, 3>;
+  struct Case {
+    const char* name;
+    bool attached, turned, on_floor;
+    V direction, offset, added_velocity;
+    V dir, pos, vel;
+  } const kCases[] = {
+      {"unturned", false, false, false, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 3}, {0.25f, 0, 0}},
+      {"half a turn about y", false, true, false, {2, 0, 0}, {4, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-3, 2, 3}, {-0.25f, 0, 0}},
+      {"the caller's velocity is scaled too", false, false, false, {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {1, 2, 3},
+       {1.25f, 0, 0}},
+      {"an offset from the position", false, false, false, {0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 2, 3}, {0, 0, 0}},
+      {"an offset over a floor slides there", false, false, true, {0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 2, 3},
+       {0, 0, 0}},
+      {"attached: the frame's translation, not the position", true, false, false, {2, 0, 0}, {4, 0, 0}, {0, 0, 0},
+       {11, 20, 30}, {14, 20, 30}, {2.75f, 5, 7.5f}},
+      {"attached with no direction: none", true, false, false, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3},
+       {0, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ObjectTest::TearDown();
+    SetUp();
+    log.clear();
+    tftest::DataImageWriter(g).put(od::launch_speed_scale, 0.25f);
+    const uint32_t t = add_type(20);
+    g.write(t, ObjectType::flags, (c.attached ? kTypeAttachParent : 0u) | kTypeAddVelocity);
+    for (uint32_t i = 0; i < 3; i++) {
+      g.write_u32(sub(t, ObjectType::directions.off) + 4 * i, packed(c.direction[i]));
+      g.write_u32(sub(t, ObjectType::offsets.off) + 4 * i, packed(c.offset[i]));
+    }
+    g.write_u32(sub(t, ObjectType::motion.off) + MotionRanges::speed, packed(1.0f));
+    build_types();
+    g.write_u8(item, kRecordWorldItem);
+    g.write(item, O::pos[0], 10.0f);
+    g.write(item, O::pos[1], 20.0f);
+    g.write(item, O::pos[2], 30.0f);
+    result["place_floor"] = kObjectMisc + 0x1900;
+    SpawnArgs a = identity();
+    if (c.turned) a.quat[1] = 1.0f, a.quat[3] = 0.0f;
+    if (c.attached) a.parent = item;
+    if (c.on_floor) a.floor = kObjectMisc + 0x1A00;
+    for (uint32_t i = 0; i < 3; i++) a.velocity[i] = c.added_velocity[i];
+    a.position[0] = 1.0f, a.position[1] = 2.0f, a.position[2] = 3.0f;
+    ASSERT_EQ(spawn(20, a), 1);
+    const uint32_t o = active(0).front();
+    for (uint32_t i = 0; i < 3; i++) {
+      EXPECT_EQ(g.read(o, O::dir[i]), c.dir[i]) << i;
+      EXPECT_EQ(g.read(o, O::pos[i]), c.pos[i]) << i;
+      EXPECT_EQ(g.read(o, O::prev_pos[i]), c.pos[i]) << i;
+      EXPECT_EQ(g.read(o, O::attach_point[i]), c.pos[i]) << i;
+      EXPECT_EQ(g.read(o, O::vel[i]), c.vel[i]) << i;
+    }
+    EXPECT_EQ(calls_named("actor_place_at").size(), c.on_floor ? 1u : 0u);
+    EXPECT_EQ(g.read(o, O::floor), c.on_floor ? kObjectMisc + 0x1900 : 0u);
+  }
 }
 
 // --- colours ---

@@ -314,6 +314,40 @@ TEST_F(LightTest, VolumesOverlappingTheBoxStrictlyAreChosenInTableOrderAtMost64)
   EXPECT_EQ(g.s32(kOut + 0x200), 0);
 }
 
+TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
+  const uint32_t t = table({Placement{}});  // spans [-1, 1] on every axis
+  const uint32_t cells = cell_block(t);
+  struct Volume {
+    const char* name;
+    std::array<float, 6> box;
+    int32_t chosen;
+  } const volumes[] = {
+      {"at +x", {1, 0, 0, 2, 0.5f, 0.5f}, 0},      {"at -x", {-2, 0, 0, -1, 0.5f, 0.5f}, 0},
+      {"at +y", {0, 1, 0, 0.5f, 2, 0.5f}, 0},      {"at -y", {0, -2, 0, 0.5f, -1, 0.5f}, 0},
+      {"at +z", {0, 0, 1, 0.5f, 0.5f, 2}, 0},      {"at -z", {0, 0, -2, 0.5f, 0.5f, -1}, 0},
+      {"just inside +x", {0.5f, 0, 0, 2, 0.5f, 0.5f}, 1}, {"just inside -z", {0, 0, -2, 0.5f, 0.5f, -0.5f}, 1},
+  };
+  for (const Volume& v : volumes) {
+    call_guest<int32_t>(g, sym::light_select_volumes, box(v.box), cells, kOut, kOut + 0x200);
+    EXPECT_EQ(g.s32(kOut + 0x200), v.chosen) << "a volume touched " << v.name;
+  }
+  struct Cell {
+    const char* name;
+    std::array<float, 4> rect;  // min x, min z, max x, max z
+    int32_t chosen;
+  } const rects[] = {
+      {"its max x at the box's min x", {-5, -5, -0.5f, 5}, 0}, {"its min x at the box's max x", {0.5f, -5, 5, 5}, 0},
+      {"its max z at the box's min z", {-5, -5, 5, -0.5f}, 0}, {"its min z at the box's max z", {-5, 0.5f, 5, 5}, 0},
+      {"around the box", {-5, -5, 5, 5}, 1},
+  };
+  for (const Cell& c : rects) {
+    g.write(World::base, World::loaded_cell_count, 0);
+    add_cell(t, c.rect);
+    call_guest<int32_t>(g, sym::light_select_in_cells, box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}), kOut, kOut + 0x200);
+    EXPECT_EQ(g.s32(kOut + 0x200), c.chosen) << "a cell " << c.name;
+  }
+}
+
 TEST_F(LightTest, OverlappingCellsAreSearchedInOrderAndAVolumeInTwoIsChosenOnce) {
   Placement shared, own, far;
   own.centre = {0, 0, 1};

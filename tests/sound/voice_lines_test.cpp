@@ -11,6 +11,7 @@
 #include "game/frontend/results.h"
 #include "game/kernel/game_state.h"
 #include "game/math/random.h"
+#include "game/player/object_records.h"
 #include "game/player/player.h"
 #include "game/player/player_data.h"
 #include "game/sound/sym.h"
@@ -51,6 +52,18 @@ class VoiceLinesTest : public soundtest::VoiceTest {
   }
   // The value of the n-th rand_next from the current seed (1 = the next).
   int32_t draw(int n) const { return game::math::rand_output(steps(g.u32(game::math::kRandState), n)); }
+  // A main seed whose next two rand_next values are r1 and r2 modulo 1000
+  // (-1: any); it becomes the seed.
+  void seed_for_rolls(int32_t r1, int32_t r2) {
+    using game::math::rand_output;
+    using game::math::rand_step;
+    uint32_t s = 1;
+    for (;; s++) {
+      const uint32_t s1 = rand_step(s), s2 = rand_step(s1);
+      if ((r1 < 0 || rand_output(s1) % 1000 == r1) && (r2 < 0 || rand_output(s2) % 1000 == r2)) break;
+    }
+    g.write_u32(game::math::kRandState, s);
+  }
   // The first player in play, type 101 (bank 0), with a speaker.
   uint32_t first_player() {
     actor(40, 101);  // a speaker for it
@@ -347,6 +360,212 @@ TEST_F(VoiceLinesTest, TheValueLineIs142UpToTheBound) {
   call_guest(g, sym::voice_first_player_line_with_notice);
   EXPECT_EQ(log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + hex(kernel::GameState::at(kernel::GameState::root_view)) +
                                                   " 0x800A88F8"}));
+}
+
+TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
+  const std::vector<int32_t> lines = {0, 2, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17};
+  const uint32_t a = actor(0, 101), target = actor(9, 1, false);
+  g.write(a + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
+  g.write(kPlayer, game::player::Player::hit_points, int16_t{10});
+  const uint32_t source = kActors + 0x400 * 30;  // what the target's source word points to
+  struct Case {
+    uint16_t index;
+    int32_t roll1 = 0;
+    uint8_t source_byte = 1;
+    uint16_t unk_1e0 = 2003;
+    int32_t missing = -1;  // a line left undefined
+    int32_t line;
+  };
+  const Case cases[] = {
+      {.index = 100, .line = 0},   {.index = 101, .line = 16},  {.index = 102, .line = 2},
+      {.index = 103, .line = 2},   {.index = 104, .line = 3},   {.index = 105, .line = 0},
+      {.index = 107, .line = 7},   {.index = 108, .line = 8},   {.index = 109, .line = 9},
+      {.index = 110, .line = 6},   {.index = 111, .line = 0},   {.index = 112, .line = 10},
+      {.index = 2088, .line = 17}, {.index = 2089, .line = 17}, {.index = 2099, .line = 5},
+      {.index = 2121, .line = 5},  {.index = 3000, .line = 0},
+      {.index = 104, .missing = 3, .line = 0},  // the alternative is line 0
+      {.index = 2074, .roll1 = 199, .line = 15},
+      {.index = 2074, .roll1 = 199, .missing = 15, .line = 14},
+      {.index = 2074, .roll1 = 199, .source_byte = 2, .line = 14},
+      {.index = 2074, .roll1 = 199, .unk_1e0 = 2004, .line = 14},
+      {.index = 2074, .roll1 = 200, .line = 0},
+  };
+  for (const Case& k : cases) {
+    std::vector<soundtest::DefinitionSpec> defs;
+    for (int32_t l : lines)
+      if (l != k.missing) defs.push_back(line(0, l));
+    define_lines(defs);
+    log.clear();
+    g.write(target, Actor::type_index, k.index);
+    g.write(target, game::player::ObjectInstance::source, source);
+    g.write_u8(source, k.source_byte);
+    g.write_u16(target + 0x1E0, k.unk_1e0);
+    g.write(speaker(a), S::cooldown, 0.0f);
+    seed_for(1000, static_cast<uint32_t>(k.roll1));
+    call_guest(g, sym::voice_comment_on_target, a, target);
+    EXPECT_EQ(log.lines(), V{voice(15000 + k.line, a)}) << k.index << " roll " << k.roll1 << " missing " << k.missing;
+  }
+}
+
+TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
+  define_lines({line(0, 40), line(0, 41), line(0, 42), line(0, 43), line(0, 45), line(0, 52), line(0, 60)});
+  const uint32_t a = actor(0, 101);
+  struct Case {
+    uint16_t type;
+    int32_t roll1, roll2;  // -1: any
+    int32_t line;          // -1: none
+  };
+  const Case cases[] = {
+      {1003, -1, 299, 40}, {1003, -1, 300, 60}, {1012, -1, 299, 41}, {1017, -1, 299, 43}, {1018, -1, 299, 42},
+      {1019, -1, 299, 45}, {1022, -1, 299, 45}, {1022, -1, 300, 60},
+      {1004, 199, -1, 52}, {1004, 200, 699, 42}, {1004, 200, 700, 60}, {1009, 200, 699, 45}, {2000, 200, 699, 40},
+      {2003, 200, 699, 41}, {2004, 200, 699, 43}, {2004, 199, -1, 52}, {2004, 200, 700, 60},
+      {1023, 0, 0, -1},    {1013, 0, 0, -1},    {1000, 0, 0, -1},
+  };
+  const uint32_t creature = actor(9, 1, false);
+  for (const Case& k : cases) {
+    log.clear();
+    g.write(creature, Actor::type_id, k.type);
+    g.write(speaker(a), S::cooldown, 0.0f);
+    seed_for_rolls(k.roll1, k.roll2);
+    call_guest(g, sym::voice_comment_on_creature, a, creature, 0);
+    EXPECT_EQ(log.lines(), k.line < 0 ? V{} : V{voice(15000 + k.line, a)}) << k.type << " " << k.roll1 << " " << k.roll2;
+  }
+}
+
+TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
+  define_lines({line(0, 40), line(0, 42), line(0, 52), line(0, 60), line(2, 0)});
+  const uint32_t p = actor(0, 101), cried = actor(9, 1, false), desc = kActors + 0x400 * 31;
+  g.write(cried, Actor::descriptor, desc);
+  struct Case {
+    const char* name;
+    uint16_t type;
+    uint32_t desc_word;
+    int32_t roll1, roll2;
+    int32_t comment_flag;  // -1: no creature comment
+    V calls;
+  };
+  const std::string at = " " + hex(cried + 4) + " 0x00000000";
+  const Case cases[] = {
+      {"1003: a creature comment, flag 0", 1003, 0, -1, -1, 0, {}},
+      {"1012", 1012, 0, -1, -1, 0, {}},
+      {"1017", 1017, 0, -1, -1, 0, {}},
+      {"1022", 1022, 0, -1, -1, 0, {}},
+      {"1004: a creature comment, flag 1", 1004, 0, -1, -1, 1, {}},
+      {"1009", 1009, 0, -1, -1, 1, {}},
+      {"2000", 2000, 0, -1, -1, 1, {}},
+      {"2003", 2003, 0, -1, -1, 1, {}},
+      {"2004", 2004, 0, -1, -1, 1, {}},
+      {"103 with descriptor word 1: its own line 0 where it stands", 103, 1, -1, -1, -1,
+       {"play_voice_at " + std::to_string(variant_of(15600)) + " 100 " + hex(cried + 4) + " " + hex(cried)}},
+      {"103 with descriptor word 0", 103, 0, -1, -1, -1, {}},
+      {"1023: a chime below 800", 1023, 0, 799, 499, -1, {"play_at 801" + at}},
+      {"1023: the other chime", 1023, 0, 799, 500, -1, {"play_at 401" + at}},
+      {"1023: no chime from 800", 1023, 0, 800, 0, -1, {}},
+      {"another type", 1013, 1, -1, -1, -1, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    log.clear();
+    g.write(cried, Actor::type_id, k.type);
+    g.write_u32(desc, k.desc_word);
+    g.write(speaker(p), S::cooldown, 0.0f);
+    seed_for_rolls(k.roll1, k.roll2);
+    const int32_t fifth = draw(5);
+    call_guest(g, sym::voice_say_type_cry, p, cried);
+    if (k.comment_flag < 0) {
+      EXPECT_EQ(log.lines(), k.calls);
+      EXPECT_EQ(g.read(speaker(p), S::cooldown), 0.0f) << "no comment";
+    } else {
+      // The comment's cooldown: the fifth draw, after the cry's two and the comment's two.
+      const float expected = k.comment_flag != 0 ? static_cast<float>(fifth % 30) + 500.0f : static_cast<float>(fifth % 45) + 600.0f;
+      EXPECT_EQ(g.read(speaker(p), S::cooldown), expected);
+    }
+  }
+  log.clear();
+  window = 1;
+  g.write(cried, Actor::type_id, uint16_t{1023});
+  seed_for_rolls(0, 0);
+  call_guest(g, sym::voice_say_type_cry, p, cried);
+  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+}
+
+TEST_F(VoiceLinesTest, KindLinesAre50And51OrLineMinus1) {
+  define_lines({line(1, 50), line(1, 51), line(0, 299)});
+  const uint32_t a = actor(0, 102);  // bank 1
+  struct Kind {
+    int32_t kind, id;
+  } const kinds[] = {{1023, 15350}, {1200, 15351}, {7, 15299}};  // any other kind: line -1 of the bank
+  for (const Kind& k : kinds) {
+    log.clear();
+    call_guest(g, sym::voice_say_kind_line, a, k.kind);
+    EXPECT_EQ(log.lines(), V{voice(k.id, a)}) << k.kind;
+  }
+  log.clear();
+  window = 1;
+  call_guest(g, sym::voice_say_kind_line, a, 1023);
+  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+}
+
+TEST_F(VoiceLinesTest, ALineBelowTheRoll200OrElseItsSound) {
+  const uint32_t a = actor(0, 102);  // bank 1
+  struct Either {
+    int32_t flag, roll;
+    bool has_line;
+    int32_t id;  // a line's id, else the sound played
+  };
+  const Either eithers[] = {
+      {1, 199, true, 15439}, {0, 199, true, 15438}, {1, 200, true, 9004}, {0, 200, true, 9010}, {1, 0, false, 9004},
+  };
+  for (const Either& k : eithers) {
+    define_lines(k.has_line ? std::vector<soundtest::DefinitionSpec>{line(1, 138), line(1, 139)}
+                            : std::vector<soundtest::DefinitionSpec>{line(1, 138)});
+    log.clear();
+    seed_for(1000, static_cast<uint32_t>(k.roll));
+    call_guest(g, sym::voice_say_line_or_sound, a, k.flag);
+    const std::string call = k.id >= 15000 ? voice(k.id, a) : "play " + std::to_string(k.id) + " 0x00000000";
+    EXPECT_EQ(log.lines(), V{call}) << k.flag << " " << k.roll << " " << k.has_line;
+  }
+  log.clear();
+  window = 1;
+  call_guest(g, sym::voice_say_line_or_sound, a, 1);
+  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+}
+
+TEST_F(VoiceLinesTest, CharacterAndBankLinesHaveNoSpeakerOrOwner) {
+  define_lines({line(2, 66), line(2, 137), line(5, 7)});
+  for (uint32_t i = 0; i < 8; i++) g.write_u16(game::sound::voice_words::kIndexBankTable + 2 * i, uint16_t{0});
+  g.write_u16(game::sound::voice_words::kIndexBankTable + 2 * 3, uint16_t{5});
+  call_guest(g, sym::voice_say_character_line, 103, 1);
+  call_guest(g, sym::voice_say_character_line, 103, 0);
+  call_guest(g, sym::voice_say_bank_line, 3, 7);
+  EXPECT_EQ(log.lines(), (V{voice(15666, 0), voice(15737, 0), voice(16507, 0)}));
+  log.clear();
+  window = 1;
+  call_guest(g, sym::voice_say_character_line, 103, 1);
+  call_guest(g, sym::voice_say_bank_line, 3, 7);
+  EXPECT_EQ(log.lines(), V{voice(16507, 0)}) << "only the bank line speaks in a cut-scene window";
+}
+
+TEST_F(VoiceLinesTest, AnActorsBankFollowsItsVoiceType) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    bool transformed;
+    int16_t character;
+    uint32_t bank;
+  } const cases[] = {
+      {"type 104", 104, false, 102, 3},
+      {"transformed: its +0x350", 104, true, 102, 1},
+      {"type 145: its +0x350", 145, false, 101, 0},
+  };
+  uint32_t i = 0;
+  for (const Case& k : cases) {
+    const uint32_t a = actor(i++, k.type, false);
+    g.write(a, Actor::effects, k.transformed ? game::actor::kEffectTransform : 0u);
+    g.write(a, Actor::saved_character, k.character);
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::voice_actor_bank, a), k.bank) << k.name;
+  }
 }
 
 }  // namespace

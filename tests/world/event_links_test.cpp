@@ -404,6 +404,24 @@ TEST_F(EventsTest, Firing) {
        [this] { g.write(actor_event(0), E::trigger_mask, 0x200u); fire_actor(w.actor(0), 0x201); }, {}},
       {"an actor outside the array",
        [this] { fire_actor(w.actor(3) + game::actor::Actor::size, 1); }, {}},
+      {"of an actor's mask only the reasons 0x7FC1FF reach its events",
+       [this] {
+         g.write(actor_event(0), E::flags, game::world::kEventRepeatable);
+         for (uint32_t b = 0; b < 32; b++) {
+           // Beside bit b a kept reason that the event lacks, so that a dropped b leaves a mask that misses.
+           g.write(actor_event(0), E::trigger_mask, 1u << b);
+           calls.push_back("bit " + std::to_string(b));
+           fire_actor(w.actor(0), (1u << b) | (b == 0 ? 0x2u : 0x1u));
+         }
+       },
+       [] {
+         std::vector<std::string> out;
+         for (uint32_t b = 0; b < 32; b++) {
+           out.push_back("bit " + std::to_string(b));
+           if ((0x7FC1FFu >> b) & 1) out.push_back("handler a0");
+         }
+         return out;
+       }()},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
