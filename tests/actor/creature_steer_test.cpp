@@ -266,7 +266,7 @@ TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
   EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"});
   EXPECT_EQ(lines("state"), Strings{"state 3"});
   EXPECT_EQ(g.read(a, Actor::velocity[1]), 3.0f);
-  EXPECT_NEAR(g.read(c, creature::body_pitch), -0.06981317f, 1e-7) << "the pitch toward -1 at its rate";
+  EXPECT_EQ(g.read(c, creature::body_pitch), -std::bit_cast<float>(0x3D8EFA36u)) << "the pitch toward -1 at its rate";
 
   g.write(a, Actor::velocity[1], 0.0f);
   hunt(kGoalHome, 0.5f, 30.0f, -1.0f);
@@ -458,7 +458,7 @@ TEST_F(SteerTest, DodgeLastsWhileTheTargetAims) {
   int32_t side = 1;
   fake(sym::actor_threat_side, [&](guest::Guest& g) {
     EXPECT_EQ(g.a2(), target);
-    EXPECT_EQ(as_f(g.a3()), 0.2617994f);
+    EXPECT_EQ(g.a3(), 0x3E860A93u) << "the game's bits of 15 degrees";
     g.set_v0(static_cast<uint32_t>(side));
   });
   g.write(c, C::target_actor, target);
