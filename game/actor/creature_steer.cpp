@@ -95,8 +95,9 @@ void swim_pursue(Guest& g, uint32_t actor, uint32_t c, const Goals& r) {
   const uint32_t hunt = r.hunt();
   if (g.read(hunt, ActorGoal::distance) > kSwimHuntFar.get(g))
     turn(g, actor, c, rate(g, actor, c, kSwimTurn, kSwimTurn1009, kSwimTurnBoost), g.read(hunt, ActorGoal::angle));
-  const int32_t next = g.read(hunt, ActorGoal::kind) == kGoalPathPoint ? st::kPath : st::kRoam;
-  if (state_of(g, c) != next) set_state(g, actor, c, next);
+  // Asked also while already in it: the state machine then records it as the
+  // previous state, which ends the boost of the rates above.
+  set_state(g, actor, c, g.read(hunt, ActorGoal::kind) == kGoalPathPoint ? st::kPath : st::kRoam);
   float vy = call_guest<float>(g, sym::accelerate_clamped, g.read(actor, Actor::velocity[1]),
                                g.read(hunt, ActorGoal::offset[1]),
                                g.read(r.delta(), HomeDelta::moved_length) * kSwimClimbShare.get(g));

@@ -277,7 +277,30 @@ TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
   EXPECT_NEAR(g.read(c, creature::body_pitch), 0.0f, 1e-7) << "back toward 0.5";
 
   run(sym::creature_pursue);
-  EXPECT_TRUE(lines("state").empty()) << "already in state 4";
+  EXPECT_EQ(lines("state"), Strings{"state 4"}) << "entered again while already in it";
+}
+
+TEST_F(SteerTest, ASubmergedPursuerReentersItsStateSoItsBoostLastsOneFrame) {
+  using namespace steer_data;
+  kSwimHuntFar.set(g, 40.0f);
+  kSwimTurn.set(g, 0.25f);
+  kSwimTurnBoost.set(g, 2.0f);
+  // As actor_set_state does: the state it is asked in, current or not, becomes the previous one.
+  fake(sym::actor_set_state, [this](guest::Guest& f) {
+    log.note("state " + std::to_string(static_cast<int32_t>(f.a2())));
+    f.write(f.a1(), C::previous_state, f.read(f.a1(), C::state));
+    f.write(f.a1(), C::state, static_cast<int8_t>(f.a2()));
+  });
+  g.write(c, creature::mode, 2);
+  g.write(c, C::state, static_cast<int8_t>(creature_states::kPath));
+  g.write(c, C::previous_state, 1);
+  hunt(kGoalPathPoint, 0.5f, 50.0f);
+  run(sym::creature_pursue);
+  EXPECT_EQ(lines("turn"), Strings{"turn 0.500000 0.500000"}) << "boosted just after state 1";
+  EXPECT_EQ(lines("state"), Strings{"state 3"}) << "asked again though current";
+  EXPECT_EQ(g.read(c, C::previous_state), creature_states::kPath);
+  run(sym::creature_pursue);
+  EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"}) << "the boost is over";
 }
 
 TEST_F(SteerTest, HoldTurnsUnlessTheTypeOrBehaviourHoldsStill) {
