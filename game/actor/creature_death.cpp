@@ -3,6 +3,8 @@
 // states (drops, the killer's comment, squashing or rising away), its
 // removal; and the entry by which a placed creature appears unless it was
 // killed before.
+#include <bit>
+
 #include "game/actor/actor.h"
 #include "game/actor/alerts.h"
 #include "game/actor/creature.h"
@@ -44,7 +46,7 @@ constexpr uint32_t kWorldModeGroup = 500;  // World's mode word while the kind-1
 constexpr uint32_t kPersistDead = 1;
 constexpr uint32_t kType2004Word = 3;
 constexpr guest::Field<uint32_t> word_17c{creature::colour_words};
-constexpr float kRiseRate = 10.24f;
+constexpr float kRiseRate = std::bit_cast<float>(0x4123D70Au);  // 10.24
 
 int32_t desc_kind(const Guest& g, uint32_t actor) {
   const uint32_t desc = g.read(actor, Actor::descriptor);

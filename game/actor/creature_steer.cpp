@@ -1,6 +1,7 @@
 // The steering state callbacks of creatures: pursuit and its companions
 // (holding, facing, wandering, aiming, route walking, facing the alert
 // point, dodging). Each runs once per frame while its state is current.
+#include <bit>
 #include <cmath>
 
 #include "game/actor/actor.h"
@@ -37,10 +38,10 @@ constexpr uint32_t kFlags2Recovers = 0x8;
 constexpr uint8_t kBehaviourNoRange = 2, kBehaviourNoAim = 12, kBehaviourSide = 11;
 constexpr int16_t kTauntFirst = 4500, kTauntLast = 4554;
 constexpr int16_t kDodgeRanges[3][2] = {{8300, 8304}, {8310, 8314}, {8320, 8324}};
-constexpr float kSwimPitchRate = 0.06981317f;
-constexpr float kAimTurnRate = 0.13f;
-constexpr float kAimHalfAngle = 1.9198624f;
-constexpr float kDodgeHalfAngle = 0.2617994f;
+constexpr float kSwimPitchRate = std::bit_cast<float>(0x3D8EFA36u);   // 4 degrees
+constexpr float kAimTurnRate = std::bit_cast<float>(0x3E051EB8u);     // 0.13
+constexpr float kAimHalfAngle = std::bit_cast<float>(0x3FF5BE0Du);    // 110 degrees
+constexpr float kDodgeHalfAngle = std::bit_cast<float>(0x3E860A93u);  // 15 degrees
 constexpr int8_t kAnimRestart = -1;
 
 // The goal record and the hunt record after it, then a HomeDelta.
@@ -94,8 +95,9 @@ void swim_pursue(Guest& g, uint32_t actor, uint32_t c, const Goals& r) {
   const uint32_t hunt = r.hunt();
   if (g.read(hunt, ActorGoal::distance) > kSwimHuntFar.get(g))
     turn(g, actor, rate(g, actor, c, kSwimTurn, kSwimTurn1009, kSwimTurnBoost), g.read(hunt, ActorGoal::angle));
-  const int32_t next = g.read(hunt, ActorGoal::kind) == kGoalPathPoint ? st::kPath : st::kRoam;
-  if (state_of(g, c) != next) set_state(g, actor, c, next);
+  // Asked also while already in it: the state machine then records it as the
+  // previous state, which ends the boost of the rates above.
+  set_state(g, actor, c, g.read(hunt, ActorGoal::kind) == kGoalPathPoint ? st::kPath : st::kRoam);
   float vy = call_guest<float>(g, sym::accelerate_clamped, g.read(actor, Actor::velocity[1]),
                                g.read(hunt, ActorGoal::offset[1]),
                                g.read(r.delta(), HomeDelta::moved_length) * kSwimClimbShare.get(g));

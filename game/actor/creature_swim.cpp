@@ -1,6 +1,7 @@
 // The swimming steps of submerged creatures (behaviour mode 2, swim
 // behaviours 3, 4 and 5): pulsing strokes, a depth kept between floor and
 // surface, the bite and lunge, resting and picking a new spot by the prey.
+#include <bit>
 #include <cmath>
 
 #include "game/actor/actor.h"
@@ -25,9 +26,9 @@ namespace {
 
 constexpr uint8_t kSwimLunger = 5, kSwimCircler = 4, kSwimWanderer = 3;
 constexpr int8_t kOwnerBiting = 7;
-constexpr float kDepthRate = 5.12f;
-constexpr float kRestSpeedRate = 0.2f;
-constexpr float kRestDamping = 1.024f;
+constexpr float kDepthRate = std::bit_cast<float>(0x40A3D70Au);      // 5.12
+constexpr float kRestSpeedRate = std::bit_cast<float>(0x3E4CCCCDu);  // 0.2
+constexpr float kRestDamping = std::bit_cast<float>(0x3F83126Fu);    // 1.024
 
 float f(Guest& g, uint32_t fn, float a) { return call_guest<float>(g, fn, a); }
 float approach(Guest& g, float v, float target, float rate) {

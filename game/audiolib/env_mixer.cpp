@@ -1,6 +1,7 @@
-// The envelope mixer (0x00297844 .. 0x002984E8): the voice's volume, pan and
+// The envelope mixer (0x00297844 .. 0x00298614): the voice's volume, pan and
 // effect send, and its channel knob. Each pull splits the chunk at the
-// voice's pending updates and carries each out at its exact sample.
+// voice's pending updates and carries each out at its exact sample. Last,
+// the group's mantissa and exponent split and its inverse.
 #include <cmath>
 
 #include "game/audiolib/audio_cmd.h"
@@ -302,5 +303,23 @@ float env_mixer_volume_at(Guest&, float vol, int32_t n, int16_t rate_int, uint16
   return vol * power;
 }
 GUEST_ROUTINE(env_mixer_volume_at);
+
+/// 0x00298560 func_00298560: f12 value (double), a2 the address of an s32.
+/// Splits the value into mantissa and exponent, value = mantissa x 2^exponent
+/// with 0.5 <= |mantissa| < 1: f0 the mantissa, the exponent written through
+/// a2. Zero, infinity and NaN come back as they are, with exponent 0. Nothing
+/// in the game calls it; the rate above keeps its own copy of the split.
+double func_00298560(Guest& g, double value, uint32_t exponent_out) {
+  int exponent = 0;
+  const double mantissa = std::isfinite(value) ? std::frexp(value, &exponent) : value;
+  g.write_s32(exponent_out, exponent);
+  return mantissa;
+}
+GUEST_ROUTINE(func_00298560);
+
+/// 0x00298614 func_00298614: f12 mantissa (double), a2 exponent (s32); f0
+/// mantissa x 2^exponent, the inverse of the split. Nothing in the game calls it.
+double func_00298614(Guest&, double mantissa, int32_t exponent) { return std::ldexp(mantissa, exponent); }
+GUEST_ROUTINE(func_00298614);
 
 }  // namespace game::audiolib

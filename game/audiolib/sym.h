@@ -140,6 +140,8 @@ inline constexpr Routine<uint32_t(uint32_t e, uint32_t in_word, uint32_t out_wor
 inline constexpr Routine<int16_t(double vol, double tgt, int32_t len, uint32_t frac_out)> env_mixer_rate{0x002981C8};
 inline constexpr Routine<void(uint32_t e, int32_t code, uint32_t value)> env_mixer_param{0x00298418};
 inline constexpr Routine<float(float vol, int32_t n, int16_t rate_int, uint16_t rate_frac)> env_mixer_volume_at{0x002984E8};
+inline constexpr Routine<double(double value, uint32_t exponent_out)> func_00298560{0x00298560};
+inline constexpr Routine<double(double mantissa, int32_t exponent)> func_00298614{0x00298614};
 inline constexpr Routine<void(uint32_t filter, uint32_t pull, uint32_t param, int32_t kind)> audio_filter_init{0x00298638};
 inline constexpr Routine<uint32_t(uint32_t bus, uint32_t buffer_word, int32_t k, int32_t t, uint32_t list)> main_bus_pull{0x00298658};
 inline constexpr Routine<void(uint32_t bus, int32_t code, uint32_t value)> main_bus_param{0x00298798};

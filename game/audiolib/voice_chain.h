@@ -75,5 +75,7 @@ uint32_t env_mixer_sub_frame(Guest& g, uint32_t e, uint32_t in_word, uint32_t ou
 int16_t env_mixer_rate(Guest& g, double vol, double tgt, int32_t len, uint32_t frac_out);
 void env_mixer_param(Guest& g, uint32_t e, FilterParam code, uint32_t value);
 float env_mixer_volume_at(Guest& g, float vol, int32_t n, int16_t rate_int, uint16_t rate_frac);
+double func_00298560(Guest& g, double value, uint32_t exponent_out);
+double func_00298614(Guest& g, double mantissa, int32_t exponent);
 
 }  // namespace game::audiolib

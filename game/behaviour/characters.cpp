@@ -2,6 +2,8 @@
 // 0x00287A20 .. 0x00288414. They idle, walk to points, watch one another,
 // greet the first player and now and then speak; a player's touch applies
 // their pickup entry and, when accepted, takes them out of play.
+#include <bit>
+
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/goal_records.h"
@@ -43,7 +45,7 @@ constexpr uint32_t kTriggerTouched = 2;
 constexpr int32_t kStateIdle = 3, kStateArrived = 4, kStateWall = 7, kStateHeld = 11, kStateSpeak = 62;
 constexpr uint8_t kSelectorFlying = 1;
 constexpr uint8_t kBehaviourCharacter = 10;
-constexpr float kTurnRate = 0.2094395f;  // 12 degrees
+constexpr float kTurnRate = std::bit_cast<float>(0x3E567751u);  // 12 degrees
 constexpr int32_t kWatchRangeSq = 10000;  // 100 units
 constexpr int32_t kGreetLine = 145;
 constexpr int32_t kTalkRoll = 30;

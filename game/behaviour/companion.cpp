@@ -3,6 +3,8 @@
 // following state, and the two link operations of the player code.
 #include "game/behaviour/companion.h"
 
+#include <bit>
+
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/hit_records.h"
@@ -41,12 +43,12 @@ namespace {
 constexpr uint32_t kHitKind = 0x80000;
 constexpr int32_t kOwnerGoneDamage = 80;  // also the link's destruction
 constexpr int32_t kRamCost = 5, kRamDamage = 5;
-constexpr float kRamPush = 25.6f;
+constexpr float kRamPush = std::bit_cast<float>(0x41CCCCCCu);  // 25.6
 constexpr uint8_t kSelectorFlying = 1;
 constexpr int8_t kOwnerDead = 40, kOwnerGone = 45;
-constexpr float kPitchRate = 0.0872665f;  // 5 degrees
-constexpr float kRollRate = 0.1745329f;   // 10 degrees
-constexpr float kTurnRate = 1.2566371f;   // 72 degrees
+constexpr float kPitchRate = std::bit_cast<float>(0x3DB2B8C4u);  // 5 degrees
+constexpr float kRollRate = std::bit_cast<float>(0x3E32B8C4u);   // 10 degrees
+constexpr float kTurnRate = std::bit_cast<float>(0x3FA0D97Du);   // 72 degrees
 constexpr uint8_t kRestartAnimation = 0xFF;
 
 float rand_lerp(Guest& g, float a, float b) { return call_guest<float>(g, sym::rand_lerp, a, b); }

@@ -474,16 +474,17 @@ GUEST_ROUTINE(creature_noop_2);
 /// forced restart of the animation.
 void creature_anim_end_next(Guest& g, uint32_t actor, uint32_t c) {
   if (g.read(c, C::loops) == 0) return;
-  int32_t next = 11;
+  g.write(c, C::applied_state, -1);
+  // The queue word is cleared after the entry, whose callback still sees it.
   if (const int32_t q = g.read(c, cw::queued_next); q != -1) {
-    next = q;
+    set_state(g, actor, c, q);
     g.write(c, cw::queued_next, -1);
   } else if (const int32_t a = g.read(c, cw::queued_after); a != -1 && g.read(c, C::state) == 50) {
-    next = a;
+    set_state(g, actor, c, a);
     g.write(c, cw::queued_after, -1);
+  } else {
+    set_state(g, actor, c, 11);
   }
-  g.write(c, C::applied_state, -1);
-  set_state(g, actor, c, next);
 }
 GUEST_ROUTINE(creature_anim_end_next);
 

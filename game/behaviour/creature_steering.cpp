@@ -1,6 +1,8 @@
 // Creature movement states and steering: the move step of states 4 and 5,
 // the steering with its tilt and climb, route markers, and the flying chase
 // steps and steering copies of the family.
+#include <bit>
+
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
 #include "game/actor/goal_records.h"
@@ -34,12 +36,12 @@ namespace rp = creature::report;
 namespace {
 
 constexpr uint8_t kSelectorFlying = 1;
-constexpr float kPitchRate = 0.0872665f;  // 5 degrees
-constexpr float kRollRate = 0.1745329f;   // 10 degrees
-constexpr float kTurnSlow = 0.04f;
-constexpr float kTurnFlyer = 0.08f;
-constexpr float kTurnNormal = 0.2094395f;  // 12 degrees
-constexpr float kAimHalfAngle = 3.9269912f;
+constexpr float kPitchRate = std::bit_cast<float>(0x3DB2B8C4u);  // 5 degrees
+constexpr float kRollRate = std::bit_cast<float>(0x3E32B8C4u);   // 10 degrees
+constexpr float kTurnSlow = std::bit_cast<float>(0x3D23D70Au);   // 0.04
+constexpr float kTurnFlyer = std::bit_cast<float>(0x3DA3D70Au);  // 0.08
+constexpr float kTurnNormal = std::bit_cast<float>(0x3E567751u);  // 12 degrees
+constexpr float kAimHalfAngle = std::bit_cast<float>(0x407B53D3u);  // 225 degrees
 constexpr int32_t kWatchReached = 4200;
 constexpr uint32_t kControllerMarkerReached = 0x40000000;
 constexpr uint8_t kBehaviourShy = 11, kBehaviourSweeper = 12;

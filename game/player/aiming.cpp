@@ -48,22 +48,16 @@ uint8_t state_byte(const Guest& g, uint32_t a) {
 }
 bool has_overlay(const Guest& g, uint32_t a) { return (g.read(a, Actor::effects) & actor::kEffectViewOverlay) != 0; }
 
-//! faithful: an actor is examined with a view-overlay effect, when out of the
-//! fight (no hit points, or kind 1 in its removed state), or of any kind not named.
-bool actor_examined(Guest& g, uint32_t a) {
-  if (call_guest<uint32_t>(g, sym::actor_desc_bit14_0100, a) == 0) return false;
-  if (has_overlay(g, a)) return true;
-  const int32_t kind = desc_kind(g, a);
-  if (hurtable_kind(kind)) return hit_points(g, a) == 0;
-  if (kind == 1) return state_byte(g, a) == kStateRemoved;
-  return true;
-}
-
-bool player_examined(Guest& g, uint32_t l) {
-  if (call_guest<uint32_t>(g, sym::actor_desc_bit14_0100, l) == 0 || has_overlay(g, l)) return false;
-  const int32_t kind = desc_kind(g, l);
-  if (hurtable_kind(kind)) return hit_points(g, l) != 0;
-  if (kind == 1) return state_byte(g, l) != kStateRemoved;
+// A candidate still in the fight: hit points left, or kind 1 not in its
+// removed state; never one under the view-overlay effect.
+// deviation: actors are examined as the players are, not by this test's
+// complement, which would aim only at the dead, the removed and the
+// overlaid and never lock onto a live foe.
+bool examined(Guest& g, uint32_t x) {
+  if (call_guest<uint32_t>(g, sym::actor_desc_bit14_0100, x) == 0 || has_overlay(g, x)) return false;
+  const int32_t kind = desc_kind(g, x);
+  if (hurtable_kind(kind)) return hit_points(g, x) != 0;
+  if (kind == 1) return state_byte(g, x) != kStateRemoved;
   return false;
 }
 
@@ -150,10 +144,10 @@ void player_aim_update(Guest& g, uint32_t p) {
     const int32_t n = g.read(World::base, World::frame_actor_count);
     for (int32_t i = 0; i < n; i++) {
       const uint32_t x = g.read(World::base, World::frame_actors[static_cast<uint32_t>(i)]);
-      if (actor_examined(g, x)) s.examine(g, x, wd::actor_nearest.get(g), wd::actor_farthest.get(g));
+      if (examined(g, x)) s.examine(g, x, wd::actor_nearest.get(g), wd::actor_farthest.get(g));
     }
     for_each_in_play(g, PlayerManager::base, [&](uint32_t l) {
-      if (l != p && player_examined(g, l)) s.examine(g, l, wd::player_nearest.get(g), wd::player_farthest.get(g));
+      if (l != p && examined(g, l)) s.examine(g, l, wd::player_nearest.get(g), wd::player_farthest.get(g));
     });
     t = s.target;
     a = t != 0 ? s.aim : d;

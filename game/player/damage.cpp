@@ -1,6 +1,7 @@
 // How a player is hurt and leaves play (0x0022D66C..0x00238504): the hit
 // hook of its body and held item, the damage rule, the multi-player kill
 // tallies and kill messages, the match-over tests, and the way out of play.
+#include <bit>
 #include <vector>
 
 #include "lib/guest/numeric.h"
@@ -47,7 +48,7 @@ constexpr uint32_t kEventArrive = 1;
 constexpr uint16_t kTypeLoudHitter = 1000;  // an actor whose hits make a sound
 constexpr int32_t kHitSound = 306;
 constexpr int32_t kHitRumble = 6;
-constexpr float kOutOfPlayFade = 0.1f;
+constexpr float kOutOfPlayFade = std::bit_cast<float>(0x3DCCCCCDu);  // 0.1
 constexpr uint32_t kMessageLimit = PlayerManager::kKillMessageBytes - 1;  // characters before the terminator
 constexpr uint32_t kKillMessageRing = 4;
 

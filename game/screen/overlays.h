@@ -3,6 +3,7 @@
 // game's data image they read.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "lib/guest/global.h"
@@ -66,7 +67,7 @@ inline constexpr Global<int32_t> request{0x800AF3B8};    // set by the actor cod
 inline constexpr Global<float> unsigned_threshold{0x800A7470};
 inline constexpr Global<float> pulse_rest{0x800A7474};    // target once the level is below kPulseLow
 inline constexpr Global<float> blink_period{0x800A7478};
-inline constexpr float kPulseRate = 0.2f;  // the float with bits 0x3E4CCCCD
+inline constexpr float kPulseRate = std::bit_cast<float>(0x3E4CCCCDu);  // 0.2
 inline constexpr uint32_t kPulseLow = 64;
 inline constexpr int32_t kFrameImage = 953;
 inline constexpr int32_t kBarImage = 952;

@@ -2,6 +2,7 @@
 // and the floor and area-mask step, and the constants of the update.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "lib/guest/global.h"
@@ -60,9 +61,10 @@ inline constexpr Global<float> ortho_far{0x800A9544};
 inline constexpr Global<float> ortho_scale{0x800A9548};
 inline constexpr Global<float> floor_factor{0x800A954C};
 inline constexpr Global<float> floor_limit{0x800A9550};
-inline constexpr float kHalfTurn = 3.1415927f;  // bits 0x40490FDB
+inline constexpr float kHalfTurn = std::bit_cast<float>(0x40490FDBu);  // pi
 inline constexpr float kHudFov = 47.5f;         // bits 0x423E0000
-inline constexpr float kWobbleRestX = 0.2f, kWobbleRestY = 0.1f;
+inline constexpr float kWobbleRestX = std::bit_cast<float>(0x3E4CCCCDu);  // 0.2
+inline constexpr float kWobbleRestY = std::bit_cast<float>(0x3DCCCCCDu);  // 0.1
 inline constexpr uint32_t kWobbleStateBit = 0x40;  // Player::state_value
 }  // namespace view_update_data
 

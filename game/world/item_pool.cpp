@@ -1,6 +1,8 @@
 // The world item pool (World +0x16EC), 0x002596A0 .. 0x00259F30, and the
 // drop of an item from an actor (0x00229E24): set-up, spawn, take and
 // release, the per-frame sweep and step, the collision pass and the draw.
+#include <bit>
+
 #include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
@@ -31,7 +33,7 @@ using D = actor::ActorDescriptor;
 namespace {
 
 constexpr float kDropSpread = 0.25f;
-constexpr float kDropSpeed = 409.6f;
+constexpr float kDropSpeed = std::bit_cast<float>(0x43CCCCCCu);  // 409.6
 constexpr int32_t kFadeOn = 1;
 constexpr uint32_t kLightSampleSize = W::light_copy - W::light;
 

@@ -266,7 +266,7 @@ TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
   EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"});
   EXPECT_EQ(lines("state"), Strings{"state 3"});
   EXPECT_EQ(g.read(a, Actor::velocity[1]), 3.0f);
-  EXPECT_NEAR(g.read(c, creature::body_pitch), -0.06981317f, 1e-7) << "the pitch toward -1 at its rate";
+  EXPECT_EQ(g.read(c, creature::body_pitch), -std::bit_cast<float>(0x3D8EFA36u)) << "the pitch toward -1 at its rate";
 
   g.write(a, Actor::velocity[1], 0.0f);
   hunt(kGoalHome, 0.5f, 30.0f, -1.0f);
@@ -277,7 +277,30 @@ TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
   EXPECT_NEAR(g.read(c, creature::body_pitch), 0.0f, 1e-7) << "back toward 0.5";
 
   run(sym::creature_pursue);
-  EXPECT_TRUE(lines("state").empty()) << "already in state 4";
+  EXPECT_EQ(lines("state"), Strings{"state 4"}) << "entered again while already in it";
+}
+
+TEST_F(SteerTest, ASubmergedPursuerReentersItsStateSoItsBoostLastsOneFrame) {
+  using namespace steer_data;
+  kSwimHuntFar.set(g, 40.0f);
+  kSwimTurn.set(g, 0.25f);
+  kSwimTurnBoost.set(g, 2.0f);
+  // As actor_set_state does: the state it is asked in, current or not, becomes the previous one.
+  fake(sym::actor_set_state, [this](guest::Guest& f) {
+    log.note("state " + std::to_string(static_cast<int32_t>(f.a2())));
+    f.write(f.a1(), C::previous_state, f.read(f.a1(), C::state));
+    f.write(f.a1(), C::state, static_cast<int8_t>(f.a2()));
+  });
+  g.write(c, creature::mode, 2);
+  g.write(c, C::state, static_cast<int8_t>(creature_states::kPath));
+  g.write(c, C::previous_state, 1);
+  hunt(kGoalPathPoint, 0.5f, 50.0f);
+  run(sym::creature_pursue);
+  EXPECT_EQ(lines("turn"), Strings{"turn 0.500000 0.500000"}) << "boosted just after state 1";
+  EXPECT_EQ(lines("state"), Strings{"state 3"}) << "asked again though current";
+  EXPECT_EQ(g.read(c, C::previous_state), creature_states::kPath);
+  run(sym::creature_pursue);
+  EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"}) << "the boost is over";
 }
 
 TEST_F(SteerTest, HoldTurnsUnlessTheTypeOrBehaviourHoldsStill) {
@@ -458,7 +481,7 @@ TEST_F(SteerTest, DodgeLastsWhileTheTargetAims) {
   int32_t side = 1;
   fake(sym::actor_threat_side, [&](guest::Guest& g) {
     EXPECT_EQ(g.a2(), target);
-    EXPECT_EQ(as_f(g.a3()), 0.2617994f);
+    EXPECT_EQ(g.a3(), 0x3E860A93u) << "the game's bits of 15 degrees";
     g.set_v0(static_cast<uint32_t>(side));
   });
   g.write(c, C::target_actor, target);

@@ -162,6 +162,26 @@ TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsOnlyOnce) {
   call_guest(g, sym::func_0024BA0C, a, c);
   EXPECT_EQ(drops, 1);
   EXPECT_EQ(g.read(c, C::flags) & kControllerItemsDropped, kControllerItemsDropped);
+
+  // The guard is the flag 0x4, not bit number 4 (0x10).
+  struct Case {
+    const char* name;
+    uint32_t flags_before;
+    int drops;
+    uint32_t flags_after;
+  };
+  const Case kCases[] = {
+      {"no mark", 0x0, 1, 0x4},
+      {"0x10, another mark", 0x10, 1, 0x14},
+      {"0x4, the items dropped", 0x4, 0, 0x4},
+  };
+  for (const Case& k : kCases) {
+    drops = 0;
+    g.write(c, C::flags, k.flags_before);
+    call_guest(g, sym::func_0024BA0C, a, c);
+    EXPECT_EQ(drops, k.drops) << k.name;
+    EXPECT_EQ(g.read(c, C::flags), k.flags_after) << k.name;
+  }
 }
 
 TEST_F(RemovalCallbacksTest, PersistenceGatesActOnlyOnAClearBitInState0) {

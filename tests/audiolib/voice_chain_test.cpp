@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/signal_constants.h"
@@ -206,6 +207,42 @@ TEST_F(MixerTest, RateMatchesDoublePrecisionToTheLastBit) {
     EXPECT_NEAR(got, static_cast<double>(want), 1.0 / 65536) << c.vol << " -> " << c.tgt << " over " << c.len;
     EXPECT_LE(got, static_cast<double>(want) + 1e-12) << "truncates";
   }
+}
+
+TEST_F(MixerTest, TheSplitGivesAMantissaFromAHalfToOneAndItsInverseTheValue) {
+  constexpr double kMin = std::numeric_limits<double>::denorm_min(), kMax = std::numeric_limits<double>::max();
+  struct Case {
+    const char* name;
+    double value, mantissa;
+    int32_t exponent;
+  };
+  const Case kCases[] = {
+      {"one", 1.0, 0.5, 1},
+      {"already a mantissa", 0.75, 0.75, 0},
+      {"three", 3.0, 0.75, 2},
+      {"negative", -6.0, -0.75, 3},
+      {"below a half", 0.1, 0.8, -3},
+      {"zero", 0.0, 0.0, 0},
+      {"the smallest subnormal", kMin, 0.5, -1073},
+      {"the largest double", kMax, 1.0 - 0x1p-53, 1024},
+  };
+  guest::GuestFrame frame(g, 8);
+  for (const Case& c : kCases) {
+    g.write_s32(frame.addr(), 12345);
+    const double m = call_guest<double>(g, sym::func_00298560, c.value, frame.addr());
+    EXPECT_EQ(m, c.mantissa) << c.name;
+    EXPECT_EQ(g.s32(frame.addr()), c.exponent) << c.name;
+    EXPECT_EQ(call_guest<double>(g, sym::func_00298614, m, c.exponent), c.value) << c.name << ": back again";
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double v : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+    const double m = call_guest<double>(g, sym::func_00298560, v, frame.addr());
+    EXPECT_TRUE(m == v || (std::isnan(m) && std::isnan(v))) << v << ": unchanged";
+    EXPECT_EQ(g.s32(frame.addr()), 0) << v;
+  }
+  EXPECT_EQ(call_guest<double>(g, sym::func_00298614, 0.75, -2), 0.1875) << "a negative exponent";
+  EXPECT_EQ(call_guest<double>(g, sym::func_00298614, 1.5, 3), 12.0) << "a mantissa outside the split's range";
+  EXPECT_EQ(call_guest<double>(g, sym::func_00298614, 0.5, 1025), inf) << "past the largest double";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ using game::world::World;
 constexpr uint32_t kAccept = 0x00201000, kRefuse = 0x00201008;  // apply callbacks
 constexpr uint32_t kOwner = 0x80390000;
 constexpr uint32_t kSpeaker = 0x80391000;
-constexpr float kTurn = 0.2094395f;
+constexpr float kTurn = std::bit_cast<float>(0x3E567751u);  // 12 degrees as the game's float
 
 std::string hex(uint32_t v) { return behaviourtest::word_text('x', v); }
 

@@ -264,7 +264,7 @@ TEST_F(RamTest, ARamPaysFiveThenHitsForThePlayer) {
   EXPECT_EQ(l[2], "kind_line " + hex(players[0]) + " 1200");
   EXPECT_EQ(l[3].rfind("hook " + hex(a(2)) + " " + hex(c(2)) + " ", 0), 0u);
   EXPECT_EQ(g.read(c(2), C::last_hitter), a(0));
-  EXPECT_EQ(hook_record, (std::vector<uint32_t>{players[0], 5u, std::bit_cast<uint32_t>(25.6f)}));
+  EXPECT_EQ(hook_record, (std::vector<uint32_t>{players[0], 5u, 0x41CCCCCCu})) << "the push as the game's bits";
 }
 
 TEST_F(RamTest, ARamThatKillsTheCompanionHitsNoMore) {
@@ -322,6 +322,18 @@ TEST_F(SteerTest, TheGuidePointCirclesThePlayerAtTheCompanionsHeight) {
   EXPECT_EQ(g.read(a(0), Actor::floor), kFloor);
   EXPECT_EQ(g.read(a(0), Actor::velocity[1]), 3.0f) << "not flying: no climb";
   EXPECT_EQ(lines().front(), "turn " + hex(a(0)) + " " + hex(c(0)) + " 1.25664 0");
+}
+
+TEST_F(SteerTest, AFlyingCompanionTiltsAndTurnsAtTheGamesRates) {
+  std::vector<uint32_t> rates;
+  fake(sym::approach, [&](guest::Guest& f) {
+    rates.push_back(f.a2());
+    f.set_fpr_f32(0, f.fpr_f32(12));
+  });
+  fake(sym::actor_turn_toward, [&](guest::Guest& f) { rates.push_back(f.a2()); });
+  g.write(c(0), game::actor::behaviour_slots::selector, 1);
+  steer();
+  EXPECT_EQ(rates, (std::vector<uint32_t>{0x3DB2B8C4u, 0x3E32B8C4u, 0x3FA0D97Du})) << "5, 10 and 72 degrees";
 }
 
 TEST_F(SteerTest, TheOrbitPointRisesWhileThePlayerStateTestHolds) {

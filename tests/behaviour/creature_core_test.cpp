@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
@@ -453,6 +455,32 @@ TEST_F(CreatureCoreTest, AnimEndNextServesTheQueue) {
   g.write(c(), C::loops, 0);
   call_guest(g, sym::creature_anim_end_next, a(), c());
   EXPECT_EQ(s->states.size(), 3u);
+}
+
+TEST_F(CreatureCoreTest, AnimEndNextClearsTheQueueWordOnlyAfterEnteringItsState) {
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  fake(sym::actor_set_state, [&](guest::Guest& f) {
+    seen.emplace_back(f.read(f.a1(), cw::queued_next), f.read(f.a1(), cw::queued_after));
+    f.write(f.a1(), C::state, static_cast<int8_t>(f.a2()));
+    // An on-enter callback that queues states of its own.
+    f.write(f.a1(), cw::queued_next, 77);
+    f.write(f.a1(), cw::queued_after, 77);
+  });
+  g.write(c(), C::loops, 1);
+  g.write(c(), cw::queued_next, 41);
+  g.write(c(), cw::queued_after, -1);
+  call_guest(g, sym::creature_anim_end_next, a(), c());
+  EXPECT_EQ(g.read(c(), cw::queued_next), -1) << "cleared after the entry";
+  EXPECT_EQ(g.read(c(), cw::queued_after), 77);
+
+  g.write(c(), C::state, 50);
+  g.write(c(), C::loops, 1);
+  g.write(c(), cw::queued_next, -1);
+  g.write(c(), cw::queued_after, 18);
+  call_guest(g, sym::creature_anim_end_next, a(), c());
+  EXPECT_EQ(g.read(c(), cw::queued_after), -1) << "cleared after the entry";
+  EXPECT_EQ(g.read(c(), cw::queued_next), 77);
+  EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{41, -1}, {-1, 18}})) << "each entry sees its queue word";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Creature steering, route markers and the move step.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
 #include "game/kernel/frame_step.h"
+#include "game/math/sym.h"
 #include "game/world/world.h"
 #include "tests/behaviour/support/creatures.h"
 
@@ -23,6 +25,8 @@ namespace cw = game::behaviour::creature;
 namespace cd = game::behaviour::creature_data;
 namespace slots = game::actor::behaviour_slots;
 using game::world::World;
+
+constexpr uint32_t kTurn12Bits = 0x3E567751;  // 12 degrees as the game's float
 
 class SteeringTest : public tftest::GuestTest {
  protected:
@@ -83,6 +87,17 @@ TEST_F(SteeringTest, A1018FlyerNeverTiltsButItsClimbIsDrivenAndClamped) {
   EXPECT_GT(g.read(c(), cw::roll), 0.0f);
 }
 
+TEST_F(SteeringTest, AFlyingCreatureTiltsAtFiveAndTenDegrees) {
+  std::vector<uint32_t> rates;
+  fake(sym::approach, [&](guest::Guest& f) {
+    rates.push_back(f.a2());
+    f.set_fpr_f32(0, f.fpr_f32(12));
+  });
+  g.write(c(), slots::selector, 1);
+  steer();
+  EXPECT_EQ(rates, (std::vector<uint32_t>{0x3DB2B8C4u, 0x3E32B8C4u})) << "pitch, then roll, as the game's bits";
+}
+
 TEST_F(SteeringTest, TheAirVariantsPitchTheOtherWay) {
   for (uint32_t block : {cd::kSteerAirBlock, cd::kFollowerAirBlock}) {
     for (uint32_t i = 0; i < 9; i++) g.write_f32(block + 4 * i, i == 2 || i == 5 || i == 8 ? -1.0f : 1.0f);
@@ -94,7 +109,7 @@ TEST_F(SteeringTest, TheAirVariantsPitchTheOtherWay) {
     fill_report();
     call_guest(g, routine, a(), c(), report, home);
     EXPECT_LT(g.read(c(), cw::pitch), 0.0f);
-    EXPECT_NEAR(s->turns.back()[0], 0.2094395f, 1e-7);
+    EXPECT_EQ(std::bit_cast<uint32_t>(s->turns.back()[0]), kTurn12Bits);
   }
 }
 
@@ -104,7 +119,7 @@ TEST_F(SteeringTest, TurnRatesByBehaviourAndType) {
     uint16_t type;
     float rate;
   };
-  const Case cases[] = {{11, 1018, 0.04f}, {12, 1001, 0.04f}, {3, 1018, 0.08f}, {3, 1001, 0.2094395f}};
+  const Case cases[] = {{11, 1018, 0.04f}, {12, 1001, 0.04f}, {3, 1018, 0.08f}, {3, 1001, std::bit_cast<float>(kTurn12Bits)}};
   for (const Case& k : cases) {
     g.write(c(), slots::ids[0], k.behaviour);
     g.write(a(), Actor::type_id, k.type);

@@ -169,6 +169,32 @@ class SaveScreen : public frontendtest::MenuTest {
   int32_t next_answer = fe::kAnswerYes;
 };
 
+TEST_F(SaveScreen, TheFadeBackIsTheFirstViewsShownByteUnlessOpenedFromTheStartScreen) {
+  using game::screen::View;
+  fake(sym::game_first_view, [](guest::Guest& fg) { fg.set_v0(frontendtest::kView); });
+  fake(sym::fade_start_out, [](guest::Guest&) {});
+  struct Case {
+    const char* name;
+    uint8_t shown;
+    int8_t fade_mode;
+    int32_t mode, back;
+  };
+  const Case kCases[] = {
+      {"a shown View", 1, 0, kernel::kModePlay, 1},
+      {"a faded-out View already fading in", 0, 2, kernel::kModePlay, 0},
+      {"a shown View fading out", 1, 1, kernel::kModePlay, 1},
+      {"from the start screen", 1, 0, kernel::kModeStartPressed, 0},
+  };
+  for (const Case& c : kCases) {
+    g.write(frontendtest::kView, View::shown, c.shown);
+    g.write(frontendtest::kView, View::fade_mode, c.fade_mode);
+    g.write(GameState::base, GameState::mode, c.mode);
+    fe::savegame_screen_open(g);
+    EXPECT_EQ(fe::save_fade_back.get(g), c.back) << c.name;
+    fe::savegame_screen_close(g);
+  }
+}
+
 TEST_F(SaveScreen, TheSaveMenuBindsItsCallbacksAndADialogsUnboundDrawSlotAndRefusesASlotOf0) {
   // The fixture bound the four slots; binding again finds them bound.
   EXPECT_EQ(fe::savegame_bind_menu_callbacks(g), "");

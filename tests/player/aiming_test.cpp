@@ -85,13 +85,14 @@ TEST_F(AimTest, ActorFilter) {
     uint32_t effects;
     bool bit, examined;
   };
+  // The players' filter: live foes only, never the out-of-fight ones.
   const Case cases[] = {
-      {"kind 12", 12, 10, 0, 0, true, true},          {"kind 4 with hit points", 4, 10, 0, 0, true, false},
-      {"kind 4 without", 4, 0, 0, 0, true, true},     {"kind 7 without", 7, 0, 0, 0, true, true},
-      {"kind 11 with", 11, 5, 0, 0, true, false},     {"kind 1", 1, 10, 0, 0, true, false},
-      {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, true},
-      {"overlay effect", 4, 10, 0, game::actor::kEffectViewOverlay, true, true},
-      {"descriptor bit clear", 12, 10, 0, 0, false, false},
+      {"kind 12", 12, 10, 0, 0, true, false},         {"kind 4 with hit points", 4, 10, 0, 0, true, true},
+      {"kind 4 without", 4, 0, 0, 0, true, false},    {"kind 7 without", 7, 0, 0, 0, true, false},
+      {"kind 7 with", 7, 5, 0, 0, true, true},        {"kind 11 with", 11, 5, 0, 0, true, true},
+      {"kind 1", 1, 10, 0, 0, true, true},            {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, false},
+      {"overlay effect", 4, 10, 0, game::actor::kEffectViewOverlay, true, false},
+      {"descriptor bit clear", 4, 10, 0, 0, false, false},
   };
   for (const Case& c : cases) {
     const uint32_t a = make_actor(0, c.kind, 0.0f, 0.0f, 10.0f, c.hp);
@@ -146,7 +147,7 @@ TEST_F(AimTest, ConeDistanceAndLineOfSight) {
       {"player in the band", 0.0f, 30.0f, true, false, true},
   };
   for (const Case& c : cases) {
-    const uint32_t a = c.is_player ? other : make_actor(0, 12, 0.0f, 0.0f, 0.0f);
+    const uint32_t a = c.is_player ? other : make_actor(0, 4, 0.0f, 0.0f, 0.0f);
     place(a, c.x, 0.0f, c.z);
     if (c.is_player) list({});
     else list({a}), place(other, 0.0f, 0.0f, -10.0f);
@@ -159,13 +160,13 @@ TEST_F(AimTest, ConeDistanceAndLineOfSight) {
 TEST_F(AimTest, ConeLimitAndTies) {
   // A cone of 0: only straight ahead reaches the limit, and the limit is not enough.
   g.write(weapon(8), game::player::WeaponRecord::cone_angle, 0.0f);
-  list({make_actor(0, 12, 0.0f, 0.0f, 10.0f)});
+  list({make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
   update();
   EXPECT_FALSE(found());
 
   // Equal cosines: the first examined stays (its point is the aim).
   g.write(weapon(8), game::player::WeaponRecord::cone_angle, 0.5f);
-  const uint32_t near = make_actor(0, 12, 0.0f, 0.0f, 10.0f), far = make_actor(1, 12, 0.0f, 0.0f, 20.0f);
+  const uint32_t near = make_actor(0, 4, 0.0f, 0.0f, 10.0f), far = make_actor(1, 4, 0.0f, 0.0f, 20.0f);
   list({far, near});
   g.write(m, AimMarker::state, 2);
   update();
@@ -173,7 +174,7 @@ TEST_F(AimTest, ConeLimitAndTies) {
 }
 
 TEST_F(AimTest, LockAfterTheLockTime) {
-  const uint32_t a = make_actor(0, 12, 0.0f, 0.0f, 10.0f), b = make_actor(1, 12, 0.0f, 0.0f, 20.0f);
+  const uint32_t a = make_actor(0, 4, 0.0f, 0.0f, 10.0f), b = make_actor(1, 4, 0.0f, 0.0f, 20.0f);
   list({a});
   update();
   update();
@@ -207,7 +208,7 @@ TEST_F(AimTest, NoTargetWhileAcquiringRestartsEveryFrame) {
 }
 
 TEST_F(AimTest, OtherWeaponsSettleOnTheDefaultPoint) {
-  list({make_actor(0, 12, 0.0f, 0.0f, 10.0f)});
+  list({make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
   g.write(p, Player::weapon_in_hand, int16_t{3});
   for (int i = 0; i < 3; i++) update();
   EXPECT_EQ(first_image(), -1);

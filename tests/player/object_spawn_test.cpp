@@ -303,7 +303,7 @@ TEST_F(ObjectSpawnTest, Id2124FromAPlayerAndFromAPlainActor) {
   EXPECT_EQ(g.read(o, O::flags) & (kObjectDropped | kObjectSticks), kObjectDropped);
 }
 
-TEST_F(ObjectSpawnTest, Id112TakesTheViewPitchOnlyFromAPlayerWithAView) {
+TEST_F(ObjectSpawnTest, Id112TurnsByTheEyeHeadingOnlyOfAPlayerWithAView) {
   tftest::DataImageWriter(g).put(od::pitch_112_base, 0.25f);
   const uint32_t t = add_type(112);
   g.write_u32(sub(t, ObjectType::angles.off) + 8, packed(0.75f));

@@ -319,6 +319,17 @@ TEST_F(ViewUpdateTest, ALevelCameraFramesFromThePivotUp) {
   EXPECT_EQ(perspectives[0].far, kFar);
 }
 
+TEST_F(ViewUpdateTest, TheEyeKeepsTheFramesPitchHeadingAndRoll) {
+  g.write(view, View::pitch, 0.25f);
+  g.write(view, View::heading, 0.5f);
+  g.write(view, View::heading_offset, 0.125f);
+  g.write(view, View::roll, 0.0625f);
+  update(view);
+  EXPECT_EQ(g.read(view, View::eye_pitch), 0.25f);
+  EXPECT_EQ(g.read(view, View::eye_heading), 0.5f) << "the heading about the vertical, without its offset";
+  EXPECT_EQ(g.read(view, View::eye_roll), 0.0625f);
+}
+
 TEST_F(ViewUpdateTest, TheCullHookSeesTheAngleAndCanNarrowThePyramid) {
   update(view);
   ASSERT_EQ(cull_hook_seen.size(), 1u);

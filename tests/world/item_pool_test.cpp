@@ -18,6 +18,7 @@
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/math/random.h"
+#include "game/math/sym.h"
 #include "game/math/vector.h"
 #include "game/render/records.h"
 #include "game/render/sym.h"
@@ -278,6 +279,17 @@ TEST_F(ItemPoolTest, DropSpawnsWhereTheProbeStopsAndLeavesTheActor) {
   EXPECT_EQ(g.read(s, PI::counter), 0u);
   const float vx = g.read(s, W::velocity[0]), vy = g.read(s, W::velocity[1]), vz = g.read(s, W::velocity[2]);
   EXPECT_NEAR(std::sqrt(vx * vx + vy * vy + vz * vz), 409.6f, 0.01f);
+}
+
+TEST_F(ItemPoolTest, ADropIsThrownAtTheGamesSpeed) {
+  worldtest::BuiltWorld w = worldtest::build_world(g, {kDescCreature});
+  pool_data::kDropUp.set(g, 1.0f);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
+  fake(sym::actor_place_at, [](guest::Guest&) {});
+  fake(sym::vec3_random_blend, [](guest::Guest&) {});  // straight up
+  const uint32_t s = call_guest<uint32_t>(g, sym::world_item_drop, w.actor(0), 0.0f, 0.0f, 0.0f, 5u, 30.0f);
+  ASSERT_NE(s, 0u);
+  EXPECT_EQ(std::bit_cast<uint32_t>(g.read(s, W::velocity[1])), 0x43CCCCCCu) << "409.59998, the game's bits";
 }
 
 }  // namespace
