@@ -6,7 +6,7 @@ namespace rendertest {
 
 namespace {
 
-constexpr uint32_t header_size(std::size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
+constexpr uint32_t header_size(std::size_t count) { return testcart::offset_block_header(count); }
 
 Blob pattern(uint32_t n, uint32_t seed) {
   Blob b(n);
@@ -21,27 +21,6 @@ Blob repeated(uint32_t count, uint32_t bytes, uint32_t seed) {
 }
 
 }  // namespace
-
-void put_be16(Blob& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-
-void put_be32(Blob& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-Blob offset_block(const std::vector<Blob>& entries) {
-  Blob b;
-  const uint32_t header = header_size(entries.size());
-  put_be32(b, static_cast<uint32_t>(entries.size()));
-  uint32_t at = header;
-  put_be32(b, at);
-  for (const Blob& e : entries) put_be32(b, at += static_cast<uint32_t>(e.size()));
-  b.resize(header, 0);
-  for (const Blob& e : entries) b.insert(b.end(), e.begin(), e.end());
-  return b;
-}
 
 Blob texture_resource(const TextureSpec& s) {
   Blob header{s.format, s.anim_step, s.log2_w, s.log2_h, s.min_level, s.variant, 0, 0};

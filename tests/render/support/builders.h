@@ -8,14 +8,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/testcart/cart.h"
+
 namespace rendertest {
 
 using Blob = std::vector<uint8_t>;
 
-void put_be16(Blob& b, uint16_t v);
-void put_be32(Blob& b, uint32_t v);
-// An OffsetBlock of the entries.
-Blob offset_block(const std::vector<Blob>& entries);
+using testcart::offset_block;
+using testcart::put_be16;
+using testcart::put_be32;
 
 // --- textures ---
 
