@@ -29,12 +29,14 @@ TEST(CartTest, BlocksGoFirstFitIntoFreeSpaceAroundFixedOnes) {
   c.place_at(start + 0x40, Blob(0x10, 1));
   EXPECT_EQ(c.place(Blob(0x20, 2)), start) << "fits before the fixed block";
   EXPECT_EQ(c.place(Blob(0x30, 3)), start + 0x50) << "does not fit in the rest of the gap";
-  EXPECT_EQ(c.place(Blob(1, 4), 0x100), start + 0x100) << "aligned";
+  const uint32_t aligned = c.place(Blob(1, 4), 0x100);
+  EXPECT_EQ(aligned % 0x100, 0u);
   EXPECT_EQ(c.place(Blob(8, 5)), start + 0x20) << "back into the first gap";
 
   EXPECT_THROW(c.place_at(start + 0x4F, Blob(2, 6)), std::logic_error) << "over the fixed block's end";
   EXPECT_THROW(c.place_at(start + 0x3F, Blob(2, 6)), std::logic_error) << "over its start";
-  EXPECT_THROW(c.place_at(start - 4, Blob(4, 6)), std::out_of_range) << "inside the boot copy";
+  EXPECT_THROW(c.place_at(testcart::kFixedRomStart - 4, Blob(4, 6)), std::out_of_range) << "inside the boot copy";
+  c.place_at(testcart::kFixedRomStart, Blob(4, 7));
   EXPECT_THROW(c.place_at(testcart::kMainContainerRom - 2, Blob(4, 6)), std::out_of_range) << "into the main container";
 
   fill_main(c);
@@ -42,8 +44,9 @@ TEST(CartTest, BlocksGoFirstFitIntoFreeSpaceAroundFixedOnes) {
   EXPECT_EQ(rom[start], 2);
   EXPECT_EQ(rom[start + 0x40], 1);
   EXPECT_EQ(rom[start + 0x50], 3);
-  EXPECT_EQ(rom[start + 0x100], 4);
+  EXPECT_EQ(rom[aligned], 4);
   EXPECT_EQ(rom[start + 0x27], 5);
+  EXPECT_EQ(rom[testcart::kFixedRomStart], 7) << "the sound's fixed regions";
 }
 
 TEST(CartTest, MainContainerSitsWhereTheKernelLooksWithEveryEntryOnce) {

@@ -55,9 +55,11 @@ uint32_t Cart::place(const Blob& bytes, uint32_t align) {
   // (blocks at fixed offsets included), so the layout follows the call order.
   uint32_t at = align_up(kFreeRomStart, align);
   for (const auto& [off, b] : m_placed) {
+    if (off + b.size() <= at) continue;
     if (at + bytes.size() <= off) break;
     at = std::max(at, align_up(off + static_cast<uint32_t>(b.size()), align));
   }
+  if (at + bytes.size() > kFreeRomEnd) throw std::length_error("the cartridge's free ROM space is full");
   place_at(at, bytes);
   return at;
 }
@@ -66,7 +68,7 @@ uint32_t Cart::place_packed(const Blob& unpacked, uint32_t align) { return place
 
 void Cart::place_at(uint32_t rom_offset, const Blob& bytes) {
   const uint64_t end = uint64_t{rom_offset} + bytes.size();
-  if (rom_offset < kFreeRomStart || end > kMainContainerRom)
+  if (rom_offset < kFixedRomStart || end > kMainContainerRom)
     throw std::out_of_range("ROM bytes outside the cartridge's free space");
   auto next = m_placed.lower_bound(rom_offset);
   if (next != m_placed.end() && next->first < end) throw std::logic_error("ROM bytes placed over others");

@@ -20,6 +20,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "game/sound/sound_player.h"
 #include "tools/rommaker/rom.h"
 
 namespace testcart {
@@ -50,9 +51,15 @@ inline constexpr uint32_t kMainImages = 15, kMainImageIds = 16;
 constexpr bool main_entry_assembled(uint32_t i) {
   return i == kMainResources || i == kMainResourceIds || i == kMainImages || i == kMainImageIds;
 }
-// Free ROM space for place(): from the end of the boot copy up to the main
-// container, which takes the rest of the image.
-inline constexpr uint32_t kFreeRomStart = rommaker::kBootRomOffset + rommaker::kBootCopySize;
+// ROM the sound code pages in at fixed offsets: the bank region, the
+// samples right behind it, and the sound data up to the main container,
+// which takes the rest of the image. place_at() reaches all of it (the last
+// boot-copy page under the bank region lands in cleared memory); place()
+// takes free space from the sample area on.
+inline constexpr uint32_t kFixedRomStart = game::sound::kBankRegionRom;
+inline constexpr uint32_t kFreeRomStart = (game::sound::kSampleRomBase + 15) & ~15u;
+inline constexpr uint32_t kFreeRomEnd = game::sound::kSoundDataRom;
+static_assert(game::sound::kSoundDataRom + game::sound::kSoundDataSize == kMainContainerRom);
 
 class Cart {
  public:
@@ -74,12 +81,12 @@ class Cart {
   // A text in the arena, with its terminating zero.
   uint32_t text(const std::string& s);
 
-  // Raw bytes in free ROM space (outside the header, the boot copy and the
-  // main container); returns the ROM offset.
+  // Raw bytes in free ROM space (between the sample area's start and the
+  // sound data); returns the ROM offset.
   uint32_t place(const Blob& bytes, uint32_t align = 16);
   // As place(), RNC-packed (method 1) the way the game's loaders unpack it.
   uint32_t place_packed(const Blob& unpacked, uint32_t align = 16);
-  // Bytes at a fixed ROM offset of free space.
+  // Bytes at a fixed ROM offset from the bank region up to the main container.
   void place_at(uint32_t rom_offset, const Blob& bytes);
 
   // Entry i of the main data container, as stored (packed or not); not one
