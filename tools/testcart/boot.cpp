@@ -13,6 +13,8 @@
 #include "game/kernel/thread_priorities.h"
 #include "lib/guest/gbi.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/math_data.h"
+#include "tools/testcart/parts.h"
 
 namespace testcart {
 
@@ -80,31 +82,32 @@ void mode_table(Cart& c) {
   };
   // Which handler serves which mode is the game's data. Here: boot check ->
   // wait -> title -> main menu (the first intro is skipped) -> play ->
-  // level results -> level menu -> play.
+  // level results -> level menu -> play. The screens before play draw the
+  // Views without the world: their menus over a plain picture.
   const uint32_t check_init = sym::func_0020A254, check_draw = sym::func_00207EA4;
   const uint32_t wait_init = sym::func_0020A294, wait_update = sym::func_0020A2CC, screen = sym::func_0020A22C;
-  const uint32_t title_init = sym::func_0020A3E8, title_update = sym::func_0020A42C, world = sym::mode_draw_world;
-  const uint32_t menu_init = sym::func_00208D58, menu_draw = sym::func_0020ADD0;
+  const uint32_t title_init = sym::func_0020A3E8, title_update = sym::func_0020A42C;
+  const uint32_t menu_init = sym::func_00208D58;
   const uint32_t play_init = sym::func_00208EC0, play_draw = sym::func_0020B114;
   const Row rows[] = {
       {0, sym::func_0020A188, 0, screen},           // the Controller Pak manager (START held at boot)
       {1, check_init, 0, check_draw},               // the boot Controller Pak check
       {2, wait_init, wait_update, screen},          // a short wait
-      {3, title_init, title_update, world},         // the title
-      {4, title_init, title_update, world},         // attract: the title again
-      {5, title_init, title_update, world},
-      {6, menu_init, 0, menu_draw},                 // the intro's successors: the main menu
-      {7, menu_init, 0, menu_draw},
-      {8, menu_init, 0, menu_draw},
-      {9, menu_init, 0, menu_draw},
-      {10, menu_init, 0, menu_draw},                // the main menu
+      {3, title_init, title_update, screen},        // the title
+      {4, title_init, title_update, screen},        // attract: the title again
+      {5, title_init, title_update, screen},
+      {6, menu_init, 0, screen},                    // the intro's successors: the main menu
+      {7, menu_init, 0, screen},
+      {8, menu_init, 0, screen},
+      {9, menu_init, 0, screen},
+      {10, menu_init, 0, screen},                   // the main menu
       {11, play_init, 0, play_draw},                // level restart
       {12, sym::func_0020B028, 0, sym::func_0020AFD4},  // the level menu
       {13, play_init, 0, play_draw},                // play
       {14, sym::func_0020AED8, 0, sym::func_0020AEBC},  // level results
-      {15, sym::func_0020ADEC, 0, sym::func_0020ADD0},  // the end of the level order: the options screen
+      {15, sym::func_0020ADEC, 0, screen},         // the end of the level order: the options screen
       {16, 0, sym::mode_switch_update, 0},
-      {17, menu_init, 0, menu_draw},                // the players' end state
+      {17, menu_init, 0, screen},                   // the players' end state
   };
   for (const Row& r : rows) {
     const uint32_t row = kernel::GameModeTable::row(r.mode);
@@ -173,11 +176,18 @@ void cutscene_record(Cart& c) {
 }  // namespace
 
 void add_boot(Cart& c) {
+  DataImageWriter math(c.data());
+  write_trig_data(math);
+  write_print_tables(math);
+  write_int64_data(math);
+  write_acos_data(math);
+  write_matrix_units(math);
   thread_priorities(c);
   frame_constants(c);
   mode_table(c);
   video_modes(c);
   cutscene_record(c);
+  add_screen_data(c);
 }
 
 }  // namespace testcart

@@ -79,7 +79,7 @@ const Glyph kGlyphs[] = {
 Blob font_image() {
   std::vector<Picture> frames;
   for (const Glyph& g : kGlyphs) {
-    Picture p = Picture::filled(kGlyphCell, kGlyphCell, 0);
+    Picture p = Picture::filled(kGlyphWidth, kGlyphHeight, 0);
     p.colour = false;
     for (uint32_t y = 0; y < 7; y++)
       for (uint32_t x = 0; x < 5; x++)

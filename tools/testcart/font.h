@@ -1,6 +1,7 @@
-// The cartridge's bitmap font: 5 x 7 glyphs drawn here, in an 8 x 8 cell,
-// as the font image (one intensity frame per glyph) and the character-map
-// source rows {code, width, glyph} that fonts_init reads.
+// The cartridge's bitmap font: 5 x 7 glyphs drawn here, in a 16 x 8 cell
+// (a 4-bit tile loads as whole 8-byte texture lines only from 16 texels
+// across), as the font image (one intensity frame per glyph) and the
+// character-map source rows {code, width, glyph} that fonts_init reads.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 namespace testcart {
 
-inline constexpr uint32_t kGlyphCell = 8;   // the frames' size
+inline constexpr uint32_t kGlyphWidth = 16, kGlyphHeight = 8;  // the frames' size
 inline constexpr int8_t kGlyphAdvance = 6;  // pixels per character
 inline constexpr int8_t kSpaceAdvance = 4;
 
