@@ -51,7 +51,7 @@ std::vector<uint8_t> make_rom(const RomOptions& o, const DataImage* data) {
   std::vector<uint8_t> rom(o.size);
   // xorshift32: cheap, deterministic filler so every image has its own digest.
   uint32_t x = o.seed ? o.seed : 1;
-  for (size_t i = 0; i + 4 <= rom.size(); i += 4) {
+  for (size_t i = 0; o.noise && i + 4 <= rom.size(); i += 4) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;

@@ -51,6 +51,7 @@ struct RomOptions {
   std::string game_code = "KRGV";            // header 0x3B..0x3E
   uint32_t size = kRomSize;
   uint32_t seed = 0x5EED1234;  // fills everything outside the header
+  bool noise = true;           // false: zeros outside the header instead
 };
 
 enum class ByteOrder { z64, v64, n64 };

@@ -6,7 +6,7 @@ namespace rendertest {
 
 namespace {
 
-constexpr uint32_t header_size(std::size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
+constexpr uint32_t header_size(std::size_t count) { return testcart::offset_block_header(count); }
 
 Blob pattern(uint32_t n, uint32_t seed) {
   Blob b(n);

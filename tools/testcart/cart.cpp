@@ -1,0 +1,160 @@
+#include "tools/testcart/cart.h"
+
+#include <bit>
+#include <stdexcept>
+
+#include "tools/rnckit/rnc_pack.h"
+
+namespace testcart {
+
+namespace {
+
+uint32_t align_up(uint32_t v, uint32_t align) { return (v + align - 1) / align * align; }
+
+}  // namespace
+
+void put_be16(Blob& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+void put_be32(Blob& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void put_f32(Blob& b, float v) { put_be32(b, std::bit_cast<uint32_t>(v)); }
+
+Blob offset_block(const std::vector<Blob>& entries) {
+  Blob b;
+  const uint32_t header = offset_block_header(entries.size());
+  put_be32(b, static_cast<uint32_t>(entries.size()));
+  uint32_t at = header;
+  put_be32(b, at);
+  for (const Blob& e : entries) put_be32(b, at += static_cast<uint32_t>(e.size()));
+  b.resize(header, 0);
+  for (const Blob& e : entries) b.insert(b.end(), e.begin(), e.end());
+  return b;
+}
+
+uint32_t Cart::alloc(uint32_t size, uint32_t align) {
+  const uint32_t at = align_up(m_arena, align ? align : 1);
+  if (at + size > kArenaEnd) throw std::length_error("the cartridge's RAM arena is full");
+  m_arena = at + size;
+  return at;
+}
+
+uint32_t Cart::text(const std::string& s) {
+  const uint32_t at = alloc(static_cast<uint32_t>(s.size() + 1), 4);
+  m_data.put_text(at, s);
+  return at;
+}
+
+uint32_t Cart::place(const Blob& bytes, uint32_t align) {
+  if (align == 0) align = 1;
+  // First fit from the start of free space, past every block placed so far
+  // (blocks at fixed offsets included), so the layout follows the call order.
+  uint32_t at = align_up(kFreeRomStart, align);
+  for (const auto& [off, b] : m_placed) {
+    if (off + b.size() <= at) continue;
+    if (at + bytes.size() <= off) break;
+    at = std::max(at, align_up(off + static_cast<uint32_t>(b.size()), align));
+  }
+  if (at + bytes.size() > kFreeRomEnd) throw std::length_error("the cartridge's free ROM space is full");
+  place_at(at, bytes);
+  return at;
+}
+
+uint32_t Cart::place_packed(const Blob& unpacked, uint32_t align) { return place(rnckit::pack_m1(unpacked), align); }
+
+void Cart::place_at(uint32_t rom_offset, const Blob& bytes) {
+  const uint64_t end = uint64_t{rom_offset} + bytes.size();
+  if (rom_offset < kFixedRomStart || end > kMainContainerRom)
+    throw std::out_of_range("ROM bytes outside the cartridge's free space");
+  auto next = m_placed.lower_bound(rom_offset);
+  if (next != m_placed.end() && next->first < end) throw std::logic_error("ROM bytes placed over others");
+  if (next != m_placed.begin()) {
+    auto prev = std::prev(next);
+    if (prev->first + prev->second.size() > rom_offset) throw std::logic_error("ROM bytes placed over others");
+  }
+  m_placed.emplace(rom_offset, bytes);
+}
+
+void Cart::set_main_entry(uint32_t i, Blob stored) {
+  if (i >= kMainEntries) throw std::out_of_range("no such main entry");
+  if (main_entry_assembled(i))
+    throw std::logic_error("the resource and image entries are made from add_resource and add_image");
+  if (m_main[i]) throw std::logic_error("main entry set twice");
+  m_main[i] = std::move(stored);
+}
+
+void Cart::add_resource(int32_t id, Blob stored) {
+  if (!m_resources.emplace(id, std::move(stored)).second) throw std::logic_error("resource id added twice");
+}
+
+void Cart::add_image(int32_t id, Blob stored) {
+  if (!m_images.emplace(id, std::move(stored)).second) throw std::logic_error("image id added twice");
+}
+
+std::optional<Blob> Cart::main_entry(uint32_t i) const {
+  // A sorted id table: an unread word, the count, the ids ascending.
+  auto ids = [](const std::map<int32_t, Blob>& m) {
+    Blob b;
+    put_be32(b, 0);
+    put_be32(b, static_cast<uint32_t>(m.size()));
+    for (const auto& [id, _] : m) put_be32(b, static_cast<uint32_t>(id));
+    return b;
+  };
+  auto items = [](const std::map<int32_t, Blob>& m) {
+    std::vector<Blob> entries;
+    for (const auto& [_, b] : m) entries.push_back(b);
+    return offset_block(entries);
+  };
+  if (i == kMainResources) return items(m_resources);
+  if (i == kMainResourceIds) return ids(m_resources);
+  if (i == kMainImages) return items(m_images);
+  if (i == kMainImageIds) return ids(m_images);
+  return m_main[i];
+}
+
+uint32_t Cart::main_entry_rom(uint32_t i) const {
+  if (i >= kMainEntries) throw std::out_of_range("no such main entry");
+  uint32_t at = offset_block_header(kMainEntries);
+  for (uint32_t k = 0; k < i; k++) {
+    const std::optional<Blob> e = main_entry(k);
+    if (!e) throw std::logic_error("main entry not set");
+    at += static_cast<uint32_t>(e->size());
+  }
+  return kMainContainerRom + at;
+}
+
+Blob Cart::main_container() const {
+  std::vector<Blob> entries;
+  for (uint32_t i = 0; i < kMainEntries; i++) {
+    std::optional<Blob> e = main_entry(i);
+    if (!e) throw std::logic_error("main entry not set");
+    entries.push_back(std::move(*e));
+  }
+  return offset_block(entries);
+}
+
+std::vector<uint8_t> Cart::image() const {
+  rommaker::RomOptions options;
+  options.noise = false;
+  std::vector<uint8_t> rom = rommaker::make_rom(options, &m_data);
+  for (const auto& [off, b] : m_placed) std::copy(b.begin(), b.end(), rom.begin() + off);
+  const Blob main = main_container();
+  if (kMainContainerRom + main.size() > rom.size()) throw std::length_error("the main container does not fit");
+  std::copy(main.begin(), main.end(), rom.begin() + kMainContainerRom);
+  return rom;
+}
+
+Cart make_cart() {
+  Cart c;
+  add_boot(c);
+  add_menus(c);
+  add_level(c);
+  add_sound(c);
+  return c;
+}
+
+}  // namespace testcart
