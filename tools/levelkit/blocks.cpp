@@ -4,7 +4,6 @@ namespace levelkit {
 
 namespace {
 
-constexpr uint32_t header_size(size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
 constexpr size_t round8(size_t n) { return (n + 7) & ~size_t{7}; }
 
 }  // namespace
@@ -28,7 +27,7 @@ uint32_t be32(const Blob& b, size_t at) {
 
 Blob offset_block(const std::vector<Blob>& entries) {
   Blob b;
-  const uint32_t header = header_size(entries.size());
+  const uint32_t header = offset_block_header(entries.size());
   put_be32(b, static_cast<uint32_t>(entries.size()));
   uint32_t at = header;
   put_be32(b, at);

@@ -23,6 +23,10 @@ void put_f32(Blob& b, float v);
 void append(Blob& b, const Blob& more);
 uint32_t be32(const Blob& b, size_t at);
 
+// Size of an OffsetBlock's header of count entries: the count and count + 1
+// offsets, rounded up to 8 bytes.
+constexpr uint32_t offset_block_header(size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
+
 // An OffsetBlock of the entries: count, count + 1 offsets (the last one the
 // end), the header rounded up to 8 bytes, then the entries as they are.
 Blob offset_block(const std::vector<Blob>& entries);
