@@ -13,29 +13,6 @@ uint32_t align_up(uint32_t v, uint32_t align) { return (v + align - 1) / align *
 
 }  // namespace
 
-void put_be16(Blob& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-
-void put_be32(Blob& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void put_f32(Blob& b, float v) { put_be32(b, std::bit_cast<uint32_t>(v)); }
-
-Blob offset_block(const std::vector<Blob>& entries) {
-  Blob b;
-  const uint32_t header = offset_block_header(entries.size());
-  put_be32(b, static_cast<uint32_t>(entries.size()));
-  uint32_t at = header;
-  put_be32(b, at);
-  for (const Blob& e : entries) put_be32(b, at += static_cast<uint32_t>(e.size()));
-  b.resize(header, 0);
-  for (const Blob& e : entries) b.insert(b.end(), e.begin(), e.end());
-  return b;
-}
-
 uint32_t Cart::alloc(uint32_t size, uint32_t align) {
   const uint32_t at = align_up(m_arena, align ? align : 1);
   if (at + size > kArenaEnd) throw std::length_error("the cartridge's RAM arena is full");
