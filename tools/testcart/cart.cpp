@@ -1,6 +1,7 @@
 #include "tools/testcart/cart.h"
 
 #include <bit>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tools/rnckit/rnc_pack.h"
@@ -127,10 +128,26 @@ std::vector<uint8_t> Cart::image() const {
 
 Cart make_cart() {
   Cart c;
-  add_boot(c);
-  add_menus(c);
-  add_level(c);
-  add_sound(c);
+  // Each data-image byte has one writer: a module that changes a byte an
+  // earlier one wrote would break that module's records unseen.
+  struct Module {
+    const char* name;
+    void (*add)(Cart&);
+  };
+  const Module modules[] = {{"boot", add_boot}, {"menus", add_menus}, {"level", add_level}, {"sound", add_sound}};
+  std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
+  for (const Module& m : modules) {
+    m.add(c);
+    for (const auto& [off, v] : c.data().bytes()) {
+      auto [it, fresh] = written.try_emplace(off, v, m.name);
+      if (!fresh && it->second.first != v) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the data image's byte at ROM 0x%06X (guest 0x%08X) is written by both %s and %s",
+                      off, rommaker::kBootGuestAddr + (off - rommaker::kBootRomOffset), it->second.second, m.name);
+        throw std::logic_error(text);
+      }
+    }
+  }
   return c;
 }
 
