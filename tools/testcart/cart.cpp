@@ -102,10 +102,12 @@ std::vector<uint8_t> Cart::image() const {
 
 Cart make_cart() {
   Cart c;
+  // The sound's blocks sit at ROM offsets the sound code fixes; they go in
+  // first, so that place() fits everything else around them.
+  add_sound(c);
   add_boot(c);
   add_menus(c);
   add_level(c);
-  add_sound(c);
   return c;
 }
 
