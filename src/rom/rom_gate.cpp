@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "build_config.h"
+#include "src/rom/expected_rom.h"
 #include "src/rom/setup_marker.h"
 #include "src/shared/game_id.h"
 #include "src/rom/zip_rom.h"
@@ -78,7 +78,7 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   if (selected == kSelectNotWritten) return {3, not_kept};
   if (selected != 0) {
     if (rom_file_code(rom, ops) == kOtherEditionCode) return {3, wrong_region_message()};
-    return {3, std::string("Wrong ROM. This program needs ") + kEditionName + ", SHA-1 " + build::kRomSha1 + "."};
+    return {3, std::string("Wrong ROM. This program needs ") + kEditionName + ", SHA-1 " + kExpectedRom.sha1 + "."};
   }
 
   runtime.refresh_valid_roms();

@@ -1,9 +1,9 @@
 // The records start-up hands to the runtime: the game entry, the code
 // sections and the start configuration of callbacks; and the menu overlay it
 // hands to the renderer.
-#include "build_config.h"
 #include "src/diag/crash_reporter.h"
 #include "game/guest/sections.h"
+#include "src/rom/expected_rom.h"
 #include "src/rom/prepare.h"
 #include "src/rom/rom_check.h"
 #include "src/startup/port_devices.h"
@@ -40,7 +40,7 @@ void register_code_sections(const RuntimeCalls& runtime) { runtime.set_section_t
 
 rt::GameEntry make_game_entry() {
   rt::GameEntry e;
-  e.rom_hash = build::kRomXxh3;
+  e.rom_hash = kExpectedRom.xxh3;
   e.internal_name = "Tumbleford";
   e.display_name = "Tumbleford";
   e.game_id = kGameId;

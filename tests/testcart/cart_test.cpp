@@ -19,7 +19,8 @@ uint32_t be32(const std::vector<uint8_t>& b, uint32_t at) {
 }
 
 void fill_main(Cart& c) {
-  for (uint32_t i = 0; i < testcart::kMainEntries; i++) c.set_main_entry(i, Blob(i % 3 * 4, static_cast<uint8_t>(i)));
+  for (uint32_t i = 0; i < testcart::kMainEntries; i++)
+    if (!testcart::main_entry_assembled(i)) c.set_main_entry(i, Blob(i % 3 * 4, static_cast<uint8_t>(i)));
 }
 
 TEST(CartTest, BlocksGoFirstFitIntoFreeSpaceAroundFixedOnes) {
@@ -28,12 +29,14 @@ TEST(CartTest, BlocksGoFirstFitIntoFreeSpaceAroundFixedOnes) {
   c.place_at(start + 0x40, Blob(0x10, 1));
   EXPECT_EQ(c.place(Blob(0x20, 2)), start) << "fits before the fixed block";
   EXPECT_EQ(c.place(Blob(0x30, 3)), start + 0x50) << "does not fit in the rest of the gap";
-  EXPECT_EQ(c.place(Blob(1, 4), 0x100), start + 0x100) << "aligned";
+  const uint32_t aligned = c.place(Blob(1, 4), 0x100);
+  EXPECT_EQ(aligned % 0x100, 0u);
   EXPECT_EQ(c.place(Blob(8, 5)), start + 0x20) << "back into the first gap";
 
   EXPECT_THROW(c.place_at(start + 0x4F, Blob(2, 6)), std::logic_error) << "over the fixed block's end";
   EXPECT_THROW(c.place_at(start + 0x3F, Blob(2, 6)), std::logic_error) << "over its start";
-  EXPECT_THROW(c.place_at(start - 4, Blob(4, 6)), std::out_of_range) << "inside the boot copy";
+  EXPECT_THROW(c.place_at(testcart::kFixedRomStart - 4, Blob(4, 6)), std::out_of_range) << "inside the boot copy";
+  c.place_at(testcart::kFixedRomStart, Blob(4, 7));
   EXPECT_THROW(c.place_at(testcart::kMainContainerRom - 2, Blob(4, 6)), std::out_of_range) << "into the main container";
 
   fill_main(c);
@@ -41,8 +44,9 @@ TEST(CartTest, BlocksGoFirstFitIntoFreeSpaceAroundFixedOnes) {
   EXPECT_EQ(rom[start], 2);
   EXPECT_EQ(rom[start + 0x40], 1);
   EXPECT_EQ(rom[start + 0x50], 3);
-  EXPECT_EQ(rom[start + 0x100], 4);
+  EXPECT_EQ(rom[aligned], 4);
   EXPECT_EQ(rom[start + 0x27], 5);
+  EXPECT_EQ(rom[testcart::kFixedRomStart], 7) << "the sound's fixed regions";
 }
 
 TEST(CartTest, MainContainerSitsWhereTheKernelLooksWithEveryEntryOnce) {
@@ -55,12 +59,40 @@ TEST(CartTest, MainContainerSitsWhereTheKernelLooksWithEveryEntryOnce) {
   const uint32_t a = testcart::kMainContainerRom;
   ASSERT_EQ(be32(rom, a), testcart::kMainEntries);
   for (uint32_t i = 0; i < testcart::kMainEntries; i++) {
+    if (testcart::main_entry_assembled(i)) continue;
     SCOPED_TRACE(i);
     const uint32_t entry = c.main_entry_rom(i);
     EXPECT_EQ(entry, a + be32(rom, a + 4 + 4 * i));
     EXPECT_EQ(be32(rom, a + 8 + 4 * i) - be32(rom, a + 4 + 4 * i), i % 3 * 4);
     if (i % 3) {
       EXPECT_EQ(rom[entry], i);
+    }
+  }
+}
+
+TEST(CartTest, ImagesAndResourcesFormSortedTablesOfTheirEntries) {
+  Cart c;
+  fill_main(c);
+  EXPECT_THROW(c.set_main_entry(testcart::kMainImages, {}), std::logic_error);
+  c.add_image(50, Blob(8, 0x50));
+  c.add_image(1, Blob(4, 0x01));
+  c.add_image(7, Blob(12, 0x07));
+  EXPECT_THROW(c.add_image(7, {}), std::logic_error);
+  c.add_resource(3, Blob(4, 0x33));
+  const std::vector<uint8_t> rom = c.image();
+  struct Table {
+    uint32_t items, ids;
+    std::vector<std::pair<uint32_t, uint8_t>> want;  // id, content byte
+  };
+  for (const Table& t : {Table{testcart::kMainImages, testcart::kMainImageIds, {{1, 0x01}, {7, 0x07}, {50, 0x50}}},
+                         Table{testcart::kMainResources, testcart::kMainResourceIds, {{3, 0x33}}}}) {
+    SCOPED_TRACE(t.items);
+    const uint32_t items = c.main_entry_rom(t.items), ids = c.main_entry_rom(t.ids);
+    ASSERT_EQ(be32(rom, ids + 4), t.want.size());
+    ASSERT_EQ(be32(rom, items), t.want.size());
+    for (uint32_t k = 0; k < t.want.size(); k++) {
+      EXPECT_EQ(be32(rom, ids + 8 + 4 * k), t.want[k].first);
+      EXPECT_EQ(rom[items + be32(rom, items + 4 + 4 * k)], t.want[k].second);
     }
   }
 }

@@ -36,15 +36,30 @@ Blob offset_block(const std::vector<Blob>& entries) {
   return b;
 }
 
+uint32_t Cart::alloc(uint32_t size, uint32_t align) {
+  const uint32_t at = align_up(m_arena, align ? align : 1);
+  if (at + size > kArenaEnd) throw std::length_error("the cartridge's RAM arena is full");
+  m_arena = at + size;
+  return at;
+}
+
+uint32_t Cart::text(const std::string& s) {
+  const uint32_t at = alloc(static_cast<uint32_t>(s.size() + 1), 4);
+  m_data.put_text(at, s);
+  return at;
+}
+
 uint32_t Cart::place(const Blob& bytes, uint32_t align) {
   if (align == 0) align = 1;
   // First fit from the start of free space, past every block placed so far
   // (blocks at fixed offsets included), so the layout follows the call order.
   uint32_t at = align_up(kFreeRomStart, align);
   for (const auto& [off, b] : m_placed) {
+    if (off + b.size() <= at) continue;
     if (at + bytes.size() <= off) break;
     at = std::max(at, align_up(off + static_cast<uint32_t>(b.size()), align));
   }
+  if (at + bytes.size() > kFreeRomEnd) throw std::length_error("the cartridge's free ROM space is full");
   place_at(at, bytes);
   return at;
 }
@@ -53,7 +68,7 @@ uint32_t Cart::place_packed(const Blob& unpacked, uint32_t align) { return place
 
 void Cart::place_at(uint32_t rom_offset, const Blob& bytes) {
   const uint64_t end = uint64_t{rom_offset} + bytes.size();
-  if (rom_offset < kFreeRomStart || end > kMainContainerRom)
+  if (rom_offset < kFixedRomStart || end > kMainContainerRom)
     throw std::out_of_range("ROM bytes outside the cartridge's free space");
   auto next = m_placed.lower_bound(rom_offset);
   if (next != m_placed.end() && next->first < end) throw std::logic_error("ROM bytes placed over others");
@@ -66,25 +81,58 @@ void Cart::place_at(uint32_t rom_offset, const Blob& bytes) {
 
 void Cart::set_main_entry(uint32_t i, Blob stored) {
   if (i >= kMainEntries) throw std::out_of_range("no such main entry");
+  if (main_entry_assembled(i))
+    throw std::logic_error("the resource and image entries are made from add_resource and add_image");
   if (m_main[i]) throw std::logic_error("main entry set twice");
   m_main[i] = std::move(stored);
+}
+
+void Cart::add_resource(int32_t id, Blob stored) {
+  if (!m_resources.emplace(id, std::move(stored)).second) throw std::logic_error("resource id added twice");
+}
+
+void Cart::add_image(int32_t id, Blob stored) {
+  if (!m_images.emplace(id, std::move(stored)).second) throw std::logic_error("image id added twice");
+}
+
+std::optional<Blob> Cart::main_entry(uint32_t i) const {
+  // A sorted id table: an unread word, the count, the ids ascending.
+  auto ids = [](const std::map<int32_t, Blob>& m) {
+    Blob b;
+    put_be32(b, 0);
+    put_be32(b, static_cast<uint32_t>(m.size()));
+    for (const auto& [id, _] : m) put_be32(b, static_cast<uint32_t>(id));
+    return b;
+  };
+  auto items = [](const std::map<int32_t, Blob>& m) {
+    std::vector<Blob> entries;
+    for (const auto& [_, b] : m) entries.push_back(b);
+    return offset_block(entries);
+  };
+  if (i == kMainResources) return items(m_resources);
+  if (i == kMainResourceIds) return ids(m_resources);
+  if (i == kMainImages) return items(m_images);
+  if (i == kMainImageIds) return ids(m_images);
+  return m_main[i];
 }
 
 uint32_t Cart::main_entry_rom(uint32_t i) const {
   if (i >= kMainEntries) throw std::out_of_range("no such main entry");
   uint32_t at = offset_block_header(kMainEntries);
   for (uint32_t k = 0; k < i; k++) {
-    if (!m_main[k]) throw std::logic_error("main entry not set");
-    at += static_cast<uint32_t>(m_main[k]->size());
+    const std::optional<Blob> e = main_entry(k);
+    if (!e) throw std::logic_error("main entry not set");
+    at += static_cast<uint32_t>(e->size());
   }
   return kMainContainerRom + at;
 }
 
 Blob Cart::main_container() const {
   std::vector<Blob> entries;
-  for (const std::optional<Blob>& e : m_main) {
+  for (uint32_t i = 0; i < kMainEntries; i++) {
+    std::optional<Blob> e = main_entry(i);
     if (!e) throw std::logic_error("main entry not set");
-    entries.push_back(*e);
+    entries.push_back(std::move(*e));
   }
   return offset_block(entries);
 }

@@ -10,12 +10,17 @@
 // writer; a second write of any of them throws std::logic_error.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "lib/guest/field.h"
+#include "lib/guest/global.h"
+#include "game/sound/sound_player.h"
 #include "tools/rommaker/rom.h"
 
 namespace testcart {
@@ -31,28 +36,66 @@ Blob offset_block(const std::vector<Blob>& entries);
 // Size of an offset block's header of count entries.
 constexpr uint32_t offset_block_header(size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
 
+// Guest RAM for the records that the cartridge's own data points at (texts,
+// menu items, the game's initialised records): the KSEG0 bytes of the boot
+// copy's code, which the translated game never reads.
+inline constexpr uint32_t kArenaStart = 0x80001000;
+inline constexpr uint32_t kArenaEnd = 0x800A7000;
+
 inline constexpr uint32_t kMainContainerRom = 0x009C8EFC;  // the kernel's data_rom_address
 inline constexpr uint32_t kMainEntries = 19;
-// Free ROM space for place(): from the end of the boot copy up to the main
-// container, which takes the rest of the image.
-inline constexpr uint32_t kFreeRomStart = rommaker::kBootRomOffset + rommaker::kBootCopySize;
+// Main entries the Cart assembles from every module's additions: the level
+// resources (a container and its sorted id table) and the images (the same).
+inline constexpr uint32_t kMainResources = 8, kMainResourceIds = 9;
+inline constexpr uint32_t kMainImages = 15, kMainImageIds = 16;
+constexpr bool main_entry_assembled(uint32_t i) {
+  return i == kMainResources || i == kMainResourceIds || i == kMainImages || i == kMainImageIds;
+}
+// ROM the sound code pages in at fixed offsets: the bank region, the
+// samples right behind it, and the sound data up to the main container,
+// which takes the rest of the image. place_at() reaches all of it (the last
+// boot-copy page under the bank region lands in cleared memory); place()
+// takes free space from the sample area on.
+inline constexpr uint32_t kFixedRomStart = game::sound::kBankRegionRom;
+inline constexpr uint32_t kFreeRomStart = (game::sound::kSampleRomBase + 15) & ~15u;
+inline constexpr uint32_t kFreeRomEnd = game::sound::kSoundDataRom;
+static_assert(game::sound::kSoundDataRom + game::sound::kSoundDataSize == kMainContainerRom);
 
 class Cart {
  public:
   // Bytes at guest addresses of the game's data image (the boot copy, the paged section).
   rommaker::DataImage& data() { return m_data; }
   const rommaker::DataImage& data() const { return m_data; }
+  // A typed word of the data image.
+  template <class T>
+  void put(guest::Global<T> at, std::type_identity_t<T> v) {
+    put_value(at.addr, v);
+  }
+  // Field f of the record at base.
+  template <class T>
+  void put(uint32_t base, guest::Field<T> f, std::type_identity_t<T> v) {
+    put_value(base + f.off, v);
+  }
+  // size bytes of the arena (zero unless written); returns their guest address.
+  uint32_t alloc(uint32_t size, uint32_t align = 8);
+  // A text in the arena, with its terminating zero.
+  uint32_t text(const std::string& s);
 
-  // Raw bytes in free ROM space (outside the header, the boot copy and the
-  // main container); returns the ROM offset.
+  // Raw bytes in free ROM space (between the sample area's start and the
+  // sound data); returns the ROM offset.
   uint32_t place(const Blob& bytes, uint32_t align = 16);
   // As place(), RNC-packed (method 1) the way the game's loaders unpack it.
   uint32_t place_packed(const Blob& unpacked, uint32_t align = 16);
-  // Bytes at a fixed ROM offset of free space.
+  // Bytes at a fixed ROM offset from the bank region up to the main container.
   void place_at(uint32_t rom_offset, const Blob& bytes);
 
-  // Entry i of the main data container, as stored (packed or not).
+  // Entry i of the main data container, as stored (packed or not); not one
+  // of the entries assembled below.
   void set_main_entry(uint32_t i, Blob stored);
+  // A level resource (world_resource_get) and an image (world_image_get, the
+  // fonts' glyphs included) under an id, as stored: each id once.
+  void add_resource(int32_t id, Blob stored);
+  void add_image(int32_t id, Blob stored);
   // ROM address of main entry i; every entry must be set.
   uint32_t main_entry_rom(uint32_t i) const;
 
@@ -60,11 +103,22 @@ class Cart {
   std::vector<uint8_t> image() const;
 
  private:
+  template <class T>
+  void put_value(uint32_t addr, T v) {
+    using U = std::conditional_t<sizeof(T) == 1, uint8_t,
+                                 std::conditional_t<sizeof(T) == 2, uint16_t,
+                                                    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+    const U bits = std::bit_cast<U>(v);
+    for (uint32_t i = 0; i < sizeof(T); i++) m_data.put_u8(addr + i, static_cast<uint8_t>(bits >> (8 * (sizeof(T) - 1 - i))));
+  }
   Blob main_container() const;
+  std::optional<Blob> main_entry(uint32_t i) const;
 
   rommaker::DataImage m_data;
   std::map<uint32_t, Blob> m_placed;  // ROM offset -> bytes
   std::vector<std::optional<Blob>> m_main = std::vector<std::optional<Blob>>(kMainEntries);
+  std::map<int32_t, Blob> m_resources, m_images;  // sorted by id, as the game's tables are
+  uint32_t m_arena = kArenaStart;
 };
 
 void add_boot(Cart& c);   // kernel words, thread priorities, mode table, memory map

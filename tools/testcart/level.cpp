@@ -5,7 +5,8 @@
 namespace testcart {
 
 void add_level(Cart& c) {
-  for (uint32_t i = 0; i < kMainEntries; i++) c.set_main_entry(i, offset_block({}));
+  for (uint32_t i = 0; i < kMainEntries; i++)
+    if (!main_entry_assembled(i)) c.set_main_entry(i, offset_block({}));
 }
 
 }  // namespace testcart

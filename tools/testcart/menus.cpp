@@ -1,9 +1,342 @@
-// The front-end menus that boot reaches: title, main, options and the save
-// screens, with their callback slots, fonts and images.
+// The front-end menus that boot reaches: the title menu, the main and
+// single-player menus, the options, the level results and level menu, the
+// save screens with their dialogs and callback slots; the 2D drawing's
+// constants, the font and the menu pictures.
+#include <string>
+#include <vector>
+
+#include "game/frontend/front_screens.h"
+#include "game/frontend/menu.h"
+#include "game/frontend/save_screen.h"
+#include "game/frontend/sym.h"
+#include "game/kernel/sym.h"
+#include "game/screen/hud_slide.h"
+#include "game/screen/image.h"
+#include "game/screen/text_state.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/font.h"
+#include "tools/testcart/image.h"
 
 namespace testcart {
 
-void add_menus(Cart&) {}
+namespace {
+
+using namespace game::frontend;
+using guest::Global;
+
+// --- 2D drawing ---
+
+void draw2d_constants(Cart& c) {
+  namespace im = game::screen::image_data;
+  namespace tx = game::screen::text_data;
+  namespace hs = game::screen::hud_slide_data;
+  c.put(im::rgba16_coord_scale, 4.0f);  // pixels to 10.2 fixed point
+  c.put(im::i4_coord_scale, 4.0f);
+  c.put(im::centring, 0.5f);
+  for (const im::CountDown& d : {im::kColourCountDown, im::kIntensityCountDown}) {
+    c.put(d.first, 1.0f);
+    c.put(d.row, 1.0f);
+    c.put(d.tile, 1.0f);
+  }
+  c.put(im::meter_full, 1.0f);
+  c.put(im::meter_coord_scale_v, 4.0f);
+  c.put(im::meter_coord_scale_h, 4.0f);
+  c.put(im::number_shadow_offset, 1.0f);
+  for (uint32_t d = 0; d < 10; d++) c.data().put_u16(im::kDigitWidths + 2 * d, kGlyphAdvance);
+  c.put(im::raw_row_bytes, 0.125f);
+  c.put(im::raw_column_bytes, 0.125f);
+  c.put(tx::centring_print, 0.5f);
+  c.put(tx::centring_print_alt, 0.5f);
+  c.put(tx::begin_scale, 1.0f);
+  c.put(tx::tilted_scale, 1.0f);
+  c.put(tx::tilted_depth, 300.0f);
+  c.put(tx::tilted_depth_hires, 300.0f);
+  c.put(hs::reset_level, 0.0f);
+  c.put(hs::out_rate, 0.1f);
+  c.put(hs::max_level, 1.0f);
+  c.put(hs::in_rate, 0.1f);
+}
+
+// One font for all five kinds; the menu background and the title banner.
+void pictures(Cart& c) {
+  const Blob rows = font_map_rows();
+  for (uint32_t source : game::screen::text_data::kFontSources) c.data().put_bytes(source, rows.data(), rows.size());
+  for (const game::screen::FontKind& k : game::screen::kFontKinds) c.add_image(k.image_id, font_image());
+
+  // The panel background: a dark blue wash, lighter at the top.
+  Picture panel = Picture::filled(32, 32, 0);
+  for (uint32_t y = 0; y < 32; y++)
+    for (uint32_t x = 0; x < 32; x++) panel.at(x, y) = (0x10u + (31 - y)) << 24 | (0x20u + (31 - y)) << 16 | 0x60u << 8 | 0xD0;
+  c.add_image(menu_data::kBackgroundImage, image_resource({panel}));
+
+  // The title banner: a gold bar with a red band.
+  Picture banner = Picture::filled(192, 40, 0xD0A020FF);
+  for (uint32_t y = 0; y < 40; y++)
+    for (uint32_t x = 0; x < 192; x++) {
+      if (y < 3 || y >= 37 || x < 3 || x >= 189) banner.at(x, y) = 0x603010FF;
+      else if (y >= 16 && y < 24) banner.at(x, y) = 0xC02020FF;
+    }
+  c.add_image(title_data::kBanner, image_resource({banner}));
+}
+
+// --- the menu engine's data ---
+
+void engine_constants(Cart& c) {
+  namespace d = menu_data;
+  c.put(d::appear_limit, 1.0f);
+  c.put(d::opening_rate, 0.25f);
+  c.put(d::open_limit, 1.0f);
+  c.put(d::closing_rate, 0.25f);
+  c.put(d::anchor, 0.5f);
+  c.put(d::frame_alpha, 220.0f);
+  c.put(d::pulse_k1, 0.01f);
+  c.put(d::pulse_k2, 1.0f);
+  c.put(d::pulse_k3, 40.0f);
+  c.put(d::bright_selected, 1.0f);
+  c.put(d::bright_enabled, 0.75f);
+  c.put(d::bright_disabled, 0.4f);
+  c.put(d::text_alpha, 255.0f);
+  c.put(d::pair_alpha, 255.0f);
+  c.put(d::image_mode_alpha, 255.0f);
+  c.put(d::image_tint_alpha, 255.0f);
+  c.put(menu_words::menu_draw_mode, kDrawModeNone);
+  // Styles 4..7: plain, highlighted, large, small; all in font kind 1.
+  struct Style {
+    int32_t line;
+    float sx, sy;
+    uint8_t shadow, r, g, b;
+  };
+  const Style styles[8] = {{10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255},
+                           {10, 1, 1, 1, 255, 255, 255}, {12, 1, 1, 1, 255, 255, 255}, {12, 1, 1, 1, 255, 220, 80},
+                           {20, 2, 2, 2, 255, 255, 255}, {9, 0.75f, 0.75f, 0, 220, 220, 220}};
+  for (uint32_t i = 0; i < 8; i++) {
+    const uint32_t s = d::kTextStyles + MenuTextStyle::size * i;
+    c.put(s, MenuTextStyle::font_kind, 1);
+    c.put(s, MenuTextStyle::blank_width, 8);
+    c.put(s, MenuTextStyle::line_height, styles[i].line);
+    c.put(s, MenuTextStyle::scale_x, styles[i].sx);
+    c.put(s, MenuTextStyle::scale_y, styles[i].sy);
+    c.put(s, MenuTextStyle::shadow, styles[i].shadow);
+    c.put(s, MenuTextStyle::red, styles[i].r);
+    c.put(s, MenuTextStyle::green, styles[i].g);
+    c.put(s, MenuTextStyle::blue, styles[i].b);
+  }
+  const float rows[8][3] = {{255, 255, 255}, {255, 220, 80}, {255, 80, 80}, {80, 255, 80},
+                            {120, 160, 255}, {255, 160, 40}, {180, 180, 180}, {80, 80, 80}};
+  for (uint32_t i = 0; i < 8; i++)
+    for (uint32_t k = 0; k < 3; k++) c.data().put_f32(d::kColourRows + d::kColourRowSize * i + 4 * k, rows[i][k]);
+}
+
+struct Item {
+  MenuItemKind kind = kKindText;
+  uint32_t flags = kItemCentred | kItemFollowY;
+  int16_t x = 0, y = 4;
+  int8_t left = 0, right = 0, up = -1, down = 1;
+  uint32_t value = 0;
+  uint32_t draw = sym::menu_draw_text_direct;
+  uint32_t update = 0;
+  uint32_t select = 0;
+};
+
+struct Menu {
+  std::vector<Item> items;
+  uint32_t flags = kMenuFrame;
+  uint32_t on_open = 0, on_close = 0, draw = sym::menu_draw_panel, update = 0;
+  int16_t initial = 0, x = 0, y = 0;
+  uint32_t back = 0;
+};
+
+// A caption: text that cannot be chosen.
+Item caption(Cart& c, const std::string& text, uint32_t style = 0) {
+  Item i;
+  i.value = c.text(text);
+  i.flags = kItemCentred | kItemFollowY | kItemBoxOff | style;
+  return i;
+}
+// A line that can be chosen.
+Item choice(Cart& c, const std::string& text, uint32_t select) {
+  Item i;
+  i.value = c.text(text);
+  i.select = select;
+  return i;
+}
+
+void put_menu(Cart& c, uint32_t at, Menu m) {
+  // The cursor's steps: each item's up and down lead to its neighbours, wrapping.
+  const int n = static_cast<int>(m.items.size());
+  for (int k = 0; k < n; k++) {
+    m.items[k].up = static_cast<int8_t>(k == 0 ? n - 1 : -1);
+    m.items[k].down = static_cast<int8_t>(k == n - 1 ? 1 - n : 1);
+  }
+  if (!m.items.empty()) m.items[0].y = 0;
+  const uint32_t items = c.alloc(MenuItem::size * static_cast<uint32_t>(n), 4);
+  for (int k = 0; k < n; k++) {
+    const Item& i = m.items[k];
+    const uint32_t e = items + MenuItem::size * static_cast<uint32_t>(k);
+    c.put(e, MenuItem::kind, i.kind);
+    c.put(e, MenuItem::flags, i.flags);
+    c.put(e, MenuItem::x, i.x);
+    c.put(e, MenuItem::y, i.y);
+    const int8_t steps[4] = {i.left, i.right, i.up, i.down};
+    for (uint32_t s = 0; s < 4; s++) c.data().put_u8(e + MenuItem::steps + s, static_cast<uint8_t>(steps[s]));
+    c.put(e, MenuItem::value, i.value);
+    c.put(e, MenuItem::draw, i.draw);
+    c.put(e, MenuItem::update, i.update);
+    c.put(e, MenuItem::select, i.select);
+  }
+  c.put(at, MenuDescriptor::items, items);
+  c.put(at, MenuDescriptor::count, static_cast<int16_t>(n));
+  c.put(at, MenuDescriptor::flags, m.flags);
+  c.put(at, MenuDescriptor::on_open, m.on_open);
+  c.put(at, MenuDescriptor::on_close, m.on_close);
+  c.put(at, MenuDescriptor::draw, m.draw);
+  c.put(at, MenuDescriptor::update, m.update);
+  c.put(at, MenuDescriptor::initial, m.initial);
+  c.put(at, MenuDescriptor::x, m.x);
+  c.put(at, MenuDescriptor::y, m.y);
+  c.put(at, MenuDescriptor::back, m.back);
+}
+
+// The descriptors this cartridge gives; the fixed ones are those the code names.
+constexpr uint32_t kTitleMenu = 0x00415C38;       // opened by the main-menu mode
+constexpr uint32_t kTitleMenuAgain = 0x004159A0;  // the same after a multiplayer restart
+constexpr uint32_t kMainMenu = 0x00415AA8;        // title_open_main opens it
+constexpr uint32_t kSingleMenu = 0x00415B50;      // single_menu_enter opens it
+constexpr uint32_t kOptionsMenu = sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
+constexpr uint32_t kOptionsScreen = 0x00416D68;   // the options screen's mode
+constexpr uint32_t kResultsMenu = 0x00415CC0;     // the level results mode
+constexpr uint32_t kLevelMenu = 0x00415DE8;       // the level menu mode
+constexpr uint32_t kBonusLevelMenu = 0x00415E70;
+
+// The save menu's callbacks have no routine of their own in the game's code
+// table: the front end registers them where this data names them.
+constexpr uint32_t kSaveMenuOpen = 0x0040A000, kSaveMenuClose = 0x0040A010, kSaveMenuDraw = 0x0040A020,
+                   kSaveMenuUpdate = 0x0040A030;
+
+void front_menus(Cart& c) {
+  c.put(title_data::caption, c.text("TEST CARTRIDGE"));
+  c.put(game::frontend::attract::idle_start, 1e9f);  // no attract screens in a test session
+  c.put(game::frontend::attract::idle_again, 1e9f);
+  for (uint32_t at : {kTitleMenu, kTitleMenuAgain}) {
+    Menu title;
+    title.items = {choice(c, "PRESS START", sym::title_open_main)};
+    title.on_open = sym::title_idle_open;
+    title.update = sym::title_idle_update;
+    title.draw = sym::title_banner_draw;
+    title.y = 50;
+    put_menu(c, at, title);
+  }
+  Menu main;
+  main.items = {caption(c, "MAIN MENU", 0x40), choice(c, "START GAME", sym::single_menu_enter),
+                choice(c, "LOAD GAME", sym::savegame_open_load_menu),
+                choice(c, "OPTIONS", sym::menu_cb_open_sub_0040522C)};
+  main.initial = 1;
+  main.flags = kMenuFrame | kMenuBack;
+  main.back = kTitleMenu;
+  put_menu(c, kMainMenu, main);
+
+  Menu single;
+  single.items = {caption(c, "ONE PLAYER", 0x40), choice(c, "START", sym::single_start)};
+  single.initial = 1;
+  single.flags = kMenuFrame | kMenuBack;
+  single.back = kMainMenu;
+  put_menu(c, kSingleMenu, single);
+}
+
+void option_menus(Cart& c) {
+  Menu options;
+  options.items = {caption(c, "OPTIONS", 0x40), choice(c, "BACK", sym::menu_cb_back_default)};
+  options.initial = 1;
+  options.flags = kMenuFrame | kMenuBack;
+  options.back = kMainMenu;
+  put_menu(c, kOptionsMenu, options);
+  options.back = kTitleMenu;
+  put_menu(c, kOptionsScreen, options);
+}
+
+void level_menus(Cart& c) {
+  Menu results;
+  results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry)};
+  results.initial = 1;
+  results.update = sym::tally_entry;
+  put_menu(c, kResultsMenu, results);
+  for (uint32_t at : {kLevelMenu, kBonusLevelMenu}) {
+    Menu level;
+    level.items = {caption(c, "NEXT LEVEL", 0x40), choice(c, "PLAY", sym::single_start)};
+    level.initial = 1;
+    put_menu(c, at, level);
+  }
+}
+
+// The save screens: the save menu itself (its callbacks bound by the front
+// end), the save question before it, and the notices and dialogs.
+void save_menus(Cart& c) {
+  namespace s = game::frontend::save_menus;
+  Menu save;
+  save.items = {caption(c, "CONTROLLER PAK")};
+  save.on_open = kSaveMenuOpen;
+  save.on_close = kSaveMenuClose;
+  save.draw = kSaveMenuDraw;
+  save.update = kSaveMenuUpdate;
+  save.flags = 0;
+  save.y = -90;
+  put_menu(c, s::kSaveMenu, save);
+
+  Menu question;
+  question.items = {caption(c, "SAVE THE GAME?"), choice(c, "YES", sym::savegame_open_menu),
+                    choice(c, "NO", sym::menu_cb_close)};
+  question.initial = 1;
+  put_menu(c, s::kSaveQuestion, question);
+
+  // Yes/no dialogs answer through save_answer; notices close on A.
+  struct Dialog {
+    uint32_t at;
+    const char* text;
+    bool ask;
+  };
+  const Dialog dialogs[] = {
+      {s::kNotPak, "NOT A CONTROLLER PAK", false},   {s::kFull, "THE PAK IS FULL", false},
+      {s::kConfirmDelete, "DELETE THIS NOTE?", true}, {s::kConfirmNew, "SAVE HERE?", true},
+      {s::kConfirmOver, "SAVE OVER THIS NOTE?", true}, {s::kPakChanged, "THE PAK WAS CHANGED", false},
+      {s::kDeleted, "NOTE DELETED", false},          {s::kLoaded, "GAME LOADED", false},
+      {s::kSaved, "GAME SAVED", false},              {s::kLoadFailed, "LOADING FAILED", false},
+      {s::kSaveFailed, "SAVING FAILED", false},      {s::kOtherGame, "ANOTHER GAME'S NOTE", false},
+      {s::kRumbleLeft, "A RUMBLE PAK WAS IN", false}, {s::kOtherFault, "CONTROLLER PAK ERROR", false},
+      {s::kUnlockNotice, "A NEW LEVEL IS OPEN", false}};
+  for (const Dialog& d : dialogs) {
+    Menu m;
+    m.items = {caption(c, d.text)};
+    if (d.ask) {
+      m.items.push_back(choice(c, "YES", sym::pak_answer_set));
+      m.items.push_back(choice(c, "NO", sym::pak_answer_set_0040C060));
+    } else {
+      m.items.push_back(choice(c, "OK", sym::pak_notice_no));
+    }
+    m.initial = 1;
+    put_menu(c, d.at, m);
+  }
+  // The boot check's notices and what their answers open.
+  const std::pair<uint32_t, const char*> boot_notices[] = {
+      {0x00415FC0, "NO CONTROLLER"}, {0x00416328, "THE PAK IS FULL"}, {0x00416048, "NO CONTROLLER PAK"},
+      {sub_menus::kPakYes, "CONTINUING WITHOUT SAVING"}, {sub_menus::kPakRepaired, "THE PAK WAS REPAIRED"}};
+  for (const auto& [at, text] : boot_notices) {
+    Menu m;
+    m.items = {caption(c, text), choice(c, "OK", sym::pak_notice_no)};
+    m.initial = 1;
+    put_menu(c, at, m);
+  }
+}
+
+}  // namespace
+
+void add_menus(Cart& c) {
+  draw2d_constants(c);
+  pictures(c);
+  engine_constants(c);
+  front_menus(c);
+  option_menus(c);
+  level_menus(c);
+  save_menus(c);
+}
 
 }  // namespace testcart

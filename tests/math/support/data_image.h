@@ -1,33 +1,18 @@
-// Offers: the few values of the game's data image that the math routines read.
-//
-// For tests of the math and of the code that calls it. The trigonometry
-// coefficients are our own fit of sin(r) / r on [0, pi/2], not the game's.
+// Offers: the values of the game's data image that the math routines read,
+// for tests of the math and of the code that calls it (tools/testcart, which
+// the test cartridge writes them with).
 #pragma once
 
 #include "tests/support/data_image.h"
+#include "tools/testcart/math_data.h"
 
 namespace mathtest {
-
-// sinf and cosf: coefficients, reduction constants, out-of-range results
-// (given here; 0 by default).
-void write_trig_data(tftest::DataImageWriter d, float sin_out_of_range = 0.0f, float cos_out_of_range = 0.0f);
-// The print engine's flag, qualifier, pad and digit tables.
-void write_print_tables(tftest::DataImageWriter d);
-// s64_to_float's unsigned corrections and scale.
-void write_int64_data(tftest::DataImageWriter d);
-
-// The arc-cosine table, entry i = acos(i / 1023) rounded to float, with the
-// scales +-1023 and pi for the reflections of negative inputs.
-void write_acos_data(tftest::DataImageWriter d);
-
-// The units the matrix builders, products, inverse, quaternion conversion
-// and look-at read (1), the 16.16 scale of mtx_to_fixed and mtx_clamp's
-// bounds, for code that builds camera matrices.
-void write_matrix_units(tftest::DataImageWriter d);
-
-// Guest addresses of sinf's reduction factor R' (for tests that change it).
-inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;
-inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;
-inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;
-
+using testcart::kCosOutOfRange;
+using testcart::kSinHalfPeriods;
+using testcart::kSinOutOfRange;
+using testcart::write_acos_data;
+using testcart::write_int64_data;
+using testcart::write_matrix_units;
+using testcart::write_print_tables;
+using testcart::write_trig_data;
 }  // namespace mathtest

@@ -1,4 +1,4 @@
-#include "tests/math/support/data_image.h"
+#include "tools/testcart/math_data.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "game/math/quat.h"
 #include "game/math/sdk_mtx.h"
 
-namespace mathtest {
+namespace testcart {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr double kPiLow = -0x1.777a5cf72cecep-24;
 
 }  // namespace
 
-void write_trig_data(tftest::DataImageWriter d, float sin_out_of_range, float cos_out_of_range) {
+void write_trig_data(DataImageWriter d, float sin_out_of_range, float cos_out_of_range) {
   for (uint32_t i = 0; i < 5; i++) {
     d.put_f64(0x800AAC60 + 8 * i, kCoefficients[i]);
     d.put_f64(0x800AAD30 + 8 * i, kCoefficients[i]);
@@ -40,7 +40,7 @@ void write_trig_data(tftest::DataImageWriter d, float sin_out_of_range, float co
   d.put_f32(0x800AAD78, 0.5f);
 }
 
-void write_print_tables(tftest::DataImageWriter d) {
+void write_print_tables(DataImageWriter d) {
   d.put_text(0x800AAF18, " +-#0");
   const int32_t bits[6] = {1, 2, 4, 8, 16, 0};
   for (uint32_t i = 0; i < 6; i++) d.put_u32(0x800AAF20 + 4 * i, static_cast<uint32_t>(bits[i]));
@@ -51,13 +51,13 @@ void write_print_tables(tftest::DataImageWriter d) {
   d.put_text(0x800B468C, "0123456789ABCDEF");
 }
 
-void write_int64_data(tftest::DataImageWriter d) {
+void write_int64_data(DataImageWriter d) {
   d.put_f64(0x800AB538, 4294967296.0);
   d.put_f64(0x800AB540, 65536.0);
   d.put_f64(0x800AB548, 4294967296.0);
 }
 
-void write_acos_data(tftest::DataImageWriter d) {
+void write_acos_data(DataImageWriter d) {
   const uint32_t last = game::math::kAcosTableLast;
   for (uint32_t i = 0; i <= last; i++)
     d.put_f32(game::math::kAcosTable + 4 * i, static_cast<float>(std::acos(static_cast<double>(i) / last)));
@@ -67,7 +67,7 @@ void write_acos_data(tftest::DataImageWriter d) {
   d.put_f32(0x800A7AD8, static_cast<float>(M_PI));
 }
 
-void write_matrix_units(tftest::DataImageWriter d) {
+void write_matrix_units(DataImageWriter d) {
   namespace mb = game::math::mtx_build_data;
   for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationXOne, mb::kRotationYOne,
                      mb::kRotationZOne,
@@ -82,4 +82,4 @@ void write_matrix_units(tftest::DataImageWriter d) {
   d.put_f32(mb::kClampLower, -32768.0f);
 }
 
-}  // namespace mathtest
+}  // namespace testcart

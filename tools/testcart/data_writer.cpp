@@ -1,8 +1,8 @@
-#include "tests/support/data_image.h"
+#include "tools/testcart/data_writer.h"
 
 #include <cstring>
 
-namespace tftest {
+namespace testcart {
 
 void DataImageWriter::put_u8(uint32_t addr, uint8_t v) { m_g ? m_g->write_u8(addr, v) : m_image->put_u8(addr, v); }
 void DataImageWriter::put_u16(uint32_t addr, uint16_t v) { m_g ? m_g->write_u16(addr, v) : m_image->put_u16(addr, v); }
@@ -18,4 +18,4 @@ void DataImageWriter::put_text(uint32_t addr, const char* text) {
     put_u8(addr + static_cast<uint32_t>(i), static_cast<uint8_t>(text[i]));
 }
 
-}  // namespace tftest
+}  // namespace testcart
