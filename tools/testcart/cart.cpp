@@ -129,12 +129,14 @@ std::vector<uint8_t> Cart::image() const {
 Cart make_cart() {
   Cart c;
   // Each data-image byte has one writer: a module that changes a byte an
-  // earlier one wrote would break that module's records unseen.
+  // earlier one wrote would break that module's records unseen. The sound's
+  // blocks sit at ROM offsets the sound code fixes; they go in first, so that
+  // place() fits everything else around them.
   struct Module {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"boot", add_boot}, {"menus", add_menus}, {"level", add_level}, {"sound", add_sound}};
+  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot}, {"menus", add_menus}, {"level", add_level}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

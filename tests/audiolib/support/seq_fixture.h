@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lib/guest/guest.h"
-#include "tests/support/data_image.h"
+#include "tools/testcart/sound_formats.h"
 
 namespace audiotest {
 
@@ -23,39 +23,29 @@ inline constexpr uint32_t kSequenceData = 0x801B0000;  // 64 KiB
 inline constexpr uint32_t kAnyWave = 0x80190200;      // the wave the sounds name, unless told otherwise
 
 // K = 1, the neutral oscillator values 127 and 1, the default bend ratios 1,
-// and cents_to_ratio's 1 and 2^(+-1/1200).
-void write_seq_constants(tftest::DataImageWriter d);
+// and cents_to_ratio's 1 and 2^(+-1/1200), as the cartridge has them.
+void write_seq_constants(guest::Guest& g);
 
-struct SoundDesc {
-  uint8_t key_min = 0, key_max = 127, velocity_min = 0, velocity_max = 127;
-  uint8_t base_key = 60;
-  uint8_t detune = 0;  // read as s8
-  uint8_t pan = 64, volume = 127;
-  int32_t attack = 1000, decay = 2000, release = 3000;
-  uint8_t attack_volume = 127, decay_volume = 100;
-  uint32_t wave = kAnyWave;
-};
+using testcart::InstrumentDesc;
+using testcart::SoundDesc;  // a wave of 0 names kAnyWave
 
-struct InstrumentDesc {
-  uint8_t volume = 127, pan = 64, priority = 5;
-  uint8_t volume_osc[4] = {0, 0, 0, 0};
-  uint8_t pitch_osc[4] = {0, 0, 0, 0};
-  int16_t bend_range = 200;
-};
-
-// Bank records laid out one after another from kBankArea.
+// Bank records laid out one after another from kBankArea (the cartridge's
+// bank writer over guest memory).
 class BankBuilder {
  public:
-  explicit BankBuilder(guest::Guest& g, uint32_t at = kBankArea) : m_g(g), m_next(at) {}
-  uint32_t sound(const SoundDesc& s);
-  uint32_t instrument(const std::vector<uint32_t>& sounds, const InstrumentDesc& desc = {});
+  explicit BankBuilder(guest::Guest& g, uint32_t at = kBankArea) : m_sink(g), m_writer(m_sink, at, kAnyWave) {}
+  uint32_t sound(const SoundDesc& s) { return m_writer.sound(s); }
+  uint32_t instrument(const std::vector<uint32_t>& sounds, const InstrumentDesc& desc = {}) {
+    return m_writer.instrument(sounds, desc);
+  }
   // Entries may be 0.
-  uint32_t bank(const std::vector<uint32_t>& instruments, uint32_t percussion = 0);
+  uint32_t bank(const std::vector<uint32_t>& instruments, uint32_t percussion = 0) {
+    return m_writer.bank(instruments, percussion);
+  }
 
  private:
-  uint32_t take(uint32_t bytes);
-  guest::Guest& m_g;
-  uint32_t m_next;
+  testcart::GuestSink m_sink;
+  testcart::BankWriter m_writer;
 };
 
 // Compact sequence data at `at`: tracks[i] at increasing offsets (empty: absent).

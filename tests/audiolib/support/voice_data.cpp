@@ -1,8 +1,6 @@
 #include "tests/audiolib/support/voice_data.h"
 
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "game/audiolib/sym.h"
 #include "game/audiolib/voice_chain.h"
@@ -12,15 +10,9 @@
 
 namespace audiotest {
 
-int16_t pan_gain(int32_t i) {
-  return static_cast<int16_t>(std::lround(32767.0 * std::cos(i / 127.0 * std::numbers::pi / 2)));
-}
-
-void write_voice_data(tftest::DataImageWriter d) {
-  for (int32_t i = 0; i < game::audiolib::kPanGainEntries; i++) {
-    d.put_u16(game::audiolib::pan_gain_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
-  }
-  d.put(game::audiolib::pitch_scale, kPitchScale);
+void write_voice_data(guest::Guest& g) {
+  testcart::GuestSink out(g);
+  testcart::write_voice_chain_data(out);
 }
 
 void SampleDma::install(tftest::Fakes& fakes) {

@@ -10,7 +10,7 @@
 
 #include "game/audiolib/audio_cmd.h"
 #include "lib/guest/guest.h"
-#include "tests/support/data_image.h"
+#include "tools/testcart/sound_formats.h"
 #include "tests/support/guest_test.h"
 
 namespace audiotest {
@@ -20,11 +20,12 @@ namespace audiotest {
 inline constexpr uint32_t kSampleData = 0x80300000;
 inline constexpr uint32_t kSampleDataBytes = 0x40000;
 // The executor reads the pitch field in 1/32768 of a sample.
-inline constexpr float kPitchScale = 32768.0f;
+inline constexpr float kPitchScale = testcart::kPitchScale;
 
-// pan_gain_table as a quarter cosine, [0] = 0x7FFF, [127] = 0 (ours, not the game's).
-int16_t pan_gain(int32_t i);
-void write_voice_data(tftest::DataImageWriter d);
+// pan_gain_table as a quarter cosine, [0] = 0x7FFF, [127] = 0, and the pitch
+// scale, as the cartridge has them.
+using testcart::pan_gain;
+void write_voice_data(guest::Guest& g);
 
 struct Fetch {
   uint32_t pos;

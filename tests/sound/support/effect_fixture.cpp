@@ -25,7 +25,7 @@ void put_f32s(guest::Guest& g, std::initializer_list<std::pair<uint32_t, float>>
 
 }  // namespace
 
-uint16_t EffectTest::half(float f) { return static_cast<uint16_t>(std::bit_cast<uint32_t>(f) >> 16); }
+uint16_t EffectTest::half(float f) { return testcart::half_float(f); }
 
 uint32_t EffectTest::steps(uint32_t seed, int n) {
   for (int i = 0; i < n; i++) seed = game::math::rand_step(seed);
@@ -150,37 +150,11 @@ void EffectTest::define(const std::vector<DefinitionSpec>& defs) {
     g.write_s32(ids + 4 * i, d.id);
     g.write_s32(weights + 4 * i, d.weight);
     g.write_u32(block + 4 + 4 * i, at);
-    const uint32_t def = block + at;
-    const uint32_t nl = static_cast<uint32_t>(d.layers.size());
-    g.write_u32(def, 2);
-    g.write_u32(def + 4, 16);
-    g.write_u32(def + 8, 20);
-    g.write_u32(def + 12, 28 + kLayerSize * nl);
-    g.write_u8(def + 16, d.volume_lo);
-    g.write_u8(def + 17, d.volume_hi);
-    g.write_u16(def + 18, d.speech);
-    const uint32_t layers = def + 20;
-    m_layer_blocks.push_back(layers);
-    g.write_u32(layers, kLayerSize);
-    g.write_u32(layers + 4, nl);
-    for (uint32_t k = 0; k < nl; k++) {
-      const LayerSpec& l = d.layers[k];
-      const uint32_t a = layers + 8 + kLayerSize * k;
-      g.write_s16(a + 0x00, l.wave);
-      g.write_s16(a + 0x02, l.delay);
-      g.write_s8(a + 0x04, l.priority);
-      g.write_s8(a + 0x05, l.chance);
-      g.write_u16(a + 0x06, l.flags);
-      g.write_s16(a + 0x08, l.volume_env);
-      g.write_s16(a + 0x0A, l.pitch_env);
-      g.write_s16(a + 0x0C, l.pan_env);
-      g.write_s8(a + 0x0E, l.fx_mix);
-      g.write_s8(a + 0x0F, l.level);
-      g.write_s16(a + 0x10, l.pitch);
-      g.write_s16(a + 0x12, l.rand_lo);
-      g.write_s16(a + 0x14, l.rand_hi);
-    }
-    at += 28 + kLayerSize * nl;
+    const testcart::Blob def = testcart::definition(d, kLayerSize);
+    testcart::GuestSink(g).put_bytes(block + at, def);
+    // The definition's layer block follows its header (an offset block of two entries).
+    m_layer_blocks.push_back(block + at + testcart::get_be32(def, 8));
+    at += static_cast<uint32_t>(def.size());
   }
   g.write_u32(block + 4 + 4 * n, at);
   g.write(kSp, P::definitions, block);
@@ -198,12 +172,7 @@ void EffectTest::envelopes(const std::vector<EnvelopeSpec>& volume, const std::v
     g.write(kSp, tables[t], base);
     for (uint32_t i = 0; i < lists[t]->size(); i++) {
       const EnvelopeSpec& e = (*lists[t])[i];
-      const uint32_t r = base + 12 * i;
-      g.write_u16(r + 0, half(e.base));
-      g.write_u16(r + 2, half(e.start));
-      g.write_u16(r + 4, half(e.target));
-      g.write_s16(r + 6, e.frames);
-      g.write_s16(r + 8, e.delay);
+      testcart::GuestSink(g).put_bytes(base + 12 * i, testcart::envelope_record(e));
     }
   }
 }

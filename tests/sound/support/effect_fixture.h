@@ -13,31 +13,14 @@
 #include "game/sound/sound_player.h"
 #include "tests/sound/support/effect_fakes.h"
 #include "tests/support/guest_test.h"
+#include "tools/testcart/sound_formats.h"
 
 namespace soundtest {
 
-struct LayerSpec {
-  int16_t wave = 0, delay = 0;
-  int8_t priority = 10, chance = 100;
-  uint16_t flags = 0;
-  int16_t volume_env = -1, pitch_env = -1, pan_env = -1;
-  int8_t fx_mix = 20, level = 10;
-  int16_t pitch = 0, rand_lo = 0, rand_hi = 0;
-};
-
-struct DefinitionSpec {
-  int32_t id;
-  int32_t weight = 1;
-  std::vector<LayerSpec> layers = {LayerSpec{}};
-  uint8_t volume_lo = 128, volume_hi = 128;  // x 1/128: factor 1.0, no draw
-  uint16_t speech = 0;
-};
-
-// An envelope in floats; the fixture stores the half floats.
-struct EnvelopeSpec {
-  float base, start, target;
-  int16_t frames, delay;
-};
+// The cartridge's descriptions of definitions, layers and envelopes.
+using LayerSpec = testcart::LayerDesc;
+using DefinitionSpec = testcart::DefinitionDesc;  // volume bytes 128: factor 1.0, no draw
+using EnvelopeSpec = testcart::EnvelopeDesc;      // in floats; stored as half floats
 
 class EffectTest : public tftest::GuestTest {
  public:

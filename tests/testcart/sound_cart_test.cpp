@@ -1,0 +1,311 @@
+// The cartridge's sound through the real game: the kernel's heap, DMA
+// thread and paging map the two regions from the cartridge's ROM, the sound
+// start-up loads the banks and tables, and the audio thread builds frames
+// with the audio library, whose tasks run on the audio microcode over the
+// cartridge's microcode data. Only the audio interface and the scheduler's
+// hand-over of the task are played here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/actor/actor.h"
+#include "game/audiolib/audio_lib.h"
+#include "game/audiolib/seq.h"
+#include "game/audiolib/sound_bank.h"
+#include "game/audiolib/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/frontend/sym.h"
+#include "game/guest/call.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/scheduler.h"
+#include "game/kernel/sym.h"
+#include "game/kernel/thread_priorities.h"
+#include "game/os/sym.h"
+#include "game/sound/audio_mgr.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_player.h"
+#include "game/sound/sym.h"
+#include "game/sound/voice.h"
+#include "lib/runtime/rsp.h"
+#include "rsp.nv/aspMain.h"
+#include "tests/kernel/support/resource_fixture.h"
+#include "tests/math/support/data_image.h"
+#include "tools/testcart/sound.h"
+
+namespace {
+
+using guest::call_guest;
+using guest::Guest;
+using P = game::sound::SoundPlayer;
+using game::sound::MusicPlayer;
+namespace sc = testcart::sound;
+namespace gs = game::sound;
+
+constexpr int32_t kAudioPriority = 30;
+constexpr uint32_t kAudioHeapBytes = 0x21000;
+constexpr uint32_t kSpeakerPool = gs::VoiceSpeakerPool::base;
+constexpr uint32_t kActor = 0x80180000;  // a speaking character, outside the fixtures' areas
+constexpr uint16_t kCharacterType = 101;
+constexpr int32_t kAudible = 1000;  // a peak that is plainly sound, not rounding
+
+const std::vector<uint8_t>& cart_image() {
+  static const std::vector<uint8_t> image = [] {
+    testcart::Cart c;
+    testcart::add_sound(c);
+    for (uint32_t i = 0; i < testcart::kMainEntries; i++) c.set_main_entry(i, {});
+    return c.image();
+  }();
+  return image;
+}
+
+struct Peaks {
+  int32_t left = 0, right = 0;
+  int32_t max() const { return std::max(left, right); }
+  double left_energy = 0;  // sum of the left samples' squares
+  double left_hz = 0;      // from the left channel's zero crossings
+};
+
+class SoundCartTest : public kerneltest::ResourceTest {
+ protected:
+  const std::vector<uint8_t>& rom_image() const override { return cart_image(); }
+
+  void SetUp() override {
+    ResourceTest::SetUp();
+    lay_data_image();
+    mathtest::write_trig_data(g);
+    mathtest::write_acos_data(g);
+    kernel::thread_priorities::sound.set(g, kAudioPriority);
+    install_interface();
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::vmem_init);
+      // What the boot's memory map gives the sound manager.
+      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
+      gs::words::audio_heap_block.set(tg, tg.u32(block));
+      gs::words::audio_heap_length.set(tg, kAudioHeapBytes);
+      call_guest(tg, sym::game_options_init, kernel::GameState::base + kernel::GameState::game_options);
+      call_guest(tg, sym::sound_init);
+    });
+    serve();
+  }
+
+  // The cartridge's bytes of the data image, where the boot copy puts them.
+  void lay_data_image() {
+    testcart::Cart c;
+    testcart::add_sound(c);
+    for (const auto& [rom, byte] : c.data().bytes()) {
+      const uint32_t addr = rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset);
+      if (rom >= rommaker::kBootRomOffset && addr < guest::memory_map::kUninitialisedData.start) g.write_u8(addr, byte);
+    }
+  }
+
+  void install_interface() {
+    fake(sym::ai_status_hook, [this](Guest& fg) {
+      const int n = playing.load();
+      fg.set_v0(n == 0 ? 0u : n == 1 ? 0x40000000u : 0xC0000000u);
+    });
+    fake(sym::ai_next_buffer_hook, [this](Guest& fg) {
+      Peaks p;
+      int crossings = 0;
+      for (uint32_t a = fg.a0(); a < fg.a0() + fg.a1(); a += 4) {
+        p.left = std::max(p.left, std::abs(int32_t{fg.s16(a)}));
+        p.right = std::max(p.right, std::abs(int32_t{fg.s16(a + 2)}));
+        if (a > fg.a0()) crossings += (fg.s16(a) < 0) != (fg.s16(a - 4) < 0);
+        p.left_energy += double(fg.s16(a)) * fg.s16(a);
+      }
+      p.left_hz = crossings / 2.0 * 22050.0 / (fg.a1() / 4.0);
+      std::lock_guard lk(mutex);
+      buffers.push_back(p);
+      playing++;
+      fg.set_v0(0);
+    });
+    fake(sym::sched_add_client, [](Guest&) {});
+    // No cut-scene runs here (the front end's records are not built).
+    fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(0); });
+    fake(sym::sched_submit_task, [this](Guest& fg) {
+      std::lock_guard lk(mutex);
+      submitted.push_back(fg.a1());
+    });
+  }
+
+  // The scheduler's side: every task handed over runs on the microcode and
+  // is answered, until the audio thread waits for a buffer to finish.
+  void serve() {
+    for (int round = 0; round < 8; round++) {
+      settle();
+      std::vector<uint32_t> tasks;
+      {
+        std::lock_guard lk(mutex);
+        tasks.swap(submitted);
+      }
+      if (tasks.empty()) return;
+      for (uint32_t t : tasks) {
+        uint32_t record[16];
+        for (uint32_t i = 0; i < 16; i++) record[i] = g.u32(t + kernel::SchedTask::list + 4 * i);
+        ASSERT_TRUE(rt::run_rsp_task(rdram, reinterpret_cast<const uint8_t*>(record),
+                                     [](const uint8_t*) -> rt::RspUcodeFunc* { return rsp::aspMain; }));
+        runtime->post(g.read(t, kernel::SchedTask::reply_queue), g.read(t, kernel::SchedTask::reply_msg), false,
+                      rt::MessageKind::rsp);
+      }
+    }
+    ADD_FAILURE() << "the audio thread does not wait";
+  }
+  // One buffer has played out: the interface's message asks for the next.
+  Peaks next_buffer() {
+    playing--;
+    runtime->post(gs::audio::kQueue, gs::audio::kMsgBufferDone, false, rt::MessageKind::vi);
+    serve();
+    std::lock_guard lk(mutex);
+    return buffers.empty() ? Peaks{} : buffers.back();
+  }
+  std::vector<Peaks> buffers_for(int n) {
+    std::vector<Peaks> out;
+    for (int i = 0; i < n; i++) out.push_back(next_buffer());
+    return out;
+  }
+  static int32_t loudest(const std::vector<Peaks>& ps) {
+    int32_t m = 0;
+    for (const Peaks& p : ps) m = std::max(m, p.max());
+    return m;
+  }
+  int used_slots() const {
+    int n = 0;
+    for (uint32_t k = 0; k < 16; k++) n += g.read(P::base + P::voice(k), gs::SoundVoice::sound_id) != -1;
+    return n;
+  }
+  int32_t on_main_result(int32_t (*step)(Guest&)) {
+    int32_t r = 0;
+    on_main([&](Guest& tg) { r = step(tg); });
+    return r;
+  }
+
+  std::atomic<int> playing{0};
+  std::mutex mutex;  // guards what the fakes collect: they run on guest threads
+  std::vector<Peaks> buffers;
+  std::vector<uint32_t> submitted;
+};
+
+TEST_F(SoundCartTest, TheStartUpLoadsTheBanksAndTablesFromTheCartridge) {
+  const sc::SoundRom& rom = sc::sound_rom();
+  EXPECT_EQ(gs::words::sound_ready.get(g), 1u);
+  ASSERT_EQ(hooks.region_calls.size(), 2u);
+  EXPECT_EQ(hooks.region_calls[0], (kerneltest::RegionCall{sc::kBankRegionAddr, gs::kBankRegionSize, gs::kBankRegionRom}));
+  EXPECT_EQ(hooks.region_calls[1], (kerneltest::RegionCall{sc::kSoundDataAddr, gs::kSoundDataSize, gs::kSoundDataRom}));
+
+  EXPECT_EQ(g.read(P::base, P::effects_bank_file), rom.effects_bank_file);
+  const uint32_t instrument = g.u32(g.read(P::base, P::effects_bank) + gs::kBankFirstInstrument.off);
+  EXPECT_EQ(instrument, rom.effects_instrument);
+  ASSERT_EQ(g.read(instrument, game::audiolib::Instrument::sound_count), sc::kWaveCount);
+  for (uint32_t k = 0; k < sc::kWaveCount; k++)
+    EXPECT_EQ(g.u32(instrument + game::audiolib::Instrument::sounds + 4 * k), rom.effect_sounds[k]) << "in wave order";
+  EXPECT_EQ(g.read(P::base + P::music, MusicPlayer::bank_file), rom.music_bank_file);
+
+  EXPECT_EQ(g.read(P::base, P::definition_count), 8);
+  const std::vector<int32_t> ids = {sc::kHitSound,    sc::kVolumePreview, sc::kTriggerSound, sc::kPickupSound,
+                                    sc::kPickupSound, sc::kMenuSelect,    sc::kMenuCursor,   sc::kLine};
+  for (uint32_t i = 0; i < ids.size(); i++) EXPECT_EQ(g.s32(g.read(P::base, P::definition_ids) + 4 * i), ids[i]);
+  EXPECT_EQ(g.read(P::base, P::volume_env_count), 1);
+  EXPECT_EQ(g.read(P::base, P::pitch_env_count), 1);
+  EXPECT_EQ(g.read(P::base, P::pan_env_count), 1);
+  ASSERT_EQ(g.read(P::base, P::track_count), 3);
+  for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.s32(g.read(P::base, P::track_ids) + 4 * i), sc::kMusicTracks[i]);
+
+  // The heap held everything, and the first two frames went out silent.
+  const uint32_t heap = P::base + P::heap;
+  EXPECT_LE(g.u32(heap + 4), g.u32(heap) + g.u32(heap + 8));
+  ASSERT_EQ(buffers.size(), 2u);
+  EXPECT_EQ(loudest(buffers), 0);
+}
+
+struct EffectCase {
+  const char* name;
+  int32_t id;
+  int frames;  // audio frames until it has played and its voices are free
+  double hz;   // the tone of its loudest frame, 0 when it has none
+};
+
+class SoundCartEffectTest : public SoundCartTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(SoundCartEffectTest, AnEffectIsHeardAndItsVoicesFreedAfterIt) {
+  const EffectCase& c = GetParam();
+  int32_t handle = 0;
+  on_main([&](Guest& tg) { handle = call_guest<int32_t>(tg, sym::sound_play, c.id, 0u); });
+  EXPECT_GT(handle, 0);
+  const std::vector<Peaks> heard = buffers_for(c.frames);
+  EXPECT_GT(loudest(heard), kAudible);
+  if (c.hz != 0) {
+    const Peaks fullest = *std::max_element(heard.begin(), heard.end(), [](const Peaks& a, const Peaks& b) {
+      return a.left_energy < b.left_energy;
+    });
+    EXPECT_NEAR(fullest.left_hz, c.hz, c.hz * 0.05) << "the blip's 1320 Hz at the layer's pitch";
+  }
+  EXPECT_EQ(used_slots(), 0) << "every voice released";
+  EXPECT_EQ(g.read(P::base, P::starting_slot), -1);
+  // The effect's delay line rings out, then silence.
+  const std::vector<Peaks> after = buffers_for(40);
+  EXPECT_LT(after.back().max(), 64);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, SoundCartEffectTest,
+                         ::testing::Values(EffectCase{"MenuSelect", sc::kMenuSelect, 20, 1320.0},
+                                           EffectCase{"MenuCursor", sc::kMenuCursor, 20, 1320.0 * 1.33484},
+                                           EffectCase{"VolumePreview", sc::kVolumePreview, 20, 1320.0 * 0.66742},
+                                           EffectCase{"Hit", sc::kHitSound, 40, 0},
+                                           EffectCase{"Trigger", sc::kTriggerSound, 30, 0},
+                                           EffectCase{"Pickup", sc::kPickupSound, 30, 0}),
+                         [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
+  const std::vector<Peaks> first = buffers_for(60);
+  EXPECT_EQ(gs::words::music_current_track.get(g), sc::kMusicTrack);
+  const uint32_t player = g.read(P::base + P::music, MusicPlayer::seq_player);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::cseq_player_get_state, player), game::audiolib::kSeqPlaying);
+  int32_t left = 0, right = 0;
+  for (const Peaks& p : first) {
+    left = std::max(left, p.left);
+    right = std::max(right, p.right);
+  }
+  EXPECT_GT(left, kAudible);
+  EXPECT_GT(right, kAudible);
+  // Two bars take four seconds; past them the loop goes on.
+  buffers_for(200);
+  const std::vector<Peaks> later = buffers_for(40);
+  EXPECT_GT(loudest(later), kAudible);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::cseq_player_get_state, player), game::audiolib::kSeqPlaying);
+}
+
+TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
+  g.fill(kActor, 0, game::actor::Actor::size);
+  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
+  on_main([](Guest& tg) {
+    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
+    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
+    call_guest(tg, sym::voice_speaker_attach, kActor);
+  });
+  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  ASSERT_NE(speaker, 0u);
+  on_main([](Guest& tg) { call_guest(tg, sym::voice_say_line, kActor, 0, -1, 1); });
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::length), 15.0f);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::expression), gs::kExpressionTalking);
+  EXPECT_NE(g.read(speaker, gs::VoiceSpeaker::line_handle), 0);
+  EXPECT_GT(loudest(buffers_for(60)), kAudible);
+
+  // The line's text, found the way the text boxes find it.
+  uint32_t slot = 0;
+  for (uint32_t e = 0; e < gs::voice_words::kTextEntries && slot == 0; e++) {
+    const uint32_t entry = gs::voice_words::kTextTable + gs::VoiceTextEntry::size * e;
+    if (g.read(entry, gs::VoiceTextEntry::sound_id) == sc::kLine) slot = g.read(entry, gs::VoiceTextEntry::text_slot);
+  }
+  ASSERT_NE(slot, 0u);
+  std::string text;
+  for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 100; a++) text += static_cast<char>(g.u8(a));
+  EXPECT_EQ(text, sc::kLineText);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The test cartridge's sound: the bank region (the music bank with one
+// instrument, the effects bank with the effect waves), the sample data behind
+// it, the sound data block (effect definitions, envelopes, the music track)
+// and the game data the sound manager, the audio library and the audio
+// microcode read. All of it at the ROM places and guest addresses the sound
+// code fixes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/testcart/cart.h"
+#include "tools/testcart/sound_formats.h"
+
+namespace testcart::sound {
+
+// Sound ids the cartridge defines, for the other modules' data.
+inline constexpr int32_t kHitSound = 306;      // the player hurt by a loud hitter (game code)
+inline constexpr int32_t kTriggerSound = 412;  // an object's trigger (game code); also the level's switch
+inline constexpr int32_t kPickupSound = 703;   // the level's pickup: two variants
+inline constexpr int32_t kVolumePreview = 353;  // the options menu's effects volume (game code)
+inline constexpr int32_t kMenuSelect = 750, kMenuCursor = 751;  // the front end's (game code)
+// The spoken line: line 0 of voice bank 0, which every character speaks; the
+// game says it when a player is hurt by an actor.
+inline constexpr uint16_t kVoiceBank = 0;
+inline constexpr int32_t kLine = 15000;
+inline constexpr const char* kLineText = "Ouch! That one stung.";
+// The music: one sequence, listed under the tracks the game's code asks for:
+// the main menu's (the level's areas name it too, so the music plays on into
+// the level), the text pages' and the results'.
+inline constexpr int32_t kMusicTrack = 10;
+inline constexpr int32_t kMusicTracks[] = {kMusicTrack, 13, 20};
+
+// Where the game maps the two regions: the paging service's first two,
+// one after the other from 0x00480000.
+inline constexpr uint32_t kBankRegionAddr = 0x00480000;
+inline constexpr uint32_t kSoundDataAddr = 0x004B8000;
+// The bank records start behind the region's leading words, where the ROM
+// leaves the boot copy.
+inline constexpr uint32_t kBankRecordsOffset = 0x1000;
+
+// Effect waves, in the effects instrument's order (the layers' wave numbers).
+enum Wave : int16_t { kWaveBlip, kWaveThump, kWaveChime, kWaveVoice, kWaveNoise, kWaveCount };
+
+struct SoundRom {
+  Blob bank_region;  // from the region's start; its first kBankRecordsOffset bytes are zero but the leading words
+  Blob samples;      // from the sample ROM base
+  Blob sound_data;   // the sound data block
+  uint32_t music_bank_file = 0, effects_bank_file = 0;
+  uint32_t music_instrument = 0, effects_instrument = 0;
+  uint32_t line_text_slot = 0;          // the word that holds the spoken line's text address
+  std::vector<uint32_t> effect_sounds;  // the effects instrument's sounds, by wave number
+  std::vector<int16_t> music_wave;      // the music sound's samples, as decoded
+  std::vector<CseqTrack> tracks;        // the music sequence's tracks
+  Blob sequence;                        // its data
+};
+
+// Built once; the same every time.
+const SoundRom& sound_rom();
+
+// The game data of the sound manager, the audio library and the microcode
+// at their guest addresses.
+void write_sound_data(Sink& out);
+
+}  // namespace testcart::sound
