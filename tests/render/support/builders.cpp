@@ -6,7 +6,7 @@ namespace rendertest {
 
 namespace {
 
-constexpr uint32_t header_size(std::size_t count) { return testcart::offset_block_header(count); }
+constexpr uint32_t header_size(std::size_t count) { return levelkit::offset_block_header(count); }
 
 Blob pattern(uint32_t n, uint32_t seed) {
   Blob b(n);
