@@ -2,6 +2,7 @@
 // menus, with every translated routine on the test cartridge.
 #include <gtest/gtest.h>
 
+#include "game/behaviour/game_options.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/savegame.h"
@@ -20,7 +21,7 @@ using namespace game::frontend;
 using kernel::GameState;
 namespace tm = testcart::menus;
 
-constexpr uint16_t kStart = 0x1000, kA = 0x8000, kDown = 0x0400;
+constexpr uint16_t kStart = 0x1000, kA = 0x8000, kDown = 0x0400, kRight = 0x0100;
 
 class TitleTest : public cartest::WholeGameTest {
  protected:
@@ -35,6 +36,11 @@ class TitleTest : public cartest::WholeGameTest {
     const uint32_t m = top_menu();
     return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
            g.read(GameState::base, GameState::fade_state) == 0;
+  }
+  std::string guest_text(uint32_t at) const {
+    std::string t;
+    for (uint8_t c; (c = g.u8(at)) != 0; at++) t += static_cast<char>(c);
+    return t;
   }
   // Whether a recent frame's display list loads the font image's glyphs and draws them.
   bool frames_print_text() {
@@ -77,6 +83,26 @@ TEST_F(TitleTest, StartOpensTheMainMenuAndItsLoadItemTheLoadScreenOverTheFormatt
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::count), 16);
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 0);
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::free_pages), 123) << "a formatted pak";
+}
+
+TEST_F(TitleTest, TheOptionsStepTheMusicVolumeAndShowItsValue) {
+  boot();
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
+  press(kStart);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+  press(kDown);
+  press(kDown);
+  EXPECT_EQ(g.read(top_menu(), MenuInstance::selected), tm::kMainOptions);
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kOptions); }, 120)) << std::hex << top_descriptor();
+  const uint16_t before = game::behaviour::options::music_volume.get(g);
+  press(kRight);
+  const uint16_t after = game::behaviour::options::music_volume.get(g);
+  EXPECT_EQ(after, before + 8 > 256 ? 256 : before + 8);
+  // The line's value: the text its callback printed into the music slot's buffer.
+  const uint32_t state = g.read(top_menu(), MenuInstance::states) + MenuItemState::size * 1;
+  const uint32_t slot = g.read(g.read(state, MenuItemState::value), MenuPairSpec::right);
+  EXPECT_EQ(guest_text(g.u32(slot)), std::to_string(after / 8));
 }
 
 }  // namespace

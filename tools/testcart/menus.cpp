@@ -7,6 +7,7 @@
 
 #include "game/frontend/front_screens.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/options_menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
@@ -231,9 +232,58 @@ void front_menus(Cart& c) {
   put_menu(c, kSingle, single);
 }
 
+// An option's line: its label on the left, the value its text callback
+// names on the right (menu_draw_text_pair), in a box of fixed width.
+Item option(Cart& c, const std::string& label, uint32_t change, uint32_t text) {
+  const uint32_t spec = c.alloc(12, 4);
+  const uint32_t label_slot = c.alloc(4, 4);
+  c.data().put_u32(label_slot, c.text(label));
+  c.data().put_u32(spec, 200);  // the box's width
+  c.data().put_u32(spec + MenuPairSpec::left.off, label_slot);
+  // Until the text callback's first run (the menu is drawn before its first update).
+  const uint32_t blank_slot = c.alloc(4, 4);
+  c.data().put_u32(blank_slot, c.text(""));
+  c.data().put_u32(spec + MenuPairSpec::right.off, blank_slot);
+  Item i;
+  i.kind = kKindBox;
+  i.value = spec;
+  i.draw = sym::menu_draw_text_pair;
+  i.update = text;
+  i.select = change;
+  i.flags = kItemCentred | kItemFollowY | kItemOwnsLeftRight;
+  return i;
+}
+
+void option_texts(Cart& c) {
+  namespace o = options_data;
+  c.put(guest::Global<uint32_t>{o::kLayoutSlots[0]}, c.text("STANDARD"));
+  c.put(guest::Global<uint32_t>{o::kLayoutSlots[1]}, c.text("ALTERNATIVE"));
+  c.put(guest::Global<uint32_t>{o::kSplitSlots[0]}, c.text("ABOVE AND BELOW"));
+  c.put(guest::Global<uint32_t>{o::kSplitSlots[1]}, c.text("SIDE BY SIDE"));
+  for (uint32_t slot : {o::kVolumeASlot, o::kVolumeBSlot, o::kVolumeCSlot}) c.data().put_u32(slot, c.alloc(8, 4));
+  c.put(guest::Global<uint32_t>{o::kStereoSlot}, c.text("STEREO"));
+  c.put(guest::Global<uint32_t>{o::kMonoSlot}, c.text("MONO"));
+  c.put(guest::Global<uint32_t>{o::kOnSlot}, c.text("ON"));
+  c.put(guest::Global<uint32_t>{o::kOffSlot}, c.text("OFF"));
+  c.data().put_text(o::kVolumeFormat, "%d");
+}
+
 void option_menus(Cart& c) {
+  option_texts(c);
+  Item video = choice(c, "PICTURE", sym::option_video_mode_change);
+  video.update = sym::option_video_mode_text;
   Menu options;
-  options.items = {caption(c, "OPTIONS", 0x40), choice(c, "BACK", sym::menu_cb_back_default)};
+  options.items = {caption(c, "OPTIONS", 0x40),
+                   option(c, "MUSIC", sym::option_volume_a_change, sym::option_volume_a_text),
+                   option(c, "EFFECTS", sym::option_volume_b_change, sym::option_volume_b_text),
+                   option(c, "SPEECH", sym::option_volume_c_change, sym::option_volume_c_text),
+                   option(c, "SOUND", sym::option_sound_mode_toggle, sym::option_sound_mode_text),
+                   option(c, "SUBTITLES", sym::option_subtitles_toggle, sym::option_subtitles_text),
+                   option(c, "DISPLAY", sym::option_hud_toggle, sym::option_hud_text),
+                   option(c, "SPLIT SCREEN", sym::option_split_change, sym::option_split_text),
+                   option(c, "CONTROLS", sym::option_layout_change, sym::option_layout_text),
+                   video,
+                   choice(c, "BACK", sym::menu_cb_back_default)};
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
   options.back = kMain;
