@@ -18,7 +18,10 @@
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/kernel/frame_step.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/render/sym.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/packed_block.h"
@@ -28,6 +31,8 @@
 #include "game/player/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/sym.h"
+#include "game/world/cells.h"
+#include "game/world/model_instance.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
 #include "tests/kernel/support/resource_fixture.h"
@@ -98,6 +103,21 @@ class LevelCartTest : public kerneltest::ResourceTest {
     }
   }
 
+  // What the play mode's set-up does: one player, then the level started again.
+  void start_play() {
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
+      call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
+    });
+  }
+  uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
+  // The frame's actor lists over the whole level, as the world update builds them.
+  void build_actor_lists() {
+    const float area[4] = {-1.0f, -1.0f, 4000.0f, 4000.0f};
+    for (uint32_t k = 0; k < 4; k++) g.write_f32(game::screen::kWorldActiveArea + 4 * k, area[k]);
+    on_main([](Guest& tg) { call_guest(tg, sym::world_actor_lists_build, kW); });
+  }
+
   uint32_t actor(uint32_t slot) const { return g.read(kW, World::actors) + Actor::size * slot; }
   uint32_t triangle(uint32_t i) const {
     const uint32_t block = g.read(kW, World::collision);
@@ -122,6 +142,205 @@ TEST_F(LevelCartTest, TheWorldBootsIntoTheLevel) {
   EXPECT_EQ(g.read(kW, World::level_building), 0);
   EXPECT_EQ(g.read(kW, World::actor_count), static_cast<int32_t>(lv::kSlotCount));
   EXPECT_EQ(g.read(kW, World::first_non_player), 1) << "the player's placement comes first";
+}
+
+TEST_F(LevelCartTest, TheCollisionMeshHoldsItsFloorSlopeLedgeWallAndPool) {
+  using game::collision::AreaRecord;
+  using game::collision::CollisionVertex;
+  const uint32_t block = g.read(kW, World::collision);
+  const uint32_t triangles = block + g.u32(block + 4 + 4 * game::collision::kEntryTriangles);
+  EXPECT_EQ(g.u32(triangles), CollisionTriangle::size);
+  EXPECT_EQ(g.u32(triangles + 4), 2u * (lv::kGridX.size() - 1) * (lv::kGridZ.size() - 1));
+  const struct {
+    const char* name;
+    float x, z, height;
+    uint16_t area;
+    bool steep;
+  } kPoints[] = {
+      {"floor at the start", lv::kPlayerStart[0], lv::kPlayerStart[1], 0.0f, lv::kAreaFloor, false},
+      {"half way up the slope", 2000.0f, 300.0f, 100.0f, lv::kAreaSlope, false},
+      {"on the ledge", 2800.0f, 500.0f, 200.0f, lv::kAreaLedge, false},
+      {"in the exit", 3100.0f, 100.0f, 200.0f, lv::kAreaExit, false},
+      {"the wall below the ledge", 2800.0f, 825.0f, 100.0f, lv::kAreaWall, true},
+      {"the pool's floor", 800.0f, 1300.0f, static_cast<float>(lv::kPoolFloor), lv::kAreaPool, false},
+  };
+  for (const auto& p : kPoints) {
+    const auto [t, y] = floor_at(p.x, p.z);
+    ASSERT_NE(t, 0u) << p.name;
+    EXPECT_NEAR(y, p.height, 0.01f) << p.name;
+    EXPECT_EQ(g.read(t, CollisionTriangle::area), p.area) << p.name;
+    uint32_t steep = 0;
+    on_main([&](Guest& tg) { steep = call_guest<uint32_t>(tg, sym::tri_is_steep, t); });
+    EXPECT_EQ(steep != 0, p.steep) << p.name;
+  }
+  // The pool's triangles hold the liquid at the area's level.
+  const auto [pool, y] = floor_at(800.0f, 1300.0f);
+  EXPECT_NE(g.read(pool, CollisionTriangle::flags) & game::collision::kTriLiquid, 0);
+  uint32_t area = 0;
+  on_main([&](Guest& tg) { area = call_guest<uint32_t>(tg, sym::world_area_record, kW, pool); });
+  EXPECT_EQ(g.read(area, AreaRecord::liquid_level), lv::kLiquidLevel);
+  // Neighbours are linked across the squares: the floor is one surface.
+  const auto [start, _] = floor_at(lv::kPlayerStart[0], lv::kPlayerStart[1]);
+  for (uint32_t k = 0; k < 3; k++) {
+    const uint32_t nb = g.read(start, CollisionTriangle::nb[k]);
+    if (nb == 0) continue;
+    bool back = false;
+    for (uint32_t m = 0; m < 3; m++) back |= g.read(nb, CollisionTriangle::nb[m]) == start;
+    EXPECT_TRUE(back) << "edge " << k;
+  }
+  (void)y;
+  (void)sizeof(CollisionVertex);
+}
+
+TEST_F(LevelCartTest, TheActorsSpawnOnTheirFloorsWithModelsAndFirstStates) {
+  using game::actor::ActorDescriptor;
+  using C = game::actor::ActorStateController;
+  const struct {
+    lv::Slot slot;
+    lv::TypeIndex type;
+    std::array<float, 2> at;
+    int32_t state;
+  } kActors[] = {{lv::kSlotCreature, lv::kTypeCreature, lv::kCreatureAt, 0},
+                 {lv::kSlotSwitch, lv::kTypeSwitch, lv::kSwitchAt, 1},
+                 {lv::kSlotDoor, lv::kTypeDoor, lv::kDoorAt, 0},
+                 {lv::kSlotTrigger, lv::kTypeTrigger, lv::kSwitchAt, 0}};
+  for (const auto& a : kActors) {
+    const uint32_t p = actor(a.slot);
+    EXPECT_EQ(g.read(p, Actor::type_id), lv::kTypeIds[a.type]) << a.slot;
+    EXPECT_NE(g.read(p, Actor::flags) & game::actor::kActorModelKnown, 0u) << a.slot << ": its bank and model load";
+    EXPECT_GT(g.read(p, Actor::clip_count), 0) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[0]), a.at[0]) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[2]), a.at[1]) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[1]), floor_at(a.at[0], a.at[1]).second) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::floor), floor_at(a.at[0], a.at[1]).first) << a.slot;
+    EXPECT_EQ(g.read(p + Actor::controller, C::state), a.state) << a.slot;
+    EXPECT_NE(g.read(p + Actor::controller, C::entry), 0u) << a.slot << ": the state has its table's entry";
+  }
+}
+
+TEST_F(LevelCartTest, TheEventsAreLinkedByActorAndById) {
+  EXPECT_EQ(g.read(kW, World::actor_event_count), 2);
+  EXPECT_EQ(g.read(kW, World::id_event_count), 2);
+  const uint32_t keys = g.read(kW, World::actor_event_keys);
+  EXPECT_EQ(g.s32(keys), lv::kSlotSwitch);
+  EXPECT_EQ(g.s32(keys + 4), lv::kSlotTrigger);
+  const uint32_t ids = g.read(kW, World::id_event_keys);
+  EXPECT_EQ(g.s32(ids), lv::kAreaExit);
+}
+
+TEST_F(LevelCartTest, TheCellsLoadThroughTheirLoader) {
+  using game::world::kCellInstances;
+  using game::world::kCellItems;
+  using game::world::kCellLights;
+  const uint32_t expected[lv::kCellColumns][3] = {{1, 1, 2}, {1, 0, 1}};
+  for (uint32_t c = 0; c < lv::kCellColumns; c++) {
+    uint32_t h = 0;
+    on_main([&](Guest& tg) { h = game::world::cell_data_get(tg, kW, static_cast<int32_t>(c), 1); });
+    ASSERT_NE(h, 0u) << c;
+    const uint32_t data = g.u32(h);
+    ASSERT_EQ(g.u32(data), 3u) << c << ": the runtime block's three entries";
+    for (int32_t e : {kCellInstances, kCellItems, kCellLights}) {
+      uint32_t block = 0;
+      on_main([&](Guest& tg) { block = call_guest<uint32_t>(tg, sym::block_entry, data, e); });
+      EXPECT_EQ(g.u32(block + 4), expected[c][e]) << c << " entry " << e;
+    }
+    on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, h); });
+  }
+}
+
+TEST_F(LevelCartTest, ThePlayerSpawnsAtTheLevelsStartWithItsModel) {
+  start_play();
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  ASSERT_NE(p, 0u);
+  EXPECT_EQ(g.read(p, Actor::position[0]), lv::kPlayerStart[0]);
+  EXPECT_EQ(g.read(p, Actor::position[2]), lv::kPlayerStart[1]);
+  EXPECT_EQ(g.read(p, Actor::position[1]), 0.0f);
+  EXPECT_NE(g.read(p, Actor::flags) & game::actor::kActorModelKnown, 0u);
+  EXPECT_EQ(g.read(p, Actor::clip_count), 8);
+  EXPECT_EQ(g.read(p, game::player::Player::hit_points), 100);
+}
+
+TEST_F(LevelCartTest, ThePlayerAtTheSwitchPressesItAndTheDoorOpens) {
+  using C = game::actor::ActorStateController;
+  start_play();
+  build_actor_lists();
+  EXPECT_EQ(g.read(kW, World::trigger_count), 1) << "the trigger is listed";
+  const uint32_t body = player();
+  const float from[3] = {lv::kSwitchAt[0] - 200.0f, 0.0f, lv::kSwitchAt[1]};
+  const float to[3] = {lv::kSwitchAt[0] - 20.0f, 0.0f, lv::kSwitchAt[1]};
+  constexpr uint32_t kPoints = 0x80300000;  // scratch for the two positions
+  for (uint32_t k = 0; k < 3; k++) {
+    g.write_f32(kPoints + 4 * k, from[k]);
+    g.write_f32(kPoints + 12 + 4 * k, to[k]);
+    g.write(body, Actor::position[k], to[k]);
+  }
+  on_main([&](Guest& tg) { call_guest(tg, sym::world_trigger_check, kW, body, kPoints, kPoints + 12); });
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(actor(lv::kSlotTrigger) + Actor::controller, C::state), 1) << "the trigger was entered";
+  EXPECT_EQ(g.read(actor(lv::kSlotSwitch) + Actor::controller, C::state), 0) << "the switch is on";
+  EXPECT_EQ(g.read(actor(lv::kSlotDoor) + Actor::controller, C::state), 1) << "the door opens";
+}
+
+TEST_F(LevelCartTest, TheCreaturesWalkClipConvertsAndCarriesItForward) {
+  using game::collision::AnimState;
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  const uint32_t a = actor(lv::kSlotCreature);
+  const uint32_t state = a + Actor::anim;
+  uint32_t played = 0;
+  on_main([&](Guest& tg) { played = call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u); });
+  ASSERT_EQ(played, 1u) << "the bank lists the walk";
+  const float x0 = g.read(a, Actor::position[0]), z0 = g.read(a, Actor::position[2]);
+  const float heading = g.read(a, Actor::heading);
+  for (int f = 0; f < 10; f++) on_main([&](Guest& tg) { call_guest(tg, sym::actor_anim_update, a); });
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(state, AnimState::clip), g.read(state, AnimState::requested)) << "the walk plays";
+  EXPECT_EQ(g.read(state, AnimState::frame_count), 16);
+  EXPECT_GT(g.read(state, AnimState::time), 0.0f);
+  // Root motion: forward along the heading, (-sin h, -cos h) in x and z.
+  const float dx = g.read(a, Actor::position[0]) - x0, dz = g.read(a, Actor::position[2]) - z0;
+  const float forward = -dx * std::sin(heading) - dz * std::cos(heading);
+  EXPECT_GT(forward, 20.0f) << dx << " " << dz;
+  EXPECT_NEAR(g.read(a, Actor::position[1]), 0.0f, 0.01f) << "root motion never changes the height";
+}
+
+TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
+  start_play();
+  const uint32_t body = player();
+  uint32_t model = 0;
+  on_main([&](Guest& tg) { model = call_guest<uint32_t>(tg, sym::actor_model_fetch, body); });
+  ASSERT_NE(model, 0u) << "the model loads and is prepared at once while loads wait";
+  const uint32_t data = g.u32(model);
+  EXPECT_EQ(g.u32(data), 7u) << "the prepared model's seven entries";
+  uint32_t groups = 0, part = 0, list = 0;
+  on_main([&](Guest& tg) {
+    groups = call_guest<uint32_t>(tg, sym::block_entry, data, 2);
+    part = call_guest<uint32_t>(tg, sym::block_entry, call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
+    list = call_guest<uint32_t>(tg, sym::block_entry, part, 1);
+  });
+  EXPECT_EQ(g.u32(groups), 1u);
+  // Part 0 (the body): node 0's matrix, its box's 24 vertices, 12 triangles in pairs, the end.
+  EXPECT_EQ(g.u32(list), 0xDA380003u);
+  EXPECT_EQ(g.u32(list + 4), 0x01000000u);
+  EXPECT_EQ(g.u32(list + 8) >> 24, 0x01u) << "G_VTX";
+  EXPECT_EQ((g.u32(list + 8) >> 12) & 0xFF, 24u);
+  for (uint32_t k = 0; k < 6; k++) EXPECT_EQ(g.u32(list + 16 + 8 * k) >> 24, 0x06u) << "G_TRI2 " << k;
+  EXPECT_EQ(g.u32(list + 16 + 48), 0xDF000000u);
+
+  // Drawn: both parts' lists are called.
+  constexpr uint32_t kList = 0x80310000, kMatrices = 0x80318000;
+  kernel::words::display_list_head.set(g, kList);
+  on_main([&](Guest& tg) {
+    call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
+               static_cast<int8_t>(-1), static_cast<int8_t>(-1));
+  });
+  ASSERT_EQ(faults(), "");
+  std::vector<uint32_t> calls;
+  for (uint32_t c = kList; c < kernel::words::display_list_head.get(g); c += 8)
+    if (g.u32(c) == 0xDE000000u) calls.push_back(g.u32(c + 4));
+  EXPECT_EQ(calls.size(), 2u);
+  if (!calls.empty()) EXPECT_EQ(calls[0], list);
+  on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
 }
 
 }  // namespace
