@@ -19,6 +19,8 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/frame_step.h"
+#include "game/frontend/cutscene.h"
+#include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/render/sym.h"
@@ -30,6 +32,9 @@
 #include "game/player/player_manager.h"
 #include "game/player/sym.h"
 #include "game/screen/view.h"
+#include "game/sound/sound_player.h"
+#include "game/sound/sym.h"
+#include "game/os/sym.h"
 #include "game/screen/sym.h"
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
@@ -50,6 +55,7 @@ using guest::Guest;
 namespace lv = testcart::level;
 
 constexpr uint32_t kW = World::base;
+constexpr uint32_t kAudioHeapBytes = 0x21000;
 
 const testcart::Cart& cart() {
   static const testcart::Cart c = testcart::make_cart();
@@ -68,6 +74,12 @@ class LevelCartTest : public kerneltest::ResourceTest {
   void SetUp() override {
     ResourceTest::SetUp();
     lay_data_image();
+    // The audio interface and the scheduler's hand-over of the sound's tasks:
+    // the audio thread builds its first frame and waits.
+    fake(sym::ai_status_hook, [](Guest& fg) { fg.set_v0(0); });
+    fake(sym::ai_next_buffer_hook, [](Guest& fg) { fg.set_v0(0); });
+    fake(sym::sched_add_client, [](Guest&) {});
+    fake(sym::sched_submit_task, [](Guest&) {});
     if (std::getenv("TF_WATCH_DATA") != nullptr) {
       watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
                                                         guest::memory_map::kGameImage.end);
@@ -76,7 +88,12 @@ class LevelCartTest : public kerneltest::ResourceTest {
     }
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
-      call_guest(tg, sym::game_options_init, kernel::GameState::base + kernel::GameState::game_options);
+      call_guest(tg, sym::game_state_init, kernel::GameState::base);
+      // What the boot's memory map gives the sound manager.
+      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
+      game::sound::words::audio_heap_block.set(tg, tg.u32(block));
+      game::sound::words::audio_heap_length.set(tg, kAudioHeapBytes);
+      call_guest(tg, sym::sound_init);
       call_guest(tg, sym::screen_init, game::screen::Screen::base);
       call_guest(tg, sym::player_manager_init, game::player::PlayerManager::base);
       call_guest(tg, sym::collision_results_init);
@@ -106,6 +123,7 @@ class LevelCartTest : public kerneltest::ResourceTest {
   // What the play mode's set-up does: one player, then the level started again.
   void start_play() {
     on_main([](Guest& tg) {
+      call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
       call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
     });
@@ -341,6 +359,28 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   EXPECT_EQ(calls.size(), 2u);
   if (!calls.empty()) EXPECT_EQ(calls[0], list);
   on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
+}
+
+TEST_F(LevelCartTest, ArrivingInTheExitPlaysTheEndCutsceneThatCompletesTheLevel) {
+  namespace fw = game::frontend::words;
+  using game::frontend::CutsceneSequence;
+  start_play();
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  const auto [exit, _] = floor_at(3100.0f, 100.0f);
+  on_main([&](Guest& tg) { call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread); });
+  ASSERT_EQ(faults(), "");
+  const uint32_t seq = fw::current.get(g);
+  EXPECT_EQ(g.read(seq, CutsceneSequence::req_row), 0) << "the end cut-scene is requested";
+  bool played = false;
+  for (uint32_t f = 1; f < 200 && kernel::state::mode_request.get(g) != 14; f++) {
+    kernel::words::frame_counter.set(g, f);
+    on_main([](Guest& tg) { call_guest(tg, sym::cutscene_step); });
+    played |= g.read(seq, CutsceneSequence::playing) != 0;
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(played);
+  EXPECT_EQ(g.read(seq, CutsceneSequence::playing), 0) << "it ran to its end";
+  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the level results follow: the level is complete";
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ enum AnimId : int32_t { kAnimIdle = 1, kAnimCreatureWalk = 2, kAnimCreatureRun =
                         kAnimPlayerLand = 2040, kAnimPlayerSwim = 2210, kAnimPlayerSwimBack = 2215,
                         kAnimPlayerStroke = 4420 };
 
+// The mask a player's arrival in an area fires the area's events with.
+inline constexpr uint32_t kPlayerArrivesMask = 0x1;
+
 // The placements, in the order of the level's actor array: the player first.
 enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotSwitch, kSlotDoor, kSlotTrigger, kSlotCount };
 
