@@ -20,6 +20,7 @@
 #include "game/guest/call.h"
 #include "game/kernel/frame_step.h"
 #include "game/frontend/cutscene.h"
+#include "game/frontend/memory_map_setup.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
@@ -89,6 +90,8 @@ class LevelCartTest : public kerneltest::ResourceTest {
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
       call_guest(tg, sym::game_state_init, kernel::GameState::base);
+      place_buffers(tg);
+      call_guest(tg, sym::frame_records_init, kernel::GameState::base);
       // What the boot's memory map gives the sound manager.
       const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
       game::sound::words::audio_heap_block.set(tg, tg.u32(block));
@@ -112,6 +115,19 @@ class LevelCartTest : public kerneltest::ResourceTest {
   }
   std::unique_ptr<carttest::DataReadWatch> watch;
 
+  // What the boot's memory map leaves for the frames: the display-list
+  // buffers above the heap; the picture buffers are only named in the lists
+  // (no RDP runs here), so any addresses serve.
+  static void place_buffers(Guest& tg) {
+    namespace mm = game::frontend::memmap;
+    mm::output.set(tg, 0x807C0000);
+    mm::output_size.set(tg, 0x8000);
+    for (uint32_t i = 0; i < 3; i++) mm::colour_images[i].set(tg, 0x80100000 + 0x40000 * i);
+    mm::depth_image.set(tg, 0x801C0000);
+    mm::command_halves[0].set(tg, 0x80780000);
+    mm::command_halves[1].set(tg, 0x807A0000);
+  }
+
   // The cartridge's bytes of the data image, where the boot copy puts them.
   void lay_data_image() {
     for (const auto& [rom, byte] : cart().data().bytes()) {
@@ -134,6 +150,17 @@ class LevelCartTest : public kerneltest::ResourceTest {
     const float area[4] = {-1.0f, -1.0f, 4000.0f, 4000.0f};
     for (uint32_t k = 0; k < 4; k++) g.write_f32(game::screen::kWorldActiveArea + 4 * k, area[k]);
     on_main([](Guest& tg) { call_guest(tg, sym::world_actor_lists_build, kW); });
+  }
+
+  // Frames as the kernel builds them: the fixed set-up, the play mode's draw
+  // entry (which updates and draws the world), the list's end and its
+  // submission, at a frame step of 1.
+  void run_frames(int n) {
+    for (int f = 0; f < n; f++) {
+      g.write_f32(kernel::kFrameStep, 1.0f);
+      on_main([](Guest& tg) { call_guest(tg, sym::frame_render, kernel::GameState::base); });
+      if (!faults().empty()) return;
+    }
   }
 
   uint32_t actor(uint32_t slot) const { return g.read(kW, World::actors) + Actor::size * slot; }
@@ -381,6 +408,18 @@ TEST_F(LevelCartTest, ArrivingInTheExitPlaysTheEndCutsceneThatCompletesTheLevel)
   EXPECT_TRUE(played);
   EXPECT_EQ(g.read(seq, CutsceneSequence::playing), 0) << "it ran to its end";
   EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the level results follow: the level is complete";
+}
+
+TEST_F(LevelCartTest, TheLevelRunsFramesWithEveryoneInPlace) {
+  start_play();
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  run_frames(30);
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  EXPECT_NEAR(g.read(p, Actor::position[0]), lv::kPlayerStart[0], 1.0f);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 1.0f) << "the player stands on the floor";
+  EXPECT_GT(kernel::words::mode_frame_count.get(g), 0u) << "frames were sent";
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1200.0f};
 // descriptor (placement type) index of each kind of placement.
 enum TypeIndex : uint16_t { kTypePlayer, kTypeHeldItem, kTypeCreature, kTypeSwitch, kTypeDoor, kTypeTrigger,
                             kTypePickup, kTypeSceneryWest, kTypeSceneryEast, kTypeCount };
-inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {100, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
+inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {101, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
 enum DescriptorIndex : uint16_t { kDescPlayer, kDescCreature, kDescSwitch, kDescDoor, kDescTrigger, kDescScenery,
                                   kDescPickup, kDescCount };
 // Animation ids the clips of the actor models carry (the player's are the
@@ -73,6 +73,9 @@ enum AnimId : int32_t { kAnimIdle = 1, kAnimCreatureWalk = 2, kAnimCreatureRun =
                         kAnimPlayerSwimIdle = 20, kAnimPlayerWalk = 2010, kAnimPlayerWalkBack = 2015,
                         kAnimPlayerLand = 2040, kAnimPlayerSwim = 2210, kAnimPlayerSwimBack = 2215,
                         kAnimPlayerStroke = 4420 };
+
+// Image ids of the HUD's images (the level's images).
+inline constexpr int32_t kHudHealth = 500, kHudBonus = 503, kHudPowerUp = 504, kHudPortraits = 502, kHudAmmo = 205;
 
 // The mask a player's arrival in an area fires the area's events with.
 inline constexpr uint32_t kPlayerArrivesMask = 0x1;

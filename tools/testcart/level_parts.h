@@ -52,6 +52,9 @@ Blob level_info_entry();
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
 
+// --- the player (level_player.cpp) ---
+void add_player_data(Cart& c);
+
 // --- HUD images (level_images.cpp) ---
 void add_hud_images(Cart& c);
 
