@@ -18,7 +18,13 @@
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/kernel/frame_step.h"
+#include "game/frontend/cutscene.h"
+#include "game/frontend/memory_map_setup.h"
+#include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/render/sym.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/packed_block.h"
@@ -27,7 +33,12 @@
 #include "game/player/player_manager.h"
 #include "game/player/sym.h"
 #include "game/screen/view.h"
+#include "game/sound/sound_player.h"
+#include "game/sound/sym.h"
+#include "game/os/sym.h"
 #include "game/screen/sym.h"
+#include "game/world/cells.h"
+#include "game/world/model_instance.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
 #include "tests/kernel/support/resource_fixture.h"
@@ -45,6 +56,7 @@ using guest::Guest;
 namespace lv = testcart::level;
 
 constexpr uint32_t kW = World::base;
+constexpr uint32_t kAudioHeapBytes = 0x21000;
 
 const testcart::Cart& cart() {
   static const testcart::Cart c = testcart::make_cart();
@@ -63,6 +75,12 @@ class LevelCartTest : public kerneltest::ResourceTest {
   void SetUp() override {
     ResourceTest::SetUp();
     lay_data_image();
+    // The audio interface and the scheduler's hand-over of the sound's tasks:
+    // the audio thread builds its first frame and waits.
+    fake(sym::ai_status_hook, [](Guest& fg) { fg.set_v0(0); });
+    fake(sym::ai_next_buffer_hook, [](Guest& fg) { fg.set_v0(0); });
+    fake(sym::sched_add_client, [](Guest&) {});
+    fake(sym::sched_submit_task, [](Guest&) {});
     if (std::getenv("TF_WATCH_DATA") != nullptr) {
       watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
                                                         guest::memory_map::kGameImage.end);
@@ -71,7 +89,14 @@ class LevelCartTest : public kerneltest::ResourceTest {
     }
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
-      call_guest(tg, sym::game_options_init, kernel::GameState::base + kernel::GameState::game_options);
+      call_guest(tg, sym::game_state_init, kernel::GameState::base);
+      place_buffers(tg);
+      call_guest(tg, sym::frame_records_init, kernel::GameState::base);
+      // What the boot's memory map gives the sound manager.
+      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
+      game::sound::words::audio_heap_block.set(tg, tg.u32(block));
+      game::sound::words::audio_heap_length.set(tg, kAudioHeapBytes);
+      call_guest(tg, sym::sound_init);
       call_guest(tg, sym::screen_init, game::screen::Screen::base);
       call_guest(tg, sym::player_manager_init, game::player::PlayerManager::base);
       call_guest(tg, sym::collision_results_init);
@@ -90,11 +115,51 @@ class LevelCartTest : public kerneltest::ResourceTest {
   }
   std::unique_ptr<carttest::DataReadWatch> watch;
 
+  // What the boot's memory map leaves for the frames: the display-list
+  // buffers above the heap; the picture buffers are only named in the lists
+  // (no RDP runs here), so any addresses serve.
+  static void place_buffers(Guest& tg) {
+    namespace mm = game::frontend::memmap;
+    mm::output.set(tg, 0x807C0000);
+    mm::output_size.set(tg, 0x8000);
+    for (uint32_t i = 0; i < 3; i++) mm::colour_images[i].set(tg, 0x80100000 + 0x40000 * i);
+    mm::depth_image.set(tg, 0x801C0000);
+    mm::command_halves[0].set(tg, 0x80780000);
+    mm::command_halves[1].set(tg, 0x807A0000);
+  }
+
   // The cartridge's bytes of the data image, where the boot copy puts them.
   void lay_data_image() {
     for (const auto& [rom, byte] : cart().data().bytes()) {
       const uint32_t addr = rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset);
       if (rom >= rommaker::kBootRomOffset && addr < guest::memory_map::kUninitialisedData.start) g.write_u8(addr, byte);
+    }
+  }
+
+  // What the play mode's set-up does: one player, then the level started again.
+  void start_play() {
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
+      call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
+      call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
+    });
+  }
+  uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
+  // The frame's actor lists over the whole level, as the world update builds them.
+  void build_actor_lists() {
+    const float area[4] = {-1.0f, -1.0f, 4000.0f, 4000.0f};
+    for (uint32_t k = 0; k < 4; k++) g.write_f32(game::screen::kWorldActiveArea + 4 * k, area[k]);
+    on_main([](Guest& tg) { call_guest(tg, sym::world_actor_lists_build, kW); });
+  }
+
+  // Frames as the kernel builds them: the fixed set-up, the play mode's draw
+  // entry (which updates and draws the world), the list's end and its
+  // submission, at a frame step of 1.
+  void run_frames(int n) {
+    for (int f = 0; f < n; f++) {
+      g.write_f32(kernel::kFrameStep, 1.0f);
+      on_main([](Guest& tg) { call_guest(tg, sym::frame_render, kernel::GameState::base); });
+      if (!faults().empty()) return;
     }
   }
 
@@ -122,6 +187,239 @@ TEST_F(LevelCartTest, TheWorldBootsIntoTheLevel) {
   EXPECT_EQ(g.read(kW, World::level_building), 0);
   EXPECT_EQ(g.read(kW, World::actor_count), static_cast<int32_t>(lv::kSlotCount));
   EXPECT_EQ(g.read(kW, World::first_non_player), 1) << "the player's placement comes first";
+}
+
+TEST_F(LevelCartTest, TheCollisionMeshHoldsItsFloorSlopeLedgeWallAndPool) {
+  using game::collision::AreaRecord;
+  using game::collision::CollisionVertex;
+  const uint32_t block = g.read(kW, World::collision);
+  const uint32_t triangles = block + g.u32(block + 4 + 4 * game::collision::kEntryTriangles);
+  EXPECT_EQ(g.u32(triangles), CollisionTriangle::size);
+  EXPECT_EQ(g.u32(triangles + 4), 2u * (lv::kGridX.size() - 1) * (lv::kGridZ.size() - 1));
+  const struct {
+    const char* name;
+    float x, z, height;
+    uint16_t area;
+    bool steep;
+  } kPoints[] = {
+      {"floor at the start", lv::kPlayerStart[0], lv::kPlayerStart[1], 0.0f, lv::kAreaFloor, false},
+      {"half way up the slope", 2000.0f, 300.0f, 100.0f, lv::kAreaSlope, false},
+      {"on the ledge", 2800.0f, 500.0f, 200.0f, lv::kAreaLedge, false},
+      {"in the exit", 3100.0f, 100.0f, 200.0f, lv::kAreaExit, false},
+      {"the wall below the ledge", 2800.0f, 825.0f, 100.0f, lv::kAreaWall, true},
+      {"the pool's floor", 800.0f, 1300.0f, static_cast<float>(lv::kPoolFloor), lv::kAreaPool, false},
+  };
+  for (const auto& p : kPoints) {
+    const auto [t, y] = floor_at(p.x, p.z);
+    ASSERT_NE(t, 0u) << p.name;
+    EXPECT_NEAR(y, p.height, 0.01f) << p.name;
+    EXPECT_EQ(g.read(t, CollisionTriangle::area), p.area) << p.name;
+    uint32_t steep = 0;
+    on_main([&](Guest& tg) { steep = call_guest<uint32_t>(tg, sym::tri_is_steep, t); });
+    EXPECT_EQ(steep != 0, p.steep) << p.name;
+  }
+  // The pool's triangles hold the liquid at the area's level.
+  const auto [pool, y] = floor_at(800.0f, 1300.0f);
+  EXPECT_NE(g.read(pool, CollisionTriangle::flags) & game::collision::kTriLiquid, 0);
+  uint32_t area = 0;
+  on_main([&](Guest& tg) { area = call_guest<uint32_t>(tg, sym::world_area_record, kW, pool); });
+  EXPECT_EQ(g.read(area, AreaRecord::liquid_level), lv::kLiquidLevel);
+  // Neighbours are linked across the squares: the floor is one surface.
+  const auto [start, _] = floor_at(lv::kPlayerStart[0], lv::kPlayerStart[1]);
+  for (uint32_t k = 0; k < 3; k++) {
+    const uint32_t nb = g.read(start, CollisionTriangle::nb[k]);
+    if (nb == 0) continue;
+    bool back = false;
+    for (uint32_t m = 0; m < 3; m++) back |= g.read(nb, CollisionTriangle::nb[m]) == start;
+    EXPECT_TRUE(back) << "edge " << k;
+  }
+  (void)y;
+  (void)sizeof(CollisionVertex);
+}
+
+TEST_F(LevelCartTest, TheActorsSpawnOnTheirFloorsWithModelsAndFirstStates) {
+  using game::actor::ActorDescriptor;
+  using C = game::actor::ActorStateController;
+  const struct {
+    lv::Slot slot;
+    lv::TypeIndex type;
+    std::array<float, 2> at;
+    int32_t state;
+  } kActors[] = {{lv::kSlotCreature, lv::kTypeCreature, lv::kCreatureAt, 0},
+                 {lv::kSlotSwitch, lv::kTypeSwitch, lv::kSwitchAt, 1},
+                 {lv::kSlotDoor, lv::kTypeDoor, lv::kDoorAt, 0},
+                 {lv::kSlotTrigger, lv::kTypeTrigger, lv::kSwitchAt, 0}};
+  for (const auto& a : kActors) {
+    const uint32_t p = actor(a.slot);
+    EXPECT_EQ(g.read(p, Actor::type_id), lv::kTypeIds[a.type]) << a.slot;
+    EXPECT_NE(g.read(p, Actor::flags) & game::actor::kActorModelKnown, 0u) << a.slot << ": its bank and model load";
+    EXPECT_GT(g.read(p, Actor::clip_count), 0) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[0]), a.at[0]) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[2]), a.at[1]) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::position[1]), floor_at(a.at[0], a.at[1]).second) << a.slot;
+    EXPECT_EQ(g.read(p, Actor::floor), floor_at(a.at[0], a.at[1]).first) << a.slot;
+    EXPECT_EQ(g.read(p + Actor::controller, C::state), a.state) << a.slot;
+    EXPECT_NE(g.read(p + Actor::controller, C::entry), 0u) << a.slot << ": the state has its table's entry";
+  }
+}
+
+TEST_F(LevelCartTest, TheEventsAreLinkedByActorAndById) {
+  EXPECT_EQ(g.read(kW, World::actor_event_count), 2);
+  EXPECT_EQ(g.read(kW, World::id_event_count), 2);
+  const uint32_t keys = g.read(kW, World::actor_event_keys);
+  EXPECT_EQ(g.s32(keys), lv::kSlotSwitch);
+  EXPECT_EQ(g.s32(keys + 4), lv::kSlotTrigger);
+  const uint32_t ids = g.read(kW, World::id_event_keys);
+  EXPECT_EQ(g.s32(ids), lv::kAreaExit);
+}
+
+TEST_F(LevelCartTest, TheCellsLoadThroughTheirLoader) {
+  using game::world::kCellInstances;
+  using game::world::kCellItems;
+  using game::world::kCellLights;
+  const uint32_t expected[lv::kCellColumns][3] = {{1, 1, 2}, {1, 0, 1}};
+  for (uint32_t c = 0; c < lv::kCellColumns; c++) {
+    uint32_t h = 0;
+    on_main([&](Guest& tg) { h = game::world::cell_data_get(tg, kW, static_cast<int32_t>(c), 1); });
+    ASSERT_NE(h, 0u) << c;
+    const uint32_t data = g.u32(h);
+    ASSERT_EQ(g.u32(data), 3u) << c << ": the runtime block's three entries";
+    for (int32_t e : {kCellInstances, kCellItems, kCellLights}) {
+      uint32_t block = 0;
+      on_main([&](Guest& tg) { block = call_guest<uint32_t>(tg, sym::block_entry, data, e); });
+      EXPECT_EQ(g.u32(block + 4), expected[c][e]) << c << " entry " << e;
+    }
+    on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, h); });
+  }
+}
+
+TEST_F(LevelCartTest, ThePlayerSpawnsAtTheLevelsStartWithItsModel) {
+  start_play();
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  ASSERT_NE(p, 0u);
+  EXPECT_EQ(g.read(p, Actor::position[0]), lv::kPlayerStart[0]);
+  EXPECT_EQ(g.read(p, Actor::position[2]), lv::kPlayerStart[1]);
+  EXPECT_EQ(g.read(p, Actor::position[1]), 0.0f);
+  EXPECT_NE(g.read(p, Actor::flags) & game::actor::kActorModelKnown, 0u);
+  EXPECT_EQ(g.read(p, Actor::clip_count), 8);
+  EXPECT_EQ(g.read(p, game::player::Player::hit_points), 100);
+}
+
+TEST_F(LevelCartTest, ThePlayerAtTheSwitchPressesItAndTheDoorOpens) {
+  using C = game::actor::ActorStateController;
+  start_play();
+  build_actor_lists();
+  EXPECT_EQ(g.read(kW, World::trigger_count), 1) << "the trigger is listed";
+  const uint32_t body = player();
+  const float from[3] = {lv::kSwitchAt[0] - 200.0f, 0.0f, lv::kSwitchAt[1]};
+  const float to[3] = {lv::kSwitchAt[0] - 20.0f, 0.0f, lv::kSwitchAt[1]};
+  constexpr uint32_t kPoints = 0x80300000;  // scratch for the two positions
+  for (uint32_t k = 0; k < 3; k++) {
+    g.write_f32(kPoints + 4 * k, from[k]);
+    g.write_f32(kPoints + 12 + 4 * k, to[k]);
+    g.write(body, Actor::position[k], to[k]);
+  }
+  on_main([&](Guest& tg) { call_guest(tg, sym::world_trigger_check, kW, body, kPoints, kPoints + 12); });
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(actor(lv::kSlotTrigger) + Actor::controller, C::state), 1) << "the trigger was entered";
+  EXPECT_EQ(g.read(actor(lv::kSlotSwitch) + Actor::controller, C::state), 0) << "the switch is on";
+  EXPECT_EQ(g.read(actor(lv::kSlotDoor) + Actor::controller, C::state), 1) << "the door opens";
+}
+
+TEST_F(LevelCartTest, TheCreaturesWalkClipConvertsAndCarriesItForward) {
+  using game::collision::AnimState;
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  const uint32_t a = actor(lv::kSlotCreature);
+  const uint32_t state = a + Actor::anim;
+  uint32_t played = 0;
+  on_main([&](Guest& tg) { played = call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u); });
+  ASSERT_EQ(played, 1u) << "the bank lists the walk";
+  const float x0 = g.read(a, Actor::position[0]), z0 = g.read(a, Actor::position[2]);
+  const float heading = g.read(a, Actor::heading);
+  for (int f = 0; f < 10; f++) on_main([&](Guest& tg) { call_guest(tg, sym::actor_anim_update, a); });
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(state, AnimState::clip), g.read(state, AnimState::requested)) << "the walk plays";
+  EXPECT_EQ(g.read(state, AnimState::frame_count), 16);
+  EXPECT_GT(g.read(state, AnimState::time), 0.0f);
+  // Root motion: forward along the heading, (-sin h, -cos h) in x and z.
+  const float dx = g.read(a, Actor::position[0]) - x0, dz = g.read(a, Actor::position[2]) - z0;
+  const float forward = -dx * std::sin(heading) - dz * std::cos(heading);
+  EXPECT_GT(forward, 20.0f) << dx << " " << dz;
+  EXPECT_NEAR(g.read(a, Actor::position[1]), 0.0f, 0.01f) << "root motion never changes the height";
+}
+
+TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
+  start_play();
+  const uint32_t body = player();
+  uint32_t model = 0;
+  on_main([&](Guest& tg) { model = call_guest<uint32_t>(tg, sym::actor_model_fetch, body); });
+  ASSERT_NE(model, 0u) << "the model loads and is prepared at once while loads wait";
+  const uint32_t data = g.u32(model);
+  EXPECT_EQ(g.u32(data), 7u) << "the prepared model's seven entries";
+  uint32_t groups = 0, part = 0, list = 0;
+  on_main([&](Guest& tg) {
+    groups = call_guest<uint32_t>(tg, sym::block_entry, data, 2);
+    part = call_guest<uint32_t>(tg, sym::block_entry, call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
+    list = call_guest<uint32_t>(tg, sym::block_entry, part, 1);
+  });
+  EXPECT_EQ(g.u32(groups), 1u);
+  // Part 0 (the body): node 0's matrix, its box's 24 vertices, 12 triangles in pairs, the end.
+  EXPECT_EQ(g.u32(list), 0xDA380003u);
+  EXPECT_EQ(g.u32(list + 4), 0x01000000u);
+  EXPECT_EQ(g.u32(list + 8) >> 24, 0x01u) << "G_VTX";
+  EXPECT_EQ((g.u32(list + 8) >> 12) & 0xFF, 24u);
+  for (uint32_t k = 0; k < 6; k++) EXPECT_EQ(g.u32(list + 16 + 8 * k) >> 24, 0x06u) << "G_TRI2 " << k;
+  EXPECT_EQ(g.u32(list + 16 + 48), 0xDF000000u);
+
+  // Drawn: both parts' lists are called.
+  constexpr uint32_t kList = 0x80310000, kMatrices = 0x80318000;
+  kernel::words::display_list_head.set(g, kList);
+  on_main([&](Guest& tg) {
+    call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
+               static_cast<int8_t>(-1), static_cast<int8_t>(-1));
+  });
+  ASSERT_EQ(faults(), "");
+  std::vector<uint32_t> calls;
+  for (uint32_t c = kList; c < kernel::words::display_list_head.get(g); c += 8)
+    if (g.u32(c) == 0xDE000000u) calls.push_back(g.u32(c + 4));
+  EXPECT_EQ(calls.size(), 2u);
+  if (!calls.empty()) EXPECT_EQ(calls[0], list);
+  on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
+}
+
+TEST_F(LevelCartTest, ArrivingInTheExitPlaysTheEndCutsceneThatCompletesTheLevel) {
+  namespace fw = game::frontend::words;
+  using game::frontend::CutsceneSequence;
+  start_play();
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  const auto [exit, _] = floor_at(3100.0f, 100.0f);
+  on_main([&](Guest& tg) { call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread); });
+  ASSERT_EQ(faults(), "");
+  const uint32_t seq = fw::current.get(g);
+  EXPECT_EQ(g.read(seq, CutsceneSequence::req_row), 0) << "the end cut-scene is requested";
+  bool played = false;
+  for (uint32_t f = 1; f < 200 && kernel::state::mode_request.get(g) != 14; f++) {
+    kernel::words::frame_counter.set(g, f);
+    on_main([](Guest& tg) { call_guest(tg, sym::cutscene_step); });
+    played |= g.read(seq, CutsceneSequence::playing) != 0;
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(played);
+  EXPECT_EQ(g.read(seq, CutsceneSequence::playing), 0) << "it ran to its end";
+  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the level results follow: the level is complete";
+}
+
+TEST_F(LevelCartTest, TheLevelRunsFramesWithEveryoneInPlace) {
+  start_play();
+  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  run_frames(30);
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  EXPECT_NEAR(g.read(p, Actor::position[0]), lv::kPlayerStart[0], 1.0f);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 1.0f) << "the player stands on the floor";
+  EXPECT_GT(kernel::words::mode_frame_count.get(g), 0u) << "frames were sent";
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ void add_level(Cart& c) {
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);
+  add_player_data(c);
   add_hud_images(c);
 }
 

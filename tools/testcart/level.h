@@ -40,6 +40,9 @@ inline constexpr int32_t kPoolFloor = -200;  // the pool's inner grid points; it
 inline constexpr float kLiquidLevel = -40.0f;
 inline constexpr int32_t kExitMinX = 3000, kExitMaxZ = 200;  // on the ledge, in its far corner
 
+// The cells: the grid's columns split the level in x (west, east), one row.
+inline constexpr uint32_t kCellColumns = 2;
+
 // Areas (AreaRecord index of each triangle).
 enum Area : uint16_t { kAreaFloor, kAreaSlope, kAreaLedge, kAreaWall, kAreaPool, kAreaExit, kAreaCount };
 
@@ -51,18 +54,32 @@ uint16_t floor_triangle(float x, float z);
 // Where the actors stand (x, z; y is the floor's).
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 inline constexpr float kPlayerHeading = 0.0f;  // start-point heading, radians
-inline constexpr std::array<float, 2> kCreatureAt = {2200.0f, 1500.0f};
+inline constexpr std::array<float, 2> kCreatureAt = {2250.0f, 1500.0f};
 inline constexpr std::array<float, 2> kSwitchAt = {2300.0f, 1100.0f};
-inline constexpr std::array<float, 2> kDoorAt = {2800.0f, 1100.0f};
+inline constexpr std::array<float, 2> kDoorAt = {2750.0f, 1100.0f};
 inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1200.0f};
 
 // Actor type ids (the World's type-id table, in type-index order) and the
 // descriptor (placement type) index of each kind of placement.
 enum TypeIndex : uint16_t { kTypePlayer, kTypeHeldItem, kTypeCreature, kTypeSwitch, kTypeDoor, kTypeTrigger,
                             kTypePickup, kTypeSceneryWest, kTypeSceneryEast, kTypeCount };
-inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {100, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
+inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {101, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
 enum DescriptorIndex : uint16_t { kDescPlayer, kDescCreature, kDescSwitch, kDescDoor, kDescTrigger, kDescScenery,
                                   kDescPickup, kDescCount };
+// Animation ids the clips of the actor models carry (the player's are the
+// ids its states and moves ask for).
+enum AnimId : int32_t { kAnimIdle = 1, kAnimCreatureWalk = 2, kAnimCreatureRun = 3, kAnimCreatureAttack = 6,
+                        kAnimCreatureHurt = 7, kAnimOpen = 8, kAnimClose = 9, kAnimOn = 10, kAnimOff = 11,
+                        kAnimPlayerSwimIdle = 20, kAnimPlayerWalk = 2010, kAnimPlayerWalkBack = 2015,
+                        kAnimPlayerLand = 2040, kAnimPlayerSwim = 2210, kAnimPlayerSwimBack = 2215,
+                        kAnimPlayerStroke = 4420 };
+
+// Image ids of the HUD's images (the level's images).
+inline constexpr int32_t kHudHealth = 500, kHudBonus = 503, kHudPowerUp = 504, kHudPortraits = 502, kHudAmmo = 205;
+
+// The mask a player's arrival in an area fires the area's events with.
+inline constexpr uint32_t kPlayerArrivesMask = 0x1;
+
 // The placements, in the order of the level's actor array: the player first.
 enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotSwitch, kSlotDoor, kSlotTrigger, kSlotCount };
 

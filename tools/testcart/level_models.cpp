@@ -1,8 +1,9 @@
 // The models of the level's types: each type's data in the type data area is
 // a 24-byte header naming four parts (an animation bank, the model, a clip
 // table and the model's event points), all built here from boxes and a few
-// clips. Models are in the game's model space, z up and y forward (the world
-// matrices exchange the y and z rows).
+// clips. Models are in the game's model space, z up and y backward (the
+// world matrices exchange the y and z rows, and an actor of heading h faces
+// (-sin h, 0, -cos h)): their front is toward -y.
 #include <cmath>
 #include <stdexcept>
 
@@ -36,7 +37,7 @@ struct NodeBox {
 struct ClipDef {
   int32_t id;
   uint16_t frames;
-  float forward;  // root motion over the clip: the root's y track runs from 0 to this
+  float forward;  // root motion over the clip: the root's y track runs from 0 to minus this
   float bob;      // the root's z track swings by this
 };
 
@@ -168,10 +169,10 @@ Blob clip_of(const ActorModel& m, const ClipDef& c) {
     for (int e = 0; e < 3; e++) ch.translation[e] = m.nodes[i].rest[e];
     ch.rotation[3] = kQuatOne;
     if (i == 0 && (c.forward != 0.0f || c.bob != 0.0f)) {
-      // The root's motion: forward along y, a bob in z.
+      // The root's motion: forward along -y, a bob in z.
       std::vector<float> x(c.frames, m.nodes[0].rest[0]), y, z;
       for (uint16_t f = 0; f < c.frames; f++) {
-        y.push_back(c.forward * static_cast<float>(f) / static_cast<float>(c.frames - 1));
+        y.push_back(-c.forward * static_cast<float>(f) / static_cast<float>(c.frames - 1));
         z.push_back(m.nodes[0].rest[2] + c.bob * std::sin(6.2831853f * static_cast<float>(f) / c.frames));
       }
       s.translation_tracks.push_back({Component::raw(x), Component::raw(y), Component::raw(z)});
@@ -208,34 +209,36 @@ ActorModel model_of(TypeIndex type) {
     case kTypePlayer:
       // A body and a head; the clips the player's states and moves ask for.
       m.nodes = {box(20, 14, 50, 50, -1, {0, 0, 0}, kShirt), box(14, 14, 14, 14, 0, {0, 0, 100}, kSkin)};
-      m.clips = {{1, 2, 0, 0},        {20, 8, 0, 2},        {2010, 16, 128, 3}, {2015, 16, -96, 3},
-                 {2040, 6, 0, 0},     {2210, 16, 96, 0},    {2215, 16, -64, 0}, {4420, 12, 48, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0},         {kAnimPlayerSwimIdle, 8, 0, 2},  {kAnimPlayerWalk, 16, 128, 3},
+                 {kAnimPlayerWalkBack, 16, -96, 3}, {kAnimPlayerLand, 6, 0, 0}, {kAnimPlayerSwim, 16, 96, 0},
+                 {kAnimPlayerSwimBack, 16, -64, 0}, {kAnimPlayerStroke, 12, 48, 0}};
       break;
     case kTypeHeldItem:
-      m.nodes = {box(4, 20, 4, 0, -1, {10, 30, 40}, kGrey)};
-      m.clips = {{1, 2, 0, 0}};
+      m.nodes = {box(4, 20, 4, 0, -1, {10, -30, 40}, kGrey)};
+      m.clips = {{kAnimIdle, 2, 0, 0}};
       break;
     case kTypeCreature:
       // A walking creature: body and head; it turns its head toward what it sees.
-      m.nodes = {box(30, 40, 25, 35, -1, {0, 0, 0}, kGreen), box(16, 16, 16, 0, 0, {0, 40, 60}, kRed)};
+      m.nodes = {box(30, 40, 25, 35, -1, {0, 0, 0}, kGreen), box(16, 16, 16, 0, 0, {0, -40, 60}, kRed)};
       m.head = 1;
-      m.clips = {{1, 2, 0, 0}, {2, 16, 96, 3}, {3, 12, 120, 4}, {6, 10, 0, 6}, {7, 8, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 96, 3}, {kAnimCreatureRun, 12, 120, 4},
+                 {kAnimCreatureAttack, 10, 0, 6}, {kAnimCreatureHurt, 8, 0, 0}};
       break;
     case kTypeSwitch:
       m.nodes = {box(20, 20, 40, 40, -1, {0, 0, 0}, kGrey), box(6, 6, 30, 30, 0, {0, 0, 80}, kRed)};
-      m.clips = {{1, 2, 0, 0}, {kAnimOn, 10, 0, 0}, {kAnimOff, 10, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimOn, 10, 0, 0}, {kAnimOff, 10, 0, 0}};
       break;
     case kTypeDoor:
       m.nodes = {box(100, 10, 100, 100, -1, {0, 0, 0}, kBrown)};
-      m.clips = {{1, 2, 0, 0}, {kAnimOpen, 20, 0, 0}, {kAnimClose, 20, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimOpen, 20, 0, 0}, {kAnimClose, 20, 0, 0}};
       break;
     case kTypeTrigger:
       m.nodes = {box(4, 4, 4, 4, -1, {0, 0, 0}, kGrey)};
-      m.clips = {{1, 2, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}};
       break;
     case kTypePickup:
       m.nodes = {box(15, 15, 15, 15, -1, {0, 0, 0}, kGold)};
-      m.clips = {{1, 2, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}};
       break;
     default:
       throw std::invalid_argument("no actor model of this type");

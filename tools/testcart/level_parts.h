@@ -27,7 +27,6 @@ Blob collision_entry();
 // Index of the first triangle of the square whose lower corner is grid point (i, j).
 uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
-inline constexpr uint32_t kCellColumns = 2;
 Blob cell_grid_entry();
 Blob cell_data_entry();
 // The ground's visual model of cell c (its type data: header, model).
@@ -38,9 +37,7 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 // {bank, model, clip table, event points} and what it names.
 Blob actor_type_data(TypeIndex type);
 Blob scenery_type_data(uint32_t cell);
-// Animation ids the clips of the actor models carry.
-enum AnimId : int32_t { kAnimIdle = 1, kAnimWalk = 2, kAnimRun = 3, kAnimJump = 4, kAnimSwim = 5, kAnimAttack = 6,
-                        kAnimHurt = 7, kAnimOpen = 8, kAnimClose = 9, kAnimOn = 10, kAnimOff = 11 };
+
 
 // --- actors and events (level_actors.cpp) ---
 Blob descriptor_table();
@@ -54,6 +51,9 @@ Blob level_info_entry();
 // --- the data image (level_tables.cpp) ---
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
+
+// --- the player (level_player.cpp) ---
+void add_player_data(Cart& c);
 
 // --- HUD images (level_images.cpp) ---
 void add_hud_images(Cart& c);

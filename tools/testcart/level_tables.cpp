@@ -13,6 +13,8 @@
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
+#include "game/frontend/cutscene.h"
+#include <tuple>
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/actor/anim_step.h"
@@ -191,6 +193,40 @@ void collision_tables(Cart& c) {
   c.put(row, Row::target, 0u);
 }
 
+// --- the end cut-scene's player ---
+
+// The cut-scene player's constants: the level's one sequence (its end) is
+// the cartridge's only cut-scene. Time runs one unit per frame step; the
+// curves are natural cubic splines; the field of view eases by smoothstep.
+void cutscene_constants(Cart& c) {
+  namespace cd = game::frontend::data;
+  c.put(cd::step_rate, 1.0f);
+  c.put(cd::advance_rate, 1.0f);
+  c.put(cd::bar_aspect_first_step, 1.5f);
+  c.put(cd::bar_aspect_init, 1.5f);
+  c.put(cd::respawn_fade, 0.0f);
+  c.put(cd::level_end_fade, 0.0f);
+  c.put(cd::curve_k1, 1.0f);
+  c.put(cd::curve_k2, 1.0f);
+  c.put(cd::curve_k3, 1.0f / 6.0f);
+  c.put(cd::first_target_x, 1.0f);
+  c.put(cd::bend_k, 1.0f);
+  c.put(cd::lerp_k, 1.0f);
+  c.put(cd::degenerate_diag, 1.0f);
+  c.put(cd::degenerate_step, 1.0f);
+  c.put(cd::spline_k6, 6.0f);
+  c.put(cd::point_scale, 1.0f);
+  c.put(cd::object_heading_offset, 0.0f);
+  c.put(cd::player_heading_offset, 0.0f);
+  for (const auto& [fallback, c1, c2] : {std::tuple{cd::fov_default, cd::fov_c1, cd::fov_c2},
+                                          std::tuple{cd::fov_at_default, cd::fov_at_c1, cd::fov_at_c2}}) {
+    c.put(fallback, 60.0f);
+    c.put(c1, 3.0f);
+    c.put(c2, 1.0f);
+  }
+  c.put(cd::far_factor, 1.0f);
+}
+
 // --- actor set-up ---
 
 void actor_constants(Cart& c) {
@@ -224,6 +260,7 @@ void creature_descriptor(Record& r) { (void)r; }
 
 void add_world_data(Cart& c) {
   world_constants(c);
+  cutscene_constants(c);
   collision_tables(c);
   event_handlers(c);
 }

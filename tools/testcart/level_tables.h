@@ -7,6 +7,7 @@
 
 #include "game/actor/actor.h"
 #include "tools/levelkit/blocks.h"
+#include "tools/testcart/level.h"
 
 namespace testcart::level {
 
@@ -30,7 +31,7 @@ inline constexpr uint8_t kEventTypeGate = 10;
 inline constexpr uint8_t kGateActionClose = 0, kGateActionOpen = 1;
 
 // Trigger masks the firing code passes.
-inline constexpr uint32_t kPlayerArrives = 0x1;    // a player's floor changes area (events_fire_for_id)
+inline constexpr uint32_t kPlayerArrives = kPlayerArrivesMask;  // a player's floor changes area
 inline constexpr uint32_t kSwitchOn = 0x4000;      // a switch enters its on state
 inline constexpr uint32_t kTriggerFired = 0x20000; // a trigger's entered state fires its events
 
