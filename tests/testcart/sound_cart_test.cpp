@@ -57,7 +57,8 @@ const std::vector<uint8_t>& cart_image() {
   static const std::vector<uint8_t> image = [] {
     testcart::Cart c;
     testcart::add_sound(c);
-    for (uint32_t i = 0; i < testcart::kMainEntries; i++) c.set_main_entry(i, {});
+    for (uint32_t i = 0; i < testcart::kMainEntries; i++)
+      if (!testcart::main_entry_assembled(i)) c.set_main_entry(i, {});
     return c.image();
   }();
   return image;

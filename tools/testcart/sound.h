@@ -61,6 +61,6 @@ const SoundRom& sound_rom();
 
 // The game data of the sound manager, the audio library and the microcode
 // at their guest addresses.
-void write_sound_data(Sink& out);
+void write_sound_data(DataImageWriter out);
 
 }  // namespace testcart::sound
