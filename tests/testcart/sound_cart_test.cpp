@@ -25,7 +25,9 @@
 #include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
 #include "game/kernel/thread_priorities.h"
+#include "game/math/vector.h"
 #include "game/os/sym.h"
+#include "game/screen/view.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_player.h"
@@ -50,6 +52,7 @@ constexpr int32_t kAudioPriority = 30;
 constexpr uint32_t kAudioHeapBytes = 0x21000;
 constexpr uint32_t kSpeakerPool = gs::VoiceSpeakerPool::base;
 constexpr uint32_t kActor = 0x80180000;  // a speaking character, outside the fixtures' areas
+constexpr uint32_t kView = 0x80190000;   // a listener
 constexpr uint16_t kCharacterType = 101;
 constexpr int32_t kAudible = 1000;  // a peak that is plainly sound, not rounding
 
@@ -260,6 +263,36 @@ INSTANTIATE_TEST_SUITE_P(Effects, SoundCartEffectTest,
                                            EffectCase{"Pickup", sc::kPickupSound, 30, 0}),
                          [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
+// A listener View at the origin with the camera's axes the world's: the hit
+// is placed by its distance and its side.
+TEST_F(SoundCartTest, APlacedEffectIsPannedToItsSideAndUnheardBeyondTheHearingRange) {
+  using game::screen::Screen;
+  using game::screen::View;
+  g.fill(kView, 0, View::size);
+  for (uint32_t i = 0; i < 4; i++) g.write_f32(kView + View::cam_to_world + 20 * i, 1.0f);
+  g.write(Screen::base, Screen::first_active, kView);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);  // the math data's, for the pan's direction
+
+  auto hit_at = [&](float x) {
+    on_main([x](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_at, sc::kHitSound, x, 0.0f, 0.0f, 0u, 0u); });
+    double left = 0, right = 0;
+    for (const Peaks& p : buffers_for(40)) {
+      left += p.left;
+      right += p.right;
+    }
+    buffers_for(40);  // the delay line rings out
+    return std::pair{left, right};
+  };
+  const auto [a_left, a_right] = hit_at(1000.0f);
+  const auto [b_left, b_right] = hit_at(-1000.0f);
+  EXPECT_GT(a_left + a_right, 40.0 * kAudible / 4);
+  EXPECT_GT(a_left, 4 * a_right) << "one side";
+  EXPECT_GT(b_right, 4 * b_left) << "the other";
+  const auto [far_left, far_right] = hit_at(2 * sc::kHearingRange);
+  EXPECT_LT(far_left + far_right, 40.0 * 64) << "beyond the hearing range";
+  EXPECT_EQ(used_slots(), 0);
+}
+
 TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
   on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
   const std::vector<Peaks> first = buffers_for(60);
@@ -278,6 +311,22 @@ TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
   const std::vector<Peaks> later = buffers_for(40);
   EXPECT_GT(loudest(later), kAudible);
   EXPECT_EQ(call_guest<int32_t>(g, sym::cseq_player_get_state, player), game::audiolib::kSeqPlaying);
+}
+
+// The results screen asks for its track while the menu's plays: the menu's
+// fades out over the track's fade time, then the results' starts.
+TEST_F(SoundCartTest, ANewTrackFollowsTheFadeOfThePlayingOne) {
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
+  const int32_t before = loudest(buffers_for(30));
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTracks[1], 0u); });
+  int frames = 0;
+  std::vector<Peaks> fading;
+  while (gs::words::music_current_track.get(g) != sc::kMusicTracks[1] && frames++ < 200) fading.push_back(next_buffer());
+  EXPECT_GT(frames, 60) << "a fade of about one and a half seconds";
+  EXPECT_LT(frames, 120);
+  ASSERT_GE(fading.size(), 10u);
+  EXPECT_LT(loudest({fading.end() - 10, fading.end()}), before / 4) << "faded";
+  EXPECT_GT(loudest(buffers_for(30)), kAudible) << "the new track plays";
 }
 
 TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {

@@ -266,7 +266,6 @@ SoundRom build() {
 // --- game data ---
 
 constexpr float kOptionScale = 1.0f / 256.0f;  // the options' 0..256 as a volume of 0..1
-constexpr float kHearingRange = 3000.0f;       // world units around a listener
 constexpr int32_t kPitchEntries = 121;         // semitones -64 .. +56 around entry 64
 constexpr float kPitchOffset = 64.0f;          // pitch value p looks up entry p + 64
 constexpr float kRatioTo16Bit = 32000.0f;      // a volume of 1 as a voice volume

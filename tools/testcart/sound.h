@@ -32,6 +32,9 @@ inline constexpr const char* kLineText = "Ouch! That one stung.";
 inline constexpr int32_t kMusicTrack = 10;
 inline constexpr int32_t kMusicTracks[] = {kMusicTrack, 13, 20};
 
+// World units around a listener within which a placed sound is heard.
+inline constexpr float kHearingRange = 3000.0f;
+
 // Where the game maps the two regions: the paging service's first two,
 // one after the other from 0x00480000.
 inline constexpr uint32_t kBankRegionAddr = 0x00480000;
