@@ -18,15 +18,19 @@
 #include "game/audiolib/seq.h"
 #include "game/audiolib/sound_bank.h"
 #include "game/audiolib/sym.h"
+#include "game/behaviour/game_options.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 #include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
 #include "game/kernel/thread_priorities.h"
 #include "game/math/vector.h"
 #include "game/os/sym.h"
+#include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
@@ -345,6 +349,17 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::expression), gs::kExpressionTalking);
   EXPECT_NE(g.read(speaker, gs::VoiceSpeaker::line_handle), 0);
   EXPECT_GT(loudest(buffers_for(60)), kAudible);
+  // The line's length: a second of frame steps at 30 frames a second.
+  kernel::words::frame_step.set(g, 0.5f);
+  auto frames = [&](int n) {
+    on_main([n](Guest& tg) {
+      for (int i = 0; i < n; i++) call_guest(tg, sym::voice_speakers_update, kSpeakerPool);
+    });
+  };
+  frames(29);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
+  frames(2);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerIdle) << "no text box outside a cut-scene";
 
   // The line's text, found the way the text boxes find it.
   uint32_t slot = 0;
@@ -356,6 +371,44 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   std::string text;
   for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 100; a++) text += static_cast<char>(g.u8(a));
   EXPECT_EQ(text, sc::kLineText);
+}
+
+// In a cut-scene with on-screen text on, the line lays its text out in a box
+// for its speaker.
+// The front end's cut-scene state and the font's widths are given here.
+TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
+  using game::screen::View;
+  constexpr int32_t kGlyphWidth = 8, kScreenWidth = 320;
+  // The first View the boxes are laid out for: the Screen's root View.
+  g.write(game::screen::kRootView, View::screen_scale_x, 1.0f);
+  g.write(game::screen::kRootView, View::screen_scale_y, 1.0f);
+  game::frontend::video::screen_width.set(g, kScreenWidth);
+  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+  g.write(kernel::GameState::base + kernel::GameState::game_options, game::behaviour::GameOptions::line_text, 1);
+  fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
+  fake(sym::draw2d_begin, [](Guest&) {});
+  fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });
+  g.fill(kActor, 0, game::actor::Actor::size);
+  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
+  on_main([](Guest& tg) {
+    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
+    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
+    call_guest(tg, sym::voice_speaker_attach, kActor);
+    // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
+    call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor);
+  });
+  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
+  const uint32_t channel = g.read(speaker, gs::VoiceSpeaker::channel);
+  ASSERT_EQ(channel, gs::VoiceChannel::at(0));
+  EXPECT_EQ(g.read(channel, gs::VoiceChannel::in_use), 1);
+  ASSERT_EQ(g.read(channel, gs::VoiceChannel::line_count), 1) << "the line fits the box's width";
+  std::string text;
+  for (uint32_t a = gs::VoiceChannel::line(channel, 0); g.u8(a) != 0 && text.size() < 100; a++)
+    text += static_cast<char>(g.u8(a));
+  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(g.read(gs::VoiceChannel::line(channel, 0), gs::VoiceTextLine::width),
+            kGlyphWidth * static_cast<int32_t>(text.size()));
 }
 
 }  // namespace
