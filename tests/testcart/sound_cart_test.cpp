@@ -267,6 +267,33 @@ INSTANTIATE_TEST_SUITE_P(Effects, SoundCartEffectTest,
                                            EffectCase{"Pickup", sc::kPickupSound, 30, 0}),
                          [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
+// The cartridge's envelopes move their voices: the rising pickup climbs from
+// a fifth to the octave, the select sweeps from left to right.
+TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
+  using V = gs::SoundVoice;
+  auto slot_of = [&](int32_t id) {
+    for (uint32_t k = 0; k < 16; k++)
+      if (g.read(P::base + P::voice(k), V::sound_id) != -1 && g.read(P::base + P::voice(k), V::start_id) == id)
+        return P::base + P::voice(k);
+    return 0u;
+  };
+  constexpr int32_t kRisingPickup = 4;  // the definitions' index of the pickup's second variant
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, kRisingPickup, 0u); });
+  uint32_t v = slot_of(256);  // a chosen variant starts under 256
+  ASSERT_NE(v, 0u);
+  EXPECT_FLOAT_EQ(g.read(v, V::pitch), std::pow(2.0f, 7.0f / 12));
+  buffers_for(12);
+  EXPECT_FLOAT_EQ(g.read(v, V::pitch), 2.0f);
+  buffers_for(30);
+
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kMenuSelect, 0u); });
+  v = slot_of(sc::kMenuSelect);
+  ASSERT_NE(v, 0u);
+  EXPECT_EQ(g.read(v, V::pan), 20);
+  buffers_for(4);
+  EXPECT_EQ(g.read(v, V::pan), 108);
+}
+
 // A listener View at the origin with the camera's axes the world's: the hit
 // is placed by its distance and its side.
 TEST_F(SoundCartTest, APlacedEffectIsPannedToItsSideAndUnheardBeyondTheHearingRange) {

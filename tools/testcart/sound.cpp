@@ -156,11 +156,12 @@ std::vector<DefinitionDesc> definitions() {
   };
 }
 
-// The rattle fades out over 20 frames; the rising pickup climbs a fifth to
-// the octave; the select sweeps from left to right.
+// The rattle fades out over 20 frames; the rising pickup starts at its base
+// pitch, a fifth up, and climbs to the octave; the select sweeps from left to
+// right within its five frames.
 const std::vector<EnvelopeDesc> kVolumeEnvelopes = {{6.0f, 1.0f, 0.0f, 20, 2}};
-const std::vector<EnvelopeDesc> kPitchEnvelopes = {{0.0f, 7.0f, 12.0f, 10, 0}};
-const std::vector<EnvelopeDesc> kPanEnvelopes = {{0.0f, 20.0f, 108.0f, 8, 0}};
+const std::vector<EnvelopeDesc> kPitchEnvelopes = {{7.0f, 7.0f, 12.0f, 10, 0}};
+const std::vector<EnvelopeDesc> kPanEnvelopes = {{0.0f, 20.0f, 108.0f, 4, 0}};
 
 // --- the music ---
 
