@@ -1,6 +1,7 @@
 #include "tools/testcart/cart.h"
 
 #include <bit>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tools/rnckit/rnc_pack.h"
@@ -12,29 +13,6 @@ namespace {
 uint32_t align_up(uint32_t v, uint32_t align) { return (v + align - 1) / align * align; }
 
 }  // namespace
-
-void put_be16(Blob& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v >> 8));
-  b.push_back(static_cast<uint8_t>(v));
-}
-
-void put_be32(Blob& b, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void put_f32(Blob& b, float v) { put_be32(b, std::bit_cast<uint32_t>(v)); }
-
-Blob offset_block(const std::vector<Blob>& entries) {
-  Blob b;
-  const uint32_t header = offset_block_header(entries.size());
-  put_be32(b, static_cast<uint32_t>(entries.size()));
-  uint32_t at = header;
-  put_be32(b, at);
-  for (const Blob& e : entries) put_be32(b, at += static_cast<uint32_t>(e.size()));
-  b.resize(header, 0);
-  for (const Blob& e : entries) b.insert(b.end(), e.begin(), e.end());
-  return b;
-}
 
 uint32_t Cart::alloc(uint32_t size, uint32_t align) {
   const uint32_t at = align_up(m_arena, align ? align : 1);
@@ -150,12 +128,28 @@ std::vector<uint8_t> Cart::image() const {
 
 Cart make_cart() {
   Cart c;
-  // The sound's blocks sit at ROM offsets the sound code fixes; they go in
-  // first, so that place() fits everything else around them.
-  add_sound(c);
-  add_boot(c);
-  add_menus(c);
-  add_level(c);
+  // Each data-image byte has one writer: a module that changes a byte an
+  // earlier one wrote would break that module's records unseen. The sound's
+  // blocks sit at ROM offsets the sound code fixes; they go in first, so that
+  // place() fits everything else around them.
+  struct Module {
+    const char* name;
+    void (*add)(Cart&);
+  };
+  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot}, {"menus", add_menus}, {"level", add_level}};
+  std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
+  for (const Module& m : modules) {
+    m.add(c);
+    for (const auto& [off, v] : c.data().bytes()) {
+      auto [it, fresh] = written.try_emplace(off, v, m.name);
+      if (!fresh && it->second.first != v) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the data image's byte at ROM 0x%06X (guest 0x%08X) is written by both %s and %s",
+                      off, rommaker::kBootGuestAddr + (off - rommaker::kBootRomOffset), it->second.second, m.name);
+        throw std::logic_error(text);
+      }
+    }
+  }
   return c;
 }
 

@@ -21,20 +21,19 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "game/sound/sound_player.h"
+#include "tools/levelkit/blocks.h"
 #include "tools/rommaker/rom.h"
 
 namespace testcart {
 
-using Blob = std::vector<uint8_t>;
-
 // Big-endian writers and the game's offset block: a count, count + 1 offsets
 // from the block's start (the header padded to 8 bytes), then the entries.
-void put_be16(Blob& b, uint16_t v);
-void put_be32(Blob& b, uint32_t v);
-void put_f32(Blob& b, float v);
-Blob offset_block(const std::vector<Blob>& entries);
-// Size of an offset block's header of count entries.
-constexpr uint32_t offset_block_header(size_t count) { return (4 * static_cast<uint32_t>(count) + 15) & ~7u; }
+using levelkit::Blob;
+using levelkit::offset_block;
+using levelkit::put_be16;
+using levelkit::put_be32;
+using levelkit::put_f32;
+using levelkit::offset_block_header;
 
 // Guest RAM for the records that the cartridge's own data points at (texts,
 // menu items, the game's initialised records): the KSEG0 bytes of the boot

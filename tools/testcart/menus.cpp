@@ -16,6 +16,7 @@
 #include "tools/testcart/cart.h"
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"
+#include "tools/testcart/parts.h"
 
 namespace testcart {
 
@@ -337,6 +338,7 @@ void add_menus(Cart& c) {
   option_menus(c);
   level_menus(c);
   save_menus(c);
+  add_save_data(c);
 }
 
 }  // namespace testcart

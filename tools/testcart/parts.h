@@ -8,5 +8,7 @@ namespace testcart {
 
 // The scene Views' and the camera's constants (screen_data.cpp).
 void add_screen_data(Cart& c);
+// The save screens' texts, layout and panel (save_data.cpp).
+void add_save_data(Cart& c);
 
 }  // namespace testcart

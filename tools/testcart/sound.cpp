@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "game/frontend/menu.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_data.h"
@@ -436,9 +437,13 @@ void write_sound_data(DataImageWriter out) {
   write_effect_params(out);
   write_seq_constants(out);
   write_voice_chain_data(out);
-  // The microcode's data segment, as large as the audio task says.
+  // The microcode's data segment: the task loads 0x800 bytes from its start,
+  // but the front end's menu data begins 0x3D8 bytes in (its colour rows at
+  // 0x800BBF88), so the segment's own bytes (constants, handler table,
+  // resampler table, parameter block) end before that.
   const std::vector<uint8_t> ucode = audiokit::ucode_data_image();
-  for (uint32_t i = 0; i < gs::data::kAudioUcodeDataSize; i++) out.put_u8(gs::data::kAudioUcodeData + i, ucode[i]);
+  const uint32_t own = game::frontend::menu_data::kColourRows - gs::data::kAudioUcodeData;
+  for (uint32_t i = 0; i < own; i++) out.put_u8(gs::data::kAudioUcodeData + i, ucode[i]);
 }
 
 }  // namespace sound

@@ -19,20 +19,6 @@ using game::collision::PackedTriangle;
 using game::math::ArrayBlock;
 using game::math::OffsetBlock;
 
-uint16_t MeshSpec::vertex(int32_t x, int32_t floor, int32_t z, int32_t ceiling) {
-  vertices.push_back({x, floor, z, ceiling});
-  return static_cast<uint16_t>(vertices.size() - 1);
-}
-
-uint16_t MeshSpec::triangle(uint16_t area, uint16_t flags, uint16_t a, uint16_t b, uint16_t c) {
-  MeshTriangle t;
-  t.area = area;
-  t.flags = flags;
-  t.v = {a, b, c};
-  triangles.push_back(t);
-  return static_cast<uint16_t>(triangles.size() - 1);
-}
-
 MeshSpec strip(uint32_t n, uint16_t area, uint16_t flags, int32_t floor, int32_t ceiling) {
   MeshSpec s;
   const uint32_t squares = (n + 1) / 2;
@@ -65,28 +51,6 @@ MeshSpec sloped_triangle(int32_t floor, int32_t ceiling) {
   return single({{{0, floor, 0, ceiling}, {0, floor, 4, ceiling}, {4, floor + 4, 0, ceiling + 4}}});
 }
 
-std::vector<std::array<uint16_t, 3>> neighbours_from_edges(const MeshSpec& spec) {
-  std::map<std::pair<uint16_t, uint16_t>, std::vector<uint16_t>> by_edge;
-  auto edge = [&](const MeshTriangle& t, int i) {
-    const uint16_t a = t.v[i], b = t.v[(i + 1) % 3];
-    return std::make_pair(std::min(a, b), std::max(a, b));
-  };
-  for (size_t t = 0; t < spec.triangles.size(); t++)
-    for (int i = 0; i < 3; i++) by_edge[edge(spec.triangles[t], i)].push_back(static_cast<uint16_t>(t));
-  std::vector<std::array<uint16_t, 3>> nb(spec.triangles.size());
-  for (size_t t = 0; t < spec.triangles.size(); t++) {
-    for (int i = 0; i < 3; i++) {
-      nb[t][i] = PackedTriangle::kNoNeighbour;
-      for (uint16_t other : by_edge[edge(spec.triangles[t], i)])
-        if (other != t) {
-          nb[t][i] = other;
-          break;
-        }
-    }
-  }
-  return nb;
-}
-
 uint32_t Mesh::triangle(uint32_t i) const { return triangles + i * CollisionTriangle::size; }
 uint32_t Mesh::vertex(uint32_t i) const { return vertices + i * CollisionVertex::size; }
 uint32_t Mesh::area(uint32_t i) const { return areas + i * AreaRecord::size; }
@@ -105,23 +69,9 @@ uint32_t array_header(guest::Guest& g, uint32_t at, uint32_t size, uint32_t coun
 Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
   const uint32_t nv = static_cast<uint32_t>(spec.vertices.size());
   const uint32_t nt = static_cast<uint32_t>(spec.triangles.size());
-  uint32_t na = spec.area_count;
-  if (na == 0)
-    for (const MeshTriangle& t : spec.triangles) na = std::max<uint32_t>(na, t.area + 1u);
-  std::vector<MeshRegion> regions = spec.regions;
-  if (regions.empty()) {
-    MeshRegion all{0, 0, 0, 0, nt};
-    if (nv > 0) {
-      const float s = g.f32(game::collision::mesh_data::kVertexScale);
-      auto [lo_x, hi_x] = std::minmax_element(spec.vertices.begin(), spec.vertices.end(),
-                                              [](const MeshVertex& a, const MeshVertex& b) { return a.x < b.x; });
-      auto [lo_z, hi_z] = std::minmax_element(spec.vertices.begin(), spec.vertices.end(),
-                                              [](const MeshVertex& a, const MeshVertex& b) { return a.z < b.z; });
-      all = {static_cast<float>(lo_x->x) * s, static_cast<float>(lo_z->z) * s, static_cast<float>(hi_x->x) * s,
-             static_cast<float>(hi_z->z) * s, nt};
-    }
-    regions.push_back(all);
-  }
+  const uint32_t na = spec.areas();
+  const std::vector<MeshRegion> regions =
+      levelkit::mesh_regions(spec, g.f32(game::collision::mesh_data::kVertexScale));
   const uint32_t nr = static_cast<uint32_t>(regions.size());
 
   // The header (count, five offsets), then entries 0 to 3.

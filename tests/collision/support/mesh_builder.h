@@ -1,10 +1,10 @@
 // Offers: synthetic collision meshes in guest memory, built the way the
 // level's collision load builds them.
 //
-// A MeshSpec lists integer vertices (floor and ceiling heights), triangles
-// (area, flags, three vertex indices), regions and the number of area
-// records; neighbour links come from shared edges unless a triangle gives
-// its own. build_mesh lays out the collision block (an OffsetBlock of four
+// A MeshSpec (tools/levelkit) lists integer vertices (floor and ceiling
+// heights), triangles (area, flags, three vertex indices), regions and the
+// number of area records; neighbour links come from shared edges unless a
+// triangle gives its own. build_mesh lays out the collision block (an OffsetBlock of four
 // ArrayBlocks), writes the vertices as integers and converts them with
 // collision_vertex_scale, writes PackedTriangles and turns them into
 // runtime triangles with tri_build (both called by guest address, so the
@@ -19,38 +19,15 @@
 #include <vector>
 
 #include "lib/guest/guest.h"
+#include "tools/levelkit/mesh.h"
 
 namespace colltest {
 
-struct MeshVertex {
-  int32_t x, floor, z, ceiling;
-};
-
-// Seen from above, list the vertices clockwise in (x, z) (x to the right, z
-// up the page), so that the floor normal points up and the containment test
-// finds the inside.
-struct MeshTriangle {
-  uint16_t area = 0;
-  uint16_t flags = 0;
-  std::array<uint16_t, 3> v{};
-  uint32_t visibility = 0;
-  std::optional<std::array<uint16_t, 3>> nb;  // packed neighbour indices (0xFFFF none); from shared edges when empty
-};
-
-struct MeshRegion {
-  float min_x, min_z, max_x, max_z;  // world units, bounds included
-  uint32_t count;                    // the next count triangles, in triangle order
-};
-
-struct MeshSpec {
-  std::vector<MeshVertex> vertices;
-  std::vector<MeshTriangle> triangles;
-  std::vector<MeshRegion> regions;  // empty: one region over every triangle, as wide as the vertices
-  uint32_t area_count = 0;          // 0: one more than the highest area index
-
-  uint16_t vertex(int32_t x, int32_t floor, int32_t z, int32_t ceiling = 0);
-  uint16_t triangle(uint16_t area, uint16_t flags, uint16_t a, uint16_t b, uint16_t c);
-};
+using levelkit::MeshRegion;
+using levelkit::MeshSpec;
+using levelkit::MeshTriangle;
+using levelkit::MeshVertex;
+using levelkit::neighbours_from_edges;
 
 // A strip of n triangles over 0 <= z <= 1 in resource units, two per unit of
 // x (triangle 2k and 2k + 1 fill the square from x = k to k + 1), triangle i
@@ -64,10 +41,6 @@ MeshSpec single(std::array<MeshVertex, 3> v, uint16_t flags = 0);
 // its ceiling at ceiling: level, or rising by 1 per unit of x (y = x + floor).
 MeshSpec level_triangle(int32_t floor, int32_t ceiling = 10);
 MeshSpec sloped_triangle(int32_t floor = 0, int32_t ceiling = 10);
-
-// Packed neighbour indices from shared edges: edge i (v[i] to v[(i + 1) mod 3])
-// links to the first other triangle with the same two vertices.
-std::vector<std::array<uint16_t, 3>> neighbours_from_edges(const MeshSpec& spec);
 
 // Where build_mesh puts the block when not told otherwise: free memory above
 // the test stack.

@@ -6,7 +6,7 @@ namespace rendertest {
 
 namespace {
 
-constexpr uint32_t header_size(std::size_t count) { return testcart::offset_block_header(count); }
+constexpr uint32_t header_size(std::size_t count) { return levelkit::offset_block_header(count); }
 
 Blob pattern(uint32_t n, uint32_t seed) {
   Blob b(n);
@@ -46,64 +46,6 @@ std::vector<VertexRec> numbered_vertices(uint32_t count, uint32_t array) {
                       static_cast<uint8_t>(0xF0 + array)}};
   }
   return v;
-}
-
-Blob vertex_bytes(const VertexRec& v) {
-  Blob b;
-  for (int16_t h : {v.x, v.y, v.z}) put_be16(b, static_cast<uint16_t>(h));
-  put_be16(b, v.flag);
-  put_be16(b, static_cast<uint16_t>(v.s));
-  put_be16(b, static_cast<uint16_t>(v.t));
-  b.insert(b.end(), v.c, v.c + 4);
-  return b;
-}
-
-Blob vertex_array(const std::vector<VertexRec>& v, bool planar) {
-  Blob b;
-  const auto count = static_cast<uint32_t>(v.size());
-  put_be32(b, 16);
-  put_be32(b, count);
-  Blob records;
-  for (const VertexRec& r : v) {
-    Blob one = vertex_bytes(r);
-    records.insert(records.end(), one.begin(), one.end());
-  }
-  if (planar) {
-    Blob p(records.size());
-    for (uint32_t i = 0; i < count; i++)
-      for (uint32_t j = 0; j < 16; j++) p[j * count + i] = records[i * 16 + j];
-    records = p;
-  }
-  b.insert(b.end(), records.begin(), records.end());
-  return b;
-}
-
-Blob rom_material(const RomMaterialSpec& m) {
-  Blob b;
-  put_be32(b, static_cast<uint32_t>(m.texture));
-  put_be32(b, m.batch);
-  put_be32(b, m.flags);
-  b.insert(b.end(), m.prim, m.prim + 4);
-  b.insert(b.end(), m.env, m.env + 4);
-  put_be16(b, m.s_scale);
-  put_be16(b, m.t_scale);
-  return b;
-}
-
-Blob rom_model(const ModelSpec& spec) {
-  std::vector<Blob> arrays, groups;
-  for (const GroupSpec& gr : spec.groups) {
-    arrays.push_back(vertex_array(gr.vertices, true));
-    std::vector<Blob> parts;
-    for (const PartSpec& p : gr.parts) {
-      Blob code = p.code;
-      code.resize((code.size() + 7) & ~std::size_t{7}, 0);
-      parts.push_back(offset_block({rom_material(p.material), code}));
-    }
-    groups.push_back(offset_block(parts));
-  }
-  for (const std::vector<VertexRec>& a : spec.extra_arrays) arrays.push_back(vertex_array(a, true));
-  return offset_block({offset_block(arrays), spec.entry1, offset_block(groups), spec.entry3, spec.entry4, spec.entry5});
 }
 
 ModelSpec model_of(const std::vector<std::vector<RomMaterialSpec>>& groups) {

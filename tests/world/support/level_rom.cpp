@@ -1,8 +1,6 @@
 #include "tests/world/support/level_rom.h"
 
-#include <bit>
-
-#include "tests/render/support/builders.h"
+#include "tools/levelkit/blocks.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/rommaker/rom.h"
 
@@ -10,32 +8,17 @@ namespace worldtest {
 
 namespace {
 
-using rendertest::offset_block;
-using rendertest::put_be16;
-using rendertest::put_be32;
-
-void put_f32(Blob& b, float f) { put_be32(b, std::bit_cast<uint32_t>(f)); }
+using levelkit::array_block;
+using levelkit::offset_block;
+using levelkit::planar_array_block;
+using levelkit::put_be16;
+using levelkit::put_be32;
+using levelkit::put_f32;
 
 Blob bytes(uint32_t n, uint8_t salt) {
   Blob b(n);
   for (uint32_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>(salt + 13 * i);
   return b;
-}
-
-Blob array_block(uint32_t size, uint32_t count, const Blob& records) {
-  Blob b;
-  put_be32(b, size);
-  put_be32(b, count);
-  b.insert(b.end(), records.begin(), records.end());
-  return b;
-}
-
-// Records given interleaved, stored planar: byte j of record i at j * count + i.
-Blob planar(uint32_t size, uint32_t count, const Blob& records) {
-  Blob p(size * count);
-  for (uint32_t i = 0; i < count; i++)
-    for (uint32_t j = 0; j < size; j++) p[j * count + i] = records[i * size + j];
-  return array_block(size, count, p);
 }
 
 Blob descriptor(int32_t kind, uint32_t flags, int16_t sub_id) {
@@ -71,7 +54,7 @@ Blob object_types() {
     std::copy(words.begin(), words.end(), r.begin());
     records.insert(records.end(), r.begin(), r.end());
   }
-  return offset_block({bytes(64, 5), bytes(8, 6), array_block(56, 2, records)});
+  return offset_block({bytes(64, 5), bytes(8, 6), array_block(56, records)});
 }
 
 // Per level four categories {unused word, 4 bit bytes}; then the group bytes.
@@ -112,8 +95,8 @@ Blob level_info(uint32_t level) {
 }
 
 Blob collision(uint32_t level) {
-  return offset_block({planar(100, 1, bytes(100, 8)), planar(16, 3, bytes(48, 9)),
-                       planar(20, 2 + level, bytes(20 * (2 + level), 10)), planar(20, 1, bytes(20, 11))});
+  return offset_block({planar_array_block(100, bytes(100, 8)), planar_array_block(16, bytes(48, 9)),
+                       planar_array_block(20, bytes(20 * (2 + level), 10)), planar_array_block(20, bytes(20, 11))});
 }
 
 Blob placements(uint32_t level) {
@@ -133,11 +116,11 @@ Blob placements(uint32_t level) {
     r.push_back(255);
     records.insert(records.end(), r.begin(), r.end());
   }
-  return planar(40, n, records);
+  return planar_array_block(40, records);
 }
 
 Blob events() {
-  return offset_block({array_block(4, 0, {}), array_block(20, 0, {}), array_block(4, 0, {}), array_block(20, 0, {})});
+  return offset_block({array_block(4, {}), array_block(20, {}), array_block(4, {}), array_block(20, {})});
 }
 
 Blob sorted_items() {
@@ -159,7 +142,7 @@ LevelRom build() {
     Blob grid = bytes(40, static_cast<uint8_t>(20 + l));
     r.level_entries[l] = {level_info(l),
                           collision(l),
-                          offset_block({offset_block({bytes(8, 12), array_block(28, 0, {})})}),
+                          offset_block({offset_block({bytes(8, 12), array_block(28, {})})}),
                           placements(l),
                           stored(grid, l == 1),
                           offset_block({bytes(16, 13)}),
@@ -178,7 +161,7 @@ LevelRom build() {
                     object_types(),
                     directory,
                     persist_store(),
-                    offset_block({array_block(4, 0, {}), array_block(20, 0, {})}),
+                    offset_block({array_block(4, {}), array_block(20, {})}),
                     offset_block({bytes(16, 32)}),
                     sorted_ids({1, 42}),
                     bytes(24, 33),

@@ -1,11 +1,13 @@
-#include "tests/anim/support/clip_writer.h"
+#include "tools/levelkit/clip.h"
+
+#include "tools/levelkit/blocks.h"
 
 #include <bit>
 #include <stdexcept>
 
 #include "tools/rnckit/rnc_pack.h"
 
-namespace animtest {
+namespace levelkit {
 
 namespace {
 
@@ -28,31 +30,6 @@ struct Bytes {
   }
   void zeros(size_t n) { v.insert(v.end(), n, 0); }
 };
-
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t{b.at(at)} << 24 | uint32_t{b.at(at + 1)} << 16 | uint32_t{b.at(at + 2)} << 8 | b.at(at + 3);
-}
-
-// An OffsetBlock of the parts, each started at a multiple of 8.
-std::vector<uint8_t> offset_block(const std::vector<std::vector<uint8_t>>& parts) {
-  const uint32_t n = static_cast<uint32_t>(parts.size());
-  uint32_t at = (4 * n + 15) & ~7u;
-  Bytes out;
-  out.u32(n);
-  std::vector<uint32_t> starts;
-  for (const std::vector<uint8_t>& p : parts) {
-    starts.push_back(at);
-    at += static_cast<uint32_t>((p.size() + 7) & ~size_t{7});
-  }
-  for (uint32_t s : starts) out.u32(s);
-  out.u32(at);
-  for (size_t i = 0; i < parts.size(); i++) {
-    out.zeros(starts[i] - out.v.size());
-    out.append(parts[i]);
-  }
-  out.pad(8);
-  return out.v;
-}
 
 void write_bounds(BitStreamWriter& w, const Component& c, BoundsForm form) {
   if (form == BoundsForm::raw) {
@@ -200,9 +177,9 @@ std::vector<uint8_t> build_stored_clip(const ClipSpec& spec) {
     return w.bytes();
   };
   const std::vector<uint8_t> tracks =
-      offset_block({track_header.v, stream(spec.translation_tracks, 3, BoundsForm::raw),
+      offset_block_padded({track_header.v, stream(spec.translation_tracks, 3, BoundsForm::raw),
                     stream(spec.rotation_tracks, 4, BoundsForm::indexed)});
-  return offset_block({heading.v, channels.v, constants.v, offset_block({header.v}), events.v, tracks});
+  return offset_block_padded({heading.v, channels.v, constants.v, offset_block_padded({header.v}), events.v, tracks});
 }
 
 std::vector<uint32_t> stored_block_sizes(const std::vector<uint8_t>& clip) {
@@ -230,4 +207,4 @@ std::vector<uint8_t> place_clip_table(rommaker::DataImage& image, uint32_t table
 
 std::vector<uint8_t> rnc_packed(const std::vector<uint8_t>& bytes) { return rnckit::pack_m1(bytes); }
 
-}  // namespace animtest
+}  // namespace levelkit
