@@ -267,6 +267,34 @@ INSTANTIATE_TEST_SUITE_P(Effects, SoundCartEffectTest,
                                            EffectCase{"Pickup", sc::kPickupSound, 30, 0}),
                          [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
+// A menu's cursor moved again stops its older blip (once that one's release
+// is over, the next move finds only the newer); a trigger that is still
+// sounding is not started twice.
+TEST_F(SoundCartTest, RepeatedStartsFollowTheirLayersRules) {
+  auto voices_of = [&](int32_t id) {
+    int n = 0;
+    for (uint32_t k = 0; k < 16; k++) {
+      const uint32_t v = P::base + P::voice(k);
+      n += g.read(v, gs::SoundVoice::sound_id) != -1 && g.read(v, gs::SoundVoice::start_id) == id &&
+           g.read(v, gs::SoundVoice::stop_requested) == 0;
+    }
+    return n;
+  };
+  for (int i = 0; i < 3; i++) {
+    on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kMenuCursor, 0u); });
+    next_buffer();
+    EXPECT_EQ(voices_of(sc::kMenuCursor), 1) << "move " << i;
+    buffers_for(2);
+  }
+  for (int i = 0; i < 2; i++) {
+    on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kTriggerSound, 0u); });
+    next_buffer();
+  }
+  EXPECT_EQ(voices_of(sc::kTriggerSound), 1);
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+}
+
 // The cartridge's envelopes move their voices: the rising pickup climbs from
 // a fifth to the octave, the select sweeps from left to right.
 TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
@@ -342,6 +370,19 @@ TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
   const std::vector<Peaks> later = buffers_for(40);
   EXPECT_GT(loudest(later), kAudible);
   EXPECT_EQ(call_guest<int32_t>(g, sym::cseq_player_get_state, player), game::audiolib::kSeqPlaying);
+}
+
+// The pause ducks the music to silence at the duck's ramp; play brings it back.
+TEST_F(SoundCartTest, TheDuckedMusicFallsSilentAndComesBack) {
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
+  EXPECT_GT(loudest(buffers_for(30)), kAudible);
+  on_main([](Guest& tg) { call_guest(tg, sym::music_duck); });
+  buffers_for(25);  // a step of 0.05 a frame
+  EXPECT_EQ(g.read(P::base + P::music, MusicPlayer::duck_multiplier), 0.0f);
+  buffers_for(10);  // the notes' release
+  EXPECT_LT(loudest(buffers_for(20)), 64);
+  on_main([](Guest& tg) { call_guest(tg, sym::music_unduck); });
+  EXPECT_GT(loudest(buffers_for(30)), kAudible);
 }
 
 // The results screen asks for its track while the menu's plays: the menu's
