@@ -350,6 +350,19 @@ TEST_F(SoundCartTest, APlacedEffectIsPannedToItsSideAndUnheardBeyondTheHearingRa
   const auto [far_left, far_right] = hit_at(2 * sc::kHearingRange);
   EXPECT_LT(far_left + far_right, 40.0 * 64) << "beyond the hearing range";
   EXPECT_EQ(used_slots(), 0);
+
+  // A trigger follows its object's position across to the other side.
+  constexpr uint32_t kObjectPos = kView + View::size;
+  g.write_f32(kObjectPos, 1000.0f);
+  on_main([](Guest& tg) {
+    call_guest<int32_t>(tg, sym::sound_play_at, sc::kTriggerSound, 1000.0f, 0.0f, 0.0f, kObjectPos, 0u);
+  });
+  const Peaks start = buffers_for(2).back();
+  g.write_f32(kObjectPos, -1000.0f);
+  buffers_for(2);
+  const Peaks moved = next_buffer();
+  EXPECT_GT(start.left, 4 * start.right);
+  EXPECT_GT(moved.right, 4 * moved.left) << "panned after its followed position";
 }
 
 TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {

@@ -137,7 +137,8 @@ std::vector<DefinitionDesc> definitions() {
   const LayerDesc thump{.wave = kWaveThump, .priority = 40, .flags = F::kFlagPositional, .fx_mix = 30, .level = 0};
   const LayerDesc rattle{.wave = kWaveNoise, .delay = 2, .priority = 30, .flags = F::kFlagVolumeEnv, .volume_env = 0,
                          .fx_mix = 10};
-  const LayerDesc trigger{.wave = kWaveChime, .priority = 50, .flags = F::kFlagSingle, .fx_mix = 20, .level = 0, .pitch = -5};
+  const LayerDesc trigger{.wave = kWaveChime, .priority = 50, .flags = F::kFlagSingle | F::kFlagPositional, .fx_mix = 20,
+                          .level = 0, .pitch = -5};
   const LayerDesc pickup{.wave = kWaveChime, .priority = 50, .fx_mix = 40, .level = 0};
   const LayerDesc pickup_rising{.wave = kWaveChime, .priority = 50, .flags = F::kFlagPitchEnv, .pitch_env = 0,
                                 .fx_mix = 40, .level = 0};
