@@ -4,6 +4,4 @@
 tf_bench(audiolib_bench SOURCES audiolib_bench.cpp
   ${PROJECT_SOURCE_DIR}/tests/audiolib/support/microcode_run.cpp
   ${PROJECT_SOURCE_DIR}/tests/audiolib/support/packed_data.cpp
-  ${PROJECT_SOURCE_DIR}/tests/math/support/data_image.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
-  LIBS tf_rommaker tf_game_audiolib tf_game_math tf_game_os tf_audiokit)
+  LIBS tf_testcart tf_rommaker tf_game_audiolib tf_game_math tf_game_os tf_audiokit)

@@ -2,5 +2,4 @@
 # image and constants; the level, the resource manager and the image helpers
 # not built yet are stood in for.
 tf_bench(screen_bench SOURCES screen_bench.cpp ${PROJECT_SOURCE_DIR}/tests/screen/support/draw2d_images.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
-  LIBS tf_rommaker tf_game_screen)
+  LIBS tf_testcart tf_rommaker tf_game_screen)

@@ -2,9 +2,5 @@
 # collision tests' mesh builder and the math and mover data values.
 tf_bench(target_choice_bench SOURCES target_choice_bench.cpp
   ${PROJECT_SOURCE_DIR}/tests/world/support/world_builder.cpp
-  ${PROJECT_SOURCE_DIR}/tests/collision/support/collision_data.cpp
   ${PROJECT_SOURCE_DIR}/tests/collision/support/mesh_builder.cpp
-  ${PROJECT_SOURCE_DIR}/tests/collision/support/mover_data.cpp
-  ${PROJECT_SOURCE_DIR}/tests/math/support/data_image.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
-  LIBS tf_levelkit tf_game_actor tf_game_world tf_game_collision tf_game_math)
+  LIBS tf_testcart tf_levelkit tf_game_actor tf_game_world tf_game_collision tf_game_math)

@@ -1,5 +1,4 @@
 # The trail drawing of a full ModelSystem with the renderer and its math
 # real; the world's definition table is stood in for.
-tf_bench(trail_bench SOURCES trail_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/data_image.cpp
-  ${PROJECT_SOURCE_DIR}/tests/math/support/data_image.cpp
-  LIBS tf_rommaker tf_game_render tf_game_math)
+tf_bench(trail_bench SOURCES trail_bench.cpp
+  LIBS tf_testcart tf_rommaker tf_game_render tf_game_math)

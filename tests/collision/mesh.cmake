@@ -1,8 +1,8 @@
 # The collision mesh builder and data values, for later subsystems' tests too.
-add_library(tf_test_collision STATIC support/collision_data.cpp support/collision_test.cpp support/mesh_builder.cpp
-  support/mover_data.cpp support/mover_support.cpp support/object_support.cpp)
+add_library(tf_test_collision STATIC support/collision_test.cpp support/mesh_builder.cpp support/mover_support.cpp
+  support/object_support.cpp)
 target_precompile_headers(tf_test_collision REUSE_FROM tf_test_pch)
-target_link_libraries(tf_test_collision PUBLIC tf_test_support tf_test_math tf_levelkit)
+target_link_libraries(tf_test_collision PUBLIC tf_test_support tf_test_math tf_levelkit tf_testcart)
 
 tf_test(collision_mesh_test
   SOURCES

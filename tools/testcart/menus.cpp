@@ -16,6 +16,7 @@
 #include "tools/testcart/cart.h"
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"
+#include "tools/testcart/menus.h"
 #include "tools/testcart/parts.h"
 
 namespace testcart {
@@ -198,27 +199,13 @@ void put_menu(Cart& c, uint32_t at, Menu m) {
   c.put(at, MenuDescriptor::back, m.back);
 }
 
-// The descriptors this cartridge gives; the fixed ones are those the code names.
-constexpr uint32_t kTitleMenu = 0x00415C38;       // opened by the main-menu mode
-constexpr uint32_t kTitleMenuAgain = 0x004159A0;  // the same after a multiplayer restart
-constexpr uint32_t kMainMenu = 0x00415AA8;        // title_open_main opens it
-constexpr uint32_t kSingleMenu = 0x00415B50;      // single_menu_enter opens it
-constexpr uint32_t kOptionsMenu = sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
-constexpr uint32_t kOptionsScreen = 0x00416D68;   // the options screen's mode
-constexpr uint32_t kResultsMenu = 0x00415CC0;     // the level results mode
-constexpr uint32_t kLevelMenu = 0x00415DE8;       // the level menu mode
-constexpr uint32_t kBonusLevelMenu = 0x00415E70;
-
-// The save menu's callbacks have no routine of their own in the game's code
-// table: the front end registers them where this data names them.
-constexpr uint32_t kSaveMenuOpen = 0x0040A000, kSaveMenuClose = 0x0040A010, kSaveMenuDraw = 0x0040A020,
-                   kSaveMenuUpdate = 0x0040A030;
+using namespace testcart::menus;
 
 void front_menus(Cart& c) {
   c.put(title_data::caption, c.text("TEST CARTRIDGE"));
   c.put(game::frontend::attract::idle_start, 1e9f);  // no attract screens in a test session
   c.put(game::frontend::attract::idle_again, 1e9f);
-  for (uint32_t at : {kTitleMenu, kTitleMenuAgain}) {
+  for (uint32_t at : {kTitle, kTitleAgain}) {
     Menu title;
     title.items = {choice(c, "PRESS START", sym::title_open_main)};
     title.on_open = sym::title_idle_open;
@@ -233,15 +220,15 @@ void front_menus(Cart& c) {
                 choice(c, "OPTIONS", sym::menu_cb_open_sub_0040522C)};
   main.initial = 1;
   main.flags = kMenuFrame | kMenuBack;
-  main.back = kTitleMenu;
-  put_menu(c, kMainMenu, main);
+  main.back = kTitle;
+  put_menu(c, kMain, main);
 
   Menu single;
   single.items = {caption(c, "ONE PLAYER", 0x40), choice(c, "START", sym::single_start)};
   single.initial = 1;
   single.flags = kMenuFrame | kMenuBack;
-  single.back = kMainMenu;
-  put_menu(c, kSingleMenu, single);
+  single.back = kMain;
+  put_menu(c, kSingle, single);
 }
 
 void option_menus(Cart& c) {
@@ -249,9 +236,9 @@ void option_menus(Cart& c) {
   options.items = {caption(c, "OPTIONS", 0x40), choice(c, "BACK", sym::menu_cb_back_default)};
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
-  options.back = kMainMenu;
-  put_menu(c, kOptionsMenu, options);
-  options.back = kTitleMenu;
+  options.back = kMain;
+  put_menu(c, kOptions, options);
+  options.back = kTitle;
   put_menu(c, kOptionsScreen, options);
 }
 
@@ -260,8 +247,8 @@ void level_menus(Cart& c) {
   results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry)};
   results.initial = 1;
   results.update = sym::tally_entry;
-  put_menu(c, kResultsMenu, results);
-  for (uint32_t at : {kLevelMenu, kBonusLevelMenu}) {
+  put_menu(c, kResults, results);
+  for (uint32_t at : {kLevel, kBonusLevel}) {
     Menu level;
     level.items = {caption(c, "NEXT LEVEL", 0x40), choice(c, "PLAY", sym::single_start)};
     level.initial = 1;

@@ -12,21 +12,7 @@ using game::actor::ActorStateTable;
 uint32_t StateTableChain::add_table(const std::vector<EntryRow>& entries) {
   const uint32_t t = m_next;
   m_g.fill(t, 0, ActorStateTable::entries);
-  uint32_t e = t + ActorStateTable::entries;
-  for (const EntryRow& s : entries) {
-    m_g.write(e, ActorStateEntry::id, s.id);
-    m_g.write(e, ActorStateEntry::on_enter, s.on_enter);
-    m_g.write(e, ActorStateEntry::update, s.update);
-    m_g.write(e, ActorStateEntry::mover, s.mover);
-    m_g.write(e, ActorStateEntry::anim, s.anim);
-    m_g.write(e, ActorStateEntry::anim_speed, s.anim_speed);
-    m_g.write(e, ActorStateEntry::end_margin, s.end_margin);
-    m_g.write(e, ActorStateEntry::flags, s.flags);
-    e += ActorStateEntry::size;
-  }
-  m_g.fill(e, 0, ActorStateEntry::size);
-  m_g.write(e, ActorStateEntry::id, game::actor::kStateEnd);
-  m_next = e + ActorStateEntry::size;
+  m_next = testcart::write_state_rows(m_g, t + ActorStateTable::entries, entries);
   if (!m_tables.empty()) m_g.write(m_tables.back(), ActorStateTable::next, t);
   m_tables.push_back(t);
   return t;

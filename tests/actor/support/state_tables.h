@@ -15,6 +15,7 @@
 #include "lib/guest/guest.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
+#include "tools/testcart/state_tables.h"
 
 namespace actortest {
 
@@ -22,16 +23,7 @@ namespace actortest {
 // section, where no routine of the game is named.
 inline constexpr uint32_t kCallbackBase = 0x002B0000;
 
-struct EntryRow {
-  int32_t id = 0;
-  uint32_t on_enter = 0;
-  uint32_t update = 0;
-  uint32_t mover = 0;
-  uint32_t anim = 0;
-  float anim_speed = 1.0f;
-  int32_t end_margin = 0;
-  uint32_t flags = 0;
-};
+using EntryRow = testcart::StateRow;
 
 class StateTableChain {
  public:

@@ -1,0 +1,160 @@
+#include "tests/testcart/support/whole_game.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+#include "game/kernel/game_state.h"
+#include "rsp.nv/aspMain.h"
+#include "src/tf_os/entry.h"
+#include "src/tf_os/hooks.h"
+#include "src/tf_os/pak_block_io.h"
+#include "tests/runtime/game_entry.h"
+#include "tools/testcart/cart.h"
+
+namespace cartest {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::atomic<bool> g_start_asked{false};
+void start_on_first_update(void*) {
+  if (!g_start_asked.exchange(true)) rt::start_game(rttest::kGameId);
+}
+
+// The first controller: what the test set; no other port answers.
+std::mutex g_pad_mutex;  // guards g_pad (the test sets it, the scheduler thread reads it)
+struct PadState {
+  uint16_t buttons = 0;
+  float x = 0, y = 0;
+} g_pad;
+
+bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
+  if (port != 0) return false;
+  std::lock_guard lock(g_pad_mutex);
+  *buttons = g_pad.buttons;
+  *x = g_pad.x;
+  *y = g_pad.y;
+  return true;
+}
+// A standard controller with its pak on port 0 only, as the port reports it.
+uint64_t device_info(int port) { return port == 0 ? (uint64_t{1} << 32) | 1 : 0; }
+
+rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
+
+// The audio output: buffers queue up and play out at the game's rate, one
+// retrace's worth per retrace of the test, so the audio thread waits for
+// them as it does for a real device.
+std::atomic<uint64_t> g_audio_frames{0};
+void queue_samples(int16_t*, size_t count) { g_audio_frames += count / 2; }
+size_t frames_remaining() { return static_cast<size_t>(g_audio_frames.load()); }
+void play_one_retrace(uint32_t rate) {
+  const uint64_t step = (rate + 59) / 60;
+  uint64_t have = g_audio_frames.load();
+  while (!g_audio_frames.compare_exchange_weak(have, have > step ? have - step : 0)) {
+  }
+}
+
+}  // namespace
+
+const std::vector<uint8_t>& cart_image() {
+  static const std::vector<uint8_t> image = testcart::make_cart().image();
+  return image;
+}
+
+fs::path WholeGameTest::folder() {
+  static const fs::path f = [] {
+    fs::path p = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+  }();
+  return f;
+}
+
+void WholeGameTest::SetUp() {
+  GuestTest::SetUp();
+  kerneltest::g_paced_renderer = &renderer;
+  g_start_asked.store(false);
+  pad(0);
+}
+
+void WholeGameTest::TearDown() {
+  if (runner.joinable()) {
+    EXPECT_TRUE(kerneltest::settle(*runtime, renderer));
+    runtime->scheduler().shutdown();
+    renderer.release_all();
+    runtime->request_quit();
+    runner.join();
+  }
+  kerneltest::g_paced_renderer = nullptr;
+  game::frontend::set_pak_block_io(nullptr);
+  GuestTest::TearDown();
+}
+
+void WholeGameTest::boot() {
+  const std::vector<uint8_t>& rom = cart_image();
+  ASSERT_TRUE(rommaker::write_file(folder() / "testcart.z64", rom));
+  runtime = std::make_unique<rt::Runtime>(rt::RuntimeOptions{true, true});
+  runtime->make_current();
+  runtime->set_config_folder(folder());
+  rt::GameEntry game = rttest::game_entry();
+  game.rom_hash = rommaker::xxh3(rom);
+  game.entrypoint = tf::recomp_entrypoint;
+  game.thread_create_callback = tf::set_fpu_64bit_mode;
+  game.on_init_callback = tf::set_fpu_64bit_mode;
+  ASSERT_TRUE(runtime->register_game(game));
+  ASSERT_EQ(runtime->select_rom(folder() / "testcart.z64", rttest::kGameId), 0);
+  tf::os_hook_state().reset();
+  tf::install_pak_block_io();
+
+  rt::RuntimeStartConfig config;
+  config.gfx.update_gfx = start_on_first_update;
+  config.events.vi_callback = tf::vi_tick_hook;
+  config.renderer.create_render_context = kerneltest::make_paced_renderer;
+  config.rsp.get_rsp_microcode = audio_microcode;
+  config.input.get_input = read_pad;
+  config.input.get_connected_device_info = device_info;
+  config.audio.queue_samples = queue_samples;
+  config.audio.get_frames_remaining = frames_remaining;
+  g_audio_frames.store(0);
+  runner = std::thread([this, config] { runtime->run(config); });
+  renderer.set_delay(2);
+  // The main thread's start-up ends in its loop, which then waits for retraces.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (g.read(kernel::GameState::base, kernel::GameState::mode) != kernel::kModeSwitching &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(mode(), kernel::kModeSwitching) << "the main thread did not finish its start-up";
+  ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
+}
+
+void WholeGameTest::run(int retraces) {
+  // A game that no longer settles would cost the settle timeout per retrace.
+  for (int i = 0; i < retraces && !HasFatalFailure(); i++) {
+    renderer.advance();
+    ASSERT_TRUE(kerneltest::settle(*runtime, renderer)) << "retrace " << i;
+    play_one_retrace(runtime->ai_frequency());
+    runtime->retrace();
+    ASSERT_TRUE(kerneltest::settle(*runtime, renderer)) << "retrace " << i;
+  }
+}
+
+void WholeGameTest::pad(uint16_t buttons, float x, float y) {
+  std::lock_guard lock(g_pad_mutex);
+  g_pad = {buttons, x, y};
+}
+
+void WholeGameTest::press(uint16_t buttons, int retraces) {
+  pad(buttons);
+  run(retraces);
+  pad(0);
+  run(retraces);
+}
+
+int32_t WholeGameTest::mode() const { return g.read(kernel::GameState::base, kernel::GameState::mode); }
+
+}  // namespace cartest

@@ -1,0 +1,82 @@
+// From the runtime's start to the title menu and through the front end's
+// menus, with every translated routine on the test cartridge.
+#include <gtest/gtest.h>
+
+#include "game/frontend/menu.h"
+#include "game/frontend/save_screen.h"
+#include "game/frontend/savegame.h"
+#include "game/frontend/video_mode.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/screen/text_state.h"
+#include "game/world/world.h"
+#include "lib/guest/gbi.h"
+#include "tests/testcart/support/whole_game.h"
+#include "tools/testcart/menus.h"
+
+namespace {
+
+using namespace game::frontend;
+using kernel::GameState;
+namespace tm = testcart::menus;
+
+constexpr uint16_t kStart = 0x1000, kA = 0x8000, kDown = 0x0400;
+
+class TitleTest : public cartest::WholeGameTest {
+ protected:
+  // The newest menu of the game's own list, 0 when none.
+  uint32_t top_menu() const { return g.read(kRootMenuManager, MenuManager::head); }
+  uint32_t top_descriptor() const {
+    const uint32_t m = top_menu();
+    return m ? g.read(m, MenuInstance::descriptor) : 0;
+  }
+  // The newest menu is this one and takes input: open, and no mode switch under way.
+  bool menu_active(uint32_t descriptor) const {
+    const uint32_t m = top_menu();
+    return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
+           g.read(GameState::base, GameState::fade_state) == 0;
+  }
+  // Whether a recent frame's display list loads the font image's glyphs and draws them.
+  bool frames_print_text() {
+    const std::vector<kerneltest::PacedTask> all = tasks();
+    if (all.empty()) return false;
+    int rects = 0;
+    for (const dlkit::Cmd& c : all.back().list) rects += gbi::op_of(c.w0) == gbi::Op::tex_rect;
+    return rects > 0;
+  }
+};
+
+TEST_F(TitleTest, BootPassesTheChecksToTheTitleMenuOfTheMainMenuMode) {
+  boot();
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600)) << "mode " << mode();
+  EXPECT_EQ(mode(), 8) << "boot check, wait and title led to the main-menu mode";
+  EXPECT_EQ(g.read(kRootMenuManager, MenuManager::count), 1);
+  EXPECT_EQ(g.read(game::world::World::base, game::world::World::level_id), 0) << "level 0 came up at boot";
+  EXPECT_EQ(video::screen_width.get(g), 320);
+  EXPECT_EQ(video::screen_height.get(g), 240);
+  const uint32_t a = game::screen::kFontKinds[1].map + 2 * 'A';
+  EXPECT_NE(g.u8(a), 0xFF) << "the font maps hold the cartridge's glyphs";
+  EXPECT_EQ(static_cast<int8_t>(g.u8(a + 1)), 6);
+  run(10);
+  EXPECT_TRUE(frames_print_text()) << dlkit::disasm(tasks().back().list);
+  EXPECT_GT(kernel::words::frame_counter.get(g), 50u);
+}
+
+TEST_F(TitleTest, StartOpensTheMainMenuAndItsLoadItemTheLoadScreenOverTheFormattedPak) {
+  boot();
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
+  press(kStart);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120)) << std::hex << top_descriptor();
+  EXPECT_EQ(g.read(top_menu(), MenuInstance::selected), tm::kMainStart);
+  press(kDown);
+  EXPECT_EQ(g.read(top_menu(), MenuInstance::selected), tm::kMainLoad);
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return save_screen_active.get(g) == 1; }, 60));
+  EXPECT_EQ(save_menu_kind.get(g), 0) << "load";
+  ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0; }, 300)) << "the pak is found usable";
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::count), 16);
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 0);
+  EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::free_pages), 123) << "a formatted pak";
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The test cartridge's one level, as its builder lays it out: what the tests
+// and the scripted session need to know of it (where things are, which ids
+// and types they carry). The level is built from the game's formats by
+// add_level (cart.h); everything here is the builder's own choice.
+//
+// Seen from above, x to the right and z up the page, in world units (one
+// resource unit each):
+//
+//   z 1800 +-----------------------------------------------------------+
+//          |  floor (y 0)          pool          |                      |
+//   z 1600 |                  +------------+     |   creature           |
+//          |                  |  liquid,   |     |                      |
+//          |   start          |  floor -200|     |                      |
+//   z 1000 |                  +------------+     |  switch   door       |
+//   z  850 |.......................................wall (steep, 0..200)..|
+//   z  800 |  floor              | slope 0 -> 200 | ledge (y 200)  |exit|  |
+//          |                     |                |                +----+  |
+//   z    0 +---------------------+----------------+---------------------+
+//          x 0                 1600             2400                  3200
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace testcart::level {
+
+inline constexpr int32_t kLevelId = 0;          // its index in the level directory
+inline constexpr int32_t kLevelCode = 10000;    // episode 1, stage 1: the key of its start points
+inline constexpr int32_t kMenuSceneKey = 100;   // the main menu's scene: a start point in this level
+
+// The collision mesh: a height field over these grid lines, two triangles a square.
+inline constexpr std::array<int32_t, 17> kGridX = {0,    200,  400,  600,  800,  1000, 1200, 1400, 1600,
+                                                   1800, 2000, 2200, 2400, 2600, 2800, 3000, 3200};
+inline constexpr std::array<int32_t, 11> kGridZ = {0, 200, 400, 600, 800, 850, 1000, 1200, 1400, 1600, 1800};
+inline constexpr int32_t kSlopeStartX = 1600, kLedgeStartX = 2400;  // the slope rises between them
+inline constexpr int32_t kLedgeHeight = 200;
+inline constexpr int32_t kLedgeEndZ = 800, kWallEndZ = 850;  // the steep drop from the ledge and slope
+inline constexpr int32_t kPoolMinX = 400, kPoolMaxX = 1200, kPoolMinZ = 1000, kPoolMaxZ = 1600;
+inline constexpr int32_t kPoolFloor = -200;  // the pool's inner grid points; its rim is at 0
+inline constexpr float kLiquidLevel = -40.0f;
+inline constexpr int32_t kExitMinX = 3000, kExitMaxZ = 200;  // on the ledge, in its far corner
+
+// Areas (AreaRecord index of each triangle).
+enum Area : uint16_t { kAreaFloor, kAreaSlope, kAreaLedge, kAreaWall, kAreaPool, kAreaExit, kAreaCount };
+
+// Floor height of the height field at a grid point (world units).
+int32_t grid_height(int32_t x, int32_t z);
+// Index of the collision triangle whose floor lies under (x, z).
+uint16_t floor_triangle(float x, float z);
+
+// Where the actors stand (x, z; y is the floor's).
+inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
+inline constexpr float kPlayerHeading = 0.0f;  // start-point heading, radians
+inline constexpr std::array<float, 2> kCreatureAt = {2200.0f, 1500.0f};
+inline constexpr std::array<float, 2> kSwitchAt = {2300.0f, 1100.0f};
+inline constexpr std::array<float, 2> kDoorAt = {2800.0f, 1100.0f};
+inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1200.0f};
+
+// Actor type ids (the World's type-id table, in type-index order) and the
+// descriptor (placement type) index of each kind of placement.
+enum TypeIndex : uint16_t { kTypePlayer, kTypeHeldItem, kTypeCreature, kTypeSwitch, kTypeDoor, kTypeTrigger,
+                            kTypePickup, kTypeSceneryWest, kTypeSceneryEast, kTypeCount };
+inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {100, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
+enum DescriptorIndex : uint16_t { kDescPlayer, kDescCreature, kDescSwitch, kDescDoor, kDescTrigger, kDescScenery,
+                                  kDescPickup, kDescCount };
+// The placements, in the order of the level's actor array: the player first.
+enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotSwitch, kSlotDoor, kSlotTrigger, kSlotCount };
+
+}  // namespace testcart::level

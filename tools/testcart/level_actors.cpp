@@ -1,0 +1,217 @@
+// The level's actors and events: the placement types' descriptors, the type
+// ids, the placements (player first), the placement events (the trigger
+// presses the switch, the switch opens the door, the exit area ends the
+// level through its cut-scene), the start points, the persistence store and
+// the level info.
+#include <algorithm>
+#include <map>
+
+#include "game/actor/actor.h"
+#include "game/actor/actor_init.h"
+#include "game/world/placement_event.h"
+#include "game/world/start_point.h"
+#include "game/world/world.h"
+#include "tools/testcart/level_parts.h"
+#include "tools/testcart/level_tables.h"
+
+namespace testcart::level {
+
+namespace {
+
+using game::actor::ActorDescriptor;
+using game::actor::ActorPlacement;
+using game::world::PlacementEvent;
+using guest::Field;
+
+constexpr uint32_t kDescriptorSize = 0xC0;  // the creature block runs to +0xB9
+
+Record descriptor(DescriptorIndex d) {
+  Record r(kDescriptorSize);
+  switch (d) {
+    case kDescPlayer:
+      r.set(ActorDescriptor::kind, game::actor::kDescPlayer).set(ActorDescriptor::flags, kDescNeedsSpeaker);
+      r.set(ActorDescriptor::size_28, 30.0f).set(ActorDescriptor::size_30, 130.0f).set(ActorDescriptor::size_34, 40.0f);
+      break;
+    case kDescCreature:
+      r.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::flags, kDescActive);
+      r.set(ActorDescriptor::flags14, kCreatureCalmStart);
+      r.set(ActorDescriptor::hit_points, 30);
+      r.set(ActorDescriptor::size_24, 40.0f).set(ActorDescriptor::size_2c, 90.0f).set(ActorDescriptor::size_30, 30.0f);
+      r.set(ActorDescriptor::pain, 128);
+      creature_descriptor(r);
+      break;
+    case kDescSwitch:
+      r.set(ActorDescriptor::kind, kDescKindSwitch).set(ActorDescriptor::flags, kDescActive);
+      r.set(ActorDescriptor::sub_id, 1);
+      r.set(Field<int8_t>{0x1C}, -1).set(Field<int8_t>{0x1D}, -1);  // switch only once the clip has looped
+      break;
+    case kDescDoor:
+      // Collidable (kind 0 bit 0x2), and once open it leaves play (the gate's bit 0x2).
+      r.set(ActorDescriptor::kind, kDescKindDoor).set(ActorDescriptor::flags, kDescActive);
+      r.set(ActorDescriptor::flags14, 0x2);
+      r.set(ActorDescriptor::size_18, 110.0f).set(ActorDescriptor::size_1c, 200.0f);
+      r.set(Field<int16_t>{0x24}, kAnimIdle).set(Field<int16_t>{0x26}, kAnimOpen);
+      break;
+    case kDescTrigger:
+      // Entered by a player within the radius; the height test uses the cylinder.
+      r.set(ActorDescriptor::kind, game::actor::kDescTrigger10).set(ActorDescriptor::flags, kDescActive);
+      r.set(ActorDescriptor::flags14, 0x04);
+      r.set(ActorDescriptor::size_18, 10.0f).set(ActorDescriptor::size_1c, 200.0f).set(ActorDescriptor::size_20, 90.0f);
+      break;
+    case kDescScenery:
+      r.set(ActorDescriptor::kind, kDescKindScenery);
+      break;
+    case kDescPickup:
+      r.set(ActorDescriptor::kind, kDescKindItem).set(ActorDescriptor::size_18, 30.0f).set(ActorDescriptor::size_1c, 30.0f);
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+struct Placed {
+  Slot slot;
+  TypeIndex type;
+  DescriptorIndex descriptor;
+  std::array<float, 2> at;
+  uint8_t flags;  // the low byte of the actor flags
+};
+
+constexpr Placed kPlacements[] = {
+    {kSlotPlayer, kTypePlayer, kDescPlayer, kPlayerStart, 0},
+    {kSlotCreature, kTypeCreature, kDescCreature, kCreatureAt, 0},
+    {kSlotSwitch, kTypeSwitch, kDescSwitch, kSwitchAt, 0},
+    {kSlotDoor, kTypeDoor, kDescDoor, kDoorAt, 0},
+    {kSlotTrigger, kTypeTrigger, kDescTrigger, kSwitchAt, kPlacementTrigger},
+};
+static_assert(std::size(kPlacements) == kSlotCount);
+
+float floor_at(std::array<float, 2> at) {
+  // The floors under the actors are flat: the grid point's height holds for the square.
+  return static_cast<float>(grid_height(static_cast<int32_t>(at[0]), static_cast<int32_t>(at[1])));
+}
+
+// A placement event: who may fire it, which actor its action names, what it runs.
+Record event(uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler, uint8_t persist_bit,
+             uint16_t scene_value = 0) {
+  Record e(PlacementEvent::size);
+  e.set(PlacementEvent::trigger_mask, mask).set(PlacementEvent::actor_slot, actor_slot);
+  e.set(PlacementEvent::value, 0xFFFF).set(PlacementEvent::scene_value, scene_value);
+  e.set(PlacementEvent::actor_level, static_cast<uint16_t>(kLevelId));
+  e.set(PlacementEvent::type, type).set(PlacementEvent::handler, handler).set(PlacementEvent::persist_bit, persist_bit);
+  return e;
+}
+
+Blob keyed(const std::vector<std::pair<int32_t, Record>>& events, bool keys) {
+  std::vector<std::pair<int32_t, Record>> sorted = events;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  Blob b;
+  for (const auto& [key, e] : sorted) {
+    if (keys)
+      levelkit::put_be32(b, static_cast<uint32_t>(key));
+    else
+      levelkit::append(b, e.bytes());
+  }
+  return b;
+}
+
+Blob bit_block(uint32_t bytes) {
+  Blob unused;
+  levelkit::put_be32(unused, 0);
+  return levelkit::offset_block_padded({unused, Blob(bytes, 0)});
+}
+
+}  // namespace
+
+Blob descriptor_table() {
+  std::vector<Blob> d;
+  for (uint16_t i = 0; i < kDescCount; i++) d.push_back(descriptor(static_cast<DescriptorIndex>(i)).bytes());
+  return levelkit::offset_block(d);
+}
+
+Blob type_id_table() {
+  Blob b;
+  levelkit::put_be32(b, 0);
+  levelkit::put_be32(b, kTypeCount);
+  for (uint16_t id : kTypeIds) levelkit::put_be16(b, id);
+  b.resize((b.size() + 7) & ~size_t{7}, 0);
+  return b;
+}
+
+Blob placements_entry() {
+  std::vector<Record> records;
+  for (const Placed& p : kPlacements) {
+    Record r(ActorPlacement::size);
+    const float at[3] = {p.at[0], floor_at(p.at), p.at[1]};
+    for (uint32_t k = 0; k < 3; k++) r.set(ActorPlacement::position[k], at[k]).set(ActorPlacement::scale[k], 1.0f);
+    r.set(ActorPlacement::type_index, p.type).set(ActorPlacement::type_id, kTypeIds[p.type]);
+    r.set(ActorPlacement::floor_index, floor_triangle(p.at[0], p.at[1]));
+    r.set(ActorPlacement::descriptor_index, p.descriptor);
+    r.set(ActorPlacement::flags, p.flags).set(ActorPlacement::route, game::actor::kNoRouteId);
+    records.push_back(r);
+  }
+  return levelkit::planar_array_block(ActorPlacement::size, levelkit::concat(records));
+}
+
+Blob events_entry() {
+  const std::vector<std::pair<int32_t, Record>> by_actor = {
+      // The trigger at the switch, entered by the player, turns the switch on ...
+      {kSlotTrigger, event(kTriggerFired, kSlotSwitch, kEventTypeSwitch, kSwitchActionOn, kPersistSwitchPressed)},
+      // ... and the switch, once on, opens the door.
+      {kSlotSwitch, event(kSwitchOn, kSlotDoor, kEventTypeGate, kGateActionOpen, kPersistDoorOpened)},
+  };
+  const std::vector<std::pair<int32_t, Record>> by_id = {
+      // Arriving in the exit area plays the level's end cut-scene ...
+      {kAreaExit, event(kPlayerArrives, 0, kEventTypePlain, kPlainActionNone, kPersistExitReached, kEndCutscene)},
+      // ... whose own event asks for the level's end when the cut-scene stops.
+      {kEndRequestId, event(0, 0, kEventTypePlain, kPlainActionEnd, kPersistEndRequested)},
+  };
+  return levelkit::offset_block({levelkit::array_block(4, keyed(by_actor, true)),
+                                 levelkit::array_block(PlacementEvent::size, keyed(by_actor, false)),
+                                 levelkit::array_block(4, keyed(by_id, true)),
+                                 levelkit::array_block(PlacementEvent::size, keyed(by_id, false))});
+}
+
+uint32_t end_request_event_index() {
+  // The id-linked events are in key order; the exit area's key sorts before the end request's.
+  static_assert(kAreaExit < kEndRequestId);
+  return 1;
+}
+
+Blob start_points() {
+  using game::world::StartPoint;
+  std::vector<std::pair<int32_t, Record>> points;
+  for (int32_t key : {kMenuSceneKey, kLevelCode}) {
+    Record p(StartPoint::size);
+    const float at[3] = {kPlayerStart[0], floor_at(kPlayerStart), kPlayerStart[1]};
+    for (uint32_t k = 0; k < 3; k++) p.set(StartPoint::position[k], at[k]);
+    p.set(StartPoint::heading, kPlayerHeading).set(StartPoint::level, static_cast<int16_t>(kLevelId));
+    p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(kPlayerStart[0], kPlayerStart[1])));
+    points.push_back({key, p});
+  }
+  return levelkit::offset_block({levelkit::array_block(4, keyed(points, true)),
+                                 levelkit::array_block(StartPoint::size, keyed(points, false))});
+}
+
+Blob persistence_store() {
+  // One level: category 0 holds a bit per collision triangle, 1 one per actor
+  // slot, 2 one per world item, 3 one per placement event; then the group
+  // countdown bytes (no groups).
+  const uint32_t triangles = static_cast<uint32_t>(collision_mesh().triangles.size());
+  const Blob level = levelkit::offset_block_padded(
+      {bit_block((triangles + 7) / 8), bit_block(8), bit_block(8), bit_block(8)});
+  return levelkit::offset_block_padded({levelkit::offset_block_padded({level}), bit_block(8)});
+}
+
+Blob level_info_entry() {
+  using game::world::LevelInfo;
+  Record info(0x18);
+  info.set(LevelInfo::unit, 1.0f);
+  info.bytes_at(0x0A, {200, 200, 190, 90, 90, 100});  // light colour, ambient colour
+  info.bytes_at(0x11, {40, 90, 60});                  // light direction (s8 x, y, z)
+  info.set(LevelInfo::backdrop_index, -1);
+  return info.bytes();
+}
+
+}  // namespace testcart::level

@@ -1,0 +1,237 @@
+// The data image's records that the level's code reads: the world's
+// constants and tables (level order, transitions, placement-event handler
+// tables), the actor kinds' set-up records and the objects' state tables,
+// and the constants of the collision mesh, the model instances and the
+// actor set-up. Values are this cartridge's choices; the formats are the
+// game's.
+#include "tools/testcart/level_tables.h"
+
+#include "game/actor/actor_init.h"
+#include "game/actor/controller.h"
+#include "game/actor/props.h"
+#include "game/actor/stateful_objects.h"
+#include "game/actor/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/collision/collision_records.h"
+#include "game/collision/mesh.h"
+#include "game/collision/sym.h"
+#include "game/actor/anim_step.h"
+#include "game/actor/geometry.h"
+#include "game/world/cells.h"
+#include "game/world/level_lifecycle.h"
+#include "game/world/level_lights.h"
+#include "game/world/level_order.h"
+#include "game/world/model_instance.h"
+#include "game/world/placement_event.h"
+#include "game/world/spawn_pools.h"
+#include "game/world/sym.h"
+#include "game/world/world.h"
+#include "game/world/world_frame.h"
+#include "tools/testcart/collision_data.h"
+#include "tools/testcart/level_parts.h"
+#include "tools/testcart/state_tables.h"
+
+namespace testcart::level {
+
+namespace {
+
+using game::actor::ActorStateEntry;
+using game::actor::ActorStateTable;
+using guest::Global;
+
+// --- state tables ---
+
+// A state table at its fixed address (or in the arena when at is 0): the
+// 32-byte header (no next table) and the rows, ended by id -1.
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows) {
+  const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
+  if (at == 0) at = c.alloc(size);
+  c.put(at, ActorStateTable::next, 0u);
+  write_state_rows(c.data(), at + ActorStateTable::entries, rows);
+  return at;
+}
+
+// A kind set-up record: its first word the set-up callback.
+uint32_t kind_record(Cart& c, uint32_t setup) {
+  const uint32_t r = c.alloc(4);
+  c.put(r, game::actor::ActorKindSetup::setup_cb, setup);
+  return r;
+}
+
+void object_tables(Cart& c) {
+  // The switch: on (0) and off (1), each with its clip.
+  state_table(c, game::actor::kSwitchTables,
+              {{0, sym::switch_on_enter, sym::switch_on_step, 0, kAnimOn},
+               {1, sym::switch_off_enter, sym::switch_off_step, 0, kAnimOff}});
+  // The door: closed (0) and open (1); the descriptor names both clips.
+  state_table(c, game::actor::kTimedPropTables,
+              {{0, sym::gate_close, 0, 0, sym::gate_anim_closed},
+               {1, sym::func_0024D2B0, sym::gate_open_step, 0, sym::func_0024D268}});
+  // The trigger: waiting (0); entered (1) fires its events once.
+  state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
+}
+
+void kinds(Cart& c) {
+  using game::actor::kKindSetups;
+  const std::pair<int32_t, uint32_t> setups[] = {
+      {kDescKindDoor, sym::func_0024D144},
+      {game::actor::kDescCreature, sym::creature_init},
+      {game::actor::kDescTrigger10, sym::prop_init},
+      {kDescKindSwitch, sym::switch_init},
+  };
+  for (const auto& [kind, setup] : setups) c.data().put_u32(kKindSetups + 4u * static_cast<uint32_t>(kind), kind_record(c, setup));
+}
+
+// --- placement events ---
+
+void event_handlers(Cart& c) {
+  using game::world::EventHandlers;
+  using game::world::kEventHandlerDirectory;
+  auto table = [&](uint8_t type, const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
+    const uint32_t t = c.alloc(EventHandlers::size * static_cast<uint32_t>(rows.size()));
+    for (size_t i = 0; i < rows.size(); i++) {
+      c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::actor_handler, rows[i].first);
+      c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::event_handler, rows[i].second);
+    }
+    c.data().put_u32(kEventHandlerDirectory + 4u * type, t);
+  };
+  table(kEventTypePlain, {{sym::func_0021BC80, sym::event_nop},
+                          {sym::event_set_end_request, sym::event_set_end_request}});
+  table(kEventTypeSwitch, {{sym::func_0024C9D4, sym::func_0024CA14}, {sym::func_0024CA44, sym::func_0024A990}});
+  table(kEventTypeGate, {{sym::func_0024D3A8, sym::func_0024D714}, {sym::func_0024D35C, sym::func_0024D378}});
+}
+
+// --- the world's constants ---
+
+void world_constants(Cart& c) {
+  namespace lc = game::world::lifecycle_data;
+  namespace wf = game::world::frame_data;
+  namespace id = game::world::instance_data;
+  namespace sp = game::world::pool_data;
+  c.put(lc::kSpinQuatW, 1.0f);
+  c.put(Global<float>{game::world::level_lights::kDirectionScale}, 127.0f);
+  c.put(lc::kAngleMax, 3.1415f);
+  c.put(lc::kAngleMin, -3.1415f);
+  c.put(lc::kAngleToLevelUnits, 32767.0f / 3.1415927f);
+  c.put(wf::kSpinRate, 0.05f);
+  c.put(wf::kSpinFactor, 1.0f);
+  c.put(wf::kFadeAlpha, 255.0f);
+  c.put(game::world::kEventDelayScale, 1.0f);
+  c.put(game::world::kEventMessageDuration, 60.0f);
+  c.put(game::world::kItemLightHeight, 0.5f);
+  c.put(id::height_step, 1.0f);
+  c.put(id::box_step, 1.0f);
+  c.put(id::compact_margin, 0.0f);
+  c.put(id::margin, 0.0f);
+  c.put(id::quat_step, 1.0f / 127.0f);
+  c.put(id::serial, 1u);
+  c.put(sp::kNoPoint, -1.0f);
+  c.put(sp::kMarkerScale, 1.0f);
+  // Transitions: kind 0 cuts, the others fade through black in half a second.
+  for (uint32_t k = 0; k < 8; k++) {
+    const uint32_t row = game::world::kTransitionTable + 8 * k;
+    c.data().put_f32(row, k == 0 ? 0.0f : 15.0f);
+  }
+  // The level order walks this one level.
+  for (uint32_t i = 0; i < 18; i++) c.data().put_u16(game::world::level_order::kOrderTable + 2 * i, kLevelCode);
+}
+
+// --- collision ---
+
+struct Mover {
+  uint32_t record;
+  uint32_t flags;
+  int8_t object_response, mesh_response, floor_response;
+  float gravity, elasticity, friction, drag, liquid_drag;
+};
+
+void collision_tables(Cart& c) {
+  namespace cl = game::collision;
+  namespace mc = game::actor::mover_choice;
+  testcart::write_collision_data(c.data());
+  testcart::write_mover_data(c.data());
+  testcart::write_anim_data(c.data());
+  // Every hook of the mover, the mesh's first.
+  const uint32_t hooks[] = {sym::collide_hook_mesh, sym::collide_hook_walls, sym::collide_hook_actors,
+                            sym::collide_hook_actor_boxes, sym::collide_hook_models, 0};
+  for (uint32_t i = 0; i < std::size(hooks); i++) c.data().put_u32(cl::kCollisionHookList + 4 * i, hooks[i]);
+  // The movement records the code names, loaded into place by
+  // collision_results_init from the table in the paged section: walkers keep
+  // to their floors and slide along what they meet; probes and sight lines
+  // stop at it.
+  constexpr uint32_t kWalk = cl::kMoverWalls | cl::kMoverLiquids | cl::kMoverBallistic | cl::kMoverKeepsToFloor;
+  constexpr uint32_t kProbe = cl::kMoverWalls | cl::kMoverOneContact;
+  const Mover movers[] = {
+      {cl::kMoverDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {mc::kSolidHigh, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {game::actor::kMoverSight, kProbe, 1, 1, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {mc::kFloorOnly, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {mc::kSolid, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {mc::kPlayer, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {cl::kMoverProbe, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {cl::kMoverSpecial, kWalk, 2, 2, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {mc::kStateDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
+  };
+  using Row = cl::MoverParamsRow;
+  uint32_t row = cl::kMoverParamsTable;
+  for (const Mover& m : movers) {
+    c.put(row, Row::target, m.record);
+    c.put(row, Row::flags, m.flags);
+    c.put(row, Row::object_response, m.object_response);
+    c.put(row, Row::mesh_response, m.mesh_response);
+    c.put(row, Row::floor_response, m.floor_response);
+    c.put(row, Row::gravity, m.gravity);
+    c.put(row, Row::elasticity, m.elasticity);
+    c.put(row, Row::friction, m.friction);
+    c.put(row, Row::drag, m.drag);
+    c.put(row, Row::liquid_drag, m.liquid_drag);
+    row += Row::size;
+  }
+  c.put(row, Row::target, 0u);
+}
+
+// --- actor set-up ---
+
+void actor_constants(Cart& c) {
+  namespace in = game::actor::init_data;
+  namespace sd = game::actor::state_data;
+  c.put(in::kBaseQuatW, 1.0f);
+  c.put(in::kSnapDistance, 20.0f);
+  c.put(in::kHeadingUnit, 3.1415927f / 32768.0f);
+  c.put(in::kTiltUpY, 1.0f);
+  c.put(in::kTiltHalf, 0.5f);
+  c.put(in::kTiltIdentityW, 1.0f);
+  c.put(in::kPlayerUpY, 1.0f);
+  c.put(in::kPlayerSinLimit, 0.3f);
+  c.put(in::kPlayerSinClamped, 0.15f);
+  c.put(in::kPlayerSinFactor, 0.5f);
+  c.put(in::kPlayerCosLimit, 0.3f);
+  c.put(in::kPlayerCosClamped, 0.15f);
+  c.put(in::kPlayerCosFactor, 0.5f);
+  c.put(in::kPitchLimit, 0.3f);
+  c.put(in::kPitchClamped, 0.3f);
+  c.put(in::kPitchFactor, 1.0f);
+  c.put(in::kPlayerMix, 0.5f);
+  c.put(sd::kUnit, 1.0f);
+  c.put(sd::kBehaviourValue, 1.0f);
+  c.put(sd::kCountdownStart, 30.0f);
+}
+
+}  // namespace
+
+void creature_descriptor(Record& r) { (void)r; }
+
+void add_world_data(Cart& c) {
+  world_constants(c);
+  collision_tables(c);
+  event_handlers(c);
+}
+
+void add_actor_data(Cart& c) {
+  kinds(c);
+  object_tables(c);
+  actor_constants(c);
+}
+
+}  // namespace testcart::level

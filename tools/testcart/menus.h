@@ -1,0 +1,29 @@
+// The menus this cartridge gives, by descriptor address (the fixed ones are
+// those the game's code names), and the save menu's callback slots.
+#pragma once
+
+#include <cstdint>
+
+#include "game/frontend/front_screens.h"
+
+namespace testcart::menus {
+
+inline constexpr uint32_t kTitle = 0x00415C38;       // opened by the main-menu mode
+inline constexpr uint32_t kTitleAgain = 0x004159A0;  // the same after a multiplayer restart
+inline constexpr uint32_t kMain = 0x00415AA8;        // title_open_main opens it
+inline constexpr uint32_t kSingle = 0x00415B50;      // single_menu_enter opens it
+inline constexpr uint32_t kOptions = game::frontend::sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
+inline constexpr uint32_t kOptionsScreen = 0x00416D68;  // the options screen's mode
+inline constexpr uint32_t kResults = 0x00415CC0;        // the level results mode
+inline constexpr uint32_t kLevel = 0x00415DE8;          // the level menu mode
+inline constexpr uint32_t kBonusLevel = 0x00415E70;
+
+// The main menu's items from the top (the first is its caption).
+inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3;
+
+// The save menu's callbacks have no routine of their own in the game's code
+// table: the front end registers them where this data names them.
+inline constexpr uint32_t kSaveMenuOpen = 0x0040A000, kSaveMenuClose = 0x0040A010, kSaveMenuDraw = 0x0040A020,
+                          kSaveMenuUpdate = 0x0040A030;
+
+}  // namespace testcart::menus
