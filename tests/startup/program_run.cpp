@@ -15,8 +15,7 @@ namespace tftest {
 
 std::filesystem::path built_program() { return TF_PROGRAM; }
 
-ProgramRun run_program(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
-                       const std::filesystem::path& program) {
+std::vector<std::string> child_environment(const std::vector<EnvChange>& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; e++) {
     const char* eq = std::strchr(*e, '=');
@@ -35,6 +34,12 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::vector<E
   }
   std::vector<std::string> env_texts;
   for (const auto& [k, v] : vars) env_texts.push_back(k + "=" + v);
+  return env_texts;
+}
+
+ProgramRun run_program(const std::vector<std::string>& args, const std::vector<EnvChange>& env,
+                       const std::filesystem::path& program) {
+  std::vector<std::string> env_texts = child_environment(env);
   std::vector<char*> envp;
   for (std::string& t : env_texts) envp.push_back(t.data());
   envp.push_back(nullptr);

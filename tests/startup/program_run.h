@@ -24,4 +24,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const std::vector<E
 
 std::filesystem::path built_program();
 
+// The environment run_program gives its child, as "name=value" texts.
+std::vector<std::string> child_environment(const std::vector<EnvChange>& env);
+
 }  // namespace tftest

@@ -1,6 +1,9 @@
 #include "tests/support/png_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace tftest {
 
@@ -34,7 +37,54 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
   put32(out, crc32(body.data(), body.size()));
 }
 
+uint32_t get32(const std::vector<uint8_t>& in, size_t at) {
+  return uint32_t{in[at]} << 24 | uint32_t{in[at + 1]} << 16 | uint32_t{in[at + 2]} << 8 | in[at + 3];
+}
+
 }  // namespace
+
+bool read_png(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgb) {
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (in.size() < 8 || !std::equal(kSignature, kSignature + 8, in.begin())) return false;
+  std::vector<uint8_t> z;
+  bool header = false;
+  for (size_t at = 8; at + 12 <= in.size();) {
+    const uint32_t n = get32(in, at);
+    if (at + 12 + n > in.size()) return false;
+    const std::string type(in.begin() + static_cast<long>(at) + 4, in.begin() + static_cast<long>(at) + 8);
+    const size_t data = at + 8;
+    if (type == "IHDR") {
+      if (n != 13 || in[data + 8] != 8 || in[data + 9] != 2 || in[data + 12] != 0) return false;
+      width = get32(in, data), height = get32(in, data + 4);
+      header = true;
+    } else if (type == "IDAT") {
+      z.insert(z.end(), in.begin() + static_cast<long>(data), in.begin() + static_cast<long>(data + n));
+    }
+    at = data + n + 4;
+  }
+  if (!header || z.size() < 2) return false;
+  std::vector<uint8_t> raw;
+  for (size_t at = 2;;) {  // stored blocks only
+    if (at + 5 > z.size() || (z[at] & 0x06) != 0) return false;
+    const bool last = z[at] & 1;
+    const size_t n = z[at + 1] | size_t{z[at + 2]} << 8;
+    if (at + 5 + n > z.size()) return false;
+    raw.insert(raw.end(), z.begin() + static_cast<long>(at + 5), z.begin() + static_cast<long>(at + 5 + n));
+    at += 5 + n;
+    if (last) break;
+  }
+  const size_t row = size_t{width} * 3;
+  if (raw.size() != (row + 1) * height) return false;
+  rgb.clear();
+  for (uint32_t y = 0; y < height; y++) {
+    if (raw[y * (row + 1)] != 0) return false;
+    rgb.insert(rgb.end(), raw.begin() + static_cast<long>(y * (row + 1) + 1),
+               raw.begin() + static_cast<long>((y + 1) * (row + 1)));
+  }
+  return true;
+}
 
 bool write_png(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
   std::vector<uint8_t> raw;  // each row: filter byte 0, then the pixels

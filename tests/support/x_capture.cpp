@@ -48,4 +48,18 @@ bool capture_x_window(unsigned long window, int w, int h, std::vector<uint8_t>& 
   return ok;
 }
 
+bool capture_screen(int& w, int& h, std::vector<uint8_t>& rgb) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes a;
+  bool ok = XGetWindowAttributes(d, root, &a) != 0;
+  if (ok) {
+    w = a.width, h = a.height;
+    ok = read_pixels(d, root, w, h, rgb);
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
 }  // namespace tftest

@@ -14,5 +14,7 @@ namespace tftest {
 bool capture_window(SDL_Window* window, int w, int h, std::vector<uint8_t>& rgb);
 // The same for an X window id, over a connection of its own.
 bool capture_x_window(unsigned long window, int w, int h, std::vector<uint8_t>& rgb);
+// The whole screen of the display in DISPLAY, with its size.
+bool capture_screen(int& w, int& h, std::vector<uint8_t>& rgb);
 
 }  // namespace tftest

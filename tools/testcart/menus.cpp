@@ -261,7 +261,8 @@ void level_menus(Cart& c) {
 void save_menus(Cart& c) {
   namespace s = game::frontend::save_menus;
   Menu save;
-  save.items = {caption(c, "CONTROLLER PAK")};
+  // The screen's own logic reads the pad: its one item holds the engine's input.
+  save.items = {caption(c, "CONTROLLER PAK", kItemHoldsInput)};
   save.on_open = kSaveMenuOpen;
   save.on_close = kSaveMenuClose;
   save.draw = kSaveMenuDraw;

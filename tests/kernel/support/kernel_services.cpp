@@ -109,7 +109,7 @@ void KernelServices::service(uint32_t addr, const char* name) {
   m_fakes.fake(addr, [this, n](Guest&) { note(n); });
 }
 
-void KernelServices::install(SchedulerUse scheduler) {
+void KernelServices::install() {
   const std::pair<uint32_t, const char*> plain[] = {
       {sym::sys_init, "sys_init"},
       {sym::memmap_clear, "memmap_clear"},
@@ -193,14 +193,7 @@ void KernelServices::install(SchedulerUse scheduler) {
     g.write(gs, GameState::mode, g.read(gs, GameState::mode_request));
   });
 
-  if (scheduler == SchedulerUse::fake) {
-    install_fake_scheduler();
-    return;
-  }
-  m_fakes.fake(sym::res_post_frame_done, [this](Guest& g) {
-    std::lock_guard lk(m_mutex);
-    m_parities.push_back(g.a0());
-  });
+  install_fake_scheduler();
 }
 
 void KernelServices::install_fake_scheduler() {
@@ -238,11 +231,6 @@ std::vector<SubmittedTask> KernelServices::tasks() const {
 std::vector<uint8_t> KernelServices::rect_alphas() const {
   std::lock_guard lk(m_mutex);
   return m_alphas;
-}
-
-std::vector<uint32_t> KernelServices::frame_done_parities() const {
-  std::lock_guard lk(m_mutex);
-  return m_parities;
 }
 
 std::vector<uint32_t> KernelServices::take_unanswered() {

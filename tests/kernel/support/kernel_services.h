@@ -1,7 +1,7 @@
 // Offers: the kernel's data-image values and a fake for every other subsystem's routine its game threads call.
 //
 // The values are those the boot, main thread and frame code read; the fake
-// scheduler records the graphics tasks it is given, or the real scheduler runs.
+// scheduler records the graphics tasks it is given.
 #pragma once
 
 #include <atomic>
@@ -62,16 +62,11 @@ struct SubmittedTask {
   std::vector<dlkit::Cmd> list;  // the display list up to its G_ENDDL
 };
 
-// How the frames that the main thread hands over are run.
-enum class SchedulerUse {
-  fake,  // sched_init starts no thread; the test answers the tasks handed over
-  real,  // the kernel's own scheduler; only the resource report it makes is faked
-};
-
 class KernelServices {
  public:
   explicit KernelServices(tftest::Fakes& fakes) : m_fakes(fakes) {}
-  void install(SchedulerUse scheduler);
+  // The fakes; sched_init starts no thread: the test answers the tasks handed over.
+  void install();
 
   std::atomic<int32_t> res_frame_end_result{1};
   std::atomic<int32_t> cutscene_playing_result{0};
@@ -82,7 +77,6 @@ class KernelServices {
   std::vector<uint8_t> rect_alphas() const;  // alpha of every draw_colour_rect
   // Tasks handed over and not yet answered (without the scheduler thread).
   std::vector<uint32_t> take_unanswered();
-  std::vector<uint32_t> frame_done_parities() const;  // of every res_post_frame_done (real scheduler)
 
  private:
   void note(std::string name) { calls.note(std::move(name)); }
@@ -95,7 +89,6 @@ class KernelServices {
   std::vector<SubmittedTask> m_tasks;
   std::vector<uint8_t> m_alphas;
   std::vector<uint32_t> m_unanswered;
-  std::vector<uint32_t> m_parities;
 };
 
 }  // namespace kerneltest

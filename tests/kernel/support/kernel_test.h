@@ -29,7 +29,7 @@ class KernelTest : public rttest::RuntimeTest {
     write_fixture_data(g);
     g.write_u32(0x80000300, 1);  // the TV type the runtime's start leaves
     tftest::capture_ring_events();
-    services.install(SchedulerUse::fake);
+    services.install();
   }
 
   // The main thread as the idle thread creates it; returns once it waits in

@@ -14,6 +14,7 @@
 #include "src/tf_os/hooks.h"
 #include "src/tf_os/pak_block_io.h"
 #include "tests/runtime/game_entry.h"
+#include "tests/support/ring_events.h"
 #include "tools/testcart/cart.h"
 
 namespace cartest {
@@ -120,6 +121,7 @@ void WholeGameTest::boot() {
   ASSERT_EQ(runtime->select_rom(folder() / "testcart.z64", rttest::kGameId), 0);
   tf::os_hook_state().reset();
   tf::install_pak_block_io();
+  tftest::capture_ring_events();
 
   rt::RuntimeStartConfig config;
   config.gfx.update_gfx = start_on_first_update;

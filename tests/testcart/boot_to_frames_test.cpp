@@ -1,0 +1,137 @@
+// From the runtime's start to paced frames with the whole game: the real
+// runtime stand-in (test mode, manual retraces) runs the port's game entry,
+// the boot, the idle, main, scheduler and every other game thread and the
+// main loop over the test cartridge. The kernel's own scheduler starts every
+// frame through the port's task start, and a renderer that holds each
+// display list for a set number of retraces paces them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/frontend/memory_map_setup.h"
+#include "game/frontend/video_mode.h"
+#include "game/kernel/frame_record.h"
+#include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
+#include "game/kernel/main_queue.h"
+#include "game/kernel/scheduler.h"
+#include "lib/guest/os.h"
+#include "src/shared/port_state.h"
+#include "tests/support/ring_events.h"
+#include "tests/testcart/support/whole_game.h"
+
+namespace {
+
+using kernel::GameState;
+using kerneltest::PacedTask;
+namespace w = kernel::words;
+namespace memmap = game::frontend::memmap;
+
+class BootToFramesTest : public cartest::WholeGameTest {
+ protected:
+  // The ring events of one name, their first value.
+  std::vector<uint32_t> events(const std::string& name) {
+    std::vector<uint32_t> out;
+    for (const tftest::RingEvent& e : tftest::ring_events())
+      if (e.name == name) out.push_back(e.a);
+    return out;
+  }
+  // Graphics tasks only: the audio thread's go through the same scheduler.
+  std::vector<PacedTask> frames() {
+    std::vector<PacedTask> out;
+    for (const PacedTask& t : tasks())
+      if (t.task[guest::os::Task::type.off / 4] == guest::os::kTaskGraphics) out.push_back(t);
+    return out;
+  }
+  void expect_paced_by(int delay, const std::vector<PacedTask>& tasks, size_t from) {
+    SCOPED_TRACE("delay " + std::to_string(delay));
+    for (size_t i = from + 1; i < tasks.size(); i++) EXPECT_EQ(tasks[i].tick - tasks[i - 1].tick, delay) << "task " << i;
+    for (const auto& h : w::frame_time_history) EXPECT_EQ(h.get(g), static_cast<uint32_t>(delay));
+    EXPECT_EQ(w::frame_divisor.get(g), static_cast<uint32_t>(delay));
+    EXPECT_FLOAT_EQ(w::frame_step.get(g), static_cast<float>(delay * 15) / w::frame_rate_base.get(g));
+  }
+  // The seven commands frame_begin starts every list with, from the game's own words.
+  std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {
+    const uint32_t sw = static_cast<uint32_t>(game::frontend::video::screen_width.get(g)) - 1;
+    const uint32_t sh = static_cast<uint32_t>(game::frontend::video::screen_height.get(g)) - 1;
+    const float k = kernel::data::scissor.get(g);
+    const uint32_t sx = static_cast<uint32_t>(static_cast<float>(sw) * k), sy = static_cast<uint32_t>(static_cast<float>(sh) * k);
+    return {{0xDB060000, 0},
+            {0xDE000000, kernel::data::kFrameStaticList1},
+            {0xD9FFFFFF, 0x00800000},
+            {0xDE000000, kernel::data::kFrameStaticList2},
+            {0xFE000000, memmap::depth_image.get(g)},
+            {0xDC080008, 0x800CFC08 + 16 * parity},
+            {0xED000000, (sx & 0xFFF) << 12 | (sy & 0xFFF)}};
+  }
+};
+
+TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDelays) {
+  const uint32_t started_before = tf::graphics_task_count.load();
+  boot();
+  // Into a mode that builds a frame on every chance: the title screen's wait.
+  ASSERT_TRUE(run_until([&] { return mode() != kernel::kModeSwitching && mode() != kernel::kModeFirst; }, 600));
+  renderer.set_delay(2);
+  run(8);  // the history fills with the new delay
+  const size_t before = frames().size();
+  run(60);
+  const size_t first_phase = frames().size();
+  {
+    SCOPED_TRACE("two retraces per frame");
+    expect_paced_by(2, frames(), before);
+  }
+  renderer.set_delay(3);
+  run(12);
+  const size_t second_start = frames().size();
+  run(60);
+
+  const std::vector<PacedTask> all = frames();
+  EXPECT_EQ(first_phase - before, 30u) << "a frame every two retraces";
+  EXPECT_EQ(all.size() - second_start, 20u) << "then every three";
+  expect_paced_by(3, all, second_start);
+  const uint32_t buffers[2] = {memmap::command_halves[0].get(g), memmap::command_halves[1].get(g)};
+  for (size_t i = before; i < all.size(); i++) {
+    const PacedTask& t = all[i];
+    SCOPED_TRACE("task " + std::to_string(i));
+    const uint32_t list = t.task[guest::os::Task::data_ptr.off / 4];
+    ASSERT_TRUE(list == buffers[0] || list == buffers[1]);
+    const uint32_t parity = list == buffers[1] ? 1 : 0;
+    if (i > before) {
+      EXPECT_NE(parity, all[i - 1].task[guest::os::Task::data_ptr.off / 4] == buffers[1] ? 1u : 0u)
+          << "parities alternate";
+    }
+    ASSERT_GE(t.list.size(), 10u);
+    EXPECT_EQ(std::vector<dlkit::Cmd>(t.list.begin(), t.list.begin() + 7), expected_frame_begin(parity))
+        << dlkit::disasm(t.list);
+    EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
+    EXPECT_EQ(t.task[guest::os::Task::data_size.off / 4], t.list.size() * 8);
+  }
+  EXPECT_EQ(tf::graphics_task_count.load() - started_before, all.size()) << "every frame through the task start";
+
+  // Each frame's done message makes the main thread build the next one.
+  const std::vector<uint32_t> types = events("main msg type");
+  const auto dones = std::count(types.begin(), types.end(), uint32_t{kernel::kMsgFrameDone});
+  EXPECT_GE(static_cast<size_t>(dones) + 3, all.size()) << "at most two in flight and the boot's first one";
+  EXPECT_LE(static_cast<size_t>(dones), all.size());
+}
+
+TEST_F(BootToFramesTest, ResetNoticeInjectedAtTheSchedulerEndsTheGameInModeSixteenForGood) {
+  boot();
+  run(200);
+  // The runtime never delivers the console's reset event; it comes in by hand.
+  runtime->post(kernel::Scheduler::base + kernel::Scheduler::interrupt_queue, kernel::kSchedPreReset, false,
+                rt::MessageKind::rsp);
+  ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
+  EXPECT_EQ(g.read(GameState::base, GameState::sound_mute), 1);
+  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), kernel::kModeSwitching);
+  run(60);
+  EXPECT_EQ(mode(), kernel::kModeSwitching);
+  const size_t built = frames().size();
+  run(30);
+  EXPECT_EQ(frames().size(), built) << "no frame is built any more";
+  EXPECT_EQ(mode(), kernel::kModeSwitching);
+  const std::vector<uint32_t> types = events("main msg type");
+  EXPECT_EQ(std::count(types.begin(), types.end(), uint32_t{kernel::kMsgReset}), 1);
+}
+
+}  // namespace
