@@ -18,14 +18,20 @@
 #include "game/audiolib/seq.h"
 #include "game/audiolib/sound_bank.h"
 #include "game/audiolib/sym.h"
+#include "game/behaviour/game_options.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
+#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/kernel_words.h"
 #include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
 #include "game/kernel/thread_priorities.h"
+#include "game/math/vector.h"
 #include "game/os/sym.h"
+#include "game/screen/sym.h"
+#include "game/screen/view.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_player.h"
@@ -50,6 +56,7 @@ constexpr int32_t kAudioPriority = 30;
 constexpr uint32_t kAudioHeapBytes = 0x21000;
 constexpr uint32_t kSpeakerPool = gs::VoiceSpeakerPool::base;
 constexpr uint32_t kActor = 0x80180000;  // a speaking character, outside the fixtures' areas
+constexpr uint32_t kView = 0x80190000;   // a listener
 constexpr uint16_t kCharacterType = 101;
 constexpr int32_t kAudible = 1000;  // a peak that is plainly sound, not rounding
 
@@ -57,7 +64,8 @@ const std::vector<uint8_t>& cart_image() {
   static const std::vector<uint8_t> image = [] {
     testcart::Cart c;
     testcart::add_sound(c);
-    for (uint32_t i = 0; i < testcart::kMainEntries; i++) c.set_main_entry(i, {});
+    for (uint32_t i = 0; i < testcart::kMainEntries; i++)
+      if (!testcart::main_entry_assembled(i)) c.set_main_entry(i, {});
     return c.image();
   }();
   return image;
@@ -259,6 +267,104 @@ INSTANTIATE_TEST_SUITE_P(Effects, SoundCartEffectTest,
                                            EffectCase{"Pickup", sc::kPickupSound, 30, 0}),
                          [](const ::testing::TestParamInfo<EffectCase>& i) { return std::string(i.param.name); });
 
+// A menu's cursor moved again stops its older blip (once that one's release
+// is over, the next move finds only the newer); a trigger that is still
+// sounding is not started twice.
+TEST_F(SoundCartTest, RepeatedStartsFollowTheirLayersRules) {
+  auto voices_of = [&](int32_t id) {
+    int n = 0;
+    for (uint32_t k = 0; k < 16; k++) {
+      const uint32_t v = P::base + P::voice(k);
+      n += g.read(v, gs::SoundVoice::sound_id) != -1 && g.read(v, gs::SoundVoice::start_id) == id &&
+           g.read(v, gs::SoundVoice::stop_requested) == 0;
+    }
+    return n;
+  };
+  for (int i = 0; i < 3; i++) {
+    on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kMenuCursor, 0u); });
+    next_buffer();
+    EXPECT_EQ(voices_of(sc::kMenuCursor), 1) << "move " << i;
+    buffers_for(2);
+  }
+  for (int i = 0; i < 2; i++) {
+    on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kTriggerSound, 0u); });
+    next_buffer();
+  }
+  EXPECT_EQ(voices_of(sc::kTriggerSound), 1);
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+}
+
+// The cartridge's envelopes move their voices: the rising pickup climbs from
+// a fifth to the octave, the select sweeps from left to right.
+TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
+  using V = gs::SoundVoice;
+  auto slot_of = [&](int32_t id) {
+    for (uint32_t k = 0; k < 16; k++)
+      if (g.read(P::base + P::voice(k), V::sound_id) != -1 && g.read(P::base + P::voice(k), V::start_id) == id)
+        return P::base + P::voice(k);
+    return 0u;
+  };
+  constexpr int32_t kRisingPickup = 4;  // the definitions' index of the pickup's second variant
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, kRisingPickup, 0u); });
+  uint32_t v = slot_of(256);  // a chosen variant starts under 256
+  ASSERT_NE(v, 0u);
+  EXPECT_FLOAT_EQ(g.read(v, V::pitch), std::pow(2.0f, 7.0f / 12));
+  buffers_for(12);
+  EXPECT_FLOAT_EQ(g.read(v, V::pitch), 2.0f);
+  buffers_for(30);
+
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kMenuSelect, 0u); });
+  v = slot_of(sc::kMenuSelect);
+  ASSERT_NE(v, 0u);
+  EXPECT_EQ(g.read(v, V::pan), 20);
+  buffers_for(4);
+  EXPECT_EQ(g.read(v, V::pan), 108);
+}
+
+// A listener View at the origin with the camera's axes the world's: the hit
+// is placed by its distance and its side.
+TEST_F(SoundCartTest, APlacedEffectIsPannedToItsSideAndUnheardBeyondTheHearingRange) {
+  using game::screen::Screen;
+  using game::screen::View;
+  g.fill(kView, 0, View::size);
+  for (uint32_t i = 0; i < 4; i++) g.write_f32(kView + View::cam_to_world + 20 * i, 1.0f);
+  g.write(Screen::base, Screen::first_active, kView);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);  // the math data's, for the pan's direction
+
+  auto hit_at = [&](float x) {
+    on_main([x](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_at, sc::kHitSound, x, 0.0f, 0.0f, 0u, 0u); });
+    double left = 0, right = 0;
+    for (const Peaks& p : buffers_for(40)) {
+      left += p.left;
+      right += p.right;
+    }
+    buffers_for(40);  // the delay line rings out
+    return std::pair{left, right};
+  };
+  const auto [a_left, a_right] = hit_at(1000.0f);
+  const auto [b_left, b_right] = hit_at(-1000.0f);
+  EXPECT_GT(a_left + a_right, 40.0 * kAudible / 4);
+  EXPECT_GT(a_left, 4 * a_right) << "one side";
+  EXPECT_GT(b_right, 4 * b_left) << "the other";
+  const auto [far_left, far_right] = hit_at(2 * sc::kHearingRange);
+  EXPECT_LT(far_left + far_right, 40.0 * 64) << "beyond the hearing range";
+  EXPECT_EQ(used_slots(), 0);
+
+  // A trigger follows its object's position across to the other side.
+  constexpr uint32_t kObjectPos = kView + View::size;
+  g.write_f32(kObjectPos, 1000.0f);
+  on_main([](Guest& tg) {
+    call_guest<int32_t>(tg, sym::sound_play_at, sc::kTriggerSound, 1000.0f, 0.0f, 0.0f, kObjectPos, 0u);
+  });
+  const Peaks start = buffers_for(2).back();
+  g.write_f32(kObjectPos, -1000.0f);
+  buffers_for(2);
+  const Peaks moved = next_buffer();
+  EXPECT_GT(start.left, 4 * start.right);
+  EXPECT_GT(moved.right, 4 * moved.left) << "panned after its followed position";
+}
+
 TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
   on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
   const std::vector<Peaks> first = buffers_for(60);
@@ -279,6 +385,35 @@ TEST_F(SoundCartTest, TheMusicTrackPlaysItsTwoChannelsAndLoops) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::cseq_player_get_state, player), game::audiolib::kSeqPlaying);
 }
 
+// The pause ducks the music to silence at the duck's ramp; play brings it back.
+TEST_F(SoundCartTest, TheDuckedMusicFallsSilentAndComesBack) {
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
+  EXPECT_GT(loudest(buffers_for(30)), kAudible);
+  on_main([](Guest& tg) { call_guest(tg, sym::music_duck); });
+  buffers_for(25);  // a step of 0.05 a frame
+  EXPECT_EQ(g.read(P::base + P::music, MusicPlayer::duck_multiplier), 0.0f);
+  buffers_for(10);  // the notes' release
+  EXPECT_LT(loudest(buffers_for(20)), 64);
+  on_main([](Guest& tg) { call_guest(tg, sym::music_unduck); });
+  EXPECT_GT(loudest(buffers_for(30)), kAudible);
+}
+
+// The results screen asks for its track while the menu's plays: the menu's
+// fades out over the track's fade time, then the results' starts.
+TEST_F(SoundCartTest, ANewTrackFollowsTheFadeOfThePlayingOne) {
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTrack, 0u); });
+  const int32_t before = loudest(buffers_for(30));
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTracks[1], 0u); });
+  int frames = 0;
+  std::vector<Peaks> fading;
+  while (gs::words::music_current_track.get(g) != sc::kMusicTracks[1] && frames++ < 200) fading.push_back(next_buffer());
+  EXPECT_GT(frames, 60) << "a fade of about one and a half seconds";
+  EXPECT_LT(frames, 120);
+  ASSERT_GE(fading.size(), 10u);
+  EXPECT_LT(loudest({fading.end() - 10, fading.end()}), before / 4) << "faded";
+  EXPECT_GT(loudest(buffers_for(30)), kAudible) << "the new track plays";
+}
+
 TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   g.fill(kActor, 0, game::actor::Actor::size);
   g.write(kActor, game::actor::Actor::type_id, kCharacterType);
@@ -295,6 +430,17 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::expression), gs::kExpressionTalking);
   EXPECT_NE(g.read(speaker, gs::VoiceSpeaker::line_handle), 0);
   EXPECT_GT(loudest(buffers_for(60)), kAudible);
+  // The line's length: a second of frame steps at 30 frames a second.
+  kernel::words::frame_step.set(g, 0.5f);
+  auto frames = [&](int n) {
+    on_main([n](Guest& tg) {
+      for (int i = 0; i < n; i++) call_guest(tg, sym::voice_speakers_update, kSpeakerPool);
+    });
+  };
+  frames(29);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
+  frames(2);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerIdle) << "no text box outside a cut-scene";
 
   // The line's text, found the way the text boxes find it.
   uint32_t slot = 0;
@@ -306,6 +452,44 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   std::string text;
   for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 100; a++) text += static_cast<char>(g.u8(a));
   EXPECT_EQ(text, sc::kLineText);
+}
+
+// In a cut-scene with on-screen text on, the line lays its text out in a box
+// for its speaker.
+// The front end's cut-scene state and the font's widths are given here.
+TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
+  using game::screen::View;
+  constexpr int32_t kGlyphWidth = 8, kScreenWidth = 320;
+  // The first View the boxes are laid out for: the Screen's root View.
+  g.write(game::screen::kRootView, View::screen_scale_x, 1.0f);
+  g.write(game::screen::kRootView, View::screen_scale_y, 1.0f);
+  game::frontend::video::screen_width.set(g, kScreenWidth);
+  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+  g.write(kernel::GameState::base + kernel::GameState::game_options, game::behaviour::GameOptions::line_text, 1);
+  fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
+  fake(sym::draw2d_begin, [](Guest&) {});
+  fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });
+  g.fill(kActor, 0, game::actor::Actor::size);
+  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
+  on_main([](Guest& tg) {
+    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
+    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
+    call_guest(tg, sym::voice_speaker_attach, kActor);
+    // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
+    call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor);
+  });
+  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
+  const uint32_t channel = g.read(speaker, gs::VoiceSpeaker::channel);
+  ASSERT_EQ(channel, gs::VoiceChannel::at(0));
+  EXPECT_EQ(g.read(channel, gs::VoiceChannel::in_use), 1);
+  ASSERT_EQ(g.read(channel, gs::VoiceChannel::line_count), 1) << "the line fits the box's width";
+  std::string text;
+  for (uint32_t a = gs::VoiceChannel::line(channel, 0); g.u8(a) != 0 && text.size() < 100; a++)
+    text += static_cast<char>(g.u8(a));
+  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(g.read(gs::VoiceChannel::line(channel, 0), gs::VoiceTextLine::width),
+            kGlyphWidth * static_cast<int32_t>(text.size()));
 }
 
 }  // namespace

@@ -103,9 +103,8 @@ TEST_F(SoundSequenceTest, TheStoredTracksPlayTheirNotesThroughBackReferencesAndL
     const testcart::Blob stored = rom.tracks[k].bytes();
     EXPECT_LT(stored.size(), rom.tracks[k].plain().size()) << "track " << k << " holds back-references";
   }
-  testcart::GuestSink out(g);
-  testcart::write_seq_constants(out);
-  out.put_bytes(kData, rom.sequence);
+  testcart::write_seq_constants(g);
+  testcart::GuestSink(g).put_bytes(kData, rom.sequence);
   call_guest(g, sym::cseq_new, kSequence, kData);
   EXPECT_EQ(g.u32(kSequence + game::audiolib::CompactSequence::valid_tracks.off), 3u);
 

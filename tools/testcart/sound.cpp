@@ -137,7 +137,8 @@ std::vector<DefinitionDesc> definitions() {
   const LayerDesc thump{.wave = kWaveThump, .priority = 40, .flags = F::kFlagPositional, .fx_mix = 30, .level = 0};
   const LayerDesc rattle{.wave = kWaveNoise, .delay = 2, .priority = 30, .flags = F::kFlagVolumeEnv, .volume_env = 0,
                          .fx_mix = 10};
-  const LayerDesc trigger{.wave = kWaveChime, .priority = 50, .flags = F::kFlagSingle, .fx_mix = 20, .level = 0, .pitch = -5};
+  const LayerDesc trigger{.wave = kWaveChime, .priority = 50, .flags = F::kFlagSingle | F::kFlagPositional, .fx_mix = 20,
+                          .level = 0, .pitch = -5};
   const LayerDesc pickup{.wave = kWaveChime, .priority = 50, .fx_mix = 40, .level = 0};
   const LayerDesc pickup_rising{.wave = kWaveChime, .priority = 50, .flags = F::kFlagPitchEnv, .pitch_env = 0,
                                 .fx_mix = 40, .level = 0};
@@ -157,11 +158,12 @@ std::vector<DefinitionDesc> definitions() {
   };
 }
 
-// The rattle fades out over 20 frames; the rising pickup climbs a fifth to
-// the octave; the select sweeps from left to right.
+// The rattle fades out over 20 frames; the rising pickup starts at its base
+// pitch, a fifth up, and climbs to the octave; the select sweeps from left to
+// right within its five frames.
 const std::vector<EnvelopeDesc> kVolumeEnvelopes = {{6.0f, 1.0f, 0.0f, 20, 2}};
-const std::vector<EnvelopeDesc> kPitchEnvelopes = {{0.0f, 7.0f, 12.0f, 10, 0}};
-const std::vector<EnvelopeDesc> kPanEnvelopes = {{0.0f, 20.0f, 108.0f, 8, 0}};
+const std::vector<EnvelopeDesc> kPitchEnvelopes = {{7.0f, 7.0f, 12.0f, 10, 0}};
+const std::vector<EnvelopeDesc> kPanEnvelopes = {{0.0f, 20.0f, 108.0f, 4, 0}};
 
 // --- the music ---
 
@@ -267,7 +269,6 @@ SoundRom build() {
 // --- game data ---
 
 constexpr float kOptionScale = 1.0f / 256.0f;  // the options' 0..256 as a volume of 0..1
-constexpr float kHearingRange = 3000.0f;       // world units around a listener
 constexpr int32_t kPitchEntries = 121;         // semitones -64 .. +56 around entry 64
 constexpr float kPitchOffset = 64.0f;          // pitch value p looks up entry p + 64
 constexpr float kRatioTo16Bit = 32000.0f;      // a volume of 1 as a voice volume
@@ -275,31 +276,23 @@ constexpr float kMusicFactor = 1.0f / 127.0f;  // option volume x track volume /
 constexpr float kMusicSend = 32767.0f;         // as the sequence player's master volume
 constexpr float kFramesPerSecond = 60.0f;      // audio frames in a unit of fade time
 
-template <class T>
-void put(Sink& out, guest::Global<T> at, T v) {
-  if constexpr (std::is_same_v<T, float>)
-    out.put_f32(at.addr, v);
-  else
-    out.write(at.addr, guest::Field<T>{0}, v);
-}
-
-void put_law(Sink& out, const gs::DistanceLaw& law) {
+void put_law(DataImageWriter out, const gs::DistanceLaw& law) {
   for (uint32_t a : {law.ka, law.kb, law.kc}) out.put_f32(a, 1.0f);
 }
 
 // The sound manager's effect, music and voice constants.
-void write_manager_data(Sink& out) {
+void write_manager_data(DataImageWriter out) {
   namespace d = gs::data;
-  put(out, d::retrace_seconds, 1.0f / 60.0f);
-  put(out, d::option_volume_scale, kOptionScale);
-  put(out, d::update_volume_scale, kOptionScale);
-  put(out, d::start_pan_range, 128.0f);
-  put(out, d::pan_min_horizontal_sq, 1.0f);
-  put(out, d::pan_forward_length, 1.0f);
-  put(out, d::pan_half_range, 63.0f);
-  put(out, d::pitch_raise, 12.0f);
-  put(out, d::pitch_lower, 12.0f);
-  put(out, d::pitch_highest, 48.0f);
+  out.put(d::retrace_seconds, 1.0f / 60.0f);
+  out.put(d::option_volume_scale, kOptionScale);
+  out.put(d::update_volume_scale, kOptionScale);
+  out.put(d::start_pan_range, 128.0f);
+  out.put(d::pan_min_horizontal_sq, 1.0f);
+  out.put(d::pan_forward_length, 1.0f);
+  out.put(d::pan_half_range, 63.0f);
+  out.put(d::pitch_raise, 12.0f);
+  out.put(d::pitch_lower, 12.0f);
+  out.put(d::pitch_highest, 48.0f);
   for (uint32_t k1 : {d::kSetupPitchK1, d::kUpdatePitchK1, d::kRatioK1}) out.put_f32(k1, kPitchOffset);
   for (uint32_t k2 : {d::kSetupPitchK2, d::kUpdatePitchK2, d::kRatioK2}) out.put_f32(k2, 1.0f);
   for (int32_t i = 0; i < kPitchEntries; i++)
@@ -310,53 +303,53 @@ void write_manager_data(Sink& out) {
   for (uint32_t no_draw : {d::kSetupVolumeNoDraw, d::kRandomScaleNoDraw}) out.put_f32(no_draw, 1.0f);
   // gain = 1 - d^2 / R^2 within the hearing range, 0 beyond.
   for (const gs::DistanceLaw& law : {d::kSetupVolumeLaw, d::kUpdateVolumeLaw, d::kDistanceGainLaw}) put_law(out, law);
-  put(out, d::unplaced_factor, 1.0f);
-  put(out, d::audible_one, 1.0f);
-  put(out, d::hearing_min_area, kHearingRange);
-  put(out, d::hearing_min_view, kHearingRange);
-  put(out, gs::words::hearing_range_sq, kHearingRange * kHearingRange);
-  put(out, d::stop_gain, 0.001f);
-  put(out, d::library_priority_scale, 1.0f);
-  put(out, d::new_pitch_scale, 1.0f);
-  put(out, d::positional_pitch_scale, 1.0f);
-  put(out, d::slot_reset_gain, 1.0f);
-  put(out, d::table_init_gain, 1.0f);
+  out.put(d::unplaced_factor, 1.0f);
+  out.put(d::audible_one, 1.0f);
+  out.put(d::hearing_min_area, kHearingRange);
+  out.put(d::hearing_min_view, kHearingRange);
+  out.put(gs::words::hearing_range_sq, kHearingRange * kHearingRange);
+  out.put(d::stop_gain, 0.001f);
+  out.put(d::library_priority_scale, 1.0f);
+  out.put(d::new_pitch_scale, 1.0f);
+  out.put(d::positional_pitch_scale, 1.0f);
+  out.put(d::slot_reset_gain, 1.0f);
+  out.put(d::table_init_gain, 1.0f);
   // volume_curve: level 0 is 32000, level 90 silence.
-  put(out, d::curve_a, 1.0f / 90.0f);
-  put(out, d::curve_b, kRatioTo16Bit);
+  out.put(d::curve_a, 1.0f / 90.0f);
+  out.put(d::curve_b, kRatioTo16Bit);
   // Streams: the speech volume, capped at 1, at the stream's own rate.
-  put(out, d::stream_volume_cap, 1.0f);
-  put(out, d::stream_volume_scale, kRatioTo16Bit);
-  put(out, d::stream_gain_scale, kOptionScale);
-  put(out, d::stream_variant_gain_scale, kOptionScale);
-  put(out, d::stream_pitch_scale, 1.0f / 22050.0f);
+  out.put(d::stream_volume_cap, 1.0f);
+  out.put(d::stream_volume_scale, kRatioTo16Bit);
+  out.put(d::stream_gain_scale, kOptionScale);
+  out.put(d::stream_variant_gain_scale, kOptionScale);
+  out.put(d::stream_pitch_scale, 1.0f / 22050.0f);
 
   namespace m = gs::music_data;
   for (const m::StartConstants& c : {m::kUpdateStart, m::kSequenceStart}) {
-    put(out, c.factor, kMusicFactor);
-    put(out, c.send, kMusicSend);
+    out.put(c.factor, kMusicFactor);
+    out.put(c.send, kMusicSend);
   }
   for (const m::VolumeConstants& c : {m::kUpdateVolume, m::kRefreshVolume}) {
-    put(out, c.ducked, kMusicFactor);
-    put(out, c.plain, kMusicFactor);
-    put(out, c.send, kMusicSend);
+    out.put(c.ducked, kMusicFactor);
+    out.put(c.plain, kMusicFactor);
+    out.put(c.send, kMusicSend);
   }
   for (const m::FadeConstants& c : {m::kUpdateFade, m::kRequestFade}) {
-    put(out, c.scale, kMusicSend);
-    put(out, c.shortest, 0.1f);
-    put(out, c.frames_per_unit, kFramesPerSecond);
+    out.put(c.scale, kMusicSend);
+    out.put(c.shortest, 0.1f);
+    out.put(c.frames_per_unit, kFramesPerSecond);
   }
-  for (auto fade : {m::kUpdateFadeDefault, m::kLookupFadeDefault, m::kFindFadeDefault}) put(out, fade, 1.0f);
-  put(out, m::kSetVolumeSend, kMusicSend);
-  put(out, m::kInitMultiplier, 1.0f);
-  put(out, m::kInitFadeStep, 1.0f);
-  put(out, m::kDuckStepDown, 0.05f);
-  put(out, m::kDuckStepUp, 0.05f);
-  put(out, m::kUnduckTarget, 1.0f);
+  for (auto fade : {m::kUpdateFadeDefault, m::kLookupFadeDefault, m::kFindFadeDefault}) out.put(fade, 1.0f);
+  out.put(m::kSetVolumeSend, kMusicSend);
+  out.put(m::kInitMultiplier, 1.0f);
+  out.put(m::kInitFadeStep, 1.0f);
+  out.put(m::kDuckStepDown, 0.05f);
+  out.put(m::kDuckStepUp, 0.05f);
+  out.put(m::kUnduckTarget, 1.0f);
 }
 
 // The spoken lines' tables and the faces' and text boxes' constants.
-void write_voice_data(Sink& out, const SoundRom& rom) {
+void write_voice_line_data(DataImageWriter out, const SoundRom& rom) {
   namespace w = gs::voice_words;
   namespace v = gs::voice_data;
   for (int32_t t = 0; t < w::kVoiceTypes; t++) {
@@ -367,8 +360,8 @@ void write_voice_data(Sink& out, const SoundRom& rom) {
   }
   for (uint32_t e = 0; e < w::kTextEntries; e++) {
     const uint32_t entry = w::kTextTable + gs::VoiceTextEntry::size * e;
-    out.write(entry, gs::VoiceTextEntry::sound_id, e == 0 ? kLine : -1);
-    out.write(entry, gs::VoiceTextEntry::text_slot, e == 0 ? rom.line_text_slot : 0);
+    out.put_u32(entry + gs::VoiceTextEntry::sound_id.off, static_cast<uint32_t>(e == 0 ? kLine : -1));
+    out.put_u32(entry + gs::VoiceTextEntry::text_slot.off, e == 0 ? rom.line_text_slot : 0);
   }
   const uint8_t eyes_a[10] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1}, eyes_b[10] = {2, 2, 2, 2, 2, 2, 2, 2, 0, 2},
                 eyes_c[10] = {1, 1, 2, 2, 2, 2, 1, 1, 0, 1}, eyes_d[3] = {0, 1, 2};
@@ -379,51 +372,51 @@ void write_voice_data(Sink& out, const SoundRom& rom) {
   }
   for (uint32_t i = 0; i < 3; i++) out.put_u8(w::kEyesD + i, eyes_d[i]);
 
-  put(out, v::closed_mouth_length, 1.0f);
-  put(out, v::text_margin, 98.0f);
-  put(out, v::single_line_offset, 6.0f);
+  out.put(v::closed_mouth_length, 1.0f);
+  out.put(v::text_margin, 98.0f);
+  out.put(v::single_line_offset, 6.0f);
   out.put_text(v::kSpeakerTag, "VOICES");
-  put(out, v::clock_rounding, 0.5f);
-  put(out, v::box_even_y, 190.0f);
-  put(out, v::box_odd_y, 200.0f);
+  out.put(v::clock_rounding, 0.5f);
+  out.put(v::box_even_y, 190.0f);
+  out.put(v::box_odd_y, 200.0f);
   for (uint32_t a : v::kMouthRange)
     if (a != 0) out.put_f32(a, 6.0f);
   for (uint32_t a : v::kEyeFactor)
     if (a != 0) out.put_f32(a, 0.25f);
-  put(out, v::closed_mouth_timer, 1.0f);
-  put(out, v::mouth_renew_below, 0.0f);
-  put(out, v::mouth_period_base, 2.0f);
-  put(out, v::mouth_closed_below, 1.5f);
-  put(out, v::open_rate, 0.1f);
-  put(out, v::open_full, 1.0f);
-  put(out, v::hold_time, 15.0f);
-  put(out, v::hold_scroll, 1.0f);
-  put(out, v::close_rate, 0.1f);
-  put(out, v::alpha_scale, 255.0f);
-  put(out, v::band_above, 8.0f);
-  put(out, v::band_height, 40.0f);
-  put(out, v::band_alpha, 0.5f);
-  put(out, v::portrait_scale, 1.0f);
-  put(out, v::progress_one, 1.0f);
-  put(out, v::progress_done, 1.0f);
-  put(out, v::line_height, 12.0f);
-  put(out, v::band_limit, 24.0f);
-  put(out, v::last_line_end, 1.0f);
-  put(out, v::rect_scale, 4.0f);  // texture rectangles in 10.2
-  put(out, v::target_cooldown, 60.0f);
-  put(out, v::long_target_cooldown, 90.0f);
-  put(out, v::idle_cooldown, 45.0f);
-  put(out, v::score_cooldown, 60.0f);
-  put(out, v::creature_cooldown, 60.0f);
-  put(out, v::plain_creature_cooldown, 90.0f);
-  put(out, v::value_bound, 0.5f);
+  out.put(v::closed_mouth_timer, 1.0f);
+  out.put(v::mouth_renew_below, 0.0f);
+  out.put(v::mouth_period_base, 2.0f);
+  out.put(v::mouth_closed_below, 1.5f);
+  out.put(v::open_rate, 0.1f);
+  out.put(v::open_full, 1.0f);
+  out.put(v::hold_time, 15.0f);
+  out.put(v::hold_scroll, 1.0f);
+  out.put(v::close_rate, 0.1f);
+  out.put(v::alpha_scale, 255.0f);
+  out.put(v::band_above, 8.0f);
+  out.put(v::band_height, 40.0f);
+  out.put(v::band_alpha, 0.5f);
+  out.put(v::portrait_scale, 1.0f);
+  out.put(v::progress_one, 1.0f);
+  out.put(v::progress_done, 1.0f);
+  out.put(v::line_height, 12.0f);
+  out.put(v::band_limit, 24.0f);
+  out.put(v::last_line_end, 1.0f);
+  out.put(v::rect_scale, 4.0f);  // texture rectangles in 10.2
+  out.put(v::target_cooldown, 60.0f);
+  out.put(v::long_target_cooldown, 90.0f);
+  out.put(v::idle_cooldown, 45.0f);
+  out.put(v::score_cooldown, 60.0f);
+  out.put(v::creature_cooldown, 60.0f);
+  out.put(v::plain_creature_cooldown, 90.0f);
+  out.put(v::value_bound, 0.5f);
   out.put_text(v::kNoticeText, "Look out!");
-  put(out, v::event_wait_extra, 15.0f);
+  out.put(v::event_wait_extra, 15.0f);
 }
 
 // The synthesizer's effect (type 6): a delay line of two taps, the first
 // low-passed, the second slowly modulated. Words as effect_init reads them.
-void write_effect_params(Sink& out) {
+void write_effect_params(DataImageWriter out) {
   const int32_t words[] = {2, 1536,
                            // input, output, feedback, feed-forward, gain, rate (mHz), depth (1/1000), cut-off
                            0, 560, 0x2000, 0, 0x2800, 0, 0, 0x3000,
@@ -439,9 +432,9 @@ const SoundRom& sound_rom() {
   return rom;
 }
 
-void write_sound_data(Sink& out) {
+void write_sound_data(DataImageWriter out) {
   write_manager_data(out);
-  write_voice_data(out, sound_rom());
+  write_voice_line_data(out, sound_rom());
   write_effect_params(out);
   write_seq_constants(out);
   write_voice_chain_data(out);
@@ -451,7 +444,7 @@ void write_sound_data(Sink& out) {
   // resampler table, parameter block) end before that.
   const std::vector<uint8_t> ucode = audiokit::ucode_data_image();
   const uint32_t own = game::frontend::menu_data::kColourRows - gs::data::kAudioUcodeData;
-  out.put_bytes(gs::data::kAudioUcodeData, Blob(ucode.begin(), ucode.begin() + own));
+  for (uint32_t i = 0; i < own; i++) out.put_u8(gs::data::kAudioUcodeData + i, ucode[i]);
 }
 
 }  // namespace sound
@@ -469,8 +462,7 @@ void add_sound(Cart& c) {
              Blob(rom.bank_region.begin() + sound::kBankRecordsOffset, rom.bank_region.end()));
   c.place_at(gs::kSampleRomBase, rom.samples);
   c.place_at(gs::kSoundDataRom, rom.sound_data);
-  DataImageSink data(c.data());
-  sound::write_sound_data(data);
+  sound::write_sound_data(c.data());
 }
 
 }  // namespace testcart

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/sound/sound_player.h"
+#include "tools/rommaker/rom.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/sound_formats.h"
 
@@ -32,10 +34,20 @@ inline constexpr const char* kLineText = "Ouch! That one stung.";
 inline constexpr int32_t kMusicTrack = 10;
 inline constexpr int32_t kMusicTracks[] = {kMusicTrack, 13, 20};
 
-// Where the game maps the two regions: the paging service's first two,
-// one after the other from 0x00480000.
-inline constexpr uint32_t kBankRegionAddr = 0x00480000;
-inline constexpr uint32_t kSoundDataAddr = 0x004B8000;
+// World units around a listener within which a placed sound is heard.
+inline constexpr float kHearingRange = 3000.0f;
+
+// Where the game maps the two regions: the paging service hands them out
+// upward from the end of the second code section's 512 KiB, each from an
+// even page, the bank region first.
+namespace detail {
+constexpr uint32_t kPage = 0x1000;
+constexpr uint32_t even_page_after(uint32_t addr, uint32_t size) {
+  return (addr + (size + kPage - 1) / kPage * kPage + 2 * kPage - 1) / (2 * kPage) * (2 * kPage);
+}
+}  // namespace detail
+inline constexpr uint32_t kBankRegionAddr = rommaker::kSection1Guest + 0x80000;
+inline constexpr uint32_t kSoundDataAddr = detail::even_page_after(kBankRegionAddr, game::sound::kBankRegionSize);
 // The bank records start behind the region's leading words, where the ROM
 // leaves the boot copy.
 inline constexpr uint32_t kBankRecordsOffset = 0x1000;
@@ -61,6 +73,6 @@ const SoundRom& sound_rom();
 
 // The game data of the sound manager, the audio library and the microcode
 // at their guest addresses.
-void write_sound_data(Sink& out);
+void write_sound_data(DataImageWriter out);
 
 }  // namespace testcart::sound

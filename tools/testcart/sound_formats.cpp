@@ -386,27 +386,27 @@ Blob sound_data_block(const std::vector<DefinitionDesc>& defs, const std::vector
 
 // --- the audio library's constants ---
 
-void write_seq_constants(Sink& out) {
+void write_seq_constants(DataImageWriter out) {
   namespace c = seq_data;
   for (auto k : {c::quarters_numerator, c::midi_quarters_numerator, c::neutral_pitch_osc, c::cents_start,
                  c::init_bend_ratio, c::reset_bend_ratio})
-    out.put_f32(k.addr, 1.0f);
-  out.put_f32(c::neutral_volume_osc.addr, 127.0f);
-  out.put_f32(c::cent_up.addr, static_cast<float>(std::pow(2.0, 1.0 / 1200.0)));
-  out.put_f32(c::cent_down.addr, static_cast<float>(std::pow(2.0, -1.0 / 1200.0)));
+    out.put(k, 1.0f);
+  out.put(c::neutral_volume_osc, 127.0f);
+  out.put(c::cent_up, static_cast<float>(std::pow(2.0, 1.0 / 1200.0)));
+  out.put(c::cent_down, static_cast<float>(std::pow(2.0, -1.0 / 1200.0)));
   for (auto k : {c::ticks_to_seconds_scale, c::midi_ticks_to_seconds_scale, c::seconds_to_ticks_scale,
                  c::midi_seconds_to_ticks_scale})
-    out.put_f32(k.addr, 1000000.0f);
+    out.put(k, 1000000.0f);
 }
 
 int16_t pan_gain(int32_t i) {
   return static_cast<int16_t>(std::lround(32767.0 * std::cos(i / 127.0 * std::numbers::pi / 2)));
 }
 
-void write_voice_chain_data(Sink& out) {
+void write_voice_chain_data(DataImageWriter out) {
   for (int32_t i = 0; i < kPanGainEntries; i++)
     out.put_u16(pan_gain_table + 2u * static_cast<uint32_t>(i), static_cast<uint16_t>(pan_gain(i)));
-  out.put_f32(pitch_scale.addr, kPitchScale);
+  out.put(pitch_scale, kPitchScale);
 }
 
 }  // namespace testcart

@@ -1,9 +1,9 @@
 // Writers of the sound data formats: the audio library's bank records and
 // wave tables, compact sequences, and the sound manager's effect
 // definitions, envelopes and track tables. Records go to a Sink: guest
-// memory in a test, the cartridge's data image, or a blob bound for a ROM
-// region mapped at a known guest address. Shared by the test cartridge and
-// the sound and audio library tests.
+// memory in a test, or a blob bound for a ROM region mapped at a known guest
+// address. Shared by the test cartridge and the sound and audio library
+// tests.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,13 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/guest.h"
-#include "tools/rommaker/rom.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/data_writer.h"
 
 namespace testcart {
 
-// Big-endian bytes at guest addresses.
+// Big-endian bytes of records at guest addresses: guest memory in a test, or
+// a region the game maps (the game's data image has its DataImageWriter).
 class Sink {
  public:
   virtual ~Sink() = default;
@@ -48,15 +49,6 @@ class GuestSink : public Sink {
 
  private:
   guest::Guest& m_g;
-};
-
-class DataImageSink : public Sink {
- public:
-  explicit DataImageSink(rommaker::DataImage& d) : m_d(d) {}
-  void put_u8(uint32_t addr, uint8_t v) override { m_d.put_u8(addr, v); }
-
- private:
-  rommaker::DataImage& m_d;
 };
 
 // The bytes of a region that the game sees at guest address base; grows to
@@ -220,11 +212,11 @@ Blob sound_data_block(const std::vector<DefinitionDesc>& defs, const std::vector
 // The sequence players' and cents_to_ratio's constants: K = 1, neutral
 // oscillators 127 and 1, bend ratios 1, cents 1 and 2^(+-1/1200), and the
 // tick conversions in microseconds.
-void write_seq_constants(Sink& out);
+void write_seq_constants(DataImageWriter out);
 // The voice chain's: the pan gains (a quarter cosine, [0] 0x7FFF, [127] 0)
 // and the resampler's pitch scale.
 int16_t pan_gain(int32_t i);
-void write_voice_chain_data(Sink& out);
+void write_voice_chain_data(DataImageWriter out);
 inline constexpr float kPitchScale = 32768.0f;
 
 }  // namespace testcart

@@ -9,11 +9,6 @@ namespace audiotest {
 using namespace game::audiolib;
 using guest::Guest;
 
-void write_seq_constants(Guest& g) {
-  testcart::GuestSink out(g);
-  testcart::write_seq_constants(out);
-}
-
 void write_cseq_data(Guest& g, uint32_t at, const std::vector<std::vector<uint8_t>>& tracks, uint32_t division) {
   testcart::GuestSink(g).put_bytes(at, testcart::cseq_data(tracks, division));
 }

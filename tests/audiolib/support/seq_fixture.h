@@ -24,7 +24,7 @@ inline constexpr uint32_t kAnyWave = 0x80190200;      // the wave the sounds nam
 
 // K = 1, the neutral oscillator values 127 and 1, the default bend ratios 1,
 // and cents_to_ratio's 1 and 2^(+-1/1200), as the cartridge has them.
-void write_seq_constants(guest::Guest& g);
+using testcart::write_seq_constants;
 
 using testcart::InstrumentDesc;
 using testcart::SoundDesc;  // a wave of 0 names kAnyWave

@@ -10,11 +10,6 @@
 
 namespace audiotest {
 
-void write_voice_data(guest::Guest& g) {
-  testcart::GuestSink out(g);
-  testcart::write_voice_chain_data(out);
-}
-
 void SampleDma::install(tftest::Fakes& fakes) {
   fakes.fake(sym::sample_dma_new, [this](guest::Guest& g) {
     m_factory_calls++;

@@ -10,6 +10,7 @@
 
 #include "game/audiolib/audio_cmd.h"
 #include "lib/guest/guest.h"
+#include "tests/support/data_image.h"
 #include "tools/testcart/sound_formats.h"
 #include "tests/support/guest_test.h"
 
@@ -25,7 +26,7 @@ inline constexpr float kPitchScale = testcart::kPitchScale;
 // pan_gain_table as a quarter cosine, [0] = 0x7FFF, [127] = 0, and the pitch
 // scale, as the cartridge has them.
 using testcart::pan_gain;
-void write_voice_data(guest::Guest& g);
+inline void write_voice_data(tftest::DataImageWriter d) { testcart::write_voice_chain_data(d); }
 
 struct Fetch {
   uint32_t pos;

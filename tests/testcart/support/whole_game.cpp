@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 
 #include "game/kernel/game_state.h"
@@ -50,7 +52,15 @@ rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
 // retrace's worth per retrace of the test, so the audio thread waits for
 // them as it does for a real device.
 std::atomic<uint64_t> g_audio_frames{0};
-void queue_samples(int16_t*, size_t count) { g_audio_frames += count / 2; }
+std::atomic<int32_t> g_audio_peak{0};  // the loudest sample queued since the test last asked
+void queue_samples(int16_t* samples, size_t count) {
+  int32_t peak = 0;
+  for (size_t i = 0; i < count; i++) peak = std::max(peak, std::abs(int32_t{samples[i]}));
+  int32_t was = g_audio_peak.load();
+  while (peak > was && !g_audio_peak.compare_exchange_weak(was, peak)) {
+  }
+  g_audio_frames += count / 2;
+}
 size_t frames_remaining() { return static_cast<size_t>(g_audio_frames.load()); }
 void play_one_retrace(uint32_t rate) {
   const uint64_t step = (rate + 59) / 60;
@@ -123,6 +133,7 @@ void WholeGameTest::boot() {
   config.audio.queue_samples = queue_samples;
   config.audio.get_frames_remaining = frames_remaining;
   g_audio_frames.store(0);
+  g_audio_peak.store(0);
   runner = std::thread([this, config] { runtime->run(config); });
   renderer.set_delay(2);
   // The main thread's start-up ends in its loop, which then waits for retraces.
@@ -156,6 +167,8 @@ void WholeGameTest::press(uint16_t buttons, int retraces) {
   pad(0);
   run(retraces);
 }
+
+int32_t WholeGameTest::take_audio_peak() { return g_audio_peak.exchange(0); }
 
 int32_t WholeGameTest::mode() const { return g.read(kernel::GameState::base, kernel::GameState::mode); }
 

@@ -4,8 +4,9 @@
 // game entry and every translated routine over the cartridge; only the
 // hardware's edges stand in: the renderer (a paced one that records every
 // display list and finishes each frame after two retraces), the audio output
-// (dropped), the clock (virtual) and the first controller (the pad state the
-// test sets). The Controller Pak is the port's, in a folder of the fixture.
+// (its loudest sample kept, the rest dropped), the clock (virtual) and the
+// first controller (the pad state the test sets). The Controller Pak is the
+// port's, in a folder of the fixture.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class WholeGameTest : public tftest::GuestTest {
   void press(uint16_t buttons, int retraces = 4);
 
   int32_t mode() const;
+  // The loudest sample the game has queued for output since the last call.
+  static int32_t take_audio_peak();
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }
 
   static std::filesystem::path folder();  // the data folder: one per process (the pak's stays open)
