@@ -29,7 +29,12 @@
 #include "game/kernel/sym.h"
 #include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/frontend/video_mode.h"
+#include "game/kernel/display_list.h"
 #include "game/player/player.h"
+#include "game/player/roster_slots.h"
+#include "game/render/records.h"
+#include "game/screen/hud_slide.h"
 #include "game/player/player_manager.h"
 #include "game/player/sym.h"
 #include "game/screen/view.h"
@@ -41,6 +46,8 @@
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
+#include "lib/guest/gbi.h"
+#include "lib/renderer/software_device.h"
 #include "tests/kernel/support/resource_fixture.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
@@ -116,14 +123,18 @@ class LevelCartTest : public kerneltest::ResourceTest {
   std::unique_ptr<carttest::DataReadWatch> watch;
 
   // What the boot's memory map leaves for the frames: the display-list
-  // buffers above the heap; the picture buffers are only named in the lists
-  // (no RDP runs here), so any addresses serve.
+  // buffers above the heap, the pictures between the game's uninitialised
+  // data and the test threads' records.
+  static constexpr uint32_t kPictureBytes = 320 * 240 * 2;
+  static constexpr uint32_t kColourImage = 0x80120000;
+  static constexpr uint32_t kScratch = 0x801C0000;  // the tests' own: 0x10000 bytes
+  static constexpr uint32_t kScratchList = 0x801D0000;  // a display list of the tests': 0x10000 bytes
   static void place_buffers(Guest& tg) {
     namespace mm = game::frontend::memmap;
     mm::output.set(tg, 0x807C0000);
     mm::output_size.set(tg, 0x8000);
-    for (uint32_t i = 0; i < 3; i++) mm::colour_images[i].set(tg, 0x80100000 + 0x40000 * i);
-    mm::depth_image.set(tg, 0x801C0000);
+    for (uint32_t i = 0; i < 3; i++) mm::colour_images[i].set(tg, kColourImage + 0x26000 * i);
+    mm::depth_image.set(tg, kColourImage + 0x26000 * 3);
     mm::command_halves[0].set(tg, 0x80780000);
     mm::command_halves[1].set(tg, 0x807A0000);
   }
@@ -314,7 +325,7 @@ TEST_F(LevelCartTest, ThePlayerAtTheSwitchPressesItAndTheDoorOpens) {
   const uint32_t body = player();
   const float from[3] = {lv::kSwitchAt[0] - 200.0f, 0.0f, lv::kSwitchAt[1]};
   const float to[3] = {lv::kSwitchAt[0] - 20.0f, 0.0f, lv::kSwitchAt[1]};
-  constexpr uint32_t kPoints = 0x80300000;  // scratch for the two positions
+  constexpr uint32_t kPoints = kScratch;  // the two positions
   for (uint32_t k = 0; k < 3; k++) {
     g.write_f32(kPoints + 4 * k, from[k]);
     g.write_f32(kPoints + 12 + 4 * k, to[k]);
@@ -373,7 +384,7 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   EXPECT_EQ(g.u32(list + 16 + 48), 0xDF000000u);
 
   // Drawn: both parts' lists are called.
-  constexpr uint32_t kList = 0x80310000, kMatrices = 0x80318000;
+  constexpr uint32_t kList = kScratchList, kMatrices = kScratch;
   kernel::words::display_list_head.set(g, kList);
   on_main([&](Guest& tg) {
     call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
@@ -420,6 +431,59 @@ TEST_F(LevelCartTest, TheLevelRunsFramesWithEveryoneInPlace) {
   EXPECT_NEAR(g.read(p, Actor::position[0]), lv::kPlayerStart[0], 1.0f);
   EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 1.0f) << "the player stands on the floor";
   EXPECT_GT(kernel::words::mode_frame_count.get(g), 0u) << "frames were sent";
+}
+
+TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
+  using game::player::Player;
+  using game::screen::View;
+  start_play();
+  const uint32_t p = player();
+  const uint32_t view = g.read(p, Player::view);
+  ASSERT_NE(view, 0u);
+  ASSERT_EQ(g.read(view, View::vp_height), 240.0f);
+  g.write(p, Player::armor, int16_t{50});  // the bonus gauge shows
+  game::screen::hud_slide_state.set(g, game::screen::kHudShown);
+  render::combine_mode_cache.set(g, -1);
+  render::render_mode_cache.set(g, -1);
+  int32_t own = -1;
+  for (uint32_t s = 0; s < game::player::kRosterSlots; s++)
+    if (game::player::roster_slots[s].get(g) != 0 && own < 0) own = static_cast<int32_t>(s);
+  ASSERT_EQ(own, g.read(p, Player::character)) << "the one player's character is the roster's first";
+
+  constexpr uint16_t kBackground = 0x294B;
+  kernel::words::display_list_head.set(g, kScratchList);
+  {
+    using namespace gbi;
+    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
+    kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
+    kernel::dl_append(g, set_cycle_type(kCycleFill));
+    kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
+    kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
+  }
+  on_main([&](Guest& tg) { call_guest(tg, sym::player_hud_draw, p, view); });
+  ASSERT_EQ(faults(), "");
+  kernel::dl_append(g, gbi::end_dl());
+  RT64::SoftwareDevice device;
+  RT64::RspState rsp;
+  device.process(rdram, kScratchList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+  auto px = [&](float x, float y) {
+    return g.u16(kColourImage + 2 * (static_cast<uint32_t>(y) * 320 + static_cast<uint32_t>(x)));
+  };
+  auto rgba5551 = [](uint32_t c) {
+    return static_cast<uint16_t>((c >> 27) << 11 | ((c >> 19) & 31) << 6 | ((c >> 11) & 31) << 1 | 1);
+  };
+  // The health gauge, full at 100 hit points; the bonus gauge above it.
+  const float gauge_y = 240.0f + lv::kGaugeY;
+  EXPECT_EQ(px(lv::kHudMargin + lv::kGaugeWidth - 4, gauge_y + 4), rgba5551(lv::kHealthColour));
+  EXPECT_EQ(px(lv::kHudMargin + 4, gauge_y - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
+  // The character's portrait at the top left, the hands' icon at the bottom right.
+  EXPECT_EQ(px(lv::kHudMargin + 8, lv::kHudMargin + 8), rgba5551(lv::kPortraitColour));
+  EXPECT_EQ(px(lv::kIconX + 8, 240.0f + lv::kIconY + 8), rgba5551(lv::kHandsColour));
+  // The hit points' digits right of the gauge.
+  bool digits = false;
+  for (uint32_t x = 0; x < 24; x++)
+    for (uint32_t y = 0; y < 8; y++) digits |= px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kBackground;
+  EXPECT_TRUE(digits);
 }
 
 }  // namespace

@@ -74,18 +74,28 @@ const Glyph kGlyphs[] = {
 };
 // clang-format on
 
+Picture glyph_picture(const Glyph& g) {
+  Picture p = Picture::filled(kGlyphWidth, kGlyphHeight, 0);
+  p.colour = false;
+  for (uint32_t y = 0; y < 7; y++)
+    for (uint32_t x = 0; x < 5; x++)
+      if (g.rows[y][x] == '#') p.at(x, y) = 15;
+  return p;
+}
+
 }  // namespace
 
 Blob font_image() {
   std::vector<Picture> frames;
-  for (const Glyph& g : kGlyphs) {
-    Picture p = Picture::filled(kGlyphWidth, kGlyphHeight, 0);
-    p.colour = false;
-    for (uint32_t y = 0; y < 7; y++)
-      for (uint32_t x = 0; x < 5; x++)
-        if (g.rows[y][x] == '#') p.at(x, y) = 15;
-    frames.push_back(p);
-  }
+  for (const Glyph& g : kGlyphs) frames.push_back(glyph_picture(g));
+  return image_resource(frames);
+}
+
+Blob digit_image() {
+  std::vector<Picture> frames;
+  for (char d = '0'; d <= '9'; d++)
+    for (const Glyph& g : kGlyphs)
+      if (g.code == d) frames.push_back(glyph_picture(g));
   return image_resource(frames);
 }
 

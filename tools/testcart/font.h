@@ -16,6 +16,8 @@ inline constexpr int8_t kSpaceAdvance = 4;
 
 // The font image resource.
 Blob font_image();
+// The digit image: the font's glyphs of 0 to 9, a frame each.
+Blob digit_image();
 // The source rows, ended by the 0xFF row; lower case shares the capitals.
 Blob font_map_rows();
 

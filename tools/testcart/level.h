@@ -74,8 +74,14 @@ enum AnimId : int32_t { kAnimIdle = 1, kAnimCreatureWalk = 2, kAnimCreatureRun =
                         kAnimPlayerLand = 2040, kAnimPlayerSwim = 2210, kAnimPlayerSwimBack = 2215,
                         kAnimPlayerStroke = 4420 };
 
-// Image ids of the HUD's images (the level's images).
-inline constexpr int32_t kHudHealth = 500, kHudBonus = 503, kHudPowerUp = 504, kHudPortraits = 502, kHudAmmo = 205;
+// The HUD's pictures and their layout (screen pixels; y of the gauges and
+// the icon from the View's bottom).
+inline constexpr uint32_t kGaugeWidth = 64, kGaugeHeight = 8, kBonusHeight = 4;
+inline constexpr uint32_t kPortraitSize = 16, kPortraits = 4;
+inline constexpr uint32_t kHealthColour = 0x30E030FF, kPowerUpColour = 0xFFE000FF, kBonusColour = 0x3C8CFFFF;
+inline constexpr uint32_t kPortraitColour = 0xE03C3CFF, kHandsColour = 0xF0B080FF;  // character 0's, the fist's
+inline constexpr float kHudMargin = 16.0f, kHudSlide = 48.0f;
+inline constexpr float kGaugeY = -24.0f, kBonusLift = 8.0f, kIconX = 280.0f, kIconY = -28.0f;
 
 // The mask a player's arrival in an area fires the area's events with.
 inline constexpr uint32_t kPlayerArrivesMask = 0x1;

@@ -275,8 +275,10 @@ levelkit::ModelSpec ground_model(uint32_t c) {
     for (float& e : n) e = len > 0.0f ? e / len * 120.0f : 0.0f;
     for (uint32_t k = 0; k < 3; k++) {
       VertexRec v;
-      v.x = static_cast<int16_t>(p[k]->x), v.y = static_cast<int16_t>(p[k]->floor), v.z = static_cast<int16_t>(p[k]->z);
-      for (uint32_t e = 0; e < 3; e++) v.c[e] = static_cast<uint8_t>(static_cast<int8_t>(std::lround(n[e])));
+      // The instance's matrix swaps y and z: the model stands on its z axis.
+      v.x = static_cast<int16_t>(p[k]->x), v.y = static_cast<int16_t>(p[k]->z), v.z = static_cast<int16_t>(p[k]->floor);
+      const float model_n[3] = {n[0], n[2], n[1]};
+      for (uint32_t e = 0; e < 3; e++) v.c[e] = static_cast<uint8_t>(static_cast<int8_t>(std::lround(model_n[e])));
       v.c[3] = 255;
       pending.push_back(v);
     }

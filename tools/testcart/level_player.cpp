@@ -15,6 +15,7 @@
 #include "game/behaviour/sym.h"
 #include "game/player/life_data.h"
 #include "game/player/movement_data.h"
+#include "game/player/player_draw_data.h"
 #include "game/player/player_data.h"
 #include "game/player/state_table.h"
 #include "game/player/sym.h"
@@ -210,7 +211,7 @@ void characters(Cart& c) {
   c.put(Global<uint32_t>{name_word}, c.text("HERO"));
   for (int32_t k = 0; k < 4; k++) {
     const uint32_t e = pl::character_entry(k);
-    c.put(e, E::id, kTypeIds[kTypePlayer]); c.put(e, E::portrait, static_cast<uint16_t>(kHudPortraits));
+    c.put(e, E::id, kTypeIds[kTypePlayer]); c.put(e, E::portrait, static_cast<uint16_t>(game::player::player_draw_data::kImagePortraits));
     c.put(e, E::hand_bone, static_cast<int8_t>(1)); c.put(e, E::name, name_word);
   }
 }
