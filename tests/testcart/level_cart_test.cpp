@@ -23,6 +23,7 @@
 #include "game/frontend/memory_map_setup.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
+#include "game/kernel/controllers.h"
 #include "game/kernel/kernel_words.h"
 #include "game/render/sym.h"
 #include "game/kernel/resource.h"
@@ -172,6 +173,25 @@ class LevelCartTest : public kerneltest::ResourceTest {
       on_main([](Guest& tg) { call_guest(tg, sym::frame_render, kernel::GameState::base); });
       if (!faults().empty()) return;
     }
+  }
+
+  // The player's body moved (with its floor) to (x, z), facing h.
+  void place_player(float x, float z, float h) {
+    const uint32_t p = player();
+    const auto [t, y] = floor_at(x, z);
+    const float at[3] = {x, y, z};
+    for (uint32_t k = 0; k < 3; k++) g.write(p, Actor::position[k], at[k]);
+    g.write(p, Actor::floor, t);
+    g.write(p, Actor::heading, h);
+  }
+  // Frames with the walk button held (UP-TILT's C-up) on the player's controller.
+  void hold_walk(uint32_t p, int frames) {
+    const uint32_t pad = g.read(p + game::player::Player::input, kernel::PlayerInput::controller);
+    for (int f = 0; f < frames && faults().empty(); f++) {
+      g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+      run_frames(1);
+    }
+    g.write(pad, kernel::ControllerRecord::raw, 0u);
   }
 
   uint32_t actor(uint32_t slot) const { return g.read(kW, World::actors) + Actor::size * slot; }
@@ -484,6 +504,93 @@ TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
   for (uint32_t x = 0; x < 24; x++)
     for (uint32_t y = 0; y < 8; y++) digits |= px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kBackground;
   EXPECT_TRUE(digits);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelCartTest, ThePlayerWalksUnderThePadAcrossTheFloorAndUpTheSlopeOntoTheLedge) {
+  using game::player::Player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
+  ASSERT_NE(pad, 0u);
+  place_player(1200.0f, lv::kPlayerStart[1], -static_cast<float>(M_PI) / 2.0f);  // facing +x
+  const float z0 = g.read(p, Actor::position[2]);
+  auto walk_until = [&](float x, int limit) {
+    for (int f = 0; f < limit && g.read(p, Actor::position[0]) < x; f++) {
+      g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);  // UP-TILT's walk
+      run_frames(1);
+      if (!faults().empty()) return;
+    }
+  };
+  walk_until(1400.0f, 60);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GE(g.read(p, Actor::position[0]), 1400.0f) << "the player walked";
+  EXPECT_GT(g.read(p, Player::forward_speed), 0.0f);
+  EXPECT_NEAR(g.read(p, Actor::position[2]), z0, 1.0f) << "straight ahead";
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 0.5f);
+  walk_until(2000.0f, 100);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GE(g.read(p, Actor::position[0]), 2000.0f);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), floor_at(g.read(p, Actor::position[0]), z0).second, 2.0f)
+      << "on the slope";
+  walk_until(2700.0f, 120);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GE(g.read(p, Actor::position[0]), 2700.0f);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), static_cast<float>(lv::kLedgeHeight), 0.5f) << "on the ledge";
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaLedge);
+}
+
+TEST_F(LevelCartTest, TheWallBelowTheLedgeStopsAWalkingPlayer) {
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  place_player(2500.0f, 1300.0f, 0.0f);  // facing -z, toward the wall
+  hold_walk(p, 120);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GE(g.read(p, Actor::position[2]), static_cast<float>(lv::kWallEndZ) - 0.5f)
+      << "the wall holds the player back at its foot";
+  EXPECT_LT(g.read(p, Actor::position[2]), static_cast<float>(lv::kWallEndZ) + 100.0f) << "it walked up to it";
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 0.5f) << "still on the floor below the ledge";
+}
+
+TEST_F(LevelCartTest, AWalkIntoThePoolEndsInItsLiquidSwimming) {
+  using game::player::Player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  place_player(800.0f, 700.0f, static_cast<float>(M_PI));  // facing +z, toward the pool
+  hold_walk(p, 80);
+  run_frames(60);
+  ASSERT_EQ(faults(), "");
+  const int16_t state = g.read(p, Player::state);
+  EXPECT_GE(state, 8) << "a swimming state";
+  EXPECT_LE(state, 11) << "a swimming state";
+  EXPECT_GT(g.read(p, Actor::position[2]), static_cast<float>(lv::kPoolMinZ));
+  EXPECT_LT(g.read(p, Actor::position[1]), 0.0f) << "in the pool, below its rim";
+  EXPECT_GT(g.read(p, Actor::position[1]), static_cast<float>(lv::kPoolFloor)) << "above its floor";
+}
+
+TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
+  using game::frontend::CutsceneSequence;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  place_player(2850.0f, 100.0f, -static_cast<float>(M_PI) / 2.0f);  // on the ledge, facing +x
+  const uint32_t pad = g.read(p + game::player::Player::input, kernel::PlayerInput::controller);
+  bool requested = false;
+  for (int f = 0; f < 60 && !requested && faults().empty(); f++) {
+    g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+    run_frames(1);
+    const uint32_t seq = game::frontend::words::current.get(g);
+    requested = seq != 0 && (g.read(seq, CutsceneSequence::req_row) == 0 || g.read(seq, CutsceneSequence::playing) != 0);
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(requested) << "the player's arrival fired the exit's event";
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaExit);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ Record descriptor(DescriptorIndex d) {
     case kDescPlayer:
       r.set(ActorDescriptor::kind, game::actor::kDescPlayer).set(ActorDescriptor::flags, kDescNeedsSpeaker);
       r.set(ActorDescriptor::size_28, 30.0f).set(ActorDescriptor::size_30, 130.0f).set(ActorDescriptor::size_34, 40.0f);
+      // The step factor (a whole step) and the jump's strength (the whole rise).
+      r.set(ActorDescriptor::size_1c, 1.0f).set(ActorDescriptor::size_20, 1.0f);
       break;
     case kDescCreature:
       r.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::flags, kDescActive);

@@ -13,6 +13,7 @@
 #include "game/actor/anim_step.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
+#include "game/kernel/controllers.h"
 #include "game/player/life_data.h"
 #include "game/player/movement_data.h"
 #include "game/player/player_draw_data.h"
@@ -252,7 +253,34 @@ void weapons(Cart& c) {
 
 }  // namespace
 
+// The control layouts' movement: the stick's reach (80) is a full turn,
+// look or forward push; the C buttons strafe, walk or look; the GREY-WING
+// layout's action table keeps each button's own bit.
+void controls(Cart& c) {
+  using namespace kernel::action_map_data;
+  constexpr float kStickReach = 1.0f / 80.0f;
+  c.put(up_tilt::kStickScale, kStickReach);
+  c.put(up_tilt::kStrafeRight, 1.0f), c.put(up_tilt::kStrafeLeft, -1.0f);
+  c.put(up_tilt::kForward, 1.0f), c.put(up_tilt::kBack, -1.0f);
+  c.put(grey_wing::kTurnScale, kStickReach);
+  c.put(grey_wing::kLookUpRate, 0.02f), c.put(grey_wing::kLookUpMax, 0.6f);
+  c.put(grey_wing::kLookDownRate, 0.02f), c.put(grey_wing::kLookDownMin, -0.6f);
+  c.put(grey_wing::kLookReturnRate, 0.1f);
+  c.put(grey_wing::kLookReturnEndBelow, 0.01f), c.put(grey_wing::kLookReturnEndAbove, 0.01f);
+  c.put(grey_wing::kStrafeRight, 1.0f), c.put(grey_wing::kStrafeLeft, -1.0f);
+  c.put(grey_wing::kForwardScale, kStickReach);
+  uint32_t at = kernel::input::kActionTable;
+  for (uint32_t bit = 0; bit < kernel::ControllerRecord::kEventBits; bit++) {
+    if (bit == 6 || bit == 7) continue;  // no button's
+    c.data().put_u32(at, 1u << bit);
+    c.data().put_u32(at + 4, 1u << bit);
+    at += 8;
+  }
+  c.data().put_u32(at, 0);
+}
+
 void add_player_data(Cart& c) {
+  controls(c);
   state_table(c);
   movement(c);
   life(c);
