@@ -30,7 +30,7 @@ using game::world::World;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 
-constexpr uint16_t kStart = 0x1000, kA = 0x8000, kDown = 0x0400, kCUp = 0x0008;
+constexpr uint16_t kA = 0x8000, kDown = 0x0400, kCUp = 0x0008;
 constexpr int32_t kModeLevelMenu = 12;
 
 // The pak's layout with one bank: the page table on page 1, its copy on
@@ -80,10 +80,21 @@ class LevelEndTest : public cartest::WholeGameTest {
   void wait_for_the_pak() {
     ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaveMenu) && save_pak_result.get(g) == 0; }, 300));
   }
+  // A into the note list, A on its first entry.
+  void choose_the_first_entry() {
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
+    press(kA);
+  }
+  // A closes the notice; the screen hands over to the level menu.
+  void close_the_notice() {
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  }
 };
 
 TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt) {
-  start_game();
+  ASSERT_NO_FATAL_FAILURE(start_game());
   const int32_t order_before = level_order();
   // Face the exit in the ledge's far corner and walk: over the floor, up the
   // slope, along the ledge.
@@ -107,19 +118,16 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
 
   // Yes, into the save screen; the first (empty) entry; yes to saving there.
   press(kA);
-  wait_for_the_pak();
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_pak());
   EXPECT_EQ(save_menu_kind.get(g), kSaveKindSave);
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 0) << "no note of the game yet";
-  press(kA);
-  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
-  press(kA);
+  ASSERT_NO_FATAL_FAILURE(choose_the_first_entry());
   ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kConfirmNew); }, 60));
   press(kA);
   ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaved); }, 300)) << "notice " << save_notice.get(g);
   EXPECT_EQ(save_done.get(g), 1);
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 1);
-  press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  ASSERT_NO_FATAL_FAILURE(close_the_notice());
 
   // The pak's file holds exactly one note, the save record.
   const std::vector<std::vector<uint8_t>> notes = valid_notes(pak_file());
@@ -129,23 +137,18 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   EXPECT_EQ(static_cast<int32_t>(be32(notes[0], SaveRecord::level_order.off)), order_before + 1);
 
   // From power on, the main menu's load item: the note, yes, loaded.
-  reboot();
+  ASSERT_NO_FATAL_FAILURE(reboot());
   EXPECT_EQ(level_order(), order_before) << "a fresh game";
-  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
-  press(kStart);
-  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
   press(kDown);
   press(kA);
-  wait_for_the_pak();
+  ASSERT_NO_FATAL_FAILURE(wait_for_the_pak());
   EXPECT_EQ(save_menu_kind.get(g), kSaveKindLoad);
   EXPECT_EQ(g.read(PakNoteList::base, PakNoteList::has_own), 1) << "the game's note is listed";
-  press(kA);
-  ASSERT_TRUE(run_until([&] { return save_in_list.get(g) == 1; }, 60));
-  press(kA);
+  ASSERT_NO_FATAL_FAILURE(choose_the_first_entry());
   ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kLoaded); }, 300)) << "notice " << save_notice.get(g);
   EXPECT_EQ(level_order(), order_before + 1) << "the saved level order is back";
-  press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  ASSERT_NO_FATAL_FAILURE(close_the_notice());
   EXPECT_EQ(level_order(), order_before + 1);
   EXPECT_EQ(valid_notes(pak_file()).size(), 1u) << "loading left the pak as it was";
 }

@@ -32,7 +32,7 @@ class PlayTest : public cartest::WholeGameTest {
 };
 
 TEST_F(PlayTest, TheGameStartsTheLevelWithItsPlayerAtTheStart) {
-  start_game();
+  ASSERT_NO_FATAL_FAILURE(start_game());
   EXPECT_EQ(g.read(game::world::World::base, game::world::World::level_id), lv::kLevelId);
   EXPECT_NEAR(x(), lv::kPlayerStart[0], 1.0f);
   EXPECT_NEAR(z(), lv::kPlayerStart[1], 1.0f);

@@ -203,13 +203,19 @@ uint32_t WholeGameTest::player() const {
   return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head);
 }
 
-void WholeGameTest::start_game() {
+void WholeGameTest::to_main_menu() {
   namespace tm = testcart::menus;
-  constexpr uint16_t kStart = 0x1000, kA = 0x8000;
-  boot();
+  constexpr uint16_t kStart = 0x1000;
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
   press(kStart);
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+}
+
+void WholeGameTest::start_game() {
+  namespace tm = testcart::menus;
+  constexpr uint16_t kA = 0x8000;
+  boot();
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
   press(kA);
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kSingle); }, 120));
   press(kA);

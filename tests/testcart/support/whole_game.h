@@ -57,6 +57,8 @@ class WholeGameTest : public tftest::GuestTest {
   bool menu_active(uint32_t descriptor) const;
   // The first player in play, 0 when none.
   uint32_t player() const;
+  // From the boot's end: the title, START, the main menu.
+  void to_main_menu();
   // Boot, then title, main menu, one player, start: the level comes up in
   // play and fades in.
   void start_game();
