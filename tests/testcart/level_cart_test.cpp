@@ -593,4 +593,21 @@ TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
   EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaExit);
 }
 
+TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
+  using game::player::Player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  ASSERT_EQ(g.read(p, Player::armor), 0);
+  place_player(lv::kPickupAt[0], lv::kPickupAt[1] - 150.0f, static_cast<float>(M_PI));  // facing +z, toward it
+  const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
+  for (int f = 0; f < 40 && g.read(p, Player::armor) == 0 && faults().empty(); f++) {
+    g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+    run_frames(1);
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(p, Player::armor), 25) << "the bonus meter's step";
+  EXPECT_LT(g.read(p, Actor::position[2]), lv::kPickupAt[1]) << "taken on touching it";
+}
+
 }  // namespace
