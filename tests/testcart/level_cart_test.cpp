@@ -194,6 +194,45 @@ class LevelCartTest : public kerneltest::ResourceTest {
     g.write(pad, kernel::ControllerRecord::raw, 0u);
   }
 
+  // The HUD of player p drawn by its own routine over a plain background
+  // into the colour image, through the software RDP.
+  static constexpr uint16_t kHudBackground = 0x294B;
+  void draw_hud(uint32_t p, uint32_t view) {
+    game::screen::hud_slide_state.set(g, game::screen::kHudShown);
+    render::combine_mode_cache.set(g, -1);
+    render::render_mode_cache.set(g, -1);
+    kernel::words::display_list_head.set(g, kScratchList);
+    {
+      using namespace gbi;
+      kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
+      kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
+      kernel::dl_append(g, set_cycle_type(kCycleFill));
+      kernel::dl_append(g, set_fill_color(uint32_t{kHudBackground} << 16 | kHudBackground));
+      kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
+    }
+    on_main([&](Guest& tg) { call_guest(tg, sym::player_hud_draw, p, view); });
+    if (!faults().empty()) return;
+    kernel::dl_append(g, gbi::end_dl());
+    RT64::SoftwareDevice device;
+    RT64::RspState rsp;
+    device.process(rdram, kScratchList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+  }
+  uint16_t hud_px(float x, float y) const {
+    return g.u16(kColourImage + 2 * (static_cast<uint32_t>(y) * 320 + static_cast<uint32_t>(x)));
+  }
+  // Anything drawn right of the bonus gauge, above the hit points' digits.
+  bool bonus_digits_drawn() const {
+    const float top = 240.0f + lv::kGaugeY - lv::kBonusLift - 1;
+    bool drawn = false;
+    for (uint32_t x = 0; x < 24; x++)
+      for (uint32_t y = 0; y + 1 < lv::kBonusLift; y++)
+        drawn |= hud_px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, top + y) != kHudBackground;
+    return drawn;
+  }
+  static uint16_t rgba5551(uint32_t c) {
+    return static_cast<uint16_t>((c >> 27) << 11 | ((c >> 19) & 31) << 6 | ((c >> 11) & 31) << 1 | 1);
+  }
+
   uint32_t actor(uint32_t slot) const { return g.read(kW, World::actors) + Actor::size * slot; }
   uint32_t triangle(uint32_t i) const {
     const uint32_t block = g.read(kW, World::collision);
@@ -415,7 +454,9 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   for (uint32_t c = kList; c < kernel::words::display_list_head.get(g); c += 8)
     if (g.u32(c) == 0xDE000000u) calls.push_back(g.u32(c + 4));
   EXPECT_EQ(calls.size(), 2u);
-  if (!calls.empty()) EXPECT_EQ(calls[0], list);
+  if (!calls.empty()) {
+    EXPECT_EQ(calls[0], list);
+  }
   on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
 }
 
@@ -462,47 +503,24 @@ TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
   ASSERT_NE(view, 0u);
   ASSERT_EQ(g.read(view, View::vp_height), 240.0f);
   g.write(p, Player::armor, int16_t{50});  // the bonus gauge shows
-  game::screen::hud_slide_state.set(g, game::screen::kHudShown);
-  render::combine_mode_cache.set(g, -1);
-  render::render_mode_cache.set(g, -1);
   int32_t own = -1;
   for (uint32_t s = 0; s < game::player::kRosterSlots; s++)
     if (game::player::roster_slots[s].get(g) != 0 && own < 0) own = static_cast<int32_t>(s);
   ASSERT_EQ(own, g.read(p, Player::character)) << "the one player's character is the roster's first";
 
-  constexpr uint16_t kBackground = 0x294B;
-  kernel::words::display_list_head.set(g, kScratchList);
-  {
-    using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
-    kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
-  }
-  on_main([&](Guest& tg) { call_guest(tg, sym::player_hud_draw, p, view); });
+  draw_hud(p, view);
   ASSERT_EQ(faults(), "");
-  kernel::dl_append(g, gbi::end_dl());
-  RT64::SoftwareDevice device;
-  RT64::RspState rsp;
-  device.process(rdram, kScratchList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
-  auto px = [&](float x, float y) {
-    return g.u16(kColourImage + 2 * (static_cast<uint32_t>(y) * 320 + static_cast<uint32_t>(x)));
-  };
-  auto rgba5551 = [](uint32_t c) {
-    return static_cast<uint16_t>((c >> 27) << 11 | ((c >> 19) & 31) << 6 | ((c >> 11) & 31) << 1 | 1);
-  };
   // The health gauge, full at 100 hit points; the bonus gauge above it.
   const float gauge_y = 240.0f + lv::kGaugeY;
-  EXPECT_EQ(px(lv::kHudMargin + lv::kGaugeWidth - 4, gauge_y + 4), rgba5551(lv::kHealthColour));
-  EXPECT_EQ(px(lv::kHudMargin + 4, gauge_y - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + lv::kGaugeWidth - 4, gauge_y + 4), rgba5551(lv::kHealthColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, gauge_y - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
   // The character's portrait at the top left, the hands' icon at the bottom right.
-  EXPECT_EQ(px(lv::kHudMargin + 8, lv::kHudMargin + 8), rgba5551(lv::kPortraitColour));
-  EXPECT_EQ(px(lv::kIconX + 8, 240.0f + lv::kIconY + 8), rgba5551(lv::kHandsColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + 8, lv::kHudMargin + 8), rgba5551(lv::kPortraitColour));
+  EXPECT_EQ(hud_px(lv::kIconX + 8, 240.0f + lv::kIconY + 8), rgba5551(lv::kHandsColour));
   // The hit points' digits right of the gauge.
   bool digits = false;
   for (uint32_t x = 0; x < 24; x++)
-    for (uint32_t y = 0; y < 8; y++) digits |= px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kBackground;
+    for (uint32_t y = 0; y < 8; y++) digits |= hud_px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kHudBackground;
   EXPECT_TRUE(digits);
 }
 
@@ -599,6 +617,10 @@ TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
   g.write(kernel::GameState::base, kernel::GameState::mode, 13);
   const uint32_t p = player();
   ASSERT_EQ(g.read(p, Player::armor), 0);
+  draw_hud(p, g.read(p, Player::view));
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), kHudBackground) << "no bonus yet";
+  EXPECT_FALSE(bonus_digits_drawn());
   place_player(lv::kPickupAt[0], lv::kPickupAt[1] - 150.0f, static_cast<float>(M_PI));  // facing +z, toward it
   const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
   for (int f = 0; f < 40 && g.read(p, Player::armor) == 0 && faults().empty(); f++) {
@@ -608,6 +630,11 @@ TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(g.read(p, Player::armor), 25) << "the bonus meter's step";
   EXPECT_LT(g.read(p, Actor::position[2]), lv::kPickupAt[1]) << "taken on touching it";
+  // The HUD shows the new count: the bonus gauge and its number.
+  draw_hud(p, g.read(p, Player::view));
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
+  EXPECT_TRUE(bonus_digits_drawn());
 }
 
 }  // namespace
