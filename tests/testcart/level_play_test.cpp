@@ -63,6 +63,7 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
     trace(i);
   }
   EXPECT_EQ(next, std::size(lv::kCheckpoints)) << "every checkpoint was reached";
+  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
 }
 
 }  // namespace
