@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
+#include "game/player/state_table.h"
 #include "tests/testcart/support/level_play.h"
 
 namespace {
@@ -77,6 +79,66 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
   }
   EXPECT_EQ(next, std::size(lv::kCheckpoints)) << "every checkpoint was reached";
   EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
+}
+
+TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
+  using game::collision::CollisionTriangle;
+  namespace pl = game::player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  connect_pad();
+  strafe_until(lv::kPadCRight, lv::kSlopeStartX - 80.0f, 230);
+  ASSERT_EQ(faults(), "");
+  ASSERT_EQ(g.read(player(), Player::state), pl::kStateWalk);
+  float top = 0.0f;
+  bool rose = false;
+  for (int f = 0; f < 4; f++) {
+    frame({lv::kPadCRight | lv::kPadR, 0, 0, 1});
+    rose |= g.read(player(), Player::state) == pl::kStateJumpRise;
+  }
+  for (int f = 0; f < 40 && faults().empty() && g.read(player(), Player::state) >= pl::kStateJumpRise; f++) {
+    frame({lv::kPadCRight, 0, 0, 1});
+    top = std::max(top, g.read(player(), Actor::position[1]));
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(rose) << "the jump button starts the jump";
+  EXPECT_GT(top, 20.0f) << "off the floor";
+  const uint32_t p = player();
+  const int16_t landed = g.read(p, Player::state);
+  EXPECT_TRUE(landed == pl::kStateStand || landed == pl::kStateWalk) << "landed: " << landed;
+  EXPECT_GT(g.read(p, Actor::position[0]), static_cast<float>(lv::kSlopeStartX));
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaSlope);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), floor_at(g.read(p, Actor::position[0]), lv::kPlayerStart[1]).second, 1.0f)
+      << "standing on it";
+}
+
+TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
+  using game::collision::CollisionTriangle;
+  namespace pl = game::player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  connect_pad();
+  place_player(1000.0f, 800.0f, lv::kPlayerHeading);  // north of the pool, facing away from it
+  auto swimming = [&] {
+    const int16_t s = g.read(player(), Player::state);
+    return s >= 8 && s <= 11;
+  };
+  for (int f = 0; f < 150 && faults().empty() && !swimming(); f++) frame({lv::kPadCDown, 0, 0, 1});
+  for (int f = 0; f < 30 && faults().empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  EXPECT_TRUE(swimming()) << g.read(p, Player::state);
+  EXPECT_LT(g.read(p, Actor::position[1]), lv::kLiquidLevel) << "in the liquid";
+  EXPECT_GT(g.read(p, Actor::position[2]), static_cast<float>(lv::kPoolMinZ));
+
+  strafe_until(lv::kPadCRight, lv::kPoolMaxX + 100.0f, 150);
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_FALSE(swimming()) << g.read(p, Player::state);
+  EXPECT_EQ(g.read(p, Player::state), pl::kStateStand) << "out, standing";
+  EXPECT_GT(g.read(p, Actor::position[0]), static_cast<float>(lv::kPoolMaxX));
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 0.5f) << "on the floor beside the pool";
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaFloor);
 }
 
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {

@@ -18,6 +18,7 @@
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/actor/anim_step.h"
+#include "game/actor/floor_queries.h"
 #include "game/actor/geometry.h"
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
@@ -254,6 +255,9 @@ void actor_constants(Cart& c) {
   c.put(sd::kUnit, 1.0f);
   c.put(sd::kBehaviourValue, 1.0f);
   c.put(sd::kCountdownStart, 30.0f);
+  // An actor within a unit above its floor stands on it (on a slope the
+  // settled height is off the surface's by a rounding).
+  c.put(game::actor::kOnGroundTolerance, 1.0f);
 }
 
 }  // namespace
