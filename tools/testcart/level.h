@@ -57,7 +57,7 @@ inline constexpr float kPlayerHeading = 0.0f;  // start-point heading, radians
 inline constexpr std::array<float, 2> kCreatureAt = {2250.0f, 1500.0f};
 inline constexpr std::array<float, 2> kSwitchAt = {2300.0f, 1100.0f};
 inline constexpr std::array<float, 2> kDoorAt = {2750.0f, 1100.0f};
-inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1200.0f};
+inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1150.0f};
 
 // Actor type ids (the World's type-id table, in type-index order) and the
 // descriptor (placement type) index of each kind of placement.
@@ -88,5 +88,64 @@ inline constexpr uint32_t kPlayerArrivesMask = 0x1;
 
 // The placements, in the order of the level's actor array: the player first.
 enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotSwitch, kSlotDoor, kSlotTrigger, kSlotCount };
+
+// The scripted play of the level, from its start: the pad held step by
+// step. Frames are game frames at a frame step of 1 (two retraces each).
+// The player keeps its start heading (facing -z) and moves by the C buttons
+// of the UP-TILT layout: C-up forward (-z), C-down back (+z), C-right
+// strafes to +x, C-left to -x; R jumps.
+struct PadStep {
+  uint16_t buttons;  // console button bits
+  int8_t stick_x, stick_y;
+  uint16_t frames;
+};
+inline constexpr uint16_t kPadCRight = 0x0001, kPadCLeft = 0x0002, kPadCDown = 0x0004, kPadCUp = 0x0008;
+inline constexpr uint16_t kPadR = 0x0010;
+
+// Where the play stands once the first `after` steps are done: the player
+// within `tolerance` of (x, y, z), its hit points within [health_min,
+// health_max], its bonus count.
+struct Checkpoint {
+  const char* what;
+  uint16_t after;
+  float x, y, z, tolerance;
+  int16_t health_min, health_max;
+  int16_t bonus;
+};
+
+inline constexpr PadStep kRoute[] = {
+    {0, 0, 0, 10},                  // 0: stand at the start
+    {kPadCRight, 0, 0, 207},        // 1: walk along the floor toward the slope
+    {kPadCRight | kPadR, 0, 0, 4},  // 2: jump from the floor ...
+    {kPadCRight, 0, 0, 60},         // 3: ... onto the slope and up it
+    {0, 0, 0, 10},                  // 4: stand on the slope
+    {kPadCLeft, 0, 0, 167},         // 5: back down to the floor, in line with the pool
+    {kPadCDown, 0, 0, 105},         // 6: into the pool, down its side into the liquid
+    {0, 0, 0, 30},                  // 7: float
+    {kPadCRight, 0, 0, 120},        // 8: swim to its east side, climb out, walk over the pickup
+    {0, 0, 0, 20},                  // 9: stand beyond the pickup
+    {kPadCRight, 0, 0, 165},        // 10: along the row to the switch, pressed in passing (the door opens)
+    {kPadCRight, 0, 0, 100},        // 11: through the open door
+    {0, 0, 0, 20},                  // 12: stand beyond it
+    {kPadCLeft, 0, 0, 245},         // 13: back west along the row, past the slope's foot
+    {0, 0, 0, 10},                  // 14
+    {kPadCUp, 0, 0, 95},            // 15: south over the floor to the slope's row
+    {0, 0, 0, 10},                  // 16
+    {kPadCRight, 0, 0, 270},        // 17: up the slope and along the ledge
+    {0, 0, 0, 10},                  // 18
+    {kPadCUp, 0, 0, 50},            // 19: into the exit: its end cut-scene holds the player
+    {0, 0, 0, 30},                  // 20: the cut-scene ends the level
+};
+
+inline constexpr Checkpoint kCheckpoints[] = {
+    {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0},
+    {"on the slope", 5, 1900.0f, 75.0f, 400.0f, 30.0f, 100, 100, 0},
+    {"in the pool's liquid", 8, 920.0f, -130.0f, 1130.0f, 40.0f, 100, 100, 0},
+    {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25},
+    {"beyond the open door", 13, 2940.0f, 0.0f, 1110.0f, 60.0f, 100, 100, 25},
+    {"back at the floor's east end", 17, 1515.0f, 0.0f, 410.0f, 60.0f, 100, 100, 25},
+    {"on the ledge", 19, 3090.0f, 200.0f, 410.0f, 60.0f, 100, 100, 25},
+    {"in the exit", 21, 3100.0f, 200.0f, 190.0f, 30.0f, 100, 100, 25},
+};
 
 }  // namespace testcart::level
