@@ -9,6 +9,7 @@
 // instead of comparing, to make or renew the golden pictures.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -31,6 +32,18 @@ constexpr double kFarShareTolerance = 0.03;  // share of pixels off by more than
 
 // Words the watch tool prints when they change: the game mode, the save screen.
 constexpr const char* kWatch = "800CF830,800BDED0";
+// In the level also the first player in play and, of that player (the game's
+// heap places it the same way on every run of this cartridge), the body's
+// position x, y, z, the hit points with the lives, and the bonus meter.
+constexpr uint32_t kPlayer = 0x806FDA50;
+constexpr const char* kPlayHead = "800CE358";
+constexpr const char* kPlayerX = "806FDA54";       // + the body's position
+constexpr const char* kPlayerY = "806FDA58";
+constexpr const char* kPlayerZ = "806FDA5C";
+constexpr const char* kHitPointsLives = "806FE4C4";  // + 0xA74: hit points (high half), lives
+constexpr const char* kBonus = "806FE4C8";           // + 0xA78: the bonus meter (high half)
+const std::string kLevelWatch = std::string(kWatch) + "," + kPlayHead + "," + kPlayerX + "," + kPlayerY + "," +
+                                kPlayerZ + "," + kHitPointsLives + "," + kBonus;
 
 struct Checkpoint {
   int frame;         // the pad script's release step at this frame names the moment
@@ -41,7 +54,8 @@ class SessionTest : public ::testing::Test {
  protected:
   // The pad script's steps, and at each checkpoint a release step that the
   // log names ("[tf] pad script at ... (frame N)").
-  std::unique_ptr<Session> start(const std::string& pad_script, const std::string& menu_script) {
+  std::unique_ptr<Session> start(const std::string& pad_script, const std::string& menu_script,
+                                 const std::string& watch = kWatch) {
     tftest::write_file(folder.path() / "pad.txt", pad_script);
     fs::create_directories(folder.path() / "data");
     return std::make_unique<Session>(
@@ -50,7 +64,7 @@ class SessionTest : public ::testing::Test {
         std::vector<tftest::EnvChange>{{"TF_WINDOW", "0,0,320,240"},
                                        {"TF_PAD_SCRIPT_FILE", (folder.path() / "pad.txt").string()},
                                        {"TF_MENU_SCRIPT", menu_script},
-                                       {"TF_WATCH", kWatch},
+                                       {"TF_WATCH", watch},
                                        {"TF_NOACTIVATE", "1"}});
   }
   // Waits for the checkpoint's frame and checks the screen then.
@@ -82,6 +96,12 @@ class SessionTest : public ::testing::Test {
       if (std::regex_search(l, m, line)) values.push_back(static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
     }
     return values;
+  }
+  // The last value the watch tool printed for a word, as a float.
+  static std::optional<float> last_float(const Session& s, const std::string& addr) {
+    const std::vector<uint32_t> values = watched(s, addr);
+    if (values.empty()) return std::nullopt;
+    return std::bit_cast<float>(values.back());
   }
   // The game modes the watch tool saw, without the switching mode between them.
   static std::vector<uint32_t> modes_passed(const Session& s) {
@@ -120,6 +140,37 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
   EXPECT_TRUE(s->wait_for("[tf] menu script at 26200 ms: key 5", 0s));
+}
+
+// From the title into the game: the main menu's START GAME opens the one
+// player menu, its START starts play (the level loads in the play mode), the
+// player stands at the level's start and then walks ahead (the walk button,
+// C-up) for a while; then the player closes the window.
+constexpr Checkpoint kLevel{300, "level"}, kWalked{360, "walked"};
+const char* const kLevelScript =
+    "// title, main menu, one player, start, stand, walk\n"
+    "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n!300:\n!310:CU\n!330:\n!360:\n";
+
+TEST_F(SessionTest, StartsTheGameFromTheTitleAndWalksInTheLevel) {
+  std::unique_ptr<Session> s = start(kLevelScript, "", kLevelWatch);
+  look(*s, kLevel);
+  ASSERT_EQ(last_float(*s, kPlayerZ), 400.0f) << "standing at the level's start before the walk";
+  look(*s, kWalked);
+  EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
+  EXPECT_EQ(s->wait_exit(120s), 0);
+  expect_clean(*s);
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "boot check, wait, title, menus, play";
+  EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
+  // The start is (300, 0, 400) facing -z; the walk goes straight ahead at 8
+  // units a frame step, for 20 frames (a slow machine's longer steps take it
+  // further, never past the level's edge at z 0).
+  EXPECT_EQ(last_float(*s, kPlayerX), 300.0f) << "straight ahead";
+  EXPECT_EQ(last_float(*s, kPlayerY).value_or(0.0f), 0.0f) << "on the floor";
+  const float z = last_float(*s, kPlayerZ).value_or(400.0f);
+  EXPECT_LT(z, 400.0f - 8.0f * 15) << "it walked";
+  EXPECT_GT(z, 0.0f);
+  EXPECT_EQ(watched(*s, kHitPointsLives), (std::vector<uint32_t>{0, 0x00640003})) << "100 hit points, 3 lives, unhurt";
+  EXPECT_EQ(watched(*s, kBonus), (std::vector<uint32_t>{0})) << "nothing picked up";
 }
 
 }  // namespace
