@@ -5,6 +5,7 @@
 #include "game/frontend/cutscene.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
+#include "game/kernel/controllers.h"
 #include "game/kernel/frame_record.h"
 #include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_state.h"
@@ -167,6 +168,17 @@ void video_modes(Cart& c) {
   display_mode(c, kernel::mode_menus_data::kVideoModeHigh);
 }
 
+// The controllers: the stick's clamp range (the runtime gives -80..80) and
+// its smoothing; the control layouts' factors belong to the player's data.
+void controllers(Cart& c) {
+  namespace cd = kernel::controllers_data;
+  const std::pair<Global<float>, float> values[] = {
+      {cd::kSmoothingAtInit, 0.5f}, {cd::kSmoothingAtReconnect, 0.5f}, {cd::kAnySmoothing, 0.5f},
+      {cd::kAnyScale, 1.0f},        {cd::kStickMin, -80.0f},           {cd::kStickMax, 80.0f},
+      {cd::kMotorThreshold, 1.0f}};
+  for (const auto& [at, v] : values) c.put(at, v);
+}
+
 void cutscene_record(Cart& c) {
   namespace w = game::frontend::words;
   c.put(w::current, c.alloc(game::frontend::CutsceneSequence::size));
@@ -182,10 +194,12 @@ void add_boot(Cart& c) {
   write_int64_data(math);
   write_acos_data(math);
   write_matrix_units(math);
+  write_vector_and_random_data(math);
   thread_priorities(c);
   frame_constants(c);
   mode_table(c);
   video_modes(c);
+  controllers(c);
   cutscene_record(c);
   add_screen_data(c);
 }

@@ -20,6 +20,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "lib/guest/memory_map.h"
 #include "game/sound/sound_player.h"
 #include "tools/levelkit/blocks.h"
 #include "tools/rommaker/rom.h"
@@ -38,8 +39,8 @@ using levelkit::offset_block_header;
 // Guest RAM for the records that the cartridge's own data points at (texts,
 // menu items, the game's initialised records): the KSEG0 bytes of the boot
 // copy's code, which the translated game never reads.
-inline constexpr uint32_t kArenaStart = 0x80001000;
-inline constexpr uint32_t kArenaEnd = 0x800A7000;
+inline constexpr uint32_t kArenaStart = guest::memory_map::kGameEntry + 0xC00;
+inline constexpr uint32_t kArenaEnd = guest::memory_map::kGameEntry + 0xA6C00;  // the game's data from here on
 
 inline constexpr uint32_t kMainContainerRom = 0x009C8EFC;  // the kernel's data_rom_address
 inline constexpr uint32_t kMainEntries = 19;

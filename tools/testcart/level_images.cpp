@@ -16,6 +16,8 @@ namespace {
 namespace pd = game::player::player_draw_data;
 
 constexpr uint32_t kClear = 0;
+constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r << 24 | g << 16 | b << 8 | a; }
+constexpr uint32_t kKnuckleColour = rgba(0x80, 0x40, 0x20, 0xFF);  // darker than the fist
 
 // A w x h picture painted by paint(x, y).
 template <class Paint>
@@ -69,7 +71,7 @@ Blob hands_icon() {
   return image_resource({painted(16, 16, [](uint32_t x, uint32_t y) {
     const bool fist = x >= 3 && x < 13 && y >= 4 && y < 12;
     const bool knuckle = fist && y == 5 && x % 3 == 0;
-    return knuckle ? 0x804020FFu : fist ? kHandsColour : kClear;
+    return knuckle ? kKnuckleColour : fist ? kHandsColour : kClear;
   })});
 }
 

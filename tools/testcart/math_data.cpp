@@ -3,10 +3,15 @@
 #include <cmath>
 
 #include "game/math/angle.h"
+#include "game/math/int64.h"
 #include "game/math/matrix.h"
 #include "game/math/mtx_build.h"
+#include "game/math/print.h"
 #include "game/math/quat.h"
+#include "game/math/random.h"
 #include "game/math/sdk_mtx.h"
+#include "game/math/sdk_trig.h"
+#include "game/math/vector.h"
 
 namespace testcart {
 
@@ -22,49 +27,49 @@ constexpr double kPiLow = -0x1.777a5cf72cecep-24;
 
 void write_trig_data(DataImageWriter d, float sin_out_of_range, float cos_out_of_range) {
   for (uint32_t i = 0; i < 5; i++) {
-    d.put_f64(0x800AAC60 + 8 * i, kCoefficients[i]);
-    d.put_f64(0x800AAD30 + 8 * i, kCoefficients[i]);
+    d.put_f64(game::math::sdk_trig_data::kCosCoefficients + 8 * i, kCoefficients[i]);
+    d.put_f64(game::math::sdk_trig_data::kSinCoefficients + 8 * i, kCoefficients[i]);
   }
-  d.put_f64(0x800AAC88, kInvPi);
-  d.put_f64(0x800AAC90, kPiHigh);
-  d.put_f64(0x800AAC98, kPiLow);
+  d.put_f64(game::math::sdk_trig_data::kCosHalfPeriods, kInvPi);
+  d.put_f64(game::math::sdk_trig_data::kCosPiHigh, kPiHigh);
+  d.put_f64(game::math::sdk_trig_data::kCosPiLow, kPiLow);
   d.put_f32(kCosOutOfRange, cos_out_of_range);
-  d.put_f64(0x800AACA8, 0.5);  // H
-  d.put_f64(0x800AACB0, 0.0);  // Z
-  d.put_f64(0x800AACB8, 0.5);  // Q: counts are taken after the quarter-period offset
+  d.put_f64(game::math::sdk_trig_data::kCosHalf, 0.5);  // H
+  d.put_f64(game::math::sdk_trig_data::kCosSignThreshold, 0.0);  // Z
+  d.put_f64(game::math::sdk_trig_data::kCosCountOffset, 0.5);  // Q: counts are taken after the quarter-period offset
   d.put_f64(kSinHalfPeriods, kInvPi);
-  d.put_f64(0x800AAD60, kPiHigh);
-  d.put_f64(0x800AAD68, kPiLow);
+  d.put_f64(game::math::sdk_trig_data::kSinPiHigh, kPiHigh);
+  d.put_f64(game::math::sdk_trig_data::kSinPiLow, kPiLow);
   d.put_f32(kSinOutOfRange, sin_out_of_range);
-  d.put_f32(0x800AAD74, 0.5f);
-  d.put_f32(0x800AAD78, 0.5f);
+  d.put_f32(game::math::sdk_trig_data::kSinRoundUp, 0.5f);
+  d.put_f32(game::math::sdk_trig_data::kSinRoundDown, 0.5f);
 }
 
 void write_print_tables(DataImageWriter d) {
-  d.put_text(0x800AAF18, " +-#0");
+  d.put_text(game::math::print_data::kFlagChars, " +-#0");
   const int32_t bits[6] = {1, 2, 4, 8, 16, 0};
-  for (uint32_t i = 0; i < 6; i++) d.put_u32(0x800AAF20 + 4 * i, static_cast<uint32_t>(bits[i]));
-  d.put_text(0x800AAF38, "hlL");
-  d.put_text(0x800B4630, "                                ");
-  d.put_text(0x800B4654, "00000000000000000000000000000000");
-  d.put_text(0x800B4678, "0123456789abcdef");
-  d.put_text(0x800B468C, "0123456789ABCDEF");
+  for (uint32_t i = 0; i < 6; i++) d.put_u32(game::math::print_data::kFlagBits + 4 * i, static_cast<uint32_t>(bits[i]));
+  d.put_text(game::math::print_data::kQualifierChars, "hlL");
+  d.put_text(game::math::print_data::kSpaces, "                                ");
+  d.put_text(game::math::print_data::kZeros, "00000000000000000000000000000000");
+  d.put_text(game::math::print_data::kLowerDigits, "0123456789abcdef");
+  d.put_text(game::math::print_data::kUpperDigits, "0123456789ABCDEF");
 }
 
 void write_int64_data(DataImageWriter d) {
-  d.put_f64(0x800AB538, 4294967296.0);
-  d.put_f64(0x800AB540, 65536.0);
-  d.put_f64(0x800AB548, 4294967296.0);
+  d.put_f64(game::math::int64_data::kHighWordCorrection, 4294967296.0);
+  d.put_f64(game::math::int64_data::kHalfWordScale, 65536.0);
+  d.put_f64(game::math::int64_data::kLowWordCorrection, 4294967296.0);
 }
 
 void write_acos_data(DataImageWriter d) {
   const uint32_t last = game::math::kAcosTableLast;
   for (uint32_t i = 0; i <= last; i++)
     d.put_f32(game::math::kAcosTable + 4 * i, static_cast<float>(std::acos(static_cast<double>(i) / last)));
-  d.put_f32(0x800A7AD0, static_cast<float>(last));
-  d.put_f32(0x800A7ACC, -static_cast<float>(last));
-  d.put_f32(0x800A7AD4, static_cast<float>(M_PI));
-  d.put_f32(0x800A7AD8, static_cast<float>(M_PI));
+  d.put_f32(game::math::angle_data::kAcosScale, static_cast<float>(last));
+  d.put_f32(game::math::angle_data::kAcosScaleNegative, -static_cast<float>(last));
+  d.put_f32(game::math::angle_data::kAcosReflect, static_cast<float>(M_PI));
+  d.put_f32(game::math::angle_data::kAcosReflectEnd, static_cast<float>(M_PI));
 }
 
 void write_matrix_units(DataImageWriter d) {
@@ -80,6 +85,13 @@ void write_matrix_units(DataImageWriter d) {
   d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
   d.put_f32(mb::kClampUpper, 32767.0f);
   d.put_f32(mb::kClampLower, -32768.0f);
+}
+
+void write_vector_and_random_data(DataImageWriter d) {
+  d.put_f32(game::math::vector_data::kUnitLength, 1.0f);
+  d.put_f32(game::math::random_data::kFloatScale, 1.0f / 32768.0f);
+  d.put_f32(game::math::random_data::kLerpScale, 1.0f / 10000.0f);
+  d.put_f32(game::math::random_data::kLerpOne, 1.0f);
 }
 
 }  // namespace testcart

@@ -3,6 +3,7 @@
 // The trigonometry coefficients are our own fit of sin(r) / r on [0, pi/2].
 #pragma once
 
+#include "game/math/sdk_trig.h"
 #include "tools/testcart/data_writer.h"
 
 namespace testcart {
@@ -24,9 +25,14 @@ void write_acos_data(DataImageWriter d);
 // bounds, for code that builds camera matrices.
 void write_matrix_units(DataImageWriter d);
 
+// vec3_normalize's unit length (1) and the random numbers' scales:
+// rand_float's 15-bit sample to [0, 1), rand_lerp's (out mod 10000) to
+// [0, 1) and its one.
+void write_vector_and_random_data(DataImageWriter d);
+
 // Guest addresses of sinf's reduction factor R' (for tests that change it).
-inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;
-inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;
-inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;
+inline constexpr uint32_t kSinHalfPeriods = game::math::sdk_trig_data::kSinHalfPeriods;
+inline constexpr uint32_t kSinOutOfRange = game::math::sdk_trig_data::kSinOutOfRange;
+inline constexpr uint32_t kCosOutOfRange = game::math::sdk_trig_data::kCosOutOfRange;
 
 }  // namespace testcart
