@@ -1,215 +1,18 @@
-// The cartridge's level through the real game: the kernel's resource
-// manager loads the main container and the level's container from the
-// cartridge's ROM, the world's boot and level start run their loaders (the
-// collision build, the actor array, the point sets, the events), the cells
-// load through their own loader, the models through their preparation and
-// the clips through their conversion. Only the hardware's edges are the
-// fixture's (the cartridge DMA hook, the threads the kernel would start).
+// The cartridge's level through the real game: the world boot, the level
+// start and the loaders (the collision build, the actor array, the point
+// sets, the events, the cells, the models and their clips), then the player
+// under the pad.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/sym.h"
-#include "game/behaviour/sym.h"
-#include "game/collision/mesh.h"
-#include "game/collision/sym.h"
-#include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/frontend/cutscene.h"
-#include "game/frontend/memory_map_setup.h"
-#include "game/frontend/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/kernel_words.h"
-#include "game/render/sym.h"
-#include "game/kernel/resource.h"
-#include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
-#include "game/math/sym.h"
-#include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
-#include "game/player/player.h"
-#include "game/player/roster_slots.h"
-#include "game/render/records.h"
-#include "game/screen/hud_slide.h"
-#include "game/player/player_manager.h"
-#include "game/player/sym.h"
-#include "game/screen/view.h"
-#include "game/sound/sound_player.h"
-#include "game/sound/sym.h"
-#include "game/os/sym.h"
-#include "game/screen/sym.h"
-#include "game/world/cells.h"
-#include "game/world/model_instance.h"
-#include "game/world/sym.h"
-#include "game/world/world.h"
-#include "lib/guest/gbi.h"
-#include "lib/renderer/software_device.h"
-#include "tests/kernel/support/resource_fixture.h"
-#include "tools/testcart/cart.h"
-#include "tools/testcart/level.h"
-#include "tests/testcart/support/data_reads.h"
+#include "tests/testcart/support/level_play.h"
 
 namespace {
 
-using game::actor::Actor;
-using game::collision::CollisionTriangle;
-using game::world::World;
-using guest::call_guest;
-using guest::Guest;
-namespace lv = testcart::level;
-
-constexpr uint32_t kW = World::base;
-constexpr uint32_t kAudioHeapBytes = 0x21000;
-
-const testcart::Cart& cart() {
-  static const testcart::Cart c = testcart::make_cart();
-  return c;
-}
-
-const std::vector<uint8_t>& cart_image() {
-  static const std::vector<uint8_t> image = cart().image();
-  return image;
-}
-
-class LevelCartTest : public kerneltest::ResourceTest {
- protected:
-  const std::vector<uint8_t>& rom_image() const override { return cart_image(); }
-
-  void SetUp() override {
-    ResourceTest::SetUp();
-    lay_data_image();
-    // The audio interface and the scheduler's hand-over of the sound's tasks:
-    // the audio thread builds its first frame and waits.
-    fake(sym::ai_status_hook, [](Guest& fg) { fg.set_v0(0); });
-    fake(sym::ai_next_buffer_hook, [](Guest& fg) { fg.set_v0(0); });
-    fake(sym::sched_add_client, [](Guest&) {});
-    fake(sym::sched_submit_task, [](Guest&) {});
-    if (std::getenv("TF_WATCH_DATA") != nullptr) {
-      watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
-                                                        guest::memory_map::kGameImage.end);
-      for (const auto& [rom, byte] : cart().data().bytes())
-        if (rom >= rommaker::kBootRomOffset) watch->known(rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset), 1);
-    }
-    on_main([](Guest& tg) {
-      call_guest(tg, sym::vmem_init);
-      call_guest(tg, sym::game_state_init, kernel::GameState::base);
-      place_buffers(tg);
-      call_guest(tg, sym::frame_records_init, kernel::GameState::base);
-      // What the boot's memory map gives the sound manager.
-      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
-      game::sound::words::audio_heap_block.set(tg, tg.u32(block));
-      game::sound::words::audio_heap_length.set(tg, kAudioHeapBytes);
-      call_guest(tg, sym::sound_init);
-      call_guest(tg, sym::screen_init, game::screen::Screen::base);
-      call_guest(tg, sym::player_manager_init, game::player::PlayerManager::base);
-      call_guest(tg, sym::collision_results_init);
-      call_guest(tg, sym::world_boot_init, kW, testcart::kMainContainerRom);
-    });
-  }
-  void TearDown() override {
-    if (watch) {
-      const std::vector<uint32_t> reads = watch->first_reads();
-      watch.reset();
-      std::string list;
-      for (uint32_t a : reads) list += kerneltest::hex(a) + " ";
-      printf("[data] %zu words read before written: %s\n", reads.size(), list.c_str());
-    }
-    ResourceTest::TearDown();
-  }
-  std::unique_ptr<carttest::DataReadWatch> watch;
-
-  // What the boot's memory map leaves for the frames: the display-list
-  // buffers above the heap, the pictures between the game's uninitialised
-  // data and the test threads' records.
-  static constexpr uint32_t kPictureBytes = 320 * 240 * 2;
-  static constexpr uint32_t kColourImage = 0x80120000;
-  static constexpr uint32_t kScratch = 0x801C0000;  // the tests' own: 0x10000 bytes
-  static constexpr uint32_t kScratchList = 0x801D0000;  // a display list of the tests': 0x10000 bytes
-  static void place_buffers(Guest& tg) {
-    namespace mm = game::frontend::memmap;
-    mm::output.set(tg, 0x807C0000);
-    mm::output_size.set(tg, 0x8000);
-    for (uint32_t i = 0; i < 3; i++) mm::colour_images[i].set(tg, kColourImage + 0x26000 * i);
-    mm::depth_image.set(tg, kColourImage + 0x26000 * 3);
-    mm::command_halves[0].set(tg, 0x80780000);
-    mm::command_halves[1].set(tg, 0x807A0000);
-  }
-
-  // The cartridge's bytes of the data image, where the boot copy puts them.
-  void lay_data_image() {
-    for (const auto& [rom, byte] : cart().data().bytes()) {
-      const uint32_t addr = rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset);
-      if (rom >= rommaker::kBootRomOffset && addr < guest::memory_map::kUninitialisedData.start) g.write_u8(addr, byte);
-    }
-  }
-
-  // What the play mode's set-up does: one player, then the level started again.
-  void start_play() {
-    on_main([](Guest& tg) {
-      call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
-      call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
-      call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
-    });
-  }
-  uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
-  // The frame's actor lists over the whole level, as the world update builds them.
-  void build_actor_lists() {
-    const float area[4] = {-1.0f, -1.0f, 4000.0f, 4000.0f};
-    for (uint32_t k = 0; k < 4; k++) g.write_f32(game::screen::kWorldActiveArea + 4 * k, area[k]);
-    on_main([](Guest& tg) { call_guest(tg, sym::world_actor_lists_build, kW); });
-  }
-
-  // Frames as the kernel builds them: the fixed set-up, the play mode's draw
-  // entry (which updates and draws the world), the list's end and its
-  // submission, at a frame step of 1.
-  void run_frames(int n) {
-    for (int f = 0; f < n; f++) {
-      g.write_f32(kernel::kFrameStep, 1.0f);
-      on_main([](Guest& tg) { call_guest(tg, sym::frame_render, kernel::GameState::base); });
-      if (!faults().empty()) return;
-    }
-  }
-
-  // The player's body moved (with its floor) to (x, z), facing h.
-  void place_player(float x, float z, float h) {
-    const uint32_t p = player();
-    const auto [t, y] = floor_at(x, z);
-    const float at[3] = {x, y, z};
-    for (uint32_t k = 0; k < 3; k++) g.write(p, Actor::position[k], at[k]);
-    g.write(p, Actor::floor, t);
-    g.write(p, Actor::heading, h);
-  }
-  // Frames with the walk button held (UP-TILT's C-up) on the player's controller.
-  void hold_walk(uint32_t p, int frames) {
-    const uint32_t pad = g.read(p + game::player::Player::input, kernel::PlayerInput::controller);
-    for (int f = 0; f < frames && faults().empty(); f++) {
-      g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
-      run_frames(1);
-    }
-    g.write(pad, kernel::ControllerRecord::raw, 0u);
-  }
-
-  uint32_t actor(uint32_t slot) const { return g.read(kW, World::actors) + Actor::size * slot; }
-  uint32_t triangle(uint32_t i) const {
-    const uint32_t block = g.read(kW, World::collision);
-    return block + g.u32(block + 4 + 4 * game::collision::kEntryTriangles) + 8 + CollisionTriangle::size * i;
-  }
-  // The floor under (x, z) and its height there, through the collision queries.
-  std::pair<uint32_t, float> floor_at(float x, float z) {
-    uint32_t t = 0;
-    float y = 0.0f;
-    on_main([&](Guest& tg) {
-      t = call_guest<uint32_t>(tg, sym::floor_below_excluding, 0u, x, 1000.0f, z);
-      if (t != 0) y = call_guest<float>(tg, sym::surface_height, t, x, z);
-    });
-    return {t, y};
-  }
-};
+using namespace leveltest;
 
 TEST_F(LevelCartTest, TheWorldBootsIntoTheLevel) {
   ASSERT_EQ(faults(), "");
@@ -415,7 +218,9 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   for (uint32_t c = kList; c < kernel::words::display_list_head.get(g); c += 8)
     if (g.u32(c) == 0xDE000000u) calls.push_back(g.u32(c + 4));
   EXPECT_EQ(calls.size(), 2u);
-  if (!calls.empty()) EXPECT_EQ(calls[0], list);
+  if (!calls.empty()) {
+    EXPECT_EQ(calls[0], list);
+  }
   on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
 }
 
@@ -462,47 +267,24 @@ TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
   ASSERT_NE(view, 0u);
   ASSERT_EQ(g.read(view, View::vp_height), 240.0f);
   g.write(p, Player::armor, int16_t{50});  // the bonus gauge shows
-  game::screen::hud_slide_state.set(g, game::screen::kHudShown);
-  render::combine_mode_cache.set(g, -1);
-  render::render_mode_cache.set(g, -1);
   int32_t own = -1;
   for (uint32_t s = 0; s < game::player::kRosterSlots; s++)
     if (game::player::roster_slots[s].get(g) != 0 && own < 0) own = static_cast<int32_t>(s);
   ASSERT_EQ(own, g.read(p, Player::character)) << "the one player's character is the roster's first";
 
-  constexpr uint16_t kBackground = 0x294B;
-  kernel::words::display_list_head.set(g, kScratchList);
-  {
-    using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
-    kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
-  }
-  on_main([&](Guest& tg) { call_guest(tg, sym::player_hud_draw, p, view); });
+  draw_hud(p, view);
   ASSERT_EQ(faults(), "");
-  kernel::dl_append(g, gbi::end_dl());
-  RT64::SoftwareDevice device;
-  RT64::RspState rsp;
-  device.process(rdram, kScratchList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
-  auto px = [&](float x, float y) {
-    return g.u16(kColourImage + 2 * (static_cast<uint32_t>(y) * 320 + static_cast<uint32_t>(x)));
-  };
-  auto rgba5551 = [](uint32_t c) {
-    return static_cast<uint16_t>((c >> 27) << 11 | ((c >> 19) & 31) << 6 | ((c >> 11) & 31) << 1 | 1);
-  };
   // The health gauge, full at 100 hit points; the bonus gauge above it.
   const float gauge_y = 240.0f + lv::kGaugeY;
-  EXPECT_EQ(px(lv::kHudMargin + lv::kGaugeWidth - 4, gauge_y + 4), rgba5551(lv::kHealthColour));
-  EXPECT_EQ(px(lv::kHudMargin + 4, gauge_y - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + lv::kGaugeWidth - 4, gauge_y + 4), rgba5551(lv::kHealthColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, gauge_y - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
   // The character's portrait at the top left, the hands' icon at the bottom right.
-  EXPECT_EQ(px(lv::kHudMargin + 8, lv::kHudMargin + 8), rgba5551(lv::kPortraitColour));
-  EXPECT_EQ(px(lv::kIconX + 8, 240.0f + lv::kIconY + 8), rgba5551(lv::kHandsColour));
+  EXPECT_EQ(hud_px(lv::kHudMargin + 8, lv::kHudMargin + 8), rgba5551(lv::kPortraitColour));
+  EXPECT_EQ(hud_px(lv::kIconX + 8, 240.0f + lv::kIconY + 8), rgba5551(lv::kHandsColour));
   // The hit points' digits right of the gauge.
   bool digits = false;
   for (uint32_t x = 0; x < 24; x++)
-    for (uint32_t y = 0; y < 8; y++) digits |= px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kBackground;
+    for (uint32_t y = 0; y < 8; y++) digits |= hud_px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kHudBackground;
   EXPECT_TRUE(digits);
 }
 
@@ -591,6 +373,32 @@ TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
   ASSERT_EQ(faults(), "");
   EXPECT_TRUE(requested) << "the player's arrival fired the exit's event";
   EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaExit);
+}
+
+TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
+  using game::player::Player;
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  const uint32_t p = player();
+  ASSERT_EQ(g.read(p, Player::armor), 0);
+  draw_hud(p, g.read(p, Player::view));
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), kHudBackground) << "no bonus yet";
+  EXPECT_FALSE(bonus_digits_drawn());
+  place_player(lv::kPickupAt[0], lv::kPickupAt[1] - 150.0f, static_cast<float>(M_PI));  // facing +z, toward it
+  const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
+  for (int f = 0; f < 40 && g.read(p, Player::armor) == 0 && faults().empty(); f++) {
+    g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+    run_frames(1);
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(p, Player::armor), 25) << "the bonus meter's step";
+  EXPECT_LT(g.read(p, Actor::position[2]), lv::kPickupAt[1]) << "taken on touching it";
+  // The HUD shows the new count: the bonus gauge and its number.
+  draw_hud(p, g.read(p, Player::view));
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
+  EXPECT_TRUE(bonus_digits_drawn());
 }
 
 }  // namespace

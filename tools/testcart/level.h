@@ -57,7 +57,7 @@ inline constexpr float kPlayerHeading = 0.0f;  // start-point heading, radians
 inline constexpr std::array<float, 2> kCreatureAt = {2250.0f, 1500.0f};
 inline constexpr std::array<float, 2> kSwitchAt = {2300.0f, 1100.0f};
 inline constexpr std::array<float, 2> kDoorAt = {2750.0f, 1100.0f};
-inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1200.0f};
+inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1100.0f};
 
 // Actor type ids (the World's type-id table, in type-index order) and the
 // descriptor (placement type) index of each kind of placement.
@@ -88,5 +88,53 @@ inline constexpr uint32_t kPlayerArrivesMask = 0x1;
 
 // The placements, in the order of the level's actor array: the player first.
 enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotSwitch, kSlotDoor, kSlotTrigger, kSlotCount };
+
+// The scripted play of the level, from its start: the pad held step by
+// step. Frames are game frames at a frame step of 1 (two retraces each).
+// The player keeps its start heading (facing -z) and moves by the C buttons
+// of the UP-TILT layout: C-up forward (-z), C-down back (+z), C-right
+// strafes to +x, C-left to -x; R jumps.
+struct PadStep {
+  uint16_t buttons;  // console button bits
+  int8_t stick_x, stick_y;
+  uint16_t frames;
+};
+inline constexpr uint16_t kPadCRight = 0x0001, kPadCLeft = 0x0002, kPadCDown = 0x0004, kPadCUp = 0x0008;
+inline constexpr uint16_t kPadR = 0x0010;
+
+// Where the play stands once the first `after` steps are done: the player
+// within `tolerance` of (x, y, z), its hit points within [health_min,
+// health_max], its bonus count.
+struct Checkpoint {
+  const char* what;
+  uint16_t after;
+  float x, y, z, tolerance;
+  int16_t health_min, health_max;
+  int16_t bonus;
+};
+
+inline constexpr PadStep kRoute[] = {
+    {0, 0, 0, 10},                  // 0: stand at the start
+    {kPadCRight, 0, 0, 190},        // 1: walk along the floor toward the slope
+    {kPadCRight | kPadR, 0, 0, 4},  // 2: jump ...
+    {kPadCRight, 0, 0, 60},         // 3: ... onto the slope and up it
+    {0, 0, 0, 10},                  // 4: stand on the slope
+    {kPadCLeft, 0, 0, 150},         // 5: back down to the floor, in line with the pool
+    {kPadCDown, 0, 0, 105},         // 6: into the pool, down its side into the liquid
+    {0, 0, 0, 30},                  // 7: float
+    {kPadCRight, 0, 0, 120},        // 8: swim to its east side, climb out, walk over the pickup
+    {0, 0, 0, 20},                  // 9: stand beyond the pickup
+    {kPadCRight, 0, 0, 165},        // 10: along the row to the switch, pressed in passing (the door opens)
+    {kPadCRight, 0, 0, 100},        // 11: through the open door
+    {0, 0, 0, 20},                  // 12: stand beyond it
+};
+
+inline constexpr Checkpoint kCheckpoints[] = {
+    {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0},
+    {"on the slope", 5, 1800.0f, 50.0f, 400.0f, 30.0f, 100, 100, 0},
+    {"in the pool's liquid", 8, 920.0f, -98.0f, 1100.0f, 30.0f, 100, 100, 0},
+    {"out of the pool beyond the pickup", 10, 1400.0f, 0.0f, 1100.0f, 30.0f, 100, 100, 25},
+    {"beyond the open door", 13, 2900.0f, 0.0f, 1070.0f, 40.0f, 100, 100, 25},
+};
 
 }  // namespace testcart::level

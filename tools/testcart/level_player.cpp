@@ -8,10 +8,12 @@
 // radian a step, jumps 12 units a step up against a gravity of 2 a step
 // squared, floats with its eyes at the liquid's surface and swims at 5.
 #include <cmath>
+#include <iterator>
 
 #include "game/actor/controller.h"
 #include "game/actor/anim_step.h"
 #include "game/behaviour/held_weapon.h"
+#include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/kernel/controllers.h"
 #include "game/player/life_data.h"
@@ -279,8 +281,44 @@ void controls(Cart& c) {
   c.data().put_u32(at, 0);
 }
 
+// The pickups: the timed effects and the bonus meter (the level's pickup,
+// kTypeIds[kTypePickup]) go to the effects' handler; the level's pickup
+// says what it gave. The other tables hold no entries (type 0 matches no
+// item).
+void pickups(Cart& c) {
+  namespace b = game::behaviour;
+  namespace pd = game::behaviour::pickup_data;
+  const b::ItemTable& effects = b::kItemTables[1];
+  const int16_t types[] = {b::kPickupPulse, b::kPickup5101, b::kPickupMeter,
+                           b::kPickup5103, b::kPickupDoubleDamage, b::kPickupCompanion};
+  static_assert(b::kItemTables[1].count == std::size(types));
+  for (uint32_t i = 0; i < effects.count; i++) {
+    const uint32_t e = effects.entry(i);
+    c.put(e, b::ItemDefinition::type_id, types[i]);
+    c.put(e, effects.handler, sym::pickup_apply);
+  }
+  const uint32_t text = c.alloc(4, 4);
+  c.data().put_u32(text, c.text("BONUS"));
+  c.put(effects.entry(2), b::ItemDefinition::text, text);
+  static_assert(b::kPickupMeter == static_cast<int16_t>(kTypeIds[kTypePickup]));
+
+  c.put(pd::kCannotCarrySwitch, 90.0f), c.put(pd::kCannotCarryAmmo, 90.0f), c.put(pd::kCannotCarryShown, 90.0f);
+  c.data().put_u32(pd::kCannotCarryText.addr, c.text("CANNOT CARRY MORE"));
+  // Timed effects: 20 seconds; the pulse swings the size by a tenth twice a second.
+  for (auto t : {pd::kPulseTime, pd::kTime5101, pd::kTime5103, pd::kDoubleDamageTime}) c.put(t, 600.0f);
+  c.put(pd::kPulsePhaseScale, 1.0f), c.put(pd::kPulseAmplitude, 0.1f), c.put(pd::kPulseBase, 1.0f);
+  c.put(pd::kPulsePhaseRate, 2.0f * kPi / 15.0f), c.put(pd::kPulseSettled, 0.0001f);
+  // The tint: a swing between its two colours, about once a second.
+  c.put(pd::kTintRate, 2.0f * kPi / 30.0f), c.put(pd::kTintRateScale, 1.0f);
+  for (uint32_t ch = 0; ch < 3; ch++) {
+    c.put(pd::kTintWave[ch][0], 0.5f), c.put(pd::kTintWave[ch][1], 1.0f), c.put(pd::kTintWave[ch][2], 0.5f);
+  }
+  c.put(pd::kTintAlpha, 160.0f);
+}
+
 void add_player_data(Cart& c) {
   controls(c);
+  pickups(c);
   state_table(c);
   movement(c);
   life(c);

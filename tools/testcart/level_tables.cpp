@@ -160,7 +160,8 @@ void collision_tables(Cart& c) {
   // The movement records the code names, loaded into place by
   // collision_results_init from the table in the paged section: walkers keep
   // to their floors and slide along what they meet; probes and sight lines
-  // stop at it; only the players' record wades into liquid.
+  // stop at it; only the players' record wades into liquid and touches the
+  // pickups.
   constexpr uint32_t kWalk = cl::kMoverWalls | cl::kMoverLiquids | cl::kMoverBallistic | cl::kMoverKeepsToFloor;
   constexpr uint32_t kProbe = cl::kMoverWalls | cl::kMoverOneContact;
   constexpr uint32_t kWade = cl::kMoverLiquidEnter | cl::kMoverLiquidLeave;  // the players' record: into the pool and out
@@ -170,7 +171,7 @@ void collision_tables(Cart& c) {
       {game::actor::kMoverSight, kProbe, 1, 1, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {mc::kFloorOnly, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {mc::kSolid, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
-      {mc::kPlayer, kWalk | kWade, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
+      {mc::kPlayer, kWalk | kWade | cl::kMoverItemCylinders, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {cl::kMoverProbe, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {cl::kMoverSpecial, kWalk, 2, 2, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {mc::kStateDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
