@@ -72,15 +72,24 @@ void Session::read_log(int fd) {
 }
 
 std::optional<std::string> Session::wait_for(const std::string& text, std::chrono::seconds timeout) {
+  const std::optional<size_t> i =
+      wait_for_line([&](const std::string& l) { return l.find(text) != std::string::npos; }, timeout);
+  if (!i) return std::nullopt;
+  std::lock_guard lock(m_mutex);
+  return m_lines[*i];
+}
+
+std::optional<size_t> Session::wait_for_line(const std::function<bool(const std::string&)>& match,
+                                             std::chrono::seconds timeout) {
   std::unique_lock lock(m_mutex);
   size_t seen = 0;
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     for (; seen < m_lines.size(); seen++)
-      if (m_lines[seen].find(text) != std::string::npos) return m_lines[seen];
+      if (match(m_lines[seen])) return seen;
     if (m_closed || m_cv.wait_until(lock, until) == std::cv_status::timeout) {
       for (; seen < m_lines.size(); seen++)
-        if (m_lines[seen].find(text) != std::string::npos) return m_lines[seen];
+        if (match(m_lines[seen])) return seen;
       return std::nullopt;
     }
   }
