@@ -8,10 +8,13 @@
 #include "game/kernel/game_state.h"
 #include "game/player/player.h"
 #include "game/player/player_manager.h"
+#include "game/sound/music.h"
+#include "game/sound/sound_player.h"
 #include "game/world/world.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
+#include "tools/testcart/sound.h"
 
 namespace {
 
@@ -55,6 +58,10 @@ TEST_F(PlayTest, TheGameStartsTheLevelWithItsPlayerAtTheStart) {
   EXPECT_NEAR(z(), lv::kPlayerStart[1], 1.0f);
   EXPECT_NEAR(y(), 0.0f, 1.0f) << "on the floor";
   EXPECT_EQ(g.read(player(), game::player::Player::hit_points), 100);
+  // The level's start fades the menu's music out; its area asks for it again.
+  const uint32_t music = game::sound::SoundPlayer::base + game::sound::SoundPlayer::music;
+  EXPECT_EQ(g.read(music, game::sound::MusicPlayer::requested), testcart::sound::kMusicTrack) << "the area's music";
+  EXPECT_TRUE(run_until([&] { return game::sound::words::music_current_track.get(g) == testcart::sound::kMusicTrack; }, 240));
 }
 
 }  // namespace
