@@ -47,6 +47,19 @@ class LevelPlayTest : public LevelCartTest {
                 g.read(p, Player::state), g.read(p, Player::hit_points), g.read(p, Player::armor),
                 g.read(actor(lv::kSlotDoor) + Actor::controller, game::actor::ActorStateController::state));
   }
+  // Frames of one pad state until the player's x passes `until` (in the
+  // step's direction), at most `limit`.
+  void strafe_until(uint16_t buttons, float until, int limit) {
+    const bool east = buttons & lv::kPadCRight;
+    for (int f = 0; f < limit && faults().empty(); f++) {
+      const float x = g.read(player(), Actor::position[0]);
+      if (east ? x > until : x < until) break;
+      frame({buttons, 0, 0, 1});
+    }
+  }
+  int32_t state_of(lv::Slot slot) const {
+    return g.read(actor(slot) + Actor::controller, game::actor::ActorStateController::state);
+  }
   uint32_t m_pad = 0;
 };
 
@@ -63,6 +76,32 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
     trace(i);
   }
   EXPECT_EQ(next, std::size(lv::kCheckpoints)) << "every checkpoint was reached";
+  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
+}
+
+TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  connect_pad();
+  constexpr float kDoorHalfWidth = 110.0f;
+  const float door_west = lv::kDoorAt[0] - kDoorHalfWidth, door_east = lv::kDoorAt[0] + kDoorHalfWidth;
+  place_player(lv::kSwitchAt[0] + 150.0f, lv::kDoorAt[1], lv::kPlayerHeading);  // east of the switch
+  strafe_until(lv::kPadCRight, door_east, 80);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(state_of(lv::kSlotDoor), 0) << "closed";
+  EXPECT_LT(g.read(player(), Actor::position[0]), door_west) << "the closed door holds the player back";
+  EXPECT_GT(g.read(player(), Actor::position[0]), door_west - 60.0f) << "at the door";
+
+  // West past the switch: the player steps through its trigger and presses it.
+  strafe_until(lv::kPadCLeft, lv::kSwitchAt[0] - 100.0f, 120);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(state_of(lv::kSlotTrigger), 1) << "the trigger was entered";
+  EXPECT_EQ(state_of(lv::kSlotSwitch), 0) << "the switch is on";
+  EXPECT_EQ(state_of(lv::kSlotDoor), 1) << "the door opens";
+
+  strafe_until(lv::kPadCRight, door_east + 50.0f, 150);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GT(g.read(player(), Actor::position[0]), door_east + 50.0f) << "the open door lets the player through";
 }
 
 }  // namespace

@@ -127,14 +127,25 @@ inline constexpr PadStep kRoute[] = {
     {kPadCRight, 0, 0, 165},        // 10: along the row to the switch, pressed in passing (the door opens)
     {kPadCRight, 0, 0, 100},        // 11: through the open door
     {0, 0, 0, 20},                  // 12: stand beyond it
+    {kPadCLeft, 0, 0, 245},         // 13: back west along the row, past the slope's foot
+    {0, 0, 0, 10},                  // 14
+    {kPadCUp, 0, 0, 95},            // 15: south over the floor to the slope's row
+    {0, 0, 0, 10},                  // 16
+    {kPadCRight, 0, 0, 270},        // 17: up the slope and along the ledge
+    {0, 0, 0, 10},                  // 18
+    {kPadCUp, 0, 0, 50},            // 19: into the exit: its end cut-scene holds the player
+    {0, 0, 0, 30},                  // 20: the cut-scene ends the level
 };
 
 inline constexpr Checkpoint kCheckpoints[] = {
     {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0},
     {"on the slope", 5, 1800.0f, 50.0f, 400.0f, 30.0f, 100, 100, 0},
-    {"in the pool's liquid", 8, 920.0f, -98.0f, 1100.0f, 30.0f, 100, 100, 0},
-    {"out of the pool beyond the pickup", 10, 1400.0f, 0.0f, 1100.0f, 30.0f, 100, 100, 25},
-    {"beyond the open door", 13, 2900.0f, 0.0f, 1070.0f, 40.0f, 100, 100, 25},
+    {"in the pool's liquid", 8, 920.0f, -130.0f, 1130.0f, 40.0f, 100, 100, 0},
+    {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25},
+    {"beyond the open door", 13, 2940.0f, 0.0f, 1110.0f, 60.0f, 100, 100, 25},
+    {"back at the floor's east end", 17, 1515.0f, 0.0f, 410.0f, 60.0f, 100, 100, 25},
+    {"on the ledge", 19, 3090.0f, 200.0f, 410.0f, 60.0f, 100, 100, 25},
+    {"in the exit", 21, 3100.0f, 200.0f, 190.0f, 30.0f, 100, 100, 25},
 };
 
 }  // namespace testcart::level

@@ -16,6 +16,7 @@
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/kernel/controllers.h"
+#include "game/math/approach.h"
 #include "game/player/life_data.h"
 #include "game/player/movement_data.h"
 #include "game/player/player_draw_data.h"
@@ -104,6 +105,10 @@ void turn_look_constants(Cart& c, const pl::TurnLookConstants& k) {
 }
 
 void movement(Cart& c) {
+  // Pushing against the speed brakes twice as hard as it accelerates; a
+  // smoothing factor of 1 lands at once.
+  c.data().put_f32(game::math::approach_data::kBrakeFactor, 2.0f);
+  c.data().put_f32(game::math::approach_data::kSnapRate, 1.0f);
   planar(c, pl::kPlanarWalk, 2.0f, 8.0f, 2.0f);
   planar(c, pl::kPlanarNarrow, 1.0f, 4.0f, 2.0f);
   planar(c, pl::kPlanarSwim, 0.8f, 5.0f, 0.5f);
