@@ -9,13 +9,21 @@
 // instead of comparing, to make or renew the golden pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "game/collision/mesh.h"
 #include "tests/support/temp_folder.h"
 #include "tests/testcart/support/session.h"
+#include "tools/testcart/level.h"
 
 namespace {
 
@@ -23,6 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using cartest::Picture;
 using cartest::Session;
+namespace lv = testcart::level;
 
 // Tolerance of a capture against its golden picture: the pulsing selection
 // boxes and the moment of capture within a frame or two move a little.
@@ -31,17 +40,33 @@ constexpr double kFarShareTolerance = 0.03;  // share of pixels off by more than
 
 // Words the watch tool prints when they change: the game mode, the save screen.
 constexpr const char* kWatch = "800CF830,800BDED0";
+// In the level also the first player in play and, of that player (the game's
+// heap places it the same way on every run of this cartridge), the floor
+// triangle under its body, its hit points with its lives, and its bonus
+// meter; and the frame step. The body's position changes on every frame of
+// a walk, more often than the watch tool's 400 lines a run allow; the floor
+// changes only where the walk crosses into another triangle, and tells where
+// the player is to within one of the collision mesh's triangles.
+constexpr uint32_t kPlayer = 0x806FDA50;
+constexpr const char* kPlayHead = "800CE358";
+constexpr const char* kFloor = "806FDA60";           // + 0x10: its CollisionTriangle
+constexpr const char* kHitPointsLives = "806FE4C4";  // + 0xA74: hit points (high half), lives
+constexpr const char* kBonus = "806FE4C8";           // + 0xA78: the bonus meter (high half)
+constexpr const char* kFrameStep = "800AB6B8";       // float: 1 while the game keeps 30 frames a second
+const std::string kLevelWatch = std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," +
+                                kBonus + "," + kFrameStep;
 
 struct Checkpoint {
   int frame;         // the pad script's release step at this frame names the moment
-  const char* name;  // the golden picture's name
+  std::string name;  // the golden picture's name
 };
 
 class SessionTest : public ::testing::Test {
  protected:
   // The pad script's steps, and at each checkpoint a release step that the
   // log names ("[tf] pad script at ... (frame N)").
-  std::unique_ptr<Session> start(const std::string& pad_script, const std::string& menu_script) {
+  std::unique_ptr<Session> start(const std::string& pad_script, const std::string& menu_script,
+                                 const std::string& watch = kWatch) {
     tftest::write_file(folder.path() / "pad.txt", pad_script);
     fs::create_directories(folder.path() / "data");
     return std::make_unique<Session>(
@@ -50,21 +75,21 @@ class SessionTest : public ::testing::Test {
         std::vector<tftest::EnvChange>{{"TF_WINDOW", "0,0,320,240"},
                                        {"TF_PAD_SCRIPT_FILE", (folder.path() / "pad.txt").string()},
                                        {"TF_MENU_SCRIPT", menu_script},
-                                       {"TF_WATCH", kWatch},
+                                       {"TF_WATCH", watch},
                                        {"TF_NOACTIVATE", "1"}});
   }
   // Waits for the checkpoint's frame and checks the screen then.
   void look(Session& s, const Checkpoint& c) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(s.wait_for("frame " + std::to_string(c.frame) + ")", 120s)) << "frame " << c.frame << " never came";
+    ASSERT_TRUE(wait_frame(s, c.frame)) << "frame " << c.frame << " never came";
     const Picture full = cartest::capture();
     ASSERT_EQ(full.w, 320) << "run under tests/support/with_xvfb.sh 320x240x24";
     ASSERT_EQ(full.h, 240);
     const Picture small = cartest::shrink(full);
-    const fs::path golden = fs::path(TF_GOLDEN_DIR) / (std::string(c.name) + ".png");
+    const fs::path golden = fs::path(TF_GOLDEN_DIR) / (c.name + ".png");
     if (const char* out = std::getenv("TF_GOLDEN_WRITE")) {
-      ASSERT_TRUE(cartest::save(small, fs::path(out) / (std::string(c.name) + ".png")));
-      ASSERT_TRUE(cartest::save(full, fs::path(out) / (std::string(c.name) + "_full.png")));
+      ASSERT_TRUE(cartest::save(small, fs::path(out) / (c.name + ".png")));
+      ASSERT_TRUE(cartest::save(full, fs::path(out) / (c.name + "_full.png")));
       return;
     }
     const std::optional<Picture> want = cartest::load(golden);
@@ -73,11 +98,26 @@ class SessionTest : public ::testing::Test {
     EXPECT_LE(d.mean, kMeanTolerance) << "set TF_GOLDEN_WRITE to look at the capture";
     EXPECT_LE(d.far_share, kFarShareTolerance);
   }
-  // The values the watch tool printed for a word, in order.
-  static std::vector<uint32_t> watched(const Session& s, const std::string& addr) {
+  // The index of the pad script's line for the step that begins at a frame
+  // (the first at or after it: a slow frame may pass between two reads).
+  static std::optional<size_t> wait_frame(Session& s, int frame) {
+    static const std::regex kLine("\\[tf\\] pad script at .*, frame ([0-9]+)\\)");
+    return s.wait_for_line(
+        [&](const std::string& l) {
+          std::smatch m;
+          return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame;
+        },
+        120s);
+  }
+  // The values the watch tool printed for a word, in order; only those
+  // before a line, when one is given.
+  static std::vector<uint32_t> watched(const Session& s, const std::string& addr,
+                                       size_t before = std::numeric_limits<size_t>::max()) {
     std::vector<uint32_t> values;
     const std::regex line("\\[tf\\] watch [0-9]+ ms: " + addr + " = ([0-9A-F]{8})");
-    for (const std::string& l : s.lines()) {
+    const std::vector<std::string> lines = s.lines();
+    for (size_t i = 0; i < lines.size() && i < before; i++) {
+      const std::string& l = lines[i];
       std::smatch m;
       if (std::regex_search(l, m, line)) values.push_back(static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
     }
@@ -120,6 +160,134 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
   EXPECT_TRUE(s->wait_for("[tf] menu script at 26200 ms: key 5", 0s));
+}
+
+// From the title into the game and along the level's route (level.h, the
+// route the in-process play follows too): the main menu's START GAME opens
+// the one player menu, its START starts play, and from a fixed frame on the
+// pad script holds the route's buttons step by step. At each of the route's
+// checkpoints the player is standing; the screen is compared in the middle
+// of that stand, and the watched words are checked as they were at its end.
+// Then the player closes the window.
+const char* const kToPlay =
+    "// title, main menu, one player, start\n"
+    "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n";
+// The frame the route's first step begins at: play has begun by then (near
+// frame 260; the menus' timers run in frame steps, so never later).
+constexpr int kRouteStart = 300;
+
+std::string button_names(uint16_t buttons) {
+  static constexpr std::pair<uint16_t, const char*> kNames[] = {
+      {0x8000, "A"}, {0x4000, "B"},  {0x2000, "Z"},  {0x1000, "START"}, {0x0020, "L"},  {0x0010, "R"},  {0x0008, "CU"},
+      {0x0004, "CD"}, {0x0002, "CL"}, {0x0001, "CR"}, {0x0800, "DU"},    {0x0400, "DD"}, {0x0200, "DL"}, {0x0100, "DR"}};
+  std::string out;
+  for (const auto& [bit, name] : kNames)
+    if (buttons & bit) out += (out.empty() ? "" : "+") + std::string(name);
+  return out;
+}
+
+// A golden picture's name from a checkpoint's words: "route_on_the_slope".
+std::string picture_name(const char* what) {
+  std::string out = "route_";
+  for (const char* c = what; *c; c++) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
+    else if (out.back() != '_') out += '_';
+  }
+  return out;
+}
+
+struct RoutePlan {
+  std::string script;            // the pad script, the way into play included
+  std::vector<int> step_start;   // the frame each step begins at, and the route's end
+  std::vector<Checkpoint> looks; // a frame in the middle of each checkpoint's stand
+};
+
+RoutePlan route_plan() {
+  RoutePlan plan;
+  plan.script = kToPlay;
+  int frame = kRouteStart;
+  for (const lv::PadStep& step : lv::kRoute) {
+    EXPECT_EQ(step.stick_x, 0) << "the route's sticks need the port's stick scale here";
+    EXPECT_EQ(step.stick_y, 0);
+    plan.step_start.push_back(frame);
+    plan.script += "!" + std::to_string(frame) + ":" + button_names(step.buttons) + "\n";
+    frame += step.frames;
+  }
+  plan.step_start.push_back(frame);
+  for (const lv::Checkpoint& c : lv::kCheckpoints) {
+    const size_t stand = c.after - 1;  // the step before the checkpoint stands still
+    EXPECT_EQ(lv::kRoute[stand].buttons, 0) << c.what;
+    plan.looks.push_back({plan.step_start[stand] + lv::kRoute[stand].frames / 2, picture_name(c.what)});
+  }
+  // The middle of a stand becomes a step of its own (the same empty
+  // buttons), so that the log names its frame; steps keep frame order.
+  std::string marks;
+  for (const Checkpoint& l : plan.looks) marks += "!" + std::to_string(l.frame) + ":\n";
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream in(plan.script + marks);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back({l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  plan.script.clear();
+  for (const auto& [f, l] : lines) plan.script += l + "\n";
+  plan.script += "!" + std::to_string(frame) + ":\n";
+  return plan;
+}
+
+// The collision triangles under a checkpoint's disc: where its floor may be.
+std::set<uint32_t> triangles_near(const lv::Checkpoint& c) {
+  std::set<uint32_t> out;
+  for (float dx : {-c.tolerance, 0.0f, c.tolerance})
+    for (float dz : {-c.tolerance, 0.0f, c.tolerance}) out.insert(lv::floor_triangle(c.x + dx, c.z + dz));
+  return out;
+}
+
+TEST_F(SessionTest, StartsTheGameFromTheTitleAndPlaysTheLevelsRoute) {
+  const RoutePlan plan = route_plan();
+  std::unique_ptr<Session> s = start(plan.script, "", kLevelWatch);
+  ASSERT_EQ(plan.looks.size(), std::size(lv::kCheckpoints));
+  for (size_t k = 0; k < plan.looks.size(); k++) {
+    const lv::Checkpoint& c = lv::kCheckpoints[k];
+    SCOPED_TRACE(c.what);
+    look(*s, plan.looks[k]);
+    const std::optional<size_t> end = wait_frame(*s, plan.step_start[c.after]);
+    ASSERT_TRUE(end) << "the stand's end never came";
+    // The start's triangle is known: it places the mesh's triangles, which
+    // follow one another in guest memory.
+    const std::vector<uint32_t> floors = watched(*s, kFloor, *end);
+    ASSERT_FALSE(floors.empty());
+    const uint32_t first = watched(*s, kFloor).at(1);  // 0 before play, then the start's
+    const uint32_t base = first - game::collision::CollisionTriangle::size *
+                                      lv::floor_triangle(lv::kPlayerStart[0], lv::kPlayerStart[1]);
+    const uint32_t triangle = (floors.back() - base) / game::collision::CollisionTriangle::size;
+    EXPECT_TRUE(triangles_near(c).count(triangle)) << "standing on triangle " << triangle << ", not near ("
+                                                   << c.x << ", " << c.z << ")";
+    const std::vector<uint32_t> health = watched(*s, kHitPointsLives, *end), bonus = watched(*s, kBonus, *end);
+    ASSERT_FALSE(health.empty());
+    const int16_t hp = static_cast<int16_t>(health.back() >> 16);
+    EXPECT_GE(hp, c.health_min);
+    EXPECT_LE(hp, c.health_max);
+    EXPECT_EQ(static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16), c.bonus);
+  }
+  ASSERT_TRUE(wait_frame(*s, plan.step_start.back())) << "the route's end never came";
+  EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
+  EXPECT_EQ(s->wait_exit(120s), 0);
+  expect_clean(*s);
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "boot check, wait, title, menus, play";
+  EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
+  // The route's frame counts hold at a frame step of 1: a game that falls
+  // behind its 30 frames a second moves further each frame.
+  // (Before its first frame the word holds the data image's value.)
+  const std::vector<std::string> log = s->lines();
+  const auto play = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("800CF830 = 0000000D") != std::string::npos;
+  });
+  ASSERT_NE(play, log.end());
+  const std::vector<uint32_t> steps = watched(*s, kFrameStep), before = watched(*s, kFrameStep, play - log.begin());
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(std::bit_cast<float>(before.back()), 1.0f) << "the step as play began";
+  for (size_t i = before.size(); i < steps.size(); i++)
+    EXPECT_EQ(std::bit_cast<float>(steps[i]), 1.0f) << "frames were dropped";
 }
 
 }  // namespace
