@@ -125,12 +125,11 @@ int Runtime::select_rom(const std::filesystem::path& rom, const std::string& gam
   if (!rom_to_big_endian(image)) return kRomByteOrder;
   if (header_name(image) != game->internal_name) return kRomOtherGame;
   if (XXH3_64bits(image.data(), image.size()) != game->rom_hash) return kRomWrongDigest;
-  std::string why;
   std::filesystem::path kept = kept_path(m_config_folder, game_id);
   // Through a temporary file, flushed, then renamed: a reader (another
   // instance checking the copy) never sees a half-written one.
-  if (!host::replace_file_contents(kept, image.data(), image.size(), &why)) {
-    fprintf(stderr, "Could not write the ROM copy %s: %s.\n", kept.string().c_str(), why.c_str());
+  if (int e = host::replace_file_contents(kept, image.data(), image.size())) {
+    fprintf(stderr, "Could not write the ROM copy %s: %s.\n", kept.string().c_str(), std::strerror(e));
     return kRomNotWritten;
   }
   return kRomKept;

@@ -7,6 +7,7 @@
 #include "src/host/clock.h"
 #include "src/host/file_replace.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "src/rom/prepare_output.h"
 #include "lib/runtime/rom_byte_order.h"
 #include "src/rom/setup_marker.h"
@@ -21,17 +22,13 @@ constexpr int kWrongInput = 3;
 constexpr int kMachineFailure = 1;
 constexpr int64_t kStaleTempSeconds = 600;
 
-bool begins_with(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool ends_with(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Temporary files of runs that ended before they could remove them.
+// Temporary files of ours that no run finished: also those of a process id
+// that a live process has taken since.
 void remove_stale_temp_files(const std::filesystem::path& data_folder, const RomFileOps& ops) {
   int64_t now = host::wall_clock_s();
   for (const std::filesystem::path& entry : host::folder_entries(data_folder)) {
-    std::string name = entry.filename().string();
-    if (!ends_with(name, ".tmp") || !(begins_with(name, "tfrom.") || begins_with(name, "setup.done."))) continue;
+    host::TempFileName ours;
+    if (!host::parse_temp_file_name(entry.filename().string(), ours)) continue;
     host::FileStatus status;
     if (ops.file_status(entry, status) == 0 && now - status.modified_s > kStaleTempSeconds) ops.remove_file(entry);
   }
@@ -147,7 +144,7 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
   // The new copy is written beside the old one and read back before it
   // replaces it, so a bad write never costs a good copy.
   print_progress(0.6, "Keeping a copy");
-  std::filesystem::path temp = data_folder / ("tfrom." + std::to_string(host::process_id()) + ".tmp");
+  std::filesystem::path temp = data_folder / host::temp_file_name("rom-copy");
   int fd = -1;
   if (ops.create_or_truncate(temp, fd) != 0) {
     print_line("Could not create a file in " + data + ". Is the folder read-only, or in use?");

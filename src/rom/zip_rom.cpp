@@ -7,6 +7,7 @@
 
 #include "src/host/file_replace.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "src/rom/rom_check.h"
 #include "src/settings/settings_text.h"
 
@@ -50,13 +51,21 @@ bool unpack_start(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& byte
   return ok;
 }
 
+constexpr std::string_view kUnpackedKind = "unzipped-rom";
+
 std::filesystem::path temp_name(const std::filesystem::path& folder, int attempt) {
-  std::string pid = std::to_string(host::process_id());
-  if (attempt == 0) return folder / ("tfzip." + pid + ".tmp");
-  return folder / ("tfzip." + pid + "." + std::to_string(attempt) + ".tmp");
+  std::string what(kUnpackedKind);
+  if (attempt > 0) what += "." + std::to_string(attempt);
+  return folder / host::temp_file_name(what);
 }
 
 }  // namespace
+
+bool is_unpacked_rom_kind(std::string_view what) {
+  if (!what.starts_with(kUnpackedKind)) return false;
+  what.remove_prefix(kUnpackedKind.size());
+  return what.empty() || (what.size() > 1 && what[0] == '.' && what.find_first_not_of("0123456789", 1) == what.npos);
+}
 
 bool ZipRomMember::unpack(std::vector<uint8_t>& bytes) const {
   bytes.assign(static_cast<size_t>(m_size), 0);

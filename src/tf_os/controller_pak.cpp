@@ -12,6 +12,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/mem.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "lib/runtime/runtime.h"
 #include "src/diag/ring_log.h"
 
@@ -263,7 +264,7 @@ bool ControllerPak::move_file_write_through(const std::filesystem::path& from, c
 
 bool ControllerPak::pak_write_whole_file(bool fail) {
   std::filesystem::path path = pak_file_path();
-  std::filesystem::path tmp = path.string() + ".new-" + std::to_string(m_ops.process_id());
+  std::filesystem::path tmp = m_config.folder / host::temp_file_name(m_ops.process_id(), kPakFileName);
   bool replace = !m_new_unsaved && m_ops.path_state(path) != host::PathState::absent;
 
   int source = -1;

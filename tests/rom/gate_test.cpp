@@ -174,7 +174,7 @@ TEST_F(Gate, AZipRomIsUnpackedIntoTheDataFolderOnlyForTheRuntimesCheck) {
   std::filesystem::path archive = zip("rom.zip", {{"x.txt", {'x'}}, {"ROM.Z64", good_rom()}});
   tf::RomGateResult r = gate(archive);
   EXPECT_EQ(r.status, 0) << r.message;
-  std::string temp = "tfzip." + std::to_string(host::process_id()) + ".tmp";
+  std::string temp = unzipped_temp();
   EXPECT_THAT(runtime.calls, testing::Contains("select " + temp));
   EXPECT_TRUE(runtime.rom_at_select);
   EXPECT_FALSE(std::filesystem::exists(data / temp));

@@ -139,16 +139,24 @@ TEST_F(PrepareProgram, WithoutARomAfterTheCopyWasLostTheSetupAsksForIt) {
   EXPECT_FALSE(std::filesystem::exists(data / "setup.done"));
 }
 
-TEST_F(PrepareProgram, TemporaryFilesOlderThanTenMinutesAreRemoved) {
+TEST_F(PrepareProgram, TemporaryFilesOfOursOlderThanTenMinutesAreRemoved) {
   using namespace std::chrono_literals;
   struct Case {
-    const char* name;
+    std::string name;
     std::chrono::seconds age;
     bool stays;
   };
+  // Of live processes (this one), so that only their age can remove them.
+  auto ours = [](const char* what) { return host::temp_file_name(getpid(), what); };
   const Case cases[] = {
-      {"tfrom.1.tmp", 601s, false}, {"tfrom.2.tmp", 300s, true},  {"setup.done.3.tmp", 601s, false},
-      {"other.tmp", 601s, true},    {"tfrom.4.txt", 601s, true},
+      {ours("rom-copy"), 601s, false},
+      {ours("setup.done"), 601s, false},
+      {ours("settings.cfg.5.0"), 601s, false},
+      {ours("unzipped-rom"), 300s, true},
+      {"tfrom.1.tmp", 601s, true},
+      {"setup.done.1.tmp", 601s, true},
+      {"other.tmp", 601s, true},
+      {"tumbleford.1.rom-copy.txt", 601s, true},
   };
   auto now = std::filesystem::file_time_type::clock::now();
   for (const Case& c : cases) {

@@ -36,7 +36,7 @@ class Zip : public RomFolderTest {
   std::filesystem::path extract(const std::filesystem::path& archive, std::string& error, bool* failed = nullptr) {
     return tf::extract_rom_from_zip(archive, data, error, failed, faulty_file_ops());
   }
-  std::filesystem::path temp_name() const { return data / ("tfzip." + std::to_string(host::process_id()) + ".tmp"); }
+  std::filesystem::path temp_name() const { return data / unzipped_temp(); }
   // Flips count bytes from offset on, inside a member's data.
   static void damage(const std::filesystem::path& archive, std::streamoff offset, size_t count) {
     std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
@@ -201,7 +201,7 @@ TEST_F(Zip, TheTemporaryRomIsANewPrivateFileNeverOneThatWasThere) {
   std::filesystem::create_symlink(dir / "target", temp_name());
   std::string error;
   std::filesystem::path temp = extract(archive, error);
-  EXPECT_EQ(temp.filename().string(), "tfzip." + std::to_string(host::process_id()) + ".1.tmp");
+  EXPECT_EQ(temp.filename().string(), unzipped_temp(1));
   EXPECT_EQ(tftest::read_file(dir / "target"), "theirs");
   EXPECT_TRUE(std::filesystem::is_symlink(temp_name()));
   struct stat st;
@@ -215,7 +215,7 @@ TEST_F(Zip, AFailedWriteLeavesNoPartialFileAndSaysTheDiskMayBeFull) {
       {"write", &FileFaults::write}, {"create", &FileFaults::create}};
   for (const auto& [name, rules] : cases) {
     FileFaults::reset();
-    (faults.*rules)["tfzip."] = {ENOSPC, -1};
+    (faults.*rules)[unzipped_temp()] = {ENOSPC, -1};
     std::string error;
     bool failed = false;
     EXPECT_EQ(extract(archive, error, &failed), std::filesystem::path()) << name;
