@@ -185,6 +185,31 @@ TEST_F(PrepareProgram, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1) {
   EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }
 
+// The program's own: no signal disposition handed down, the limit alone.
+TEST_F(PrepareProgram, AFileSizeLimitIsAFullDiskInBothModesAndLeavesNoHalfCopy) {
+  std::filesystem::path rom = write("x.z64", good_rom());
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 8u << 20;
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  tftest::ProgramRun prepared = prepare_rom(rom);
+  tftest::ProgramRun started = tftest::run_program({"--rom", rom.string(), "--data", data.string()});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(prepared.status, 1) << prepared.err;
+  EXPECT_EQ(prepared.out, "progress 0.00 Starting\nprogress 0.40 Checking your ROM\nprogress 0.60 Keeping a copy\n"
+                          "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?\n");
+  EXPECT_EQ(started.status, 3) << started.err;
+  EXPECT_THAT(started.err, testing::HasSubstr("\nCould not save a copy of the ROM in " + data.string() +
+                                              ". Is the disk full?\n[tf] process exiting through exit()\n"));
+  Strings after = tftest::folder_entries(data);
+  std::erase_if(after, [](const std::string& n) { return n == "settings.cfg"; });
+  EXPECT_EQ(after, (Strings{"mod_config", "mods", "saves"}));
+}
+
 TEST(GateProgram, AMissingRomWithoutAMarkerEndsWithOnlyRomNotFound) {
   tftest::TempFolder data;
   tftest::ProgramRun r = tftest::run_program({"--data", data.path().string()});

@@ -57,6 +57,7 @@ TEST_F(Prepare, AFailedCopyLeavesTheOldOneAndNoTemporaryFile) {
       {"cannot create", &FileFaults::create, rom_copy_temp(), EROFS,
        "Could not create a file in " + data.string() + ". Is the folder read-only, or in use?"},
       {"cannot write", &FileFaults::write, rom_copy_temp(), ENOSPC, disk_full},
+      {"a file-size limit", &FileFaults::write, rom_copy_temp(), EFBIG, disk_full},
       {"cannot flush", &FileFaults::sync, rom_copy_temp(), EIO, disk_full},
       {"reads back wrong", nullptr, "", 0, disk_full},
       {"cannot replace", &FileFaults::move, "tumbleford", EBUSY,
