@@ -99,7 +99,11 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     if (temp_folder.empty()) temp_folder = data_folder;
     std::string error;
     bool write_failed = false;
-    unpacked = extract_rom_from_zip(rom, temp_folder, error, &write_failed, ops);
+    // Each damaged member takes a whole unpacking: the launcher sees the
+    // work go on.
+    unpacked = extract_rom_from_zip(rom, temp_folder, error, &write_failed, ops, [](int damaged) {
+      if (damaged > 0) print_progress(0.2 + 0.05 * damaged, "Unpacking the zip");
+    });
     if (unpacked.empty()) {
       if (write_failed) {
         print_line(error);

@@ -129,16 +129,20 @@ bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, cons
 }
 
 std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, const std::filesystem::path& folder,
-                                           std::string& error, bool* write_failed, const RomFileOps& ops) {
+                                           std::string& error, bool* write_failed, const RomFileOps& ops,
+                                           const std::function<void(int damaged)>& before_unpack) {
   std::filesystem::path result;
-  bool failed = false;
-  bool found = scan_zip_for_rom(
+  int write_error = 0, damaged = 0;
+  scan_zip_for_rom(
       zip, error,
       [&](const ZipRomMember& candidate) {
         const std::vector<uint8_t>& header = candidate.header();
         if (game_code_from_header(header.data(), header.size()) != kGameCode) return false;
+        if (before_unpack) before_unpack(damaged);
         std::vector<uint8_t> member;
-        if (!candidate.unpack(member)) return false;  // damaged: the next one may be whole
+        // Damaged: the next one may be whole. Each costs a whole unpacking,
+        // so a zip of many stops the scan early rather than the start.
+        if (!candidate.unpack(member)) return ++damaged == kMaxDamagedRomMembers;
         // deviation: a new file of our own (exclusive, no links, owner only)
         // rather than one created or truncated: the folder may be the temp
         // folder that all users share, where a planted link could redirect
@@ -153,13 +157,15 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
         if (e == 0)
           result = temp;
         else
-          failed = true;
+          write_error = e;
         return true;
       },
       ops);
-  if (found && failed) {
+  if (write_error != 0) {
     error = "Could not write a temporary copy of the ROM in " + folder.string() + ". Is the disk full?";
     if (write_failed) *write_failed = true;
+  } else if (result.empty() && damaged > 0) {
+    error = "The ROM of this game in the zip file is damaged: " + zip.string();
   }
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "src/rom/zip_rom.h"
 #include "tests/rom/rom_test_support.h"
 #include "tests/startup/program_run.h"
 
@@ -208,6 +209,31 @@ TEST_F(PrepareProgram, AFileSizeLimitIsAFullDiskInBothModesAndLeavesNoHalfCopy) 
   Strings after = tftest::folder_entries(data);
   std::erase_if(after, [](const std::string& n) { return n == "settings.cfg"; });
   EXPECT_EQ(after, (Strings{"mod_config", "mods", "saves"}));
+}
+
+// Every damaged member of this edition costs a whole unpacking: the scan stops
+// after a few, says why, and the launcher sees each one go.
+TEST_F(PrepareProgram, AZipOfManyDamagedRomsStopsAfterAFewAndSaysSo) {
+  // Members of the smallest candidate size that carry this edition's header
+  // (the rest zeros, so that they deflate to next to nothing).
+  std::vector<uint8_t> member(tf::kMinRomMemberBytes);
+  std::copy(good_rom().begin(), good_rom().begin() + 64, member.begin());
+  std::vector<rommaker::ZipMember> members;
+  for (int i = 0; i < 20; i++) members.push_back({"copy" + std::to_string(i) + ".z64", member});
+  std::filesystem::path archive = zip("damaged.zip", members, false);
+  // Each checksum field inverted, in the central directory and the local
+  // headers alike.
+  std::string bytes = tftest::read_file(archive);
+  for (const auto& [signature, crc_at] : {std::pair<std::string, size_t>{"PK\x01\x02", 16}, {"PK\x03\x04", 14}})
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+      for (size_t i = 0; i < 4; i++) bytes[at + crc_at + i] = static_cast<char>(~bytes[at + crc_at + i]);
+  tftest::write_file(archive, bytes);
+  tftest::ProgramRun r = prepare_rom(archive);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nprogress 0.25 Unpacking the zip\n"
+                   "progress 0.30 Unpacking the zip\nwrong-input game The ROM of this game in the zip file is damaged: " +
+                       archive.string() + "\n");
+  EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }
 
 TEST(GateProgram, AMissingRomWithoutAMarkerEndsWithOnlyRomNotFound) {

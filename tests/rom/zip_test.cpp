@@ -178,6 +178,45 @@ TEST_F(Zip, CandidatesAreOfferedByTheirHeaderAndOnlyTheChosenOneIsUnpacked) {
   EXPECT_TRUE(tftest::folder_entries(data).empty());
 }
 
+// Each damaged member of this edition costs a whole unpacking: after a few
+// the scan gives up, even with a whole one further on.
+TEST_F(Zip, AfterThreeDamagedRomsTheScanStopsAndSaysTheRomIsDamaged) {
+  std::vector<uint8_t> member(tf::kMinRomMemberBytes);
+  std::copy(good_rom().begin(), good_rom().begin() + 64, member.begin());
+  struct Case {
+    int damaged;
+    bool taken;
+  } const cases[] = {{2, true}, {3, false}, {6, false}};
+  for (const Case& c : cases) {
+    std::vector<ZipMember> members;
+    for (int i = 0; i < c.damaged; i++) members.push_back({"d" + std::to_string(i) + ".z64", member, true});
+    members.push_back({"good.z64", good_rom(), true});
+    std::filesystem::path archive = zip("d.zip", members);
+    // A stored member's data end flipped: only its checksum is wrong.
+    std::string bytes = tftest::read_file(archive);
+    for (int i = 0; i < c.damaged; i++) {
+      size_t name = bytes.find("d" + std::to_string(i) + ".z64");
+      ASSERT_NE(name, std::string::npos);
+      damage(archive, static_cast<std::streamoff>(name + tf::kMinRomMemberBytes / 2), 1);
+    }
+    std::vector<int> unpackings;
+    std::string error;
+    std::filesystem::path temp = tf::extract_rom_from_zip(archive, data, error, nullptr, faulty_file_ops(),
+                                                          [&](int damaged) { unpackings.push_back(damaged); });
+    EXPECT_EQ(!temp.empty(), c.taken) << c.damaged << ": " << error;
+    std::vector<int> expected;
+    for (int i = 0; i < std::min(c.damaged + 1, tf::kMaxDamagedRomMembers); i++) expected.push_back(i);
+    EXPECT_EQ(unpackings, expected) << c.damaged;
+    if (c.taken) {
+      EXPECT_TRUE(holds(temp, good_rom()));
+      std::filesystem::remove(temp);
+    } else {
+      EXPECT_EQ(error, "The ROM of this game in the zip file is damaged: " + archive.string());
+    }
+    EXPECT_TRUE(tftest::folder_entries(data).empty()) << c.damaged;
+  }
+}
+
 TEST_F(Zip, ThisEditionIsTakenWhateverTheOrder) {
   std::vector<uint8_t> other = rom_with("Tumbleford", "KRGW");
   for (bool other_first : {true, false}) {
