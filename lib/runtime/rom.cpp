@@ -30,6 +30,9 @@ constexpr int kRomNotWritten = 4;
 constexpr int kRomWrongDigest = 5;     // same internal name, other digest
 constexpr int kRomUnknownGame = 6;     // no game registered with that id
 constexpr int kRomTooLarge = 7;        // larger than any cartridge image, not read
+// The kept copy could not be written because its path (or its temporary
+// file's) is longer than the file system takes: no full disk.
+constexpr int kRomPathTooLong = 8;
 
 constexpr uint32_t kCartBase = 0x10000000;
 constexpr uint32_t kHeaderName = 0x20;
@@ -130,7 +133,7 @@ int Runtime::select_rom(const std::filesystem::path& rom, const std::string& gam
   // instance checking the copy) never sees a half-written one.
   if (int e = host::replace_file_contents(kept, image.data(), image.size())) {
     fprintf(stderr, "Could not write the ROM copy %s: %s.\n", kept.string().c_str(), std::strerror(e));
-    return kRomNotWritten;
+    return e == ENAMETOOLONG ? kRomPathTooLong : kRomNotWritten;
   }
   return kRomKept;
 }

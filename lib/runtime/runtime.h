@@ -112,7 +112,9 @@ bool register_game(const GameEntry& entry);
 void refresh_valid_roms();
 bool game_rom_is_valid(const std::string& game_id);
 // 0 kept; 1 unreadable or empty; 2 unknown byte order; 3 another game;
-// 5 same internal name, other digest.
+// 4 the kept copy could not be written; 5 same internal name, other digest;
+// 6 no game of that id; 7 larger than any cartridge; 8 the kept copy could
+// not be written because its path is too long.
 int select_rom(const std::filesystem::path& rom, const std::string& game_id);
 bool check_rom_hash(const uint8_t* bytes, size_t size);
 // The ROM image loaded at game start (big-endian bytes).

@@ -1,5 +1,6 @@
 #include "src/rom/prepare.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,17 +151,17 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
   print_progress(0.6, "Keeping a copy");
   std::filesystem::path temp = data_folder / host::temp_file_name("rom-copy");
   int fd = -1;
-  if (ops.create_or_truncate(temp, fd) != 0) {
-    print_line("Could not create a file in " + data + ". Is the folder read-only, or in use?");
+  if (int e = ops.create_or_truncate(temp, fd)) {
+    print_line(folder_failure("Could not create a file", data_folder, e, ". Is the folder read-only, or in use?"));
     return kMachineFailure;
   }
   // Flushed before the move, so that a power loss cannot leave an empty copy.
-  bool kept = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
+  int e = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops);
   std::vector<uint8_t> back;
-  kept = kept && read_whole_file(temp, kRomBytes + 1, back, ops) && back == image;
-  if (!kept) {
+  if (e == 0 && !(read_whole_file(temp, kRomBytes + 1, back, ops) && back == image)) e = EIO;
+  if (e != 0) {
     ops.remove_file(temp);
-    print_line("Could not save a copy of the ROM in " + data + ". Is the disk full?");
+    print_line(folder_failure("Could not save a copy of the ROM", data_folder, e, ". Is the disk full?"));
     return kMachineFailure;
   }
   // The folder flush after the move is best effort: the copy is already

@@ -162,7 +162,7 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
       },
       ops);
   if (write_error != 0) {
-    error = "Could not write a temporary copy of the ROM in " + folder.string() + ". Is the disk full?";
+    error = folder_failure("Could not write a temporary copy of the ROM", folder, write_error, ". Is the disk full?");
     if (write_failed) *write_failed = true;
   } else if (result.empty() && damaged > 0) {
     error = "The ROM of this game in the zip file is damaged: " + zip.string();

@@ -56,6 +56,8 @@ TEST_F(Prepare, AFailedCopyLeavesTheOldOneAndNoTemporaryFile) {
   const Case cases[] = {
       {"cannot create", &FileFaults::create, rom_copy_temp(), EROFS,
        "Could not create a file in " + data.string() + ". Is the folder read-only, or in use?"},
+      {"a path too long", &FileFaults::create, rom_copy_temp(), ENAMETOOLONG,
+       "Could not create a file in " + data.string() + ": its path is too long."},
       {"cannot write", &FileFaults::write, rom_copy_temp(), ENOSPC, disk_full},
       {"a file-size limit", &FileFaults::write, rom_copy_temp(), EFBIG, disk_full},
       {"cannot flush", &FileFaults::sync, rom_copy_temp(), EIO, disk_full},
