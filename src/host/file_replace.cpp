@@ -57,7 +57,9 @@ int move_into_place(const std::filesystem::path& temp, const std::filesystem::pa
 int replace_file_contents(const std::filesystem::path& target, const void* data, size_t size) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / temp_file_name(target.filename().string() + ".XXXXXX")).string();
+  // As short as our names go, so that it fits wherever the target's name
+  // does (a data folder near the path length limit).
+  std::string pattern = (folder / temp_file_name("XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkstemps(name.data(), static_cast<int>(kTempSuffix.size()));

@@ -1,8 +1,9 @@
 // Names of the program's temporary files: "tumbleford.", the id of the
-// process that writes it, ".", what it will become, ".tmp". The prefix is the
-// program's own, so that tidying up after killed runs can tell these files
-// from every file of the user's (the temp folder is shared with everything
-// else), and the id tells a killed run's file from a live one's.
+// process that writes it, ".", a part of its own (most say what the file
+// will become), ".tmp". The prefix is the program's own, so that tidying up
+// after killed runs can tell these files from every file of the user's (the
+// temp folder is shared with everything else), and the id tells a killed
+// run's file from a live one's.
 #pragma once
 
 #include <string>

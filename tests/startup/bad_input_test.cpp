@@ -124,13 +124,13 @@ TEST(BadInput, TemporaryFilesOfEndedRunsAreRemovedAndALiveRunsStay) {
   TempFolder dir, temp;
   std::filesystem::create_directories(dir / "mod_config");
   const int dead = ended_process_id(), live = getpid();
-  const Names kinds{"unzipped-rom", "unzipped-rom.2", "rom-copy", "setup.done", "tumbleford.n64.nv.1.0.z64.a1B2c3",
+  const Names kinds{"unzipped-rom", "unzipped-rom.2", "rom-copy", "setup.done", "a1B2c3",
                     "settings.cfg.123456.0", "controllerpak-nv.mpk"};
   // Names like ours that are not ours, and what any user may keep, stay.
   Names kept{"mod_config", "settings.cfg", "tumbleford.notes.tmp", ".note." + std::to_string(dead) + ".backup",
              "setup.done." + std::to_string(dead) + ".tmp", "tumbleford." + std::to_string(dead) + ".tmp"};
   for (size_t i = 2; i < kept.size(); i++) tftest::write_file(dir.path() / kept[i], "the user's");
-  tftest::write_file(dir / "mod_config" / host::temp_file_name(dead, "mods.json.Xy12Z9"), "{}");
+  tftest::write_file(dir / "mod_config" / host::temp_file_name(dead, "Xy12Z9"), "{}");
   for (const std::string& kind : kinds) {
     tftest::write_file(dir.path() / host::temp_file_name(dead, kind), "left by a killed run");
     tftest::write_file(dir.path() / host::temp_file_name(live, kind), "a running instance's");
