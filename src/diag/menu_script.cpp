@@ -5,6 +5,8 @@
 #include <new>
 #include <string_view>
 
+#include "src/diag/script_time.h"
+
 namespace tf {
 
 namespace {
@@ -23,8 +25,8 @@ std::vector<MenuScriptStep> parse_menu_script(const char* text) {
     while (true) {
       size_t cut = rest.find(';');
       const std::string piece(rest.substr(0, cut));
-      if (size_t colon = piece.find(':'); colon != std::string::npos) {
-        uint32_t time = static_cast<uint32_t>(std::strtoul(piece.c_str(), nullptr, 10));
+      uint32_t time = 0;
+      if (size_t colon = piece.find(':'); colon != std::string::npos && parse_script_time(piece.c_str(), time)) {
         const std::string command = piece.substr(colon + 1);
         for (int32_t a = 0; a < static_cast<int32_t>(std::size(kActionWords)); a++)
           if (command == kActionWords[a]) steps.push_back({time, a, {}});

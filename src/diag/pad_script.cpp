@@ -7,6 +7,7 @@
 #include <new>
 #include <string_view>
 
+#include "src/diag/script_time.h"
 #include "src/host/files.h"
 #include "src/settings/bindings.h"
 
@@ -55,7 +56,7 @@ void parse_step(std::string_view piece, std::vector<PadScriptStep>& steps) {
   size_t number = 0;
   if (text[0] == '#') step.by_reads = 1, number = 1;
   else if (text[0] == '!') step.by_frames = 1, number = 1;
-  step.time = static_cast<uint32_t>(std::strtoul(text.c_str() + number, nullptr, 10));
+  if (!parse_script_time(text.c_str() + number, step.time)) return;
   const std::string action = text.substr(colon + 1);
   size_t at = action.find('@');
   if (at != std::string::npos) {

@@ -67,6 +67,9 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
   const PartCalls& parts = calls.parts;
 
   parts.install_crash_reporter();
+  // Writes past a file-size limit fail like writes to a full disk, with the
+  // same messages, and leave nothing half-written.
+  host::ignore_file_size_limit_signal();
   setvbuf(stderr, nullptr, _IONBF, 0);
   setvbuf(stdout, nullptr, _IONBF, 0);
   rt::Version version;

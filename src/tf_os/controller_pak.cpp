@@ -7,11 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/guest/guest.h"
 #include "lib/guest/mem.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "lib/runtime/runtime.h"
 #include "src/diag/ring_log.h"
 
@@ -120,7 +122,9 @@ int32_t ControllerPak::read_block(uint32_t channel, uint16_t block, uint8_t* buf
   if (channel != 0 || m_config.no_pak) return kPakNoPak;
   std::lock_guard<std::mutex> lock(m_pak_mutex);
   pak_load_file();
-  if (m_stale && !m_saving_off) {
+  // Not during an operation: the image then holds blocks of a save that is
+  // not finished.
+  if (m_stale && !m_saving_off && !m_in_operation) {
     uint32_t count = m_stale_read_count++;
     if (count % kStaleRepairEvery == 0 && pak_write_whole_file(false)) {
       m_stale = false;
@@ -142,14 +146,58 @@ int32_t ControllerPak::write_block(uint32_t channel, uint16_t block, const uint8
   uint8_t previous[kPakBlockSize];
   std::memcpy(previous, block_bytes(block), kPakBlockSize);
   std::memcpy(block_bytes(block), data, kPakBlockSize);
-  if (!m_saving_off && pak_write_through(block, previous)) return kPakDone;
-  // The image keeps what the disk was last given.
+  if (!m_saving_off && (m_in_operation ? stage_operation_write() : pak_write_through(block, previous)))
+    return kPakDone;
+  // The image keeps what the disk was last given (or, in an operation, what
+  // its end will give it).
   std::memcpy(block_bytes(block), previous, kPakBlockSize);
-  if (!m_write_error_reported) {
-    m_write_error_reported = true;
-    fprintf(stderr, "[tf] could not write the Controller Pak file (disk full or file locked?)\n");
-  }
+  report_write_error();
   return kPakNotSaved;
+}
+
+void ControllerPak::report_write_error() {
+  if (m_write_error_reported) return;
+  m_write_error_reported = true;
+  fprintf(stderr, "[tf] could not write the Controller Pak file (disk full or file locked?)\n");
+}
+
+void ControllerPak::begin_operation() {
+  std::lock_guard<std::mutex> lock(m_pak_mutex);
+  m_in_operation = true;
+}
+
+bool ControllerPak::stage_operation_write() {
+  if (m_operation_file >= 0) return true;
+  int out;
+  if (!write_image_aside(whole_file_temp(), out, m_operation_replaces)) return false;
+  m_operation_file = out;
+  return true;
+}
+
+void ControllerPak::end_operation() {
+  std::lock_guard<std::mutex> lock(m_pak_mutex);
+  m_in_operation = false;
+  if (m_operation_file < 0) return;
+  const int out = std::exchange(m_operation_file, -1);
+  const std::filesystem::path tmp = whole_file_temp();
+  // The image aside holds the image of the operation's first write; the
+  // blocks since then overwrite bytes it already has.
+  size_t written = 0;
+  bool placed = m_ops.write_at(out, 0, m_image.data(), kPakSize, written) == 0 && written == kPakSize;
+  if (placed) {
+    placed = move_image_into_place(tmp, out, m_operation_replaces);
+  } else {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+  }
+  if (placed) {
+    m_stale = false;
+    return;
+  }
+  // The game was told the operation's writes were done: the image keeps
+  // them, and the next write (or read) writes the whole file again.
+  m_stale = true;
+  fprintf(stderr, "[tf] could not write the Controller Pak file; the next save tries again\n");
 }
 
 bool ControllerPak::read_file_start(ControllerPakImage& out, int* open_error) {
@@ -261,10 +309,26 @@ bool ControllerPak::move_file_write_through(const std::filesystem::path& from, c
   return true;
 }
 
+std::filesystem::path ControllerPak::whole_file_temp() const {
+  return m_config.folder / host::temp_file_name(m_ops.process_id(), kPakFileName);
+}
+
 bool ControllerPak::pak_write_whole_file(bool fail) {
+  const std::filesystem::path tmp = whole_file_temp();
+  int out;
+  bool replace;
+  if (!write_image_aside(tmp, out, replace)) return false;
+  if (fail) {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+    return false;
+  }
+  return move_image_into_place(tmp, out, replace);
+}
+
+bool ControllerPak::write_image_aside(const std::filesystem::path& tmp, int& out, bool& replace) {
   std::filesystem::path path = pak_file_path();
-  std::filesystem::path tmp = path.string() + ".new-" + std::to_string(m_ops.process_id());
-  bool replace = !m_new_unsaved && m_ops.path_state(path) != host::PathState::absent;
+  replace = !m_new_unsaved && m_ops.path_state(path) != host::PathState::absent;
 
   int source = -1;
   uint64_t extra = 0;
@@ -288,7 +352,6 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
     close_source();
     return false;
   }
-  int out;
   if (m_ops.create_exclusive(tmp, out) != 0) {
     close_source();
     return false;
@@ -301,15 +364,23 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
     extra -= want;
   }
   close_source();
+  if (!ok) {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+  }
+  return ok;
+}
+
+bool ControllerPak::move_image_into_place(const std::filesystem::path& tmp, int out, bool replace) {
   // Flushed before the move, so a power loss never leaves an empty pak where
   // a good one stood.
-  if (ok && m_ops.sync_file(out) != 0) ok = false;
+  bool ok = m_ops.sync_file(out) == 0;
   if (m_ops.close_file(out) != 0) ok = false;
-  if (!ok || fail) {
+  if (!ok) {
     m_ops.remove_file(tmp);
     return false;
   }
-
+  const std::filesystem::path path = pak_file_path();
   if (replace) {
     if (m_ops.move_replacing(tmp, path) != 0) {
       m_ops.remove_file(tmp);
@@ -341,6 +412,9 @@ ControllerPak& port_pak() {
                                                           pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))});
   return *pak;
 }
+
+void pak_lock_taken() { port_pak().begin_operation(); }
+void pak_lock_given() { port_pak().end_operation(); }
 
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);

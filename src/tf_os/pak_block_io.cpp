@@ -1,6 +1,8 @@
 #include "src/tf_os/pak_block_io.h"
 
+#include "game/kernel/controllers.h"
 #include "lib/guest/mem.h"
+#include "lib/runtime/runtime.h"
 
 namespace tf {
 
@@ -24,6 +26,10 @@ int32_t ControllerPakBlockIo::write_block(guest::Guest& g, uint32_t, uint32_t ch
 void install_pak_block_io() {
   static ControllerPakBlockIo io(port_pak());
   game::frontend::set_pak_block_io(&io);
+  // The game holds its controller lock around every pak operation (the pak
+  // shares the serial bus with the controllers): the port's view of where a
+  // save begins and ends.
+  rt::set_lock_queue_hooks(kernel::input::kLockQueue, pak_lock_taken, pak_lock_given);
 }
 
 }  // namespace tf

@@ -20,7 +20,9 @@ class ControllerPakBlockIo final : public game::frontend::PakBlockIo {
   ControllerPak& m_pak;
 };
 
-// Start-up: the game's file system uses port_pak() from here on.
+// Start-up: the game's file system uses port_pak() from here on, and each
+// of its operations reaches the file whole (the lock hooks on the game's
+// controller lock).
 void install_pak_block_io();
 
 }  // namespace tf

@@ -15,6 +15,9 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/guest_test.h"
 #include "src/tf_os/controller_pak.h"
+#include "src/tf_os/pak_block_io.h"
+#include "game/kernel/controllers.h"
+#include "lib/runtime/instance.h"
 
 namespace {
 
@@ -110,6 +113,17 @@ TEST(PakCrash, AKillInTheMiddleOfWritesNeverLeavesAPakThatFailsToLoad) {
     for (const std::string& name : tftest::folder_entries(dir.path()))
       EXPECT_EQ(name.find(".bad-"), std::string::npos) << name;
   }
+}
+
+// The game holds its controller lock for each whole pak operation: start-up
+// puts the process pak's operation brackets on that lock's queue.
+TEST(PakHooks, StartUpBracketsThePaksOperationsWithTheControllerLock) {
+  tf::install_pak_block_io();
+  rt::Runtime::LockQueueHooks hooks = rt::Runtime::current().lock_queue_hooks_for(kernel::input::kLockQueue);
+  EXPECT_EQ(hooks.taken, &tf::pak_lock_taken);
+  EXPECT_EQ(hooks.given, &tf::pak_lock_given);
+  rt::set_lock_queue_hooks(0, nullptr, nullptr);
+  game::frontend::set_pak_block_io(nullptr);
 }
 
 }  // namespace
