@@ -129,7 +129,7 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
 // words apart: every row of a fill rectangle holds the same pixels.
 bool copy_row(const Surface& c, int from, int to, int x0, int x1) {
   const uint32_t bpp = bytes_per_pixel(c.siz), stride = c.width * bpp;
-  if (x0 >= x1 || (c.addr & 3) || (stride & 3)) return false;
+  if (x0 >= x1 || (c.addr & 3) || (stride & 3) || c.siz == gbi::kSiz4) return false;
   const uint32_t src = c.addr + static_cast<uint32_t>(from) * stride, dst = c.addr + static_cast<uint32_t>(to) * stride;
   const uint32_t per_word = 4 / bpp;
   // Whole words in the middle; the pixels of a partial word at either end one by one.
@@ -269,7 +269,7 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     }
     su.bx0 = std::max(x0, cx0), su.bx1 = std::min(x1, cx1);
     su.by0 = std::max(y0, cy0), su.by1 = std::min(y1, cy1);
-    su.empty = su.bx0 >= su.bx1 || su.by0 >= su.by1 || s.cimg.siz < gbi::kSiz8;
+    su.empty = su.bx0 >= su.bx1 || su.by0 >= su.by1;
     return;
   }
 
@@ -322,7 +322,7 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   }
   int o1 = 1, o2 = 2;
   const int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
-  if (area == 0 || s.cimg.siz < gbi::kSiz8) return;
+  if (area == 0) return;
   if (area < 0) std::swap(o1, o2);
   const int order[4] = {0, o1, o2, 0};
   for (int e = 0; e < 3; e++) {
