@@ -106,6 +106,21 @@ template <int Siz>
 }
 #endif
 
+// The blender's division by A + B (1..510) of dividends below 2^23, without
+// a divide: n * ceil(2^32 / d) >> 32. With d * r = 2^32 + e, 0 <= e < d, the
+// product overshoots n / d by n * e / (d * 2^32) < 1 / d for n < 2^32 / 510,
+// which never carries past the next multiple of 1 / d: the floor is n / d's.
+inline constexpr uint32_t kBlendDividendLimit = 1u << 23;
+inline constexpr auto kBlendReciprocals = [] {
+  std::array<uint64_t, 511> t{};
+  for (uint64_t d = 1; d < t.size(); d++) t[d] = ((uint64_t{1} << 32) + d - 1) / d;
+  return t;
+}();
+inline uint64_t blend_reciprocal(uint32_t divisor) { return kBlendReciprocals[divisor]; }
+[[gnu::always_inline]] inline uint32_t blend_quotient(uint32_t n, uint64_t reciprocal) {
+  return static_cast<uint32_t>((n * reciprocal) >> 32);
+}
+
 inline constexpr uint32_t kZMax = 0x3FFFF;
 
 struct ZFormat {

@@ -457,7 +457,10 @@ const Rgba& blend_colour(const DrawState& s, uint32_t sel, const Rgba& in, const
 
 bool blend_reads_memory(const gbi::BlendCycle& b) { return b.p == 1 || b.m == 1 || b.b == 1; }
 
-// One blender cycle, P * A + M * B over A + B; the alpha passes.
+// One blender cycle, P * A + M * B over A + B, rounded to nearest; the alpha passes.
+// Colours and factors lie in 0..255 (A + B in 0..510), so the dividend n stays
+// below 255 * 511 and its quotient by the sum is the product with the sum's
+// blend_reciprocal, shifted: exact there (blend_quotient).
 Rgba blend_cycle(const DrawState& s, const gbi::BlendCycle& b, const Rgba& in, const Rgba& mem, int shade_a) {
   const int fa = b.a == 0 ? in.a : (b.a == 1 ? s.fog.a : (b.a == 2 ? shade_a : 0));
   const int fb = b.b == 0 ? 255 - fa : (b.b == 1 ? mem.a : (b.b == 2 ? 255 : 0));
@@ -465,11 +468,10 @@ Rgba blend_cycle(const DrawState& s, const gbi::BlendCycle& b, const Rgba& in, c
   const Rgba& cm = blend_colour(s, b.m, in, mem);
   const int sum = fa + fb;
   if (sum == 0) return Rgba{cp.r, cp.g, cp.b, in.a};
-  if (sum == 255) {
-    auto mix = [&](int pv, int mv) { return clamp8((pv * fa + mv * fb + 127) / 255); };
-    return Rgba{mix(cp.r, cm.r), mix(cp.g, cm.g), mix(cp.b, cm.b), in.a};
-  }
-  auto mix = [&](int pv, int mv) { return clamp8((pv * fa + mv * fb + sum / 2) / sum); };
+  const uint64_t r = blend_reciprocal(static_cast<uint32_t>(sum));
+  auto mix = [&](int pv, int mv) {
+    return clamp8(static_cast<int>(blend_quotient(static_cast<uint32_t>(pv * fa + mv * fb + sum / 2), r)));
+  };
   return Rgba{mix(cp.r, cm.r), mix(cp.g, cm.g), mix(cp.b, cm.b), in.a};
 }
 
@@ -654,16 +656,13 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   int tex = kTexNone;
   if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
-    if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
+    // Two cycles that read texel 1 sample a second tile; without it, both cycles see texel 0 alone.
+    if ((m_lod || cp.uses_lod) || (s.cycle == kCycle2 && cp.uses_texel1)) tex = kTexAny;
     // The fast paths read decoded tiles only.
-    for (int i = 0; i < (m_two_cycle ? 2 : 1) && tex != kTexAny; i++) {
-      TexEntry* e = s.tex[(prim.tile + i) & 7];
-      if (!e) {
-        tex = kTexAny;
-        break;
-      }
-      e->ensure_decoded();
-      if (e->direct) tex = kTexAny;
+    if (tex != kTexAny) {
+      TexEntry* e = s.tex[prim.tile & 7];
+      if (e) e->ensure_decoded();
+      if (!e || e->direct) tex = kTexAny;
     }
     if (tex == kTexPoint || tex == kTexBilinear) m_fast = FastTile(*s.tex[prim.tile & 7]);
   }
