@@ -1125,8 +1125,10 @@ TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
 // mixing the fog colour in by the fog's shade alpha), drawn by the pixel loop
 // made for that form and by the general one (which an alpha compare against
 // a blend alpha of 0 takes, without changing a pixel): the same picture, in
-// 32-bit and 16-bit images, with point and bilinear sampling.
+// 32-bit and 16-bit images, with point and bilinear sampling. One drawing
+// thread: the pixel pipelines are compared, not the threads' order.
 TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
+  RT64::rt64_device_set_threads(app.get(), 1);
   for (const uint32_t filter : {0u, kBilinear}) {
     for (const gbi::TexelSize siz : {kSiz32, kSiz16}) {
       auto draw = [&](bool general, bool fogged) {
