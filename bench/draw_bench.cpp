@@ -3,7 +3,7 @@
 // picture, three layers deep. Arguments: scale (1, 2, 4) and drawing
 // threads (1, or 0 for one per core). "frame_share" is the share of a
 // 16.7 ms frame one list takes; the goal is under 0.25 at scale 4 on every
-// core and at scale 1 on one. "picture" is a hash of the guest image and the
+// core (and on 8) and at scale 1 on one. "picture" is a hash of the guest image and the
 // host target: a faster rasteriser must leave it as it was.
 #include <benchmark/benchmark.h>
 
@@ -108,6 +108,7 @@ BENCHMARK(DrawFrame)
     ->Args({1, 0})
     ->Args({2, 0})
     ->Args({4, 0})
+    ->Args({4, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
