@@ -51,6 +51,8 @@ add_library(tf_game_all INTERFACE)
 function(tf_guest_library name)
   add_library(${name} OBJECT ${ARGN})
   target_link_libraries(${name} PUBLIC tf_game_guest)
+  # The precompiled header of game/CMakeLists.txt.
+  target_precompile_headers(${name} REUSE_FROM tf_game_pch)
   # An object library in an interface passes on its usage requirements only;
   # the objects themselves travel as interface sources.
   target_link_libraries(tf_game_all INTERFACE ${name})
