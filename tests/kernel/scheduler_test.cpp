@@ -84,9 +84,9 @@ class SchedulerTest : public rttest::RuntimeTest {
       std::lock_guard lk(m_mutex);
       m_started.push_back(Started{fg.a0() - SchedTask::list, m_tick});
     });
-    fake(sym::res_post_frame_done, [this](Guest& fg) {
+    fake(sym::res_post_frame_done, [this](guest::Unread, uint32_t parity) {
       std::lock_guard lk(m_mutex);
-      m_parities.push_back(fg.a0());
+      m_parities.push_back(parity);
     });
     fake(sym::set_thread_priority_recomp, [this](Guest& fg) {
       std::lock_guard lk(m_mutex);
