@@ -197,9 +197,9 @@ void KernelServices::install(SchedulerUse scheduler) {
     install_fake_scheduler();
     return;
   }
-  m_fakes.fake(sym::res_post_frame_done, [this](Guest& g) {
+  m_fakes.fake(sym::res_post_frame_done, [this](guest::Unread, uint32_t parity) {
     std::lock_guard lk(m_mutex);
-    m_parities.push_back(g.a0());
+    m_parities.push_back(parity);
   });
 }
 
