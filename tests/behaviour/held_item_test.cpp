@@ -339,14 +339,14 @@ TEST_F(HeldItemTest, TheDrawFollowsTheHeldSlot) {
   const std::string tinted = hex(kHeld) + " " + common;
   const std::string expected[10] = {
       "tinted_3 " + tinted,
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
       "tinted_1 " + tinted,
       "tinted_args " + common + " 1",
       "tinted_2 " + tinted,
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
       "",
   };
   for (int slot = 0; slot <= 9; ++slot) {
