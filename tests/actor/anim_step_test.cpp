@@ -493,11 +493,11 @@ TEST_F(AnimStepTest, CollideProbeChoosesItsMoverAndRestoresTheRecordsHead) {
   fake(sym::actor_desc_bit3c_0004, [&](guest::Guest& f) { f.set_v0(bits & 0x4); });
   fake(sym::actor_desc_bit3c_0008, [&](guest::Guest& f) { f.set_v0(bits & 0x8); });
   fake(sym::actor_desc_bit3c_0001, [&](guest::Guest& f) { f.set_v0(bits & 0x1); });
-  uint32_t used = 0;
+  uint32_t used = 0, contacts = 0;
   fake(sym::collide_move, [&](guest::Guest& f) {
     used = f.stack_arg(4);
     for (uint32_t off = 0; off < 0x38; off += 4) f.write_u32(f.a0() + off, 0xABCD0000 + off);
-    f.set_v0(1);
+    f.set_v0(contacts);
   });
   struct Case {
     const char* name;
@@ -529,7 +529,11 @@ TEST_F(AnimStepTest, CollideProbeChoosesItsMoverAndRestoresTheRecordsHead) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(g.u32(a + 0x34), 0xABCD0034u) << "only 52 bytes come back";
   }
-  call_guest(g, sym::actor_collide_probe, a, 1.0f, 2.0f, 3.0f, 0u);  // no out pointer
+  // The steering reads v0 as "blocked": the move's count of contacts.
+  for (const uint32_t n : {0u, 3u}) {
+    contacts = n;
+    EXPECT_EQ(call_guest(g, sym::actor_path_blocked, a, 1.0f, 2.0f, 3.0f, 0u), n);  // no out pointer
+  }
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ void HeldWeaponTest::SetUp() {
     f.write(c, C::entry, it != entries_by_state.end() ? it->second : entry(s));
     f.set_v0(1);
   });
-  fake(sym::actor_set_type, [this](Guest& f) { log.note("type " + tag(f.a1()) + " " + std::to_string(f.a2())); });
+  fake(sym::actor_set_type, [this](uint32_t, uint32_t actor, uint32_t type_id, int32_t initial_clip) {
+    log.note("type " + tag(actor) + " " + std::to_string(type_id));
+    type_clips.push_back(initial_clip);
+  });
   fake(sym::player_weapon_ammo, [this](Guest& f) {
     log.note("ammo");
     f.set_v0(static_cast<uint32_t>(ammo));
