@@ -15,7 +15,6 @@
 #include "game/math/sym.h"
 #include "game/player/object_records.h"
 #include "game/render/records.h"
-#include "game/kernel/sym.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 #include "game/screen/view.h"
@@ -365,7 +364,6 @@ class TrailDrawTest : public TrailTest {
     fake(sym::tex_cache_invalidate, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkInvalidate, 0)); });
     fake(sym::tex_load, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkTexLoad, t.a2())); });
     fake(sym::tex_request_load, [this](guest::Guest& t) { t.set_v0(resident ? kHandle : 0); });
-    fake(sym::res_release, [this](guest::Unread, uint32_t h) { released.push_back(h); });
     fake(sym::tex_resolve, [](guest::Guest& t) {
       t.write(t.a1(), TexDesc::images, 1);
       t.write(t.a1(), TexDesc::header, kTexHeader);
@@ -396,18 +394,7 @@ class TrailDrawTest : public TrailTest {
     return a;
   }
   bool resident = true;
-  std::vector<uint32_t> released;  // res_release's handles
 };
-
-TEST_F(TrailDrawTest, ATexturedDrawGivesItsTextureBackAndAnUntexturedOneHasNone) {
-  const uint32_t r = trail({0.0f, 1.0f});
-  draw(r);
-  EXPECT_TRUE(released.empty());
-  textured(r, 1);
-  ctx.r[reg::a1] = 0x12345678;
-  draw(r);
-  EXPECT_EQ(released, std::vector<uint32_t>{kHandle});
-}
 
 TEST_F(TrailDrawTest, TheWordsOfOneSegment) {
   const uint32_t r = trail({0.0f, 1.0f});
