@@ -1,0 +1,47 @@
+// The records the Vulkan device writes for each flush, as the shaders read
+// them (shaders/records.glsl declares the same; std430 layouts).
+#pragma once
+
+#include <cstdint>
+
+namespace RT64::vk {
+
+struct GpuState {
+  uint32_t comb[8];  // CombinerProgram::op, byte by byte
+  int32_t prim[4], env[4], key_center[4], key_scale[4], key_width[4], blend[4], fog[4];
+  int32_t consts[4];  // k4, k5, primitive LOD fraction, primitive minimum level
+  uint32_t modes[4];  // other mode high and low, fill word, kState* flags
+  int32_t geom[4];    // sx, sy, margin, colour image texel size
+  int32_t depth[4];   // primitive z (18-bit, clamped), primitive dz, its dz4, first tile record (-1: none)
+};
+static_assert(sizeof(GpuState) == 208);
+
+inline constexpr uint32_t kStateScaleLod = 1, kStateTexel0 = 2, kStateTexel1 = 4, kStateLod = 8, kStateNoise = 16;
+
+struct GpuTile {
+  int32_t place[4];   // atlas x, y (x < 0: no texels), decoded width and height
+  int32_t coord[4];   // shift s, shift t, s and t origin in 1/32 texel
+  int32_t wrap_s[4];  // clamp maximum (-1: none), mask (-1: none), mirror bit, 0
+  int32_t wrap_t[4];
+};
+static_assert(sizeof(GpuTile) == 64);
+
+struct GpuRect {
+  int32_t st[4];      // s and t origin in s10.10, steps per console pixel in s5.10
+  int32_t origin[4];  // first target pixel x and y, tile, flipped
+};
+
+// One vertex: target pixel position, depth, texture coordinates, shade,
+// and meta (state record | kind << 28; triangles: tile | levels << 3 |
+// textured << 6; rectangles: their record).
+struct GpuVertex {
+  float x, y, z;
+  float s, t, w;
+  float r, g, b, a;
+  uint32_t meta[2];
+};
+static_assert(sizeof(GpuVertex) == 48);
+
+inline constexpr uint32_t kKindTriangle = 0, kKindFillRect = 1, kKindTexRect = 2, kKindTexRectFlip = 3;
+
+}  // namespace RT64::vk
