@@ -29,11 +29,23 @@ constexpr FormatNeed kFormats[] = {
     {VK_FORMAT_A1R5G5B5_UNORM_PACK16, kTarget},
     {VK_FORMAT_R8G8B8A8_UNORM, kTarget},
     {VK_FORMAT_R8_UNORM, kTarget},
-    {VK_FORMAT_D32_SFLOAT, VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT},
     {VK_FORMAT_R8G8B8A8_UINT, VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT},
     {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_FEATURE_BLIT_SRC_BIT | VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT |
                                    VK_FORMAT_FEATURE_TRANSFER_DST_BIT},
 };
+
+constexpr VkFormatFeatureFlags kDepthNeeds =
+    VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+
+// The depth and stencil format the device draws with, or undefined.
+VkFormat depth_stencil_format(VkPhysicalDevice d) {
+  for (VkFormat f : {VK_FORMAT_D32_SFLOAT_S8_UINT, VK_FORMAT_D24_UNORM_S8_UINT}) {
+    VkFormatProperties fp;
+    vkGetPhysicalDeviceFormatProperties(d, f, &fp);
+    if ((fp.optimalTilingFeatures & kDepthNeeds) == kDepthNeeds) return f;
+  }
+  return VK_FORMAT_UNDEFINED;
+}
 
 bool has_extension(const std::vector<VkExtensionProperties>& all, const char* name) {
   for (const VkExtensionProperties& e : all) {
@@ -80,12 +92,20 @@ std::string unsuitable(VkPhysicalDevice d, VkSurfaceKHR surface) {
     vkGetPhysicalDeviceFormatProperties(d, need.format, &fp);
     if ((fp.optimalTilingFeatures & need.features) != need.features) return "it lacks an image format";
   }
+  if (depth_stencil_format(d) == VK_FORMAT_UNDEFINED) return "it lacks a depth format";
   if (surface && !has_extension(device_extensions(d), VK_KHR_SWAPCHAIN_EXTENSION_NAME)) return "it has no swap chain";
   if (queue_family_of(d, surface) < 0) return "no queue of it draws and presents";
   return {};
 }
 
 }  // namespace
+
+VkImageAspectFlags aspects_of(VkFormat format) {
+  if (format == VK_FORMAT_D32_SFLOAT_S8_UINT || format == VK_FORMAT_D24_UNORM_S8_UINT) {
+    return VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+  }
+  return VK_IMAGE_ASPECT_COLOR_BIT;
+}
 
 void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to) {
   auto b = zeroed<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
@@ -174,6 +194,7 @@ std::unique_ptr<Gpu> Gpu::create(void* window, bool cpu_devices, std::string& wh
   vkGetPhysicalDeviceMemoryProperties(gpu->physical, &gpu->m_memory);
   gpu->name = gpu->properties.deviceName;
   gpu->cpu = gpu->properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+  gpu->depth_format = depth_stencil_format(gpu->physical);
   if (!gpu->create_device(why)) return nullptr;
   fprintf(stderr, "RT64: Vulkan device: %s%s\n", gpu->name.c_str(), choice.rank >= 100 ? " (gpu setting)" : "");
   return gpu;
@@ -398,13 +419,11 @@ bool Gpu::create_image(uint32_t width, uint32_t height, VkFormat format, VkImage
     return false;
   }
   vkBindImageMemory(device, out.image, out.memory, 0);
-  const bool depth = format == VK_FORMAT_D32_SFLOAT;
   auto view = zeroed<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
   view.image = out.image;
   view.viewType = VK_IMAGE_VIEW_TYPE_2D;
   view.format = format;
-  view.subresourceRange = {static_cast<VkImageAspectFlags>(depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT),
-                           0, 1, 0, 1};
+  view.subresourceRange = {aspects_of(format), 0, 1, 0, 1};
   vkCreateImageView(device, &view, nullptr, &out.view);
   out.format = format;
   out.width = width, out.height = height;

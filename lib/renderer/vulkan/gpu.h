@@ -99,6 +99,8 @@ class Gpu {
   VkFence once_fence = VK_NULL_HANDLE;
   VkPhysicalDeviceProperties properties{};
   std::string name;
+  // Depth images: depth and a stencil bit set where a surface wrote its depth.
+  VkFormat depth_format = VK_FORMAT_UNDEFINED;  // D32_SFLOAT_S8_UINT or D24_UNORM_S8_UINT
   bool cpu = false;                // the device runs on the CPU
   bool has_present_wait = false;   // VK_KHR_present_id and VK_KHR_present_wait are on
   void* window = nullptr;
@@ -114,6 +116,9 @@ class Gpu {
   PFN_vkWaitForPresentKHR m_wait_for_present = nullptr;
   std::atomic<bool> m_lost{false};
 };
+
+// The aspects of an image of the format.
+VkImageAspectFlags aspects_of(VkFormat format);
 
 // An image's layout change, after every earlier write and before every later access.
 void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to);

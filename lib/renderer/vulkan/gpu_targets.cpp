@@ -14,25 +14,38 @@ namespace {
 // Rows are made for a 4:3 picture at least, in steps of 16, as the software device's targets are.
 uint32_t rows_for(uint32_t image_width, uint32_t rows) { return (std::max(rows, image_width * 3 / 4) + 15) & ~15u; }
 
-uint32_t texel_bytes(const GpuTarget& t) { return t.depth ? 4 : bytes_per_pixel(t.siz); }
-
-// One guest pixel in the target's format.
-void guest_to_target(const GpuTarget& t, const uint8_t* rdram, uint32_t index, uint8_t* out) {
+// A guest pixel in the target's format: for depth images the depth (a
+// float, or 24-bit in the low bits of a word) and the stencil bit of a
+// surface (none at the far plane, which a clear leaves).
+struct Texel {
+  uint8_t bytes[4];
+  uint8_t stencil;
+};
+Texel guest_to_target(const GpuTarget& t, VkFormat depth_format, const uint8_t* rdram, uint32_t index) {
+  Texel out{};
   if (t.depth) {
     const uint32_t z = z_decompress(mem::u16(rdram, t.addr + index * 2) >> 2);
-    const float d = z == kZMax ? 1.0f : static_cast<float>(z) / 262144.0f;  // the far plane passes everything
-    std::memcpy(out, &d, 4);
+    const double d = z == kZMax ? 1.0 : static_cast<double>(z) / 262144.0;
+    if (depth_format == VK_FORMAT_D24_UNORM_S8_UINT) {
+      const auto d24 = static_cast<uint32_t>(d * 16777215.0 + 0.5);
+      std::memcpy(out.bytes, &d24, 4);
+    } else {
+      const auto f = static_cast<float>(d);
+      std::memcpy(out.bytes, &f, 4);
+    }
+    out.stencil = z == kZMax ? 0 : 1;
   } else if (t.siz == gbi::kSiz16) {
     const uint16_t v = mem::u16(rdram, t.addr + index * 2);
     const uint16_t a1r5g5b5 = static_cast<uint16_t>(((v & 1) << 15) | (v >> 1));
-    std::memcpy(out, &a1r5g5b5, 2);
+    std::memcpy(out.bytes, &a1r5g5b5, 2);
   } else if (t.siz == gbi::kSiz32) {
     const uint32_t v = mem::u32(rdram, t.addr + index * 4);
-    out[0] = static_cast<uint8_t>(v >> 24), out[1] = static_cast<uint8_t>(v >> 16);
-    out[2] = static_cast<uint8_t>(v >> 8), out[3] = static_cast<uint8_t>(v);
+    out.bytes[0] = static_cast<uint8_t>(v >> 24), out.bytes[1] = static_cast<uint8_t>(v >> 16);
+    out.bytes[2] = static_cast<uint8_t>(v >> 8), out.bytes[3] = static_cast<uint8_t>(v);
   } else {
-    out[0] = mem::u8(rdram, t.addr + index);
+    out.bytes[0] = mem::u8(rdram, t.addr + index);
   }
+  return out;
 }
 
 // The word-aligned guest range [begin, end) of an image, inside the RCP's reach.
@@ -100,19 +113,17 @@ GpuTarget* GpuTargets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_w
       (depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
              : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT) |
       VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-  if (width == 0 || !m_gpu.create_image(width, new_rows, depth ? VK_FORMAT_D32_SFLOAT : target_format(siz), usage, image)) {
+  if (width == 0 || !m_gpu.create_image(width, new_rows, depth ? m_gpu.depth_format : target_format(siz), usage, image)) {
     m_gpu.destroy(t->image);
     m_targets.erase(std::find_if(m_targets.begin(), m_targets.end(), [t](auto& p) { return p.get() == t; }));
     return nullptr;
   }
   VkCommandBuffer cb = m_gpu.begin_once();
-  layout_barrier(cb, image.image, depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
-                 VK_IMAGE_LAYOUT_GENERAL);
+  layout_barrier(cb, image.image, aspects_of(image.format), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
   const uint32_t kept_rows = keep ? t->image_rows() : 0;
   if (keep) {
     VkImageCopy copy{};
-    copy.srcSubresource = copy.dstSubresource = {
-        static_cast<VkImageAspectFlags>(depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT), 0, 0, 1};
+    copy.srcSubresource = copy.dstSubresource = {aspects_of(image.format), 0, 0, 1};
     copy.extent = {width, t->rows, 1};
     vkCmdCopyImage(cb, t->image.image, VK_IMAGE_LAYOUT_GENERAL, image.image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
   }
@@ -131,31 +142,42 @@ bool GpuTargets::upload_from_guest(GpuTarget& t, const uint8_t* rdram, uint32_t 
   if (row0 >= row1) return true;
   const PassGeometry& g = t.geometry;
   const uint32_t sx = static_cast<uint32_t>(g.sx), sy = static_cast<uint32_t>(g.sy);
-  const uint32_t bpp = texel_bytes(t);
+  // Colour images: one plane of their texels; depth images: depth, then stencil.
+  const uint32_t bpp = t.depth ? 4 : bytes_per_pixel(t.siz);
   const uint32_t x0 = whole_rows ? 0 : static_cast<uint32_t>(g.margin);
   const uint32_t cols = whole_rows ? t.width() : std::min(t.image_width * sx, t.width() - x0);
   const uint32_t rows = (row1 - row0) * sy;
+  const VkDeviceSize plane = VkDeviceSize{cols} * rows * bpp, stencil_plane = t.depth ? VkDeviceSize{cols} * rows : 0;
   Buffer staging;
-  if (!m_gpu.create_buffer(VkDeviceSize{cols} * rows * bpp, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true, staging)) return false;
+  if (!m_gpu.create_buffer(plane + stencil_plane, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true, staging)) return false;
   uint8_t* out = static_cast<uint8_t*>(staging.mapped);
   std::memset(out, 0, staging.size);
-  std::vector<uint8_t> line(static_cast<size_t>(cols) * bpp, 0);
+  std::vector<uint8_t> line(static_cast<size_t>(cols) * bpp, 0), stencil(t.depth ? cols : 0, 0);
   for (uint32_t y = row0; y < row1; y++) {
     for (uint32_t x = 0; x < t.image_width; x++) {
-      uint8_t px[4];
-      guest_to_target(t, rdram, y * t.image_width + x, px);
+      const Texel px = guest_to_target(t, m_gpu.depth_format, rdram, y * t.image_width + x);
       const uint32_t first = static_cast<uint32_t>(g.margin) - x0 + x * sx;
-      for (uint32_t k = 0; k < sx && first + k < cols; k++) std::memcpy(&line[(first + k) * bpp], px, bpp);
+      for (uint32_t k = 0; k < sx && first + k < cols; k++) {
+        std::memcpy(&line[(first + k) * bpp], px.bytes, bpp);
+        if (t.depth) stencil[first + k] = px.stencil;
+      }
     }
-    for (uint32_t j = 0; j < sy; j++) std::memcpy(out + ((y - row0) * sy + j) * line.size(), line.data(), line.size());
+    for (uint32_t j = 0; j < sy; j++) {
+      const size_t row = (y - row0) * sy + j;
+      std::memcpy(out + row * line.size(), line.data(), line.size());
+      if (t.depth) std::memcpy(out + plane + row * cols, stencil.data(), cols);
+    }
   }
   VkCommandBuffer cb = m_gpu.begin_once();
-  VkBufferImageCopy copy{};
-  copy.imageSubresource = {static_cast<VkImageAspectFlags>(t.depth ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT),
-                           0, 0, 1};
-  copy.imageOffset = {static_cast<int32_t>(x0), static_cast<int32_t>(row0 * sy), 0};
-  copy.imageExtent = {cols, rows, 1};
-  vkCmdCopyBufferToImage(cb, staging.buffer, t.image.image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+  VkBufferImageCopy copies[2] = {};
+  for (VkBufferImageCopy& copy : copies) {
+    copy.imageOffset = {static_cast<int32_t>(x0), static_cast<int32_t>(row0 * sy), 0};
+    copy.imageExtent = {cols, rows, 1};
+  }
+  copies[0].imageSubresource = {t.depth ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : aspects_of(t.image.format), 0, 0, 1};
+  copies[1].imageSubresource = {VK_IMAGE_ASPECT_STENCIL_BIT, 0, 0, 1};
+  copies[1].bufferOffset = plane;
+  vkCmdCopyBufferToImage(cb, staging.buffer, t.image.image, VK_IMAGE_LAYOUT_GENERAL, t.depth ? 2 : 1, copies);
   const bool ok = m_gpu.end_and_wait(cb);
   m_gpu.destroy(staging);
   return ok;
@@ -197,7 +219,16 @@ void GpuTargets::take_guest_writes(const uint8_t* rdram) {
 
 void GpuTargets::store_to_guest(GpuTarget& t, const uint32_t* pixels, uint8_t* rdram) {
   const uint32_t rows = std::min(t.drawn_rows, t.image_rows());
-  for (uint32_t i = 0, n = rows * t.image_width; i < n; i++) {
+  const uint32_t n = rows * t.image_width;
+  uint32_t i = 0;
+  if (t.siz == gbi::kSiz32 && !(t.addr & 3)) {
+    std::memcpy(rdram + (t.addr & mem::kAddressMask), pixels, static_cast<size_t>(n) * 4);  // words in host order
+    i = n;
+  } else if (t.siz == gbi::kSiz16 && !(t.addr & 3)) {
+    // Two pixels a word, the left one in the high half.
+    for (; i + 1 < n; i += 2) mem::write_u32(rdram, t.addr + i * 2, (pixels[i] << 16) | (pixels[i + 1] & 0xFFFF));
+  }
+  for (; i < n; i++) {
     if (t.siz == gbi::kSiz16) {
       mem::write_u16(rdram, t.addr + i * 2, static_cast<uint16_t>(pixels[i]));
     } else if (t.siz == gbi::kSiz32) {

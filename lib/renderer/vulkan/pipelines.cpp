@@ -128,6 +128,9 @@ VkPipeline Pipelines::draw(const PipelineKey& key) {
   multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
   auto depth = zeroed<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
   depth.depthCompareOp = VK_COMPARE_OP_LESS;
+  // Stencil bit 1 marks pixels a surface wrote its depth to; decals need it (stencil state is dynamic).
+  depth.front = {VK_STENCIL_OP_KEEP, VK_STENCIL_OP_REPLACE, VK_STENCIL_OP_KEEP, VK_COMPARE_OP_ALWAYS, 1, 1, 1};
+  depth.back = depth.front;
   // out_color + memory * out_factor; the alpha is the blender's input, or memory's when the coverage is saved.
   VkPipelineColorBlendAttachmentState blend{};
   blend.blendEnable = VK_TRUE;
@@ -142,16 +145,18 @@ VkPipeline Pipelines::draw(const PipelineKey& key) {
   auto blending = zeroed<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
   blending.attachmentCount = 1;
   blending.pAttachments = &blend;
-  const VkDynamicState dynamic_states[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR,
-                                           VK_DYNAMIC_STATE_DEPTH_TEST_ENABLE, VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE,
-                                           VK_DYNAMIC_STATE_DEPTH_COMPARE_OP};
+  const VkDynamicState dynamic_states[] = {
+      VK_DYNAMIC_STATE_VIEWPORT,           VK_DYNAMIC_STATE_SCISSOR,           VK_DYNAMIC_STATE_DEPTH_TEST_ENABLE,
+      VK_DYNAMIC_STATE_DEPTH_WRITE_ENABLE, VK_DYNAMIC_STATE_DEPTH_COMPARE_OP,  VK_DYNAMIC_STATE_STENCIL_TEST_ENABLE,
+      VK_DYNAMIC_STATE_STENCIL_OP};
   auto dynamic = zeroed<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-  dynamic.dynamicStateCount = 5;
+  dynamic.dynamicStateCount = 7;
   dynamic.pDynamicStates = dynamic_states;
   auto rendering = zeroed<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
   rendering.colorAttachmentCount = 1;
   rendering.pColorAttachmentFormats = &key.color;
-  rendering.depthAttachmentFormat = key.depth ? VK_FORMAT_D32_SFLOAT : VK_FORMAT_UNDEFINED;
+  rendering.depthAttachmentFormat = key.depth ? m_gpu->depth_format : VK_FORMAT_UNDEFINED;
+  rendering.stencilAttachmentFormat = rendering.depthAttachmentFormat;
 
   auto info = zeroed<VkGraphicsPipelineCreateInfo>(VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO, &rendering);
   info.stageCount = 2;

@@ -29,7 +29,7 @@ struct ReadbackPush {
 
 class Pipelines {
  public:
-  bool init(Gpu& gpu);
+  bool init(Gpu& gpu);  // depth images of gpu.depth_format
   void destroy();
   VkPipeline draw(const PipelineKey& key);
 

@@ -30,6 +30,15 @@ float snap(double q) {
   if (!(std::fabs(q) < kLimit)) return q > 0 ? 16777216.0f : -16777216.0f;
   return static_cast<float>(static_cast<int64_t>(q + std::copysign(0.5, q))) * 0.25f;
 }
+// The same where the scale is a power of two and there is no margin: the
+// product is exact in single precision, and so is the rounding below 2^22.
+float snap_exact(float q) {
+  if (!(std::fabs(q) < 4194304.0f)) return snap(q);
+  const auto t = static_cast<int32_t>(q);
+  const float rem = q - static_cast<float>(t);
+  return static_cast<float>(t + (rem >= 0.5f) - (rem <= -0.5f)) * 0.25f;
+}
+bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 void copy_rgba(int32_t (&out)[4], const Rgba& c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
@@ -186,17 +195,23 @@ bool VulkanDevice::room(uint32_t vertices, uint32_t rects) {
 
 GpuVertex* VulkanDevice::vertices(uint32_t n) {
   GpuVertex* v = static_cast<GpuVertex*>(m_vertex_buffer.mapped) + m_vertex_count;
-  add_batch(Batch::kDraw, m_vertex_count, n);
+  if (m_open_batch) {
+    m_batches.back().count += n;  // the current state's draws go on
+  } else {
+    add_batch(Batch::kDraw, m_vertex_count, n);
+    m_open_batch = true;
+  }
   m_vertex_count += n;
   return v;
 }
 
 void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   const Current& c = m_cur;
+  m_open_batch = false;
   if (!m_batches.empty()) {
     Batch& b = m_batches.back();
     if (kind == Batch::kDraw && b.kind == Batch::kDraw && b.color == c.color && b.depth == c.depth &&
-        b.first + b.count == first && b.test == c.test && b.write == c.write && b.op == c.op &&
+        b.first + b.count == first && b.test == c.test && b.write == c.write && b.decal == c.decal && b.op == c.op &&
         b.keep_alpha == c.keep_alpha && std::memcmp(&b.scissor, &c.scissor, sizeof b.scissor) == 0) {
       b.count += count;
       return;
@@ -207,7 +222,7 @@ void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   b.color = c.color, b.depth = c.depth;
   b.first = first, b.count = count;
   b.scissor = c.scissor;
-  b.test = c.test, b.write = c.write, b.op = c.op, b.keep_alpha = c.keep_alpha;
+  b.test = c.test, b.write = c.write, b.decal = c.decal, b.op = c.op, b.keep_alpha = c.keep_alpha;
   b.clear_depth = c.clear_depth;
   if (kind == Batch::kClearDepth) b.depth = c.clear;
   m_batches.push_back(b);
@@ -247,6 +262,7 @@ bool VulkanDevice::write_tiles(const DrawState& s, GpuState& gs) {
 bool VulkanDevice::take_state(const DrawState& s) {
   Current& c = m_cur;
   c.state = nullptr;
+  m_open_batch = false;
   c.color = c.depth = c.clear = nullptr;
   const Image& ci = s.cimg;
   const uint32_t rows = (s.scissor.lry >> 2) + 1;
@@ -305,6 +321,7 @@ bool VulkanDevice::take_state(const DrawState& s) {
   c.write = c.depth && cycles && (s.oml & gbi::kZUpdate);
   const uint32_t zmode = gbi::DepthModeBits::get(s.oml);
   c.op = zmode == gbi::kZModeInter || zmode == gbi::kZModeDecal ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_LESS;
+  c.decal = c.test && zmode == gbi::kZModeDecal;
   c.keep_alpha = cycles && gbi::CoverageDestBits::get(s.oml) == gbi::kCoverageSave;
   if (depth_fill) {
     c.state = &s;
@@ -367,29 +384,29 @@ void VulkanDevice::record(const Prim& p) {
   if (p.kind == PrimKind::kTriangle) {
     if (s.cycle == kCycleCopy || !c.color) return;  // the RDP draws no triangles in copy mode
     if (!room(3, 0)) return;
-    const PassGeometry& g = c.g;
     const bool persp = p.textured && gbi::TexturePerspBits::get(s.omh) != 0;
     const uint32_t meta0 = c.index | (vk::kKindTriangle << 28);
     const uint32_t meta1 = (p.tile & 7u) | ((p.levels & 7u) << 3) | (p.textured ? 64u : 0u);
+    const bool exact = c.g.margin == 0 && power_of_two(c.g.sx) && power_of_two(c.g.sy);
+    const double sx4 = 4.0 * c.g.sx, sy4 = 4.0 * c.g.sy, margin4 = 4.0 * c.g.margin;
     GpuVertex* out = vertices(3);
     for (int i = 0; i < 3; i++) {
       const TriVertex& v = p.v[i];
       GpuVertex& o = out[i];
-      o.x = snap((static_cast<double>(v.x) * g.sx + g.margin) * 4.0);
-      o.y = snap(static_cast<double>(v.y) * g.sy * 4.0);
+      if (exact) {
+        o.x = snap_exact(v.x * static_cast<float>(sx4));
+        o.y = snap_exact(v.y * static_cast<float>(sy4));
+      } else {
+        o.x = snap(static_cast<double>(v.x) * sx4 + margin4);
+        o.y = snap(static_cast<double>(v.y) * sy4);
+      }
       o.z = p.zbuffered ? v.z : 0.0f;
-      if (!p.textured) {
-        o.s = o.t = 0.0f, o.w = 1.0f;
-      } else if (persp) {
-        o.s = v.s * v.iw, o.t = v.t * v.iw, o.w = v.iw;
-      } else {
-        o.s = v.s, o.t = v.t, o.w = 1.0f;
-      }
-      if (p.shaded) {
-        o.r = v.r, o.g = v.g, o.b = v.b, o.a = v.a;
-      } else {
-        o.r = o.g = o.b = o.a = 0.0f;
-      }
+      const float iw = persp ? v.iw : 1.0f;
+      o.s = p.textured ? v.s * iw : 0.0f;
+      o.t = p.textured ? v.t * iw : 0.0f;
+      o.w = iw;
+      o.r = p.shaded ? v.r : 0.0f, o.g = p.shaded ? v.g : 0.0f, o.b = p.shaded ? v.b : 0.0f;
+      o.a = p.shaded ? v.a : 0.0f;
       o.meta[0] = meta0, o.meta[1] = meta1;
     }
     return;

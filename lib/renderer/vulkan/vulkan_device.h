@@ -47,6 +47,9 @@ class VulkanDevice final : public PrimSink {
   vk::Gpu& gpu() { return *m_gpu; }
   const vk::TextureAtlas& atlas() const { return m_atlas; }
 
+  // Submissions, and the time the graphics thread waited for them (the rest is its own work).
+  uint64_t submissions = 0, wait_ns = 0;
+
   void record(const Prim& p) override;
   void flush() override;
   void before_load(uint32_t addr, uint32_t bytes) override;
@@ -58,7 +61,7 @@ class VulkanDevice final : public PrimSink {
     vk::GpuTarget* depth = nullptr;
     uint32_t first = 0, count = 0;  // vertices
     VkRect2D scissor{};
-    bool test = false, write = false, keep_alpha = false;
+    bool test = false, write = false, decal = false, keep_alpha = false;
     VkCompareOp op = VK_COMPARE_OP_LESS;
     float clear_depth = 1.0f;  // kClearDepth: inside scissor
   };
@@ -72,7 +75,7 @@ class VulkanDevice final : public PrimSink {
     float clear_depth = 1.0f;
     PassGeometry g;
     VkRect2D scissor{};
-    bool test = false, write = false, keep_alpha = false;
+    bool test = false, write = false, decal = false, keep_alpha = false;
     VkCompareOp op = VK_COMPARE_OP_LESS;
     DrawState rect_state;              // the state as the rasteriser's set-up reads it for rectangles
   };
@@ -109,6 +112,7 @@ class VulkanDevice final : public PrimSink {
   vk::Buffer m_vertex_buffer, m_state_buffer, m_tile_buffer, m_rect_buffer, m_readback_buffer;
   uint32_t m_vertex_count = 0, m_state_count = 0, m_tile_count = 0, m_rect_count = 0;
   std::vector<Batch> m_batches;
+  bool m_open_batch = false;  // the last batch takes the current state's next draws
   VkDescriptorPool m_descriptors = VK_NULL_HANDLE;
   VkDescriptorSet m_draw_set = VK_NULL_HANDLE;
   std::vector<VkDescriptorSet> m_readback_sets;  // the submission's

@@ -1,6 +1,7 @@
 // The Vulkan device's submissions: the recorded batches drawn target by
 // target, then the targets to read back, then a wait for all of it.
 #include <algorithm>
+#include <chrono>
 
 #include "lib/renderer/vulkan/vulkan_device.h"
 
@@ -50,7 +51,7 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
     auto ca = zeroed<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     auto da = zeroed<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
     area = VkExtent2D{UINT32_MAX, UINT32_MAX};
-    for (auto [t, info] : {std::pair{c, &ca}, std::pair{d, &da}}) {
+    for (auto [t, info] : {std::pair{c, &ca}, std::pair{d, &da}}) {  // da serves depth and stencil
       if (!t) continue;
       info->imageView = t->image.view;
       info->imageLayout = VK_IMAGE_LAYOUT_GENERAL;
@@ -64,6 +65,7 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
     info.colorAttachmentCount = c ? 1 : 0;
     info.pColorAttachments = c ? &ca : nullptr;
     info.pDepthAttachment = d ? &da : nullptr;
+    info.pStencilAttachment = d ? &da : nullptr;
     vkCmdBeginRendering(cb, &info);
     rendering = true;
     bound = VK_NULL_HANDLE;
@@ -80,8 +82,8 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
   for (const Batch& b : m_batches) {
     if (b.kind == Batch::kClearDepth) {
       if (!rendering || depth != b.depth) begin(nullptr, b.depth);
-      VkClearAttachment clear{VK_IMAGE_ASPECT_DEPTH_BIT, 0, {}};
-      clear.clearValue.depthStencil = {b.clear_depth, 0};
+      VkClearAttachment clear{VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT, 0, {}};
+      clear.clearValue.depthStencil = {b.clear_depth, b.clear_depth < 1.0f ? 1u : 0u};  // the far plane: no surface
       VkClearRect rect{{}, 0, 1};
       if (clip(b.scissor, area, rect.rect)) vkCmdClearAttachments(cb, 1, &clear, 1, &rect);
       continue;
@@ -101,6 +103,11 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
     vkCmdSetDepthTestEnable(cb, b.test);
     vkCmdSetDepthWriteEnable(cb, b.write);
     vkCmdSetDepthCompareOp(cb, b.op);
+    // Depth writes mark their pixels; decals draw only on marked ones (the far plane passes no decal).
+    vkCmdSetStencilTestEnable(cb, depth && (b.write || b.decal));
+    vkCmdSetStencilOp(cb, VK_STENCIL_FACE_FRONT_AND_BACK, VK_STENCIL_OP_KEEP,
+                      b.write ? VK_STENCIL_OP_REPLACE : VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP,
+                      b.decal ? VK_COMPARE_OP_EQUAL : VK_COMPARE_OP_ALWAYS);
     vkCmdDraw(cb, b.count, 1, b.first, 0);
   }
   end();
@@ -172,7 +179,11 @@ bool VulkanDevice::submit(const std::vector<vk::GpuTarget*>& readback) {
     if (VkCommandBuffer uploads = m_uploads.finish()) cbs[n++] = uploads;
     cbs[n++] = m_cb;
     vkResetFences(gpu.device, 1, &m_fence);
-    ok = gpu.submit(cbs, n, m_fence) == VK_SUCCESS && gpu.wait(m_fence) == VK_SUCCESS;
+    ok = gpu.submit(cbs, n, m_fence) == VK_SUCCESS;
+    const auto before = std::chrono::steady_clock::now();
+    ok = ok && gpu.wait(m_fence) == VK_SUCCESS;
+    wait_ns += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before).count());
+    submissions++;
   }
   if (ok) {
     VkDeviceSize at = 0;
@@ -190,6 +201,7 @@ bool VulkanDevice::submit(const std::vector<vk::GpuTarget*>& readback) {
   }
   m_uploads.reset();
   m_batches.clear();
+  m_open_batch = false;
   m_vertex_count = m_state_count = m_tile_count = m_rect_count = 0;
   m_cur.state = nullptr;  // its record went with the rest: the next primitive writes it again
   return ok;

@@ -42,7 +42,7 @@ Difference compare(const RT64::Picture& a, const RT64::Picture& b);
 // Saves pictures/<name>_software.png and pictures/<name>_vulkan.png.
 void save_pair(const std::string& name, const RT64::Picture& software, const RT64::Picture& vulkan);
 
-// Where a scene's picture, depth image and top-level list lie.
+// Where a scene's picture (16 or 32-bit), depth image and top-level list lie.
 inline constexpr uint32_t kImage = 0x80100000, kDepth = 0x80160000, kList = 0x80200000;
 inline constexpr uint32_t kWidth = 320, kHeight = 240;
 
