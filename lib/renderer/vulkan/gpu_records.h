@@ -31,16 +31,19 @@ struct GpuRect {
   int32_t origin[4];  // first target pixel x and y, tile, flipped
 };
 
-// One vertex: target pixel position, depth, texture coordinates, shade,
-// and meta (state record | kind << 28; triangles: tile | levels << 3 |
-// textured << 6; rectangles: their record).
+// One vertex. Triangles: the RDP's vertex as the RSP hands it over
+// (console pixels, depth, 1 / w, texture coordinates, shade), mapped onto
+// the target by the vertex shader; rectangles: target pixels. Meta: the
+// state record | kind << 28; triangles: kTri* bits; rectangles: their record.
 struct GpuVertex {
-  float x, y, z;
-  float s, t, w;
+  float x, y, z, iw;
+  float s, t;
   float r, g, b, a;
   uint32_t meta[2];
 };
 static_assert(sizeof(GpuVertex) == 48);
+
+inline constexpr uint32_t kTriTextured = 1u << 6, kTriShaded = 1u << 7, kTriZbuffered = 1u << 8, kTriPersp = 1u << 9;
 
 inline constexpr uint32_t kKindTriangle = 0, kKindFillRect = 1, kKindTexRect = 2, kKindTexRectFlip = 3;
 

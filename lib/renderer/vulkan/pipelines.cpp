@@ -54,7 +54,7 @@ bool Pipelines::init(Gpu& gpu) {
       {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, frag, nullptr},
   };
   draw_set_layout = set_layout(d, draw_bindings, 4);
-  draw_layout = pipeline_layout(d, draw_set_layout, VK_SHADER_STAGE_VERTEX_BIT, 8);
+  draw_layout = pipeline_layout(d, draw_set_layout, VK_SHADER_STAGE_VERTEX_BIT, sizeof(DrawPush));
   const VkShaderStageFlags comp = VK_SHADER_STAGE_COMPUTE_BIT;
   const VkDescriptorSetLayoutBinding readback_bindings[] = {
       {0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, comp, nullptr},
@@ -106,8 +106,8 @@ VkPipeline Pipelines::draw(const PipelineKey& key) {
   const VkVertexInputBindingDescription binding{0, sizeof(GpuVertex), VK_VERTEX_INPUT_RATE_VERTEX};
   const VkVertexInputAttributeDescription attributes[] = {
       {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(GpuVertex, x)},
-      {1, 0, VK_FORMAT_R32_SFLOAT, offsetof(GpuVertex, z)},
-      {2, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(GpuVertex, s)},
+      {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(GpuVertex, z)},
+      {2, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(GpuVertex, s)},
       {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(GpuVertex, r)},
       {4, 0, VK_FORMAT_R32G32_UINT, offsetof(GpuVertex, meta)},
   };

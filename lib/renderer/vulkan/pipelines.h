@@ -21,6 +21,13 @@ struct PipelineKey {
   }
 };
 
+// Push constants of the drawing shader: the target's extent and its mapping of the console's pixels.
+struct DrawPush {
+  float to_clip[2];  // 2 / extent
+  float scale[2];    // target quarter pixels per console pixel
+  float margin;      // target quarter pixels left of the console's picture
+};
+
 // Push constants of the readback shader.
 struct ReadbackPush {
   int32_t geom[4];  // sx, sy, margin, texel size

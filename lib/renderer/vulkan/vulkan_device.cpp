@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "lib/renderer/pixel.h"
@@ -23,22 +24,9 @@ constexpr uint32_t kMaxStates = 16384;
 constexpr uint32_t kMaxTiles = 8 * 4096;
 constexpr uint32_t kMaxRects = 16384;
 
-// A quarter-pixel coordinate rounded half away from zero, as the rasteriser
-// snaps vertices; beyond +-2^26 only the scissor counts.
-float snap(double q) {
-  constexpr double kLimit = 67108864.0;
-  if (!(std::fabs(q) < kLimit)) return q > 0 ? 16777216.0f : -16777216.0f;
-  return static_cast<float>(static_cast<int64_t>(q + std::copysign(0.5, q))) * 0.25f;
-}
-// The same where the scale is a power of two and there is no margin: the
-// product is exact in single precision, and so is the rounding below 2^22.
-float snap_exact(float q) {
-  if (!(std::fabs(q) < 4194304.0f)) return snap(q);
-  const auto t = static_cast<int32_t>(q);
-  const float rem = q - static_cast<float>(t);
-  return static_cast<float>(t + (rem >= 0.5f) - (rem <= -0.5f)) * 0.25f;
-}
-bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+// A triangle's vertices go to the GPU as the RSP hands them over.
+static_assert(sizeof(TriVertex) == offsetof(GpuVertex, meta) && offsetof(TriVertex, iw) == offsetof(GpuVertex, iw) &&
+              offsetof(TriVertex, s) == offsetof(GpuVertex, s) && offsetof(TriVertex, r) == offsetof(GpuVertex, r));
 
 void copy_rgba(int32_t (&out)[4], const Rgba& c) { out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a; }
 
@@ -384,30 +372,14 @@ void VulkanDevice::record(const Prim& p) {
   if (p.kind == PrimKind::kTriangle) {
     if (s.cycle == kCycleCopy || !c.color) return;  // the RDP draws no triangles in copy mode
     if (!room(3, 0)) return;
-    const bool persp = p.textured && gbi::TexturePerspBits::get(s.omh) != 0;
     const uint32_t meta0 = c.index | (vk::kKindTriangle << 28);
-    const uint32_t meta1 = (p.tile & 7u) | ((p.levels & 7u) << 3) | (p.textured ? 64u : 0u);
-    const bool exact = c.g.margin == 0 && power_of_two(c.g.sx) && power_of_two(c.g.sy);
-    const double sx4 = 4.0 * c.g.sx, sy4 = 4.0 * c.g.sy, margin4 = 4.0 * c.g.margin;
+    const uint32_t meta1 = (p.tile & 7u) | ((p.levels & 7u) << 3) | (p.textured ? vk::kTriTextured : 0) |
+                           (p.shaded ? vk::kTriShaded : 0) | (p.zbuffered ? vk::kTriZbuffered : 0) |
+                           (gbi::TexturePerspBits::get(s.omh) ? vk::kTriPersp : 0);
     GpuVertex* out = vertices(3);
     for (int i = 0; i < 3; i++) {
-      const TriVertex& v = p.v[i];
-      GpuVertex& o = out[i];
-      if (exact) {
-        o.x = snap_exact(v.x * static_cast<float>(sx4));
-        o.y = snap_exact(v.y * static_cast<float>(sy4));
-      } else {
-        o.x = snap(static_cast<double>(v.x) * sx4 + margin4);
-        o.y = snap(static_cast<double>(v.y) * sy4);
-      }
-      o.z = p.zbuffered ? v.z : 0.0f;
-      const float iw = persp ? v.iw : 1.0f;
-      o.s = p.textured ? v.s * iw : 0.0f;
-      o.t = p.textured ? v.t * iw : 0.0f;
-      o.w = iw;
-      o.r = p.shaded ? v.r : 0.0f, o.g = p.shaded ? v.g : 0.0f, o.b = p.shaded ? v.b : 0.0f;
-      o.a = p.shaded ? v.a : 0.0f;
-      o.meta[0] = meta0, o.meta[1] = meta1;
+      std::memcpy(&out[i], &p.v[i], sizeof(TriVertex));  // the vertex shader maps them onto the target
+      out[i].meta[0] = meta0, out[i].meta[1] = meta1;
     }
     return;
   }
@@ -442,7 +414,7 @@ void VulkanDevice::record(const Prim& p) {
   const float corners[6][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y0}, {x1, y1}, {x0, y1}};
   for (int i = 0; i < 6; i++) {
     out[i] = GpuVertex{};
-    out[i].x = corners[i][0], out[i].y = corners[i][1], out[i].w = 1.0f;
+    out[i].x = corners[i][0], out[i].y = corners[i][1];
     out[i].meta[0] = c.index | (kind << 28), out[i].meta[1] = meta1;
   }
 }

@@ -72,8 +72,11 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
     if (c) {
       const VkViewport viewport{0, 0, static_cast<float>(c->image.width), static_cast<float>(c->image.height), 0, 1};
       vkCmdSetViewport(cb, 0, 1, &viewport);
-      const float to_clip[2] = {2.0f / static_cast<float>(c->image.width), 2.0f / static_cast<float>(c->image.height)};
-      vkCmdPushConstants(cb, m_pipelines.draw_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof to_clip, to_clip);
+      const PassGeometry& g = c->geometry;
+      const vk::DrawPush push{{2.0f / static_cast<float>(c->image.width), 2.0f / static_cast<float>(c->image.height)},
+                              {4.0f * static_cast<float>(g.sx), 4.0f * static_cast<float>(g.sy)},
+                              4.0f * static_cast<float>(g.margin)};
+      vkCmdPushConstants(cb, m_pipelines.draw_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof push, &push);
     }
   };
 
