@@ -275,9 +275,7 @@ Gpu::~Gpu() {
 }
 
 VkResult Gpu::check(const char* label, VkResult r, bool any_failure) {
-  if (r != VK_SUCCESS && (any_failure || r == VK_ERROR_DEVICE_LOST)) {
-    report_lost_device(label, static_cast<uint32_t>(r), 0);
-  }
+  if (reports_loss(r, any_failure)) report_lost_device(label, static_cast<uint32_t>(r), 0);
   return r;
 }
 

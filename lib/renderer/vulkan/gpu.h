@@ -52,6 +52,12 @@ inline constexpr const char* kLostAcquire = "vkAcquireNextImageKHR";
 inline constexpr const char* kLostSubmit = "vkQueueSubmit";
 inline constexpr const char* kLostWaitForFences = "vkWaitForFences";
 
+// Whether a failed checked call reports a lost device: any failure, or
+// only VK_ERROR_DEVICE_LOST (an out-of-date swap chain is no loss).
+inline bool reports_loss(VkResult r, bool any_failure) {
+  return r != VK_SUCCESS && (any_failure || r == VK_ERROR_DEVICE_LOST);
+}
+
 class Gpu {
  public:
   // window: the game's SDL_Window (made with SDL_WINDOW_VULKAN), or null to

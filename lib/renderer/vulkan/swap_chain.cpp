@@ -111,7 +111,6 @@ bool SwapChain::recreate(uint32_t width, uint32_t height) {
 
 bool SwapChain::present(const Image* src, VkRect2D region, double aspect, PresentState& state) {
   Gpu& gpu = *m_gpu;
-  if (gpu.lost() && m_in_flight) m_in_flight = false;
   if (m_in_flight && gpu.wait(m_done) != VK_SUCCESS) return false;
   m_in_flight = false;
   int w = 0, h = 0;

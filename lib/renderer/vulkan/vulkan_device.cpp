@@ -142,7 +142,6 @@ void VulkanDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspStat
   m_rdram = rdram;
   m_out = out;
   m_cur.state = nullptr;
-  if (m_gpu->lost()) return;
   m_targets->take_guest_writes(rdram);
   m_front.process(rdram, start, end, rsp, out);
   std::vector<vk::GpuTarget*> drawn;

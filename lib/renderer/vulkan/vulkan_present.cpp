@@ -44,7 +44,7 @@ bool VulkanDevice::upload_picture(const Picture& pic) {
 }
 
 void VulkanDevice::present(const Application& app) {
-  if (!m_has_swap || m_gpu->lost()) return;
+  if (!m_has_swap) return;
   const ViImage vi = vi_image(app);
   m_rdram = app.core.rdram;
   m_targets->take_guest_writes(m_rdram);

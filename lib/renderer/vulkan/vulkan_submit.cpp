@@ -165,8 +165,8 @@ bool VulkanDevice::record_readbacks(VkCommandBuffer cb, const std::vector<vk::Gp
 bool VulkanDevice::submit(const std::vector<vk::GpuTarget*>& readback) {
   if (m_batches.empty() && readback.empty() && !m_uploads.pending()) return true;
   vk::Gpu& gpu = *m_gpu;
-  bool ok = !gpu.lost();
-  if (ok) {
+  bool ok = true;
+  {
     vkResetCommandBuffer(m_cb, 0);
     auto begin = zeroed<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;

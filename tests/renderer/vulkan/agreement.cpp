@@ -29,20 +29,45 @@ std::vector<uint8_t> rgb(const RT64::Picture& p) {
 
 }  // namespace
 
+namespace {
+
+// The types of the physical devices Vulkan lists.
+std::vector<VkPhysicalDeviceType> device_types() {
+  std::vector<VkPhysicalDeviceType> types;
+  VkApplicationInfo app{};
+  app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
+  app.apiVersion = VK_API_VERSION_1_1;
+  VkInstanceCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+  info.pApplicationInfo = &app;
+  VkInstance instance;
+  if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return types;
+  uint32_t n = 0;
+  vkEnumeratePhysicalDevices(instance, &n, nullptr);
+  std::vector<VkPhysicalDevice> all(n);
+  vkEnumeratePhysicalDevices(instance, &n, all.data());
+  for (VkPhysicalDevice d : all) {
+    VkPhysicalDeviceProperties p;
+    vkGetPhysicalDeviceProperties(d, &p);
+    types.push_back(p.deviceType);
+  }
+  vkDestroyInstance(instance, nullptr);
+  return types;
+}
+
+}  // namespace
+
 bool vulkan_driver_exists() {
+  static const bool exists = !device_types().empty();
+  return exists;
+}
+
+bool vulkan_gpu_exists() {
   static const bool exists = [] {
-    VkApplicationInfo app{};
-    app.sType = VK_STRUCTURE_TYPE_APPLICATION_INFO;
-    app.apiVersion = VK_API_VERSION_1_1;
-    VkInstanceCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
-    info.pApplicationInfo = &app;
-    VkInstance instance;
-    if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return false;
-    uint32_t n = 0;
-    vkEnumeratePhysicalDevices(instance, &n, nullptr);
-    vkDestroyInstance(instance, nullptr);
-    return n > 0;
+    for (VkPhysicalDeviceType t : device_types()) {
+      if (t != VK_PHYSICAL_DEVICE_TYPE_CPU) return true;
+    }
+    return false;
   }();
   return exists;
 }

@@ -69,5 +69,7 @@ class Agreement : public ::testing::Test {
 
 // A Vulkan driver is installed (any device, CPU or GPU).
 bool vulkan_driver_exists();
+// Vulkan lists a device that is not the CPU.
+bool vulkan_gpu_exists();
 
 }  // namespace vktest
