@@ -7,14 +7,19 @@
 namespace RT64::vk {
 
 struct GpuState {
-  uint32_t comb[8];  // CombinerProgram::op, byte by byte
+  // The combiner's operands by input slot: cycle 0 colour, alpha, cycle 1
+  // colour, alpha; a, b, c, d colour in 5 bits each (a slot, kCombAlpha: its
+  // alpha on every channel), alpha in 4 (a slot).
+  uint32_t comb[4];
   int32_t prim[4], env[4], key_center[4], key_scale[4], key_width[4], blend[4], fog[4];
   int32_t consts[4];  // k4, k5, primitive LOD fraction, primitive minimum level
   uint32_t modes[4];  // other mode high and low, fill word, kState* flags
   int32_t geom[4];    // sx, sy, margin, colour image texel size
   int32_t depth[4];   // primitive z (18-bit, clamped), primitive dz, its dz4, first tile record (-1: none)
 };
-static_assert(sizeof(GpuState) == 208);
+static_assert(sizeof(GpuState) == 192);
+
+inline constexpr uint32_t kCombAlpha = 16;
 
 inline constexpr uint32_t kStateScaleLod = 1, kStateTexel0 = 2, kStateTexel1 = 4, kStateLod = 8, kStateNoise = 16;
 
@@ -33,8 +38,8 @@ struct GpuRect {
 
 // One vertex. Triangles: the RDP's vertex as the RSP hands it over
 // (console pixels, depth, 1 / w, texture coordinates, shade), mapped onto
-// the target by the vertex shader; rectangles: target pixels. Meta: the
-// state record | kind << 28; triangles: kTri* bits; rectangles: their record.
+// the target by the vertex shader; rectangles: target pixels. Meta: kind
+// << 28; triangles: kTri* bits; rectangles: their record.
 struct GpuVertex {
   float x, y, z, iw;
   float s, t;

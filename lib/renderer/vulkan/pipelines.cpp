@@ -54,7 +54,7 @@ bool Pipelines::init(Gpu& gpu) {
       {3, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, frag, nullptr},
   };
   draw_set_layout = set_layout(d, draw_bindings, 4);
-  draw_layout = pipeline_layout(d, draw_set_layout, VK_SHADER_STAGE_VERTEX_BIT, sizeof(DrawPush));
+  draw_layout = pipeline_layout(d, draw_set_layout, kDrawPushStages, sizeof(DrawPush));
   const VkShaderStageFlags comp = VK_SHADER_STAGE_COMPUTE_BIT;
   const VkDescriptorSetLayoutBinding readback_bindings[] = {
       {0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1, comp, nullptr},

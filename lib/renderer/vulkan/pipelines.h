@@ -21,12 +21,15 @@ struct PipelineKey {
   }
 };
 
-// Push constants of the drawing shader: the target's extent and its mapping of the console's pixels.
+// Push constants of the drawing shaders: the target's extent and its
+// mapping of the console's pixels, and the draw's state record.
 struct DrawPush {
   float to_clip[2];  // 2 / extent
   float scale[2];    // target quarter pixels per console pixel
   float margin;      // target quarter pixels left of the console's picture
+  uint32_t state;
 };
+inline constexpr VkShaderStageFlags kDrawPushStages = VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT;
 
 // Push constants of the readback shader.
 struct ReadbackPush {

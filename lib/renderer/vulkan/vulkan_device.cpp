@@ -198,7 +198,7 @@ void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   if (!m_batches.empty()) {
     Batch& b = m_batches.back();
     if (kind == Batch::kDraw && b.kind == Batch::kDraw && b.color == c.color && b.depth == c.depth &&
-        b.first + b.count == first && b.test == c.test && b.write == c.write && b.decal == c.decal && b.op == c.op &&
+        b.first + b.count == first && b.state == c.index && b.test == c.test && b.write == c.write && b.decal == c.decal && b.op == c.op &&
         b.keep_alpha == c.keep_alpha && std::memcmp(&b.scissor, &c.scissor, sizeof b.scissor) == 0) {
       b.count += count;
       return;
@@ -208,6 +208,7 @@ void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   b.kind = kind;
   b.color = c.color, b.depth = c.depth;
   b.first = first, b.count = count;
+  b.state = c.index;
   b.scissor = c.scissor;
   b.test = c.test, b.write = c.write, b.decal = c.decal, b.op = c.op, b.keep_alpha = c.keep_alpha;
   b.clear_depth = c.clear_depth;
@@ -317,13 +318,19 @@ bool VulkanDevice::take_state(const DrawState& s) {
 
   if (!fits(0, 1, s.needs_texels ? 8 : 0, 0)) submit({});
   GpuState gs{};
-  std::memcpy(gs.comb, s.combiner.op, sizeof gs.comb);
+  const CombinerProgram& cp = s.combiner;
+  for (int cycle = 0; cycle < 2; cycle++) {
+    for (int k = 0; k < 4; k++) {
+      const uint32_t rgb = static_cast<uint32_t>(cp.rgb_at[cycle][k] / 4) | (cp.rgb_alpha[cycle][k] ? vk::kCombAlpha : 0);
+      gs.comb[cycle * 2] |= rgb << (5 * k);
+      gs.comb[cycle * 2 + 1] |= static_cast<uint32_t>(cp.alpha_at[cycle][k] / 4) << (4 * k);
+    }
+  }
   copy_rgba(gs.prim, s.prim), copy_rgba(gs.env, s.env), copy_rgba(gs.key_center, s.key_center);
   copy_rgba(gs.key_scale, s.key_scale), copy_rgba(gs.key_width, s.key_width);
   copy_rgba(gs.blend, s.blend), copy_rgba(gs.fog, s.fog);
   gs.consts[0] = s.k4, gs.consts[1] = s.k5;
   gs.consts[2] = static_cast<int32_t>(s.prim_lod), gs.consts[3] = static_cast<int32_t>(s.prim_min_level);
-  const CombinerProgram& cp = s.combiner;
   gs.modes[0] = s.omh, gs.modes[1] = s.oml, gs.modes[2] = s.fill;
   gs.modes[3] = (c.g.scale_lod ? vk::kStateScaleLod : 0) | (cp.uses_texel0 ? vk::kStateTexel0 : 0) |
                 (cp.uses_texel1 ? vk::kStateTexel1 : 0) | (cp.uses_lod ? vk::kStateLod : 0) |
@@ -371,7 +378,7 @@ void VulkanDevice::record(const Prim& p) {
   if (p.kind == PrimKind::kTriangle) {
     if (s.cycle == kCycleCopy || !c.color) return;  // the RDP draws no triangles in copy mode
     if (!room(3, 0)) return;
-    const uint32_t meta0 = c.index | (vk::kKindTriangle << 28);
+    const uint32_t meta0 = vk::kKindTriangle << 28;
     const uint32_t meta1 = (p.tile & 7u) | ((p.levels & 7u) << 3) | (p.textured ? vk::kTriTextured : 0) |
                            (p.shaded ? vk::kTriShaded : 0) | (p.zbuffered ? vk::kTriZbuffered : 0) |
                            (gbi::TexturePerspBits::get(s.omh) ? vk::kTriPersp : 0);
@@ -414,7 +421,7 @@ void VulkanDevice::record(const Prim& p) {
   for (int i = 0; i < 6; i++) {
     out[i] = GpuVertex{};
     out[i].x = corners[i][0], out[i].y = corners[i][1];
-    out[i].meta[0] = c.index | (kind << 28), out[i].meta[1] = meta1;
+    out[i].meta[0] = kind << 28, out[i].meta[1] = meta1;
   }
 }
 

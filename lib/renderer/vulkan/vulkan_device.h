@@ -60,6 +60,7 @@ class VulkanDevice final : public PrimSink {
     vk::GpuTarget* color = nullptr;
     vk::GpuTarget* depth = nullptr;
     uint32_t first = 0, count = 0;  // vertices
+    uint32_t state = 0;             // the primitives' record
     VkRect2D scissor{};
     bool test = false, write = false, decal = false, keep_alpha = false;
     VkCompareOp op = VK_COMPARE_OP_LESS;

@@ -2,6 +2,7 @@
 // target, then the targets to read back, then a wait for all of it.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 
 #include "lib/renderer/vulkan/vulkan_device.h"
 
@@ -75,8 +76,8 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
       const PassGeometry& g = c->geometry;
       const vk::DrawPush push{{2.0f / static_cast<float>(c->image.width), 2.0f / static_cast<float>(c->image.height)},
                               {4.0f * static_cast<float>(g.sx), 4.0f * static_cast<float>(g.sy)},
-                              4.0f * static_cast<float>(g.margin)};
-      vkCmdPushConstants(cb, m_pipelines.draw_layout, VK_SHADER_STAGE_VERTEX_BIT, 0, sizeof push, &push);
+                              4.0f * static_cast<float>(g.margin), 0};
+      vkCmdPushConstants(cb, m_pipelines.draw_layout, vk::kDrawPushStages, 0, sizeof push, &push);
     }
   };
 
@@ -102,6 +103,7 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
                               nullptr);
       bound = p;
     }
+    vkCmdPushConstants(cb, m_pipelines.draw_layout, vk::kDrawPushStages, offsetof(vk::DrawPush, state), 4, &b.state);
     vkCmdSetScissor(cb, 0, 1, &scissor);
     vkCmdSetDepthTestEnable(cb, b.test);
     vkCmdSetDepthWriteEnable(cb, b.write);

@@ -23,20 +23,18 @@ layout(std430, set = 0, binding = 2) readonly buffer Rects { Rect rects[]; };
 layout(set = 0, binding = 3) uniform usampler2D atlas;
 
 // Combiner input slots, each r, g, b, a.
-const int kInCombined = 0, kInTexel0 = 1, kInTexel1 = 2, kInPrim = 3, kInShade = 4, kInEnv = 5, kInOne = 6,
-          kInZero = 7, kInNoise = 8, kInKeyCenter = 9, kInKeyScale = 10, kInConvertK4 = 11, kInConvertK5 = 12,
-          kInLodFraction = 13, kInPrimLodFraction = 14, kInputSlots = 15;
+const uint kInCombined = 0u, kInTexel0 = 1u, kInTexel1 = 2u, kInPrim = 3u, kInShade = 4u, kInEnv = 5u, kInOne = 6u,
+           kInZero = 7u, kInNoise = 8u, kInKeyCenter = 9u, kInKeyScale = 10u, kInConvertK4 = 11u, kInConvertK5 = 12u,
+           kInLodFraction = 13u, kInPrimLodFraction = 14u;
 
 const int kZMax = 0x3FFFF;
 const uint kCycle2 = 1u, kCycleCopy = 2u, kCycleFill = 3u;
 
-int v[kInputSlots * 4];
 int tile_base;  // the state's first tile record, -1: none
 
-void set_slot(int slot, ivec4 c) {
-  v[slot * 4] = c.r, v[slot * 4 + 1] = c.g, v[slot * 4 + 2] = c.b, v[slot * 4 + 3] = c.a;
-}
-ivec4 slot(int slot) { return ivec4(v[slot * 4], v[slot * 4 + 1], v[slot * 4 + 2], v[slot * 4 + 3]); }
+// The pixel's own combiner inputs; the state's are read from its record.
+ivec4 in_combined = ivec4(0), in_texel0 = ivec4(0), in_texel1 = ivec4(0), in_shade = ivec4(0);
+ivec4 in_noise = ivec4(0), in_lod = ivec4(0);
 
 uint bits(uint word, int at, int count) { return bitfieldExtract(word, at, count); }
 
@@ -117,18 +115,38 @@ void select_lod(State st, float lod, int base, int levels, out int tile0, out in
 
 int lerp(int a, int b, int c, int d) { return clamp8(((a - b) * (c + (c >> 7)) + d * 256 + 128) >> 8); }
 
-uint operand(State st, int cycle, int ch, int k) {
-  const int at = cycle * 16 + ch * 4 + k;
-  return bits(st.comb[at >> 4][(at >> 2) & 3], (at & 3) * 8, 8);
+// An input slot's r, g, b, a; the selectors are the draw's, the same for every pixel.
+ivec4 slot(State st, uint s) {
+  switch (s) {
+    case kInCombined: return in_combined;
+    case kInTexel0: return in_texel0;
+    case kInTexel1: return in_texel1;
+    case kInPrim: return st.prim;
+    case kInShade: return in_shade;
+    case kInEnv: return st.env;
+    case kInOne: return ivec4(255);
+    case kInNoise: return in_noise;
+    case kInKeyCenter: return ivec4(st.key_center.rgb, 0);
+    case kInKeyScale: return ivec4(st.key_scale.rgb, 0);
+    case kInConvertK4: return ivec4(st.consts.x);
+    case kInConvertK5: return ivec4(st.consts.y);
+    case kInLodFraction: return in_lod;
+    case kInPrimLodFraction: return ivec4(st.consts.z);
+    default: return ivec4(0);
+  }
 }
 
+// One cycle of (A - B) * C + D into the combined colour.
 void combine(State st, int cycle) {
-  int out_ch[4];
-  for (int ch = 0; ch < 4; ch++) {
-    out_ch[ch] = lerp(v[operand(st, cycle, ch, 0)], v[operand(st, cycle, ch, 1)], v[operand(st, cycle, ch, 2)],
-                      v[operand(st, cycle, ch, 3)]);
+  const uint rgb = st.comb[cycle * 2], alpha = st.comb[cycle * 2 + 1];
+  ivec4 op[4];
+  for (int k = 0; k < 4; k++) {
+    const uint r = bits(rgb, k * 5, 5);
+    const ivec4 c = slot(st, r & 15u);
+    op[k] = ivec4((r & kCombAlpha) != 0u ? c.aaa : c.rgb, slot(st, bits(alpha, k * 4, 4)).a);
   }
-  set_slot(kInCombined, ivec4(out_ch[0], out_ch[1], out_ch[2], out_ch[3]));
+  in_combined = ivec4(lerp(op[0].r, op[1].r, op[2].r, op[3].r), lerp(op[0].g, op[1].g, op[2].g, op[3].g),
+                      lerp(op[0].b, op[1].b, op[2].b, op[3].b), lerp(op[0].a, op[1].a, op[2].a, op[3].a));
 }
 
 int noise(ivec2 p) {
@@ -215,7 +233,7 @@ void main() {
   const float zc = v_z - 0.5 * (z_dx + z_dy);
   const vec4 rgba = v_rgba - 0.5 * (dFdxFine(v_rgba) + dFdyFine(v_rgba));
 
-  const State st = states[v_meta.x & 0x0FFFFFFFu];
+  const State st = states[push.state];
   const uint kind = v_meta.x >> 28;
   const ivec2 px = ivec2(gl_FragCoord.xy);
   const uint omh = st.modes.x, oml = st.modes.y;
@@ -244,16 +262,6 @@ void main() {
     return;
   }
 
-  for (int i = 0; i < kInputSlots * 4; i++) v[i] = 0;
-  set_slot(kInPrim, st.prim);
-  set_slot(kInEnv, st.env);
-  set_slot(kInOne, ivec4(255));
-  set_slot(kInKeyCenter, ivec4(st.key_center.rgb, 0));
-  set_slot(kInKeyScale, ivec4(st.key_scale.rgb, 0));
-  set_slot(kInConvertK4, ivec4(st.consts.x));
-  set_slot(kInConvertK5, ivec4(st.consts.y));
-  set_slot(kInPrimLodFraction, ivec4(st.consts.z));
-
   const bool two_cycle = cycle == kCycle2;
   const bool bilinear = bits(omh, 12, 2) != 0u && cycle != kCycleCopy;
   const bool persp = bits(omh, 19, 1) != 0u;
@@ -272,7 +280,7 @@ void main() {
     const int levels = int(bits(v_meta.y, 3, 3));
     const bool textured = bits(v_meta.y, 6, 1) != 0u;
     const ivec4 shade = ivec4(clamp(rgba, 0.0, 255.0));
-    set_slot(kInShade, shade);
+    in_shade = shade;
     shade_a = shade.a;
     if (z_prim) {
       z = st.depth.x;
@@ -285,8 +293,8 @@ void main() {
     if (uses_texel0 || uses_texel1) {
       if (!textured) {
         const ivec4 t0 = sample_tile(int(tile), 0, 0, false);
-        set_slot(kInTexel0, t0);
-        set_slot(kInTexel1, two_cycle ? sample_tile(int(tile) + 1, 0, 0, false) : t0);
+        in_texel0 = t0;
+        in_texel1 = two_cycle ? sample_tile(int(tile) + 1, 0, 0, false) : t0;
       } else {
         float ss = stw.x, tt = stw.y;
         const float w = stw.z;
@@ -303,11 +311,11 @@ void main() {
           const float lod_sx = scale_lod ? float(st.geom.x) : 1.0, lod_sy = scale_lod ? float(st.geom.y) : 1.0;
           const float lx = max(abs(dsx), abs(dtx)) * lod_sx, ly = max(abs(dsy), abs(dty)) * lod_sy;
           select_lod(st, max(lx, ly) / 32.0, int(tile), levels, tile0, tile1, lod_frac);
-          set_slot(kInLodFraction, ivec4(lod_frac));
+          in_lod = ivec4(lod_frac);
         }
         const ivec4 t0 = sample_tile(tile0, is, it, bilinear);
-        set_slot(kInTexel0, t0);
-        set_slot(kInTexel1, two_cycle && uses_texel1 ? sample_tile(tile1, is, it, bilinear) : t0);
+        in_texel0 = t0;
+        in_texel1 = two_cycle && uses_texel1 ? sample_tile(tile1, is, it, bilinear) : t0;
       }
     }
   } else {
@@ -331,11 +339,11 @@ void main() {
         write_exact(c0, siz);
         return;
       }
-      set_slot(kInTexel0, c0);
-      set_slot(kInTexel1, two_cycle ? sample_tile(r.origin.z + 1, ss, tt, bilinear) : c0);
+      in_texel0 = c0;
+      in_texel1 = two_cycle ? sample_tile(r.origin.z + 1, ss, tt, bilinear) : c0;
     }
   }
-  if ((st.modes.w & kStateNoise) != 0u) set_slot(kInNoise, ivec4(noise(px)));
+  if ((st.modes.w & kStateNoise) != 0u) in_noise = ivec4(noise(px));
 
   // Inter and decal pass on or near the surface: z - dz against what memory holds.
   const int z_test = (zmode == 1u || zmode == 3u) ? max(z - int(dz), 0) : z;
@@ -348,14 +356,14 @@ void main() {
   const bool coverage_save = bits(oml, 8, 2) == 3u;
   const bool opaque = !two_cycle && !key && alpha_compare == 0u && !cvg_x_alpha && !force_blend && !coverage_save &&
                       bits(oml, 30, 2) == 0u;
-  ivec4 c = slot(kInCombined);
+  ivec4 c = in_combined;
   if (opaque) {
     write_exact(ivec4(c.rgb, alpha_cvg ? 255 : c.a), siz);
     return;
   }
   if (two_cycle) {
     combine(st, 1);
-    c = slot(kInCombined);
+    c = in_combined;
   }
   if (key) {
     const ivec3 off = abs(c.rgb - st.key_center.rgb) * 256;

@@ -1,7 +1,10 @@
 #version 450
+#extension GL_GOOGLE_include_directive : require
 // Triangles arrive as the RSP hands them to the RDP and are snapped to
 // quarter pixels of the target here, as the software device snaps them;
 // rectangles arrive as the target pixels they cover.
+
+#include "records.glsl"
 
 layout(location = 0) in vec2 in_pos;   // triangles: console pixels; rectangles: target pixels
 layout(location = 1) in vec2 in_z_iw;  // 18-bit depth units, 1 / w
@@ -9,18 +12,11 @@ layout(location = 2) in vec2 in_st;    // 1/32 texel
 layout(location = 3) in vec4 in_rgba;  // 0..255
 layout(location = 4) in uvec2 in_meta;
 
-layout(push_constant) uniform Push {
-  vec2 to_clip;  // 2 / target extent
-  vec2 scale;    // target quarter pixels per console pixel, x and y
-  float margin;  // in target quarter pixels
-} push;
-
 layout(location = 0) noperspective out float v_z;
 layout(location = 1) noperspective out vec3 v_stw;
 layout(location = 2) noperspective out vec4 v_rgba;
 layout(location = 3) flat out uvec2 v_meta;
 
-const uint kKindTriangle = 0u;
 const uint kTriTextured = 64u, kTriShaded = 128u, kTriZbuffered = 256u, kTriPersp = 512u;
 
 // Rounded half away from zero; beyond +-2^26 quarter pixels only the scissor counts.

@@ -3,7 +3,7 @@
 
 // One recorded RDP state.
 struct State {
-  uvec4 comb[2];     // the combiner's operands: byte cycle * 16 + channel * 4 + operand, an input slot * 4 + channel
+  uvec4 comb;        // the combiner's operands by input slot: cycle 0 colour, alpha, cycle 1 colour, alpha (kComb*)
   ivec4 prim, env, key_center, key_scale, key_width, blend, fog;
   ivec4 consts;      // k4, k5, primitive LOD fraction, primitive minimum level
   uvec4 modes;       // other mode high and low, fill word, flags (kState*)
@@ -25,9 +25,21 @@ struct Rect {
   ivec4 origin;  // the rectangle's first target pixel x and y, tile, flipped
 };
 
+// Combiner operands a, b, c, d: colour 5 bits each (a slot, kCombAlpha: its
+// alpha on every channel), alpha 4 bits each (a slot).
+const uint kCombAlpha = 16u;
+
 // State flags (modes.w).
 const uint kStateScaleLod = 1u;  // texture LOD as at the console's resolution
 const uint kStateTexel0 = 2u, kStateTexel1 = 4u, kStateLod = 8u, kStateNoise = 16u;  // the combiner reads them
 
-// v_meta.x: state record | kind << 28.
+// Push constants: the target's mapping and the state of the draw's primitives.
+layout(push_constant) uniform Push {
+  vec2 to_clip;  // 2 / target extent
+  vec2 scale;    // target quarter pixels per console pixel, x and y
+  float margin;  // in target quarter pixels
+  uint state;    // its record
+} push;
+
+// v_meta.x: kind << 28.
 const uint kKindTriangle = 0u, kKindFillRect = 1u, kKindTexRect = 2u, kKindTexRectFlip = 3u;
