@@ -82,7 +82,7 @@ Application::SetupResult rt64_application_setup(Application* app, uint32_t threa
   if (api == API::Vulkan || (api == API::Automatic && app->core.window)) {
     std::string why;
     app->vulkan = VulkanDevice::create(app->core.window, api == API::Vulkan, why);
-    if (!app->vulkan) fprintf(stderr, "RT64: no Vulkan device to draw with (%s); the software device draws.\n", why.c_str());
+    if (!app->vulkan) fprintf(stderr, "RT64: no Vulkan device to draw with, so the software device draws: %s.\n", why.c_str());
   }
   if (app->vulkan) {
     app->chosenAPI = API::Vulkan;

@@ -82,20 +82,34 @@ int32_t queue_family_of(VkPhysicalDevice d, VkSurfaceKHR surface) {
 std::string unsuitable(VkPhysicalDevice d, VkSurfaceKHR surface) {
   VkPhysicalDeviceProperties p;
   vkGetPhysicalDeviceProperties(d, &p);
-  if (p.apiVersion < VK_API_VERSION_1_3) return "it has no Vulkan 1.3";
+  if (p.apiVersion < VK_API_VERSION_1_3) return "has no Vulkan 1.3";
   auto f13 = zeroed<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
   auto f = zeroed<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13);
   vkGetPhysicalDeviceFeatures2(d, &f);
-  if (!f.features.dualSrcBlend || !f13.dynamicRendering) return "it lacks dual-source blending or dynamic rendering";
+  if (!f.features.dualSrcBlend || !f13.dynamicRendering) return "lacks dual-source blending or dynamic rendering";
   for (const FormatNeed& need : kFormats) {
     VkFormatProperties fp;
     vkGetPhysicalDeviceFormatProperties(d, need.format, &fp);
-    if ((fp.optimalTilingFeatures & need.features) != need.features) return "it lacks an image format";
+    if ((fp.optimalTilingFeatures & need.features) != need.features) return "lacks an image format the device draws with";
   }
-  if (depth_stencil_format(d) == VK_FORMAT_UNDEFINED) return "it lacks a depth format";
-  if (surface && !has_extension(device_extensions(d), VK_KHR_SWAPCHAIN_EXTENSION_NAME)) return "it has no swap chain";
-  if (queue_family_of(d, surface) < 0) return "no queue of it draws and presents";
+  if (depth_stencil_format(d) == VK_FORMAT_UNDEFINED) return "lacks a depth and stencil format";
+  if (surface && !has_extension(device_extensions(d), VK_KHR_SWAPCHAIN_EXTENSION_NAME)) return "has no swap chain";
+  if (queue_family_of(d, surface) < 0) return "has no queue that draws and presents";
   return {};
+}
+
+// Whether an instance without window extensions finds any device.
+bool vulkan_lists_devices() {
+  auto app = zeroed<VkApplicationInfo>(VK_STRUCTURE_TYPE_APPLICATION_INFO);
+  app.apiVersion = VK_API_VERSION_1_1;
+  auto info = zeroed<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
+  info.pApplicationInfo = &app;
+  VkInstance instance;
+  if (vkCreateInstance(&info, nullptr, &instance) != VK_SUCCESS) return false;
+  uint32_t n = 0;
+  vkEnumeratePhysicalDevices(instance, &n, nullptr);
+  vkDestroyInstance(instance, nullptr);
+  return n > 0;
 }
 
 }  // namespace
@@ -120,16 +134,6 @@ void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect
                        nullptr, 1, &b);
 }
 
-const char* device_type_name(VkPhysicalDeviceType type) {
-  switch (type) {
-    case VK_PHYSICAL_DEVICE_TYPE_INTEGRATED_GPU: return "integrated GPU";
-    case VK_PHYSICAL_DEVICE_TYPE_DISCRETE_GPU: return "discrete GPU";
-    case VK_PHYSICAL_DEVICE_TYPE_VIRTUAL_GPU: return "virtual GPU";
-    case VK_PHYSICAL_DEVICE_TYPE_CPU: return "CPU";
-    default: return "other device";
-  }
-}
-
 std::unique_ptr<Gpu> Gpu::create(void* window, bool cpu_devices, std::string& why) {
   std::unique_ptr<Gpu> gpu(new Gpu);
   gpu->window = window;
@@ -138,7 +142,8 @@ std::unique_ptr<Gpu> Gpu::create(void* window, bool cpu_devices, std::string& wh
     SDL_Window* w = static_cast<SDL_Window*>(window);
     unsigned n = 0;
     if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_VULKAN) || !SDL_Vulkan_GetInstanceExtensions(w, &n, nullptr)) {
-      why = "the window has no Vulkan surface";
+      // SDL makes no Vulkan window where Vulkan has no driver to offer one.
+      why = vulkan_lists_devices() ? "the window has no Vulkan surface" : "Vulkan lists no device";
       return nullptr;
     }
     extensions.resize(n);
@@ -175,10 +180,10 @@ std::unique_ptr<Gpu> Gpu::create(void* window, bool cpu_devices, std::string& wh
     vkGetPhysicalDeviceProperties(d, &p);
     std::string reason = unsuitable(d, gpu->surface);
     if (reason.empty() && p.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU && !cpu_devices) {
-      reason = "it runs on the CPU, where the software device is faster";
+      reason = "runs on the CPU, where the software device is faster";
     }
     if (!reason.empty()) {
-      if (skipped.empty()) skipped = std::string(p.deviceName) + ": " + reason;
+      if (skipped.empty()) skipped = std::string(p.deviceName) + " " + reason;
       continue;
     }
     usable.push_back(d);
@@ -246,7 +251,7 @@ bool Gpu::create_device(std::string& why) {
   info.ppEnabledExtensionNames = extensions.data();
   if (vkCreateDevice(physical, &info, nullptr, &device) != VK_SUCCESS) {
     device = VK_NULL_HANDLE;
-    why = name + ": its device could not be created";
+    why = name + ": its device could not be made";
     return false;
   }
   vkGetDeviceQueue(device, queue_family, 0, &queue);

@@ -129,7 +129,4 @@ VkImageAspectFlags aspects_of(VkFormat format);
 // An image's layout change, after every earlier write and before every later access.
 void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to);
 
-// The device-type words of the log line.
-const char* device_type_name(VkPhysicalDeviceType type);
-
 }  // namespace RT64::vk

@@ -88,8 +88,8 @@ void vulkan_without_a_driver() {
 TEST_F(ApiChoice, WithoutAVulkanDriverTheSoftwareDeviceDrawsAfterOneLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(vulkan_without_a_driver(), testing::ExitedWithCode(0),
-              "^RT64: no Vulkan device to draw with \\(Vulkan (could not start|lists no device)\\); the software "
-              "device draws\\.\nRT64: software device: CPU rasteriser\n$");
+              "^RT64: no Vulkan device to draw with, so the software device draws: Vulkan (could not start|lists no "
+              "device)\\.\nRT64: software device: CPU rasteriser\n$");
 }
 
 }  // namespace

@@ -130,9 +130,9 @@ TEST(VulkanWindow, AutomaticLeavesACpuOnlyVulkanToTheSoftwareDevice) {
     ASSERT_TRUE(ctx.is_valid());
     EXPECT_EQ(ctx.get_chosen_api(), 0);
     EXPECT_TRUE(ctx.application()->device);
-    EXPECT_NE(printed.find("RT64: no Vulkan device to draw with ("), std::string::npos) << printed;
-    EXPECT_NE(printed.find("it runs on the CPU, where the software device is faster); the software device draws.\n"
-                           "RT64: software device: CPU rasteriser\n"),
+    EXPECT_NE(printed.find("RT64: no Vulkan device to draw with, so the software device draws: "), std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find(" runs on the CPU, where the software device is faster.\nRT64: software device: CPU rasteriser\n"),
               std::string::npos)
         << printed;
     ctx.shutdown();
