@@ -119,6 +119,12 @@ bool SwapChain::present(const Image* src, VkRect2D region, double aspect, Presen
   if (!m_swapchain || m_stale || m_extent.width != static_cast<uint32_t>(w) ||
       m_extent.height != static_cast<uint32_t>(h)) {
     if (!recreate(static_cast<uint32_t>(w), static_cast<uint32_t>(h))) return false;
+    // The display the window is on now (SDL keeps its modes; this reads them only).
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(gpu.window));
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+      state.displayRefreshRate = static_cast<uint32_t>(mode.refresh_rate);
+    }
   }
   uint32_t index = 0;
   VkResult r = gpu.acquire(m_swapchain, m_acquired, index);

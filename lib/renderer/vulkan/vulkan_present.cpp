@@ -84,6 +84,8 @@ bool VulkanDevice::read_target(vk::GpuTarget& t, uint32_t rows, std::vector<uint
 
 Picture VulkanDevice::picture(const Application& app) {
   const ViImage vi = vi_image(app);
+  m_rdram = app.core.rdram;
+  m_targets->take_guest_writes(m_rdram);
   vk::GpuTarget* t = vi_target(vi);
   if (!t) return compose_vi_picture(app);
   const uint32_t rows = std::min(vi.height * static_cast<uint32_t>(t->geometry.sy), t->rows);
