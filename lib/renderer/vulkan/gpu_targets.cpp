@@ -74,6 +74,17 @@ GpuTarget* GpuTargets::find(uint32_t addr, bool depth) {
   return nullptr;
 }
 
+GpuTarget* GpuTargets::victim(bool depth) {
+  size_t kind = 0;
+  GpuTarget* oldest = nullptr;  // the least recently used one of the kind
+  for (auto& p : m_targets) {
+    if (p->depth != depth) continue;
+    kind++;
+    if (!oldest || p->last_use < oldest->last_use) oldest = p.get();
+  }
+  return kind == kMaxTargets ? oldest : nullptr;
+}
+
 bool GpuTargets::needs_change(uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows,
                               bool depth) {
   const GpuTarget* t = find(addr, depth);
@@ -90,16 +101,9 @@ GpuTarget* GpuTargets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_w
     return t;
   }
   if (!t) {
-    size_t kind = 0;
-    for (auto& p : m_targets) kind += p->depth == depth;
-    if (kind == kMaxTargets) {
-      // The least recently used one of the kind goes.
-      auto oldest = m_targets.end();
-      for (auto it = m_targets.begin(); it != m_targets.end(); ++it) {
-        if ((*it)->depth == depth && (oldest == m_targets.end() || (*it)->last_use < (*oldest)->last_use)) oldest = it;
-      }
-      m_gpu.destroy((*oldest)->image);
-      m_targets.erase(oldest);
+    if (GpuTarget* old = victim(depth)) {
+      m_gpu.destroy(old->image);
+      m_targets.erase(std::find_if(m_targets.begin(), m_targets.end(), [old](auto& p) { return p.get() == old; }));
     }
     m_targets.push_back(std::make_unique<GpuTarget>());
     t = m_targets.back().get();

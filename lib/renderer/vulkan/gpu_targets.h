@@ -55,6 +55,8 @@ class GpuTargets {
   GpuTargets& operator=(const GpuTargets&) = delete;
 
   GpuTarget* find(uint32_t addr, bool depth);
+  // The target a new one of the kind would push out (none while there is room).
+  GpuTarget* victim(bool depth);
   // Would get() replace an existing target?
   bool needs_change(uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows,
                     bool depth);

@@ -259,9 +259,19 @@ bool VulkanDevice::take_state(const DrawState& s) {
   // The game clears its depth image by filling it as a colour image.
   const bool depth_fill = fill && (ci.addr == s.zimg || m_targets->find(ci.addr, true));
   const bool depth = s.depth[0] && !depth_fill;
-  const bool changes = m_targets->needs_change(ci.addr, ci.width, ci.siz, c.g, rows, depth_fill) ||
-                       (depth && m_targets->needs_change(s.zimg, ci.width, gbi::kSiz16, c.g, rows, true));
-  if (changes && !m_batches.empty()) submit({});  // the recorded draws use the targets that change
+  // Targets are made, remade or pushed out only while no recorded draw uses them; one
+  // pushed out keeps its drawing in guest memory.
+  auto changes = [&](uint32_t addr, uint32_t siz, bool of_depth) {
+    return !m_targets->find(addr, of_depth) || m_targets->needs_change(addr, ci.width, siz, c.g, rows, of_depth);
+  };
+  if (changes(ci.addr, ci.siz, depth_fill) || (depth && changes(s.zimg, gbi::kSiz16, true))) {
+    std::vector<vk::GpuTarget*> keep;
+    for (bool of_depth : {false, true}) {
+      vk::GpuTarget* old = m_targets->victim(of_depth);
+      if (old && old->drawn) keep.push_back(old);
+    }
+    if (!m_batches.empty() || !keep.empty()) submit(keep);
+  }
   // A depth image made from one that was filled as a colour image: from what that fill left.
   const uint32_t new_depth = depth_fill ? ci.addr : (depth ? s.zimg : 0);
   if (new_depth && !m_targets->find(new_depth, true)) {
