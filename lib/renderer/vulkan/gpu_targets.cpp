@@ -137,6 +137,7 @@ GpuTarget* GpuTargets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_w
   t->addr = addr, t->siz = siz, t->image_width = image_width, t->depth = depth, t->geometry = g;
   t->rows = new_rows;
   t->last_use = ++m_uses;
+  t->drawn = false, t->drawn_rows = 0;  // it holds what guest memory does
   upload_from_guest(*t, rdram, kept_rows, t->image_rows(), true);
   if (!depth) remember_guest(*t, rdram);
   return t;

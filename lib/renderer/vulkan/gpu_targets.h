@@ -61,8 +61,9 @@ class GpuTargets {
   bool needs_change(uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows,
                     bool depth);
   // The target of a console image drawn at g, holding rows console rows:
-  // found, or made (or remade) from what guest memory holds. Null when the
-  // device cannot make it.
+  // found, or made (or remade) from what guest memory holds, so a drawn
+  // target is read back before it is remade. Null when the device cannot
+  // make it.
   GpuTarget* get(const uint8_t* rdram, uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g,
                  uint32_t rows, bool depth);
   // Copies what the CPU wrote into the images since they last agreed with guest memory.

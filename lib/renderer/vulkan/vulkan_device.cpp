@@ -216,34 +216,59 @@ void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   m_batches.push_back(b);
 }
 
-bool VulkanDevice::write_tiles(const DrawState& s, GpuState& gs) {
-  gs.depth[3] = -1;
-  if (!s.needs_texels) return true;
-  GpuTile* tiles = static_cast<GpuTile*>(m_tile_buffer.mapped) + m_tile_count;
-  for (int i = 0; i < 8; i++) {
-    GpuTile& t = tiles[i];
-    t = GpuTile{};
-    t.place[0] = -1;
-    const TexEntry* e = s.tex[i];
-    if (!e) continue;
-    vk::AtlasPlace place;
-    auto known = std::find_if(m_placed.begin(), m_placed.end(), [e](const auto& p) { return p.first == e; });
-    if (known != m_placed.end()) {
-      place = known->second;
-    } else {
-      if (!m_atlas.place(*e, m_uploads, place)) return false;
-      m_placed.emplace_back(e, place);
+bool VulkanDevice::place_tiles(uint32_t tiles) {
+  Current& c = m_cur;
+  for (uint32_t i = 0; i < 8; i++) {
+    if (!(tiles & ~c.placed & (1u << i))) continue;
+    const TexEntry* e = c.state->tex[i];
+    if (e) {
+      vk::AtlasPlace place;
+      auto known = std::find_if(m_placed.begin(), m_placed.end(), [e](const auto& p) { return p.first == e; });
+      if (known != m_placed.end()) {
+        place = known->second;
+      } else {
+        if (!m_atlas.place(*e, m_uploads, place)) return false;
+        m_placed.emplace_back(e, place);
+      }
+      const Tile& tl = e->tile;
+      const WrapAxis ws(tl.cms, tl.masks, tl.uls, tl.lrs), wt(tl.cmt, tl.maskt, tl.ult, tl.lrt);
+      GpuTile& t = c.tiles[i];
+      t.place[0] = place.x, t.place[1] = place.y;
+      t.place[2] = static_cast<int32_t>(place.w), t.place[3] = static_cast<int32_t>(place.h);
+      t.coord[0] = static_cast<int32_t>(tl.shifts), t.coord[1] = static_cast<int32_t>(tl.shiftt);
+      t.coord[2] = static_cast<int32_t>(tl.uls << 3), t.coord[3] = static_cast<int32_t>(tl.ult << 3);
+      for (int k = 0; k < 3; k++) t.wrap_s[k] = wrap_word(ws, k), t.wrap_t[k] = wrap_word(wt, k);
     }
-    const Tile& tl = e->tile;
-    const WrapAxis ws(tl.cms, tl.masks, tl.uls, tl.lrs), wt(tl.cmt, tl.maskt, tl.ult, tl.lrt);
-    t.place[0] = place.x, t.place[1] = place.y;
-    t.place[2] = static_cast<int32_t>(place.w), t.place[3] = static_cast<int32_t>(place.h);
-    t.coord[0] = static_cast<int32_t>(tl.shifts), t.coord[1] = static_cast<int32_t>(tl.shiftt);
-    t.coord[2] = static_cast<int32_t>(tl.uls << 3), t.coord[3] = static_cast<int32_t>(tl.ult << 3);
-    for (int k = 0; k < 3; k++) t.wrap_s[k] = wrap_word(ws, k), t.wrap_t[k] = wrap_word(wt, k);
+    c.placed |= 1u << i;
   }
-  gs.depth[3] = static_cast<int32_t>(m_tile_count);
-  m_tile_count += 8;
+  return true;
+}
+
+bool VulkanDevice::use_tiles(const Prim& p) {
+  const Current& c = m_cur;
+  if (!c.tiles) return true;
+  // The tiles the primitive samples, as the texture unit picks them: its own, the next in
+  // two cycles, and with LOD its mip levels and a detail tile beyond them.
+  const DrawState& s = *c.state;
+  const bool two_cycle = s.cycle == gbi::kCycle2;
+  const bool lod = p.kind == PrimKind::kTriangle && p.textured &&
+                   (gbi::TextureLodBits::get(s.omh) != 0 || s.combiner.uses_lod);
+  const uint32_t count = lod ? std::min(p.levels + 3u, 8u) : (two_cycle ? 2u : 1u);
+  const uint32_t run = (1u << count) - 1;
+  const uint32_t tiles = ((run << p.tile) | (run >> (8 - p.tile))) & 0xFF;
+  if (!(tiles & ~c.placed) || place_tiles(tiles)) return true;
+  // The atlas is full: what is recorded reads it; then empty it and place the tiles again
+  // (once: tiles that do not fit an empty atlas are left black).
+  submit({});
+  m_atlas.reset();
+  m_placed.clear();
+  if (!take_state(s)) return false;
+  if (place_tiles(tiles)) return true;
+  m_uploads.reset();
+  m_atlas.reset();
+  m_placed.clear();
+  m_cur.placed = 0xFF;
+  for (int i = 0; i < 8; i++) m_cur.tiles[i].place[0] = -1;
   return true;
 }
 
@@ -266,9 +291,8 @@ bool VulkanDevice::take_state(const DrawState& s) {
   };
   if (changes(ci.addr, ci.siz, depth_fill) || (depth && changes(s.zimg, gbi::kSiz16, true))) {
     std::vector<vk::GpuTarget*> keep;
-    for (bool of_depth : {false, true}) {
-      vk::GpuTarget* old = m_targets->victim(of_depth);
-      if (old && old->drawn) keep.push_back(old);
+    for (vk::GpuTarget* old : {m_targets->victim(false), m_targets->victim(true), m_targets->find(ci.addr, false)}) {
+      if (old && old->drawn && std::find(keep.begin(), keep.end(), old) == keep.end()) keep.push_back(old);
     }
     if (!m_batches.empty() || !keep.empty()) submit(keep);
   }
@@ -349,18 +373,18 @@ bool VulkanDevice::take_state(const DrawState& s) {
   gs.depth[0] = static_cast<int32_t>(std::min(s.prim_z << 3, kZMax));
   gs.depth[1] = static_cast<int32_t>(s.prim_dz);
   gs.depth[2] = static_cast<int32_t>(dz_compress(s.prim_dz));
-  if (!write_tiles(s, gs)) {
-    // The atlas is full: what is recorded reads it; then empty it and place the tiles again
-    // (once: tiles that do not fit an empty atlas are left black).
-    submit({});
-    m_atlas.reset();
-    m_placed.clear();
-    if (!write_tiles(s, gs)) {
-      m_atlas.reset();
-      m_placed.clear();
-      m_uploads.reset();
-      gs.depth[3] = -1;
+  // Tiles are placed in the atlas as primitives sample them.
+  c.tiles = nullptr;
+  c.placed = 0;
+  gs.depth[3] = -1;
+  if (s.needs_texels) {
+    c.tiles = static_cast<GpuTile*>(m_tile_buffer.mapped) + m_tile_count;
+    for (int i = 0; i < 8; i++) {
+      c.tiles[i] = GpuTile{};
+      c.tiles[i].place[0] = -1;
     }
+    gs.depth[3] = static_cast<int32_t>(m_tile_count);
+    m_tile_count += 8;
   }
   c.index = m_state_count;
   static_cast<GpuState*>(m_state_buffer.mapped)[m_state_count++] = gs;
@@ -387,7 +411,7 @@ void VulkanDevice::record(const Prim& p) {
   if (!c.color && !c.clear) return;
   if (p.kind == PrimKind::kTriangle) {
     if (s.cycle == kCycleCopy || !c.color) return;  // the RDP draws no triangles in copy mode
-    if (!room(3, 0)) return;
+    if (!room(3, 0) || !use_tiles(p)) return;
     const uint32_t meta0 = vk::kKindTriangle << 28;
     const uint32_t meta1 = (p.tile & 7u) | ((p.levels & 7u) << 3) | (p.textured ? vk::kTriTextured : 0) |
                            (p.shaded ? vk::kTriShaded : 0) | (p.zbuffered ? vk::kTriZbuffered : 0) |
@@ -411,7 +435,7 @@ void VulkanDevice::record(const Prim& p) {
     c.scissor = scissor;
     return;
   }
-  if (!room(6, tex ? 1 : 0)) return;
+  if (!room(6, tex ? 1 : 0) || (tex && !use_tiles(p))) return;
   uint32_t meta1 = 0;
   uint32_t kind = vk::kKindFillRect;
   if (tex) {

@@ -79,12 +79,17 @@ class VulkanDevice final : public PrimSink {
     bool test = false, write = false, decal = false, keep_alpha = false;
     VkCompareOp op = VK_COMPARE_OP_LESS;
     DrawState rect_state;              // the state as the rasteriser's set-up reads it for rectangles
+    vk::GpuTile* tiles = nullptr;      // its 8 tile records; null: it samples no texels
+    uint32_t placed = 0;               // the tiles whose records are written
   };
 
   VulkanDevice() = default;
   bool init(void* window, bool cpu_devices, std::string& why);
   bool take_state(const DrawState& s);
-  bool write_tiles(const DrawState& s, vk::GpuState& gs);
+  // The state's tiles (a mask of them) in the atlas and their records; false when the atlas is full.
+  bool place_tiles(uint32_t tiles);
+  // Those the primitive samples; false when the state could not be written again.
+  bool use_tiles(const Prim& p);
   // The target pixels a rectangle covers (the software device's own rule), false when none.
   bool rect_box(const Prim& p, PrimSetup& su);
   vk::GpuVertex* vertices(uint32_t n);

@@ -1,12 +1,14 @@
 // The Vulkan device and guest memory: a list's drawing is in guest memory
-// at the console's resolution when the list ends, and what the CPU writes
-// into a drawn image shows in the picture at every scale and stays under
-// the next list's drawing.
+// at the console's resolution when the list ends, what the CPU writes into
+// a drawn image shows in the picture at every scale and stays under the
+// next list's drawing, and a texture is decoded once for the lists that
+// load it again.
 #include <gtest/gtest.h>
 
 #include "lib/guest/mem.h"
 #include "lib/renderer/vulkan/vulkan_device.h"
 #include "tests/renderer/vulkan/agreement.h"
+#include "tests/renderer/vulkan/scenes.h"
 #include "tests/support/guest_test.h"
 #include "tools/dlkit/dl.h"
 
@@ -67,6 +69,27 @@ TEST_F(GuestMemory, WhatTheCpuWritesShowsAtScaleFourAndStaysUnderTheNextList) {
   EXPECT_EQ(p.pixels[(110 * 4) * 1280 + 210 * 4], rgb(kGreen));
   EXPECT_EQ(guest(105, 65), kRed);
   EXPECT_EQ(guest(210, 110), kGreen);
+}
+
+TEST_F(GuestMemory, ATextureIsDecodedOnceForTheListsThatLoadItAgain) {
+  vktest::write_texture(rdram, vktest::kTextures, vktest::kTexFormats[0]);
+  dlkit::Builder b;
+  b.color_image(kFmtRgba, kSiz16, vktest::kWidth, vktest::kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
+  b.rdp_othermode(0, 0);
+  vktest::combine(b, 15, 15, 31, 1, 7, 7, 7, 6);  // TEXEL0
+  vktest::load_texture(b, vktest::kTextures, vktest::kTexFormats[0], 0);
+  b.add(gbi::tex_rect(10 * 4, 10 * 4, 42 * 4, 42 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 9, 1u << 9));
+  b.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  const uint64_t decoded = app->vulkan->atlas().decoded;
+  EXPECT_EQ(decoded, 1u);
+  for (int i = 0; i < 3; i++) draw(*app, true);
+  EXPECT_EQ(app->vulkan->atlas().decoded, decoded);
+  EXPECT_EQ(app->vulkan->atlas().hits, 3u);
+  // Other texels in the same place are another texture.
+  gmem::write_u16(rdram, vktest::kTextures, 0xFFFF);
+  draw(*app, true);
+  EXPECT_EQ(app->vulkan->atlas().decoded, decoded + 1);
 }
 
 }  // namespace
