@@ -105,6 +105,7 @@ void VulkanCpuSide(benchmark::State& state) {
   RT64::RspState rsp;
   const RT64::OutputConfig out = output(state);
   device->process(rdram, kList & 0xFFFFFF, 0, rsp, out);  // targets and tiles made
+  const uint64_t triangles = device->stats().triangles;
   double own = 0;
   for (auto _ : state) {
     rsp = RT64::RspState{};
@@ -117,7 +118,8 @@ void VulkanCpuSide(benchmark::State& state) {
     state.SetIterationTime(mine);
   }
   state.counters["cpu_ms"] = own / static_cast<double>(state.iterations()) * 1e3;
-  state.counters["triangles"] = static_cast<double>(device->stats().triangles) / static_cast<double>(state.iterations() + 1);
+  state.counters["triangles"] =
+      static_cast<double>(device->stats().triangles - triangles) / static_cast<double>(state.iterations());
 }
 BENCHMARK(VulkanCpuSide)->ArgNames({"scale"})->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
