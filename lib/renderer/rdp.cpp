@@ -142,9 +142,10 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
   for (const Range& r : m_written) {
     if (src < r.end && src + bytes > r.begin) {
       flush();  // the texture is being drawn: let the drawing land first
-      return;
+      break;
     }
   }
+  m_queue.before_load(src, bytes);
 }
 
 const DrawState* Rdp::take_snapshot() {

@@ -64,7 +64,10 @@ rt::WindowHandle open_game_window(void*) {
   WindowPlacement p = window_placement(d, std::getenv("TF_WINDOW"), bounds);
   if (std::getenv("TF_NOACTIVATE")) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
 
-  SDL_Window* window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE);
+  // A Vulkan surface for the renderer where SDL's video driver has one; the
+  // software device presents on either kind of window.
+  SDL_Window* window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
+  if (!window) window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE);
   if (!window) fatal_exit(std::string("Failed to create window: ") + SDL_GetError(), 1);
   game_window = window;
   SDL_SysWMinfo info;

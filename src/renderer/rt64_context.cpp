@@ -90,7 +90,7 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
       RT64::rt64_application_setup(m_app.get(), static_cast<uint32_t>(window.thread_id));
   check_setup_result(result);
   // The kit reports success without a device when its libraries failed to load.
-  if (result == Application::SetupResult::Success && !m_app->device) {
+  if (result == Application::SetupResult::Success && !m_app->has_device()) {
     result = Application::SetupResult::DynamicLibrariesNotFound;
   }
   m_setup_result = static_cast<int32_t>(result);

@@ -1,5 +1,4 @@
-// A minimal PNG writer for test screenshots: 8-bit RGB, stored (uncompressed)
-// deflate blocks.
+// A minimal PNG writer for test screenshots: 8-bit RGB, compressed by zlib.
 #pragma once
 
 #include <cstdint>
