@@ -1,6 +1,7 @@
 #include "tests/sound/support/sound_fakes.h"
 
 #include "game/audiolib/sym.h"
+#include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "game/kernel/lock.h"
 #include "game/kernel/scheduler.h"
@@ -13,7 +14,7 @@
 namespace soundtest {
 
 using guest::Guest;
-using game::sound::SynthConfig;
+using game::audiolib::SynthConfig;
 
 namespace {
 
@@ -59,10 +60,10 @@ void SoundFakes::install() {
   f.fake(sym::audio_lib_init, [this](Guest& g) {
     const uint32_t c = g.a1();
     SynthSeen s;
-    s.virtual_voices = g.read(c, SynthConfig::virtual_voices);
+    s.virtual_voices = g.read(c, SynthConfig::max_client_voices);
     s.physical_voices = g.read(c, SynthConfig::physical_voices);
     s.updates = g.read(c, SynthConfig::updates);
-    s.dma_new = g.read(c, SynthConfig::dma_new);
+    s.dma_new = g.read(c, SynthConfig::dma_factory);
     s.heap = g.read(c, SynthConfig::heap);
     s.output_rate = g.read(c, SynthConfig::output_rate);
     s.effect_type = g.read(c, SynthConfig::effect_type);
