@@ -1,5 +1,6 @@
 #include "tests/sound/support/sound_fakes.h"
 
+#include "game/audiolib/audio_lib.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
@@ -14,12 +15,14 @@
 namespace soundtest {
 
 using guest::Guest;
+using game::audiolib::AudioHeap;
 using game::audiolib::SynthConfig;
 
 namespace {
 
 // The library's AudioHeap words.
-constexpr uint32_t kHeapBase = 0x0, kHeapCurrent = 0x4, kHeapLength = 0x8, kHeapCount = 0xC;
+constexpr uint32_t kHeapBase = AudioHeap::base.off, kHeapCurrent = AudioHeap::cur.off, kHeapLength = AudioHeap::len.off,
+                   kHeapCount = AudioHeap::count.off;
 
 uint32_t round16(uint32_t v) { return (v + 15u) & ~15u; }
 
