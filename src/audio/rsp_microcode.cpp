@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "rsp.nv/aspMain.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -26,7 +27,7 @@ rt::RspUcodeFunc* pick_rsp_microcode(const uint8_t* task) {
   int left = countdown.load();
   while (left > 0 && !countdown.compare_exchange_weak(left, left - 1)) {
   }
-  if (left > 0) fprintf(stderr, "[tf] audio task\n");
+  if (left > 0) log_line(LogTag::tf, "audio task");
   return rsp::aspMain;
 }
 

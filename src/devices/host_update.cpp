@@ -1,6 +1,5 @@
 #include "src/devices/host_update.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "src/devices/menu_actions.h"
 #include "src/settings/settings.h"
 #include "src/shared/game_id.h"
+#include "src/shared/log.h"
 #include "src/shared/port_state.h"
 
 namespace tf {
@@ -91,7 +91,7 @@ void HostUpdate::hold_step() {
     // No frame carries the menu (the renderer is gone or the game draws
     // nothing), so holding would only freeze the game behind nothing.
     m_menu_hold_failed = true;
-    fprintf(stderr, "[tf] settings menu could not be drawn; the game is not held\n");
+    log_line(LogTag::tf, "settings menu could not be drawn; the game is not held");
   }
   bool wanted = open && !m_menu_hold_failed;
   if (wanted == m_menu_hold_active) return;
@@ -203,7 +203,7 @@ void HostUpdate::on_mouse_button_down(uint8_t button) {
   }
   if (!input_mouse.load() || m_calls.menu_is_open() || !m_calls.window_has_focus()) return;
   if (m_calls.set_relative_mouse_mode(true) != 0) {
-    fprintf(stderr, "[tf] mouse capture failed: %s\n", SDL_GetError());
+    log_line(LogTag::tf, "mouse capture failed: %s", SDL_GetError());
     return;
   }
   // The capturing click itself does not reach the game.

@@ -9,6 +9,7 @@
 #include "lib/guest/mem.h"
 #include "src/settings/settings.h"
 #include "src/settings/settings_text.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -92,7 +93,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
       uint32_t mode = static_cast<uint32_t>(kernel::state::mode_request.get(rdram));
-      fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
+      log_line(LogTag::tf, "watch %u ms: %08X = %08X (was %08X), mode %u", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
     m_last_seen[i] = value;
@@ -126,7 +127,7 @@ void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
       gmem::write_u32(rdram, a, e.value);
     else
       gmem::write_u8(rdram, a, static_cast<uint8_t>(e.value));
-    fprintf(stderr, "[tf] poke at %u ms: %08X = %X (size %u)\n", elapsed, e.address, e.value, e.size);
+    log_line(LogTag::tf, "poke at %u ms: %08X = %X (size %u)", elapsed, e.address, e.value, e.size);
   }
 }
 

@@ -1,12 +1,12 @@
 #include "src/diag/level_end.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/guest/call.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -33,7 +33,7 @@ void LevelEnd::after_task_start(guest::Guest& g) {
   if (player == 0) return;
   m_forced_done = true;
   end_level(g, player);
-  fprintf(stderr, "[tf] level end forced at %lld ms, player %08X\n", static_cast<long long>(elapsed_ms), player);
+  log_line(LogTag::tf, "level end forced at %lld ms, player %08X", static_cast<long long>(elapsed_ms), player);
 }
 
 std::atomic<bool>& level_end_request() {

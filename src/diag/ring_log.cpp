@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "src/shared/log.h"
 #include "src/shared/port_state.h"
 
 namespace tf {
@@ -66,7 +67,7 @@ void DebugRing::record(const char* name, uint32_t a, uint32_t b, uint32_t c) {
 
   if (m_options.trace) {
     uint32_t& seen = m_trace_counts[std::string_view(name)];
-    if (++seen <= 40) fprintf(stderr, "[tf] %s: %08X %08X %08X\n", name, a, b, c);
+    if (++seen <= 40) log_line(LogTag::tf, "%s: %08X %08X %08X", name, a, b, c);
   }
   if (m_options.ring_dump_ms > 0 && t >= m_options.ring_dump_ms && !m_ring_written) {
     write_ring_file("ring.log");
@@ -82,7 +83,7 @@ void DebugRing::record(const char* name, uint32_t a, uint32_t b, uint32_t c) {
       m_last_progress = t;
       m_has_progress = true;
     } else if (!m_stall_reported && m_has_progress && t - m_last_progress > kStallMs) {
-      fprintf(stderr, "[tf] frame pipeline stalled at %u ms, events written to stall.log\n", m_last_progress);
+      log_line(LogTag::tf, "frame pipeline stalled at %u ms, events written to stall.log", m_last_progress);
       write_ring_file("stall.log");
       m_stall_reported = true;
     }
@@ -96,18 +97,18 @@ void DebugRing::print_to(FILE* out) {
 
 void DebugRing::ring_print(FILE* out) const {
   size_t shown = m_total < kEntries ? static_cast<size_t>(m_total) : kEntries;
-  fprintf(out, "[ring] last %zu of %zu debug events\n", shown, static_cast<size_t>(m_total));
+  log_line(out, LogTag::ring, "last %zu of %zu debug events", shown, static_cast<size_t>(m_total));
   size_t first = m_total < kEntries ? 0 : m_next;
   for (size_t i = 0; i < shown; i++) {
     const Entry& e = m_entries[(first + i) % kEntries];
-    fprintf(out, "[ring] %7u ms %s: %08X %08X %08X\n", e.time_ms, e.name, e.a, e.b, e.c);
+    log_line(out, LogTag::ring, "%7u ms %s: %08X %08X %08X", e.time_ms, e.name, e.a, e.b, e.c);
   }
 }
 
 void DebugRing::write_ring_file(const char* file_name) const {
   FILE* f = fopen(file_name, "w");
   if (!f) {
-    fprintf(stderr, "[tf] could not write %s: %s\n", file_name, std::strerror(errno));
+    log_line(LogTag::tf, "could not write %s: %s", file_name, std::strerror(errno));
     return;
   }
   ring_print(f);
@@ -121,7 +122,7 @@ void DebugRing::write_ram_dump(uint32_t time_ms) const {
   // The bytes as they lie in host memory: words in host order.
   if (f) ok = fwrite(game_rdram.load(), 1, kRamDumpBytes, f) == kRamDumpBytes;
   if (f && fclose(f) != 0) ok = false;
-  if (!ok) fprintf(stderr, "[tf] could not write %s: %s\n", file_name.c_str(), std::strerror(errno));
+  if (!ok) log_line(LogTag::tf, "could not write %s: %s", file_name.c_str(), std::strerror(errno));
 }
 
 DebugRing& process_ring() {

@@ -1,12 +1,12 @@
 #include "src/menu/settings_menu.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "src/menu/controls_page.h"
 #include "src/host/process.h"
 #include "lib/renderer/port/port_changes.h"
 #include "src/settings/settings_file.h"
+#include "src/shared/log.h"
 #include "src/shared/port_state.h"
 
 namespace tf {
@@ -106,7 +106,7 @@ void SettingsMenu::close() {
     m_state.pending.clear();
   } else {
     // Kept, so that the next close tries again.
-    fprintf(stderr, "[tf] %s\n", error.c_str());
+    log_line(LogTag::tf, "%s", error.c_str());
   }
 }
 

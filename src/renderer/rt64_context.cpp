@@ -6,6 +6,7 @@
 
 #include "src/renderer/backdrop_widen.h"
 #include "src/renderer/graphics_config.h"
+#include "src/shared/log.h"
 #include "lib/guest/address.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/os.h"
@@ -80,7 +81,7 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
   m_app->enhancementConfig.textures.scaleLOD = true;
   if (const char* mode = std::getenv("TF_PRESENT_MODE")) {
     m_app->hostConfig.presentationMode = presentation_mode_from(mode);
-    fprintf(stderr, "[tf] present mode %s\n", mode);
+    log_line(LogTag::tf, "present mode %s", mode);
   }
   static constexpr UC::GraphicsAPI kApis[] = {UC::GraphicsAPI::Automatic, UC::GraphicsAPI::D3D12,
                                               UC::GraphicsAPI::Vulkan, UC::GraphicsAPI::Metal};
@@ -184,7 +185,7 @@ void RT64Context::update_screen() {
   bool menu_open = m_services.settings_menu_is_open();
   if (m_switches.menu_debug && menu_open && m_menu_debug_lines < 12) {
     m_menu_debug_lines++;
-    fprintf(stderr, "[tf] update_screen: since list %d, held %d, have task %d, target %08X, origin %08X, width %u\n",
+    log_line(LogTag::tf, "update_screen: since list %d, held %d, have task %d, target %08X, origin %08X, width %u",
             m_screens_since_list, m_services.game_hold_flag() ? 1 : 0, m_kept_task_valid ? 1 : 0, m_last_color_image,
             vi[1], vi[2]);
   }
@@ -193,7 +194,7 @@ void RT64Context::update_screen() {
     redraw = m_services.menu_redraw_begin();
     if (!redraw && m_skip_lines < 20) {
       m_skip_lines++;
-      fprintf(stderr, "[tf] menu redraw skipped: the game's main loop is running\n");
+      log_line(LogTag::tf, "menu redraw skipped: the game's main loop is running");
     }
   }
   if (!redraw) {

@@ -15,6 +15,7 @@
 #include "src/settings/settings.h"
 #include "src/settings/settings_file.h"
 #include "src/settings/settings_text.h"
+#include "src/shared/log.h"
 #include "src/shared/port_state.h"
 #include "src/startup/startup.h"
 #include "src/tf_os/pak_block_io.h"
@@ -34,7 +35,7 @@ bool overrides_fullscreen(const std::vector<std::string>& overrides) {
 void set_up_settings(const std::filesystem::path& data_folder, const StartOptions& options, const PartCalls& parts) {
   Settings& s = get_settings();
   std::string error;
-  if (!load_settings(data_folder, error)) fprintf(stderr, "[tf] %s\n", error.c_str());
+  if (!load_settings(data_folder, error)) log_line(LogTag::tf, "%s", error.c_str());
   for (const std::string& line : options.overrides)
     if (!apply_setting(line, error)) fatal_exit(error, 1);
 
@@ -45,8 +46,8 @@ void set_up_settings(const std::filesystem::path& data_folder, const StartOption
 
   // The renderer reads its card choice from the environment; "auto" removes it.
   if (host::set_environment("RT64_PREFERRED_GPU", s.gpu == "auto" ? "" : s.gpu.c_str()) != 0)
-    fprintf(stderr, "[tf] could not pass the gpu setting to the renderer\n");
-  fprintf(stderr, "[tf] gpu setting: %s\n", s.gpu.c_str());
+    log_line(LogTag::tf, "could not pass the gpu setting to the renderer");
+  log_line(LogTag::tf, "gpu setting: %s", s.gpu.c_str());
 
   volume_gain.store(static_cast<float>(s.volume) / 100.0f);
   // No other thread reads the binding tables yet, so no pad_mutex here.
@@ -93,7 +94,7 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     parts.open_audio_output();
     redirect_logs(data_folder);
-    fprintf(stderr, "[tf] %s %s, data folder %s\n", kProgramTitle, build::kVersion, data_folder.c_str());
+    log_line(LogTag::tf, "%s %s, data folder %s", kProgramTitle, build::kVersion, data_folder.c_str());
   }
   remove_litter_of_ended_runs(data_folder);
   runtime.set_config_folder(data_folder);

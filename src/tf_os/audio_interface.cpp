@@ -2,12 +2,12 @@
 // as the game gives them, and each retrace reports the buffers that finished
 // with the game's audio-interface message, which starts the next fill.
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "lib/guest/guest.h"
 #include "lib/runtime/runtime.h"
+#include "src/shared/log.h"
 #include "src/tf_os/hooks.h"
 
 namespace tf {
@@ -35,7 +35,7 @@ void trace_vi() {
   lines++;
   // Registers in the console's order: status 0, origin 1, width 2, v-sync 6,
   // h-start 9, v-start 10, x-scale 12, y-scale 13.
-  fprintf(stderr, "[tf] vi status=%08X origin=%08X width=%u vsync=%u vstart=%08X hstart=%08X xscale=%08X yscale=%08X\n",
+  log_line(LogTag::tf, "vi status=%08X origin=%08X width=%u vsync=%u vstart=%08X hstart=%08X xscale=%08X yscale=%08X",
           last[0], last[1], last[2], last[6], last[10], last[9], last[12], last[13]);
 }
 

@@ -1,9 +1,9 @@
 // Event registrations, cartridge DMA and the Controller Pak probe brackets.
-#include <cstdio>
 #include <cstdlib>
 
 #include "lib/guest/guest.h"
 #include "lib/runtime/runtime.h"
+#include "src/shared/log.h"
 #include "src/tf_os/hooks.h"
 
 namespace tf {
@@ -43,13 +43,13 @@ void pi_dma_hook(uint8_t* rdram, recomp_context* ctx) {
   if (trace_on()) {
     static std::atomic<int> lines{0};
     if (lines.fetch_add(1) < kTraceLines)
-      fprintf(stderr, "[tf] pi dma dir=%u rom=%08X ram=%08X size=%X\n", direction, cart, ram, size);
+      log_line(LogTag::tf, "pi dma dir=%u rom=%08X ram=%08X size=%X", direction, cart, ram, size);
   }
   // The runtime's copy reads zeros beyond the end of the ROM image.
   if (direction == 0)
     rt::copy_from_rom(rdram, ram, (cart & kCartAddressMask) | kCartBase, size);
   else
-    fprintf(stderr, "[tf] osPiRawStartDma: write to cart %08X ignored\n", cart);
+    log_line(LogTag::tf, "osPiRawStartDma: write to cart %08X ignored", cart);
   uint32_t queue, msg;
   if (os_hook_state().pi_event.load(queue, msg)) rt::send_message(rdram, ctx, queue, msg);
   g.set_v0(0);
