@@ -5,9 +5,9 @@
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
-#include "src/settings/bindings.h"
+#include "src/settings/settings_state.h"
 #include "src/shared/log.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -28,8 +28,8 @@ constexpr uint32_t kTestLengthMs = 500;
 
 float next_rumble_level(float level, bool on) { return on ? level * 0.6f + 0.4f : level * 0.8f; }
 
-Rumble::Rumble(PortInput& input, const DeviceCalls& calls, bool trace_rumble)
-    : m_input(input), m_calls(calls), m_trace(trace_rumble) {}
+Rumble::Rumble(Port& port, PortInput& input, const DeviceCalls& calls, bool trace_rumble)
+    : m_port(port), m_input(input), m_calls(calls), m_trace(trace_rumble) {}
 
 void Rumble::set_controller_motor(int port, bool on) {
   motor_request_count.fetch_add(1);
@@ -54,7 +54,7 @@ void Rumble::set_controller_motor(int port, bool on) {
 
   m_level[port] = next_rumble_level(m_level[port], on);
   if (!on) return;  // the last rumble ends by itself
-  std::lock_guard<std::mutex> lock(pad_mutex);
+  std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
   SDL_GameController* pad = m_input.pad_slots[port];
   if (!pad) return;
   float strength = std::clamp(m_level[port] * 1.3f, 0.5f, 1.0f);
@@ -124,7 +124,7 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
 
 void Rumble::run_rumble_test() {
   {
-    std::lock_guard<std::mutex> lock(pad_mutex);
+    std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
     for (int p = 0; p < kPortCount; p++) {
       SDL_GameController* pad = m_input.pad_slots[p];
       if (!pad) continue;
@@ -135,7 +135,7 @@ void Rumble::run_rumble_test() {
   }
   log_line(LogTag::tf, "rumble state: %d motor requests, %d on", static_cast<int>(motor_request_count.load()),
           static_cast<int>(motor_on_count.load()));
-  uint8_t* rdram = game_rdram.load();
+  uint8_t* rdram = m_port.game_rdram.load();
   if (!rdram) return;
   for (int k = 0; k < kPortCount; k++) {
     uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));

@@ -7,7 +7,6 @@
 
 #include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
-#include "src/settings/settings.h"
 #include "src/settings/settings_text.h"
 #include "src/shared/log.h"
 
@@ -129,21 +128,6 @@ void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
       gmem::write_u8(rdram, a, static_cast<uint8_t>(e.value));
     log_line(LogTag::tf, "poke at %u ms: %08X = %X (size %u)", elapsed, e.address, e.value, e.size);
   }
-}
-
-DebugWatch& debug_watch() {
-  // Never destroyed, like the port's other process-wide parts: the game's
-  // threads may still read the controllers while an exit() runs.
-  static DebugWatch& watch = *new DebugWatch([] {
-    bool start_level_on = get_settings().start != "off";
-    DebugWatch::Config c;
-    c.watch = load_watch_list();
-    c.cheat_bits = cheat_bits_from_env(start_level_on);
-    c.cheat_on_bits = cheat_on_bits_from_env(start_level_on);
-    c.pokes = load_poke_list();
-    return c;
-  }());
-  return watch;
 }
 
 }  // namespace tf

@@ -36,23 +36,15 @@ void LevelEnd::after_task_start(guest::Guest& g) {
   log_line(LogTag::tf, "level end forced at %lld ms, player %08X", static_cast<long long>(elapsed_ms), player);
 }
 
-std::atomic<bool>& level_end_request() {
-  static std::atomic<bool> request{false};
-  return request;
+int64_t forced_level_end_from_environment() {
+  const char* text = std::getenv("TF_LEVEL_END");
+  return text ? std::atoll(text) : 0;
 }
 
-LevelEnd& port_level_end() {
-  static LevelEnd* level_end = [] {
-    const char* text = std::getenv("TF_LEVEL_END");
-    auto now_ns = [] {
-      return static_cast<int64_t>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-              .count());
-    };
-    // Never destroyed: game threads may start tasks while the process ends.
-    return new LevelEnd(level_end_request(), text ? std::atoll(text) : 0, now_ns);
-  }();
-  return *level_end;
+int64_t steady_clock_ns() {
+  return static_cast<int64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 }  // namespace tf

@@ -1,7 +1,6 @@
 #include "src/renderer/dl_trace.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "src/renderer/backdrop_widen.h"
@@ -153,19 +152,6 @@ void DisplayListTracer::trace_task(const uint8_t* rdram, const uint8_t* task, bo
   uint32_t dl = task_word(task, Task::data_ptr);
   log_line(m_out, LogTag::tf, "gfx task ucode=%08X data=%08X dl=%08X", task_word(task, Task::ucode), task_word(task, Task::ucode_data), dl);
   if (with_list) trace_list(rdram, dl, 0);
-}
-
-namespace {
-DisplayListTracer& process_tracer() {
-  static DisplayListTracer& tracer = *new DisplayListTracer(stderr, std::getenv("TF_DL_GEOM") != nullptr);
-  return tracer;
-}
-}  // namespace
-
-void trace_display_rects(const uint8_t* rdram, uint32_t list, int depth) { process_tracer().trace_rects(rdram, list, depth); }
-void trace_display_list(const uint8_t* rdram, uint32_t list, int depth) { process_tracer().trace_list(rdram, list, depth); }
-void trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
-  process_tracer().trace_task(rdram, task, with_list);
 }
 
 }  // namespace tf::renderer

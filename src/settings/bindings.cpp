@@ -9,13 +9,6 @@
 
 namespace tf {
 
-std::mutex pad_mutex;
-
-BindingTables& binding_tables() {
-  static BindingTables& tables = *new BindingTables;
-  return tables;
-}
-
 namespace {
 
 const std::string& binding_text(const Settings& s, const std::string& name) {
@@ -97,9 +90,7 @@ std::string effective_pad_c_stick(const Settings& s) {
   return c;
 }
 
-void resolve_bindings() {
-  const Settings& s = get_settings();
-  BindingTables& t = binding_tables();
+void resolve_bindings(const Settings& s, BindingTables& t) {
   resolve_keys(s, t);
   resolve_pad(s, t);
   t.pad_stick_side = stick_side(effective_pad_stick(s));

@@ -16,6 +16,8 @@
 #include "lib/runtime/runtime.h"
 #include "src/diag/ring_log.h"
 #include "src/shared/log.h"
+#include "src/shared/port.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -405,24 +407,29 @@ void ControllerPak::pak_fail_report(const char* message, uint16_t block) {
           m_stale ? " (stale, next write rewrites all)" : "");
 }
 
-ControllerPak& port_pak() {
-  static ControllerPak* pak = new ControllerPak(PakConfig{rt::config_folder(), std::getenv("TF_NOPAK") != nullptr,
-                                                          pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))});
-  return *pak;
+PakConfig pak_config_from_environment(const std::filesystem::path& folder) {
+  return PakConfig{folder, std::getenv("TF_NOPAK") != nullptr, pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))};
 }
 
-void pak_lock_taken() { port_pak().begin_operation(); }
-void pak_lock_given() { port_pak().end_operation(); }
+namespace {
+
+// Hooks and callbacks of the runtime: the Port is the process's.
+ControllerPak& process_pak() { return *process_port().os->pak; }
+
+}  // namespace
+
+void pak_lock_taken() { process_pak().begin_operation(); }
+void pak_lock_given() { process_pak().end_operation(); }
 
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
-  g.set_v0(port_pak().probe(g.a1()));
+  g.set_v0(process_pak().probe(g.a1()));
 }
 
 void pak_read_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
-  int32_t r = port_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
+  int32_t r = process_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
   if (r == kPakDone) gmem::copy_from_host(rdram, g.a3(), bytes, kPakBlockSize);
   g.set_v0(r);
 }
@@ -431,7 +438,7 @@ void pak_write_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
   gmem::copy_to_host(rdram, bytes, g.a3(), kPakBlockSize);
-  g.set_v0(port_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
+  g.set_v0(process_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
 }
 
 }  // namespace tf

@@ -10,7 +10,9 @@
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/log.h"
+#include "src/shared/port.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -30,7 +32,7 @@ constexpr uint32_t kCartBase = 0x10000000;
 void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
   const guest::CodeSection& data = guest::kCodeSections[1];
   if (vaddr > data.ram_addr || uint64_t{vaddr} + span < uint64_t{data.ram_addr} + data.size) return;
-  if (os_hook_state().data_bound.exchange(true)) return;
+  if (process_port().os->hooks.data_bound.exchange(true)) return;
   for (const guest::DataBinding bind : guest::data_bindings()) {
     const std::string error = bind(g);
     if (error.empty()) continue;

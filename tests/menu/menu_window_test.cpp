@@ -1,7 +1,7 @@
 // The settings menu and the frame-rate counter in the program's window on a
 // real X display (run under Xvfb): the game window opened as the program
 // opens it, the renderer context with the software device, a synthetic game
-// frame, and the process-wide menu drawn into it on the graphics task's road.
+// frame, and the Port's menu drawn into it on the graphics task's road.
 // The window is read back from the X server and saved here as
 // menu_open.png, menu_open_320.png, fps_counter.png, controls_gamepad.png
 // and controls_keyboard.png: artefacts to look at,
@@ -19,8 +19,11 @@
 #include "src/menu/settings_menu.h"
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
-#include "src/shared/port_state.h"
+#include "src/devices/device_state.h"
+#include "src/settings/settings_state.h"
+#include "src/startup/port_parts.h"
 #include "src/startup/startup.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -66,25 +69,28 @@ class MenuWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run on an X server (tests/support/with_xvfb.sh)";
+    tf::make_port_parts(port);
     tf::init_sdl_video();
     handle = tf::open_game_window(nullptr);
     rdram = tftest::fresh_guest_memory();
-    tf::install_menu_overlay();  // as start-up does
-    ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false);
+    tf::install_menu_overlay(port);  // as start-up does
+    tf::renderer::RendererState& renderer = *port.renderer;
+    ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false, renderer.services, renderer.switches);
     ASSERT_TRUE(ctx->is_valid());
   }
   void TearDown() override {
     ctx->shutdown();
     tf::renderer::present_on_window_thread();
     ctx.reset();
-    SDL_DestroyWindow(tf::game_window);
-    tf::game_window = nullptr;
+    SDL_DestroyWindow(window());
+    SDL_DelEventWatch(tf::key_release_watch, &port.devices->input);
+    SDL_DelEventWatch(tf::enter_key_watch, &port.devices->input);
     SDL_Quit();
   }
   // One graphics task of the game's frame, as the scheduler starts it.
   void submit_frame(uint32_t w) {
     build_frame(rdram, w);
-    tf::graphics_task_count.fetch_add(1);
+    port.graphics_task_count.fetch_add(1);
     uint32_t words[16] = {1};
     words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kList;
     uint8_t task[64];
@@ -102,7 +108,7 @@ class MenuWindowTest : public ::testing::Test {
     for (int i = 0; i < 300; i++) {
       present();
       SDL_Delay(10);
-      if (tftest::capture_window(tf::game_window, kW, kH, rgb) && ready()) return true;
+      if (tftest::capture_window(window(), kW, kH, rgb) && ready()) return true;
     }
     return false;
   }
@@ -115,6 +121,12 @@ class MenuWindowTest : public ::testing::Test {
     return static_cast<int>((c >> 16) + ((c >> 8) & 255) + (c & 255));
   }
 
+  SDL_Window* window() const { return port.devices->window.window; }
+
+  // The program's Port, as start-up makes it: the window, the menu and the
+  // renderer's services are its parts.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
   rt::WindowHandle handle{};
   uint8_t* rdram = nullptr;
   std::unique_ptr<tf::renderer::RT64Context> ctx;
@@ -171,8 +183,8 @@ TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
 TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
   set_vi(640);
   {
-    std::lock_guard<std::mutex> lock(tf::menu_mutex);
-    tf::get_settings().fps_counter = true;
+    std::lock_guard<std::mutex> lock(port.settings->menu_mutex);
+    port.settings->record.fps_counter = true;
   }
   // A little over a second of frames, so that the box shows two rates.
   uint32_t start = tf::menu_clock_ms();
@@ -186,8 +198,8 @@ TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
   EXPECT_TRUE(tftest::write_png("fps_counter.png", kW, kH, rgb));
   ASSERT_TRUE(seen) << std::hex << at(14, 20);
   EXPECT_GT(brightness(400, 80), 300) << "beside the box the sky shows";
-  std::lock_guard<std::mutex> lock(tf::menu_mutex);
-  tf::get_settings().fps_counter = false;
+  std::lock_guard<std::mutex> lock(port.settings->menu_mutex);
+  port.settings->record.fps_counter = false;
 }
 
 }  // namespace
