@@ -110,19 +110,10 @@ int SettingsMenu::capture_mode() {
   return m_state.open.load() ? m_state.capture : kCaptureNone;
 }
 
-SettingsMenu& port_settings_menu() { return *process_port().menu; }
-
 void set_key_name_lookup(SettingsMenu& menu, KeyNameLookup lookup) {
   std::lock_guard<std::mutex> lock(menu.mutex());
   menu.state().key_name_lookup = lookup;
 }
-
-bool settings_menu_is_open() { return port_settings_menu().is_open(); }
-int settings_menu_input(int action) { return port_settings_menu().input(action); }
-int settings_menu_capture_mode() { return port_settings_menu().capture_mode(); }
-void draw_settings_menu(uint8_t* rdram, uint32_t dl) { port_settings_menu().draw(rdram, dl); }
-uint32_t menu_last_drawn_tick() { return port_settings_menu().last_drawn_tick(); }
-uint32_t menu_last_drawn_image() { return port_settings_menu().last_drawn_image(); }
 
 uint32_t menu_clock_ms() { return static_cast<uint32_t>(host::tick_count_ms()); }
 uint64_t read_presented_frame_count() { return RT64::presented_frame_count.load(); }

@@ -110,22 +110,6 @@ class SettingsMenu {
   int m_debug_lines = 0;
 };
 
-// The menu of the process's Port (over its settings record and menu_mutex).
-SettingsMenu& port_settings_menu();
-
-// That menu's entries for the callbacks that get no Port of their own.
-bool settings_menu_is_open();  // any thread, no lock
-int settings_menu_input(int action);
-int settings_menu_capture_mode();
-// Binding capture on the Controls page (each takes menu_mutex): 1 when the
-// key or pad bindings changed, so the caller applies the settings.
-int capture_key_binding(const char* key_name);
-int swap_pad_buttons(const char* control_name);
-void cancel_menu_capture();
-void draw_settings_menu(uint8_t* rdram, uint32_t dl);
-uint32_t menu_last_drawn_tick();
-uint32_t menu_last_drawn_image();
-
 // The millisecond clock that stamps the menu's draws, times the game hold
 // and the frame-rate counter (32 bits; it wraps after 49.7 days).
 uint32_t menu_clock_ms();

@@ -139,29 +139,29 @@ bool is_panel(uint32_t c) { return c == 0x18182100u || c == 0x181821u; }
 TEST_F(MenuWindowTest, TheMenuOpenOverTheGamesFrame) {
   for (uint32_t w : {640u, 320u}) {
     set_vi(w);
-    if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-    ASSERT_TRUE(tf::settings_menu_is_open());
+    if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+    ASSERT_TRUE(port.menu->is_open());
     // Volume selected, so that a row with a value carries the highlight.
-    tf::settings_menu_input(tf::kMenuDown);
-    tf::settings_menu_input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
     submit_frame(w);
     // Menu (400, 332) lies in the panel clear of any text: (1067, 885) in the window.
     bool seen = capture_when([&] { return is_panel(at(1067, 885)); });
     EXPECT_TRUE(tftest::write_png(w == 640 ? "menu_open.png" : "menu_open_320.png", kW, kH, rgb));
     ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
-    EXPECT_EQ(tf::menu_last_drawn_image(), kImage);
+    EXPECT_EQ(port.menu->last_drawn_image(), kImage);
     EXPECT_GT(brightness(20, 20), brightness(1067, 885)) << "the game's sky beside the panel";
-    tf::settings_menu_input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuOpenClose);
   }
 }
 
 TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   set_vi(640);
-  if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-  tf::settings_menu_input(tf::kMenuDown);  // Controls
-  tf::settings_menu_input(tf::kMenuSelect);
+  if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+  port.menu->input(tf::kMenuDown);  // Controls
+  port.menu->input(tf::kMenuSelect);
   // "L3 (press)" selected: its leader in blue and a ring around the stick.
-  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuDown);
+  for (int i = 0; i < 4; i++) port.menu->input(tf::kMenuDown);
   // Menu (240.4, 134) is the picture's white body above the centre button,
   // and panel between the keyboard tab's columns: (641, 357) in the window.
   submit_frame(640);
@@ -169,15 +169,15 @@ TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   EXPECT_TRUE(tftest::write_png("controls_gamepad.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the gamepad picture never reached the window; at it " << std::hex << at(641, 357);
 
-  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuUp);  // the tab row
-  tf::settings_menu_input(tf::kMenuRight);
-  tf::settings_menu_input(tf::kMenuDown);  // "Next kid/gadget"
-  tf::settings_menu_input(tf::kMenuDown);
+  for (int i = 0; i < 4; i++) port.menu->input(tf::kMenuUp);  // the tab row
+  port.menu->input(tf::kMenuRight);
+  port.menu->input(tf::kMenuDown);  // "Next kid/gadget"
+  port.menu->input(tf::kMenuDown);
   submit_frame(640);
   seen = capture_when([&] { return is_panel(at(641, 357)); });
   EXPECT_TRUE(tftest::write_png("controls_keyboard.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the keyboard tab never reached the window; at (641, 357) " << std::hex << at(641, 357);
-  tf::settings_menu_input(tf::kMenuOpenClose);
+  port.menu->input(tf::kMenuOpenClose);
 }
 
 TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {

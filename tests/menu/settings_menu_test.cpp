@@ -382,12 +382,12 @@ TEST(PortMenu, QuitGameAsksTheRuntimeToQuit) {
   HostUpdate update(port, input, rumble, calls);
   rt::game_hold_flag.store(true);
   update.handle_menu_action(kMenuOpenClose);
-  ASSERT_TRUE(settings_menu_is_open());
+  ASSERT_TRUE(port.menu->is_open());
   update.handle_menu_action(kMenuUp);
   update.handle_menu_action(kMenuSelect);
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(rt::game_hold_flag.load());
-  EXPECT_FALSE(settings_menu_is_open());
+  EXPECT_FALSE(port.menu->is_open());
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
     tf::renderer::RT64Context ctx(rdram, handle, false, port.renderer->services, port.renderer->switches);
     ASSERT_TRUE(ctx.is_valid());
     ASSERT_TRUE(ctx.application()->vulkan);
-    if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-    tf::settings_menu_input(tf::kMenuDown);
-    tf::settings_menu_input(tf::kMenuDown);
+    if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
     const int w = tf::kWindowWidth, h = tf::kWindowHeight;
     std::vector<uint8_t> rgb;
     auto at = [&](int x, int y) {
@@ -101,7 +101,7 @@ TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
     ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
     const uint32_t sky = at(20, 20);
     EXPECT_GT((sky & 255) + ((sky >> 8) & 255), 200u) << "the game's sky beside the panel";
-    tf::settings_menu_input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuOpenClose);
     ctx.shutdown();
   }
   SDL_DestroyWindow(window);
