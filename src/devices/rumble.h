@@ -21,7 +21,7 @@ float next_rumble_level(float level, bool on);
 class Rumble {
  public:
   // trace_rumble: TF_TRACE_RUMBLE was set. The Port's pad_mutex guards the
-  // pads; its game memory is the one the menu's test looks at.
+  // pads; the rumble test dumps the controller records of its game memory.
   Rumble(Port& port, PortInput& input, const DeviceCalls& calls, bool trace_rumble);
 
   // set_rumble callback (game thread).

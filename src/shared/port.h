@@ -120,6 +120,13 @@ struct Port {
   Part<SettingsMenu> menu;       // the settings menu
 };
 
+// Outside the Port stay only what belongs to the process itself: the crash
+// reporter's and the thread dump's state (diag/crash_state.h and its
+// neighbours), read and written inside signal handlers, which may run before
+// a Port exists and after it is gone; fatal_exit's choice of the error box
+// (set by the program's own main); the debug ring's clock origin (fixed
+// before main); and the host layer's signal and stack hooks.
+
 // The one process-wide pointer to the port's state, for the callbacks that
 // receive no context of their own: the guest hooks at their addresses, the
 // runtime's start callbacks and hooks, and fatal_exit. port_main sets it to
