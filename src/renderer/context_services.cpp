@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "src/diag/device_lost.h"
-#include "src/diag/ring_log.h"
+#include "src/diag/diag_state.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/port.h"
 
@@ -29,7 +29,7 @@ void ContextServices::menu_redraw_release() {
   if (m_menu.redraw_release) m_menu.redraw_release();
 }
 void ContextServices::ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c) {
-  tf::ring_log_event(what, a, b, c);
+  if (m_port && m_port->diag) m_port->diag->ring.record(what, a, b, c);
 }
 float ContextServices::expand_aspect_ratio() { return m_port ? m_port->expand_aspect_ratio.load() : 0.0f; }
 uint64_t ContextServices::monotonic_ns() {

@@ -49,7 +49,7 @@ class ContextServices {
   virtual bool menu_redraw_begin();
   virtual void menu_redraw_release();
 
-  // Into the process's ring.
+  // Into the Port's debug ring; nowhere without a Port.
   virtual void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
   virtual float expand_aspect_ratio();
   virtual uint64_t monotonic_ns();
