@@ -1,11 +1,11 @@
 #include "src/diag/menu_script.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
 
 #include "src/diag/script_time.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -46,13 +46,13 @@ MenuScript::MenuScript(const char* text, MenuScriptCalls calls) : m_text(text ? 
 
 void MenuScript::run_step(const MenuScriptStep& step) {
   if (step.text.empty()) {
-    fprintf(stderr, "[tf] menu script at %u ms: key %d\n", step.time, step.action);
+    log_line(LogTag::tf, "menu script at %u ms: key %d", step.time, step.action);
     m_calls.handle_menu_action(step.action);
     return;
   }
   const char* name = step.text.c_str() + kCaptureTag;
   int result = step.text[0] == 'p' ? m_calls.swap_pad_buttons(name) : m_calls.capture_key_binding(name);
-  fprintf(stderr, "[tf] menu script at %u ms: %s -> %d\n", step.time, step.text.c_str(), result);
+  log_line(LogTag::tf, "menu script at %u ms: %s -> %d", step.time, step.text.c_str(), result);
   if (result == 1) m_calls.apply_settings();
 }
 

@@ -12,7 +12,6 @@
 #include "src/rom/prepare_output.h"
 #include "lib/runtime/rom_byte_order.h"
 #include "src/rom/setup_marker.h"
-#include "src/shared/port_state.h"
 #include "src/rom/zip_rom.h"
 
 namespace tf {
@@ -46,8 +45,8 @@ std::string wrong_identity_message(const std::vector<uint8_t>& image) {
 
 }  // namespace
 
-int run_rom_setup(const std::filesystem::path& data_folder) {
-  return run_rom_setup(data_folder, rom_path, runtime_rom_calls(), host_rom_file_ops());
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom) {
+  return run_rom_setup(data_folder, rom, runtime_rom_calls(), host_rom_file_ops());
 }
 
 int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,

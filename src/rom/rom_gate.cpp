@@ -1,12 +1,12 @@
 #include "src/rom/rom_gate.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include "build_config.h"
 #include "src/rom/setup_marker.h"
 #include "src/shared/game_id.h"
 #include "src/rom/zip_rom.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -20,7 +20,7 @@ constexpr int kSelectNotWritten = 4;
 constexpr int kSelectPathTooLong = 8;
 
 void warn_marker_left(const std::filesystem::path& setup_done) {
-  fprintf(stderr, "[tf] could not remove %s: the launcher may still count the game as set up\n",
+  log_line(LogTag::tf, "could not remove %s: the launcher may still count the game as set up",
           setup_done.string().c_str());
 }
 
@@ -93,7 +93,7 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   // said, like one that cannot be removed.
   if (marker_moved && rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid &&
       !write_setup_done(data_folder, ops))
-    fprintf(stderr, "[tf] could not write %s: the launcher may not count the game as set up\n",
+    log_line(LogTag::tf, "could not write %s: the launcher may not count the game as set up",
             setup_done.string().c_str());
   return {};
 }

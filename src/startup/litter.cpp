@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string_view>
 #include <system_error>
 
@@ -10,6 +9,7 @@
 #include "src/host/process.h"
 #include "src/host/temp_names.h"
 #include "src/rom/zip_rom.h"
+#include "src/shared/log.h"
 #include "src/startup/startup.h"
 
 namespace tf {
@@ -47,7 +47,7 @@ int remove_litter_of_ended_runs(const std::filesystem::path& data_folder) {
   // Prepare mode unpacks zips in the temp folder; nothing else of ours goes there.
   std::filesystem::path temp = host::temp_folder();
   if (!temp.empty()) removed += remove_litter_in(temp, is_unpacked_rom_kind);
-  if (removed > 0) fprintf(stderr, "[tf] removed %d temporary files left by runs that were stopped\n", removed);
+  if (removed > 0) log_line(LogTag::tf, "removed %d temporary files left by runs that were stopped", removed);
   return removed;
 }
 

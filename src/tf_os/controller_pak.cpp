@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -16,6 +15,9 @@
 #include "src/host/temp_names.h"
 #include "lib/runtime/runtime.h"
 #include "src/diag/ring_log.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -158,7 +160,7 @@ int32_t ControllerPak::write_block(uint32_t channel, uint16_t block, const uint8
 void ControllerPak::report_write_error() {
   if (m_write_error_reported) return;
   m_write_error_reported = true;
-  fprintf(stderr, "[tf] could not write the Controller Pak file (disk full or file locked?)\n");
+  log_line(LogTag::tf, "could not write the Controller Pak file (disk full or file locked?)");
 }
 
 void ControllerPak::begin_operation() {
@@ -197,7 +199,7 @@ void ControllerPak::end_operation() {
   // The game was told the operation's writes were done: the image keeps
   // them, and the next write (or read) writes the whole file again.
   m_stale = true;
-  fprintf(stderr, "[tf] could not write the Controller Pak file; the next save tries again\n");
+  log_line(LogTag::tf, "could not write the Controller Pak file; the next save tries again");
 }
 
 bool ControllerPak::read_file_start(ControllerPakImage& out, int* open_error) {
@@ -236,18 +238,17 @@ void ControllerPak::pak_load_file() {
     if (kept.empty()) {
       m_saving_off = true;
       m_image = pak_default_image();
-      fprintf(stderr,
-              "[tf] the Controller Pak file could not be read or moved aside; it is left as it is and saving is off\n");
+      log_line(LogTag::tf, "the Controller Pak file could not be read or moved aside; it is left as it is and saving is off");
       return;
     }
-    fprintf(stderr, "[tf] the Controller Pak file could not be read; kept as %s, a new pak was made\n",
+    log_line(LogTag::tf, "the Controller Pak file could not be read; kept as %s, a new pak was made",
             kept.filename().c_str());
   }
 
   m_image = pak_default_image();
   m_new_unsaved = true;
   if (!pak_write_whole_file(false))
-    fprintf(stderr, "[tf] could not write the Controller Pak file; the next save tries again\n");
+    log_line(LogTag::tf, "could not write the Controller Pak file; the next save tries again");
 }
 
 bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
@@ -258,7 +259,7 @@ bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
     int r = pak_write_in_place(block, inject ? kWriteDamaged : kWriteImage, previous);
     if (r == kInPlaceDone) return true;
     if (r == kInPlaceNoFile) {
-      if (inject) fprintf(stderr, "[tf] pak fail test: write %u could not open the file, nothing injected\n", n);
+      if (inject) log_line(LogTag::tf, "pak fail test: write %u could not open the file, nothing injected", n);
     } else {
       // The block on disk may be damaged: put the previous bytes back there.
       std::memcpy(block_bytes(block), previous, kPakBlockSize);
@@ -266,8 +267,7 @@ bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
               kInPlaceDone &&
           !pak_write_whole_file(inject && fail.fail_stage > 2)) {
         m_stale = true;
-        fprintf(stderr,
-                "[tf] the Controller Pak file may hold a half-written block; the next save rewrites the whole pak\n");
+        log_line(LogTag::tf, "the Controller Pak file may hold a half-written block; the next save rewrites the whole pak");
       }
       if (inject) pak_fail_report("write failed", block);
       return false;
@@ -391,7 +391,7 @@ bool ControllerPak::move_image_into_place(const std::filesystem::path& tmp, int 
     m_ops.remove_file(tmp);
     if (m_ops.path_state(path) != host::PathState::absent && !m_saving_off) {
       m_saving_off = true;
-      fprintf(stderr, "[tf] a Controller Pak file this copy did not load appeared; it is left as it is and saving is off\n");
+      log_line(LogTag::tf, "a Controller Pak file this copy did not load appeared; it is left as it is and saving is off");
     }
     return false;
   }
@@ -402,29 +402,34 @@ bool ControllerPak::move_image_into_place(const std::filesystem::path& tmp, int 
 void ControllerPak::pak_fail_report(const char* message, uint16_t block) {
   ControllerPakImage disk;
   bool matches = read_file_start(disk) && disk == m_image;
-  fprintf(stderr, "[tf] pak fail test: %s, block %u, write %u (stage %d); disk %s image%s\n", message,
+  log_line(LogTag::tf, "pak fail test: %s, block %u, write %u (stage %d); disk %s image%s", message,
           static_cast<unsigned>(block), m_write_count, m_config.fail.fail_stage, matches ? "matches" : "DIFFERS FROM",
           m_stale ? " (stale, next write rewrites all)" : "");
 }
 
-ControllerPak& port_pak() {
-  static ControllerPak* pak = new ControllerPak(PakConfig{rt::config_folder(), std::getenv("TF_NOPAK") != nullptr,
-                                                          pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))});
-  return *pak;
+PakConfig pak_config_from_environment(const std::filesystem::path& folder) {
+  return PakConfig{folder, std::getenv("TF_NOPAK") != nullptr, pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))};
 }
 
-void pak_lock_taken() { port_pak().begin_operation(); }
-void pak_lock_given() { port_pak().end_operation(); }
+namespace {
+
+// Hooks and callbacks of the runtime: the Port is the process's.
+ControllerPak& process_pak() { return *process_port().os->pak; }
+
+}  // namespace
+
+void pak_lock_taken() { process_pak().begin_operation(); }
+void pak_lock_given() { process_pak().end_operation(); }
 
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
-  g.set_v0(port_pak().probe(g.a1()));
+  g.set_v0(process_pak().probe(g.a1()));
 }
 
 void pak_read_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
-  int32_t r = port_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
+  int32_t r = process_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
   if (r == kPakDone) gmem::copy_from_host(rdram, g.a3(), bytes, kPakBlockSize);
   g.set_v0(r);
 }
@@ -433,7 +438,7 @@ void pak_write_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
   gmem::copy_to_host(rdram, bytes, g.a3(), kPakBlockSize);
-  g.set_v0(port_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
+  g.set_v0(process_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
 }
 
 }  // namespace tf

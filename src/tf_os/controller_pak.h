@@ -64,6 +64,8 @@ struct PakConfig {
   bool no_pak = false;           // TF_NOPAK: there is no pak at all
   PakFailSetting fail;
 };
+// The folder with TF_NOPAK and TF_PAK_FAIL.
+PakConfig pak_config_from_environment(const std::filesystem::path& folder);
 
 class ControllerPak {
  public:
@@ -128,15 +130,14 @@ class ControllerPak {
   bool m_operation_replaces = false;
 };
 
-// The process's pak: the data folder, TF_NOPAK and TF_PAK_FAIL, read on first use.
-ControllerPak& port_pak();
 // The game holds its controller lock for each whole pak operation: taking it
-// and giving it back begin and end an operation of port_pak(). Start-up
-// installs them on the lock's queue.
+// and giving it back begin and end an operation of the process's Port's pak.
+// Start-up installs them on the lock's queue.
 void pak_lock_taken();
 void pak_lock_given();
 
-// Hooks of the game's pak file system, in the translated shape.
+// Hooks of the game's pak file system, in the translated shape, on the
+// process's Port's pak.
 // a1 channel -> v0 0 present, 1 none.
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx);
 // a1 channel, a2 block, a3 guest buffer -> v0 0 done, 1 no pak.

@@ -15,13 +15,15 @@
 #include <thread>
 
 #include "src/diag/task_start.h"
-#include "src/shared/port_state.h"
+#include "src/diag/diag_state.h"
 #include "tests/kernel/support/kernel_test.h"
 #include "tests/kernel/support/paced_renderer.h"
 #include "tests/runtime/game_entry.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "src/tf_os/entry.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void start_on_first_update(void*) {
 // the entry would put real routines back over this test's fakes.
 void entry_keeping_fakes(uint8_t* rdram, recomp_context* ctx) {
   static const tf::EntryCalls calls{rt::map_code_view, [](uint32_t, uint32_t, uint32_t) {}};
-  tf::enter_game(rdram, ctx, calls);
+  tf::enter_game(tf::process_port(), rdram, ctx, calls);
 }
 
 class BootToFramesTest : public tftest::GuestTest {
@@ -51,6 +53,8 @@ class BootToFramesTest : public tftest::GuestTest {
     fs::create_directories(folder);
     g_paced_renderer = &renderer;
     g_start_asked.store(false);
+    port.os.make();
+    port.diag.make(port);
   }
   void TearDown() override {
     if (runner.joinable()) {
@@ -85,7 +89,6 @@ class BootToFramesTest : public tftest::GuestTest {
     ASSERT_EQ(runtime->select_rom(folder / "rom.z64", rttest::kGameId), 0);
     services.install(SchedulerUse::real);
     tftest::capture_ring_events();
-    tf::os_hook_state().reset();
 
     rt::RuntimeStartConfig config;
     config.gfx.update_gfx = start_on_first_update;
@@ -122,6 +125,10 @@ class BootToFramesTest : public tftest::GuestTest {
     EXPECT_FLOAT_EQ(w::frame_step.get(g), static_cast<float>(delay * 15) / kFrameRate);
   }
 
+  // The entry, the hooks and the task start find their state in the
+  // process's Port.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
   fs::path folder;
   PacedRenderer renderer;
   std::unique_ptr<rt::Runtime> runtime;
@@ -130,7 +137,7 @@ class BootToFramesTest : public tftest::GuestTest {
 };
 
 TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDelays) {
-  const uint32_t started_before = tf::graphics_task_count.load();
+  const uint32_t started_before = port.graphics_task_count.load();
   boot();
   renderer.set_delay(2);
   run(60);
@@ -163,7 +170,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
     EXPECT_EQ(t.task[guest::os::Task::data_size.off / 4], t.list.size() * 8);
   }
-  EXPECT_EQ(tf::graphics_task_count.load() - started_before, tasks.size()) << "every frame through the task start";
+  EXPECT_EQ(port.graphics_task_count.load() - started_before, tasks.size()) << "every frame through the task start";
 
   // Each frame's done message makes the main thread submit the next one.
   int frame_dones = 0, retraces = 0;

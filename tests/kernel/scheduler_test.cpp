@@ -19,6 +19,8 @@
 #include "game/kernel/thread_priorities.h"
 #include "game/kernel/worker.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ uint32_t frame(uint32_t i) { return kernel::GameState::base + FrameRecord::size 
 
 class SchedulerTest : public rttest::RuntimeTest {
  protected:
+  // The console-OS hooks the scheduler's start calls keep their state in the
+  // process's Port.
+  tftest::TestPort tp;
+  tf::OsState& os_state = tp.port.os.make();
+
   struct Started {
     uint32_t task;
     int tick;

@@ -15,7 +15,9 @@
 #include "src/devices/window.h"
 #include "src/menu/settings_menu.h"
 #include "src/renderer/rt64_context.h"
-#include "src/shared/port_state.h"
+#include "src/devices/device_state.h"
+#include "src/startup/port_parts.h"
+#include "tests/shared/test_port.h"
 #include "src/startup/startup.h"
 #include "tests/renderer/vulkan/agreement.h"
 #include "tests/support/guest_test.h"
@@ -50,11 +52,17 @@ void build_frame(uint8_t* rdram) {
 TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
   if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
   ASSERT_NE(getenv("DISPLAY"), nullptr) << "run on an X server (tests/support/with_xvfb.sh)";
+  // The program's Port, as start-up makes it: the window, the menu and the
+  // renderer's services are its parts.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
+  tf::make_port_parts(port);
   tf::init_sdl_video();
   const rt::WindowHandle handle = tf::open_game_window(nullptr);
-  ASSERT_TRUE(SDL_GetWindowFlags(tf::game_window) & SDL_WINDOW_VULKAN) << "the game window has no Vulkan surface";
+  SDL_Window* const window = port.devices->window.window;
+  ASSERT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_VULKAN) << "the game window has no Vulkan surface";
   uint8_t* rdram = tftest::fresh_guest_memory();
-  tf::install_menu_overlay();
+  tf::install_menu_overlay(port);
   rt::GraphicsConfig config = rt::get_graphics_config();
   config.api_option = 2;  // api = vulkan
   rt::set_graphics_config(config);
@@ -62,12 +70,12 @@ TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
   vi[0] = 0x3202, vi[1] = (vktest::kImage & 0xFFFFFF) + kWidth * 2, vi[2] = kWidth;
   vi[10] = (0x23u << 16) | (0x23u + 480), vi[13] = 0x800;
   {
-    tf::renderer::RT64Context ctx(rdram, handle, false);
+    tf::renderer::RT64Context ctx(rdram, handle, false, port.renderer->services, port.renderer->switches);
     ASSERT_TRUE(ctx.is_valid());
     ASSERT_TRUE(ctx.application()->vulkan);
-    if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-    tf::settings_menu_input(tf::kMenuDown);
-    tf::settings_menu_input(tf::kMenuDown);
+    if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
     const int w = tf::kWindowWidth, h = tf::kWindowHeight;
     std::vector<uint8_t> rgb;
     auto at = [&](int x, int y) {
@@ -78,7 +86,7 @@ TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
     bool seen = false;
     for (int i = 0; i < 300 && !seen; i++) {
       build_frame(rdram);
-      tf::graphics_task_count.fetch_add(1);
+      port.graphics_task_count.fetch_add(1);
       uint32_t words[16] = {1};
       words[4] = 0x80001000, words[6] = 0x80002000, words[12] = vktest::kList;
       uint8_t task[64];
@@ -87,17 +95,18 @@ TEST(VulkanMenuWindow, TheSettingsMenuOverAFramePresentedByTheVulkanDevice) {
       ctx.update_screen();
       SDL_PumpEvents();
       SDL_Delay(10);
-      seen = tftest::capture_window(tf::game_window, w, h, rgb) && (at(1067, 885) == 0x181821u);
+      seen = tftest::capture_window(window, w, h, rgb) && (at(1067, 885) == 0x181821u);
     }
     EXPECT_TRUE(tftest::write_png("vulkan_menu_open.png", w, h, rgb));
     ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
     const uint32_t sky = at(20, 20);
     EXPECT_GT((sky & 255) + ((sky >> 8) & 255), 200u) << "the game's sky beside the panel";
-    tf::settings_menu_input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuOpenClose);
     ctx.shutdown();
   }
-  SDL_DestroyWindow(tf::game_window);
-  tf::game_window = nullptr;
+  SDL_DestroyWindow(window);
+  SDL_DelEventWatch(tf::key_release_watch, &port.devices->input);
+  SDL_DelEventWatch(tf::enter_key_watch, &port.devices->input);
   SDL_Quit();
 }
 

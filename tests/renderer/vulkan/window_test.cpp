@@ -23,6 +23,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/x_capture.h"
 #include "tools/dlkit/dl.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -75,7 +76,10 @@ TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
   use_vulkan();
   {
     testing::internal::CaptureStderr();
-    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    // The program's services and switches, as the Port's renderer part holds them.
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ctx.is_valid());
     EXPECT_EQ(ctx.get_chosen_api(), 2);
@@ -125,7 +129,10 @@ TEST(VulkanWindow, AutomaticLeavesACpuOnlyVulkanToTheSoftwareDevice) {
   rt::set_graphics_config(config);
   {
     testing::internal::CaptureStderr();
-    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    // The program's services and switches, as the Port's renderer part holds them.
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ctx.is_valid());
     EXPECT_EQ(ctx.get_chosen_api(), 0);
@@ -154,7 +161,10 @@ void present_until_lost() {
   build_frame(rdram);
   set_vi_registers();
   use_vulkan();
-  tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+  // The program's services and switches, as the Port's renderer part holds them.
+  tftest::TestPort tp;
+  tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+  tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
   if (!ctx.application() || !ctx.application()->vulkan) _exit(92);
   submit(ctx);
   for (int i = 0; i < 5; i++) ctx.update_screen();
