@@ -3,7 +3,7 @@
 // picture, three layers deep. Arguments: scale (1, 2, 4) and drawing
 // threads (1, or 0 for one per core). "frame_share" is the share of a
 // 16.7 ms frame one list takes; the goal is under 0.25 at scale 4 on every
-// core and at scale 1 on one. "picture" is a hash of the guest image and the
+// core (and on 8) and at scale 1 on one. "picture" is a hash of the guest image and the
 // host target: a faster rasteriser must leave it as it was.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/frame_counters.h"
 #include "lib/guest/mem.h"
 #include "lib/renderer/software_device.h"
 #include "lib/runtime/port/guest_memory.h"
@@ -97,20 +98,7 @@ void DrawFrame(benchmark::State& state) {
     device.process(rdram, kList & 0xFFFFFF, 0, rsp, out);
     rsp = RT64::RspState{};
   }
-  state.counters["frame_ms"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["frame_share"] = benchmark::Counter(static_cast<double>(state.iterations()) * 0.0167,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["threads"] = static_cast<double>(device.queue.threads());
-  // What was drawn, so that changes to the rasteriser can be checked for the same picture.
-  uint32_t hash = 2166136261u;
-  auto add = [&hash](const uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; i++) hash = (hash ^ p[i]) * 16777619u;
-  };
-  add(gmem::host_ptr(rdram, kImage), 320 * 240 * 2);
-  if (const RT64::Target* t = device.targets.find(kImage & 0xFFFFFF)) add(t->pixels.data(), t->pixels.size());
-  state.counters["picture"] = static_cast<double>(hash & 0xFFFFFF);
-  state.counters["triangles"] = static_cast<double>(device.rdp.triangles) / static_cast<double>(state.iterations());
+  benchframe::frame_counters(state, device, rdram, kImage);
 }
 BENCHMARK(DrawFrame)
     ->ArgNames({"scale", "threads"})
@@ -120,6 +108,7 @@ BENCHMARK(DrawFrame)
     ->Args({1, 0})
     ->Args({2, 0})
     ->Args({4, 0})
+    ->Args({4, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -11,14 +11,18 @@ if(TF_CCACHE AND NOT DEFINED CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
+file(RELATIVE_PATH TF_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" TF_SOURCE_FROM_BUILD "${TF_SOURCE_FROM_BUILD}")
 add_compile_options(-Wall -Wextra
   # Guest arithmetic wraps as the console's does; float operations are done one
   # at a time in IEEE single/double, never contracted or reassociated.
   -fwrapv -ffp-contract=off -fno-fast-math
   -fno-omit-frame-pointer
   # __FILE__ from the repository root: the routine registry and fatal reports
-  # name sources the same way in every checkout.
-  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+  # name sources the same way in every checkout. Through ccache the compiler
+  # sees sources relative to the build folder.
+  -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
+  -fmacro-prefix-map=${TF_SOURCE_FROM_BUILD}/=)
 add_link_options(-rdynamic)
 
 if(TF_SANITIZE)
@@ -47,6 +51,8 @@ add_library(tf_game_all INTERFACE)
 function(tf_guest_library name)
   add_library(${name} OBJECT ${ARGN})
   target_link_libraries(${name} PUBLIC tf_game_guest)
+  # The precompiled header of game/CMakeLists.txt.
+  target_precompile_headers(${name} REUSE_FROM tf_game_pch)
   # An object library in an interface passes on its usage requirements only;
   # the objects themselves travel as interface sources.
   target_link_libraries(tf_game_all INTERFACE ${name})

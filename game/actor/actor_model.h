@@ -37,7 +37,6 @@ inline constexpr float kShadowFarthest = 20000.0f;
 
 // Game data and globals.
 namespace actor_model_data {
-inline constexpr uint32_t kClipTableTag = 0x800A7BD4;
 inline constexpr guest::Global<float> kShadowMaxHeight{0x800A7C54};
 inline constexpr guest::Global<float> kShadowSineScale{0x800A7C58};
 inline constexpr guest::Global<float> kShadowAlphaScale{0x800A7C5C};

@@ -20,7 +20,6 @@ inline constexpr guest::Global<float> kUprightW{0x800A7BC4};        // Kc: w of 
 inline constexpr guest::Global<float> kGroundTurnRate{0x800A7BC8};  // Kd: orientation rate on the ground
 inline constexpr guest::Global<float> kAirTurnRate{0x800A7BCC};     // Ke: in the air or held upright
 inline constexpr guest::Global<float> kTurnMax{0x800A7BD0};         // Kf: that fraction's bound
-inline constexpr uint32_t kModelTag = 0x800A7B88;                   // res_get's name tag for the bank
 }  // namespace update_data
 
 inline constexpr uint16_t kTypeSnapsUpright = 1000;  // in state 2 it stands upright at once

@@ -33,7 +33,6 @@ namespace {
 constexpr uint32_t kWait = 1;
 constexpr int16_t kClipWeight = 10;
 constexpr int32_t kNoNode = -1;
-constexpr uint32_t kBroadcastUnused = 0xFFFFFFFF;
 
 uint32_t res_get(Guest& g, uint32_t key, uint32_t size) {
   return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread, kWait);

@@ -26,8 +26,6 @@ inline constexpr int32_t kBankClips = 1;
 
 // Name tags of the requests (game data).
 namespace anim_select_data {
-inline constexpr uint32_t kHeaderTag = 0x800A7B9C;
-inline constexpr uint32_t kBankLoadTag = 0x800A7BB0;
 }  // namespace anim_select_data
 
 inline constexpr int32_t kNoClip = -1;

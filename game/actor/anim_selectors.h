@@ -22,12 +22,14 @@ inline constexpr guest::Field<uint16_t> m5e{0x5E};
 inline constexpr guest::Field<uint16_t> m60{0x60};
 inline constexpr guest::Field<uint16_t> m62{0x62};
 inline constexpr guest::Field<uint16_t> m64{0x64};
+inline constexpr guest::Field<uint16_t> m66{0x66};  // also the creature's medium chance word 18
 inline constexpr guest::Field<uint16_t> m68{0x68};  // also three 5-bit behaviour-mode fields
 inline constexpr guest::Field<uint16_t> m6a{0x6A};
 inline constexpr guest::Field<uint16_t> m6c{0x6C};
 inline constexpr guest::Field<uint16_t> m6e{0x6E};
 inline constexpr guest::Field<uint16_t> m70{0x70};
 inline constexpr guest::Field<int16_t> m72{0x72};   // signed: bit 15 widens to bits 16..31
+inline constexpr guest::Field<uint16_t> m72_unsigned{0x72};  // as func_002428A4 reads it
 inline constexpr guest::Field<int16_t> m74{0x74};
 inline constexpr guest::Field<int32_t> fixed_anim{0x1C};  // creature block: the type's one animation, 0 none
 }  // namespace desc_masks

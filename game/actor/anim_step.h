@@ -12,10 +12,8 @@ namespace game::actor {
 
 // Game data read here.
 namespace anim_step_data {
-inline constexpr uint32_t kClipTableTag = 0x800A7BD4;         // name tag of the clip-table request
 inline constexpr guest::Global<float> kBlendC1{0x800A7BE8};   // the blend curve's cubic term
 inline constexpr guest::Global<float> kBlendC2{0x800A7BEC};   // and its square term
-inline constexpr uint32_t kBankTag = 0x800A7B88;              // name tag of the bank request
 }  // namespace anim_step_data
 
 // MoverParams records the moves choose from (collision records, game data).

@@ -12,6 +12,7 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/math/quat.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
 
@@ -23,6 +24,7 @@ using game::collision::CollisionResult;
 using game::collision::MoverParams;
 using game::collision::MoverState;
 using game::collision::Quad;
+using game::math::Quat;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
@@ -61,10 +63,10 @@ void turn_corners(Guest& g, uint32_t box, uint32_t corners) {
   const uint32_t yaw = f.addr(0), inner = f.addr(kQuat), q = f.addr(2 * kQuat);
   const uint32_t rot_x = f.addr(3 * kQuat), rot_q = rot_x + kMtx, m = rot_q + kMtx;
   const float half = g.read(box, Actor::heading) * g.f32(kHalfAngle);
-  g.write_f32(yaw + 0x0, 0.0f);
-  g.write_f32(yaw + 0x4, call_guest<float>(g, sym::sinf, half));
-  g.write_f32(yaw + 0x8, 0.0f);
-  g.write_f32(yaw + 0xC, call_guest<float>(g, sym::cosf, half));
+  g.write(yaw, Quat::x, 0.0f);
+  g.write(yaw, Quat::y, call_guest<float>(g, sym::sinf, half));
+  g.write(yaw, Quat::z, 0.0f);
+  g.write(yaw, Quat::w, call_guest<float>(g, sym::cosf, half));
   // quat_mul(out, a, b) is b (x) a.
   call_guest(g, sym::quat_mul, inner, box + Actor::base_quat.off, yaw);
   call_guest(g, sym::quat_mul, q, inner, box + Actor::tilt.off);

@@ -24,7 +24,6 @@ inline constexpr uint16_t kType2003 = 2003, kType2004 = 2004, kType1018 = 1018;
 
 // Game data of the look-at, transform, draw and contact callbacks.
 namespace look_data {
-inline constexpr uint32_t kBankTag = 0x800A8A90;            // name tag of the bank request
 inline constexpr Global<float> kEyeShare{0x800A8AA4};       // of the collision height
 inline constexpr Global<float> kYawLow{0x800A8AA8};
 inline constexpr Global<float> kYawHigh{0x800A8AAC};

@@ -13,8 +13,6 @@ namespace game::actor {
 // Game data read here.
 namespace draw_data {
 inline constexpr guest::Global<float> kLightHeight{0x800A7C40};   // part of the collision height
-inline constexpr uint32_t kVertexColoursTag = 0x800A7C44;         // name tags of the requests
-inline constexpr uint32_t kModelTag = 0x800A7C74;
 inline constexpr guest::Global<float> kHalfAngle{0x800A7CBC};     // heading to quaternion half-angle
 }  // namespace draw_data
 
@@ -22,7 +20,6 @@ inline constexpr uint16_t kTypeNoShadow = 1014;
 inline constexpr uint16_t kTypeDrawnByActor = 1000;  // with behaviour byte 7: model_draw_actor
 inline constexpr uint8_t kBehaviourDrawnByActor = 7;
 inline constexpr uint32_t kModelFlags = 8;
-inline constexpr uint32_t kVertexColourQueueMode = 8;  // draw_queue_push's last word
 
 void actor_draw(guest::Guest& g, uint32_t actor, uint32_t view);
 void actor_draw_part(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t record);

@@ -29,7 +29,6 @@ inline constexpr Global<float> kLookNoneW{0x800A7C20};     // w of the turn when
 inline constexpr Global<float> kFloatConst{0x800A7CC0};
 inline constexpr Global<float> kScaleFactor{0x800A7CC4};
 inline constexpr Global<float> kNoBankValue{0x800A7CC8};
-inline constexpr uint32_t kBankTag = 0x800A7B88;           // name tag of the animation bank's requests
 // Ground and platforms.
 inline constexpr Global<float> kPlatformLowerReach{0x800A801C};
 inline constexpr Global<float> kPlatformUpperReach{0x800A8020};

@@ -77,7 +77,7 @@ GUEST_ROUTINE(func_00246D14);
 void func_00247A68(Guest&) {}
 GUEST_ROUTINE(func_00247A68);
 
-/// 0x002471E0 func_002471E0: a0 actor, a1 controller, a2 passed on. Shown
+/// 0x002471E0 func_002471E0: a0 actor, a1 controller (a2 not read). Shown
 /// and sent to state 2 while its bit is clear and it is still in state 0.
 void func_002471E0(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;
@@ -138,7 +138,7 @@ void func_0024BA0C(Guest& g, uint32_t actor, uint32_t c) {
 }
 GUEST_ROUTINE(func_0024BA0C);
 
-/// 0x0024BAB8 func_0024BAB8: a0, a1, a2 passed on. Shown and sent to state 1
+/// 0x0024BAB8 func_0024BAB8: a0 actor, a1 controller (a2 not read). Shown and sent to state 1
 /// while its bit is clear and it is still in state 0.
 void func_0024BAB8(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   if (object_bit_test(g, actor) == 1 || g.read(c, C::state) != 0) return;

@@ -83,8 +83,6 @@ inline constexpr guest::Global<float> kShadowK1{0x800A8124};
 inline constexpr guest::Global<float> kShadowK2{0x800A8128};
 inline constexpr guest::Global<float> kShadowK3{0x800A812C};
 inline constexpr guest::Global<float> kShadowK4{0x800A8130};
-inline constexpr uint32_t kModelHeaderTag = 0x800A8134;  // name tags of the model header and model loads
-inline constexpr uint32_t kModelTag = 0x800A8148;
 // Grow-in: timer rate, timer end, timer to scale, final scale; the update's
 // set and the stand-alone grow step's.
 struct GrowConstants {

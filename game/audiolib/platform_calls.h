@@ -32,11 +32,6 @@ inline uint32_t virtual_to_physical(guest::Guest& g, uint32_t addr) {
   return guest::call_guest<uint32_t>(g, sym::virtual_to_physical_recomp, addr);
 }
 
-// The texts of the game's reports and their line numbers are not known;
-// the report is empty, so nothing reads them.
-inline constexpr uint32_t kUnknownReportText = 0;
-inline constexpr int32_t kUnknownReportLine = 0;
-
 inline void report_failure(guest::Guest& g) {
   guest::call_guest(g, sym::assert_report, guest::unread, guest::unread, guest::unread);
 }

@@ -13,7 +13,8 @@ namespace game::audiolib {
 using guest::Field;
 using guest::Guest;
 
-// Built by the sound manager, read by synth_new.
+// Built by the sound manager, whose audio manager completes dma_factory and
+// output_rate; read by synth_new.
 struct SynthConfig {
   static constexpr Field<int32_t> max_client_voices{0x00};  // not read by the synthesizer
   static constexpr Field<int32_t> physical_voices{0x04};

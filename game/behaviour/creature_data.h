@@ -43,7 +43,6 @@ inline constexpr Global<float> kChildScale{0x800AA130};
 inline constexpr Global<float> kChildResizeDuration{0x800AA188};
 inline constexpr Global<float> kChildResizeTime{0x800AA18C};
 // Sweep.
-inline constexpr uint32_t kModelTag = 0x800AA190;  // res_get's name tag
 inline constexpr Global<float> kDropStep{0x800AA1A8};
 inline constexpr Global<float> kArriveBelow{0x800AA1AC};
 inline constexpr Global<float> kArriveAbove{0x800AA1B0};

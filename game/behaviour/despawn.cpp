@@ -18,8 +18,8 @@ namespace {
 constexpr uint32_t kTriggerOutOfPlay = 1;  // the placement events' trigger bit for an actor taken out of play
 }  // namespace
 
-/// 0x00288004 actor_despawn: a0 actor, a1 its controller, a2 instigator
-/// (handed to the placement events unchanged, 0 from the level code). Marks
+/// 0x00288004 actor_despawn: a0 actor, a1 its controller, a2 the instigator,
+/// which the game hands to the placement events and nothing there reads. Marks
 /// the controller out of play, hides the actor, tells its parent, gives a
 /// pooled record back, then fires the actor's events with trigger 1. A
 /// second call repeats the parent notice, the release and the events.

@@ -25,7 +25,6 @@ using kernel::GameState;
 
 namespace {
 
-constexpr uint32_t kUnusedA3 = 0xFFFFFFFFu;
 
 // Broadcasts are forced while a pause menu counts in play mode.
 bool broadcasts_forced(const Guest& g) {

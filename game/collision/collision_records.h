@@ -352,7 +352,6 @@ inline constexpr uint32_t kTopNormalY = 0x800A9E4C;    // an object's top met fr
 }  // namespace actors_hook_data
 
 namespace boxes_hook_data {
-inline constexpr uint32_t kLocalBoxTag = 0x800A9E68;  // res_get's name tag for an object's local box
 }  // namespace boxes_hook_data
 
 namespace models_hook_data {

@@ -30,6 +30,8 @@ using game::actor::Actor;
 using game::actor::ActorStateController;
 using kernel::MemHandle;
 using game::math::Aabb;
+using game::math::Mtx44;
+using game::math::MtxFixed;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
@@ -147,8 +149,8 @@ GUEST_ROUTINE(collide_box_faces);
 /// mask, through its node matrix; otherwise one box for the whole object
 /// (the local box through the world matrix, or the world box without it).
 void collide_actor_boxes(Guest& g, uint32_t q, uint32_t obj, uint32_t pos, uint32_t box) {
-  GuestFrame f(g, BoxCorners::size + 0x40 + Aabb::size);
-  const uint32_t corners = f.addr(0), m = f.addr(BoxCorners::size), bounds = m + 0x40;
+  GuestFrame f(g, BoxCorners::size + Mtx44::size + Aabb::size);
+  const uint32_t corners = f.addr(0), m = f.addr(BoxCorners::size), bounds = m + Mtx44::size;
   const uint32_t nodes = g.read(obj, Actor::node_matrices);
   if (nodes != 0) {
     if (const uint32_t h = call_guest<uint32_t>(g, sym::actor_model_fetch, obj); h != 0) {
@@ -159,7 +161,7 @@ void collide_actor_boxes(Guest& g, uint32_t q, uint32_t obj, uint32_t pos, uint3
         const uint32_t part = call_guest<uint32_t>(g, sym::block_entry, parts, i);
         const uint32_t record = call_guest<uint32_t>(g, sym::block_entry, part, 1);
         if ((g.read(record, PartBox::variants) & mask) == 0) continue;
-        call_guest(g, sym::mtxf_from_fixed, m, nodes + 0x40 * i);
+        call_guest(g, sym::mtxf_from_fixed, m, nodes + MtxFixed::size * i);
         call_guest(g, sym::mtx_transform_points, m, record + PartBox::corners, corners, 8u);
         call_guest(g, sym::bounds_of_points, bounds, 8, corners);
         if (boxes_overlap(g, box, bounds)) collide_box_faces(g, q, guest::unread, obj, pos, corners, record, static_cast<int32_t>(i));

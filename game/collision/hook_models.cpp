@@ -21,6 +21,7 @@
 #include "game/math/packed_block.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
 #include "game/world/world.h"
@@ -31,10 +32,12 @@ namespace game::collision {
 using game::actor::Actor;
 using kernel::MemHandle;
 using game::math::Aabb;
+using game::math::Mtx44;
 using game::math::OffsetBlock;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
+using game::world::CellRecord;
 using game::world::ModelInstance;
 using game::world::World;
 using guest::call_guest;
@@ -94,18 +97,19 @@ void collide_hook_models(Guest& g, uint32_t q) {
   move_box(g, q, box);
   const float rx0 = g.read(box, Aabb::min[0]), rz0 = g.read(box, Aabb::min[2]);
   const float rx1 = g.read(box, Aabb::max[0]), rz1 = g.read(box, Aabb::max[2]);
-  g.write_f32(rect + 0x0, rx0);
-  g.write_f32(rect + 0x4, rz0);
-  g.write_f32(rect + 0x8, rx1);
-  g.write_f32(rect + 0xC, rz1);
+  // The move's XZ rectangle, laid out as a cell record's.
+  g.write(rect, CellRecord::min_x, rx0);
+  g.write(rect, CellRecord::min_z, rz0);
+  g.write(rect, CellRecord::max_x, rx1);
+  g.write(rect, CellRecord::max_z, rz1);
 
   uint32_t n = 0;
   const int32_t cells = g.read(World::base, World::loaded_cell_count);
   for (int32_t i = 0; i < cells && g.read(q, S::hooks_done) == 0; i++) {
     const uint32_t cell = World::base + World::loaded_cells[static_cast<uint32_t>(i)].off;
     const uint32_t cell_rect = g.read(cell, game::world::LoadedCell::cell);
-    if (!(g.f32(cell_rect + 0x0) < rx1 && g.f32(cell_rect + 0x8) > rx0 && g.f32(cell_rect + 0x4) < rz1 &&
-          g.f32(cell_rect + 0xC) > rz0))
+    if (!(g.read(cell_rect, CellRecord::min_x) < rx1 && g.read(cell_rect, CellRecord::max_x) > rx0 &&
+          g.read(cell_rect, CellRecord::min_z) < rz1 && g.read(cell_rect, CellRecord::max_z) > rz0))
       continue;
     if (mover_rect_entry_xz(g, q, cell_rect, t) == 0) continue;
     const uint32_t list = entry(g, g.read(g.read(cell, game::world::LoadedCell::data), MemHandle::data), 0);
@@ -284,12 +288,12 @@ void mtxf_look_at_guarded(Guest& g, uint32_t m, float ex, float ey, float ez, fl
   const float row3[4] = {-vec::dot(eye, right), -vec::dot(eye, up2), -vec::dot(eye, look), k2};
   const Vec3Value cols[3] = {right, up2, look};
   for (uint32_t c = 0; c < 3; c++) {
-    g.write_f32(m + 0x00 + 4 * c, cols[c].x);
-    g.write_f32(m + 0x10 + 4 * c, cols[c].y);
-    g.write_f32(m + 0x20 + 4 * c, cols[c].z);
+    g.write(m, Mtx44::m[c], cols[c].x);
+    g.write(m, Mtx44::m[4 + c], cols[c].y);
+    g.write(m, Mtx44::m[8 + c], cols[c].z);
   }
-  for (uint32_t r = 0; r < 3; r++) g.write_f32(m + 0x10 * r + 0xC, 0.0f);
-  for (uint32_t c = 0; c < 4; c++) g.write_f32(m + 0x30 + 4 * c, row3[c]);
+  for (uint32_t r = 0; r < 3; r++) g.write(m, Mtx44::m[4 * r + 3], 0.0f);
+  for (uint32_t c = 0; c < 4; c++) g.write(m, Mtx44::m[12 + c], row3[c]);
 }
 GUEST_ROUTINE(mtxf_look_at_guarded);
 

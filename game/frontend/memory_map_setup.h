@@ -64,16 +64,6 @@ static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData,
 static_assert(memmap::colour_images[2].addr + 4 == MemoryMap::base &&
               MemoryMap::base + MemoryMap::size == memmap::depth_image.addr);
 
-// Name tags of the blocks, game data.
-namespace memmap_data {
-inline constexpr uint32_t kDepthTag = 0x800BCDA8;
-inline constexpr uint32_t kColourTag = 0x800BCDB4;
-inline constexpr uint32_t kSmallImagesTag = 0x800BCDC4;
-inline constexpr uint32_t kCommandTag = 0x800BCDD4;
-inline constexpr uint32_t kOutputTag = 0x800BCDE4;
-inline constexpr uint32_t kSoundTag = 0x800BCDEC;
-}  // namespace memmap_data
-
 void memmap_release(guest::Guest& g, uint32_t map);
 void memory_map_setup(guest::Guest& g, uint32_t map);
 void memmap_clear(guest::Guest& g, uint32_t map);

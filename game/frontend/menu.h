@@ -213,7 +213,6 @@ inline constexpr uint32_t kRootMenuManager = 0x800CE9A0;
 
 // Constants of the game's data.
 namespace menu_data {
-inline constexpr uint32_t kNameTag = 0x800BC05C;
 inline constexpr Global<float> appear_limit{0x800BC02C};
 inline constexpr Global<float> opening_rate{0x800BC030};
 inline constexpr Global<float> open_limit{0x800BC034};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "game/guest/sections.h"
 
@@ -32,8 +31,6 @@ const std::vector<DataBinding>& data_bindings() { return bindings(); }
 
 Registration::Registration(uint32_t addr, const char* name, recomp_func_t* fn, uint32_t rom_size, const char* file,
                            int line) {
-  // A compile through ccache names its source relative to the build folder.
-  while (std::strncmp(file, "../", 3) == 0) file += 3;
   routines().push_back(RegisteredRoutine{addr, name, fn, rom_size, file, line});
   g_sorted = false;
 }

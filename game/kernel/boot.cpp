@@ -12,11 +12,13 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/thread_priorities.h"
+#include "game/render/records.h"
 #include "lib/runtime/runtime.h"
 
 namespace kernel {
 
 using guest::call_guest;
+using render::Vertex;
 
 namespace {
 
@@ -26,7 +28,6 @@ struct QuadCorner {
 };
 // A square of side 2 in the X/Z plane, 32 texels each way.
 constexpr QuadCorner kUnitQuad[4] = {{-1, 1, 0, 0}, {1, 1, 0x400, 0}, {1, -1, 0x400, 0x400}, {-1, -1, 0, 0x400}};
-constexpr uint32_t kVertexSize = 16;
 
 }  // namespace
 
@@ -34,14 +35,14 @@ constexpr uint32_t kVertexSize = 16;
 /// (y 0, flag 0, opaque white) and nothing beyond them.
 void unit_quad_init(Guest& g) {
   for (uint32_t i = 0; i < 4; i++) {
-    uint32_t v = words::kUnitQuadVertices + kVertexSize * i;
-    g.write_s16(v + 0x0, kUnitQuad[i].x);
-    g.write_s16(v + 0x2, 0);
-    g.write_s16(v + 0x4, kUnitQuad[i].z);
-    g.write_u16(v + 0x6, 0);
-    g.write_s16(v + 0x8, kUnitQuad[i].s);
-    g.write_s16(v + 0xA, kUnitQuad[i].t);
-    for (uint32_t c = 0; c < 4; c++) g.write_u8(v + 0xC + c, 255);
+    uint32_t v = words::kUnitQuadVertices + Vertex::size * i;
+    g.write(v, Vertex::x, kUnitQuad[i].x);
+    g.write(v, Vertex::y, 0);
+    g.write(v, Vertex::z, kUnitQuad[i].z);
+    g.write(v, Vertex::flag, 0);
+    g.write(v, Vertex::s, kUnitQuad[i].s);
+    g.write(v, Vertex::t, kUnitQuad[i].t);
+    for (auto c : {Vertex::r, Vertex::g, Vertex::b, Vertex::c3}) g.write(v, c, 255);
   }
 }
 GUEST_ROUTINE(unit_quad_init);

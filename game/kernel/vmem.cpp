@@ -30,7 +30,6 @@ constexpr uint16_t kNoPage = 0xFFFF;
 constexpr uint32_t kNoPhys = 0xFFFFFFFF;
 constexpr uint32_t kFramesPhys = guest::physical(vm::kFrames);
 constexpr uint32_t kLastTlb = 23;
-constexpr uint32_t kTlbAttributes = 7;  // the last argument of every TLB mapping call
 
 // The second code section: its ROM bus address, size and virtual window.
 constexpr uint32_t kCodeRom = 0xB00C4000;

@@ -13,7 +13,6 @@ namespace game::player::object_data {
 using guest::Global;
 
 // --- pool ---
-inline constexpr uint32_t kPoolNameTag = 0x800A92A4;             // name tag of the record array's allocation
 inline constexpr float kFlatRotationAngle = std::bit_cast<float>(0x3FC90FDBu);  // pi / 2
 
 // --- shared words of other records ---

@@ -16,6 +16,7 @@
 #include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/render/records.h"
 #include "game/render/sym.h"
 
 namespace game::player {
@@ -23,6 +24,7 @@ namespace game::player {
 using guest::call_guest;
 using kernel::ListHeader;
 using O = ObjectInstance;
+using render::Vertex;
 namespace od = object_data;
 
 namespace {
@@ -50,13 +52,13 @@ void reset_record(Guest& g, uint32_t r) {
 }
 
 void write_vertex(Guest& g, uint32_t v, int16_t x, int16_t y, uint16_t s, uint16_t t) {
-  g.write_s16(v + 0x0, x);
-  g.write_s16(v + 0x2, y);
-  g.write_s16(v + 0x4, 0);
-  g.write_u16(v + 0x6, 0);
-  g.write_u16(v + 0x8, s);
-  g.write_u16(v + 0xA, t);
-  for (uint32_t k = 0; k < 4; k++) g.write_u8(v + 0xC + k, 0xFF);
+  g.write(v, Vertex::x, x);
+  g.write(v, Vertex::y, y);
+  g.write(v, Vertex::z, 0);
+  g.write(v, Vertex::flag, 0);
+  g.write(v, Vertex::s, static_cast<int16_t>(s));
+  g.write(v, Vertex::t, static_cast<int16_t>(t));
+  for (auto c : {Vertex::r, Vertex::g, Vertex::b, Vertex::c3}) g.write(v, c, 0xFF);
 }
 
 // object_free's steps 1 and 2 (object_detach).
@@ -124,10 +126,10 @@ void objects_pool_init(Guest& g, uint32_t pool, uint32_t type_block) {
     call_guest(g, sym::list_init, pool + ObjectPool::active_list(i), O::link_prev.off, O::link_next.off);
   call_guest(g, sym::tex_handle_init, kObjectNullDesc);
   //! faithful: s / t 0x8000 is stored as that half-word.
-  write_vertex(g, kObjectQuadVertices + 0x00, -1, 1, 0x8000, 0x8000);
-  write_vertex(g, kObjectQuadVertices + 0x10, 1, 1, 0, 0x8000);
-  write_vertex(g, kObjectQuadVertices + 0x20, 1, -1, 0, 0);
-  write_vertex(g, kObjectQuadVertices + 0x30, -1, -1, 0x8000, 0);
+  write_vertex(g, kObjectQuadVertices, -1, 1, 0x8000, 0x8000);
+  write_vertex(g, kObjectQuadVertices + Vertex::size, 1, 1, 0, 0x8000);
+  write_vertex(g, kObjectQuadVertices + 2 * Vertex::size, 1, -1, 0, 0);
+  write_vertex(g, kObjectQuadVertices + 3 * Vertex::size, -1, -1, 0x8000, 0);
   call_guest(g, sym::mtx_rotation_x, kObjectFlatRotation, od::kFlatRotationAngle);
   g.write(pool, ObjectPool::type_block, type_block);
 }

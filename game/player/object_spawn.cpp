@@ -46,7 +46,6 @@ constexpr int16_t kChimeSound = 513;
 constexpr uint32_t kMover103Clear = 0x10040000, kMover103Set = 0x10000000;
 constexpr uint32_t kMoverFromTypeFlag1 = 0x100000, kMoverFromTypeFlag2 = 0x200000;
 constexpr uint32_t kMoverFollowSurface = 0x200000;  // cleared for a trap laid by a player
-constexpr uint32_t kPlayerTrapSet = Player::held + 0x31C;  // word set once a player has laid a trap
 constexpr uint32_t kNoNode = 0xFF;
 constexpr uint32_t kKindZeroOwner = 0x80;  // owner word of a source record of kind 0
 
@@ -292,7 +291,7 @@ void type_id_case(Guest& g, Call& c, uint32_t r) {
     g.copy(r + O::pos.off, p + Actor::position.off, 12);
     const float height = call_guest<float>(g, sym::actor_collision_height, p);
     g.write(r, O::pos[1], g.read(r, O::pos[1]) + height * od::height_2124.get(g));
-    g.write_u32(p + kPlayerTrapSet, 1);
+    g.write(p, Player::trap_set, 1);
   }
   const uint64_t now = console_clock(g);
   g.write(r, O::stamp, now);
@@ -513,7 +512,8 @@ int32_t object_spawn(Guest& g, SpawnArgs& a) {
 void object_spawn(uint8_t* rdram, recomp_context* ctx) {
   Guest g(rdram, ctx);
   auto word = [&](int k) { return g.stack_arg(k); };
-  auto fword = [&](int k) { return g.f32(g.sp() + 4u * static_cast<uint32_t>(k)); };
+  auto slot = [&](int k) { return g.sp() + 4u * static_cast<uint32_t>(k); };
+  auto fword = [&](int k) { return g.f32(slot(k)); };
   SpawnArgs a;
   a.pool = g.a0(), a.parent = g.a1(), a.source = g.a2(), a.counter = g.a3();
   a.target = word(4);
@@ -526,7 +526,7 @@ void object_spawn(uint8_t* rdram, recomp_context* ctx) {
   a.flags = word(18);
   a.word = word(19);
   const int32_t n = object_spawn(g, a);
-  g.write_u32(g.sp() + 0x40, a.floor);
+  g.write_u32(slot(16), a.floor);  // the floor argument is passed back
   g.set_v0(static_cast<uint32_t>(n));
 }
 GUEST_HOOK(object_spawn);

@@ -5,6 +5,7 @@
 #include "game/behaviour/neighbour_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/math/matrix.h"
 #include "game/math/sym.h"
 #include "game/player/object_data.h"
 #include "game/player/object_records.h"
@@ -58,14 +59,21 @@ int32_t contact_spawn(Guest& g, uint32_t parent, int32_t type_id, uint32_t point
   return object_spawn(g, a);
 }
 
+// object_spawn_child's frame: the launch direction, the pivot's matrix, the
+// turned offset, the goal, the placed point with its floor word, and the
+// record the placement query fills.
+constexpr uint32_t kChildDir = 0x00, kChildMatrix = 0x20, kChildOffset = 0x60, kChildGoal = 0x70, kChildPlaced = 0x80,
+                   kChildQueryRecord = 0x90;
+static_assert(kChildMatrix + math::Mtx44::size == kChildOffset);
+
 }  // namespace
 
 /// 0x0024E6E8 object_spawn_child: a0 parent, a1 type id, a2 mode, a3 extra
 /// flags; at the parent's place, or at a sprite's turned pivot. v0 the count.
 int32_t object_spawn_child(Guest& g, uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags) {
-  guest::GuestFrame frame(g, 0x40 + CR::size);
-  const uint32_t dir = frame.addr(), m = frame.addr(0x20), o = frame.addr(0x60), goal = frame.addr(0x70);
-  const uint32_t out = frame.addr(0x80), scratch = frame.addr(0x90);
+  guest::GuestFrame frame(g, kChildQueryRecord + CR::size);
+  const uint32_t dir = frame.addr(kChildDir), m = frame.addr(kChildMatrix), o = frame.addr(kChildOffset);
+  const uint32_t goal = frame.addr(kChildGoal), out = frame.addr(kChildPlaced), scratch = frame.addr(kChildQueryRecord);
   SpawnArgs a = child_args(g, parent, type_id, dir, true);
   const bool sprite = g.read(g.read(parent, O::type), ObjectType::is_model) == 0;
   const float px = sprite ? g.read(parent, O::angle[0]) : 0.0f, py = sprite ? g.read(parent, O::angle[1]) : 0.0f;

@@ -20,6 +20,7 @@ using guest::Field;
 struct Player {
   static constexpr uint32_t body = 0x000;                     // Actor; its controller at +0x168
   static constexpr uint32_t held = 0x368;                     // Actor: the held item
+  static constexpr Field<uint32_t> trap_set{0x684};           // a word of held's: 1 once the player has laid a trap
   static constexpr uint32_t held_copy = 0x6D0;                // Actor: byte copy of held, kept in multi-player
   static constexpr ArrayField<float, 3> base_scale{0xA38};    // the body's scale at spawn; the size pulse eases back to it
   static constexpr Field<float> pulse_phase{0xA44};           // of the size pulse of pickup 5100
@@ -116,6 +117,7 @@ struct Player {
 };
 static_assert(Player::held == Player::body + game::actor::Actor::size);
 static_assert(Player::held_copy == Player::held + game::actor::Actor::size);
+static_assert(Player::held < Player::trap_set.off && Player::trap_set.end() <= Player::held_copy);
 static_assert(Player::held_copy + game::actor::Actor::size <= Player::base_scale.off);
 static_assert(Player::input + kernel::PlayerInput::size == Player::forward_speed.off);
 static_assert(Player::view_overlay + 28 == Player::hit_points.off);

@@ -18,7 +18,6 @@ using guest::Global;
 namespace data {
 // --- creation and spawn ---
 inline constexpr Global<float> spawn_scale{0x800A8214};             // body scale and base_scale at spawn
-inline constexpr uint32_t kArrayNameTag = 0x800A8628;               // name tag of the player array's allocation
 inline constexpr Global<float> create_protection{0x800A8630};       // players_create's own player_init steps
 inline constexpr Global<float> init_protection{0x800A8690};         // the stand-alone player_init
 inline constexpr Global<float> reset_protection{0x800A86A0};        // player_reset

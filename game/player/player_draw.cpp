@@ -63,12 +63,9 @@ void refresh(Guest& g, uint32_t a, uint32_t shadow) {
   if (res == 0) return;
   call_guest(g, sym::actor_matrix_update, a, call_guest<uint32_t>(g, sym::block_entry, g.u32(res), 0));
   if (shadow != 0) {
+    // The game hands the shadow an offset toward the View's eye, but the
+    // shadow routine never reads it: the shadow stays under the held item.
     const uint32_t owner = g.read(controller_of(a), C::owner);
-    const uint32_t view = g.read(owner, Player::view);
-    guest::GuestFrame offset(g, 12);
-    g.write_f32(offset.addr(0), g.f32(view + View::eye) - g.read(a, Actor::position[0]));
-    g.write_f32(offset.addr(4), 0.0f);
-    g.write_f32(offset.addr(8), g.f32(view + View::eye + 8) - g.read(a, Actor::position[2]));
     if (!casts_no_shadow(g, owner)) call_guest(g, sym::actor_draw_shadow, a, guest::unread, shadow);
   }
   call_guest(g, sym::res_release, guest::unread, res);

@@ -12,7 +12,6 @@ namespace game::player::player_draw_data {
 using guest::Global;
 
 // --- players in the Views ---
-inline constexpr uint32_t kModelTag = 0x800A864C;     // name tag of the matrix refresh's model request
 inline constexpr Global<float> tint_alpha{0x800A8248};
 inline constexpr int32_t kTintMode = 3;               // the model tint's mode during a tinted body draw
 inline constexpr int16_t kCharacterNoShadowA = 11, kCharacterNoShadowB = 19;

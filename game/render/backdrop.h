@@ -60,8 +60,6 @@ inline constexpr Global<float> box_scale{0x800AA088};
 inline constexpr Global<float> offset_factor_a{0x800AA08C};
 inline constexpr Global<float> offset_factor_b{0x800AA090};
 inline constexpr Global<float> camera_height_share{0x800AA094};
-inline constexpr uint32_t kImageTag = 0x800AA040;   // resource name tags, handed through
-inline constexpr uint32_t kVertexTag = 0x800AA04C;
 }  // namespace backdrop
 
 void backdrop_load(guest::Guest& g);

@@ -99,8 +99,6 @@ inline constexpr Global<float> flicker_minimum{0x800A7D8C};
 inline constexpr Global<float> default_back{0x800A7D90};
 inline constexpr Global<float> default_offset{0x800A7D94};
 inline constexpr Global<float> default_scale{0x800A7D98};
-inline constexpr uint32_t kFlickerCopyTag = 0x800A7D9C;   // mem_alloc name tags of the lit copy
-inline constexpr uint32_t kPlainCopyTag = 0x800A7DB4;
 inline constexpr Global<float> fill_red{0x800A7DC4};       // models no volume touches in a lit level
 inline constexpr Global<float> fill_blue{0x800A7DC8};
 inline constexpr uint32_t kSphereTable = 0x800AC9F8;       // floats by trunc(q x sphere_index_scale)

@@ -324,17 +324,12 @@ namespace data {
 // Fixed-point scales of the morph weights: of the colour bytes and of the positions.
 inline constexpr Global<float> morph_byte_scale{0x800A7918};
 inline constexpr Global<float> morph_position_scale{0x800A791C};
-// Name tag handed through res_get with texture loads.
-inline constexpr uint32_t kTexNameTag = 0x800A8FA0;
 // Static display lists that load the preset textures of formats 4 and 5.
 inline constexpr uint32_t kTexPresetList = 0x800B10B0;          // format 4, variants 0 and 1
 inline constexpr uint32_t kTexPresetListMirrorS = 0x800B1130;  // ... with the S flags' mirror bit
 inline constexpr uint32_t kTexPresetListVariant2 = 0x800B11B0;
 inline constexpr uint32_t kTexPresetListVariant3 = 0x800B1248;
 inline constexpr uint32_t kTexPresetIntensityList = 0x800B12E0;  // format 5
-// Name tags handed through res_get with model loads: the model's header, its data.
-inline constexpr uint32_t kModelHeaderNameTag = 0x800A7928;
-inline constexpr uint32_t kModelNameTag = 0x800A7938;
 // model_draw_flash's tint: the grey level, and the alpha per unit of flash time.
 inline constexpr Global<float> flash_grey{0x800A7920};
 inline constexpr Global<float> flash_alpha_scale{0x800A7924};

@@ -13,24 +13,102 @@ namespace render {
 
 namespace {
 
-struct CombineWords {
-  uint32_t w0, w1;  // as emitted
+using namespace gbi::combiner;
+using gbi::BlendCycle;
+using gbi::Cmd;
+using gbi::render_mode;
+using gbi::kAaEnable, gbi::kZCompare, gbi::kZUpdate, gbi::kImageRead, gbi::kColorOnCoverage, gbi::kCoverageTimesAlpha,
+    gbi::kAlphaFromCoverage, gbi::kForceBlend;
+using gbi::kCoverageClamp, gbi::kCoverageWrap, gbi::kCoverageFull, gbi::kCoverageSave;
+using gbi::kZModeOpaque, gbi::kZModeInter, gbi::kZModeTranslucent, gbi::kZModeDecal;
+namespace bl = gbi::blender;
+
+// One half of a combiner cycle, (a - b) * c + d, for colour or alpha.
+struct Formula {
+  uint32_t a, b, c, d;
+};
+constexpr Formula mix(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { return {a, b, c, d}; }
+constexpr Formula mul(uint32_t x, uint32_t y) { return {x, kZero, y, kZero}; }  // (x - 0) * y + 0
+constexpr Formula just(uint32_t x) { return {kZero, kZero, kZero, x}; }         // (0 - 0) * 0 + x
+constexpr Formula kComb = just(kCombined);  // the second cycle passing the first one's result on
+
+constexpr Cmd combine(Formula colour0, Formula alpha0, Formula colour1, Formula alpha1) {
+  return gbi::set_combine({colour0.a, colour0.b, colour0.c, colour0.d, alpha0.a, alpha0.b, alpha0.c, alpha0.d},
+                          {colour1.a, colour1.b, colour1.c, colour1.d, alpha1.a, alpha1.b, alpha1.c, alpha1.d});
+}
+constexpr Cmd twice(Formula colour, Formula alpha) { return combine(colour, alpha, colour, alpha); }
+
+// Colour and alpha of both cycles, as the RDP takes them.
+constexpr Cmd kCombineModes[kCombineModeCount] = {
+    /* 0 */ combine(mix(kPrim, kEnv, kTexel0, kEnv), mul(kShade, kTexel0), kComb, kComb),
+    /* 1 */ combine(mix(kPrim, kEnv, kTexel0, kEnv), mul(kShade, kTexel0), kComb, mul(kCombined, kEnv)),
+    /* 2 */ combine(mix(kPrim, kEnv, kTexel0, kEnv), mul(kTexel0, kPrim), kComb, kComb),
+    /* 3 */ combine(mix(kPrim, kEnv, kTexel0, kEnv), mul(kShade, kTexel0), mul(kCombined, kShade), kComb),
+    /* 4 */ combine(mix(kPrim, kEnv, kTexel0, kEnv), mul(kTexel0, kPrim), mul(kCombined, kShade), kComb),
+    /* 5 */
+    combine(mix(kTexel1, kTexel0, kLodFraction, kTexel0), mix(kTexel1, kTexel0, kAlphaLodFraction, kTexel0), kComb,
+            just(kShade)),
+    /* 6 */ combine(just(kTexel0), mul(kTexel0, kPrim), kComb, kComb),
+    /* 7 */ combine(just(kTexel0), mul(kTexel0, kPrim), kComb, mul(kCombined, kEnv)),
+    /* 8 */ combine(just(kTexel0), mul(kTexel0, kPrim), mix(kEnv, kCombined, kEnvAlpha, kCombined), kComb),
+    /* 9 */ combine(just(kTexel0), mul(kTexel0, kPrim), mix(kEnv, kCombined, kShade, kCombined), kComb),
+    /* 10 */ combine(just(kTexel0), mul(kTexel0, kPrim), just(kEnv), mul(kCombined, kEnv)),
+    /* 11 */
+    combine(just(kTexel0), mul(kTexel0, kPrim), mix(kEnv, kCombined, kEnvAlpha, kCombined), mul(kCombined, kPrim)),
+    /* 12 */
+    combine(mix(kTexel1, kTexel0, kLodFraction, kTexel0), mix(kTexel1, kTexel0, kAlphaLodFraction, kTexel0),
+            mul(kCombined, kShade), just(kShade)),
+    /* 13 */ combine(mul(kTexel0, kShade), mul(kTexel0, kPrim), kComb, kComb),
+    /* 14 */ combine(mul(kTexel0, kShade), mul(kTexel0, kPrim), kComb, mul(kCombined, kEnv)),
+    /* 15 */ combine(mul(kTexel0, kShade), mul(kTexel0, kPrim), mix(kEnv, kCombined, kEnvAlpha, kCombined), kComb),
+    /* 16 */ combine(mul(kTexel0, kShade), mul(kTexel0, kPrim), just(kEnv), mul(kCombined, kEnv)),
+    /* 17 */
+    combine(mul(kTexel0, kShade), mul(kTexel0, kPrim), mix(kEnv, kCombined, kEnvAlpha, kCombined),
+            mul(kCombined, kPrim)),
+    /* 18 */ combine(just(kPrim), just(kPrim), kComb, kComb),
+    /* 19 */ combine(mul(kPrim, kShade), just(kPrim), kComb, kComb),
+    /* 20 */ combine(mul(kPrim, kShade), just(kPrim), kComb, mul(kCombined, kEnv)),
+    /* 21 */ combine(mul(kPrim, kShade), just(kPrim), mix(kEnv, kCombined, kEnvAlpha, kCombined), kComb),
+    /* 22 */ combine(just(kPrim), just(kPrim), mix(kEnv, kCombined, kShade, kCombined), kComb),
+    /* 23 */ combine(mul(kPrim, kShade), just(kPrim), just(kEnv), mul(kCombined, kEnv)),
+    /* 24 */ twice(just(kTexel0), mul(kTexel0, kPrim)),
+    /* 25 */ twice(just(kPrim), just(kPrim)),
+    /* 26 */ combine(mix(kEnv, kPrim, kTexel1, kPrim), mul(kTexel0, kEnv), kComb, kComb),
+    /* 27 */ combine(mul(kTexel0, kEnv), mul(kTexel1, kEnv), kComb, kComb),
+    /* 28 */ twice(just(kShade), just(kShade)),
+    /* 29 */ twice(mix(kPrim, kEnv, kTexel0, kEnv), mul(kTexel0, kPrim)),
+    /* 30 */ twice(mix(kEnv, kShade, kTexel0, kShade), mul(kShade, kTexel0)),
+    /* 31 */ twice(mul(kTexel0, kShade), just(kShade)),
+    /* 32 */ combine(just(kZero), mul(kTexel0, kPrim), kComb, kComb),
+    /* 33 */
+    combine(mix(kTexel1, kTexel0, kLodFraction, kTexel0), just(kPrim), mix(kPrim, kEnv, kCombined, kEnv), kComb),
+    /* 34 */
+    combine(mul(kPrim, kShade), mix(kTexel1, kTexel0, kAlphaLodFraction, kTexel0),
+            mix(kCombined, kEnv, kCombinedAlpha, kEnv), just(kPrim)),
+    /* 35 */
+    combine(mul(kEnv, kShade), mix(kTexel1, kTexel0, kAlphaLodFraction, kTexel0),
+            mix(kPrim, kCombined, kCombinedAlpha, kCombined), just(kPrim)),
+    /* 36 */ combine(just(kOne), mul(kTexel0, kPrim), kComb, kComb),
+    /* 37 */ combine(just(kOne), mul(kTexel0, kShade), kComb, kComb),
+    /* 38 */ twice(mul(kTexel0, kShade), mul(kTexel0, kShade)),
+    /* 39 */ twice(mix(kPrim, kEnv, kTexel0, kEnv), mul(kShade, kTexel0)),
+    /* 40 */ twice(just(kTexel0), just(kTexel0)),
+    /* 41 */ twice(mul(kTexel0, kPrim), mul(kTexel0, kPrim)),
 };
 
-// (a - b) * c + d of both cycles for colour and alpha, as the RDP takes them.
-constexpr CombineWords kCombineModes[kCombineModeCount] = {
-    {0xFC30C3FF, 0x5FFEFE38}, {0xFC30C3FF, 0x5F16FE3F}, {0xFC3097FF, 0x5FFEFE38}, {0xFC30C204, 0x5FFEFFF8},
-    {0xFC309604, 0x5FFEFFF8}, {0xFC26A1FF, 0x1FFC923C}, {0xFCFF97FF, 0xFFFCFE38}, {0xFCFF97FF, 0xFF14FE3F},
-    {0xFCFF96AC, 0xF0FCFE38}, {0xFCFF96A4, 0xF0FCFE38}, {0xFCFF97FF, 0xFF14FF7F}, {0xFCFF96AC, 0xF00CFE3F},
-    {0xFC26A004, 0x1FFC93FC}, {0xFC1217FF, 0xFFFFFE38}, {0xFC1217FF, 0xFF17FE3F}, {0xFC1216AC, 0xF0FFFE38},
-    {0xFC1217FF, 0xFF17FF7F}, {0xFC1216AC, 0xF00FFE3F}, {0xFCFFFFFF, 0xFFFDF638}, {0xFC327FFF, 0xFFFFF638},
-    {0xFC327FFF, 0xFF17F63F}, {0xFC327EAC, 0xF0FFF638}, {0xFCFFFEA4, 0xF0FDF638}, {0xFC327FFF, 0xFF17F77F},
-    {0xFCFF97FF, 0xFF2CFE7F}, {0xFCFFFFFF, 0xFFFDF6FB}, {0xFC511BFF, 0x3FFDFE38}, {0xFC12ABFF, 0xFFFFFE38},
-    {0xFCFFFFFF, 0xFFFE793C}, {0xFC309661, 0x552EFF7F}, {0xFC50C2A1, 0x44867F3F}, {0xFC127E24, 0xFFFFF9FC},
-    {0xFCFF97FF, 0xFFFFFE38}, {0xFC26FE60, 0x15FCF778}, {0xFC322007, 0xF5FF937B}, {0xFC522067, 0xF0FF923B},
-    {0xFCFF97FF, 0xFFFF7E38}, {0xFCFF99FF, 0xFFFF7E38}, {0xFC121824, 0xFF33FFFF}, {0xFC30C261, 0x5586FF7F},
-    {0xFCFFFFFF, 0xFFFCF279}, {0xFC119623, 0xFF2FFFFF},
-};
+// The blender cycles of the modes, P * A + M * B; A alone is the input's alpha.
+// IN * 0 + IN * 1: the input as it is.
+constexpr BlendCycle kPassIn{bl::kInput, bl::kZero, bl::kInput, bl::kOne};
+// IN * A + MEM * (1 - A)
+constexpr BlendCycle kOverMemory{bl::kInput, bl::kInputAlpha, bl::kMemory, bl::kOneMinusA};
+// IN * A + IN * (1 - A)
+constexpr BlendCycle kOverInput{bl::kInput, bl::kInputAlpha, bl::kInput, bl::kOneMinusA};
+// IN * A + MEM * A_MEM: the anti-aliased edge.
+constexpr BlendCycle kEdgeOverMemory{bl::kInput, bl::kInputAlpha, bl::kMemory, bl::kMemoryAlpha};
+// FOG * A_SHADE + IN * (1 - A)
+constexpr BlendCycle kFogByShade{bl::kFogColor, bl::kShadeAlpha, bl::kInput, bl::kOneMinusA};
+// IN * 0 + BL * A_MEM
+constexpr BlendCycle kBlendColorByMemory{bl::kInput, bl::kZero, bl::kBlendColor, bl::kMemoryAlpha};
 
 struct RenderWords {
   uint32_t aa_off, aa_on;  // the render-mode bits (3..31 of the low other-mode word)
@@ -39,14 +117,90 @@ struct RenderWords {
 constexpr RenderWords same(uint32_t w) { return {w, w}; }
 
 constexpr RenderWords kRenderModes[kRenderModeCount] = {
-    {0x0C184A50, 0x0C1849D8}, {0xC8104A50, 0xC81049D8}, same(0x0C184A50),         same(0x0C184B50),
-    {0xC8104E50, 0xC8104DD8}, {0xC81041F0, 0xC81041F8}, same(0xC8113078),         same(0xC8112E10),
-    same(0xC8112478),         same(0xC8112438),         {0xC8112230, 0xC8112078}, same(0xC8112038),
-    {0x004045D0, 0x005045D8}, same(0x00504B50),         {0x00504A50, 0x005049D8}, same(0x00504E50),
-    same(0x00504B53),         same(0x00553078),         {0x0F0A7008, 0x00553048}, same(0x00504340),
-    same(0x00000000),         same(0x00504240),         same(0x0FA54040),         same(0xC8104B50),
-    same(0xC8104E50),         same(0x0C184240),         same(0x0C184340),         same(0x0F0A4000),
-    {0x00507040, 0x00507048}, same(0xC8104F50),         same(0x00552048),
+    /* 0 */ {render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeTranslucent, kPassIn, kOverMemory),
+             render_mode(kAaEnable | kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap,
+                         kZModeTranslucent, kPassIn, kOverMemory)},
+    /* 1 */
+    {render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeTranslucent, kFogByShade, kOverMemory),
+     render_mode(kAaEnable | kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeTranslucent,
+                 kFogByShade, kOverMemory)},
+    /* 2 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeTranslucent, kPassIn, kOverMemory)),
+    /* 3 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageSave, kZModeTranslucent, kPassIn, kOverMemory)),
+    /* 4 */
+    {render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeDecal, kFogByShade, kOverMemory),
+     render_mode(kAaEnable | kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeDecal,
+                 kFogByShade, kOverMemory)},
+    /* 5 */
+    {render_mode(kZCompare | kZUpdate | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeOpaque,
+                 kFogByShade, kOverMemory),
+     render_mode(kAaEnable | kZCompare | kZUpdate | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap,
+                 kZModeOpaque, kFogByShade, kOverMemory)},
+    /* 6 */
+    same(render_mode(kAaEnable | kZCompare | kZUpdate | kImageRead | kCoverageTimesAlpha | kAlphaFromCoverage,
+                     kCoverageClamp, kZModeOpaque, kFogByShade, kEdgeOverMemory)),
+    /* 7 */ same(render_mode(kZCompare | kAlphaFromCoverage, kCoverageFull, kZModeDecal, kFogByShade, kEdgeOverMemory)),
+    /* 8 */
+    same(render_mode(kAaEnable | kZCompare | kZUpdate | kImageRead | kAlphaFromCoverage, kCoverageClamp, kZModeInter,
+                     kFogByShade, kEdgeOverMemory)),
+    /* 9 */
+    same(render_mode(kAaEnable | kZCompare | kZUpdate | kAlphaFromCoverage, kCoverageClamp, kZModeInter, kFogByShade,
+                     kEdgeOverMemory)),
+    /* 10 */
+    {render_mode(kZCompare | kZUpdate | kAlphaFromCoverage, kCoverageFull, kZModeOpaque, kFogByShade, kEdgeOverMemory),
+     render_mode(kAaEnable | kZCompare | kZUpdate | kImageRead | kAlphaFromCoverage, kCoverageClamp, kZModeOpaque,
+                 kFogByShade, kEdgeOverMemory)},
+    /* 11 */
+    same(render_mode(kAaEnable | kZCompare | kZUpdate | kAlphaFromCoverage, kCoverageClamp, kZModeOpaque, kFogByShade,
+                     kEdgeOverMemory)),
+    /* 12 */
+    {render_mode(kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeInter, kOverMemory,
+                 kOverInput),
+     render_mode(kAaEnable | kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeInter,
+                 kOverMemory, kOverMemory)},
+    /* 13 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageSave, kZModeTranslucent, kOverMemory, kOverMemory)),
+    /* 14 */
+    {render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeTranslucent, kOverMemory, kOverMemory),
+     render_mode(kAaEnable | kZCompare | kImageRead | kColorOnCoverage | kForceBlend, kCoverageWrap, kZModeTranslucent,
+                 kOverMemory, kOverMemory)},
+    /* 15 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeDecal, kOverMemory, kOverMemory)),
+    //! faithful: 3 in the alpha-compare bits below the field, which the write carries along.
+    /* 16 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageSave, kZModeTranslucent, kOverMemory, kOverMemory) |
+         gbi::AlphaCompareBits::set(0, gbi::kAlphaCompareDither)),
+    /* 17 */
+    same(render_mode(kAaEnable | kZCompare | kZUpdate | kImageRead | kCoverageTimesAlpha | kAlphaFromCoverage,
+                     kCoverageClamp, kZModeOpaque, kEdgeOverMemory, kEdgeOverMemory)),
+    /* 18 */
+    {render_mode(kAaEnable | kCoverageTimesAlpha | kAlphaFromCoverage | kForceBlend, kCoverageClamp, kZModeOpaque,
+                 kPassIn, kPassIn),
+     render_mode(kAaEnable | kImageRead | kCoverageTimesAlpha | kAlphaFromCoverage, kCoverageClamp, kZModeOpaque,
+                 kEdgeOverMemory, kEdgeOverMemory)},
+    /* 19 */ same(render_mode(kImageRead | kForceBlend, kCoverageSave, kZModeOpaque, kOverMemory, kOverMemory)),
+    /* 20 */ same(0),  // every field 0
+    /* 21 */ same(render_mode(kImageRead | kForceBlend, kCoverageFull, kZModeOpaque, kOverMemory, kOverMemory)),
+    /* 22 */
+    same(render_mode(kImageRead | kForceBlend, kCoverageClamp, kZModeOpaque, kBlendColorByMemory, kBlendColorByMemory)),
+    /* 23 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageSave, kZModeTranslucent, kFogByShade, kOverMemory)),
+    /* 24 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageFull, kZModeDecal, kFogByShade, kOverMemory)),
+    /* 25 */ same(render_mode(kImageRead | kForceBlend, kCoverageFull, kZModeOpaque, kPassIn, kOverMemory)),
+    /* 26 */ same(render_mode(kImageRead | kForceBlend, kCoverageSave, kZModeOpaque, kPassIn, kOverMemory)),
+    /* 27 */ same(render_mode(kForceBlend, kCoverageClamp, kZModeOpaque, kPassIn, kPassIn)),
+    /* 28 */
+    {render_mode(kImageRead | kCoverageTimesAlpha | kAlphaFromCoverage | kForceBlend, kCoverageClamp, kZModeOpaque,
+                 kOverMemory, kOverMemory),
+     render_mode(kAaEnable | kImageRead | kCoverageTimesAlpha | kAlphaFromCoverage | kForceBlend, kCoverageClamp,
+                 kZModeOpaque, kOverMemory, kOverMemory)},
+    /* 29 */
+    same(render_mode(kZCompare | kImageRead | kForceBlend, kCoverageSave, kZModeDecal, kFogByShade, kOverMemory)),
+    /* 30 */
+    same(render_mode(kAaEnable | kImageRead | kAlphaFromCoverage, kCoverageClamp, kZModeOpaque, kEdgeOverMemory,
+                     kEdgeOverMemory)),
 };
 
 // True when id is to be emitted: a new id, stored before its range is tested
@@ -63,8 +217,7 @@ bool take_id(guest::Guest& g, Global<int32_t> cache, int32_t id, int32_t count) 
 /// it is the id last set.
 void set_combine_mode(guest::Guest& g, int32_t id) {
   if (!take_id(g, combine_mode_cache, id, kCombineModeCount)) return;
-  const CombineWords& c = kCombineModes[id];
-  kernel::dl_append(g, gbi::set_combine(c.w0, c.w1));
+  kernel::dl_append(g, kCombineModes[id]);
 }
 GUEST_ROUTINE(set_combine_mode);
 

@@ -75,7 +75,7 @@ static_assert(ModelNode::mtx + 2 * 64 == ModelNode::u.off);
 inline constexpr uint32_t kNodeReleased = 0xFFFFFFFF;
 
 struct ModelSystem {
-  static constexpr uint32_t base = kernel::GameState::base + 0x26A8;
+  static constexpr uint32_t base = kernel::GameState::base + kernel::GameState::model_system;
   static constexpr uint32_t vertices = 0x0000;     // two halves of kVertexBudget 16-byte vertices
   static constexpr Field<int32_t> vertices_left{0x2580};
   static constexpr Field<uint32_t> next_vertex{0x2584};

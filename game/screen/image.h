@@ -161,7 +161,6 @@ inline constexpr Global<float> meter_coord_scale_v{0x800A9864};
 inline constexpr Global<float> meter_coord_scale_h{0x800A9868};
 inline constexpr Global<float> number_shadow_offset{0x800A986C};  // pixels, both axes
 inline constexpr uint32_t kDigitWidths = 0x800B1488;               // s16 per digit 0..9, pixels
-inline constexpr uint32_t kGridNameTag = 0x800A9958;               // image_grid_build's mem_alloc tag string
 // Texels to bytes of the raw pictures: row bytes and strip offsets.
 inline constexpr Global<float> raw_row_bytes{0x800A9970};
 inline constexpr Global<float> raw_column_bytes{0x800A9980};

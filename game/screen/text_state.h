@@ -76,7 +76,6 @@ inline constexpr uint32_t kQuadVertexCount = 4 * kQuadLimit;
 namespace text_data {
 inline constexpr Global<float> centring_print{0x800A98F4};      // text_print's share of the width
 inline constexpr Global<float> centring_print_alt{0x800A98F8};  // text_print_alt's
-inline constexpr uint32_t kQuadBufferName = 0x800A9850;         // name tag of the quad allocation
 inline constexpr Global<float> begin_scale{0x800A9870};         // text scale of draw2d_begin
 inline constexpr Global<float> tilted_scale{0x800A9874};        // ... and of draw2d_begin_tilted
 inline constexpr Global<float> tilted_depth{0x800A9878};        // distance of the tilted plane

@@ -3,6 +3,7 @@
 #include "game/sound/audio_mgr.h"
 
 #include "game/audiolib/sym.h"
+#include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/dma.h"
@@ -20,6 +21,7 @@
 namespace game::sound {
 
 using guest::call_guest;
+using audiolib::SynthConfig;
 using guest::Guest;
 namespace os = kernel::os;
 using kernel::SchedTask;
@@ -83,7 +85,7 @@ uint32_t audio_frame_size(Guest& g, uint32_t retraces, uint32_t rate) {
 /// synthesizer's heap and starts the audio thread with a first fill.
 void audio_mgr_create(Guest& g, uint32_t synth, int32_t priority, uint32_t config) {
   g.write(AudioDmaState::base, AudioDmaState::initialised, 0);
-  g.write(synth, SynthConfig::dma_new, sym::audio_dma_new);
+  g.write(synth, SynthConfig::dma_factory, sym::audio_dma_new);
   const int32_t rate =
       call_guest<int32_t>(g, sym::ai_set_frequency_recomp, g.read(config, AudioMgrConfig::output_rate));
   g.write(synth, SynthConfig::output_rate, rate);

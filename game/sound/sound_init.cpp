@@ -1,6 +1,7 @@
 // The sound system's start-up: sound_system_init and the table, queue and
 // player initialisers it runs (0x0026EBC0 .. 0x002752CC), and sound_init.
 #include "game/audiolib/sym.h"
+#include "game/audiolib/synth.h"
 #include "game/behaviour/game_options.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -21,6 +22,7 @@
 namespace game::sound {
 
 using guest::call_guest;
+using audiolib::SynthConfig;
 using guest::Guest;
 using P = SoundPlayer;
 using V = SoundVoice;
@@ -102,10 +104,10 @@ void sound_system_init(Guest& g, uint32_t player) {
   {
     guest::GuestFrame frame(g, SynthConfig::size + AudioMgrConfig::size);
     const uint32_t synth = frame.addr(), mgr = frame.addr(SynthConfig::size);
-    g.write(synth, SynthConfig::virtual_voices, kSynthVoices);
+    g.write(synth, SynthConfig::max_client_voices, kSynthVoices);
     g.write(synth, SynthConfig::physical_voices, kSynthVoices);
     g.write(synth, SynthConfig::updates, kSynthUpdates);
-    g.write(synth, SynthConfig::dma_new, 0);
+    g.write(synth, SynthConfig::dma_factory, 0);
     g.write(synth, SynthConfig::heap, player + P::heap);
     g.write(synth, SynthConfig::effect_type, kSynthEffect);
     g.write(synth, SynthConfig::effect_params, data::kSynthEffectParams);

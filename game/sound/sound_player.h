@@ -1,11 +1,12 @@
 // The sound manager's records: the one SoundPlayer at 0x800E9E60 and what it
 // embeds (effect voices, the pending-start queue, the music and stream
-// players), the configurations the start-up hands the audio library, and the
+// players), the audio manager's configuration, and the
 // start-up's globals and data-image constants.
 #pragma once
 
 #include <cstdint>
 
+#include "game/audiolib/audio_lib.h"
 #include "game/audiolib/sfx.h"
 #include "game/audiolib/sound_bank.h"
 #include "game/frontend/memory_map_setup.h"
@@ -138,31 +139,12 @@ struct StreamPlayer {
 };
 static_assert(StreamPlayer::gain.end() == StreamPlayer::size);
 
-// The synthesizer's configuration; the audio manager completes +0x10 and +0x18.
-struct SynthConfig {
-  static constexpr Field<int32_t> virtual_voices{0x00};
-  static constexpr Field<int32_t> physical_voices{0x04};
-  static constexpr Field<int32_t> updates{0x08};
-  static constexpr Field<int32_t> unk_0C{0x0C};          // never set
-  static constexpr Field<uint32_t> dma_new{0x10};        // guest code: the DMA set-up callback
-  static constexpr Field<uint32_t> heap{0x14};           // AudioHeap
-  static constexpr Field<int32_t> output_rate{0x18};     // the rate the audio interface took
-  static constexpr Field<uint8_t> effect_type{0x1C};     // 6: the effect described at +0x20
-  static constexpr Field<uint32_t> effect_params{0x20};
-  static constexpr uint32_t size = 0x24;
-};
-
 // The audio manager's own three words.
 struct AudioMgrConfig {
   static constexpr Field<int32_t> output_rate{0x00};
   static constexpr Field<uint32_t> retraces_per_frame{0x04};  // read unsigned
   static constexpr Field<int32_t> list_capacity{0x08};        // audio commands of 8 bytes
   static constexpr uint32_t size = 12;
-};
-
-// The library's audio heap {base, current, length, count}.
-struct AudioHeap {
-  static constexpr uint32_t size = 16;
 };
 
 struct SoundPlayer {
@@ -224,7 +206,7 @@ static_assert(SoundPlayer::lock + 0x20 == SoundPlayer::last_variant.off);
 static_assert(SoundPlayer::pending + PendingStarts::size == SoundPlayer::music);
 static_assert(SoundPlayer::music + MusicPlayer::size == SoundPlayer::heap);
 static_assert(SoundPlayer::music + MusicPlayer::bank_file.off == 0x1AC4);
-static_assert(SoundPlayer::heap + AudioHeap::size == SoundPlayer::voice_table.off);
+static_assert(SoundPlayer::heap + audiolib::AudioHeap::size == SoundPlayer::voice_table.off);
 static_assert(SoundPlayer::voice(SoundPlayer::kVoices) == SoundPlayer::sound_data.off);
 static_assert(SoundPlayer::stream + StreamPlayer::size == SoundPlayer::size);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, SoundPlayer::base, SoundPlayer::size));

@@ -134,7 +134,6 @@ namespace voice_data {
 inline constexpr Global<float> closed_mouth_length{0x800A87D4};
 inline constexpr Global<float> text_margin{0x800A87D8};
 inline constexpr Global<float> single_line_offset{0x800A87DC};
-inline constexpr uint32_t kSpeakerTag = 0x800A88D0;          // mem_alloc's name tag
 inline constexpr Global<float> clock_rounding{0x800A88D8};
 inline constexpr Global<float> box_even_y{0x800A890C};
 inline constexpr Global<float> box_odd_y{0x800A8910};

@@ -43,7 +43,6 @@ static_assert(CellRecord::no_contents.end() == CellRecord::size);
 
 inline constexpr uint32_t kCellLoadFlags = 4;
 inline constexpr guest::Global<float> kItemLightHeight{0x800A7574};  // times an item's collision height: its lit point
-inline constexpr uint32_t kCellTag = 0x800A7578;  // name tag of cell loads
 
 // res_get of cell i's contents, loaded by level_cell_load: a MemHandle with a
 // reference, or 0 (pending unless sync).

@@ -24,18 +24,8 @@ inline constexpr uint32_t kTypeHeaderBytes = 24;   // the first part of a type's
 inline constexpr int32_t kMaxTargetCreatures = 3;
 }  // namespace lifecycle
 
-// Game data (ROM) of the lifecycle: name tags handed with the loads and constants.
+// Game data (ROM) of the lifecycle's constants.
 namespace lifecycle_data {
-inline constexpr uint32_t kMainTableTag = 0x800A733C;
-// By main entry 0..18.
-inline constexpr uint32_t kMainEntryTags[] = {
-    0x800A7380, 0x800A7390, 0x800A7370, 0x800A735C, 0x800A73A0, 0x800A734C, 0x800A73F4, 0x800A73C4, 0x800A73B4, 0x800A7370,
-    0x800A73D0, 0x800A73E4, 0x800A7404, 0x800A740C, 0x800A7414, 0x800A7434, 0x800A7424, 0x800A7448, 0x800A7458};
-inline constexpr int32_t kMainEntries = 19;
-static_assert(sizeof(kMainEntryTags) / sizeof(kMainEntryTags[0]) == kMainEntries);
-inline constexpr uint32_t kTypeHeaderTag = 0x800A7320;
-inline constexpr uint32_t kTypeDataTag = 0x800A7330;
-inline constexpr uint32_t kMatrixPoolTag = 0x800A74C8;
 inline constexpr guest::Global<float> kSpinQuatW{0x800A746C};
 inline constexpr guest::Global<float> kTargetShare{0x800A748C};   // a target counts while max hit points x K < hit points
 inline constexpr guest::Global<float> kTargetMeterK1{0x800A7490};

@@ -133,15 +133,10 @@ inline constexpr Global<float> compact_margin{0x800A7EC8};
 inline constexpr Global<float> rotation[3] = {{0x800A7ECC}, {0x800A7ED0}, {0x800A7ED4}};  // codes 1..3
 inline constexpr Global<float> margin{0x800A7ED8};
 inline constexpr Global<float> quat_step{0x800A7EDC};
-inline constexpr uint32_t kLightTag = 0x800A7EE0;         // name tags
-inline constexpr uint32_t kHeaderTag = 0x800A7EF0;
-inline constexpr uint32_t kPointsTag = 0x800A7F04;
-inline constexpr uint32_t kModelTag = 0x800A7F14;
 inline constexpr Global<uint32_t> serial{0x800AD958};     // never -1
 inline constexpr uint32_t kSerialWrap = 0xE0000000;
 inline constexpr uint32_t kHeaderFlags = 4, kModelFlags = 8, kLightFlags = 8;
 inline constexpr uint32_t kPointsHeaderFlags = 8, kPointsFlags = 0;
-inline constexpr uint32_t kQueueMode = 8;                 // last word of the instance's draw_queue_push
 }  // namespace instance_data
 
 void model_inst_from_data(guest::Guest& g, uint32_t part, uint32_t data);

@@ -56,7 +56,6 @@ inline constexpr uint32_t kCentre = 0x800ECDB8;          // 3 floats: the neighb
 inline constexpr Global<float> kCost{0x800ECDC4};
 inline constexpr Global<int32_t> kPointCounter{0x800B22A8};  // while a route is copied
 // Game data.
-inline constexpr uint32_t kRouteTag = 0x800AA030;          // allocation name tag
 inline constexpr Global<float> kSearchMargin{0x800AA03C};  // half-size of the rectangle around the actor
 // The visit stops below this guest sp, each visit taking a frame of its own.
 inline constexpr uint32_t kStackLimit = game::collision::wall_data::kStackLimit;

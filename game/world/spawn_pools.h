@@ -70,8 +70,6 @@ inline constexpr auto kDespawnCountdown = actor::ActorStateController::unk_f8;
 
 // Game data (ROM) the pools read.
 namespace pool_data {
-inline constexpr uint32_t kItemPoolTag = 0x800A93B8;   // name tags of the array allocations
-inline constexpr uint32_t kActorPoolTag = 0x800A93E0;
 inline constexpr guest::Global<float> kItemStepHalfSize{0x800A93C4};   // box kept by the step
 inline constexpr guest::Global<float> kItemSpawnValue13C{0x800A93C8};
 inline constexpr guest::Global<float> kItemSpawnHalfSize{0x800A93CC};  // box set at spawn

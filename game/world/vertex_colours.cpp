@@ -37,7 +37,6 @@ namespace {
 constexpr uint32_t kWaveMask = 63;   // the wave's 64 entries
 constexpr uint32_t kPhaseStep = 4;   // wave entries between neighbouring phase codes
 constexpr uint32_t kBaseColourSize = 4;
-constexpr int32_t kBroadcastAll = -1;
 
 // A vertex set of the block: its vertex count, then the vertices.
 struct VertexSet {

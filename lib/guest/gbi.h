@@ -183,6 +183,19 @@ using CombineAlphaD0 = Bits<9, 3>;
 using CombineD1 = Bits<6, 3>;
 using CombineAlphaB1 = Bits<3, 3>;
 using CombineAlphaD1 = Bits<0, 3>;
+// What the combiner's selectors pick. 0..5 are the same inputs in every
+// field but the alpha c; kOne exists for the colour a and d and the alpha a,
+// b and d. Every field reads its all-ones selector as 0, so kZero serves
+// them all once cut to the field's width.
+namespace combiner {
+inline constexpr uint32_t kCombined = 0, kTexel0 = 1, kTexel1 = 2, kPrim = 3, kShade = 4, kEnv = 5, kOne = 6,
+                          kZero = 31;
+// Factors of the colour c alone.
+inline constexpr uint32_t kCombinedAlpha = 7, kTexel0Alpha = 8, kTexel1Alpha = 9, kPrimAlpha = 10, kShadeAlpha = 11,
+                          kEnvAlpha = 12, kLodFraction = 13, kPrimLodFraction = 14;
+// Factors of the alpha c alone.
+inline constexpr uint32_t kAlphaLodFraction = 0, kAlphaPrimLodFraction = 6;
+}  // namespace combiner
 
 // Images and tiles: format and texel size in w0.
 using ImageFormatBits = Bits<21, 3>;
@@ -250,6 +263,11 @@ inline constexpr uint32_t kZModeOpaque = 0, kZModeInter = 1, kZModeTranslucent =
 // The blender's two cycles, P * A + M * B: cycle 0 in the higher bit pair of each field.
 // P, M: 0 input, 1 memory, 2 blend colour, 3 fog colour; A: 0 input alpha, 1 fog
 // alpha, 2 shade alpha, 3 zero; B: 0 one minus A, 1 memory alpha, 2 one, 3 zero.
+namespace blender {
+inline constexpr uint32_t kInput = 0, kMemory = 1, kBlendColor = 2, kFogColor = 3;  // P, M
+inline constexpr uint32_t kInputAlpha = 0, kFogAlpha = 1, kShadeAlpha = 2, kZero = 3;  // A; kZero is B's too
+inline constexpr uint32_t kOneMinusA = 0, kMemoryAlpha = 1, kOne = 2;                 // B
+}  // namespace blender
 struct BlendCycle {
   uint32_t p, a, m, b;
   bool operator==(const BlendCycle&) const = default;
@@ -258,6 +276,23 @@ constexpr BlendCycle decode_blend(uint32_t other_mode_l, int cycle) {
   const unsigned base = cycle == 0 ? 18 : 16;
   auto field = [&](unsigned at) { return (other_mode_l >> at) & 3u; };
   return BlendCycle{field(base + 12), field(base + 8), field(base + 4), field(base)};
+}
+// The blender's bits of both cycles, as decode_blend reads them.
+constexpr uint32_t blend_bits(const BlendCycle& c0, const BlendCycle& c1) {
+  auto cycle = [](const BlendCycle& c, unsigned base) {
+    return (c.p & 3u) << (base + 12) | (c.a & 3u) << (base + 8) | (c.m & 3u) << (base + 4) | (c.b & 3u) << base;
+  };
+  return cycle(c0, 18) | cycle(c1, 16);
+}
+inline constexpr uint32_t kRenderModeFlags = kAaEnable | kZCompare | kZUpdate | kImageRead | kColorOnCoverage |
+                                             kCoverageTimesAlpha | kAlphaFromCoverage | kForceBlend;
+// A render mode in place, for set_render_mode: flags of kRenderModeFlags,
+// the coverage destination (kCoverage*), the depth mode (kZMode*) and the
+// blender's two cycles.
+constexpr uint32_t render_mode(uint32_t flags, uint32_t coverage, uint32_t depth_mode, const BlendCycle& c0,
+                               const BlendCycle& c1) {
+  return (flags & kRenderModeFlags) | CoverageDestBits::set(0, coverage) | DepthModeBits::set(0, depth_mode) |
+         blend_bits(c0, c1);
 }
 
 // Geometry mode bits of F3DEX2, and the game's own bit 0x80, which the
@@ -639,6 +674,17 @@ constexpr CombineCycle decode_combine(uint32_t high, uint32_t low, int cycle) {
   return CombineCycle{CombineA1::get(high),     CombineB1::get(low),     CombineC1::get(high),
                       CombineD1::get(low),      CombineAlphaA1::get(low), CombineAlphaB1::get(low),
                       CombineAlphaC1::get(low), CombineAlphaD1::get(low)};
+}
+// set_combine of both cycles, as decode_combine reads them back.
+constexpr Cmd set_combine(const CombineCycle& c0, const CombineCycle& c1) {
+  const uint32_t high = CombineA0::set(0, c0.a) | CombineC0::set(0, c0.c) | CombineAlphaA0::set(0, c0.alpha_a) |
+                        CombineAlphaC0::set(0, c0.alpha_c) | CombineA1::set(0, c1.a) | CombineC1::set(0, c1.c);
+  const uint32_t low = CombineB0::set(0, c0.b) | CombineB1::set(0, c1.b) | CombineAlphaA1::set(0, c1.alpha_a) |
+                       CombineAlphaC1::set(0, c1.alpha_c) | CombineD0::set(0, c0.d) |
+                       CombineAlphaB0::set(0, c0.alpha_b) | CombineAlphaD0::set(0, c0.alpha_d) |
+                       CombineD1::set(0, c1.d) | CombineAlphaB1::set(0, c1.alpha_b) |
+                       CombineAlphaD1::set(0, c1.alpha_d);
+  return set_combine(high, low);
 }
 
 // The minimum level and LOD fraction of set_prim_color (its colour is w1).

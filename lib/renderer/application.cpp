@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "lib/renderer/presenter.h"
 #include "lib/renderer/rt64.h"
 #include "lib/renderer/software_device.h"
+#include "lib/renderer/vulkan/vulkan_device.h"
 
 namespace RT64 {
 
@@ -68,12 +70,30 @@ Application::SetupResult rt64_application_setup(Application* app, uint32_t threa
     fprintf(stderr, "Failed to load dynamic libraries. Make sure the dependencies are next to the Plugin's DLL.\n");
     return Application::SetupResult::Success;
   }
-  app->device = std::make_unique<SoftwareDevice>();
-  app->chosenAPI = sw.forced_chosen_api >= 0 ? static_cast<UserConfiguration::GraphicsAPI>(sw.forced_chosen_api)
-                                             : UserConfiguration::GraphicsAPI::Automatic;
+  using API = UserConfiguration::GraphicsAPI;
+  API api = app->userConfig.graphicsAPI;
+  if (api == API::D3D12 || api == API::Metal) {
+    fprintf(stderr, "RT64: %s is not available on Linux; the graphics API is chosen automatically.\n",
+            api == API::D3D12 ? "Direct3D 12" : "Metal");
+    api = API::Automatic;
+  }
+  // The automatic choice takes a GPU that shows its pictures in the window:
+  // a Vulkan device on the CPU draws slower than the software device.
+  if (api == API::Vulkan || (api == API::Automatic && app->core.window)) {
+    std::string why;
+    app->vulkan = VulkanDevice::create(app->core.window, api == API::Vulkan, why);
+    if (!app->vulkan) fprintf(stderr, "RT64: no Vulkan device to draw with, so the software device draws: %s.\n", why.c_str());
+  }
+  if (app->vulkan) {
+    app->chosenAPI = API::Vulkan;
+  } else {
+    app->device = std::make_unique<SoftwareDevice>();
+    app->chosenAPI = API::Automatic;
+    fprintf(stderr, "RT64: software device: %s\n", SoftwareDevice::kName);
+  }
+  if (sw.forced_chosen_api >= 0) app->chosenAPI = static_cast<API>(sw.forced_chosen_api);
   app->publishedConfig = app->userConfig;
   app->publishedHostConfig = app->hostConfig;
-  fprintf(stderr, "RT64: software device: %s\n", SoftwareDevice::kName);
   Presenter::instance().attach(app, app->core.window, app->presentState);
   return Application::SetupResult::Success;
 }
@@ -113,12 +133,20 @@ void rt64_interpreter_set_microcode(Interpreter* interpreter, uint32_t ucode, ui
 void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end,
                                             bool) {
   observe("process_display_lists", start, end);
-  if (app->device) app->device->process(rdram, start, end, rsp_state(), output_config(*app));
+  if (app->vulkan) {
+    app->vulkan->process(rdram, start, end, rsp_state(), output_config(*app));
+  } else if (app->device) {
+    app->device->process(rdram, start, end, rsp_state(), output_config(*app));
+  }
 }
 
 void rt64_application_update_screen(Application* app) {
   observe("update_screen");
-  if (app->device) Presenter::instance().submit(app, compose_vi_picture(*app));
+  if (app->vulkan) {
+    app->vulkan->present(*app);  // Vulkan presents from this thread
+  } else if (app->device) {
+    Presenter::instance().submit(app, compose_vi_picture(*app));
+  }
 }
 
 void rt64_application_end(Application* app) {
@@ -127,10 +155,12 @@ void rt64_application_end(Application* app) {
 }
 
 uint32_t rt64_device_sample_counts(Application* app, RenderFormat) {
-  return app->device ? test_switches().sample_counts : 0;
+  // Both devices supersample.
+  return app->has_device() ? test_switches().sample_counts : 0;
 }
 
 DeviceStats rt64_device_stats(Application* app) {
+  if (app->vulkan) return app->vulkan->stats();
   if (!app->device) return {};
   DeviceStats s = app->device->stats;
   s.fill_rects = app->device->rdp.fill_rects;

@@ -52,6 +52,10 @@ void DrawQueue::record(const Prim& p) {
 }
 
 void DrawQueue::record_staged() {
+  if (m_sink) {
+    m_sink->record(*m_prims.peek());  // the staged slot is reused: nothing is kept here
+    return;
+  }
   m_prims.commit();
   if (m_prims.size() - m_chunk_begin >= kChunkPrims) publish();
 }
@@ -209,6 +213,7 @@ bool DrawQueue::work(Rasterizer& r, unsigned& cursor) {
 bool DrawQueue::finished() const { return m_ready.load() == m_published.load() && m_pending.load() == 0; }
 
 void DrawQueue::flush() {
+  if (m_sink) m_sink->flush();
   publish();
   unsigned cursor = 0;
   while (!finished()) {

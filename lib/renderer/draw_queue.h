@@ -52,6 +52,20 @@ class BlockArena {
   size_t m_used = 0;
 };
 
+// Takes the recorded primitives in place of the rasteriser, for a device
+// that draws them elsewhere: each primitive as it is recorded, then the
+// flush. A primitive and the state, TMEM snapshot and texture entries it
+// points at stay valid until the sink's flush returns.
+class PrimSink {
+ public:
+  virtual ~PrimSink() = default;
+  virtual void record(const Prim& p) = 0;
+  // Draws everything recorded; returns when it is drawn.
+  virtual void flush() = 0;
+  // Guest memory [addr, addr + bytes) is about to be loaded into TMEM.
+  virtual void before_load(uint32_t addr, uint32_t bytes) = 0;
+};
+
 class DrawQueue {
  public:
   // threads: the drawing threads, the graphics thread included (0 or 1: it
@@ -88,6 +102,13 @@ class DrawQueue {
   // Draws everything recorded; returns when it is in memory.
   void flush();
   bool empty() const { return m_prims.size() == 0; }
+
+  // Only while the queue is empty; with a sink (not null) nothing is rasterised here.
+  void set_sink(PrimSink* sink) { m_sink = sink; }
+  // A load is about to read guest memory [addr, addr + bytes).
+  void before_load(uint32_t addr, uint32_t bytes) {
+    if (m_sink) m_sink->before_load(addr, bytes);
+  }
 
   uint64_t flushes = 0;
 
@@ -159,6 +180,7 @@ class DrawQueue {
   std::vector<std::thread> m_workers;
   Rasterizer m_own_raster;  // the graphics thread's
   bool m_stores_full = false;
+  PrimSink* m_sink = nullptr;
 };
 
 }  // namespace RT64

@@ -20,12 +20,28 @@ namespace RT64 {
 
 inline int expand5(uint32_t v) { return static_cast<int>((v << 3) | (v >> 2)); }
 
+// 4-bit images hold two pixels a byte, the left one in the high nibble, as
+// 4-bit textures do; a pixel reads as an intensity and is written from red.
+inline uint32_t nibble_shift(uint32_t i) { return (i & 1) ? 0 : 4; }
+inline void write_nibble(const Surface& s, uint32_t i, uint32_t v) {
+  // Two threads may draw the two pixels of one byte (the rows of an odd
+  // width meet inside a byte): each changes only its own bits, atomically.
+  uint8_t* b = s.base + (((s.addr + i / 2) ^ 3) & mem::kAddressMask);
+  const uint32_t shift = nibble_shift(i);
+  __atomic_fetch_and(b, static_cast<uint8_t>(~(15u << shift)), __ATOMIC_RELAXED);
+  __atomic_fetch_or(b, static_cast<uint8_t>((v & 15) << shift), __ATOMIC_RELAXED);
+}
+
 inline Rgba read_color(const Surface& s, int x, int y) {
   const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
   if (s.siz == gbi::kSiz32) return unpack_rgba32(mem::u32(s.base, s.addr + i * 4));
   if (s.siz == gbi::kSiz16) {
     const uint16_t v = mem::u16(s.base, s.addr + i * 2);
     return {expand5(v >> 11), expand5((v >> 6) & 31), expand5((v >> 1) & 31), (v & 1) ? 255 : 0};
+  }
+  if (s.siz == gbi::kSiz4) {
+    const int n = (mem::u8(s.base, s.addr + i / 2) >> nibble_shift(i)) & 15;
+    return {n * 17, n * 17, n * 17, 255};
   }
   const int g = mem::u8(s.base, s.addr + i);
   return {g, g, g, 255};
@@ -41,12 +57,14 @@ inline void write_color(const Surface& s, int x, int y, const Rgba& c) {
     const uint32_t v = (static_cast<uint32_t>(c.r >> 3) << 11) | (static_cast<uint32_t>(c.g >> 3) << 6) |
                        (static_cast<uint32_t>(c.b >> 3) << 1) | (c.a >= 128 ? 1u : 0u);
     mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>(v));
+  } else if (s.siz == gbi::kSiz4) {
+    write_nibble(s, i, static_cast<uint32_t>(c.r) >> 4);
   } else {
     mem::write_u8(s.base, s.addr + i, static_cast<uint8_t>(c.r));
   }
 }
 
-// The fill word holds two 16-bit or four 8-bit pixels, the left one highest;
+// The fill word holds two 16-bit, four 8-bit or eight 4-bit pixels, the left one highest;
 // column is the console's column of the pixel, which picks the part.
 inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column) {
   const uint32_t i = static_cast<uint32_t>(y) * s.width + static_cast<uint32_t>(x);
@@ -54,6 +72,8 @@ inline void write_fill(const Surface& s, int x, int y, uint32_t fill, int column
     mem::write_u32(s.base, s.addr + i * 4, fill);
   } else if (s.siz == gbi::kSiz16) {
     mem::write_u16(s.base, s.addr + i * 2, static_cast<uint16_t>((column & 1) ? fill : fill >> 16));
+  } else if (s.siz == gbi::kSiz4) {
+    write_nibble(s, i, fill >> (28 - 4 * (column & 7)));
   } else {
     mem::write_u8(s.base, s.addr + i, static_cast<uint8_t>(fill >> (24 - 8 * (column & 3))));
   }
@@ -85,6 +105,21 @@ template <int Siz>
   }
 }
 #endif
+
+// The blender's division by A + B (1..510) of dividends below 2^23, without
+// a divide: n * ceil(2^32 / d) >> 32. With d * r = 2^32 + e, 0 <= e < d, the
+// product overshoots n / d by n * e / (d * 2^32) < 1 / d for n < 2^32 / 510,
+// which never carries past the next multiple of 1 / d: the floor is n / d's.
+inline constexpr uint32_t kBlendDividendLimit = 1u << 23;
+inline constexpr auto kBlendReciprocals = [] {
+  std::array<uint64_t, 511> t{};
+  for (uint64_t d = 1; d < t.size(); d++) t[d] = ((uint64_t{1} << 32) + d - 1) / d;
+  return t;
+}();
+inline uint64_t blend_reciprocal(uint32_t divisor) { return kBlendReciprocals[divisor]; }
+[[gnu::always_inline]] inline uint32_t blend_quotient(uint32_t n, uint64_t reciprocal) {
+  return static_cast<uint32_t>((n * reciprocal) >> 32);
+}
 
 inline constexpr uint32_t kZMax = 0x3FFFF;
 

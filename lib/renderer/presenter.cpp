@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/renderer/port/port_changes.h"
 #include "lib/renderer/rdram.h"
@@ -38,12 +43,55 @@ uint32_t reg(const uint32_t* r) { return r ? *r : 0; }
 
 namespace {
 
+uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+
 // 0x00RRGGBB of a pixel in the guest's layout (guest memory or a target).
 uint32_t rgb_at(const uint8_t* base, uint32_t addr, uint32_t bpp) {
   if (bpp == 4) return mem::u32(base, addr) >> 8;
   const uint32_t v = mem::u16(base, addr);
-  const uint32_t r = (v >> 11) & 31, g = (v >> 6) & 31, b = (v >> 1) & 31;
-  return (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) | ((b << 3) | (b >> 2));
+  return (expand5((v >> 11) & 31) << 16) | (expand5((v >> 6) & 31) << 8) | expand5((v >> 1) & 31);
+}
+
+// Pixels [0, n) of a row at addr as 0x00RRGGBB, whole words at a time where
+// the row starts on a word and does not wrap around memory.
+void convert_row(const uint8_t* base, uint32_t addr, uint32_t n, uint32_t bpp, uint32_t* out) {
+  uint32_t x = 0;
+  const uint64_t end = uint64_t{addr} + uint64_t{n} * bpp;
+  if ((addr & 3) == 0 && end <= uint64_t{mem::kAddressMask} + 1) {
+    const uint8_t* p = base + addr;
+#if defined(__SSE2__)
+    if (bpp == 2) {
+      // Eight pixels from four words, whose high halves are the left pixels.
+      const __m128i m5 = _mm_set1_epi16(31);
+      auto expand = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+      for (; x + 8 <= n; x += 8) {
+        __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 2));
+        w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(w, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128i r = expand(_mm_srli_epi16(w, 11));
+        const __m128i g = expand(_mm_and_si128(_mm_srli_epi16(w, 6), m5));
+        const __m128i b = expand(_mm_and_si128(_mm_srli_epi16(w, 1), m5));
+        const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(gb, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(gb, r));
+      }
+    } else {
+      for (; x + 4 <= n; x += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_srli_epi32(w, 8));
+      }
+    }
+#endif
+  }
+  for (; x < n; x++) out[x] = rgb_at(base, addr + x * bpp, bpp);
+}
+
+// Rows [0, rows) by the device's row workers, or here without a device.
+void each_rows(const Application& app, uint32_t rows, const std::function<void(uint32_t, uint32_t)>& fn) {
+  if (app.device) {
+    app.device->rows.run(rows, fn);
+  } else {
+    fn(0, rows);
+  }
 }
 
 // The image drawn again at a larger scale or a wider aspect, its samples
@@ -51,41 +99,59 @@ uint32_t rgb_at(const uint8_t* base, uint32_t addr, uint32_t bpp) {
 bool compose_target(const Application& app, uint32_t image, uint32_t width, uint32_t height, uint32_t bpp,
                     Picture& pic) {
   if (!app.device) return false;
-  const Target* t = app.device->targets.find(image);
+  Target* t = app.device->targets.find(image);
   const OutputConfig& out = app.device->rdp.output();
   if (!t || !out.hires() || t->image_width != width || bytes_per_pixel(t->siz) != bpp) return false;
+  Targets::read_written(app.core.rdram, *t);  // what the CPU wrote there since
   const PassGeometry& g = t->geometry;
   const uint32_t ax = static_cast<uint32_t>(std::max(out.aa_x, 1)), ay = static_cast<uint32_t>(std::max(out.aa_y, 1));
   if (g.sx % static_cast<int>(ax) || g.sy % static_cast<int>(ay)) return false;
   const uint32_t rows = std::min(height * static_cast<uint32_t>(g.sy), t->rows);
   pic.width = t->width / ax, pic.height = rows / ay;
-  pic.pixels.assign(static_cast<size_t>(pic.width) * pic.height, 0);
+  pic.pixels.resize(static_cast<size_t>(pic.width) * pic.height);
   const uint8_t* base = t->pixels.data();
-  for (uint32_t y = 0; y < pic.height; y++) {
-    for (uint32_t x = 0; x < pic.width; x++) {
-      uint32_t r = 0, gr = 0, b = 0;
-      for (uint32_t j = 0; j < ay; j++) {
-        for (uint32_t i = 0; i < ax; i++) {
-          const uint32_t c = rgb_at(base, ((y * ay + j) * t->width + x * ax + i) * bpp, bpp);
-          r += c >> 16, gr += (c >> 8) & 255, b += c & 255;
-        }
+  uint32_t* const pixels = pic.pixels.data();
+  const uint32_t pw = pic.width, n = ax * ay;
+  each_rows(app, pic.height, [&](uint32_t y0, uint32_t y1) {
+    for (uint32_t y = y0; y < y1; y++) {
+      uint32_t* row = pixels + static_cast<size_t>(y) * pw;
+      if (n == 1) {
+        convert_row(base, y * t->width * bpp, pw, bpp, row);
+        continue;
       }
-      const uint32_t n = ax * ay;
-      pic.pixels[static_cast<size_t>(y) * pic.width + x] = ((r / n) << 16) | ((gr / n) << 8) | (b / n);
+      for (uint32_t x = 0; x < pw; x++) {
+        uint32_t r = 0, gr = 0, b = 0;
+        for (uint32_t j = 0; j < ay; j++) {
+          for (uint32_t i = 0; i < ax; i++) {
+            const uint32_t c = rgb_at(base, ((y * ay + j) * t->width + x * ax + i) * bpp, bpp);
+            r += c >> 16, gr += (c >> 8) & 255, b += c & 255;
+          }
+        }
+        row[x] = ((r / n) << 16) | ((gr / n) << 8) | (b / n);
+      }
     }
-  }
+  });
   return true;
 }
 
 }  // namespace
 
 Picture compose_vi_picture(const Application& app) {
+  Picture pic = Presenter::instance().take_spare(&app);
+  compose_vi_picture(app, pic);
+  return pic;
+}
+
+void compose_vi_picture(const Application& app, Picture& pic) {
   const RendererCoreInfo& core = app.core;
-  Picture pic;
   pic.aspect = picture_aspect(app.publishedConfig);
+  pic.width = pic.height = 0;
   uint32_t type = reg(core.vi_status) & 3;  // 2: 16-bit, 3: 32-bit, else blank
   uint32_t width = std::min(reg(core.vi_width) & 0xFFF, 2048u);
-  if (type < 2 || width == 0 || !core.rdram) return pic;
+  if (type < 2 || width == 0 || !core.rdram) {
+    pic.pixels.clear();
+    return;
+  }
   uint32_t bpp = type == 3 ? 4 : 2;
   uint32_t origin = reg(core.vi_origin) & 0xFFFFFF;
   uint32_t line = width * bpp;
@@ -95,15 +161,15 @@ Picture compose_vi_picture(const Application& app) {
   uint32_t vs = (v_start >> 16) & 0x3FF, ve = v_start & 0x3FF;
   uint32_t height = (ve > vs && y_scale) ? (((ve - vs) / 2) * y_scale) >> 10 : width * 3 / 4;
   height = std::clamp(height, 1u, 2048u);
-  if (compose_target(app, start, width, height, bpp, pic)) return pic;
+  if (compose_target(app, start, width, height, bpp, pic)) return;
   pic.width = width, pic.height = height;
   pic.pixels.resize(static_cast<size_t>(width) * height);
-  for (uint32_t y = 0; y < height; y++) {
-    for (uint32_t x = 0; x < width; x++) {
-      pic.pixels[static_cast<size_t>(y) * width + x] = rgb_at(core.rdram, start + (y * width + x) * bpp, bpp);
+  uint32_t* const pixels = pic.pixels.data();
+  each_rows(app, height, [&](uint32_t y0, uint32_t y1) {
+    for (uint32_t y = y0; y < y1; y++) {
+      convert_row(core.rdram, start + y * width * bpp, width, bpp, pixels + static_cast<size_t>(y) * width);
     }
-  }
-  return pic;
+  });
 }
 
 Presenter& Presenter::instance() {
@@ -122,13 +188,21 @@ void Presenter::detach(const Application* app) {
   if (m_app != app) return;
   m_app = nullptr, m_window = nullptr, m_state.reset();
   m_has_pending = false, m_full_screen = -1;
+  m_pending = Picture{}, m_spare = Picture{};
 }
 
 void Presenter::submit(const Application* app, Picture&& picture) {
   std::lock_guard lock(m_mutex);
   if (m_app != app) return;
+  if (m_has_pending) m_spare = std::move(m_pending);  // never shown: its storage serves the next one
   m_pending = std::move(picture);
   m_has_pending = true;
+}
+
+Picture Presenter::take_spare(const Application* app) {
+  std::lock_guard lock(m_mutex);
+  if (m_app != app) return {};
+  return std::move(m_spare);
 }
 
 void Presenter::request_full_screen(const Application* app, bool on) {
@@ -236,6 +310,10 @@ void Presenter::present_pending() {
   }
   presented_frame_count.fetch_add(1);
   record_present_state();
+  {
+    std::lock_guard lock(m_mutex);
+    m_spare = std::move(pic);  // shown: its storage serves a later picture
+  }
   int64_t lose_at = gpu_lost_present();
   if (lose_at > 0 && m_present_calls == static_cast<uint64_t>(lose_at)) {
     fprintf(stderr, "RT64: TF_GPU_LOST: removing the D3D12 device\n");

@@ -31,8 +31,11 @@ struct PictureRect {
 PictureRect fit_picture(int window_w, int window_h, double aspect);
 
 // Reads the VI registers of the application's core record and copies out
-// the image they describe (the origin points one line into the frame).
+// the image they describe (the origin points one line into the frame), by
+// the device's row workers. The first form reuses the storage of a picture
+// the presenter is done with; the second that of the picture given.
 Picture compose_vi_picture(const Application& app);
+void compose_vi_picture(const Application& app, Picture& pic);
 
 // One per process: there is one game window.
 class Presenter {
@@ -43,6 +46,8 @@ class Presenter {
   void attach(const Application* app, void* window, std::shared_ptr<PresentState> state);
   void detach(const Application* app);
   void submit(const Application* app, Picture&& picture);
+  // A picture shown or dropped, whose storage a new one may reuse (empty when there is none).
+  Picture take_spare(const Application* app);
   void request_full_screen(const Application* app, bool on);
 
   // Window thread.
@@ -62,6 +67,7 @@ class Presenter {
   std::shared_ptr<PresentState> m_state;
   Picture m_pending;
   bool m_has_pending = false;
+  Picture m_spare;
   int m_full_screen = -1;  // -1 no request, else the mode to apply
 
   // Window thread only.

@@ -129,7 +129,7 @@ void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margi
 // words apart: every row of a fill rectangle holds the same pixels.
 bool copy_row(const Surface& c, int from, int to, int x0, int x1) {
   const uint32_t bpp = bytes_per_pixel(c.siz), stride = c.width * bpp;
-  if (x0 >= x1 || (c.addr & 3) || (stride & 3)) return false;
+  if (x0 >= x1 || (c.addr & 3) || (stride & 3) || c.siz == gbi::kSiz4) return false;
   const uint32_t src = c.addr + static_cast<uint32_t>(from) * stride, dst = c.addr + static_cast<uint32_t>(to) * stride;
   const uint32_t per_word = 4 / bpp;
   // Whole words in the middle; the pixels of a partial word at either end one by one.
@@ -221,8 +221,10 @@ void Rasterizer::prepare(const DrawState* st, int pass) {
 
 // Also built for AVX2 (taken at run time where the processor has it): the
 // three-operand forms save the copies the double-precision planes need. The
-// build contracts no multiply-add, so both give the same results.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// build contracts no multiply-add, so both give the same results. Not under
+// ThreadSanitizer: the clones' resolver runs during relocation, before the
+// sanitizer's run time is set up, and crashes every program holding it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
@@ -269,7 +271,7 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     }
     su.bx0 = std::max(x0, cx0), su.bx1 = std::min(x1, cx1);
     su.by0 = std::max(y0, cy0), su.by1 = std::min(y1, cy1);
-    su.empty = su.bx0 >= su.bx1 || su.by0 >= su.by1 || s.cimg.siz < gbi::kSiz8;
+    su.empty = su.bx0 >= su.bx1 || su.by0 >= su.by1;
     return;
   }
 
@@ -322,7 +324,7 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   }
   int o1 = 1, o2 = 2;
   const int64_t area = (qx[1] - qx[0]) * (qy[2] - qy[0]) - (qx[2] - qx[0]) * (qy[1] - qy[0]);
-  if (area == 0 || s.cimg.siz < gbi::kSiz8) return;
+  if (area == 0) return;
   if (area < 0) std::swap(o1, o2);
   const int order[4] = {0, o1, o2, 0};
   for (int e = 0; e < 3; e++) {
@@ -457,7 +459,10 @@ const Rgba& blend_colour(const DrawState& s, uint32_t sel, const Rgba& in, const
 
 bool blend_reads_memory(const gbi::BlendCycle& b) { return b.p == 1 || b.m == 1 || b.b == 1; }
 
-// One blender cycle, P * A + M * B over A + B; the alpha passes.
+// One blender cycle, P * A + M * B over A + B, rounded to nearest; the alpha passes.
+// Colours and factors lie in 0..255 (A + B in 0..510), so the dividend n stays
+// below 255 * 511 and its quotient by the sum is the product with the sum's
+// blend_reciprocal, shifted: exact there (blend_quotient).
 Rgba blend_cycle(const DrawState& s, const gbi::BlendCycle& b, const Rgba& in, const Rgba& mem, int shade_a) {
   const int fa = b.a == 0 ? in.a : (b.a == 1 ? s.fog.a : (b.a == 2 ? shade_a : 0));
   const int fb = b.b == 0 ? 255 - fa : (b.b == 1 ? mem.a : (b.b == 2 ? 255 : 0));
@@ -465,11 +470,10 @@ Rgba blend_cycle(const DrawState& s, const gbi::BlendCycle& b, const Rgba& in, c
   const Rgba& cm = blend_colour(s, b.m, in, mem);
   const int sum = fa + fb;
   if (sum == 0) return Rgba{cp.r, cp.g, cp.b, in.a};
-  if (sum == 255) {
-    auto mix = [&](int pv, int mv) { return clamp8((pv * fa + mv * fb + 127) / 255); };
-    return Rgba{mix(cp.r, cm.r), mix(cp.g, cm.g), mix(cp.b, cm.b), in.a};
-  }
-  auto mix = [&](int pv, int mv) { return clamp8((pv * fa + mv * fb + sum / 2) / sum); };
+  const uint64_t r = blend_reciprocal(static_cast<uint32_t>(sum));
+  auto mix = [&](int pv, int mv) {
+    return clamp8(static_cast<int>(blend_quotient(static_cast<uint32_t>(pv * fa + mv * fb + sum / 2), r)));
+  };
   return Rgba{mix(cp.r, cm.r), mix(cp.g, cm.g), mix(cp.b, cm.b), in.a};
 }
 
@@ -486,8 +490,67 @@ namespace {
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
 // How the spans finish a pixel: finish, or inline by combine_plain or combine_product
 // (the depth written too, or not).
-enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ };
+// kOutFog, kOutFogZ: two cycles, the first a product, the second passing it
+// on, blended once with the fog (or blend) colour by fog_blend.
+enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ, kOutFog, kOutFogZ };
 constexpr bool product_out(int out) { return out >= kOutProduct; }
+constexpr bool fog_out(int out) { return out >= kOutFog; }
+constexpr bool depth_out(int out) { return out == kOutProductZ || out == kOutFogZ; }
+
+#if defined(__SSE2__)
+// A second combiner cycle that passes the first's colour and alpha on: D = COMBINED, with C zero or A = B.
+bool passes_combined(const CombinerProgram& p) {
+  auto passes = [](const int16_t(&at)[4]) {
+    return (at[2] == kInZero * 4 || at[0] == at[1]) && at[3] == kInCombined * 4;
+  };
+  return plain_slots(p, 1) && passes(p.rgb_at[1]) && passes(p.alpha_at[1]);
+}
+
+// The form of finish_blended where it comes to one blender cycle without
+// memory: no key, alpha compare, coverage times alpha, forced blend or
+// coverage save (full coverage never blends the last cycle), the first
+// cycle's P and M no memory and B one minus A (so A + B = 255), the last
+// cycle passing the first's colour. false where the state is not of it.
+bool fog_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alpha_cvg, FogBlend& out) {
+  const uint32_t oml = s.oml;
+  if (gbi::ChromaKeyBits::get(s.omh) || gbi::AlphaCompareBits::get(oml) || (oml & gbi::kCoverageTimesAlpha) ||
+      (oml & gbi::kForceBlend) || gbi::CoverageDestBits::get(oml) == gbi::kCoverageSave) {
+    return false;
+  }
+  if (b[0].p == 1 || b[0].m == 1 || b[0].b != 0 || b[1].p != 0) return false;
+  auto colour = [&](uint32_t sel, __m128i& keep, __m128i& constant) {
+    const Rgba& c = sel == 2 ? s.blend : s.fog;
+    keep = sel == 0 ? _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0) : _mm_setzero_si128();
+    constant = sel == 0 ? _mm_setzero_si128()
+                        : _mm_setr_epi16(static_cast<int16_t>(c.r), static_cast<int16_t>(c.g), static_cast<int16_t>(c.b), 0,
+                                         0, 0, 0, 0);
+  };
+  colour(b[0].p, out.p_in, out.p_const);
+  colour(b[0].m, out.m_in, out.m_const);
+  const __m128i all = _mm_set1_epi16(-1), none = _mm_setzero_si128();
+  out.a_in = b[0].a == 0 ? all : none;
+  out.a_shade = b[0].a == 2 ? all : none;
+  out.a_const = _mm_set1_epi16(static_cast<int16_t>(b[0].a == 1 ? s.fog.a : 0));
+  out.alpha_cvg = alpha_cvg ? _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 0) : none;
+  return true;
+}
+
+// blend_cycle of that form on combine_product's lanes (the colour times 256
+// plus 128) and the shade's: P * A + M * (255 - A), rounded, over 255 is
+// (n * 0x8081) >> 23 for every n below 2^16, where n = P * A + M * (255 - A) + 127
+// stays (at most 255 * 255 + 127). The alpha passes; returned as the colour times 256.
+[[gnu::always_inline]] inline __m128i fog_blend(const FogBlend& f, __m128i product, __m128i shade) {
+  const __m128i in = _mm_or_si128(_mm_srli_epi16(product, 8), f.alpha_cvg);  // r g b a, alpha 255 from coverage
+  const __m128i ia = _mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)), sa = _mm_shufflelo_epi16(shade, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i fa = _mm_or_si128(_mm_or_si128(_mm_and_si128(ia, f.a_in), _mm_and_si128(sa, f.a_shade)), f.a_const);
+  const __m128i fb = _mm_sub_epi16(_mm_set1_epi16(255), fa);
+  const __m128i p = _mm_or_si128(_mm_and_si128(in, f.p_in), f.p_const), m = _mm_or_si128(_mm_and_si128(in, f.m_in), f.m_const);
+  const __m128i n = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, fa), _mm_mullo_epi16(m, fb)), _mm_set1_epi16(127));
+  const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
+  const __m128i alpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);
+  return _mm_slli_epi16(_mm_or_si128(_mm_andnot_si128(alpha, q), _mm_and_si128(alpha, in)), 8);
+}
+#endif
 
 // Colour images of one size without a per-pixel format switch (0: any size).
 template <int Siz>
@@ -654,16 +717,13 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
   int tex = kTexNone;
   if (want_tex && prim.textured) {
     tex = m_bilinear ? kTexBilinear : kTexPoint;
-    if ((m_lod || cp.uses_lod) || s.cycle == kCycle2) tex = kTexAny;
+    // Two cycles that read texel 1 sample a second tile; without it, both cycles see texel 0 alone.
+    if ((m_lod || cp.uses_lod) || (s.cycle == kCycle2 && cp.uses_texel1)) tex = kTexAny;
     // The fast paths read decoded tiles only.
-    for (int i = 0; i < (m_two_cycle ? 2 : 1) && tex != kTexAny; i++) {
-      TexEntry* e = s.tex[(prim.tile + i) & 7];
-      if (!e) {
-        tex = kTexAny;
-        break;
-      }
-      e->ensure_decoded();
-      if (e->direct) tex = kTexAny;
+    if (tex != kTexAny) {
+      TexEntry* e = s.tex[prim.tile & 7];
+      if (e) e->ensure_decoded();
+      if (!e || e->direct) tex = kTexAny;
     }
     if (tex == kTexPoint || tex == kTexBilinear) m_fast = FastTile(*s.tex[prim.tile & 7]);
   }
@@ -692,6 +752,21 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
         };
         if (product && (tex == kTexPoint || tex == kTexBilinear)) {
           return m_fast.lanes ? product_spans(std::integral_constant<int, 1>{}) : product_spans(std::integral_constant<int, 0>{});
+        }
+        // Two cycles of a product passed on and blended with the fog, the game's fogged surfaces.
+        if (m_two_cycle && (tex == kTexPoint || tex == kTexBilinear) && plain_slots(cp, 0) && passes_combined(cp) &&
+            product_combine(cp, 0, m_in.v, m_product) && fog_blend_form(s, m_blend, m_alpha_cvg, m_fog_blend)) {
+          m_product_alpha = _mm_setzero_si128();  // fog_blend's lanes carry the alpha
+          auto fog_spans = [&](auto lanes_tag) -> Spans {
+            constexpr int kLanes = decltype(lanes_tag)::value;
+            if (m_z_update) {
+              if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFogZ, kLanes>;
+              return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFogZ, kLanes>;
+            }
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFog, kLanes>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFog, kLanes>;
+          };
+          return m_fast.lanes ? fog_spans(std::integral_constant<int, 1>{}) : fog_spans(std::integral_constant<int, 0>{});
         }
 #else
         const bool inline_opaque = false;
@@ -725,7 +800,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const __m128 big = _mm_set1_ps(1.0e27f);
     auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
     if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) {
-      return triangle_spans<Siz, Tex, ZLess, kOutPlain>(prim, su, y0, y1);
+      return triangle_spans<Siz, Tex, ZLess, fog_out(Out) ? kOutFinish : kOutPlain>(prim, su, y0, y1);
     }
   }
 #endif
@@ -764,6 +839,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const Surface color = m_color;
 #if defined(__SSE2__)
   const ProductCombine product = m_product;
+  const FogBlend fog = m_fog_blend;
   const __m128i alpha_bits = m_product_alpha;
   // The product path's colour pixel lies as far into its image as the depth pixel into its own.
   const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
@@ -847,10 +923,12 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
             if constexpr (product_out(Out)) {
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear, Lanes>(ti);
-              const __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
-                                                _mm_packs_epi32(shade, shade));
+              const __m128i shade16 = _mm_packs_epi32(shade, shade);
+              __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
+                                          shade16);
+              if constexpr (fog_out(Out)) c = fog_blend(fog, c, shade16);
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
-              if constexpr (Out == kOutProductZ) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
+              if constexpr (depth_out(Out)) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
               if (uses_texel1) {

@@ -47,6 +47,15 @@ struct Prim {
   Prim() : kind(PrimKind::kTriangle) {}
 };
 
+#if defined(__SSE2__)
+// One blender cycle P * A + M * (1 - A) of no memory, in 16-bit lanes r g b a:
+// P and M as the input's lanes (masks) or constants, A as the input's
+// alpha, the shade's or a constant; alpha_cvg sets the input's alpha to 255.
+struct FogBlend {
+  __m128i p_in, p_const, m_in, m_const, a_in, a_shade, a_const, alpha_cvg;
+};
+#endif
+
 // Per-primitive, per-pass set-up, reused by every band a worker draws.
 struct PrimSetup {
   const Prim* prim = nullptr;
@@ -122,6 +131,7 @@ class Rasterizer {
 #if defined(__SSE2__)
   ProductCombine m_product{};  // the first cycle as a product, where it is one
   __m128i m_product_alpha{};   // and its product_alpha_bits
+  FogBlend m_fog_blend{};      // the blender of two such cycles, where it is one
 #endif
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};

@@ -32,6 +32,7 @@ void Rdp::begin(uint8_t* rdram, const OutputConfig& out) {
 
 void Rdp::flush() {
   m_queue.flush();
+  m_targets.drawn_seen(m_rdram);
   m_snapshot = nullptr;
   m_tmem_snapshot = nullptr;
   m_tmem_snapshot_version = 0;
@@ -141,9 +142,10 @@ void Rdp::before_load(uint32_t src, uint32_t bytes) {
   for (const Range& r : m_written) {
     if (src < r.end && src + bytes > r.begin) {
       flush();  // the texture is being drawn: let the drawing land first
-      return;
+      break;
     }
   }
+  m_queue.before_load(src, bytes);
 }
 
 const DrawState* Rdp::take_snapshot() {
@@ -168,19 +170,25 @@ const DrawState* Rdp::take_snapshot() {
       s->cycle == kCycleCopy || (s->cycle != kCycleFill && (s->combiner.uses_texel0 || s->combiner.uses_texel1));
   s->tex = {};
   s->color[0] = s->color[1] = s->depth[0] = s->depth[1] = Surface{};
-  if (ci.siz >= kSiz8 && ci.width > 0) {
+  if (ci.width > 0) {
     s->color[0] = Surface{m_rdram, ci.addr, ci.width, ci.siz, 0};
     if (depth) s->depth[0] = Surface{m_rdram, m_state.zimg, ci.width, kSiz16, 0};
     note_written(ci.addr, ci.width * rows * bytes_per_pixel(ci.siz));
     if (depth) note_written(m_state.zimg, ci.width * rows * 2);
-    if (m_out.hires()) {
+    // The VI shows no 4-bit image: such an image (drawn to serve as a texture) has no target.
+    if (m_out.hires() && ci.siz >= kSiz8) {
       bool unused;
       s->hires = g;
-      s->color[1] = m_targets.get(ci.addr, ci.width, ci.siz, g, rows, unused)->surface();
-      if (depth) s->depth[1] = m_targets.get(m_state.zimg, ci.width, kSiz16, g, rows, unused)->surface();
+      // What the CPU wrote into an image since it was last drawn is read into its target first.
+      auto target = [&](uint32_t addr, uint32_t siz) {
+        Target* t = m_targets.get(m_rdram, addr, ci.width, siz, g, rows, unused);
+        if (!t->drawn) Targets::read_written(m_rdram, *t);
+        t->drawn = true;
+        return t->surface();
+      };
+      s->color[1] = target(ci.addr, ci.siz);
+      if (depth) s->depth[1] = target(m_state.zimg, kSiz16);
     }
-  } else if (ci.siz < kSiz8 && m_warnings.first(Warning::kFourBitColorImage)) {
-    fprintf(stderr, "RT64: 4-bit colour images are not drawn.\n");
   }
   if (s->needs_texels) {
     if (m_tmem_snapshot_version != m_tmem_version) {

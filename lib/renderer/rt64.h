@@ -1,6 +1,6 @@
 // The renderer kit: an application bound to the game window that interprets
-// F3DEX2 display lists into guest memory with a software device and presents
-// the image the VI registers describe.
+// F3DEX2 display lists with the Vulkan device, or the software device where
+// Vulkan offers none, and presents the image the VI registers describe.
 //
 // Threads: everything but rt64_present_pending runs on the runtime's graphics
 // thread; rt64_present_pending runs on the thread that owns the window.
@@ -17,6 +17,7 @@
 namespace RT64 {
 
 class SoftwareDevice;
+class VulkanDevice;
 struct RspState;
 
 // What the kit is handed about the console. Every register is a pointer to a
@@ -140,7 +141,9 @@ class Application {
 
   // Set by rt64_application_setup.
   UserConfiguration::GraphicsAPI chosenAPI = UserConfiguration::GraphicsAPI::Automatic;
-  std::unique_ptr<SoftwareDevice> device;  // null: no graphics device
+  std::unique_ptr<SoftwareDevice> device;  // the software device, or
+  std::unique_ptr<VulkanDevice> vulkan;    // the Vulkan device; neither: no graphics device
+  bool has_device() const { return device || vulkan; }
   bool shaderUsesHDR = false;
 
   // What the present queue has been given.
@@ -202,7 +205,7 @@ struct TestSwitches {
   int32_t forced_setup_result = -1;   // >= 0: rt64_application_setup returns it, no device
   bool no_graphics_device = false;    // setup "succeeds" without a device
   int32_t forced_chosen_api = -1;     // >= 0: the API value the kit reports it chose
-  uint32_t sample_counts = 1 | 2 | 4 | 8;  // the software device supersamples
+  uint32_t sample_counts = 1 | 2 | 4 | 8;  // both devices supersample
   std::function<void(std::string_view call, uint32_t a, uint32_t b)> observer;
 };
 TestSwitches& test_switches();

@@ -15,8 +15,69 @@ unsigned SoftwareDevice::default_threads() {
   return std::clamp(n, 1u, 16u);
 }
 
+void RowWorkers::set_threads(unsigned threads) {
+  stop();
+  m_threads = std::max(threads, 1u);
+}
+
+void RowWorkers::stop() {
+  if (m_workers.empty()) return;
+  m_stop = true;
+  m_runs.fetch_add(1);
+  m_runs.notify_all();
+  for (auto& w : m_workers) w.join();
+  m_workers.clear();
+  m_stop = false;
+}
+
+void RowWorkers::work() {
+  for (;;) {
+    const uint32_t first = m_next.fetch_add(m_band);
+    if (first >= m_rows) return;
+    (*m_fn)(first, std::min(first + m_band, m_rows));
+  }
+}
+
+void RowWorkers::worker() {
+  uint32_t seen = 0;
+  for (;;) {
+    m_runs.wait(seen);
+    seen = m_runs.load();
+    if (m_stop.load()) return;
+    // Join the run while it is open: a worker that wakes after the caller
+    // closed it (on a busy machine) leaves the rows to the others.
+    uint32_t s = m_state.load();
+    while ((s & kOpen) && !m_state.compare_exchange_weak(s, s + 1)) {
+    }
+    if (!(s & kOpen)) continue;
+    work();
+    if (m_state.fetch_sub(1) == 1) m_state.notify_one();
+  }
+}
+
+void RowWorkers::run(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& fn) {
+  if (rows == 0) return;
+  // Bands of at least 16 rows, about four per thread.
+  const uint32_t band = std::max(16u, (rows + 4 * m_threads - 1) / (4 * m_threads));
+  if (m_threads == 1 || rows <= band) {
+    fn(0, rows);
+    return;
+  }
+  if (m_workers.empty()) {
+    for (unsigned i = 1; i < m_threads; i++) m_workers.emplace_back([this] { worker(); });
+  }
+  m_fn = &fn, m_rows = rows, m_band = band;
+  m_next.store(0);
+  m_state.store(kOpen);
+  m_runs.fetch_add(1);
+  m_runs.notify_all();
+  work();
+  // Closed: only the workers that joined may still be in a band.
+  for (uint32_t s = m_state.fetch_and(~kOpen) & ~kOpen; s != 0; s = m_state.load()) m_state.wait(s);
+}
+
 SoftwareDevice::SoftwareDevice(unsigned threads)
-    : queue(threads == 0 ? default_threads() : threads), rdp(queue, targets, warnings) {}
+    : queue(threads == 0 ? default_threads() : threads), rows(queue.threads()), rdp(queue, targets, warnings) {}
 
 void SoftwareDevice::process(uint8_t* rdram, uint32_t start, uint32_t end, RspState& state, const OutputConfig& out) {
   stats.display_lists++;

@@ -4,7 +4,12 @@
 // wider aspect, into host-side targets as well.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "lib/guest/gbi.h"
 #include "lib/renderer/draw_queue.h"
@@ -15,6 +20,37 @@
 #include "lib/renderer/warnings.h"
 
 namespace RT64 {
+
+// Threads that share the rows of a picture, the calling thread among them.
+// The others start at the first run and sleep between runs.
+// Threads: run, set_threads and the destructor on one thread (the graphics thread).
+class RowWorkers {
+ public:
+  explicit RowWorkers(unsigned threads) : m_threads(std::max(threads, 1u)) {}
+  ~RowWorkers() { stop(); }
+  RowWorkers(const RowWorkers&) = delete;
+  RowWorkers& operator=(const RowWorkers&) = delete;
+
+  void set_threads(unsigned threads);
+  unsigned threads() const { return m_threads; }
+  // fn(first, end) over bands of [0, rows) that together cover it once; returns when all are done.
+  void run(uint32_t rows, const std::function<void(uint32_t, uint32_t)>& fn);
+
+ private:
+  void stop();
+  void work();
+  void worker();
+
+  unsigned m_threads;
+  std::vector<std::thread> m_workers;
+  const std::function<void(uint32_t, uint32_t)>* m_fn = nullptr;
+  uint32_t m_rows = 0, m_band = 1;
+  static constexpr uint32_t kOpen = 1u << 31;
+  std::atomic<uint32_t> m_next{0};     // the next band's first row
+  std::atomic<uint32_t> m_state{0};    // kOpen while workers may join, plus the workers in the run
+  std::atomic<uint32_t> m_runs{0};     // counts runs; workers wait on it
+  std::atomic<bool> m_stop{false};
+};
 
 class SoftwareDevice {
  public:
@@ -30,11 +66,15 @@ class SoftwareDevice {
   // not 0, until the top level reaches end), drawn for out; returns with the
   // picture in memory.
   void process(uint8_t* rdram, uint32_t start, uint32_t end, RspState& rsp, const OutputConfig& out);
-  void set_threads(unsigned threads) { queue.set_threads(threads == 0 ? default_threads() : threads); }
+  void set_threads(unsigned threads) {
+    queue.set_threads(threads == 0 ? default_threads() : threads);
+    rows.set_threads(queue.threads());
+  }
   static unsigned default_threads();
 
   Warnings warnings;
   DrawQueue queue;
+  RowWorkers rows;  // the VI step's
   Targets targets;
   Rdp rdp;
   DeviceStats stats;

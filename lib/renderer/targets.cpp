@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "lib/renderer/rdram.h"
 
 namespace RT64 {
 
@@ -10,6 +13,54 @@ namespace {
 // Rows are allocated for a 4:3 picture at least, in steps of 16.
 uint32_t rows_for(uint32_t image_width, uint32_t rows) {
   return (std::max(rows, image_width * 3 / 4) + 15) & ~15u;
+}
+
+// The guest words that hold a target's console image: from the word of its first pixel.
+struct ImageWords {
+  uint32_t begin = 0, end = 0;  // word-aligned guest addresses, end exclusive
+  uint32_t first = 0, bytes = 0;  // the image's own bytes
+};
+ImageWords image_words(const Target& t) {
+  ImageWords w;
+  w.first = t.addr;
+  w.bytes = t.image_width * t.image_rows() * bytes_per_pixel(t.siz);
+  const uint64_t end = std::min<uint64_t>(uint64_t{t.addr} + w.bytes, uint64_t{mem::kAddressMask} + 1);
+  w.begin = t.addr & ~3u;
+  w.end = static_cast<uint32_t>((end + 3) & ~uint64_t{3});
+  if (w.end < w.begin) w.end = w.begin;
+  return w;
+}
+
+// The console pixel at guest address a (of the image) into its block of the target.
+void scale_pixel(const uint8_t* rdram, Target& t, uint32_t a) {
+  const uint32_t bpp = bytes_per_pixel(t.siz), i = (a - t.addr) / bpp;
+  const uint32_t x = i % t.image_width, y = i / t.image_width;
+  const PassGeometry& g = t.geometry;
+  const uint32_t sx = static_cast<uint32_t>(g.sx), sy = static_cast<uint32_t>(g.sy);
+  const uint32_t x0 = x * sx + static_cast<uint32_t>(g.margin);
+  uint8_t* base = t.pixels.data();
+  for (uint32_t yy = y * sy; yy < (y + 1) * sy && yy < t.rows; yy++) {
+    const uint32_t row = yy * t.width;
+    for (uint32_t xx = x0; xx < x0 + sx && xx < t.width; xx++) {
+      const uint32_t at = (row + xx) * bpp;
+      if (bpp == 4) {
+        mem::write_u32(base, at, mem::u32(rdram, a));
+      } else if (bpp == 2) {
+        mem::write_u16(base, at, mem::u16(rdram, a));
+      } else {
+        mem::write_u8(base, at, mem::u8(rdram, a));
+      }
+    }
+  }
+}
+
+// Every console pixel of the image read into the target, and taken as seen.
+void read_all(const uint8_t* rdram, Target& t) {
+  const ImageWords w = image_words(t);
+  t.seen.assign(rdram + w.begin, rdram + w.end);
+  const uint32_t bpp = bytes_per_pixel(t.siz);
+  for (uint32_t a = w.first; a < w.first + w.bytes && a + bpp <= w.end; a += bpp) scale_pixel(rdram, t, a);
+  t.drawn = false;
 }
 
 bool fits(const Target& t, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows) {
@@ -40,8 +91,8 @@ bool Targets::needs_change(uint32_t addr, uint32_t image_width, uint32_t siz, co
   return t && !fits(*t, image_width, siz, g, rows);
 }
 
-Target* Targets::get(uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows,
-                     bool& changed) {
+Target* Targets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g,
+                     uint32_t rows, bool& changed) {
   changed = false;
   Target* t = nullptr;
   for (auto& p : m_targets) {
@@ -76,7 +127,48 @@ Target* Targets::get(uint32_t addr, uint32_t image_width, uint32_t siz, const Pa
   t->addr = addr, t->siz = siz, t->image_width = image_width, t->geometry = g;
   t->width = width, t->rows = new_rows;
   t->last_use = ++m_uses;
+  if (keep) {
+    // The rows it kept hold what it held; the new ones are read.
+    const size_t kept = t->seen.size();
+    const ImageWords w = image_words(*t);
+    t->seen.resize(w.end - w.begin);
+    const uint32_t bpp = bytes_per_pixel(siz);
+    for (uint32_t a = w.begin + static_cast<uint32_t>(kept); a < w.end; a += 4) {
+      std::memcpy(t->seen.data() + (a - w.begin), rdram + a, 4);
+      for (uint32_t p = std::max(a, w.first); p < a + 4 && p < w.first + w.bytes; p += bpp) scale_pixel(rdram, *t, p);
+    }
+  } else {
+    read_all(rdram, *t);
+  }
   return t;
+}
+
+void Targets::read_written(const uint8_t* rdram, Target& t) {
+  const ImageWords w = image_words(t);
+  if (t.seen.size() != w.end - w.begin) return read_all(rdram, t);
+  const uint8_t* guest = rdram + w.begin;
+  uint8_t* seen = t.seen.data();
+  const uint32_t n = w.end - w.begin, bpp = bytes_per_pixel(t.siz);
+  constexpr uint32_t kRun = 64;  // bytes compared at once before word by word
+  for (uint32_t off = 0; off < n; off += kRun) {
+    const uint32_t len = std::min(kRun, n - off);
+    if (std::memcmp(guest + off, seen + off, len) == 0) continue;
+    for (uint32_t k = off; k < off + len; k += 4) {
+      if (std::memcmp(guest + k, seen + k, 4) == 0) continue;
+      std::memcpy(seen + k, guest + k, 4);
+      const uint32_t a = w.begin + k;
+      for (uint32_t p = std::max(a, w.first); p < a + 4 && p < w.first + w.bytes; p += bpp) scale_pixel(rdram, t, p);
+    }
+  }
+}
+
+void Targets::drawn_seen(const uint8_t* rdram) {
+  for (auto& p : m_targets) {
+    if (!p->drawn) continue;
+    const ImageWords w = image_words(*p);
+    p->seen.assign(rdram + w.begin, rdram + w.end);
+    p->drawn = false;
+  }
 }
 
 const Target* Targets::find(uint32_t addr) const {
@@ -84,6 +176,10 @@ const Target* Targets::find(uint32_t addr) const {
     if (p->addr == addr) return p.get();
   }
   return nullptr;
+}
+
+Target* Targets::find(uint32_t addr) {
+  return const_cast<Target*>(static_cast<const Targets*>(this)->find(addr));
 }
 
 }  // namespace RT64

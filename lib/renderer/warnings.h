@@ -11,7 +11,6 @@ namespace RT64 {
 enum class Warning : uint32_t {
   kUnknownCommand = 0,  // + opcode: 256 kinds
   kCopyModeTriangle = 256,
-  kFourBitColorImage,
   kYuvTexture,
   kVertexRange,
   kMatrixStack,

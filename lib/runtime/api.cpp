@@ -58,6 +58,9 @@ void set_event_message(uint32_t event, uint32_t queue, uint32_t msg) {
 void set_receive_hook(uint32_t queue, void (*before_receive)(), bool (*poll)()) {
   Runtime::current().set_receive_hook(queue, before_receive, poll);
 }
+void set_lock_queue_hooks(uint32_t queue, void (*taken)(), void (*given)()) {
+  Runtime::current().set_lock_queue_hooks(queue, taken, given);
+}
 void yield_and_reschedule(uint8_t*, recomp_context*) { Runtime::for_caller().scheduler().yield(); }
 void run_idle_loop(uint8_t*, recomp_context*) { Runtime::for_caller().scheduler().idle_loop(); }
 void set_ring_log_hook(RingLogHook hook) { Runtime::current().set_ring_log_hook(hook); }

@@ -258,6 +258,19 @@ Runtime::ReceiveHook Runtime::receive_hook_for(uint32_t queue) {
   return ReceiveHook{m_hook_before.load(), m_hook_poll.load()};
 }
 
+void Runtime::set_lock_queue_hooks(uint32_t queue, void (*taken)(), void (*given)()) {
+  m_lock_queue.store(0);
+  m_lock_taken.store(taken);
+  m_lock_given.store(given);
+  m_lock_queue.store(queue);
+}
+
+Runtime::LockQueueHooks Runtime::lock_queue_hooks_for(uint32_t queue) {
+  uint32_t hooked = m_lock_queue.load();
+  if (hooked == 0 || hooked != queue) return {};
+  return LockQueueHooks{m_lock_taken.load(), m_lock_given.load()};
+}
+
 // --- VI ---
 
 void Runtime::retrace() {

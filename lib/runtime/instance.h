@@ -103,6 +103,13 @@ class Runtime {
     bool (*poll)() = nullptr;
   };
   ReceiveHook receive_hook_for(uint32_t queue);
+  void set_lock_queue_hooks(uint32_t queue, void (*taken)(), void (*given)());
+  // The lock hooks on the calling receive's or send's queue, or {nullptr, nullptr}.
+  struct LockQueueHooks {
+    void (*taken)() = nullptr;
+    void (*given)() = nullptr;
+  };
+  LockQueueHooks lock_queue_hooks_for(uint32_t queue);
   void set_ring_log_hook(RingLogHook hook) { m_ring.store(hook); }
   RingLogHook ring_log_hook() const { return m_ring.load(); }
 
@@ -181,6 +188,10 @@ class Runtime {
   std::atomic<uint32_t> m_hook_queue{0};
   std::atomic<void (*)()> m_hook_before{nullptr};
   std::atomic<bool (*)()> m_hook_poll{nullptr};
+  // The lock-queue hooks, stored the same way.
+  std::atomic<uint32_t> m_lock_queue{0};
+  std::atomic<void (*)()> m_lock_taken{nullptr};
+  std::atomic<void (*)()> m_lock_given{nullptr};
 
   // Start and stop.
   std::mutex m_start_mutex;  // guards m_start_game_id and m_start_requested

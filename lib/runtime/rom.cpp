@@ -30,6 +30,9 @@ constexpr int kRomNotWritten = 4;
 constexpr int kRomWrongDigest = 5;     // same internal name, other digest
 constexpr int kRomUnknownGame = 6;     // no game registered with that id
 constexpr int kRomTooLarge = 7;        // larger than any cartridge image, not read
+// The kept copy could not be written because its path (or its temporary
+// file's) is longer than the file system takes: no full disk.
+constexpr int kRomPathTooLong = 8;
 
 constexpr uint32_t kCartBase = 0x10000000;
 constexpr uint32_t kHeaderName = 0x20;
@@ -125,13 +128,12 @@ int Runtime::select_rom(const std::filesystem::path& rom, const std::string& gam
   if (!rom_to_big_endian(image)) return kRomByteOrder;
   if (header_name(image) != game->internal_name) return kRomOtherGame;
   if (XXH3_64bits(image.data(), image.size()) != game->rom_hash) return kRomWrongDigest;
-  std::string why;
   std::filesystem::path kept = kept_path(m_config_folder, game_id);
   // Through a temporary file, flushed, then renamed: a reader (another
   // instance checking the copy) never sees a half-written one.
-  if (!host::replace_file_contents(kept, image.data(), image.size(), &why)) {
-    fprintf(stderr, "Could not write the ROM copy %s: %s.\n", kept.string().c_str(), why.c_str());
-    return kRomNotWritten;
+  if (int e = host::replace_file_contents(kept, image.data(), image.size())) {
+    fprintf(stderr, "Could not write the ROM copy %s: %s.\n", kept.string().c_str(), std::strerror(e));
+    return e == ENAMETOOLONG ? kRomPathTooLong : kRomNotWritten;
   }
   return kRomKept;
 }

@@ -112,7 +112,9 @@ bool register_game(const GameEntry& entry);
 void refresh_valid_roms();
 bool game_rom_is_valid(const std::string& game_id);
 // 0 kept; 1 unreadable or empty; 2 unknown byte order; 3 another game;
-// 5 same internal name, other digest.
+// 4 the kept copy could not be written; 5 same internal name, other digest;
+// 6 no game of that id; 7 larger than any cartridge; 8 the kept copy could
+// not be written because its path is too long.
 int select_rom(const std::filesystem::path& rom, const std::string& game_id);
 bool check_rom_hash(const uint8_t* bytes, size_t size);
 // The ROM image loaded at game start (big-endian bytes).
@@ -147,6 +149,11 @@ void set_event_message(uint32_t event, uint32_t queue, uint32_t msg);
 // The port's receive hook on one guest queue (0: none): before_receive runs
 // first, then the receive, then while (!poll()) yield_and_reschedule().
 void set_receive_hook(uint32_t queue, void (*before_receive)(), bool (*poll)());
+// The port's hooks on one guest queue that the game uses as a lock (holding
+// its one message holds the lock; 0: none): taken runs after a receive from
+// it succeeded, given after a send to it succeeded, on the calling guest
+// thread, before the call returns to the game.
+void set_lock_queue_hooks(uint32_t queue, void (*taken)(), void (*given)());
 // The calling guest thread waits for the next host message or about 1 ms,
 // letting other guest threads run meanwhile.
 void yield_and_reschedule(uint8_t* rdram, recomp_context* ctx);

@@ -8,13 +8,14 @@
 #include <stdexcept>
 
 #include "lib/runtime/error.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
 namespace audio {
 
-AudioOutput::AudioOutput(AudioSink& sink) : m_sink(sink), m_cvt(std::make_unique<SDL_AudioCVT>()) {}
+AudioOutput::AudioOutput(AudioSink& sink, const std::atomic<float>& gain)
+    : m_sink(sink), m_gain(gain), m_cvt(std::make_unique<SDL_AudioCVT>()) {}
 
 AudioOutput::~AudioOutput() {
   if (m_dump) fclose(m_dump);
@@ -46,7 +47,7 @@ void AudioOutput::queue(const int16_t* samples, size_t count) {
   if (count == 0) return;
 
   //! faithful: 1/65536 puts full scale at half the device's range.
-  float gain = (1.0f / 65536.0f) * volume_gain.load();
+  float gain = (1.0f / 65536.0f) * m_gain.load();
   for (size_t i = 0; i < count / 2; i++) {
     m_work[8 + 2 * i] = static_cast<float>(samples[2 * i + 1]) * gain;
     m_work[9 + 2 * i] = static_cast<float>(samples[2 * i]) * gain;
@@ -94,28 +95,18 @@ size_t AudioOutput::queued_frames() {
   return 0;
 }
 
+void SdlAudioDevice::queue(const void* data, uint32_t bytes) {
+  SDL_QueueAudio(id, data, bytes);  // a failure loses this chunk only
+}
+
+uint32_t SdlAudioDevice::queued_bytes() { return SDL_GetQueuedAudioSize(id); }
+
 }  // namespace audio
 
 namespace {
 
-class SdlDevice final : public audio::AudioSink {
- public:
-  void queue(const void* data, uint32_t bytes) override {
-    SDL_QueueAudio(id, data, bytes);  // a failure loses this chunk only
-  }
-  uint32_t queued_bytes() override { return SDL_GetQueuedAudioSize(id); }
-  SDL_AudioDeviceID id = 0;
-};
-
-// The process's device and output, released at exit.
-struct ProcessAudio {
-  SdlDevice device;
-  audio::AudioOutput output{device};
-};
-ProcessAudio& process_audio() {
-  static ProcessAudio& audio = *new ProcessAudio;
-  return audio;
-}
+// The runtime's callbacks: the Port is the process's.
+AudioState& process_audio() { return *process_port().audio; }
 
 // Converter failures end the program here, before they can leave a
 // callback on a runtime or game thread.
@@ -131,7 +122,7 @@ auto or_fatal(F&& f) {
 
 }  // namespace
 
-void open_audio_output() {
+void open_audio_output(AudioState& p) {
   // The audio microcode's vector unit is compiled for SSE4.1; refuse to start
   // rather than fault at the first audio task.
   if (!__builtin_cpu_supports("sse4.1")) {
@@ -150,13 +141,10 @@ void open_audio_output() {
     RT_FATAL(1);
   }
   SDL_PauseAudioDevice(id, 0);
-  ProcessAudio& p = process_audio();
   p.device.id = id;
   p.output.set_output_rate(audio::AudioOutput::kOutputRate);
   or_fatal([&] { p.output.build_converter(); });
 }
-
-void build_audio_converter() { process_audio().output.build_converter(); }
 
 void queue_audio_samples(int16_t* samples, size_t count) {
   or_fatal([&] { process_audio().output.queue(samples, count); });
@@ -169,8 +157,6 @@ void set_audio_rate(uint32_t rate) {
 }
 
 void poll_input() {}
-
-uint32_t audio_device() { return process_audio().device.id; }
 
 FILE* open_audio_dump() {
   const char* path = std::getenv("TF_AUDIO_DUMP");

@@ -18,23 +18,20 @@ struct SDL_AudioCVT;
 
 namespace tf {
 
-// --- the process's output (start-up and the runtime's callbacks) ---
+struct AudioState;
+
+// --- the Port's output (start-up and the runtime's callbacks) ---
 
 // Opens the device and builds the converter, before the runtime starts. A
 // failure ends the program with status 1.
-void open_audio_output();
-// Rebuilds the converter from the current rates; std::runtime_error when
-// SDL cannot build it.
-void build_audio_converter();
-// The runtime's queue_samples, get_frames_remaining and set_frequency. A
-// converter failure ends the program with status 1.
+void open_audio_output(AudioState& audio);
+// The runtime's queue_samples, get_frames_remaining and set_frequency, on the
+// process's Port's output. A converter failure ends the program with status 1.
 void queue_audio_samples(int16_t* samples, size_t count);
 size_t queued_audio_frames();
 void set_audio_rate(uint32_t rate);
 // The start configuration's poll_input: controllers are read on demand.
 void poll_input();
-// The output device (0 before open_audio_output).
-uint32_t audio_device();
 
 // TF_AUDIO_DUMP's file opened for writing, or none (unset or not openable).
 FILE* open_audio_dump();
@@ -55,12 +52,13 @@ class AudioOutput {
  public:
   static constexpr uint32_t kOutputRate = 48000;
 
-  explicit AudioOutput(AudioSink& sink);
+  AudioOutput(AudioSink& sink, const std::atomic<float>& gain);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Both throw std::runtime_error when SDL cannot build the converter.
+  // gain: the volume (the Port's volume_gain), read at every buffer.
   void build_converter();
   void set_game_rate(uint32_t rate);
   void set_output_rate(uint32_t rate) { m_output_rate.exchange(rate); }
@@ -79,6 +77,7 @@ class AudioOutput {
 
  private:
   AudioSink& m_sink;
+  const std::atomic<float>& m_gain;
   std::atomic<uint32_t> m_output_rate{kOutputRate};
   std::atomic<uint32_t> m_game_rate{kOutputRate};
   std::unique_ptr<SDL_AudioCVT> m_cvt;
@@ -89,5 +88,23 @@ class AudioOutput {
   FILE* m_dump = nullptr;
 };
 
+// The SDL device of the Port's output.
+class SdlAudioDevice final : public AudioSink {
+ public:
+  void queue(const void* data, uint32_t bytes) override;
+  uint32_t queued_bytes() override;
+  uint32_t id = 0;  // 0 before open_audio_output
+};
+
 }  // namespace audio
+
+// The sound's part of the Port: the device, the output on it, and the audio
+// tasks the microcode choice still traces (TF_TRACE).
+struct AudioState {
+  AudioState(const std::atomic<float>& gain, bool trace) : output(device, gain), task_traces_left(trace ? 5 : 0) {}
+  audio::SdlAudioDevice device;
+  audio::AudioOutput output;
+  std::atomic<int> task_traces_left;
+};
+
 }  // namespace tf

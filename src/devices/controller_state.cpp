@@ -7,9 +7,8 @@
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
-#include "src/settings/bindings.h"
-#include "src/settings/settings.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -59,12 +58,12 @@ ControllerEnv controller_env_from_environment() {
   return env;
 }
 
-ControllerReader::ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env,
-                                   ControllerHooks& hooks)
-    : m_input(input), m_rumble(rumble), m_calls(calls), m_env(env), m_hooks(hooks) {}
+ControllerReader::ControllerReader(Port& port, PortInput& input, Rumble& rumble, const DeviceCalls& calls,
+                                   ControllerEnv env, ControllerHooks& hooks)
+    : m_port(port), m_input(input), m_rumble(rumble), m_calls(calls), m_env(env), m_hooks(hooks) {}
 
 void ControllerReader::read_keyboard(const KeyboardSnapshot& kb, uint16_t& b, float& sx, float& sy) {
-  const BindingTables& t = binding_tables();
+  const BindingTables& t = m_port.settings->bindings;
   auto held = [&](int32_t sc) {
     if (sc < 0 || sc >= kSnapshotKeys || kb.keys[sc] == 0) return false;
     // After Alt+Return, Return stays out of the game until it is released.
@@ -83,7 +82,7 @@ void ControllerReader::read_keyboard(const KeyboardSnapshot& kb, uint16_t& b, fl
 }
 
 void ControllerReader::read_pad(SDL_GameController* pad, bool bindings_mode, uint16_t& b, float& sx, float& sy) {
-  const BindingTables& t = binding_tables();
+  const BindingTables& t = m_port.settings->bindings;
   for (int i = 0; i < kConsoleButtonCount; i++) {
     for (const PadControl& c : t.pad_binding_lists[i]) {
       bool counts;
@@ -145,10 +144,11 @@ uint16_t ControllerReader::read_mouse(bool bindings_mode, bool grey_wing, float&
     m_mouse_prev_x = m_mouse_prev_y = m_mouse_c_accumulator = 0;
     return 0;
   }
-  float k = static_cast<float>(input_mouse_sensitivity.load()) * 0.0015f;
+  const InputCopies& copies = m_port.settings->input;
+  float k = static_cast<float>(copies.mouse_sensitivity.load()) * 0.0015f;
   float mx = mouse_axis(static_cast<int32_t>(static_cast<uint32_t>(motion >> 32)), k);
   float my = mouse_axis(static_cast<int32_t>(static_cast<uint32_t>(motion)), k);
-  if (input_mouse_invert_y.load()) my = -my;
+  if (copies.mouse_invert_y.load()) my = -my;
   sx = clamp1((m_mouse_prev_x + mx) * 0.5f + sx);
   uint16_t mouse_c = 0;
   if (grey_wing) {
@@ -167,7 +167,7 @@ uint16_t ControllerReader::read_mouse(bool bindings_mode, bool grey_wing, float&
   m_mouse_prev_x = mx;
   m_mouse_prev_y = my;
   uint32_t held = m_input.mouse_buttons.load();
-  const BindingTables& t = binding_tables();
+  const BindingTables& t = m_port.settings->bindings;
   for (int m = 0; m < 3; m++)
     if ((held & (1u << m)) && t.mouse_button_actions[m] >= 0) mouse_c |= mask(t.mouse_button_actions[m]);
   return mouse_c;
@@ -175,7 +175,8 @@ uint16_t ControllerReader::read_mouse(bool bindings_mode, bool grey_wing, float&
 
 bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float* out_x, float* out_y) {
   if (port < 0 || port >= kPortCount) return false;
-  std::lock_guard<std::mutex> pad_lock(pad_mutex);
+  SettingsState& settings = *m_port.settings;
+  std::lock_guard<std::mutex> pad_lock(settings.pad_mutex);
   SDL_GameController* pad = m_env.no_pad ? nullptr : m_input.pad_slots[port];
   if (port != 0 && !pad && port >= m_env.connected_ports) return false;
 
@@ -198,15 +199,15 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
 
   if (port == 0 && kb.focused == 1) read_keyboard(kb, b, sx, sy);
 
-  uint8_t* rdram = game_rdram.load();
+  uint8_t* rdram = m_port.game_rdram.load();
   bool bindings_mode = !rdram || kernel::state::open_menus.get(rdram) == 0;
   bool grey_wing = rdram && kernel::state::control_layout.get(rdram) == kernel::kLayoutGreyWing;
   if (pad) read_pad(pad, bindings_mode, b, sx, sy);
 
   if (bindings_mode) {
-    sx = stick_response(sx, input_turn_sensitivity.load());
+    sx = stick_response(sx, settings.input.turn_sensitivity.load());
     // In the UP-TILT layout the stick's y looks up and down.
-    if (port == 0 && !grey_wing) sy = stick_response(sy, input_look_sensitivity.load());
+    if (port == 0 && !grey_wing) sy = stick_response(sy, settings.input.look_sensitivity.load());
   }
 
   // Buttons held while the menu closed stay out until they are released.
@@ -225,7 +226,7 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
     if (rdram) m_rumble.watch(rdram, b);
   }
 
-  bool invertable = rdram && input_invert_look.load() && bindings_mode;
+  bool invertable = rdram && settings.input.invert_look.load() && bindings_mode;
   bool port1_grey_wing = port == 0 && grey_wing;
   if (invertable && !port1_grey_wing) sy = -sy;
 
@@ -248,7 +249,7 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
 }
 
 uint64_t ControllerReader::controller_connected_info(int port) {
-  std::lock_guard<std::mutex> lock(pad_mutex);
+  std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
   bool present = port == 0 || (port > 0 && port < kPortCount &&
                                (m_input.pad_slots[port] != nullptr || port < m_env.connected_ports));
   constexpr uint64_t kStandardController = 1, kRumblePak = 1;

@@ -12,6 +12,8 @@
 
 namespace tf {
 
+struct Port;
+
 // The turn and look response for a percentage p: values past the 0.0625
 // dead band are scaled by p / 100, capped at 1.
 float stick_response(float v, int32_t p);
@@ -24,8 +26,9 @@ ControllerEnv controller_env_from_environment();
 
 class ControllerReader {
  public:
-  // hooks: the debug and automation tools run inside each read.
-  ControllerReader(PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env,
+  // hooks: the debug and automation tools run inside each read. The Port's
+  // settings give the bindings (under pad_mutex) and the input copies.
+  ControllerReader(Port& port, PortInput& input, Rumble& rumble, const DeviceCalls& calls, ControllerEnv env,
                    ControllerHooks& hooks = no_controller_hooks());
 
   // get_input callback (game thread): false when the port holds no controller.
@@ -42,6 +45,7 @@ class ControllerReader {
   void read_pad(SDL_GameController* pad, bool bindings_mode, uint16_t& b, float& sx, float& sy);
   uint16_t read_mouse(bool bindings_mode, bool grey_wing, float& sx, float& sy);
 
+  Port& m_port;
   PortInput& m_input;
   Rumble& m_rumble;
   const DeviceCalls& m_calls;

@@ -1,6 +1,5 @@
 #include "src/devices/host_update.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +7,11 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "lib/runtime/runtime.h"
-#include "src/settings/bindings.h"
 #include "src/devices/menu_actions.h"
-#include "src/settings/settings.h"
+#include "src/settings/settings_state.h"
 #include "src/shared/game_id.h"
-#include "src/shared/port_state.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -62,8 +61,8 @@ uint32_t aspect_flip_period_from(const char* text) {
   return text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : 0;
 }
 
-HostUpdate::HostUpdate(PortInput& input, Rumble& rumble, const DeviceCalls& calls)
-    : m_input(input), m_rumble(rumble), m_calls(calls) {}
+HostUpdate::HostUpdate(Port& port, PortInput& input, Rumble& rumble, const DeviceCalls& calls)
+    : m_port(port), m_input(input), m_rumble(rumble), m_calls(calls) {}
 
 void HostUpdate::per_frame_host_update() {
   if (!m_game_start_requested.exchange(true)) m_calls.start_game(kGameId);
@@ -76,7 +75,8 @@ void HostUpdate::per_frame_host_update() {
     arm_triggers_for_capture();
     handle_event(e);
   }
-  if (m_input.mouse_captured.load() && (m_calls.menu_is_open() || !input_mouse.load())) release_mouse();
+  if (m_input.mouse_captured.load() && (m_calls.menu_is_open() || !m_port.settings->input.mouse.load()))
+    release_mouse();
   take_keyboard_snapshot();
 }
 
@@ -91,19 +91,19 @@ void HostUpdate::hold_step() {
     // No frame carries the menu (the renderer is gone or the game draws
     // nothing), so holding would only freeze the game behind nothing.
     m_menu_hold_failed = true;
-    fprintf(stderr, "[tf] settings menu could not be drawn; the game is not held\n");
+    log_line(LogTag::tf, "settings menu could not be drawn; the game is not held");
   }
   bool wanted = open && !m_menu_hold_failed;
   if (wanted == m_menu_hold_active) return;
   m_menu_hold_active = wanted;
-  if (!wanted) hold_released_mark.store(true);
+  if (!wanted) m_port.hold_released_mark.store(true);
   rt::game_hold_flag.store(wanted);
 }
 
 void HostUpdate::widescreen_step() {
-  bool allowed = get_settings().aspect == "expand";
+  bool allowed = m_port.settings->record.aspect == "expand";
   if (allowed) {
-    if (uint8_t* rdram = game_rdram.load()) {
+    if (uint8_t* rdram = m_port.game_rdram.load()) {
       const int32_t mode = kernel::state::mode_request.get(rdram);
       allowed = mode != kernel::kModePlayerNotice && mode != kernel::kModeScreen15 &&
                 game::screen::cutscene_latch.get(rdram) == 0;
@@ -111,15 +111,15 @@ void HostUpdate::widescreen_step() {
   }
   if (!m_aspect_flip_period) m_aspect_flip_period = aspect_flip_period_from(std::getenv("TF_ASPECT_FLIP"));
   if (uint32_t p = *m_aspect_flip_period) allowed = (m_calls.sdl_ticks() / p) % 2 == 0;
-  if (allowed == aspect_expand.load()) return;
-  aspect_expand.store(allowed);
-  m_calls.set_graphics_config(m_calls.make_graphics_config(fullscreen_flag != 0));
+  if (allowed == m_port.aspect_expand.load()) return;
+  m_port.aspect_expand.store(allowed);
+  m_calls.set_graphics_config(m_calls.make_graphics_config(m_port.fullscreen_flag != 0));
 }
 
 void HostUpdate::window_aspect_step() {
   int w = 0, h = 0;
   if (!m_calls.window_size(&w, &h) || w <= 0 || h <= 0) return;
-  expand_aspect_ratio.store(aspect_expand.load() ? static_cast<float>(w) / static_cast<float>(h) : 0.0f);
+  m_port.expand_aspect_ratio.store(m_port.aspect_expand.load() ? static_cast<float>(w) / static_cast<float>(h) : 0.0f);
 }
 
 void HostUpdate::handle_event(const SDL_Event& e) {
@@ -201,9 +201,9 @@ void HostUpdate::on_mouse_button_down(uint8_t button) {
     m_input.mouse_buttons.fetch_or(1u << (button - 1));
     return;
   }
-  if (!input_mouse.load() || m_calls.menu_is_open() || !m_calls.window_has_focus()) return;
+  if (!m_port.settings->input.mouse.load() || m_calls.menu_is_open() || !m_calls.window_has_focus()) return;
   if (m_calls.set_relative_mouse_mode(true) != 0) {
-    fprintf(stderr, "[tf] mouse capture failed: %s\n", SDL_GetError());
+    log_line(LogTag::tf, "mouse capture failed: %s", SDL_GetError());
     return;
   }
   // The capturing click itself does not reach the game.
@@ -272,7 +272,7 @@ void HostUpdate::on_button(uint8_t button) {
 }
 
 void HostUpdate::on_device_added(int device_index) {
-  std::lock_guard<std::mutex> lock(pad_mutex);
+  std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
   if (std::getenv("TF_NOPAD")) return;
   int slot = 0;
   while (slot < kPortCount && m_input.pad_slots[slot]) slot++;
@@ -289,7 +289,7 @@ void HostUpdate::on_device_added(int device_index) {
 void HostUpdate::on_device_removed(SDL_JoystickID id) {
   m_pad_stick_directions.erase(id);
   m_pad_trigger_armed.erase(id);
-  std::lock_guard<std::mutex> lock(pad_mutex);
+  std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
   for (int slot = 0; slot < kPortCount; slot++) {
     SDL_GameController*& pad = m_input.pad_slots[slot];
     if (!pad || instance_id(pad) != id) continue;
@@ -306,7 +306,7 @@ void HostUpdate::arm_triggers_for_capture() {
   bool pad_capture = m_calls.menu_capture_mode() == kCapturePad;
   if (pad_capture && !m_capture_was_pad) {
     // A trigger already pressed when capture starts must be released first.
-    std::lock_guard<std::mutex> lock(pad_mutex);
+    std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
     m_pad_trigger_armed.clear();
     for (SDL_GameController* pad : m_input.pad_slots) {
       if (!pad) continue;
@@ -319,8 +319,8 @@ void HostUpdate::arm_triggers_for_capture() {
 }
 
 void HostUpdate::toggle_fullscreen() {
-  fullscreen_flag = fullscreen_flag ? 0 : 1;
-  bool on = fullscreen_flag != 0;
+  m_port.fullscreen_flag = m_port.fullscreen_flag ? 0 : 1;
+  bool on = m_port.fullscreen_flag != 0;
   m_calls.set_fullscreen_setting(on);
   m_calls.set_graphics_config(m_calls.make_graphics_config(on));
 }

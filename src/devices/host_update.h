@@ -15,12 +15,16 @@
 
 namespace tf {
 
+struct Port;
+
 // TF_ASPECT_FLIP as a period in ms (strtoul), 0 when unset.
 uint32_t aspect_flip_period_from(const char* text);
 
 class HostUpdate {
  public:
-  HostUpdate(PortInput& input, Rumble& rumble, const DeviceCalls& calls);
+  // The Port gives the settings (the aspect choice, the input copies, the
+  // pad_mutex) and the shared picture and hold values it writes.
+  HostUpdate(Port& port, PortInput& input, Rumble& rumble, const DeviceCalls& calls);
 
   // update_gfx callback.
   void per_frame_host_update();
@@ -46,6 +50,7 @@ class HostUpdate {
   void take_keyboard_snapshot();
   void quit();
 
+  Port& m_port;
   PortInput& m_input;
   Rumble& m_rumble;
   const DeviceCalls& m_calls;

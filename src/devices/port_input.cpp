@@ -1,7 +1,5 @@
 #include "src/devices/port_input.h"
 
-#include "src/settings/bindings.h"
-
 namespace tf {
 
 void PortInput::add_mouse_motion(int32_t dx, int32_t dy) {
@@ -14,18 +12,12 @@ void PortInput::add_mouse_motion(int32_t dx, int32_t dy) {
   } while (!mouse_motion.compare_exchange_weak(old, next));
 }
 
-void PortInput::close_pads() {
+void PortInput::close_pads(std::mutex& pad_mutex) {
   std::lock_guard<std::mutex> lock(pad_mutex);
   for (SDL_GameController*& pad : pad_slots) {
     if (pad) SDL_GameControllerClose(pad);
     pad = nullptr;
   }
-}
-
-PortInput& port_input() {
-  // Never destroyed: the game's threads may still read it while the process ends.
-  static PortInput* input = new PortInput;
-  return *input;
 }
 
 int key_release_watch(void* user_data, SDL_Event* event) {

@@ -27,8 +27,10 @@ static_assert(sizeof(KeyboardSnapshot) == 515);
 // Mouse button bits of mouse_buttons.
 inline constexpr uint32_t kMouseLeftBit = 1u << 0, kMouseMiddleBit = 1u << 1, kMouseRightBit = 1u << 2;
 
+// The devices' part of the Port holds the program's (device_state.h).
 struct PortInput {
-  // Slot i is the gamepad of console port i+1; guarded by pad_mutex.
+  // Slot i is the gamepad of console port i+1; guarded by the settings'
+  // pad_mutex (settings_state.h).
   std::array<SDL_GameController*, kPortCount> pad_slots{};
   // Console buttons held while the port was suppressed, ignored until
   // released; guarded by pad_mutex.
@@ -50,12 +52,9 @@ struct PortInput {
   bool alt_enter_latch = false;
 
   void add_mouse_motion(int32_t dx, int32_t dy);
-  // Closes every open gamepad and empties its slot (under pad_mutex).
-  void close_pads();
+  // Closes every open gamepad and empties its slot (takes pad_mutex).
+  void close_pads(std::mutex& pad_mutex);
 };
-
-// The process's input state.
-PortInput& port_input();
 
 // SDL event watches: key releases and focus loss reach the snapshot at once,
 // and Return clears the Alt+Return latch before the event is handled.

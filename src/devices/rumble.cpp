@@ -1,13 +1,13 @@
 #include "src/devices/rumble.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
-#include "src/settings/bindings.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -28,8 +28,8 @@ constexpr uint32_t kTestLengthMs = 500;
 
 float next_rumble_level(float level, bool on) { return on ? level * 0.6f + 0.4f : level * 0.8f; }
 
-Rumble::Rumble(PortInput& input, const DeviceCalls& calls, bool trace_rumble)
-    : m_input(input), m_calls(calls), m_trace(trace_rumble) {}
+Rumble::Rumble(Port& port, PortInput& input, const DeviceCalls& calls, bool trace_rumble)
+    : m_port(port), m_input(input), m_calls(calls), m_trace(trace_rumble) {}
 
 void Rumble::set_controller_motor(int port, bool on) {
   motor_request_count.fetch_add(1);
@@ -37,14 +37,14 @@ void Rumble::set_controller_motor(int port, bool on) {
     motor_on_count.fetch_add(1);
     if (m_on_lines < kOnLineLimit) {
       m_on_lines++;
-      fprintf(stderr, "[tf] rumble on, port %d\n", port + 1);
+      log_line(LogTag::tf, "rumble on, port %d", port + 1);
     }
   }
   if (m_trace && port == 0) {
     m_trace_calls++;
     if (on != m_trace_state && m_trace_lines < kTraceLineLimit) {
       m_trace_lines++;
-      fprintf(stderr, "[tf] rumble trace %u ms %s after %d\n", m_calls.sdl_ticks(), on ? "ON" : "off",
+      log_line(LogTag::tf, "rumble trace %u ms %s after %d", m_calls.sdl_ticks(), on ? "ON" : "off",
               static_cast<int>(m_trace_calls));
       m_trace_state = on;
       m_trace_calls = 0;
@@ -54,7 +54,7 @@ void Rumble::set_controller_motor(int port, bool on) {
 
   m_level[port] = next_rumble_level(m_level[port], on);
   if (!on) return;  // the last rumble ends by itself
-  std::lock_guard<std::mutex> lock(pad_mutex);
+  std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
   SDL_GameController* pad = m_input.pad_slots[port];
   if (!pad) return;
   float strength = std::clamp(m_level[port] * 1.3f, 0.5f, 1.0f);
@@ -65,7 +65,7 @@ void Rumble::set_controller_motor(int port, bool on) {
   auto motor = static_cast<uint16_t>(strength * 65535.0f);
   if (m_calls.rumble_pad(pad, motor, motor, kRumbleLengthMs) != 0 && !m_unavailable_reported) {
     m_unavailable_reported = true;
-    fprintf(stderr, "[tf] rumble not available on port %d: %s\n", port + 1, SDL_GetError());
+    log_line(LogTag::tf, "rumble not available on port %d: %s", port + 1, SDL_GetError());
   }
 }
 
@@ -85,9 +85,8 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
   if (in_play && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
     m_state_lines++;
     m_last_state_line = now;
-    fprintf(stderr,
-            "[tf] rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
-            "buttons %04X\n",
+    log_line(LogTag::tf, "rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
+            "buttons %04X",
             now, static_cast<int>(motor_request_count.load()), static_cast<int>(motor_on_count.load()),
             m_input.pad_slots[0] ? "open" : "none", gmem::read(rdram, c1, ControllerRecord::connected),
             gmem::read(rdram, c1, ControllerRecord::rumble_pak), gmem::read(rdram, c1, ControllerRecord::rumble_active),
@@ -100,7 +99,7 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
       m_seen_active[k] = active;
       if (m_active_lines < kActiveLineLimit) {
         m_active_lines++;
-        fprintf(stderr, "[tf] rumble active %u on port %d at %u ms (mode %u, menu depth %u, paused %u)\n", active,
+        log_line(LogTag::tf, "rumble active %u on port %d at %u ms (mode %u, menu depth %u, paused %u)", active,
                 k + 1, now, mode, depth, paused);
       }
     }
@@ -117,7 +116,7 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
     m_seen_active[k] = 1;
     if (m_active_lines < kActiveLineLimit) {
       m_active_lines++;
-      fprintf(stderr, "[tf] rumble switched active by the port, port %d at %u ms (it was off for 3 s of play)\n",
+      log_line(LogTag::tf, "rumble switched active by the port, port %d at %u ms (it was off for 3 s of play)",
               k + 1, now);
     }
   }
@@ -125,22 +124,22 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
 
 void Rumble::run_rumble_test() {
   {
-    std::lock_guard<std::mutex> lock(pad_mutex);
+    std::lock_guard<std::mutex> lock(m_port.settings->pad_mutex);
     for (int p = 0; p < kPortCount; p++) {
       SDL_GameController* pad = m_input.pad_slots[p];
       if (!pad) continue;
       int r = m_calls.rumble_pad(pad, kTestStrength, kTestStrength, kTestLengthMs);
       const char* name = SDL_GameControllerName(pad);
-      fprintf(stderr, "[tf] rumble test, port %d (%s): %s\n", p + 1, name ? name : "", r == 0 ? "sent" : SDL_GetError());
+      log_line(LogTag::tf, "rumble test, port %d (%s): %s", p + 1, name ? name : "", r == 0 ? "sent" : SDL_GetError());
     }
   }
-  fprintf(stderr, "[tf] rumble state: %d motor requests, %d on\n", static_cast<int>(motor_request_count.load()),
+  log_line(LogTag::tf, "rumble state: %d motor requests, %d on", static_cast<int>(motor_request_count.load()),
           static_cast<int>(motor_on_count.load()));
-  uint8_t* rdram = game_rdram.load();
+  uint8_t* rdram = m_port.game_rdram.load();
   if (!rdram) return;
   for (int k = 0; k < kPortCount; k++) {
     uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));
-    fprintf(stderr, "[tf] controller %d: connected %u, rumble pak %u, rumble active %u\n", k + 1,
+    log_line(LogTag::tf, "controller %d: connected %u, rumble pak %u, rumble active %u", k + 1,
             gmem::read(rdram, rec, ControllerRecord::connected), gmem::read(rdram, rec, ControllerRecord::rumble_pak),
             gmem::read(rdram, rec, ControllerRecord::rumble_active));
   }

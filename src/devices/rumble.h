@@ -12,14 +12,17 @@
 
 namespace tf {
 
+struct Port;
+
 // Strength from the motor's duty cycle: each "on" request pulls the level up
 // (level x 0.6 + 0.4), each "off" lets it fall (level x 0.8).
 float next_rumble_level(float level, bool on);
 
 class Rumble {
  public:
-  // trace_rumble: TF_TRACE_RUMBLE was set.
-  Rumble(PortInput& input, const DeviceCalls& calls, bool trace_rumble);
+  // trace_rumble: TF_TRACE_RUMBLE was set. The Port's pad_mutex guards the
+  // pads; the rumble test dumps the controller records of its game memory.
+  Rumble(Port& port, PortInput& input, const DeviceCalls& calls, bool trace_rumble);
 
   // set_rumble callback (game thread).
   void set_controller_motor(int port, bool on);
@@ -34,6 +37,7 @@ class Rumble {
   std::atomic<int32_t> motor_on_count{0};
 
  private:
+  Port& m_port;
   PortInput& m_input;
   const DeviceCalls& m_calls;
   bool m_trace;

@@ -7,14 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "src/devices/port_input.h"
+#include "src/devices/device_state.h"
 #include "src/shared/fatal.h"
 #include "src/shared/game_id.h"
+#include "src/shared/port.h"
 
 namespace tf {
-
-SDL_Window* game_window = nullptr;
-uintptr_t game_window_native = 0;
 
 void* init_sdl_video() {
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
@@ -57,6 +55,8 @@ WindowPlacement window_placement(int display, const char* tf_window, const std::
 }
 
 rt::WindowHandle open_game_window(void*) {
+  // A runtime callback: the Port is the process's.
+  DeviceState& devices = *process_port().devices;
   int d = choose_display();
   std::optional<SDL_Rect> bounds;
   SDL_Rect r;
@@ -64,16 +64,19 @@ rt::WindowHandle open_game_window(void*) {
   WindowPlacement p = window_placement(d, std::getenv("TF_WINDOW"), bounds);
   if (std::getenv("TF_NOACTIVATE")) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
 
-  SDL_Window* window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE);
+  // A Vulkan surface for the renderer where SDL's video driver has one; the
+  // software device presents on either kind of window.
+  SDL_Window* window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
+  if (!window) window = SDL_CreateWindow(kProgramTitle, p.x, p.y, p.w, p.h, SDL_WINDOW_RESIZABLE);
   if (!window) fatal_exit(std::string("Failed to create window: ") + SDL_GetError(), 1);
-  game_window = window;
+  devices.window.window = window;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-    game_window_native = static_cast<uintptr_t>(info.info.x11.window);
+    devices.window.native = static_cast<uintptr_t>(info.info.x11.window);
 
-  SDL_AddEventWatch(enter_key_watch, &port_input());
-  SDL_AddEventWatch(key_release_watch, &port_input());
+  SDL_AddEventWatch(enter_key_watch, &devices.input);
+  SDL_AddEventWatch(key_release_watch, &devices.input);
   return rt::WindowHandle{window, static_cast<int32_t>(gettid())};
 }
 

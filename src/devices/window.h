@@ -11,10 +11,12 @@
 
 namespace tf {
 
-// The game window, written once by open_game_window.
-extern SDL_Window* game_window;
-// Its window-manager handle (the X11 window), 0 when SDL gives none.
-extern uintptr_t game_window_native;
+// The game window, written once by open_game_window (the devices' part of
+// the Port holds the program's, device_state.h).
+struct GameWindow {
+  SDL_Window* window = nullptr;
+  uintptr_t native = 0;  // its window-manager handle (the X11 window), 0 when SDL gives none
+};
 
 inline constexpr int kWindowWidth = 1280, kWindowHeight = 960;
 
@@ -34,8 +36,9 @@ int choose_display();
 // Centred on the display at 1280 x 960, or TF_WINDOW's "X,Y,W,H" relative to
 // the display's top-left corner when it parses and the bounds are known.
 WindowPlacement window_placement(int display, const char* tf_window, const std::optional<SDL_Rect>& bounds);
-// Opens the window and installs the event watches; a failure ends the
-// program with status 1.
+// The runtime's create_window: opens the window of the process's Port and
+// installs the event watches on its input; a failure ends the program with
+// status 1.
 rt::WindowHandle open_game_window(void* gfx_data);
 
 // The bounds of every display SDL knows.

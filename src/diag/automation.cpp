@@ -8,6 +8,7 @@
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
 #include "src/settings/bindings.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -61,11 +62,11 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
   if (now - m_play_wait_start < kPlayWaitMs) return;
   uint32_t episode = state::episode.get(rdram), stage = state::stage.get(rdram);
   if (episode == m_target.episode && stage == m_target.stage) {
-    fprintf(stderr, "[tf] start: already in %u-%u\n", episode, stage);
+    log_line(LogTag::tf, "start: already in %u-%u", episode, stage);
     enter(kFinished, now);
     return;
   }
-  fprintf(stderr, "[tf] start: going from %u-%u to %u-%u by level select\n", episode, stage, m_target.episode,
+  log_line(LogTag::tf, "start: going from %u-%u to %u-%u by level select", episode, stage, m_target.episode,
           m_target.stage);
   enter(1, now);
 }
@@ -74,12 +75,12 @@ void StartLevel::next_level_pressed(uint8_t* rdram, uint32_t now) {
   m_presses++;
   uint32_t episode = state::episode.get(rdram), stage = state::stage.get(rdram);
   if (episode == m_target.episode && stage == m_target.stage) {
-    fprintf(stderr, "[tf] start: %u-%u after %d NEXT LEVEL presses\n", episode, stage, m_presses);
+    log_line(LogTag::tf, "start: %u-%u after %d NEXT LEVEL presses", episode, stage, m_presses);
     enter(6, now);
   } else if (m_presses < kNextLevelPresses) {
     enter(4, now);
   } else {
-    fprintf(stderr, "[tf] start: %u-%u not found in %d presses, giving up\n", m_target.episode, m_target.stage,
+    log_line(LogTag::tf, "start: %u-%u not found in %d presses, giving up", m_target.episode, m_target.stage,
             kNextLevelPresses);
     enter(kFinished, now);
   }
@@ -101,7 +102,7 @@ void StartLevel::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) 
         m_play_waiting = false;
         enter(0, now);
       } else {
-        fprintf(stderr, "[tf] start: the pause menu did not open, giving up\n");
+        log_line(LogTag::tf, "start: the pause menu did not open, giving up");
         enter(kFinished, now);
       }
       break;
@@ -151,7 +152,7 @@ void Autoplay::dump_menu(const uint8_t* rdram, uint32_t menu) {
         if (!item.empty()) text += "[" + std::to_string(i) + ":" + item + "]";
       }
     }
-    fprintf(stderr, "[tf]   +%02X %08X %s\n", 4 * l, w, text.c_str());
+    log_line(LogTag::tf, "  +%02X %08X %s", 4 * l, w, text.c_str());
   }
 }
 
@@ -159,7 +160,7 @@ void Autoplay::print_status(const uint8_t* rdram, uint32_t elapsed, uint32_t mod
   if (mode == m_last_mode && menu == m_last_menu && count == m_last_count) return;
   if (m_lines < kLineLimit) {
     m_lines++;
-    fprintf(stderr, "[tf] autoplay %u ms: mode %u menu %08X open %u\n", elapsed, mode, menu, count);
+    log_line(LogTag::tf, "autoplay %u ms: mode %u menu %08X open %u", elapsed, mode, menu, count);
     if (m_config.dump_menus) dump_menu(rdram, menu);
   }
   m_last_mode = mode;
@@ -189,7 +190,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
     if (!m_requested && elapsed - m_play_start >= m_config.level_end_delay_ms && m_ends_done < m_config.level_ends) {
       m_requested = true;
       m_ends_done++;
-      fprintf(stderr, "[tf] autoplay %u ms: level end %d of %d\n", elapsed, m_ends_done, m_config.level_ends);
+      log_line(LogTag::tf, "autoplay %u ms: level end %d of %d", elapsed, m_ends_done, m_config.level_ends);
       m_level_end_request.store(true);
     }
     return;  // nothing is pressed during play

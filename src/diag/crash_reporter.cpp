@@ -18,7 +18,7 @@
 #include "src/host/throw_hook.h"
 #include "src/diag/ring_log.h"
 #include "lib/runtime/runtime.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 #include "src/diag/stack_print.h"
 #include "src/diag/thread_dump.h"
 
@@ -125,8 +125,10 @@ void report_crash(const CrashFacts& f) {
   if (f.what) crash_print("[crash] what(): %s\n", f.what);
   if (f.memory_access) {
     crash_print("[crash] %s address %p\n", f.write ? "write to" : "read of", reinterpret_cast<void*>(f.address));
-    // Only an address inside the guest memory reservation has an offset.
-    auto rdram = reinterpret_cast<uintptr_t>(game_rdram.load());
+    // Only an address inside the guest memory reservation has an offset. A
+    // signal handler: the Port is the process's, if any.
+    const Port* port = process_port_if_set();
+    auto rdram = port ? reinterpret_cast<uintptr_t>(port->game_rdram.load()) : uintptr_t{0};
     if (rdram && f.address >= rdram && f.address - rdram < (1ull << 32))
       crash_print("[crash] rdram offset 0x%llX\n", static_cast<unsigned long long>(f.address - rdram));
   }

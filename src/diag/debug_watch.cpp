@@ -7,8 +7,8 @@
 
 #include "game/kernel/game_state.h"
 #include "lib/guest/mem.h"
-#include "src/settings/settings.h"
 #include "src/settings/settings_text.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -92,7 +92,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
       uint32_t mode = static_cast<uint32_t>(kernel::state::mode_request.get(rdram));
-      fprintf(stderr, "[tf] watch %u ms: %08X = %08X (was %08X), mode %u\n", ticks_ms, address, value, m_last_seen[i],
+      log_line(LogTag::tf, "watch %u ms: %08X = %08X (was %08X), mode %u", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
     m_last_seen[i] = value;
@@ -126,23 +126,8 @@ void DebugWatch::poke(uint8_t* rdram, uint32_t ticks_ms) {
       gmem::write_u32(rdram, a, e.value);
     else
       gmem::write_u8(rdram, a, static_cast<uint8_t>(e.value));
-    fprintf(stderr, "[tf] poke at %u ms: %08X = %X (size %u)\n", elapsed, e.address, e.value, e.size);
+    log_line(LogTag::tf, "poke at %u ms: %08X = %X (size %u)", elapsed, e.address, e.value, e.size);
   }
-}
-
-DebugWatch& debug_watch() {
-  // Never destroyed, like the port's other process-wide parts: the game's
-  // threads may still read the controllers while an exit() runs.
-  static DebugWatch& watch = *new DebugWatch([] {
-    bool start_level_on = get_settings().start != "off";
-    DebugWatch::Config c;
-    c.watch = load_watch_list();
-    c.cheat_bits = cheat_bits_from_env(start_level_on);
-    c.cheat_on_bits = cheat_on_bits_from_env(start_level_on);
-    c.pokes = load_poke_list();
-    return c;
-  }());
-  return watch;
 }
 
 }  // namespace tf

@@ -69,8 +69,4 @@ class DebugWatch {
   uint32_t m_poke_start = 0;
 };
 
-// The process's, built at its first use (the first controller read) from the
-// environment and the start setting.
-DebugWatch& debug_watch();
-
 }  // namespace tf

@@ -1,12 +1,12 @@
 #include "src/diag/level_end.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/guest/call.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/game_state.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -33,26 +33,18 @@ void LevelEnd::after_task_start(guest::Guest& g) {
   if (player == 0) return;
   m_forced_done = true;
   end_level(g, player);
-  fprintf(stderr, "[tf] level end forced at %lld ms, player %08X\n", static_cast<long long>(elapsed_ms), player);
+  log_line(LogTag::tf, "level end forced at %lld ms, player %08X", static_cast<long long>(elapsed_ms), player);
 }
 
-std::atomic<bool>& level_end_request() {
-  static std::atomic<bool> request{false};
-  return request;
+int64_t forced_level_end_from_environment() {
+  const char* text = std::getenv("TF_LEVEL_END");
+  return text ? std::atoll(text) : 0;
 }
 
-LevelEnd& port_level_end() {
-  static LevelEnd* level_end = [] {
-    const char* text = std::getenv("TF_LEVEL_END");
-    auto now_ns = [] {
-      return static_cast<int64_t>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-              .count());
-    };
-    // Never destroyed: game threads may start tasks while the process ends.
-    return new LevelEnd(level_end_request(), text ? std::atoll(text) : 0, now_ns);
-  }();
-  return *level_end;
+int64_t steady_clock_ns() {
+  return static_cast<int64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 
 }  // namespace tf

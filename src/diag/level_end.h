@@ -37,9 +37,9 @@ class LevelEnd {
   bool m_forced_done = false;
 };
 
-// Set by autoplay, taken by the task start. Process-wide.
-std::atomic<bool>& level_end_request();
-// The process's, with TF_LEVEL_END read at its first use.
-LevelEnd& port_level_end();
+// TF_LEVEL_END (atoll), 0 when unset.
+int64_t forced_level_end_from_environment();
+// The monotonic clock the port's LevelEnd runs on.
+int64_t steady_clock_ns();
 
 }  // namespace tf

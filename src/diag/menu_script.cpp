@@ -1,9 +1,11 @@
 #include "src/diag/menu_script.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
+
+#include "src/diag/script_time.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -23,8 +25,8 @@ std::vector<MenuScriptStep> parse_menu_script(const char* text) {
     while (true) {
       size_t cut = rest.find(';');
       const std::string piece(rest.substr(0, cut));
-      if (size_t colon = piece.find(':'); colon != std::string::npos) {
-        uint32_t time = static_cast<uint32_t>(std::strtoul(piece.c_str(), nullptr, 10));
+      uint32_t time = 0;
+      if (size_t colon = piece.find(':'); colon != std::string::npos && parse_script_time(piece.c_str(), time)) {
         const std::string command = piece.substr(colon + 1);
         for (int32_t a = 0; a < static_cast<int32_t>(std::size(kActionWords)); a++)
           if (command == kActionWords[a]) steps.push_back({time, a, {}});
@@ -44,13 +46,13 @@ MenuScript::MenuScript(const char* text, MenuScriptCalls calls) : m_text(text ? 
 
 void MenuScript::run_step(const MenuScriptStep& step) {
   if (step.text.empty()) {
-    fprintf(stderr, "[tf] menu script at %u ms: key %d\n", step.time, step.action);
+    log_line(LogTag::tf, "menu script at %u ms: key %d", step.time, step.action);
     m_calls.handle_menu_action(step.action);
     return;
   }
   const char* name = step.text.c_str() + kCaptureTag;
   int result = step.text[0] == 'p' ? m_calls.swap_pad_buttons(name) : m_calls.capture_key_binding(name);
-  fprintf(stderr, "[tf] menu script at %u ms: %s -> %d\n", step.time, step.text.c_str(), result);
+  log_line(LogTag::tf, "menu script at %u ms: %s -> %d", step.time, step.text.c_str(), result);
   if (result == 1) m_calls.apply_settings();
 }
 

@@ -16,7 +16,8 @@ struct MenuScriptStep {
   std::string text;  // "pad=<control>" or "key=<key>"; empty for a plain action
 };
 
-// Pieces cut at ";", each "<ms>:<command>"; unknown commands are skipped.
+// Pieces cut at ";", each "<ms>:<command>"; unknown commands and times that
+// do not fit in 32 bits are skipped.
 std::vector<MenuScriptStep> parse_menu_script(const char* text);
 
 // What the script drives; the port's are the settings menu's.

@@ -8,6 +8,7 @@
 #include "src/diag/pad_script.h"
 #include "src/host/files.h"
 #include "src/settings/bindings.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -39,7 +40,7 @@ PadRecorder::PadRecorder(const char* path) {
     host::close_file(fd);
   }
   if (e != 0) {
-    fprintf(stderr, "[tf] could not create the pad recording %s (%s); nothing is recorded\n", path,
+    log_line(LogTag::tf, "could not create the pad recording %s (%s); nothing is recorded", path,
             host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
     return;
   }

@@ -1,14 +1,15 @@
 #include "src/diag/pad_script.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
 
+#include "src/diag/script_time.h"
 #include "src/host/files.h"
 #include "src/settings/bindings.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -55,7 +56,7 @@ void parse_step(std::string_view piece, std::vector<PadScriptStep>& steps) {
   size_t number = 0;
   if (text[0] == '#') step.by_reads = 1, number = 1;
   else if (text[0] == '!') step.by_frames = 1, number = 1;
-  step.time = static_cast<uint32_t>(std::strtoul(text.c_str() + number, nullptr, 10));
+  if (!parse_script_time(text.c_str() + number, step.time)) return;
   const std::string action = text.substr(colon + 1);
   size_t at = action.find('@');
   if (at != std::string::npos) {
@@ -90,7 +91,7 @@ std::string load_pad_script_text(const char* file_path, const char* inline_text)
     // ever or never end.
     int e = host::read_small_file(file_path, kPadScriptFileLimit, bytes);
     if (e != 0 && e != ENOENT)
-      fprintf(stderr, "[tf] pad script file %s could not be read (%s); it adds no steps\n", file_path,
+      log_line(LogTag::tf, "pad script file %s could not be read (%s); it adds no steps", file_path,
               host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     while (!rest.empty()) {
@@ -105,7 +106,7 @@ std::string load_pad_script_text(const char* file_path, const char* inline_text)
       text += line;
       text += ';';
     }
-    fprintf(stderr, "[tf] pad script file %s: %zu bytes\n", file_path, text.size());
+    log_line(LogTag::tf, "pad script file %s: %zu bytes", file_path, text.size());
   }
   if (inline_text) text += inline_text;
   return text;
@@ -127,7 +128,7 @@ void PadScript::run(uint32_t now_ms, uint32_t reads, uint32_t frames, uint16_t& 
   if (current != m_previous && m_lines < kLineLimit) {
     m_lines++;
     uint16_t shown = current < 0 ? 0 : m_steps[static_cast<size_t>(current)].buttons;
-    fprintf(stderr, "[tf] pad script at %u ms (read %u, frame %u): buttons %04X\n", ms, reads, frames, shown);
+    log_line(LogTag::tf, "pad script at %u ms (read %u, frame %u): buttons %04X", ms, reads, frames, shown);
   }
   m_previous = current;
   if (current < 0) return;

@@ -24,7 +24,8 @@ struct PadScriptStep {
 inline constexpr const char* kPadButtonNames[14] = {"A",  "B",  "Z",  "START", "L",  "R",  "CU",
                                                     "CD", "CL", "CR", "DU",    "DD", "DL", "DR"};
 
-// Steps in text order; malformed steps and unknown names are skipped.
+// Steps in text order; malformed steps (a time that does not fit in 32 bits
+// among them) and unknown names are skipped.
 std::vector<PadScriptStep> parse_pad_script(const std::string& text);
 // The script text: the file's lines (comments cut, each followed by ";"),
 // then the inline text. Prints the file's line when a file is named; a file

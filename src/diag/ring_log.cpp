@@ -6,23 +6,23 @@
 #include <cstring>
 #include <string>
 
-#include "src/shared/port_state.h"
+#include "src/shared/log.h"
+#include "src/diag/diag_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
 namespace {
 
+// The ring's times count from the process's start (fixed before main).
 const std::chrono::steady_clock::time_point g_clock_origin = std::chrono::steady_clock::now();
+
+}  // namespace
 
 uint32_t process_clock_ms() {
   auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - g_clock_origin);
   return static_cast<uint32_t>(ns.count() / 1000000);
 }
-
-// Made now, before main, with the clock origin.
-[[maybe_unused]] DebugRing& g_ring_at_start = process_ring();
-
-}  // namespace
 
 uint32_t leading_decimal(const char* text) {
   uint32_t v = 0;
@@ -50,8 +50,8 @@ RingOptions ring_options_from_environment() {
   return o;
 }
 
-DebugRing::DebugRing(Clock clock, std::function<RingOptions()> load_options)
-    : m_clock(std::move(clock)), m_load_options(std::move(load_options)) {}
+DebugRing::DebugRing(Port& port, Clock clock, std::function<RingOptions()> load_options)
+    : m_port(port), m_clock(std::move(clock)), m_load_options(std::move(load_options)) {}
 
 void DebugRing::record(const char* name, uint32_t a, uint32_t b, uint32_t c) {
   std::lock_guard lk(m_mutex);
@@ -66,23 +66,23 @@ void DebugRing::record(const char* name, uint32_t a, uint32_t b, uint32_t c) {
 
   if (m_options.trace) {
     uint32_t& seen = m_trace_counts[std::string_view(name)];
-    if (++seen <= 40) fprintf(stderr, "[tf] %s: %08X %08X %08X\n", name, a, b, c);
+    if (++seen <= 40) log_line(LogTag::tf, "%s: %08X %08X %08X", name, a, b, c);
   }
   if (m_options.ring_dump_ms > 0 && t >= m_options.ring_dump_ms && !m_ring_written) {
     write_ring_file("ring.log");
     m_ring_written = true;
   }
   if (m_next_ram_dump < m_options.ram_dump_times.size() && t >= m_options.ram_dump_times[m_next_ram_dump] &&
-      game_rdram.load()) {
+      m_port.game_rdram.load()) {
     write_ram_dump(m_options.ram_dump_times[m_next_ram_dump++]);
   }
   if (std::strcmp(name, "main msg type") == 0) {
-    bool hold_released = hold_released_mark.exchange(false);
+    bool hold_released = m_port.hold_released_mark.exchange(false);
     if (a == 2 || hold_released) {
       m_last_progress = t;
       m_has_progress = true;
     } else if (!m_stall_reported && m_has_progress && t - m_last_progress > kStallMs) {
-      fprintf(stderr, "[tf] frame pipeline stalled at %u ms, events written to stall.log\n", m_last_progress);
+      log_line(LogTag::tf, "frame pipeline stalled at %u ms, events written to stall.log", m_last_progress);
       write_ring_file("stall.log");
       m_stall_reported = true;
     }
@@ -96,18 +96,18 @@ void DebugRing::print_to(FILE* out) {
 
 void DebugRing::ring_print(FILE* out) const {
   size_t shown = m_total < kEntries ? static_cast<size_t>(m_total) : kEntries;
-  fprintf(out, "[ring] last %zu of %zu debug events\n", shown, static_cast<size_t>(m_total));
+  log_line(out, LogTag::ring, "last %zu of %zu debug events", shown, static_cast<size_t>(m_total));
   size_t first = m_total < kEntries ? 0 : m_next;
   for (size_t i = 0; i < shown; i++) {
     const Entry& e = m_entries[(first + i) % kEntries];
-    fprintf(out, "[ring] %7u ms %s: %08X %08X %08X\n", e.time_ms, e.name, e.a, e.b, e.c);
+    log_line(out, LogTag::ring, "%7u ms %s: %08X %08X %08X", e.time_ms, e.name, e.a, e.b, e.c);
   }
 }
 
 void DebugRing::write_ring_file(const char* file_name) const {
   FILE* f = fopen(file_name, "w");
   if (!f) {
-    fprintf(stderr, "[tf] could not write %s: %s\n", file_name, std::strerror(errno));
+    log_line(LogTag::tf, "could not write %s: %s", file_name, std::strerror(errno));
     return;
   }
   ring_print(f);
@@ -119,18 +119,26 @@ void DebugRing::write_ram_dump(uint32_t time_ms) const {
   FILE* f = fopen(file_name.c_str(), "wb");
   bool ok = f != nullptr;
   // The bytes as they lie in host memory: words in host order.
-  if (f) ok = fwrite(game_rdram.load(), 1, kRamDumpBytes, f) == kRamDumpBytes;
+  if (f) ok = fwrite(m_port.game_rdram.load(), 1, kRamDumpBytes, f) == kRamDumpBytes;
   if (f && fclose(f) != 0) ok = false;
-  if (!ok) fprintf(stderr, "[tf] could not write %s: %s\n", file_name.c_str(), std::strerror(errno));
+  if (!ok) log_line(LogTag::tf, "could not write %s: %s", file_name.c_str(), std::strerror(errno));
 }
 
-DebugRing& process_ring() {
-  static DebugRing& ring = *new DebugRing(process_clock_ms, ring_options_from_environment);
-  return ring;
+namespace {
+
+DebugRing* process_ring() {
+  Port* port = process_port_if_set();
+  return port && port->diag ? &port->diag->ring : nullptr;
 }
 
-void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c) { process_ring().record(name, a, b, c); }
+}  // namespace
 
-void ring_dump_to_stderr() { process_ring().print_to(stderr); }
+void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c) {
+  if (DebugRing* ring = process_ring()) ring->record(name, a, b, c);
+}
+
+void ring_dump_to_stderr() {
+  if (DebugRing* ring = process_ring()) ring->print_to(stderr);
+}
 
 }  // namespace tf

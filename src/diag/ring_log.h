@@ -3,8 +3,8 @@
 // time (TF_RING_DUMP), on a detected stall (stall.log) or with a thread dump.
 // The same entry point traces each event kind's first occurrences (TF_TRACE)
 // and writes timed dumps of guest memory (TF_RAM_DUMP). A "main msg type"
-// event takes hold_released_mark (shared/port_state.h) as progress, so time
-// held by the settings menu is no stall.
+// event takes the Port's hold_released_mark as progress, so time held by the
+// settings menu is no stall.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 #include <vector>
 
 namespace tf {
+
+struct Port;
 
 struct RingOptions {
   bool trace = false;                    // TF_TRACE set
@@ -36,8 +38,9 @@ class DebugRing {
   static constexpr uint32_t kRamDumpBytes = 0x200000;  // guest 0x80000000 up to 0x80200000
 
   using Clock = std::function<uint32_t()>;  // milliseconds since the ring began
-  // The options are loaded at the first event.
-  DebugRing(Clock clock, std::function<RingOptions()> load_options);
+  // The options are loaded at the first event; the Port's game memory and
+  // hold mark are read at each.
+  DebugRing(Port& port, Clock clock, std::function<RingOptions()> load_options);
 
   // One event; name must live for the whole process (a literal). Any thread.
   void record(const char* name, uint32_t a, uint32_t b, uint32_t c);
@@ -58,6 +61,7 @@ class DebugRing {
   void write_ring_file(const char* file_name) const;
   void write_ram_dump(uint32_t time_ms) const;
 
+  Port& m_port;
   std::mutex m_mutex;  // guards everything below
   Clock m_clock;
   std::function<RingOptions()> m_load_options;
@@ -74,14 +78,14 @@ class DebugRing {
   bool m_stall_reported = false;
 };
 
-// The process's ring, made at static initialisation and never destroyed
-// (runtime threads still write while static destructors run).
-DebugRing& process_ring();
+// Milliseconds since the process started: the clock of the Port's ring.
+uint32_t process_clock_ms();
 
-// Records one event in the process's ring: the writers in the port, the
-// runtime's hook and the game's main loop and scheduler.
+// Records one event in the ring of the process's Port (none while no Port is
+// set): the writers without a Port of their own, the runtime's hook and,
+// through it, the game's main loop and scheduler.
 void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c);
-// The ring on standard error (the thread dump ends with it).
+// That ring on standard error (the thread dump ends with it).
 void ring_dump_to_stderr();
 
 }  // namespace tf

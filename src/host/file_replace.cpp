@@ -5,12 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "src/host/files.h"
-#include "src/host/process.h"
+#include "src/host/temp_names.h"
 
 namespace host {
 
@@ -54,30 +54,25 @@ int move_into_place(const std::filesystem::path& temp, const std::filesystem::pa
   return 0;
 }
 
-bool replace_file_contents(const std::filesystem::path& target, const void* data, size_t size,
-                           std::string* error) {
+int replace_file_contents(const std::filesystem::path& target, const void* data, size_t size) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  // The process id lets a later start tell a killed run's file from a live one's.
-  std::string pattern =
-      (folder / ("." + target.filename().string() + "." + std::to_string(process_id()) + ".XXXXXX")).string();
+  // As short as our names go, so that it fits wherever the target's name
+  // does (a data folder near the path length limit).
+  std::string pattern = (folder / temp_file_name("XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  int e = 0;
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    e = errno;
-  } else if (fchmod(fd, 0644) != 0) {
-    // mkstemp makes the file private; the target gets the usual rights.
-    e = errno;
+  int fd = mkstemps(name.data(), static_cast<int>(kTempSuffix.size()));
+  if (fd < 0) return errno;
+  if (fchmod(fd, 0644) != 0) {
+    // mkstemps makes the file private; the target gets the usual rights.
+    int e = errno;
     close_file(fd);
     remove_file(name.data());
-  } else {
-    e = fill_new_file(fd, name.data(), data, size, true);
-    if (e == 0) e = move_into_place(name.data(), target, Placing::replace);
+    return e;
   }
-  if (e != 0 && error) *error = std::strerror(e);
-  return e == 0;
+  int e = fill_new_file(fd, name.data(), data, size, true);
+  return e != 0 ? e : move_into_place(name.data(), target, Placing::replace);
 }
 
 }  // namespace host

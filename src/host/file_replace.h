@@ -47,11 +47,10 @@ int move_into_place(const std::filesystem::path& temp, const std::filesystem::pa
                     const FileCalls& calls = file_calls(), int* folder_error = nullptr);
 
 // The whole replacement, for writers without names or seams of their own: a
-// private temporary name in the target's folder, rights 0644, the bytes
-// flushed, moved over the target, the folder flushed (best effort). false on
-// any failure, with errno's text in *error (when given); the target is then
-// as it was and no temporary file is left behind.
-bool replace_file_contents(const std::filesystem::path& target, const void* data, size_t size,
-                           std::string* error = nullptr);
+// private temporary name of ours (temp_names.h) in the target's folder,
+// rights 0644, the bytes flushed, moved over the target, the folder flushed
+// (best effort). 0, or the errno value of the failing step; the target is
+// then as it was and no temporary file is left behind.
+int replace_file_contents(const std::filesystem::path& target, const void* data, size_t size);
 
 }  // namespace host

@@ -88,6 +88,8 @@ int run_and_wait(const std::filesystem::path& program, const std::vector<std::st
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void ignore_file_size_limit_signal() { signal(SIGXFSZ, SIG_IGN); }
+
 void end_process_now(int status) { _exit(status); }
 
 void exit_process(int status) {

@@ -35,6 +35,9 @@ int set_environment(const char* name, const char* value);
 // end: its exit status, or -1 when it could not be started. It is spawned
 // (no fork of this process's heap), so any thread may call it.
 int run_and_wait(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+// A write past the file-size limit (ulimit -f) then fails with EFBIG, as
+// on a full disk, instead of ending the process with SIGXFSZ halfway.
+void ignore_file_size_limit_signal();
 // Ends the process at once with the status: no exit handlers, no flushing.
 [[noreturn]] void end_process_now(int status);
 // Ends the process with the status from any thread while others still run:

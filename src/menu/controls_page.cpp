@@ -166,8 +166,5 @@ void SettingsMenu::cancel_menu_capture() {
   m_state.notice = kNothingChanged;
 }
 
-int capture_key_binding(const char* key_name) { return port_settings_menu().capture_key_binding(key_name); }
-int swap_pad_buttons(const char* pressed) { return port_settings_menu().swap_pad_buttons(pressed); }
-void cancel_menu_capture() { port_settings_menu().cancel_menu_capture(); }
 
 }  // namespace tf

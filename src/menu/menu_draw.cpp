@@ -1,11 +1,11 @@
 // The menu's drawing into each frame: the search for the frame's insertion
 // point, the menu list (or, while closed, the frame-rate counter) and the
 // main list's layout.
-#include <cstdio>
 
 #include "src/menu/controls_page.h"
 #include "src/menu/menu_splice.h"
 #include "src/menu/settings_menu.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -39,7 +39,7 @@ void SettingsMenu::draw(uint8_t* rdram, uint32_t dl) {
   find_menu_insertion_point(rdram, dl, 0, search, budget);
   if (m_services.debug && m_debug_lines < kDebugDraws) {
     m_debug_lines++;
-    fprintf(stderr, "[tf] menu draw: list %08X sync %d end %d patched %d branch %d width %u budget %d\n", dl,
+    log_line(LogTag::tf, "menu draw: list %08X sync %d end %d patched %d branch %d width %u budget %d", dl,
             search.sync_command ? 1 : 0, search.frame_end_command ? 1 : 0, search.already_patched ? 1 : 0,
             search.patch_is_branch ? 1 : 0, search.image_width, budget);
   }

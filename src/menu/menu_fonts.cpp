@@ -1,8 +1,7 @@
 #include "src/menu/menu_fonts.h"
 
-#include <cstdio>
-
 #include "src/host/font_face.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -37,9 +36,9 @@ std::unique_ptr<MenuTypeface> open_menu_fonts(const host::FontFile& title, const
   if (!t || !b) {
     const host::FontFile& bad = t ? body : title;
     if (bad.path.empty())
-      fprintf(stderr, "[tf] settings menu: no font was found; the menu shows no text.\n");
+      log_line(LogTag::tf, "settings menu: no font was found; the menu shows no text.");
     else
-      fprintf(stderr, "[tf] settings menu: the font \"%s\" could not be opened; the menu shows no text.\n",
+      log_line(LogTag::tf, "settings menu: the font \"%s\" could not be opened; the menu shows no text.",
               bad.path.c_str());
     return std::make_unique<MenuTypeface>();
   }

@@ -1,34 +1,29 @@
 #include "src/menu/settings_menu.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "src/menu/controls_page.h"
 #include "src/host/process.h"
 #include "lib/renderer/port/port_changes.h"
 #include "src/settings/settings_file.h"
-#include "src/shared/port_state.h"
+#include "src/shared/log.h"
+#include "src/settings/settings_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
-namespace {
-
-bool save_to_settings_file(const std::vector<std::string>& names, std::string& error) {
-  return save_settings(names, error);
-}
-uint32_t graphics_tasks_started() { return graphics_task_count.load(); }
-
-}  // namespace
-
-MenuServices port_menu_services() {
-  return MenuServices{&get_settings(),
-                      save_to_settings_file,
+MenuServices port_menu_services(Port& port) {
+  SettingsState& settings = *port.settings;
+  return MenuServices{&settings.record,
+                      [&settings](const std::vector<std::string>& names, std::string& error) {
+                        return save_settings(settings.record, settings.file_path, names, error);
+                      },
                       menu_clock_ms,
-                      graphics_tasks_started,
+                      [&port] { return port.graphics_task_count.load(); },
                       read_presented_frame_count,
                       open_system_menu_fonts,
-                      std::getenv("TF_MENU_DEBUG") != nullptr,
-                      [] { return static_cast<const uint8_t*>(game_rdram.load()); }};
+                      port.switches.menu_debug,
+                      [&port] { return static_cast<const uint8_t*>(port.game_rdram.load()); }};
 }
 
 SettingsMenu::SettingsMenu(std::mutex& mutex, MenuServices services)
@@ -106,7 +101,7 @@ void SettingsMenu::close() {
     m_state.pending.clear();
   } else {
     // Kept, so that the next close tries again.
-    fprintf(stderr, "[tf] %s\n", error.c_str());
+    log_line(LogTag::tf, "%s", error.c_str());
   }
 }
 
@@ -115,26 +110,10 @@ int SettingsMenu::capture_mode() {
   return m_state.open.load() ? m_state.capture : kCaptureNone;
 }
 
-// Never destroyed: the graphics thread may still draw while the process ends.
-SettingsMenu& port_settings_menu() {
-  static SettingsMenu* menu = new SettingsMenu(menu_mutex, port_menu_services());
-  return *menu;
-}
-
-void set_key_name_lookup(KeyNameLookup lookup) {
-  SettingsMenu& menu = port_settings_menu();
+void set_key_name_lookup(SettingsMenu& menu, KeyNameLookup lookup) {
   std::lock_guard<std::mutex> lock(menu.mutex());
   menu.state().key_name_lookup = lookup;
 }
-
-KeyNameLookup key_name_lookup() { return port_settings_menu().state().key_name_lookup; }
-
-bool settings_menu_is_open() { return port_settings_menu().is_open(); }
-int settings_menu_input(int action) { return port_settings_menu().input(action); }
-int settings_menu_capture_mode() { return port_settings_menu().capture_mode(); }
-void draw_settings_menu(uint8_t* rdram, uint32_t dl) { port_settings_menu().draw(rdram, dl); }
-uint32_t menu_last_drawn_tick() { return port_settings_menu().last_drawn_tick(); }
-uint32_t menu_last_drawn_image() { return port_settings_menu().last_drawn_image(); }
 
 uint32_t menu_clock_ms() { return static_cast<uint32_t>(host::tick_count_ms()); }
 uint64_t read_presented_frame_count() { return RT64::presented_frame_count.load(); }

@@ -1,7 +1,7 @@
 // The port's in-game settings menu: opened over the held game, driven by
 // actions from the per-frame host update, drawn by the renderer as RDP
 // commands spliced into the game's frame display list (or, while closed, the
-// frame-rate counter). One process-wide menu; tests make their own.
+// frame-rate counter). The Port holds the program's; tests make their own.
 #pragma once
 
 #include <atomic>
@@ -19,12 +19,13 @@
 
 namespace tf {
 
+struct Port;
+class SettingsMenu;
+
 // Key name -> keyboard scancode, 0 for a name that is no key.
 using KeyNameLookup = int (*)(const char* name);
-// Stores the lookup for the menu's key capture (under menu_mutex).
-void set_key_name_lookup(KeyNameLookup lookup);
-// The stored lookup, or nullptr; the caller holds menu_mutex.
-KeyNameLookup key_name_lookup();
+// Stores the lookup for the menu's key capture (under the menu's mutex).
+void set_key_name_lookup(SettingsMenu& menu, KeyNameLookup lookup);
 
 enum MenuPage : int { kMainPage = 0, kControlsPage = 1 };
 
@@ -58,7 +59,9 @@ struct MenuServices {
   // The game's memory, null until it is set up (the control layout's byte).
   std::function<const uint8_t*()> guest_memory = nullptr;
 };
-MenuServices port_menu_services();
+// The Port's: its settings record and file, frame count, debug switch and
+// game memory.
+MenuServices port_menu_services(Port& port);
 
 class SettingsMenu {
  public:
@@ -106,22 +109,6 @@ class SettingsMenu {
   bool m_pad_picture_loaded = false;
   int m_debug_lines = 0;
 };
-
-// The process-wide menu (over get_settings and menu_mutex).
-SettingsMenu& port_settings_menu();
-
-// The process-wide menu's entries for the rest of the port.
-bool settings_menu_is_open();  // any thread, no lock
-int settings_menu_input(int action);
-int settings_menu_capture_mode();
-// Binding capture on the Controls page (each takes menu_mutex): 1 when the
-// key or pad bindings changed, so the caller applies the settings.
-int capture_key_binding(const char* key_name);
-int swap_pad_buttons(const char* control_name);
-void cancel_menu_capture();
-void draw_settings_menu(uint8_t* rdram, uint32_t dl);
-uint32_t menu_last_drawn_tick();
-uint32_t menu_last_drawn_image();
 
 // The millisecond clock that stamps the menu's draws, times the game hold
 // and the frame-rate counter (32 bits; it wraps after 49.7 days).

@@ -213,9 +213,4 @@ void BackdropWidener::widen_row(uint8_t* rdram, uint32_t dl, size_t first, size_
   }
 }
 
-void widen_backdrops(uint8_t* rdram, uint32_t dl, float factor) {
-  static BackdropWidener& widener = *new BackdropWidener;
-  widener.widen(rdram, dl, factor);
-}
-
 }  // namespace tf::renderer

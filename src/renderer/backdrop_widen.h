@@ -61,7 +61,4 @@ class BackdropWidener {
   uint32_t m_cursor;  // RDRAM offset of the next generated list
 };
 
-// Through the process's one widener (graphics thread only).
-void widen_backdrops(uint8_t* rdram, uint32_t dl, float factor);
-
 }  // namespace tf::renderer

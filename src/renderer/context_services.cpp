@@ -4,23 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/renderer/backdrop_widen.h"
 #include "src/diag/device_lost.h"
-#include "src/diag/ring_log.h"
-#include "src/renderer/dl_trace.h"
+#include "src/diag/diag_state.h"
 #include "lib/runtime/runtime.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 
 namespace tf::renderer {
 
-void ContextServices::widen_backdrops(uint8_t* rdram, uint32_t dl, float factor) {
-  renderer::widen_backdrops(rdram, dl, factor);
-}
-void ContextServices::trace_display_rects(const uint8_t* rdram, uint32_t dl) {
-  renderer::trace_display_rects(rdram, dl, 0);
-}
+ContextServices::ContextServices(Port& port) : m_port(&port), m_tracer(stderr, port.switches.dl_geometry) {}
+
+void ContextServices::widen_backdrops(uint8_t* rdram, uint32_t dl, float factor) { m_widener.widen(rdram, dl, factor); }
+void ContextServices::trace_display_rects(const uint8_t* rdram, uint32_t dl) { m_tracer.trace_rects(rdram, dl, 0); }
 void ContextServices::trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
-  renderer::trace_gfx_task(rdram, task, with_list);
+  m_tracer.trace_task(rdram, task, with_list);
 }
 void ContextServices::draw_settings_menu(uint8_t* rdram, uint32_t dl) {
   if (m_menu.draw) m_menu.draw(rdram, dl);
@@ -33,9 +29,9 @@ void ContextServices::menu_redraw_release() {
   if (m_menu.redraw_release) m_menu.redraw_release();
 }
 void ContextServices::ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c) {
-  tf::ring_log_event(what, a, b, c);
+  if (m_port && m_port->diag) m_port->diag->ring.record(what, a, b, c);
 }
-float ContextServices::expand_aspect_ratio() { return tf::expand_aspect_ratio.load(); }
+float ContextServices::expand_aspect_ratio() { return m_port ? m_port->expand_aspect_ratio.load() : 0.0f; }
 uint64_t ContextServices::monotonic_ns() {
   return static_cast<uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
@@ -46,13 +42,6 @@ RT64::DeviceLostHook ContextServices::device_lost_reporter() { return &tf::repor
 void ContextServices::exit_process(int status) {
   fflush(nullptr);
   std::_Exit(status);
-}
-
-ContextServices& port_services() {
-  // Never destroyed: the graphics thread may still use it while an exit()
-  // from another thread runs the static destructors.
-  static ContextServices& services = *new ContextServices;
-  return services;
 }
 
 }  // namespace tf::renderer

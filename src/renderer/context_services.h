@@ -3,9 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "lib/renderer/port/port_changes.h"
 #include "lib/runtime/graphics_config.h"
+#include "src/renderer/backdrop_widen.h"
+#include "src/renderer/dl_trace.h"
+
+namespace tf {
+struct Port;
+}
 
 namespace tf::renderer {
 
@@ -14,15 +21,19 @@ namespace tf::renderer {
 // hands it over before the runtime starts. Without it the menu stays closed
 // and draws nothing.
 struct MenuOverlay {
-  void (*draw)(uint8_t* rdram, uint32_t dl);
-  uint32_t (*last_drawn_image)();
-  bool (*is_open)();
-  bool (*redraw_begin)();
-  void (*redraw_release)();
+  std::function<void(uint8_t* rdram, uint32_t dl)> draw;
+  std::function<uint32_t()> last_drawn_image;
+  std::function<bool()> is_open;
+  std::function<bool()> redraw_begin;
+  std::function<void()> redraw_release;
 };
 
 class ContextServices {
  public:
+  // The display-list tools alone: no wide picture, no menu.
+  ContextServices() = default;
+  // The port's: the Port's picture values and developer switches.
+  explicit ContextServices(Port& port);
   virtual ~ContextServices() = default;
 
   // Display-list tools run before the kit sees a list.
@@ -38,6 +49,7 @@ class ContextServices {
   virtual bool menu_redraw_begin();
   virtual void menu_redraw_release();
 
+  // Into the Port's debug ring; nowhere without a Port.
   virtual void ring_log_event(const char* what, uint32_t a, uint32_t b, uint32_t c);
   virtual float expand_aspect_ratio();
   virtual uint64_t monotonic_ns();
@@ -50,12 +62,14 @@ class ContextServices {
   [[noreturn]] virtual void exit_process(int status);
 
   // Before the graphics thread starts.
-  void use_menu_overlay(const MenuOverlay& overlay) { m_menu = overlay; }
+  void use_menu_overlay(MenuOverlay overlay) { m_menu = std::move(overlay); }
 
  private:
+  Port* m_port = nullptr;
   MenuOverlay m_menu{};
+  // Graphics thread only.
+  BackdropWidener m_widener;
+  DisplayListTracer m_tracer{stderr, false};
 };
-
-ContextServices& port_services();
 
 }  // namespace tf::renderer

@@ -1,10 +1,10 @@
 #include "src/renderer/dl_trace.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "src/renderer/backdrop_widen.h"
+#include "src/shared/log.h"
 #include "lib/guest/address.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/os.h"
@@ -35,13 +35,13 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
       case Op::tex_rect:
       case Op::tex_rect_flip: {
         const gbi::Rect r = op == Op::fill_rect ? gbi::decode_fill_rect(c) : gbi::decode_tex_rect(c).area;
-        fprintf(m_out, "[tf] %*s%s %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "",
+        log_line(m_out, LogTag::tf, "%*s%s %08X+%d: x %.2f..%.2f y %.2f..%.2f", ind, "",
                 op == Op::fill_rect ? "fillrect" : "texrect", a, i, q(r.ulx), q(r.lrx), q(r.uly), q(r.lry));
         break;
       }
       case Op::set_scissor: {
         const gbi::Rect r = gbi::decode_scissor(c).area;
-        fprintf(m_out, "[tf] %*sscissor %08X+%d: x %.2f..%.2f y %.2f..%.2f\n", ind, "", a, i, q(r.ulx), q(r.lrx),
+        log_line(m_out, LogTag::tf, "%*sscissor %08X+%d: x %.2f..%.2f y %.2f..%.2f", ind, "", a, i, q(r.ulx), q(r.lrx),
                 q(r.uly), q(r.lry));
         break;
       }
@@ -55,7 +55,7 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
                            : op == Op::set_color_image ? "cimg"
                            : op == Op::set_depth_image ? "zimg"
                                                        : "othermode";
-        fprintf(m_out, "[tf] %*s%s %08X+%d: %08X %08X\n", ind, "", name, a, i, w0, w1);
+        log_line(m_out, LogTag::tf, "%*s%s %08X+%d: %08X %08X", ind, "", name, a, i, w0, w1);
         break;
       }
       case Op::move_mem:
@@ -63,7 +63,7 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
           // Read wherever it points, segmented or not.
           uint32_t vp = guest::kseg0(guest::rdram_offset(w1));
           uint32_t v0 = gmem::u32(rdram, vp), v2 = gmem::u32(rdram, vp + 8);
-          fprintf(m_out, "[tf] %*sviewport %08X+%d: scale %d %d trans %d %d\n", ind, "", a, i,
+          log_line(m_out, LogTag::tf, "%*sviewport %08X+%d: scale %d %d trans %d %d", ind, "", a, i,
                   static_cast<int16_t>(v0 >> 16), static_cast<int16_t>(v0), static_cast<int16_t>(v2 >> 16),
                   static_cast<int16_t>(v2));
         }
@@ -73,7 +73,7 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
       case Op::quad:
         if (a != m_last_tris_list) {
           m_last_tris_list = a;
-          fprintf(m_out, "[tf] %*stris in %08X\n", ind, "", a);
+          log_line(m_out, LogTag::tf, "%*stris in %08X", ind, "", a);
         }
         break;
       default: break;
@@ -81,17 +81,17 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
     if (m_geometry) {
       if (op == Op::mtx && is_direct_address(w1)) {
         const uint32_t p = gbi::mtx_params(c);
-        fprintf(m_out, "[tf] %*smtx %08X+%d: %s %s %s at %08X\n", ind, "", a, i,
+        log_line(m_out, LogTag::tf, "%*smtx %08X+%d: %s %s %s at %08X", ind, "", a, i,
                 (p & gbi::kMtxProjection) ? "proj" : "model", (p & gbi::kMtxLoad) ? "load" : "mul",
                 (p & gbi::kMtxPush) ? "push" : "nopush", w1);
         float m[16];
         decode_fixed_matrix(rdram, w1, m);
         for (int r = 0; r < 4; r++) {
-          fprintf(m_out, "[tf] %*s    %10.4f %10.4f %10.4f %10.4f\n", ind, "", m[r * 4], m[r * 4 + 1], m[r * 4 + 2],
+          log_line(m_out, LogTag::tf, "%*s    %10.4f %10.4f %10.4f %10.4f", ind, "", m[r * 4], m[r * 4 + 1], m[r * 4 + 2],
                   m[r * 4 + 3]);
         }
       } else if (op == Op::pop_mtx) {
-        fprintf(m_out, "[tf] %*spopmtx %08X+%d\n", ind, "", a, i);
+        log_line(m_out, LogTag::tf, "%*spopmtx %08X+%d", ind, "", a, i);
         continue;
       } else if (op == Op::vtx && is_direct_address(w1)) {
         int count = static_cast<int>(gbi::decode_vtx(c).n);
@@ -102,14 +102,14 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
           int c[3] = {static_cast<int16_t>(x0 >> 16), static_cast<int16_t>(x0), static_cast<int16_t>(x1 >> 16)};
           for (int k = 0; k < 3; k++) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
         }
-        fprintf(m_out, "[tf] %*svtx %08X+%d: %d at %08X x %d..%d y %d..%d z %d..%d\n", ind, "", a, i, count, w1, lo[0],
+        log_line(m_out, LogTag::tf, "%*svtx %08X+%d: %d at %08X x %d..%d y %d..%d z %d..%d", ind, "", a, i, count, w1, lo[0],
                 hi[0], lo[1], hi[1], lo[2], hi[2]);
         continue;
       } else if (op == Op::dl) {
-        fprintf(m_out, "[tf] %*s%s %08X+%d: %08X\n", ind, "", gbi::dl_is_branch(c) ? "branch" : "call", a, i, w1);
+        log_line(m_out, LogTag::tf, "%*s%s %08X+%d: %08X", ind, "", gbi::dl_is_branch(c) ? "branch" : "call", a, i, w1);
       } else if (op == Op::set_combine || op == Op::set_texture_image || op == Op::geometry_mode) {
         const char* name = op == Op::set_combine ? "combine" : (op == Op::set_texture_image ? "timg" : "geommode");
-        fprintf(m_out, "[tf] %*s%s %08X+%d: %08X %08X\n", ind, "", name, a, i, w0, w1);
+        log_line(m_out, LogTag::tf, "%*s%s %08X+%d: %08X %08X", ind, "", name, a, i, w0, w1);
       }
     }
     if (op == Op::dl) {
@@ -124,7 +124,7 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
 void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) {
   int ind = depth * 2;
   if (depth > 10 || !is_direct_address(a)) {
-    fprintf(m_out, "[tf]   %*sdl at %08X not followed\n", ind, "", a);
+    log_line(m_out, LogTag::tf, "  %*sdl at %08X not followed", ind, "", a);
     return;
   }
   for (int32_t i = 0; i < kCommandLimit; i++) {
@@ -132,13 +132,13 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
     const uint32_t w0 = c.w0, w1 = c.w1;
     const Op op = c.op();
     if (op == Op::load_tlut) {
-      fprintf(m_out, "[tf]   %*s%08X+%d: loadtlut %08X %08X  timg %08X %08X\n", ind, "", a, i, w0, w1, m_last_timg_w0,
+      log_line(m_out, LogTag::tf, "  %*s%08X+%d: loadtlut %08X %08X  timg %08X %08X", ind, "", a, i, w0, w1, m_last_timg_w0,
               m_last_timg_w1);
     }
     if (op == Op::set_texture_image) m_last_timg_w0 = w0, m_last_timg_w1 = w1;
     bool carries_address = op == Op::vtx || op == Op::mtx || op == Op::move_mem || op == Op::dl ||
                            op == Op::set_texture_image || op == Op::set_depth_image || op == Op::set_color_image;
-    if (carries_address && is_direct_address(w1)) fprintf(m_out, "[tf]   %*s%08X+%d: %08X %08X\n", ind, "", a, i, w0, w1);
+    if (carries_address && is_direct_address(w1)) log_line(m_out, LogTag::tf, "  %*s%08X+%d: %08X %08X", ind, "", a, i, w0, w1);
     if (op == Op::dl) {
       trace_list(rdram, w1, depth + 1);
       if (gbi::dl_is_branch(c)) return;
@@ -150,21 +150,8 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
 
 void DisplayListTracer::trace_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
   uint32_t dl = task_word(task, Task::data_ptr);
-  fprintf(m_out, "[tf] gfx task ucode=%08X data=%08X dl=%08X\n", task_word(task, Task::ucode), task_word(task, Task::ucode_data), dl);
+  log_line(m_out, LogTag::tf, "gfx task ucode=%08X data=%08X dl=%08X", task_word(task, Task::ucode), task_word(task, Task::ucode_data), dl);
   if (with_list) trace_list(rdram, dl, 0);
-}
-
-namespace {
-DisplayListTracer& process_tracer() {
-  static DisplayListTracer& tracer = *new DisplayListTracer(stderr, std::getenv("TF_DL_GEOM") != nullptr);
-  return tracer;
-}
-}  // namespace
-
-void trace_display_rects(const uint8_t* rdram, uint32_t list, int depth) { process_tracer().trace_rects(rdram, list, depth); }
-void trace_display_list(const uint8_t* rdram, uint32_t list, int depth) { process_tracer().trace_list(rdram, list, depth); }
-void trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
-  process_tracer().trace_task(rdram, task, with_list);
 }
 
 }  // namespace tf::renderer

@@ -28,9 +28,4 @@ class DisplayListTracer {
   uint32_t m_last_timg_w0 = 0, m_last_timg_w1 = 0;
 };
 
-// Through the process's tracer on standard error (TF_DL_GEOM read once).
-void trace_display_rects(const uint8_t* rdram, uint32_t list, int depth);
-void trace_display_list(const uint8_t* rdram, uint32_t list, int depth);
-void trace_gfx_task(const uint8_t* rdram, const uint8_t* task, bool with_list);
-
 }  // namespace tf::renderer

@@ -6,9 +6,11 @@
 
 #include "src/renderer/backdrop_widen.h"
 #include "src/renderer/graphics_config.h"
+#include "src/shared/log.h"
 #include "lib/guest/address.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/os.h"
+#include "src/shared/port.h"
 
 namespace tf::renderer {
 
@@ -20,31 +22,23 @@ using guest::os::task_word;
 using RT64::Application;
 using UC = RT64::UserConfiguration;
 
-// The console state the kit may read but that nothing here drives: all zero.
-uint8_t rom_header_stub[64];
-uint8_t dmem_stub[0x1000];
-uint8_t imem_stub[0x1000];
-uint32_t rcp_stub_registers[9];
 void ignore_interrupt_check() {}
 
 bool env_exists(const char* name) { return std::getenv(name) != nullptr; }
 
 }  // namespace
 
-const ContextSwitches& ContextSwitches::from_environment() {
-  static const ContextSwitches s = [] {
-    ContextSwitches c;
-    c.no_backdrop_widen = env_exists("TF_NO_BACKDROP_WIDEN");
-    if (const char* v = std::getenv("TF_DL_RECTS")) c.dl_rects_ms = std::strtoull(v, nullptr, 10);
-    c.task_traces = env_exists("TF_TRACE") ? 20 : 0;
-    c.trace_dl = env_exists("TF_TRACE_DL");
-    c.color_image_scan = env_exists("TF_RING_DUMP") || env_exists("TF_TRACE") || env_exists("TF_MENU_DEBUG");
-    c.menu_debug = env_exists("TF_MENU_DEBUG");
-    if (const char* v = std::getenv("TF_MENU_GATE")) c.menu_gate = static_cast<int32_t>(std::strtol(v, nullptr, 10));
-    c.menu_no_origin = env_exists("TF_MENU_NO_ORIGIN");
-    return c;
-  }();
-  return s;
+ContextSwitches ContextSwitches::from_environment() {
+  ContextSwitches c;
+  c.no_backdrop_widen = env_exists("TF_NO_BACKDROP_WIDEN");
+  if (const char* v = std::getenv("TF_DL_RECTS")) c.dl_rects_ms = std::strtoull(v, nullptr, 10);
+  c.task_traces = env_exists("TF_TRACE") ? 20 : 0;
+  c.trace_dl = env_exists("TF_TRACE_DL");
+  c.color_image_scan = env_exists("TF_RING_DUMP") || env_exists("TF_TRACE") || env_exists("TF_MENU_DEBUG");
+  c.menu_debug = env_exists("TF_MENU_DEBUG");
+  if (const char* v = std::getenv("TF_MENU_GATE")) c.menu_gate = static_cast<int32_t>(std::strtol(v, nullptr, 10));
+  c.menu_no_origin = env_exists("TF_MENU_NO_ORIGIN");
+  return c;
 }
 
 RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode, ContextServices& services,
@@ -53,13 +47,13 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
   uint32_t* vi = services.vi_registers();
   RT64::RendererCoreInfo core;
   core.window = window.window;
-  core.header = rom_header_stub;
+  core.header = m_rom_header_stub;
   core.rdram = rdram;
-  core.dmem = dmem_stub;
-  core.imem = imem_stub;
+  core.dmem = m_dmem_stub;
+  core.imem = m_imem_stub;
   uint32_t** rcp[9] = {&core.mi_intr, &core.dpc_start, &core.dpc_end, &core.dpc_current, &core.dpc_status,
                        &core.dpc_clock, &core.dpc_bufbusy, &core.dpc_pipebusy, &core.dpc_tmem};
-  for (int i = 0; i < 9; i++) *rcp[i] = &rcp_stub_registers[i];
+  for (int i = 0; i < 9; i++) *rcp[i] = &m_rcp_stub_registers[i];
   uint32_t** vis[14] = {&core.vi_status, &core.vi_origin,  &core.vi_width,   &core.vi_intr,    &core.vi_current_line,
                         &core.vi_burst,  &core.vi_v_sync,  &core.vi_h_sync,  &core.vi_leap,    &core.vi_h_start,
                         &core.vi_v_start, &core.vi_v_burst, &core.vi_x_scale, &core.vi_y_scale};
@@ -80,7 +74,7 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
   m_app->enhancementConfig.textures.scaleLOD = true;
   if (const char* mode = std::getenv("TF_PRESENT_MODE")) {
     m_app->hostConfig.presentationMode = presentation_mode_from(mode);
-    fprintf(stderr, "[tf] present mode %s\n", mode);
+    log_line(LogTag::tf, "present mode %s", mode);
   }
   static constexpr UC::GraphicsAPI kApis[] = {UC::GraphicsAPI::Automatic, UC::GraphicsAPI::D3D12,
                                               UC::GraphicsAPI::Vulkan, UC::GraphicsAPI::Metal};
@@ -90,7 +84,7 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
       RT64::rt64_application_setup(m_app.get(), static_cast<uint32_t>(window.thread_id));
   check_setup_result(result);
   // The kit reports success without a device when its libraries failed to load.
-  if (result == Application::SetupResult::Success && !m_app->device) {
+  if (result == Application::SetupResult::Success && !m_app->has_device()) {
     result = Application::SetupResult::DynamicLibrariesNotFound;
   }
   m_setup_result = static_cast<int32_t>(result);
@@ -184,7 +178,7 @@ void RT64Context::update_screen() {
   bool menu_open = m_services.settings_menu_is_open();
   if (m_switches.menu_debug && menu_open && m_menu_debug_lines < 12) {
     m_menu_debug_lines++;
-    fprintf(stderr, "[tf] update_screen: since list %d, held %d, have task %d, target %08X, origin %08X, width %u\n",
+    log_line(LogTag::tf, "update_screen: since list %d, held %d, have task %d, target %08X, origin %08X, width %u",
             m_screens_since_list, m_services.game_hold_flag() ? 1 : 0, m_kept_task_valid ? 1 : 0, m_last_color_image,
             vi[1], vi[2]);
   }
@@ -193,7 +187,7 @@ void RT64Context::update_screen() {
     redraw = m_services.menu_redraw_begin();
     if (!redraw && m_skip_lines < 20) {
       m_skip_lines++;
-      fprintf(stderr, "[tf] menu redraw skipped: the game's main loop is running\n");
+      log_line(LogTag::tf, "menu redraw skipped: the game's main loop is running");
     }
   }
   if (!redraw) {
@@ -231,7 +225,9 @@ float RT64Context::get_resolution_scale() {
 }
 
 rt::RendererContext* create_rt64_context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode) {
-  return new RT64Context(rdram, window, developer_mode);
+  // A runtime callback: the Port is the process's.
+  RendererState& state = *process_port().renderer;
+  return new RT64Context(rdram, window, developer_mode, state.services, state.switches);
 }
 
 uint32_t scan_color_image(const uint8_t* rdram, uint32_t dl) {

@@ -25,17 +25,24 @@ struct ContextSwitches {
   int32_t menu_gate = 4;           // TF_MENU_GATE: screen updates after a list before the menu is redrawn
   bool menu_no_origin = false;     // TF_MENU_NO_ORIGIN exists
 
-  // Read once per process.
-  static const ContextSwitches& from_environment();
+  // From the environment now.
+  static ContextSwitches from_environment();
+};
+
+// The renderer's part of the Port: the services the context reaches out
+// through, and its switches, read when the Port is made.
+struct RendererState {
+  explicit RendererState(Port& port) : switches(ContextSwitches::from_environment()), services(port) {}
+  const ContextSwitches switches;
+  ContextServices services;
 };
 
 class RT64Context final : public rt::RendererContext {
  public:
   static constexpr uint32_t kAddressMask = 0x3FFFFFF;
 
-  RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode,
-              ContextServices& services = port_services(),
-              const ContextSwitches& switches = ContextSwitches::from_environment());
+  RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode, ContextServices& services,
+              const ContextSwitches& switches);
   ~RT64Context() override;
 
   bool is_valid() override { return m_app != nullptr; }
@@ -62,6 +69,12 @@ class RT64Context final : public rt::RendererContext {
   uint8_t* m_rdram;
   ContextServices& m_services;
   const ContextSwitches m_switches;
+  // The console state the kit may read but that nothing here drives: all
+  // zero. Before the kit's application, which keeps pointers to them.
+  uint8_t m_rom_header_stub[64] = {};
+  uint8_t m_dmem_stub[0x1000] = {};
+  uint8_t m_imem_stub[0x1000] = {};
+  uint32_t m_rcp_stub_registers[9] = {};
   std::unique_ptr<RT64::Application> m_app;
 
   // Graphics thread only.
@@ -77,7 +90,8 @@ class RT64Context final : public rt::RendererContext {
   int32_t m_skip_lines = 0;
 };
 
-// The runtime's create_render_context callback.
+// The runtime's create_render_context callback: a context on the process's
+// Port's services and switches.
 rt::RendererContext* create_rt64_context(uint8_t* rdram, rt::WindowHandle window, bool developer_mode);
 
 // The colour image a top-level list last sets before its end (0: none, or

@@ -1,5 +1,6 @@
 #include "src/rom/prepare.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,10 +8,10 @@
 #include "src/host/clock.h"
 #include "src/host/file_replace.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "src/rom/prepare_output.h"
 #include "lib/runtime/rom_byte_order.h"
 #include "src/rom/setup_marker.h"
-#include "src/shared/port_state.h"
 #include "src/rom/zip_rom.h"
 
 namespace tf {
@@ -21,17 +22,13 @@ constexpr int kWrongInput = 3;
 constexpr int kMachineFailure = 1;
 constexpr int64_t kStaleTempSeconds = 600;
 
-bool begins_with(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-bool ends_with(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Temporary files of runs that ended before they could remove them.
+// Temporary files of ours that no run finished: also those of a process id
+// that a live process has taken since.
 void remove_stale_temp_files(const std::filesystem::path& data_folder, const RomFileOps& ops) {
   int64_t now = host::wall_clock_s();
   for (const std::filesystem::path& entry : host::folder_entries(data_folder)) {
-    std::string name = entry.filename().string();
-    if (!ends_with(name, ".tmp") || !(begins_with(name, "tfrom.") || begins_with(name, "setup.done."))) continue;
+    host::TempFileName ours;
+    if (!host::parse_temp_file_name(entry.filename().string(), ours)) continue;
     host::FileStatus status;
     if (ops.file_status(entry, status) == 0 && now - status.modified_s > kStaleTempSeconds) ops.remove_file(entry);
   }
@@ -48,8 +45,8 @@ std::string wrong_identity_message(const std::vector<uint8_t>& image) {
 
 }  // namespace
 
-int run_rom_setup(const std::filesystem::path& data_folder) {
-  return run_rom_setup(data_folder, rom_path, runtime_rom_calls(), host_rom_file_ops());
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom) {
+  return run_rom_setup(data_folder, rom, runtime_rom_calls(), host_rom_file_ops());
 }
 
 int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,
@@ -102,7 +99,11 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
     if (temp_folder.empty()) temp_folder = data_folder;
     std::string error;
     bool write_failed = false;
-    unpacked = extract_rom_from_zip(rom, temp_folder, error, &write_failed, ops);
+    // Each damaged member takes a whole unpacking: the launcher sees the
+    // work go on.
+    unpacked = extract_rom_from_zip(rom, temp_folder, error, &write_failed, ops, [](int damaged) {
+      if (damaged > 0) print_progress(0.2 + 0.05 * damaged, "Unpacking the zip");
+    });
     if (unpacked.empty()) {
       if (write_failed) {
         print_line(error);
@@ -147,19 +148,19 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
   // The new copy is written beside the old one and read back before it
   // replaces it, so a bad write never costs a good copy.
   print_progress(0.6, "Keeping a copy");
-  std::filesystem::path temp = data_folder / ("tfrom." + std::to_string(host::process_id()) + ".tmp");
+  std::filesystem::path temp = data_folder / host::temp_file_name("rom-copy");
   int fd = -1;
-  if (ops.create_or_truncate(temp, fd) != 0) {
-    print_line("Could not create a file in " + data + ". Is the folder read-only, or in use?");
+  if (int e = ops.create_or_truncate(temp, fd)) {
+    print_line(folder_failure("Could not create a file", data_folder, e, ". Is the folder read-only, or in use?"));
     return kMachineFailure;
   }
   // Flushed before the move, so that a power loss cannot leave an empty copy.
-  bool kept = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops) == 0;
+  int e = host::fill_new_file(fd, temp, image.data(), image.size(), true, ops);
   std::vector<uint8_t> back;
-  kept = kept && read_whole_file(temp, kRomBytes + 1, back, ops) && back == image;
-  if (!kept) {
+  if (e == 0 && !(read_whole_file(temp, kRomBytes + 1, back, ops) && back == image)) e = EIO;
+  if (e != 0) {
     ops.remove_file(temp);
-    print_line("Could not save a copy of the ROM in " + data + ". Is the disk full?");
+    print_line(folder_failure("Could not save a copy of the ROM", data_folder, e, ". Is the disk full?"));
     return kMachineFailure;
   }
   // The folder flush after the move is best effort: the copy is already

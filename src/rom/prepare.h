@@ -12,8 +12,8 @@ namespace tf {
 
 // Exit status 0 set up (or already set up), 1 a failure of the machine
 // (files, disk, folders), 3 a wrong input (missing, unreadable, wrong or
-// damaged ROM). The ROM is the process-wide rom_path.
-int run_rom_setup(const std::filesystem::path& data_folder);
+// damaged ROM). The ROM is the one start-up found (the Port's rom_path).
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom);
 int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,
                   const RomRuntime& runtime, const RomFileOps& ops);
 

@@ -23,8 +23,8 @@ struct RomRuntime {
   // Reads every registered game's kept copy; a copy with a wrong digest goes.
   void (*refresh_valid_roms)();
   bool (*game_rom_is_valid)(const std::string& game_id);
-  // 0 kept; 1 unreadable or empty; 4 the kept copy could not be written;
-  // anything else a wrong ROM.
+  // 0 kept; 1 unreadable or empty; 4 the kept copy could not be written (8:
+  // its path is too long); anything else a wrong ROM.
   int (*select_rom)(const std::filesystem::path& rom, const std::string& game_id);
   // The bytes' XXH3 digest is the expected ROM hash.
   bool (*check_rom_hash)(const uint8_t* bytes, size_t size);

@@ -1,6 +1,7 @@
 #include "src/rom/rom_files.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "src/host/clock.h"
 
@@ -46,6 +47,11 @@ bool read_whole_file(const std::filesystem::path& path, size_t max, std::vector<
   }
   out.resize(have);
   return true;
+}
+
+std::string folder_failure(const std::string& what, const std::filesystem::path& folder, int error,
+                           const std::string& usual) {
+  return what + " in " + folder.string() + (error == ENAMETOOLONG ? ": its path is too long." : usual);
 }
 
 }  // namespace tf

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "src/host/file_replace.h"
@@ -29,5 +30,12 @@ const RomFileOps& host_rom_file_ops();
 // empty, when the file cannot be opened or a read fails.
 bool read_whole_file(const std::filesystem::path& path, size_t max, std::vector<uint8_t>& out,
                      const RomFileOps& ops = host_rom_file_ops());
+
+// A message about a file that could not be written in the folder: what,
+// " in ", the folder, then the reason. A name the file system refuses as too
+// long says so; any other error gives the usual question (". Is the disk
+// full?"), which is right for a full disk and a file-size limit alike.
+std::string folder_failure(const std::string& what, const std::filesystem::path& folder, int error,
+                           const std::string& usual);
 
 }  // namespace tf

@@ -1,11 +1,12 @@
 #include "src/rom/rom_gate.h"
 
-#include <cstdio>
+#include <cerrno>
 
 #include "src/rom/expected_rom.h"
 #include "src/rom/setup_marker.h"
 #include "src/shared/game_id.h"
 #include "src/rom/zip_rom.h"
+#include "src/shared/log.h"
 
 namespace tf {
 
@@ -13,11 +14,13 @@ namespace {
 
 // select_rom's results besides 0 that the gate tells apart.
 constexpr int kSelectUnreadable = 1;
-// The runtime could not write the kept copy: a full disk, not a wrong ROM.
+// The runtime could not write the kept copy: a full disk, not a wrong ROM;
+// or a data folder whose path leaves no room for the copy's names.
 constexpr int kSelectNotWritten = 4;
+constexpr int kSelectPathTooLong = 8;
 
 void warn_marker_left(const std::filesystem::path& setup_done) {
-  fprintf(stderr, "[tf] could not remove %s: the launcher may still count the game as set up\n",
+  log_line(LogTag::tf, "could not remove %s: the launcher may still count the game as set up",
           setup_done.string().c_str());
 }
 
@@ -76,6 +79,8 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   const std::string not_kept = "Could not save a copy of the ROM in " + data_folder.string() + ". Is the disk full?";
   if (selected == kSelectUnreadable) return {3, "Could not open the ROM file: " + rom.string()};
   if (selected == kSelectNotWritten) return {3, not_kept};
+  if (selected == kSelectPathTooLong)
+    return {3, folder_failure("Could not save a copy of the ROM", data_folder, ENAMETOOLONG, "")};
   if (selected != 0) {
     if (rom_file_code(rom, ops) == kOtherEditionCode) return {3, wrong_region_message()};
     return {3, std::string("Wrong ROM. This program needs ") + kEditionName + ", SHA-1 " + kExpectedRom.sha1 + "."};
@@ -88,7 +93,7 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   // said, like one that cannot be removed.
   if (marker_moved && rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid &&
       !write_setup_done(data_folder, ops))
-    fprintf(stderr, "[tf] could not write %s: the launcher may not count the game as set up\n",
+    log_line(LogTag::tf, "could not write %s: the launcher may not count the game as set up",
             setup_done.string().c_str());
   return {};
 }

@@ -5,7 +5,7 @@
 
 #include "build_config.h"
 #include "src/host/file_replace.h"
-#include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "src/rom/prepare_output.h"
 #include "src/shared/game_id.h"
 
@@ -48,7 +48,7 @@ bool move_setup_done_aside(const std::filesystem::path& data_folder, const RomFi
 }
 
 bool write_setup_done(const std::filesystem::path& data_folder, const RomFileOps& ops) {
-  std::filesystem::path temp = data_folder / ("setup.done." + std::to_string(host::process_id()) + ".tmp");
+  std::filesystem::path temp = data_folder / host::temp_file_name("setup.done");
   std::string text = marker_text();
   int fd = -1;
   if (ops.create_or_truncate(temp, fd) != 0) return false;

@@ -23,7 +23,7 @@ MarkerClass classify_setup_done(const std::filesystem::path& setup_done, const R
 // setup.done becomes setup.last (replacing it); true when the move happened.
 bool move_setup_done_aside(const std::filesystem::path& data_folder, const RomFileOps& ops = host_rom_file_ops());
 
-// Writes setup.done through setup.done.<process id>.tmp, flushed and then
+// Writes setup.done through a temporary file of ours, flushed and then
 // moved into place, and removes setup.last. A half-written marker never
 // takes setup.done's place.
 bool write_setup_done(const std::filesystem::path& data_folder, const RomFileOps& ops = host_rom_file_ops());

@@ -7,6 +7,7 @@
 
 #include "src/host/file_replace.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "src/rom/rom_check.h"
 #include "src/settings/settings_text.h"
 
@@ -50,13 +51,21 @@ bool unpack_start(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& byte
   return ok;
 }
 
+constexpr std::string_view kUnpackedKind = "unzipped-rom";
+
 std::filesystem::path temp_name(const std::filesystem::path& folder, int attempt) {
-  std::string pid = std::to_string(host::process_id());
-  if (attempt == 0) return folder / ("tfzip." + pid + ".tmp");
-  return folder / ("tfzip." + pid + "." + std::to_string(attempt) + ".tmp");
+  std::string what(kUnpackedKind);
+  if (attempt > 0) what += "." + std::to_string(attempt);
+  return folder / host::temp_file_name(what);
 }
 
 }  // namespace
+
+bool is_unpacked_rom_kind(std::string_view what) {
+  if (!what.starts_with(kUnpackedKind)) return false;
+  what.remove_prefix(kUnpackedKind.size());
+  return what.empty() || (what.size() > 1 && what[0] == '.' && what.find_first_not_of("0123456789", 1) == what.npos);
+}
 
 bool ZipRomMember::unpack(std::vector<uint8_t>& bytes) const {
   bytes.assign(static_cast<size_t>(m_size), 0);
@@ -120,16 +129,20 @@ bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, cons
 }
 
 std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, const std::filesystem::path& folder,
-                                           std::string& error, bool* write_failed, const RomFileOps& ops) {
+                                           std::string& error, bool* write_failed, const RomFileOps& ops,
+                                           const std::function<void(int damaged)>& before_unpack) {
   std::filesystem::path result;
-  bool failed = false;
-  bool found = scan_zip_for_rom(
+  int write_error = 0, damaged = 0;
+  scan_zip_for_rom(
       zip, error,
       [&](const ZipRomMember& candidate) {
         const std::vector<uint8_t>& header = candidate.header();
         if (game_code_from_header(header.data(), header.size()) != kGameCode) return false;
+        if (before_unpack) before_unpack(damaged);
         std::vector<uint8_t> member;
-        if (!candidate.unpack(member)) return false;  // damaged: the next one may be whole
+        // Damaged: the next one may be whole. Each costs a whole unpacking,
+        // so a zip of many stops the scan early rather than the start.
+        if (!candidate.unpack(member)) return ++damaged == kMaxDamagedRomMembers;
         // deviation: a new file of our own (exclusive, no links, owner only)
         // rather than one created or truncated: the folder may be the temp
         // folder that all users share, where a planted link could redirect
@@ -144,13 +157,15 @@ std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, con
         if (e == 0)
           result = temp;
         else
-          failed = true;
+          write_error = e;
         return true;
       },
       ops);
-  if (found && failed) {
-    error = "Could not write a temporary copy of the ROM in " + folder.string() + ". Is the disk full?";
+  if (write_error != 0) {
+    error = folder_failure("Could not write a temporary copy of the ROM", folder, write_error, ". Is the disk full?");
     if (write_failed) *write_failed = true;
+  } else if (result.empty() && damaged > 0) {
+    error = "The ROM of this game in the zip file is damaged: " + zip.string();
   }
   return result;
 }

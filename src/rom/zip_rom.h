@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/rom/rom_files.h"
@@ -52,13 +53,21 @@ using RomAcceptor = std::function<bool(const ZipRomMember& member)>;
 bool scan_zip_for_rom(const std::filesystem::path& zip, std::string& error, const RomAcceptor& accept,
                       const RomFileOps& ops = host_rom_file_ops());
 
-// Unpacks the member of this edition to <folder>/tfzip.<process id>.tmp (a
-// new file only the user can read; another name when that one is taken); a
-// damaged member of this edition is skipped for the next.
+// Unpacks the member of this edition to a temporary file in the folder (a
+// new file only the user can read, named by host/temp_names.h with a kind
+// that is_unpacked_rom_kind takes; another name when that one is taken). A
+// damaged member of this edition is skipped for the next, up to
+// kMaxDamagedRomMembers of them: each costs a whole unpacking.
 // Returns its path, or empty with error set; *write_failed (when given) is
-// set when the member was found but could not be written.
+// set when the member was found but could not be written. before_unpack
+// (when given) runs before each whole unpacking with the number of damaged
+// members so far, so that a caller can show that the work goes on.
+inline constexpr int kMaxDamagedRomMembers = 3;
 std::filesystem::path extract_rom_from_zip(const std::filesystem::path& zip, const std::filesystem::path& folder,
                                            std::string& error, bool* write_failed = nullptr,
-                                           const RomFileOps& ops = host_rom_file_ops());
+                                           const RomFileOps& ops = host_rom_file_ops(),
+                                           const std::function<void(int damaged)>& before_unpack = {});
+// The kind part of the temporary names extract_rom_from_zip writes.
+bool is_unpacked_rom_kind(std::string_view what);
 
 }  // namespace tf

@@ -3,18 +3,11 @@
 #include <SDL.h>
 
 #include <cctype>
-#include <cstdio>
 
 #include "src/settings/settings_text.h"
+#include "src/shared/log.h"
 
 namespace tf {
-
-std::mutex pad_mutex;
-
-BindingTables& binding_tables() {
-  static BindingTables& tables = *new BindingTables;
-  return tables;
-}
 
 namespace {
 
@@ -38,16 +31,16 @@ void resolve_keys(const Settings& s, BindingTables& t) {
     for (const std::string& item : split_trimmed_list(binding_text(s, std::string("key_") + action))) {
       int code = scancode_from_key_name(item.c_str());
       if (code == 0) {
-        fprintf(stderr, "[tf] key_%s: unknown key \"%s\"\n", action, item.c_str());
+        log_line(LogTag::tf, "key_%s: unknown key \"%s\"", action, item.c_str());
       } else if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_F11) {
-        fprintf(stderr, "[tf] key_%s: \"%s\" is used by the port (settings menu, fullscreen) and cannot be bound\n",
+        log_line(LogTag::tf, "key_%s: \"%s\" is used by the port (settings menu, fullscreen) and cannot be bound",
                 action, item.c_str());
       } else if (list.size() < kMaxKeysPerAction) {
         list.push_back(code);
       }
     }
     if (list.empty())
-      fprintf(stderr, "[tf] key_%s has no usable key, so it does nothing on the keyboard (',' and '#' cannot be bound)\n",
+      log_line(LogTag::tf, "key_%s has no usable key, so it does nothing on the keyboard (',' and '#' cannot be bound)",
               action);
   }
 }
@@ -61,13 +54,13 @@ void resolve_pad(const Settings& s, BindingTables& t) {
       int b = SDL_GameControllerGetButtonFromString(item.c_str());
       int x = SDL_GameControllerGetAxisFromString(item.c_str());
       if (b == SDL_CONTROLLER_BUTTON_BACK || b == SDL_CONTROLLER_BUTTON_GUIDE) {
-        fprintf(stderr, "[tf] pad_%s: \"%s\" opens the settings menu and cannot be bound\n", action, item.c_str());
+        log_line(LogTag::tf, "pad_%s: \"%s\" opens the settings menu and cannot be bound", action, item.c_str());
       } else if (b != SDL_CONTROLLER_BUTTON_INVALID) {
         list.push_back({PadControl::button, b});
       } else if (x == SDL_CONTROLLER_AXIS_TRIGGERLEFT || x == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
         list.push_back({PadControl::axis, x});
       } else {
-        fprintf(stderr, "[tf] pad_%s: unknown gamepad control \"%s\"\n", action, item.c_str());
+        log_line(LogTag::tf, "pad_%s: unknown gamepad control \"%s\"", action, item.c_str());
       }
     }
   }
@@ -97,9 +90,7 @@ std::string effective_pad_c_stick(const Settings& s) {
   return c;
 }
 
-void resolve_bindings() {
-  const Settings& s = get_settings();
-  BindingTables& t = binding_tables();
+void resolve_bindings(const Settings& s, BindingTables& t) {
   resolve_keys(s, t);
   resolve_pad(s, t);
   t.pad_stick_side = stick_side(effective_pad_stick(s));

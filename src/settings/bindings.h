@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,15 +52,9 @@ struct BindingTables {
   std::array<int32_t, 3> mouse_button_actions{-1, -1, -1};
 };
 
-// Guards binding_tables() and the gamepad slots; taken before keyboard_mutex
-// when both are needed.
-extern std::mutex pad_mutex;
-// The resolved tables; read and written under pad_mutex.
-BindingTables& binding_tables();
-
-// Rebuilds binding_tables() from the settings record, printing a warning for
-// every name it cannot use. Callers hold pad_mutex once other threads run.
-void resolve_bindings();
+// The tables of the record's binding texts, with a warning for every name it
+// cannot use. The port's tables are SettingsState's, under its pad_mutex.
+void resolve_bindings(const Settings& s, BindingTables& t);
 // SDL scancode of a key name (case-blind; "alt", "ctrl", "shift" and "enter"
 // stand for the left keys and Return); 0 when the name is no key or null.
 int scancode_from_key_name(const char* name);

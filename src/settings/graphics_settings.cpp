@@ -1,9 +1,7 @@
 #include "src/settings/graphics_settings.h"
 
-#include <cstdlib>
-
-#include "src/settings/settings.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -23,19 +21,14 @@ rt::GraphicsConfig graphics_config_from(const VideoSettings& s, bool full_screen
   return c;
 }
 
-rt::GraphicsConfig make_graphics_config(const VideoSettings& settings, bool full_screen) {
-  static const bool developer_mode = std::getenv("TF_RT64_DEV") != nullptr;
-  return graphics_config_from(settings, full_screen, aspect_expand.load(), developer_mode);
-}
-
-rt::GraphicsConfig make_graphics_config(bool fullscreen) {
-  const Settings& s = get_settings();
+rt::GraphicsConfig make_graphics_config(const Port& port, bool fullscreen) {
+  const Settings& s = port.settings->record;
   VideoSettings video;
   video.resolution = s.resolution;
   video.msaa = s.msaa;
   video.framerate = s.framerate;
   video.api = s.api;
-  return make_graphics_config(video, fullscreen);
+  return graphics_config_from(video, fullscreen, port.aspect_expand.load(), port.switches.rt64_developer);
 }
 
 }  // namespace tf

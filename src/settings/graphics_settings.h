@@ -17,14 +17,15 @@ struct VideoSettings {
   std::string api = "auto";         // auto, d3d12, vulkan
 };
 
+struct Port;
+
 // developer_mode: TF_RT64_DEV exists; expand: the aspect_expand decision.
 rt::GraphicsConfig graphics_config_from(const VideoSettings& settings, bool full_screen, bool expand,
                                         bool developer_mode);
-// The same with TF_RT64_DEV (read once) and tf::aspect_expand (read once per call).
-rt::GraphicsConfig make_graphics_config(const VideoSettings& settings, bool full_screen);
 
-// The graphics configuration of the current settings (the settings record's
-// video fields) and the fullscreen flag.
-rt::GraphicsConfig make_graphics_config(bool fullscreen);
+// The graphics configuration of the Port's settings (the record's video
+// fields), its aspect_expand decision (read once per call), its developer
+// switch and the fullscreen flag.
+rt::GraphicsConfig make_graphics_config(const Port& port, bool fullscreen);
 
 }  // namespace tf

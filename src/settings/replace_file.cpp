@@ -5,6 +5,7 @@
 #include "src/host/file_replace.h"
 #include "src/host/files.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 
 namespace tf {
 
@@ -30,8 +31,9 @@ bool replace_file_atomically(const std::filesystem::path& target, std::string_vi
   std::filesystem::path temp;
   int fd = -1;
   for (int n = 0; n < kNameTries; n++) {
-    temp = target.string() + "." + std::to_string(ops.process_id()) + "." +
-           std::to_string(ops.tick_count_ms()) + "." + std::to_string(n) + ".new";
+    temp = target.parent_path() /
+           host::temp_file_name(ops.process_id(), target.filename().string() + "." +
+                                                      std::to_string(ops.tick_count_ms()) + "." + std::to_string(n));
     int e = ops.create_exclusive(temp, fd);
     if (e == 0) break;
     if (e != EEXIST || n == kNameTries - 1) {

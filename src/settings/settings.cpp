@@ -2,32 +2,18 @@
 
 #include <mutex>
 
-#include "src/settings/bindings.h"
 #include "lib/runtime/runtime.h"
 #include "src/settings/graphics_settings.h"
 #include "src/settings/setting_keys.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
-
-std::mutex menu_mutex;
-
-std::atomic<bool> input_invert_look{false};
-std::atomic<int32_t> input_turn_sensitivity{100};
-std::atomic<int32_t> input_look_sensitivity{100};
-std::atomic<bool> input_mouse{true};
-std::atomic<int32_t> input_mouse_sensitivity{50};
-std::atomic<bool> input_mouse_invert_y{false};
 
 Settings::Settings() {
   for (const SettingKey& key : kSettingKeys)
     std::visit([this](const auto* k) { this->*(k->field) = k->def; }, key);
   for (const BindingRow& row : default_bindings()) bindings.emplace(row.name, row.value);
-}
-
-Settings& get_settings() {
-  static Settings& settings = *new Settings;
-  return settings;
 }
 
 const std::vector<BindingRow>& default_bindings() {
@@ -72,32 +58,36 @@ const std::vector<BindingRow>& default_bindings() {
   return rows;
 }
 
-void publish_input_settings() {
-  const Settings& s = get_settings();
-  input_invert_look.store(s.invert_look);
-  input_turn_sensitivity.store(s.turn_sensitivity);
-  input_look_sensitivity.store(s.look_sensitivity);
-  input_mouse.store(s.mouse);
-  input_mouse_sensitivity.store(s.mouse_sensitivity);
-  input_mouse_invert_y.store(s.mouse_invert_y);
+void publish_input_settings(SettingsState& state) {
+  const Settings& s = state.record;
+  InputCopies& in = state.input;
+  in.invert_look.store(s.invert_look);
+  in.turn_sensitivity.store(s.turn_sensitivity);
+  in.look_sensitivity.store(s.look_sensitivity);
+  in.mouse.store(s.mouse);
+  in.mouse_sensitivity.store(s.mouse_sensitivity);
+  in.mouse_invert_y.store(s.mouse_invert_y);
 }
 
-void set_fullscreen_setting(bool on) {
-  std::lock_guard<std::mutex> lock(menu_mutex);
-  get_settings().fullscreen = on;
+void set_fullscreen_setting(SettingsState& state, bool on) {
+  std::lock_guard<std::mutex> lock(state.menu_mutex);
+  state.record.fullscreen = on;
 }
 
-void apply_settings() {
-  Settings& s = get_settings();
-  volume_gain.store(static_cast<float>(s.volume / 100.0));
+void resolve_bindings(SettingsState& state) { resolve_bindings(state.record, state.bindings); }
+
+void apply_settings(Port& port) {
+  SettingsState& state = *port.settings;
+  const Settings& s = state.record;
+  port.volume_gain.store(static_cast<float>(s.volume / 100.0));
   {
     // The controller callback reads the binding tables on a game thread.
-    std::lock_guard<std::mutex> lock(pad_mutex);
-    resolve_bindings();
+    std::lock_guard<std::mutex> lock(state.pad_mutex);
+    resolve_bindings(state);
   }
-  publish_input_settings();
-  fullscreen_flag = s.fullscreen ? 1 : 0;
-  rt::set_graphics_config(make_graphics_config(fullscreen_flag != 0));
+  publish_input_settings(state);
+  port.fullscreen_flag = s.fullscreen ? 1 : 0;
+  rt::set_graphics_config(make_graphics_config(port, port.fullscreen_flag != 0));
 }
 
 const char* key_of(const SettingKey& key) {

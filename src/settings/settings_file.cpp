@@ -11,8 +11,6 @@ namespace tf {
 
 namespace {
 
-std::filesystem::path g_settings_file_path;  // set once by load_settings on the main thread
-
 struct SwitchWord {
   const char* word;
   bool on;
@@ -81,8 +79,6 @@ std::string error_text(const std::filesystem::path& path, int code) {
 
 }  // namespace
 
-const std::filesystem::path& settings_file_path() { return g_settings_file_path; }
-
 ReadResult read_settings_file(const std::filesystem::path& path, std::string& text, int& error) {
   text.clear();
   error = 0;
@@ -137,8 +133,6 @@ bool apply_setting(Settings& settings, std::string_view line, std::string& error
   return ok;
 }
 
-bool apply_setting(std::string_view line, std::string& error) { return apply_setting(get_settings(), line, error); }
-
 bool load_settings(Settings& settings, std::filesystem::path& file_path,
                    const std::filesystem::path& data_folder, std::string& error) {
   file_path = data_folder / kSettingsFileName;
@@ -171,10 +165,6 @@ bool load_settings(Settings& settings, std::filesystem::path& file_path,
     }
   }
   return all_ok;
-}
-
-bool load_settings(const std::filesystem::path& data_folder, std::string& error) {
-  return load_settings(get_settings(), g_settings_file_path, data_folder, error);
 }
 
 bool save_settings(const Settings& settings, const std::filesystem::path& file_path,
@@ -224,10 +214,6 @@ bool save_settings(const Settings& settings, const std::filesystem::path& file_p
     return false;
   }
   return replace_file_atomically(file_path, bytes, read == ReadResult::read, error, ops);
-}
-
-bool save_settings(const std::vector<std::string>& names, std::string& error) {
-  return save_settings(get_settings(), g_settings_file_path, names, error);
 }
 
 }  // namespace tf

@@ -9,7 +9,7 @@
 
 #include "src/host/process.h"
 #include "src/shared/game_id.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -22,7 +22,9 @@ std::atomic<bool> g_box_process{false};
 }  // namespace
 
 void fatal_exit(const std::string& message, int status) {
-  if (prepare_mode) {
+  // Any part may end the process, with or without a Port to hand.
+  const Port* port = process_port_if_set();
+  if (port && port->prepare_mode) {
     // The launcher reads standard output; nothing else may run after it.
     printf("%s\n", message.c_str());
     fflush(stdout);

@@ -6,12 +6,14 @@
 #include "src/rom/expected_rom.h"
 #include "src/rom/prepare.h"
 #include "src/rom/rom_check.h"
+#include "src/devices/window.h"
 #include "src/startup/port_devices.h"
 #include "src/audio/audio_output.h"
 #include "src/audio/rsp_microcode.h"
 #include "src/settings/graphics_settings.h"
 #include "src/renderer/rt64_context.h"
-#include "src/settings/bindings.h"
+#include "src/settings/settings_state.h"
+#include "src/tf_os/os_state.h"
 #include "src/tf_os/entry.h"
 #include "src/tf_os/game_hold.h"
 #include "src/tf_os/hooks.h"
@@ -87,9 +89,16 @@ rt::RuntimeStartConfig make_start_config(const rt::Version& version) {
   return c;
 }
 
-void install_menu_overlay() {
-  renderer::port_services().use_menu_overlay(renderer::MenuOverlay{
-      draw_settings_menu, menu_last_drawn_image, settings_menu_is_open, menu_redraw_begin, menu_redraw_release});
+void install_menu_overlay(Port& port) {
+  SettingsMenu& menu = *port.menu;
+  GameHold& hold = port.os->hold;
+  port.renderer->services.use_menu_overlay(renderer::MenuOverlay{
+      [&menu](uint8_t* rdram, uint32_t dl) { menu.draw(rdram, dl); },
+      [&menu] { return menu.last_drawn_image(); },
+      [&menu] { return menu.is_open(); },
+      [&hold] { return menu_redraw_begin(hold); },
+      [&hold] { menu_redraw_release(hold); },
+  });
 }
 
 const StartupCalls& default_startup_calls() {

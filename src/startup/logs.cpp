@@ -6,6 +6,7 @@
 
 #include "src/host/files.h"
 #include "src/host/process.h"
+#include "src/shared/log.h"
 #include "src/startup/startup.h"
 
 namespace tf {
@@ -18,7 +19,7 @@ void redirect_logs(const std::filesystem::path& data_folder) {
   host::move_replacing(logs / "tumbleford.log", logs / "tumbleford.prev.log");  // no log yet is fine
   std::filesystem::path log = logs / "tumbleford.log";
   if (int e = host::send_standard_streams_to(log))
-    fprintf(stderr, "[tf] could not open the log file %s (%s); messages stay on standard error\n", log.c_str(),
+    log_line(LogTag::tf, "could not open the log file %s (%s); messages stay on standard error", log.c_str(),
             std::strerror(e));
 }
 

@@ -12,10 +12,12 @@
 #include "src/host/process.h"
 #include "src/rom/rom_gate.h"
 #include "src/settings/setting_keys.h"
-#include "src/settings/settings.h"
+#include "src/settings/settings_state.h"
 #include "src/settings/settings_file.h"
 #include "src/settings/settings_text.h"
-#include "src/shared/port_state.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
+#include "src/startup/port_parts.h"
 #include "src/startup/startup.h"
 #include "src/tf_os/pak_block_io.h"
 
@@ -31,12 +33,14 @@ bool overrides_fullscreen(const std::vector<std::string>& overrides) {
 
 // Settings from settings.cfg and the overrides, and what start-up derives
 // from them before the game is registered.
-void set_up_settings(const std::filesystem::path& data_folder, const StartOptions& options, const PartCalls& parts) {
-  Settings& s = get_settings();
+void set_up_settings(Port& port, const std::filesystem::path& data_folder, const StartOptions& options,
+                     const PartCalls& parts) {
+  SettingsState& settings = *port.settings;
+  Settings& s = settings.record;
   std::string error;
-  if (!load_settings(data_folder, error)) fprintf(stderr, "[tf] %s\n", error.c_str());
+  if (!load_settings(s, settings.file_path, data_folder, error)) log_line(LogTag::tf, "%s", error.c_str());
   for (const std::string& line : options.overrides)
-    if (!apply_setting(line, error)) fatal_exit(error, 1);
+    if (!apply_setting(s, line, error)) fatal_exit(error, 1);
 
   // The launcher's big-picture mode asks for fullscreen unless the user said
   // otherwise on the command line.
@@ -45,28 +49,42 @@ void set_up_settings(const std::filesystem::path& data_folder, const StartOption
 
   // The renderer reads its card choice from the environment; "auto" removes it.
   if (host::set_environment("RT64_PREFERRED_GPU", s.gpu == "auto" ? "" : s.gpu.c_str()) != 0)
-    fprintf(stderr, "[tf] could not pass the gpu setting to the renderer\n");
-  fprintf(stderr, "[tf] gpu setting: %s\n", s.gpu.c_str());
+    log_line(LogTag::tf, "could not pass the gpu setting to the renderer");
+  log_line(LogTag::tf, "gpu setting: %s", s.gpu.c_str());
 
-  volume_gain.store(static_cast<float>(s.volume) / 100.0f);
+  port.volume_gain.store(static_cast<float>(s.volume) / 100.0f);
   // No other thread reads the binding tables yet, so no pad_mutex here.
-  parts.resolve_bindings();
-  publish_input_settings();
-  set_key_name_lookup(parts.scancode_from_key_name);
+  parts.resolve_bindings(settings);
+  publish_input_settings(settings);
+  set_key_name_lookup(*port.menu, parts.scancode_from_key_name);
 }
 
 }  // namespace
 
-void pass_rom_gate(const std::filesystem::path& data_folder) {
-  RomGateResult gate = run_rom_gate(data_folder, rom_path);
+void pass_rom_gate(const std::filesystem::path& data_folder, const std::filesystem::path& rom) {
+  RomGateResult gate = run_rom_gate(data_folder, rom);
   if (gate.status != 0) fatal_exit(gate.message, gate.status);
 }
 
 int port_main(int argc, char** argv, const StartupCalls& calls) {
+  // Never destroyed: the game's threads still call in while the process ends.
+  Port& port = *new Port;
+  return port_main(argc, argv, port, calls);
+}
+
+int port_main(int argc, char** argv, Port& port, const StartupCalls& calls) {
   const RuntimeCalls& runtime = calls.runtime;
   const PartCalls& parts = calls.parts;
 
+  // Before anything that can call back without a Port of its own.
+  set_process_port(&port);
+  port.switches = DiagSwitches::from_environment();
+  make_port_parts(port);
+
   parts.install_crash_reporter();
+  // Writes past a file-size limit fail like writes to a full disk, with the
+  // same messages, and leave nothing half-written.
+  host::ignore_file_size_limit_signal();
   setvbuf(stderr, nullptr, _IONBF, 0);
   setvbuf(stdout, nullptr, _IONBF, 0);
   rt::Version version;
@@ -74,7 +92,8 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
   std::filesystem::path program = program_folder();
 
   StartOptions options = read_start_options(argc, argv);
-  prepare_mode = options.prepare;
+  const bool prepare_mode = port.prepare_mode = options.prepare;
+  std::filesystem::path& rom_path = port.rom_path;
   rom_path = options.rom_path;
 
   std::filesystem::path data_folder = choose_data_folder(options, program);
@@ -88,35 +107,35 @@ int port_main(int argc, char** argv, const StartupCalls& calls) {
     // SDL chooses the audio driver (or SDL_AUDIODRIVER does); a failure shows
     // when the device opens.
     SDL_InitSubSystem(SDL_INIT_AUDIO);
-    parts.open_audio_output();
+    parts.open_audio_output(*port.audio);
     redirect_logs(data_folder);
-    fprintf(stderr, "[tf] %s %s, data folder %s\n", kProgramTitle, build::kVersion, data_folder.c_str());
+    log_line(LogTag::tf, "%s %s, data folder %s", kProgramTitle, build::kVersion, data_folder.c_str());
   }
   remove_litter_of_ended_runs(data_folder);
   runtime.set_config_folder(data_folder);
-  if (!prepare_mode) set_up_settings(data_folder, options, parts);
+  if (!prepare_mode) set_up_settings(port, data_folder, options, parts);
 
   runtime.register_game(make_game_entry());
   register_code_sections(runtime);
 
   if (prepare_mode) {
-    int status = parts.run_rom_setup(data_folder);
+    int status = parts.run_rom_setup(data_folder, rom_path);
     fflush(stdout);
     fflush(stderr);
     host::end_process_now(status);
   }
 
-  parts.pass_rom_gate(data_folder);
+  parts.pass_rom_gate(data_folder, rom_path);
 
-  const Settings& s = get_settings();
-  fullscreen_flag = s.fullscreen ? 1 : 0;
-  aspect_expand.store(s.aspect == "expand");
-  runtime.set_graphics_config(parts.make_graphics_config(fullscreen_flag != 0));
+  const Settings& s = port.settings->record;
+  port.fullscreen_flag = s.fullscreen ? 1 : 0;
+  port.aspect_expand.store(s.aspect == "expand");
+  runtime.set_graphics_config(parts.make_graphics_config(port, port.fullscreen_flag != 0));
 
   rt::RuntimeStartConfig config = make_start_config(version);
   parts.install_game_hold_hook();
-  install_menu_overlay();
-  install_pak_block_io();
+  install_menu_overlay(port);
+  install_pak_block_io(*port.os, data_folder);
   runtime.start_runtime(config);  // returns when the game has ended
   return 0;
 }

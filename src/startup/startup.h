@@ -10,6 +10,7 @@
 #include "src/menu/settings_menu.h"
 #include "src/shared/fatal.h"
 #include "src/shared/game_id.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -45,9 +46,9 @@ CodeSectionTables code_section_tables();
 
 rt::GameEntry make_game_entry();
 rt::RuntimeStartConfig make_start_config(const rt::Version& version);
-// Hands the settings menu and the game hold, which sit above the renderer, to
-// the renderer context's services; before the runtime starts.
-void install_menu_overlay();
+// Hands the Port's settings menu and game hold, which sit above the renderer,
+// to its renderer context's services; before the runtime starts.
+void install_menu_overlay(Port& port);
 
 // The runtime calls of start-up, in one table so that tests can record them.
 struct RuntimeCalls {
@@ -62,13 +63,13 @@ struct RuntimeCalls {
 // of the part that owns it; tests record them.
 struct PartCalls {
   void (*install_crash_reporter)();
-  void (*open_audio_output)();
+  void (*open_audio_output)(AudioState& audio);
   std::filesystem::path (*find_rom_beside_program)(const std::filesystem::path& program_folder);
-  int (*run_rom_setup)(const std::filesystem::path& data_folder);
-  void (*pass_rom_gate)(const std::filesystem::path& data_folder);
-  void (*resolve_bindings)();
+  int (*run_rom_setup)(const std::filesystem::path& data_folder, const std::filesystem::path& rom);
+  void (*pass_rom_gate)(const std::filesystem::path& data_folder, const std::filesystem::path& rom);
+  void (*resolve_bindings)(SettingsState& settings);
   KeyNameLookup scancode_from_key_name;
-  rt::GraphicsConfig (*make_graphics_config)(bool fullscreen);
+  rt::GraphicsConfig (*make_graphics_config)(const Port& port, bool fullscreen);
   void (*install_game_hold_hook)();
 };
 struct StartupCalls {
@@ -80,13 +81,18 @@ const StartupCalls& default_startup_calls();
 // Hands the two code sections and the overlay table to the runtime.
 void register_code_sections(const RuntimeCalls& runtime = default_startup_calls().runtime);
 
-// The body of main: 0 after the game ended; every failure leaves through
-// fatal_exit.
+// The body of main: makes the process's Port (kept until the process ends:
+// the game's threads still call in while it ends) and starts the program on
+// it. 0 after the game ended; every failure leaves through fatal_exit.
 int port_main(int argc, char** argv, const StartupCalls& calls = default_startup_calls());
+// The same on a Port of the caller's, which becomes the process's Port; its
+// parts are made here.
+int port_main(int argc, char** argv, Port& port, const StartupCalls& calls = default_startup_calls());
 
-// The ROM gate of a normal start: passes with a valid kept copy known to the
-// runtime, or ends the process through fatal_exit with the gate's message.
-void pass_rom_gate(const std::filesystem::path& data_folder);
+// The ROM gate of a normal start: passes with a valid kept copy of rom known
+// to the runtime, or ends the process through fatal_exit with the gate's
+// message.
+void pass_rom_gate(const std::filesystem::path& data_folder, const std::filesystem::path& rom);
 
 // With MARROWGATE set, or no usable standard error, both standard streams go
 // to <data folder>/logs/tumbleford.log (the previous log kept as

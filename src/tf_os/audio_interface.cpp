@@ -2,13 +2,13 @@
 // as the game gives them, and each retrace reports the buffers that finished
 // with the game's audio-interface message, which starts the next fill.
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "lib/guest/guest.h"
 #include "lib/runtime/runtime.h"
-#include "src/tf_os/hooks.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -21,36 +21,33 @@ constexpr int kViTraceLines = 200;
 constexpr int kViRegisters = 14;
 
 // Prints the VI registers whenever they change (TF_TRACE_VI); VI thread only.
-void trace_vi() {
-  static const bool on = std::getenv("TF_TRACE_VI") != nullptr;
-  if (!on) return;
-  static std::array<uint32_t, kViRegisters> last{};
-  static int lines = 0;
-  static bool printed = false;
+void trace_vi(const Port& port, ViTrace& trace) {
+  if (!port.switches.trace_vi) return;
+  std::array<uint32_t, kViRegisters>& last = trace.last;
   const uint32_t* regs = rt::get_vi_registers();
-  if (!regs || lines >= kViTraceLines) return;
-  if (printed && std::memcmp(last.data(), regs, sizeof last) == 0) return;
+  if (!regs || trace.lines >= kViTraceLines) return;
+  if (trace.printed && std::memcmp(last.data(), regs, sizeof last) == 0) return;
   std::memcpy(last.data(), regs, sizeof last);
-  printed = true;
-  lines++;
+  trace.printed = true;
+  trace.lines++;
   // Registers in the console's order: status 0, origin 1, width 2, v-sync 6,
   // h-start 9, v-start 10, x-scale 12, y-scale 13.
-  fprintf(stderr, "[tf] vi status=%08X origin=%08X width=%u vsync=%u vstart=%08X hstart=%08X xscale=%08X yscale=%08X\n",
+  log_line(LogTag::tf, "vi status=%08X origin=%08X width=%u vsync=%u vstart=%08X hstart=%08X xscale=%08X yscale=%08X",
           last[0], last[1], last[2], last[6], last[10], last[9], last[12], last[13]);
 }
 
 }  // namespace
 
-uint32_t ai_buffers_playing() {
+uint32_t ai_buffers_playing(const OsHookState& s) {
   const uint32_t remaining = rt::ai_remaining_bytes();
-  const uint32_t last = os_hook_state().ai_last_length.load();
+  const uint32_t last = s.ai_last_length.load();
   if (remaining == 0 || last == 0) return 0;
   return remaining > last ? 2 : 1;
 }
 
 void ai_next_buffer_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
-  OsHookState& s = os_hook_state();
+  OsHookState& s = process_port().os->hooks;
   s.ai_last_length.store(g.a1());
   rt::queue_ai_buffer(g.host_ptr(g.a0()), g.a1());
   uint32_t n = s.ai_pending_buffers.load();
@@ -61,17 +58,18 @@ void ai_next_buffer_hook(uint8_t* rdram, recomp_context* ctx) {
 
 void ai_status_hook(uint8_t* rdram, recomp_context* ctx) {
   static constexpr uint32_t kStatus[3] = {0, kStatusBusy, kStatusBusy | kStatusFull};
-  guest::Guest(rdram, ctx).set_v0(kStatus[ai_buffers_playing()]);
+  guest::Guest(rdram, ctx).set_v0(kStatus[ai_buffers_playing(process_port().os->hooks)]);
 }
 
 void vi_tick_hook() {
-  trace_vi();
-  OsHookState& s = os_hook_state();
+  Port& port = process_port();
+  trace_vi(port, port.os->vi_trace);
+  OsHookState& s = port.os->hooks;
   uint32_t pending = s.ai_pending_buffers.load();
-  uint32_t playing = ai_buffers_playing();
+  uint32_t playing = ai_buffers_playing(s);
   // A buffer given meanwhile raises pending; take the new value and look again.
   while (playing < pending && !s.ai_pending_buffers.compare_exchange_weak(pending, playing))
-    playing = ai_buffers_playing();
+    playing = ai_buffers_playing(s);
   if (playing >= pending) return;
   uint32_t queue, msg;
   if (!s.ai_event.load(queue, msg)) return;

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/guest/guest.h"
 #include "lib/guest/mem.h"
 #include "src/host/process.h"
+#include "src/host/temp_names.h"
 #include "lib/runtime/runtime.h"
 #include "src/diag/ring_log.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -120,7 +124,9 @@ int32_t ControllerPak::read_block(uint32_t channel, uint16_t block, uint8_t* buf
   if (channel != 0 || m_config.no_pak) return kPakNoPak;
   std::lock_guard<std::mutex> lock(m_pak_mutex);
   pak_load_file();
-  if (m_stale && !m_saving_off) {
+  // Not during an operation: the image then holds blocks of a save that is
+  // not finished.
+  if (m_stale && !m_saving_off && !m_in_operation) {
     uint32_t count = m_stale_read_count++;
     if (count % kStaleRepairEvery == 0 && pak_write_whole_file(false)) {
       m_stale = false;
@@ -142,14 +148,58 @@ int32_t ControllerPak::write_block(uint32_t channel, uint16_t block, const uint8
   uint8_t previous[kPakBlockSize];
   std::memcpy(previous, block_bytes(block), kPakBlockSize);
   std::memcpy(block_bytes(block), data, kPakBlockSize);
-  if (!m_saving_off && pak_write_through(block, previous)) return kPakDone;
-  // The image keeps what the disk was last given.
+  if (!m_saving_off && (m_in_operation ? stage_operation_write() : pak_write_through(block, previous)))
+    return kPakDone;
+  // The image keeps what the disk was last given (or, in an operation, what
+  // its end will give it).
   std::memcpy(block_bytes(block), previous, kPakBlockSize);
-  if (!m_write_error_reported) {
-    m_write_error_reported = true;
-    fprintf(stderr, "[tf] could not write the Controller Pak file (disk full or file locked?)\n");
-  }
+  report_write_error();
   return kPakNotSaved;
+}
+
+void ControllerPak::report_write_error() {
+  if (m_write_error_reported) return;
+  m_write_error_reported = true;
+  log_line(LogTag::tf, "could not write the Controller Pak file (disk full or file locked?)");
+}
+
+void ControllerPak::begin_operation() {
+  std::lock_guard<std::mutex> lock(m_pak_mutex);
+  m_in_operation = true;
+}
+
+bool ControllerPak::stage_operation_write() {
+  if (m_operation_file >= 0) return true;
+  int out;
+  if (!write_image_aside(whole_file_temp(), out, m_operation_replaces)) return false;
+  m_operation_file = out;
+  return true;
+}
+
+void ControllerPak::end_operation() {
+  std::lock_guard<std::mutex> lock(m_pak_mutex);
+  m_in_operation = false;
+  if (m_operation_file < 0) return;
+  const int out = std::exchange(m_operation_file, -1);
+  const std::filesystem::path tmp = whole_file_temp();
+  // The image aside holds the image of the operation's first write; the
+  // blocks since then overwrite bytes it already has.
+  size_t written = 0;
+  bool placed = m_ops.write_at(out, 0, m_image.data(), kPakSize, written) == 0 && written == kPakSize;
+  if (placed) {
+    placed = move_image_into_place(tmp, out, m_operation_replaces);
+  } else {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+  }
+  if (placed) {
+    m_stale = false;
+    return;
+  }
+  // The game was told the operation's writes were done: the image keeps
+  // them, and the next write (or read) writes the whole file again.
+  m_stale = true;
+  log_line(LogTag::tf, "could not write the Controller Pak file; the next save tries again");
 }
 
 bool ControllerPak::read_file_start(ControllerPakImage& out, int* open_error) {
@@ -188,18 +238,17 @@ void ControllerPak::pak_load_file() {
     if (kept.empty()) {
       m_saving_off = true;
       m_image = pak_default_image();
-      fprintf(stderr,
-              "[tf] the Controller Pak file could not be read or moved aside; it is left as it is and saving is off\n");
+      log_line(LogTag::tf, "the Controller Pak file could not be read or moved aside; it is left as it is and saving is off");
       return;
     }
-    fprintf(stderr, "[tf] the Controller Pak file could not be read; kept as %s, a new pak was made\n",
+    log_line(LogTag::tf, "the Controller Pak file could not be read; kept as %s, a new pak was made",
             kept.filename().c_str());
   }
 
   m_image = pak_default_image();
   m_new_unsaved = true;
   if (!pak_write_whole_file(false))
-    fprintf(stderr, "[tf] could not write the Controller Pak file; the next save tries again\n");
+    log_line(LogTag::tf, "could not write the Controller Pak file; the next save tries again");
 }
 
 bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
@@ -210,7 +259,7 @@ bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
     int r = pak_write_in_place(block, inject ? kWriteDamaged : kWriteImage, previous);
     if (r == kInPlaceDone) return true;
     if (r == kInPlaceNoFile) {
-      if (inject) fprintf(stderr, "[tf] pak fail test: write %u could not open the file, nothing injected\n", n);
+      if (inject) log_line(LogTag::tf, "pak fail test: write %u could not open the file, nothing injected", n);
     } else {
       // The block on disk may be damaged: put the previous bytes back there.
       std::memcpy(block_bytes(block), previous, kPakBlockSize);
@@ -218,8 +267,7 @@ bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
               kInPlaceDone &&
           !pak_write_whole_file(inject && fail.fail_stage > 2)) {
         m_stale = true;
-        fprintf(stderr,
-                "[tf] the Controller Pak file may hold a half-written block; the next save rewrites the whole pak\n");
+        log_line(LogTag::tf, "the Controller Pak file may hold a half-written block; the next save rewrites the whole pak");
       }
       if (inject) pak_fail_report("write failed", block);
       return false;
@@ -261,10 +309,26 @@ bool ControllerPak::move_file_write_through(const std::filesystem::path& from, c
   return true;
 }
 
+std::filesystem::path ControllerPak::whole_file_temp() const {
+  return m_config.folder / host::temp_file_name(m_ops.process_id(), kPakFileName);
+}
+
 bool ControllerPak::pak_write_whole_file(bool fail) {
+  const std::filesystem::path tmp = whole_file_temp();
+  int out;
+  bool replace;
+  if (!write_image_aside(tmp, out, replace)) return false;
+  if (fail) {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+    return false;
+  }
+  return move_image_into_place(tmp, out, replace);
+}
+
+bool ControllerPak::write_image_aside(const std::filesystem::path& tmp, int& out, bool& replace) {
   std::filesystem::path path = pak_file_path();
-  std::filesystem::path tmp = path.string() + ".new-" + std::to_string(m_ops.process_id());
-  bool replace = !m_new_unsaved && m_ops.path_state(path) != host::PathState::absent;
+  replace = !m_new_unsaved && m_ops.path_state(path) != host::PathState::absent;
 
   int source = -1;
   uint64_t extra = 0;
@@ -288,7 +352,6 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
     close_source();
     return false;
   }
-  int out;
   if (m_ops.create_exclusive(tmp, out) != 0) {
     close_source();
     return false;
@@ -301,15 +364,23 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
     extra -= want;
   }
   close_source();
+  if (!ok) {
+    m_ops.close_file(out);
+    m_ops.remove_file(tmp);
+  }
+  return ok;
+}
+
+bool ControllerPak::move_image_into_place(const std::filesystem::path& tmp, int out, bool replace) {
   // Flushed before the move, so a power loss never leaves an empty pak where
   // a good one stood.
-  if (ok && m_ops.sync_file(out) != 0) ok = false;
+  bool ok = m_ops.sync_file(out) == 0;
   if (m_ops.close_file(out) != 0) ok = false;
-  if (!ok || fail) {
+  if (!ok) {
     m_ops.remove_file(tmp);
     return false;
   }
-
+  const std::filesystem::path path = pak_file_path();
   if (replace) {
     if (m_ops.move_replacing(tmp, path) != 0) {
       m_ops.remove_file(tmp);
@@ -320,7 +391,7 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
     m_ops.remove_file(tmp);
     if (m_ops.path_state(path) != host::PathState::absent && !m_saving_off) {
       m_saving_off = true;
-      fprintf(stderr, "[tf] a Controller Pak file this copy did not load appeared; it is left as it is and saving is off\n");
+      log_line(LogTag::tf, "a Controller Pak file this copy did not load appeared; it is left as it is and saving is off");
     }
     return false;
   }
@@ -331,26 +402,34 @@ bool ControllerPak::pak_write_whole_file(bool fail) {
 void ControllerPak::pak_fail_report(const char* message, uint16_t block) {
   ControllerPakImage disk;
   bool matches = read_file_start(disk) && disk == m_image;
-  fprintf(stderr, "[tf] pak fail test: %s, block %u, write %u (stage %d); disk %s image%s\n", message,
+  log_line(LogTag::tf, "pak fail test: %s, block %u, write %u (stage %d); disk %s image%s", message,
           static_cast<unsigned>(block), m_write_count, m_config.fail.fail_stage, matches ? "matches" : "DIFFERS FROM",
           m_stale ? " (stale, next write rewrites all)" : "");
 }
 
-ControllerPak& port_pak() {
-  static ControllerPak* pak = new ControllerPak(PakConfig{rt::config_folder(), std::getenv("TF_NOPAK") != nullptr,
-                                                          pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))});
-  return *pak;
+PakConfig pak_config_from_environment(const std::filesystem::path& folder) {
+  return PakConfig{folder, std::getenv("TF_NOPAK") != nullptr, pak_fail_setting_from(std::getenv("TF_PAK_FAIL"))};
 }
+
+namespace {
+
+// Hooks and callbacks of the runtime: the Port is the process's.
+ControllerPak& process_pak() { return *process_port().os->pak; }
+
+}  // namespace
+
+void pak_lock_taken() { process_pak().begin_operation(); }
+void pak_lock_given() { process_pak().end_operation(); }
 
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
-  g.set_v0(port_pak().probe(g.a1()));
+  g.set_v0(process_pak().probe(g.a1()));
 }
 
 void pak_read_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
-  int32_t r = port_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
+  int32_t r = process_pak().read_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes);
   if (r == kPakDone) gmem::copy_from_host(rdram, g.a3(), bytes, kPakBlockSize);
   g.set_v0(r);
 }
@@ -359,7 +438,7 @@ void pak_write_block(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   uint8_t bytes[kPakBlockSize];
   gmem::copy_to_host(rdram, bytes, g.a3(), kPakBlockSize);
-  g.set_v0(port_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
+  g.set_v0(process_pak().write_block(g.a1(), static_cast<uint16_t>(g.a2()), bytes));
 }
 
 }  // namespace tf

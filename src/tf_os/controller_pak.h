@@ -1,7 +1,10 @@
 // The Controller Pak of controller 1: a 32 KiB image in memory that mirrors
 // controllerpak-nv.mpk in the data folder. The game's pak file system reads
-// and writes 32-byte blocks through the three hooks at the end; every changed
-// block reaches the file at once.
+// and writes 32-byte blocks through the three hooks at the end. A block
+// written outside an operation reaches the file at once, in place; the
+// blocks of one of the game's operations (a save, a delete: all it does
+// while it holds the controller lock) reach it together at the operation's
+// end, so that the file never holds half a save.
 #pragma once
 
 #include <array>
@@ -61,6 +64,8 @@ struct PakConfig {
   bool no_pak = false;           // TF_NOPAK: there is no pak at all
   PakFailSetting fail;
 };
+// The folder with TF_NOPAK and TF_PAK_FAIL.
+PakConfig pak_config_from_environment(const std::filesystem::path& folder);
 
 class ControllerPak {
  public:
@@ -70,6 +75,16 @@ class ControllerPak {
   // buffer and data: the 32 bytes of the block in file order.
   int32_t read_block(uint32_t channel, uint16_t block, uint8_t* buffer);
   int32_t write_block(uint32_t channel, uint16_t block, const uint8_t* data);
+
+  // An operation of the game's file system begins and ends. In between, the
+  // blocks written reach only the image, which every read serves; the first
+  // of them also writes the image aside, so that a full disk answers that
+  // write with 4 at once. At the end the image aside is brought up to date,
+  // flushed and moved over the file in one step: after a crash at any point
+  // the file holds all of the operation or none of it. An end without
+  // writes (or without a beginning) does nothing.
+  void begin_operation();
+  void end_operation();
 
   std::filesystem::path pak_file_path() const { return m_config.folder / kPakFileName; }
   // For tests (under pak_mutex).
@@ -82,6 +97,16 @@ class ControllerPak {
   bool pak_write_through(uint16_t block, const uint8_t* previous);
   int pak_write_in_place(uint16_t block, int mode, const uint8_t* data);
   bool pak_write_whole_file(bool fail);
+  // The two halves of pak_write_whole_file: the image (and the file's bytes
+  // past 32 KiB) written to the temporary file, left open as out; then
+  // flushed, closed and moved over the pak file.
+  // replace: the file stands and is replaced (else the new pak is moved in
+  // only while no file of that name exists).
+  bool write_image_aside(const std::filesystem::path& tmp, int& out, bool& replace);
+  bool move_image_into_place(const std::filesystem::path& tmp, int out, bool replace);
+  std::filesystem::path whole_file_temp() const;
+  bool stage_operation_write();
+  void report_write_error();
   bool move_file_write_through(const std::filesystem::path& from, const std::filesystem::path& to);
   // open_error (when given) receives the open's errno value, 0 when it opened.
   bool read_file_start(ControllerPakImage& out, int* open_error = nullptr);
@@ -100,12 +125,19 @@ class ControllerPak {
   bool m_write_error_reported = false;
   uint32_t m_stale_read_count = 0;
   uint32_t m_write_count = 0;
+  bool m_in_operation = false;
+  int m_operation_file = -1;  // the image aside, open once an operation has written
+  bool m_operation_replaces = false;
 };
 
-// The process's pak: the data folder, TF_NOPAK and TF_PAK_FAIL, read on first use.
-ControllerPak& port_pak();
+// The game holds its controller lock for each whole pak operation: taking it
+// and giving it back begin and end an operation of the process's Port's pak.
+// Start-up installs them on the lock's queue.
+void pak_lock_taken();
+void pak_lock_given();
 
-// Hooks of the game's pak file system, in the translated shape.
+// Hooks of the game's pak file system, in the translated shape, on the
+// process's Port's pak.
 // a1 channel -> v0 0 present, 1 none.
 void pak_probe_hook(uint8_t* rdram, recomp_context* ctx);
 // a1 channel, a2 block, a3 guest buffer -> v0 0 done, 1 no pak.

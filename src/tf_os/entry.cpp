@@ -9,7 +9,7 @@
 #include "lib/runtime/os_wrappers.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/sections.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 
 namespace tf {
 
@@ -28,8 +28,8 @@ const EntryCalls& runtime_entry_calls() {
   return calls;
 }
 
-void enter_game(uint8_t* rdram, recomp_context* ctx, const EntryCalls& calls) {
-  game_rdram.store(rdram);
+void enter_game(Port& port, uint8_t* rdram, recomp_context* ctx, const EntryCalls& calls) {
+  port.game_rdram.store(rdram);
   if (!calls.map_code_view(kCodeViewVaddr, 0, kCodeViewSize)) {
     rt::error_report("Failed to map the game's code view (TLB entry 31).");
     rt::fatal_exit(1, __FILE__, __LINE__, "recomp_entrypoint");
@@ -42,7 +42,10 @@ void enter_game(uint8_t* rdram, recomp_context* ctx, const EntryCalls& calls) {
   rt::get_function(sym::game_main)(rdram, ctx);
 }
 
-void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx) { enter_game(rdram, ctx, runtime_entry_calls()); }
+void recomp_entrypoint(uint8_t* rdram, recomp_context* ctx) {
+  // The runtime's entry: the Port is the process's.
+  enter_game(process_port(), rdram, ctx, runtime_entry_calls());
+}
 
 void set_fpu_64bit_mode(uint8_t*, recomp_context* ctx) {
   ctx->f_odd = &ctx->f[1];

@@ -1,7 +1,8 @@
 // The port's console-OS hooks: host functions of the translated shape that
 // the game calls directly in place of the console's TLB, event, cartridge-DMA
 // and audio-interface routines, and two calls inserted into the game. Each is
-// registered at its guest address (game/os/sym.h) in hook_table.cpp.
+// registered at its guest address (game/os/sym.h) in hook_table.cpp; their
+// state is the process's Port's.
 // Integer arguments come from a0..a3 and the stack word at sp + 16; a result
 // goes to v0; hooks without one leave v0 as it was.
 #pragma once
@@ -41,8 +42,9 @@ void pak_probe_end_hook(uint8_t* rdram, recomp_context* ctx);
 void ai_next_buffer_hook(uint8_t* rdram, recomp_context* ctx);
 // v0 0 (none playing), 0x40000000 (one: busy) or 0xC0000000 (two: busy and full).
 void ai_status_hook(uint8_t* rdram, recomp_context* ctx);
+struct OsHookState;
 // 0, 1 or 2: the buffers the output still plays.
-uint32_t ai_buffers_playing();
+uint32_t ai_buffers_playing(const OsHookState& s);
 // The runtime's VI callback (VI thread, after every retrace): one
 // audio-interface message per buffer finished since the last retrace.
 void vi_tick_hook();
@@ -72,18 +74,16 @@ class KeptEvent {
   std::atomic<uint64_t> m_packed{0};
 };
 
-// The hooks' shared state: process-wide, as the game registers its events
-// once and the audio handshake spans the game's audio thread and the VI
-// thread. ai_pending_buffers only changes through compare-and-swap loops.
+// The hooks' shared state (the console glue's part of the Port holds the
+// program's, os_state.h): the game registers its events once and the audio
+// handshake spans the game's audio thread and the VI thread.
+// ai_pending_buffers only changes through compare-and-swap loops.
 struct OsHookState {
   KeptEvent ai_event;                          // set_event_message_hook -> vi_tick_hook
   KeptEvent pi_event;                          // set_event_message_hook -> pi_dma_hook
   std::atomic<uint32_t> ai_last_length{0};     // bytes of the last buffer given
   std::atomic<uint32_t> ai_pending_buffers{0};  // 0..2 given and not yet reported finished
   std::atomic<bool> data_bound{false};         // map_tlb_hook ran the game's data bindings
-  // Tests: back to the state before the game's start.
-  void reset();
 };
-OsHookState& os_hook_state();
 
 }  // namespace tf

@@ -1,7 +1,6 @@
 // TLB entries as code views, and paged regions committed and filled at once,
 // so that the game's paging always finds its pages present.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "game/guest/registry.h"
@@ -10,7 +9,10 @@
 #include "lib/runtime/error.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/runtime.h"
+#include "src/shared/log.h"
+#include "src/shared/port.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
 
 namespace tf {
 
@@ -30,7 +32,7 @@ constexpr uint32_t kCartBase = 0x10000000;
 void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
   const guest::CodeSection& data = guest::kCodeSections[1];
   if (vaddr > data.ram_addr || uint64_t{vaddr} + span < uint64_t{data.ram_addr} + data.size) return;
-  if (os_hook_state().data_bound.exchange(true)) return;
+  if (process_port().os->hooks.data_bound.exchange(true)) return;
   for (const guest::DataBinding bind : guest::data_bindings()) {
     const std::string error = bind(g);
     if (error.empty()) continue;
@@ -44,22 +46,22 @@ void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
 void map_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   const uint32_t index = g.a0(), mask = g.a1(), vaddr = g.a2(), even = g.a3(), odd = g.stack_arg(4);
-  fprintf(stderr, "[tf] osMapTLB index=%u mask=%05X vaddr=%08X even=%08X odd=%08X\n", index, mask, vaddr, even, odd);
+  log_line(LogTag::tf, "osMapTLB index=%u mask=%05X vaddr=%08X even=%08X odd=%08X", index, mask, vaddr, even, odd);
   const uint32_t span = mask + 0x2000;
   const uint32_t page = span / 2;
   if (span & kSmallPageBits) {
-    fprintf(stderr, "[tf] osMapTLB: page size %X is below 64KB, not mapped\n", page);
+    log_line(LogTag::tf, "osMapTLB: page size %X is below 64KB, not mapped", page);
     return;
   }
-  if (even != kNoPage && !rt::map_code_view(vaddr, even, page)) fprintf(stderr, "[tf] osMapTLB: even page map failed\n");
+  if (even != kNoPage && !rt::map_code_view(vaddr, even, page)) log_line(LogTag::tf, "osMapTLB: even page map failed");
   if (odd != kNoPage && !rt::map_code_view(vaddr + page, odd, page))
-    fprintf(stderr, "[tf] osMapTLB: odd page map failed\n");
+    log_line(LogTag::tf, "osMapTLB: odd page map failed");
   if (even != kNoPage && odd != kNoPage) bind_game_data(g, vaddr, span);
 }
 
 void unmap_tlb_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
-  fprintf(stderr, "[tf] osUnmapTLB index=%u (ignored)\n", g.a0());
+  log_line(LogTag::tf, "osUnmapTLB index=%u (ignored)", g.a0());
 }
 
 void faulted_thread_hook(uint8_t* rdram, recomp_context* ctx) { guest::Guest(rdram, ctx).set_v0(0); }
@@ -67,14 +69,14 @@ void faulted_thread_hook(uint8_t* rdram, recomp_context* ctx) { guest::Guest(rdr
 void vm_region_hook(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
   const uint32_t vaddr = g.v0(), size = g.gpr(reg::s2), rom = g.gpr(reg::s3);
-  fprintf(stderr, "[tf] vm region: vaddr=%08X size=%X rom=%X\n", vaddr, size, rom);
+  log_line(LogTag::tf, "vm region: vaddr=%08X size=%X rom=%X", vaddr, size, rom);
   const uint64_t rounded = (uint64_t{size} + kRegionGrain - 1) & ~(kRegionGrain - 1);
   if (vaddr <= kCodeViewsLast && vaddr + rounded > kCodeViewsStart) {
-    fprintf(stderr, "[tf] vm region overlaps a code view, not mapped\n");
+    log_line(LogTag::tf, "vm region overlaps a code view, not mapped");
     return;
   }
   if (!rt::commit_vm_region(vaddr, static_cast<uint32_t>(rounded))) {
-    fprintf(stderr, "[tf] vm region: commit failed\n");
+    log_line(LogTag::tf, "vm region: commit failed");
     return;
   }
   const size_t rom_size = rt::rom_size();

@@ -20,7 +20,11 @@ class ControllerPakBlockIo final : public game::frontend::PakBlockIo {
   ControllerPak& m_pak;
 };
 
-// Start-up: the game's file system uses port_pak() from here on.
-void install_pak_block_io();
+struct OsState;
+
+// Start-up: makes the pak on the data folder (with TF_NOPAK and TF_PAK_FAIL);
+// the game's file system uses it from here on, and each of its operations
+// reaches the file whole (the lock hooks on the game's controller lock).
+void install_pak_block_io(OsState& os, const std::filesystem::path& data_folder);
 
 }  // namespace tf

@@ -3,10 +3,9 @@
 // the wider picture shows is not culled at its sides.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "lib/guest/guest.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 #include "src/tf_os/hooks.h"
 
 namespace tf {
@@ -20,25 +19,17 @@ constexpr float kMargin = 1.04f;
 constexpr float kWidest = 1.48f;
 constexpr int kAngleReg = 21, kFactorReg = 22;
 
-// TF_CULL_EXTRA_DEG in radians; 0 when unset.
-float extra_angle() {
-  static const float extra = [] {
-    const char* text = std::getenv("TF_CULL_EXTRA_DEG");
-    return text ? static_cast<float>(std::atof(text) * 3.1415927 / 180.0) : 0.0f;
-  }();
-  return extra;
-}
-
 }  // namespace
 
 void widen_view_cull_hook(uint8_t* rdram, recomp_context* ctx) {
+  const Port& port = process_port();
   guest::Guest g(rdram, ctx);
-  const float widen = expand_aspect_ratio.load() / kFourThirds;
+  const float widen = port.expand_aspect_ratio.load() / kFourThirds;
   if (!(widen > kWideEnough)) return;
   const float factor = g.fpr_f32(kFactorReg);
   const float angle = g.fpr_f32(kAngleReg) * factor;
   if (!(factor > 0.0f) || !(angle > kMinAngle && angle < kMaxAngle)) return;
-  const float wide = std::atan(std::tan(angle) * widen) * kMargin + extra_angle();
+  const float wide = std::atan(std::tan(angle) * widen) * kMargin + port.switches.cull_extra_angle;
   // The game's next instruction multiplies f21 by f22 again.
   g.set_fpr_f32(kAngleReg, std::min(kWidest, wide) / factor);
 }

@@ -3,6 +3,7 @@
 // cursor and flag-animation pick faked.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 #include "game/actor/action_choice.h"
@@ -152,13 +153,12 @@ TEST_F(ActionChoiceTest, EvasionThresholdAndSides) {
   g.write(c, C::target_actor, actor(1));
   int32_t side = 1;
   int side_calls = 0;
-  fake(sym::actor_threat_side, [&](guest::Guest& fg) {
+  fake(sym::actor_threat_side, [&](uint32_t actor_in, guest::Unread, uint32_t other, float half_angle) {
     side_calls++;
-    EXPECT_EQ(fg.a0(), actor(0));
-    EXPECT_EQ(fg.a1(), c);
-    EXPECT_EQ(fg.a2(), actor(1));
-    EXPECT_EQ(fg.a3(), action_data::kEvadeHalfAngleBits);
-    fg.set_v0(static_cast<uint32_t>(side));
+    EXPECT_EQ(actor_in, actor(0));
+    EXPECT_EQ(other, actor(1));
+    EXPECT_EQ(std::bit_cast<uint32_t>(half_angle), action_data::kEvadeHalfAngleBits);
+    return side;
   });
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <initializer_list>
 #include <string>
 
 #include "game/actor/actor.h"
@@ -242,17 +243,30 @@ class ActorDrawTest : public ActorModelTest {
     g.write(c, C::draw_param, 0xF5);
     g.write(kRecord, DrawRecord::model, actortest::kModelHandle);
     g.write(kRecord, DrawRecord::offset, 0x4444u);
-    fake(sym::actor_draw_shadow_if_floored, [this](guest::Guest& f) {
-      log.note("shadow " + hex(f.a0()) + " " + hex(f.a2()));
+    fake(sym::actor_draw_shadow_if_floored,
+         [this](uint32_t actor, guest::Unread, guest::Unread) { log.note("shadow " + hex(actor)); });
+    fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                      uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+      note("queue", {model, matrix, segment1, lights, geometry, segment2, word(group), word(colour)});
     });
-    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw_queue_push, sym::model_draw_mtx_colours, sym::model_draw_flat_colour}) {
-      fake(s, [this, s](guest::Guest& f) {
-        std::string line = s == sym::draw_queue_push ? "queue" : s == sym::model_draw_mtx_colours ? "colours" : "flat";
-        line += " " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
-        for (int k = 4; k < (s == sym::model_draw_mtx_colours ? 12 : 9); k++) line += " " + hex(f.stack_arg(k));
-        log.note(line);
-      });
-    }
+    fake(sym::model_draw_mtx_colours,
+         [this](int32_t interpenetrating, int32_t image_read, uint32_t colours, uint32_t model, uint32_t matrix,
+                uint32_t segment1, uint32_t lights, uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour,
+                uint32_t load_flags) {
+           note("colours", {word(interpenetrating), word(image_read), colours, model, matrix, segment1, lights, geometry,
+                            segment2, word(group), word(colour), load_flags});
+         });
+    fake(sym::model_draw_flat_colour, [this](uint32_t alpha, uint32_t model, uint32_t matrix, uint32_t segment1,
+                                             guest::Unread, guest::Unread, uint32_t segment2, int8_t group) {
+      note("flat", {alpha, model, matrix, segment1, segment2, word(group)});
+    });
+  }
+  // A signed argument as the word that carries it.
+  static uint32_t word(int32_t v) { return static_cast<uint32_t>(v); }
+  void note(const char* what, std::initializer_list<uint32_t> args) {
+    std::string line = what;
+    for (uint32_t v : args) line += " " + hex(v);
+    log.note(line);
   }
   void draw(uint32_t draw, uint32_t shadow) {
     g.write(kRecord, DrawRecord::draw, draw);
@@ -271,16 +285,16 @@ TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
   EXPECT_EQ(g.read(c, C::part_mask), 0x2u) << "a part byte of 33 gives bit 1";
   const std::string slot = hex(a + 0x138 + 24);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "shadow " + hex(a) + " " + hex(kRecord),
+                             "shadow " + hex(a),
                              "queue " + hex(actortest::kModelHandle) + " " + hex(kPoolMatrices) + " 00000001 " + slot +
-                                 " 20000000 00000000 00000021 FFFFFFF5 00000000",
+                                 " 20000000 00000000 00000021 FFFFFFF5",
                          }));
   g.write_s8(desc + 0x0E + 2, -2);
   log.clear();
   draw(1, 0);
   EXPECT_EQ(g.read(kRecord, DrawRecord::variant), -2) << "a signed byte";
   EXPECT_EQ(g.read(c, C::part_mask), 0x40000000u);
-  EXPECT_EQ(log.count("shadow " + hex(a) + " " + hex(kRecord)), 0);
+  EXPECT_EQ(log.count("shadow " + hex(a)), 0);
 
   g.write(desc, ActorDescriptor::kind, kDescCreature12);
   g.write(c, C::part_override, 5);
@@ -295,7 +309,7 @@ TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
                          }));
   log.clear();
   draw(0, 1);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"shadow " + hex(a) + " " + hex(kRecord)})) << "the shadow alone";
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"shadow " + hex(a)})) << "the shadow alone";
 }
 
 class ShadowTest : public ActorModelTest {
@@ -404,8 +418,8 @@ TEST_F(ActorDrawTest, FlatDrawUnderAChangedProjection) {
   EXPECT_EQ(g.u32(kDl + 12), kView + View::view_proj_fixed + 64);
   EXPECT_EQ(kernel::words::display_list_head.get(g), kDl + 16);
   EXPECT_EQ(g.u32(kPoolMatrices), 0x00020000u) << "X times the View's matrix: 2 in s15.16";
-  EXPECT_EQ(log.count("flat 11223344 " + hex(actortest::kModelHandle) + " " + hex(kPoolMatrices) + " 00000001 " +
-                      hex(a + 0x138 + 24) + " 20000000 00000000 0000007F FFFFFFF5"),
+  EXPECT_EQ(log.count("flat 11223344 " + hex(actortest::kModelHandle) + " " + hex(kPoolMatrices) +
+                      " 00000001 00000000 0000007F"),
             1);
   g.write(a, Actor::node_matrices, 0);
   log.clear();

@@ -118,11 +118,12 @@ class ActorUpdateTest : public actortest::ActorTest {
       turns.push_back({fg.a0(), 0.0f, read_quat(fg.a1())});
       game::math::quat_turn_toward(fg, fg.a0(), fg.a1());
     });
-    fake(sym::res_get, [this](guest::Guest& fg) {
-      res_args = {fg.a0(), fg.a1(), fg.a2(), fg.a3(), fg.stack_arg(4), fg.stack_arg(5), fg.stack_arg(6), fg.stack_arg(7)};
-      fg.set_v0(handle);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                              uint32_t callback, guest::Unread, uint32_t sync) {
+      res_args = {key, size, flags, callback_arg, callback, sync};
+      return handle;
     });
-    fake(sym::res_release, [this](guest::Guest& fg) { log.note("release " + hex(fg.a1())); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(kMatrixCallback, [this](guest::Guest& fg) {
       log.note("matrix " + hex(fg.a0()) + " " + hex(fg.a1()));
       for (uint32_t k = 0; k < 16; k++) fg.write(fg.a0(), Actor::world_matrix[k], 0.0f);
@@ -394,8 +395,7 @@ TEST_F(ActorUpdateTest, ModelMatrixCallbackAndTheBankBoxGiveTheBounds) {
   make(kDescBox);
   log.clear();
   update();
-  ASSERT_EQ(res_args.size(), 8u);
-  EXPECT_EQ(res_args, (std::vector<uint32_t>{0, kBankKey, kBankSize, 0, 0, 0, update_data::kModelTag, 1}));
+  EXPECT_EQ(res_args, (std::vector<uint32_t>{kBankKey, kBankSize, 0, 0, 0, 1}));
   EXPECT_EQ(log.count("matrix " + hex(a) + " " + hex(c)), 1);
   EXPECT_EQ(log.lines().back(), "release " + hex(kHandle));
   // Box (-1, 0, -2)..(1, 3, 2) scaled by 2 and moved by (10, 20, 30).
@@ -410,7 +410,7 @@ TEST_F(ActorUpdateTest, WithoutAHandleMatrixAndBoundsKeepLastFrame) {
   for (uint32_t i = 0; i < 6; i++) g.write(a, Actor::world_box[i], 100.0f + static_cast<float>(i));
   log.clear();
   update();
-  EXPECT_EQ(res_args.size(), 8u);
+  EXPECT_EQ(res_args.size(), 6u) << "the bank was asked for";
   for (uint32_t k = 0; k < 16; k++) EXPECT_EQ(g.read(a, Actor::world_matrix[k]), static_cast<float>(k));
   for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(g.read(a, Actor::world_box[i]), 100.0f + static_cast<float>(i));
   EXPECT_EQ(log.count("matrix " + hex(a) + " " + hex(c)), 0);

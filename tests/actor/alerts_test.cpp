@@ -77,8 +77,8 @@ class ParentTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    fake(sym::events_fire_for_actor, [this](guest::Guest& fg) {
-      log.note("fire " + hex(fg.a0()) + " " + hex(fg.a1()) + " " + hex(fg.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("fire " + hex(actor) + " " + hex(mask));
     });
   }
   // Child 0, parent 1 of this descriptor kind.
@@ -109,7 +109,7 @@ TEST_F(ParentTest, SpawnerFiresOnceNothingIsLeftToCome) {
     notify();
     EXPECT_EQ(g.read(pc(), parent_counts::live_children), k.live - 1) << k.name;
     EXPECT_EQ(g.read(pc(), parent_counts::spawns_to_come), k.to_come) << k.name;
-    EXPECT_EQ(log.count("fire " + hex(actor(1)) + " 00400000 " + hex(actor(1))), k.fires ? 1 : 0) << k.name;
+    EXPECT_EQ(log.count("fire " + hex(actor(1)) + " 00400000"), k.fires ? 1 : 0) << k.name;
     EXPECT_EQ(log.lines().size(), k.fires ? 1u : 0u) << k.name;
   }
 }

@@ -2,7 +2,6 @@
 // requests and frame events, over resources served by the fixture.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <map>
 #include <string>
 
@@ -153,12 +152,10 @@ TEST_F(AnimSelectTest, EventsFireOnTheFramesPassedAtTheirPoints) {
   constexpr uint32_t kEvents = 0x80284000, kNodes = 0x80285000, kFloatMtx = 0x80285800;
   fake(sym::anim_clip_events, [](guest::Guest& f) { f.set_v0(kEvents); });
   fake(sym::anim_clip_event_count, [](guest::Guest& f) { f.set_v0(3); });
-  fake(sym::msg_broadcast, [this](guest::Guest& f) {
-    std::string line = "broadcast " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " +
-                       hex(f.a3());
-    for (int k = 4; k < 7; k++) line += " " + std::to_string(std::bit_cast<float>(f.stack_arg(k)));
-    line += " " + std::to_string(f.stack_arg(7)) + " " + std::to_string(f.stack_arg(8));
-    log.note(line);
+  fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
+                                   float z, uint32_t w3, uint32_t w4) {
+    log.note("broadcast " + hex(target) + " " + hex(sender) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
+             std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(w3) + " " + std::to_string(w4));
   });
   // Events at frame 10 on the model, on node 1 and (frame 20) elsewhere.
   const int16_t nodes[] = {-1, 1, -1};
@@ -184,9 +181,9 @@ TEST_F(AnimSelectTest, EventsFireOnTheFramesPassedAtTheirPoints) {
   call_guest(g, sym::mtx_to_fixed, kFloatMtx, kNodes + 64);
   for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::position[k], -1.0f - static_cast<float>(k));
   const std::string who = "broadcast " + hex(a) + " " + hex(a) + " ";
-  const std::string model = who + "40 FFFFFFFF 101.000000 203.000000 302.000000 100 200";
-  const std::string node = who + "41 FFFFFFFF 11.000000 22.000000 33.000000 101 201";
-  const std::string unposed = who + "41 FFFFFFFF -1.000000 -2.000000 -3.000000 101 201";
+  const std::string model = who + "40 101.000000 203.000000 302.000000 100 200";
+  const std::string node = who + "41 11.000000 22.000000 33.000000 101 201";
+  const std::string unposed = who + "41 -1.000000 -2.000000 -3.000000 101 201";
   struct Case {
     const char* name;
     float from, to;

@@ -78,9 +78,9 @@ class AnimSelectorsTest : public actortest::ActorTest {
     a = actor();
     c = controller();
     desc = w.descriptors[0];
-    fake(sym::actor_pick_flag_anim, [this](guest::Guest& g) {
-      log.note("flag_table " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()) + " " + hex(g.a3()));
-      g.set_v0(kPicked);
+    fake(sym::actor_pick_flag_anim, [this](uint32_t actor, guest::Unread, uint32_t table, uint32_t flags) {
+      log.note("flag_table " + hex(actor) + " " + hex(table) + " " + hex(flags));
+      return kPicked;
     });
   }
   // Every mask word a value of its own; +0x72 widens, +0x74 does not.
@@ -92,7 +92,7 @@ class AnimSelectorsTest : public actortest::ActorTest {
   }
   int32_t pick(uint32_t addr) { return call_guest<int32_t>(g, addr, a, c); }
   std::string walk(uint32_t table, uint32_t mask) const {
-    return "flag_table " + hex(a) + " " + hex(c) + " " + hex(table) + " " + hex(mask);
+    return "flag_table " + hex(a) + " " + hex(table) + " " + hex(mask);
   }
 
   uint32_t a = 0, c = 0, desc = 0;
@@ -165,9 +165,9 @@ TEST_F(AnimSelectorsTest, CompositesDrawAmongThreeSelectorsInOrder) {
 }
 
 TEST_F(AnimSelectorsTest, ByModeTakesTheFixedIdFirst) {
-  fake(sym::func_00242830, [this](guest::Guest& g) {
-    log.note("58_c " + hex(g.a0()) + " " + hex(g.a1()));
-    g.set_v0(58);
+  fake(sym::func_00242830, [this](uint32_t actor, guest::Unread) {
+    log.note("58_c " + hex(actor));
+    return 58;
   });
   struct Case {
     const char* name;
@@ -184,8 +184,8 @@ TEST_F(AnimSelectorsTest, ByModeTakesTheFixedIdFirst) {
       {"fixed id, kind 12", kDescCreature12, 901, 0, 0, 901, ""},
       {"byte 0", kDescCreature, 0, 3, 1, kPicked, walk(0x800AE590, mask58)},
       {"byte 1", kDescCreature, 0, 0, 4, kPicked, walk(0x800AE5C0, mask58)},
-      {"neither", kDescCreature, 0, 0, 0, 58, "58_c " + hex(a) + " " + hex(c)},
-      {"no creature block", kDescBox, 900, 0, 0, 58, "58_c " + hex(a) + " " + hex(c)},
+      {"neither", kDescCreature, 0, 0, 0, 58, "58_c " + hex(a)},
+      {"no creature block", kDescBox, 900, 0, 0, 58, "58_c " + hex(a)},
   };
   for (const Case& k : cases) {
     g.write(desc, D::kind, k.kind);

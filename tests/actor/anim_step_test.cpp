@@ -65,12 +65,13 @@ class AnimStepTest : public actortest::ActorTest {
   }
 
   void fake_anim() {
-    fake(sym::res_get, [this](guest::Guest& f) {
-      log.note("res_get " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + std::to_string(f.a3()) + " " +
-               hex(f.stack_arg(6)) + " " + std::to_string(f.stack_arg(7)));
-      f.set_v0(f.a1() == kClipKey && table_loaded ? kTableHandle : f.a1() == kBankKey && bank_loaded ? kBankHandle : 0);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t,
+                              guest::Unread, uint32_t sync) -> uint32_t {
+      log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
+               std::to_string(sync));
+      return key == kClipKey && table_loaded ? kTableHandle : key == kBankKey && bank_loaded ? kBankHandle : 0;
     });
-    fake(sym::res_release, [this](guest::Guest& f) { log.note("res_release " + hex(f.a1())); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("res_release " + hex(h)); });
     fake(sym::anim_clip_update, [this](guest::Guest& f) {
       log.note("clip_update " + which(f.a0()) + " " + std::to_string(f.a3()));
       EXPECT_EQ(f.a1(), kTable);
@@ -227,12 +228,12 @@ TEST_F(AnimStepTest, NothingWithoutTheClipTableAndNoMotionBeforeTheClipLoads) {
   g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorRootMotion);
   m1 = {1.0f, 1.0f, 1.0f, 1.0f};
   update();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 800A7BD4 0"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 0"}));
   table_loaded = true;
   first_ready = 0;
   log.clear();
   update();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 800A7BD4 0", "clip_update first 1",
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 0", "clip_update first 1",
                                                     "res_release " + hex(kTableHandle)}));
   EXPECT_EQ(g.read(a, Actor::heading), 0.0f);
 }
@@ -280,11 +281,11 @@ class MoveToTest : public AnimStepTest {
       f.write(game::collision::kHomeResult, game::collision::CollisionResult::object, touched);
       f.set_v0(contacts);
     });
-    fake(sym::events_fire_for_id, [this](guest::Guest& f) {
-      log.note("events_for_id " + hex(f.a0()) + " " + std::to_string(f.a1()) + " " + hex(f.a2()));
+    fake(sym::events_fire_for_id, [this](uint32_t id, uint32_t mask, guest::Unread) {
+      log.note("events_for_id " + hex(id) + " " + std::to_string(mask));
     });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& f) {
-      log.note("events_for_actor " + hex(f.a0()) + " " + std::to_string(f.a1()) + " " + hex(f.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("events_for_actor " + hex(actor) + " " + std::to_string(mask));
     });
     fake(kMoveCallback, [this](guest::Guest& f) {
       log.note("move_cb " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " gravity " +
@@ -372,8 +373,8 @@ TEST_F(MoveToTest, AreaEventsWhenTheAreaChangesForKinds1And12) {
     move();
     std::vector<std::string> expected{collide(kMoverOwn, "-9.000000")};
     if (c.fires) {
-      expected.push_back("events_for_id " + hex(c.from) + " 128 " + hex(a));
-      expected.push_back("events_for_id " + hex(c.to) + " 64 " + hex(a));
+      expected.push_back("events_for_id " + hex(c.from) + " 128");
+      expected.push_back("events_for_id " + hex(c.to) + " 64");
     }
     EXPECT_EQ(log.lines(), expected);
   }
@@ -403,7 +404,7 @@ TEST_F(MoveToTest, BumpEventsAfterACountedContactWithAnActor) {
     contacts = c.contacts;
     move();
     std::vector<std::string> expected{collide(kMoverOwn, "-9.000000")};
-    if (c.fires) expected.push_back("events_for_actor " + hex(actor(1)) + " 32 " + hex(a));
+    if (c.fires) expected.push_back("events_for_actor " + hex(actor(1)) + " 32");
     EXPECT_EQ(log.lines(), expected);
   }
 }
@@ -448,18 +449,16 @@ TEST_F(AnimStepTest, ClipEventsBroadcastOnlySoundMarkersThroughTheWorldMatrix) {
     f.set_v0(events);
   });
   fake(sym::anim_clip_event_count, [](guest::Guest& f) { f.set_v0(4); });
-  fake(sym::msg_broadcast, [this](guest::Guest& f) {
-    std::string line = "broadcast " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " +
-                       std::to_string(static_cast<int32_t>(f.a3()));
-    for (int k = 4; k < 7; k++) line += " " + std::to_string(std::bit_cast<float>(f.stack_arg(k)));
-    line += " " + std::to_string(f.stack_arg(7)) + " " + std::to_string(f.stack_arg(8));
-    log.note(line);
+  fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
+                                   float z, uint32_t w3, uint32_t w4) {
+    log.note("broadcast " + hex(target) + " " + hex(sender) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
+             std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(w3) + " " + std::to_string(w4));
   });
   call_guest(g, sym::actor_clip_events_broadcast, a, state);
   const std::string who = hex(a) + " " + hex(a);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "broadcast " + who + " 6 -1 11.000000 22.000000 31.000000 101 201",
-                             "broadcast " + who + " 7 -1 11.000000 22.000000 32.000000 102 202",
+                             "broadcast " + who + " 6 11.000000 22.000000 31.000000 101 201",
+                             "broadcast " + who + " 7 11.000000 22.000000 32.000000 102 202",
                          }));
 }
 
@@ -494,11 +493,11 @@ TEST_F(AnimStepTest, CollideProbeChoosesItsMoverAndRestoresTheRecordsHead) {
   fake(sym::actor_desc_bit3c_0004, [&](guest::Guest& f) { f.set_v0(bits & 0x4); });
   fake(sym::actor_desc_bit3c_0008, [&](guest::Guest& f) { f.set_v0(bits & 0x8); });
   fake(sym::actor_desc_bit3c_0001, [&](guest::Guest& f) { f.set_v0(bits & 0x1); });
-  uint32_t used = 0;
+  uint32_t used = 0, contacts = 0;
   fake(sym::collide_move, [&](guest::Guest& f) {
     used = f.stack_arg(4);
     for (uint32_t off = 0; off < 0x38; off += 4) f.write_u32(f.a0() + off, 0xABCD0000 + off);
-    f.set_v0(1);
+    f.set_v0(contacts);
   });
   struct Case {
     const char* name;
@@ -530,7 +529,11 @@ TEST_F(AnimStepTest, CollideProbeChoosesItsMoverAndRestoresTheRecordsHead) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(g.u32(a + 0x34), 0xABCD0034u) << "only 52 bytes come back";
   }
-  call_guest(g, sym::actor_collide_probe, a, 1.0f, 2.0f, 3.0f, 0u);  // no out pointer
+  // The steering reads v0 as "blocked": the move's count of contacts.
+  for (const uint32_t n : {0u, 3u}) {
+    contacts = n;
+    EXPECT_EQ(call_guest(g, sym::actor_path_blocked, a, 1.0f, 2.0f, 3.0f, 0u), n);  // no out pointer
+  }
 }
 
 }  // namespace

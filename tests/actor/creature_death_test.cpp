@@ -64,8 +64,8 @@ class DeathTest : public actortest::ActorTest {
       g.write(g.a1(), C::state_time, 0.0f);
       if (entries.count(id)) g.write(g.a1(), C::entry, entries[id]);
     });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& g) {
-      log.note("events " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("events " + hex(actor) + " " + hex(mask));
     });
     fake(sym::persist_bit_set, [this](guest::Guest& g) {
       log.note("persist " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
@@ -102,7 +102,7 @@ class DeathTest : public actortest::ActorTest {
       if (l.starts_with(prefix)) out.push_back(l);
     return out;
   }
-  std::string events(uint32_t rec, uint32_t mask) const { return "events " + hex(rec) + " " + hex(mask) + " " + hex(rec); }
+  std::string events(uint32_t rec, uint32_t mask) const { return "events " + hex(rec) + " " + hex(mask); }
 
   uint32_t a = 0, c = 0, desc = 0;
   uint32_t persisted = 0, cutscene = 0;

@@ -72,9 +72,9 @@ class AimUpdateTest : public CreatureLookTest {
     fake(sym::res_release, [this](guest::Guest& g) { log.note("release " + hex(g.a1())); });
     fake(sym::actor_collision_height, [](guest::Guest& g) { g.set_fpr_f32(0, 10.0f); });
     // The angle to the point is its x (the yaw target its negation); the pitch is the vector's y.
-    fake(sym::actor_angle_to, [this](guest::Guest& g) {
-      log.note("angle_to " + std::to_string(as_f(g.a1())) + " " + std::to_string(as_f(g.a2())));
-      g.set_fpr_f32(0, -as_f(g.a1()));
+    fake(sym::actor_angle_to, [this](uint32_t, float x, guest::Unread, float z) {
+      log.note("angle_to " + std::to_string(x) + " " + std::to_string(z));
+      return -x;
     });
     fake(sym::vec3_pitch, [](guest::Guest& g) { g.set_fpr_f32(0, g.f32(g.a0() + 4)); });
     fake(sym::approach_smooth, [](guest::Guest& g) { g.write_f32(g.a0(), as_f(g.a1())); });
@@ -147,9 +147,10 @@ TEST_F(AimUpdateTest, EachHeadNodeTakesItsShareOfTheClampedAngles) {
 TEST_F(AimUpdateTest, InState13TheAlertPointIsAimedAtEvenWithAGoalTarget) {
   g.write_f32(creature_data::kAlertPoint, 0.75f);
   g.write_f32(creature_data::kAlertPoint + 4, 6.0f);
+  g.write_f32(creature_data::kAlertPoint + 8, -2.0f);
   g.write(c, C::state, creature_states::kAlerted);
   run();
-  EXPECT_EQ(log.lines().at(1), "angle_to 0.750000 6.000000");
+  EXPECT_EQ(log.lines().at(1), "angle_to 0.750000 -2.000000");
   EXPECT_EQ(yaw(), 0.375f);
   EXPECT_EQ(pitch(), 0.5f);
 

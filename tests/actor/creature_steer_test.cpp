@@ -545,9 +545,9 @@ TEST_F(SteerTest, RouteWalkAndAlertPoint) {
   steer_data::kAlertTurn.set(g, 0.6f);
   steer_data::kAlertTurnBoost.set(g, 2.0f);
   g.write(c, C::previous_state, 1);
-  fake(sym::actor_angle_to, [](guest::Guest& g) { g.set_fpr_f32(0, as_f(g.a1()) + as_f(g.a2())); });
+  fake(sym::actor_angle_to, [](uint32_t, float x, guest::Unread, float z) { return x + z; });
   g.write_f32(creature_data::kAlertPoint, 0.25f);
-  g.write_f32(creature_data::kAlertPoint + 4, 9.0f);
+  g.write_f32(creature_data::kAlertPoint + 8, 9.0f);
   run(sym::creature_face_alert_point);
   EXPECT_EQ(log.lines(), Strings{"turn 1.200000 9.250000"});
 }

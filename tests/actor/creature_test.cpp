@@ -58,8 +58,8 @@ class CreatureTest : public actortest::ActorTest {
       g.set_fpr_f32(0, kDrawn);
     });
     fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
-    fake(sym::actor_alert_raise, [this](guest::Guest& g) {
-      log.note("alert_raise " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()) + " " + std::to_string(g.a3()));
+    fake(sym::actor_alert_raise, [this](guest::Unread, uint32_t controller, uint32_t point, int32_t level) {
+      log.note("alert_raise " + hex(controller) + " " + hex(point) + " " + std::to_string(level));
     });
     fake(sym::actor_resize_effect_update, [this](guest::Guest& g) { log.note("resize " + hex(g.a0())); });
     fake(sym::creature_aim_update, [this](guest::Guest& g) { log.note("aim " + hex(g.a0())); });
@@ -201,7 +201,7 @@ TEST_F(CreatureTest, InitRaisesTheAlertUnlessExcepted) {
     g.write(desc, D::flags14, k.creature_flags);
     log.clear();
     init();
-    const std::vector<std::string> raised = {"alert_raise " + hex(a) + " " + hex(c) + " " + hex(a + Actor::position.off) + " 3"};
+    const std::vector<std::string> raised = {"alert_raise " + hex(c) + " " + hex(a + Actor::position.off) + " 3"};
     EXPECT_EQ(lines_starting("alert_raise"), k.raised ? raised : std::vector<std::string>{}) << k.name;
     EXPECT_EQ(g.read(c, C::sub_state), k.raised ? kAlertAlerted : kAlertCalm) << k.name;
   }

@@ -75,12 +75,13 @@ class DrawTest : public actortest::ActorTest {
     g.write(kFloor, CollisionTriangle::visibility, 0x1);
     kernel::words::frame_parity.set(g, 1);
 
-    fake(sym::res_get, [this](guest::Guest& f) {
-      log.note("res_get " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + std::to_string(f.a3()) + " " +
-               hex(f.stack_arg(5)) + " " + hex(f.stack_arg(6)) + " " + std::to_string(f.stack_arg(7)));
-      f.set_v0(f.a1() == kBankKey ? kBankHandle : f.a1() == kModelKey ? kModelHandle : 0);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback,
+                              guest::Unread, uint32_t sync) -> uint32_t {
+      log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback) +
+               " " + std::to_string(sync));
+      return key == kBankKey ? kBankHandle : key == kModelKey ? kModelHandle : 0;
     });
-    fake(sym::res_release, [this](guest::Guest& f) { log.note("release " + hex(f.a1())); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::actor_model_fetch, [this](guest::Guest& f) {
       log.note("model_fetch");
       f.set_v0(model_loaded ? kModelHandle : 0);
@@ -159,7 +160,7 @@ TEST_F(DrawTest, CullsByRegionRectangleAndFrustumButNeverAPlayer) {
     draw();
     EXPECT_EQ(drawn(), cs.drawn ? 1 : 0);
     if (!cs.drawn) {
-      EXPECT_EQ(log.count("res_get 00A10000 768 0 00000000 800A7B88 1"), 1) << "one bank get";
+      EXPECT_EQ(log.count("res_get 00A10000 768 0 00000000 1"), 1) << "one bank get";
       EXPECT_EQ(count_prefix("model_fetch"), 0);
       EXPECT_EQ(log.lines().back(), "release " + hex(kBankHandle));
     }
@@ -251,14 +252,14 @@ TEST_F(DrawTest, DrawRecordOfTheCallback) {
 TEST_F(DrawTest, ModelFetchAsksForTheModelWithItsPreparation) {
   fakes.restore();
   std::vector<std::string> calls;
-  fake(sym::res_get, [&](guest::Guest& f) {
-    calls.push_back(hex(f.a1()) + " " + std::to_string(f.a2()) + " " + std::to_string(f.a3()) + " " +
-                    hex(f.stack_arg(4)) + " " + hex(f.stack_arg(5)) + " " + hex(f.stack_arg(6)) + " " +
-                    std::to_string(f.stack_arg(7)));
-    f.set_v0(kModelHandle);
+  fake(sym::res_get, [&](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                          uint32_t callback, guest::Unread, uint32_t sync) {
+    calls.push_back(hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback_arg) +
+                    " " + hex(callback) + " " + std::to_string(sync));
+    return kModelHandle;
   });
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_model_fetch, a), kModelHandle);
-  EXPECT_EQ(calls, (std::vector<std::string>{"00A20000 1280 8 00000000 0020D5D0 800A7C74 0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"00A20000 1280 8 00000000 0020D5D0 0"}));
 }
 
 // --- draw callbacks ---
@@ -274,11 +275,10 @@ class DrawPartTest : public DrawTest {
     g.write_u8(w.descriptors[0] + ActorDescriptor::part_variants + 1, 0xF3);
     g.write(c, C::draw_param, 0x85);
     g.write(a, Actor::flags, kActorModelKnown | kActorActive | kActorLit);
-    fake(sym::actor_draw_shadow_if_floored, [this](guest::Guest& f) {
-      log.note("shadow " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()));
-    });
-    fake(sym::model_draw_actor, [this](guest::Guest& f) {
-      log.note("draw_actor " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()));
+    fake(sym::actor_draw_shadow_if_floored,
+         [this](uint32_t actor, guest::Unread, guest::Unread) { log.note("shadow " + hex(actor)); });
+    fake(sym::model_draw_actor, [this](uint32_t actor, guest::Unread, uint32_t record) {
+      log.note("draw_actor " + hex(actor) + " " + hex(record));
     });
     fake(sym::model_draw_mtx, [this](guest::Guest& f) {
       std::string line = "draw_mtx " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
@@ -349,21 +349,21 @@ TEST_F(DrawPartTest, VertexColourDrawQueuesTheColourBuffer) {
   g.write_u32(kColourData + 4, 0x40);
   g.write_u32(kColourData + 8, 0x80);
   uint32_t available = 0;
-  fake(sym::res_request, [&](guest::Guest& f) {
-    std::string line = "request " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
-    for (int k = 4; k <= 8; k++) line += " " + hex(f.stack_arg(k));
-    log.note(line);
-    f.set_v0(available);
+  fake(sym::res_request, [&](guest::Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
+                              uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t sync) {
+    log.note("request " + hex(key) + " " + hex(dep1) + " " + hex(dep2) + " " + hex(flags) + " " + hex(callback_arg) +
+             " " + hex(callback) + " " + hex(sync));
+    return available;
   });
-  fake(sym::res_touch, [this](guest::Guest& f) { log.note("touch " + hex(f.a1())); });
+  fake(sym::res_touch, [this](guest::Unread, uint32_t h) { log.note("touch " + hex(h)); });
   fake(sym::vertex_colours_animate, [this](guest::Guest& f) { log.note("animate " + hex(f.a0()) + " " + hex(f.a1())); });
-  fake(sym::draw_queue_push, [this](guest::Guest& f) {
-    std::string line = "queue " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
-    for (int k = 4; k <= 8; k++) line += " " + hex(f.stack_arg(k));
-    log.note(line);
+  fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                     uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+    log.note("queue " + hex(model) + " " + hex(matrix) + " " + hex(segment1) + " " + hex(lights) + " " + hex(geometry) +
+             " " + hex(segment2) + " " + hex(static_cast<uint32_t>(group)) + " " + hex(static_cast<uint32_t>(colour)));
   });
   const std::string request = "request 00001234 " + hex(kModelHandle) + " 00000000 00000000 " + hex(a) +
-                              " 0021B220 800A7C44 00000001";
+                              " 0021B220 00000001";
   const std::string queue_head = "queue " + hex(kModelHandle) + " " + hex(kNodes) + " 00000001 " + hex(a + 0x150) +
                                  " 20000000 ";
   struct Case {
@@ -386,9 +386,9 @@ TEST_F(DrawPartTest, VertexColourDrawQueuesTheColourBuffer) {
     g.write_u32(kColourData, cs.k);
     log.clear();
     call_guest(g, sym::actor_draw_vcol, a, c, kRecord);
-    std::vector<std::string> expected{"shadow " + hex(a) + " " + hex(c) + " " + hex(kRecord), request};
+    std::vector<std::string> expected{"shadow " + hex(a), request};
     expected.insert(expected.end(), cs.middle.begin(), cs.middle.end());
-    expected.push_back(queue_head + hex(cs.buffer) + " FFFFFFF3 FFFFFF85 00000008");
+    expected.push_back(queue_head + hex(cs.buffer) + " FFFFFFF3 FFFFFF85");
     EXPECT_EQ(log.lines(), expected);
   }
   EXPECT_EQ(g.read(c, C::part_mask), 1u << (0xF3 & 31));

@@ -91,10 +91,9 @@ TEST_F(FloorQueriesTest, OnGround) {
       {"not an actor, on the ground", kRecordWorldItem, 0, 0, 0, 1},
   };
   constexpr float kGround = 10.0f;
-  fake(sym::actor_ground_height, [&](guest::Guest& fg) {
-    EXPECT_EQ(fg.a0(), a);
-    EXPECT_EQ(fg.a1(), 0u);
-    fg.set_fpr_f32(0, kGround);
+  fake(sym::actor_ground_height, [&](uint32_t rec) {
+    EXPECT_EQ(rec, a);
+    return kGround;
   });
   for (const Case& c : kCases) {
     g.write(a, Actor::kind, c.record);

@@ -62,7 +62,9 @@ class FlyerTest : public actortest::ActorTest {
     fake(sym::actor_turn_toward, [this](guest::Guest& g) {
       log.note("turn " + num(std::bit_cast<float>(g.a2())) + " " + num(std::bit_cast<float>(g.a3())));
     });
-    fake(sym::actor_user_byte3_get, [this](guest::Guest& g) { g.set_v0(g.a0() == a ? my_medium : 0u); });
+    fake(sym::actor_user_byte3_get, [this](guest::Unread, uint32_t controller) -> int32_t {
+      return controller == c ? static_cast<int32_t>(my_medium) : 0;
+    });
     fake(sym::rand_lerp, [this](guest::Guest& g) {
       log.note("rand_lerp " + num(g.fpr_f32(12)) + " " + num(g.fpr_f32(14)));
       g.set_fpr_f32(0, (g.fpr_f32(12) + g.fpr_f32(14)) * 0.5f);

@@ -92,7 +92,7 @@ TEST_F(GateTest, CloseClearsTheBitAndFiresItsEvents) {
   bits[a] = 1;
   log.clear();
   call_guest(g, sym::gate_close, a);
-  EXPECT_EQ(log.lines(), (Strings{"bit " + hex(a) + " 0", "events " + hex(a) + " " + hex(kGateCloseTrigger) + " " + hex(a)}));
+  EXPECT_EQ(log.lines(), (Strings{"bit " + hex(a) + " 0", "events " + hex(a) + " " + hex(kGateCloseTrigger)}));
 }
 
 TEST_F(GateTest, ConditionAlwaysHolds) {

@@ -289,15 +289,14 @@ TEST_F(GeometryOpsTest, SizeConstantsAndBankValue) {
   const uint32_t bank = scratch, data = scratch + 0x10, header = scratch + 0x40;
   uint32_t answer = bank;
   int requests = 0, releases = 0;
-  fake(sym::res_get, [&](guest::Guest& fg) {
+  fake(sym::res_get, [&](guest::Unread, uint32_t key, uint32_t, uint32_t, uint32_t, uint32_t, guest::Unread, uint32_t) {
     requests++;
-    EXPECT_EQ(fg.a1(), 0x00ABC000u);
-    EXPECT_EQ(fg.stack_arg(6), geometry_data::kBankTag);
-    fg.set_v0(answer);
+    EXPECT_EQ(key, 0x00ABC000u);
+    return answer;
   });
-  fake(sym::res_release, [&](guest::Guest& fg) {
+  fake(sym::res_release, [&](guest::Unread, uint32_t h) {
     releases++;
-    EXPECT_EQ(fg.a1(), bank);
+    EXPECT_EQ(h, bank);
   });
   g.write(a, Actor::bank_key, 0x00ABC000u);
   EXPECT_EQ(call_guest<float>(g, sym::actor_bank_header_value, a), -1.0f) << "no bank known";

@@ -185,9 +185,8 @@ TEST_F(GoalsTest, GoalsUpdateRefreshesWhatIsAsked) {
   g.write(c, C::target_actor, target);
   g.write(c, C::steer_object, actor(3));
   std::vector<std::string> hunts;
-  fake(sym::actor_hunt_sense, [&](guest::Guest& fg) {
-    hunts.push_back(actortest::ActorTest::hex(fg.a0()) + " " + hex(fg.a1()) + " " + hex(fg.a2()) + " " +
-                    hex(fg.a3()));
+  fake(sym::actor_hunt_sense, [&](uint32_t actor, uint32_t controller, guest::Unread, uint32_t out) {
+    hunts.push_back(hex(actor) + " " + hex(controller) + " " + hex(out));
   });
   for (uint32_t i = 0; i < 2 * ActorGoal::size / 4; i++) g.write_u32(records + 4 * i, 0x5555);
   place(a, 7, 8, 9, kHeading);
@@ -208,8 +207,7 @@ TEST_F(GoalsTest, GoalsUpdateRefreshesWhatIsAsked) {
   for (uint32_t i = 0; i < ActorGoal::size / 4; i++) EXPECT_EQ(g.u32(other + 4 * i), g.u32(records + 4 * i)) << i;
 
   call_guest(g, sym::actor_goals_update, a, c, records, 1u, 1u);
-  EXPECT_EQ(hunts, std::vector<std::string>{hex(a) + " " + hex(c) + " " + hex(actor(3)) + " " +
-                                           hex(records + ActorGoal::size)});
+  EXPECT_EQ(hunts, std::vector<std::string>{hex(a) + " " + hex(c) + " " + hex(records + ActorGoal::size)});
   EXPECT_EQ(g.read(records, ActorGoal::kind), kGoalTarget);
   EXPECT_EQ(g.read(records, ActorGoal::target), target);
 }

@@ -143,10 +143,13 @@ TEST_F(HitRecordsTest, SpawnObjectBySourceKind) {
     for (uint32_t i = 0; i < 4; i++) g.write_f32(g.a0() + 4 * i, 0.25f * static_cast<float>(i + 1));
   });
   std::vector<uint32_t> args;
-  fake(sym::object_spawn, [&](guest::Guest& g) {
-    args = {g.a0(), g.a1(), g.a2(), g.a3()};
-    for (int k = 4; k < 20; k++) args.push_back(g.stack_arg(k));
-    g.set_v0(kObject);
+  fake(sym::object_spawn, [&](uint32_t pool, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target,
+                               int32_t type_id, float vx, float vy, float vz, float qx, float qy, float qz, float qw,
+                               float x, float y, float z, uint32_t floor, int32_t mode, uint32_t flags, guest::Unread) {
+    args = {pool, parent, source, counter, target, static_cast<uint32_t>(type_id)};
+    for (float f : {vx, vy, vz, qx, qy, qz, qw, x, y, z}) args.push_back(std::bit_cast<uint32_t>(f));
+    for (uint32_t w : {floor, static_cast<uint32_t>(mode), flags}) args.push_back(w);
+    return static_cast<int32_t>(kObject);
   });
 
   struct Case {
@@ -174,7 +177,7 @@ TEST_F(HitRecordsTest, SpawnObjectBySourceKind) {
     for (float v : k.velocity) expected.push_back(std::bit_cast<uint32_t>(v));
     for (float q : k.quat) expected.push_back(std::bit_cast<uint32_t>(q));
     for (float p : {7.0f, 8.0f, 9.0f}) expected.push_back(std::bit_cast<uint32_t>(p));
-    for (uint32_t w : {kFloor, 0xFFFFFFFFu, 1u, 0u}) expected.push_back(w);
+    for (uint32_t w : {kFloor, 0xFFFFFFFFu, 1u}) expected.push_back(w);
     EXPECT_EQ(args, expected) << k.name;
   }
 }

@@ -1,6 +1,6 @@
 // Offers: the level objects' neighbours as fakes at their guest addresses,
 // each noting its call in the fixture's log: persistence bits kept per actor
-// ("bit A v"), placement events ("events A mask extra"), messages ("msg R S
+// ("bit A v"), placement events ("events A mask"), messages ("msg R S
 // id x y z w18"), sounds ("sound id x y z w10 w14"), debris ("debris A kind x
 // y z") and drops ("drop A mask", once per bit of the dropped word, as the
 // real drop does); and a minimal state machine in place of actor_set_state
@@ -70,8 +70,8 @@ class ObjectTest : public ActorTest {
       bits[g.a1()] = g.a2();
       log.note("bit " + hex(g.a1()) + " " + std::to_string(g.a2()));
     });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& g) {
-      log.note("events " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("events " + hex(actor) + " " + hex(mask));
     });
     fake(sym::msg_send, [this](guest::Guest& g) {
       log.note("msg " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()) + " " + arg_f(g, 3) + " " +

@@ -30,8 +30,8 @@ class PlatformTest : public actortest::ActorTest {
     c = controller(0);
     desc = g.read(a, Actor::descriptor);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& g) {
-      log.note("fire " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("fire " + hex(actor) + " " + hex(mask));
     });
     g.write(desc, platform::wait_start, 3.0f);
     g.write(desc, platform::wait_end, 3.0f);
@@ -130,7 +130,7 @@ TEST_F(PlatformTest, ArrivalFiresAndDropsRequestsUnlessKept) {
   const uint32_t both = kPlatformDepartRequest | kPlatformReturnRequest | 0x1;
   setup(0, both, 0.0f);
   call_guest(g, sym::platform_arrive_end, a, c);
-  EXPECT_EQ(log.lines(), Strings{"fire " + hex(a) + " " + hex(0x10000) + " " + hex(a)});
+  EXPECT_EQ(log.lines(), Strings{"fire " + hex(a) + " " + hex(0x10000)});
   EXPECT_EQ(g.read(c, C::flags), both & ~kPlatformDepartRequest);
   setup(0x40, both, 0.0f);
   call_guest(g, sym::platform_arrive_end, a, c);

@@ -75,10 +75,11 @@ class PropsTest : public actortest::ActorTest {
     });
     fake(sym::mem_free, [this](guest::Guest& g) { log.note("free " + hex(g.a1())); });
     fake(sym::tri_clear_flag1000, [this](guest::Guest& g) { log.note("clear " + hex(g.a0())); });
-    fake(sym::draw_queue_push, [this](guest::Guest& g) {
+    fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                      uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
       std::string line = "push";
-      for (uint32_t v : {g.a0(), g.a1(), g.a2(), g.a3(), g.stack_arg(4), g.stack_arg(5), g.stack_arg(6), g.stack_arg(7),
-                         g.stack_arg(8)})
+      for (uint32_t v : {model, matrix, segment1, lights, geometry, segment2, static_cast<uint32_t>(group),
+                         static_cast<uint32_t>(colour)})
         line += " " + hex(v);
       log.note(line);
     });
@@ -222,7 +223,7 @@ TEST_F(PropsTest, QueuesTheFramesSlotWithoutShadowAndOnlyWhenDrawn) {
     draw(1);
     const uint32_t slot = a + Actor::light_even + 24 * parity;
     EXPECT_EQ(log.lines(), Strings{"push 80290000 80291000 00000001 " + hex(slot) + " 20000000 00000000 00000003 "
-                                   "00000007 00000000"});
+                                   "00000007"});
     EXPECT_EQ(g.read(kRecord, DrawRecord::variant_override), 0xABCDu);
   }
   log.clear();

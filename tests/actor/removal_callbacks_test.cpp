@@ -47,11 +47,11 @@ class RemovalCallbacksTest : public actortest::ActorTest {
     desc = g.read(a, Actor::descriptor);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
     fake_persistence();
-    fake(sym::events_fire_for_id, [this](guest::Guest& g) {
-      log.note("fire_id " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_id, [this](uint32_t id, uint32_t mask, guest::Unread) {
+      log.note("fire_id " + hex(id) + " " + hex(mask));
     });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& g) {
-      log.note("fire " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("fire " + hex(actor) + " " + hex(mask));
     });
     fake(sym::actor_state_emitter_stop, [this](guest::Guest& g) { log.note(actortest::call_line("stop", g.a0(), g.a1())); });
     fake(sym::actor_drop_items, [this](guest::Guest& g) {
@@ -62,8 +62,8 @@ class RemovalCallbacksTest : public actortest::ActorTest {
                std::to_string(g.read(ModelTint::base, ModelTint::mode)) + " level " +
                std::to_string(g.read(ModelTint::base, ModelTint::alpha)));
     });
-    fake(sym::func_00247170, [this](guest::Guest& g) { log.note("appear " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2())); });
-    fake(sym::func_0024BA70, [this](guest::Guest& g) { log.note("show " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2())); });
+    fake(sym::func_00247170, [this](uint32_t actor, uint32_t c) { log.note("appear " + hex(actor) + " " + hex(c)); });
+    fake(sym::func_0024BA70, [this](uint32_t actor) { log.note("show " + hex(actor)); });
     fake(sym::voice_first_player_say, [this](guest::Guest& g) {
       log.note("say " + std::to_string(static_cast<int32_t>(g.a0())) + " " + std::to_string(static_cast<int32_t>(g.a1())));
     });
@@ -103,7 +103,7 @@ TEST_F(RemovalCallbacksTest, QuietRemovalsTakeTheActorOutAndFireTheFloorsEvents)
     EXPECT_EQ(g.read(a, Actor::flags), kActorActive | 0x1u | kActorRemoved);
     EXPECT_EQ(g.read(a, Actor::display_flags), 0);
     Strings want{actortest::call_line("stop", a, c)};
-    if (k.fires) want.push_back("fire_id " + hex(kFloor) + " 00000080 " + hex(a));
+    if (k.fires) want.push_back("fire_id " + hex(kFloor) + " 00000080");
     EXPECT_EQ(log.lines(), want);
   }
 
@@ -143,7 +143,7 @@ TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsThenIsRememberedAndFiresItsEv
   call_guest(g, sym::func_0024BA0C, a, c);
   EXPECT_EQ(g.read(c, C::hit_hook), 0u);
   EXPECT_EQ(log.lines(), (Strings{"drop " + hex(a) + " " + hex(c) + " 00000004 00C0FFEE", "set " + by_actor() + " 1",
-                                  "fire " + hex(a) + " 00000001 " + hex(a)}));
+                                  "fire " + hex(a) + " 00000001"}));
 }
 
 TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsOnlyOnce) {
@@ -187,20 +187,21 @@ TEST_F(RemovalCallbacksTest, DestroyedDropsItsItemsOnlyOnce) {
 TEST_F(RemovalCallbacksTest, PersistenceGatesActOnlyOnAClearBitInState0) {
   struct Gate {
     uint32_t routine;
-    const char* show;
+    std::string shown;
     const char* state;
   };
-  for (const Gate& gate : {Gate{sym::func_002471E0, "appear", "state 2"}, Gate{sym::func_0024BAB8, "show", "state 1"}}) {
+  for (const Gate& gate : {Gate{sym::func_002471E0, "appear " + hex(a) + " " + hex(c), "state 2"},
+                           Gate{sym::func_0024BAB8, "show " + hex(a), "state 1"}}) {
     for (uint32_t b : {0u, 1u}) {
       for (int8_t state : {int8_t{0}, int8_t{3}}) {
-        SCOPED_TRACE(std::string(gate.show) + " bit " + std::to_string(b) + " state " + std::to_string(state));
+        SCOPED_TRACE(gate.shown + " bit " + std::to_string(b) + " state " + std::to_string(state));
         bit = b;
         g.write(c, C::state, state);
         log.clear();
         call_guest(g, gate.routine, a, c, 0x1234u);
         Strings want{"test " + by_actor()};
         if (b == 0 && state == 0) {
-          want.push_back(std::string(gate.show) + " " + hex(a) + " " + hex(c) + " 00001234");
+          want.push_back(gate.shown);
           want.push_back(gate.state);
         }
         EXPECT_EQ(log.lines(), want);
@@ -229,7 +230,7 @@ TEST_F(RemovalCallbacksTest, ActorSideCallbacks) {
   };
   const std::vector<Case> cases = {
       {"func_0024CFD0", sym::func_0024CFD0, {"state 1", "set " + by_actor() + " 1"}},
-      {"func_0024D2B0", sym::func_0024D2B0, {"set " + by_actor() + " 1", "fire " + hex(a) + " 00080000 " + hex(a)}},
+      {"func_0024D2B0", sym::func_0024D2B0, {"set " + by_actor() + " 1", "fire " + hex(a) + " 00080000"}},
       {"func_0024CAC0", sym::func_0024CAC0,
        {"send " + hex(a) + " " + hex(a) + " 6 1.500000 -2.000000 8.000000 00000000 00000000", "set " + by_actor() + " 1"}},
       {"func_0024CA44", sym::func_0024CA44, {"state 1"}},

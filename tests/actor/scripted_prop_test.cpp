@@ -37,9 +37,9 @@ class PropTest : public actortest::ObjectTest {
     g.write(desc, prop::first_anim, 4100);
     g.write(a, Actor::type_id, uint16_t{2000});
     g.write(a, Actor::flags, kActorActive | kActorInUse);
-    fake(sym::actor_play_flag_table, [this](guest::Guest& g) {
-      log.note("pick " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()) + " " + hex(g.a3()));
-      g.set_v0(static_cast<uint32_t>(kPicked));
+    fake(sym::actor_play_flag_table, [this](uint32_t actor, guest::Unread, uint32_t table, uint32_t flags) {
+      log.note("pick " + hex(actor) + " " + hex(table) + " " + hex(flags));
+      return kPicked;
     });
     fake(sym::actor_play_anim, [this](guest::Guest& g) {
       log.note("play " + hex(g.a0()) + " " + std::to_string(static_cast<int32_t>(g.a1())) + " " +
@@ -105,7 +105,7 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
     uint8_t loops;
     bool next;
   };
-  const std::string a_hex = hex(a), c_hex = hex(c);
+  const std::string a_hex = hex(a);
   for (const Case& k : {Case{4000, 1, true}, Case{5024, 2, true}, Case{4500, 0, false}, Case{3999, 1, false},
                         Case{5025, 1, false}, Case{6001, 3, false}}) {
     SCOPED_TRACE(k.id);
@@ -113,7 +113,7 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
     g.write(c, C::loops, k.loops);
     g.write(c, C::applied_state, int8_t{0});
     g.write(c, prop::anim, int32_t{k.id});
-    const Strings want = k.next ? Strings{"pick " + a_hex + " " + c_hex + " " + hex(kPropIdleTable) + " FFFFFFFF",
+    const Strings want = k.next ? Strings{"pick " + a_hex + " " + hex(kPropIdleTable) + " FFFFFFFF",
                                           "play " + a_hex + " 4321 1 applied -1 loops 0 anim 4321",
                                           "anim_update " + a_hex}
                                 : Strings{};

@@ -239,7 +239,7 @@ class RideTest : public StateAnimTest {
       g.write_f32(g.a0() + 4 * 5, 1.0f);
       g.write_f32(g.a0() + 4 * 15, 1.0f);
     });
-    fake(sym::actor_box_touched, [this](guest::Guest& g) { log.note("box_touched " + hex(g.a0()) + " " + hex(g.a1())); });
+    fake(sym::actor_box_touched, [this] { log.note("box_touched"); });
   }
   void ride() { call_guest(g, sym::actor_ride_platform, a, c); }
 
@@ -272,7 +272,7 @@ TEST_F(RideTest, ABoxCarriesItsRiderByItsMotionAndTurn) {
   EXPECT_EQ(g.read(a, Actor::heading), 0.25f + turn);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"collide_move " + hex(a) + " " + hex(state_anim_data::kMoverPlatformCarry) +
                                                        " velocity 0.000000",
-                                                   "box_touched " + hex(box) + " " + hex(a)}));
+                                                   "box_touched"}));
   const game::math::Vec3Value v = game::math::read_vec3(g, a + Actor::velocity.off);
   EXPECT_EQ(v.x + v.y + v.z, 18.0f) << "the velocity is put back";
 }

@@ -181,7 +181,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
     const Strings all = log.lines();
     for (size_t i = before; i < all.size(); i++) {
       if (all[i].rfind(msg(kMsgSwitchedOn), 0) == 0) on_at = f;
-      if (all[i] == "events " + hex(sw) + " 00008000 " + hex(sw)) off_state_at = f;
+      if (all[i] == "events " + hex(sw) + " 00008000") off_state_at = f;
       if (all[i].rfind(msg(kMsgSwitchedOff), 0) == 0) off_at = f;
     }
   }

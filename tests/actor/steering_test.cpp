@@ -4,6 +4,7 @@
 // step, angle queries, placing and liquid level faked.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -80,10 +81,11 @@ class SteeringTest : public actortest::GeometryTest {
     });
     fake(sym::actor_wall_radius, [](guest::Guest& fg) { fg.set_fpr_f32(0, kWall); });
     fake(sym::actor_floor_liquid_level, [](guest::Guest& fg) { fg.set_fpr_f32(0, kLiquid); });
-    fake(sym::actor_place_at, [this](guest::Guest& fg) {
-      log.note("place_at " + hex(fg.a0()));
-      const uint32_t pos = fg.u32(fg.sp() + 16), floor = fg.u32(fg.sp() + 20);
-      write_vec3(fg, pos, {std::bit_cast<float>(fg.a1()), std::bit_cast<float>(fg.a2()), std::bit_cast<float>(fg.a3())});
+    fake(sym::actor_place_at, [this](guest::Guest& fg, uint32_t obj, float x, float y, float z, uint32_t pos,
+                                     uint32_t floor, uint32_t floor_response, uint32_t object_response) {
+      log.note("place_at " + hex(obj));
+      place_bytes = {floor_response, object_response};
+      write_vec3(fg, pos, {x, y, z});
       fg.write_u32(floor, 0x80123450);
     });
     fake(sym::path_cursor_point, [](guest::Guest& fg) { fg.set_v0(kPoint); });
@@ -104,6 +106,7 @@ class SteeringTest : public actortest::GeometryTest {
   uint32_t a = 0, b = 0, c = 0;
   Vec3Value probe_args{};
   float probe_factor = 0.0f;
+  std::array<uint32_t, 2> place_bytes{};  // actor_place_at's floor response and actor-collision bytes
 };
 
 void expect_near(Vec3Value v, Vec3Value want, const std::string& what) {
@@ -381,8 +384,10 @@ TEST_F(SteeringTest, PlaceBesideMovesAwayFromTheThirdObject) {
   place(actor(5), 10, 0, 10);
   for (const bool with_c : {true, false}) {
     log.clear();
+    g.fill(g.sp() - 0x100, 0xA5, 0x100);  // the probe's byte settings are passed, not left as the stack holds
     call_guest(g, sym::actor_place_beside, a, guest::unread, b, with_c ? actor(5) : 0u, kOut, kOut + 12);
     EXPECT_TRUE(called("place_at " + hex(b)));
+    EXPECT_EQ(place_bytes, (std::array<uint32_t, 2>{0, 0})) << "a plain probe: no floor response, no actor collision";
     const Vec3Value want = with_c ? Vec3Value{10, 0, -3} : Vec3Value{10, 0, 0};
     expect_near(read_vec3(g, kOut), want, with_c ? "away from C by 1 + 1 + 1" : "zero direction without C");
     EXPECT_EQ(g.u32(kOut + 12), 0x80123450u);

@@ -55,7 +55,7 @@ class SwitchTest : public actortest::ObjectTest {
   }
   std::string bit_line(int v) const { return "bit " + hex(a) + " " + std::to_string(v); }
   std::string state_line(int id) const { return "state " + hex(a) + " " + std::to_string(id); }
-  std::string events(uint32_t mask) const { return "events " + hex(a) + " " + hex(mask) + " " + hex(a); }
+  std::string events(uint32_t mask) const { return "events " + hex(a) + " " + hex(mask); }
 };
 
 TEST_F(SwitchTest, InitEntersTheStoredStateAndAnnouncesIt) {

@@ -35,8 +35,8 @@ class TimedObjectsTest : public actortest::ActorTest {
     g.write(desc, prop_desc::duration, 8.0f);
     prop_data::kProgressLimit.set(g, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& g) {
-      log.note("fire " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()));
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("fire " + hex(actor) + " " + hex(mask));
     });
     log.clear();
   }
@@ -132,7 +132,7 @@ TEST_F(TimedObjectsTest, VisibilityAndActivationCallbacks) {
     Strings log;
   };
   const uint32_t all = kControllerActivated | kControllerEventPending | 0x40u;
-  const std::string fire = "fire 00000000 00020000 00000000";
+  const std::string fire = "fire 00000000 00020000";
   const std::vector<Case> cases = {
       {"0024CE2C after a loop", sym::func_0024CE2C, 0x4, 0, 1, 0x1u, all, {}},
       {"0024CE2C before", sym::func_0024CE2C, 0x4, 0, 0, kShown | 0x1u, all, {}},
@@ -159,7 +159,7 @@ TEST_F(TimedObjectsTest, VisibilityAndActivationCallbacks) {
     EXPECT_EQ(g.read(a, Actor::flags), k.flags_after);
     EXPECT_EQ(g.read(c, C::flags), showing ? 0x40u | kControllerActivated : k.controller_after);
     Strings want;
-    for (const std::string& l : k.log) want.push_back(l == fire ? "fire " + hex(a) + " 00020000 " + hex(a) : l);
+    for (const std::string& l : k.log) want.push_back(l == fire ? "fire " + hex(a) + " 00020000" : l);
     EXPECT_EQ(log.lines(), want);
   }
 }

@@ -9,6 +9,7 @@
 #include "src/audio/audio_output.h"
 #include "src/audio/rsp_microcode.h"
 #include "rsp.nv/aspMain.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -18,12 +19,19 @@ struct TaskRecord {
   uint8_t bytes[guest::os::Task::size] = {};
 };
 
-TEST(PickRspMicrocode, AudioTasksRunAspMain) {
+// The microcode choice is a runtime callback: it traces on the process's Port.
+class PickRspMicrocode : public ::testing::Test {
+ protected:
+  void SetUp() override { tp.port.audio.make(tp.port.volume_gain, false); }
+  tftest::TestPort tp;
+};
+
+TEST_F(PickRspMicrocode, AudioTasksRunAspMain) {
   TaskRecord audio(guest::os::kTaskAudio);
   EXPECT_EQ(tf::pick_rsp_microcode(audio.bytes), &rsp::aspMain);
 }
 
-TEST(PickRspMicrocode, OtherTypesHaveNone) {
+TEST_F(PickRspMicrocode, OtherTypesHaveNone) {
   for (uint32_t type : {0u, 1u, 7u}) {
     TaskRecord task(type);
     testing::internal::CaptureStderr();
@@ -32,12 +40,14 @@ TEST(PickRspMicrocode, OtherTypesHaveNone) {
   }
 }
 
-// The countdown is read once per process: the check runs in a fresh one,
-// which reports the number of trace lines as its exit status.
-TEST(PickRspMicrocode, TraceNamesTheFirstFiveAudioTasks) {
+// TF_TRACE is read when the Port is made: the check runs in a fresh
+// process, which reports the number of trace lines as its exit status.
+TEST_F(PickRspMicrocode, TraceNamesTheFirstFiveAudioTasks) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [] {
+  auto run = [this] {
     setenv("TF_TRACE", "1", 1);
+    tp.port.switches = tf::DiagSwitches::from_environment();
+    tp.port.audio.make(tp.port.volume_gain, tp.port.switches.trace);
     TaskRecord audio(guest::os::kTaskAudio), graphics(guest::os::kTaskGraphics);
     testing::internal::CaptureStderr();
     for (int i = 0; i < 8; i++) {
@@ -55,7 +65,9 @@ TEST(PickRspMicrocode, TraceNamesTheFirstFiveAudioTasks) {
 TEST(AudioDevice, OpenFailureEndsTheProgramWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // SDL's audio is not initialised in this process: no device opens.
-  EXPECT_EXIT(tf::open_audio_output(), ::testing::ExitedWithCode(1), "^SDL error opening audio device: .+\n");
+  tftest::TestPort tp;
+  tf::AudioState& audio = tp.port.audio.make(tp.port.volume_gain, false);
+  EXPECT_EXIT(tf::open_audio_output(audio), ::testing::ExitedWithCode(1), "^SDL error opening audio device: .+\n");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/audio/audio_output.h"
-#include "src/shared/port_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -56,13 +56,10 @@ int16_t neg_ramp(size_t i) { return static_cast<int16_t>(-100 * static_cast<int>
 
 class AudioOutputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tf::volume_gain.store(1.0f);
-    out.set_game_rate(22050);
-  }
-  void TearDown() override { tf::volume_gain.store(1.0f); }
+  void SetUp() override { out.set_game_rate(22050); }
+  std::atomic<float> gain{1.0f};
   Recorder sink;
-  AudioOutput out{sink};
+  AudioOutput out{sink, gain};
 };
 
 TEST_F(AudioOutputTest, SamplesAreScaledToHalfRangeLeftFirst) {
@@ -70,14 +67,14 @@ TEST_F(AudioOutputTest, SamplesAreScaledToHalfRangeLeftFirst) {
   std::vector<int16_t> v = frames(
       4, [](size_t i) { return static_cast<int16_t>(i ? 1000 : 32767); },
       [](size_t i) { return static_cast<int16_t>(i ? -1000 : -32768); });
-  tf::volume_gain.store(0.5f);
+  gain.store(0.5f);
   out.queue(v.data(), v.size());
   const std::vector<float>& w = out.work_buffer();
   EXPECT_FLOAT_EQ(w[8], 32767.0f / 65536.0f * 0.5f);
   EXPECT_FLOAT_EQ(w[9], -0.25f);
   EXPECT_FLOAT_EQ(w[10], 1000.0f / 65536.0f * 0.5f);
   EXPECT_FLOAT_EQ(w[11], -1000.0f / 65536.0f * 0.5f);
-  tf::volume_gain.store(1.0f);
+  gain.store(1.0f);
   out.queue(v.data(), v.size());
   EXPECT_FLOAT_EQ(out.work_buffer()[8], 0.49998474f);  // full scale peaks at half
 }
@@ -175,14 +172,14 @@ TEST_F(AudioOutputTest, BacklogDecimatesTheWindow) {
   const Case cases[] = {{"level 1", 8 * 2205, 2}, {"level 2", 8 * 4410, 4}, {"level 20 caps at 16", 8 * 44100, 0}};
   std::vector<int16_t> v = frames(368, sine_1k, ramp);
   Recorder plain_sink;
-  AudioOutput plain(plain_sink);
+  AudioOutput plain(plain_sink, gain);
   plain.set_game_rate(22050);
   plain.queue(v.data(), v.size());
   const std::vector<float>& full = plain_sink.chunks[0];
   for (const Case& c : cases) {
     Recorder backlog_sink;
     backlog_sink.backlog = c.queued_bytes;
-    AudioOutput o(backlog_sink);
+    AudioOutput o(backlog_sink, gain);
     o.set_game_rate(22050);
     o.queue(v.data(), v.size());
     const std::vector<float>& got = backlog_sink.chunks.at(0);
@@ -219,6 +216,7 @@ TEST_F(AudioOutputTest, RateChangeKeepsTheHistory) {
 }
 
 TEST(AudioDump, FileHoldsTheBuffersAsTheyLieInMemory) {
+  const std::atomic<float> gain{1.0f};
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tf_audio_dump_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -228,7 +226,7 @@ TEST(AudioDump, FileHoldsTheBuffersAsTheyLieInMemory) {
   {
     setenv("TF_AUDIO_DUMP", file.c_str(), 1);
     Recorder sink;
-    AudioOutput out(sink);
+    AudioOutput out(sink, gain);
     out.set_game_rate(22050);
     for (const auto& b : buffers) {
       out.queue(b.data(), b.size());
@@ -243,7 +241,7 @@ TEST(AudioDump, FileHoldsTheBuffersAsTheyLieInMemory) {
     // A path that cannot be opened: no dump, sound still queued.
     setenv("TF_AUDIO_DUMP", (dir / "missing" / "dump.raw").c_str(), 1);
     Recorder sink;
-    AudioOutput out(sink);
+    AudioOutput out(sink, gain);
     out.set_game_rate(22050);
     out.queue(buffers[0].data(), buffers[0].size());
     unsetenv("TF_AUDIO_DUMP");
@@ -253,24 +251,34 @@ TEST(AudioDump, FileHoldsTheBuffersAsTheyLieInMemory) {
   std::filesystem::remove_all(dir);
 }
 
-// The process's output on SDL's dummy driver, paused so the queue holds still.
+// The output of the process's Port on SDL's dummy driver, paused so the
+// queue holds still.
 class SdlAudioOutput : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    tf::open_audio_output();
-    SDL_PauseAudioDevice(tf::audio_device(), 1);
+    tp = new tftest::TestPort;
+    tf::open_audio_output(tp->port.audio.make(tp->port.volume_gain, false));
+    SDL_PauseAudioDevice(audio_device(), 1);
+  }
+  static void TearDownTestSuite() {
+    SDL_CloseAudioDevice(audio_device());
+    delete tp;
+    tp = nullptr;
   }
   void SetUp() override {
-    SDL_ClearQueuedAudio(tf::audio_device());
+    SDL_ClearQueuedAudio(audio_device());
     tf::set_audio_rate(22050);
   }
-  static uint32_t queued() { return SDL_GetQueuedAudioSize(tf::audio_device()); }
+  static uint32_t audio_device() { return tp->port.audio->device.id; }
+  static uint32_t queued() { return SDL_GetQueuedAudioSize(audio_device()); }
+
+  static inline tftest::TestPort* tp = nullptr;
 };
 
 TEST_F(SdlAudioOutput, OnlyChunksOfMoreThanFourFramesReachTheDevice) {
-  ASSERT_NE(tf::audio_device(), 0u);
+  ASSERT_NE(audio_device(), 0u);
   std::vector<int16_t> v = frames(368, sine_1k, sine_1k);
   tf::queue_audio_samples(v.data(), 0);
   EXPECT_EQ(queued(), 0u);

@@ -50,8 +50,12 @@ class CharacterTest : public tftest::GuestTest {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 6);
     kernel::words::frame_step.set(g, 1.0f);
-    rec.record(sym::events_fire_for_actor, "events", "xxx");
-    rec.record(sym::actor_despawn, "despawn", "xxx");
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("events " + hex(actor) + " " + hex(mask));
+    });
+    fake(sym::actor_despawn, [this](uint32_t actor, uint32_t controller, guest::Unread) {
+      log.note("despawn " + hex(actor) + " " + hex(controller));
+    });
     rec.record(sym::voice_say_line, "say", "xddu");
     rec.record(kAccept, "apply", "xx", [](guest::Guest& f) { f.set_v0(1); });
     rec.record(kRefuse, "apply", "xx");
@@ -100,7 +104,7 @@ TEST_F(CharacterTest, APlayersTouchFiresTrigger2AndOnlyAnAcceptedEntryTakesTheAc
     uint16_t hit_points;
     uint32_t apply;      // of the matching entry; 0: no entry
     int kind_entry;      // the kind table's entry with 5206
-    V tail;              // after "events .. 2 owner"
+    V tail;              // after "events .. 2"
     bool touched = true;
   };
   const std::string owner = hex(kOwner);
@@ -126,9 +130,9 @@ TEST_F(CharacterTest, APlayersTouchFiresTrigger2AndOnlyAnAcceptedEntryTakesTheAc
     touched_by_player(game::actor::kActorPlayer & 0x10000000);
     touch(0);
     V expected;
-    if (k.touched) expected.push_back("events " + hex(a(0)) + " 2 " + owner);
+    if (k.touched) expected.push_back("events " + hex(a(0)) + " 2");
     expected.insert(expected.end(), k.tail.begin(), k.tail.end());
-    if (k.apply == kAccept && !k.tail.empty()) expected.push_back("despawn " + hex(a(0)) + " " + hex(c(0)) + " " + owner);
+    if (k.apply == kAccept && !k.tail.empty()) expected.push_back("despawn " + hex(a(0)) + " " + hex(c(0)));
     EXPECT_EQ(log.lines(), expected) << k.name;
   }
 }

@@ -77,7 +77,7 @@ class CompanionTest : public tftest::GuestTest {
     rec.record(sym::player_state_test, "state_test", "x");
     rec.record(sym::actor_collision_height, "height", "x");
     rec.f0["height"] = 2.0f;
-    rec.record(sym::actor_turn_toward, "turn", "xxff");
+    rec.record(sym::actor_turn_toward, "turn", "x_ff");
     rec.record(sym::actor_move, "move", "xxxdd");
     rec.record(sym::actor_home_delta, "home", "xxx");
     rec.record(sym::actor_choose_action, "choose", "xxx");
@@ -321,7 +321,7 @@ TEST_F(SteerTest, TheGuidePointCirclesThePlayerAtTheCompanionsHeight) {
   EXPECT_EQ(g.read(c(0), companion::orbit_angle), 0.25f);
   EXPECT_EQ(g.read(a(0), Actor::floor), kFloor);
   EXPECT_EQ(g.read(a(0), Actor::velocity[1]), 3.0f) << "not flying: no climb";
-  EXPECT_EQ(lines().front(), "turn " + hex(a(0)) + " " + hex(c(0)) + " 1.25664 0");
+  EXPECT_EQ(lines().front(), "turn " + hex(a(0)) + " 1.25664 0");
 }
 
 TEST_F(SteerTest, AFlyingCompanionTiltsAndTurnsAtTheGamesRates) {

@@ -21,7 +21,6 @@ using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 
 constexpr uint32_t kParent = 0x80390000;
-constexpr uint32_t kInstigator = 0x80391000;
 constexpr uint32_t kOtherActorFlags = 0x20000000 | 0x18000000 | 0x10000 | 0x1;
 
 class DespawnTest : public tftest::GuestTest {
@@ -29,11 +28,10 @@ class DespawnTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     w = worldtest::build_world(g, {12, 1});
-    fake(sym::actor_notify_parent,
-         [this](guest::Guest& gg) { log.note("notify " + hex(gg.a0()) + " " + hex(gg.a1())); });
-    fake(sym::actor_release_pooled, [this](guest::Guest& gg) { log.note("release " + hex(gg.a0())); });
-    fake(sym::events_fire_for_actor, [this](guest::Guest& gg) {
-      log.note("events " + hex(gg.a0()) + " " + hex(gg.a1()) + " " + hex(gg.a2()));
+    fake(sym::actor_notify_parent, [this](guest::Unread, uint32_t controller) { log.note("notify " + hex(controller)); });
+    fake(sym::actor_release_pooled, [this](uint32_t actor) { log.note("release " + hex(actor)); });
+    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      log.note("events " + hex(actor) + " " + hex(mask));
     });
   }
   static std::string hex(uint32_t v) {
@@ -53,13 +51,12 @@ TEST_F(DespawnTest, CallsComeInOrderWhenTheirConditionsHold) {
     const char* name;
     uint32_t parent;
     bool pooled;
-    uint32_t instigator;
   };
   const Case cases[] = {
-      {"neither parent nor pool", 0, false, kInstigator},
-      {"parent only", kParent, false, kInstigator},
-      {"pooled only", 0, true, 0},
-      {"pooled child of a parent, no instigator", kParent, true, 0},
+      {"neither parent nor pool", 0, false},
+      {"parent only", kParent, false},
+      {"pooled only", 0, true},
+      {"pooled child of a parent", kParent, true},
   };
   for (const Case& k : cases) {
     log.clear();
@@ -67,9 +64,9 @@ TEST_F(DespawnTest, CallsComeInOrderWhenTheirConditionsHold) {
     g.write(a(), Actor::flags, k.pooled ? game::actor::kActorPooled : 0);
     call_guest(g, sym::actor_despawn, a(), c(), guest::unread);
     V expected;
-    if (k.parent) expected.push_back("notify " + hex(a()) + " " + hex(c()));
+    if (k.parent) expected.push_back("notify " + hex(c()));
     if (k.pooled) expected.push_back("release " + hex(a()));
-    expected.push_back("events " + hex(a()) + " 1 " + hex(k.instigator));
+    expected.push_back("events " + hex(a()) + " 1");
     EXPECT_EQ(log.lines(), expected) << k.name;
   }
 }

@@ -181,6 +181,7 @@ TEST_F(HeldItemUpdateTest, ADeadPlayerIsReadyEveryFrameAndTheHookStillRuns) {
 
 TEST_F(HeldItemUpdateTest, TheModelTypeFollowsControlTypeAndTheCopyTakesTheShownOne) {
   g.write(kPlayer, Player::control, 1);
+  ctx.r[reg::a3] = 7;
   update();
   update(kCopy);
   g.write(kPlayer, Player::control, 2);
@@ -188,6 +189,7 @@ TEST_F(HeldItemUpdateTest, TheModelTypeFollowsControlTypeAndTheCopyTakesTheShown
   EXPECT_EQ(log.count("type held 1002"), 1);
   EXPECT_EQ(log.count("type copy 2002"), 1);
   EXPECT_EQ(log.count("type held 2002"), 1);
+  EXPECT_EQ(type_clips, (std::vector<int32_t>{0, 0, 0})) << "a new weapon model starts at clip 0";
 }
 
 TEST_F(HeldItemUpdateTest, TheCopyNeverEquipsChangesStateOrRequestsAShot) {
@@ -339,14 +341,14 @@ TEST_F(HeldItemTest, TheDrawFollowsTheHeldSlot) {
   const std::string tinted = hex(kHeld) + " " + common;
   const std::string expected[10] = {
       "tinted_3 " + tinted,
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
       "tinted_1 " + tinted,
       "tinted_args " + common + " 1",
       "tinted_2 " + tinted,
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
-      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3 4",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
+      "queue " + hex(model) + " 80336000 1 " + light + " 20000000 0 34 3",
       "",
   };
   for (int slot = 0; slot <= 9; ++slot) {

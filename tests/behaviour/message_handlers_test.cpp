@@ -53,6 +53,8 @@ constexpr uint32_t kRecord0 = 0x80392000;  // a record of kind 0
 constexpr uint32_t kHandle = 0x80393000;
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+// A word as the recording fakes write it.
+std::string word(uint32_t v) { return behaviourtest::word_text('x', v); }
 
 class MessageHandlersTest : public tftest::GuestTest {
  protected:
@@ -68,7 +70,9 @@ class MessageHandlersTest : public tftest::GuestTest {
     rec.record(sym::view_flash_start, "flash", "xuuuuuuu");
     rec.record(sym::world_rumble_trigger, "rumble", "xxufffff");
     rec.record(sym::view_message_add, "text", "xxx");
-    rec.record(sym::held_item_fire_if_requested, "fire", "xxx");
+    fake(sym::held_item_fire_if_requested, [this](uint32_t actor, guest::Unread, uint32_t arg) {
+      log.note("fire " + word(actor) + " " + word(arg));
+    });
     rec.record(sym::shake_source_start, "shake", "xffffdfff");
     rec.record(sym::actor_place_at, "place", "xfffxxuu",
                [](guest::Guest& gg) { gg.write_u32(gg.stack_arg(5), kTriangle); });
@@ -79,14 +83,15 @@ class MessageHandlersTest : public tftest::GuestTest {
     rec.record(sym::actor_state_emitter_stop, "emitter_stop", "xx");
     rec.record(sym::actor_state_emitter_start, "emitter_start", "xxd");
     rec.record(sym::check_kind12_actors_cleared, "kind12_check", "");
-    rec.record(sym::mem_free, "mem_free", "xx");
-    rec.record(sym::actor_notify_parent, "notify_parent", "xx");
+    fake(sym::mem_free, [this](guest::Unread, uint32_t handle) { log.note("mem_free " + word(handle)); });
+    fake(sym::actor_notify_parent,
+         [this](guest::Unread, uint32_t controller) { log.note("notify_parent " + word(controller)); });
     rec.record(sym::player_update_counters, "counters", "xx");
     rec.record(sym::actor_release_pooled, "release", "x", [this](guest::Guest& gg) {
       released_flags = gg.read(gg.a0(), Actor::flags);
       released_controller_flags = gg.read(gg.a0() + Actor::controller, C::flags);
     });
-    rec.record(sym::player_notice_show, "notice", "xx");
+    rec.record(sym::player_notice_show, "notice", "x");
     rec.record(sym::voice_first_player_say, "first_player_say", "dd");
     rec.record(sym::voice_say_group_line, "group_line", "xd");
     rec.record(sym::player_move_to_start, "to_start", "xdd");
@@ -280,7 +285,7 @@ TEST_F(MessageHandlersTest, TheFireMessageStoresTheAimPointAndFiresThroughTheHel
   EXPECT_EQ(g.read(players[1], Player::last_position[0]), 1.0f);
   EXPECT_EQ(g.read(players[1], Player::last_position[1]), 2.0f);
   EXPECT_EQ(g.read(players[1], Player::last_position[2]), 3.0f);
-  EXPECT_EQ(lines(), V{"fire " + hex(held) + " " + hex(held + Actor::controller) + " 2C"});
+  EXPECT_EQ(lines(), V{"fire " + hex(held) + " 2C"});
 }
 
 TEST_F(MessageHandlersTest, ShakesTakeTheirStrengthsAndRadiusFromThePayload) {
@@ -341,7 +346,7 @@ TEST_F(MessageHandlersTest, SmallReactions) {
   send(sym::msg_move_first_player_to_start, a(0), a(1), at(0, 0, 0, 4));
   for (uint32_t h : std::initializer_list<uint32_t>{sym::msg_ignore_1, sym::msg_ignore_2, sym::msg_ignore_3}) send(h, a(0), a(1), at(1, 2, 3, 4, 5));
   EXPECT_EQ(lines(), (V{"first_player_say 31 -1", "group_line " + hex(a(1)) + " 15301",
-                        "to_start " + hex(players[0]) + " 4 1", "notice " + hex(players[1]) + " 0"}));
+                        "to_start " + hex(players[0]) + " 4 1", "notice " + hex(players[1])}));
 }
 
 TEST_F(MessageHandlersTest, DeactivationSwitchesTheActorOffAndChecksKind12InPlayType500) {
@@ -379,7 +384,7 @@ TEST_F(RemoveActorTest, StepsComeInOrderAndAPooledCreatureIsReleasedLast) {
   arm();
   remove();
   const std::string ac = hex(a(2)) + " " + hex(c(2));
-  EXPECT_EQ(lines(), (V{"emitter_stop " + ac, "mem_free 0 " + hex(kHandle), "notify_parent " + ac, "counters " + ac,
+  EXPECT_EQ(lines(), (V{"emitter_stop " + ac, "mem_free " + hex(kHandle), "notify_parent " + hex(c(2)), "counters " + ac,
                         "kind12_check", "release " + hex(a(2))}));
   EXPECT_EQ(released_flags, kActorPooled | 0x1u) << "every flag is cleared before the release";
   EXPECT_EQ(released_controller_flags, 0x40u | kControllerOutOfPlay);
@@ -429,7 +434,7 @@ TEST_F(RemoveActorTest, ANonCreatureKeepsOrClearsByItsOwnDescriptorFlags) {
   g.write(w.descriptors[1], ActorDescriptor::flags14, 0u);
   send(sym::msg_remove_actor, a(1), a(0));
   EXPECT_EQ(g.read(a(1), Actor::flags), 0u);
-  EXPECT_EQ(log.count("mem_free 0 0"), 0) << "no handle, nothing freed";
+  EXPECT_EQ(log.count("mem_free 0"), 0) << "no handle, nothing freed";
 }
 
 }  // namespace

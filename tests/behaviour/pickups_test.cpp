@@ -96,7 +96,7 @@ TEST_F(PickupsTest, APooledItemGoesBackToItsPoolAndAPlacedOneFiresItsEvents) {
   EXPECT_EQ(g.read(kItem, WorldItem::flags), 0x2u | game::actor::kItemTaken);
   EXPECT_EQ(lines(), (V{"type_id " + hex(kItem), "accept " + hex(p()) + " " + hex(kItemTables[1].entry(0)),
                         "persist " + hex(game::world::World::base) + " " + hex(kItem) + " 1",
-                        "events " + hex(kItemFloor) + " 400 " + hex(p())}));
+                        "events " + hex(kItemFloor) + " 400"}));
 }
 
 TEST_F(PickupsTest, TheMeterFillsByStepsOrToTheTopAndRefusesWhenFull) {

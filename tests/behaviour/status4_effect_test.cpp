@@ -213,9 +213,8 @@ TEST_F(Status4Test, EachEndConditionEndsTheEffect) {
     EXPECT_EQ(o.counter, 0u) << k.name;
     EXPECT_EQ(o.x, k.player ? 70.0f : 20.0f) << k.name;
     EXPECT_EQ(o.floor, k.player ? 0x80302000u : 0x80303000u) << k.name;
-    EXPECT_EQ(o.trailing[0], -8) << k.name;
-    EXPECT_EQ(o.trailing[1], 1) << k.name;
-    EXPECT_EQ(o.trailing[2], 0) << k.name;
+    EXPECT_EQ(o.mode, -8) << k.name;
+    EXPECT_EQ(o.flags, 1u) << k.name;
     EXPECT_EQ(f->released, std::vector<uint32_t>{effect()}) << k.name;
   }
 }

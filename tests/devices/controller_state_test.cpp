@@ -13,7 +13,8 @@
 #include "src/settings/settings.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -34,7 +35,7 @@ class ControllerState : public DevicesTest {
   // Guest memory as the running game has it: no game menu, UP-TILT layout.
   uint8_t* map_guest_memory() {
     uint8_t* rdram = tftest::fresh_guest_memory();
-    tf::game_rdram.store(rdram);
+    port.game_rdram.store(rdram);
     return rdram;
   }
   void hold_key(SDL_Scancode sc, bool held = true) {
@@ -42,8 +43,8 @@ class ControllerState : public DevicesTest {
     input->keyboard.keys[sc] = held ? 1 : 0;
   }
   void rebind(const char* name, const char* text) {
-    tf::get_settings().bindings.at(name) = text;
-    tf::resolve_bindings();
+    port.settings->record.bindings.at(name) = text;
+    tf::resolve_bindings(*port.settings);
   }
 };
 
@@ -155,8 +156,8 @@ TEST_F(ControllerState, TheResponseCurveScalesPastItsDeadBand) {
 }
 
 TEST_F(ControllerState, TurnAndLookSpeedsApplyToTheKeyboardStickToo) {
-  tf::input_turn_sensitivity.store(50);
-  tf::input_look_sensitivity.store(200);
+  port.settings->input.turn_sensitivity.store(50);
+  port.settings->input.look_sensitivity.store(200);
   hold_key(SDL_SCANCODE_RIGHT);
   hold_key(SDL_SCANCODE_S);
   read(0);
@@ -164,7 +165,7 @@ TEST_F(ControllerState, TurnAndLookSpeedsApplyToTheKeyboardStickToo) {
   EXPECT_FLOAT_EQ(stick_y, -1.0f);
   uint8_t* rdram = map_guest_memory();
   gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
-  tf::input_look_sensitivity.store(50);
+  port.settings->input.look_sensitivity.store(50);
   read(0);
   EXPECT_FLOAT_EQ(stick_y, -1.0f) << "GREY-WING: the stick does not look";
 }
@@ -211,7 +212,7 @@ TEST_F(ControllerState, InAGameMenuThePadsAConfirmsWhateverItIsBoundTo) {
 }
 
 TEST_F(ControllerState, InvertedLookFlipsTheStickOrTheCButtons) {
-  tf::input_invert_look.store(true);
+  port.settings->input.invert_look.store(true);
   hold_key(SDL_SCANCODE_UP);
   hold_key(SDL_SCANCODE_I);
   read(0);
@@ -254,8 +255,8 @@ TEST_F(MouseAim, MotionBecomesTheMeanOfTwoReads) {
 }
 
 TEST_F(MouseAim, SensitivityAndInversionScaleTheMotion) {
-  tf::input_mouse_sensitivity.store(100);
-  tf::input_mouse_invert_y.store(true);
+  port.settings->input.mouse_sensitivity.store(100);
+  port.settings->input.mouse_invert_y.store(true);
   read(0);
   move(-2, 2);  // 100 x 0.0015 x 2 = 0.3
   read(0);

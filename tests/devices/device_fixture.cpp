@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "lib/runtime/runtime.h"
-#include "src/settings/bindings.h"
-#include "src/settings/settings.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 
 namespace tftest {
 
@@ -18,7 +17,7 @@ FakeWorld& FakeWorld::get() {
 rt::GraphicsConfig fake_graphics_config(bool fullscreen) {
   rt::GraphicsConfig c;
   c.wm_option = fullscreen ? 1 : 0;
-  c.hr_option = tf::aspect_expand.load() ? 1 : 0;
+  c.hr_option = tf::process_port().aspect_expand.load() ? 1 : 0;
   return c;
 }
 
@@ -138,22 +137,18 @@ void DevicesTest::make_devices() {
   host.reset();
   reader.reset();
   rumble.reset();
-  rumble = std::make_unique<tf::Rumble>(*input, fake_calls(), trace_rumble);
-  reader = std::make_unique<tf::ControllerReader>(*input, *rumble, fake_calls(), env);
-  host = std::make_unique<tf::HostUpdate>(*input, *rumble, fake_calls());
+  rumble = std::make_unique<tf::Rumble>(port, *input, fake_calls(), trace_rumble);
+  reader = std::make_unique<tf::ControllerReader>(port, *input, *rumble, fake_calls(), env);
+  host = std::make_unique<tf::HostUpdate>(port, *input, *rumble, fake_calls());
 }
 
 void DevicesTest::SetUp() {
   world = FakeWorld();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  tf::get_settings() = tf::Settings();
-  tf::resolve_bindings();
-  tf::publish_input_settings();
-  tf::game_rdram.store(nullptr);
-  tf::aspect_expand.store(false);
-  tf::expand_aspect_ratio.store(0);
-  tf::fullscreen_flag = 0;
+  port.settings.make();
+  tf::resolve_bindings(*port.settings);
+  tf::publish_input_settings(*port.settings);
   rt::game_hold_flag.store(false);
   input = std::make_unique<tf::PortInput>();
   make_devices();
@@ -164,14 +159,10 @@ void DevicesTest::SetUp() {
 void DevicesTest::TearDown() {
   SDL_DelEventWatch(tf::key_release_watch, input.get());
   SDL_DelEventWatch(tf::enter_key_watch, input.get());
-  input->close_pads();
+  input->close_pads(port.settings->pad_mutex);
   pads.clear();
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  tf::get_settings() = tf::Settings();
-  tf::resolve_bindings();
-  tf::publish_input_settings();
-  tf::game_rdram.store(nullptr);
   rt::game_hold_flag.store(false);
 }
 

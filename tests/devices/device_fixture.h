@@ -1,5 +1,5 @@
-// Devices under test: a fresh input state, rumble, controller reader and host
-// update per test, with the runtime, the settings menu, the clocks, the
+// Devices under test: a fresh Port (with its settings part), input state,
+// rumble, controller reader and host update per test, with the runtime, the settings menu, the clocks, the
 // keyboard and the window replaced by a scripted world; real SDL events and
 // SDL's virtual game controllers.
 #pragma once
@@ -17,6 +17,8 @@
 #include "src/devices/host_update.h"
 #include "src/devices/port_input.h"
 #include "src/devices/rumble.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 
 namespace tftest {
 
@@ -57,7 +59,7 @@ struct FakeWorld {
 };
 const tf::DeviceCalls& fake_calls();
 // The graphics configuration the fake builds: wm_option = fullscreen,
-// hr_option = the expanded picture.
+// hr_option = the expanded picture (of the process's Port).
 rt::GraphicsConfig fake_graphics_config(bool fullscreen);
 
 // An SDL virtual game controller; its rumbles are recorded.
@@ -103,6 +105,8 @@ class DevicesTest : public ::testing::Test {
   bool read(int port);
 
   FakeWorld& world = FakeWorld::get();
+  TestPort tp;
+  tf::Port& port = tp.port;
   std::unique_ptr<tf::PortInput> input;
   std::unique_ptr<tf::Rumble> rumble;
   std::unique_ptr<tf::ControllerReader> reader;

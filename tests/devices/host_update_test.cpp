@@ -12,7 +12,8 @@
 #include "game/screen/view.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/kernel_words.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -39,11 +40,11 @@ TEST_F(HostUpdate, TheHoldFollowsTheMenuWhileItIsDrawn) {
   world.hold_clock += 5000;
   update();
   EXPECT_TRUE(rt::game_hold_flag.load());
-  tf::hold_released_mark.store(false);
+  port.hold_released_mark.store(false);
   world.menu_open = false;
   update();
   EXPECT_FALSE(rt::game_hold_flag.load());
-  EXPECT_TRUE(tf::hold_released_mark.load()) << "the time held is no stall";
+  EXPECT_TRUE(port.hold_released_mark.load()) << "the time held is no stall";
 }
 
 TEST_F(HostUpdate, AMenuNeverDrawnReleasesTheGameAfter700Ms) {
@@ -97,7 +98,7 @@ class Widescreen : public DevicesTest {
  protected:
   void SetUp() override {
     DevicesTest::SetUp();
-    tf::get_settings().aspect = "expand";
+    port.settings->record.aspect = "expand";
   }
   void TearDown() override {
     unsetenv("TF_ASPECT_FLIP");
@@ -107,7 +108,7 @@ class Widescreen : public DevicesTest {
 
 TEST_F(Widescreen, NarrowsWhileAPlayerNoticeOrScreen15IsRequested) {
   uint8_t* rdram = tftest::fresh_guest_memory();
-  tf::game_rdram.store(rdram);
+  port.game_rdram.store(rdram);
   struct Step {
     uint32_t mode, cutscene;
     bool wide;
@@ -117,36 +118,36 @@ TEST_F(Widescreen, NarrowsWhileAPlayerNoticeOrScreen15IsRequested) {
     gmem::write_u32(rdram, kernel::state::mode_request.addr, s.mode);
     gmem::write_u32(rdram, game::screen::cutscene_latch.addr, s.cutscene);
     update();
-    EXPECT_EQ(tf::aspect_expand.load(), s.wide) << "mode " << s.mode << ", cut-scene " << s.cutscene;
+    EXPECT_EQ(port.aspect_expand.load(), s.wide) << "mode " << s.mode << ", cut-scene " << s.cutscene;
     ASSERT_FALSE(world.configs.empty());
     EXPECT_EQ(world.configs.back().hr_option, s.wide ? 1 : 0);
   }
   EXPECT_EQ(world.configs.size(), 5u) << "one configuration per change";
-  EXPECT_FLOAT_EQ(tf::expand_aspect_ratio.load(), 1280.0f / 960.0f);
+  EXPECT_FLOAT_EQ(port.expand_aspect_ratio.load(), 1280.0f / 960.0f);
 }
 
 TEST_F(Widescreen, BeforeGuestMemoryTheSettingDecides) {
   update();
-  EXPECT_TRUE(tf::aspect_expand.load());
+  EXPECT_TRUE(port.aspect_expand.load());
   world.width = 1920, world.height = 1080;
   update();
-  EXPECT_FLOAT_EQ(tf::expand_aspect_ratio.load(), 1920.0f / 1080.0f);
-  tf::get_settings().aspect = "original";
+  EXPECT_FLOAT_EQ(port.expand_aspect_ratio.load(), 1920.0f / 1080.0f);
+  port.settings->record.aspect = "original";
   update();
-  EXPECT_FALSE(tf::aspect_expand.load());
-  EXPECT_EQ(tf::expand_aspect_ratio.load(), 0.0f);
+  EXPECT_FALSE(port.aspect_expand.load());
+  EXPECT_EQ(port.expand_aspect_ratio.load(), 0.0f);
   EXPECT_EQ(world.configs.size(), 2u);
 }
 
 TEST_F(Widescreen, AFlipPeriodAlternatesStartingWide) {
-  tf::get_settings().aspect = "original";  // the test switch overrides the setting
+  port.settings->record.aspect = "original";  // the test switch overrides the setting
   setenv("TF_ASPECT_FLIP", "500", 1);
   make_devices();
   const std::pair<uint32_t, bool> steps[] = {{0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {1700, false}};
   for (auto [ticks, wide] : steps) {
     world.sdl_ticks = ticks;
     update();
-    EXPECT_EQ(tf::aspect_expand.load(), wide) << ticks << " ms";
+    EXPECT_EQ(port.aspect_expand.load(), wide) << ticks << " ms";
   }
 }
 
@@ -155,7 +156,7 @@ TEST_F(HostUpdate, AltReturnTogglesFullscreenAndBlocksReturnUntilReleased) {
   world.keys[SDL_SCANCODE_LALT] = 1;
   key_down(SDL_SCANCODE_RETURN, KMOD_LALT);
   update();
-  EXPECT_EQ(tf::fullscreen_flag, 1);
+  EXPECT_EQ(port.fullscreen_flag, 1);
   EXPECT_THAT(world.fullscreen_settings, ElementsAre(true));
   EXPECT_EQ(world.configs.back().wm_option, 1);
   EXPECT_EQ(input->keyboard.alt_held, 1);
@@ -177,17 +178,17 @@ TEST_F(HostUpdate, AltReturnTogglesFullscreenAndBlocksReturnUntilReleased) {
 
   key_down(SDL_SCANCODE_RETURN, KMOD_RALT);
   update();
-  EXPECT_EQ(tf::fullscreen_flag, 0);
+  EXPECT_EQ(port.fullscreen_flag, 0);
   EXPECT_THAT(world.fullscreen_settings, ElementsAre(true, false));
 }
 
 TEST_F(HostUpdate, F11TogglesFullscreenAndEscapeOpensTheMenu) {
   key_down(SDL_SCANCODE_F11);
   update();
-  EXPECT_EQ(tf::fullscreen_flag, 1);
+  EXPECT_EQ(port.fullscreen_flag, 1);
   key_down(SDL_SCANCODE_F11, KMOD_NONE, true);
   update();
-  EXPECT_EQ(tf::fullscreen_flag, 1) << "auto-repeat does not toggle";
+  EXPECT_EQ(port.fullscreen_flag, 1) << "auto-repeat does not toggle";
   key_down(SDL_SCANCODE_ESCAPE);
   update();
   EXPECT_THAT(world.menu_actions, ElementsAre(tf::kMenuOpenClose));

@@ -188,7 +188,7 @@ TEST_F(Mouse, NoCaptureWithoutFocusWithTheMenuOpenOrWithMouseOff) {
   for (const Case& c : cases) {
     world.focus = c.focus;
     world.menu_open = c.menu;
-    tf::input_mouse.store(c.mouse_on);
+    port.settings->input.mouse.store(c.mouse_on);
     click(1);
     update();
     EXPECT_FALSE(input->mouse_captured.load()) << c.name;
@@ -202,7 +202,7 @@ TEST_F(Mouse, EscapeFocusLossTheMenuAndMouseOffLetItGo) {
       {"escape", escape}, {"focus lost", focus_lost}, {"menu opened", menu_opened}, {"mouse turned off", mouse_off}};
   for (auto [name, let_go] : cases) {
     world.menu_open = false;
-    tf::input_mouse.store(true);
+    port.settings->input.mouse.store(true);
     click(1);
     update();
     ASSERT_TRUE(input->mouse_captured.load()) << name;
@@ -218,7 +218,7 @@ TEST_F(Mouse, EscapeFocusLossTheMenuAndMouseOffLetItGo) {
         push(e);
         break;
       case menu_opened: world.menu_open = true; break;
-      case mouse_off: tf::input_mouse.store(false); break;
+      case mouse_off: port.settings->input.mouse.store(false); break;
     }
     update();
     EXPECT_FALSE(input->mouse_captured.load()) << name;

@@ -7,7 +7,8 @@
 #include "src/menu/settings_menu.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/game_state.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -151,7 +152,7 @@ class RumbleWatch : public DevicesTest {
   void SetUp() override {
     DevicesTest::SetUp();
     rdram = tftest::fresh_guest_memory();
-    tf::game_rdram.store(rdram);
+    port.game_rdram.store(rdram);
     gmem::write_u32(rdram, kernel::state::mode_request.addr, kernel::kModePlay);
     uint32_t c1 = controller(0);
     gmem::write_u32(rdram, c1 + ControllerRecord::connected.off, 1);

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "src/devices/device_state.h"
 #include "src/devices/window.h"
 #include "src/startup/startup.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -63,19 +65,26 @@ TEST(WindowDeathTest, SdlThatCannotStartEndsTheProgramWithStatus1) {
 
 TEST(Window, OpensTitledAndResizableAt1280x960) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  // The runtime's create_window: the window of the process's Port.
+  tftest::TestPort tp;
+  tf::DeviceState& devices =
+      tp.port.devices.make(tp.port, tf::DeviceCalls{}, tf::ControllerEnv{}, false, tf::no_controller_hooks());
   rt::WindowHandle h = tf::open_game_window(nullptr);
-  ASSERT_NE(tf::game_window, nullptr);
-  EXPECT_EQ(h.window, tf::game_window);
+  SDL_Window* window = devices.window.window;
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(h.window, window);
   EXPECT_GT(h.thread_id, 0);
-  EXPECT_STREQ(SDL_GetWindowTitle(tf::game_window), tf::kProgramTitle);
+  EXPECT_STREQ(SDL_GetWindowTitle(window), tf::kProgramTitle);
   int w = 0, h2 = 0;
-  SDL_GetWindowSize(tf::game_window, &w, &h2);
+  SDL_GetWindowSize(window, &w, &h2);
   EXPECT_EQ(w, 1280);
   EXPECT_EQ(h2, 960);
-  EXPECT_TRUE(SDL_GetWindowFlags(tf::game_window) & SDL_WINDOW_RESIZABLE);
-  EXPECT_FALSE(SDL_GetWindowFlags(tf::game_window) & SDL_WINDOW_FULLSCREEN);
-  SDL_DestroyWindow(tf::game_window);
-  tf::game_window = nullptr;
+  EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE);
+  EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+  SDL_DestroyWindow(window);
+  // The watches point into the Port's input, which goes with the test.
+  SDL_DelEventWatch(tf::key_release_watch, &devices.input);
+  SDL_DelEventWatch(tf::enter_key_watch, &devices.input);
 }
 
 }  // namespace

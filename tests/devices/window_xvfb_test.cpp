@@ -15,7 +15,9 @@
 
 #include "tests/support/fake_renderer.h"
 #include "tests/runtime/game_entry.h"
+#include "src/devices/window.h"
 #include "src/startup/port_devices.h"
+#include "src/startup/port_parts.h"
 #include "tools/rommaker/rom.h"
 #include "lib/runtime/instance.h"
 #include "src/startup/startup.h"
@@ -39,6 +41,10 @@ void game_entry_returns(uint8_t*, recomp_context*) {}
   rt::GameEntry e = rttest::game_entry();
   e.entrypoint = game_entry_returns;
   if (!runtime.register_game(e) || runtime.select_rom(folder / "rom.z64", rttest::kGameId) != 0) _exit(3);
+  // The devices' callbacks run on the process's Port, as start-up makes it.
+  tf::Port& port = *new tf::Port;
+  tf::set_process_port(&port);
+  tf::make_port_parts(port);
   rt::RuntimeStartConfig c;
   c.renderer.create_render_context = tftest::make_fake_renderer;
   c.input.get_input = tf::read_controller_state;

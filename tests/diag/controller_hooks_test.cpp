@@ -10,9 +10,9 @@
 #include "src/devices/controller_state.h"
 #include "src/startup/port_devices.h"
 #include "src/diag/controller_hooks.h"
-#include "src/settings/bindings.h"
-#include "src/settings/settings.h"
-#include "src/shared/port_state.h"
+#include "src/diag/diag_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -21,15 +21,12 @@ uint32_t g_ticks = 0;
 bool no_menu() { return false; }
 uint32_t fake_ticks() { return g_ticks; }
 
-const tf::DeviceCalls& test_calls() {
-  static const tf::DeviceCalls calls = [] {
-    tf::DeviceCalls c = tf::default_device_calls();
-    c.menu_is_open = no_menu;
-    c.sdl_ticks = fake_ticks;
-    c.hold_clock_ms = fake_ticks;
-    return c;
-  }();
-  return calls;
+tf::DeviceCalls test_calls(tf::Port& port) {
+  tf::DeviceCalls c = tf::port_device_calls(port);
+  c.menu_is_open = no_menu;
+  c.sdl_ticks = fake_ticks;
+  c.hold_clock_ms = fake_ticks;
+  return c;
 }
 
 class RecordingHooks : public tf::ControllerHooks {
@@ -48,29 +45,34 @@ class ControllerHooksTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     tftest::GuestTest::SetUp();
-    tf::get_settings() = tf::Settings();
-    tf::resolve_bindings();
-    tf::publish_input_settings();
-    tf::game_rdram.store(nullptr);
+    tf::resolve_bindings(*port.settings);
+    tf::publish_input_settings(*port.settings);
     g_ticks = 5000;
   }
-  void TearDown() override {
-    tf::game_rdram.store(nullptr);
-    tftest::GuestTest::TearDown();
-  }
+  tftest::TestPort tp;
+  tf::Port& port = make_port(tp.port);
+  const tf::DeviceCalls calls = test_calls(port);
   tf::PortInput input;
-  tf::Rumble rumble{input, test_calls(), false};
+  tf::Rumble rumble{port, input, calls, false};
   uint16_t buttons = 0;
   float x = 0, y = 0;
+
+ private:
+  // The settings and the diagnostics' part, before the devices on them.
+  static tf::Port& make_port(tf::Port& port) {
+    port.settings.make();
+    port.diag.make(port);
+    return port;
+  }
 };
 
 TEST_F(ControllerHooksTest, EachHookRunsAtItsPlaceInTheRead) {
   RecordingHooks hooks;
-  tf::ControllerReader reader(input, rumble, test_calls(), {2, true}, hooks);
+  tf::ControllerReader reader(port, input, rumble, calls, {2, true}, hooks);
   ASSERT_TRUE(reader.read_controller_state(0, &buttons, &x, &y));
   EXPECT_EQ(buttons, 0x8000);
   EXPECT_FLOAT_EQ(x, 0.5f);
-  tf::game_rdram.store(rdram);
+  port.game_rdram.store(rdram);
   g_ticks = 5016;
   ASSERT_TRUE(reader.read_controller_state(1, &buttons, &x, &y));
   EXPECT_EQ(buttons, 0) << "only port 0 runs the input hooks";
@@ -83,22 +85,21 @@ TEST_F(ControllerHooksTest, TheLatchedButtonsAreOutBeforeTheScriptAddsItsOwn) {
   // A, held when the menu closed, is latched out until released; the hook
   // comes after the latch, so its A reaches the game.
   RecordingHooks hooks;
-  tf::ControllerReader reader(input, rumble, test_calls(), {1, true}, hooks);
+  tf::ControllerReader reader(port, input, rumble, calls, {1, true}, hooks);
   input.latched_buttons[0] = 0x8000;
   ASSERT_TRUE(reader.read_controller_state(0, &buttons, &x, &y));
   EXPECT_EQ(buttons, 0x8000);
 }
 
-// The process's tools, each from its variable or setting, through the port's
-// reader. (The watch list and the option bits are the process's too: this
-// test asks of them only what every test here that uses them agrees on.)
+// The Port's tools, each from its variable or setting, through the port's
+// reader.
 TEST_F(ControllerHooksTest, ThePortsToolsComeFromTheEnvironment) {
   setenv("TF_PAD_SCRIPT", "0:START;#3:B", 1);
   unsetenv("TF_CHEATS");
   unsetenv("TF_CHEATS_ON");
-  tf::get_settings().start = "1-1";
-  tf::ControllerReader reader(input, rumble, test_calls(), {2, true}, tf::port_controller_hooks());
-  tf::game_rdram.store(rdram);
+  port.settings->record.start = "1-1";
+  tf::ControllerReader reader(port, input, rumble, calls, {2, true}, port.diag->controller_hooks);
+  port.game_rdram.store(rdram);
   std::vector<uint16_t> seen;
   testing::internal::CaptureStderr();
   for (int i = 0; i < 4; i++, g_ticks += 50) {

@@ -21,7 +21,8 @@
 #include "src/host/guest_memory.h"
 #include "src/host/thread_name.h"
 #include "lib/guest/recomp.h"
-#include "src/shared/port_state.h"
+#include "src/diag/diag_state.h"
+#include "src/shared/port.h"
 
 // The sanitizers' heap hooks (the test build always has one); GCC ships no
 // header for them.
@@ -55,7 +56,7 @@ __attribute__((noinline)) void guest_call_chain(uint8_t* rdram, recomp_context* 
 void fault_in_guest_memory(bool write, uint64_t depth) {
   host::GuestReservation* memory = host::GuestReservation::create();
   if (!memory) _exit(90);
-  tf::game_rdram.store(memory->base());
+  tf::process_port().game_rdram.store(memory->base());
   recomp_context ctx{};
   ctx.r[reg::a0] = depth;
   ctx.r[reg::a1] = write ? 1 : 0;
@@ -100,7 +101,7 @@ void on_free(const volatile void*) { on_heap_call(); }
     host::ensure_signal_stack();
     host::GuestReservation* memory = host::GuestReservation::create();
     if (!memory) _exit(90);
-    tf::game_rdram.store(memory->base());
+    tf::process_port().game_rdram.store(memory->base());
     recomp_context ctx{};
     ctx.r[reg::a0] = 3;
     g_faulting.store(pthread_self());
@@ -172,6 +173,11 @@ int run(const std::string& mode) {
 }  // namespace helper
 
 int main(int argc, char** argv) {
+  // The process's Port with the diagnostics' part, as start-up makes it
+  // (never destroyed: the threads here are never joined).
+  tf::Port& port = *new tf::Port;
+  port.diag.make(port);
+  tf::set_process_port(&port);
   tf::install_crash_reporter();
   return helper::run(argc > 1 ? argv[1] : "");
 }

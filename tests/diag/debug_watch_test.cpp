@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "src/diag/debug_watch.h"
-#include "src/settings/settings.h"
+#include "src/diag/diag_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -182,10 +184,11 @@ TEST(DebugWatchEnv, CheatMasksAreHexadecimalAndTheStartSettingAddsBit80) {
 TEST_F(DebugWatchTest, StartLevelSettingForcesBit80IntoBothOptionWords) {
   unsetenv("TF_CHEATS");
   unsetenv("TF_CHEATS_ON");
-  tf::get_settings().start = "1-1";
-  // The process's watch is made at its first use: the first controller read.
-  tf::debug_watch().force_option_bits(rdram);
-  tf::get_settings().start = "off";
+  tftest::TestPort tp;
+  tp.port.settings.make().record.start = "1-1";
+  // The Port's watch is made at its first use, the first controller read,
+  // which forces the option bits on every read.
+  tp.port.diag.make(tp.port).controller_hooks.every_read(rdram);
   EXPECT_EQ(g.u32(kOptionBits), 0x80u);
   EXPECT_EQ(g.u32(kOptionBits2), 0x80u);
 }

@@ -92,6 +92,8 @@ TEST_F(MenuScriptTest, OnlyTheExactCommandsMakeSteps) {
       {"1:key=;2:pad;3:pad=a;4:KEY=a;5:keys", {5, 5}, {"key=", "pad=a"}},
       {"x:up", {1}, {""}},
       {"", {}, {}},
+      // Times that do not fit in 32 bits are no times: the step is skipped.
+      {"4294967295:up;4294967296:toggle;18446744073709551616:down;-1:ok;-0:back", {1, 6}, {"", ""}},
   };
   for (const Case& c : cases) {
     std::vector<tf::MenuScriptStep> steps = tf::parse_menu_script(c.text);

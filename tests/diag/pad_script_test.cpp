@@ -137,6 +137,22 @@ TEST(PadScript, TheUnitComesFromThePrefix) {
   EXPECT_TRUE(steps[2].by_frames);
 }
 
+TEST(PadScript, ATimeThatDoesNotFitIn32BitsSkipsTheStep) {
+  struct Case {
+    const char* text;
+    std::vector<uint32_t> times;
+  } const cases[] = {
+      {"4294967295:A;#4294967295:A;!4294967295:A", {4294967295u, 4294967295u, 4294967295u}},
+      {"4294967296:A;#4294967296:A;!4294967296:A;5:B", {5}},
+      {"99999999999999999999999:A;-1:A;#-5:A;7:B", {7}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> times;
+    for (const tf::PadScriptStep& s : tf::parse_pad_script(c.text)) times.push_back(s.time);
+    EXPECT_EQ(times, c.times) << c.text;
+  }
+}
+
 TEST_F(PadFileTest, TheFileLinesComeFirstWithoutCommentsThenTheInlineText) {
   const fs::path file = dir / "steps.txt";
   std::ofstream(file, std::ios::binary) << "// a header\r\n1000:A // press\r\n/\n#5:B";

@@ -11,7 +11,7 @@
 #include "src/diag/ring_log.h"
 #include "lib/guest/mem.h"
 #include "tests/support/temp_folder.h"
-#include "src/shared/port_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -24,15 +24,11 @@ class RingTest : public testing::Test {
   void SetUp() override {
     m_previous_folder = std::filesystem::current_path();
     std::filesystem::current_path(m_folder.path());
-    tf::hold_released_mark.store(false);
   }
-  void TearDown() override {
-    std::filesystem::current_path(m_previous_folder);
-    tf::game_rdram.store(nullptr);
-  }
+  void TearDown() override { std::filesystem::current_path(m_previous_folder); }
 
   std::unique_ptr<tf::DebugRing> make_ring(tf::RingOptions options) {
-    return std::make_unique<tf::DebugRing>([this] { return now; }, [options] { return options; });
+    return std::make_unique<tf::DebugRing>(port, [this] { return now; }, [options] { return options; });
   }
   static std::string report(tf::DebugRing& ring) {
     FILE* f = tmpfile();
@@ -48,6 +44,9 @@ class RingTest : public testing::Test {
 
   uint32_t now = 0;
   tftest::TempFolder m_folder;
+  // The game's memory and the hold mark the ring reads.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
 
  private:
   std::filesystem::path m_previous_folder;
@@ -102,7 +101,7 @@ TEST_F(RingTest, RamDumpsAreWrittenOncePerListedTimeOnceGuestMemoryIsMapped) {
   now = 1500;
   ring->record("sched msg", 0, 0, 0);
   EXPECT_FALSE(exists("ram_1000.bin")) << "no guest memory yet";
-  tf::game_rdram.store(rdram);
+  port.game_rdram.store(rdram);
   now = 2500;
   ring->record("sched msg", 0, 0, 0);  // one dump per event
   EXPECT_TRUE(exists("ram_1000.bin"));
@@ -156,10 +155,10 @@ TEST_F(RingTest, TimeHeldBySettingsMenuIsNoStall) {
   now = 100;
   ring->record("main msg type", 2, 0, 0);
   // The menu held the game for 8 s; its end is marked by the host update.
-  tf::hold_released_mark.store(true);
+  port.hold_released_mark.store(true);
   now = 8100;
   ring->record("main msg type", 1, 0, 0);
-  EXPECT_FALSE(tf::hold_released_mark.load()) << "taken by the event";
+  EXPECT_FALSE(port.hold_released_mark.load()) << "taken by the event";
   now = 8900;
   ring->record("main msg type", 1, 0, 0);
   EXPECT_FALSE(exists("stall.log"));

@@ -32,16 +32,16 @@ class MemoryMapTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    fake(sym::mem_alloc_at, [this](Guest& fg) {
-      log.push_back("at " + hex(fg.a1()) + " " + hex(fg.a2()) + " tag " + hex(fg.a3()));
-      fg.set_v0(handle(fg, fg.a1()));
+    fake(sym::mem_alloc_at, [this](Guest& fg, guest::Unread, uint32_t addr, uint32_t size) {
+      log.push_back("at " + hex(addr) + " " + hex(size));
+      return handle(fg, addr);
     });
-    fake(sym::mem_alloc, [this](Guest& fg) {
-      log.push_back("alloc " + hex(fg.a1()) + " flags " + hex(fg.a2()) + " tag " + hex(fg.a3()));
-      m_top -= fg.a1();
-      fg.set_v0(handle(fg, m_top));
+    fake(sym::mem_alloc, [this](Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) {
+      log.push_back("alloc " + hex(size) + " flags " + hex(flags));
+      m_top -= size;
+      return handle(fg, m_top);
     });
-    fake(sym::mem_free, [this](Guest& fg) { log.push_back("free " + hex(fg.a1())); });
+    fake(sym::mem_free, [this](guest::Unread, uint32_t h) { log.push_back("free " + hex(h)); });
   }
   static std::string hex(uint32_t v) {
     char b[16];
@@ -88,8 +88,8 @@ TEST_F(MemoryMapTest, SmallConsoleKeepsFourImagesUnderTheHeapTop) {
   EXPECT_EQ(g.read(M::base, M::depth_block), 0u);
   EXPECT_EQ(g.u32(0x8036A000), 0xDEADBEEFu);  // not cleared
   EXPECT_EQ(g.u32(0x803DA800 + kSmallImageSize - 4), 0xDEADBEEFu);
-  EXPECT_EQ(log, (std::vector<std::string>{"at 8036A000 96000 tag 800BCDC4", "alloc 40000 flags 23 tag 800BCDD4",
-                                           "alloc A000 flags 23 tag 800BCDE4", "alloc 21000 flags 23 tag 800BCDEC"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"at 8036A000 96000", "alloc 40000 flags 23", "alloc A000 flags 23",
+                                           "alloc 21000 flags 23"}));
 }
 
 TEST_F(MemoryMapTest, LargeConsolePlacesZeroedImagesNearTheEndOfRam) {
@@ -101,9 +101,8 @@ TEST_F(MemoryMapTest, LargeConsolePlacesZeroedImagesNearTheEndOfRam) {
   EXPECT_TRUE(zero(0x80600000, kLargeColourSize));
   EXPECT_TRUE(zero(0x80700000, kLargeDepthSize));
   EXPECT_EQ(g.u32(0x80600000 + kLargeColourSize), 0xDEADBEEFu);  // only the blocks
-  EXPECT_EQ(log, (std::vector<std::string>{"at 80700000 54600 tag 800BCDA8", "at 80600000 FD200 tag 800BCDB4",
-                                           "alloc 40000 flags 23 tag 800BCDD4", "alloc A000 flags 23 tag 800BCDE4",
-                                           "alloc 21000 flags 23 tag 800BCDEC"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"at 80700000 54600", "at 80600000 FD200", "alloc 40000 flags 23",
+                                           "alloc A000 flags 23", "alloc 21000 flags 23"}));
 }
 
 TEST_F(MemoryMapTest, SixMebibytesIsTheFirstLargeSize) {

@@ -72,10 +72,9 @@ class MpSelectTest : public MenuTest {
       };
     };
     fake(sym::voice_say_bank_line, note("voice_say_bank_line"));
-    fake(sym::menu_select_back, [this](Guest& fg) {
-      calls.note("menu_select_back " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1() == inst) + " " +
-                 std::to_string(fg.a2() == kManager));
-      fg.set_v0(1);
+    fake(sym::menu_select_back, [this](guest::Unread, uint32_t i, uint32_t manager) {
+      calls.note("menu_select_back " + std::to_string(i == inst) + " " + std::to_string(manager == kManager));
+      return 1;
     });
     fake(sym::game_first_view, [](Guest& fg) { fg.set_v0(kView); });
     fake(sym::fade_start_out, [this](Guest& fg) { calls.note("fade_start_out " + std::to_string(fg.a0() == kView)); });
@@ -229,7 +228,7 @@ TEST_F(MpSelectTest, BOrAllReadyStartsTheCountdownAndTheBackTargetOpensOnlyOnce)
   EXPECT_TRUE(calls.lines().empty());
   EXPECT_EQ(frame(0, 0), 1);
   EXPECT_EQ(countdown.get(g), 0.0f);
-  EXPECT_EQ(calls.lines(), std::vector<std::string>{"menu_select_back 0 1 1"});
+  EXPECT_EQ(calls.lines(), std::vector<std::string>{"menu_select_back 1 1"});
   for (int i = 0; i < 3; i++) EXPECT_EQ(frame(0, 0), 0);
   EXPECT_EQ(calls.lines().size(), 1u);
 

@@ -54,9 +54,13 @@ class PreviewTest : public MenuTest {
       calls.note("world_placement_find " + std::to_string(fg.a1()) + " " + std::to_string(fg.a2()));
       fg.set_v0(found ? kEntry : 0);
     });
-    fake(sym::actor_init, [this](Guest& fg) {
-      init_args.clear();
-      for (int k = 0; k < 19; k++) init_args.push_back(k < 4 ? fg.gpr(4 + k) : fg.stack_arg(k));
+    fake(sym::actor_init, [this](uint32_t actor, int32_t type_index, uint16_t type_id, guest::Unread, uint32_t descriptor,
+                                 int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags,
+                                 float sx, float sy, float sz, float vx, float vy, float vz, guest::Unread) {
+      auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+      init_args = {actor,    static_cast<uint32_t>(type_index), type_id,  descriptor, static_cast<uint32_t>(route),
+                   floor,    bits(heading), bits(x),  bits(y),  bits(z),  flags,
+                   bits(sx), bits(sy),      bits(sz), bits(vx), bits(vy), bits(vz)};
       calls.note("actor_init");
     });
     fake(sym::actor_frame_reset, [this](Guest& fg) { moved(fg, "actor_frame_reset"); });
@@ -104,7 +108,7 @@ class PreviewTest : public MenuTest {
   static constexpr uint32_t kPickupType = 77;
   bool found = true;
   int32_t type_index = -1;
-  std::vector<uint32_t> init_args;
+  std::vector<uint32_t> init_args;  // actor_init's read arguments as words, in order
   uint32_t inst = 0, st = 0;
 };
 
@@ -114,8 +118,8 @@ TEST_F(PreviewTest, AMissingPlacementDrawsOnceWithoutADescriptorAndNeverAgain) {
   ASSERT_NE(block, 0u);
   EXPECT_EQ(g.read(block, ModelBlock::active), 1);
   draw(sym::menu_draw_model_item);
-  ASSERT_EQ(init_args.size(), 19u);
-  EXPECT_EQ(init_args[4], 0u);
+  ASSERT_EQ(init_args.size(), 17u);
+  EXPECT_EQ(init_args[3], 0u);  // the descriptor
   EXPECT_EQ(g.read(block, ModelBlock::active), 0);
   EXPECT_EQ(calls.count("actor_draw 1"), 1);
   const uint32_t head = kernel::words::display_list_head.get(g);
@@ -141,11 +145,11 @@ TEST_F(PreviewTest, AFoundPlacementIsCopiedAsTheStillDescriptorAndTheActorIsSetU
   }
   EXPECT_EQ(g.read(block, ModelBlock::lift), kEntryLift);
   EXPECT_EQ(calls.lines()[0], "world_placement_find 620 3");
-  ASSERT_EQ(init_args.size(), 19u);
+  ASSERT_EQ(init_args.size(), 17u);
   const std::vector<uint32_t> expected = {
-      block, 0xFFFFFFFFu, 4242, 0xABCD, copy, 0xFFFFFFFFu, 0, std::bit_cast<uint32_t>(1.0f + kHeadingOffset),
+      block, 0xFFFFFFFFu, 4242, copy, 0xFFFFFFFFu, 0, std::bit_cast<uint32_t>(1.0f + kHeadingOffset),
       std::bit_cast<uint32_t>(101.0f), std::bit_cast<uint32_t>(202.0f), std::bit_cast<uint32_t>(303.0f), 0,
-      std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(4.0f), std::bit_cast<uint32_t>(8.0f), 0, 0, 0, 0};
+      std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(4.0f), std::bit_cast<uint32_t>(8.0f), 0, 0, 0};
   EXPECT_EQ(init_args, expected);
   EXPECT_NE(g.read(st, MenuItemState::flags) & kItemPreviewReady, 0u);
 

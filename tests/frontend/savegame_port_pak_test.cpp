@@ -1,11 +1,20 @@
 // Notes saved through the port's pak over a temporary folder: what a restart
 // reads back, and what a failed block write at each point of a save leaves.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "game/frontend/savegame.h"
+#include "src/host/temp_names.h"
 #include "src/tf_os/pak_block_io.h"
 #include "tests/frontend/support/pak_fixture.h"
 #include "tests/math/support/data_image.h"
@@ -96,6 +105,37 @@ class PortPakSave : public PakTest {
     }
     for (uint32_t p = 5; p < 128; p++)
       EXPECT_EQ(on_chains[p], entry(p) == 3 ? 0 : 1) << what << ", page " << p;
+  }
+
+  // The child of the kill test: saves until it is killed, with a byte on
+  // done after each save and each deletion. Never returns.
+  [[noreturn]] void saving_for_ever(int done) {
+    auto pak = make();
+    tf::ControllerPakBlockIo io(*pak);
+    fake(sym::pad_lock, [&](guest::Guest& fg) {
+      pak->begin_operation();
+      fg.set_v0(1);
+    });
+    fake(sym::pad_unlock, [&](guest::Guest&) { pak->end_operation(); });
+    if (open_through(io) != 0) _exit(2);
+    auto save_note = [&](const std::vector<uint8_t>& record) {
+      if (list() != 16) _exit(3);
+      g.copy_from_host(fe::save_buffer, record.data(), record.size());
+      if (fe::savegame_save(g, fe::save_buffer, 0) != 0) _exit(4);
+    };
+    auto step_done = [&] {
+      if (::write(done, "s", 1) != 1) _exit(5);
+    };
+    save_note(earlier);
+    step_done();
+    for (uint32_t n = 1;; n++) {
+      if (n % 3 == 0) {
+        if (list() != 16 || fe::savegame_delete(g, 0) != 0) _exit(6);
+        step_done();
+      }
+      save_note(n % 2 ? later : earlier);
+      step_done();
+    }
   }
 
   tftest::TempFolder folder, dry_folder;
@@ -190,6 +230,82 @@ TEST_F(PortPakSave, AFailedBlockWriteAtAnyPointLeavesAnOpenablePak) {
       EXPECT_GT(refused, 0);
     }
   }
+}
+
+// The game's saves in a child process, one after another, killed at a random
+// moment: over the note with the earlier and the later record in turn, and
+// now and then the note deleted and made anew. As in the program, each pak
+// operation is bracketed by the controller lock, which begins and ends the
+// port pak's operation. After any kill the pak opens unrepaired and holds the
+// earlier or the later note whole, or (between a delete and the next save)
+// none: never a mix. TF_PAK_KILL_RUNS sets the number of kills (default 50).
+TEST_F(PortPakSave, AKillAtAnyMomentOfTheGamesSavesLeavesAWholeNote) {
+  const char* runs_text = std::getenv("TF_PAK_KILL_RUNS");
+  const int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 50;
+  std::random_device seed_source;
+  const uint32_t seed = seed_source();
+  std::mt19937 random(seed);
+  int wholes = 0, nones = 0, mid_operation = 0;
+  for (int run = 0; run < runs; run++) {
+    const std::string what = "run " + std::to_string(run) + " (seed " + std::to_string(seed) + ")";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(done[0]);
+      saving_for_ever(done[1]);
+    }
+    close(done[1]);
+    // After the first save, a few more steps, then a moment within the next
+    // one: as long as the last step took, so that the kill falls anywhere in
+    // a step however fast this machine is.
+    using Clock = std::chrono::steady_clock;
+    char c;
+    bool started = ::read(done[0], &c, 1) == 1;
+    Clock::time_point last = Clock::now();
+    Clock::duration step{};
+    for (uint32_t more = random() % 7; started && more > 0; more--) {
+      started = ::read(done[0], &c, 1) == 1;
+      step = Clock::now() - last;
+      last = Clock::now();
+    }
+    const auto step_us = std::chrono::duration_cast<std::chrono::microseconds>(step).count();
+    if (started) std::this_thread::sleep_for(std::chrono::microseconds(random() % (step_us + 1)));
+    kill(child, SIGKILL);
+    close(done[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << what << ": the child stopped saving";
+    ASSERT_TRUE(WIFSIGNALED(status)) << what;
+
+    // The image aside stays when the kill came inside an operation.
+    const std::string aside = host::temp_file_name(tftest::faulty_pak_ops().process_id(), tf::kPakFileName);
+    for (const std::string& name : tftest::folder_entries(dir)) {
+      EXPECT_TRUE(name == tf::kPakFileName || name == aside) << what << ": " << name;
+      if (name == aside) mid_operation++;
+    }
+    auto restarted = make();
+    tf::ControllerPakBlockIo io(*restarted);
+    ASSERT_EQ(open_through(io), 0) << what;
+    EXPECT_EQ(g.read(S::base + S::pak, fe::PakHandle::status) & 2, 0) << what << ": the check had to clear an entry";
+    expect_chains_cover_used_pages(restarted->image(), what);
+    ASSERT_EQ(list(), 16) << what;
+    if (fe::savegame_note_check(g, 0) != 0) {
+      nones++;
+      continue;
+    }
+    int32_t r = 1;
+    const std::vector<uint8_t> got = load(r);
+    EXPECT_EQ(r, 0) << what << ": the note is torn";
+    EXPECT_TRUE(got == earlier || got == later) << what << ": the note is a mix";
+    wholes++;
+  }
+  RecordProperty("whole notes", wholes);
+  RecordProperty("between a delete and a save", nones);
+  RecordProperty("killed inside an operation", mid_operation);
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ using E = VideoModeEntry;
 using D = DisplayMode;
 using Words = std::vector<uint32_t>;
 
-constexpr uint32_t kScreen = 0x800CE438;
-
 struct Entry {
   int32_t w, h, xo = 0, yo = 0, tx = 0, ty = 0, flag = 0;
 };
@@ -49,7 +47,7 @@ class VideoModeTest : public tftest::GuestTest {
     for (uint32_t n = 0; n < 24; n++) stock(n, halves(108, 748), halves(37, 511), halves(38, 512));
     fake(sym::vi_set_mode_recomp, [this](Guest& fg) { modes.push_back(fg.a0()); });
     fake(sym::vi_set_special_features_recomp, [this](Guest& fg) { features.push_back(fg.a0()); });
-    fake(sym::views_layout, [this](Guest& fg) { layouts.push_back(fg.a0()); });
+    fake(sym::views_layout, [this](guest::Unread) { layouts++; });
   }
   void ram(uint32_t size) { g.write(kernel::SysMemory::base, kernel::SysMemory::ram_size, size); }
   void stock(uint32_t number, uint32_t xw, uint32_t y1, uint32_t y2) {
@@ -80,7 +78,8 @@ class VideoModeTest : public tftest::GuestTest {
   }
   uint32_t copy(Field<uint32_t> f) const { return g.read(kDisplayModeCopy, f); }
 
-  Words modes, features, layouts;
+  Words modes, features;
+  int layouts = 0;  // views_layout calls
 };
 
 TEST_F(VideoModeTest, FirstRefreshChoosesTheIndexByMemory) {
@@ -97,11 +96,12 @@ TEST_F(VideoModeTest, FirstRefreshChoosesTheIndexByMemory) {
     video_mode_index.set(g, -1);
     video_mode_applied.set(g, -1);
     modes.clear();
+    layouts = 0;
     call_guest(g, sym::video_mode_refresh);
     EXPECT_EQ(video_mode_index.get(g), c.index);
     EXPECT_EQ(video_mode_applied.get(g), c.index);
     EXPECT_EQ(modes, Words{c.mode});
-    EXPECT_EQ(layouts.back(), kScreen);
+    EXPECT_EQ(layouts, 1);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(VideoModeTest, UnknownTelevisionTypeChangesNothing) {
   EXPECT_EQ(screen_width.get(g), 111);
   EXPECT_TRUE(modes.empty());
   EXPECT_TRUE(features.empty());
-  EXPECT_TRUE(layouts.empty());
+  EXPECT_EQ(layouts, 0);
 }
 
 TEST_F(VideoModeTest, ApplyCentresTheWindows) {

@@ -1,6 +1,5 @@
 // Binding values as a settings file gives them: any text resolves to tables
 // (unknown names are said and skipped), and key names look up safely.
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -11,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  tf::Settings& s = tf::get_settings();
-  s = tf::Settings();
+  tf::Settings s;
   std::string error;
   size_t start = 0;
   while (start <= text.size()) {
@@ -25,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  std::lock_guard<std::mutex> lock(tf::pad_mutex);
-  tf::resolve_bindings();
+  tf::BindingTables tables;
+  tf::resolve_bindings(s, tables);
   tf::effective_pad_stick(s);
   tf::effective_pad_c_stick(s);
   return 0;

@@ -161,6 +161,23 @@ const RoundTrip kRoundTrips[] = {
        const gbi::CombineCycle want{15, 15, 31, 3, 1, 7, 3, 7};
        return gbi::decode_combine(c.w0, c.w1, 0) == want && gbi::decode_combine(c.w0, c.w1, 1) == want;
      }},
+    {"combiner cycles apart",
+     [] {
+       const gbi::CombineCycle c0{15, 14, 31, 7, 7, 6, 5, 4}, c1{1, 2, 13, 3, 4, 5, 6, 1};
+       const Cmd c = gbi::set_combine(c0, c1);
+       return c.op() == gbi::Op::set_combine && gbi::decode_combine(c.w0, c.w1, 0) == c0 &&
+              gbi::decode_combine(c.w0, c.w1, 1) == c1;
+     }},
+    {"render mode",
+     [] {
+       const gbi::BlendCycle c0{3, 2, 1, 0}, c1{0, 1, 2, 3};
+       const uint32_t w = gbi::render_mode(gbi::kAaEnable | gbi::kZUpdate | gbi::kForceBlend, gbi::kCoverageSave,
+                                           gbi::kZModeDecal, c0, c1);
+       return gbi::decode_blend(w, 0) == c0 && gbi::decode_blend(w, 1) == c1 &&
+              gbi::CoverageDestBits::get(w) == gbi::kCoverageSave && gbi::DepthModeBits::get(w) == gbi::kZModeDecal &&
+              (w & gbi::kRenderModeFlags) == (gbi::kAaEnable | gbi::kZUpdate | gbi::kForceBlend) &&
+              gbi::AlphaCompareBits::get(w) == 0;
+     }},
 };
 
 TEST(Gbi, DecodersGiveEveryFieldBack) {

@@ -7,6 +7,7 @@
 #include "tests/kernel/support/kernel_test.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "src/tf_os/entry.h"
+#include "tests/shared/test_port.h"
 #include "game/kernel/sym.h"
 
 namespace {
@@ -68,7 +69,8 @@ TEST_F(BootTest, EntryAndGameMainLeaveTheIdleAndMainThreadsAtTheirPriorities) {
     rttest::receive_value(mg, idle_queue);  // stays alive
   });
   g.fill(kGs, 0x77, GameState::size);
-  tf::enter_game(rdram, &ctx, calls);
+  tftest::TestPort tp;
+  tf::enter_game(tp.port, rdram, &ctx, calls);
   settle();
   EXPECT_EQ(runtime->scheduler().live_threads(), 2);
   EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)), kIdleLowPriority);

@@ -16,6 +16,8 @@
 #include "game/kernel/kernel_words.h"
 #include "game/kernel/scheduler.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ void set_rumble(int port, bool on) {
 
 class ControllerTest : public rttest::RuntimeTest {
  protected:
+  // The console-OS hooks the scheduler's start calls keep their state in the
+  // process's Port.
+  tftest::TestPort tp;
+  tf::OsState& os_state = tp.port.os.make();
+
   rt::RuntimeStartConfig start_config() override {
     rt::RuntimeStartConfig c;
     c.input.get_input = get_input;

@@ -340,6 +340,18 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   EXPECT_EQ(mw::results_countdown.get(g), 2);
 }
 
+TEST_F(ModeHandlerTest, ResultsDrawHandsTheGameStateToTheNameAndScoreColumns) {
+  std::vector<uint32_t> drawn;
+  fake(sym::world_update, [](uint32_t) {});
+  fake(sym::draw2d_nop, [] {});
+  fake(sym::results_draw, [&](uint32_t gs) { drawn.push_back(gs); });
+  mw::results_countdown.set(g, 5);
+  ctx.r[reg::a0] = 0x12345678;
+  call_guest(g, sym::func_0020B35C, kGs);
+  EXPECT_EQ(drawn, std::vector<uint32_t>{kGs});
+  EXPECT_EQ(mw::results_countdown.get(g), 4);
+}
+
 TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
   const uint32_t options = kGs + GameState::game_options;
   const uint32_t pm = kGs + GameState::player_manager;

@@ -19,6 +19,8 @@
 #include "game/kernel/thread_priorities.h"
 #include "game/kernel/worker.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ uint32_t frame(uint32_t i) { return kernel::GameState::base + FrameRecord::size 
 
 class SchedulerTest : public rttest::RuntimeTest {
  protected:
+  // The console-OS hooks the scheduler's start calls keep their state in the
+  // process's Port.
+  tftest::TestPort tp;
+  tf::OsState& os_state = tp.port.os.make();
+
   struct Started {
     uint32_t task;
     int tick;
@@ -84,9 +91,9 @@ class SchedulerTest : public rttest::RuntimeTest {
       std::lock_guard lk(m_mutex);
       m_started.push_back(Started{fg.a0() - SchedTask::list, m_tick});
     });
-    fake(sym::res_post_frame_done, [this](Guest& fg) {
+    fake(sym::res_post_frame_done, [this](guest::Unread, uint32_t parity) {
       std::lock_guard lk(m_mutex);
-      m_parities.push_back(fg.a0());
+      m_parities.push_back(parity);
     });
     fake(sym::set_thread_priority_recomp, [this](Guest& fg) {
       std::lock_guard lk(m_mutex);

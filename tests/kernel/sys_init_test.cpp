@@ -37,7 +37,7 @@ class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamI
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
     fake(sym::mem_set, [this](Guest& tg) { hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
-    fake(sym::res_init, [this](Guest& tg) { hooks.note("res_init " + hex(tg.a0()) + " " + hex(tg.a1())); });
+    fake(sym::res_init, [this](guest::Unread, int32_t id) { hooks.note("res_init " + hex(static_cast<uint32_t>(id))); });
   }
 };
 
@@ -48,7 +48,7 @@ TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
   ASSERT_FALSE(hooks.events.lines().empty());
   EXPECT_EQ(hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
-  EXPECT_EQ(hooks.events.lines().back(), "res_init 0 5");
+  EXPECT_EQ(hooks.events.lines().back(), "res_init 5");
   EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
   EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
   EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);

@@ -84,7 +84,7 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
     EXPECT_EQ(total, 0x16EA0u);
     EXPECT_EQ(first_mismatch(0x80780000, 0xC4000, 0x16EA0), -1);
     ASSERT_EQ(hooks.tlb_maps.size(), 1u);
-    EXPECT_EQ(hooks.tlb_maps[0], (TlbCall{0, 0x7E000, 0x00400000, 0x780000, 0x7C0000, 7}));
+    EXPECT_EQ(hooks.tlb_maps[0], (TlbCall{0, 0x7E000, 0x00400000, 0x780000, 0x7C0000}));
     EXPECT_EQ(g.u32(0x00416A78), rom_word(0xC4000 + 0x16A78)) << "the section's data through its mapping";
     g.write_u32(0x807C0010, 0x12345678);
     EXPECT_EQ(g.u32(0x00440010), 0x12345678u) << "the upper 256 KiB page";
@@ -182,7 +182,7 @@ TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
   fault_at(0x00481234);
   EXPECT_EQ(hooks.dma_calls, (std::vector<kerneltest::DmaCall>{{kRegionRom + 0x1000, vm::kFrames, 0x1000}}));
   EXPECT_EQ(first_mismatch(vm::kFrames, kRegionRom + 0x1000, 0x1000), -1);
-  EXPECT_EQ(hooks.tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000, 7}}));
+  EXPECT_EQ(hooks.tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000}}));
   EXPECT_EQ(g.u8(g.read(region, VmRegion::page_map) + 1), 0);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::page), 0x481);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
@@ -204,18 +204,18 @@ TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
   fault_at(0x00481234);
   fault_at(0x00480010);  // the even partner: next LRU slot, same entry
   EXPECT_EQ(hooks.dma_calls.back(), (kerneltest::DmaCall{kRegionRom, vm::kFrames + 0x1000, 0x1000}));
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000, 7}));
+  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(1), PageSlot::tlb), 1);
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::even_slot), 1);
 
   // The odd page loses its mapping but stays resident; its next fault maps
   // it again without a load.
   call_guest(g, sym::vmem_slot_unmap, vm::slot(0));
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone, 7}));
+  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone}));
   size_t loads = hooks.dma_calls.size();
   fault_at(0x00481000);
   EXPECT_EQ(hooks.dma_calls.size(), loads);
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000, 7}));
+  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
   EXPECT_EQ(lru_order().back(), 0u);
   EXPECT_EQ(stat(VmStats::faults), 3u);

@@ -1,7 +1,7 @@
 // The settings menu and the frame-rate counter in the program's window on a
 // real X display (run under Xvfb): the game window opened as the program
 // opens it, the renderer context with the software device, a synthetic game
-// frame, and the process-wide menu drawn into it on the graphics task's road.
+// frame, and the Port's menu drawn into it on the graphics task's road.
 // The window is read back from the X server and saved here as
 // menu_open.png, menu_open_320.png, fps_counter.png, controls_gamepad.png
 // and controls_keyboard.png: artefacts to look at,
@@ -19,8 +19,11 @@
 #include "src/menu/settings_menu.h"
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
-#include "src/shared/port_state.h"
+#include "src/devices/device_state.h"
+#include "src/settings/settings_state.h"
+#include "src/startup/port_parts.h"
 #include "src/startup/startup.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -66,25 +69,28 @@ class MenuWindowTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_NE(getenv("DISPLAY"), nullptr) << "run on an X server (tests/support/with_xvfb.sh)";
+    tf::make_port_parts(port);
     tf::init_sdl_video();
     handle = tf::open_game_window(nullptr);
     rdram = tftest::fresh_guest_memory();
-    tf::install_menu_overlay();  // as start-up does
-    ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false);
+    tf::install_menu_overlay(port);  // as start-up does
+    tf::renderer::RendererState& renderer = *port.renderer;
+    ctx = std::make_unique<tf::renderer::RT64Context>(rdram, handle, false, renderer.services, renderer.switches);
     ASSERT_TRUE(ctx->is_valid());
   }
   void TearDown() override {
     ctx->shutdown();
     tf::renderer::present_on_window_thread();
     ctx.reset();
-    SDL_DestroyWindow(tf::game_window);
-    tf::game_window = nullptr;
+    SDL_DestroyWindow(window());
+    SDL_DelEventWatch(tf::key_release_watch, &port.devices->input);
+    SDL_DelEventWatch(tf::enter_key_watch, &port.devices->input);
     SDL_Quit();
   }
   // One graphics task of the game's frame, as the scheduler starts it.
   void submit_frame(uint32_t w) {
     build_frame(rdram, w);
-    tf::graphics_task_count.fetch_add(1);
+    port.graphics_task_count.fetch_add(1);
     uint32_t words[16] = {1};
     words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kList;
     uint8_t task[64];
@@ -102,7 +108,7 @@ class MenuWindowTest : public ::testing::Test {
     for (int i = 0; i < 300; i++) {
       present();
       SDL_Delay(10);
-      if (tftest::capture_window(tf::game_window, kW, kH, rgb) && ready()) return true;
+      if (tftest::capture_window(window(), kW, kH, rgb) && ready()) return true;
     }
     return false;
   }
@@ -115,6 +121,12 @@ class MenuWindowTest : public ::testing::Test {
     return static_cast<int>((c >> 16) + ((c >> 8) & 255) + (c & 255));
   }
 
+  SDL_Window* window() const { return port.devices->window.window; }
+
+  // The program's Port, as start-up makes it: the window, the menu and the
+  // renderer's services are its parts.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
   rt::WindowHandle handle{};
   uint8_t* rdram = nullptr;
   std::unique_ptr<tf::renderer::RT64Context> ctx;
@@ -127,29 +139,29 @@ bool is_panel(uint32_t c) { return c == 0x18182100u || c == 0x181821u; }
 TEST_F(MenuWindowTest, TheMenuOpenOverTheGamesFrame) {
   for (uint32_t w : {640u, 320u}) {
     set_vi(w);
-    if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-    ASSERT_TRUE(tf::settings_menu_is_open());
+    if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+    ASSERT_TRUE(port.menu->is_open());
     // Volume selected, so that a row with a value carries the highlight.
-    tf::settings_menu_input(tf::kMenuDown);
-    tf::settings_menu_input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
+    port.menu->input(tf::kMenuDown);
     submit_frame(w);
     // Menu (400, 332) lies in the panel clear of any text: (1067, 885) in the window.
     bool seen = capture_when([&] { return is_panel(at(1067, 885)); });
     EXPECT_TRUE(tftest::write_png(w == 640 ? "menu_open.png" : "menu_open_320.png", kW, kH, rgb));
     ASSERT_TRUE(seen) << "the menu's panel never reached the window; at it " << std::hex << at(1067, 885);
-    EXPECT_EQ(tf::menu_last_drawn_image(), kImage);
+    EXPECT_EQ(port.menu->last_drawn_image(), kImage);
     EXPECT_GT(brightness(20, 20), brightness(1067, 885)) << "the game's sky beside the panel";
-    tf::settings_menu_input(tf::kMenuOpenClose);
+    port.menu->input(tf::kMenuOpenClose);
   }
 }
 
 TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   set_vi(640);
-  if (!tf::settings_menu_is_open()) tf::settings_menu_input(tf::kMenuOpenClose);
-  tf::settings_menu_input(tf::kMenuDown);  // Controls
-  tf::settings_menu_input(tf::kMenuSelect);
+  if (!port.menu->is_open()) port.menu->input(tf::kMenuOpenClose);
+  port.menu->input(tf::kMenuDown);  // Controls
+  port.menu->input(tf::kMenuSelect);
   // "L3 (press)" selected: its leader in blue and a ring around the stick.
-  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuDown);
+  for (int i = 0; i < 4; i++) port.menu->input(tf::kMenuDown);
   // Menu (240.4, 134) is the picture's white body above the centre button,
   // and panel between the keyboard tab's columns: (641, 357) in the window.
   submit_frame(640);
@@ -157,22 +169,22 @@ TEST_F(MenuWindowTest, TheControlsPageOnBothTabs) {
   EXPECT_TRUE(tftest::write_png("controls_gamepad.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the gamepad picture never reached the window; at it " << std::hex << at(641, 357);
 
-  for (int i = 0; i < 4; i++) tf::settings_menu_input(tf::kMenuUp);  // the tab row
-  tf::settings_menu_input(tf::kMenuRight);
-  tf::settings_menu_input(tf::kMenuDown);  // "Next kid/gadget"
-  tf::settings_menu_input(tf::kMenuDown);
+  for (int i = 0; i < 4; i++) port.menu->input(tf::kMenuUp);  // the tab row
+  port.menu->input(tf::kMenuRight);
+  port.menu->input(tf::kMenuDown);  // "Next kid/gadget"
+  port.menu->input(tf::kMenuDown);
   submit_frame(640);
   seen = capture_when([&] { return is_panel(at(641, 357)); });
   EXPECT_TRUE(tftest::write_png("controls_keyboard.png", kW, kH, rgb));
   EXPECT_TRUE(seen) << "the keyboard tab never reached the window; at (641, 357) " << std::hex << at(641, 357);
-  tf::settings_menu_input(tf::kMenuOpenClose);
+  port.menu->input(tf::kMenuOpenClose);
 }
 
 TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
   set_vi(640);
   {
-    std::lock_guard<std::mutex> lock(tf::menu_mutex);
-    tf::get_settings().fps_counter = true;
+    std::lock_guard<std::mutex> lock(port.settings->menu_mutex);
+    port.settings->record.fps_counter = true;
   }
   // A little over a second of frames, so that the box shows two rates.
   uint32_t start = tf::menu_clock_ms();
@@ -186,8 +198,8 @@ TEST_F(MenuWindowTest, TheFrameRateCounterOverTheGamesFrame) {
   EXPECT_TRUE(tftest::write_png("fps_counter.png", kW, kH, rgb));
   ASSERT_TRUE(seen) << std::hex << at(14, 20);
   EXPECT_GT(brightness(400, 80), 300) << "beside the box the sky shows";
-  std::lock_guard<std::mutex> lock(tf::menu_mutex);
-  tf::get_settings().fps_counter = false;
+  std::lock_guard<std::mutex> lock(port.settings->menu_mutex);
+  port.settings->record.fps_counter = false;
 }
 
 }  // namespace

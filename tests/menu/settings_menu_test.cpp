@@ -5,10 +5,12 @@
 
 #include "tests/support/temp_folder.h"
 #include "src/startup/port_devices.h"
+#include "src/startup/port_parts.h"
 #include "src/devices/host_update.h"
 #include "tests/menu/menu_fixture.h"
 #include "lib/runtime/runtime.h"
 #include "src/settings/setting_keys.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -366,23 +368,26 @@ TEST_F(MenuTest, WhileCapturingNavigationIsIgnoredAndTheToggleClosesAndEndsTheCa
   EXPECT_EQ(menu->capture_mode(), kCaptureNone);
 }
 
-// Through the process-wide menu and the host update, as the keyboard drives it.
+// Through the Port's menu and the host update, as the keyboard drives it.
 TEST(PortMenu, QuitGameAsksTheRuntimeToQuit) {
   static int quits = 0;
-  DeviceCalls calls = default_device_calls();
+  tftest::TestPort tp;
+  Port& port = tp.port;
+  make_port_parts(port);
+  DeviceCalls calls = port_device_calls(port);
   calls.quit_game = [] { quits++; };
   calls.apply_settings = [] {};
   PortInput input;
-  Rumble rumble(input, calls, false);
-  HostUpdate update(input, rumble, calls);
+  Rumble rumble(port, input, calls, false);
+  HostUpdate update(port, input, rumble, calls);
   rt::game_hold_flag.store(true);
   update.handle_menu_action(kMenuOpenClose);
-  ASSERT_TRUE(settings_menu_is_open());
+  ASSERT_TRUE(port.menu->is_open());
   update.handle_menu_action(kMenuUp);
   update.handle_menu_action(kMenuSelect);
   EXPECT_EQ(quits, 1);
   EXPECT_FALSE(rt::game_hold_flag.load());
-  EXPECT_FALSE(settings_menu_is_open());
+  EXPECT_FALSE(port.menu->is_open());
 }
 
 }  // namespace

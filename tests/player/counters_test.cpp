@@ -144,12 +144,9 @@ TEST_F(CountersTest, MarkerLevelSpawnsTheNextMarker) {
   set_counters(0, 2, 0, 0);
   defeat();
   // n = 2: entry 4 of the order table (1), so record first + 1 = 2.
-  const uint32_t r = kStartPoints + 20 * 2;
-  std::string words;
-  for (uint32_t w = 0; w < 5; w++) words += " " + hex(g.u32(r + 4 * w));
   EXPECT_EQ(calls_named("world_spawn_marker_actor"),
             std::vector<std::string>{"world_spawn_marker_actor " + hex(World::base) + " " + hexf(10.0f) + " " +
-                                     hexf(11.0f) + " " + hexf(12.0f) + " 00000021 0000025F" + words});
+                                     hexf(11.0f) + " " + hexf(12.0f) + " 00000021 0000025F"});
   const auto finds = calls_named("world_start_points_find");
   ASSERT_EQ(finds.size(), 1u);
   EXPECT_EQ(finds[0].rfind("world_start_points_find " + hex(World::base) + " 000001F5 ", 0), 0u) << finds[0];

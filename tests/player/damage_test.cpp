@@ -120,7 +120,7 @@ TEST_F(DamageTest, EmptyingTheHitPointsEntersDyingOnce) {
   EXPECT_EQ(calls({"enter16", "voice_say_line", "events_fire_for_actor"}),
             (std::vector<std::string>{"enter16 " + hex(p) + " " + hex(p) + " 00000010",
                                       "voice_say_line " + hex(p) + " 00000083 FFFFFFFF 00000001",
-                                      "events_fire_for_actor " + hex(p) + " 00000001 " + hex(p)}));
+                                      "events_fire_for_actor " + hex(p) + " 00000001"}));
   damage(p, 15);
   EXPECT_EQ(calls_named("enter16").size(), 1u);
   EXPECT_EQ(calls_named("events_fire_for_actor").size(), 1u);

@@ -54,7 +54,7 @@ class FiringTest : public WeaponTest {
       tg.write_f32(a + 4, to.x), tg.write_f32(a + 8, to.y), tg.write_f32(a + 12, to.z);
       tg.set_v0(passes);
     });
-    record(sym::object_spawn, "object_spawn", 20,
+    record(sym::object_spawn, "object_spawn",
            [this](guest::Guest& tg) { scale_at_spawn = game::player::object_data::launch_speed_scale.get(tg); });
     g.write(p, Player::weapon_in_hand, int16_t{2});
     for (uint32_t i = 0; i < 3; i++) g.write(p, Player::last_position[i], 10.0f + static_cast<float>(i));
@@ -173,7 +173,7 @@ TEST_F(FiringTest, SpawnArguments) {
     EXPECT_EQ(calls_named("object_spawn"),
               std::vector<std::string>{"object_spawn " + hex(game::player::ObjectPool::base) + " " + hex(p) + " " +
                                        hex(p) + " 00000000 " + hex(kTarget) + " 00000015 " + v + " " + q + " " +
-                                       last + " 00000000 FFFFFFFF " + hex(alternative ? 3 : 1) + " " + hex(p)});
+                                       last + " 00000000 FFFFFFFF " + hex(alternative ? 3 : 1)});
     EXPECT_EQ(scale_at_spawn, wv::kNextShotScale);
     EXPECT_EQ(game::player::object_data::launch_speed_scale.get(g), wv::kShotScaleAfter);
     EXPECT_EQ(game::player::weapon_data::next_shot_scale.get(g), std::bit_cast<uint32_t>(wv::kShotScaleAfter));

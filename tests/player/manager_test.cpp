@@ -123,7 +123,7 @@ TEST_F(ManagerTest, SecondCallFreesEveryIndicatorOnceThenTheArray) {
   create(4);
   std::vector<std::string> expected;
   for (uint32_t p : old) expected.push_back("player_indicator_free " + hex(p + Player::indicator));
-  expected.push_back("mem_free 00000000 " + hex(old_handle));
+  expected.push_back("mem_free " + hex(old_handle));
   expected.push_back(calls_named("mem_alloc").at(0));
   EXPECT_EQ(calls({"player_indicator_free", "mem_free", "mem_alloc"}), expected);
   EXPECT_EQ(heap_faults(), "");

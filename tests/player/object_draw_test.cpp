@@ -158,7 +158,7 @@ TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhe
             std::vector<std::string>{"world_light_sample 800C4A80 " + hex(o + 4) + " " + hex(light)});
   EXPECT_EQ(calls_named("model_draw_by_id"),
             std::vector<std::string>{"model_draw_by_id 00112233 " + hex(slot) + " " + hex(light) +
-                                     " 00000000 00000000 FFFFFFFF 00000000 00000004"});
+                                     " 00000000 00000000 FFFFFFFF 00000000"});
   EXPECT_EQ(calls_named("model_records_place"),
             std::vector<std::string>{"model_records_place 800C6E08 " + hex(o) + " " + hex(slot)});
 

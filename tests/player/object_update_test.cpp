@@ -317,7 +317,7 @@ TEST_F(ObjectReturnHitTest, OtherwiseItSpawnsTheEffectTriggersTheOverlayAndStick
             std::vector<std::string>{"actor_status4_effect_spawn " + hex(kUpdateMisc + 0x2000) + " " + hex(body) +
                                      " 00000001 " + hex(o)});
   EXPECT_EQ(calls_named("player_view_overlay_trigger"),
-            std::vector<std::string>{"player_view_overlay_trigger " + hex(body) + " " + hex(kUpdateMisc + 0x2000)});
+            std::vector<std::string>{"player_view_overlay_trigger " + hex(body)});
   EXPECT_NE(g.read(o, O::flags) & kObjectSticks, 0u);
   EXPECT_EQ(g.read(o, O::attach_point[1]), 4.0f);  // the target's own position in its node frame
 }

@@ -1,6 +1,8 @@
 // The child, trail and contact spawns.
 #include <gtest/gtest.h>
 
+#include "game/actor/sym.h"
+#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/player/object_data.h"
 #include "game/player/object_records.h"
@@ -74,6 +76,22 @@ TEST_F(ObjectVariantsTest, AModelParentIgnoresItsPivotASpritesPivotIsPlaced) {
   EXPECT_EQ(g.read(c, O::pos[0]), 3.0f);
   EXPECT_EQ(g.read(c, O::floor), kTriangle);
   EXPECT_EQ(g.u32(0x800EC7A4), kResult);
+}
+
+TEST_F(ObjectVariantsTest, ThePlacementQuerysRecordLiesInsideTheChildSpawnsFrame) {
+  const uint32_t s = parent(50);
+  g.write(s, O::angle[0], 1.0f);
+  const uint32_t caller_sp = g.sp();
+  uint32_t record = 0, sp_in_query = 0;
+  fake(sym::actor_place_at.addr, [&](guest::Guest& tg) {
+    record = game::collision::kResultPointer.get(tg);
+    sp_in_query = tg.sp();
+    tg.write_u32(tg.stack_arg(5), 0);
+  });
+  ASSERT_EQ(call_guest<int32_t>(g, sym::object_spawn_child, s, 60, -7, 0u), 1);
+  // The query may fill its whole record; none of it may reach the caller's frame.
+  EXPECT_GE(record, sp_in_query);
+  EXPECT_LE(record + game::collision::CollisionResult::size, caller_sp);
 }
 
 TEST_F(ObjectVariantsTest, ATrailOfThreeSpawnsAlongTheLastStep) {

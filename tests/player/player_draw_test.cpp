@@ -48,9 +48,9 @@ class PlayerDrawTest : public DrawTest {
     record(sym::screen_fill_rect, "screen_fill_rect", 5);
     record(sym::actor_matrix_update, "actor_matrix_update", 2);
     record(sym::block_entry, "block_entry", 2);
-    record(sym::actor_draw_shadow, "actor_draw_shadow", 3);
-    record(sym::actor_draw_shadow_if_floored, "actor_draw_shadow_if_floored", 3);
-    record(sym::res_get, "res_get", 8);
+    record(sym::actor_draw_shadow, "actor_draw_shadow");
+    record(sym::actor_draw_shadow_if_floored, "actor_draw_shadow_if_floored");
+    record(sym::res_get, "res_get");
     result["res_get"] = kModelRes;
     result["block_entry"] = 0x80499180;
     g.write_u32(kModelRes, 0x80499140);
@@ -210,7 +210,7 @@ TEST_F(PlayerDrawTest, ARefreshWaitsForTheModelAndTheFlag) {
   g.write(p + Player::held, Actor::flags, 0u);
   call_guest(g, sym::players_draw_extra_actors, PlayerManager::base, view(0));
   EXPECT_EQ(calls_named("res_get"),
-            std::vector<std::string>{"res_get 00000000 00000000 00000000 00000008 00000000 00000000 800A864C 00000001"});
+            std::vector<std::string>{"res_get 00000000 00000000 00000008 00000000 00000000 00000001"});
   EXPECT_EQ(calls_named("res_release"), std::vector<std::string>{"res_release " + hex(kModelRes)});
   log.clear();
   result["res_get"] = 0;
@@ -218,7 +218,9 @@ TEST_F(PlayerDrawTest, ARefreshWaitsForTheModelAndTheFlag) {
   EXPECT_TRUE(calls_named("actor_matrix_update").empty());
 }
 
-TEST_F(PlayerDrawTest, TheFirstPersonShadowSitsUnderTheEyeExceptForSomeCharacters) {
+// The shadow routine reads the actor and the style only; the offset under the
+// View's eye that the refresh builds does not reach it.
+TEST_F(PlayerDrawTest, TheFirstPersonShadowIsDrawnExceptForSomeCharacters) {
   struct Case {
     const char* name;
     int16_t character;
@@ -236,19 +238,9 @@ TEST_F(PlayerDrawTest, TheFirstPersonShadowSitsUnderTheEyeExceptForSomeCharacter
     g.write(p, Player::character, c.character);
     g.write(p + Player::body, Actor::effects, c.effects);
     g.write(view(0), View::person_mode, 0);
-    g.write_f32(view(0) + View::eye, 30.0f), g.write_f32(view(0) + View::eye + 8, -5.0f);
-    g.write(h, Actor::position[0], 10.0f), g.write(h, Actor::position[2], 5.0f);
-    uint32_t offset = 0;
-    fake(sym::actor_draw_shadow, [&](guest::Guest& tg) {
-      offset = tg.a1();
-      log.note("actor_draw_shadow " + hex(tg.a0()) + " " + hexf(tg.f32(offset)) + " " + hexf(tg.f32(offset + 4)) + " " +
-               hexf(tg.f32(offset + 8)) + " " + hex(tg.a2()));
-    });
     call_guest(g, sym::players_draw_extra_actors, PlayerManager::base, view(0));
     std::vector<std::string> want;
-    if (c.shadow)
-      want.push_back("actor_draw_shadow " + hex(h) + " " + hexf(20.0f) + " " + hexf(0.0f) + " " + hexf(-10.0f) +
-                     " 00000001");
+    if (c.shadow) want.push_back("actor_draw_shadow " + hex(h) + " 00000001");
     EXPECT_EQ(calls_named("actor_draw_shadow"), want) << c.name;
   }
   // The refresh routine itself passes its flag on, and draws no shadow without it.

@@ -79,7 +79,7 @@ TEST_F(UpdateTest, DeathEntersTheDyingStateOnce) {
   EXPECT_EQ(calls_named("voice_say_line"),
             std::vector<std::string>{"voice_say_line " + hex(p) + " 00000083 FFFFFFFF 00000001"});
   EXPECT_EQ(calls_named("events_fire_for_actor"),
-            std::vector<std::string>{"events_fire_for_actor " + hex(p) + " 00000001 " + hex(p)});
+            std::vector<std::string>{"events_fire_for_actor " + hex(p) + " 00000001"});
   log.clear();
   update();
   EXPECT_TRUE(calls_named("enter16").empty());
@@ -218,7 +218,7 @@ TEST_F(UpdateTest, ContactsByTypeId) {
   };
   const uint32_t c = touched_actor(0);
   const std::string pc = hex(p), cc = hex(c);
-  const std::string despawn = "actor_despawn " + cc + " " + hex(game::player::controller_of(c)) + " " + pc;
+  const std::string despawn = "actor_despawn " + cc + " " + hex(game::player::controller_of(c));
   const std::string push = "actor_resize_effect_push " + pc + " " + cc;
   const std::string weapon = "weapon_pickup " + pc + " " + hex(game::player::kWeaponItemTable + WeaponItemEntry::size * 2);
   const auto character = [&](uint32_t row) {
@@ -257,8 +257,7 @@ TEST_F(UpdateTest, ContactsByTypeId) {
         l = fill ? "hit_record_fill" : "actor_call_hook";
       }
     EXPECT_EQ(got, k.expected) << k.name;
-    EXPECT_EQ(calls_named("events_fire_for_actor").at(0), "events_fire_for_actor " + cc + " 00000002 " + pc)
-        << k.name;
+    EXPECT_EQ(calls_named("events_fire_for_actor").at(0), "events_fire_for_actor " + cc + " 00000002") << k.name;
   }
 }
 

@@ -244,7 +244,7 @@ TEST_F(StepsTest, DrowningCostsByHitPoints) {
     g.write(p, Player::drowning, 0);
     call_guest(g, sym::player_breath_update, p, p);
     EXPECT_EQ(calls_named("player_take_damage"),
-              std::vector<std::string>{"player_take_damage " + hex(p) + " " + hex(p) + " " + hex(c.d) + " 00000000 00000000"})
+              std::vector<std::string>{"player_take_damage " + hex(p) + " " + hex(p) + " " + hex(c.d)})
         << c.hp;
     EXPECT_EQ(g.read(p, Player::drowning), 1);
     const float relief = std::max(static_cast<float>(c.hp) * lv::kRelief, lv::kReliefMin);

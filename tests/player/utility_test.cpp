@@ -236,9 +236,11 @@ TEST_F(UtilityTest, SmallQueries) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::player_lives_reset, p), 1);
   EXPECT_EQ(g.read(p, Player::lives), 1);
   call_guest(g, sym::actor_resize_start_nonnull, 0u);
+  ctx.r[reg::a1] = 2;  // a variant the start must not leave to chance
   call_guest(g, sym::actor_transform_start_nonnull, a);
   EXPECT_EQ(calls({"actor_resize_effect_start", "actor_transform_effect_start"}),
-            std::vector<std::string>{"actor_transform_effect_start " + hex(a)});
+            std::vector<std::string>{"actor_transform_effect_start " + hex(a) + " " + hex(0xFFFFFFFFu)})
+      << "the sound variant is taken from the clock";
 }
 
 }  // namespace

@@ -54,12 +54,11 @@ class BackdropTest : public rendertest::RenderTest {
     d.put(bd::camera_height_share, kShare);
     d.put_f32(game::math::mtx_build_data::kScalingOne, 1.0f);
     d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
-    fake(sym::mem_alloc, [this](guest::Guest& tg) {
-      allocs.push_back(tg.a1());
-      if (alloc_fails) return tg.set_v0(0);
-      tg.set_v0(make_handle(place_zeros(tg.a1())));
+    fake(sym::mem_alloc, [this](guest::Unread, uint32_t size, uint32_t, guest::Unread) -> uint32_t {
+      allocs.push_back(size);
+      return alloc_fails ? 0 : make_handle(place_zeros(size));
     });
-    fake(sym::mem_free, [this](guest::Guest& tg) { frees.push_back(tg.a1()); });
+    fake(sym::mem_free, [this](guest::Unread, uint32_t h) { frees.push_back(h); });
     fake(sym::set_combine_mode, [this](guest::Guest& tg) { modes.push_back("combine " + std::to_string(tg.a0())); });
     fake(sym::set_render_mode, [this](guest::Guest& tg) { modes.push_back("render " + std::to_string(tg.a0())); });
     g.write(World::base, World::rom_sub18, kBase);
@@ -120,7 +119,6 @@ TEST_F(BackdropTest, A256By64ImageGivesFourColumnsTwoRowsAndItsVertices) {
   EXPECT_EQ(gets.size(), 1u);
   EXPECT_EQ(gets[0].size, 0x100u);
   EXPECT_EQ(gets[0].flags, 3u);
-  EXPECT_EQ(gets[0].tag, bd::kImageTag);
   EXPECT_EQ(gets[0].sync, 1u);
   EXPECT_EQ(bd::columns.get(g), 4);
   EXPECT_EQ(bd::rows.get(g), 2);

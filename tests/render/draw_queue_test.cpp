@@ -367,7 +367,7 @@ class ModelDrawByIdTest : public DrawQueueTest {
 TEST_F(ModelDrawByIdTest, APendingHeaderDrawsNothing) {
   reset();
   draw(1);
-  EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{kKey, 24, 0, 0, 0, data::kModelHeaderNameTag, 0}}));
+  EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{kKey, 24, 0, 0, 0, 0}}));
   EXPECT_EQ(draw_queue_count.get(g), 0);
   EXPECT_TRUE(releases.empty());
 }
@@ -377,8 +377,7 @@ TEST_F(ModelDrawByIdTest, APendingModelReleasesTheHeader) {
   reset();
   draw(0);
   ASSERT_EQ(gets.size(), 2u);
-  EXPECT_EQ(gets[1], (rendertest::ResGetCall{kKey + kDataOffset, kDataSize, 0, 0, sym::model_prepare_callback,
-                                             data::kModelNameTag, 0}));
+  EXPECT_EQ(gets[1], (rendertest::ResGetCall{kKey + kDataOffset, kDataSize, 0, 0, sym::model_prepare_callback, 0}));
   EXPECT_EQ(releases, std::vector<uint32_t>{header});
   EXPECT_EQ(draw_queue_count.get(g), 0);
   EXPECT_EQ(unbalanced(), "");

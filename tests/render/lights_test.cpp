@@ -405,9 +405,9 @@ class ModelLightTest : public LightTest {
     identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
     game::math::write_mtx44(g, kOut, identity);
     call_guest(g, sym::mtx_to_fixed, kOut, kMatrices);
-    fake(sym::mem_alloc, [this](guest::Guest& t) {
-      allocs.push_back({t.a1(), t.a3()});
-      t.set_v0(alloc_fails ? 0 : make_handle(place_zeros(t.a1())));
+    fake(sym::mem_alloc, [this](guest::Unread, uint32_t size, uint32_t, guest::Unread) -> uint32_t {
+      allocs.push_back(size);
+      return alloc_fails ? 0 : make_handle(place_zeros(size));
     });
   }
   // A model resource of one vertex array per list, and colour offsets words when given.
@@ -448,7 +448,7 @@ class ModelLightTest : public LightTest {
   uint32_t first_vertex(uint32_t m) const { return block_at(g, block_at(g, m, kModelVertexArrays), 0) + 8; }
   uint32_t lists_size() const { return static_cast<uint32_t>(m_lists.size()); }
 
-  std::vector<std::pair<uint32_t, uint32_t>> allocs;  // size, name tag
+  std::vector<uint32_t> allocs;  // sizes
   bool alloc_fails = false;
   Blob m_lists;
 };
@@ -464,7 +464,7 @@ TEST_F(ModelLightTest, WithoutFlickerTheCopyFollowsWordZeroAndColoursAddUp) {
   const uint32_t m = model({{Vtx{}, Vtx{}}}, {0x0A0000u, 0x00F600u});  // red +20; green -20
   const uint32_t h = light(m, {coloured({30, 40, 50})});
   ASSERT_NE(h, 0u);
-  EXPECT_EQ(allocs, (std::vector<std::pair<uint32_t, uint32_t>>{{lists_size() + 8, ld::kPlainCopyTag}}));
+  EXPECT_EQ(allocs, (std::vector<uint32_t>{lists_size() + 8}));
   EXPECT_EQ(g.u32(data_of(h)), 0u);
   EXPECT_EQ(colour(vertex(h, 0)), (std::array<uint8_t, 3>{50, 40, 50}));
   EXPECT_EQ(colour(vertex(h, 1)), (std::array<uint8_t, 3>{30, 20, 50}));
@@ -490,7 +490,7 @@ TEST_F(ModelLightTest, ClampsOfTheVertexAndOfTheFlickerArea) {
   ASSERT_NE(h, 0u);
   const uint32_t d = data_of(h);
   const uint32_t size = lists_size();
-  EXPECT_EQ(allocs.back(), (std::pair<uint32_t, uint32_t>{2 * 4 + size + 16, ld::kFlickerCopyTag}));
+  EXPECT_EQ(allocs.back(), 2 * 4 + size + 16);
   EXPECT_EQ(g.u32(d + 0), 1u);
   EXPECT_EQ(g.u32(d + 4), 16u);
   EXPECT_EQ(g.u32(d + 8), 16u + size);

@@ -226,8 +226,8 @@ TEST_F(TextureTest, HandlesAndRequests) {
   answer(0x00765400, loaded);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::tex_request_load, rec, 4u, 1), loaded);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::tex_request_load, rec, 3u, 0), loaded);
-  EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{0x00765400, 0x220, 4, 0, 0x0024E6C8, 0x800A8FA0, 1},
-                                                       {0x00765400, 0x220, 3, 0, 0x0024E6C8, 0x800A8FA0, 0}}));
+  EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{0x00765400, 0x220, 4, 0, sym::tex_unpack_callback, 1},
+                                                       {0x00765400, 0x220, 3, 0, sym::tex_unpack_callback, 0}}));
   call_guest(g, sym::res_release, guest::unread, loaded);
   call_guest(g, sym::res_release, guest::unread, loaded);
   EXPECT_EQ(unbalanced(), "");

@@ -13,7 +13,9 @@
 
 #include "tools/dlkit/dl.h"
 #include "lib/guest/mem.h"
+#include "src/diag/diag_state.h"
 #include "src/renderer/rt64_context.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
@@ -486,6 +488,37 @@ TEST_F(Context, ShutdownEndsTheKit) {
   make();
   ctx->shutdown();
   EXPECT_EQ(rec.calls, (std::vector<std::string>{"end"}));
+}
+
+// The program's services reach the Port they were made for (whichever the
+// process's is): its debug ring and its picture; the display-list tools alone
+// reach none.
+TEST(PortServices, TheContextsEventsGoToThePortsRingAndTheRatioComesFromIt) {
+  auto ring_text = [](tf::DebugRing& ring) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* f = open_memstream(&text, &size);
+    ring.print_to(f);
+    fclose(f);
+    std::string out(text, size);
+    free(text);
+    return out;
+  };
+  tftest::TestPort process;
+  process.port.diag.make(process.port);
+  tf::Port port;
+  port.diag.make(port);
+  tf::renderer::ContextServices services(port);
+  port.expand_aspect_ratio.store(1.5f);
+  EXPECT_EQ(services.expand_aspect_ratio(), 1.5f);
+  services.ring_log_event("dl begin", 0x80100000, 0x80200000, 0);
+  const std::string ring = ring_text(port.diag->ring);
+  EXPECT_NE(ring.find("dl begin: 80100000 80200000 00000000\n"), std::string::npos) << ring;
+  EXPECT_EQ(ring_text(process.port.diag->ring).find("dl begin"), std::string::npos) << "not the process's ring";
+
+  tf::renderer::ContextServices tools_only;
+  EXPECT_EQ(tools_only.expand_aspect_ratio(), 0.0f);
+  tools_only.ring_log_event("dl begin", 1, 2, 3);  // goes nowhere
 }
 
 }  // namespace

@@ -1120,3 +1120,49 @@ TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
   EXPECT_EQ(px32(kW, 12, 12), 0xFF0000FFu);  // the last triangle's half
   EXPECT_EQ(px32(kW, 4, 4), 0x00FF00FFu);
 }
+
+// A fogged floor in two cycles (texel 0 times shade, passed on; the blender
+// mixing the fog colour in by the fog's shade alpha), drawn by the pixel loop
+// made for that form and by the general one (which an alpha compare against
+// a blend alpha of 0 takes, without changing a pixel): the same picture, in
+// 32-bit and 16-bit images, with point and bilinear sampling. One drawing
+// thread: the pixel pipelines are compared, not the threads' order.
+TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
+  RT64::rt64_device_set_threads(app.get(), 1);
+  for (const uint32_t filter : {0u, kBilinear}) {
+    for (const gbi::TexelSize siz : {kSiz32, kSiz16}) {
+      auto draw = [&](bool general, bool fogged) {
+        Builder b = scene();
+        perspective();
+        b.color_image(kFmtRgba, siz, kW, kImage);
+        const uint32_t fog_blend = (3u << 30) | (2u << 26) | (0u << 22) | (0u << 18), pass = (0u << 28) | (0u << 24) | (1u << 20) | (1u << 16);
+        b.rdp_othermode(kCycle2 | kPersp | filter, fog_blend | pass | kZBoth | gbi::kAaEnable | gbi::kImageRead |
+                                                       gbi::kAlphaFromCoverage | (general ? gbi::kAlphaCompareThreshold : 0));
+        b.blend_color(0x00000000).fog_color(0x8090A0FF);
+        uint32_t w0, w1;
+        // Cycle 0: TEXEL0 * SHADE, alpha SHADE; cycle 1: COMBINED.
+        w0 = (1u << 20) | (4u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
+        w1 = (15u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (7u << 15) | (7u << 12) | (4u << 9) | (0u << 6) | (7u << 3) | 0u;
+        b.texture(0x8000, 0x8000, 0, 0, true).combine(w0, w1);
+        checker(b);
+        b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | (fogged ? gbi::kGeomFog : 0));
+        b.fog(128000 / 300, (500 - 700) * 256 / 300);
+        vertices(b, {v(-8, -4, -60, 0xFFC080FF, 0, 0), v(8, -4, -60, 0x80FFC0FF, 16 * 64, 0),
+                     v(8, -4, -3, 0xC080FFFF, 16 * 64, 16 * 64), v(-8, -4, -3, 0xFFFFFFFF, 0, 16 * 64)});
+        b.tri2(0, 3, 2, 0, 2, 1);
+        run(b);
+        std::vector<uint32_t> px;
+        for (uint32_t y = 0; y < kH; y++) {
+          for (uint32_t x = 0; x < kW; x++) {
+            px.push_back(siz == kSiz32 ? px32(kW, static_cast<int>(x), static_cast<int>(y))
+                                       : px16(kW, static_cast<int>(x), static_cast<int>(y)));
+          }
+        }
+        return px;
+      };
+      const auto fast = draw(false, true);
+      EXPECT_EQ(fast, draw(true, true)) << "filter " << filter << " size " << siz;
+      EXPECT_NE(fast, draw(false, false)) << "the fog shows";
+    }
+  }
+}

@@ -4,7 +4,8 @@
 
 #include "src/renderer/graphics_config.h"
 #include "src/settings/graphics_settings.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -52,10 +53,13 @@ TEST(GraphicsConfig, SettingsMapToTheRuntimeRecord) {
 }
 
 TEST(GraphicsConfig, MakeReadsTheLiveAspectDecision) {
-  tf::aspect_expand = true;
-  EXPECT_EQ(tf::make_graphics_config(VideoSettings{}, false).ar_option, 2);
-  tf::aspect_expand = false;
-  EXPECT_EQ(tf::make_graphics_config(VideoSettings{}, false).ar_option, 0);
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
+  port.settings.make();
+  port.aspect_expand = true;
+  EXPECT_EQ(tf::make_graphics_config(port, false).ar_option, 2);
+  port.aspect_expand = false;
+  EXPECT_EQ(tf::make_graphics_config(port, false).ar_option, 0);
 }
 
 TEST(GraphicsConfig, SettingsReachTheKitKeys) {

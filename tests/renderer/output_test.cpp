@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "lib/renderer/presenter.h"
 #include "lib/renderer/software_device.h"
 #include "tests/renderer/kit_fixture.h"
 
@@ -189,6 +190,78 @@ TEST_F(Output, FillRowsAlternateTheFillHalvesByConsoleColumnAtEveryStartAndLengt
       EXPECT_EQ(c, tx >= x0 && tx < x1 ? (column & 1 ? kOdd : kEven) : kClear) << tx << "," << ty;
     }
   }
+}
+
+// What the CPU writes into the shown image appears at every scale: the
+// written pixels are read into the target, also where the device draws next.
+TEST_F(Output, CpuWritesIntoTheColourImageAreShownAndKeptAtScaleFour) {
+  uint32_t vi[14] = {};
+  app->core.vi_status = &vi[0], app->core.vi_origin = &vi[1], app->core.vi_width = &vi[2];
+  app->core.vi_v_start = &vi[10], app->core.vi_y_scale = &vi[13];
+  vi[0] = 3, vi[1] = (kImage & 0xFFFFFF) + kW * 4, vi[2] = kW, vi[10] = (0x10 << 16) | (0x10 + 2 * kH), vi[13] = 0x400;
+  for (const int scale : {1, 4}) {
+    configure(UC::Resolution::Manual, scale, UC::AspectRatio::Original);
+    draw();
+    // A 32 x 32 block (1,024 pixels) and one pixel in the last row, by the CPU.
+    constexpr uint32_t kWritten = 0x11EE22FF, kCorner = 0xCC3311FF;
+    for (uint32_t y = 8; y < 40; y++) {
+      for (uint32_t x = 16; x < 48; x++) gmem::write_u32(rdram, kImage + (y * kW + x) * 4, kWritten);
+    }
+    gmem::write_u32(rdram, kImage + ((kH - 1) * kW + kW - 1) * 4, kCorner);
+    const std::vector<uint32_t> guest = guest_image();
+    const RT64::Picture p = RT64::compose_vi_picture(*app);
+    ASSERT_EQ(p.width, kW * static_cast<uint32_t>(scale)) << scale;
+    ASSERT_EQ(p.height, kH * static_cast<uint32_t>(scale)) << scale;
+    int shown = 0, others_changed = 0;
+    for (uint32_t y = 0; y < p.height; y++) {
+      for (uint32_t x = 0; x < p.width; x++) {
+        const uint32_t cx = x / static_cast<uint32_t>(scale), cy = y / static_cast<uint32_t>(scale);
+        const uint32_t want = guest[cy * kW + cx];
+        const bool written = (cx >= 16 && cx < 48 && cy >= 8 && cy < 40) || (cx == kW - 1 && cy == kH - 1);
+        if (written) shown += p.pixels[y * p.width + x] == want >> 8;
+        if (!written && scale == 1) others_changed += p.pixels[y * p.width + x] != want >> 8;
+      }
+    }
+    EXPECT_EQ(shown, (32 * 32 + 1) * scale * scale) << scale;
+    EXPECT_EQ(others_changed, 0);
+    if (scale == 4) {
+      // The target holds them too, under what the device draws next (a triangle left of the block).
+      const std::vector<Vertex> more = {{-8, -6, -7, 0, 0, 0, 0, 0, 255}, {-4, -6, -7, 0, 0, 0, 0, 0, 255},
+                                        {-6, 6, -7, 0, 0, 0, 0, 0, 255}};
+      Builder b;
+      b.scissor(0, 0, 0, kW * 4, kH * 4).color_image(kFmtRgba, kSiz32, kW, kImage);
+      b.depth_image(kDepth).rdp_othermode(0, 0).pipe_sync();
+      uint32_t c0, c1;
+      kittest::combine_words(15, 15, 31, 4, 7, 7, 7, 6, c0, c1);
+      b.combine(c0, c1).viewport(kViewport).mtx(kProj, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kModel, gbi::kMtxLoad);
+      dlkit::write_vertices(rdram, kVerts + 0x1000, more);
+      b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth).vtx(kVerts + 0x1000, 3, 0).tri1(0, 1, 2);
+      run(b);
+      const RT64::Target* t = target();
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(target_pixel(*t, 30 * 4 + 1, 20 * 4 + 2), kWritten);
+      EXPECT_EQ(target_pixel(*t, 8 * 4 + 2, 40 * 4 + 2), 0x000000FFu) << "the new triangle";
+    }
+  }
+}
+
+// The VI step shares its rows among the device's threads: the same picture from any number.
+TEST_F(Output, TheViPictureIsTheSameOnOneThreadAndOnMany) {
+  uint32_t vi[14] = {};
+  app->core.vi_status = &vi[0], app->core.vi_origin = &vi[1], app->core.vi_width = &vi[2];
+  app->core.vi_v_start = &vi[10], app->core.vi_y_scale = &vi[13];
+  vi[0] = 3, vi[1] = (kImage & 0xFFFFFF) + kW * 4, vi[2] = kW, vi[10] = (0x10 << 16) | (0x10 + 2 * kH), vi[13] = 0x400;
+  configure(UC::Resolution::Manual, 4, UC::AspectRatio::Original);
+  draw();
+  RT64::rt64_device_set_threads(app.get(), 1);
+  const RT64::Picture one = RT64::compose_vi_picture(*app);
+  RT64::rt64_device_set_threads(app.get(), 7);
+  const RT64::Picture many = RT64::compose_vi_picture(*app);
+  ASSERT_EQ(one.pixels.size(), static_cast<size_t>(kW * 4 * kH * 4));
+  EXPECT_EQ(one.pixels, many.pixels);
+  const RT64::Target* t = target();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(one.pixels[(20 * 4 + 1) * one.width + 30 * 4 + 3], target_pixel(*t, 30 * 4 + 3, 20 * 4 + 1) >> 8);
 }
 
 }  // namespace

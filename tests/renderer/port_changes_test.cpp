@@ -12,6 +12,7 @@
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
 #include "tests/support/guest_test.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -140,7 +141,10 @@ void present_until_lost() {
   uint8_t* rdram = tftest::fresh_guest_memory();
   uint32_t* vi = rt::get_vi_registers();
   vi[0] = 2, vi[1] = 0x100000 + 16, vi[2] = 8;
-  tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{w, 1}, false);
+  // The program's services and switches, as the Port's renderer part holds them.
+  tftest::TestPort tp;
+  tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+  tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{w, 1}, false, renderer.services, renderer.switches);
   for (int i = 0; i < 5; i++) {
     ctx.update_screen();
     tf::renderer::present_on_window_thread();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "lib/renderer/pixel.h"
 #include "lib/renderer/raster.h"
 
 namespace {
@@ -61,6 +62,21 @@ TEST(Raster, TriangleVerticesSnapToTheNearestQuarterPixelHalvesAwayFromZero) {
     r.set_up(p, pass, su);
     const double q = static_cast<double>(c.x) * c.sx * 4.0;
     EXPECT_EQ(snapped_x(su), static_cast<int64_t>(std::trunc(q + std::copysign(0.5, q)))) << std::hexfloat << c.x;
+  }
+}
+
+// The blender divides by the sum of its factors (1..510) with a reciprocal:
+// the quotient is the divide's for every dividend the blender can make,
+// (P * A + M * B) + sum / 2 with colours in 0..255, and beyond, to the limit.
+TEST(Raster, TheBlendersReciprocalQuotientIsTheDividesForEverySum) {
+  for (uint32_t d = 1; d <= 510; d++) {
+    const uint64_t r = RT64::blend_reciprocal(d);
+    uint32_t wrong = 0;
+    for (uint32_t n = 0; n <= 255 * d + d / 2; n++) wrong += RT64::blend_quotient(n, r) != n / d;
+    for (uint32_t n = RT64::kBlendDividendLimit - 4096; n < RT64::kBlendDividendLimit; n++) {
+      wrong += RT64::blend_quotient(n, r) != n / d;
+    }
+    EXPECT_EQ(wrong, 0u) << "sum " << d;
   }
 }
 

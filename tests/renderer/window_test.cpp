@@ -19,6 +19,7 @@
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
 #include "tests/support/guest_test.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -139,7 +140,10 @@ TEST(Window, PresentsTheImageATaskDrew) {
   vi[10] = (0x23u << 16) | (0x23u + 480);      // 480 half-lines: 240 lines
   vi[13] = 0x400;
   {
-    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    // The program's services and switches, as the Port's renderer part holds them.
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
     ASSERT_TRUE(ctx.is_valid());
     uint32_t words[16] = {1};
     words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kList;
@@ -189,7 +193,10 @@ TEST(Window, PresentsALitTexturedDepthTestedScene) {
   vi[0] = 0x3202, vi[1] = (kImage & 0xFFFFFF) + 320 * 2, vi[2] = 320;
   vi[10] = (0x23u << 16) | (0x23u + 480), vi[13] = 0x400;
   {
-    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    // The program's services and switches, as the Port's renderer part holds them.
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
     ASSERT_TRUE(ctx.is_valid());
     uint32_t words[16] = {1};
     words[4] = 0x80001000, words[6] = 0x80002000, words[12] = kScene;

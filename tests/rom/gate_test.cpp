@@ -152,6 +152,8 @@ TEST_F(Gate, WrongRomsEndWithStatus3AndSayWhy) {
   const Case cases[] = {
       {"cannot be read", given, 1, "Could not open the ROM file: " + given.string()},
       {"kept copy not written", given, 4, "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?"},
+      {"kept copy's path too long", given, 8,
+       "Could not save a copy of the ROM in " + data.string() + ": its path is too long."},
       {"same name, other digest", given, 5, wrong_rom},
       {"unknown byte order", given, 2, wrong_rom},
       {"another game", given, 3, wrong_rom},
@@ -174,7 +176,7 @@ TEST_F(Gate, AZipRomIsUnpackedIntoTheDataFolderOnlyForTheRuntimesCheck) {
   std::filesystem::path archive = zip("rom.zip", {{"x.txt", {'x'}}, {"ROM.Z64", good_rom()}});
   tf::RomGateResult r = gate(archive);
   EXPECT_EQ(r.status, 0) << r.message;
-  std::string temp = "tfzip." + std::to_string(host::process_id()) + ".tmp";
+  std::string temp = unzipped_temp();
   EXPECT_THAT(runtime.calls, testing::Contains("select " + temp));
   EXPECT_TRUE(runtime.rom_at_select);
   EXPECT_FALSE(std::filesystem::exists(data / temp));

@@ -19,7 +19,7 @@ class Marker : public RomFolderTest {
  protected:
   MarkerClass classify() { return tf::classify_setup_done(data / "setup.done", faulty_file_ops()); }
   void put(const std::string& text) { tftest::write_file(data / "setup.done", text); }
-  std::string temp_name() const { return "setup.done." + std::to_string(host::process_id()) + ".tmp"; }
+  std::string temp_name() const { return marker_temp(); }
 };
 
 TEST_F(Marker, ClassesByTheFirst256Bytes) {
@@ -84,7 +84,7 @@ TEST_F(Marker, AFailedWriteNeitherReplacesTheMarkerNorLeavesTheTemporaryFile) {
     FileFaults::reset();
     put("old");
     tftest::write_file(data / "setup.last", "aside");
-    (faults.*rules)[name == std::string("move") ? "setup.done" : "setup.done."] = {ENOSPC, -1};
+    (faults.*rules)[name == std::string("move") ? "setup.done" : marker_temp()] = {ENOSPC, -1};
     EXPECT_FALSE(tf::write_setup_done(data, faulty_file_ops())) << name;
     EXPECT_EQ(file("setup.done"), "old") << name;
     EXPECT_EQ(tftest::folder_entries(data), (Strings{"setup.done", "setup.last"})) << name;
@@ -124,7 +124,7 @@ TEST_F(Marker, PrepareEndsWithThisEditionsMarkerKeptOrWritten) {
 }
 
 TEST_F(Marker, PrepareSaysWhenTheMarkerCannotBeWritten) {
-  faults.write["setup.done."] = {ENOSPC, -1};
+  faults.write[marker_temp()] = {ENOSPC, -1};
   testing::internal::CaptureStdout();
   EXPECT_EQ(tf::finish_setup_marker(data, "ROM checked and copied", faulty_file_ops()), 1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),

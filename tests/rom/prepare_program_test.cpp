@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "src/rom/zip_rom.h"
 #include "tests/rom/rom_test_support.h"
 #include "tests/startup/program_run.h"
 
@@ -139,16 +140,24 @@ TEST_F(PrepareProgram, WithoutARomAfterTheCopyWasLostTheSetupAsksForIt) {
   EXPECT_FALSE(std::filesystem::exists(data / "setup.done"));
 }
 
-TEST_F(PrepareProgram, TemporaryFilesOlderThanTenMinutesAreRemoved) {
+TEST_F(PrepareProgram, TemporaryFilesOfOursOlderThanTenMinutesAreRemoved) {
   using namespace std::chrono_literals;
   struct Case {
-    const char* name;
+    std::string name;
     std::chrono::seconds age;
     bool stays;
   };
+  // Of live processes (this one), so that only their age can remove them.
+  auto ours = [](const char* what) { return host::temp_file_name(getpid(), what); };
   const Case cases[] = {
-      {"tfrom.1.tmp", 601s, false}, {"tfrom.2.tmp", 300s, true},  {"setup.done.3.tmp", 601s, false},
-      {"other.tmp", 601s, true},    {"tfrom.4.txt", 601s, true},
+      {ours("rom-copy"), 601s, false},
+      {ours("setup.done"), 601s, false},
+      {ours("settings.cfg.5.0"), 601s, false},
+      {ours("unzipped-rom"), 300s, true},
+      {"tfrom.1.tmp", 601s, true},
+      {"setup.done.1.tmp", 601s, true},
+      {"other.tmp", 601s, true},
+      {"tumbleford.1.rom-copy.txt", 601s, true},
   };
   auto now = std::filesystem::file_time_type::clock::now();
   for (const Case& c : cases) {
@@ -174,6 +183,56 @@ TEST_F(PrepareProgram, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM "
                    "in " + temp.path().string() + ". Is the disk full?\n");
+  EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
+}
+
+// The program's own: no signal disposition handed down, the limit alone.
+TEST_F(PrepareProgram, AFileSizeLimitIsAFullDiskInBothModesAndLeavesNoHalfCopy) {
+  std::filesystem::path rom = write("x.z64", good_rom());
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  rlimit limit = old_limit;
+  limit.rlim_cur = 8u << 20;
+  sighandler_t old_handler = signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  tftest::ProgramRun prepared = prepare_rom(rom);
+  tftest::ProgramRun started = tftest::run_program({"--rom", rom.string(), "--data", data.string()});
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(prepared.status, 1) << prepared.err;
+  EXPECT_EQ(prepared.out, "progress 0.00 Starting\nprogress 0.40 Checking your ROM\nprogress 0.60 Keeping a copy\n"
+                          "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?\n");
+  EXPECT_EQ(started.status, 3) << started.err;
+  EXPECT_THAT(started.err, testing::HasSubstr("\nCould not save a copy of the ROM in " + data.string() +
+                                              ". Is the disk full?\n[tf] process exiting through exit()\n"));
+  Strings after = tftest::folder_entries(data);
+  std::erase_if(after, [](const std::string& n) { return n == "settings.cfg"; });
+  EXPECT_EQ(after, (Strings{"mod_config", "mods", "saves"}));
+}
+
+// Every damaged member of this edition costs a whole unpacking: the scan stops
+// after a few, says why, and the launcher sees each one go.
+TEST_F(PrepareProgram, AZipOfManyDamagedRomsStopsAfterAFewAndSaysSo) {
+  // Members of the smallest candidate size that carry this edition's header
+  // (the rest zeros, so that they deflate to next to nothing).
+  std::vector<uint8_t> member(tf::kMinRomMemberBytes);
+  std::copy(good_rom().begin(), good_rom().begin() + 64, member.begin());
+  std::vector<rommaker::ZipMember> members;
+  for (int i = 0; i < 20; i++) members.push_back({"copy" + std::to_string(i) + ".z64", member});
+  std::filesystem::path archive = zip("damaged.zip", members, false);
+  // Each checksum field inverted, in the central directory and the local
+  // headers alike.
+  std::string bytes = tftest::read_file(archive);
+  for (const auto& [signature, crc_at] : {std::pair<std::string, size_t>{"PK\x01\x02", 16}, {"PK\x03\x04", 14}})
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+      for (size_t i = 0; i < 4; i++) bytes[at + crc_at + i] = static_cast<char>(~bytes[at + crc_at + i]);
+  tftest::write_file(archive, bytes);
+  tftest::ProgramRun r = prepare_rom(archive);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nprogress 0.25 Unpacking the zip\n"
+                   "progress 0.30 Unpacking the zip\nwrong-input game The ROM of this game in the zip file is damaged: " +
+                       archive.string() + "\n");
   EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }
 

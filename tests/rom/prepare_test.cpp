@@ -28,7 +28,6 @@ class Prepare : public RomFolderTest {
     out = testing::internal::GetCapturedStdout();
     return status;
   }
-  std::string pid() const { return std::to_string(host::process_id()); }
 
   tftest::TempFolder temp;  // the system's temp folder for these runs
   std::string out;
@@ -49,16 +48,19 @@ TEST_F(Prepare, AFailedCopyLeavesTheOldOneAndNoTemporaryFile) {
   struct Case {
     const char* name;
     std::map<std::string, Fault> FileFaults::*rules;  // null: the bytes written come back changed
-    const char* file;
+    std::string file;
     int error;
     std::string message;
   };
   const std::string disk_full = "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?";
   const Case cases[] = {
-      {"cannot create", &FileFaults::create, "tfrom.", EROFS,
+      {"cannot create", &FileFaults::create, rom_copy_temp(), EROFS,
        "Could not create a file in " + data.string() + ". Is the folder read-only, or in use?"},
-      {"cannot write", &FileFaults::write, "tfrom.", ENOSPC, disk_full},
-      {"cannot flush", &FileFaults::sync, "tfrom.", EIO, disk_full},
+      {"a path too long", &FileFaults::create, rom_copy_temp(), ENAMETOOLONG,
+       "Could not create a file in " + data.string() + ": its path is too long."},
+      {"cannot write", &FileFaults::write, rom_copy_temp(), ENOSPC, disk_full},
+      {"a file-size limit", &FileFaults::write, rom_copy_temp(), EFBIG, disk_full},
+      {"cannot flush", &FileFaults::sync, rom_copy_temp(), EIO, disk_full},
       {"reads back wrong", nullptr, "", 0, disk_full},
       {"cannot replace", &FileFaults::move, "tumbleford", EBUSY,
        "Could not replace " + kept_path + " (system error " + std::to_string(EBUSY) +
@@ -83,7 +85,7 @@ TEST_F(Prepare, AFailedCopyLeavesTheOldOneAndNoTemporaryFile) {
 
 TEST_F(Prepare, TheCopyIsFlushedBeforeItsMoveAndTheFolderAfter) {
   ASSERT_EQ(prepare(write("given.z64", good_rom())), 0) << out;
-  std::string temp_name = "tfrom." + pid() + ".tmp";
+  std::string temp_name = rom_copy_temp();
   auto at = [&](const std::string& line) {
     auto it = std::find(faults.log.begin(), faults.log.end(), line);
     EXPECT_NE(it, faults.log.end()) << line;
@@ -97,7 +99,7 @@ TEST_F(Prepare, TheCopyIsFlushedBeforeItsMoveAndTheFolderAfter) {
 
 TEST_F(Prepare, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1WithNothingLeft) {
   std::filesystem::path archive = zip("rom.zip", {{"rom.z64", good_rom()}});
-  faults.write["tfzip."] = {ENOSPC, -1};
+  faults.write[unzipped_temp()] = {ENOSPC, -1};
   EXPECT_EQ(prepare(archive), 1);
   EXPECT_EQ(out, std::string(kStarting) + "progress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM in " +
                      temp.path().string() + ". Is the disk full?\n");
@@ -106,7 +108,7 @@ TEST_F(Prepare, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1WithNothingLeft) 
 
 TEST_F(Prepare, AnUnpackedRomThatCannotBeReadIsStatus1AndIsRemoved) {
   std::filesystem::path archive = zip("rom.zip", {{"rom.z64", good_rom()}});
-  faults.open["tfzip."] = {EIO, -1};
+  faults.open[unzipped_temp()] = {EIO, -1};
   EXPECT_EQ(prepare(archive), 1);
   EXPECT_THAT(out, testing::EndsWith("progress 0.40 Checking your ROM\nCould not read the ROM unpacked from the zip. "
                                      "Is another program using the temp folder? Try the setup again.\n"));

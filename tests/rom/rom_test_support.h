@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "src/host/temp_names.h"
 #include "tests/rom/fake_files.h"
 #include "tests/rom/fake_runtime.h"
 #include "src/rom/rom_check.h"
@@ -18,6 +19,14 @@
 namespace romtest {
 
 inline constexpr const char* kMarker = "Tumbleford: Recompiled 0.3.0\ngame tumbleford.n64.nv.1.0\n";
+
+// This process's temporary file names: the ROM unpacked from a zip, prepare
+// mode's new kept copy and the marker's.
+inline std::string unzipped_temp(int attempt = 0) {
+  return host::temp_file_name(attempt == 0 ? "unzipped-rom" : "unzipped-rom." + std::to_string(attempt));
+}
+inline std::string rom_copy_temp() { return host::temp_file_name("rom-copy"); }
+inline std::string marker_temp() { return host::temp_file_name("setup.done"); }
 
 inline std::vector<uint8_t> rom_with(const std::string& name, const std::string& code, uint32_t seed = 0x5EED1234) {
   rommaker::RomOptions o;

@@ -36,7 +36,7 @@ class Zip : public RomFolderTest {
   std::filesystem::path extract(const std::filesystem::path& archive, std::string& error, bool* failed = nullptr) {
     return tf::extract_rom_from_zip(archive, data, error, failed, faulty_file_ops());
   }
-  std::filesystem::path temp_name() const { return data / ("tfzip." + std::to_string(host::process_id()) + ".tmp"); }
+  std::filesystem::path temp_name() const { return data / unzipped_temp(); }
   // Flips count bytes from offset on, inside a member's data.
   static void damage(const std::filesystem::path& archive, std::streamoff offset, size_t count) {
     std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
@@ -178,6 +178,45 @@ TEST_F(Zip, CandidatesAreOfferedByTheirHeaderAndOnlyTheChosenOneIsUnpacked) {
   EXPECT_TRUE(tftest::folder_entries(data).empty());
 }
 
+// Each damaged member of this edition costs a whole unpacking: after a few
+// the scan gives up, even with a whole one further on.
+TEST_F(Zip, AfterThreeDamagedRomsTheScanStopsAndSaysTheRomIsDamaged) {
+  std::vector<uint8_t> member(tf::kMinRomMemberBytes);
+  std::copy(good_rom().begin(), good_rom().begin() + 64, member.begin());
+  struct Case {
+    int damaged;
+    bool taken;
+  } const cases[] = {{2, true}, {3, false}, {6, false}};
+  for (const Case& c : cases) {
+    std::vector<ZipMember> members;
+    for (int i = 0; i < c.damaged; i++) members.push_back({"d" + std::to_string(i) + ".z64", member, true});
+    members.push_back({"good.z64", good_rom(), true});
+    std::filesystem::path archive = zip("d.zip", members);
+    // A stored member's data end flipped: only its checksum is wrong.
+    std::string bytes = tftest::read_file(archive);
+    for (int i = 0; i < c.damaged; i++) {
+      size_t name = bytes.find("d" + std::to_string(i) + ".z64");
+      ASSERT_NE(name, std::string::npos);
+      damage(archive, static_cast<std::streamoff>(name + tf::kMinRomMemberBytes / 2), 1);
+    }
+    std::vector<int> unpackings;
+    std::string error;
+    std::filesystem::path temp = tf::extract_rom_from_zip(archive, data, error, nullptr, faulty_file_ops(),
+                                                          [&](int damaged) { unpackings.push_back(damaged); });
+    EXPECT_EQ(!temp.empty(), c.taken) << c.damaged << ": " << error;
+    std::vector<int> expected;
+    for (int i = 0; i < std::min(c.damaged + 1, tf::kMaxDamagedRomMembers); i++) expected.push_back(i);
+    EXPECT_EQ(unpackings, expected) << c.damaged;
+    if (c.taken) {
+      EXPECT_TRUE(holds(temp, good_rom()));
+      std::filesystem::remove(temp);
+    } else {
+      EXPECT_EQ(error, "The ROM of this game in the zip file is damaged: " + archive.string());
+    }
+    EXPECT_TRUE(tftest::folder_entries(data).empty()) << c.damaged;
+  }
+}
+
 TEST_F(Zip, ThisEditionIsTakenWhateverTheOrder) {
   std::vector<uint8_t> other = rom_with("Tumbleford", "KRGW");
   for (bool other_first : {true, false}) {
@@ -201,7 +240,7 @@ TEST_F(Zip, TheTemporaryRomIsANewPrivateFileNeverOneThatWasThere) {
   std::filesystem::create_symlink(dir / "target", temp_name());
   std::string error;
   std::filesystem::path temp = extract(archive, error);
-  EXPECT_EQ(temp.filename().string(), "tfzip." + std::to_string(host::process_id()) + ".1.tmp");
+  EXPECT_EQ(temp.filename().string(), unzipped_temp(1));
   EXPECT_EQ(tftest::read_file(dir / "target"), "theirs");
   EXPECT_TRUE(std::filesystem::is_symlink(temp_name()));
   struct stat st;
@@ -215,7 +254,7 @@ TEST_F(Zip, AFailedWriteLeavesNoPartialFileAndSaysTheDiskMayBeFull) {
       {"write", &FileFaults::write}, {"create", &FileFaults::create}};
   for (const auto& [name, rules] : cases) {
     FileFaults::reset();
-    (faults.*rules)["tfzip."] = {ENOSPC, -1};
+    (faults.*rules)[unzipped_temp()] = {ENOSPC, -1};
     std::string error;
     bool failed = false;
     EXPECT_EQ(extract(archive, error, &failed), std::filesystem::path()) << name;

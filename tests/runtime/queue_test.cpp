@@ -57,6 +57,42 @@ TEST_F(QueueTest, SendJamAndReceiveKeepTheCountWordCurrent) {
   }
 }
 
+std::vector<std::string> g_lock_log;
+void lock_taken() { g_lock_log.push_back("taken"); }
+void lock_given() { g_lock_log.push_back("given"); }
+
+// A queue used as a lock: only a receive that got its message takes it, and
+// only a send (or jam) that went gives it back; other queues run no hook.
+TEST_F(QueueTest, TheLockHooksRunWhenTheLockQueuesMessageIsTakenAndGivenBack) {
+  uint32_t lock = make_queue(0, 1), other = make_queue(1, 4);
+  g_lock_log.clear();
+  rt::set_lock_queue_hooks(lock, lock_taken, lock_given);
+  struct Step {
+    const char* name;
+    char op;  // s send, j jam, r receive
+    uint32_t queue;
+    std::vector<std::string> log;
+  };
+  const Step kSteps[] = {
+      {"nothing to take", 'r', lock, {}},
+      {"given", 's', lock, {"given"}},
+      {"given again to a full queue", 's', lock, {"given"}},
+      {"taken", 'r', lock, {"given", "taken"}},
+      {"jammed back", 'j', lock, {"given", "taken", "given"}},
+      {"another queue", 's', other, {"given", "taken", "given"}},
+      {"from another queue", 'r', other, {"given", "taken", "given"}},
+  };
+  for (const Step& st : kSteps) {
+    if (st.op == 's') send(g, st.queue, 1, false);
+    else if (st.op == 'j') jam(g, st.queue, 1, false);
+    else receive_value(g, st.queue, false);
+    EXPECT_EQ(g_lock_log, st.log) << st.name;
+  }
+  rt::set_lock_queue_hooks(0, nullptr, nullptr);
+  receive_value(g, lock, false);
+  EXPECT_EQ(g_lock_log.size(), 3u) << "no hooks once they are taken off";
+}
+
 TEST_F(QueueTest, BlockingSendWaitsForRoom) {
   uint32_t q = make_queue(0, 1);
   std::vector<std::string> log;

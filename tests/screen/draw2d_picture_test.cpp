@@ -361,6 +361,9 @@ TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
   EXPECT_NE(rgb(80, 50), kBackground);
   EXPECT_EQ(rgb(20, 50), kBackground);
   EXPECT_EQ(rgb(140, 50), kBackground);
+  // The dial's disc (radius 29) one texel per pixel: it reaches 24 pixels out all round, up to the ring.
+  for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{104, 50}, {80, 26}, {60, 30}, {100, 30}, {57, 55}})
+    EXPECT_NE(rgb(x, y), kBackground) << x << "," << y;
 }
 
 }  // namespace

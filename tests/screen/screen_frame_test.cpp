@@ -87,19 +87,15 @@ class ScreenFrameTest : public screentest::ViewTest {
     typed_fake<uint32_t, uint32_t>(fakes, sym::view_messages_draw, [this, note](Guest&, uint32_t s, uint32_t v) {
       note("view_messages_draw " + name(s) + " " + name(v));
     });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::player_mode13_overlay, [this, note](Guest&, uint32_t p, uint32_t v) {
-      note("player_mode13_overlay " + name(p) + " " + name(v));
-    });
+    fake(sym::player_mode13_overlay, [this, note](guest::Unread, uint32_t v) { note("player_mode13_overlay " + name(v)); });
     typed_fake<>(fakes, sym::results_models_draw, [note](Guest&) { note("results_models_draw"); });
     typed_fake<>(fakes, sym::dyn_lights_prepare, [note](Guest&) { note("dyn_lights_prepare"); });
-    typed_fake<uint32_t, uint32_t, int32_t, int32_t, int32_t, int32_t>(
-        fakes, sym::draw_colour_rect,
-        [this, note](Guest& fg, uint32_t gs, uint32_t c, int32_t l, int32_t t, int32_t r, int32_t b) {
-          char s[128];
-          std::snprintf(s, sizeof s, "draw_colour_rect %s %u %u %u %u %d %d %d %d", name(gs).c_str(), fg.u8(c),
-                        fg.u8(c + 1), fg.u8(c + 2), fg.u8(c + 3), l, t, r, b);
-          note(s);
-        });
+    fake(sym::draw_colour_rect, [note](Guest& fg, guest::Unread, uint32_t c, int32_t l, int32_t t, int32_t r, int32_t b) {
+      char s[128];
+      std::snprintf(s, sizeof s, "draw_colour_rect %u %u %u %u %d %d %d %d", fg.u8(c), fg.u8(c + 1), fg.u8(c + 2),
+                    fg.u8(c + 3), l, t, r, b);
+      note(s);
+    });
   }
 
   // Addresses as the log names them.
@@ -108,8 +104,6 @@ class ScreenFrameTest : public screentest::ViewTest {
     if (a == kRoot) return "root";
     if (a == kRoot + View::menus) return "root.menus";
     if (a == kWorld) return "W";
-    if (a == kernel::GameState::base) return "GS";
-    if (a == game::player::PlayerManager::base) return "PM";
     if (a == kernel::ext::kSpeakerPool) return "speakers";
     for (uint32_t i = 0; i < screentest::kMaxViews; i++) {
       if (a == view_at(i)) return "V" + std::to_string(i);
@@ -362,7 +356,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
                              "results_models_draw",
                              "view_overlays_draw V0",
                              "view_messages_draw S V0",
-                             "draw_colour_rect GS 0 0 0 100 0 0 320 240",
+                             "draw_colour_rect 0 0 0 100 0 0 320 240",
                              "menus_draw V0.menus",
                              "view_border_draw V0",
                              "view_frame_setup V1",
@@ -379,9 +373,9 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   tftest::DataImageWriter(g).put(game::player::multi_player, static_cast<uint8_t>(1));
   render();
   EXPECT_EQ(lines_starting("results_models_draw"), std::vector<std::string>{}) << "only in mode 17";
-  EXPECT_EQ(lines_starting("player_mode13_overlay"), std::vector<std::string>{"player_mode13_overlay PM root"});
+  EXPECT_EQ(lines_starting("player_mode13_overlay"), std::vector<std::string>{"player_mode13_overlay root"});
   const std::vector<std::string> lines = log_lines();
-  EXPECT_EQ(lines[lines.size() - 2], "player_mode13_overlay PM root");
+  EXPECT_EQ(lines[lines.size() - 2], "player_mode13_overlay root");
 }
 
 TEST_F(ScreenFrameTest, ARootViewNotDrawingSetsUpNoView) {
@@ -413,8 +407,8 @@ TEST_F(ScreenFrameTest, FadeAlphaAndRectangle) {
     g.write(v[0], View::vp_height, 50.75f);
     render();
     EXPECT_EQ(lines_starting("draw_colour_rect"),
-              (std::vector<std::string>{"draw_colour_rect GS 0 0 0 " + std::to_string(c.alpha) + " 10 20 111 71",
-                                        "draw_colour_rect GS 0 0 0 " + std::to_string(c.root_alpha) + " 0 0 320 240"}));
+              (std::vector<std::string>{"draw_colour_rect 0 0 0 " + std::to_string(c.alpha) + " 10 20 111 71",
+                                        "draw_colour_rect 0 0 0 " + std::to_string(c.root_alpha) + " 0 0 320 240"}));
   }
   active(1);
   render();

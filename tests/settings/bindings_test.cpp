@@ -13,16 +13,17 @@ using tf::PadControl;
 
 class Bindings : public ::testing::Test {
  protected:
-  void TearDown() override { tf::get_settings() = tf::Settings(); }
-
   // Resolves the record and returns what went to standard error.
   std::string resolve() {
     ::testing::internal::CaptureStderr();
-    tf::resolve_bindings();
+    tf::resolve_bindings(settings, resolved);
     return ::testing::internal::GetCapturedStderr();
   }
-  void bind(const char* name, const char* text) { tf::get_settings().bindings.at(name) = text; }
-  const tf::BindingTables& tables() { return tf::binding_tables(); }
+  void bind(const char* name, const char* text) { settings.bindings.at(name) = text; }
+  const tf::BindingTables& tables() { return resolved; }
+
+  tf::Settings settings;
+  tf::BindingTables resolved;
 };
 
 TEST_F(Bindings, DefaultsResolveWithoutAnyWarning) {
@@ -111,7 +112,7 @@ TEST_F(Bindings, StickRolesNeverGiveOneStickBothJobs) {
       {"right", "none", "n64", tf::kStickRight, tf::kStickNone},
   };
   for (const Case& c : cases) {
-    tf::Settings& s = tf::get_settings();
+    tf::Settings& s = settings;
     s.pad_stick = c.pad_stick, s.pad_c_stick = c.pad_c_stick, s.sticks = c.sticks;
     resolve();
     std::string name = std::string(c.pad_stick) + "/" + c.pad_c_stick + "/" + c.sticks;

@@ -137,8 +137,8 @@ TEST(LoadSettings, MissingFileThatCannotBeCreatedGivesTheWritersMessage) {
   std::filesystem::path file;
   std::string error;
   EXPECT_FALSE(tf::load_settings(s, file, gone, error));
-  EXPECT_TRUE(error.starts_with("Could not create " + (gone / "settings.cfg").string() + ".")) << error;
-  EXPECT_TRUE(error.ends_with(".new (error 2); using the default settings")) << error;
+  EXPECT_TRUE(error.starts_with("Could not create " + (gone / "tumbleford.").string())) << error;
+  EXPECT_TRUE(error.ends_with(".tmp (error 2); using the default settings")) << error;
   EXPECT_TRUE(s == tf::Settings());
 }
 

@@ -18,7 +18,11 @@ class ReplaceFile : public tftest::FileFaultTest {
   bool replace(bool allowed) { return tf::replace_file_atomically(target, "new bytes", allowed, error, ops); }
 
   std::filesystem::path target = dir / "settings.cfg";
-  std::string temp = target.string() + ".77.4242.0.new";
+  // The program's own temporary name (process 77, tick 4242, try n).
+  std::string temp_for(int n) const {
+    return (dir.path() / ("tumbleford.77.settings.cfg.4242." + std::to_string(n) + ".tmp")).string();
+  }
+  std::string temp = temp_for(0);
 };
 
 TEST_F(ReplaceFile, ReplacesAnExistingTargetWithExactlyTheBytes) {
@@ -81,16 +85,16 @@ TEST_F(ReplaceFile, TriesTheNextNameWhileNamesAreTaken) {
 }
 
 TEST_F(ReplaceFile, SixteenTakenNamesFailWithTheLastName) {
-  for (int n = 0; n < 16; n++) write_file(target.string() + ".77.4242." + std::to_string(n) + ".new", "stale");
+  for (int n = 0; n < 16; n++) write_file(temp_for(n), "stale");
   EXPECT_FALSE(replace(true));
-  EXPECT_EQ(error, "Could not create " + target.string() + ".77.4242.15.new (error 17)");
+  EXPECT_EQ(error, "Could not create " + temp_for(15) + " (error 17)");
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 TEST_F(ReplaceFile, CreateFailureNamesTheTemporaryFile) {
   target = dir / "missing" / "settings.cfg";
   EXPECT_FALSE(replace(true));
-  EXPECT_EQ(error, "Could not create " + target.string() + ".77.4242.0.new (error 2)");
+  EXPECT_EQ(error, "Could not create " + (dir / "missing" / "tumbleford.77.settings.cfg.4242.0.tmp").string() + " (error 2)");
 }
 
 TEST_F(ReplaceFile, FailedCloseAfterTheMoveIsReportedWithTheNewBytesInPlace) {

@@ -16,7 +16,6 @@
 namespace {
 
 using game::sound::AudioFrameInfo;
-using game::sound::SynthConfig;
 using guest::call_guest;
 using guest::Guest;
 namespace audio = game::sound::audio;

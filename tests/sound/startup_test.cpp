@@ -39,9 +39,9 @@ class SoundStartupTest : public rttest::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     fakes_.install();
-    fake(sym::vmem_region_register, [this](Guest& fg) {
-      regions.push_back({fg.a0(), fg.a1(), fg.a2()});
-      fg.set_v0(fg.a2() == 0x100000 && fg.a0() == 0x36DCC ? kRegion : fg.a2() == 0x8BC1B4 && fg.a0() == 0x10CD48 ? kData : 0);
+    fake(sym::vmem_region_register, [this](uint32_t size, guest::Unread, uint32_t rom) {
+      regions.push_back({size, rom});
+      return rom == 0x100000 && size == 0x36DCC ? kRegion : rom == 0x8BC1B4 && size == 0x10CD48 ? kData : 0;
     });
     write_constants(0x21000);
     build_regions();
@@ -97,7 +97,7 @@ class SoundStartupTest : public rttest::RuntimeTest {
   }
 
   struct Region {
-    uint32_t size, offset, rom;
+    uint32_t size, rom;
   };
   std::vector<Region> regions;
   soundtest::SoundFakes fakes_{fakes};
@@ -108,8 +108,6 @@ TEST_F(SoundStartupTest, TheRecordHoldsItsStartValues) {
   EXPECT_EQ(game::sound::words::sound_ready.get(g), 1u);
   EXPECT_EQ(g.u32(0x800E94A8), 0x136DCCu);
   ASSERT_EQ(regions.size(), 2u);
-  EXPECT_EQ(regions[0].offset, 0u);
-  EXPECT_EQ(regions[1].offset, 0u);
 
   const std::pair<uint32_t, uint32_t> words[] = {
       {0x7C, kRegion + 0x300}, {0x80, kRegion + 0x200}, {0xD8, 0},   {0x104, 0}, {0x108, 0},

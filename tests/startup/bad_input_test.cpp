@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "build_config.h"
+#include "src/host/temp_names.h"
 #include "tests/startup/program_run.h"
 #include "tests/support/temp_folder.h"
 
@@ -120,28 +121,45 @@ TEST(BadInput, ALogThatCannotBeOpenedLeavesTheMessagesOnStandardError) {
 }
 
 TEST(BadInput, TemporaryFilesOfEndedRunsAreRemovedAndALiveRunsStay) {
-  TempFolder dir;
+  TempFolder dir, temp;
   std::filesystem::create_directories(dir / "mod_config");
-  const std::string dead = std::to_string(ended_process_id()), live = std::to_string(getpid());
-  const Names kinds{"tfzip.%.tmp", "tfzip.%.2.tmp", "tfrom.%.tmp", ".tumbleford.n64.nv.1.0.z64.%.a1B2c3",
-                    "settings.cfg.%.123456.0.new", "controllerpak-nv.mpk.new-%"};
-  auto named = [](std::string kind, const std::string& pid) { return kind.replace(kind.find('%'), 1, pid); };
-  Names kept{"mod_config", "settings.cfg", "tfzip.notes.tmp"};
-  tftest::write_file(dir / "tfzip.notes.tmp", "not ours");
-  tftest::write_file(dir / "mod_config" / ("." + std::string("mods.json.") + dead + ".Xy12Z9"), "{}");
+  const int dead = ended_process_id(), live = getpid();
+  const Names kinds{"unzipped-rom", "unzipped-rom.2", "rom-copy", "setup.done", "a1B2c3",
+                    "settings.cfg.123456.0", "controllerpak-nv.mpk"};
+  // Names like ours that are not ours, and what any user may keep, stay.
+  Names kept{"mod_config", "settings.cfg", "tumbleford.notes.tmp", ".note." + std::to_string(dead) + ".backup",
+             "setup.done." + std::to_string(dead) + ".tmp", "tumbleford." + std::to_string(dead) + ".tmp"};
+  for (size_t i = 2; i < kept.size(); i++) tftest::write_file(dir.path() / kept[i], "the user's");
+  tftest::write_file(dir / "mod_config" / host::temp_file_name(dead, "Xy12Z9"), "{}");
   for (const std::string& kind : kinds) {
-    tftest::write_file(dir.path() / named(kind, dead), "left by a killed run");
-    tftest::write_file(dir.path() / named(kind, live), "a running instance's");
-    kept.push_back(named(kind, live));
+    tftest::write_file(dir.path() / host::temp_file_name(dead, kind), "left by a killed run");
+    tftest::write_file(dir.path() / host::temp_file_name(live, kind), "a running instance's");
+    kept.push_back(host::temp_file_name(live, kind));
   }
+  // In the temp folder only what prepare mode unpacks there is ours.
+  const Names in_temp{host::temp_file_name(dead, "unzipped-rom"), host::temp_file_name(dead, "setup.done"),
+                      ".note." + std::to_string(dead) + ".backup"};
+  for (const std::string& name : in_temp) tftest::write_file(temp.path() / name, "in the temp folder");
   tftest::write_file(dir / "settings.cfg", "volume = 101\n");  // ends the start after the tidying
   std::sort(kept.begin(), kept.end());
-  tftest::ProgramRun r = run_program({"--data", dir.path().string(), "--prepare"});
-  EXPECT_THAT(r.err, HasSubstr("[tf] removed 7 temporary files left by runs that were stopped\n"));
+  tftest::ProgramRun r = run_program({"--data", dir.path().string(), "--prepare"}, {{"TMPDIR", temp.path().string()}});
+  EXPECT_THAT(r.err, HasSubstr("[tf] removed 9 temporary files left by runs that were stopped\n"));
   Names after = folder_entries(dir.path());
   std::erase_if(after, [&](const std::string& n) { return n == "mods" || n == "saves"; });
   EXPECT_EQ(after, kept);
   EXPECT_EQ(folder_entries(dir / "mod_config"), Names({"mods.json"}));
+  EXPECT_EQ(folder_entries(temp.path()), Names({in_temp[2], in_temp[1]}));
+}
+
+// What a killed run's marker writing leaves goes at the next normal start too.
+TEST(BadInput, AKilledRunsMarkerFileGoesAtANormalStart) {
+  TempFolder dir;
+  const std::string left = host::temp_file_name(ended_process_id(), "setup.done");
+  tftest::write_file(dir.path() / left, "x");
+  tftest::ProgramRun r = run_program({"--data", dir.path().string()});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("[tf] removed 1 temporary files left by runs that were stopped\n"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / left));
 }
 
 }  // namespace

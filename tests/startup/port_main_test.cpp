@@ -10,7 +10,9 @@
 #include "src/menu/settings_menu.h"
 #include "src/settings/settings.h"
 #include "tests/support/temp_folder.h"
-#include "src/shared/port_state.h"
+#include "src/settings/settings_state.h"
+#include "tests/shared/test_port.h"
+#include "src/devices/window.h"
 #include "src/startup/port_devices.h"
 #include "src/audio/audio_output.h"
 #include "src/audio/rsp_microcode.h"
@@ -81,22 +83,22 @@ tf::StartupCalls recording_calls() {
       },
       tf::PartCalls{
           [] { Recorder::get().calls.push_back("install_crash_reporter"); },
-          [] { Recorder::get().calls.push_back("open_audio_output"); },
+          [](tf::AudioState&) { Recorder::get().calls.push_back("open_audio_output"); },
           [](P) {
             Recorder::get().calls.push_back("find_rom_beside_program");
             return Recorder::get().rom_beside;
           },
-          [](P) {
+          [](P, P) {
             // Prepare mode ends the process here: report what ran before.
             Recorder& r = Recorder::get();
             r.calls.push_back("run_rom_setup");
             fprintf(stderr, "calls: %s\n", testing::PrintToString(r.calls).c_str());
             return r.setup_status;
           },
-          [](P) { Recorder::get().calls.push_back("pass_rom_gate"); },
-          [] { Recorder::get().calls.push_back("resolve_bindings"); },
+          [](P, P) { Recorder::get().calls.push_back("pass_rom_gate"); },
+          [](tf::SettingsState&) { Recorder::get().calls.push_back("resolve_bindings"); },
           fake_scancode,
-          [](bool fullscreen) {
+          [](const tf::Port&, bool fullscreen) {
             Recorder::get().calls.push_back("make_graphics_config");
             Recorder::get().graphics_fullscreen = fullscreen;
             rt::GraphicsConfig g;
@@ -119,22 +121,20 @@ class PortMain : public ::testing::Test {
     // A real audio driver would start threads, which death tests must not inherit.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Recorder::get() = Recorder();
-    tf::get_settings() = tf::Settings();
-    tf::prepare_mode = false;
-    tf::rom_path.clear();
-    tf::fullscreen_flag = 0;
-    tf::aspect_expand.store(false);
-    tf::volume_gain.store(1.0f);
-    tf::set_key_name_lookup(nullptr);
     for (const char* v : kEnvironment) unsetenv(v);
   }
 
-  // Runs start-up with --data pointing at the test's folder.
+  // Runs start-up with --data pointing at the test's folder, on a fresh Port.
   int run(Strings args) {
     args.insert(args.begin(), {"--data", data.path().string()});
     tftest::Argv a(args);
-    return tf::port_main(a.argc(), a.argv(), recording_calls());
+    tp.reset();  // Ports nest: the last one goes before the next is made
+    tp = std::make_unique<tftest::TestPort>();
+    return tf::port_main(a.argc(), a.argv(), tp->port, recording_calls());
   }
+  tf::Port& port() { return tp->port; }
+
+  std::unique_ptr<tftest::TestPort> tp;
 
   tftest::TempFolder data;
   Recorder& rec = Recorder::get();
@@ -206,21 +206,21 @@ TEST_F(PortMain, RuntimeReceivesTheGameAndItsStartInOrder) {
   const uint8_t flags[7] = {1, 1, 1, 0, 0, 0, 1};  // timer, RSP, SI, AI, VI, PI, DP
   EXPECT_THAT(c.message_requeue_flags, testing::ElementsAreArray(flags));
 
-  std::lock_guard<std::mutex> lock(tf::menu_mutex);
-  EXPECT_EQ(tf::key_name_lookup(), &fake_scancode);
+  std::lock_guard<std::mutex> lock(port().settings->menu_mutex);
+  EXPECT_EQ(port().menu->state().key_name_lookup, &fake_scancode);
 }
 
 TEST_F(PortMain, EnvironmentVolumeWinsOverTheCommandLine) {
   setenv("TF_VOLUME", "70", 1);
   ASSERT_EQ(run({"--volume", "40"}), 0);
-  EXPECT_EQ(tf::get_settings().volume, 70);
-  EXPECT_EQ(tf::volume_gain.load(), 0.7f);
+  EXPECT_EQ(port().settings->record.volume, 70);
+  EXPECT_EQ(port().volume_gain.load(), 0.7f);
 }
 
 TEST_F(PortMain, CommandLineVolumeBeatsTheFile) {
   tftest::write_file(data / "settings.cfg", "volume = 90\r\n");
   ASSERT_EQ(run({"--volume", "40"}), 0);
-  EXPECT_EQ(tf::volume_gain.load(), 0.4f);
+  EXPECT_EQ(port().volume_gain.load(), 0.4f);
   EXPECT_EQ(tftest::read_file(data / "settings.cfg"), "volume = 90\r\n");  // overrides are not saved
 }
 
@@ -242,8 +242,8 @@ TEST_F(PortMain, LauncherBigPictureModeStartsFullscreenUnlessTheUserSaidOtherwis
     reset();
     if (c.mode) setenv("MARROWGATE_MODE", c.mode, 1);
     ASSERT_EQ(run(c.args), 0) << c.name;
-    EXPECT_EQ(tf::get_settings().fullscreen, c.fullscreen) << c.name;
-    EXPECT_EQ(tf::fullscreen_flag, c.fullscreen ? 1 : 0) << c.name;
+    EXPECT_EQ(port().settings->record.fullscreen, c.fullscreen) << c.name;
+    EXPECT_EQ(port().fullscreen_flag, c.fullscreen ? 1 : 0) << c.name;
     EXPECT_EQ(rec.graphics_fullscreen, c.fullscreen) << c.name;
   }
 }
@@ -266,7 +266,7 @@ TEST_F(PortMain, RomPathFromTheCommandLineOrBesideTheProgram) {
     ASSERT_EQ(run(c.args), 0) << c.name;
     bool searched = std::count(rec.calls.begin(), rec.calls.end(), "find_rom_beside_program") == 1;
     EXPECT_EQ(searched, c.searched) << c.name;
-    EXPECT_EQ(tf::rom_path.string(), c.rom) << c.name;
+    EXPECT_EQ(port().rom_path.string(), c.rom) << c.name;
   }
 }
 
@@ -283,9 +283,9 @@ TEST_F(PortMain, GpuSettingReachesTheRenderersEnvironment) {
 
 TEST_F(PortMain, AspectAndInputOptionsArePublished) {
   ASSERT_EQ(run({"--set", "aspect=expand", "--set", "mouse=off", "--set", "turn_sensitivity=150"}), 0);
-  EXPECT_TRUE(tf::aspect_expand.load());
-  EXPECT_FALSE(tf::input_mouse.load());
-  EXPECT_EQ(tf::input_turn_sensitivity.load(), 150);
+  EXPECT_TRUE(port().aspect_expand.load());
+  EXPECT_FALSE(port().settings->input.mouse.load());
+  EXPECT_EQ(port().settings->input.turn_sensitivity.load(), 150);
 }
 
 TEST_F(PortMain, BadSettingsFileIsReportedAndStartUpGoesOn) {
@@ -295,7 +295,7 @@ TEST_F(PortMain, BadSettingsFileIsReportedAndStartUpGoesOn) {
   std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(status, 0);
   EXPECT_THAT(err, testing::HasSubstr("[tf] Bad value for setting \"msaa\": 3 (in settings.cfg)\n"));
-  EXPECT_EQ(tf::get_settings().volume, 20);
+  EXPECT_EQ(port().settings->record.volume, 20);
   EXPECT_EQ(rec.calls.back(), "start_runtime");
 }
 
@@ -316,7 +316,8 @@ TEST(FatalExit, InPrepareModeGoesToStandardOutputAndRunsNoExitHandlers) {
   EXPECT_EXIT(
       {
         atexit([] { fprintf(stderr, "exit handler ran\n"); });
-        tf::prepare_mode = true;
+        tftest::TestPort tp;
+        tp.port.prepare_mode = true;
         tf::fatal_exit("Could not keep the copy", 4);
       },
       testing::ExitedWithCode(4), testing::Not(testing::HasSubstr("exit handler ran")));
@@ -333,7 +334,8 @@ TEST(FatalExit, OtherwiseGoesToStandardErrorAndRunsTheQuickExitHandlers) {
           unsetenv("DISPLAY");
           unsetenv("WAYLAND_DISPLAY");
           if (launcher) setenv("MARROWGATE", "1", 1);
-          tf::prepare_mode = false;
+          tftest::TestPort tp;
+          tp.port.prepare_mode = false;
           tf::fatal_exit("Could not do it", 1);
         },
         testing::ExitedWithCode(1), "^Could not do it\nexit handler ran\n$")

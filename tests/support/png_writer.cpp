@@ -1,5 +1,7 @@
 #include "tests/support/png_writer.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -8,22 +10,6 @@
 namespace tftest {
 
 namespace {
-
-uint32_t crc32(const uint8_t* p, size_t n, uint32_t crc = 0) {
-  static uint32_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-    ready = true;
-  }
-  crc = ~crc;
-  for (size_t i = 0; i < n; i++) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
@@ -34,7 +20,7 @@ void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
   std::vector<uint8_t> body(type, type + 4);
   body.insert(body.end(), data.begin(), data.end());
   out.insert(out.end(), body.begin(), body.end());
-  put32(out, crc32(body.data(), body.size()));
+  put32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
 uint32_t get32(const std::vector<uint8_t>& in, size_t at) {
@@ -64,19 +50,11 @@ bool read_png(const std::string& path, uint32_t& width, uint32_t& height, std::v
     }
     at = data + n + 4;
   }
-  if (!header || z.size() < 2) return false;
-  std::vector<uint8_t> raw;
-  for (size_t at = 2;;) {  // stored blocks only
-    if (at + 5 > z.size() || (z[at] & 0x06) != 0) return false;
-    const bool last = z[at] & 1;
-    const size_t n = z[at + 1] | size_t{z[at + 2]} << 8;
-    if (at + 5 + n > z.size()) return false;
-    raw.insert(raw.end(), z.begin() + static_cast<long>(at + 5), z.begin() + static_cast<long>(at + 5 + n));
-    at += 5 + n;
-    if (last) break;
-  }
+  if (!header || width == 0 || height == 0 || width > 1u << 14 || height > 1u << 14) return false;
   const size_t row = size_t{width} * 3;
-  if (raw.size() != (row + 1) * height) return false;
+  std::vector<uint8_t> raw((row + 1) * height);
+  uLongf size = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != raw.size()) return false;
   rgb.clear();
   for (uint32_t y = 0; y < height; y++) {
     if (raw[y * (row + 1)] != 0) return false;
@@ -92,18 +70,11 @@ bool write_png(const std::string& path, uint32_t width, uint32_t height, const s
     raw.push_back(0);
     raw.insert(raw.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
   }
-  std::vector<uint8_t> z = {0x78, 0x01};
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-  for (size_t at = 0; at < raw.size() || raw.empty(); at += 65535) {
-    size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
-    z.push_back(at + n >= raw.size() ? 1 : 0);
-    z.push_back(static_cast<uint8_t>(n)), z.push_back(static_cast<uint8_t>(n >> 8));
-    z.push_back(static_cast<uint8_t>(~n)), z.push_back(static_cast<uint8_t>(~n >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-    if (raw.empty()) break;
-  }
-  put32(z, (b << 16) | a);
+  // Compressed: the picture-agreement tests save many large pairs.
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> z(size);
+  if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
+  z.resize(size);
   std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> ihdr;
   put32(ihdr, width), put32(ihdr, height);

@@ -16,7 +16,7 @@
 #include "game/kernel/main_queue.h"
 #include "game/kernel/scheduler.h"
 #include "lib/guest/os.h"
-#include "src/shared/port_state.h"
+#include "src/shared/port.h"
 #include "tests/support/ring_events.h"
 #include "tests/testcart/support/whole_game.h"
 
@@ -67,7 +67,7 @@ class BootToFramesTest : public cartest::WholeGameTest {
 };
 
 TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDelays) {
-  const uint32_t started_before = tf::graphics_task_count.load();
+  const uint32_t started_before = tf::process_port().graphics_task_count.load();
   boot();
   // Into a mode that builds a frame on every chance: the title screen's wait.
   ASSERT_TRUE(run_until([&] { return mode() != kernel::kModeSwitching && mode() != kernel::kModeFirst; }, 600));
@@ -106,7 +106,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
     EXPECT_EQ(t.task[guest::os::Task::data_size.off / 4], t.list.size() * 8);
   }
-  EXPECT_EQ(tf::graphics_task_count.load() - started_before, all.size()) << "every frame through the task start";
+  EXPECT_EQ(tf::process_port().graphics_task_count.load() - started_before, all.size()) << "every frame through the task start";
 
   // Each frame's done message makes the main thread build the next one.
   const std::vector<uint32_t> types = events("main msg type");

@@ -10,6 +10,8 @@
 #include "game/os/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ constexpr uint32_t kBuffer = 0x2000;  // bytes per buffer in these tests
 
 class AudioInterfaceTest : public rttest::RuntimeTest {
  protected:
+  // The hooks find their state in the process's Port.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
+
   rt::RuntimeStartConfig start_config() override {
     rt::RuntimeStartConfig c;
     c.audio.queue_samples = queue_samples;
@@ -40,14 +46,10 @@ class AudioInterfaceTest : public rttest::RuntimeTest {
   }
   void SetUp() override {
     RuntimeTest::SetUp();
-    tf::os_hook_state().reset();
+    port.os.make();
     g_frames_queued.store(0);
     std::lock_guard lk(g_queued_mutex);
     g_queued.clear();
-  }
-  void TearDown() override {
-    tf::os_hook_state().reset();
-    RuntimeTest::TearDown();
   }
   // The output still holds this many bytes beyond the retrace it plays now.
   void output_holds(uint32_t bytes) { g_frames_queued.store((bytes + kRetraceBytes) / 4); }
@@ -60,7 +62,7 @@ class AudioInterfaceTest : public rttest::RuntimeTest {
     call_guest(g, sym::ai_status_hook);
     return g.v0();
   }
-  uint32_t pending() const { return tf::os_hook_state().ai_pending_buffers.load(); }
+  uint32_t pending() const { return port.os->hooks.ai_pending_buffers.load(); }
 };
 
 TEST_F(AudioInterfaceTest, AThirdBufferKeepsTwoPending) {

@@ -350,4 +350,99 @@ TEST_F(Pak, ANewPakThatCouldNotBeWrittenIsTriedAgainByTheNextSave) {
   EXPECT_EQ(disk_block(0), bytes_of(tf::pak_default_image()).substr(0, kBlock));
 }
 
+// One of the game's operations (all it writes while it holds the controller
+// lock): its blocks are read back at once, but reach the file only together
+// at its end, through a temporary file moved over the pak.
+TEST_F(Pak, AnOperationsWritesReachTheFileTogetherAtItsEnd) {
+  std::string original = some_pak(40 * 1024);
+  write_file(file(), original);
+  auto pak = make();
+  pak->begin_operation();
+  EXPECT_EQ(write(*pak, 3, 1), tf::kPakDone);
+  EXPECT_EQ(write(*pak, 900, 2), tf::kPakDone);
+  EXPECT_EQ(write(*pak, 3, 3), tf::kPakDone);
+  EXPECT_EQ(as_text(read(*pak, 3)), as_text(block_data(3))) << "the game reads its own writes";
+  EXPECT_EQ(read_file(file()), original) << "nothing in place";
+  EXPECT_EQ(tftest::folder_entries(dir.path()),
+            (std::vector<std::string>{"controllerpak-nv.mpk", "tumbleford.4242.controllerpak-nv.mpk.tmp"}));
+  pak->end_operation();
+  std::string disk = read_file(file());
+  ASSERT_EQ(disk.size(), original.size());
+  EXPECT_EQ(disk.substr(0, tf::kPakSize), bytes_of(pak->image()));
+  EXPECT_EQ(disk_block(3), as_text(block_data(3)));
+  EXPECT_EQ(disk_block(900), as_text(block_data(2)));
+  EXPECT_EQ(disk.substr(tf::kPakSize), original.substr(tf::kPakSize)) << "the tail past 32 KiB";
+  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"});
+  // Outside an operation each write lands in place again.
+  EXPECT_EQ(write(*pak, 4, 4), tf::kPakDone);
+  EXPECT_EQ(disk_block(4), as_text(block_data(4)));
+}
+
+TEST_F(Pak, AnOperationWithoutWritesTouchesNothing) {
+  auto pak = make();
+  pak->end_operation();  // the lock's first giving, before anyone took it
+  pak->begin_operation();
+  pak->end_operation();
+  EXPECT_TRUE(tftest::folder_entries(dir.path()).empty()) << "not even loaded";
+  pak->begin_operation();
+  read(*pak, 0);
+  pak->end_operation();
+  EXPECT_EQ(read_file(file()), bytes_of(tf::pak_default_image())) << "only the new pak of the load";
+}
+
+// A disk that takes no file answers the operation's first write at once, so
+// the game reports the failed save; the image stays as the disk has it. Once
+// the disk takes the file again, the operation's next write goes through.
+TEST_F(Pak, AnOperationThatCannotWriteAsideAnswers4AndKeepsTheImage) {
+  const std::pair<const char*, int PakFaults::*> cases[] = {{"cannot create", &PakFaults::create_exclusive},
+                                                            {"cannot write", &PakFaults::write_once}};
+  for (const auto& [name, fault] : cases) {
+    PakFaults::reset();
+    std::string original = some_pak(tf::kPakSize);
+    write_file(file(), original);
+    auto pak = make();
+    read(*pak, 0);
+    PakFaults::get().*fault = ENOSPC;
+    ::testing::internal::CaptureStderr();
+    pak->begin_operation();
+    EXPECT_EQ(write(*pak, 5, 1), tf::kPakNotSaved) << name;
+    EXPECT_EQ(write(*pak, 6, 2), tf::kPakNotSaved) << name;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[tf] could not write the Controller Pak file (disk full or file locked?)\n")
+        << name;
+    EXPECT_EQ(bytes_of(pak->image()), original) << name;
+    EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"}) << name;
+    PakFaults::get().*fault = 0;
+    EXPECT_EQ(write(*pak, 7, 3), tf::kPakDone) << name;
+    pak->end_operation();
+    EXPECT_EQ(read_file(file()), bytes_of(pak->image())) << name;
+    EXPECT_EQ(disk_block(7), as_text(block_data(3))) << name;
+    EXPECT_EQ(disk_block(5), original.substr(5 * kBlock, kBlock)) << name;
+  }
+}
+
+// The end's move fails: the file keeps the state before the operation, the
+// image keeps the operation (the game was told it is done), and the next
+// write brings the whole file up to date.
+TEST_F(Pak, AnOperationWhoseEndFailsIsWrittenWholeByTheNextWrite) {
+  std::string original = some_pak(tf::kPakSize);
+  write_file(file(), original);
+  auto pak = make();
+  pak->begin_operation();
+  EXPECT_EQ(write(*pak, 5, 1), tf::kPakDone);
+  PakFaults::get().move_replacing = EIO;
+  ::testing::internal::CaptureStderr();
+  pak->end_operation();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[tf] could not write the Controller Pak file; the next save tries again\n");
+  EXPECT_EQ(read_file(file()), original);
+  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"});
+  EXPECT_TRUE(pak->stale());
+  PakFaults::reset();
+  EXPECT_EQ(write(*pak, 6, 2), tf::kPakDone);
+  EXPECT_FALSE(pak->stale());
+  EXPECT_EQ(read_file(file()), bytes_of(pak->image()));
+  EXPECT_EQ(disk_block(5), as_text(block_data(1)));
+}
+
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/kernel/sym.h"
-#include "src/shared/port_state.h"
 #include "tests/support/guest_test.h"
 #include "src/tf_os/entry.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ class EntryTest : public tftest::GuestTest {
     ctx.fpu_64bit_mode = 0;
     ctx.r[reg::sp] = 0;
   }
+  // recomp_entrypoint keeps the game's memory in the process's Port.
+  tftest::TestPort tp;
 };
 
 struct Seen {
@@ -42,7 +44,7 @@ TEST_F(EntryTest, GameMainRunsWithClearedDataTheStackAndTheCodeView) {
     seen.bss_zero = true;
     for (uint32_t a = kBssStart; a < kBssEnd; a += 4) seen.bss_zero = seen.bss_zero && mg.u32(a) == 0;
     seen.code_view_word = mg.u32(0x00200400);
-    seen.game_rdram = tf::game_rdram.load();
+    seen.game_rdram = tp.port.game_rdram.load();
   });
   tf::set_fpu_64bit_mode(rdram, &ctx);
   tf::recomp_entrypoint(rdram, &ctx);
@@ -64,7 +66,7 @@ TEST_F(EntryTest, CodeViewThatCannotBeMappedEndsWithStatus1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   fake(sym::game_main, [](guest::Guest&) { ADD_FAILURE() << "game_main must not run"; });
   const tf::EntryCalls failing{refuse_view, no_sections};
-  EXPECT_EXIT(tf::enter_game(rdram, &ctx, failing), testing::ExitedWithCode(1),
+  EXPECT_EXIT(tf::enter_game(tp.port, rdram, &ctx, failing), testing::ExitedWithCode(1),
               "Failed to map the game's code view \\(TLB entry 31\\)\\.\n.*recomp_entrypoint");
 }
 

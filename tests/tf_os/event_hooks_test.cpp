@@ -8,6 +8,8 @@
 #include "game/os/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -15,13 +17,13 @@ using guest::call_guest;
 
 class EventHooksTest : public rttest::RuntimeTest {
  protected:
+  // The hooks find their state in the process's Port.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
+
   void SetUp() override {
     RuntimeTest::SetUp();
-    tf::os_hook_state().reset();
-  }
-  void TearDown() override {
-    tf::os_hook_state().reset();
-    RuntimeTest::TearDown();
+    port.os.make();
   }
   void set_event(uint32_t event, uint32_t q, uint32_t msg) {
     call_guest(g, sym::set_event_message_hook, event, q, msg);
@@ -39,10 +41,10 @@ TEST_F(EventHooksTest, AudioAndPiEventsAreKeptByThePortAndOthersGoToTheRuntime) 
   set_event(8, pi, 2001);
   set_event(4, sp, 667);
   uint32_t q, m;
-  ASSERT_TRUE(tf::os_hook_state().ai_event.load(q, m));
+  ASSERT_TRUE(port.os->hooks.ai_event.load(q, m));
   EXPECT_EQ(q, ai);
   EXPECT_EQ(m, 7u);
-  ASSERT_TRUE(tf::os_hook_state().pi_event.load(q, m));
+  ASSERT_TRUE(port.os->hooks.pi_event.load(q, m));
   EXPECT_EQ(q, pi);
   EXPECT_EQ(m, 2001u);
   runtime->post_event(rt::event::ai, rt::MessageKind::ai);

@@ -10,6 +10,8 @@
 #include "tests/runtime/runtime_fixture.h"
 #include "game/kernel/main_queue.h"
 #include "src/tf_os/game_hold.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 #include "game/os/sym.h"
 
 namespace {
@@ -35,6 +37,8 @@ class GameHold : public rttest::RuntimeTest {
   }
   void SetUp() override {
     RuntimeTest::SetUp();
+    port.settings.make();
+    port.os.make();
     tftest::FakeWorld::get() = tftest::FakeWorld();
     rt::game_hold_flag.store(false);
   }
@@ -50,6 +54,11 @@ class GameHold : public rttest::RuntimeTest {
   void make_main_queue() {
     guest::call_guest(g, sym::create_message_queue_recomp, kMainQueue, kMainQueueBuffer, 8u);
   }
+
+  // The receive hook's callbacks find the hold in the process's Port.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
+  tf::GameHold& hold() { return port.os->hold; }
 };
 
 TEST_F(GameHold, WithTheMenuOpenNoRetraceReachesTheGameWhileAudioMessagesKeepComing) {
@@ -58,8 +67,8 @@ TEST_F(GameHold, WithTheMenuOpenNoRetraceReachesTheGameWhileAudioMessagesKeepCom
   runtime->set_vi_event(vi_queue, kRetraceMessage, 1);
   runtime->set_game_started(true);
   tf::PortInput input;
-  tf::Rumble rumble(input, tftest::fake_calls(), false);
-  tf::HostUpdate host(input, rumble, tftest::fake_calls());
+  tf::Rumble rumble(port, input, tftest::fake_calls(), false);
+  tf::HostUpdate host(port, input, rumble, tftest::fake_calls());
   host.per_frame_host_update();
   retraces(2);
   EXPECT_EQ(count(vi_queue), 2u);
@@ -86,30 +95,30 @@ TEST_F(GameHold, TheMainThreadParksInsideItsReceiveWhileTheMenuIsRedrawn) {
     for (int i = 0; i < 2; i++) handled.push_back(receive_value(tg, kMainQueue));
   });
   settle();
-  EXPECT_TRUE(tf::main_loop_parked()) << "waiting in its receive";
+  EXPECT_TRUE(tf::main_loop_parked(hold())) << "waiting in its receive";
 
   runtime->post(kMainQueue, 1, false, rt::MessageKind::rsp);
   settle();
   EXPECT_EQ(handled, std::vector<int64_t>{1}) << "no redraw: let go at once";
-  EXPECT_TRUE(tf::main_loop_parked()) << "back in the next receive";
+  EXPECT_TRUE(tf::main_loop_parked(hold())) << "back in the next receive";
 
   // The graphics thread redraws the kept frame with the menu.
-  ASSERT_TRUE(tf::menu_redraw_begin());
+  ASSERT_TRUE(tf::menu_redraw_begin(hold()));
   runtime->post(kMainQueue, 2, false, rt::MessageKind::rsp);
   settle();
   runtime->advance_clock(5000000);
   settle();
   EXPECT_EQ(handled, std::vector<int64_t>{1}) << "the message is delivered but not handled during the redraw";
   EXPECT_EQ(count(kMainQueue), 0u);
-  EXPECT_TRUE(tf::main_loop_parked());
+  EXPECT_TRUE(tf::main_loop_parked(hold()));
 
-  tf::menu_redraw_release();
+  tf::menu_redraw_release(hold());
   runtime->advance_clock(2000000);
   settle();
   EXPECT_EQ(handled, (std::vector<int64_t>{1, 2}));
-  EXPECT_FALSE(tf::main_loop_parked());
-  EXPECT_FALSE(tf::menu_redraw_begin()) << "nothing parked, nothing to redraw";
-  tf::menu_redraw_release();
+  EXPECT_FALSE(tf::main_loop_parked(hold()));
+  EXPECT_FALSE(tf::menu_redraw_begin(hold())) << "nothing parked, nothing to redraw";
+  tf::menu_redraw_release(hold());
 }
 
 TEST_F(GameHold, ReceivesOnOtherQueuesAreNotHeld) {
@@ -117,13 +126,13 @@ TEST_F(GameHold, ReceivesOnOtherQueuesAreNotHeld) {
   uint32_t other = make_queue(0, 4);
   tf::install_game_hold_hook();
   tf::game_hold_before_receive();  // as if the main thread were parked
-  ASSERT_TRUE(tf::menu_redraw_begin());
+  ASSERT_TRUE(tf::menu_redraw_begin(hold()));
   std::vector<int64_t> handled;
   spawn(1, 10, [&](Guest& tg) { handled.push_back(receive_value(tg, other)); });
   runtime->post(other, 9, false, rt::MessageKind::rsp);
   settle();
   EXPECT_EQ(handled, std::vector<int64_t>{9});
-  tf::menu_redraw_release();
+  tf::menu_redraw_release(hold());
   EXPECT_TRUE(tf::game_hold_poll());
 }
 

@@ -14,6 +14,8 @@
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/page_map.h"
 #include "src/tf_os/hooks.h"
+#include "src/tf_os/os_state.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -27,6 +29,10 @@ constexpr uint32_t kVaddr = 0x00500000;
 
 class MemoryHooksTest : public rttest::RuntimeTest {
  protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    tp.port.os.make();
+  }
   std::string map_tlb(uint32_t mask, uint32_t even, uint32_t odd) {
     testing::internal::CaptureStderr();
     call_guest(g, sym::map_tlb_hook, 7u, mask, kVaddr, even, odd);
@@ -40,6 +46,9 @@ class MemoryHooksTest : public rttest::RuntimeTest {
     tf::vm_region_hook(rdram, &ctx);
     return testing::internal::GetCapturedStderr();
   }
+
+  // The hooks find their state in the process's Port.
+  tftest::TestPort tp;
 };
 
 TEST_F(MemoryHooksTest, PagesBelow64KiBAreRefusedAndLargerOnesMapBothHalves) {

@@ -11,7 +11,9 @@
 namespace tftest {
 
 struct PakFaults {
-  int open_for_update = 0, open_for_reading = 0, move_no_replace = 0;  // errno to give, 0 none
+  // errno to give, 0 none
+  int open_for_update = 0, open_for_reading = 0, move_no_replace = 0, create_exclusive = 0, move_replacing = 0,
+      write_once = 0;
   // Runs just before a move that must not replace its target.
   std::function<void(const std::filesystem::path& to)> before_no_replace_move;
   int64_t seconds = 1700000000;
@@ -33,15 +35,22 @@ inline const tf::PakFileOps& faulty_pak_ops() {
         PakFaults::get().opens_for_update++;
         return PakFaults::get().open_for_update ? PakFaults::get().open_for_update : host::open_for_update(p, fd);
       },
-      host::create_exclusive,
+      [](P p, int& fd) {
+        return PakFaults::get().create_exclusive ? PakFaults::get().create_exclusive : host::create_exclusive(p, fd);
+      },
       host::file_length,
       host::read_some,
-      host::write_once,
+      [](int fd, const void* data, size_t size, size_t& written) {
+        written = 0;
+        return PakFaults::get().write_once ? PakFaults::get().write_once : host::write_once(fd, data, size, written);
+      },
       host::write_at,
       host::sync_file,
       host::close_file,
       host::remove_file,
-      host::move_replacing,
+      [](P from, P to) {
+        return PakFaults::get().move_replacing ? PakFaults::get().move_replacing : host::move_replacing(from, to);
+      },
       [](P from, P to) {
         PakFaults& f = PakFaults::get();
         if (f.before_no_replace_move) f.before_no_replace_move(to);

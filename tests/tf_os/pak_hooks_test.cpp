@@ -15,6 +15,11 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/guest_test.h"
 #include "src/tf_os/controller_pak.h"
+#include "src/tf_os/os_state.h"
+#include "src/tf_os/pak_block_io.h"
+#include "tests/shared/test_port.h"
+#include "game/kernel/controllers.h"
+#include "lib/runtime/instance.h"
 
 namespace {
 
@@ -26,7 +31,9 @@ constexpr uint32_t kBuffer = 0x80100000;
 
 TEST(PakHooks, TakeTheirArgumentsFromTheRegistersAndTheBytesInGuestOrder) {
   TempFolder dir;
-  rt::set_config_folder(dir.path());  // before the process's pak is first used
+  // The hooks use the pak of the process's Port.
+  tftest::TestPort tp;
+  tp.port.os.make().pak = std::make_unique<tf::ControllerPak>(tf::pak_config_from_environment(dir.path()));
   uint8_t* rdram = tftest::fresh_guest_memory();
   recomp_context ctx = tftest::make_context();
   guest::Guest g(rdram, &ctx);
@@ -110,6 +117,19 @@ TEST(PakCrash, AKillInTheMiddleOfWritesNeverLeavesAPakThatFailsToLoad) {
     for (const std::string& name : tftest::folder_entries(dir.path()))
       EXPECT_EQ(name.find(".bad-"), std::string::npos) << name;
   }
+}
+
+// The game holds its controller lock for each whole pak operation: start-up
+// puts the process pak's operation brackets on that lock's queue.
+TEST(PakHooks, StartUpBracketsThePaksOperationsWithTheControllerLock) {
+  tftest::TempFolder dir;
+  tftest::TestPort tp;
+  tf::install_pak_block_io(tp.port.os.make(), dir.path());
+  rt::Runtime::LockQueueHooks hooks = rt::Runtime::current().lock_queue_hooks_for(kernel::input::kLockQueue);
+  EXPECT_EQ(hooks.taken, &tf::pak_lock_taken);
+  EXPECT_EQ(hooks.given, &tf::pak_lock_given);
+  rt::set_lock_queue_hooks(0, nullptr, nullptr);
+  game::frontend::set_pak_block_io(nullptr);
 }
 
 }  // namespace

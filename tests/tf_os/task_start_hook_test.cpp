@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "src/diag/level_end.h"
-#include "src/diag/ring_log.h"
+#include "src/diag/diag_state.h"
 #include "src/diag/task_start.h"
-#include "src/shared/port_state.h"
 #include "game/guest/call.h"
 #include "game/frontend/sym.h"
 #include "game/os/sym.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/shared/test_port.h"
 
 namespace {
 
@@ -26,12 +25,12 @@ constexpr uint32_t kTask = 0x80400000;
 int audio_ucode(uint8_t*, uint32_t) { return 1; }
 rt::RspUcodeFunc* pick_audio(const uint8_t*) { return audio_ucode; }
 
-// The process's debug ring as it would be written out.
-std::string ring_text() {
+// The Port's debug ring as it would be written out.
+std::string ring_text(const tf::Port& port) {
   char* text = nullptr;
   size_t size = 0;
   FILE* f = open_memstream(&text, &size);
-  tf::process_ring().print_to(f);
+  port.diag->ring.print_to(f);
   fclose(f);
   std::string out(text, size);
   free(text);
@@ -45,6 +44,15 @@ class TaskStartHookTest : public rttest::RuntimeTest {
     c.rsp.get_rsp_microcode = pick_audio;
     return c;
   }
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    port.diag.make(port);
+  }
+
+  // The hook finds the ring, the frame count and the level end in the
+  // process's Port.
+  tftest::TestPort tp;
+  tf::Port& port = tp.port;
 };
 
 TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCounted) {
@@ -56,7 +64,7 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
   const uint32_t sp = make_queue(0, 4), dp = make_queue(1, 4);
   rt::set_event_message(rt::event::sp, sp, 667);
   rt::set_event_message(rt::event::dp, dp, 668);
-  const uint32_t counted_before = tf::graphics_task_count.load();
+  const uint32_t counted_before = port.graphics_task_count.load();
   uint32_t sps = 0, dps = 0, counted = 0;
   for (const Case c : {Case{guest::os::kTaskGraphics, 1, 1, 1, "task start type/flags/dl: 00000001 00000005 80500001"},
                        Case{guest::os::kTaskAudio, 1, 0, 0, "task start type/flags/dl: 00000002 00000005 80500002"}}) {
@@ -68,8 +76,8 @@ TEST_F(TaskStartHookTest, TaskRunsWithItsCompletionsAndOnlyGraphicsTasksAreCount
     settle();
     EXPECT_EQ(count(sp), sps += c.sp_done);
     EXPECT_EQ(count(dp), dps += c.dp_done);
-    EXPECT_EQ(tf::graphics_task_count.load() - counted_before, counted += c.counted);
-    EXPECT_NE(ring_text().find(c.logged), std::string::npos) << ring_text();
+    EXPECT_EQ(port.graphics_task_count.load() - counted_before, counted += c.counted);
+    EXPECT_NE(ring_text(port).find(c.logged), std::string::npos) << ring_text(port);
   }
 }
 
@@ -81,12 +89,12 @@ TEST_F(TaskStartHookTest, ARequestedLevelEndRunsOnTheStartingThreadAfterTheTaskI
   fake(sym::player_notice_show, [&](guest::Guest& fg) { ended.push_back(fg.a0()); });
   g.write_u32(kFirstPlayerInPlay, kPlayer);
   g.write_u32(kTask + guest::os::Task::type.off, guest::os::kTaskAudio);
-  tf::level_end_request().store(true);
+  port.diag->level_end_request.store(true);
   call_guest(g, sym::task_start_hook, kTask);
   settle();
   EXPECT_EQ(count(sp), 1u);
   EXPECT_EQ(ended, std::vector<uint32_t>{kPlayer});
-  EXPECT_FALSE(tf::level_end_request().load());
+  EXPECT_FALSE(port.diag->level_end_request.load());
 }
 
 }  // namespace

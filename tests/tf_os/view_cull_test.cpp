@@ -3,20 +3,18 @@
 
 #include "game/guest/call.h"
 #include "game/os/sym.h"
-#include "src/shared/port_state.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace {
 
 class ViewCullTest : public tftest::GuestTest {
  protected:
-  void TearDown() override {
-    tf::expand_aspect_ratio.store(0.0f);
-    GuestTest::TearDown();
-  }
+  // The hook reads the picture's ratio from the process's Port.
+  tftest::TestPort tp;
   // The half-angle the game computes right after the hook (f21 x f22).
   float widened(float ratio, float f21, float f22) {
-    tf::expand_aspect_ratio.store(ratio);
+    tp.port.expand_aspect_ratio.store(ratio);
     g.set_fpr_f32(21, f21);
     g.set_fpr_f32(22, f22);
     guest::call_guest(g, sym::widen_view_cull_hook);

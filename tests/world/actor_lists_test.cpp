@@ -373,10 +373,11 @@ TEST_F(QueriesTest, NearestSearches) {
   place(4, 0, 0, 1);
   std::set<uint32_t> taken = {w.actor(3)};
   int behaviour_calls = 0;
-  fake(sym::actor_behaviour_word_get, [&](guest::Guest& fg) {
+  fake(sym::actor_behaviour_word_get, [&](guest::Unread, uint32_t c) -> uint32_t {
     behaviour_calls++;
-    EXPECT_EQ(fg.a1(), fg.a0() + Actor::controller);
-    fg.set_v0(taken.count(fg.a0()) ? 1 : 0);
+    const uint32_t a = c - Actor::controller;
+    EXPECT_TRUE(a == w.actor(1) || a == w.actor(2) || a == w.actor(3)) << "a candidate's controller";
+    return taken.count(a) ? 1 : 0;
   });
   const uint32_t from = w.actor(0);
   set_list(World::kind5_actors, World::kind5_count, {1, 2});

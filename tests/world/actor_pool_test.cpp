@@ -4,7 +4,6 @@
 // the cut-scene window are faked; the lists and registration are the game's.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 #include <vector>
 
@@ -59,20 +58,21 @@ class ActorPoolTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     fake(sym::world_type_index, [](guest::Guest& f) { f.set_v0(f.a1() == 999 ? 0xFFFFFFFFu : f.a1() % 100); });
-    fake(sym::actor_init, [this](guest::Guest& f) {
-      std::string line = "init " + hex(f.a0()) + " " + std::to_string(static_cast<int32_t>(f.a1())) + " " +
-                         std::to_string(f.a2()) + " " + hex(f.a3());
-      for (int k = 4; k <= 18; k++) {
-        const uint32_t w = f.stack_arg(k);
-        const bool is_float = (k >= 7 && k <= 10) || (k >= 12 && k <= 17);
-        line += " " + (is_float ? std::to_string(static_cast<int>(std::bit_cast<float>(w))) : std::to_string(static_cast<int32_t>(w)));
-      }
+    fake(sym::actor_init, [this](guest::Guest& f, uint32_t a, int32_t type_index, uint16_t type_id, guest::Unread,
+                                 uint32_t descriptor, int32_t route, uint32_t floor, float heading, float x, float y,
+                                 float z, uint32_t flags, float sx, float sy, float sz, float vx, float vy, float vz,
+                                 guest::Unread) {
+      std::string line = "init " + hex(a) + " " + std::to_string(type_index) + " " + std::to_string(type_id);
+      for (int32_t w : {static_cast<int32_t>(descriptor), route, static_cast<int32_t>(floor)}) line += " " + std::to_string(w);
+      for (float v : {heading, x, y, z}) line += " " + std::to_string(static_cast<int>(v));
+      line += " " + std::to_string(static_cast<int32_t>(flags));
+      for (float v : {sx, sy, sz, vx, vy, vz}) line += " " + std::to_string(static_cast<int>(v));
       log.note(line);
       // What actor_init leaves that the pass reads.
-      f.write(f.a0(), Actor::descriptor, f.stack_arg(4));
-      f.write(f.a0(), Actor::flags, f.stack_arg(11));
+      f.write(a, Actor::descriptor, descriptor);
+      f.write(a, Actor::flags, flags);
     });
-    fake(sym::actor_notify_parent, [this](guest::Guest& f) { log.note("notify " + hex(f.a0()) + " " + hex(f.a1())); });
+    fake(sym::actor_notify_parent, [this](guest::Unread, uint32_t c) { log.note("notify " + hex(c)); });
     fake(sym::voice_speaker_detach, [this](guest::Guest& f) {
       log.note("detach " + hex(f.a0()));
       f.write(f.a0(), Actor::speaker, 0u);
@@ -81,10 +81,10 @@ class ActorPoolTest : public tftest::GuestTest {
     fake(sym::actor_frame_reset, [](guest::Guest&) {});
     fake(sym::actor_is_collidable, [](guest::Guest& f) { f.set_v0(0); });
     fake(sym::actor_is_live_creature, [](guest::Guest& f) { f.set_v0(0); });
-    fake(sym::mem_alloc, [this](guest::Guest& f) {
-      log.note("alloc " + std::to_string(f.a1()) + " " + std::to_string(f.a2()) + " " + hex(f.a3()));
+    fake(sym::mem_alloc, [this](guest::Guest& f, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) {
+      log.note("alloc " + std::to_string(size) + " " + std::to_string(flags));
       f.write_u32(kHandle, alloc_data);
-      f.set_v0(alloc_data == 0 ? 0 : kHandle);
+      return alloc_data == 0 ? 0u : kHandle;
     });
     g.write(kDesc, D::flags, kDescActiveInPlay);
     g.write(kPool, PoolHeader::records, kRecords);
@@ -122,17 +122,17 @@ class ActorPoolTest : public tftest::GuestTest {
 TEST_F(ActorPoolTest, AllocatorsLeaveAHandleAZeroArrayAndTheListsAlone) {
   struct Case {
     const char* name;
-    uint32_t routine, pool, bytes, tag;
+    uint32_t routine, pool, bytes;
   } const kCases[] = {
-      {"world items", sym::world_item_pool_alloc, kW + World::item_pool, 0x3900, 0x800A93B8},
-      {"spawned actors", sym::actor_pool_alloc, kW + World::actor_pool, 0x6F00, 0x800A93E0},
+      {"world items", sym::world_item_pool_alloc, kW + World::item_pool, 0x3900},
+      {"spawned actors", sym::actor_pool_alloc, kW + World::actor_pool, 0x6F00},
   };
   for (const Case& c : kCases) {
     log.clear();
     for (uint32_t k = 0; k < c.bytes + 8; k += 4) g.write_u32(alloc_data + k, 0xA5A5A5A5);
     for (uint32_t k = 8; k < PoolHeader::size; k += 4) g.write_u32(c.pool + k, 0x1000 + k);
     call_guest(g, c.routine, c.pool);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"alloc " + std::to_string(c.bytes) + " 3 " + hex(c.tag)}) << c.name;
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"alloc " + std::to_string(c.bytes) + " 3"}) << c.name;
     EXPECT_EQ(g.read(c.pool, PoolHeader::handle), kHandle) << c.name;
     EXPECT_EQ(g.read(c.pool, PoolHeader::records), alloc_data) << c.name;
     bool zero = true;
@@ -185,13 +185,12 @@ TEST_F(ActorPoolTest, AnUnknownTypeSpawnsNothing) {
 }
 
 TEST_F(ActorPoolTest, SpawnAndCopyHandActorInitTheirValues) {
-  game::world::pool_data::kActorInitWord.set(g, 0x5150u);
   log.clear();
   const uint32_t a = spawn(105);
-  // index, id, word; descriptor, route, floor, heading, position, flags, scale, velocity, last.
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(a) + " 5 105 00005150 " + std::to_string(static_cast<int32_t>(kDesc)) +
+  // index, id; descriptor, route, floor, heading, position, flags, scale, velocity.
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(a) + " 5 105 " + std::to_string(static_cast<int32_t>(kDesc)) +
                                                   " -1 " + std::to_string(static_cast<int32_t>(0x80123450u)) +
-                                                  " 4 1 2 3 67108864 8 9 10 5 6 7 0"});
+                                                  " 4 1 2 3 67108864 8 9 10 5 6 7"});
   EXPECT_EQ(g.read(a, PA::counter), 0u);
 
   const uint32_t src = 0x802F1000;
@@ -209,9 +208,9 @@ TEST_F(ActorPoolTest, SpawnAndCopyHandActorInitTheirValues) {
   log.clear();
   const uint32_t b = call_guest<uint32_t>(g, sym::actor_spawn_pooled_copy, kPool, src);
   EXPECT_EQ(b, slot(1));
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(b) + " 7 321 00005150 " + std::to_string(static_cast<int32_t>(kDesc)) +
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(b) + " 7 321 " + std::to_string(static_cast<int32_t>(kDesc)) +
                                                   " -1 " + std::to_string(static_cast<int32_t>(0x80123460u)) +
-                                                  " 11 20 21 22 67108864 40 41 42 30 31 32 0"});
+                                                  " 11 20 21 22 67108864 40 41 42 30 31 32"});
   EXPECT_EQ(g.read(b, PA::counter), 0u);
 }
 
@@ -279,8 +278,8 @@ TEST_F(ActorPoolTest, AwayActorsCountDownAndGo) {
   // Both end in one frame; the actor after them on the list is still registered.
   EXPECT_EQ(active(), (std::vector<uint32_t>{plain, stay}));
   EXPECT_EQ(frame_actors(), std::vector<uint32_t>{stay});
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"notify " + hex(b) + " " + hex(b + Actor::controller),
-                                                   "notify " + hex(a) + " " + hex(a + Actor::controller)}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"notify " + hex(b + Actor::controller),
+                                                   "notify " + hex(a + Actor::controller)}));
   for (uint32_t x : {a, b}) {
     EXPECT_EQ(g.read(x + Actor::controller, kDespawnCountdown), 0.0f);
     EXPECT_EQ(g.read(x + Actor::controller, C::hit_points), 0);

@@ -53,16 +53,17 @@ class CellPreloadTest : public tftest::GuestTest {
     g.write(kW, World::cell_data_table, table);
     g.write(kW, World::rom_cell_data, kRomBase);
 
-    fake(sym::res_get, [this](guest::Guest& fg) {
-      const int32_t i = static_cast<int32_t>((fg.a1() - kRomBase) / kCellBytes);
-      log.note("get " + std::to_string(i) + " " + hex(fg.a3()) + " " + hex(fg.stack_arg(4)) + " " +
-               hex(fg.stack_arg(5)) + " " + hex(fg.stack_arg(6)) + " " + hex(fg.stack_arg(7)));
-      fg.set_v0(handles.count(i) != 0 ? handles[i] : 0u);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t, uint32_t flags, uint32_t callback_arg,
+                              uint32_t callback, guest::Unread, uint32_t sync) -> uint32_t {
+      const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
+      log.note("get " + std::to_string(i) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) + " " +
+               hex(sync));
+      return handles.count(i) != 0 ? handles[i] : 0u;
     });
-    fake(sym::res_purge_all, [this](guest::Guest&) { log.note("purge"); });
-    fake(sym::res_release, [this](guest::Guest& fg) { log.note("release " + hex(fg.a1())); });
-    fake(sym::model_instance_light_request, [this](guest::Guest& fg) {
-      log.note("instance " + hex(fg.a0()) + " " + hex(fg.a1()) + " cell " + hex(fg.read(fg.a0(), ModelInstance::cell)));
+    fake(sym::res_purge_all, [this] { log.note("purge"); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
+    fake(sym::model_instance_light_request, [this](guest::Guest& fg, uint32_t inst) {
+      log.note("instance " + hex(inst) + " cell " + hex(fg.read(inst, ModelInstance::cell)));
     });
     fake(sym::model_data_get, [this](guest::Guest& fg) { fg.set_v0(models.count(fg.a0()) ? models[fg.a0()] : 0u); });
     fake(sym::world_item_model_fetch, [this](guest::Guest& fg) {
@@ -76,8 +77,7 @@ class CellPreloadTest : public tftest::GuestTest {
   uint32_t record(int32_t i) const { return records + static_cast<uint32_t>(i) * CellRecord::size; }
 
   std::string get(int32_t i) const {
-    return "get " + std::to_string(i) + " 00000004 " + hex(kW) + " " + hex(sym::level_cell_load) + " " +
-           hex(kCellTag) + " 00000001";
+    return "get " + std::to_string(i) + " 00000004 " + hex(kW) + " " + hex(sym::level_cell_load) + " 00000001";
   }
 
   worldtest::GuestArena arena{worldtest::kArena};
@@ -108,8 +108,8 @@ TEST_F(CellPreloadTest, ModelsAskForTexturesAndEveryReferenceIsReleased) {
   const std::string ha = hex(a.handle);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              get(0),
-                             "instance " + hex(a.instances[0]) + " 00000000 cell " + ha,
-                             "instance " + hex(a.instances[1]) + " 00000000 cell " + ha,
+                             "instance " + hex(a.instances[0]) + " cell " + ha,
+                             "instance " + hex(a.instances[1]) + " cell " + ha,
                              "textures " + hex(m0) + " 00000008",
                              "release " + hex(m0),
                              "textures " + hex(m1) + " 00000004",

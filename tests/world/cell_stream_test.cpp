@@ -76,14 +76,14 @@ class CellStreamTest : public tftest::GuestTest {
     for (int32_t i = 0; i < n * m; i++) handles[i] = handle(1);
     put_rect(g, game::screen::kWorldActiveArea, {-1000.0f, -1000.0f, 1000.0f, 1000.0f});
 
-    fake(sym::res_get, [this](guest::Guest& fg) {
-      const int32_t i = static_cast<int32_t>((fg.a1() - kRomBase) / kCellBytes);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                              uint32_t callback, guest::Unread, uint32_t sync) -> uint32_t {
+      const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
       asked.push_back(i);
-      args.note(hex(fg.a0()) + " " + hex(fg.a2()) + " " + hex(fg.a3()) + " " + hex(fg.stack_arg(4)) + " " +
-                hex(fg.stack_arg(5)) + " " + hex(fg.stack_arg(6)) + " " + hex(fg.stack_arg(7)));
-      fg.set_v0(handles.count(i) != 0 ? handles[i] : 0u);
+      args.note(hex(size) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) + " " + hex(sync));
+      return handles.count(i) != 0 ? handles[i] : 0u;
     });
-    fake(sym::res_release, [this](guest::Guest& fg) { released.push_back(fg.a1()); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { released.push_back(h); });
   }
 
   uint32_t record(int32_t i) const { return records + static_cast<uint32_t>(i) * CellRecord::size; }
@@ -173,8 +173,8 @@ TEST_F(CellStreamTest, CellsAreAskedForAsynchronouslyWithTheWorldAndTheLoadCallb
   build(4, 3);
   views({{0.0f, 0.0f, 5.0f, 5.0f}});
   call_guest(g, sym::world_cells_stream, kW);
-  EXPECT_EQ(args.lines(), (std::vector<std::string>{"00000000 " + hex(kCellBytes) + " 00000004 " + hex(kW) + " " +
-                                                    hex(sym::level_cell_load) + " " + hex(kCellTag) + " 00000000"}));
+  EXPECT_EQ(args.lines(), (std::vector<std::string>{hex(kCellBytes) + " 00000004 " + hex(kW) + " " +
+                                                    hex(sym::level_cell_load) + " 00000000"}));
 }
 
 TEST_F(CellStreamTest, TheHundredAndTwentyEighthListedCellEndsTheWalk) {

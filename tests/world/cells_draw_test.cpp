@@ -58,7 +58,7 @@ TEST_F(CellsDrawTest, TheCheapestTestRejectsFirst) {
   g.write(W, World::sorted_draw_count, 7);
   EXPECT_EQ(run(sym::world_cells_draw, kDrawViews[0]),
             (std::vector<std::string>{"frame_render_reset", "res_touch C0", "box_in_frustum V0.planes I0.2",
-                                      "box_in_frustum V0.planes I0.3", "model_instance_draw I0.3 V0",
+                                      "box_in_frustum V0.planes I0.3", "model_instance_draw I0.3",
                                       "scene_render 0 1"}));
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c.instances[i], ModelInstance::cell), 0u) << i;
   EXPECT_EQ(g.read(c.instances[3], ModelInstance::cell), c.handle);
@@ -71,9 +71,9 @@ TEST_F(CellsDrawTest, OnTheFirstFrameEveryInstanceOfASeenCellAsksForItsLight) {
   const BuiltCell unseen = cell(1, 0, 200.0f, 300.0f);
   g.write(c.instances[0], ModelInstance::placement_word, 0u);  // culled by its layer bits
   EXPECT_EQ(run(sym::world_cells_draw, kDrawViews[1]),
-            (std::vector<std::string>{"frame_render_reset", "res_touch C0", "model_instance_light_request I0.0 V1",
-                                      "model_instance_light_request I0.1 V1", "box_in_frustum V1.planes I0.1",
-                                      "model_instance_draw I0.1 V1", "scene_render 0 1"}));
+            (std::vector<std::string>{"frame_render_reset", "res_touch C0", "model_instance_light_request I0.0",
+                                      "model_instance_light_request I0.1", "box_in_frustum V1.planes I0.1",
+                                      "model_instance_draw I0.1", "scene_render 0 1"}));
   EXPECT_EQ(g.read(c.instances[0], ModelInstance::cell), c.handle);
   EXPECT_EQ(g.read(unseen.instances[0], ModelInstance::cell), 0u);
 }
@@ -150,7 +150,7 @@ TEST_F(SharedCellsTest, TheFirstViewBuildsTheSubListAndEveryViewCallsIt) {
   cell(1, 1);
   EXPECT_EQ(run(sym::world_cells_draw, kDrawViews[0]),
             (std::vector<std::string>{"frame_render_reset", "res_touch C0", "box_in_frustum V0.planes I0.0",
-                                      "model_instance_draw I0.0 V0", "box_in_frustum V0.planes T0.0",
+                                      "model_instance_draw I0.0", "box_in_frustum V0.planes T0.0",
                                       "world_item_draw T0.0", "scene_render 0 1"}));
   const uint32_t p = kDrawList;
   EXPECT_EQ(game::world::frame_words::shared_geometry_list.get(g), p + 8);
@@ -179,13 +179,13 @@ TEST_F(SharedCellsTest, TheUnionDecidesWithoutLightRequestsOrTheActiveArea) {
   g.write(c.instances[1], ModelInstance::placement_word, 2u);
   g.write(c.instances[2], ModelInstance::placement_word, 2u);
   g.write(c.items[0], WorldItem::visibility, 2u);
-  // Seen by the second View only: drawn with the first.
+  // Seen by the second View only: drawn all the same.
   rect(kDrawViews[0] + View::frustum_bounds_xz, -100.0f, -100.0f, -60.0f, 100.0f);
   box(g, c.instances[2] + ModelInstance::bounds, -80.0f, -70.0f);
   const std::vector<std::string> calls = run(sym::world_cells_draw, kDrawViews[1]);
   EXPECT_EQ(calls, (std::vector<std::string>{"frame_render_reset", "res_touch C0", "box_in_frustum V1.planes I0.1",
-                                             "model_instance_draw I0.1 V0", "box_in_frustum V0.planes I0.2",
-                                             "model_instance_draw I0.2 V0", "box_in_frustum V1.planes T0.0",
+                                             "model_instance_draw I0.1", "box_in_frustum V0.planes I0.2",
+                                             "model_instance_draw I0.2", "box_in_frustum V1.planes T0.0",
                                              "world_item_draw T0.0", "scene_render 0 1"}));
 }
 
@@ -199,7 +199,7 @@ TEST_F(SharedCellsTest, FlagFourActorsAreListedAgainForEveryLaterView) {
       guest::call_guest(g, addr, W, v);
     const std::string view = v == kDrawViews[0] ? "V0" : "V1";
     EXPECT_EQ(log.count("actor_draw A0 " + view), v == kDrawViews[0] ? 1 : 2) << view;
-    EXPECT_EQ(log.count("model_instance_draw I0.0 " + view), 1) << view;
+    EXPECT_EQ(log.count("model_instance_draw I0.0"), 1) << view;
   }
   EXPECT_EQ(sorted(), (std::vector<uint32_t>{c.instances[0], g.read(W, World::frame_actors[0]),
                                              g.read(W, World::frame_actors[0])}));

@@ -76,7 +76,7 @@ TEST_F(DrawListsTest, SortedRecordsAreDrawnFarthestFirst) {
   for (uint32_t i = 0; i < 4; i++) g.write(W, World::sorted_draw[i], entries[i]);
   g.write(W, World::sorted_draw_count, 4);
   EXPECT_EQ(run(sym::world_draw_sorted, kDrawViews[1]),
-            (std::vector<std::string>{"frame_render_reset", "model_instance_draw instance V1", "world_item_draw item",
+            (std::vector<std::string>{"frame_render_reset", "model_instance_draw instance", "world_item_draw item",
                                       "actor_draw near actor V1", "scene_render 1 0"}));
   EXPECT_TRUE(list().empty());
   EXPECT_EQ(g.read(W, World::sorted_draw_count), 4);  // the cell draw clears it, not this

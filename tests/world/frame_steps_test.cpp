@@ -121,12 +121,11 @@ TEST_F(FrameStepsTest, InstancesTickWhenTheAccumulatorPassesZero) {
 }
 
 TEST_F(FrameStepsTest, FadeDrawsOnlyWhileLeavingOrArriving) {
-  fake(sym::draw_colour_rect, [&](guest::Guest& fg) {
-    const uint32_t c = fg.a1();
-    log.note(hex(fg.a0()) + " " + std::to_string(fg.u8(c)) + "," + std::to_string(fg.u8(c + 1)) + "," +
-             std::to_string(fg.u8(c + 2)) + "," + std::to_string(fg.u8(c + 3)) + " " +
-             std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(static_cast<int32_t>(fg.a3())) +
-             " " + std::to_string(fg.stack_arg(4)) + " " + std::to_string(fg.stack_arg(5)));
+  fake(sym::draw_colour_rect, [&](guest::Guest& fg, guest::Unread, uint32_t c, int32_t left, int32_t top, int32_t right,
+                                   int32_t bottom) {
+    log.note(std::to_string(fg.u8(c)) + "," + std::to_string(fg.u8(c + 1)) + "," + std::to_string(fg.u8(c + 2)) + "," +
+             std::to_string(fg.u8(c + 3)) + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+             std::to_string(right) + " " + std::to_string(bottom));
   });
   game::frontend::video::screen_width.set(g, 320);
   game::frontend::video::screen_height.set(g, 240);
@@ -142,9 +141,9 @@ TEST_F(FrameStepsTest, FadeDrawsOnlyWhileLeavingOrArriving) {
     float duration, timer;
     std::vector<std::string> want;
   } const kCases[] = {
-      {1, 4.0f, 1.0f, {hex(kernel::GameState::base) + " 10,20,30,63" + rect}},  // 63.75
-      {2, 4.0f, 4.0f, {hex(kernel::GameState::base) + " 10,20,30,255" + rect}},
-      {2, 3.0f, 0.0f, {hex(kernel::GameState::base) + " 10,20,30,0" + rect}},
+      {1, 4.0f, 1.0f, {"10,20,30,63" + rect}},  // 63.75
+      {2, 4.0f, 4.0f, {"10,20,30,255" + rect}},
+      {2, 3.0f, 0.0f, {"10,20,30,0" + rect}},
       {1, 0.0f, 1.0f, {}},
       {0, 4.0f, 1.0f, {}},
       {3, 4.0f, 1.0f, {}},

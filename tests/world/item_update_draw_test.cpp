@@ -61,17 +61,18 @@ class ItemUpdateDrawTest : public tftest::GuestTest {
     g.write(kDesc, D::kind, kDescItem);
     g.write(kDesc, D::draw_param, uint8_t{0xFE});
     g.write(kHeaderHandle, kernel::MemHandle::data, kHeader);
-    fake(sym::res_get, [this](guest::Guest& f) {
-      log.note("get " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + hex(f.stack_arg(5)) + " " + hex(f.stack_arg(6)));
-      if (f.a1() == kKey) f.set_v0(header_loaded ? kHeaderHandle : 0);
-      else f.set_v0(model_loaded ? kModel : 0);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t, uint32_t, uint32_t callback,
+                              guest::Unread, uint32_t) -> uint32_t {
+      log.note("get " + hex(key) + " " + std::to_string(size) + " " + hex(callback));
+      if (key == kKey) return header_loaded ? kHeaderHandle : 0;
+      return model_loaded ? kModel : 0;
     });
     fake(sym::block_entry_rebased_sized, [this](guest::Guest& f) {
       log.note("entry " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()));
       f.write_u32(f.a3(), 0x40);
       f.set_v0(0x00B00000);
     });
-    fake(sym::res_release, [this](guest::Guest& f) { log.note("release " + hex(f.a1())); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::model_morph_advance, [this](guest::Guest& f) {
       log.note("morph " + hex(f.a0()) + " " + std::to_string(std::bit_cast<float>(f.a1())));
     });
@@ -80,10 +81,11 @@ class ItemUpdateDrawTest : public tftest::GuestTest {
       log.note("yaw " + std::to_string(std::bit_cast<float>(f.a1())));
       identity(f, f.a0());
     });
-    fake(sym::draw_queue_push, [this](guest::Guest& f) {
-      std::string line = "push " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + hex(f.a3());
-      for (int k = 4; k <= 8; k++) line += " " + std::to_string(static_cast<int32_t>(f.stack_arg(k)));
-      log.note(line);
+    fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                      uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+      log.note("push " + hex(model) + " " + hex(matrix) + " " + std::to_string(segment1) + " " + hex(lights) + " " +
+               std::to_string(geometry) + " " + std::to_string(static_cast<int32_t>(segment2)) + " " +
+               std::to_string(group) + " " + std::to_string(colour));
     });
   }
   static void identity(guest::Guest& f, uint32_t m) {
@@ -165,10 +167,9 @@ TEST_F(ItemUpdateDrawTest, NothingIsQueuedBeforeTheModelHasLoaded) {
     EXPECT_TRUE(pushes().empty()) << missing;
     EXPECT_EQ(g.read(kItem, W::matrix_stamp), 4) << missing;
   }
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"get " + hex(kKey) + " 24 00000000 800A8134",
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"get " + hex(kKey) + " 24 00000000",
                                                    "entry " + hex(kHeader) + " " + hex(kKey) + " 1",
-                                                   "release " + hex(kHeaderHandle),
-                                                   "get 00B00000 64 0020D5D0 800A8148"}));
+                                                   "release " + hex(kHeaderHandle), "get 00B00000 64 0020D5D0"}));
 }
 
 TEST_F(ItemUpdateDrawTest, TwoViewsBuildTheMatrixAndMorphOnce) {
@@ -179,12 +180,12 @@ TEST_F(ItemUpdateDrawTest, TwoViewsBuildTheMatrixAndMorphOnce) {
   words::frame_parity.set(g, 1);
   draw();
   const std::string push = "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " +
-                           hex(kItem + W::light + 24) + " 0 0 1 -2 0";
+                           hex(kItem + W::light + 24) + " 0 0 1 -2";
   EXPECT_EQ(g.read(kItem, W::flags), 0x2) << "0x100 cleared by the build";
   g.write(kItem, W::flags, uint16_t{kItemDrawFlag | 0x2});
   draw();
   const std::string push2 = "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " +
-                            hex(kItem + W::light + 24) + " 256 0 1 -2 0";
+                            hex(kItem + W::light + 24) + " 256 0 1 -2";
   EXPECT_EQ(pushes(), (std::vector<std::string>{"yaw 1.250000", "morph " + hex(kModel) + " 0.500000", push, push2}));
   EXPECT_EQ(g.read(kItem, W::matrix_stamp), 5);
   EXPECT_EQ(log.count("release " + hex(kModel)), 2);
@@ -197,7 +198,7 @@ TEST_F(ItemUpdateDrawTest, PooledItemsTurnWithTheWorldAndStayWithinReach) {
   draw();
   EXPECT_EQ(pushes(), (std::vector<std::string>{"quat " + hex(game::world::World::at(game::world::World::spin_quat.off)),
                                                 "push " + hex(kModel) + " " + hex(kItem + W::matrices) + " 0 " +
-                                                    hex(kItem + W::light) + " 0 0 0 -2 0"}));
+                                                    hex(kItem + W::light) + " 0 0 0 -2"}));
   const float x = g.read(kItem, W::position[0]), z = g.read(kItem, W::position[2]);
   EXPECT_NEAR(std::sqrt(x * x + z * z), 20000.0f, 0.5f);
   EXPECT_NEAR(x / z, 0.75f, 1e-5f);

@@ -53,7 +53,7 @@ std::vector<uint32_t> offsets_for(size_t n) {
 }
 
 struct ResGetCall {
-  uint32_t key, size, flags, callback_arg, callback, tag, sync;
+  uint32_t key, size, flags, callback_arg, callback, sync;
 };
 
 class LevelDataTest : public tftest::GuestTest {
@@ -65,9 +65,10 @@ class LevelDataTest : public tftest::GuestTest {
     put_offsets(g, kTypeTable, {0x00, 0x40, 0x90, 0x100, 0x180});
     g.write(W, World::type_data_table, kTypeTable);
     g.write(W, World::rom_type_data, kTypeRom);
-    fake(sym::res_get, [this](guest::Guest& fg) {
-      calls.push_back({fg.a1(), fg.a2(), fg.a3(), fg.stack_arg(4), fg.stack_arg(5), fg.stack_arg(6), fg.stack_arg(7)});
-      fg.set_v0(kHandle);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                              uint32_t callback, guest::Unread, uint32_t sync) {
+      calls.push_back({key, size, flags, callback_arg, callback, sync});
+      return kHandle;
     });
   }
   void images(const std::vector<int32_t>& ids) {
@@ -172,14 +173,12 @@ TEST_F(LevelDataTest, ResourcesAndImagesLoadTheirRomRange) {
   EXPECT_EQ(image.flags, 0x24u);
   EXPECT_EQ(image.callback_arg, 0u);
   EXPECT_EQ(image.callback, sym::res_unpack_callback);
-  EXPECT_EQ(image.tag, game::world::level_data::kImageTag);
   EXPECT_EQ(image.sync, 1u);
   const ResGetCall& resource = calls[1];
   EXPECT_EQ(resource.key, kResourceRom + 0x40);
   EXPECT_EQ(resource.size, 0x80u);
   EXPECT_EQ(resource.flags, 0x20u) << "resources keep the caller's flags";
   EXPECT_EQ(resource.callback, sym::res_unpack_callback);
-  EXPECT_EQ(resource.tag, game::world::level_data::kResourceTag);
   EXPECT_EQ(resource.sync, 0u);
 
   calls.clear();

@@ -114,7 +114,7 @@ class LevelStartTest : public tftest::GuestTest {
     named(sym::sound_clear_follow, "sound_clear_follow", 0);
     named(sym::backdrop_free, "backdrop_free", 0);
     named(sym::voice_speakers_free, "voice_speakers_free", 1);
-    named(sym::mem_free, "mem_free", 2);
+    fake(sym::mem_free, [this](guest::Unread, uint32_t handle) { note("mem_free " + hex(handle)); });
     named(sym::actor_despawn, "despawn", 1);
     fake(sym::emitter_pool_get, [](guest::Guest& fg) { fg.set_v0(0x800C4238); });
     // The real list steps, noted.
@@ -128,27 +128,28 @@ class LevelStartTest : public tftest::GuestTest {
          [this](guest::Guest& fg) { note("roster"); world_roster_actors_despawn(fg, fg.a0()); });
     fake(sym::world_actors_release_flagged, [this](guest::Guest& fg) { note("release_flagged " + hex(fg.a0())); });
 
-    fake(sym::mem_alloc, [this](guest::Guest& fg) {
-      note("mem_alloc " + std::to_string(fg.a1()) + " " + std::to_string(fg.a2()) + " " + hex(fg.a3()));
-      fg.set_v0(new_handle(fg));
+    fake(sym::mem_alloc, [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) {
+      note("mem_alloc " + std::to_string(size) + " " + std::to_string(flags));
+      return new_handle(fg);
     });
-    fake(sym::res_load_offset_table, [this](guest::Guest& fg) {
-      note("offset_table " + hex(fg.a2()));
-      fg.write_u32(fg.a1(), fg.a2() == level_rom() ? kLevelTable : kCellTable);
-      fg.set_v0(new_handle(fg));
+    fake(sym::res_load_offset_table, [this](guest::Guest& fg, guest::Unread, uint32_t out, uint32_t rom, guest::Unread) {
+      note("offset_table " + hex(rom));
+      fg.write_u32(out, rom == level_rom() ? kLevelTable : kCellTable);
+      return new_handle(fg);
     });
-    fake(sym::res_load_entry, [this](guest::Guest& fg) {
-      const int32_t i = static_cast<int32_t>(fg.a2());
-      EXPECT_EQ(fg.a1(), kLevelTable);
-      EXPECT_EQ(fg.a3(), level_rom());
-      EXPECT_EQ(fg.stack_arg(4), kW) << "the World is every loader's argument";
-      note("entry " + std::to_string(i) + " " + hex(fg.stack_arg(5)));
-      if (i == missing_entry) return fg.set_v0(0);
+    fake(sym::res_load_entry, [this](guest::Guest& fg, guest::Unread, uint32_t table, uint32_t index, uint32_t base,
+                                     uint32_t callback_arg, uint32_t callback, guest::Unread) -> uint32_t {
+      const int32_t i = static_cast<int32_t>(index);
+      EXPECT_EQ(table, kLevelTable);
+      EXPECT_EQ(base, level_rom());
+      EXPECT_EQ(callback_arg, kW) << "the World is every loader's argument";
+      note("entry " + std::to_string(i) + " " + hex(callback));
+      if (i == missing_entry) return 0;
       const uint32_t h = new_handle(fg);
       entry_handles[i] = h;
       if (i == 6) fg.write_u32(fg.read(h, MemHandle::data) + 4, kSortedItems);
       if (i == 3) build_actors(fg);
-      fg.set_v0(h);
+      return h;
     });
     // The real state machine, noted.
     fake(sym::actor_set_state, [this](guest::Guest& fg) {
@@ -224,7 +225,7 @@ TEST_F(LevelStartTest, TheFirstStartRunsItsStepsInOrder) {
       "lists_clear " + h(kW) + " *", "objects_pool_init " + h(kW + World::object_pool) + " " + h(kTypes) + " *",
       "item_pool_init " + h(kW + World::item_pool) + " *", "actor_pool_init " + h(kW + World::actor_pool) + " *",
       "collision_results_init *", "dyn_lights_init " + h(kW + World::dyn_lights) + " *",
-      "mem_alloc 51200 3 800A74C8 *",
+      "mem_alloc 51200 3 *",
       "matrix_pool_init " + h(kW + World::matrix_pool) + " " + h(kBlocks) + " 00000320 *",
       "offset_table " + h(rom) + " *", "entry 1 00413494 *", "entry 4 00222E60 *",
       "offset_table " + h(rom + kEntryOffsets[5]) + " *", "entry 2 00414998 *", "entry 0 00000000 *",
@@ -281,7 +282,7 @@ TEST_F(LevelStartTest, ASecondStartFreesTheTenLevelHandlesInOrder) {
   std::vector<std::string> got = log.lines();
   ASSERT_GE(got.size(), 19u);
   const std::vector<std::string> teardown(got.begin() + 3, got.begin() + 19);
-  auto freed = [](uint32_t handle) { return "mem_free 00000000 " + hex(handle) + " *"; };
+  auto freed = [](uint32_t handle) { return "mem_free " + hex(handle) + " *"; };
   EXPECT_EQ(teardown, (std::vector<std::string>{
                           "player_emitter_stop " + h(player(0)) + " *", "emitter_pool_stop_all 800C4238 *",
                           "sound_clear_follow *", "release_flagged " + h(kW) + " *", "backdrop_free *", freed(table),
@@ -316,7 +317,7 @@ TEST_F(LevelStartTest, LevelIndexStoredStartAndMatrixPool) {
     start(c.index, c.keep);
     EXPECT_EQ(g.read(kW, World::level_id), c.level) << c.name;
     EXPECT_EQ(g.read(kW, World::use_stored_start), c.kept) << c.name;
-    EXPECT_EQ(log.count("mem_alloc " + std::to_string(c.matrices * 64) + " 3 800A74C8 *"), 1) << c.name;
+    EXPECT_EQ(log.count("mem_alloc " + std::to_string(c.matrices * 64) + " 3 *"), 1) << c.name;
     const std::vector<std::string> lines = log.lines();
     EXPECT_EQ(lines.back() == "cells_preload " + h(kW), c.option != 0) << c.name << ": preload only with the option";
     EXPECT_EQ(log.count("byte_copy"), c.option == 0 ? 1 : 0) << c.name;

@@ -186,18 +186,17 @@ class CollisionLoadTest : public LevelLoadersTest {
       return static_cast<uint8_t>(0xFF);
     }, 1, [](uint32_t) { return static_cast<uint8_t>(0); });
     g.write(kW, World::level_id, 1);
-    fake(sym::res_alloc_for_request, [this](guest::Guest& fg) {
-      EXPECT_EQ(fg.a0(), 0u);
-      EXPECT_EQ(fg.a1(), kRequest);
-      asked = fg.a2();
-      if (!room) return fg.set_v0(0);
-      block = arena.take(fg, fg.a2());
+    fake(sym::res_alloc_for_request, [this](guest::Guest& fg, guest::Unread, uint32_t r, uint32_t size) -> uint32_t {
+      EXPECT_EQ(r, kRequest);
+      asked = size;
+      if (!room) return 0;
+      block = arena.take(fg, size);
       fg.write(kNewHandle, MemHandle::data, block);
-      fg.set_v0(kNewHandle);
+      return kNewHandle;
     });
-    fake(sym::res_replace, [this](guest::Guest& fg) {
-      EXPECT_EQ(fg.a1(), kRequest);
-      replaced.push_back(fg.a2());
+    fake(sym::res_replace, [this](guest::Unread, uint32_t r, uint32_t h2) {
+      EXPECT_EQ(r, kRequest);
+      replaced.push_back(h2);
     });
     fake(sym::collision_vertex_scale, [this](guest::Guest& fg) {
       bool interleaved = true;

@@ -189,24 +189,24 @@ class InstanceDrawTest : public InstanceTest {
     for (uint32_t i = 0; i < 3; i++) g.write_u32(header + 4 + 4 * i, offsets[i]);
     header_handle = handle(header);
     model_handle = handle(arena.take(g, 8));
-    fake(sym::res_get, [this](guest::Guest& f) {
-      log.note("get " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + std::to_string(f.a3()) + " " +
-               hex(f.stack_arg(5)) + " " + hex(f.stack_arg(6)));
-      if (f.a1() == kHeaderKey) f.set_v0(header_present ? header_handle : 0u);
-      else f.set_v0(f.a1() == kModelKey ? model_handle : 0u);
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t,
+                              uint32_t callback, guest::Unread, uint32_t) -> uint32_t {
+      log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback));
+      if (key == kHeaderKey) return header_present ? header_handle : 0u;
+      return key == kModelKey ? model_handle : 0u;
     });
-    fake(sym::res_request, [this](guest::Guest& f) {
-      log.note("request " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3()) + " " + hex(f.stack_arg(4)) + " " +
-               hex(f.stack_arg(5)) + " " + hex(f.stack_arg(6)) + " " + hex(f.stack_arg(7)));
-      f.set_v0(lit_handle);
+    fake(sym::res_request, [this](guest::Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
+                                  uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t) {
+      log.note("request " + hex(key) + " " + hex(dep1) + " " + hex(dep2) + " " + hex(flags) + " " + hex(callback_arg) +
+               " " + hex(callback));
+      return lit_handle;
     });
-    fake(sym::res_touch, [this](guest::Guest& f) { log.note("touch " + hex(f.a1())); });
-    fake(sym::res_release, [this](guest::Guest& f) { log.note("release " + hex(f.a1())); });
-    fake(sym::draw_queue_push, [this](guest::Guest& f) {
-      log.note("push " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3()) + " " +
-               hex(f.stack_arg(4)) + " " + hex(f.stack_arg(5)) + " " +
-               std::to_string(static_cast<int8_t>(f.stack_arg(6))) + " " +
-               std::to_string(static_cast<int8_t>(f.stack_arg(7))) + " " + std::to_string(f.stack_arg(8)));
+    fake(sym::res_touch, [this](guest::Unread, uint32_t h) { log.note("touch " + hex(h)); });
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
+    fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                      uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+      log.note("push " + hex(model) + " " + hex(matrix) + " " + hex(segment1) + " " + hex(lights) + " " + hex(geometry) +
+               " " + hex(segment2) + " " + std::to_string(group) + " " + std::to_string(colour));
     });
   }
   uint32_t handle(uint32_t data) {
@@ -215,15 +215,13 @@ class InstanceDrawTest : public InstanceTest {
     return h;
   }
   std::string header_get() const {
-    return "get " + hex(kHeaderKey) + " 24 4 00000000 " + hex(id::kHeaderTag);
+    return "get " + hex(kHeaderKey) + " 24 4 00000000";
   }
   std::string model_get() const {
-    return "get " + hex(kModelKey) + " " + std::to_string(kModelSize) + " 8 " + hex(sym::model_prepare_callback) +
-           " " + hex(id::kModelTag);
+    return "get " + hex(kModelKey) + " " + std::to_string(kModelSize) + " 8 " + hex(sym::model_prepare_callback);
   }
   std::string request() const {
-    return "request E0000005 " + hex(model_handle) + " 80290000 00000008 " + hex(inst) + " " + hex(sym::model_loaded) +
-           " " + hex(id::kLightTag);
+    return "request E0000005 " + hex(model_handle) + " 80290000 00000008 " + hex(inst) + " " + hex(sym::model_loaded);
   }
   // Lit colours with one vertex set of one vertex flagged code 1, base (50, 60, 70).
   void animated_colours() {
@@ -285,7 +283,7 @@ TEST_F(InstanceDrawTest, TheFirstDrawOfAFrameMarksAndAnimatesOnce) {
                                 g.read(vertex, render::Vertex::b)};
   };
   const std::string push = "push " + hex(model_handle) + " " + hex(inst + M::placement) + " 00000000 00000000 00000100 " +
-                           hex(colours) + " -3 6 8";
+                           hex(colours) + " -3 6";
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{header_get(), "release " + hex(header_handle), model_get(),
                                                    request(), "touch " + hex(lit_handle), push,
@@ -315,7 +313,7 @@ TEST_F(InstanceDrawTest, PlainColoursFollowTheFirstTwoWords) {
   lit_handle = handle(arena.take(g, 16));
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(log.count("push " + hex(model_handle) + " " + hex(inst + M::placement) + " 00000000 00000000 00000100 " +
-                      hex(g.read(lit_handle, MemHandle::data) + LitColours::plain) + " -3 6 8"),
+                      hex(g.read(lit_handle, MemHandle::data) + LitColours::plain) + " -3 6"),
             1);
 }
 

@@ -52,13 +52,13 @@ class RouteTest : public colltest::CollisionTest {
       EXPECT_EQ(fg.u32(fg.a0() + game::collision::MoverState::params.off), kCrossing);
       fg.set_v0(blocked.count({fg.a1(), fg.a2()}) ? 0 : 1);
     });
-    fake(sym::mem_alloc, [this](guest::Guest& fg) {
-      allocs.push_back({fg.a1(), fg.a2(), fg.a3()});
-      if (alloc_fails) return fg.set_v0(0);
+    fake(sym::mem_alloc, [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) -> uint32_t {
+      allocs.push_back({size, flags});
+      if (alloc_fails) return 0;
       fg.write(kHandle, ::kernel::MemHandle::data, kRouteData);
-      fg.set_v0(kHandle);
+      return kHandle;
     });
-    fake(sym::mem_free, [this](guest::Guest& fg) { freed.push_back(fg.a1()); });
+    fake(sym::mem_free, [this](guest::Unread, uint32_t h) { freed.push_back(h); });
   }
 
   void build_strip(uint32_t n) { mesh = colltest::build_mesh(g, colltest::strip(n)); }
@@ -85,7 +85,7 @@ class RouteTest : public colltest::CollisionTest {
   std::set<std::pair<uint32_t, uint32_t>> blocked;  // (triangle, edge) that may not be crossed
   std::vector<std::pair<uint32_t, uint32_t>> crossings;
   struct Alloc {
-    uint32_t size, flags, tag;
+    uint32_t size, flags;
   };
   std::vector<Alloc> allocs;
   std::vector<uint32_t> freed;
@@ -143,7 +143,6 @@ TEST_F(RouteTest, LongRouteIsKeptAndFollowed) {
   ASSERT_EQ(allocs.size(), 1u);
   EXPECT_EQ(allocs[0].size, 112u);
   EXPECT_EQ(allocs[0].flags, 3u);
-  EXPECT_EQ(allocs[0].tag, kRouteTag);
   EXPECT_EQ(g.read(c(), C::route_handle), kHandle);
   EXPECT_EQ(g.read(c(), C::route_at), 0);
   EXPECT_EQ(g.read(c(), C::route_toward), 2);

@@ -2,7 +2,6 @@
 // material fill.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 #include <vector>
 
@@ -179,18 +178,16 @@ class EventPointsTest : public tftest::GuestTest {
     }
     list_handle = handle(list);
 
-    fake(sym::res_get, [this](guest::Guest& f) {
-      log.note("get " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " + std::to_string(f.a3()) + " " +
-               hex(f.stack_arg(6)));
-      f.set_v0(f.a1() == kHeaderKey ? header_handle : (f.a1() == kPointsKey && points_present ? list_handle : 0u));
+    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t,
+                              guest::Unread, uint32_t) -> uint32_t {
+      log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags));
+      return key == kHeaderKey ? header_handle : (key == kPointsKey && points_present ? list_handle : 0u);
     });
-    fake(sym::res_release, [this](guest::Guest& f) { log.note("release " + hex(f.a1())); });
-    fake(sym::msg_broadcast, [this](guest::Guest& f) {
-      std::string line = "broadcast " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()) + " " +
-                         std::to_string(static_cast<int32_t>(f.a3()));
-      for (int k = 4; k < 7; k++) line += " " + std::to_string(std::bit_cast<float>(f.stack_arg(k)));
-      line += " " + hex(f.stack_arg(7)) + " " + hex(f.stack_arg(8));
-      log.note(line);
+    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
+    fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
+                                    float z, uint32_t w3, uint32_t w4) {
+      log.note("broadcast " + hex(target) + " " + hex(sender) + " " + std::to_string(id) + " " + std::to_string(x) +
+               " " + std::to_string(y) + " " + std::to_string(z) + " " + hex(w3) + " " + hex(w4));
     });
   }
   uint32_t handle(uint32_t data) {
@@ -199,7 +196,7 @@ class EventPointsTest : public tftest::GuestTest {
     return h;
   }
   std::string broadcast(uint32_t i, const char* at) const {
-    return "broadcast " + hex(inst) + " " + hex(inst) + " " + (i == 0 ? "3" : "8") + " -1 " + at + " " +
+    return "broadcast " + hex(inst) + " " + hex(inst) + " " + (i == 0 ? "3" : "8") + " " + at + " " +
            hex(0xA0 + i) + " " + hex(0xB0 + i);
   }
 
@@ -210,8 +207,7 @@ class EventPointsTest : public tftest::GuestTest {
 };
 
 TEST_F(EventPointsTest, PointsBroadcastAtTheirWorldPositionsInListOrder) {
-  const std::string gets[] = {"get " + hex(kHeaderKey) + " 24 8 " + hex(instance_data::kHeaderTag),
-                              "get " + hex(kPointsKey) + " 64 0 " + hex(instance_data::kPointsTag)};
+  const std::string gets[] = {"get " + hex(kHeaderKey) + " 24 8", "get " + hex(kPointsKey) + " 64 0"};
   const std::string first = "101.000000 202.000000 303.000000", second = "102.000000 202.000000 303.000000";
   struct Case {
     const char* name;

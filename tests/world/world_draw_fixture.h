@@ -76,8 +76,8 @@ class WorldDrawTest : public tftest::GuestTest {
     auto two = [this](const char* what) {
       return [this, what](Guest&, uint32_t a, uint32_t b) { note(std::string(what) + " " + name(a) + " " + name(b)); };
     };
-    typed_fake<uint32_t, uint32_t>(fakes, sym::model_instance_draw, two("model_instance_draw"));
-    typed_fake<uint32_t, uint32_t>(fakes, sym::model_instance_light_request, two("model_instance_light_request"));
+    fake(sym::model_instance_draw, [this](uint32_t inst) { note("model_instance_draw " + name(inst)); });
+    fake(sym::model_instance_light_request, [this](uint32_t inst) { note("model_instance_light_request " + name(inst)); });
     typed_fake<uint32_t, uint32_t>(fakes, sym::actor_draw, two("actor_draw"));
     typed_fake<uint32_t, uint32_t>(fakes, sym::objects_draw, two("objects_draw"));
     typed_fake<uint32_t>(fakes, sym::world_item_draw, [this](Guest&, uint32_t i) { note("world_item_draw " + name(i)); });

@@ -37,13 +37,13 @@ RECOMP_FUNC void create_message_queue_recomp(uint8_t* rdram, recomp_context* ctx
 // a0 queue, a1 message, a2 1 = block. v0 0 sent, -1 full.
 RECOMP_FUNC void send_message_recomp(uint8_t* rdram, recomp_context* ctx) {
   Guest g(rdram, ctx);
-  g.set_v0(static_cast<uint32_t>(sched().send(g.a0(), g.a1(), g.a2() == 1, false)));
+  g.set_v0(static_cast<uint32_t>(port::send_with_hook(Runtime::for_caller(), g.a0(), g.a1(), g.a2() == 1, false)));
 }
 
 // As send, at the front of the queue.
 RECOMP_FUNC void jam_message_recomp(uint8_t* rdram, recomp_context* ctx) {
   Guest g(rdram, ctx);
-  g.set_v0(static_cast<uint32_t>(sched().send(g.a0(), g.a1(), g.a2() == 1, true)));
+  g.set_v0(static_cast<uint32_t>(port::send_with_hook(Runtime::for_caller(), g.a0(), g.a1(), g.a2() == 1, true)));
 }
 
 // a0 queue, a1 where to store the message (0: nowhere), a2 1 = block.

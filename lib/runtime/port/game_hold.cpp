@@ -16,6 +16,15 @@ int32_t receive_with_hook(Runtime& rt, uint32_t queue, uint32_t out, bool block)
   int32_t result = rt.scheduler().receive(queue, out, block);
   if (hook.poll)
     while (!hook.poll()) rt.scheduler().yield();
+  if (result == 0)
+    if (void (*taken)() = rt.lock_queue_hooks_for(queue).taken) taken();
+  return result;
+}
+
+int32_t send_with_hook(Runtime& rt, uint32_t queue, uint32_t msg, bool block, bool jam) {
+  int32_t result = rt.scheduler().send(queue, msg, block, jam);
+  if (result == 0)
+    if (void (*given)() = rt.lock_queue_hooks_for(queue).given) given();
   return result;
 }
 

@@ -11,7 +11,7 @@
 // - actor_spawn_pooled gives `pooled` and notes its sixteen words;
 //   actor_release_pooled notes the actor in `released`;
 // - object_spawn notes (owner a1, actor a2, counter a3, owner +0x10, type,
-//   position, floor, the trailing three words); object_free_if_active notes
+//   position, floor, mode, flags); object_free_if_active notes
 //   the object in `freed_objects`;
 // - events_fire_for_actor notes (actor, mask); persist_bit_set notes
 //   (actor, value); actor_notify_parent and player_update_counters count;
@@ -34,7 +34,8 @@ struct ObjectSpawn {
   int32_t type;
   float x, y, z;
   uint32_t floor;
-  int32_t trailing[3];
+  int32_t mode;
+  uint32_t flags;
 };
 
 struct SoundAt {

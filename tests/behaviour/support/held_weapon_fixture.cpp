@@ -1,6 +1,8 @@
 #include "tests/behaviour/support/held_weapon_fixture.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "game/actor/actor.h"
 #include "game/actor/controller.h"
@@ -66,7 +68,10 @@ void HeldWeaponTest::SetUp() {
     f.write(c, C::entry, it != entries_by_state.end() ? it->second : entry(s));
     f.set_v0(1);
   });
-  fake(sym::actor_set_type, [this](Guest& f) { log.note("type " + tag(f.a1()) + " " + std::to_string(f.a2())); });
+  fake(sym::actor_set_type, [this](uint32_t, uint32_t actor, uint32_t type_id, int32_t initial_clip) {
+    log.note("type " + tag(actor) + " " + std::to_string(type_id));
+    type_clips.push_back(initial_clip);
+  });
   fake(sym::player_weapon_ammo, [this](Guest& f) {
     log.note("ammo");
     f.set_v0(static_cast<uint32_t>(ammo));
@@ -93,20 +98,32 @@ void HeldWeaponTest::SetUp() {
     f.set_v0(static_cast<uint32_t>(now >> 32));
     f.set_gpr(reg::v1, static_cast<uint32_t>(now));
   });
-  const std::pair<uint32_t, const char*> draws[] = {{sym::model_draw_tinted_1, "tinted_1"},
-                                                    {sym::model_draw_tinted_2, "tinted_2"},
-                                                    {sym::model_draw_tinted_3, "tinted_3"},
-                                                    {sym::model_draw_tinted_args, "tinted_args"},
-                                                    {sym::draw_queue_push, "queue"}};
-  for (const auto& [addr, name] : draws) {
-    const std::string n = name;
-    const int stack_words = addr == sym::draw_queue_push ? 5 : 4;
-    fake(addr, [this, n, stack_words](Guest& f) {
-      std::string l = n + " " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3());
-      for (int k = 4; k < 4 + stack_words; ++k) l += " " + hex(f.stack_arg(k));
-      log.note(l);
-    });
-  }
+  // The draws note their argument words; signed ones as the words that carry them.
+  auto draw_line = [this](std::string line, std::initializer_list<uint32_t> words) {
+    for (uint32_t w : words) line += " " + hex(w);
+    log.note(line);
+  };
+  auto tinted = [draw_line](std::string name) {
+    return [draw_line, name](uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
+                             uint32_t segment2, int8_t group, int8_t colour) {
+      draw_line(name, {owner, model, segment1, lights, static_cast<uint32_t>(geometry), segment2,
+                       static_cast<uint32_t>(group), static_cast<uint32_t>(colour)});
+    };
+  };
+  fake(sym::model_draw_tinted_1, tinted("tinted_1"));
+  fake(sym::model_draw_tinted_2, tinted("tinted_2"));
+  fake(sym::model_draw_tinted_3, tinted("tinted_3"));
+  fake(sym::model_draw_tinted_args, [draw_line](uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
+                                                uint32_t segment2, int8_t group, int8_t colour_a, int8_t colour_b) {
+    draw_line("tinted_args", {model, segment1, lights, static_cast<uint32_t>(geometry), segment2,
+                              static_cast<uint32_t>(group), static_cast<uint32_t>(colour_a),
+                              static_cast<uint32_t>(colour_b)});
+  });
+  fake(sym::draw_queue_push, [draw_line](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
+                                         uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+    draw_line("queue", {model, matrix, segment1, lights, geometry, segment2, static_cast<uint32_t>(group),
+                        static_cast<uint32_t>(colour)});
+  });
   fake(kCallbackA, [this](Guest& f) { log.note("callback A " + tag(f.a0())); });
   fake(kCallbackB, [this](Guest& f) { log.note("callback B " + tag(f.a0())); });
   fake(kHook, [this](Guest& f) { log.note("hook " + tag(f.a0()) + " " + hex(f.a1())); });

@@ -51,6 +51,7 @@ class HeldWeaponTest : public tftest::GuestTest {
   uint32_t run_v0(uint32_t addr);
 
   tftest::CallLog log;
+  std::vector<int32_t> type_clips;  // actor_set_type's initial animations, in call order
   int32_t ammo = -1;           // player_weapon_ammo's answer
   uint32_t transformed = 0;    // actor_is_transformed's
   uint32_t cutscene = 0, cutscene_window = 0;

@@ -50,7 +50,9 @@ void PickupTest::SetUp() {
   rec.record(sym::voice_say_character_line, "character_line", "dd");
   rec.record(sym::world_item_release, "release", "x");
   rec.record(sym::persist_placement_bit_write, "persist", "xxd");
-  rec.record(sym::events_fire_for_id, "events", "xxx");
+  fake(sym::events_fire_for_id, [this](uint32_t id, uint32_t mask, guest::Unread) {
+    log.note("events " + word_text('x', id) + " " + word_text('x', mask));
+  });
   rec.record(sym::companion_spawn_for_player, "companion", "x");
   rec.record(sym::actor_type_id, "type_id", "x", [this](guest::Guest& gg) {
     const auto t = types.find(gg.a0());

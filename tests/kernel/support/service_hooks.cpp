@@ -61,8 +61,8 @@ void ServiceHooks::install(guest::Guest& g, Allocator allocator) {
   });
   // Records the call and, as the port's hook, maps pages of 64 KiB and more
   // as views.
-  m_fakes.fake(sym::map_tlb_hook, [this](guest::Guest& tg) {
-    TlbCall c{tg.a0(), tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5)};
+  m_fakes.fake(sym::map_tlb_hook, [this](int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd) {
+    TlbCall c{static_cast<uint32_t>(index), page_mask, vaddr, even, odd};
     tlb_maps.push_back(c);
     uint32_t page = (c.mask + 0x2000) / 2;
     if (page < 0x10000) return;

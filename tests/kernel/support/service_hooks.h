@@ -21,7 +21,7 @@ struct DmaCall {
   bool operator==(const DmaCall&) const = default;
 };
 struct TlbCall {
-  uint32_t index, mask, vaddr, even, odd, attributes;
+  uint32_t index, mask, vaddr, even, odd;
   bool operator==(const TlbCall&) const = default;
 };
 struct EventCall {

@@ -66,7 +66,7 @@ void DrawTest::SetUp() {
   fake(sym::set_render_mode, [](Guest& tg) { kernel::dl_append(tg, gbi::set_render_mode(tg.a0() << 3)); });
   fake(sym::res_release, [this](Guest& tg) { log.note("res_release " + hex(tg.a1())); });
   record(sym::world_light_sample, "world_light_sample", 3);
-  record(sym::model_draw_by_id, "model_draw_by_id", 8);
+  record(sym::model_draw_by_id, "model_draw_by_id");
   record(sym::model_records_place, "model_records_place", 3);
   record(sym::draw_shadow_quad, "draw_shadow_quad", 3);
   fake(sym::matrix_pool_take, [this](Guest& tg) {

@@ -112,7 +112,7 @@ void LifeTest::SetUp() {
   static const Row kRows[] = {
       {sym::actor_resize_double, "actor_resize_double", 2},
       {sym::actor_resize_effect_start, "actor_resize_effect_start", 1},
-      {sym::actor_transform_effect_start, "actor_transform_effect_start", 1},
+      {sym::actor_transform_effect_start, "actor_transform_effect_start", 2},
       {sym::voice_comment_on_target, "voice_comment_on_target", 2},
       {sym::voice_say_idle_line, "voice_say_idle_line", 1},
       {sym::sound_play_at, "sound_play_at", 6},

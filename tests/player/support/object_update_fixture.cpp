@@ -83,11 +83,11 @@ void ObjectUpdateTest::SetUp() {
       {sym::actor_status4_effect_spawn, "actor_status4_effect_spawn", 4},
       {sym::world_area_record, "world_area_record", 2},
       {sym::player_has_link, "player_has_link", 1},
-      {sym::player_view_overlay_trigger, "player_view_overlay_trigger", 2},
       {sym::player_eye_height, "player_eye_height", 1},
       {sym::player_enter_reaction_state, "player_enter_reaction_state", 1},
   };
   for (const Row& r : kRows) record(r.addr, r.name, r.words);
+  record(sym::player_view_overlay_trigger, "player_view_overlay_trigger");
   record(sym::collide_move, "collide_move", 5, [this](Guest& tg) {
     using game::collision::CollisionResult;
     const uint32_t r = tg.u32(game::collision::kResultPointer.addr);

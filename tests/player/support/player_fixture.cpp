@@ -118,13 +118,17 @@ void PlayerTest::record(uint32_t addr, const std::string& name, int words, Then 
   fake(addr, [this, name, words, then](Guest& tg) {
     std::string line = name;
     for (int k = 0; k < words; k++) line += " " + hex(k < 4 ? tg.gpr(reg::a0 + k) : tg.stack_arg(k));
-    log.note(line);
-    auto r = result.find(name);
-    tg.set_v0(r != result.end() ? r->second : 0);
-    auto f = fresult.find(name);
-    tg.set_fpr_f32(0, f != fresult.end() ? f->second : 0.0f);
-    if (then) then(tg);
+    answer(tg, name, line, then);
   });
+}
+
+void PlayerTest::answer(Guest& tg, const std::string& name, const std::string& line, const Then& then) {
+  log.note(line);
+  auto r = result.find(name);
+  tg.set_v0(r != result.end() ? r->second : 0);
+  auto f = fresult.find(name);
+  tg.set_fpr_f32(0, f != fresult.end() ? f->second : 0.0f);
+  if (then) then(tg);
 }
 
 void PlayerTest::record_neighbours() {
@@ -176,15 +180,12 @@ void PlayerTest::record_neighbours() {
       {sym::actor_set_type, "actor_set_type", 4},
       {sym::world_placement_find, "world_placement_find", 3},
       {sym::world_trigger_check, "world_trigger_check", 4},
-      {sym::events_fire_for_id, "events_fire_for_id", 3},
-      {sym::events_fire_for_actor, "events_fire_for_actor", 3},
       // collision
       {sym::surface_height, "surface_height", 3},
       // behaviours
       {sym::player_subactor_set_state, "player_subactor_set_state", 3},
       {sym::player_pickup_effects_update, "player_pickup_effects_update", 1},
       {sym::pickup_try_collect, "pickup_try_collect", 2},
-      {sym::actor_despawn, "actor_despawn", 3},
       // sound
       {sym::sound_stop_all, "sound_stop_all", 0},
       {sym::sound_stream_stop, "sound_stream_stop", 0},
@@ -211,7 +212,6 @@ void PlayerTest::record_neighbours() {
       {sym::player_extra_actors_activate, "player_extra_actors_activate", 1},
       {sym::player_move_to_start, "player_move_to_start", 3},
       {sym::player_respawn, "player_respawn", 1},
-      {sym::player_take_damage, "player_take_damage", 5},
       {sym::player_try_free_move, "player_try_free_move", 2},
       {sym::player_try_launch, "player_try_launch", 2},
       {sym::player_try_swim, "player_try_swim", 2},
@@ -227,6 +227,10 @@ void PlayerTest::record_neighbours() {
       {sym::player_aim_update, "player_aim_update", 1},
   };
   for (const Row& r : kRows) record(r.addr, r.name, r.words);
+  record(sym::events_fire_for_id, "events_fire_for_id");
+  record(sym::events_fire_for_actor, "events_fire_for_actor");
+  record(sym::actor_despawn, "actor_despawn");
+  record(sym::player_take_damage, "player_take_damage");
   result["emitter_pool_get"] = kEmitterPool;
 
   record(sym::actor_area_record, "actor_area_record", 1, [this](Guest& tg) {
@@ -247,7 +251,7 @@ void PlayerTest::record_neighbours() {
     if (next_move.floor != 0) tg.write(body, game::actor::Actor::floor, next_move.floor);
     tg.set_v0(next_move.passes);
   });
-  record(sym::mem_alloc, "mem_alloc", 4, [this](Guest& tg) {
+  record(sym::mem_alloc, "mem_alloc", [this](Guest& tg) {
     if (result.count("mem_alloc_fails")) return tg.set_v0(0);
     const uint32_t block = kernel::heap_alloc(tg, kHeapRecord, tg.a1());
     // A guard block right above, whose header a write past the data would break.
@@ -256,7 +260,7 @@ void PlayerTest::record_neighbours() {
     tg.write(h, kernel::MemHandle::data, block);
     tg.set_v0(h);
   });
-  record(sym::mem_free, "mem_free", 2,
+  record(sym::mem_free, "mem_free",
          [](Guest& tg) { kernel::heap_free(tg, kHeapRecord, tg.read(tg.a1(), kernel::MemHandle::data)); });
 }
 

@@ -9,13 +9,16 @@
 // state machine and every later player routine.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "lib/guest/abi.h"
 #include "lib/guest/guest.h"
 #include "tests/support/call_log.h"
 #include "tests/support/data_image.h"
@@ -64,6 +67,26 @@ inline constexpr uint16_t kCharacterIdBase = 1000;
 // Writes the values above (and the CharacterTable of 20 records).
 void write_player_data(tftest::DataImageWriter data);
 
+// "%08X" of a word and of a float's bits, as the records note them.
+std::string hex(uint32_t v);
+std::string hexf(float v);
+
+// " %08X" of a declared argument as a record notes it (a float by its bits,
+// a 64-bit value as 16 digits); nothing for a slot the routine does not read.
+template <class T>
+std::string arg_text(T v) {
+  if constexpr (std::is_same_v<T, guest::Unread>) {
+    return "";
+  } else if constexpr (std::is_same_v<T, float>) {
+    return " " + hexf(v);
+  } else if constexpr (sizeof(T) == 8) {
+    const uint64_t b = std::is_same_v<T, double> ? std::bit_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    return " " + hex(static_cast<uint32_t>(b >> 32)) + hex(static_cast<uint32_t>(b));
+  } else {
+    return " " + hex(static_cast<uint32_t>(v));
+  }
+}
+
 class PlayerTest : public tftest::GuestTest {
  protected:
   using Then = std::function<void(guest::Guest&)>;
@@ -76,6 +99,17 @@ class PlayerTest : public tftest::GuestTest {
   // A fake at addr noting "name w0 w1 ..." (words hex: a0..a3, then the stack
   // words) and answering result(name) in v0 and fresult(name) in f0.
   void record(uint32_t addr, const std::string& name, int words, Then then = {});
+  // The same by handle: notes the declared arguments the routine reads, none
+  // of its unread slots.
+  template <class R, class... P, guest::Shape S, class F = Then>
+    requires std::is_invocable_v<F&, guest::Guest&>
+  void record(guest::Routine<R(P...), S> routine, const std::string& name, F then = {}) {
+    if (real.count(routine.addr)) return;
+    fake(routine, [this, name, then = Then(std::move(then))](guest::Guest& tg, P... args) -> R {
+      answer(tg, name, name + (arg_text(args) + ... + std::string()), then);
+      if constexpr (!std::is_void_v<R>) return guest::abi::read_result<R>(tg);
+    });
+  }
   // Every neighbour the player code of these routines calls, recorded.
   void record_neighbours();
   std::map<std::string, uint32_t> result;
@@ -126,12 +160,10 @@ class PlayerTest : public tftest::GuestTest {
   std::string heap_faults() const;
 
  private:
+  // Notes line, gives name's scripted answers, then runs then.
+  void answer(guest::Guest& tg, const std::string& name, const std::string& line, const Then& then);
   std::vector<uint32_t> m_areas;
   size_t m_area_calls = 0;
 };
-
-// "%08X" of a word and of a float's bits, as the records note them.
-std::string hex(uint32_t v);
-std::string hexf(float v);
 
 }  // namespace playertest

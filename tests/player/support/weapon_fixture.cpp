@@ -68,12 +68,12 @@ void WeaponTest::SetUp() {
       {sym::voice_say_kind_line, "voice_say_kind_line", 2},
       {sym::voice_comment_on_score, "voice_comment_on_score", 3},
       {sym::player_subactor_init, "player_subactor_init", 2},
-      {sym::world_spawn_marker_actor, "world_spawn_marker_actor", 11},
       {sym::actor_desc_bit14_0100, "actor_desc_bit14_0100", 1},
       {sym::player_eye_height, "player_eye_height", 1},
-      {sym::object_spawn, "object_spawn", 20},
   };
   for (const Row& r : kRows) record(r.addr, r.name, r.words);
+  record(sym::world_spawn_marker_actor, "world_spawn_marker_actor");
+  record(sym::object_spawn, "object_spawn");
   result["actor_desc_bit14_0100"] = 1;
   record(sym::world_type_index, "world_type_index", 2, [this](Guest& tg) {
     tg.set_v0(unknown_types.count(tg.a1()) ? static_cast<uint32_t>(-1) : 0u);

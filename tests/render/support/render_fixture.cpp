@@ -136,42 +136,40 @@ uint32_t RenderTest::prepare(const Blob& rom_model) {
 }
 
 void RenderTest::install_fakes() {
-  fake(sym::res_get, [this](Guest& tg) {
-    gets.push_back({tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5), tg.stack_arg(6), tg.stack_arg(7)});
-    auto it = m_answers.find(tg.a1());
+  fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                            uint32_t callback, guest::Unread, uint32_t sync) {
+    gets.push_back({key, size, flags, callback_arg, callback, sync});
+    auto it = m_answers.find(key);
     const uint32_t h = it != m_answers.end() ? it->second : 0;
     if (h != 0) m_held[h]++;
-    tg.set_v0(h);
+    return h;
   });
-  fake(sym::res_addref, [this](Guest& tg) {
-    addrefs.push_back(tg.a1());
-    m_held[tg.a1()]++;
+  fake(sym::res_addref, [this](guest::Unread, uint32_t h) {
+    addrefs.push_back(h);
+    m_held[h]++;
   });
-  fake(sym::res_release, [this](Guest& tg) {
-    releases.push_back(tg.a1());
-    m_held[tg.a1()]--;
+  fake(sym::res_release, [this](guest::Unread, uint32_t h) {
+    releases.push_back(h);
+    m_held[h]--;
   });
-  fake(sym::res_touch, [this](Guest& tg) { touched.push_back(tg.a1()); });
-  fake(sym::res_load_unpack, [this](Guest& tg) {
-    unpacks.push_back({tg.a0(), static_cast<int32_t>(tg.a1())});
-    if (unpack_fails) tg.write(tg.a0(), LoadRequest::handle, 0);
-    tg.set_v0(unpack_fails ? 0 : 1);  // unpacked data stays where it is
+  fake(sym::res_touch, [this](guest::Unread, uint32_t h) { touched.push_back(h); });
+  fake(sym::res_load_unpack, [this](Guest& tg, uint32_t request, uint32_t in_place) -> uint32_t {
+    unpacks.push_back({request, static_cast<int32_t>(in_place)});
+    if (unpack_fails) tg.write(request, LoadRequest::handle, 0);
+    return unpack_fails ? 0 : 1;  // unpacked data stays where it is
   });
-  fake(sym::res_alloc_for_request, [this](Guest& tg) {
-    last_alloc_size = tg.a2();
-    if (alloc_fails) {
-      tg.set_v0(0);
-      return;
-    }
-    const uint32_t data = place_zeros(last_alloc_size + 4);
-    tg.write_u32(data + last_alloc_size, kGuardWord);
+  fake(sym::res_alloc_for_request, [this](Guest& tg, guest::Unread, uint32_t, uint32_t size) -> uint32_t {
+    last_alloc_size = size;
+    if (alloc_fails) return 0;
+    const uint32_t data = place_zeros(size + 4);
+    tg.write_u32(data + size, kGuardWord);
     const uint32_t h = make_handle(data);
     tg.write(h, MemHandle::refs, 1);
-    tg.set_v0(h);
+    return h;
   });
-  fake(sym::res_replace, [this](Guest& tg) {
-    replaces.push_back({tg.a1(), tg.a2()});
-    tg.write(tg.a1(), LoadRequest::handle, tg.a2());
+  fake(sym::res_replace, [this](Guest& tg, guest::Unread, uint32_t request, uint32_t handle) {
+    replaces.push_back({request, handle});
+    tg.write(request, LoadRequest::handle, handle);
   });
   // The level's texture table: key and size of an index.
   fake(sym::world_table3c_entry, [this](Guest& tg) {

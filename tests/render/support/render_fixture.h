@@ -41,7 +41,7 @@ struct EmitCall {
 };
 
 struct ResGetCall {
-  uint32_t key, size, flags, callback_arg, callback, tag, sync;
+  uint32_t key, size, flags, callback_arg, callback, sync;
   bool operator==(const ResGetCall&) const = default;
 };
 

@@ -1,6 +1,8 @@
 #include "tests/sound/support/sound_fakes.h"
 
+#include "game/audiolib/audio_lib.h"
 #include "game/audiolib/sym.h"
+#include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "game/kernel/lock.h"
 #include "game/kernel/scheduler.h"
@@ -13,12 +15,14 @@
 namespace soundtest {
 
 using guest::Guest;
-using game::sound::SynthConfig;
+using game::audiolib::AudioHeap;
+using game::audiolib::SynthConfig;
 
 namespace {
 
 // The library's AudioHeap words.
-constexpr uint32_t kHeapBase = 0x0, kHeapCurrent = 0x4, kHeapLength = 0x8, kHeapCount = 0xC;
+constexpr uint32_t kHeapBase = AudioHeap::base.off, kHeapCurrent = AudioHeap::cur.off, kHeapLength = AudioHeap::len.off,
+                   kHeapCount = AudioHeap::count.off;
 
 uint32_t round16(uint32_t v) { return (v + 15u) & ~15u; }
 
@@ -59,10 +63,10 @@ void SoundFakes::install() {
   f.fake(sym::audio_lib_init, [this](Guest& g) {
     const uint32_t c = g.a1();
     SynthSeen s;
-    s.virtual_voices = g.read(c, SynthConfig::virtual_voices);
+    s.virtual_voices = g.read(c, SynthConfig::max_client_voices);
     s.physical_voices = g.read(c, SynthConfig::physical_voices);
     s.updates = g.read(c, SynthConfig::updates);
-    s.dma_new = g.read(c, SynthConfig::dma_new);
+    s.dma_new = g.read(c, SynthConfig::dma_factory);
     s.heap = g.read(c, SynthConfig::heap);
     s.output_rate = g.read(c, SynthConfig::output_rate);
     s.effect_type = g.read(c, SynthConfig::effect_type);

@@ -125,11 +125,12 @@ void WholeGameTest::boot() {
   game.on_init_callback = tf::set_fpu_64bit_mode;
   ASSERT_TRUE(runtime->register_game(game));
   ASSERT_EQ(runtime->select_rom(folder() / "testcart.z64", rttest::kGameId), 0);
-  tf::os_hook_state().reset();
+  m_port.port.os.make();
+  m_port.port.diag.make(m_port.port);
   if (m_pak_io)
     game::frontend::set_pak_block_io(m_pak_io.get());
   else
-    tf::install_pak_block_io();
+    tf::install_pak_block_io(*m_port.port.os, folder());
   tftest::capture_ring_events();
 
   rt::RuntimeStartConfig config;

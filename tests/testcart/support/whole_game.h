@@ -18,6 +18,7 @@
 #include "lib/runtime/instance.h"
 #include "src/tf_os/pak_block_io.h"
 #include "tests/kernel/support/paced_renderer.h"
+#include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 
 namespace cartest {
@@ -67,6 +68,7 @@ class WholeGameTest : public tftest::GuestTest {
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }
 
   static std::filesystem::path folder();  // the data folder: one per process (the pak's stays open)
+  tftest::TestPort m_port;  // the port's state, fresh for each test
   kerneltest::PacedRenderer renderer;
   std::unique_ptr<rt::Runtime> runtime;
   std::thread runner;
