@@ -289,4 +289,39 @@ TEST_F(Scenes, RenderToTexture) {
   check_all("render_to_texture");
 }
 
+// A 4-bit picture drawn into a small image (fills of eight nibbles, an
+// opaque and a translucent rectangle, a shaded triangle), then read as an
+// I4 texture: the Vulkan device draws it at the console's resolution, as
+// the software device does, and reads it back for the load.
+TEST_F(Scenes, RenderToTextureFourBit) {
+  constexpr uint32_t kOffscreen = 0x801A0000;  // past the depth image
+  Builder b;
+  clear(b, 0x00010001);
+  b.color_image(gbi::kFmtI, gbi::kSiz4, 32, kOffscreen).scissor(0, 0, 0, 32 * 4, 32 * 4);
+  b.fill_color(0x02468ACE).fill_rect(0, 0, 31 * 4, 31 * 4);
+  b.fill_color(0xFFFFFFFF).fill_rect(3 * 4, 2 * 4, 12 * 4, 9 * 4);
+  b.pipe_sync().rdp_othermode(0, 0).prim_color(0, 0, 0x60FFFFFF);
+  combine(b, 15, 15, 31, 3, 7, 7, 7, 3);  // PRIMITIVE
+  b.fill_rect(17 * 4, 2 * 4, 30 * 4, 12 * 4);
+  b.pipe_sync().rdp_othermode(0, kXlu).prim_color(0, 0, 0xF0F0F080);
+  b.fill_rect(6 * 4 + 2, 6 * 4, 25 * 4, 20 * 4 + 2);
+  screen_camera(rdram, b);
+  b.pipe_sync().rdp_othermode(0, 0).geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth);
+  combine(b, 15, 15, 31, 4, 7, 7, 7, 4);  // SHADE
+  triangle(b, dlkit::Vertex{1, 31, 0, 0, 0, 255, 0, 0, 255}, dlkit::Vertex{31, 29, 0, 0, 0, 255, 0, 0, 255},
+           dlkit::Vertex{12, 14, 0, 0, 0, 0, 0, 0, 255});
+  // The picture: the image as a 32 x 32 I4 texture, four pixels a texel and bilinear.
+  b.pipe_sync().color_image(kFmtRgba, kSiz16, kWidth, kImage).scissor(0, 0, 0, kWidth * 4, kHeight * 4);
+  combine(b, 15, 15, 31, 1, 7, 7, 7, 6);  // TEXEL0, opaque
+  b.texture_image(gbi::kFmtI, kSiz16, 1, kOffscreen).set_tile(gbi::kFmtI, kSiz16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.load_sync().load_block(7, 0, 0, 255, 1024).pipe_sync();  // 512 bytes, two words a row
+  b.set_tile(gbi::kFmtI, gbi::kSiz4, 2, 0, 0, 0, 0, 5, 0, 0, 5, 0).tile_size(0, 0, 0, 31 * 4, 31 * 4);
+  b.rdp_othermode(0, 0);
+  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 1u << 8));
+  b.pipe_sync().rdp_othermode(kBilinear, 0);
+  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 3u << 7));
+  finish(b);
+  check_all("render_to_texture_4bit");
+}
+
 }  // namespace

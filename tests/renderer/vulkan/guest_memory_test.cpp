@@ -1,12 +1,14 @@
 // The Vulkan device and guest memory: a list's drawing is in guest memory
-// at the console's resolution when the list ends, what the CPU writes into
-// a drawn image shows in the picture at every scale and stays under the
-// next list's drawing, and a texture is decoded once for the lists that
-// load it again.
+// at the console's resolution when the list ends (4-bit images two pixels a
+// byte, as the software device leaves them), what the CPU writes into a
+// drawn image shows in the picture at every scale and stays under the next
+// list's drawing, and a texture is decoded once for the lists that load it
+// again.
 #include <gtest/gtest.h>
 
 #include "lib/guest/mem.h"
 #include "lib/renderer/vulkan/vulkan_device.h"
+#include "tests/renderer/four_bit_image.h"
 #include "tests/renderer/vulkan/agreement.h"
 #include "tests/renderer/vulkan/scenes.h"
 #include "tests/support/guest_test.h"
@@ -69,6 +71,33 @@ TEST_F(GuestMemory, WhatTheCpuWritesShowsAtScaleFourAndStaysUnderTheNextList) {
   EXPECT_EQ(p.pixels[(110 * 4) * 1280 + 210 * 4], rgb(kGreen));
   EXPECT_EQ(guest(105, 65), kRed);
   EXPECT_EQ(guest(210, 110), kGreen);
+}
+
+TEST_F(GuestMemory, AFourBitImageIsInGuestMemoryTwoPixelsAByteAndKeepsWhatTheCpuWrote) {
+  constexpr uint32_t kFourBit = 0x801A0000;
+  gmem::fill(rdram, kFourBit, 0xEE, 40);
+  dlkit::Builder b;
+  kittest::four_bit_list(b, kFourBit);
+  b.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  EXPECT_EQ(kittest::four_bit_rows(rdram, kFourBit), kittest::kFourBitWant);
+  EXPECT_EQ(gmem::u8(rdram, kFourBit + 32), 0xEE) << "nothing past the image";
+
+  // The CPU writes the first pixel of row 3; a later list draws the last of row 0.
+  gmem::write_u8(rdram, kFourBit + 24, 0xF2);
+  dlkit::Builder next;
+  next.color_image(gbi::kFmtI, gbi::kSiz4, kittest::kFourBitWidth, kFourBit).scissor(0, 0, 0, 16 * 4, 4 * 4);
+  next.rdp_othermode(0, 0).prim_color(0, 0, 0x50FFFFFF);
+  uint32_t c0, c1;
+  kittest::combine_prim(c0, c1);
+  next.combine(c0, c1).fill_rect(15 * 4, 0, 16 * 4, 1 * 4);
+  next.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  std::vector<std::string> want = kittest::kFourBitWant;
+  want[0].back() = '5';
+  want[3].front() = 'F';
+  EXPECT_EQ(kittest::four_bit_rows(rdram, kFourBit), want);
+  EXPECT_EQ(gmem::u8(rdram, kFourBit + 32), 0xEE);
 }
 
 TEST_F(GuestMemory, ATextureIsDecodedOnceForTheListsThatLoadItAgain) {
