@@ -159,6 +159,46 @@ TEST_F(Scenes, EveryTextureFormat) {
   check_all("textures");
 }
 
+// Mip-mapped surfaces as the game's mip-mapped materials draw them: texture
+// LOD on, four levels (32 to 4 texels a side) in tiles 0 to 3, blended by
+// the LOD fraction in the first cycle; a floor running into the distance
+// passes through every level, plainly, sharpened and with a detail tile.
+// The tiles past the last level repeat it.
+TEST_F(Scenes, MipMappedFloors) {
+  constexpr uint32_t kLevels = 4;
+  const uint16_t hues[kLevels][2] = {{0xF801, 0x7801}, {0x07C1, 0x03C1}, {0x003F, 0x001F}, {0xFFC1, 0x7BC1}};
+  Builder b;
+  clear(b, 0x39CF39CF);
+  perspective_camera(rdram, b);
+  uint32_t tmem = 0;
+  for (uint32_t k = 0; k < kLevels; k++) {
+    const uint32_t side = 32 >> k, addr = kTextures + k * 0x1000, line = side * 2 / 8;
+    for (uint32_t y = 0; y < side; y++) {
+      for (uint32_t x = 0; x < side; x++) gmem::write_u16(rdram, addr + (y * side + x) * 2, hues[k][((x ^ y) >> 1) & 1]);
+    }
+    b.texture_image(kFmtRgba, kSiz16, 1, addr).set_tile(kFmtRgba, kSiz16, 0, tmem, 7, 0, 0, 0, 0, 0, 0, 0);
+    b.load_sync().load_block(7, 0, 0, side * side - 1, (2048 + line - 1) / line).pipe_sync();
+    b.set_tile(kFmtRgba, kSiz16, line, tmem, k, 0, 0, 5 - k, k, 0, 5 - k, k).tile_size(k, 0, 0, (side - 1) * 4, (side - 1) * 4);
+    tmem += side * line;
+  }
+  for (uint32_t k = kLevels; k < 7; k++) {
+    b.set_tile(kFmtRgba, kSiz16, 1, tmem - 4, k, 0, 0, 2, 3, 0, 2, 3).tile_size(k, 0, 0, 3 * 4, 3 * 4);
+  }
+  b.texture(0xFFFF, 0xFFFF, kLevels - 1, 0, true).geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth);
+  b.raw(kCombine[5][0], kCombine[5][1]).add(gbi::set_render_mode(kRender[27][0]));
+  for (uint32_t detail = 0; detail < 3; detail++) {
+    b.pipe_sync().rdp_othermode(kTwoCycle | kPersp | kBilinear | (1u << 16) | (detail << 17), 0);
+    const int16_t x0 = static_cast<int16_t>(-330 + 220 * static_cast<int>(detail)), x1 = static_cast<int16_t>(x0 + 210);
+    const dlkit::Vertex near_left{x0, -100, 300, 0, 0, 255, 255, 255, 255}, near_right{x1, -100, 300, 2048, 0, 255, 255, 255, 255};
+    const dlkit::Vertex far_left{x0, -100, -1500, 0, 8192, 255, 255, 255, 255};
+    const dlkit::Vertex far_right{x1, -100, -1500, 2048, 8192, 255, 255, 255, 255};
+    triangle(b, near_left, near_right, far_left);
+    triangle(b, far_left, near_right, far_right);
+  }
+  finish(b);
+  check_all("mipmaps");
+}
+
 // Depth: opaque surfaces through each other, a decal on one, an
 // interpenetrating one, fog by distance, and a rectangle at a primitive depth.
 TEST_F(Scenes, DepthDecalsAndFog) {
