@@ -38,12 +38,13 @@ class Scenes : public Agreement {
     };
     triangle(b, at(2, 2, -0.5f, 0, 0, 0), at(w - 2, h / 4, 0.5f, 0.2f, 512, 0), at(w / 4, h - 2, 0, -0.5f, 0, 512));
   }
-  // Two cycles, lit, textured (tiles 0 and 1), fogged, the game's kinds of colours set.
-  void two_cycle_cells(Builder& b, const TexFormat& texture, uint32_t fill) {
+  // Lit, textured (tiles 0 and 1), fogged, the game's kinds of colours set;
+  // cycle is gbi::kCycle1 or gbi::kCycle2.
+  void lit_cells(Builder& b, const TexFormat& texture, uint32_t fill, uint32_t cycle) {
     write_texture(rdram, kTextures, texture);
     clear(b, fill);
     screen_camera(rdram, b);
-    b.rdp_othermode(kTwoCycle | kPersp | kBilinear, 0);
+    b.rdp_othermode((cycle << 20) | kPersp | kBilinear, 0);
     load_texture(b, kTextures, texture, 0);
     load_texture(b, kTextures, texture, 1);
     b.texture(0xFFFF, 0xFFFF, 0, 0, true).fog(0, 0xC0).geometry_mode(0, kGeomLit | gbi::kGeomFog);
@@ -78,36 +79,51 @@ TEST_F(Scenes, LitTexturedDepthTestedTriangles) {
   check_all("triangles");
 }
 
-// Every combine mode of the game's table in two cycles, lit, textured and fogged.
+// The game draws with its render states in one cycle and in two.
+struct Cycles {
+  const char* suffix;
+  uint32_t cycle;
+};
+constexpr Cycles kCycles[] = {{"", gbi::kCycle2}, {"_1cycle", gbi::kCycle1}};
+
+// Every combine mode of the game's table, lit, textured and fogged.
 TEST_F(Scenes, EveryCombineMode) {
-  Builder b;
-  two_cycle_cells(b, kTexFormats[0], 0x21092109);
-  b.add(gbi::set_render_mode(kRender[27][0]));
-  for (int id = 0; id < 42; id++) {
-    b.pipe_sync().raw(kCombine[id][0], kCombine[id][1]);
-    cell_triangle(b, (id % 7) * 45 + 2, (id / 7) * 40, 45, 40, 0);
+  for (const Cycles& c : kCycles) {
+    input.clear();
+    m_verts = kVerts;
+    Builder b;
+    lit_cells(b, kTexFormats[0], 0x21092109, c.cycle);
+    b.add(gbi::set_render_mode(kRender[27][0]));
+    for (int id = 0; id < 42; id++) {
+      b.pipe_sync().raw(kCombine[id][0], kCombine[id][1]);
+      cell_triangle(b, (id % 7) * 45 + 2, (id / 7) * 40, 45, 40, 0);
+    }
+    finish(b);
+    check_all((std::string("combiners") + c.suffix).c_str());
   }
-  finish(b);
-  check_all("combiners");
 }
 
 // Every render mode of the game's table, anti-aliased and not, drawn over
 // an opaque triangle (decal modes on it, the others in front).
 TEST_F(Scenes, EveryRenderMode) {
-  Builder b;
-  two_cycle_cells(b, kTexFormats[1], 0x4A534A53);
-  for (int id = 0; id < 31; id++) {
-    for (int aa = 0; aa < 2; aa++) {
-      const int cell = id * 2 + aa, x = (cell % 8) * 40, y = (cell / 8) * 30;
-      const bool decal = gbi::DepthModeBits::get(kRender[id][aa]) == gbi::kZModeDecal;
-      b.pipe_sync().raw(kCombine[28][0], kCombine[28][1]).add(gbi::set_render_mode(kRender[5][0]));
-      cell_triangle(b, x, y + 2, 40, 28, decal ? 0 : -20);
-      b.pipe_sync().raw(kCombine[0][0], kCombine[0][1]).add(gbi::set_render_mode(kRender[id][aa]));
-      cell_triangle(b, x + 6, y, 34, 28, 0);
+  for (const Cycles& c : kCycles) {
+    input.clear();
+    m_verts = kVerts;
+    Builder b;
+    lit_cells(b, kTexFormats[1], 0x4A534A53, c.cycle);
+    for (int id = 0; id < 31; id++) {
+      for (int aa = 0; aa < 2; aa++) {
+        const int cell = id * 2 + aa, x = (cell % 8) * 40, y = (cell / 8) * 30;
+        const bool decal = gbi::DepthModeBits::get(kRender[id][aa]) == gbi::kZModeDecal;
+        b.pipe_sync().raw(kCombine[28][0], kCombine[28][1]).add(gbi::set_render_mode(kRender[5][0]));
+        cell_triangle(b, x, y + 2, 40, 28, decal ? 0 : -20);
+        b.pipe_sync().raw(kCombine[0][0], kCombine[0][1]).add(gbi::set_render_mode(kRender[id][aa]));
+        cell_triangle(b, x + 6, y, 34, 28, 0);
+      }
     }
+    finish(b);
+    check_all((std::string("blenders") + c.suffix).c_str());
   }
-  finish(b);
-  check_all("blenders");
 }
 
 // Texture rectangles of every texel format, point-sampled and bilinear,
