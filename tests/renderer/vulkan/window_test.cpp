@@ -129,6 +129,34 @@ TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
 }
 
 // A window made larger gets a swap chain of its new size, the picture fitted into it.
+// A picture no list drew (the CPU's own, read from guest memory at the
+// console's size) is enlarged to the window with its pixels kept sharp, as
+// the software device's presenter shows it: columns of one pixel alternate.
+TEST(VulkanWindow, APictureFromGuestMemoryIsEnlargedWithSharpPixels) {
+  if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, SDL_WINDOW_VULKAN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  uint8_t* rdram = tftest::fresh_guest_memory();
+  for (uint32_t y = 0; y < 240; y++) {
+    for (uint32_t x = 0; x < 320; x++) gmem::write_u16(rdram, vktest::kImage + (y * 320 + x) * 2, x % 2 ? 0x07C1 : 0xF801);
+  }
+  set_vi_registers();
+  use_vulkan();
+  {
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false);
+    ASSERT_TRUE(ctx.is_valid() && ctx.application()->vulkan);
+    std::vector<uint8_t> shot;
+    auto at = [&](int x, int y) { return pixel(shot, x, y); };
+    EXPECT_TRUE(present_until_seen(ctx, window, shot, [&] { return at(200, 240) == 0xFF0000; }))
+        << "the window shows " << std::hex << at(200, 240) << " where a red column lies";
+    for (int x = 200; x < 208; x++) EXPECT_EQ(at(x, 240), (x / 2) % 2 ? 0x00FF00u : 0xFF0000u) << "x " << x;
+    ctx.shutdown();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
 TEST(VulkanWindow, AResizedWindowGetsASwapChainOfItsSize) {
   if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
