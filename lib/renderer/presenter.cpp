@@ -14,6 +14,7 @@
 #include "lib/renderer/port/port_changes.h"
 #include "lib/renderer/rdram.h"
 #include "lib/renderer/software_device.h"
+#include "lib/renderer/vi_image.h"
 
 namespace RT64 {
 
@@ -27,19 +28,6 @@ PictureRect fit_picture(int window_w, int window_h, double aspect) {
   int h = static_cast<int>(std::lround(window_w / aspect));
   return {0, (window_h - h) / 2, window_w, h};
 }
-
-namespace {
-
-double picture_aspect(const UserConfiguration& c) {
-  using AR = UserConfiguration::AspectRatio;
-  if (c.aspectRatio == AR::Expand || c.extAspectRatio == AR::Expand) return 0;
-  if (c.extAspectRatio == AR::Manual) return c.extAspectTarget;
-  return 4.0 / 3.0;
-}
-
-uint32_t reg(const uint32_t* r) { return r ? *r : 0; }
-
-}  // namespace
 
 namespace {
 
@@ -96,12 +84,12 @@ void each_rows(const Application& app, uint32_t rows, const std::function<void(u
 
 // The image drawn again at a larger scale or a wider aspect, its samples
 // averaged down to output pixels.
-bool compose_target(const Application& app, uint32_t image, uint32_t width, uint32_t height, uint32_t bpp,
-                    Picture& pic) {
+bool compose_target(const Application& app, const ViImage& vi, Picture& pic) {
   if (!app.device) return false;
-  Target* t = app.device->targets.find(image);
+  Target* t = app.device->targets.find(vi.start);
   const OutputConfig& out = app.device->rdp.output();
-  if (!t || !out.hires() || t->image_width != width || bytes_per_pixel(t->siz) != bpp) return false;
+  const uint32_t height = vi.height, bpp = vi.bpp;
+  if (!t || !out.hires() || t->image_width != vi.width || bytes_per_pixel(t->siz) != bpp) return false;
   Targets::read_written(app.core.rdram, *t);  // what the CPU wrote there since
   const PassGeometry& g = t->geometry;
   const uint32_t ax = static_cast<uint32_t>(std::max(out.aa_x, 1)), ay = static_cast<uint32_t>(std::max(out.aa_y, 1));
@@ -143,31 +131,22 @@ Picture compose_vi_picture(const Application& app) {
 }
 
 void compose_vi_picture(const Application& app, Picture& pic) {
-  const RendererCoreInfo& core = app.core;
-  pic.aspect = picture_aspect(app.publishedConfig);
+  const ViImage vi = vi_image(app);
+  pic.aspect = vi.aspect;
   pic.width = pic.height = 0;
-  uint32_t type = reg(core.vi_status) & 3;  // 2: 16-bit, 3: 32-bit, else blank
-  uint32_t width = std::min(reg(core.vi_width) & 0xFFF, 2048u);
-  if (type < 2 || width == 0 || !core.rdram) {
+  if (vi.width == 0) {
     pic.pixels.clear();
     return;
   }
-  uint32_t bpp = type == 3 ? 4 : 2;
-  uint32_t origin = reg(core.vi_origin) & 0xFFFFFF;
-  uint32_t line = width * bpp;
-  uint32_t start = origin >= line ? origin - line : origin;
-  // Lines shown: the vertical extent in half-lines, halved, times the scale (2.10).
-  uint32_t v_start = reg(core.vi_v_start), y_scale = reg(core.vi_y_scale) & 0xFFF;
-  uint32_t vs = (v_start >> 16) & 0x3FF, ve = v_start & 0x3FF;
-  uint32_t height = (ve > vs && y_scale) ? (((ve - vs) / 2) * y_scale) >> 10 : width * 3 / 4;
-  height = std::clamp(height, 1u, 2048u);
-  if (compose_target(app, start, width, height, bpp, pic)) return;
+  if (compose_target(app, vi, pic)) return;
+  const uint32_t width = vi.width, height = vi.height, bpp = vi.bpp, start = vi.start;
   pic.width = width, pic.height = height;
   pic.pixels.resize(static_cast<size_t>(width) * height);
+  const uint8_t* const rdram = app.core.rdram;
   uint32_t* const pixels = pic.pixels.data();
   each_rows(app, height, [&](uint32_t y0, uint32_t y1) {
     for (uint32_t y = y0; y < y1; y++) {
-      convert_row(core.rdram, start + y * width * bpp, width, bpp, pixels + static_cast<size_t>(y) * width);
+      convert_row(rdram, start + y * width * bpp, width, bpp, pixels + static_cast<size_t>(y) * width);
     }
   });
 }

@@ -30,10 +30,10 @@ struct PictureRect {
 // centred; aspect 0 (or less) fills the window.
 PictureRect fit_picture(int window_w, int window_h, double aspect);
 
-// Reads the VI registers of the application's core record and copies out
-// the image they describe (the origin points one line into the frame), by
-// the device's row workers. The first form reuses the storage of a picture
-// the presenter is done with; the second that of the picture given.
+// Copies out the image the VI registers of the application's core record
+// describe (vi_image), by the device's row workers. The first form reuses
+// the storage of a picture the presenter is done with; the second that of
+// the picture given.
 Picture compose_vi_picture(const Application& app);
 void compose_vi_picture(const Application& app, Picture& pic);
 

@@ -26,8 +26,31 @@ void GfxThread::stop() {
 }
 
 void GfxThread::post(const Action& a) {
-  m_pending.fetch_add(1);
-  m_actions.enqueue(a);
+  {
+    std::lock_guard lk(m_actions_mutex);
+    if (a.kind == Action::Kind::screen_update) {
+      if (m_waiting_screens >= kMaxWaitingScreens) {
+        for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
+          if (it->kind != Action::Kind::screen_update) continue;
+          it->vi = a.vi;
+          return;
+        }
+      }
+      m_waiting_screens++;
+    }
+    m_pending.fetch_add(1);
+    m_actions.push_back(a);
+  }
+  m_actions_cv.notify_one();
+}
+
+GfxThread::Action GfxThread::take() {
+  std::unique_lock lk(m_actions_mutex);
+  m_actions_cv.wait(lk, [&] { return !m_actions.empty(); });
+  Action a = m_actions.front();
+  m_actions.pop_front();
+  if (a.kind == Action::Kind::screen_update) m_waiting_screens--;
+  return a;
 }
 
 void GfxThread::submit_task(const uint8_t task[guest::os::Task::size]) {
@@ -105,9 +128,8 @@ void GfxThread::run(uint8_t* rdram, WindowHandle window) {
   }
   // A failed set-up keeps serving actions without a renderer until the main
   // thread has reported it and ended the program.
-  Action a;
   for (;;) {
-    m_actions.wait_dequeue(a);
+    const Action a = take();
     if (a.kind == Action::Kind::stop) break;
     handle(ctx, a);
     m_pending.fetch_sub(1);

@@ -2,10 +2,10 @@
 // graphics tasks, screen updates, configuration changes and dummy workloads.
 #pragma once
 
-#include <concurrentqueue/blockingconcurrentqueue.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -50,6 +50,12 @@ class GfxThread {
   // The context is made (or failed) and no action waits or runs.
   bool idle() const { return m_setup.load() != Setup::pending && m_pending.load() == 0; }
 
+  // Screen updates that may wait at once. A renderer whose present takes
+  // longer than a retrace would otherwise gather them without end, and every
+  // graphics task would wait behind the backlog; past this many the newest
+  // waiting one takes the new registers instead.
+  static constexpr int kMaxWaitingScreens = 3;
+
  private:
   struct Action {
     enum class Kind : uint8_t { sp_task, screen_update, update_config, dummy_workload, stop } kind;
@@ -60,13 +66,19 @@ class GfxThread {
   };
 
   void post(const Action& a);
+  Action take();
   void run(uint8_t* rdram, WindowHandle window);
   RendererContext* create_context(uint8_t* rdram, WindowHandle window);
   void handle(RendererContext* ctx, const Action& a);
 
   Runtime& m_rt;
   std::thread m_thread;
-  moodycamel::BlockingConcurrentQueue<Action> m_actions;
+  std::mutex m_actions_mutex;  // guards m_actions and m_waiting_screens
+  std::condition_variable m_actions_cv;
+  // In the order they were posted, from any thread: a graphics task never
+  // waits for screen updates the VI thread posts after it.
+  std::deque<Action> m_actions;
+  int m_waiting_screens = 0;     // screen updates in m_actions
   std::atomic<int> m_pending{0};  // actions posted and not yet finished
 
   std::mutex m_config_mutex;  // guards m_config and m_accepting

@@ -1,10 +1,10 @@
 // Golden images of the software device: small colour images drawn by short
 // display lists and compared pixel by pixel.
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/renderer/four_bit_image.h"
 #include "tests/renderer/kit_fixture.h"
 #include "lib/renderer/software_device.h"
 
@@ -157,10 +157,8 @@ const FormatCase kFormats[] = {
       palette_rgba(127), palette_rgba(1)}},
 };
 
-// A 4-bit colour image holds two pixels a byte, the left one high: the fill
-// word's eight nibbles by column, a cycle mode's red as the pixel's four
-// bits. It is drawn in guest memory alike at every scale (the VI shows no
-// 4-bit image, so it has no target of its own).
+// A 4-bit colour image is drawn in guest memory alike at every scale (the
+// VI shows no 4-bit image, so it has no target of its own).
 TEST_F(SoftwareDevice, FourBitColourImagesAreDrawnTwoPixelsAByte) {
   for (const double scale : {1.0, 2.0}) {
     app->userConfig.resolution = RT64::UserConfiguration::Resolution::Manual;
@@ -168,25 +166,9 @@ TEST_F(SoftwareDevice, FourBitColourImagesAreDrawnTwoPixelsAByte) {
     RT64::rt64_application_publish_config(app.get(), true);
     gmem::fill(rdram, kImage, 0xEE, 40);
     Builder b;
-    b.color_image(kFmtI, kSiz4, 16, kImage).scissor(0, 0, 0, 16 * 4, 4 * 4).rdp_othermode(kCycleFill, 0);
-    b.fill_color(0x12345678).fill_rect(0, 0, 15 * 4, 3 * 4);
-    b.rdp_othermode(kCycle1, 0).prim_color(0, 0, 0xA0FFFFFF);
-    uint32_t c0, c1;
-    kittest::combine_prim(c0, c1);
-    b.combine(c0, c1).fill_rect(3 * 4, 1 * 4, 6 * 4, 3 * 4);  // pixels 3..5 of rows 1 and 2
+    kittest::four_bit_list(b, kImage);
     run(b);
-    std::vector<std::string> got;
-    for (uint32_t y = 0; y < 4; y++) {
-      std::string row;
-      for (uint32_t x = 0; x < 8; x++) {
-        char hex[3];
-        snprintf(hex, sizeof hex, "%02X", gmem::u8(rdram, kImage + y * 8 + x));
-        row += hex;
-      }
-      got.push_back(row);
-    }
-    const std::vector<std::string> want = {"1234567812345678", "123AAA7812345678", "123AAA7812345678", "1234567812345678"};
-    EXPECT_EQ(got, want) << "scale " << scale;
+    EXPECT_EQ(kittest::four_bit_rows(rdram, kImage), kittest::kFourBitWant) << "scale " << scale;
     EXPECT_EQ(gmem::u8(rdram, kImage + 32), 0xEE) << "nothing past the image";
     EXPECT_EQ(app->device->targets.find(kImage & 0xFFFFFF), nullptr);
   }

@@ -1,5 +1,6 @@
-// The graphics thread: graphics tasks and their done messages, the
-// configuration record, and a renderer whose set-up failed.
+// The graphics thread: graphics tasks and their done messages, screen
+// updates behind a slow present, the configuration record, and a renderer
+// whose set-up failed.
 #include <thread>
 
 #include "tests/support/fake_renderer.h"
@@ -58,6 +59,30 @@ TEST_F(GfxTest, EventsOtherThanSpSiAiAndDpAreIgnored) {
   settle();
   EXPECT_EQ(receive_value(g, q, false), 667);
   EXPECT_EQ(receive_value(g, q, false), -1) << "no DP event was registered";
+}
+
+// A present slower than the retraces: the screen updates that gather are
+// capped, the newest registers kept, and a graphics task waits only for those
+// posted before it.
+TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBeforeIt) {
+  constexpr int kWaiting = rt::GfxThread::kMaxWaitingScreens;
+  write_task(guest::os::kTaskGraphics);
+  {
+    std::lock_guard lk(renderer.gate_mutex);
+    renderer.screen_gate_closed = true;
+  }
+  runtime->retrace();
+  while (!renderer.in_screen.load()) std::this_thread::yield();
+  for (int i = 0; i < 10; i++) runtime->retrace();
+  rt::submit_rsp_task(rdram, kTask);
+  guest::call_guest(g, sym::vi_swap_buffer_recomp, 0x80390000u);
+  for (int i = 0; i < 10; i++) runtime->retrace();
+  renderer.open_gate();
+  settle();
+  EXPECT_EQ(renderer.lists.load(), 1);
+  EXPECT_EQ(renderer.screens_before_list.load(), 1 + kWaiting) << "the list comes right after the updates before it";
+  EXPECT_EQ(renderer.screens.load(), 1 + kWaiting) << "the later retraces fold into the waiting updates";
+  EXPECT_EQ(renderer.origin_at_screen.load(), 0x00390000u) << "the newest registers reach the screen";
 }
 
 // The configuration before the graphics thread exists, and updates after.

@@ -27,13 +27,20 @@ class FakeRenderer : public rt::RendererContext {
     m_s.in_submit.store(true);
     std::unique_lock lk(m_s.gate_mutex);
     m_s.gate_cv.wait(lk, [&] { return !m_s.gate_closed; });
+    m_s.screens_before_list.store(m_s.screens.load());
     m_s.lists.fetch_add(1);
     m_s.in_submit.store(false);
   }
   void run_dummy_workload(uint32_t) override { m_s.workloads.fetch_add(1); }
   void update_screen() override {
+    {
+      m_s.in_screen.store(true);
+      std::unique_lock lk(m_s.gate_mutex);
+      m_s.gate_cv.wait(lk, [&] { return !m_s.screen_gate_closed; });
+    }
     m_s.origin_at_screen.store(rt::get_vi_registers()[1]);
     m_s.screens.fetch_add(1);
+    m_s.in_screen.store(false);
   }
   void shutdown() override { m_s.shut_down.store(true); }
   uint32_t get_display_refresh_rate() override { return 144; }

@@ -25,15 +25,18 @@ struct FakeRendererState {
   std::atomic<int> lists{0}, screens{0}, workloads{0};
   std::atomic<bool> shut_down{false}, destroyed{false};
   std::atomic<uint32_t> origin_at_screen{0};  // the VI block's origin seen by update_screen
+  std::atomic<int> screens_before_list{-1};   // screens when the last list was submitted
 
-  // A closed gate holds submit_display_list until it opens.
+  // A closed gate holds submit_display_list until it opens; a closed screen
+  // gate holds update_screen (a present slower than the retraces).
   std::mutex gate_mutex;
   std::condition_variable gate_cv;
-  bool gate_closed = false;
-  std::atomic<bool> in_submit{false};
+  bool gate_closed = false, screen_gate_closed = false;
+  std::atomic<bool> in_submit{false}, in_screen{false};
   void open_gate() {
     std::lock_guard lk(gate_mutex);
     gate_closed = false;
+    screen_gate_closed = false;
     gate_cv.notify_all();
   }
 };

@@ -15,7 +15,7 @@ namespace RT64::vk {
 namespace {
 
 // What the device draws into and reads: 16-bit, 32-bit and 8-bit colour
-// images, depth, and the texture atlas.
+// images (4-bit ones a pixel a byte too), depth, and the texture atlas.
 struct FormatNeed {
   VkFormat format;
   VkFormatFeatureFlags features;

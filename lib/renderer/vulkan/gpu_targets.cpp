@@ -42,6 +42,9 @@ Texel guest_to_target(const GpuTarget& t, VkFormat depth_format, const uint8_t* 
     const uint32_t v = mem::u32(rdram, t.addr + index * 4);
     out.bytes[0] = static_cast<uint8_t>(v >> 24), out.bytes[1] = static_cast<uint8_t>(v >> 16);
     out.bytes[2] = static_cast<uint8_t>(v >> 8), out.bytes[3] = static_cast<uint8_t>(v);
+  } else if (t.siz == gbi::kSiz4) {
+    const uint32_t n = (mem::u8(rdram, t.addr + index / 2) >> nibble_shift(index)) & 15;
+    out.bytes[0] = static_cast<uint8_t>(n * 17);  // as the blender reads it
   } else {
     out.bytes[0] = mem::u8(rdram, t.addr + index);
   }
@@ -199,11 +202,13 @@ void GpuTargets::take_guest_writes(const uint8_t* rdram) {
   for (auto& p : m_targets) {
     GpuTarget& t = *p;
     if (t.depth || t.shadow.empty()) continue;
-    const uint32_t stride = t.image_width * bytes_per_pixel(t.siz);
     const uint32_t rows = t.image_rows();
     auto changed = [&](uint32_t y) {
-      const uint32_t b = std::max((t.addr + y * stride) & ~3u, t.shadow_begin);
-      const uint32_t e = std::min((t.addr + (y + 1) * stride + 3) & ~3u, t.shadow_begin + static_cast<uint32_t>(t.shadow.size()));
+      // The words holding the row's pixels (4-bit rows of an odd width meet inside a byte).
+      const uint64_t first = uint64_t{y} * t.image_width, end = first + t.image_width;
+      const uint32_t b = std::max((t.addr + static_cast<uint32_t>(image_bytes(t.siz, first, false))) & ~3u, t.shadow_begin);
+      const uint32_t e = std::min((t.addr + static_cast<uint32_t>(image_bytes(t.siz, end, true)) + 3) & ~3u,
+                                  t.shadow_begin + static_cast<uint32_t>(t.shadow.size()));
       return b < e && std::memcmp(rdram + b, t.shadow.data() + (b - t.shadow_begin), e - b) != 0;
     };
     bool any = false;
@@ -238,6 +243,8 @@ void GpuTargets::store_to_guest(GpuTarget& t, const uint32_t* pixels, uint8_t* r
       mem::write_u16(rdram, t.addr + i * 2, static_cast<uint16_t>(pixels[i]));
     } else if (t.siz == gbi::kSiz32) {
       mem::write_u32(rdram, t.addr + i * 4, pixels[i]);
+    } else if (t.siz == gbi::kSiz4) {
+      write_nibble(Surface{rdram, t.addr, t.image_width, gbi::kSiz4, 0}, i, pixels[i]);  // the other pixel of its byte kept
     } else {
       mem::write_u8(rdram, t.addr + i, static_cast<uint8_t>(pixels[i]));
     }

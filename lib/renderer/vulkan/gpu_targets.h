@@ -18,6 +18,14 @@
 
 namespace RT64::vk {
 
+// Guest bytes from a colour image's first pixel to pixel n: 4-bit images
+// hold two pixels a byte, so that n odd ends inside a byte (rounded down)
+// or takes it whole (rounded up).
+inline uint64_t image_bytes(uint32_t siz, uint64_t n, bool round_up) {
+  const uint64_t bits = n * (4u << siz);
+  return round_up ? (bits + 7) / 8 : bits / 8;
+}
+
 struct GpuTarget {
   uint32_t addr = 0;         // the console image (physical)
   uint32_t siz = 0;          // its texel size; depth images are 16-bit
@@ -39,10 +47,12 @@ struct GpuTarget {
   uint32_t width() const { return image.width; }
   // The guest bytes the image covers.
   uint32_t guest_begin() const { return addr; }
-  uint32_t guest_end() const { return addr + image_width * image_rows() * bytes_per_pixel(siz); }
+  uint32_t guest_end() const {
+    return addr + static_cast<uint32_t>(image_bytes(siz, uint64_t{image_width} * image_rows(), true));
+  }
 };
 
-// Vulkan's format for a colour image of the texel size (16-bit: 5-5-5-1).
+// Vulkan's format for a colour image of the texel size (16-bit: 5-5-5-1; 8-bit and 4-bit: a byte a pixel).
 VkFormat target_format(uint32_t siz);
 
 class GpuTargets {

@@ -34,6 +34,14 @@ int32_t wrap_word(const WrapAxis& a, int k) { return k == 0 ? a.max : (k == 1 ? 
 
 uint8_t dummy_pixels[4];  // a surface the rectangles' set-up sees as present
 
+// The console's own pixels, one target pixel each.
+PassGeometry console_geometry(const OutputConfig& out, uint32_t image_width) {
+  PassGeometry g;
+  g.target_width = static_cast<int>(image_width);
+  g.scale_lod = out.scale_lod;
+  return g;
+}
+
 }  // namespace
 
 std::unique_ptr<VulkanDevice> VulkanDevice::create(void* window, bool cpu_devices, std::string& why) {
@@ -279,11 +287,17 @@ bool VulkanDevice::take_state(const DrawState& s) {
   c.color = c.depth = c.clear = nullptr;
   const Image& ci = s.cimg;
   const uint32_t rows = (s.scissor.lry >> 2) + 1;
-  c.g = hires_geometry(m_out, ci.width);
+  // The VI shows no 4-bit image: one (drawn to serve as a texture) is drawn
+  // at the console's resolution, as the software device draws it.
+  const bool four_bit = ci.siz == gbi::kSiz4;
+  c.g = four_bit ? console_geometry(m_out, ci.width) : hires_geometry(m_out, ci.width);
   const bool fill = s.cycle == kCycleFill;
   // The game clears its depth image by filling it as a colour image.
   const bool depth_fill = fill && (ci.addr == s.zimg || m_targets->find(ci.addr, true));
-  const bool depth = s.depth[0] && !depth_fill;
+  // A depth image drawn at a larger scale has its drawing on the GPU alone:
+  // a 4-bit image tests against none but one at its own scale.
+  const bool depth = s.depth[0] && !depth_fill &&
+                     !(four_bit && m_targets->needs_change(s.zimg, ci.width, gbi::kSiz16, c.g, rows, true));
   // Targets are made, remade or pushed out only while no recorded draw uses them; one
   // pushed out keeps its drawing in guest memory.
   auto changes = [&](uint32_t addr, uint32_t siz, bool of_depth) {
@@ -332,7 +346,7 @@ bool VulkanDevice::take_state(const DrawState& s) {
   m_setup.forget();
   m_setup.set_up(all, 1, su);
   m_setup.forget();
-  if (su.empty || s.cimg.siz < gbi::kSiz8) {
+  if (su.empty) {
     c.color = c.depth = c.clear = nullptr;
     c.state = &s;
     return true;

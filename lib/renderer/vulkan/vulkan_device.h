@@ -1,7 +1,8 @@
 // The Vulkan device: the software device's display-list interpreter and
 // RDP recording in front (lib/renderer/software_device), whose recorded
 // primitives it takes instead of the rasteriser and draws on the GPU into
-// targets at the configured scale and aspect. A list's drawing lands in
+// targets at the configured scale and aspect (4-bit images, which the VI
+// cannot show, at the console's resolution). A list's drawing lands in
 // guest memory at the console's resolution when the list ends and wherever
 // a texture load reads an image it drew; what the CPU writes into a drawn
 // image is copied into its target before the next list and before a

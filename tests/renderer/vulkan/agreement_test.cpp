@@ -38,12 +38,13 @@ class Scenes : public Agreement {
     };
     triangle(b, at(2, 2, -0.5f, 0, 0, 0), at(w - 2, h / 4, 0.5f, 0.2f, 512, 0), at(w / 4, h - 2, 0, -0.5f, 0, 512));
   }
-  // Two cycles, lit, textured (tiles 0 and 1), fogged, the game's kinds of colours set.
-  void two_cycle_cells(Builder& b, const TexFormat& texture, uint32_t fill) {
+  // Lit, textured (tiles 0 and 1), fogged, the game's kinds of colours set;
+  // cycle is gbi::kCycle1 or gbi::kCycle2.
+  void lit_cells(Builder& b, const TexFormat& texture, uint32_t fill, uint32_t cycle) {
     write_texture(rdram, kTextures, texture);
     clear(b, fill);
     screen_camera(rdram, b);
-    b.rdp_othermode(kTwoCycle | kPersp | kBilinear, 0);
+    b.rdp_othermode((cycle << 20) | kPersp | kBilinear, 0);
     load_texture(b, kTextures, texture, 0);
     load_texture(b, kTextures, texture, 1);
     b.texture(0xFFFF, 0xFFFF, 0, 0, true).fog(0, 0xC0).geometry_mode(0, kGeomLit | gbi::kGeomFog);
@@ -78,36 +79,51 @@ TEST_F(Scenes, LitTexturedDepthTestedTriangles) {
   check_all("triangles");
 }
 
-// Every combine mode of the game's table in two cycles, lit, textured and fogged.
+// The game draws with its render states in one cycle and in two.
+struct Cycles {
+  const char* suffix;
+  uint32_t cycle;
+};
+constexpr Cycles kCycles[] = {{"", gbi::kCycle2}, {"_1cycle", gbi::kCycle1}};
+
+// Every combine mode of the game's table, lit, textured and fogged.
 TEST_F(Scenes, EveryCombineMode) {
-  Builder b;
-  two_cycle_cells(b, kTexFormats[0], 0x21092109);
-  b.add(gbi::set_render_mode(kRender[27][0]));
-  for (int id = 0; id < 42; id++) {
-    b.pipe_sync().raw(kCombine[id][0], kCombine[id][1]);
-    cell_triangle(b, (id % 7) * 45 + 2, (id / 7) * 40, 45, 40, 0);
+  for (const Cycles& c : kCycles) {
+    input.clear();
+    m_verts = kVerts;
+    Builder b;
+    lit_cells(b, kTexFormats[0], 0x21092109, c.cycle);
+    b.add(gbi::set_render_mode(kRender[27][0]));
+    for (int id = 0; id < 42; id++) {
+      b.pipe_sync().raw(kCombine[id][0], kCombine[id][1]);
+      cell_triangle(b, (id % 7) * 45 + 2, (id / 7) * 40, 45, 40, 0);
+    }
+    finish(b);
+    check_all((std::string("combiners") + c.suffix).c_str());
   }
-  finish(b);
-  check_all("combiners");
 }
 
 // Every render mode of the game's table, anti-aliased and not, drawn over
 // an opaque triangle (decal modes on it, the others in front).
 TEST_F(Scenes, EveryRenderMode) {
-  Builder b;
-  two_cycle_cells(b, kTexFormats[1], 0x4A534A53);
-  for (int id = 0; id < 31; id++) {
-    for (int aa = 0; aa < 2; aa++) {
-      const int cell = id * 2 + aa, x = (cell % 8) * 40, y = (cell / 8) * 30;
-      const bool decal = gbi::DepthModeBits::get(kRender[id][aa]) == gbi::kZModeDecal;
-      b.pipe_sync().raw(kCombine[28][0], kCombine[28][1]).add(gbi::set_render_mode(kRender[5][0]));
-      cell_triangle(b, x, y + 2, 40, 28, decal ? 0 : -20);
-      b.pipe_sync().raw(kCombine[0][0], kCombine[0][1]).add(gbi::set_render_mode(kRender[id][aa]));
-      cell_triangle(b, x + 6, y, 34, 28, 0);
+  for (const Cycles& c : kCycles) {
+    input.clear();
+    m_verts = kVerts;
+    Builder b;
+    lit_cells(b, kTexFormats[1], 0x4A534A53, c.cycle);
+    for (int id = 0; id < 31; id++) {
+      for (int aa = 0; aa < 2; aa++) {
+        const int cell = id * 2 + aa, x = (cell % 8) * 40, y = (cell / 8) * 30;
+        const bool decal = gbi::DepthModeBits::get(kRender[id][aa]) == gbi::kZModeDecal;
+        b.pipe_sync().raw(kCombine[28][0], kCombine[28][1]).add(gbi::set_render_mode(kRender[5][0]));
+        cell_triangle(b, x, y + 2, 40, 28, decal ? 0 : -20);
+        b.pipe_sync().raw(kCombine[0][0], kCombine[0][1]).add(gbi::set_render_mode(kRender[id][aa]));
+        cell_triangle(b, x + 6, y, 34, 28, 0);
+      }
     }
+    finish(b);
+    check_all((std::string("blenders") + c.suffix).c_str());
   }
-  finish(b);
-  check_all("blenders");
 }
 
 // Texture rectangles of every texel format, point-sampled and bilinear,
@@ -157,6 +173,46 @@ TEST_F(Scenes, EveryTextureFormat) {
   }
   finish(b);
   check_all("textures");
+}
+
+// Mip-mapped surfaces as the game's mip-mapped materials draw them: texture
+// LOD on, four levels (32 to 4 texels a side) in tiles 0 to 3, blended by
+// the LOD fraction in the first cycle; a floor running into the distance
+// passes through every level, plainly, sharpened and with a detail tile.
+// The tiles past the last level repeat it.
+TEST_F(Scenes, MipMappedFloors) {
+  constexpr uint32_t kLevels = 4;
+  const uint16_t hues[kLevels][2] = {{0xF801, 0x7801}, {0x07C1, 0x03C1}, {0x003F, 0x001F}, {0xFFC1, 0x7BC1}};
+  Builder b;
+  clear(b, 0x39CF39CF);
+  perspective_camera(rdram, b);
+  uint32_t tmem = 0;
+  for (uint32_t k = 0; k < kLevels; k++) {
+    const uint32_t side = 32 >> k, addr = kTextures + k * 0x1000, line = side * 2 / 8;
+    for (uint32_t y = 0; y < side; y++) {
+      for (uint32_t x = 0; x < side; x++) gmem::write_u16(rdram, addr + (y * side + x) * 2, hues[k][((x ^ y) >> 1) & 1]);
+    }
+    b.texture_image(kFmtRgba, kSiz16, 1, addr).set_tile(kFmtRgba, kSiz16, 0, tmem, 7, 0, 0, 0, 0, 0, 0, 0);
+    b.load_sync().load_block(7, 0, 0, side * side - 1, (2048 + line - 1) / line).pipe_sync();
+    b.set_tile(kFmtRgba, kSiz16, line, tmem, k, 0, 0, 5 - k, k, 0, 5 - k, k).tile_size(k, 0, 0, (side - 1) * 4, (side - 1) * 4);
+    tmem += side * line;
+  }
+  for (uint32_t k = kLevels; k < 7; k++) {
+    b.set_tile(kFmtRgba, kSiz16, 1, tmem - 4, k, 0, 0, 2, 3, 0, 2, 3).tile_size(k, 0, 0, 3 * 4, 3 * 4);
+  }
+  b.texture(0xFFFF, 0xFFFF, kLevels - 1, 0, true).geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth);
+  b.raw(kCombine[5][0], kCombine[5][1]).add(gbi::set_render_mode(kRender[27][0]));
+  for (uint32_t detail = 0; detail < 3; detail++) {
+    b.pipe_sync().rdp_othermode(kTwoCycle | kPersp | kBilinear | (1u << 16) | (detail << 17), 0);
+    const int16_t x0 = static_cast<int16_t>(-330 + 220 * static_cast<int>(detail)), x1 = static_cast<int16_t>(x0 + 210);
+    const dlkit::Vertex near_left{x0, -100, 300, 0, 0, 255, 255, 255, 255}, near_right{x1, -100, 300, 2048, 0, 255, 255, 255, 255};
+    const dlkit::Vertex far_left{x0, -100, -1500, 0, 8192, 255, 255, 255, 255};
+    const dlkit::Vertex far_right{x1, -100, -1500, 2048, 8192, 255, 255, 255, 255};
+    triangle(b, near_left, near_right, far_left);
+    triangle(b, far_left, near_right, far_right);
+  }
+  finish(b);
+  check_all("mipmaps");
 }
 
 // Depth: opaque surfaces through each other, a decal on one, an
@@ -287,6 +343,41 @@ TEST_F(Scenes, RenderToTexture) {
   b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(3u << 8, 1u << 8));
   finish(b);
   check_all("render_to_texture");
+}
+
+// A 4-bit picture drawn into a small image (fills of eight nibbles, an
+// opaque and a translucent rectangle, a shaded triangle), then read as an
+// I4 texture: the Vulkan device draws it at the console's resolution, as
+// the software device does, and reads it back for the load.
+TEST_F(Scenes, RenderToTextureFourBit) {
+  constexpr uint32_t kOffscreen = 0x801A0000;  // past the depth image
+  Builder b;
+  clear(b, 0x00010001);
+  b.color_image(gbi::kFmtI, gbi::kSiz4, 32, kOffscreen).scissor(0, 0, 0, 32 * 4, 32 * 4);
+  b.fill_color(0x02468ACE).fill_rect(0, 0, 31 * 4, 31 * 4);
+  b.fill_color(0xFFFFFFFF).fill_rect(3 * 4, 2 * 4, 12 * 4, 9 * 4);
+  b.pipe_sync().rdp_othermode(0, 0).prim_color(0, 0, 0x60FFFFFF);
+  combine(b, 15, 15, 31, 3, 7, 7, 7, 3);  // PRIMITIVE
+  b.fill_rect(17 * 4, 2 * 4, 30 * 4, 12 * 4);
+  b.pipe_sync().rdp_othermode(0, kXlu).prim_color(0, 0, 0xF0F0F080);
+  b.fill_rect(6 * 4 + 2, 6 * 4, 25 * 4, 20 * 4 + 2);
+  screen_camera(rdram, b);
+  b.pipe_sync().rdp_othermode(0, 0).geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth);
+  combine(b, 15, 15, 31, 4, 7, 7, 7, 4);  // SHADE
+  triangle(b, dlkit::Vertex{1, 31, 0, 0, 0, 255, 0, 0, 255}, dlkit::Vertex{31, 29, 0, 0, 0, 255, 0, 0, 255},
+           dlkit::Vertex{12, 14, 0, 0, 0, 0, 0, 0, 255});
+  // The picture: the image as a 32 x 32 I4 texture, four pixels a texel and bilinear.
+  b.pipe_sync().color_image(kFmtRgba, kSiz16, kWidth, kImage).scissor(0, 0, 0, kWidth * 4, kHeight * 4);
+  combine(b, 15, 15, 31, 1, 7, 7, 7, 6);  // TEXEL0, opaque
+  b.texture_image(gbi::kFmtI, kSiz16, 1, kOffscreen).set_tile(gbi::kFmtI, kSiz16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+  b.load_sync().load_block(7, 0, 0, 255, 1024).pipe_sync();  // 512 bytes, two words a row
+  b.set_tile(gbi::kFmtI, gbi::kSiz4, 2, 0, 0, 0, 0, 5, 0, 0, 5, 0).tile_size(0, 0, 0, 31 * 4, 31 * 4);
+  b.rdp_othermode(0, 0);
+  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 1u << 8));
+  b.pipe_sync().rdp_othermode(kBilinear, 0);
+  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 3u << 7));
+  finish(b);
+  check_all("render_to_texture_4bit");
 }
 
 }  // namespace

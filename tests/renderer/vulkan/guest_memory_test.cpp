@@ -1,12 +1,14 @@
 // The Vulkan device and guest memory: a list's drawing is in guest memory
-// at the console's resolution when the list ends, what the CPU writes into
-// a drawn image shows in the picture at every scale and stays under the
-// next list's drawing, and a texture is decoded once for the lists that
-// load it again.
+// at the console's resolution when the list ends (4-bit images two pixels a
+// byte, as the software device leaves them, and without disturbing the
+// scaled depth image), what the CPU writes into a drawn image shows in the
+// picture at every scale and stays under the next list's drawing, and a
+// texture is decoded once for the lists that load it again.
 #include <gtest/gtest.h>
 
 #include "lib/guest/mem.h"
 #include "lib/renderer/vulkan/vulkan_device.h"
+#include "tests/renderer/four_bit_image.h"
 #include "tests/renderer/vulkan/agreement.h"
 #include "tests/renderer/vulkan/scenes.h"
 #include "tests/support/guest_test.h"
@@ -69,6 +71,54 @@ TEST_F(GuestMemory, WhatTheCpuWritesShowsAtScaleFourAndStaysUnderTheNextList) {
   EXPECT_EQ(p.pixels[(110 * 4) * 1280 + 210 * 4], rgb(kGreen));
   EXPECT_EQ(guest(105, 65), kRed);
   EXPECT_EQ(guest(210, 110), kGreen);
+}
+
+TEST_F(GuestMemory, AFourBitImageIsInGuestMemoryTwoPixelsAByteAndKeepsWhatTheCpuWrote) {
+  constexpr uint32_t kFourBit = 0x801A0000;
+  gmem::fill(rdram, kFourBit, 0xEE, 40);
+  dlkit::Builder b;
+  kittest::four_bit_list(b, kFourBit);
+  b.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  EXPECT_EQ(kittest::four_bit_rows(rdram, kFourBit), kittest::kFourBitWant);
+  EXPECT_EQ(gmem::u8(rdram, kFourBit + 32), 0xEE) << "nothing past the image";
+
+  // The CPU writes the first pixel of row 3; a later list draws the last of row 0.
+  gmem::write_u8(rdram, kFourBit + 24, 0xF2);
+  dlkit::Builder next;
+  next.color_image(gbi::kFmtI, gbi::kSiz4, kittest::kFourBitWidth, kFourBit).scissor(0, 0, 0, 16 * 4, 4 * 4);
+  next.rdp_othermode(0, 0).prim_color(0, 0, 0x50FFFFFF);
+  uint32_t c0, c1;
+  kittest::combine_prim(c0, c1);
+  next.combine(c0, c1).fill_rect(15 * 4, 0, 16 * 4, 1 * 4);
+  next.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  std::vector<std::string> want = kittest::kFourBitWant;
+  want[0].back() = '5';
+  want[3].front() = 'F';
+  EXPECT_EQ(kittest::four_bit_rows(rdram, kFourBit), want);
+  EXPECT_EQ(gmem::u8(rdram, kFourBit + 32), 0xEE);
+}
+
+// The depth image at scale four holds its drawing on the GPU alone: a 4-bit
+// image drawn with depth on between two surfaces leaves it as it was.
+TEST_F(GuestMemory, AFourBitImageDrawnWithDepthLeavesTheScaledDepthImage) {
+  for (uint32_t i = 0; i < vktest::kWidth * vktest::kHeight; i++) gmem::write_u16(rdram, vktest::kDepth + i * 2, 0xFFFC);
+  dlkit::Builder b;
+  vktest::clear(b, uint32_t{kBlue} * 0x10001u);
+  uint32_t c0, c1;
+  kittest::combine_prim(c0, c1);
+  const uint32_t prim_z = gbi::kZCompare | gbi::kZUpdate | (1u << 2);  // depth from the primitive
+  b.rdp_othermode(0, prim_z).combine(c0, c1).prim_depth(0x1000, 0).prim_color(0, 0, 0xFF0000FF);
+  b.fill_rect(100 * 4, 100 * 4, 140 * 4, 140 * 4);  // near, red
+  b.pipe_sync().color_image(gbi::kFmtI, gbi::kSiz4, 32, 0x801A0000).scissor(0, 0, 0, 32 * 4, 32 * 4);
+  b.fill_rect(0, 0, 16 * 4, 16 * 4);
+  b.pipe_sync().color_image(kFmtRgba, kSiz16, vktest::kWidth, vktest::kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
+  b.prim_depth(0x4000, 0).prim_color(0, 0, 0x00FF00FF).fill_rect(90 * 4, 90 * 4, 150 * 4, 150 * 4);  // behind, green
+  b.full_sync().end_dl().write(rdram, vktest::kList);
+  draw(*app, true);
+  EXPECT_EQ(guest(120, 120), kRed) << "the green rectangle lies behind the red one";
+  EXPECT_EQ(guest(95, 95), kGreen);
 }
 
 TEST_F(GuestMemory, ATextureIsDecodedOnceForTheListsThatLoadItAgain) {

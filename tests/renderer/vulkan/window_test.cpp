@@ -1,7 +1,8 @@
 // The Vulkan device on a real X display (run under Xvfb with Mesa's CPU
 // driver): the renderer context with api = vulkan presents what a graphics
-// task drew through the window's Vulkan surface; the window is read back
-// from the X server and saved as vulkan_window.png. And the road of a lost
+// task drew through the window's Vulkan surface, and through a swap chain
+// made again when the window grows; the window is read back from the X
+// server and saved as vulkan_window.png. And the road of a lost
 // device: TF_GPU_LOST takes the device away on a chosen present, the next
 // checked call reports it and the report ends the process with status 6.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,16 +66,41 @@ void use_vulkan() {
   rt::set_graphics_config(config);
 }
 
+// Guest memory holding the frame's list, the VI registers showing its image, api = vulkan.
+uint8_t* vulkan_frame() {
+  uint8_t* rdram = tftest::fresh_guest_memory();
+  build_frame(rdram);
+  set_vi_registers();
+  use_vulkan();
+  return rdram;
+}
+
+// 0x00RRGGBB of a shot of the kW x kH window.
+uint32_t pixel(const std::vector<uint8_t>& shot, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
+  return (uint32_t{shot[i]} << 16) | (uint32_t{shot[i + 1]} << 8) | shot[i + 2];
+}
+
+// Presents until the window, read back into shot, shows what seen asks of
+// it: the X server maps and resizes windows in its own time.
+bool present_until_seen(tf::renderer::RT64Context& ctx, SDL_Window* window, std::vector<uint8_t>& shot,
+                        const std::function<bool()>& seen) {
+  for (int i = 0; i < 200; i++) {
+    ctx.update_screen();
+    SDL_PumpEvents();
+    SDL_Delay(10);
+    if (tftest::capture_window(window, kW, kH, shot) && seen()) return true;
+  }
+  return false;
+}
+
 TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
   if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  uint8_t* rdram = tftest::fresh_guest_memory();
-  build_frame(rdram);
-  set_vi_registers();
-  use_vulkan();
+  uint8_t* rdram = vulkan_frame();
   {
     testing::internal::CaptureStderr();
     // The program's services and switches, as the Port's renderer part holds them.
@@ -89,19 +116,9 @@ TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
 
     const uint64_t before = RT64::presented_frame_count.load();
     std::vector<uint8_t> shot;
-    auto at = [&](int x, int y) {
-      const size_t i = (static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 3;
-      return (uint32_t{shot[i]} << 16) | (uint32_t{shot[i + 1]} << 8) | shot[i + 2];
-    };
-    bool seen = false;
-    // The X server maps the window in its own time: present until the picture is there.
-    for (int i = 0; i < 200 && !seen; i++) {
-      ctx.update_screen();
-      SDL_PumpEvents();
-      SDL_Delay(10);
-      seen = tftest::capture_window(window, kW, kH, shot) && at(80, 60) == 0xFF0000;
-    }
-    ASSERT_TRUE(seen) << "the red rectangle never reached the window";
+    auto at = [&](int x, int y) { return pixel(shot, x, y); };
+    ASSERT_TRUE(present_until_seen(ctx, window, shot, [&] { return at(80, 60) == 0xFF0000; }))
+        << "the red rectangle never reached the window";
     EXPECT_GT(RT64::presented_frame_count.load(), before);
     EXPECT_EQ(ctx.application()->presentState->swapChainHeight.load(), static_cast<uint32_t>(kH));
     EXPECT_TRUE(tftest::write_png("vulkan_window.png", kW, kH, shot));
@@ -109,6 +126,76 @@ TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
     EXPECT_EQ(at(10, 10), 0x000042u);    // dark blue
     EXPECT_EQ(at(100, 100), 0xFF0000u);  // red
     EXPECT_EQ(at(500, 100), 0x00FF00u);  // green
+    ctx.shutdown();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// A window made larger gets a swap chain of its new size, the picture fitted into it.
+// A picture no list drew (the CPU's own, read from guest memory at the
+// console's size) is enlarged to the window with its pixels kept sharp, as
+// the software device's presenter shows it: columns of one pixel alternate.
+TEST(VulkanWindow, APictureFromGuestMemoryIsEnlargedWithSharpPixels) {
+  if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, SDL_WINDOW_VULKAN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  uint8_t* rdram = tftest::fresh_guest_memory();
+  for (uint32_t y = 0; y < 240; y++) {
+    for (uint32_t x = 0; x < 320; x++) gmem::write_u16(rdram, vktest::kImage + (y * 320 + x) * 2, x % 2 ? 0x07C1 : 0xF801);
+  }
+  set_vi_registers();
+  use_vulkan();
+  {
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
+    ASSERT_TRUE(ctx.is_valid() && ctx.application()->vulkan);
+    std::vector<uint8_t> shot;
+    auto at = [&](int x, int y) { return pixel(shot, x, y); };
+    EXPECT_TRUE(present_until_seen(ctx, window, shot, [&] { return at(200, 240) == 0xFF0000; }))
+        << "the window shows " << std::hex << at(200, 240) << " where a red column lies";
+    for (int x = 200; x < 208; x++) EXPECT_EQ(at(x, 240), (x / 2) % 2 ? 0x00FF00u : 0xFF0000u) << "x " << x;
+    ctx.shutdown();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST(VulkanWindow, AResizedWindowGetsASwapChainOfItsSize) {
+  if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, 320, 240, SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  uint8_t* rdram = vulkan_frame();
+  {
+    testing::internal::CaptureStderr();
+    tftest::TestPort tp;
+    tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);
+    tf::renderer::RT64Context ctx(rdram, rt::WindowHandle{window, 1}, false, renderer.services, renderer.switches);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(ctx.application() && ctx.application()->vulkan);
+    submit(ctx);
+    const RT64::PresentState& state = *ctx.application()->presentState;
+    auto present_until = [&](uint32_t w, uint32_t h) {
+      for (int i = 0; i < 200; i++) {
+        ctx.update_screen();
+        SDL_PumpEvents();
+        if (state.swapChainWidth.load() == w && state.swapChainHeight.load() == h) return true;
+        SDL_Delay(10);
+      }
+      return false;
+    };
+    ASSERT_TRUE(present_until(320, 240));
+    SDL_SetWindowSize(window, kW, kH);
+    ASSERT_TRUE(present_until(kW, kH)) << "the swap chain stayed at " << state.swapChainWidth.load() << " x "
+                                       << state.swapChainHeight.load();
+    std::vector<uint8_t> shot;
+    // Red and green where the picture drawn at twice its size has them (not where the smaller one did).
+    EXPECT_TRUE(present_until_seen(ctx, window, shot, [&] {
+      return pixel(shot, 250, 200) == 0xFF0000u && pixel(shot, 400, 180) == 0x00FF00u;
+    })) << "the picture was not fitted into the larger window";
     ctx.shutdown();
   }
   SDL_DestroyWindow(window);
@@ -157,10 +244,7 @@ void present_until_lost() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(90);
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 320, 240, SDL_WINDOW_VULKAN);
   if (!window) _exit(91);
-  uint8_t* rdram = tftest::fresh_guest_memory();
-  build_frame(rdram);
-  set_vi_registers();
-  use_vulkan();
+  uint8_t* rdram = vulkan_frame();
   // The program's services and switches, as the Port's renderer part holds them.
   tftest::TestPort tp;
   tf::renderer::RendererState& renderer = tp.port.renderer.make(tp.port);

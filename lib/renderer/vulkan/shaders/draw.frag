@@ -203,9 +203,11 @@ int z_stored(int z) {
 // --- output ---
 
 // A pixel of the colour image's size written as the software device writes
-// it: 16-bit images keep 5 bits a channel and the alpha's top bit.
+// it: 16-bit images keep 5 bits a channel and the alpha's top bit, 4-bit
+// ones red's top four bits (held as the intensity the blender reads back).
 vec4 stored_colour(ivec4 c, int siz) {
   if (siz == 2) return vec4(vec3(c.rgb >> 3) / 31.0, c.a >= 128 ? 1.0 : 0.0);
+  if (siz == 0) return vec4(float((c.r >> 4) * 17) / 255.0);
   return vec4(c) / 255.0;
 }
 
@@ -253,6 +255,10 @@ void main() {
       const uint h = (column & 1) != 0 ? fill & 0xFFFFu : fill >> 16;
       out_color = vec4(float((h >> 11) & 31u) / 31.0, float((h >> 6) & 31u) / 31.0, float((h >> 1) & 31u) / 31.0,
                        float(h & 1u));
+      out_factor = vec4(0.0);
+    } else if (siz == 0) {
+      const uint nibble = (fill >> (28 - 4 * (column & 7))) & 15u;
+      out_color = vec4(float(nibble * 17u) / 255.0);
       out_factor = vec4(0.0);
     } else {
       const uint byte_ = (fill >> (24 - 8 * (column & 3))) & 255u;

@@ -27,6 +27,7 @@ void main() {
     pixels[i] = (q.r << 11) | (q.g << 6) | (q.b << 1) | (c.a >= 0.5 ? 1u : 0u);
   } else {
     const uvec4 q = uvec4(round(clamp(c, 0.0, 1.0) * 255.0));
-    pixels[i] = push.geom.w == 3 ? (q.r << 24) | (q.g << 16) | (q.b << 8) | q.a : q.r;
+    // 32-bit: the word; 8-bit: the byte; 4-bit: the nibble, red's top four bits.
+    pixels[i] = push.geom.w == 3 ? (q.r << 24) | (q.g << 16) | (q.b << 8) | q.a : (push.geom.w == 0 ? q.r >> 4 : q.r);
   }
 }
