@@ -375,7 +375,6 @@ void write_voice_line_data(DataImageWriter out, const SoundRom& rom) {
   out.put(v::closed_mouth_length, 1.0f);
   out.put(v::text_margin, 98.0f);
   out.put(v::single_line_offset, 6.0f);
-  out.put_text(v::kSpeakerTag, "VOICES");
   out.put(v::clock_rounding, 0.5f);
   out.put(v::box_even_y, 190.0f);
   out.put(v::box_odd_y, 200.0f);
