@@ -53,6 +53,7 @@
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
 #include "tests/testcart/support/data_reads.h"
+#include "tests/shared/test_port.h"
 
 namespace leveltest {
 
@@ -78,6 +79,7 @@ inline const std::vector<uint8_t>& cart_image() {
 
 class LevelCartTest : public kerneltest::ResourceTest {
  protected:
+  tftest::TestPort m_port;  // the port's state the hooks read, fresh for each test
   const std::vector<uint8_t>& rom_image() const override { return cart_image(); }
 
   void SetUp() override {
