@@ -19,6 +19,12 @@ using kernel::ControllerRecord;
 
 class LevelPlayTest : public LevelCartTest {
  protected:
+  // The level in play with its player, whose controller answers.
+  void play() {
+    start_play();
+    g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+    connect_pad();
+  }
   // The player's controller answers; its stick is smoothed as at start-up.
   void connect_pad() {
     m_pad = g.read(player() + Player::input, kernel::PlayerInput::controller);
@@ -66,9 +72,7 @@ class LevelPlayTest : public LevelCartTest {
 };
 
 TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   size_t next = 0;
   for (size_t i = 0; i <= std::size(lv::kRoute); i++) {
     for (; next < std::size(lv::kCheckpoints) && lv::kCheckpoints[next].after == i; next++) check(lv::kCheckpoints[next]);
@@ -84,9 +88,7 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
 TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
   using game::collision::CollisionTriangle;
   namespace pl = game::player;
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   strafe_until(lv::kPadCRight, lv::kSlopeStartX - 80.0f, 230);
   ASSERT_EQ(faults(), "");
   ASSERT_EQ(g.read(player(), Player::state), pl::kStateWalk);
@@ -115,9 +117,7 @@ TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
 TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
   using game::collision::CollisionTriangle;
   namespace pl = game::player;
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   place_player(1000.0f, 800.0f, lv::kPlayerHeading);  // north of the pool, facing away from it
   auto swimming = [&] {
     const int16_t s = g.read(player(), Player::state);
@@ -142,9 +142,7 @@ TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
 }
 
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   constexpr float kDoorHalfWidth = 110.0f;
   const float door_west = lv::kDoorAt[0] - kDoorHalfWidth, door_east = lv::kDoorAt[0] + kDoorHalfWidth;
   place_player(lv::kSwitchAt[0] + 150.0f, lv::kDoorAt[1], lv::kPlayerHeading);  // east of the switch
