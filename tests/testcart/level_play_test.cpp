@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <cmath>
 
 #include "game/player/state_table.h"
 #include "tests/testcart/support/level_play.h"
@@ -139,6 +140,31 @@ TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
   EXPECT_GT(g.read(p, Actor::position[0]), static_cast<float>(lv::kPoolMaxX));
   EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 0.5f) << "on the floor beside the pool";
   EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaFloor);
+}
+
+TEST_F(LevelPlayTest, TheCreatureNoticesThePlayerWalksUpToItAndStrikes) {
+  using C = game::actor::ActorStateController;
+  constexpr int8_t kApproach = 18, kStrike = 19;
+  play();
+  place_player(lv::kCreatureAt[0] + 500.0f, lv::kCreatureAt[1], lv::kPlayerHeading);
+  const uint32_t cr = actor(lv::kSlotCreature), c = cr + Actor::controller;
+  auto distance = [&] {
+    const float dx = g.read(player(), Actor::position[0]) - g.read(cr, Actor::position[0]);
+    const float dz = g.read(player(), Actor::position[2]) - g.read(cr, Actor::position[2]);
+    return std::sqrt(dx * dx + dz * dz);
+  };
+  const float d0 = distance();
+  bool approached = false;
+  for (int f = 0; f < 150 && faults().empty() && g.read(c, C::state) != kStrike; f++) {
+    frame({0, 0, 0, 1});
+    approached |= g.read(c, C::state) == kApproach;
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, C::target_actor), player()) << "it noticed the player";
+  EXPECT_TRUE(approached) << "it walked toward the player";
+  EXPECT_LT(distance(), d0 - 300.0f) << "it came closer";
+  EXPECT_EQ(g.read(c, C::state), kStrike) << "within reach it strikes";
+  EXPECT_NEAR(g.read(cr, Actor::position[2]), lv::kCreatureAt[1], 10.0f) << "straight at the player";
 }
 
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {
