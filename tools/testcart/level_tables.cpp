@@ -8,6 +8,7 @@
 
 #include "game/actor/actor_init.h"
 #include "game/actor/controller.h"
+#include "game/actor/creature.h"
 #include "game/actor/props.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
@@ -70,6 +71,18 @@ void object_tables(Cart& c) {
   state_table(c, game::actor::kTimedPropTables,
               {{0, sym::gate_close, 0, 0, sym::gate_anim_closed},
                {1, sym::func_0024D2B0, sym::gate_open_step, 0, sym::func_0024D268}});
+  // The creature: it holds (0, 11) facing what it sees; the approach (18)
+  // walks toward the player it chose, the strike (19) swings at it up close.
+  constexpr uint32_t kTurnToGoal = 0x400;
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;  // also the route kind of its searches
+  state_table(c, game::actor::creature_data::kStateTable,
+              {{0, 0, sym::creature_hold, kWalker, kAnimIdle},
+               {6, 0, sym::creature_pursue, kWalker, kAnimIdle},
+               {11, 0, sym::creature_hold, kWalker, kAnimIdle},
+               {4, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+               {13, 0, sym::creature_face_alert_point, kWalker, kAnimIdle},
+               {18, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack}});
   // The trigger: waiting (0); entered (1) fires its events once.
   state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
 }
@@ -259,11 +272,21 @@ void actor_constants(Cart& c) {
   // An actor within a unit above its floor stands on it (on a slope the
   // settled height is off the surface's by a rounding).
   c.put(game::actor::kOnGroundTolerance, 1.0f);
+  // The cosine of an angle to a point, clamped to its range before its arc cosine.
+  c.put(game::actor::geometry_data::kAngleToLower, -1.0f), c.put(game::actor::geometry_data::kAngleToUpper, 1.0f);
 }
 
 }  // namespace
 
-void creature_descriptor(Record& r) { (void)r; }
+void creature_descriptor(Record& r) {
+  using game::actor::ActorDescriptor;
+  // Ground actions: the approach (18) from beyond 100 up to 1500 units,
+  // the strike (19) within 120.
+  r.set(guest::Field<uint16_t>{0x64}, 0x1).set(guest::Field<uint16_t>{0x66}, 0x1);
+  r.set(ActorDescriptor::float_40, 1500.0f).set(ActorDescriptor::player_range, 1500.0f);
+  r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, 1500.0f);
+  r.set(ActorDescriptor::size_28, 100.0f);
+}
 
 void add_world_data(Cart& c) {
   world_constants(c);
@@ -274,6 +297,7 @@ void add_world_data(Cart& c) {
 
 void add_actor_data(Cart& c) {
   kinds(c);
+  creature_constants(c);
   object_tables(c);
   actor_constants(c);
 }
