@@ -165,6 +165,12 @@ TEST_F(LevelPlayTest, TheCreatureNoticesThePlayerWalksUpToItAndStrikes) {
   EXPECT_LT(distance(), d0 - 300.0f) << "it came closer";
   EXPECT_EQ(g.read(c, C::state), kStrike) << "within reach it strikes";
   EXPECT_NEAR(g.read(cr, Actor::position[2]), lv::kCreatureAt[1], 10.0f) << "straight at the player";
+
+  // The strike's swing hits the player.
+  const int16_t hp0 = g.read(player(), Player::hit_points);
+  for (int f = 0; f < 30 && faults().empty() && g.read(player(), Player::hit_points) == hp0; f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(player(), Player::hit_points), hp0 - lv::kStrikeDamage) << "the player takes the strike's damage";
 }
 
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {

@@ -83,6 +83,11 @@ inline constexpr uint32_t kPortraitColour = 0xE03C3CFF, kHandsColour = 0xF0B080F
 inline constexpr float kHudMargin = 16.0f, kHudSlide = 48.0f;
 inline constexpr float kGaugeY = -24.0f, kBonusLift = 8.0f, kIconX = 280.0f, kIconY = -28.0f;
 
+// The creature's strike: the message its attack clip sends, the hit's
+// reach and the hit points it takes.
+inline constexpr uint16_t kMessageStrike = 20;  // the table holds ids 0 to 37
+inline constexpr int16_t kStrikeRange = 150, kStrikeDamage = 10;
+
 // The mask a player's arrival in an area fires the area's events with.
 inline constexpr uint32_t kPlayerArrivesMask = 0x1;
 

@@ -12,6 +12,8 @@
 #include "game/actor/props.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
+#include "game/behaviour/hits.h"
+#include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/frontend/cutscene.h"
@@ -116,6 +118,22 @@ void event_handlers(Cart& c) {
   table(kEventTypePlain, plain);
   table(kEventTypeSwitch, {{sym::func_0024C9D4, sym::func_0024CA14}, {sym::func_0024CA44, sym::func_0024A990}});
   table(kEventTypeGate, {{sym::func_0024D3A8, sym::func_0024D714}, {sym::func_0024D35C, sym::func_0024D378}});
+}
+
+// --- messages and hits ---
+
+// The creature's strike reaches what stands near it: an area hit, broadcast
+// to the actors about and the players; ranges and damages as the message
+// gives them, pushes a tenth of their strength.
+void hits(Cart& c) {
+  namespace b = game::behaviour;
+  namespace hd = game::behaviour::hit_data;
+  const uint32_t e = b::message_entry(kMessageStrike);
+  c.put(e, b::MessageEntry::handler, sym::msg_hit_area_k19);
+  c.put(e, b::MessageEntry::flags, b::kMessageBroadcast);
+  c.put(hd::kRangeScale, 1.0f), c.put(hd::kDamageScale, 1.0f), c.put(hd::kPushScale, 0.1f);
+  c.put(hd::kPushAwayScale, 1.0f), c.put(hd::kPushAwayY, 0.2f), c.put(hd::kHitTimer, 15.0f);
+  c.put(hd::kZoneFactorA, 1.0f), c.put(hd::kZoneFactorB, 1.0f);
 }
 
 // --- the world's constants ---
@@ -274,6 +292,9 @@ void actor_constants(Cart& c) {
   c.put(game::actor::kOnGroundTolerance, 1.0f);
   // The cosine of an angle to a point, clamped to its range before its arc cosine.
   c.put(game::actor::geometry_data::kAngleToLower, -1.0f), c.put(game::actor::geometry_data::kAngleToUpper, 1.0f);
+  // An actor's size from its three scales: a third of their squares, so a
+  // unit scale is a size of 1.
+  c.put(game::actor::geometry_data::kScaleFactor, 1.0f / 3.0f);
 }
 
 }  // namespace
@@ -293,6 +314,7 @@ void add_world_data(Cart& c) {
   cutscene_constants(c);
   collision_tables(c);
   event_handlers(c);
+  hits(c);
 }
 
 void add_actor_data(Cart& c) {
