@@ -79,8 +79,10 @@ void check_registry_or_exit() {
 }
 
 SectionTables section_tables() {
-  // Built once per process; the runtime keeps pointers into these.
-  static const struct Built {
+  // Built once per process and never destroyed: the runtime keeps pointers
+  // into these, and guest threads map paged code through them while an
+  // exit() runs the static destructors.
+  struct Built {
     std::vector<rt::FunctionTableEntry> funcs[2];
     rt::SectionTableEntry sections[2];
     Built() {
@@ -98,7 +100,8 @@ SectionTables section_tables() {
                                             0};
       }
     }
-  } built;
+  };
+  static const Built& built = *new Built;
   return SectionTables{built.sections, 2};
 }
 

@@ -9,8 +9,9 @@ namespace rt {
 void FunctionLookup::reset(uint32_t base, uint32_t end) {
   m_base = base;
   m_count = end > base ? (end - base + 3) / 4 : 0;
-  m_storage.assign(m_count, nullptr);
-  m_slots = m_storage.data();
+  // Start-up only (or between tests, whose earlier guest threads are parked).
+  delete[] m_slots;
+  m_slots = new recomp_func_t*[m_count]();
 }
 
 bool FunctionLookup::set(uint32_t addr, recomp_func_t* fn) {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <type_traits>
 
 #include "lib/guest/recomp.h"
 
@@ -32,6 +32,9 @@ struct SectionTableEntry {
 // registered sections: one range check, one load. This table is one of the
 // documented process-wide values (like guest memory itself), because every
 // indirect guest call reaches it and translated code has no owner to ask.
+// It outlives every thread: guest threads run on while an exit() from any
+// thread (a library's, such as Xlib's when its display goes) runs the static
+// destructors, so nothing frees its slots at exit.
 class FunctionLookup {
  public:
   // Sets the span [base, end) the table covers; clears all slots.
@@ -50,9 +53,9 @@ class FunctionLookup {
  private:
   uint32_t m_base = 0;
   uint32_t m_count = 0;
-  recomp_func_t** m_slots = nullptr;
-  std::vector<recomp_func_t*> m_storage;
+  recomp_func_t** m_slots = nullptr;  // m_count slots, replaced only by reset
 };
+static_assert(std::is_trivially_destructible_v<FunctionLookup>, "exit() must not free what guest threads read");
 
 namespace detail {
 extern FunctionLookup g_lookup;

@@ -1,8 +1,12 @@
 // The remaining wrappers and helpers: time, memory, address conversion,
 // interrupts, the audio interface, the version text, the lookup's fatal path
 // and runtime instances made and ended inside one process.
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "lib/runtime/sections.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "game/os/sym.h"
 
@@ -108,6 +112,28 @@ TEST(LookupDeathTest, AnUnregisteredAddressPrintsTheTextAndEndsWithStatus1) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(rt::get_function(0x00212344), testing::ExitedWithCode(1), "Failed to find function at 0x00212344\n");
   EXPECT_EXIT(rt::get_function(0x7FFF0000), testing::ExitedWithCode(1), "Failed to find function at 0x7FFF0000\n");
+}
+
+// A library may end the process with exit() from any thread (Xlib does when
+// its display goes) while a guest thread still calls through the lookup.
+TEST(LookupDeathTest, AnExitWhileAGuestThreadCallsThroughTheLookupFreesNothingItReads) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        constexpr uint32_t kBase = 0x80200000;
+        static std::atomic<bool> calling{false};
+        rt::function_lookup().reset(kBase, kBase + 0x400000);
+        rt::function_lookup().set(kBase + 0x1000, [](uint8_t*, recomp_context*) {});
+        std::thread([] {
+          for (;;) {
+            rt::get_function(kBase + 0x1000);
+            calling.store(true);
+          }
+        }).detach();
+        while (!calling.load()) std::this_thread::yield();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // Two instances one after the other in one process; the first leaves a

@@ -12,6 +12,7 @@
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "tools/testcart/level_parts.h"
+#include "tools/testcart/sound.h"
 
 namespace testcart::level {
 
@@ -64,6 +65,7 @@ Record area(uint8_t r, uint8_t g, uint8_t b) {
   a.set(AreaRecord::liquid_level, kLiquidLevel);
   a.set(AreaRecord::camera_height, 0.0f).set(AreaRecord::step_factor, 1.0f);
   a.set(AreaRecord::env_flags, game::collision::kAreaNoBackdrop);
+  a.set(AreaRecord::music, static_cast<uint8_t>(sound::kMusicTrack));  // the main menu's music plays on
   return a;
 }
 

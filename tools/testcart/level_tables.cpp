@@ -113,8 +113,9 @@ void event_handlers(Cart& c) {
     }
     c.data().put_u32(kEventHandlerDirectory + 4u * type, t);
   };
-  table(kEventTypePlain, {{sym::func_0021BC80, sym::event_nop},
-                          {sym::event_set_end_request, sym::event_set_end_request}});
+  std::vector<std::pair<uint32_t, uint32_t>> plain(kPlainActionEnd, {sym::func_0021BC80, sym::event_nop});
+  plain.push_back({sym::event_set_end_request, sym::event_set_end_request});
+  table(kEventTypePlain, plain);
   table(kEventTypeSwitch, {{sym::func_0024C9D4, sym::func_0024CA14}, {sym::func_0024CA44, sym::func_0024A990}});
   table(kEventTypeGate, {{sym::func_0024D3A8, sym::func_0024D714}, {sym::func_0024D35C, sym::func_0024D378}});
 }

@@ -85,6 +85,23 @@ void write_matrix_units(DataImageWriter d) {
   d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
   d.put_f32(mb::kClampUpper, 32767.0f);
   d.put_f32(mb::kClampLower, -32768.0f);
+  // The projections, float and fixed alike: the ortho box maps to -1..1
+  // (depth reversed), the perspective takes half of fovy in degrees.
+  namespace sm = game::math::sdk_mtx_data;
+  for (const sm::LookAtConstants& k : {sm::kFixedLookAt}) d.put_f32(k.k1, 1.0f), d.put_f32(k.k2, 1.0f);
+  for (const sm::OrthoConstants& k : {sm::kOrtho, sm::kFixedOrtho}) {
+    d.put_f32(k.one, 1.0f);
+    d.put_f32(k.xy, 2.0f);
+    d.put_f32(k.z, -2.0f);
+  }
+  for (const sm::PerspectiveConstants& k : {sm::kPerspective, sm::kFixedPerspective}) {
+    d.put_f32(k.angle1, static_cast<float>(M_PI / 180.0));
+    d.put_f32(k.angle2, 0.5f);
+    d.put_f32(k.w, -1.0f);
+    d.put_f32(k.min_sum, 2.0f);  // near + far at or below it: the largest normalisation
+    d.put_f32(k.numerator, 131072.0f);
+    d.put_f32(k.threshold, 2147483648.0f);
+  }
 }
 
 void write_vector_and_random_data(DataImageWriter d) {

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 #include "tests/support/png_writer.h"
@@ -69,15 +72,24 @@ void Session::read_log(int fd) {
 }
 
 std::optional<std::string> Session::wait_for(const std::string& text, std::chrono::seconds timeout) {
+  const std::optional<size_t> i =
+      wait_for_line([&](const std::string& l) { return l.find(text) != std::string::npos; }, timeout);
+  if (!i) return std::nullopt;
+  std::lock_guard lock(m_mutex);
+  return m_lines[*i];
+}
+
+std::optional<size_t> Session::wait_for_line(const std::function<bool(const std::string&)>& match,
+                                             std::chrono::seconds timeout) {
   std::unique_lock lock(m_mutex);
   size_t seen = 0;
   const auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     for (; seen < m_lines.size(); seen++)
-      if (m_lines[seen].find(text) != std::string::npos) return m_lines[seen];
+      if (match(m_lines[seen])) return seen;
     if (m_closed || m_cv.wait_until(lock, until) == std::cv_status::timeout) {
       for (; seen < m_lines.size(); seen++)
-        if (m_lines[seen].find(text) != std::string::npos) return m_lines[seen];
+        if (match(m_lines[seen])) return seen;
       return std::nullopt;
     }
   }
@@ -114,6 +126,40 @@ Picture capture() {
   Picture p;
   if (!tftest::capture_screen(p.w, p.h, p.rgb)) return {};
   return p;
+}
+
+int close_windows() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0;
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  int asked = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; i++) {
+      Atom* list = nullptr;
+      int count = 0;
+      bool takes_close = false;
+      if (XGetWMProtocols(d, children[i], &list, &count)) {
+        for (int k = 0; k < count; k++) takes_close |= list[k] == close;
+        XFree(list);
+      }
+      if (!takes_close) continue;
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = children[i];
+      e.xclient.message_type = protocols;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(close);
+      e.xclient.data.l[1] = CurrentTime;
+      if (XSendEvent(d, children[i], False, NoEventMask, &e)) asked++;
+    }
+    if (children) XFree(children);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return asked;
 }
 
 Picture shrink(const Picture& p, int factor) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class Session {
   // The first log line from the start on that contains text; none when the
   // program ends or the time runs out first.
   std::optional<std::string> wait_for(const std::string& text, std::chrono::seconds timeout);
+  // The index of the first log line from the start on that matches; none
+  // when the program ends or the time runs out first.
+  std::optional<size_t> wait_for_line(const std::function<bool(const std::string&)>& match,
+                                      std::chrono::seconds timeout);
   // The log so far.
   std::vector<std::string> lines() const;
   // The exit status, waiting up to timeout; -1 when it had to be killed.
@@ -56,6 +61,10 @@ class Session {
 
 // The screen of the display now.
 Picture capture();
+// Asks every top-level window of the display that takes the window
+// manager's close message to close, as a player closing the game's window
+// does; the number of windows asked.
+int close_windows();
 // Each 4 x 4 block averaged: the golden pictures' size.
 Picture shrink(const Picture& p, int factor = 4);
 bool save(const Picture& p, const std::filesystem::path& file);
