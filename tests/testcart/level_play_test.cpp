@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 
+#include "game/player/state_table.h"
 #include "tests/testcart/support/level_play.h"
 
 namespace {
@@ -17,6 +20,12 @@ using kernel::ControllerRecord;
 
 class LevelPlayTest : public LevelCartTest {
  protected:
+  // The level in play with its player, whose controller answers.
+  void play() {
+    start_play();
+    g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+    connect_pad();
+  }
   // The player's controller answers; its stick is smoothed as at start-up.
   void connect_pad() {
     m_pad = g.read(player() + Player::input, kernel::PlayerInput::controller);
@@ -64,9 +73,7 @@ class LevelPlayTest : public LevelCartTest {
 };
 
 TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   size_t next = 0;
   for (size_t i = 0; i <= std::size(lv::kRoute); i++) {
     for (; next < std::size(lv::kCheckpoints) && lv::kCheckpoints[next].after == i; next++) check(lv::kCheckpoints[next]);
@@ -79,10 +86,95 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
   EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
 }
 
+TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
+  using game::collision::CollisionTriangle;
+  namespace pl = game::player;
+  play();
+  strafe_until(lv::kPadCRight, lv::kSlopeStartX - 80.0f, 230);
+  ASSERT_EQ(faults(), "");
+  ASSERT_EQ(g.read(player(), Player::state), pl::kStateWalk);
+  float top = 0.0f;
+  bool rose = false;
+  for (int f = 0; f < 4; f++) {
+    frame({lv::kPadCRight | lv::kPadR, 0, 0, 1});
+    rose |= g.read(player(), Player::state) == pl::kStateJumpRise;
+  }
+  for (int f = 0; f < 40 && faults().empty() && g.read(player(), Player::state) >= pl::kStateJumpRise; f++) {
+    frame({lv::kPadCRight, 0, 0, 1});
+    top = std::max(top, g.read(player(), Actor::position[1]));
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(rose) << "the jump button starts the jump";
+  EXPECT_GT(top, 20.0f) << "off the floor";
+  const uint32_t p = player();
+  const int16_t landed = g.read(p, Player::state);
+  EXPECT_TRUE(landed == pl::kStateStand || landed == pl::kStateWalk) << "landed: " << landed;
+  EXPECT_GT(g.read(p, Actor::position[0]), static_cast<float>(lv::kSlopeStartX));
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaSlope);
+  EXPECT_NEAR(g.read(p, Actor::position[1]), floor_at(g.read(p, Actor::position[0]), lv::kPlayerStart[1]).second, 1.0f)
+      << "standing on it";
+}
+
+TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
+  using game::collision::CollisionTriangle;
+  namespace pl = game::player;
+  play();
+  place_player(1000.0f, 800.0f, lv::kPlayerHeading);  // north of the pool, facing away from it
+  auto swimming = [&] {
+    const int16_t s = g.read(player(), Player::state);
+    return s >= 8 && s <= 11;
+  };
+  for (int f = 0; f < 150 && faults().empty() && !swimming(); f++) frame({lv::kPadCDown, 0, 0, 1});
+  for (int f = 0; f < 30 && faults().empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  const uint32_t p = player();
+  EXPECT_TRUE(swimming()) << g.read(p, Player::state);
+  EXPECT_LT(g.read(p, Actor::position[1]), lv::kLiquidLevel) << "in the liquid";
+  EXPECT_GT(g.read(p, Actor::position[2]), static_cast<float>(lv::kPoolMinZ));
+
+  strafe_until(lv::kPadCRight, lv::kPoolMaxX + 100.0f, 150);
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_FALSE(swimming()) << g.read(p, Player::state);
+  EXPECT_EQ(g.read(p, Player::state), pl::kStateStand) << "out, standing";
+  EXPECT_GT(g.read(p, Actor::position[0]), static_cast<float>(lv::kPoolMaxX));
+  EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 0.5f) << "on the floor beside the pool";
+  EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaFloor);
+}
+
+TEST_F(LevelPlayTest, TheCreatureNoticesThePlayerWalksUpToItAndStrikes) {
+  using C = game::actor::ActorStateController;
+  constexpr int8_t kApproach = 18, kStrike = 19;
+  play();
+  place_player(lv::kCreatureAt[0] + 500.0f, lv::kCreatureAt[1], lv::kPlayerHeading);
+  const uint32_t cr = actor(lv::kSlotCreature), c = cr + Actor::controller;
+  auto distance = [&] {
+    const float dx = g.read(player(), Actor::position[0]) - g.read(cr, Actor::position[0]);
+    const float dz = g.read(player(), Actor::position[2]) - g.read(cr, Actor::position[2]);
+    return std::sqrt(dx * dx + dz * dz);
+  };
+  const float d0 = distance();
+  bool approached = false;
+  for (int f = 0; f < 150 && faults().empty() && g.read(c, C::state) != kStrike; f++) {
+    frame({0, 0, 0, 1});
+    approached |= g.read(c, C::state) == kApproach;
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, C::target_actor), player()) << "it noticed the player";
+  EXPECT_TRUE(approached) << "it walked toward the player";
+  EXPECT_LT(distance(), d0 - 300.0f) << "it came closer";
+  EXPECT_EQ(g.read(c, C::state), kStrike) << "within reach it strikes";
+  EXPECT_NEAR(g.read(cr, Actor::position[2]), lv::kCreatureAt[1], 10.0f) << "straight at the player";
+
+  // The strike's swing hits the player.
+  const int16_t hp0 = g.read(player(), Player::hit_points);
+  for (int f = 0; f < 30 && faults().empty() && g.read(player(), Player::hit_points) == hp0; f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(player(), Player::hit_points), hp0 - lv::kStrikeDamage) << "the player takes the strike's damage";
+}
+
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   constexpr float kDoorHalfWidth = 110.0f;
   const float door_west = lv::kDoorAt[0] - kDoorHalfWidth, door_east = lv::kDoorAt[0] + kDoorHalfWidth;
   place_player(lv::kSwitchAt[0] + 150.0f, lv::kDoorAt[1], lv::kPlayerHeading);  // east of the switch

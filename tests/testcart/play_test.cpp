@@ -24,35 +24,15 @@ using kernel::GameState;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 
-constexpr uint16_t kStart = 0x1000, kA = 0x8000, kCUp = 0x0008;
-
 class PlayTest : public cartest::WholeGameTest {
  protected:
-  bool menu_active(uint32_t descriptor) const {
-    const uint32_t m = g.read(kRootMenuManager, MenuManager::head);
-    return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
-           g.read(GameState::base, GameState::fade_state) == 0;
-  }
-  uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
   float x() const { return g.read(player(), Actor::position[0]); }
   float y() const { return g.read(player(), Actor::position[1]); }
   float z() const { return g.read(player(), Actor::position[2]); }
-  // Title, main menu, one player, start: the level comes up in play.
-  void start_game() {
-    boot();
-    ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
-    press(kStart);
-    ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
-    press(kA);
-    ASSERT_TRUE(run_until([&] { return menu_active(tm::kSingle); }, 120));
-    press(kA);
-    ASSERT_TRUE(run_until([&] { return mode() == kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
-    run(60);  // the fade-in
-  }
 };
 
 TEST_F(PlayTest, TheGameStartsTheLevelWithItsPlayerAtTheStart) {
-  start_game();
+  ASSERT_NO_FATAL_FAILURE(start_game());
   EXPECT_EQ(g.read(game::world::World::base, game::world::World::level_id), lv::kLevelId);
   EXPECT_NEAR(x(), lv::kPlayerStart[0], 1.0f);
   EXPECT_NEAR(z(), lv::kPlayerStart[1], 1.0f);

@@ -31,12 +31,6 @@ class TitleTest : public cartest::WholeGameTest {
     const uint32_t m = top_menu();
     return m ? g.read(m, MenuInstance::descriptor) : 0;
   }
-  // The newest menu is this one and takes input: open, and no mode switch under way.
-  bool menu_active(uint32_t descriptor) const {
-    const uint32_t m = top_menu();
-    return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
-           g.read(GameState::base, GameState::fade_state) == 0;
-  }
   std::string guest_text(uint32_t at) const {
     std::string t;
     for (uint8_t c; (c = g.u8(at)) != 0; at++) t += static_cast<char>(c);

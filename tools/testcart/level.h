@@ -57,7 +57,7 @@ inline constexpr float kPlayerHeading = 0.0f;  // start-point heading, radians
 inline constexpr std::array<float, 2> kCreatureAt = {2250.0f, 1500.0f};
 inline constexpr std::array<float, 2> kSwitchAt = {2300.0f, 1100.0f};
 inline constexpr std::array<float, 2> kDoorAt = {2750.0f, 1100.0f};
-inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1100.0f};
+inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1150.0f};
 
 // Actor type ids (the World's type-id table, in type-index order) and the
 // descriptor (placement type) index of each kind of placement.
@@ -82,6 +82,11 @@ inline constexpr uint32_t kHealthColour = 0x30E030FF, kPowerUpColour = 0xFFE000F
 inline constexpr uint32_t kPortraitColour = 0xE03C3CFF, kHandsColour = 0xF0B080FF;  // character 0's, the fist's
 inline constexpr float kHudMargin = 16.0f, kHudSlide = 48.0f;
 inline constexpr float kGaugeY = -24.0f, kBonusLift = 8.0f, kIconX = 280.0f, kIconY = -28.0f;
+
+// The creature's strike: the message its attack clip sends, the hit's
+// reach and the hit points it takes.
+inline constexpr uint16_t kMessageStrike = 20;  // the table holds ids 0 to 37
+inline constexpr int16_t kStrikeRange = 150, kStrikeDamage = 10;
 
 // The mask a player's arrival in an area fires the area's events with.
 inline constexpr uint32_t kPlayerArrivesMask = 0x1;
@@ -115,11 +120,11 @@ struct Checkpoint {
 
 inline constexpr PadStep kRoute[] = {
     {0, 0, 0, 10},                  // 0: stand at the start
-    {kPadCRight, 0, 0, 190},        // 1: walk along the floor toward the slope
-    {kPadCRight | kPadR, 0, 0, 4},  // 2: jump ...
+    {kPadCRight, 0, 0, 207},        // 1: walk along the floor toward the slope
+    {kPadCRight | kPadR, 0, 0, 4},  // 2: jump from the floor ...
     {kPadCRight, 0, 0, 60},         // 3: ... onto the slope and up it
     {0, 0, 0, 10},                  // 4: stand on the slope
-    {kPadCLeft, 0, 0, 150},         // 5: back down to the floor, in line with the pool
+    {kPadCLeft, 0, 0, 167},         // 5: back down to the floor, in line with the pool
     {kPadCDown, 0, 0, 105},         // 6: into the pool, down its side into the liquid
     {0, 0, 0, 30},                  // 7: float
     {kPadCRight, 0, 0, 120},        // 8: swim to its east side, climb out, walk over the pickup
@@ -139,7 +144,7 @@ inline constexpr PadStep kRoute[] = {
 
 inline constexpr Checkpoint kCheckpoints[] = {
     {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0},
-    {"on the slope", 5, 1800.0f, 50.0f, 400.0f, 30.0f, 100, 100, 0},
+    {"on the slope", 5, 1900.0f, 75.0f, 400.0f, 30.0f, 100, 100, 0},
     {"in the pool's liquid", 8, 920.0f, -130.0f, 1130.0f, 40.0f, 100, 100, 0},
     {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25},
     {"beyond the open door", 13, 2940.0f, 0.0f, 1110.0f, 60.0f, 100, 100, 25},

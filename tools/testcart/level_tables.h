@@ -23,8 +23,11 @@ inline constexpr uint32_t kCreatureCalmStart = 0x8000;  // descriptor +0x14: no 
 inline constexpr uint8_t kPlacementTrigger = 0x02;      // actor flag: in the World's trigger list
 
 // Placement-event types (rows of the handler-table directory) and their actions.
-inline constexpr uint8_t kEventTypePlain = 2;
-inline constexpr uint8_t kPlainActionNone = 0, kPlainActionEnd = 1;
+// The plain type is 1, whose actions from 5 on a level start does not replay:
+// the end request must not come back when the level starts again (the
+// results and the level menu start it).
+inline constexpr uint8_t kEventTypePlain = 1;
+inline constexpr uint8_t kPlainActionNone = 0, kPlainActionEnd = 5;
 inline constexpr uint8_t kEventTypeSwitch = 9;
 inline constexpr uint8_t kSwitchActionOn = 0, kSwitchActionOff = 1;
 inline constexpr uint8_t kEventTypeGate = 10;

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "game/frontend/menu.h"
 #include "game/kernel/game_state.h"
+#include "game/player/player_manager.h"
 #include "rsp.nv/aspMain.h"
 #include "src/tf_os/entry.h"
 #include "src/tf_os/hooks.h"
@@ -16,6 +18,7 @@
 #include "tests/runtime/game_entry.h"
 #include "tests/support/ring_events.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/menus.h"
 
 namespace cartest {
 
@@ -93,14 +96,17 @@ void WholeGameTest::SetUp() {
   pad(0);
 }
 
+void WholeGameTest::stop() {
+  if (!runner.joinable()) return;
+  EXPECT_TRUE(kerneltest::settle(*runtime, renderer));
+  runtime->scheduler().shutdown();
+  renderer.release_all();
+  runtime->request_quit();
+  runner.join();
+}
+
 void WholeGameTest::TearDown() {
-  if (runner.joinable()) {
-    EXPECT_TRUE(kerneltest::settle(*runtime, renderer));
-    runtime->scheduler().shutdown();
-    renderer.release_all();
-    runtime->request_quit();
-    runner.join();
-  }
+  stop();
   kerneltest::g_paced_renderer = nullptr;
   game::frontend::set_pak_block_io(nullptr);
   GuestTest::TearDown();
@@ -120,7 +126,10 @@ void WholeGameTest::boot() {
   ASSERT_TRUE(runtime->register_game(game));
   ASSERT_EQ(runtime->select_rom(folder() / "testcart.z64", rttest::kGameId), 0);
   tf::os_hook_state().reset();
-  tf::install_pak_block_io();
+  if (m_pak_io)
+    game::frontend::set_pak_block_io(m_pak_io.get());
+  else
+    tf::install_pak_block_io();
   tftest::capture_ring_events();
 
   rt::RuntimeStartConfig config;
@@ -143,6 +152,17 @@ void WholeGameTest::boot() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(mode(), kernel::kModeSwitching) << "the main thread did not finish its start-up";
   ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
+}
+
+void WholeGameTest::reboot() {
+  stop();
+  runtime.reset();
+  tftest::fresh_guest_memory();
+  g_start_asked.store(false);
+  pad(0);
+  m_pak = std::make_unique<tf::ControllerPak>(tf::PakConfig{folder()});
+  m_pak_io = std::make_unique<tf::ControllerPakBlockIo>(*m_pak);
+  boot();
 }
 
 void WholeGameTest::run(int retraces) {
@@ -171,5 +191,36 @@ void WholeGameTest::press(uint16_t buttons, int retraces) {
 int32_t WholeGameTest::take_audio_peak() { return g_audio_peak.exchange(0); }
 
 int32_t WholeGameTest::mode() const { return g.read(kernel::GameState::base, kernel::GameState::mode); }
+
+bool WholeGameTest::menu_active(uint32_t descriptor) const {
+  using namespace game::frontend;
+  const uint32_t m = g.read(kRootMenuManager, MenuManager::head);
+  return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
+         g.read(kernel::GameState::base, kernel::GameState::fade_state) == 0;
+}
+
+uint32_t WholeGameTest::player() const {
+  return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head);
+}
+
+void WholeGameTest::to_main_menu() {
+  namespace tm = testcart::menus;
+  constexpr uint16_t kStart = 0x1000;
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600));
+  press(kStart);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+}
+
+void WholeGameTest::start_game() {
+  namespace tm = testcart::menus;
+  constexpr uint16_t kA = 0x8000;
+  boot();
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kSingle); }, 120));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
+  run(60);  // the fade-in
+}
 
 }  // namespace cartest

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lib/runtime/instance.h"
+#include "src/tf_os/pak_block_io.h"
 #include "tests/kernel/support/paced_renderer.h"
 #include "tests/support/guest_test.h"
 
@@ -31,6 +32,9 @@ class WholeGameTest : public tftest::GuestTest {
 
   // The runtime's start up to the main thread's first wait in its loop.
   void boot();
+  // The runtime stopped and guest memory cleared, then a boot as from power
+  // on, with the pak read afresh from its file.
+  void reboot();
   // Retraces, each after the renderer has let go of what is due by then.
   void run(int retraces);
   // Retraces until pred holds (checked after each), at most limit; true when it held.
@@ -48,6 +52,16 @@ class WholeGameTest : public tftest::GuestTest {
   void press(uint16_t buttons, int retraces = 4);
 
   int32_t mode() const;
+  // The newest menu of the game's own list is this one and takes input:
+  // open, and no mode switch under way.
+  bool menu_active(uint32_t descriptor) const;
+  // The first player in play, 0 when none.
+  uint32_t player() const;
+  // From the boot's end: the title, START, the main menu.
+  void to_main_menu();
+  // Boot, then title, main menu, one player, start: the level comes up in
+  // play and fades in.
+  void start_game();
   // The loudest sample the game has queued for output since the last call.
   static int32_t take_audio_peak();
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }
@@ -56,6 +70,11 @@ class WholeGameTest : public tftest::GuestTest {
   kerneltest::PacedRenderer renderer;
   std::unique_ptr<rt::Runtime> runtime;
   std::thread runner;
+
+ private:
+  void stop();
+  std::unique_ptr<tf::ControllerPak> m_pak;  // after a reboot: the pak read from its file again
+  std::unique_ptr<tf::ControllerPakBlockIo> m_pak_io;
 };
 
 }  // namespace cartest
