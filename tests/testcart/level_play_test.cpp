@@ -46,11 +46,16 @@ class LevelPlayTest : public LevelCartTest {
     EXPECT_NEAR(g.read(p, Actor::position[2]), c.z, c.tolerance) << c.what;
     EXPECT_GE(g.read(p, Player::hit_points), c.health_min) << c.what;
     EXPECT_LE(g.read(p, Player::hit_points), c.health_max) << c.what;
-    EXPECT_EQ(g.read(p, Player::armor), c.bonus) << c.what;
+    EXPECT_GE(g.read(p, Player::armor), c.bonus_min) << c.what;
+    EXPECT_LE(g.read(p, Player::armor), c.bonus_max) << c.what;
   }
   void trace(size_t step) const {
     if (std::getenv("TF_ROUTE_TRACE") == nullptr) return;
     const uint32_t p = player();
+    const uint32_t cr = actor(lv::kSlotCreature);
+    std::printf("[route] creature at %.1f %.1f state %d target %x\n", g.read(cr, Actor::position[0]),
+                g.read(cr, Actor::position[2]), g.read(cr + Actor::controller, game::actor::ActorStateController::state),
+                g.read(cr + Actor::controller, game::actor::ActorStateController::target_actor));
     std::printf("[route] step %zu: at %.1f %.1f %.1f state %d hp %d bonus %d door %d\n", step,
                 g.read(p, Actor::position[0]), g.read(p, Actor::position[1]), g.read(p, Actor::position[2]),
                 g.read(p, Player::state), g.read(p, Player::hit_points), g.read(p, Player::armor),

@@ -37,7 +37,6 @@ Record descriptor(DescriptorIndex d) {
       break;
     case kDescCreature:
       r.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::flags, kDescActive);
-      r.set(ActorDescriptor::flags14, 0u);
       r.set(ActorDescriptor::hit_points, 30);
       r.set(ActorDescriptor::size_24, 40.0f).set(ActorDescriptor::size_2c, 90.0f).set(ActorDescriptor::size_30, 30.0f);
       r.set(ActorDescriptor::pain, 128);

@@ -234,7 +234,7 @@ ActorModel model_of(TypeIndex type) {
       // A walking creature: body and head; it turns its head toward what it sees.
       m.nodes = {box(30, 40, 25, 35, -1, {0, 0, 0}, kGreen), box(16, 16, 16, 0, 0, {0, -40, 60}, kRed)};
       m.head = 1;
-      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 96, 3}, {kAnimCreatureRun, 12, 120, 4},
+      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 64, 3}, {kAnimCreatureRun, 12, 120, 4},
                  {kAnimCreatureAttack, 10, 0, 6, {strike_event()}}, {kAnimCreatureHurt, 8, 0, 0}};
       break;
     case kTypeSwitch:

@@ -301,11 +301,12 @@ void actor_constants(Cart& c) {
 
 void creature_descriptor(Record& r) {
   using game::actor::ActorDescriptor;
-  // Ground actions: the approach (18) from beyond 100 up to 1500 units,
-  // the strike (19) within 120.
+  // It notices a player within 600 units; its ground actions: the approach
+  // (18) from beyond 100 up to 600 units, the strike (19) within 120.
+  constexpr float kNotice = 600.0f;
   r.set(guest::Field<uint16_t>{0x64}, 0x1).set(guest::Field<uint16_t>{0x66}, 0x1);
-  r.set(ActorDescriptor::float_40, 1500.0f).set(ActorDescriptor::player_range, 1500.0f);
-  r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, 1500.0f);
+  r.set(ActorDescriptor::float_40, kNotice).set(ActorDescriptor::player_range, kNotice);
+  r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, kNotice);
   r.set(ActorDescriptor::size_28, 100.0f);
 }
 
