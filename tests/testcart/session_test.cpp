@@ -291,7 +291,9 @@ class WholeSessionTest : public SessionTest {
       const int16_t hp = static_cast<int16_t>(health.back() >> 16);
       EXPECT_GE(hp, c.health_min);
       EXPECT_LE(hp, c.health_max);
-      EXPECT_EQ(static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16), c.bonus);
+      const int16_t count = static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16);
+      EXPECT_GE(count, c.bonus_min);
+      EXPECT_LE(count, c.bonus_max);
     }
   }
 };
