@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/actor/actor.h"
+#include "game/behaviour/game_options.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/save_screen.h"
@@ -116,6 +117,10 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kSaveQuestion); }, 120));
   EXPECT_EQ(level_order(), order_before + 1) << "the level order moved on to the next level";
 
+  // A setting the player changed goes into the save with the level order.
+  const uint16_t volume = static_cast<uint16_t>(game::behaviour::options::music_volume.get(g) == 64 ? 72 : 64);
+  game::behaviour::options::music_volume.set(g, volume);
+
   // Yes, into the save screen; the first (empty) entry; yes to saving there.
   press(kA);
   ASSERT_NO_FATAL_FAILURE(wait_for_the_pak());
@@ -139,6 +144,7 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   // From power on, the main menu's load item: the note, yes, loaded.
   ASSERT_NO_FATAL_FAILURE(reboot());
   EXPECT_EQ(level_order(), order_before) << "a fresh game";
+  EXPECT_NE(game::behaviour::options::music_volume.get(g), volume);
   ASSERT_NO_FATAL_FAILURE(to_main_menu());
   press(kDown);
   press(kA);
@@ -148,6 +154,7 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   ASSERT_NO_FATAL_FAILURE(choose_the_first_entry());
   ASSERT_TRUE(run_until([&] { return menu_active(save_menus::kLoaded); }, 300)) << "notice " << save_notice.get(g);
   EXPECT_EQ(level_order(), order_before + 1) << "the saved level order is back";
+  EXPECT_EQ(game::behaviour::options::music_volume.get(g), volume) << "and the saved setting";
   ASSERT_NO_FATAL_FAILURE(close_the_notice());
   EXPECT_EQ(level_order(), order_before + 1);
   EXPECT_EQ(valid_notes(pak_file()).size(), 1u) << "loading left the pak as it was";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <cmath>
 
 #include "game/player/state_table.h"
 #include "tests/testcart/support/level_play.h"
@@ -19,6 +20,12 @@ using kernel::ControllerRecord;
 
 class LevelPlayTest : public LevelCartTest {
  protected:
+  // The level in play with its player, whose controller answers.
+  void play() {
+    start_play();
+    g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+    connect_pad();
+  }
   // The player's controller answers; its stick is smoothed as at start-up.
   void connect_pad() {
     m_pad = g.read(player() + Player::input, kernel::PlayerInput::controller);
@@ -39,11 +46,16 @@ class LevelPlayTest : public LevelCartTest {
     EXPECT_NEAR(g.read(p, Actor::position[2]), c.z, c.tolerance) << c.what;
     EXPECT_GE(g.read(p, Player::hit_points), c.health_min) << c.what;
     EXPECT_LE(g.read(p, Player::hit_points), c.health_max) << c.what;
-    EXPECT_EQ(g.read(p, Player::armor), c.bonus) << c.what;
+    EXPECT_GE(g.read(p, Player::armor), c.bonus_min) << c.what;
+    EXPECT_LE(g.read(p, Player::armor), c.bonus_max) << c.what;
   }
   void trace(size_t step) const {
     if (std::getenv("TF_ROUTE_TRACE") == nullptr) return;
     const uint32_t p = player();
+    const uint32_t cr = actor(lv::kSlotCreature);
+    std::printf("[route] creature at %.1f %.1f state %d target %x\n", g.read(cr, Actor::position[0]),
+                g.read(cr, Actor::position[2]), g.read(cr + Actor::controller, game::actor::ActorStateController::state),
+                g.read(cr + Actor::controller, game::actor::ActorStateController::target_actor));
     std::printf("[route] step %zu: at %.1f %.1f %.1f state %d hp %d bonus %d door %d\n", step,
                 g.read(p, Actor::position[0]), g.read(p, Actor::position[1]), g.read(p, Actor::position[2]),
                 g.read(p, Player::state), g.read(p, Player::hit_points), g.read(p, Player::armor),
@@ -66,9 +78,7 @@ class LevelPlayTest : public LevelCartTest {
 };
 
 TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   size_t next = 0;
   for (size_t i = 0; i <= std::size(lv::kRoute); i++) {
     for (; next < std::size(lv::kCheckpoints) && lv::kCheckpoints[next].after == i; next++) check(lv::kCheckpoints[next]);
@@ -84,9 +94,7 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
 TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
   using game::collision::CollisionTriangle;
   namespace pl = game::player;
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   strafe_until(lv::kPadCRight, lv::kSlopeStartX - 80.0f, 230);
   ASSERT_EQ(faults(), "");
   ASSERT_EQ(g.read(player(), Player::state), pl::kStateWalk);
@@ -115,9 +123,7 @@ TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {
 TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
   using game::collision::CollisionTriangle;
   namespace pl = game::player;
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   place_player(1000.0f, 800.0f, lv::kPlayerHeading);  // north of the pool, facing away from it
   auto swimming = [&] {
     const int16_t s = g.read(player(), Player::state);
@@ -141,10 +147,39 @@ TEST_F(LevelPlayTest, AWalkIntoThePoolSwimsInItsLiquidAndClimbsOutOnTheFloor) {
   EXPECT_EQ(g.read(g.read(p, Actor::floor), CollisionTriangle::area), lv::kAreaFloor);
 }
 
+TEST_F(LevelPlayTest, TheCreatureNoticesThePlayerWalksUpToItAndStrikes) {
+  using C = game::actor::ActorStateController;
+  constexpr int8_t kApproach = 18, kStrike = 19;
+  play();
+  place_player(lv::kCreatureAt[0] + 500.0f, lv::kCreatureAt[1], lv::kPlayerHeading);
+  const uint32_t cr = actor(lv::kSlotCreature), c = cr + Actor::controller;
+  auto distance = [&] {
+    const float dx = g.read(player(), Actor::position[0]) - g.read(cr, Actor::position[0]);
+    const float dz = g.read(player(), Actor::position[2]) - g.read(cr, Actor::position[2]);
+    return std::sqrt(dx * dx + dz * dz);
+  };
+  const float d0 = distance();
+  bool approached = false;
+  for (int f = 0; f < 150 && faults().empty() && g.read(c, C::state) != kStrike; f++) {
+    frame({0, 0, 0, 1});
+    approached |= g.read(c, C::state) == kApproach;
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, C::target_actor), player()) << "it noticed the player";
+  EXPECT_TRUE(approached) << "it walked toward the player";
+  EXPECT_LT(distance(), d0 - 300.0f) << "it came closer";
+  EXPECT_EQ(g.read(c, C::state), kStrike) << "within reach it strikes";
+  EXPECT_NEAR(g.read(cr, Actor::position[2]), lv::kCreatureAt[1], 10.0f) << "straight at the player";
+
+  // The strike's swing hits the player.
+  const int16_t hp0 = g.read(player(), Player::hit_points);
+  for (int f = 0; f < 30 && faults().empty() && g.read(player(), Player::hit_points) == hp0; f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(player(), Player::hit_points), hp0 - lv::kStrikeDamage) << "the player takes the strike's damage";
+}
+
 TEST_F(LevelPlayTest, TheClosedDoorStopsThePlayerUntilTheSwitchIsPressed) {
-  start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  connect_pad();
+  play();
   constexpr float kDoorHalfWidth = 110.0f;
   const float door_west = lv::kDoorAt[0] - kDoorHalfWidth, door_east = lv::kDoorAt[0] + kDoorHalfWidth;
   place_player(lv::kSwitchAt[0] + 150.0f, lv::kDoorAt[1], lv::kPlayerHeading);  // east of the switch

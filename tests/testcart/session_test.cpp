@@ -1,9 +1,11 @@
 // The whole program run from outside on the test cartridge, as a player
-// would: a pad script drives the game, a menu script quits through the
-// settings menu, the watch tool reports the game's own words, and the screen
-// is captured at fixed frames of the script and compared with the golden
-// pictures in tests/testcart/golden (80 x 60, each 4 x 4 block of the 320 x
-// 240 picture averaged). Runs on its own Xvfb (tests/support/with_xvfb.sh).
+// would: a pad script drives the game (the front end, the level's route, the
+// save and load screens), a menu script quits through the settings menu or
+// the player closes the window, the watch tool reports the game's own words,
+// and the screen is captured at fixed moments of the script and compared
+// with the golden pictures in tests/testcart/golden (80 x 60, each 4 x 4
+// block of the 320 x 240 picture averaged). Runs on its own Xvfb
+// (tests/support/with_xvfb.sh).
 //
 // TF_GOLDEN_WRITE=<folder> writes the captures there (full size and small)
 // instead of comparing, to make or renew the golden pictures.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -21,6 +24,8 @@
 #include <string>
 
 #include "game/collision/mesh.h"
+#include "game/frontend/pak_fs.h"
+#include "game/frontend/savegame.h"
 #include "tests/support/temp_folder.h"
 #include "tests/testcart/support/session.h"
 #include "tools/testcart/level.h"
@@ -43,7 +48,7 @@ constexpr const char* kWatch = "800CF830,800BDED0";
 // In the level also the first player in play and, of that player (the game's
 // heap places it the same way on every run of this cartridge), the floor
 // triangle under its body, its hit points with its lives, and its bonus
-// meter; and the frame step. The body's position changes on every frame of
+// meter. The body's position changes on every frame of
 // a walk, more often than the watch tool's 400 lines a run allow; the floor
 // changes only where the walk crosses into another triangle, and tells where
 // the player is to within one of the collision mesh's triangles.
@@ -52,9 +57,8 @@ constexpr const char* kPlayHead = "800CE358";
 constexpr const char* kFloor = "806FDA60";           // + 0x10: its CollisionTriangle
 constexpr const char* kHitPointsLives = "806FE4C4";  // + 0xA74: hit points (high half), lives
 constexpr const char* kBonus = "806FE4C8";           // + 0xA78: the bonus meter (high half)
-constexpr const char* kFrameStep = "800AB6B8";       // float: 1 while the game keeps 30 frames a second
 const std::string kLevelWatch = std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," +
-                                kBonus + "," + kFrameStep;
+                                kBonus;
 
 struct Checkpoint {
   int frame;         // the pad script's release step at this frame names the moment
@@ -64,9 +68,15 @@ struct Checkpoint {
 class SessionTest : public ::testing::Test {
  protected:
   // The pad script's steps, and at each checkpoint a release step that the
-  // log names ("[tf] pad script at ... (frame N)").
-  std::unique_ptr<Session> start(const std::string& pad_script, const std::string& menu_script,
+  // log names ("[tf] pad script at ... (read R, frame N)"). The scripts here
+  // count in frames of the game's time (a frame step of 1, two retraces);
+  // they run counted in controller reads, which the game makes at every
+  // retrace: the game's time goes by retraces too, so a machine too slow for
+  // 30 frames a second (whose frames then take longer steps) still sees each
+  // press at the same moment of the game.
+  std::unique_ptr<Session> start(const std::string& frames_script, const std::string& menu_script,
                                  const std::string& watch = kWatch) {
+    const std::string pad_script = in_reads(frames_script);
     tftest::write_file(folder.path() / "pad.txt", pad_script);
     fs::create_directories(folder.path() / "data");
     return std::make_unique<Session>(
@@ -98,14 +108,29 @@ class SessionTest : public ::testing::Test {
     EXPECT_LE(d.mean, kMeanTolerance) << "set TF_GOLDEN_WRITE to look at the capture";
     EXPECT_LE(d.far_share, kFarShareTolerance);
   }
+  static constexpr int kReadsPerFrame = 2;
+  // "!N:" steps (game frames) as "#2N:" steps (controller reads).
+  static std::string in_reads(const std::string& script) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string l; std::getline(in, l);) {
+      if (!l.empty() && l[0] == '!') {
+        size_t digits = 0;
+        const int frame = std::stoi(l.substr(1), &digits);
+        l = "#" + std::to_string(frame * kReadsPerFrame) + l.substr(1 + digits);
+      }
+      out += l + "\n";
+    }
+    return out;
+  }
   // The index of the pad script's line for the step that begins at a frame
-  // (the first at or after it: a slow frame may pass between two reads).
+  // (the first at or after its read: the log names every step's first read).
   static std::optional<size_t> wait_frame(Session& s, int frame) {
-    static const std::regex kLine("\\[tf\\] pad script at .*, frame ([0-9]+)\\)");
+    static const std::regex kLine("\\[tf\\] pad script at [0-9]+ ms \\(read ([0-9]+),");
     return s.wait_for_line(
         [&](const std::string& l) {
           std::smatch m;
-          return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame;
+          return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame * kReadsPerFrame;
         },
         120s);
   }
@@ -129,6 +154,12 @@ class SessionTest : public ::testing::Test {
     for (uint32_t m : watched(s, "800CF830"))
       if (m != 16 && m != 0xFFFFFFFF && (modes.empty() || modes.back() != m)) modes.push_back(m);
     return modes;
+  }
+  // The program's own words of a run that failed, for the reader of the test's log.
+  static void print_log_on_failure(const Session& s) {
+    if (!::testing::Test::HasFailure()) return;
+    for (const std::string& l : s.lines())
+      if (l.find("[tf] watch") == 0 || l.find("[tf] pad script") == 0) std::printf("%s\n", l.c_str());
   }
   static void expect_clean(const Session& s) {
     for (const std::string& l : s.lines()) {
@@ -173,7 +204,7 @@ const char* const kToPlay =
     "// title, main menu, one player, start\n"
     "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n";
 // The frame the route's first step begins at: play has begun by then (near
-// frame 260; the menus' timers run in frame steps, so never later).
+// frame 260).
 constexpr int kRouteStart = 300;
 
 std::string button_names(uint16_t buttons) {
@@ -242,52 +273,195 @@ std::set<uint32_t> triangles_near(const lv::Checkpoint& c) {
   return out;
 }
 
-TEST_F(SessionTest, StartsTheGameFromTheTitleAndPlaysTheLevelsRoute) {
-  const RoutePlan plan = route_plan();
-  std::unique_ptr<Session> s = start(plan.script, "", kLevelWatch);
-  ASSERT_EQ(plan.looks.size(), std::size(lv::kCheckpoints));
-  for (size_t k = 0; k < plan.looks.size(); k++) {
-    const lv::Checkpoint& c = lv::kCheckpoints[k];
-    SCOPED_TRACE(c.what);
-    look(*s, plan.looks[k]);
-    const std::optional<size_t> end = wait_frame(*s, plan.step_start[c.after]);
-    ASSERT_TRUE(end) << "the stand's end never came";
-    // The start's triangle is known: it places the mesh's triangles, which
-    // follow one another in guest memory.
-    const std::vector<uint32_t> floors = watched(*s, kFloor, *end);
-    ASSERT_FALSE(floors.empty());
-    const uint32_t first = watched(*s, kFloor).at(1);  // 0 before play, then the start's
-    const uint32_t base = first - game::collision::CollisionTriangle::size *
-                                      lv::floor_triangle(lv::kPlayerStart[0], lv::kPlayerStart[1]);
-    const uint32_t triangle = (floors.back() - base) / game::collision::CollisionTriangle::size;
-    EXPECT_TRUE(triangles_near(c).count(triangle)) << "standing on triangle " << triangle << ", not near ("
-                                                   << c.x << ", " << c.z << ")";
-    const std::vector<uint32_t> health = watched(*s, kHitPointsLives, *end), bonus = watched(*s, kBonus, *end);
-    ASSERT_FALSE(health.empty());
-    const int16_t hp = static_cast<int16_t>(health.back() >> 16);
-    EXPECT_GE(hp, c.health_min);
-    EXPECT_LE(hp, c.health_max);
-    EXPECT_EQ(static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16), c.bonus);
+class WholeSessionTest : public SessionTest {
+ protected:
+  // The route's play, checked at its checkpoints as the stands end: the
+  // floor triangle under the player (placed by the start's, since the mesh's
+  // triangles follow one another in guest memory), its health and bonus.
+  void play_route(Session& s, const RoutePlan& plan) {
+    ASSERT_EQ(plan.looks.size(), std::size(lv::kCheckpoints));
+    for (size_t k = 0; k < plan.looks.size(); k++) {
+      const lv::Checkpoint& c = lv::kCheckpoints[k];
+      SCOPED_TRACE(c.what);
+      look(s, plan.looks[k]);
+      const std::optional<size_t> end = wait_frame(s, plan.step_start[c.after]);
+      ASSERT_TRUE(end) << "the stand's end never came";
+      // The floor in the middle of the stand (the exit's arrival moves the
+      // player on before its stand ends).
+      const std::optional<size_t> middle = wait_frame(s, plan.looks[k].frame);
+      ASSERT_TRUE(middle);
+      const std::vector<uint32_t> floors = watched(s, kFloor, *middle);
+      ASSERT_GE(floors.size(), 2u) << "0 before play, then the start's";
+      const uint32_t base = floors[1] - game::collision::CollisionTriangle::size *
+                                            lv::floor_triangle(lv::kPlayerStart[0], lv::kPlayerStart[1]);
+      const uint32_t triangle = (floors.back() - base) / game::collision::CollisionTriangle::size;
+      EXPECT_TRUE(triangles_near(c).count(triangle))
+          << "standing on triangle " << triangle << ", not near (" << c.x << ", " << c.z << ")";
+      const std::vector<uint32_t> health = watched(s, kHitPointsLives, *end), bonus = watched(s, kBonus, *end);
+      ASSERT_FALSE(health.empty());
+      const int16_t hp = static_cast<int16_t>(health.back() >> 16);
+      EXPECT_GE(hp, c.health_min);
+      EXPECT_LE(hp, c.health_max);
+      const int16_t meter = static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16);
+      EXPECT_GE(meter, c.bonus_min);
+      EXPECT_LE(meter, c.bonus_max);
+    }
   }
-  ASSERT_TRUE(wait_frame(*s, plan.step_start.back())) << "the route's end never came";
-  EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
-  EXPECT_EQ(s->wait_exit(120s), 0);
-  expect_clean(*s);
-  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "boot check, wait, title, menus, play";
-  EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
-  // The route's frame counts hold at a frame step of 1: a game that falls
-  // behind its 30 frames a second moves further each frame.
-  // (Before its first frame the word holds the data image's value.)
-  const std::vector<std::string> log = s->lines();
-  const auto play = std::find_if(log.begin(), log.end(), [](const std::string& l) {
-    return l.find("800CF830 = 0000000D") != std::string::npos;
-  });
-  ASSERT_NE(play, log.end());
-  const std::vector<uint32_t> steps = watched(*s, kFrameStep), before = watched(*s, kFrameStep, play - log.begin());
-  ASSERT_FALSE(before.empty());
-  EXPECT_EQ(std::bit_cast<float>(before.back()), 1.0f) << "the step as play began";
-  for (size_t i = before.size(); i < steps.size(); i++)
-    EXPECT_EQ(std::bit_cast<float>(steps[i]), 1.0f) << "frames were dropped";
+};
+
+// The menus after the route: at each step the screen is compared, then A is
+// pressed 20 frames later (for 6 frames); the last step is only looked at.
+struct MenuStep {
+  int frame;
+  const char* name;
+};
+std::string presses(const std::vector<MenuStep>& steps) {
+  std::string out;
+  for (size_t i = 0; i + 1 < steps.size(); i++) {
+    const int f = steps[i].frame;
+    out += "!" + std::to_string(f) + ":\n!" + std::to_string(f + 20) + ":A\n!" + std::to_string(f + 26) + ":\n";
+  }
+  return out + "!" + std::to_string(steps.back().frame) + ":\n";
+}
+
+// The saved record as the save screen's buffer holds it: its tag, the
+// player's hit points with its lives, and its bonus meter.
+constexpr const char* kSavedTag = "80106090";
+constexpr const char* kSavedHitPointsLives = "801061B0";  // + 0x120: the player's block from +0xA74
+constexpr const char* kSavedBonus = "801061B4";
+const std::string kSavedWatch = std::string(kSavedTag) + "," + kSavedHitPointsLives + "," + kSavedBonus;
+
+// What the Controller Pak file holds, read by its format: a 32 KiB image of
+// 256-byte pages (page 1 the page table of big-endian u16 links, pages 3
+// and 4 the 16 notes of 32 bytes, data from page 5 on).
+struct PakNote {
+  uint32_t game = 0;
+  uint16_t company = 0;
+  uint8_t status = 0;
+  std::string ext, name;  // the pak's codes read as letters (26 + k is letter k)
+  std::vector<uint32_t> pages;
+  uint32_t first_word = 0;  // of its data
+};
+std::vector<PakNote> pak_notes(const fs::path& file, std::string& error) {
+  const std::string bytes = tftest::read_file(file);
+  if (bytes.size() != 32768) {
+    error = "the file holds " + std::to_string(bytes.size()) + " bytes";
+    return {};
+  }
+  auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  auto u16 = [&](size_t at) { return static_cast<uint16_t>(u8(at) << 8 | u8(at + 1)); };
+  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); };
+  auto letters = [&](size_t at, size_t n) {
+    std::string out;
+    for (size_t k = 0; k < n && u8(at + k) != 0; k++)
+      out += u8(at + k) >= 26 && u8(at + k) < 52 ? static_cast<char>('A' + u8(at + k) - 26) : '?';
+    return out;
+  };
+  constexpr size_t kPage = 256, kTable = kPage, kNotes = 3 * kPage, kFirstData = 5, kPages = 128;
+  std::vector<PakNote> notes;
+  for (size_t i = 0; i < 16; i++) {
+    const size_t e = kNotes + 32 * i;
+    if (u32(e) == 0 && u16(e + 4) == 0) continue;
+    PakNote n{u32(e), u16(e + 4), u8(e + 8), letters(e + 12, 4), letters(e + 16, 16), {}, 0};
+    for (uint32_t p = u16(e + 6); p != game::frontend::kPakLastPage; p = u16(kTable + 2 * p)) {
+      if (p < kFirstData || p >= kPages || std::count(n.pages.begin(), n.pages.end(), p) != 0) {
+        error = "note " + std::to_string(i) + "'s page chain reaches page " + std::to_string(p);
+        return {};
+      }
+      n.pages.push_back(p);
+    }
+    if (!n.pages.empty()) n.first_word = u32(kPage * n.pages[0]);
+    notes.push_back(n);
+  }
+  return notes;
+}
+
+// The whole session: from the title into the game, the level's route to its
+// exit, the save screen's way to a note on the Controller Pak, the window
+// closed; then the program again on the same data folder, the save loaded
+// through the load screen and played on.
+TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
+  const RoutePlan plan = route_plan();
+  const int end = plan.step_start.back();
+  uint32_t saved_health = 0, saved_bonus = 0;  // the words of the saved record
+  // (The level results open while the route's last stand ends; the first
+  // look waits for their box to settle.)
+  const std::vector<MenuStep> save = {{end + 36, "level_complete"}, {end + 96, "save_question"},
+                                      {end + 156, "pak_save_menu"}, {end + 216, "pak_notes_to_save"},
+                                      {end + 276, "save_here"},     {end + 336, "game_saved"}};
+  {
+    SCOPED_TRACE("the first run");
+    std::unique_ptr<Session> s = start(plan.script + presses(save), "", kLevelWatch + "," + kSavedWatch);
+    play_route(*s, plan);
+    for (const MenuStep& m : save) look(*s, {m.frame, m.name});
+    EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
+    EXPECT_EQ(s->wait_exit(120s), 0);
+    expect_clean(*s);
+    const std::vector<std::string> log = s->lines();
+    EXPECT_LT(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("[tf] watch ") == 0; }),
+              400)
+        << "the watch tool prints 400 lines a run; the last values were lost";
+    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13, 14}))
+        << "boot check, wait, title, menus, play, level results";
+    EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
+    EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1})) << "the save screen ran, and was open at the end";
+    EXPECT_EQ(watched(*s, kSavedTag), (std::vector<uint32_t>{0, game::frontend::kSaveTag}));
+    // The state at the route's end: what the last checkpoint allows.
+    const lv::Checkpoint& last = lv::kCheckpoints[std::size(lv::kCheckpoints) - 1];
+    const std::vector<uint32_t> health = watched(*s, kSavedHitPointsLives), bonus = watched(*s, kSavedBonus);
+    ASSERT_EQ(health.size(), 2u) << "0, then the saved record's";
+    saved_health = health[1];
+    EXPECT_GE(static_cast<int16_t>(saved_health >> 16), last.health_min);
+    EXPECT_LE(static_cast<int16_t>(saved_health >> 16), last.health_max);
+    EXPECT_EQ(saved_health & 0xFFFF, 3u) << "3 lives";
+    saved_bonus = bonus.empty() ? 0 : bonus.back();
+    std::printf("saved: hit points and lives %08X, bonus %08X\n", saved_health, saved_bonus);
+    EXPECT_GE(static_cast<int16_t>(saved_bonus >> 16), last.bonus_min);
+    EXPECT_LE(static_cast<int16_t>(saved_bonus >> 16), last.bonus_max);
+  }
+  {
+    SCOPED_TRACE("the Controller Pak file");
+    std::string error;
+    const std::vector<PakNote> notes = pak_notes(folder.path() / "data" / "controllerpak-nv.mpk", error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(notes.size(), 1u) << "one note";
+    EXPECT_EQ(notes[0].game, game::frontend::kSaveGame);
+    EXPECT_EQ(notes[0].company, game::frontend::kSaveCompany);
+    EXPECT_NE(notes[0].status & 0x02, 0) << "its data written";
+    EXPECT_EQ(notes[0].name, "TUMBLEFORD");
+    EXPECT_EQ(notes[0].ext, "A");
+    EXPECT_EQ(notes[0].pages.size(), 2u) << "the pages a save needs";
+    EXPECT_EQ(notes[0].first_word, static_cast<uint32_t>(game::frontend::kSaveTag)) << "the saved record's tag";
+  }
+  {
+    SCOPED_TRACE("the second run");
+    const std::vector<MenuStep> load = {{250, "load_menu"},  {310, "load_notes"},  {370, "game_loaded"},
+                                        {430, "next_level"}, {490, "loaded_play"}};
+    const std::string to_load = "// title, main menu, the load screen\n"
+                                "!120:\n!130:START\n!136:\n!170:\n!180:DD\n!186:\n!200:A\n!206:\n";
+    std::unique_ptr<Session> s = start(to_load + presses(load), "",
+                                       std::string(kWatch) + "," + kPlayHead + "," + kHitPointsLives + "," + kBonus +
+                                           "," + kSavedTag);
+    for (const MenuStep& m : load) look(*s, {m.frame, m.name});
+    EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
+    EXPECT_EQ(s->wait_exit(120s), 0);
+    expect_clean(*s);
+    EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 12, 13}))
+        << "boot check, wait, title, menus, the level menu, play";
+    EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1, 0})) << "the load screen ran once, and ended";
+    EXPECT_EQ(watched(*s, kSavedTag), (std::vector<uint32_t>{0, game::frontend::kSaveTag})) << "the note was read";
+    EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer}));
+    // A new game's player has 100 hit points and 3 lives; the load puts
+    // the saved lives and bonus back, and the hit points at 100 whatever
+    // was saved.
+    const std::vector<uint32_t> health = watched(*s, kHitPointsLives), bonus = watched(*s, kBonus);
+    ASSERT_GE(health.size(), 2u);
+    EXPECT_EQ(health[1], 0x00640003u) << "the new game's player";
+    EXPECT_EQ(health.back(), 0x00640000u | (saved_health & 0xFFFF)) << "the saved lives, at 100 hit points";
+    print_log_on_failure(*s);
+    EXPECT_EQ(bonus.empty() ? 0 : bonus.back(), saved_bonus) << "the saved bonus meter is back";
+  }
 }
 
 }  // namespace

@@ -83,6 +83,11 @@ inline constexpr uint32_t kPortraitColour = 0xE03C3CFF, kHandsColour = 0xF0B080F
 inline constexpr float kHudMargin = 16.0f, kHudSlide = 48.0f;
 inline constexpr float kGaugeY = -24.0f, kBonusLift = 8.0f, kIconX = 280.0f, kIconY = -28.0f;
 
+// The creature's strike: the message its attack clip sends, the hit's
+// reach and the hit points it takes.
+inline constexpr uint16_t kMessageStrike = 20;  // the table holds ids 0 to 37
+inline constexpr int16_t kStrikeRange = 150, kStrikeDamage = 10;
+
 // The mask a player's arrival in an area fires the area's events with.
 inline constexpr uint32_t kPlayerArrivesMask = 0x1;
 
@@ -104,13 +109,14 @@ inline constexpr uint16_t kPadR = 0x0010;
 
 // Where the play stands once the first `after` steps are done: the player
 // within `tolerance` of (x, y, z), its hit points within [health_min,
-// health_max], its bonus count.
+// health_max], its bonus count within [bonus_min, bonus_max] (the bonus
+// takes a hit before the hit points do).
 struct Checkpoint {
   const char* what;
   uint16_t after;
   float x, y, z, tolerance;
   int16_t health_min, health_max;
-  int16_t bonus;
+  int16_t bonus_min, bonus_max;
 };
 
 inline constexpr PadStep kRoute[] = {
@@ -124,10 +130,11 @@ inline constexpr PadStep kRoute[] = {
     {0, 0, 0, 30},                  // 7: float
     {kPadCRight, 0, 0, 120},        // 8: swim to its east side, climb out, walk over the pickup
     {0, 0, 0, 20},                  // 9: stand beyond the pickup
-    {kPadCRight, 0, 0, 165},        // 10: along the row to the switch, pressed in passing (the door opens)
+    {kPadCRight, 0, 0, 165},        // 10: along the row to the switch, pressed in passing (the door opens);
+                                    //     the creature notices the player and comes after it
     {kPadCRight, 0, 0, 100},        // 11: through the open door
     {0, 0, 0, 20},                  // 12: stand beyond it
-    {kPadCLeft, 0, 0, 245},         // 13: back west along the row, past the slope's foot
+    {kPadCLeft, 0, 0, 290},         // 13: back west along the row past the creature, which strikes, to the slope's foot
     {0, 0, 0, 10},                  // 14
     {kPadCUp, 0, 0, 95},            // 15: south over the floor to the slope's row
     {0, 0, 0, 10},                  // 16
@@ -138,14 +145,15 @@ inline constexpr PadStep kRoute[] = {
 };
 
 inline constexpr Checkpoint kCheckpoints[] = {
-    {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0},
-    {"on the slope", 5, 1900.0f, 75.0f, 400.0f, 30.0f, 100, 100, 0},
-    {"in the pool's liquid", 8, 920.0f, -130.0f, 1130.0f, 40.0f, 100, 100, 0},
-    {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25},
-    {"beyond the open door", 13, 2940.0f, 0.0f, 1110.0f, 60.0f, 100, 100, 25},
-    {"back at the floor's east end", 17, 1515.0f, 0.0f, 410.0f, 60.0f, 100, 100, 25},
-    {"on the ledge", 19, 3090.0f, 200.0f, 410.0f, 60.0f, 100, 100, 25},
-    {"in the exit", 21, 3100.0f, 200.0f, 190.0f, 30.0f, 100, 100, 25},
+    {"at the start", 1, kPlayerStart[0], 0.0f, kPlayerStart[1], 5.0f, 100, 100, 0, 0},
+    {"on the slope", 5, 1900.0f, 75.0f, 400.0f, 30.0f, 100, 100, 0, 0},
+    {"in the pool's liquid", 8, 920.0f, -130.0f, 1130.0f, 40.0f, 100, 100, 0, 0},
+    {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25, 25},
+    {"beyond the open door", 13, 2940.0f, 0.0f, 1130.0f, 60.0f, 75, 100, 0, 25},
+    {"struck by the creature on the way back", 15, 1475.0f, 0.0f, 1070.0f, 60.0f, 50, 95, 0, 10},
+    {"back at the floor's east end", 17, 1475.0f, 0.0f, 320.0f, 60.0f, 50, 95, 0, 10},
+    {"on the ledge", 19, 3060.0f, 200.0f, 320.0f, 60.0f, 50, 95, 0, 10},
+    {"in the exit", 21, 3060.0f, 200.0f, 190.0f, 30.0f, 50, 95, 0, 10},
 };
 
 }  // namespace testcart::level

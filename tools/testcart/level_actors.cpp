@@ -8,6 +8,7 @@
 
 #include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
+#include "game/actor/creature_moves.h"
 #include "game/world/placement_event.h"
 #include "game/world/start_point.h"
 #include "game/world/world.h"
@@ -36,7 +37,6 @@ Record descriptor(DescriptorIndex d) {
       break;
     case kDescCreature:
       r.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::flags, kDescActive);
-      r.set(ActorDescriptor::flags14, kCreatureCalmStart);
       r.set(ActorDescriptor::hit_points, 30);
       r.set(ActorDescriptor::size_24, 40.0f).set(ActorDescriptor::size_2c, 90.0f).set(ActorDescriptor::size_30, 30.0f);
       r.set(ActorDescriptor::pain, 128);
@@ -125,6 +125,23 @@ Blob bit_block(uint32_t bytes) {
 }
 
 }  // namespace
+
+// The creature's steering: it turns a tenth of a radian a step toward what
+// it faces, acts once that lies within half a radian of ahead, and never
+// turns on the spot.
+void creature_constants(Cart& c) {
+  namespace sd = game::actor::steer_data;
+  for (guest::Global<float> turn : {sd::kHuntTurn, sd::kGoalTurn, sd::kHoldTurn, sd::kHoldSideTurn, sd::kTurnRate, sd::kRouteTurn,
+                             sd::kAlertTurn})
+    c.put(turn, 0.1f);
+  for (guest::Global<float> boost : {sd::kHuntTurnBoost, sd::kGoalTurnBoost, sd::kHoldTurnBoost, sd::kHoldSideTurnBoost,
+                              sd::kTurnRateBoost, sd::kRouteTurnBoost, sd::kAlertTurnBoost, sd::kHuntNearFactor,
+                              sd::kHuntPathFactor})
+    c.put(boost, 1.0f);
+  c.put(sd::kFacing, 0.5f);
+  c.put(sd::kReach, 50.0f), c.put(sd::kReachPath, 50.0f), c.put(sd::kReachGoalAdd, 0.0f);
+  c.put(sd::kTurnInPlaceLeft, 4.0f), c.put(sd::kTurnInPlaceRight, 4.0f);
+}
 
 Blob descriptor_table() {
   std::vector<Blob> d;

@@ -160,6 +160,7 @@ Blob bounds(const std::vector<float>& values, bool with_count) {
 Record ground_instance(uint32_t c) {
   using game::world::InstancePlacement;
   Record p(InstancePlacement::size);
+  p.set(InstancePlacement::word, 1u);  // its layer bits: a View draws it when they meet its layer mask
   for (uint32_t k = 0; k < 3; k++) p.set(InstancePlacement::scale[k], 1.0f);
   // Box offsets (from the position, the origin): the cell's columns, the ground's heights.
   const float box[6] = {cell_min_x(c), -256.0f, 0.0f, cell_max_x(c), 256.0f, static_cast<float>(kGridZ.back())};

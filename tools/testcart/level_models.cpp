@@ -39,6 +39,7 @@ struct ClipDef {
   uint16_t frames;
   float forward;  // root motion over the clip: the root's y track runs from 0 to minus this
   float bob;      // the root's z track swings by this
+  std::vector<levelkit::EventSpec> events = {};  // messages the clip sends at its frames
 };
 
 struct ActorModel {
@@ -157,6 +158,17 @@ Blob bank_of(const ActorModel& m) {
   return levelkit::offset_block_padded({header.bytes(), clips});
 }
 
+// The creature's strike: half way through its swing, a hit of kStrikeDamage
+// reaching kStrikeRange from a point 60 units ahead of it at chest height.
+levelkit::EventSpec strike_event() {
+  levelkit::EventSpec e;
+  e.frame = 5;
+  e.message = kMessageStrike;
+  e.offset[1] = -60.0f, e.offset[2] = 40.0f;
+  e.arg1 = static_cast<uint32_t>(kStrikeRange) << 16 | static_cast<uint16_t>(kStrikeDamage);
+  return e;
+}
+
 Blob clip_of(const ActorModel& m, const ClipDef& c) {
   ClipSpec s;
   s.frames = c.frames;
@@ -164,6 +176,7 @@ Blob clip_of(const ActorModel& m, const ClipDef& c) {
   s.blend_frames = 4;
   s.loop_frame = 0xFFFF;
   s.rate = 1.0f;
+  s.events = c.events;
   for (size_t i = 0; i < m.nodes.size(); i++) {
     ChannelSpec ch;
     for (int e = 0; e < 3; e++) ch.translation[e] = m.nodes[i].rest[e];
@@ -221,8 +234,8 @@ ActorModel model_of(TypeIndex type) {
       // A walking creature: body and head; it turns its head toward what it sees.
       m.nodes = {box(30, 40, 25, 35, -1, {0, 0, 0}, kGreen), box(16, 16, 16, 0, 0, {0, -40, 60}, kRed)};
       m.head = 1;
-      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 96, 3}, {kAnimCreatureRun, 12, 120, 4},
-                 {kAnimCreatureAttack, 10, 0, 6}, {kAnimCreatureHurt, 8, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 64, 3}, {kAnimCreatureRun, 12, 120, 4},
+                 {kAnimCreatureAttack, 10, 0, 6, {strike_event()}}, {kAnimCreatureHurt, 8, 0, 0}};
       break;
     case kTypeSwitch:
       m.nodes = {box(20, 20, 40, 40, -1, {0, 0, 0}, kGrey), box(6, 6, 30, 30, 0, {0, 0, 80}, kRed)};

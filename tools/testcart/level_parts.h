@@ -51,6 +51,7 @@ Blob level_info_entry();
 // --- the data image (level_tables.cpp) ---
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
+void creature_constants(Cart& c);  // the creatures' steering (level_actors.cpp)
 
 // --- the player (level_player.cpp) ---
 void add_player_data(Cart& c);

@@ -8,9 +8,12 @@
 
 #include "game/actor/actor_init.h"
 #include "game/actor/controller.h"
+#include "game/actor/creature.h"
 #include "game/actor/props.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
+#include "game/behaviour/hits.h"
+#include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/frontend/cutscene.h"
@@ -70,6 +73,18 @@ void object_tables(Cart& c) {
   state_table(c, game::actor::kTimedPropTables,
               {{0, sym::gate_close, 0, 0, sym::gate_anim_closed},
                {1, sym::func_0024D2B0, sym::gate_open_step, 0, sym::func_0024D268}});
+  // The creature: it holds (0, 11) facing what it sees; the approach (18)
+  // walks toward the player it chose, the strike (19) swings at it up close.
+  constexpr uint32_t kTurnToGoal = 0x400;
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;  // also the route kind of its searches
+  state_table(c, game::actor::creature_data::kStateTable,
+              {{0, 0, sym::creature_hold, kWalker, kAnimIdle},
+               {6, 0, sym::creature_pursue, kWalker, kAnimIdle},
+               {11, 0, sym::creature_hold, kWalker, kAnimIdle},
+               {4, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+               {13, 0, sym::creature_face_alert_point, kWalker, kAnimIdle},
+               {18, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack}});
   // The trigger: waiting (0); entered (1) fires its events once.
   state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
 }
@@ -103,6 +118,22 @@ void event_handlers(Cart& c) {
   table(kEventTypePlain, plain);
   table(kEventTypeSwitch, {{sym::func_0024C9D4, sym::func_0024CA14}, {sym::func_0024CA44, sym::func_0024A990}});
   table(kEventTypeGate, {{sym::func_0024D3A8, sym::func_0024D714}, {sym::func_0024D35C, sym::func_0024D378}});
+}
+
+// --- messages and hits ---
+
+// The creature's strike reaches what stands near it: an area hit, broadcast
+// to the actors about and the players; ranges and damages as the message
+// gives them, pushes a tenth of their strength.
+void hits(Cart& c) {
+  namespace b = game::behaviour;
+  namespace hd = game::behaviour::hit_data;
+  const uint32_t e = b::message_entry(kMessageStrike);
+  c.put(e, b::MessageEntry::handler, sym::msg_hit_area_k19);
+  c.put(e, b::MessageEntry::flags, b::kMessageBroadcast);
+  c.put(hd::kRangeScale, 1.0f), c.put(hd::kDamageScale, 1.0f), c.put(hd::kPushScale, 0.1f);
+  c.put(hd::kPushAwayScale, 1.0f), c.put(hd::kPushAwayY, 0.2f), c.put(hd::kHitTimer, 15.0f);
+  c.put(hd::kZoneFactorA, 1.0f), c.put(hd::kZoneFactorB, 1.0f);
 }
 
 // --- the world's constants ---
@@ -259,21 +290,37 @@ void actor_constants(Cart& c) {
   // An actor within a unit above its floor stands on it (on a slope the
   // settled height is off the surface's by a rounding).
   c.put(game::actor::kOnGroundTolerance, 1.0f);
+  // The cosine of an angle to a point, clamped to its range before its arc cosine.
+  c.put(game::actor::geometry_data::kAngleToLower, -1.0f), c.put(game::actor::geometry_data::kAngleToUpper, 1.0f);
+  // An actor's size from its three scales: a third of their squares, so a
+  // unit scale is a size of 1.
+  c.put(game::actor::geometry_data::kScaleFactor, 1.0f / 3.0f);
 }
 
 }  // namespace
 
-void creature_descriptor(Record& r) { (void)r; }
+void creature_descriptor(Record& r) {
+  using game::actor::ActorDescriptor;
+  // It notices a player within 600 units; its ground actions: the approach
+  // (18) from beyond 100 up to 600 units, the strike (19) within 120.
+  constexpr float kNotice = 600.0f;
+  r.set(guest::Field<uint16_t>{0x64}, 0x1).set(guest::Field<uint16_t>{0x66}, 0x1);
+  r.set(ActorDescriptor::float_40, kNotice).set(ActorDescriptor::player_range, kNotice);
+  r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, kNotice);
+  r.set(ActorDescriptor::size_28, 100.0f);
+}
 
 void add_world_data(Cart& c) {
   world_constants(c);
   cutscene_constants(c);
   collision_tables(c);
   event_handlers(c);
+  hits(c);
 }
 
 void add_actor_data(Cart& c) {
   kinds(c);
+  creature_constants(c);
   object_tables(c);
   actor_constants(c);
 }

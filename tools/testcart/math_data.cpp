@@ -78,8 +78,13 @@ void write_matrix_units(DataImageWriter d) {
                      mb::kRotationZOne,
                      game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
                      game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
-                     game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit})
+                     game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit,
+                     game::math::quat_data::kNormalizeOne, game::math::quat_data::kSlerpOne,
+                     game::math::quat_data::kNlerpSlerpOne, game::math::quat_data::kNlerpUnit,
+                     game::math::quat_data::kDirUnit, game::math::quat_data::kDirAxisUnit,
+                     game::math::quat_data::kTurnWhole})
     d.put_f32(a, 1.0f);
+  d.put_f32(game::math::quat_data::kDirHalf, 0.5f);
   d.put_f32(game::math::matrix_data::kFixedScale, 65536.0f);
   d.put_f32(game::math::sdk_mtx_data::kToFixedScale, 65536.0f);
   d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);

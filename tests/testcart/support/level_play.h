@@ -22,6 +22,7 @@
 #include "game/frontend/cutscene.h"
 #include "game/frontend/memory_map_setup.h"
 #include "game/frontend/sym.h"
+#include "game/kernel/game_mode_table.h"
 #include "game/kernel/game_state.h"
 #include "game/kernel/controllers.h"
 #include "game/kernel/kernel_words.h"
@@ -150,8 +151,10 @@ class LevelCartTest : public kerneltest::ResourceTest {
     }
   }
 
-  // What the play mode's set-up does: one player, then the level started again.
+  // What the play mode's set-up does: its scene's time scale, one player,
+  // then the level started again.
   void start_play() {
+    for (const auto& w : kernel::mode_words::mode_scales) w.set(g, kernel::mode_play_data::kPlayScale.get(g));
     on_main([](Guest& tg) {
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
