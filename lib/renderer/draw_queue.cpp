@@ -162,8 +162,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
 bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
   Strip& s = m_strips[bin];
   const int pass = bin / kStrips, strip = bin % kStrips;
-  r.forget();  // states are reused after a flush
   for (;;) {
+    // States are reused after a flush, and a chunk that becomes ready while
+    // this thread goes round again may be the next flush's.
+    r.forget();
     const uint64_t ready = m_ready.load();
     int64_t drawn = 0;
     for (uint64_t n = s.done.load(); n < ready; n++) {
@@ -243,7 +245,7 @@ void DrawQueue::run_worker() {
   for (;;) {
     const uint32_t events = m_events.load();
     if (m_stop.load()) return;
-    if (work(raster, cursor)) continue;
+    if (!m_held.load() && work(raster, cursor)) continue;
     m_events.wait(events);
   }
 }

@@ -90,6 +90,10 @@ class DrawQueue {
   bool empty() const { return m_prims.size() == 0; }
 
   uint64_t flushes = 0;
+  // Tests: while held, the workers take no work and the graphics thread alone
+  // draws each flush's strips, from the top down: one fixed order of them,
+  // which no picture may depend on.
+  void hold_workers(bool held) { m_held.store(held); }
 
   // Rows of a strip: console rows for pass 0, target rows per console row
   // times this for pass 1.
@@ -155,6 +159,7 @@ class DrawQueue {
   // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
   std::atomic<uint32_t> m_events{0};
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_held{false};
   Strip m_strips[kBins];
   std::vector<std::thread> m_workers;
   Rasterizer m_own_raster;  // the graphics thread's
