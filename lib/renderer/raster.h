@@ -10,6 +10,7 @@
 // the RDP's edge walker takes them; no dithering.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "lib/renderer/combiner.h"
@@ -75,9 +76,56 @@ struct PrimSetup {
   int first_x = 0, first_y = 0;
 };
 
+// floor(n / d) for d > 0, from the double quotient corrected by the exact
+// remainder: a 64-bit integer division per edge and row costs more.
+[[gnu::always_inline]] inline int64_t floor_div_pos(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t rem = n - q * d;
+  while (rem < 0) q--, rem += d;
+  while (rem >= d) q++, rem -= d;
+  return q;
+}
+
+// Row y's span [xl, xr]: pixel centres on or inside all three edges.
+[[gnu::always_inline]] inline bool row_span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
+  const int64_t pyq = 4 * int64_t{y} + 2;
+  xl = su.bx0, xr = su.bx1 - 1;
+#pragma GCC unroll 3
+  for (int e = 0; e < 3; e++) {
+    const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
+    const int64_t r = su.ebias[e] - k - 2 * a;
+    if (a > 0) {
+      // ceil(r / 4a) as floor((r + 4a - 1) / 4a): for the usual r > 0 the
+      // truncated quotient is then the floor, with nothing to correct.
+      xl = std::max(xl, floor_div_pos(r + 4 * a - 1, 4 * a));
+    } else if (a < 0) {
+      xr = std::min(xr, floor_div_pos(-r, -4 * a));
+    } else if (k < su.ebias[e]) {
+      return false;
+    }
+  }
+  return xl <= xr;
+}
+
+// Texture paths of a triangle's spans.
+enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
+// How the spans finish a pixel: finish, or inline by combine_plain or combine_product
+// (the depth written too, or not).
+// kOutFog, kOutFogZ: two cycles, the first a product, the second passing it
+// on, blended once with the fog (or blend) colour by fog_blend.
+enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ, kOutFog, kOutFogZ };
+constexpr bool product_out(int out) { return out >= kOutProduct; }
+constexpr bool fog_out(int out) { return out >= kOutFog; }
+constexpr bool depth_out(int out) { return out == kOutProductZ || out == kOutFogZ; }
+static_assert(kOutProductZ == kOutProduct + 1 && kOutFogZ == kOutFog + 1);
+
 // Rows [y0, y1) of the primitive's target in a pass: set-up, then drawing.
 class Rasterizer {
  public:
+  // Whether the span loops take eight pixels at a time where they can (by
+  // default where the processor has AVX2); tests compare both.
+  static bool wide_available();
+  void set_wide(bool wide) { m_wide = wide && wide_available(), m_spans_key = -1; }
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
@@ -100,6 +148,12 @@ class Rasterizer {
   // Lanes: m_fast.lanes for the product paths (1 or 0), else -1 (looked up per texel).
   template <int Siz, int Tex, bool ZLess, int Out, int Lanes = -1>
   void triangle_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  // The product spans of a masked, unshifted tile (Lanes 1) eight pixels at a
+  // time in AVX2 lanes, with the plain depth test or none (ZLess false: no
+  // depth compare); rows they cannot take go to triangle_spans. Only where the
+  // processor has AVX2.
+  template <int Siz, int Tex, bool ZLess, int Out>
+  void wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
   // index: the pixel's y * width + x in the colour and depth images (one width per pass).
@@ -124,6 +178,7 @@ class Rasterizer {
   bool m_z_compare = false, m_z_update = false, m_z_prim = false, m_cvg_x_alpha = false, m_alpha_cvg = false;
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
   bool m_opaque = false;  // one cycle, the combined colour written as it is
+  bool m_wide = wide_available();
   // The span loop of the state's triangles of one tile (8: untextured); -1: none yet.
   Spans m_spans = nullptr;
   int m_spans_key = -1;

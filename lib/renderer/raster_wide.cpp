@@ -1,0 +1,377 @@
+// The product spans eight pixels at a time, in AVX2 lanes, for processors
+// that have it. Each lane computes what triangle_spans computes for its
+// pixel, in the same integer and floating-point operations (the attributes
+// still step pixel by pixel, as their sums round), so the pictures are the
+// same bit for bit; only the order of the work changes.
+#include "lib/renderer/raster.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TF_WIDE_SPANS 1
+#endif
+
+namespace RT64 {
+
+#if defined(TF_WIDE_SPANS)
+
+bool Rasterizer::wide_available() {
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return available;
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+using V = __m256i;
+
+[[gnu::always_inline]] inline V splat(int v) { return _mm256_set1_epi32(v); }
+// Lane k of a 16-bit r g b a vector (0 or -1 masks, or constants) in every 32-bit lane.
+[[gnu::always_inline]] inline V lane16(__m128i v, int k) {
+  alignas(16) int16_t l[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
+  return splat(l[k]);
+}
+
+// One channel of a product X * Y: each factor the texel's, the shade's or a constant.
+struct Factor {
+  V t, s, c;
+  [[gnu::always_inline]] V operator()(V texel, V shade) const {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texel, t), _mm256_and_si256(shade, s)), c);
+  }
+};
+struct ChannelProduct {
+  Factor x, y;
+  // combine_product's lane: X * (Y + (Y >> 7)) + 128, below 2^16.
+  [[gnu::always_inline]] V operator()(V texel, V shade) const {
+    V yv = y(texel, shade);
+    yv = _mm256_add_epi32(yv, _mm256_srli_epi32(yv, 7));
+    return _mm256_add_epi32(_mm256_mullo_epi32(x(texel, shade), yv), splat(128));
+  }
+};
+
+// The stored depth's decompression and the compression of z, by exponent.
+struct DepthTables {
+  V shift, offset;
+  DepthTables() {
+    alignas(32) int32_t sh[8], off[8];
+    for (int e = 0; e < 8; e++) sh[e] = static_cast<int32_t>(kZFormats[e].shift), off[e] = static_cast<int32_t>(kZFormats[e].offset);
+    shift = _mm256_load_si256(reinterpret_cast<const V*>(sh));
+    offset = _mm256_load_si256(reinterpret_cast<const V*>(off));
+  }
+  // z_decompress of 14 stored bits.
+  [[gnu::always_inline]] V decompress(V z14) const {
+    const V e = _mm256_srli_epi32(z14, 11);
+    const V mant = _mm256_and_si256(z14, splat(0x7FF));
+    return _mm256_add_epi32(_mm256_sllv_epi32(mant, _mm256_permutevar8x32_epi32(shift, e)),
+                            _mm256_permutevar8x32_epi32(offset, e));
+  }
+  // z_compress of z in 0..kZMax: the exponent counts z's leading ones of 18
+  // bits (at most 7), which is 17 less the top bit of the other bits, read
+  // from the exponent of their exact float (0 for none: then 7).
+  [[gnu::always_inline]] V compress(V z) const {
+    const V rest = _mm256_andnot_si256(z, splat(static_cast<int>(kZMax)));
+    const V exponent = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(rest)), 23);
+    const V e = _mm256_min_epi32(_mm256_sub_epi32(splat(127 + 17), exponent), splat(7));
+    const V mant = _mm256_srlv_epi32(_mm256_sub_epi32(z, _mm256_permutevar8x32_epi32(offset, e)),
+                                     _mm256_permutevar8x32_epi32(shift, e));
+    return _mm256_add_epi32(_mm256_slli_epi32(e, 11), mant);
+  }
+};
+
+// Eight 16-bit pixels from lane 0's word-aligned address (pairs swapped in
+// memory, as a half-word lies at address ^ 2); only the words some lane of
+// lanes reads are loaded.
+[[gnu::always_inline]] inline V load16(const uint8_t* at, V lanes) {
+  const V pairs = _mm256_or_si256(lanes, _mm256_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i words = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  const __m128i raw = _mm_maskload_epi32(reinterpret_cast<const int*>(at), words);
+  const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  return _mm256_cvtepu16_epi32(_mm_shuffle_epi8(raw, swap));
+}
+// The low 16 bits of v's lanes where written is set, the pairs written
+// together a word at a time and the rest one by one, nothing else touched.
+[[gnu::always_inline]] inline void store16(uint8_t* at, V v, V written, uint32_t bits) {
+  const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  const __m128i packed = _mm_shuffle_epi8(
+      _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), swap);
+  const V both = _mm256_and_si256(written, _mm256_shuffle_epi32(written, _MM_SHUFFLE(2, 3, 0, 1)));
+  const __m128i words = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  _mm_maskstore_epi32(reinterpret_cast<int*>(at), words, packed);
+  uint32_t single = bits & ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(both)));
+  if (single == 0) return;
+  alignas(16) uint16_t h[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(h), packed);
+  for (; single; single &= single - 1) {
+    const unsigned j = static_cast<unsigned>(__builtin_ctz(single)) ^ 1;  // the pixel's half-word
+    std::memcpy(at + 2 * j, &h[j], 2);
+  }
+}
+
+// Four vectors of four attributes, pixels j and j + 4, to one vector per attribute.
+struct Attributes {
+  __m256 a, b, c, d;
+};
+[[gnu::always_inline]] inline Attributes transpose(const __m128 (&px)[8]) {
+  const __m256 r0 = _mm256_set_m128(px[4], px[0]), r1 = _mm256_set_m128(px[5], px[1]);
+  const __m256 r2 = _mm256_set_m128(px[6], px[2]), r3 = _mm256_set_m128(px[7], px[3]);
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  return {_mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2)),
+          _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0)), _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2))};
+}
+
+// A shade channel as to_channel takes it, by maxps and minps in triangle_spans' operand order.
+[[gnu::always_inline]] inline V shade_channel(__m256 v) {
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), _mm256_max_ps(_mm256_setzero_ps(), v)));
+}
+
+// A texture coordinate over w where w is not 0 (NaN too), clamped to +-2e9
+// and floored, as the fast texture paths take it.
+[[gnu::always_inline]] inline V texel_coord(__m256 c, __m256 w, __m256 divided) {
+  c = _mm256_blendv_ps(c, _mm256_div_ps(c, w), divided);
+  c = _mm256_min_ps(_mm256_max_ps(c, _mm256_set1_ps(-2.0e9f)), _mm256_set1_ps(2.0e9f));
+  const V t = _mm256_cvttps_epi32(c);
+  return _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), c, _CMP_GT_OS)));
+}
+
+// A texel's channels r g b a, each in 0..255.
+struct Channels {
+  V r, g, b, a;
+};
+[[gnu::always_inline]] inline Channels unpack(V c) {
+  const V byte = splat(255);
+  return {_mm256_srli_epi32(c, 24), _mm256_and_si256(_mm256_srli_epi32(c, 16), byte),
+          _mm256_and_si256(_mm256_srli_epi32(c, 8), byte), _mm256_and_si256(c, byte)};
+}
+
+// The bilinear mix of the sample's four texels, as FastTile::sample_abgr
+// mixes them: each row's pair by s's fraction, then the rows by t's. The
+// first step takes two channels a lane (g and a, r and b as 16-bit halves:
+// every sum stays below 255 * 32), the second pairs each channel's top and
+// bottom sums in a lane for one multiply-add.
+[[gnu::always_inline]] inline Channels bilinear(V c00, V c10, V c01, V c11, V fs, V ft) {
+  const V low_bytes = splat(0x00FF00FF);
+  const V fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)), is2 = _mm256_sub_epi16(splat(0x00200020), fs2);
+  auto row = [&](V a, V b, int shift) {
+    const V pa = _mm256_and_si256(_mm256_srli_epi32(a, shift), low_bytes);
+    const V pb = _mm256_and_si256(_mm256_srli_epi32(b, shift), low_bytes);
+    return _mm256_add_epi16(_mm256_mullo_epi16(pa, is2), _mm256_mullo_epi16(pb, fs2));
+  };
+  const V top_ga = row(c00, c10, 0), top_rb = row(c00, c10, 8);
+  const V bottom_ga = row(c01, c11, 0), bottom_rb = row(c01, c11, 8);
+  const V wt = _mm256_or_si256(_mm256_sub_epi32(splat(32), ft), _mm256_slli_epi32(ft, 16));  // (32 - ft, ft)
+  auto mix = [&](V pair) { return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pair, wt), splat(512)), 10); };
+  // High halves (g, r): the top's moved down beside the bottom's; low halves (a, b): the bottom's moved up.
+  auto high = [&](V top, V bottom) { return mix(_mm256_blend_epi16(_mm256_srli_epi32(top, 16), bottom, 0xAA)); };
+  auto low = [&](V top, V bottom) { return mix(_mm256_blend_epi16(top, _mm256_slli_epi32(bottom, 16), 0xAA)); };
+  return {high(top_rb, bottom_rb), high(top_ga, bottom_ga), low(top_rb, bottom_rb), low(top_ga, bottom_ga)};
+}
+
+}  // namespace
+
+template <int Siz, int Tex, bool ZLess, int Out>
+void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
+  static_assert(product_out(Out) && (Siz == 16 || Siz == 32) && (Tex == kTexPoint || Tex == kTexBilinear));
+  constexpr bool kBilinear = Tex == kTexBilinear;
+  auto scalar_rows = [&](int from, int to) { triangle_spans<Siz, Tex, ZLess, Out, 1>(prim, su, from, to); };
+  {
+    // The shade planes finite with room to step, as triangle_spans requires of the product.
+    const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 big = _mm_set1_ps(1.0e27f);
+    auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
+    if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) return scalar_rows(y0, y1);
+  }
+  const Surface depth = m_depth, color = m_color;
+  const bool z_prim = !ZLess && m_z_prim;
+  const bool z_used = ZLess || depth_out(Out);  // the depth image is read or written
+  // Pixels in pairs a word apart: where the 16-bit images disagree on which
+  // pixels share a word, or a 32-bit image is not word-aligned, the pixels go one by one.
+  if ((Siz == 16 && z_used && ((color.addr ^ depth.addr) & 2)) || (Siz == 32 && (color.addr & 3)) ||
+      ((color.addr | (z_used ? depth.addr : 0)) & 1)) {
+    return scalar_rows(y0, y1);
+  }
+  const uint32_t pair_addr = z_used ? depth.addr : color.addr;  // a 16-bit image's, for the pairs
+  const bool needs_z = ZLess || (depth_out(Out) && !z_prim);     // z from the planes, not clamped
+
+  uint32_t prim_z = 0, prim_dz4 = 0;
+  if (z_prim) {
+    prim_z = std::min(m_state->prim_z << 3, kZMax);
+    prim_dz4 = dz_compress(m_state->prim_dz);
+  }
+  const V dz_bits = splat(static_cast<int>((z_prim ? prim_dz4 : su.dz4) >> 2));
+  const DepthTables tables;
+  const FastTile& fast = m_fast;
+  const int* const texels = reinterpret_cast<const int*>(fast.texels);
+  const __m128i row_shift = _mm_cvtsi32_si128(__builtin_popcount(static_cast<unsigned>(fast.ws.mask)));  // w = mask + 1
+  const V origin_s = splat(fast.s0), origin_t = splat(fast.t0), mask_s = splat(fast.ws.mask), mask_t = splat(fast.wt.mask);
+  ChannelProduct product[4];
+  for (int ch = 0; ch < 4; ch++) {
+    product[ch] = {{lane16(m_product.xt, ch), lane16(m_product.xs, ch), lane16(m_product.xc, ch)},
+                   {lane16(m_product.yt, ch), lane16(m_product.ys, ch), lane16(m_product.yc, ch)}};
+  }
+  const V alpha_bits = lane16(m_product_alpha, 3);
+  struct {
+    V p_in[3], p_const[3], m_in[3], m_const[3], a_in, a_shade, a_const, alpha_cvg;
+  } fog;
+  if constexpr (fog_out(Out)) {
+    for (int ch = 0; ch < 3; ch++) {
+      fog.p_in[ch] = lane16(m_fog_blend.p_in, ch), fog.p_const[ch] = lane16(m_fog_blend.p_const, ch);
+      fog.m_in[ch] = lane16(m_fog_blend.m_in, ch), fog.m_const[ch] = lane16(m_fog_blend.m_const, ch);
+    }
+    fog.a_in = lane16(m_fog_blend.a_in, 0), fog.a_shade = lane16(m_fog_blend.a_shade, 0);
+    fog.a_const = lane16(m_fog_blend.a_const, 0), fog.alpha_cvg = lane16(m_fog_blend.alpha_cvg, 3);
+  }
+  const int64_t zdx = su.zdx;
+  const V z_steps_lo = _mm256_setr_epi64x(0, zdx, 2 * zdx, 3 * zdx);
+  const V z_steps_hi = _mm256_setr_epi64x(4 * zdx, 5 * zdx, 6 * zdx, 7 * zdx);
+  const V lane_ids = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
+  constexpr int64_t kMemoryEnd = int64_t{mem::kAddressMask} + 1;
+  constexpr int64_t kZLimit = (int64_t{kZMax} + 1) << 16;
+
+  for (int y = y0; y < y1; y++) {
+    int64_t xl64, xr64;
+    if (!row_span(su, y, xl64, xr64)) continue;
+    const int xl = static_cast<int>(xl64), xr = static_cast<int>(xr64);
+    const int64_t zi = su.z0 + su.zdx * (xl64 - su.ox) + su.zdy * (y - su.oy);
+    const int64_t zend = zi + zdx * (xr64 - xl64);
+    const uint32_t row_index = static_cast<uint32_t>(y) * color.width;
+    // The row's pixels from the word of its first: the images' bytes below the
+    // end of memory (no wrap), and z within range at both ends (no clamp).
+    // A host target ends with its last pixel: its word must hold no pixel past it.
+    const int gx0 = xl - static_cast<int>(((pair_addr >> 1) + row_index + static_cast<uint32_t>(xl)) & 1);
+    const int64_t first = int64_t{row_index} + gx0, end = int64_t{row_index} + xr + 1;
+    const int64_t color_first = color.addr + first * (Siz / 8), color_end = color.addr + end * (Siz / 8);
+    const int64_t depth_first = depth.addr + first * 2, depth_end = depth.addr + end * 2;
+    auto beyond = [](const Surface& s, int64_t at_end) {
+      const int64_t limit = s.rows ? int64_t{s.width} * s.rows * bytes_per_pixel(s.siz) : kMemoryEnd;
+      return ((at_end + 3) & ~int64_t{3}) > limit;
+    };
+    if ((needs_z && !(zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit)) || first < 0 || beyond(color, color_end) ||
+        (z_used && beyond(depth, depth_end))) {
+      scalar_rows(y, y + 1);
+      continue;
+    }
+    uint8_t* color_at = color.base + color_first;
+    uint8_t* depth_at = z_used ? depth.base + depth_first : nullptr;
+    // The attributes at the row's first pixel, as triangle_spans takes them.
+    const float fx = static_cast<float>(xl64 - su.ox), fy = static_cast<float>(y - su.oy);
+    const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
+    __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
+    __m128 attr_hi =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
+    int64_t zg = zi - zdx * (xl - gx0);  // lane 0's
+    for (int gx = gx0; gx <= xr; gx += 8, zg += 8 * zdx, color_at += 8 * (Siz / 8), depth_at += z_used ? 16 : 0) {
+      __m128 lo[8], hi[8];
+      for (int j = 0; j < 8; j++) {
+        lo[j] = attr_lo, hi[j] = attr_hi;
+        if (gx + j >= xl) attr_lo = _mm_add_ps(attr_lo, dx_lo), attr_hi = _mm_add_ps(attr_hi, dx_hi);
+      }
+      const V xs = _mm256_add_epi32(splat(gx), lane_ids);
+      V visible = _mm256_and_si256(_mm256_cmpgt_epi32(xs, splat(xl - 1)), _mm256_cmpgt_epi32(splat(xr + 1), xs));
+      V z = splat(static_cast<int>(prim_z));
+      if (needs_z) {
+        const V zl = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_lo), 16);
+        const V zh = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_hi), 16);
+        const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(zl), _mm256_castsi256_ps(zh), _MM_SHUFFLE(2, 0, 2, 0));
+        z = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
+      }
+      if constexpr (ZLess) {
+        // Nearer than memory, or memory at the far plane; z >= 0, so a stored 0 passes nothing.
+        const V zmem = tables.decompress(_mm256_srli_epi32(load16(depth_at, visible), 2));
+        const V pass = _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
+        visible = _mm256_and_si256(visible, pass);
+      }
+      const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(visible)));
+      if (bits == 0) continue;
+
+      const Attributes rgba = transpose(lo), stw = transpose(hi);
+      const Channels shade{shade_channel(rgba.a), shade_channel(rgba.b), shade_channel(rgba.c), shade_channel(rgba.d)};
+      const __m256 divided = _mm256_cmp_ps(stw.c, _mm256_setzero_ps(), _CMP_NEQ_UQ);
+      const V si = texel_coord(stw.a, stw.c, divided), ti = texel_coord(stw.b, stw.c, divided);
+      // The tile's lanes: masked and unshifted.
+      const V rel_s = _mm256_sub_epi32(si, origin_s), rel_t = _mm256_sub_epi32(ti, origin_t);
+      const V whole_s = _mm256_srai_epi32(rel_s, 5), whole_t = _mm256_srai_epi32(rel_t, 5);
+      const V sa = _mm256_and_si256(whole_s, mask_s), ta = _mm256_and_si256(whole_t, mask_t);
+      const V row_a = _mm256_sll_epi32(ta, row_shift);
+      auto fetch = [&](V row, V col) {
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, _mm256_add_epi32(row, col), visible, 4);
+      };
+      Channels tex;
+      if constexpr (kBilinear) {
+        const V one = splat(1);
+        const V sb = _mm256_and_si256(_mm256_add_epi32(whole_s, one), mask_s);
+        const V row_b = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(whole_t, one), mask_t), row_shift);
+        tex = bilinear(fetch(row_a, sa), fetch(row_a, sb), fetch(row_b, sa), fetch(row_b, sb), _mm256_and_si256(rel_s, splat(31)),
+                       _mm256_and_si256(rel_t, splat(31)));
+      } else {
+        tex = unpack(fetch(row_a, sa));
+      }
+      Channels c{product[0](tex.r, shade.r), product[1](tex.g, shade.g), product[2](tex.b, shade.b), product[3](tex.a, shade.a)};
+      if constexpr (fog_out(Out)) {
+        // fog_blend per channel: the input colour (alpha 255 from coverage), P * A + M * (255 - A)
+        // over 255 by the multiply; the alpha passes.
+        const V in_r = _mm256_srli_epi32(c.r, 8), in_g = _mm256_srli_epi32(c.g, 8), in_b = _mm256_srli_epi32(c.b, 8);
+        const V in_a = _mm256_or_si256(_mm256_srli_epi32(c.a, 8), fog.alpha_cvg);
+        const V fa = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(in_a, fog.a_in), _mm256_and_si256(shade.a, fog.a_shade)),
+                                     fog.a_const);
+        const V fb = _mm256_sub_epi32(splat(255), fa);
+        auto blend = [&](V in, int ch) {
+          const V p = _mm256_or_si256(_mm256_and_si256(in, fog.p_in[ch]), fog.p_const[ch]);
+          const V m = _mm256_or_si256(_mm256_and_si256(in, fog.m_in[ch]), fog.m_const[ch]);
+          const V n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p, fa), _mm256_mullo_epi32(m, fb)), splat(127));
+          return _mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(n, splat(0x8081)), 23), 8);
+        };
+        c = Channels{blend(in_r, 0), blend(in_g, 1), blend(in_b, 2), _mm256_slli_epi32(in_a, 8)};
+      }
+      if constexpr (Siz == 16) {
+        // write_product: the top five bits of r, g, b, alpha's top bit.
+        const V top5 = splat(0xF800);
+        const V v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(c.r, top5), _mm256_srli_epi32(_mm256_and_si256(c.g, top5), 5)),
+            _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(c.b, top5), 10),
+                            _mm256_or_si256(_mm256_srli_epi32(c.a, 15), alpha_bits)));
+        store16(color_at, v, visible, bits);
+      } else {
+        const V v = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(c.r, 8), 24), _mm256_slli_epi32(_mm256_srli_epi32(c.g, 8), 16)),
+            _mm256_or_si256(_mm256_and_si256(c.b, splat(0xFF00)), _mm256_or_si256(_mm256_srli_epi32(c.a, 8), alpha_bits)));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(color_at), visible, v);
+      }
+      if constexpr (depth_out(Out)) {
+        store16(depth_at, _mm256_or_si256(_mm256_slli_epi32(tables.compress(z), 2), dz_bits), visible, bits);
+      }
+    }
+  }
+}
+
+#define TF_WIDE(Siz, Tex, ZLess, Out) \
+  template void Rasterizer::wide_spans<Siz, Tex, ZLess, Out>(const Prim&, const PrimSetup&, int, int);
+#define TF_WIDE_OUTS(Siz, Tex, ZLess)                                                                        \
+  TF_WIDE(Siz, Tex, ZLess, kOutProduct) TF_WIDE(Siz, Tex, ZLess, kOutProductZ) TF_WIDE(Siz, Tex, ZLess, kOutFog) \
+  TF_WIDE(Siz, Tex, ZLess, kOutFogZ)
+#define TF_WIDE_Z(Siz, Tex) TF_WIDE_OUTS(Siz, Tex, true) TF_WIDE_OUTS(Siz, Tex, false)
+TF_WIDE_Z(16, kTexPoint)
+TF_WIDE_Z(16, kTexBilinear)
+TF_WIDE_Z(32, kTexPoint)
+TF_WIDE_Z(32, kTexBilinear)
+#undef TF_WIDE_Z
+#undef TF_WIDE_OUTS
+#undef TF_WIDE
+
+#pragma GCC pop_options
+
+#else
+
+bool Rasterizer::wide_available() { return false; }
+
+#endif
+
+}  // namespace RT64
