@@ -32,27 +32,41 @@ namespace {
 using V = __m256i;
 
 [[gnu::always_inline]] inline V splat(int v) { return _mm256_set1_epi32(v); }
-// Lane k of a 16-bit r g b a vector (0 or -1 masks, or constants) in every 32-bit lane.
-[[gnu::always_inline]] inline V lane16(__m128i v, int k) {
-  alignas(16) int16_t l[8];
+// Lanes hi and lo of a 16-bit r g b a vector (masks or constants) as the high
+// and low halves of every 32-bit lane.
+[[gnu::always_inline]] inline V pair16(__m128i v, int hi, int lo) {
+  alignas(16) uint16_t l[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
-  return splat(l[k]);
+  return splat(static_cast<int>((uint32_t{l[hi]} << 16) | l[lo]));
 }
 
-// One channel of a product X * Y: each factor the texel's, the shade's or a constant.
+// Colours two channels a 32-bit lane, as 16-bit halves: r over b, g over a.
+struct Pairs {
+  V rb, ga;
+};
+[[gnu::always_inline]] inline Pairs pairs(V r, V g, V b, V a) {
+  return {_mm256_or_si256(_mm256_slli_epi32(r, 16), b), _mm256_or_si256(_mm256_slli_epi32(g, 16), a)};
+}
+
+// Each lane's low half in both halves.
+[[gnu::always_inline]] inline V low_halves(V v) {
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 0, 0)), _MM_SHUFFLE(2, 2, 0, 0));
+}
+
+// A product X * Y of one pair of channels: each factor the texel's, the shade's or a constant.
 struct Factor {
   V t, s, c;
   [[gnu::always_inline]] V operator()(V texel, V shade) const {
     return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(texel, t), _mm256_and_si256(shade, s)), c);
   }
 };
-struct ChannelProduct {
+struct PairProduct {
   Factor x, y;
-  // combine_product's lane: X * (Y + (Y >> 7)) + 128, below 2^16.
+  // combine_product's 16-bit lanes: X * (Y + (Y >> 7)) + 128.
   [[gnu::always_inline]] V operator()(V texel, V shade) const {
     V yv = y(texel, shade);
-    yv = _mm256_add_epi32(yv, _mm256_srli_epi32(yv, 7));
-    return _mm256_add_epi32(_mm256_mullo_epi32(x(texel, shade), yv), splat(128));
+    yv = _mm256_add_epi16(yv, _mm256_srli_epi16(yv, 7));
+    return _mm256_add_epi16(_mm256_mullo_epi16(x(texel, shade), yv), _mm256_set1_epi16(128));
   }
 };
 
@@ -114,6 +128,9 @@ struct DepthTables {
   }
 }
 
+// Groups of eight pixels a row takes at most (wider rows go one pixel at a time).
+constexpr int kWideGroups = 512;
+
 // Four vectors of four attributes, pixels j and j + 4, to one vector per attribute.
 struct Attributes {
   __m256 a, b, c, d;
@@ -141,14 +158,10 @@ struct Attributes {
   return _mm256_add_epi32(t, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(t), c, _CMP_GT_OS)));
 }
 
-// A texel's channels r g b a, each in 0..255.
-struct Channels {
-  V r, g, b, a;
-};
-[[gnu::always_inline]] inline Channels unpack(V c) {
-  const V byte = splat(255);
-  return {_mm256_srli_epi32(c, 24), _mm256_and_si256(_mm256_srli_epi32(c, 16), byte),
-          _mm256_and_si256(_mm256_srli_epi32(c, 8), byte), _mm256_and_si256(c, byte)};
+// A texel word 0xRRGGBBAA as pairs.
+[[gnu::always_inline]] inline Pairs unpack(V c) {
+  const V low_bytes = splat(0x00FF00FF);
+  return {_mm256_and_si256(_mm256_srli_epi32(c, 8), low_bytes), _mm256_and_si256(c, low_bytes)};
 }
 
 // The bilinear mix of the sample's four texels, as FastTile::sample_abgr
@@ -156,7 +169,7 @@ struct Channels {
 // first step takes two channels a lane (g and a, r and b as 16-bit halves:
 // every sum stays below 255 * 32), the second pairs each channel's top and
 // bottom sums in a lane for one multiply-add.
-[[gnu::always_inline]] inline Channels bilinear(V c00, V c10, V c01, V c11, V fs, V ft) {
+[[gnu::always_inline]] inline Pairs bilinear(V c00, V c10, V c01, V c11, V fs, V ft) {
   const V low_bytes = splat(0x00FF00FF);
   const V fs2 = _mm256_or_si256(fs, _mm256_slli_epi32(fs, 16)), is2 = _mm256_sub_epi16(splat(0x00200020), fs2);
   auto row = [&](V a, V b, int shift) {
@@ -171,7 +184,41 @@ struct Channels {
   // High halves (g, r): the top's moved down beside the bottom's; low halves (a, b): the bottom's moved up.
   auto high = [&](V top, V bottom) { return mix(_mm256_blend_epi16(_mm256_srli_epi32(top, 16), bottom, 0xAA)); };
   auto low = [&](V top, V bottom) { return mix(_mm256_blend_epi16(top, _mm256_slli_epi32(bottom, 16), 0xAA)); };
-  return {high(top_rb, bottom_rb), high(top_ga, bottom_ga), low(top_rb, bottom_rb), low(top_ga, bottom_ga)};
+  return pairs(high(top_rb, bottom_rb), high(top_ga, bottom_ga), low(top_rb, bottom_rb), low(top_ga, bottom_ga));
+}
+
+// The texels at each lane's index.
+[[gnu::always_inline]] inline V texel_words(const uint32_t* texels, V at) {
+  alignas(32) int32_t i[8];
+  _mm256_store_si256(reinterpret_cast<V*>(i), at);
+  return _mm256_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[2]]),
+                           static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[4]]), static_cast<int>(texels[i[5]]),
+                           static_cast<int>(texels[i[6]]), static_cast<int>(texels[i[7]]));
+}
+
+// bilinear of the texels at indices at_a and at_b and their right neighbours
+// (next in memory): each lane's pair from one 64-bit load, the loads' lanes
+// then split into the columns.
+[[gnu::always_inline]] inline Pairs bilinear_pairs(const uint32_t* texels, V at_a, V at_b, V fs, V ft) {
+  alignas(32) int32_t ia[8], ib[8];
+  _mm256_store_si256(reinterpret_cast<V*>(ia), at_a);
+  _mm256_store_si256(reinterpret_cast<V*>(ib), at_b);
+  auto pair = [&](int32_t i) {
+    int64_t v;
+    std::memcpy(&v, texels + i, 8);
+    return v;
+  };
+  auto columns = [&](const int32_t* at, V& left, V& right) {
+    const V lo = _mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
+    const V hi = _mm256_setr_epi64x(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]));
+    const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  V c00, c10, c01, c11;
+  columns(ia, c00, c10);
+  columns(ib, c01, c11);
+  return bilinear(c00, c10, c01, c11, fs, ft);
 }
 
 }  // namespace
@@ -208,25 +255,24 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   const V dz_bits = splat(static_cast<int>((z_prim ? prim_dz4 : su.dz4) >> 2));
   const DepthTables tables;
   const FastTile& fast = m_fast;
-  const int* const texels = reinterpret_cast<const int*>(fast.texels);
-  const __m128i row_shift = _mm_cvtsi32_si128(__builtin_popcount(static_cast<unsigned>(fast.ws.mask)));  // w = mask + 1
+  const V stride = splat(static_cast<int>(fast.stride));
   const V origin_s = splat(fast.s0), origin_t = splat(fast.t0), mask_s = splat(fast.ws.mask), mask_t = splat(fast.wt.mask);
-  ChannelProduct product[4];
-  for (int ch = 0; ch < 4; ch++) {
-    product[ch] = {{lane16(m_product.xt, ch), lane16(m_product.xs, ch), lane16(m_product.xc, ch)},
-                   {lane16(m_product.yt, ch), lane16(m_product.ys, ch), lane16(m_product.yc, ch)}};
-  }
-  const V alpha_bits = lane16(m_product_alpha, 3);
+  const PairProduct product_rb{{pair16(m_product.xt, 0, 2), pair16(m_product.xs, 0, 2), pair16(m_product.xc, 0, 2)},
+                               {pair16(m_product.yt, 0, 2), pair16(m_product.ys, 0, 2), pair16(m_product.yc, 0, 2)}};
+  const PairProduct product_ga{{pair16(m_product.xt, 1, 3), pair16(m_product.xs, 1, 3), pair16(m_product.xc, 1, 3)},
+                               {pair16(m_product.yt, 1, 3), pair16(m_product.ys, 1, 3), pair16(m_product.yc, 1, 3)}};
+  const V alpha_bits = pair16(m_product_alpha, 1, 3);
   struct {
-    V p_in[3], p_const[3], m_in[3], m_const[3], a_in, a_shade, a_const, alpha_cvg;
+    V p_in[2], p_const[2], m_in[2], m_const[2], a_in, a_shade, a_const, alpha_cvg;
   } fog;
   if constexpr (fog_out(Out)) {
-    for (int ch = 0; ch < 3; ch++) {
-      fog.p_in[ch] = lane16(m_fog_blend.p_in, ch), fog.p_const[ch] = lane16(m_fog_blend.p_const, ch);
-      fog.m_in[ch] = lane16(m_fog_blend.m_in, ch), fog.m_const[ch] = lane16(m_fog_blend.m_const, ch);
+    const FogBlend& f = m_fog_blend;
+    for (int k = 0; k < 2; k++) {  // rb, ga
+      fog.p_in[k] = pair16(f.p_in, k, 2 + k), fog.p_const[k] = pair16(f.p_const, k, 2 + k);
+      fog.m_in[k] = pair16(f.m_in, k, 2 + k), fog.m_const[k] = pair16(f.m_const, k, 2 + k);
     }
-    fog.a_in = lane16(m_fog_blend.a_in, 0), fog.a_shade = lane16(m_fog_blend.a_shade, 0);
-    fog.a_const = lane16(m_fog_blend.a_const, 0), fog.alpha_cvg = lane16(m_fog_blend.alpha_cvg, 3);
+    fog.a_in = pair16(f.a_in, 3, 3), fog.a_shade = pair16(f.a_shade, 3, 3), fog.a_const = pair16(f.a_const, 3, 3);
+    fog.alpha_cvg = pair16(f.alpha_cvg, 1, 3);
   }
   const int64_t zdx = su.zdx;
   const V z_steps_lo = _mm256_setr_epi64x(0, zdx, 2 * zdx, 3 * zdx);
@@ -236,6 +282,19 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   constexpr int64_t kMemoryEnd = int64_t{mem::kAddressMask} + 1;
   constexpr int64_t kZLimit = (int64_t{kZMax} + 1) << 16;
 
+  // The images' ends: a host target's with its last pixel, whose word must hold no pixel past it.
+  auto limit = [](const Surface& sf) { return sf.rows ? int64_t{sf.width} * sf.rows * bytes_per_pixel(sf.siz) : kMemoryEnd; };
+  const int64_t color_limit = limit(color), depth_limit = z_used ? limit(depth) : 0;
+  const V lane_bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  // z of lane 0 at zg: the eight lanes' z >> 16, in range.
+  auto lanes_z = [&](int64_t zg) {
+    const V zl = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_lo), 16);
+    const V zh = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_hi), 16);
+    const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(zl), _mm256_castsi256_ps(zh), _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  uint8_t drawn[kWideGroups];  // per group of the row: the lanes drawn
+
   for (int y = y0; y < y1; y++) {
     int64_t xl64, xr64;
     if (!row_span(su, y, xl64, xr64)) continue;
@@ -243,106 +302,106 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     const int64_t zi = su.z0 + su.zdx * (xl64 - su.ox) + su.zdy * (y - su.oy);
     const int64_t zend = zi + zdx * (xr64 - xl64);
     const uint32_t row_index = static_cast<uint32_t>(y) * color.width;
-    // The row's pixels from the word of its first: the images' bytes below the
-    // end of memory (no wrap), and z within range at both ends (no clamp).
-    // A host target ends with its last pixel: its word must hold no pixel past it.
+    // The row's groups from the word of its first pixel: the images' bytes
+    // before their ends (no wrap), and z within range at both ends (no clamp).
     const int gx0 = xl - static_cast<int>(((pair_addr >> 1) + row_index + static_cast<uint32_t>(xl)) & 1);
+    const int groups = (xr - gx0) / 8 + 1;
     const int64_t first = int64_t{row_index} + gx0, end = int64_t{row_index} + xr + 1;
     const int64_t color_first = color.addr + first * (Siz / 8), color_end = color.addr + end * (Siz / 8);
     const int64_t depth_first = depth.addr + first * 2, depth_end = depth.addr + end * 2;
-    auto beyond = [](const Surface& s, int64_t at_end) {
-      const int64_t limit = s.rows ? int64_t{s.width} * s.rows * bytes_per_pixel(s.siz) : kMemoryEnd;
-      return ((at_end + 3) & ~int64_t{3}) > limit;
-    };
-    if ((needs_z && !(zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit)) || first < 0 || beyond(color, color_end) ||
-        (z_used && beyond(depth, depth_end))) {
+    auto beyond = [](int64_t at_end, int64_t image_end) { return ((at_end + 3) & ~int64_t{3}) > image_end; };
+    if ((needs_z && !(zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit)) || first < 0 || groups > kWideGroups ||
+        beyond(color_end, color_limit) || (z_used && beyond(depth_end, depth_limit))) {
       scalar_rows(y, y + 1);
       continue;
     }
-    uint8_t* color_at = color.base + color_first;
-    uint8_t* depth_at = z_used ? depth.base + depth_first : nullptr;
+    uint8_t* const color_row = color.base + color_first;
+    uint8_t* const depth_row = z_used ? depth.base + depth_first : nullptr;
+    const int64_t z_row = zi - zdx * (xl - gx0);  // lane 0's
+    // Which lanes each group draws, before any is drawn (a pixel's depth test
+    // reads only its own depth); the row stops after the last group that draws.
+    int last = -1;
+    for (int g = 0; g < groups; g++) {
+      const V xs = _mm256_add_epi32(splat(gx0 + 8 * g), lane_ids);
+      V visible = _mm256_and_si256(_mm256_cmpgt_epi32(xs, splat(xl - 1)), _mm256_cmpgt_epi32(splat(xr + 1), xs));
+      if constexpr (ZLess) {
+        // Nearer than memory, or memory at the far plane; z >= 0, so a stored 0 passes nothing.
+        const V z = lanes_z(z_row + 8 * g * zdx);
+        const V zmem = tables.decompress(_mm256_srli_epi32(load16(depth_row + 16 * g, visible), 2));
+        const V pass = _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
+        visible = _mm256_and_si256(visible, pass);
+      }
+      drawn[g] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(visible)));
+      if (drawn[g]) last = g;
+    }
+    if (last < 0) continue;
     // The attributes at the row's first pixel, as triangle_spans takes them.
     const float fx = static_cast<float>(xl64 - su.ox), fy = static_cast<float>(y - su.oy);
     const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
     __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
     __m128 attr_hi =
         _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
-    int64_t zg = zi - zdx * (xl - gx0);  // lane 0's
-    for (int gx = gx0; gx <= xr; gx += 8, zg += 8 * zdx, color_at += 8 * (Siz / 8), depth_at += z_used ? 16 : 0) {
+    for (int g = 0; g <= last; g++) {
+      // Each pixel's attributes, stepped from the row's first pixel.
       __m128 lo[8], hi[8];
+      const int skip = g == 0 ? xl - gx0 : 0;  // lanes before the row's first pixel
       for (int j = 0; j < 8; j++) {
         lo[j] = attr_lo, hi[j] = attr_hi;
-        if (gx + j >= xl) attr_lo = _mm_add_ps(attr_lo, dx_lo), attr_hi = _mm_add_ps(attr_hi, dx_hi);
+        if (j >= skip) attr_lo = _mm_add_ps(attr_lo, dx_lo), attr_hi = _mm_add_ps(attr_hi, dx_hi);
       }
-      const V xs = _mm256_add_epi32(splat(gx), lane_ids);
-      V visible = _mm256_and_si256(_mm256_cmpgt_epi32(xs, splat(xl - 1)), _mm256_cmpgt_epi32(splat(xr + 1), xs));
-      V z = splat(static_cast<int>(prim_z));
-      if (needs_z) {
-        const V zl = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_lo), 16);
-        const V zh = _mm256_srli_epi64(_mm256_add_epi64(_mm256_set1_epi64x(zg), z_steps_hi), 16);
-        const __m256 even = _mm256_shuffle_ps(_mm256_castsi256_ps(zl), _mm256_castsi256_ps(zh), _MM_SHUFFLE(2, 0, 2, 0));
-        z = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
-      }
-      if constexpr (ZLess) {
-        // Nearer than memory, or memory at the far plane; z >= 0, so a stored 0 passes nothing.
-        const V zmem = tables.decompress(_mm256_srli_epi32(load16(depth_at, visible), 2));
-        const V pass = _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
-        visible = _mm256_and_si256(visible, pass);
-      }
-      const uint32_t bits = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(visible)));
+      const uint32_t bits = drawn[g];
       if (bits == 0) continue;
+      const V visible = _mm256_cmpeq_epi32(_mm256_and_si256(splat(static_cast<int>(bits)), lane_bits), lane_bits);
+      const V z = needs_z ? lanes_z(z_row + 8 * g * zdx) : splat(static_cast<int>(prim_z));
+      uint8_t* const color_at = color_row + 8 * g * (Siz / 8);
+      uint8_t* const depth_at = z_used ? depth_row + 16 * g : nullptr;
 
       const Attributes rgba = transpose(lo), stw = transpose(hi);
-      const Channels shade{shade_channel(rgba.a), shade_channel(rgba.b), shade_channel(rgba.c), shade_channel(rgba.d)};
+      const V shade_a = shade_channel(rgba.d);
+      const Pairs shade = pairs(shade_channel(rgba.a), shade_channel(rgba.b), shade_channel(rgba.c), shade_a);
       const __m256 divided = _mm256_cmp_ps(stw.c, _mm256_setzero_ps(), _CMP_NEQ_UQ);
       const V si = texel_coord(stw.a, stw.c, divided), ti = texel_coord(stw.b, stw.c, divided);
       // The tile's lanes: masked and unshifted.
       const V rel_s = _mm256_sub_epi32(si, origin_s), rel_t = _mm256_sub_epi32(ti, origin_t);
       const V whole_s = _mm256_srai_epi32(rel_s, 5), whole_t = _mm256_srai_epi32(rel_t, 5);
       const V sa = _mm256_and_si256(whole_s, mask_s), ta = _mm256_and_si256(whole_t, mask_t);
-      const V row_a = _mm256_sll_epi32(ta, row_shift);
-      auto fetch = [&](V row, V col) {
-        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, _mm256_add_epi32(row, col), visible, 4);
-      };
-      Channels tex;
+      const V at_a = _mm256_add_epi32(_mm256_mullo_epi32(ta, stride), sa);
+      Pairs tex;
       if constexpr (kBilinear) {
-        const V one = splat(1);
-        const V sb = _mm256_and_si256(_mm256_add_epi32(whole_s, one), mask_s);
-        const V row_b = _mm256_sll_epi32(_mm256_and_si256(_mm256_add_epi32(whole_t, one), mask_t), row_shift);
-        tex = bilinear(fetch(row_a, sa), fetch(row_a, sb), fetch(row_b, sa), fetch(row_b, sb), _mm256_and_si256(rel_s, splat(31)),
-                       _mm256_and_si256(rel_t, splat(31)));
+        // The texel to the right is the next in memory, also past the last column (decoded_stride).
+        const V tb = _mm256_and_si256(_mm256_add_epi32(whole_t, splat(1)), mask_t);
+        const V at_b = _mm256_add_epi32(_mm256_mullo_epi32(tb, stride), sa);
+        tex = bilinear_pairs(fast.texels, at_a, at_b, _mm256_and_si256(rel_s, splat(31)), _mm256_and_si256(rel_t, splat(31)));
       } else {
-        tex = unpack(fetch(row_a, sa));
+        tex = unpack(texel_words(fast.texels, at_a));
       }
-      Channels c{product[0](tex.r, shade.r), product[1](tex.g, shade.g), product[2](tex.b, shade.b), product[3](tex.a, shade.a)};
+      Pairs c{product_rb(tex.rb, shade.rb), product_ga(tex.ga, shade.ga)};
       if constexpr (fog_out(Out)) {
-        // fog_blend per channel: the input colour (alpha 255 from coverage), P * A + M * (255 - A)
-        // over 255 by the multiply; the alpha passes.
-        const V in_r = _mm256_srli_epi32(c.r, 8), in_g = _mm256_srli_epi32(c.g, 8), in_b = _mm256_srli_epi32(c.b, 8);
-        const V in_a = _mm256_or_si256(_mm256_srli_epi32(c.a, 8), fog.alpha_cvg);
-        const V fa = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(in_a, fog.a_in), _mm256_and_si256(shade.a, fog.a_shade)),
-                                     fog.a_const);
-        const V fb = _mm256_sub_epi32(splat(255), fa);
-        auto blend = [&](V in, int ch) {
-          const V p = _mm256_or_si256(_mm256_and_si256(in, fog.p_in[ch]), fog.p_const[ch]);
-          const V m = _mm256_or_si256(_mm256_and_si256(in, fog.m_in[ch]), fog.m_const[ch]);
-          const V n = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(p, fa), _mm256_mullo_epi32(m, fb)), splat(127));
-          return _mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(n, splat(0x8081)), 23), 8);
+        // fog_blend, in its 16-bit lanes: the input colour (alpha 255 from coverage), P * A + M *
+        // (255 - A) over 255 by the multiply; the alpha passes.
+        const Pairs in{_mm256_srli_epi16(c.rb, 8), _mm256_or_si256(_mm256_srli_epi16(c.ga, 8), fog.alpha_cvg)};
+        const V fa = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(low_halves(in.ga), fog.a_in), _mm256_and_si256(low_halves(shade.ga), fog.a_shade)),
+            fog.a_const);
+        const V fb = _mm256_sub_epi16(_mm256_set1_epi16(255), fa);
+        auto blend = [&](V v, int k) {
+          const V p = _mm256_or_si256(_mm256_and_si256(v, fog.p_in[k]), fog.p_const[k]);
+          const V m = _mm256_or_si256(_mm256_and_si256(v, fog.m_in[k]), fog.m_const[k]);
+          const V n = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, fa), _mm256_mullo_epi16(m, fb)), _mm256_set1_epi16(127));
+          return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(static_cast<int16_t>(0x8081))), 7);
         };
-        c = Channels{blend(in_r, 0), blend(in_g, 1), blend(in_b, 2), _mm256_slli_epi32(in_a, 8)};
+        c = Pairs{_mm256_slli_epi16(blend(in.rb, 0), 8), _mm256_slli_epi16(_mm256_blend_epi16(blend(in.ga, 1), in.ga, 0x55), 8)};
       }
       if constexpr (Siz == 16) {
         // write_product: the top five bits of r, g, b, alpha's top bit.
         const V top5 = splat(0xF800);
-        const V v = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(c.r, top5), _mm256_srli_epi32(_mm256_and_si256(c.g, top5), 5)),
-            _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(c.b, top5), 10),
-                            _mm256_or_si256(_mm256_srli_epi32(c.a, 15), alpha_bits)));
-        store16(color_at, v, visible, bits);
+        const V r = _mm256_and_si256(_mm256_srli_epi32(c.rb, 16), top5), b = _mm256_srli_epi32(_mm256_and_si256(c.rb, top5), 10);
+        const V g = _mm256_slli_epi32(_mm256_srli_epi32(c.ga, 27), 6), a = _mm256_and_si256(_mm256_srli_epi32(c.ga, 15), splat(1));
+        store16(color_at, _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_or_si256(a, alpha_bits))), visible, bits);
       } else {
-        const V v = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(c.r, 8), 24), _mm256_slli_epi32(_mm256_srli_epi32(c.g, 8), 16)),
-            _mm256_or_si256(_mm256_and_si256(c.b, splat(0xFF00)), _mm256_or_si256(_mm256_srli_epi32(c.a, 8), alpha_bits)));
+        // Each channel's top byte: r and b stay where they are, g and a move down a byte.
+        const V v = _mm256_or_si256(_mm256_and_si256(c.rb, splat(static_cast<int>(0xFF00FF00u))),
+                                    _mm256_or_si256(_mm256_srli_epi16(c.ga, 8), alpha_bits));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(color_at), visible, v);
       }
       if constexpr (depth_out(Out)) {
