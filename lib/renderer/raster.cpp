@@ -705,6 +705,7 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
           auto pick = [&](auto out, auto lanes) -> Spans {
             constexpr int kOut = decltype(out)::value, kLanes = decltype(lanes)::value;
             if (wide) {
+              prepare_wide();
               if (tex == kTexPoint) return &Rasterizer::wide_spans<kSiz, kTexPoint, kZLess, kOut>;
               return &Rasterizer::wide_spans<kSiz, kTexBilinear, kZLess, kOut>;
             }

@@ -57,6 +57,16 @@ struct FogBlend {
 };
 #endif
 
+// The wide spans' constants of a state and tile: the product's and the fog
+// blend's lanes two channels a 32-bit lane (r over b, g over a), worked out
+// when the span loop is chosen.
+struct WideConstants {
+  uint32_t product[2][6];  // rb, ga: X's texel, shade and constant lanes, then Y's
+  uint32_t alpha_bits;
+  uint32_t p_in[2], p_const[2], m_in[2], m_const[2];  // rb, ga
+  uint32_t a_in, a_shade, a_const, alpha_cvg;
+};
+
 // Per-primitive, per-pass set-up, reused by every band a worker draws.
 struct PrimSetup {
   const Prim* prim = nullptr;
@@ -154,6 +164,8 @@ class Rasterizer {
   // processor has AVX2.
   template <int Siz, int Tex, bool ZLess, int Out>
   void wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y1);
+  // m_wide_k from m_product, m_product_alpha and m_fog_blend.
+  void prepare_wide();
   void draw_rect_rows(const Prim& prim, const PrimSetup& su, int y0, int y1);
   // The pixel pipeline after the depth test passed.
   // index: the pixel's y * width + x in the colour and depth images (one width per pass).
@@ -187,6 +199,7 @@ class Rasterizer {
   ProductCombine m_product{};  // the first cycle as a product, where it is one
   __m128i m_product_alpha{};   // and its product_alpha_bits
   FogBlend m_fog_blend{};      // the blender of two such cycles, where it is one
+  WideConstants m_wide_k{};
 #endif
   uint32_t m_zmode = 0, m_alpha_compare = 0, m_detail = 0;
   gbi::BlendCycle m_blend[2]{};

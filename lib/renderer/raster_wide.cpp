@@ -5,6 +5,7 @@
 // same bit for bit; only the order of the work changes.
 #include "lib/renderer/raster.h"
 
+#include <array>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -24,6 +25,32 @@ bool Rasterizer::wide_available() {
   return available;
 }
 
+namespace {
+
+// Lanes hi and lo of a 16-bit r g b a vector (masks or constants) as the high
+// and low halves of a 32-bit lane.
+uint32_t pair16(__m128i v, int hi, int lo) {
+  alignas(16) uint16_t l[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
+  return (uint32_t{l[hi]} << 16) | l[lo];
+}
+
+}  // namespace
+
+void Rasterizer::prepare_wide() {
+  WideConstants& k = m_wide_k;
+  const __m128i* const factors[6] = {&m_product.xt, &m_product.xs, &m_product.xc, &m_product.yt, &m_product.ys, &m_product.yc};
+  for (int i = 0; i < 6; i++) k.product[0][i] = pair16(*factors[i], 0, 2), k.product[1][i] = pair16(*factors[i], 1, 3);
+  k.alpha_bits = pair16(m_product_alpha, 1, 3);
+  const FogBlend& f = m_fog_blend;
+  for (int i = 0; i < 2; i++) {  // rb, ga
+    k.p_in[i] = pair16(f.p_in, i, 2 + i), k.p_const[i] = pair16(f.p_const, i, 2 + i);
+    k.m_in[i] = pair16(f.m_in, i, 2 + i), k.m_const[i] = pair16(f.m_const, i, 2 + i);
+  }
+  k.a_in = pair16(f.a_in, 3, 3), k.a_shade = pair16(f.a_shade, 3, 3), k.a_const = pair16(f.a_const, 3, 3);
+  k.alpha_cvg = pair16(f.alpha_cvg, 1, 3);
+}
+
 #pragma GCC push_options
 #pragma GCC target("avx2")
 
@@ -32,14 +59,6 @@ namespace {
 using V = __m256i;
 
 [[gnu::always_inline]] inline V splat(int v) { return _mm256_set1_epi32(v); }
-// Lanes hi and lo of a 16-bit r g b a vector (masks or constants) as the high
-// and low halves of every 32-bit lane.
-[[gnu::always_inline]] inline V pair16(__m128i v, int hi, int lo) {
-  alignas(16) uint16_t l[8];
-  _mm_store_si128(reinterpret_cast<__m128i*>(l), v);
-  return splat(static_cast<int>((uint32_t{l[hi]} << 16) | l[lo]));
-}
-
 // Colours two channels a 32-bit lane, as 16-bit halves: r over b, g over a.
 struct Pairs {
   V rb, ga;
@@ -74,10 +93,18 @@ struct PairProduct {
 struct DepthTables {
   V shift, offset;
   DepthTables() {
-    alignas(32) int32_t sh[8], off[8];
-    for (int e = 0; e < 8; e++) sh[e] = static_cast<int32_t>(kZFormats[e].shift), off[e] = static_cast<int32_t>(kZFormats[e].offset);
-    shift = _mm256_load_si256(reinterpret_cast<const V*>(sh));
-    offset = _mm256_load_si256(reinterpret_cast<const V*>(off));
+    alignas(32) static constexpr auto kShift = [] {
+      std::array<int32_t, 8> t{};
+      for (int e = 0; e < 8; e++) t[e] = static_cast<int32_t>(kZFormats[e].shift);
+      return t;
+    }();
+    alignas(32) static constexpr auto kOffset = [] {
+      std::array<int32_t, 8> t{};
+      for (int e = 0; e < 8; e++) t[e] = static_cast<int32_t>(kZFormats[e].offset);
+      return t;
+    }();
+    shift = _mm256_load_si256(reinterpret_cast<const V*>(kShift.data()));
+    offset = _mm256_load_si256(reinterpret_cast<const V*>(kOffset.data()));
   }
   // z_decompress of 14 stored bits.
   [[gnu::always_inline]] V decompress(V z14) const {
@@ -189,7 +216,7 @@ struct Attributes {
 
 // The texels at each lane's index.
 [[gnu::always_inline]] inline V texel_words(const uint32_t* texels, V at) {
-  alignas(32) int32_t i[8];
+  alignas(32) uint32_t i[8];
   _mm256_store_si256(reinterpret_cast<V*>(i), at);
   return _mm256_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[2]]),
                            static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[4]]), static_cast<int>(texels[i[5]]),
@@ -200,15 +227,15 @@ struct Attributes {
 // (next in memory): each lane's pair from one 64-bit load, the loads' lanes
 // then split into the columns.
 [[gnu::always_inline]] inline Pairs bilinear_pairs(const uint32_t* texels, V at_a, V at_b, V fs, V ft) {
-  alignas(32) int32_t ia[8], ib[8];
+  alignas(32) uint32_t ia[8], ib[8];  // unsigned: no sign extension for the address
   _mm256_store_si256(reinterpret_cast<V*>(ia), at_a);
   _mm256_store_si256(reinterpret_cast<V*>(ib), at_b);
-  auto pair = [&](int32_t i) {
+  auto pair = [&](uint32_t i) {
     int64_t v;
     std::memcpy(&v, texels + i, 8);
     return v;
   };
-  auto columns = [&](const int32_t* at, V& left, V& right) {
+  auto columns = [&](const uint32_t* at, V& left, V& right) {
     const V lo = _mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
     const V hi = _mm256_setr_epi64x(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]));
     const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
@@ -257,22 +284,24 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   const FastTile& fast = m_fast;
   const V stride = splat(static_cast<int>(fast.stride));
   const V origin_s = splat(fast.s0), origin_t = splat(fast.t0), mask_s = splat(fast.ws.mask), mask_t = splat(fast.wt.mask);
-  const PairProduct product_rb{{pair16(m_product.xt, 0, 2), pair16(m_product.xs, 0, 2), pair16(m_product.xc, 0, 2)},
-                               {pair16(m_product.yt, 0, 2), pair16(m_product.ys, 0, 2), pair16(m_product.yc, 0, 2)}};
-  const PairProduct product_ga{{pair16(m_product.xt, 1, 3), pair16(m_product.xs, 1, 3), pair16(m_product.xc, 1, 3)},
-                               {pair16(m_product.yt, 1, 3), pair16(m_product.ys, 1, 3), pair16(m_product.yc, 1, 3)}};
-  const V alpha_bits = pair16(m_product_alpha, 1, 3);
+  const WideConstants& k = m_wide_k;
+  auto factors = [&](int pair) {
+    const uint32_t* f = k.product[pair];
+    auto v = [&](int i) { return splat(static_cast<int>(f[i])); };
+    return PairProduct{{v(0), v(1), v(2)}, {v(3), v(4), v(5)}};
+  };
+  const PairProduct product_rb = factors(0), product_ga = factors(1);
+  const V alpha_bits = splat(static_cast<int>(k.alpha_bits));
   struct {
     V p_in[2], p_const[2], m_in[2], m_const[2], a_in, a_shade, a_const, alpha_cvg;
   } fog;
   if constexpr (fog_out(Out)) {
-    const FogBlend& f = m_fog_blend;
-    for (int k = 0; k < 2; k++) {  // rb, ga
-      fog.p_in[k] = pair16(f.p_in, k, 2 + k), fog.p_const[k] = pair16(f.p_const, k, 2 + k);
-      fog.m_in[k] = pair16(f.m_in, k, 2 + k), fog.m_const[k] = pair16(f.m_const, k, 2 + k);
+    for (int i = 0; i < 2; i++) {  // rb, ga
+      fog.p_in[i] = splat(static_cast<int>(k.p_in[i])), fog.p_const[i] = splat(static_cast<int>(k.p_const[i]));
+      fog.m_in[i] = splat(static_cast<int>(k.m_in[i])), fog.m_const[i] = splat(static_cast<int>(k.m_const[i]));
     }
-    fog.a_in = pair16(f.a_in, 3, 3), fog.a_shade = pair16(f.a_shade, 3, 3), fog.a_const = pair16(f.a_const, 3, 3);
-    fog.alpha_cvg = pair16(f.alpha_cvg, 1, 3);
+    fog.a_in = splat(static_cast<int>(k.a_in)), fog.a_shade = splat(static_cast<int>(k.a_shade));
+    fog.a_const = splat(static_cast<int>(k.a_const)), fog.alpha_cvg = splat(static_cast<int>(k.alpha_cvg));
   }
   const int64_t zdx = su.zdx;
   const V z_steps_lo = _mm256_setr_epi64x(0, zdx, 2 * zdx, 3 * zdx);
