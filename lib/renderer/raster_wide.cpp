@@ -324,26 +324,44 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   };
   uint8_t drawn[kWideGroups];  // per group of the row: the lanes drawn
 
+  // The rows' groups start at the word of their first pixel; a row goes to
+  // the pixel loop where its images' bytes would pass their ends (no wrap), z
+  // would leave its range (no clamp) or the row is too wide. Where none of
+  // that can happen within the box of the rows drawn (z is linear: its
+  // extremes lie at the box's corners), no row is asked.
+  auto beyond = [](int64_t at_end, int64_t image_end) { return ((at_end + 3) & ~int64_t{3}) > image_end; };
+  auto row_fits = [&](int64_t first, int64_t end, int64_t z_first, int64_t z_last, int groups) {
+    return !(needs_z && !(z_first >= 0 && z_first < kZLimit && z_last >= 0 && z_last < kZLimit)) && first >= 0 &&
+           groups <= kWideGroups && !beyond(color.addr + end * (Siz / 8), color_limit) &&
+           !(z_used && beyond(depth.addr + end * 2, depth_limit));
+  };
+  bool all_fit;
+  {
+    const int by0 = std::max(y0, su.by0), by1 = std::min(y1, su.by1);
+    const int64_t x0 = su.bx0 - 1, x1 = su.bx1 - 1;  // a group may start a pixel early
+    auto z_at = [&](int64_t x, int64_t y) { return su.z0 + zdx * (x - su.ox) + su.zdy * (y - su.oy); };
+    const int64_t za = z_at(x0, by0), zb = z_at(x1, by0), zc = z_at(x0, by1 - 1), zd = z_at(x1, by1 - 1);
+    all_fit = by0 >= by1 || row_fits(int64_t{by0} * color.width + x0, int64_t{by1 - 1} * color.width + x1 + 1,
+                                     std::min({za, zb, zc, zd}), std::max({za, zb, zc, zd}), static_cast<int>((x1 - x0) / 8 + 1));
+  }
+
   for (int y = y0; y < y1; y++) {
     int64_t xl64, xr64;
     if (!row_span(su, y, xl64, xr64)) continue;
     const int xl = static_cast<int>(xl64), xr = static_cast<int>(xr64);
     const int64_t zi = su.z0 + su.zdx * (xl64 - su.ox) + su.zdy * (y - su.oy);
-    const int64_t zend = zi + zdx * (xr64 - xl64);
     const uint32_t row_index = static_cast<uint32_t>(y) * color.width;
-    // The row's groups from the word of its first pixel: the images' bytes
-    // before their ends (no wrap), and z within range at both ends (no clamp).
     const int gx0 = xl - static_cast<int>(((pair_addr >> 1) + row_index + static_cast<uint32_t>(xl)) & 1);
     const int groups = (xr - gx0) / 8 + 1;
-    const int64_t first = int64_t{row_index} + gx0, end = int64_t{row_index} + xr + 1;
-    const int64_t color_first = color.addr + first * (Siz / 8), color_end = color.addr + end * (Siz / 8);
-    const int64_t depth_first = depth.addr + first * 2, depth_end = depth.addr + end * 2;
-    auto beyond = [](int64_t at_end, int64_t image_end) { return ((at_end + 3) & ~int64_t{3}) > image_end; };
-    if ((needs_z && !(zi >= 0 && zi < kZLimit && zend >= 0 && zend < kZLimit)) || first < 0 || groups > kWideGroups ||
-        beyond(color_end, color_limit) || (z_used && beyond(depth_end, depth_limit))) {
-      scalar_rows(y, y + 1);
-      continue;
+    const int64_t first = int64_t{row_index} + gx0;
+    if (!all_fit) {
+      const int64_t zend = zi + zdx * (xr64 - xl64);
+      if (!row_fits(first, int64_t{row_index} + xr + 1, std::min(zi, zend), std::max(zi, zend), groups)) {
+        scalar_rows(y, y + 1);
+        continue;
+      }
     }
+    const int64_t color_first = color.addr + first * (Siz / 8), depth_first = depth.addr + first * 2;
     uint8_t* const color_row = color.base + color_first;
     uint8_t* const depth_row = z_used ? depth.base + depth_first : nullptr;
     const int64_t z_row = zi - zdx * (xl - gx0);  // lane 0's
