@@ -14,6 +14,14 @@ void DrawQueue::set_threads(unsigned threads) {
   start(threads);
 }
 
+void DrawQueue::set_wide(bool wide) {
+  flush();
+  stop();
+  m_wide = wide;
+  m_own_raster.set_wide(wide);
+  start(m_threads);
+}
+
 void DrawQueue::start(unsigned threads) {
   m_threads = std::max(threads, 1u);
   m_stop = false;
@@ -239,6 +247,7 @@ void DrawQueue::flush() {
 
 void DrawQueue::run_worker() {
   Rasterizer raster;
+  raster.set_wide(m_wide);
   // Threads start their search for a strip at different places.
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;

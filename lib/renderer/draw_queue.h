@@ -64,6 +64,9 @@ class DrawQueue {
   // Only while the queue is empty (after a flush).
   void set_threads(unsigned threads);
   unsigned threads() const { return m_threads; }
+  // Whether the span loops may take eight pixels at a time (where the
+  // processor can); tests draw with and without. Only while the queue is empty.
+  void set_wide(bool wide);
 
   // Storage valid until the next flush. The recorder flushes first when
   // full() says a record would not fit (the last chunk is kept for the one
@@ -143,6 +146,7 @@ class DrawQueue {
   Chunk& chunk(uint64_t n) { return *m_chunks[n - m_base.load(std::memory_order_relaxed)]; }
 
   unsigned m_threads = 0;
+  bool m_wide = true;  // read by workers only as they start
   BlockArena<Prim, 1024, 4096> m_prims;
   BlockArena<DrawState, 256, 1024> m_states;
   BlockArena<TmemBlock, 64, 1024> m_tmem;
