@@ -190,8 +190,9 @@ void Rasterizer::prepare(const DrawState* st, int pass) {
 
 // Also built for AVX2 (taken at run time where the processor has it): the
 // three-operand forms save the copies the double-precision planes need. The
-// build contracts no multiply-add, so both give the same results.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// build contracts no multiply-add, so both give the same results. Not under
+// ThreadSanitizer: the clone's resolver runs, instrumented, before it starts.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
