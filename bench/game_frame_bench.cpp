@@ -19,22 +19,22 @@
 #include "lib/renderer/presenter.h"
 #include "lib/renderer/software_device.h"
 #include "lib/runtime/port/guest_memory.h"
-#include "tools/dlkit/game_frame.h"
+#include "tests/renderer/support/game_frame.h"
 
 namespace {
 
-constexpr uint32_t kImage = dlkit::GameFrame::kImage, kList1 = 0x80200000, kList2 = 0x80280000;
+constexpr uint32_t kImage = kittest::GameFrame::kImage, kList1 = 0x80200000, kList2 = 0x80280000;
 
 uint8_t* scene() {
   static uint8_t* rdram = [] {
     uint8_t* m = rt::setup_guest_memory();
     if (!m) std::abort();
-    dlkit::write_game_frame_data(m);
-    uint32_t verts = dlkit::GameFrame::kVerts;
-    dlkit::GameFrame frame;
-    dlkit::build_game_frame(m, kList1, frame, verts);
+    kittest::write_game_frame_data(m);
+    uint32_t verts = kittest::GameFrame::kVerts;
+    kittest::GameFrame frame;
+    kittest::build_game_frame(m, kList1, frame, verts);
     frame.fog = true;
-    dlkit::build_game_frame(m, kList2, frame, verts);
+    kittest::build_game_frame(m, kList2, frame, verts);
     return m;
   }();
   return rdram;

@@ -11,11 +11,11 @@
 #include "lib/guest/mem.h"
 #include "lib/renderer/software_device.h"
 #include "tests/support/guest_test.h"
-#include "tools/dlkit/game_frame.h"
+#include "tests/renderer/support/game_frame.h"
 
 namespace {
 
-using dlkit::GameFrame;
+using kittest::GameFrame;
 
 constexpr uint32_t kList = 0x80280000;
 
@@ -36,14 +36,14 @@ class LanesPicture : public ::testing::Test {
  protected:
   void SetUp() override {
     rdram = tftest::fresh_guest_memory();
-    dlkit::write_game_frame_data(rdram);
+    kittest::write_game_frame_data(rdram);
   }
   void build(const Case& c) {
     GameFrame f;
     f.objects = 24, f.ground_rows = 8, f.fog_from = 900;
     f.fog = c.fog, f.siz = c.siz, f.bilinear = c.bilinear;
     uint32_t verts = GameFrame::kVerts;
-    dlkit::build_game_frame(rdram, kList, f, verts);
+    kittest::build_game_frame(rdram, kList, f, verts);
   }
   // The console image's bytes and then its target's.
   std::vector<uint8_t> draw(const Case& c, unsigned threads, bool wide) {

@@ -12,7 +12,7 @@
 
 #include "lib/guest/gbi.h"
 
-namespace dlkit {
+namespace kittest {
 
 struct GameFrame {
   // Guest addresses: the colour and depth images, the data the list points at
@@ -34,4 +34,4 @@ void write_game_frame_data(uint8_t* rdram);
 // The frame's list at addr; its vertices from verts on, which it advances.
 void build_game_frame(uint8_t* rdram, uint32_t addr, const GameFrame& f, uint32_t& verts);
 
-}  // namespace dlkit
+}  // namespace kittest

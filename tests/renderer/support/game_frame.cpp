@@ -1,4 +1,4 @@
-#include "tools/dlkit/game_frame.h"
+#include "tests/renderer/support/game_frame.h"
 
 #include <cmath>
 #include <vector>
@@ -6,7 +6,10 @@
 #include "lib/guest/mem.h"
 #include "tools/dlkit/dl.h"
 
-namespace dlkit {
+namespace kittest {
+
+using dlkit::Builder, dlkit::Vertex, dlkit::lit_vertex, dlkit::write_light, dlkit::write_matrix, dlkit::write_vertices,
+    dlkit::write_viewport;
 
 namespace {
 
@@ -137,4 +140,4 @@ void build_game_frame(uint8_t* m, uint32_t addr, const GameFrame& f, uint32_t& v
   b.write(m, addr);
 }
 
-}  // namespace dlkit
+}  // namespace kittest
