@@ -117,6 +117,60 @@ struct PrimSetup {
   return xl <= xr;
 }
 
+// row_span of rows y, y + 1, ... in turn. Each sloped edge's bound is a
+// floor quotient whose dividend steps by the same amount every row, so it is
+// kept as quotient and remainder and stepped by the step's own: exact, with
+// two divisions per edge for the walk instead of one per edge and row.
+class RowSpanWalk {
+ public:
+  RowSpanWalk(const PrimSetup& su, int y) : m_x0(su.bx0), m_x1(su.bx1 - 1) {
+    const int64_t pyq = 4 * int64_t{y} + 2;
+    for (int e = 0; e < 3; e++) {
+      const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
+      const int64_t r = su.ebias[e] - k - 2 * a;
+      // The dividend n and its step by row, over d.
+      int64_t n = 0, step = 0;
+      m_side[e] = a > 0 ? 1 : a < 0 ? -1 : 0;
+      m_d[e] = 1, m_k[e] = k, m_dk[e] = 4 * su.eb[e], m_bias[e] = su.ebias[e];
+      if (a > 0) {
+        n = r + 4 * a - 1, step = -4 * su.eb[e], m_d[e] = 4 * a;
+      } else if (a < 0) {
+        n = -r, step = 4 * su.eb[e], m_d[e] = -4 * a;
+      }
+      m_q[e] = floor_div_pos(n, m_d[e]), m_rem[e] = n - m_q[e] * m_d[e];
+      m_sq[e] = floor_div_pos(step, m_d[e]), m_sr[e] = step - m_sq[e] * m_d[e];
+    }
+  }
+  // The current row's span as row_span gives it (xl, xr unspecified when
+  // false), then on to the next row.
+  [[gnu::always_inline]] bool next(int64_t& xl, int64_t& xr) {
+    bool inside = true;
+    xl = m_x0, xr = m_x1;
+#pragma GCC unroll 3
+    for (int e = 0; e < 3; e++) {
+      if (m_side[e] > 0) {
+        xl = std::max(xl, m_q[e]);
+      } else if (m_side[e] < 0) {
+        xr = std::min(xr, m_q[e]);
+      } else {
+        inside = inside && m_k[e] >= m_bias[e];
+        m_k[e] += m_dk[e];
+      }
+      m_rem[e] += m_sr[e];
+      const bool carry = m_rem[e] >= m_d[e];
+      m_q[e] += m_sq[e] + carry;
+      m_rem[e] -= carry ? m_d[e] : 0;
+    }
+    return inside && xl <= xr;
+  }
+
+ private:
+  int64_t m_x0, m_x1;
+  int64_t m_q[3], m_rem[3], m_d[3], m_sq[3], m_sr[3];  // sloped edges: bound, remainder, divisor, their steps
+  int64_t m_k[3], m_dk[3], m_bias[3];                   // level edges: inside while k >= bias
+  int m_side[3];                                        // 1: bounds xl, -1: bounds xr, 0: level
+};
+
 // Texture paths of a triangle's spans.
 enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
 // How the spans finish a pixel: finish, or inline by combine_plain or combine_product

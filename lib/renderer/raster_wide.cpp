@@ -345,9 +345,10 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
                                      std::min({za, zb, zc, zd}), std::max({za, zb, zc, zd}), static_cast<int>((x1 - x0) / 8 + 1));
   }
 
+  RowSpanWalk walk(su, y0);
   for (int y = y0; y < y1; y++) {
     int64_t xl64, xr64;
-    if (!row_span(su, y, xl64, xr64)) continue;
+    if (!walk.next(xl64, xr64)) continue;
     const int xl = static_cast<int>(xl64), xr = static_cast<int>(xr64);
     const int64_t zi = su.z0 + su.zdx * (xl64 - su.ox) + su.zdy * (y - su.oy);
     const uint32_t row_index = static_cast<uint32_t>(y) * color.width;
