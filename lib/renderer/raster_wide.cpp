@@ -136,6 +136,13 @@ struct DepthTables {
   const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
   return _mm256_cvtepu16_epi32(_mm_shuffle_epi8(raw, swap));
 }
+// The same with every word loaded: a masked load waits for the stores before
+// it to reach the cache, where this one takes them as they go.
+[[gnu::always_inline]] inline V load16_whole(const uint8_t* at) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
+  return _mm256_cvtepu16_epi32(_mm_shuffle_epi8(raw, swap));
+}
 // The low 16 bits of v's lanes where written is set, the pairs written
 // together a word at a time and the rest one by one, nothing else touched.
 [[gnu::always_inline]] inline void store16(uint8_t* at, V v, V written, uint32_t bits) {
@@ -369,13 +376,24 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     // Which lanes each group draws, before any is drawn (a pixel's depth test
     // reads only its own depth); the row stops after the last group that draws.
     int last = -1;
+    // Groups [whole_from, whole_to) lie in this row of the depth image, before
+    // its end: their depth is loaded whole. The row is this thread's alone
+    // (bands hold whole rows), so the pixels no lane draws are only read.
+    int whole_from = 0, whole_to = 0;
+    if constexpr (ZLess) {
+      const int64_t row_end = std::min(int64_t{row_index} + color.width, (depth_limit - depth.addr) / 2);
+      whole_from = gx0 < 0 ? 1 : 0;
+      whole_to = row_end - first >= 8 ? static_cast<int>((row_end - first - 8) / 8 + 1) : 0;
+    }
     for (int g = 0; g < groups; g++) {
       const V xs = _mm256_add_epi32(splat(gx0 + 8 * g), lane_ids);
       V visible = _mm256_and_si256(_mm256_cmpgt_epi32(xs, splat(xl - 1)), _mm256_cmpgt_epi32(splat(xr + 1), xs));
       if constexpr (ZLess) {
         // Nearer than memory, or memory at the far plane; z >= 0, so a stored 0 passes nothing.
         const V z = lanes_z(z_row + 8 * g * zdx);
-        const V zmem = tables.decompress(_mm256_srli_epi32(load16(depth_row + 16 * g, visible), 2));
+        const uint8_t* const at = depth_row + 16 * g;
+        const V stored = g >= whole_from && g < whole_to ? load16_whole(at) : load16(at, visible);
+        const V zmem = tables.decompress(_mm256_srli_epi32(stored, 2));
         const V pass = _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
         visible = _mm256_and_si256(visible, pass);
       }
