@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "src/diag/ring_log.h"
+#include "src/shared/port.h"
 
 namespace {
 
 tf::DebugRing& bench_ring() {
-  static auto* ring = new tf::DebugRing([] { return 1000u; }, [] { return tf::RingOptions{}; });
+  static auto* port = new tf::Port;
+  static auto* ring = new tf::DebugRing(*port, [] { return 1000u; }, [] { return tf::RingOptions{}; });
   return *ring;
 }
 

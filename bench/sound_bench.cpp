@@ -65,8 +65,9 @@ struct Bench {
     uint8_t* rdram = benchtool::guest_memory_with_routines();
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
-    for (uint32_t a : {sym::sfx_player_select, sym::sfx_player_play, sym::sfx_player_stop, sym::sfx_player_set_pan,
-                       sym::sfx_player_set_volume, sym::sfx_player_set_pitch})
+    for (uint32_t a : std::initializer_list<uint32_t>{sym::sfx_player_select, sym::sfx_player_play,
+                                                      sym::sfx_player_stop, sym::sfx_player_set_pan,
+                                                      sym::sfx_player_set_volume, sym::sfx_player_set_pitch})
       stand_in(a, &guest::abi::entry<&post>);
     stand_in(sym::sfx_player_get_state, &guest::abi::entry<&playing>);
     stand_in(sym::view_nearest, &guest::abi::entry<&nearest>);

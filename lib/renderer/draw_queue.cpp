@@ -14,6 +14,14 @@ void DrawQueue::set_threads(unsigned threads) {
   start(threads);
 }
 
+void DrawQueue::set_wide(bool wide) {
+  flush();
+  stop();
+  m_wide = wide;
+  m_own_raster.set_wide(wide);
+  start(m_threads);
+}
+
 void DrawQueue::start(unsigned threads) {
   m_threads = std::max(threads, 1u);
   m_stop = false;
@@ -166,8 +174,10 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
 bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
   Strip& s = m_strips[bin];
   const int pass = bin / kStrips, strip = bin % kStrips;
-  r.forget();  // states are reused after a flush
   for (;;) {
+    // States are reused after a flush, and a chunk that becomes ready while
+    // this thread goes round again may be the next flush's.
+    r.forget();
     const uint64_t ready = m_ready.load();
     int64_t drawn = 0;
     for (uint64_t n = s.done.load(); n < ready; n++) {
@@ -242,13 +252,14 @@ void DrawQueue::flush() {
 
 void DrawQueue::run_worker() {
   Rasterizer raster;
+  raster.set_wide(m_wide);
   // Threads start their search for a strip at different places.
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;
   for (;;) {
     const uint32_t events = m_events.load();
     if (m_stop.load()) return;
-    if (work(raster, cursor)) continue;
+    if (!m_held.load() && work(raster, cursor)) continue;
     m_events.wait(events);
   }
 }

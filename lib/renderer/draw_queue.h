@@ -78,6 +78,9 @@ class DrawQueue {
   // Only while the queue is empty (after a flush).
   void set_threads(unsigned threads);
   unsigned threads() const { return m_threads; }
+  // Whether the span loops may take eight pixels at a time (where the
+  // processor can); tests draw with and without. Only while the queue is empty.
+  void set_wide(bool wide);
 
   // Storage valid until the next flush. The recorder flushes first when
   // full() says a record would not fit (the last chunk is kept for the one
@@ -111,6 +114,10 @@ class DrawQueue {
   }
 
   uint64_t flushes = 0;
+  // Tests: while held, the workers take no work and the graphics thread alone
+  // draws each flush's strips, from the top down: one fixed order of them,
+  // which no picture may depend on.
+  void hold_workers(bool held) { m_held.store(held); }
 
   // Rows of a strip: console rows for pass 0, target rows per console row
   // times this for pass 1.
@@ -160,6 +167,7 @@ class DrawQueue {
   Chunk& chunk(uint64_t n) { return *m_chunks[n - m_base.load(std::memory_order_relaxed)]; }
 
   unsigned m_threads = 0;
+  bool m_wide = true;  // read by workers only as they start
   BlockArena<Prim, 1024, 4096> m_prims;
   BlockArena<DrawState, 256, 1024> m_states;
   BlockArena<TmemBlock, 64, 1024> m_tmem;
@@ -176,6 +184,7 @@ class DrawQueue {
   // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
   std::atomic<uint32_t> m_events{0};
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_held{false};
   Strip m_strips[kBins];
   std::vector<std::thread> m_workers;
   Rasterizer m_own_raster;  // the graphics thread's

@@ -52,37 +52,6 @@ uint32_t noise(int x, int y) {
   return h & 255;
 }
 
-// floor(n / d) for d > 0, from the double quotient corrected by the exact
-// remainder: a 64-bit integer division per edge and row costs more.
-[[gnu::always_inline]] inline int64_t floor_div_pos(int64_t n, int64_t d) {
-  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
-  int64_t rem = n - q * d;
-  while (rem < 0) q--, rem += d;
-  while (rem >= d) q++, rem -= d;
-  return q;
-}
-
-// The row's span: pixel centres on or inside all three edges.
-[[gnu::always_inline]] inline bool span(const PrimSetup& su, int y, int64_t& xl, int64_t& xr) {
-  const int64_t pyq = 4 * int64_t{y} + 2;
-  xl = su.bx0, xr = su.bx1 - 1;
-#pragma GCC unroll 3
-  for (int e = 0; e < 3; e++) {
-    const int64_t a = su.ea[e], k = su.eb[e] * pyq + su.ec[e];
-    const int64_t r = su.ebias[e] - k - 2 * a;
-    if (a > 0) {
-      // ceil(r / 4a) as floor((r + 4a - 1) / 4a): for the usual r > 0 the
-      // truncated quotient is then the floor, with nothing to correct.
-      xl = std::max(xl, floor_div_pos(r + 4 * a - 1, 4 * a));
-    } else if (a < 0) {
-      xr = std::min(xr, floor_div_pos(-r, -4 * a));
-    } else if (k < su.ebias[e]) {
-      return false;
-    }
-  }
-  return xl <= xr;
-}
-
 // Pixels [x0, x1) of a row in fill mode; the console's column of each picks its part of the fill word.
 void fill_span(const Surface& c, int y, int x0, int x1, uint32_t fill, int margin, int sxm) {
   if (x0 >= x1) return;
@@ -486,17 +455,6 @@ void set_slot(int* v, CombinerInput slot, int n) { v[slot * 4] = v[slot * 4 + 1]
 
 namespace {
 
-// Texture paths of a triangle's spans.
-enum { kTexNone, kTexAny, kTexPoint, kTexBilinear };
-// How the spans finish a pixel: finish, or inline by combine_plain or combine_product
-// (the depth written too, or not).
-// kOutFog, kOutFogZ: two cycles, the first a product, the second passing it
-// on, blended once with the fog (or blend) colour by fog_blend.
-enum { kOutFinish, kOutPlain, kOutProduct, kOutProductZ, kOutFog, kOutFogZ };
-constexpr bool product_out(int out) { return out >= kOutProduct; }
-constexpr bool fog_out(int out) { return out >= kOutFog; }
-constexpr bool depth_out(int out) { return out == kOutProductZ || out == kOutFogZ; }
-
 #if defined(__SSE2__)
 // A second combiner cycle that passes the first's colour and alpha on: D = COMBINED, with C zero or A = B.
 bool passes_combined(const CombinerProgram& p) {
@@ -690,7 +648,7 @@ void Rasterizer::fill_triangle_rows(const PrimSetup& su, int y0, int y1) {
   const int sxm = m_g.sx, margin = m_g.margin;
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
-    if (!span(su, y, xl, xr)) continue;
+    if (!row_span(su, y, xl, xr)) continue;
     fill_span(m_color, y, static_cast<int>(xl), static_cast<int>(xr) + 1, m_state->fill, margin, sxm);
   }
 }
@@ -740,33 +698,37 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
         const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
         if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
-        // The product paths with the tile's lanes chosen here, not per texel.
-        auto product_spans = [&](auto lanes_tag) -> Spans {
-          constexpr int kLanes = decltype(lanes_tag)::value;
-          if (m_z_update) {
-            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProductZ, kLanes>;
-            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProductZ, kLanes>;
-          }
-          if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutProduct, kLanes>;
-          return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutProduct, kLanes>;
+        // The product paths, of one pair of outs (kOutProduct or kOutFog, and the
+        // one after it that writes depth too), with the tile's lanes chosen here,
+        // not per texel; eight pixels at a time where the processor and the tile
+        // allow, with the plain depth test or none.
+        const bool wide = m_wide && m_fast.lanes && (kZLess || !m_z_compare);
+        auto product_spans = [&](auto out_tag) -> Spans {
+          auto pick = [&](auto out, auto lanes) -> Spans {
+            constexpr int kOut = decltype(out)::value, kLanes = decltype(lanes)::value;
+            if (wide) {
+              prepare_wide();
+              if (tex == kTexPoint) return &Rasterizer::wide_spans<kSiz, kTexPoint, kZLess, kOut>;
+              return &Rasterizer::wide_spans<kSiz, kTexBilinear, kZLess, kOut>;
+            }
+            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOut, kLanes>;
+            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOut, kLanes>;
+          };
+          using Plain = std::integral_constant<int, decltype(out_tag)::value>;
+          using WithZ = std::integral_constant<int, decltype(out_tag)::value + 1>;
+          using Lanes = std::integral_constant<int, 1>;
+          using NoLanes = std::integral_constant<int, 0>;
+          if (m_z_update) return m_fast.lanes ? pick(WithZ{}, Lanes{}) : pick(WithZ{}, NoLanes{});
+          return m_fast.lanes ? pick(Plain{}, Lanes{}) : pick(Plain{}, NoLanes{});
         };
         if (product && (tex == kTexPoint || tex == kTexBilinear)) {
-          return m_fast.lanes ? product_spans(std::integral_constant<int, 1>{}) : product_spans(std::integral_constant<int, 0>{});
+          return product_spans(std::integral_constant<int, kOutProduct>{});
         }
         // Two cycles of a product passed on and blended with the fog, the game's fogged surfaces.
         if (m_two_cycle && (tex == kTexPoint || tex == kTexBilinear) && plain_slots(cp, 0) && passes_combined(cp) &&
             product_combine(cp, 0, m_in.v, m_product) && fog_blend_form(s, m_blend, m_alpha_cvg, m_fog_blend)) {
           m_product_alpha = _mm_setzero_si128();  // fog_blend's lanes carry the alpha
-          auto fog_spans = [&](auto lanes_tag) -> Spans {
-            constexpr int kLanes = decltype(lanes_tag)::value;
-            if (m_z_update) {
-              if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFogZ, kLanes>;
-              return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFogZ, kLanes>;
-            }
-            if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutFog, kLanes>;
-            return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutFog, kLanes>;
-          };
-          return m_fast.lanes ? fog_spans(std::integral_constant<int, 1>{}) : fog_spans(std::integral_constant<int, 0>{});
+          return product_spans(std::integral_constant<int, kOutFog>{});
         }
 #else
         const bool inline_opaque = false;
@@ -847,7 +809,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
 
   for (int y = y0; y < y1; y++) {
     int64_t xl, xr;
-    if (!span(su, y, xl, xr)) continue;
+    if (!row_span(su, y, xl, xr)) continue;
     const float fx = static_cast<float>(xl - su.ox), fy = static_cast<float>(y - su.oy);
     alignas(16) float attr[PrimSetup::kAttrs + 1];
 #if defined(__SSE2__)

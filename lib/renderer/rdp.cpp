@@ -127,14 +127,21 @@ void Rdp::execute(uint8_t* rdram, gbi::Cmd c) {
 
 // --- recording ---
 
-void Rdp::note_written(uint32_t addr, uint32_t bytes) {
+void Rdp::note_written(const Range& image) {
   for (Range& r : m_written) {
-    if (r.begin == addr) {
-      r.end = std::max(r.end, addr + bytes);
+    if (r.begin == image.begin && r.row_bits == image.row_bits) {
+      r.end = std::max(r.end, image.end);
       return;
     }
   }
-  m_written.push_back({addr, addr + bytes});
+  m_written.push_back(image);
+}
+
+bool Rdp::rows_disagree(const Range& image) const {
+  for (const Range& r : m_written) {
+    if (image.begin < r.end && image.end > r.begin && (image.begin != r.begin || image.row_bits != r.row_bits)) return true;
+  }
+  return false;
 }
 
 void Rdp::before_load(uint32_t src, uint32_t bytes) {
@@ -154,6 +161,20 @@ const DrawState* Rdp::take_snapshot() {
   const Image& ci = m_state.cimg;
   const uint32_t rows = (m_state.scissor.lry >> 2) + 1;
   const bool depth = m_zimg_set && (m_state.oml & (gbi::kZCompare | gbi::kZUpdate));
+  // The memory of the rows primitives may draw into, from row 0 to the
+  // scissor's lower edge (which rows counts, but nothing draws). The queue's
+  // threads draw bands of rows apart: where this image shares memory with one
+  // the queued primitives draw into but lays its rows out otherwise (another
+  // start, row length or pixel size), one band's pixels lie in another band
+  // of that image, and what is queued must land first.
+  const uint32_t drawn_rows = m_state.scissor.lry >> 2;
+  auto image_range = [&](uint32_t addr, uint32_t siz) {
+    const uint64_t row_bits = uint64_t{ci.width} << (siz + 2);
+    const uint64_t end = std::min<uint64_t>(addr + (row_bits * drawn_rows + 7) / 8, uint64_t{mem::kAddressMask} + 1);
+    return Range{addr, static_cast<uint32_t>(end), static_cast<uint32_t>(row_bits)};
+  };
+  const Range color_range = image_range(ci.addr, ci.siz), depth_range = image_range(m_state.zimg, kSiz16);
+  if (ci.width > 0 && (rows_disagree(color_range) || (depth && rows_disagree(depth_range)))) flush();
   PassGeometry g;
   if (m_out.hires()) {
     g = hires_geometry(m_out, ci.width);
@@ -173,8 +194,8 @@ const DrawState* Rdp::take_snapshot() {
   if (ci.width > 0) {
     s->color[0] = Surface{m_rdram, ci.addr, ci.width, ci.siz, 0};
     if (depth) s->depth[0] = Surface{m_rdram, m_state.zimg, ci.width, kSiz16, 0};
-    note_written(ci.addr, ci.width * rows * bytes_per_pixel(ci.siz));
-    if (depth) note_written(m_state.zimg, ci.width * rows * 2);
+    note_written(color_range);
+    if (depth) note_written(depth_range);
     // The VI shows no 4-bit image: such an image (drawn to serve as a texture) has no target.
     if (m_out.hires() && ci.siz >= kSiz8) {
       bool unused;

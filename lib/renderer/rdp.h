@@ -55,7 +55,14 @@ class Rdp {
   const DrawState* snapshot() { return m_snapshot && !m_queue.full() ? m_snapshot : take_snapshot(); }
   const DrawState* take_snapshot();
   void record(Prim& p, int y0, int y1);
-  void note_written(uint32_t addr, uint32_t bytes);
+  struct Range {
+    uint32_t begin, end;  // bytes
+    uint32_t row_bits;    // an image's row length
+  };
+  // An image the queued primitives draw into, and whether one of them shares
+  // memory with the given image but not its rows.
+  void note_written(const Range& image);
+  bool rows_disagree(const Range& image) const;
   void before_load(uint32_t src, uint32_t bytes);
   void fill_rectangle(gbi::Cmd c);
   void load_block(uint8_t* rdram, gbi::Cmd c);
@@ -81,9 +88,6 @@ class Rdp {
   const uint8_t* m_tmem_snapshot = nullptr;
   uint32_t m_tmem_snapshot_version = 0;
   std::array<TexEntry*, 8> m_entries{};   // the last entries made, reused while their tile and TMEM hold
-  struct Range {
-    uint32_t begin, end;
-  };
   std::vector<Range> m_written;  // images the queued primitives draw into
 };
 

@@ -90,11 +90,13 @@ void TexEntry::ensure_decoded() {
   h = domain(tile.maskt, tile.ult, tile.lrt);
   direct = w * h > kMaxDecodedTexels;
   if (!direct) {
-    texels.resize(w * h);
+    const uint32_t stride = decoded_stride(*this);
+    texels.resize(stride * h);
     for (uint32_t t = 0; t < h; t++) {
       for (uint32_t s = 0; s < w; s++) {
-        texels[t * w + s] = pack_rgba32(tmem_texel(tmem, tile, tlut, static_cast<int>(s), static_cast<int>(t)));
+        texels[t * stride + s] = pack_rgba32(tmem_texel(tmem, tile, tlut, static_cast<int>(s), static_cast<int>(t)));
       }
+      texels[t * stride + w] = texels[t * stride];
     }
   }
   state.store(2, std::memory_order_release);

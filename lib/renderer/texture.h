@@ -49,10 +49,15 @@ inline uint32_t pack_rgba32(const Rgba& c) {
          static_cast<uint32_t>(c.a);
 }
 
+// A decoded entry's rows of texels lie this far apart: each ends with its
+// first texel again, the column a repeating tile shows after its last, so that
+// a texel and the next one to its right are neighbours in memory.
+inline uint32_t decoded_stride(const TexEntry& e) { return e.w + 1; }
+
 // The texel of a decoded entry at wrapped coordinates.
 inline Rgba entry_texel(const TexEntry& e, int s, int t) {
   if (e.direct) return tmem_texel(e.tmem, e.tile, e.tlut, s, t);
-  return unpack_rgba32(e.texels[static_cast<uint32_t>(t) * e.w + static_cast<uint32_t>(s)]);
+  return unpack_rgba32(e.texels[static_cast<uint32_t>(t) * decoded_stride(e) + static_cast<uint32_t>(s)]);
 }
 
 // Samples the entry's tile at (s, t) in 1/32 texel, before the tile's shift.
@@ -85,7 +90,7 @@ struct WrapAxis {
 // A decoded tile as sample_entry reads it.
 struct FastTile {
   const uint32_t* texels = nullptr;
-  uint32_t w = 0, shifts = 0, shiftt = 0;
+  uint32_t stride = 0, shifts = 0, shiftt = 0;  // texels a row: decoded_stride
   int32_t s0 = 0, t0 = 0;
   WrapAxis ws, wt;
   bool masked = false;  // masked_only()
@@ -96,7 +101,7 @@ struct FastTile {
 #endif
   explicit FastTile(const TexEntry& e)
       : texels(e.texels.data()),
-        w(e.w),
+        stride(decoded_stride(e)),
         shifts(e.tile.shifts),
         shiftt(e.tile.shiftt),
         s0(static_cast<int32_t>(e.tile.uls << 3)),
@@ -114,7 +119,7 @@ struct FastTile {
   // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
   bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
   [[gnu::always_inline]] const uint32_t& at_ref(int s, int t) const {
-    return texels[static_cast<uint32_t>(t) * w + static_cast<uint32_t>(s)];
+    return texels[static_cast<uint32_t>(t) * stride + static_cast<uint32_t>(s)];
   }
   [[gnu::always_inline]] uint32_t at(int s, int t) const { return at_ref(s, t); }
 

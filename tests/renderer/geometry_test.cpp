@@ -1108,6 +1108,65 @@ TEST_F(Geometry, ManyOverlappingTrianglesDrawInListOrderOnAnyNumberOfThreads) {
   EXPECT_NE(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << "something was drawn";
 }
 
+// Images that share memory but lay their rows out otherwise (another start,
+// or another pixel size from the same start): the rows of one image that a
+// drawing thread's band holds lie in other bands of the other. Each case's
+// memory comes out as on one thread: with the strips drawn in one fixed
+// order (the workers held), and by every worker.
+TEST_F(Geometry, ImagesSharingMemoryInOtherRowsDrawAsOnOneThread) {
+  struct Case {
+    const char* name;
+    std::function<void(Geometry&, Builder&)> build;
+  };
+  const Case cases[] = {
+      {"a fogged perspective floor in a 16-bit image from the 32-bit image's middle row",
+       [](Geometry& g, Builder& b) {
+         g.perspective();
+         b.color_image(kFmtRgba, kSiz16, kW, kImage + kW * kH * 2);
+         // Fog colour by shade alpha over the combined colour, forced, in one cycle.
+         const uint32_t fog_blend = (3u << 30) | (2u << 26) | (3u << 28) | (2u << 24);
+         b.rdp_othermode(kCycle1 | kPersp | kBilinear, fog_blend | gbi::kForceBlend | kZBoth);
+         b.fog_color(0x8090A0FF);
+         texture_mode(b, combine(1, 15, 4, 7, 7, 7, 7, 4));  // TEXEL0 * SHADE, alpha SHADE
+         g.checker(b);
+         b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomFog);
+         b.fog(128000 / 300, (500 - 700) * 256 / 300);
+         g.vertices(b, {v(-8, -4, -60, 0xFFC080FF, 0, 0), v(8, -4, -60, 0x80FFC0FF, 16 * 64, 0),
+                        v(8, -4, -3, 0xC080FFFF, 16 * 64, 16 * 64), v(-8, -4, -3, 0xFFFFFFFF, 0, 16 * 64)});
+         b.tri2(0, 3, 2, 0, 2, 1);
+       }},
+      {"a 32-bit triangle over a 16-bit fill of the same start",
+       [](Geometry& g, Builder& b) {
+         b.rdp_othermode(3u << 20, 0).color_image(kFmtRgba, kSiz16, kW, kImage);
+         b.fill_color(0x07C107C1).fill_rect(0, 0, (kW - 1) * 4, (kH - 1) * 4);
+         b.rdp_othermode(kCycle1, 0).pipe_sync().color_image(kFmtRgba, kSiz32, kW, kImage);
+         b.combine(kPrim.w0, kPrim.w1).prim_color(0, 0, 0xC03020FF);
+         g.vertices(b, {v(-8, -8, 0), v(8, -8, 0), v(-8, 8, 0)});
+         b.tri1(0, 1, 2);
+       }},
+  };
+  for (const Case& c : cases) {
+    auto draw = [&](uint32_t threads, bool held) {
+      RT64::rt64_device_set_threads(app.get(), threads);
+      app->device->queue.hold_workers(held);
+      Builder b = scene();
+      c.build(*this, b);
+      run(b);
+      app->device->queue.hold_workers(false);
+      std::vector<uint32_t> words;  // the 32-bit image's memory, which both images lie in
+      for (uint32_t y = 0; y < kH; y++) {
+        for (uint32_t x = 0; x < kW; x++) words.push_back(px32(kW, static_cast<int>(x), static_cast<int>(y)));
+      }
+      return words;
+    };
+    const auto one = draw(1, false);
+    EXPECT_EQ(draw(8, true), one) << c.name << ", strips in one order";
+    EXPECT_EQ(draw(8, false), one) << c.name << ", every worker";
+    EXPECT_GT(std::count(one.begin(), one.end(), kBg), 0) << c.name << ": some of the clear shows";
+    EXPECT_LT(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << c.name << ": something was drawn";
+  }
+}
+
 // More primitives of one state than the draw queue holds at once: it draws
 // what it has and goes on, and the last triangle still lands on top.
 TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
@@ -1125,10 +1184,8 @@ TEST_F(Geometry, AListLongerThanTheQueueDrawsInFull) {
 // mixing the fog colour in by the fog's shade alpha), drawn by the pixel loop
 // made for that form and by the general one (which an alpha compare against
 // a blend alpha of 0 takes, without changing a pixel): the same picture, in
-// 32-bit and 16-bit images, with point and bilinear sampling. One drawing
-// thread: the pixel pipelines are compared, not the threads' order.
+// 32-bit and 16-bit images, with point and bilinear sampling.
 TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
-  RT64::rt64_device_set_threads(app.get(), 1);
   for (const uint32_t filter : {0u, kBilinear}) {
     for (const gbi::TexelSize siz : {kSiz32, kSiz16}) {
       auto draw = [&](bool general, bool fogged) {
@@ -1166,3 +1223,4 @@ TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
     }
   }
 }
+

@@ -1,9 +1,12 @@
-// The rasteriser's triangle set-up, where its fast forms must agree with the
-// plain rule: vertices snap to the nearest quarter pixel, halves away from zero.
+// The rasteriser's triangle set-up and row spans, where their fast forms must
+// agree with the plain rules: vertices snap to the nearest quarter pixel,
+// halves away from zero; rows walked in turn span what each row's own
+// divisions give.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "lib/renderer/pixel.h"
@@ -78,6 +81,46 @@ TEST(Raster, TheBlendersReciprocalQuotientIsTheDividesForEverySum) {
     }
     EXPECT_EQ(wrong, 0u) << "sum " << d;
   }
+}
+
+// Triangles small and huge, thin, level-edged, at any place and scale: the
+// walk's spans of every row of the box (and rows beyond it) are row_span's.
+TEST(Raster, RowsWalkedInTurnSpanWhatEachRowsDivisionsGive) {
+  std::mt19937 rng(1234);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<uint8_t> pixels(16);
+  int rows = 0, spans = 0;
+  for (int i = 0; i < 3000; i++) {
+    RT64::DrawState s;
+    s.cimg = {0, gbi::kSiz16, 1u << 20, 0};
+    s.scissor = {0, 0, 4095 * 4, 4095 * 4};
+    const int sx = 1 << (i % 3), pass = sx > 1 ? 1 : 0;
+    s.color[pass] = RT64::Surface{pixels.data(), 0, 1u << 24, gbi::kSiz16, 0};
+    s.hires.sx = s.hires.sy = sx;
+    Prim p;
+    p.state = &s;
+    const float size = i % 5 == 0 ? 3000.0f : i % 5 == 1 ? 0.7f : uniform(1, 60);
+    const float cx = uniform(-50, 1100), cy = uniform(-50, 1100);
+    for (auto& v : p.v) v = {cx + uniform(-size, size), cy + uniform(-size, size), 0, 1, 0, 0, 0, 0, 0, 0};
+    if (i % 7 == 0) p.v[1].y = p.v[0].y;  // a level edge
+    if (i % 11 == 0) p.v[2].x = p.v[0].x;  // an upright one
+    RT64::Rasterizer r;
+    PrimSetup su;
+    r.set_up(p, pass, su);
+    if (su.empty) continue;
+    const int from = su.by0 - 2 + i % 3;  // walks may start above the box, or inside it
+    RT64::RowSpanWalk walk(su, from);
+    for (int y = from; y < su.by1 + 2; y++, rows++) {
+      int64_t xl = 0, xr = 0, wl = 0, wr = 0;
+      const bool drawn = RT64::row_span(su, y, xl, xr);
+      ASSERT_EQ(walk.next(wl, wr), drawn) << "triangle " << i << " row " << y;
+      if (!drawn) continue;
+      spans++;
+      ASSERT_EQ(wl, xl) << "triangle " << i << " row " << y;
+      ASSERT_EQ(wr, xr) << "triangle " << i << " row " << y;
+    }
+  }
+  EXPECT_GT(spans, rows / 2) << "most rows span pixels";
 }
 
 }  // namespace
