@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -154,6 +155,12 @@ class SessionTest : public ::testing::Test {
       if (m != 16 && m != 0xFFFFFFFF && (modes.empty() || modes.back() != m)) modes.push_back(m);
     return modes;
   }
+  // The program's own words of a run that failed, for the reader of the test's log.
+  static void print_log_on_failure(const Session& s) {
+    if (!::testing::Test::HasFailure()) return;
+    for (const std::string& l : s.lines())
+      if (l.find("[tf] watch") == 0 || l.find("[tf] pad script") == 0) std::printf("%s\n", l.c_str());
+  }
   static void expect_clean(const Session& s) {
     for (const std::string& l : s.lines()) {
       EXPECT_EQ(l.find("Failed to find function"), std::string::npos) << l;
@@ -279,7 +286,11 @@ class WholeSessionTest : public SessionTest {
       look(s, plan.looks[k]);
       const std::optional<size_t> end = wait_frame(s, plan.step_start[c.after]);
       ASSERT_TRUE(end) << "the stand's end never came";
-      const std::vector<uint32_t> floors = watched(s, kFloor, *end);
+      // The floor in the middle of the stand (the exit's arrival moves the
+      // player on before its stand ends).
+      const std::optional<size_t> middle = wait_frame(s, plan.looks[k].frame);
+      ASSERT_TRUE(middle);
+      const std::vector<uint32_t> floors = watched(s, kFloor, *middle);
       ASSERT_GE(floors.size(), 2u) << "0 before play, then the start's";
       const uint32_t base = floors[1] - game::collision::CollisionTriangle::size *
                                             lv::floor_triangle(lv::kPlayerStart[0], lv::kPlayerStart[1]);
@@ -291,9 +302,9 @@ class WholeSessionTest : public SessionTest {
       const int16_t hp = static_cast<int16_t>(health.back() >> 16);
       EXPECT_GE(hp, c.health_min);
       EXPECT_LE(hp, c.health_max);
-      const int16_t count = static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16);
-      EXPECT_GE(count, c.bonus_min);
-      EXPECT_LE(count, c.bonus_max);
+      const int16_t meter = static_cast<int16_t>(bonus.empty() ? 0 : bonus.back() >> 16);
+      EXPECT_GE(meter, c.bonus_min);
+      EXPECT_LE(meter, c.bonus_max);
     }
   }
 };
@@ -372,9 +383,12 @@ std::vector<PakNote> pak_notes(const fs::path& file, std::string& error) {
 TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
   const RoutePlan plan = route_plan();
   const int end = plan.step_start.back();
-  const std::vector<MenuStep> save = {{end + 6, "level_complete"}, {end + 66, "save_question"},
-                                      {end + 126, "pak_save_menu"}, {end + 186, "pak_notes_to_save"},
-                                      {end + 246, "save_here"},     {end + 306, "game_saved"}};
+  uint32_t saved_health = 0, saved_bonus = 0;  // the words of the saved record
+  // (The level results open while the route's last stand ends; the first
+  // look waits for their box to settle.)
+  const std::vector<MenuStep> save = {{end + 36, "level_complete"}, {end + 96, "save_question"},
+                                      {end + 156, "pak_save_menu"}, {end + 216, "pak_notes_to_save"},
+                                      {end + 276, "save_here"},     {end + 336, "game_saved"}};
   {
     SCOPED_TRACE("the first run");
     std::unique_ptr<Session> s = start(plan.script + presses(save), "", kLevelWatch + "," + kSavedWatch);
@@ -393,10 +407,18 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer})) << "one player, where the watch looks";
     EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1})) << "the save screen ran, and was open at the end";
     EXPECT_EQ(watched(*s, kSavedTag), (std::vector<uint32_t>{0, game::frontend::kSaveTag}));
-    EXPECT_EQ(watched(*s, kSavedHitPointsLives), (std::vector<uint32_t>{0, 0x00640003})) << "100 hit points, 3 lives";
-    const std::vector<uint32_t> bonus = watched(*s, kSavedBonus);
-    ASSERT_EQ(bonus.size(), 2u);
-    EXPECT_EQ(bonus[1] >> 16, 25u) << "the bonus the pickup gave";
+    // The state at the route's end: what the last checkpoint allows.
+    const lv::Checkpoint& last = lv::kCheckpoints[std::size(lv::kCheckpoints) - 1];
+    const std::vector<uint32_t> health = watched(*s, kSavedHitPointsLives), bonus = watched(*s, kSavedBonus);
+    ASSERT_EQ(health.size(), 2u) << "0, then the saved record's";
+    saved_health = health[1];
+    EXPECT_GE(static_cast<int16_t>(saved_health >> 16), last.health_min);
+    EXPECT_LE(static_cast<int16_t>(saved_health >> 16), last.health_max);
+    EXPECT_EQ(saved_health & 0xFFFF, 3u) << "3 lives";
+    saved_bonus = bonus.empty() ? 0 : bonus.back();
+    std::printf("saved: hit points and lives %08X, bonus %08X\n", saved_health, saved_bonus);
+    EXPECT_GE(static_cast<int16_t>(saved_bonus >> 16), last.bonus_min);
+    EXPECT_LE(static_cast<int16_t>(saved_bonus >> 16), last.bonus_max);
   }
   {
     SCOPED_TRACE("the Controller Pak file");
@@ -430,10 +452,15 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_EQ(watched(*s, "800BDED0"), (std::vector<uint32_t>{0, 1, 0})) << "the load screen ran once, and ended";
     EXPECT_EQ(watched(*s, kSavedTag), (std::vector<uint32_t>{0, game::frontend::kSaveTag})) << "the note was read";
     EXPECT_EQ(watched(*s, kPlayHead), (std::vector<uint32_t>{0, kPlayer}));
-    EXPECT_EQ(watched(*s, kHitPointsLives), (std::vector<uint32_t>{0, 0x00640003})) << "100 hit points, 3 lives";
-    const std::vector<uint32_t> bonus = watched(*s, kBonus);
-    ASSERT_EQ(bonus.size(), 2u) << "the saved bonus came back once";
-    EXPECT_EQ(bonus[1] >> 16, 25u);
+    // A new game's player has 100 hit points and 3 lives; the load puts
+    // the saved lives and bonus back, and the hit points at 100 whatever
+    // was saved.
+    const std::vector<uint32_t> health = watched(*s, kHitPointsLives), bonus = watched(*s, kBonus);
+    ASSERT_GE(health.size(), 2u);
+    EXPECT_EQ(health[1], 0x00640003u) << "the new game's player";
+    EXPECT_EQ(health.back(), 0x00640000u | (saved_health & 0xFFFF)) << "the saved lives, at 100 hit points";
+    print_log_on_failure(*s);
+    EXPECT_EQ(bonus.empty() ? 0 : bonus.back(), saved_bonus) << "the saved bonus meter is back";
   }
 }
 
