@@ -9,6 +9,7 @@
 #include "game/actor/world_item.h"
 #include "game/collision/mesh.h"
 #include "game/render/lights.h"
+#include "game/render/records.h"
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "tools/testcart/level_parts.h"
@@ -290,6 +291,9 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   flush();
   levelkit::RomMaterialSpec ground;
   ground.prim[0] = 150, ground.prim[1] = 170, ground.prim[2] = 120, ground.prim[3] = 255;
+  // The instance's lit copy puts the light volumes' colours over the normals,
+  // and an instance draw gives the microcode no lights of its own: unlit.
+  ground.flags = render::kMatNoLighting;
   levelkit::ModelSpec m;
   m.groups.push_back({group.vertices, {{ground, code.end()}}});
   return m;
