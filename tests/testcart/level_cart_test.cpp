@@ -4,6 +4,7 @@
 // under the pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -435,7 +436,8 @@ class LevelDrawTest : public LevelCartTest {
 
 // The ground's colours are its lit copy's: the cell's warm light volume on
 // its green. Unlit (the volumes' constants or the material wrong) it is
-// black or the green of its normals.
+// black or the green of its normals; wound against the mirrored projection
+// its faces are culled and the backdrop shows below the horizon.
 TEST_F(LevelDrawTest, TheStartsFrameShowsTheFloorLitByTheCellsLights) {
   start_play();
   g.write(kernel::GameState::base, kernel::GameState::mode, 13);
@@ -451,6 +453,11 @@ TEST_F(LevelDrawTest, TheStartsFrameShowsTheFloorLitByTheCellsLights) {
       lit += p[0] > 60 && p[1] > 60 && p[2] > 30 && p[2] < 150;
     }
   EXPECT_GT(lit, 2000u) << "lit floor pixels in the lower third";
+  const uint8_t* backdrop = &rgb[3 * (10 * 320 + 160)];  // the sky at the top
+  uint32_t open = 0;
+  for (uint32_t y = 200; y < 240; y++)
+    for (uint32_t x = 0; x < 320; x++) open += std::equal(backdrop, backdrop + 3, &rgb[3 * (y * 320 + x)]);
+  EXPECT_EQ(open, 0u) << "the floor in front of the camera covers the bottom of the screen";
 }
 
 }  // namespace

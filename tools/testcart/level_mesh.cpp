@@ -260,7 +260,9 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   auto flush = [&] {
     if (pending.empty()) return;
     code.load(0, static_cast<uint32_t>(pending.size()));
-    for (uint32_t k = 0; k < pending.size(); k += 3) code.tri(k, k + 1, k + 2);
+    // The scene's projection mirrors x: a face seen from above is wound the
+    // other way round from the collision mesh's triangles.
+    for (uint32_t k = 0; k < pending.size(); k += 3) code.tri(k, k + 2, k + 1);
     group.vertices.insert(group.vertices.end(), pending.begin(), pending.end());
     pending.clear();
   };
