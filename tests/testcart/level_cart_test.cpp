@@ -4,10 +4,13 @@
 // under the pad.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/kernel/frame_record.h"
+#include "tests/support/png_writer.h"
 #include "tests/testcart/support/level_play.h"
 
 namespace {
@@ -399,6 +402,62 @@ TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), rgba5551(lv::kBonusColour));
   EXPECT_TRUE(bonus_digits_drawn());
+}
+
+}  // namespace
+
+namespace {
+
+// The frames' lists as the scheduler would take them, drawn through the
+// software RDP. TF_LEVEL_PICTURE=<file.png> keeps the picture.
+class LevelDrawTest : public LevelCartTest {
+ protected:
+  void SetUp() override {
+    LevelCartTest::SetUp();
+    fake(sym::sched_submit_task, [this](Guest& fg) { sent = fg.a1(); });
+  }
+  // The last frame sent, drawn; its picture as 320 x 240 RGB.
+  std::vector<uint8_t> draw_sent() {
+    std::vector<uint8_t> rgb;
+    if (sent == 0) return rgb;
+    RT64::SoftwareDevice device;
+    RT64::RspState rsp;
+    device.process(rdram, g.read(sent, kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+    const uint32_t image = g.read(sent, kernel::FrameRecord::frame_buffer);
+    for (uint32_t i = 0; i < 320 * 240; i++) {
+      const uint16_t px = g.u16(image + 2 * i);
+      for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
+    }
+    if (const char* out = std::getenv("TF_LEVEL_PICTURE")) tftest::write_png(out, 320, 240, rgb);
+    return rgb;
+  }
+  uint32_t sent = 0;
+};
+
+// The ground's colours are its lit copy's: the cell's warm light volume on
+// its green. Unlit (the volumes' constants or the material wrong) it is
+// black or the green of its normals; wound against the mirrored projection
+// its faces are culled and the backdrop shows below the horizon.
+TEST_F(LevelDrawTest, TheStartsFrameShowsTheFloorLitByTheCellsLights) {
+  start_play();
+  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(kernel::GameState::base, kernel::GameState::fade_level, 1.0e6f);  // faded in
+  run_frames(3);
+  ASSERT_EQ(faults(), "");
+  const std::vector<uint8_t> rgb = draw_sent();
+  ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
+  uint32_t lit = 0;
+  for (uint32_t y = 160; y < 240; y++)
+    for (uint32_t x = 0; x < 320; x++) {
+      const uint8_t* p = &rgb[3 * (y * 320 + x)];
+      lit += p[0] > 60 && p[1] > 60 && p[2] > 30 && p[2] < 150;
+    }
+  EXPECT_GT(lit, 2000u) << "lit floor pixels in the lower third";
+  const uint8_t* backdrop = &rgb[3 * (10 * 320 + 160)];  // the sky at the top
+  uint32_t open = 0;
+  for (uint32_t y = 200; y < 240; y++)
+    for (uint32_t x = 0; x < 320; x++) open += std::equal(backdrop, backdrop + 3, &rgb[3 * (y * 320 + x)]);
+  EXPECT_EQ(open, 0u) << "the floor in front of the camera covers the bottom of the screen";
 }
 
 }  // namespace

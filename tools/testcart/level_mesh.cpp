@@ -9,6 +9,7 @@
 #include "game/actor/world_item.h"
 #include "game/collision/mesh.h"
 #include "game/render/lights.h"
+#include "game/render/records.h"
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "tools/testcart/level_parts.h"
@@ -259,7 +260,9 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   auto flush = [&] {
     if (pending.empty()) return;
     code.load(0, static_cast<uint32_t>(pending.size()));
-    for (uint32_t k = 0; k < pending.size(); k += 3) code.tri(k, k + 1, k + 2);
+    // The scene's projection mirrors x: a face seen from above is wound the
+    // other way round from the collision mesh's triangles.
+    for (uint32_t k = 0; k < pending.size(); k += 3) code.tri(k, k + 2, k + 1);
     group.vertices.insert(group.vertices.end(), pending.begin(), pending.end());
     pending.clear();
   };
@@ -290,6 +293,9 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   flush();
   levelkit::RomMaterialSpec ground;
   ground.prim[0] = 150, ground.prim[1] = 170, ground.prim[2] = 120, ground.prim[3] = 255;
+  // The instance's lit copy puts the light volumes' colours over the normals,
+  // and an instance draw gives the microcode no lights of its own: unlit.
+  ground.flags = render::kMatNoLighting;
   levelkit::ModelSpec m;
   m.groups.push_back({group.vertices, {{ground, code.end()}}});
   return m;

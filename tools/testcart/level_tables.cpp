@@ -6,6 +6,8 @@
 // game's.
 #include "tools/testcart/level_tables.h"
 
+#include <cmath>
+
 #include "game/actor/actor_init.h"
 #include "game/actor/controller.h"
 #include "game/actor/creature.h"
@@ -17,6 +19,7 @@
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/frontend/cutscene.h"
+#include "game/render/lights.h"
 #include <tuple>
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
@@ -171,6 +174,42 @@ void world_constants(Cart& c) {
   for (uint32_t i = 0; i < 18; i++) c.data().put_u16(game::world::level_order::kOrderTable + 2 * i, kLevelCode);
 }
 
+// --- the light volumes' constants ---
+
+// Placements in world units, degrees and 0..255 colours; a volume is the
+// cube from -1 to 1, its falloff and ambient shares in hundredths. The
+// sphere and cone tables give the normalised distance sqrt(i / 64).
+void light_constants(Cart& c) {
+  namespace ld = render::light_data;
+  constexpr float kDegrees = 3.14159265f / 180.0f;
+  constexpr uint32_t kTableSteps = 64;
+  c.put(ld::position_scale, 1.0f);
+  c.put(ld::angle_scale, kDegrees);
+  c.put(ld::direction_y, -1.0f);  // a directional light shines down before it is aimed
+  c.put(ld::aim_scale, kDegrees);
+  c.put(ld::box_scale, 1.0f);
+  c.put(ld::share_scale, 0.005f);
+  c.put(ld::colour_scale, 1.0f);
+  c.put(ld::corner_low, -1.0f);
+  c.put(ld::corner_high_x, 1.0f), c.put(ld::corner_high_y, 1.0f), c.put(ld::corner_high_z, 1.0f);
+  c.put(ld::cube_upper, 1.0f), c.put(ld::cube_lower, -1.0f);
+  c.put(ld::sphere_index_scale, static_cast<float>(kTableSteps));
+  c.put(ld::cone_index_scale, static_cast<float>(kTableSteps));
+  for (uint32_t i = 0; i <= kTableSteps; i++) {
+    const float d = std::sqrt(static_cast<float>(i) / static_cast<float>(kTableSteps));
+    c.data().put_f32(ld::kSphereTable + 4 * i, d);
+    c.data().put_f32(ld::kConeTable + 4 * i, d);
+  }
+  c.put(ld::full_intensity, 1.0f);
+  c.put(ld::full_lambert, 1.0f);
+  c.put(ld::unsigned_threshold, 2147483648.0f);
+  c.put(ld::depth_one_below, 0.5f), c.put(ld::depth_two_below, 0.25f), c.put(ld::flicker_minimum, 0.1f);
+  // Without volumes: back faces a dim grey, front faces up to 200.
+  c.put(ld::default_back, 60.0f), c.put(ld::default_offset, 0.5f), c.put(ld::default_scale, 133.0f);
+  c.put(ld::fill_red, 90.0f), c.put(ld::fill_blue, 110.0f);
+  c.put(ld::volume_lighting, 1u);
+}
+
 // --- collision ---
 
 struct Mover {
@@ -312,6 +351,7 @@ void creature_descriptor(Record& r) {
 
 void add_world_data(Cart& c) {
   world_constants(c);
+  light_constants(c);
   cutscene_constants(c);
   collision_tables(c);
   event_handlers(c);

@@ -74,8 +74,8 @@ void write_acos_data(DataImageWriter d) {
 
 void write_matrix_units(DataImageWriter d) {
   namespace mb = game::math::mtx_build_data;
-  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationXOne, mb::kRotationYOne,
-                     mb::kRotationZOne,
+  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kAxisOne, mb::kRphOne,
+                     mb::kFlattenOne, mb::kRotationXOne, mb::kRotationYOne, mb::kRotationZOne, mb::kProjectOne,
                      game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
                      game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
                      game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit,
