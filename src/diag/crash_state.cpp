@@ -14,7 +14,9 @@ CrashState& crash_state() { return g_state; }
 bool Deadline::expired(uint64_t now_ms) {
   int64_t stamp = m_stamp.load();
   if (stamp == 0 || stamp == -1) return false;
-  if (now_ms - static_cast<uint64_t>(stamp) <= m_limit) return false;
+  // The watchdog reads its clock before the stamp: a report armed since then
+  // is younger than now, not 2^64 ms old.
+  if (static_cast<uint64_t>(stamp) >= now_ms || now_ms - static_cast<uint64_t>(stamp) <= m_limit) return false;
   return m_stamp.compare_exchange_strong(stamp, -1);
 }
 

@@ -23,6 +23,9 @@ TEST(Deadline, ExpiresOnceWhenMoreThanTheLimitHasPassed) {
   EXPECT_TRUE(d.active()) << "an expired deadline keeps the watchdog busy";
   d.clear();
   EXPECT_FALSE(d.active());
+  d.arm(5000);
+  EXPECT_FALSE(d.expired(4999)) << "armed after the watchdog read its clock";
+  EXPECT_TRUE(d.active());
 }
 
 TEST(Watchdog, VerdictFollowsTheDeadlines) {
