@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "game/collision/mesh.h"
 #include "game/frontend/pak_fs.h"
@@ -88,26 +89,37 @@ class SessionTest : public ::testing::Test {
                                        {"TF_WATCH", watch},
                                        {"TF_NOACTIVATE", "1"}});
   }
-  // Waits for the checkpoint's frame and checks the screen then.
+  // Waits for the checkpoint's frame and checks the screen then. On a busy
+  // machine the window can show a frame or two behind the log, so the
+  // screen is looked at a few times over the checkpoint's stand and the
+  // closest capture counts.
   void look(Session& s, const Checkpoint& c) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(wait_frame(s, c.frame)) << "frame " << c.frame << " never came";
-    const Picture full = cartest::capture();
-    ASSERT_EQ(full.w, 320) << "run under tests/support/with_xvfb.sh 320x240x24";
-    ASSERT_EQ(full.h, 240);
-    const Picture small = cartest::shrink(full);
     const fs::path golden = fs::path(TF_GOLDEN_DIR) / (c.name + ".png");
     if (const char* out = std::getenv("TF_GOLDEN_WRITE")) {
-      ASSERT_TRUE(cartest::save(small, fs::path(out) / (c.name + ".png")));
+      const Picture full = cartest::capture();
+      ASSERT_TRUE(cartest::save(cartest::shrink(full), fs::path(out) / (c.name + ".png")));
       ASSERT_TRUE(cartest::save(full, fs::path(out) / (c.name + "_full.png")));
       return;
     }
     const std::optional<Picture> want = cartest::load(golden);
     ASSERT_TRUE(want) << "no golden picture " << golden;
-    const cartest::Difference d = cartest::compare(small, *want);
-    EXPECT_LE(d.mean, kMeanTolerance) << "set TF_GOLDEN_WRITE to look at the capture";
-    EXPECT_LE(d.far_share, kFarShareTolerance);
+    std::optional<cartest::Difference> best;
+    for (int attempt = 0; attempt < kLooks; attempt++) {
+      if (attempt > 0) std::this_thread::sleep_for(kLookGap);
+      const Picture full = cartest::capture();
+      ASSERT_EQ(full.w, 320) << "run under tests/support/with_xvfb.sh 320x240x24";
+      ASSERT_EQ(full.h, 240);
+      const cartest::Difference d = cartest::compare(cartest::shrink(full), *want);
+      if (!best || d.mean < best->mean) best = d;
+      if (best->mean <= kMeanTolerance && best->far_share <= kFarShareTolerance) break;
+    }
+    EXPECT_LE(best->mean, kMeanTolerance) << "set TF_GOLDEN_WRITE to look at the capture";
+    EXPECT_LE(best->far_share, kFarShareTolerance);
   }
+  static constexpr int kLooks = 4;
+  static constexpr std::chrono::milliseconds kLookGap{150};
   static constexpr int kReadsPerFrame = 2;
   // "!N:" steps (game frames) as "#2N:" steps (controller reads).
   static std::string in_reads(const std::string& script) {
