@@ -49,7 +49,7 @@ struct MeshSpec {
 // links to the first other triangle with the same two vertices.
 std::vector<std::array<uint16_t, 3>> neighbours_from_edges(const MeshSpec& spec);
 
-// The regions of the spec, or the one region over every triangle, its
+// The mesh's own regions, or one region over every triangle, its
 // rectangle the vertices' extent times the vertex scale.
 std::vector<MeshRegion> mesh_regions(const MeshSpec& spec, float vertex_scale);
 
