@@ -12,12 +12,12 @@
 #include <cstdlib>
 
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/sections.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/frame_step.h"
 #include "lib/guest/abi.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/sections.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
 #include "game/actor/pose.h"
 #include "game/actor/sym.h"
 #include "game/collision/anim_clip.h"
@@ -23,6 +22,7 @@
 #include "game/math/mtx_build.h"
 #include "game/math/quat.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "game/screen/view.h"
 #include "lib/guest/abi.h"
 #include "lib/runtime/sections.h"

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
 #include "game/actor/actor_update.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"
 #include "game/kernel/list.h"
 #include "game/kernel/resource.h"
 #include "game/math/quat.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 #include "lib/guest/abi.h"
 #include "lib/runtime/sections.h"
 #include "tests/world/support/world_builder.h"

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "bench/bench_guest.h"
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/effect.h"
 #include "game/audiolib/packed_wave.h"
@@ -30,6 +29,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/guest/sections.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "game/sound/sym.h"
 #include "lib/guest/address.h"
 #include "lib/guest/guest.h"

@@ -13,10 +13,10 @@
 
 #include "bench/bench_grid.h"
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
 #include "game/world/route.h"
 #include "game/world/sym.h"
 #include "lib/guest/abi.h"

@@ -14,7 +14,6 @@
 
 #include "bench/bench_grid.h"
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
@@ -23,7 +22,8 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "lib/guest/abi.h"
 #include "lib/runtime/sections.h"
 #include "tests/collision/support/collision_data.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "bench/bench_guest.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
 #include "game/screen/view.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"

@@ -7,7 +7,6 @@
 #include <bit>
 
 #include "game/actor/choice.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature.h"
 #include "game/actor/flag_anim.h"
 #include "game/actor/geometry.h"
@@ -17,6 +16,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/controller.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

@@ -4,22 +4,22 @@
 // through their guest addresses.
 #include "game/actor/actor_update.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/area_flow.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -4,16 +4,16 @@
 // the table's callers pass the (actor, controller) pair.
 #include "game/actor/alerts.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

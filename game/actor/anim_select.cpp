@@ -4,19 +4,19 @@
 // actor_anim_request.
 #include "game/actor/anim_select.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_step.h"
 #include "game/actor/choice.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/anim_clip.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/anim_clip.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
 #include "game/world/sym.h"  // actor_load_resources
 
 namespace game::actor {

@@ -5,11 +5,11 @@
 
 #include <initializer_list>
 
-#include "game/actor/actor.h"
 #include "game/actor/choice.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
 
 namespace game::actor {
 

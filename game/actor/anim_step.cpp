@@ -4,21 +4,21 @@
 // 0x0021ACC4 actor_anim_id_at, 0x0022A498 actor_collide_probe.
 #include "game/actor/anim_step.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/choice.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/anim_clip.h"
-#include "game/collision/collision_records.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/anim_clip.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
 #include "game/world/sym.h"
 
 namespace game::actor {

@@ -3,15 +3,15 @@
 // also spin or turn to face it, and a flowing area lifts.
 #include "game/actor/area_flow.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

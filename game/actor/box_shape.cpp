@@ -5,16 +5,16 @@
 // contact when the move takes them.
 #include "game/actor/box_shape.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
-#include "game/collision/shapes.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/collision/shapes.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

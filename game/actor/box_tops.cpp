@@ -4,16 +4,16 @@
 // is the quad of its first four contact corners; landing on it marks the box.
 #include <cstdint>
 
-#include "game/actor/actor.h"
 #include "game/actor/box_shape.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
-#include "game/collision/mesh.h"
-#include "game/collision/shapes.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/collision/shapes.h"
 
 namespace game::actor {
 

@@ -3,16 +3,16 @@
 // state 1 at once; the sound, debris and drops are kept for breaks while the
 // level runs, and each drop happens once per break kind. A shatter is not
 // remembered.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

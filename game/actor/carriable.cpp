@@ -3,17 +3,17 @@
 // far enough, the loose flight after a throw and its tumbling transform. Every
 // carriable object writes the one shared mover record's object response, so
 // the object updated last in a frame decides it for all of them.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

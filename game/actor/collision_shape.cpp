@@ -19,10 +19,10 @@
 // The collidable test returns the bit it tested (or 1); callers test non-zero.
 #include "game/actor/collision_shape.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
 
 namespace game::actor {
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/records/actor/collision_shape.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
@@ -12,14 +13,5 @@ uint32_t actor_is_collidable(guest::Guest& g, uint32_t obj);
 float actor_collision_height(guest::Guest& g, uint32_t obj);
 float actor_collision_radius(guest::Guest& g, uint32_t obj);
 float actor_collision_offset(guest::Guest& g, uint32_t obj);
-
-// Game data the shape queries read.
-namespace shape_data {
-inline constexpr guest::Global<float> kTargetLoweredShare{0x800A7F64};  // of max hit points: below it a target is lowered
-inline constexpr guest::Global<float> kPooledItemHeight{0x800A7FA4};
-inline constexpr guest::Global<float> kTrigger6Height{0x800A7FA8};
-inline constexpr guest::Global<float> kPooledItemRadius{0x800A7FEC};
-inline constexpr guest::Global<float> kBoxRadiusScale{0x800A7FF0};     // box sub-kind 2's largest extent
-}  // namespace shape_data
 
 }  // namespace game::actor

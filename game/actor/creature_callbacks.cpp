@@ -2,15 +2,15 @@
 // 0x00248CB4 (the routines of other families in between live elsewhere).
 // Every one is reached through game data by its guest address; state
 // changes go through actor_set_state's.
-#include "game/actor/actor.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/sound/sound_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/sound/sound_data.h"
 
 namespace game::actor {
 

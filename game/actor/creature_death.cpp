@@ -5,23 +5,23 @@
 // killed before.
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/actor/alerts.h"
 #include "game/actor/creature.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/options_entry.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

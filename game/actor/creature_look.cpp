@@ -3,22 +3,22 @@
 // contact; and the small routines by which it claims an object it reached.
 #include <algorithm>
 
-#include "game/actor/actor.h"
 #include "game/actor/alerts.h"
 #include "game/actor/creature.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/pose.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
-#include "game/collision/slope.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/collision/slope.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/vector.h"
+#include "game/records/render/records.h"
 
 namespace game::actor {
 

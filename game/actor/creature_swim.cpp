@@ -4,14 +4,14 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
 
 namespace game::actor {
 

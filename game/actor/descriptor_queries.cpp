@@ -10,12 +10,12 @@
 // masked bit.
 #include "game/actor/descriptor_queries.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/records/actor/descriptor_queries.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
@@ -39,13 +40,5 @@ float actor_desc_float_40(guest::Guest& g, uint32_t obj);
 float actor_desc_value34(guest::Guest& g, uint32_t obj);
 uint32_t actor_flag_0001(guest::Guest& g, uint32_t obj);
 uint32_t actor_type_id(guest::Guest& g, uint32_t obj);
-
-// Game data actor_shadow_radius reads (floats).
-namespace shadow_data {
-inline constexpr guest::Global<float> kShadowCreature{0x800A8090};    // kinds 1, 11 and 12
-inline constexpr guest::Global<float> kShadowBox{0x800A8094};         // kind 2 without a shape
-inline constexpr guest::Global<float> kShadowPooledItem{0x800A8098};  // kind 8 with +0x14 bit 0x1
-inline constexpr guest::Global<float> kShadowOther{0x800A809C};       // every other kind
-}  // namespace shadow_data
 
 }  // namespace game::actor

@@ -5,24 +5,24 @@
 // actor_model_fetch, 0x0021B220 actor_vcol_build.
 #include "game/actor/draw.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_step.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
+#include "game/records/render/records.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/screen/view.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

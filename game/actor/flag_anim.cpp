@@ -3,11 +3,11 @@
 // 0x00242CB8 func_00242CB8, which picks among three of them.
 #include "game/actor/flag_anim.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/choice.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
 
 namespace game::actor {
 

@@ -3,15 +3,15 @@
 // which share the first 24 bytes (kind, position, floor, descriptor).
 #include "game/actor/floor_queries.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player.h"
-#include "game/world/level_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
+#include "game/records/world/level_data.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

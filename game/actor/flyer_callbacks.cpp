@@ -4,15 +4,15 @@
 // callbacks that install the after-move callbacks.
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 
 namespace game::actor {
 

@@ -1,12 +1,12 @@
 // The two-state gate: closed (state 0, bit clear) or open (state 1, bit
 // set). A state without an animation takes it out of play; an open gate may
 // leave play once its opening has played, and close by itself on request.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "game/world/sym.h"
 
 namespace game::actor {

@@ -4,19 +4,19 @@
 // its frame, its size, and three callbacks reached through game data.
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -4,21 +4,21 @@
 // (-sin h, -cos h) in (x, z).
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/player/weapon_table.h"
 
 namespace game::actor {
 

@@ -1,16 +1,16 @@
 // Goal records and routes (0x0023EC34 actor_route_to_goal, 0x00240998
 // actor_goal_sense, 0x00241CF4 actor_goals_update): where a creature looks
 // or walks this frame, and the route toward it.
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/math/vector.h"
 #include "game/world/sym.h"
 
 namespace game::actor {

@@ -2,18 +2,18 @@
 // turning along the threat's steering angle or toward a noise, landings, the
 // carried actor's release, a rise out of play, and the timers and flags set
 // on entry. State tables name each by guest address.
-#include "game/actor/actor.h"
 #include "game/actor/alerts.h"
 #include "game/actor/creature.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/anim_clip.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/anim_clip.h"
+#include "game/records/kernel/frame_step.h"
 
 namespace game::actor {
 

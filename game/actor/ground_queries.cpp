@@ -3,12 +3,12 @@
 // where a probe toward a floor point ends. A record stands on its floor
 // triangle (+0x10) or on the record at +0x30; a descriptor-kind-2 actor is
 // a box whose top its shape selector finds.
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
 
 namespace game::actor {
 

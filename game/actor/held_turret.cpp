@@ -3,14 +3,14 @@
 // aim within its view cone; and the animation start of placed props.
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

@@ -5,21 +5,21 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/creature.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/geometry.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

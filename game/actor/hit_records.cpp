@@ -3,16 +3,16 @@
 // their guest addresses.
 #include "game/actor/hit_records.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 
 namespace game::actor {
 

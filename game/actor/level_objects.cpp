@@ -3,16 +3,16 @@
 // level that is not loaded, so they write the bit by level and index.
 #include "game/actor/level_objects.h"
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/world/placement_event.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/placement_event.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -2,17 +2,17 @@
 // 0x00218138 actor_hit_react, 0x0021AE88 actor_hit_bend_node.
 #include "game/actor/orientation.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/slope.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/slope.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/screen/view.h"
 
 namespace game::actor {
 

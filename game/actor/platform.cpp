@@ -1,12 +1,12 @@
 // The two-position platform's state slots and event actions: its waits at
 // either end, the return trip and the requests that send it on.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/world/sym.h"
 
 namespace game::actor {

@@ -3,16 +3,16 @@
 // 0x0024A2D4 platform_transform. Sinking runs a small machine of its own
 // beside the trip states; placement turns progress, bob, sink offsets and
 // turn settings into this frame's goal, which the actor update moves to.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

@@ -3,16 +3,16 @@
 // track_sample_position, 0x0021B13C track_sample_rotation.
 #include "game/actor/pose.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_step.h"
 #include "game/actor/sym.h"
-#include "game/collision/anim_clip.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/anim_clip.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

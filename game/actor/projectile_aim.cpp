@@ -4,16 +4,16 @@
 // pitch toward the nearest player. No lead and no drop.
 #include "game/actor/projectile_aim.h"
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player_manager.h"
 
 namespace game::actor {
 

@@ -4,8 +4,6 @@
 // once, spawns its debris object and tells its neighbours by message 12.
 #include "game/actor/props.h"
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/draw.h"
 #include "game/actor/hit_records.h"
@@ -15,12 +13,14 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/overlays.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/screen/overlays.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

@@ -5,16 +5,16 @@
 // it, and the actor update moves it to the goal on the rail.
 #include <cmath>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -4,8 +4,6 @@
 // the forwarders into the current state's per-frame word, and empty slots.
 #include <algorithm>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/props.h"
 #include "game/actor/state_machine.h"
@@ -13,12 +11,14 @@
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/math/vector.h"
+#include "game/records/render/records.h"
+#include "game/records/world/placement_event.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/runtime/sections.h"
 
 namespace game::actor {

@@ -4,16 +4,16 @@
 // vertical one.
 #include "game/actor/root_motion.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
-#include "game/collision/anim_clip.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/anim_clip.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
 
 namespace game::actor {
 

@@ -1,8 +1,6 @@
 // The scripted prop: an animated actor that placement events show, hide,
 // animate and use for cut-scenes. Its bit records that it was removed.
 // While an idle animation plays, another idle one follows each loop.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
@@ -10,8 +8,10 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/world/placement_event.h"
 #include "game/render/sym.h"
-#include "game/world/placement_event.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

@@ -2,18 +2,18 @@
 // 0x0024AF50 spawner_delay_start. Children are model objects, world items or
 // pooled actors; each gets the live counter's address, so its pool keeps the
 // count, and an actor child gets the spawner as its parent.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

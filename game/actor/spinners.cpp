@@ -3,17 +3,17 @@
 // spinner_init, 0x0024BB30 spinner_part_transform, 0x0024BBB8
 // spinner_hit_hook. A spinner turns as a whole about the vertical and in two
 // named parts, one about X and one about Z.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/pose.h"
 #include "game/actor/props.h"
 #include "game/actor/sym.h"
-#include "game/collision/slope.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/slope.h"
+#include "game/records/world/world.h"
 
 namespace game::actor {
 

@@ -4,21 +4,21 @@
 // addresses, as are the animation selectors that entries name.
 #include "game/actor/state_anim.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/geometry.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -5,16 +5,16 @@
 // as is every callback stored in the controller and the tables.
 #include "game/actor/state_machine.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/sound/emitter.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/sound/emitter.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "game/actor/controller.h"
 #include "game/guest/call.h"
+#include "game/records/actor/controller.h"
 #include "lib/guest/guest.h"
 
 namespace game::actor {

@@ -3,17 +3,17 @@
 // actor_resize_effect_tick, 0x0021B3D0 actor_transform_effect_end.
 #include "game/actor/status_effects.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
 #include "game/actor/timed_effects.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
 #include "game/os/sym.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

@@ -4,7 +4,6 @@
 // face (-sin h, -cos h) in (x, z).
 #include "game/actor/steering.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
@@ -12,10 +11,11 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

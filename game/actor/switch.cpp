@@ -3,15 +3,15 @@
 // point of the state's animation or once it has looped, so a level reloaded
 // mid-movement comes back in the state last written. An on switch may turn
 // itself off after a reset delay.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

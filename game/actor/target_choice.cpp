@@ -3,24 +3,24 @@
 // targets, rank markers), its wander points, and the passes that pick the
 // nearest acceptable one: seen (and aimed at) in sight mode, reachable by a
 // route in route mode. Distances are squared unless said otherwise.
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::actor {

@@ -4,13 +4,13 @@
 // actor_switch_effect_update.
 #include "game/actor/timed_effects.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 
 namespace game::actor {
 

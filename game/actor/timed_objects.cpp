@@ -2,13 +2,13 @@
 // progress timer, and the visibility and activation callbacks their state
 // tables name: 0x0024A4C8, 0x0024A5F0 (progress), 0x0024A75C, 0x0024A858,
 // 0x0024A9D8, 0x0024AF88 (re-arm), 0x0024CE2C, 0x0024CF88, 0x0024D268.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/props.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/world/sym.h"
 
 namespace game::actor {

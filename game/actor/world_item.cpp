@@ -5,19 +5,19 @@
 
 #include <algorithm>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::actor {
 

@@ -2,18 +2,18 @@
 // world_item_update, 0x0022ACBC world_item_grow_step, 0x0022AE10
 // world_item_model_fetch. Update and matrix build happen once per frame,
 // guarded by the frame counter's low byte kept in the item.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/matrix.h"
 #include "game/render/sym.h"
 
 namespace game::actor {

@@ -3,10 +3,10 @@
 // sample count; each buffer holds 2k bytes.
 #include "game/audiolib/buses.h"
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/platform_calls.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/audio_cmd.h"
 
 namespace game::audiolib {
 

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/platform_calls.h"
-#include "game/audiolib/signal_constants.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/audio_cmd.h"
+#include "game/records/audiolib/signal_constants.h"
 #include "lib/guest/numeric.h"
 
 namespace game::audiolib {

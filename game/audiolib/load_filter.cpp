@@ -5,7 +5,6 @@
 // made good in DMEM, by moving the out word (first pass) or a move command.
 #include <algorithm>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/packed_wave.h"
 #include "game/audiolib/sym.h"
@@ -13,6 +12,7 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/os/sym.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "game/sound/sym.h"
 
 namespace game::audiolib {

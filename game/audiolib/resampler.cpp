@@ -2,13 +2,13 @@
 // samples from the wave's rate to the output rate by the pitch ratio.
 #include <bit>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/platform_calls.h"
-#include "game/audiolib/signal_constants.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/audio_cmd.h"
+#include "game/records/audiolib/signal_constants.h"
 #include "lib/guest/numeric.h"
 
 namespace game::audiolib {

@@ -8,9 +8,9 @@
 #include "game/audiolib/platform_calls.h"
 #include "game/audiolib/seq.h"
 #include "game/audiolib/seq_player_parts.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/sound_bank.h"
 #include "lib/guest/numeric.h"
 
 namespace game::audiolib {

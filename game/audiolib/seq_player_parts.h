@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "game/audiolib/seq.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/synth.h"
+#include "game/records/audiolib/sound_bank.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/numeric.h"
 

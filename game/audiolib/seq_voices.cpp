@@ -5,10 +5,10 @@
 #include "game/audiolib/platform_calls.h"
 #include "game/audiolib/seq.h"
 #include "game/audiolib/seq_player_core.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/sound_bank.h"
 
 namespace game::audiolib {
 

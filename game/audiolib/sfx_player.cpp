@@ -8,9 +8,9 @@
 #include "game/audiolib/platform_calls.h"
 #include "game/audiolib/seq_player_core.h"
 #include "game/audiolib/sfx.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/sound_bank.h"
 #include "lib/guest/numeric.h"
 
 namespace game::audiolib {

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/buses.h"
 #include "game/audiolib/platform_calls.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "lib/guest/numeric.h"
 
 namespace game::audiolib {

@@ -5,15 +5,15 @@
 // other side's callbacks reach it.
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player_records.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_records.h"
 #include "game/render/sym.h"
 #include "lib/guest/numeric.h"
 

@@ -1,12 +1,12 @@
 // Moving bumper (0x0028BF40, 0x0028BF50): while it moves, hurts the
 // players it runs into and shoves boxes and type-1205 actors along its
 // facing.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/collision_records.h"
 
 namespace game::behaviour {
 

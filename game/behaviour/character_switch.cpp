@@ -1,14 +1,14 @@
 // Weapon pickup and character switching (0x002756A4 character_switch): the
 // item handler of table A. In the shared roster (play style 0) a weapon must
 // find a character with room, and the player may become that character.
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
 #include "game/sound/sym.h"
 
 namespace game::behaviour {

@@ -1,12 +1,12 @@
 // Shared chase step (0x0028B478 actor_behaviour_state4): the per-frame step
 // of state 4 of the arena boss, and of type 2004 when the actor system's
 // generic behaviours call it.
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/controller.h"
 #include "lib/guest/numeric.h"
 
 namespace game::behaviour {

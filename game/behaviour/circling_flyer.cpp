@@ -3,14 +3,14 @@
 // its speeds in the circling and flying steps and draws its own timers.
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/collision_records.h"
 
 namespace game::behaviour {
 

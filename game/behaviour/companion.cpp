@@ -1,26 +1,26 @@
 // The player companion and the player link (0x00289910 .. 0x0028A460): the
 // spawn a pickup gives, the companion's guard, ramming, steering, init and
 // following state, and the two link operations of the player code.
-#include "game/behaviour/companion.h"
+#include "game/records/behaviour/companion.h"
 
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/actor/hit_records.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 

@@ -3,20 +3,20 @@
 // steps and steering copies of the family.
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/creature.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/actor/goal_records.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::behaviour {

@@ -1,10 +1,10 @@
 // Actor despawn (0x00288004 actor_despawn): takes an actor out of play.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "game/world/sym.h"
 
 namespace game::behaviour {

@@ -1,17 +1,17 @@
 // Followers (behaviour 8) and wanderers (behaviour 7): a follower whose
 // leader is gone becomes a wanderer and starts over in state 11.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/creature.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/actor/creature.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/kernel/frame_step.h"
 
 namespace game::behaviour {
 

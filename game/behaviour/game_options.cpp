@@ -1,12 +1,12 @@
 // The game options' defaults and the routines beside them (0x00276830 ..
 // 0x00276A08): the entry reset, two empty routines and the two music ducks
 // that the game's data reaches through the function table.
-#include "game/behaviour/game_options.h"
+#include "game/records/behaviour/game_options.h"
 
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
 #include "game/sound/sym.h"
 
 namespace game::behaviour {

@@ -2,29 +2,28 @@
 // per-frame update, the shot request, the lower and switch states, the
 // transform in front of the owner's camera, the draw and its colour index
 // (0x00222FB8 .. 0x00226FF4).
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/rumble.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/rumble.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/screen/view.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 
@@ -158,7 +157,11 @@ void held_item_update(Guest& g, uint32_t actor, uint32_t controller) {
       if (w == kStatePutAway) set_weapon_state(g, actor, controller, kStatePutAway);
       if (g.read(player, Player::selected_weapon) != g.read(player, Player::weapon_in_hand))
         set_weapon_state(g, actor, controller, kStatePutAway);
-      game::actor::state_entry_update_run(g, actor, controller);
+      // The current state entry's per-frame word, as the actors' state machine runs it.
+      if (const uint32_t entry = g.read(controller, actor::ActorStateController::entry); entry != 0) {
+        if (const uint32_t update = g.read(entry, actor::ActorStateEntry::update); update != 0)
+          call_guest(g, update, actor, controller);
+      }
     } else {
       set_weapon_state(g, actor, controller, kStateReady);
       call_guest(g, sym::player_emitter_stop, player);

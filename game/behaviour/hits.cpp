@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::behaviour {

@@ -1,27 +1,27 @@
 // Message reactions that steer, switch off or remove actors and make players
 // speak (0x002643B0 msg_owner_go_to_point .. 0x0026484C msg_stop_state_sound).
 // Every handler has the handler shape of messages.h and returns 0.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/hits.h"
-#include "game/behaviour/message_handlers.h"
 #include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
-#include "game/player/object_records.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/message_handlers.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 

@@ -2,22 +2,22 @@
 // .. 0x00264330 msg_spawn_object_filtered): sounds, object spawns, floor
 // areas, view flashes, the player's fire message, shakes, texts and rumble.
 // Every handler has the handler shape of messages.h and returns 0.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/message_handlers.h"
 #include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/message_handlers.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/player/player.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 

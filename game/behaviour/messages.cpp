@@ -6,14 +6,14 @@
 #include <bit>
 #include "game/behaviour/messages.h"
 
-#include "game/actor/actor.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 
 namespace game::behaviour {
 

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/behaviour/creature_words.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 

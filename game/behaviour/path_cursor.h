@@ -4,28 +4,11 @@
 
 #include <cstdint>
 
+#include "game/records/behaviour/path_cursor.h"
 #include "lib/guest/field.h"
 #include "lib/guest/guest.h"
 
 namespace game::behaviour {
-
-struct PathCursor {
-  static constexpr guest::Field<int8_t> state{0x00};   // kPathCursor*; other values do nothing
-  static constexpr guest::Field<uint8_t> path{0x01};   // entry of the point-set block
-  static constexpr guest::Field<int16_t> index{0x02};  // current point; may lie outside the path
-  static constexpr uint32_t size = 0x04;
-};
-static_assert(PathCursor::index.end() == PathCursor::size);
-
-inline constexpr int8_t kPathCursorStopped = 0;
-inline constexpr int8_t kPathCursorForward = 1;
-inline constexpr int8_t kPathCursorStarted = 2;   // steps forward
-inline constexpr int8_t kPathCursorBackward = 3;
-inline constexpr int8_t kPathCursorBackward4 = 4;  // steps like kPathCursorBackward
-
-// The slot-0 behaviour whose followers stop at the start of a bouncing path
-// (raising creature::kReactionPathEnd) instead of turning round.
-inline constexpr uint8_t kBehaviourSweeper = 12;
 
 void path_cursor_step(guest::Guest& g, uint32_t cursor, uint32_t follower);
 void path_cursor_start(guest::Guest& g, uint32_t cursor, uint32_t path, uint32_t position);

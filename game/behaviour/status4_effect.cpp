@@ -3,19 +3,19 @@
 // period and ends with the victim's death or the loss of its status bit 4.
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/object_records.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::behaviour {
 

@@ -3,22 +3,22 @@
 // sweep's state is global, shared by every such creature.
 #include <cmath>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/creature.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/actor/goal_records.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
 
 namespace game::behaviour {
 

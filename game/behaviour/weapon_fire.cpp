@@ -1,15 +1,15 @@
 // Weapon fire control: the state callbacks that decide when a weapon with
 // one fire state, or a primary and an alternate one, fires, re-fires and
 // returns to ready (0x00223764 .. 0x002270B4).
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player.h"
 
 namespace game::behaviour {
 

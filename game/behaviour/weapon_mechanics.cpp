@@ -2,17 +2,17 @@
 // spin-up weapon with its loop sound and counted wind-up, and the
 // time-metered weapon of slot 7 whose continuous fire drains ammo by
 // elapsed console time (0x00223B68 .. 0x002268F0).
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player.h"
+#include "game/records/player/weapon_table.h"
 #include "lib/guest/numeric.h"
 
 namespace game::behaviour {

@@ -1,16 +1,16 @@
 // The three-mode weapon: its fire states, the mode change by key or by
 // running short of ammo, the repeating tick sound and two queries
 // (0x00224850 .. 0x00226CFC).
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 
 namespace game::behaviour {
 

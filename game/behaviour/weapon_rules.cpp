@@ -1,19 +1,19 @@
 // The rules the held weapon's callbacks share: who may act, the weapon state,
 // the equip step, the firing test, the alternate flag, restarts, shots and
 // the fall-back. Each is written once here; the callbacks name them.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/os/sym.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/screen/view.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/sym.h"
 
 namespace game::behaviour::held_weapon {

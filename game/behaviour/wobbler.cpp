@@ -3,17 +3,17 @@
 // players after a drawn number of repeats, and lingers when dead.
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/collision_records.h"
 #include "lib/guest/numeric.h"
 
 namespace game::behaviour {

@@ -10,9 +10,9 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/resource.h"
 #include "lib/guest/numeric.h"
 
 namespace game::collision {

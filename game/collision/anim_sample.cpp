@@ -9,8 +9,8 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/records/math/packed_block.h"
 #include "lib/guest/numeric.h"
 
 namespace game::collision {

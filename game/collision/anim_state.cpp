@@ -6,8 +6,8 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/resource.h"
 
 namespace game::collision {
 

@@ -11,10 +11,10 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/math/vector.h"
 #include "lib/guest/numeric.h"
 
 namespace game::collision {

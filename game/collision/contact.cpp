@@ -6,13 +6,13 @@
 
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/math_calls.h"
 #include "game/collision/sym.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/math/vector.h"
 
 namespace game::collision {
 

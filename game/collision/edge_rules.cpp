@@ -4,7 +4,6 @@
 // body's descriptor.
 #include "game/collision/edge_rules.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/math_calls.h"
@@ -14,8 +13,9 @@
 #include "game/collision/tri_plane.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::collision {
 

@@ -7,8 +7,8 @@
 #include "game/collision/math_calls.h"
 #include "game/collision/sym.h"
 #include "game/guest/registry.h"
-#include "game/math/matrix.h"
-#include "game/math/vector.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/vector.h"
 
 namespace game::collision {
 

@@ -3,7 +3,6 @@
 // body's own cylinder meets it from the side and, for movers with vertical
 // cylinders, from below and from above. Box actors go to the actor
 // system's shape tests instead.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/contact.h"
@@ -12,11 +11,12 @@
 #include "game/collision/mover.h"
 #include "game/collision/shapes.h"
 #include "game/collision/sym.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 
 namespace game::collision {
 

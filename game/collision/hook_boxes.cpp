@@ -4,7 +4,6 @@
 // placed by this frame's node matrices, or one for the whole object. The
 // objects whose world box the move enters are tested nearest first; the
 // first face hit records the object, the part and its box record.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/contact.h"
@@ -12,17 +11,18 @@
 #include "game/collision/math_calls.h"
 #include "game/collision/shapes.h"
 #include "game/collision/sym.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/object_records.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/object_records.h"
+#include "game/records/world/world.h"
 
 namespace game::collision {
 

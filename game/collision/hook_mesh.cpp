@@ -2,7 +2,6 @@
 // body's floor triangle across the edges it crosses, keeping the body's
 // floor up to date, and offers the floor plane, the ceiling plane, the
 // liquid level and a blocked edge as contacts.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/contact.h"
@@ -13,12 +12,13 @@
 #include "game/collision/mover.h"
 #include "game/collision/sym.h"
 #include "game/collision/tri_plane.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::collision {
 

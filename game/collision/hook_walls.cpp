@@ -7,7 +7,6 @@
 // The walk recurses on the guest stack, a frame per level, and stops
 // entering triangles below a fixed stack limit; the entered triangles carry
 // kTriVisited until the hook clears them.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/area_walk.h"
 #include "game/collision/collision_records.h"
@@ -19,7 +18,8 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/vector.h"
 
 namespace game::collision {
 

@@ -6,7 +6,6 @@
 // and its vertical speed corrected.
 #include "game/collision/mover.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/math_calls.h"
@@ -15,10 +14,11 @@
 #include "game/collision/tri_plane.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::collision {
 

@@ -9,7 +9,7 @@
 #include "game/collision/sym.h"
 #include "game/collision/tri_plane.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/math/vector.h"
 
 namespace game::collision {
 

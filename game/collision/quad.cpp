@@ -9,9 +9,9 @@
 
 #include "game/collision/math_calls.h"
 #include "game/collision/sym.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/math/vector.h"
 
 namespace game::collision {
 

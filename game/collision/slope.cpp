@@ -9,9 +9,9 @@
 #include "game/collision/sym.h"
 #include "game/collision/tri_plane.h"
 #include "game/guest/registry.h"
-#include "game/math/matrix.h"
-#include "game/math/quat.h"
-#include "game/math/vector.h"
+#include "game/records/math/matrix.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
 #include "lib/guest/numeric.h"
 
 namespace game::collision {

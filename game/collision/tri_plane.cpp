@@ -6,10 +6,10 @@
 #include "game/collision/tri_plane.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/packed_block.h"
-#include "game/math/vector.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::collision {
 

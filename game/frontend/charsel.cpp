@@ -6,21 +6,21 @@
 // yet, so they are not registered.
 #include <algorithm>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/guest/call.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
-#include "game/player/player_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player_data.h"
+#include "game/records/sound/voice.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
-#include "game/world/world.h"
 
 namespace game::frontend {
 

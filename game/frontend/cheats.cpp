@@ -3,14 +3,14 @@
 // activates its cheat and opens the unlock notice; the cheats menu shows one
 // toggle per unlocked cheat. The unlocked and active sets are option words,
 // so they are saved with the options.
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
 
 namespace game::frontend {
 

@@ -7,8 +7,8 @@
 
 #include "game/guest/call.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/records/math/packed_block.h"
 #include "lib/guest/guest.h"
 
 namespace game::frontend::calls {

@@ -2,13 +2,13 @@
 // level coordinates or as a rig carried by an object or the first player,
 // and the field of view and far distance of the playing sequence. Guest
 // 0x0028D21C, 0x0028DDA0, 0x0028E6B0, 0x0028E778 and 0x0028ED18.
-#include "game/actor/actor.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/cutscene_calls.h"
 #include "game/frontend/sym.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/math/vector.h"
 
 namespace game::frontend {
 

@@ -8,7 +8,7 @@
 #include "game/frontend/cutscene_calls.h"
 #include "game/frontend/sym.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/math/vector.h"
 
 namespace game::frontend {
 

@@ -2,14 +2,14 @@
 // curves, with the natural-spline solver and its scratch arrays. Guest
 // 0x0028EFF0 .. 0x0028FB8C. It runs once per load of a sequence, on the
 // resource manager's worker.
+#include "game/collision/sym.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/cutscene_calls.h"
-#include "game/collision/anim_bits.h"
-#include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
-#include "game/math/vector.h"
+#include "game/records/collision/anim_bits.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/vector.h"
 
 namespace game::frontend {
 

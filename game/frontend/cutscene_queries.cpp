@@ -7,12 +7,12 @@
 #include "game/frontend/cutscene_table.h"
 #include "game/frontend/sym.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/world/placement_event.h"
 #include "game/sound/sym.h"
-#include "game/world/placement_event.h"
 #include "lib/guest/numeric.h"
 
 namespace game::frontend {

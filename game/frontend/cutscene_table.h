@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
+#include "game/records/frontend/cutscene_table.h"
 #include "lib/guest/guest.h"
 
 namespace game::frontend {
 
-struct TableEntry {
-  uint32_t addr;  // ROM address; 0 when the level has no table
-  uint32_t size;
-};
 // Entry i of the level's table: 0 the rows, i + 1 row i's stored sequence.
 TableEntry table_entry(guest::Guest& g, int32_t i);
 // The entry through the resource manager, synchronously, with the load

@@ -3,13 +3,13 @@
 #include "game/frontend/memory_map_setup.h"
 
 #include "game/frontend/sym.h"
-#include "lib/guest/address.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/kernel/sys_init.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/kernel/sys_init.h"
+#include "lib/guest/address.h"
 
 namespace game::frontend {
 

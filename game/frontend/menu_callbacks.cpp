@@ -4,22 +4,22 @@
 // menu data names each by its guest address, so a routine that the game has
 // at several addresses is registered at each, under the address-suffixed
 // name.
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_draw.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::frontend {
 

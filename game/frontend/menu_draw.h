@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/records/frontend/menu_draw.h"
 #include "lib/guest/guest.h"
 
 namespace game::frontend {
@@ -14,12 +15,6 @@ uint32_t menu_item_text_style(guest::Guest& g, uint32_t state);
 void menu_item_layout(guest::Guest& g, uint32_t state, uint32_t box, uint32_t inst);
 void menu_draw_item_text(guest::Guest& g, uint32_t state, uint32_t item_box, guest::Unread panel_box, uint32_t inst,
                          uint32_t text);
-
-// Frame 0 of image `id` through image_frame_size; 0 by 0 for a missing
-// image, which writes nothing.
-struct ImageSize {
-  int32_t w, h;
-};
 ImageSize image_size(guest::Guest& g, int32_t id);
 
 }  // namespace game::frontend

@@ -3,15 +3,15 @@
 // sounds, destruction, and the managers' update and draw walks.
 #include "game/frontend/menu_engine.h"
 
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
 #include "game/sound/sym.h"
 
 namespace game::frontend {

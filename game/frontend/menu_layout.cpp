@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_draw.h"
 #include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/numeric.h"
 

@@ -2,23 +2,23 @@
 // menu_draw_pickup_item, 0x0040379C menu_model_bind): a spinning actor and
 // a pickup drawn live into the menu's View. Each is set up on its first draw
 // and flushes the model queue on its own, so previews never mix.
-#include "game/frontend/menu_previews.h"
+#include "game/records/frontend/menu_previews.h"
 
-#include "game/actor/actor_init.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor_init.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/level_lights.h"
+#include "game/records/world/spawn_pools.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/screen/view.h"
-#include "game/world/level_lights.h"
-#include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/gbi.h"
 
 namespace game::frontend {

@@ -4,16 +4,16 @@
 #include <bit>
 #include <cstdint>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_draw.h"
 #include "game/frontend/menu_values.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/game_state.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/numeric.h"
 

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/menu.h"
 #include "lib/guest/numeric.h"
 
 namespace game::frontend {

@@ -7,20 +7,20 @@
 #include <algorithm>
 #include <array>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/screen/view.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
-#include "game/screen/view.h"
 #include "lib/guest/numeric.h"
 
 namespace game::frontend {

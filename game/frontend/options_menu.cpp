@@ -1,18 +1,18 @@
 // The options menu's item callbacks (0x00276A58 .. 0x00276F0C): each option
 // has a change callback on the item's select slot that steps or toggles it,
 // and a text callback that points the item at the text of its value.
-#include "game/frontend/options_menu.h"
+#include "game/records/frontend/options_menu.h"
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_engine.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/sys_init.h"
 #include "game/math/sym.h"
-#include "game/screen/view.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/kernel/sys_init.h"
+#include "game/records/screen/view.h"
 #include "game/sound/sym.h"
 
 namespace game::frontend {

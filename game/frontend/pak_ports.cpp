@@ -11,9 +11,9 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
+#include "game/records/kernel/controllers.h"
 
 namespace game::frontend {
 

@@ -7,16 +7,16 @@
 
 #include <algorithm>
 
-#include "game/behaviour/game_options.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
-#include "game/player/roster_slots.h"
-#include "game/world/world.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/roster_slots.h"
+#include "game/records/world/world.h"
 
 namespace game::frontend {
 

@@ -11,12 +11,12 @@
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/screen/view.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
-#include "game/screen/view.h"
 #include "lib/guest/numeric.h"
 
 namespace game::frontend {

@@ -4,21 +4,21 @@
 // expiry, switches to the attract mode; the briefing shows the next level's
 // title, episode and seven lines of description on a tilted plane.
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_draw.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
-#include "game/screen/view.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::frontend {

@@ -2,9 +2,9 @@
 // become five action words and analog movement by the player's control
 // layout.
 #include "game/guest/registry.h"
-#include "game/kernel/sym.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/kernel_words.h"
+#include "game/kernel/sym.h"
+#include "game/records/kernel/kernel_words.h"
 
 namespace kernel {
 

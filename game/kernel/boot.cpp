@@ -1,18 +1,18 @@
 // Boot: the game's main function, GameState's start values, the unit quad and
 // the idle thread (0x00206A00..0x00209C68), and the console boot entry with
 // its empty neighbour (0x0022BD60, 0x0022BE0C).
-#include "game/guest/call.h"
-#include "game/guest/registry.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/kernel/boot.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/boot.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/thread_priorities.h"
-#include "game/render/records.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/thread_priorities.h"
+#include "game/records/render/records.h"
 #include "lib/runtime/runtime.h"
 
 namespace kernel {

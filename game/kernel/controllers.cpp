@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "game/guest/call.h"
-#include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
+#include "game/kernel/os_calls.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/os_calls.h"
+#include "game/records/game_state.h"
+#include "lib/guest/numeric.h"
 
 namespace kernel {
 

@@ -10,7 +10,7 @@
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/records/kernel/thread_priorities.h"
 #include "lib/runtime/error.h"
 
 namespace kernel {

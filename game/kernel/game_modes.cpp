@@ -2,22 +2,22 @@
 // the mode handlers share. All of it runs on the main thread.
 #include "game/kernel/game_modes.h"
 
+#include "game/collision/sym.h"
+#include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/collision/sym.h"
-#include "game/frontend/save_screen.h"
-#include "game/frontend/sym.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/rumble.h"
 #include "game/kernel/sym.h"
 #include "game/player/sym.h"
+#include "game/records/frontend/save_screen.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/rumble.h"
 
 namespace kernel {
 

@@ -1,22 +1,22 @@
 // Handlers of the modes before the menu (0x0020A188..0x0020ADAC): the
 // Controller Pak screens at boot, the wait, the title and the intro
 // cut-scenes.
-#include "game/guest/call.h"
-#include "lib/guest/numeric.h"
-#include "game/guest/registry.h"
-#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_modes.h"
 #include "game/kernel/sym.h"
+#include "game/kernel/sys_init.h"
 #include "game/player/sym.h"
+#include "game/records/frontend/save_screen.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_modes.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/screen/text_state.h"
-#include "game/kernel/sys_init.h"
+#include "lib/guest/numeric.h"
 
 namespace kernel {
 

@@ -1,20 +1,20 @@
 // Handlers of the menu and front-end modes and of the results screen
 // (0x0020ADC8..0x0020B704), the common draw of the modes that show the
 // world, and the centred text line.
-#include "game/frontend/results.h"
-#include "game/frontend/video_mode.h"
+#include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/frontend/sym.h"
+#include "game/kernel/game_modes.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
+#include "game/records/frontend/results.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_modes.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 
 namespace kernel {
 

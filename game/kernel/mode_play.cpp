@@ -1,19 +1,19 @@
 // Inits of the main menu, of play and of the results screen
 // (0x00208D58..0x0020929C).
+#include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/frontend/sym.h"
+#include "game/kernel/game_modes.h"
+#include "game/kernel/list.h"
 #include "game/kernel/sym.h"
 #include "game/player/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/hud_slide.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_modes.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/list.h"
-#include "game/screen/hud_slide.h"
 
 namespace kernel {
 

@@ -2,25 +2,25 @@
 // without the world (0x00207EA4..0x00208A64).
 #include <algorithm>
 
-#include "game/frontend/video_mode.h"
-#include "game/guest/call.h"
-#include "lib/guest/numeric.h"
-#include "game/guest/registry.h"
-#include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
+#include "game/guest/call.h"
+#include "game/guest/registry.h"
+#include "game/kernel/controllers.h"
+#include "game/kernel/game_modes.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/save_screen.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/frame_record.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/world/sym.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/frame_record.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_modes.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/screen/text_state.h"
+#include "lib/guest/numeric.h"
 
 namespace kernel {
 

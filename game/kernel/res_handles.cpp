@@ -4,13 +4,13 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/sym.h"
-#include "game/math/sym.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/key_index.h"
 #include "game/kernel/resource.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/kernel/sym.h"
+#include "game/math/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/thread_priorities.h"
 
 namespace kernel {
 

@@ -3,11 +3,11 @@
 // calls it.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/sym.h"
-#include "game/render/sym.h"
 #include "game/kernel/heap.h"
 #include "game/kernel/resource.h"
+#include "game/kernel/sym.h"
+#include "game/records/kernel/display_list.h"
+#include "game/render/sym.h"
 
 namespace kernel {
 

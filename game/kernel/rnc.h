@@ -8,16 +8,12 @@
 
 #include <cstdint>
 
+#include "game/records/kernel/rnc.h"
 #include "lib/guest/guest.h"
 
 namespace kernel {
 
 using guest::Guest;
-
-struct RncResult {
-  uint32_t written;  // bytes of the destination written
-  bool malformed;    // decoding stopped at data that no packer makes
-};
 
 // Method 1 from the first packed byte (header + 18).
 RncResult rnc_decode_m1(Guest& g, uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked);

@@ -4,15 +4,15 @@
 #include "game/kernel/rumble.h"
 
 #include "game/guest/call.h"
-#include "lib/guest/global.h"
-#include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/os/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/world/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
+#include "lib/guest/global.h"
+#include "lib/guest/numeric.h"
 
 namespace kernel {
 

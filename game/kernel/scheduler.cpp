@@ -2,18 +2,18 @@
 // handlers, the task lists and the choice of the next task, task start and
 // completion, the frame pacing over the retraces and the clients' notices.
 // Only the scheduler thread changes the lists and the pacing words.
-#include "game/frontend/memory_map_setup.h"
 #include "game/kernel/scheduler.h"
+#include "game/records/frontend/memory_map_setup.h"
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/os/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/main_queue.h"
-#include "game/kernel/thread_priorities.h"
 #include "game/kernel/worker.h"
+#include "game/os/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/main_queue.h"
+#include "game/records/kernel/thread_priorities.h"
 #include "lib/runtime/error.h"
 #include "lib/runtime/runtime.h"
 

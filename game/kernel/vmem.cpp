@@ -7,10 +7,10 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/kernel/dma.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/dma.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/kernel/kernel_words.h"
 #include "lib/runtime/error.h"
 
 namespace kernel {

@@ -4,8 +4,8 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/thread_priorities.h"
 
 namespace kernel {
 

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "game/records/math/angle.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
 namespace game::math {
-
-// The arc-cosine table: 1024 floats, entry i the arc cosine of i / scale.
-inline constexpr uint32_t kAcosTable = 0x800AB908;
-inline constexpr uint32_t kAcosTableLast = 1023;
-static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kAcosTable, 4 * (kAcosTableLast + 1)));
 
 float vec3_yaw(guest::Guest& g, uint32_t v);
 float angle_abs_diff(guest::Guest& g, float a, float b);
@@ -23,44 +19,5 @@ void angle_wrap(guest::Guest& g, uint32_t angle);
 float acos_lookup(guest::Guest& g, float x);
 float angle_wrap_negated(guest::Guest& g, float a);
 float angle_diff_negated(guest::Guest& g, float a, float b);
-
-// Constants of the game's data image that the routines of angle.cpp read.
-namespace angle_data {
-inline constexpr uint32_t kAcosScale = 0x800A7AD0;          // float: index per unit for x >= 0
-inline constexpr uint32_t kAcosScaleNegative = 0x800A7ACC;  // float: the same for x < 0 (negative)
-inline constexpr uint32_t kAcosReflect = 0x800A7AD4;        // float pi: negative x, interpolated
-inline constexpr uint32_t kAcosReflectEnd = 0x800A7AD8;     // float pi: negative x, past the last entry
-
-// vec3_yaw: clamp bounds of the ratio on each branch and the quarter turn
-// of the |x| < |z| branch.
-inline constexpr uint32_t kYawXUpper = 0x800A79B8;
-inline constexpr uint32_t kYawXLower = 0x800A79BC;
-inline constexpr uint32_t kYawQuarter = 0x800A79C0;
-inline constexpr uint32_t kYawZUpper = 0x800A79C4;
-inline constexpr uint32_t kYawZLower = 0x800A79C8;
-
-// Four floats {lo, up, hi, down} of one range wrap.
-inline constexpr uint32_t kAbsDiffGroups = 0x800A79CC;  // six groups, 16 bytes apart
-inline constexpr uint32_t kWrapNegatedGroup = 0x800A7AE4;
-inline constexpr uint32_t kDiffNegatedGroups = 0x800A7AF4;  // two groups: b, then a - b
-
-// angle_wrap's range [lower, upper) and its turns.
-inline constexpr uint32_t kWrapLower = 0x800A7A9C;
-inline constexpr uint32_t kWrapTurnUp = 0x800A7AA0;
-inline constexpr uint32_t kWrapUpper = 0x800A7AA4;
-inline constexpr uint32_t kWrapTurnDown = 0x800A7AA8;
-
-// Turns added to and subtracted from the second angle to take the shorter way.
-struct ShortWay {
-  uint32_t turn_up;
-  uint32_t turn_down;
-};
-inline constexpr ShortWay kDiffWay{0x800A7A94, 0x800A7A98};
-inline constexpr ShortWay kLerpWay{0x800A7A8C, 0x800A7A90};
-
-inline constexpr uint32_t kPitchLower = 0x800A7A34;   // float: lowest y / length with a pitch
-inline constexpr uint32_t kPitchUpper = 0x800A7A38;   // float: highest y / length with a pitch
-inline constexpr uint32_t kPitchOffset = 0x800A7A3C;  // float: subtracted from the arc cosine
-}  // namespace angle_data
 
 }  // namespace game::math

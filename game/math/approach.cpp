@@ -3,10 +3,10 @@
 // takes the "neither side" path.
 #include "game/math/approach.h"
 
-#include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/kernel/frame_step.h"
+#include "lib/guest/numeric.h"
 
 namespace game::math {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/records/math/approach.h"
 #include "lib/guest/guest.h"
 
 namespace game::math {
@@ -14,11 +15,5 @@ float approach(guest::Guest& g, float v, float target, float rate);
 void approach_smooth(guest::Guest& g, uint32_t value, float target, float k);
 int32_t accelerate_int_clamped(guest::Guest& g, int32_t v, int32_t rate, int32_t limit);
 int32_t timer_countdown(guest::Guest& g, uint32_t timer);
-
-// Constants of the game's data image that the routines of approach.cpp read.
-namespace approach_data {
-inline constexpr uint32_t kBrakeFactor = 0x800A7ADC;  // float: acceleration factor against the speed
-inline constexpr uint32_t kSnapRate = 0x800A7AE0;     // float: approach_smooth's k that lands at once
-}  // namespace approach_data
 
 }  // namespace game::math

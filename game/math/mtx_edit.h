@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/records/math/mtx_edit.h"
 #include "lib/guest/guest.h"
 
 namespace game::math {
@@ -28,12 +29,5 @@ void mtx_swap_rows_yz(guest::Guest& g, uint32_t mtx);
 void mtx_copy_swap_rows_yz(guest::Guest& g, uint32_t out, uint32_t mtx);
 void mtx_swap_cols_yz(guest::Guest& g, uint32_t mtx);
 void mtx_copy_swap_cols_yz(guest::Guest& g, uint32_t out, uint32_t mtx);
-
-// Constants of the game's data image that the routines of mtx_edit.cpp read.
-namespace mtx_edit_data {
-inline constexpr uint32_t kPrescaleCopyOne = 0x800A7A74;  // float: element 15 of mtx_prescale_copy
-inline constexpr uint32_t kSwapRowsOne = 0x800A7A84;      // float: element 15 of mtx_copy_swap_rows_yz
-inline constexpr uint32_t kSwapColsOne = 0x800A7A88;      // float: element 15 of mtx_copy_swap_cols_yz
-}  // namespace mtx_edit_data
 
 }  // namespace game::math

@@ -2,13 +2,13 @@
 // operations in the grouping written; the arc cosine is the table lookup.
 #include "game/math/quat.h"
 
-#include "game/math/angle.h"
 #include "game/guest/registry.h"
-#include "game/math/sym.h"
-#include "game/kernel/frame_step.h"
+#include "game/math/angle.h"
 #include "game/math/matrix.h"
 #include "game/math/sdk_trig.h"
+#include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/kernel/frame_step.h"
 
 namespace game::math {
 

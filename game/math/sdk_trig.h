@@ -1,6 +1,7 @@
 // The console SDK's single-precision sine, cosine and square root.
 #pragma once
 
+#include "game/records/math/sdk_trig.h"
 #include "lib/guest/guest.h"
 
 namespace game::math {
@@ -8,26 +9,5 @@ namespace game::math {
 float cosf(guest::Guest& g, float x);
 float sinf(guest::Guest& g, float x);
 float sqrtf(guest::Guest& g, float x);
-
-// Constants of the game's data image that the routines of sdk_trig.cpp read.
-namespace sdk_trig_data {
-// Five-entry double tables; entry 0 is not read, entries 1..4 are S1..S4.
-inline constexpr uint32_t kCosCoefficients = 0x800AAC60;
-inline constexpr uint32_t kCosHalfPeriods = 0x800AAC88;  // double R: |x| to half periods
-inline constexpr uint32_t kCosPiHigh = 0x800AAC90;       // double P: half period, high part
-inline constexpr uint32_t kCosPiLow = 0x800AAC98;        // double p: half period, low part
-inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;   // float result for |x| >= 2^28, inf, NaN
-inline constexpr uint32_t kCosHalf = 0x800AACA8;         // double H: offset and rounding half
-inline constexpr uint32_t kCosSignThreshold = 0x800AACB0;  // double Z
-inline constexpr uint32_t kCosCountOffset = 0x800AACB8;  // double Q subtracted from the count
-
-inline constexpr uint32_t kSinCoefficients = 0x800AAD30;
-inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;  // double R'
-inline constexpr uint32_t kSinPiHigh = 0x800AAD60;       // double P'
-inline constexpr uint32_t kSinPiLow = 0x800AAD68;        // double p'
-inline constexpr uint32_t kSinOutOfRange = 0x800AAD70;   // float result for |x| >= 2^28, inf, NaN
-inline constexpr uint32_t kSinRoundUp = 0x800AAD74;      // float half added to a non-negative count
-inline constexpr uint32_t kSinRoundDown = 0x800AAD78;    // float half subtracted from a negative count
-}  // namespace sdk_trig_data
 
 }  // namespace game::math

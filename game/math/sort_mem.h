@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/records/math/sort_mem.h"
 #include "lib/guest/guest.h"
 
 namespace game::math {
@@ -24,13 +25,5 @@ float ease_cosine(guest::Guest& g, float t);
 uint32_t memcpy(guest::Guest& g, uint32_t dst, uint32_t src, int32_t n);
 uint32_t strchr(guest::Guest& g, uint32_t s, int32_t c);
 int32_t strlen(guest::Guest& g, uint32_t s);
-
-// Constants of the game's data image that the routines of sort_mem.cpp read.
-namespace sort_mem_data {
-inline constexpr uint32_t kEaseMaxT = 0x800A9AA8;   // float: t is clamped to [0, this]
-inline constexpr uint32_t kEaseScale = 0x800A9AAC;  // float: t to radians
-inline constexpr uint32_t kEaseOne = 0x800A9AB0;    // float
-inline constexpr uint32_t kEaseHalf = 0x800A9AB4;   // float
-}  // namespace sort_mem_data
 
 }  // namespace game::math

@@ -2,21 +2,21 @@
 // target search of weapon 8 through a cone in front of the body, the lock
 // on a target held long enough, and the two marker springs; and the View's
 // point transform (0x002378BC).
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/collision/vec_ops.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player_records.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_data.h"
-#include "game/player/weapon_table.h"
-#include "game/screen/view.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/vec_ops.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/weapon_data.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 
 namespace game::player {
 

@@ -1,21 +1,21 @@
 // The update routines of climbing (state 14), the launch arc (state 18) and
 // the three reaction states (0x002344F0..0x00234EFC). The state table points
 // at them; player_update calls them with the Player and its body.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/movement.h"
-#include "game/player/movement_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/state_table.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

@@ -1,17 +1,17 @@
 // The score counters of the first player (0x0023656C): defeats credited by
 // the kind of the defeated actor, the next marker of a marker level, and
 // the player's comment.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/marker_level.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/marker_level.h"
-#include "game/world/start_point.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

@@ -4,27 +4,27 @@
 #include <bit>
 #include <vector>
 
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
-#include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
-#include "game/player/life_data.h"
-#include "game/player/object_records.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/hit_records.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/state_table.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

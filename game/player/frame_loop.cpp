@@ -2,20 +2,20 @@
 // play-mode update with pausing and drop-out, the multi-player end of play,
 // the held items' update, the start-of-frame reset, the registration as
 // collidables, and the camera drive.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/player/state_table.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

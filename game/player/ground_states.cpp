@@ -4,16 +4,17 @@
 // Player and its body.
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/movement.h"
-#include "game/player/movement_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/player/turn_look.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/state_table.h"
 
 namespace game::player {
 

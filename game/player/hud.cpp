@@ -1,28 +1,30 @@
 // The player HUD in its View: one player's portraits, gauges, ammunition,
 // numbers, score and direction indicator (0x0022FC8C), the View's walk of
 // the players in play (0x00236A3C) and the ammunition icon (0x0023742C).
-#include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
+#include "game/kernel/sym.h"
 #include "game/player/player_draw.h"
-#include "game/player/player_draw_data.h"
-#include "game/player/player_manager.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
-#include "game/screen/draw2d_calls.h"
-#include "game/screen/hud_slide.h"
-#include "game/screen/indicator.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_draw_data.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/roster_slots.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/screen/hud_slide.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/indicator.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
+#include "game/records/world/world_frame.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
-#include "game/world/world.h"
-#include "game/world/world_frame.h"
+#include "game/world/sym.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/numeric.h"
 
@@ -79,10 +81,11 @@ void number(Guest& g, int32_t value, float x, float y, float sx, float sy, int32
 
 // Frames of a level image, 0 when the level has none.
 int32_t frame_count(Guest& g, int32_t id) {
-  const uint32_t handle = screen::level_image(g, id, screen::kImageLoadFlags);
+  const uint32_t handle =
+      call_guest<uint32_t>(g, sym::world_image_get, screen::kWorld, id, screen::kImageLoadFlags, screen::kLoadSync);
   if (handle == 0) return 0;
   const int32_t n = g.read(g.read(handle, kernel::MemHandle::data), screen::ImageResource::frame_count);
-  screen::release(g, handle);
+  call_guest(g, sym::res_release, guest::unread, handle);
   return n;
 }
 

@@ -3,22 +3,22 @@
 // the teardown (0x00236794..0x002392A0).
 #include <algorithm>
 
-#include "lib/runtime/error.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/list.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/world/world.h"
+#include "lib/runtime/error.h"
 
 namespace game::player {
 

@@ -4,18 +4,18 @@
 // frame's displacement to the move target; player_update moves the body.
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/movement.h"
-#include "game/player/movement_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/state_table.h"
 
 namespace game::player {
 

@@ -3,11 +3,11 @@
 // written through three byte pointers.
 #include <algorithm>
 
-#include "lib/guest/numeric.h"
 #include "game/guest/registry.h"
-#include "game/player/object_data.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/player/object_data.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

@@ -4,20 +4,21 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/messages.h"
-#include "game/collision/collision_records.h"
+#include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/messages.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
+#include "game/records/player/player.h"
+#include "game/records/screen/view.h"
 #include "game/sound/sym.h"
 
 namespace game::player {
@@ -60,12 +61,8 @@ Point point_at(const Guest& g, uint32_t at) { return {{g.f32(at), g.f32(at + 4),
 Point object_pos(const Guest& g, uint32_t object) { return point_at(g, object + O::pos.off); }
 
 void send_message(Guest& g, uint32_t receiver, uint32_t object, uint16_t id, const Point& c, uint32_t w0, uint32_t w1) {
-  behaviour::Message m;
-  m.receiver = receiver;
-  m.sender = object;
-  m.id = id;
-  m.payload = {std::bit_cast<uint32_t>(c.v[0]), std::bit_cast<uint32_t>(c.v[1]), std::bit_cast<uint32_t>(c.v[2]), w0, w1};
-  behaviour::call_broadcast(g, m);
+  call_guest(g, sym::msg_broadcast, receiver, object, static_cast<uint32_t>(id), guest::unread, c.v[0], c.v[1], c.v[2],
+             w0, w1);
 }
 
 void play_sound(Guest& g, uint16_t id, const Point& c) {

@@ -4,19 +4,19 @@
 // steps that the update shares.
 #include <algorithm>
 
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
 #include "game/os/sym.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
 #include "game/sound/sym.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

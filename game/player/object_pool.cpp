@@ -3,21 +3,21 @@
 // lookup and the per-frame matrix (0x00253998 .. 0x00257BC8).
 #include <cmath>
 
-#include "lib/runtime/error.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
-#include "game/render/records.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/list.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
+#include "lib/runtime/error.h"
 
 namespace game::player {
 

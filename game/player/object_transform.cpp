@@ -3,18 +3,18 @@
 // sway, floor and ceiling settling and the size factor (0x00251B08).
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
 
 namespace game::player {
 

@@ -2,24 +2,24 @@
 // players' pickup, growth and spin, the motion step, the sweep against the
 // level and the actors with the per-type reactions and the contact handlers
 // (0x0024F470), and the drop and stick steps it shares (0x00257024, 0x002578C4).
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
-#include "game/render/dyn_lights.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
+#include "game/records/render/dyn_lights.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

@@ -1,17 +1,17 @@
 // Small routines of the model-object code reached through guest function
 // pointers; the spawn uses their bodies too (0x00256DEC .. 0x00257834).
-#include "lib/guest/numeric.h"
-#include "game/actor/floor_queries.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/actor/floor_queries.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
 #include "game/render/sym.h"
 #include "game/sound/sym.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

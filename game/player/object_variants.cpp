@@ -2,15 +2,15 @@
 // along its last step (0x00253800), and children at the contact points of the
 // last collision query (0x00256918 .. 0x00256CA8).
 #include "game/actor/sym.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/math/matrix.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
 
 namespace game::player {
 

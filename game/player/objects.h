@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game/records/player/objects.h"
 #include "lib/guest/guest.h"
 
 namespace game::player {
@@ -35,21 +36,6 @@ uint32_t object_surface_matrix(Guest& g, uint32_t object, uint32_t view);
 void object_transform(Guest& g, uint32_t object, uint32_t dst, uint32_t view, float depth);
 // The fixed-point matrix slot of this frame's parity.
 uint32_t object_matrix_slot(const Guest& g, uint32_t object);
-
-// --- spawn ---
-// object_spawn's arguments past a0..a3 (the stack words +0x10..+0x4C).
-struct SpawnArgs {
-  uint32_t pool = 0, parent = 0, source = 0, counter = 0;
-  uint32_t target = 0;
-  int32_t type_id = 0;
-  float velocity[3] = {};
-  float quat[4] = {};
-  float position[3] = {};
-  uint32_t floor = 0;
-  int32_t mode = 0;
-  uint32_t flags = 0;
-  uint32_t word = 0;
-};
 int32_t object_spawn(Guest& g, SpawnArgs& args);  // args.floor: the floor slot afterwards
 void colour_rotate_hue(Guest& g, int32_t h, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                        uint32_t out_b);
@@ -57,19 +43,6 @@ void colour_blend_to_max(Guest& g, uint32_t a, uint32_t r, uint32_t gr, uint32_t
                          uint32_t out_b);
 void colour_darken(Guest& g, uint32_t a, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                    uint32_t out_b);
-
-// Points the global CollisionResult pointer at a scratch record of the
-// caller's guest frame and back at the global record on every exit.
-class ResultPointerSwap {
- public:
-  ResultPointerSwap(Guest& g, uint32_t scratch);
-  ~ResultPointerSwap();
-  ResultPointerSwap(const ResultPointerSwap&) = delete;
-  ResultPointerSwap& operator=(const ResultPointerSwap&) = delete;
-
- private:
-  Guest& m_g;
-};
 
 // --- spawn variants ---
 int32_t object_spawn_child(Guest& g, uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags);

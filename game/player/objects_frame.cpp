@@ -4,23 +4,23 @@
 // (0x002557A0 .. 0x00255D0C, 0x00257454 .. 0x002574E8, 0x00257C4C .. 0x00257EAC).
 #include <array>
 
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/list.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
-#include "game/render/dyn_lights.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/kernel/list.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
+#include "game/records/render/dyn_lights.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "lib/guest/guest.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_data.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_data.h"
+#include "game/records/player/player_manager.h"
+#include "lib/guest/guest.h"
 
 namespace game::player {
 

@@ -6,28 +6,28 @@
 #include <array>
 #include <cstdint>
 
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
-#include "game/actor/floor_queries.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
-#include "game/collision/collision_records.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/floor_queries.h"
+#include "game/records/collision/collision_records.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/state_table.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

@@ -3,22 +3,22 @@
 // to a keyed start point or the level-change request, the full respawn, the
 // loss of a life, the per-life and level resets, the level start, and the
 // player's size-dependent values.
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_mode_table.h"
 #include "game/math/sym.h"
-#include "game/player/life_data.h"
-#include "game/player/player_records.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
-#include "game/world/start_point.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/state_table.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

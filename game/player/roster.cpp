@@ -1,11 +1,11 @@
 // The character roster's small routines (0x0028C0A8..0x0028C4C8): which of
 // the four characters are available and which items each carries. Slots are
 // tested unsigned, so a negative slot is out of range.
-#include "lib/guest/guest.h"
 #include "game/guest/registry.h"
-#include "game/player/player_data.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
+#include "game/records/player/player_data.h"
+#include "game/records/player/roster_slots.h"
+#include "lib/guest/guest.h"
 
 namespace game::player {
 

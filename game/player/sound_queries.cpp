@@ -2,19 +2,19 @@
 // and actors (0x00236A9C..0x002388A8): the emitter that plays at the View's
 // camera point, the three cries that start a reaction, the nearest players,
 // the status tests and a state test.
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/player/life_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
-#include "game/screen/view.h"
-#include "game/sound/emitter.h"
-#include "game/sound/sound_player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/state_table.h"
+#include "game/records/screen/view.h"
+#include "game/records/sound/emitter.h"
+#include "game/records/sound/sound_player.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

@@ -1,14 +1,14 @@
 // The spawn of a player's actors from the level's player placement
 // (0x0022D934): the body and the held item with the players' callbacks, and
 // the copy of the held item.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

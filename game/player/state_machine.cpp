@@ -3,14 +3,14 @@
 // points at that are not movement states, including its eight empty ones.
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/state_table.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 

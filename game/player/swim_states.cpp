@@ -2,16 +2,17 @@
 // (0x00233938..0x00234274): at a liquid surface (8, 9), under water (10, 11)
 // and free in three dimensions (12, 13). Each keeps the choice within its
 // pair itself, by the planar speed, without an enter routine.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/movement.h"
-#include "game/player/movement_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/player/turn_look.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/state_table.h"
 #include "game/sound/sym.h"
 
 namespace game::player {

@@ -2,18 +2,18 @@
 // environment tests that switch the player into swimming, free movement,
 // climbing or launch, the zoom, the view overlay, the floor-area hazards with
 // drowning, the step factor and view height, and their queries.
-#include "lib/guest/numeric.h"
-#include "game/actor/actor.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/life_data.h"
-#include "game/player/player_records.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/state_table.h"
 #include "game/sound/sym.h"
+#include "lib/guest/numeric.h"
 
 namespace game::player {
 

@@ -2,19 +2,19 @@
 // (0x002373B0..0x0023931C): out-of-line copies of the turn-and-look,
 // view-drop and sphere steps with their own constants, the body's node
 // pitch, and one-line queries and guarded calls.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/life_data.h"
 #include "game/player/player_steps.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
 #include "game/player/turn_look.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/state_table.h"
+#include "game/records/player/weapon_table.h"
 
 namespace game::player {
 

@@ -1,14 +1,14 @@
 // The player's view sway and bob (0x0023297C..0x00232BD8): the smoothed
 // lean, roll, sway and eye offsets that the camera placement reads, settling
 // while the player stands and bobbing with the stride while it walks.
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
 #include "game/player/movement.h"
-#include "game/player/movement_data.h"
 #include "game/player/player_steps.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/movement_data.h"
 
 namespace game::player {
 

@@ -2,24 +2,24 @@
 // single-player character that carries it), the ammunition query, the
 // inventory reset, taking a weapon away and the voice of a hit by an
 // object. Firing is in firing.cpp.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/controllers.h"
 #include "game/kernel/sym.h"
-#include "game/player/object_records.h"
 #include "game/player/player_steps.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/controllers.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/roster_slots.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::player {
 

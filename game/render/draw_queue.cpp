@@ -7,13 +7,13 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/render/records.h"
 #include "game/render/draw_steps.h"
-#include "game/render/records.h"
 #include "game/render/render_modes.h"
 #include "game/render/sym.h"
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "game/guest/call.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/render/blocks.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/render/blocks.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "lib/guest/gbi.h"
 

@@ -5,10 +5,10 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/render_modes.h"
 #include "game/render/sym.h"
 #include "game/render/texture.h"

@@ -4,14 +4,14 @@
 // colour indices that pick the texture images of flagged parts.
 #include "game/render/model_variants.h"
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/draw_queue.h"
 #include "game/render/draw_steps.h"
-#include "game/render/records.h"
 #include "game/render/sym.h"
 #include "game/render/texture.h"
 

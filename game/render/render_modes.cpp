@@ -5,8 +5,8 @@
 #include "game/render/render_modes.h"
 
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 
 namespace render {

@@ -1,17 +1,17 @@
 // The ModelSystem's trail records (0x002606E8 .. 0x00262940): the vertex
 // budget, attaching records to their owners, laying nodes, aging, detaching
 // and releasing. Drawing is trail_draw.cpp's.
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/object_records.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/render/texture.h"
 #include "game/render/trail.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace render {
 

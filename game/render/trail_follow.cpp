@@ -2,11 +2,11 @@
 // owners, camera-facing nodes turn toward the View's camera.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/view.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
-#include "game/screen/view.h"
 
 namespace render {
 

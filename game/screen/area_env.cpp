@@ -3,20 +3,20 @@
 #include <algorithm>
 
 #include "game/actor/sym.h"
-#include "game/collision/mesh.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/player/player.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"
 #include "game/screen/view_env.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::screen {

@@ -3,13 +3,13 @@
 // the text quads on a plane leaning away from the viewer.
 #include <bit>
 
-#include "game/frontend/video_mode.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/screen/text_state.h"
 #include "game/render/sym.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/text_setup.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "lib/guest/numeric.h"
 

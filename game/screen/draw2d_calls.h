@@ -7,9 +7,10 @@
 #include <cstdint>
 
 #include "game/guest/call.h"
-#include "game/kernel/display_list.h"
 #include "game/kernel/sym.h"
-#include "game/screen/image.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/screen/draw2d_calls.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "game/world/sym.h"
 #include "lib/guest/gbi.h"
@@ -29,11 +30,6 @@ inline uint32_t level_resource(Guest& g, int32_t id) {
 // Marks the resource as used by this frame's list, so that the cache keeps it.
 inline void touch(Guest& g, uint32_t handle) { call_guest(g, sym::res_touch, guest::unread, handle); }
 inline void release(Guest& g, uint32_t handle) { call_guest(g, sym::res_release, guest::unread, handle); }
-
-struct FrameRef {
-  uint32_t addr;  // 0: no frame
-  uint8_t kind;
-};
 inline FrameRef image_frame_of(Guest& g, uint32_t handle, int32_t frame) {
   guest::GuestFrame out(g, 8);
   g.write_u32(out.addr(0), 0);
@@ -45,11 +41,6 @@ inline FrameRef image_frame_of(Guest& g, uint32_t handle, int32_t frame) {
 // Tile 0 becomes a w x h I4 texture at texture-memory 0.
 inline void load_texture_i(Guest& g, uint32_t texels, uint32_t w, uint32_t h) {
   call_guest(g, sym::dl_load_texture_i, texels, w, h);
-}
-
-template <size_t N>
-void dl_append_all(Guest& g, const std::array<gbi::Cmd, N>& cmds) {
-  for (const gbi::Cmd& c : cmds) dl_append(g, c);
 }
 
 }  // namespace game::screen

@@ -1,9 +1,9 @@
 // The character maps and the text scale: guest 0x002689B0 .. 0x002695E8.
 #include "game/guest/registry.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/hud_slide.h"
 #include "game/screen/sym.h"
 #include "game/screen/text_setup.h"
-#include "game/screen/text_state.h"
 
 namespace game::screen {
 

@@ -1,9 +1,9 @@
 // The HUD slide: guest 0x00268A64 .. 0x00268A84.
 #include "game/screen/hud_slide.h"
 
-#include "game/behaviour/game_options.h"
 #include "game/guest/registry.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/kernel/frame_step.h"
 #include "game/screen/sym.h"
 
 namespace game::screen {

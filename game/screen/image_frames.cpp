@@ -2,7 +2,7 @@
 #include "game/screen/image_frames.h"
 
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
+#include "game/records/kernel/resource.h"
 #include "game/screen/draw2d_calls.h"
 
 namespace game::screen {

@@ -1,8 +1,8 @@
 // Meters: a level image frame shown in part, the bottom rows of a vertical
 // image or the left columns of a horizontal one: guest 0x00265084.
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/resource.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/resource.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/image_tiles.h"
 #include "game/screen/view.h"

@@ -5,8 +5,8 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/sym.h"
 #include "lib/guest/gbi.h"
 #include "lib/guest/numeric.h"

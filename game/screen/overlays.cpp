@@ -1,18 +1,18 @@
 // A View's flat overlays: colour rectangles (0x002095F8), the frame around
 // the viewport (0x0025E214) and the message lines (0x0025EDC0).
-#include "game/frontend/video_mode.h"
+#include "game/records/frontend/video_mode.h"
 #include "game/screen/overlays.h"
 
 #include "game/guest/call.h"
 #include "game/guest/convert.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/screen/text_state.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/text_print.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "lib/guest/numeric.h"
 

@@ -1,20 +1,20 @@
 // The players' radars: the blip map, the dial and arrow matrices and the
 // radar's draw: guest 0x00269A74 .. 0x0026A408.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/behaviour/game_options.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/indicator.h"
 #include "game/screen/matrix_pool.h"
 #include "game/screen/view.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::screen {

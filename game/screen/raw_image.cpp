@@ -1,7 +1,7 @@
 // Raw level pictures drawn 1:1 in texture-rectangle strips of at most
 // 64 x 32 texels, each loaded on its own: guest 0x00268248.
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
+#include "game/records/kernel/resource.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/image_draw.h"
 #include "lib/guest/numeric.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
+#include "game/records/kernel/display_list.h"
 #include "game/screen/sym.h"
 
 namespace game::screen {

@@ -3,10 +3,10 @@
 // message pool's allocation and release (0x00260434 .. 0x00260578).
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/vector.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"

@@ -3,12 +3,12 @@
 // 0x0025F840, 0x00260060 .. 0x0026012C.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/vector.h"
+#include "game/records/screen/shake_source.h"
 #include "game/screen/sym.h"
-#include "game/screen/shake_source.h"
 #include "game/screen/view.h"
 
 namespace game::screen {

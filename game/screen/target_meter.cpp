@@ -3,16 +3,16 @@
 #include "game/guest/call.h"
 #include "game/guest/convert.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
 #include "game/math/sym.h"
 #include "game/player/sym.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/world/world.h"
 #include "game/screen/image_tiles.h"
 #include "game/screen/overlays.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::screen {

@@ -4,9 +4,9 @@
 #include "game/screen/text_print.h"
 
 #include "game/guest/registry.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/draw2d_calls.h"
 #include "game/screen/text_quads.h"
-#include "game/screen/text_state.h"
 #include "lib/guest/numeric.h"
 
 namespace game::screen {

@@ -1,15 +1,15 @@
 // A View's flash, fades and the overlays drawn after its world: guest
 // 0x0025ADA8, 0x0025AF1C, 0x0025F67C, 0x0025F68C, 0x002605C0 and
 // 0x00260610.
-#include "game/actor/controller.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/convert.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/controller.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"

@@ -4,7 +4,7 @@
 #include "game/guest/convert.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/math/vector.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"

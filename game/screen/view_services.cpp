@@ -1,17 +1,17 @@
 // The services the game drives its Views with: camera and camera mode,
 // projection and visibility, flash, shake and area jitter; guest 0x0025F124
 // .. 0x00260318.
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/screen/shake_source.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/math/vector.h"
+#include "game/records/player/player.h"
+#include "game/records/screen/shake_source.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"

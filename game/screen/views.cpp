@@ -2,15 +2,15 @@
 // .. 0x0025F800 (view_init, views_layout, view_viewport_approach,
 // view_camera_reset, screen_init, views_level_reset, view_acquire,
 // view_release).
-#include "game/frontend/video_mode.h"
+#include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/frontend/sym.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
-#include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/math/quat.h"
+#include "game/records/math/vector.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"

@@ -7,10 +7,10 @@
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/dma.h"
-#include "game/kernel/os_calls.h"
 #include "game/kernel/sym.h"
+#include "game/os/os_calls.h"
 #include "game/os/sym.h"
+#include "game/records/kernel/dma.h"
 #include "game/sound/audio_dma.h"
 #include "game/sound/audio_heap.h"
 #include "game/sound/audio_mgr.h"
@@ -21,7 +21,7 @@ namespace game::sound {
 
 using guest::call_guest;
 using guest::Guest;
-namespace os = kernel::os;
+namespace os = game::os;
 using B = AudioDmaBuffer;
 using S = AudioDmaState;
 using C = AudioCopyEntry;

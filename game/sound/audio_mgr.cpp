@@ -3,18 +3,18 @@
 #include "game/sound/audio_mgr.h"
 
 #include "game/audiolib/sym.h"
-#include "game/audiolib/synth.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/dma.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/os_calls.h"
-#include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
+#include "game/os/os_calls.h"
 #include "game/os/sym.h"
+#include "game/records/audiolib/synth.h"
+#include "game/records/kernel/dma.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/scheduler.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/audio_dma.h"
 #include "game/sound/audio_heap.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
@@ -23,7 +23,7 @@ namespace game::sound {
 using guest::call_guest;
 using audiolib::SynthConfig;
 using guest::Guest;
-namespace os = kernel::os;
+namespace os = game::os;
 using kernel::SchedTask;
 using T = guest::os::Task;
 

@@ -1,12 +1,12 @@
 // Sound definitions and effect starts (0x0026F00C .. 0x002708E8): the
 // commit of a set-up voice, the starts of a layer, of a sound id and of a
 // chosen variant, the weighted variant choice and the table lookups.
-#include "game/actor/actor.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/packed_block.h"
 #include "game/screen/sym.h"
 #include "game/sound/effects.h"
 #include "game/sound/sym.h"

@@ -7,17 +7,15 @@
 
 #include <cstdint>
 
-#include "game/kernel/game_state.h"
-#include "game/sound/sound_data.h"
-#include "game/sound/sound_player.h"
+#include "game/records/game_state.h"
+#include "game/records/sound/effects.h"
+#include "game/records/sound/sound_data.h"
+#include "game/records/sound/sound_player.h"
 #include "lib/guest/guest.h"
 
 namespace game::sound {
 
 using guest::Guest;
-
-// The Screen whose Views are the listeners.
-inline constexpr uint32_t kScreen = kernel::GameState::at(kernel::GameState::screen);
 
 // --- definitions and starts ---
 int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, guest::Unread unused, uint32_t pos);
@@ -82,7 +80,6 @@ void voice_setup_pan(Guest& g, uint32_t voice, uint32_t layer);
 
 // The pitch-ratio table at q = (p + K1) x K2, interpolated between entries.
 float pitch_table_lookup(Guest& g, float pitch, uint32_t k1, uint32_t k2);
-enum class EnvelopeStep { kAtTarget, kStepped, kClamped };
 // One frame of an envelope: current moves by -step toward target, never
 // past it. kAtTarget: it was not moving (current unchanged).
 EnvelopeStep envelope_step(float target, float step, float& current);
@@ -106,9 +103,5 @@ void voice_play(Guest& g, uint32_t voice);
 void voice_stop(Guest& g, uint32_t voice);
 void voice_free(Guest& g, uint32_t voice);
 int32_t voice_table_free(Guest& g, uint32_t table, int32_t slot);
-
-// Slot k of a voice table (the header word, then the 17 slots).
-constexpr uint32_t table_slot(uint32_t table, uint32_t k) { return table + 4 + SoundVoice::size * k; }
-static_assert(SoundPlayer::voice_table.off + 4 == SoundPlayer::voices);
 
 }  // namespace game::sound

@@ -1,7 +1,7 @@
 // Sound emitters (0x00274260 .. 0x0027462C): the pool of 15 remembered
 // sounds that a pause silences and a resume starts again, and the start and
 // stop an owner makes through the emitter it holds. Main thread.
-#include "game/sound/emitter.h"
+#include "game/records/sound/emitter.h"
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"

@@ -3,13 +3,13 @@
 // once per audio frame by the sound manager's update.
 #include "game/sound/music.h"
 
-#include "game/audiolib/seq.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/audiolib/seq.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/audio_heap.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 

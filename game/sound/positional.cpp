@@ -3,18 +3,18 @@
 // three curves and the hearing range taken from a voice's nearest View.
 #include <cmath>
 
-#include "game/behaviour/game_options.h"
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/sound/effects.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::sound {

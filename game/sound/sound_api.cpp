@@ -4,7 +4,7 @@
 // operations do the rest.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 

@@ -1,21 +1,21 @@
 // The sound system's start-up: sound_system_init and the table, queue and
 // player initialisers it runs (0x0026EBC0 .. 0x002752CC), and sound_init.
 #include "game/audiolib/sym.h"
-#include "game/audiolib/synth.h"
-#include "game/behaviour/game_options.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/lock.h"
 #include "game/kernel/sym.h"
-#include "game/kernel/thread_priorities.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/os/lock.h"
+#include "game/records/audiolib/synth.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/kernel/thread_priorities.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/audio_dma.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sound_init.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
@@ -96,7 +96,7 @@ void sound_player_volumes(Guest& g, uint32_t player, float scale) {
 /// at its first frame until everything is in place; ends with sound_ready.
 void sound_system_init(Guest& g, uint32_t player) {
   call_guest(g, sym::lock_init, player + P::lock);
-  kernel::lock_take(g, player + P::lock);
+  os::lock_take(g, player + P::lock);
 
   call_guest(g, sym::audio_heap_init, player + P::heap, words::audio_heap_block.get(g), words::audio_heap_length.get(g));
   g.write(player, P::unk_D8, 0);
@@ -154,7 +154,7 @@ void sound_system_init(Guest& g, uint32_t player) {
 
   stream_player_init(g, player + P::stream, player);
   words::sound_ready.set(g, 1);
-  kernel::lock_give(g, player + P::lock);
+  os::lock_give(g, player + P::lock);
 }
 GUEST_ROUTINE(sound_system_init);
 

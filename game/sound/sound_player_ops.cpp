@@ -2,13 +2,13 @@
 // handle, the audio-frame update, the sound lock, the stops by id, tag and
 // everything, the count of a handle's voices, and the small getters, setters
 // and forwarders.
-#include "game/behaviour/game_options.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/lock.h"
+#include "game/os/lock.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
+#include "game/records/screen/view.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/music.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sound_init.h"
@@ -101,11 +101,11 @@ GUEST_ROUTINE(sound_system_update);
 
 /// 0x00270174 sound_player_lock: a0 SoundPlayer. Not re-entrant: a second
 /// take by the holder blocks for good.
-void sound_player_lock(Guest& g, uint32_t player) { kernel::lock_take(g, player + P::lock); }
+void sound_player_lock(Guest& g, uint32_t player) { os::lock_take(g, player + P::lock); }
 GUEST_ROUTINE(sound_player_lock);
 
 /// 0x002701D8 sound_player_unlock: a0 SoundPlayer; wakes one waiter.
-void sound_player_unlock(Guest& g, uint32_t player) { kernel::lock_give(g, player + P::lock); }
+void sound_player_unlock(Guest& g, uint32_t player) { os::lock_give(g, player + P::lock); }
 GUEST_ROUTINE(sound_player_unlock);
 
 /// 0x00270234 sound_player_stop_id: a0 SoundPlayer, a1 sound id. Without

@@ -1,11 +1,11 @@
 // The stream player (0x0026FFB4, 0x00274EE0 .. 0x00275504): packed-stream
 // tracks played one at a time through one library sound, with the start
 // from a sound id, the request, the per-frame step and the stop.
-#include "game/actor/actor.h"
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"

@@ -2,16 +2,16 @@
 // 0x0023C11C): comments on a target, an idle remark, cries by type,
 // comments on a score, pickup and kind lines and comments on a creature,
 // with their chances and cooldowns.
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
+#include "game/records/sound/voice.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "game/sound/voice_calls.h"
 #include "lib/guest/numeric.h"
 

@@ -2,15 +2,15 @@
 // voice_speaker_animate, 0x0023A214 voice_channel_step): mouth and eye
 // frames from the expression, the talk clock and a random mouth period, and
 // the opening, showing, holding and closing of a speaker's box.
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/view.h"
+#include "game/records/sound/voice.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "game/sound/voice_calls.h"
 #include "lib/guest/numeric.h"
 

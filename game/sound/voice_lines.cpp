@@ -2,25 +2,25 @@
 // 0x0023DB54): lines of the first player, random and fallback lines,
 // character, bank and item lines, the results screen's lines, group lines,
 // the general say-a-line entry and the bank and variant queries.
-#include "game/actor/actor.h"
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/sym.h"
-#include "game/frontend/results.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player_data.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/results.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player_data.h"
+#include "game/records/screen/view.h"
+#include "game/records/sound/voice.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/effects.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "game/sound/voice_calls.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::sound {

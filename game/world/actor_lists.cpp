@@ -3,16 +3,16 @@
 // clears, nearest searches, followers, the actor slot, the kind-13 list,
 // the level-wide releases and removals, the targets' total and the key-pair
 // compares of the sorts.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/list.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/player/roster_slots.h"
-#include "game/screen/view.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/list.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/player/roster_slots.h"
+#include "game/records/screen/view.h"
 #include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
 #include "game/world/world_frame.h"

@@ -4,15 +4,16 @@
 #include <algorithm>
 
 #include "game/actor/sym.h"
-#include "game/actor/world_item.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "game/render/lights.h"
+#include "game/records/actor/world_item.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/math/vector.h"
+#include "game/records/render/lights.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/cells.h"
 #include "game/world/level_data.h"
@@ -20,7 +21,6 @@
 #include "game/world/model_instance.h"
 #include "game/world/persist.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -2,17 +2,17 @@
 // every cell with contents is loaded at once and the models and textures its
 // instances and items need are asked for.
 #include "game/actor/sym.h"
-#include "game/actor/world_item.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/actor/world_item.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

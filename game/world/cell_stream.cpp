@@ -2,13 +2,13 @@
 // see are asked of the resource manager and the present ones listed.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/screen/view.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/world/cells.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -1,21 +1,21 @@
 // World draw lists after a View's cells: world_draw_sorted (0x00200A34)
 // draws the depth-sorted list far to near, world_actor_list_draw (0x00203884)
 // the frame's actors and world_objects_draw (0x002039F4) the ObjectPool.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/display_list.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
+#include "game/records/world/world_draw.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
-#include "game/world/world_draw.h"
 #include "game/world/world_frame.h"
 
 namespace game::world {

@@ -5,16 +5,16 @@
 // fires a sequence's own events they do nothing, and otherwise they clear
 // the event's persistence bit, so that an effect that only plays is not
 // replayed at the next level start.
-#include "game/actor/actor.h"
-#include "game/frontend/cutscene.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/actor/actor.h"
+#include "game/records/frontend/cutscene.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/persist.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -4,14 +4,14 @@
 // groups span both tables; the 32 timer nodes live in the World.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/list.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/list.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/world/world.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "game/world/world_frame.h"
 
 namespace game::world {

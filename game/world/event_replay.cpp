@@ -5,10 +5,10 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
+#include "game/records/world/world.h"
 #include "game/world/persist.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -6,15 +6,15 @@
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
-#include "game/screen/view.h"
 #include "game/sound/sym.h"
-#include "game/actor/actor.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

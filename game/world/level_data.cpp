@@ -4,13 +4,13 @@
 // Indices are not checked: callers pass what the level data defines.
 #include "game/world/level_data.h"
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

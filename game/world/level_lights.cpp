@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/guest/registry.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::world {

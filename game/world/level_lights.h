@@ -4,20 +4,10 @@
 
 #include <cstdint>
 
+#include "game/records/world/level_lights.h"
 #include "lib/guest/guest.h"
 
 namespace game::world {
-
-namespace level_lights {
-// Ambient light (8 bytes: colour, copy of the colour) then one directional
-// light (16 bytes: colour, copy, direction bytes).
-inline constexpr uint32_t kGlobalLight = 0x800B0FF0;
-inline constexpr uint32_t kAmbient = 0x00, kAmbientCopy = 0x04;
-inline constexpr uint32_t kDiffuse = 0x08, kDiffuseCopy = 0x0C, kDirection = 0x10;
-inline constexpr uint32_t kDirectionScale = 0x800A7488;  // float: length of World::light_direction
-// Bytes of the level info.
-inline constexpr uint32_t kInfoDiffuse = 10, kInfoAmbient = 13, kInfoDirection = 17;
-}  // namespace level_lights
 
 void level_lights_setup(guest::Guest& g, uint32_t world);
 void level_lights_refresh(guest::Guest& g, uint32_t world);

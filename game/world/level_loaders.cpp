@@ -4,17 +4,17 @@
 // at the runtime triangles.
 #include "game/world/level_loaders.h"
 
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/player/object_records.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -5,11 +5,11 @@
 
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/packed_block.h"
 #include "game/math/sym.h"
-#include "game/world/start_point.h"
+#include "game/records/math/packed_block.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 
 namespace game::world {

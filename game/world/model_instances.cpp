@@ -3,17 +3,17 @@
 // cached under the instance's own serial.
 #include "game/world/model_instance.h"
 
-#include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/matrix.h"
 #include "game/math/sym.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/matrix.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -7,9 +7,9 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/world/world.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "game/world/world_frame.h"
 #include "lib/guest/numeric.h"
 

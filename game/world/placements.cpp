@@ -1,14 +1,14 @@
 // Placements and point sets (0x002047CC .. 0x0020674C): the item spawn at
 // a position, placement lookups, the live actors of a placement kind, point
 // set access and the nearest point, and the marker actor spawn.
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
-#include "game/math/vector.h"
-#include "lib/guest/numeric.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/vector.h"
 #include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
+#include "lib/guest/numeric.h"
 
 namespace game::world {
 

@@ -6,9 +6,9 @@
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/math/sym.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -5,15 +5,15 @@
 
 #include <utility>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/collision/mesh.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/math/vector.h"
 #include "game/world/sym.h"
 
 namespace game::world {

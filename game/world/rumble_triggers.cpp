@@ -5,9 +5,9 @@
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

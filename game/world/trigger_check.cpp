@@ -1,13 +1,13 @@
 // 0x002033CC world_trigger_check: a moving player or creature against the
 // frame's trigger actors. Triggers switch their own state; their state
 // tables make doors, alarms and events of it.
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/math/vector.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -4,18 +4,18 @@
 // starts.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
-#include "game/kernel/dma.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/kernel/dma.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/resource.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/level_lifecycle.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace game::world {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/view.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "lib/runtime/runtime.h"
 #include "src/devices/menu_actions.h"
 #include "src/settings/settings_state.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/settings_state.h"
 #include "src/shared/log.h"

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "src/diag/debug_watch.h"
-#include "lib/guest/mem.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/view.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
+#include "lib/guest/mem.h"
+#include "src/diag/debug_watch.h"
 #include "src/settings/bindings.h"
 #include "src/shared/log.h"
 

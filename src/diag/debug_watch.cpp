@@ -5,7 +5,7 @@
 #include <new>
 #include <string_view>
 
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/settings/settings_text.h"
 #include "src/shared/log.h"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "game/guest/call.h"
 #include "game/frontend/sym.h"
-#include "game/kernel/game_state.h"
+#include "game/guest/call.h"
+#include "game/records/game_state.h"
 #include "src/shared/log.h"
 
 namespace tf {

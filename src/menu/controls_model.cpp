@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
 #include "src/settings/bindings.h"
 #include "src/settings/setting_keys.h"
 #include "src/settings/settings_text.h"

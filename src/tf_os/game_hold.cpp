@@ -1,6 +1,6 @@
 #include "src/tf_os/game_hold.h"
 
-#include "game/kernel/main_queue.h"
+#include "game/records/kernel/main_queue.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/port.h"
 #include "src/tf_os/os_state.h"

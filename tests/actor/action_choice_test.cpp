@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/actor/action_choice.h"
-#include "game/actor/actor.h"
 #include "game/actor/choice.h"
 #include "game/actor/creature.h"
 #include "game/actor/goal_records.h"
@@ -16,6 +15,7 @@
 #include "game/guest/call.h"
 #include "game/math/choice.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/support/data_image.h"
 

@@ -6,7 +6,7 @@
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/math/angle.h"
-#include "game/sound/emitter.h"
+#include "game/records/sound/emitter.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 #include "tests/support/data_image.h"

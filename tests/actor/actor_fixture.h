@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "tests/actor/support/state_tables.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
@@ -17,9 +16,10 @@
 #include "game/guest/call.h"
 #include "game/math/mtx_build.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/actor/support/actor_builders.h"
 #include "tests/collision/support/collision_data.h"

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_model.h"
 #include "game/actor/pose.h"
 #include "game/actor/sym.h"
@@ -15,11 +14,12 @@
 #include "game/collision/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"

@@ -10,10 +10,10 @@
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/player/player_manager.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_select.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
@@ -15,6 +14,7 @@
 #include "game/kernel/sym.h"
 #include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "game/world/sym.h"
 #include "tests/actor/model_fixture.h"
 #include "tests/math/support/data_image.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

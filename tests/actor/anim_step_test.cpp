@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_step.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
@@ -17,9 +16,10 @@
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/world/sym.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"

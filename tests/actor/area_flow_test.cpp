@@ -10,9 +10,9 @@
 #include "game/actor/sym.h"
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/angle.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

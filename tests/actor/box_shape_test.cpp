@@ -6,7 +6,6 @@
 #include <numbers>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/box_shape.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
@@ -14,6 +13,7 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
 #include "tests/collision/support/object_support.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/box_shape.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
@@ -15,6 +14,7 @@
 #include "game/guest/call.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/actor/object_fixture.h"
 #include "tests/math/support/data_image.h"
 

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/sound/sound_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/sound/sound_data.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/pose.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/slope.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/render/records.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

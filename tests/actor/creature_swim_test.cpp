@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

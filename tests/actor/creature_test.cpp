@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/alerts.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_mode_table.h"
 #include "game/math/sym.h"
-#include "game/player/player_records.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/player_records.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

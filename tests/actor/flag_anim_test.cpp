@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/model_fixture.h"
 
 namespace {

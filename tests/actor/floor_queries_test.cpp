@@ -9,9 +9,9 @@
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/player/player.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/world/support/level_data_builder.h"
 

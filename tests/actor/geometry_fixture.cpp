@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/angle.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/collision/support/collision_data.h"
 #include "tests/math/support/data_image.h"
 

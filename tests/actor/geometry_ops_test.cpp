@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
@@ -16,10 +15,11 @@
 #include "game/kernel/sym.h"
 #include "game/math/quat.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/geometry_fixture.h"
 #include "tests/actor/support/actor_builders.h"
 

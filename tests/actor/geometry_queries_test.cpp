@@ -6,16 +6,16 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/player.h"
 #include "tests/actor/geometry_fixture.h"
 #include "tests/actor/support/actor_builders.h"
 

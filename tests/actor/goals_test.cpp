@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
@@ -16,6 +15,7 @@
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
 #include "game/world/sym.h"
 #include "tests/actor/geometry_fixture.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/goal_records.h"
@@ -16,8 +15,9 @@
 #include "game/behaviour/sym.h"
 #include "game/collision/anim_clip.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/geometry_fixture.h"
 
 namespace {

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/anim_selectors.h"
 #include "game/actor/creature.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
 #include "game/collision/collision_records.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

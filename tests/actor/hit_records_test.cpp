@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "tests/actor/model_fixture.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 
 namespace actortest {
 

@@ -5,14 +5,14 @@
 #include <array>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/orientation.h"
 #include "game/actor/sym.h"
 #include "game/collision/slope.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
 #include "game/screen/view.h"
 #include "tests/actor/model_fixture.h"
 #include "tests/math/support/data_image.h"

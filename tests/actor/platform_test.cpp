@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 #include "game/world/sym.h"
 #include "tests/actor/actor_fixture.h"
 

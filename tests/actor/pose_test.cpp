@@ -7,7 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/pose.h"
 #include "game/actor/sym.h"
 #include "game/collision/anim_clip.h"
@@ -17,6 +16,7 @@
 #include "game/math/matrix.h"
 #include "game/math/mtx_build.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

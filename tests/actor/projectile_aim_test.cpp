@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/projectile_aim.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/math/quat.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player_manager.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/creature_reactions.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/props.h"
@@ -15,13 +14,14 @@
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/screen/overlays.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/props.h"
 #include "game/actor/sym.h"
@@ -15,11 +14,12 @@
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/render/records.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/root_motion.h"
 #include "game/actor/sym.h"
 #include "game/collision/anim_clip.h"
@@ -15,6 +14,7 @@
 #include "game/math/matrix.h"
 #include "game/math/quat.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/level_objects.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/math/sym.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

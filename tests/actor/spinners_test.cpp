@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/pose.h"
 #include "game/actor/props.h"
@@ -18,7 +17,8 @@
 #include "game/math/quat.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

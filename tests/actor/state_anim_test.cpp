@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/state_anim.h"
@@ -17,10 +16,11 @@
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/player.h"
 #include "game/world/sym.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/actor/support/actor_builders.h"

@@ -3,7 +3,7 @@
 
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/world/world.h"
+#include "game/records/world/world.h"
 #include "tests/actor/actor_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/sound/emitter.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/sound/emitter.h"
 #include "game/sound/sym.h"
 #include "tests/actor/actor_fixture.h"
 

@@ -15,8 +15,8 @@
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/world/world.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/world/world.h"
 #include "tests/actor/object_fixture.h"
 
 namespace {

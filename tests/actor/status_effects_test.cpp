@@ -4,16 +4,16 @@
 
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/actor/status_effects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
 #include "game/os/sym.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/actor/support/actor_builders.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/steering.h"
@@ -18,10 +17,11 @@
 #include "game/behaviour/sym.h"
 #include "game/guest/call.h"
 #include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "tests/actor/geometry_fixture.h"
 #include "tests/support/data_image.h"
 

@@ -9,7 +9,7 @@
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/world/world.h"
+#include "game/records/world/world.h"
 #include "tests/actor/object_fixture.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/geometry.h"
 #include "game/actor/goal_records.h"
 #include "game/actor/sym.h"
@@ -21,11 +20,12 @@
 #include "game/guest/call.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/geometry_fixture.h"
 #include "tests/actor/support/actor_builders.h"
 

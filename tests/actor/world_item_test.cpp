@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/matrix.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/actor_fixture.h"
 #include "tests/math/support/data_image.h"
 

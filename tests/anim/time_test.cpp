@@ -9,9 +9,9 @@
 #include "game/actor/sym.h"
 #include "game/collision/anim_clip.h"
 #include "game/collision/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/anim/support/anim_resource_test.h"
 #include "tests/anim/support/anim_test.h"
 

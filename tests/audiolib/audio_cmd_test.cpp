@@ -1,7 +1,7 @@
 // Every opcode's encoder against words written out by hand.
 #include <gtest/gtest.h>
 
-#include "game/audiolib/audio_cmd.h"
+#include "game/records/audiolib/audio_cmd.h"
 
 namespace audiotest {
 namespace {

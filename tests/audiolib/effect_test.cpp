@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/buses.h"
 #include "game/audiolib/effect.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "lib/guest/address.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <numbers>
 #include <string>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/effect.h"
 #include "game/audiolib/synth.h"
 #include "game/audiolib/wave.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "tests/audiolib/support/microcode_run.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"
 

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "lib/guest/address.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"
 

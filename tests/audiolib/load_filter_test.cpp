@@ -2,11 +2,11 @@
 // are played and counted, and the silence past a wave's end.
 #include <gtest/gtest.h>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/audiolib/wave.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "game/sound/sym.h"
 #include "lib/guest/address.h"
 #include "tests/audiolib/support/synth_fixture.h"

@@ -7,14 +7,14 @@
 #include <numbers>
 #include <random>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/packed_wave.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/audiolib/wave.h"
 #include "game/guest/call.h"
-#include "tests/audiolib/support/voice_data.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "tests/audiolib/support/packed_data.h"
+#include "tests/audiolib/support/voice_data.h"
 #include "tests/support/guest_test.h"
 
 namespace audiotest {

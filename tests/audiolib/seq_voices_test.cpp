@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/audiolib/seq.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/synth.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/sound_bank.h"
 #include "tests/audiolib/support/seq_player_fixture.h"
 
 namespace audiotest {

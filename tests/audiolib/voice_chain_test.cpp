@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game/audiolib/audio_cmd.h"
-#include "game/audiolib/signal_constants.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/audio_cmd.h"
+#include "game/records/audiolib/signal_constants.h"
 #include "lib/guest/address.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"
 

@@ -2,10 +2,10 @@
 // no effect, word for word, with a raw wave.
 #include <gtest/gtest.h>
 
-#include "game/audiolib/audio_cmd.h"
 #include "game/audiolib/sym.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/guest/call.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "lib/guest/address.h"
 #include "lib/guest/numeric.h"
 #include "tests/audiolib/support/voice_chain_fixture.h"

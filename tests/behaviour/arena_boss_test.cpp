@@ -4,15 +4,15 @@
 #include <cmath>
 #include <memory>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/player_records.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/player_records.h"
 #include "game/render/sym.h"
 #include "tests/behaviour/support/creatures.h"
 #include "tests/behaviour/support/family_services.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "tests/behaviour/support/creatures.h"
 #include "tests/behaviour/support/hit_services.h"
 #include "tests/math/support/data_image.h"

@@ -8,7 +8,7 @@
 
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
-#include "game/player/player.h"
+#include "game/records/player/player.h"
 #include "game/screen/view.h"
 #include "tests/behaviour/support/pickup_fixture.h"
 #include "tests/support/data_image.h"

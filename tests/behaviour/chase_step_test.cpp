@@ -4,9 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
+#include "game/records/actor/controller.h"
 #include "tests/behaviour/support/creatures.h"
 #include "tests/behaviour/support/family_services.h"
 

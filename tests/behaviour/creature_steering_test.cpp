@@ -6,14 +6,14 @@
 #include <memory>
 #include <tuple>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/world/world.h"
 #include "tests/behaviour/support/creatures.h"
 
 namespace {

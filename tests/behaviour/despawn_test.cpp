@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "game/world/sym.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

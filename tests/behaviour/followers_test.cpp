@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/random.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/behaviour/support/creatures.h"
 
 namespace {

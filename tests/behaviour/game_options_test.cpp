@@ -2,9 +2,9 @@
 // ducks beside them.
 #include <gtest/gtest.h>
 
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/game_state.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
 #include "game/sound/sym.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/weapon_table.h"
 #include "game/screen/view.h"
 #include "tests/behaviour/support/held_weapon_fixture.h"
 

@@ -5,16 +5,16 @@
 #include <bit>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/hits.h"
 #include "game/behaviour/messages.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/sym.h"
 #include "game/math/mtx_build.h"
 #include "game/math/vector.h"
-#include "game/player/player.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "tests/behaviour/support/hit_services.h"
 #include "tests/behaviour/support/players.h"
 #include "tests/math/support/data_image.h"

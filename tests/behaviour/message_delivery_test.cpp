@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/behaviour/messages.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/game_state.h"
-#include "game/world/world.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/game_state.h"
+#include "game/records/world/world.h"
 #include "tests/behaviour/support/messages.h"
 #include "tests/behaviour/support/players.h"
 #include "tests/support/guest_test.h"

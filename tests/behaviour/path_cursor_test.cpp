@@ -1,12 +1,12 @@
 // Path cursor: steps and end rules, start, and the point it reads.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
-#include "game/behaviour/creature_words.h"
-#include "game/behaviour/neighbour_records.h"
 #include "game/behaviour/path_cursor.h"
 #include "game/behaviour/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/behaviour/neighbour_records.h"
 #include "tests/behaviour/support/paths.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/world_builder.h"

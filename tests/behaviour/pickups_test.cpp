@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/world_item.h"
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/screen/view.h"
 #include "game/world/spawn_pools.h"
-#include "game/world/world.h"
 #include "lib/guest/numeric.h"
 #include "tests/behaviour/support/messages.h"
 #include "tests/behaviour/support/pickup_fixture.h"

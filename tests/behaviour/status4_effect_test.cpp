@@ -5,14 +5,14 @@
 #include <bit>
 #include <memory>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/special_families.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/world/world.h"
 #include "tests/behaviour/support/creatures.h"
 #include "tests/behaviour/support/family_services.h"
 #include "tests/behaviour/support/hit_services.h"

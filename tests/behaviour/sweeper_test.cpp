@@ -3,17 +3,17 @@
 
 #include <memory>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/creature_data.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/creature_words.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/behaviour/support/creatures.h"
 
 namespace {

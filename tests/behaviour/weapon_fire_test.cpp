@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
-#include "game/player/player.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player.h"
+#include "game/records/player/weapon_table.h"
 #include "tests/behaviour/support/held_weapon_fixture.h"
 
 namespace {

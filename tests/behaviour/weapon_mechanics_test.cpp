@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/behaviour/held_weapon.h"
 #include "game/behaviour/sym.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player.h"
 #include "tests/behaviour/support/held_weapon_fixture.h"
 
 namespace {

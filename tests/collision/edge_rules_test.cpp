@@ -2,14 +2,14 @@
 // and a third, apart, that a one-way link may lead down to.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/math/vector.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "tests/collision/support/mesh_builder.h"
 #include "tests/collision/support/mover_support.h"
 

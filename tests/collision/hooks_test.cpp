@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/mesh.h"
@@ -12,6 +11,7 @@
 #include "game/guest/call.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
 #include "tests/collision/support/mesh_builder.h"
 #include "tests/collision/support/mover_support.h"
 

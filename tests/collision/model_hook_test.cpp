@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
@@ -17,9 +16,10 @@
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/model_instance.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/guest/gbi.h"
 #include "tests/collision/support/object_support.h"
 #include "tests/world/support/level_data_builder.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 
-#include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/collision/support/mesh_builder.h"
 #include "tests/collision/support/mover_support.h"
 

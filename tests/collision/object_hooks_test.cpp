@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/shapes.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
 #include "tests/collision/support/object_support.h"
 
 namespace {

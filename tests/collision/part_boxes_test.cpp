@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
@@ -14,7 +13,8 @@
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/player/object_records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/object_records.h"
 #include "tests/collision/support/object_support.h"
 #include "tests/world/support/level_data_builder.h"
 

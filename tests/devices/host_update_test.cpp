@@ -4,15 +4,15 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/devices/device_fixture.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/screen/view.h"
 #include "lib/guest/mem.h"
 #include "lib/runtime/runtime.h"
 #include "src/menu/settings_menu.h"
 #include "src/settings/settings.h"
-#include "game/screen/view.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "src/settings/settings_state.h"
+#include "tests/devices/device_fixture.h"
 #include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 

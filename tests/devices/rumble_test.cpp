@@ -2,12 +2,12 @@
 // rumble watch and the menu's rumble test.
 #include <gmock/gmock.h>
 
-#include "tests/devices/device_fixture.h"
+#include "game/kernel/controllers.h"
+#include "game/records/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/menu/settings_menu.h"
-#include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "src/settings/settings_state.h"
+#include "tests/devices/device_fixture.h"
 #include "tests/shared/test_port.h"
 #include "tests/support/guest_test.h"
 

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
-#include "game/player/player_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player_data.h"
+#include "game/records/sound/voice.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
-#include "game/world/world.h"
 #include "tests/frontend/support/menu_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
 #include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"
 #include "tests/support/call_log.h"

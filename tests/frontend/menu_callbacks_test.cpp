@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "game/behaviour/game_options.h"
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "lib/runtime/sections.h"
 #include "tests/frontend/support/guest_texts.h"
 #include "tests/math/support/data_image.h"

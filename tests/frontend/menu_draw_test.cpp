@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
-#include "game/screen/text_state.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/view.h"
 #include "lib/guest/gbi.h"
 #include "tests/frontend/support/menu_fixture.h"

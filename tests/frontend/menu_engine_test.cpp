@@ -3,11 +3,11 @@
 // walks.
 #include <gtest/gtest.h>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
 #include "tests/frontend/support/menu_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <bit>
 
-#include "game/frontend/menu.h"
 #include "game/frontend/menu_values.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
+#include "game/records/frontend/menu.h"
 #include "tests/frontend/support/menu_fixture.h"
 
 namespace {

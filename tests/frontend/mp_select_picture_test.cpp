@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/mp_select.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
-#include "game/player/player_data.h"
-#include "game/render/records.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/player/player_data.h"
+#include "game/records/render/records.h"
 #include "game/screen/view.h"
 #include "tests/frontend/support/rdp_picture.h"
 #include "tests/math/support/data_image.h"

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/mp_select.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/player_data.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player_data.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"

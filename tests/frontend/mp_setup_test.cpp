@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/mp_setup.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
 #include "game/kernel/sym.h"
-#include "game/screen/text_state.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/view.h"
 #include "tests/frontend/support/menu_fixture.h"
 #include "tests/math/support/data_image.h"

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
-#include "game/frontend/options_menu.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
-#include "game/math/sym.h"
 #include "game/kernel/sys_init.h"
+#include "game/math/sym.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/options_menu.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "lib/guest/os.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "game/actor/sym.h"
-#include "game/frontend/menu.h"
-#include "game/frontend/menu_previews.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/menu_previews.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/render/sym.h"
 #include "game/screen/view.h"
 #include "game/world/sym.h"

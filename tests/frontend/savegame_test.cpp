@@ -2,12 +2,12 @@
 #include <cstring>
 #include <string>
 
-#include "game/behaviour/game_options.h"
 #include "game/frontend/savegame.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
-#include "game/player/roster_slots.h"
-#include "game/world/world.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/roster_slots.h"
+#include "game/records/world/world.h"
 #include "tests/frontend/support/pak_fixture.h"
 #include "tests/math/support/data_image.h"
 

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "tests/support/call_log.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/kernel/sym.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/kernel_words.h"
+#include "game/kernel/sym.h"
+#include "game/records/kernel/kernel_words.h"
 #include "tests/support/guest_test.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/sym.h"
-#include "game/world/sym.h"
 #include "game/kernel/controllers.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/scheduler.h"
-#include "tests/runtime/runtime_fixture.h"
+#include "game/kernel/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/world/sym.h"
 #include "src/tf_os/os_state.h"
+#include "tests/runtime/runtime_fixture.h"
 #include "tests/shared/test_port.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/kernel/sym.h"
-#include "game/world/sym.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/kernel/rumble.h"
+#include "game/kernel/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/world/sym.h"
 #include "tests/support/guest_test.h"
 
 namespace {

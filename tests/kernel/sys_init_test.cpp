@@ -2,17 +2,17 @@
 // cleared range, and the service threads and paging started in order.
 #include <gtest/gtest.h>
 
-#include "game/kernel/sym.h"
-#include "game/math/sym.h"
-#include "game/os/sym.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
-#include "tests/kernel/support/invariants.h"
-#include "game/kernel/kernel_words.h"
-#include "tests/kernel/support/service_fixture.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/sys_init.h"
 #include "game/kernel/vmem.h"
 #include "game/kernel/worker.h"
+#include "game/math/sym.h"
+#include "game/os/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "tests/kernel/support/invariants.h"
+#include "tests/kernel/support/service_fixture.h"
 
 namespace {
 

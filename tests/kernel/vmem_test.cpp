@@ -3,11 +3,11 @@
 // paging that runs only where faults are delivered.
 #include <gtest/gtest.h>
 
-#include "game/kernel/sym.h"
 #include "game/kernel/dma.h"
-#include "game/kernel/kernel_words.h"
-#include "tests/kernel/support/service_fixture.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/vmem.h"
+#include "game/records/kernel/kernel_words.h"
+#include "tests/kernel/support/service_fixture.h"
 
 namespace {
 

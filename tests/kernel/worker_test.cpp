@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/kernel/sym.h"
-#include "game/kernel/kernel_words.h"
-#include "tests/kernel/support/service_fixture.h"
 #include "game/kernel/worker.h"
+#include "game/records/kernel/kernel_words.h"
+#include "tests/kernel/support/service_fixture.h"
 
 namespace {
 

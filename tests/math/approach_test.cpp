@@ -7,7 +7,7 @@
 
 #include "game/guest/call.h"
 #include "game/math/sym.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/support/guest_test.h"
 
 namespace {

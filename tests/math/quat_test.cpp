@@ -5,13 +5,13 @@
 #include <cmath>
 #include <random>
 
-#include "tests/math/support/data_image.h"
 #include "game/guest/call.h"
-#include "game/math/sym.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/matrix.h"
 #include "game/math/quat.h"
+#include "game/math/sym.h"
 #include "game/math/vector.h"
+#include "game/records/kernel/frame_step.h"
+#include "tests/math/support/data_image.h"
 #include "tests/support/guest_test.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/dlkit/dl.h"
+#include "game/records/game_state.h"
 #include "lib/guest/mem.h"
 #include "src/menu/controls_page.h"
 #include "src/menu/pad_picture.h"
-#include "tests/menu/menu_fixture.h"
 #include "src/settings/bindings.h"
-#include "game/kernel/game_state.h"
+#include "tests/menu/menu_fixture.h"
+#include "tools/dlkit/dl.h"
 
 namespace {
 

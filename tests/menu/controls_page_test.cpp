@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/records/game_state.h"
 #include "lib/guest/mem.h"
-#include "tests/menu/menu_fixture.h"
 #include "src/settings/bindings.h"
 #include "src/settings/setting_keys.h"
-#include "game/kernel/game_state.h"
+#include "tests/menu/menu_fixture.h"
 
 namespace {
 

@@ -2,17 +2,17 @@
 // the image ids; the View's point transform.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/player.h"
-#include "game/player/player_records.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/weapon_table.h"
+#include "game/records/world/world.h"
 #include "game/screen/view.h"
-#include "game/world/world.h"
 #include "tests/player/support/weapon_fixture.h"
 
 namespace {

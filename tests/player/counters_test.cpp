@@ -2,15 +2,15 @@
 // kind-12 count, the marker levels' next marker and the comment.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/guest/call.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/world/marker_level.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/marker_level.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/player/support/weapon_fixture.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // tests and leaving play.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
 #include "game/actor/hit_records.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/player/life_data.h"
-#include "game/player/object_records.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "tests/player/support/life_fixture.h"

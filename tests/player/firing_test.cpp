@@ -6,15 +6,15 @@
 #include <bit>
 #include <optional>
 
-#include "game/actor/actor.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
-#include "game/player/player.h"
-#include "game/player/player_records.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/weapon_data.h"
 #include "tests/player/support/weapon_fixture.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_data.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_data.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "tests/player/support/player_fixture.h"
 
 namespace {

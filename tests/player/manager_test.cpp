@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world.h"
 #include "tests/player/support/player_fixture.h"
 
 namespace {

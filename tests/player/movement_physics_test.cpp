@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
 #include "game/guest/call.h"
-#include "game/player/movement_data.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
 #include "tests/player/support/movement_fixture.h"
 
 namespace {

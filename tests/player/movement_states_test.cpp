@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/movement_data.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
 #include "tests/player/support/movement_fixture.h"
 
 namespace {

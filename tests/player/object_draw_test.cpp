@@ -4,18 +4,18 @@
 
 #include <cmath>
 
+#include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/slope.h"
 #include "game/collision/sym.h"
-#include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/object_draw_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/object_draw_data.h"
+#include "game/records/player/object_records.h"
 #include "game/screen/view.h"
 #include "tests/player/support/draw_fixture.h"
 #include "tools/dlkit/dl.h"

@@ -4,17 +4,17 @@
 
 #include <bit>
 
-#include "game/actor/actor.h"
-#include "game/behaviour/messages.h"
-#include "game/collision/collision_records.h"
 #include "game/actor/sym.h"
+#include "game/behaviour/messages.h"
 #include "game/behaviour/sym.h"
+#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
 #include "game/screen/view.h"
 #include "tests/player/support/object_update_fixture.h"
 

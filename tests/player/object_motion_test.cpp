@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/int64.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
 #include "tests/player/support/object_update_fixture.h"
 
 namespace {

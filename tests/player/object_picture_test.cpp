@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/display_list.h"
-#include "game/player/object_data.h"
-#include "game/player/object_draw_data.h"
-#include "game/player/object_records.h"
 #include "game/player/sym.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_draw_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/render/records.h"
 #include "game/render/render_modes.h"
 #include "game/render/sym.h"
 #include "game/screen/view.h"

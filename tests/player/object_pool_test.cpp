@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/player/object_records.h"
 #include "game/player/sym.h"
+#include "game/records/player/object_records.h"
 #include "tests/player/support/object_fixture.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <bit>
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/floor_queries.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
+#include "game/records/player/weapon_table.h"
 #include "game/sound/sym.h"
 #include "tests/player/support/object_fixture.h"
 

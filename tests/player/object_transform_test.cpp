@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
 #include "game/math/sym.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
 #include "tests/player/support/object_fixture.h"
 
 namespace {

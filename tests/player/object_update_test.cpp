@@ -3,19 +3,19 @@
 // the trail; object_drop and object_attach_to_hit.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/collision/collision_records.h"
 #include "game/behaviour/sym.h"
+#include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
 #include "game/math/matrix.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
+#include "game/records/player/player.h"
 #include "game/render/dyn_lights.h"
 #include "tests/player/support/object_update_fixture.h"
 

@@ -4,10 +4,10 @@
 #include "game/actor/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/guest/call.h"
-#include "game/player/object_data.h"
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
 #include "game/player/sym.h"
+#include "game/records/player/object_data.h"
+#include "game/records/player/object_records.h"
 #include "tests/player/support/object_fixture.h"
 
 namespace {

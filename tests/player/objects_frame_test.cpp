@@ -2,20 +2,20 @@
 // the walk's guard, the trigger groups and the in-water tests.
 #include <gtest/gtest.h>
 
-#include "game/collision/mesh.h"
 #include "game/behaviour/sym.h"
+#include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/player/object_records.h"
-#include "game/player/object_update_data.h"
 #include "game/player/objects.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/object_update_data.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/render/dyn_lights.h"
 #include "game/screen/view.h"
-#include "game/world/world.h"
 #include "tests/player/support/object_update_fixture.h"
 
 namespace {

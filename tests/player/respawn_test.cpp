@@ -5,21 +5,21 @@
 #include <functional>
 #include <limits>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_mode_table.h"
 #include "game/math/sym.h"
-#include "game/player/life_data.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_data.h"
-#include "game/player/player_manager.h"
-#include "game/player/player_records.h"
 #include "game/player/sym.h"
-#include "game/world/start_point.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_data.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/player_records.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/player/support/life_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/player/player_data.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
+#include "game/records/player/player_data.h"
+#include "game/records/player/roster_slots.h"
 #include "tests/player/support/weapon_fixture.h"
 
 namespace {

@@ -2,16 +2,16 @@
 // status and state tests.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/sound/emitter.h"
+#include "game/records/sound/sound_player.h"
+#include "game/records/world/world.h"
 #include "game/screen/view.h"
-#include "game/sound/emitter.h"
-#include "game/sound/sound_player.h"
-#include "game/world/world.h"
 #include "tests/player/support/life_fixture.h"
 
 namespace {

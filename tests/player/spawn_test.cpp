@@ -1,13 +1,13 @@
 // The spawn of a player's three actors.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "tests/player/support/player_fixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
 #include "lib/runtime/sections.h"
 #include "tests/player/support/player_fixture.h"
 

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/math/random.h"
 #include "game/math/sym.h"
-#include "game/player/movement_data.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
 #include "tests/player/support/movement_fixture.h"
 
 namespace {

@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/random.h"
 #include "game/math/sym.h"
-#include "game/player/state_table.h"
-#include "game/player/life_data.h"
-#include "game/player/player.h"
-#include "game/player/player_records.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_records.h"
+#include "game/records/player/state_table.h"
 #include "tests/player/support/life_fixture.h"
 
 namespace {

@@ -4,19 +4,19 @@
 
 #include <bit>
 
-#include "game/actor/actor.h"
 #include "game/collision/mesh.h"
-#include "game/frontend/menu.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
-#include "game/kernel/game_state.h"
-#include "game/player/life_data.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
 #include "game/player/turn_look.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/weapon_table.h"
 #include "game/screen/view.h"
 #include "tests/player/support/life_fixture.h"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
 #include "tests/player/support/movement_fixture.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // search with its character follow-up, and the select input.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/kernel/controllers.h"
-#include "game/player/options_entry.h"
-#include "game/player/player.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/options_entry.h"
+#include "game/records/player/player.h"
+#include "game/records/player/roster_slots.h"
 #include "game/screen/view.h"
 #include "tests/player/support/weapon_fixture.h"
 

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/mtx_build.h"
 #include "game/math/vector.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
+#include "game/records/world/world.h"
 #include "game/render/backdrop.h"
-#include "game/render/records.h"
 #include "game/render/sym.h"
-#include "game/world/world.h"
 #include "tests/render/support/render_fixture.h"
 #include "tests/support/data_image.h"
 

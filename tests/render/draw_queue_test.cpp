@@ -6,7 +6,7 @@
 
 #include "game/guest/call.h"
 #include "game/kernel/resource.h"
-#include "game/render/records.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/render/draw_fixture.h"
 

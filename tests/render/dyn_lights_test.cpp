@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/matrix.h"
 #include "game/math/vector.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/render/dyn_lights.h"
 #include "game/render/sym.h"
 #include "game/screen/view.h"

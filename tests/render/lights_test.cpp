@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/matrix.h"
@@ -16,11 +15,12 @@
 #include "game/math/sdk_mtx.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/render/blocks.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/blocks.h"
+#include "game/records/render/records.h"
+#include "game/records/world/world.h"
 #include "game/render/lights.h"
-#include "game/render/records.h"
 #include "game/render/sym.h"
-#include "game/world/world.h"
 #include "tests/math/support/data_image.h"
 #include "tests/render/support/render_fixture.h"
 #include "tests/support/data_image.h"

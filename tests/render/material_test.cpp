@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
-#include "game/render/records.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/render/support/render_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/packed_block.h"
-#include "game/render/records.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
 #include "tests/kernel/support/resource_fixture.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/math/packed_block.h"
-#include "game/render/records.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/render/support/render_fixture.h"
 #include "tools/dlkit/dl.h"

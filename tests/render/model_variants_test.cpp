@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/render/draw_fixture.h"
 

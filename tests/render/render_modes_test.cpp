@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/render/records.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/render/support/render_fixture.h"
 

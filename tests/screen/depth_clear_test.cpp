@@ -6,7 +6,7 @@
 #include "game/frontend/memory_map_setup.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_record.h"
+#include "game/records/kernel/frame_record.h"
 #include "game/screen/view_env.h"
 #include "tests/screen/support/view_env_fixture.h"
 

@@ -1,7 +1,7 @@
 // The HUD slide: reset, one step per frame in each state, the frozen
 // option and a state written mid-slide.
-#include "game/behaviour/game_options.h"
-#include "game/kernel/frame_step.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/kernel/frame_step.h"
 #include "game/screen/hud_slide.h"
 #include "game/screen/sym.h"
 #include "tests/support/data_image.h"

@@ -1,7 +1,7 @@
 // Image frames drawn as texture rectangles: tile positions, centring, empty
 // frames, wrapping frame numbers, missing images and references; and frames
 // drawn through vertex grids.
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "tests/screen/support/draw2d_test.h"
 

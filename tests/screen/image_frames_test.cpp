@@ -1,7 +1,7 @@
 // Frames of level images by number and their sizes, and the 4-bit texture
 // load.
 #include "game/kernel/resource.h"
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "tests/screen/support/draw2d_test.h"
 

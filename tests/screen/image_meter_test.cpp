@@ -2,7 +2,7 @@
 // and horizontal (the left columns, each strip twice), at the first View's
 // screen scale.
 #include "game/kernel/sym.h"
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "tests/screen/support/draw2d_test.h"

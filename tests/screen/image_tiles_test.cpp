@@ -1,6 +1,6 @@
 // The two-plane texture load of colour tiles and the tile drawers'
 // scissored texture rectangles.
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "tests/screen/support/draw2d_test.h"
 

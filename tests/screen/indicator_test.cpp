@@ -1,5 +1,5 @@
 // Player direction indicator records: creation and release.
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/indicator.h"
 #include "game/screen/sym.h"
 #include "tests/screen/support/draw2d_test.h"

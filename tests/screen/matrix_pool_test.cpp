@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sdk_mtx.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/matrix_pool.h"
 #include "game/screen/sym.h"
 #include "tests/support/guest_test.h"

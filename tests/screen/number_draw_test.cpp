@@ -2,9 +2,9 @@
 // the most negative value.
 #include <climits>
 
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "tests/screen/support/draw2d_test.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include "game/guest/call.h"
 #include "game/kernel/list.h"
-#include "game/render/records.h"
+#include "game/records/render/records.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/overlays.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "tests/screen/support/view_fixture.h"
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/kernel/sym.h"
 #include "game/math/random.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "tests/support/data_image.h"

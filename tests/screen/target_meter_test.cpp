@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/guest/call.h"
+#include "game/records/world/world.h"
 #include "game/screen/overlays.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
-#include "game/world/world.h"
 #include "tests/screen/support/view_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Bitmap text: character widths, measuring, alignment, colours and shadow,
 // glyph gaps, missing fonts and the quad limit.
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "tests/screen/support/draw2d_test.h"
 
 namespace {

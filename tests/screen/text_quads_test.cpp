@@ -1,8 +1,8 @@
 // The text quad buffer: allocation, release, glyph quads and image quads.
 #include "game/kernel/resource.h"
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "tests/screen/support/draw2d_test.h"
 
 namespace {

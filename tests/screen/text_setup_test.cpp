@@ -3,12 +3,12 @@
 #include <bit>
 
 #include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/hud_slide.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "tests/math/support/data_image.h"
 #include "tests/screen/support/draw2d_test.h"

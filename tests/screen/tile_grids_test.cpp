@@ -1,7 +1,7 @@
 // Frames drawn tile by tile at a screen position, vertex grids built from
 // frames and drawn through them, and digit strings.
 #include "game/kernel/resource.h"
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 #include "game/screen/sym.h"
 #include "tests/screen/support/draw2d_test.h"
 

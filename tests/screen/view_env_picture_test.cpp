@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/controller.h"
 #include "game/frontend/memory_map_setup.h"
 #include "game/frontend/sym.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/frame_record.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player.h"
 #include "game/player/sym.h"
-#include "game/render/records.h"
+#include "game/records/actor/controller.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/frame_record.h"
+#include "game/records/player/player.h"
+#include "game/records/render/records.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_env.h"

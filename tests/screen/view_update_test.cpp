@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/sym.h"
 #include "game/math/matrix.h"
 #include "game/math/quat.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/player/player.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"
-#include "game/world/world.h"
 #include "tests/math/support/data_image.h"
 #include "tests/screen/support/view_fixture.h"
 

@@ -8,10 +8,10 @@
 
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
-#include "game/math/quat.h"
 #include "game/kernel/sym.h"
+#include "game/math/quat.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/screen/view.h"

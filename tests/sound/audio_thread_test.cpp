@@ -3,12 +3,12 @@
 // synthesizer.
 #include <gtest/gtest.h>
 
+#include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/scheduler.h"
-#include "game/audiolib/sym.h"
 #include "game/kernel/sym.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/audio_mgr.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/sound/support/sound_fakes.h"

@@ -6,7 +6,7 @@
 
 #include "game/guest/call.h"
 #include "game/math/random.h"
-#include "game/sound/sound_data.h"
+#include "game/records/sound/sound_data.h"
 #include "game/sound/sym.h"
 #include "tests/sound/support/effect_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "game/guest/call.h"
-#include "game/sound/emitter.h"
+#include "game/records/sound/emitter.h"
 #include "game/sound/sym.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "game/guest/call.h"
-#include "game/sound/music.h"
-#include "game/sound/sound_player.h"
-#include "game/sound/sym.h"
 #include "game/audiolib/sym.h"
+#include "game/guest/call.h"
+#include "game/records/sound/sound_player.h"
+#include "game/sound/music.h"
+#include "game/sound/sym.h"
 #include "tests/sound/support/sound_fakes.h"
 #include "tests/support/guest_test.h"
 

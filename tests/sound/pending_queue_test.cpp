@@ -6,12 +6,12 @@
 #include "game/guest/call.h"
 #include "game/kernel/lock.h"
 #include "game/kernel/sym.h"
-#include "game/sound/sound_data.h"
+#include "game/records/sound/sound_data.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 #include "tests/runtime/runtime_fixture.h"
-#include "tests/support/call_log.h"
 #include "tests/sound/support/effect_fixture.h"
+#include "tests/support/call_log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
-#include "game/sound/sound_player.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

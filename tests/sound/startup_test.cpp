@@ -7,10 +7,10 @@
 
 #include "game/guest/call.h"
 #include "game/kernel/sym.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/records/kernel/thread_priorities.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/sound_init.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/sound/support/sound_fakes.h"

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/sound/voice.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/screen/support/draw2d_services.h"
 #include "tests/sound/support/voice_fixture.h"
 

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/behaviour/game_options.h"
 #include "game/behaviour/sym.h"
-#include "game/frontend/results.h"
-#include "game/kernel/game_state.h"
 #include "game/math/random.h"
-#include "game/player/object_records.h"
-#include "game/player/player.h"
-#include "game/player/player_data.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/results.h"
+#include "game/records/game_state.h"
+#include "game/records/player/object_records.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_data.h"
+#include "game/records/sound/voice.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "game/sound/voice_calls.h"
-#include "game/world/world.h"
 #include "tests/sound/support/voice_fixture.h"
 
 namespace {

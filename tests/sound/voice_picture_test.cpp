@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/display_list.h"
 #include "game/kernel/sym.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/render/records.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/sound/voice.h"
 #include "game/screen/sym.h"
-#include "game/screen/text_state.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "lib/renderer/software_device.h"
 #include "tests/screen/support/draw2d_test.h"
 #include "tests/support/png_writer.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/kernel_words.h"
-#include "game/screen/text_state.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/sound/voice.h"
 #include "game/sound/sym.h"
-#include "game/sound/voice.h"
 #include "tests/sound/support/voice_fixture.h"
 
 namespace {

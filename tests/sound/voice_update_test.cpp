@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
-#include "game/sound/sound_data.h"
+#include "game/records/sound/sound_data.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 #include "tests/sound/support/effect_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kernel/frame_record.h"
+#include "game/records/kernel/frame_record.h"
 #include "tests/support/png_writer.h"
 #include "tests/testcart/support/level_play.h"
 

@@ -10,14 +10,14 @@
 #include <iterator>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/behaviour/game_options.h"
 #include "game/frontend/cutscene.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/savegame.h"
-#include "game/kernel/game_state.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/world/world.h"
 #include "src/tf_os/controller_pak.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"

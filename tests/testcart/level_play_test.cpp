@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/player/state_table.h"
+#include "game/records/player/state_table.h"
 #include "tests/testcart/support/level_play.h"
 
 namespace {

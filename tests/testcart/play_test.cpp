@@ -3,14 +3,14 @@
 // comes up with its player, with the game's records as the witness.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/frontend/menu.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
+#include "game/records/actor/actor.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/sound/sound_player.h"
+#include "game/records/world/world.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_player.h"
-#include "game/world/world.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"

@@ -2,9 +2,9 @@
 // effects, heard at the port's audio output.
 #include <gtest/gtest.h>
 
-#include "game/frontend/menu.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_player.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/menus.h"
 #include "tools/testcart/sound.h"

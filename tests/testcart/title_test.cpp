@@ -2,15 +2,15 @@
 // menus, with every translated routine on the test cartridge.
 #include <gtest/gtest.h>
 
-#include "game/behaviour/game_options.h"
-#include "game/frontend/menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/savegame.h"
 #include "game/frontend/video_mode.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
-#include "game/screen/text_state.h"
-#include "game/world/world.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/text_state.h"
+#include "game/records/world/world.h"
 #include "lib/guest/gbi.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/menus.h"

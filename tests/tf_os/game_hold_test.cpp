@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/devices/device_fixture.h"
-#include "tests/runtime/runtime_fixture.h"
-#include "game/kernel/main_queue.h"
+#include "game/os/sym.h"
+#include "game/records/kernel/main_queue.h"
 #include "src/tf_os/game_hold.h"
 #include "src/tf_os/os_state.h"
+#include "tests/devices/device_fixture.h"
+#include "tests/runtime/runtime_fixture.h"
 #include "tests/shared/test_port.h"
-#include "game/os/sym.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
 #include "game/behaviour/sym.h"
@@ -15,9 +14,10 @@
 #include "game/guest/call.h"
 #include "game/kernel/list.h"
 #include "game/kernel/sym.h"
-#include "game/player/player_manager.h"
-#include "game/player/roster_slots.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/player/roster_slots.h"
 #include "game/screen/view.h"
 #include "game/world/model_instance.h"
 #include "game/world/spawn_pools.h"

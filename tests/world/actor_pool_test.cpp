@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
 #include "game/screen/view.h"
 #include "game/sound/sym.h"
 #include "game/world/spawn_pools.h"

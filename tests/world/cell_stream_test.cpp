@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/guest/call.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/records/world/world.h"
 #include "game/screen/view.h"
 #include "game/world/cells.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
-#include "game/guest/call.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"

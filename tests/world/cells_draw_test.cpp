@@ -7,9 +7,9 @@
 
 #include "game/guest/call.h"
 #include "game/math/sym.h"
-#include "game/player/player.h"
-#include "game/player/player_manager.h"
-#include "game/world/world_draw.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "game/records/world/world_draw.h"
 #include "tests/world/world_draw_fixture.h"
 
 namespace {

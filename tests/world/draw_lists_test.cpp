@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world/world_draw.h"
+#include "game/records/world/world_draw.h"
 #include "tests/world/world_draw_fixture.h"
 
 namespace {

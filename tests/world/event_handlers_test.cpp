@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/frontend/cutscene.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/sound/sym.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 #include "tests/world/support/world_builder.h"

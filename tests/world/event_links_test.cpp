@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/math/packed_block.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 #include "tests/world/support/world_builder.h"

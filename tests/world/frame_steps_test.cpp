@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/game_options.h"
 #include "game/frontend/video_mode.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player_manager.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/list.h"
 #include "game/math/random.h"
 #include "game/math/sym.h"
 #include "game/math/vector.h"
-#include "game/render/records.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "game/screen/view.h"
 #include "game/world/spawn_pools.h"

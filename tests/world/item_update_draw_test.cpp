@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/actor/world_item.h"
 #include "game/collision/mesh.h"
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/world/world.h"
 #include "game/render/sym.h"
-#include "game/world/world.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/world_builder.h"

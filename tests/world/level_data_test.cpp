@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/guest/call.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 #include "tests/world/support/world_builder.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "game/guest/call.h"
+#include "game/records/world/world.h"
 #include "game/world/level_lights.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 
 namespace {

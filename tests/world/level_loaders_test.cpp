@@ -11,10 +11,10 @@
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
-#include "game/player/object_records.h"
+#include "game/records/player/object_records.h"
+#include "game/records/world/world.h"
 #include "game/world/level_loaders.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 

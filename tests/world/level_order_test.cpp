@@ -7,10 +7,10 @@
 
 #include "game/guest/call.h"
 #include "game/math/sym.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/world/level_order.h"
-#include "game/world/start_point.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/guest/call.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/kernel/support/resource_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
 #include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
 #include "tests/support/call_log.h"

@@ -7,8 +7,8 @@
 
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/level_data_builder.h"
 #include "tests/world/support/world_builder.h"

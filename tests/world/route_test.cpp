@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/vector.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
 #include "game/world/route.h"
 #include "game/world/sym.h"
 #include "tests/collision/support/collision_test.h"

@@ -7,9 +7,9 @@
 #include "game/kernel/list.h"
 #include "game/kernel/rumble.h"
 #include "game/kernel/sym.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/support/guest_test.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/actor.h"
 #include "game/actor/collision_shape.h"
 #include "game/guest/call.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "tests/actor/support/state_tables.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

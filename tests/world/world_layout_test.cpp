@@ -2,8 +2,8 @@
 // builder that later tests start from.
 #include <gtest/gtest.h>
 
-#include "game/actor/actor.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "tests/support/guest_test.h"
 #include "tests/world/support/world_builder.h"
 

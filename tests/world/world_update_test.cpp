@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/game_state.h"
-#include "game/kernel/kernel_words.h"
 #include "game/math/sym.h"
-#include "game/player/player_manager.h"
 #include "game/player/sym.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player_manager.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 #include "game/screen/sym.h"

@@ -18,10 +18,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/records/sound/sound_player.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
-#include "game/sound/sound_player.h"
 #include "tools/levelkit/blocks.h"
 #include "tools/rommaker/rom.h"
 

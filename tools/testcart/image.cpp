@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
 
 namespace testcart {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <map>
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
-#include "game/actor/creature_moves.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
+#include "game/records/world/start_point.h"
+#include "game/records/world/world.h"
 #include "game/world/placement_event.h"
-#include "game/world/start_point.h"
-#include "game/world/world.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 

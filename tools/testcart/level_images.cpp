@@ -3,8 +3,8 @@
 // portraits, the bare hands' icon, the foe meter with its markers, the
 // hurt overlay and the digits of the numbers, drawn here as pictures and
 // added to the level's images by id.
-#include "game/player/player_draw_data.h"
-#include "game/screen/image.h"
+#include "game/records/player/player_draw_data.h"
+#include "game/records/screen/image.h"
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"
 #include "tools/testcart/level_parts.h"

@@ -8,8 +8,8 @@
 
 #include "game/actor/world_item.h"
 #include "game/collision/mesh.h"
+#include "game/records/render/records.h"
 #include "game/render/lights.h"
-#include "game/render/records.h"
 #include "game/world/cells.h"
 #include "game/world/model_instance.h"
 #include "tools/testcart/level_parts.h"

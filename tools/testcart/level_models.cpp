@@ -9,8 +9,8 @@
 
 #include "game/actor/actor_model.h"
 #include "game/actor/anim_select.h"
-#include "game/actor/creature_moves.h"
 #include "game/actor/pose.h"
+#include "game/records/actor/creature_moves.h"
 #include "game/world/model_instance.h"
 #include "tools/levelkit/clip.h"
 #include "tools/testcart/collision_data.h"

@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "game/actor/actor_init.h"
-#include "game/actor/controller.h"
 #include "game/actor/creature.h"
 #include "game/actor/props.h"
 #include "game/actor/stateful_objects.h"
@@ -19,13 +18,15 @@
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/frontend/cutscene.h"
+#include "game/records/actor/controller.h"
 #include "game/render/lights.h"
 #include <tuple>
-#include "game/collision/mesh.h"
-#include "game/collision/sym.h"
 #include "game/actor/anim_step.h"
 #include "game/actor/floor_queries.h"
 #include "game/actor/geometry.h"
+#include "game/collision/mesh.h"
+#include "game/collision/sym.h"
+#include "game/records/world/world.h"
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
 #include "game/world/level_lights.h"
@@ -34,7 +35,6 @@
 #include "game/world/placement_event.h"
 #include "game/world/spawn_pools.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 #include "game/world/world_frame.h"
 #include "tools/testcart/collision_data.h"
 #include "tools/testcart/level_parts.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/actor/actor.h"
+#include "game/records/actor/actor.h"
 #include "tools/levelkit/blocks.h"
 #include "tools/testcart/level.h"
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "game/frontend/front_screens.h"
-#include "game/frontend/menu.h"
-#include "game/frontend/options_menu.h"
 #include "game/frontend/save_screen.h"
 #include "game/frontend/sym.h"
 #include "game/kernel/sym.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/options_menu.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/hud_slide.h"
-#include "game/screen/image.h"
-#include "game/screen/text_state.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"

@@ -7,10 +7,10 @@
 // degrees, and the projection takes its vertical angle in degrees; 2D
 // scales are relative to a 320 x 240 picture; the display lists' screen
 // coordinates are 10.2 fixed point.
+#include "game/records/screen/view_frame.h"
 #include "game/screen/view.h"
 #include "game/screen/view_camera.h"
 #include "game/screen/view_env.h"
-#include "game/screen/view_frame.h"
 #include "tools/testcart/parts.h"
 
 namespace testcart {

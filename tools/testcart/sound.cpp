@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "game/frontend/menu.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/sound/sound_data.h"
+#include "game/records/sound/sound_player.h"
+#include "game/records/sound/voice.h"
 #include "game/sound/audio_mgr.h"
 #include "game/sound/music.h"
-#include "game/sound/sound_data.h"
 #include "game/sound/sound_frame.h"
-#include "game/sound/sound_player.h"
-#include "game/sound/voice.h"
 #include "tools/audiokit/audio_task.h"
 #include "tools/testcart/sound_adpcm.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound/sound_player.h"
+#include "game/records/sound/sound_player.h"
 #include "tools/rommaker/rom.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/sound_formats.h"

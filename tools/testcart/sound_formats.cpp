@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "game/audiolib/seq.h"
-#include "game/audiolib/sound_bank.h"
 #include "game/audiolib/voice_chain.h"
 #include "game/audiolib/wave.h"
+#include "game/records/audiolib/sound_bank.h"
 
 namespace testcart {
 

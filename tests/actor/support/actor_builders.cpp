@@ -1,10 +1,10 @@
 #include "tests/actor/support/actor_builders.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/actor_init.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/player/player.h"
+#include "game/records/world/world.h"
 #include "game/world/sym.h"
-#include "game/world/world.h"
 
 namespace actortest {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/actor/controller.h"
+#include "game/records/actor/controller.h"
 
 namespace actortest {
 

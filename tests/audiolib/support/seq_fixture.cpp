@@ -2,7 +2,7 @@
 
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/seq.h"
-#include "game/audiolib/sound_bank.h"
+#include "game/records/audiolib/sound_bank.h"
 
 namespace audiotest {
 

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "game/audiolib/audio_cmd.h"
+#include "game/records/audiolib/audio_cmd.h"
 #include "lib/guest/guest.h"
 #include "tests/support/data_image.h"
-#include "tools/testcart/sound_formats.h"
 #include "tests/support/guest_test.h"
+#include "tools/testcart/sound_formats.h"
 
 namespace audiotest {
 

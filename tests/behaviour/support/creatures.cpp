@@ -1,12 +1,12 @@
 #include "tests/behaviour/support/creatures.h"
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
-#include "game/behaviour/creature_words.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
 #include "game/kernel/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/behaviour/creature_words.h"
 #include "game/world/sym.h"
 #include "tests/world/support/world_builder.h"
 

@@ -4,16 +4,16 @@
 #include <initializer_list>
 #include <string>
 
-#include "game/actor/actor.h"
-#include "game/actor/controller.h"
 #include "game/actor/sym.h"
 #include "game/frontend/sym.h"
-#include "game/kernel/kernel_words.h"
 #include "game/os/sym.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
-#include "game/player/weapon_table.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/controller.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
+#include "game/records/player/weapon_table.h"
 #include "game/render/sym.h"
 #include "game/screen/sym.h"
 #include "game/sound/sym.h"

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "game/actor/sym.h"
-#include "game/behaviour/neighbour_records.h"
+#include "game/records/behaviour/neighbour_records.h"
 #include "game/screen/sym.h"
 
 namespace behaviourtest {

@@ -1,6 +1,6 @@
 #include "tests/behaviour/support/paths.h"
 
-#include "game/behaviour/neighbour_records.h"
+#include "game/records/behaviour/neighbour_records.h"
 #include "game/world/sym.h"
 
 namespace behaviourtest {

@@ -1,9 +1,9 @@
 #include "tests/behaviour/support/players.h"
 
-#include "game/actor/actor.h"
-#include "game/behaviour/neighbour_records.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player.h"
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player.h"
 #include "tests/world/support/world_builder.h"
 
 namespace behaviourtest {

@@ -3,7 +3,7 @@
 // with a frame step of 1.
 #pragma once
 
-#include "game/kernel/frame_step.h"
+#include "game/records/kernel/frame_step.h"
 #include "tests/support/data_image.h"
 #include "tools/testcart/collision_data.h"
 

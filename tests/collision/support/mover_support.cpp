@@ -1,7 +1,7 @@
 #include "tests/collision/support/mover_support.h"
 
-#include "game/actor/actor.h"
 #include "game/collision/collision_records.h"
+#include "game/records/actor/actor.h"
 
 namespace colltest {
 

@@ -1,8 +1,8 @@
 #include "tests/collision/support/object_support.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 #include "tests/math/support/data_image.h"
 
 namespace colltest {

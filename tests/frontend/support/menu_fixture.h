@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frontend/menu.h"
+#include "game/records/frontend/menu.h"
 #include "lib/guest/gbi.h"
 #include "tests/support/call_log.h"
 #include "tests/support/guest_test.h"

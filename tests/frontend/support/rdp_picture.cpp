@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "game/kernel/display_list.h"
-#include "game/screen/text_state.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/screen/text_state.h"
 #include "lib/guest/gbi.h"
 #include "lib/renderer/software_device.h"
 #include "tests/screen/support/draw2d_images.h"

@@ -5,15 +5,15 @@
 #pragma once
 
 #include "game/guest/call.h"
+#include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/frame_record.h"
-#include "game/kernel/game_state.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/frame_record.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/main_queue.h"
+#include "game/records/kernel/thread_priorities.h"
 #include "tests/kernel/support/kernel_services.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/main_queue.h"
-#include "game/kernel/scheduler.h"
-#include "game/kernel/thread_priorities.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/support/ring_events.h"
 

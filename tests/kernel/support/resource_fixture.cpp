@@ -2,16 +2,16 @@
 
 #include <set>
 
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/dma.h"
 #include "game/kernel/heap.h"
-#include "tests/kernel/support/invariants.h"
 #include "game/kernel/key_index.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/kernel/sym.h"
 #include "game/kernel/worker.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/thread_priorities.h"
+#include "tests/kernel/support/invariants.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/rommaker/rom.h"
-#include "game/kernel/sym.h"
 
 namespace kerneltest {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/kernel/dma.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/kernel/dma.h"
-#include "game/kernel/kernel_words.h"
-#include "game/kernel/thread_priorities.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/kernel/thread_priorities.h"
 #include "lib/runtime/port/guest_memory.h"
 
 namespace kerneltest {

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
-#include "game/kernel/frame_step.h"
 #include "game/math/approach.h"
-#include "game/player/movement_data.h"
-#include "game/player/player.h"
-#include "game/player/state_table.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/frame_step.h"
+#include "game/records/player/movement_data.h"
+#include "game/records/player/player.h"
+#include "game/records/player/state_table.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 #include "tests/math/support/data_image.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/player/object_records.h"
 #include "game/player/objects.h"
+#include "game/records/player/object_records.h"
 #include "tests/player/support/player_fixture.h"
 
 namespace playertest {

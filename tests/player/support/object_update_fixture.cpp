@@ -1,13 +1,13 @@
 #include "tests/player/support/object_update_fixture.h"
 
-#include "game/actor/actor.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/collision_records.h"
 #include "game/collision/sym.h"
-#include "game/kernel/game_mode_table.h"
-#include "game/player/object_update_data.h"
 #include "game/player/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/object_update_data.h"
 #include "game/world/sym.h"
 
 namespace playertest {

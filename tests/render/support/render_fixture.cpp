@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "game/guest/call.h"
-#include "game/kernel/display_list.h"
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
 #include "game/math/packed_block.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "game/world/sym.h"
 #include "tests/support/data_image.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/render/records.h"
+#include "game/records/render/records.h"
 #include "lib/guest/gbi.h"
 #include "tests/render/support/builders.h"
 #include "tests/support/guest_test.h"

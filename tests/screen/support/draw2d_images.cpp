@@ -1,8 +1,8 @@
 #include "tests/screen/support/draw2d_images.h"
 
-#include "game/screen/image.h"
+#include "game/records/screen/image.h"
+#include "game/records/screen/text_state.h"
 #include "game/screen/indicator.h"
-#include "game/screen/text_state.h"
 
 namespace screentest {
 

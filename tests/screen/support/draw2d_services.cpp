@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "game/kernel/kernel_words.h"
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/records/kernel/kernel_words.h"
+#include "game/records/screen/image.h"
 #include "game/render/sym.h"
-#include "game/screen/image.h"
 #include "game/screen/sym.h"
 #include "game/world/sym.h"
 #include "tools/dlkit/dl.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/guest/call.h"
-#include "game/kernel/kernel_words.h"
+#include "game/records/kernel/kernel_words.h"
 #include "tests/screen/support/draw2d_images.h"
 #include "tests/screen/support/draw2d_services.h"
 #include "tests/support/guest_test.h"

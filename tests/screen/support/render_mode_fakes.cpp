@@ -1,7 +1,7 @@
 #include "tests/screen/support/render_mode_fakes.h"
 
-#include "game/kernel/display_list.h"
-#include "game/render/records.h"
+#include "game/records/kernel/display_list.h"
+#include "game/records/render/records.h"
 #include "game/render/sym.h"
 #include "tests/screen/support/draw2d_services.h"
 

@@ -4,10 +4,10 @@
 
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
+#include "game/records/sound/sound_data.h"
+#include "game/records/sound/sound_player.h"
 #include "game/screen/sym.h"
-#include "game/sound/sound_data.h"
 #include "game/sound/sound_frame.h"
-#include "game/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/sound/sound_player.h"
+#include "game/records/sound/sound_player.h"
 #include "tests/sound/support/effect_fakes.h"
 #include "tests/support/guest_test.h"
 #include "tools/testcart/sound_formats.h"

@@ -8,7 +8,7 @@
 #include "game/kernel/scheduler.h"
 #include "game/kernel/sym.h"
 #include "game/os/sym.h"
-#include "game/sound/sound_player.h"
+#include "game/records/sound/sound_player.h"
 #include "game/sound/sym.h"
 #include "tests/support/guest_threads.h"
 

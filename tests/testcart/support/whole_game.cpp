@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "game/frontend/menu.h"
-#include "game/kernel/game_state.h"
-#include "game/player/player_manager.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/game_state.h"
+#include "game/records/player/player_manager.h"
 #include "rsp.nv/aspMain.h"
 #include "src/diag/diag_state.h"
 #include "src/tf_os/entry.h"

@@ -3,9 +3,9 @@
 #include "game/actor/world_item.h"
 #include "game/kernel/resource.h"
 #include "game/math/packed_block.h"
+#include "game/records/world/world.h"
 #include "game/world/level_data.h"
 #include "game/world/model_instance.h"
-#include "game/world/world.h"
 
 namespace worldtest {
 

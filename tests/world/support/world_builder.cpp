@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/actor/actor.h"
-#include "game/world/world.h"
+#include "game/records/actor/actor.h"
+#include "game/records/world/world.h"
 
 namespace worldtest {
 

@@ -1,0 +1,18 @@
+// The records and game data of rnc: the guest words the routines of
+// game/kernel/rnc.h read and write, described once.
+#pragma once
+
+#include <cstdint>
+
+#include "lib/guest/guest.h"
+
+namespace kernel {
+
+using guest::Guest;
+
+struct RncResult {
+  uint32_t written;  // bytes of the destination written
+  bool malformed;    // decoding stopped at data that no packer makes
+};
+
+}  // namespace kernel
