@@ -25,12 +25,6 @@ using guest::ArrayField;
 using guest::Field;
 using guest::Global;
 
-// The ActorMoveReport fields beyond creature::report's.
-namespace report {
-
-using namespace creature::report;
-}  // namespace report
-
 // Controller words every family here uses as the creatures do.
 using creature::pitch;
 using creature::roll;

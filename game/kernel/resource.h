@@ -25,7 +25,6 @@ using guest::Field;
 using guest::Global;
 using guest::Guest;
 
-// Addresses of the state's records.
 namespace res {
 
 inline void lock(Guest& g) { lock_take(g, kLock); }

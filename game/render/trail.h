@@ -13,14 +13,6 @@
 
 namespace render {
 
-using guest::ArrayField;
-using guest::Field;
-using guest::Global;
-
-}  // namespace render
-
-namespace render {
-
 // --- lists and pools (trail_lists.cpp) ---
 void model_list_init(guest::Guest& g, uint32_t list);
 void model_list_prepend(guest::Guest& g, uint32_t list, uint32_t member);

@@ -14,11 +14,6 @@
 namespace game::screen {
 
 using guest::Global;
-namespace border_data {
-
-using C = BorderCoord;
-}  // namespace border_data
-
 void view_messages_draw(guest::Guest& g, uint32_t screen, uint32_t view);
 void view_border_draw(guest::Guest& g, uint32_t view);
 void target_meter_draw(guest::Guest& g, uint32_t world, uint32_t view);

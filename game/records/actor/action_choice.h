@@ -1,5 +1,5 @@
-// The records and game data of action choice: the guest words the routines of
-// game/actor/action_choice.h read and write, described once.
+// The records and game data of creatures' special actions: the guest words that the routines of
+// game/actor/action_choice.h read and write.
 #pragma once
 
 #include <cstdint>

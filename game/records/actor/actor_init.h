@@ -1,5 +1,5 @@
-// The records and game data of actor init: the guest words the routines of
-// game/actor/actor_init.h read and write, described once.
+// The records and game data of writing a new Actor: the guest words that the routines of game/actor/actor_init.h read
+// and write.
 #pragma once
 
 #include <cstdint>

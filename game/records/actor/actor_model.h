@@ -1,5 +1,4 @@
-// The records and game data of actor model: the guest words the routines of
-// game/actor/actor_model.h read and write, described once.
+// The records and game data of game/actor/actor_model.h's routines (actor model): the guest words they read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of actor update: the guest words the routines of
-// game/actor/actor_update.h read and write, described once.
+// The records and game data of the per-frame actor update that follows the state tick: the guest words that the
+// routines of game/actor/actor_update.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of alerts: the guest words the routines of
-// game/actor/alerts.h read and write, described once.
+// The records and game data of alerts: the guest words that the routines of game/actor/alerts.h read and write.
 #pragma once
 
 #include <cstdint>

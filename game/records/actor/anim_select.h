@@ -1,5 +1,5 @@
-// The records and game data of anim select: the guest words the routines of
-// game/actor/anim_select.h read and write, described once.
+// The records and game data of an actor's model resources and clips by animation id: the guest words that the routines
+// of game/actor/anim_select.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of anim selectors: the guest words the routines of
-// game/actor/anim_selectors.h read and write, described once.
+// The records and game data of flag-masked animation selectors: the guest words that the routines of
+// game/actor/anim_selectors.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of anim step: the guest words the routines of
-// game/actor/anim_step.h read and write, described once.
+// The records and game data of an actor's animation step and moves: the guest words that the routines of
+// game/actor/anim_step.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of area flow: the guest words the routines of
-// game/actor/area_flow.h read and write, described once.
+// The records and game data of area flow: the guest words that the routines of game/actor/area_flow.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of box shape: the guest words the routines of
-// game/actor/box_shape.h read and write, described once.
+// The records and game data of the collision shapes of box-kind actors: the guest words that the routines of
+// game/actor/box_shape.h read and write.
 #pragma once
 
 #include <cstdint>

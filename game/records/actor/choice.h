@@ -1,5 +1,5 @@
-// The records and game data of choice: the guest words the routines of
-// game/actor/choice.h read and write, described once.
+// The records and game data of the weighted choice: the guest words that the routines of game/actor/choice.h read and
+// write.
 #pragma once
 
 #include <cstdint>

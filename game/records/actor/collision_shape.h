@@ -1,5 +1,5 @@
-// The records and game data of collision shape: the guest words the routines of
-// game/actor/collision_shape.h read and write, described once.
+// The records and game data of the collision cylinder of actors and world items: the guest words that the routines of
+// game/actor/collision_shape.h read and write.
 #pragma once
 
 #include <cstdint>

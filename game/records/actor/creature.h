@@ -1,5 +1,4 @@
-// The records and game data of creature: the guest words the routines of
-// game/actor/creature.h read and write, described once.
+// The records and game data of creatures: the guest words that the routines of game/actor/creature.h read and write.
 #pragma once
 
 #include <cstdint>

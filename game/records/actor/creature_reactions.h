@@ -1,5 +1,5 @@
-// The records and game data of creature reactions: the guest words the routines of
-// game/actor/creature_reactions.h read and write, described once.
+// The records and game data of creatures' hit reaction: the guest words that the routines of
+// game/actor/creature_reactions.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of descriptor queries: the guest words the routines of
-// game/actor/descriptor_queries.h read and write, described once.
+// The records and game data of questions about an object through its descriptor and its flags: the guest words that the
+// routines of game/actor/descriptor_queries.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of draw: the guest words the routines of
-// game/actor/draw.h read and write, described once.
+// The records and game data of actor drawing and world transform: the guest words that the routines of
+// game/actor/draw.h read and write.
 #pragma once
 
 #include <cstdint>

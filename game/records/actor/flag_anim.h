@@ -1,5 +1,5 @@
-// The records and game data of flag anim: the guest words the routines of
-// game/actor/flag_anim.h read and write, described once.
+// The records and game data of flag-selected animation tables: the guest words that the routines of
+// game/actor/flag_anim.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of floor queries: the guest words the routines of
-// game/actor/floor_queries.h read and write, described once.
+// The records and game data of floor: the guest words that the routines of game/actor/floor_queries.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of geometry: the guest words the routines of
-// game/actor/geometry.h read and write, described once.
+// The records and game data of an actor's geometry: the guest words that the routines of game/actor/geometry.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of goal records: the guest words the routines of
-// game/actor/goal_records.h read and write, described once.
+// The records and game data of where a creature is heading: the guest words that the routines of
+// game/actor/goal_records.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of hit records: the guest words the routines of
-// game/actor/hit_records.h read and write, described once.
+// The records and game data of hits, item drops and spawned objects: the guest words that the routines of
+// game/actor/hit_records.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of level objects: the guest words the routines of
-// game/actor/level_objects.h read and write, described once.
+// The records and game data of the level's interactive objects: the guest words that the routines of
+// game/actor/level_objects.h read and write.
 #pragma once
 
 #include <cstdint>

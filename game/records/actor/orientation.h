@@ -1,5 +1,5 @@
-// The records and game data of orientation: the guest words the routines of
-// game/actor/orientation.h read and write, described once.
+// The records and game data of an actor's look: the guest words that the routines of game/actor/orientation.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of pose: the guest words the routines of
-// game/actor/pose.h read and write, described once.
+// The records and game data of actor pose building: the guest words that the routines of game/actor/pose.h read and
+// write.
 #pragma once
 
 #include <cstdint>

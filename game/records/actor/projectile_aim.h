@@ -1,5 +1,5 @@
-// The records and game data of projectile aim: the guest words the routines of
-// game/actor/projectile_aim.h read and write, described once.
+// The records and game data of the orientation a projectile leaves its shooter with: the guest words that the routines
+// of game/actor/projectile_aim.h read and write.
 #pragma once
 
 #include <cstdint>

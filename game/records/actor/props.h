@@ -1,5 +1,5 @@
-// The records and game data of props: the guest words the routines of
-// game/actor/props.h read and write, described once.
+// The records and game data of destructible props: the guest words that the routines of game/actor/props.h read and
+// write.
 #pragma once
 
 #include <cstdint>

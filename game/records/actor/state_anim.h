@@ -1,5 +1,5 @@
-// The records and game data of state anim: the guest words the routines of
-// game/actor/state_anim.h read and write, described once.
+// The records and game data of three steps of the per-frame state tick: the guest words that the routines of
+// game/actor/state_anim.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of stateful objects: the guest words the routines of
-// game/actor/stateful_objects.h read and write, described once.
+// The records and game data of game/actor/stateful_objects.h's routines (stateful objects): the guest words they read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of status effects: the guest words the routines of
-// game/actor/status_effects.h read and write, described once.
+// The records and game data of timed status effects: the guest words that the routines of game/actor/status_effects.h
+// read and write.
 #pragma once
 
 #include <cstdint>

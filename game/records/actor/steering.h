@@ -1,5 +1,5 @@
-// The records and game data of steering: the guest words the routines of
-// game/actor/steering.h read and write, described once.
+// The records and game data of target choice and steering of creatures: the guest words that the routines of
+// game/actor/steering.h read and write.
 #pragma once
 
 #include <cstdint>

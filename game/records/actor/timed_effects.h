@@ -1,5 +1,5 @@
-// The records and game data of timed effects: the guest words the routines of
-// game/actor/timed_effects.h read and write, described once.
+// The records and game data of the timed status effects' per-frame updates: the guest words that the routines of
+// game/actor/timed_effects.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of world item: the guest words the routines of
-// game/actor/world_item.h read and write, described once.
+// The records and game data of world items: the guest words that the routines of game/actor/world_item.h read and
+// write.
 #pragma once
 
 #include <cstdint>

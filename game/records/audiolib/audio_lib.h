@@ -1,5 +1,5 @@
-// The records and game data of audio lib: the guest words the routines of
-// game/audiolib/audio_lib.h read and write, described once.
+// The records and game data of the audio library's foundations: the guest words that the routines of
+// game/audiolib/audio_lib.h read and write.
 #pragma once
 
 #include <cstdint>

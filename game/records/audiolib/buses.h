@@ -1,5 +1,5 @@
-// The records and game data of buses: the guest words the routines of
-// game/audiolib/buses.h read and write, described once.
+// The records and game data of the three mixing stages around the voices: the guest words that the routines of
+// game/audiolib/buses.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of effect: the guest words the routines of
-// game/audiolib/effect.h read and write, described once.
+// The records and game data of the effect delay network between the aux bus and the main bus: the guest words that the
+// routines of game/audiolib/effect.h read and write.
 #pragma once
 
 #include <cstdint>

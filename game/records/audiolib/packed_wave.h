@@ -1,5 +1,5 @@
-// The records and game data of packed wave: the guest words the routines of
-// game/audiolib/packed_wave.h read and write, described once.
+// The records and game data of the packed wave stream decoder: the guest words that the routines of
+// game/audiolib/packed_wave.h read and write.
 #pragma once
 
 #include <cstdint>

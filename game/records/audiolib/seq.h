@@ -1,5 +1,4 @@
-// The records and game data of seq: the guest words the routines of
-// game/audiolib/seq.h read and write, described once.
+// The records and game data of the music: the guest words that the routines of game/audiolib/seq.h read and write.
 #pragma once
 
 #include <cstdint>

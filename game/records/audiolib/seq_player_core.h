@@ -1,5 +1,5 @@
-// The records and game data of seq player core: the guest words the routines of
-// game/audiolib/seq_player_core.h read and write, described once.
+// The records and game data of what the two sequence players share beneath their guest routines: the guest words that
+// the routines of game/audiolib/seq_player_core.h read and write.
 #pragma once
 
 #include <cstdint>

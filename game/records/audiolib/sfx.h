@@ -1,5 +1,5 @@
-// The records and game data of sfx: the guest words the routines of
-// game/audiolib/sfx.h read and write, described once.
+// The records and game data of the sound-effect player: the guest words that the routines of game/audiolib/sfx.h read
+// and write.
 #pragma once
 
 #include <cstdint>

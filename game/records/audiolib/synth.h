@@ -1,5 +1,5 @@
-// The records and game data of synth: the guest words the routines of
-// game/audiolib/synth.h read and write, described once.
+// The records and game data of the synthesizer: the guest words that the routines of game/audiolib/synth.h read and
+// write.
 #pragma once
 
 #include <cstdint>

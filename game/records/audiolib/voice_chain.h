@@ -1,5 +1,5 @@
-// The records and game data of voice chain: the guest words the routines of
-// game/audiolib/voice_chain.h read and write, described once.
+// The records and game data of a voice's stages after the load filter: the guest words that the routines of
+// game/audiolib/voice_chain.h read and write.
 #pragma once
 
 #include <cstdint>

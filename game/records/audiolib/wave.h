@@ -1,5 +1,5 @@
-// The records and game data of wave: the guest words the routines of
-// game/audiolib/wave.h read and write, described once.
+// The records and game data of wave tables as the sound banks hold them: the guest words that the routines of
+// game/audiolib/wave.h read and write.
 #pragma once
 
 #include <cstdint>

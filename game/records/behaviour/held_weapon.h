@@ -1,5 +1,5 @@
-// The records and game data of held weapon: the guest words the routines of
-// game/behaviour/held_weapon.h read and write, described once.
+// The records and game data of the held weapon: the guest words that the routines of game/behaviour/held_weapon.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of hits: the guest words the routines of
-// game/behaviour/hits.h read and write, described once.
+// The records and game data of hit application: the guest words that the routines of game/behaviour/hits.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of messages: the guest words the routines of
-// game/behaviour/messages.h read and write, described once.
+// The records and game data of the message table and message delivery: the guest words that the routines of
+// game/behaviour/messages.h read and write.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
-// The records and game data of path cursor: the guest words the routines of
-// game/behaviour/path_cursor.h read and write, described once.
+// The records and game data of pathCursor: the guest words that the routines of game/behaviour/path_cursor.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of pickups: the guest words the routines of
-// game/behaviour/pickups.h read and write, described once.
+// The records and game data of pickups: the guest words that the routines of game/behaviour/pickups.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of special families: the guest words the routines of
-// game/behaviour/special_families.h read and write, described once.
+// The records and game data of game/behaviour/special_families.h's routines (special families): the guest words they
+// read and write.
 #pragma once
 
 #include <cstdint>

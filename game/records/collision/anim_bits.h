@@ -1,5 +1,4 @@
-// The records and game data of anim bits: the guest words the routines of
-// game/collision/anim_bits.h read and write, described once.
+// The records and game data of game/collision/anim_bits.h's routines (anim bits): the guest words they read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of anim clip: the guest words the routines of
-// game/collision/anim_clip.h read and write, described once.
+// The records and game data of keyframe animation: the guest words that the routines of game/collision/anim_clip.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of anim decode: the guest words the routines of
-// game/collision/anim_decode.h read and write, described once.
+// The records and game data of keyframe decoding: the guest words that the routines of game/collision/anim_decode.h
+// read and write.
 #pragma once
 
 #include <cstdint>

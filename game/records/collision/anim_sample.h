@@ -1,5 +1,5 @@
-// The records and game data of anim sample: the guest words the routines of
-// game/collision/anim_sample.h read and write, described once.
+// The records and game data of channel sampling of converted clips: the guest words that the routines of
+// game/collision/anim_sample.h read and write.
 #pragma once
 
 #include <cstdint>

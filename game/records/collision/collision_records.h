@@ -1,5 +1,5 @@
-// The records and game data of collision records: the guest words the routines of
-// game/collision/collision_records.h read and write, described once.
+// The records and game data of the records of every collision move: the guest words that the routines of
+// game/collision/collision_records.h read and write.
 #pragma once
 
 #include <cstdint>

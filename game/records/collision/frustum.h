@@ -1,5 +1,5 @@
-// The records and game data of frustum: the guest words the routines of
-// game/collision/frustum.h read and write, described once.
+// The records and game data of view-volume culling: the guest words that the routines of game/collision/frustum.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of mesh: the guest words the routines of
-// game/collision/mesh.h read and write, described once.
+// The records and game data of the level's collision mesh: the guest words that the routines of game/collision/mesh.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of shapes: the guest words the routines of
-// game/collision/shapes.h read and write, described once.
+// The records and game data of small shape records of the actor and object contacts: the guest words that the routines
+// of game/collision/shapes.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of slope: the guest words the routines of
-// game/collision/slope.h read and write, described once.
+// The records and game data of what movement and drawing derive from a collision triangle: the guest words that the
+// routines of game/collision/slope.h read and write.
 #pragma once
 
 #include <cstdint>

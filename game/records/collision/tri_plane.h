@@ -1,5 +1,5 @@
-// The records and game data of tri plane: the guest words the routines of
-// game/collision/tri_plane.h read and write, described once.
+// The records and game data of what the game asks of one collision triangle: the guest words that the routines of
+// game/collision/tri_plane.h read and write.
 #pragma once
 
 #include <cstdint>

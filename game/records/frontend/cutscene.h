@@ -1,5 +1,5 @@
-// The records and game data of cutscene: the guest words the routines of
-// game/frontend/cutscene.h read and write, described once.
+// The records and game data of the cut-scene player: the guest words that the routines of game/frontend/cutscene.h read
+// and write.
 #pragma once
 
 #include <cstdint>

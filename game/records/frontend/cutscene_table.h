@@ -1,5 +1,5 @@
-// The records and game data of cutscene table: the guest words the routines of
-// game/frontend/cutscene_table.h read and write, described once.
+// The records and game data of the player's own steps that several of its files share: the guest words that the
+// routines of game/frontend/cutscene_table.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of front screens: the guest words the routines of
-// game/frontend/front_screens.h read and write, described once.
+// The records and game data of the single-player front-end screens: the guest words that the routines of
+// game/frontend/front_screens.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of memory map setup: the guest words the routines of
-// game/frontend/memory_map_setup.h read and write, described once.
+// The records and game data of the boot memory map: the guest words that the routines of
+// game/frontend/memory_map_setup.h read and write.
 #pragma once
 
 #include <cstdint>

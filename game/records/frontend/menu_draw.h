@@ -1,5 +1,5 @@
-// The records and game data of menu draw: the guest words the routines of
-// game/frontend/menu_draw.h read and write, described once.
+// The records and game data of what the menu drawers share: the guest words that the routines of
+// game/frontend/menu_draw.h read and write.
 #pragma once
 
 #include <cstdint>

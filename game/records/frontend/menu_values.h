@@ -1,5 +1,5 @@
-// The records and game data of menu values: the guest words the routines of
-// game/frontend/menu_values.h read and write, described once.
+// The records and game data of menu values: the guest words that the routines of game/frontend/menu_values.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of mp select: the guest words the routines of
-// game/frontend/mp_select.h read and write, described once.
+// The records and game data of the player character selection screen: the guest words that the routines of
+// game/frontend/mp_select.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of mp setup: the guest words the routines of
-// game/frontend/mp_setup.h read and write, described once.
+// The records and game data of game/frontend/mp_setup.h's routines (mp setup): the guest words they read and write.
 #pragma once
 
 #include <array>

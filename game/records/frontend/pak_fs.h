@@ -1,5 +1,5 @@
-// The records and game data of pak fs: the guest words the routines of
-// game/frontend/pak_fs.h read and write, described once.
+// The records and game data of the Controller Pak file system: the guest words that the routines of
+// game/frontend/pak_fs.h read and write.
 #pragma once
 
 #include <cstdint>

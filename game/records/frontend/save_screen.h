@@ -1,5 +1,5 @@
-// The records and game data of save screen: the guest words the routines of
-// game/frontend/save_screen.h read and write, described once.
+// The records and game data of the Controller Pak save screens: the guest words that the routines of
+// game/frontend/save_screen.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of savegame: the guest words the routines of
-// game/frontend/savegame.h read and write, described once.
+// The records and game data of the saved game record: the guest words that the routines of game/frontend/savegame.h
+// read and write.
 #pragma once
 
 #include <cstdint>

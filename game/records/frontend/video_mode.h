@@ -1,5 +1,5 @@
-// The records and game data of video mode: the guest words the routines of
-// game/frontend/video_mode.h read and write, described once.
+// The records and game data of the video mode: the guest words that the routines of game/frontend/video_mode.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of controllers: the guest words the routines of
-// game/kernel/controllers.h read and write, described once.
+// The records and game data of the game's controller service: the guest words that the routines of
+// game/kernel/controllers.h read and write.
 #pragma once
 
 #include <cstdint>

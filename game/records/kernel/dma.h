@@ -1,5 +1,5 @@
-// The records and game data of dma: the guest words the routines of
-// game/kernel/dma.h read and write, described once.
+// The records and game data of the cartridge DMA thread: the guest words that the routines of game/kernel/dma.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of heap: the guest words the routines of
-// game/kernel/heap.h read and write, described once.
+// The records and game data of the game heap: the guest words that the routines of game/kernel/heap.h read and write.
 #pragma once
 
 #include <cstdint>

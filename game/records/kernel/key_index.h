@@ -1,5 +1,5 @@
-// The records and game data of key index: the guest words the routines of
-// game/kernel/key_index.h read and write, described once.
+// The records and game data of the key index: the guest words that the routines of game/kernel/key_index.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of list: the guest words the routines of
-// game/kernel/list.h read and write, described once.
+// The records and game data of the game's one list type: the guest words that the routines of game/kernel/list.h read
+// and write.
 #pragma once
 
 #include <cstdint>

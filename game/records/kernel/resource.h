@@ -1,5 +1,5 @@
-// The records and game data of resource: the guest words the routines of
-// game/kernel/resource.h read and write, described once.
+// The records and game data of the resource manager: the guest words that the routines of game/kernel/resource.h read
+// and write.
 #pragma once
 
 #include <cstdint>

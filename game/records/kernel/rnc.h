@@ -1,5 +1,4 @@
-// The records and game data of rnc: the guest words the routines of
-// game/kernel/rnc.h read and write, described once.
+// The records and game data of rNC: the guest words that the routines of game/kernel/rnc.h read and write.
 #pragma once
 
 #include <cstdint>

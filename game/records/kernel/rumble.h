@@ -1,5 +1,5 @@
-// The records and game data of rumble: the guest words the routines of
-// game/kernel/rumble.h read and write, described once.
+// The records and game data of rumble effects: the guest words that the routines of game/kernel/rumble.h read and
+// write.
 #pragma once
 
 #include <cstdint>

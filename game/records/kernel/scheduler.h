@@ -1,5 +1,5 @@
-// The records and game data of scheduler: the guest words the routines of
-// game/kernel/scheduler.h read and write, described once.
+// The records and game data of the RCP scheduler: the guest words that the routines of game/kernel/scheduler.h read and
+// write.
 #pragma once
 
 #include <cstdint>

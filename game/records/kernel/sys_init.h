@@ -1,5 +1,5 @@
-// The records and game data of sys init: the guest words the routines of
-// game/kernel/sys_init.h read and write, described once.
+// The records and game data of the kernel's subsystem start-up, called once by the main thread: the guest words that
+// the routines of game/kernel/sys_init.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of vmem: the guest words the routines of
-// game/kernel/vmem.h read and write, described once.
+// The records and game data of virtual-memory paging of the TLB-mapped regions backed by the ROM: the guest words that
+// the routines of game/kernel/vmem.h read and write.
 #pragma once
 
 #include <cstdint>

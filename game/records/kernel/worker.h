@@ -1,5 +1,5 @@
-// The records and game data of worker: the guest words the routines of
-// game/kernel/worker.h read and write, described once.
+// The records and game data of the worker thread: the guest words that the routines of game/kernel/worker.h read and
+// write.
 #pragma once
 
 #include <cstdint>

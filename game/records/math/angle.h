@@ -1,5 +1,5 @@
-// The records and game data of angle: the guest words the routines of
-// game/math/angle.h read and write, described once.
+// The records and game data of angles in radians: the guest words that the routines of game/math/angle.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of approach: the guest words the routines of
-// game/math/approach.h read and write, described once.
+// The records and game data of per-frame rates applied to values: the guest words that the routines of
+// game/math/approach.h read and write.
 #pragma once
 
 #include <cstdint>

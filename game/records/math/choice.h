@@ -1,5 +1,5 @@
-// The records and game data of choice: the guest words the routines of
-// game/math/choice.h read and write, described once.
+// The records and game data of weighted random pick over a bare pair list: the guest words that the routines of
+// game/math/choice.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of int64: the guest words the routines of
-// game/math/int64.h read and write, described once.
+// The records and game data of 64-bit integer division: the guest words that the routines of game/math/int64.h read and
+// write.
 #pragma once
 
 #include <cstdint>

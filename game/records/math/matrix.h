@@ -1,5 +1,4 @@
-// The records and game data of matrix: the guest words the routines of
-// game/math/matrix.h read and write, described once.
+// The records and game data of float matrices: the guest words that the routines of game/math/matrix.h read and write.
 #pragma once
 
 #include <array>

@@ -1,5 +1,4 @@
-// The records and game data of mtx build: the guest words the routines of
-// game/math/mtx_build.h read and write, described once.
+// The records and game data of game/math/mtx_build.h's routines (mtx build): the guest words they read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of mtx edit: the guest words the routines of
-// game/math/mtx_edit.h read and write, described once.
+// The records and game data of edits of an existing Mtx44 in place: the guest words that the routines of
+// game/math/mtx_edit.h read and write.
 #pragma once
 
 #include <cstdint>

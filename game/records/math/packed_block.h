@@ -1,5 +1,4 @@
-// The records and game data of packed block: the guest words the routines of
-// game/math/packed_block.h read and write, described once.
+// The records and game data of game/math/packed_block.h's routines (packed block): the guest words they read and write.
 #pragma once
 
 #include <cstdint>

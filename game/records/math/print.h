@@ -1,5 +1,5 @@
-// The records and game data of print: the guest words the routines of
-// game/math/print.h read and write, described once.
+// The records and game data of the game's formatted printing: the guest words that the routines of game/math/print.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of quat: the guest words the routines of
-// game/math/quat.h read and write, described once.
+// The records and game data of unit quaternions for orientations: the guest words that the routines of game/math/quat.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of random: the guest words the routines of
-// game/math/random.h read and write, described once.
+// The records and game data of the game's random numbers: the guest words that the routines of game/math/random.h read
+// and write.
 #pragma once
 
 #include <cstdint>

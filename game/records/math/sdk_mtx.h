@@ -1,5 +1,5 @@
-// The records and game data of sdk mtx: the guest words the routines of
-// game/math/sdk_mtx.h read and write, described once.
+// The records and game data of the console SDK's matrix routines: the guest words that the routines of
+// game/math/sdk_mtx.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of sdk trig: the guest words the routines of
-// game/math/sdk_trig.h read and write, described once.
+// The records and game data of the console SDK's single-precision sine: the guest words that the routines of
+// game/math/sdk_trig.h read and write.
 #pragma once
 
 #include "lib/guest/guest.h"

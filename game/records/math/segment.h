@@ -1,5 +1,5 @@
-// The records and game data of segment: the guest words the routines of
-// game/math/segment.h read and write, described once.
+// The records and game data of line segments seen from above: the guest words that the routines of game/math/segment.h
+// read and write.
 #pragma once
 
 #include <cstdint>

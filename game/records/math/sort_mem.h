@@ -1,5 +1,5 @@
-// The records and game data of sort mem: the guest words the routines of
-// game/math/sort_mem.h read and write, described once.
+// The records and game data of sorting through callbacks: the guest words that the routines of game/math/sort_mem.h
+// read and write.
 #pragma once
 
 #include <cstdint>

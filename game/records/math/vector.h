@@ -1,5 +1,5 @@
-// The records and game data of vector: the guest words the routines of
-// game/math/vector.h read and write, described once.
+// The records and game data of the game's shared three-component vector and its routines: the guest words that the
+// routines of game/math/vector.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of objects: the guest words the routines of
-// game/player/objects.h read and write, described once.
+// The records and game data of the model objects' routines in their typed form: the guest words that the routines of
+// game/player/objects.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of turn look: the guest words the routines of
-// game/player/turn_look.h read and write, described once.
+// The records and game data of the turn-and-look step: the guest words that the routines of game/player/turn_look.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of backdrop: the guest words the routines of
-// game/render/backdrop.h read and write, described once.
+// The records and game data of the level backdrop: the guest words that the routines of game/render/backdrop.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of dyn lights: the guest words the routines of
-// game/render/dyn_lights.h read and write, described once.
+// The records and game data of dynamic point lights: the guest words that the routines of game/render/dyn_lights.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The records and game data of lights: the guest words the routines of
-// game/render/lights.h read and write, described once.
+// The records and game data of game/render/lights.h's routines (lights): the guest words they read and write.
 #pragma once
 
 #include <cstdint>

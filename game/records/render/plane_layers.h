@@ -1,5 +1,5 @@
-// The records and game data of plane layers: the guest words the routines of
-// game/render/plane_layers.h read and write, described once.
+// The records and game data of the horizontal plane layers of a View: the guest words that the routines of
+// game/render/plane_layers.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of sorted items: the guest words the routines of
-// game/render/sorted_items.h read and write, described once.
+// The records and game data of the sorted-item block every View embeds: the guest words that the routines of
+// game/render/sorted_items.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of trail: the guest words the routines of
-// game/render/trail.h read and write, described once.
+// The records and game data of the ModelSystem's trail records: the guest words that the routines of
+// game/render/trail.h read and write.
 #pragma once
 
 #include <cstdint>

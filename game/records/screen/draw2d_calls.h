@@ -1,5 +1,5 @@
-// The records and game data of draw2d calls: the guest words the routines of
-// game/screen/draw2d_calls.h read and write, described once.
+// The records and game data of game/screen/draw2d_calls.h's routines (draw2d calls): the guest words they read and
+// write.
 #pragma once
 
 #include <cstdint>

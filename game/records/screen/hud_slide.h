@@ -1,5 +1,5 @@
-// The records and game data of hud slide: the guest words the routines of
-// game/screen/hud_slide.h read and write, described once.
+// The records and game data of the HUD slide: the guest words that the routines of game/screen/hud_slide.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of indicator: the guest words the routines of
-// game/screen/indicator.h read and write, described once.
+// The records and game data of a player's radar: the guest words that the routines of game/screen/indicator.h read and
+// write.
 #pragma once
 
 #include <cstdint>

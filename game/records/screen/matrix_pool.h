@@ -1,5 +1,5 @@
-// The records and game data of matrix pool: the guest words the routines of
-// game/screen/matrix_pool.h read and write, described once.
+// The records and game data of the level's MatrixPool: the guest words that the routines of game/screen/matrix_pool.h
+// read and write.
 #pragma once
 
 #include <cstdint>

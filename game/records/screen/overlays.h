@@ -1,5 +1,5 @@
-// The records and game data of overlays: the guest words the routines of
-// game/screen/overlays.h read and write, described once.
+// The records and game data of the flat overlays of a View: the guest words that the routines of
+// game/screen/overlays.h read and write.
 #pragma once
 
 #include <bit>

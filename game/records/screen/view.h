@@ -1,5 +1,4 @@
-// The records and game data of view: the guest words the routines of
-// game/screen/view.h read and write, described once.
+// The records and game data of the Screen: the guest words that the routines of game/screen/view.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of view camera: the guest words the routines of
-// game/screen/view_camera.h read and write, described once.
+// The records and game data of what the per-view update shares with the View services: the guest words that the
+// routines of game/screen/view_camera.h read and write.
 #pragma once
 
 #include <bit>

@@ -1,5 +1,5 @@
-// The records and game data of view env: the guest words the routines of
-// game/screen/view_env.h read and write, described once.
+// The records and game data of a View's environment: the guest words that the routines of game/screen/view_env.h read
+// and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of audio mgr: the guest words the routines of
-// game/sound/audio_mgr.h read and write, described once.
+// The records and game data of the audio manager: the guest words that the routines of game/sound/audio_mgr.h read and
+// write.
 #pragma once
 
 #include <cstdint>

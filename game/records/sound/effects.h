@@ -1,5 +1,5 @@
-// The records and game data of effects: the guest words the routines of
-// game/sound/effects.h read and write, described once.
+// The records and game data of the effect starts and what they build on: the guest words that the routines of
+// game/sound/effects.h read and write.
 #pragma once
 
 #include <cstdint>

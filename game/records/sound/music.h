@@ -1,5 +1,5 @@
-// The records and game data of music: the guest words the routines of
-// game/sound/music.h read and write, described once.
+// The records and game data of the music player's routines: the guest words that the routines of game/sound/music.h
+// read and write.
 #pragma once
 
 #include <cstdint>

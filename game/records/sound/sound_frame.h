@@ -1,5 +1,5 @@
-// The records and game data of sound frame: the guest words the routines of
-// game/sound/sound_frame.h read and write, described once.
+// The records and game data of the sound manager per audio frame: the guest words that the routines of
+// game/sound/sound_frame.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of cells: the guest words the routines of
-// game/world/cells.h read and write, described once.
+// The records and game data of the level's cell grid: the guest words that the routines of game/world/cells.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of level data: the guest words the routines of
-// game/world/level_data.h read and write, described once.
+// The records and game data of the level's data as its accessors see it: the guest words that the routines of
+// game/world/level_data.h read and write.
 #pragma once
 
 #include <cstdint>

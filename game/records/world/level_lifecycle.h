@@ -1,5 +1,5 @@
-// The records and game data of level lifecycle: the guest words the routines of
-// game/world/level_lifecycle.h read and write, described once.
+// The records and game data of the level's lifecycle: the guest words that the routines of game/world/level_lifecycle.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of level lights: the guest words the routines of
-// game/world/level_lights.h read and write, described once.
+// The records and game data of the level's global light: the guest words that the routines of game/world/level_lights.h
+// read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of level loaders: the guest words the routines of
-// game/world/level_loaders.h read and write, described once.
+// The records and game data of load callbacks of the main container's and the level's entries: the guest words that the
+// routines of game/world/level_loaders.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of level order: the guest words the routines of
-// game/world/level_order.h read and write, described once.
+// The records and game data of the level order, the level variants, level codes and the start points: the guest words
+// that the routines of game/world/level_order.h read and write.
 #pragma once
 
 #include <cstdint>

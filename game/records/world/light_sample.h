@@ -1,5 +1,5 @@
-// The records and game data of light sample: the guest words the routines of
-// game/world/light_sample.h read and write, described once.
+// The records and game data of the level's static lights at a point: the guest words that the routines of
+// game/world/light_sample.h read and write.
 #pragma once
 
 #include <cstdint>

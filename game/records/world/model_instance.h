@@ -1,5 +1,5 @@
-// The records and game data of model instance: the guest words the routines of
-// game/world/model_instance.h read and write, described once.
+// The records and game data of a level cell's placed model: the guest words that the routines of
+// game/world/model_instance.h read and write.
 #pragma once
 
 #include <cstdint>

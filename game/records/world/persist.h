@@ -1,5 +1,5 @@
-// The records and game data of persist: the guest words the routines of
-// game/world/persist.h read and write, described once.
+// The records and game data of persistence bits: the guest words that the routines of game/world/persist.h read and
+// write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of placement event: the guest words the routines of
-// game/world/placement_event.h read and write, described once.
+// The records and game data of placementEvent: the guest words that the routines of game/world/placement_event.h read
+// and write.
 #pragma once
 
 #include <cstdint>

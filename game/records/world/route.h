@@ -1,5 +1,5 @@
-// The records and game data of route: the guest words the routines of
-// game/world/route.h read and write, described once.
+// The records and game data of routes over the level's floor triangles: the guest words that the routines of
+// game/world/route.h read and write.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The records and game data of spawn pools: the guest words the routines of
-// game/world/spawn_pools.h read and write, described once.
+// The records and game data of the World's two spawn pools: the guest words that the routines of
+// game/world/spawn_pools.h read and write.
 #pragma once
 
 #include <cstdint>

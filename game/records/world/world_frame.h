@@ -1,5 +1,5 @@
-// The records and game data of world frame: the guest words the routines of
-// game/world/world_frame.h read and write, described once.
+// The records and game data of the World's once-per-frame driver and what it builds: the guest words that the routines
+// of game/world/world_frame.h read and write.
 #pragma once
 
 #include <cstdint>
