@@ -4,6 +4,7 @@
 // level runs, and each drop happens once per break kind. A shatter is not
 // remembered.
 #include "game/actor/hit_records.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
@@ -51,6 +52,10 @@ void break_common(Guest& g, uint32_t actor, uint32_t c, const BreakKind& k) {
 }
 
 }  // namespace
+
+/// 0x0024CCA8 breakable_update: a0 object, a1 controller. Runs the state's slot.
+void breakable_update(Guest& g, uint32_t actor, uint32_t c) { state_entry_update_run(g, actor, c); }
+GUEST_ROUTINE(breakable_update);
 
 /// 0x0024CCDC breakable_anim_intact: a0 object. Its intact animation, 21300
 /// when the descriptor names none.

@@ -5,6 +5,7 @@
 // the object updated last in a frame decides it for all of them.
 #include "game/actor/creature_reactions.h"
 #include "game/actor/level_objects.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
@@ -70,6 +71,10 @@ void carriable_init(Guest& g, uint32_t actor, uint32_t c) {
   call_guest(g, sym::actor_set_state, actor, c, kCarriableResting);
 }
 GUEST_ROUTINE(carriable_init);
+
+/// 0x0024C010 carriable_update: a0 object, a1 controller. Runs the state's slot.
+void carriable_update(Guest& g, uint32_t actor, uint32_t c) { state_entry_update_run(g, actor, c); }
+GUEST_ROUTINE(carriable_update);
 
 /// 0x0024C058 carriable_stop: a0 object, a1 controller. On-enter slot of
 /// rest: the pick-up starts over and it stops sideways; it still falls.

@@ -1,6 +1,7 @@
 // The two-state gate: closed (state 0, bit clear) or open (state 1, bit
 // set). A state without an animation takes it out of play; an open gate may
 // leave play once its opening has played, and close by itself on request.
+#include "game/actor/level_objects.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
@@ -48,5 +49,9 @@ void gate_open_step(Guest& g, uint32_t actor, uint32_t c) {
   if (g.read(c, gate::close_request) != 0) call_guest(g, sym::actor_set_state, actor, c, kGateClosed);
 }
 GUEST_ROUTINE(gate_open_step);
+
+/// 0x0024D3C4 gate_persist_record_off: a0 event record. Clears the bit of its actor.
+void gate_persist_record_off(Guest& g, uint32_t event) { object_bit_write_record(g, event, 0); }
+GUEST_ROUTINE(gate_persist_record_off);
 
 }  // namespace game::actor

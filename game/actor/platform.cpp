@@ -1,6 +1,8 @@
-// The two-position platform's state slots and event actions: its waits at
-// either end, the return trip and the requests that send it on.
+// The two-position platform's per-frame update, state slots, event actions
+// and persistence bit: its waits at either end, the return trip and the
+// requests that send it on.
 #include "game/actor/level_objects.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -56,6 +58,26 @@ void wait_at(Guest& g, uint32_t actor, uint32_t c, const Wait& w) {
 
 }  // namespace
 
+/// 0x0024A1F8 platform_persist_test: a0 platform. Its persistence bit.
+uint32_t platform_persist_test(Guest& g, uint32_t actor) { return object_bit_test(g, actor); }
+GUEST_ROUTINE(platform_persist_test);
+
+/// 0x0024A3F4 platform_update: a0 platform, a1 controller. Solid only while
+/// its bit is set; then the state's slot, the bob phase, sinking and placement.
+void platform_update(Guest& g, uint32_t actor, uint32_t c) {
+  if (object_bit_test(g, actor) != 0)
+    actor_flags_change(g, actor, kActorCollides, 0);
+  else
+    actor_flags_change(g, actor, 0, kActorCollides | kActorInUse);
+  state_entry_update_run(g, actor, c);
+  const uint32_t desc = g.read(actor, Actor::descriptor);
+  g.write(c, platform::bob_phase,
+          g.read(c, platform::bob_phase) + g.read(desc, platform::bob_rate) * kernel::words::frame_step.get(g));
+  call_guest(g, sym::platform_sink_update, actor, c);
+  call_guest(g, sym::platform_place, actor, c);
+}
+GUEST_ROUTINE(platform_update);
+
 /// 0x0024A4F4 platform_wait_start: a0 platform, a1 controller. State 0's slot.
 void platform_wait_start(Guest& g, uint32_t actor, uint32_t c) { wait_at(g, actor, c, kAtStart); }
 GUEST_ROUTINE(platform_wait_start);
@@ -103,6 +125,24 @@ void platform_go_back(Guest& g, uint32_t actor, uint32_t c) {
   call_guest(g, sym::actor_set_state, actor, c, kPlatformBack);
 }
 GUEST_ROUTINE(platform_go_back);
+
+/// 0x0024A8D8 platform_persist_on: a0 platform. Sets its bit and marks it in use.
+void platform_persist_on(Guest& g, uint32_t actor) {
+  object_bit_set(g, actor, 1);
+  actor_flags_change(g, actor, kActorInUse, 0);
+}
+GUEST_ROUTINE(platform_persist_on);
+
+/// 0x0024A918 platform_persist_record_on: a0 event record. Sets the bit of its actor.
+void platform_persist_record_on(Guest& g, uint32_t event) { object_bit_write_record(g, event, 1); }
+GUEST_ROUTINE(platform_persist_record_on);
+
+/// 0x0024A948 platform_persist_off: a0 platform. Clears its bit and the in-use mark.
+void platform_persist_off(Guest& g, uint32_t actor) {
+  object_bit_set(g, actor, 0);
+  actor_flags_change(g, actor, 0, kActorInUse);
+}
+GUEST_ROUTINE(platform_persist_off);
 
 /// 0x0024AA00 platform_request_back: a0 platform, a1 controller. Event
 /// action: asks to go back; the wait at the end decides when.

@@ -1,8 +1,10 @@
 // The spawner: 0x0024AA28 spawner_spawn_one, 0x0024AE90 spawner_init,
-// 0x0024AF50 spawner_delay_start. Children are model objects, world items or
-// pooled actors; each gets the live counter's address, so its pool keeps the
-// count, and an actor child gets the spawner as its parent.
+// 0x0024AEE8 spawner_update, 0x0024AF50 spawner_delay_start and its
+// persistence bit (0x0024B09C .. 0x0024B0F4). Children are model objects,
+// world items or pooled actors; each gets the live counter's address, so its
+// pool keeps the count, and an actor child gets the spawner as its parent.
 #include "game/actor/level_objects.h"
+#include "game/actor/state_machine.h"
 #include "game/actor/sym.h"
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
@@ -147,6 +149,13 @@ void spawner_init(Guest& g, uint32_t actor, uint32_t c) {
 }
 GUEST_ROUTINE(spawner_init);
 
+/// 0x0024AEE8 spawner_update: a0 spawner, a1 controller. A spawner works only
+/// while its bit is set; a pooled record outside the actor array tests 0.
+void spawner_update(Guest& g, uint32_t actor, uint32_t c) {
+  if (object_bit_test(g, actor) == 1) state_entry_update_run(g, actor, c);
+}
+GUEST_ROUTINE(spawner_update);
+
 /// 0x0024AF50 spawner_delay_start: a0 spawner, a1 controller. On-enter slot:
 /// a random delay before the next spawn.
 void spawner_delay_start(Guest& g, uint32_t actor, uint32_t c) {
@@ -154,5 +163,17 @@ void spawner_delay_start(Guest& g, uint32_t actor, uint32_t c) {
   g.write(c, spawner::delay, rand_lerp(g, g.read(desc, spawner::delay_low), g.read(desc, spawner::delay_high)));
 }
 GUEST_ROUTINE(spawner_delay_start);
+
+/// 0x0024B09C spawner_persist_on: a0 spawner. Sets its bit.
+void spawner_persist_on(Guest& g, uint32_t actor) { object_bit_set(g, actor, 1); }
+GUEST_ROUTINE(spawner_persist_on);
+
+/// 0x0024B0C4 spawner_persist_record_on: a0 event record. Sets the bit of its actor.
+void spawner_persist_record_on(Guest& g, uint32_t event) { object_bit_write_record(g, event, 1); }
+GUEST_ROUTINE(spawner_persist_record_on);
+
+/// 0x0024B0F4 spawner_persist_off: a0 spawner. Clears its bit.
+void spawner_persist_off(Guest& g, uint32_t actor) { object_bit_set(g, actor, 0); }
+GUEST_ROUTINE(spawner_persist_off);
 
 }  // namespace game::actor

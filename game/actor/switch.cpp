@@ -3,6 +3,7 @@
 // point of the state's animation or once it has looped, so a level reloaded
 // mid-movement comes back in the state last written. An on switch may turn
 // itself off after a reset delay.
+#include "game/actor/level_objects.h"
 #include "game/actor/stateful_objects.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
@@ -116,6 +117,10 @@ void switch_off_enter(Guest& g, uint32_t sw, guest::Unread) {
   call_guest(g, sym::events_fire_for_actor, sw, kSwitchOffTrigger, guest::unread);
 }
 GUEST_ROUTINE(switch_off_enter);
+
+/// 0x0024CA60 switch_persist_record_off: a0 event record. Clears the bit of its actor.
+void switch_persist_record_off(Guest& g, uint32_t event) { object_bit_write_record(g, event, 0); }
+GUEST_ROUTINE(switch_persist_record_off);
 
 /// 0x0024CB28 switch_turn_off: a0 switch. Message 7 and the bit cleared.
 void switch_turn_off(Guest& g, uint32_t sw) {

@@ -1,6 +1,7 @@
-// The load filter (0x002A1308 .. 0x002A1E6C): a voice's first stage. Each
-// pull brings the next samples of the voice's wave into DMEM at the address
-// in the caller's word, playing the wave's loop as often as its count says.
+// The load filter (0x0029760C, 0x002A1308 .. 0x002A1E6C): a voice's first
+// stage. Each pull brings the next samples of the voice's wave into DMEM at
+// the address in the caller's word, playing the wave's loop as often as its
+// count says.
 // DMA addresses are loaded 8-aligned from a - (a & 7); the misalignment is
 // made good in DMEM, by moving the out word (first pass) or a move command.
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "game/audiolib/audio_lib.h"
 #include "game/audiolib/packed_wave.h"
 #include "game/audiolib/sym.h"
+#include "game/audiolib/synth.h"
 #include "game/audiolib/wave.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -58,6 +60,20 @@ uint32_t load_aligned(Guest& g, uint32_t list, uint32_t a, uint32_t dmem, uint32
 }
 
 }  // namespace
+
+/// 0x0029760C load_filter_new: a0 the voice's LoadFilter, a1 DMA factory
+/// (guest code), a2 heap. The factory gets the address of the filter's
+/// callback state and answers the sample-fetch callback.
+void load_filter_new(Guest& g, uint32_t filter, uint32_t dma_factory, uint32_t heap) {
+  audio_filter_init(g, filter, sym::adpcm_pull, sym::load_filter_param, kLoadFilterKind);
+  g.write(filter, LoadFilter::state, heap_alloc(g, heap, 1, kDecoderStateBytes));
+  g.write(filter, LoadFilter::loop_state, heap_alloc(g, heap, 1, kDecoderStateBytes));
+  g.write(filter, LoadFilter::dma, guest::call_guest<uint32_t>(g, dma_factory, filter + LoadFilter::dma_state.off));
+  g.write(filter, LoadFilter::lastsam, 0);
+  g.write(filter, LoadFilter::first, 1);
+  g.write(filter, LoadFilter::memin, 0);
+}
+GUEST_ROUTINE(load_filter_new);
 
 /// 0x002A1308 adpcm_pull: n samples of an ADPCM wave; the out word moves to
 /// where the delivered samples start.

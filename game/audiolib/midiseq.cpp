@@ -1,6 +1,6 @@
-// The standard MIDI player's stepping and tempo, and the reader of format 0
-// files (0x00294FFC .. 0x002956CC): one track of delta times and events
-// with running status; of the meta events only tempo and end of track.
+// The reader of format 0 MIDI files (0x00295158 .. 0x002956CC): one track
+// of delta times and events with running status; of the meta events only
+// tempo and end of track.
 #include "game/audiolib/seq.h"
 #include "game/audiolib/seq_player_core.h"
 #include "game/audiolib/sym.h"
@@ -16,45 +16,9 @@ using S = MidiSequence;
 using M = MidiSeqMarker;
 namespace ev = seq_event;
 
-constexpr int32_t kLoopForever = -1;
-
 float division_of(const Guest& g, uint32_t seq) { return static_cast<float>(g.read(seq, S::division)); }
 
 }  // namespace
-
-/// 0x00294FFC midiseq_player_start: posts the next SeqStep; a delay that
-/// reaches the loop end moves the file to the loop start, so the event there
-/// follows after it.
-void midiseq_player_start(Guest& g, uint32_t player) {
-  uint32_t seq = g.read(player, P::sequence);
-  if (g.read(player, P::state) != kSeqPlaying || seq == 0) return;
-  guest::GuestFrame frame(g, 4);
-  if (midiseq_next_delta(g, seq, frame.addr()) == 0) return;
-  uint32_t d = g.u32(frame.addr());
-  int32_t count = g.read(player, P::loop_count);
-  if (count != 0 && g.read(seq, S::ticks) + d >= g.read(g.read(player, P::loop_end), M::event_ticks)) {
-    midiseq_set_location(g, seq, g.read(player, P::loop_start));
-    if (count != kLoopForever) g.write(player, P::loop_count, count - 1);
-  }
-  uint32_t delay = d * static_cast<uint32_t>(g.read(player, P::us_per_tick));
-  post_event(g, player + P::queue, kSeqStep, static_cast<int32_t>(delay));
-}
-GUEST_ROUTINE(midiseq_player_start);
-
-/// 0x002950C4 midiseq_player_handle_meta: a tempo change; nothing pending is
-/// rescaled.
-void midiseq_player_handle_meta(Guest& g, uint32_t player, uint32_t event) {
-  int32_t tempo = 0;
-  if (tempo_of(g, event, &tempo)) midiseq_player_set_tempo(g, player, static_cast<float>(tempo));
-}
-GUEST_ROUTINE(midiseq_player_handle_meta);
-
-/// 0x00295128 midiseq_player_set_tempo: a1 tempo (float bits); as
-/// cseq_player_set_tempo over the MidiSequence.
-int32_t midiseq_player_set_tempo(Guest& g, uint32_t player, float tempo) {
-  return set_us_per_tick(g, player, tempo, S::quarters_per_tick);
-}
-GUEST_ROUTINE(midiseq_player_set_tempo);
 
 /// 0x00295158 midiseq_read_event: the next delta time and event. Other meta
 /// events and system-exclusive messages are not supported: a meta event of

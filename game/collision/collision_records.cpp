@@ -1,5 +1,5 @@
-// Making the CollisionResult current, emptying it, and loading the
-// MoverParams from the level table: guest 0x0027D308 .. 0x0027D368.
+// Making the CollisionResult current and emptying it, guest 0x0027D308 and
+// 0x0027D33C (the MoverParams' load lives with the mover).
 #include "game/collision/collision_records.h"
 
 #include "game/collision/sym.h"
@@ -33,26 +33,5 @@ void collision_result_reset(Guest& g) {
   g.write(r, R::liquid, 0);
 }
 GUEST_ROUTINE(collision_result_reset);
-
-/// 0x0027D368 mover_params_load: copies 40-byte rows into the records they
-/// name until a row names none; the current result is emptied before each.
-/// Of the three response words only the low byte reaches the record.
-void mover_params_load(Guest& g, uint32_t table) {
-  for (uint32_t row = table;; row += Row::size) {
-    const uint32_t target = g.read(row, Row::target);
-    if (target == 0) return;
-    collision_result_reset(g);
-    g.write(target, MP::flags, g.read(row, Row::flags));
-    g.write(target, MP::object_response, static_cast<int8_t>(g.read(row, Row::object_response)));
-    g.write(target, MP::mesh_response, static_cast<int8_t>(g.read(row, Row::mesh_response)));
-    g.write(target, MP::floor_response, static_cast<int8_t>(g.read(row, Row::floor_response)));
-    g.write(target, MP::gravity, g.read(row, Row::gravity));
-    g.write(target, MP::elasticity, g.read(row, Row::elasticity));
-    g.write(target, MP::friction, g.read(row, Row::friction));
-    g.write(target, MP::drag, g.read(row, Row::drag));
-    g.write(target, MP::liquid_drag, g.read(row, Row::liquid_drag));
-  }
-}
-GUEST_ROUTINE(mover_params_load);
 
 }  // namespace game::collision

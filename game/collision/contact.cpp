@@ -133,68 +133,6 @@ uint32_t actor_kind1_flagged(Guest& g, guest::Unread, uint32_t record) {
 }
 GUEST_ROUTINE(actor_kind1_flagged);
 
-namespace {
-
-// The slab test over the axes listed, box given as min[axis] and max[axis].
-template <uint32_t N>
-uint32_t entry_fraction(Guest& g, uint32_t q, const float (&p)[N], const float (&goal)[N], const float (&m)[N],
-                        const float (&min)[N], const float (&max)[N], uint32_t out) {
-  auto inside = [&](const float (&pt)[N], uint32_t skip) {
-    for (uint32_t a = 0; a < N; a++)
-      if (a != skip && !(pt[a] >= min[a] && pt[a] <= max[a])) return false;
-    return true;
-  };
-  if (inside(p, N)) {
-    g.write_f32(out, 0.0f);
-    return 1;
-  }
-  const float nearest = g.read(q, S::nearest);
-  for (uint32_t a = 0; a < N; a++) {
-    if (p[a] == goal[a]) continue;
-    const float f = !(goal[a] > p[a]) ? (p[a] - max[a]) / (p[a] - goal[a]) : (min[a] - p[a]) / (goal[a] - p[a]);
-    if (!(f < nearest)) continue;
-    float at[N];
-    for (uint32_t b = 0; b < N; b++) at[b] = p[b] + m[b] * f;
-    if (inside(at, a)) {
-      g.write_f32(out, f);
-      return 1;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
-
-/// 0x002776E8 mover_box_entry: the fraction of the pass's move at which the
-/// body enters the Aabb, 0 from inside (bounds included); the fraction may
-/// be negative for a face behind the start. 1 with the fraction stored.
-uint32_t mover_box_entry(Guest& g, uint32_t q, uint32_t box, uint32_t out) {
-  const uint32_t body = g.read(q, S::body);
-  float p[3], goal[3], m[3], min[3], max[3];
-  for (uint32_t a = 0; a < 3; a++) {
-    p[a] = g.read(body, Actor::position[a]);
-    goal[a] = g.read(q, S::goal[a]);
-    m[a] = g.read(q, S::move[a]);
-    min[a] = g.f32(box + 4 * a);
-    max[a] = g.f32(box + 12 + 4 * a);
-  }
-  return entry_fraction(g, q, p, goal, m, min, max, out);
-}
-GUEST_ROUTINE(mover_box_entry);
-
-/// 0x00277A10 mover_rect_entry_xz: the same over the XZ rectangle {min x,
-/// min z, max x, max z}.
-uint32_t mover_rect_entry_xz(Guest& g, uint32_t q, uint32_t rect, uint32_t out) {
-  const uint32_t body = g.read(q, S::body);
-  const float p[2] = {g.read(body, Actor::position[0]), g.read(body, Actor::position[2])};
-  const float goal[2] = {g.read(q, S::goal[0]), g.read(q, S::goal[2])};
-  const float m[2] = {g.read(q, S::move[0]), g.read(q, S::move[2])};
-  const float min[2] = {g.f32(rect), g.f32(rect + 4)};
-  const float max[2] = {g.f32(rect + 8), g.f32(rect + 12)};
-  return entry_fraction(g, q, p, goal, m, min, max, out);
-}
-GUEST_ROUTINE(mover_rect_entry_xz);
-
 /// 0x00277BC0 collide_contact (also func_00277BC0): offers the plane through
 /// point with normal (any length, facing the body). 1 when it became the
 /// pass's nearest contact. Kinds outside 1..7 set the fraction, the contact

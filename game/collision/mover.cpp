@@ -1,9 +1,11 @@
-// The body mover: guest 0x00276F50 and 0x00278E44 .. 0x002791A8.
-// collide_move adds the body's ballistic motion to the goal, decides
-// whether it keeps to its floor, and moves it in passes: the hooks of the
-// collision hook list offer contacts, the nearest is accepted and its
-// response gives the next goal. Afterwards the body is snapped to its floor
-// and its vertical speed corrected.
+// The body mover: guest 0x00276F50, 0x002776E8, 0x00277A10, 0x00278E44 ..
+// 0x002791A8 and 0x0027D368. collide_move adds the body's ballistic motion
+// to the goal, decides whether it keeps to its floor, and moves it in
+// passes: the hooks of the collision hook list offer contacts, the nearest
+// is accepted and its response gives the next goal. Afterwards the body is
+// snapped to its floor and its vertical speed corrected. Also the fraction
+// of a pass's move at which the body enters a box or rectangle, and the
+// load of the MoverParams from the level table.
 #include "game/collision/mover.h"
 
 #include "game/actor/sym.h"
@@ -33,6 +35,7 @@ using guest::GuestFrame;
 using S = MoverState;
 using MP = MoverParams;
 using CR = CollisionResult;
+using Row = MoverParamsRow;
 using namespace mover_data;
 
 namespace {
@@ -208,6 +211,68 @@ uint32_t collide_move(Guest& g, uint32_t body, float x, float y, float z, uint32
 }
 GUEST_ROUTINE(collide_move);
 
+namespace {
+
+// The slab test over the axes listed, box given as min[axis] and max[axis].
+template <uint32_t N>
+uint32_t entry_fraction(Guest& g, uint32_t q, const float (&p)[N], const float (&goal)[N], const float (&m)[N],
+                        const float (&min)[N], const float (&max)[N], uint32_t out) {
+  auto inside = [&](const float (&pt)[N], uint32_t skip) {
+    for (uint32_t a = 0; a < N; a++)
+      if (a != skip && !(pt[a] >= min[a] && pt[a] <= max[a])) return false;
+    return true;
+  };
+  if (inside(p, N)) {
+    g.write_f32(out, 0.0f);
+    return 1;
+  }
+  const float nearest = g.read(q, S::nearest);
+  for (uint32_t a = 0; a < N; a++) {
+    if (p[a] == goal[a]) continue;
+    const float f = !(goal[a] > p[a]) ? (p[a] - max[a]) / (p[a] - goal[a]) : (min[a] - p[a]) / (goal[a] - p[a]);
+    if (!(f < nearest)) continue;
+    float at[N];
+    for (uint32_t b = 0; b < N; b++) at[b] = p[b] + m[b] * f;
+    if (inside(at, a)) {
+      g.write_f32(out, f);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+/// 0x002776E8 mover_box_entry: the fraction of the pass's move at which the
+/// body enters the Aabb, 0 from inside (bounds included); the fraction may
+/// be negative for a face behind the start. 1 with the fraction stored.
+uint32_t mover_box_entry(Guest& g, uint32_t q, uint32_t box, uint32_t out) {
+  const uint32_t body = g.read(q, S::body);
+  float p[3], goal[3], m[3], min[3], max[3];
+  for (uint32_t a = 0; a < 3; a++) {
+    p[a] = g.read(body, Actor::position[a]);
+    goal[a] = g.read(q, S::goal[a]);
+    m[a] = g.read(q, S::move[a]);
+    min[a] = g.f32(box + 4 * a);
+    max[a] = g.f32(box + 12 + 4 * a);
+  }
+  return entry_fraction(g, q, p, goal, m, min, max, out);
+}
+GUEST_ROUTINE(mover_box_entry);
+
+/// 0x00277A10 mover_rect_entry_xz: the same over the XZ rectangle {min x,
+/// min z, max x, max z}.
+uint32_t mover_rect_entry_xz(Guest& g, uint32_t q, uint32_t rect, uint32_t out) {
+  const uint32_t body = g.read(q, S::body);
+  const float p[2] = {g.read(body, Actor::position[0]), g.read(body, Actor::position[2])};
+  const float goal[2] = {g.read(q, S::goal[0]), g.read(q, S::goal[2])};
+  const float m[2] = {g.read(q, S::move[0]), g.read(q, S::move[2])};
+  const float min[2] = {g.f32(rect), g.f32(rect + 4)};
+  const float max[2] = {g.f32(rect + 8), g.f32(rect + 12)};
+  return entry_fraction(g, q, p, goal, m, min, max, out);
+}
+GUEST_ROUTINE(mover_rect_entry_xz);
+
 /// 0x00278E44 mover_ground_goal: whether the body keeps to its floor this
 /// pass; when it does, the goal follows the floor's slope with the length of
 /// its horizontal step.
@@ -295,5 +360,26 @@ int32_t mover_snap_allowed(Guest& g, uint32_t q, uint32_t triangle) {
   return g.read(g.read(q, S::params), MP::floor_response);
 }
 GUEST_ROUTINE(mover_snap_allowed);
+
+/// 0x0027D368 mover_params_load: copies 40-byte rows into the records they
+/// name until a row names none; the current result is emptied before each.
+/// Of the three response words only the low byte reaches the record.
+void mover_params_load(Guest& g, uint32_t table) {
+  for (uint32_t row = table;; row += Row::size) {
+    const uint32_t target = g.read(row, Row::target);
+    if (target == 0) return;
+    collision_result_reset(g);
+    g.write(target, MP::flags, g.read(row, Row::flags));
+    g.write(target, MP::object_response, static_cast<int8_t>(g.read(row, Row::object_response)));
+    g.write(target, MP::mesh_response, static_cast<int8_t>(g.read(row, Row::mesh_response)));
+    g.write(target, MP::floor_response, static_cast<int8_t>(g.read(row, Row::floor_response)));
+    g.write(target, MP::gravity, g.read(row, Row::gravity));
+    g.write(target, MP::elasticity, g.read(row, Row::elasticity));
+    g.write(target, MP::friction, g.read(row, Row::friction));
+    g.write(target, MP::drag, g.read(row, Row::drag));
+    g.write(target, MP::liquid_drag, g.read(row, Row::liquid_drag));
+  }
+}
+GUEST_ROUTINE(mover_params_load);
 
 }  // namespace game::collision

@@ -1,6 +1,7 @@
-// The controller service (0x0022C270..0x0022D4DC): set-up, the per-retrace
-// service and its serial-interface requests, button events, publishing, the
-// pak latches, the controller lock, the button queries and the rumble motors.
+// The controller service (0x0020A0D0, 0x0022C270..0x0022D4DC): set-up, the
+// per-retrace service and its serial-interface requests, button events,
+// publishing (also the main loop's per-frame publish), the pak latches, the
+// controller lock, the button queries and the rumble motors.
 #include "game/kernel/controllers.h"
 
 #include <utility>
@@ -115,6 +116,12 @@ int32_t buttons_test(const Guest& g, uint32_t rec, Field<uint32_t> events, uint3
 }
 
 }  // namespace
+
+/// 0x0020A0D0 controllers_frame_step: a0 GameState (not read); publishes the
+/// events of the four controllers and the any-controller record, so that the
+/// events of one frame's retraces are seen together.
+void controllers_frame_step(Guest& g, guest::Unread) { call_guest(g, sym::input_publish_all); }
+GUEST_ROUTINE(controllers_frame_step);
 
 /// 0x0022C270 input_read: completes the request of the last service: a
 /// status query, a read (the four records and the any-controller record

@@ -1,7 +1,6 @@
 // The main thread: start-up of every game service, the first game mode and
-// the main message loop (0x00207074), its restart entry (0x00209CAC), the
-// retrace notice (0x0020A028) and the per-frame controller publish
-// (0x0020A0D0).
+// the main message loop (0x00207074), its restart entry (0x00209CAC) and the
+// retrace notice (0x0020A028).
 #include "game/kernel/main_thread.h"
 #include "game/records/frontend/memory_map_setup.h"
 
@@ -193,11 +192,5 @@ void retrace_tick(Guest& g, uint32_t gs) {
   }
 }
 GUEST_ROUTINE(retrace_tick);
-
-/// 0x0020A0D0 controllers_frame_step: a0 GameState (not read); publishes the
-/// events of the four controllers and the any-controller record, so that the
-/// events of one frame's retraces are seen together.
-void controllers_frame_step(Guest& g, guest::Unread) { call_guest(g, sym::input_publish_all); }
-GUEST_ROUTINE(controllers_frame_step);
 
 }  // namespace kernel

@@ -1,7 +1,7 @@
 // Drawing the model objects in one View: the ground shadow (0x00252594), the
 // textured quad (0x00252960), the walk of the draw list with its culling
-// (0x002562FC), the size factor by distance (0x00257570) and the model
-// branch as a routine of its own (0x002576E0).
+// (0x002562FC), the size factor by distance (0x00257570), the model branch
+// as a routine of its own (0x002576E0) and the draw-list order (0x00257BC8).
 #include <cmath>
 
 #include "game/actor/sym.h"
@@ -44,6 +44,7 @@ using guest::call_guest;
 using guest::f32_to_s32;
 using guest::GuestFrame;
 using kernel::dl_append;
+using kernel::ListHeader;
 using O = ObjectInstance;
 namespace dd = object_draw_data;
 
@@ -431,5 +432,22 @@ GUEST_ROUTINE(object_range_scale);
 /// (light sample, then the queued model draw).
 void object_draw_model(Guest& g, uint32_t o) { draw_model(g, o); }
 GUEST_ROUTINE(object_draw_model);
+
+/// 0x00257BC8 object_draw_list_insert: a0 pool, a1 object; in front of the
+/// first object of its type record, else at the head (type flag 0x2000) or tail.
+void object_draw_list_insert(Guest& g, uint32_t pool, uint32_t object) {
+  const uint32_t list = pool + ObjectPool::draw_list;
+  const uint32_t type = g.read(object, O::type);
+  for (uint32_t o = g.read(list, ListHeader::head); o != 0; o = g.read(o, O::draw_next)) {
+    if (g.read(o, O::type) != type) continue;
+    call_guest(g, sym::list_insert_before, list, o, object);
+    return;
+  }
+  if (g.read(type, ObjectType::flags) & kTypeDrawHead)
+    call_guest(g, sym::list_push_head, list, object);
+  else
+    call_guest(g, sym::list_push_tail, list, object);
+}
+GUEST_ROUTINE(object_draw_list_insert);
 
 }  // namespace game::player

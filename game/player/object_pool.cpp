@@ -1,6 +1,6 @@
 // The pool of 128 model objects: boot allocation, the per-level reset,
-// taking and recycling records, the draw-list order, freeing, the owner
-// lookup and the per-frame matrix (0x00253998 .. 0x00257BC8).
+// taking and recycling records, freeing and the owner lookup (0x00253998 ..
+// 0x00257B40).
 #include <cmath>
 
 #include "game/guest/call.h"
@@ -181,25 +181,6 @@ GUEST_ROUTINE(object_free_pooled);
 void object_detach(Guest& g, uint32_t object) { release_attachments(g, object); }
 GUEST_ROUTINE(object_detach);
 
-/// 0x0025762C object_update_transform: this frame's matrix, with the only
-/// View when exactly one is active.
-void object_update_transform(Guest& g, uint32_t object) {
-  using kernel::GameState;
-  const uint32_t screen = GameState::at(GameState::screen);
-  const uint32_t slot = object_matrix_slot(g, object);
-  if (g.read(screen, game::screen::Screen::active_count) == 1) {
-    const uint32_t view = g.read(screen, game::screen::Screen::first_active);
-    guest::GuestFrame frame(g, 16);
-    call_guest(g, sym::mtx_transform_point, view + game::screen::View::view_mtx, object + O::pos.off, frame.addr());
-    const float depth = std::fabs(g.f32(frame.addr(8)));
-    object_transform(g, object, slot, view, depth);
-  } else {
-    object_transform(g, object, slot, 0, 0.0f);
-  }
-  g.write(object, O::flags, g.read(object, O::flags) | kObjectTransformed);
-}
-GUEST_ROUTINE(object_update_transform);
-
 /// 0x00257854 object_free_if_active: a0 object or 0; frees it from the first
 /// active list that holds it.
 void object_free_if_active(Guest& g, uint32_t object) {
@@ -256,22 +237,5 @@ uint32_t object_find_by_owner(Guest& g, uint32_t pool, uint32_t owner, uint32_t 
   return 0;
 }
 GUEST_ROUTINE(object_find_by_owner);
-
-/// 0x00257BC8 object_draw_list_insert: a0 pool, a1 object; in front of the
-/// first object of its type record, else at the head (type flag 0x2000) or tail.
-void object_draw_list_insert(Guest& g, uint32_t pool, uint32_t object) {
-  const uint32_t list = pool + ObjectPool::draw_list;
-  const uint32_t type = g.read(object, O::type);
-  for (uint32_t o = g.read(list, ListHeader::head); o != 0; o = g.read(o, O::draw_next)) {
-    if (g.read(o, O::type) != type) continue;
-    call_guest(g, sym::list_insert_before, list, o, object);
-    return;
-  }
-  if (g.read(type, ObjectType::flags) & kTypeDrawHead)
-    call_guest(g, sym::list_push_head, list, object);
-  else
-    call_guest(g, sym::list_push_tail, list, object);
-}
-GUEST_ROUTINE(object_draw_list_insert);
 
 }  // namespace game::player

@@ -1,7 +1,10 @@
 // The per-object update: letting go of a target, the dropped fall and the
 // players' pickup, growth and spin, the motion step, the sweep against the
 // level and the actors with the per-type reactions and the contact handlers
-// (0x0024F470), and the drop and stick steps it shares (0x00257024, 0x002578C4).
+// (0x0024F470), the drop and stick steps it shares (0x00257024, 0x002578C4),
+// and this frame's matrix (0x0025762C).
+#include <cmath>
+
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/collision/sym.h"
@@ -399,6 +402,25 @@ void object_attach_to_hit(Guest& g, uint32_t object, uint32_t mtx, uint32_t poin
   g.write(object, O::node, static_cast<int8_t>(g.read(kResult, CR::part_index) & 0xFF));
 }
 GUEST_ROUTINE(object_attach_to_hit);
+
+/// 0x0025762C object_update_transform: this frame's matrix, with the only
+/// View when exactly one is active.
+void object_update_transform(Guest& g, uint32_t object) {
+  using kernel::GameState;
+  const uint32_t screen = GameState::at(GameState::screen);
+  const uint32_t slot = object_matrix_slot(g, object);
+  if (g.read(screen, game::screen::Screen::active_count) == 1) {
+    const uint32_t view = g.read(screen, game::screen::Screen::first_active);
+    guest::GuestFrame frame(g, 16);
+    call_guest(g, sym::mtx_transform_point, view + game::screen::View::view_mtx, object + O::pos.off, frame.addr());
+    const float depth = std::fabs(g.f32(frame.addr(8)));
+    object_transform(g, object, slot, view, depth);
+  } else {
+    object_transform(g, object, slot, 0, 0.0f);
+  }
+  g.write(object, O::flags, g.read(object, O::flags) | kObjectTransformed);
+}
+GUEST_ROUTINE(object_update_transform);
 
 /// 0x002578C4 object_drop: a0 object, a1 release, a2 expire (then `life` 1),
 /// a3 the record whose floor it takes. Nothing when a1 and a2 are 0.

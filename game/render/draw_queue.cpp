@@ -221,14 +221,6 @@ void draw_batches_render(Guest& g, int32_t interpenetrating, int32_t image_read)
 }
 GUEST_ROUTINE(draw_batches_render);
 
-/// 0x0020FB38 render_modes_invalidate: forgets both render-state caches, for
-/// code that wrote mode words of its own.
-void render_modes_invalidate(Guest& g) {
-  combine_mode_cache.set(g, kNoMode);
-  render_mode_cache.set(g, kNoMode);
-}
-GUEST_ROUTINE(render_modes_invalidate);
-
 /// 0x0020FB54 frame_render_reset: starts a draw pass with an empty queue and
 /// no batches. The key bytes stay; the first draw still starts a batch
 /// because the model word is 0.

@@ -1,7 +1,7 @@
-// The cached render-state setters (0x0020B738, 0x0020BCC4): all game code
-// selects the colour-combiner mode and the blender mode by id through them,
-// and a repeated id costs nothing. The words are the setters' own
-// constants; no table of the game's data is read.
+// The cached render-state setters (0x0020B738, 0x0020BCC4) and the caches'
+// reset (0x0020FB38): all game code selects the colour-combiner mode and the
+// blender mode by id through them, and a repeated id costs nothing. The
+// words are the setters' own constants; no table of the game's data is read.
 #include "game/render/render_modes.h"
 
 #include "game/guest/registry.h"
@@ -10,6 +10,8 @@
 #include "game/render/sym.h"
 
 namespace render {
+
+using guest::Guest;
 
 namespace {
 
@@ -230,5 +232,13 @@ void set_render_mode(guest::Guest& g, int32_t id) {
   kernel::dl_append(g, gbi::set_render_mode(ext::video_aa_enabled.get(g) != 0 ? r.aa_on : r.aa_off));
 }
 GUEST_ROUTINE(set_render_mode);
+
+/// 0x0020FB38 render_modes_invalidate: forgets both render-state caches, for
+/// code that wrote mode words of its own.
+void render_modes_invalidate(Guest& g) {
+  combine_mode_cache.set(g, kNoMode);
+  render_mode_cache.set(g, kNoMode);
+}
+GUEST_ROUTINE(render_modes_invalidate);
 
 }  // namespace render

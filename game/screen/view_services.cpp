@@ -162,22 +162,6 @@ void view_emit_ortho_projection(Guest& g, uint32_t v) {
 }
 GUEST_ROUTINE(view_emit_ortho_projection);
 
-/// 0x0025FA28 views_mean_distance: a0 Screen, a1 point; the mean distance
-/// from the point to the active Views' eyes, 0 without active Views.
-float views_mean_distance(Guest& g, uint32_t s, uint32_t point) {
-  const auto count = static_cast<uint32_t>(g.read(s, Screen::active_count));
-  if (count == 0) return 0.0f;
-  guest::GuestFrame frame(g, math::Vec3::size);
-  float sum = 0.0f;
-  for (uint32_t v = g.read(s, Screen::first_active); v != 0; v = g.read(v, View::link_next)) {
-    call_guest(g, sym::vec3_sub, frame.addr(), v + View::eye, point);
-    const math::Vec3Value d = math::read_vec3(g, frame.addr());
-    sum = sum + call_guest<float>(g, sym::sqrtf, (d.y * d.y + d.x * d.x) + d.z * d.z);
-  }
-  return sum / static_cast<float>(count);
-}
-GUEST_ROUTINE(views_mean_distance);
-
 /// 0x00260030 shake_channel_clear: a0 ShakeChannel; at rest, mode kept.
 void shake_channel_clear(Guest& g, uint32_t c) {
   for (Field<float> f : {ShakeChannel::impulse, ShakeChannel::level, ShakeChannel::amplitude, ShakeChannel::phase})

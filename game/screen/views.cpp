@@ -1,7 +1,7 @@
-// The Screen and its Views: set-up, hand-out and layout, guest 0x0025AB7C
-// .. 0x0025F800 (view_init, views_layout, view_viewport_approach,
-// view_camera_reset, screen_init, views_level_reset, view_acquire,
-// view_release).
+// The Screen and its Views: set-up, hand-out, layout and the mean distance
+// to their eyes, guest 0x0025AB7C .. 0x0025FA28 (view_init, views_layout,
+// view_viewport_approach, view_camera_reset, screen_init,
+// views_level_reset, view_acquire, view_release, views_mean_distance).
 #include "game/frontend/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -238,5 +238,21 @@ void view_release(Guest& g, uint32_t s, uint32_t v) {
   call_guest(g, sym::list_push_head, s + Screen::free_views, v);
 }
 GUEST_ROUTINE(view_release);
+
+/// 0x0025FA28 views_mean_distance: a0 Screen, a1 point; the mean distance
+/// from the point to the active Views' eyes, 0 without active Views.
+float views_mean_distance(Guest& g, uint32_t s, uint32_t point) {
+  const auto count = static_cast<uint32_t>(g.read(s, Screen::active_count));
+  if (count == 0) return 0.0f;
+  guest::GuestFrame frame(g, math::Vec3::size);
+  float sum = 0.0f;
+  for (uint32_t v = g.read(s, Screen::first_active); v != 0; v = g.read(v, View::link_next)) {
+    call_guest(g, sym::vec3_sub, frame.addr(), v + View::eye, point);
+    const math::Vec3Value d = math::read_vec3(g, frame.addr());
+    sum = sum + call_guest<float>(g, sym::sqrtf, (d.y * d.y + d.x * d.x) + d.z * d.z);
+  }
+  return sum / static_cast<float>(count);
+}
+GUEST_ROUTINE(views_mean_distance);
 
 }  // namespace game::screen

@@ -1,6 +1,8 @@
 // The music player (0x002731F0 .. 0x00273ACC): one compact sequence at a
 // time through the library's sequence player, changed only by fades; run
-// once per audio frame by the sound manager's update.
+// once per audio frame by the sound manager's update. And its public entries
+// (0x00274080 .. 0x00274160), which apply the mute as the other sound
+// entries do.
 #include "game/sound/music.h"
 
 #include "game/audiolib/sym.h"
@@ -10,6 +12,8 @@
 #include "game/records/audiolib/seq.h"
 #include "game/records/sound/sound_player.h"
 #include "game/sound/audio_heap.h"
+#include "game/sound/sound_entry.h"
+#include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
@@ -20,6 +24,7 @@ using guest::call_guest;
 using guest::Global;
 using guest::Guest;
 using M = MusicPlayer;
+using namespace entry;
 
 namespace {
 
@@ -305,5 +310,37 @@ GUEST_ROUTINE(music_refresh_volume);
 /// change of state. No callers.
 void music_start_sequence(Guest& g, uint32_t mp) { open_sequence(g, mp, kSequenceStart); }
 GUEST_ROUTINE(music_start_sequence);
+
+/// 0x00274080 music_requested_track. No callers.
+int32_t music_requested_track(Guest& g) { return g.read(kMusic, MusicPlayer::requested); }
+GUEST_ROUTINE(music_requested_track);
+
+/// 0x00274090 music_play: a0 id, a1 owner. Below 255 a music request,
+/// otherwise a stream; nothing while muted.
+void music_play(Guest& g, int32_t id, uint32_t owner) {
+  if (muted(g)) return;
+  if (id < kMusicTrackLimit) {
+    g.write(kMusic, MusicPlayer::requested, id);
+    return;
+  }
+  if (!muted(g)) call_guest<int32_t>(g, sym::sound_start_stream, kSp, id, owner);
+}
+GUEST_ROUTINE(music_play);
+
+/// 0x002740F4 music_fade_out.
+void music_fade_out(Guest& g) { call_guest(g, sym::sound_player_music_fade_out, kSp); }
+GUEST_ROUTINE(music_fade_out);
+
+/// 0x00274118 music_stop: at once, also while muted.
+void music_stop(Guest& g) { call_guest(g, sym::sound_player_music_stop, kSp); }
+GUEST_ROUTINE(music_stop);
+
+/// 0x0027413C music_duck.
+void music_duck(Guest& g) { call_guest(g, sym::sound_player_music_duck, kSp); }
+GUEST_ROUTINE(music_duck);
+
+/// 0x00274160 music_unduck.
+void music_unduck(Guest& g) { call_guest(g, sym::sound_player_music_unduck, kSp); }
+GUEST_ROUTINE(music_unduck);
 
 }  // namespace game::sound

@@ -1,6 +1,6 @@
-// The queue of starts that wait for a voice (0x00274638 .. 0x00274E14): the
-// add of a delayed layer, the per-frame walk, the hand-over of slot 16, the
-// drops by handle, id, tag and all, and the ring insert.
+// The queue of starts that wait for a voice (0x00274638 .. 0x00274E14): its
+// set-up, the add of a delayed layer, the per-frame walk, the hand-over of
+// slot 16, the drops by handle, id, tag and all, and the ring insert.
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -164,6 +164,22 @@ void pending_starts_update(Guest& g, uint32_t ps) {
   call_guest(g, sym::sound_player_unlock, player);
 }
 GUEST_ROUTINE(pending_starts_update);
+
+/// 0x00274A8C pending_starts_init: a0 the PendingStarts, a1 the SoundPlayer.
+/// Both rings empty, then every entry onto the free ring right after its
+/// sentinel, so the ring reads from entry 31 down.
+void pending_starts_init(Guest& g, uint32_t ps, uint32_t player) {
+  g.write(ps, PendingStarts::player, player);
+  const uint32_t free = ps + PendingStarts::free;
+  pending_entry_init(g, ps + PendingStarts::active, player);
+  pending_entry_init(g, free, player);
+  for (uint32_t i = 0; i < PendingStarts::kEntries; i++) {
+    const uint32_t e = ps + PendingStarts::entry(i);
+    pending_entry_init(g, e, player);
+    ring_insert_before(g, g.read(free, PendingStart::next), e);
+  }
+}
+GUEST_ROUTINE(pending_starts_init);
 
 /// 0x00274B5C pending_start_hand_over: a0 PendingStarts, a1 the slot (16),
 /// a2 the voice's serial, a3 start position. Moves slot 16's voice into the

@@ -1,10 +1,11 @@
 // The public sound interface (0x00273BBC .. 0x00274270): the entries the rest
-// of the game plays, stops and queries sounds, music and streams through, on
-// the one SoundPlayer. They apply the mute and the id ranges; the SoundPlayer
-// operations do the rest.
+// of the game plays, stops and queries sounds and streams through, on the
+// one SoundPlayer (the music entries live with the music player). They apply
+// the mute and the id ranges; the SoundPlayer operations do the rest.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/records/game_state.h"
+#include "game/sound/sound_entry.h"
 #include "game/sound/sound_frame.h"
 #include "game/sound/sym.h"
 
@@ -13,13 +14,9 @@ namespace game::sound {
 using guest::call_guest;
 using P = SoundPlayer;
 
+using namespace entry;
+
 namespace {
-
-constexpr uint32_t kSp = P::base;
-constexpr auto kMute = guest::global(kernel::GameState::base, kernel::GameState::sound_mute);
-constexpr uint32_t kMusic = kSp + P::music;
-
-bool muted(Guest& g) { return kMute.get(g) != 0; }
 
 // The id rules of the positional entries: -1 for none, a stream start for
 // stream ids (no handle), else the effect start.
@@ -142,38 +139,6 @@ GUEST_ROUTINE(sound_set_ambient);
 /// 0x00274058 sound_api_set_nonpositional: a0 flag. No callers.
 void sound_api_set_nonpositional(Guest& g, int32_t flag) { call_guest(g, sym::sound_set_nonpositional, kSp, flag); }
 GUEST_ROUTINE(sound_api_set_nonpositional);
-
-/// 0x00274080 music_requested_track. No callers.
-int32_t music_requested_track(Guest& g) { return g.read(kMusic, MusicPlayer::requested); }
-GUEST_ROUTINE(music_requested_track);
-
-/// 0x00274090 music_play: a0 id, a1 owner. Below 255 a music request,
-/// otherwise a stream; nothing while muted.
-void music_play(Guest& g, int32_t id, uint32_t owner) {
-  if (muted(g)) return;
-  if (id < kMusicTrackLimit) {
-    g.write(kMusic, MusicPlayer::requested, id);
-    return;
-  }
-  if (!muted(g)) call_guest<int32_t>(g, sym::sound_start_stream, kSp, id, owner);
-}
-GUEST_ROUTINE(music_play);
-
-/// 0x002740F4 music_fade_out.
-void music_fade_out(Guest& g) { call_guest(g, sym::sound_player_music_fade_out, kSp); }
-GUEST_ROUTINE(music_fade_out);
-
-/// 0x00274118 music_stop: at once, also while muted.
-void music_stop(Guest& g) { call_guest(g, sym::sound_player_music_stop, kSp); }
-GUEST_ROUTINE(music_stop);
-
-/// 0x0027413C music_duck.
-void music_duck(Guest& g) { call_guest(g, sym::sound_player_music_duck, kSp); }
-GUEST_ROUTINE(music_duck);
-
-/// 0x00274160 music_unduck.
-void music_unduck(Guest& g) { call_guest(g, sym::sound_player_music_unduck, kSp); }
-GUEST_ROUTINE(music_unduck);
 
 /// 0x00274184 sound_ambient_off.
 void sound_ambient_off(Guest& g) { call_guest(g, sym::sound_player_set_ambience, kSp, 0); }

@@ -1,5 +1,7 @@
-// The sound system's start-up: sound_system_init and the table, queue and
-// player initialisers it runs (0x0026EBC0 .. 0x002752CC), and sound_init.
+// The sound system's start-up: sound_system_init, the data load, the slot
+// reset and the pending entries it runs (0x0026EBC0 .. 0x00274A44), and
+// sound_init. The voice table's, the pending queue's and the stream player's
+// initialisers live with those.
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
@@ -17,6 +19,7 @@
 #include "game/sound/sound_frame.h"
 #include "game/sound/sound_init.h"
 #include "game/sound/sym.h"
+#include "game/sound/voice_slot.h"
 #include "lib/guest/numeric.h"
 
 namespace game::sound {
@@ -43,25 +46,6 @@ uint32_t map_rom(Guest& g, uint32_t size, uint32_t rom) {
   return call_guest<uint32_t>(g, sym::vmem_region_register, size, guest::unread, rom);
 }
 uint32_t entry(Guest& g, uint32_t block, int32_t i) { return call_guest<uint32_t>(g, sym::block_entry, block, i); }
-
-void slot_defaults(Guest& g, uint32_t voice, uint32_t player, int32_t index, float gain) {
-  g.write(voice, V::index, index);
-  g.write(voice, V::sound_id, -1);
-  g.write(voice, V::serial, -1);
-  g.write(voice, V::delay_left, 0);
-  g.write(voice, V::gain, gain);
-  g.write(voice, V::pitch_scale, gain);
-  g.write(voice, V::priority, 0);
-  g.write(voice, V::wave, -1);
-  g.write(voice, V::next_serial, -1);
-  g.write(voice, V::unk_54, 0);
-  g.write(voice, V::unk_58, 0);
-  g.write(voice, V::flags, 0);
-  g.write(voice, V::stop_requested, 0);
-  g.write(voice, V::nonpositional, g.read(player, P::nonpositional));
-  g.write(voice, V::player, player);
-  g.write(voice, V::tag, -1);
-}
 
 void link_to_itself(Guest& g, uint32_t e) {
   g.write(e, PendingStart::previous, e);
@@ -194,24 +178,6 @@ void voice_slot_reset(Guest& g, uint32_t voice, uint32_t player, int32_t index) 
 }
 GUEST_ROUTINE(voice_slot_reset);
 
-/// 0x00272180 voice_table_init: a0 the table header, a1 the SoundPlayer.
-/// Builds volume_curve, falling from level 0 to 0 at level 90, and resets the
-/// 17 slots.
-void voice_table_init(Guest& g, uint32_t header, uint32_t player) {
-  g.write_u32(header, player);
-  const float a = data::curve_a.get(g), b = data::curve_b.get(g);
-  for (uint32_t i = 0; i < words::kVolumeLevels; i++) {
-    const float x = static_cast<float>(static_cast<int32_t>(i)) * a;
-    const float p = x * x * x * x * x;
-    const uint32_t level = words::kVolumeLevels - 1 - i;
-    g.write_s16(words::kVolumeCurve + 2 * level, static_cast<int16_t>(guest::f32_to_s32(b * p)));
-  }
-  const float gain = data::table_init_gain.get(g);
-  for (uint32_t k = 0; k < P::kVoices; k++)
-    slot_defaults(g, header + 4 + V::size * k, player, static_cast<int32_t>(k), gain);
-}
-GUEST_ROUTINE(voice_table_init);
-
 /// 0x00273B98 sound_init: the start-up on the one SoundPlayer.
 void sound_init(Guest& g) { sound_system_init(g, P::base); }
 GUEST_ROUTINE(sound_init);
@@ -233,33 +199,5 @@ uint32_t pending_entry_unlink(Guest& g, uint32_t e) {
   return prev;
 }
 GUEST_ROUTINE(pending_entry_unlink);
-
-/// 0x00274A8C pending_starts_init: a0 the PendingStarts, a1 the SoundPlayer.
-/// Both rings empty, then every entry onto the free ring right after its
-/// sentinel, so the ring reads from entry 31 down.
-void pending_starts_init(Guest& g, uint32_t ps, uint32_t player) {
-  g.write(ps, PendingStarts::player, player);
-  const uint32_t free = ps + PendingStarts::free;
-  pending_entry_init(g, ps + PendingStarts::active, player);
-  pending_entry_init(g, free, player);
-  for (uint32_t i = 0; i < PendingStarts::kEntries; i++) {
-    const uint32_t e = ps + PendingStarts::entry(i);
-    pending_entry_init(g, e, player);
-    ring_insert_before(g, g.read(free, PendingStart::next), e);
-  }
-}
-GUEST_ROUTINE(pending_starts_init);
-
-/// 0x002752CC stream_player_init: a0 the StreamPlayer, a1 the SoundPlayer.
-void stream_player_init(Guest& g, uint32_t st, uint32_t player) {
-  g.write(st, StreamPlayer::player, player);
-  g.write(st, StreamPlayer::handle_counter, -1);
-  g.write(st, StreamPlayer::state, 0);
-  g.write(st, StreamPlayer::requested, -1);
-  g.write(st, StreamPlayer::volume, 0);
-  g.write(st, StreamPlayer::pan, 64);
-  g.write(st, StreamPlayer::sound_id, -1);
-}
-GUEST_ROUTINE(stream_player_init);
 
 }  // namespace game::sound

@@ -7,6 +7,7 @@
 #include "game/math/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/sound/sound_frame.h"
+#include "game/sound/sound_init.h"
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
@@ -159,6 +160,18 @@ int32_t stream_request(Guest& g, uint32_t st, int32_t track, float volume, guest
   return handle;
 }
 GUEST_ROUTINE(stream_request);
+
+/// 0x002752CC stream_player_init: a0 the StreamPlayer, a1 the SoundPlayer.
+void stream_player_init(Guest& g, uint32_t st, uint32_t player) {
+  g.write(st, StreamPlayer::player, player);
+  g.write(st, StreamPlayer::handle_counter, -1);
+  g.write(st, StreamPlayer::state, 0);
+  g.write(st, StreamPlayer::requested, -1);
+  g.write(st, StreamPlayer::volume, 0);
+  g.write(st, StreamPlayer::pan, 64);
+  g.write(st, StreamPlayer::sound_id, -1);
+}
+GUEST_ROUTINE(stream_player_init);
 
 /// 0x002752F4 stream_stop: a0 StreamPlayer. Stops a playing or starting
 /// track; a request not yet begun stays. Takes no lock: its callers hold it

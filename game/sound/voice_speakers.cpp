@@ -1,7 +1,8 @@
 // Voice speakers and channels (0x00239910 voice_channel_start, 0x0023AB60
 // voice_speakers_alloc, 0x0023ACE0 voice_speakers_update and 0x0023D214 ..
 // 0x0023DA84): the speaker pool, the talking state a spoken line starts, the
-// layout of its text into one of the four channels, and the per-frame step.
+// layout of its text into one of the four channels, the per-frame step and
+// the draw of every active speaker's box.
 #include <cstdio>
 
 #include "game/frontend/sym.h"
@@ -348,6 +349,16 @@ void voice_speaker_release(Guest& g, uint32_t pool, uint32_t s) {
   call_guest(g, sym::list_push_head, free_list(pool), s);
 }
 GUEST_ROUTINE(voice_speaker_release);
+
+/// 0x0023D528 voice_speakers_draw: a0 pool; every active speaker's box while
+/// line text is shown.
+void voice_speakers_draw(Guest& g, uint32_t pool) {
+  if (voice_text_shown(g) != 1) return;
+  const uint32_t list = pool + VoiceSpeakerPool::active_list;
+  for (uint32_t s = g.read(list, kernel::ListHeader::head); s != 0; s = kernel::list_next(g, list, s))
+    call_guest(g, sym::voice_speaker_draw, s);
+}
+GUEST_ROUTINE(voice_speakers_draw);
 
 /// 0x0023D5A4 voice_speakers_find_talking: a0 pool; the first active
 /// speaker in state 1, or 0.

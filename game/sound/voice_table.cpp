@@ -1,11 +1,14 @@
-// The voice table's operations and the one-voice primitives (0x00272278 ..
-// 0x00273154): stops, releases, state queries and plays of the voices'
-// library sounds, and the scans by id, wave and tag.
+// The voice table's set-up (0x00272180), its operations and the one-voice
+// primitives (0x00272278 .. 0x00273154): stops, releases, state queries and
+// plays of the voices' library sounds, and the scans by id, wave and tag.
 #include "game/audiolib/sym.h"
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/sound/effects.h"
+#include "game/sound/sound_init.h"
 #include "game/sound/sym.h"
+#include "game/sound/voice_slot.h"
+#include "lib/guest/numeric.h"
 
 namespace game::sound {
 
@@ -33,6 +36,24 @@ bool scanned(Guest& g, uint32_t table, uint32_t k) {
 }
 
 }  // namespace
+
+/// 0x00272180 voice_table_init: a0 the table header, a1 the SoundPlayer.
+/// Builds volume_curve, falling from level 0 to 0 at level 90, and resets the
+/// 17 slots.
+void voice_table_init(Guest& g, uint32_t header, uint32_t player) {
+  g.write_u32(header, player);
+  const float a = data::curve_a.get(g), b = data::curve_b.get(g);
+  for (uint32_t i = 0; i < words::kVolumeLevels; i++) {
+    const float x = static_cast<float>(static_cast<int32_t>(i)) * a;
+    const float p = x * x * x * x * x;
+    const uint32_t level = words::kVolumeLevels - 1 - i;
+    g.write_s16(words::kVolumeCurve + 2 * level, static_cast<int16_t>(guest::f32_to_s32(b * p)));
+  }
+  const float gain = data::table_init_gain.get(g);
+  for (uint32_t k = 0; k < P::kVoices; k++)
+    slot_defaults(g, header + 4 + V::size * k, player, static_cast<int32_t>(k), gain);
+}
+GUEST_ROUTINE(voice_table_init);
 
 /// 0x00272278 voice_table_get_state: a0 table, a1 slot; selects the slot's
 /// library sound (the commit's pushes go to it) and returns its state.

@@ -1,7 +1,7 @@
-// The text boxes of spoken lines (0x0023A3C0 voice_speaker_draw,
-// 0x0023A5F0 voice_channel_draw_text, 0x0023A910 voice_glyph_draw,
-// 0x0023D528 voice_speakers_draw): a black band with the speaker's portrait
-// and the line's text revealed glyph by glyph in step with the speech.
+// The text box of a spoken line (0x0023A3C0 voice_speaker_draw,
+// 0x0023A5F0 voice_channel_draw_text, 0x0023A910 voice_glyph_draw): a black
+// band with the speaker's portrait and the line's text revealed glyph by
+// glyph in step with the speech.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
@@ -171,15 +171,5 @@ void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t
   call_guest(g, sym::res_release, guest::unread, handle);
 }
 GUEST_ROUTINE(voice_glyph_draw);
-
-/// 0x0023D528 voice_speakers_draw: a0 pool; every active speaker's box while
-/// line text is shown.
-void voice_speakers_draw(Guest& g, uint32_t pool) {
-  if (voice_text_shown(g) != 1) return;
-  const uint32_t list = pool + VoiceSpeakerPool::active_list;
-  for (uint32_t s = g.read(list, kernel::ListHeader::head); s != 0; s = kernel::list_next(g, list, s))
-    call_guest(g, sym::voice_speaker_draw, s);
-}
-GUEST_ROUTINE(voice_speakers_draw);
 
 }  // namespace game::sound

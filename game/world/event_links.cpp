@@ -1,7 +1,7 @@
-// Placement event links, groups and timers (0x002048A4 .. 0x00204CD4,
-// 0x00205EE0) and the level-start linking of the level's events
-// (0x004146F8). Events of one key form a consecutive run of their table;
-// groups span both tables; the 32 timer nodes live in the World.
+// Placement event groups and timers (0x00204A38 .. 0x00204CD4) and the
+// level-start linking of the level's events (0x004146F8). Events of one key
+// form a consecutive run of their table (events_find, events.cpp); groups
+// span both tables; the 32 timer nodes live in the World.
 #include "game/guest/call.h"
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
@@ -30,19 +30,6 @@ constexpr int32_t kActorKeys = 0, kActorEvents = 1, kIdKeys = 2, kIdEvents = 3;
 constexpr uint32_t running(uint32_t world) { return world + World::running_timers; }
 constexpr uint32_t free_list(uint32_t world) { return world + World::free_timers; }
 
-void find_run(Guest& g, uint32_t keys, int32_t count, uint32_t events, int32_t key, uint32_t first_out,
-              uint32_t count_out) {
-  GuestFrame frame(g, 8);
-  const uint32_t first = frame.addr(0), last = frame.addr(4);
-  if (call_guest<int32_t>(g, sym::bsearch_int, keys, count, static_cast<uint32_t>(key), first, last) != 0) {
-    g.write_u32(first_out, events + E::size * static_cast<uint32_t>(g.s32(first)));
-    g.write_s32(count_out, g.s32(last) - g.s32(first) + 1);
-  } else {
-    g.write_u32(first_out, 0);
-    g.write_s32(count_out, 0);
-  }
-}
-
 // fn on every event of the group, actor-linked ones first. fn returns false to stop.
 template <class Fn>
 void for_each_in_group(Guest& g, uint32_t world, int32_t group, Fn fn) {
@@ -70,37 +57,6 @@ void call_on_group(Guest& g, uint32_t world, int32_t group, uint32_t fn) {
 }
 
 }  // namespace
-
-/// 0x00205EE0 events_find: a1 0 for the actor links, else the id links; a2
-/// the key; a3 and the stack word receive the run's first event and length
-/// (0 and 0 when the key has none).
-void events_find(Guest& g, uint32_t world, int32_t id_links, int32_t key, uint32_t first_out, uint32_t count_out) {
-  if (id_links == 0)
-    find_run(g, g.read(world, World::actor_event_keys), g.read(world, World::actor_event_count),
-             g.read(world, World::actor_events), key, first_out, count_out);
-  else
-    find_run(g, g.read(world, World::id_event_keys), g.read(world, World::id_event_count),
-             g.read(world, World::id_events), key, first_out, count_out);
-}
-GUEST_ROUTINE(events_find);
-
-/// 0x002048A4 events_find_for_id: a1 the address of a u16 id.
-void events_find_for_id(Guest& g, uint32_t world, uint32_t id, uint32_t first_out, uint32_t count_out) {
-  events_find(g, world, 1, g.u16(id), first_out, count_out);
-}
-GUEST_ROUTINE(events_find_for_id);
-
-/// 0x0020493C events_find_for_actor: the run of the Actor's slot. An Actor
-/// outside the array gets count 0 and leaves the first-event word alone.
-void events_find_for_actor(Guest& g, uint32_t world, uint32_t actor, uint32_t first_out, uint32_t count_out) {
-  const int32_t slot = world_actor_slot(g, world, actor);
-  if (slot < 0) {
-    g.write_s32(count_out, 0);
-    return;
-  }
-  events_find(g, world, 0, slot, first_out, count_out);
-}
-GUEST_ROUTINE(events_find_for_actor);
 
 /// 0x00204A38 event_group_trigger: event_trigger on every event of the group.
 void event_group_trigger(Guest& g, uint32_t world, int32_t group) { call_on_group(g, world, group, sym::event_trigger); }

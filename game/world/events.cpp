@@ -1,4 +1,5 @@
-// Placement events (0x0021B528 .. 0x0021B820, 0x0021BC88, 0x0021BE68):
+// Placement events (0x002048A4, 0x0020493C, 0x00205EE0, 0x0021B528 ..
+// 0x0021B820, 0x0021BC88, 0x0021BE68): finding the run of events of a key,
 // firing a run of events against a caller's reasons, arming and activating
 // them, triggering (at once or through a timer) and running an event's
 // message, scene value and handler. The events belong to the World at its
@@ -15,6 +16,7 @@
 #include "game/sound/sym.h"
 #include "game/world/placement_event.h"
 #include "game/world/sym.h"
+#include "game/world/world_frame.h"
 
 namespace game::world {
 
@@ -54,7 +56,51 @@ void play_scene(Guest& g, uint32_t e) {
     call_guest<void>(g, sym::cutscene_start, static_cast<int32_t>(scene));
 }
 
+void find_run(Guest& g, uint32_t keys, int32_t count, uint32_t events, int32_t key, uint32_t first_out,
+              uint32_t count_out) {
+  GuestFrame frame(g, 8);
+  const uint32_t first = frame.addr(0), last = frame.addr(4);
+  if (call_guest<int32_t>(g, sym::bsearch_int, keys, count, static_cast<uint32_t>(key), first, last) != 0) {
+    g.write_u32(first_out, events + E::size * static_cast<uint32_t>(g.s32(first)));
+    g.write_s32(count_out, g.s32(last) - g.s32(first) + 1);
+  } else {
+    g.write_u32(first_out, 0);
+    g.write_s32(count_out, 0);
+  }
+}
+
 }  // namespace
+
+/// 0x002048A4 events_find_for_id: a1 the address of a u16 id.
+void events_find_for_id(Guest& g, uint32_t world, uint32_t id, uint32_t first_out, uint32_t count_out) {
+  events_find(g, world, 1, g.u16(id), first_out, count_out);
+}
+GUEST_ROUTINE(events_find_for_id);
+
+/// 0x0020493C events_find_for_actor: the run of the Actor's slot. An Actor
+/// outside the array gets count 0 and leaves the first-event word alone.
+void events_find_for_actor(Guest& g, uint32_t world, uint32_t actor, uint32_t first_out, uint32_t count_out) {
+  const int32_t slot = world_actor_slot(g, world, actor);
+  if (slot < 0) {
+    g.write_s32(count_out, 0);
+    return;
+  }
+  events_find(g, world, 0, slot, first_out, count_out);
+}
+GUEST_ROUTINE(events_find_for_actor);
+
+/// 0x00205EE0 events_find: a1 0 for the actor links, else the id links; a2
+/// the key; a3 and the stack word receive the run's first event and length
+/// (0 and 0 when the key has none).
+void events_find(Guest& g, uint32_t world, int32_t id_links, int32_t key, uint32_t first_out, uint32_t count_out) {
+  if (id_links == 0)
+    find_run(g, g.read(world, World::actor_event_keys), g.read(world, World::actor_event_count),
+             g.read(world, World::actor_events), key, first_out, count_out);
+  else
+    find_run(g, g.read(world, World::id_event_keys), g.read(world, World::id_event_count),
+             g.read(world, World::id_events), key, first_out, count_out);
+}
+GUEST_ROUTINE(events_find);
 
 /// 0x0021B528 event_run: the event's message and scene value (only while
 /// the level runs) and its handler. A type without a handler table does
