@@ -89,7 +89,7 @@ TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBe
 class GfxConfigTest : public GfxTest {
  protected:
   void SetUp() override {
-    tftest::GuestTest::SetUp();
+    m_guest.set_up();
     runtime = std::make_unique<rt::Runtime>(options());
     runtime->set_rdram(rdram);
     runtime->make_current();
