@@ -273,7 +273,7 @@ TEST_F(LaunchOffsetTest, RangesTakeThreeDraws) {
   EXPECT_EQ(rand_state(), host.state());
 }
 
-class SpawnPointTest : public FiringTest {};
+using SpawnPointTest = FiringTest;
 
 TEST_F(SpawnPointTest, ClearanceWritesThePointAndTellsAHit) {
   const uint32_t a = make_actor(0, 12, 5.0f, 5.0f, 5.0f);

@@ -62,6 +62,23 @@ class ObjectUpdateStepTest : public ObjectUpdateTest {
       tg.write(res, CR::velocity[2], 2.0f);
     };
   }
+
+  uint32_t body = 0, o = 0;
+  void arrange(bool shielded, bool linked) {
+    build_manager(1, {0});
+    body = player_body(0);
+    g.write(body, Actor::descriptor, kUpdateMisc + 0x3000);
+    g.write(kUpdateMisc + 0x3000, game::actor::ActorDescriptor::kind, 11);
+    g.write(body, Actor::position[1], 4.0f);
+    g.write(body, Player::protection_timer, shielded ? 5.0f : 0.0f);
+    result["player_has_link"] = linked ? 1 : 0;
+    result["actor_desc_bit14_0100"] = 1;
+    hit_node(body, 1.0f);
+    o = flying(112);
+    g.write(o, O::mover_gravity, 1.0f);  // the flight stops it: sweep all the same
+    g.write(o, O::target, body);
+    g.write(o, O::source, kUpdateMisc + 0x2000);
+  }
 };
 
 TEST_F(ObjectUpdateStepTest, AWaitingObjectAndAStuckOneWithoutTargetAreLeftWhole) {
@@ -278,25 +295,7 @@ TEST_F(ObjectUpdateStepTest, A104SticksInTheNodeFrame) {
   EXPECT_EQ(g.read(o, O::vel[2]), 1.0f);  // the local direction of travel
 }
 
-class ObjectReturnHitTest : public ObjectUpdateStepTest {
- protected:
-  uint32_t body = 0, o = 0;
-  void arrange(bool shielded, bool linked) {
-    build_manager(1, {0});
-    body = player_body(0);
-    g.write(body, Actor::descriptor, kUpdateMisc + 0x3000);
-    g.write(kUpdateMisc + 0x3000, game::actor::ActorDescriptor::kind, 11);
-    g.write(body, Actor::position[1], 4.0f);
-    g.write(body, Player::protection_timer, shielded ? 5.0f : 0.0f);
-    result["player_has_link"] = linked ? 1 : 0;
-    result["actor_desc_bit14_0100"] = 1;
-    hit_node(body, 1.0f);
-    o = flying(112);
-    g.write(o, O::mover_gravity, 1.0f);  // the flight stops it: sweep all the same
-    g.write(o, O::target, body);
-    g.write(o, O::source, kUpdateMisc + 0x2000);
-  }
-};
+using ObjectReturnHitTest = ObjectUpdateStepTest;
 
 TEST_F(ObjectReturnHitTest, OnItsShieldedOrLinkedTargetItOnlyReacts) {
   for (auto [shielded, linked] : {std::pair{true, false}, std::pair{false, true}}) {

@@ -43,6 +43,21 @@ class ObjectsFrameTest : public ObjectUpdateTest {
   void walk() { call_guest(g, sym::objects_update, pool); }
   bool live(uint32_t o) const { return (g.read(o, O::flags) & kObjectLive) != 0; }
   std::vector<std::string> events() const { return calls({"msg_broadcast", "sound_play_at"}); }
+
+  uint32_t first = 0, second = 0;
+  void fill(int32_t child_list) {
+    g.write(params(type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
+    g.write(params(type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
+    for (uint32_t i = 0; i < ObjectPool::kRecords - 2; i++) make(3000);
+    second = make(500);
+    first = make(102);
+    set_event(102, 11, 600, 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(free_list().empty());
+  }
+  void expect_each_aged_once() {
+    for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
+      for (uint32_t o : active(i)) EXPECT_EQ(g.read(o, O::age), 1.0f) << "list " << i;
+  }
 };
 
 TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
@@ -154,23 +169,7 @@ TEST_F(ObjectsFrameTest, AFreedTriggerJoinsNoGroup) {
 
 // With the pool full, a tick child of the walk's first object recycles the
 // oldest of list 0: the record the walk has read as its next.
-class ObjectsWalkGuardTest : public ObjectsFrameTest {
- protected:
-  uint32_t first = 0, second = 0;
-  void fill(int32_t child_list) {
-    g.write(params(type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
-    g.write(params(type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
-    for (uint32_t i = 0; i < ObjectPool::kRecords - 2; i++) make(3000);
-    second = make(500);
-    first = make(102);
-    set_event(102, 11, 600, 0xFFFF, 0xFFFF);
-    ASSERT_TRUE(free_list().empty());
-  }
-  void expect_each_aged_once() {
-    for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
-      for (uint32_t o : active(i)) EXPECT_EQ(g.read(o, O::age), 1.0f) << "list " << i;
-  }
-};
+using ObjectsWalkGuardTest = ObjectsFrameTest;
 
 TEST_F(ObjectsWalkGuardTest, ARecycleIntoAnotherListEndsThatListsWalk) {
   fill(1);
