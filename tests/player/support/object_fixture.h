@@ -37,9 +37,13 @@ class HostRandom {
   uint32_t m_state;
 };
 
-class ObjectTest : public PlayerTest {
- protected:
-  void SetUp() override;
+// The objects' side of the players' fixture, as a member: set_up (after the
+// fixture's SetUp) writes the math data, records the objects' neighbours and
+// allocates the pool.
+class ObjectBench {
+ public:
+  explicit ObjectBench(PlayerTest& t) : m_t(t), m_g(t.g) {}
+  void set_up();
 
   // A type record j (in id order: call add_type with ascending ids); its
   // ranges are zero, its params: life 10, chance 100, count 1, list 0.
@@ -63,8 +67,34 @@ class ObjectTest : public PlayerTest {
   static constexpr uint32_t pool = game::player::ObjectPool::base;
 
  private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
   std::vector<int32_t> m_ids;
   std::vector<uint32_t> walk(uint32_t list, uint32_t next_off) const;
+};
+
+class ObjectTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+  }
+
+  ObjectBench objects{*this};
+  // The part's names, as the object tests use them.
+  uint32_t add_type(int32_t id) { return objects.add_type(id); }
+  void build_types() { objects.build_types(); }
+  static uint32_t params(uint32_t type) { return ObjectBench::params(type); }
+  static uint32_t sub(uint32_t type, uint32_t field_off) { return ObjectBench::sub(type, field_off); }
+  int32_t spawn(int32_t id, game::player::SpawnArgs a = {}) { return objects.spawn(id, a); }
+  std::vector<uint32_t> active(uint32_t i) const { return objects.active(i); }
+  std::vector<uint32_t> draw_list() const { return objects.draw_list(); }
+  std::vector<uint32_t> free_list() const { return objects.free_list(); }
+  uint32_t object_record(uint32_t i) const { return objects.object_record(i); }
+  uint32_t rand_state() const { return objects.rand_state(); }
+  void set_rand_state(uint32_t s) { objects.set_rand_state(s); }
+  uint64_t& clock = objects.clock;
+  static constexpr uint32_t pool = ObjectBench::pool;
 };
 
 }  // namespace playertest
