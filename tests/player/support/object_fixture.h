@@ -81,20 +81,6 @@ class ObjectTest : public PlayerTest {
   }
 
   ObjectBench objects{*this};
-  // The part's names, as the object tests use them.
-  uint32_t add_type(int32_t id) { return objects.add_type(id); }
-  void build_types() { objects.build_types(); }
-  static uint32_t params(uint32_t type) { return ObjectBench::params(type); }
-  static uint32_t sub(uint32_t type, uint32_t field_off) { return ObjectBench::sub(type, field_off); }
-  int32_t spawn(int32_t id, game::player::SpawnArgs a = {}) { return objects.spawn(id, a); }
-  std::vector<uint32_t> active(uint32_t i) const { return objects.active(i); }
-  std::vector<uint32_t> draw_list() const { return objects.draw_list(); }
-  std::vector<uint32_t> free_list() const { return objects.free_list(); }
-  uint32_t object_record(uint32_t i) const { return objects.object_record(i); }
-  uint32_t rand_state() const { return objects.rand_state(); }
-  void set_rand_state(uint32_t s) { objects.set_rand_state(s); }
-  uint64_t& clock = objects.clock;
-  static constexpr uint32_t pool = ObjectBench::pool;
 };
 
 }  // namespace playertest
