@@ -50,7 +50,7 @@ struct ResGetCall {
 void fake_model_inst_from_data(tftest::Fakes& fakes);
 
 class RenderTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the render fixture
   void TearDown() override { m_guest.tear_down(); }
   // The guest part, by the names the tests use.
   tftest::GuestParts m_guest;
