@@ -31,7 +31,7 @@ void write_angle_data(guest::Guest& g) {
 }
 
 void ActorTest::SetUp() {
-  tftest::GuestTest::SetUp();
+  m_guest.set_up();
   state_data::kUnit.set(g, kUnitValue);
   state_data::kBehaviourValue.set(g, kBehaviourValueValue);
   state_data::kCountdownStart.set(g, kCountdownStartValue);

@@ -138,6 +138,24 @@ class ActorInitTest : public actortest::ActorTest {
   int8_t clip = 0;
   float floor_height = 0.0f;
   int floor_queries = 0;
+
+  static constexpr uint32_t kRecord = 0x80360000;
+  static constexpr uint32_t kOut = 0x80361000;
+
+  void record(uint8_t kind, Floor floor, uint32_t flags, bool has_floor = true) {
+    g.fill(kRecord, 0, Actor::size);
+    g.write(kRecord, Actor::kind, kind);
+    g.write(kRecord, Actor::floor, has_floor ? mesh.triangle(floor) : 0);
+    g.write(kRecord, Actor::position[0], 1.0f);
+    g.write(kRecord, Actor::position[2], 1.0f);
+    g.write(kRecord, Actor::flags, flags);
+  }
+  std::array<float, 4> tilt() {
+    call_guest(g, sym::actor_ground_tilt, kOut, kRecord);
+    std::array<float, 4> q;
+    for (uint32_t i = 0; i < 4; i++) q[i] = g.f32(kOut + 4 * i);
+    return q;
+  }
 };
 
 struct Word {
@@ -404,26 +422,7 @@ Vec rotate(const float q[4], Vec v) {
           v.z + w * t.z + (u.x * t.y - u.y * t.x)};
 }
 
-class GroundTiltTest : public ActorInitTest {
- protected:
-  static constexpr uint32_t kRecord = 0x80360000;
-  static constexpr uint32_t kOut = 0x80361000;
-
-  void record(uint8_t kind, Floor floor, uint32_t flags, bool has_floor = true) {
-    g.fill(kRecord, 0, Actor::size);
-    g.write(kRecord, Actor::kind, kind);
-    g.write(kRecord, Actor::floor, has_floor ? mesh.triangle(floor) : 0);
-    g.write(kRecord, Actor::position[0], 1.0f);
-    g.write(kRecord, Actor::position[2], 1.0f);
-    g.write(kRecord, Actor::flags, flags);
-  }
-  std::array<float, 4> tilt() {
-    call_guest(g, sym::actor_ground_tilt, kOut, kRecord);
-    std::array<float, 4> q;
-    for (uint32_t i = 0; i < 4; i++) q[i] = g.f32(kOut + 4 * i);
-    return q;
-  }
-};
+using GroundTiltTest = ActorInitTest;
 
 TEST_F(GroundTiltTest, IdentityWithoutFloorForFlag1AndForAPlayerOnASteepFloor) {
   struct Case {

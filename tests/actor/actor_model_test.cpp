@@ -41,16 +41,19 @@ constexpr uint32_t kPoolMatrices = 0x80290000, kRecord = 0x80284000, kFloor = 0x
 constexpr uint32_t kView = 0x80286000, kFloatMtx = 0x80284200, kPlayerAt = 0x80300000;
 constexpr uint32_t kWork = 0x802A0000, kColours = 0x80284400;
 
-class ActorModelTest : public actortest::ModelTest {
+class ActorModelTest : public actortest::ActorTest {
  protected:
+  actortest::ModelBench models{*this};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
   void SetUp() override {
-    ModelTest::SetUp();
+    ActorTest::SetUp();
+    models.set_up();
     mathtest::write_matrix_units(g);
     g.write_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
     mathtest::write_trig_data(g);
     // Model: entry 1 the node table (3 nodes), 2 the parts, 3 their attachment lists.
     const uint32_t m = actortest::kModelData;
-    offset_block(m, {m + 0x20, m + 0x40, m + 0x60, m + 0x80});
+    models.offset_block(m, {m + 0x20, m + 0x40, m + 0x60, m + 0x80});
     g.write_u32(m + 0x40, 3);
     kernel::words::frame_parity.set(g, 1);
     kernel::words::display_list_head.set(g, kDl);
@@ -138,7 +141,7 @@ TEST_F(ActorModelTest, LeftUnposedWithoutMatricesOrClips) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     pool_left = k.pool;
-    clip_table_resident = k.table;
+    models.clip_table_resident = k.table;
     first_ready = k.first;
     g.write(a, Actor::node_matrices, 0x1111);
     log.clear();
@@ -195,7 +198,7 @@ TEST_F(ActorModelTest, AttachmentPointsOfTheActiveParts) {
   // Part 0 (on) lists three records; part 1 (off) one.
   const uint32_t m = actortest::kModelData, lists = m + 0x80;
   g.write_u32(m + 0x60, 2);
-  offset_block(lists, {lists + 0x20, lists + 0x80});
+  models.offset_block(lists, {lists + 0x20, lists + 0x80});
   const uint32_t r0 = lists + 0x20 + 8, r3 = lists + 0x80 + 8;
   g.write_u32(lists + 0x20 + 4, 3);
   g.write_u32(lists + 0x80 + 4, 1);

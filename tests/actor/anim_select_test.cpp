@@ -28,20 +28,23 @@ using C = ActorStateController;
 
 constexpr int32_t kNone = -1;
 
-class AnimSelectTest : public actortest::ModelTest {
+class AnimSelectTest : public actortest::ActorTest {
  protected:
+  actortest::ModelBench models{*this};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
   void SetUp() override {
-    ModelTest::SetUp();
+    ActorTest::SetUp();
+    models.set_up();
     mathtest::write_matrix_units(g);
     g.write_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
-    clip_ids({5, 7, 7, 7, 9});
+    models.clip_ids({5, 7, 7, 7, 9});
   }
   int32_t find(int32_t id, int32_t avoid) { return call_guest<int32_t>(g, sym::actor_find_anim, a, id, avoid); }
   // How often each clip comes of n finds, the draws running 0..n-1.
   std::map<int32_t, int> spread(int32_t id, int32_t avoid, int n) {
     std::vector<int32_t> draws;
     for (int i = 0; i < n; i++) draws.push_back(i);
-    script_rand(draws);
+    models.script_rand(draws);
     std::map<int32_t, int> seen;
     for (int i = 0; i < n; i++) seen[find(id, avoid)]++;
     return seen;
@@ -55,9 +58,9 @@ TEST_F(AnimSelectTest, FindAnimChoosesAmongVariantsAtEqualChances) {
   EXPECT_EQ(find(5, kNone), 0);
   EXPECT_EQ(find(8, kNone), kNone) << "an id the model lacks";
   EXPECT_EQ(log.count("res_get " + hex(actortest::kBankKey)), log.count("release " + hex(actortest::kBankHandle)));
-  bank_resident = false;
+  models.bank_resident = false;
   EXPECT_EQ(find(7, kNone), kNone) << "bank not resident";
-  bank_resident = true;
+  models.bank_resident = true;
   g.write(a, Actor::flags, kActorActive);
   EXPECT_EQ(find(7, kNone), kNone) << "model not loaded";
 }
@@ -65,7 +68,7 @@ TEST_F(AnimSelectTest, FindAnimChoosesAmongVariantsAtEqualChances) {
 TEST_F(AnimSelectTest, LoadResourcesSetsKeysBoundsAndTheFirstClip) {
   constexpr uint32_t kHeaders = 0x80284000, kRomBase = 0x00A0FF00, kHeaderKey = 0x00A0FFE0;
   constexpr uint32_t kHeaderHandle = 0x80280060, kHeader = 0x80284100, kMatrixCb = 0x002B0000;
-  offset_block(kHeaders, {kHeaders + 0x10, kHeaders + 0x30});  // entry 1 at +0x30
+  models.offset_block(kHeaders, {kHeaders + 0x10, kHeaders + 0x30});  // entry 1 at +0x30
   g.write_u32(kHeaders + 8, kHeaderKey - kRomBase);
   // The header: parts at +0x20 (bank), +0x10020 (model), +0x20020 (clips).
   const uint32_t parts[] = {0x20, 0x10020, 0x20020, 0x20030, 0x20040};
@@ -81,7 +84,7 @@ TEST_F(AnimSelectTest, LoadResourcesSetsKeysBoundsAndTheFirstClip) {
       EXPECT_EQ(f.a2(), 24u);
       h = kHeaderHandle;
     }
-    if (f.a1() == actortest::kBankKey && bank_resident) h = actortest::kBankHandle;
+    if (f.a1() == actortest::kBankKey && models.bank_resident) h = actortest::kBankHandle;
     f.set_v0(h);
   });
   g.write_u32(kHeaderHandle, kHeader);
@@ -126,7 +129,7 @@ TEST_F(AnimSelectTest, LoadResourcesSetsKeysBoundsAndTheFirstClip) {
   call_guest(g, sym::actor_load_resources, a, kHeaders, kRomBase, 9);
   EXPECT_EQ(g.read(a, Actor::flags), kActorActive) << "without the header";
   header_resident = true;
-  bank_resident = false;
+  models.bank_resident = false;
   call_guest(g, sym::actor_load_resources, a, kHeaders, kRomBase, 9);
   EXPECT_EQ(g.read(a, Actor::flags), kActorActive) << "without the bank";
 }

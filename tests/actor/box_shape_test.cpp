@@ -46,10 +46,12 @@ struct BoxSpec {
   float heading = 0;
 };
 
-class BoxShapeTest : public colltest::ObjectHookTest {
+class BoxShapeTest : public colltest::MoverTest {
  protected:
+  colltest::ObjectHooks objects{g, fakes};
   void SetUp() override {
-    ObjectHookTest::SetUp();
+    MoverTest::SetUp();
+    objects.set_up();
     fake(sym::actor_floor_height, [](guest::Guest& gg) { gg.set_fpr_f32(0, kFloorHeight); });
     fake(sym::actor_contact_box_top, [this](guest::Guest& gg) {
       flat_tests++;
@@ -74,7 +76,7 @@ class BoxShapeTest : public colltest::ObjectHookTest {
     colltest::write_params(g, kParams, {.object_response = game::collision::kResponseSlide});
   }
   uint32_t box(uint32_t at, const BoxSpec& b) {
-    object(at, {.x = b.at.x, .y = b.at.y, .z = b.at.z, .descriptor_kind = kDescBox,
+    objects.object(at, {.x = b.at.x, .y = b.at.y, .z = b.at.z, .descriptor_kind = kDescBox,
                 .cylinder = {.radius = b.radius > b.size_x ? b.radius : b.size_x}});
     const uint32_t d = g.read(at, Actor::descriptor);
     g.write(d, box_desc::flags, b.flags);
@@ -89,7 +91,7 @@ class BoxShapeTest : public colltest::ObjectHookTest {
     return at;
   }
   void body(Vec3Value at, uint32_t flags = 0) {
-    object(kBody, {.x = at.x, .y = at.y, .z = at.z, .actor_flags = flags,
+    objects.object(kBody, {.x = at.x, .y = at.y, .z = at.z, .actor_flags = flags,
                    .cylinder = {.radius = 0.5f, .height = 1.0f}});
     g.write(kBody, Actor::velocity[1], -5.0f);
   }

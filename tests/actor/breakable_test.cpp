@@ -22,20 +22,23 @@ using Strings = std::vector<std::string>;
 
 constexpr uint32_t kHit = 0x80289000;
 
-class BreakableTest : public actortest::ObjectTest {
+class BreakableTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
-    build_objects({kDescKind0});
-    place(a, 4.0f, 5.0f, 6.0f);
-    g.write(desc, breakable::broken_anim, 21301);
-    g.write(desc, breakable::break_debris, 12);
-    g.write(desc, breakable::break_sound, 0x33);
-    g.write(desc, breakable::break_drop, 0xF0u);
-    g.write(desc, breakable::shatter_anim, 21302);
-    g.write(desc, breakable::shatter_debris, 13);
-    g.write(desc, breakable::shatter_sound, 0x44);
-    g.write(desc, breakable::shatter_drop, 0x0Fu);
+    ActorTest::SetUp();
+    objects.build_objects({kDescKind0});
+    objects.place(a, 4.0f, 5.0f, 6.0f);
+    g.write(objects.desc, breakable::broken_anim, 21301);
+    g.write(objects.desc, breakable::break_debris, 12);
+    g.write(objects.desc, breakable::break_sound, 0x33);
+    g.write(objects.desc, breakable::break_drop, 0xF0u);
+    g.write(objects.desc, breakable::shatter_anim, 21302);
+    g.write(objects.desc, breakable::shatter_debris, 13);
+    g.write(objects.desc, breakable::shatter_sound, 0x44);
+    g.write(objects.desc, breakable::shatter_drop, 0x0Fu);
     g.write(World::base, World::level_running, 1);
     g.write(c, C::flags, 0u);
     g.write(a, Actor::flags, kFlags);
@@ -50,32 +53,32 @@ class BreakableTest : public actortest::ObjectTest {
 
 TEST_F(BreakableTest, BreakRemembersItselfAndMakesItsEffectsOnce) {
   g.write(c, C::hit_points, uint16_t{0});
-  EXPECT_EQ(run(sym::breakable_break),
+  EXPECT_EQ(objects.run(sym::breakable_break),
             (Strings{"bit " + hex(a) + " 1", events(), sound(0x33), debris(12), drop(0xF0)}));
   EXPECT_EQ(g.read(a, Actor::flags), kFlags & ~kActorCollides);
-  EXPECT_EQ(bits[a], 1u);
+  EXPECT_EQ(objects.bits[a], 1u);
   // Entered again: events, sound and debris again, the drop not.
-  EXPECT_EQ(run(sym::breakable_break), (Strings{"bit " + hex(a) + " 1", events(), sound(0x33), debris(12)}));
+  EXPECT_EQ(objects.run(sym::breakable_break), (Strings{"bit " + hex(a) + " 1", events(), sound(0x33), debris(12)}));
   // The shatter's drop has its own bit.
-  EXPECT_EQ(run(sym::breakable_shatter), (Strings{events(), sound(0x44), debris(13), drop(0x0F)}));
-  EXPECT_EQ(run(sym::breakable_shatter), (Strings{events(), sound(0x44), debris(13)}));
+  EXPECT_EQ(objects.run(sym::breakable_shatter), (Strings{events(), sound(0x44), debris(13), drop(0x0F)}));
+  EXPECT_EQ(objects.run(sym::breakable_shatter), (Strings{events(), sound(0x44), debris(13)}));
   EXPECT_EQ(g.read(c, C::flags), kBrokenDropped | kShatteredDropped);
 }
 
 TEST_F(BreakableTest, BreakWithHitPointsLeftKeepsItsCollision) {
   g.write(c, C::hit_points, uint16_t{3});
-  run(sym::breakable_break);
+  objects.run(sym::breakable_break);
   EXPECT_EQ(g.read(a, Actor::flags), kFlags);
 }
 
 TEST_F(BreakableTest, WithoutAnAnimationTheObjectLeavesPlay) {
-  g.write(desc, breakable::broken_anim, 0);
-  g.write(desc, breakable::shatter_anim, 0);
+  g.write(objects.desc, breakable::broken_anim, 0);
+  g.write(objects.desc, breakable::shatter_anim, 0);
   g.write(c, C::hit_points, uint16_t{5});
-  run(sym::breakable_break);
+  objects.run(sym::breakable_break);
   EXPECT_EQ(g.read(a, Actor::flags), kActorCollides | 0x1u);
   g.write(a, Actor::flags, kFlags);
-  run(sym::breakable_shatter);
+  objects.run(sym::breakable_shatter);
   EXPECT_EQ(g.read(a, Actor::flags), 0x1u);
 }
 
@@ -84,34 +87,34 @@ TEST_F(BreakableTest, SoundIsItsLowHalfSignExtendedAndMinusOneIsNone) {
     int32_t word;
     Strings sound;
   };
-  g.write(desc, breakable::break_debris, -1);
-  g.write(desc, breakable::shatter_debris, -1);
+  g.write(objects.desc, breakable::break_debris, -1);
+  g.write(objects.desc, breakable::shatter_debris, -1);
   for (const Case& k : {Case{-1, {}}, Case{0x0001FFFF, {sound(-1)}}, Case{0x00028001, {sound(-32767)}},
                         Case{0x7F, {sound(0x7F)}}, Case{0, {sound(0)}}}) {
     SCOPED_TRACE(k.word);
-    g.write(desc, breakable::break_sound, k.word);
-    g.write(desc, breakable::shatter_sound, k.word);
+    g.write(objects.desc, breakable::break_sound, k.word);
+    g.write(objects.desc, breakable::shatter_sound, k.word);
     g.write(c, C::flags, kBrokenDropped | kShatteredDropped);
     Strings want{"bit " + hex(a) + " 1", events()};
     want.insert(want.end(), k.sound.begin(), k.sound.end());
-    EXPECT_EQ(run(sym::breakable_break), want);
+    EXPECT_EQ(objects.run(sym::breakable_break), want);
     want = {events()};
     want.insert(want.end(), k.sound.begin(), k.sound.end());
-    EXPECT_EQ(run(sym::breakable_shatter), want);
+    EXPECT_EQ(objects.run(sym::breakable_shatter), want);
   }
 }
 
 TEST_F(BreakableTest, OnAReloadOnlyTheEventsFire) {
   g.write(World::base, World::level_running, 0);
   g.write(c, C::hit_points, uint16_t{0});
-  EXPECT_EQ(run(sym::breakable_break), (Strings{"bit " + hex(a) + " 1", events()}));
-  EXPECT_EQ(run(sym::breakable_shatter), (Strings{events()}));
+  EXPECT_EQ(objects.run(sym::breakable_break), (Strings{"bit " + hex(a) + " 1", events()}));
+  EXPECT_EQ(objects.run(sym::breakable_shatter), (Strings{events()}));
   EXPECT_EQ(g.read(c, C::flags), 0u) << "no drop was made";
 }
 
 TEST_F(BreakableTest, AShatterNeverWritesTheBit) {
-  run(sym::breakable_shatter);
-  EXPECT_EQ(bits.count(a), 0u);
+  objects.run(sym::breakable_shatter);
+  EXPECT_EQ(objects.bits.count(a), 0u);
   EXPECT_EQ(g.read(a, Actor::flags), kFlags & ~kActorCollides);
 }
 
@@ -120,8 +123,8 @@ TEST_F(BreakableTest, SelectorsReadTheDescriptor) {
     int32_t word, intact;
   };
   for (const Case& k : {Case{0, kBreakableIntactDefault}, Case{21305, 21305}, Case{-4, -4}}) {
-    g.write(desc, breakable::intact_anim, k.word);
-    g.write(desc, breakable::broken_anim, k.word);
+    g.write(objects.desc, breakable::intact_anim, k.word);
+    g.write(objects.desc, breakable::broken_anim, k.word);
     EXPECT_EQ(call_guest<int32_t>(g, sym::breakable_anim_intact, a), k.intact);
     EXPECT_EQ(call_guest<int32_t>(g, sym::breakable_anim_broken, a), k.word);
   }

@@ -25,11 +25,14 @@ using Strings = std::vector<std::string>;
 
 constexpr float kHold[3] = {11.0f, 22.0f, 33.0f};
 
-class CarriableTest : public actortest::ObjectTest {
+class CarriableTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
-    build_objects({kDescTrigger5, kDescTrigger5, kDescCreature});
+    ActorTest::SetUp();
+    objects.build_objects({kDescTrigger5, kDescTrigger5, kDescCreature});
     other = actor(1);
     h = actor(2);
     hc = controller(2);
@@ -49,7 +52,7 @@ class CarriableTest : public actortest::ObjectTest {
     chain.add_table({{.id = kCarriableResting, .on_enter = sym::carriable_stop},
                      {.id = kCarriableCarried, .update = sym::carriable_carried},
                      {.id = kCarriableLoose, .update = sym::carriable_loose}});
-    place(a, 1.0f, 2.0f, 3.0f);
+    objects.place(a, 1.0f, 2.0f, 3.0f);
     g.write(a, Actor::heading, 0.5f);
     g.write(h, Actor::heading, 2.0f);
     fake(sym::carriable_hold_point, [this](guest::Guest& g) {
@@ -123,7 +126,7 @@ TEST_F(CarriableTest, CarriedFollowsTheHoldPointOnlyPastTheFollowFraction) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    enter(a, c, kCarriableCarried);
+    objects.enter(a, c, kCarriableCarried);
     g.write_u8(held_data::kCarryState, 9);
     holder(k.anim, k.frames, k.time, k.state);
     g.write(c, carriable::blend, k.blend_before);
@@ -147,7 +150,7 @@ TEST_F(CarriableTest, CarriedFollowsTheHoldPointOnlyPastTheFollowFraction) {
 }
 
 TEST_F(CarriableTest, CarriedWithoutAHolderOnlyClearsTheSharedByte) {
-  enter(a, c, kCarriableCarried);
+  objects.enter(a, c, kCarriableCarried);
   g.write(c, carriable::holder, 0u);
   g.write_u8(held_data::kCarryState, 9);
   log.clear();
@@ -168,7 +171,7 @@ TEST_F(CarriableTest, LooseStaysClaimedUntilApartByTheRadii) {
     SCOPED_TRACE(testing::Message() << k.hx << " " << k.hz);
     g.write(c, carriable::holder, h);
     g.write(hc, creature::claimed, a);
-    place(h, k.hx, 50.0f, k.hz);
+    objects.place(h, k.hx, 50.0f, k.hz);
     g.write_u8(held_data::kCarryState, 9);
     call_guest(g, sym::carriable_loose, a, c);
     EXPECT_EQ(shared(), 0) << "no contacts while the holder is linked";
@@ -192,7 +195,7 @@ TEST_F(CarriableTest, OnlyAnExactlyZeroVelocityEndsTheFlight) {
                         Case{0.0f, 1e-30f, 0.0f, false, 1.0f}, Case{3.0f, 0.0f, 4.0f, false, 3.5f},
                         Case{0.0f, -6.0f, 0.0f, false, 4.0f}}) {
     SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z);
-    enter(a, c, kCarriableLoose);
+    objects.enter(a, c, kCarriableLoose);
     velocity(a, k.x, k.y, k.z);
     g.write(c, carriable::tumble, 1.0f);
     log.clear();
@@ -205,9 +208,9 @@ TEST_F(CarriableTest, OnlyAnExactlyZeroVelocityEndsTheFlight) {
 TEST_F(CarriableTest, TheLastObjectUpdatedSetsTheSharedByte) {
   const uint32_t oc = controller(1);
   call_guest(g, sym::carriable_init, other, oc);
-  enter(other, oc, kCarriableLoose);
+  objects.enter(other, oc, kCarriableLoose);
   velocity(other, 1.0f, 0.0f, 0.0f);
-  enter(a, c, kCarriableCarried);
+  objects.enter(a, c, kCarriableCarried);
   holder(0, 20, 0.0f, kHolderCarrying);
   call_guest(g, sym::carriable_update, a, c);
   call_guest(g, sym::carriable_update, other, oc);
@@ -232,7 +235,7 @@ TEST_F(CarriableTest, TransformTumblesAboutThePivotAndClampsThePosition) {
   for (const Case& k : {Case{0.0f, 0.0f, 0.0f}, Case{0.7f, 0.0f, 0.0f}, Case{-1.2f, 0.9f, 0.4f}, Case{0.8f, 0.6f, 0.0f},
                         Case{2.5f, -2.0f, 3.0f}}) {
     SCOPED_TRACE(testing::Message() << k.tumble << " " << k.yaw << " " << k.heading);
-    place(a, 100.0f, -5.0f, 40.0f);
+    objects.place(a, 100.0f, -5.0f, 40.0f);
     g.write(a, Actor::heading, k.heading);
     g.write(c, carriable::tumble, k.tumble);
     g.write(c, carriable::tumble_yaw, k.yaw);
@@ -264,7 +267,7 @@ TEST_F(CarriableTest, TransformTumblesAboutThePivotAndClampsThePosition) {
     };
     EXPECT_TRUE(stays(1.0f) || stays(-1.0f));
   }
-  place(a, 30000.0f, 0.0f, 0.0f);
+  objects.place(a, 30000.0f, 0.0f, 0.0f);
   g.write(c, carriable::tumble, 0.0f);
   call_guest(g, sym::carriable_transform, a, c);
   EXPECT_FLOAT_EQ(g.read(a, Actor::position[0]), 20000.0f);

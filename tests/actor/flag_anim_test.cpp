@@ -18,10 +18,13 @@ using guest::call_guest;
 constexpr uint32_t kTable = 0x80284000;
 constexpr uint32_t kEnd = 0xFFFFFFFF;
 
-class FlagAnimTest : public actortest::ModelTest {
+class FlagAnimTest : public actortest::ActorTest {
  protected:
+  actortest::ModelBench models{*this};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
   void SetUp() override {
-    ModelTest::SetUp();
+    ActorTest::SetUp();
+    models.set_up();
     fake(sym::actor_find_anim, [this](guest::Guest& f) {
       EXPECT_EQ(f.a2(), 0xFFFFFFFFu);
       f.set_v0(model.count(static_cast<int32_t>(f.a1())) != 0 ? 0 : 0xFFFFFFFFu);
@@ -62,7 +65,7 @@ TEST_F(FlagAnimTest, DefaultsAndGroups) {
     SCOPED_TRACE(k.name);
     table(kTable, k.entries);
     model = k.model;
-    script_rand(k.draws);
+    models.script_rand(k.draws);
     EXPECT_EQ(pick(k.flags), k.expected);
   }
 }
@@ -75,7 +78,7 @@ TEST_F(FlagAnimTest, OnlyTheFirst24MatchesTakePart) {
   }
   entries.push_back({kEnd, 0});
   table(kTable, entries);
-  script_rand({239, 240 * 5 + 230});
+  models.script_rand({239, 240 * 5 + 230});
   EXPECT_EQ(pick(1), 24) << "the last of 24 pairs of weight 10";
   EXPECT_EQ(pick(1), 24);
 }
@@ -130,7 +133,7 @@ TEST_F(FlagAnimTest, OneOfThreeSelectorsByTheirChanceBits) {
     g.write_u16(desc + 0x5E, k.a);
     g.write_u16(desc + 0x60, k.b);
     g.write_u16(desc + 0x66, k.c);
-    script_rand({k.draw});
+    models.script_rand({k.draw});
     EXPECT_EQ(call_guest<int32_t>(g, sym::func_00242CB8, a, c), k.expected);
   }
 }

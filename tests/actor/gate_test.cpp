@@ -19,16 +19,19 @@ using Strings = std::vector<std::string>;
 
 constexpr uint32_t kTables = 0x80287000;
 
-class GateTest : public actortest::ObjectTest {
+class GateTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
-    build_objects({kDescTrigger10});
+    ActorTest::SetUp();
+    objects.build_objects({kDescTrigger10});
     actortest::StateTableChain chain{g, kTables};
     chain.add_table({{.id = kGateClosed, .anim = sym::gate_anim_closed},
                      {.id = kGateOpen, .update = sym::gate_open_step}});
     g.write(c, C::tables, chain.head());
-    g.write(desc, gate::kind_flags, 0u);
+    g.write(objects.desc, gate::kind_flags, 0u);
     g.write(c, gate::close_request, 0);
   }
 };
@@ -42,15 +45,15 @@ TEST_F(GateTest, ClosedSelectorDecidesWhetherTheGateIsInPlay) {
   for (const Case& k : {Case{0, other | kActorActive, other}, Case{0, other, other},
                         Case{31000, other, other | kActorActive}, Case{-2, 0, kActorActive}}) {
     SCOPED_TRACE(k.id);
-    g.write(desc, gate::closed_anim, k.id);
+    g.write(objects.desc, gate::closed_anim, k.id);
     g.write(a, Actor::flags, k.before);
     EXPECT_EQ(call_guest<int32_t>(g, sym::gate_anim_closed, a), k.id);
     EXPECT_EQ(g.read(a, Actor::flags), k.after);
   }
   // As the state machine chooses the closed state's animation.
-  g.write(desc, gate::closed_anim, int16_t{0});
+  g.write(objects.desc, gate::closed_anim, int16_t{0});
   g.write(a, Actor::flags, kActorActive | kActorInUse);
-  enter(a, c, kGateClosed);
+  objects.enter(a, c, kGateClosed);
   EXPECT_EQ(g.read(a, Actor::flags), kActorInUse);
   EXPECT_EQ(g.read(c, C::anim_id), 0);
 }
@@ -74,22 +77,22 @@ TEST_F(GateTest, OpenGateActsOnlyAfterItsOpeningHasLooped) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    enter(a, c, kGateOpen);
+    objects.enter(a, c, kGateOpen);
     g.write(c, C::loops, k.loops);
-    g.write(desc, gate::kind_flags, k.kind);
+    g.write(objects.desc, gate::kind_flags, k.kind);
     g.write(c, gate::close_request, k.request);
-    g.write(desc, gate::closed_anim, int16_t{31000});
+    g.write(objects.desc, gate::closed_anim, int16_t{31000});
     g.write(a, Actor::flags, in);
-    const Strings lines = run(sym::gate_open_step);
+    const Strings lines = objects.run(sym::gate_open_step);
     EXPECT_EQ(lines, k.closes ? Strings{"state " + hex(a) + " 0"} : Strings{});
     // Closing chooses the closed animation, which brings the gate back.
     EXPECT_EQ(g.read(a, Actor::flags), k.closes ? k.flags_after | kActorActive : k.flags_after);
-    for (int frame = 0; frame < 3 && !k.closes; frame++) EXPECT_EQ(run(sym::gate_open_step).size(), 0u) << "stays";
+    for (int frame = 0; frame < 3 && !k.closes; frame++) EXPECT_EQ(objects.run(sym::gate_open_step).size(), 0u) << "stays";
   }
 }
 
 TEST_F(GateTest, CloseClearsTheBitAndFiresItsEvents) {
-  bits[a] = 1;
+  objects.bits[a] = 1;
   log.clear();
   call_guest(g, sym::gate_close, a);
   EXPECT_EQ(log.lines(), (Strings{"bit " + hex(a) + " 0", "events " + hex(a) + " " + hex(kGateCloseTrigger)}));

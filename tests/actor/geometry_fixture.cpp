@@ -15,8 +15,8 @@ namespace actortest {
 using namespace game::actor;
 using game::math::QuatValue;
 
-void GeometryTest::SetUp() {
-  ActorTest::SetUp();
+void GeometryBench::set_up() {
+  guest::Guest& g = m_g;
   colltest::write_collision_data(g);
   mathtest::write_matrix_units(g);
   write_angle_data(g);
@@ -27,29 +27,30 @@ void GeometryTest::SetUp() {
   for (auto lower : {kAngleToLower, kThreatAngleLower, kThreatProbeLower}) d.put(lower, -1.0f);
   g.write_f32(kernel::kFrameStep, 1.0f);
 
-  fake(sym::actor_orientation_quat, [this](guest::Guest& fg) {
+  m_fakes.fake(sym::actor_orientation_quat, [this](guest::Guest& fg) {
     orientation_calls++;
     const auto it = orientation.find(fg.a1());
     game::math::write_quat(fg, fg.a0(), it != orientation.end() ? it->second : QuatValue{0, 0, 0, 1});
   });
-  fake(sym::actor_collision_height, [this](guest::Guest& fg) {
+  m_fakes.fake(sym::actor_collision_height, [this](guest::Guest& fg) {
     const auto it = heights.find(fg.a0());
     fg.set_fpr_f32(0, it != heights.end() ? it->second : kDefaultHeight);
   });
-  fake(sym::actor_collision_radius, [this](guest::Guest& fg) {
+  m_fakes.fake(sym::actor_collision_radius, [this](guest::Guest& fg) {
     const auto it = radii.find(fg.a0());
     fg.set_fpr_f32(0, it != radii.end() ? it->second : kDefaultRadius);
   });
 }
 
-void GeometryTest::place(uint32_t rec, float x, float y, float z, float heading) {
+void GeometryBench::place(uint32_t rec, float x, float y, float z, float heading) {
+  guest::Guest& g = m_g;
   g.write(rec, Actor::position[0], x);
   g.write(rec, Actor::position[1], y);
   g.write(rec, Actor::position[2], z);
   g.write(rec, Actor::heading, heading);
 }
 
-void GeometryTest::orient_y(uint32_t rec, float angle) {
+void GeometryBench::orient_y(uint32_t rec, float angle) {
   orientation[rec] = QuatValue{0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f)};
 }
 

@@ -31,10 +31,12 @@ using game::world::World;
 using guest::call_guest;
 using C = ActorStateController;
 
-class GeometryOpsTest : public actortest::GeometryTest {
+class GeometryOpsTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
   void SetUp() override {
-    GeometryTest::SetUp();
+    ActorTest::SetUp();
+    geometry.set_up();
     build({kDescCreature, kDescCreature, kDescCreature, kDescCreature});
     a = actor(0);
     scratch = w.end + 0x4000;
@@ -62,9 +64,9 @@ TEST_F(GeometryOpsTest, ProbeLocalPointOfACreatureAndOfAPlayersBody) {
     fg.set_v0(1);
   });
   const uint32_t pos = scratch, floor = scratch + 16;
-  place(a, 10, 1, 20);
+  geometry.place(a, 10, 1, 20);
   g.write(a, Actor::floor, 0x80280000u);
-  orient_y(a, actortest::kPi);  // (x, y, z) turns to (-x, y, -z)
+  geometry.orient_y(a, actortest::kPi);  // (x, y, z) turns to (-x, y, -z)
   call_guest(g, sym::actor_probe_local_point, a, 2.0f, 3.0f, 4.0f, pos, floor);
   EXPECT_NEAR(g.f32(pos), 9.0f, 1e-5f);
   EXPECT_EQ(g.f32(pos + 4), 4.0f) << "the goal's height";
@@ -81,13 +83,13 @@ TEST_F(GeometryOpsTest, ProbeLocalPointOfACreatureAndOfAPlayersBody) {
     g.write_f32(view + game::screen::View::cam_to_world + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
   g.write_f32(view + game::screen::View::cam_to_world + 48, 100.0f);
   g.write_f32(view + game::screen::View::cam_to_world + 52, 50.0f);
-  place(p.body, 0, 0, 0);
-  orientation_calls = 0;
+  geometry.place(p.body, 0, 0, 0);
+  geometry.orientation_calls = 0;
   call_guest(g, sym::actor_probe_local_point, p.body, 2.0f, 3.0f, 4.0f, pos, floor);
   EXPECT_EQ(g.f32(pos), 49.0f);
   EXPECT_EQ(g.f32(pos + 4), 53.0f);
   EXPECT_EQ(g.f32(pos + 8), -2.0f);
-  EXPECT_EQ(orientation_calls, 0);
+  EXPECT_EQ(geometry.orientation_calls, 0);
   EXPECT_EQ(g.read(p.body, Actor::position[0]), 0.0f);
 }
 
@@ -157,16 +159,16 @@ class LookQuatTest : public GeometryOpsTest {
     kLookEaseBase.set(g, 1.0f);
     kLookTurnScale.set(g, 1.0f);
     kLookNoneW.set(g, 0.5f);
-    heights[actor(1)] = 0.0f;
-    heights[actor(2)] = 0.0f;
-    heights[actor(3)] = 0.0f;
-    orientation[a] = {0.0f, 0.0f, 0.0f, 1.0f};
+    geometry.heights[actor(1)] = 0.0f;
+    geometry.heights[actor(2)] = 0.0f;
+    geometry.heights[actor(3)] = 0.0f;
+    geometry.orientation[a] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (uint32_t i = 0; i < 4; i++) {
       g.write(World::base, World::frame_actors[i], actor(i));
       g.write(controller(i), C::hit_points, uint16_t{100});
     }
     g.write(World::base, World::frame_actor_count, 4);
-    for (uint32_t i = 1; i < 4; i++) place(actor(i), 0, 0, -50);  // behind: the identity looks along +z
+    for (uint32_t i = 1; i < 4; i++) geometry.place(actor(i), 0, 0, -50);  // behind: the identity looks along +z
     out = scratch;
     turn = scratch + 0x10;
   }
@@ -175,8 +177,8 @@ class LookQuatTest : public GeometryOpsTest {
 };
 
 TEST_F(LookQuatTest, ZeroConeNeverSearches) {
-  orientation[a] = {0.0f, 0.6f, 0.0f, 0.8f};
-  place(actor(1), 0, 0, 10);
+  geometry.orientation[a] = {0.0f, 0.6f, 0.0f, 0.8f};
+  geometry.place(actor(1), 0, 0, 10);
   int heights_asked = 0;
   fake(sym::actor_collision_height, [&](guest::Guest& fg) {
     heights_asked++;
@@ -208,14 +210,14 @@ TEST_F(LookQuatTest, NothingInTheConeOrOnlyOnItsEdge) {
   };
   for (const Case& c : kCases) {
     for (uint32_t i = 1; i < 4; i++) {
-      place(actor(i), 0, 0, -50);
+      geometry.place(actor(i), 0, 0, -50);
       g.write(actor(i), Actor::flags, 0u);
       g.write(controller(i), C::hit_points, uint16_t{100});
     }
     if (c.who != 99) {
       g.write(actor(c.who), Actor::flags, c.flags);
       g.write(controller(c.who), C::hit_points, c.hit_points);
-      if (c.who != 0) place(actor(c.who), 0, 0, 5);
+      if (c.who != 0) geometry.place(actor(c.who), 0, 0, 5);
     }
     if (c.who == 0) {
       // The eye lies behind the actor so that its own record is ahead.
@@ -231,8 +233,8 @@ TEST_F(LookQuatTest, NothingInTheConeOrOnlyOnItsEdge) {
 }
 
 TEST_F(LookQuatTest, TurnsTowardTheBestPlacedRecord) {
-  place(actor(2), 5, 0, 5);    // 45 degrees off
-  place(actor(3), 1, 0, 10);   // nearly ahead: best
+  geometry.place(actor(2), 5, 0, 5);    // 45 degrees off
+  geometry.place(actor(3), 1, 0, 10);   // nearly ahead: best
   look(1.0f);
   const QuatValue t = quat(turn), q = quat(out);
   EXPECT_GT(std::fabs(t.y), 0.0f) << "a turn about the vertical";
@@ -246,7 +248,7 @@ TEST_F(LookQuatTest, TurnsTowardTheBestPlacedRecord) {
 
 TEST_F(LookQuatTest, ANegativeEaseMeansNoTurn) {
   geometry_data::kLookEaseBase.set(g, 0.0f);  // m - a / x < 0 for every record off the axis
-  place(actor(3), 1, 0, 10);
+  geometry.place(actor(3), 1, 0, 10);
   look(1.0f);
   const QuatValue t = quat(turn), q = quat(out);
   for (float v : {t.x, t.y, t.z, t.w, q.x, q.y, q.z, q.w}) EXPECT_FALSE(std::isnan(v));

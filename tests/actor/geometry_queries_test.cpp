@@ -25,23 +25,25 @@ using namespace game::actor;
 using guest::call_guest;
 using C = ActorStateController;
 
-class GeometryQueriesTest : public actortest::GeometryTest {
+class GeometryQueriesTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
   void SetUp() override {
-    GeometryTest::SetUp();
+    ActorTest::SetUp();
+    geometry.set_up();
     build({kDescCreature, kDescCreature, kDescCreature});
     a = actor(0);
     b = actor(1);
-    place(a, 0, 0, 0);
+    geometry.place(a, 0, 0, 0);
   }
   uint32_t a = 0, b = 0;
 };
 
 TEST_F(GeometryQueriesTest, AngleToIsZeroAtItsOwnPointAndSignedBySide) {
-  place(a, 5, 1, 7, 0.5f);
+  geometry.place(a, 5, 1, 7, 0.5f);
   EXPECT_EQ(call_guest<float>(g, sym::actor_angle_to, a, 5.0f, guest::unread, 7.0f), 0.0f);
   // Heading 0 faces -z: the points ahead-left and ahead-right lie a quarter of a right angle off.
-  place(a, 0, 0, 0);
+  geometry.place(a, 0, 0, 0);
   const float left = call_guest<float>(g, sym::actor_angle_to, a, -1.0f, guest::unread, -1.0f);
   const float right = call_guest<float>(g, sym::actor_angle_to, a, 1.0f, guest::unread, -1.0f);
   EXPECT_NEAR(std::fabs(left), actortest::kPi / 4, 2e-3f);
@@ -82,7 +84,7 @@ TEST_F(GeometryQueriesTest, TurnByWraps) {
 }
 
 TEST_F(GeometryQueriesTest, HomeDeltaInFieldOrder) {
-  place(a, 4, 2, 6, 1.25f);
+  geometry.place(a, 4, 2, 6, 1.25f);
   const uint32_t c = controller(0);
   g.write(c, C::saved_position[0], 1.0f);
   g.write(c, C::saved_position[1], 2.0f);
@@ -116,11 +118,11 @@ TEST_F(GeometryQueriesTest, LineOfSight) {
       {"the viewer met first", 1, true, 0},
       {"something else met", 1, false, 1},
   };
-  place(a, 0, 1, 0);
-  place(b, 10, 3, 0);
+  geometry.place(a, 0, 1, 0);
+  geometry.place(b, 10, 3, 0);
   g.write(a, Actor::collision_offset, 0.5f);
   g.write(b, Actor::collision_offset, 0.25f);
-  heights[b] = 4.0f;
+  geometry.heights[b] = 4.0f;
   uint32_t saved[13];
   for (uint32_t i = 0; i < 13; i++) {
     if (i >= 1 && i < 10) continue;  // position, floor, descriptor and velocity keep their values
@@ -163,11 +165,11 @@ TEST_F(GeometryQueriesTest, AimAtActor) {
   geometry_data::kAimYawFactor.set(g, 1.0f);
   geometry_data::kAimPitchFactor.set(g, 1.0f);
   for (const Case& c : kCases) {
-    place(b, c.x, c.y, c.z);
-    orientation_calls = 0;
+    geometry.place(b, c.x, c.y, c.z);
+    geometry.orientation_calls = 0;
     EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_aim_at_actor, a, b, c.range, 0.5f), c.expected) << c.name;
     if (c.z > c.range) {
-      EXPECT_EQ(orientation_calls, 0) << "refused before any angle";
+      EXPECT_EQ(geometry.orientation_calls, 0) << "refused before any angle";
     }
   }
 }
@@ -187,7 +189,7 @@ TEST_F(GeometryQueriesTest, ThreatSide) {
   kThreatBandHigh.set(g, 11.0f);
   kThreatProbeLength.set(g, 1.0f);
   kThreatConeFactor.set(g, 1.0f);
-  place(body, 0, 0, -10);  // ahead of the actor, looking at it along +z
+  geometry.place(body, 0, 0, -10);  // ahead of the actor, looking at it along +z
   const uint32_t held = p.player + Player::input + kernel::PlayerInput::actions[0].off;
 
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, 0u, 0.5f), 0) << "no body";
@@ -198,21 +200,21 @@ TEST_F(GeometryQueriesTest, ThreatSide) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "no bit 0x2000";
   g.write_u32(held, kPlayerThreatBit);
   for (float turn : {0.1f, -0.1f}) {
-    orient_y(body, turn);
+    geometry.orient_y(body, turn);
     const uint32_t probe = w.end + 0x2000;
     call_guest(g, sym::actor_rotate_vector, probe, body, 0.0f, 0.0f, 1.0f);
     const float cross = g.f32(probe) * 1.0f - g.f32(probe + 8) * 0.0f;  // V = (0, 0, 1)
     EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), cross >= 0 ? 1 : -1) << turn;
   }
-  orient_y(body, actortest::kPi);
+  geometry.orient_y(body, actortest::kPi);
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "looking away";
-  orientation.erase(body);
+  geometry.orientation.erase(body);
   kThreatBandLow.set(g, -1.0f);
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "within the excluded band";
 
   // Other bodies: a turret firing, a creature aiming.
   kThreatBandLow.set(g, 10.0f);
-  place(b, 0, 0, -10);
+  geometry.place(b, 0, 0, -10);
   g.write(controller(1), C::anim_id, int16_t{4299});
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, b, 0.5f), 0) << "a creature not aiming";
   g.write(controller(1), C::anim_id, kAnimAiming);

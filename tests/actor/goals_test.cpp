@@ -27,20 +27,22 @@ using C = ActorStateController;
 
 constexpr float kHeading = 0.2f;
 
-class GoalsTest : public actortest::GeometryTest {
+class GoalsTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
   void SetUp() override {
-    GeometryTest::SetUp();
+    ActorTest::SetUp();
+    geometry.set_up();
     build({kDescCreature, kDescCreature, kDescTrigger5, kDescCreature});
     a = actor(0);
     c = controller(0);
     target = actor(1);
     path_point = w.end;
     records = w.end + 0x40;
-    place(a, 0, 0, 0, kHeading);
-    place(target, 3, 1, -4);
-    place(actor(2), 6, 0, -8);
-    place(actor(3), -3, 0, 4);
+    geometry.place(a, 0, 0, 0, kHeading);
+    geometry.place(target, 3, 1, -4);
+    geometry.place(actor(2), 6, 0, -8);
+    geometry.place(actor(3), -3, 0, 4);
     g.write(c, C::hit_points, uint16_t{50});
     g.write(c, C::target_slot, int8_t{5});
     for (uint32_t i = 0; i < 3; i++) {
@@ -189,7 +191,7 @@ TEST_F(GoalsTest, GoalsUpdateRefreshesWhatIsAsked) {
     hunts.push_back(hex(actor) + " " + hex(controller) + " " + hex(out));
   });
   for (uint32_t i = 0; i < 2 * ActorGoal::size / 4; i++) g.write_u32(records + 4 * i, 0x5555);
-  place(a, 7, 8, 9, kHeading);
+  geometry.place(a, 7, 8, 9, kHeading);
   call_guest(g, sym::actor_goals_update, a, c, records, 0u, 0u);
   EXPECT_TRUE(hunts.empty());
   EXPECT_EQ(g.read(records, ActorGoal::kind), kGoalHome);
@@ -239,7 +241,7 @@ TEST_F(GoalsTest, RouteToGoal) {
   g.write(a, Actor::floor, 0x80284444u);
   g.write(target, Actor::floor, 0x80285555u);
   g.write(c, C::target_actor, actor(3));  // the standoff direction runs from it to the target
-  place(actor(3), 3, 1, -10);
+  geometry.place(actor(3), 3, 1, -10);
   fake(sym::collide_move, [](guest::Guest& fg) {  // reaches its goal
     for (uint32_t i = 0; i < 3; i++) fg.write(fg.a0(), Actor::position[i], std::bit_cast<float>(fg.gpr(5 + i)));
     fg.set_v0(0);

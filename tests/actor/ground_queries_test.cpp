@@ -25,10 +25,12 @@ constexpr float kUpperReach = 2.0f, kLowerReach = 1.0f, kNear = 0.5f;
 enum class Query { ground, platform, near };
 enum Support : uint32_t { kNone, kBox, kOther, kItem };
 
-class GroundQueriesTest : public actortest::GeometryTest {
+class GroundQueriesTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
   void SetUp() override {
-    GeometryTest::SetUp();
+    ActorTest::SetUp();
+    geometry.set_up();
     build({kDescCreature, kDescBox, kDescCreature, kDescItem});
     a = actor(0);
     support[kBox] = actor(1);
@@ -127,20 +129,20 @@ TEST_F(GroundQueriesTest, StandingOnAndFrameMotionOnlyForActors) {
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_standing_on, support[kItem]), 0u);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_platform_below, support[kItem]), 0u);
 
-  place(a, 3, 4, 5);
+  geometry.place(a, 3, 4, 5);
   g.write(controller(0), C::saved_position[0], 1.0f);
   const uint32_t out = w.end;
   call_guest(g, sym::actor_frame_motion, a, out);
   EXPECT_EQ(g.f32(out), 2.0f);
   EXPECT_EQ(g.f32(out + 4), 4.0f);
   EXPECT_EQ(g.f32(out + 8), 5.0f);
-  place(support[kItem], 3, 4, 5);
+  geometry.place(support[kItem], 3, 4, 5);
   call_guest(g, sym::actor_frame_motion, support[kItem], out);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.f32(out + 4 * i), 0.0f);
 }
 
 TEST_F(GroundQueriesTest, ProbeFloorPointLeavesTheRecord) {
-  place(a, 1, 2, 3);
+  geometry.place(a, 1, 2, 3);
   g.write(a, Actor::floor, kFloor);
   fake(sym::collide_move, [](guest::Guest& fg) {
     EXPECT_EQ(std::bit_cast<float>(fg.a2()), 0.0f) << "toward (x, 0, z)";

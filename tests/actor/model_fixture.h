@@ -1,4 +1,4 @@
-// The fixture of the model, animation and effect tests: an actor with a
+// The part of the model, animation and effect tests: an actor with a
 // loaded model whose bank and model resources are served by a res_get fake,
 // a clip directory of chosen ids, and rand_next drawing scripted values.
 #pragma once
@@ -16,9 +16,12 @@ inline constexpr uint32_t kBankHandle = 0x80280000, kModelHandle = 0x80280020, k
 inline constexpr uint32_t kBankData = 0x80280100;   // an OffsetBlock: the box, the clip directory
 inline constexpr uint32_t kModelData = 0x80281000;  // an OffsetBlock: see model_block
 
-class ModelTest : public ActorTest {
- protected:
-  void SetUp() override;
+// The model's side of an actor test, as a member: set_up (after the
+// fixture's SetUp) builds the actor and serves its resources.
+class ModelBench {
+ public:
+  explicit ModelBench(ActorTest& t) : m_t(t) {}
+  void set_up();
 
   // An OffsetBlock at at whose entries lie at these addresses.
   void offset_block(uint32_t at, const std::vector<uint32_t>& entries);
@@ -30,6 +33,9 @@ class ModelTest : public ActorTest {
   uint32_t a = 0, c = 0;
   bool bank_resident = true, model_resident = true, clip_table_resident = true;
   std::deque<int32_t> rand_values;
+
+ private:
+  ActorTest& m_t;
 };
 
 }  // namespace actortest

@@ -39,10 +39,13 @@ Q mul(const Q& p, const Q& q) {
 Q qx(float a) { return {std::sin(a), 0, 0, std::cos(a)}; }
 Q qy(float a) { return {0, std::sin(a), 0, std::cos(a)}; }
 
-class OrientationTest : public actortest::ModelTest {
+class OrientationTest : public actortest::ActorTest {
  protected:
+  actortest::ModelBench models{*this};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
   void SetUp() override {
-    ModelTest::SetUp();
+    ActorTest::SetUp();
+    models.set_up();
     mathtest::write_matrix_units(g);
     mathtest::write_trig_data(g);
     g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
@@ -96,13 +99,13 @@ class HitReactTest : public OrientationTest {
     OrientationTest::SetUp();
     // Node table: nodes 0..5, each the parent of the next; node 5 takes no reaction.
     const uint32_t nodes = actortest::kModelData + 0x100;
-    offset_block(actortest::kModelData, {actortest::kModelData + 0x20, nodes});
+    models.offset_block(actortest::kModelData, {actortest::kModelData + 0x20, nodes});
     std::vector<uint32_t> entries;
     for (uint32_t n = 0; n < 6; n++) entries.push_back(nodes + 0x100 + 0x100 * n);
-    offset_block(nodes, entries);
+    models.offset_block(nodes, entries);
     for (uint32_t n = 0; n < 6; n++) {
       const uint32_t e = entries[n];
-      offset_block(e, {e + 0x10, e + 0x20});
+      models.offset_block(e, {e + 0x10, e + 0x20});
       g.write(e + 0x20, ModelNodeInfo::parent, static_cast<int8_t>(n == 0 ? -1 : static_cast<int>(n) - 1));
       g.write(e + 0x20, ModelNodeInfo::flags, static_cast<uint8_t>(n == 5 ? 0x7 : 0x4));
     }
@@ -177,7 +180,7 @@ TEST_F(HitReactTest, BlowsThatAreIgnored) {
     g.write(c, C::state, k.state);
     g.write(a, Actor::type_id, k.type);
     g.write(c, C::hit_react_countdown, static_cast<uint8_t>(k.countdown));
-    model_resident = k.model;
+    models.model_resident = k.model;
     react(k.node);
     EXPECT_EQ(chain(), (std::array<int8_t, 4>{0x77, 0x77, 0x77, 0x77}));
     EXPECT_EQ(countdown(), k.countdown);
@@ -185,7 +188,7 @@ TEST_F(HitReactTest, BlowsThatAreIgnored) {
   }
   g.write(c, C::state, 0);
   g.write(a, Actor::type_id, 0);
-  model_resident = true;
+  models.model_resident = true;
   reset();
   react(3);
   react(2, {0, -1, 0});

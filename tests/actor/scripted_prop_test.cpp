@@ -26,15 +26,18 @@ using Strings = std::vector<std::string>;
 constexpr uint32_t kEvent = 0x80288000;
 constexpr int32_t kPicked = 4321;
 
-class PropTest : public actortest::ObjectTest {
+class PropTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
-    build_objects({kDescKind0});
+    ActorTest::SetUp();
+    objects.build_objects({kDescKind0});
     // The set-up installs the game's table: the test's stands at its address.
     actortest::StateTableChain chain{g, kScriptedPropTables};
     chain.add_table({{.id = 0, .update = sym::prop_idle_cycle, .anim = sym::prop_anim_current}});
-    g.write(desc, prop::first_anim, 4100);
+    g.write(objects.desc, prop::first_anim, 4100);
     g.write(a, Actor::type_id, uint16_t{2000});
     g.write(a, Actor::flags, kActorActive | kActorInUse);
     fake(sym::actor_play_flag_table, [this](uint32_t actor, guest::Unread, uint32_t table, uint32_t flags) {
@@ -70,7 +73,7 @@ class PropTest : public actortest::ObjectTest {
 TEST_F(PropTest, InitStartsTheDescriptorsAnimationAndStaysOutWhenRemoved) {
   for (uint32_t bit : {0u, 1u, 2u}) {
     SCOPED_TRACE(bit);
-    bits[a] = bit;
+    objects.bits[a] = bit;
     g.write(a, Actor::flags, kActorActive | kActorInUse | 0x1);
     g.write(c, C::draw_cb, 0x1234u);
     log.clear();
@@ -117,7 +120,7 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
                                           "play " + a_hex + " 4321 1 applied -1 loops 0 anim 4321",
                                           "anim_update " + a_hex}
                                 : Strings{};
-    EXPECT_EQ(run(sym::prop_idle_cycle, kEvent), want);
+    EXPECT_EQ(objects.run(sym::prop_idle_cycle, kEvent), want);
     EXPECT_EQ(g.read(c, prop::anim), k.next ? kPicked : k.id);
     EXPECT_EQ(g.read(c, C::loops), k.next ? 0 : k.loops);
   }
@@ -126,10 +129,10 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
 TEST_F(PropTest, EventActionsBringItInOrTakeItOut) {
   const uint32_t base = 0x1;
   g.write(a, Actor::flags, base);
-  EXPECT_EQ(run(sym::prop_appear_playing, kEvent), (Strings{"prop_play " + hex(a) + " " + hex(c) + " 6001", bit_line(0)}));
+  EXPECT_EQ(objects.run(sym::prop_appear_playing, kEvent), (Strings{"prop_play " + hex(a) + " " + hex(c) + " 6001", bit_line(0)}));
   EXPECT_EQ(g.read(a, Actor::flags), base | kActorInPlay);
 
-  EXPECT_EQ(run(sym::prop_remove, kEvent), Strings{bit_line(1)});
+  EXPECT_EQ(objects.run(sym::prop_remove, kEvent), Strings{bit_line(1)});
   EXPECT_EQ(g.read(a, Actor::flags), base);
 
   for (uint32_t during : {0u, 1u}) {
@@ -137,13 +140,13 @@ TEST_F(PropTest, EventActionsBringItInOrTakeItOut) {
     playing = during;
     g.write(a, Actor::flags, base);
     g.write(c, C::flags, 0x40u);
-    EXPECT_EQ(run(sym::prop_appear, kEvent), Strings{bit_line(0)});
+    EXPECT_EQ(objects.run(sym::prop_appear, kEvent), Strings{bit_line(0)});
     EXPECT_EQ(g.read(a, Actor::flags), base | kActorInPlay);
     EXPECT_EQ(g.read(c, C::flags), during ? 0x40u | kPropInCutscene : 0x40u);
   }
 
   g.write(a, Actor::flags, base);
-  EXPECT_EQ(run(sym::prop_cutscene, kEvent), (Strings{"cutscene " + hex(a) + " " + hex(kEvent) + " key 3 level 9", bit_line(0)}));
+  EXPECT_EQ(objects.run(sym::prop_cutscene, kEvent), (Strings{"cutscene " + hex(a) + " " + hex(kEvent) + " key 3 level 9", bit_line(0)}));
   EXPECT_EQ(g.read(a, Actor::flags), base | kActorInPlay);
 }
 

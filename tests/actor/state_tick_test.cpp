@@ -47,6 +47,9 @@ class StateTickTest : public actortest::ActorTest {
   float frame_step() const { return g.f32(kernel::kFrameStep); }
 
   uint32_t a = 0, c = 0;
+
+  void start(int32_t sound) { call_guest(g, sym::actor_state_emitter_start, a, c, sound); }
+  void stop() { call_guest(g, sym::actor_state_emitter_stop, a, c); }
 };
 
 TEST_F(StateTickTest, CallsTheStepsInOrder) {
@@ -157,11 +160,7 @@ TEST_F(StateTickTest, UpdateDoesNothingWhilePaused) {
   EXPECT_EQ(log.count(call_line("surface_flags_update", a, c)), 1) << "the tick of the actor's own controller";
 }
 
-class StateSoundTest : public StateTickTest {
- protected:
-  void start(int32_t sound) { call_guest(g, sym::actor_state_emitter_start, a, c, sound); }
-  void stop() { call_guest(g, sym::actor_state_emitter_stop, a, c); }
-};
+using StateSoundTest = StateTickTest;
 
 TEST_F(StateSoundTest, SameSoundTwiceStartsOneEmitter) {
   start(40);

@@ -31,15 +31,18 @@ constexpr uint32_t kGateTables = 0x800B0B78;
 constexpr uint32_t kGateOpenTrigger = 0x80000;
 constexpr int16_t kFrames = 10;
 
-class LevelScenarioTest : public actortest::ObjectTest {
+class LevelScenarioTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
+    ActorTest::SetUp();
     build({kDescKind0, kDescKind0, kDescTrigger10});
     crate = actor(0);
     sw = actor(1);
     gt = actor(2);
-    fake_objects(false);
+    objects.fake_objects(false);
     g.write_f32(kernel::kFrameStep, 1.0f);
     switch_data::kOnUnit.set(g, 0.25f);
     switch_data::kOffUnit.set(g, 0.25f);
@@ -67,7 +70,7 @@ class LevelScenarioTest : public actortest::ObjectTest {
       g.write(c, C::update_cb, sym::breakable_update);
       g.write(c, C::hit_points, uint16_t{2});
       g.write(c, C::hit_hook, crate_hit);
-      call_guest(g, sym::actor_set_state, a, c, bits[a] == 1 ? 1 : 0);
+      call_guest(g, sym::actor_set_state, a, c, objects.bits[a] == 1 ? 1 : 0);
     });
     crate_hit = callbacks.add("crate_hit", [](guest::Guest& g, uint32_t a, uint32_t c) {
       const uint16_t hp = g.read(c, C::hit_points) - 1;
@@ -78,10 +81,10 @@ class LevelScenarioTest : public actortest::ObjectTest {
       g.write(c, C::tables, kGateTables);
       g.write(c, C::update_cb, sym::gate_dispatch);
       g.write(c, gate::close_request, 0);
-      call_guest(g, sym::actor_set_state, a, c, bits[a] == 1 ? kGateOpen : kGateClosed);
+      call_guest(g, sym::actor_set_state, a, c, objects.bits[a] == 1 ? kGateOpen : kGateClosed);
     });
     const uint32_t gate_opening = callbacks.add("gate_opening", [this](guest::Guest& g, uint32_t a, uint32_t) {
-      bits[a] = 1;
+      objects.bits[a] = 1;
       call_guest(g, sym::events_fire_for_actor, a, kGateOpenTrigger, guest::unread);
     });
 
@@ -163,7 +166,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   EXPECT_EQ(state(crate), 0);
   call_guest(g, sym::actor_call_hook, crate, cc, 0u);
   EXPECT_EQ(state(crate), 1);
-  EXPECT_EQ(bits[crate], 1u);
+  EXPECT_EQ(objects.bits[crate], 1u);
   EXPECT_EQ(lines_with("events " + hex(crate) + " 00040000"), 1);
   EXPECT_EQ(lines_with("sound 33 "), 1);
   EXPECT_EQ(lines_with("debris " + hex(crate) + " 40 "), 1);
@@ -192,18 +195,18 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   EXPECT_EQ(lines_with(msg(kMsgSwitchedOff)), 1);
   EXPECT_EQ(lines_with("events " + hex(sw) + " 00004000"), 1);
   EXPECT_EQ(lines_with("events " + hex(sw) + " 00008000"), 1);
-  EXPECT_EQ(bits[sw], 0u);
+  EXPECT_EQ(objects.bits[sw], 0u);
 
   // Flipped on again, the level is reloaded once it has switched.
   call_guest(g, sym::actor_set_state, sw, sw + Actor::controller, kSwitchOn);
   for (int f = 0; f < 5; f++) frame();
-  EXPECT_EQ(bits[sw], 1u);
+  EXPECT_EQ(objects.bits[sw], 1u);
 
   // The gate opens; asked to close, it closes once its opening has looped.
   log.clear();
   const uint32_t gc = gt + Actor::controller;
   call_guest(g, sym::actor_set_state, gt, gc, kGateOpen);
-  EXPECT_EQ(bits[gt], 1u);
+  EXPECT_EQ(objects.bits[gt], 1u);
   EXPECT_EQ(lines_with("events " + hex(gt) + " 00080000"), 1);
   for (int f = 0; f < 3; f++) frame();
   EXPECT_EQ(state(gt), kGateOpen);
@@ -217,7 +220,7 @@ TEST_F(LevelScenarioTest, ObjectsActAndComeBackInTheirStoredStates) {
   g.write(gc, gate::close_request, 1);
   for (int f = 0; f < kFrames + 1; f++) frame();
   EXPECT_EQ(state(gt), kGateClosed);
-  EXPECT_EQ(bits[gt], 0u);
+  EXPECT_EQ(objects.bits[gt], 0u);
   EXPECT_EQ(lines_with("events " + hex(gt) + " 00200000"), 1);
   EXPECT_NE(g.read(gt, Actor::flags) & kActorActive, 0u) << "its closed animation brings it in";
 

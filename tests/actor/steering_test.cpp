@@ -42,22 +42,24 @@ constexpr uint32_t kChosen = 0x802F2000;  // what actor_move_collide "chooses"
 constexpr float kDirectAngle = 0.125f, kProbeAngle = 0.25f, kWall = 2.0f, kLiquid = -3.0f;
 constexpr float kOwnerExtra = 0.5f, kStandoff = 0.5f, kFactor = 3.0f;
 
-class SteeringTest : public actortest::GeometryTest {
+class SteeringTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
   void SetUp() override {
-    GeometryTest::SetUp();
+    ActorTest::SetUp();
+    geometry.set_up();
     build({kDescCreature, kDescCreature, kDescCreature12, kDescTrigger5, kDescKind13, kDescCreature});
     a = actor(0);
     b = actor(1);
     c = controller(0);
     for (uint32_t i = 0; i < 6; i++) {
-      place(actor(i), 0, 0, 0);
+      geometry.place(actor(i), 0, 0, 0);
       g.write(controller(i), C::hit_points, static_cast<uint16_t>(10));
       g.write(controller(i), C::target_slot, static_cast<int8_t>(-1));
     }
-    place(b, 10, 0, 0);
-    place(actor(3), 10, 0, 0);
-    place(actor(4), 10, 0, 0);
+    geometry.place(b, 10, 0, 0);
+    geometry.place(actor(3), 10, 0, 0);
+    geometry.place(actor(4), 10, 0, 0);
     kThinkSlot.set(g, 5);
     g.write_f32(steer_data::kOwnerStopExtra.addr, kOwnerExtra);
     g.write_f32(steer_data::kStandoffMargin.addr, kStandoff);
@@ -156,7 +158,7 @@ TEST_F(SteeringTest, ModesInRuleOrder) {
     g.write(sc, C::owner, k.owner ? target : 0u);
     g.write(b, Actor::type_id, static_cast<uint16_t>(k.standoff ? 4300 : 0));
     g.write(sc, C::target_actor, k.standoff ? actor(5) : 0u);
-    place(actor(5), 20, 0, 0);
+    geometry.place(actor(5), 20, 0, 0);
     write_vec3(g, sc + C::home_point.off, {0, 0, 5});
     write_vec3(g, sc + C::wander_point.off, {0, 0, -5});
     steer(self);
@@ -240,7 +242,7 @@ TEST_F(SteeringTest, OffsetStopShortAndLiquidCap) {
 }
 
 TEST_F(SteeringTest, HomeSteersByProbeTowardTheDesiredHeading) {
-  place(a, 1, 2, 3);
+  geometry.place(a, 1, 2, 3);
   g.write(c, C::desired_heading, 0.5f);
   write_vec3(g, c + C::home_point.off, {50, 0, 50});
   steer(a);
@@ -253,9 +255,9 @@ TEST_F(SteeringTest, HomeSteersByProbeTowardTheDesiredHeading) {
 }
 
 TEST_F(SteeringTest, EveryResultFieldIsFilled) {
-  place(a, 1, 1, 1);
+  geometry.place(a, 1, 1, 1);
   g.write(c, C::steer_object, actor(3));  // kind 5: the point is the target's position
-  place(actor(3), 4, 5, 13);
+  geometry.place(actor(3), 4, 5, 13);
   for (uint32_t off = 0; off < R::size; off += 4) g.write_u32(kOut + off, 0xDEADBEEF);
   steer(a);
   EXPECT_EQ(g.read(kOut, R::kind), kGoalKind5Target);
@@ -381,7 +383,7 @@ TEST_F(SteeringTest, DispositionFollowsTheModeTable) {
 
 TEST_F(SteeringTest, PlaceBesideMovesAwayFromTheThirdObject) {
   g.write_f32(steer_data::kBesideMargin.addr, 1.0f);
-  place(actor(5), 10, 0, 10);
+  geometry.place(actor(5), 10, 0, 10);
   for (const bool with_c : {true, false}) {
     log.clear();
     g.fill(g.sp() - 0x100, 0xA5, 0x100);  // the probe's byte settings are passed, not left as the stack holds

@@ -22,17 +22,20 @@ using Strings = std::vector<std::string>;
 
 constexpr float kUnit = 0.25f;
 
-class SwitchTest : public actortest::ObjectTest {
+class SwitchTest : public actortest::ActorTest {
  protected:
+  actortest::ActorObjects objects{*this};
+  uint32_t &a = objects.a, &c = objects.c;  // the object and its controller
+  using C = actortest::ActorObjects::C;
   void SetUp() override {
-    ObjectTest::SetUp();
-    build_objects({kDescKind0});
+    ActorTest::SetUp();
+    objects.build_objects({kDescKind0});
     switch_data::kOnUnit.set(g, kUnit);
     switch_data::kOffUnit.set(g, kUnit);
-    place(a, 1.5f, 2.5f, -3.0f);
-    g.write(desc, switch_obj::kind_flags, 0u);
-    g.write(desc, switch_obj::on_point, int8_t{2});
-    g.write(desc, switch_obj::off_point, int8_t{2});
+    objects.place(a, 1.5f, 2.5f, -3.0f);
+    g.write(objects.desc, switch_obj::kind_flags, 0u);
+    g.write(objects.desc, switch_obj::on_point, int8_t{2});
+    g.write(objects.desc, switch_obj::off_point, int8_t{2});
     // The set-up installs the game's table: the test's stands at its address.
     actortest::StateTableChain chain{g, kSwitchTables};
     chain.add_table({{.id = kSwitchOn, .on_enter = sym::switch_on_enter, .update = sym::switch_on_step},
@@ -72,11 +75,11 @@ TEST_F(SwitchTest, InitEntersTheStoredStateAndAnnouncesIt) {
                         Case{2, 0, kSwitchOff, kMsgSwitchedOff, kSwitchOffTrigger, 1, true},
                         Case{1, 0, kSwitchOn, kMsgSwitchedOn, kSwitchOnTrigger, 0, true}}) {
     SCOPED_TRACE(testing::Message() << "bit " << k.bit << " running " << k.running);
-    bits[a] = k.bit;
+    objects.bits[a] = k.bit;
     g.write(World::base, World::level_running, k.running);
     g.write(a, Actor::flags, 0u);
     g.write(c, switch_obj::set_up_off, 7);
-    EXPECT_EQ(run(sym::switch_init), (Strings{state_line(k.state), events(k.trigger), msg(k.message)}));
+    EXPECT_EQ(objects.run(sym::switch_init), (Strings{state_line(k.state), events(k.trigger), msg(k.message)}));
     EXPECT_EQ(g.read(c, C::state), k.state);
     EXPECT_EQ(g.read(c, switch_obj::set_up_off), k.set_up_off);
     EXPECT_EQ(g.read(c, C::tables), kSwitchTables);
@@ -110,20 +113,20 @@ TEST_F(SwitchTest, PointTestGoesByTimeByBlendOrAtOnce) {
     SCOPED_TRACE(k.name);
     for (bool on : {true, false}) {
       SCOPED_TRACE(on ? "on" : "off");
-      bits[a] = on ? 0 : 1;
+      objects.bits[a] = on ? 0 : 1;
       frames(k.n, k.time);
       blending(k.blend, k.blend_length, k.blend_time);
       g.write(c, C::loops, uint8_t{0});
       const Strings want =
           k.reached ? Strings{msg(on ? kMsgSwitchedOn : kMsgSwitchedOff), bit_line(on ? 1 : 0)} : Strings{};
-      EXPECT_EQ(run(on ? sym::switch_on_step : sym::switch_off_step), want);
+      EXPECT_EQ(objects.run(on ? sym::switch_on_step : sym::switch_off_step), want);
     }
   }
 }
 
 TEST_F(SwitchTest, LoopedSwitchesOnceWithoutABlendAndPointMinusOneOnlyThen) {
-  g.write(desc, switch_obj::on_point, kPointLooped);
-  g.write(desc, switch_obj::off_point, kPointLooped);
+  g.write(objects.desc, switch_obj::on_point, kPointLooped);
+  g.write(objects.desc, switch_obj::off_point, kPointLooped);
   frames(2, 0.0f);  // the point test would pass at once
   struct Case {
     uint8_t loops;
@@ -133,34 +136,34 @@ TEST_F(SwitchTest, LoopedSwitchesOnceWithoutABlendAndPointMinusOneOnlyThen) {
   for (const Case& k : {Case{0, false, false}, Case{1, true, false}, Case{1, false, true}, Case{3, false, true}}) {
     SCOPED_TRACE(testing::Message() << int{k.loops} << " loops, blend " << k.blend);
     for (bool on : {true, false}) {
-      bits[a] = on ? 0 : 1;
+      objects.bits[a] = on ? 0 : 1;
       g.write(c, C::loops, k.loops);
       blending(k.blend, 8, 0.0f);
       const Strings want =
           k.switches ? Strings{msg(on ? kMsgSwitchedOn : kMsgSwitchedOff), bit_line(on ? 1 : 0)} : Strings{};
-      EXPECT_EQ(run(on ? sym::switch_on_step : sym::switch_off_step), want) << on;
+      EXPECT_EQ(objects.run(on ? sym::switch_on_step : sym::switch_off_step), want) << on;
     }
   }
   // With a point: passed and looped in one frame still sends one message.
-  g.write(desc, switch_obj::on_point, int8_t{0});
-  bits[a] = 0;
+  g.write(objects.desc, switch_obj::on_point, int8_t{0});
+  objects.bits[a] = 0;
   g.write(c, C::loops, uint8_t{1});
   blending(false);
-  EXPECT_EQ(run(sym::switch_on_step), (Strings{msg(kMsgSwitchedOn), bit_line(1)}));
+  EXPECT_EQ(objects.run(sym::switch_on_step), (Strings{msg(kMsgSwitchedOn), bit_line(1)}));
 }
 
 TEST_F(SwitchTest, AnAlreadyOnSwitchSendsNoSecondMessage) {
-  bits[a] = 1;
+  objects.bits[a] = 1;
   frames(10, 9.0f);
   g.write(c, C::loops, uint8_t{2});
-  EXPECT_EQ(run(sym::switch_on_step), Strings{});
-  bits[a] = 0;
-  EXPECT_EQ(run(sym::switch_off_step), Strings{});
+  EXPECT_EQ(objects.run(sym::switch_on_step), Strings{});
+  objects.bits[a] = 0;
+  EXPECT_EQ(objects.run(sym::switch_off_step), Strings{});
 }
 
 TEST_F(SwitchTest, ResetDelayIsOnlyLengthenedAndZeroStopsTheReturn) {
-  bits[a] = 1;
-  g.write(desc, switch_obj::kind_flags, kSwitchResets);
+  objects.bits[a] = 1;
+  g.write(objects.desc, switch_obj::kind_flags, kSwitchResets);
   struct Case {
     const char* name;
     float reset, running, time;
@@ -180,23 +183,23 @@ TEST_F(SwitchTest, ResetDelayIsOnlyLengthenedAndZeroStopsTheReturn) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    enter(a, c, kSwitchOn);
-    g.write(desc, switch_obj::reset_delay, k.reset);
+    objects.enter(a, c, kSwitchOn);
+    g.write(objects.desc, switch_obj::reset_delay, k.reset);
     g.write(c, switch_obj::delay, k.running);
     g.write(c, C::state_time, k.time);
     g.write(c, C::loops, k.loops);
-    const Strings lines = run(sym::switch_on_step);
+    const Strings lines = objects.run(sym::switch_on_step);
     EXPECT_EQ(lines, (k.turns_off ? Strings{state_line(kSwitchOff), events(kSwitchOffTrigger)} : Strings{}));
     if (k.turns_off) continue;
     EXPECT_EQ(g.read(c, switch_obj::delay), k.want_delay);
     EXPECT_EQ(g.read(c, C::state_time), k.want_time);
   }
   // Without the kind flag no delay starts.
-  g.write(desc, switch_obj::kind_flags, 0u);
-  enter(a, c, kSwitchOn);
-  g.write(desc, switch_obj::reset_delay, 8.0f);
+  g.write(objects.desc, switch_obj::kind_flags, 0u);
+  objects.enter(a, c, kSwitchOn);
+  g.write(objects.desc, switch_obj::reset_delay, 8.0f);
   g.write(c, C::state_time, 30.0f);
-  EXPECT_EQ(run(sym::switch_on_step), Strings{});
+  EXPECT_EQ(objects.run(sym::switch_on_step), Strings{});
   EXPECT_EQ(g.read(c, switch_obj::delay), 0.0f);
 }
 
@@ -218,12 +221,12 @@ TEST_F(SwitchTest, DelayExtendFollowsTheSameRule) {
 
 TEST_F(SwitchTest, EnterSlotsFireTheirEventsAndTurnOffClearsTheBit) {
   g.write(c, switch_obj::delay, 4.0f);
-  EXPECT_EQ(run(sym::switch_on_enter), Strings{events(kSwitchOnTrigger)});
+  EXPECT_EQ(objects.run(sym::switch_on_enter), Strings{events(kSwitchOnTrigger)});
   EXPECT_EQ(g.read(c, switch_obj::delay), 0.0f);
   g.write(c, switch_obj::delay, 4.0f);
-  EXPECT_EQ(run(sym::switch_off_enter), Strings{events(kSwitchOffTrigger)});
+  EXPECT_EQ(objects.run(sym::switch_off_enter), Strings{events(kSwitchOffTrigger)});
   EXPECT_EQ(g.read(c, switch_obj::delay), 4.0f);
-  bits[a] = 1;
+  objects.bits[a] = 1;
   log.clear();
   call_guest(g, sym::switch_turn_off, a);
   EXPECT_EQ(log.lines(), (Strings{msg(kMsgSwitchedOff), bit_line(0)}));

@@ -39,8 +39,13 @@ using C = ActorStateController;
 
 constexpr float kTargetShare = 0.5f;
 
-class ChooseTest : public actortest::GeometryTest {
+class ChooseTest : public actortest::ActorTest {
  protected:
+  actortest::GeometryBench geometry{g, fakes};
+  void SetUp() override {
+    ActorTest::SetUp();
+    geometry.set_up();
+  }
   // Actor 0 chooses; its descriptor kind is chooser_kind; the others have these kinds.
   void make(int32_t chooser_kind, const std::vector<int32_t>& others) {
     std::vector<int32_t> kinds{chooser_kind};
@@ -49,7 +54,7 @@ class ChooseTest : public actortest::GeometryTest {
     a = actor(0);
     c = controller(0);
     player = actortest::build_player(g, w.end, {w.descriptors[0], 0, 0});
-    place(player.body, 1000, 0, 0);
+    geometry.place(player.body, 1000, 0, 0);
     for (uint32_t i = 0; i < kinds.size(); i++) g.write(controller(i), C::hit_points, uint16_t{100});
     g.write(c, C::rank_limit, kRankLimitReset);
     for (uint32_t i = 0; i < 3; i++) g.write(c, C::home_point[i], -500.0f);
@@ -112,26 +117,43 @@ class ChooseTest : public actortest::GeometryTest {
   std::vector<uint32_t> excluded, alerts, freed;
   std::vector<int32_t> states;
   std::vector<Route> routes;
+
+  void random(float lerp) {
+    fake(sym::rand_lerp, [this, lerp](guest::Guest& fg) {
+      lerps++;
+      fg.set_fpr_f32(0, lerp);
+    });
+    fake(sym::rand_next, [this](guest::Guest& fg) {
+      fg.set_v0(draws.empty() ? 0 : draws.front());
+      if (!draws.empty()) draws.pop_front();
+    });
+    fake(sym::region_query, [this](guest::Guest& fg) {
+      queries++;
+      fg.set_v0(0);
+    });
+  }
+  int lerps = 0, queries = 0;
+  std::deque<uint32_t> draws;
 };
 
 TEST_F(ChooseTest, EqualDistancesKeepTheFirstListed) {
   make(kDescCreature, {kDescTrigger5, kDescCreature});
   idle = actor(1);
   g.write(c, C::owner, actor(2));
-  place(actor(1), 0, 0, 20);
-  place(actor(2), 0, 0, -20);
+  geometry.place(actor(1), 0, 0, 20);
+  geometry.place(actor(2), 0, 0, -20);
   EXPECT_EQ(choose(1, 0), actor(1)) << "the free kind-5 actor is listed before the owner";
   EXPECT_EQ(alerts, std::vector<uint32_t>{actor(1)}) << "the owner, no nearer, is not probed";
-  place(actor(2), 0, 0, -19);
+  geometry.place(actor(2), 0, 0, -19);
   EXPECT_EQ(choose(1, 0), actor(2));
 }
 
 TEST_F(ChooseTest, RouteModeRankMarkersAndTheirWindow) {
   make(kDescCreature12, {kDescKind13, kDescKind13, kDescKind13, kDescKind13});
-  place(actor(1), 0, 0, 5);    // near, rank 5
-  place(actor(2), 0, 0, 300);  // far, rank 3: the limit falls to 3
-  place(actor(3), 0, 0, 1);    // nearest, rank 7: above the fallen limit
-  place(actor(4), 0, 0, 2);    // rank 1: below the window, not listed
+  geometry.place(actor(1), 0, 0, 5);    // near, rank 5
+  geometry.place(actor(2), 0, 0, 300);  // far, rank 3: the limit falls to 3
+  geometry.place(actor(3), 0, 0, 1);    // nearest, rank 7: above the fallen limit
+  geometry.place(actor(4), 0, 0, 2);    // rank 1: below the window, not listed
   marker(1, 0, 5);
   marker(2, 3, 3);
   marker(3, 4, 7);
@@ -153,7 +175,7 @@ TEST_F(ChooseTest, ATimidCreatureNeverTakesAHuntTarget) {
   idle = actor(1);
   g.write(c, C::owner, actor(2));
   nearest = player.player;
-  place(a, 7, 8, 9);
+  geometry.place(a, 7, 8, 9);
   g.write(a, Actor::floor, 0x80287777u);
   EXPECT_EQ(choose(0, 1), 0u);
   ASSERT_EQ(routes.size(), 1u) << "only the exit's route home";
@@ -168,7 +190,7 @@ TEST_F(ChooseTest, ATimidCreatureNeverTakesAHuntTarget) {
 TEST_F(ChooseTest, PlayersOutOfPlayAndOwnPlayers) {
   make(kDescCreature12, {kDescKind13});
   nearest = player.player;
-  place(player.body, 3, 0, 0);
+  geometry.place(player.body, 3, 0, 0);
   g.write(w.descriptors[0], ActorDescriptor::player_range, 50.0f);
   g.write(player.player, Player::state, int16_t{1});
   marker(1, 0, 4);
@@ -195,11 +217,11 @@ TEST_F(ChooseTest, RulesModeListsAtMost112TargetsAndNoMarkers) {
   for (uint32_t i = 1; i <= 120; i++) {
     g.write(actor(i), Actor::type_id, kTypeTarget);
     g.write(controller(i), C::max_hit_points, uint16_t{100});
-    place(actor(i), static_cast<float>(i), 0, 0);
+    geometry.place(actor(i), static_cast<float>(i), 0, 0);
   }
   g.write(controller(7), C::hit_points, uint16_t{50});  // not above half: not listed
   marker(121, 0, 1);
-  place(actor(121), 99999, 0, 0);
+  geometry.place(actor(121), 99999, 0, 0);
   g.write(World::base, World::destination_key, 500u);
   reachable = [](float) { return false; };
   EXPECT_EQ(choose(0, 1), 0u);
@@ -216,7 +238,7 @@ TEST_F(ChooseTest, CutSceneWindow) {
   make(kDescCreature, {kDescTrigger5});
   idle = actor(1);
   cutscene = true;
-  place(a, 4, 5, 6);
+  geometry.place(a, 4, 5, 6);
   EXPECT_EQ(choose(1, 0), 0u);
   EXPECT_EQ(g.read(c, C::home_point[0]), -500.0f);
   EXPECT_EQ(choose(0, 1), 0u);
@@ -234,9 +256,9 @@ TEST_F(ChooseTest, RouteFailuresRejectAndPassAgain) {
   idle = actor(1);
   g.write(c, C::owner, actor(2));
   nearest = player.player;
-  place(actor(1), 10, 0, 0);
-  place(actor(2), 20, 0, 0);
-  place(player.body, 30, 0, 0);
+  geometry.place(actor(1), 10, 0, 0);
+  geometry.place(actor(2), 20, 0, 0);
+  geometry.place(player.body, 30, 0, 0);
   reachable = [](float x) { return x == 30.0f; };
   EXPECT_EQ(choose(0, 1), player.player) << "the farthest, the only one with a route";
   ASSERT_EQ(routes.size(), 3u);
@@ -272,8 +294,8 @@ TEST_F(ChooseTest, SightModeSeesAndAims) {
       nearest = actor(2);  // the fallback "player"
       idle = 0;
     }
-    place(actor(1), 0, 0, 2);
-    place(actor(2), 0, 0, 5);
+    geometry.place(actor(1), 0, 0, 2);
+    geometry.place(actor(2), 0, 0, 5);
     unseen = {actor(1)};
     aim_ok = k.aim_ok;
     aims = 0;
@@ -288,7 +310,7 @@ TEST_F(ChooseTest, AKind12HuntWithARouteKeepsItsTargetOrDropsAWeakenedOne) {
   make(kDescCreature12, {kDescCreature, kDescCreature});
   g.write(c, C::route_handle, 0x80290000u);
   g.write(c, C::steer_object, actor(1));
-  place(a, 4, 0, 0);
+  geometry.place(a, 4, 0, 0);
   EXPECT_EQ(choose(0, 1), actor(1)) << "the route is re-planned and the hunt target kept";
   ASSERT_EQ(routes.size(), 1u);
   EXPECT_EQ(routes[0].commit, 1u);
@@ -316,25 +338,7 @@ TEST_F(ChooseTest, AKind12HuntWithARouteKeepsItsTargetOrDropsAWeakenedOne) {
   EXPECT_EQ(g.read(c, C::rank_next), 0);
 }
 
-class WanderTest : public ChooseTest {
- protected:
-  void random(float lerp) {
-    fake(sym::rand_lerp, [this, lerp](guest::Guest& fg) {
-      lerps++;
-      fg.set_fpr_f32(0, lerp);
-    });
-    fake(sym::rand_next, [this](guest::Guest& fg) {
-      fg.set_v0(draws.empty() ? 0 : draws.front());
-      if (!draws.empty()) draws.pop_front();
-    });
-    fake(sym::region_query, [this](guest::Guest& fg) {
-      queries++;
-      fg.set_v0(0);
-    });
-  }
-  int lerps = 0, queries = 0;
-  std::deque<uint32_t> draws;
-};
+using WanderTest = ChooseTest;
 
 TEST_F(WanderTest, Kind12AfterThreeFailedLookUpsStoresFloor0) {
   make(kDescCreature12, {});
@@ -342,7 +346,7 @@ TEST_F(WanderTest, Kind12AfterThreeFailedLookUpsStoresFloor0) {
   goal_data::kWander12Push.set(g, 1.0f);
   g.write(c, C::creature_flags2, kFlags2NewWander);
   g.write(c, C::wander_floor, 0x80281234u);
-  place(a, 10, 0, 20);
+  geometry.place(a, 10, 0, 20);
   choose(0, 0);
   EXPECT_EQ(queries, 3);
   EXPECT_EQ(lerps, 6);

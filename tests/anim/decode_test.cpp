@@ -60,6 +60,17 @@ class DecodeTest : public animtest::AnimTest {
     put(c, 0, form);
     call_guest(g, sym::curve_open, kReader, kCursor);
   }
+
+  // One rotation track of F frames whose component c at frame f is v[c][f].
+  void put_track(const std::vector<std::vector<float>>& v) {
+    BitStreamWriter w;
+    for (const std::vector<float>& c : v) animtest::write_component(w, Component::raw(c), 2, BoundsForm::indexed);
+    put_stream(kStream, w);
+  }
+  int32_t decode_rotations(int32_t frames, int32_t radius, int32_t codec = 2) {
+    return call_guest<int32_t>(g, sym::anim_tracks_decode, kStream, kTable, 1, 4, frames, radius, codec);
+  }
+  float at(uint32_t c, uint32_t f) { return g.f32(kTable + 0x10 + 16 * f + 4 * c); }
 };
 
 TEST_F(DecodeTest, FixedWidthValuesScaleIntoTheirRange) {
@@ -151,19 +162,7 @@ TEST_F(DecodeTest, ACurveWithoutSegmentsIsItsMin) {
 }
 
 // Rotation tracks of codec 2 decoded by anim_tracks_decode into kTable.
-class TrackDecodeTest : public DecodeTest {
- protected:
-  // One rotation track of F frames whose component c at frame f is v[c][f].
-  void put_track(const std::vector<std::vector<float>>& v) {
-    BitStreamWriter w;
-    for (const std::vector<float>& c : v) animtest::write_component(w, Component::raw(c), 2, BoundsForm::indexed);
-    put_stream(kStream, w);
-  }
-  int32_t decode_rotations(int32_t frames, int32_t radius, int32_t codec = 2) {
-    return call_guest<int32_t>(g, sym::anim_tracks_decode, kStream, kTable, 1, 4, frames, radius, codec);
-  }
-  float at(uint32_t c, uint32_t f) { return g.f32(kTable + 0x10 + 16 * f + 4 * c); }
-};
+using TrackDecodeTest = DecodeTest;
 
 TEST_F(TrackDecodeTest, SmoothingOfRadiusOneAveragesInPlace) {
   fake(sym::quat_normalize, [](guest::Guest&) {});  // the means themselves

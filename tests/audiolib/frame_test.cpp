@@ -76,7 +76,7 @@ TEST_F(FrameTest, WithoutAClientNothingIsEmittedOrCollected) {
   EXPECT_TRUE(list_untouched());
   EXPECT_EQ(voice_list(g, d + D::released_voices).size(), 1u);
   EXPECT_EQ(g.read(d, D::current_time), 0);
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(lib.reports, 1);
 }
 
 TEST_F(FrameTest, OneClientNoVoices176Samples) {
@@ -94,7 +94,7 @@ TEST_F(FrameTest, OneClientNoVoices176Samples) {
   EXPECT_EQ(g.u8(end), kMarker);
   EXPECT_EQ(g.read(d, D::current_time), 176);
   EXPECT_EQ(calls, std::vector<int32_t>{0});
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
 }
 
 TEST_F(FrameTest, ZeroSamplesGiveAnEmptyList) {
@@ -173,7 +173,7 @@ TEST_F(FrameTest, ASaveFilterWithoutSourceReportsAndStillSaves) {
   std::vector<CmdWords> want = silent_chunk(16, guest::physical(kOutputBuffer));
   want.erase(want.begin() + 1, want.begin() + 8);
   EXPECT_EQ(words(end), want);
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(lib.reports, 1);
 }
 
 }  // namespace

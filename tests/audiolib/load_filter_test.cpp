@@ -31,10 +31,19 @@ constexpr uint32_t kList = kCommandList;
 constexpr uint32_t kOut = DMEM_VOICE_IN;
 const uint32_t kSamples = guest::physical(kSampleData);
 
-class LoadFilterTest : public tftest::GuestTest {
+class LoadFilterTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     dma.install(fakes);
     call_guest(g, sym::audio_filter_init, kFilter, sym::adpcm_pull, sym::load_filter_param, kLoadFilterKind);
     g.write(kFilter, L::state, kState);

@@ -119,7 +119,7 @@ class MidiSeqTest : public SeqPlayerTest {
     call_guest(g, sym::cseq_player_set_bank, kPlayer, bank);
     call_guest(g, sym::cseq_player_play, kPlayer);
   }
-  uint32_t open_audio() { return AudioLibTest::open({.voices = 8, .updates = 128}); }
+  uint32_t open_audio() { return lib.open({.voices = 8, .updates = 128}); }
   int32_t midi_handler() { return call_guest<int32_t>(g, sym::midiseq_player_handler, kPlayer); }
   void midi_run_until(int32_t t) {
     for (int i = 0; i < 10000 && clock() <= t; i++) midi_handler();
@@ -216,7 +216,7 @@ TEST_F(MidiSeqTest, AtTheEndOfTheDataNoStepFollowsAndTheStateStaysPlaying) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::midiseq_next_delta, kSequence, kEventRecord), 0);
   EXPECT_EQ(state(), kSeqPlaying);
   for (const Pending& p : pending()) EXPECT_NE(p.type, kSeqStep);
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
 }
 
 }  // namespace

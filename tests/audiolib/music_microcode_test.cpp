@@ -118,7 +118,7 @@ TEST_P(MusicMicrocodeTest, ASequenceSoundsForItsNotesAndIsSilentAfterStopDone) {
     EXPECT_EQ(p.left, 0);
     EXPECT_EQ(p.right, 0);
   }
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executors, MusicMicrocodeTest, ::testing::Bool(),

@@ -31,19 +31,7 @@ int16_t next_type(guest::Guest& g) { return g.read(kPlayer + P::next_event, Audi
 
 using Due = std::pair<int16_t, int32_t>;  // type, due time on the player's clock
 
-class CseqPlayerTest : public SeqPlayerTest {
- protected:
-  std::vector<Due> dues() {
-    std::vector<Due> out;
-    for (const Pending& p : pending()) out.push_back({p.type, due_of(p)});
-    return out;
-  }
-  int count(int16_t type) {
-    int n = 0;
-    for (const Pending& p : pending()) n += p.type == type;
-    return n;
-  }
-};
+using CseqPlayerTest = SeqPlayerTest;
 
 TEST_F(CseqPlayerTest, TheFirstCallHandlesTheFrameTick) {
   create();
@@ -58,7 +46,7 @@ TEST_F(CseqPlayerTest, RequestsPostedBeforeTheFirstCallAreHandledInOrderInIt) {
   create();
   start({cat({{0x60, 0x90, 0x3C, 0x64, 0x00}, kEnd})});
   EXPECT_EQ(handler(), kSeqFrameTickPeriod);
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
   EXPECT_EQ(state(), kSeqPlaying);
   EXPECT_EQ(g.read(kPlayer, P::sequence), kSequence);
   EXPECT_EQ(g.read(kPlayer, P::bank), bank);
@@ -142,10 +130,10 @@ TEST_F(CseqPlayerTest, ATempoChangeAfterATempoBelowTheDivisionLeavesNoteOffsWher
   EXPECT_EQ(pending().front().due, 10000);
 }
 
-class CseqStopTest : public CseqPlayerTest {
+class CseqStopTest : public SeqPlayerTest {
  protected:
   void SetUp() override {
-    CseqPlayerTest::SetUp();
+    SeqPlayerTest::SetUp();
     const uint32_t short_release = banks.sound({.key_max = 60, .release = 20000});
     const uint32_t long_release = banks.sound({.key_min = 61, .key_max = 62, .release = 300000});
     const uint32_t held = banks.sound({.key_min = 63, .release = 20000});
@@ -179,7 +167,7 @@ TEST_F(CseqStopTest, StopReleasesOverFiftyMillisecondsAndClearsThePlayingEvents)
   run_until(kT + kSeqStopRelease);
   EXPECT_EQ(state(), kSeqStopped);
   EXPECT_TRUE(active().empty());
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
 }
 
 TEST_F(CseqStopTest, ASecondStopDoesNothing) {

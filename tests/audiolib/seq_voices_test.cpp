@@ -130,7 +130,7 @@ TEST_F(SeqVoicesTest, ChannelVolumeLeavesNotesInReleaseAlone) {
   midi(0x90, 60, 100);
   midi(0x90, 62, 100);
   midi(0x80, 60);
-  chain.clear();
+  lib.chain.clear();
   midi(0xB0, 7, 50);
   EXPECT_EQ(updates_of(static_cast<int16_t>(FilterParam::SetVolume)), 1);
   EXPECT_EQ(g.read(channel(0), C::volume), 50);
@@ -139,12 +139,12 @@ TEST_F(SeqVoicesTest, ChannelVolumeLeavesNotesInReleaseAlone) {
 TEST_F(SeqVoicesTest, AMasterVolumeRequestReachesTheSoundingNotes) {
   midi(0x90, 60, 100);
   midi(0x90, 62, 100);
-  chain.clear();
+  lib.chain.clear();
   call_guest(g, sym::cseq_player_set_volume, kPlayer, int16_t{0x4000});
   handler();
   EXPECT_EQ(g.read(kPlayer, P::volume), 0x4000);
   EXPECT_EQ(updates_of(static_cast<int16_t>(FilterParam::SetVolume)), 2);
-  EXPECT_EQ(static_cast<int16_t>(chain.updates().front().value), seq_voice_volume_of(active()[0]));
+  EXPECT_EQ(static_cast<int16_t>(lib.chain.updates().front().value), seq_voice_volume_of(active()[0]));
 }
 
 TEST_F(SeqVoicesTest, TimeLeftAfterTheSegmentEndIs1000) {
@@ -191,7 +191,7 @@ TEST_F(SeqVoicesTest, AKeyWithoutASoundPlaysNothingAndTakesNoVoice) {
   midi(0x90, 30, 100);
   EXPECT_TRUE(active().empty());
   EXPECT_EQ(g.read(kPlayer, P::free_voices), free_before);
-  EXPECT_TRUE(chain.updates().empty());
+  EXPECT_TRUE(lib.chain.updates().empty());
 }
 
 TEST_F(SeqVoicesTest, ADetuneOf0xF6IsMinusTenCents) {
@@ -210,7 +210,7 @@ TEST_F(SeqVoicesTest, AProgramChangeToAnEmptyEntrySilencesTheChannel) {
   EXPECT_EQ(g.read(channel(0), C::instrument), 0u);
   midi(0x90, 60, 100);
   EXPECT_TRUE(active().empty());
-  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(lib.reports, 1);
 }
 
 TEST_F(SeqVoicesTest, APercussionInstrumentGoesToChannelNine) {

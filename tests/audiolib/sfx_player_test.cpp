@@ -24,11 +24,12 @@ using St = SfxSoundState;
 constexpr int16_t kSetVolume = static_cast<int16_t>(FilterParam::SetVolume);
 constexpr int16_t kSetPan = static_cast<int16_t>(FilterParam::SetPan);
 
-class SfxPlayerTest : public AudioLibTest {
+class SfxPlayerTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
-    AudioLibTest::SetUp();
-    driver = open({.voices = 4, .updates = 64});
+    GuestTest::SetUp();
+    lib.set_up();
+    driver = lib.open({.voices = 4, .updates = 64});
     g.write(kPlayerConfig, SfxPlayerConfig::slots, 4);
     g.write(kPlayerConfig, SfxPlayerConfig::events, 32);
     g.write(kPlayerConfig, SfxPlayerConfig::heap, kHeapRecord);
@@ -65,12 +66,13 @@ class SfxPlayerTest : public AudioLibTest {
   }
   std::vector<QueuedUpdate> updates(int16_t type) {
     std::vector<QueuedUpdate> out;
-    for (const QueuedUpdate& u : chain.updates())
+    for (const QueuedUpdate& u : lib.chain.updates())
       if (u.type == type) out.push_back(u);
     return out;
   }
   int32_t samples(int32_t us) { return call_guest<int32_t>(g, sym::synth_time_to_samples, driver, us); }
 
+  AudioLib lib{g, fakes};
   BankBuilder banks{g};
   uint32_t driver = 0;
 };
@@ -109,7 +111,7 @@ TEST_F(SfxPlayerTest, PanAddsTheSlotsAndTheSoundsAroundTheCentre) {
     uint32_t slot = take(banks.sound({.pan = c.sound_pan}));
     call_guest(g, sym::sfx_player_set_pan, kPlayer, c.slot_pan);
     call_guest(g, sym::sfx_player_play, kPlayer);
-    chain.clear();
+    lib.chain.clear();
     handler();
     ASSERT_EQ(updates(kSetPan).size(), 1u);
     EXPECT_EQ(updates(kSetPan)[0].value, c.pan) << int{c.slot_pan} << " + " << int{c.sound_pan};
@@ -146,7 +148,7 @@ TEST_F(SfxPlayerTest, AVolumeChangeRampsAPlayingSlotToItOverAMillisecond) {
                                           .attack_volume = 127, .decay_volume = 100}));
   call_guest(g, sym::sfx_player_play, kPlayer);
   handler();
-  chain.clear();
+  lib.chain.clear();
   call_guest(g, sym::sfx_player_set_volume, kPlayer, int16_t{0x4000});
   handler();
   EXPECT_EQ(g.read(slot, St::volume), 0x4000);
@@ -159,7 +161,7 @@ TEST_F(SfxPlayerTest, AVolumeChangeRampsAPlayingSlotToItOverAMillisecond) {
   call_guest(g, sym::sfx_player_stop, kPlayer);
   handler();
   ASSERT_EQ(g.read(slot, St::state), kSfxReleasing);
-  chain.clear();
+  lib.chain.clear();
   call_guest(g, sym::sfx_player_set_volume, kPlayer, int16_t{0x2000});
   handler();
   EXPECT_EQ(g.read(slot, St::volume), 0x2000);
@@ -202,7 +204,7 @@ TEST_F(SfxPlayerTest, TimeByPitchSaturatesAboveTheLimit) {
                  Case{65535, kSfxMinPitch, 65535 * 32768}}) {
     EXPECT_EQ(call_guest<int32_t>(g, sym::sfx_time_by_pitch, c.time, c.pitch), c.result) << c.time << " / " << c.pitch;
   }
-  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(lib.reports, 0);
 }
 
 TEST_F(SfxPlayerTest, AScaledAttackOverTheLimitPutsTheDecayLast) {

@@ -49,14 +49,15 @@ struct Snapshot {
   int free_updates = 0;
 };
 
-class VoicesTest : public AudioLibTest {
+class VoicesTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
-    AudioLibTest::SetUp();
-    d = open({.voices = 4, .updates = 8});
+    GuestTest::SetUp();
+    lib.set_up();
+    d = lib.open({.voices = 4, .updates = 8});
     for (uint32_t h = 0; h < 4; h++) alloc_voice(g, d, h, 5);
     g.write(d, D::update_time, kT);
-    chain.clear();
+    lib.chain.clear();
   }
   uint32_t voice(int i) { return voice0() + static_cast<uint32_t>(i) * SynthVoice::size; }
   uint32_t voice0() {
@@ -75,7 +76,7 @@ class VoicesTest : public AudioLibTest {
     Snapshot s;
     s.result = result;
     for (uint32_t h = 0; h < kHandles; h++) s.bound.push_back(index_of(g.read(handle_record(h), ClientVoice::voice)));
-    for (const QueuedUpdate& u : chain.updates()) {
+    for (const QueuedUpdate& u : lib.chain.updates()) {
       int v = index_of(u.mixer - SynthVoice::env_mixer);
       uint32_t value = u.type == kFree ? static_cast<uint32_t>(index_of(u.value)) : u.value;
       s.updates.push_back({v, u.type, u.time, value, u.ramp});
@@ -85,6 +86,7 @@ class VoicesTest : public AudioLibTest {
     return s;
   }
 
+  AudioLib lib{g, fakes};
   uint32_t d = 0;
 };
 
@@ -118,7 +120,7 @@ TEST_F(VoicesTest, AllocationTakeOverAndRelease) {
       {"the new owner's volume change waits for the handover",
        [this] {
          alloc(4, 5);
-         chain.clear();
+         lib.chain.clear();
          call_guest(g, sym::synth_voice_set_volume, d, handle_record(4), int16_t{0x4000}, 1000);
          return 0;
        },
@@ -126,7 +128,7 @@ TEST_F(VoicesTest, AllocationTakeOverAndRelease) {
       {"freeing a taken-over voice queues its release",
        [this] {
          alloc(4, 5);
-         chain.clear();
+         lib.chain.clear();
          free(4);
          return 0;
        },
@@ -195,8 +197,8 @@ TEST_F(VoicesTest, StartsCarryTheirFieldsAndTheOwnersUnityFlag) {
   call_guest(g, sym::synth_voice_start_params, d, h, wave, 0x3FC00000u, int16_t{0x5000}, uint8_t{100}, int8_t{-128},
              1000);
   call_guest(g, sym::synth_voice_start, d, h, wave);
-  ASSERT_EQ(chain.updates().size(), 2u);
-  const uint32_t full = chain.updates()[0].addr, plain = chain.updates()[1].addr;
+  ASSERT_EQ(lib.chain.updates().size(), 2u);
+  const uint32_t full = lib.chain.updates()[0].addr, plain = lib.chain.updates()[1].addr;
   EXPECT_EQ(g.read(full, SynthUpdate::type), static_cast<int16_t>(FilterParam::StartVoiceFull));
   EXPECT_EQ(g.read(full, SynthUpdate::time), kT);
   EXPECT_EQ(g.read(full, SynthUpdate::value), 0x3FC00000u);

@@ -43,10 +43,19 @@ namespace cd = companion::data;
 
 constexpr uint32_t kPlacement = 0x80380000, kFloor = 0x80381000, kSpawned = 0x80382000;
 
-class CompanionTest : public tftest::GuestTest {
+class CompanionTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     w = worldtest::build_world(g, {1, 1, 1, 12});
     players = behaviourtest::build_players(g, 2, w.end).players;
     g.write(a(0), Actor::type_id, companion::kType);

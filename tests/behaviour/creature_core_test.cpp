@@ -31,10 +31,19 @@ namespace cd = game::behaviour::creature_data;
 namespace dsc = game::behaviour::creature::desc;
 namespace slots = game::actor::behaviour_slots;
 
-class CreatureCoreTest : public tftest::GuestTest {
+class CreatureCoreTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     w = behaviourtest::build_creatures(g, 3);
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
   }

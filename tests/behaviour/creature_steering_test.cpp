@@ -28,10 +28,19 @@ using game::world::World;
 
 constexpr uint32_t kTurn12Bits = 0x3E567751;  // 12 degrees as the game's float
 
-class SteeringTest : public tftest::GuestTest {
+class SteeringTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     w = behaviourtest::build_creatures(g, 5);
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     g.write_f32(kernel::kFrameStep, 1.0f);

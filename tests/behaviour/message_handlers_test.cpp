@@ -56,10 +56,19 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 // A word as the recording fakes write it.
 std::string word(uint32_t v) { return behaviourtest::word_text('x', v); }
 
-class MessageHandlersTest : public tftest::GuestTest {
+class MessageHandlersTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     w = worldtest::build_world(g, {1, 6, 12, 1});
     players = behaviourtest::build_players(g, 2, w.end).players;
     rec.record(sym::sound_play_at, "sound", "dfffxx");

@@ -63,10 +63,12 @@ struct Instance {
   int32_t type_class = 0;
 };
 
-class ModelHookTest : public colltest::ObjectHookTest {
+class ModelHookTest : public colltest::MoverTest {
  protected:
+  colltest::ObjectHooks objects{g, fakes};
   void SetUp() override {
-    ObjectHookTest::SetUp();
+    MoverTest::SetUp();
+    objects.set_up();
     fake(sym::model_data_get, [this](guest::Guest& gg) {
       data_gets++;
       gg.set_v0(m_models.count(gg.a0()) ? m_models[gg.a0()] : 0);
@@ -139,7 +141,7 @@ class ModelHookTest : public colltest::ObjectHookTest {
     m_models[inst] = h;
   }
   void prepare(Vec3Value from, Vec3Value to, uint32_t flags = kMoverNoGround | kMoverLiquids) {
-    object(kBody, {.x = from.x, .y = from.y, .z = from.z});
+    objects.object(kBody, {.x = from.x, .y = from.y, .z = from.z});
     g.write(kParams, MoverParams::flags, flags);
     g.fill(kState, 0, S::size);
     g.write(kState, S::body, kBody);

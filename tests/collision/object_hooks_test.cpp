@@ -31,12 +31,17 @@ constexpr uint32_t kBody = colltest::kBodyArea;
 constexpr uint32_t kObj = kBody + 0x800, kObj2 = kBody + 0x1000;
 constexpr colltest::Cylinder kUnit{.radius = 0.5f, .height = 1.0f};
 
-class CylinderHookTest : public colltest::ObjectHookTest {
+class CylinderHookTest : public colltest::MoverTest {
  protected:
+  colltest::ObjectHooks objects{g, fakes};
+  void SetUp() override {
+    MoverTest::SetUp();
+    objects.set_up();
+  }
   void prepare(Vec3Value from, Vec3Value to, uint32_t flags, colltest::ObjectSpec body = {}) {
     body.x = from.x, body.y = from.y, body.z = from.z;
     body.cylinder = kUnit;
-    object(kBody, body);
+    objects.object(kBody, body);
     colltest::write_params(g, kParams, {.flags = flags, .object_response = kResponseSlide});
     g.fill(kState, 0, S::size);
     g.write(kState, S::body, kBody);
@@ -84,15 +89,15 @@ TEST_F(CylinderHookTest, FilterRowsDecideWhichObjectsAreTested) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     handed.clear();
-    cylinders.clear();
+    objects.cylinders.clear();
     prepare({0, 0, 0}, {4, 0, 0}, c.flags, c.body);
     colltest::ObjectSpec o = c.obj;
     o.cylinder = kUnit;
-    object(kObj, o);
+    objects.object(kObj, o);
     colltest::set_collidable(g, c.body_listed ? std::vector<uint32_t>{kBody} : std::vector<uint32_t>{kObj});
-    const int before = heights_asked(c.body_listed ? kBody : kObj);
+    const int before = objects.heights_asked(c.body_listed ? kBody : kObj);
     hook();
-    EXPECT_EQ(heights_asked(c.body_listed ? kBody : kObj) - before, (c.tested ? 1 : 0) + (c.body_listed ? 1 : 0))
+    EXPECT_EQ(objects.heights_asked(c.body_listed ? kBody : kObj) - before, (c.tested ? 1 : 0) + (c.body_listed ? 1 : 0))
         << "the body's own is asked once for its cylinder";
     EXPECT_EQ(g.read(kState, S::pass_state), c.pass_state);
     if (c.tested) {
@@ -130,7 +135,7 @@ TEST_F(CylinderHookTest, VerticalCylindersMeetTopsAndBottoms) {
     SCOPED_TRACE(c.name);
     prepare(c.from, c.to, c.flags);
     g.write(kBody, Actor::velocity[1], -5.0f);
-    object(kObj, {.descriptor_flags = c.desc_flags, .cylinder = kUnit});
+    objects.object(kObj, {.descriptor_flags = c.desc_flags, .cylinder = kUnit});
     colltest::set_collidable(g, {kObj});
     if (c.last_was_this) {
       g.write(kState, S::last_shape, kShapeCylinder);
@@ -153,7 +158,7 @@ TEST_F(CylinderHookTest, VerticalCylindersMeetTopsAndBottoms) {
 
 TEST_F(CylinderHookTest, AnObjectHitAfterAnAcceptedObjectDropsThePassCandidate) {
   prepare({0, 0, 0}, {4, 0, 0}, kMoverVerticalCylinders);
-  object(kObj, {.x = 2, .cylinder = kUnit});
+  objects.object(kObj, {.x = 2, .cylinder = kUnit});
   colltest::set_collidable(g, {kObj});
   g.write(kHomeResult, CR::object, kObj2);  // accepted in an earlier pass
   // Another hook's candidate of this pass.

@@ -42,10 +42,12 @@ struct Box {
   Vec3Value min, max;
 };
 
-class PartBoxTest : public colltest::ObjectHookTest {
+class PartBoxTest : public colltest::MoverTest {
  protected:
+  colltest::ObjectHooks objects{g, fakes};
   void SetUp() override {
-    ObjectHookTest::SetUp();
+    MoverTest::SetUp();
+    objects.set_up();
     fake(sym::actor_model_fetch, [this](guest::Guest& gg) { gg.set_v0(model_of(gg.a0())); });
     fake(sym::res_get, [this](guest::Guest& gg) { gg.set_v0(local_box_handle); });
     fake(sym::res_release, [this](guest::Guest&) { releases++; });
@@ -53,7 +55,7 @@ class PartBoxTest : public colltest::ObjectHookTest {
   // An object whose world box is world; posed objects get their parts from
   // parts: local boxes placed by translations.
   uint32_t box_object(uint32_t at, Box world) {
-    object(at, {});
+    objects.object(at, {});
     write_vec3(g, at + Actor::world_box.off, world.min);
     write_vec3(g, at + Actor::world_box.off + 12, world.max);
     return at;
@@ -101,7 +103,7 @@ class PartBoxTest : public colltest::ObjectHookTest {
     if (fixed_out != 0) call_guest(g, sym::mtxf_to_fixed, kScratch, fixed_out);
   }
   void prepare(Vec3Value from, Vec3Value to, int8_t response = kResponseSlide, uint8_t body_kind = 1) {
-    object(kBody, {.kind = body_kind, .x = from.x, .y = from.y, .z = from.z});
+    objects.object(kBody, {.kind = body_kind, .x = from.x, .y = from.y, .z = from.z});
     colltest::write_params(g, kParams, {.flags = kMoverPartBoxes, .object_response = response});
     g.fill(kState, 0, S::size);
     g.write(kState, S::body, kBody);

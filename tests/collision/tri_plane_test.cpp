@@ -47,6 +47,15 @@ class TriPlaneTest : public colltest::CollisionTest {
   }
   float height(uint32_t t, float x, float z) { return call_guest<float>(g, sym::surface_height, t, x, z); }
   colltest::Mesh mesh;
+
+  static void add_floor(colltest::MeshSpec& s, int32_t y) {
+    const uint16_t a = s.vertex(0, y, 0), b = s.vertex(0, y, 4), c = s.vertex(4, y, 0), d = s.vertex(4, y, 4);
+    s.triangle(0, 0, a, b, c);
+    s.triangle(0, 0, c, b, d);
+  }
+  uint32_t below(uint32_t skip, float x, float y, float z) {
+    return call_guest<uint32_t>(g, sym::floor_below_excluding, skip, x, y, z);
+  }
 };
 
 TEST_F(TriPlaneTest, Heights) {
@@ -357,17 +366,7 @@ TEST_F(TriPlaneTest, LiquidTestWithoutAnAreaRecordAnswers0) {
 
 // Floors stacked over the square 0 <= x, z <= 4 (two triangles each), one
 // region per floor unless the case gives its own.
-class FloorBelowTest : public TriPlaneTest {
- protected:
-  static void add_floor(colltest::MeshSpec& s, int32_t y) {
-    const uint16_t a = s.vertex(0, y, 0), b = s.vertex(0, y, 4), c = s.vertex(4, y, 0), d = s.vertex(4, y, 4);
-    s.triangle(0, 0, a, b, c);
-    s.triangle(0, 0, c, b, d);
-  }
-  uint32_t below(uint32_t skip, float x, float y, float z) {
-    return call_guest<uint32_t>(g, sym::floor_below_excluding, skip, x, y, z);
-  }
-};
+using FloorBelowTest = TriPlaneTest;
 
 TEST_F(FloorBelowTest, NearestBelowAndNeverTheSkippedOne) {
   colltest::MeshSpec s;

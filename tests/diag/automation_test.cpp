@@ -47,10 +47,19 @@ class InputLog {
   Input m_last;
 };
 
-class AutomationTest : public tftest::GuestTest {
+class AutomationTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    tftest::GuestTest::SetUp();
+    m_guest.set_up();
     play_at(1, 1);
   }
   void play_at(uint32_t episode, uint32_t stage) {

@@ -160,7 +160,7 @@ TEST_F(MemoryMapTest, ClearZeroesTheRecordOnly) {
 }
 
 // The real heap and handles of an 8 MiB console.
-class MemoryMapHeapTest : public kerneltest::ResourceTest {};
+using MemoryMapHeapTest = kerneltest::ResourceTest;
 
 TEST_F(MemoryMapHeapTest, LargeLayoutOnTheRealHeap) {
   for (uint32_t a = 0x80600000; a < 0x80754600; a += 4) g.write_u32(a, 0xDEADBEEF);

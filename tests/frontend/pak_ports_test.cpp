@@ -15,12 +15,18 @@ namespace {
 namespace fe = game::frontend;
 using S = fe::SaveScreenState;
 using kernel::ControllerRecord;
-using tftest::PortPakTest;
+using tftest::PakTest;
+using tftest::PortPaks;
 
-class PakPorts : public PortPakTest {
+class PakPorts : public PakTest {
  protected:
   void SetUp() override {
-    PortPakTest::SetUp();
+    PakTest::SetUp();
+    game::frontend::set_pak_block_io(&paks);
+    fake(sym::motor_init_recomp, [this](guest::Guest& fg) {
+      const uint32_t p = fg.a2();
+      fg.set_v0(p < 4 && paks.rumble[p] ? 0u : 1u);
+    });
     mathtest::write_print_tables(g);
     text(fe::save_data::kInvalidNameFormat, "???");
     text(fe::save_data::kEmptyLineFormat, "EMPTY");
@@ -51,6 +57,8 @@ class PakPorts : public PortPakTest {
                                     kScratch + 0x30),
               0);
   }
+
+  PortPaks paks;
 };
 
 TEST_F(PakPorts, AfterAScreenOpensTheWatchReportsNoPakFor23Polls) {

@@ -16,7 +16,14 @@ using namespace kerneltest;
 using guest::call_guest;
 using kernel::GameState;
 
-using BootTest = KernelTest;
+class BootTest : public rttest::RuntimeTest {
+ protected:
+  kerneltest::MainLoop main_loop{g, fakes, runtime, threads};
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    main_loop.set_up();
+  }
+};
 
 TEST_F(BootTest, UnitQuadIsFourWhiteVerticesOfASquareInTheXZPlane) {
   const uint32_t quad = kernel::words::kUnitQuadVertices;
@@ -47,11 +54,11 @@ TEST_F(BootTest, GameStateInitSetsTheKernelFieldsAndCallsTheServicesInOrder) {
   g.write(kGs, GameState::paused, 3);
   kernel::words::display_list_head.set(g, 0x80400000);
   call_guest(g, sym::game_state_init, kGs);
-  EXPECT_EQ(state(GameState::sound_mute), 0);
-  EXPECT_EQ(state(GameState::pause_menus), 0);
-  EXPECT_EQ(state(GameState::paused), 0);
+  EXPECT_EQ(main_loop.state(GameState::sound_mute), 0);
+  EXPECT_EQ(main_loop.state(GameState::pause_menus), 0);
+  EXPECT_EQ(main_loop.state(GameState::paused), 0);
   EXPECT_EQ(kernel::words::display_list_head.get(g), 0u);
-  EXPECT_EQ(services.calls.lines(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
+  EXPECT_EQ(main_loop.services.calls.lines(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
   EXPECT_EQ(g.s16(kernel::words::kUnitQuadVertices + 8 + 16), 0x400) << "the unit quad is built";
 }
 
@@ -79,8 +86,8 @@ TEST_F(BootTest, EntryAndGameMainLeaveTheIdleAndMainThreadsAtTheirPriorities) {
   EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + guest::os::ThreadRecord::id.off)), 1);
   EXPECT_EQ(main_arg.load(), 0) << "the main thread gets the idle thread's argument";
   EXPECT_EQ(mode_seen.load(), 0) << "GameState is cleared; mode stays 0 until the main thread sets -1";
-  EXPECT_EQ(state(GameState::mode_request), 0);
-  EXPECT_EQ(state(GameState::fade_level), 0.0f);
+  EXPECT_EQ(main_loop.state(GameState::mode_request), 0);
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
 }
 
 }  // namespace

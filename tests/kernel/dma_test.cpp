@@ -20,10 +20,12 @@ constexpr uint32_t kRec = DmaRecord::base;
 constexpr uint32_t kBus = 0xB0000000;  // PI bus address of ROM offset 0
 constexpr uint32_t kDst = 0x80400000;
 
-class DmaTest : public kerneltest::ServiceTest {
+class DmaTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
-    ServiceTest::SetUp();
+    RuntimeTest::SetUp();
+    service.set_up(*runtime);
     call_guest(g, sym::dma_thread_start, kRec, 4);
     settle();
   }
@@ -50,8 +52,8 @@ TEST_F(DmaTest, StartPutsEveryRequestOnTheFreeListAndRegistersThePiEvent) {
   EXPECT_EQ(kerneltest::list_records(g, kRec + DmaRecord::free_list), expected);
   EXPECT_EQ(busy_count(), 0);
   expect_pool_sound();
-  ASSERT_EQ(hooks.event_calls.size(), 1u);
-  EXPECT_EQ(hooks.event_calls[0], (kerneltest::EventCall{8, kRec + DmaRecord::done_queue, 2001}));
+  ASSERT_EQ(service.hooks.event_calls.size(), 1u);
+  EXPECT_EQ(service.hooks.event_calls[0], (kerneltest::EventCall{8, kRec + DmaRecord::done_queue, 2001}));
   EXPECT_EQ(g.u32(kRec + guest::os::ThreadRecord::id.off), 4u);
   EXPECT_EQ(g.s32(kRec + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
 }
@@ -86,17 +88,17 @@ TEST_F(DmaTest, ASynchronousReadGoesAheadOneChunkAtATime) {
   };
   int id = 1;
   for (const Case& c : kCases) {
-    hooks.events.clear();
+    service.hooks.events.clear();
     uint32_t blocker = reply_queue(id);
     threads.run(id++, 30, [&](Guest& tg) {
       read_async(tg, 0x100000, 16, kDst + 0x100000, blocker, 1);
       read_sync(tg, 0x200000, c.size, kDst);
-      hooks.note("sync returned");
+      service.hooks.note("sync returned");
       rttest::receive_value(tg, blocker);
-      hooks.note("blocker reply");
+      service.hooks.note("blocker reply");
     });
-    EXPECT_EQ(hooks.events.lines(), c.events) << c.name;
-    EXPECT_EQ(first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
+    EXPECT_EQ(service.hooks.events.lines(), c.events) << c.name;
+    EXPECT_EQ(service.first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
     expect_pool_sound();
     EXPECT_EQ(free_count(), static_cast<int32_t>(DmaRecord::kPoolCount)) << c.name;
   }
@@ -120,19 +122,19 @@ TEST_F(DmaTest, AnAsynchronousReadIsCutIntoChunksAndOnlyTheLastReplies) {
   };
   int id = 1;
   for (const Case& c : kCases) {
-    hooks.events.clear();
+    service.hooks.events.clear();
     uint32_t blocker = reply_queue(2 * id);
     uint32_t q = reply_queue(2 * id + 1);
     threads.run(id++, 30, [&](Guest& tg) {
       read_async(tg, 0x100000, 16, kDst + 0x100000, blocker, 1);
       read_async(tg, 0x200000, c.size, kDst, q, 42, c.urgent);
-      hooks.note("reply " + hex(static_cast<uint32_t>(rttest::receive_value(tg, q))));
+      service.hooks.note("reply " + hex(static_cast<uint32_t>(rttest::receive_value(tg, q))));
       rttest::receive_value(tg, blocker);
-      hooks.note("blocker reply");
+      service.hooks.note("blocker reply");
     });
-    EXPECT_EQ(hooks.events.lines(), c.events) << c.name;
+    EXPECT_EQ(service.hooks.events.lines(), c.events) << c.name;
     EXPECT_EQ(count(q), 0u) << c.name << ": one reply only";
-    EXPECT_EQ(first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
+    EXPECT_EQ(service.first_mismatch(kDst, 0x200000, c.size), -1) << c.name;
     expect_pool_sound();
   }
 }
@@ -161,7 +163,7 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
   size_t transfers = 520 + 19 * 2 + 4;
   int id = tftest::GuestThreads::kStarterId + 1;
   for (const Case& c : kCases) {
-    hooks.hold_transfers = true;
+    service.hooks.hold_transfers = true;
     std::vector<int> done(kReaders, 0);
     std::vector<uint32_t> queues;
     for (int r = 0; r < kReaders; r++) queues.push_back(reply_queue(r));
@@ -183,17 +185,17 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
     settle();
     EXPECT_EQ(free_count(), 0) << c.name << ": the pool ran out";
     EXPECT_EQ(count(kRec + DmaRecord::request_queue), DmaRecord::kRequestQueueCapacity) << c.name;
-    hooks.hold_transfers = false;
-    hooks.complete_held_transfer(*runtime);
+    service.hooks.hold_transfers = false;
+    service.hooks.complete_held_transfer(*runtime);
     settle();
     for (int r = 0; r < kReaders; r++) {
       EXPECT_TRUE(done[r]) << c.name << ": reader " << r;
-      EXPECT_EQ(first_mismatch(reads[r].ram, reads[r].rom, reads[r].size), -1) << c.name << ": reader " << r;
+      EXPECT_EQ(service.first_mismatch(reads[r].ram, reads[r].rom, reads[r].size), -1) << c.name << ": reader " << r;
     }
-    EXPECT_EQ(hooks.dma_calls.size(), transfers) << c.name << ": no transfer twice, none lost";
+    EXPECT_EQ(service.hooks.dma_calls.size(), transfers) << c.name << ": no transfer twice, none lost";
     EXPECT_EQ(free_count(), static_cast<int32_t>(DmaRecord::kPoolCount)) << c.name;
     expect_pool_sound();
-    hooks.dma_calls.clear();
+    service.hooks.dma_calls.clear();
     g.fill(kDst, 0, at);
   }
 }

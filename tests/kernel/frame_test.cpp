@@ -20,10 +20,12 @@ using kernel::FrameRecord;
 using kernel::GameState;
 namespace words = kernel::words;
 
-class FrameTest : public KernelTest {
+class FrameTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::MainLoop main_loop{g, fakes, runtime, threads};
   void SetUp() override {
-    KernelTest::SetUp();
+    RuntimeTest::SetUp();
+    main_loop.set_up();
     place_buffers(g);
     call_guest(g, sym::create_message_queue_recomp, kernel::MainQueue::base, kernel::MainQueue::buffer, 128u);
     call_guest(g, sym::frame_records_init, kGs);
@@ -37,7 +39,7 @@ class FrameTest : public KernelTest {
   }
   // The commands the last submitted frame's list holds after frame_begin's.
   std::vector<dlkit::Cmd> last_list_after_begin() {
-    std::vector<SubmittedTask> t = services.tasks();
+    std::vector<SubmittedTask> t = main_loop.services.tasks();
     if (t.empty()) return {};
     return std::vector<dlkit::Cmd>(t.back().list.begin() + 7, t.back().list.end());
   }
@@ -48,21 +50,21 @@ TEST_F(FrameTest, RecordSetUpMakesRecord1WithParity1TheFirstFrame) {
     EXPECT_EQ(g.s16(frame_record(i) + FrameRecord::done_msg), kernel::kMsgFrameDone) << i;
     EXPECT_EQ(g.read(frame_record(i), FrameRecord::frame_buffer), kFrameBuffers[i]) << i;
   }
-  EXPECT_EQ(state(GameState::current_frame), frame_record(1));
+  EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(1));
   EXPECT_EQ(words::frame_parity.get(g), 1u);
   EXPECT_EQ(words::frame_counter.get(g), 1u);
   EXPECT_EQ(g.read(frame_record(1), FrameRecord::list_start), kListBuffers[1]);
 
   frame_update();
-  ASSERT_EQ(services.tasks().size(), 1u);
-  EXPECT_EQ(services.tasks()[0].record, frame_record(1));
-  EXPECT_EQ(services.tasks()[0].task[guest::os::Task::data_ptr.off / 4], kListBuffers[1]);
-  EXPECT_EQ(state(GameState::current_frame), frame_record(2)) << "the next record";
+  ASSERT_EQ(main_loop.services.tasks().size(), 1u);
+  EXPECT_EQ(main_loop.services.tasks()[0].record, frame_record(1));
+  EXPECT_EQ(main_loop.services.tasks()[0].task[guest::os::Task::data_ptr.off / 4], kListBuffers[1]);
+  EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(2)) << "the next record";
   EXPECT_EQ(words::frame_parity.get(g), 0u);
   EXPECT_EQ(g.read(frame_record(2), FrameRecord::list_start), kListBuffers[0]);
   frame_update();
   frame_update();
-  EXPECT_EQ(state(GameState::current_frame), frame_record(1)) << "three records rotate";
+  EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(1)) << "three records rotate";
   EXPECT_EQ(words::mode_frame_count.get(g), 4u);
 }
 
@@ -101,8 +103,8 @@ TEST_F(FrameTest, DivisorIsTheRoundedMeanOfTheThreeShortestFramesWithItsFloors) 
   for (const Case& c : kCases) {
     set_history(c.h[0], c.h[1], c.h[2], c.h[3]);
     g.write(kGs + GameState::player_manager, PlayerManager::player_count, c.players);
-    services.cutscene_playing_result.store(c.cutscene);
-    const uint32_t rec = state(GameState::current_frame);
+    main_loop.services.cutscene_playing_result.store(c.cutscene);
+    const uint32_t rec = main_loop.state(GameState::current_frame);
     frame_update();
     EXPECT_EQ(words::frame_divisor.get(g), c.divisor) << c.name;
     EXPECT_EQ(g.read(rec, FrameRecord::retraces), c.divisor) << c.name;
@@ -115,17 +117,17 @@ TEST_F(FrameTest, DivisorIsTheRoundedMeanOfTheThreeShortestFramesWithItsFloors) 
 TEST_F(FrameTest, CutsceneStepComesFromTheTimeSinceTheLastFrame) {
   frame_update();
   runtime->advance_clock(50'000'000);  // 50 ms: 50000 microseconds
-  services.cutscene_playing_result.store(1);
-  const float mode_time = state(GameState::mode_time);
+  main_loop.services.cutscene_playing_result.store(1);
+  const float mode_time = main_loop.state(GameState::mode_time);
   frame_update();
   EXPECT_EQ(words::frame_step.get(g), (50000.0f * kStep1) * kStep2);
-  EXPECT_EQ(state(GameState::mode_time), mode_time + words::frame_step.get(g));
+  EXPECT_EQ(main_loop.state(GameState::mode_time), mode_time + words::frame_step.get(g));
 }
 
 TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
-  const uint32_t rec = state(GameState::current_frame);
+  const uint32_t rec = main_loop.state(GameState::current_frame);
   frame_update();
-  const std::vector<SubmittedTask> all = services.tasks();
+  const std::vector<SubmittedTask> all = main_loop.services.tasks();
   ASSERT_EQ(all.size(), 1u);
   const SubmittedTask& t = all[0];
   using guest::os::Task;
@@ -143,7 +145,7 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   EXPECT_EQ(std::vector<dlkit::Cmd>(t.list.begin(), t.list.begin() + 7), expected_frame_begin(1));
   EXPECT_EQ(last_list_after_begin(),
             (std::vector<dlkit::Cmd>{{kDrawMarker, 1}, {0xE9000000, 0}, {0xDF000000, 0}}));
-  EXPECT_EQ(services.calls.lines(),
+  EXPECT_EQ(main_loop.services.calls.lines(),
             (std::vector<std::string>{"res_frame_step", "res_frame_begin 0 1", "tex_cache_invalidate",
                                       "render_modes_invalidate", "screen_update", "voice_speakers_update",
                                       "input_publish_all", "pak_presence_update", "mode1 draw", "res_frame_end",
@@ -151,13 +153,13 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
 }
 
 TEST_F(FrameTest, FrameWhoseResourcesWentAwayIsDroppedAndReportedDone) {
-  services.res_frame_end_result.store(0);
-  const uint32_t rec = state(GameState::current_frame);
+  main_loop.services.res_frame_end_result.store(0);
+  const uint32_t rec = main_loop.state(GameState::current_frame);
   frame_update();
-  EXPECT_EQ(services.tasks().size(), 0u);
+  EXPECT_EQ(main_loop.services.tasks().size(), 0u);
   ASSERT_EQ(count(kernel::MainQueue::base), 1u);
   EXPECT_EQ(rttest::receive_value(g, kernel::MainQueue::base, false), rec + FrameRecord::done_msg);
-  EXPECT_EQ(state(GameState::current_frame), rec) << "the record is built again next time";
+  EXPECT_EQ(main_loop.state(GameState::current_frame), rec) << "the record is built again next time";
   EXPECT_EQ(words::frame_counter.get(g), 1u);
 }
 
@@ -167,30 +169,30 @@ TEST_F(FrameTest, FadeOutStopsAtBlackThenGoesOnBelowItUntilTheSwitch) {
   const float want[] = {0.0f, -kFadeDark, -2 * kFadeDark};
   for (float w : want) {
     frame_update();
-    EXPECT_EQ(state(GameState::fade_level), w);
-    EXPECT_EQ(state(GameState::fade_state), 2);
+    EXPECT_EQ(main_loop.state(GameState::fade_level), w);
+    EXPECT_EQ(main_loop.state(GameState::fade_state), 2);
   }
   frame_update();  // -0.75 is below the switch level
-  EXPECT_EQ(state(GameState::mode), kernel::kModeSwitching);
-  EXPECT_EQ(state(GameState::fade_level), 0.0f);
-  EXPECT_EQ(state(GameState::fade_state), 1);
+  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
+  EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
   // 0.2 x 255 = 51, then black at 0 and opaque below it.
-  EXPECT_EQ(services.rect_alphas(), (std::vector<uint8_t>{204, 255, 255, 255}));
+  EXPECT_EQ(main_loop.services.rect_alphas(), (std::vector<uint8_t>{204, 255, 255, 255}));
 }
 
 TEST_F(FrameTest, FadeInRisesByTheStepOrAFixedAmountUpToTheTop) {
   g.write(kGs, GameState::fade_state, 1);
   g.write(kGs, GameState::fade_level, 0.5f);
   frame_update();  // step 0.5: + 0.5 x rate
-  EXPECT_EQ(state(GameState::fade_level), 0.5f + 0.5f * kFadeRate);
-  services.cutscene_playing_result.store(1);  // a step of 0 now: below the minimum
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.5f + 0.5f * kFadeRate);
+  main_loop.services.cutscene_playing_result.store(1);  // a step of 0 now: below the minimum
   frame_update();
-  EXPECT_EQ(state(GameState::fade_level), 0.75f + kFadeFixed);
-  services.cutscene_playing_result.store(0);
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.75f + kFadeFixed);
+  main_loop.services.cutscene_playing_result.store(0);
   frame_update();
-  EXPECT_EQ(state(GameState::fade_level), kFadeTop);
-  EXPECT_EQ(state(GameState::fade_state), 0);
-  EXPECT_EQ(services.rect_alphas().back(), 255 - 223) << "0.875 x 255 = 223.1";
+  EXPECT_EQ(main_loop.state(GameState::fade_level), kFadeTop);
+  EXPECT_EQ(main_loop.state(GameState::fade_state), 0);
+  EXPECT_EQ(main_loop.services.rect_alphas().back(), 255 - 223) << "0.875 x 255 = 223.1";
 }
 
 TEST_F(FrameTest, ScreenClearCounterMakesThatManyFramesBlack) {
@@ -215,17 +217,17 @@ TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
   g.write(kGs, GameState::mode, kernel::kModePlay);
   g.write(kGs, GameState::pause_menus, 1);
   g.write(kGs, GameState::paused, 1);
-  services.menus_open.store(1);
+  main_loop.services.menus_open.store(1);
   frame_update();
-  EXPECT_EQ(state(GameState::pause_menus), 1);
-  EXPECT_EQ(state(GameState::paused), 1) << "still open";
-  services.menus_open.store(0);
-  services.calls.clear();
+  EXPECT_EQ(main_loop.state(GameState::pause_menus), 1);
+  EXPECT_EQ(main_loop.state(GameState::paused), 1) << "still open";
+  main_loop.services.menus_open.store(0);
+  main_loop.services.calls.clear();
   frame_update();
-  EXPECT_EQ(state(GameState::pause_menus), 0);
-  EXPECT_EQ(state(GameState::paused), 0);
+  EXPECT_EQ(main_loop.state(GameState::pause_menus), 0);
+  EXPECT_EQ(main_loop.state(GameState::paused), 0);
   EXPECT_EQ(game::screen::hud_slide_state.get(g), game::screen::kHudSlidingIn);
-  const std::vector<std::string> calls = services.calls.lines();
+  const std::vector<std::string> calls = main_loop.services.calls.lines();
   const std::vector<std::string> want = {"menu_count_open", "music_unduck", "sound_ambient_on", "emitter_pool_resume",
                                          "rumble_init_all", "input_set_mode 1"};
   ASSERT_GE(calls.size(), want.size());
@@ -234,14 +236,14 @@ TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
 
 TEST_F(FrameTest, StandAloneFadeStepsUseTheirOwnConstants) {
   call_guest(g, sym::fade_start_black, kGs);
-  EXPECT_EQ(state(GameState::fade_state), 1);
-  EXPECT_EQ(state(GameState::fade_level), 0.0f);
+  EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
   words::frame_step.set(g, 0.5f);
   call_guest(g, sym::fade_step, kGs);
-  EXPECT_EQ(state(GameState::fade_level), 0.5f * (2 * kFadeRate));
+  EXPECT_EQ(main_loop.state(GameState::fade_level), 0.5f * (2 * kFadeRate));
   g.write(kGs, GameState::fade_level, -0.5f);
   call_guest(g, sym::fade_draw, kGs);
-  EXPECT_EQ(services.rect_alphas(), (std::vector<uint8_t>{255}));
+  EXPECT_EQ(main_loop.services.rect_alphas(), (std::vector<uint8_t>{255}));
 }
 
 }  // namespace

@@ -45,10 +45,12 @@ constexpr uint32_t kInits[2] = {0x0029F840, 0x0029F844};  // fake inits of modes
 
 // --- the switch on the real main thread ---
 
-class ModeSwitchTest : public kerneltest::KernelTest {
+class ModeSwitchTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::MainLoop main_loop{g, fakes, runtime, threads};
   void SetUp() override {
-    KernelTest::SetUp();
+    RuntimeTest::SetUp();
+    main_loop.set_up();
     g.write(GameModeTable::row(kernel::kModeSwitching), GameModeRow::update, sym::mode_switch_update);
     g.write(GameModeTable::row(3), GameModeRow::init, kInits[0]);
     g.write(GameModeTable::row(5), GameModeRow::init, kInits[1]);
@@ -58,15 +60,15 @@ class ModeSwitchTest : public kerneltest::KernelTest {
     fake(sym::menu_destroy, [](Guest&) {});
   }
   void step() {
-    retrace();
-    answer_frames();
+    main_loop.retrace();
+    main_loop.answer_frames();
   }
   // Boot into mode 1 and let its fade-in end.
   void start_in_mode_1() {
-    start_main_thread();
-    for (int i = 0; i < 40 && !(state(GameState::mode) == 1 && state(GameState::fade_state) == 0); i++) step();
-    ASSERT_EQ(state(GameState::mode), 1);
-    ASSERT_EQ(state(GameState::fade_state), 0);
+    main_loop.start_main_thread();
+    for (int i = 0; i < 40 && !(main_loop.state(GameState::mode) == 1 && main_loop.state(GameState::fade_state) == 0); i++) step();
+    ASSERT_EQ(main_loop.state(GameState::mode), 1);
+    ASSERT_EQ(main_loop.state(GameState::fade_state), 0);
   }
   std::atomic<int> m_inits[2] = {0, 0};
   std::atomic<int> m_switches{0};
@@ -77,11 +79,11 @@ TEST_F(ModeSwitchTest, RequestsDuringTheFadeOutOnlyChangeTheTargetAndTheSwitchHa
   const int switches = m_switches.load();
   call_guest(g, sym::game_mode_request, kGs, 3);
   step();
-  ASSERT_EQ(state(GameState::mode), 1) << "the mode runs on while the screen fades out";
-  ASSERT_EQ(state(GameState::fade_state), 2);
+  ASSERT_EQ(main_loop.state(GameState::mode), 1) << "the mode runs on while the screen fades out";
+  ASSERT_EQ(main_loop.state(GameState::fade_state), 2);
   call_guest(g, sym::game_mode_request, kGs, 5);
-  for (int i = 0; i < 40 && state(GameState::mode) != 5; i++) step();
-  EXPECT_EQ(state(GameState::mode), 5);
+  for (int i = 0; i < 40 && main_loop.state(GameState::mode) != 5; i++) step();
+  EXPECT_EQ(main_loop.state(GameState::mode), 5);
   EXPECT_EQ(m_switches.load() - switches, 1);
   EXPECT_EQ(m_inits[0].load(), 0);
   EXPECT_EQ(m_inits[1].load(), 1);
@@ -91,15 +93,15 @@ TEST_F(ModeSwitchTest, RequestsDuringTheFadeOutOnlyChangeTheTargetAndTheSwitchHa
 TEST_F(ModeSwitchTest, SetNowSwitchesAtTheNextRetraceWithNoFrameInFlightWithoutAFadeOut) {
   start_in_mode_1();
   call_guest(g, sym::game_mode_set_now, kGs, 5);
-  EXPECT_EQ(state(GameState::mode), kernel::kModeSwitching);
-  retrace();
-  EXPECT_EQ(state(GameState::mode), kernel::kModeSwitching) << "frames are still in flight";
-  answer_frames();
+  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  main_loop.retrace();
+  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching) << "frames are still in flight";
+  main_loop.answer_frames();
   EXPECT_EQ(kernel::words::free_frames.get(g), 2);
-  retrace();
-  EXPECT_EQ(state(GameState::mode), 5);
+  main_loop.retrace();
+  EXPECT_EQ(main_loop.state(GameState::mode), 5);
   EXPECT_EQ(m_inits[1].load(), 1);
-  EXPECT_EQ(state(GameState::fade_state), 1) << "fading in, never out";
+  EXPECT_EQ(main_loop.state(GameState::fade_state), 1) << "fading in, never out";
 }
 
 // --- handlers on their own ---

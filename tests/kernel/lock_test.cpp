@@ -15,10 +15,12 @@ using kernel::Lock;
 
 constexpr uint32_t kLock = 0x80400000;
 
-class LockTest : public kerneltest::ServiceTest {
+class LockTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
-    ServiceTest::SetUp();
+    RuntimeTest::SetUp();
+    service.set_up(*runtime);
     g.fill(kLock, 0xA5, Lock::size);
     call_guest(g, sym::lock_init, kLock);
   }
@@ -55,7 +57,7 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
   auto contender = [&](const char* name) {
     return [&, name](Guest& tg) {
       kernel::lock_take(tg, kLock);
-      hooks.note(std::string(name) + " holds, depth " + std::to_string(depth()));
+      service.hooks.note(std::string(name) + " holds, depth " + std::to_string(depth()));
       rttest::receive_value(tg, gate);
       kernel::lock_give(tg, kLock);
     };
@@ -65,13 +67,13 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
   spawn(3, 12, contender("C"), false);
   start_all({1, 2, 3}, 1);  // each runs as soon as it is started
   settle();
-  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1"}));
+  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1"}));
   EXPECT_EQ(depth(), 3);
   for (int i = 0; i < 3; i++) {
     runtime->post(gate, 0, false, rt::MessageKind::si);
     settle();
   }
-  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
+  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
   EXPECT_EQ(depth(), 0);
   EXPECT_EQ(count(kLock), 0u);
 }
@@ -81,7 +83,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   auto holder = [&](const char* name) {
     return [&, name](Guest& tg) {
       kernel::lock_take(tg, kLock);
-      hooks.note(std::string(name) + " holds");
+      service.hooks.note(std::string(name) + " holds");
       rttest::receive_value(tg, gate);
       kernel::lock_give(tg, kLock);
     };
@@ -90,7 +92,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   spawn(2, 10, holder("B"), false);
   spawn(3, 12, [&](Guest& tg) {
     call_guest(tg, sym::lock_sync, kLock);
-    hooks.note("sync returned");
+    service.hooks.note("sync returned");
   }, false);
   start_all({1, 2, 3}, 1);
   settle();
@@ -98,7 +100,7 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
     runtime->post(gate, 0, false, rt::MessageKind::si);
     settle();
   }
-  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"A holds", "B holds", "sync returned"}));
+  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"A holds", "B holds", "sync returned"}));
   EXPECT_EQ(depth(), 0);
 }
 

@@ -28,16 +28,18 @@ struct Case {
   uint16_t first_tlb;  // 1 when the code section was copied and mapped
 };
 
-class SysInitTest : public kerneltest::ServiceTest, public ::testing::WithParamInterface<Case> {
+class SysInitTest : public rttest::RuntimeTest, public ::testing::WithParamInterface<Case> {
  protected:
+  kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
-    ServiceTest::SetUp();
+    RuntimeTest::SetUp();
+    service.set_up(*runtime);
     uint32_t size = GetParam().memory_size;
     guest::os::memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
-    fake(sym::mem_set, [this](Guest& tg) { hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
-    fake(sym::res_init, [this](guest::Unread, int32_t id) { hooks.note("res_init " + hex(static_cast<uint32_t>(id))); });
+    fake(sym::mem_set, [this](Guest& tg) { service.hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
+    fake(sym::res_init, [this](guest::Unread, int32_t id) { service.hooks.note("res_init " + hex(static_cast<uint32_t>(id))); });
   }
 };
 
@@ -46,9 +48,9 @@ TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   threads.run(1, 10, [](Guest& tg) { call_guest(tg, sym::sys_init); });
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::ram_size), c.memory_size);
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
-  ASSERT_FALSE(hooks.events.lines().empty());
-  EXPECT_EQ(hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
-  EXPECT_EQ(hooks.events.lines().back(), "res_init 5");
+  ASSERT_FALSE(service.hooks.events.lines().empty());
+  EXPECT_EQ(service.hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
+  EXPECT_EQ(service.hooks.events.lines().back(), "res_init 5");
   EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
   EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
   EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);

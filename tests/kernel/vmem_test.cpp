@@ -23,13 +23,15 @@ namespace vm = kernel::vm;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr int kMain = 1;
 
-class VmemTest : public kerneltest::ServiceTest {
+class VmemTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
-    ServiceTest::SetUp();
+    RuntimeTest::SetUp();
+    service.set_up(*runtime);
     call_guest(g, sym::dma_thread_start, kernel::DmaRecord::base, 4);
     settle();
-    hooks.event_calls.clear();
+    service.hooks.event_calls.clear();
   }
   void init(uint32_t memory_size) {
     guest::os::memory_size.set(g, memory_size);
@@ -50,10 +52,10 @@ class VmemTest : public kerneltest::ServiceTest {
   // event's message goes to the paging queue and the pager serves it.
   void fault_at(uint32_t bad_vaddr, uint32_t cause = 8) {
     int id = next_id++;
-    spawn(id, 10, [this, id](Guest&) { hooks.note("thread " + std::to_string(id) + " resumed"); }, false);
+    spawn(id, 10, [this, id](Guest&) { service.hooks.note("thread " + std::to_string(id) + " resumed"); }, false);
     g.write_u32(record(id) + 0x120, cause);
     g.write_u32(record(id) + 0x124, bad_vaddr);
-    hooks.faulted_thread = record(id);
+    service.hooks.faulted_thread = record(id);
     runtime->post(vm::kQueue, vm::kFaultMessage, false, rt::MessageKind::timer);
     settle();
   }
@@ -76,21 +78,21 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
   init(c.memory_size);
   if (c.copied) {
     uint32_t total = 0;
-    for (const kerneltest::DmaCall& d : hooks.dma_calls) {
+    for (const kerneltest::DmaCall& d : service.hooks.dma_calls) {
       EXPECT_EQ(d.rom, 0xB00C4000 + total);
       EXPECT_EQ(d.ram, 0x80780000 + total);
       total += d.size;
     }
     EXPECT_EQ(total, 0x16EA0u);
-    EXPECT_EQ(first_mismatch(0x80780000, 0xC4000, 0x16EA0), -1);
-    ASSERT_EQ(hooks.tlb_maps.size(), 1u);
-    EXPECT_EQ(hooks.tlb_maps[0], (TlbCall{0, 0x7E000, 0x00400000, 0x780000, 0x7C0000}));
-    EXPECT_EQ(g.u32(0x00416A78), rom_word(0xC4000 + 0x16A78)) << "the section's data through its mapping";
+    EXPECT_EQ(service.first_mismatch(0x80780000, 0xC4000, 0x16EA0), -1);
+    ASSERT_EQ(service.hooks.tlb_maps.size(), 1u);
+    EXPECT_EQ(service.hooks.tlb_maps[0], (TlbCall{0, 0x7E000, 0x00400000, 0x780000, 0x7C0000}));
+    EXPECT_EQ(g.u32(0x00416A78), service.rom_word(0xC4000 + 0x16A78)) << "the section's data through its mapping";
     g.write_u32(0x807C0010, 0x12345678);
     EXPECT_EQ(g.u32(0x00440010), 0x12345678u) << "the upper 256 KiB page";
   } else {
-    EXPECT_TRUE(hooks.dma_calls.empty());
-    EXPECT_TRUE(hooks.tlb_maps.empty());
+    EXPECT_TRUE(service.hooks.dma_calls.empty());
+    EXPECT_TRUE(service.hooks.tlb_maps.empty());
   }
   EXPECT_EQ(g.u16(vm::kFirstTlb), c.copied ? 1 : 0);
   EXPECT_EQ(g.u16(vm::kNextTlb), c.copied ? 1 : 0);
@@ -111,8 +113,8 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
   EXPECT_EQ(lru_order(), in_order);
   EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
   for (uint32_t i = 0; i < vm::kRequestCount; i++) EXPECT_EQ(g.u32(vm::kFreeRequestsBuffer + 4 * i), vm::request(i));
-  ASSERT_EQ(hooks.event_calls.size(), 1u);
-  EXPECT_EQ(hooks.event_calls[0], (kerneltest::EventCall{12, vm::kQueue, vm::kFaultMessage}));
+  ASSERT_EQ(service.hooks.event_calls.size(), 1u);
+  EXPECT_EQ(service.hooks.event_calls[0], (kerneltest::EventCall{12, vm::kQueue, vm::kFaultMessage}));
   EXPECT_EQ(g.s32(vm::kPagerThread + guest::os::ThreadRecord::priority.off), 147);
   EXPECT_EQ(g.s32(vm::kLoaderThread + guest::os::ThreadRecord::priority.off), 148);
 }
@@ -130,29 +132,29 @@ class VmemRegionTest : public VmemTest, public ::testing::WithParamInterface<Reg
 TEST_P(VmemRegionTest, RegionsFollowEachOtherFromTheNextEvenPage) {
   const RegionCase& c = GetParam();
   init(0x800000);
-  hooks.allocs.clear();
-  hooks.region_calls.clear();
+  service.hooks.allocs.clear();
+  service.hooks.region_calls.clear();
   uint32_t rom = 0x100000;
   for (size_t i = 0; i < c.sizes.size(); i++) {
     uint32_t size = c.sizes[i], pages = (size + 0xFFF) / 0x1000, map_bytes = (pages + 1) & ~1u;
     EXPECT_EQ(register_region(size, rom), c.vaddrs[i]);
-    ASSERT_EQ(hooks.allocs.size(), i + 1);
-    EXPECT_EQ(hooks.allocs[i].size, map_bytes + 24 + 4 * pages);
-    EXPECT_EQ(hooks.allocs[i].flags, 3u);
-    EXPECT_EQ(hooks.region_calls.back(), (kerneltest::RegionCall{c.vaddrs[i], size, rom}));
-    uint32_t region = g.u32(hooks.allocs[i].handle);
+    ASSERT_EQ(service.hooks.allocs.size(), i + 1);
+    EXPECT_EQ(service.hooks.allocs[i].size, map_bytes + 24 + 4 * pages);
+    EXPECT_EQ(service.hooks.allocs[i].flags, 3u);
+    EXPECT_EQ(service.hooks.region_calls.back(), (kerneltest::RegionCall{c.vaddrs[i], size, rom}));
+    uint32_t region = g.u32(service.hooks.allocs[i].handle);
     EXPECT_EQ(g.read(region, VmRegion::first_page), c.vaddrs[i] / 0x1000);
     EXPECT_EQ(g.read(region, VmRegion::page_count), pages);
     EXPECT_EQ(g.read(region, VmRegion::rom), rom);
-    EXPECT_EQ(g.read(region, VmRegion::handle), hooks.allocs[i].handle);
+    EXPECT_EQ(g.read(region, VmRegion::handle), service.hooks.allocs[i].handle);
     EXPECT_EQ(g.read(region, VmRegion::page_map), region + 24);
     EXPECT_EQ(g.u8(region + 24 + map_bytes - 1), 0xFF);
-    EXPECT_EQ(g.u32(c.vaddrs[i]), rom_word(rom)) << "committed and filled by the port";
+    EXPECT_EQ(g.u32(c.vaddrs[i]), service.rom_word(rom)) << "committed and filled by the port";
     rom += 0x100000;
   }
   uint32_t r = g.read(vm::kCodeRegion, VmRegion::next);
   for (size_t i = 0; i < c.sizes.size(); i++) {
-    EXPECT_EQ(r, g.u32(hooks.allocs[i].handle)) << "region " << i << " in address order";
+    EXPECT_EQ(r, g.u32(service.hooks.allocs[i].handle)) << "region " << i << " in address order";
     r = g.read(r, VmRegion::next);
   }
   EXPECT_EQ(r, 0u);
@@ -169,10 +171,10 @@ class PagingTest : public VmemTest {
     VmemTest::SetUp();
     init(0x800000);
     ASSERT_EQ(register_region(0x4000, kRegionRom), 0x00480000u);
-    region = g.u32(hooks.allocs.at(0).handle);
-    hooks.dma_calls.clear();
-    hooks.tlb_maps.clear();
-    hooks.events.clear();
+    region = g.u32(service.hooks.allocs.at(0).handle);
+    service.hooks.dma_calls.clear();
+    service.hooks.tlb_maps.clear();
+    service.hooks.events.clear();
   }
   static constexpr uint32_t kRegionRom = 0x300000;
   uint32_t region = 0;
@@ -180,9 +182,9 @@ class PagingTest : public VmemTest {
 
 TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
   fault_at(0x00481234);
-  EXPECT_EQ(hooks.dma_calls, (std::vector<kerneltest::DmaCall>{{kRegionRom + 0x1000, vm::kFrames, 0x1000}}));
-  EXPECT_EQ(first_mismatch(vm::kFrames, kRegionRom + 0x1000, 0x1000), -1);
-  EXPECT_EQ(hooks.tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000}}));
+  EXPECT_EQ(service.hooks.dma_calls, (std::vector<kerneltest::DmaCall>{{kRegionRom + 0x1000, vm::kFrames, 0x1000}}));
+  EXPECT_EQ(service.first_mismatch(vm::kFrames, kRegionRom + 0x1000, 0x1000), -1);
+  EXPECT_EQ(service.hooks.tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000}}));
   EXPECT_EQ(g.u8(g.read(region, VmRegion::page_map) + 1), 0);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::page), 0x481);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
@@ -195,44 +197,44 @@ TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
   EXPECT_EQ(stat(VmStats::faults), 1u);
   EXPECT_EQ(stat(VmStats::loads), 1u);
   EXPECT_EQ(stat(VmStats::last_fault), 0x00481234u);
-  EXPECT_EQ(hooks.events.lines().back(), "thread 3 resumed");
-  EXPECT_EQ(g.u16(hooks.faulted_thread + 0x12), 2);
+  EXPECT_EQ(service.hooks.events.lines().back(), "thread 3 resumed");
+  EXPECT_EQ(g.u16(service.hooks.faulted_thread + 0x12), 2);
   EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
 }
 
 TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
   fault_at(0x00481234);
   fault_at(0x00480010);  // the even partner: next LRU slot, same entry
-  EXPECT_EQ(hooks.dma_calls.back(), (kerneltest::DmaCall{kRegionRom, vm::kFrames + 0x1000, 0x1000}));
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
+  EXPECT_EQ(service.hooks.dma_calls.back(), (kerneltest::DmaCall{kRegionRom, vm::kFrames + 0x1000, 0x1000}));
+  EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(1), PageSlot::tlb), 1);
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::even_slot), 1);
 
   // The odd page loses its mapping but stays resident; its next fault maps
   // it again without a load.
   call_guest(g, sym::vmem_slot_unmap, vm::slot(0));
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone}));
-  size_t loads = hooks.dma_calls.size();
+  EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone}));
+  size_t loads = service.hooks.dma_calls.size();
   fault_at(0x00481000);
-  EXPECT_EQ(hooks.dma_calls.size(), loads);
-  EXPECT_EQ(hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
+  EXPECT_EQ(service.hooks.dma_calls.size(), loads);
+  EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
   EXPECT_EQ(lru_order().back(), 0u);
   EXPECT_EQ(stat(VmStats::faults), 3u);
   EXPECT_EQ(stat(VmStats::loads), 2u);
-  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000",
+  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000",
                                               "thread 4 resumed", "thread 5 resumed"}));
 }
 
 TEST_F(PagingTest, UnregisteringDropsTheRegionsPagesAndFreesItsRecord) {
   fault_at(0x00481234);
   threads.run(next_id++, 10, [](Guest& tg) { call_guest(tg, sym::vmem_region_unregister, 0x00480000u); });
-  EXPECT_EQ(hooks.tlb_unmaps, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(service.hooks.tlb_unmaps, (std::vector<uint32_t>{1}));
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::pair_page), 0xFFFF);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::page), 0xFFFF);
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 0xFF);
   EXPECT_EQ(g.read(vm::kCodeRegion, VmRegion::next), 0u);
-  EXPECT_EQ(hooks.frees, (std::vector<uint32_t>{hooks.allocs.at(0).handle}));
+  EXPECT_EQ(service.hooks.frees, (std::vector<uint32_t>{service.hooks.allocs.at(0).handle}));
 }
 
 }  // namespace

@@ -20,13 +20,15 @@ constexpr uint32_t kJobFn = 0x00211000;  // the jobs' function: a fake
 constexpr uint32_t kJobs = 0x80400000;   // job records, 0x40 apart
 constexpr int kPoster = 1;
 
-class WorkerTest : public kerneltest::ServiceTest {
+class WorkerTest : public rttest::RuntimeTest {
  protected:
+  kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
-    ServiceTest::SetUp();
+    RuntimeTest::SetUp();
+    service.set_up(*runtime);
     kernel::words::frame_counter.set(g, 1234);
     fake(kJobFn, [this](Guest& tg) {
-      hooks.note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
+      service.hooks.note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
       job_priorities.push_back(worker_priority());
     });
     call_guest(g, sym::worker_start, kRec, 3);
@@ -58,8 +60,8 @@ TEST_F(WorkerTest, PostingToAFullQueueReturnsZeroAndTheQueuedJobsRunInOrder) {
       make_job(i);
       results.push_back(call_guest<int32_t>(tg, sym::worker_post, kRec, job(i), replies));
     }
-    hooks.note("posted");
-    for (uint32_t i = 0; i < 64; i++) hooks.note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
+    service.hooks.note("posted");
+    for (uint32_t i = 0; i < 64; i++) service.hooks.note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
   });
   std::vector<int32_t> expected_results(64, 1);
   expected_results.push_back(0);
@@ -70,7 +72,7 @@ TEST_F(WorkerTest, PostingToAFullQueueReturnsZeroAndTheQueuedJobsRunInOrder) {
     expected.push_back(ran(i));
     expected.push_back("back " + hex(job(i)));
   }
-  EXPECT_EQ(hooks.events.lines(), expected);
+  EXPECT_EQ(service.hooks.events.lines(), expected);
   EXPECT_EQ(g.u32(job(64) + WorkerJob::reply_queue.off), replies) << "the refused job keeps its reply queue";
   EXPECT_EQ(g.read(kRec, WorkerRecord::job_frame), 1234u);
 }
@@ -81,11 +83,11 @@ TEST_F(WorkerTest, ASynchronousJobRunsAheadOfQueuedOnes) {
     for (uint32_t i = 0; i < 3; i++) make_job(i);
     call_guest<int32_t>(tg, sym::worker_post, kRec, job(0), replies);
     call_guest<int32_t>(tg, sym::worker_post, kRec, job(1), replies);
-    hooks.note("sync result " + hex(call_guest<uint32_t>(tg, sym::worker_run_sync, kRec, job(2))));
+    service.hooks.note("sync result " + hex(call_guest<uint32_t>(tg, sym::worker_run_sync, kRec, job(2))));
     rttest::receive_value(tg, replies);
     rttest::receive_value(tg, replies);
   });
-  EXPECT_EQ(hooks.events.lines(), (std::vector<std::string>{ran(2), "sync result 1", ran(0), ran(1)}));
+  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{ran(2), "sync result 1", ran(0), ran(1)}));
 }
 
 TEST_F(WorkerTest, FlushRaisesTheWorkerUntilTheQueueIsEmpty) {
@@ -96,7 +98,7 @@ TEST_F(WorkerTest, FlushRaisesTheWorkerUntilTheQueueIsEmpty) {
   const Case kCases[] = {{"three jobs waiting", 3}, {"nothing waiting", 0}};
   int id = kPoster;
   for (const Case& c : kCases) {
-    hooks.events.clear();
+    service.hooks.events.clear();
     job_priorities.clear();
     uint32_t replies = make_queue(id, 8);
     threads.run(id++, 30, [&](Guest& tg) {
@@ -105,12 +107,12 @@ TEST_F(WorkerTest, FlushRaisesTheWorkerUntilTheQueueIsEmpty) {
         call_guest<int32_t>(tg, sym::worker_post, kRec, job(i), replies);
       }
       call_guest(tg, sym::worker_flush, kRec);
-      hooks.note("flushed");
+      service.hooks.note("flushed");
     });
     std::vector<std::string> expected;
     for (uint32_t i = 0; i < c.jobs; i++) expected.push_back(ran(i));
     expected.push_back("flushed");
-    EXPECT_EQ(hooks.events.lines(), expected) << c.name;
+    EXPECT_EQ(service.hooks.events.lines(), expected) << c.name;
     EXPECT_EQ(job_priorities, std::vector<int32_t>(c.jobs, kerneltest::ServiceHooks::kWorkerRaisedPriority)) << c.name;
     EXPECT_EQ(worker_priority(), kerneltest::ServiceHooks::kWorkerPriority) << c.name << ": back to normal";
     EXPECT_EQ(count(replies), c.jobs) << c.name;

@@ -10,7 +10,7 @@ std::unique_ptr<tf::MenuTypeface> pinned_fonts() {
 }
 
 void MenuTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   tftest::FileFaults::reset();
   cfg = folder / "settings.cfg";
   std::ofstream(cfg, std::ios::binary) << tf::default_settings_text();

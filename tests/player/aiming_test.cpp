@@ -27,14 +27,18 @@ using guest::call_guest;
 using namespace playertest;
 namespace wv = weapon_values;
 
-class AimTest : public WeaponTest {
+class AimTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
   void SetUp() override {
-    WeaponTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
     build_manager(2, {0, 1});
     g.write_f32(kernel::kFrameStep, 1.0f);
     set_matrix(0.0f, 0.0f, 0.0f);
-    for (int32_t s = 0; s < 9; s++) g.write(weapon(s), game::player::WeaponRecord::cone_angle, 0.5f);
+    for (int32_t s = 0; s < 9; s++) g.write(weapons.weapon(s), game::player::WeaponRecord::cone_angle, 0.5f);
     g.write(p, Player::weapon_in_hand, int16_t{8});
     record(sym::actor_desc_bit14_0100, "actor_desc_bit14_0100", 1,
            [this](guest::Guest& tg) { tg.set_v0(no_bit.count(tg.a0()) ? 0u : 1u); });
@@ -95,7 +99,7 @@ TEST_F(AimTest, ActorFilter) {
       {"descriptor bit clear", 4, 10, 0, 0, false, false},
   };
   for (const Case& c : cases) {
-    const uint32_t a = make_actor(0, c.kind, 0.0f, 0.0f, 10.0f, c.hp);
+    const uint32_t a = weapons.make_actor(0, c.kind, 0.0f, 0.0f, 10.0f, c.hp);
     g.write(controller_of(a), ActorStateController::state_unsigned, c.state);
     g.write(a, Actor::effects, c.effects);
     no_bit = c.bit ? std::set<uint32_t>{} : std::set<uint32_t>{a};
@@ -147,11 +151,11 @@ TEST_F(AimTest, ConeDistanceAndLineOfSight) {
       {"player in the band", 0.0f, 30.0f, true, false, true},
   };
   for (const Case& c : cases) {
-    const uint32_t a = c.is_player ? other : make_actor(0, 4, 0.0f, 0.0f, 0.0f);
+    const uint32_t a = c.is_player ? other : weapons.make_actor(0, 4, 0.0f, 0.0f, 0.0f);
     place(a, c.x, 0.0f, c.z);
     if (c.is_player) list({});
     else list({a}), place(other, 0.0f, 0.0f, -10.0f);
-    blocked = c.blocked ? std::set<uint32_t>{a} : std::set<uint32_t>{};
+    weapons.blocked = c.blocked ? std::set<uint32_t>{a} : std::set<uint32_t>{};
     update();
     EXPECT_EQ(found(), c.taken) << c.name;
   }
@@ -159,14 +163,14 @@ TEST_F(AimTest, ConeDistanceAndLineOfSight) {
 
 TEST_F(AimTest, ConeLimitAndTies) {
   // A cone of 0: only straight ahead reaches the limit, and the limit is not enough.
-  g.write(weapon(8), game::player::WeaponRecord::cone_angle, 0.0f);
-  list({make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
+  g.write(weapons.weapon(8), game::player::WeaponRecord::cone_angle, 0.0f);
+  list({weapons.make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
   update();
   EXPECT_FALSE(found());
 
   // Equal cosines: the first examined stays (its point is the aim).
-  g.write(weapon(8), game::player::WeaponRecord::cone_angle, 0.5f);
-  const uint32_t near = make_actor(0, 4, 0.0f, 0.0f, 10.0f), far = make_actor(1, 4, 0.0f, 0.0f, 20.0f);
+  g.write(weapons.weapon(8), game::player::WeaponRecord::cone_angle, 0.5f);
+  const uint32_t near = weapons.make_actor(0, 4, 0.0f, 0.0f, 10.0f), far = weapons.make_actor(1, 4, 0.0f, 0.0f, 20.0f);
   list({far, near});
   g.write(m, AimMarker::state, 2);
   update();
@@ -174,7 +178,7 @@ TEST_F(AimTest, ConeLimitAndTies) {
 }
 
 TEST_F(AimTest, LockAfterTheLockTime) {
-  const uint32_t a = make_actor(0, 4, 0.0f, 0.0f, 10.0f), b = make_actor(1, 4, 0.0f, 0.0f, 20.0f);
+  const uint32_t a = weapons.make_actor(0, 4, 0.0f, 0.0f, 10.0f), b = weapons.make_actor(1, 4, 0.0f, 0.0f, 20.0f);
   list({a});
   update();
   update();
@@ -208,7 +212,7 @@ TEST_F(AimTest, NoTargetWhileAcquiringRestartsEveryFrame) {
 }
 
 TEST_F(AimTest, OtherWeaponsSettleOnTheDefaultPoint) {
-  list({make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
+  list({weapons.make_actor(0, 4, 0.0f, 0.0f, 10.0f)});
   g.write(p, Player::weapon_in_hand, int16_t{3});
   for (int i = 0; i < 3; i++) update();
   EXPECT_EQ(first_image(), -1);
@@ -221,7 +225,7 @@ TEST_F(AimTest, OtherWeaponsSettleOnTheDefaultPoint) {
 TEST_F(AimTest, WithoutMarkerOrWeaponTheStateStaysOff) {
   for (int16_t slot : {3, -1, 12}) {
     log.clear();
-    g.write(weapon(3), game::player::WeaponRecord::marker_image, int16_t{-1});
+    g.write(weapons.weapon(3), game::player::WeaponRecord::marker_image, int16_t{-1});
     g.write(p, Player::weapon_in_hand, slot);
     g.write(m, AimMarker::state, 1);
     g.fill(m + AimMarker::second_position.off, 0, 24);

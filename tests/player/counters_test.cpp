@@ -27,10 +27,14 @@ namespace ml = game::world::marker_level;
 
 constexpr uint32_t kStartPoints = 0x80398600;  // 20-byte records
 
-class CountersTest : public WeaponTest {
+class CountersTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
   void SetUp() override {
-    WeaponTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
     build_manager(2, {0, 1});
     for (uint32_t a : {p1, p1 + Player::held, player(1)}) g.write(a, Actor::kind, game::actor::kRecordActor);
     record(sym::world_start_points_find, "world_start_points_find", 4, [](guest::Guest& tg) {
@@ -42,7 +46,7 @@ class CountersTest : public WeaponTest {
     for (uint32_t w = 0; w < 8 * 5; w++) g.write_f32(kStartPoints + 4 * w, static_cast<float>(w));
     g.write_u32(ml::actor_type_index.addr, 33);
     g.write_u32(ml::placement_sub_id.addr, 607);
-    x = make_actor(0, 12, 0.0f, 0.0f, 0.0f);
+    x = weapons.make_actor(0, 12, 0.0f, 0.0f, 0.0f);
     c = controller_of(x);
     g.write(c, ActorStateController::last_hitter, p1);
     g.write(World::base, World::kind12_count, 4);

@@ -33,10 +33,12 @@ constexpr uint32_t kSource = 0x80363100;  // an actor or object record
 constexpr uint32_t kSourceOwner = 0x80363600;
 constexpr uint32_t kOptions = 0x80364000;  // player i's options record at + 32 i
 
-class DamageTest : public LifeTest {
+class DamageTest : public PlayerTest {
  protected:
+  LifeBench life{*this};
   void SetUp() override {
-    LifeTest::SetUp();
+    PlayerTest::SetUp();
+    life.set_up();
     build_manager(4, {0, 1, 2});
     for (uint32_t i = 0; i < 4; i++) {
       const uint32_t q = player(i);
@@ -184,7 +186,7 @@ TEST_F(DamageTest, AKillByAnotherPlayerIsShownKillerFirst) {
   g.write(controller_of(kSource), ActorStateController::owner, player(2));
   g.write(p, Player::hit_points, int16_t{10});
   hit(p, kSource, 20);
-  EXPECT_EQ(text_at(PlayerManager::base + PlayerManager::kill_messages), "P2 beat P0");
+  EXPECT_EQ(life.text_at(PlayerManager::base + PlayerManager::kill_messages), "P2 beat P0");
   EXPECT_EQ(calls_named("sound_play_at"),
             std::vector<std::string>{"sound_play_at 00000132 " + hexf(2.0f) + " 00000000 00000000 00000000 00000000"});
 }
@@ -197,7 +199,7 @@ TEST_F(DamageTest, ASelfKillIsTalliedAndShownOnceALife) {
   EXPECT_EQ(g.read(o, GameOptionsPlayer::deaths_by[0]), 1);
   EXPECT_EQ(g.read(o, GameOptionsPlayer::kills_of[0]), 1);
   EXPECT_EQ(g.read(o, GameOptionsPlayer::score), 0);
-  EXPECT_EQ(text_at(PlayerManager::base + PlayerManager::kill_messages), "P0 fell");
+  EXPECT_EQ(life.text_at(PlayerManager::base + PlayerManager::kill_messages), "P0 fell");
   const auto shown = calls_named("view_message_add");
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "view_message_add " + hex(game::screen::Screen::base) + " " + hex(view(0)) + " " +
@@ -228,19 +230,19 @@ TEST_F(DamageTest, OnceTheMatchIsOverHitsDoNothing) {
 }
 
 TEST_F(DamageTest, KillMessagesRingAndStayInTheirBuffers) {
-  set_name(1, std::string(60, 'x'));
+  life.set_name(1, std::string(60, 'x'));
   const uint32_t ring = PlayerManager::base + PlayerManager::kill_messages;
-  for (int i = 0; i < 5; i++) call_guest(g, sym::kill_message_show, PlayerManager::base, name(1), name(2));
-  EXPECT_EQ(text_at(ring), std::string(48, 'x')) << "the fifth message is back in buffer 0";
-  EXPECT_EQ(text_at(ring + 49), std::string(48, 'x')) << "the next buffer holds its own message";
+  for (int i = 0; i < 5; i++) call_guest(g, sym::kill_message_show, PlayerManager::base, life.name(1), life.name(2));
+  EXPECT_EQ(life.text_at(ring), std::string(48, 'x')) << "the fifth message is back in buffer 0";
+  EXPECT_EQ(life.text_at(ring + 49), std::string(48, 'x')) << "the next buffer holds its own message";
   EXPECT_EQ(g.read(PlayerManager::base, PlayerManager::kill_message_index), 1);
-  call_guest(g, sym::kill_message_show, PlayerManager::base, name(2), name(3));
-  EXPECT_EQ(text_at(ring + 49), "P2 beat P3");
+  call_guest(g, sym::kill_message_show, PlayerManager::base, life.name(2), life.name(3));
+  EXPECT_EQ(life.text_at(ring + 49), "P2 beat P3");
   g.write(player(0), Player::view, 0u);
   g.write(player(1), Player::view, 0u);
   g.write(player(2), Player::view, 0u);
   log.clear();
-  call_guest(g, sym::kill_message_show, PlayerManager::base, name(2), name(3));
+  call_guest(g, sym::kill_message_show, PlayerManager::base, life.name(2), life.name(3));
   EXPECT_TRUE(calls_named("view_message_add").empty());
 }
 

@@ -30,10 +30,14 @@ struct Vec {
   float x, y, z;
 };
 
-class FiringTest : public WeaponTest {
+class FiringTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
   void SetUp() override {
-    WeaponTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
     build_manager(1, {0});
     record(sym::player_weapon_remove, "player_weapon_remove", 3);
     record(sym::projectile_launch_offset, "projectile_launch_offset", 6, [this](guest::Guest& tg) {
@@ -91,7 +95,7 @@ TEST_F(FiringTest, AmmunitionCost) {
                         {5, 2, 20, -5, true},  {2, 1, 0, 0, false},   {2, 1, -3, -3, false}, {3, 3, 30, 30, false}};
   for (const Case& c : cases) {
     log.clear();
-    set_weapon(2, c.k);
+    weapons.set_weapon(2, c.k);
     g.write(p, Player::ammo[static_cast<uint32_t>(c.k)], c.before);
     fire(c.kind < 3 ? 21 + c.kind : 99);
     EXPECT_EQ(g.read(p, Player::ammo[static_cast<uint32_t>(c.k)]), c.after) << c.k << " " << c.kind;
@@ -114,7 +118,7 @@ TEST_F(FiringTest, Sound) {
   g.write(p, Actor::position[0], 1.0f);
   for (const Case& c : cases) {
     log.clear();
-    set_weapon(2, c.k);
+    weapons.set_weapon(2, c.k);
     g.write(p, Player::ammo[static_cast<uint32_t>(c.k)], int16_t{50});
     fire(c.t);
     const auto sounds = calls_named("sound_play_at");
@@ -219,13 +223,20 @@ TEST_F(FiringTest, LaunchCheck) {
   }
 }
 
-class LaunchOffsetTest : public WeaponTest {
+class LaunchOffsetTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
+  }
   // A type of id with offset words (x, y, z) and type flags.
   void add(int32_t id, uint32_t flags, uint32_t x, uint32_t y, uint32_t z) {
-    const uint32_t t = add_type(id);
+    const uint32_t t = objects.add_type(id);
     g.write(t, game::player::ObjectType::flags, flags);
-    const uint32_t r = sub(t, game::player::ObjectType::offsets.off);
+    const uint32_t r = objects.sub(t, game::player::ObjectType::offsets.off);
     g.write_u32(r, x), g.write_u32(r + 4, y), g.write_u32(r + 8, z);
   }
   Vec offset_of(int32_t id, float qx, float qy, float qz, float qw) {
@@ -244,7 +255,7 @@ TEST_F(LaunchOffsetTest, RotationByTypeFlags) {
   add(7, game::player::kTypeIdentity, x, y, z);
   add(8, game::player::kTypeAttachParent, x, y, z);
   add(9, game::player::kTypeAim, x, y, z);
-  build_types();
+  objects.build_types();
   struct Case {
     int32_t id;
     Vec out;
@@ -254,29 +265,29 @@ TEST_F(LaunchOffsetTest, RotationByTypeFlags) {
                         {7, {1.0f, 2.0f, 3.0f}},   {8, {-1.0f, -2.0f, 3.0f}}, {9, {-1.0f, -2.0f, 3.0f}},
                         {10, {0.0f, 0.0f, 0.0f}}};
   for (const Case& c : cases) {
-    const uint32_t before = rand_state();
+    const uint32_t before = objects.rand_state();
     const Vec o = offset_of(c.id, 0.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(o.x, c.out.x) << c.id;
     EXPECT_EQ(o.y, c.out.y) << c.id;
     EXPECT_EQ(o.z, c.out.z) << c.id;
-    EXPECT_EQ(rand_state(), before) << c.id << ": ranges of 0 draw nothing";
+    EXPECT_EQ(objects.rand_state(), before) << c.id << ": ranges of 0 draw nothing";
   }
 }
 
 TEST_F(LaunchOffsetTest, RangesTakeThreeDraws) {
   add(5, game::player::kTypeIdentity, 0x00000001, 0x00000001, 0x00000001);
-  build_types();
-  set_rand_state(1234);
+  objects.build_types();
+  objects.set_rand_state(1234);
   HostRandom host(1234);
   offset_of(5, 0.0f, 0.0f, 0.0f, 1.0f);
   for (int i = 0; i < 3; i++) host.next();
-  EXPECT_EQ(rand_state(), host.state());
+  EXPECT_EQ(objects.rand_state(), host.state());
 }
 
-class SpawnPointTest : public FiringTest {};
+using SpawnPointTest = FiringTest;
 
 TEST_F(SpawnPointTest, ClearanceWritesThePointAndTellsAHit) {
-  const uint32_t a = make_actor(0, 12, 5.0f, 5.0f, 5.0f);
+  const uint32_t a = weapons.make_actor(0, 12, 5.0f, 5.0f, 5.0f);
   g.write(a, Actor::collision_offset, 1.0f);
   fresult["actor_collision_height"] = 8.0f;
   constexpr uint32_t kPoint = 0x80398400;
@@ -316,8 +327,15 @@ TEST_F(SpawnPointTest, Type110HitMakesItsSourceSpeak) {
 
 // Through the pool's own spawn: the shot becomes an object of the player
 // bound to the locked target, at the launch point.
-class FireIntoPoolTest : public WeaponTest {
+class FireIntoPoolTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
+  }
   FireIntoPoolTest() { real.insert(sym::object_spawn); }
 };
 
@@ -326,14 +344,14 @@ TEST_F(FireIntoPoolTest, TheLockedTargetReachesTheProjectile) {
   build_manager(1, {0});
   const uint32_t p = player(0);
   g.write(p, Actor::kind, game::actor::kRecordActor);
-  add_type(21);
-  build_types();
+  objects.add_type(21);
+  objects.build_types();
   constexpr uint32_t kTarget = 0x80398100;
   g.write(p + Player::aim_marker, game::player::AimMarker::target, kTarget);
   g.write(p, Player::weapon_in_hand, int16_t{2});
   for (uint32_t i = 0; i < 3; i++) g.write(p, Player::last_position[i], 10.0f + static_cast<float>(i));
   call_guest(g, sym::player_fire_weapon, p, 21);
-  const auto live = active(0);
+  const auto live = objects.active(0);
   ASSERT_EQ(live.size(), 1u);
   EXPECT_EQ(g.read(live[0], O::target), kTarget);
   EXPECT_EQ(g.read(live[0], O::source), p);

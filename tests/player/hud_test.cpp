@@ -49,12 +49,16 @@ std::string num(float v) {
   return b;
 }
 
-class HudTest : public DrawTest {
+class HudTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  DrawBench drawing{*this};
   int32_t frame_w = 64, frame_h = 32;
   float project_x = 100.0f, project_y = 50.0f;
   void SetUp() override {
-    DrawTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    drawing.set_up();
     fake(sym::image_draw, [this](Guest& tg) {
       log.note("image " + std::to_string(static_cast<int32_t>(tg.a0())) + " " +
                std::to_string(static_cast<int32_t>(tg.a1())) + " " + std::to_string(static_cast<int32_t>(tg.a2())) +
@@ -120,7 +124,7 @@ class HudTest : public DrawTest {
   }
   void hud(uint32_t i) {
     log.clear();
-    clear_list();
+    drawing.clear_list();
     call_guest(g, sym::player_hud_draw, player(i), view(i));
   }
   // The image lines of id.
@@ -171,7 +175,7 @@ TEST_F(HudTest, SinglePlayerPortraitsOfTheOccupiedSlots) {
   EXPECT_EQ(images(pd::kImagePortraits),
             (std::vector<std::string>{"image 502 0 15 20 1 1 0", "image 502 2 41 20 1 1 0"}));
   std::vector<uint32_t> env;
-  for (const Cmd& c : list())
+  for (const Cmd& c : drawing.list())
     if (c.op() == gbi::Op::set_env_color) env.push_back(c.w1);
   // The foe meter's white, then the portraits dimmed but the own, then white again.
   EXPECT_EQ(env, (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFF64, 0xFFFFFFFF, 0xFFFFFFFF}));

@@ -23,8 +23,14 @@ using guest::call_guest;
 using namespace playertest;
 namespace mv = move_values;
 
-class PhysicsTest : public MoveTest {
+class PhysicsTest : public PlayerTest {
  protected:
+  MoveBench moving{*this};
+  const uint32_t& p = moving.p;  // the player in play
+  void SetUp() override {
+    PlayerTest::SetUp();
+    moving.set_up();
+  }
   void ground(uint32_t params = game::player::kPlanarWalk) { call_guest(g, sym::player_ground_move, p, p, params); }
   void oriented() { call_guest(g, sym::player_oriented_move, p, p, game::player::kOrientedSwim); }
   float target(uint32_t i) const { return g.read(p, Player::move_target[i]); }
@@ -72,16 +78,16 @@ TEST_F(PhysicsTest, PlanarStep) {
     g.write(p, Actor::effects, c.scale != 0.0f ? game::actor::kEffectResize : 0u);
     g.write(p, Actor::scale[1], c.scale);
     g.write(p, Actor::saved_scale[1], 1.0f);
-    set_axes(0, 0, c.side_axis, c.forward_axis);
-    set_actions(0, c.pressed);
+    moving.set_axes(0, 0, c.side_axis, c.forward_axis);
+    moving.set_actions(0, c.pressed);
     for (int i = 0; i < c.frames; i++) ground();
-    EXPECT_EQ(f(Player::forward_speed), c.e_forward) << c.name;
-    EXPECT_EQ(f(Player::side_speed), c.e_side) << c.name;
-    EXPECT_EQ(f(Player::dash_speed), c.e_dash) << c.name;
-    EXPECT_EQ(f(Player::side_dash_speed), c.e_side_dash) << c.name;
-    EXPECT_EQ(f(Player::dash_cooldown), c.e_cooldown) << c.name;
+    EXPECT_EQ(moving.f(Player::forward_speed), c.e_forward) << c.name;
+    EXPECT_EQ(moving.f(Player::side_speed), c.e_side) << c.name;
+    EXPECT_EQ(moving.f(Player::dash_speed), c.e_dash) << c.name;
+    EXPECT_EQ(moving.f(Player::side_dash_speed), c.e_side_dash) << c.name;
+    EXPECT_EQ(moving.f(Player::dash_cooldown), c.e_cooldown) << c.name;
     if (c.frames > 1) {
-      EXPECT_FALSE(std::signbit(f(Player::forward_speed))) << c.name;
+      EXPECT_FALSE(std::signbit(moving.f(Player::forward_speed))) << c.name;
     }
   }
 }
@@ -90,12 +96,12 @@ TEST_F(PhysicsTest, PlanarDisplacementIsLimitedBeforeTheDashes) {
   g.write(p, Player::step, 0.5f);
   g.write(p, Player::forward_speed, 4.0f);
   g.write(p, Player::side_speed, 2.0f);
-  set_axes(0, 0, 1, 1);
+  moving.set_axes(0, 0, 1, 1);
   ground();
   // Forward 4 and side 3 both along +z, limited to 4: two units at step 0.5.
   EXPECT_FLOAT_EQ(target(2), 2.0f);
   EXPECT_EQ(target(0), 0.0f);
-  set_actions(0, 0x08);
+  moving.set_actions(0, 0x08);
   ground();
   EXPECT_FLOAT_EQ(target(2), 2.0f + (4.0f + mv::kDash) * 0.5f);
   EXPECT_EQ(target(1), 0.0f);
@@ -106,37 +112,37 @@ TEST_F(PhysicsTest, NothingChangesInACutSceneWindow) {
   g.write(p, Player::forward_speed, 1.0f);
   g.write(p, Player::dash_cooldown, 2.0f);
   g.write(p, Actor::velocity[1], -1.0f);
-  set_axes(1, 1, 1, 1);
-  set_actions(0x10, 0x1F);
+  moving.set_axes(1, 1, 1, 1);
+  moving.set_actions(0x10, 0x1F);
   ground();
   oriented();
-  EXPECT_EQ(f(Player::forward_speed), 1.0f);
-  EXPECT_EQ(f(Player::side_speed), 0.0f);
-  EXPECT_EQ(f(Player::dash_cooldown), 2.0f);
+  EXPECT_EQ(moving.f(Player::forward_speed), 1.0f);
+  EXPECT_EQ(moving.f(Player::side_speed), 0.0f);
+  EXPECT_EQ(moving.f(Player::dash_cooldown), 2.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), -1.0f);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(target(i), 0.0f);
 }
 
 TEST_F(PhysicsTest, OrientedSideLimitBySign) {
-  set_axes(0, 0, -1, 0);
+  moving.set_axes(0, 0, -1, 0);
   g.write(p, Player::side_speed, -1.5f);
   oriented();
-  EXPECT_EQ(f(Player::side_speed), -mv::kOLimit * mv::kOSideMinus);
-  set_axes(0, 0, 1, 0);
+  EXPECT_EQ(moving.f(Player::side_speed), -mv::kOLimit * mv::kOSideMinus);
+  moving.set_axes(0, 0, 1, 0);
   g.write(p, Player::side_speed, 1.5f);
   oriented();
-  EXPECT_EQ(f(Player::side_speed), 2.5f);  // below its limit of 3
+  EXPECT_EQ(moving.f(Player::side_speed), 2.5f);  // below its limit of 3
   oriented();
-  EXPECT_EQ(f(Player::side_speed), mv::kOLimit * mv::kOSidePlus);
+  EXPECT_EQ(moving.f(Player::side_speed), mv::kOLimit * mv::kOSidePlus);
 }
 
 TEST_F(PhysicsTest, StrokeAndRise) {
-  set_actions(0, 0x10);
+  moving.set_actions(0, 0x10);
   oriented();
   EXPECT_EQ(g.read(p, Actor::velocity[1]), mv::kStroke);
-  EXPECT_EQ(f(Player::dash_cooldown), mv::kOCooldown);
+  EXPECT_EQ(moving.f(Player::dash_cooldown), mv::kOCooldown);
   g.write(p, Actor::velocity[1], 0.0f);
-  set_actions(0x10, 0);
+  moving.set_actions(0x10, 0);
   const float expected[] = {2.0f, 3.0f, 3.0f};
   for (float e : expected) {
     oriented();
@@ -150,9 +156,9 @@ TEST_F(PhysicsTest, StrokeAndRise) {
 TEST_F(PhysicsTest, OrientedForwardFollowsTheOrientation) {
   g.write(p, Actor::heading, std::bit_cast<float>(0x3FC90FDBu));  // a quarter turn
   g.write(p, Player::step, 0.5f);
-  set_axes(0, 0, 0, 1);
+  moving.set_axes(0, 0, 0, 1);
   oriented();
-  EXPECT_EQ(f(Player::forward_speed), 1.0f);
+  EXPECT_EQ(moving.f(Player::forward_speed), 1.0f);
   EXPECT_NEAR(target(0), 0.5f, 1e-6f);
   EXPECT_NEAR(target(2), 0.0f, 1e-6f);
   EXPECT_EQ(target(1), 0.0f);
@@ -164,7 +170,7 @@ TEST_F(PhysicsTest, SinkingIsSlowedByTheSpeed) {
   g.write(p, Player::forward_speed, 2.0f);
   g.write(p, Actor::velocity[1], -1.0f);
   oriented();
-  EXPECT_EQ(f(Player::forward_speed), 1.5f);
+  EXPECT_EQ(moving.f(Player::forward_speed), 1.5f);
   // 1.5 / (4 x 2) x 0.5 at step 1.
   EXPECT_EQ(g.read(p, Actor::velocity[1]), -1.09375f);
   g.write(p, Actor::velocity[1], 0.0f);
@@ -192,16 +198,16 @@ TEST_F(PhysicsTest, JumpTrigger) {
     g.write(p, Player::state, game::player::kStateStand);
     g.write(p, Player::air_time, c.air_time);
     g.write(p, Player::zoom_mode, c.zoom);
-    set_flags(c.flags);
-    set_actions(0, c.pressed);
+    moving.set_flags(c.flags);
+    moving.set_actions(0, c.pressed);
     EXPECT_EQ(call_guest<uint32_t>(g, sym::player_try_jump, p, p), c.taken) << c.name;
     EXPECT_EQ(g.read(p, Player::state), c.taken ? 4 : 2) << c.name;
   }
   // An enter routine that moves on: not in state 4 afterwards.
   on_enter[4] = [this](guest::Guest&) { g.write(p, Player::state, int16_t{5}); };
   g.write(p, Player::zoom_mode, 0);
-  set_flags(0);
-  set_actions(0, 0x10);
+  moving.set_flags(0);
+  moving.set_actions(0, 0x10);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::player_try_jump, p, p), 0u);
   EXPECT_EQ(calls_named("enter4").back(), "enter4 " + hex(p) + " " + hex(p) + " 00000004");
 }

@@ -26,16 +26,19 @@ using namespace playertest;
 namespace mv = move_values;
 namespace gp = game::player;
 
-class StatesTest : public MoveTest {
+class StatesTest : public PlayerTest {
  protected:
+  MoveBench moving{*this};
+  const uint32_t& p = moving.p;  // the player in play
   void SetUp() override {
-    MoveTest::SetUp();
-    use_state(2, sym::player_stand_update);
-    use_state(3, sym::player_walk_update);
-    use_state(4, sym::player_jump_update, sym::player_jump_start);
-    use_state(5, sym::player_air_update);
-    use_state(14, sym::player_climb_update);
-    use_state(18, sym::player_arc_update);
+    PlayerTest::SetUp();
+    moving.set_up();
+    moving.use_state(2, sym::player_stand_update);
+    moving.use_state(3, sym::player_walk_update);
+    moving.use_state(4, sym::player_jump_update, sym::player_jump_start);
+    moving.use_state(5, sym::player_air_update);
+    moving.use_state(14, sym::player_climb_update);
+    moving.use_state(18, sym::player_arc_update);
   }
   float pos(uint32_t i) const { return g.read(p, Actor::position[i]); }
 };
@@ -54,15 +57,15 @@ TEST_F(StatesTest, StandingWalksBySideOrForwardOutsideZoomMode2) {
       {"forward in zoom mode 2", 2, 0.0f, 1.0f, 2},
       {"side in zoom mode 2", 2, -1.0f, 0.0f, 3},
   };
-  use_state(3, 0);  // walking does not run yet
+  moving.use_state(3, 0);  // walking does not run yet
   for (const Case& c : cases) {
-    start_in(2);
+    moving.start_in(2);
     g.write(p, Player::zoom_mode, c.zoom);
-    set_axes(0, 0, c.side, c.forward);
-    frame();
-    EXPECT_EQ(state(), c.after) << c.name;
+    moving.set_axes(0, 0, c.side, c.forward);
+    moving.frame();
+    EXPECT_EQ(moving.state(), c.after) << c.name;
     // The standing animation wins over state 3's table animation.
-    EXPECT_EQ(animation(), gp::kAnimStill) << c.name;
+    EXPECT_EQ(moving.animation(), gp::kAnimStill) << c.name;
   }
 }
 
@@ -85,14 +88,14 @@ TEST_F(StatesTest, StandingAnimation) {
       {"4400 done", 4400, 1, 0, 0.0f, 1},
   };
   for (const Case& c : cases) {
-    start_in(2);
+    moving.start_in(2);
     g.write(p, Player::animation, c.before);
     g.write(p, Actor::anim_looped, c.looped);
-    set_flags(c.flags);
-    set_axes(c.turn, 0, 0, 0);
-    frame();
-    EXPECT_EQ(animation(), c.after) << c.name;
-    EXPECT_EQ(state(), 2) << c.name;
+    moving.set_flags(c.flags);
+    moving.set_axes(c.turn, 0, 0, 0);
+    moving.frame();
+    EXPECT_EQ(moving.animation(), c.after) << c.name;
+    EXPECT_EQ(moving.state(), 2) << c.name;
   }
 }
 
@@ -113,57 +116,57 @@ TEST_F(StatesTest, WalkingRecordAndAnimation) {
       {"forwards", 0, 2.0f, 0.0f, 0.0f, 1.0f, 3, 2010},
       {"stopping still picks the walking animation", 0, 0.5f, 0.0f, 0.0f, 0.0f, 2, 2010},
   };
-  use_state(2, 0);
+  moving.use_state(2, 0);
   for (const Case& c : cases) {
-    start_in(3);
-    set_flags(c.flags);
+    moving.start_in(3);
+    moving.set_flags(c.flags);
     g.write(p, Player::forward_speed, c.forward);
     g.write(p, Player::side_speed, c.side);
-    set_axes(0, 0, 0, c.forward_axis);
-    frame();
-    EXPECT_EQ(f(Player::forward_speed), c.e_forward) << c.name;
-    EXPECT_EQ(state(), c.e_state) << c.name;
-    EXPECT_EQ(animation(), c.e_anim) << c.name;
+    moving.set_axes(0, 0, 0, c.forward_axis);
+    moving.frame();
+    EXPECT_EQ(moving.f(Player::forward_speed), c.e_forward) << c.name;
+    EXPECT_EQ(moving.state(), c.e_state) << c.name;
+    EXPECT_EQ(moving.animation(), c.e_anim) << c.name;
   }
 }
 
 TEST_F(StatesTest, HeldJumpRisesAtAConstantSpeed) {
-  start_in(4);
-  set_actions(0x10, 0);
+  moving.start_in(4);
+  moving.set_actions(0x10, 0);
   g.write(p, Player::state_time, 0.0f);
   g.write(p, Actor::velocity[1], 9.0f);
   const float rise = mv::kJumpRise * mv::kJumpStrength;
   for (int i = 0; i < 2; i++) {
-    frame();  // state time 1, then 2
-    EXPECT_EQ(state(), 4);
+    moving.frame();  // state time 1, then 2
+    EXPECT_EQ(moving.state(), 4);
     EXPECT_EQ(g.read(p, Actor::velocity[1]), rise);
   }
-  frame();  // state time 3: the hold is over
-  EXPECT_EQ(state(), 5);
+  moving.frame();  // state time 3: the hold is over
+  EXPECT_EQ(moving.state(), 5);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), rise);
 }
 
 TEST_F(StatesTest, ReleasingJumpEndsTheRiseAtOnce) {
   result["actor_is_on_ground"] = 1;
-  start_in(2);
-  set_actions(0x10, 0x10);
-  frame();
-  EXPECT_EQ(state(), 4);
+  moving.start_in(2);
+  moving.set_actions(0x10, 0x10);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 4);
   const float takeoff = g.read(p, Actor::velocity[1]);
   EXPECT_EQ(takeoff, values::kJumpFactor * mv::kJumpStrength);
-  set_actions(0, 0);
-  frame();
-  EXPECT_EQ(state(), 5);
+  moving.set_actions(0, 0);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 5);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), takeoff);
 }
 
 TEST_F(StatesTest, LandingAnimationInTheLandingFrame) {
-  start_in(5);
+  moving.start_in(5);
   result["actor_is_on_ground"] = 1;
   fresult["actor_ground_height"] = 0.5f;
-  frame();
-  EXPECT_EQ(state(), 2);
-  EXPECT_EQ(animation(), gp::kAnimLand);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 2);
+  EXPECT_EQ(moving.animation(), gp::kAnimLand);
   EXPECT_EQ(calls_named("actor_ground_height").size(), 2u);
 }
 
@@ -188,11 +191,11 @@ TEST_F(StatesTest, FallingAnimationTakesTheSignFromTheFirstHeight) {
   for (const Case& c : cases) {
     answers = c.heights;
     n = 0;
-    start_in(5);
+    moving.start_in(5);
     g.write(p, Player::animation, 0);
     g.write(p, Actor::velocity[1], c.vy);
-    frame();
-    EXPECT_EQ(animation() == gp::kAnimLand, c.land_animation) << c.name;
+    moving.frame();
+    EXPECT_EQ(moving.animation() == gp::kAnimLand, c.land_animation) << c.name;
     EXPECT_EQ(n, c.vy <= 0.0f ? 2u : 0u) << c.name;
   }
 }
@@ -204,13 +207,13 @@ TEST_F(StatesTest, LeavingTheClimb) {
   } cases[] = {{"floor no longer steep", 0, 0x800}, {"flag 0x800 gone", 1, 0}};
   for (const Case& c : cases) {
     log.clear();
-    start_in(14);
+    moving.start_in(14);
     g.write(p, Player::look_pitch, 0.5f);
     result["tri_is_steep"] = c.steep;
-    set_flags(c.flags);
-    frame();
-    EXPECT_EQ(state(), 2) << c.name;
-    EXPECT_EQ(f(Player::look_pitch), 0.0f) << c.name;
+    moving.set_flags(c.flags);
+    moving.frame();
+    EXPECT_EQ(moving.state(), 2) << c.name;
+    EXPECT_EQ(moving.f(Player::look_pitch), 0.0f) << c.name;
     EXPECT_EQ(calls_named("player_extra_actors_activate"),
               std::vector<std::string>{"player_extra_actors_activate " + hex(p)})
         << c.name;
@@ -221,9 +224,9 @@ class ClimbTest : public StatesTest {
  protected:
   void SetUp() override {
     StatesTest::SetUp();
-    start_in(14);
+    moving.start_in(14);
     result["tri_is_steep"] = 1;
-    set_flags(0x800);
+    moving.set_flags(0x800);
     // Far from both edges of the surface.
     fresult["actor_y_below_floor_high"] = 100.0f;
     fresult["actor_y_above_floor_low"] = 100.0f;
@@ -241,23 +244,23 @@ TEST_F(ClimbTest, HeldStillTheCycleWaits) {
     g.write(p, Player::climb_hand, -1.0f);
     g.write(p, Player::forward_speed, c.forward_before);
     g.write(p, Player::state_time, 2.0f);
-    frame();
-    EXPECT_EQ(state(), 14) << c.name;
-    EXPECT_EQ(f(Player::state_time), 0.0f) << c.name;
-    EXPECT_EQ(f(Player::climb_hand), c.hand_after) << c.name;
-    EXPECT_EQ(f(Player::view_roll), 0.0f) << c.name;
-    EXPECT_EQ(animation(), gp::kAnimClimbStill) << c.name;
+    moving.frame();
+    EXPECT_EQ(moving.state(), 14) << c.name;
+    EXPECT_EQ(moving.f(Player::state_time), 0.0f) << c.name;
+    EXPECT_EQ(moving.f(Player::climb_hand), c.hand_after) << c.name;
+    EXPECT_EQ(moving.f(Player::view_roll), 0.0f) << c.name;
+    EXPECT_EQ(moving.animation(), gp::kAnimClimbStill) << c.name;
   }
 }
 
 TEST_F(ClimbTest, JumpingOffPushesAndTurnsByTheLean) {
-  set_axes(1, 0, 0, 0);
-  set_actions(0x10, 0x10);
-  frame();
-  EXPECT_EQ(state(), 4);
+  moving.set_axes(1, 0, 0, 0);
+  moving.set_actions(0x10, 0x10);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 4);
   // The lean eased toward 0.5 x turn axis at rate 0.25, then went into the heading.
   EXPECT_EQ(g.read(p, Actor::heading), 0.125f);
-  EXPECT_EQ(f(Player::view_lean), 0.0f);
+  EXPECT_EQ(moving.f(Player::view_lean), 0.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[0]), 0.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[2]), mv::kClimbJumpPush);
   EXPECT_EQ(calls_named("player_extra_actors_activate").size(), 1u);
@@ -266,14 +269,14 @@ TEST_F(ClimbTest, JumpingOffPushesAndTurnsByTheLean) {
 TEST_F(ClimbTest, CyclePastItsTimeSlowsAndFlipsTheHand) {
   g.write(p, Player::state_time, mv::kClimbCycle);
   g.write(p, Player::forward_speed, 1.0f);
-  set_axes(0, 0, 0, 1);
-  frame();  // state time 6; the speed climbs to 2, then halves
-  EXPECT_EQ(f(Player::forward_speed), 2.0f * mv::kClimbCycleSpeed);
-  EXPECT_EQ(f(Player::climb_hand), 1.0f);
-  EXPECT_EQ(f(Player::state_time), 1.0f);
+  moving.set_axes(0, 0, 0, 1);
+  moving.frame();  // state time 6; the speed climbs to 2, then halves
+  EXPECT_EQ(moving.f(Player::forward_speed), 2.0f * mv::kClimbCycleSpeed);
+  EXPECT_EQ(moving.f(Player::climb_hand), 1.0f);
+  EXPECT_EQ(moving.f(Player::state_time), 1.0f);
   EXPECT_EQ(pos(2), 1.0f);  // forward along +z at heading 0
   EXPECT_EQ(pos(1), 0.0f);
-  EXPECT_EQ(animation(), gp::kAnimClimbUp);
+  EXPECT_EQ(moving.animation(), gp::kAnimClimbUp);
 }
 
 TEST_F(StatesTest, ArcFollowsTheParabola) {
@@ -283,12 +286,12 @@ TEST_F(StatesTest, ArcFollowsTheParabola) {
   g.write(a, AreaRecord::arc_target[2], 20.0f);
   g.write(a, AreaRecord::arc_height, 3.0f);
   g.write(a, AreaRecord::arc_duration, uint8_t{2});  // 30 units
-  start_in(18);
+  moving.start_in(18);
   g.write(p, Player::arc_area, a);
   g.write(p, Player::arc_time, 14.0f);
   for (uint32_t i = 0; i < 3; i++) g.write(p, Player::arc_start[i], 0.0f);
-  frame();  // u = 0.5
-  EXPECT_EQ(state(), 18);
+  moving.frame();  // u = 0.5
+  EXPECT_EQ(moving.state(), 18);
   EXPECT_EQ(pos(0), 5.0f);
   EXPECT_EQ(pos(1), 1.0f + mv::kArcHeight * 0.25f * 3.0f);
   EXPECT_EQ(pos(2), 10.0f);
@@ -302,12 +305,12 @@ TEST_F(StatesTest, ArcWithoutDurationOrAreaEndsInItsFirstFrame) {
   for (const Case& c : cases) {
     const uint32_t a = area(1);
     g.write(a, AreaRecord::arc_target[0], 10.0f);
-    start_in(18);
+    moving.start_in(18);
     g.write(p, Actor::position[0], 3.0f);
     g.write(p, Player::arc_area, c.has_area ? a : 0u);
     g.write(p, Player::arc_time, 0.0f);
-    frame();
-    EXPECT_EQ(state(), 2) << c.name;
+    moving.frame();
+    EXPECT_EQ(moving.state(), 2) << c.name;
     EXPECT_EQ(pos(0), 3.0f) << c.name;
     EXPECT_EQ(pos(1), 0.0f) << c.name;
   }
@@ -322,17 +325,17 @@ TEST_F(StatesTest, ReactionStatesWaitOutTheCue) {
                {21, sym::player_reaction_update_3, game::actor::kControllerFreeMove}};
   for (const Case& c : cases) {
     log.clear();
-    use_state(c.state, c.routine);
-    start_in(2);
-    set_flags(c.flags);
+    moving.use_state(c.state, c.routine);
+    moving.start_in(2);
+    moving.set_flags(c.flags);
     g.write(p, Actor::effects, game::actor::kEffectReaction | game::actor::kEffectResize);
     g.write(p, Player::voice_cooldown, 1.5f);
-    frame();  // the status bit enters the reaction state
-    EXPECT_EQ(state(), c.state);
-    EXPECT_EQ(f(Player::voice_cooldown), 0.5f);
-    frame();
-    EXPECT_EQ(state(), 2) << c.state;
-    EXPECT_EQ(f(Player::voice_cooldown), 0.0f) << c.state;
+    moving.frame();  // the status bit enters the reaction state
+    EXPECT_EQ(moving.state(), c.state);
+    EXPECT_EQ(moving.f(Player::voice_cooldown), 0.5f);
+    moving.frame();
+    EXPECT_EQ(moving.state(), 2) << c.state;
+    EXPECT_EQ(moving.f(Player::voice_cooldown), 0.0f) << c.state;
     EXPECT_EQ(g.read(p, Actor::effects), game::actor::kEffectResize) << c.state;
     EXPECT_EQ(calls_named("voice_say_line"),
               std::vector<std::string>{"voice_say_line " + hex(p) + " 0000000D FFFFFFFF 00000001"})
@@ -358,7 +361,7 @@ TEST_F(StatesTest, ScriptedRun) {
   });
   fake(sym::actor_is_on_ground, [this](guest::Guest& tg) { tg.set_v0(tg.read(p, Actor::position[1]) <= 0.0f); });
   fake(sym::actor_ground_height, [this](guest::Guest& tg) { tg.set_fpr_f32(0, tg.read(p, Actor::position[1])); });
-  use_state(3, sym::player_walk_update);
+  moving.use_state(3, sym::player_walk_update);
   struct Frame {
     float forward_axis;
     uint32_t held, pressed;
@@ -382,20 +385,20 @@ TEST_F(StatesTest, ScriptedRun) {
   };
   int i = 0;
   for (const Frame& fr : frames) {
-    set_axes(0, 0, 0, fr.forward_axis);
-    set_actions(fr.held, fr.pressed);
-    frame();
-    EXPECT_EQ(state(), fr.state) << "frame " << i;
-    EXPECT_EQ(f(Player::forward_speed), fr.forward) << "frame " << i;
+    moving.set_axes(0, 0, 0, fr.forward_axis);
+    moving.set_actions(fr.held, fr.pressed);
+    moving.frame();
+    EXPECT_EQ(moving.state(), fr.state) << "frame " << i;
+    EXPECT_EQ(moving.f(Player::forward_speed), fr.forward) << "frame " << i;
     EXPECT_EQ(pos(1), fr.y) << "frame " << i;
     EXPECT_EQ(g.read(p, Actor::velocity[1]), fr.vy) << "frame " << i;
     EXPECT_EQ(pos(2), fr.z) << "frame " << i;
     EXPECT_EQ(pos(0), 0.0f) << "frame " << i;
     if (i == 12) {
-      EXPECT_EQ(animation(), gp::kAnimLand);
+      EXPECT_EQ(moving.animation(), gp::kAnimLand);
     }
     if (i == 13) {
-      EXPECT_EQ(animation(), gp::kAnimStill);
+      EXPECT_EQ(moving.animation(), gp::kAnimStill);
     }
     i++;
   }

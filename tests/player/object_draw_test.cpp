@@ -34,20 +34,24 @@ namespace dd = game::player::object_draw_data;
 constexpr uint32_t kMarkerHeader = 0x80497000;
 constexpr uint32_t kTransformSentinel = 0x5A5A5A5A;
 
-class ObjectDrawTest : public DrawTest {
+class ObjectDrawTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  DrawBench drawing{*this};
   uint32_t quad = 0, model = 0;
   void SetUp() override {
-    DrawTest::SetUp();
-    quad = add_type(2000);
-    model = add_type(2001);
+    PlayerTest::SetUp();
+    objects.set_up();
+    drawing.set_up();
+    quad = objects.add_type(2000);
+    model = objects.add_type(2001);
     g.write(model, ObjectType::is_model, 0x00112233u);
-    build_types();
-    clear_list();
+    objects.build_types();
+    drawing.clear_list();
   }
   // A live object of type t on the draw list: size 1, life 100, age 0, opacity 255.
   uint32_t make(uint32_t t, uint16_t id = 2000) {
-    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, pool, 0u);
+    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, objects.pool, 0u);
     g.write(o, O::type, t);
     g.write(o, O::type_id, id);
     for (uint32_t i = 0; i < 3; i++) g.write(o, O::size_xyz[i], 1.0f), g.write(o, O::pos[i], 0.0f);
@@ -57,7 +61,7 @@ class ObjectDrawTest : public DrawTest {
     g.write(o, O::opacity, uint8_t{255});
     g.write(o, O::floor, 0u);
     g.write(o, O::flags, kObjectLive);
-    call_guest(g, sym::object_draw_list_insert, pool, o);
+    call_guest(g, sym::object_draw_list_insert, objects.pool, o);
     return o;
   }
   void draw(uint32_t o, uint32_t v = view(0)) {
@@ -66,13 +70,13 @@ class ObjectDrawTest : public DrawTest {
   }
   // The first command of op in the list, or a zero command.
   Cmd first(Op op) const {
-    for (const Cmd& c : list())
+    for (const Cmd& c : drawing.list())
       if (c.op() == op) return c;
     return Cmd{0, 0};
   }
   int count(Op op) const {
     int n = 0;
-    for (const Cmd& c : list()) n += c.op() == op;
+    for (const Cmd& c : drawing.list()) n += c.op() == op;
     return n;
   }
   uint32_t prim_alpha() const { return first(Op::set_prim_color).w1 & 0xFF; }
@@ -80,13 +84,13 @@ class ObjectDrawTest : public DrawTest {
 };
 
 TEST_F(ObjectDrawTest, AnEmptyDrawListEmitsNothing) {
-  call_guest(g, sym::objects_draw, pool, view(0));
-  EXPECT_TRUE(list().empty());
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
+  EXPECT_TRUE(drawing.list().empty());
 }
 
 TEST_F(ObjectDrawTest, OneVisibleQuadInOneViewGivesTheWholeSequence) {
   const uint32_t o = make(quad);
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   const uint32_t slot = object_matrix_slot(g, o);
   const std::vector<Cmd> want = {
       gbi::pipe_sync(),
@@ -103,7 +107,7 @@ TEST_F(ObjectDrawTest, OneVisibleQuadInOneViewGivesTheWholeSequence) {
       gbi::pipe_sync(),
       {0xE3000A01, 0x00100000},
   };
-  std::vector<Cmd> got = list();
+  std::vector<Cmd> got = drawing.list();
   ASSERT_EQ(got.size(), want.size()) << dlkit::disasm(got);
   for (size_t i = 0; i < want.size(); i++) {
     if (want[i].op() == Op::set_prim_color) {
@@ -131,7 +135,7 @@ TEST_F(ObjectDrawTest, CullingRules) {
       {"model object: never box-culled", true, false, false, 0, true},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     const uint32_t o = make(c.model ? model : quad);
     if (c.bound) g.write(o, O::flags, g.read(o, O::flags) | kObjectBoundToActor);
     if (c.disjoint_floor) {
@@ -139,8 +143,8 @@ TEST_F(ObjectDrawTest, CullingRules) {
       g.write_u32(kFloorTri + 0x1C, 0x0F);
       g.write(view(0), View::area_mask, 0xF0u);
     }
-    box_visible = c.box;
-    call_guest(g, sym::objects_draw, pool, view(0));
+    drawing.box_visible = c.box;
+    call_guest(g, sym::objects_draw, objects.pool, view(0));
     const bool drew = c.model ? !calls_named("model_draw_by_id").empty() : count(Op::tri2) == 1;
     EXPECT_EQ(drew, c.drawn) << c.name;
     if (!c.drawn) {
@@ -152,7 +156,7 @@ TEST_F(ObjectDrawTest, CullingRules) {
 TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhenMaskCulled) {
   const uint32_t o = make(model);
   g.write(o, O::model_count, uint8_t{2});
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   const uint32_t slot = object_matrix_slot(g, o), light = o + O::light_sample;
   EXPECT_EQ(calls_named("world_light_sample"),
             std::vector<std::string>{"world_light_sample 800C4A80 " + hex(o + 4) + " " + hex(light)});
@@ -163,12 +167,12 @@ TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhe
             std::vector<std::string>{"model_records_place 800C6E08 " + hex(o) + " " + hex(slot)});
 
   // Mask-culled, transform not yet made this frame: the records still follow it.
-  reset();
+  drawing.reset();
   const uint32_t c = make(model);
   g.write(c, O::model_count, uint8_t{1});
   g.write(c, O::floor, kFloorTri);
   g.write_u32(kFloorTri + 0x1C, 0);
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   EXPECT_TRUE(calls_named("model_draw_by_id").empty());
   EXPECT_EQ(calls_named("model_records_place").size(), 1u);
   EXPECT_NE(g.read(c, O::flags) & kObjectTransformed, 0u);
@@ -180,29 +184,29 @@ TEST_F(ObjectDrawTest, AnExistingTransformIsReusedAndPlacesNoRecords) {
   g.write(o, O::flags, g.read(o, O::flags) | kObjectTransformed);
   const uint32_t slot = object_matrix_slot(g, o);
   g.write_u32(slot, kTransformSentinel);
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   EXPECT_EQ(g.u32(slot), kTransformSentinel);
   EXPECT_TRUE(calls_named("model_records_place").empty());
   EXPECT_EQ(calls_named("model_draw_by_id").size(), 1u);
 }
 
 TEST_F(ObjectDrawTest, TwoViewsGiveEachQuadItsOwnPoolMatrixWhileTheSlotIsMadeOnce) {
-  set_views(2);
+  drawing.set_views(2);
   const uint32_t o = make(quad);
   const uint32_t slot = object_matrix_slot(g, o);
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   g.write_u32(slot, kTransformSentinel);  // a second transform of the slot would overwrite it
-  call_guest(g, sym::objects_draw, pool, view(1));
+  call_guest(g, sym::objects_draw, objects.pool, view(1));
   EXPECT_EQ(g.u32(slot), kTransformSentinel);
   std::vector<uint32_t> mtx;
-  for (const Cmd& c : list())
+  for (const Cmd& c : drawing.list())
     if (c.op() == Op::mtx) mtx.push_back(c.w1);
   EXPECT_EQ(mtx, (std::vector<uint32_t>{kPoolMatrices, kPoolMatrices + 64}));
 }
 
 TEST_F(ObjectDrawTest, AFullMatrixPoolSkipsTheQuadAfterReleasingTheTexture) {
-  set_views(2);
-  matrices_left = 0;
+  drawing.set_views(2);
+  drawing.matrices_left = 0;
   draw(make(quad));
   EXPECT_EQ(count(Op::tri2), 0);
   EXPECT_EQ(calls_named("res_release"), std::vector<std::string>{"res_release " + hex(kTexMem)});
@@ -210,15 +214,15 @@ TEST_F(ObjectDrawTest, AFullMatrixPoolSkipsTheQuadAfterReleasingTheTexture) {
 
 TEST_F(ObjectDrawTest, AnUnloadedTextureSkipsTheQuadNotTheShadow) {
   g.write(quad, ObjectType::flags, kTypeShadow);
-  g.write_f32(sub(quad, ObjectType::sizes.off) + 0x18, 1.0f);
-  tex_loaded = false;
+  g.write_f32(objects.sub(quad, ObjectType::sizes.off) + 0x18, 1.0f);
+  drawing.tex_loaded = false;
   const uint32_t o = make(quad);
   g.write(o, O::floor, kFloorTri);
   fake(sym::tri_align_quat, [](guest::Guest& tg) {
     for (uint32_t k = 0; k < 4; k++) tg.write_f32(tg.a0() + 4 * k, k == 3 ? 1.0f : 0.0f);
   });
   record(sym::actor_ground_height, "actor_ground_height", 2);
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   EXPECT_EQ(count(Op::tri2), 0);
   EXPECT_EQ(calls_named("draw_shadow_quad").size(), 1u);
 }
@@ -239,13 +243,13 @@ TEST_F(ObjectDrawTest, ImageChoiceByFrameMode) {
       {"other mode: unchanged", 7, 4, {2.9f}, {2}},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     g.write(quad, ObjectType::frame_mode, c.mode);
-    tex_images = c.n;
+    drawing.tex_images = c.n;
     const uint32_t o = make(quad);
     std::vector<int32_t> got;
     for (float f : c.frame_pos) {
-      clear_list();
+      drawing.clear_list();
       g.write(o, O::frame_pos, f);
       draw(o);
       got.push_back(image_drawn());
@@ -262,7 +266,7 @@ TEST_F(ObjectDrawTest, PlayOnceOnTheLastImageEndsTheLife) {
   draw(o);
   EXPECT_EQ(image_drawn(), 2);
   EXPECT_EQ(g.read(o, O::age), 0.0f);
-  clear_list();
+  drawing.clear_list();
   g.write(o, O::frame_pos, 3.5f);
   draw(o);
   EXPECT_EQ(image_drawn(), 3);
@@ -272,17 +276,17 @@ TEST_F(ObjectDrawTest, PlayOnceOnTheLastImageEndsTheLife) {
 
 TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
   for (int8_t mode : {int8_t{4}, int8_t{5}}) {
-    reset();
+    drawing.reset();
     g.write(quad, ObjectType::frame_mode, mode);
-    tex_images = 7;
-    set_rand_state(12345);
+    drawing.tex_images = 7;
+    objects.set_rand_state(12345);
     HostRandom r(12345);
     const uint32_t o = make(quad);
     g.write(o, O::rand_frame, int8_t{-1});
     std::vector<int32_t> got, want;
     const int32_t once = r.next() % 7;
     for (int k = 0; k < 3; k++) {
-      clear_list();
+      drawing.clear_list();
       draw(o);
       got.push_back(image_drawn());
       want.push_back(mode == 5 ? once : (k == 0 ? once : r.next() % 7));
@@ -296,9 +300,9 @@ TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
 
 TEST_F(ObjectDrawTest, ATextureWithoutImagesDrawsNoQuadAndReleasesItsReference) {
   for (int8_t mode : {int8_t{0}, int8_t{1}, int8_t{2}, int8_t{3}, int8_t{4}, int8_t{5}}) {
-    reset();
+    drawing.reset();
     g.write(quad, ObjectType::frame_mode, mode);
-    tex_images = 0;
+    drawing.tex_images = 0;
     draw(make(quad));
     EXPECT_EQ(count(Op::tri2), 0) << "mode " << int{mode};
     EXPECT_TRUE(calls_named("tex_load").empty());
@@ -337,9 +341,9 @@ TEST_F(ObjectDrawTest, AlphaByAgeTypeAndFades) {
       {"kind 2 at depth 0, distance 0", 2000, false, 50, 0.0f, 0, 0, 2, 0, 0, 255},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     g.write(quad, ObjectType::flags, c.life_fade ? kTypeLifeFade : 0u);
-    const uint32_t p = params(quad);
+    const uint32_t p = objects.params(quad);
     g.write_u8(p + 9, static_cast<uint8_t>(c.fade_in));
     g.write_u8(p + 10, static_cast<uint8_t>(c.fade_out));
     g.write(p, ObjectSpawnParams::draw_class, c.kind);
@@ -355,8 +359,8 @@ TEST_F(ObjectDrawTest, AlphaByAgeTypeAndFades) {
 
 TEST_F(ObjectDrawTest, ColoursBlendTowardTheirEndsAndClamp) {
   tftest::DataImageWriter(g).put(dd::prim_limit[1], 99.0f);
-  tex_format = 3;
-  const uint32_t spec = sub(quad, ObjectType::colours.off);
+  drawing.tex_format = 3;
+  const uint32_t spec = objects.sub(quad, ObjectType::colours.off);
   const uint8_t end1[3] = {200, 150, 0}, end2[3] = {0, 255, 40};
   for (uint32_t k = 0; k < 3; k++) g.write_u8(spec + 6 + k, end1[k]), g.write_u8(spec + 9 + k, end2[k]);
   const uint32_t o = make(quad);
@@ -371,7 +375,7 @@ TEST_F(ObjectDrawTest, ColoursBlendTowardTheirEndsAndClamp) {
   // Past the end of life with a fraction limit of 2: channels run beyond both ends.
   tftest::DataImageWriter(g).put(dd::life_fraction_max, 2.0f);
   g.write(o, O::age, 200.0f);
-  clear_list();
+  drawing.clear_list();
   draw(o);
   EXPECT_EQ(first(Op::set_prim_color).w1 >> 8, (255u << 16) | (255u << 8) | 0u);
   EXPECT_EQ(first(Op::set_env_color).w1, (0u << 24) | (255u << 16) | (40u << 8) | 0xFFu);
@@ -397,11 +401,11 @@ TEST_F(ObjectDrawTest, RenderAndCombineModes) {
       {"plain, option off", 0, 0, 0, 0, 2, 19, -1, false},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     g.write(quad, ObjectType::flags, c.type_flags);
-    g.write(params(quad), ObjectSpawnParams::selector, c.selector);
+    g.write(objects.params(quad), ObjectSpawnParams::selector, c.selector);
     kernel::state::option_word0.set(g, c.option);
-    tex_format = c.format;
+    drawing.tex_format = c.format;
     const uint32_t o = make(quad);
     g.write(o, O::flags, g.read(o, O::flags) | c.object_flags);
     draw(o);
@@ -413,7 +417,7 @@ TEST_F(ObjectDrawTest, RenderAndCombineModes) {
     // width exponent 5, height 4: 1 << 11 and 1 << 10.
     const Cmd scale{0xD7FF0002, (1u << 11) << 16 | (1u << 10)};
     int n = 0;
-    for (const Cmd& k : list()) n += k == scale;
+    for (const Cmd& k : drawing.list()) n += k == scale;
     EXPECT_EQ(n, c.scale ? 2 : 0) << c.name;
   }
 }
@@ -445,7 +449,7 @@ TEST_F(ObjectDrawTest, TargetStatusHidesBoundTypesBetweenTheTimerEnds) {
       {"2068 midway", 2068, 1, 5.0f, false},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     tftest::DataImageWriter d(g);
     d.put(dd::status_2064, 2.0f);
     d.put(dd::status_2068, 2.0f);
@@ -467,7 +471,7 @@ TEST_F(ObjectDrawTest, ANegativeAgeDrawsNothingButSetsTheStartAlpha) {
   g.write(o, O::age, -1.0f);
   g.write(o, O::draw_alpha, 3.0f);
   draw(o);
-  EXPECT_TRUE(list().empty());
+  EXPECT_TRUE(drawing.list().empty());
   EXPECT_EQ(g.read(o, O::draw_alpha), 255.0f);
 }
 
@@ -484,7 +488,7 @@ class ObjectShadowTest : public ObjectDrawTest {
     d.put(dd::probe_lift, 10.0f), d.put(dd::probe_length, 100.0f), d.put(dd::probe_half_angle, 0.5f);
     d.put(dd::shadow_alpha_loss, 2.0f), d.put(dd::shadow_alpha_base, 200.0f), d.put(dd::shadow_alpha_max, 150.0f);
     d.put(dd::shadow_size_factor, 1.0f), d.put(dd::shadow_model_factor, 2.0f), d.put(dd::shadow_size_loss, 0.1f);
-    g.write_f32(sub(quad, ObjectType::sizes.off) + 0x18, 4.0f);
+    g.write_f32(objects.sub(quad, ObjectType::sizes.off) + 0x18, 4.0f);
     o = make(quad);
     fake(sym::tri_align_quat, [](guest::Guest& tg) {
       for (uint32_t k = 0; k < 4; k++) tg.write_f32(tg.a0() + 4 * k, k == 3 ? 1.0f : 0.0f);
@@ -502,7 +506,7 @@ class ObjectShadowTest : public ObjectDrawTest {
   // The alpha and the x scale of the shadow drawn, or -1 for none.
   std::pair<int32_t, float> shadow() {
     log.clear();
-    matrices_left = matrices_left > 0 ? 100 : 0;
+    drawing.matrices_left = drawing.matrices_left > 0 ? 100 : 0;
     call_guest(g, sym::object_draw_shadow, o, guest::unread);
     const auto q = calls_named("draw_shadow_quad");
     if (q.empty()) return {-1, 0.0f};
@@ -535,7 +539,7 @@ TEST_F(ObjectShadowTest, ThePipeIsTwoCycleAroundTheShadowQuad) {
   g.write(o, O::floor, kFloorTri);
   shadow();
   const std::vector<Cmd> want = {gbi::pipe_sync(), {0xE3000A01, 0x00100000}, gbi::pipe_sync(), {0xE3000A01, 0}};
-  EXPECT_EQ(list(), want);
+  EXPECT_EQ(drawing.list(), want);
 }
 
 TEST_F(ObjectShadowTest, WithoutAFloorAProbeFindsTheGround) {
@@ -553,9 +557,9 @@ TEST_F(ObjectShadowTest, WithoutAFloorAProbeFindsTheGround) {
 
 TEST_F(ObjectShadowTest, AFullMatrixPoolSkipsTheShadow) {
   g.write(o, O::floor, kFloorTri);
-  matrices_left = 0;
+  drawing.matrices_left = 0;
   EXPECT_EQ(shadow().first, -1);
-  EXPECT_TRUE(list().empty());
+  EXPECT_TRUE(drawing.list().empty());
 }
 
 TEST_F(ObjectShadowTest, AFarCentreIsPulledTo20000) {
@@ -578,7 +582,7 @@ TEST_F(ObjectDrawTest, RangeScaleByDistance) {
   tftest::DataImageWriter d(g);
   d.put(dd::range_start, 100.0f), d.put(dd::range_slope1, 0.01f), d.put(dd::range_limit, 1.0f);
   d.put(dd::range_slope2, 0.005f), d.put(dd::range_final, 2.0f), d.put(dd::range_plain, 7.0f);
-  const uint32_t sizes = sub(quad, ObjectType::sizes.off);
+  const uint32_t sizes = objects.sub(quad, ObjectType::sizes.off);
   g.write(sizes, SizeRanges::near_factor, 1.0f);
   g.write(sizes, SizeRanges::far_factor, 3.0f);
   const uint32_t o = make(quad);
@@ -604,7 +608,7 @@ TEST_F(ObjectDrawTest, DrawModelIsTheModelBranchAlone) {
   call_guest(g, sym::object_draw_model, o);
   EXPECT_EQ(calls_named("world_light_sample").size(), 1u);
   EXPECT_EQ(calls_named("model_draw_by_id").size(), 1u);
-  EXPECT_TRUE(list().empty());
+  EXPECT_TRUE(drawing.list().empty());
 }
 
 }  // namespace

@@ -40,10 +40,14 @@ constexpr uint32_t kViewport = 0x80121000;
 constexpr uint32_t kProjection = 0x80121100;
 constexpr uint32_t kWidth = 160, kHeight = 100;
 
-class ObjectPicture : public DrawTest {
+class ObjectPicture : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  DrawBench drawing{*this};
   void SetUp() override {
-    DrawTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    drawing.set_up();
     fake(sym::set_combine_mode, [](Guest& tg) { render::set_combine_mode(tg, static_cast<int32_t>(tg.a0())); });
     fake(sym::set_render_mode, [](Guest& tg) { render::set_render_mode(tg, static_cast<int32_t>(tg.a0())); });
     render::combine_mode_cache.set(g, -1);
@@ -79,13 +83,13 @@ TEST_F(ObjectPicture, ThreeQuadsFadingWithAge) {
   for (auto k : {object_data::view_size_factor, object_data::no_view_size_factor, object_data::sprite_depth_factor,
                  object_data::free_up})
     d.put(k, 1.0f);
-  const uint32_t type = add_type(2000);
+  const uint32_t type = objects.add_type(2000);
   g.write(type, ObjectType::flags, kTypeLifeFade);
-  g.write(params(type), ObjectSpawnParams::draw_class, int8_t{3});
-  build_types();
+  g.write(objects.params(type), ObjectSpawnParams::draw_class, int8_t{3});
+  objects.build_types();
   const float xs[3] = {-45.0f, 0.0f, 45.0f}, ages[3] = {0.0f, 40.0f, 70.0f};
   for (uint32_t i = 0; i < 3; i++) {
-    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, pool, 0u);
+    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, objects.pool, 0u);
     g.write(o, O::type, type);
     g.write(o, O::type_id, uint16_t{2000});
     g.write(o, O::mode, kModeFree);
@@ -96,7 +100,7 @@ TEST_F(ObjectPicture, ThreeQuadsFadingWithAge) {
     g.write(o, O::opacity, uint8_t{255});
     for (uint32_t k = 0; k < 3; k++) g.write(o, O::colour1[k], uint8_t{255}), g.write(o, O::colour2[k], uint8_t{255});
     g.write(o, O::flags, kObjectLive);
-    call_guest(g, sym::object_draw_list_insert, pool, o);
+    call_guest(g, sym::object_draw_list_insert, objects.pool, o);
   }
 
   // The frame: colour and depth images, a clear, the viewport and a perspective looking along +z.
@@ -120,7 +124,7 @@ TEST_F(ObjectPicture, ThreeQuadsFadingWithAge) {
   dlkit::write_matrix(rdram, kProjection, proj);
   kernel::dl_append(g, mtx(kProjection, kMtxLoad | kMtxProjection));
   kernel::dl_append(g, geometry_mode(0xFFFFFF, kGeomZBuffer | kGeomShade | kGeomShadingSmooth | kGeomClipping));
-  call_guest(g, sym::objects_draw, pool, view(0));
+  call_guest(g, sym::objects_draw, objects.pool, view(0));
   kernel::dl_append(g, end_dl());
   RT64::SoftwareDevice device;
   RT64::RspState rsp;

@@ -37,10 +37,12 @@ uint32_t packed(float base, float range = 0.0f) {
   return (std::bit_cast<uint32_t>(base) & 0xFFFF0000u) | (std::bit_cast<uint32_t>(range) >> 16);
 }
 
-class ObjectSpawnTest : public ObjectTest {
+class ObjectSpawnTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
   void SetUp() override {
-    ObjectTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
     tftest::DataImageWriter d(g);
     d.put(od::launch_speed_scale, 1.0f);
     g.write_u8(kSource, kRecordActor);
@@ -108,13 +110,13 @@ TEST_F(ObjectSpawnTest, TheGeneratorStepsAsTheHostModelOfTheSteps) {
   };
   for (const RandCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    ObjectTest::TearDown();
+    PlayerTest::TearDown();
     SetUp();
     std::vector<uint32_t> types;
     for (const Rec& r : c.recs) {
-      const uint32_t t = add_type(20);
+      const uint32_t t = objects.add_type(20);
       types.push_back(t);
-      const uint32_t p = params(t);
+      const uint32_t p = objects.params(t);
       g.write(p, P::chance, r.chance);
       g.write(p, P::count, r.count);
       g.write(p, P::count_range, r.count_range);
@@ -127,21 +129,21 @@ TEST_F(ObjectSpawnTest, TheGeneratorStepsAsTheHostModelOfTheSteps) {
       if (r.refusal == Refusal::selector) g.write(p, P::selector, 3);
       g.write(t, ObjectType::flags, flags);
     }
-    build_types();
+    objects.build_types();
     for (size_t i = 0; i < c.recs.size(); i++) {
       if (c.recs[i].refusal != Refusal::owner) continue;
-      const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, pool, 0u);
+      const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, objects.pool, 0u);
       g.write(o, O::owner, kSource);
       g.write(o, O::type, types[i]);
     }
     const uint32_t start = 0x1234567u;
-    set_rand_state(start);
+    objects.set_rand_state(start);
     SpawnArgs a = identity();
     a.source = kSource;
     a.mode = -1;
-    const int32_t made = spawn(20, a);
+    const int32_t made = objects.spawn(20, a);
     const auto [state, expected] = model(start, c.recs);
-    EXPECT_EQ(rand_state(), state);
+    EXPECT_EQ(objects.rand_state(), state);
     EXPECT_EQ(made, expected);
   }
 }
@@ -149,14 +151,14 @@ TEST_F(ObjectSpawnTest, TheGeneratorStepsAsTheHostModelOfTheSteps) {
 // --- the call's set-up ---
 
 TEST_F(ObjectSpawnTest, TheGuestEntryReadsEveryStackWord) {
-  const uint32_t t = add_type(32);
+  const uint32_t t = objects.add_type(32);
   g.write(t, ObjectType::flags, kTypeAddVelocity);
-  build_types();
+  objects.build_types();
   const uint32_t target = kObjectMisc + 0x10, counter = kObjectMisc + 0x20, floor = kObjectMisc + 0x30;
-  const int32_t n = call_guest<int32_t>(g, sym::object_spawn, pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f,
+  const int32_t n = call_guest<int32_t>(g, sym::object_spawn, objects.pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f,
                                         0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, guest::unread);
   ASSERT_EQ(n, 1);
-  const uint32_t o = active(0).front();
+  const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::target), target);
   EXPECT_EQ(g.read(o, O::counter), counter);
   EXPECT_EQ(g.read(o, O::source), kSource);
@@ -172,9 +174,9 @@ TEST_F(ObjectSpawnTest, TheGuestEntryReadsEveryStackWord) {
 
 TEST_F(ObjectSpawnTest, SelectorTwoSettlesTheModeAndSnapsOnlyWhenItReplacesIt) {
   tftest::DataImageWriter(g).put(od::floor_snap_lift, 0.5f);
-  const uint32_t t = add_type(2038);
-  g.write(params(t), P::selector, 2);
-  build_types();
+  const uint32_t t = objects.add_type(2038);
+  g.write(objects.params(t), P::selector, 2);
+  objects.build_types();
   fresult["surface_height"] = 3.0f;
   result["region_query"] = kObjectMisc + 0x800;
   struct Case {
@@ -187,8 +189,8 @@ TEST_F(ObjectSpawnTest, SelectorTwoSettlesTheModeAndSnapsOnlyWhenItReplacesIt) {
     SpawnArgs a = identity();
     a.mode = c.mode_arg;
     a.position[1] = 100.0f;
-    ASSERT_EQ(spawn(2038, a), 1);
-    const uint32_t o = active(0).front();
+    ASSERT_EQ(objects.spawn(2038, a), 1);
+    const uint32_t o = objects.active(0).front();
     EXPECT_EQ(g.read(o, O::mode), c.mode) << c.mode_arg;
     EXPECT_EQ(calls_named("region_query").size(), c.snapped ? 1u : 0u) << c.mode_arg;
     EXPECT_EQ(g.read(o, O::pos[1]), c.snapped ? 3.5f : 100.0f) << c.mode_arg;
@@ -197,47 +199,47 @@ TEST_F(ObjectSpawnTest, SelectorTwoSettlesTheModeAndSnapsOnlyWhenItReplacesIt) {
 }
 
 TEST_F(ObjectSpawnTest, AFirstRecordWithAnUnknownSelectorKeepsTheModeArgument) {
-  g.write(params(add_type(30)), P::selector, 7);
-  build_types();
+  g.write(objects.params(objects.add_type(30)), P::selector, 7);
+  objects.build_types();
   SpawnArgs a = identity();
   a.mode = -6;
-  ASSERT_EQ(spawn(30, a), 1);
-  EXPECT_EQ(g.read(active(0).front(), O::mode), -6);
+  ASSERT_EQ(objects.spawn(30, a), 1);
+  EXPECT_EQ(g.read(objects.active(0).front(), O::mode), -6);
 }
 
 TEST_F(ObjectSpawnTest, TheResultPointerIsTheGlobalRecordAfterEveryReturnAndScratchInside) {
-  const uint32_t t = add_type(31);
+  const uint32_t t = objects.add_type(31);
   g.write(t, ObjectType::sound, 77);
-  build_types();
+  objects.build_types();
   uint32_t inside = 0;
   record(sym::sound_play_at, "sound_play_at", 6, [&](guest::Guest&) { inside = result_pointer(); });
   g.write_u32(game::actor::probe::kResultPointer.addr, 0x80001234u);
-  EXPECT_EQ(spawn(99), 0);  // absent id
+  EXPECT_EQ(objects.spawn(99), 0);  // absent id
   EXPECT_EQ(result_pointer(), kGlobalResult);
-  ASSERT_EQ(spawn(31, identity()), 1);
+  ASSERT_EQ(objects.spawn(31, identity()), 1);
   EXPECT_NE(inside, 0u);
   EXPECT_NE(inside, kGlobalResult);
   EXPECT_EQ(result_pointer(), kGlobalResult);
   // Pool exhausted (class 0 with only a pinned tail).
-  for (int i = 0; i < 127; i++) spawn(31, identity());
-  for (uint32_t o : active(0)) g.write(o, O::flags, g.read(o, O::flags) | kObjectPinned);
+  for (int i = 0; i < 127; i++) objects.spawn(31, identity());
+  for (uint32_t o : objects.active(0)) g.write(o, O::flags, g.read(o, O::flags) | kObjectPinned);
   g.write_u32(game::actor::probe::kResultPointer.addr, 0x80001234u);
-  EXPECT_EQ(spawn(31, identity()), 0);
+  EXPECT_EQ(objects.spawn(31, identity()), 0);
   EXPECT_EQ(result_pointer(), kGlobalResult);
   // Paused: untouched.
   g.write(kernel::GameState::base, kernel::GameState::paused, 1);
   g.write_u32(game::actor::probe::kResultPointer.addr, 0x80001234u);
-  EXPECT_EQ(spawn(31, identity()), 0);
+  EXPECT_EQ(objects.spawn(31, identity()), 0);
   EXPECT_EQ(result_pointer(), 0x80001234u);
 }
 
 TEST_F(ObjectSpawnTest, AParentTransformedThisFrameIsNotRebuilt) {
-  const uint32_t parent_type = add_type(40);
-  const uint32_t child_type = add_type(41);
+  const uint32_t parent_type = objects.add_type(40);
+  const uint32_t child_type = objects.add_type(41);
   g.write(child_type, ObjectType::flags, kTypeAttachParent);
-  build_types();
-  ASSERT_EQ(spawn(40, identity()), 1);
-  const uint32_t parent = active(0).front();
+  objects.build_types();
+  ASSERT_EQ(objects.spawn(40, identity()), 1);
+  const uint32_t parent = objects.active(0).front();
   (void)parent_type;
   const uint32_t slot = object_matrix_slot(g, parent);
   for (bool built : {true, false}) {
@@ -246,18 +248,18 @@ TEST_F(ObjectSpawnTest, AParentTransformedThisFrameIsNotRebuilt) {
     if (built) g.write(parent, O::flags, g.read(parent, O::flags) | kObjectTransformed);
     SpawnArgs a = identity();
     a.parent = parent;
-    ASSERT_EQ(spawn(41, a), 1);
+    ASSERT_EQ(objects.spawn(41, a), 1);
     EXPECT_EQ(g.u32(slot) == 0x11111111u, built) << built;
     EXPECT_NE(g.read(parent, O::flags) & kObjectTransformed, 0u);
   }
 }
 
 TEST_F(ObjectSpawnTest, Id2121PlaysItsSoundOncePerCall) {
-  g.write(params(add_type(2121)), P::count, 3);
-  build_types();
-  EXPECT_EQ(spawn(2121, identity()), 3);
+  g.write(objects.params(objects.add_type(2121)), P::count, 3);
+  objects.build_types();
+  EXPECT_EQ(objects.spawn(2121, identity()), 3);
   EXPECT_EQ(calls_named("sound_play_at").size(), 1u);
-  EXPECT_EQ(spawn(2121, identity()), 3);
+  EXPECT_EQ(objects.spawn(2121, identity()), 3);
   EXPECT_EQ(calls_named("sound_play_at").size(), 2u);
   EXPECT_EQ(calls_named("sound_play_at").at(0).substr(0, 22), "sound_play_at 00000201");
   EXPECT_TRUE(calls_named("mem_alloc").size() == 1u);  // the pool's own, at set-up
@@ -267,19 +269,19 @@ TEST_F(ObjectSpawnTest, Id2124FromAPlayerAndFromAPlainActor) {
   tftest::DataImageWriter d(g);
   d.put(od::trigger_time_2124, 5.0f);
   d.put(od::ammo_time_2124, 2.0f);
-  add_type(2124);
-  build_types();
+  objects.add_type(2124);
+  objects.build_types();
   // A plain actor: the default trigger time, nothing written past it.
   g.write_u32(kSource + 0x684, 0xABCDu);
   SpawnArgs a = identity();
   a.source = kSource;
-  ASSERT_EQ(spawn(2124, a), 1);
-  uint32_t o = active(0).front();
+  ASSERT_EQ(objects.spawn(2124, a), 1);
+  uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::trigger_time), 5.0f);
   EXPECT_EQ(g.read(o, O::source), kSource);
   EXPECT_EQ(g.u32(kSource + 0x684), 0xABCDu);
-  EXPECT_EQ(g.read(o, O::stamp), clock);
-  EXPECT_EQ(g.read(o, O::sound_stamp), clock);
+  EXPECT_EQ(g.read(o, O::stamp), objects.clock);
+  EXPECT_EQ(g.read(o, O::sound_stamp), objects.clock);
   // A player's body: the ammunition of its weapon sets the time.
   build_manager(1, {0});
   const uint32_t p = player(0);
@@ -293,8 +295,8 @@ TEST_F(ObjectSpawnTest, Id2124FromAPlayerAndFromAPlainActor) {
   g.write(p, Player::ammo[1], 7);
   g.write(p, Actor::position[1], 4.0f);
   a.source = p;
-  ASSERT_EQ(spawn(2124, a), 1);
-  o = active(0).front();
+  ASSERT_EQ(objects.spawn(2124, a), 1);
+  o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::trigger_time), 14.0f);
   EXPECT_EQ(g.read(o, O::source), p);
   EXPECT_EQ(g.u32(p + 0x684), 1u);
@@ -305,9 +307,9 @@ TEST_F(ObjectSpawnTest, Id2124FromAPlayerAndFromAPlainActor) {
 
 TEST_F(ObjectSpawnTest, Id112TurnsByTheEyeHeadingOnlyOfAPlayerWithAView) {
   tftest::DataImageWriter(g).put(od::pitch_112_base, 0.25f);
-  const uint32_t t = add_type(112);
-  g.write_u32(sub(t, ObjectType::angles.off) + 8, packed(0.75f));
-  build_types();
+  const uint32_t t = objects.add_type(112);
+  g.write_u32(objects.sub(t, ObjectType::angles.off) + 8, packed(0.75f));
+  objects.build_types();
   build_manager(2, {0, 1});
   const uint32_t p = player(0);
   g.write(p, Actor::kind, kRecordActor);
@@ -327,26 +329,26 @@ TEST_F(ObjectSpawnTest, Id112TurnsByTheEyeHeadingOnlyOfAPlayerWithAView) {
     g.write(p, Player::view, c.view);
     SpawnArgs a = identity();
     a.source = c.source;
-    ASSERT_EQ(spawn(112, a), 1);
-    EXPECT_EQ(g.read(active(0).front(), O::angle[1]), c.pitch) << c.name;
+    ASSERT_EQ(objects.spawn(112, a), 1);
+    EXPECT_EQ(g.read(objects.active(0).front(), O::angle[1]), c.pitch) << c.name;
   }
 }
 
 TEST_F(ObjectSpawnTest, Id2058WithoutASourceMovesLikeAnyOtherType) {
-  const uint32_t t = add_type(2058);
-  g.write_u32(sub(t, ObjectType::directions.off), packed(1.0f));
-  g.write_u32(sub(t, ObjectType::motion.off) + 4, packed(2.0f));
-  build_types();
-  ASSERT_EQ(spawn(2058, identity()), 1);
-  const uint32_t o = active(0).front();
+  const uint32_t t = objects.add_type(2058);
+  g.write_u32(objects.sub(t, ObjectType::directions.off), packed(1.0f));
+  g.write_u32(objects.sub(t, ObjectType::motion.off) + 4, packed(2.0f));
+  objects.build_types();
+  ASSERT_EQ(objects.spawn(2058, identity()), 1);
+  const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::vel[0]), 2.0f);
   EXPECT_EQ(g.read(o, O::vel[1]), 0.0f);
   EXPECT_EQ(g.read(o, O::dir[0]), 1.0f);
 }
 
 TEST_F(ObjectSpawnTest, ANodeAttachToAnUnposedTargetTakesTheNoNodeForm) {
-  add_type(2050);
-  build_types();
+  objects.add_type(2050);
+  objects.build_types();
   const uint32_t target = kObjectMisc + 0x1000;
   g.write_u8(target, kRecordActor);
   for (uint32_t k = 0; k < 16; k++) g.write(target, Actor::world_matrix[k], (k % 5 == 0) ? 1.0f : 0.0f);
@@ -356,8 +358,8 @@ TEST_F(ObjectSpawnTest, ANodeAttachToAnUnposedTargetTakesTheNoNodeForm) {
   g.write_f32(kGlobalResult + 0xD4, 1.0f);           // contact vector
   SpawnArgs a = identity();
   a.target = target;
-  ASSERT_EQ(spawn(2050, a), 1);
-  const uint32_t o = active(0).front();
+  ASSERT_EQ(objects.spawn(2050, a), 1);
+  const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::node), -1);
   EXPECT_EQ(g.read(o, O::target), target);
   EXPECT_EQ(g.read(o, O::attach_point[0]), 2.0f);
@@ -371,19 +373,19 @@ TEST_F(ObjectSpawnTest, SwayValuesAreDrawnInTheirOrderAndLandInTheirFields) {
   tftest::DataImageWriter d(g);
   d.put(od::sway_phase_factor, 2.0f);
   d.put(od::sway_rate_factor, 4.0f);
-  const uint32_t t = add_type(20);
-  build_types();
+  const uint32_t t = objects.add_type(20);
+  objects.build_types();
   // Every range draws; the base tells the slot, the draw its turn.
-  const uint32_t sway = sub(t, ObjectType::sway.off);
+  const uint32_t sway = objects.sub(t, ObjectType::sway.off);
   for (uint32_t k = 0; k < 6; k++) g.write_u32(sway + 4 * k, packed(100.0f * static_cast<float>(k + 1), 1.0f));
   const uint32_t seed = 0x2468ACEu;
-  set_rand_state(seed);
+  objects.set_rand_state(seed);
   float drawn[6];  // by slot offset / 4, drawn amp1's ... phase2's turn as the spawn's steps name them
   for (uint32_t off : {0x08u, 0x04u, 0x00u, 0x14u, 0x10u, 0x0Cu})
     drawn[off / 4] = call_guest<float>(g, sym::rand_in_range16, g.u32(sway + off));
-  set_rand_state(seed);
-  ASSERT_EQ(spawn(20, identity()), 1);
-  const uint32_t o = active(0).front();
+  objects.set_rand_state(seed);
+  ASSERT_EQ(objects.spawn(20, identity()), 1);
+  const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::sway_phase[0]), drawn[2] * 2.0f);
   EXPECT_EQ(g.read(o, O::sway_rate[0]), drawn[1] * 4.0f);
   EXPECT_EQ(g.read(o, O::sway_amp[0]), drawn[0]);
@@ -398,21 +400,21 @@ TEST_F(ObjectSpawnTest, TheHueSpreadIsCentredOnZeroAndSharedByBothColours) {
   d.put(od::hue_k1, 0.02f);
   d.put(od::hue_k2, 0.005f);
   for (uint32_t i = 0; i < 3; i++) g.write_f32(od::kHueThresholds + 4 * i, 2147483648.0f);
-  const uint32_t t = add_type(20);
-  const uint32_t spec = sub(t, ObjectType::colours.off);
+  const uint32_t t = objects.add_type(20);
+  const uint32_t spec = objects.sub(t, ObjectType::colours.off);
   const uint8_t c1[3] = {200, 100, 30}, c2[3] = {30, 200, 100};
   for (uint32_t i = 0; i < 3; i++) {
     g.write(spec, ObjectColourSpec::colour1[i], c1[i]);
     g.write(spec, ObjectColourSpec::colour2[i], c2[i]);
   }
   g.write(spec, ObjectColourSpec::hue_spread, int8_t{10});
-  build_types();
+  objects.build_types();
   // The hue draw is the instance's only one: 2 of 10 is 3 steps below the centre.
   uint32_t seed = 1;
   while (HostRandom(seed).next() % 10 != 2) seed++;
-  set_rand_state(seed);
-  ASSERT_EQ(spawn(20, identity()), 1);
-  const uint32_t o = active(0).front(), out = kObjectMisc + 0x2000;
+  objects.set_rand_state(seed);
+  ASSERT_EQ(objects.spawn(20, identity()), 1);
+  const uint32_t o = objects.active(0).front(), out = kObjectMisc + 0x2000;
   auto rotated = [&](const uint8_t (&c)[3]) {
     call_guest(g, sym::colour_rotate_hue, int32_t{-3}, uint32_t{c[0]}, uint32_t{c[1]}, uint32_t{c[2]}, out, out + 1,
                out + 2);
@@ -427,18 +429,18 @@ TEST_F(ObjectSpawnTest, TheHueSpreadIsCentredOnZeroAndSharedByBothColours) {
 }
 
 TEST_F(ObjectSpawnTest, TheMoverIsTheLevelsSeventhWithTheTypesBytesAndMotion) {
-  const uint32_t t = add_type(20);
+  const uint32_t t = objects.add_type(20);
   g.write(t, ObjectType::mover_a, int8_t{7});
   g.write(t, ObjectType::mover_b, int8_t{-3});
   g.write(t, ObjectType::mover_c, int8_t{9});
-  const uint32_t motion = sub(t, ObjectType::motion.off);
+  const uint32_t motion = objects.sub(t, ObjectType::motion.off);
   g.write_u32(motion + MotionRanges::gravity, packed(-2.0f));
   const uint16_t halves[4] = {0x3F80, 0x4000, 0x4040, 0x4080};  // 1, 2, 3, 4
   for (uint32_t i = 0; i < 4; i++) g.write(motion, MotionRanges::mover_floats[i], halves[i]);
-  build_types();
+  objects.build_types();
   for (uint32_t i = 0; i < od::kMoverBytes; i++) g.write_u8(od::kLevelMover + i, static_cast<uint8_t>(0x40 + i));
-  ASSERT_EQ(spawn(20, identity()), 1);
-  const uint32_t o = active(0).front();
+  ASSERT_EQ(objects.spawn(20, identity()), 1);
+  const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::mover_flags), g.u32(od::kLevelMover));
   EXPECT_EQ(g.read(o, O::mover_byte_a), 7);
   EXPECT_EQ(g.read(o, O::mover_byte_b), -3);
@@ -462,13 +464,13 @@ TEST_F(ObjectSpawnTest, TheMoverFlagsByTypeFlagAndType103) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ObjectTest::TearDown();
+    PlayerTest::TearDown();
     SetUp();
-    g.write(add_type(c.id), ObjectType::flags, c.type_flags);
-    build_types();
+    g.write(objects.add_type(c.id), ObjectType::flags, c.type_flags);
+    objects.build_types();
     g.write_u32(od::kLevelMover, 0x00040005u);
-    ASSERT_EQ(spawn(c.id, identity()), 1);
-    EXPECT_EQ(g.read(active(0).front(), O::mover_flags), c.mover_flags);
+    ASSERT_EQ(objects.spawn(c.id, identity()), 1);
+    EXPECT_EQ(g.read(objects.active(0).front(), O::mover_flags), c.mover_flags);
   }
 }
 
@@ -495,18 +497,18 @@ TEST_F(ObjectSpawnTest, DirectionOffsetAndLaunchGoThroughTheGroupsFrame) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ObjectTest::TearDown();
+    PlayerTest::TearDown();
     SetUp();
     log.clear();
     tftest::DataImageWriter(g).put(od::launch_speed_scale, 0.25f);
-    const uint32_t t = add_type(20);
+    const uint32_t t = objects.add_type(20);
     g.write(t, ObjectType::flags, (c.attached ? kTypeAttachParent : 0u) | kTypeAddVelocity);
     for (uint32_t i = 0; i < 3; i++) {
-      g.write_u32(sub(t, ObjectType::directions.off) + 4 * i, packed(c.direction[i]));
-      g.write_u32(sub(t, ObjectType::offsets.off) + 4 * i, packed(c.offset[i]));
+      g.write_u32(objects.sub(t, ObjectType::directions.off) + 4 * i, packed(c.direction[i]));
+      g.write_u32(objects.sub(t, ObjectType::offsets.off) + 4 * i, packed(c.offset[i]));
     }
-    g.write_u32(sub(t, ObjectType::motion.off) + MotionRanges::speed, packed(1.0f));
-    build_types();
+    g.write_u32(objects.sub(t, ObjectType::motion.off) + MotionRanges::speed, packed(1.0f));
+    objects.build_types();
     g.write_u8(item, kRecordWorldItem);
     g.write(item, O::pos[0], 10.0f);
     g.write(item, O::pos[1], 20.0f);
@@ -518,8 +520,8 @@ TEST_F(ObjectSpawnTest, DirectionOffsetAndLaunchGoThroughTheGroupsFrame) {
     if (c.on_floor) a.floor = kObjectMisc + 0x1A00;
     for (uint32_t i = 0; i < 3; i++) a.velocity[i] = c.added_velocity[i];
     a.position[0] = 1.0f, a.position[1] = 2.0f, a.position[2] = 3.0f;
-    ASSERT_EQ(spawn(20, a), 1);
-    const uint32_t o = active(0).front();
+    ASSERT_EQ(objects.spawn(20, a), 1);
+    const uint32_t o = objects.active(0).front();
     for (uint32_t i = 0; i < 3; i++) {
       EXPECT_EQ(g.read(o, O::dir[i]), c.dir[i]) << i;
       EXPECT_EQ(g.read(o, O::pos[i]), c.pos[i]) << i;
@@ -539,8 +541,13 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-class ColourTest : public ObjectTest {
+class ColourTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+  }
   static constexpr uint32_t kOut = kObjectMisc + 0x2000;
   Rgb run(uint32_t routine, int32_t amount, Rgb in) {
     call_guest(g, routine, amount, in.r, in.g, in.b, kOut, kOut + 1, kOut + 2);
@@ -592,15 +599,15 @@ TEST_F(ColourTest, HueRotationFollowsTheWeights) {
 // --- utilities ---
 
 TEST_F(ObjectTest, RandomUtilitiesLeaveTheGeneratorForZero) {
-  set_rand_state(99);
+  objects.set_rand_state(99);
   EXPECT_EQ(call_guest<int32_t>(g, sym::rand_int_inclusive, 0), 0);
   EXPECT_EQ(call_guest<float>(g, sym::rand_float_or_zero, 0.0f), 0.0f);
-  EXPECT_EQ(rand_state(), 99u);
+  EXPECT_EQ(objects.rand_state(), 99u);
   // -1 draws once and gives 0.
   EXPECT_EQ(call_guest<int32_t>(g, sym::rand_int_inclusive, -1), 0);
   HostRandom r(99);
   r.next();
-  EXPECT_EQ(rand_state(), r.state());
+  EXPECT_EQ(objects.rand_state(), r.state());
   const int32_t v = call_guest<int32_t>(g, sym::rand_int_inclusive, 6);
   EXPECT_EQ(v, r.next() % 7);
 }

@@ -25,11 +25,13 @@ namespace od = game::player::object_data;
 constexpr uint32_t kOut = kObjectMisc + 0x4000;  // the float form of a built matrix
 constexpr uint32_t kFloor = kObjectMisc + 0x4100;
 
-class ObjectTransformTest : public ObjectTest {
+class ObjectTransformTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
   uint32_t sprite = 0, model = 0, snap = 0, sticky = 0, carried = 0;
   void SetUp() override {
-    ObjectTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
     tftest::DataImageWriter d(g);
     d.put(od::no_view_size_factor, 1.0f);
     d.put(od::model_size_factor, 1.0f);
@@ -40,19 +42,19 @@ class ObjectTransformTest : public ObjectTest {
     d.put(od::free_up, 1.0f);
     d.put(od::sway_up_1, 1.0f);
     d.put(od::sway_full_ramp, 1.0f);
-    sprite = add_type(1);
-    model = add_type(2);
+    sprite = objects.add_type(1);
+    model = objects.add_type(2);
     g.write(model, ObjectType::is_model, 1u);
-    snap = add_type(3);
+    snap = objects.add_type(3);
     g.write(snap, ObjectType::flags, kTypeFloorSnap);
-    sticky = add_type(4);
-    carried = add_type(104);
-    build_types();
-    call_guest(g, sym::objects_pool_init, pool, kTypeBlock);
+    sticky = objects.add_type(4);
+    carried = objects.add_type(104);
+    objects.build_types();
+    call_guest(g, sym::objects_pool_init, objects.pool, kTypeBlock);
   }
   // A live record of type t at p, size 1, in mode.
   uint32_t make(uint32_t t, int8_t mode, float x = 0.0f, float y = 0.0f, float z = 0.0f) {
-    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, pool, 0u);
+    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, objects.pool, 0u);
     g.write(o, O::type, t);
     g.write(o, O::mode, mode);
     g.write(o, O::pos[0], x), g.write(o, O::pos[1], y), g.write(o, O::pos[2], z);

@@ -34,17 +34,21 @@ constexpr uint32_t kList0 = ObjectPool::base + ObjectPool::active_list(0);
 constexpr uint32_t kLight = kUpdateMisc + 0x100, kNodes = kUpdateMisc + 0x400, kFloor = kUpdateMisc + 0x200;
 constexpr uint32_t kScratchResult = kUpdateMisc + 0x800;
 
-class ObjectUpdateStepTest : public ObjectUpdateTest {
+class ObjectUpdateStepTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  UpdateBench per_frame{*this, objects};
   void SetUp() override {
-    ObjectUpdateTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    per_frame.set_up();
     g.write_f32(kernel::kFrameStep, 1.0f);
   }
   void update(uint32_t o) { call_guest(g, sym::object_update, o, kList0); }
   bool live(uint32_t o) const { return (g.read(o, O::flags) & kObjectLive) != 0; }
   // A fast object (sweeps) of type id.
   uint32_t flying(int32_t id) {
-    const uint32_t o = make(id);
+    const uint32_t o = per_frame.make(id);
     g.write(o, O::vel[2], 2.0f);
     g.write(o, O::flags, g.read(o, O::flags) | kObjectNoTrail);
     return o;
@@ -54,13 +58,30 @@ class ObjectUpdateStepTest : public ObjectUpdateTest {
     g.write(r, Actor::node_matrices, kNodes);
     for (uint32_t n = 0; n < 2; n++)
       for (uint32_t i = 0; i < 4; i++) g.write(kNodes + 64 * n, game::math::MtxFixed::int_part[i * 4 + i], static_cast<int16_t>(1));
-    on_sweep = [r, strength](guest::Guest& tg, uint32_t res) {
+    per_frame.on_sweep = [r, strength](guest::Guest& tg, uint32_t res) {
       tg.write(res, CR::object, r);
       tg.write(res, CR::part_index, 1);
       tg.write(res, CR::hit_strength, strength);
       tg.write(res, CR::object_position[0], 1.0f);
       tg.write(res, CR::velocity[2], 2.0f);
     };
+  }
+
+  uint32_t body = 0, o = 0;
+  void arrange(bool shielded, bool linked) {
+    build_manager(1, {0});
+    body = per_frame.player_body(0);
+    g.write(body, Actor::descriptor, kUpdateMisc + 0x3000);
+    g.write(kUpdateMisc + 0x3000, game::actor::ActorDescriptor::kind, 11);
+    g.write(body, Actor::position[1], 4.0f);
+    g.write(body, Player::protection_timer, shielded ? 5.0f : 0.0f);
+    result["player_has_link"] = linked ? 1 : 0;
+    result["actor_desc_bit14_0100"] = 1;
+    hit_node(body, 1.0f);
+    o = flying(112);
+    g.write(o, O::mover_gravity, 1.0f);  // the flight stops it: sweep all the same
+    g.write(o, O::target, body);
+    g.write(o, O::source, kUpdateMisc + 0x2000);
   }
 };
 
@@ -98,9 +119,9 @@ TEST_F(ObjectUpdateStepTest, ReleaseRulesByType) {
       {"500 holds its life", 500, true, false, false, static_cast<int16_t>(update_values::kStickLife)},
   };
   for (const Case& c : kCases) {
-    reset();
-    const uint32_t o = make(c.id);
-    const uint32_t t = creature(0, 0.0f, -50.0f, 0.0f);
+    per_frame.reset();
+    const uint32_t o = per_frame.make(c.id);
+    const uint32_t t = per_frame.creature(0, 0.0f, -50.0f, 0.0f);
     if (c.player) g.write(t, Actor::flags, game::actor::kActorPlayerBody);
     if (c.dying && c.player)
       g.write(t + Actor::controller, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(0));
@@ -131,11 +152,11 @@ TEST_F(ObjectUpdateStepTest, EffectLightsSwitchAtTheirThresholds) {
       {2068, 50.0f, 100.0f, 0},
   };
   for (const Case& c : kCases) {
-    reset();
+    per_frame.reset();
     result["actor_desc_bit14_0080"] = 1;
     result["actor_desc_bit14_0200"] = 1;
-    const uint32_t o = make(c.id);
-    const uint32_t t = creature(0, 0.0f, 0.0f, 0.0f);
+    const uint32_t o = per_frame.make(c.id);
+    const uint32_t t = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
     g.write(t, Actor::effects, game::actor::kEffectResize | game::actor::kEffectTransform);
     g.write(t, c.id == 2064 ? Actor::resize_time : Actor::transform_time, c.time);
     g.write(t, c.id == 2064 ? Actor::resize_duration : Actor::transform_duration, c.duration);
@@ -164,7 +185,7 @@ TEST_F(ObjectUpdateStepTest, ADroppedObjectIsOfferedToPlayersInOrderEachTryingTh
       tg.set_v0(it != answer.end() ? it->second : 0);
     });
   }
-  const uint32_t o = make(500);
+  const uint32_t o = per_frame.make(500);
   g.write(o, O::flags, g.read(o, O::flags) | kObjectDropped);
   update(o);
   EXPECT_EQ(tried, (std::vector<std::string>{hex(player(1)) + " 1", hex(player(1)) + " 2", hex(player(0)) + " 1"}));
@@ -174,16 +195,16 @@ TEST_F(ObjectUpdateStepTest, ADroppedObjectIsOfferedToPlayersInOrderEachTryingTh
 }
 
 TEST_F(ObjectUpdateStepTest, AProportionalSizeBelowZeroExpiresAndFreesTheAdditiveLawNever) {
-  set_event(500, 10, 0xFFFF, 0xFFFF, 10);
+  per_frame.set_event(500, 10, 0xFFFF, 0xFFFF, 10);
   g.write_f32(kernel::kFrameStep, 3.0f);
-  const uint32_t o = make(500);
+  const uint32_t o = per_frame.make(500);
   g.write(o, O::size_rate[1], 0.25f);  // 1 + (0.25 - 1) x 3 < 0
   update(o);
   EXPECT_FALSE(live(o));
   EXPECT_EQ(calls_named("sound_play_at").size(), 1u);
 
-  g.write(type(600), ObjectType::flags, kTypeAdditiveSize);
-  const uint32_t a = make(600);
+  g.write(per_frame.type(600), ObjectType::flags, kTypeAdditiveSize);
+  const uint32_t a = per_frame.make(600);
   g.write(a, O::size_rate[1], -5.0f);
   update(a);
   EXPECT_TRUE(live(a));
@@ -205,8 +226,8 @@ TEST_F(ObjectUpdateStepTest, TheSweepDecision) {
       {"weightless at the threshold", 0.0f, 3.0f, at, true},
   };
   for (const Case& c : kCases) {
-    reset();
-    const uint32_t o = make(500, 0.0f, c.y, 0.0f);
+    per_frame.reset();
+    const uint32_t o = per_frame.make(500, 0.0f, c.y, 0.0f);
     g.write(o, O::mover_gravity, c.gravity);
     g.write(o, O::vel[0], c.speed);
     update(o);
@@ -216,7 +237,7 @@ TEST_F(ObjectUpdateStepTest, TheSweepDecision) {
 
 TEST_F(ObjectUpdateStepTest, TheVelocityReachesTheResultThroughThePointer) {
   game::collision::kResultPointer.set(g, kScratchResult);
-  const uint32_t o = make(500);
+  const uint32_t o = per_frame.make(500);
   g.write(o, O::vel[0], 0.25f), g.write(o, O::vel[1], 0.5f), g.write(o, O::vel[2], 0.125f);
   update(o);
   EXPECT_EQ(g.f32(kScratchResult + CR::velocity.off), 0.25f);
@@ -241,11 +262,11 @@ TEST_F(ObjectUpdateStepTest, EffectTypesSpareShieldedPlayers) {
       {"111 shielded", 111, true, "player_enter_reaction_state", 0},
   };
   for (const Case& c : kCases) {
-    reset();
+    per_frame.reset();
     build_manager(1, {0});
     result["actor_desc_bit14_0080"] = 1;
     result["actor_desc_bit14_0200"] = 1;
-    const uint32_t body = player_body(0);
+    const uint32_t body = per_frame.player_body(0);
     g.write(body, Actor::descriptor, kUpdateMisc + 0x3000);
     g.write(kUpdateMisc + 0x3000, game::actor::ActorDescriptor::kind, 11);
     g.write(body, Player::protection_timer, c.shielded ? 5.0f : 0.0f);
@@ -260,7 +281,7 @@ TEST_F(ObjectUpdateStepTest, EffectTypesSpareShieldedPlayers) {
 }
 
 TEST_F(ObjectUpdateStepTest, A104SticksInTheNodeFrame) {
-  const uint32_t r = creature(0, 0.0f, 0.0f, 0.0f);
+  const uint32_t r = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
   hit_node(r);
   const uint32_t o = flying(104);
   g.write(o, O::frame_rate, 1.5f);
@@ -278,29 +299,11 @@ TEST_F(ObjectUpdateStepTest, A104SticksInTheNodeFrame) {
   EXPECT_EQ(g.read(o, O::vel[2]), 1.0f);  // the local direction of travel
 }
 
-class ObjectReturnHitTest : public ObjectUpdateStepTest {
- protected:
-  uint32_t body = 0, o = 0;
-  void arrange(bool shielded, bool linked) {
-    build_manager(1, {0});
-    body = player_body(0);
-    g.write(body, Actor::descriptor, kUpdateMisc + 0x3000);
-    g.write(kUpdateMisc + 0x3000, game::actor::ActorDescriptor::kind, 11);
-    g.write(body, Actor::position[1], 4.0f);
-    g.write(body, Player::protection_timer, shielded ? 5.0f : 0.0f);
-    result["player_has_link"] = linked ? 1 : 0;
-    result["actor_desc_bit14_0100"] = 1;
-    hit_node(body, 1.0f);
-    o = flying(112);
-    g.write(o, O::mover_gravity, 1.0f);  // the flight stops it: sweep all the same
-    g.write(o, O::target, body);
-    g.write(o, O::source, kUpdateMisc + 0x2000);
-  }
-};
+using ObjectReturnHitTest = ObjectUpdateStepTest;
 
 TEST_F(ObjectReturnHitTest, OnItsShieldedOrLinkedTargetItOnlyReacts) {
   for (auto [shielded, linked] : {std::pair{true, false}, std::pair{false, true}}) {
-    reset();
+    per_frame.reset();
     arrange(shielded, linked);
     update(o);
     EXPECT_EQ(calls_named("actor_hit_react").size(), 1u);
@@ -324,7 +327,7 @@ TEST_F(ObjectReturnHitTest, OtherwiseItSpawnsTheEffectTriggersTheOverlayAndStick
 
 TEST_F(ObjectUpdateStepTest, AFloorContactTurnsTheFreeModeIntoTheFloorMode) {
   const uint32_t o = flying(500);
-  on_sweep = [](guest::Guest& tg, uint32_t res) {
+  per_frame.on_sweep = [](guest::Guest& tg, uint32_t res) {
     tg.write(res, CR::surface_kind, game::collision::kSurfaceMetFloor);
     tg.write(res, CR::surface_floor, kFloor);
     tg.write(res, CR::surface_position[2], -1.0f);
@@ -336,10 +339,10 @@ TEST_F(ObjectUpdateStepTest, AFloorContactTurnsTheFreeModeIntoTheFloorMode) {
 }
 
 TEST_F(ObjectUpdateStepTest, AWallOnceTypeSetsItsFreeOnWallByteAfterTheWallHandler) {
-  g.write(type(500), ObjectType::flags, kTypeMoverFlag1);
-  set_event(500, 0, 0xFFFF, 0xFFFF, 0x30);
+  g.write(per_frame.type(500), ObjectType::flags, kTypeMoverFlag1);
+  per_frame.set_event(500, 0, 0xFFFF, 0xFFFF, 0x30);
   const uint32_t o = flying(500);
-  on_sweep = [](guest::Guest& tg, uint32_t res) { tg.write(res, CR::wall_floor, kFloor); };
+  per_frame.on_sweep = [](guest::Guest& tg, uint32_t res) { tg.write(res, CR::wall_floor, kFloor); };
   std::vector<int8_t> byte_at_wall;
   fake(sym::tri_slope_surface_kind, [&](guest::Guest& tg) {
     byte_at_wall.push_back(tg.read(o, O::mover_byte_b));
@@ -357,14 +360,14 @@ TEST_F(ObjectUpdateStepTest, AWallOnceTypeSetsItsFreeOnWallByteAfterTheWallHandl
 }
 
 TEST_F(ObjectUpdateStepTest, TheTrailRunsUnlessFlagged) {
-  g.write(params(type(500)), ObjectSpawnParams::trail_count, static_cast<int8_t>(1));
+  g.write(objects.params(per_frame.type(500)), ObjectSpawnParams::trail_count, static_cast<int8_t>(1));
   for (bool no_trail : {false, true}) {
-    const uint32_t o = make(500);
+    const uint32_t o = per_frame.make(500);
     g.write(o, O::vel[2], 2.0f);
     if (no_trail) g.write(o, O::flags, g.read(o, O::flags) | kObjectNoTrail);
-    const size_t before = active(0).size();
+    const size_t before = objects.active(0).size();
     update(o);
-    EXPECT_EQ(active(0).size(), before + (no_trail ? 0 : 1)) << no_trail;
+    EXPECT_EQ(objects.active(0).size(), before + (no_trail ? 0 : 1)) << no_trail;
   }
 }
 
@@ -382,11 +385,11 @@ TEST_F(ObjectUpdateStepTest, TheDropByType) {
   };
   for (const Case& c : kCases) {
     for (float y : {5.0f, -5.0f}) {
-      reset();
+      per_frame.reset();
       fresult["surface_height"] = 0.0f;
-      const uint32_t src = creature(0, 0.0f, 0.0f, 0.0f);
+      const uint32_t src = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
       g.write(src, Actor::floor, kFloor);
-      const uint32_t o = make(c.id, 0.0f, y, 0.0f);
+      const uint32_t o = per_frame.make(c.id, 0.0f, y, 0.0f);
       g.write(o, O::frame_rate, 2.0f);
       g.write(o, O::vel[0], 3.0f), g.write(o, O::dir[1], 0.5f), g.write(o, O::age, 9.0f);
       g.write(o, O::flags, g.read(o, O::flags) | kObjectSticks);
@@ -409,15 +412,15 @@ TEST_F(ObjectUpdateStepTest, TheDropByType) {
 }
 
 TEST_F(ObjectUpdateStepTest, ADropWithoutReleaseOrExpireDoesNothingAttachLeavesAgeLifeLight) {
-  const uint32_t o = make(500);
+  const uint32_t o = per_frame.make(500);
   g.write(o, O::age, 4.0f);
-  call_guest(g, sym::object_drop, o, 0u, 0u, creature(0, 0.0f, 0.0f, 0.0f));
+  call_guest(g, sym::object_drop, o, 0u, 0u, per_frame.creature(0, 0.0f, 0.0f, 0.0f));
   EXPECT_EQ(g.read(o, O::flags), kObjectLive);
   EXPECT_EQ(g.read(o, O::age), 4.0f);
 
-  const uint32_t r = creature(1, 0.0f, 0.0f, 0.0f);
+  const uint32_t r = per_frame.creature(1, 0.0f, 0.0f, 0.0f);
   hit_node(r);
-  on_sweep(g, game::collision::kHomeResult);
+  per_frame.on_sweep(g, game::collision::kHomeResult);
   g.write(o, O::light, kLight);
   call_guest(g, sym::object_attach_to_hit, o, 0u, kUpdateMisc + 0x600, kUpdateMisc + 0x610);
   EXPECT_EQ(g.read(o, O::age), 4.0f);

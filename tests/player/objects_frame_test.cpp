@@ -29,10 +29,14 @@ using ::render::DynLight;
 constexpr uint32_t kLight = kUpdateMisc + 0x100;
 constexpr uint32_t kFloor = kUpdateMisc + 0x200, kArea = kUpdateMisc + 0x300;
 
-class ObjectsFrameTest : public ObjectUpdateTest {
+class ObjectsFrameTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  UpdateBench per_frame{*this, objects};
   void SetUp() override {
-    ObjectUpdateTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    per_frame.set_up();
     set_rect(-100.0f, -100.0f, 100.0f, 100.0f);
     g.write_f32(kernel::kFrameStep, 2.0f);  // 1.0 once scaled
   }
@@ -40,13 +44,28 @@ class ObjectsFrameTest : public ObjectUpdateTest {
     const uint32_t r = game::screen::kWorldActiveArea;
     g.write_f32(r, x0), g.write_f32(r + 4, z0), g.write_f32(r + 8, x1), g.write_f32(r + 12, z1);
   }
-  void walk() { call_guest(g, sym::objects_update, pool); }
+  void walk() { call_guest(g, sym::objects_update, objects.pool); }
   bool live(uint32_t o) const { return (g.read(o, O::flags) & kObjectLive) != 0; }
   std::vector<std::string> events() const { return calls({"msg_broadcast", "sound_play_at"}); }
+
+  uint32_t first = 0, second = 0;
+  void fill(int32_t child_list) {
+    g.write(objects.params(per_frame.type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
+    g.write(objects.params(per_frame.type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
+    for (uint32_t i = 0; i < ObjectPool::kRecords - 2; i++) per_frame.make(3000);
+    second = per_frame.make(500);
+    first = per_frame.make(102);
+    per_frame.set_event(102, 11, 600, 0xFFFF, 0xFFFF);
+    ASSERT_TRUE(objects.free_list().empty());
+  }
+  void expect_each_aged_once() {
+    for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
+      for (uint32_t o : objects.active(i)) EXPECT_EQ(g.read(o, O::age), 1.0f) << "list " << i;
+  }
 };
 
 TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
-  const uint32_t o = make(500, 1.0f, 2.0f, 3.0f);
+  const uint32_t o = per_frame.make(500, 1.0f, 2.0f, 3.0f);
   g.write(o, O::flags, g.read(o, O::flags) | kObjectTransformed);
   g.write(o, O::light, kLight);
   g.write(kLight, DynLight::on, static_cast<int16_t>(1));
@@ -56,7 +75,7 @@ TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
   EXPECT_EQ(g.read(o, O::flags), kObjectLive);
   EXPECT_EQ(g.read(o, O::age), 0.0f);
   EXPECT_EQ(g.read(kLight, DynLight::on), 1);
-  EXPECT_EQ(active(0), std::vector<uint32_t>{o});
+  EXPECT_EQ(objects.active(0), std::vector<uint32_t>{o});
   EXPECT_TRUE(events().empty());
 }
 
@@ -75,17 +94,17 @@ TEST_F(ObjectsFrameTest, AnObjectWhoseTimeIsUpFiresItsExpiryEventOnceAndIsFreed)
       {"age reached life", 0, 0, false, "0000000A"},
   };
   for (const Case& c : kCases) {
-    reset();
-    set_event(500, 10, 0xFFFF, 0xFFFF, 10);
-    set_event(500, 12, 0xFFFF, 0xFFFF, 12);
-    const uint32_t o = make(500);
+    per_frame.reset();
+    per_frame.set_event(500, 10, 0xFFFF, 0xFFFF, 10);
+    per_frame.set_event(500, 12, 0xFFFF, 0xFFFF, 12);
+    const uint32_t o = per_frame.make(500);
     g.write(o, O::life, c.life);
     g.write(o, O::flags, g.read(o, O::flags) | c.flags);
     walk();
     ASSERT_EQ(calls_named("sound_play_at").size(), 1u) << c.name;
     EXPECT_EQ(calls_named("sound_play_at")[0].substr(14, 8), c.sound) << c.name;
     EXPECT_FALSE(live(o)) << c.name;
-    EXPECT_TRUE(active(0).empty()) << c.name;
+    EXPECT_TRUE(objects.active(0).empty()) << c.name;
     walk();
     EXPECT_EQ(calls_named("sound_play_at").size(), 1u) << c.name;
   }
@@ -93,11 +112,11 @@ TEST_F(ObjectsFrameTest, AnObjectWhoseTimeIsUpFiresItsExpiryEventOnceAndIsFreed)
 
 TEST_F(ObjectsFrameTest, TheRectangleEdgeIsInsideOutsideAnObjectLeavesSilentlyUnlessBound) {
   set_rect(0.0f, 0.0f, 10.0f, 10.0f);
-  set_event(500, 10, 0xFFFF, 0xFFFF, 10);
-  const uint32_t edge = make(500, 10.0f, 0.0f, 0.0f);
-  const uint32_t corner = make(500, 0.0f, 0.0f, 10.0f);
-  const uint32_t out = make(500, 10.5f, 0.0f, 0.0f);
-  const uint32_t bound = make(500, -1.0f, 0.0f, 0.0f);
+  per_frame.set_event(500, 10, 0xFFFF, 0xFFFF, 10);
+  const uint32_t edge = per_frame.make(500, 10.0f, 0.0f, 0.0f);
+  const uint32_t corner = per_frame.make(500, 0.0f, 0.0f, 10.0f);
+  const uint32_t out = per_frame.make(500, 10.5f, 0.0f, 0.0f);
+  const uint32_t bound = per_frame.make(500, -1.0f, 0.0f, 0.0f);
   g.write(bound, O::flags, g.read(bound, O::flags) | kObjectBoundToActor);
   walk();
   EXPECT_EQ(g.read(edge, O::age), 1.0f);
@@ -108,10 +127,10 @@ TEST_F(ObjectsFrameTest, TheRectangleEdgeIsInsideOutsideAnObjectLeavesSilentlyUn
 }
 
 TEST_F(ObjectsFrameTest, TheUpdateSeesTheScaledStepAndTheFrameGetsItsOwnBack) {
-  set_event(500, 11, 0xFFFF, 7, 0xFFFF);
+  per_frame.set_event(500, 11, 0xFFFF, 7, 0xFFFF);
   std::vector<float> seen;
   fake(sym::msg_broadcast, [&](guest::Guest& tg) { seen.push_back(tg.f32(kernel::kFrameStep)); });
-  const uint32_t o = make(500);
+  const uint32_t o = per_frame.make(500);
   walk();
   EXPECT_EQ(seen, std::vector<float>{1.0f});
   EXPECT_EQ(g.read(o, O::age), 1.0f);
@@ -125,8 +144,8 @@ TEST_F(ObjectsFrameTest, LightsFollowTheirObjectsAndOnlyTheEffectLightsKeepTheir
   };
   const Case kCases[] = {{500, 0, 1}, {2064, 0, 0}, {2068, 1, 1}};
   for (const Case& c : kCases) {
-    reset();
-    const uint32_t o = make(c.id, 3.75f, -2.5f, 7.0f);
+    per_frame.reset();
+    const uint32_t o = per_frame.make(c.id, 3.75f, -2.5f, 7.0f);
     g.write(o, O::light, kLight);
     g.write(o, O::draw_alpha, 100.0f);
     g.write(kLight, DynLight::on, c.before);
@@ -140,52 +159,36 @@ TEST_F(ObjectsFrameTest, LightsFollowTheirObjectsAndOnlyTheEffectLightsKeepTheir
 }
 
 TEST_F(ObjectsFrameTest, AFreedTriggerJoinsNoGroup) {
-  const uint32_t c = creature(0, 0.0f, 0.0f, 0.0f);
+  const uint32_t c = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
   g.write(game::world::World::base, game::world::World::creatures[0], c);
   g.write(game::world::World::base, game::world::World::creature_count, 1);
-  const uint32_t o = make(2119);
+  const uint32_t o = per_frame.make(2119);
   g.write(o, O::life, static_cast<int16_t>(1));
-  g.write(o, O::stamp, clock);
+  g.write(o, O::stamp, objects.clock);
   walk();
   EXPECT_FALSE(live(o));
   EXPECT_EQ(g.read(o, O::triggered), 0u);
-  EXPECT_TRUE(active(0).empty());
+  EXPECT_TRUE(objects.active(0).empty());
 }
 
 // With the pool full, a tick child of the walk's first object recycles the
 // oldest of list 0: the record the walk has read as its next.
-class ObjectsWalkGuardTest : public ObjectsFrameTest {
- protected:
-  uint32_t first = 0, second = 0;
-  void fill(int32_t child_list) {
-    g.write(params(type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
-    g.write(params(type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
-    for (uint32_t i = 0; i < ObjectPool::kRecords - 2; i++) make(3000);
-    second = make(500);
-    first = make(102);
-    set_event(102, 11, 600, 0xFFFF, 0xFFFF);
-    ASSERT_TRUE(free_list().empty());
-  }
-  void expect_each_aged_once() {
-    for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
-      for (uint32_t o : active(i)) EXPECT_EQ(g.read(o, O::age), 1.0f) << "list " << i;
-  }
-};
+using ObjectsWalkGuardTest = ObjectsFrameTest;
 
 TEST_F(ObjectsWalkGuardTest, ARecycleIntoAnotherListEndsThatListsWalk) {
   fill(1);
   walk();
-  EXPECT_EQ(active(0), std::vector<uint32_t>{first});
-  ASSERT_EQ(active(1), std::vector<uint32_t>{second});
+  EXPECT_EQ(objects.active(0), std::vector<uint32_t>{first});
+  ASSERT_EQ(objects.active(1), std::vector<uint32_t>{second});
   EXPECT_EQ(g.read(second, O::type_id), 600);
-  EXPECT_EQ(active(2).size(), ObjectPool::kRecords - 2);
+  EXPECT_EQ(objects.active(2).size(), ObjectPool::kRecords - 2);
   expect_each_aged_once();
 }
 
 TEST_F(ObjectsWalkGuardTest, ARecycleIntoTheSameListRevisitsNothing) {
   fill(0);
   walk();
-  EXPECT_EQ(active(0), (std::vector<uint32_t>{second, first}));
+  EXPECT_EQ(objects.active(0), (std::vector<uint32_t>{second, first}));
   EXPECT_EQ(g.read(second, O::type_id), 600);
   expect_each_aged_once();
 }
@@ -194,7 +197,7 @@ class ObjectsTriggerTest : public ObjectsFrameTest {
  protected:
   void SetUp() override {
     ObjectsFrameTest::SetUp();
-    clock = 1000000000ull;
+    objects.clock = 1000000000ull;
   }
   void gather(const std::vector<uint32_t>& creatures) {
     for (uint32_t i = 0; i < creatures.size(); i++)
@@ -202,56 +205,56 @@ class ObjectsTriggerTest : public ObjectsFrameTest {
     g.write(game::world::World::base, game::world::World::creature_count, static_cast<int32_t>(creatures.size()));
   }
   // The console-clock count of s seconds before now.
-  uint64_t ago(double s) const { return clock - static_cast<uint64_t>(s * 46875000.0); }
+  uint64_t ago(double s) const { return objects.clock - static_cast<uint64_t>(s * 46875000.0); }
 };
 
 TEST_F(ObjectsTriggerTest, AProximityTriggerPastItsAgeExpiresUntested) {
-  gather({creature(0, 0.0f, 0.0f, 0.0f)});
-  const uint32_t o = make(2119);
+  gather({per_frame.creature(0, 0.0f, 0.0f, 0.0f)});
+  const uint32_t o = per_frame.make(2119);
   g.write(o, O::stamp, ago(update_values::kProximityMaxAge + 1.0));
   walk();
   EXPECT_EQ(g.read(o, O::life), 1);
   EXPECT_EQ(g.read(o, O::triggered), 0u);
-  EXPECT_EQ(active(0), std::vector<uint32_t>{o});
+  EXPECT_EQ(objects.active(0), std::vector<uint32_t>{o});
 }
 
 TEST_F(ObjectsTriggerTest, TheFirstLivingCreatureInReachSetsItOffOnce) {
-  const uint32_t dead = creature(0, 0.0f, 0.0f, 0.0f);
+  const uint32_t dead = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
   g.write(dead + game::actor::Actor::controller, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(0));
-  gather({dead, creature(1, 5.0f, 0.0f, 0.0f), creature(2, 1.0f, 0.0f, 1.0f), creature(3, 0.0f, 1.0f, 0.0f)});
-  const uint32_t o = make(2119);
+  gather({dead, per_frame.creature(1, 5.0f, 0.0f, 0.0f), per_frame.creature(2, 1.0f, 0.0f, 1.0f), per_frame.creature(3, 0.0f, 1.0f, 0.0f)});
+  const uint32_t o = per_frame.make(2119);
   g.write(o, O::stamp, ago(1.0));
   walk();
   EXPECT_EQ(g.read(o, O::triggered), 1u);
   EXPECT_EQ(g.read(o, O::life), 1);
-  const std::vector<uint32_t> l = active(0);
+  const std::vector<uint32_t> l = objects.active(0);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(g.read(l[0], O::type_id), 2121);
   EXPECT_EQ(g.read(l[0], O::mode), kModeViewA);
   walk();  // expires now; a triggered one is not tested again
-  EXPECT_EQ(active(0).size(), 1u);
+  EXPECT_EQ(objects.active(0).size(), 1u);
 }
 
 TEST_F(ObjectsTriggerTest, AContactTriggerSendsEveryPlayerInReachButItsSource) {
   build_manager(4, {0, 1, 2, 3});
   for (uint32_t i = 0; i < 4; i++) g.write(player(i), game::actor::Actor::position[0], static_cast<float>(i));
   g.write(player(3), game::actor::Actor::position[0], 10.0f);
-  const uint32_t o = make(2124);
+  const uint32_t o = per_frame.make(2124);
   g.write(o, O::source, player(1));
   g.write(o, O::stamp, ago(1.0));
-  g.write(o, O::sound_stamp, clock);
+  g.write(o, O::sound_stamp, objects.clock);
   walk();
   EXPECT_EQ(calls_named("player_enter_reaction_state"),
             (std::vector<std::string>{"player_enter_reaction_state " + hex(player(0)),
                                       "player_enter_reaction_state " + hex(player(2))}));
   EXPECT_EQ(g.read(o, O::triggered), 1u);
-  EXPECT_EQ(g.read(o, O::stamp), clock);
+  EXPECT_EQ(g.read(o, O::stamp), objects.clock);
 }
 
 TEST_F(ObjectsTriggerTest, AChainInArrayOrderTriggersSeveralLinksInOneFrameAndEndsAfterItsTime) {
   // The walk groups from the head: the newest object comes first.
-  const uint32_t c = make(2124, 6.0f, 0.0f, 0.0f), b = make(2124, 3.0f, 0.0f, 0.0f), a = make(2124, 0.0f, 0.0f, 0.0f);
-  for (uint32_t o : {a, b, c}) g.write(o, O::stamp, ago(1.0)), g.write(o, O::sound_stamp, clock);
+  const uint32_t c = per_frame.make(2124, 6.0f, 0.0f, 0.0f), b = per_frame.make(2124, 3.0f, 0.0f, 0.0f), a = per_frame.make(2124, 0.0f, 0.0f, 0.0f);
+  for (uint32_t o : {a, b, c}) g.write(o, O::stamp, ago(1.0)), g.write(o, O::sound_stamp, objects.clock);
   g.write(a, O::triggered, 1u);
   for (uint32_t o : {a, b, c}) g.write(o, O::trigger_time, 5.0f);
   walk();
@@ -269,9 +272,9 @@ TEST_F(ObjectsTriggerTest, TheStandaloneGroupRoutinesTakeTheirOwnConstants) {
   tftest::DataImageWriter(g).put(ud::proximity_routine_max_age, 0.5f);
   tftest::DataImageWriter(g).put(ud::contact_players_reach2, 1.0f);
   tftest::DataImageWriter(g).put(ud::contact_spread_reach2, 100.0f);
-  gather({creature(0, 0.0f, 0.0f, 0.0f)});
+  gather({per_frame.creature(0, 0.0f, 0.0f, 0.0f)});
   const uint32_t array = kUpdateMisc + 0x1000;
-  const uint32_t p = make(2119), q = make(2119);
+  const uint32_t p = per_frame.make(2119), q = per_frame.make(2119);
   g.write(p, O::stamp, ago(1.0));  // past the routine's own limit
   g.write(q, O::stamp, ago(0.25));
   g.write_u32(array, p), g.write_u32(array + 4, q);
@@ -283,7 +286,7 @@ TEST_F(ObjectsTriggerTest, TheStandaloneGroupRoutinesTakeTheirOwnConstants) {
   build_manager(2, {0, 1});
   g.write(player(0), game::actor::Actor::position[0], 0.5f);
   g.write(player(1), game::actor::Actor::position[0], 2.0f);  // inside the frame's reach, not the routine's
-  const uint32_t a = make(2124), b = make(2124, 9.0f, 0.0f, 0.0f);
+  const uint32_t a = per_frame.make(2124), b = per_frame.make(2124, 9.0f, 0.0f, 0.0f);
   call_guest(g, sym::object_contact_players, guest::unread, a);
   EXPECT_EQ(calls_named("player_enter_reaction_state"),
             std::vector<std::string>{"player_enter_reaction_state " + hex(player(0))});
@@ -315,7 +318,7 @@ TEST_F(ObjectsFrameTest, TheInWaterTestsReadFloorTriangleAndArea) {
       {"flagged, level below", true, true, true, 0x1000000, 0.5f, 0, 0, 0},
   };
   for (const Case& c : kCases) {
-    const uint32_t o = make(500, 0.0f, 1.0f, 0.0f);
+    const uint32_t o = per_frame.make(500, 0.0f, 1.0f, 0.0f);
     g.write(o, O::floor, c.floor ? kFloor : 0u);
     g.write(o, O::flags, kObjectLive | c.flag_bit);
     g.write(kFloor, CollisionTriangle::flags, static_cast<uint16_t>(c.liquid_bit ? game::collision::kTriLiquid : 0));

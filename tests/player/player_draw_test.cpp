@@ -37,10 +37,14 @@ constexpr uint32_t kModelRes = 0x80499100;
 constexpr uint32_t kRec = 0x80499200;     // a DrawRecord
 constexpr uint32_t kSpeaker = 0x80499300;
 
-class PlayerDrawTest : public DrawTest {
+class PlayerDrawTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  DrawBench drawing{*this};
   void SetUp() override {
-    DrawTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    drawing.set_up();
     record(sym::actor_draw, "actor_draw", 2);
     record(sym::frame_render_reset, "frame_render_reset", 0);
     record(sym::scene_render, "scene_render", 2);
@@ -103,7 +107,7 @@ TEST_F(PlayerDrawTest, ThirdPersonDrawsTheOwnBodyAndHeldItem) {
   const std::vector<Cmd> want = {gbi::pipe_sync(),         {0xE3000A01, 0x00100000}, {0xD9FFFFFF, 0x00010000},
                                  {0xDB040004, 4},          {0xDB04000C, 4},          {0xDB040014, 0xFFFC},
                                  {0xDB04001C, 0xFFFC}};
-  EXPECT_EQ(list(), want);
+  EXPECT_EQ(drawing.list(), want);
   // The held item took the hand bone's pose (character 0: bone 0, x = 1).
   EXPECT_FLOAT_EQ(g.read(p + Player::held, Actor::world_matrix[12]), 1.0f);
   log.clear();
@@ -118,7 +122,7 @@ TEST_F(PlayerDrawTest, FirstPersonDrawsOnlyTheHeldItemAfterTheDepthClear) {
   g.write(view(0), View::person_mode, 0);
   call_guest(g, sym::players_draw_in_view, PlayerManager::base, view(0));
   EXPECT_TRUE(drawn().empty());
-  clear_list();
+  drawing.clear_list();
   log.clear();
   call_guest(g, sym::players_draw_first_person, PlayerManager::base, view(0));
   // left 0 x 100 + 10, right 1 x 100 + 10, top 1 x 50 + 20, bottom 2 x 50 + 20.
@@ -130,7 +134,7 @@ TEST_F(PlayerDrawTest, FirstPersonDrawsOnlyTheHeldItemAfterTheDepthClear) {
   const std::vector<Cmd> want = {{0xE3001201, 0x00002000}, {0xE3000C00, 0x00080000}, {0xD9FFFFFF, 0x00010000},
                                  {0xDB040004, 1},          {0xDB04000C, 1},          {0xDB040014, 0xFFFF},
                                  {0xDB04001C, 0xFFFF}};
-  EXPECT_EQ(list(), want);
+  EXPECT_EQ(drawing.list(), want);
 }
 
 TEST_F(PlayerDrawTest, NoFirstPersonItemWhenHidden) {
@@ -148,7 +152,7 @@ TEST_F(PlayerDrawTest, NoFirstPersonItemWhenHidden) {
       {"state 14", 3, 0, 0, 14},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     players(1);
     const uint32_t p = player(0);
     g.write(p, Player::weapon_in_hand, c.slot);
@@ -157,7 +161,7 @@ TEST_F(PlayerDrawTest, NoFirstPersonItemWhenHidden) {
     g.write(p, Player::state, c.state);
     call_guest(g, sym::players_draw_first_person, PlayerManager::base, view(0));
     EXPECT_TRUE(drawn().empty()) << c.name;
-    EXPECT_TRUE(list().empty()) << c.name;
+    EXPECT_TRUE(drawing.list().empty()) << c.name;
   }
 }
 
@@ -190,7 +194,7 @@ TEST_F(PlayerDrawTest, RefreshOrderByViewAndPersonMode) {
       {"neither", 2, {Player::body, Player::held}},
   };
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     players(2);
     g.write(view(0), View::person_mode, c.mode);
     call_guest(g, sym::players_draw_extra_actors, PlayerManager::base, view(0));
@@ -232,7 +236,7 @@ TEST_F(PlayerDrawTest, TheFirstPersonShadowIsDrawnExceptForSomeCharacters) {
                          {"character 19", 19, 0, false},
                          {"resized", 0, game::actor::kEffectResize, false}};
   for (const Case& c : kCases) {
-    reset();
+    drawing.reset();
     players(1);
     const uint32_t p = player(0), h = p + Player::held;
     g.write(p, Player::character, c.character);

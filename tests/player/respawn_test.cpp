@@ -40,10 +40,12 @@ constexpr uint32_t kOptions = kMisc + 0x2400;
 constexpr uint32_t kDescriptor = kMisc + 0x2500;
 constexpr uint32_t kSurfaces = kMisc + 0x2600;  // world_surface answers kSurfaces + index
 
-class RespawnTest : public LifeTest {
+class RespawnTest : public PlayerTest {
  protected:
+  LifeBench life{*this};
   void SetUp() override {
-    LifeTest::SetUp();
+    PlayerTest::SetUp();
+    life.set_up();
     build_manager(3, {0, 1, 2});
     g.write_f32(kernel::kFrameStep, 1.0f);
     for (uint32_t i = 0; i < 3; i++) g.write(player(i), Player::options, kOptions + 32 * i);

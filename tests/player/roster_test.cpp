@@ -15,8 +15,15 @@ using game::player::roster_slots;
 using guest::call_guest;
 using namespace playertest;
 
-class RosterTest : public WeaponTest {
+class RosterTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
+  }
   // Slot k: flag, entry A, entry B.
   void set_slot(uint32_t k, int32_t flag, int32_t a, int32_t b) {
     roster_slots[k].set(g, flag);
@@ -90,9 +97,9 @@ TEST_F(RosterTest, CharacterQueries) {
     int32_t id;
     uint32_t name;
   };
-  const Case cases[] = {{0, values::kCharacterIdBase, name(0)},
-                        {2, values::kCharacterIdBase + 2, name(2)},
-                        {3, -1, name(3)},  // unavailable: no id, the name all the same
+  const Case cases[] = {{0, values::kCharacterIdBase, weapons.name(0)},
+                        {2, values::kCharacterIdBase + 2, weapons.name(2)},
+                        {3, -1, weapons.name(3)},  // unavailable: no id, the name all the same
                         {5, -1, 0},
                         {static_cast<uint32_t>(-1), -1, 0}};
   for (const Case& c : cases) {

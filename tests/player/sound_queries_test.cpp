@@ -26,10 +26,12 @@ namespace lv = life_values;
 constexpr uint32_t kOldEmitter = kMisc + 0x3000, kNewEmitter = kMisc + 0x3040;
 constexpr uint32_t kSpeaker = kMisc + 0x3100;
 
-class SoundTest : public LifeTest {
+class SoundTest : public PlayerTest {
  protected:
+  LifeBench life{*this};
   void SetUp() override {
-    LifeTest::SetUp();
+    PlayerTest::SetUp();
+    life.set_up();
     build_manager(4, {0, 1, 2, 3});
   }
   uint32_t p = player(0);

@@ -27,13 +27,16 @@ namespace gp = game::player;
 constexpr uint32_t kSurface = game::actor::kControllerAboveLiquid, kSubmerged = game::actor::kControllerSubmerged;
 constexpr uint32_t kFree = game::actor::kControllerFreeMove;
 
-class SwimTest : public MoveTest {
+class SwimTest : public PlayerTest {
  protected:
+  MoveBench moving{*this};
+  const uint32_t& p = moving.p;  // the player in play
   void SetUp() override {
-    MoveTest::SetUp();
-    for (int s : {8, 9}) use_state(s, sym::player_surface_swim_update);
-    for (int s : {10, 11}) use_state(s, sym::player_underwater_update);
-    for (int s : {12, 13}) use_state(s, sym::player_free_move_update);
+    PlayerTest::SetUp();
+    moving.set_up();
+    for (int s : {8, 9}) moving.use_state(s, sym::player_surface_swim_update);
+    for (int s : {10, 11}) moving.use_state(s, sym::player_underwater_update);
+    for (int s : {12, 13}) moving.use_state(s, sym::player_free_move_update);
     g.write_f32(game::math::random_data::kFloatScale, 1.0f / 32768.0f);
   }
 };
@@ -45,17 +48,17 @@ TEST_F(SwimTest, PairsSwitchBySpeedWithoutRestartingTheirTime) {
   } cases[] = {{9, 8, kSurface}, {11, 10, kSubmerged}, {13, 12, kFree}};
   for (const Case& c : cases) {
     log.clear();
-    start_in(c.moving);
-    set_flags(c.flags);
+    moving.start_in(c.moving);
+    moving.set_flags(c.flags);
     g.write(p, Player::state_time, 5.0f);
     g.write(p, Player::forward_speed, 0.0f);
-    frame();
-    EXPECT_EQ(state(), c.still) << c.moving;
-    EXPECT_EQ(f(Player::state_time), 6.0f) << c.moving;
+    moving.frame();
+    EXPECT_EQ(moving.state(), c.still) << c.moving;
+    EXPECT_EQ(moving.f(Player::state_time), 6.0f) << c.moving;
     g.write(p, Player::forward_speed, 1.0f);
-    frame();
-    EXPECT_EQ(state(), c.moving) << c.moving;
-    EXPECT_EQ(f(Player::state_time), 7.0f) << c.moving;
+    moving.frame();
+    EXPECT_EQ(moving.state(), c.moving) << c.moving;
+    EXPECT_EQ(moving.f(Player::state_time), 7.0f) << c.moving;
     EXPECT_TRUE(calls({"enter8", "enter9", "enter10", "enter11", "enter12", "enter13"}).empty()) << c.moving;
   }
 }
@@ -73,30 +76,30 @@ TEST_F(SwimTest, SurfaceSwimmerLeavesAndDives) {
       {"level, pushing forward", kSurface, 0.0f, 0.0f, 1.0f, 8},
   };
   for (const Case& c : cases) {
-    start_in(8);
-    set_flags(c.flags);
+    moving.start_in(8);
+    moving.set_flags(c.flags);
     g.write(p, Player::forward_speed, 0.0f);
     g.write(p, Player::look_pitch, c.pitch);
-    set_axes(0, c.look, 0, c.forward);
-    frame();
-    EXPECT_EQ(state(), c.after) << c.name;
+    moving.set_axes(0, c.look, 0, c.forward);
+    moving.frame();
+    EXPECT_EQ(moving.state(), c.after) << c.name;
   }
 }
 
 TEST_F(SwimTest, FloatingFollowsTheLiquidLevel) {
   fresult["actor_floor_liquid_level"] = 10.0f;
   g.write(p, Player::eye_offset[1], 4.0f);
-  start_in(8);
-  set_flags(kSurface);
+  moving.start_in(8);
+  moving.set_flags(kSurface);
   g.write(p, Actor::velocity[1], -3.0f);
-  frame();
+  moving.frame();
   // Halfway (rate 0.5 at step 1) to 10 - 0.5 x 4.
   EXPECT_EQ(g.read(p, Actor::position[1]), 4.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), 0.0f);
   // Standing on something: not floated.
   g.write(p, Actor::velocity[1], -3.0f);
-  set_flags(kSurface | game::actor::kControllerGrounded);
-  frame();
+  moving.set_flags(kSurface | game::actor::kControllerGrounded);
+  moving.frame();
   EXPECT_EQ(g.read(p, Actor::position[1]), 4.0f);
   EXPECT_EQ(g.read(p, Actor::velocity[1]), -3.0f);
 }
@@ -105,11 +108,11 @@ TEST_F(SwimTest, JumpOutOfTheLiquid) {
   on_enter[4] = [this](guest::Guest&) { g.write(p, Actor::velocity[1], 1.25f); };
   for (uint8_t multi : {0, 1}) {
     gp::multi_player.set(g, multi);
-    start_in(9);
-    set_flags(kSurface);
-    set_actions(0x10, 0x10);
-    frame();
-    EXPECT_EQ(state(), 4) << int(multi);
+    moving.start_in(9);
+    moving.set_flags(kSurface);
+    moving.set_actions(0x10, 0x10);
+    moving.frame();
+    EXPECT_EQ(moving.state(), 4) << int(multi);
     EXPECT_EQ(g.read(p, Actor::velocity[1]), multi ? mv::kSurfaceJump : 1.25f) << int(multi);
   }
 }
@@ -137,40 +140,40 @@ TEST_F(SwimTest, SwimmingAnimation) {
       {"under water stroke playing out", 11, kSubmerged, 3.0f, 4420, 0, 4420},
   };
   for (const Case& c : cases) {
-    start_in(c.state);
-    set_flags(c.flags);
+    moving.start_in(c.state);
+    moving.set_flags(c.flags);
     g.write(p, Player::forward_speed, c.forward);
     g.write(p, Player::animation, c.before);
     g.write(p, Actor::anim_looped, c.looped);
-    frame();
-    EXPECT_EQ(animation(), c.after) << c.name;
+    moving.frame();
+    EXPECT_EQ(moving.animation(), c.after) << c.name;
   }
 }
 
 TEST_F(SwimTest, SurfaceStrokeSoundRestartsAtZero) {
-  start_in(9);
-  set_flags(kSurface);
+  moving.start_in(9);
+  moving.set_flags(kSurface);
   g.write(p, Actor::position[0], 1.0f);
   g.write(p, Player::swim_sound_timer, 3.5f);
   g.write(p, Player::forward_speed, mv::kSurfaceStrokeSpeed);  // at the threshold: no stroke
-  frame();
-  EXPECT_EQ(f(Player::swim_sound_timer), 4.5f);
+  moving.frame();
+  EXPECT_EQ(moving.f(Player::swim_sound_timer), 4.5f);
   EXPECT_TRUE(calls_named("sound_play_at").empty());
   g.write(p, Player::forward_speed, 1.5f);
-  frame();
-  EXPECT_EQ(f(Player::swim_sound_timer), 0.0f);
+  moving.frame();
+  EXPECT_EQ(moving.f(Player::swim_sound_timer), 0.0f);
   EXPECT_EQ(calls_named("sound_play_at"),
             std::vector<std::string>{"sound_play_at 00000042 " + hexf(1.0f) + " " + hexf(0.0f) + " " + hexf(0.0f) +
                                      " 00000000 00000000"});
 }
 
 TEST_F(SwimTest, UnderwaterStrokeSoundRestartsAtARandomTime) {
-  start_in(11);
-  set_flags(kSubmerged);
+  moving.start_in(11);
+  moving.set_flags(kSubmerged);
   g.write_u32(game::math::kRandState, 12345u);
   g.write(p, Player::swim_sound_timer, mv::kUnderStrokePeriod);  // due once the frame is added
   g.write(p, Player::forward_speed, mv::kUnderStrokeSpeed);
-  frame();
+  moving.frame();
   EXPECT_TRUE(calls_named("sound_play_at").empty());
   EXPECT_EQ(g.u32(game::math::kRandState), 12345u);
   g.write(p, Player::swim_sound_timer, mv::kUnderStrokePeriod);
@@ -178,8 +181,8 @@ TEST_F(SwimTest, UnderwaterStrokeSoundRestartsAtARandomTime) {
   const float draw = call_guest<float>(g, sym::rand_float, mv::kUnderRestart);
   const uint32_t after = g.u32(game::math::kRandState);
   g.write_u32(game::math::kRandState, 12345u);
-  frame();
-  EXPECT_EQ(f(Player::swim_sound_timer), draw);
+  moving.frame();
+  EXPECT_EQ(moving.f(Player::swim_sound_timer), draw);
   EXPECT_EQ(g.u32(game::math::kRandState), after);
   ASSERT_EQ(calls_named("sound_play_at").size(), 1u);
   EXPECT_EQ(calls_named("sound_play_at")[0].substr(0, 22), "sound_play_at 0000004D");
@@ -198,30 +201,30 @@ TEST_F(SwimTest, LeavingTheWater) {
   };
   for (const Case& c : cases) {
     log.clear();
-    start_in(10);
-    set_flags(c.flags);
-    frame();
-    EXPECT_EQ(state(), c.after) << c.name;
+    moving.start_in(10);
+    moving.set_flags(c.flags);
+    moving.frame();
+    EXPECT_EQ(moving.state(), c.after) << c.name;
     EXPECT_EQ(calls_named("voice_say_line_or_sound"),
               std::vector<std::string>{"voice_say_line_or_sound " + hex(p) + " 00000000"})
         << c.name;
   }
   log.clear();
-  start_in(10);
-  set_flags(kSubmerged);
-  frame();
-  EXPECT_EQ(state(), 10);
+  moving.start_in(10);
+  moving.set_flags(kSubmerged);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 10);
   EXPECT_TRUE(calls_named("voice_say_line_or_sound").empty());
 }
 
 TEST_F(SwimTest, FreeMovementEndsWithItsFlag) {
-  start_in(12);
-  set_flags(kFree);
-  frame();
-  EXPECT_EQ(state(), 12);
-  set_flags(0);
-  frame();
-  EXPECT_EQ(state(), 3);
+  moving.start_in(12);
+  moving.set_flags(kFree);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 12);
+  moving.set_flags(0);
+  moving.frame();
+  EXPECT_EQ(moving.state(), 3);
 }
 
 }  // namespace

@@ -32,11 +32,13 @@ namespace lv = life_values;
 constexpr uint32_t kDescriptor = kMisc + 0x800;
 constexpr float kDescriptorStep = 0.8f;
 
-class StepsTest : public LifeTest {
+class StepsTest : public PlayerTest {
  protected:
+  LifeBench life{*this};
   StepsTest() { real.erase(sym::player_take_damage); }
   void SetUp() override {
-    LifeTest::SetUp();
+    PlayerTest::SetUp();
+    life.set_up();
     build_manager(1, {0});
     g.write_f32(kernel::kFrameStep, 1.0f);
     g.write(p, Actor::descriptor, kDescriptor);

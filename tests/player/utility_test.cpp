@@ -39,10 +39,12 @@ constexpr uint32_t kOptions = kMisc + 0x1400;
 constexpr uint32_t kDescriptor = kMisc + 0x1500;
 constexpr uint32_t kWord = kMisc + 0x1600;     // a flags word and a MoverParams word
 
-class UtilityTest : public LifeTest {
+class UtilityTest : public PlayerTest {
  protected:
+  LifeBench life{*this};
   void SetUp() override {
-    LifeTest::SetUp();
+    PlayerTest::SetUp();
+    life.set_up();
     build_manager(2, {0, 1});
     g.write_f32(kernel::kFrameStep, 1.0f);
   }

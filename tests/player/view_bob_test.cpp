@@ -19,8 +19,14 @@ namespace mv = move_values;
 
 constexpr float kH = mv::kDescriptorHeight * mv::kEyeScale;
 
-class ViewBobTest : public MoveTest {
+class ViewBobTest : public PlayerTest {
  protected:
+  MoveBench moving{*this};
+  const uint32_t& p = moving.p;  // the player in play
+  void SetUp() override {
+    PlayerTest::SetUp();
+    moving.set_up();
+  }
   void settle() { call_guest(g, sym::player_view_settle, p, p); }
   void walk_bob() { call_guest(g, sym::player_view_walk_bob, p, p); }
   float eye() const { return g.read(p, Player::eye_offset[1]); }
@@ -38,15 +44,15 @@ TEST_F(ViewBobTest, SettlingAfterAFastRun) {
   int i = 0;
   for (const Step& s : steps) {
     settle();
-    EXPECT_EQ(f(Player::bob_rate), s.rate) << i;
-    EXPECT_EQ(f(Player::bob_amplitude), s.amplitude) << i;
+    EXPECT_EQ(moving.f(Player::bob_rate), s.rate) << i;
+    EXPECT_EQ(moving.f(Player::bob_amplitude), s.amplitude) << i;
     i++;
   }
   EXPECT_EQ(eye(), kH);
-  EXPECT_EQ(f(Player::eye_offset[0]), 0.0f);
-  EXPECT_EQ(f(Player::eye_offset[2]), 0.0f);
-  EXPECT_EQ(f(Player::view_sway[0]), 0.0f);
-  EXPECT_LT(f(Player::view_roll), 1.0f);
+  EXPECT_EQ(moving.f(Player::eye_offset[0]), 0.0f);
+  EXPECT_EQ(moving.f(Player::eye_offset[2]), 0.0f);
+  EXPECT_EQ(moving.f(Player::view_sway[0]), 0.0f);
+  EXPECT_LT(moving.f(Player::view_roll), 1.0f);
   settle();
   EXPECT_EQ(eye(), kH);
 }

@@ -21,10 +21,14 @@ using game::player::RosterEntries;
 using guest::call_guest;
 using namespace playertest;
 
-class WeaponsTest : public WeaponTest {
+class WeaponsTest : public PlayerTest {
  protected:
+  ObjectBench objects{*this};
+  WeaponBench weapons{*this};
   void SetUp() override {
-    WeaponTest::SetUp();
+    PlayerTest::SetUp();
+    objects.set_up();
+    weapons.set_up();
     build_manager(1, {0});
     for (uint32_t s = 0; s < 9; s++) g.write(p, Player::weapons_owned[s], uint8_t{1});
   }
@@ -40,7 +44,7 @@ class WeaponsTest : public WeaponTest {
 };
 
 TEST_F(WeaponsTest, AmmoQuery) {
-  set_weapon(3, 2);
+  weapons.set_weapon(3, 2);
   g.write(p, Player::ammo[2], int16_t{-4});
   struct Case {
     uint32_t slot;
@@ -96,7 +100,7 @@ TEST_F(WeaponsTest, RemoveTakesTheWeaponUnlessKept) {
   };
   for (const Case& c : cases) {
     for (uint32_t s = 0; s < 10; s++) g.write_u8(p + Player::weapons_owned.off + s, 1);
-    set_weapon(static_cast<int32_t>(c.slot), 4);
+    weapons.set_weapon(static_cast<int32_t>(c.slot), 4);
     g.write(p, Player::ammo[4], int16_t{6});
     game::player::multi_player.set(g, c.multi ? 1 : 0);
     carry(0, weapon_values::kItemIdBase + static_cast<int32_t>(c.slot));
@@ -106,7 +110,7 @@ TEST_F(WeaponsTest, RemoveTakesTheWeaponUnlessKept) {
     EXPECT_EQ(g.read(p, Player::ammo[4]), 0) << c.name;
     EXPECT_EQ(g.read(RosterEntries::slot(0), RosterEntries::entry_a) != -1, c.roster_left) << c.name;
     EXPECT_FALSE(calls_named("world_type_index").empty()) << c.name << ": the selection runs again";
-    set_weapon(static_cast<int32_t>(c.slot), -1);
+    weapons.set_weapon(static_cast<int32_t>(c.slot), -1);
   }
   game::player::multi_player.set(g, 0);
   log.clear();
@@ -115,7 +119,7 @@ TEST_F(WeaponsTest, RemoveTakesTheWeaponUnlessKept) {
 }
 
 TEST_F(WeaponsTest, SearchWrapsAndEndsOnTheNinthCandidate) {
-  for (uint32_t s = 0; s < 8; s++) unknown_types.insert(50 + s);
+  for (uint32_t s = 0; s < 8; s++) weapons.unknown_types.insert(50 + s);
   g.write(p, Player::selected_weapon, int16_t{8});
   g.write(p, Player::weapon_in_hand, int16_t{8});
   cycle(1);
@@ -125,7 +129,7 @@ TEST_F(WeaponsTest, SearchWrapsAndEndsOnTheNinthCandidate) {
   EXPECT_NE(asked.back().find(" 0000003A"), std::string::npos);   // slot 8 last
   EXPECT_EQ(selected(), 8);
 
-  unknown_types.clear();
+  weapons.unknown_types.clear();
   log.clear();
   g.write(p, Player::selected_weapon, int16_t{0});
   cycle(-1);
@@ -152,12 +156,12 @@ TEST_F(WeaponsTest, Acceptance) {
       {"unknown to the level", 1, -1, 0, 3, false, false, false},
   };
   for (const Case& c : cases) {
-    for (int32_t s = 0; s < 9; s++) set_weapon(s, -1, s == 1 ? c.flags : 0);
-    set_weapon(1, c.ammo_index, c.flags);
+    for (int32_t s = 0; s < 9; s++) weapons.set_weapon(s, -1, s == 1 ? c.flags : 0);
+    weapons.set_weapon(1, c.ammo_index, c.flags);
     g.write(p, Player::weapons_owned[1], c.owned);
     g.write(p, Player::ammo[2], c.counter);
     g.write(controller_of(p), game::actor::ActorStateController::flags, c.alternative ? 0x80u : 0u);
-    unknown_types = c.known ? std::set<uint32_t>{} : std::set<uint32_t>{51};
+    weapons.unknown_types = c.known ? std::set<uint32_t>{} : std::set<uint32_t>{51};
     g.write(p, Player::selected_weapon, int16_t{0});
     cycle(1);
     EXPECT_EQ(selected(), c.accepted ? 1 : 0) << c.name;
@@ -217,7 +221,7 @@ TEST_F(WeaponsTest, SinglePlayerCharacterFollowsTheWeapon) {
   cycle(1);
   EXPECT_EQ(calls({"view_message_add", "voice_say_character_line"}),
             (std::vector<std::string>{
-                "view_message_add " + hex(game::screen::Screen::base) + " " + hex(view(0)) + " " + hex(name(2)),
+                "view_message_add " + hex(game::screen::Screen::base) + " " + hex(view(0)) + " " + hex(weapons.name(2)),
                 "voice_say_character_line " + hex(values::kCharacterIdBase + 2) + " 00000000"}));
   EXPECT_EQ(g.read(p, Player::character_type), values::kCharacterIdBase + 2);
   EXPECT_EQ(g.read(p, Player::character), 2);

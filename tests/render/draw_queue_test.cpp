@@ -27,8 +27,13 @@ struct Push {
   uint32_t matrix = kMatrix, segment1 = 0, lights = 0, geometry = 0, segment2 = 0;
 };
 
-class DrawQueueTest : public rendertest::DrawTest {
+class DrawQueueTest : public rendertest::RenderTest {
  protected:
+  rendertest::DrawnModels models{*this};
+  void SetUp() override {
+    RenderTest::SetUp();
+    models.set_up();
+  }
   void push(uint32_t h, int8_t group, int8_t colour, const Push& p = {}) {
     call_guest(g, sym::draw_queue_push, h, p.matrix, p.segment1, p.lights, p.geometry, p.segment2, group, colour);
   }
@@ -59,8 +64,8 @@ class DrawQueueTest : public rendertest::DrawTest {
 
 // Model A: group 0 with keys 0x30 and 0x10, group 1 with key 0x50. Model B: one part of key 0x70.
 TEST_F(DrawQueueTest, BatchesTouchedModelsAndInstancesOfAPass) {
-  const uint32_t a = model({{mat(0x30), mat(0x10)}, {mat(0x50)}});
-  const uint32_t b = model({{mat(0x70)}});
+  const uint32_t a = models.model({{mat(0x30), mat(0x10)}, {mat(0x50)}});
+  const uint32_t b = models.model({{mat(0x70)}});
   struct Draw {
     uint32_t model;
     int8_t group;
@@ -99,7 +104,7 @@ TEST_F(DrawQueueTest, BatchesTouchedModelsAndInstancesOfAPass) {
     EXPECT_EQ(draw_queue_group.get(g), 0);
     std::vector<uint32_t> want;
     for (const Drawn& d : c.drawn)
-      for (int i = 0; i < d.times; i++) want.push_back(list(d.model, 0, d.part));
+      for (int i = 0; i < d.times; i++) want.push_back(models.list(d.model, 0, d.part));
     EXPECT_EQ(lists_drawn(), want) << listing();
     EXPECT_EQ(touched, c.touched) << "each model of the pass is touched once per batch";
     EXPECT_EQ(releases, c.touched);
@@ -117,7 +122,7 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
   const Case cases[] = {{"plain", 0, 0xD7000002, false}, {"mip-mapped first part", kMatMipMapped, 0xD7002802, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t m = model({{mat(0x30, c.first_flags, 0x100, 0x200), mat(0x30, 0, 0x100, 0x200),
+    const uint32_t m = models.model({{mat(0x30, c.first_flags, 0x100, 0x200), mat(0x30, 0, 0x100, 0x200),
                                mat(0x30, 0, 0x400, 0x200), mat(0x30, 0, 0, 0x300)}});
     reset();
     clear_list();
@@ -125,16 +130,16 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
     push(m, 0, 5);
     render();
     EXPECT_EQ(draw_batch_count.get(g), 1);
-    EXPECT_EQ(emitted_materials(), std::vector<uint32_t>{material(m, 0, 0)}) << "the first part's material";
+    EXPECT_EQ(emitted_materials(), std::vector<uint32_t>{models.material(m, 0, 0)}) << "the first part's material";
     EXPECT_EQ(emits.at(0).colour, 5);
-    const uint32_t seg2 = entry0(m);
-    std::vector<Cmd> want{material_marker(material(m, 0, 0)), kGeometryOff, {0xDA380003, kMatrix}, {0xDB060008, seg2},
-                          {c.texture_w0, 0x01000200}, {0xDE000000, list(m, 0, 0)}};
-    for (const Cmd& x : plain_instance(kMatrix, seg2, list(m, 0, 1))) want.push_back(x);
+    const uint32_t seg2 = models.entry0(m);
+    std::vector<Cmd> want{material_marker(models.material(m, 0, 0)), kGeometryOff, {0xDA380003, kMatrix}, {0xDB060008, seg2},
+                          {c.texture_w0, 0x01000200}, {0xDE000000, models.list(m, 0, 0)}};
+    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 1))) want.push_back(x);
     want.insert(want.end(), {kGeometryOff, {0xDA380003, kMatrix}, {0xDB060008, seg2}, {c.texture_w0, 0x04000200},
-                             {0xDE000000, list(m, 0, 2)}});
+                             {0xDE000000, models.list(m, 0, 2)}});
     // An S scale of 0 asks for no G_TEXTURE.
-    for (const Cmd& x : plain_instance(kMatrix, seg2, list(m, 0, 3))) want.push_back(x);
+    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 3))) want.push_back(x);
     if (c.lod_reset) want.push_back({0xE3000F00, 0});
     want.push_back(kGeometryOff);
     EXPECT_EQ(emitted(), want) << listing();
@@ -142,13 +147,13 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
 }
 
 TEST_F(DrawQueueTest, EachInstancesCommandsInOrder) {
-  const uint32_t m = model({{mat(0x30, 0, 0x100, 0x80)}});
+  const uint32_t m = models.model({{mat(0x30, 0, 0x100, 0x80)}});
   reset();
   push(m, 0, 0, {.matrix = kMatrix, .segment1 = 0, .lights = kLights, .geometry = 1, .segment2 = kSegment2});
   push(m, 0, 0, {.matrix = kMatrix2, .segment1 = 1, .lights = 0, .geometry = 0, .segment2 = 0});
   render();
-  const uint32_t dl = list(m, 0, 0);
-  EXPECT_EQ(emitted(), (std::vector<Cmd>{material_marker(material(m, 0, 0)),
+  const uint32_t dl = models.list(m, 0, 0);
+  EXPECT_EQ(emitted(), (std::vector<Cmd>{material_marker(models.material(m, 0, 0)),
                                          {0xDB020000, 0x18},
                                          {0xDC08060A, kLights + 8},
                                          {0xDC08090A, kLights},
@@ -159,7 +164,7 @@ TEST_F(DrawQueueTest, EachInstancesCommandsInOrder) {
                                          {0xDE000000, dl},
                                          kGeometryOff,
                                          {0xDB060004, kMatrix2},
-                                         {0xDB060008, entry0(m)},
+                                         {0xDB060008, models.entry0(m)},
                                          {0xDE000000, dl},
                                          kGeometryOff}))
       << listing();
@@ -167,25 +172,25 @@ TEST_F(DrawQueueTest, EachInstancesCommandsInOrder) {
 
 TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
   const uint32_t env = kEnvmapMaterial;
-  const uint32_t m = model({{mat(0x05, kMatTranslucent), mat(0x40), mat(0x20, kMatEnvMapLayer, 0, 0, 0x99),
+  const uint32_t m = models.model({{mat(0x05, kMatTranslucent), mat(0x40), mat(0x20, kMatEnvMapLayer, 0, 0, 0x99),
                              mat(0x01, kMatDecal), mat(0x03, kMatEnvColour)}});
   reset();
   push(m, 0, 3);
   render();
   // Plain 0x2003, 0x4003; the layer; late 0x0103, 0x0303, 0x0503.
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{material(m, 0, 2), material(m, 0, 1), env, material(m, 0, 3),
-                                                        material(m, 0, 4), material(m, 0, 0)}));
+  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 2), models.material(m, 0, 1), env, models.material(m, 0, 3),
+                                                        models.material(m, 0, 4), models.material(m, 0, 0)}));
   EXPECT_EQ(emits.at(2), (rendertest::EmitCall{env, 0, 0, -1, 4}));
-  const uint32_t seg2 = entry0(m);
+  const uint32_t seg2 = models.entry0(m);
   std::vector<Cmd> want;
   auto instance = [&](int32_t part) {
-    want.push_back(material_marker(material(m, 0, part)));
-    for (const Cmd& x : plain_instance(kMatrix, seg2, list(m, 0, part))) want.push_back(x);
+    want.push_back(material_marker(models.material(m, 0, part)));
+    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, part))) want.push_back(x);
   };
   instance(2);
   instance(1);
   want.insert(want.end(), {material_marker(env), {0xD9FFFFFF, 0x00270404}, {0xE200001C, 0xC8104F50}, {0xFA000000, 0x99}});
-  for (const Cmd& x : plain_instance(kMatrix, seg2, list(m, 0, 2))) want.push_back(x);
+  for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 2))) want.push_back(x);
   instance(3);
   instance(4);
   instance(0);
@@ -195,12 +200,12 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
 }
 
 TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
-  const uint32_t m = model({{mat(0x02, kMatEnvMapLayer, 0, 0, 0x22), mat(0x01, kMatEnvMapLayer, 0, 0, 0x11),
+  const uint32_t m = models.model({{mat(0x02, kMatEnvMapLayer, 0, 0, 0x22), mat(0x01, kMatEnvMapLayer, 0, 0, 0x11),
                              mat(0x03)}});
   reset();
   push(m, 0, 0);
   render();
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{material(m, 0, 1), material(m, 0, 0), material(m, 0, 2),
+  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 1), models.material(m, 0, 0), models.material(m, 0, 2),
                                                         kEnvmapMaterial}));
   // In the layer: key 0x0200's alpha and list, then key 0x0100's.
   std::vector<std::pair<uint32_t, uint32_t>> layer;
@@ -212,12 +217,12 @@ TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
     if (c.op() == Op::set_prim_color) alpha = c.w1;
     if (c.op() == Op::dl) layer.push_back({alpha, c.w1});
   }
-  EXPECT_EQ(layer, (std::vector<std::pair<uint32_t, uint32_t>>{{0x22, list(m, 0, 0)}, {0x11, list(m, 0, 1)}}))
+  EXPECT_EQ(layer, (std::vector<std::pair<uint32_t, uint32_t>>{{0x22, models.list(m, 0, 0)}, {0x11, models.list(m, 0, 1)}}))
       << listing();
 }
 
 TEST_F(DrawQueueTest, NoEnvironmentMapLayerWithoutItsFlag) {
-  const uint32_t m = model({{mat(0x01), mat(0x02, kMatTranslucent), mat(0x03, kMatMipMapped)}});
+  const uint32_t m = models.model({{mat(0x01), mat(0x02, kMatTranslucent), mat(0x03, kMatMipMapped)}});
   reset();
   push(m, 0, 0);
   render();
@@ -231,7 +236,7 @@ TEST_F(DrawQueueTest, NoEnvironmentMapLayerWithoutItsFlag) {
 }
 
 TEST_F(DrawQueueTest, TheHighResolutionModeMakesMaterialsInterpenetrating) {
-  const uint32_t m = model({{mat(0x01)}});
+  const uint32_t m = models.model({{mat(0x01)}});
   struct Case {
     uint32_t video_mode;
     int32_t inter, image_read, want_inter;
@@ -257,7 +262,7 @@ TEST_F(DrawQueueTest, AnEmptyPassEmitsOnlyTheGeometryReset) {
 }
 
 TEST_F(DrawQueueTest, TheHundredAndFirstKeyStopsItsFlushAndTheQueueIsEmptied) {
-  const uint32_t m = model({{mat(0x01), mat(0x02), mat(0x03)}});
+  const uint32_t m = models.model({{mat(0x01), mat(0x02), mat(0x03)}});
   reset();
   for (int8_t c = 0; c < 34; c++) push(m, 0, c);  // 33 flushes of three keys: 99 batches
   EXPECT_EQ(draw_batch_count.get(g), 99);
@@ -273,7 +278,7 @@ TEST_F(DrawQueueTest, TheHundredAndFirstKeyStopsItsFlushAndTheQueueIsEmptied) {
 }
 
 TEST_F(DrawQueueTest, InstancesPastFiveHundredAreDroppedAndEmptyBatchesSkipped) {
-  const uint32_t m = model({{mat(0x01)}});
+  const uint32_t m = models.model({{mat(0x01)}});
   reset();
   for (int i = 0; i < 501; i++) push(m, 0, 0);
   push(m, 0, 1);  // its batch is made, but no instance is left for it
@@ -286,7 +291,7 @@ TEST_F(DrawQueueTest, InstancesPastFiveHundredAreDroppedAndEmptyBatchesSkipped) 
 }
 
 TEST_F(DrawQueueTest, WithTheTouchedListFullADrawThatStartsABatchIsDropped) {
-  const uint32_t m = model({{mat(0x01)}});
+  const uint32_t m = models.model({{mat(0x01)}});
   reset();
   for (int i = 0; i < kTouchedModels; i++) push(m, 0, static_cast<int8_t>(i % 2));
   EXPECT_EQ(touched_count.get(g), kTouchedModels);
@@ -302,15 +307,15 @@ TEST_F(DrawQueueTest, WithTheTouchedListFullADrawThatStartsABatchIsDropped) {
 }
 
 TEST_F(DrawQueueTest, AMaterialThatIsSkippedDropsItsBatch) {
-  const uint32_t m = model({{mat(0x01, kMatEnvMapLayer, 0x100, 0x100), mat(0x02)}});
-  emit_results[material(m, 0, 0)] = 0;
+  const uint32_t m = models.model({{mat(0x01, kMatEnvMapLayer, 0x100, 0x100), mat(0x02)}});
+  emit_results[models.material(m, 0, 0)] = 0;
   reset();
   push(m, 0, 0);
   render();
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{material(m, 0, 0), material(m, 0, 1)}))
+  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 0), models.material(m, 0, 1)}))
       << "and the skipped batch is not deferred";
-  std::vector<Cmd> want{material_marker(material(m, 0, 1))};
-  for (const Cmd& x : plain_instance(kMatrix, entry0(m), list(m, 0, 1))) want.push_back(x);
+  std::vector<Cmd> want{material_marker(models.material(m, 0, 1))};
+  for (const Cmd& x : plain_instance(kMatrix, models.entry0(m), models.list(m, 0, 1))) want.push_back(x);
   want.push_back(kGeometryOff);
   EXPECT_EQ(emitted(), want) << listing();
 }
@@ -356,7 +361,7 @@ class ModelDrawByIdTest : public DrawQueueTest {
     rendertest::Blob b;
     for (uint32_t w : {2u, 0x10u, kDataOffset, kDataOffset + kDataSize, 0u, 0u}) rendertest::put_be32(b, w);
     header = make_handle(place(b));
-    m = model({{mat(0x01)}});
+    m = models.model({{mat(0x01)}});
   }
   void draw(uint32_t sync) {
     call_guest(g, sym::model_draw_by_id, kKey, kMatrix, kLights, 1u, int8_t{0}, int8_t{2}, sync);
@@ -403,7 +408,7 @@ TEST_F(ModelDrawByIdTest, ALoadedModelIsQueuedAndBothReferencesGiven) {
   EXPECT_EQ(releases, (std::vector<uint32_t>{m, header}));
   render();
   EXPECT_EQ(touched, std::vector<uint32_t>{m});
-  EXPECT_EQ(lists_drawn(), std::vector<uint32_t>{list(m, 0, 0)});
+  EXPECT_EQ(lists_drawn(), std::vector<uint32_t>{models.list(m, 0, 0)});
   EXPECT_EQ(unbalanced(), "");
 }
 

@@ -21,11 +21,13 @@ constexpr uint32_t kMatrix = 0x80300000;
 constexpr uint32_t kLights = 0x80300100;
 constexpr uint32_t kSegment2 = 0x80300200;
 
-class ModelDrawTest : public rendertest::DrawTest {
+class ModelDrawTest : public rendertest::RenderTest {
  protected:
+  rendertest::DrawnModels models{*this};
   void SetUp() override {
-    DrawTest::SetUp();
-    m = model({{mat(0x01), mat(0x02)}, {mat(0x03)}});
+    RenderTest::SetUp();
+    models.set_up();
+    m = models.model({{mat(0x01), mat(0x02)}, {mat(0x03)}});
   }
   uint32_t m = 0;
 };
@@ -57,34 +59,34 @@ TEST_F(ModelDrawTest, ModelDrawMtxCommandOrder) {
     call_guest(g, sym::model_draw_mtx, 1, 0, m, kMatrix, c.segment1, c.lights, c.geometry, c.segment2, int8_t{0},
                int8_t{-3}, 6u);
     std::vector<Cmd> want = c.head;
-    if (want[1].w1 == 0) want[1].w1 = entry0(m);
-    for (int32_t p : {0, 1}) want.insert(want.end(), {material_marker(material(m, 0, p)), {0xDE000000, list(m, 0, p)}});
+    if (want[1].w1 == 0) want[1].w1 = models.entry0(m);
+    for (int32_t p : {0, 1}) want.insert(want.end(), {material_marker(models.material(m, 0, p)), {0xDE000000, models.list(m, 0, p)}});
     EXPECT_EQ(emitted(), want) << listing();
     EXPECT_EQ(touched, std::vector<uint32_t>{m});
     ASSERT_EQ(emits.size(), 2u);
-    EXPECT_EQ(emits[0], (rendertest::EmitCall{material(m, 0, 0), 1, 0, -3, 6}));
+    EXPECT_EQ(emits[0], (rendertest::EmitCall{models.material(m, 0, 0), 1, 0, -3, 6}));
   }
 }
 
 TEST_F(ModelDrawTest, AnySkippedPartIsLeftOutAndTheGroupIsTrusted) {
-  emit_results[material(m, 0, 0)] = 0;
+  emit_results[models.material(m, 0, 0)] = 0;
   call_guest(g, sym::model_draw_mtx, 0, 0, m, kMatrix, 0u, 0u, 0u, 0u, int8_t{1}, int8_t{0}, 0u);
   EXPECT_EQ(emits.size(), 1u);
-  EXPECT_EQ(emitted().back(), (Cmd{0xDE000000, list(m, 1, 0)})) << "group 1 as given";
+  EXPECT_EQ(emitted().back(), (Cmd{0xDE000000, models.list(m, 1, 0)})) << "group 1 as given";
   clear_list();
   call_guest(g, sym::model_draw_mtx, 0, 0, m, kMatrix, 0u, 0u, 0u, 0u, int8_t{0}, int8_t{0}, 0u);
-  EXPECT_EQ(emitted().back(), (Cmd{0xDE000000, list(m, 0, 1)})) << listing();
+  EXPECT_EQ(emitted().back(), (Cmd{0xDE000000, models.list(m, 0, 1)})) << listing();
   EXPECT_EQ(emitted().size(), 6u) << "no G_DL for the skipped part";
 }
 
 TEST_F(ModelDrawTest, FlaggedPartsTakeTheColourRecordsIndices) {
-  const uint32_t mm = model({{mat(0x01, kMatColourA), mat(0x02, kMatColourB), mat(0x03, kMatColourA | kMatColourB),
+  const uint32_t mm = models.model({{mat(0x01, kMatColourA), mat(0x02, kMatColourB), mat(0x03, kMatColourA | kMatColourB),
                               mat(0x04)}});
   const uint32_t rec = place_zeros(0x20);
   g.write(rec, ColourRecord::tinted_a, 0x0105);
   g.write(rec, ColourRecord::tinted_b, 0x02FE);
   call_guest(g, sym::model_draw_mtx_colours, 0, 1, rec, mm, kMatrix, 0u, 0u, 0u, 0u, int8_t{0}, int8_t{9}, 2u);
-  EXPECT_EQ(emitted_colours(), (std::vector<int8_t>{5, -2, 5, 9}));
+  EXPECT_EQ(models.emitted_colours(), (std::vector<int8_t>{5, -2, 5, 9}));
   for (const rendertest::EmitCall& e : emits) {
     EXPECT_EQ(e.interpenetrating, 0);
     EXPECT_EQ(e.image_read, 1);
@@ -107,8 +109,8 @@ TEST_F(ModelDrawTest, AFlatSilhouetteTakesTheAlphasLowByte) {
                                          {0xE200001C, 0xC8104E50},
                                          {0xD9D8FBFB, 0},
                                          {0xD9FFFFFF, 0x00230404},
-                                         {0xDE000000, list(m, 0, 0)},
-                                         {0xDE000000, list(m, 0, 1)}}))
+                                         {0xDE000000, models.list(m, 0, 0)},
+                                         {0xDE000000, models.list(m, 0, 1)}}))
       << listing();
   EXPECT_TRUE(emits.empty()) << "the materials are not read";
   EXPECT_EQ(combine_mode_cache.get(g), kNoMode);
@@ -117,7 +119,7 @@ TEST_F(ModelDrawTest, AFlatSilhouetteTakesTheAlphasLowByte) {
 }
 
 TEST_F(ModelDrawTest, OneBorrowedMaterialForEveryPart) {
-  const uint32_t borrowed = material(model({{mat(0x09)}}), 0, 0);
+  const uint32_t borrowed = models.material(models.model({{mat(0x09)}}), 0, 0);
   g.write(borrowed, Material::prim_r, 0x11);
   g.write(borrowed, Material::prim_g, 0x22);
   g.write(borrowed, Material::prim_b, 0x33);
@@ -141,9 +143,9 @@ TEST_F(ModelDrawTest, OneBorrowedMaterialForEveryPart) {
     std::vector<Cmd> want{{0xDA380003, kMatrix}, material_marker(borrowed)};
     want.insert(want.end(), c.middle.begin(), c.middle.end());
     want.insert(want.end(), {{0xFA000000, 0x112233C8},
-                             {0xDB060008, entry0(m)},
-                             {0xDE000000, list(m, 0, 0)},
-                             {0xDE000000, list(m, 0, 1)}});
+                             {0xDB060008, models.entry0(m)},
+                             {0xDE000000, models.list(m, 0, 0)},
+                             {0xDE000000, models.list(m, 0, 1)}});
     EXPECT_EQ(emitted(), want) << listing();
     EXPECT_EQ(emits, (std::vector<rendertest::EmitCall>{{borrowed, 0, 0, 4, 4}}));
     EXPECT_EQ(combine_mode_cache.get(g), kNoMode);
@@ -152,7 +154,7 @@ TEST_F(ModelDrawTest, OneBorrowedMaterialForEveryPart) {
 }
 
 TEST_F(ModelDrawTest, ASkippedBorrowedMaterialLeavesOnlyTheTransform) {
-  const uint32_t borrowed = material(model({{mat(0x09)}}), 0, 0);
+  const uint32_t borrowed = models.material(models.model({{mat(0x09)}}), 0, 0);
   emit_results[borrowed] = 0;
   combine_mode_cache.set(g, 5);
   render_mode_cache.set(g, 6);
@@ -163,7 +165,7 @@ TEST_F(ModelDrawTest, ASkippedBorrowedMaterialLeavesOnlyTheTransform) {
 }
 
 TEST_F(ModelDrawTest, TheMorphAdvancesOnceAFrame) {
-  const uint32_t morph = data_of(m) + g.read(data_of(m), game::math::OffsetBlock::offset(kModelMorph));
+  const uint32_t morph = models.data_of(m) + g.read(models.data_of(m), game::math::OffsetBlock::offset(kModelMorph));
   kernel::words::frame_counter.set(g, 40);
   call_guest(g, sym::model_morph_advance, m, 1.0f);
   call_guest(g, sym::model_morph_advance, m, 2.0f);
@@ -184,7 +186,7 @@ TEST_F(ModelDrawTest, EveryTexturedPartsTextureIsRequestedAndGivenBack) {
   textured.texture = 4, group0.push_back(textured);
   textured.texture = 5, group1.push_back(textured);
   textured.texture = 6, group1.push_back(textured);  // still loading
-  const uint32_t mm = model({group0, group1});
+  const uint32_t mm = models.model({group0, group1});
   std::vector<uint32_t> handles;
   for (int32_t i : {3, 4, 5}) {
     handles.push_back(make_handle(place_zeros(8)));

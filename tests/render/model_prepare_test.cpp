@@ -43,6 +43,26 @@ class ModelPrepareTest : public rendertest::RenderTest {
   std::vector<Cmd> list(uint32_t model, int32_t group, int32_t p) const {
     return dlkit::read(rdram, part(model, group, p) + render::kPartList);
   }
+
+  static std::vector<VertexRec> key(int k, uint32_t n = 3) {
+    std::vector<VertexRec> v = rendertest::numbered_vertices(n, 2 + k);
+    for (uint32_t r = 0; r < n; r++) {
+      const auto i = static_cast<int16_t>(r);
+      v[r].x = static_cast<int16_t>(1000 * k + i), v[r].y = static_cast<int16_t>(-1000 * k - i), v[r].z = 7;
+      v[r].c[0] = static_cast<uint8_t>(-100 + 50 * k), v[r].c[1] = static_cast<uint8_t>(10 * k);
+      v[r].c[2] = static_cast<uint8_t>(-10 * k);
+    }
+    return v;
+  }
+  uint32_t morph_model(int keys, uint32_t odd_count = 0) {
+    ModelSpec spec;
+    spec.groups.push_back({rendertest::numbered_vertices(3, 0), {{{}, {0x00}}}});
+    spec.extra_arrays.push_back(rendertest::numbered_vertices(3, 1));
+    for (int k = 0; k < keys; k++) spec.extra_arrays.push_back(key(k, k == 1 && odd_count ? odd_count : 3));
+    return prepare(rendertest::rom_model(spec));
+  }
+  uint32_t array(uint32_t m, int32_t i) const { return entry(entry(m, render::kModelVertexArrays), i); }
+  void morph(uint32_t m, float time) { call_guest(g, sym::model_morph_build, m, time); }
 };
 
 TEST_F(ModelPrepareTest, ThePreparedModelsBlocks) {
@@ -150,28 +170,7 @@ TEST_F(ModelPrepareTest, FailedLoadsLeaveTheRequestWithoutData) {
 }
 
 // Morphs: arrays 0 and 1 are the outputs, key k is array 2 + k.
-class ModelMorphTest : public ModelPrepareTest {
- protected:
-  static std::vector<VertexRec> key(int k, uint32_t n = 3) {
-    std::vector<VertexRec> v = rendertest::numbered_vertices(n, 2 + k);
-    for (uint32_t r = 0; r < n; r++) {
-      const auto i = static_cast<int16_t>(r);
-      v[r].x = static_cast<int16_t>(1000 * k + i), v[r].y = static_cast<int16_t>(-1000 * k - i), v[r].z = 7;
-      v[r].c[0] = static_cast<uint8_t>(-100 + 50 * k), v[r].c[1] = static_cast<uint8_t>(10 * k);
-      v[r].c[2] = static_cast<uint8_t>(-10 * k);
-    }
-    return v;
-  }
-  uint32_t morph_model(int keys, uint32_t odd_count = 0) {
-    ModelSpec spec;
-    spec.groups.push_back({rendertest::numbered_vertices(3, 0), {{{}, {0x00}}}});
-    spec.extra_arrays.push_back(rendertest::numbered_vertices(3, 1));
-    for (int k = 0; k < keys; k++) spec.extra_arrays.push_back(key(k, k == 1 && odd_count ? odd_count : 3));
-    return prepare(rendertest::rom_model(spec));
-  }
-  uint32_t array(uint32_t m, int32_t i) const { return entry(entry(m, render::kModelVertexArrays), i); }
-  void morph(uint32_t m, float time) { call_guest(g, sym::model_morph_build, m, time); }
-};
+using ModelMorphTest = ModelPrepareTest;
 
 TEST_F(ModelMorphTest, TheTimeWrapsAndBlendsTwoKeysIntoTheParitysArray) {
   const uint32_t m = morph_model(4);

@@ -27,12 +27,14 @@ constexpr uint32_t kSegment1 = 0x80300000;
 constexpr uint32_t kLights = 0x80300100;
 constexpr uint32_t kActorMatrices = 0x80300400;
 
-class ModelVariantsTest : public rendertest::DrawTest {
+class ModelVariantsTest : public rendertest::RenderTest {
  protected:
+  rendertest::DrawnModels models{*this};
   void SetUp() override {
-    DrawTest::SetUp();
+    RenderTest::SetUp();
+    models.set_up();
     // Parts without a colour flag, with A (0x20000), with B (0x40000), with both.
-    m = model({{mat(0x01), mat(0x02, kMatColourA), mat(0x03, kMatColourB), mat(0x04, kMatColourA | kMatColourB)}});
+    m = models.model({{mat(0x01), mat(0x02, kMatColourA), mat(0x03, kMatColourB), mat(0x04, kMatColourA | kMatColourB)}});
     actor = place_zeros(Actor::size);
     g.write(actor, Actor::node_matrices, kActorMatrices);
     g.write(actor, Actor::colour_2e7, 0x21);
@@ -83,7 +85,7 @@ TEST_F(ModelVariantsTest, WhereEachVariantTakesItsInputs) {
       clear_list();
       emits.clear(), touched.clear();
       c.draw(arg);
-      EXPECT_EQ(emitted_colours(), arg == 7 ? c.colours : c.colours_minus_one);
+      EXPECT_EQ(models.emitted_colours(), arg == 7 ? c.colours : c.colours_minus_one);
       for (const rendertest::EmitCall& e : emits) {
         EXPECT_EQ(e.interpenetrating, 1);
         EXPECT_EQ(e.image_read, 1);
@@ -92,7 +94,7 @@ TEST_F(ModelVariantsTest, WhereEachVariantTakesItsInputs) {
       const std::vector<Cmd> cmds = emitted();
       ASSERT_GE(cmds.size(), 7u);
       EXPECT_EQ(cmds[0], (Cmd{0xDB060004, c.segment1}));
-      EXPECT_EQ(cmds[1], (Cmd{0xDB060008, entry0(m)}));
+      EXPECT_EQ(cmds[1], (Cmd{0xDB060008, models.entry0(m)}));
       EXPECT_EQ(cmds[6], (Cmd{0xDC08090A, c.lights}));
       EXPECT_EQ(touched, std::vector<uint32_t>{m});
     }
@@ -100,20 +102,20 @@ TEST_F(ModelVariantsTest, WhereEachVariantTakesItsInputs) {
 }
 
 TEST_F(ModelVariantsTest, AStillLoadingPartIsLeftOut) {
-  const uint32_t three = model({{mat(0x01), mat(0x02), mat(0x03)}});
-  emit_results[material(three, 0, 1)] = 0;
+  const uint32_t three = models.model({{mat(0x01), mat(0x02), mat(0x03)}});
+  emit_results[models.material(three, 0, 1)] = 0;
   call_guest(g, sym::model_draw_tinted_1, actor, three, kSegment1, kLights, 1, 0u, int8_t{0}, int8_t{0});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xDB060004, kSegment1},
-                                         {0xDB060008, entry0(three)},
+                                         {0xDB060008, models.entry0(three)},
                                          {0xE7000000, 0},
                                          {0xD9FFFFFF, 0x80},
                                          {0xDB020000, 0x18},
                                          {0xDC08060A, kLights + 8},
                                          {0xDC08090A, kLights},
-                                         material_marker(material(three, 0, 0)),
-                                         {0xDE000000, list(three, 0, 0)},
-                                         material_marker(material(three, 0, 2)),
-                                         {0xDE000000, list(three, 0, 2)}}))
+                                         material_marker(models.material(three, 0, 0)),
+                                         {0xDE000000, models.list(three, 0, 0)},
+                                         material_marker(models.material(three, 0, 2)),
+                                         {0xDE000000, models.list(three, 0, 2)}}))
       << listing();
 }
 
@@ -125,7 +127,7 @@ TEST_F(ModelVariantsTest, NoLightsAndAGivenSegment2) {
                               {0xDB060008, 0x80301000},
                               {0xE7000000, 0},
                               {0xD9FFFF7F, 0},
-                              material_marker(material(m, 0, 0))}))
+                              material_marker(models.material(m, 0, 0))}))
       << listing();
 }
 

@@ -13,16 +13,19 @@ using rttest::RuntimeTest;
 
 constexpr uint32_t kTask = rttest::RuntimeTest::kDataBase;
 
+// The fake renderer as the runtime's renderer, and the message kinds requeued.
+rt::RuntimeStartConfig fake_renderer_config(tftest::FakeRendererState& renderer) {
+  tftest::g_fake_renderer = &renderer;
+  rt::RuntimeStartConfig c;
+  c.renderer.create_render_context = tftest::make_fake_renderer;
+  const uint8_t kFlags[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
+  std::copy(std::begin(kFlags), std::end(kFlags), c.message_requeue_flags);
+  return c;
+}
+
 class GfxTest : public RuntimeTest {
  protected:
-  rt::RuntimeStartConfig start_config() override {
-    tftest::g_fake_renderer = &renderer;
-    rt::RuntimeStartConfig c;
-    c.renderer.create_render_context = tftest::make_fake_renderer;
-    const uint8_t kFlags[rt::kMessageKinds] = {1, 1, 1, 0, 0, 0, 1};
-    std::copy(std::begin(kFlags), std::end(kFlags), c.message_requeue_flags);
-    return c;
-  }
+  rt::RuntimeStartConfig start_config() override { return fake_renderer_config(renderer); }
   void write_task(uint32_t type) {
     for (uint32_t off = 0; off < guest::os::Task::size; off += 4) g.write_u32(kTask + off, 0);
     g.write_u32(kTask + guest::os::Task::type.off, type);
@@ -86,15 +89,18 @@ TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBe
 }
 
 // The configuration before the graphics thread exists, and updates after.
-class GfxConfigTest : public GfxTest {
+class GfxConfigTest : public RuntimeTest {
  protected:
+  rt::RuntimeStartConfig start_config() override { return fake_renderer_config(renderer); }
   void SetUp() override {
-    tftest::GuestTest::SetUp();
+    m_guest.set_up();
     runtime = std::make_unique<rt::Runtime>(options());
     runtime->set_rdram(rdram);
     runtime->make_current();
     runtime->configure(start_config());
   }
+
+  tftest::FakeRendererState renderer;
 };
 
 TEST_F(GfxConfigTest, TheStartUpRecordIsCurrentForTheContextAndUpdatesNeedItsConsent) {

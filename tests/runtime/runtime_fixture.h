@@ -23,13 +23,21 @@ using tftest::receive;
 using tftest::receive_value;
 using tftest::send;
 
-class RuntimeTest : public tftest::GuestTest {
+class RuntimeTest : public ::testing::Test {
  public:
   static constexpr uint32_t kDataBase = 0x802A0000;  // test data words
 
  protected:
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     runtime = std::make_unique<rt::Runtime>(options());
     runtime->set_rdram(rdram);
     runtime->make_current();
@@ -42,7 +50,7 @@ class RuntimeTest : public tftest::GuestTest {
       runtime->park_guest_threads();
     }
     runtime.reset();
-    GuestTest::TearDown();
+    m_guest.tear_down();
   }
   virtual rt::RuntimeOptions options() { return rt::RuntimeOptions{true, true}; }
   // No renderer, no microcode, no input unless a test gives them.

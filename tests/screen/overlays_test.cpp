@@ -27,11 +27,13 @@ namespace vd = game::screen::view_data;
 
 constexpr uint32_t kColour = 0x80389000;
 
-class OverlaysTest : public screentest::ViewTest {
+class OverlaysTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
-    s = screen_with_views(2);
+    Draw2dTest::SetUp();
+    viewing.set_up();
+    s = viewing.screen_with_views(2);
     v = call_guest<uint32_t>(g, sym::view_acquire, s);
     set_view(v, 160, 120, 160, 120, 2.0f, 1.0f);
   }
@@ -44,7 +46,7 @@ class OverlaysTest : public screentest::ViewTest {
     g.write(view, View::screen_scale_y, sy);
   }
   void draw(uint32_t view) {
-    prints.clear();
+    viewing.prints.clear();
     call_guest(g, sym::view_messages_draw, s, view);
   }
   void colour(uint8_t r, uint8_t gr, uint8_t b, uint8_t a) {
@@ -72,12 +74,12 @@ TEST_F(OverlaysTest, ColourRectFillsWithPrimitiveColour) {
 }
 
 TEST_F(OverlaysTest, MessageFadesInHoldsAndFadesOut) {
-  const uint32_t m = call_guest<uint32_t>(g, sym::view_message_add, s, v, text("hi"));
+  const uint32_t m = call_guest<uint32_t>(g, sym::view_message_add, s, v, viewing.text("hi"));
   g.write(m, ViewMessage::duration, 2.0f);
   std::vector<int32_t> alphas;
   for (int frame = 0; frame < 8; frame++) {
     draw(v);
-    for (const Print& p : prints) alphas.push_back(p.alpha);
+    for (const Print& p : viewing.prints) alphas.push_back(p.alpha);
   }
   EXPECT_EQ(alphas, (std::vector<int32_t>{0, 128, 255, 255, 255, 255, 127}));
   EXPECT_TRUE(g.read(v + View::messages, ListHeader::head) == 0) << "finished lines leave the View";
@@ -86,26 +88,26 @@ TEST_F(OverlaysTest, MessageFadesInHoldsAndFadesOut) {
 }
 
 TEST_F(OverlaysTest, EveryLineMovesTheNextDownAndFinishedOnesAreNotPrinted) {
-  const uint32_t t1 = text("one"), t2 = text("two"), t3 = text("three");
+  const uint32_t t1 = viewing.text("one"), t2 = viewing.text("two"), t3 = viewing.text("three");
   const uint32_t m1 = call_guest<uint32_t>(g, sym::view_message_add, s, v, t1);
   call_guest<uint32_t>(g, sym::view_message_add, s, v, t2);
   call_guest<uint32_t>(g, sym::view_message_add, s, v, t3);
   // Option 0: left-aligned at x0 + scale x x 12, from y0 + scale y x 20, 14 scale-y lines.
   draw(v);
-  EXPECT_EQ(prints, (std::vector<Print>{{"one", 184, 140, 0}, {"two", 184, 154, 0}, {"three", 184, 168, 0}}));
+  EXPECT_EQ(viewing.prints, (std::vector<Print>{{"one", 184, 140, 0}, {"two", 184, 154, 0}, {"three", 184, 168, 0}}));
   EXPECT_EQ(game::screen::text_align.get(g), 0);
 
   g.write(m1, ViewMessage::state, 0);
   draw(v);
-  EXPECT_EQ(prints, (std::vector<Print>{{"two", 184, 154, 128}, {"three", 184, 168, 128}}));
+  EXPECT_EQ(viewing.prints, (std::vector<Print>{{"two", 184, 154, 128}, {"three", 184, 168, 128}}));
   EXPECT_EQ(g.read(s + Screen::free_messages, ListHeader::head), m1) << "freed unprinted";
 }
 
 TEST_F(OverlaysTest, PlacementByViewAndOption) {
   const uint32_t root = kRootView;
   set_view(root, 0, 0, 320, 240, 1.5f, 1.0f);
-  call_guest<uint32_t>(g, sym::view_message_add, s, root, text("root"));
-  call_guest<uint32_t>(g, sym::view_message_add, s, v, text("split"));
+  call_guest<uint32_t>(g, sym::view_message_add, s, root, viewing.text("root"));
+  call_guest<uint32_t>(g, sym::view_message_add, s, v, viewing.text("split"));
   struct Case {
     const char* name;
     uint32_t view;
@@ -123,12 +125,12 @@ TEST_F(OverlaysTest, PlacementByViewAndOption) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     vd::message_option.set(g, c.option);
-    log.clear();
+    viewing.log.clear();
     draw(c.view);
-    ASSERT_EQ(prints.size(), 1u);
-    EXPECT_EQ(prints[0], c.first);
+    ASSERT_EQ(viewing.prints.size(), 1u);
+    EXPECT_EQ(viewing.prints[0], c.first);
     EXPECT_EQ(game::screen::text_align.get(g), c.align);
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{"draw2d_begin", c.scale}));
+    EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"draw2d_begin", c.scale}));
     EXPECT_EQ(game::screen::text_font_kind.get(g), 2);
     EXPECT_EQ(game::screen::text_shadow_on.get(g), 1);
     EXPECT_EQ(g.read(game::screen::TextState::base, game::screen::TextState::colour_b), 0);
@@ -136,12 +138,12 @@ TEST_F(OverlaysTest, PlacementByViewAndOption) {
 }
 
 TEST_F(OverlaysTest, FormattedLinePrintsTextAndKey) {
-  const uint32_t m = call_guest<uint32_t>(g, sym::view_message_add, s, v, text("Keys"));
+  const uint32_t m = call_guest<uint32_t>(g, sym::view_message_add, s, v, viewing.text("Keys"));
   g.write(m, ViewMessage::formatted, 1);
   g.write(m, ViewMessage::key, 7);
   draw(v);
-  ASSERT_EQ(prints.size(), 1u);
-  EXPECT_EQ(prints[0].text, "Keys 7");
+  ASSERT_EQ(viewing.prints.size(), 1u);
+  EXPECT_EQ(viewing.prints[0].text, "Keys 7");
 }
 
 TEST_F(OverlaysTest, BorderIsEighteenCommandsWithUnsignedCoordinates) {

@@ -52,10 +52,12 @@ struct Rect {
   int32_t w, h, x, y;
 };
 
-class ScreenFrameTest : public screentest::ViewTest {
+class ScreenFrameTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
+    Draw2dTest::SetUp();
+    viewing.set_up();
     tftest::DataImageWriter d(g);
     d.put(vd::scissor_scale, kScissor);
     d.put(vd::clear_timer_rearm, kRearm);
@@ -67,7 +69,7 @@ class ScreenFrameTest : public screentest::ViewTest {
     g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
     g.write(kFrame, kernel::FrameRecord::frame_buffer, kColourBuffer);
 
-    auto note = [this](std::string line) { log.note(std::move(line)); };
+    auto note = [this](std::string line) { viewing.log.note(std::move(line)); };
     typed_fake<uint32_t, int32_t, int32_t, int32_t, int32_t>(
         fakes, sym::view_rect_slide, [this](Guest&, uint32_t v, int32_t w, int32_t h, int32_t x, int32_t y) {
           slides.push_back({name(v), {w, h, x, y}});
@@ -106,17 +108,17 @@ class ScreenFrameTest : public screentest::ViewTest {
     if (a == kWorld) return "W";
     if (a == kernel::ext::kSpeakerPool) return "speakers";
     for (uint32_t i = 0; i < screentest::kMaxViews; i++) {
-      if (a == view_at(i)) return "V" + std::to_string(i);
-      if (a == view_at(i) + View::menus) return "V" + std::to_string(i) + ".menus";
+      if (a == viewing.view_at(i)) return "V" + std::to_string(i);
+      if (a == viewing.view_at(i) + View::menus) return "V" + std::to_string(i) + ".menus";
     }
     return hex(a);
   }
   // The Screen with n Views, all active, and the log cleared.
   std::vector<uint32_t> active(uint32_t n) {
-    screen_with_views(n);
+    viewing.screen_with_views(n);
     std::vector<uint32_t> v;
     for (uint32_t i = 0; i < n; i++) v.push_back(call_guest<uint32_t>(g, sym::view_acquire, S));
-    log.clear();
+    viewing.log.clear();
     slides.clear();
     return v;
   }
@@ -133,12 +135,12 @@ class ScreenFrameTest : public screentest::ViewTest {
   void update() { call_guest(g, sym::screen_update, S); }
   void render() {
     restart_list();
-    log.clear();
+    viewing.log.clear();
     call_guest(g, sym::screen_render, S, kWorld);
   }
   std::vector<std::string> lines_starting(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (const std::string& l : log_lines())
+    for (const std::string& l : viewing.log_lines())
       if (l.rfind(prefix, 0) == 0) out.push_back(l);
     return out;
   }
@@ -260,7 +262,7 @@ TEST_F(ScreenFrameTest, AShakeWhoseChannelsAllFinishIsFreedAtTheHead) {
   call_guest(g, sym::list_push_tail, S + Screen::free_shakes, c);
   call_guest(g, sym::list_push_tail, S + Screen::active_shakes, a);
   call_guest(g, sym::list_push_tail, S + Screen::active_shakes, b);
-  channel_rest[ShakeSource::channel(b, 2)] = 0;  // b's last channel still runs
+  viewing.channel_rest[ShakeSource::channel(b, 2)] = 0;  // b's last channel still runs
   update();
   std::vector<std::string> expected;
   for (uint32_t src : {a, b})
@@ -349,7 +351,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   g.write(v[0], View::fade_level, 0.5f);
   g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModeEndOfPlay);
   render();
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{
                              "dyn_lights_prepare",
                              "view_frame_setup V0",
                              "view_draw_world V0 W",
@@ -374,7 +376,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   render();
   EXPECT_EQ(lines_starting("results_models_draw"), std::vector<std::string>{}) << "only in mode 17";
   EXPECT_EQ(lines_starting("player_mode13_overlay"), std::vector<std::string>{"player_mode13_overlay root"});
-  const std::vector<std::string> lines = log_lines();
+  const std::vector<std::string> lines = viewing.log_lines();
   EXPECT_EQ(lines[lines.size() - 2], "player_mode13_overlay root");
 }
 
@@ -382,7 +384,7 @@ TEST_F(ScreenFrameTest, ARootViewNotDrawingSetsUpNoView) {
   active(2);
   g.write(kRoot, View::shown, 0);
   render();
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"dyn_lights_prepare", "view_frame_setup root",
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"dyn_lights_prepare", "view_frame_setup root",
                                                    "view_messages_draw S root", "voice_speakers_draw speakers",
                                                    "menus_draw root.menus"}));
 }

@@ -25,10 +25,12 @@ constexpr uint32_t kV = screentest::kViews, kV2 = screentest::kViews + View::siz
 constexpr uint32_t kPlayer = 0x80388000, kPlayer2 = 0x80388100;
 constexpr float kRest = 255.0f, kBlinkPeriod = 10.0f;
 
-class TargetMeterTest : public screentest::ViewTest {
+class TargetMeterTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
+    Draw2dTest::SetUp();
+    viewing.set_up();
     tftest::DataImageWriter d(g);
     d.put(md::unsigned_threshold, 2147483648.0f);
     d.put(md::pulse_rest, kRest);
@@ -41,7 +43,7 @@ class TargetMeterTest : public screentest::ViewTest {
       g.write(v, View::screen_scale_y, 1.5f);
     }
     md::blink_timer.set(g, 5.0f);
-    targets_remaining = 30;
+    viewing.targets_remaining = 30;
     steady_pulse(200.0f);
   }
   // A level that approach_smooth leaves where it is.
@@ -51,7 +53,7 @@ class TargetMeterTest : public screentest::ViewTest {
   }
   void draw(uint32_t v = kV) {
     restart_list();
-    images.clear();
+    viewing.images.clear();
     call_guest(g, sym::target_meter_draw, kW, v);
   }
   // The pulse's G_SETENVCOLOR: the one before the bar's white.
@@ -67,32 +69,32 @@ TEST_F(TargetMeterTest, BarShowsTheFractionLeft) {
   draw();
   EXPECT_EQ(g.read(kW, World::target_strength_left), 30);
   EXPECT_EQ(g.read(kW, World::target_meter_ratio), 0.25f);
-  ASSERT_EQ(images.size(), 2u);
-  EXPECT_EQ(images[0], (ImageCall{"image_draw", 953, 0, 200, 75, 2.0f, 1.5f, 0}));
-  EXPECT_EQ(images[1], (ImageCall{"image_draw_scaled", 952, 0, 200, 75, 0.25f, 0.0f, 1}));
+  ASSERT_EQ(viewing.images.size(), 2u);
+  EXPECT_EQ(viewing.images[0], (ImageCall{"image_draw", 953, 0, 200, 75, 2.0f, 1.5f, 0}));
+  EXPECT_EQ(viewing.images[1], (ImageCall{"image_draw_scaled", 952, 0, 200, 75, 0.25f, 0.0f, 1}));
   EXPECT_EQ(list().back(), gbi::set_env_color(0xFFFFFFFF)) << "white for the bar";
-  EXPECT_EQ(log.count("world_targets_remaining " + hex(kW)), 1);
+  EXPECT_EQ(viewing.log.count("world_targets_remaining " + hex(kW)), 1);
 }
 
 TEST_F(TargetMeterTest, TheOwnerReactsOnceWhenTheTargetsAreGone) {
-  owners[kV] = kPlayer;
-  owners[kV2] = kPlayer2;
+  viewing.owners[kV] = kPlayer;
+  viewing.owners[kV2] = kPlayer2;
   draw();
-  EXPECT_EQ(log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 0) << "targets left";
-  targets_remaining = 0;
+  EXPECT_EQ(viewing.log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 0) << "targets left";
+  viewing.targets_remaining = 0;
   draw();
   draw(kV2);
   draw();
-  EXPECT_EQ(log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 1);
-  EXPECT_EQ(log.count("player_set_state " + hex(kPlayer2) + " " + hex(kPlayer2) + " 15"), 0);
+  EXPECT_EQ(viewing.log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 1);
+  EXPECT_EQ(viewing.log.count("player_set_state " + hex(kPlayer2) + " " + hex(kPlayer2) + " 15"), 0);
   EXPECT_EQ(md::emptied.get(g), 1);
 
   md::emptied.set(g, 0);
-  owners.clear();
-  log.clear();
+  viewing.owners.clear();
+  viewing.log.clear();
   draw();
   EXPECT_EQ(md::emptied.get(g), 1) << "latched without an owner too";
-  EXPECT_EQ(log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 0);
+  EXPECT_EQ(viewing.log.count("player_set_state " + hex(kPlayer) + " " + hex(kPlayer) + " 15"), 0);
 }
 
 TEST_F(TargetMeterTest, ALowPulseSendsTheTargetBackToRest) {
@@ -117,9 +119,9 @@ TEST_F(TargetMeterTest, ARequestDropsThePulseAndSpeaks) {
   EXPECT_EQ(md::request.get(g), 0);
   EXPECT_EQ(md::pulse_target.get(g), 0.0f);
   EXPECT_EQ(md::pulse_level.get(g), 80.0f) << "approach_smooth moved the word itself";
-  EXPECT_EQ(log.count("voice 0.25"), 1);
+  EXPECT_EQ(viewing.log.count("voice 0.25"), 1);
   draw();
-  EXPECT_EQ(log.count("voice 0.25"), 1) << "once per request";
+  EXPECT_EQ(viewing.log.count("voice 0.25"), 1) << "once per request";
 }
 
 TEST_F(TargetMeterTest, BlinkPhaseTogglesWhenTheTimerRunsOut) {
@@ -127,14 +129,14 @@ TEST_F(TargetMeterTest, BlinkPhaseTogglesWhenTheTimerRunsOut) {
   draw();
   EXPECT_EQ(md::blink_phase.get(g), 1);
   EXPECT_EQ(md::blink_timer.get(g), kBlinkPeriod);
-  EXPECT_EQ(images.at(0).frame, 1);
+  EXPECT_EQ(viewing.images.at(0).frame, 1);
   draw();
   EXPECT_EQ(md::blink_phase.get(g), 1);
   EXPECT_EQ(md::blink_timer.get(g), kBlinkPeriod - 1.0f);
   md::blink_timer.set(g, 0.0f);
   draw();
   EXPECT_EQ(md::blink_phase.get(g), 0) << "0 is not below 0 until stepped";
-  EXPECT_EQ(images.at(0).frame, 0);
+  EXPECT_EQ(viewing.images.at(0).frame, 0);
 }
 
 }  // namespace

@@ -25,6 +25,18 @@ constexpr float kBeginScale = 1.5f, kTiltedScale = 0.75f;
 constexpr float kDepth = 300.0f, kDepthHires = 450.0f;
 constexpr uint32_t kScratch = 0x80250000;  // reference matrices
 
+// The character maps' source rows and entries.
+constexpr uint32_t kSource = 0x80240000;
+constexpr uint32_t kMap = TextState::base + TextState::char_maps;  // map 0
+
+struct Row {
+  uint8_t code, width, glyph;
+};
+struct Entry {
+  uint8_t code, glyph;
+  int8_t width;
+};
+
 const Cmd kProjectionMark{0x00F00000, 0x5EE};
 
 class TextSetup : public screentest::Draw2dTest {
@@ -63,6 +75,19 @@ class TextSetup : public screentest::Draw2dTest {
   }
 
   std::vector<uint32_t> projected;
+
+  void build(const std::vector<Row>& rows, bool end = true) {
+    uint32_t at = kSource;
+    for (const Row& r : rows) {
+      g.write_u8(at, r.code), g.write_u8(at + 1, r.width), g.write_u8(at + 2, r.glyph);
+      at += 3;
+    }
+    if (end) g.write_u8(at, 0xFF);
+    call_guest(g, sym::font_map_build, guest::unread, kSource, kMap);
+  }
+  Entry entry(uint8_t c) const {
+    return {c, g.read(kMap + 2 * c, CharMap::glyph), g.read(kMap + 2 * c, CharMap::width)};
+  }
 };
 
 std::vector<Cmd> begin_list(bool modes, uint32_t persp) {
@@ -147,16 +172,6 @@ TEST_F(TextSetup, NopChangesNothing) {
 
 // --- character maps ---
 
-constexpr uint32_t kSource = 0x80240000;
-constexpr uint32_t kMap = TextState::base + TextState::char_maps;  // map 0
-
-struct Row {
-  uint8_t code, width, glyph;
-};
-struct Entry {
-  uint8_t code, glyph;
-  int8_t width;
-};
 struct MapCase {
   const char* name;
   std::vector<Row> first;    // built before, when not empty
@@ -165,21 +180,7 @@ struct MapCase {
   bool all_empty = false;    // every entry without glyph and 0 wide
 };
 
-class FontMaps : public TextSetup {
- protected:
-  void build(const std::vector<Row>& rows, bool end = true) {
-    uint32_t at = kSource;
-    for (const Row& r : rows) {
-      g.write_u8(at, r.code), g.write_u8(at + 1, r.width), g.write_u8(at + 2, r.glyph);
-      at += 3;
-    }
-    if (end) g.write_u8(at, 0xFF);
-    call_guest(g, sym::font_map_build, guest::unread, kSource, kMap);
-  }
-  Entry entry(uint8_t c) const {
-    return {c, g.read(kMap + 2 * c, CharMap::glyph), g.read(kMap + 2 * c, CharMap::width)};
-  }
-};
+using FontMaps = TextSetup;
 
 TEST_F(FontMaps, BuildFromSourceRows) {
   const MapCase cases[] = {

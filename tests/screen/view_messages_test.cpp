@@ -18,11 +18,13 @@ using game::screen::ViewMessage;
 using guest::call_guest;
 using kernel::ListHeader;
 
-class ViewMessagesTest : public screentest::ViewTest {
+class ViewMessagesTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
-    s = screen_with_views(3);
+    Draw2dTest::SetUp();
+    viewing.set_up();
+    s = viewing.screen_with_views(3);
     for (uint32_t& v : views) v = call_guest<uint32_t>(g, sym::view_acquire, s);
   }
   std::vector<uint32_t> lines(uint32_t v) const {
@@ -49,9 +51,9 @@ class ViewMessagesTest : public screentest::ViewTest {
 };
 
 TEST_F(ViewMessagesTest, AddFillsAFreshLineAtTheTail) {
-  const uint32_t t = text("hello");
+  const uint32_t t = viewing.text("hello");
   const uint32_t m = add(views[0], t);
-  EXPECT_EQ(m, message_at(0)) << "the pool's head";
+  EXPECT_EQ(m, viewing.message_at(0)) << "the pool's head";
   EXPECT_EQ(lines(views[0]), (std::vector<uint32_t>{m}));
   EXPECT_EQ(g.read(m, ViewMessage::state), 1);
   EXPECT_EQ(g.read(m, ViewMessage::alpha), 0);
@@ -67,14 +69,14 @@ TEST_F(ViewMessagesTest, AddFillsAFreshLineAtTheTail) {
 TEST_F(ViewMessagesTest, AViewNotShownGetsNothing) {
   g.write(views[0], View::shown, 0);
   const std::vector<uint32_t> before = headers(views[0]);
-  EXPECT_EQ(add(views[0], text("x")), 0u);
+  EXPECT_EQ(add(views[0], viewing.text("x")), 0u);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::view_message_take, s, views[0]), 0u);
-  EXPECT_EQ(keyed(views[0], text("y"), 3, 1.0f), 0u);
+  EXPECT_EQ(keyed(views[0], viewing.text("y"), 3, 1.0f), 0u);
   EXPECT_EQ(headers(views[0]), before);
 }
 
 TEST_F(ViewMessagesTest, WithThePoolEmptyAViewRecyclesItsOldest) {
-  const uint32_t t = text("old"), fresh = text("new");
+  const uint32_t t = viewing.text("old"), fresh = viewing.text("new");
   std::vector<uint32_t> own;
   for (int i = 0; i < 3; i++) own.push_back(add(views[1], t));
   for (int i = 0; i < 13; i++) ASSERT_NE(add(views[0], t), 0u);
@@ -96,7 +98,7 @@ TEST_F(ViewMessagesTest, WithThePoolEmptyAViewRecyclesItsOldest) {
 }
 
 TEST_F(ViewMessagesTest, KeyedRefreshesItsLineAndRestartsAShownOne) {
-  const uint32_t a = text("a"), b = text("b");
+  const uint32_t a = viewing.text("a"), b = viewing.text("b");
   const uint32_t m = keyed(views[0], a, 5, 2.0f);
   ASSERT_NE(m, 0u);
   EXPECT_EQ(g.read(m, ViewMessage::state), 1);
@@ -123,23 +125,23 @@ TEST_F(ViewMessagesTest, KeyedRefreshesItsLineAndRestartsAShownOne) {
 }
 
 TEST_F(ViewMessagesTest, KeyMinusOneRefreshesTheOldestUnkeyedLine) {
-  const uint32_t t = text("t");
+  const uint32_t t = viewing.text("t");
   const uint32_t first = keyed(views[0], t, 4, 1.0f);
   const uint32_t unkeyed = add(views[0], t);
   add(views[0], t);
   EXPECT_NE(first, unkeyed);
-  EXPECT_EQ(keyed(views[0], text("u"), -1, 1.0f), unkeyed);
+  EXPECT_EQ(keyed(views[0], viewing.text("u"), -1, 1.0f), unkeyed);
   EXPECT_EQ(lines(views[0]).size(), 3u);
 }
 
 TEST_F(ViewMessagesTest, TakeHandsOutAnUnfilledLineAndFreeGivesItBack) {
-  const uint32_t t = text("t");
-  g.write(message_at(0), ViewMessage::alpha, 77);
-  g.write(message_at(0), ViewMessage::state, 3);
-  g.write(message_at(0), ViewMessage::key, 8);
-  g.write(message_at(0), ViewMessage::text, t);
+  const uint32_t t = viewing.text("t");
+  g.write(viewing.message_at(0), ViewMessage::alpha, 77);
+  g.write(viewing.message_at(0), ViewMessage::state, 3);
+  g.write(viewing.message_at(0), ViewMessage::key, 8);
+  g.write(viewing.message_at(0), ViewMessage::text, t);
   const uint32_t m = call_guest<uint32_t>(g, sym::view_message_take, s, views[0]);
-  EXPECT_EQ(m, message_at(0));
+  EXPECT_EQ(m, viewing.message_at(0));
   EXPECT_EQ(g.read(m, ViewMessage::state), 0);
   EXPECT_EQ(g.read(m, ViewMessage::key), 0);
   EXPECT_EQ(g.read(m, ViewMessage::alpha), 77) << "otherwise as it was";
@@ -157,7 +159,7 @@ TEST_F(ViewMessagesTest, NumberedLinesAreFormattedAndRecycleOnlyTheirViewsOldest
   auto add_number = [&](uint32_t v, uint32_t t, int32_t n, float time) {
     return call_guest<uint32_t>(g, sym::view_message_add_number, s, v, t, n, time);
   };
-  const uint32_t t = text("old"), score = text("score");
+  const uint32_t t = viewing.text("old"), score = viewing.text("score");
 
   g.write(views[2], View::shown, 0);
   std::vector<uint32_t> before = headers(views[2]);
@@ -170,8 +172,8 @@ TEST_F(ViewMessagesTest, NumberedLinesAreFormattedAndRecycleOnlyTheirViewsOldest
   for (int i = 0; i < 3; i++) own.push_back(add(views[1], t));
   for (int i = 0; i < 13; i++) ASSERT_NE(add(views[0], t), 0u);
   for (uint32_t i = 0; i < screentest::kMessages; i++) {
-    g.write(message_at(i), ViewMessage::state, 2);
-    g.write(message_at(i), ViewMessage::alpha, 255);
+    g.write(viewing.message_at(i), ViewMessage::state, 2);
+    g.write(viewing.message_at(i), ViewMessage::alpha, 255);
   }
   const uint32_t m = add_number(views[1], score, 1250, 1.5f);
   EXPECT_EQ(m, own[0]);

@@ -34,10 +34,12 @@ constexpr uint32_t kPlayer = 0x80388000;  // a Player record's words
 constexpr uint32_t kArea = 0x8038A000;    // an AreaRecord
 constexpr uint32_t kFloorMask = 0x0C00;
 
-class ViewServicesTest : public screentest::ViewTest {
+class ViewServicesTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
+    Draw2dTest::SetUp();
+    viewing.set_up();
     tftest::DataImageWriter d(g);
     d.put(vd::floor_factor_set, 0.5f);
     d.put(vd::floor_limit_set, 100.0f);
@@ -109,9 +111,9 @@ TEST_F(ViewServicesTest, FloorStepTakesTheFloorMaskOnlyLowOverTheFloorAndUnheld)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    cutscene_window = c.window;
-    region_floor = kFloor;
-    ground = 10.0f;
+    viewing.cutscene_window = c.window;
+    viewing.region_floor = kFloor;
+    viewing.ground = 10.0f;
     kernel::state::first_player_in_play.set(g, c.owner == kNone ? 0u : kPlayer);
     g.write(kPlayer, game::player::Player::view, kV);
     g.write(kPlayer, game::player::Player::list_next, 0u);
@@ -121,15 +123,15 @@ TEST_F(ViewServicesTest, FloorStepTakesTheFloorMaskOnlyLowOverTheFloorAndUnheld)
     EXPECT_EQ(g.read(kV, View::area_mask), c.set_mask);
     if (c.window != 0) {
       EXPECT_EQ(g.read(kV, View::floor_surface), kFloor) << "the floor under the pivot";
-      EXPECT_EQ(log.count("region_query " + hex(game::world::World::base) + " " + hex(kV + View::pivot)), 1);
+      EXPECT_EQ(viewing.log.count("region_query " + hex(game::world::World::base) + " " + hex(kV + View::pivot)), 1);
     }
     if (c.floor != 0 && c.window == 0) {
-      EXPECT_EQ(log.count("surface_height " + hex(kFloor) + " 7 9"), 1);
+      EXPECT_EQ(viewing.log.count("surface_height " + hex(kFloor) + " 7 9"), 1);
     }
     g.write(kV, View::area_mask, 0u);
     call_guest(g, sym::view_area_mask_update, kV);
     EXPECT_EQ(g.read(kV, View::area_mask), c.update_mask);
-    log.clear();
+    viewing.log.clear();
   }
 }
 
@@ -139,7 +141,7 @@ TEST_F(ViewServicesTest, CameraModeIsAnS16WithItsEnterHandler) {
   call_guest(g, sym::view_set_camera_mode, kV, 0x10001);
   EXPECT_EQ(g.read(kV, View::camera_mode), 1);
   EXPECT_EQ(g.read(kV, View::camera_mode_state), 0);
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"mode_enter 1 " + hex(kV)}));
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"mode_enter 1 " + hex(kV)}));
 
   call_guest(g, sym::view_camera_defaults, kV);
   EXPECT_EQ(g.read(kV, View::wobble_amp_x), 0.1f);
@@ -171,7 +173,7 @@ TEST_F(ViewServicesTest, ProjectPointMapsToTheViewport) {
 
 TEST_F(ViewServicesTest, PointVisibleAsksTheViewsPlanes) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::view_point_visible, kV, 1.0f, 2.0f, 3.0f), 1);
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"point_in_frustum " + hex(kV + 0x2D8) + " 1 2 3"}));
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"point_in_frustum " + hex(kV + 0x2D8) + " 1 2 3"}));
 }
 
 TEST_F(ViewServicesTest, ProjectionsAreLoadedFromTheView) {
@@ -185,7 +187,7 @@ TEST_F(ViewServicesTest, ProjectionsAreLoadedFromTheView) {
 }
 
 TEST_F(ViewServicesTest, MeanDistanceOverTheActiveViews) {
-  const uint32_t s = screen_with_views(2);
+  const uint32_t s = viewing.screen_with_views(2);
   const uint32_t point = 0x80389000;
   game::math::write_vec3(g, point, {1.0f, 1.0f, 1.0f});
   EXPECT_EQ(call_guest<float>(g, sym::views_mean_distance, s, point), 0.0f) << "no active View";
@@ -214,7 +216,7 @@ TEST_F(ViewServicesTest, FlashStartsAndDrawsOverTheViewport) {
   g.write(kV, View::vp_height, 80.0f);
   g.write(kV, View::flash_alpha, 64);
   call_guest(g, sym::view_flash_draw, kV);
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"view_flash_step " + hex(kV)}));
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"view_flash_step " + hex(kV)}));
   const std::vector<gbi::Cmd> drawn = list();
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.at(drawn.size() - 2), (gbi::Cmd{0xFA00FFFF, 0x0A141E40}));
@@ -260,13 +262,13 @@ TEST_F(ViewServicesTest, ShakeStartSetClearAndStep) {
   const std::vector<std::string> steps{"shake_channel_step " + hex(c0),
                                        "shake_channel_step " + hex(ShakeSource::channel(src, 1)),
                                        "shake_channel_step " + hex(ShakeSource::channel(src, 2))};
-  channel_rest[ShakeSource::channel(src, 1)] = 0;
+  viewing.channel_rest[ShakeSource::channel(src, 1)] = 0;
   EXPECT_EQ(call_guest<int32_t>(g, sym::shake_source_step, src), 0);
-  EXPECT_EQ(log_lines(), steps) << "all three, the first at rest";
-  log.clear();
-  channel_rest.clear();
+  EXPECT_EQ(viewing.log_lines(), steps) << "all three, the first at rest";
+  viewing.log.clear();
+  viewing.channel_rest.clear();
   EXPECT_EQ(call_guest<int32_t>(g, sym::shake_source_step, src), 1);
-  EXPECT_EQ(log_lines(), steps);
+  EXPECT_EQ(viewing.log_lines(), steps);
 }
 
 TEST_F(ViewServicesTest, AreaJitterFollowsTheAreaAndDrawsThreeTimes) {
@@ -275,13 +277,13 @@ TEST_F(ViewServicesTest, AreaJitterFollowsTheAreaAndDrawsThreeTimes) {
   g.write(kV, View::jitter_angle, 0.4f);
   g.write(kV, View::jitter_height, 8.0f);
   game::math::write_vec3(g, out, {5.0f, 5.0f, 5.0f});
-  area = 0;
+  viewing.area = 0;
   call_guest(g, sym::view_area_jitter, kV, out);
   EXPECT_EQ(g.f32(out), 0.0f);
   EXPECT_EQ(g.f32(out + 4), 0.0f);
   EXPECT_EQ(g.f32(out + 8), 0.0f);
   EXPECT_EQ(g.read(kV, View::jitter_angle), 0.4f) << "kept without an area";
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"world_area_record " + hex(game::world::World::base) + " " + hex(kFloor)}));
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"world_area_record " + hex(game::world::World::base) + " " + hex(kFloor)}));
 
   struct Case {
     const char* name;
@@ -293,9 +295,9 @@ TEST_F(ViewServicesTest, AreaJitterFollowsTheAreaAndDrawsThreeTimes) {
     g.write(kV, View::jitter_angle, 0.4f);
     g.write(kV, View::jitter_height, 8.0f);
     g.write(kArea, game::collision::AreaRecord::area_flags, c.flags);
-    area = kArea;
-    log.clear();
-    rand_results = {1.0f, 2.0f, 3.0f};
+    viewing.area = kArea;
+    viewing.log.clear();
+    viewing.rand_results = {1.0f, 2.0f, 3.0f};
     call_guest(g, sym::view_area_jitter, kV, out);
     EXPECT_FLOAT_EQ(g.read(kV, View::jitter_angle), c.angle);
     EXPECT_FLOAT_EQ(g.read(kV, View::jitter_height), c.height);
@@ -305,7 +307,7 @@ TEST_F(ViewServicesTest, AreaJitterFollowsTheAreaAndDrawsThreeTimes) {
       std::snprintf(s, sizeof s, "%g", v);
       return std::string(s);
     };
-    const std::vector<std::string> lines = log_lines();
+    const std::vector<std::string> lines = viewing.log_lines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "rand_lerp " + num(-a) + " " + num(a));
     EXPECT_EQ(lines[2], "rand_lerp 0 " + num(g.read(kV, View::jitter_height) * 0.5f));

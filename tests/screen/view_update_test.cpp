@@ -46,10 +46,12 @@ struct PerspectiveCall {
   float fovy, aspect, near, far, scale;
 };
 
-class ViewUpdateTest : public screentest::ViewTest {
+class ViewUpdateTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
   void SetUp() override {
-    ViewTest::SetUp();
+    Draw2dTest::SetUp();
+    viewing.set_up();
     tftest::DataImageWriter d(g);
     mathtest::write_trig_data(d);
     mathtest::write_acos_data(d);
@@ -85,24 +87,24 @@ class ViewUpdateTest : public screentest::ViewTest {
       perspectives.push_back({std::bit_cast<float>(tg.a2()), std::bit_cast<float>(tg.a3()), std::bit_cast<float>(tg.stack_arg(4)),
                               std::bit_cast<float>(tg.stack_arg(5)), std::bit_cast<float>(tg.stack_arg(6))});
     });
-    fake(sym::mtx_fixed_ortho, [this](guest::Guest& tg) { log.note("mtx_fixed_ortho " + hex(tg.a0())); });
+    fake(sym::mtx_fixed_ortho, [this](guest::Guest& tg) { viewing.log.note("mtx_fixed_ortho " + hex(tg.a0())); });
     fake(sym::ease_cosine, [this](guest::Guest& tg) {
-      log.note("ease_cosine " + std::to_string(tg.fpr_f32(12)));
+      viewing.log.note("ease_cosine " + std::to_string(tg.fpr_f32(12)));
       tg.set_fpr_f32(0, 0.5f);
     });
-    fake(sym::sortdraw_view_update, [this](guest::Guest& tg) { log.note("sortdraw_view_update " + hex(tg.a1())); });
+    fake(sym::sortdraw_view_update, [this](guest::Guest& tg) { viewing.log.note("sortdraw_view_update " + hex(tg.a1())); });
     fake(sym::backdrop_update, [this](guest::Guest& tg) {
-      log.note("backdrop_update " + hex(tg.a0()) + " " + hex(tg.a1()));
+      viewing.log.note("backdrop_update " + hex(tg.a0()) + " " + hex(tg.a1()));
     });
-    screen_with_views(2);
-    call_guest(g, sym::list_remove, Screen::base + Screen::free_views, view_at(0));
-    view = view_at(0);
+    viewing.screen_with_views(2);
+    call_guest(g, sym::list_remove, Screen::base + Screen::free_views, viewing.view_at(0));
+    view = viewing.view_at(0);
     call_guest(g, sym::view_init, view);
     level_camera(view);
     level_camera(kRootView);
-    log.clear();
+    viewing.log.clear();
     perspectives.clear();
-    cull_hook_seen.clear();
+    viewing.cull_hook_seen.clear();
   }
   void level_camera(uint32_t v) {
     game::math::write_quat(g, v + View::orientation, {0.0f, 0.0f, 0.0f, 1.0f});
@@ -146,7 +148,7 @@ TEST_F(ViewUpdateTest, TheLensWobblesOnlyForAFirstPersonOwnerInAWobblingState) {
     kernel::state::first_player_in_play.set(g, 0);
     if (c.owner) own(view, c.state_value, c.person_mode);
     else g.write(view, View::person_mode, c.person_mode);
-    cutscene_window = c.window;
+    viewing.cutscene_window = c.window;
     g.write(view, View::wobble_phase_x, 1.0f);
     g.write(view, View::wobble_amp_x, 0.6f);
     g.write(view, View::wobble_speed_x, 2.0f);
@@ -199,10 +201,10 @@ TEST_F(ViewUpdateTest, AfterACutSceneOnlyTheRootViewFadesInOnce) {
     g.write(kernel::GameState::base, kernel::GameState::fade_state, c.mode_fade);
     g.write(kRootView, View::fade_mode, 0);
     g.write(kRootView, View::shown, 1);
-    cutscene_playing = 1;
+    viewing.cutscene_playing = 1;
     update(view);
     EXPECT_EQ(game::screen::cutscene_latch.get(g), 1) << c.name;
-    cutscene_playing = 0;
+    viewing.cutscene_playing = 0;
     update(view);
     EXPECT_EQ(game::screen::cutscene_latch.get(g), 0) << c.name;
     EXPECT_EQ(g.read(view, View::fade_mode), 0) << c.name << ": the split View does not fade";
@@ -229,12 +231,12 @@ TEST_F(ViewUpdateTest, PositionalShakesReachSplitViewsFromTheirPivotOnly) {
     g.write(ShakeSource::channel(src, i), ShakeChannel::amplitude, 4.0f);
   }
   update(kRootView);
-  EXPECT_EQ(log.count("rand_lerp -4 4"), 0) << "not for the root View";
-  log.clear();
-  rand_results = {0.0f, 0.0f, 0.0f, 2.0f, -2.0f, 1.0f};  // the View's own still shake draws first
+  EXPECT_EQ(viewing.log.count("rand_lerp -4 4"), 0) << "not for the root View";
+  viewing.log.clear();
+  viewing.rand_results = {0.0f, 0.0f, 0.0f, 2.0f, -2.0f, 1.0f};  // the View's own still shake draws first
   update(view);
-  EXPECT_EQ(log.count("rand_lerp -4 4"), 3);
-  EXPECT_EQ(log.count("ease_cosine 1.000000"), 2) << "distance 0: ease_cosine(K), for its own and the source";
+  EXPECT_EQ(viewing.log.count("rand_lerp -4 4"), 3);
+  EXPECT_EQ(viewing.log.count("ease_cosine 1.000000"), 2) << "distance 0: ease_cosine(K), for its own and the source";
   const Vec3Value eye = game::math::read_vec3(g, view + View::eye);
   EXPECT_NEAR(eye.x, 10.0f + 2.0f * 0.5f, 1e-4);
   EXPECT_NEAR(eye.y, 20.0f + 5.0f - 2.0f * 0.5f, 1e-4);
@@ -251,14 +253,14 @@ TEST_F(ViewUpdateTest, ShakeSourceApplyByModeAndDistance) {
     g.write(ShakeSource::channel(src, i), ShakeChannel::amplitude, 2.0f);
     g.write(ShakeSource::channel(src, i), ShakeChannel::phase, 0.0f);
   }
-  rand_results = {1.5f};
+  viewing.rand_results = {1.5f};
   game::math::write_vec3(g, out, {1.0f, 1.0f, 1.0f});
   call_guest(g, sym::shake_source_apply, src, 6.0f, 0.0f, 8.0f, out);  // distance 10: outside
-  EXPECT_EQ(log.count("rand_lerp -2 2"), 0) << "no random number";
+  EXPECT_EQ(viewing.log.count("rand_lerp -2 2"), 0) << "no random number";
   EXPECT_EQ(game::math::read_vec3(g, out).x, 1.0f);
   call_guest(g, sym::shake_source_apply, src, 3.0f, 0.0f, 4.0f, out);  // distance 5
-  EXPECT_EQ(log.count("rand_lerp -2 2"), 1);
-  EXPECT_EQ(log.count("ease_cosine 0.500000"), 1) << "K - distance / radius";
+  EXPECT_EQ(viewing.log.count("rand_lerp -2 2"), 1);
+  EXPECT_EQ(viewing.log.count("ease_cosine 0.500000"), 1) << "K - distance / radius";
   const Vec3Value s = game::math::read_vec3(g, out);
   EXPECT_EQ(s.x, 1.0f + 1.5f * 0.5f) << "mode 0: one draw";
   EXPECT_EQ(s.y, 1.0f) << "mode 1: sin(0 x K) x amplitude = 0";
@@ -302,7 +304,7 @@ TEST_F(ViewUpdateTest, ALevelCameraFramesFromThePivotUp) {
   EXPECT_EQ(g.u32(view + View::look_ats + 32), 0u);
   EXPECT_EQ(g.u32(view + View::hud_proj_fixed + 64), 0x5A5A5A5Au) << "no layout: the HUD is kept";
   EXPECT_EQ(perspectives.size(), 1u);
-  EXPECT_EQ(log.count("mtx_fixed_ortho " + hex(view + View::ortho_fixed)), 0);
+  EXPECT_EQ(viewing.log.count("mtx_fixed_ortho " + hex(view + View::ortho_fixed)), 0);
   EXPECT_EQ(g.read(view, View::screen_scale_x), 160.0f);
   EXPECT_EQ(g.read(view, View::screen_scale_y), 60.0f);
 
@@ -311,7 +313,7 @@ TEST_F(ViewUpdateTest, ALevelCameraFramesFromThePivotUp) {
   update(view);
   EXPECT_NE(g.u32(view + View::hud_proj_fixed + 64), 0x5A5A5A5Au);
   EXPECT_EQ(g.u32(view + View::hud_proj_fixed), 0x5A5A5A5Au);
-  EXPECT_EQ(log.count("mtx_fixed_ortho " + hex(view + View::ortho_fixed)), 1);
+  EXPECT_EQ(viewing.log.count("mtx_fixed_ortho " + hex(view + View::ortho_fixed)), 1);
   ASSERT_EQ(perspectives.size(), 2u);
   EXPECT_EQ(perspectives[1].fovy, 47.5f);
   EXPECT_EQ(perspectives[1].aspect, 1.0f) << "320 / 240 in integers";
@@ -332,11 +334,11 @@ TEST_F(ViewUpdateTest, TheEyeKeepsTheFramesPitchHeadingAndRoll) {
 
 TEST_F(ViewUpdateTest, TheCullHookSeesTheAngleAndCanNarrowThePyramid) {
   update(view);
-  ASSERT_EQ(cull_hook_seen.size(), 1u);
-  EXPECT_EQ(cull_hook_seen[0].first, g.read(view, View::fovy) * g.read(view, View::aspect));
-  EXPECT_EQ(cull_hook_seen[0].second, kCullFactor);
+  ASSERT_EQ(viewing.cull_hook_seen.size(), 1u);
+  EXPECT_EQ(viewing.cull_hook_seen[0].first, g.read(view, View::fovy) * g.read(view, View::aspect));
+  EXPECT_EQ(viewing.cull_hook_seen[0].second, kCullFactor);
   const float wide = corner(view, 0).x - corner(view, 1).x;
-  cull_hook_angle = cull_hook_seen[0].first / 2.0f;
+  viewing.cull_hook_angle = viewing.cull_hook_seen[0].first / 2.0f;
   update(view);
   const float narrow = corner(view, 0).x - corner(view, 1).x;
   EXPECT_LT(narrow, wide);
@@ -357,12 +359,12 @@ TEST_F(ViewUpdateTest, LookAtBytesAreCappedOnlyFromAbove) {
 }
 
 TEST_F(ViewUpdateTest, InAWindowTheFarDistanceFollowsATruncatedPositiveRow) {
-  cutscene_window = 1;
+  viewing.cutscene_window = 1;
   struct Case {
     float row, want;
   };
   for (const Case& c : {Case{2.7f, 2.0f}, Case{0.9f, 2.0f}, Case{-5.0f, 2.0f}, Case{300.5f, 300.0f}}) {
-    cutscene_far = c.row;
+    viewing.cutscene_far = c.row;
     update(view);
     EXPECT_EQ(g.read(view, View::far_dist), c.want) << c.row;
   }
@@ -378,27 +380,27 @@ TEST_F(ViewUpdateTest, CallsComeInTheirOrder) {
                                    "backdrop_update " + hex(view + View::backdrop_mtx) + " " + hex(view + View::eye),
                                    "menus_update " + hex(view + View::menus)};
   std::vector<std::string> seen;
-  for (const std::string& line : log_lines())
+  for (const std::string& line : viewing.log_lines())
     if (std::find_if(want.begin(), want.end(), [&](const std::string& w) { return w == line; }) != want.end())
       seen.push_back(line);
   EXPECT_EQ(seen, want);
 
-  log.clear();
-  cutscene_window = 1;
+  viewing.log.clear();
+  viewing.cutscene_window = 1;
   update(view);
-  EXPECT_EQ(log.count("mode_enter 1 " + hex(view)), 0) << "not inside a window";
-  cutscene_window = 0;
+  EXPECT_EQ(viewing.log.count("mode_enter 1 " + hex(view)), 0) << "not inside a window";
+  viewing.cutscene_window = 0;
   g.write(view, View::camera_mode, 0);
-  log.clear();
+  viewing.log.clear();
   update(view);
-  EXPECT_EQ(log.count("mode_enter 0 " + hex(view)), 0) << "mode 0 has no per-frame handler";
+  EXPECT_EQ(viewing.log.count("mode_enter 0 " + hex(view)), 0) << "mode 0 has no per-frame handler";
 }
 
 TEST_F(ViewUpdateTest, TheFloorsMaskNeedsALowEyeAndAnOwnerNotZoomed) {
   const uint32_t floor = 0x80392000;
   g.write_u32(floor + 0x1C, 0x0003);
   g.write(view, View::floor_surface, floor);
-  ground = 0.0f;  // dh = 20 + 5 - 0 = 25 < 50
+  viewing.ground = 0.0f;  // dh = 20 + 5 - 0 = 25 < 50
   update(view);
   EXPECT_EQ(g.read(view, View::area_mask), 0x0003u);
   own(view, 0, 1);
@@ -406,7 +408,7 @@ TEST_F(ViewUpdateTest, TheFloorsMaskNeedsALowEyeAndAnOwnerNotZoomed) {
   update(view);
   EXPECT_EQ(g.read(view, View::area_mask), screentest::kDefaultAreaMask);
   g.write(kPlayer, game::player::Player::zoom_mode, 0);
-  ground = -40.0f;  // dh = 65
+  viewing.ground = -40.0f;  // dh = 65
   update(view);
   EXPECT_EQ(g.read(view, View::area_mask), screentest::kDefaultAreaMask);
 }

@@ -28,8 +28,13 @@ using kernel::ListHeader;
 using render::SortedItemBlock;
 using screentest::hex;
 
-class ViewsTest : public screentest::ViewTest {
+class ViewsTest : public screentest::Draw2dTest {
  protected:
+  screentest::ViewBench viewing{g, fakes};
+  void SetUp() override {
+    Draw2dTest::SetUp();
+    viewing.set_up();
+  }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
     for (uint32_t v = g.read(Screen::base, Screen::first_active); v != 0 && out.size() < 8; v = g.read(v, View::link_next))
@@ -68,8 +73,8 @@ TEST_F(ViewsTest, ScreenInitClearsListsAndSetsUpTheRootViewOnce) {
   EXPECT_EQ(g.u32(s + Screen::active_shakes + ListHeader::next_offset.off), 0u);
   EXPECT_EQ(g.read(kRootView, View::shown), 1);
   EXPECT_EQ(g.read(kRootView, View::area_index), -1);
-  EXPECT_EQ(log.count("menus_update " + hex(kRootView + View::menus)), 1) << "the root View updated once";
-  const std::vector<std::string> lines = log_lines();
+  EXPECT_EQ(viewing.log.count("menus_update " + hex(kRootView + View::menus)), 1) << "the root View updated once";
+  const std::vector<std::string> lines = viewing.log_lines();
   const auto init = std::find(lines.begin(), lines.end(), "menu_manager_init " + hex(kRootView + View::menus));
   const auto update = std::find(lines.begin(), lines.end(), "area_music_update " + hex(kRootView));
   EXPECT_TRUE(init < update && update != lines.end()) << "updated after its set-up";
@@ -134,23 +139,23 @@ TEST_F(ViewsTest, ViewInitWritesItsColumnAndKeepsTheRest) {
   EXPECT_EQ(g.read(v + View::sorted_items, SortedItemBlock::kind_mask), 0);
   EXPECT_EQ(game::screen::view_resize_timer.get(g), 0.0f);
   EXPECT_EQ(game::screen::cutscene_latch.get(g), 0);
-  EXPECT_EQ(log_lines(), (std::vector<std::string>{"mode_enter 0 " + hex(v), "menu_manager_init " + hex(v + 0x528),
+  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"mode_enter 0 " + hex(v), "menu_manager_init " + hex(v + 0x528),
                                                    "view_items_reset " + hex(v)}));
 }
 
 TEST_F(ViewsTest, ViewInitSkipsAModeWithoutEnterHandler) {
   tftest::DataImageWriter(g).put_u32(CameraModeEntry::table, 0);
   call_guest(g, sym::view_init, screentest::kViews);
-  EXPECT_EQ(log.count("mode_enter 0 " + hex(screentest::kViews)), 0);
-  EXPECT_EQ(log.lines().front(), "menu_manager_init " + hex(screentest::kViews + View::menus));
+  EXPECT_EQ(viewing.log.count("mode_enter 0 " + hex(screentest::kViews)), 0);
+  EXPECT_EQ(viewing.log.lines().front(), "menu_manager_init " + hex(screentest::kViews + View::menus));
 }
 
 TEST_F(ViewsTest, AcquireHandsOutFreeViewsAndReleaseGivesThemBack) {
-  const uint32_t s = screen_with_views(2);
+  const uint32_t s = viewing.screen_with_views(2);
   const uint32_t a = call_guest<uint32_t>(g, sym::view_acquire, s);
   const uint32_t b = call_guest<uint32_t>(g, sym::view_acquire, s);
-  EXPECT_EQ(a, view_at(0));
-  EXPECT_EQ(b, view_at(1));
+  EXPECT_EQ(a, viewing.view_at(0));
+  EXPECT_EQ(b, viewing.view_at(1));
   EXPECT_EQ(call_guest<uint32_t>(g, sym::view_acquire, s), 0u) << "none free";
   EXPECT_EQ(active(), (std::vector<uint32_t>{a, b}));
   EXPECT_EQ(g.read(s, Screen::active_count), 2);
@@ -160,18 +165,18 @@ TEST_F(ViewsTest, AcquireHandsOutFreeViewsAndReleaseGivesThemBack) {
   EXPECT_EQ(g.read(s + Screen::free_views, ListHeader::head), a);
   g.write(a, View::shown, 0);
   g.write(a, View::area_index, 7);
-  log.clear();
+  viewing.log.clear();
   EXPECT_EQ(call_guest<uint32_t>(g, sym::view_acquire, s), a);
   EXPECT_EQ(g.read(a, View::shown), 1) << "re-initialised";
   EXPECT_EQ(g.read(a, View::area_index), -1);
   EXPECT_EQ(active(), (std::vector<uint32_t>{b, a})) << "at the tail";
-  EXPECT_EQ(log.count("view_items_reset " + hex(a)), 1);
+  EXPECT_EQ(viewing.log.count("view_items_reset " + hex(a)), 1);
 }
 
 TEST_F(ViewsTest, LevelResetEmptiesEverySortedItemBlockThenLaysOut) {
-  const uint32_t s = screen_with_views(3);
+  const uint32_t s = viewing.screen_with_views(3);
   call_guest<uint32_t>(g, sym::view_acquire, s);  // one active, two free
-  const std::vector<uint32_t> views{view_at(0), view_at(1), view_at(2), kRootView};
+  const std::vector<uint32_t> views{viewing.view_at(0), viewing.view_at(1), viewing.view_at(2), kRootView};
   for (uint32_t v : views) {
     const uint32_t block = v + View::sorted_items;
     call_guest<uint32_t>(g, sym::sortdraw_item_take, block);
@@ -186,8 +191,8 @@ TEST_F(ViewsTest, LevelResetEmptiesEverySortedItemBlockThenLaysOut) {
     EXPECT_EQ(g.read(block + SortedItemBlock::free_items, ListHeader::count), 4) << hex(v);
   }
   EXPECT_EQ(rect(kRootView), (std::array<float, 4>{0, 0, 320, 240}));
-  EXPECT_EQ(rect(view_at(0)), (std::array<float, 4>{0, 0, 320, 240})) << "the one active View";
-  EXPECT_EQ(rect(view_at(1)), (std::array<float, 4>{1, 2, 3, 4})) << "a free View keeps its rectangle";
+  EXPECT_EQ(rect(viewing.view_at(0)), (std::array<float, 4>{0, 0, 320, 240})) << "the one active View";
+  EXPECT_EQ(rect(viewing.view_at(1)), (std::array<float, 4>{1, 2, 3, 4})) << "a free View keeps its rectangle";
 }
 
 TEST_F(ViewsTest, LayoutSplitsTheScreenByTheActiveCount) {
@@ -213,7 +218,7 @@ TEST_F(ViewsTest, LayoutSplitsTheScreenByTheActiveCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     game::frontend::video::screen_width.set(g, c.width);
-    const uint32_t s = screen_with_views(4);
+    const uint32_t s = viewing.screen_with_views(4);
     // A fifth View outside the array makes n = 5 possible.
     const uint32_t extra = screentest::kViews + 4 * View::size;
     call_guest(g, sym::list_push_tail, s + Screen::free_views, extra);

@@ -93,7 +93,7 @@ TEST_F(CommitTest, AnUnknownSerialLeavesTheMark) {
 
 class AllocTest : public soundtest::EffectTest {
  public:  // for the cases' preparations
-  using tftest::GuestTest::g;
+  using soundtest::EffectTest::g;
   uint32_t alloc(const LayerSpec& l) {
     define({{700, 1, {l}}});
     return call_guest<uint32_t>(g, sym::voice_alloc, kTable, layer(0, 0), 0x12345, 8);

@@ -26,7 +26,7 @@ using Lines = std::vector<std::string>;
 
 class QueueTest : public soundtest::EffectTest {
  public:  // for the cases' preparations
-  using tftest::GuestTest::g;
+  using soundtest::EffectTest::g;
   static constexpr uint32_t kPs = kSp + P::pending;
   void SetUp() override {
     EffectTest::SetUp();
@@ -269,7 +269,7 @@ TEST_F(QueueTest, DropsByHandleIdTagAndAll) {
   }
 }
 
-class StopTest : public QueueTest {};
+using StopTest = QueueTest;
 
 TEST_F(StopTest, StopHandleCountsSlotSixteenFreesItAndDropsQueuedEntriesUncounted) {
   add(10, 3, 7);

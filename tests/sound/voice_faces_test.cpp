@@ -33,10 +33,12 @@ using V = std::vector<std::string>;
 namespace vw = game::sound::voice_words;
 namespace vd = game::sound::voice_data;
 
-class VoiceFacesTest : public soundtest::VoiceTest {
+class VoiceFacesTest : public soundtest::EffectTest {
  protected:
+  soundtest::VoiceBench voicing{*this, g, fakes};
   void SetUp() override {
-    VoiceTest::SetUp();
+    EffectTest::SetUp();
+    voicing.set_up();
     for (uint32_t a : vd::kMouthRange)
       if (a != 0) g.write_f32(a, 10.0f);
     g.write_f32(vd::kEyeFactor[7], 0.25f);
@@ -45,7 +47,7 @@ class VoiceFacesTest : public soundtest::VoiceTest {
     g.write_f32(vd::mouth_period_base.addr, 20.0f);
     g.write_f32(vd::mouth_closed_below.addr, 3.0f);
     for (uint32_t i = 0; i < 10; i++) g.write_u8(vw::kEyesA + i, static_cast<uint8_t>(10 + i));
-    s = speaker(actor(0, 101));
+    s = voicing.speaker(voicing.actor(0, 101));
   }
   void animate() { call_guest(g, sym::voice_speaker_animate, s); }
   uint32_t s = 0;
@@ -165,7 +167,7 @@ TEST_F(VoiceFacesTest, BoxPhasesStepAsATable) {
       {"done", 4, 2, 0.0f, 0.0f, 0, 0, 4, 0.0f, 0.0f, 0.0f, 0, 0, 1},
       {"phase 5", 5, 2, 0.5f, 3.0f, 1, 0, 5, 0.5f, 3.0f, 0.0f, 1, 0, 0},
   };
-  const uint32_t ch = channel(1);
+  const uint32_t ch = voicing.channel(1);
   g.write(s, S::channel, ch);
   for (const Case& k : cases) {
     g.write(s, S::state, k.state);
@@ -193,10 +195,12 @@ constexpr uint32_t kGlyphHandle = 0x80690000;
 constexpr uint32_t kGlyphs = 0x806A0000;  // frame f at kGlyphs + 0x100 x f: 8 x 12 pixels
 constexpr uint32_t kMissingFrame = 'Z' - 32;
 
-class VoiceDrawTest : public soundtest::VoiceTest {
+class VoiceDrawTest : public soundtest::EffectTest {
  protected:
+  soundtest::VoiceBench voicing{*this, g, fakes};
   void SetUp() override {
-    VoiceTest::SetUp();
+    EffectTest::SetUp();
+    voicing.set_up();
     g.write_f32(vd::alpha_scale.addr, 255.0f);
     g.write_f32(vd::band_above.addr, 10.0f);
     g.write_f32(vd::band_height.addr, 40.0f);
@@ -215,24 +219,24 @@ class VoiceDrawTest : public soundtest::VoiceTest {
     }
     kernel::state::in(0, kernel::GameState::mode).set(g, 13);
 
-    fake(sym::draw2d_rect_mode, [this](guest::Guest&) { log.note("rect_mode"); });
+    fake(sym::draw2d_rect_mode, [this](guest::Guest&) { voicing.log.note("rect_mode"); });
     typed_fake<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>(
         fakes, sym::draw_fill_rect,
         [this](guest::Guest&, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, int32_t gr, int32_t b, int32_t a) {
-          log.note("fill " + join({x0, y0, x1, y1, r, gr, b, a}));
+          voicing.log.note("fill " + join({x0, y0, x1, y1, r, gr, b, a}));
         });
-    typed_fake<int32_t>(fakes, sym::draw2d_image_mode, [this](guest::Guest&, int32_t a) { log.note("image_mode " + join({a})); });
+    typed_fake<int32_t>(fakes, sym::draw2d_image_mode, [this](guest::Guest&, int32_t a) { voicing.log.note("image_mode " + join({a})); });
     typed_fake<int32_t, int32_t, int32_t, int32_t, float, float, int32_t>(
         fakes, sym::image_draw, [this](guest::Guest&, int32_t id, int32_t f, int32_t x, int32_t y, float sx, float, int32_t c) {
-          log.note("image " + join({id, f, x, y, static_cast<int32_t>(sx), c}));
+          voicing.log.note("image " + join({id, f, x, y, static_cast<int32_t>(sx), c}));
         });
     typed_fake<int32_t, int32_t, int32_t>(fakes, sym::text_set_colour, [this](guest::Guest&, int32_t r, int32_t gr, int32_t b) {
-      log.note("colour " + join({r, gr, b}));
+      voicing.log.note("colour " + join({r, gr, b}));
     });
-    typed_fake<float, float>(fakes, sym::text_set_scale, [this](guest::Guest&, float, float) { log.note("scale"); });
+    typed_fake<float, float>(fakes, sym::text_set_scale, [this](guest::Guest&, float, float) { voicing.log.note("scale"); });
     typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(fakes, sym::world_image_get,
                                                       [this](guest::Guest&, uint32_t w, int32_t id, uint32_t flags, uint32_t sync) {
-                                                        log.note("image_get " + join({id, static_cast<int32_t>(flags),
+                                                        voicing.log.note("image_get " + join({id, static_cast<int32_t>(flags),
                                                                                       static_cast<int32_t>(sync)}));
                                                         EXPECT_EQ(w, game::world::World::base);
                                                         return no_image ? 0u : kGlyphHandle;
@@ -246,10 +250,10 @@ class VoiceDrawTest : public soundtest::VoiceTest {
     typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::dl_load_texture_i, [](guest::Guest& f, uint32_t t, uint32_t w, uint32_t h) {
       kernel::dl_append(f, screentest::load_i_mark(t, w, h));
     });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("touch " + hex(h)); });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { log.note("release " + hex(h)); });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("touch " + voicing.hex(h)); });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("release " + voicing.hex(h)); });
 
-    sp = speaker(actor(0, 104));
+    sp = voicing.speaker(voicing.actor(0, 104));
     g.write(sp, S::channel, ch);
     g.write(ch, Ch::y, 30);
     g.write(ch, Ch::openness, 1.0f);
@@ -269,7 +273,7 @@ class VoiceDrawTest : public soundtest::VoiceTest {
   }
   std::vector<Cmd> list() const {
     std::vector<Cmd> out;
-    for (uint32_t a = kList; a < kernel::words::display_list_head.get(g); a += 8) out.push_back({g.u32(a), g.u32(a + 4)});
+    for (uint32_t a = voicing.kList; a < kernel::words::display_list_head.get(g); a += 8) out.push_back({g.u32(a), g.u32(a + 4)});
     return out;
   }
   // The x of every glyph rectangle, in order.
@@ -281,11 +285,11 @@ class VoiceDrawTest : public soundtest::VoiceTest {
   }
   void draw_text(float progress, int32_t a = 255) { call_guest(g, sym::voice_channel_draw_text, ch, a, progress); }
   void reset_list() {
-    kernel::words::display_list_head.set(g, kList);
-    log.clear();
+    kernel::words::display_list_head.set(g, voicing.kList);
+    voicing.log.clear();
   }
 
-  const uint32_t ch = channel(0);
+  const uint32_t ch = voicing.channel(0);
   uint32_t sp = 0;
   bool no_image = false;
 };
@@ -306,7 +310,7 @@ TEST_F(VoiceDrawTest, TheBandAndPortraitFollowModeAndGroup) {
       {"group line, another owner", 13, 1, 101, 21},
   };
   fake(sym::voice_channel_draw_text, [this](guest::Guest& f) {
-    log.note("text " + join({static_cast<int32_t>(f.a1())}) + " " + std::to_string(std::bit_cast<float>(f.a2())));
+    voicing.log.note("text " + join({static_cast<int32_t>(f.a1())}) + " " + std::to_string(std::bit_cast<float>(f.a2())));
   });
   for (const Case& k : cases) {
     reset_list();
@@ -320,7 +324,7 @@ TEST_F(VoiceDrawTest, TheBandAndPortraitFollowModeAndGroup) {
     if (k.portrait >= 0)
       expected = {"rect_mode", "fill 0 15 320 75 0 0 0 63", "image_mode 127", "image 502 " + std::to_string(k.portrait) + " 20 32 1 0"};
     expected.push_back("text 127 2.000000");
-    EXPECT_EQ(log.lines(), expected) << k.name;
+    EXPECT_EQ(voicing.log.lines(), expected) << k.name;
   }
 }
 
@@ -343,7 +347,7 @@ TEST_F(VoiceDrawTest, TheTextOpensWithItsColoursAndEachGlyphIsOneLoadAndOneRecta
       {0xF1000000, (512u << 16) | 682u},
   };
   EXPECT_EQ(list(), expected);
-  EXPECT_EQ(log.lines(), (V{"draw2d_begin", "colour 255 255 255", "scale", "image_get 1 4 1", "touch 0x80690000",
+  EXPECT_EQ(voicing.log.lines(), (V{"draw2d_begin", "colour 255 255 255", "scale", "image_get 1 4 1", "touch 0x80690000",
                             "release 0x80690000", "image_get 1 4 1", "touch 0x80690000", "release 0x80690000"}));
 }
 
@@ -406,8 +410,8 @@ TEST_F(VoiceDrawTest, GlyphsWithoutAPictureStillAdvanceThePen) {
   set_line(0, "A#ZA", 0.0f, 1.0f);
   draw_text(2.0f);
   EXPECT_EQ(glyph_xs(), (std::vector<uint32_t>{49, 97}));
-  EXPECT_EQ(log.count("release 0x80690000"), 3);  // the missing frame's handle too
-  EXPECT_EQ(log.count("touch 0x80690000"), 2);
+  EXPECT_EQ(voicing.log.count("release 0x80690000"), 3);  // the missing frame's handle too
+  EXPECT_EQ(voicing.log.count("touch 0x80690000"), 2);
 }
 
 TEST_F(VoiceDrawTest, EveryGlyphPathThatGotAHandleReleasesIt) {
@@ -429,19 +433,19 @@ TEST_F(VoiceDrawTest, EveryGlyphPathThatGotAHandleReleasesIt) {
     reset_list();
     no_image = k.no_image;
     call_guest(g, sym::voice_glyph_draw, 1, k.frame, 60, 40, guest::unread, k.skip);
-    EXPECT_EQ(log.lines(), k.calls) << k.name;
+    EXPECT_EQ(voicing.log.lines(), k.calls) << k.name;
     EXPECT_EQ(list().size(), k.commands) << k.name;
   }
 }
 
 TEST_F(VoiceDrawTest, SpeakersDrawOnlyWhileLineTextIsShown) {
-  fake(sym::voice_speaker_draw, [this](guest::Guest& f) { log.note("draw " + hex(f.a0())); });
-  show_text(false);
-  call_guest(g, sym::voice_speakers_draw, kPool);
-  EXPECT_EQ(log.lines(), V{});
-  show_text(true);
-  call_guest(g, sym::voice_speakers_draw, kPool);
-  EXPECT_EQ(log.lines(), V{"draw " + hex(sp)});
+  fake(sym::voice_speaker_draw, [this](guest::Guest& f) { voicing.log.note("draw " + voicing.hex(f.a0())); });
+  voicing.show_text(false);
+  call_guest(g, sym::voice_speakers_draw, voicing.kPool);
+  EXPECT_EQ(voicing.log.lines(), V{});
+  voicing.show_text(true);
+  call_guest(g, sym::voice_speakers_draw, voicing.kPool);
+  EXPECT_EQ(voicing.log.lines(), V{"draw " + voicing.hex(sp)});
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ static_assert(line_sound_id(3, 144) == 16044);
 
 constexpr uint32_t kPlayer = 0x80700000;  // a Player record: its main actor first
 
-class VoiceLinesTest : public soundtest::VoiceTest {
+class VoiceLinesTest : public soundtest::EffectTest {
  protected:
+  soundtest::VoiceBench voicing{*this, g, fakes};
   void SetUp() override {
-    VoiceTest::SetUp();
+    EffectTest::SetUp();
+    voicing.set_up();
     g.write_f32(vd::value_bound.addr, 0.5f);
     g.write_f32(vd::target_cooldown.addr, 100.0f);
     g.write_f32(vd::long_target_cooldown.addr, 200.0f);
@@ -48,7 +50,7 @@ class VoiceLinesTest : public soundtest::VoiceTest {
     g.write_f32(vd::event_wait_extra.addr, 2.0f);
   }
   std::string voice(int32_t id, uint32_t owner) const {
-    return "play_voice " + std::to_string(variant_of(id)) + " " + hex(owner);
+    return "play_voice " + std::to_string(voicing.variant_of(id)) + " " + voicing.hex(owner);
   }
   // The value of the n-th rand_next from the current seed (1 = the next).
   int32_t draw(int n) const { return game::math::rand_output(steps(g.u32(game::math::kRandState), n)); }
@@ -66,17 +68,17 @@ class VoiceLinesTest : public soundtest::VoiceTest {
   }
   // The first player in play, type 101 (bank 0), with a speaker.
   uint32_t first_player() {
-    actor(40, 101);  // a speaker for it
+    voicing.actor(40, 101);  // a speaker for it
     g.write(kPlayer, Actor::type_id, uint16_t{101});
     g.write(kPlayer, Actor::saved_character, int16_t{-1});
-    g.write(kPlayer, Actor::speaker, speaker(kActors + 0x400 * 40));
+    g.write(kPlayer, Actor::speaker, voicing.speaker(voicing.kActors + 0x400 * 40));
     kernel::state::first_player_in_play.set(g, kPlayer);
     return kPlayer;
   }
 };
 
 TEST_F(VoiceLinesTest, TheBankComesFromTheVoiceType) {
-  define_lines({line(3, 144), line(1, 144)});
+  voicing.define_lines({voicing.line(3, 144), voicing.line(1, 144)});
   struct Case {
     const char* name;
     uint16_t type;
@@ -92,28 +94,28 @@ TEST_F(VoiceLinesTest, TheBankComesFromTheVoiceType) {
   };
   uint32_t i = 0;
   for (const Case& k : cases) {
-    log.clear();
-    const uint32_t a = actor(i++, k.type);
+    voicing.log.clear();
+    const uint32_t a = voicing.actor(i++, k.type);
     g.write(a, Actor::effects, k.transformed ? game::actor::kEffectTransform : 0u);
     g.write(a, Actor::saved_character, k.character);
     call_guest(g, sym::voice_say_line, a, 144, -1, 1);
-    EXPECT_EQ(log.lines(), k.id < 0 ? V{} : V{voice(k.id, a)}) << k.name;
+    EXPECT_EQ(voicing.log.lines(), k.id < 0 ? V{} : V{voice(k.id, a)}) << k.name;
   }
 }
 
 TEST_F(VoiceLinesTest, AMissingLineFallsBackOnlyToAGivenAlternative) {
-  define_lines({line(0, 7)});
-  const uint32_t a = actor(0, 101);
+  voicing.define_lines({voicing.line(0, 7)});
+  const uint32_t a = voicing.actor(0, 101);
   call_guest(g, sym::voice_say_line, a, 6, -1, 1);
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
   call_guest(g, sym::voice_say_line, a, 6, 8, 1);  // the alternative is missing too
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
   call_guest(g, sym::voice_say_line, a, 6, 7, 0);
-  EXPECT_EQ(log.lines(), V{"play_voice_at " + std::to_string(variant_of(15007)) + " 10 " + hex(a + 4) + " " + hex(a)});
-  log.clear();
-  window = 1;
+  EXPECT_EQ(voicing.log.lines(), V{"play_voice_at " + std::to_string(voicing.variant_of(15007)) + " 10 " + voicing.hex(a + 4) + " " + voicing.hex(a)});
+  voicing.log.clear();
+  voicing.window = 1;
   call_guest(g, sym::voice_say_line, a, 7, -1, 1);
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
 }
 
 TEST_F(VoiceLinesTest, TheRandomLineTriesLine100BelowTheRoll600) {
@@ -123,20 +125,20 @@ TEST_F(VoiceLinesTest, TheRandomLineTriesLine100BelowTheRoll600) {
     int32_t id;
   };
   const Case cases[] = {{599, true, 15100}, {599, false, 15136}, {600, true, 15136}};
-  const uint32_t a = actor(0, 101);
+  const uint32_t a = voicing.actor(0, 101);
   for (const Case& k : cases) {
-    log.clear();
-    define_lines(k.has_100 ? std::vector<soundtest::DefinitionSpec>{line(0, 100), line(0, 136)}
-                           : std::vector<soundtest::DefinitionSpec>{line(0, 136)});
+    voicing.log.clear();
+    voicing.define_lines(k.has_100 ? std::vector<soundtest::DefinitionSpec>{voicing.line(0, 100), voicing.line(0, 136)}
+                           : std::vector<soundtest::DefinitionSpec>{voicing.line(0, 136)});
     seed_for(1000, static_cast<uint32_t>(k.roll));
     call_guest(g, sym::voice_say_random_line, a);
-    EXPECT_EQ(log.lines(), V{voice(k.id, a)}) << k.roll << " " << k.has_100;
+    EXPECT_EQ(voicing.log.lines(), V{voice(k.id, a)}) << k.roll << " " << k.has_100;
   }
 }
 
 TEST_F(VoiceLinesTest, APickupLineTakesThePlaceOfThePickupSoundByChance) {
-  define_lines({line(0, 60), line(0, 61), line(0, 65)});
-  const uint32_t a = actor(0, 101);
+  voicing.define_lines({voicing.line(0, 60), voicing.line(0, 61), voicing.line(0, 65)});
+  const uint32_t a = voicing.actor(0, 101);
   struct Case {
     int32_t sound;
     int16_t health;
@@ -148,31 +150,31 @@ TEST_F(VoiceLinesTest, APickupLineTakesThePlaceOfThePickupSoundByChance) {
       {703, 50, 500, -1}, {715, 50, 499, 65}, {999, 50, 299, 60}, {999, 50, 300, -1},
   };
   for (const Case& k : cases) {
-    log.clear();
+    voicing.log.clear();
     g.write(kPlayer, game::player::Player::hit_points, k.health);
     seed_for(1000, static_cast<uint32_t>(k.roll));
     call_guest(g, sym::voice_say_pickup_line, a, kPlayer, k.sound);
     const V expected = k.line < 0 ? V{"play " + std::to_string(k.sound) + " 0x00000000"} : V{voice(15000 + k.line, a)};
-    EXPECT_EQ(log.lines(), expected) << k.sound << " " << k.health << " " << k.roll;
+    EXPECT_EQ(voicing.log.lines(), expected) << k.sound << " " << k.health << " " << k.roll;
   }
-  define_lines({line(0, 61)});  // the chosen line is missing: the sound plays
-  log.clear();
+  voicing.define_lines({voicing.line(0, 61)});  // the chosen line is missing: the sound plays
+  voicing.log.clear();
   seed_for(1000, 0);
   call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);
-  EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
-  define_lines({line(0, 60)});  // a voice type the bank table does not cover: the sound plays
-  log.clear();
+  EXPECT_EQ(voicing.log.lines(), V{"play 703 0x00000000"});
+  voicing.define_lines({voicing.line(0, 60)});  // a voice type the bank table does not cover: the sound plays
+  voicing.log.clear();
   seed_for(1000, 0);
-  call_guest(g, sym::voice_say_pickup_line, actor(1, 149), kPlayer, 703);
-  EXPECT_EQ(log.lines(), V{"play 703 0x00000000"});
-  log.clear();
-  window = 1;  // neither line nor sound
+  call_guest(g, sym::voice_say_pickup_line, voicing.actor(1, 149), kPlayer, 703);
+  EXPECT_EQ(voicing.log.lines(), V{"play 703 0x00000000"});
+  voicing.log.clear();
+  voicing.window = 1;  // neither line nor sound
   call_guest(g, sym::voice_say_pickup_line, a, kPlayer, 703);
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
 }
 
 TEST_F(VoiceLinesTest, ItemLinesAnswerForKinds160To164EvenWithoutSaying) {
-  define_lines({line(0, 144)});
+  voicing.define_lines({voicing.line(0, 144)});
   const uint32_t p = first_player();
   struct Case {
     const char* name;
@@ -189,24 +191,24 @@ TEST_F(VoiceLinesTest, ItemLinesAnswerForKinds160To164EvenWithoutSaying) {
       {"play style", 160, 1, 0, 1, 0, 0, false},   {"roster full", 160, 1, 0, 0, 1, 0, false},
   };
   for (const Case& k : cases) {
-    log.clear();
-    window = k.window;
-    roster_full = k.roster_full;
+    voicing.log.clear();
+    voicing.window = k.window;
+    voicing.roster_full = k.roster_full;
     guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style).set(g, k.play_style);
     EXPECT_EQ(call_guest<int32_t>(g, sym::voice_say_item_line, k.kind, k.flag), k.result) << k.name;
-    EXPECT_EQ(log.lines(), k.says ? V{voice(15144, p)} : V{}) << k.name;
+    EXPECT_EQ(voicing.log.lines(), k.says ? V{voice(15144, p)} : V{}) << k.name;
   }
 }
 
 TEST_F(VoiceLinesTest, ScoreCommentsWithFlag0SpeakOnlyFor1100To1104And1023AlwaysChimes) {
-  define_lines({line(0, 60), line(0, 44)});
-  const uint32_t a = actor(0, 101);
+  voicing.define_lines({voicing.line(0, 60), voicing.line(0, 44)});
+  const uint32_t a = voicing.actor(0, 101);
   struct Case {
     uint16_t type;
     int32_t flag, roll1;
     V expected;
   };
-  const uint32_t t = kActors + 0x400 * 9;
+  const uint32_t t = voicing.kActors + 0x400 * 9;
   const Case cases[] = {
       {1000, 0, 0, {}},
       {1000, 1, 299, {voice(15044, a)}},
@@ -214,23 +216,23 @@ TEST_F(VoiceLinesTest, ScoreCommentsWithFlag0SpeakOnlyFor1100To1104And1023Always
       {1102, 0, 499, {voice(15060, a)}},
       {1102, 0, 500, {}},
       {1102, 1, 0, {}},
-      {1023, 0, 0, {"play_at 801 " + hex(t + 4) + " 0x00000000"}},
-      {1023, 1, 0, {"play_at 801 " + hex(t + 4) + " 0x00000000"}},
+      {1023, 0, 0, {"play_at 801 " + voicing.hex(t + 4) + " 0x00000000"}},
+      {1023, 1, 0, {"play_at 801 " + voicing.hex(t + 4) + " 0x00000000"}},
   };
   for (const Case& k : cases) {
-    log.clear();
-    actor(9, k.type, false);
-    g.write(speaker(a), S::cooldown, 0.0f);
+    voicing.log.clear();
+    voicing.actor(9, k.type, false);
+    g.write(voicing.speaker(a), S::cooldown, 0.0f);
     seed_for(1000, static_cast<uint32_t>(k.roll1));
     call_guest(g, sym::voice_comment_on_score, a, t, k.flag);
-    EXPECT_EQ(log.lines(), k.expected) << k.type << " " << k.flag << " " << k.roll1;
-    EXPECT_GE(g.read(speaker(a), S::cooldown), 400.0f) << k.type;
+    EXPECT_EQ(voicing.log.lines(), k.expected) << k.type << " " << k.flag << " " << k.roll1;
+    EXPECT_GE(g.read(voicing.speaker(a), S::cooldown), 400.0f) << k.type;
   }
 }
 
 TEST_F(VoiceLinesTest, CommentsRenewTheCooldownFromTheirOwnDrawEvenWithoutALine) {
-  define_lines({});
-  const uint32_t a = actor(0, 101), target = actor(9, 1, false);
+  voicing.define_lines({});
+  const uint32_t a = voicing.actor(0, 101), target = voicing.actor(9, 1, false);
   g.write(a + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
   g.write(kPlayer, game::player::Player::hit_points, int16_t{10});
   struct Case {
@@ -250,7 +252,7 @@ TEST_F(VoiceLinesTest, CommentsRenewTheCooldownFromTheirOwnDrawEvenWithoutALine)
       {"score", 0, 3, 37, 400.0f, 4},
   };
   for (const Case& k : cases) {
-    g.write(speaker(a), S::cooldown, -2.0f);
+    g.write(voicing.speaker(a), S::cooldown, -2.0f);
     g.write(target, Actor::type_index, k.target_index);
     const int32_t expected = draw(k.which) % k.mod;
     switch (k.entry) {
@@ -260,25 +262,25 @@ TEST_F(VoiceLinesTest, CommentsRenewTheCooldownFromTheirOwnDrawEvenWithoutALine)
       case 3: call_guest(g, sym::voice_say_idle_line, a); break;
       default: call_guest(g, sym::voice_comment_on_score, a, target, 1); break;
     }
-    EXPECT_EQ(g.read(speaker(a), S::cooldown), static_cast<float>(expected) + k.base) << k.name;
+    EXPECT_EQ(g.read(voicing.speaker(a), S::cooldown), static_cast<float>(expected) + k.base) << k.name;
   }
   // A cooldown still running, or no speaker at all: a closed gate, no draw.
   const uint32_t seed = g.u32(game::math::kRandState);
-  g.write(speaker(a), S::cooldown, 1.0f);
+  g.write(voicing.speaker(a), S::cooldown, 1.0f);
   call_guest(g, sym::voice_say_idle_line, a);
   call_guest(g, sym::voice_comment_on_creature, a, target, 0);
-  const uint32_t mute = actor(1, 101, false);
+  const uint32_t mute = voicing.actor(1, 101, false);
   g.write(mute + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
   call_guest(g, sym::voice_comment_on_target, mute, target);
   call_guest(g, sym::voice_comment_on_score, mute, target, 1);
   EXPECT_EQ(g.u32(game::math::kRandState), seed);
-  EXPECT_EQ(g.read(speaker(a), S::cooldown), 1.0f);
+  EXPECT_EQ(g.read(voicing.speaker(a), S::cooldown), 1.0f);
 }
 
 TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
-  define_lines({line(0, 200)});
-  show_text(true);
-  text(15200, "Together");
+  voicing.define_lines({voicing.line(0, 200)});
+  voicing.show_text(true);
+  voicing.text(15200, "Together");
   struct Case {
     const char* name;
     uint16_t caller;
@@ -291,9 +293,9 @@ TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
   };
   const uint32_t base = 0x80710000;
   for (const Case& k : cases) {
-    log.clear();
+    voicing.log.clear();
     call_guest(g, sym::voice_reset_all);
-    call_guest(g, sym::voice_speakers_alloc, kPool, 16);
+    call_guest(g, sym::voice_speakers_alloc, voicing.kPool, 16);
     const uint32_t n = static_cast<uint32_t>(k.types.size());
     for (uint32_t i = 0; i < n; i++) {
       const uint32_t a = base + Actor::size * i;
@@ -302,27 +304,27 @@ TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
     }
     g.write(game::world::World::base, game::world::World::actors, base);
     g.write(game::world::World::base, game::world::World::actor_count, static_cast<int32_t>(n));
-    const uint32_t caller = actor(20, k.caller);
-    log.clear();
+    const uint32_t caller = voicing.actor(20, k.caller);
+    voicing.log.clear();
     call_guest(g, sym::voice_say_group_line, caller, 15200);
     for (uint32_t i = 0; i < n; i++) {
-      const uint32_t s = speaker(base + Actor::size * i);
+      const uint32_t s = voicing.speaker(base + Actor::size * i);
       EXPECT_EQ(g.read(s, S::state), k.talking[i] != 0 ? 1 : 0) << k.name << " " << i;
       EXPECT_EQ(g.read(s, S::channel) != 0, k.talking[i] == 2) << k.name << " " << i;
     }
     // One layout (the text owner's), then the one sound.
-    EXPECT_EQ(log.lines(), (V{"draw2d_begin", "play_voice " + std::to_string(variant_of(15200)) + " 0x00000000"})) << k.name;
+    EXPECT_EQ(voicing.log.lines(), (V{"draw2d_begin", "play_voice " + std::to_string(voicing.variant_of(15200)) + " 0x00000000"})) << k.name;
   }
-  const uint32_t caller = actor(21, 101);
-  log.clear();
+  const uint32_t caller = voicing.actor(21, 101);
+  voicing.log.clear();
   call_guest(g, sym::voice_say_group_line, caller, 30001);  // an id without definitions: no mouth moves
-  EXPECT_EQ(log.lines(), V{"stream 30001"});
-  EXPECT_EQ(g.read(speaker(base), S::state), 0);
+  EXPECT_EQ(voicing.log.lines(), V{"stream 30001"});
+  EXPECT_EQ(g.read(voicing.speaker(base), S::state), 0);
 }
 
 TEST_F(VoiceLinesTest, TheResultsLinesUseTheRankedCharactersBanks) {
   namespace rs = game::frontend::results;
-  define_lines({line(1, 102), line(2, 103, 0x1000 | 99)});
+  voicing.define_lines({voicing.line(1, 102), voicing.line(2, 103, 0x1000 | 99)});
   const uint32_t entries = 0x80720000;
   // Rows 4 and 5 hold characters of types 102 (bank 1) and 103 (bank 2).
   g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 4, game::player::CharacterEntry::id, uint16_t{102});
@@ -335,39 +337,39 @@ TEST_F(VoiceLinesTest, TheResultsLinesUseTheRankedCharactersBanks) {
   rs::line102_owner.set(g, 0x80123456u);
 
   call_guest(g, sym::voice_say_event_line, 24000);
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
   rs::line102_allowed.set(g, 1u);
   call_guest(g, sym::voice_say_event_line, 24000);
-  EXPECT_EQ(log.lines(), V{"play 15402 0x80123456"});
-  log.clear();
+  EXPECT_EQ(voicing.log.lines(), V{"play 15402 0x80123456"});
+  voicing.log.clear();
   call_guest(g, sym::voice_say_event_line, 24001);
   EXPECT_EQ(rs::line103_awaited.get(g), 1);
   EXPECT_EQ(rs::line103_time.get(g), static_cast<float>((0x1000 | 99) & 0xFFF) + 2.0f);
-  EXPECT_EQ(log.lines(), V{voice(15703, 0)});
-  log.clear();
+  EXPECT_EQ(voicing.log.lines(), V{voice(15703, 0)});
+  voicing.log.clear();
   call_guest(g, sym::voice_say_event_line, 24002);
-  EXPECT_EQ(log.lines(), V{});
+  EXPECT_EQ(voicing.log.lines(), V{});
 }
 
 TEST_F(VoiceLinesTest, TheValueLineIs142UpToTheBound) {
-  define_lines({line(0, 141), line(0, 142), line(0, 140)});
+  voicing.define_lines({voicing.line(0, 141), voicing.line(0, 142), voicing.line(0, 140)});
   const uint32_t p = first_player();
   call_guest(g, sym::voice_first_player_line_by_value, 0.5f);
   call_guest(g, sym::voice_first_player_line_by_value, 0.25f);
   call_guest(g, sym::voice_first_player_line_by_value, 0.75f);
-  EXPECT_EQ(log.lines(), (V{voice(15142, p), voice(15142, p), voice(15141, p)}));
-  log.clear();
+  EXPECT_EQ(voicing.log.lines(), (V{voice(15142, p), voice(15142, p), voice(15141, p)}));
+  voicing.log.clear();
   call_guest(g, sym::voice_first_player_line_with_notice);
-  EXPECT_EQ(log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + hex(kernel::GameState::at(kernel::GameState::root_view)) +
+  EXPECT_EQ(voicing.log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + voicing.hex(kernel::GameState::at(kernel::GameState::root_view)) +
                                                   " 0x800A88F8"}));
 }
 
 TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
   const std::vector<int32_t> lines = {0, 2, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17};
-  const uint32_t a = actor(0, 101), target = actor(9, 1, false);
+  const uint32_t a = voicing.actor(0, 101), target = voicing.actor(9, 1, false);
   g.write(a + Actor::controller, game::actor::ActorStateController::owner, kPlayer);
   g.write(kPlayer, game::player::Player::hit_points, int16_t{10});
-  const uint32_t source = kActors + 0x400 * 30;  // what the target's source word points to
+  const uint32_t source = voicing.kActors + 0x400 * 30;  // what the target's source word points to
   struct Case {
     uint16_t index;
     int32_t roll1 = 0;
@@ -393,23 +395,23 @@ TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
   for (const Case& k : cases) {
     std::vector<soundtest::DefinitionSpec> defs;
     for (int32_t l : lines)
-      if (l != k.missing) defs.push_back(line(0, l));
-    define_lines(defs);
-    log.clear();
+      if (l != k.missing) defs.push_back(voicing.line(0, l));
+    voicing.define_lines(defs);
+    voicing.log.clear();
     g.write(target, Actor::type_index, k.index);
     g.write(target, game::player::ObjectInstance::source, source);
     g.write_u8(source, k.source_byte);
     g.write_u16(target + 0x1E0, k.unk_1e0);
-    g.write(speaker(a), S::cooldown, 0.0f);
+    g.write(voicing.speaker(a), S::cooldown, 0.0f);
     seed_for(1000, static_cast<uint32_t>(k.roll1));
     call_guest(g, sym::voice_comment_on_target, a, target);
-    EXPECT_EQ(log.lines(), V{voice(15000 + k.line, a)}) << k.index << " roll " << k.roll1 << " missing " << k.missing;
+    EXPECT_EQ(voicing.log.lines(), V{voice(15000 + k.line, a)}) << k.index << " roll " << k.roll1 << " missing " << k.missing;
   }
 }
 
 TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
-  define_lines({line(0, 40), line(0, 41), line(0, 42), line(0, 43), line(0, 45), line(0, 52), line(0, 60)});
-  const uint32_t a = actor(0, 101);
+  voicing.define_lines({voicing.line(0, 40), voicing.line(0, 41), voicing.line(0, 42), voicing.line(0, 43), voicing.line(0, 45), voicing.line(0, 52), voicing.line(0, 60)});
+  const uint32_t a = voicing.actor(0, 101);
   struct Case {
     uint16_t type;
     int32_t roll1, roll2;  // -1: any
@@ -422,20 +424,20 @@ TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
       {2003, 200, 699, 41}, {2004, 200, 699, 43}, {2004, 199, -1, 52}, {2004, 200, 700, 60},
       {1023, 0, 0, -1},    {1013, 0, 0, -1},    {1000, 0, 0, -1},
   };
-  const uint32_t creature = actor(9, 1, false);
+  const uint32_t creature = voicing.actor(9, 1, false);
   for (const Case& k : cases) {
-    log.clear();
+    voicing.log.clear();
     g.write(creature, Actor::type_id, k.type);
-    g.write(speaker(a), S::cooldown, 0.0f);
+    g.write(voicing.speaker(a), S::cooldown, 0.0f);
     seed_for_rolls(k.roll1, k.roll2);
     call_guest(g, sym::voice_comment_on_creature, a, creature, 0);
-    EXPECT_EQ(log.lines(), k.line < 0 ? V{} : V{voice(15000 + k.line, a)}) << k.type << " " << k.roll1 << " " << k.roll2;
+    EXPECT_EQ(voicing.log.lines(), k.line < 0 ? V{} : V{voice(15000 + k.line, a)}) << k.type << " " << k.roll1 << " " << k.roll2;
   }
 }
 
 TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
-  define_lines({line(0, 40), line(0, 42), line(0, 52), line(0, 60), line(2, 0)});
-  const uint32_t p = actor(0, 101), cried = actor(9, 1, false), desc = kActors + 0x400 * 31;
+  voicing.define_lines({voicing.line(0, 40), voicing.line(0, 42), voicing.line(0, 52), voicing.line(0, 60), voicing.line(2, 0)});
+  const uint32_t p = voicing.actor(0, 101), cried = voicing.actor(9, 1, false), desc = voicing.kActors + 0x400 * 31;
   g.write(cried, Actor::descriptor, desc);
   struct Case {
     const char* name;
@@ -445,7 +447,7 @@ TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
     int32_t comment_flag;  // -1: no creature comment
     V calls;
   };
-  const std::string at = " " + hex(cried + 4) + " 0x00000000";
+  const std::string at = " " + voicing.hex(cried + 4) + " 0x00000000";
   const Case cases[] = {
       {"1003: a creature comment, flag 0", 1003, 0, -1, -1, 0, {}},
       {"1012", 1012, 0, -1, -1, 0, {}},
@@ -457,7 +459,7 @@ TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
       {"2003", 2003, 0, -1, -1, 1, {}},
       {"2004", 2004, 0, -1, -1, 1, {}},
       {"103 with descriptor word 1: its own line 0 where it stands", 103, 1, -1, -1, -1,
-       {"play_voice_at " + std::to_string(variant_of(15600)) + " 100 " + hex(cried + 4) + " " + hex(cried)}},
+       {"play_voice_at " + std::to_string(voicing.variant_of(15600)) + " 100 " + voicing.hex(cried + 4) + " " + voicing.hex(cried)}},
       {"103 with descriptor word 0", 103, 0, -1, -1, -1, {}},
       {"1023: a chime below 800", 1023, 0, 799, 499, -1, {"play_at 801" + at}},
       {"1023: the other chime", 1023, 0, 799, 500, -1, {"play_at 401" + at}},
@@ -466,49 +468,49 @@ TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    log.clear();
+    voicing.log.clear();
     g.write(cried, Actor::type_id, k.type);
     g.write_u32(desc, k.desc_word);
-    g.write(speaker(p), S::cooldown, 0.0f);
+    g.write(voicing.speaker(p), S::cooldown, 0.0f);
     seed_for_rolls(k.roll1, k.roll2);
     const int32_t fifth = draw(5);
     call_guest(g, sym::voice_say_type_cry, p, cried);
     if (k.comment_flag < 0) {
-      EXPECT_EQ(log.lines(), k.calls);
-      EXPECT_EQ(g.read(speaker(p), S::cooldown), 0.0f) << "no comment";
+      EXPECT_EQ(voicing.log.lines(), k.calls);
+      EXPECT_EQ(g.read(voicing.speaker(p), S::cooldown), 0.0f) << "no comment";
     } else {
       // The comment's cooldown: the fifth draw, after the cry's two and the comment's two.
       const float expected = k.comment_flag != 0 ? static_cast<float>(fifth % 30) + 500.0f : static_cast<float>(fifth % 45) + 600.0f;
-      EXPECT_EQ(g.read(speaker(p), S::cooldown), expected);
+      EXPECT_EQ(g.read(voicing.speaker(p), S::cooldown), expected);
     }
   }
-  log.clear();
-  window = 1;
+  voicing.log.clear();
+  voicing.window = 1;
   g.write(cried, Actor::type_id, uint16_t{1023});
   seed_for_rolls(0, 0);
   call_guest(g, sym::voice_say_type_cry, p, cried);
-  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+  EXPECT_EQ(voicing.log.lines(), V{}) << "nothing in a cut-scene window";
 }
 
 TEST_F(VoiceLinesTest, KindLinesAre50And51OrLineMinus1) {
-  define_lines({line(1, 50), line(1, 51), line(0, 299)});
-  const uint32_t a = actor(0, 102);  // bank 1
+  voicing.define_lines({voicing.line(1, 50), voicing.line(1, 51), voicing.line(0, 299)});
+  const uint32_t a = voicing.actor(0, 102);  // bank 1
   struct Kind {
     int32_t kind, id;
   } const kinds[] = {{1023, 15350}, {1200, 15351}, {7, 15299}};  // any other kind: line -1 of the bank
   for (const Kind& k : kinds) {
-    log.clear();
+    voicing.log.clear();
     call_guest(g, sym::voice_say_kind_line, a, k.kind);
-    EXPECT_EQ(log.lines(), V{voice(k.id, a)}) << k.kind;
+    EXPECT_EQ(voicing.log.lines(), V{voice(k.id, a)}) << k.kind;
   }
-  log.clear();
-  window = 1;
+  voicing.log.clear();
+  voicing.window = 1;
   call_guest(g, sym::voice_say_kind_line, a, 1023);
-  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+  EXPECT_EQ(voicing.log.lines(), V{}) << "nothing in a cut-scene window";
 }
 
 TEST_F(VoiceLinesTest, ALineBelowTheRoll200OrElseItsSound) {
-  const uint32_t a = actor(0, 102);  // bank 1
+  const uint32_t a = voicing.actor(0, 102);  // bank 1
   struct Either {
     int32_t flag, roll;
     bool has_line;
@@ -518,33 +520,33 @@ TEST_F(VoiceLinesTest, ALineBelowTheRoll200OrElseItsSound) {
       {1, 199, true, 15439}, {0, 199, true, 15438}, {1, 200, true, 9004}, {0, 200, true, 9010}, {1, 0, false, 9004},
   };
   for (const Either& k : eithers) {
-    define_lines(k.has_line ? std::vector<soundtest::DefinitionSpec>{line(1, 138), line(1, 139)}
-                            : std::vector<soundtest::DefinitionSpec>{line(1, 138)});
-    log.clear();
+    voicing.define_lines(k.has_line ? std::vector<soundtest::DefinitionSpec>{voicing.line(1, 138), voicing.line(1, 139)}
+                            : std::vector<soundtest::DefinitionSpec>{voicing.line(1, 138)});
+    voicing.log.clear();
     seed_for(1000, static_cast<uint32_t>(k.roll));
     call_guest(g, sym::voice_say_line_or_sound, a, k.flag);
     const std::string call = k.id >= 15000 ? voice(k.id, a) : "play " + std::to_string(k.id) + " 0x00000000";
-    EXPECT_EQ(log.lines(), V{call}) << k.flag << " " << k.roll << " " << k.has_line;
+    EXPECT_EQ(voicing.log.lines(), V{call}) << k.flag << " " << k.roll << " " << k.has_line;
   }
-  log.clear();
-  window = 1;
+  voicing.log.clear();
+  voicing.window = 1;
   call_guest(g, sym::voice_say_line_or_sound, a, 1);
-  EXPECT_EQ(log.lines(), V{}) << "nothing in a cut-scene window";
+  EXPECT_EQ(voicing.log.lines(), V{}) << "nothing in a cut-scene window";
 }
 
 TEST_F(VoiceLinesTest, CharacterAndBankLinesHaveNoSpeakerOrOwner) {
-  define_lines({line(2, 66), line(2, 137), line(5, 7)});
+  voicing.define_lines({voicing.line(2, 66), voicing.line(2, 137), voicing.line(5, 7)});
   for (uint32_t i = 0; i < 8; i++) g.write_u16(game::sound::voice_words::kIndexBankTable + 2 * i, uint16_t{0});
   g.write_u16(game::sound::voice_words::kIndexBankTable + 2 * 3, uint16_t{5});
   call_guest(g, sym::voice_say_character_line, 103, 1);
   call_guest(g, sym::voice_say_character_line, 103, 0);
   call_guest(g, sym::voice_say_bank_line, 3, 7);
-  EXPECT_EQ(log.lines(), (V{voice(15666, 0), voice(15737, 0), voice(16507, 0)}));
-  log.clear();
-  window = 1;
+  EXPECT_EQ(voicing.log.lines(), (V{voice(15666, 0), voice(15737, 0), voice(16507, 0)}));
+  voicing.log.clear();
+  voicing.window = 1;
   call_guest(g, sym::voice_say_character_line, 103, 1);
   call_guest(g, sym::voice_say_bank_line, 3, 7);
-  EXPECT_EQ(log.lines(), V{voice(16507, 0)}) << "only the bank line speaks in a cut-scene window";
+  EXPECT_EQ(voicing.log.lines(), V{voice(16507, 0)}) << "only the bank line speaks in a cut-scene window";
 }
 
 TEST_F(VoiceLinesTest, AnActorsBankFollowsItsVoiceType) {
@@ -561,7 +563,7 @@ TEST_F(VoiceLinesTest, AnActorsBankFollowsItsVoiceType) {
   };
   uint32_t i = 0;
   for (const Case& k : cases) {
-    const uint32_t a = actor(i++, k.type, false);
+    const uint32_t a = voicing.actor(i++, k.type, false);
     g.write(a, Actor::effects, k.transformed ? game::actor::kEffectTransform : 0u);
     g.write(a, Actor::saved_character, k.character);
     EXPECT_EQ(call_guest<uint32_t>(g, sym::voice_actor_bank, a), k.bank) << k.name;

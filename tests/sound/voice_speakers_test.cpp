@@ -24,14 +24,16 @@ namespace vw = game::sound::voice_words;
 
 constexpr uint16_t kSpeech40 = 0x1000 | (40 << 2);
 
-class VoiceSpeakersTest : public soundtest::VoiceTest {
+class VoiceSpeakersTest : public soundtest::EffectTest {
  protected:
+  soundtest::VoiceBench voicing{*this, g, fakes};
   void SetUp() override {
-    VoiceTest::SetUp();
-    define_lines({line(0, 1, kSpeech40), line(0, 2, 0x1002), line(0, 3, 0xF000 | (40 << 2)), line(0, 4, kSpeech40)});
+    EffectTest::SetUp();
+    voicing.set_up();
+    voicing.define_lines({voicing.line(0, 1, kSpeech40), voicing.line(0, 2, 0x1002), voicing.line(0, 3, 0xF000 | (40 << 2)), voicing.line(0, 4, kSpeech40)});
   }
   float start(uint32_t s, int32_t id, int32_t group = 0, int32_t owner = 0) {
-    return call_guest<float>(g, sym::voice_channel_start, s, variant_of(id), group, owner);
+    return call_guest<float>(g, sym::voice_channel_start, s, voicing.variant_of(id), group, owner);
   }
   std::string text_of(uint32_t ch, uint32_t i) const {
     std::string t;
@@ -46,40 +48,40 @@ class VoiceSpeakersTest : public soundtest::VoiceTest {
 };
 
 TEST_F(VoiceSpeakersTest, SpeakersAreTakenInArrayOrderFreshAndAnExhaustedPoolGivesNone) {
-  call_guest(g, sym::voice_speakers_alloc, kPool, 2);
-  const uint32_t records = g.read(kPool, game::sound::VoiceSpeakerPool::records);
+  call_guest(g, sym::voice_speakers_alloc, voicing.kPool, 2);
+  const uint32_t records = g.read(voicing.kPool, game::sound::VoiceSpeakerPool::records);
   g.write(records, S::cooldown, 5.0f);  // a stale record
   g.write(records, S::mouth, uint16_t{6});
   g.write(records, S::last_variant, 9);
-  const uint32_t a = actor(0, 101), b = actor(1, 102), c = actor(2, 103);
-  EXPECT_EQ(speaker(a), records);
-  EXPECT_EQ(speaker(b), records + S::size);
-  EXPECT_EQ(speaker(c), 0u);
+  const uint32_t a = voicing.actor(0, 101), b = voicing.actor(1, 102), c = voicing.actor(2, 103);
+  EXPECT_EQ(voicing.speaker(a), records);
+  EXPECT_EQ(voicing.speaker(b), records + S::size);
+  EXPECT_EQ(voicing.speaker(c), 0u);
   EXPECT_EQ(g.read(records, S::owner), a);
   EXPECT_EQ(g.read(records, S::cooldown), 0.0f);
   EXPECT_EQ(g.read(records, S::mouth), 1);
   EXPECT_EQ(g.read(records, S::last_variant), -1);
   call_guest(g, sym::voice_speaker_detach, a);
-  EXPECT_EQ(speaker(a), 0u);
-  EXPECT_EQ(call_guest<uint32_t>(g, sym::voice_speaker_take, kPool), records);
+  EXPECT_EQ(voicing.speaker(a), 0u);
+  EXPECT_EQ(call_guest<uint32_t>(g, sym::voice_speaker_take, voicing.kPool), records);
 }
 
 TEST_F(VoiceSpeakersTest, AFailedAllocationLeavesThePoolWithoutRecords) {
-  fail_alloc = true;
+  voicing.fail_alloc = true;
   testing::internal::CaptureStderr();
-  call_guest(g, sym::voice_speakers_alloc, kPool, 40);
+  call_guest(g, sym::voice_speakers_alloc, voicing.kPool, 40);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("[tf] ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-  EXPECT_EQ(g.read(kPool, game::sound::VoiceSpeakerPool::count), 0);
-  EXPECT_EQ(g.read(kPool, game::sound::VoiceSpeakerPool::records), 0u);
-  EXPECT_EQ(speaker(actor(0, 101)), 0u);
-  call_guest(g, sym::voice_speakers_free, kPool);
-  EXPECT_EQ(log.count("free 0x00000000"), 0);
+  EXPECT_EQ(g.read(voicing.kPool, game::sound::VoiceSpeakerPool::count), 0);
+  EXPECT_EQ(g.read(voicing.kPool, game::sound::VoiceSpeakerPool::records), 0u);
+  EXPECT_EQ(voicing.speaker(voicing.actor(0, 101)), 0u);
+  call_guest(g, sym::voice_speakers_free, voicing.kPool);
+  EXPECT_EQ(voicing.log.count("free 0x00000000"), 0);
 }
 
 TEST_F(VoiceSpeakersTest, SetExpressionHoldsOneToSixOnly) {
-  const uint32_t s = speaker(actor(0, 101));
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
   for (int32_t e : {0, 7, -1}) {
     call_guest(g, sym::voice_speaker_set_expression, s, e, 9.0f);
     EXPECT_EQ(g.read(s, S::state), game::sound::kSpeakerIdle) << e;
@@ -94,9 +96,9 @@ TEST_F(VoiceSpeakersTest, SetExpressionHoldsOneToSixOnly) {
 
 TEST_F(VoiceSpeakersTest, UpdateStepsEachStateAndTheCooldownKeepsFalling) {
   int32_t box_result = 0;
-  fake(sym::voice_speaker_animate, [this](guest::Guest& f) { log.note("animate e" + std::to_string(f.read(f.a0(), S::expression))); });
+  fake(sym::voice_speaker_animate, [this](guest::Guest& f) { voicing.log.note("animate e" + std::to_string(f.read(f.a0(), S::expression))); });
   fake(sym::voice_channel_step, [&](guest::Guest& f) {
-    log.note("step");
+    voicing.log.note("step");
     f.set_v0(static_cast<uint32_t>(box_result));
   });
   struct Case {
@@ -121,53 +123,53 @@ TEST_F(VoiceSpeakersTest, UpdateStepsEachStateAndTheCooldownKeepsFalling) {
       {"hold ends", 3, 1.0f, false, 0, 0, 0.0f, {"animate e3"}},
       {"other state", 7, 2.0f, true, 0, 7, 2.0f, {}},
   };
-  const uint32_t s = speaker(actor(0, 101));
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
   for (const Case& k : cases) {
-    log.clear();
-    show_text(k.shown);
+    voicing.log.clear();
+    voicing.show_text(k.shown);
     box_result = k.box;
     g.write(s, S::state, k.state);
     g.write(s, S::timer, k.timer);
     g.write(s, S::expression, uint16_t{3});
-    g.write(s, S::channel, channel(2));
-    g.write(channel(2), Ch::in_use, 1);
+    g.write(s, S::channel, voicing.channel(2));
+    g.write(voicing.channel(2), Ch::in_use, 1);
     g.write(s, S::cooldown, 0.0f);
-    call_guest(g, sym::voice_speakers_update, kPool);
+    call_guest(g, sym::voice_speakers_update, voicing.kPool);
     EXPECT_EQ(g.read(s, S::state), k.state_after) << k.name;
     EXPECT_EQ(g.read(s, S::timer), k.timer_after) << k.name;
-    EXPECT_EQ(log.lines(), k.calls) << k.name;
+    EXPECT_EQ(voicing.log.lines(), k.calls) << k.name;
     EXPECT_EQ(g.read(s, S::cooldown), -1.0f) << k.name;
     const bool released = k.state == 2 && k.box == 1;
-    EXPECT_EQ(g.read(s, S::channel), released ? 0u : channel(2)) << k.name;
-    EXPECT_EQ(g.read(channel(2), Ch::in_use), released ? 0 : 1) << k.name;
+    EXPECT_EQ(g.read(s, S::channel), released ? 0u : voicing.channel(2)) << k.name;
+    EXPECT_EQ(g.read(voicing.channel(2), Ch::in_use), released ? 0 : 1) << k.name;
   }
   g.write(s, S::state, uint16_t{0});
-  for (int i = 0; i < 3; i++) call_guest(g, sym::voice_speakers_update, kPool);
+  for (int i = 0; i < 3; i++) call_guest(g, sym::voice_speakers_update, voicing.kPool);
   EXPECT_EQ(g.read(s, S::cooldown), -4.0f);
   EXPECT_EQ(vw::talk_clock.get(g), 13.0f);
   EXPECT_EQ(vw::talk_clock_int.get(g), 13);
 }
 
 TEST_F(VoiceSpeakersTest, ACreatureInACutSceneWindowIsNotStarted) {
-  const uint32_t creature = actor(0, 1003), character = actor(1, 120);
-  window = 1;
-  g.write(speaker(creature), S::timer, 7.0f);
-  EXPECT_EQ(start(speaker(creature), 15001), 0.0f);
-  EXPECT_EQ(g.read(speaker(creature), S::state), game::sound::kSpeakerIdle);
-  EXPECT_EQ(g.read(speaker(creature), S::timer), 7.0f);
-  EXPECT_EQ(g.read(speaker(creature), S::variant), 0);
-  EXPECT_EQ(start(speaker(character), 15001), 40.0f);
-  window = 0;
-  EXPECT_EQ(start(speaker(creature), 15001), 40.0f);
-  EXPECT_EQ(g.read(speaker(creature), S::state), game::sound::kSpeakerTalking);
-  EXPECT_EQ(g.read(speaker(creature), S::timer), 40.0f);
-  EXPECT_EQ(g.read(speaker(creature), S::expression), 1);
+  const uint32_t creature = voicing.actor(0, 1003), character = voicing.actor(1, 120);
+  voicing.window = 1;
+  g.write(voicing.speaker(creature), S::timer, 7.0f);
+  EXPECT_EQ(start(voicing.speaker(creature), 15001), 0.0f);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::state), game::sound::kSpeakerIdle);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::timer), 7.0f);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::variant), 0);
+  EXPECT_EQ(start(voicing.speaker(character), 15001), 40.0f);
+  voicing.window = 0;
+  EXPECT_EQ(start(voicing.speaker(creature), 15001), 40.0f);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::state), game::sound::kSpeakerTalking);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::timer), 40.0f);
+  EXPECT_EQ(g.read(voicing.speaker(creature), S::expression), 1);
 }
 
 TEST_F(VoiceSpeakersTest, ASpeechWordWithoutLengthLeavesTheSpeakerIdle) {
-  const uint32_t s = speaker(actor(0, 101));
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
   for (uint16_t w : {0x1000, 0x1001, 0x1002, 0x1003}) {
-    define_lines({line(0, 2, w)});
+    voicing.define_lines({voicing.line(0, 2, w)});
     g.write(s, S::state, uint16_t{1});
     EXPECT_EQ(start(s, 15002), 0.0f) << w;
     EXPECT_EQ(g.read(s, S::state), game::sound::kSpeakerIdle) << w;
@@ -175,10 +177,10 @@ TEST_F(VoiceSpeakersTest, ASpeechWordWithoutLengthLeavesTheSpeakerIdle) {
 }
 
 TEST_F(VoiceSpeakersTest, ExpressionFifteenTalksWithAClosedMouthForTheConstantLength) {
-  const uint32_t s = speaker(actor(0, 101));
-  EXPECT_EQ(start(s, 15003), kClosedMouthLength);
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
+  EXPECT_EQ(start(s, 15003), voicing.kClosedMouthLength);
   EXPECT_EQ(g.read(s, S::timer), 40.0f);
-  EXPECT_EQ(g.read(s, S::length), kClosedMouthLength);
+  EXPECT_EQ(g.read(s, S::length), voicing.kClosedMouthLength);
   EXPECT_EQ(g.read(s, S::expression), 1);
   EXPECT_EQ(g.read(s, S::closed_mouth), 1);
   EXPECT_EQ(start(s, 15001), 40.0f);
@@ -186,11 +188,11 @@ TEST_F(VoiceSpeakersTest, ExpressionFifteenTalksWithAClosedMouthForTheConstantLe
 }
 
 TEST_F(VoiceSpeakersTest, TwoShortWordsMakeOneLineWithTheSingleLineOffset) {
-  show_text(true);
-  text(15001, "Hi yo");
-  const uint32_t s = speaker(actor(0, 101));
+  voicing.show_text(true);
+  voicing.text(15001, "Hi yo");
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
   EXPECT_EQ(start(s, 15001), 40.0f);
-  const uint32_t ch = channel(0);
+  const uint32_t ch = voicing.channel(0);
   EXPECT_EQ(g.read(s, S::channel), ch);
   EXPECT_EQ(g.read(ch, Ch::in_use), 1);
   EXPECT_EQ(g.read(ch, Ch::speaker), s);
@@ -203,15 +205,15 @@ TEST_F(VoiceSpeakersTest, TwoShortWordsMakeOneLineWithTheSingleLineOffset) {
   EXPECT_EQ(g.read(ch, Ch::scroll), 9.0f);  // trunc(1.5 x 6)
   EXPECT_EQ(g.read(ch, Ch::y), 30);         // the even place, trunc(1.5 x 20)
   EXPECT_EQ(game::screen::text_font_kind.get(g), 2);
-  EXPECT_EQ(log.count("draw2d_begin"), 1);
+  EXPECT_EQ(voicing.log.count("draw2d_begin"), 1);
 }
 
 TEST_F(VoiceSpeakersTest, ALongerTextBreaksAfterTheLastSpaceReachedBelowTheWidth) {
   // 280 pixels available; letters 16, spaces 8.
-  show_text(true);
-  text(15001, "aaaaaaaaaa bbbbbbbbbb cccccccccc");
-  start(speaker(actor(0, 101)), 15001);
-  const uint32_t ch = channel(0);
+  voicing.show_text(true);
+  voicing.text(15001, "aaaaaaaaaa bbbbbbbbbb cccccccccc");
+  start(voicing.speaker(voicing.actor(0, 101)), 15001);
+  const uint32_t ch = voicing.channel(0);
   EXPECT_EQ(lines_of(ch), (std::vector<std::string>{"aaaaaaaaaa ", "bbbbbbbbbb ", "cccccccccc"}));
   EXPECT_EQ(g.read(Ch::line(ch, 0), L::width), 168);
   EXPECT_EQ(g.read(Ch::line(ch, 1), L::start), 11.0f / 32.0f);
@@ -237,18 +239,18 @@ TEST_F(VoiceSpeakersTest, LinesWithoutABreakEndWithinTheirLimits) {
   for (const Case& k : cases) {
     call_guest(g, sym::voice_reset_all);
     game::frontend::video::screen_width.set(g, k.screen_width);
-    show_text(true);
-    clear_texts();
+    voicing.show_text(true);
+    voicing.clear_texts();
     const int32_t id = 15001;
-    text(id, k.text);
-    g.write(channel(1), Ch::line_count, 77);
-    const uint32_t s = speaker(actor(i++, 101));
+    voicing.text(id, k.text);
+    g.write(voicing.channel(1), Ch::line_count, 77);
+    const uint32_t s = voicing.speaker(voicing.actor(i++, 101));
     start(s, id);
     std::vector<size_t> lengths;
-    for (const std::string& t : lines_of(channel(0))) lengths.push_back(t.size());
+    for (const std::string& t : lines_of(voicing.channel(0))) lengths.push_back(t.size());
     EXPECT_EQ(lengths, k.lengths) << k.name;
-    EXPECT_EQ(g.read(channel(1), Ch::line_count), 77) << k.name;
-    EXPECT_EQ(g.read(channel(0), Ch::in_use), 1) << k.name;
+    EXPECT_EQ(g.read(voicing.channel(1), Ch::line_count), 77) << k.name;
+    EXPECT_EQ(g.read(voicing.channel(0), Ch::in_use), 1) << k.name;
   }
 }
 
@@ -262,23 +264,23 @@ TEST_F(VoiceSpeakersTest, ALineGetsABoxOnlyWhenEverythingAllowsOne) {
     uint32_t box;       // the channel it gets, 0 none
   };
   const Case cases[] = {
-      {"a free channel", true, true, 1, 0, 0, channel(3), channel(1)},
-      {"the previous channel given back first", true, true, 4, 0, 0, channel(3), channel(3)},
-      {"text not shown", false, true, 0, 0, 0, channel(3), 0},
-      {"no text entry", true, false, 0, 0, 0, channel(3), 0},
+      {"a free channel", true, true, 1, 0, 0, voicing.channel(3), voicing.channel(1)},
+      {"the previous channel given back first", true, true, 4, 0, 0, voicing.channel(3), voicing.channel(3)},
+      {"text not shown", false, true, 0, 0, 0, voicing.channel(3), 0},
+      {"no text entry", true, false, 0, 0, 0, voicing.channel(3), 0},
       {"all four channels in use", true, true, 4, 0, 0, 0, 0},
-      {"a group line for another owner", true, true, 0, 1, 0, channel(3), 0},
-      {"a group line for its owner", true, true, 0, 1, 1, channel(3), channel(0)},
+      {"a group line for another owner", true, true, 0, 1, 0, voicing.channel(3), 0},
+      {"a group line for its owner", true, true, 0, 1, 1, voicing.channel(3), voicing.channel(0)},
   };
-  const uint32_t s = speaker(actor(0, 101));
+  const uint32_t s = voicing.speaker(voicing.actor(0, 101));
   for (const Case& k : cases) {
     call_guest(g, sym::voice_reset_all);
-    for (int32_t c = 0; c < k.busy; c++) g.write(channel(static_cast<uint32_t>(c)), Ch::in_use, 1);
+    for (int32_t c = 0; c < k.busy; c++) g.write(voicing.channel(static_cast<uint32_t>(c)), Ch::in_use, 1);
     g.write(s, S::channel, k.previous);
-    show_text(k.shown);
-    clear_texts();
+    voicing.show_text(k.shown);
+    voicing.clear_texts();
     const int32_t id = k.has_text ? 15001 : 15004;
-    if (k.has_text) text(15001, "Hi");
+    if (k.has_text) voicing.text(15001, "Hi");
     EXPECT_EQ(start(s, id, k.group, k.owner), 40.0f) << k.name;
     EXPECT_EQ(g.read(s, S::state), game::sound::kSpeakerTalking) << k.name;
     EXPECT_EQ(g.read(s, S::channel), k.box) << k.name;
@@ -295,7 +297,7 @@ TEST_F(VoiceSpeakersTest, BoxesAlternateFromTheEvenPlaceAfterAReset) {
   call_guest(g, sym::voice_reset_all);
   std::vector<int32_t> ys;
   for (int i = 0; i < 3; i++) ys.push_back(call_guest<int32_t>(g, sym::voice_text_next_y));
-  EXPECT_EQ(ys, (std::vector<int32_t>{30, kScreenHeight - 90, 30}));
+  EXPECT_EQ(ys, (std::vector<int32_t>{30, voicing.kScreenHeight - 90, 30}));
   call_guest(g, sym::voice_reset_all);
   EXPECT_EQ(call_guest<int32_t>(g, sym::voice_text_next_y), 30);
 }

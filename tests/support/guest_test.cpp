@@ -82,6 +82,12 @@ void Fakes::restore() {
   m_saved.clear();
 }
 
+void GuestParts::set_up() {
+  rdram = fresh_guest_memory();
+  ctx = make_context();
+  g = guest::Guest(rdram, &ctx);
+}
+
 void GuestTest::SetUp() {
   rdram = fresh_guest_memory();
   ctx = make_context();

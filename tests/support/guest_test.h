@@ -79,6 +79,20 @@ class Fakes {
   std::vector<Saved> m_saved;
 };
 
+// The guest side of a test as a member part, for fixtures assembled from
+// parts: guest memory cleared and a fresh register record in set_up, the
+// fakes undone in tear_down. A fixture holding it names its pieces as
+// GuestTest does (rdram, ctx, g, fakes, fake).
+struct GuestParts {
+  void set_up();
+  void tear_down() { fakes.restore(); }
+
+  uint8_t* rdram = nullptr;
+  recomp_context ctx{};
+  guest::Guest g{nullptr, nullptr};
+  Fakes fakes;
+};
+
 class GuestTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -60,10 +60,19 @@ std::vector<uint32_t> list(guest::Guest& g, guest::ArrayField<uint32_t, N> l, gu
 
 // The actor services faked: each actor is collidable and a live creature as
 // the test says; frame resets are logged.
-class ListsTest : public tftest::GuestTest {
+class ListsTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     fake(sym::actor_frame_reset, [this](guest::Guest& fg) { log.note("reset " + hex(fg.a0())); });
     fake(sym::actor_is_collidable, [this](guest::Guest& fg) { fg.set_v0(collidable.count(fg.a0()) ? 1 : 0); });
     fake(sym::actor_is_live_creature, [this](guest::Guest& fg) { fg.set_v0(creatures.count(fg.a0()) ? 1 : 0); });

@@ -41,10 +41,19 @@ constexpr int32_t kStartKeyBefore = 77;
 std::string num(uint32_t v) { return std::to_string(static_cast<int32_t>(v)); }
 std::string flt(uint32_t bits) { return std::to_string(std::bit_cast<float>(bits)); }
 
-class EventHandlerFixture : public tftest::GuestTest {
+class EventHandlerFixture : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     calls.clear();
     in_window = false;
     w = worldtest::build_world(g, std::vector<int32_t>(3, game::actor::kDescCreature));

@@ -62,10 +62,19 @@ worldtest::EntryBuilder keys_entry(const std::vector<int32_t>& keys, uint32_t* r
   }, records);
 }
 
-class LinkedEvents : public tftest::GuestTest {
+class LinkedEvents : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     calls.clear();
     w = worldtest::build_world(g, std::vector<int32_t>(4, game::actor::kDescCreature));
     worldtest::GuestArena arena(w.end);

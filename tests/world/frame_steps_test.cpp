@@ -40,8 +40,18 @@ const guest::Global<int32_t> kMode = guest::global(kernel::GameState::base, kern
 
 using worldtest::hex;
 
-class FrameStepsTest : public tftest::GuestTest {
+class FrameStepsTest : public ::testing::Test {
  protected:
+  void SetUp() override { m_guest.set_up(); }
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   tftest::CallLog log;
 };
 

@@ -29,10 +29,19 @@ constexpr uint32_t kW = World::base;
 constexpr uint32_t kRequest = 0x80300000;
 constexpr uint32_t kHandle = 0x80300100;
 
-class LevelLoadersTest : public tftest::GuestTest {
+class LevelLoadersTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     fake(sym::res_load_unpack, [this](guest::Guest& fg) {
       EXPECT_EQ(fg.a0(), kRequest);
       EXPECT_EQ(fg.a1(), keep) << "kept in place only by the collision loader";

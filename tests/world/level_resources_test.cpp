@@ -16,7 +16,7 @@ constexpr uint32_t W = World::base;
 constexpr uint32_t kIds = 0x80110000, kOffsets = 0x80110100;
 constexpr uint32_t kImagesRom = kerneltest::ResourceTest::kPlainRom + 0x1000;
 
-class LevelResourcesTest : public kerneltest::ResourceTest {};
+using LevelResourcesTest = kerneltest::ResourceTest;
 
 TEST_F(LevelResourcesTest, AnImageLoadsItsRomRange) {
   const int32_t ids[] = {5, 50};

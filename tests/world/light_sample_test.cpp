@@ -44,7 +44,7 @@ void identity(guest::Guest& g, uint32_t m) {
   for (uint32_t i = 0; i < 16; i++) g.write_f32(m + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
 }
 
-class LightTest : public tftest::GuestTest {
+class LightTest : public ::testing::Test {
  public:
   // A light at the origin facing +y (facing 1) or -y (facing -1) from the
   // sampled point, with identity matrices.
@@ -56,8 +56,17 @@ class LightTest : public tftest::GuestTest {
   };
 
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
     mathtest::write_matrix_units(tftest::DataImageWriter(g));
     g.write_f32(game::math::mtx_build_data::kProjectOne, 1.0f);

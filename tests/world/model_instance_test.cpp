@@ -42,10 +42,19 @@ std::vector<uint32_t> words(const guest::Guest& g, uint32_t at, uint32_t n) {
   return w;
 }
 
-class InstanceTest : public tftest::GuestTest {
+class InstanceTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     mathtest::write_matrix_units(tftest::DataImageWriter(g));
     mathtest::write_trig_data(tftest::DataImageWriter(g));
     id::height_step.set(g, 0.5f);

@@ -48,10 +48,19 @@ inline constexpr uint32_t kDrawList = 0x80300000;
 inline constexpr uint32_t kDrawViews[2] = {0x80380000, 0x80380000 + View::size};
 inline constexpr uint32_t W = World::base;
 
-class WorldDrawTest : public tftest::GuestTest {
+class WorldDrawTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     using screentest::typed_fake;
     kernel::words::display_list_head.set(g, kDrawList);
     kernel::words::mode_frame_count.set(g, 5);

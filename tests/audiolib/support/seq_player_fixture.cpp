@@ -11,14 +11,15 @@ using guest::call_guest;
 using P = CseqPlayer;
 
 void SeqPlayerTest::SetUp() {
-  AudioLibTest::SetUp();
+  m_guest.set_up();
+  lib.set_up();
   write_seq_constants(g);
   sound = banks.sound({});
   bank = banks.bank({banks.instrument({sound})});
 }
 
 void SeqPlayerTest::create(uint32_t osc_setup, uint32_t osc_update, uint32_t osc_stop) {
-  driver = open({.voices = 8, .updates = 128});
+  driver = lib.open({.voices = 8, .updates = 128});
   g.fill(kPlayerConfig, 0, SeqPlayerConfig::size);
   g.write(kPlayerConfig, SeqPlayerConfig::max_voices, 16);
   g.write(kPlayerConfig, SeqPlayerConfig::max_events, 192);
@@ -50,6 +51,18 @@ void SeqPlayerTest::start(const std::vector<std::vector<uint8_t>>& tracks, uint3
   call_guest(g, sym::cseq_player_play, kPlayer);
 }
 
+std::vector<std::pair<int16_t, int32_t>> SeqPlayerTest::dues() {
+  std::vector<std::pair<int16_t, int32_t>> out;
+  for (const Pending& p : pending()) out.push_back({p.type, due_of(p)});
+  return out;
+}
+
+int SeqPlayerTest::count(int16_t type) {
+  int n = 0;
+  for (const Pending& p : pending()) n += p.type == type;
+  return n;
+}
+
 std::vector<uint32_t> SeqPlayerTest::active() {
   std::vector<uint32_t> out;
   for (uint32_t s = g.read(kPlayer, P::active_voices); s != 0 && out.size() < 64; s = g.read(s, SeqVoiceState::next))
@@ -72,7 +85,7 @@ void SeqPlayerTest::midi(uint8_t status, uint8_t d1, uint8_t d2) {
 
 int SeqPlayerTest::updates_of(int16_t type) {
   int n = 0;
-  for (const QueuedUpdate& u : chain.updates()) n += u.type == type;
+  for (const QueuedUpdate& u : lib.chain.updates()) n += u.type == type;
   return n;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "tests/audiolib/support/seq_fixture.h"
@@ -12,8 +13,17 @@
 
 namespace audiotest {
 
-class SeqPlayerTest : public AudioLibTest {
+class SeqPlayerTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override;
   // The library and the player; oscillator callbacks as given.
   void create(uint32_t osc_setup = 0, uint32_t osc_update = 0, uint32_t osc_stop = 0);
@@ -26,6 +36,9 @@ class SeqPlayerTest : public AudioLibTest {
   std::vector<Pending> pending();
   // Due times from now on the player's clock.
   int32_t due_of(const Pending& p);
+  // (type, due time) of every pending event, in order; the pending events of a type.
+  std::vector<std::pair<int16_t, int32_t>> dues();
+  int count(int16_t type);
   // The sequence opened over tracks and posted with the bank and play.
   void start(const std::vector<std::vector<uint8_t>>& tracks, uint32_t division = 96);
   std::vector<uint32_t> active();
@@ -34,6 +47,7 @@ class SeqPlayerTest : public AudioLibTest {
   void midi(uint8_t status, uint8_t d1, uint8_t d2 = 0);
   int updates_of(int16_t type);
 
+  AudioLib lib{g, fakes};
   BankBuilder banks{g};
   uint32_t sound = 0;  // of the default bank: every key and velocity
   uint32_t bank = 0;

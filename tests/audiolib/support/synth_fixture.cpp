@@ -100,14 +100,13 @@ std::vector<uint32_t> voice_list(Guest& g, uint32_t head) {
   return out;
 }
 
-void AudioLibTest::SetUp() {
-  GuestTest::SetUp();
-  fake(sym::assert_report, [this](Guest&) { reports++; });
+void AudioLib::set_up() {
+  m_fakes.fake(sym::assert_report, [this](Guest&) { reports++; });
 }
 
-uint32_t AudioLibTest::open(const SynthSetup& setup) {
-  chain.install(fakes);
-  return open_audio_lib(g, setup);
+uint32_t AudioLib::open(const SynthSetup& setup) {
+  chain.install(m_fakes);
+  return open_audio_lib(m_g, setup);
 }
 
 }  // namespace audiotest

@@ -88,13 +88,20 @@ int32_t frame_count(guest::Guest& g);
 // Voice addresses on one of the driver's lists, from the head.
 std::vector<uint32_t> voice_list(guest::Guest& g, uint32_t head);
 
-class AudioLibTest : public tftest::GuestTest {
- protected:
-  void SetUp() override;
+// The library's side of a fixture, as a member: assert_report calls counted
+// from set_up on, the voice chain's fakes put in place when the library opens.
+class AudioLib {
+ public:
+  AudioLib(guest::Guest& g, tftest::Fakes& fakes) : m_g(g), m_fakes(fakes) {}
+  void set_up();
   uint32_t open(const SynthSetup& setup);
 
   VoiceChainFakes chain;
   int reports = 0;  // assert_report calls
+
+ private:
+  guest::Guest& m_g;
+  tftest::Fakes& m_fakes;
 };
 
 }  // namespace audiotest

@@ -13,7 +13,8 @@ using namespace game::audiolib;
 using guest::call_guest;
 
 void VoiceChainTest::SetUp() {
-  AudioLibTest::SetUp();
+  m_guest.set_up();
+  lib.set_up();
   write_voice_data(g);
   dma.install(fakes);
   g.write(kRawWave, WaveTable::base, 0);

@@ -26,8 +26,17 @@ struct FullStart {
   bool unity = false;
 };
 
-class VoiceChainTest : public AudioLibTest {
+class VoiceChainTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override;
   // Opens the library with n voices and the real chain.
   uint32_t open_real(const SynthSetup& setup);
@@ -43,6 +52,7 @@ class VoiceChainTest : public AudioLibTest {
   // Pulls voice i's mixer for k samples from t into kCommandList.
   std::vector<game::audiolib::CmdWords> pull(int32_t k, int32_t t = 0, int32_t i = 0);
 
+  AudioLib lib{g, fakes};
   SampleDma dma;
   uint32_t driver = 0;
   std::vector<uint32_t> voices;

@@ -35,7 +35,7 @@ std::string HeldWeaponTest::hex(uint32_t v) {
 }
 
 void HeldWeaponTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   g.write(kHeldC, C::owner, kPlayer);
   g.write(kCopyC, C::owner, kPlayer);
   g.write(kPlayer, Player::view, kView);

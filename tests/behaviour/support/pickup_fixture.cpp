@@ -32,7 +32,7 @@ int32_t slot_of(int32_t character) {
 }  // namespace
 
 void PickupTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   players = build_players(g, 2, kArena).players;
   for (size_t i = 0; i < players.size(); i++) {
     g.write(players[i], Player::view, view(i));

@@ -12,10 +12,19 @@ namespace colltest {
 // else entry 0 of the collision block + 8 + area index x 100.
 void fake_world_area_record(tftest::Fakes& fakes);
 
-class CollisionTest : public tftest::GuestTest {
+class CollisionTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     write_collision_data(g);
     fake_world_area_record(fakes);
   }

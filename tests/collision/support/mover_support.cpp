@@ -51,7 +51,7 @@ void write_hook_list(guest::Guest& g, const std::vector<uint32_t>& hooks) {
 }
 
 void MoverTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   write_collision_data(g);
   write_mover_data(g);
   write_hook_list(g, {});

@@ -43,8 +43,17 @@ void write_hook_list(guest::Guest& g, const std::vector<uint32_t>& hooks);
 // Fresh guest memory with the collision and mover data, an empty hook list
 // and the result pointer at its home record; the world's and actor
 // system's own routines answer the area and descriptor queries.
-class MoverTest : public tftest::GuestTest {
+class MoverTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override;
 };
 

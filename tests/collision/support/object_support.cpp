@@ -31,22 +31,21 @@ void set_second_list(guest::Guest& g, const std::vector<uint32_t>& objects) {
   g.write(World::base, World::live_creature_count, static_cast<int32_t>(objects.size()));
 }
 
-void ObjectHookTest::SetUp() {
-  MoverTest::SetUp();
-  mathtest::write_matrix_units(g);
-  mathtest::write_trig_data(g);
+void ObjectHooks::set_up() {
+  mathtest::write_matrix_units(m_g);
+  mathtest::write_trig_data(m_g);
   auto answer = [this](float Cylinder::*field) {
     return [this, field](guest::Guest& gg) {
       const auto it = cylinders.find(gg.a0());
       gg.set_fpr_f32(0, it == cylinders.end() ? 0.0f : it->second.*field);
     };
   };
-  fake(sym::actor_collision_radius, answer(&Cylinder::radius));
-  fake(sym::actor_collision_height, [this, h = answer(&Cylinder::height)](guest::Guest& gg) {
+  m_fakes.fake(sym::actor_collision_radius, answer(&Cylinder::radius));
+  m_fakes.fake(sym::actor_collision_height, [this, h = answer(&Cylinder::height)](guest::Guest& gg) {
     m_heights_asked[gg.a0()]++;
     h(gg);
   });
-  fake(sym::actor_collision_offset, answer(&Cylinder::offset));
+  m_fakes.fake(sym::actor_collision_offset, answer(&Cylinder::offset));
 }
 
 }  // namespace colltest

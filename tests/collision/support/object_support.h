@@ -35,14 +35,16 @@ uint32_t make_object(guest::Guest& g, uint32_t at, const ObjectSpec& spec);
 void set_collidable(guest::Guest& g, const std::vector<uint32_t>& objects);
 void set_second_list(guest::Guest& g, const std::vector<uint32_t>& objects);
 
-// MoverTest with actor_collision_radius, _height and _offset faked from
-// cylinders (0 for records not listed); make_object lists its record.
-class ObjectHookTest : public MoverTest {
- protected:
-  void SetUp() override;
+// The objects' side of a MoverTest, as a member: set_up (after the
+// fixture's SetUp) fakes actor_collision_radius, _height and _offset from
+// cylinders (0 for records not listed); object makes one and lists its record.
+class ObjectHooks {
+ public:
+  ObjectHooks(guest::Guest& g, tftest::Fakes& fakes) : m_g(g), m_fakes(fakes) {}
+  void set_up();
   uint32_t object(uint32_t at, const ObjectSpec& spec) {
     cylinders[at] = spec.cylinder;
-    return make_object(g, at, spec);
+    return make_object(m_g, at, spec);
   }
   // Times each record's height was asked: the hook asks an object's only
   // once it passed the filters and the bounds test.
@@ -53,6 +55,8 @@ class ObjectHookTest : public MoverTest {
   std::map<uint32_t, Cylinder> cylinders;
 
  private:
+  guest::Guest& m_g;
+  tftest::Fakes& m_fakes;
   std::map<uint32_t, int> m_heights_asked;
 };
 

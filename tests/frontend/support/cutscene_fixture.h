@@ -15,18 +15,26 @@ namespace cutscenetest {
 
 inline constexpr uint32_t kSequence = 0x80110000;  // the CutsceneSequence record
 
-class CutsceneTest : public tftest::GuestTest {
+class CutsceneTest : public ::testing::Test {
  protected:
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   using S = game::frontend::CutsceneSequence;
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     write_constants(g);
     game::frontend::words::current.set(g, kSequence);
     expander.emplace(g);
   }
   void TearDown() override {
     expander.reset();
-    GuestTest::TearDown();
+    m_guest.tear_down();
   }
   // The sequence expanded and playing at time 0, with its window and times as
   // cutscene_play sets them from the shots alone.

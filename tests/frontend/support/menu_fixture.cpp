@@ -40,7 +40,7 @@ std::string fl(float v) {
 }  // namespace
 
 void MenuTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   kernel::words::display_list_head.set(g, kList);
   kernel::words::frame_step.set(g, kStep);
   menu_data::appear_limit.set(g, kAppearLimit);

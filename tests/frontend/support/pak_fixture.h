@@ -94,11 +94,19 @@ class MemoryPak final : public game::frontend::PakBlockIo {
 
 inline constexpr uint32_t kCount = 0x12345678;
 
-class PakTest : public GuestTest {
+class PakTest : public ::testing::Test {
  protected:
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   static constexpr uint32_t kHandle = 0x80300000, kScratch = 0x80300100, kData = 0x80301000;
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     game::frontend::set_pak_block_io(&pak);
     fake(sym::get_count_recomp, [](guest::Guest& gg) { gg.set_v0(kCount); });
     fake(sym::pad_lock, [this](guest::Guest& gg) {
@@ -112,7 +120,7 @@ class PakTest : public GuestTest {
   }
   void TearDown() override {
     game::frontend::set_pak_block_io(nullptr);
-    GuestTest::TearDown();
+    m_guest.tear_down();
   }
   int32_t open(uint32_t h = kHandle) { return game::frontend::pak_init(g, 0x800E6CF8, h, 0); }
   // Guest bytes of a 16-byte name / 4-byte extension made from text.

@@ -54,18 +54,4 @@ class PortPaks final : public game::frontend::PakBlockIo {
   }
 };
 
-// PakTest with the port paks installed and the rumble-pak set-up faked.
-class PortPakTest : public PakTest {
- protected:
-  void SetUp() override {
-    PakTest::SetUp();
-    game::frontend::set_pak_block_io(&paks);
-    fake(sym::motor_init_recomp, [this](guest::Guest& fg) {
-      const uint32_t p = fg.a2();
-      fg.set_v0(p < 4 && paks.rumble[p] ? 0u : 1u);
-    });
-  }
-  PortPaks paks;
-};
-
 }  // namespace tftest

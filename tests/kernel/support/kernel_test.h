@@ -22,10 +22,16 @@ namespace kerneltest {
 inline constexpr uint32_t kGs = kernel::GameState::base;
 inline uint32_t frame_record(uint32_t i) { return kGs + kernel::FrameRecord::size * i; }
 
-class KernelTest : public rttest::RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
+// The kernel's side of a RuntimeTest, as a member: set_up (after the
+// fixture's SetUp) writes the fixture data and installs the services; the
+// main thread's start and the messages it handles.
+class MainLoop {
+ public:
+  MainLoop(guest::Guest& g, tftest::Fakes& fakes, const std::unique_ptr<rt::Runtime>& runtime,
+           tftest::GuestThreads& threads)
+      : services{fakes}, m_g(g), m_runtime(runtime), m_threads(threads) {}
+  void set_up() {
+    guest::Guest& g = m_g;
     write_fixture_data(g);
     g.write_u32(0x80000300, 1);  // the TV type the runtime's start leaves
     tftest::capture_ring_events();
@@ -36,15 +42,15 @@ class KernelTest : public rttest::RuntimeTest {
   // its loop.
   void start_main_thread() {
     using kernel::kMainThread;
-    guest::call_guest(g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
+    guest::call_guest(m_g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
                       kMainThread.stack_top, kMainPriority);
-    guest::call_guest(g, sym::start_thread_recomp, kMainThread.record);
-    settle();
+    guest::call_guest(m_g, sym::start_thread_recomp, kMainThread.record);
+    m_threads.settle();
   }
   // A message to main_queue, handled before this returns.
   void post(uint32_t msg) {
-    runtime->post(kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
-    settle();
+    m_runtime->post(kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
+    m_threads.settle();
   }
   void retrace() { post(kernel::Scheduler::base); }  // the scheduler's retrace_msg
   // Every frame handed over so far is done.
@@ -53,10 +59,15 @@ class KernelTest : public rttest::RuntimeTest {
   }
   template <class T>
   T state(guest::Field<T> f) const {
-    return g.read(kGs, f);
+    return m_g.read(kGs, f);
   }
 
-  KernelServices services{fakes};
+  KernelServices services;
+
+ private:
+  guest::Guest& m_g;
+  const std::unique_ptr<rt::Runtime>& m_runtime;
+  tftest::GuestThreads& m_threads;
 };
 
 }  // namespace kerneltest

@@ -4,27 +4,26 @@
 
 namespace kerneltest {
 
-const std::vector<uint8_t>& ServiceTest::rom() {
+const std::vector<uint8_t>& ServiceBench::rom() {
   static const std::vector<uint8_t> image = rommaker::make_rom();
   return image;
 }
 
-uint32_t ServiceTest::rom_word(uint32_t o) {
+uint32_t ServiceBench::rom_word(uint32_t o) {
   const std::vector<uint8_t>& r = rom();
   return (uint32_t{r[o]} << 24) | (uint32_t{r[o + 1]} << 16) | (uint32_t{r[o + 2]} << 8) | r[o + 3];
 }
 
-int64_t ServiceTest::first_mismatch(uint32_t ram, uint32_t rom_offset, uint32_t n) const {
+int64_t ServiceBench::first_mismatch(uint32_t ram, uint32_t rom_offset, uint32_t n) const {
   const std::vector<uint8_t>& r = rom();
   for (uint32_t i = 0; i < n; i++)
-    if (g.u8(ram + i) != r[rom_offset + i]) return i;
+    if (m_g.u8(ram + i) != r[rom_offset + i]) return i;
   return -1;
 }
 
-void ServiceTest::SetUp() {
-  RuntimeTest::SetUp();
-  runtime->set_rom_for_tests(rom());
-  hooks.install(g, ServiceHooks::Allocator::fake);
+void ServiceBench::set_up(rt::Runtime& runtime) {
+  runtime.set_rom_for_tests(rom());
+  hooks.install(m_g, ServiceHooks::Allocator::fake);
 }
 
 }  // namespace kerneltest

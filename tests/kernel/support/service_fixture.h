@@ -1,4 +1,4 @@
-// Offers: the fixture of the kernel's service threads: a runtime with a ROM, the service hooks, a fake allocator.
+// Offers: the part of the kernel's service threads' tests: a runtime with a ROM, the service hooks, a fake allocator.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,12 @@
 
 namespace kerneltest {
 
-class ServiceTest : public rttest::RuntimeTest {
- protected:
-  void SetUp() override;
+// The services' side of a RuntimeTest, as a member: set_up (after the
+// fixture's SetUp) gives the runtime the ROM and installs the hooks.
+class ServiceBench {
+ public:
+  ServiceBench(guest::Guest& g, tftest::Fakes& fakes) : hooks{fakes}, m_g(g) {}
+  void set_up(rt::Runtime& runtime);
 
   // The ROM image's big-endian bytes.
   static const std::vector<uint8_t>& rom();
@@ -20,7 +23,10 @@ class ServiceTest : public rttest::RuntimeTest {
   // the ROM from offset rom_offset, or -1 when all n bytes match.
   int64_t first_mismatch(uint32_t ram, uint32_t rom_offset, uint32_t n) const;
 
-  ServiceHooks hooks{fakes};
+  ServiceHooks hooks;
+
+ private:
+  guest::Guest& m_g;
 };
 
 }  // namespace kerneltest

@@ -1,4 +1,4 @@
-// Offers: the drawing fixture on top of the objects' one: a display list at
+// Offers: the drawing part beside the objects' one: a display list at
 // the head word, one or two Views in the Screen's active count, the data
 // image values of the object drawing, and fakes of the texture, mode,
 // model, light, matrix-pool, frustum and shadow neighbours. Fakes that emit
@@ -24,9 +24,13 @@ inline constexpr uint32_t kTexHeader = 0x80494100;    // format, -, width expone
 inline constexpr uint32_t kPoolMatrices = 0x80495000;  // matrix_pool_take's answers, 64 bytes apart
 inline constexpr uint32_t kFloorTri = 0x80496000;
 
-class DrawTest : public ObjectTest {
- protected:
-  void SetUp() override;
+// The drawing's side of the players' fixture, as a member beside the
+// objects' one: set_up (after the fixture's and the objects' set_up) writes
+// the drawing data, the display list and the Views and puts the fakes in place.
+class DrawBench {
+ public:
+  explicit DrawBench(PlayerTest& t) : m_t(t), m_g(t.g) {}
+  void set_up();
 
   // A fresh fixture for the next row of a table (fakes, log, answers and guest memory anew).
   void reset();
@@ -43,6 +47,10 @@ class DrawTest : public ObjectTest {
   // matrix_pool_take's answers left; each is the next 64 bytes from kPoolMatrices.
   int matrices_left = 100;
   uint32_t box_visible = 1;
+
+ private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
 };
 
 }  // namespace playertest

@@ -25,16 +25,16 @@ void put_text(Guest& g, uint32_t at, const std::string& t) {
 }
 }  // namespace
 
-LifeTest::LifeTest() {
-  real = {sym::player_reset_life, sym::player_view_overlay_reset, sym::player_extra_actors_activate,
+LifeBench::LifeBench(PlayerTest& t) : m_t(t) {
+  t.real = {sym::player_reset_life, sym::player_view_overlay_reset, sym::player_extra_actors_activate,
           sym::player_move_to_start, sym::player_respawn, sym::player_take_damage, sym::player_try_free_move,
           sym::player_try_launch, sym::player_try_swim, sym::player_try_climb, sym::player_zoom_update,
           sym::player_view_overlay_update, sym::player_step_factor_update, sym::player_area_view_height_update,
           sym::player_area_hazards, sym::player_update_stub_a, sym::player_update_stub_b};
 }
 
-void LifeTest::SetUp() {
-  PlayerTest::SetUp();
+void LifeBench::set_up() {
+  guest::Guest& g = m_t.g;
   using namespace life_values;
   tftest::DataImageWriter d(g);
   d.put(data::zoom_in_target, kZoomInTarget);
@@ -133,19 +133,19 @@ void LifeTest::SetUp() {
       {sym::voice_channel_start, "voice_channel_start", 4},
       {sym::mtx_postrotate_x, "mtx_postrotate_x", 2},
   };
-  for (const Row& r : kRows) record(r.addr, r.name, r.words);
+  for (const Row& r : kRows) m_t.record(r.addr, r.name, r.words);
   // The link passes the damage on unless a result is scripted.
-  record(sym::player_link_absorb_damage, "player_link_absorb_damage", 3, [this](Guest& tg) {
-    if (!result.count("player_link_absorb_damage")) tg.set_v0(tg.a2());
+  m_t.record(sym::player_link_absorb_damage, "player_link_absorb_damage", 3, [this](Guest& tg) {
+    if (!m_t.result.count("player_link_absorb_damage")) tg.set_v0(tg.a2());
   });
 }
 
-void LifeTest::set_name(uint32_t k, const std::string& text) { put_text(g, name(k), text); }
+void LifeBench::set_name(uint32_t k, const std::string& text) { put_text(m_t.g, name(k), text); }
 
-std::string LifeTest::text_at(uint32_t addr) const {
+std::string LifeBench::text_at(uint32_t addr) const {
   std::string out;
   for (uint32_t a = addr; out.size() < 256; a++) {
-    const uint8_t c = g.u8(a);
+    const uint8_t c = m_t.g.u8(a);
     if (c == 0) break;
     out.push_back(static_cast<char>(c));
   }

@@ -34,14 +34,21 @@ inline constexpr uint32_t kNames = 0x80362100;  // character k's name text at + 
 inline constexpr uint32_t kNameWords = 0x80362800;
 }  // namespace life_values
 
-class LifeTest : public PlayerTest {
- protected:
-  LifeTest();
-  void SetUp() override;
+// The life routines' side of the players' fixture, as a member: the real
+// routines of a player's life (from construction, before the fixture's
+// SetUp), the data image values they read and the recording fakes of their
+// further neighbours (set_up, after the fixture's SetUp).
+class LifeBench {
+ public:
+  explicit LifeBench(PlayerTest& t);
+  void set_up();
   // Character k's name text is text (at most 63 characters).
   void set_name(uint32_t k, const std::string& text);
   static uint32_t name(uint32_t k) { return life_values::kNames + 64u * k; }
   std::string text_at(uint32_t addr) const;
+
+ private:
+  PlayerTest& m_t;
 };
 
 }  // namespace playertest

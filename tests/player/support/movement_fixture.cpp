@@ -193,12 +193,12 @@ void put_move_data(tftest::DataImageWriter d) {
 
 }  // namespace
 
-void MoveTest::SetUp() {
-  PlayerTest::SetUp();
+void MoveBench::set_up() {
+  guest::Guest& g = m_g;
   put_move_data(tftest::DataImageWriter(g));
   mathtest::write_trig_data(tftest::DataImageWriter(g));
   mathtest::write_matrix_units(tftest::DataImageWriter(g));
-  build_manager(1, {0});
+  m_t.build_manager(1, {0});
   g.write_f32(kernel::kFrameStep, 1.0f);
   g.write(p, Player::step, 1.0f);
   g.write(p, Actor::descriptor, kDescriptor);
@@ -219,9 +219,9 @@ void MoveTest::SetUp() {
       {sym::world_area_record, "world_area_record", 2},
       {sym::sound_play_at, "sound_play_at", 6},
   };
-  for (const Row& r : kRows) record(r.addr, r.name, r.words);
+  for (const Row& r : kRows) m_t.record(r.addr, r.name, r.words);
   // No tilt: the orientation is the heading's turn about the vertical.
-  record(sym::actor_orientation_quat, "actor_orientation_quat", 2, [](guest::Guest& tg) {
+  m_t.record(sym::actor_orientation_quat, "actor_orientation_quat", 2, [](guest::Guest& tg) {
     const float h = tg.read(tg.a1(), Actor::heading) * 0.5f;
     const uint32_t q = tg.a0();
     tg.write_f32(q, 0.0f);
@@ -231,29 +231,29 @@ void MoveTest::SetUp() {
   });
 }
 
-void MoveTest::use_state(int s, uint32_t update, uint32_t enter) {
+void MoveBench::use_state(int s, uint32_t update, uint32_t enter) {
   const uint32_t e = game::player::state_entry(s);
-  g.write(e, PlayerStateEntry::update, update);
-  g.write(e, PlayerStateEntry::enter, enter);
+  m_g.write(e, PlayerStateEntry::update, update);
+  m_g.write(e, PlayerStateEntry::enter, enter);
 }
 
-void MoveTest::frame() { guest::call_guest(g, sym::player_update, p); }
-void MoveTest::start_in(int16_t s) { g.write(p, Player::state, s); }
-int16_t MoveTest::state() const { return g.read(p, Player::state); }
-int32_t MoveTest::animation() const { return g.read(p, Player::animation); }
+void MoveBench::frame() { guest::call_guest(m_g, sym::player_update, p); }
+void MoveBench::start_in(int16_t s) { m_g.write(p, Player::state, s); }
+int16_t MoveBench::state() const { return m_g.read(p, Player::state); }
+int32_t MoveBench::animation() const { return m_g.read(p, Player::animation); }
 
-void MoveTest::set_flags(uint32_t f) { g.write(game::player::controller_of(p), ActorStateController::flags, f); }
+void MoveBench::set_flags(uint32_t f) { m_g.write(game::player::controller_of(p), ActorStateController::flags, f); }
 
-void MoveTest::set_axes(float turn, float look, float side, float forward) {
-  g.write(p + Player::input, PlayerInput::turn, turn);
-  g.write(p + Player::input, PlayerInput::look, look);
-  g.write(p + Player::input, PlayerInput::strafe, side);
-  g.write(p + Player::input, PlayerInput::forward, forward);
+void MoveBench::set_axes(float turn, float look, float side, float forward) {
+  m_g.write(p + Player::input, PlayerInput::turn, turn);
+  m_g.write(p + Player::input, PlayerInput::look, look);
+  m_g.write(p + Player::input, PlayerInput::strafe, side);
+  m_g.write(p + Player::input, PlayerInput::forward, forward);
 }
 
-void MoveTest::set_actions(uint32_t held, uint32_t pressed) {
-  g.write(p + Player::input, PlayerInput::actions[0], held);
-  g.write(p + Player::input, PlayerInput::actions[1], pressed);
+void MoveBench::set_actions(uint32_t held, uint32_t pressed) {
+  m_g.write(p + Player::input, PlayerInput::actions[0], held);
+  m_g.write(p + Player::input, PlayerInput::actions[1], pressed);
 }
 
 }  // namespace playertest

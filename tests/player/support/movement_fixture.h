@@ -1,4 +1,4 @@
-// Offers: the players' fixture with the movement data image (the movement
+// Offers: the part beside the players' fixture with the movement data image (the movement
 // records, the turn-and-look sets, the floats of the movement steps, view bob
 // and movement states), one player in play standing at the origin with a
 // descriptor, the frame step 1, the math's sines and matrix units, recording fakes of the further neighbours the
@@ -48,22 +48,30 @@ inline constexpr float kClimbCycle = 5.0f, kClimbCycleSpeed = 0.5f, kClimbJumpPu
 inline constexpr float kArcHeight = 4.0f;
 }  // namespace move_values
 
-class MoveTest : public PlayerTest {
- protected:
-  void SetUp() override;
+// The movement's side of the players' fixture, as a member: set_up (after
+// the fixture's SetUp) writes the movement data, puts one player in play with
+// its descriptor and records the further neighbours.
+class MoveBench {
+ public:
+  explicit MoveBench(PlayerTest& t) : p(PlayerTest::player(0)), m_t(t), m_g(t.g) {}
+  void set_up();
   // State s updates with the routine at update (and enters with enter, 0 none).
   void use_state(int s, uint32_t update, uint32_t enter = 0);
   void set_flags(uint32_t f);
   void set_axes(float turn, float look, float side, float forward);
   void set_actions(uint32_t held, uint32_t pressed);
-  float f(guest::Field<float> field) const { return g.read(p, field); }
+  float f(guest::Field<float> field) const { return m_g.read(p, field); }
   // One frame of the real player_update, from state s.
   void frame();
   void start_in(int16_t s);
   int16_t state() const;
   int32_t animation() const;
   static constexpr uint32_t kDescriptor = kMisc + 0x800;
-  const uint32_t p = player(0);
+  const uint32_t p;
+
+ private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
 };
 
 }  // namespace playertest

@@ -68,8 +68,8 @@ int32_t HostRandom::next() {
   return game::math::rand_output(m_state);
 }
 
-void ObjectTest::SetUp() {
-  PlayerTest::SetUp();
+void ObjectBench::set_up() {
+  guest::Guest& g = m_g;
   m_ids.clear();
   write_object_math_data(tftest::DataImageWriter(g));
   struct Row {
@@ -94,82 +94,82 @@ void ObjectTest::SetUp() {
       {sym::actor_desc_bit14_0080, "actor_desc_bit14_0080", 1},
       {sym::actor_desc_bit14_0200, "actor_desc_bit14_0200", 1},
   };
-  for (const Row& r : kRows) record(r.addr, r.name, r.words);
-  record(sym::dyn_light_add, "dyn_light_add", 2, [](Guest& tg) { tg.set_v0(kLightSlot); });
+  for (const Row& r : kRows) m_t.record(r.addr, r.name, r.words);
+  m_t.record(sym::dyn_light_add, "dyn_light_add", 2, [](Guest& tg) { tg.set_v0(kLightSlot); });
   // actor_place_at: the goal, noted, written through the two pointers with floor "place_floor".
-  record(sym::actor_place_at, "actor_place_at", 8, [this](Guest& tg) {
+  m_t.record(sym::actor_place_at, "actor_place_at", 8, [this](Guest& tg) {
     const uint32_t pos = tg.stack_arg(4), floor = tg.stack_arg(5);
     tg.write_u32(pos, tg.a1()), tg.write_u32(pos + 4, tg.a2()), tg.write_u32(pos + 8, tg.a3());
-    tg.write_u32(floor, result["place_floor"]);
+    tg.write_u32(floor, m_t.result["place_floor"]);
   });
-  fake(sym::get_time_recomp, [this](Guest& tg) {
+  m_t.fake(sym::get_time_recomp, [this](Guest& tg) {
     tg.set_v0(static_cast<uint32_t>(clock >> 32));
     tg.set_gpr(reg::v1, static_cast<uint32_t>(clock));
   });
   guest::call_guest(g, sym::objects_pool_alloc, pool);
 }
 
-uint32_t ObjectTest::add_type(int32_t id) {
+uint32_t ObjectBench::add_type(int32_t id) {
   const uint32_t j = static_cast<uint32_t>(m_ids.size());
   m_ids.push_back(id);
   const uint32_t t = kEntry2 + game::player::kObjectTypeRecords + ObjectType::size * j;
   const uint32_t data = kTypeData + kRecordData * j;
-  for (const SubArea& a : kSubAreas) g.write_u32(t + a.field, data + a.off);
-  g.write(t, ObjectType::model, -1);
-  g.write(t, ObjectType::light, -1);
+  for (const SubArea& a : kSubAreas) m_g.write_u32(t + a.field, data + a.off);
+  m_g.write(t, ObjectType::model, -1);
+  m_g.write(t, ObjectType::light, -1);
   const uint32_t p = params(t);
-  g.write(p, ObjectSpawnParams::life, 10);
-  g.write(p, ObjectSpawnParams::chance, 100);
-  g.write(p, ObjectSpawnParams::count, 1);
-  g.write(p, ObjectSpawnParams::selector, 4);
+  m_g.write(p, ObjectSpawnParams::life, 10);
+  m_g.write(p, ObjectSpawnParams::chance, 100);
+  m_g.write(p, ObjectSpawnParams::count, 1);
+  m_g.write(p, ObjectSpawnParams::selector, 4);
   return t;
 }
 
-uint32_t ObjectTest::params(uint32_t type) { return sub(type, ObjectType::params.off); }
-uint32_t ObjectTest::sub(uint32_t type, uint32_t field_off) {
+uint32_t ObjectBench::params(uint32_t type) { return sub(type, ObjectType::params.off); }
+uint32_t ObjectBench::sub(uint32_t type, uint32_t field_off) {
   const uint32_t j = (type - kEntry2 - game::player::kObjectTypeRecords) / ObjectType::size;
   for (const SubArea& a : kSubAreas)
     if (a.field == field_off) return kTypeData + kRecordData * j + a.off;
   return 0;
 }
 
-void ObjectTest::build_types() {
-  g.write_s32(kTypeBlock, 3);
-  g.write_u32(kTypeBlock + 4, 0x10);
-  g.write_u32(kTypeBlock + 8, kEntry1 - kTypeBlock);
-  g.write_u32(kTypeBlock + 12, kEntry2 - kTypeBlock);
-  g.write_s32(kEntry1 + 4, static_cast<int32_t>(m_ids.size()));
-  for (size_t i = 0; i < m_ids.size(); i++) g.write_s32(kEntry1 + 8 + 4 * static_cast<uint32_t>(i), m_ids[i]);
-  guest::call_guest(g, sym::objects_pool_init, pool, kTypeBlock);
+void ObjectBench::build_types() {
+  m_g.write_s32(kTypeBlock, 3);
+  m_g.write_u32(kTypeBlock + 4, 0x10);
+  m_g.write_u32(kTypeBlock + 8, kEntry1 - kTypeBlock);
+  m_g.write_u32(kTypeBlock + 12, kEntry2 - kTypeBlock);
+  m_g.write_s32(kEntry1 + 4, static_cast<int32_t>(m_ids.size()));
+  for (size_t i = 0; i < m_ids.size(); i++) m_g.write_s32(kEntry1 + 8 + 4 * static_cast<uint32_t>(i), m_ids[i]);
+  guest::call_guest(m_g, sym::objects_pool_init, pool, kTypeBlock);
 }
 
-int32_t ObjectTest::spawn(int32_t id, game::player::SpawnArgs a) {
+int32_t ObjectBench::spawn(int32_t id, game::player::SpawnArgs a) {
   a.pool = pool;
   a.type_id = id;
-  return game::player::object_spawn(g, a);
+  return game::player::object_spawn(m_g, a);
 }
 
-uint32_t ObjectTest::object_record(uint32_t i) const {
-  return g.read(pool, ObjectPool::array) + ObjectInstance::size * i;
+uint32_t ObjectBench::object_record(uint32_t i) const {
+  return m_g.read(pool, ObjectPool::array) + ObjectInstance::size * i;
 }
 
-std::vector<uint32_t> ObjectTest::walk(uint32_t list, uint32_t next_off) const {
+std::vector<uint32_t> ObjectBench::walk(uint32_t list, uint32_t next_off) const {
   std::vector<uint32_t> out;
-  for (uint32_t o = g.read(list, kernel::ListHeader::head); o != 0 && out.size() <= ObjectPool::kRecords;
-       o = g.u32(o + next_off))
+  for (uint32_t o = m_g.read(list, kernel::ListHeader::head); o != 0 && out.size() <= ObjectPool::kRecords;
+       o = m_g.u32(o + next_off))
     out.push_back(o);
   return out;
 }
-std::vector<uint32_t> ObjectTest::active(uint32_t i) const {
+std::vector<uint32_t> ObjectBench::active(uint32_t i) const {
   return walk(pool + ObjectPool::active_list(i), ObjectInstance::link_next.off);
 }
-std::vector<uint32_t> ObjectTest::draw_list() const {
+std::vector<uint32_t> ObjectBench::draw_list() const {
   return walk(pool + ObjectPool::draw_list, ObjectInstance::draw_next.off);
 }
-std::vector<uint32_t> ObjectTest::free_list() const {
+std::vector<uint32_t> ObjectBench::free_list() const {
   return walk(pool + ObjectPool::free_list, ObjectInstance::link_next.off);
 }
-uint32_t ObjectTest::rand_state() const { return g.u32(game::math::kRandState); }
-void ObjectTest::set_rand_state(uint32_t s) { g.write_u32(game::math::kRandState, s); }
+uint32_t ObjectBench::rand_state() const { return m_g.u32(game::math::kRandState); }
+void ObjectBench::set_rand_state(uint32_t s) { m_g.write_u32(game::math::kRandState, s); }
 
 }  // namespace playertest

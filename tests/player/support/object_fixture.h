@@ -37,9 +37,13 @@ class HostRandom {
   uint32_t m_state;
 };
 
-class ObjectTest : public PlayerTest {
- protected:
-  void SetUp() override;
+// The objects' side of the players' fixture, as a member: set_up (after the
+// fixture's SetUp) writes the math data, records the objects' neighbours and
+// allocates the pool.
+class ObjectBench {
+ public:
+  explicit ObjectBench(PlayerTest& t) : m_t(t), m_g(t.g) {}
+  void set_up();
 
   // A type record j (in id order: call add_type with ascending ids); its
   // ranges are zero, its params: life 10, chance 100, count 1, list 0.
@@ -63,8 +67,20 @@ class ObjectTest : public PlayerTest {
   static constexpr uint32_t pool = game::player::ObjectPool::base;
 
  private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
   std::vector<int32_t> m_ids;
   std::vector<uint32_t> walk(uint32_t list, uint32_t next_off) const;
+};
+
+class ObjectTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    objects.set_up();
+  }
+
+  ObjectBench objects{*this};
 };
 
 }  // namespace playertest

@@ -17,8 +17,8 @@ using guest::Guest;
 namespace ud = game::player::object_update_data;
 using O = ObjectInstance;
 
-void ObjectUpdateTest::SetUp() {
-  ObjectTest::SetUp();
+void UpdateBench::set_up() {
+  guest::Guest& g = m_g;
   using namespace update_values;
   tftest::DataImageWriter d(g);
   d.put(kernel::mode_words::mode_scales[1], kTimeScale);
@@ -86,9 +86,9 @@ void ObjectUpdateTest::SetUp() {
       {sym::player_eye_height, "player_eye_height", 1},
       {sym::player_enter_reaction_state, "player_enter_reaction_state", 1},
   };
-  for (const Row& r : kRows) record(r.addr, r.name, r.words);
-  record(sym::player_view_overlay_trigger, "player_view_overlay_trigger");
-  record(sym::collide_move, "collide_move", 5, [this](Guest& tg) {
+  for (const Row& r : kRows) m_t.record(r.addr, r.name, r.words);
+  m_t.record(sym::player_view_overlay_trigger, "player_view_overlay_trigger");
+  m_t.record(sym::collide_move, "collide_move", 5, [this](Guest& tg) {
     using game::collision::CollisionResult;
     const uint32_t r = tg.u32(game::collision::kResultPointer.addr);
     tg.fill(r, 0, CollisionResult::size);
@@ -98,8 +98,8 @@ void ObjectUpdateTest::SetUp() {
   });
 
   m_types.clear();
-  for (int32_t id : kTypeIds) m_types[id] = add_type(id);
-  build_types();
+  for (int32_t id : kTypeIds) m_types[id] = m_objects.add_type(id);
+  m_objects.build_types();
   uint32_t j = 0;
   for (int32_t id : kTypeIds) {
     const uint32_t e = kEventTables + 0x100u * j++;
@@ -109,57 +109,57 @@ void ObjectUpdateTest::SetUp() {
   }
 }
 
-uint32_t ObjectUpdateTest::events(int32_t id) const { return g.read(type(id), game::player::ObjectType::events); }
+uint32_t UpdateBench::events(int32_t id) const { return m_g.read(type(id), game::player::ObjectType::events); }
 
-void ObjectUpdateTest::set_event(int32_t id, uint32_t e, uint16_t child, uint16_t message, uint16_t sound, uint32_t w0,
+void UpdateBench::set_event(int32_t id, uint32_t e, uint16_t child, uint16_t message, uint16_t sound, uint32_t w0,
                                  uint32_t w1) {
   const uint32_t t = events(id);
-  g.write_u16(t + 0x70 + 2 * e, child);
-  g.write_u16(t + 0x8C + 2 * e, message);
-  g.write_u16(t + 0xA8 + 2 * e, sound);
-  g.write_u32(t + 8 * e, w0);
-  g.write_u32(t + 8 * e + 4, w1);
+  m_g.write_u16(t + 0x70 + 2 * e, child);
+  m_g.write_u16(t + 0x8C + 2 * e, message);
+  m_g.write_u16(t + 0xA8 + 2 * e, sound);
+  m_g.write_u32(t + 8 * e, w0);
+  m_g.write_u32(t + 8 * e + 4, w1);
 }
 
-uint32_t ObjectUpdateTest::make(int32_t id, float x, float y, float z) {
+uint32_t UpdateBench::make(int32_t id, float x, float y, float z) {
   using namespace game::player;
   const uint32_t t = type(id);
-  const uint32_t o = object_alloc(g, pool, g.read(params(t), ObjectSpawnParams::list));
-  g.fill(o + O::pos.off, 0, O::link_prev.off - O::pos.off);
-  g.write(o, O::desc, kObjectNullDesc);
-  g.write(o, O::type_id, static_cast<uint16_t>(id));
-  g.write(o, O::type, t);
-  g.write(o, O::flags, kObjectLive);
-  g.write(o, O::pos[0], x), g.write(o, O::pos[1], y), g.write(o, O::pos[2], z);
-  g.write(o, O::life, static_cast<int16_t>(100));
-  g.write(o, O::frame_rate, 1.0f);
-  for (uint32_t i = 0; i < 3; i++) g.write(o, O::size_xyz[i], 1.0f), g.write(o, O::size_rate[i], 1.0f);
-  g.write(o, O::dir[2], 1.0f);
-  g.write(o, O::mode, kModeFree);
-  g.write(o, O::node, static_cast<int8_t>(-1));
-  object_draw_list_insert(g, pool, o);
+  const uint32_t o = object_alloc(m_g, ObjectBench::pool, m_g.read(m_objects.params(t), ObjectSpawnParams::list));
+  m_g.fill(o + O::pos.off, 0, O::link_prev.off - O::pos.off);
+  m_g.write(o, O::desc, kObjectNullDesc);
+  m_g.write(o, O::type_id, static_cast<uint16_t>(id));
+  m_g.write(o, O::type, t);
+  m_g.write(o, O::flags, kObjectLive);
+  m_g.write(o, O::pos[0], x), m_g.write(o, O::pos[1], y), m_g.write(o, O::pos[2], z);
+  m_g.write(o, O::life, static_cast<int16_t>(100));
+  m_g.write(o, O::frame_rate, 1.0f);
+  for (uint32_t i = 0; i < 3; i++) m_g.write(o, O::size_xyz[i], 1.0f), m_g.write(o, O::size_rate[i], 1.0f);
+  m_g.write(o, O::dir[2], 1.0f);
+  m_g.write(o, O::mode, kModeFree);
+  m_g.write(o, O::node, static_cast<int8_t>(-1));
+  object_draw_list_insert(m_g, ObjectBench::pool, o);
   return o;
 }
 
-uint32_t ObjectUpdateTest::creature(uint32_t i, float x, float y, float z, int32_t desc_kind) {
+uint32_t UpdateBench::creature(uint32_t i, float x, float y, float z, int32_t desc_kind) {
   using game::actor::Actor;
-  const uint32_t a = touched_actor(i);
+  const uint32_t a = PlayerTest::touched_actor(i);
   const uint32_t desc = kUpdateMisc + 0x3000 + 0x40 * i;
-  g.fill(a, 0, Actor::size);
-  g.write(a, Actor::kind, game::actor::kRecordActor);
-  g.write(a, Actor::position[0], x), g.write(a, Actor::position[1], y), g.write(a, Actor::position[2], z);
-  g.write(a, Actor::descriptor, desc);
-  g.write(desc, game::actor::ActorDescriptor::kind, desc_kind);
-  g.write(a + Actor::controller, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(100));
+  m_g.fill(a, 0, Actor::size);
+  m_g.write(a, Actor::kind, game::actor::kRecordActor);
+  m_g.write(a, Actor::position[0], x), m_g.write(a, Actor::position[1], y), m_g.write(a, Actor::position[2], z);
+  m_g.write(a, Actor::descriptor, desc);
+  m_g.write(desc, game::actor::ActorDescriptor::kind, desc_kind);
+  m_g.write(a + Actor::controller, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(100));
   return a;
 }
 
-uint32_t ObjectUpdateTest::player_body(uint32_t i) {
+uint32_t UpdateBench::player_body(uint32_t i) {
   using game::actor::Actor;
-  const uint32_t body = player(i);
-  g.write(body, Actor::kind, game::actor::kRecordActor);
-  g.write(body, Actor::flags, game::actor::kActorPlayerBody);
-  g.write(body + Actor::controller, game::actor::ActorStateController::owner, body);
+  const uint32_t body = PlayerTest::player(i);
+  m_g.write(body, Actor::kind, game::actor::kRecordActor);
+  m_g.write(body, Actor::flags, game::actor::kActorPlayerBody);
+  m_g.write(body + Actor::controller, game::actor::ActorStateController::owner, body);
   return body;
 }
 

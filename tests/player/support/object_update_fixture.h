@@ -1,4 +1,4 @@
-// Offers: the model objects' fixture for the per-frame code: a fixed set of
+// Offers: the part of the per-frame code's tests beside the objects' one: a fixed set of
 // object types (each with an event table of nothing), objects made live
 // directly on their list, the values of the data image the frame update,
 // per-object update, handlers and motion read, recording fakes of their
@@ -38,18 +38,22 @@ inline constexpr float kContactReach2 = 16.0f, kContactMaxAge = 20.0f;
 inline constexpr float kProgressMax = 2.0f, kApproach = 10.0f, kSoundPeriod = 1.0f;
 }  // namespace update_values
 
-class ObjectUpdateTest : public ObjectTest {
- protected:
-  void SetUp() override;
+// The per-frame code's side of the players' fixture, as a member beside the
+// objects' one: set_up (after the fixture's and the objects' set_up) writes
+// the data, records the neighbours and makes the fixed set of object types.
+class UpdateBench {
+ public:
+  UpdateBench(PlayerTest& t, ObjectBench& objects) : m_t(t), m_g(t.g), m_objects(objects) {}
+  void set_up();
   // A fresh fixture for the next row of a table: the fakes go, SetUp again.
   void reset() {
-    fakes.restore();
-    log.clear();
-    result.clear();
-    fresult.clear();
+    m_t.fakes.restore();
+    m_t.log.clear();
+    m_t.result.clear();
+    m_t.fresult.clear();
     on_sweep = {};
     sweep_passes = 1;
-    SetUp();
+    m_t.SetUp();
   }
 
   // The type record of id (one of kTypeIds) and its event table.
@@ -74,6 +78,9 @@ class ObjectUpdateTest : public ObjectTest {
   uint32_t sweep_passes = 1;
 
  private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
+  ObjectBench& m_objects;
   std::map<int32_t, uint32_t> m_types;
 };
 

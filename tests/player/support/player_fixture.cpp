@@ -88,7 +88,7 @@ void write_player_data(tftest::DataImageWriter d) {
 }
 
 void PlayerTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   write_player_data(tftest::DataImageWriter(g));
   for (int s = 0; s < game::player::kPlayerStateCount; s++) set_entry(s, true, true, 500 + s);
   for (int s = 0; s < game::player::kPlayerStateCount; s++) {

@@ -87,8 +87,17 @@ std::string arg_text(T v) {
   }
 }
 
-class PlayerTest : public tftest::GuestTest {
- protected:
+class PlayerTest : public ::testing::Test {
+ public:  // to the parts that build on the players' fixture
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   using Then = std::function<void(guest::Guest&)>;
 
   void SetUp() override;

@@ -19,13 +19,13 @@ using game::player::WeaponRecord;
 using guest::Guest;
 namespace wd = game::player::weapon_data;
 
-WeaponTest::WeaponTest() {
-  real = {sym::player_inventory_reset, sym::player_weapon_cycle, sym::player_aim_update, sym::roster_reset,
+WeaponBench::WeaponBench(PlayerTest& t) : m_t(t), m_g(t.g) {
+  t.real = {sym::player_inventory_reset, sym::player_weapon_cycle, sym::player_aim_update, sym::roster_reset,
           sym::roster_assign, sym::roster_all_active};
 }
 
-void WeaponTest::SetUp() {
-  ObjectTest::SetUp();
+void WeaponBench::set_up() {
+  guest::Guest& g = m_g;
   using namespace weapon_values;
   tftest::DataImageWriter d(g);
   d.put(wd::pose_rewind, kPoseRewind);
@@ -71,48 +71,48 @@ void WeaponTest::SetUp() {
       {sym::actor_desc_bit14_0100, "actor_desc_bit14_0100", 1},
       {sym::player_eye_height, "player_eye_height", 1},
   };
-  for (const Row& r : kRows) record(r.addr, r.name, r.words);
-  record(sym::world_spawn_marker_actor, "world_spawn_marker_actor");
-  record(sym::object_spawn, "object_spawn");
-  result["actor_desc_bit14_0100"] = 1;
-  record(sym::world_type_index, "world_type_index", 2, [this](Guest& tg) {
+  for (const Row& r : kRows) m_t.record(r.addr, r.name, r.words);
+  m_t.record(sym::world_spawn_marker_actor, "world_spawn_marker_actor");
+  m_t.record(sym::object_spawn, "object_spawn");
+  m_t.result["actor_desc_bit14_0100"] = 1;
+  m_t.record(sym::world_type_index, "world_type_index", 2, [this](Guest& tg) {
     tg.set_v0(unknown_types.count(tg.a1()) ? static_cast<uint32_t>(-1) : 0u);
   });
-  record(sym::actor_line_of_sight, "actor_line_of_sight", 3,
+  m_t.record(sym::actor_line_of_sight, "actor_line_of_sight", 3,
          [this](Guest& tg) { tg.set_v0(blocked.count(tg.a2()) ? 1u : 0u); });
-  record(sym::actor_rotate_vector, "actor_rotate_vector", 5, [this](Guest& tg) {
+  m_t.record(sym::actor_rotate_vector, "actor_rotate_vector", 5, [this](Guest& tg) {
     for (uint32_t i = 0; i < 3; i++) tg.write_f32(tg.a0() + 4 * i, forward[i]);
   });
   // The orientation: a fixed quaternion (0.5, 0.5, 0.5, 0.5).
-  record(sym::actor_orientation_quat, "actor_orientation_quat", 2, [](Guest& tg) {
+  m_t.record(sym::actor_orientation_quat, "actor_orientation_quat", 2, [](Guest& tg) {
     for (uint32_t i = 0; i < 4; i++) tg.write_f32(tg.a0() + 4 * i, 0.5f);
     tg.set_v0(tg.a0());
   });
 }
 
-void WeaponTest::set_weapon(int32_t slot, int16_t ammo_index, uint32_t flags) {
+void WeaponBench::set_weapon(int32_t slot, int16_t ammo_index, uint32_t flags) {
   const uint32_t w = weapon(slot);
-  g.fill(w, 0, 0x40);
-  g.write_u32(game::player::WeaponTable::entry(slot), w);
-  g.write(w, WeaponRecord::type_first_person, static_cast<uint16_t>(50 + slot));
-  g.write(w, WeaponRecord::marker_image, static_cast<int16_t>(200 + slot));
-  g.write(w, WeaponRecord::lock_image, static_cast<int16_t>(300 + slot));
-  g.write(w, WeaponRecord::flags, flags);
-  g.write(w, WeaponRecord::ammo_index, ammo_index);
+  m_g.fill(w, 0, 0x40);
+  m_g.write_u32(game::player::WeaponTable::entry(slot), w);
+  m_g.write(w, WeaponRecord::type_first_person, static_cast<uint16_t>(50 + slot));
+  m_g.write(w, WeaponRecord::marker_image, static_cast<int16_t>(200 + slot));
+  m_g.write(w, WeaponRecord::lock_image, static_cast<int16_t>(300 + slot));
+  m_g.write(w, WeaponRecord::flags, flags);
+  m_g.write(w, WeaponRecord::ammo_index, ammo_index);
   for (uint32_t i = 0; i < 3; i++)
-    g.write(w, WeaponRecord::fire_types[i], static_cast<int16_t>(10 * slot + 1 + static_cast<int32_t>(i)));
+    m_g.write(w, WeaponRecord::fire_types[i], static_cast<int16_t>(10 * slot + 1 + static_cast<int32_t>(i)));
 }
 
-uint32_t WeaponTest::make_actor(uint32_t i, int32_t kind, float x, float y, float z, uint16_t hp) {
+uint32_t WeaponBench::make_actor(uint32_t i, int32_t kind, float x, float y, float z, uint16_t hp) {
   const uint32_t a = target(i), desc = kTargetDescriptors + 16 * i;
-  g.fill(a, 0, Actor::size);
-  g.write(a, Actor::kind, game::actor::kRecordActor);
-  g.write(a, Actor::descriptor, desc);
-  g.write_s32(desc, kind);
-  g.write(a, Actor::position[0], x);
-  g.write(a, Actor::position[1], y);
-  g.write(a, Actor::position[2], z);
-  g.write(game::player::controller_of(a), game::actor::ActorStateController::hit_points, hp);
+  m_g.fill(a, 0, Actor::size);
+  m_g.write(a, Actor::kind, game::actor::kRecordActor);
+  m_g.write(a, Actor::descriptor, desc);
+  m_g.write_s32(desc, kind);
+  m_g.write(a, Actor::position[0], x);
+  m_g.write(a, Actor::position[1], y);
+  m_g.write(a, Actor::position[2], z);
+  m_g.write(game::player::controller_of(a), game::actor::ActorStateController::hit_points, hp);
   return a;
 }
 

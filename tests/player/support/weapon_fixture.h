@@ -1,4 +1,4 @@
-// Offers: the objects' fixture with the real weapon, firing, aiming,
+// Offers: the part beside the objects' one with the real weapon, firing, aiming,
 // counter and roster routines, the data image values they read, weapon
 // records of the nine slots, recording fakes of their further neighbours
 // (type table, rumble, voice lines, line of sight, orientation, eye height,
@@ -30,10 +30,15 @@ inline constexpr float kFirstFactor = 0.5f, kLockTime = 3.0f, kAcquireHeight = 0
 inline constexpr int16_t kItemIdBase = 700;  // WeaponItemTable row s: item id kItemIdBase + s
 }  // namespace weapon_values
 
-class WeaponTest : public ObjectTest {
- protected:
-  WeaponTest();
-  void SetUp() override;
+// The weapons' side of the players' fixture, as a member beside the
+// objects' one: the real weapon, aiming, counter and roster routines (from
+// construction, before the fixture's SetUp); set_up (after the fixture's and
+// the objects' set_up) writes their data, the weapon records and the
+// character names and records their further neighbours.
+class WeaponBench {
+ public:
+  explicit WeaponBench(PlayerTest& t);
+  void set_up();
 
   static uint32_t weapon(int32_t slot) { return kWeaponRecords + 0x40u * static_cast<uint32_t>(slot); }
   // Slot s's record: usable in both modes, no ammunition, fire kinds 10 s + 1..3,
@@ -50,6 +55,10 @@ class WeaponTest : public ObjectTest {
   std::set<uint32_t> blocked;
   // actor_rotate_vector's answer (the probe turned by the body).
   float forward[3] = {0.0f, 0.0f, 1.0f};
+
+ private:
+  PlayerTest& m_t;
+  guest::Guest& m_g;
 };
 
 }  // namespace playertest

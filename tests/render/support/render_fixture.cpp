@@ -49,7 +49,7 @@ void fake_model_inst_from_data(tftest::Fakes& fakes) {
 }
 
 void RenderTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   kernel::words::display_list_head.set(g, kDisplayList);
   invalidate_caches();
   tftest::DataImageWriter d(g);

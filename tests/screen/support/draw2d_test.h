@@ -14,10 +14,19 @@
 
 namespace screentest {
 
-class Draw2dTest : public tftest::GuestTest {
+class Draw2dTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     write_draw2d_data(g);
     clear_char_maps(g);
     services.install(fake_render_state(), fake_image_helpers());

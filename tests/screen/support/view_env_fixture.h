@@ -56,10 +56,19 @@ inline std::string hex32(uint32_t v) {
   return s;
 }
 
-class ViewEnvTest : public tftest::GuestTest {
+class ViewEnvTest : public ::testing::Test {
  protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override {
-    GuestTest::SetUp();
+    m_guest.set_up();
     using namespace game::screen;
     kernel::words::frame_step.set(g, 1.0f);
     kernel::words::display_list_head.set(g, kList);

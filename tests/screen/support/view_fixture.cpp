@@ -46,8 +46,9 @@ std::string num(float v) {
 
 }  // namespace
 
-void ViewTest::SetUp() {
-  Draw2dTest::SetUp();
+void ViewBench::set_up() {
+  guest::Guest& g = m_g;
+  tftest::Fakes& fakes = m_fakes;
   namespace vd = view_data;
   tftest::DataImageWriter d(g);
   game::frontend::video::screen_width.set(g, kScreenW);
@@ -93,7 +94,7 @@ void ViewTest::SetUp() {
   typed_fake<uint32_t, uint32_t>(fakes, sym::view_get_position, [](Guest& g, uint32_t out, uint32_t v) {
     g.copy(out, v + View::frustum_apex, 12);
   });
-  fake(sym::widen_view_cull_hook, [this](Guest& g) {
+  fakes.fake(sym::widen_view_cull_hook, [this](Guest& g) {
     cull_hook_seen.push_back({g.fpr_f32(21), g.fpr_f32(22)});
     if (cull_hook_angle) g.set_fpr_f32(21, *cull_hook_angle);
   });
@@ -171,7 +172,8 @@ void ViewTest::SetUp() {
       });
 }
 
-uint32_t ViewTest::screen_with_views(uint32_t n) {
+uint32_t ViewBench::screen_with_views(uint32_t n) {
+  guest::Guest& g = m_g;
   const uint32_t s = Screen::base;
   call_guest(g, sym::screen_init, s);
   g.write(s, Screen::view_array, n == 0 ? 0u : kViews);
@@ -184,7 +186,8 @@ uint32_t ViewTest::screen_with_views(uint32_t n) {
   return s;
 }
 
-uint32_t ViewTest::text(const std::string& s) {
+uint32_t ViewBench::text(const std::string& s) {
+  guest::Guest& g = m_g;
   const uint32_t at = m_next_text;
   tftest::DataImageWriter(g).put_text(at, s.c_str());
   m_next_text += static_cast<uint32_t>(s.size() + 4) & ~3u;

@@ -1,8 +1,8 @@
-// Offers: the fixture of the Screen and View tests: the View routines' data
+// Offers: the part of the Screen and View tests: the View routines' data
 // constants and the screen size written, a Screen with a View array and a
 // message pool as the game mode's reset leaves them, and recording fakes of
 // the Views' neighbours not built yet (and of a few built ones a test needs
-// to see called), on top of the 2D drawing fixture (draw2d_test.h).
+// to see called), beside the 2D drawing fixture (draw2d_test.h).
 //
 // Fakes and their log lines ("name arg arg", addresses as 0x%08X):
 // area_music_update, menus_update, cutscene_camera_apply, view_items_reset,
@@ -65,9 +65,12 @@ struct ImageCall {
 
 std::string hex(uint32_t v);
 
-class ViewTest : public Draw2dTest {
- protected:
-  void SetUp() override;
+// The Views' side of a Draw2dTest, as a member: set_up (after the fixture's
+// SetUp) writes the data image values and puts the fakes in place.
+class ViewBench {
+ public:
+  ViewBench(guest::Guest& g, tftest::Fakes& fakes) : m_g(g), m_fakes(fakes) {}
+  void set_up();
 
   // The Screen at its address after screen_init and a game-mode reset with
   // n Views (all free) and the 16 messages (all free).
@@ -96,6 +99,8 @@ class ViewTest : public Draw2dTest {
   std::vector<ImageCall> images;
 
  private:
+  guest::Guest& m_g;
+  tftest::Fakes& m_fakes;
   uint32_t m_next_text = kTexts;
 };
 

@@ -56,7 +56,7 @@ std::vector<uint32_t> EffectTest::queued() const {
 }
 
 void EffectTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   effect.install();
   mathtest::write_trig_data(g);
   mathtest::write_acos_data(g);

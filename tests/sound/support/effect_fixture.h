@@ -22,7 +22,18 @@ using LayerSpec = testcart::LayerDesc;
 using DefinitionSpec = testcart::DefinitionDesc;  // volume bytes 128: factor 1.0, no draw
 using EnvelopeSpec = testcart::EnvelopeDesc;      // in floats; stored as half floats
 
-class EffectTest : public tftest::GuestTest {
+class EffectTest : public ::testing::Test {
+ protected:
+  void TearDown() override { m_guest.tear_down(); }
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+
  public:
   static constexpr uint32_t kSp = game::sound::SoundPlayer::base;
   static constexpr uint32_t kTable = kSp + game::sound::SoundPlayer::voice_table.off;

@@ -37,22 +37,23 @@ void put(Guest& g, uint32_t a, float v) { g.write_f32(a, v); }
 
 }  // namespace
 
-std::string VoiceTest::hex(uint32_t v) {
+std::string VoiceBench::hex(uint32_t v) {
   char b[16];
   std::snprintf(b, sizeof b, "0x%08X", v);
   return b;
 }
 
-void VoiceTest::SetUp() {
-  EffectTest::SetUp();
-  // The speakers' own routines in place of the effect fixture's fakes.
-  fake(sym::voice_channel_start,
+void VoiceBench::set_up() {
+  guest::Guest& g = m_g;
+  tftest::Fakes& fakes = m_fakes;
+  // The speakers' own routines in place of the m_t.effect fixture's fakes.
+  fakes.fake(sym::voice_channel_start,
        [](Guest& f) { guest::abi::entry<&game::sound::voice_channel_start>(f.rdram(), f.ctx()); });
-  fake(sym::sound_definition_is_speech,
+  fakes.fake(sym::sound_definition_is_speech,
        [](Guest& f) { guest::abi::entry<&game::sound::sound_definition_is_speech>(f.rdram(), f.ctx()); });
 
-  fake(sym::cutscene_in_window, [this](Guest& f) { f.set_v0(static_cast<uint32_t>(window)); });
-  fake(sym::roster_all_active, [this](Guest& f) { f.set_v0(roster_full); });
+  fakes.fake(sym::cutscene_in_window, [this](Guest& f) { f.set_v0(static_cast<uint32_t>(window)); });
+  fakes.fake(sym::roster_all_active, [this](Guest& f) { f.set_v0(roster_full); });
   typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::view_message_add, [this](Guest&, uint32_t s, uint32_t v, uint32_t t) {
     log.note("notice " + hex(s) + " " + hex(v) + " " + hex(t));
     return 0u;
@@ -89,7 +90,7 @@ void VoiceTest::SetUp() {
     log.note("stream " + num(id));
     return 0;
   });
-  fake(sym::draw2d_begin, [this](Guest&) { log.note("draw2d_begin"); });
+  fakes.fake(sym::draw2d_begin, [this](Guest&) { log.note("draw2d_begin"); });
 
   // The first View and the screen.
   const uint32_t view = kernel::GameState::at(kernel::GameState::root_view);
@@ -125,56 +126,56 @@ void VoiceTest::SetUp() {
   log.clear();
 }
 
-uint32_t VoiceTest::actor(uint32_t i, uint16_t type, bool with_speaker) {
+uint32_t VoiceBench::actor(uint32_t i, uint16_t type, bool with_speaker) {
   const uint32_t a = kActors + 0x400 * i;
-  g.write(a, Actor::kind, uint8_t{1});
-  g.write(a, Actor::type_id, type);
-  g.write(a, Actor::saved_character, int16_t{-1});
-  g.write(a, Actor::position[0], 10.0f * static_cast<float>(i + 1));
+  m_g.write(a, Actor::kind, uint8_t{1});
+  m_g.write(a, Actor::type_id, type);
+  m_g.write(a, Actor::saved_character, int16_t{-1});
+  m_g.write(a, Actor::position[0], 10.0f * static_cast<float>(i + 1));
   if (with_speaker)
-    call_guest(g, sym::voice_speaker_attach, a);
+    call_guest(m_g, sym::voice_speaker_attach, a);
   else
-    g.write(a, Actor::speaker, 0u);
+    m_g.write(a, Actor::speaker, 0u);
   return a;
 }
 
-uint32_t VoiceTest::speaker(uint32_t a) const { return g.read(a, Actor::speaker); }
+uint32_t VoiceBench::speaker(uint32_t a) const { return m_g.read(a, Actor::speaker); }
 
-DefinitionSpec VoiceTest::line(int32_t bank, int32_t l, uint16_t speech) {
+DefinitionSpec VoiceBench::line(int32_t bank, int32_t l, uint16_t speech) {
   DefinitionSpec d{game::sound::line_sound_id(bank, l)};
   d.speech = speech;
   return d;
 }
 
-void VoiceTest::define_lines(std::vector<DefinitionSpec> defs) {
+void VoiceBench::define_lines(std::vector<DefinitionSpec> defs) {
   std::stable_sort(defs.begin(), defs.end(), [](const DefinitionSpec& a, const DefinitionSpec& b) { return a.id < b.id; });
   m_defs = defs;
-  define(defs);
+  m_t.define(defs);
 }
 
-int32_t VoiceTest::variant_of(int32_t id) const {
+int32_t VoiceBench::variant_of(int32_t id) const {
   for (size_t i = 0; i < m_defs.size(); i++)
     if (m_defs[i].id == id) return static_cast<int32_t>(i);
   return -1;
 }
 
-void VoiceTest::text(int32_t id, const std::string& t) {
+void VoiceBench::text(int32_t id, const std::string& t) {
   const uint32_t slot = kTexts + 4 * m_text_entries;
   const uint32_t e = vw::kTextTable + game::sound::VoiceTextEntry::size * m_text_entries++;
-  g.write(e, game::sound::VoiceTextEntry::sound_id, id);
-  g.write(e, game::sound::VoiceTextEntry::text_slot, slot);
-  g.write_u32(slot, m_next_text);
-  for (size_t i = 0; i < t.size(); i++) g.write_u8(m_next_text + static_cast<uint32_t>(i), static_cast<uint8_t>(t[i]));
-  g.write_u8(m_next_text + static_cast<uint32_t>(t.size()), 0);
+  m_g.write(e, game::sound::VoiceTextEntry::sound_id, id);
+  m_g.write(e, game::sound::VoiceTextEntry::text_slot, slot);
+  m_g.write_u32(slot, m_next_text);
+  for (size_t i = 0; i < t.size(); i++) m_g.write_u8(m_next_text + static_cast<uint32_t>(i), static_cast<uint8_t>(t[i]));
+  m_g.write_u8(m_next_text + static_cast<uint32_t>(t.size()), 0);
   m_next_text += static_cast<uint32_t>(t.size() + 16) & ~7u;
 }
 
-void VoiceTest::show_text(bool on) {
-  kernel::state::in(0, kernel::GameState::mode).set(g, on ? 13 : 2);
+void VoiceBench::show_text(bool on) {
+  kernel::state::in(0, kernel::GameState::mode).set(m_g, on ? 13 : 2);
   window = on ? 1 : 0;
-  guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::line_text).set(g, uint8_t{on ? uint8_t{1} : uint8_t{0}});
+  guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::line_text).set(m_g, uint8_t{on ? uint8_t{1} : uint8_t{0}});
 }
 
-uint32_t VoiceTest::channel(uint32_t k) const { return game::sound::VoiceChannel::at(k); }
+uint32_t VoiceBench::channel(uint32_t k) const { return game::sound::VoiceChannel::at(k); }
 
 }  // namespace soundtest

@@ -16,8 +16,12 @@
 
 namespace soundtest {
 
-class VoiceTest : public EffectTest {
+// The speakers' side of an EffectTest, as a member: set_up (after the
+// fixture's SetUp) puts the speakers' own routines and the recording fakes of
+// their neighbours in place.
+class VoiceBench {
  public:
+  VoiceBench(EffectTest& t, guest::Guest& g, tftest::Fakes& fakes) : m_t(t), m_g(g), m_fakes(fakes) {}
   static constexpr uint32_t kPool = 0x800E9100;
   static constexpr uint32_t kArena = 0x80580000;   // the allocator's blocks
   static constexpr uint32_t kActors = 0x80600000;  // actor i at kActors + 0x400 x i
@@ -30,7 +34,7 @@ class VoiceTest : public EffectTest {
   static constexpr float kEvenY = 20.0f, kOddY = 60.0f;
   static constexpr float kClosedMouthLength = 33.0f;
 
-  void SetUp() override;
+  void set_up();
 
   // An actor of this type with a speaker from the pool (none when it is
   // exhausted).
@@ -58,6 +62,9 @@ class VoiceTest : public EffectTest {
   bool fail_alloc = false;
 
  private:
+  EffectTest& m_t;
+  guest::Guest& m_g;
+  tftest::Fakes& m_fakes;
   std::vector<DefinitionSpec> m_defs;
   uint32_t m_next_text = kTexts + 0x1000;
   uint32_t m_text_entries = 0;

@@ -92,7 +92,7 @@ fs::path WholeGameTest::folder() {
 }
 
 void WholeGameTest::SetUp() {
-  GuestTest::SetUp();
+  m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
   pad(0);
@@ -111,7 +111,7 @@ void WholeGameTest::TearDown() {
   stop();
   kerneltest::g_paced_renderer = nullptr;
   game::frontend::set_pak_block_io(nullptr);
-  GuestTest::TearDown();
+  m_guest.tear_down();
 }
 
 void WholeGameTest::boot() {

@@ -26,8 +26,16 @@ namespace cartest {
 // The cartridge's image, built once per process.
 const std::vector<uint8_t>& cart_image();
 
-class WholeGameTest : public tftest::GuestTest {
+class WholeGameTest : public ::testing::Test {
  protected:
+  // The guest part, by the names the tests use.
+  tftest::GuestParts m_guest;
+  uint8_t*& rdram = m_guest.rdram;
+  recomp_context& ctx = m_guest.ctx;
+  guest::Guest& g = m_guest.g;
+  tftest::Fakes& fakes = m_guest.fakes;
+  template <class... A>
+  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
   void SetUp() override;
   void TearDown() override;
 
