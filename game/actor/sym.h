@@ -1,4 +1,4 @@
-// Guest addresses of the actors' named routines (subsystem 8), in address order. Their registrations,
+// Guest addresses of the actors' named routines, in address order. Their registrations,
 // callers in other subsystems and tests' fakes name them through these constants, never a raw number.
 // Where one address has two names, both are listed. Where one name was used for two addresses, the
 // second carries its address as a suffix.

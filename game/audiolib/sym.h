@@ -1,4 +1,4 @@
-// Guest addresses of the audio library's named routines (subsystem 13), in address order. Their
+// Guest addresses of the audio library's named routines, in address order. Their
 // registrations, callers in other subsystems and tests' fakes name them through these constants, never
 // a raw number.
 #pragma once

@@ -1,4 +1,4 @@
-// Guest addresses of the front end's named routines (subsystem 14), in address order. Their
+// Guest addresses of the front end's named routines, in address order. Their
 // registrations, callers in other subsystems and tests' fakes name them through these constants, never
 // a raw number. Where one address has two names, both are listed. Where one name was used for two
 // addresses, the second carries its address as a suffix.

@@ -1,4 +1,4 @@
-// Guest addresses of the kernel's named routines (subsystem 3), in address order. Their registrations,
+// Guest addresses of the kernel's named routines, in address order. Their registrations,
 // callers in other subsystems and tests' fakes name them through these constants, never a raw number.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Guest addresses of the math library's named routines (subsystem 4), in address order. Their
+// Guest addresses of the math library's named routines, in address order. Their
 // registrations, callers in other subsystems and tests' fakes name them through these constants, never
 // a raw number. Where one address has two names, both are listed.
 #pragma once

@@ -1,4 +1,4 @@
-// Guest addresses of the renderer's named routines (subsystem 5), in address order. Their
+// Guest addresses of the renderer's named routines, in address order. Their
 // registrations, callers in other subsystems and tests' fakes name them through these constants, never
 // a raw number. Where one address has two names, both are listed.
 #pragma once

@@ -13,8 +13,7 @@ namespace game::behaviour {
 
 using guest::Field;
 
-
-// Collision (subsystem 9).
+// Collision, owned by the collision code.
 namespace collision {
 
 // The result of the last collision move or query is game/collision's.
@@ -29,7 +28,7 @@ struct HitZone {
 static_assert(HitZone::size == CollisionResult::part_record_size);
 }  // namespace collision
 
-// Level and world (subsystem 7): the header of a path of the point-set block.
+// Level and world, owned by the world code: the header of a path of the point-set block.
 namespace world {
 
 struct PathHeader {
