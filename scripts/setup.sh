@@ -11,6 +11,7 @@ packages=(
   libiberty-dev
   zip xvfb x11-utils xdotool
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  clang-format
   libvulkan-dev glslang-tools mesa-vulkan-drivers
 )
 if [ "${1:-}" = fuzz ]; then
