@@ -36,7 +36,7 @@ case "$mode" in
     ;;
   --all)
     files=$(git ls-files | cxx_files)
-    what="every file"
+    what="all files"
     ;;
   *)
     if git rev-parse --verify -q "$mode^{commit}" >/dev/null; then
@@ -45,7 +45,7 @@ case "$mode" in
       what="the files changed since $mode"
     else
       files=$(git ls-files | cxx_files)
-      what="every file ($mode does not exist)"
+      what="all files ($mode does not exist)"
     fi
     ;;
 esac
