@@ -44,7 +44,7 @@ constexpr uint32_t kSurfaceBit = 0x40000;
   g.write(actor, Actor::position[1], g.read(actor, Actor::position[1]) + 0.0f);
 }
 [[gnu::noinline]] void anim_step(guest::Guest& g, uint32_t, uint32_t c) {
-  g.write_f32(kernel::kFrameStep, g.f32(kernel::kFrameStep) * g.read(c, C::anim_speed));
+  g.write_f32(game::kernel::kFrameStep, g.f32(game::kernel::kFrameStep) * g.read(c, C::anim_speed));
 }
 
 struct Bench {
@@ -72,7 +72,7 @@ struct Bench {
     w = worldtest::build_world(g, kinds);
     for (uint32_t i = 0; i < kActors; i++) {
       const uint32_t a = w.actor(i), c = w.controller(i);
-      guest::call_guest(g, sym::actor_controller_init, a, c, 0u);
+      game::guest::call_guest(g, sym::actor_controller_init, a, c, 0u);
       g.write(c, C::anim_speed, 1.0f);
       g.write(c, C::tables, kTable);
       g.write(c, C::entry, entry);
@@ -91,13 +91,13 @@ void BM_StateTick128(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = clock::now();
     for (uint32_t i = 0; i < kActors; i++) {
-      b.g.write_f32(kernel::kFrameStep, 1.0f);
-      guest::call_guest(b.g, sym::actor_state_tick, b.w.actor(i), b.w.controller(i));
+      b.g.write_f32(game::kernel::kFrameStep, 1.0f);
+      game::guest::call_guest(b.g, sym::actor_state_tick, b.w.actor(i), b.w.controller(i));
     }
     const auto t1 = clock::now();
     for (uint32_t i = 0; i < kActors; i++) {
       const uint32_t a = b.w.actor(i), c = b.w.controller(i);
-      b.g.write_f32(kernel::kFrameStep, 1.0f);
+      b.g.write_f32(game::kernel::kFrameStep, 1.0f);
       surface_flags_update(b.g, a, c);
       ride_platform(b.g, a, c);
       update(b.g, a, c);

@@ -33,7 +33,7 @@ namespace {
 using namespace game::actor;
 using game::collision::AnimFrameRefs;
 using game::collision::ChannelRecord;
-using guest::call_guest;
+using game::guest::call_guest;
 using clock_type = std::chrono::steady_clock;
 
 constexpr uint32_t kNodesCount = 30;

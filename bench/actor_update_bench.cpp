@@ -102,9 +102,9 @@ struct Bench {
     g.write_f32(game::math::quat_data::kNlerpUnit, 1.0f);
 
     // The resource cache: one resident entry per actor's bank key, all on one box.
-    kernel::heap_init(g, kernel::kGameHeap, kernel::kGameHeapStart, worldtest::kArena - kernel::kGameHeapStart);
-    kernel::key_index_init(g, 256);
-    kernel::list_init(g, kernel::res::kRecent, kernel::MemHandle::recent_prev.off, kernel::MemHandle::recent_next.off);
+    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart, worldtest::kArena - game::kernel::kGameHeapStart);
+    game::kernel::key_index_init(g, 256);
+    game::kernel::list_init(g, game::kernel::res::kRecent, game::kernel::MemHandle::recent_prev.off, game::kernel::MemHandle::recent_next.off);
     g.write_u32(kBank, 1);
     g.write_u32(kBank + 4, 8);
     for (uint32_t i = 0; i < 6; i++) g.write_f32(kBank + 8 + 4 * i, kBox[i]);
@@ -112,13 +112,13 @@ struct Bench {
     w = worldtest::build_world(g, std::vector<int32_t>(kActors, kDescBox));
     for (uint32_t i = 0; i < kActors; i++) {
       const uint32_t a = w.actor(i), c = w.controller(i);
-      const uint32_t h = kHandles + i * kernel::MemHandle::size_bytes;
-      const uint32_t r = kRequests + i * kernel::LoadRequest::size_bytes;
-      g.write(h, kernel::MemHandle::data, kBank);
-      kernel::list_push_head(g, kernel::res::kRecent, h);
-      g.write(r, kernel::LoadRequest::handle, h);
-      g.write(r, kernel::LoadRequest::size, kBankSize);
-      kernel::key_index_insert(g, kBankKey + 0x1000 * i, r);
+      const uint32_t h = kHandles + i * game::kernel::MemHandle::size_bytes;
+      const uint32_t r = kRequests + i * game::kernel::LoadRequest::size_bytes;
+      g.write(h, game::kernel::MemHandle::data, kBank);
+      game::kernel::list_push_head(g, game::kernel::res::kRecent, h);
+      g.write(r, game::kernel::LoadRequest::handle, h);
+      g.write(r, game::kernel::LoadRequest::size, kBankSize);
+      game::kernel::key_index_insert(g, kBankKey + 0x1000 * i, r);
 
       g.write(w.descriptors[i], ActorDescriptor::flags, kDescTiltsWithFloor);
       g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorModelKnown);
@@ -144,8 +144,8 @@ void BM_ActorUpdate128(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = clock::now();
     for (uint32_t i = 0; i < kActors; i++) {
-      b.g.write_f32(kernel::kFrameStep, 1.0f);
-      guest::call_guest(b.g, sym::actor_update, b.w.actor(i));
+      b.g.write_f32(game::kernel::kFrameStep, 1.0f);
+      game::guest::call_guest(b.g, sym::actor_update, b.w.actor(i));
     }
     const auto t1 = clock::now();
     for (uint32_t i = 0; i < kActors; i++) {

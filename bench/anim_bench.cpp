@@ -31,10 +31,10 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 
 constexpr uint32_t kChannels = 40;
 constexpr uint16_t kFrames = 60;
@@ -54,13 +54,13 @@ uint32_t bench_alloc(Guest& g, uint32_t, uint32_t, uint32_t size) {
   const uint32_t h = g_next;
   g.write(h, MemHandle::data, h + MemHandle::size_bytes);
   g.write(h, MemHandle::size, size);
-  g.write(h, MemHandle::flags, kernel::MH_REFERENCED);
+  g.write(h, MemHandle::flags, game::kernel::MH_REFERENCED);
   g_next += (MemHandle::size_bytes + size + 15u) & ~15u;
   return h;
 }
 void bench_replace(Guest& g, uint32_t, uint32_t r, uint32_t h) { g.write(r, LoadRequest::handle, h); }
 void bench_free(Guest&, uint32_t, uint32_t) {}
-uint32_t bench_is_referenced(Guest& g, uint32_t h) { return g.read(h, MemHandle::flags) & kernel::MH_REFERENCED; }
+uint32_t bench_is_referenced(Guest& g, uint32_t h) { return g.read(h, MemHandle::flags) & game::kernel::MH_REFERENCED; }
 GUEST_ROUTINE_AT(sym::res_load_unpack, bench_unpack);
 GUEST_ROUTINE_AT(sym::res_alloc_for_request, bench_alloc);
 GUEST_ROUTINE_AT(sym::res_replace, bench_replace);

@@ -40,7 +40,7 @@
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using Clock = std::chrono::steady_clock;
 

@@ -14,7 +14,7 @@ inline uint8_t* guest_memory_with_routines() {
   uint8_t* rdram = rt::setup_guest_memory();
   if (!rdram) std::abort();
   rt::reset_guest_memory();
-  guest::load_registered_routines();
+  game::guest::load_registered_routines();
   return rdram;
 }
 

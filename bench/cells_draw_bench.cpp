@@ -41,7 +41,7 @@ constexpr uint32_t kViews = 0x80380000, kList = 0x80300000, kArena = 0x80200000;
 void none(guest::Guest&) {}
 void none2(guest::Guest&, int32_t, int32_t) {}
 void touch(guest::Guest&, uint32_t, uint32_t) {}
-void drawn(guest::Guest& g, uint32_t record) { kernel::dl_append(g, gbi::dl(record)); }
+void drawn(guest::Guest& g, uint32_t record) { game::kernel::dl_append(g, gbi::dl(record)); }
 void drawn2(guest::Guest& g, uint32_t record, uint32_t) { drawn(g, record); }
 
 void box(guest::Guest& g, uint32_t at, float x) {
@@ -65,7 +65,7 @@ struct Bench {
     lookup.set(sym::world_item_draw, &guest::abi::entry<&drawn>);
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = guest::Guest(rdram, &ctx);
-    kernel::words::mode_frame_count.set(g, 1);
+    game::kernel::words::mode_frame_count.set(g, 1);
     for (uint32_t i = 0; i < 4; i++) g.write_f32(game::screen::kWorldActiveArea + 4 * i, i < 2 ? -1000.0f : 1000.0f);
     for (uint32_t v = 0; v < kViewCount; v++) {
       const uint32_t view = kViews + v * View::size;
@@ -105,18 +105,18 @@ void BM_CellsDraw4Views(benchmark::State& state) {
   Clock::duration guest_time{}, host_time{};
   uint32_t commands = 0;
   for (auto _ : state) {
-    kernel::words::display_list_head.set(b.g, kList);
+    game::kernel::words::display_list_head.set(b.g, kList);
     const Clock::time_point t0 = Clock::now();
     for (uint32_t v = 0; v < kViewCount; v++)
-      guest::call_guest(b.g, sym::world_cells_draw, World::base, kViews + v * View::size);
+      game::guest::call_guest(b.g, sym::world_cells_draw, World::base, kViews + v * View::size);
     const Clock::time_point t1 = Clock::now();
-    commands = (kernel::words::display_list_head.get(b.g) - kList) / 8;
-    kernel::words::display_list_head.set(b.g, kList);
+    commands = (game::kernel::words::display_list_head.get(b.g) - kList) / 8;
+    game::kernel::words::display_list_head.set(b.g, kList);
     for (uint32_t v = 0; v < kViewCount; v++) {
       for (uint32_t a : b.instance_boxes)
-        if (b.host_inside(a)) kernel::dl_append(b.g, gbi::dl(a));
+        if (b.host_inside(a)) game::kernel::dl_append(b.g, gbi::dl(a));
       for (uint32_t a : b.item_boxes)
-        if (b.host_inside(a)) kernel::dl_append(b.g, gbi::dl(a));
+        if (b.host_inside(a)) game::kernel::dl_append(b.g, gbi::dl(a));
     }
     const Clock::time_point t2 = Clock::now();
     guest_time += t1 - t0;

@@ -112,7 +112,7 @@ void BM_BoxInFrustum(benchmark::State& state) {
   const std::array<game::math::Vec3Value, 5> corners{
       {{0, 0, 0}, {-20, 15, 100}, {20, 15, 100}, {-20, -15, 100}, {20, -15, 100}}};
   for (uint32_t i = 0; i < 5; i++) game::math::write_vec3(g, kCorners + 12 * i, corners[i]);
-  guest::call_guest(g, sym::frustum_planes_build, kPlanes, kCorners, kCorners + 12, kCorners + 24, kCorners + 36,
+  game::guest::call_guest(g, sym::frustum_planes_build, kPlanes, kCorners, kCorners + 12, kCorners + 24, kCorners + 36,
                     kCorners + 48);
   std::array<HostPlane, 6> planes;
   for (uint32_t i = 0; i < 6; i++)
@@ -133,7 +133,7 @@ void BM_BoxInFrustum(benchmark::State& state) {
     pair.run(
         [&] {
           for (uint32_t i = 0; i < kBoxCount; i++)
-            guest_in += guest::call_guest<uint32_t>(g, sym::box_in_frustum, kPlanes, kBoxes + 24 * i);
+            guest_in += game::guest::call_guest<uint32_t>(g, sym::box_in_frustum, kPlanes, kBoxes + 24 * i);
         },
         [&] {
           for (const HostBox& box : boxes) host_in += host_box_in(planes, box) ? 1 : 0;
@@ -192,7 +192,7 @@ void surface_height_bench(benchmark::State& state, int alternate) {
         [&] {
           for (int i = 0; i < kQueries; i++) {
             const int t = i & alternate;
-            guest_sum += guest::call_guest<float>(g, sym::surface_height, m.triangle(static_cast<uint32_t>(t)),
+            guest_sum += game::guest::call_guest<float>(g, sym::surface_height, m.triangle(static_cast<uint32_t>(t)),
                                                   0.001f * static_cast<float>(i), 1.0f);
           }
         },
@@ -272,7 +272,7 @@ void BM_CollideMoveHooks(benchmark::State& state) {
       g.write(kBody, Actor::position[1], 0.0f);
       g.write(kBody, Actor::position[2], mv.z);
       g.write(kBody, Actor::floor, benchtool::grid_floor(m, kGrid, mv.x, mv.z));
-      contacts += guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
+      contacts += game::guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
     }
     return contacts;
   };
@@ -336,7 +336,7 @@ void BM_CollideMoveCylinders(benchmark::State& state) {
       g.write(kBody, Actor::position[1], 0.0f);
       g.write(kBody, Actor::position[2], mv.z);
       g.write(kBody, Actor::floor, benchtool::grid_floor(m, kGrid, mv.x, mv.z));
-      guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
+      game::guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, 0.0f, mv.gz, kParams);
       met += g.read(kHomeResult, CollisionResult::object) != 0 ? 1 : 0;
     }
     return met;
@@ -411,7 +411,7 @@ void BM_CollideMoveModel(benchmark::State& state) {
   const uint32_t variants = table(kModel + 0x300, {groups});
   const uint32_t data = table(kModel, {vertices, vertices, variants});
   const uint32_t handle = kModel + 0x400;
-  g.write(handle, kernel::MemHandle::data, data);
+  g.write(handle, game::kernel::MemHandle::data, data);
   g_model_handle = handle;
 
   // One cell over everything with the one instance, placed at the origin.
@@ -422,13 +422,13 @@ void BM_CollideMoveModel(benchmark::State& state) {
   g.write(model_record, w::instance_model::collision_variant, int8_t{0});
   g.write(instance, w::ModelInstance::model, model_record);
   const uint32_t scratch = kModel + 0xA00;
-  guest::call_guest(g, sym::mtxf_identity, scratch);
-  guest::call_guest(g, sym::mtxf_to_fixed, scratch, instance + w::ModelInstance::placement);
+  game::guest::call_guest(g, sym::mtxf_identity, scratch);
+  game::guest::call_guest(g, sym::mtxf_to_fixed, scratch, instance + w::ModelInstance::placement);
   game::math::write_vec3(g, instance + w::ModelInstance::bounds, {-1, -1, -1});
   game::math::write_vec3(g, instance + w::ModelInstance::bounds + 12, {16, 1, 2 * kBlocks});
   g.write_f32(rect, -1000), g.write_f32(rect + 4, -1000), g.write_f32(rect + 8, 1000), g.write_f32(rect + 12, 1000);
   const uint32_t cell_handle = kModel + 0x900;
-  g.write(cell_handle, kernel::MemHandle::data, cell_data);
+  g.write(cell_handle, game::kernel::MemHandle::data, cell_data);
   g.write(w::World::base, w::World::loaded_cell_count, 1);
   g.write(w::World::base + w::World::loaded_cells[0].off, w::LoadedCell::data, cell_handle);
   g.write(w::World::base + w::World::loaded_cells[0].off, w::LoadedCell::cell, rect);
@@ -451,7 +451,7 @@ void BM_CollideMoveModel(benchmark::State& state) {
     uint32_t met = 0;
     for (const Move& mv : moves) {
       game::math::write_vec3(g, kBody + Actor::position.off, {mv.x, mv.y, mv.z});
-      guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, mv.gy, mv.gz, kParams);
+      game::guest::call_guest<uint32_t>(g, sym::collide_move, kBody, mv.gx, mv.gy, mv.gz, kParams);
       met += g.read(kHomeResult, CollisionResult::object) != 0 ? 1 : 0;
     }
     return met;

@@ -50,7 +50,7 @@ Blob material(uint32_t part) {
   b.insert(b.end(), {10, 20, 30, 255, 0, 0, 0, 0});
   put_be16(b, static_cast<uint16_t>(0x100 * (part + 1)));
   put_be16(b, 0x100);
-  b.resize(render::Material::size, 0);
+  b.resize(game::render::Material::size, 0);
   return b;
 }
 
@@ -86,20 +86,20 @@ struct Bench {
 
   // One pass; the number of commands it emitted.
   uint32_t pass() {
-    kernel::words::display_list_head.set(g, kList);
-    render::combine_mode_cache.set(g, render::kNoMode);
-    render::render_mode_cache.set(g, render::kNoMode);
-    guest::call_guest(g, sym::frame_render_reset);
+    game::kernel::words::display_list_head.set(g, kList);
+    game::render::combine_mode_cache.set(g, game::render::kNoMode);
+    game::render::render_mode_cache.set(g, game::render::kNoMode);
+    game::guest::call_guest(g, sym::frame_render_reset);
     for (uint32_t i = 0; i < kDraws; i++)
-      guest::call_guest(g, sym::draw_queue_push, kHandle, kMatrices + 64 * i, 0u, kLights, i & 1, 0u, int8_t{0},
+      game::guest::call_guest(g, sym::draw_queue_push, kHandle, kMatrices + 64 * i, 0u, kLights, i & 1, 0u, int8_t{0},
                         int8_t{0});
-    guest::call_guest(g, sym::scene_render, 0, 1);
-    return (kernel::words::display_list_head.get(g) - kList) / 8;
+    game::guest::call_guest(g, sym::scene_render, 0, 1);
+    return (game::kernel::words::display_list_head.get(g) - kList) / 8;
   }
 
   void bare(uint32_t count) {
-    kernel::words::display_list_head.set(g, kList);
-    for (uint32_t i = 0; i < count; i++) kernel::dl_append(g, gbi::dl(kMatrices + 8 * i));
+    game::kernel::words::display_list_head.set(g, kList);
+    for (uint32_t i = 0; i < count; i++) game::kernel::dl_append(g, gbi::dl(kMatrices + 8 * i));
   }
 };
 

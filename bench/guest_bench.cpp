@@ -109,7 +109,7 @@ void BM_CallDirect(benchmark::State& state) {
 BENCHMARK(BM_CallDirect);
 
 void BM_CallThroughLookup(benchmark::State& state) {
-  guest::load_registered_routines();
+  game::guest::load_registered_routines();
   recomp_context ctx{};
   uint8_t* m = rdram();
   uint32_t addr = kAddOne;
@@ -123,12 +123,12 @@ void BM_CallThroughLookup(benchmark::State& state) {
 BENCHMARK(BM_CallThroughLookup);
 
 void BM_CallGuestTyped(benchmark::State& state) {
-  guest::load_registered_routines();
+  game::guest::load_registered_routines();
   recomp_context ctx{};
   ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
   guest::Guest g(rdram(), &ctx);
   uint32_t v = 0;
-  for (auto _ : state) v = guest::call_guest<uint32_t>(g, kAddOne, v);
+  for (auto _ : state) v = game::guest::call_guest<uint32_t>(g, kAddOne, v);
   benchmark::DoNotOptimize(v);
 }
 BENCHMARK(BM_CallGuestTyped);

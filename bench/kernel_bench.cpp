@@ -31,7 +31,7 @@ struct Bench {
     if (!rdram) std::abort();
     rt::reset_guest_memory();
     g = guest::Guest(rdram, &ctx);
-    kernel::heap_init(g, kernel::kGameHeap, kernel::kGameHeapStart, kHeapEnd - kernel::kGameHeapStart);
+    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart, kHeapEnd - game::kernel::kGameHeapStart);
   }
   // Resource sizes: log-uniform from 64 bytes to 16 KiB.
   uint32_t draw_size() {
@@ -50,19 +50,19 @@ void add_op_counter(benchmark::State& state, double ops_per_iteration) {
 void BM_HeapAllocFree(benchmark::State& state) {
   Bench b;
   std::vector<uint32_t> live;
-  while (live.size() < kLive) live.push_back(kernel::heap_alloc(b.g, kernel::kGameHeap, b.draw_size()));
+  while (live.size() < kLive) live.push_back(game::kernel::heap_alloc(b.g, game::kernel::kGameHeap, b.draw_size()));
   std::vector<uint32_t> sizes(kDraws), picks(kDraws);
   for (size_t i = 0; i < kDraws; i++) sizes[i] = b.draw_size(), picks[i] = b.rng();
   size_t i = 0;
   int64_t failed = 0;
   for (auto _ : state) {
     size_t k = picks[i] % live.size();
-    kernel::heap_free(b.g, kernel::kGameHeap, live[k]);
-    uint32_t p = (picks[i] & 0x300) == 0 ? kernel::heap_alloc_top(b.g, kernel::kGameHeap, sizes[i])
-                                         : kernel::heap_alloc(b.g, kernel::kGameHeap, sizes[i]);
+    game::kernel::heap_free(b.g, game::kernel::kGameHeap, live[k]);
+    uint32_t p = (picks[i] & 0x300) == 0 ? game::kernel::heap_alloc_top(b.g, game::kernel::kGameHeap, sizes[i])
+                                         : game::kernel::heap_alloc(b.g, game::kernel::kGameHeap, sizes[i]);
     if (p == 0) {
       failed++;
-      p = kernel::heap_alloc(b.g, kernel::kGameHeap, 64);
+      p = game::kernel::heap_alloc(b.g, game::kernel::kGameHeap, 64);
     }
     live[k] = p;
     i = (i + 1) & (kDraws - 1);
@@ -71,8 +71,8 @@ void BM_HeapAllocFree(benchmark::State& state) {
   state.counters["failed"] = static_cast<double>(failed);
   // The first-fit walks cross this many free tails at the end of the run.
   double tails = 0;
-  for (uint32_t blk = b.g.read(kernel::kGameHeap, kernel::Heap::free_head); blk != 0;
-       blk = b.g.read(blk, kernel::HeapBlock::free_next))
+  for (uint32_t blk = b.g.read(game::kernel::kGameHeap, game::kernel::Heap::free_head); blk != 0;
+       blk = b.g.read(blk, game::kernel::HeapBlock::free_next))
     tails++;
   state.counters["free_tails"] = tails;
 }
@@ -81,12 +81,12 @@ BENCHMARK(BM_HeapAllocFree);
 struct KeyBench : Bench {
   std::vector<uint32_t> live, spare;
   KeyBench() {
-    kernel::key_index_init(g, 1600);
+    game::kernel::key_index_init(g, 1600);
     std::uniform_int_distribution<uint32_t> rom(0x1000 / 4, 0xFFFFFF / 4);
     while (live.size() < kLive) {
       uint32_t key = rom(rng) * 4;
-      if (kernel::key_index_find(g, key) != 0) continue;
-      kernel::key_index_insert(g, key, 0x80200000 + 0x40 * static_cast<uint32_t>(live.size()));
+      if (game::kernel::key_index_find(g, key) != 0) continue;
+      game::kernel::key_index_insert(g, key, 0x80200000 + 0x40 * static_cast<uint32_t>(live.size()));
       live.push_back(key);
     }
     std::set<uint32_t> taken(live.begin(), live.end());
@@ -104,7 +104,7 @@ void BM_KeyIndexFind(benchmark::State& state) {
   for (size_t i = 0; i < kDraws; i++) keys[i] = b.rng() % 10 == 0 ? b.spare[b.rng() % kLive] : b.live[b.rng() % kLive];
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kernel::key_index_find(b.g, keys[i]));
+    benchmark::DoNotOptimize(game::kernel::key_index_find(b.g, keys[i]));
     i = (i + 1) & (kDraws - 1);
   }
   add_op_counter(state, 1);
@@ -119,8 +119,8 @@ void BM_KeyIndexInsertRemove(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     size_t k = picks[i] % kLive, s = (picks[i] >> 16) % kLive;
-    kernel::key_index_remove(b.g, b.live[k]);
-    kernel::key_index_insert(b.g, b.spare[s], 0x80200000);
+    game::kernel::key_index_remove(b.g, b.live[k]);
+    game::kernel::key_index_insert(b.g, b.spare[s], 0x80200000);
     std::swap(b.live[k], b.spare[s]);
     i = (i + 1) & (kDraws - 1);
   }

@@ -35,8 +35,8 @@ namespace {
 using namespace game::world;
 using Clock = std::chrono::steady_clock;
 using game::math::ArrayBlock;
-using render::LightVolume;
-namespace ld = render::light_data;
+using game::render::LightVolume;
+namespace ld = game::render::light_data;
 
 constexpr uint32_t kLights = 10, kSets = 4, kVerticesPerSet = 250;
 
@@ -108,7 +108,7 @@ struct LightBench : Bench {
              for (uint32_t k = 0; k < 6; k++) fg.write_f32(v + LightVolume::bounds + 4 * k, box[k]);
              fg.write(v, LightVolume::falloff, 0.5f);
              fg.write(v, LightVolume::ambient, 0.25f);
-             fg.write(v, LightVolume::type, uint8_t{render::kLightSphere});
+             fg.write(v, LightVolume::type, uint8_t{game::render::kLightSphere});
              fg.write(v, LightVolume::flicker, uint8_t{i % 3 == 0 ? uint8_t{1} : uint8_t{0}});
              fg.write(v, LightVolume::negative, i == 7 ? 1u : 0u);
              fg.write(v, LightVolume::index, static_cast<uint8_t>(i));
@@ -116,8 +116,8 @@ struct LightBench : Bench {
              volumes.push_back(v);
            }
          }});
-    const uint32_t h = arena.take(g, kernel::MemHandle::size_bytes);
-    g.write(h, kernel::MemHandle::data, data);
+    const uint32_t h = arena.take(g, game::kernel::MemHandle::size_bytes);
+    g.write(h, game::kernel::MemHandle::data, data);
     const uint32_t rect = arena.take(g, 20);
     const float r[4] = {-100, -100, 100, 100};
     for (uint32_t k = 0; k < 4; k++) g.write_f32(rect + 4 * k, r[k]);
@@ -134,10 +134,10 @@ struct LightBench : Bench {
 void BM_LightSampleTenLights(benchmark::State& state) {
   LightBench b;
   measure(
-      state, [&] { guest::call_guest(b.g, sym::world_light_sample, World::base, b.point, b.out); },
+      state, [&] { game::guest::call_guest(b.g, sym::world_light_sample, World::base, b.point, b.out); },
       [&] {
         for (uint32_t i = 0; i < kLights; i++)
-          guest::call_guest(b.g, sym::mtx_transform_point, b.volumes[i] + LightVolume::inverse, b.point, b.transformed);
+          game::guest::call_guest(b.g, sym::mtx_transform_point, b.volumes[i] + LightVolume::inverse, b.point, b.transformed);
         return b.g.u32(b.transformed);
       });
   // The point must have been lit by the volumes, not given the global light.
@@ -156,11 +156,11 @@ struct VertexBench : Bench {
     std::vector<worldtest::EntryBuilder> entries;
     for (uint32_t s = 0; s < kSets; s++)
       entries.push_back([this](guest::Guest& fg, worldtest::GuestArena& a) {
-        const uint32_t set = a.take(fg, 8 + kVerticesPerSet * render::Vertex::size);
+        const uint32_t set = a.take(fg, 8 + kVerticesPerSet * game::render::Vertex::size);
         fg.write_u32(set + 4, kVerticesPerSet);
         for (uint32_t i = 0; i < kVerticesPerSet; i++) {
-          const uint32_t v = set + 8 + i * render::Vertex::size;
-          fg.write(v, render::Vertex::flag, static_cast<uint16_t>(0x10 * (1 + i % 7) | 0x4 * (i % 4)));
+          const uint32_t v = set + 8 + i * game::render::Vertex::size;
+          fg.write(v, game::render::Vertex::flag, static_cast<uint16_t>(0x10 * (1 + i % 7) | 0x4 * (i % 4)));
           vertices.push_back(v);
         }
       });
@@ -168,21 +168,21 @@ struct VertexBench : Bench {
     base = arena.take(g, 4 * kSets * kVerticesPerSet);
     for (uint32_t k = 0; k < 4 * kSets * kVerticesPerSet; k++) g.write_u8(base + k, static_cast<uint8_t>(k * 7));
     for (uint32_t i = 0; i < 64; i++) g.write_s8(ld::kFlickerTable + i, static_cast<int8_t>(4 * i - 128));
-    kernel::words::frame_counter.set(g, 10);
+    game::kernel::words::frame_counter.set(g, 10);
   }
 };
 
 void BM_VertexColoursThousand(benchmark::State& state) {
   VertexBench b;
   measure(
-      state, [&] { guest::call_guest(b.g, sym::vertex_colours_animate, b.sets, b.base); },
+      state, [&] { game::guest::call_guest(b.g, sym::vertex_colours_animate, b.sets, b.base); },
       [&] {
         for (size_t k = 0; k < b.vertices.size(); k++) {
           const uint32_t v = b.vertices[k], c = b.base + 4 * static_cast<uint32_t>(k);
           for (uint32_t i = 0; i < 3; i++)
-            b.g.write_u8(v + render::Vertex::r.off + i, static_cast<uint8_t>(b.g.u8(c + i) + 9));
+            b.g.write_u8(v + game::render::Vertex::r.off + i, static_cast<uint8_t>(b.g.u8(c + i) + 9));
         }
-        return b.g.u32(b.vertices.back() + render::Vertex::r.off);
+        return b.g.u32(b.vertices.back() + game::render::Vertex::r.off);
       });
 }
 BENCHMARK(BM_VertexColoursThousand);

@@ -36,8 +36,8 @@ struct Bench {
     g = guest::Guest(rdram, &ctx);
     mathtest::write_trig_data(g);
     g.write_f32(0x800A7A5C, 1.0f);  // mtx_rotation_rph's unit
-    guest::call_guest(g, sym::mtx_rotation_rph, kA, 0.3f, -1.2f, 2.5f);
-    guest::call_guest(g, sym::mtx_rotation_rph, kB, -0.7f, 0.4f, 1.1f);
+    game::guest::call_guest(g, sym::mtx_rotation_rph, kA, 0.3f, -1.2f, 2.5f);
+    game::guest::call_guest(g, sym::mtx_rotation_rph, kB, -0.7f, 0.4f, 1.1f);
     g.write_f32(kB + 48, 12.0f);
     for (uint32_t i = 0; i < kPointCount; i++)
       game::math::write_vec3(g, kPoints + 12 * i, {0.5f * i, 100.0f - i, 0.25f * i - 60.0f});
@@ -48,7 +48,7 @@ void BM_RotationFromAngles(benchmark::State& state) {
   Bench b;
   float heading = 0.0f;
   for (auto _ : state) {
-    guest::call_guest(b.g, sym::mtx_rotation_rph, kOut, 0.3f, -1.2f, heading);
+    game::guest::call_guest(b.g, sym::mtx_rotation_rph, kOut, 0.3f, -1.2f, heading);
     heading += 0.001f;
   }
   uint32_t word = b.g.u32(kOut);
@@ -58,7 +58,7 @@ BENCHMARK(BM_RotationFromAngles);
 
 void BM_MatrixMultiply(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) guest::call_guest(b.g, sym::mtx_mul, kOut, kA, kB);
+  for (auto _ : state) game::guest::call_guest(b.g, sym::mtx_mul, kOut, kA, kB);
   uint32_t word = b.g.u32(kOut);
   benchmark::DoNotOptimize(word);
 }
@@ -66,7 +66,7 @@ BENCHMARK(BM_MatrixMultiply);
 
 void BM_TransformThousandPoints(benchmark::State& state) {
   Bench b;
-  for (auto _ : state) guest::call_guest(b.g, sym::mtx_transform_points, kB, kPoints, kPointsOut, kPointCount);
+  for (auto _ : state) game::guest::call_guest(b.g, sym::mtx_transform_points, kB, kPoints, kPointsOut, kPointCount);
   uint32_t word = b.g.u32(kPointsOut);
   benchmark::DoNotOptimize(word);
   state.counters["point"] = benchmark::Counter(static_cast<double>(state.iterations()) * kPointCount,

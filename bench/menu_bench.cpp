@@ -29,7 +29,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::frontend;
 using game::screen::View;
@@ -46,7 +46,7 @@ constexpr uint32_t kNavDown = 0x400;
 
 uint32_t g_next_block = kArena;
 
-void record(Guest& g) { kernel::dl_append(g, gbi::Cmd{0xE7000000u, 0}); }
+void record(Guest& g) { game::kernel::dl_append(g, gbi::Cmd{0xE7000000u, 0}); }
 uint32_t text_measure(Guest& g, uint32_t text) {
   uint32_t n = 0;
   while (g.u8(text + n) != 0) n++;
@@ -57,8 +57,8 @@ void image_frame_size(Guest& g, int32_t, int32_t, uint32_t w, uint32_t h) {
   g.write_u16(h, 64);
 }
 uint32_t mem_alloc(Guest& g, uint32_t, uint32_t size) {
-  const uint32_t handle = g_next_block, data = handle + kernel::MemHandle::size_bytes;
-  g.write(handle, kernel::MemHandle::data, data);
+  const uint32_t handle = g_next_block, data = handle + game::kernel::MemHandle::size_bytes;
+  g.write(handle, game::kernel::MemHandle::data, data);
   g_next_block = (data + size + 15) & ~15u;
   return handle;
 }
@@ -92,7 +92,7 @@ struct Bench {
     stand_in<&nothing>(sym::mem_free);
     stand_in<&sound_play>(sym::sound_play);
 
-    kernel::words::frame_step.set(g, 0.5f);
+    game::kernel::words::frame_step.set(g, 0.5f);
     menu_data::appear_limit.set(g, 1.0f);
     menu_data::opening_rate.set(g, 2.0f);
     menu_data::open_limit.set(g, 1.0f);
@@ -141,7 +141,7 @@ struct Bench {
     inst = call_guest<uint32_t>(g, sym::menu_open, kManager, desc, 0u, kController, 0u);
     if (inst == 0) std::abort();
     for (int i = 0; i < 20; i++) {
-      kernel::words::display_list_head.set(g, kList);
+      game::kernel::words::display_list_head.set(g, kList);
       call_guest(g, sym::menus_update, kManager);
     }
     if (g.read(inst, MenuInstance::state) != kActive) std::abort();
@@ -155,16 +155,16 @@ void BM_MenuFrameTwelveItems(benchmark::State& state) {
   double guest_ns = 0, host_ns = 0;
   uint32_t commands = 0, frame = 0;
   for (auto _ : state) {
-    b.g.write(kController, kernel::ControllerRecord::pub_repeated, (frame++ & 1) != 0 ? kNavDown : 0u);
-    kernel::words::display_list_head.set(b.g, kList);
+    b.g.write(kController, game::kernel::ControllerRecord::pub_repeated, (frame++ & 1) != 0 ? kNavDown : 0u);
+    game::kernel::words::display_list_head.set(b.g, kList);
     const auto t0 = Clock::now();
     call_guest(b.g, sym::menus_update, kManager);
     call_guest(b.g, sym::menus_draw, kManager);
     const auto t1 = Clock::now();
-    commands = (kernel::words::display_list_head.get(b.g) - kList) / 8;
-    kernel::words::display_list_head.set(b.g, kBareList);
+    commands = (game::kernel::words::display_list_head.get(b.g) - kList) / 8;
+    game::kernel::words::display_list_head.set(b.g, kBareList);
     const auto t2 = Clock::now();
-    for (uint32_t i = 0; i < commands; i++) kernel::dl_append(b.g, gbi::Cmd{0xE7000000u, i});
+    for (uint32_t i = 0; i < commands; i++) game::kernel::dl_append(b.g, gbi::Cmd{0xE7000000u, i});
     benchmark::ClobberMemory();
     const auto t3 = Clock::now();
     guest_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();

@@ -20,7 +20,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::player;
 using O = ObjectInstance;

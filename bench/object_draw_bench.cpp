@@ -30,7 +30,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::player;
 using game::screen::Screen;
@@ -58,7 +58,7 @@ void tex_resolve(uint8_t* rdram, recomp_context* ctx) {
 }
 void append_one(uint8_t* rdram, recomp_context* ctx) {
   Guest g(rdram, ctx);
-  kernel::dl_append(g, gbi::set_combine(g.a0(), 0));
+  game::kernel::dl_append(g, gbi::set_combine(g.a0(), 0));
 }
 void nothing(uint8_t*, recomp_context*) {}
 void box_in_frustum(uint8_t*, recomp_context* ctx) { ctx->r[reg::v0] = 1; }
@@ -103,7 +103,7 @@ struct Bench {
       g.write_u8(type + 0xC0 + 5, 3);  // no distance fade
     }
     const uint32_t list = ObjectPool::base + ObjectPool::draw_list;
-    g.write(list, kernel::ListHeader::head, kObjects);
+    g.write(list, game::kernel::ListHeader::head, kObjects);
     for (uint32_t i = 0; i < kCount; i++) {
       const uint32_t o = kObjects + O::size * i;
       g.write(o, O::kind, kRecordObject);
@@ -129,11 +129,11 @@ struct Bench {
     g.write(Screen::base, Screen::active_count, views);
     g.write(Screen::base, Screen::first_active, kViews);
     frame(views);
-    appended = (kernel::words::display_list_head.get(g) - kList) / 8;
+    appended = (game::kernel::words::display_list_head.get(g) - kList) / 8;
   }
   // One frame's drawing: the transforms anew, then every View.
   void frame(int views) {
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     g_next_matrix = kPoolMatrices;
     for (uint32_t i = 0; i < kCount; i++) {
       const uint32_t o = kObjects + O::size * i;
@@ -154,8 +154,8 @@ void BM_ObjectsDraw128Quads(benchmark::State& state) {
     const auto t0 = Clock::now();
     b.frame(views);
     const auto t1 = Clock::now();
-    kernel::words::display_list_head.set(b.g, kList);
-    for (uint32_t i = 0; i < b.appended; i++) kernel::dl_append(b.g, gbi::pipe_sync());
+    game::kernel::words::display_list_head.set(b.g, kList);
+    for (uint32_t i = 0; i < b.appended; i++) game::kernel::dl_append(b.g, gbi::pipe_sync());
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
     draw_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();

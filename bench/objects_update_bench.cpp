@@ -27,7 +27,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::player;
 using O = ObjectInstance;
@@ -64,7 +64,7 @@ struct Bench {
     tftest::DataImageWriter d(g);
     mathtest::write_trig_data(d);
     d.put_f32(game::math::vector_data::kUnitLength, 1.0f);
-    d.put(kernel::mode_words::mode_scales[1], 1.0f);
+    d.put(game::kernel::mode_words::mode_scales[1], 1.0f);
     d.put(ud::sweep_speed2, 0.5f);
     d.put(ud::light_radius_per_alpha, 0.5f);
     d.put(ud::frame_pos_factor, 1.0f);
@@ -74,7 +74,7 @@ struct Bench {
     d.put(ud::sway_full_strength, 1.0f);
     d.put(ud::sway_up_1, 1.0f);
     d.put(ud::sway_up_2, 1.0f);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     const uint32_t r = game::screen::kWorldActiveArea;
     g.write_f32(r, -1e6f), g.write_f32(r + 4, -1e6f), g.write_f32(r + 8, 1e6f), g.write_f32(r + 12, 1e6f);
     game::collision::kResultPointer.set(g, game::collision::kHomeResult);
@@ -132,8 +132,8 @@ void BM_ObjectsUpdateOf128MixedObjects(benchmark::State& state) {
     const auto t0 = Clock::now();
     call_guest(b.g, sym::objects_update, pool);
     const auto t1 = Clock::now();
-    const float step = b.g.f32(kernel::kFrameStep);
-    for (uint32_t o = b.g.read(list0, kernel::ListHeader::head); o != 0; o = b.g.read(o, O::link_next))
+    const float step = b.g.f32(game::kernel::kFrameStep);
+    for (uint32_t o = b.g.read(list0, game::kernel::ListHeader::head); o != 0; o = b.g.read(o, O::link_next))
       b.g.write(o, O::age, b.g.read(o, O::age) + step);
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();

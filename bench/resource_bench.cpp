@@ -48,7 +48,7 @@ void BM_RncUnpackMethod1(benchmark::State& state) {
   b.place(file);
   uint32_t packed = static_cast<uint32_t>(file.size() - rnckit::kHeaderSize);
   for (auto _ : state) {
-    kernel::RncResult r = kernel::rnc_decode_m1(b.g, kPacked + rnckit::kHeaderSize, kDest, packed, kSize);
+    game::kernel::RncResult r = game::kernel::rnc_decode_m1(b.g, kPacked + rnckit::kHeaderSize, kDest, packed, kSize);
     if (r.malformed || r.written != kSize) state.SkipWithError("unpacking failed");
   }
   finish(state, file.size());
@@ -60,7 +60,7 @@ void BM_RncUnpackMethod2(benchmark::State& state) {
   std::vector<uint8_t> file = rnckit::pack_m2(b.data);
   b.place(file);
   for (auto _ : state) {
-    kernel::RncResult r = kernel::rnc_decode_m2(b.g, kPacked, kDest);
+    game::kernel::RncResult r = game::kernel::rnc_decode_m2(b.g, kPacked, kDest);
     if (r.malformed || r.written != kSize) state.SkipWithError("unpacking failed");
   }
   finish(state, file.size());

@@ -89,7 +89,7 @@ void BM_RouteFollowFullPool(benchmark::State& state) {
   uint32_t found = 1, walked = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    found = guest::call_guest<uint32_t>(g, sym::route_follow, kActor, 15.7f, 0.0f, 15.7f, target, 0u, kOut, 0u);
+    found = game::guest::call_guest<uint32_t>(g, sym::route_follow, kActor, 15.7f, 0.0f, 15.7f, target, 0u, kOut, 0u);
     const Clock::time_point t1 = Clock::now();
     walked = b.bfs(target, seen, queue);
     benchmark::DoNotOptimize(walked);

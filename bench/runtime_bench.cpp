@@ -32,9 +32,9 @@ constexpr uint32_t kBuffers = 0x80290000;
 std::atomic<int> g_batches_done{0};
 
 int32_t receive(guest::Guest& g, uint32_t q) {
-  return guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, 0u, 1u);
+  return game::guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, 0u, 1u);
 }
-void send(guest::Guest& g, uint32_t q, uint32_t msg) { guest::call_guest(g, sym::send_message_recomp, q, msg, 1u); }
+void send(guest::Guest& g, uint32_t q, uint32_t msg) { game::guest::call_guest(g, sym::send_message_recomp, q, msg, 1u); }
 
 void ping_entry(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);
@@ -67,14 +67,14 @@ void BM_GuestMessageRoundTrip(benchmark::State& state) {
   rt::Runtime runtime(rt::RuntimeOptions{true, false});
   runtime.set_rdram(rdram);
   runtime.make_current();
-  guest::call_guest(g, sym::create_message_queue_recomp, kGoQueue, kBuffers, 1u);
-  guest::call_guest(g, sym::create_message_queue_recomp, kRequestQueue, kBuffers + 0x10, 1u);
-  guest::call_guest(g, sym::create_message_queue_recomp, kReplyQueue, kBuffers + 0x20, 1u);
+  game::guest::call_guest(g, sym::create_message_queue_recomp, kGoQueue, kBuffers, 1u);
+  game::guest::call_guest(g, sym::create_message_queue_recomp, kRequestQueue, kBuffers + 0x10, 1u);
+  game::guest::call_guest(g, sym::create_message_queue_recomp, kReplyQueue, kBuffers + 0x20, 1u);
   // The receiver of each request runs above the sender, so every send switches.
-  guest::call_guest(g, sym::create_thread_recomp, kPingRecord, 1, kPingEntry, 0u, 0x80310000u, 10);
-  guest::call_guest(g, sym::create_thread_recomp, kPongRecord, 2, kPongEntry, 0u, 0x80320000u, 20);
-  guest::call_guest(g, sym::start_thread_recomp, kPongRecord);
-  guest::call_guest(g, sym::start_thread_recomp, kPingRecord);
+  game::guest::call_guest(g, sym::create_thread_recomp, kPingRecord, 1, kPingEntry, 0u, 0x80310000u, 10);
+  game::guest::call_guest(g, sym::create_thread_recomp, kPongRecord, 2, kPongEntry, 0u, 0x80320000u, 20);
+  game::guest::call_guest(g, sym::start_thread_recomp, kPongRecord);
+  game::guest::call_guest(g, sym::start_thread_recomp, kPingRecord);
   runtime.wait_until_quiet();
   for (auto _ : state) {
     int before = g_batches_done.load();
@@ -140,7 +140,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  guest::load_registered_routines();
+  game::guest::load_registered_routines();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto guest_rt = reporter.m_ns.find("BM_GuestMessageRoundTrip/real_time");

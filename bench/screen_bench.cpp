@@ -31,7 +31,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::screen;
 
@@ -46,7 +46,7 @@ static_assert(sizeof kLine - 1 == 40);
 uint32_t bench_image_get(Guest&, uint32_t, int32_t, int32_t, int32_t) { return kFontHandle; }
 void bench_res_none(Guest&, uint32_t, uint32_t) {}
 void bench_image_frame(Guest& g, uint32_t handle, int32_t frame, uint32_t out_addr, uint32_t out_kind) {
-  const uint32_t res = g.read(handle, kernel::MemHandle::data);
+  const uint32_t res = g.read(handle, game::kernel::MemHandle::data);
   const int32_t n = g.read(res, ImageResource::frame_count);
   const uint32_t e = res + ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(frame % n);
   g.write_u8(out_kind, g.read(e, ImageResource::frame_kind));
@@ -57,7 +57,7 @@ void bench_frame_draw_i4(Guest& g, uint32_t frame, float x, float y, float sx, f
   call_guest(g, sym::image_tile_draw_i4, t.texels(), x, y, t.w, t.h, sx, sy);
 }
 void bench_load_texture_i(Guest& g, uint32_t texels, uint32_t w, uint32_t h) {
-  for (uint32_t i = 0; i < 7; i++) kernel::dl_append(g, gbi::Cmd{0xE7000000u + i, texels ^ (w * h)});
+  for (uint32_t i = 0; i < 7; i++) game::kernel::dl_append(g, gbi::Cmd{0xE7000000u + i, texels ^ (w * h)});
 }
 GUEST_ROUTINE_AT(sym::world_image_get, bench_image_get);
 GUEST_ROUTINE_AT(sym::res_touch, bench_res_none);
@@ -79,7 +79,7 @@ struct Bench {
     // Font kind 1 (image 2): a glyph of 8 x 12 texels for every printable character, spaces without.
     std::vector<screentest::FrameSpec> glyphs(95, screentest::glyph_frame(8, 12));
     screentest::write_image(g, kFont, glyphs);
-    g.write(kFontHandle, kernel::MemHandle::data, kFont);
+    g.write(kFontHandle, game::kernel::MemHandle::data, kFont);
     for (uint8_t c = 32; c < 127; c++)
       screentest::put_char(g, 1, c, c == ' ' ? kNoGlyph : static_cast<uint8_t>(c - 32), c == ' ' ? 4 : 8);
     tftest::DataImageWriter(g).put_text(kText, kLine);
@@ -100,14 +100,14 @@ void BM_TextPrintFortyCharactersWithShadow(benchmark::State& state) {
   double guest_ns = 0, host_ns = 0;
   uint32_t commands = 0;
   for (auto _ : state) {
-    kernel::words::display_list_head.set(b.g, kList);
+    game::kernel::words::display_list_head.set(b.g, kList);
     const auto t0 = Clock::now();
     call_guest(b.g, sym::text_print, kText, 160, 120, 255);
     const auto t1 = Clock::now();
-    commands = (kernel::words::display_list_head.get(b.g) - kList) / 8;
-    kernel::words::display_list_head.set(b.g, kBareList);
+    commands = (game::kernel::words::display_list_head.get(b.g) - kList) / 8;
+    game::kernel::words::display_list_head.set(b.g, kBareList);
     const auto t2 = Clock::now();
-    for (uint32_t i = 0; i < commands; i++) kernel::dl_append(b.g, gbi::Cmd{0xE7000000u, i});
+    for (uint32_t i = 0; i < commands; i++) game::kernel::dl_append(b.g, gbi::Cmd{0xE7000000u, i});
     benchmark::ClobberMemory();
     const auto t3 = Clock::now();
     guest_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();

@@ -27,7 +27,7 @@
 namespace {
 
 using namespace game::sound;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = SoundPlayer;
 using V = SoundVoice;

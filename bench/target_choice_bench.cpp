@@ -100,11 +100,11 @@ void BM_ChooseTargetSight112(benchmark::State& state) {
   uint32_t chosen = 0;
   for (auto _ : state) {
     const Clock::time_point t0 = Clock::now();
-    chosen = guest::call_guest<uint32_t>(g, sym::actor_choose_target, a, c, 1u, 0u);
+    chosen = game::guest::call_guest<uint32_t>(g, sym::actor_choose_target, a, c, 1u, 0u);
     const Clock::time_point t1 = Clock::now();
     for (uint32_t i = 1; i <= kCandidates; i++) {
       benchmark::DoNotOptimize(
-          guest::call_guest<uint32_t>(g, sym::collide_move, b.w.actor(i), kCentre, 0.0f, kCentre, kMoverSight));
+          game::guest::call_guest<uint32_t>(g, sym::collide_move, b.w.actor(i), kCentre, 0.0f, kCentre, kMoverSight));
     }
     const Clock::time_point t2 = Clock::now();
     choosing += t1 - t0;

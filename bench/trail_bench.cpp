@@ -27,9 +27,9 @@ namespace {
 
 using game::player::ObjectInstance;
 using game::player::ObjectType;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using namespace render;
+using namespace game::render;
 
 constexpr uint32_t kMs = ModelSystem::base;
 constexpr uint32_t kDef = 0x80300000;
@@ -60,8 +60,8 @@ struct Bench {
                    trail_data::fade_angle, trail_data::fade_amplitude})
       d.put(k, 1.0f);
     d.put(trail_data::unsigned_threshold, 2147483648.0f);
-    kernel::words::frame_step.set(g, 1.0f);
-    kernel::words::frame_parity.set(g, 0);
+    game::kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_parity.set(g, 0);
     g.write_u32(kModelShapeTable, kShapes);
     for (uint32_t p = 0; p < kRing; p++) {
       g.write_f32(kShapes + ShapePoint::size * p, static_cast<float>(p & 1));
@@ -96,10 +96,10 @@ struct Bench {
       }
     }
     draw();
-    commands = static_cast<int32_t>((kernel::words::display_list_head.get(g) - kList) / 8);
+    commands = static_cast<int32_t>((game::kernel::words::display_list_head.get(g) - kList) / 8);
   }
   void draw() {
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     call_guest(g, sym::model_vertex_buffer_flip, kMs);
     call_guest(g, sym::models_draw, kMs, kView);
   }
@@ -115,8 +115,8 @@ void BM_ModelsDrawOfAFullSystem(benchmark::State& state) {
     const auto t0 = Clock::now();
     b.draw();
     const auto t1 = Clock::now();
-    kernel::words::display_list_head.set(b.g, kList);
-    for (int32_t i = 0; i < b.commands; i++) kernel::dl_append(b.g, cmd);
+    game::kernel::words::display_list_head.set(b.g, kList);
+    for (int32_t i = 0; i < b.commands; i++) game::kernel::dl_append(b.g, cmd);
     benchmark::DoNotOptimize(b.g.u32(kList));
     const auto t2 = Clock::now();
     draw_ns += std::chrono::duration<double, std::nano>(t1 - t0).count();

@@ -28,7 +28,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::screen;
 
@@ -87,7 +87,7 @@ struct Bench {
     d.put(ud::cull_factor, 0.5f);
     d.put(ud::look_at_scale, 127.0f);
     d.put(ud::look_at_cap, 127.0f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     game::frontend::video::screen_width.set(g, 320);
     game::frontend::video::screen_height.set(g, 240);
     camera(g, kRootView, 0.0f);

@@ -107,7 +107,7 @@ void measure(benchmark::State& state, Bench& b, Pass pass, Host host) {
 void BM_ActorPass512(benchmark::State& state) {
   Bench b;
   measure(
-      state, b, [&] { guest::call_guest(b.g, sym::world_actor_lists_build, World::base); },
+      state, b, [&] { game::guest::call_guest(b.g, sym::world_actor_lists_build, World::base); },
       [&] {
         uint32_t n = 0;
         for (uint32_t i = 0; i < kActors; i++) n += host_overlap(b.g, b.w.actor(i) + Actor::world_box.off, b.area);
@@ -124,7 +124,7 @@ void BM_CellContents128(benchmark::State& state) {
       [&] {
         b.g.write(World::base, World::collidable_count, 0);
         b.g.write(World::base, World::ticked_instance_count, 0);
-        guest::call_guest(b.g, sym::world_cell_contents_update, World::base);
+        game::guest::call_guest(b.g, sym::world_cell_contents_update, World::base);
       },
       [&] {
         uint32_t n = 0;

@@ -19,11 +19,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "game/guest/namespace.h"
 #include "lib/guest/abi.h"
 #include "lib/guest/routine.h"
 #include "lib/runtime/sections.h"
 
-namespace guest {
+namespace game::guest {
 
 namespace detail {
 
@@ -187,4 +188,4 @@ R call_guest(Guest& g, Addr addr, A... args) {
   return detail::call_at<R, A...>(g, static_cast<uint32_t>(addr), args...);
 }
 
-}  // namespace guest
+}  // namespace game::guest

@@ -6,13 +6,14 @@
 
 #include <cstdint>
 
+#include "game/guest/namespace.h"
 #include "lib/guest/numeric.h"
 
-namespace guest {
+namespace game::guest {
 
 inline uint32_t f32_to_u32_through(float v, float threshold) {
   if (v >= threshold) return static_cast<uint32_t>(f32_to_s32(v - threshold)) | (1u << 31);
   return static_cast<uint32_t>(f32_to_s32(v));
 }
 
-}  // namespace guest
+}  // namespace game::guest

@@ -6,7 +6,7 @@
 
 #include "game/guest/sections.h"
 
-namespace guest {
+namespace game::guest {
 
 namespace {
 
@@ -109,4 +109,4 @@ void load_registered_routines() {
     rt::load_sections_for_rom_range(cs.rom_addr, cs.ram_addr, cs.size);
 }
 
-}  // namespace guest
+}  // namespace game::guest

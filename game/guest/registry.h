@@ -26,12 +26,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/guest/namespace.h"
 #include "lib/guest/abi.h"
 #include "lib/guest/guest.h"
 #include "lib/guest/recomp.h"
 #include "lib/guest/routine.h"
 
-namespace guest {
+namespace game::guest {
 
 // ROM size recorded for our own routines: any non-zero value marks "game
 // code"; 0 marks a runtime wrapper.
@@ -122,27 +123,27 @@ constexpr Shape declared_shape() {
 
 }  // namespace detail
 
-}  // namespace guest
+}  // namespace game::guest
 
 #define TF_GUEST_CAT2(a, b) a##b
 #define TF_GUEST_CAT(a, b) TF_GUEST_CAT2(a, b)
 #define TF_GUEST_REG(addr, name, fn, size) \
-  static const ::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size, __FILE__, __LINE__)
+  static const ::game::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size, __FILE__, __LINE__)
 
 // The typed forms check the function against its handle's declaration.
 #define TF_GUEST_CHECK_TYPED(form, handle, fn)                                                              \
-  static_assert(::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::typed,               \
+  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::typed,               \
                 form "(" #fn "): its symbol header declares a hook (translated shape); register it with "   \
                 "GUEST_HOOK or declare it Routine<...>");                                                    \
-  static_assert(::guest::detail::fits_declaration<decltype(handle)>(&fn),                                   \
+  static_assert(::game::guest::detail::fits_declaration<decltype(handle)>(&fn),                                   \
                 form "(" #fn "): the function's parameters or result differ from the signature its symbol " \
                 "header declares")
 #define TF_GUEST_CHECK_HOOK(form, handle, fn)                                                  \
-  static_assert(::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::hook,   \
+  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::hook,   \
                 form "(" #fn "): its symbol header declares a typed routine; a host function " \
                 "of the translated shape is declared Hook<...>")
 
-#define GUEST_ROUTINE_AT(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
+#define GUEST_ROUTINE_AT(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::game::guest::kRomSizeRoutine)
 #define GUEST_ROUTINE(fn)                          \
   TF_GUEST_CHECK_TYPED("GUEST_ROUTINE", ::sym::fn, fn); \
   GUEST_ROUTINE_AT(::sym::fn, fn)
@@ -151,7 +152,7 @@ constexpr Shape declared_shape() {
 // by a constant.
 #define GUEST_ROUTINE_AS(name, fn)                           \
   TF_GUEST_CHECK_TYPED("GUEST_ROUTINE_AS", ::sym::name, fn); \
-  TF_GUEST_REG(::sym::name, #name, &::guest::abi::entry<&fn>, ::guest::kRomSizeRoutine)
+  TF_GUEST_REG(::sym::name, #name, &::guest::abi::entry<&fn>, ::game::guest::kRomSizeRoutine)
 // As GUEST_ROUTINE, where the function table must carry the size of the
 // routine's guest code.
 #define GUEST_ROUTINE_SIZED(fn, size)                          \
@@ -159,9 +160,9 @@ constexpr Shape declared_shape() {
   TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
 #define GUEST_HOOK(fn)                               \
   TF_GUEST_CHECK_HOOK("GUEST_HOOK", ::sym::fn, fn); \
-  TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeRoutine)
+  TF_GUEST_REG(::sym::fn, #fn, &fn, ::game::guest::kRomSizeRoutine)
 #define GUEST_DATA_BINDING(fn) \
-  static const ::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(&fn)
+  static const ::game::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(&fn)
 #define GUEST_WRAPPER(fn)                               \
   TF_GUEST_CHECK_HOOK("GUEST_WRAPPER", ::sym::fn, fn); \
-  TF_GUEST_REG(::sym::fn, #fn, &fn, ::guest::kRomSizeWrapper)
+  TF_GUEST_REG(::sym::fn, #fn, &fn, ::game::guest::kRomSizeWrapper)

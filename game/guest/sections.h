@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "game/guest/namespace.h"
 #include "lib/runtime/sections.h"
 
-namespace guest {
+namespace game::guest {
 
 struct CodeSection {
   uint32_t rom_addr;
@@ -37,4 +38,4 @@ SectionTables section_tables();
 // into its lookup, as the game entry does.
 void load_registered_routines();
 
-}  // namespace guest
+}  // namespace game::guest

@@ -6,7 +6,7 @@
 #include "game/kernel/sym.h"
 #include "game/records/kernel/kernel_words.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -105,4 +105,4 @@ void action_record_init(Guest& g, uint32_t input, uint32_t record) {
 }
 GUEST_ROUTINE(action_record_init);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -15,7 +15,7 @@
 #include "game/records/render/records.h"
 #include "lib/runtime/runtime.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 using render::Vertex;
@@ -103,4 +103,4 @@ GUEST_ROUTINE(boot_entry);
 void func_0022BE0C(Guest&) {}
 GUEST_ROUTINE(func_0022BE0C);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Guest;
 
@@ -17,4 +17,4 @@ void game_main(Guest& g);
 int32_t boot_entry(Guest& g);
 void func_0022BE0C(Guest& g);
 
-}  // namespace kernel
+}  // namespace game::kernel

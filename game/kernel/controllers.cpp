@@ -14,7 +14,7 @@
 #include "game/records/game_state.h"
 #include "lib/guest/numeric.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 
@@ -527,4 +527,4 @@ GUEST_ROUTINE(input_set_mode);
 int32_t controller_responds(Guest& g, uint32_t channel) { return no_response(g, channel) ? 0 : 1; }
 GUEST_ROUTINE(controller_responds);
 
-}  // namespace kernel
+}  // namespace game::kernel

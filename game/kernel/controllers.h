@@ -14,7 +14,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -52,4 +52,4 @@ void input_set_mode_one(Guest& g, uint32_t record, uint32_t value);
 void input_set_mode(Guest& g, uint32_t value);
 int32_t controller_responds(Guest& g, uint32_t channel);
 
-}  // namespace kernel
+}  // namespace game::kernel

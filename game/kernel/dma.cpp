@@ -13,7 +13,7 @@
 #include "game/records/kernel/thread_priorities.h"
 #include "lib/runtime/error.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -169,4 +169,4 @@ void dma_release_request(Guest& g, uint32_t rec, uint32_t req) {
 }
 GUEST_ROUTINE(dma_release_request);
 
-}  // namespace kernel
+}  // namespace game::kernel

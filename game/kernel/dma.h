@@ -11,7 +11,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -24,4 +24,4 @@ void dma_thread(Guest& g, uint32_t rec);
 uint32_t dma_take_request(Guest& g, uint32_t rec);
 void dma_release_request(Guest& g, uint32_t rec, uint32_t req);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -29,7 +29,7 @@
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using game::player::PlayerManager;
 using guest::call_guest;
@@ -338,4 +338,4 @@ void frame_advance(Guest& g, uint32_t gs) {
 }
 GUEST_ROUTINE(frame_advance);
 
-}  // namespace kernel
+}  // namespace game::kernel

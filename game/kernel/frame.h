@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Guest;
 
@@ -22,4 +22,4 @@ void fade_step(Guest& g, uint32_t gs);
 void fade_draw(Guest& g, uint32_t gs);
 void frame_advance(Guest& g, uint32_t gs);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -19,7 +19,7 @@
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using game::player::Player;
 using game::player::PlayerManager;
@@ -235,4 +235,4 @@ GUEST_ROUTINE(func_00209C48);
 uint32_t func_00209C58(Guest& g) { return mode_words::title_active.get(g); }
 GUEST_ROUTINE(func_00209C58);
 
-}  // namespace kernel
+}  // namespace game::kernel

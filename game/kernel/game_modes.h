@@ -8,7 +8,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Global;
 using guest::Guest;
@@ -52,4 +52,4 @@ void cutscene_update(Guest& g, uint32_t gs, int32_t end_mode, int32_t skip_mode)
 uint8_t options_unk_18(const Guest& g, uint32_t gs);
 }  // namespace modes
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -6,7 +6,7 @@
 #include "game/kernel/sym.h"
 #include "lib/runtime/error.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -206,4 +206,4 @@ void heap_stats(Guest& g, uint32_t heap, uint32_t total, uint32_t largest) {
 }
 GUEST_ROUTINE(heap_stats);
 
-}  // namespace kernel
+}  // namespace game::kernel

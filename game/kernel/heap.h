@@ -11,7 +11,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -24,4 +24,4 @@ uint32_t heap_alloc_top(Guest& g, uint32_t heap, uint32_t n);
 uint32_t heap_free(Guest& g, uint32_t heap, uint32_t ptr);
 void heap_stats(Guest& g, uint32_t heap, uint32_t total, uint32_t largest);
 
-}  // namespace kernel
+}  // namespace game::kernel

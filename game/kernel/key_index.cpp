@@ -9,7 +9,7 @@
 #include "game/kernel/heap.h"
 #include "lib/runtime/error.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -137,4 +137,4 @@ uint32_t func_0021E52C(Guest& g) {
 }
 GUEST_ROUTINE(func_0021E52C);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -11,7 +11,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -26,4 +26,4 @@ void key_index_insert(Guest& g, uint32_t key, uint32_t value);
 void key_index_remove(Guest& g, uint32_t key);
 uint32_t key_index_pow2(Guest& g, uint32_t x);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -9,7 +9,7 @@
 #include "game/kernel/sym.h"
 #include "game/math/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -161,4 +161,4 @@ int32_t list_contains(Guest& g, uint32_t list, uint32_t r) {
 }
 GUEST_ROUTINE(list_contains);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -8,7 +8,7 @@
 #include "game/records/kernel/list.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -27,4 +27,4 @@ int32_t list_move_to_tail(Guest& g, uint32_t list, uint32_t r);
 uint32_t list_pick_random(Guest& g, uint32_t list);
 int32_t list_contains(Guest& g, uint32_t list, uint32_t r);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -6,7 +6,7 @@
 #include "game/kernel/os_calls.h"
 #include "game/kernel/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 /// 0x0021EBA0 lock_sync: returns once every thread that held or waited for
 /// the lock at the time of the call has had its turn. No callers.
@@ -24,4 +24,4 @@ void lock_init(Guest& g, uint32_t lock) {
 }
 GUEST_ROUTINE(lock_init);
 
-}  // namespace kernel
+}  // namespace game::kernel

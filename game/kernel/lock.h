@@ -9,7 +9,7 @@
 #include "game/records/kernel/lock.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -20,4 +20,4 @@ using game::os::lock_take;
 void lock_sync(Guest& g, uint32_t lock);
 void lock_init(Guest& g, uint32_t lock);
 
-}  // namespace kernel
+}  // namespace game::kernel

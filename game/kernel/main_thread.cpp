@@ -26,7 +26,7 @@
 #include "game/world/sym.h"
 #include "lib/runtime/runtime.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 
@@ -193,4 +193,4 @@ void retrace_tick(Guest& g, uint32_t gs) {
 }
 GUEST_ROUTINE(retrace_tick);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Guest;
 
@@ -14,4 +14,4 @@ void main_services_restart(Guest& g, uint32_t gs);
 void retrace_tick(Guest& g, uint32_t gs);
 void controllers_frame_step(Guest& g, guest::Unread gs);
 
-}  // namespace kernel
+}  // namespace game::kernel

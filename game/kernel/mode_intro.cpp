@@ -18,7 +18,7 @@
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 using guest::f32_to_s32;
@@ -229,4 +229,4 @@ GUEST_ROUTINE(func_0020ACB8);
 void func_0020ADAC(Guest& g, uint32_t gs) { mode_draw_world(g, gs); }
 GUEST_ROUTINE(func_0020ADAC);
 
-}  // namespace kernel
+}  // namespace game::kernel

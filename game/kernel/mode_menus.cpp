@@ -16,7 +16,7 @@
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 
@@ -214,4 +214,4 @@ void text_print_centred(Guest& g, uint32_t text, int32_t y) {
 }
 GUEST_ROUTINE(text_print_centred);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -15,7 +15,7 @@
 #include "game/sound/sym.h"
 #include "game/world/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using game::player::Player;
 using game::player::PlayerManager;
@@ -147,4 +147,4 @@ void func_0020929C(Guest& g, uint32_t gs) {
 }
 GUEST_ROUTINE(func_0020929C);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -22,7 +22,7 @@
 #include "game/world/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 using guest::f32_to_s32;
@@ -190,4 +190,4 @@ void func_00208A64(Guest& g, uint32_t gs) {
 }
 GUEST_ROUTINE(func_00208A64);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -5,7 +5,7 @@
 #include "game/os/os_calls.h"
 #include "game/records/kernel/os_calls.h"
 
-namespace kernel::os {
+namespace game::kernel::os {
 
 using game::os::create_queue;
 using game::os::create_thread;
@@ -18,4 +18,4 @@ using game::os::send;
 using game::os::set_thread_priority;
 using game::os::start_thread;
 
-}  // namespace kernel::os
+}  // namespace game::kernel::os

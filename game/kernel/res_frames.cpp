@@ -6,7 +6,7 @@
 #include "game/kernel/sym.h"
 #include "game/kernel/resource.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -155,4 +155,4 @@ void res_frame_done(Guest& g, uint32_t parity) {
 }
 GUEST_ROUTINE(res_frame_done);
 
-}  // namespace kernel
+}  // namespace game::kernel

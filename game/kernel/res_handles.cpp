@@ -12,7 +12,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/kernel/thread_priorities.h"
 
-namespace kernel {
+namespace game::kernel {
 
 static_assert(WorkerRecord::base + WorkerRecord::size == KeyIndexTable::base);
 static_assert(KeyIndexTable::base + KeyIndexTable::size <= ResState::base);
@@ -412,4 +412,4 @@ uint32_t res_find_old(Guest& g, uint32_t list, uint32_t cell) {
 }
 GUEST_ROUTINE(res_find_old);
 
-}  // namespace kernel
+}  // namespace game::kernel

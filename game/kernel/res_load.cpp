@@ -11,7 +11,7 @@
 #include "game/kernel/key_index.h"
 #include "game/kernel/resource.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -403,4 +403,4 @@ uint32_t load_request_alloc(Guest& g, uint32_t flags) {
 }
 GUEST_ROUTINE(load_request_alloc);
 
-}  // namespace kernel
+}  // namespace game::kernel

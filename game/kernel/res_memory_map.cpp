@@ -9,7 +9,7 @@
 #include "game/records/kernel/display_list.h"
 #include "game/render/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -89,4 +89,4 @@ void res_draw_memory_map(Guest& g, guest::Unread, int32_t left, int32_t top, int
 }
 GUEST_ROUTINE(res_draw_memory_map);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -10,7 +10,7 @@
 #include "game/kernel/resource.h"
 #include "game/kernel/rnc.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 using H = MemHandle;
@@ -68,4 +68,4 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place) {
 }
 GUEST_ROUTINE(res_load_unpack);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -18,7 +18,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -109,4 +109,4 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place);
 // --- debugging view ---
 void res_draw_memory_map(Guest& g, guest::Unread, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -19,7 +19,7 @@
 #include "game/guest/registry.h"
 #include "game/kernel/sym.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -323,4 +323,4 @@ void rnc_m2_decode(Guest& g, uint32_t header, uint32_t dst) {
 }
 GUEST_ROUTINE(rnc_m2_decode);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -11,7 +11,7 @@
 #include "game/records/kernel/rnc.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Guest;
 
@@ -26,4 +26,4 @@ void rnc_nop(Guest& g);
 uint32_t rnc_unpack_m2(Guest& g, uint32_t header, uint32_t dst, guest::Unread, guest::Unread);
 void rnc_m2_decode(Guest& g, uint32_t header, uint32_t dst);
 
-}  // namespace kernel
+}  // namespace game::kernel

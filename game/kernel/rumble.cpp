@@ -14,7 +14,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/numeric.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 using guest::Global;
@@ -251,4 +251,4 @@ float rumble_envelope_value(Guest& g, uint32_t env) {
 }
 GUEST_ROUTINE(rumble_envelope_value);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -12,7 +12,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -36,4 +36,4 @@ void rumble_envelope_init(Guest& g, uint32_t envelope, uint32_t curve);
 int32_t rumble_envelope_step(Guest& g, uint32_t envelope);
 float rumble_envelope_value(Guest& g, uint32_t envelope);
 
-}  // namespace kernel
+}  // namespace game::kernel

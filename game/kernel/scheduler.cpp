@@ -17,7 +17,7 @@
 #include "lib/runtime/error.h"
 #include "lib/runtime/runtime.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::call_guest;
 
@@ -452,4 +452,4 @@ GUEST_ROUTINE(sched_handle_new_tasks);
 uint32_t sched_get_interrupt_queue(Guest&, uint32_t sched) { return sched + S::interrupt_queue; }
 GUEST_ROUTINE(sched_get_interrupt_queue);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -12,7 +12,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/runtime/rsp.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -35,4 +35,4 @@ void sched_yield(Guest& g, uint32_t sched);
 void sched_handle_new_tasks(Guest& g, uint32_t sched);
 uint32_t sched_get_interrupt_queue(Guest& g, uint32_t sched);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -11,7 +11,7 @@
 #include "game/kernel/vmem.h"
 #include "game/kernel/worker.h"
 
-namespace kernel {
+namespace game::kernel {
 
 static_assert(DmaRecord::base + DmaRecord::size == SysMemory::base);
 static_assert(SysMemory::base + SysMemory::size == WorkerRecord::base);
@@ -32,4 +32,4 @@ void sys_init(Guest& g) {
 }
 GUEST_ROUTINE(sys_init);
 
-}  // namespace kernel
+}  // namespace game::kernel

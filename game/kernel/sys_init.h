@@ -8,11 +8,11 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
 
 void sys_init(Guest& g);
 
-}  // namespace kernel
+}  // namespace game::kernel

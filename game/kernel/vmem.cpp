@@ -13,7 +13,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "lib/runtime/error.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 
@@ -520,4 +520,4 @@ GUEST_ROUTINE(vmem_page_loaded);
 void func_0029129C(Guest&) {}
 GUEST_ROUTINE(func_0029129C);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -13,7 +13,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -39,4 +39,4 @@ void vmem_handle_unregister(Guest& g, uint32_t msg);
 void vmem_handle_register(Guest& g, uint32_t msg);
 void vmem_page_loaded(Guest& g, uint32_t req);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -7,7 +7,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/kernel/thread_priorities.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace {
 using W = WorkerRecord;
@@ -69,4 +69,4 @@ void worker_thread(Guest& g, uint32_t rec) {
 }
 GUEST_ROUTINE(worker_thread);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -10,7 +10,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -21,4 +21,4 @@ int32_t worker_post(Guest& g, uint32_t rec, uint32_t job, uint32_t reply_queue);
 void worker_flush(Guest& g, uint32_t rec);
 void worker_thread(Guest& g, uint32_t rec);
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -36,7 +36,7 @@ void print_float(Guest&, guest::Unread, guest::Unread) {}
 GUEST_ROUTINE_SIZED(print_float, kEmptyRoutineSize);
 
 // As GUEST_ROUTINE_SIZED, for one row of the table below.
-#define OS_STUB(name, size) ::guest::Registration(::sym::name, #name, kEmpty, size, __FILE__, __LINE__)
+#define OS_STUB(name, size) ::game::guest::Registration(::sym::name, #name, kEmpty, size, __FILE__, __LINE__)
 
 /// 0x002A3468 .. 0x002A57B4: the console-OS routines, contiguous but for a
 /// 4-byte gap before 0x002A51D0 (10192 bytes of guest code), with their sizes.

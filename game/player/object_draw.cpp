@@ -317,10 +317,10 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     env[k] = channel(g.read(o, O::colour2[k]), g.read(spec, ObjectColourSpec::end_colour2[k]), f, dd::env_limit[k].get(g));
     prim[k] = channel(g.read(o, O::colour1[k]), g.read(spec, ObjectColourSpec::end_colour1[k]), f, dd::prim_limit[k].get(g));
   }
-  GuestFrame desc(g, ::render::TexDesc::size);
+  GuestFrame desc(g, ::game::render::TexDesc::size);
   call_guest(g, sym::tex_resolve, r, desc.addr());
-  const int32_t n = g.read(desc.addr(), ::render::TexDesc::images);
-  const uint32_t header = g.read(desc.addr(), ::render::TexDesc::header);
+  const int32_t n = g.read(desc.addr(), ::game::render::TexDesc::images);
+  const uint32_t header = g.read(desc.addr(), ::game::render::TexDesc::header);
   // deviation: a texture without images has no image to show (a remainder by 0 or image -1 on the
   // console); no quad is drawn.
   if (n <= 0) {
@@ -345,17 +345,17 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     object_transform(g, o, m, view, depth);
     dl_append(g, gbi::mtx(m, gbi::kMtxLoad));
   }
-  const uint32_t ss = guest::shl32(1, g.read(header, ::render::TexHeader::log2_w) + ((tflags & kTypeDoubleS) ? 7u : 6u));
-  const uint32_t tt = guest::shl32(1, g.read(header, ::render::TexHeader::log2_h) + ((tflags & kTypeDoubleT) ? 7u : 6u));
+  const uint32_t ss = guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_w) + ((tflags & kTypeDoubleS) ? 7u : 6u));
+  const uint32_t tt = guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_h) + ((tflags & kTypeDoubleT) ? 7u : 6u));
   call_guest(g, sym::tex_load, tex, r, i, 0, static_cast<int32_t>(ss), static_cast<int32_t>(tt), 1u, 1u, 0u);
   const uint32_t flags = g.read(o, O::flags);
   if (flags & kObjectUpdating)
     dl_append(g, gbi::geometry_mode(0, gbi::kGeomPointLights));
   else
     dl_append(g, gbi::geometry_mode(gbi::kGeomPointLights, 0));
-  const uint8_t format = g.read(header, ::render::TexHeader::format);
-  if (format == ::render::kTexCi8 || format == ::render::kTexCi4Rgba) call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
-  if (format == ::render::kTexCi4Ia) call_guest(g, sym::set_combine_mode, dd::kCombineEnv);
+  const uint8_t format = g.read(header, ::game::render::TexHeader::format);
+  if (format == ::game::render::kTexCi8 || format == ::game::render::kTexCi4Rgba) call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
+  if (format == ::game::render::kTexCi4Ia) call_guest(g, sym::set_combine_mode, dd::kCombineEnv);
   if (flags & kObjectOnFloor) {
     call_guest(g, sym::set_render_mode, dd::kRenderScaled);
     dl_append(g, texture_scale(ss, tt));
@@ -363,7 +363,7 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     call_guest(g, sym::set_render_mode, render_mode_id(g, o, tflags));
   }
   int32_t alpha = quad_alpha(g, o, view, tflags, a, depth);
-  if (format == ::render::kTexCi4Ia)
+  if (format == ::game::render::kTexCi4Ia)
     dl_append(g, gbi::set_env_color(static_cast<uint32_t>(env[0]) << 24 | static_cast<uint32_t>(env[1]) << 16 |
                                     static_cast<uint32_t>(env[2]) << 8 | 0xFFu));
   if (alpha < 0) alpha = 0;

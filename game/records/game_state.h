@@ -16,7 +16,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Global;
@@ -127,4 +127,4 @@ static_assert(state::first_player_in_play.addr == 0x800CE358);
 static_assert(state::option_word0.addr == 0x800CF710 && state::control_layout.addr == 0x800CF730);
 static_assert(state::mode_request.addr == 0x800CF834 && state::paused.addr == 0x800CF850);
 
-}  // namespace kernel
+}  // namespace game::kernel

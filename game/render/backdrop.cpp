@@ -15,7 +15,7 @@
 #include "game/render/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::call_guest;
 using guest::Guest;
@@ -264,4 +264,4 @@ void backdrop_update(Guest& g, uint32_t mtx, uint32_t camera) {
 }
 GUEST_ROUTINE(backdrop_update);
 
-}  // namespace render
+}  // namespace game::render

@@ -11,7 +11,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -25,4 +25,4 @@ void backdrop_reset(guest::Guest& g);
 void backdrop_free(guest::Guest& g);
 void backdrop_update(guest::Guest& g, uint32_t mtx, uint32_t camera);
 
-}  // namespace render
+}  // namespace game::render

@@ -17,7 +17,7 @@
 #include "game/render/render_modes.h"
 #include "game/render/sym.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 using guest::call_guest;
@@ -310,4 +310,4 @@ void draw_batches_clear(Guest& g) {
 }
 GUEST_ROUTINE(draw_batches_clear);
 
-}  // namespace render
+}  // namespace game::render

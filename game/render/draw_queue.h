@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void draw_queue_flush(guest::Guest& g);
 void draw_batches_render(guest::Guest& g, int32_t interpenetrating, int32_t image_read);
@@ -20,4 +20,4 @@ void envmap_layer_begin(guest::Guest& g);
 void word_pair_reset(guest::Guest& g, uint32_t addr);
 void draw_batches_clear(guest::Guest& g);
 
-}  // namespace render
+}  // namespace game::render

@@ -13,7 +13,7 @@
 #include "game/render/sym.h"
 #include "lib/guest/gbi.h"
 
-namespace render {
+namespace game::render {
 
 // Group i of a prepared model's data (the index is not checked).
 inline uint32_t model_group(const guest::Guest& g, uint32_t data, int32_t i) {
@@ -79,4 +79,4 @@ inline void emit_group_lists(guest::Guest& g, uint32_t group) {
   for (uint32_t p = 0; p < n; p++) kernel::dl_append(g, gbi::dl(part_list(g, block_at(g, group, static_cast<int32_t>(p)))));
 }
 
-}  // namespace render
+}  // namespace game::render

@@ -14,7 +14,7 @@
 #include "game/world/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::call_guest;
 using guest::Guest;
@@ -246,4 +246,4 @@ GUEST_ROUTINE(dyn_lights_first);
 uint32_t dyn_light_next(Guest& g, guest::Unread /*list*/, uint32_t s) { return g.read(s, DynLight::next); }
 GUEST_ROUTINE(dyn_light_next);
 
-}  // namespace render
+}  // namespace game::render

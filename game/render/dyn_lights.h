@@ -12,7 +12,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -25,4 +25,4 @@ void dyn_lights_init(guest::Guest& g, uint32_t list);
 uint32_t dyn_light_alloc(guest::Guest& g, uint32_t list, uint32_t def);
 void dyn_light_release(guest::Guest& g, uint32_t list, uint32_t light);
 
-}  // namespace render
+}  // namespace game::render

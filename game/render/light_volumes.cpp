@@ -18,7 +18,7 @@
 #include "game/render/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using game::math::ArrayBlock;
 using game::math::Mtx44;
@@ -273,4 +273,4 @@ int32_t lights_count_all(Guest& g) {
 }
 GUEST_ROUTINE(lights_count_all);
 
-}  // namespace render
+}  // namespace game::render

@@ -13,7 +13,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::ArrayField;
 using guest::Field;
@@ -40,4 +40,4 @@ uint32_t light_model(guest::Guest& g, uint32_t model, uint32_t cell_block, uint3
                      int32_t per_vertex_mtx);
 int32_t vertex_lists_count(guest::Guest& g, uint32_t lists);
 
-}  // namespace render
+}  // namespace game::render

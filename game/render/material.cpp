@@ -14,7 +14,7 @@
 #include "game/render/texture.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 using kernel::dl_append;
@@ -200,4 +200,4 @@ int32_t material_emit(Guest& g, uint32_t material, int32_t interpenetrating, int
 }
 GUEST_ROUTINE(material_emit);
 
-}  // namespace render
+}  // namespace game::render

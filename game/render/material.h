@@ -5,9 +5,9 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 int32_t material_emit(guest::Guest& g, uint32_t material, int32_t interpenetrating, int32_t image_read,
                       int8_t colour_index, uint32_t load_flags);
 
-}  // namespace render
+}  // namespace game::render

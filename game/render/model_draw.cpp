@@ -21,7 +21,7 @@
 #include "game/render/texture.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 using guest::call_guest;
@@ -166,4 +166,4 @@ void model_request_textures(Guest& g, uint32_t model, uint32_t load_flags) {
 }
 GUEST_ROUTINE(model_request_textures);
 
-}  // namespace render
+}  // namespace game::render

@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void model_draw_flat_colour(guest::Guest& g, uint32_t alpha, uint32_t model, uint32_t matrix, uint32_t segment1,
                             guest::Unread, guest::Unread, uint32_t segment2, int8_t group);
@@ -21,4 +21,4 @@ void model_draw_single_material(guest::Guest& g, uint32_t material, int32_t rend
                                 int8_t group, int8_t colour);
 void model_request_textures(guest::Guest& g, uint32_t model, uint32_t load_flags);
 
-}  // namespace render
+}  // namespace game::render

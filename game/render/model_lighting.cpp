@@ -17,7 +17,7 @@
 #include "game/render/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using game::math::ArrayBlock;
 using game::math::Mtx44;
@@ -274,4 +274,4 @@ int32_t vertex_lists_count(Guest& g, uint32_t lists) {
 }
 GUEST_ROUTINE(vertex_lists_count);
 
-}  // namespace render
+}  // namespace game::render

@@ -17,7 +17,7 @@
 #include "lib/guest/gbi.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using game::math::ArrayBlock;
 using guest::Guest;
@@ -252,4 +252,4 @@ void model_prepare_callback(Guest& g, guest::Unread, uint32_t request) {
 }
 GUEST_ROUTINE(model_prepare_callback);
 
-}  // namespace render
+}  // namespace game::render

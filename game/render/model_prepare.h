@@ -5,9 +5,9 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void model_morph_build(guest::Guest& g, uint32_t model, float time);
 void model_prepare_callback(guest::Guest& g, guest::Unread, uint32_t request);
 
-}  // namespace render
+}  // namespace game::render

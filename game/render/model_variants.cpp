@@ -15,7 +15,7 @@
 #include "game/render/sym.h"
 #include "game/render/texture.h"
 
-namespace render {
+namespace game::render {
 
 using game::actor::Actor;
 using game::actor::ActorStateController;
@@ -184,4 +184,4 @@ void model_draw_flash(Guest& g, uint32_t actor, uint32_t timer, uint32_t record)
 }
 GUEST_ROUTINE(model_draw_flash);
 
-}  // namespace render
+}  // namespace game::render

@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void draw_shadow_quad(guest::Guest& g, uint32_t matrix, int32_t variant, int32_t alpha);
 void model_draw_tinted_1(guest::Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights,
@@ -19,4 +19,4 @@ void model_draw_tinted_args(guest::Guest& g, uint32_t model, uint32_t segment1, 
 void model_draw_actor(guest::Guest& g, uint32_t actor, guest::Unread, uint32_t record);
 void model_draw_flash(guest::Guest& g, uint32_t actor, uint32_t timer, uint32_t record);
 
-}  // namespace render
+}  // namespace game::render

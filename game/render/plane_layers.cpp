@@ -25,7 +25,7 @@
 #include "game/world/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using game::math::Vec3Value;
 using game::screen::View;
@@ -347,4 +347,4 @@ int32_t sortdraw_cmp_below(Guest& g, uint32_t a, uint32_t b) {
 }
 GUEST_ROUTINE(sortdraw_cmp_below);
 
-}  // namespace render
+}  // namespace game::render

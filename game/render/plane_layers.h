@@ -11,7 +11,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -26,4 +26,4 @@ void sortdraw_swap(guest::Guest& g, uint32_t a, uint32_t b);
 int32_t sortdraw_cmp_above(guest::Guest& g, uint32_t a, uint32_t b);
 int32_t sortdraw_cmp_below(guest::Guest& g, uint32_t a, uint32_t b);
 
-}  // namespace render
+}  // namespace game::render

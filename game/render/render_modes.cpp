@@ -9,7 +9,7 @@
 #include "game/records/render/records.h"
 #include "game/render/sym.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 
@@ -241,4 +241,4 @@ void render_modes_invalidate(Guest& g) {
 }
 GUEST_ROUTINE(render_modes_invalidate);
 
-}  // namespace render
+}  // namespace game::render

@@ -5,9 +5,9 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void set_combine_mode(guest::Guest& g, int32_t id);
 void set_render_mode(guest::Guest& g, int32_t id);
 
-}  // namespace render
+}  // namespace game::render

@@ -6,7 +6,7 @@
 #include "game/kernel/sym.h"
 #include "game/render/sym.h"
 
-namespace render {
+namespace game::render {
 
 using guest::call_guest;
 using guest::Guest;
@@ -43,4 +43,4 @@ void sortdraw_item_release(Guest& g, uint32_t block, uint32_t item) {
 }
 GUEST_ROUTINE(sortdraw_item_release);
 
-}  // namespace render
+}  // namespace game::render

@@ -12,10 +12,10 @@
 #include "lib/guest/field.h"
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void sortdraw_block_init(guest::Guest& g, uint32_t block);
 uint32_t sortdraw_item_take(guest::Guest& g, uint32_t block);
 void sortdraw_item_release(guest::Guest& g, uint32_t block, uint32_t item);
 
-}  // namespace render
+}  // namespace game::render

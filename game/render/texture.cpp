@@ -16,7 +16,7 @@
 #include "game/world/sym.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 using kernel::dl_append;
@@ -238,4 +238,4 @@ void tex_unpack_callback(Guest& g, guest::Unread, uint32_t request) {
 }
 GUEST_ROUTINE(tex_unpack_callback);
 
-}  // namespace render
+}  // namespace game::render

@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 void tex_handle_init(guest::Guest& g, uint32_t handle);
 void tex_load(guest::Guest& g, uint32_t handle, uint32_t mem, int32_t image, int32_t palette, int32_t s_scale,
@@ -17,4 +17,4 @@ void tex_resolve(guest::Guest& g, uint32_t mem, uint32_t desc);
 void tex_cache_invalidate(guest::Guest& g);
 void tex_unpack_callback(guest::Guest& g, guest::Unread, uint32_t request);
 
-}  // namespace render
+}  // namespace game::render

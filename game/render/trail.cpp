@@ -13,7 +13,7 @@
 #include "game/render/trail.h"
 #include "game/world/sym.h"
 
-namespace render {
+namespace game::render {
 
 using game::actor::Actor;
 using game::player::ObjectInstance;
@@ -380,4 +380,4 @@ uint32_t model_record_find(Guest& g, uint32_t ms, uint32_t owner, int32_t id) {
 }
 GUEST_ROUTINE(model_record_find);
 
-}  // namespace render
+}  // namespace game::render

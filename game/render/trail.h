@@ -11,7 +11,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 
-namespace render {
+namespace game::render {
 
 // --- lists and pools (trail_lists.cpp) ---
 void model_list_init(guest::Guest& g, uint32_t list);
@@ -47,4 +47,4 @@ void model_node_follow_owner(guest::Guest& g, uint32_t record, uint32_t node);
 void model_record_face_camera(guest::Guest& g, uint32_t record, uint32_t view);
 void model_node_facing_matrix(guest::Guest& g, uint32_t node, uint32_t next, uint32_t view, uint32_t out);
 
-}  // namespace render
+}  // namespace game::render

@@ -12,7 +12,7 @@
 #include "game/render/trail.h"
 #include "lib/guest/numeric.h"
 
-namespace render {
+namespace game::render {
 
 using guest::call_guest;
 using guest::Guest;
@@ -219,4 +219,4 @@ void models_draw(Guest& g, uint32_t ms, uint32_t view) {
 }
 GUEST_ROUTINE(models_draw);
 
-}  // namespace render
+}  // namespace game::render

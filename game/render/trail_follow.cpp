@@ -8,7 +8,7 @@
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 
-namespace render {
+namespace game::render {
 
 using guest::call_guest;
 using guest::Guest;
@@ -124,4 +124,4 @@ void model_record_face_camera(Guest& g, uint32_t record, uint32_t view) {
 }
 GUEST_ROUTINE(model_record_face_camera);
 
-}  // namespace render
+}  // namespace game::render

@@ -5,7 +5,7 @@
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Guest;
 
@@ -80,4 +80,4 @@ void model_pool_give_back(Guest& g, uint32_t pair, uint32_t record) {
 }
 GUEST_ROUTINE(model_pool_give_back);
 
-}  // namespace render
+}  // namespace game::render

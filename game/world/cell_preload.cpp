@@ -16,7 +16,7 @@
 
 namespace game::world {
 
-using ::kernel::MemHandle;
+using ::game::kernel::MemHandle;
 using guest::call_guest;
 using guest::Guest;
 

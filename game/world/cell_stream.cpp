@@ -14,7 +14,7 @@ namespace game::world {
 
 using guest::call_guest;
 using guest::Guest;
-using ::kernel::MemHandle;
+using ::game::kernel::MemHandle;
 using screen::Screen;
 using screen::View;
 

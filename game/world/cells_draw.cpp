@@ -31,7 +31,7 @@ using actor::WorldItem;
 using guest::call_guest;
 using guest::Guest;
 using kernel::dl_append;
-using ::kernel::MemHandle;
+using ::game::kernel::MemHandle;
 using screen::Screen;
 using screen::View;
 

@@ -28,8 +28,8 @@ namespace game::world {
 using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
-using ::kernel::LoadRequest;
-using ::kernel::MemHandle;
+using ::game::kernel::LoadRequest;
+using ::game::kernel::MemHandle;
 using math::Aabb;
 using math::ArrayBlock;
 using math::Vec3;

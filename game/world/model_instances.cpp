@@ -20,8 +20,8 @@ namespace game::world {
 using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
-using ::kernel::LoadRequest;
-using ::kernel::MemHandle;
+using ::game::kernel::LoadRequest;
+using ::game::kernel::MemHandle;
 using math::Mtx44;
 using M = ModelInstance;
 namespace id = instance_data;
@@ -32,7 +32,7 @@ struct Vec {
   float x, y, z;
 };
 
-uint8_t frame_low(const Guest& g) { return static_cast<uint8_t>(::kernel::words::frame_counter.get(g)); }
+uint8_t frame_low(const Guest& g) { return static_cast<uint8_t>(::game::kernel::words::frame_counter.get(g)); }
 
 void write_box(Guest& g, uint32_t inst, Vec min, Vec max) {
   const float v[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
@@ -141,7 +141,7 @@ void model_instance_draw(Guest& g, uint32_t inst) {
     uint32_t colours = d + LitColours::plain;
     if (g.read(d, LitColours::animated) == kLitAnimated) {
       colours = d + g.read(d, LitColours::vertex_sets);
-      if (first && (::kernel::words::frame_counter.get(g) & 1u) == 0)
+      if (first && (::game::kernel::words::frame_counter.get(g) & 1u) == 0)
         vertex_colours_animate(g, colours, d + g.read(d, LitColours::base_colours));
     }
     const uint32_t pl = g.read(inst, M::model);

@@ -147,7 +147,7 @@ uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint3
   const uint32_t c = actor + Actor::controller;
   const uint32_t floor = g.read(actor, Actor::floor);
   if (const uint32_t handle = g.read(c, C::route_handle); handle != 0) {
-    const uint32_t points = g.read(handle, ::kernel::MemHandle::data);
+    const uint32_t points = g.read(handle, ::game::kernel::MemHandle::data);
     const uint32_t count = g.read(c, C::route_points);
     if (g.read(points + g.read(c, C::route_at) * N::size, N::triangle) != floor) {
       for (uint32_t k = 0; k < count; k++) {
@@ -214,7 +214,7 @@ uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint3
     g.write(c, C::route_handle, h);
     g.write(c, C::route_toward, static_cast<uint8_t>(n < 2 ? 1 : 2));
     if (h != 0) {
-      const uint32_t points = g.read(h, ::kernel::MemHandle::data);
+      const uint32_t points = g.read(h, ::game::kernel::MemHandle::data);
       kPointCounter.set(g, 0);
       for (uint32_t p = best, i = 0; p != 0; p = g.read(p, N::parent), i++) {
         for (uint32_t w = 0; w < N::size; w += 4) g.write_u32(points + i * N::size + w, g.u32(p + w));

@@ -25,7 +25,7 @@ namespace game::world {
 using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
-using ::kernel::MemHandle;
+using ::game::kernel::MemHandle;
 using math::OffsetBlock;
 using render::Material;
 using render::RomMaterial;
@@ -107,7 +107,7 @@ GUEST_ROUTINE(model_instance_fire_points);
 /// table (4 bytes per vertex over all sets). On even frames each flagged
 /// vertex gets its base colour plus the wave at its phase; alpha is kept.
 void vertex_colours_animate(Guest& g, uint32_t sets, uint32_t base) {
-  const uint32_t frame = ::kernel::words::frame_counter.get(g);
+  const uint32_t frame = ::game::kernel::words::frame_counter.get(g);
   if ((frame & 1u) != 0) return;
   const uint32_t set_count = g.read(sets, OffsetBlock::count);
   uint32_t k = 0;

@@ -36,7 +36,7 @@ using D = actor::ActorDescriptor;
 namespace {
 
 constexpr uint32_t kPlayerManager = player::PlayerManager::base;
-constexpr uint32_t kModelSystem = ::render::ModelSystem::base;
+constexpr uint32_t kModelSystem = ::game::render::ModelSystem::base;
 // Items taken (0x1) or with flag 0x40 stay out of the frame.
 constexpr uint16_t kItemsLeftOut = actor::kItemTaken | 0x40;
 

@@ -200,8 +200,8 @@ bool ControllerReader::read_controller_state(int port, uint16_t* buttons, float*
   if (port == 0 && kb.focused == 1) read_keyboard(kb, b, sx, sy);
 
   uint8_t* rdram = m_port.game_rdram.load();
-  bool bindings_mode = !rdram || kernel::state::open_menus.get(rdram) == 0;
-  bool grey_wing = rdram && kernel::state::control_layout.get(rdram) == kernel::kLayoutGreyWing;
+  bool bindings_mode = !rdram || game::kernel::state::open_menus.get(rdram) == 0;
+  bool grey_wing = rdram && game::kernel::state::control_layout.get(rdram) == game::kernel::kLayoutGreyWing;
   if (pad) read_pad(pad, bindings_mode, b, sx, sy);
 
   if (bindings_mode) {

@@ -104,8 +104,8 @@ void HostUpdate::widescreen_step() {
   bool allowed = m_port.settings->record.aspect == "expand";
   if (allowed) {
     if (uint8_t* rdram = m_port.game_rdram.load()) {
-      const int32_t mode = kernel::state::mode_request.get(rdram);
-      allowed = mode != kernel::kModePlayerNotice && mode != kernel::kModeScreen15 &&
+      const int32_t mode = game::kernel::state::mode_request.get(rdram);
+      allowed = mode != game::kernel::kModePlayerNotice && mode != game::kernel::kModeScreen15 &&
                 game::screen::cutscene_latch.get(rdram) == 0;
     }
   }

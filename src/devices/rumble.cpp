@@ -11,7 +11,7 @@
 
 namespace tf {
 
-using kernel::ControllerRecord;
+using game::kernel::ControllerRecord;
 
 namespace {
 constexpr uint32_t kRumbleLengthMs = 220;
@@ -71,17 +71,17 @@ void Rumble::set_controller_motor(int port, bool on) {
 
 void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
   uint32_t now = m_calls.sdl_ticks();
-  const int32_t game_mode = kernel::state::mode_request.get(rdram);
-  const bool in_play = game_mode == kernel::kModePlay;
+  const int32_t game_mode = game::kernel::state::mode_request.get(rdram);
+  const bool in_play = game_mode == game::kernel::kModePlay;
   uint32_t mode = static_cast<uint32_t>(game_mode);
-  uint32_t depth = kernel::state::open_menus.get(rdram);
-  uint32_t paused = static_cast<uint32_t>(kernel::state::paused.get(rdram));
+  uint32_t depth = game::kernel::state::open_menus.get(rdram);
+  uint32_t paused = static_cast<uint32_t>(game::kernel::state::paused.get(rdram));
   if (!m_watch_started) {
     // Play counts from the first look, not from the clock's zero.
     m_watch_started = true;
     m_off_since.fill(now);
   }
-  uint32_t c1 = kernel::input::controller(0);
+  uint32_t c1 = game::kernel::input::controller(0);
   if (in_play && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
     m_state_lines++;
     m_last_state_line = now;
@@ -93,7 +93,7 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
             buttons);
   }
   for (int k = 0; k < kPortCount; k++) {
-    uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));
+    uint32_t rec = game::kernel::input::controller(static_cast<uint32_t>(k));
     uint32_t active = gmem::read(rdram, rec, ControllerRecord::rumble_active);
     if (active != m_seen_active[k]) {
       m_seen_active[k] = active;
@@ -138,7 +138,7 @@ void Rumble::run_rumble_test() {
   uint8_t* rdram = m_port.game_rdram.load();
   if (!rdram) return;
   for (int k = 0; k < kPortCount; k++) {
-    uint32_t rec = kernel::input::controller(static_cast<uint32_t>(k));
+    uint32_t rec = game::kernel::input::controller(static_cast<uint32_t>(k));
     log_line(LogTag::tf, "controller %d: connected %u, rumble pak %u, rumble active %u", k + 1,
             gmem::read(rdram, rec, ControllerRecord::connected), gmem::read(rdram, rec, ControllerRecord::rumble_pak),
             gmem::read(rdram, rec, ControllerRecord::rumble_active));

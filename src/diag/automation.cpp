@@ -12,7 +12,7 @@
 
 namespace tf {
 
-namespace state = kernel::state;
+namespace state = game::kernel::state;
 
 namespace {
 
@@ -49,7 +49,7 @@ StartTarget parse_start_target(const std::string& start) {
 }
 
 void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
-  bool in_play = state::mode_request.get(rdram) == kernel::kModePlay && state::open_menus.get(rdram) == 0 &&
+  bool in_play = state::mode_request.get(rdram) == game::kernel::kModePlay && state::open_menus.get(rdram) == 0 &&
                  game::screen::cutscene_latch.get(rdram) == 0;
   if (!in_play) {
     m_play_waiting = false;
@@ -181,7 +181,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
   const uint32_t count = state::open_menus.get(rdram);
   print_status(rdram, elapsed, mode, menu, count);
 
-  if (mode == static_cast<uint32_t>(kernel::kModePlay) && count == 0) {
+  if (mode == static_cast<uint32_t>(game::kernel::kModePlay) && count == 0) {
     if (!m_in_play) {
       m_in_play = true;
       m_play_start = elapsed;
@@ -196,7 +196,7 @@ void Autoplay::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) {
     return;  // nothing is pressed during play
   }
   m_in_play = false;
-  if (mode != static_cast<uint32_t>(kernel::kModePlayerNotice) && m_ends_done >= m_config.level_ends) {
+  if (mode != static_cast<uint32_t>(game::kernel::kModePlayerNotice) && m_ends_done >= m_config.level_ends) {
     if (!m_finish_set) {
       m_finish_set = true;
       m_finish_deadline = elapsed + kFinishAfterMs;

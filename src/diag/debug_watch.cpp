@@ -91,7 +91,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
     if (value == m_last_seen[i]) continue;
     if (m_watch_lines < kWatchLineLimit) {
       m_watch_lines++;
-      uint32_t mode = static_cast<uint32_t>(kernel::state::mode_request.get(rdram));
+      uint32_t mode = static_cast<uint32_t>(game::kernel::state::mode_request.get(rdram));
       log_line(LogTag::tf, "watch %u ms: %08X = %08X (was %08X), mode %u", ticks_ms, address, value, m_last_seen[i],
               mode);
     }
@@ -101,8 +101,8 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
 
 void DebugWatch::force_option_bits(uint8_t* rdram) {
   if (!rdram) return;
-  using kernel::state::option_word0;
-  using kernel::state::option_word1;
+  using game::kernel::state::option_word0;
+  using game::kernel::state::option_word1;
   if (m_config.cheat_bits) option_word1.set(rdram, option_word1.get(rdram) | m_config.cheat_bits);
   if (m_config.cheat_on_bits) option_word0.set(rdram, option_word0.get(rdram) | m_config.cheat_on_bits);
 }

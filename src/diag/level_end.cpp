@@ -12,14 +12,14 @@ namespace tf {
 
 void end_level(guest::Guest& g, uint32_t player) {
   const recomp_context saved = *g.ctx();
-  guest::call_guest(g, sym::player_notice_show, player);
+  game::guest::call_guest(g, sym::player_notice_show, player);
   *g.ctx() = saved;
 }
 
 void LevelEnd::after_task_start(guest::Guest& g) {
   if (m_request.exchange(false)) {
     // A request with no player in play is dropped, not kept for later.
-    if (uint32_t player = kernel::state::first_player_in_play.get(g)) end_level(g, player);
+    if (uint32_t player = game::kernel::state::first_player_in_play.get(g)) end_level(g, player);
   }
   if (m_forced_after_ms < 1) return;
   if (!m_started) {
@@ -29,7 +29,7 @@ void LevelEnd::after_task_start(guest::Guest& g) {
   if (m_forced_done) return;
   const int64_t elapsed_ms = (m_clock() - m_start_ns) / 1000000;
   if (elapsed_ms < m_forced_after_ms) return;
-  uint32_t player = kernel::state::first_player_in_play.get(g);
+  uint32_t player = game::kernel::state::first_player_in_play.get(g);
   if (player == 0) return;
   m_forced_done = true;
   end_level(g, player);

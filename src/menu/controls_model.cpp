@@ -45,7 +45,7 @@ int cycle_index(std::string_view value) {
 }  // namespace
 
 GameLayout game_layout(const uint8_t* rdram) {
-  if (rdram && kernel::state::control_layout.get(rdram) == kernel::kLayoutGreyWing)
+  if (rdram && game::kernel::state::control_layout.get(rdram) == game::kernel::kLayoutGreyWing)
     return GameLayout::grey_wing;
   return GameLayout::up_tilt;
 }

@@ -34,7 +34,7 @@ void set_section_tables(const CodeSectionTables& tables) {
 }  // namespace
 
 CodeSectionTables code_section_tables() {
-  guest::SectionTables t = guest::section_tables();
+  game::guest::SectionTables t = game::guest::section_tables();
   return CodeSectionTables{t.sections, t.count, t.count, kOverlayTable, 1};
 }
 

@@ -8,7 +8,7 @@
 namespace tf {
 
 void install_game_hold_hook() {
-  rt::set_receive_hook(kernel::MainQueue::base, game_hold_before_receive, game_hold_poll);
+  rt::set_receive_hook(game::kernel::MainQueue::base, game_hold_before_receive, game_hold_poll);
 }
 
 void game_hold_before_receive() {

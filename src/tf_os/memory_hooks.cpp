@@ -30,10 +30,10 @@ constexpr uint32_t kCartBase = 0x10000000;
 // The game's data bindings, once the second code section, which holds the
 // menu data they read, is mapped whole.
 void bind_game_data(guest::Guest& g, uint32_t vaddr, uint32_t span) {
-  const guest::CodeSection& data = guest::kCodeSections[1];
+  const game::guest::CodeSection& data = game::guest::kCodeSections[1];
   if (vaddr > data.ram_addr || uint64_t{vaddr} + span < uint64_t{data.ram_addr} + data.size) return;
   if (process_port().os->hooks.data_bound.exchange(true)) return;
-  for (const guest::DataBinding bind : guest::data_bindings()) {
+  for (const game::guest::DataBinding bind : game::guest::data_bindings()) {
     const std::string error = bind(g);
     if (error.empty()) continue;
     rt::error_report("%s", error.c_str());

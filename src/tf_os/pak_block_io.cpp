@@ -31,7 +31,7 @@ void install_pak_block_io(OsState& os, const std::filesystem::path& data_folder)
   // The game holds its controller lock around every pak operation (the pak
   // shares the serial bus with the controllers): the port's view of where a
   // save begins and ends.
-  rt::set_lock_queue_hooks(kernel::input::kLockQueue, pak_lock_taken, pak_lock_given);
+  rt::set_lock_queue_hooks(game::kernel::input::kLockQueue, pak_lock_taken, pak_lock_given);
 }
 
 }  // namespace tf

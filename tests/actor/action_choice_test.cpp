@@ -22,7 +22,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kGoals = 0x802F0000;

@@ -32,7 +32,7 @@ using actortest::DescriptorSpec;
 using actortest::PlacementSpec;
 using game::collision::AnimState;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 

@@ -34,7 +34,7 @@ using namespace actor_model_data;
 using game::collision::CollisionTriangle;
 using game::player::Player;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kPoolMatrices = 0x80290000, kRecord = 0x80284000, kFloor = 0x80284100, kDl = 0x80288000;
@@ -55,8 +55,8 @@ class ActorModelTest : public actortest::ActorTest {
     const uint32_t m = actortest::kModelData;
     models.offset_block(m, {m + 0x20, m + 0x40, m + 0x60, m + 0x80});
     g.write_u32(m + 0x40, 3);
-    kernel::words::frame_parity.set(g, 1);
-    kernel::words::display_list_head.set(g, kDl);
+    game::kernel::words::frame_parity.set(g, 1);
+    game::kernel::words::display_list_head.set(g, kDl);
     fake(sym::matrix_pool_take, [this](guest::Guest& f) {
       log.note("pool_take " + hex(f.a0()) + " " + std::to_string(f.a1()));
       f.set_v0(pool_left ? kPoolMatrices : 0);
@@ -185,7 +185,7 @@ TEST_F(ActorModelTest, PoseSwitchesByKindFlagsAndOptions) {
     g.write(actor, Actor::clip_table_key, actortest::kClipTableKey);
     if (!k.body) g.write(c2, C::owner, kPlayerAt + 0x2000);
     cutscene = k.cutscene;
-    kernel::state::option_word0.set(g, k.options);
+    game::kernel::state::option_word0.set(g, k.options);
     job = {};
     EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_pose_model, actor, actortest::kModelData, 0u), 1u);
     EXPECT_EQ(job.drop_root, k.drop_root);
@@ -419,7 +419,7 @@ TEST_F(ActorDrawTest, FlatDrawUnderAChangedProjection) {
   EXPECT_EQ(g.u32(kDl + 4), kPoolMatrices);
   EXPECT_EQ(g.u32(kDl + 8), 0xDA380007u);
   EXPECT_EQ(g.u32(kDl + 12), kView + View::view_proj_fixed + 64);
-  EXPECT_EQ(kernel::words::display_list_head.get(g), kDl + 16);
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kDl + 16);
   EXPECT_EQ(g.u32(kPoolMatrices), 0x00020000u) << "X times the View's matrix: 2 in s15.16";
   EXPECT_EQ(log.count("flat 11223344 " + hex(actortest::kModelHandle) + " " + hex(kPoolMatrices) +
                       " 00000001 00000000 0000007F"),
@@ -428,7 +428,7 @@ TEST_F(ActorDrawTest, FlatDrawUnderAChangedProjection) {
   log.clear();
   call_guest(g, sym::actor_draw_flat, a, kRecord, kFloatMtx, 0u);
   EXPECT_EQ(log.lines(), std::vector<std::string>{}) << "not posed";
-  EXPECT_EQ(kernel::words::display_list_head.get(g), kDl + 16);
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kDl + 16);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ using namespace game::actor;
 using game::collision::AreaRecord;
 using game::collision::CollisionTriangle;
 using game::math::QuatValue;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 using Vec = std::array<float, 3>;
@@ -83,7 +83,7 @@ class ActorUpdateTest : public actortest::ActorTest {
     g.write_u32(kBank + 4, 8);
     const float box[6] = {-1.0f, 0.0f, -2.0f, 1.0f, 3.0f, 2.0f};
     for (uint32_t i = 0; i < 6; i++) g.write_f32(kBank + 8 + 4 * i, box[i]);
-    g.write(kHandle, kernel::MemHandle::data, kBank);
+    g.write(kHandle, game::kernel::MemHandle::data, kBank);
 
     fake(sym::actor_anim_advance, [this](guest::Guest& fg) {
       log.note("advance " + hex(fg.a0()));
@@ -151,7 +151,7 @@ class ActorUpdateTest : public actortest::ActorTest {
     game::math::write_quat(g, a + Actor::target_tilt.off, {0.0f, 0.0f, 0.0f, 1.0f});
   }
   void tilts() { g.write(w.descriptors[0], D::flags, kDescTiltsWithFloor); }
-  void set_step(float s) { g.write_f32(kernel::kFrameStep, s); }
+  void set_step(float s) { g.write_f32(game::kernel::kFrameStep, s); }
   void update() { call_guest(g, sym::actor_update, a); }
 
   Vec read_vec(uint32_t p) const { return {g.f32(p), g.f32(p + 4), g.f32(p + 8)}; }
@@ -186,14 +186,14 @@ TEST_F(ActorUpdateTest, PausedOrWithoutItsModelNothingHappens) {
   for (const Case& k : kCases) {
     make(kDescCreature);
     if (!k.model_known) g.write(a, Actor::flags, g.read(a, Actor::flags) & ~kActorModelKnown);
-    kernel::state::paused.set(g, k.paused);
+    game::kernel::state::paused.set(g, k.paused);
     log.clear();
     const std::vector<uint8_t> before = actor_bytes();
     update();
     EXPECT_TRUE(log.lines().empty()) << k.name;
     EXPECT_TRUE(res_args.empty()) << k.name;
     EXPECT_EQ(actor_bytes(), before) << k.name;
-    kernel::state::paused.set(g, 0);
+    game::kernel::state::paused.set(g, 0);
   }
 }
 

@@ -24,7 +24,7 @@ using actortest::call_line;
 using game::player::Player;
 using game::player::PlayerManager;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 

@@ -23,7 +23,7 @@ namespace {
 
 using namespace game::actor;
 using game::collision::AnimState;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr int32_t kNone = -1;

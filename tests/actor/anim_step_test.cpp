@@ -29,7 +29,7 @@ namespace {
 using namespace game::actor;
 using game::collision::AnimState;
 using game::collision::ClipHeader;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kClipKey = 0x00A00000, kBankKey = 0x00A10000;
@@ -56,7 +56,7 @@ class AnimStepTest : public actortest::ActorTest {
     for (uint32_t k = 0; k < 4; k++) g.write(a, Actor::base_quat[k], k == 3 ? 1.0f : 0.0f);
     for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::scale[k], 1.0f);
     g.write(a + Actor::anim_blend, AnimState::clip, 3);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     fake_anim();
   }
 
@@ -183,7 +183,7 @@ TEST_F(AnimStepTest, BlendEndsOnTheFirstFramePastItsLengthAndReleasesTheOldClip)
 }
 
 TEST_F(AnimStepTest, BlendWeightFollowsTheHeaderCurve) {
-  kernel::words::frame_step.set(g, 0.0f);  // u = T / L exactly
+  game::kernel::words::frame_step.set(g, 0.0f);  // u = T / L exactly
   anim_step_data::kBlendC1.set(g, -2.0f);
   anim_step_data::kBlendC2.set(g, 3.0f);
   g.write(a, Actor::blend_start_slope, 1);
@@ -200,7 +200,7 @@ TEST_F(AnimStepTest, BlendWeightFollowsTheHeaderCurve) {
 }
 
 TEST_F(AnimStepTest, BlendMixesMotionAndTurnByTheWeight) {
-  kernel::words::frame_step.set(g, 0.0f);
+  game::kernel::words::frame_step.set(g, 0.0f);
   anim_step_data::kBlendC1.set(g, -2.0f);
   anim_step_data::kBlendC2.set(g, 3.0f);
   g.write(a, Actor::blend_start_slope, 1);

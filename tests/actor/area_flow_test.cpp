@@ -20,7 +20,7 @@ namespace {
 using namespace game::actor;
 using namespace game::actor::flow_data;
 using game::collision::AreaRecord;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Vec = std::array<float, 3>;
 
@@ -55,7 +55,7 @@ class AreaFlowTest : public actortest::ActorTest {
     g.write_f32(ad::kWrapUpper, kPi);
     g.write_f32(ad::kWrapTurnUp, kTwoPi);
     g.write_f32(ad::kWrapTurnDown, kTwoPi);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     kOnGroundTolerance.set(g, 0.5f);
     fake(sym::actor_ground_height, [](guest::Guest& fg) { fg.set_fpr_f32(0, fg.read(fg.a0(), Actor::position[1])); });
     build({kDescCreature});

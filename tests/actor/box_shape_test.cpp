@@ -27,7 +27,7 @@ using game::collision::Quad;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 using CR = CollisionResult;
 using C = ActorStateController;

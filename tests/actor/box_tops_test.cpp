@@ -22,7 +22,7 @@ namespace {
 using namespace game::actor;
 using game::collision::CollisionTriangle;
 using game::collision::MoverState;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 

@@ -20,7 +20,7 @@ namespace {
 
 using namespace game::actor;
 using game::collision::AnimState;
-using guest::call_guest;
+using game::guest::call_guest;
 using Strings = std::vector<std::string>;
 
 constexpr float kHold[3] = {11.0f, 22.0f, 33.0f};
@@ -47,7 +47,7 @@ class CarriableTest : public actortest::ActorTest {
     kTumbleUp.set(g, 0.25f);
     kTumbleDown.set(g, 0.5f);
     kTumblePerSpeed.set(g, 0.5f);
-    g.write_f32(kernel::kFrameStep, 2.0f);
+    g.write_f32(game::kernel::kFrameStep, 2.0f);
     actortest::StateTableChain chain{g, kCarriableTables};
     chain.add_table({{.id = kCarriableResting, .on_enter = sym::carriable_stop},
                      {.id = kCarriableCarried, .update = sym::carriable_carried},

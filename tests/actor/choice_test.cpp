@@ -14,7 +14,7 @@ namespace {
 
 using namespace game::actor;
 using game::math::ChoicePair;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kList = 0x80280000;
 

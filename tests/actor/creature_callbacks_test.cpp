@@ -20,7 +20,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 
@@ -34,7 +34,7 @@ class CreatureCallbacksTest : public actortest::ActorTest {
     a = actor();
     c = controller();
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) {
       log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));

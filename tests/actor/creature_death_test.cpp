@@ -36,7 +36,7 @@ using namespace game::actor;
 using game::player::Player;
 using game::player::PlayerManager;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 using Strings = std::vector<std::string>;
@@ -53,7 +53,7 @@ class DeathTest : public actortest::ActorTest {
     a = actor(0);
     c = controller(0);
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(a, Actor::flags, kActorActive | kActorInUse);
     g.write(c, C::hit_points, 20);
     for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::scale[k], 1.0f);
@@ -205,7 +205,7 @@ class DeathFramesTest : public DeathTest {
  protected:
   void SetUp() override {
     DeathTest::SetUp();
-    kernel::mode_words::mode_scales[0].set(g, 1.0f);
+    game::kernel::mode_words::mode_scales[0].set(g, 1.0f);
     fake(sym::actor_resize_effect_update, [](guest::Guest&) {});
     fake(sym::creature_aim_update, [](guest::Guest&) {});
     death_data::kDeadLinger.set(g, 3.0f);

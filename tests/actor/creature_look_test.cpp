@@ -29,8 +29,8 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
-using render::ModelTint;
+using game::guest::call_guest;
+using game::render::ModelTint;
 using C = ActorStateController;
 using D = ActorDescriptor;
 
@@ -49,7 +49,7 @@ class CreatureLookTest : public actortest::ActorTest {
     a = actor(0);
     c = controller(0);
     other = actor(1);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) {
       log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
@@ -63,7 +63,7 @@ class AimUpdateTest : public CreatureLookTest {
  protected:
   void SetUp() override {
     CreatureLookTest::SetUp();
-    g.write(kHandle, kernel::MemHandle::data, kBankData);
+    g.write(kHandle, game::kernel::MemHandle::data, kBankData);
     fake(sym::res_get, [this](guest::Guest& g) {
       log.note("res_get " + hex(g.a1()) + " " + hex(g.a2()));
       g.set_v0(kHandle);

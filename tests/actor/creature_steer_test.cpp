@@ -25,7 +25,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 using Strings = std::vector<std::string>;
@@ -45,7 +45,7 @@ class SteerTest : public actortest::ActorTest {
     c = controller(0);
     target = actor(1);
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) {
       log.note("state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));

@@ -23,7 +23,7 @@ namespace {
 
 using namespace game::actor;
 using namespace swim_data;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -39,7 +39,7 @@ class SwimTest : public actortest::ActorTest {
     c = controller(0);
     prey = actor(1);
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) {
       log.note("state " + std::to_string(static_cast<int32_t>(g.a2())) +
                ((g.read(g.a0(), Actor::flags) & kActorRootMotion) ? " root" : ""));
@@ -140,7 +140,7 @@ TEST_F(SwimTest, StrokeTargetsByHuntKind) {
 TEST_F(SwimTest, DepthGoalStaysBetweenFloorAndWater) {
   kBobFrequency.set(g, 0.0f);  // cos 0: the bob is at its top, base + 1
   kBobAmplitude.set(g, 1.0f);
-  g.write_f32(kernel::kFrameStep, 100.0f);  // the depth target lands at once
+  g.write_f32(game::kernel::kFrameStep, 100.0f);  // the depth target lands at once
   struct Case {
     const char* name;
     float base, floor, water, depth;
@@ -161,7 +161,7 @@ TEST_F(SwimTest, DepthGoalStaysBetweenFloorAndWater) {
     run(sym::creature_swim_cruise);
     EXPECT_EQ(g.read(c, C::home_point[1]), k.depth) << k.name;
   }
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   g.write(c, C::behaviour_point[1], 10.0f);
   floor = 0.0f;
   water = 20.0f;

@@ -29,7 +29,7 @@ using namespace game::actor;
 using game::player::FoeMeter;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 
@@ -216,19 +216,19 @@ class CreatureUpdateTest : public CreatureTest {
     g.write(c, C::hit_points, 30);
     g.write(c, C::max_hit_points, 60);
     g.write(c, C::state, 5);
-    kernel::mode_words::mode_scales[0].set(g, 1.0f);
+    game::kernel::mode_words::mode_scales[0].set(g, 1.0f);
     creature_data::kUpdateAlertThreshold.set(g, 2.0f);
     creature_data::kAlertThreshold.set(g, 10.0f);
     // One state with a per-frame callback that notes the frame step it sees.
     const uint32_t update = callbacks.add("state_update", [this](guest::Guest& g, uint32_t, uint32_t) {
-      seen_step = g.f32(kernel::kFrameStep);
+      seen_step = g.f32(game::kernel::kFrameStep);
     });
     actortest::StateTableChain chain{g, kTables};
     g.write(c, C::tables, chain.add_table({{.id = 5, .update = update}}));
     g.write(c, C::entry, chain.entry(0, 0));
   }
   void update(float step = 1.0f) {
-    g.write_f32(kernel::kFrameStep, step);
+    g.write_f32(game::kernel::kFrameStep, step);
     call_guest(g, sym::creature_update, a, c);
   }
   float seen_step = 0.0f;
@@ -240,15 +240,15 @@ TEST_F(CreatureUpdateTest, AnInactiveCreatureIsHiddenAndNothingRuns) {
   update(2.0f);
   EXPECT_EQ(g.read(a, Actor::flags), 0x1u);
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_EQ(g.f32(kernel::kFrameStep), 2.0f);
+  EXPECT_EQ(g.f32(game::kernel::kFrameStep), 2.0f);
   EXPECT_EQ(g.read(c, C::flash_timer), 3.0f);
 }
 
 TEST_F(CreatureUpdateTest, TimeScaleReachesTheStateCallback) {
-  kernel::mode_words::mode_scales[0].set(g, 0.5f);
+  game::kernel::mode_words::mode_scales[0].set(g, 0.5f);
   update(2.0f);
   EXPECT_EQ(seen_step, 1.0f);
-  EXPECT_EQ(g.f32(kernel::kFrameStep), 1.0f) << "left scaled for the rest of the actor's update";
+  EXPECT_EQ(g.f32(game::kernel::kFrameStep), 1.0f) << "left scaled for the rest of the actor's update";
   EXPECT_EQ(lines_starting("resize"), (std::vector<std::string>{"resize " + hex(a)}));
 }
 
@@ -477,7 +477,7 @@ TEST_F(CreatureUpdateTest, TheAlertStep) {
 TEST_F(CreatureUpdateTest, TheAlertCallbackHasItsOwnThreshold) {
   g.write(c, C::alert, 5.0f);
   g.write(c, C::hit_points, 0);
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   call_guest(g, sym::creature_alert_update, a, c);
   EXPECT_EQ(g.read(c, C::alert), 4.0f);
   EXPECT_EQ(g.read(c, C::sub_state), kAlertCalm);
@@ -488,7 +488,7 @@ TEST_F(CreatureUpdateTest, TheAlertCallbackHasItsOwnThreshold) {
 }
 
 TEST_F(CreatureUpdateTest, IdleCheckChangesModeWhenItsTimerRunsOut) {
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   creature_data::kIdleAgainLow.set(g, 8.0f);
   creature_data::kIdleAgainHigh.set(g, 9.0f);
   struct Case {

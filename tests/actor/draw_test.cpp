@@ -32,7 +32,7 @@ namespace {
 using namespace game::actor;
 using game::collision::CollisionTriangle;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kBankKey = 0x00A10000, kModelKey = 0x00A20000;
@@ -73,7 +73,7 @@ class DrawTest : public actortest::ActorTest {
     g.write(kView, View::area_mask, 0x1);
     g.write(kView2, View::area_mask, 0x3);
     g.write(kFloor, CollisionTriangle::visibility, 0x1);
-    kernel::words::frame_parity.set(g, 1);
+    game::kernel::words::frame_parity.set(g, 1);
 
     fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback,
                               guest::Unread, uint32_t sync) -> uint32_t {
@@ -181,7 +181,7 @@ TEST_F(DrawTest, PoseAndLightOncePerFrameInTheParitySlot) {
   EXPECT_EQ(log.count("release " + hex(kModelHandle)), 2);
   EXPECT_EQ(log.count("release " + hex(kBankHandle)), 2);
   call_guest(g, sym::actor_frame_reset, a);
-  kernel::words::frame_parity.set(g, 0);
+  game::kernel::words::frame_parity.set(g, 0);
   log.clear();
   draw();
   EXPECT_EQ(count_prefix("pose"), 1) << "a new frame poses again";
@@ -286,7 +286,7 @@ class DrawPartTest : public DrawTest {
       log.note(line);
     });
   }
-  int32_t override_mode() const { return g.read(render::ModelTint::base, render::ModelTint::mode); }
+  int32_t override_mode() const { return g.read(game::render::ModelTint::base, game::render::ModelTint::mode); }
 };
 
 TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {
@@ -309,7 +309,7 @@ TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {
     g.write(c, behaviour_slots::ids[0], cs.behaviour);
     g.write(kRecord, DrawRecord::draw, cs.draw);
     g.write(kRecord, DrawRecord::shadow, cs.shadow);
-    g.write(render::ModelTint::base, render::ModelTint::mode, 3);
+    g.write(game::render::ModelTint::base, game::render::ModelTint::mode, 3);
     log.clear();
     call_guest(g, sym::actor_draw_part, a, c, kRecord);
     EXPECT_EQ(override_mode(), 0);
@@ -395,7 +395,7 @@ TEST_F(DrawPartTest, VertexColourDrawQueuesTheColourBuffer) {
 }
 
 TEST_F(DrawPartTest, VertexColourBuildLightsTheModelAndCompletesTheRequest) {
-  g.write(kRequest, kernel::LoadRequest::handle, kModelHandle);
+  g.write(kRequest, game::kernel::LoadRequest::handle, kModelHandle);
   fake(sym::light_model, [this](guest::Guest& f) {
     log.note("light_model " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + hex(f.a3()) + " " +
              hex(f.stack_arg(4)));

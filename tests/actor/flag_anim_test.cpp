@@ -13,7 +13,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kTable = 0x80284000;
 constexpr uint32_t kEnd = 0xFFFFFFFF;

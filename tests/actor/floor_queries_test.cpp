@@ -20,7 +20,7 @@ namespace {
 using namespace game::actor;
 using game::collision::AreaRecord;
 using game::collision::kTriLiquid;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr float kTolerance = 0.5f;

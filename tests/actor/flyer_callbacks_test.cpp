@@ -22,7 +22,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -42,7 +42,7 @@ class FlyerTest : public actortest::ActorTest {
     build({kDescCreature, kDescCreature});
     a = actor(0);
     c = controller(0);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.fill(kGoals, 0, 2 * ActorGoal::size);
     g.write(c, creature::mode, int8_t{1});
     g.write(c, C::hit_points, uint16_t{10});

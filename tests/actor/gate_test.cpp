@@ -14,7 +14,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using Strings = std::vector<std::string>;
 
 constexpr uint32_t kTables = 0x80287000;

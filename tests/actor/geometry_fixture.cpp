@@ -25,7 +25,7 @@ void GeometryBench::set_up() {
   using namespace geometry_data;
   for (auto upper : {kAngleToUpper, kThreatAngleUpper, kThreatProbeUpper}) d.put(upper, 1.0f);
   for (auto lower : {kAngleToLower, kThreatAngleLower, kThreatProbeLower}) d.put(lower, -1.0f);
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
 
   m_fakes.fake(sym::actor_orientation_quat, [this](guest::Guest& fg) {
     orientation_calls++;

@@ -28,7 +28,7 @@ namespace {
 using namespace game::actor;
 using game::math::QuatValue;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 class GeometryOpsTest : public actortest::ActorTest {

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 class GeometryQueriesTest : public actortest::ActorTest {
@@ -69,7 +69,7 @@ TEST_F(GeometryQueriesTest, TurnTowardNeverPassesTheAngle) {
   };
   for (const Case& c : kCases) {
     g.write(a, Actor::heading, 0.0f);
-    g.write_f32(kernel::kFrameStep, c.frame_step);
+    g.write_f32(game::kernel::kFrameStep, c.frame_step);
     call_guest(g, sym::actor_turn_toward, a, guest::unread, c.rate, c.angle);
     const float turned = g.read(a, Actor::heading);
     EXPECT_NEAR(turned, c.turned, 1e-6f) << c.name;
@@ -190,7 +190,7 @@ TEST_F(GeometryQueriesTest, ThreatSide) {
   kThreatProbeLength.set(g, 1.0f);
   kThreatConeFactor.set(g, 1.0f);
   geometry.place(body, 0, 0, -10);  // ahead of the actor, looking at it along +z
-  const uint32_t held = p.player + Player::input + kernel::PlayerInput::actions[0].off;
+  const uint32_t held = p.player + Player::input + game::kernel::PlayerInput::actions[0].off;
 
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, 0u, 0.5f), 0) << "no body";
   g.write_u32(held, kPlayerThreatBit);

@@ -23,7 +23,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 using Strings = std::vector<std::string>;
@@ -41,7 +41,7 @@ class GroundCallbacksTest : public actortest::ActorTest {
     a = actor(0);
     c = controller(0);
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(a, Actor::type_id, uint16_t{1000});
     g.write(a, Actor::flags, 0u);
     g.write(c, C::flags, 0u);

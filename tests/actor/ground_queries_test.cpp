@@ -15,7 +15,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kFloor = 0x80280000, kBoxFloor = 0x80280100;

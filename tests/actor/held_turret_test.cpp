@@ -21,7 +21,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -40,7 +40,7 @@ class HeldTurretTest : public actortest::ActorTest {
     c = controller(0);
     other = actor(1);
     desc = w.descriptors[0];
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(t, Actor::heading, 0.0f);
     g.write(c, C::unk_84, 0.0f);
     g.write(c, C::target_actor, other);

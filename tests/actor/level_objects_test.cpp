@@ -20,7 +20,7 @@ namespace {
 using namespace game::actor;
 using game::world::PlacementEvent;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -92,7 +92,7 @@ TEST_F(LevelObjectsTest, SpawnerRunsItsSlotOnlyWhenItsBitTestsExactlyOne) {
 TEST_F(LevelObjectsTest, PlatformTakesSolidityFromItsBitThenMoves) {
   const uint32_t desc = g.read(a, Actor::descriptor);
   g.write(desc, platform::bob_rate, 0.5f);
-  g.write_f32(kernel::kFrameStep, 3.0f);
+  g.write_f32(game::kernel::kFrameStep, 3.0f);
   struct Case {
     uint32_t bit, flags_before, flags_after;
   };

@@ -54,7 +54,7 @@ class ActorObjects {
   // The object's routine with (a, c, a2); the lines it noted.
   std::vector<std::string> run(uint32_t routine, uint32_t a2 = 0) {
     m_t.log.clear();
-    guest::call_guest(m_g, routine, a, c, a2);
+    game::guest::call_guest(m_g, routine, a, c, a2);
     return m_t.log.lines();
   }
 
@@ -119,10 +119,10 @@ class ActorObjects {
         m_g.write(c, C::state_time, 0.0f);
         m_g.write(c, C::loops, uint8_t{0});
         const uint32_t on_enter = m_g.read(e, ActorStateEntry::on_enter);
-        if (on_enter != 0) guest::call_guest(m_g, on_enter, actor, c);
+        if (on_enter != 0) game::guest::call_guest(m_g, on_enter, actor, c);
         const uint32_t anim = m_g.read(e, ActorStateEntry::anim);
         if (anim != 0 && anim < 0x80000000u)
-          m_g.write(c, C::anim_id, static_cast<int16_t>(guest::call_guest<int32_t>(m_g, anim, actor, c)));
+          m_g.write(c, C::anim_id, static_cast<int16_t>(game::guest::call_guest<int32_t>(m_g, anim, actor, c)));
         return;
       }
     }

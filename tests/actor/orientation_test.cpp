@@ -23,7 +23,7 @@ using namespace game::actor;
 using namespace orientation_data;
 using game::player::Player;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Q = std::array<float, 4>;
 

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 namespace pd = platform_data;
@@ -51,7 +51,7 @@ class PlatformMotionTest : public actortest::ActorTest {
     pd::kSpin.set(g, kSpin);
     pd::kBobPhasePerProgress.set(g, kPhasePerProgress);
     pd::kHalfAngle.set(g, kHalfAngle);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
     fake(sym::rand_lerp, [this](guest::Guest& g) {
       log.note("rand");
@@ -386,7 +386,7 @@ TEST_F(PlatformPlaceTest, Turns) {
       {"2 spins under 0x400 too", 2, 1, kPlatformNoSpin, 0.5f, 2.0f + spin, (2.0f + spin) + spin},
       {"others leave it", 3, 1, 0, 0.5f, 2.0f, 2.0f},
   };
-  g.write_f32(kernel::kFrameStep, 3.0f);  // not scaled by it
+  g.write_f32(game::kernel::kFrameStep, 3.0f);  // not scaled by it
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     g.write(desc, platform::turn_mode, k.mode);

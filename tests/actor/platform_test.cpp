@@ -17,7 +17,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -36,7 +36,7 @@ class PlatformTest : public actortest::ActorTest {
     g.write(desc, platform::wait_start, 3.0f);
     g.write(desc, platform::wait_end, 3.0f);
     g.write(desc, platform::travel_time, 4.0f);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     log.clear();
   }
   void setup(uint32_t options, uint32_t cflags, float time) {
@@ -184,7 +184,7 @@ TEST_F(PlatformTest, CyclesThroughItsFourStates) {
   fake(sym::events_fire_for_actor, [this](guest::Guest&) { log.note("fire"); });
   const uint32_t out = callbacks.add("out", [](guest::Guest& g, uint32_t a, uint32_t c) {
     const float p = g.read(c, platform::progress) +
-                    g.f32(kernel::kFrameStep) / g.read(g.read(a, Actor::descriptor), platform::travel_time);
+                    g.f32(game::kernel::kFrameStep) / g.read(g.read(a, Actor::descriptor), platform::travel_time);
     g.write(c, platform::progress, p);
     if (p >= 1.0f) call_guest(g, sym::actor_set_state, a, c, kPlatformAtEnd);
   });

@@ -26,7 +26,7 @@ using namespace game::actor;
 using game::collision::AnimFrameRefs;
 using game::collision::ChannelConstant;
 using game::collision::ChannelRecord;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Mtx = std::array<float, 16>;
 

@@ -24,7 +24,7 @@ namespace {
 
 using namespace game::actor;
 using game::math::QuatValue;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 

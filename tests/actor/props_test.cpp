@@ -28,7 +28,7 @@ namespace {
 
 using namespace game::actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -63,7 +63,7 @@ class PropsTest : public actortest::ActorTest {
     prop_data::kStage1Timer78.set(g, 20.0f);
     prop_data::kStage1Timer77.set(g, 21.0f);
     prop_data::kStage1Timer.set(g, 22.0f);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_spawn_object, [this](guest::Guest& g) {
       log.note("spawn " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + f(g.a2()) + " " + f(g.a3()) + " " +
                f(g.stack_arg(4)));
@@ -218,7 +218,7 @@ TEST_F(PropsTest, QueuesTheFramesSlotWithoutShadowAndOnlyWhenDrawn) {
   g.write(a, Actor::flags, kActorLit | kActorActive);
   g.write(c, C::draw_param, uint8_t{7});
   for (uint32_t parity : {0u, 1u}) {
-    kernel::words::frame_parity.set(g, parity);
+    game::kernel::words::frame_parity.set(g, parity);
     log.clear();
     draw(1);
     const uint32_t slot = a + Actor::light_even + 24 * parity;

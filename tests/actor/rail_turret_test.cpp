@@ -23,7 +23,7 @@ namespace {
 
 using namespace game::actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -43,7 +43,7 @@ class RailTurretTest : public actortest::ActorTest {
     mathtest::write_matrix_units(g);
     rail_data::kPatrolEnd.set(g, kPatrolEnd);
     rail_data::kMax.set(g, kMax);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     // The goal is checked exactly against host sines.
     fake(sym::sinf, [](guest::Guest& g) { g.set_fpr_f32(0, std::sin(g.fpr_f32(12))); });
     fake(sym::cosf, [](guest::Guest& g) { g.set_fpr_f32(0, std::cos(g.fpr_f32(12))); });

@@ -25,10 +25,10 @@
 namespace {
 
 using namespace game::actor;
-using render::ModelTint;
+using game::render::ModelTint;
 using game::world::PlacementEvent;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 

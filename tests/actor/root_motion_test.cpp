@@ -22,7 +22,7 @@ namespace {
 
 using namespace game::actor;
 using game::collision::AnimState;
-using guest::call_guest;
+using game::guest::call_guest;
 using Vec = std::array<float, 3>;
 
 constexpr uint32_t kFloor = 0x80290000, kFoundFloor = 0x80290040;

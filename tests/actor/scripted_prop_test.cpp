@@ -20,7 +20,7 @@ namespace {
 
 using namespace game::actor;
 using game::world::PlacementEvent;
-using guest::call_guest;
+using game::guest::call_guest;
 using Strings = std::vector<std::string>;
 
 constexpr uint32_t kEvent = 0x80288000;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace game::actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Words = std::vector<uint32_t>;
 

@@ -31,7 +31,7 @@ using namespace game::actor;
 using game::collision::AnimState;
 using game::collision::AreaRecord;
 using game::collision::CollisionTriangle;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kTriangle = 0x80280000;
@@ -51,7 +51,7 @@ class StateAnimTest : public actortest::ActorTest {
     c = controller(0);
     g.write(a, Actor::position[1], 10.0f);
     g.write(a, Actor::floor, kTriangle);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     state_anim_data::kMarkMargin.set(g, 1.0f);
     state_anim_data::kHazardRate.set(g, 0.5f);
     fake(sym::world_area_record, [this](guest::Guest& g) {
@@ -177,7 +177,7 @@ TEST_F(HazardTest, OutsideArmsAndTheSecondGroundedTickHits) {
   EXPECT_EQ(timer(), 10.0f) << "the first grounded tick arms the timer at the period";
   EXPECT_FALSE(flags() & kControllerHazardReset);
   EXPECT_TRUE(hooks().empty());
-  g.write_f32(kernel::kFrameStep, 2.0f);
+  g.write_f32(game::kernel::kFrameStep, 2.0f);
   surface_update();
   EXPECT_EQ(hooks(), (std::vector<std::string>{"hook " + hex(a) + " " + hex(c) + " 00000000 7 41CCCCCC 00080000 00000000"}));
   EXPECT_EQ(timer(), 1.0f) << "the period is taken off";
@@ -315,7 +315,7 @@ class StateAnimStepTest : public StateAnimTest {
       g.set_v0(static_cast<uint32_t>(static_cast<int32_t>(g.a1()) % 10));
     });
     fake(sym::actor_anim_request, [this](guest::Guest& g) {
-      request_step = g.f32(kernel::kFrameStep);
+      request_step = g.f32(game::kernel::kFrameStep);
       log.note("request " + std::to_string(static_cast<int32_t>(g.a1())) + " " + std::to_string(g.a2()));
     });
   }
@@ -328,7 +328,7 @@ class StateAnimStepTest : public StateAnimTest {
     g.write(c, C::state, state);
   }
   void step(float frame = 1.0f) {
-    g.write_f32(kernel::kFrameStep, frame);
+    g.write_f32(game::kernel::kFrameStep, frame);
     call_guest(g, sym::actor_state_anim_update, a, c);
   }
   uint32_t loops() const { return g.read(c, C::loops); }
@@ -515,9 +515,9 @@ TEST_F(StateAnimStepTest, SpeedScalesTheFrameStep) {
     g.write(ctl, C::anim_id, k.anim);
     g.write(ctl, C::clip, -1);
     g.write(p.player, game::player::Player::effect_timers[1], k.player_ad0);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     call_guest(g, sym::actor_state_anim_update, actor, ctl);
-    EXPECT_EQ(g.f32(kernel::kFrameStep), k.step) << k.name;
+    EXPECT_EQ(g.f32(game::kernel::kFrameStep), k.step) << k.name;
     EXPECT_EQ(request_step, k.step) << k.name << ": code after the step sees the scaled step";
   }
 }

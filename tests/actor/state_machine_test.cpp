@@ -13,7 +13,7 @@ using actortest::call_line;
 using actortest::EntryRow;
 using actortest::StateTableChain;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 

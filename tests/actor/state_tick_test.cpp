@@ -17,7 +17,7 @@ using actortest::kEmitters;
 using actortest::kPool;
 using actortest::StateTableChain;
 using game::sound::SoundEmitter;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kTables = 0x80281000;
@@ -41,10 +41,10 @@ class StateTickTest : public actortest::ActorTest {
     g.write(c, C::state, 1);
   }
   void tick(float step = 1.0f) {
-    g.write_f32(kernel::kFrameStep, step);
+    g.write_f32(game::kernel::kFrameStep, step);
     call_guest(g, sym::actor_state_tick, a, c);
   }
-  float frame_step() const { return g.f32(kernel::kFrameStep); }
+  float frame_step() const { return g.f32(game::kernel::kFrameStep); }
 
   uint32_t a = 0, c = 0;
 
@@ -86,7 +86,7 @@ TEST_F(StateTickTest, FreezeOnlyCountsDownAndStopsTime) {
 }
 
 TEST_F(StateTickTest, CountdownFallsByTheScaledStepToExactlyZero) {
-  fake(sym::actor_state_anim_step, [](guest::Guest& g) { g.write_f32(kernel::kFrameStep, 2.0f * g.f32(kernel::kFrameStep)); });
+  fake(sym::actor_state_anim_step, [](guest::Guest& g) { g.write_f32(game::kernel::kFrameStep, 2.0f * g.f32(game::kernel::kFrameStep)); });
   g.write(c, C::countdown, 5.0f);
   const float expected[] = {3.0f, 1.0f, 0.0f, 0.0f};
   for (float e : expected) {
@@ -152,10 +152,10 @@ TEST_F(StateTickTest, EndedStateSoundIsStoppedFirst) {
 }
 
 TEST_F(StateTickTest, UpdateDoesNothingWhilePaused) {
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   call_guest(g, sym::actor_state_update, a);
   EXPECT_TRUE(log.lines().empty());
-  kernel::state::paused.set(g, 0);
+  game::kernel::state::paused.set(g, 0);
   call_guest(g, sym::actor_state_update, a);
   EXPECT_EQ(log.count(call_line("surface_flags_update", a, c)), 1) << "the tick of the actor's own controller";
 }

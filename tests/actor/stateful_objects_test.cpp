@@ -24,7 +24,7 @@ namespace {
 using namespace game::actor;
 using game::collision::AnimState;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using Strings = std::vector<std::string>;
 
 constexpr uint32_t kGateTables = 0x800B0B78;
@@ -43,7 +43,7 @@ class LevelScenarioTest : public actortest::ActorTest {
     sw = actor(1);
     gt = actor(2);
     objects.fake_objects(false);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     switch_data::kOnUnit.set(g, 0.25f);
     switch_data::kOffUnit.set(g, 0.25f);
 

@@ -22,7 +22,7 @@ namespace {
 using namespace game::actor;
 using namespace effect_data;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kPlayerAt = 0x80300000, kHit = 0x80290000;
@@ -86,7 +86,7 @@ TEST_F(StatusEffectsTest, ResizeTickRampsClampsAndEndsWithTheSavedScale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kResizeRampSlope.set(g, c.slope);
-    kernel::words::frame_step.set(g, c.step);
+    game::kernel::words::frame_step.set(g, c.step);
     g.write(a, Actor::effects, kEffectResize | kEffectReaction);
     g.write(a, Actor::resize_duration, c.duration);
     g.write(a, Actor::resize_time, c.elapsed);

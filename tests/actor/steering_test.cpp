@@ -31,7 +31,7 @@ using namespace game::actor;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using R = SteerResult;
 

@@ -17,7 +17,7 @@ namespace {
 using namespace game::actor;
 using game::collision::AnimState;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using Strings = std::vector<std::string>;
 
 constexpr float kUnit = 0.25f;

@@ -34,7 +34,7 @@ namespace {
 using namespace game::actor;
 using game::player::Player;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr float kTargetShare = 0.5f;

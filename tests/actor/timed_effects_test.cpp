@@ -19,7 +19,7 @@ namespace {
 using namespace game::actor;
 using namespace timed_effect_data;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 
 constexpr uint32_t kPlayerAt = 0x80300000, kHook = 0x002B0000;
@@ -43,7 +43,7 @@ class TimedEffectsTest : public actortest::ActorTest {
     kSwitchFlicker.set(g, 3.0f);
     kSwitchLongestAlone.set(g, 20.0f);
     kSwitchFlickerAlone.set(g, 2.0f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::saved_scale[k], 1.0f + static_cast<float>(k));
     p = actortest::build_player(g, kPlayerAt, {w.descriptors[0], w.descriptors[0], w.descriptors[0]});
     g.write(p.body, Actor::saved_character, 7);

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using Strings = std::vector<std::string>;
 
@@ -31,7 +31,7 @@ class TimedObjectsTest : public actortest::ActorTest {
     a = actor(0);
     c = controller(0);
     desc = g.read(a, Actor::descriptor);
-    g.write_f32(kernel::kFrameStep, 2.0f);
+    g.write_f32(game::kernel::kFrameStep, 2.0f);
     g.write(desc, prop_desc::duration, 8.0f);
     prop_data::kProgressLimit.set(g, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });

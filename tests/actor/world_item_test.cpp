@@ -27,7 +27,7 @@ namespace {
 
 using namespace game::actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using W = WorldItem;
 using P = ItemPlacement;
 using Mtx = std::array<float, 16>;
@@ -81,7 +81,7 @@ class WorldItemTest : public actortest::ActorTest {
 
 TEST_F(WorldItemTest, InitFromThePlacement) {
   placement(3, 0x41);
-  kernel::words::frame_counter.set(g, 0x1205);
+  game::kernel::words::frame_counter.set(g, 0x1205);
   call_guest(g, sym::world_item_init, kItem, kPlacement, 0x00ABC000u, kTriangles);
   EXPECT_EQ(g.read(kItem, W::kind), kRecordWorldItem);
   EXPECT_EQ(g.read(kItem, W::type_index), 17);
@@ -107,7 +107,7 @@ TEST_F(WorldItemTest, InitFromThePlacement) {
 TEST_F(WorldItemTest, InitWithoutFloorAndAFrameCounterLowByteOfZero) {
   placement(kNoItemFloor, 0x02);
   g.write(kItem, W::floor, 0x12345678);
-  kernel::words::frame_counter.set(g, 0x300);
+  game::kernel::words::frame_counter.set(g, 0x300);
   call_guest(g, sym::world_item_init, kItem, kPlacement, 0u, kTriangles);
   EXPECT_EQ(g.read(kItem, W::floor), 0u);
   EXPECT_EQ(g.read(kItem, W::flags), kItemInitialised) << "flag 0x2 always";
@@ -124,7 +124,7 @@ TEST_F(WorldItemTest, MatrixTurnsByHeadingOrTheSharedRotationAndCutsThePosition)
   g.write(kItem, W::position[1], 0.0f);
   g.write(kItem, W::position[2], 40000.0f);
   g.write(kDesc, ActorDescriptor::kind, kDescCreature);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   call_guest(g, sym::world_item_matrix, kItem);
   EXPECT_NEAR(g.read(kItem, W::position[0]), 12000.0f, 0.01f) << "in the record itself";
   EXPECT_NEAR(g.read(kItem, W::position[2]), 16000.0f, 0.01f);
@@ -143,7 +143,7 @@ TEST_F(WorldItemTest, MatrixTurnsByHeadingOrTheSharedRotationAndCutsThePosition)
   g.write(kDesc, ActorDescriptor::kind, kDescItem);
   const float spin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
   for (uint32_t k = 0; k < 4; k++) g.write(World::base, World::spin_quat[k], spin[k]);
-  kernel::words::frame_parity.set(g, 0);
+  game::kernel::words::frame_parity.set(g, 0);
   call_guest(g, sym::world_item_matrix, kItem);
   const Mtx s = fixed(kItem + W::matrices);
   EXPECT_EQ(s[0], 2.0f) << "kind 8 takes the shared rotation, not the heading";
@@ -154,10 +154,10 @@ TEST_F(WorldItemTest, MatrixTurnsByHeadingOrTheSharedRotationAndCutsThePosition)
 TEST_F(WorldItemTest, SpinFollowsTheFrameStep) {
   g.write(kItem, W::descriptor, kDesc);
   g.write(kDesc, ActorDescriptor::size_20, 1.5f);
-  kernel::words::frame_step.set(g, 0.0f);
+  game::kernel::words::frame_step.set(g, 0.0f);
   call_guest(g, sym::world_item_spin_step, kItem);
   EXPECT_EQ(g.read(kItem, W::spin), 0.0f);
-  kernel::words::frame_step.set(g, 2.0f);
+  game::kernel::words::frame_step.set(g, 2.0f);
   call_guest(g, sym::world_item_spin_step, kItem);
   EXPECT_EQ(g.read(kItem, W::spin), 3.0f);
 }
@@ -183,7 +183,7 @@ TEST_F(WorldItemTest, ShadowSizeShrinksWithHeight) {
   fake(sym::draw_shadow_quad, [this](guest::Guest& f) {
     log.note("shadow_quad " + hex(f.a0()) + " " + std::to_string(f.a1()) + " " + std::to_string(f.a2()));
   });
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   struct Case {
     const char* name;
     float dy, size;

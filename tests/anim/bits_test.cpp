@@ -11,7 +11,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kTable = 0x80100000;
 constexpr uint32_t kSource = 0x80101000;

@@ -13,8 +13,8 @@ namespace {
 using animtest::ClipSpec;
 using animtest::Component;
 using game::collision::AnimState;
-using guest::call_guest;
-using kernel::MemHandle;
+using game::guest::call_guest;
+using game::kernel::MemHandle;
 
 ClipSpec small_clip(int32_t translation_tracks, int32_t rotation_tracks, int32_t codec = 2) {
   ClipSpec s;

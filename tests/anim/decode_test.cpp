@@ -19,7 +19,7 @@ using animtest::Component;
 using animtest::Segment;
 using game::collision::CurveReader;
 using game::collision::KeyDecodeParams;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kStream = 0x80100000;
 constexpr uint32_t kCursor = 0x80108000;

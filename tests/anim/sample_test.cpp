@@ -19,7 +19,7 @@ using game::collision::AnimFrameRefs;
 using game::collision::AnimState;
 using game::math::read_quat;
 using game::math::read_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kState = 0x80100000;
 constexpr uint32_t kRefs = 0x80100100;
@@ -90,7 +90,7 @@ TEST_F(SampleTest, FramePairsDependOnTheLoopFrame) {
 TEST_F(SampleTest, TheRecordNamesTheClipsTables) {
   play(0xFFFF, 1.0f);
   refs();
-  const uint32_t d = g.read(g.read(kState, AnimState::clip_handle), kernel::MemHandle::data);
+  const uint32_t d = g.read(g.read(kState, AnimState::clip_handle), game::kernel::MemHandle::data);
   auto entry = [&](uint32_t b, uint32_t i) { return b + g.u32(b + 4 + 4 * i); };
   EXPECT_EQ(g.read(kRefs, AnimFrameRefs::channels), entry(d, 1) + 8);
   EXPECT_EQ(g.read(kRefs, AnimFrameRefs::constants), entry(d, 2) + 8);
@@ -102,7 +102,7 @@ TEST_F(SampleTest, AClipThatIsNotReadyLeavesTheRecord) {
   play(0xFFFF, 1.0f);
   for (uint32_t i = 0; i < AnimFrameRefs::size; i += 4) g.write_u32(kRefs + i, 0xA5A5A5A5u);
   const uint32_t h = g.read(kState, AnimState::clip_handle);
-  g.write(h, kernel::MemHandle::flags, 0u);  // loaded, no longer referenced
+  g.write(h, game::kernel::MemHandle::flags, 0u);  // loaded, no longer referenced
   EXPECT_EQ(call_guest<uint32_t>(g, sym::anim_frame_refs, kState, kRefs), 0u);
   g.write(kState, AnimState::clip_handle, 0u);  // still loading
   EXPECT_EQ(call_guest<uint32_t>(g, sym::anim_frame_refs, kState, kRefs), 0u);

@@ -20,7 +20,7 @@ namespace {
 using animtest::ClipSpec;
 using animtest::Component;
 using game::collision::AnimState;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kState = 0x80110000;
 constexpr uint32_t kPrevious = 0x80110100;
@@ -56,7 +56,7 @@ class AdvanceTest : public animtest::AnimTest {
  protected:
   void SetUp() override {
     AnimTest::SetUp();
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     fake(sym::actor_anim_events_fire, [this](guest::Guest& tg) {
       fired.emplace_back(tg.a0(), tg.a1(), std::bit_cast<float>(tg.a2()), std::bit_cast<float>(tg.a3()));
     });

@@ -21,7 +21,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using F = EffectFilter;
 
 constexpr uint32_t kParams = 0x80181000;

@@ -14,7 +14,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MidiSequence;
 using M = MidiSeqMarker;
 namespace ev = seq_event;

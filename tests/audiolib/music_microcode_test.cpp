@@ -20,7 +20,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kImage = 0x80280000;  // the microcode's data image
 constexpr int32_t kK = 160;              // samples per frame

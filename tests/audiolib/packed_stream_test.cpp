@@ -19,7 +19,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using Sym = PackedSym;
 
 constexpr uint32_t kStream = 0x80300000;

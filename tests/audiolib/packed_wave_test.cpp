@@ -21,7 +21,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kStream = 0x80300000;
 constexpr uint32_t kRateOut = 0x80190000;

@@ -16,7 +16,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 
 constexpr uint32_t kQueue = 0x80190000;

@@ -15,7 +15,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using P = CseqPlayer;
 
 constexpr int32_t kTick96 = 5208;  // microseconds per tick at the default tempo, division 96

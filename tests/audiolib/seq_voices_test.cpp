@@ -16,7 +16,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using P = CseqPlayer;
 using C = SeqChannelState;
 using V = SeqVoiceState;

@@ -18,7 +18,7 @@ namespace audiotest {
 namespace {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using E = EnvMixer;
 
 uint32_t opcode(const CmdWords& c) { return c.w0 >> 24; }

@@ -26,7 +26,7 @@ using game::actor::ActorDescriptor;
 using game::collision::CollisionResult;
 using game::player::FoeMeter;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace fam = game::behaviour::families;
 namespace bs = fam::boss;
@@ -43,7 +43,7 @@ class ArenaBossTest : public tftest::GuestTest {
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     h = std::make_unique<behaviourtest::HitServices>(fakes);
     f = std::make_unique<behaviourtest::FamilyServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(w.descriptors[1], ActorDescriptor::kind, game::actor::kDescPlayer);
     g.write(pushable(), Actor::type_id, uint16_t{1205});
     g.write(kItem, Actor::kind, game::actor::kRecordWorldItem);
@@ -219,7 +219,7 @@ TEST_F(ArenaBossTest, TheHealthWatchEntersFortyThreeInModeZeroAndPhaseTwo) {
     EXPECT_EQ(s->states, k.states) << k.hp << " " << k.mode;
     EXPECT_EQ(g.read(c(), bs::phase), k.phase_after) << k.hp << " " << k.mode;
   }
-  g.write_f32(kernel::kFrameStep, 2.0f);
+  g.write_f32(game::kernel::kFrameStep, 2.0f);
   g.write(c(), bs::cooldown, 3.0f);
   call_guest(g, sym::boss_health_watch, a(), c());
   EXPECT_EQ(g.read(c(), bs::cooldown), 1.0f);

@@ -18,7 +18,7 @@ namespace {
 using game::actor::Actor;
 using game::actor::ActorDescriptor;
 using game::collision::CollisionResult;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace bp = game::behaviour::families::bumper;
 using HookRecord = std::array<uint32_t, 5>;

@@ -17,7 +17,7 @@ namespace {
 
 using namespace game::behaviour;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using V = std::vector<std::string>;
 
 constexpr int16_t kType = 5207;

@@ -29,7 +29,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 namespace ch = game::behaviour::character;
@@ -49,7 +49,7 @@ class CharacterTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 6);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
       log.note("events " + hex(actor) + " " + hex(mask));
     });
@@ -220,7 +220,7 @@ TEST_F(CharacterTest, TheWatchFacesTheFirstCharacterWithin100Units) {
 
 TEST_F(CharacterTest, TheGreetingSays145OnTheFirstLoopAndEndsAfterTheSecond) {
   g.write_f32(cd::greet_range_sq.addr, 2500.0f);
-  kernel::state::first_player_in_play.set(g, a(5));
+  game::kernel::state::first_player_in_play.set(g, a(5));
   place(0, 0.0f, 0.0f);
   g.write(a(0), Actor::speaker, kSpeaker);
   struct Case {

@@ -12,7 +12,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace ch = game::behaviour::families::chase;
 

@@ -17,7 +17,7 @@ namespace {
 
 using game::actor::Actor;
 using game::collision::CollisionResult;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace fam = game::behaviour::families;
 namespace fy = fam::flyer;
@@ -31,7 +31,7 @@ class CirclingFlyerTest : public tftest::GuestTest {
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     h = std::make_unique<behaviourtest::HitServices>(fakes);
     f = std::make_unique<behaviourtest::FamilyServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
   }
   uint32_t a() const { return w.actors[0]; }
   uint32_t c() const { return w.controller(0); }

@@ -35,7 +35,7 @@ using namespace game::behaviour;
 using game::actor::Actor;
 using game::player::Player;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
@@ -60,7 +60,7 @@ class CompanionTest : public ::testing::Test {
     players = behaviourtest::build_players(g, 2, w.end).players;
     g.write(a(0), Actor::type_id, companion::kType);
     link(players[0], a(0), 10);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     rec.record(sym::hit_record_fill, "hit", "_xdfxx", [](guest::Guest& gg) {
       for (int i = 0; i < 5; i++) gg.write_u32(gg.a0() + 4u * static_cast<uint32_t>(i), guest::abi::read_slot(gg, i + 1));
     });

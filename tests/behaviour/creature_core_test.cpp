@@ -24,7 +24,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace cw = game::behaviour::creature;
 namespace cd = game::behaviour::creature_data;

@@ -19,7 +19,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace cw = game::behaviour::creature;
 namespace cd = game::behaviour::creature_data;
@@ -43,7 +43,7 @@ class SteeringTest : public ::testing::Test {
     m_guest.set_up();
     w = behaviourtest::build_creatures(g, 5);
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     report = w.end;
     home = w.end + cw::report::size;
   }

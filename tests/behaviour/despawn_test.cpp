@@ -16,7 +16,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 

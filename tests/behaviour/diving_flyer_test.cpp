@@ -21,7 +21,7 @@ namespace {
 using game::actor::Actor;
 using game::actor::ActorDescriptor;
 using game::collision::CollisionResult;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace fam = game::behaviour::families;
 namespace dv = fam::diver;
@@ -37,7 +37,7 @@ class DivingFlyerTest : public tftest::GuestTest {
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     h = std::make_unique<behaviourtest::HitServices>(fakes);
     f = std::make_unique<behaviourtest::FamilyServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(w.descriptors[1], ActorDescriptor::kind, game::actor::kDescPlayer);
     g.write(a(), Actor::floor, kFloor);
   }
@@ -164,7 +164,7 @@ TEST_F(DivingFlyerTest, TheStalkingAimHeightEasesAtFivePointOneTwoPerFrameStep) 
   f->region = kFloor;
   s->floor_height = 100.0f;
   for (const float step : {1.0f, 2.0f}) {
-    g.write_f32(kernel::kFrameStep, step);
+    g.write_f32(game::kernel::kFrameStep, step);
     g.write(c(), fam::aim_point[1], 0.0f);
     call_guest(g, sym::diver_state_stalk, a(), c());
     EXPECT_EQ(g.read(c(), dv::altitude), 100.0f);

@@ -17,7 +17,7 @@ namespace {
 
 using game::actor::Actor;
 using game::actor::BehaviourRecord;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace cw = game::behaviour::creature;
 namespace cd = game::behaviour::creature_data;
@@ -31,7 +31,7 @@ class FollowerTest : public tftest::GuestTest {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 2);
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write_f32(game::math::random_data::kLerpOne, 1.0f);
     g.write_f32(game::math::random_data::kLerpScale, 0.0001f);
     // Record of behaviour id n at w.end + 0x20 n, its tables 0x1000 n + slot.

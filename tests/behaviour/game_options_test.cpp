@@ -13,7 +13,7 @@ namespace {
 
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 
 constexpr uint32_t kOptions = 0x800CF710;
@@ -88,7 +88,7 @@ TEST_F(GameOptionsTest, TheDuckByFlagUnducksOnThreeInPlayAndReturnsZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     calls.clear();
-    g.write(kernel::GameState::base, kernel::GameState::mode, c.mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, c.mode);
     g.write_s16(kRec, c.flag);
     g.set_v0(0x55);
     EXPECT_EQ(call_guest<int32_t>(g, sym::music_duck_by_flag, kRec), 0);
@@ -96,7 +96,7 @@ TEST_F(GameOptionsTest, TheDuckByFlagUnducksOnThreeInPlayAndReturnsZero) {
   }
   for (int32_t mode : {13, 12}) {
     calls.clear();
-    g.write(kernel::GameState::base, kernel::GameState::mode, mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, mode);
     call_guest(g, sym::music_duck_in_mode13);
     EXPECT_EQ(calls.count("duck"), mode == 13 ? 1 : 0) << mode;
   }

@@ -25,7 +25,7 @@ namespace {
 using game::actor::Actor;
 using game::player::Player;
 using game::player::WeaponRecord;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 namespace hw = game::behaviour::held_weapon;
@@ -62,7 +62,7 @@ TEST_F(HeldItemTest, EquipTakesTheSelectedRecordAndShowsItsNameAfterFiveFrames) 
     hold(1);
     g.write(kPlayer, Player::selected_weapon, 6);
     g.write_u32(kHeldC + 0x154, 9), g.write_u32(kHeldC + 0x158, 9);
-    kernel::words::mode_frame_count.set(g, k.frames);
+    game::kernel::words::mode_frame_count.set(g, k.frames);
     call_guest(g, sym::weapon_equip_selected, kHeld, kHeldC);
     EXPECT_EQ(g.read(kPlayer, Player::weapon_in_hand), 6);
     EXPECT_EQ(g.read(kHeldC, C::tables), kTables + 0x600);
@@ -122,7 +122,7 @@ TEST_F(HeldItemUpdateTest, ACutSceneOrModeFourteenOnlyPutsTheWeaponReady) {
   for (const Case& k : cases) {
     log.clear();
     cutscene = k.cutscene;
-    g.write(kernel::GameState::base, kernel::GameState::mode, k.mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, k.mode);
     in_state(k.state, 0);
     g.write(kHeldC, hw::cooldown, 5.0f);
     update();
@@ -137,7 +137,7 @@ TEST_F(HeldItemUpdateTest, ACutSceneOrModeFourteenOnlyPutsTheWeaponReady) {
 }
 
 TEST_F(HeldItemUpdateTest, TheCooldownFallsByTheStepAndTheFrameWordIsClearedFirst) {
-  kernel::words::frame_step.set(g, 1.5f);
+  game::kernel::words::frame_step.set(g, 1.5f);
   g.write(kHeldC, hw::cooldown, 1.0f);
   g.write(kHeldC, hw::frame_word, 7u);
   update();
@@ -335,7 +335,7 @@ TEST_F(HeldItemTest, TheDrawFollowsTheHeldSlot) {
   g.write(kHeldC, hw::frame_word, 0x1234u);
   g.write(kPlayer, Player::character_type, 102);
   g.write(kPlayer, Player::ammo_icon_frame, 0x101u);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   const std::string light = hex(kHeld + 0x150);
   const std::string common = hex(model) + " 80336000 " + light + " 20000000 0 34 3";
   const std::string tinted = hex(kHeld) + " " + common;

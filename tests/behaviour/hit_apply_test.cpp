@@ -26,7 +26,7 @@ namespace {
 using namespace game::behaviour;
 using namespace game::actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using collision::CollisionResult;
 

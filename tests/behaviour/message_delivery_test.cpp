@@ -20,7 +20,7 @@ using namespace game::behaviour;
 using behaviourtest::put_message;
 using behaviourtest::RecordingHandler;
 using game::world::World;
-using kernel::GameState;
+using game::kernel::GameState;
 using V = std::vector<uint32_t>;
 
 constexpr uint32_t kPlain = 1, kBroadcast = 2, kWholeArray = 3, kArrayOnly = 4, kNoHandler = 5;
@@ -47,7 +47,7 @@ class MessageDeliveryTest : public tftest::GuestTest {
     for (uint32_t i = 0; i < actors.size(); i++) g.write(World::base, World::frame_actors[i], actors[i]);
     g.write(World::base, World::frame_actor_count, static_cast<int32_t>(actors.size()));
   }
-  void force(int32_t mode = kernel::kModePlay) {
+  void force(int32_t mode = game::kernel::kModePlay) {
     g.write(GameState::base, GameState::pause_menus, 1);
     g.write(GameState::base, GameState::mode, mode);
   }
@@ -142,7 +142,7 @@ TEST_F(MessageDeliveryTest, ForcedBroadcastsTakeTheWholeArrayMessagesOnly) {
     EXPECT_EQ(h.receivers(), c.expected) << c.name;
   }
   h.clear();
-  force(kernel::kModePlay - 1);
+  force(game::kernel::kModePlay - 1);
   broadcast(a(1), kPlain);
   EXPECT_EQ(h.receivers(), (V{a(1)})) << "pause menus outside play mode do not force";
 }

@@ -40,7 +40,7 @@ using namespace game::behaviour;
 using game::actor::Actor;
 using game::player::Player;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
@@ -169,7 +169,7 @@ TEST_F(MessageHandlersTest, RumbleUsesTheReceivingPlayersStateOrTheLevelsAtThePo
   const uint32_t p4 = 0xFFFEC800;  // strength -2, length byte 200
   // The player's controller record holds the rumble pool at +0x14C.
   constexpr uint32_t kControllerRecord = 0x80270000;
-  g.write(players[1] + Player::input, kernel::PlayerInput::controller, kControllerRecord);
+  g.write(players[1] + Player::input, game::kernel::PlayerInput::controller, kControllerRecord);
   send(sym::msg_rumble, players[1], a(0), at(1, 2, 3, 17, p4));
   send(sym::msg_rumble, a(0), players[1], at(1, 2, 3, 17, p4));
   const uint32_t state = kControllerRecord + 0x14C;
@@ -320,10 +320,10 @@ TEST_F(MessageHandlersTest, FloorAreasAreSwitchedUnderThePoint) {
 }
 
 TEST_F(MessageHandlersTest, StateSoundsNeedAnActorSenderAndStartOnlyWhileNotPaused) {
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   send(sym::msg_start_state_sound, a(0), a(1), at(0, 0, 0, 700));
   EXPECT_TRUE(lines().empty());
-  kernel::state::paused.set(g, 0);
+  game::kernel::state::paused.set(g, 0);
   g.write(kObject, Actor::kind, game::actor::kRecordObject);
   send(sym::msg_start_state_sound, a(0), kObject, at(0, 0, 0, 700));
   send(sym::msg_start_state_sound, a(0), a(1), at(0, 0, 0, 700));

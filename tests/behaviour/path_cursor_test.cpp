@@ -15,7 +15,7 @@ namespace {
 
 using namespace game::behaviour;
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 namespace slots = game::actor::behaviour_slots;
 
 constexpr uint32_t kCursor = 0x80380000;

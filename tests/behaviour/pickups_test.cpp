@@ -28,7 +28,7 @@ using namespace game::behaviour;
 using game::actor::Actor;
 using game::actor::WorldItem;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using V = std::vector<std::string>;
 
 constexpr uint32_t kRefuse = behaviourtest::kHandlerBase, kAccept = kRefuse + 0x10, kAcceptToo = kRefuse + 0x20;
@@ -51,7 +51,7 @@ class PickupsTest : public behaviourtest::PickupTest {
     return call_guest<uint32_t>(g, handler, p(player), definition);
   }
   void frame(float step = 1.0f) {
-    g.write_f32(kernel::kFrameStep, step);
+    g.write_f32(game::kernel::kFrameStep, step);
     call_guest(g, sym::player_pickup_effects_update, p());
   }
   void collect() { call_guest(g, sym::pickup_try_collect, p(), kItem); }
@@ -277,7 +277,7 @@ TEST_F(PickupsTest, TheTintRunsOnlyWithATimerFromTheFrameCounterAsUnsigned) {
     g.write(p(), Player::tint_rgb[i], uint8_t{7});
   }
   g.write(p(), Player::tint_alpha, uint8_t{7});
-  kernel::words::mode_frame_count.set(g, 0xFFFFFFF0u);
+  game::kernel::words::mode_frame_count.set(g, 0xFFFFFFF0u);
   frame();
   EXPECT_EQ(g.read(p(), Player::tint_on), 0u);
   EXPECT_EQ(g.read(p(), Player::tint_rgb[0]), 7u) << "no timer runs: the tint stays";

@@ -20,7 +20,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace s4 = game::behaviour::families::status4;
 using HookRecord = std::array<uint32_t, 5>;
@@ -47,7 +47,7 @@ class Status4Test : public ::testing::Test {
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     h = std::make_unique<behaviourtest::HitServices>(fakes);
     f = std::make_unique<behaviourtest::FamilyServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     f->placement = kPlacement;
     f->pooled = effect();
     s4::kTimerRate.set(g, 1.0f);
@@ -154,7 +154,7 @@ TEST_F(Status4Test, TheVictimsTypeChoosesTheAnchor) {
 
 TEST_F(Status4Test, PeriodicHitsKeepTheTimersRemainder) {
   ASSERT_EQ(spawn(), 1u);
-  g.write_f32(kernel::kFrameStep, 3.0f);
+  g.write_f32(game::kernel::kFrameStep, 3.0f);
   g.write(ec(), s4::damage_timer, 2.0f);
   const float expected[] = {9.0f, 6.0f, 3.0f, 10.0f, 7.0f};
   const size_t hits[] = {1, 1, 1, 2, 2};

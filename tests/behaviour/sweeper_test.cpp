@@ -19,7 +19,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace cw = game::behaviour::creature;
 namespace cd = game::behaviour::creature_data;
@@ -31,10 +31,10 @@ class SweeperTest : public tftest::GuestTest {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 2);
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     handle = w.end;
     entry = w.end + 0x40;
-    g.write(handle, kernel::MemHandle::data, w.end + 0x80);
+    g.write(handle, game::kernel::MemHandle::data, w.end + 0x80);
     fake(sym::res_get, [this](guest::Guest& gg) { gg.set_v0(handle); });
     fake(sym::res_release, [this](guest::Guest&) { releases++; });
     fake(sym::block_entry, [this](guest::Guest& gg) { gg.set_v0(entry); });

@@ -17,7 +17,7 @@ namespace {
 
 using game::actor::Actor;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 namespace hw = game::behaviour::held_weapon;
@@ -131,7 +131,7 @@ TEST_F(WeaponModesTest, APendingChangeFiresTheCurrentModeUntilAFireStateAdoptsIt
 
 TEST_F(WeaponModesTest, TheTickSoundComesEverySixthIntervalWhileTheFlagIsSet) {
   g.write_f32(0x800A7EA8, 1.0f);
-  kernel::words::frame_step.set(g, 1.5f);
+  game::kernel::words::frame_step.set(g, 1.5f);
   g.write(kHeld, hw::tick_count, 0);
   g.write(kHeld, hw::tick_timer, -4.0f);
   call_guest(g, sym::weapon_modes_tick, kHeld);

@@ -20,7 +20,7 @@ using game::actor::Actor;
 using game::actor::ActorDescriptor;
 using game::collision::CollisionResult;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = game::actor::ActorStateController;
 namespace fam = game::behaviour::families;
 namespace wb = fam::wobbler;
@@ -34,7 +34,7 @@ class WobblerTest : public tftest::GuestTest {
     s = std::make_unique<behaviourtest::CreatureServices>(fakes);
     h = std::make_unique<behaviourtest::HitServices>(fakes);
     f = std::make_unique<behaviourtest::FamilyServices>(fakes);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(w.descriptors[1], ActorDescriptor::kind, game::actor::kDescPlayer);
     g.write(c(), C::max_hit_points, 100);
     g.write(c(), C::hit_points, 100);
@@ -83,7 +83,7 @@ TEST_F(WobblerTest, TheSpinIsPerFrameWhileTheClimbScalesWithTheFrameStep) {
   wb::kNearBelow.set(g, 1.0f);
   wb::kNearAbove.set(g, 1.0f);
   for (const float step : {1.0f, 2.0f}) {
-    g.write_f32(kernel::kFrameStep, step);
+    g.write_f32(game::kernel::kFrameStep, step);
     for (uint32_t i = 0; i < 3; i++) {
       g.write(c(), wb::spin[i], 0.0f);
       g.write(c(), wb::spin_rate[i], 0.125f * static_cast<float>(i + 1));

@@ -16,7 +16,7 @@ using namespace game::collision;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 
 constexpr uint32_t kState = 0x80310000;

@@ -21,7 +21,7 @@ using game::actor::ActorStateController;
 using game::math::Vec3Value;
 using game::math::write_vec3;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 
 constexpr uint32_t kState = 0x80310000;

@@ -18,7 +18,7 @@ namespace {
 using namespace game::collision;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using FP = FrustumPlane;
 
 constexpr uint32_t kPlanes = 0x80100000;

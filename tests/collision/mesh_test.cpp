@@ -11,7 +11,7 @@
 namespace {
 
 using namespace game::collision;
-using guest::call_guest;
+using game::guest::call_guest;
 using CT = CollisionTriangle;
 using CV = CollisionVertex;
 

@@ -33,7 +33,7 @@ using game::math::Vec3Value;
 using game::math::write_vec3;
 using game::world::ModelInstance;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 using CR = CollisionResult;
 using MS = ModelSweep;
@@ -88,8 +88,8 @@ class ModelHookTest : public colltest::MoverTest {
       for (uint32_t i = 0; i < instances.size(); i++) at.push_back(list + 8 + ModelInstance::size * i);
     }});
     for (uint32_t i = 0; i < instances.size(); i++) instance(at[i], instances[i]);
-    const uint32_t h = m_arena.take(g, kernel::MemHandle::size_bytes);
-    g.write(h, kernel::MemHandle::data, cell_data);
+    const uint32_t h = m_arena.take(g, game::kernel::MemHandle::size_bytes);
+    g.write(h, game::kernel::MemHandle::data, cell_data);
     g.write(World::base, World::loaded_cell_count, 1);
     const uint32_t cell = World::base + World::loaded_cells[0].off;
     g.write(cell, game::world::LoadedCell::data, h);
@@ -136,8 +136,8 @@ class ModelHookTest : public colltest::MoverTest {
                                          worldtest::put_offset_block(g2, a2, groups);
                                        }});
          }});
-    const uint32_t h = m_arena.take(g, kernel::MemHandle::size_bytes);
-    g.write(h, kernel::MemHandle::data, data);
+    const uint32_t h = m_arena.take(g, game::kernel::MemHandle::size_bytes);
+    g.write(h, game::kernel::MemHandle::data, data);
     m_models[inst] = h;
   }
   void prepare(Vec3Value from, Vec3Value to, uint32_t flags = kMoverNoGround | kMoverLiquids) {

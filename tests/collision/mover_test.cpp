@@ -22,7 +22,7 @@ using game::actor::Actor;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 using CR = CollisionResult;
 
@@ -264,7 +264,7 @@ TEST_F(MoverTest, TheBallisticFlagNeedsATimeStep) {
     int32_t ballistic;
   } const kCases[] = {{1.0f, 1}, {0.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 1}};
   for (const Case& c : kCases) {
-    g.write_f32(kernel::kFrameStep, c.frame_step);
+    g.write_f32(game::kernel::kFrameStep, c.frame_step);
     colltest::make_body(g, kBody, {});
     colltest::write_params(g, kParams, {.flags = kMoverBallistic});
     int32_t seen = -1;

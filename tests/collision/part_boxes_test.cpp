@@ -26,7 +26,7 @@ using game::actor::ActorStateController;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = MoverState;
 using CR = CollisionResult;
 
@@ -85,7 +85,7 @@ class PartBoxTest : public colltest::MoverTest {
                        worldtest::put_offset_block(gg, a, entries);
                      }});
     const uint32_t h = kHandles + 0x40 * (obj == kObjA ? 0 : 1);
-    g.write(h, kernel::MemHandle::data, data);
+    g.write(h, game::kernel::MemHandle::data, data);
     m_models[obj] = h;
     g.write(obj, Actor::node_matrices, nodes);
     g.write(obj + Actor::controller, ActorStateController::part_mask, mask);
@@ -184,7 +184,7 @@ TEST_F(PartBoxTest, WithoutAPoseTheWholeObjectIsOneBox) {
     g.write_u32(data + 8, 12 + 24);
     write_vec3(g, data + 12, kUnitBox.min);
     write_vec3(g, data + 24, kUnitBox.max);
-    g.write(h, kernel::MemHandle::data, data);
+    g.write(h, game::kernel::MemHandle::data, data);
     local_box_handle = c.resource ? h : 0;
     g.write_u32(kHomeResult + CR::part_record + PartBox::variants.off, 0x55u);
     hook();

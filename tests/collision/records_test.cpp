@@ -10,7 +10,7 @@
 namespace {
 
 using namespace game::collision;
-using guest::call_guest;
+using game::guest::call_guest;
 using R = CollisionResult;
 using Row = MoverParamsRow;
 

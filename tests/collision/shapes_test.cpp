@@ -16,7 +16,7 @@ using namespace game::collision;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kBox = colltest::kBodyArea;
 constexpr uint32_t kQuad = kBox + 0x100;

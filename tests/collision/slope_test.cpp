@@ -21,7 +21,7 @@ using game::math::QuatValue;
 using game::math::read_quat;
 using game::math::read_vec3;
 using game::math::Vec3Value;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kOut = 0x80100000;
 

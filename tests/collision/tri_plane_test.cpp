@@ -22,7 +22,7 @@ using namespace game::collision::plane_data;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 using CT = CollisionTriangle;
 using CV = CollisionVertex;
 

@@ -164,7 +164,7 @@ TEST_F(ControllerState, TurnAndLookSpeedsApplyToTheKeyboardStickToo) {
   EXPECT_FLOAT_EQ(stick_x, 0.53125f);
   EXPECT_FLOAT_EQ(stick_y, -1.0f);
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   port.settings->input.look_sensitivity.store(50);
   read(0);
   EXPECT_FLOAT_EQ(stick_y, -1.0f) << "GREY-WING: the stick does not look";
@@ -200,7 +200,7 @@ TEST_F(ControllerState, InAGameMenuThePadsAConfirmsWhateverItIsBoundTo) {
   read(0);
   EXPECT_EQ(buttons, kZ) << "in play the bindings hold";
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u32(rdram, kernel::state::open_menus.addr, 1);
+  gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 1);
   read(0);
   EXPECT_EQ(buttons, kA) << "the game's menu takes A as A";
   pad.button(SDL_CONTROLLER_BUTTON_A, false);
@@ -221,7 +221,7 @@ TEST_F(ControllerState, InvertedLookFlipsTheStickOrTheCButtons) {
   read(0);
   EXPECT_EQ(stick_y, -1.0f);
   EXPECT_EQ(buttons, kCUp);
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   read(0);
   EXPECT_EQ(stick_y, 1.0f);
   EXPECT_EQ(buttons, kCDown);
@@ -279,13 +279,13 @@ TEST_F(MouseAim, ACaptureInBetweenRestartsTheSmoothing) {
 
 TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u32(rdram, kernel::state::open_menus.addr, 2);
+  gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 2);
   move(50, 50);
   input->mouse_buttons.store(tf::kMouseLeftBit);
   read(0);
   EXPECT_EQ(stick_x, 0.0f);
   EXPECT_EQ(buttons, 0);
-  gmem::write_u32(rdram, kernel::state::open_menus.addr, 0);
+  gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 0);
   input->mouse_captured.store(false);
   move(50, 50);
   read(0);
@@ -295,7 +295,7 @@ TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
 
 TEST_F(MouseAim, GreyWingTurnsVerticalMotionIntoCPresses) {
   uint8_t* rdram = map_guest_memory();
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, kernel::kLayoutGreyWing);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   read(0);
   const std::pair<int32_t, uint16_t> steps[] = {{2, 0}, {2, kCUp}, {0, 0}, {-2, 0}, {-3, kCDown}};  // 0.23 for 2, 0.305 for 3
   for (auto [dy, expected] : steps) {

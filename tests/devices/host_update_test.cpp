@@ -115,7 +115,7 @@ TEST_F(Widescreen, NarrowsWhileAPlayerNoticeOrScreen15IsRequested) {
   };
   const Step steps[] = {{13, 0, true}, {14, 0, false}, {13, 0, true}, {15, 0, false}, {13, 1, false}, {13, 0, true}};
   for (const Step& s : steps) {
-    gmem::write_u32(rdram, kernel::state::mode_request.addr, s.mode);
+    gmem::write_u32(rdram, game::kernel::state::mode_request.addr, s.mode);
     gmem::write_u32(rdram, game::screen::cutscene_latch.addr, s.cutscene);
     update();
     EXPECT_EQ(port.aspect_expand.load(), s.wide) << "mode " << s.mode << ", cut-scene " << s.cutscene;

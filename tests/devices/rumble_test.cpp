@@ -17,8 +17,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using tftest::DevicesTest;
 using tftest::VirtualPad;
-using kernel::ControllerRecord;
-using kernel::input::controller;
+using game::kernel::ControllerRecord;
+using game::kernel::input::controller;
 
 class Rumble : public DevicesTest {
  protected:
@@ -153,7 +153,7 @@ class RumbleWatch : public DevicesTest {
     DevicesTest::SetUp();
     rdram = tftest::fresh_guest_memory();
     port.game_rdram.store(rdram);
-    gmem::write_u32(rdram, kernel::state::mode_request.addr, kernel::kModePlay);
+    gmem::write_u32(rdram, game::kernel::state::mode_request.addr, game::kernel::kModePlay);
     uint32_t c1 = controller(0);
     gmem::write_u32(rdram, c1 + ControllerRecord::connected.off, 1);
     gmem::write_u32(rdram, c1 + ControllerRecord::rumble_pak.off, 1);
@@ -182,9 +182,9 @@ TEST_F(RumbleWatch, RumbleLeftOffFor3sOfPlayIsSwitchedOnOnce) {
 
 TEST_F(RumbleWatch, APauseRestartsTheThreeSeconds) {
   read_at(1000);
-  gmem::write_u32(rdram, kernel::state::paused.addr, 1);
+  gmem::write_u32(rdram, game::kernel::state::paused.addr, 1);
   read_at(3500);
-  gmem::write_u32(rdram, kernel::state::paused.addr, 0);
+  gmem::write_u32(rdram, game::kernel::state::paused.addr, 0);
   EXPECT_EQ(read_at(6000), "");
   EXPECT_EQ(rumble_active(), 0u);
   EXPECT_NE(read_at(6500), "");
@@ -193,20 +193,20 @@ TEST_F(RumbleWatch, APauseRestartsTheThreeSeconds) {
 
 TEST_F(RumbleWatch, ChangesOfTheGamesSwitchAreNamed) {
   gmem::write_u32(rdram, controller(2) + ControllerRecord::rumble_active.off, 1);
-  gmem::write_u32(rdram, kernel::state::open_menus.addr, 1);
+  gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 1);
   EXPECT_EQ(read_at(1234), "[tf] rumble active 1 on port 3 at 1234 ms (mode 13, menu depth 1, paused 0)\n");
   EXPECT_EQ(read_at(1300), "");
 }
 
 TEST_F(RumbleWatch, AStateLineEveryTenSecondsOfPlay) {
-  gmem::write_u32(rdram, kernel::state::paused.addr, 1);  // no repair in between
+  gmem::write_u32(rdram, game::kernel::state::paused.addr, 1);  // no repair in between
   EXPECT_EQ(read_at(9999), "");
   EXPECT_EQ(read_at(10000),
             "[tf] rumble state 10000 ms: 0 motor requests, 0 on; pad none; block present 1 enabled 1 active 0; "
             "buttons 0000\n");
   EXPECT_EQ(read_at(19999), "");
   EXPECT_NE(read_at(20000), "");
-  gmem::write_u32(rdram, kernel::state::mode_request.addr, 12);
+  gmem::write_u32(rdram, game::kernel::state::mode_request.addr, 12);
   EXPECT_EQ(read_at(40000), "") << "only in play";
 }
 

@@ -21,7 +21,7 @@ using cutscenetest::kSequence;
 using cutscenetest::only;
 using cutscenetest::shot;
 using cutscenetest::StoredSequence;
-using guest::call_guest;
+using game::guest::call_guest;
 using game::screen::View;
 
 constexpr uint32_t kView = 0x80130000, kRef = 0x80131000, kPlayer = 0x80132000, kList = 0x80140000;
@@ -45,7 +45,7 @@ class CameraTest : public CutsceneTest {
     g.write_f32(kRef + 0x70, 0.5f);
     g.write_f32(kPlayer + 4, 0.0f);
     g.write_f32(kPlayer + 12, 1000.0f);
-    kernel::state::first_player_in_play.set(g, kPlayer);
+    game::kernel::state::first_player_in_play.set(g, kPlayer);
   }
   void apply(float time) {
     g.write(kSequence, S::time, time);
@@ -113,7 +113,7 @@ class OverlayTest : public CutsceneTest {
  protected:
   void SetUp() override {
     CutsceneTest::SetUp();
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     game::frontend::video::screen_width.set(g, 320);
     game::frontend::video::screen_height.set(g, 240);
     fake(sym::set_render_mode, [this](guest::Guest& tg) { words_out.push_back({0x1000u, tg.a0()}); });
@@ -131,7 +131,7 @@ class OverlayTest : public CutsceneTest {
   std::vector<std::pair<uint32_t, uint32_t>> list() {
     std::vector<std::pair<uint32_t, uint32_t>> out;
     size_t call = 0;
-    for (uint32_t a = kList; a < kernel::words::display_list_head.get(g); a += 8) {
+    for (uint32_t a = kList; a < game::kernel::words::display_list_head.get(g); a += 8) {
       if (out.size() == 2)
         while (call < words_out.size()) out.push_back(words_out[call++]);
       out.push_back({g.u32(a), g.u32(a + 4)});
@@ -169,7 +169,7 @@ TEST_F(OverlayTest, BarsOfTheScreensOwnAspectAreEmptyAndBeforeTheWindowTheySlide
     uint32_t top;
   } cases[] = {{-1.0f, 0}, {-2.0f, 0}, {-0.5f, 10}, {0.0f, 40}};
   for (const auto& c : cases) {
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     words_out.clear();
     g.write(kSequence, S::time, c.time);
     call_guest(g, sym::cutscene_bars_draw);
@@ -192,12 +192,12 @@ TEST_F(OverlayTest, AKeyAtTheTimeGivesItsColourAndForcedBarsDrawWithNothingPlayi
   EXPECT_EQ(vec(kOut).x, 0.5f);
 
   g.write(kSequence, S::playing, 0);
-  kernel::words::display_list_head.set(g, kList);
+  game::kernel::words::display_list_head.set(g, kList);
   call_guest(g, sym::cutscene_view, kView);
-  EXPECT_EQ(kernel::words::display_list_head.get(g), kList) << "nothing plays, nothing forced";
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kList) << "nothing plays, nothing forced";
   call_guest(g, sym::cutscene_set_bars_forced, 1);
   call_guest(g, sym::cutscene_view, kView);
-  EXPECT_EQ(kernel::words::display_list_head.get(g), kList + 5 * 8) << "the five commands of the bars (the mode calls are faked)";
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kList + 5 * 8) << "the five commands of the bars (the mode calls are faked)";
   EXPECT_EQ(rects.size(), 1u);
 }
 

@@ -25,7 +25,7 @@ namespace cs = fe::charsel;
 using game::actor::Actor;
 using game::sound::VoiceSpeaker;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kActors = 0x80300000, kSpeakers = 0x80310000;
 constexpr uint32_t kChoice = game::behaviour::GameOptions::base + game::behaviour::GameOptions::entry0 +
@@ -130,7 +130,7 @@ TEST_F(CharacterChoice, InputAndSelectWaitWhileTheHighlightedKidSpeaks) {
   open_fully(inst);
   EXPECT_EQ(cs::actor.get(g), actor(0));
   frame(kRight);
-  frame(0, kernel::kButtonA);
+  frame(0, game::kernel::kButtonA);
   EXPECT_EQ(selected(inst), 1);
   EXPECT_EQ(cs::chosen.get(g), 0);
   silence(0);
@@ -156,12 +156,12 @@ TEST_F(CharacterChoice, ChoosingSaysTheLineTheOthersReactAndTheChoiceIsStoredAft
   frame(kRight);
   talks = true;
   calls.clear();
-  frame(0, kernel::kButtonA);
+  frame(0, game::kernel::kButtonA);
   EXPECT_EQ(cs::chosen.get(g), 1);
   EXPECT_EQ(said(), (std::vector<std::string>{"say 1 136 -1 1", "expression 0 5", "expression 2 5", "expression 3 5"}));
   // While the kid speaks nothing runs down.
   calls.clear();
-  for (int i = 0; i < 4; i++) frame(kRight, kernel::kButtonA);
+  for (int i = 0; i < 4; i++) frame(kRight, game::kernel::kButtonA);
   EXPECT_EQ(selected(inst), 2);
   EXPECT_EQ(cs::delay.get(g), 1.0f);
   EXPECT_TRUE(said().empty());

@@ -19,7 +19,7 @@ namespace {
 namespace fe = game::frontend;
 using fe::CheatCode;
 using game::behaviour::GameOptions;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kInstance = 0x80200000, kManager = 0x80201000, kState = 0x80202000;
 constexpr uint32_t kTexts = 0x80210000;

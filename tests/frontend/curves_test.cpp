@@ -18,7 +18,7 @@ using cutscenetest::shot;
 using cutscenetest::StoredSequence;
 using game::frontend::SplineKey;
 using game::math::ArrayBlock;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kOut = 0x80120100;
 constexpr uint32_t kCurve = 0x80121000;
@@ -189,7 +189,7 @@ TEST_F(CurvesTest, TheExpandedBlockOfTwoShotsHasItsSizesAndOffsets) {
   const uint32_t shots = 16 + shot0 + shot1;
   const uint32_t total = 24 + shots + (8 + 40) + (8 + 12) + (8 + 24);
   EXPECT_EQ(expander->calls, (std::vector<std::string>{"alloc " + std::to_string(total), "replace new"}));
-  const uint32_t d = g.read(h, kernel::MemHandle::data);
+  const uint32_t d = g.read(h, game::kernel::MemHandle::data);
   const std::vector<uint32_t> data_offsets{4, 24, 24 + shots, 24 + shots + 48, 24 + shots + 68, total};
   for (uint32_t i = 0; i < data_offsets.size(); i++) EXPECT_EQ(g.u32(d + 4 * i), data_offsets[i]) << "data " << i;
   const uint32_t list = d + 24;

@@ -34,8 +34,8 @@ namespace go = fe::gameover;
 using fe::HighScoreEntry;
 using game::behaviour::GameOptions;
 using game::player::Player;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 constexpr uint32_t kInstance = 0x80200000, kManager = 0x80201000, kController = 0x80202000;
 constexpr uint32_t kPlayer = 0x80210000, kView = 0x80220000, kStates = 0x80230000, kItems = 0x80231000;
@@ -47,7 +47,7 @@ class GameOver : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     mathtest::write_print_tables(g);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     text(go::kDefaultNameFormat, "NOBODY");
     text(go::kContinueFormat, "%s %d");
     g.write_u32(go::continue_label.addr, text(0x80250000, "Continues"));
@@ -64,7 +64,7 @@ class GameOver : public tftest::GuestTest {
     g.write(kInstance, fe::MenuInstance::states, kStates);
     for (uint32_t i = 0; i < 3; i++) g.write(kStates + fe::MenuItemState::size * i, fe::MenuItemState::item, kItems + 32 * i);
     g.write(kPlayer, Player::view, kView);
-    g.write(kPlayer + Player::input, kernel::PlayerInput::controller, kController);
+    g.write(kPlayer + Player::input, game::kernel::PlayerInput::controller, kController);
     auto noted = [this](std::string name) {
       return [this, name](guest::Guest& fg) { log.note(name + " " + hex(fg.a0())); };
     };
@@ -101,7 +101,7 @@ class GameOver : public tftest::GuestTest {
     g.write(kPlayer, Player::unk_a80, continues);
   }
   int32_t update(uint32_t held = 0) {
-    g.write(kController, kernel::ControllerRecord::pub_held, held);
+    g.write(kController, game::kernel::ControllerRecord::pub_held, held);
     return call_guest<int32_t>(g, sym::gameover_update, kInstance);
   }
   void insert(const std::string& n, uint32_t s) {
@@ -188,19 +188,19 @@ TEST_F(GameOver, TheMenuWaitsForItsDelayOrAButtonThenOpensTheFollowUp) {
   EXPECT_EQ(update(), 1);  // below 0: acts without input
   EXPECT_EQ(g.read(GameState::base, GameState::paused), 1);
   EXPECT_EQ(log.count("menu_open 80220528 00415550 user 80210000 pad 80202000"), 1);
-  EXPECT_EQ(update(kernel::kButtonB), 0);  // acted already
+  EXPECT_EQ(update(game::kernel::kButtonB), 0);  // acted already
   EXPECT_EQ(log.count("menu_open 80220528 00415550 user 80210000 pad 80202000"), 1);
 
   log.clear();
   call_guest(g, sym::gameover_open, kInstance);
-  EXPECT_EQ(update(kernel::kButtonB), 1);  // B during the delay acts at once
+  EXPECT_EQ(update(game::kernel::kButtonB), 1);  // B during the delay acts at once
   EXPECT_EQ(log.count("menu_open 80220528 00415550 user 80210000 pad 80202000"), 1);
 
   // A qualifying score goes to the name entry.
   log.clear();
   player(5000, 0);
   call_guest(g, sym::gameover_open, kInstance);
-  EXPECT_EQ(update(kernel::kButtonA), 1);
+  EXPECT_EQ(update(game::kernel::kButtonA), 1);
   EXPECT_EQ(log.count("menu_open 80220528 00416CA0 user 80210000 pad 80202000"), 1);
   EXPECT_EQ(go::pending_index.get(g), 0);
 }
@@ -208,7 +208,7 @@ TEST_F(GameOver, TheMenuWaitsForItsDelayOrAButtonThenOpensTheFollowUp) {
 TEST_F(GameOver, NoContinuesAndNoHighScoreReturnToTheFrontEnd) {
   player(50, 0);
   call_guest(g, sym::gameover_open, kInstance);
-  EXPECT_EQ(update(kernel::kButtonStart), 1);
+  EXPECT_EQ(update(game::kernel::kButtonStart), 1);
   EXPECT_EQ(log.count("play_restart_request 800C4760"), 1);
   for (const std::string& l : log.lines()) EXPECT_EQ(l.rfind("menu_open", 0), std::string::npos) << l;
 }

@@ -30,8 +30,8 @@ namespace tally = fe::tally;
 using game::player::Player;
 using game::player::RosterEntries;
 using game::world::World;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 constexpr uint32_t kPlayer = 0x80200000;
 constexpr uint32_t kInstance = 0x80210000, kState = 0x80210400, kManager = 0x80210800;
@@ -44,7 +44,7 @@ class Tally : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     mathtest::write_print_tables(g);
-    kernel::words::frame_step.set(g, kStep);
+    game::kernel::words::frame_step.set(g, kStep);
     text(tally::kLabelFormat, "%s");
     text(tally::kCountFormat, "%s %d");
     const char* labels[] = {"A", "B", "C", "D"};
@@ -121,7 +121,7 @@ TEST_F(Tally, LevelCompleteFreezesTheCountersAndRequestsTheResultsMode) {
   EXPECT_EQ(line(3), "D");
   EXPECT_EQ(tally::finish_level.get(g), 10400);
   EXPECT_EQ(tally::last_level.get(g), 10400);
-  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), kernel::kModePlayerNotice);
+  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), game::kernel::kModePlayerNotice);
 
   finish(0, 0, 0, 0, tally::kBonusLevel);
   EXPECT_EQ(tally::last_level.get(g), 10400) << "the bonus level is never the last level";
@@ -133,7 +133,7 @@ TEST_F(Tally, FourTargetsOfZeroAreAllShownAtOnceAndTheFirstContinueProceeds) {
   EXPECT_EQ(tally::all_shown.get(g), 1);
   EXPECT_EQ(select(), 0);
   EXPECT_EQ(tally::continue_done.get(g), 1);
-  EXPECT_EQ(kernel::mode_words::play_scene_500.get(g), 0u);
+  EXPECT_EQ(game::kernel::mode_words::play_scene_500.get(g), 0u);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"level_order_next", "level_select_by_code 10300",
                                                    "menu_open_sub " + hex(fe::save_menus::kSaveQuestion)}));
   EXPECT_EQ(fe::save_menu_kind.get(g), fe::kSaveKindSave);
@@ -150,7 +150,7 @@ TEST_F(Tally, TheMusicStartsAfterItsDelayAndValuesCountUpByOneOrByFourWithAOrSta
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"music_play 13"}));
   EXPECT_EQ(shown(0), 2);
   EXPECT_EQ(line(0), "A 2");
-  g.write(kController, kernel::ControllerRecord::pub_held, kernel::kButtonStart);
+  g.write(kController, game::kernel::ControllerRecord::pub_held, game::kernel::kButtonStart);
   update();
   EXPECT_EQ(shown(0), 6) << "by 4";
   update();
@@ -181,8 +181,8 @@ TEST_F(Tally, ABonusCounterLeadsToTheBonusLevelAndKeepsTheLevelOrder) {
   EXPECT_EQ(select(), 0);
   EXPECT_EQ(g.read(World::base, World::destination_key), 500u);
   EXPECT_EQ(g.read(kPlayer, Player::counters[1]), 2);
-  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), kernel::kModePlay);
-  EXPECT_EQ(kernel::mode_words::play_scene_500.get(g), 1u);
+  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), game::kernel::kModePlay);
+  EXPECT_EQ(game::kernel::mode_words::play_scene_500.get(g), 1u);
   EXPECT_EQ(log.count("level_order_next"), 0) << "no level order step";
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using namespace game::frontend;
 using namespace game::frontend::memmap;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using M = MemoryMap;
 using Words = std::vector<uint32_t>;
@@ -50,17 +50,17 @@ class MemoryMapTest : public tftest::GuestTest {
   }
   uint32_t handle(Guest& fg, uint32_t data) {
     const uint32_t h = m_next_handle;
-    m_next_handle += kernel::MemHandle::size_bytes;
-    fg.write(h, kernel::MemHandle::data, data);
+    m_next_handle += game::kernel::MemHandle::size_bytes;
+    fg.write(h, game::kernel::MemHandle::data, data);
     return h;
   }
   void setup(uint32_t ram, uint32_t heap_end) {
-    g.write(kernel::SysMemory::base, kernel::SysMemory::ram_size, ram);
-    g.write(kernel::SysMemory::base, kernel::SysMemory::heap_end, heap_end);
+    g.write(game::kernel::SysMemory::base, game::kernel::SysMemory::ram_size, ram);
+    g.write(game::kernel::SysMemory::base, game::kernel::SysMemory::heap_end, heap_end);
     m_top = heap_end;
     call_guest(g, sym::memory_map_setup, M::base);
   }
-  uint32_t data(Field<uint32_t> f) const { return g.read(g.read(M::base, f), kernel::MemHandle::data); }
+  uint32_t data(Field<uint32_t> f) const { return g.read(g.read(M::base, f), game::kernel::MemHandle::data); }
   Words images() const {
     return {colour_images[0].get(g), colour_images[1].get(g), colour_images[2].get(g), depth_image.get(g)};
   }
@@ -164,7 +164,7 @@ using MemoryMapHeapTest = kerneltest::ResourceTest;
 
 TEST_F(MemoryMapHeapTest, LargeLayoutOnTheRealHeap) {
   for (uint32_t a = 0x80600000; a < 0x80754600; a += 4) g.write_u32(a, 0xDEADBEEF);
-  g.write(kernel::SysMemory::base, kernel::SysMemory::ram_size, 0x800000u);
+  g.write(game::kernel::SysMemory::base, game::kernel::SysMemory::ram_size, 0x800000u);
   on_main([](Guest& tg) {
     call_guest(tg, sym::memmap_clear, M::base);
     call_guest(tg, sym::memory_map_setup, M::base);
@@ -180,8 +180,8 @@ TEST_F(MemoryMapHeapTest, LargeLayoutOnTheRealHeap) {
   for (Field<uint32_t> f : kMemoryMapHandles) {
     const uint32_t h = g.read(M::base, f);
     ASSERT_NE(h, 0u);
-    EXPECT_EQ(g.read(h, kernel::MemHandle::flags) & (kernel::MH_PINNED | kernel::MH_PERSIST),
-              kernel::MH_PINNED | kernel::MH_PERSIST);
+    EXPECT_EQ(g.read(h, game::kernel::MemHandle::flags) & (game::kernel::MH_PINNED | game::kernel::MH_PERSIST),
+              game::kernel::MH_PINNED | game::kernel::MH_PERSIST);
   }
   // The heap-top blocks do not overlap the fixed images.
   for (const auto& [a, n] : std::vector<std::pair<uint32_t, uint32_t>>{

@@ -27,8 +27,8 @@ namespace {
 
 namespace fe = game::frontend;
 using game::world::World;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 constexpr uint32_t kInstance = 0x80200000, kManager = 0x80201000, kState = 0x80202000;
 constexpr uint32_t kTexts = 0x80210000;
@@ -155,7 +155,7 @@ TEST_F(MenuCallbacks, RetryOnThePakScreenOpensTheCheckNotice) {
 
 TEST_F(MenuCallbacks, TimedNoticesCloseThemselves) {
   fe::save_screen_data::notice_time.set(g, 1.0f);
-  kernel::words::frame_step.set(g, 0.75f);
+  game::kernel::words::frame_step.set(g, 0.75f);
   call_guest(g, sym::pak_notice_timer_open);
   EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update), 0);
   EXPECT_EQ(call_guest<int32_t>(g, sym::pak_notice_timer_update), 1);
@@ -211,14 +211,14 @@ TEST_F(MenuCallbacks, ConstantCallbacksAndSubMenuOpeners) {
 }
 
 TEST_F(MenuCallbacks, TheNoteManagerAndTheLoadMenuTakeTheControllerHoldingA) {
-  const uint32_t port2 = kernel::input::controller(2);
-  g.write(port2, kernel::ControllerRecord::pub_pressed, kernel::kButtonStart);
+  const uint32_t port2 = game::kernel::input::controller(2);
+  g.write(port2, game::kernel::ControllerRecord::pub_pressed, game::kernel::kButtonStart);
   EXPECT_EQ(select(sym::menu_cb_mode0_controller), 0);
   EXPECT_EQ(fe::save_controller.get(g), port2);
   EXPECT_EQ(log.lines(), std::vector<std::string>{"game_mode_request 0"});
 
   log.clear();
-  g.write(port2, kernel::ControllerRecord::pub_pressed, 0u);
+  g.write(port2, game::kernel::ControllerRecord::pub_pressed, 0u);
   fe::save_controller.set(g, 0x80250000);
   EXPECT_EQ(select(sym::savegame_open_load_menu), 1);
   EXPECT_EQ(fe::save_controller.get(g), 0u);

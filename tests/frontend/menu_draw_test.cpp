@@ -21,7 +21,7 @@ namespace {
 
 using namespace frontendtest;
 using namespace game::frontend;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using B = MenuBox;
 using S = MenuItemState;
@@ -394,7 +394,7 @@ TEST_F(MenuDrawTest, PrinterSetUpOnceAndAgainAfterAnImage) {
                            text_item("two", 20)}};
   inst = opened(split);
   g.write(inst, MenuInstance::selected, int16_t{-1});
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   calls.clear();
   draw(inst);
   l = calls.lines();
@@ -406,7 +406,7 @@ TEST_F(MenuDrawTest, PrinterSetUpOnceAndAgainAfterAnImage) {
   EXPECT_EQ(order, (Lines{"draw2d_begin", "text_print", "draw2d_image_mode", "image_draw", "draw2d_begin", "text_print"}));
   EXPECT_NE(std::find(l.begin(), l.end(), "draw2d_image_mode 100"), l.end());
   // The tint with the fade's alpha, 64.
-  const std::vector<gbi::Cmd> cmds = dlkit::read(g.rdram(), head, (kernel::words::display_list_head.get(g) - head) / 8);
+  const std::vector<gbi::Cmd> cmds = dlkit::read(g.rdram(), head, (game::kernel::words::display_list_head.get(g) - head) / 8);
   EXPECT_EQ(cmds, (std::vector<gbi::Cmd>{gbi::set_env_color(0x11223340)}));
 }
 

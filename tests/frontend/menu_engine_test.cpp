@@ -14,7 +14,7 @@ namespace {
 
 using namespace frontendtest;
 using namespace game::frontend;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using I = MenuInstance;
 using S = MenuItemState;
@@ -83,7 +83,7 @@ TEST_F(MenuEngineTest, SetUpClearsTheControllerThenOpensAndSelectsMarkedItems) {
   MenuSpec m;
   auto seen_clear = [this](const char* name) {
     return callback(name, [this](Guest& fg) {
-      calls.note(fg.read(kController, kernel::ControllerRecord::pub_pressed) == 0 ? "cleared" : "not cleared");
+      calls.note(fg.read(kController, game::kernel::ControllerRecord::pub_pressed) == 0 ? "cleared" : "not cleared");
       return 1;
     });
   };
@@ -93,11 +93,11 @@ TEST_F(MenuEngineTest, SetUpClearsTheControllerThenOpensAndSelectsMarkedItems) {
              {.flags = kItemSelectAtOpen, .select = 0},
              {.flags = kItemSelectAtOpen, .select = callback("select 3")}};
   press(0, kA, kA);
-  g.write(kController, kernel::ControllerRecord::pub_doubled, kA);
+  g.write(kController, game::kernel::ControllerRecord::pub_doubled, kA);
   const uint32_t inst = open(descriptor(m));
   EXPECT_EQ(without_draws(), (Lines{"on_open", "cleared", "select 0", "cleared", "select 3"}));
-  EXPECT_EQ(g.read(kController, kernel::ControllerRecord::pub_held), 0u);
-  EXPECT_EQ(g.read(kController, kernel::ControllerRecord::pub_doubled), 0u);
+  EXPECT_EQ(g.read(kController, game::kernel::ControllerRecord::pub_held), 0u);
+  EXPECT_EQ(g.read(kController, game::kernel::ControllerRecord::pub_doubled), 0u);
   EXPECT_EQ(menu_state(inst), kAppearing);  // the results are ignored
 }
 
@@ -266,7 +266,7 @@ TEST_F(MenuEngineTest, APendingModeChangeAnimatesButTakesNoInput) {
   MenuSpec m = column(2);
   m.update = callback("menu update", [](Guest&) { return 1; });
   const uint32_t inst = open(descriptor(m));
-  g.write(kernel::GameState::base, kernel::GameState::fade_state, 2);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::fade_state, 2);
   for (int i = 0; i < 3; i++) {
     press(kNavDown, kA);
     update();
@@ -274,7 +274,7 @@ TEST_F(MenuEngineTest, APendingModeChangeAnimatesButTakesNoInput) {
   EXPECT_EQ(menu_state(inst), kActive);
   EXPECT_EQ(selected(inst), 0);
   EXPECT_EQ(calls.count("menu update"), 3);
-  g.write(kernel::GameState::base, kernel::GameState::fade_state, 0);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::fade_state, 0);
   update();
   EXPECT_EQ(menu_state(inst), kClosing);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using namespace frontendtest;
 using namespace game::frontend;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using V = MenuValueSpec;
 

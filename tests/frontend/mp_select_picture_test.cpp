@@ -37,8 +37,8 @@ class SelectPicture : public screentest::Draw2dTest {
   void SetUp() override {
     Draw2dTest::SetUp();
     mathtest::write_print_tables(g);
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     g.write(kInstance, fe::MenuInstance::view, kView);
     g.write(kView, game::screen::View::screen_scale_x, 2.0f);
     g.write(kView, game::screen::View::screen_scale_y, 2.0f);

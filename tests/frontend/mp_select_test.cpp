@@ -32,9 +32,9 @@ using namespace game::frontend::mpsel;
 using namespace game::frontend::mpsel_data;
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::ControllerRecord;
+using game::kernel::ControllerRecord;
 
 constexpr uint32_t kNavLeft = 0x200, kNavRight = 0x100, kA = 0x8000, kB = 0x4000;
 constexpr uint32_t kOpt = GameOptions::base;
@@ -42,7 +42,7 @@ constexpr uint32_t kUnlock = kOpt + 0x08;
 constexpr float kBackCountdown = 1.0f, kReadyCountdown = 3.0f;
 
 uint32_t character_addr(uint32_t p) { return kOpt + GameOptions::score_entry(p) + OptionsEntry::character.off; }
-uint32_t pad(uint32_t port) { return kernel::input::controller(port); }
+uint32_t pad(uint32_t port) { return game::kernel::input::controller(port); }
 
 class MpSelectTest : public MenuTest {
  protected:
@@ -252,10 +252,10 @@ TEST_F(MpSelectTest, PortraitsAreShadedByStateAndEachPlayerShowsACursorOrHisLabe
   image_sizes[403] = {12, 20};
   video::screen_width.set(g, 320);
   calls.clear();
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   mpsel_draw(g, inst, kManager);
   std::vector<uint32_t> colours;
-  for (uint32_t a = head; a < kernel::words::display_list_head.get(g); a += 8)
+  for (uint32_t a = head; a < game::kernel::words::display_list_head.get(g); a += 8)
     if (g.u32(a) == 0xFB000000) colours.push_back(g.u32(a + 4));
   ASSERT_EQ(colours.size(), 20u);
   for (uint32_t k = 0; k < 20; k++) {

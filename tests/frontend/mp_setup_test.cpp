@@ -26,10 +26,10 @@ using namespace game::frontend;
 using namespace game::frontend::mp_data;
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::ControllerRecord;
-using kernel::GameState;
+using game::kernel::ControllerRecord;
+using game::kernel::GameState;
 
 constexpr uint32_t kNavLeft = 0x200, kNavRight = 0x100, kA = 0x8000, kStart = 0x1000;
 constexpr uint32_t kOpt = GameOptions::base;
@@ -38,7 +38,7 @@ constexpr uint32_t kUntouched = 0xDEAD0000;
 constexpr float kStartScale = 60.0f, kStartNoTime = 99999.0f;
 
 uint32_t entry(uint32_t i) { return kOpt + GameOptions::score_entry(i); }
-uint32_t pad(uint32_t port) { return kernel::input::controller(port); }
+uint32_t pad(uint32_t port) { return game::kernel::input::controller(port); }
 
 class MpSetupTest : public MenuTest {
  protected:
@@ -87,7 +87,7 @@ class MpSetupTest : public MenuTest {
   void connect(std::vector<uint32_t> ports) {
     for (uint32_t p = 0; p < 4; p++) g.write(pad(p), ControllerRecord::connected, 0u);
     for (uint32_t p : ports) g.write(pad(p), ControllerRecord::connected, 1u);
-    kernel::input::present_count.set(g, static_cast<uint8_t>(ports.size()));
+    game::kernel::input::present_count.set(g, static_cast<uint8_t>(ports.size()));
   }
   void pad_press(uint32_t port, uint32_t nav, uint32_t buttons) {
     g.write(pad(port), ControllerRecord::pub_repeated, nav);
@@ -118,7 +118,7 @@ TEST_F(MpSetupTest, ThePlayerCountStepsFromTwoToTheConnectedControllersAndWraps)
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + " " + std::to_string(c.before) + " " + std::to_string(c.nav));
-    kernel::input::present_count.set(g, c.connected);
+    game::kernel::input::present_count.set(g, c.connected);
     g.write_s8(kCount, c.before);
     press(c.nav);
     EXPECT_EQ(run(sym::mp_player_count_select), 0);
@@ -136,7 +136,7 @@ TEST_F(MpSetupTest, TheCountTextKeepsTheCountToTheControllersAndToTwoUpToFour) {
                         {4, 0, 2, kCountSlots[0]}, {4, -3, 2, kCountSlots[0]}, {4, 2, 2, kCountSlots[0]}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + " " + std::to_string(c.before));
-    kernel::input::present_count.set(g, c.connected);
+    game::kernel::input::present_count.set(g, c.connected);
     g.write_s8(kCount, c.before);
     EXPECT_EQ(run(sym::mp_count_text), 0);
     EXPECT_EQ(g.s8(kCount), c.after);
@@ -156,7 +156,7 @@ TEST_F(MpSetupTest, PlayersSharingACharacterGetTheLowestFreeNumber) {
                         {{0, 1, 2, 0}, {0, 1, 2, 3}}};
   for (const Case& c : cases) {
     const uint8_t n = static_cast<uint8_t>(c.after.size());
-    kernel::input::present_count.set(g, n);
+    game::kernel::input::present_count.set(g, n);
     g.write_s8(kCount, static_cast<int8_t>(n));
     for (uint32_t i = 0; i < c.before.size(); i++) g.write(entry(i), OptionsEntry::character, c.before[i]);
     press(0);

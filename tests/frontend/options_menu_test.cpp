@@ -24,7 +24,7 @@ using namespace frontendtest;
 using namespace game::frontend;
 using namespace game::frontend::options_data;
 using game::behaviour::GameOptions;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using O = GameOptions;
 
@@ -175,15 +175,15 @@ TEST_F(OptionsMenuTest, TogglesFlipAndShowOffOnlyForZero) {
 
 TEST_F(OptionsMenuTest, VideoModeItemHidesOnSmallMemoryAndCyclesToTheNextMode) {
   using namespace video;
-  const uint32_t ram = ::kernel::SysMemory::base;
-  g.write(ram, ::kernel::SysMemory::ram_size, kSmallRam);
+  const uint32_t ram = ::game::kernel::SysMemory::base;
+  g.write(ram, ::game::kernel::SysMemory::ram_size, kSmallRam);
   g.write(st, MenuItemState::flags, kItemOpenFlags);
   video_mode_index.set(g, 0);
   run(sym::option_video_mode_text);
   EXPECT_EQ(g.read(st, MenuItemState::flags), kItemEnabled);
   EXPECT_EQ(g.read(st, MenuItemState::value), video_data::kModeNames[0]);
 
-  g.write(ram, ::kernel::SysMemory::ram_size, 0x800000u);
+  g.write(ram, ::game::kernel::SysMemory::ram_size, 0x800000u);
   run(sym::option_video_mode_text);
   EXPECT_EQ(g.read(st, MenuItemState::flags), kItemOpenFlags);
 

@@ -14,7 +14,7 @@ namespace {
 
 namespace fe = game::frontend;
 using S = fe::SaveScreenState;
-using kernel::ControllerRecord;
+using game::kernel::ControllerRecord;
 using tftest::PakTest;
 using tftest::PortPaks;
 
@@ -38,10 +38,10 @@ class PakPorts : public PakTest {
   void text(uint32_t at, const char* s) { g.copy_from_host(at, s, std::strlen(s) + 1); }
   int32_t port() const { return g.read(S::base, S::port); }
   int8_t status(int32_t p) const { return fe::save_port_status(p).get(g); }
-  uint32_t rumble_flag(uint32_t p) const { return g.read(kernel::input::controller(p), ControllerRecord::rumble_pak); }
+  uint32_t rumble_flag(uint32_t p) const { return g.read(game::kernel::input::controller(p), ControllerRecord::rumble_pak); }
   // A note of another game filling all but `left` free pages of port p's pak.
   void other_game_file(uint32_t p, int32_t pages_left) {
-    ASSERT_EQ(fe::pak_init(g, kernel::input::kSiQueue, kHandle, static_cast<int32_t>(p)), 0);
+    ASSERT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, kHandle, static_cast<int32_t>(p)), 0);
     ASSERT_EQ(fe::pak_free_blocks(g, kHandle, kScratch), 0);
     const int32_t bytes = g.s32(kScratch) - 256 * pages_left;
     put(kScratch + 0x10, "\x1A\x1B", 16);
@@ -50,7 +50,7 @@ class PakPorts : public PakTest {
   }
   // This game's note on port p's pak.
   void own_note(uint32_t p) {
-    ASSERT_EQ(fe::pak_init(g, kernel::input::kSiQueue, kHandle, static_cast<int32_t>(p)), 0);
+    ASSERT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, kHandle, static_cast<int32_t>(p)), 0);
     put(kScratch + 0x10, "\x1A\x1B", 16);
     put(kScratch + 0x20, "\x1A", 4);
     ASSERT_EQ(fe::pak_file_allocate(g, kHandle, fe::kSaveCompany, fe::kSaveGame, kScratch + 0x10, kScratch + 0x20, 414,
@@ -121,7 +121,7 @@ TEST_F(PakPorts, WithNoPakAnywhereTheStatusLineTurnsToInsertAtTheFourthMoveOrRum
   EXPECT_EQ(fe::save_rumble_notice.get(g), 0);
 
   paks.plug_other(g, 1, true);
-  g.write(kernel::input::controller(1), ControllerRecord::connected, 1u);
+  g.write(game::kernel::input::controller(1), ControllerRecord::connected, 1u);
   fe::savegame_begin(g);
   for (int i = 0; i < 200; i++) fe::savegame_poll(g);
   EXPECT_EQ(fe::save_notice.get(g), 3);
@@ -205,7 +205,7 @@ TEST_F(PakPorts, ARepairRebuildsTheIdAndMarksThePortToBeOpenedAgain) {
   fe::save_port_status(0).set(g, 0);
   EXPECT_EQ(fe::savegame_repair_pak(g), 0);
   EXPECT_EQ(status(0), -3);
-  EXPECT_EQ(fe::pak_init(g, kernel::input::kSiQueue, kHandle, 0), 0) << "the pak opens again";
+  EXPECT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, kHandle, 0), 0) << "the pak opens again";
 }
 
 }  // namespace

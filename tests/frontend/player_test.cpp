@@ -29,7 +29,7 @@ using cutscenetest::shot;
 using cutscenetest::StoredSequence;
 using game::frontend::CutsceneSequence;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = CutsceneSequence;
 namespace words = game::frontend::words;
 
@@ -97,9 +97,9 @@ class PlayerTest : public kerneltest::ResourceTest {
     g.write(W, World::actor_events, kActorEvents);
     g.write(W, World::id_events, kIdEvents);
     g.write(W, World::level_id, 3);
-    kernel::state::first_player_in_play.set(g, kPlayer);
+    game::kernel::state::first_player_in_play.set(g, kPlayer);
     g.write(kPlayer, game::player::Player::view, kView);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     g.write(kRecord, game::world::PlacementEvent::actor_slot, 12);
     g.write(kRecord, game::world::PlacementEvent::actor_level, 5);
     on_main([](guest::Guest& tg) { call_guest(tg, sym::cutscene_init); });
@@ -135,7 +135,7 @@ class PlayerTest : public kerneltest::ResourceTest {
     return (actor ? "actor " : "id ") + std::to_string((rec - (actor ? kActorEvents : kIdEvents)) / 20);
   }
   void step() {
-    kernel::words::frame_counter.set(g, kernel::words::frame_counter.get(g) + 1);
+    game::kernel::words::frame_counter.set(g, game::kernel::words::frame_counter.get(g) + 1);
     on_main([](guest::Guest& tg) { call_guest(tg, sym::cutscene_step); });
   }
   template <class R = void, class... A>
@@ -226,10 +226,10 @@ TEST_F(PlayerTest, ARequestedRowStartsInTheNextStepAndFiresItsFirstEvent) {
   step();
   EXPECT_EQ(time(), 1.0f);
   EXPECT_EQ(run<int32_t>(sym::cutscene_in_window), 1);
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   step();
   EXPECT_EQ(time(), 1.0f) << "paused";
-  kernel::state::paused.set(g, 0);
+  game::kernel::state::paused.set(g, 0);
   step();
   EXPECT_EQ(fired, (std::vector<std::string>{"actor 0", "id 1"}));
   for (int i = 0; i < 4; i++) step();
@@ -266,7 +266,7 @@ TEST_F(PlayerTest, AStopFiresTheRestFlushedAndCarriesOutItsRequests) {
   log.clear();
   words::stop_respawn.set(g, 5);
   words::stop_level_end.set(g, 1);
-  guest::global(kernel::GameState::base, kernel::GameState::mode).set(g, kernel::kModePlay);
+  guest::global(game::kernel::GameState::base, game::kernel::GameState::mode).set(g, game::kernel::kModePlay);
   g.write(kView, game::screen::View::shown, 1);
   run(sym::cutscene_stop);
   EXPECT_EQ(fired, (std::vector<std::string>{"actor 0", "id 1 flushed"})) << "up to last_time; the one after it not";

@@ -25,7 +25,7 @@ using namespace game::frontend;
 using game::actor::Actor;
 using game::actor::WorldItem;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 
 constexpr uint32_t kEntry = 0x80230000;  // the placement entry the fake finds
@@ -122,10 +122,10 @@ TEST_F(PreviewTest, AMissingPlacementDrawsOnceWithoutADescriptorAndNeverAgain) {
   EXPECT_EQ(init_args[3], 0u);  // the descriptor
   EXPECT_EQ(g.read(block, ModelBlock::active), 0);
   EXPECT_EQ(calls.count("actor_draw 1"), 1);
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   draw(sym::menu_draw_model_item);
   EXPECT_TRUE(calls.lines().empty());
-  EXPECT_EQ(kernel::words::display_list_head.get(g), head);
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), head);
 }
 
 TEST_F(PreviewTest, AFoundPlacementIsCopiedAsTheStillDescriptorAndTheActorIsSetUpInTheCameraFrame) {
@@ -171,14 +171,14 @@ TEST_F(PreviewTest, TheSpinGrowsByTheFrameStepAndThePositionIsPinnedAroundTheUpd
   EXPECT_EQ(g.read(block, Actor::scale[2]), 8.0f);
   const float after_one = g.read(block, Actor::heading);
   EXPECT_EQ(after_one, kStep * kRate);
-  kernel::words::frame_step.set(g, 2.0f);
+  game::kernel::words::frame_step.set(g, 2.0f);
   draw(sym::menu_draw_model_item);
   EXPECT_EQ(g.read(block, Actor::heading), after_one + 2.0f * kRate);
 }
 
 TEST_F(PreviewTest, TheProjectionLoadComesEveryDrawAndTheModeCommandsOncePerRunOfOneKind) {
   open_item(kKindModel, model_spec());
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   menu_words::menu_draw_mode.set(g, kDrawModeNone);
   draw(sym::menu_draw_model_item);
   draw(sym::menu_draw_model_item);
@@ -212,7 +212,7 @@ TEST_F(PreviewTest, APickupOfAnUnknownTypeRetriesEachFrameThenIsSetUpLikeALevelI
     EXPECT_EQ(g.read(st, MenuItemState::flags) & kItemPreviewReady, 0u);
   }
   video::screen_height.set(g, 240);
-  kernel::words::frame_counter.set(g, 0x1200);
+  game::kernel::words::frame_counter.set(g, 0x1200);
   for (uint32_t k = 0; k < 24; k += 4) g.write_u32(0x800B0FF0 + k, 0xC0DE0000 + k);
   for (uint32_t k = 0x18; k < 0x34; k += 4) g.write_u32(item + k, 0xFFFFFFFF);
   type_index = 9;

@@ -41,9 +41,9 @@ using game::actor::Actor;
 using game::behaviour::GameOptions;
 using game::behaviour::OptionsEntry;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::GameState;
+using game::kernel::GameState;
 
 constexpr uint32_t kOpt = GameOptions::base;
 constexpr uint32_t kActors = 0x80240000;  // spawned actors, 0x400 apart

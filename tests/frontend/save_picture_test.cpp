@@ -22,7 +22,7 @@ namespace {
 
 namespace fe = game::frontend;
 using fe::SaveLayout;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kWidth = frontendtest::kPictureWidth;
 constexpr uint32_t kTexts = 0x80390000;
@@ -33,13 +33,13 @@ class SavePicture : public screentest::Draw2dTest {
   void SetUp() override {
     Draw2dTest::SetUp();
     mathtest::write_print_tables(g);
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     frontendtest::add_glyph_fonts(services, g, {1, 2, 4});
     panel();
     layout();
     texts();
-    const uint32_t view = kernel::GameState::base + kernel::GameState::root_view;
+    const uint32_t view = game::kernel::GameState::base + game::kernel::GameState::root_view;
     g.write(view, game::screen::View::screen_scale_x, 2.0f);
     g.write(view, game::screen::View::screen_scale_y, 2.0f);
     fe::video::screen_width.set(g, kWidth);

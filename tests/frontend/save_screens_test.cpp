@@ -39,14 +39,14 @@ using frontendtest::kController;
 using frontendtest::MenuSpec;
 using fe::kRootMenuManager;
 using fe::MenuInstance;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 constexpr uint32_t kSlots[4] = {0x00416E80, 0x00416E84, 0x00416E88, 0x00416E8C};  // the save menu's callbacks
 constexpr uint32_t kSection1Data = 0x00410000;
 constexpr uint32_t kPlayer = 0x80240000;
 constexpr uint32_t kHandle = 0x80300000, kScratch = 0x80300100;
-constexpr uint32_t kButtonA = kernel::kButtonA, kButtonB = kernel::kButtonB, kButtonZ = 0x2000;
+constexpr uint32_t kButtonA = game::kernel::kButtonA, kButtonB = game::kernel::kButtonB, kButtonZ = 0x2000;
 constexpr uint32_t kNavDown = 0x0400;
 
 class SaveScreen : public frontendtest::MenuTest {
@@ -156,7 +156,7 @@ class SaveScreen : public frontendtest::MenuTest {
   }
   int32_t selected_line() const { return g.read(fe::PakNoteList::base, fe::PakNoteList::selected); }
   void other_game_note(uint32_t port) {
-    ASSERT_EQ(fe::pak_init(g, kernel::input::kSiQueue, kHandle, static_cast<int32_t>(port)), 0);
+    ASSERT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, kHandle, static_cast<int32_t>(port)), 0);
     g.fill(kScratch, 0, 0x40);
     g.write_u8(kScratch + 0x10, 0x1A);
     g.write_u8(kScratch + 0x20, 0x1A);
@@ -180,10 +180,10 @@ TEST_F(SaveScreen, TheFadeBackIsTheFirstViewsShownByteUnlessOpenedFromTheStartSc
     int32_t mode, back;
   };
   const Case kCases[] = {
-      {"a shown View", 1, 0, kernel::kModePlay, 1},
-      {"a faded-out View already fading in", 0, 2, kernel::kModePlay, 0},
-      {"a shown View fading out", 1, 1, kernel::kModePlay, 1},
-      {"from the start screen", 1, 0, kernel::kModeStartPressed, 0},
+      {"a shown View", 1, 0, game::kernel::kModePlay, 1},
+      {"a faded-out View already fading in", 0, 2, game::kernel::kModePlay, 0},
+      {"a shown View fading out", 1, 1, game::kernel::kModePlay, 1},
+      {"from the start screen", 1, 0, game::kernel::kModeStartPressed, 0},
   };
   for (const Case& c : kCases) {
     g.write(frontendtest::kView, View::shown, c.shown);
@@ -292,7 +292,7 @@ TEST_F(SaveScreen, APakChangedUnderAConfirmDialogCancelsAndReChecks) {
   frame(0, kButtonA);
   frame(0, kButtonA);
   ASSERT_EQ(dialog(), menus::kConfirmNew);
-  g.write_u32(kernel::input::kPakLatch, 1);  // port 0's pak went out and back
+  g.write_u32(game::kernel::input::kPakLatch, 1);  // port 0's pak went out and back
   answer(fe::kAnswerYes);
   pak.writes.clear();
   for (int i = 0; i < 5; i++) frame();
@@ -330,16 +330,16 @@ TEST_F(SaveScreen, TheResultNoticeForEveryStatusAndAction) {
   for (const Case& c : kCases) {
     fe::save_pending.set(g, 0);
     fe::save_done.set(g, 0);
-    kernel::mode_words::recreate_players.set(g, 0);
-    kernel::mode_words::apply_loaded_save.set(g, 0);
+    game::kernel::mode_words::recreate_players.set(g, 0);
+    game::kernel::mode_words::apply_loaded_save.set(g, 0);
     fe::savegame_show_result(g, c.status, c.action);
     const std::string name = std::to_string(c.status) + " action " + std::to_string(c.action);
     EXPECT_EQ(dialog(), c.notice) << name;
     EXPECT_EQ(fe::save_pending.get(g), c.pending) << name;
     EXPECT_EQ(fe::save_done.get(g), c.done) << name;
     const uint32_t loaded = c.notice == menus::kLoaded ? 1 : 0;
-    EXPECT_EQ(kernel::mode_words::recreate_players.get(g), loaded) << name;
-    EXPECT_EQ(kernel::mode_words::apply_loaded_save.get(g), loaded) << name;
+    EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), loaded) << name;
+    EXPECT_EQ(game::kernel::mode_words::apply_loaded_save.get(g), loaded) << name;
     for (uint32_t m; (m = g.read(kRootMenuManager, fe::MenuManager::head)) != inst;)
       call_guest(g, sym::menu_destroy, kRootMenuManager, m);
   }
@@ -353,7 +353,7 @@ TEST_F(SaveScreen, LeavingTheManageKindRequestsMode1AndTheLoadKindOpensTheBackMe
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingLeave);
   frame();
   EXPECT_EQ(fe::save_screen_active.get(g), 0);
-  EXPECT_EQ(kernel::input::pak_screen.get(g), 0);
+  EXPECT_EQ(game::kernel::input::pak_screen.get(g), 0);
   for (int i = 0; i < 20 && menu_state(inst) != fe::kClosed; i++) frame();
   EXPECT_EQ(g.read(GameState::base, GameState::mode_request), 1);
   EXPECT_EQ(fe::save_panel_level.get(g), 0.0f);
@@ -429,8 +429,8 @@ TEST_F(SaveAndLoad, ASavedGameComesBackWithFullHealth) {
   EXPECT_EQ(fe::save_action.get(g), 2);
   frame();
   EXPECT_EQ(dialog(), menus::kLoaded);
-  EXPECT_EQ(kernel::mode_words::recreate_players.get(g), 1u);
-  EXPECT_EQ(kernel::mode_words::apply_loaded_save.get(g), 1u);
+  EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 1u);
+  EXPECT_EQ(game::kernel::mode_words::apply_loaded_save.get(g), 1u);
   EXPECT_EQ(bytes(game::behaviour::GameOptions::base, 284), options);
   auto want = block;
   want[0] = 0, want[1] = 100;  // the s16 health, big-endian
@@ -444,7 +444,7 @@ TEST_F(SaveAndLoad, ASavedGameComesBackWithFullHealth) {
 TEST_F(SaveAndLoad, ALoadedRecordWithAnotherTagShowsLoadingFailedAndChangesNothing) {
   paks.plug(g, 0);
   fe::save_pak_result.set(g, 0);
-  ASSERT_EQ(fe::pak_init(g, kernel::input::kSiQueue, fe::SaveScreenState::base + fe::SaveScreenState::pak, 0), 0);
+  ASSERT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, fe::SaveScreenState::base + fe::SaveScreenState::pak, 0), 0);
   ASSERT_EQ(fe::savegame_read_directory(g, fe::PakNoteList::base, fe::kSaveListBytes), 16);
   fe::savegame_build(g);
   g.write(fe::save_buffer, fe::SaveRecord::tag, 12);

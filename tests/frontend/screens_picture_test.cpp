@@ -20,7 +20,7 @@ namespace {
 namespace fe = game::frontend;
 namespace tp = fe::text_pages;
 using fe::TextPageRow;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kTexts = 0x80390000;
 
@@ -29,11 +29,11 @@ class ScreensPicture : public screentest::Draw2dTest {
   void SetUp() override {
     Draw2dTest::SetUp();
     mathtest::write_print_tables(g);
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     frontendtest::add_glyph_fonts(services, g, {1});
     picture();
-    const uint32_t view = kernel::GameState::base + kernel::GameState::root_view;
+    const uint32_t view = game::kernel::GameState::base + game::kernel::GameState::root_view;
     g.write(view, game::screen::View::screen_scale_x, 2.0f);
     g.write(view, game::screen::View::screen_scale_y, 2.0f);
     fe::video::screen_width.set(g, 320);

@@ -21,8 +21,8 @@ namespace {
 
 namespace fe = game::frontend;
 using fe::TextEntryState;
-using guest::call_guest;
-using kernel::ControllerRecord;
+using game::guest::call_guest;
+using game::kernel::ControllerRecord;
 
 constexpr uint32_t kInstance = 0x80200000, kView = 0x80201000, kController = 0x80202000;
 // 26 letters, then delete at 26 and done at 27.
@@ -54,7 +54,7 @@ class TextEntry : public tftest::GuestTest {
   void pick(int32_t i) { g.write(TextEntryState::base, TextEntryState::picker, i); }
   int32_t type(char c) {
     pick(static_cast<int32_t>(std::string(kCharset).find(c)));
-    return update(0, kernel::kButtonA);
+    return update(0, game::kernel::kButtonA);
   }
   std::string text() const {
     std::string s;
@@ -116,9 +116,9 @@ TEST_F(TextEntry, TypingAtTheMaximumOrDeletingFromNothingOnlyRestartsTheBlink) {
 
 TEST_F(TextEntry, BEndsTheEntryAfterTheSameFramesA) {
   pick(0);
-  EXPECT_EQ(update(0, kernel::kButtonA | kernel::kButtonB), 1);
+  EXPECT_EQ(update(0, game::kernel::kButtonA | game::kernel::kButtonB), 1);
   EXPECT_EQ(text(), "A");
-  EXPECT_EQ(update(0, kernel::kButtonB), 1);
+  EXPECT_EQ(update(0, game::kernel::kButtonB), 1);
   EXPECT_EQ(update(0, 0), 0);
 }
 
@@ -131,7 +131,7 @@ TEST_F(TextEntry, TheCursorSitsAfterTheFontOneWidthsOfTheTypedCharacters) {
   fe::text_entry_data::blink_visible.set(g, 5.0f);
   fe::text_entry_data::line_y.set(g, 100.0f);
   fe::text_entry_data::cursor_alpha.set(g, 200.0f);
-  kernel::words::frame_step.set(g, 1.0f);
+  game::kernel::words::frame_step.set(g, 1.0f);
   type('A');
   type('B');
   tftest::CallLog log;

@@ -20,7 +20,7 @@ namespace {
 namespace fe = game::frontend;
 namespace tp = fe::text_pages;
 using fe::TextPageRow;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kView = 0x80200000, kTexts = 0x80210000;
 
@@ -38,7 +38,7 @@ class TextPages : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     tp::fade_in_step.set(g, 0.5f);
     tp::full_alpha.set(g, 1.0f);
     tp::fade_out_step.set(g, 0.5f);

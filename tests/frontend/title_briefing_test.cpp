@@ -30,8 +30,8 @@ namespace fe = game::frontend;
 namespace br = fe::briefing;
 namespace at = fe::attract;
 using game::world::World;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 constexpr uint32_t kInstance = 0x80200000, kManager = 0x80201000;
 constexpr uint32_t kTexts = 0x80210000, kEpisodes = 0x80220000, kDescriptions = 0x80221000;
@@ -41,7 +41,7 @@ class Briefing : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     mathtest::write_print_tables(g);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     text(br::kTitleFormat, "%s %d %s %d");
     text(br::kTextFormat, "%s");
     br::title_label.set(g, text(kTexts, "Episode"));

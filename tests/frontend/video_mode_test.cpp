@@ -19,7 +19,7 @@ namespace {
 using namespace game::frontend;
 using namespace game::frontend::video;
 using namespace game::frontend::video_data;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using E = VideoModeEntry;
 using D = DisplayMode;
@@ -49,7 +49,7 @@ class VideoModeTest : public tftest::GuestTest {
     fake(sym::vi_set_special_features_recomp, [this](Guest& fg) { features.push_back(fg.a0()); });
     fake(sym::views_layout, [this](guest::Unread) { layouts++; });
   }
-  void ram(uint32_t size) { g.write(kernel::SysMemory::base, kernel::SysMemory::ram_size, size); }
+  void ram(uint32_t size) { g.write(game::kernel::SysMemory::base, game::kernel::SysMemory::ram_size, size); }
   void stock(uint32_t number, uint32_t xw, uint32_t y1, uint32_t y2) {
     const uint32_t r = display_mode(number);
     for (uint32_t o = 0; o < D::size; o += 4) g.write_u32(r + o, 0xA0000000u + number * 0x100 + o);

@@ -63,8 +63,8 @@ struct Setup {
   uint8_t* rdram = nullptr;
   ImagePak pak;
   Setup() {
-    guest::check_registry_or_exit();
-    guest::load_registered_routines();
+    game::guest::check_registry_or_exit();
+    game::guest::load_registered_routines();
     rdram = rt::setup_guest_memory();
     if (!rdram) std::abort();
     rt::FunctionLookup& lookup = rt::function_lookup();
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fe::save_pak_result.set(g, 0);
 
   // The save screens go no further with a pak that does not open.
-  if (fe::pak_init(g, kernel::input::kSiQueue, S::base + S::pak, 0) != 0) return 0;
+  if (fe::pak_init(g, game::kernel::input::kSiQueue, S::base + S::pak, 0) != 0) return 0;
   if (list(g) < 0) return 0;
   free_bytes(g);
   for (int32_t i = 0; i < 16; i++)

@@ -87,22 +87,22 @@ TEST_F(AbiTest, FloatsTravelInF12F14ThenInIntegerSlots) {
 }
 
 TEST_F(AbiTest, CallGuestPlacesArgumentsLikeTheAdapterReadsThem) {
-  EXPECT_EQ(guest::call_guest<int32_t>(g, kSum5, 10, 20, 30, 40, -1), 99);
-  EXPECT_EQ(guest::call_guest<int32_t>(g, kSix, 1, 2, 3, 4, 5, 6), 6);
-  EXPECT_EQ(guest::call_guest<float>(g, kMix, 1.5f, 4.0f, 0.5f), 6.5f);
-  EXPECT_EQ(guest::call_guest<uint64_t>(g, kSplit, 1, 0x00000001FFFFFFFFull), 0x0000000200000000ull);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, kSum5, 10, 20, 30, 40, -1), 99);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, kSix, 1, 2, 3, 4, 5, 6), 6);
+  EXPECT_EQ(game::guest::call_guest<float>(g, kMix, 1.5f, 4.0f, 0.5f), 6.5f);
+  EXPECT_EQ(game::guest::call_guest<uint64_t>(g, kSplit, 1, 0x00000001FFFFFFFFull), 0x0000000200000000ull);
   EXPECT_EQ(ctx.r[reg::v0], 2u);
   EXPECT_EQ(ctx.r[reg::v1], 0u);
-  EXPECT_EQ(guest::call_guest<double>(g, kHalf, 5.0), 2.5);
-  EXPECT_EQ(guest::call_guest<int16_t>(g, kNegate16, int16_t{300}), -300);
-  guest::call_guest(g, kTouch, 0x80010000u);
+  EXPECT_EQ(game::guest::call_guest<double>(g, kHalf, 5.0), 2.5);
+  EXPECT_EQ(game::guest::call_guest<int16_t>(g, kNegate16, int16_t{300}), -300);
+  game::guest::call_guest(g, kTouch, 0x80010000u);
   EXPECT_EQ(g.u32(0x80010000), 0xC0FFEEu);
 }
 
 TEST_F(AbiTest, CallGuestRestoresSpAndKeepsTheCallersHomeArea) {
   const uint32_t sp = g.sp();
   g.write_u32(sp + 16, 0x1234);  // belongs to our caller's frame
-  guest::call_guest<int32_t>(g, kSix, 1, 2, 3, 4, 5, 6);
+  game::guest::call_guest<int32_t>(g, kSix, 1, 2, 3, 4, 5, 6);
   EXPECT_EQ(g.sp(), sp);
   EXPECT_EQ(g.u32(sp + 16), 0x1234u) << "stack arguments go below our sp";
 }
@@ -114,7 +114,7 @@ TEST_F(AbiTest, GuestFrameGivesAlignedSpaceAndRestoresSp) {
     EXPECT_EQ(frame.addr(), sp - 16);
     EXPECT_EQ(g.sp(), sp - 16);
     g.write_u32(frame.addr(4), 7);
-    guest::call_guest(g, kTouch, frame.addr(8));
+    game::guest::call_guest(g, kTouch, frame.addr(8));
     EXPECT_EQ(g.u32(frame.addr(8)), 0xC0FFEEu);
     EXPECT_EQ(g.u32(frame.addr(4)), 7u);
   }
@@ -131,19 +131,19 @@ TEST_F(AbiTest, FakeReplacesARoutineAndTheRealOneReturns) {
       EXPECT_EQ(fg.stack_arg(4), 11u);
       fg.set_v0(42);
     });
-    EXPECT_EQ(guest::call_guest<int32_t>(g, kSum5, 7, 8, 9, 10, 11), 42);
+    EXPECT_EQ(game::guest::call_guest<int32_t>(g, kSum5, 7, 8, 9, 10, 11), 42);
     EXPECT_EQ(calls, 1);
   }
-  EXPECT_EQ(guest::call_guest<int32_t>(g, kSum5, 1, 1, 1, 1, 1), 5);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, kSum5, 1, 1, 1, 1, 1), 5);
 }
 
 TEST_F(AbiTest, FakeCanStandWhereNothingIsRegistered) {
   fake(0x00201000, [](Guest& fg) { fg.set_v0(fg.a0() * 2); });
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, 0x00201000, 21u), 42u);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, 0x00201000, 21u), 42u);
 }
 
 TEST_F(AbiTest, SectionTablesListRoutinesBySectionWithOffsets) {
-  guest::SectionTables t = guest::section_tables();
+  game::guest::SectionTables t = game::guest::section_tables();
   ASSERT_EQ(t.count, 2u);
   EXPECT_EQ(t.sections[0].rom_addr, 0x1000u);
   EXPECT_EQ(t.sections[0].ram_addr, 0x00200400u);
@@ -171,20 +171,20 @@ constexpr guest::Routine<int32_t(int32_t, guest::Unread, int32_t)> kSkipHandle{0
 constexpr guest::Routine<int32_t(uint32_t, ...)> kVariadicHandle{0x00200480};
 
 // What a call by handle accepts, decided when it compiles.
-static_assert(guest::detail::arg_fits_v<uint32_t, int>, "an int literal fills a 32-bit slot");
-static_assert(guest::detail::arg_fits_v<int16_t, uint32_t>);
-static_assert(!guest::detail::arg_fits_v<float, double>, "a double is not a float");
-static_assert(!guest::detail::arg_fits_v<float, int>, "an integer is not a float");
-static_assert(!guest::detail::arg_fits_v<uint32_t, float>, "a float is not an integer slot");
-static_assert(!guest::detail::arg_fits_v<uint32_t, uint64_t>, "64 bits are not 32");
-static_assert(!guest::detail::arg_fits_v<guest::Unread, uint32_t>, "an unread slot takes guest::unread only");
-static_assert(guest::detail::arg_fits_v<uint32_t, decltype(kSum5Handle)>, "a handle passes as its address");
+static_assert(game::guest::detail::arg_fits_v<uint32_t, int>, "an int literal fills a 32-bit slot");
+static_assert(game::guest::detail::arg_fits_v<int16_t, uint32_t>);
+static_assert(!game::guest::detail::arg_fits_v<float, double>, "a double is not a float");
+static_assert(!game::guest::detail::arg_fits_v<float, int>, "an integer is not a float");
+static_assert(!game::guest::detail::arg_fits_v<uint32_t, float>, "a float is not an integer slot");
+static_assert(!game::guest::detail::arg_fits_v<uint32_t, uint64_t>, "64 bits are not 32");
+static_assert(!game::guest::detail::arg_fits_v<guest::Unread, uint32_t>, "an unread slot takes guest::unread only");
+static_assert(game::guest::detail::arg_fits_v<uint32_t, decltype(kSum5Handle)>, "a handle passes as its address");
 
 TEST_F(AbiTest, CallByHandleConvertsArgumentsToTheDeclaredTypes) {
-  EXPECT_EQ(guest::call_guest(g, kSum5Handle, 10, 20, 30, 40, -1), 99);
-  EXPECT_EQ(guest::call_guest(g, kMixHandle, 1.5f, 4.0f, 0.5f), 6.5f);
+  EXPECT_EQ(game::guest::call_guest(g, kSum5Handle, 10, 20, 30, 40, -1), 99);
+  EXPECT_EQ(game::guest::call_guest(g, kMixHandle, 1.5f, 4.0f, 0.5f), 6.5f);
   // A result of the same kind as the declared one may be asked for.
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, kSum5Handle, 0, 0, 0, 0, -1), 0xFFFFFFFFu);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, kSum5Handle, 0, 0, 0, 0, -1), 0xFFFFFFFFu);
   EXPECT_EQ(static_cast<uint32_t>(kSum5Handle), kSum5);
 }
 
@@ -195,7 +195,7 @@ TEST_F(AbiTest, AnUnreadSlotKeepsWhatItHeldAndLaterArgumentsKeepTheirPlaces) {
     fg.set_v0(fg.a0() + fg.a2());
   });
   ctx.r[reg::a1] = 0x55;
-  EXPECT_EQ(guest::call_guest(g, kSkipHandle, 3, guest::unread, 4), 7);
+  EXPECT_EQ(game::guest::call_guest(g, kSkipHandle, 3, guest::unread, 4), 7);
   EXPECT_EQ(seen_a1, 0x55u);
 }
 
@@ -205,12 +205,12 @@ TEST_F(AbiTest, TypedFakeReceivesTheDeclaredArgumentsAndAnswersTheResult) {
     seen = {a, b, c};
     return a + b + c;
   });
-  EXPECT_EQ(guest::call_guest(g, kMixHandle, 1.0f, 2.0f, 4.0f), 7.0f);
+  EXPECT_EQ(game::guest::call_guest(g, kMixHandle, 1.0f, 2.0f, 4.0f), 7.0f);
   EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 4.0f}));
 
   fake(kSkipHandle, [&](Guest& fg, int32_t a, guest::Unread, int32_t c) { return a * c + static_cast<int32_t>(fg.a1()); });
   ctx.r[reg::a1] = 1;
-  EXPECT_EQ(guest::call_guest(g, kSkipHandle, 5, guest::unread, 6), 31);
+  EXPECT_EQ(game::guest::call_guest(g, kSkipHandle, 5, guest::unread, 6), 31);
 }
 
 TEST_F(AbiTest, VariableArgumentsFollowTheFixedOnesInTheirOwnTypes) {
@@ -219,7 +219,7 @@ TEST_F(AbiTest, VariableArgumentsFollowTheFixedOnesInTheirOwnTypes) {
     words = {fg.a0(), fg.a1(), fg.a2(), fg.a3(), fg.stack_arg(4), fg.stack_arg(5)};
     fg.set_v0(6);
   });
-  EXPECT_EQ(guest::call_guest(g, kVariadicHandle, 0x10u, -1, 2.0, 9u), 6);
+  EXPECT_EQ(game::guest::call_guest(g, kVariadicHandle, 0x10u, -1, 2.0, 9u), 6);
   const uint64_t two = std::bit_cast<uint64_t>(2.0);
   EXPECT_EQ(words, (std::vector<uint32_t>{0x10u, 0xFFFFFFFFu, static_cast<uint32_t>(two >> 32), static_cast<uint32_t>(two),
                                           9u, words[5]}))
@@ -231,8 +231,8 @@ using RegistryDeathTest = AbiTest;
 TEST_F(RegistryDeathTest, TwoRoutinesAtOneAddressFailTheRun) {
   EXPECT_EXIT(
       {
-        guest::Registration dup(kSum5, "sum5_again", &guest::abi::entry<&sum5>, guest::kRomSizeRoutine);
-        guest::check_registry_or_exit();
+        game::guest::Registration dup(kSum5, "sum5_again", &guest::abi::entry<&sum5>, game::guest::kRomSizeRoutine);
+        game::guest::check_registry_or_exit();
       },
       ::testing::ExitedWithCode(1), "two guest routines are registered at 0x00200400: sum5 and sum5_again");
 }
@@ -240,18 +240,18 @@ TEST_F(RegistryDeathTest, TwoRoutinesAtOneAddressFailTheRun) {
 TEST_F(RegistryDeathTest, RoutineOutsideBothSectionsFailsTheRun) {
   EXPECT_EXIT(
       {
-        guest::Registration out(0x00300000, "stray", &guest::abi::entry<&sum5>, guest::kRomSizeRoutine);
-        guest::check_registry_or_exit();
+        game::guest::Registration out(0x00300000, "stray", &guest::abi::entry<&sum5>, game::guest::kRomSizeRoutine);
+        game::guest::check_registry_or_exit();
       },
       ::testing::ExitedWithCode(1), "guest routine stray at 0x00300000 lies outside both code sections");
 }
 
 TEST_F(RegistryDeathTest, UnknownAddressTakesTheFatalPath) {
-  EXPECT_EXIT(guest::call_guest(g, 0x00201004), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(game::guest::call_guest(g, 0x00201004), ::testing::ExitedWithCode(1),
               "Failed to find function at 0x00201004");
-  EXPECT_EXIT(guest::call_guest(g, 0x80001000), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(game::guest::call_guest(g, 0x80001000), ::testing::ExitedWithCode(1),
               "Failed to find function at 0x80001000");
-  EXPECT_EXIT(guest::call_guest(g, kSum5 + 2), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(game::guest::call_guest(g, kSum5 + 2), ::testing::ExitedWithCode(1),
               "Failed to find function at 0x00200402");
 }
 

@@ -71,7 +71,7 @@ std::string registered_name(std::string_view line) {
 
 TEST(RegistrationDocs, DocCommentNamesTheRegisteredAddress) {
   std::map<std::string, uint32_t> registered;
-  for (const guest::RegisteredRoutine& r : guest::registered_routines()) registered[r.name] = r.addr;
+  for (const game::guest::RegisteredRoutine& r : game::guest::registered_routines()) registered[r.name] = r.addr;
 
   const fs::path root = TF_SOURCE_ROOT;
   int compared = 0;
@@ -112,7 +112,7 @@ TEST(RegistrationDocs, EachRegistrationKeepsTheLineThatMadeIt) {
   const fs::path root = TF_SOURCE_ROOT;
   std::map<std::string, std::vector<std::string>> files;
   int checked = 0;
-  for (const guest::RegisteredRoutine& r : guest::registered_routines()) {
+  for (const game::guest::RegisteredRoutine& r : game::guest::registered_routines()) {
     if (r.file[0] == '\0') continue;  // made at run time by a test
     ASSERT_GT(r.line, 0) << r.name;
     std::vector<std::string>& lines = files[r.file];

@@ -9,11 +9,11 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::ControllerRecord;
-using kernel::PlayerInput;
+using game::guest::call_guest;
+using game::kernel::ControllerRecord;
+using game::kernel::PlayerInput;
 
-constexpr uint32_t kInput = 0x80460000, kOptions = 0x80460100, kRecord = kernel::input::kControllers;
+constexpr uint32_t kInput = 0x80460000, kOptions = 0x80460100, kRecord = game::kernel::input::kControllers;
 // GREY-WING's table: A moves forward (8), B back (4), Z strafes right (1).
 constexpr uint32_t kTable[][2] = {{0x8000, 0x8}, {0x4000, 0x4}, {0x2000, 0x1}, {0, 0}};
 
@@ -22,8 +22,8 @@ class ActionMapTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     for (uint32_t i = 0; i < 4; i++) {
-      g.write_u32(kernel::input::kActionTable + 8 * i, kTable[i][0]);
-      g.write_u32(kernel::input::kActionTable + 8 * i + 4, kTable[i][1]);
+      g.write_u32(game::kernel::input::kActionTable + 8 * i, kTable[i][0]);
+      g.write_u32(game::kernel::input::kActionTable + 8 * i + 4, kTable[i][1]);
     }
     const std::pair<uint32_t, float> data[] = {
         // UP-TILT: stick scale, strafe right/left, forward/back
@@ -33,7 +33,7 @@ class ActionMapTest : public tftest::GuestTest {
         {0x800A81B8, 0.5f}, {0x800A81BC, 1.0f}, {0x800A81C0, 1.0f}, {0x800A81C4, 3.0f}, {0x800A81C8, -3.0f},
         {0x800A81CC, 0.125f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     call_guest(g, sym::action_record_init, kInput, kRecord);
   }
   void layout(int8_t l) { g.write_s8(kOptions + 1, l); }
@@ -51,7 +51,7 @@ class ActionMapTest : public tftest::GuestTest {
 
 TEST_F(ActionMapTest, GreyWingMapsEveryEventWordThroughTheTableOtherLayoutsCopyThem) {
   events(0x8000, 0x8000, 0x4000, 0x0010, 0xC000);
-  layout(kernel::kLayoutGreyWing);
+  layout(game::kernel::kLayoutGreyWing);
   map();
   const uint32_t mapped[] = {0x8, 0x8, 0x4, 0x0, 0xC};
   for (uint32_t i = 0; i < 5; i++) EXPECT_EQ(action(i), mapped[i]) << i;
@@ -66,8 +66,8 @@ TEST_F(ActionMapTest, GreyWingMapsEveryEventWordThroughTheTableOtherLayoutsCopyT
 TEST_F(ActionMapTest, UpTiltMovesWithTheCButtonsAndSquaresEveryValueKeepingItsSign) {
   g.write(kRecord, ControllerRecord::smooth_x, -6.0f);
   g.write(kRecord, ControllerRecord::smooth_y, 4.0f);
-  events(kernel::kButtonCLeft | kernel::kButtonCDown, 0, 0, 0, 0);
-  layout(kernel::kLayoutUpTilt);
+  events(game::kernel::kButtonCLeft | game::kernel::kButtonCDown, 0, 0, 0, 0);
+  layout(game::kernel::kLayoutUpTilt);
   map();
   EXPECT_FLOAT_EQ(field(PlayerInput::turn), -9.0f);
   EXPECT_FLOAT_EQ(field(PlayerInput::look), 4.0f);
@@ -76,7 +76,7 @@ TEST_F(ActionMapTest, UpTiltMovesWithTheCButtonsAndSquaresEveryValueKeepingItsSi
 }
 
 TEST_F(ActionMapTest, GreyWingLooksUpToItsLimitAndSwingsBackAfterADoublePress) {
-  layout(kernel::kLayoutGreyWing);
+  layout(game::kernel::kLayoutGreyWing);
   g.write(kRecord, ControllerRecord::stick_y, 40);
   g.write(kRecord, ControllerRecord::smooth_x, 8.0f);
   for (float expected : {4.0f, 8.0f, 10.0f, 10.0f}) {

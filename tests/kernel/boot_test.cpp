@@ -13,8 +13,8 @@
 namespace {
 
 using namespace kerneltest;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 
 class BootTest : public rttest::RuntimeTest {
  protected:
@@ -26,7 +26,7 @@ class BootTest : public rttest::RuntimeTest {
 };
 
 TEST_F(BootTest, UnitQuadIsFourWhiteVerticesOfASquareInTheXZPlane) {
-  const uint32_t quad = kernel::words::kUnitQuadVertices;
+  const uint32_t quad = game::kernel::words::kUnitQuadVertices;
   g.fill(quad, 0xCC, 0x50);
   call_guest(g, sym::unit_quad_init);
   struct Vertex {
@@ -52,14 +52,14 @@ TEST_F(BootTest, GameStateInitSetsTheKernelFieldsAndCallsTheServicesInOrder) {
   g.write(kGs, GameState::sound_mute, 1);
   g.write(kGs, GameState::pause_menus, 2);
   g.write(kGs, GameState::paused, 3);
-  kernel::words::display_list_head.set(g, 0x80400000);
+  game::kernel::words::display_list_head.set(g, 0x80400000);
   call_guest(g, sym::game_state_init, kGs);
   EXPECT_EQ(main_loop.state(GameState::sound_mute), 0);
   EXPECT_EQ(main_loop.state(GameState::pause_menus), 0);
   EXPECT_EQ(main_loop.state(GameState::paused), 0);
-  EXPECT_EQ(kernel::words::display_list_head.get(g), 0u);
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), 0u);
   EXPECT_EQ(main_loop.services.calls.lines(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
-  EXPECT_EQ(g.s16(kernel::words::kUnitQuadVertices + 8 + 16), 0x400) << "the unit quad is built";
+  EXPECT_EQ(g.s16(game::kernel::words::kUnitQuadVertices + 8 + 16), 0x400) << "the unit quad is built";
 }
 
 void loaded_already(uint32_t, uint32_t, uint32_t) {}
@@ -80,10 +80,10 @@ TEST_F(BootTest, EntryAndGameMainLeaveTheIdleAndMainThreadsAtTheirPriorities) {
   tf::enter_game(tp.port, rdram, &ctx, calls);
   settle();
   EXPECT_EQ(runtime->scheduler().live_threads(), 2);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)), kIdleLowPriority);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kIdleThread.record + guest::os::ThreadRecord::id.off)), 0);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + guest::os::ThreadRecord::priority.off)), kMainPriority);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(kernel::kMainThread.record + guest::os::ThreadRecord::id.off)), 1);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)), kIdleLowPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kIdleThread.record + guest::os::ThreadRecord::id.off)), 0);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kMainThread.record + guest::os::ThreadRecord::priority.off)), kMainPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kMainThread.record + guest::os::ThreadRecord::id.off)), 1);
   EXPECT_EQ(main_arg.load(), 0) << "the main thread gets the idle thread's argument";
   EXPECT_EQ(mode_seen.load(), 0) << "GameState is cleared; mode stays 0 until the main thread sets -1";
   EXPECT_EQ(main_loop.state(GameState::mode_request), 0);

@@ -21,9 +21,9 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::ControllerRecord;
-namespace in = kernel::input;
+using game::guest::call_guest;
+using game::kernel::ControllerRecord;
+namespace in = game::kernel::input;
 
 constexpr float kFullThrow = 80.0f;  // the runtime's stick scale: raw = round(value x 80)
 constexpr float kSmoothing = 0.5f, kReconnectSmoothing = 0.25f, kStickLimit = 70.0f;
@@ -92,9 +92,9 @@ class ControllerTest : public rttest::RuntimeTest {
         {0x800A9FC0, 1.0f}, {0x800A9FC4, 1.0f}, {0x800A9FC8, 1.0f}, {0x800A9FD8, 1.0f}, {0x800A9FE4, 16.0f},
         {0x800A9FE8, 0.01f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
-    kernel::words::frame_rate_base.set(g, 60.0f);
-    set_mode(kernel::kModePlay);
-    call_guest(g, sym::sched_init, kernel::Scheduler::base, stack_top(kSchedThreadId), 120, guest::unread, 1u);
+    game::kernel::words::frame_rate_base.set(g, 60.0f);
+    set_mode(game::kernel::kModePlay);
+    call_guest(g, sym::sched_init, game::kernel::Scheduler::base, stack_top(kSchedThreadId), 120, guest::unread, 1u);
     EXPECT_EQ(call_guest<int32_t>(g, sym::input_init), 0) << "the lowest connected channel";
     settle();
     retrace();  // starts the first read
@@ -115,8 +115,8 @@ class ControllerTest : public rttest::RuntimeTest {
     return std::exchange(g_pads.motor, {});
   }
   void set_mode(int32_t mode) {
-    g.write(kernel::GameState::base, kernel::GameState::mode, mode);
-    g.write(kernel::GameState::base, kernel::GameState::mode_request, mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode_request, mode);
   }
 
   void retrace() {
@@ -141,9 +141,9 @@ TEST_F(ControllerTest, PressAndReleaseWithinSixteenReadsIsAClick) {
     SCOPED_TRACE(c.held);
     int pressed = 0, clicks = 0;
     for (int i = 0; i <= c.held; i++) {
-      read(i < c.held ? kernel::kButtonA : 0);
-      pressed += (pad0(ControllerRecord::pub_pressed) & kernel::kButtonA) != 0;
-      clicks += (pad0(ControllerRecord::pub_clicked) & kernel::kButtonA) != 0;
+      read(i < c.held ? game::kernel::kButtonA : 0);
+      pressed += (pad0(ControllerRecord::pub_pressed) & game::kernel::kButtonA) != 0;
+      clicks += (pad0(ControllerRecord::pub_clicked) & game::kernel::kButtonA) != 0;
     }
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(clicks, c.click ? 1 : 0);
@@ -160,8 +160,8 @@ TEST_F(ControllerTest, SecondPressWithin29ReadsIsADoublePress) {
     SCOPED_TRACE(c.apart);
     int doubles = 0;
     for (int i = 0; i <= c.apart + 1; i++) {
-      read(i == 0 || i == c.apart ? kernel::kButtonB : 0);
-      doubles += (pad0(ControllerRecord::pub_doubled) & kernel::kButtonB) != 0;
+      read(i == 0 || i == c.apart ? game::kernel::kButtonB : 0);
+      doubles += (pad0(ControllerRecord::pub_doubled) & game::kernel::kButtonB) != 0;
     }
     EXPECT_EQ(doubles, c.doubled ? 1 : 0);
     for (int i = 0; i < 31; i++) read(0);
@@ -190,9 +190,9 @@ TEST_F(ControllerTest, StickHasADeadZoneAClampAndDirectionBits) {
                         {-4, 0, 0},
                         {5, 5, 0},
                         {20, 20, 0},
-                        {21, 21, kernel::kStickRight},
-                        {-21, -21, kernel::kStickLeft},
-                        {80, static_cast<int8_t>(kStickLimit), kernel::kStickRight}};
+                        {21, 21, game::kernel::kStickRight},
+                        {-21, -21, game::kernel::kStickLeft},
+                        {80, static_cast<int8_t>(kStickLimit), game::kernel::kStickRight}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
     const uint32_t rec = in::controller(0);
@@ -201,7 +201,7 @@ TEST_F(ControllerTest, StickHasADeadZoneAClampAndDirectionBits) {
     retrace();
     call_guest(g, sym::input_publish_all);
     EXPECT_EQ(g.read(rec, ControllerRecord::stick_x), c.stick);
-    EXPECT_EQ(pad0(ControllerRecord::pub_held) & (kernel::kStickLeft | kernel::kStickRight), c.bits);
+    EXPECT_EQ(pad0(ControllerRecord::pub_held) & (game::kernel::kStickLeft | game::kernel::kStickRight), c.bits);
     EXPECT_FLOAT_EQ(g.read(rec, ControllerRecord::smooth_x), static_cast<float>(c.stick) * kSmoothing);
     EXPECT_EQ(g.read(in::kAnyController, ControllerRecord::stick_x), c.stick) << "the sum of all four";
   }
@@ -213,7 +213,7 @@ TEST_F(ControllerTest, UnplugIsNoticedWithin60RetracesInTheCheckedModesAndAReplu
     bool checked;
   };
   const uint32_t rec = in::controller(2);
-  for (const Case c : {Case{kernel::kModeMenu, true}, Case{kernel::kModeFirst, true}, Case{kernel::kModePlay, false}}) {
+  for (const Case c : {Case{game::kernel::kModeMenu, true}, Case{game::kernel::kModeFirst, true}, Case{game::kernel::kModePlay, false}}) {
     SCOPED_TRACE(c.mode);
     set_mode(c.mode);
     for (int i = 0; i < 30; i++) retrace();
@@ -253,12 +253,12 @@ TEST_F(ControllerTest, UnplugIsNoticedWithin60RetracesInTheCheckedModesAndAReplu
 TEST_F(ControllerTest, ServiceLeavesTheSerialInterfaceAloneWhileTheLockIsHeld) {
   ASSERT_EQ(call_guest<int32_t>(g, sym::pad_lock, 0), 1);
   EXPECT_EQ(call_guest<int32_t>(g, sym::pad_lock, 0), 0) << "one holder at a time";
-  read(kernel::kButtonA);
-  read(kernel::kButtonA);
+  read(game::kernel::kButtonA);
+  read(game::kernel::kButtonA);
   EXPECT_EQ(pad0(ControllerRecord::pub_held), 0u);
   call_guest(g, sym::pad_unlock);
-  read(kernel::kButtonA);
-  EXPECT_EQ(pad0(ControllerRecord::pub_held), kernel::kButtonA);
+  read(game::kernel::kButtonA);
+  EXPECT_EQ(pad0(ControllerRecord::pub_held), game::kernel::kButtonA);
 }
 
 TEST_F(ControllerTest, MotorRunsOnAShareOfRetracesByStrengthAndOnlyWithARumblePak) {
@@ -274,13 +274,13 @@ TEST_F(ControllerTest, MotorRunsOnAShareOfRetracesByStrengthAndOnlyWithARumblePa
   take_motor_calls();
 
   // One world effect at the listener: strength 0.25 from a steady curve.
-  g.write_u32(kCurve, kernel::kRumbleCurveOneShot);
+  g.write_u32(kCurve, game::kernel::kRumbleCurveOneShot);
   for (uint32_t i = 0; i < 16; i++) g.write_u8(kCurve + 4 + i, 100);
   g.write_f32(kCurve + 0x14, 1000.0f);
   g.write_s16(kProfile, 0);
   g.write_s16(kProfile + 2, 0);
   fake(sym::world_rumble_profile, [](guest::Guest& fg) { fg.set_v0(kCurve); });
-  ASSERT_NE(call_guest<uint32_t>(g, sym::rumble_add, kernel::kSharedRumblePool, kProfile, 0.0f, 0.0f, 0.0f, 0.0f,
+  ASSERT_NE(call_guest<uint32_t>(g, sym::rumble_add, game::kernel::kSharedRumblePool, kProfile, 0.0f, 0.0f, 0.0f, 0.0f,
                                  0.25f, 0u),
             0u);
   call_guest(g, sym::input_set_mode, 1u);
@@ -295,7 +295,7 @@ TEST_F(ControllerTest, MotorRunsOnAShareOfRetracesByStrengthAndOnlyWithARumblePa
   EXPECT_EQ(on, (std::vector<bool>{false, false, false, true, false, false, false, true}));
   EXPECT_FLOAT_EQ(g.read(in::controller(0), ControllerRecord::rumble_strength), 0.25f);
 
-  set_mode(kernel::kModeMenu);  // not in play: no rumble
+  set_mode(game::kernel::kModeMenu);  // not in play: no rumble
   retrace();
   EXPECT_EQ(take_motor_calls(), (std::vector<std::pair<int, bool>>{{0, false}}));
   EXPECT_EQ(g.read(in::controller(0), ControllerRecord::rumble_strength), 0.0f);

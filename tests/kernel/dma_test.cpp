@@ -9,11 +9,11 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::DmaRecord;
-using kernel::DmaRequest;
-using kernel::ListHeader;
+using game::kernel::DmaRecord;
+using game::kernel::DmaRequest;
+using game::kernel::ListHeader;
 using kerneltest::hex;
 
 constexpr uint32_t kRec = DmaRecord::base;
@@ -48,7 +48,7 @@ void read_sync(Guest& g, uint32_t rom, uint32_t size, uint32_t ram) {
 
 TEST_F(DmaTest, StartPutsEveryRequestOnTheFreeListAndRegistersThePiEvent) {
   std::vector<uint32_t> expected;
-  for (uint32_t i = 0; i < DmaRecord::kPoolCount; i++) expected.push_back(kernel::dma_request(kRec, i));
+  for (uint32_t i = 0; i < DmaRecord::kPoolCount; i++) expected.push_back(game::kernel::dma_request(kRec, i));
   EXPECT_EQ(kerneltest::list_records(g, kRec + DmaRecord::free_list), expected);
   EXPECT_EQ(busy_count(), 0);
   expect_pool_sound();
@@ -61,8 +61,8 @@ TEST_F(DmaTest, StartPutsEveryRequestOnTheFreeListAndRegistersThePiEvent) {
 TEST_F(DmaTest, ThePoolIsUsedLastInFirstOut) {
   uint32_t a = call_guest<uint32_t>(g, sym::dma_take_request, kRec);
   uint32_t b = call_guest<uint32_t>(g, sym::dma_take_request, kRec);
-  EXPECT_EQ(a, kernel::dma_request(kRec, 0));
-  EXPECT_EQ(b, kernel::dma_request(kRec, 1));
+  EXPECT_EQ(a, game::kernel::dma_request(kRec, 0));
+  EXPECT_EQ(b, game::kernel::dma_request(kRec, 1));
   EXPECT_EQ(g.read(a, DmaRequest::busy), 1u);
   EXPECT_EQ(kerneltest::list_records(g, kRec + DmaRecord::busy_list), (std::vector<uint32_t>{b, a}));
   call_guest(g, sym::dma_release_request, kRec, a);
@@ -156,7 +156,7 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
   std::vector<Read> reads;
   uint32_t at = 0;
   for (int r = 0; r < kReaders; r++) {
-    uint32_t size = r == 0 ? 520 * kernel::kDmaChunk : r < kReaders - 1 ? 2 * kernel::kDmaChunk : 3 * kernel::kDmaChunk + 5;
+    uint32_t size = r == 0 ? 520 * game::kernel::kDmaChunk : r < kReaders - 1 ? 2 * game::kernel::kDmaChunk : 3 * game::kernel::kDmaChunk + 5;
     reads.push_back({0x200000 + at, kDst + at, size});
     at += (size + 0xFFF) & ~0xFFFu;
   }

@@ -15,10 +15,10 @@ namespace {
 
 using namespace kerneltest;
 using game::player::PlayerManager;
-using guest::call_guest;
-using kernel::FrameRecord;
-using kernel::GameState;
-namespace words = kernel::words;
+using game::guest::call_guest;
+using game::kernel::FrameRecord;
+using game::kernel::GameState;
+namespace words = game::kernel::words;
 
 class FrameTest : public rttest::RuntimeTest {
  protected:
@@ -27,7 +27,7 @@ class FrameTest : public rttest::RuntimeTest {
     RuntimeTest::SetUp();
     main_loop.set_up();
     place_buffers(g);
-    call_guest(g, sym::create_message_queue_recomp, kernel::MainQueue::base, kernel::MainQueue::buffer, 128u);
+    call_guest(g, sym::create_message_queue_recomp, game::kernel::MainQueue::base, game::kernel::MainQueue::buffer, 128u);
     call_guest(g, sym::frame_records_init, kGs);
     g.write(kGs, GameState::mode, 1);
     words::frame_rate_base.set(g, kFrameRate);
@@ -47,7 +47,7 @@ class FrameTest : public rttest::RuntimeTest {
 
 TEST_F(FrameTest, RecordSetUpMakesRecord1WithParity1TheFirstFrame) {
   for (uint32_t i = 0; i < 3; i++) {
-    EXPECT_EQ(g.s16(frame_record(i) + FrameRecord::done_msg), kernel::kMsgFrameDone) << i;
+    EXPECT_EQ(g.s16(frame_record(i) + FrameRecord::done_msg), game::kernel::kMsgFrameDone) << i;
     EXPECT_EQ(g.read(frame_record(i), FrameRecord::frame_buffer), kFrameBuffers[i]) << i;
   }
   EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(1));
@@ -139,7 +139,7 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   EXPECT_EQ(g.read(rec, FrameRecord::task_next), 0u);
   EXPECT_EQ(g.read(rec, FrameRecord::task_flags), 0x23u);
   EXPECT_EQ(g.read(rec, FrameRecord::task_framebuffer), kFrameBuffers[1]);
-  EXPECT_EQ(g.read(rec, FrameRecord::task_reply_queue), kernel::MainQueue::base);
+  EXPECT_EQ(g.read(rec, FrameRecord::task_reply_queue), game::kernel::MainQueue::base);
   EXPECT_EQ(g.read(rec, FrameRecord::task_reply_msg), rec + FrameRecord::done_msg);
   // Set-up, the mode's draw, then the end of the list.
   EXPECT_EQ(std::vector<dlkit::Cmd>(t.list.begin(), t.list.begin() + 7), expected_frame_begin(1));
@@ -157,8 +157,8 @@ TEST_F(FrameTest, FrameWhoseResourcesWentAwayIsDroppedAndReportedDone) {
   const uint32_t rec = main_loop.state(GameState::current_frame);
   frame_update();
   EXPECT_EQ(main_loop.services.tasks().size(), 0u);
-  ASSERT_EQ(count(kernel::MainQueue::base), 1u);
-  EXPECT_EQ(rttest::receive_value(g, kernel::MainQueue::base, false), rec + FrameRecord::done_msg);
+  ASSERT_EQ(count(game::kernel::MainQueue::base), 1u);
+  EXPECT_EQ(rttest::receive_value(g, game::kernel::MainQueue::base, false), rec + FrameRecord::done_msg);
   EXPECT_EQ(main_loop.state(GameState::current_frame), rec) << "the record is built again next time";
   EXPECT_EQ(words::frame_counter.get(g), 1u);
 }
@@ -173,7 +173,7 @@ TEST_F(FrameTest, FadeOutStopsAtBlackThenGoesOnBelowItUntilTheSwitch) {
     EXPECT_EQ(main_loop.state(GameState::fade_state), 2);
   }
   frame_update();  // -0.75 is below the switch level
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
   EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
   EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
   // 0.2 x 255 = 51, then black at 0 and opaque below it.
@@ -214,7 +214,7 @@ TEST_F(FrameTest, ScreenClearCounterMakesThatManyFramesBlack) {
 }
 
 TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
-  g.write(kGs, GameState::mode, kernel::kModePlay);
+  g.write(kGs, GameState::mode, game::kernel::kModePlay);
   g.write(kGs, GameState::pause_menus, 1);
   g.write(kGs, GameState::paused, 1);
   main_loop.services.menus_open.store(1);

@@ -33,12 +33,12 @@ namespace {
 
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::GameModeRow;
-using kernel::GameModeTable;
-using kernel::GameState;
-namespace mw = kernel::mode_words;
+using game::kernel::GameModeRow;
+using game::kernel::GameModeTable;
+using game::kernel::GameState;
+namespace mw = game::kernel::mode_words;
 
 constexpr uint32_t kGs = GameState::base;
 constexpr uint32_t kInits[2] = {0x0029F840, 0x0029F844};  // fake inits of modes 3 and 5, in free code space
@@ -51,7 +51,7 @@ class ModeSwitchTest : public rttest::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     main_loop.set_up();
-    g.write(GameModeTable::row(kernel::kModeSwitching), GameModeRow::update, sym::mode_switch_update);
+    g.write(GameModeTable::row(game::kernel::kModeSwitching), GameModeRow::update, sym::mode_switch_update);
     g.write(GameModeTable::row(3), GameModeRow::init, kInits[0]);
     g.write(GameModeTable::row(5), GameModeRow::init, kInits[1]);
     for (int i = 0; i < 2; i++) fake(kInits[i], [this, i](Guest&) { m_inits[i]++; });
@@ -93,11 +93,11 @@ TEST_F(ModeSwitchTest, RequestsDuringTheFadeOutOnlyChangeTheTargetAndTheSwitchHa
 TEST_F(ModeSwitchTest, SetNowSwitchesAtTheNextRetraceWithNoFrameInFlightWithoutAFadeOut) {
   start_in_mode_1();
   call_guest(g, sym::game_mode_set_now, kGs, 5);
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
   main_loop.retrace();
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching) << "frames are still in flight";
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching) << "frames are still in flight";
   main_loop.answer_frames();
-  EXPECT_EQ(kernel::words::free_frames.get(g), 2);
+  EXPECT_EQ(game::kernel::words::free_frames.get(g), 2);
   main_loop.retrace();
   EXPECT_EQ(main_loop.state(GameState::mode), 5);
   EXPECT_EQ(m_inits[1].load(), 1);
@@ -112,7 +112,7 @@ class ModeHandlerTest : public tftest::GuestTest {
     GuestTest::SetUp();
     game::frontend::video::screen_width.set(g, 320);
     game::frontend::video::screen_height.set(g, 240);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     const std::pair<uint32_t, const char*> services[] = {
         {sym::menu_destroy, "menu_destroy"},       {sym::cutscene_stop, "cutscene_stop"},
         {sym::sound_stream_stop, "sound_stream_stop"}, {sym::sound_stop_all, "sound_stop_all"},
@@ -150,8 +150,8 @@ class ModeHandlerTest : public tftest::GuestTest {
     for (const std::string& c : calls) n += c == name;
     return n;
   }
-  void press(uint32_t buttons) { g.write(kernel::input::kAnyController, kernel::ControllerRecord::pub_pressed, buttons); }
-  uint32_t buttons() { return g.read(kernel::input::kAnyController, kernel::ControllerRecord::pub_pressed); }
+  void press(uint32_t buttons) { g.write(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed, buttons); }
+  uint32_t buttons() { return g.read(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed); }
   // The last request: the mode asked for with a fade-out, or -1.
   int32_t requested() {
     return g.read(kGs, GameState::fade_state) == 2 ? g.read(kGs, GameState::mode_request) : -1;
@@ -199,13 +199,13 @@ TEST_F(ModeHandlerTest, SwitchWaitsForNoFrameAndNoMuteThenClosesMenusAndSkipsAZe
     calls.clear();
     args.clear();
     inits = 0;
-    kernel::words::free_frames.set(g, c.free_frames);
+    game::kernel::words::free_frames.set(g, c.free_frames);
     g.write(kGs, GameState::sound_mute, c.muted);
-    g.write(kGs, GameState::mode, kernel::kModeSwitching);
+    g.write(kGs, GameState::mode, game::kernel::kModeSwitching);
     g.write(kGs, GameState::mode_request, c.target);
     g.write(kGs, GameState::mode_time, 3.0f);
     call_guest(g, sym::mode_switch_update, kGs);
-    EXPECT_EQ(g.read(kGs, GameState::mode), c.switches ? c.target : kernel::kModeSwitching);
+    EXPECT_EQ(g.read(kGs, GameState::mode), c.switches ? c.target : game::kernel::kModeSwitching);
     EXPECT_EQ(inits, c.inits);
     if (!c.switches) {
       EXPECT_TRUE(calls.empty());
@@ -232,12 +232,12 @@ TEST_F(ModeHandlerTest, TitleIgnoresAOrStartUntilTheMainMenuHasBeenReached) {
     float timer;
     int32_t request;
   };
-  const Case cases[] = {{"A before the menu was reached", 0, kernel::kButtonA, 0, 10, -1},
-                        {"START once it was reached", 1, kernel::kButtonStart, 0, 10, kernel::kModeMenu},
-                        {"B does nothing", 1, kernel::kButtonB, 0, 10, -1},
-                        {"the title's time runs out", 0, 0, 0, 0.5f, kernel::kModeFirstIntro},
-                        {"A once reached, at the end of the time too", 1, kernel::kButtonA, 0, 0.5f, kernel::kModeMenu},
-                        {"the successor was already requested", 1, kernel::kButtonA, 1, 0.5f, -1}};
+  const Case cases[] = {{"A before the menu was reached", 0, game::kernel::kButtonA, 0, 10, -1},
+                        {"START once it was reached", 1, game::kernel::kButtonStart, 0, 10, game::kernel::kModeMenu},
+                        {"B does nothing", 1, game::kernel::kButtonB, 0, 10, -1},
+                        {"the title's time runs out", 0, 0, 0, 0.5f, game::kernel::kModeFirstIntro},
+                        {"A once reached, at the end of the time too", 1, game::kernel::kButtonA, 0, 0.5f, game::kernel::kModeMenu},
+                        {"the successor was already requested", 1, game::kernel::kButtonA, 1, 0.5f, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_request();
@@ -267,9 +267,9 @@ TEST_F(ModeHandlerTest, CutsceneSkipsToTheMenuFromTheFirstIntroOnceReachedAndEnd
     int32_t request;  // with a fade-out
     int32_t set_now;  // at once, -1 none
   };
-  const Case cases[] = {{"first intro, menu reached", kernel::kModeFirstIntro, 1, kernel::kButtonA, 0, 10, -1},
-                        {"first intro before the menu", kernel::kModeFirstIntro, 0, kernel::kButtonStart, 0, 7, -1},
-                        {"another intro mode", 12, 1, kernel::kButtonA, 0, 7, -1},
+  const Case cases[] = {{"first intro, menu reached", game::kernel::kModeFirstIntro, 1, game::kernel::kButtonA, 0, 10, -1},
+                        {"first intro before the menu", game::kernel::kModeFirstIntro, 0, game::kernel::kButtonStart, 0, 7, -1},
+                        {"another intro mode", 12, 1, game::kernel::kButtonA, 0, 7, -1},
                         {"the cut-scene is over", 12, 1, 0, 1, -1, 6},
                         {"still playing", 12, 1, 0, 0, -1, -1}};
   for (const Case& c : cases) {
@@ -283,7 +283,7 @@ TEST_F(ModeHandlerTest, CutsceneSkipsToTheMenuFromTheFirstIntroOnceReachedAndEnd
     EXPECT_EQ(requested(), c.request);
     EXPECT_EQ(buttons(), 0u) << "used buttons are cleared";
     if (c.set_now >= 0) {
-      EXPECT_EQ(g.read(kGs, GameState::mode), kernel::kModeSwitching);
+      EXPECT_EQ(g.read(kGs, GameState::mode), game::kernel::kModeSwitching);
       EXPECT_EQ(g.read(kGs, GameState::mode_request), c.set_now);
       EXPECT_EQ(g.read(kGs, GameState::fade_state), 1);
     } else {
@@ -306,7 +306,7 @@ TEST_F(ModeHandlerTest, WaitEndsOnAOrStartOrItsTimeAndEveryLaterVisitAtOnce) {
   mw::wait_skipped.set(g, 0);
   g.write(kGs, GameState::mode_time, 0.0f);
   clear_request();
-  press(kernel::kButtonA);
+  press(game::kernel::kButtonA);
   call_guest(g, sym::func_0020A360, kGs);
   EXPECT_EQ(requested(), 5);
   EXPECT_EQ(buttons(), 0u);
@@ -319,26 +319,26 @@ TEST_F(ModeHandlerTest, ResultsKeepOnlyTheLastPlayerOfThoseInPlay) {
   const uint32_t pm = kGs + GameState::player_manager;
   const uint32_t in_play = pm + PlayerManager::play_list;
   const uint32_t all = pm + PlayerManager::idle_list;
-  kernel::list_init(g, in_play, 0x1598, 0x159C);
-  kernel::list_init(g, all, 0x1598, 0x159C);
+  game::kernel::list_init(g, in_play, 0x1598, 0x159C);
+  game::kernel::list_init(g, all, 0x1598, 0x159C);
   constexpr uint32_t kPlayers[3] = {0x80400000, 0x80402000, 0x80404000};
   constexpr uint32_t kViews[3] = {0x80410000, 0x80410800, 0};
   for (int i = 0; i < 3; i++) {
-    kernel::list_push_tail(g, in_play, kPlayers[i]);
+    game::kernel::list_push_tail(g, in_play, kPlayers[i]);
     g.write(kPlayers[i], Player::view, kViews[i]);
   }
   g.write_u32(kGs + GameState::screen + 0x20, kViews[0]);
   call_guest(g, sym::func_0020929C, kGs);
-  EXPECT_EQ(g.read(in_play, kernel::ListHeader::head), kPlayers[2]);
-  EXPECT_EQ(g.read(in_play, kernel::ListHeader::count), 1);
-  EXPECT_EQ(g.read(all, kernel::ListHeader::head), kPlayers[1]);
-  EXPECT_EQ(g.read(all, kernel::ListHeader::count), 2);
+  EXPECT_EQ(g.read(in_play, game::kernel::ListHeader::head), kPlayers[2]);
+  EXPECT_EQ(g.read(in_play, game::kernel::ListHeader::count), 1);
+  EXPECT_EQ(g.read(all, game::kernel::ListHeader::head), kPlayers[1]);
+  EXPECT_EQ(g.read(all, game::kernel::ListHeader::count), 2);
   EXPECT_EQ(count("view_release"), 2);
   EXPECT_EQ(g.read(kPlayers[0], Player::view), 0u);
   EXPECT_EQ(g.read(kPlayers[1], Player::view), 0u);
   EXPECT_EQ(count("views_layout"), 1);
   EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), 650u);
-  EXPECT_EQ(g.read(kGs + GameState::game_options, kernel::GameOptions::player_count), 1);
+  EXPECT_EQ(g.read(kGs + GameState::game_options, game::kernel::GameOptions::player_count), 1);
   EXPECT_EQ(mw::results_countdown.get(g), 2);
 }
 
@@ -376,7 +376,7 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
       {"rebuilt with a loaded save", 1, 1, 0, 0, 0, 1, 300, 0},
       {"scene 500 from the front end", 0, 0, 1, 0, 0, 1, 500, 0},
       {"a chosen variant", 2, 0, 0, 1, 3, 1, 400, 0},
-      {"a random level tells every player", 0, 0, 0, 1, kernel::kRandomLevel, 1, 400, 2},
+      {"a random level tells every player", 0, 0, 0, 1, game::kernel::kRandomLevel, 1, 400, 2},
       {"no start point for the key", 0, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -385,9 +385,9 @@ TEST_F(ModeHandlerTest, PlayInitKeepsOrRebuildsThePlayersAndPicksTheScene) {
     mw::recreate_players.set(g, c.recreate);
     mw::apply_loaded_save.set(g, c.loaded_save);
     mw::play_scene_500.set(g, c.front_end_500);
-    g.write(options, kernel::GameOptions::play_style, c.options_18);
-    g.write(options, kernel::GameOptions::level_choice, c.variant);
-    g.write(options, kernel::GameOptions::player_count, 2);
+    g.write(options, game::kernel::GameOptions::play_style, c.options_18);
+    g.write(options, game::kernel::GameOptions::level_choice, c.variant);
+    g.write(options, game::kernel::GameOptions::player_count, 2);
     results["world_start_point_pick"] = c.start_found;
     call_guest(g, sym::func_00208EC0, kGs);
     EXPECT_EQ(g.read(kGs + GameState::world, game::world::World::destination_key), c.key);
@@ -415,7 +415,7 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     calls.clear();
-    kernel::input::present_mask.set(g, c.present);
+    game::kernel::input::present_mask.set(g, c.present);
     results["savegame_check_paks"] = c.result;
     EXPECT_EQ(call_guest<uint32_t>(g, sym::pak_check_notice), c.descriptor);
     EXPECT_EQ(game::frontend::save_pak_result.get(g), c.kept);
@@ -424,7 +424,7 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
 }
 
 TEST_F(ModeHandlerTest, BootPakCheckWithoutControllersShowsItsNoticeAndStops) {
-  kernel::input::present_mask.set(g, 0);
+  game::kernel::input::present_mask.set(g, 0);
   call_guest(g, sym::func_0020A254, guest::unread);  // the check's init
   g.write(kGs, GameState::fade_state, 0);
   call_guest(g, sym::func_00207EA4, kGs);  // the fade-in is over: the check starts

@@ -13,12 +13,12 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::Heap;
-using kernel::HeapBlock;
+using game::guest::call_guest;
+using game::kernel::Heap;
+using game::kernel::HeapBlock;
 using B = HeapBlock;
 
-constexpr uint32_t kHeap = kernel::kGameHeap;
+constexpr uint32_t kHeap = game::kernel::kGameHeap;
 constexpr uint32_t kStart = 0x80120000;
 
 class HeapTest : public tftest::GuestTest {
@@ -286,7 +286,7 @@ TEST_F(HeapTest, RandomRunKeepsEveryInvariant) {
   for (int step = 0; step < 4000; step++) {
     uint32_t op = rng() % 8;
     uint32_t n = size_dist(rng);
-    uint32_t bsize = kernel::heap_block_size(n);
+    uint32_t bsize = game::kernel::heap_block_size(n);
     auto t = tails();
     if (op < 3) {
       uint32_t want = 0;

@@ -15,25 +15,25 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::KeyIndexSize;
-using kernel::KeyIndexTable;
-using kernel::KeySlot;
+using game::guest::call_guest;
+using game::kernel::KeyIndexSize;
+using game::kernel::KeyIndexTable;
+using game::kernel::KeySlot;
 using S = KeySlot;
 
 class KeyIndexTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    call_guest(g, sym::heap_init, kernel::kGameHeap, kernel::kGameHeapStart, 0x100000);
+    call_guest(g, sym::heap_init, game::kernel::kGameHeap, game::kernel::kGameHeapStart, 0x100000);
   }
   void init(uint32_t n) { call_guest(g, sym::key_index_init, n); }
   void insert(uint32_t key, uint32_t value) { call_guest(g, sym::key_index_insert, key, value); }
   void remove(uint32_t key) { call_guest(g, sym::key_index_remove, key); }
-  uint32_t find(uint32_t key) const { return kernel::key_index_find(g, key); }
+  uint32_t find(uint32_t key) const { return game::kernel::key_index_find(g, key); }
   uint32_t slots() const { return g.read(KeyIndexSize::base, KeyIndexSize::key_slot_count); }
   uint32_t slot(uint32_t i) const { return g.read(KeyIndexTable::base, KeyIndexTable::key_table) + i * S::size; }
-  uint32_t home_of(uint32_t key) const { return kernel::key_hash(key) & g.read(KeyIndexTable::base, KeyIndexTable::home_mask); }
+  uint32_t home_of(uint32_t key) const { return game::kernel::key_hash(key) & g.read(KeyIndexTable::base, KeyIndexTable::home_mask); }
   // The slot number holding key, or -1.
   int where(uint32_t key) const {
     for (uint32_t i = 0; i < slots(); i++)
@@ -108,11 +108,11 @@ TEST_F(KeyIndexTest, InitRoundsTheCapacityUpToAPowerOfTwo) {
 }
 
 TEST_F(KeyIndexTest, InitTakesAClearedNumberedTableFromTheGameHeap) {
-  g.fill(kernel::kGameHeapStart, 0xAB, 0x10000);  // old heap contents
-  call_guest(g, sym::heap_init, kernel::kGameHeap, kernel::kGameHeapStart, 0x100000);
+  g.fill(game::kernel::kGameHeapStart, 0xAB, 0x10000);  // old heap contents
+  call_guest(g, sym::heap_init, game::kernel::kGameHeap, game::kernel::kGameHeapStart, 0x100000);
   init(800);
-  EXPECT_EQ(g.read(KeyIndexTable::base, KeyIndexTable::key_table), kernel::kGameHeapStart + 64);
-  EXPECT_EQ(g.read(kernel::kGameHeapStart + 32, kernel::HeapBlock::used_size), 2048u * 16 + 32);
+  EXPECT_EQ(g.read(KeyIndexTable::base, KeyIndexTable::key_table), game::kernel::kGameHeapStart + 64);
+  EXPECT_EQ(g.read(game::kernel::kGameHeapStart + 32, game::kernel::HeapBlock::used_size), 2048u * 16 + 32);
   EXPECT_EQ(faults(), "");
   EXPECT_EQ(used(), 0);
 }

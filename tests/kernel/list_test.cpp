@@ -15,8 +15,8 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 using L = ListHeader;
 using Records = std::vector<uint32_t>;
 

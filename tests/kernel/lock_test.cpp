@@ -9,9 +9,9 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::Lock;
+using game::kernel::Lock;
 
 constexpr uint32_t kLock = 0x80400000;
 
@@ -29,8 +29,8 @@ class LockTest : public rttest::RuntimeTest {
 
 TEST_F(LockTest, InitMakesAFreeLockOnAOneMessageQueue) {
   EXPECT_EQ(depth(), 0);
-  EXPECT_EQ(g.u32(kLock + kernel::os::MessageQueue::capacity.off), 1u);
-  EXPECT_EQ(g.u32(kLock + kernel::os::MessageQueue::buffer.off), kLock + Lock::msg_buf.off);
+  EXPECT_EQ(g.u32(kLock + game::kernel::os::MessageQueue::capacity.off), 1u);
+  EXPECT_EQ(g.u32(kLock + game::kernel::os::MessageQueue::buffer.off), kLock + Lock::msg_buf.off);
   EXPECT_EQ(count(kLock), 0u);
 }
 
@@ -40,9 +40,9 @@ TEST_F(LockTest, TakingAndGivingAFreeLockNeverTouchesItsQueue) {
   fake(sym::receive_message_recomp, [&](Guest&) { queue_calls++; });
   std::vector<uint8_t> before(24), after(24);
   g.copy_to_host(before.data(), kLock, 24);
-  kernel::lock_take(g, kLock);
+  game::kernel::lock_take(g, kLock);
   EXPECT_EQ(depth(), 1);
-  kernel::lock_give(g, kLock);
+  game::kernel::lock_give(g, kLock);
   EXPECT_EQ(depth(), 0);
   call_guest(g, sym::lock_sync, kLock);
   g.copy_to_host(after.data(), kLock, 24);
@@ -56,10 +56,10 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
   uint32_t gate = make_queue(0, 4);
   auto contender = [&](const char* name) {
     return [&, name](Guest& tg) {
-      kernel::lock_take(tg, kLock);
+      game::kernel::lock_take(tg, kLock);
       service.hooks.note(std::string(name) + " holds, depth " + std::to_string(depth()));
       rttest::receive_value(tg, gate);
-      kernel::lock_give(tg, kLock);
+      game::kernel::lock_give(tg, kLock);
     };
   };
   spawn(1, 10, contender("A"), false);
@@ -82,10 +82,10 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   uint32_t gate = make_queue(0, 4);
   auto holder = [&](const char* name) {
     return [&, name](Guest& tg) {
-      kernel::lock_take(tg, kLock);
+      game::kernel::lock_take(tg, kLock);
       service.hooks.note(std::string(name) + " holds");
       rttest::receive_value(tg, gate);
-      kernel::lock_give(tg, kLock);
+      game::kernel::lock_give(tg, kLock);
     };
   };
   spawn(1, 10, holder("A"), false);

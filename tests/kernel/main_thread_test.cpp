@@ -12,9 +12,9 @@
 namespace {
 
 using namespace kerneltest;
-using guest::call_guest;
-using kernel::GameState;
-namespace words = kernel::words;
+using game::guest::call_guest;
+using game::kernel::GameState;
+namespace words = game::kernel::words;
 
 class MainThreadTest : public rttest::RuntimeTest {
  protected:
@@ -55,13 +55,13 @@ TEST_F(MainThreadTest, StartUpRunsTheServicesInOrderAndSetsTheKernelWords) {
   EXPECT_EQ(words::free_frames.get(g), 2);
   for (uint32_t w : words::kSchedPacingWords) EXPECT_EQ(g.u32(w), 0u) << std::hex << w;
   EXPECT_EQ(main_loop.state(GameState::data_rom_address), 0x9C8EFCu);
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
   EXPECT_EQ(main_loop.state(GameState::mode_time), 0.0f);
   EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
   EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::buffer.off), 0x800CFC78u);
-  EXPECT_EQ(g.u32(kernel::kMainSchedClient + 4), kernel::MainQueue::base) << "the main thread is a scheduler client";
+  EXPECT_EQ(g.u32(game::kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
+  EXPECT_EQ(g.u32(game::kernel::MainQueue::base + guest::os::MessageQueue::buffer.off), 0x800CFC78u);
+  EXPECT_EQ(g.u32(game::kernel::kMainSchedClient + 4), game::kernel::MainQueue::base) << "the main thread is a scheduler client";
   EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(1)) << "the frame records are set up";
   EXPECT_EQ(main_loop.services.tasks().size(), 0u);
 }
@@ -89,7 +89,7 @@ TEST_F(MainThreadTest, StartOnController2OnlyGivesFirstMode0AndKeepsItsRecord) {
   main_loop.start_main_thread();
   EXPECT_EQ(main_loop.state(GameState::mode_request), 0);
   EXPECT_EQ(game::frontend::save_controller.get(g), 0x800E6808u);
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
   main_loop.retrace();
   EXPECT_EQ(main_loop.state(GameState::mode), 0);
 }
@@ -102,7 +102,7 @@ TEST_F(MainThreadTest, ControllersFoundAtBootAreKeptWhenTwoOrMore) {
 
 TEST_F(MainThreadTest, FrameDoneWhileSwitchingRaisesFreeFramesAndStartsNoFrame) {
   main_loop.start_main_thread();
-  main_loop.post(frame_record(0) + kernel::FrameRecord::done_msg);
+  main_loop.post(frame_record(0) + game::kernel::FrameRecord::done_msg);
   EXPECT_EQ(words::free_frames.get(g), 3);
   EXPECT_EQ(main_loop.services.tasks().size(), 0u);
   EXPECT_EQ(logged_types(), (std::vector<int32_t>{2}));
@@ -145,19 +145,19 @@ TEST_F(MainThreadTest, OtherMessageTypesAreLoggedAndIgnored) {
 TEST_F(MainThreadTest, AfterResetTheGameFadesIntoMode16ForGoodAndBuildsNoFrame) {
   start_in_mode_1();
   main_loop.services.calls.clear();
-  main_loop.post(kernel::Scheduler::base + kernel::Scheduler::reset_msg);  // the scheduler's reset_msg
+  main_loop.post(game::kernel::Scheduler::base + game::kernel::Scheduler::reset_msg);  // the scheduler's reset_msg
   EXPECT_EQ(main_loop.services.calls.lines(),
             (std::vector<std::string>{"sound_stream_stop", "sound_stop_all", "sound_ambient_off", "music_play -1 0",
                                       "music_unduck", "music_stop", "rumble_init_all", "input_set_mode 0"}));
   EXPECT_EQ(main_loop.state(GameState::sound_mute), 1);
-  EXPECT_EQ(main_loop.state(GameState::mode_request), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode_request), game::kernel::kModeSwitching);
   EXPECT_EQ(main_loop.state(GameState::fade_state), 2);
   // Frames go on until the fade-out ends in mode 16.
-  for (int i = 0; i < 20 && main_loop.state(GameState::mode) != kernel::kModeSwitching; i++) {
+  for (int i = 0; i < 20 && main_loop.state(GameState::mode) != game::kernel::kModeSwitching; i++) {
     main_loop.retrace();
     main_loop.answer_frames();
   }
-  ASSERT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  ASSERT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
   main_loop.answer_frames();
   EXPECT_EQ(words::free_frames.get(g), 2) << "no frame in flight";
   const int submitted = main_loop.services.calls.count("sched_submit_task");
@@ -165,7 +165,7 @@ TEST_F(MainThreadTest, AfterResetTheGameFadesIntoMode16ForGoodAndBuildsNoFrame) 
   for (int i = 0; i < 5; i++) main_loop.retrace();
   EXPECT_EQ(main_loop.services.calls.count("mode16 update"), updates + 5) << "every retrace runs mode 16's update";
   EXPECT_EQ(main_loop.services.calls.count("sched_submit_task"), submitted) << "no frame starts";
-  EXPECT_EQ(main_loop.state(GameState::mode), kernel::kModeSwitching);
+  EXPECT_EQ(main_loop.state(GameState::mode), game::kernel::kModeSwitching);
 }
 
 TEST_F(MainThreadTest, RestartEntryRepeatsTheQueueSchedulerFadeAndSoundStart) {
@@ -177,8 +177,8 @@ TEST_F(MainThreadTest, RestartEntryRepeatsTheQueueSchedulerFadeAndSoundStart) {
   EXPECT_EQ(main_loop.state(GameState::data_rom_address), 0x9C8EFCu);
   EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
   EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
-  EXPECT_EQ(g.u32(kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
-  EXPECT_EQ(g.read(frame_record(0), kernel::FrameRecord::frame_buffer), kFrameBuffers[0]);
+  EXPECT_EQ(g.u32(game::kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
+  EXPECT_EQ(g.read(frame_record(0), game::kernel::FrameRecord::frame_buffer), kFrameBuffers[0]);
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::MemHandle;
-using kernel::ResState;
+using game::kernel::MemHandle;
+using game::kernel::ResState;
 using kerneltest::ResourceTest;
-namespace res = kernel::res;
-using namespace kernel;  // the MH_ flags
+namespace res = game::kernel::res;
+using namespace game::kernel;  // the MH_ flags
 
 bool contains(const std::vector<uint32_t>& v, uint32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
@@ -43,13 +43,13 @@ TEST_P(ResourcePoolTest, InitSizesThePoolAndTheLastArrayHandleGoesOutFirst) {
   EXPECT_EQ(handle_count(), c.handles);
   EXPECT_EQ(free_handles(), c.handles);
   EXPECT_EQ(free_requests(), c.handles);
-  EXPECT_EQ(g.read(kernel::KeyIndexSize::base, kernel::KeyIndexSize::key_capacity), c.key_capacity);
+  EXPECT_EQ(g.read(game::kernel::KeyIndexSize::base, game::kernel::KeyIndexSize::key_capacity), c.key_capacity);
   // The arrays come from the heap in order: handles, free stack, requests.
   uint32_t first = ResourceTest::kResHeapStart + 64;
   EXPECT_EQ(res::state(g, ResState::handles), first);
-  EXPECT_EQ(res::state(g, ResState::free_stack), first + kernel::heap_block_size(c.handles * 40));
+  EXPECT_EQ(res::state(g, ResState::free_stack), first + game::kernel::heap_block_size(c.handles * 40));
   EXPECT_EQ(res::state(g, ResState::requests),
-            first + kernel::heap_block_size(c.handles * 40) + kernel::heap_block_size(c.handles * 4));
+            first + game::kernel::heap_block_size(c.handles * 40) + game::kernel::heap_block_size(c.handles * 4));
   EXPECT_EQ(res::state(g, ResState::frame_valid[0]), 1u);
   EXPECT_EQ(res::state(g, ResState::frame_valid[1]), 1u);
   EXPECT_EQ(res::state(g, ResState::open_parity), -1);
@@ -95,8 +95,8 @@ TEST_F(ResourceTest, AFreeHandleIsTakenAndAFailedPlacementReturnsIt) {
   EXPECT_EQ(h, top) << "the failed allocation's handle went back on top of the stack";
   EXPECT_EQ(flags(h), MH_IN_USE | MH_IN_ADDRESS_LIST | MH_REFERENCED | 0x0C | MH_TOP);
   EXPECT_EQ(field(h, MemHandle::size), 100u);
-  EXPECT_EQ(data(h) + kernel::heap_block_size(100) - 32, ResourceTest::kResHeapEnd) << "carved from the top";
-  EXPECT_EQ(largest_free(), heap_free_before - kernel::heap_block_size(100));
+  EXPECT_EQ(data(h) + game::kernel::heap_block_size(100) - 32, ResourceTest::kResHeapEnd) << "carved from the top";
+  EXPECT_EQ(largest_free(), heap_free_before - game::kernel::heap_block_size(100));
   EXPECT_EQ(faults(), "");
 }
 
@@ -221,7 +221,7 @@ TEST_F(ResourceTest, MemFreeOfADrawnHandleReturnsAtOnceAndTheDataStaysUntilAPurg
 TEST_F(ResourceTest, AnOldHandleIsPurgedBeforeYoungerOnesNearerTheTail) {
   uint32_t y1 = 0, y2 = 0, old = 0, plain = 1, urgent = 0;
   on_main([&](Guest& tg) {
-    fill_heap(tg, 3 * kernel::heap_block_size(4096));
+    fill_heap(tg, 3 * game::kernel::heap_block_size(4096));
     y1 = alloc(tg, 4096);
     y2 = alloc(tg, 4096);
     old = alloc(tg, 4096);
@@ -286,7 +286,7 @@ TEST_F(ResourceTest, PurgeAllWaitsForTheOtherParitysFrameInFlight) {
   EXPECT_FALSE(purged) << "waits for frame 0's done notice";
   EXPECT_EQ(flags(in_flight) & MH_IN_USE, MH_IN_USE);
   EXPECT_EQ(g.read(ResState::base, ResState::purge_waiting[0]), 1u);
-  EXPECT_EQ(g.read(res::kLock, kernel::Lock::depth), 0) << "the lock is given back while it waits";
+  EXPECT_EQ(g.read(res::kLock, game::kernel::Lock::depth), 0) << "the lock is given back while it waits";
   frame_done(0);
   EXPECT_TRUE(purged);
   EXPECT_EQ(valid, 0u);
@@ -319,7 +319,7 @@ TEST_F(ResourceTest, CompactionNeverMovesPinnedReferencedOrDrawnData) {
   // One step: the first handle with free space below it moves, then it stops.
   on_main([&](Guest& tg) {
     res::lock(tg);
-    kernel::res_compact(tg, 0);
+    game::kernel::res_compact(tg, 0);
     res::unlock(tg);
   });
   EXPECT_LT(data(a), before[0]);
@@ -327,7 +327,7 @@ TEST_F(ResourceTest, CompactionNeverMovesPinnedReferencedOrDrawnData) {
   EXPECT_EQ(res::state(g, ResState::compact_cursor), pinned);
   on_main([&](Guest& tg) {
     res::lock(tg);
-    kernel::res_compact(tg, 1);
+    game::kernel::res_compact(tg, 1);
     res::unlock(tg);
   });
   EXPECT_EQ(data(pinned), before[1]);

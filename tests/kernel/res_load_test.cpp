@@ -12,14 +12,14 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 using kerneltest::DmaCall;
 using kerneltest::ResourceTest;
-namespace res = kernel::res;
-using namespace kernel;  // the MH_ and LR_ flags
+namespace res = game::kernel::res;
+using namespace game::kernel;  // the MH_ and LR_ flags
 
 constexpr uint32_t kCallback = 0x00211000;  // fakes of load and build callbacks
 constexpr uint32_t kBlockingJob = 0x00211010;
@@ -28,7 +28,7 @@ constexpr uint32_t kJobs = 0x80110000;  // worker job records, 0x40 apart
 constexpr uint32_t kOut = 0x80118000;   // a word for results
 constexpr uint32_t kKey = ResourceTest::kPlainRom;
 
-uint32_t request_of(const Guest& g, uint32_t key) { return kernel::key_index_find(g, key); }
+uint32_t request_of(const Guest& g, uint32_t key) { return game::kernel::key_index_find(g, key); }
 
 uint32_t request_build(Guest& tg, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t sync) {
   return call_guest<uint32_t>(tg, sym::res_request, guest::unread, key, dep1, dep2, 0u, 0xABCu, kCallback, guest::unread, sync);
@@ -200,13 +200,13 @@ TEST_F(ResourceLoadTest, WhenTheWorkersQueueIsFullLoadsAndBuildsAreAbandoned) {
   fake(kNopJob, [](Guest&) {});
   auto job = [](uint32_t i) { return kJobs + 0x40 * i; };
   threads.run(30, [&](Guest& tg) {
-    tg.write(job(0), kernel::WorkerJob::fn, kBlockingJob);
-    call_guest<int32_t>(tg, sym::worker_post, kernel::WorkerRecord::base, job(0), replies);
+    tg.write(job(0), game::kernel::WorkerJob::fn, kBlockingJob);
+    call_guest<int32_t>(tg, sym::worker_post, game::kernel::WorkerRecord::base, job(0), replies);
   });
   threads.run(30, [&](Guest& tg) {
-    for (uint32_t i = 1; i <= kernel::WorkerRecord::kJobQueueCapacity; i++) {
-      tg.write(job(i), kernel::WorkerJob::fn, kNopJob);
-      call_guest<int32_t>(tg, sym::worker_post, kernel::WorkerRecord::base, job(i), replies);
+    for (uint32_t i = 1; i <= game::kernel::WorkerRecord::kJobQueueCapacity; i++) {
+      tg.write(job(i), game::kernel::WorkerJob::fn, kNopJob);
+      call_guest<int32_t>(tg, sym::worker_post, game::kernel::WorkerRecord::base, job(i), replies);
     }
   });
   uint32_t d1 = 0, d2 = 0, got = 1, built = 1;
@@ -226,7 +226,7 @@ TEST_F(ResourceLoadTest, WhenTheWorkersQueueIsFullLoadsAndBuildsAreAbandoned) {
   EXPECT_EQ(recent(), (std::vector<uint32_t>{d2, d1})) << "the read's block went back";
   EXPECT_EQ(refs(d1), 1);
   EXPECT_EQ(refs(d2), 1);
-  EXPECT_EQ(largest_free(), heap_before - 2 * kernel::heap_block_size(16));
+  EXPECT_EQ(largest_free(), heap_before - 2 * game::kernel::heap_block_size(16));
   runtime->post(gate, 0, false, rt::MessageKind::si);
   settle();
   EXPECT_EQ(callbacks, 0);
@@ -355,16 +355,16 @@ TEST_F(ResourceLoadTest, TakingAnEntryWhenNoneIsFreePurgesOldCachedData) {
     cached_entry = request_of(tg, kKey);
     res::lock(tg);
     std::vector<uint32_t> held;
-    while (uint32_t r = kernel::load_request_alloc_nopurge(tg, guest::unread)) held.push_back(r);
-    none_young = kernel::load_request_alloc(tg, 0);  // the cached data is not old yet
+    while (uint32_t r = game::kernel::load_request_alloc_nopurge(tg, guest::unread)) held.push_back(r);
+    none_young = game::kernel::load_request_alloc(tg, 0);  // the cached data is not old yet
     res::unlock(tg);
     for (int i = 0; i < 5; i++) call_guest(tg, sym::res_frame_step);
     res::lock(tg);
-    taken = kernel::load_request_alloc(tg, 0);
-    idle_head = tg.read(res::kIdleRequests, kernel::ListHeader::head);
+    taken = game::kernel::load_request_alloc(tg, 0);
+    idle_head = tg.read(res::kIdleRequests, game::kernel::ListHeader::head);
     taken_state = tg.read(taken, LoadRequest::state);
-    for (uint32_t r : held) kernel::load_request_free(tg, r);
-    kernel::load_request_free(tg, taken);
+    for (uint32_t r : held) game::kernel::load_request_free(tg, r);
+    game::kernel::load_request_free(tg, taken);
     res::unlock(tg);
   });
   EXPECT_EQ(none_young, 0u);

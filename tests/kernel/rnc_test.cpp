@@ -45,9 +45,9 @@ class RncTest : public tftest::GuestTest {
     uint32_t unpacked = gmem::be_u32(rdram, kPacked + 4), packed = gmem::be_u32(rdram, kPacked + 8);
     g.fill(kDest, 0xCC, unpacked + kGuard);
     if (file[3] == 1)
-      guest::call_guest(g, sym::rnc_unpack_m1, kPacked + 18, kDest, packed, unpacked);
+      game::guest::call_guest(g, sym::rnc_unpack_m1, kPacked + 18, kDest, packed, unpacked);
     else
-      guest::call_guest(g, sym::rnc_unpack_m2, kPacked, kDest, guest::unread, guest::unread);
+      game::guest::call_guest(g, sym::rnc_unpack_m2, kPacked, kDest, guest::unread, guest::unread);
     Bytes out(unpacked);
     g.copy_to_host(out.data(), kDest, unpacked);
     return out;
@@ -57,12 +57,12 @@ class RncTest : public tftest::GuestTest {
       if (g.u8(kDest + unpacked + i) != 0xCC) return false;
     return true;
   }
-  kernel::RncResult decode(const Bytes& file) {
+  game::kernel::RncResult decode(const Bytes& file) {
     g.copy_from_host(kPacked, file.data(), file.size());
     uint32_t unpacked = gmem::be_u32(rdram, kPacked + 4), packed = gmem::be_u32(rdram, kPacked + 8);
     g.fill(kDest, 0xCC, unpacked + kGuard);
-    return file[3] == 1 ? kernel::rnc_decode_m1(g, kPacked + 18, kDest, packed, unpacked)
-                        : kernel::rnc_decode_m2(g, kPacked, kDest);
+    return file[3] == 1 ? game::kernel::rnc_decode_m1(g, kPacked + 18, kDest, packed, unpacked)
+                        : game::kernel::rnc_decode_m2(g, kPacked, kDest);
   }
 };
 
@@ -169,7 +169,7 @@ TEST_F(RncTest, LargerDataPackedByEitherMethodUnpacksByteForByte) {
     for (int method : {1, 2}) {
       rnckit::PackOptions options{c.chunk_bytes};
       Bytes file = method == 1 ? rnckit::pack_m1(c.data, options) : rnckit::pack_m2(c.data, options);
-      kernel::RncResult r = decode(file);
+      game::kernel::RncResult r = decode(file);
       Bytes out(c.data.size());
       g.copy_to_host(out.data(), kDest, out.size());
       EXPECT_FALSE(r.malformed) << c.name << ", method " << method;
@@ -242,7 +242,7 @@ TEST_F(RncTest, MalformedDataStopsWithoutWritingOutsideTheDestination) {
     EXPECT_EQ(log.rfind("[tf] The packed data at 0x80200000 is malformed; unpacking stopped after ", 0), 0u)
         << c.name << ": " << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name;
-    kernel::RncResult r = decode(c.file);
+    game::kernel::RncResult r = decode(c.file);
     EXPECT_TRUE(r.malformed) << c.name;
     EXPECT_LE(r.written, unpacked) << c.name;
     if (c.source != nullptr) {

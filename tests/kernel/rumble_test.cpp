@@ -12,13 +12,13 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::ListHeader;
-using kernel::RumbleCurve;
-using kernel::RumbleEffect;
-using kernel::RumblePool;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
+using game::kernel::RumbleCurve;
+using game::kernel::RumbleEffect;
+using game::kernel::RumblePool;
 
-constexpr uint32_t kPool = kernel::kSharedRumblePool, kEffects = kernel::kSharedRumbleEffects;
+constexpr uint32_t kPool = game::kernel::kSharedRumblePool, kEffects = game::kernel::kSharedRumbleEffects;
 constexpr uint32_t kCurves = 0x80450000, kCurveStride = 0x20;
 constexpr uint32_t kProfiles = 0x80451000;  // pairs of s16 curve indices, 4 bytes each
 constexpr uint32_t kSlot = 0x80452000;
@@ -40,10 +40,10 @@ class RumbleTest : public tftest::GuestTest {
                                                // rand_lerp's constants (base library)
                                                {0x800A7B14, 0.0001f},      {0x800A7B18, 1.0f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
-    kernel::words::frame_rate_base.set(g, 60.0f);
+    game::kernel::words::frame_rate_base.set(g, 60.0f);
     write_one_shot(kSteady, [](uint32_t) { return 100; });
     write_one_shot(kRamp, [](uint32_t i) { return 10 * i; });
-    g.write_u32(curve(kFlicker), kernel::kRumbleCurveFlicker);
+    g.write_u32(curve(kFlicker), game::kernel::kRumbleCurveFlicker);
     g.write(curve(kFlicker), RumbleCurve::period, 2.0f);
     g.write(curve(kFlicker), RumbleCurve::lowest, kFlickerLow);
     g.write(curve(kFlicker), RumbleCurve::highest, kFlickerHigh);
@@ -52,13 +52,13 @@ class RumbleTest : public tftest::GuestTest {
       EXPECT_EQ(fg.a0(), 0x800C4A80u) << "the World";
       fg.set_v0(curve(static_cast<int16_t>(fg.a1())));
     });
-    call_guest(g, sym::rumble_pool_init, kPool, kEffects, kernel::kSharedRumbleEffectCount);
+    call_guest(g, sym::rumble_pool_init, kPool, kEffects, game::kernel::kSharedRumbleEffectCount);
   }
 
   static uint32_t curve(int16_t i) { return kCurves + kCurveStride * static_cast<uint32_t>(i); }
   template <class F>
   void write_one_shot(Curve c, F level) {
-    g.write_u32(curve(c), kernel::kRumbleCurveOneShot);
+    g.write_u32(curve(c), game::kernel::kRumbleCurveOneShot);
     for (uint32_t i = 0; i < RumbleCurve::kLevelCount; i++)
       g.write_u8(curve(c) + RumbleCurve::levels + i, static_cast<uint8_t>(level(i)));
     g.write(curve(c), RumbleCurve::duration, kDuration);

@@ -24,12 +24,12 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::FrameRecord;
-using kernel::Scheduler;
-using kernel::SchedTask;
-namespace w = kernel::words;
+using game::kernel::FrameRecord;
+using game::kernel::Scheduler;
+using game::kernel::SchedTask;
+namespace w = game::kernel::words;
 using tftest::GuestThreads;
 
 constexpr uint32_t kSched = Scheduler::base;
@@ -44,7 +44,7 @@ constexpr uint32_t kClients[2] = {0x80470000, 0x80470010};
 constexpr int kClientQueue = 0, kSubmitQueue = 1, kMainQueue = 2, kAudioQueue = 3, kSecondClientQueue = 4;
 constexpr int kSchedThreadId = 7, kSubmitterId = 1;
 
-uint32_t frame(uint32_t i) { return kernel::GameState::base + FrameRecord::size * i; }
+uint32_t frame(uint32_t i) { return game::kernel::GameState::base + FrameRecord::size * i; }
 
 class SchedulerTest : public rttest::RuntimeTest {
  protected:
@@ -61,9 +61,9 @@ class SchedulerTest : public rttest::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     runtime->set_game_started(true);
-    kernel::data::frame_record_count.set(g, kernel::kFrameRecordCount);
-    kernel::thread_priorities::worker.set(g, kWorkerPriority);
-    kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
+    game::kernel::data::frame_record_count.set(g, game::kernel::kFrameRecordCount);
+    game::kernel::thread_priorities::worker.set(g, kWorkerPriority);
+    game::kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
     game::frontend::memmap::command_halves[0].set(g, kLists[0]);
     game::frontend::memmap::command_halves[1].set(g, kLists[1]);
     for (uint32_t i = 0; i < 3; i++) {
@@ -119,7 +119,7 @@ class SchedulerTest : public rttest::RuntimeTest {
   // A frame of FrameRecord i as the frame code hands it over.
   void prepare_frame(uint32_t i, uint32_t retraces) {
     const uint32_t rec = frame(i);
-    g.write(rec, FrameRecord::task_flags, kernel::kTaskFlagsFrame);
+    g.write(rec, FrameRecord::task_flags, game::kernel::kTaskFlagsFrame);
     g.write(rec, FrameRecord::task_framebuffer, kFb[i]);
     g.write_u32(rec + FrameRecord::task_list + guest::os::Task::type.off, guest::os::kTaskGraphics);
     g.write(rec, FrameRecord::task_reply_queue, queue(kMainQueue));
@@ -127,7 +127,7 @@ class SchedulerTest : public rttest::RuntimeTest {
     g.write(rec, FrameRecord::retraces, retraces);
   }
   void prepare_audio(uint32_t reply_queue) {
-    g.write(kAudioTask, SchedTask::flags, kernel::kTaskStateRsp);
+    g.write(kAudioTask, SchedTask::flags, game::kernel::kTaskStateRsp);
     g.write_u32(kAudioTask + SchedTask::list + guest::os::Task::type.off, guest::os::kTaskAudio);
     g.write(kAudioTask, SchedTask::reply_queue, reply_queue);
     g.write(kAudioTask, SchedTask::reply_msg, kAudioDoneMsg);
@@ -141,8 +141,8 @@ class SchedulerTest : public rttest::RuntimeTest {
     runtime->post(kSchedQueue, msg, false, kind);
     settle();
   }
-  void sp_done() { inject(kernel::kSchedRspDone, rt::MessageKind::rsp); }
-  void dp_done() { inject(kernel::kSchedRdpDone, rt::MessageKind::dp); }
+  void sp_done() { inject(game::kernel::kSchedRspDone, rt::MessageKind::rsp); }
+  void dp_done() { inject(game::kernel::kSchedRdpDone, rt::MessageKind::dp); }
 
   // One retrace. With a delay set, the fake renderer first reports every
   // task that has run for that many retraces: SP done, and DP done for a
@@ -224,7 +224,7 @@ TEST_F(SchedulerTest, GraphicsTaskStartsOnBothUnitsAndReportsAtEachCompletion) {
   EXPECT_EQ(started_tasks(), std::vector<uint32_t>{frame(1)});
   EXPECT_EQ(sched(Scheduler::cur_rsp), frame(1));
   EXPECT_EQ(sched(Scheduler::cur_rdp), frame(1));
-  EXPECT_EQ(state(frame(1)), kernel::kTaskStateRsp | kernel::kTaskStateRdp);
+  EXPECT_EQ(state(frame(1)), game::kernel::kTaskStateRsp | game::kernel::kTaskStateRdp);
 
   sp_done();
   EXPECT_EQ(count(queue(kMainQueue)), 1u) << "frame_done as soon as the RSP has finished";
@@ -332,7 +332,7 @@ TEST_F(SchedulerTest, AudioTaskArrivingWhileGraphicsRunsTakesTheRspAtThatComplet
   submit(frame(1));
   submit(frame(2));
   submit(kAudioTask);
-  EXPECT_EQ(state(frame(1)) & kernel::kTaskStateYieldAsked, kernel::kTaskStateYieldAsked);
+  EXPECT_EQ(state(frame(1)) & game::kernel::kTaskStateYieldAsked, game::kernel::kTaskStateYieldAsked);
   EXPECT_EQ(yield_requests(), 1);
   EXPECT_EQ(started_tasks(), std::vector<uint32_t>{frame(1)});
 
@@ -366,7 +366,7 @@ TEST_F(SchedulerTest, FrameWhoseBufferIsOnScreenWaitsForASwap) {
 }
 
 TEST_F(SchedulerTest, WorkerBoostLastsTwoRetracesAndASecondFrameDoesNotRestartIt) {
-  const uint32_t worker = kernel::WorkerRecord::base + kernel::WorkerRecord::thread;
+  const uint32_t worker = game::kernel::WorkerRecord::base + game::kernel::WorkerRecord::thread;
   using Calls = std::vector<std::pair<uint32_t, int32_t>>;
   m_delay = 0;
   prepare_frame(1, 2);
@@ -458,11 +458,11 @@ TEST_F(SchedulerTest, RetraceAndResetNoticesReachEveryClientAndAFullQueueOnlyMis
   EXPECT_EQ(count(queue(kClientQueue)), 2u);
   EXPECT_EQ(count(queue(kSecondClientQueue)), 1u) << "its one slot is full";
   // The console's reset event: the runtime never posts it, so it comes in by hand.
-  inject(kernel::kSchedPreReset);
+  inject(game::kernel::kSchedPreReset);
   ASSERT_EQ(count(queue(kClientQueue)), 3u);
   EXPECT_EQ(g.u32(GuestThreads::kBufferBase + 0x100 * kClientQueue + 8), kSched + Scheduler::reset_msg);
-  EXPECT_EQ(g.read(kSched + Scheduler::reset_msg, kernel::MessageRecord::type), kernel::kMsgReset);
-  EXPECT_EQ(g.read(kSched + Scheduler::retrace_msg, kernel::MessageRecord::type), kernel::kMsgRetrace);
+  EXPECT_EQ(g.read(kSched + Scheduler::reset_msg, game::kernel::MessageRecord::type), game::kernel::kMsgReset);
+  EXPECT_EQ(g.read(kSched + Scheduler::retrace_msg, game::kernel::MessageRecord::type), game::kernel::kMsgRetrace);
 
   call_guest(g, sym::sched_remove_client, kSched, kClients[0]);
   inject(12345);  // ignored
@@ -499,7 +499,7 @@ TEST_F(SchedulerDeathTest, AudioDoneMessageThatCannotBePostedStopsTheGame) {
   const uint32_t full = make_queue(5, 1);
   rttest::send(g, full, 1, false);
   prepare_audio(full);
-  g.write(kAudioTask, SchedTask::state, kernel::kTaskStateRsp);
+  g.write(kAudioTask, SchedTask::state, game::kernel::kTaskStateRsp);
   g.write(kSched, Scheduler::cur_rsp, kAudioTask);
   EXPECT_EXIT(call_guest(g, sym::sched_handle_rsp_done, kSched), testing::ExitedWithCode(1),
               "Internal error: the done message of an audio task could not be posted because its queue is full\\.");

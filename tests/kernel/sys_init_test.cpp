@@ -16,9 +16,9 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::SysMemory;
+using game::kernel::SysMemory;
 using kerneltest::hex;
 
 struct Case {
@@ -49,17 +49,17 @@ TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::ram_size), c.memory_size);
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
   ASSERT_FALSE(service.hooks.events.lines().empty());
-  EXPECT_EQ(service.hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - kernel::kGameHeapStart));
+  EXPECT_EQ(service.hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - game::kernel::kGameHeapStart));
   EXPECT_EQ(service.hooks.events.lines().back(), "res_init 5");
-  EXPECT_EQ(kerneltest::heap_faults(g, kernel::kGameHeap, c.heap_end), "");
-  EXPECT_EQ(g.read(kernel::kGameHeap, kernel::Heap::first_block), kernel::kGameHeapStart);
-  EXPECT_EQ(g.read(kernel::kGameHeapStart, kernel::HeapBlock::free_size), c.heap_end - kernel::kGameHeapStart - 32);
-  EXPECT_EQ(g.u32(kernel::WorkerRecord::base + guest::os::ThreadRecord::id.off), 3u);
-  EXPECT_EQ(g.s32(kernel::WorkerRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kWorkerPriority);
-  EXPECT_EQ(g.u32(kernel::DmaRecord::base + guest::os::ThreadRecord::id.off), 4u);
-  EXPECT_EQ(g.s32(kernel::DmaRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
-  EXPECT_EQ(g.u16(kernel::vm::kFirstTlb), c.first_tlb);
-  EXPECT_EQ(g.u32(kernel::vm::kPagerThread + guest::os::ThreadRecord::id.off), 99u);
+  EXPECT_EQ(kerneltest::heap_faults(g, game::kernel::kGameHeap, c.heap_end), "");
+  EXPECT_EQ(g.read(game::kernel::kGameHeap, game::kernel::Heap::first_block), game::kernel::kGameHeapStart);
+  EXPECT_EQ(g.read(game::kernel::kGameHeapStart, game::kernel::HeapBlock::free_size), c.heap_end - game::kernel::kGameHeapStart - 32);
+  EXPECT_EQ(g.u32(game::kernel::WorkerRecord::base + guest::os::ThreadRecord::id.off), 3u);
+  EXPECT_EQ(g.s32(game::kernel::WorkerRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kWorkerPriority);
+  EXPECT_EQ(g.u32(game::kernel::DmaRecord::base + guest::os::ThreadRecord::id.off), 4u);
+  EXPECT_EQ(g.s32(game::kernel::DmaRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
+  EXPECT_EQ(g.u16(game::kernel::vm::kFirstTlb), c.first_tlb);
+  EXPECT_EQ(g.u32(game::kernel::vm::kPagerThread + guest::os::ThreadRecord::id.off), 99u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Memory, SysInitTest,

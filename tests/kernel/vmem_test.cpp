@@ -11,14 +11,14 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::PageSlot;
-using kernel::TlbEntry;
-using kernel::VmRegion;
-using kernel::VmStats;
+using game::kernel::PageSlot;
+using game::kernel::TlbEntry;
+using game::kernel::VmRegion;
+using game::kernel::VmStats;
 using kerneltest::TlbCall;
-namespace vm = kernel::vm;
+namespace vm = game::kernel::vm;
 
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr int kMain = 1;
@@ -29,7 +29,7 @@ class VmemTest : public rttest::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     service.set_up(*runtime);
-    call_guest(g, sym::dma_thread_start, kernel::DmaRecord::base, 4);
+    call_guest(g, sym::dma_thread_start, game::kernel::DmaRecord::base, 4);
     settle();
     service.hooks.event_calls.clear();
   }

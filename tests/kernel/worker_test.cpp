@@ -9,10 +9,10 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::WorkerJob;
-using kernel::WorkerRecord;
+using game::kernel::WorkerJob;
+using game::kernel::WorkerRecord;
 using kerneltest::hex;
 
 constexpr uint32_t kRec = WorkerRecord::base;
@@ -26,7 +26,7 @@ class WorkerTest : public rttest::RuntimeTest {
   void SetUp() override {
     RuntimeTest::SetUp();
     service.set_up(*runtime);
-    kernel::words::frame_counter.set(g, 1234);
+    game::kernel::words::frame_counter.set(g, 1234);
     fake(kJobFn, [this](Guest& tg) {
       service.hooks.note("job " + hex(tg.a0()) + " " + hex(tg.a1()));
       job_priorities.push_back(worker_priority());

@@ -16,7 +16,7 @@ namespace {
 
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr float kPi = static_cast<float>(M_PI);
 constexpr float kTurn = static_cast<float>(2 * M_PI);

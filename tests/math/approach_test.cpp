@@ -12,7 +12,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kValue = 0x80100000;
 
@@ -20,7 +20,7 @@ class ApproachTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    g.write_f32(kernel::kFrameStep, 0.5f);
+    g.write_f32(game::kernel::kFrameStep, 0.5f);
     g.write_f32(0x800A7ADC, 3.0f);  // braking factor
     g.write_f32(0x800A7AE0, 1.0f);  // approach_smooth's landing rate
   }
@@ -108,7 +108,7 @@ TEST_F(ApproachTest, TimerCountdown) {
 
 TEST_F(ApproachTest, FrameStepIsReadOnEveryCall) {
   EXPECT_EQ(call_guest<float>(g, sym::approach, 0.0f, 10.0f, 4.0f), 2.0f);
-  g.write_f32(kernel::kFrameStep, 2.0f);
+  g.write_f32(game::kernel::kFrameStep, 2.0f);
   EXPECT_EQ(call_guest<float>(g, sym::approach, 0.0f, 10.0f, 4.0f), 8.0f);
 }
 

@@ -13,7 +13,7 @@ namespace {
 using game::math::kRandState;
 using game::math::rand_output;
 using game::math::rand_step;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kList = 0x80100000;
 

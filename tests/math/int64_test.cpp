@@ -13,7 +13,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint64_t kAllOnes = ~0ull;
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();

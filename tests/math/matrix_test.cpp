@@ -16,7 +16,7 @@ namespace {
 using game::math::Mtx44Value;
 using game::math::read_mtx44;
 using game::math::write_mtx44;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kA = 0x80100000;
 constexpr uint32_t kB = 0x80100040;

@@ -21,7 +21,7 @@ using game::math::read_mtx44;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_mtx44;
-using guest::call_guest;
+using game::guest::call_guest;
 using mathtest::bits;
 
 constexpr uint32_t kM = 0x80100000;

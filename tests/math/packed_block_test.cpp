@@ -10,7 +10,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using game::math::TreeNode;
 
 constexpr uint32_t kBlock = 0x80100000;

@@ -20,7 +20,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kBuf = 0x80100000;
 constexpr uint32_t kFormat = 0x80110000;

@@ -23,7 +23,7 @@ using game::math::read_quat;
 using game::math::Vec3Value;
 using game::math::write_quat;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kA = 0x80100000;
 constexpr uint32_t kB = 0x80100010;
@@ -49,7 +49,7 @@ class QuatTest : public tftest::GuestTest {
     GuestTest::SetUp();
     mathtest::write_trig_data(g);
     mathtest::write_acos_data(g);
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write_f32(0x800A7964, 1.0f);     // slerp
     g.write_f32(0x800A7968, 0.9995f);  // slerp_nlerp's closeness threshold
     g.write_f32(0x800A796C, 1.0f);
@@ -188,7 +188,7 @@ TEST_F(QuatTest, TurnTowardMovesByTheFloorPerFrameStep) {
   write_quat(g, kB, rotation(1.6, 0, 1, 0));
   call_guest(g, sym::quat_turn_toward, kA, kB);
   expect_near(read_quat(g, kA), rotation(0.2, 0, 1, 0), 1e-4, "one step");
-  g.write_f32(kernel::kFrameStep, 2.0f);
+  g.write_f32(game::kernel::kFrameStep, 2.0f);
   call_guest(g, sym::quat_turn_toward, kA, kB);
   expect_near(read_quat(g, kA), rotation(0.6, 0, 1, 0), 1e-4, "a step twice as long");
 }
@@ -211,7 +211,7 @@ TEST_F(QuatTest, TurnTowardNeverOvershoots) {
 
 TEST_F(QuatTest, TurnTowardWithAHugeFrameStepLandsOnTheTarget) {
   const QuatValue target = rotation(2.0, 0.6, 0, 0.8);
-  g.write_f32(kernel::kFrameStep, 1e30f);
+  g.write_f32(game::kernel::kFrameStep, 1e30f);
   write_quat(g, kA, kIdentity);
   write_quat(g, kB, negated(target));
   call_guest(g, sym::quat_turn_toward, kA, kB);

@@ -19,7 +19,7 @@ using game::math::rand_step;
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kDir = 0x80100000;
 constexpr uint32_t kOut = 0x80100010;

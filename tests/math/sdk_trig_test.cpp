@@ -18,7 +18,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr float kSinSentinel = 7.0f;
 constexpr float kCosSentinel = -9.0f;

@@ -15,7 +15,7 @@ using game::math::read_vec3;
 using game::math::Segment;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kSegA = 0x80100000;
 constexpr uint32_t kSegB = 0x80100040;

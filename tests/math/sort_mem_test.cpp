@@ -16,7 +16,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using Pair = std::pair<uint32_t, uint32_t>;
 
 constexpr uint32_t kArray = 0x80100000;

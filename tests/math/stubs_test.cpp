@@ -127,8 +127,8 @@ TEST_F(StubsTest, RegisteredWithTheSizeOfTheirGuestCode) {
   for (const Stub& s : kGameEmpty)
     if (s.rom_size != 0) all.push_back(s);
   for (const Stub& s : all) {
-    const auto& routines = guest::registered_routines();
-    auto it = std::find_if(routines.begin(), routines.end(), [&](const guest::RegisteredRoutine& r) { return r.addr == s.addr; });
+    const auto& routines = game::guest::registered_routines();
+    auto it = std::find_if(routines.begin(), routines.end(), [&](const game::guest::RegisteredRoutine& r) { return r.addr == s.addr; });
     ASSERT_NE(it, routines.end()) << std::hex << s.addr;
     EXPECT_EQ(it->rom_size, s.rom_size) << it->name;
   }

@@ -14,7 +14,7 @@ namespace {
 using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::math::write_vec3;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kA = 0x80100000;
 constexpr uint32_t kB = 0x80100010;

@@ -235,7 +235,7 @@ TEST_F(ControlsDrawTest, TheBackRowShowsItsValueInGrey) {
   EXPECT_EQ(colour_of("Pause"), 0x8CC0FFFFu);  // Start's value
   EXPECT_EQ(colour_of("LT"), 0xFFFFFFFFu);
   EXPECT_EQ(slot_of("Game layout: UP-TILT"), 1);
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, 1);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, 1);
   draw_page(kGamepadTab, 1);
   EXPECT_EQ(slot_of("Game layout: GREY-WING"), 1);
 }

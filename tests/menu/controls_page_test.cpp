@@ -397,14 +397,14 @@ TEST(ControlsNames, ActionNamesFollowTheLayoutAndTheLook) {
 
 TEST_F(ControlsPageTest, TheLayoutComesFromTheGamesByte) {
   EXPECT_EQ(menu->game_layout(), GameLayout::up_tilt);
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, 1);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, 1);
   EXPECT_EQ(menu->game_layout(), GameLayout::grey_wing);
   EXPECT_STREQ(game_layout_name(menu->game_layout()), "GREY-WING");
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, 2);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, 2);
   EXPECT_EQ(game_layout(rdram), GameLayout::up_tilt);
   EXPECT_EQ(game_layout(nullptr), GameLayout::up_tilt);
   // The notice of a capture names the action in the game's layout.
-  gmem::write_u8(rdram, kernel::state::control_layout.addr, 1);
+  gmem::write_u8(rdram, game::kernel::state::control_layout.addr, 1);
   capture_key_for(kActionCUp);
   EXPECT_EQ(menu->capture_key_binding("Up"), 1);
   EXPECT_EQ(st().notice, "Look down: Up");

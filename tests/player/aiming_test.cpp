@@ -23,7 +23,7 @@ using game::player::AimMarker;
 using game::player::controller_of;
 using game::player::Player;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace wv = weapon_values;
 
@@ -36,7 +36,7 @@ class AimTest : public PlayerTest {
     objects.set_up();
     weapons.set_up();
     build_manager(2, {0, 1});
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     set_matrix(0.0f, 0.0f, 0.0f);
     for (int32_t s = 0; s < 9; s++) g.write(weapons.weapon(s), game::player::WeaponRecord::cone_angle, 0.5f);
     g.write(p, Player::weapon_in_hand, int16_t{8});

@@ -21,7 +21,7 @@ using game::player::controller_of;
 using game::player::Player;
 using game::player::PlayerManager;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace ml = game::world::marker_level;
 

@@ -24,8 +24,8 @@ using game::actor::HitRecord;
 using game::player::GameOptionsPlayer;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 using namespace playertest;
 
 constexpr uint32_t kHit = 0x80363000;
@@ -92,7 +92,7 @@ TEST_F(DamageTest, ArmorHitPointsLinesAndFlash) {
       g.write(controller_of(p + a), ActorStateController::hit_points, static_cast<uint16_t>(c.hp));
     g.write(p, Player::state, int16_t{2});
     g.write(p, Player::protection_timer, c.protection ? 3.0f : 0.0f);
-    kernel::state::option_word0.set(g, c.cheat ? 1u : 0u);
+    game::kernel::state::option_word0.set(g, c.cheat ? 1u : 0u);
     damage(p, c.d);
     EXPECT_EQ(g.read(p, Player::armor), c.armor_after) << c.name;
     EXPECT_EQ(g.read(p, Player::hit_points), c.hp_after) << c.name;
@@ -214,7 +214,7 @@ TEST_F(DamageTest, TheHitRumbleIsCapped) {
   hit(p, 0, 40);
   const auto r = calls_named("world_rumble_trigger");
   ASSERT_EQ(r.size(), 2u);
-  const uint32_t pool = kernel::input::controller(0) + kernel::ControllerRecord::rumble_pool;
+  const uint32_t pool = game::kernel::input::controller(0) + game::kernel::ControllerRecord::rumble_pool;
   EXPECT_EQ(r[0], "world_rumble_trigger " + hex(game::world::World::base) + " " + hex(pool) + " 00000006 00000000 " +
                       "00000000 00000000 " + hexf(life_values::kRumbleTime) + " " + hexf(5.0f * life_values::kRumbleGain));
   EXPECT_EQ(r[1].substr(r[1].size() - 8), hexf(life_values::kRumbleCap));
@@ -281,7 +281,7 @@ TEST_F(DamageTest, LeavingPlay) {
     bool with_view, over;
     std::vector<std::string> calls;
   };
-  const std::string c0 = hex(kernel::input::controller(0));
+  const std::string c0 = hex(game::kernel::input::controller(0));
   const std::string menus = hex(view(0) + game::screen::View::menus);
   const Case cases[] = {
       {"single-player", 0, true, false,

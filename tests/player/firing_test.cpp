@@ -22,7 +22,7 @@ namespace {
 using game::actor::Actor;
 using game::player::controller_of;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace wv = weapon_values;
 

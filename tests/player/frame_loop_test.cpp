@@ -18,8 +18,8 @@ namespace {
 using game::player::GameOptionsPlayer;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 using namespace playertest;
 
 constexpr uint32_t kPm = PlayerManager::base;
@@ -29,7 +29,7 @@ class FrameLoopTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    g.write_f32(kernel::kFrameStep, 0.0f);  // no movement step: the loop is what is looked at
+    g.write_f32(game::kernel::kFrameStep, 0.0f);  // no movement step: the loop is what is looked at
     result["game_first_view"] = view(3);
   }
   template <class T>
@@ -66,7 +66,7 @@ TEST_F(FrameLoopTest, StartOpensThePauseMenu) {
   const std::vector<std::string> expected = {
       "music_duck", "sound_stop_all", "sound_ambient_off", "emitter_pool_get",
       "emitter_pool_pause " + hex(kEmitterPool), "rumble_init_all",
-      "menu_open " + hex(kMenuManager) + " 004154A8 " + hex(player(0)) + " " + hex(kernel::input::controller(0)) +
+      "menu_open " + hex(kMenuManager) + " 004154A8 " + hex(player(0)) + " " + hex(game::kernel::input::controller(0)) +
           " 00000000"};
   EXPECT_EQ(calls({"music_duck", "sound_stop_all", "sound_ambient_off", "emitter_pool_get", "emitter_pool_pause",
                    "rumble_init_all", "menu_open", "cutscene_stop"}),
@@ -123,7 +123,7 @@ TEST_F(FrameLoopTest, ControlZeroLeavesPlayOnlyWithAnotherInPlay) {
 TEST_F(FrameLoopTest, BothLimitsInOneFrameEndByScore) {
   game::player::multi_player.set(g, 1);
   build_manager(2, {0, 1});
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   gs(GameState::time_left, 0.5f);
   gs(GameState::score_limit, 5);
   score(0, 1);
@@ -157,7 +157,7 @@ TEST_F(FrameLoopTest, ScoreLimit) {
 TEST_F(FrameLoopTest, AnExpiredCountdownEndsPlay) {
   game::player::multi_player.set(g, 1);
   build_manager(2, {1, 0});
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   gs(GameState::end_countdown, 0.5f);
   call_guest(g, sym::players_check_end_of_play, kPm);
   for (uint32_t i : {0u, 1u}) EXPECT_EQ(g.read(player(i), Player::state), 17) << i;

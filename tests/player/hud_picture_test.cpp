@@ -28,7 +28,7 @@ namespace {
 
 using namespace game::player;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 namespace pd = game::player::player_draw_data;
 
 constexpr uint32_t kImage = 0x80100000;
@@ -82,7 +82,7 @@ class HudPicture : public screentest::Draw2dTest {
     }
   }
   void render() {
-    kernel::dl_append(g, gbi::end_dl());
+    game::kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
@@ -98,8 +98,8 @@ class HudPicture : public screentest::Draw2dTest {
 };
 
 TEST_F(HudPicture, SinglePlayerHud) {
-  render::combine_mode_cache.set(g, -1);
-  render::render_mode_cache.set(g, -1);
+  game::render::combine_mode_cache.set(g, -1);
+  game::render::render_mode_cache.set(g, -1);
   const uint16_t portrait[3] = {rgba(230, 60, 60), rgba(60, 200, 80), rgba(80, 120, 240)};
   // Widths of 16: the mask rows then need no padding.
   colour_image(pd::kImagePortraits, 3, 16, 16, [&](uint32_t f, int x, int y) {
@@ -156,14 +156,14 @@ TEST_F(HudPicture, SinglePlayerHud) {
   g.write(m, FoeMeter::kind, 1);
   g.write(m, FoeMeter::time, 100.0f);
   g.write(m, FoeMeter::fraction, 0.6f);
-  kernel::words::mode_frame_count.set(g, 4);  // the power-up frame shows
+  game::kernel::words::mode_frame_count.set(g, 4);  // the power-up frame shows
 
   using namespace gbi;
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-  kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-  kernel::dl_append(g, set_cycle_type(kCycleFill));
-  kernel::dl_append(g, set_fill_color(0x294B294B));
-  kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+  game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+  game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+  game::kernel::dl_append(g, set_fill_color(0x294B294B));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
   call_guest(g, sym::player_hud_draw, kPlayer, kView);
   render();
   save("hud_picture.png");

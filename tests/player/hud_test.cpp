@@ -34,7 +34,7 @@ using namespace playertest;
 using namespace game::player;
 using game::screen::View;
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 namespace pd = game::player::player_draw_data;
 namespace video = game::frontend::video;
@@ -97,7 +97,7 @@ class HudTest : public PlayerTest {
     record(sym::player_indicator_update, "player_indicator_update", 2);
     record(sym::player_indicator_draw, "player_indicator_draw", 2);
     record(sym::player_weapon_ammo, "player_weapon_ammo", 2);
-    g.write(kImageHandle, kernel::MemHandle::data, kImageData);
+    g.write(kImageHandle, game::kernel::MemHandle::data, kImageData);
     g.write_s16(kImageData, 10);
     result["player_weapon_ammo"] = static_cast<uint32_t>(-1);
     for (uint32_t s = 0; s < 9; s++) g.write_u32(WeaponTable::entry(static_cast<int32_t>(s)), kWeapon);
@@ -105,7 +105,7 @@ class HudTest : public PlayerTest {
     video::screen_width.set(g, 320);
     video::screen_height.set(g, 240);
     game::screen::hud_slide_state.set(g, game::screen::kHudShown);
-    g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
   }
   void players(uint32_t n) {
     std::vector<uint32_t> slots;
@@ -237,7 +237,7 @@ TEST_F(HudTest, TheProtectionOverlayBlinksEveryFourFrames) {
   players(1);
   g.write(player(0), Player::protection_timer, std::numeric_limits<float>::quiet_NaN());
   for (uint32_t frame : {0u, 3u, 4u, 7u, 8u}) {
-    kernel::words::mode_frame_count.set(g, frame);
+    game::kernel::words::mode_frame_count.set(g, frame);
     hud(0);
     ASSERT_EQ(images(pd::kImageProtection).size(), 1u);
     EXPECT_EQ(field(images(pd::kImageProtection)[0], 2), (frame & 7) >= 4 ? "1" : "0") << frame;
@@ -266,7 +266,7 @@ TEST_F(HudTest, PlayEndedLeavesTheMultiPlayerIndicatorAlone) {
   players(2);
   const uint32_t ind = player(0) + Player::indicator;
   g.write(ind, game::screen::PlayerIndicator::x, 1.5f);
-  g.write(kernel::GameState::base, kernel::GameState::play_ended, 1);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::play_ended, 1);
   hud(0);
   EXPECT_EQ(g.read(ind, game::screen::PlayerIndicator::x), 1.5f);
   EXPECT_TRUE(calls_named("player_indicator_draw").empty());
@@ -380,7 +380,7 @@ TEST_F(HudTest, FoeMeterSlidesAndLapses) {
   tftest::DataImageWriter d(g);
   d.put(pd::foe_shown_x, 100.0f), d.put(pd::foe_hidden_x, 300.0f), d.put(pd::foe_y, 10.0f);
   d.put(pd::foe_approach, 0.5f);
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   players(1);
   const uint32_t m = player(0) + Player::foe_meter;
   struct Case {
@@ -401,7 +401,7 @@ TEST_F(HudTest, FoeMeterSlidesAndLapses) {
     g.write(m, FoeMeter::kind, c.kind);
     g.write(m, FoeMeter::time, c.time);
     g.write(m, FoeMeter::x, 200.0f);
-    g.write(kernel::GameState::base, kernel::GameState::paused, c.paused);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::paused, c.paused);
     call_guest(g, sym::player_foe_meter_update, guest::unread, m);
     EXPECT_EQ(g.read(m, FoeMeter::x), c.x) << c.name;
     EXPECT_EQ(g.read(m, FoeMeter::kind), c.kind_after) << c.name;
@@ -445,13 +445,13 @@ TEST_F(HudTest, MatchClock) {
       {67.0f, {"number 1 160 120 1 1 1 1 0", "number 7 162 120 1 1 0 1 2"}, false},
   };
   for (const Case& c : kCases) {
-    g.write(kernel::GameState::base, kernel::GameState::time_left, c.t);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::time_left, c.t);
     log.clear();
     call_guest(g, sym::player_mode13_overlay, guest::unread, view(0));
     EXPECT_EQ(calls_named("number"), c.numbers) << c.t;
     EXPECT_EQ(calls_named("text_print").size(), c.separator ? 1u : 0u) << c.t;
   }
-  g.write(kernel::GameState::base, kernel::GameState::mode, 12);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 12);
   log.clear();
   call_guest(g, sym::player_mode13_overlay, guest::unread, view(0));
   EXPECT_TRUE(calls_named("number").empty()) << "only in play";

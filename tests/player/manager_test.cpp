@@ -14,7 +14,7 @@ namespace {
 using game::player::GameOptionsPlayer;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 
 constexpr uint32_t kPm = PlayerManager::base;
@@ -56,7 +56,7 @@ TEST_F(ManagerTest, SinglePlayerPutsPlayerZeroInPlay) {
   EXPECT_EQ(g.read(p, Player::animation), -1);
   EXPECT_EQ(g.read(p, Player::protection_timer), 0.0f);  // single-player: no protection
   EXPECT_EQ(g.read(r, GameOptionsPlayer::score), 0);
-  EXPECT_EQ(g.read(p + Player::input, kernel::PlayerInput::controller), kernel::input::controller(2));
+  EXPECT_EQ(g.read(p + Player::input, game::kernel::PlayerInput::controller), game::kernel::input::controller(2));
   EXPECT_EQ(calls_named("roster_assign"), std::vector<std::string>{"roster_assign 00000005"});
   EXPECT_EQ(calls_named("player_subactor_set_state"),
             std::vector<std::string>{"player_subactor_set_state " + hex(p + Player::held) + " " +

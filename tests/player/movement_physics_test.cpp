@@ -19,7 +19,7 @@ namespace {
 
 using game::actor::Actor;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace mv = move_values;
 

@@ -21,7 +21,7 @@ namespace {
 using game::actor::Actor;
 using game::collision::AreaRecord;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace mv = move_values;
 namespace gp = game::player;
@@ -347,9 +347,9 @@ TEST_F(StatesTest, ReactionStatesWaitOutTheCue) {
 // a body that the actor update lifts by its vertical velocity and pulls down
 // by a gravity of 2.
 TEST_F(StatesTest, ScriptedRun) {
-  g.write_f32(kernel::kFrameStep, 0.5f);
+  g.write_f32(game::kernel::kFrameStep, 0.5f);
   fake(sym::actor_update, [this](guest::Guest& tg) {
-    const float dt = tg.f32(kernel::kFrameStep);
+    const float dt = tg.f32(game::kernel::kFrameStep);
     float y = tg.read(p, Actor::position[1]) + tg.read(p, Actor::velocity[1]) * dt;
     float vy = tg.read(p, Actor::velocity[1]) - 2.0f * dt;
     if (y <= 0.0f) {

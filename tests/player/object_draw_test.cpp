@@ -27,7 +27,7 @@ using namespace game::player;
 using game::screen::View;
 using gbi::Cmd;
 using gbi::Op;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 namespace dd = game::player::object_draw_data;
 
@@ -404,7 +404,7 @@ TEST_F(ObjectDrawTest, RenderAndCombineModes) {
     drawing.reset();
     g.write(quad, ObjectType::flags, c.type_flags);
     g.write(objects.params(quad), ObjectSpawnParams::selector, c.selector);
-    kernel::state::option_word0.set(g, c.option);
+    game::kernel::state::option_word0.set(g, c.option);
     drawing.tex_format = c.format;
     const uint32_t o = make(quad);
     g.write(o, O::flags, g.read(o, O::flags) | c.object_flags);

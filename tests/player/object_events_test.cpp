@@ -22,7 +22,7 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using CR = game::collision::CollisionResult;
 using game::actor::Actor;

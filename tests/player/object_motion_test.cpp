@@ -18,7 +18,7 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using game::actor::Actor;
 namespace ud = game::player::object_update_data;
@@ -31,7 +31,7 @@ class ObjectMotionTest : public PlayerTest {
     PlayerTest::SetUp();
     objects.set_up();
     per_frame.set_up();
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     objects.clock = 1000000000ull;
   }
   void motion(uint32_t o) { call_guest(g, sym::object_motion, o); }
@@ -48,7 +48,7 @@ TEST_F(ObjectMotionTest, TheReturnFlightAdvancesByClockTimeAndStopsAtItsLimit) {
   const uint32_t o = per_frame.make(112);
   g.write(o, O::target, t);
   g.write(o, O::stamp, ago(0.5));
-  g.write_f32(kernel::kFrameStep, 7.0f);
+  g.write_f32(game::kernel::kFrameStep, 7.0f);
   motion(o);
   EXPECT_NEAR(g.read(o, O::flight_progress), 0.5f, 1e-6f);
   EXPECT_EQ(g.read(o, O::stamp), objects.clock);

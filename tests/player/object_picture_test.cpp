@@ -29,7 +29,7 @@ namespace {
 using namespace playertest;
 using namespace game::player;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using O = ObjectInstance;
 
@@ -48,24 +48,24 @@ class ObjectPicture : public PlayerTest {
     PlayerTest::SetUp();
     objects.set_up();
     drawing.set_up();
-    fake(sym::set_combine_mode, [](Guest& tg) { render::set_combine_mode(tg, static_cast<int32_t>(tg.a0())); });
-    fake(sym::set_render_mode, [](Guest& tg) { render::set_render_mode(tg, static_cast<int32_t>(tg.a0())); });
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    fake(sym::set_combine_mode, [](Guest& tg) { game::render::set_combine_mode(tg, static_cast<int32_t>(tg.a0())); });
+    fake(sym::set_render_mode, [](Guest& tg) { game::render::set_render_mode(tg, static_cast<int32_t>(tg.a0())); });
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     // The texture: a white and light-grey checker of 8-texel squares.
     for (uint32_t y = 0; y < 32; y++)
       for (uint32_t x = 0; x < 32; x++)
         g.write_u16(kTexels + 2 * (y * 32 + x), ((x / 8 + y / 8) % 2) ? 0xFFFF : 0xBDEF);
     fake(sym::tex_load, [](Guest& tg) {
       using namespace gbi;
-      kernel::dl_append(tg, set_texture_image(kFmtRgba, kSiz16, 1, kTexels));
-      kernel::dl_append(tg, set_tile({kFmtRgba, kSiz16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
-      kernel::dl_append(tg, load_sync());
-      kernel::dl_append(tg, load_block(7, 0, 0, 32 * 32 - 1, 256));
-      kernel::dl_append(tg, pipe_sync());
-      kernel::dl_append(tg, set_tile({kFmtRgba, kSiz16, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0}));
-      kernel::dl_append(tg, set_tile_size(0, 0, 0, 31 << 2, 31 << 2));
-      kernel::dl_append(tg, texture(tg.stack_arg(4) & 0xFFFF, tg.stack_arg(5) & 0xFFFF, 0, 0, true));
+      game::kernel::dl_append(tg, set_texture_image(kFmtRgba, kSiz16, 1, kTexels));
+      game::kernel::dl_append(tg, set_tile({kFmtRgba, kSiz16, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0}));
+      game::kernel::dl_append(tg, load_sync());
+      game::kernel::dl_append(tg, load_block(7, 0, 0, 32 * 32 - 1, 256));
+      game::kernel::dl_append(tg, pipe_sync());
+      game::kernel::dl_append(tg, set_tile({kFmtRgba, kSiz16, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0}));
+      game::kernel::dl_append(tg, set_tile_size(0, 0, 0, 31 << 2, 31 << 2));
+      game::kernel::dl_append(tg, texture(tg.stack_arg(4) & 0xFFFF, tg.stack_arg(5) & 0xFFFF, 0, 0, true));
     });
   }
   uint16_t px(uint32_t x, uint32_t y) const { return g.u16(kImage + 2 * (y * kWidth + x)); }
@@ -105,27 +105,27 @@ TEST_F(ObjectPicture, ThreeQuadsFadingWithAge) {
 
   // The frame: colour and depth images, a clear, the viewport and a perspective looking along +z.
   using namespace gbi;
-  kernel::dl_append(g, set_depth_image(kDepth));
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kDepth));
-  kernel::dl_append(g, set_cycle_type(kCycleFill));
-  kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-  kernel::dl_append(g, set_fill_color(0xFFFCFFFC));
-  kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
-  kernel::dl_append(g, pipe_sync());
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-  kernel::dl_append(g, set_fill_color(0x294B294B));
-  kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
-  kernel::dl_append(g, pipe_sync());
+  game::kernel::dl_append(g, set_depth_image(kDepth));
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kDepth));
+  game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+  game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+  game::kernel::dl_append(g, set_fill_color(0xFFFCFFFC));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  game::kernel::dl_append(g, pipe_sync());
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+  game::kernel::dl_append(g, set_fill_color(0x294B294B));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  game::kernel::dl_append(g, pipe_sync());
   dlkit::write_viewport(rdram, kViewport, kWidth * 2, kHeight * 2, 511, kWidth * 2, kHeight * 2, 511);
-  kernel::dl_append(g, viewport(kViewport));
+  game::kernel::dl_append(g, viewport(kViewport));
   const float n = 10.0f, f = 1000.0f;
   const float proj[16] = {1.2f, 0, 0, 0, 0, 1.2f * kWidth / kHeight, 0, 0, 0, 0, (f + n) / (f - n), 1,
                           0, 0, -2 * f * n / (f - n), 0};
   dlkit::write_matrix(rdram, kProjection, proj);
-  kernel::dl_append(g, mtx(kProjection, kMtxLoad | kMtxProjection));
-  kernel::dl_append(g, geometry_mode(0xFFFFFF, kGeomZBuffer | kGeomShade | kGeomShadingSmooth | kGeomClipping));
+  game::kernel::dl_append(g, mtx(kProjection, kMtxLoad | kMtxProjection));
+  game::kernel::dl_append(g, geometry_mode(0xFFFFFF, kGeomZBuffer | kGeomShade | kGeomShadingSmooth | kGeomClipping));
   call_guest(g, sym::objects_draw, objects.pool, view(0));
-  kernel::dl_append(g, end_dl());
+  game::kernel::dl_append(g, end_dl());
   RT64::SoftwareDevice device;
   RT64::RspState rsp;
   device.process(rdram, kDisplayList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});

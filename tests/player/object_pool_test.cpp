@@ -11,7 +11,7 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using P = ObjectSpawnParams;
 
@@ -139,7 +139,7 @@ TEST_F(ObjectPoolTest, AnUndrawnTypeLeavesTheDrawListAlone) {
   EXPECT_EQ(g.read(undrawn, O::draw_next), 0u);
   call_guest(g, sym::object_free, objects.pool, undrawn, list_header(1));
   EXPECT_EQ(objects.draw_list().size(), 1u);
-  EXPECT_EQ(g.read(objects.pool + ObjectPool::draw_list, kernel::ListHeader::count), 1);
+  EXPECT_EQ(g.read(objects.pool + ObjectPool::draw_list, game::kernel::ListHeader::count), 1);
 }
 
 TEST_F(ObjectPoolTest, ATypesObjectsStayTogetherOnTheDrawListAndFlag2000GoesToTheHead) {

@@ -25,7 +25,7 @@ namespace {
 using namespace playertest;
 using namespace game::player;
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using P = ObjectSpawnParams;
 namespace od = game::player::object_data;
@@ -227,7 +227,7 @@ TEST_F(ObjectSpawnTest, TheResultPointerIsTheGlobalRecordAfterEveryReturnAndScra
   EXPECT_EQ(objects.spawn(31, identity()), 0);
   EXPECT_EQ(result_pointer(), kGlobalResult);
   // Paused: untouched.
-  g.write(kernel::GameState::base, kernel::GameState::paused, 1);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::paused, 1);
   g.write_u32(game::actor::probe::kResultPointer.addr, 0x80001234u);
   EXPECT_EQ(objects.spawn(31, identity()), 0);
   EXPECT_EQ(result_pointer(), 0x80001234u);

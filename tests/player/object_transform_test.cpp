@@ -18,7 +18,7 @@ namespace {
 using namespace playertest;
 using namespace game::player;
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 namespace od = game::player::object_data;
 

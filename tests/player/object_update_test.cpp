@@ -23,11 +23,11 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using CR = game::collision::CollisionResult;
 using game::actor::Actor;
-using ::render::DynLight;
+using ::game::render::DynLight;
 namespace ud = game::player::object_update_data;
 
 constexpr uint32_t kList0 = ObjectPool::base + ObjectPool::active_list(0);
@@ -42,7 +42,7 @@ class ObjectUpdateStepTest : public PlayerTest {
     PlayerTest::SetUp();
     objects.set_up();
     per_frame.set_up();
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
   }
   void update(uint32_t o) { call_guest(g, sym::object_update, o, kList0); }
   bool live(uint32_t o) const { return (g.read(o, O::flags) & kObjectLive) != 0; }
@@ -196,7 +196,7 @@ TEST_F(ObjectUpdateStepTest, ADroppedObjectIsOfferedToPlayersInOrderEachTryingTh
 
 TEST_F(ObjectUpdateStepTest, AProportionalSizeBelowZeroExpiresAndFreesTheAdditiveLawNever) {
   per_frame.set_event(500, 10, 0xFFFF, 0xFFFF, 10);
-  g.write_f32(kernel::kFrameStep, 3.0f);
+  g.write_f32(game::kernel::kFrameStep, 3.0f);
   const uint32_t o = per_frame.make(500);
   g.write(o, O::size_rate[1], 0.25f);  // 1 + (0.25 - 1) x 3 < 0
   update(o);

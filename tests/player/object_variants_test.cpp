@@ -14,7 +14,7 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
 using P = ObjectSpawnParams;
 namespace od = game::player::object_data;

@@ -22,9 +22,9 @@ namespace {
 
 using namespace playertest;
 using namespace game::player;
-using guest::call_guest;
+using game::guest::call_guest;
 using O = ObjectInstance;
-using ::render::DynLight;
+using ::game::render::DynLight;
 
 constexpr uint32_t kLight = kUpdateMisc + 0x100;
 constexpr uint32_t kFloor = kUpdateMisc + 0x200, kArea = kUpdateMisc + 0x300;
@@ -38,7 +38,7 @@ class ObjectsFrameTest : public PlayerTest {
     objects.set_up();
     per_frame.set_up();
     set_rect(-100.0f, -100.0f, 100.0f, 100.0f);
-    g.write_f32(kernel::kFrameStep, 2.0f);  // 1.0 once scaled
+    g.write_f32(game::kernel::kFrameStep, 2.0f);  // 1.0 once scaled
   }
   void set_rect(float x0, float z0, float x1, float z1) {
     const uint32_t r = game::screen::kWorldActiveArea;
@@ -70,7 +70,7 @@ TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
   g.write(o, O::light, kLight);
   g.write(kLight, DynLight::on, static_cast<int16_t>(1));
   g.write(o, O::life, static_cast<int16_t>(1));
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   walk();
   EXPECT_EQ(g.read(o, O::flags), kObjectLive);
   EXPECT_EQ(g.read(o, O::age), 0.0f);
@@ -129,12 +129,12 @@ TEST_F(ObjectsFrameTest, TheRectangleEdgeIsInsideOutsideAnObjectLeavesSilentlyUn
 TEST_F(ObjectsFrameTest, TheUpdateSeesTheScaledStepAndTheFrameGetsItsOwnBack) {
   per_frame.set_event(500, 11, 0xFFFF, 7, 0xFFFF);
   std::vector<float> seen;
-  fake(sym::msg_broadcast, [&](guest::Guest& tg) { seen.push_back(tg.f32(kernel::kFrameStep)); });
+  fake(sym::msg_broadcast, [&](guest::Guest& tg) { seen.push_back(tg.f32(game::kernel::kFrameStep)); });
   const uint32_t o = per_frame.make(500);
   walk();
   EXPECT_EQ(seen, std::vector<float>{1.0f});
   EXPECT_EQ(g.read(o, O::age), 1.0f);
-  EXPECT_EQ(g.f32(kernel::kFrameStep), 2.0f);
+  EXPECT_EQ(g.f32(game::kernel::kFrameStep), 2.0f);
 }
 
 TEST_F(ObjectsFrameTest, LightsFollowTheirObjectsAndOnlyTheEffectLightsKeepTheirOwnSwitch) {

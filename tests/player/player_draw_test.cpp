@@ -28,7 +28,7 @@ using game::actor::Actor;
 using game::actor::DrawRecord;
 using game::screen::View;
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 namespace pd = game::player::player_draw_data;
 
 constexpr uint32_t kBones = 0x80498000;   // the body's bone matrices
@@ -262,7 +262,7 @@ TEST_F(PlayerDrawTest, TheBodyCallbackSetsTheVariantTintsAndPicksTheSpeakerDraw)
   std::string drew;
   auto model_fake = [&](const char* name, int words) {
     return [&, name, words](guest::Guest& tg) {
-      tint_during = guest::global(::render::ModelTint::base, ::render::ModelTint::mode).get(tg);
+      tint_during = guest::global(::game::render::ModelTint::base, ::game::render::ModelTint::mode).get(tg);
       drew = name;
       for (int k = 0; k < words; k++) drew += " " + hex(k < 4 ? tg.gpr(reg::a0 + k) : tg.stack_arg(k));
     };
@@ -281,9 +281,9 @@ TEST_F(PlayerDrawTest, TheBodyCallbackSetsTheVariantTintsAndPicksTheSpeakerDraw)
   call_guest(g, sym::player_body_draw, a, c, kRec);
   EXPECT_EQ(g.read(c, game::actor::ActorStateController::part_mask), 1u << 5);
   EXPECT_EQ(tint_during, 3);
-  EXPECT_EQ(guest::global(::render::ModelTint::base, ::render::ModelTint::mode).get(g), 0);
-  EXPECT_EQ(g.read(::render::ModelTint::base, ::render::ModelTint::r), 10.0f);
-  EXPECT_EQ(g.read(::render::ModelTint::base, ::render::ModelTint::alpha), 0.5f);
+  EXPECT_EQ(guest::global(::game::render::ModelTint::base, ::game::render::ModelTint::mode).get(g), 0);
+  EXPECT_EQ(g.read(::game::render::ModelTint::base, ::game::render::ModelTint::r), 10.0f);
+  EXPECT_EQ(g.read(::game::render::ModelTint::base, ::game::render::ModelTint::alpha), 0.5f);
   EXPECT_EQ(drew, "model_draw_mtx 00000000 00000001 80499500 " + hex(kBones) + " 00000001 " +
                       hex(a + Actor::light_even) + " 20000000 00000000 00000005 00000021 00000000");
   EXPECT_EQ(calls_named("actor_draw_shadow_if_floored").size(), 1u);

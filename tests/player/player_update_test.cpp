@@ -22,8 +22,8 @@ using game::actor::Actor;
 using game::collision::AreaRecord;
 using game::player::Player;
 using game::world::World;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 using namespace playertest;
 
 class UpdateTest : public PlayerTest {
@@ -31,7 +31,7 @@ class UpdateTest : public PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     build_manager(1, {0});
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
   }
   uint32_t p = player(0);
   void update() { call_guest(g, sym::player_update, p); }
@@ -46,9 +46,9 @@ class UpdateTest : public PlayerTest {
 };
 
 TEST_F(UpdateTest, WithoutATimeStepNoMoveYetRefillsCyclingAimingAndDeath) {
-  g.write_f32(kernel::kFrameStep, 0.0f);
-  kernel::state::option_word0.set(g, game::player::kOptionFullAmmo | game::player::kOptionAllWeapons);
-  g.write(p + Player::input, kernel::PlayerInput::actions[1], 0xC000u);
+  g.write_f32(game::kernel::kFrameStep, 0.0f);
+  game::kernel::state::option_word0.set(g, game::player::kOptionFullAmmo | game::player::kOptionAllWeapons);
+  g.write(p + Player::input, game::kernel::PlayerInput::actions[1], 0xC000u);
   g.write(p, Player::hit_points, int16_t{0});
   update();
   EXPECT_TRUE(calls({"collide_move", "events_fire_for_id", "player_move_to_start"}).empty());
@@ -64,7 +64,7 @@ TEST_F(UpdateTest, WithoutATimeStepNoMoveYetRefillsCyclingAimingAndDeath) {
 }
 
 TEST_F(UpdateTest, FullAmmunitionHoldsEvenAfterAShotInTheUpdate) {
-  kernel::state::option_word0.set(g, game::player::kOptionFullAmmo);
+  game::kernel::state::option_word0.set(g, game::player::kOptionFullAmmo);
   on_update[2] = [this](guest::Guest& tg) { tg.write(p, Player::ammo[3], int16_t{41}); };
   update();
   EXPECT_EQ(calls_named("update2").size(), 1u);
@@ -101,9 +101,9 @@ TEST_F(UpdateTest, NoInputStepsAtZeroHitPoints) {
 }
 
 TEST_F(UpdateTest, AFrameStepChangedByTheActorUpdateIsRestored) {
-  fake(sym::actor_update, [](guest::Guest& tg) { tg.write_f32(kernel::kFrameStep, 0.0f); });
+  fake(sym::actor_update, [](guest::Guest& tg) { tg.write_f32(game::kernel::kFrameStep, 0.0f); });
   update();
-  EXPECT_EQ(g.f32(kernel::kFrameStep), 1.0f);
+  EXPECT_EQ(g.f32(game::kernel::kFrameStep), 1.0f);
   EXPECT_EQ(calls_named("collide_move").size(), 1u);
 }
 
@@ -183,7 +183,7 @@ TEST_F(UpdateTest, VoicePrompt) {
       {"the key without a prompt", 10300, 0, {}},
   };
   for (const Case& c : kCases) {
-    g.write(GameState::base, GameState::mode, kernel::kModePlay);
+    g.write(GameState::base, GameState::mode, game::kernel::kModePlay);
     g.write(World::base, World::destination_key, c.key);
     game::player::data::voice_prompt_countdown.set(g, 0.5f);
     result["roster_all_active"] = c.roster_complete;

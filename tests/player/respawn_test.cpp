@@ -31,7 +31,7 @@ using game::player::Player;
 using game::player::PlayerManager;
 using game::world::StartPoint;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace lv = life_values;
 
@@ -47,7 +47,7 @@ class RespawnTest : public PlayerTest {
     PlayerTest::SetUp();
     life.set_up();
     build_manager(3, {0, 1, 2});
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     for (uint32_t i = 0; i < 3; i++) g.write(player(i), Player::options, kOptions + 32 * i);
     record(sym::rand_next, "rand_next", 0);
     record(sym::world_start_points_find, "world_start_points_find", 4, [this](guest::Guest& tg) {
@@ -181,7 +181,7 @@ TEST_F(RespawnTest, CharacterThreePlaysCharacterZeroInTwoCases) {
   for (const Case& c : cases) {
     g.write(kOptions, game::player::GameOptionsPlayer::character, uint8_t{3});
     g.write(World::base, World::level_order_index, c.order);
-    kernel::mode_words::play_scene_500.set(g, c.scene);
+    game::kernel::mode_words::play_scene_500.set(g, c.scene);
     call_guest(g, sym::player_respawn, p);
     EXPECT_EQ(g.read(p, Player::character), c.swapped ? 0 : 3) << c.order << " " << c.scene;
     EXPECT_EQ(g.read(p, Player::character_type), c.swapped ? 103 : values::kCharacterIdBase + 3)

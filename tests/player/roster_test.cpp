@@ -12,7 +12,7 @@ namespace {
 
 using game::player::RosterEntries;
 using game::player::roster_slots;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 
 class RosterTest : public PlayerTest {

@@ -19,7 +19,7 @@ namespace {
 using game::actor::Actor;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace lv = life_values;
 
@@ -91,7 +91,7 @@ TEST_F(SoundTest, EmitterStartsOnlyWhenItCan) {
   for (const Case& c : cases) {
     log.clear();
     g.write(p, Player::emitter, kOldEmitter);
-    kernel::state::paused.set(g, c.paused);
+    game::kernel::state::paused.set(g, c.paused);
     g.write(game::world::World::base, game::world::World::transition_state, c.changing);
     g.write(p, Player::view, c.view ? view(0) : 0u);
     call_guest(g, sym::player_emitter_start, p, 419);

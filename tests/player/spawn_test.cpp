@@ -15,7 +15,7 @@ namespace {
 using game::actor::Actor;
 using game::actor::ActorStateController;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 using C = ActorStateController;
 

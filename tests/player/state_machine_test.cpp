@@ -17,7 +17,7 @@ namespace {
 
 using game::actor::Actor;
 using game::player::Player;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 
 class StateTest : public PlayerTest {
@@ -102,7 +102,7 @@ TEST_F(StateTest, WalkingNeedsANonZeroSpeed) {
 }
 
 TEST_F(StateTest, DyingEndsOnlyAfterTheLimit) {
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   in_state(16, values::kDyingTime);
   call_guest(g, sym::player_dying_update, p, p);
   EXPECT_EQ(g.read(p, Player::state), 16);

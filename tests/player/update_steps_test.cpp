@@ -25,7 +25,7 @@ using game::actor::ActorStateController;
 using game::collision::AreaRecord;
 using game::player::Player;
 using game::player::ViewOverlay;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 namespace lv = life_values;
 
@@ -40,7 +40,7 @@ class StepsTest : public PlayerTest {
     PlayerTest::SetUp();
     life.set_up();
     build_manager(1, {0});
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
     g.write(p, Actor::descriptor, kDescriptor);
     g.write(kDescriptor, game::actor::ActorDescriptor::size_1c, kDescriptorStep);
   }
@@ -123,8 +123,8 @@ TEST_F(StepsTest, FreeMoveAreaOutsideStates12And13) {
 
 TEST_F(StepsTest, ZoomOnlyWithWeaponSixAndEasesBack) {
   auto zoom = [&](uint32_t held, uint32_t pressed) {
-    g.write(p + Player::input, kernel::PlayerInput::actions[0], held);
-    g.write(p + Player::input, kernel::PlayerInput::actions[1], pressed);
+    g.write(p + Player::input, game::kernel::PlayerInput::actions[0], held);
+    g.write(p + Player::input, game::kernel::PlayerInput::actions[1], pressed);
     call_guest(g, sym::player_zoom_update, p);
   };
   g.write(p, Player::weapon_in_hand, int16_t{5});
@@ -181,7 +181,7 @@ TEST_F(StepsTest, OverlayStartsAndRunsItsPhases) {
   EXPECT_EQ(g.read(r, ViewOverlay::offset_y), lv::kOverlayStartY);
   EXPECT_EQ(g.read(p, Actor::effects), game::actor::kEffectViewOverlay);
   auto update = [&] { call_guest(g, sym::player_view_overlay_update, r); };
-  g.write_f32(kernel::kFrameStep, 0.5f);
+  g.write_f32(game::kernel::kFrameStep, 0.5f);
   update();
   EXPECT_EQ(g.read(r, ViewOverlay::index), 0);
   EXPECT_EQ(g.read(r, ViewOverlay::offset_y), 21.0f);

@@ -26,8 +26,8 @@ using game::actor::Actor;
 using game::actor::ActorStateController;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
-using kernel::GameState;
+using game::guest::call_guest;
+using game::kernel::GameState;
 using namespace playertest;
 namespace lv = life_values;
 
@@ -46,7 +46,7 @@ class UtilityTest : public PlayerTest {
     PlayerTest::SetUp();
     life.set_up();
     build_manager(2, {0, 1});
-    g.write_f32(kernel::kFrameStep, 1.0f);
+    g.write_f32(game::kernel::kFrameStep, 1.0f);
   }
   uint32_t p = player(0);
 };
@@ -173,8 +173,8 @@ TEST_F(UtilityTest, TurnAndLookWithItsOwnConstants) {
   g.write(kParams, TurnLookParams::pitch_rate_2, 0.5f);
   g.write(kParams, TurnLookParams::pitch_range_down, 3.0f);
   g.write(kParams, TurnLookParams::pitch_range_up, 5.0f);
-  g.write(p + Player::input, kernel::PlayerInput::turn, 1.0f);
-  g.write(p + Player::input, kernel::PlayerInput::look, 1.0f);  // q = -1: the down range
+  g.write(p + Player::input, game::kernel::PlayerInput::turn, 1.0f);
+  g.write(p + Player::input, game::kernel::PlayerInput::look, 1.0f);  // q = -1: the down range
   call_guest(g, sym::player_turn_and_look, p, p, kParams);
   // k = 1; heading target 0 + 0.5 * (1 * (1 * 2)) = 1 at rate 0.5; pitch target 0.25 * (-1 * 2 * 3) at rate 0.5.
   EXPECT_EQ(g.read(p, Actor::heading), 0.5f);

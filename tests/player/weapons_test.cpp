@@ -18,7 +18,7 @@ using game::actor::Actor;
 using game::player::controller_of;
 using game::player::Player;
 using game::player::RosterEntries;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace playertest;
 
 class WeaponsTest : public PlayerTest {
@@ -254,7 +254,7 @@ TEST_F(WeaponsTest, SelectInput) {
   const Case cases[] = {{0x8000, 0, 3}, {0x4000, 0, 1}, {0xC000, 0, 3}, {0x2000, 0, 2}, {0x8000, 1, 2}};
   for (const Case& c : cases) {
     g.write(p, Player::selected_weapon, int16_t{2});
-    g.write(p + Player::input, kernel::PlayerInput::actions[1], c.pressed);
+    g.write(p + Player::input, game::kernel::PlayerInput::actions[1], c.pressed);
     result["cutscene_playing"] = c.cutscene;
     call_guest(g, sym::player_weapon_select_input, p, controller_of(p));
     EXPECT_EQ(selected(), c.selected) << c.pressed << " " << c.cutscene;

@@ -21,11 +21,11 @@
 
 namespace {
 
-using guest::call_guest;
-using render::Vertex;
+using game::guest::call_guest;
+using game::render::Vertex;
 using rendertest::Blob;
 using game::world::World;
-namespace bd = render::backdrop;
+namespace bd = game::render::backdrop;
 
 constexpr uint32_t kBase = 0x00400000;  // ROM base of the backdrop table's offsets
 constexpr uint32_t kMtx = 0x80300000;   // a View's backdrop_mtx
@@ -253,7 +253,7 @@ TEST_F(BackdropTest, UpdateWritesThisFramesHalfCentredOnTheCamera) {
   const uint32_t cam = 0x80301000;
   game::math::write_vec3(g, cam, {100.0f, 40.0f, -20.0f});
   g.fill(kMtx, 0x5A, 128);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   call_guest(g, sym::backdrop_update, kMtx, cam);
   using game::math::MtxFixed;
   EXPECT_EQ(g.u32(kMtx), 0x5A5A5A5Au) << "the other half stays";
@@ -269,7 +269,7 @@ TEST_F(BackdropTest, UpdateWritesThisFramesHalfCentredOnTheCamera) {
 TEST_F(BackdropTest, DrawLoadsEachTileAndTheCap) {
   level(0, 1, 64, 32);  // one tile per side
   call_guest(g, sym::backdrop_load);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   g.write_f32(kMtx + 0x80, 0.5f);
   call_guest(g, sym::backdrop_draw, kMtx);
   const uint32_t v = bd::vertices.get(g);

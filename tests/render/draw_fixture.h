@@ -31,7 +31,7 @@ class DrawnModels {
     EXPECT_NE(data, 0u);
     return m_t.make_handle(data);
   }
-  uint32_t data_of(uint32_t h) const { return m_g.read(h, kernel::MemHandle::data); }
+  uint32_t data_of(uint32_t h) const { return m_g.read(h, game::kernel::MemHandle::data); }
   uint32_t entry0(uint32_t h) const { return data_of(h) + m_g.read(data_of(h), game::math::OffsetBlock::offset(0)); }
   uint32_t list(uint32_t h, int32_t group, int32_t part) const { return m_t.list_of(data_of(h), group, part); }
   uint32_t material(uint32_t h, int32_t group, int32_t part) const { return m_t.material_of(data_of(h), group, part); }

@@ -14,9 +14,9 @@ namespace {
 
 using gbi::Cmd;
 using gbi::Op;
-using guest::call_guest;
+using game::guest::call_guest;
 using rendertest::mat;
-using namespace render;  // records and flags
+using namespace game::render;  // records and flags
 
 constexpr uint32_t kMatrix = 0x80300000, kMatrix2 = 0x80300040;
 constexpr uint32_t kLights = 0x80300100;

@@ -18,11 +18,11 @@
 
 namespace {
 
-using guest::call_guest;
-using render::DynLight;
-using render::DynLightList;
-using render::PointLight;
-namespace dd = render::dyn_light_data;
+using game::guest::call_guest;
+using game::render::DynLight;
+using game::render::DynLightList;
+using game::render::PointLight;
+namespace dd = game::render::dyn_light_data;
 
 constexpr uint32_t kList = DynLightList::base;
 constexpr uint32_t kView = 0x80300000;
@@ -125,10 +125,10 @@ TEST_F(DynLightsTest, ThreeSlotsFillThreeRecordsAndMarkTheRest) {
   EXPECT_EQ(g.read(record(0), PointLight::radius), 102);
   EXPECT_EQ(g.read(record(0), PointLight::param), 0x0202);
   EXPECT_EQ(g.read(record(0), PointLight::tail), 0x7F80);
-  EXPECT_EQ(g.read(record(1), PointLight::radius), render::kNoLight) << "the off slot keeps its place";
+  EXPECT_EQ(g.read(record(1), PointLight::radius), game::render::kNoLight) << "the off slot keeps its place";
   EXPECT_EQ(g.u32(record(1) + 12), 0xAAAAAAAAu) << "only +0x0A written";
   EXPECT_EQ(g.read(record(2), PointLight::x), -10);
-  for (uint32_t i = 3; i < 8; i++) EXPECT_EQ(g.read(record(i), PointLight::radius), render::kNoLight) << i;
+  for (uint32_t i = 3; i < 8; i++) EXPECT_EQ(g.read(record(i), PointLight::radius), game::render::kNoLight) << i;
   (void)off;
 }
 
@@ -138,11 +138,11 @@ TEST_F(DynLightsTest, FourViewsFillOneHalfAndAFifthTouchesNothing) {
   for (int v = 0; v < 4; v++) call_guest(g, sym::dyn_lights_emit, kView);
   EXPECT_EQ(dd::cursor.get(g), 32u);
   g.write_u32(record(32), 0x12345678);
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   call_guest(g, sym::dyn_lights_emit, kView);
   EXPECT_EQ(g.u32(record(32)), 0x12345678u) << "the other half stays";
   EXPECT_EQ(dd::cursor.get(g), 32u) << "the cursor word stays";
-  EXPECT_EQ(kernel::words::display_list_head.get(g), head + 8);
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), head + 8);
   EXPECT_EQ(emitted().back(), (gbi::Cmd{0xD9FFFF7F, 0}));
 
   call_guest(g, sym::dyn_lights_prepare);  // next frame: the other half, up to the cursor word

@@ -31,8 +31,8 @@ using game::math::Aabb;
 using game::world::LevelInfo;
 using game::world::LoadedCell;
 using game::world::World;
-using guest::call_guest;
-using namespace render;
+using game::guest::call_guest;
+using namespace game::render;
 using rendertest::Blob;
 namespace ld = light_data;
 
@@ -369,7 +369,7 @@ TEST_F(LightTest, TheFlickerValueFollowsTheFrameCounterUnsigned) {
   const Case cases[] = {{6, 0, 22}, {13, 0, 22}, {0, 100, 26}, {0, 0x80000000u, 54}, {0, 0xFFFFFFFFu, 15}};
   for (const Case& c : cases) {
     g.write(kVolume, LightVolume::index, c.index);
-    kernel::words::frame_counter.set(g, c.frame);
+    game::kernel::words::frame_counter.set(g, c.frame);
     EXPECT_EQ(call_guest<float>(g, sym::light_flicker_value, kVolume), static_cast<float>(static_cast<int32_t>(c.entry) - 45))
         << c.index << " " << c.frame;
   }
@@ -438,7 +438,7 @@ class ModelLightTest : public LightTest {
     const uint32_t cells = volumes.empty() ? 0 : cell_block(table(volumes));
     return call_guest<uint32_t>(g, sym::light_model, m, cells, box(bounds), kMatrices, per_vertex);
   }
-  uint32_t data_of(uint32_t handle) const { return g.read(handle, kernel::MemHandle::data); }
+  uint32_t data_of(uint32_t handle) const { return g.read(handle, game::kernel::MemHandle::data); }
   // Vertex k of the lit copy's vertex arrays (all in array 0 unless said).
   uint32_t vertex(uint32_t handle, uint32_t k, uint32_t header = kLitCopyHeader, uint32_t array = 0) const {
     const uint32_t lists = data_of(handle) + header;

@@ -13,9 +13,9 @@ namespace {
 
 using gbi::Cmd;
 using gbi::Op;
-using guest::call_guest;
+using game::guest::call_guest;
 using rendertest::TextureSpec;
-using namespace render;  // the kMat flags
+using namespace game::render;  // the kMat flags
 
 constexpr uint32_t kKey = 0x00456700;
 
@@ -149,7 +149,7 @@ TEST_F(MaterialTest, TheFrameSelectsImageAndPalette) {
   };
   for (const Case& c : cases) {
     fresh();
-    kernel::words::mode_frame_count.set(g, c.clock);
+    game::kernel::words::mode_frame_count.set(g, c.clock);
     const TextureSpec spec{.anim_step = c.anim_step, .images = c.images, .palettes = c.palettes};
     const uint32_t res = loaded_texture(spec);
     EXPECT_EQ(emit(material({.textured = true}), 1, 1, c.colour_index), 1) << c.name;

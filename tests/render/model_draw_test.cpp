@@ -13,9 +13,9 @@
 namespace {
 
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using rendertest::mat;
-using namespace render;  // records and flags
+using namespace game::render;  // records and flags
 
 constexpr uint32_t kMatrix = 0x80300000;
 constexpr uint32_t kLights = 0x80300100;
@@ -166,12 +166,12 @@ TEST_F(ModelDrawTest, ASkippedBorrowedMaterialLeavesOnlyTheTransform) {
 
 TEST_F(ModelDrawTest, TheMorphAdvancesOnceAFrame) {
   const uint32_t morph = models.data_of(m) + g.read(models.data_of(m), game::math::OffsetBlock::offset(kModelMorph));
-  kernel::words::frame_counter.set(g, 40);
+  game::kernel::words::frame_counter.set(g, 40);
   call_guest(g, sym::model_morph_advance, m, 1.0f);
   call_guest(g, sym::model_morph_advance, m, 2.0f);
   EXPECT_EQ(g.read(morph, MorphState::time), 1.0f);
   EXPECT_EQ(g.read(morph, MorphState::stamp), 40u);
-  kernel::words::frame_counter.set(g, 41);
+  game::kernel::words::frame_counter.set(g, 41);
   call_guest(g, sym::model_morph_advance, m, 2.0f);
   EXPECT_EQ(g.read(morph, MorphState::time), 3.0f);
   EXPECT_EQ(g.read(morph, MorphState::stamp), 41u);

@@ -60,11 +60,11 @@ TEST_F(ModelLoadTest, APackedModelIsPreparedOnTheWorkerAndResGetReturnsIt) {
   const uint32_t m = data(h);
   EXPECT_EQ(g.read(m, OffsetBlock::count), 7u);
   EXPECT_EQ(g.read(m, OffsetBlock::offset(7)), 688u);
-  EXPECT_EQ(field(h, kernel::MemHandle::size), 688u) << "the prepared model's own allocation";
-  const uint32_t groups = m + g.read(m, OffsetBlock::offset(render::kModelGroups));
+  EXPECT_EQ(field(h, game::kernel::MemHandle::size), 688u) << "the prepared model's own allocation";
+  const uint32_t groups = m + g.read(m, OffsetBlock::offset(game::render::kModelGroups));
   const uint32_t group1 = groups + g.read(groups, OffsetBlock::offset(1));
   const uint32_t part = group1 + g.read(group1, OffsetBlock::offset(0));
-  const std::vector<gbi::Cmd> list = dlkit::read(rdram, part + render::kPartList);
+  const std::vector<gbi::Cmd> list = dlkit::read(rdram, part + game::render::kPartList);
   EXPECT_EQ(list.front(), (gbi::Cmd{0x01004008, 0x020000F0})) << dlkit::disasm(list);
   EXPECT_EQ(list.size(), 4u);
   EXPECT_EQ(refs(h), 1);

@@ -15,7 +15,7 @@
 namespace {
 
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using game::math::OffsetBlock;
 using rendertest::Blob;
 using rendertest::ModelSpec;
@@ -38,10 +38,10 @@ class ModelPrepareTest : public rendertest::RenderTest {
     return b;
   }
   uint32_t part(uint32_t model, int32_t group, int32_t p) const {
-    return entry(entry(entry(model, render::kModelGroups), group), p);
+    return entry(entry(entry(model, game::render::kModelGroups), group), p);
   }
   std::vector<Cmd> list(uint32_t model, int32_t group, int32_t p) const {
-    return dlkit::read(rdram, part(model, group, p) + render::kPartList);
+    return dlkit::read(rdram, part(model, group, p) + game::render::kPartList);
   }
 
   static std::vector<VertexRec> key(int k, uint32_t n = 3) {
@@ -61,7 +61,7 @@ class ModelPrepareTest : public rendertest::RenderTest {
     for (int k = 0; k < keys; k++) spec.extra_arrays.push_back(key(k, k == 1 && odd_count ? odd_count : 3));
     return prepare(rendertest::rom_model(spec));
   }
-  uint32_t array(uint32_t m, int32_t i) const { return entry(entry(m, render::kModelVertexArrays), i); }
+  uint32_t array(uint32_t m, int32_t i) const { return entry(entry(m, game::render::kModelVertexArrays), i); }
   void morph(uint32_t m, float time) { call_guest(g, sym::model_morph_build, m, time); }
 };
 
@@ -85,9 +85,9 @@ TEST_F(ModelPrepareTest, ThePreparedModelsBlocks) {
   EXPECT_EQ(bytes(entry(m, 3), 8), spec.entry3);
   EXPECT_EQ(bytes(entry(m, 4), 16), spec.entry4);
   EXPECT_EQ(bytes(entry(m, 5), 8), spec.entry5);
-  const uint32_t morph = entry(m, render::kModelMorph);
-  EXPECT_EQ(g.read(morph, render::MorphState::stamp), 0xFFFFFFFFu);
-  EXPECT_EQ(g.read(morph, render::MorphState::time), 0.0f);
+  const uint32_t morph = entry(m, game::render::kModelMorph);
+  EXPECT_EQ(g.read(morph, game::render::MorphState::stamp), 0xFFFFFFFFu);
+  EXPECT_EQ(g.read(morph, game::render::MorphState::time), 0.0f);
 
   const uint32_t groups = entry(m, 2);
   EXPECT_EQ(words(groups, 4), (std::vector<uint32_t>{2, 16, 16 + 168, 280}));
@@ -97,14 +97,14 @@ TEST_F(ModelPrepareTest, ThePreparedModelsBlocks) {
   EXPECT_EQ(words(part(m, 1, 0), 4), (std::vector<uint32_t>{2, 0x10, 0x30, 80}));
 
   // The materials, converted by model_inst_from_data.
-  const uint32_t plain = part(m, 0, 0) + render::kPartHeader, textured = part(m, 0, 1) + render::kPartHeader;
-  EXPECT_EQ(g.read(plain, render::Material::flags), 0x4u);
-  EXPECT_EQ(g.read(plain, render::Material::batch), 0x11u);
-  EXPECT_EQ(g.read(plain + render::Material::tex, render::TexHandle::key), 0u);
-  EXPECT_EQ(g.read(plain, render::Material::prim_a), 40);
-  EXPECT_EQ(g.read(textured, render::Material::s_scale), 0x800);
-  EXPECT_EQ(g.read(textured + render::Material::tex, render::TexHandle::key), 0x00654300u);
-  EXPECT_EQ(g.read(textured + render::Material::tex, render::TexHandle::size), 0x480u);
+  const uint32_t plain = part(m, 0, 0) + game::render::kPartHeader, textured = part(m, 0, 1) + game::render::kPartHeader;
+  EXPECT_EQ(g.read(plain, game::render::Material::flags), 0x4u);
+  EXPECT_EQ(g.read(plain, game::render::Material::batch), 0x11u);
+  EXPECT_EQ(g.read(plain + game::render::Material::tex, game::render::TexHandle::key), 0u);
+  EXPECT_EQ(g.read(plain, game::render::Material::prim_a), 40);
+  EXPECT_EQ(g.read(textured, game::render::Material::s_scale), 0x800);
+  EXPECT_EQ(g.read(textured + game::render::Material::tex, game::render::TexHandle::key), 0x00654300u);
+  EXPECT_EQ(g.read(textured + game::render::Material::tex, game::render::TexHandle::size), 0x480u);
 
   // The vertex cursor runs on across a group's parts: 8, then 5 more records.
   EXPECT_EQ(list(m, 0, 0), (std::vector<Cmd>{{0x01008010, 0x02000018},
@@ -157,7 +157,7 @@ TEST_F(ModelPrepareTest, FailedLoadsLeaveTheRequestWithoutData) {
   alloc_fails = true;
   const uint32_t r = make_request(rom);
   call_guest(g, sym::model_prepare_callback, guest::unread, r);
-  EXPECT_EQ(g.read(r, kernel::LoadRequest::handle), 0u);
+  EXPECT_EQ(g.read(r, game::kernel::LoadRequest::handle), 0u);
   EXPECT_EQ(replaces, (std::vector<std::pair<uint32_t, uint32_t>>{{r, 0}}));
 
   alloc_fails = false;
@@ -165,7 +165,7 @@ TEST_F(ModelPrepareTest, FailedLoadsLeaveTheRequestWithoutData) {
   replaces.clear();
   const uint32_t r2 = make_request(rom);
   call_guest(g, sym::model_prepare_callback, guest::unread, r2);
-  EXPECT_EQ(g.read(r2, kernel::LoadRequest::handle), 0u);
+  EXPECT_EQ(g.read(r2, game::kernel::LoadRequest::handle), 0u);
   EXPECT_TRUE(replaces.empty()) << "the unpack has already stored 0";
 }
 
@@ -175,40 +175,40 @@ using ModelMorphTest = ModelPrepareTest;
 TEST_F(ModelMorphTest, TheTimeWrapsAndBlendsTwoKeysIntoTheParitysArray) {
   const uint32_t m = morph_model(4);
   const Blob even_before = bytes(array(m, 0), 8 + 48), odd_before = bytes(array(m, 1), 8 + 48);
-  kernel::words::frame_counter.set(g, 321);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_counter.set(g, 321);
+  game::kernel::words::frame_parity.set(g, 1);
   morph(m, 5.25f);
-  const uint32_t state = entry(m, render::kModelMorph);
-  EXPECT_EQ(g.read(state, render::MorphState::stamp), 321u);
-  EXPECT_EQ(g.read(state, render::MorphState::time), 1.25f);
+  const uint32_t state = entry(m, game::render::kModelMorph);
+  EXPECT_EQ(g.read(state, game::render::MorphState::stamp), 321u);
+  EXPECT_EQ(g.read(state, game::render::MorphState::time), 1.25f);
   EXPECT_EQ(bytes(array(m, 0), 8 + 48), even_before) << "only the parity's array is written";
   // Keys 1 and 2 with a quarter weight on key 2.
   for (uint32_t r = 0; r < 3; r++) {
     const uint32_t v = array(m, 1) + 8 + 16 * r, before = 8 + 16 * r;
     const auto i = static_cast<int16_t>(r);
-    EXPECT_EQ(g.read(v, render::Vertex::x), 1250 + i) << r;
-    EXPECT_EQ(g.read(v, render::Vertex::y), -1250 - i) << r;
-    EXPECT_EQ(g.read(v, render::Vertex::z), 7) << r;
-    EXPECT_EQ(g.read(v, render::Vertex::c0), -38) << r;  // (-50 x 192 + 0 x 64) >> 8
-    EXPECT_EQ(g.read(v, render::Vertex::c1), 12) << r;   // (10 x 192 + 20 x 64) >> 8
-    EXPECT_EQ(g.read(v, render::Vertex::c2), -13) << r;
+    EXPECT_EQ(g.read(v, game::render::Vertex::x), 1250 + i) << r;
+    EXPECT_EQ(g.read(v, game::render::Vertex::y), -1250 - i) << r;
+    EXPECT_EQ(g.read(v, game::render::Vertex::z), 7) << r;
+    EXPECT_EQ(g.read(v, game::render::Vertex::c0), -38) << r;  // (-50 x 192 + 0 x 64) >> 8
+    EXPECT_EQ(g.read(v, game::render::Vertex::c1), 12) << r;   // (10 x 192 + 20 x 64) >> 8
+    EXPECT_EQ(g.read(v, game::render::Vertex::c2), -13) << r;
     // Flag, texture coordinates and the last byte stay.
     EXPECT_EQ(bytes(v + 6, 6), Blob(odd_before.begin() + before + 6, odd_before.begin() + before + 12)) << r;
     EXPECT_EQ(g.u8(v + 15), odd_before[before + 15]) << r;
   }
   // A negative time wraps up.
   morph(m, -0.75f);
-  EXPECT_EQ(g.read(state, render::MorphState::time), 3.25f);
+  EXPECT_EQ(g.read(state, game::render::MorphState::time), 3.25f);
 }
 
 TEST_F(ModelMorphTest, WithoutKeysOnlyTheStampChanges) {
   const uint32_t m = morph_model(0);
   const Blob before = bytes(m, last_alloc_size);
-  kernel::words::frame_counter.set(g, 9);
+  game::kernel::words::frame_counter.set(g, 9);
   morph(m, 1.5f);
   Blob after = bytes(m, last_alloc_size);
-  const uint32_t stamp = entry(m, render::kModelMorph) - m;
-  EXPECT_EQ(g.read(entry(m, render::kModelMorph), render::MorphState::stamp), 9u);
+  const uint32_t stamp = entry(m, game::render::kModelMorph) - m;
+  EXPECT_EQ(g.read(entry(m, game::render::kModelMorph), game::render::MorphState::stamp), 9u);
   for (uint32_t i = 0; i < 4; i++) after[stamp + i] = before[stamp + i];
   EXPECT_EQ(after, before);
 }
@@ -218,7 +218,7 @@ TEST_F(ModelMorphTest, UnequalRecordCountsBlendNothing) {
   const Blob even = bytes(array(m, 0), 8 + 48);
   morph(m, 0.5f);  // keys 0 and 1; key 1 has 2 records
   EXPECT_EQ(bytes(array(m, 0), 8 + 48), even);
-  EXPECT_EQ(g.read(entry(m, render::kModelMorph), render::MorphState::time), 0.5f);
+  EXPECT_EQ(g.read(entry(m, game::render::kModelMorph), game::render::MorphState::time), 0.5f);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ using game::actor::Actor;
 using game::actor::ActorStateController;
 using game::actor::DrawRecord;
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using rendertest::mat;
-using namespace render;  // records and flags
+using namespace game::render;  // records and flags
 
 constexpr uint32_t kSegment1 = 0x80300000;
 constexpr uint32_t kLights = 0x80300100;
@@ -44,7 +44,7 @@ class ModelVariantsTest : public rendertest::RenderTest {
     record = place_zeros(DrawRecord::size);
     g.write(record, DrawRecord::model, m);
     g.write(record, DrawRecord::variant, 0);
-    kernel::words::frame_parity.set(g, 1);
+    game::kernel::words::frame_parity.set(g, 1);
   }
   uint32_t light_sample() const { return actor + Actor::light_even + Actor::light_sample_size; }
   uint32_t controller() const { return actor + Actor::controller; }
@@ -150,7 +150,7 @@ TEST_F(ModelVariantsTest, TheActorsLitFlagSetsTheGeometryBit) {
 TEST_F(ModelVariantsTest, TheFlashTintRunsDownWithTheFrameStep) {
   data::flash_grey.set(g, 180.0f);
   data::flash_alpha_scale.set(g, 100.0f);
-  kernel::words::frame_step.set(g, 1.0f);
+  game::kernel::words::frame_step.set(g, 1.0f);
   struct Seen {
     int32_t mode;
     float r, g, b, alpha;

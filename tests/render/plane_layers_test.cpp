@@ -31,12 +31,12 @@ namespace {
 
 using game::collision::AreaRecord;
 using game::screen::View;
-using guest::call_guest;
-using render::SortedItem;
-using render::SortedItemBlock;
-using render::SortedItemDef;
-using render::Vertex;
-namespace pd = render::plane_data;
+using game::guest::call_guest;
+using game::render::SortedItem;
+using game::render::SortedItemBlock;
+using game::render::SortedItemDef;
+using game::render::Vertex;
+namespace pd = game::render::plane_data;
 
 constexpr uint32_t kView = 0x80300000;
 constexpr uint32_t kBlock = kView + View::sorted_items;
@@ -66,8 +66,8 @@ class PlaneLayersTest : public rendertest::RenderTest {
     d.put(pd::kUpdate.scroll_u, kScrollU);
     d.put(pd::kUpdate.scroll_v, kScrollV);
     d.put_f32(0x800A9AB8, -1.0f);  // plane_segment_t of a segment along the plane: no clip
-    kernel::mode_words::mode_scales[2].set(g, 1.0f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::mode_words::mode_scales[2].set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     g.write(game::world::World::base, game::world::World::sorted_item_defs, kDefs);
     g.write(game::world::World::base, game::world::World::sorted_item_count, 3);
     for (uint32_t i = 0; i < 3; i++) {
@@ -81,7 +81,7 @@ class PlaneLayersTest : public rendertest::RenderTest {
       g.write(def, SortedItemDef::eye_factor, kEyeFactor);
       g.write(def, SortedItemDef::fade_rate, kRate);
       g.write(def, SortedItemDef::eye_alpha, 200);
-      g.write(def, SortedItemDef::height_mode, render::kHeightFollowsEye);
+      g.write(def, SortedItemDef::height_mode, game::render::kHeightFollowsEye);
     }
     g.write(kView, View::floor_surface, kFloor);
     fake(sym::world_area_record, [](guest::Guest& tg) { tg.set_v0(tg.a1() == kFloor ? kArea : 0); });
@@ -93,8 +93,8 @@ class PlaneLayersTest : public rendertest::RenderTest {
       tg.write_u32(tg.a1() + 8, kTexHeader);
     });
     fake(sym::tex_load, [this](guest::Guest& tg) { tex_loads.push_back(guest::abi::read_slot(tg, 2)); });
-    fake(sym::set_combine_mode, [](guest::Guest& tg) { kernel::dl_append(tg, combine_marker(tg.a0())); });
-    fake(sym::set_render_mode, [](guest::Guest& tg) { kernel::dl_append(tg, render_marker(tg.a0())); });
+    fake(sym::set_combine_mode, [](guest::Guest& tg) { game::kernel::dl_append(tg, combine_marker(tg.a0())); });
+    fake(sym::set_render_mode, [](guest::Guest& tg) { game::kernel::dl_append(tg, render_marker(tg.a0())); });
     g.write_u8(kTexHeader + 0, 0);  // format
     g.write_u8(kTexHeader + 1, 1);
     g.write_u8(kTexHeader + 2, 5);
@@ -119,7 +119,7 @@ class PlaneLayersTest : public rendertest::RenderTest {
   void update() { call_guest(g, sym::sortdraw_view_update, kBlock, kView); }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
-    for (uint32_t r = g.read(kBlock + SortedItemBlock::active_items, kernel::ListHeader::head); r != 0 && out.size() < 8;
+    for (uint32_t r = g.read(kBlock + SortedItemBlock::active_items, game::kernel::ListHeader::head); r != 0 && out.size() < 8;
          r = g.read(r, SortedItem::link_next))
       out.push_back(r);
     return out;
@@ -176,7 +176,7 @@ TEST_F(PlaneLayersTest, AnAbsentKindFadesOutIsFreedAndComesBackFresh) {
   update();
   EXPECT_TRUE(active().empty());
   EXPECT_EQ(g.read(kBlock, SortedItemBlock::kind_mask), 0);
-  EXPECT_EQ(g.read(kBlock + SortedItemBlock::free_items, kernel::ListHeader::head), item(0)) << "at the free head";
+  EXPECT_EQ(g.read(kBlock + SortedItemBlock::free_items, game::kernel::ListHeader::head), item(0)) << "at the free head";
   EXPECT_EQ(g.read(item(0), SortedItem::scroll_v), scroll_v) << "the freeing update changes nothing else";
 
   area(0b001);
@@ -202,7 +202,7 @@ TEST_F(PlaneLayersTest, NoFreeItemOrNoAreaLeavesTheKindWaiting) {
 TEST_F(PlaneLayersTest, HeightFollowsTheEyeGroundOrTheSunkenLevel) {
   g.write_f32(kView + View::eye + 4, 40.0f);
   game::math::write_vec3(g, kView + View::frustum_apex, {0.0f, 5.0f, 0.0f});
-  g.write(def(1), SortedItemDef::height_mode, render::kHeightFollowsGround);
+  g.write(def(1), SortedItemDef::height_mode, game::render::kHeightFollowsGround);
   struct Case {
     const char* name;
     int32_t person_mode;
@@ -212,9 +212,9 @@ TEST_F(PlaneLayersTest, HeightFollowsTheEyeGroundOrTheSunkenLevel) {
   // below a level of 25 at y 5: sink = min(0.5 x 20, 100) = 10, lowered 15
   const Case kCases[] = {
       {"no level", 0, 0, 0.0f, 10.0f + 40.0f * kEyeFactor, 20.0f - 3.0f},
-      {"below, third person", 1, render::kAreaHasLevel, 25.0f, 10.0f + 40.0f * kEyeFactor, 20.0f - 3.0f},
-      {"below, first person", 0, render::kAreaHasLevel, 25.0f, 10.0f + 15.0f, 20.0f + 15.0f},
-      {"above the level", 0, render::kAreaHasLevel, 2.0f, 10.0f + 40.0f * kEyeFactor, 20.0f - 3.0f},
+      {"below, third person", 1, game::render::kAreaHasLevel, 25.0f, 10.0f + 40.0f * kEyeFactor, 20.0f - 3.0f},
+      {"below, first person", 0, game::render::kAreaHasLevel, 25.0f, 10.0f + 15.0f, 20.0f + 15.0f},
+      {"above the level", 0, game::render::kAreaHasLevel, 2.0f, 10.0f + 40.0f * kEyeFactor, 20.0f - 3.0f},
   };
   for (const Case& c : kCases) {
     g.write(kView, View::person_mode, c.person_mode);
@@ -268,7 +268,7 @@ TEST_F(PlaneLayersTest, AnItemAtEyeHeightIsDrawnWithTheLowerOnes) {
 TEST_F(PlaneLayersTest, TheFanFillsThisFramesHalf) {
   g.write_f32(kView + View::eye + 4, 100.0f);
   const uint32_t it = placed(-5.0f);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   g.fill(it + SortedItem::vertices, 0x77, SortedItem::vertex_half);
   call_guest(g, sym::sortdraw_view_items, kBlock, kView);
   const uint32_t half = it + SortedItem::vertices + SortedItem::vertex_half;

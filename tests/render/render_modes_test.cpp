@@ -11,7 +11,7 @@
 namespace {
 
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 
 struct Call {
   bool render;  // set_render_mode, else set_combine_mode
@@ -86,7 +86,7 @@ TEST_F(RenderModesTest, SettersAppendOnlyANewIdInRange) {
   for (const Case& c : kCases) {
     invalidate_caches();
     clear_list();
-    render::ext::video_aa_enabled.set(g, c.aa);
+    game::render::ext::video_aa_enabled.set(g, c.aa);
     run(c.calls);
     EXPECT_EQ(emitted(), c.want) << c.name << "\n" << listing();
   }
@@ -103,7 +103,7 @@ TEST_F(RenderModesTest, EveryIdEmitsItsWords) {
     for (int32_t id = 0; id < 31; id++) {
       invalidate_caches();
       clear_list();
-      render::ext::video_aa_enabled.set(g, aa);
+      game::render::ext::video_aa_enabled.set(g, aa);
       run({R(id)});
       const uint32_t w1 = aa != 0 ? kRenderWords[id].aa_on : kRenderWords[id].aa_off;
       EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xE200001C, w1}})) << "render mode " << id << ", anti-aliasing " << aa;
@@ -113,22 +113,22 @@ TEST_F(RenderModesTest, EveryIdEmitsItsWords) {
 
 TEST_F(RenderModesTest, AnOutOfRangeIdStaysInTheCache) {
   run({C(42), R(-1)});
-  EXPECT_EQ(render::combine_mode_cache.get(g), 42);
-  EXPECT_EQ(render::render_mode_cache.get(g), -1);
+  EXPECT_EQ(game::render::combine_mode_cache.get(g), 42);
+  EXPECT_EQ(game::render::render_mode_cache.get(g), -1);
   run({C(7), R(3)});
-  EXPECT_EQ(render::combine_mode_cache.get(g), 7);
-  EXPECT_EQ(render::render_mode_cache.get(g), 3);
+  EXPECT_EQ(game::render::combine_mode_cache.get(g), 7);
+  EXPECT_EQ(game::render::render_mode_cache.get(g), 3);
 }
 
 TEST_F(RenderModesTest, AfterInvalidationTheLastIdEmitsAgain) {
-  render::ext::video_aa_enabled.set(g, 1);
+  game::render::ext::video_aa_enabled.set(g, 1);
   run({C(29), R(12)});
   // A change of anti-aliasing shows only at the next emission of the id.
-  render::ext::video_aa_enabled.set(g, 0);
+  game::render::ext::video_aa_enabled.set(g, 0);
   run({C(29), R(12)});
   EXPECT_EQ(emitted().size(), 2u) << listing();
-  render::combine_mode_cache.set(g, render::kNoMode);
-  render::render_mode_cache.set(g, render::kNoMode);
+  game::render::combine_mode_cache.set(g, game::render::kNoMode);
+  game::render::render_mode_cache.set(g, game::render::kNoMode);
   run({C(29), R(12)});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xFC309661, 0x552EFF7F},
                                          {0xE200001C, 0x005045D8},

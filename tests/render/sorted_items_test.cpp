@@ -11,10 +11,10 @@
 
 namespace {
 
-using guest::call_guest;
-using kernel::ListHeader;
-using render::SortedItem;
-using render::SortedItemBlock;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
+using game::render::SortedItem;
+using game::render::SortedItemBlock;
 
 constexpr uint32_t kBlock = 0x80300000;
 

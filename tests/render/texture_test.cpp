@@ -13,7 +13,7 @@
 namespace {
 
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using rendertest::TextureSpec;
 
 constexpr uint32_t kKey = 0x00345600;
@@ -35,8 +35,8 @@ class TextureTest : public rendertest::RenderTest {
   Texture texture(const TextureSpec& spec, uint32_t key = kKey) {
     Texture t{spec, place_zeros(8), 0, place(rendertest::texture_resource(spec))};
     t.mem = make_handle(t.res);
-    g.write(t.handle, render::TexHandle::key, key);
-    g.write(t.handle, render::TexHandle::size, 0x1234);
+    g.write(t.handle, game::render::TexHandle::key, key);
+    g.write(t.handle, game::render::TexHandle::size, 0x1234);
     return t;
   }
   void load(const Texture& t, int32_t image, int32_t palette, uint32_t s_flags = 0, uint32_t t_flags = 0,
@@ -64,9 +64,9 @@ TEST_F(TextureTest, AColourIndexedTextureLoadsImageAndPaletteThenTexturing) {
   EXPECT_EQ(emitted(), cat(cat(block_load_ci8_32(t.image(1)), palette_load(t.palette(2), 0x073FC000)), {kTexture0}))
       << listing();
   EXPECT_EQ(touched, std::vector<uint32_t>{t.mem});
-  EXPECT_EQ(render::tex_last_key.get(g), kKey);
-  EXPECT_EQ(render::tex_last_image.get(g), 1u);
-  EXPECT_EQ(render::tex_last_palette.get(g), 2u);
+  EXPECT_EQ(game::render::tex_last_key.get(g), kKey);
+  EXPECT_EQ(game::render::tex_last_image.get(g), 1u);
+  EXPECT_EQ(game::render::tex_last_palette.get(g), 2u);
 }
 
 TEST_F(TextureTest, TheCacheLoadsOnlyWhatChanged) {
@@ -93,13 +93,13 @@ TEST_F(TextureTest, TheCacheLoadsOnlyWhatChanged) {
   load(t, 1, 1, gbi::kTexMirror);
   EXPECT_EQ(emitted().size(), 9u) << listing();
   clear_list();
-  g.write(t.handle, render::TexHandle::key, kKey + 0x100);
+  g.write(t.handle, game::render::TexHandle::key, kKey + 0x100);
   load(t, 1, 1, gbi::kTexMirror);
   EXPECT_EQ(emitted().size(), 15u) << listing();
   // After invalidation the last texture loads in full.
   clear_list();
   call_guest(g, sym::tex_cache_invalidate);
-  EXPECT_EQ(render::tex_last_key.get(g), 0u);
+  EXPECT_EQ(game::render::tex_last_key.get(g), 0u);
   load(t, 1, 1, gbi::kTexMirror);
   EXPECT_EQ(emitted().size(), 15u) << listing();
 }
@@ -181,9 +181,9 @@ TEST_F(TextureTest, UnknownFormatsLoadNothingButKeepTheCache) {
   Texture t = texture({.format = 6});
   load(t, 0, 0, 2, 1);
   EXPECT_EQ(emitted(), (std::vector<Cmd>{kTexture0})) << listing();
-  EXPECT_EQ(render::tex_last_key.get(g), kKey);
-  EXPECT_EQ(render::tex_last_s_flags.get(g), 2u);
-  EXPECT_EQ(render::tex_last_t_flags.get(g), 1u);
+  EXPECT_EQ(game::render::tex_last_key.get(g), kKey);
+  EXPECT_EQ(game::render::tex_last_s_flags.get(g), 2u);
+  EXPECT_EQ(game::render::tex_last_t_flags.get(g), 1u);
   clear_list();
   load(t, 0, 0, 2, 1);
   EXPECT_EQ(emitted(), (std::vector<Cmd>{kPipeSync, kTexture0})) << listing();
@@ -193,34 +193,34 @@ TEST_F(TextureTest, ResolveDescribesAResourceAndGivesZerosForAnEmptyOne) {
   Texture t = texture({.images = 3, .palettes = 2});
   const uint32_t desc = place(rendertest::Blob(12, 0xAA));
   call_guest(g, sym::tex_resolve, t.mem, desc);
-  EXPECT_EQ(g.read(desc, render::TexDesc::images), 3);
-  EXPECT_EQ(g.read(desc, render::TexDesc::palettes), 2);
-  EXPECT_EQ(g.read(desc, render::TexDesc::header), t.res + 0x18);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::images), 3);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::palettes), 2);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::header), t.res + 0x18);
 
   const uint32_t empty = make_handle(place(rendertest::offset_block({})));
   call_guest(g, sym::tex_resolve, empty, desc);
-  EXPECT_EQ(g.read(desc, render::TexDesc::images), 0);
-  EXPECT_EQ(g.read(desc, render::TexDesc::palettes), 0);
-  EXPECT_EQ(g.read(desc, render::TexDesc::header), 0u);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::images), 0);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::palettes), 0);
+  EXPECT_EQ(g.read(desc, game::render::TexDesc::header), 0u);
 }
 
 TEST_F(TextureTest, HandlesAndRequests) {
   const uint32_t rec = place(rendertest::Blob(0x14, 0x5A));
   call_guest(g, sym::tex_handle_init, rec);
-  EXPECT_EQ(g.read(rec, render::TexHandle::key), 0u);
-  EXPECT_EQ(g.read(rec, render::TexHandle::size), 1u);
-  EXPECT_EQ(g.read(rec, render::tex_embed::unk_0C), 0);
-  EXPECT_EQ(g.read(rec, render::tex_embed::unk_0E), 0);
-  EXPECT_EQ(g.read(rec, render::tex_embed::unk_12), 0xFF);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::key), 0u);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::size), 1u);
+  EXPECT_EQ(g.read(rec, game::render::tex_embed::unk_0C), 0);
+  EXPECT_EQ(g.read(rec, game::render::tex_embed::unk_0E), 0);
+  EXPECT_EQ(g.read(rec, game::render::tex_embed::unk_12), 0xFF);
   EXPECT_EQ(g.u8(rec + 0x0F), 0x5A) << "the embedding record's other bytes stay";
 
   call_guest(g, sym::tex_handle_set, rec, 0x00ABC000u, 0x300u);
-  EXPECT_EQ(g.read(rec, render::TexHandle::key), 0x00ABC000u);
-  EXPECT_EQ(g.read(rec, render::TexHandle::size), 0x300u);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::key), 0x00ABC000u);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::size), 0x300u);
   texture_table_entry(4, 0x00765400, 0x220);
   call_guest(g, sym::tex_handle_set_world, rec, 4);
-  EXPECT_EQ(g.read(rec, render::TexHandle::key), 0x00765400u);
-  EXPECT_EQ(g.read(rec, render::TexHandle::size), 0x220u);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::key), 0x00765400u);
+  EXPECT_EQ(g.read(rec, game::render::TexHandle::size), 0x220u);
 
   const uint32_t loaded = make_handle(rendertest::kData);
   answer(0x00765400, loaded);

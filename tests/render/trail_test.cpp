@@ -28,8 +28,8 @@ namespace {
 using game::actor::Actor;
 using game::player::ObjectInstance;
 using game::player::ObjectType;
-using guest::call_guest;
-using namespace render;
+using game::guest::call_guest;
+using namespace game::render;
 
 constexpr uint32_t kMs = ModelSystem::base;
 constexpr uint32_t kDefs = 0x80300000;   // 0x100 bytes per definition
@@ -58,8 +58,8 @@ class TrailTest : public rendertest::RenderTest {
       d.put(k, 1.0f);
     d.put(time_scale_actors, 1.0f);
     d.put(time_scale_objects, 1.0f);
-    kernel::words::frame_step.set(g, 1.0f);
-    kernel::words::frame_parity.set(g, 0);
+    game::kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_parity.set(g, 0);
     g.write_u32(kModelShapeTable, kShapes);
     fake(sym::world_table64_entry, [](guest::Guest& gg) { gg.set_v0(kDefs + 0x100 * gg.a1()); });
     for (int i = 0; i < 4; i++) def(i, 10.0f, 4.0f, 5.0f);
@@ -116,7 +116,7 @@ TEST_F(TrailTest, InitFreesEveryRecordAndNodeInAddressOrderAndTheBudgetIsExact) 
   EXPECT_EQ(active(), 0);
 
   for (uint32_t parity : {0u, 1u}) {
-    kernel::words::frame_parity.set(g, parity);
+    game::kernel::words::frame_parity.set(g, parity);
     call_guest(g, sym::model_vertex_buffer_flip, kMs);
     EXPECT_EQ(g.read(kMs, ModelSystem::vertices_left), 300);
     const uint32_t half = kMs + 4800 * parity;
@@ -234,7 +234,7 @@ TEST_F(TrailTest, AccumulatingUGrowsWithTheDistanceLaid) {
 TEST_F(TrailTest, WhilePausedNothingAgesButTheBudgetIsReset) {
   const uint32_t r = attach(object(0));
   const uint32_t n = add_node(r, 1.0f);
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   call_guest<uint32_t>(g, sym::model_vertex_alloc, kMs, 10);
   update();
   call_guest(g, sym::model_vertex_buffer_flip, kMs);
@@ -253,12 +253,12 @@ TEST_F(TrailTest, UpdateScalesTheStepForItsOwnWorkAndPutsItBack) {
   g.write(kActor, Actor::flags, 0x10000);
   g.write(kActor, Actor::unk_137, 1);
   const uint32_t n = add_node(r, 1.0f);
-  kernel::words::frame_step.set(g, 0.5f);
+  game::kernel::words::frame_step.set(g, 0.5f);
   EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_update, kMs, r), 1);
   EXPECT_EQ(g.read(r, ModelRecord::life), 7.0f);
   EXPECT_EQ(g.read(r, ModelRecord::anim_timer), 3.0f);
   EXPECT_EQ(g.read(n, ModelNode::life), 2.0f);
-  EXPECT_EQ(kernel::words::frame_step.get(g), 0.5f);
+  EXPECT_EQ(game::kernel::words::frame_step.get(g), 0.5f);
   EXPECT_EQ(g.read(r, ModelRecord::owner), kActor) << "flag 0x10000 still held";
 
   g.write(kActor, Actor::flags, 0);
@@ -359,10 +359,10 @@ class TrailDrawTest : public TrailTest {
     d.put(trail_data::view_dir_z, 1.0f);
     d.put(trail_data::follow_scale[0], 1.0f);
     g.write(kDefs, ModelRecordDef::ring_size, static_cast<uint8_t>(kRing));
-    fake(sym::set_render_mode, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkRender, t.a0())); });
-    fake(sym::set_combine_mode, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkCombine, t.a0())); });
-    fake(sym::tex_cache_invalidate, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkInvalidate, 0)); });
-    fake(sym::tex_load, [](guest::Guest& t) { kernel::dl_append(t, marker(kMarkTexLoad, t.a2())); });
+    fake(sym::set_render_mode, [](guest::Guest& t) { game::kernel::dl_append(t, marker(kMarkRender, t.a0())); });
+    fake(sym::set_combine_mode, [](guest::Guest& t) { game::kernel::dl_append(t, marker(kMarkCombine, t.a0())); });
+    fake(sym::tex_cache_invalidate, [](guest::Guest& t) { game::kernel::dl_append(t, marker(kMarkInvalidate, 0)); });
+    fake(sym::tex_load, [](guest::Guest& t) { game::kernel::dl_append(t, marker(kMarkTexLoad, t.a2())); });
     fake(sym::tex_request_load, [this](guest::Guest& t) { t.set_v0(resident ? kHandle : 0); });
     fake(sym::tex_resolve, [](guest::Guest& t) {
       t.write(t.a1(), TexDesc::images, 1);

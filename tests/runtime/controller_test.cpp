@@ -44,7 +44,7 @@ class ControllerTest : public RuntimeTest {
 };
 
 TEST_F(ControllerTest, InitAndQueryFillTheMaskAndTheStatusRecords) {
-  guest::call_guest(g, sym::controller_init_recomp, 0u, kMask, kStatus);
+  game::guest::call_guest(g, sym::controller_init_recomp, 0u, kMask, kStatus);
   EXPECT_EQ(g.u8(kMask), 0b1011);
   struct Row {
     uint16_t type;
@@ -57,14 +57,14 @@ TEST_F(ControllerTest, InitAndQueryFillTheMaskAndTheStatusRecords) {
     EXPECT_EQ(g.u8(kStatus + 4 * p + 3), kRows[p].error) << p;
   }
   g.fill(kStatus, 0xFF, 16);
-  guest::call_guest(g, sym::controller_get_query_recomp, kStatus);
+  game::guest::call_guest(g, sym::controller_get_query_recomp, kStatus);
   EXPECT_EQ(g.u8(kStatus + 8 + 3), 0x08);
   EXPECT_EQ(g.u16(kStatus + 12), 5);
 }
 
 TEST_F(ControllerTest, AReadFillsConnectedPadsAndLeavesTheOthersWithNoResponse) {
   g.fill(kPads, 0x11, 24);
-  guest::call_guest(g, sym::controller_get_read_recomp, kPads);
+  game::guest::call_guest(g, sym::controller_get_read_recomp, kPads);
   EXPECT_EQ(g_polls, 4);
   EXPECT_EQ(g.u16(kPads + 0), 0x8000);
   EXPECT_EQ(g.s8(kPads + 2), 80);
@@ -78,15 +78,15 @@ TEST_F(ControllerTest, AReadFillsConnectedPadsAndLeavesTheOthersWithNoResponse) 
 
 TEST_F(ControllerTest, StartedRequestsPostTheSiEventAndTheNoopRequestTakesIt) {
   uint32_t q = make_queue(0, 2);
-  guest::call_guest(g, sym::controller_start_read_recomp, q);
+  game::guest::call_guest(g, sym::controller_start_read_recomp, q);
   EXPECT_EQ(count(q), 0u) << "no SI event registered";
   rt::set_event_message(5, q, 1);
-  guest::call_guest(g, sym::controller_start_read_recomp, q);
+  game::guest::call_guest(g, sym::controller_start_read_recomp, q);
   EXPECT_EQ(count(q), 1u);
   EXPECT_EQ(receive_value(g, q, false), 1);
-  guest::call_guest(g, sym::controller_start_query_recomp, q);
+  game::guest::call_guest(g, sym::controller_start_query_recomp, q);
   EXPECT_EQ(count(q), 1u);
-  guest::call_guest(g, sym::controller_request_noop_recomp, q, kStatus);
+  game::guest::call_guest(g, sym::controller_request_noop_recomp, q, kStatus);
   EXPECT_EQ(count(q), 0u);
   EXPECT_EQ(g.u16(kStatus), 5);
 }
@@ -98,12 +98,12 @@ TEST_F(ControllerTest, TheMotorRemembersItsChannelAndAnswersOnlyForARumblePak) {
   };
   const Case kCases[] = {{0, true}, {1, false}, {2, false}, {3, false}};
   for (const Case& c : kCases) {
-    uint32_t r = guest::call_guest<uint32_t>(g, sym::motor_init_recomp, 0u, kMotor, c.channel);
+    uint32_t r = game::guest::call_guest<uint32_t>(g, sym::motor_init_recomp, 0u, kMotor, c.channel);
     EXPECT_EQ(r == 0, c.rumble_pak) << c.channel;
   }
-  guest::call_guest(g, sym::motor_init_recomp, 0u, kMotor, 0u);
-  guest::call_guest(g, sym::motor_start_recomp, kMotor);
-  guest::call_guest(g, sym::motor_stop_recomp, kMotor);
+  game::guest::call_guest(g, sym::motor_init_recomp, 0u, kMotor, 0u);
+  game::guest::call_guest(g, sym::motor_start_recomp, kMotor);
+  game::guest::call_guest(g, sym::motor_stop_recomp, kMotor);
   EXPECT_EQ(g_rumble, (std::vector<std::pair<int, bool>>{{0, true}, {0, false}}));
 }
 

@@ -78,7 +78,7 @@ TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBe
   while (!renderer.in_screen.load()) std::this_thread::yield();
   for (int i = 0; i < 10; i++) runtime->retrace();
   rt::submit_rsp_task(rdram, kTask);
-  guest::call_guest(g, sym::vi_swap_buffer_recomp, 0x80390000u);
+  game::guest::call_guest(g, sym::vi_swap_buffer_recomp, 0x80390000u);
   for (int i = 0; i < 10; i++) runtime->retrace();
   renderer.open_gate();
   settle();

@@ -71,7 +71,7 @@ TEST_F(SchedulerTest, EqualPrioritiesRunInTheOrderTheyBecameReady) {
   spawn(
       9, 50,
       [&](Guest& tg) {
-        for (int id = 1; id <= 3; id++) guest::call_guest(tg, sym::start_thread_recomp, record(id));
+        for (int id = 1; id <= 3; id++) game::guest::call_guest(tg, sym::start_thread_recomp, record(id));
         order.push_back(9);
         receive(tg, q, 0);
       },
@@ -109,10 +109,10 @@ TEST_F(SchedulerTest, PriorityChangesRescheduleAtOnce) {
       [&](Guest& tg) {
     log.push_back("main runs");
     // Raising a ready thread above the caller runs it before the call returns.
-    guest::call_guest(tg, sym::set_thread_priority_recomp, record(2), 30u);
+    game::guest::call_guest(tg, sym::set_thread_priority_recomp, record(2), 30u);
     log.push_back("main after raising");
     // Lowering itself below a ready thread gives way.
-    guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 5u);
+    game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 5u);
     log.push_back("main after lowering");
       },
       false);
@@ -141,7 +141,7 @@ TEST_F(SchedulerTest, StartingAHigherThreadSwitchesToIt) {
   spawn(2, 30, [&](Guest&) { log.push_back("high"); }, false);
   spawn(1, 10, [&](Guest& tg) {
     log.push_back("low before");
-    guest::call_guest(tg, sym::start_thread_recomp, record(2));
+    game::guest::call_guest(tg, sym::start_thread_recomp, record(2));
     log.push_back("low after");
   });
   settle();
@@ -164,7 +164,7 @@ TEST_F(SchedulerTest, NewThreadsGetTheArgumentTheStackBelowTheHomeAreaAndTheCont
     sp = tg.sp();
     marker = tg.ctx()->r[reg::s7];
   });
-  guest::call_guest(g, sym::create_thread_recomp, record(1), 1, entry, 0x1234u, stack_top(1), 10);
+  game::guest::call_guest(g, sym::create_thread_recomp, record(1), 1, entry, 0x1234u, stack_top(1), 10);
   EXPECT_EQ(g.u32(record(1) + guest::os::ThreadRecord::id.off), 1u);
   EXPECT_EQ(g.u32(record(1) + guest::os::ThreadRecord::priority.off), 10u);
   EXPECT_EQ(a0, 0u) << "a created thread does not run before it is started";
@@ -222,7 +222,7 @@ TEST_F(SchedulerTest, StressNeverRunsTwoThreadsAtOnce) {
             else
               send(tg, next, static_cast<uint32_t>(token));
             probe();
-            guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, static_cast<uint32_t>(10 + (r * 7 + k) % 25));
+            game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, static_cast<uint32_t>(10 + (r * 7 + k) % 25));
           }
           finished.fetch_add(1);
         },
@@ -245,7 +245,7 @@ TEST_F(SchedulerTest, AThreadThatNeverBlocksIsParkedAtItsNextCall) {
   spawn(1, 10, [&](Guest& tg) {
     for (;;) {
       while (stuck.load()) std::atomic_signal_fence(std::memory_order_seq_cst);
-      guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 10u);
+      game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 10u);
       calls.fetch_add(1);
     }
   });

@@ -18,7 +18,7 @@ using SystemTest = RuntimeTest;
 
 TEST_F(SystemTest, TimeFollowsTheVirtualClockAt46875MHz) {
   auto time = [&] {
-    guest::call_guest(g, sym::get_time_recomp);
+    game::guest::call_guest(g, sym::get_time_recomp);
     return (uint64_t{g.v0()} << 32) | g.v1();
   };
   EXPECT_EQ(time(), 0u);
@@ -26,26 +26,26 @@ TEST_F(SystemTest, TimeFollowsTheVirtualClockAt46875MHz) {
   EXPECT_EQ(time(), 46875000u) << "one second of retraces";
   runtime->advance_clock(uint64_t{100} * 1000000000);  // past the 32-bit range of the count
   EXPECT_EQ(time(), uint64_t{46875000} * 101);
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::get_count_recomp), static_cast<uint32_t>(uint64_t{46875000} * 101));
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::get_count_recomp), static_cast<uint32_t>(uint64_t{46875000} * 101));
 }
 
 TEST_F(SystemTest, MemorySizeAddressConversionAndTaskQueries) {
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::get_memory_size_recomp), 0x800000u);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::get_memory_size_recomp), 0x800000u);
   struct Case {
     uint32_t vaddr, phys;
   };
   const Case kCases[] = {{0x80123456, 0x00123456}, {0xA0000400, 0x00000400}, {0x9FFFFFFF, 0x1FFFFFFF},
                          {0x00200400, 0xFFFFFFFF}, {0xC0000000, 0xFFFFFFFF}};
   for (const Case& c : kCases)
-    EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::virtual_to_physical_recomp, c.vaddr), c.phys) << std::hex << c.vaddr;
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::rsp_task_yielded_recomp, 0x80100000u), 0u);
+    EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::virtual_to_physical_recomp, c.vaddr), c.phys) << std::hex << c.vaddr;
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::rsp_task_yielded_recomp, 0x80100000u), 0u);
 }
 
 TEST_F(SystemTest, TheInterruptMaskComesBackAsGiven) {
-  uint32_t before = guest::call_guest<uint32_t>(g, sym::set_interrupt_mask_recomp, 1u);
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::set_interrupt_mask_recomp, before), 1u);
-  uint32_t mask = guest::call_guest<uint32_t>(g, sym::disable_interrupts_recomp);
-  guest::call_guest(g, sym::restore_interrupts_recomp, mask);
+  uint32_t before = game::guest::call_guest<uint32_t>(g, sym::set_interrupt_mask_recomp, 1u);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::set_interrupt_mask_recomp, before), 1u);
+  uint32_t mask = game::guest::call_guest<uint32_t>(g, sym::disable_interrupts_recomp);
+  game::guest::call_guest(g, sym::restore_interrupts_recomp, mask);
 }
 
 std::vector<uint32_t> g_rates;
@@ -67,7 +67,7 @@ class AudioTest : public RuntimeTest {
 };
 
 TEST_F(AudioTest, TheAudioInterfaceHelpersWorkAtTheGamesRate) {
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::ai_set_frequency_recomp, 22050u), 22050u);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::ai_set_frequency_recomp, 22050u), 22050u);
   EXPECT_EQ(g_rates, (std::vector<uint32_t>{22050}));
   rt::queue_ai_buffer(rdram + 0x100000, 0x800);
   ASSERT_EQ(g_queued.size(), 1u);
@@ -153,9 +153,9 @@ TEST(RuntimeLifetimeTest, InstancesStartAndEndInsideOneProcess) {
     runtime.set_rdram(rdram);
     runtime.make_current();
     runtime.start_service_threads(rdram, rt::WindowHandle{});
-    guest::call_guest(g, sym::create_message_queue_recomp, tftest::GuestThreads::kQueueBase, tftest::GuestThreads::kBufferBase, 1u);
-    guest::call_guest(g, sym::create_thread_recomp, tftest::GuestThreads::kRecordBase, 1, tftest::GuestThreads::kEntryBase, 0u, 0x80310000u, 10);
-    guest::call_guest(g, sym::start_thread_recomp, tftest::GuestThreads::kRecordBase);
+    game::guest::call_guest(g, sym::create_message_queue_recomp, tftest::GuestThreads::kQueueBase, tftest::GuestThreads::kBufferBase, 1u);
+    game::guest::call_guest(g, sym::create_thread_recomp, tftest::GuestThreads::kRecordBase, 1, tftest::GuestThreads::kEntryBase, 0u, 0x80310000u, 10);
+    game::guest::call_guest(g, sym::start_thread_recomp, tftest::GuestThreads::kRecordBase);
     EXPECT_TRUE(runtime.wait_until_quiet());
     EXPECT_EQ(runs.load(), round + 1);
     EXPECT_EQ(runtime.scheduler().live_threads(), 1);

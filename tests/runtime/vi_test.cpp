@@ -59,7 +59,7 @@ TEST_F(ViTest, WhileHeldNoRetraceMessageArrivesYetScreenUpdatesAndTheCallbackGoO
 
 TEST_F(ViTest, RetraceMessagesComeEveryNthRetraceOnceTheGameHasStarted) {
   uint32_t q = make_queue(0, 8);
-  guest::call_guest(g, sym::vi_set_event_recomp, q, 666u, 3u);
+  game::guest::call_guest(g, sym::vi_set_event_recomp, q, 666u, 3u);
   retraces(3);
   EXPECT_EQ(count(q), 0u) << "not before the game has started";
   runtime->set_game_started(true);
@@ -92,11 +92,11 @@ void write_mode(Guest& g) {
 
 TEST_F(ViTest, TheModeAndTheSwappedBufferReachTheRegistersAtTheNextRetrace) {
   write_mode(g);
-  guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
-  guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), 0u) << "not before the retrace";
+  game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
+  game::guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), 0u) << "not before the retrace";
   retraces(1);
-  EXPECT_EQ(guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), kFrameBuffer);
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), kFrameBuffer);
   EXPECT_EQ(vi(rt::vi_reg::status), 0x311Eu);
   EXPECT_EQ(vi(rt::vi_reg::origin), 0x00380280u);
   EXPECT_EQ(vi(rt::vi_reg::width), 320u);
@@ -111,16 +111,16 @@ TEST_F(ViTest, TheModeAndTheSwappedBufferReachTheRegistersAtTheNextRetrace) {
 
 TEST_F(ViTest, BlackYScaleAndSpecialFeaturesChangeTheirRegisters) {
   write_mode(g);
-  guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
-  guest::call_guest(g, sym::vi_black_recomp, 1u);
-  guest::call_guest(g, sym::vi_set_y_scale_recomp, 0.5f);
+  game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
+  game::guest::call_guest(g, sym::vi_black_recomp, 1u);
+  game::guest::call_guest(g, sym::vi_set_y_scale_recomp, 0.5f);
   // Dither filter on, divot off, gamma off.
-  guest::call_guest(g, sym::vi_set_special_features_recomp, 0x40u | 0x20u | 0x02u);
+  game::guest::call_guest(g, sym::vi_set_special_features_recomp, 0x40u | 0x20u | 0x02u);
   retraces(1);
   EXPECT_EQ(vi(rt::vi_reg::h_start), 0u);
   EXPECT_EQ(vi(rt::vi_reg::y_scale), 0x200u);
   EXPECT_EQ(vi(rt::vi_reg::status), (0x311Eu | rt::vi_ctrl::dither_filter) & ~(rt::vi_ctrl::divot | rt::vi_ctrl::gamma));
-  guest::call_guest(g, sym::vi_black_recomp, 0u);
+  game::guest::call_guest(g, sym::vi_black_recomp, 0u);
   retraces(1);
   EXPECT_EQ(vi(rt::vi_reg::h_start), 0x006C02ECu);
 }
@@ -128,8 +128,8 @@ TEST_F(ViTest, BlackYScaleAndSpecialFeaturesChangeTheirRegisters) {
 TEST_F(ViTest, TheRingLogGetsTheSwapAndTheScreenUpdateOrigin) {
   tftest::capture_ring_events();
   write_mode(g);
-  guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
-  guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
+  game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
+  game::guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
   retraces(1);
   rt::set_ring_log_hook(nullptr);
   EXPECT_EQ(tftest::ring_events(), (std::vector<tftest::RingEvent>{{"vi swap buffer", kFrameBuffer},

@@ -17,7 +17,7 @@ using game::collision::AreaRecord;
 using game::player::Player;
 using game::screen::Screen;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Field;
 using screentest::kEnvArea;
 using screentest::kEnvAreaIndex;
@@ -74,7 +74,7 @@ class AreaEnvTest : public screentest::ViewEnvTest {
     g.write(kEnvViews[1], View::area_index, static_cast<int32_t>(kEnvAreaIndex));
   }
   void update(uint32_t v = kV) { call_guest(g, sym::area_music_update, v); }
-  void frames_running() { kernel::words::mode_frame_count.set(g, 5); }
+  void frames_running() { game::kernel::words::mode_frame_count.set(g, 5); }
 
   void put_env(uint32_t colour_at, Field<float> far, Field<float> fov, Field<int32_t> fog, Field<float> backdrop,
                const Env& e) {
@@ -162,8 +162,8 @@ TEST_F(AreaEnvTest, MusicAndAmbienceOnlyForTheFirstViewInPlayModes) {
       {"cut-scene holds both", kEnvViews[0], 0, 13, 1, 1, {}},
   };
   for (const Case& c : cases) {
-    kernel::state::paused.set(g, c.paused);
-    g.write(kernel::GameState::base, kernel::GameState::mode, c.mode);
+    game::kernel::state::paused.set(g, c.paused);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, c.mode);
     holds_music = c.holds_music;
     holds_ambience = c.holds_ambience;
     log.clear();
@@ -176,7 +176,7 @@ TEST_F(AreaEnvTest, MusicAndAmbienceOnlyForTheFirstViewInPlayModes) {
 }
 
 TEST_F(AreaEnvTest, WhilePausedTheBlendStillAdvances) {
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   frames_running();
   set_from(kOld);
   g.write(kV, View::area_blend, 0.0f);
@@ -245,7 +245,7 @@ TEST_F(AreaEnvTest, NoTransitionTakesTheAreaValuesAtOnce) {
   } const cases[] = {{"transition time 0.0", 0.0f, 5}, {"first frame of the mode", kTime, 0}};
   for (const Case& c : cases) {
     g.write(kEnvArea, AreaRecord::env_transition_time, c.time);
-    kernel::words::mode_frame_count.set(g, c.frames);
+    game::kernel::words::mode_frame_count.set(g, c.frames);
     g.write(kV, View::area_index, 3);
     g.write(kV, View::area_blend, 0.125f);
     set_current(kOld);

@@ -13,7 +13,7 @@
 namespace {
 
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kDepth = 0x80300000;
 constexpr uint32_t kFrame = 0x80389000;     // the FrameRecord being built
@@ -26,11 +26,11 @@ class DepthClearTest : public screentest::ViewEnvTest {
     ViewEnvTest::SetUp();
     game::frontend::video::screen_width.set(g, kWidth);
     game::frontend::memmap::depth_image.set(g, kDepth);
-    g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
-    g.write(kFrame, kernel::FrameRecord::frame_buffer, kColourImage);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::current_frame, kFrame);
+    g.write(kFrame, game::kernel::FrameRecord::frame_buffer, kColourImage);
   }
   std::vector<Cmd> clear(int32_t left, int32_t right, int32_t top, int32_t bottom) {
-    call_guest(g, sym::screen_fill_rect, kernel::GameState::base, left, right, top, bottom);
+    call_guest(g, sym::screen_fill_rect, game::kernel::GameState::base, left, right, top, bottom);
     return list();
   }
   // The commands with the render mode's when the cache differs.
@@ -52,24 +52,24 @@ class DepthClearTest : public screentest::ViewEnvTest {
 };
 
 TEST_F(DepthClearTest, FillsTheRectangleOfTheDepthImageAndPutsTheColourImageBack) {
-  render::render_mode_cache.set(g, 19);
+  game::render::render_mode_cache.set(g, 19);
   const std::vector<Cmd> got = clear(16, 300, 8, 200);
   EXPECT_EQ(got, expected(true, 16, 8, 300, 200)) << dlkit::disasm(got);
   ASSERT_EQ(got.size(), 11u);
   EXPECT_EQ(got[2].w0, 0xFF10013Fu) << "RGBA 16-bit, width - 1";
   EXPECT_EQ(got[4], (Cmd{0xE3000A01, 0x00300000}));
   EXPECT_EQ(got[10], (Cmd{0xE3000A01, 0x00100000}));
-  EXPECT_EQ(render::render_mode_cache.get(g), 20);
+  EXPECT_EQ(game::render::render_mode_cache.get(g), 20);
 }
 
 TEST_F(DepthClearTest, TenCommandsWhenTheRenderModeIsCached) {
-  render::render_mode_cache.set(g, 20);
+  game::render::render_mode_cache.set(g, 20);
   const std::vector<Cmd> got = clear(0, 320, 0, 240);
   EXPECT_EQ(got, expected(false, 0, 0, 320, 240)) << dlkit::disasm(got);
 }
 
 TEST_F(DepthClearTest, CoordinatesKeepTheirLowTenBitsUnclampedAndUnswapped) {
-  render::render_mode_cache.set(g, 20);
+  game::render::render_mode_cache.set(g, 20);
   const std::vector<Cmd> got = clear(1024, -1, 300, 1025);
   EXPECT_EQ(got, expected(false, 0, 300, 0x3FF, 1)) << dlkit::disasm(got);
 }

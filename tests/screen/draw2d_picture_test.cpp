@@ -58,8 +58,8 @@ class Draw2dPicture : public screentest::Draw2dTest {
  protected:
   void SetUp() override {
     Draw2dTest::SetUp();
-    render::combine_mode_cache.set(g, -1);  // no id in force yet
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);  // no id in force yet
+    game::render::render_mode_cache.set(g, -1);
     // Image 50: a 32 x 16 picture of two colour tiles, a round mask.
     const screentest::BuiltImage pic =
         services.add_image(50, {screentest::FrameSpec{0, 2, 1, 32, 16, {{16, 16}, {16, 16}}}});
@@ -99,23 +99,23 @@ class Draw2dPicture : public screentest::Draw2dTest {
 
   void begin_frame() {
     using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(0x294B294B));  // dark blue-grey
-    kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+    game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+    game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+    game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+    game::kernel::dl_append(g, set_fill_color(0x294B294B));  // dark blue-grey
+    game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
   }
   // The 2D text set-up draw2d_begin makes.
   void text_mode() {
-    kernel::dl_append(g, gbi::pipe_sync());
-    kernel::dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
-    guest::call_guest(g, sym::set_combine_mode, kTextCombine);
-    guest::call_guest(g, sym::set_render_mode, kTextRender);
-    kernel::dl_append(g, gbi::texture(0x8000, 0x8000, 0, 0, true));
-    kernel::dl_append(g, gbi::set_texture_filter(gbi::kFilterPoint));
+    game::kernel::dl_append(g, gbi::pipe_sync());
+    game::kernel::dl_append(g, gbi::set_cycle_type(gbi::kCycle1));
+    game::guest::call_guest(g, sym::set_combine_mode, kTextCombine);
+    game::guest::call_guest(g, sym::set_render_mode, kTextRender);
+    game::kernel::dl_append(g, gbi::texture(0x8000, 0x8000, 0, 0, true));
+    game::kernel::dl_append(g, gbi::set_texture_filter(gbi::kFilterPoint));
   }
   void render() {
-    kernel::dl_append(g, gbi::end_dl());
+    game::kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
@@ -153,13 +153,13 @@ class Draw2dPicture : public screentest::Draw2dTest {
 TEST_F(Draw2dPicture, ImageNumberAndShadowedText) {
   constexpr uint16_t kBackground = 0x294B >> 1;
   begin_frame();
-  guest::call_guest(g, sym::draw2d_image_mode, 255);
-  guest::call_guest(g, sym::image_draw, 50, 0, 80, 24, 2.0f, 2.0f, 1);
+  game::guest::call_guest(g, sym::draw2d_image_mode, 255);
+  game::guest::call_guest(g, sym::image_draw, 50, 0, 80, 24, 2.0f, 2.0f, 1);
   g.write(TextState::base, TextState::colour_r, 255);
   g.write(TextState::base, TextState::colour_g, 220);
   g.write(TextState::base, TextState::colour_b, 40);
   text_mode();
-  guest::call_guest(g, sym::number_draw, 1234, 150.0f, 86.0f, 1.0f, 1.0f, 1, 1, 6);
+  game::guest::call_guest(g, sym::number_draw, 1234, 150.0f, 86.0f, 1.0f, 1.0f, 1, 1, 6);
   text_font_kind.set(g, 1);
   text_scale_x.set(g, 2.0f);
   text_scale_y.set(g, 2.0f);
@@ -168,7 +168,7 @@ TEST_F(Draw2dPicture, ImageNumberAndShadowedText) {
   g.write(TextState::base, TextState::shadow_x, 2);
   g.write(TextState::base, TextState::shadow_y, 2);
   tftest::DataImageWriter(g).put_text(kText, "HELLO 42");
-  guest::call_guest(g, sym::text_print, kText, 80, 64, 255);
+  game::guest::call_guest(g, sym::text_print, kText, 80, 64, 255);
   render();
   save();
 
@@ -197,7 +197,7 @@ TEST_F(Draw2dPicture, ImageNumberAndShadowedText) {
 // A raised panel with a sunken field and an outline, in the flat-colour
 // state after the 2D set-up.
 TEST_F(Draw2dPicture, BevelPanelAndOutline) {
-  using guest::call_guest;
+  using game::guest::call_guest;
   begin_frame();
   call_guest(g, sym::draw2d_begin);
   call_guest(g, sym::draw2d_rect_mode);
@@ -244,9 +244,9 @@ TEST_F(Draw2dPicture, MetersShowTheirFraction) {
       return x % 16 == 15 ? 0 : static_cast<uint16_t>(31u << 11 | (8u + y % 16) << 6 | 2u << 1 | 1);
     });
   begin_frame();
-  guest::call_guest(g, sym::draw2d_image_mode, 255);
-  guest::call_guest(g, sym::image_draw_scaled, 60, 0, 10, 10, 0.4f, 0);
-  guest::call_guest(g, sym::image_draw_scaled, 60, 1, 50, 40, 0.75f, 1);
+  game::guest::call_guest(g, sym::draw2d_image_mode, 255);
+  game::guest::call_guest(g, sym::image_draw_scaled, 60, 0, 10, 10, 0.4f, 0);
+  game::guest::call_guest(g, sym::image_draw_scaled, 60, 1, 50, 40, 0.75f, 1);
   render();
   save("draw2d_meters.png");
 
@@ -270,7 +270,7 @@ TEST_F(Draw2dPicture, MetersShowTheirFraction) {
 // orthographic projection over the whole picture.
 TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
   using game::actor::Actor;
-  using guest::call_guest;
+  using game::guest::call_guest;
   namespace id = indicator_data;
   constexpr uint32_t kView = 0x80250000, kInd = 0x80254000, kViewport = 0x80253000, kPool = 0x80240000;
   constexpr uint16_t kBackground = 0x294B >> 1;
@@ -345,12 +345,12 @@ TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
   for (uint32_t i = 0; i < 3; i++) g.write(World::base, World::frame_actors[i], actors[i]);
   g.write(World::base, World::frame_actor_count, 3);
   g.write(World::base, World::radar_target, actors[1]);
-  kernel::words::mode_frame_count.set(g, 4);
+  game::kernel::words::mode_frame_count.set(g, 4);
 
   call_guest(g, sym::player_indicator_create, kInd, 48, 18);
   call_guest(g, sym::player_indicator_update, kInd, player);
   begin_frame();
-  kernel::dl_append(g, gbi::viewport(kViewport));
+  game::kernel::dl_append(g, gbi::viewport(kViewport));
   call_guest(g, sym::player_indicator_draw, kInd, kView);
   render();
   save("draw2d_radar.png");

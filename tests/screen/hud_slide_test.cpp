@@ -9,7 +9,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace game::screen;
 
 constexpr float kReset = 40.0f, kOutRate = 2.0f, kMax = 100.0f, kInRate = 4.0f;
@@ -27,7 +27,7 @@ class HudSlide : public tftest::GuestTest {
     d.put(hud_slide_data::in_rate, kInRate);
   }
   void step(float frame_step) {
-    g.write_f32(kernel::kFrameStep, frame_step);
+    g.write_f32(game::kernel::kFrameStep, frame_step);
     call_guest(g, sym::hud_slide_step);
   }
 };

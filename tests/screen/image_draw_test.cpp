@@ -45,7 +45,7 @@ gbi::Rect px(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return {4 * x
 class ImageDraw : public screentest::Draw2dTest {
  protected:
   void draw(int32_t frame, int32_t x, int32_t y, float sx, float sy, int32_t centre, int32_t id = kId) {
-    guest::call_guest(g, sym::image_draw, id, frame, x, y, sx, sy, centre);
+    game::guest::call_guest(g, sym::image_draw, id, frame, x, y, sx, sy, centre);
   }
 };
 
@@ -171,7 +171,7 @@ TEST_F(ImageGridDraw, EachTileLoadsThenDrawsItsFourVertices) {
   FrameSpec intensity = frame;
   intensity.kind = 1;
   const screentest::BuiltImage img = services.add_image(kId, {frame, intensity});
-  guest::call_guest(g, sym::image_grid_draw, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw, kId, 0, kGrid);
   std::vector<Cmd> l = list();
   ASSERT_EQ(l.size(), 2u * (16 + 2));
   EXPECT_EQ(l[7], (Cmd{0xFD100000, img.tiles[0][0] + 8}));
@@ -184,7 +184,7 @@ TEST_F(ImageGridDraw, EachTileLoadsThenDrawsItsFourVertices) {
                                                "res_release image 10"}));
 
   restart_list();
-  guest::call_guest(g, sym::image_grid_draw, kId, 1, kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw, kId, 1, kGrid);
   const std::vector<Cmd> want = {screentest::load_i_mark(img.tiles[1][0] + 8, 32, 32),
                                  {0x01004008, kVertices},
                                  {0x06040200, 0x00000604},
@@ -196,7 +196,7 @@ TEST_F(ImageGridDraw, EachTileLoadsThenDrawsItsFourVertices) {
 
 TEST_F(ImageGridDraw, AnIntensityFrameByAddressTouchesNoResource) {
   const screentest::BuiltImage img = services.add_image(kId, {FrameSpec{1, 1, 2, 0, 0, {{8, 8}, {8, 4}}}});
-  guest::call_guest(g, sym::image_grid_draw_i4, img.frames[0], kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw_i4, img.frames[0], kGrid);
   const std::vector<Cmd> want = {screentest::load_i_mark(img.tiles[0][0] + 8, 8, 8),
                                  {0x01004008, kVertices},
                                  {0x06040200, 0x00000604},
@@ -211,8 +211,8 @@ TEST_F(ImageGridDraw, AGridWhoseBuildFailedDrawsNothing) {
   const screentest::BuiltImage img = services.add_image(kId, {screentest::glyph_frame(8, 8)});
   g.write(kGrid, ImageGrid::handle, 0u);
   g.write(kGrid, ImageGrid::vertices, 0u);
-  guest::call_guest(g, sym::image_grid_draw, kId, 0, kGrid);
-  guest::call_guest(g, sym::image_grid_draw_i4, img.frames[0], kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw_i4, img.frames[0], kGrid);
   EXPECT_TRUE(list().empty());
   EXPECT_TRUE(calls().empty());
 }
@@ -220,21 +220,21 @@ TEST_F(ImageGridDraw, AGridWhoseBuildFailedDrawsNothing) {
 TEST_F(ImageGridDraw, FreeingFreesTheVerticesAndLeavesTheWords) {
   const uint32_t h = services.make_handle(kVertices, 64, "grid vertices");
   g.write(kGrid, ImageGrid::handle, h);
-  guest::call_guest(g, sym::image_grid_free, kGrid);
+  game::guest::call_guest(g, sym::image_grid_free, kGrid);
   EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free grid vertices"}));
   EXPECT_EQ(g.read(kGrid, ImageGrid::handle), h);
   EXPECT_EQ(g.read(kGrid, ImageGrid::vertices), kVertices);
 
   restart_list();
   g.write(kGrid, ImageGrid::handle, 0u);
-  guest::call_guest(g, sym::image_grid_free, kGrid);
+  game::guest::call_guest(g, sym::image_grid_free, kGrid);
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(ImageGridDraw, ExtentRecordTakesBothValuesTwice) {
   constexpr uint32_t kRec = 0x80270400;
   g.fill(kRec, 0xAB, 0x1C);
-  guest::call_guest(g, sym::extent_record_init, kRec, 1.5f, -2.0f);
+  game::guest::call_guest(g, sym::extent_record_init, kRec, 1.5f, -2.0f);
   EXPECT_EQ(g.u32(kRec), 0xABABABABu);
   EXPECT_EQ(g.u32(kRec + 4), 0u);
   EXPECT_EQ(g.u32(kRec + 8), 0u);

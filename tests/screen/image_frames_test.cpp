@@ -21,7 +21,7 @@ class ImageFrames : public screentest::Draw2dTest {
   std::pair<uint32_t, uint8_t> frame_of(uint32_t handle, int32_t frame) {
     g.write_u32(kOut, 0xDEADBEEF);
     g.write_u8(kOut + 4, 0xAB);
-    guest::call_guest(g, sym::image_frame, handle, frame, kOut, kOut + 4);
+    game::guest::call_guest(g, sym::image_frame, handle, frame, kOut, kOut + 4);
     return {g.u32(kOut), g.u8(kOut + 4)};
   }
 };
@@ -54,7 +54,7 @@ TEST_F(ImageFrames, SizeIsStoredAsWordsAndTheImageReleased) {
   services.add_image(kId, {screentest::glyph_frame(8, 8), FrameSpec{1, 1, 1, 300, 0x8001, {{4, 4}}}});
   g.write_u32(kOut, 0xFFFFFFFF);
   g.write_u32(kOut + 4, 0xFFFFFFFF);
-  guest::call_guest(g, sym::image_frame_size, kId, 3, kOut, kOut + 4);
+  game::guest::call_guest(g, sym::image_frame_size, kId, 3, kOut, kOut + 4);
   EXPECT_EQ(g.u32(kOut), 300u);
   EXPECT_EQ(g.u32(kOut + 4), 0x8001u) << "unsigned";
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 12 flags 4 sync 1", "res_release image 12"}));
@@ -63,7 +63,7 @@ TEST_F(ImageFrames, SizeIsStoredAsWordsAndTheImageReleased) {
 TEST_F(ImageFrames, SizeOfAnUnknownImageLeavesBoth) {
   g.write_u32(kOut, 7);
   g.write_u32(kOut + 4, 9);
-  guest::call_guest(g, sym::image_frame_size, 77, 0, kOut, kOut + 4);
+  game::guest::call_guest(g, sym::image_frame_size, 77, 0, kOut, kOut + 4);
   EXPECT_EQ(g.u32(kOut), 7u);
   EXPECT_EQ(g.u32(kOut + 4), 9u);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 77 flags 4 sync 1"}));
@@ -71,7 +71,7 @@ TEST_F(ImageFrames, SizeOfAnUnknownImageLeavesBoth) {
 
 TEST_F(ImageFrames, IntensityLoadIsOneBlockIntoTileZero) {
   constexpr uint32_t kTexels = 0x80271000;
-  guest::call_guest(g, sym::dl_load_texture_i, kTexels, 16u, 8u);
+  game::guest::call_guest(g, sym::dl_load_texture_i, kTexels, 16u, 8u);
   const std::vector<Cmd> want = {{0xFD900000, kTexels},    {0xF5900000, 0x07000000}, {0xE6000000, 0},
                                  {0xF3000000, 0x0701F800}, {0xE7000000, 0},          {0xF5800200, 0},
                                  {0xF2000000, 0x0003C01C}};
@@ -89,7 +89,7 @@ TEST_F(ImageFrames, IntensityLoadWordsPerLineAndLastWord) {
   };
   for (const auto& c : kCases) {
     restart_list();
-    guest::call_guest(g, sym::dl_load_texture_i, 0x80271000u, c.w, c.h);
+    game::guest::call_guest(g, sym::dl_load_texture_i, 0x80271000u, c.w, c.h);
     const std::vector<Cmd> l = list();
     ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[3].w1, c.load_block) << c.w << " x " << c.h;

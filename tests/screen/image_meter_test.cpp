@@ -74,7 +74,7 @@ class ImageMeter : public screentest::Draw2dTest {
   }
   void draw(float fraction, int32_t horizontal, int32_t frame = 0, int32_t id = kId) {
     restart_list();
-    guest::call_guest(g, sym::image_draw_scaled, id, frame, 10, 20, fraction, horizontal);
+    game::guest::call_guest(g, sym::image_draw_scaled, id, frame, 10, 20, fraction, horizontal);
   }
   // A column of four 16 x 16 strips, and a row of three 16 x 8 strips.
   screentest::BuiltImage add_meters() {

@@ -14,7 +14,7 @@ constexpr uint32_t kColour = 0x80300000, kMask = 0x80300800;
 class ImageTiles : public screentest::Draw2dTest {};
 
 TEST_F(ImageTiles, ColourLoadIsSixteenCommandsForA32By32Tile) {
-  guest::call_guest(g, sym::dl_load_texture_rgba16_i4, kColour, kMask, 32u, 32u);
+  game::guest::call_guest(g, sym::dl_load_texture_rgba16_i4, kColour, kMask, 32u, 32u);
   const std::vector<Cmd> want = {
       {0xFD900000, kMask},      {0xF5900100, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x070FF400},
       {0xE7000000, 0},          {0xF5800500, 0},          {0xF2000000, 0x0007C07C},
@@ -38,7 +38,7 @@ TEST_F(ImageTiles, ColourLoadWordsAtTheEdges) {
   };
   for (const Case& c : kCases) {
     restart_list();
-    guest::call_guest(g, sym::dl_load_texture_rgba16_i4, kColour, kMask, c.w, c.h);
+    game::guest::call_guest(g, sym::dl_load_texture_rgba16_i4, kColour, kMask, c.w, c.h);
     const std::vector<Cmd> l = list();
     ASSERT_EQ(l.size(), 16u) << c.name;
     EXPECT_EQ(l[3], (Cmd{0xF3000000, c.mask_block})) << c.name;
@@ -80,7 +80,7 @@ void expect_rect(const std::vector<Cmd>& l, size_t at, const RectCase& c) {
 TEST_F(ImageTiles, IntensityTileIsItsLoadAndAScissoredRectangle) {
   for (const RectCase& c : kRects) {
     restart_list();
-    guest::call_guest(g, sym::image_tile_draw_i4, kColour, c.x, c.y, c.w, c.h, c.sx, c.sy);
+    game::guest::call_guest(g, sym::image_tile_draw_i4, kColour, c.x, c.y, c.w, c.h, c.sx, c.sy);
     const std::vector<Cmd> l = list();
     ASSERT_EQ(l.size(), 4u) << c.name;
     EXPECT_EQ(l[0], screentest::load_i_mark(kColour, c.w, c.h)) << c.name;
@@ -91,7 +91,7 @@ TEST_F(ImageTiles, IntensityTileIsItsLoadAndAScissoredRectangle) {
 TEST_F(ImageTiles, ColourTileLoadsBothPlanesAndUsesItsOwnFactor) {
   g.write_f32(image_data::i4_coord_scale.addr, 100.0f);  // not this drawer's
   const RectCase& c = kRects[1];
-  guest::call_guest(g, sym::image_tile_draw_rgba16_i4, kColour, kMask, c.x, c.y, c.w, c.h, c.sx, c.sy);
+  game::guest::call_guest(g, sym::image_tile_draw_rgba16_i4, kColour, kMask, c.x, c.y, c.w, c.h, c.sx, c.sy);
   const std::vector<Cmd> l = list();
   ASSERT_EQ(l.size(), 19u);
   EXPECT_EQ(l[0], (Cmd{0xFD900000, kMask}));
@@ -100,7 +100,7 @@ TEST_F(ImageTiles, ColourTileLoadsBothPlanesAndUsesItsOwnFactor) {
 }
 
 TEST_F(ImageTiles, TheRectangleWordIsTheOpcodeAloneAtTheOrigin) {
-  guest::call_guest(g, sym::image_tile_draw_i4, kColour, 0.0f, 0.0f, 0u, 0u, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::image_tile_draw_i4, kColour, 0.0f, 0.0f, 0u, 0u, 1.0f, 1.0f);
   const std::vector<Cmd> l = list();
   ASSERT_EQ(l.size(), 4u);
   EXPECT_EQ(l[1], (Cmd{0xE4000000, 0}));

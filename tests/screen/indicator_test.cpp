@@ -20,7 +20,7 @@ class Indicator : public screentest::Draw2dTest {
                                          screentest::FrameSpec{0, 2, 1, 64, 32, {{32, 32}, {32, 32}}},
                                          screentest::FrameSpec{1, 1, 1, 16, 16, {{16, 16}}}});
   }
-  void create() { guest::call_guest(g, sym::player_indicator_create, kInd, 3, -4); }
+  void create() { game::guest::call_guest(g, sym::player_indicator_create, kInd, 3, -4); }
 };
 
 TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
@@ -63,7 +63,7 @@ TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
 TEST_F(Indicator, FreeingFreesTheGridsThatWereBuilt) {
   create();
   restart_list();
-  guest::call_guest(g, sym::player_indicator_free, kInd);
+  game::guest::call_guest(g, sym::player_indicator_free, kInd);
   EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free block 0x00000080", "mem_free block 0x00000040"}));
   EXPECT_NE(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::handle), 0u) << "the words stay";
 
@@ -72,13 +72,13 @@ TEST_F(Indicator, FreeingFreesTheGridsThatWereBuilt) {
   create();
   g.write(kInd + PlayerIndicator::grids[1], ImageGrid::handle, services.make_handle(0x80270000, 16, "second"));
   restart_list();
-  guest::call_guest(g, sym::player_indicator_free, kInd);
+  game::guest::call_guest(g, sym::player_indicator_free, kInd);
   EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free second"}));
 }
 
 TEST_F(Indicator, ClearingShowsPaletteEntryZeroEverywhere) {
   g.fill(kInd + PlayerIndicator::picture, 0x5A, PlayerIndicator::picture_bytes);
-  guest::call_guest(g, sym::indicator_image_clear, kInd);
+  game::guest::call_guest(g, sym::indicator_image_clear, kInd);
   int nonzero = 0;
   for (uint32_t i = 0; i < PlayerIndicator::picture_bytes; i++) nonzero += g.u8(kInd + PlayerIndicator::picture + i) != 0;
   EXPECT_EQ(nonzero, 0);

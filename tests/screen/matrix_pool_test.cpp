@@ -14,7 +14,7 @@
 namespace {
 
 using game::screen::MatrixPool;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kBlock = 0x80300000;
 constexpr uint32_t kSentinel = 0xA5A5A5A5;
@@ -57,7 +57,7 @@ TEST_F(MatrixPoolTest, HalvesAndIdentityMatrices) {
 
 // A pool of 4 per half at kBlock, reset in parity p.
 void reset(guest::Guest& g, uint32_t pool, uint32_t parity) {
-  kernel::words::frame_parity.set(g, parity);
+  game::kernel::words::frame_parity.set(g, parity);
   call_guest(g, sym::matrix_pool_reset, pool);
 }
 

@@ -33,7 +33,7 @@ class NumberDraw : public screentest::Draw2dTest {
     g.write(TextState::base, TextState::colour_b, 0x56);
   }
   void draw(int32_t value, float x, float y, float sx, int32_t right, int32_t shadow, int32_t min) {
-    guest::call_guest(g, sym::number_draw, value, x, y, sx, 1.0f, right, shadow, min);
+    game::guest::call_guest(g, sym::number_draw, value, x, y, sx, 1.0f, right, shadow, min);
   }
   // The digits in the order drawn, by the texels each loads.
   std::vector<Digit> digits() const {

@@ -20,8 +20,8 @@ using game::screen::Screen;
 using game::screen::View;
 using game::screen::ViewMessage;
 using gbi::Cmd;
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 using screentest::Print;
 namespace vd = game::screen::view_data;
 
@@ -158,9 +158,9 @@ TEST_F(OverlaysTest, BorderIsEighteenCommandsWithUnsignedCoordinates) {
   d.put_f32(bd::kBands[0].lrx.threshold, 50.0f);  // A's lrx, 109: above its threshold
   d.put_f32(bd::kLines[2].ulx.threshold, 10.0f);  // G's ulx, 10: at its threshold
   set_view(v, 10, 20, 100, 80, 1, 1);
-  render::combine_mode_cache.set(g, 3);
+  game::render::combine_mode_cache.set(g, 3);
   call_guest(g, sym::view_border_draw, v);
-  EXPECT_EQ(render::combine_mode_cache.get(g), render::kNoMode) << "the caches invalidated";
+  EXPECT_EQ(game::render::combine_mode_cache.get(g), game::render::kNoMode) << "the caches invalidated";
   const std::vector<Cmd> l = list();
   ASSERT_EQ(l.size(), 18u);
   auto rect = [](uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {

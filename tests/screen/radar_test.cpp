@@ -59,7 +59,7 @@ class Radar : public screentest::Draw2dTest {
       g.write_f32(at.addr, v);
     blip_scale(id::kActorBlips, 1.0f, 0.0f, 10000.0f, 900.0f);
     blip_scale(id::kPlayerBlips, 0.5f, 0.0f, 40000.0f, 900.0f);
-    kernel::words::mode_frame_count.set(g, 4);  // kind 1 shown
+    game::kernel::words::mode_frame_count.set(g, 4);  // kind 1 shown
 
     g.write(kView, View::screen_scale_x, 1.5f);
     g.write(kView, View::screen_scale_y, 2.0f);
@@ -114,8 +114,8 @@ class Radar : public screentest::Draw2dTest {
       for (int32_t x = 0; x < 64; x++) n += texel(x, y) != 0;
     return n;
   }
-  void plot(int32_t kind, int32_t x, int32_t y) { guest::call_guest(g, sym::radar_blip_plot, kInd, kind, x, y); }
-  void update() { guest::call_guest(g, sym::player_indicator_update, kInd, player); }
+  void plot(int32_t kind, int32_t x, int32_t y) { game::guest::call_guest(g, sym::radar_blip_plot, kInd, kind, x, y); }
+  void update() { game::guest::call_guest(g, sym::player_indicator_update, kInd, player); }
 
   uint32_t player = 0;
 };
@@ -184,7 +184,7 @@ TEST_F(Radar, KindOneBlinksOffAsColourZero) {
   } kCases[] = {{0, false}, {4, true}, {8, true}, {0x103, false}, {0x1F3, false}, {0x7C, true}};
   for (const auto& c : kCases) {
     g.fill(kInd + PlayerIndicator::picture, 0xFF, PlayerIndicator::picture_bytes);
-    kernel::words::mode_frame_count.set(g, c.frames);
+    game::kernel::words::mode_frame_count.set(g, c.frames);
     plot(1, 20, 20);
     EXPECT_EQ(texel(20, 20), c.shown ? 1 : 0) << c.frames;
     EXPECT_EQ(texel(22, 20), c.shown ? 2 : 0) << c.frames;
@@ -236,7 +236,7 @@ TEST_F(Radar, UpdateClearsTheMapAndTurnsTheDial) {
   EXPECT_EQ(lit_texels(), 0);
   // The dial's sequence on a matrix of our own: phi 0.75, k / sx and k / sy.
   const float phi = 0.5f + 0.25f, kx = 2.0f / 1.5f, ky = 2.0f / 2.0f;
-  using guest::call_guest;
+  using game::guest::call_guest;
   call_guest(g, sym::mtx_rotation_z, kScratch, phi);
   call_guest(g, sym::mtx_pretranslate, kScratch, -31.0f, 3.0f, 0.0f);
   call_guest(g, sym::mtx_add_translation, kScratch, 4.0f, 32.0f, 0.0f);
@@ -264,7 +264,7 @@ TEST_F(Radar, ArrowTurnsOnlyTowardAShownTarget) {
   g.write(t, Actor::flags, game::actor::kActorModelKnown);
   update();
   // d = P - T flattened and normalised: about (-0.6, 0, 0.8).
-  using guest::call_guest;
+  using game::guest::call_guest;
   const uint32_t d = kScratch + 0x100;
   call_guest(g, sym::vec3_sub, d, player + Actor::position.off, t + Actor::position.off);
   g.write_f32(d + 4, 0.0f);
@@ -385,7 +385,7 @@ class RadarDraw : public Radar {
         fakes, sym::image_grid_draw, [this](guest::Guest& tg, int32_t i, int32_t f, uint32_t grid) {
           services.calls.note("image_grid_draw " + std::to_string(i) + " " + std::to_string(f) + " at +" +
                               std::to_string(grid - kInd));
-          kernel::dl_append(tg, gbi::command(gbi::Op::noop, 0x00F00000u | static_cast<uint32_t>(f), grid));
+          game::kernel::dl_append(tg, gbi::command(gbi::Op::noop, 0x00F00000u | static_cast<uint32_t>(f), grid));
         });
     typed_fake<int32_t, int32_t, int32_t, int32_t, float, float, int32_t>(
         fakes, sym::image_draw,
@@ -415,7 +415,7 @@ class RadarDraw : public Radar {
   }
   void draw() {
     restart_list();
-    guest::call_guest(g, sym::player_indicator_draw, kInd, kView);
+    game::guest::call_guest(g, sym::player_indicator_draw, kInd, kView);
   }
   // draw2d_image_mode(200) when both caches hold other ids.
   static std::vector<Cmd> image_mode() {
@@ -474,7 +474,7 @@ class RadarDraw : public Radar {
     return out;
   }
   std::vector<uint32_t> fixed_of(uint32_t float_mtx) {
-    guest::call_guest(g, sym::mtx_to_fixed, float_mtx, kScratch);
+    game::guest::call_guest(g, sym::mtx_to_fixed, float_mtx, kScratch);
     return matrix_words(g, kScratch);
   }
   uint32_t target = 0;

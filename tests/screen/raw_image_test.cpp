@@ -27,7 +27,7 @@ class RawImage : public screentest::Draw2dTest {
  protected:
   // The picture's texels.
   uint32_t picture(uint16_t w, uint16_t h, uint16_t bits) { return services.add_raw_image(kId, {w, h, bits}) + 6; }
-  void draw(int32_t x, int32_t y) { guest::call_guest(g, sym::image_draw_indexed, kId, 0x80, x, y); }
+  void draw(int32_t x, int32_t y) { game::guest::call_guest(g, sym::image_draw_indexed, kId, 0x80, x, y); }
 };
 
 TEST_F(RawImage, FourBitsAreTwoBandsEachAfterItsOwnLoad) {

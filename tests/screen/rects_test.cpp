@@ -5,7 +5,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::Cmd;
 
 const Cmd kSync{0xE7000000, 0};

@@ -18,8 +18,8 @@ using game::screen::ShakeChannel;
 using game::screen::ShakeSource;
 using game::screen::View;
 using game::screen::ViewMessage;
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 namespace vd = game::screen::view_data;
 
 constexpr uint32_t S = Screen::base;

@@ -34,9 +34,9 @@ namespace {
 using game::screen::Screen;
 using game::screen::ShakeSource;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::ListHeader;
+using game::kernel::ListHeader;
 using screentest::hex;
 using screentest::typed_fake;
 namespace vd = game::screen::view_data;
@@ -66,8 +66,8 @@ class ScreenFrameTest : public screentest::Draw2dTest {
     d.put(vd::kRootFade.full, kRootFadeFull);
     d.put(vd::kRootFade.scale, kRootFadeScale);
     game::frontend::memmap::depth_image.set(g, kDepth);
-    g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
-    g.write(kFrame, kernel::FrameRecord::frame_buffer, kColourBuffer);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::current_frame, kFrame);
+    g.write(kFrame, game::kernel::FrameRecord::frame_buffer, kColourBuffer);
 
     auto note = [this](std::string line) { viewing.log.note(std::move(line)); };
     typed_fake<uint32_t, int32_t, int32_t, int32_t, int32_t>(
@@ -106,7 +106,7 @@ class ScreenFrameTest : public screentest::Draw2dTest {
     if (a == kRoot) return "root";
     if (a == kRoot + View::menus) return "root.menus";
     if (a == kWorld) return "W";
-    if (a == kernel::ext::kSpeakerPool) return "speakers";
+    if (a == game::kernel::ext::kSpeakerPool) return "speakers";
     for (uint32_t i = 0; i < screentest::kMaxViews; i++) {
       if (a == viewing.view_at(i)) return "V" + std::to_string(i);
       if (a == viewing.view_at(i) + View::menus) return "V" + std::to_string(i) + ".menus";
@@ -285,7 +285,7 @@ TEST_F(ScreenFrameTest, TheFrameStartsWithElevenCommandsAndTheRootViewport) {
     SCOPED_TRACE(c.w);
     game::frontend::video::screen_width.set(g, c.w);
     game::frontend::video::screen_height.set(g, c.h);
-    kernel::words::frame_parity.set(g, c.parity);
+    game::kernel::words::frame_parity.set(g, c.parity);
     active(1);
     const uint32_t vp = kRoot + View::viewports + c.parity * View::viewport_size;
     const uint32_t other = kRoot + View::viewports + (1 - c.parity) * View::viewport_size;
@@ -301,8 +301,8 @@ TEST_F(ScreenFrameTest, TheFrameStartsWithElevenCommandsAndTheRootViewport) {
     EXPECT_EQ(g.read(vp, View::viewport_trans_z), 77);
     EXPECT_EQ((std::vector<uint32_t>{g.u32(other), g.u32(other + 4), g.u32(other + 8), g.u32(other + 12)}),
               before_other);
-    EXPECT_EQ(render::combine_mode_cache.get(g), -1);
-    EXPECT_EQ(render::render_mode_cache.get(g), -1);
+    EXPECT_EQ(game::render::combine_mode_cache.get(g), -1);
+    EXPECT_EQ(game::render::render_mode_cache.get(g), -1);
   }
 }
 
@@ -334,7 +334,7 @@ TEST_F(ScreenFrameTest, TheColourClearAndItsTimer) {
     const std::vector<uint32_t> v = active(c.views);
     if (c.hidden_view >= 0) g.write(v[static_cast<size_t>(c.hidden_view)], View::shown, 0);
     g.write(kRoot, View::shown, c.root_hidden ? 0 : 1);
-    kernel::state::paused.set(g, c.paused ? 1 : 0);
+    game::kernel::state::paused.set(g, c.paused ? 1 : 0);
     game::screen::view_resize_timer.set(g, c.timer);
     render();
     std::vector<gbi::Cmd> expected = frame_start(320, kRoot + View::viewports, 0x004FC3BC, 0xF65003C0);
@@ -349,7 +349,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   g.write(v[1], View::shown, 0);
   g.write(v[0], View::fade_mode, static_cast<int8_t>(2));
   g.write(v[0], View::fade_level, 0.5f);
-  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModeEndOfPlay);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModeEndOfPlay);
   render();
   EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{
                              "dyn_lights_prepare",
@@ -370,7 +370,7 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
                              "menus_draw root.menus",
                          }));
 
-  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
   g.write(v[1], View::shown, 1);
   tftest::DataImageWriter(g).put(game::player::multi_player, static_cast<uint8_t>(1));
   render();

@@ -22,8 +22,8 @@ namespace {
 using game::screen::Screen;
 using game::screen::ShakeChannel;
 using game::screen::ShakeSource;
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 namespace vd = game::screen::view_data;
 
 constexpr float kFrameStep = 0.5f;
@@ -53,7 +53,7 @@ class ShakesTest : public tftest::GuestTest {
     d.put(vd::shake_reset_radius, kResetRadius);
     d.put(vd::shake_source_start_scale, kStartScale);
     d.put(vd::shake_source_set_scale, kSetScale);
-    kernel::words::frame_step.set(g, kFrameStep);
+    game::kernel::words::frame_step.set(g, kFrameStep);
   }
   void set_channel(uint32_t c, int32_t mode, const ChannelState& s) {
     g.write(c, ShakeChannel::mode, mode);

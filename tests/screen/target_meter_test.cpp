@@ -15,7 +15,7 @@ namespace {
 
 using game::screen::View;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::hex;
 using screentest::ImageCall;
 namespace md = game::screen::meter_data;

@@ -59,21 +59,21 @@ TEST_F(TextPrint, CharWidthByFontKind) {
   for (int32_t k = 0; k < 5; k++) screentest::put_char(g, k, 'q', 1, static_cast<int8_t>(-3 - k));
   for (int32_t k = 0; k < 5; k++) {
     text_font_kind.set(g, k);
-    EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_char_width, 'q'), -3 - k) << "kind " << k;
-    EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_char_width, 0x100 + 'q'), -3 - k) << "kind " << k << ", low byte";
+    EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 'q'), -3 - k) << "kind " << k;
+    EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 0x100 + 'q'), -3 - k) << "kind " << k << ", low byte";
   }
   for (int32_t k : {5, -1}) {
     text_font_kind.set(g, k);
-    EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_char_width, 'q'), 0) << "kind " << k;
+    EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 'q'), 0) << "kind " << k;
   }
 }
 
 TEST_F(TextPrint, MeasureSumsSignedWidths) {
   screentest::put_char(g, 1, 'n', 2, -3);
-  EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_measure, text("")), 0);
-  EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_measure, text("abxn")), 8 + 6 + 5 - 3);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_measure, text("")), 0);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_measure, text("abxn")), 8 + 6 + 5 - 3);
   text_font_kind.set(g, 5);
-  EXPECT_EQ(guest::call_guest<int32_t>(g, sym::text_measure, text("ab")), 0);
+  EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_measure, text("ab")), 0);
 }
 
 TEST_F(TextPrint, AlignmentShiftsTheStart) {
@@ -98,7 +98,7 @@ TEST_F(TextPrint, AlignmentShiftsTheStart) {
     with_quad_buffer(0);
     text_align.set(g, c.align);
     text_scale_x.set(g, c.scale);
-    guest::call_guest(g, c.routine, text("ab"), 100, 50, 255);
+    game::guest::call_guest(g, c.routine, text("ab"), 100, 50, 255);
     if (c.routine == sym::text_print) {
       const std::vector<float> xs = glyph_xs();
       ASSERT_EQ(xs.size(), 2u) << c.name;
@@ -134,7 +134,7 @@ TEST_F(TextPrint, ShadowFirstInBlackThenTheText) {
     text_shadow_on.set(g, 1);
     g.write(TextState::base, TextState::shadow_x, 3);
     g.write(TextState::base, TextState::shadow_y, -2);
-    guest::call_guest(g, c.routine, text("a"), 100, 50, c.alpha);
+    game::guest::call_guest(g, c.routine, text("a"), 100, 50, c.alpha);
     std::vector<Cmd> colours;
     for (const Cmd& k : list())
       if (k.op() == gbi::Op::pipe_sync || k.op() == gbi::Op::set_prim_color || k.op() == gbi::Op::set_env_color)
@@ -159,7 +159,7 @@ TEST_F(TextPrint, ShadowFirstInBlackThenTheText) {
 TEST_F(TextPrint, GlyphsAreDrawnWithTheTextScales) {
   text_scale_x.set(g, 2.0f);
   text_scale_y.set(g, 0.5f);
-  guest::call_guest(g, sym::text_draw, text("ba"), 10.0f, 20.0f);
+  game::guest::call_guest(g, sym::text_draw, text("ba"), 10.0f, 20.0f);
   ASSERT_EQ(services.frame_draws.size(), 2u);
   EXPECT_EQ(services.frame_draws[0].frame, font.frames[1]);
   EXPECT_EQ(services.frame_draws[1].frame, font.frames[0]);
@@ -172,14 +172,14 @@ TEST_F(TextPrint, GlyphsAreDrawnWithTheTextScales) {
 }
 
 TEST_F(TextPrint, ACharacterWithoutGlyphLeavesItsWidthAsAGap) {
-  guest::call_guest(g, sym::text_draw, text("axb"), 100.0f, 50.0f);
+  game::guest::call_guest(g, sym::text_draw, text("axb"), 100.0f, 50.0f);
   EXPECT_EQ(glyph_xs(), (std::vector<float>{100.0f, 113.0f}));
 }
 
 TEST_F(TextPrint, AMissingFontLeavesOnlyTheColourCommands) {
   text_font_kind.set(g, 3);  // image 6, not in the level
   text_shadow_on.set(g, 1);
-  guest::call_guest(g, sym::text_print, text("ab"), 100, 50, 255);
+  game::guest::call_guest(g, sym::text_print, text("ab"), 100, 50, 255);
   EXPECT_EQ(list().size(), 6u);
   EXPECT_TRUE(services.frame_draws.empty());
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 6 flags 4 sync 1", "world_image_get 6 flags 4 sync 1"}));
@@ -190,7 +190,7 @@ TEST_F(TextPrint, AKindAboveFourFetchesNothingButTheColoursStay) {
   with_quad_buffer(0);
   for (uint32_t routine : std::initializer_list<uint32_t>{sym::text_print, sym::text_print_alt}) {
     restart_list();
-    guest::call_guest(g, routine, text("ab"), 100, 50, 255);
+    game::guest::call_guest(g, routine, text("ab"), 100, 50, 255);
     EXPECT_EQ(list().size(), 3u);
     EXPECT_TRUE(calls().empty());
   }
@@ -198,7 +198,7 @@ TEST_F(TextPrint, AKindAboveFourFetchesNothingButTheColoursStay) {
 
 TEST_F(TextPrint, QuadTextStopsAtTheLimitAndStillReleases) {
   with_quad_buffer(510);
-  guest::call_guest(g, sym::text_draw_quads, text("abab"), 100.0f, 50.0f);
+  game::guest::call_guest(g, sym::text_draw_quads, text("abab"), 100.0f, 50.0f);
   EXPECT_EQ(quad_xs(), (std::vector<int16_t>{100, 108}));
   EXPECT_EQ(g.read(TextState::base, TextState::quad_count), 512);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 2 flags 4 sync 1", "res_touch image 2",
@@ -208,7 +208,7 @@ TEST_F(TextPrint, QuadTextStopsAtTheLimitAndStillReleases) {
 TEST_F(TextPrint, QuadTextTruncatesThePen) {
   with_quad_buffer(0);
   text_scale_x.set(g, 1.25f);
-  guest::call_guest(g, sym::text_draw_quads, text("ab"), 10.9f, 20.7f);
+  game::guest::call_guest(g, sym::text_draw_quads, text("ab"), 10.9f, 20.7f);
   // Pen 10.9, then 10.9 + 10: each truncated on its own.
   EXPECT_EQ(quad_xs(), (std::vector<int16_t>{10, 20}));
   for (const Cmd& c : list()) {
@@ -219,13 +219,13 @@ TEST_F(TextPrint, QuadTextTruncatesThePen) {
 }
 
 TEST_F(TextPrint, QuadTextWithoutABufferDoesNothing) {
-  guest::call_guest(g, sym::text_draw_quads, text("ab"), 100.0f, 50.0f);
+  game::guest::call_guest(g, sym::text_draw_quads, text("ab"), 100.0f, 50.0f);
   EXPECT_TRUE(list().empty());
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(TextPrint, SetColourStoresTheThreeWords) {
-  guest::call_guest(g, sym::text_set_colour, 1, 0x102, -3);
+  game::guest::call_guest(g, sym::text_set_colour, 1, 0x102, -3);
   EXPECT_EQ(g.read(TextState::base, TextState::colour_r), 1);
   EXPECT_EQ(g.read(TextState::base, TextState::colour_g), 0x102);
   EXPECT_EQ(g.read(TextState::base, TextState::colour_b), -3);

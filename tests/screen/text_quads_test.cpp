@@ -15,7 +15,7 @@ constexpr uint32_t kTs = TextState::base;
 class TextQuads : public screentest::Draw2dTest {
  protected:
   uint32_t alloc() {
-    guest::call_guest(g, sym::quad_vertices_alloc, kTs);
+    game::guest::call_guest(g, sym::quad_vertices_alloc, kTs);
     return g.read(kTs, TextState::quad_vertices);
   }
 };
@@ -26,7 +26,7 @@ TEST_F(TextQuads, AllocationWritesEveryVertex) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"mem_alloc 0x00008000 flags 0x00000023"}));
   const uint32_t h = g.read(kTs, TextState::quad_vertex_handle);
   ASSERT_NE(h, 0u);
-  EXPECT_EQ(v, g.read(h, kernel::MemHandle::data));
+  EXPECT_EQ(v, g.read(h, game::kernel::MemHandle::data));
   EXPECT_EQ(g.read(kTs, TextState::quad_count), 7);
   struct Corner {
     int16_t x, y, s, t;
@@ -56,7 +56,7 @@ TEST_F(TextQuads, AFailedAllocationLeavesTheVerticesWord) {
 TEST_F(TextQuads, FreeReleasesTheBufferAndClearsBothWords) {
   alloc();
   restart_list();
-  guest::call_guest(g, sym::quad_vertices_free, kTs);
+  game::guest::call_guest(g, sym::quad_vertices_free, kTs);
   EXPECT_EQ(calls(), (std::vector<std::string>{"mem_free block 0x00008000"}));
   EXPECT_EQ(g.read(kTs, TextState::quad_vertex_handle), 0u);
   EXPECT_EQ(g.read(kTs, TextState::quad_vertices), 0u);
@@ -64,7 +64,7 @@ TEST_F(TextQuads, FreeReleasesTheBufferAndClearsBothWords) {
   // On an empty record it only clears the words.
   restart_list();
   g.write(kTs, TextState::quad_vertices, 0x80123500u);
-  guest::call_guest(g, sym::quad_vertices_free, kTs);
+  game::guest::call_guest(g, sym::quad_vertices_free, kTs);
   EXPECT_TRUE(calls().empty());
   EXPECT_EQ(g.read(kTs, TextState::quad_vertices), 0u);
 }
@@ -73,7 +73,7 @@ TEST_F(TextQuads, AGlyphIsOneQuadOfItsFirstTile) {
   const uint32_t v = alloc();
   const screentest::BuiltImage img = services.add_image(2, {screentest::glyph_frame(10, 12)});
   restart_list();
-  guest::call_guest(g, sym::glyph_quad_draw, img.frames[0], int16_t{20}, int16_t{30}, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::glyph_quad_draw, img.frames[0], int16_t{20}, int16_t{30}, 1.0f, 1.0f);
   const std::vector<Cmd> want = {screentest::load_i_mark(img.frames[0] + 0x10, 10, 12), {0x01004008, v},
                                  {0x06040200, 0x00000604}};
   EXPECT_EQ(list(), want);
@@ -93,7 +93,7 @@ TEST_F(TextQuads, AGlyphIsOneQuadOfItsFirstTile) {
 
   // The next quad takes the next four vertices; scales and negative places.
   restart_list();
-  guest::call_guest(g, sym::glyph_quad_draw, img.frames[0], int16_t{-5}, int16_t{2}, 1.5f, 0.5f);
+  game::guest::call_guest(g, sym::glyph_quad_draw, img.frames[0], int16_t{-5}, int16_t{2}, 1.5f, 0.5f);
   EXPECT_EQ(list()[1], (Cmd{0x01004008, v + 64}));
   EXPECT_EQ(g.read(v + 64 + 16, QuadVertex::x), 10);
   EXPECT_EQ(g.read(v + 64 + 32, QuadVertex::y), 8);
@@ -104,7 +104,7 @@ TEST_F(TextQuads, AnImageQuadIsDrawnWhileRoomIsLeft) {
   const screentest::BuiltImage img = services.add_image(30, {screentest::FrameSpec{0, 1, 1, 8, 4, {{8, 4}}}});
   g.write(kTs, TextState::quad_count, int16_t{511});
   restart_list();
-  guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
   // The kind-0 frame is read as an intensity frame all the same.
   const std::vector<Cmd> want = {screentest::load_i_mark(img.frames[0] + 0x10, 8, 4), {0x01004008, v + 511 * 64},
                                  {0x06040200, 0x00000604}};
@@ -112,17 +112,17 @@ TEST_F(TextQuads, AnImageQuadIsDrawnWhileRoomIsLeft) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 30 flags 4 sync 1", "res_touch image 30",
                                                "res_release image 30"}));
   restart_list();
-  guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
   EXPECT_TRUE(list().empty());
   EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(TextQuads, AnImageQuadNeedsABufferAndAnImage) {
-  guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
   EXPECT_TRUE(calls().empty());
   alloc();
   restart_list();
-  guest::call_guest(g, sym::image_draw_quad, 31, 0, 40, 50, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::image_draw_quad, 31, 0, 40, 50, 1.0f, 1.0f);
   EXPECT_TRUE(list().empty());
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 31 flags 4 sync 1"}));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::Cmd;
 using namespace game::screen;
 namespace video = game::frontend::video;
@@ -54,7 +54,7 @@ class TextSetup : public screentest::Draw2dTest {
     d.put(text_data::tilted_depth_hires, kDepthHires);
     screentest::typed_fake<uint32_t>(fakes, sym::view_emit_projection, [this](guest::Guest& gg, uint32_t view) {
       projected.push_back(view);
-      kernel::dl_append(gg, kProjectionMark);
+      game::kernel::dl_append(gg, kProjectionMark);
     });
   }
   bool fake_render_state() const override { return false; }
@@ -142,7 +142,7 @@ TEST_F(TextSetup, TiltedBeginLoadsTheTiltedPlaneForTheFrameParity) {
     screentest::forget_render_modes(g);
     video::video_mode_index.set(g, c.video_mode);
     video::screen_height.set(g, c.height);
-    kernel::words::frame_parity.set(g, c.parity);
+    game::kernel::words::frame_parity.set(g, c.parity);
     g.write(TextState::base, TextState::quad_count, int16_t{77});
     for (uint32_t off = 0; off < 128; off += 4) g.write_u32(TextState::base + TextState::tilted_mtx + off, 0xDEADBEEF);
 

@@ -55,13 +55,13 @@ TEST_F(TileGrids, PenMovesByTileWidthsAndEachRowsLastTileHeight) {
   const std::vector<uint32_t>& i = img.tiles[1];
   auto cov = [](uint32_t t, uint32_t w, uint32_t h) { return t + 8 + 2 * w * h; };
   // Scale 1.5 across, 2 down, from (100, 50): the first row is 8 x 2 high.
-  guest::call_guest(g, sym::tile_grid_draw_scaled, img.frames[0], 100.0f, 50.0f, 1.5f, 2.0f);
+  game::guest::call_guest(g, sym::tile_grid_draw_scaled, img.frames[0], 100.0f, 50.0f, 1.5f, 2.0f);
   EXPECT_EQ(tiles, (std::vector<TileCall>{{c[0] + 8, cov(c[0], 16, 10), 100, 50, 16, 10, 1.5f, 2},
                                           {c[1] + 8, cov(c[1], 24, 8), 124, 50, 24, 8, 1.5f, 2},
                                           {c[2] + 8, cov(c[2], 16, 12), 100, 66, 16, 12, 1.5f, 2},
                                           {c[3] + 8, cov(c[3], 8, 6), 124, 66, 8, 6, 1.5f, 2}}));
   tiles.clear();
-  guest::call_guest(g, sym::tile_grid_draw_i4, img.frames[1], 100.0f, 50.0f, 1.5f, 2.0f);
+  game::guest::call_guest(g, sym::tile_grid_draw_i4, img.frames[1], 100.0f, 50.0f, 1.5f, 2.0f);
   EXPECT_EQ(tiles, (std::vector<TileCall>{{i[0] + 8, 0, 100, 50, 16, 10, 1.5f, 2},
                                           {i[1] + 8, 0, 124, 50, 24, 8, 1.5f, 2},
                                           {i[2] + 8, 0, 100, 66, 16, 12, 1.5f, 2},
@@ -71,8 +71,8 @@ TEST_F(TileGrids, PenMovesByTileWidthsAndEachRowsLastTileHeight) {
 
 TEST_F(TileGrids, NoRowsDrawNothing) {
   const screentest::BuiltImage img = services.add_image(kId, {FrameSpec{0, 3, 0, 0, 0, {}}});
-  guest::call_guest(g, sym::tile_grid_draw_scaled, img.frames[0], 0.0f, 0.0f, 1.0f, 1.0f);
-  guest::call_guest(g, sym::tile_grid_draw_i4, img.frames[0], 0.0f, 0.0f, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::tile_grid_draw_scaled, img.frames[0], 0.0f, 0.0f, 1.0f, 1.0f);
+  game::guest::call_guest(g, sym::tile_grid_draw_i4, img.frames[0], 0.0f, 0.0f, 1.0f, 1.0f);
   EXPECT_TRUE(tiles.empty());
 }
 
@@ -92,12 +92,12 @@ TEST_F(TileGrids, GridBuildLaysOutFourWhiteVerticesPerTile) {
   services.add_image(
       kId, {screentest::glyph_frame(8, 8), FrameSpec{0, 2, 2, 64, 40, {{32, 32}, {32, 16}, {32, 8}, {32, 8}}}});
   g.fill(kGrid, 0xCD, ImageGrid::size);
-  guest::call_guest(g, sym::image_grid_build, kId, 1, kGrid);
+  game::guest::call_guest(g, sym::image_grid_build, kId, 1, kGrid);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1",
                                                "mem_alloc 0x00000100 flags 0x00000023", "mem_free image 501"}));
   ASSERT_NE(g.read(kGrid, ImageGrid::handle), 0u);
   const uint32_t v = g.read(kGrid, ImageGrid::vertices);
-  EXPECT_EQ(v, g.read(g.read(kGrid, ImageGrid::handle), kernel::MemHandle::data));
+  EXPECT_EQ(v, g.read(g.read(kGrid, ImageGrid::handle), game::kernel::MemHandle::data));
   EXPECT_EQ(g.read(kGrid, ImageGrid::vertex_count), 16);
   EXPECT_EQ(g.read(kGrid, ImageGrid::width), 64);
   EXPECT_EQ(g.read(kGrid, ImageGrid::height), 40);
@@ -119,7 +119,7 @@ TEST_F(TileGrids, GridBuildLaysOutFourWhiteVerticesPerTile) {
 
 TEST_F(TileGrids, GridBuildOfTwoTilesAllocatesSixtyFourBytesEach) {
   services.add_image(kId, {FrameSpec{0, 2, 1, 64, 32, {{32, 32}, {32, 32}}}});
-  guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1",
                                                "mem_alloc 0x00000080 flags 0x00000023", "mem_free image 501"}));
   EXPECT_EQ(g.read(kGrid, ImageGrid::vertex_count), 8);
@@ -132,7 +132,7 @@ TEST_F(TileGrids, GridBuildOfTwoTilesAllocatesSixtyFourBytesEach) {
 
 TEST_F(TileGrids, GridBuildWithoutImageOrMemoryLeavesAnEmptyGrid) {
   g.fill(kGrid, 0xCD, ImageGrid::size);
-  guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1"}));
   EXPECT_EQ(g.read(kGrid, ImageGrid::handle), 0u);
   EXPECT_EQ(g.read(kGrid, ImageGrid::vertices), 0u);
@@ -142,7 +142,7 @@ TEST_F(TileGrids, GridBuildWithoutImageOrMemoryLeavesAnEmptyGrid) {
   services.fail_alloc = true;
   restart_list();
   g.fill(kGrid, 0xCD, ImageGrid::size);
-  guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1",
                                                "mem_alloc 0x00000080 flags 0x00000023", "mem_free image 501"}));
   EXPECT_EQ(g.read(kGrid, ImageGrid::handle), 0u);
@@ -152,10 +152,10 @@ TEST_F(TileGrids, GridBuildWithoutImageOrMemoryLeavesAnEmptyGrid) {
 
 TEST_F(TileGrids, GridFrameDrawLoadsEachTileThenItsQuad) {
   const screentest::BuiltImage img = services.add_image(kId, {FrameSpec{0, 2, 1, 48, 32, {{32, 32}, {16, 32}}}});
-  guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
+  game::guest::call_guest(g, sym::image_grid_build, kId, 0, kGrid);
   const uint32_t v = g.read(kGrid, ImageGrid::vertices);
   restart_list();
-  guest::call_guest(g, sym::image_grid_draw_frame, img.frames[0], kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw_frame, img.frames[0], kGrid);
   const std::vector<Cmd> l = list();
   ASSERT_EQ(l.size(), 2u * 18);
   for (uint32_t k = 0; k < 2; k++) {
@@ -170,7 +170,7 @@ TEST_F(TileGrids, GridFrameDrawLoadsEachTileThenItsQuad) {
 TEST_F(TileGrids, GridFrameDrawOfAnEmptyGridDrawsNothing) {
   const screentest::BuiltImage img = services.add_image(kId, {FrameSpec{0, 1, 1, 32, 32, {{32, 32}}}});
   for (uint32_t off = 0; off < ImageGrid::size; off += 4) g.write_u32(kGrid + off, 0);
-  guest::call_guest(g, sym::image_grid_draw_frame, img.frames[0], kGrid);
+  game::guest::call_guest(g, sym::image_grid_draw_frame, img.frames[0], kGrid);
   EXPECT_TRUE(list().empty());
 }
 
@@ -200,7 +200,7 @@ class DigitBuffer : public screentest::Draw2dTest {
   }
   void draw(int32_t direction, int32_t n, float x, float sx) {
     drawn.clear();
-    guest::call_guest(g, sym::digit_buffer_draw, direction, n, x, 20.75f, sx, 1.5f);
+    game::guest::call_guest(g, sym::digit_buffer_draw, direction, n, x, 20.75f, sx, 1.5f);
   }
   std::vector<DigitCall> drawn;
 };

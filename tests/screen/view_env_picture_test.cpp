@@ -38,15 +38,15 @@ class ViewEnvPicture : public screentest::Draw2dTest {
  protected:
   void SetUp() override {
     Draw2dTest::SetUp();
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     screentest::typed_fake<>(fakes, sym::cutscene_in_window, [](guest::Guest&) { return 0; });
     fake(sym::cutscene_view, [](guest::Guest&) {});
     fake(sym::players_draw_hud, [](guest::Guest&) {});
     game::frontend::video::screen_width.set(g, kWidth);
     game::frontend::memmap::depth_image.set(g, kDepth);
-    g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
-    g.write(kFrame, kernel::FrameRecord::frame_buffer, kImage);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::current_frame, kFrame);
+    g.write(kFrame, game::kernel::FrameRecord::frame_buffer, kImage);
     for (uint32_t i = 0; i < 2; i++) {
       g.write(kViews[i], View::vp_x, 80.0f * static_cast<float>(i));
       g.write(kViews[i], View::vp_y, 0.0f);
@@ -58,14 +58,14 @@ class ViewEnvPicture : public screentest::Draw2dTest {
 
   void background() {
     using namespace gbi;
-    kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-    kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-    kernel::dl_append(g, set_cycle_type(kCycleFill));
-    kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
-    kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+    game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+    game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+    game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+    game::kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
+    game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
   }
   void render() {
-    kernel::dl_append(g, gbi::end_dl());
+    game::kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
@@ -90,16 +90,16 @@ TEST_F(ViewEnvPicture, FadeTintAndDepthClear) {
   tftest::DataImageWriter d(g);
   d.put(game::screen::env_data::fade_full, 1.0f);
   d.put(game::screen::env_data::fade_alpha_scale, 255.0f);
-  guest::call_guest(g, sym::view_fade_draw, kViews[0]);
+  game::guest::call_guest(g, sym::view_fade_draw, kViews[0]);
 
   g.write(kPlayer, game::player::Player::view, kViews[1]);
-  kernel::state::first_player_in_play.set(g, kPlayer);
+  game::kernel::state::first_player_in_play.set(g, kPlayer);
   g.write(game::player::controller_of(kPlayer), game::actor::ActorStateController::flags, 0x80u);
   const uint8_t tint[4] = {0x20, 0x80, 0xFF, 0xBF};  // drawn as 0x20, 0x80, 0xE0, 0xA0
   for (uint32_t i = 0; i < 4; i++) g.write_u8(kViews[1] + View::env_colour + i, tint[i]);
-  guest::call_guest(g, sym::view_overlays_draw, kViews[1]);
+  game::guest::call_guest(g, sym::view_overlays_draw, kViews[1]);
 
-  guest::call_guest(g, sym::screen_fill_rect, kernel::GameState::base, 10, 50, 20, 60);
+  game::guest::call_guest(g, sym::screen_fill_rect, game::kernel::GameState::base, 10, 50, 20, 60);
   render();
   save();
 

@@ -13,7 +13,7 @@ namespace {
 
 using game::player::Player;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::ColourRect;
 using screentest::hex32;
 using screentest::kEnvPlayers;
@@ -92,7 +92,7 @@ TEST_F(ViewFadesTest, TheFlashTimeGrowsWhileOff) {
   g.write(kV, View::flash_phase, 0);
   g.write(kV, View::flash_time, 5.0f);
   g.write(kV, View::flash_alpha, 33);
-  kernel::words::frame_step.set(g, 2.5f);
+  game::kernel::words::frame_step.set(g, 2.5f);
   step();
   EXPECT_EQ(g.read(kV, View::flash_time), 7.5f);
   EXPECT_EQ(g.read(kV, View::flash_alpha), 33);
@@ -175,7 +175,7 @@ TEST_F(ViewFadesTest, OverlaysDrawTintFlashAndHudThenTheCutsceneOverlay) {
   env_colour(0x20, 0x40, 0x60, 0xC0);
   flash(96, 2, 1, 2);
   step();
-  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
   overlays();
   const std::vector<ColourRect> expect = {{0x20, 0x40, 0x60, 0xC0, kL, kT, kR, kB}, {40, 50, 60, 32, kL, kT, kR, kB}};
   EXPECT_EQ(rects, expect);
@@ -187,7 +187,7 @@ TEST_F(ViewFadesTest, OverlaysDrawTintFlashAndHudThenTheCutsceneOverlay) {
 
 TEST_F(ViewFadesTest, OutsidePlayModeNoHud) {
   owned(0);
-  g.write(kernel::GameState::base, kernel::GameState::mode, 11);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 11);
   overlays();
   const std::vector<std::string> calls = {"cutscene_in_window", "cutscene_view " + hex32(kV)};
   EXPECT_EQ(log.lines(), calls);

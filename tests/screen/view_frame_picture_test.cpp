@@ -33,17 +33,17 @@ class ViewFramePicture : public screentest::Draw2dTest {
  protected:
   void SetUp() override {
     Draw2dTest::SetUp();
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     fake(sym::dyn_lights_emit, [](guest::Guest&) {});
     game::frontend::video::screen_width.set(g, kWidth);
     game::frontend::video::screen_height.set(g, kHeight);
     tftest::DataImageWriter d(g);
     d.put(game::screen::frame_setup_data::viewport_centre, 0.5f);
     d.put(game::screen::frame_setup_data::pixel_to_fixed, 4.0f);
-    g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
-    g.write(kFrame, kernel::FrameRecord::frame_buffer, kImage);
-    for (uint32_t list : {kernel::data::kFrameStaticList1, kernel::data::kFrameStaticList2})
+    g.write(game::kernel::GameState::base, game::kernel::GameState::current_frame, kFrame);
+    g.write(kFrame, game::kernel::FrameRecord::frame_buffer, kImage);
+    for (uint32_t list : {game::kernel::data::kFrameStaticList1, game::kernel::data::kFrameStaticList2})
       gbi::write_cmd(rdram, list, gbi::end_dl());
     const float rects[3][4] = {{0, 0, 80, 100}, {80, 0, 80, 100}, {120, 60, 80, 80}};
     const uint8_t colours[3][3] = {{0xF0, 0x40, 0x20}, {0x30, 0x60, 0xF8}, {0x40, 0xE0, 0x50}};
@@ -75,14 +75,14 @@ uint16_t rgba5551(uint8_t r, uint8_t g, uint8_t b) {
 
 TEST_F(ViewFramePicture, ViewsClearedToTheirFogColours) {
   using namespace gbi;
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-  kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-  kernel::dl_append(g, set_cycle_type(kCycleFill));
-  kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
-  kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
-  for (uint32_t v : kViews) guest::call_guest(g, sym::view_frame_setup, v);
-  guest::call_guest(g, sym::view_frame_setup, game::screen::kRootView);
-  kernel::dl_append(g, end_dl());
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+  game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+  game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+  game::kernel::dl_append(g, set_fill_color(uint32_t{kBackground} << 16 | kBackground));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  for (uint32_t v : kViews) game::guest::call_guest(g, sym::view_frame_setup, v);
+  game::guest::call_guest(g, sym::view_frame_setup, game::screen::kRootView);
+  game::kernel::dl_append(g, end_dl());
   RT64::SoftwareDevice device;
   RT64::RspState rsp;
   device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});

@@ -35,7 +35,7 @@ namespace {
 
 using game::screen::View;
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using screentest::typed_fake;
 namespace fd = game::screen::frame_setup_data;
@@ -76,9 +76,9 @@ class ViewFrameTest : public tftest::GuestTest {
     d.put(fd::backdrop_scale, kBackdropScale);
     game::frontend::video::screen_width.set(g, kW);
     game::frontend::video::screen_height.set(g, kH);
-    kernel::words::display_list_head.set(g, kList);
-    g.write(kernel::GameState::base, kernel::GameState::current_frame, kFrame);
-    g.write(kFrame, kernel::FrameRecord::frame_buffer, kColourBuffer);
+    game::kernel::words::display_list_head.set(g, kList);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::current_frame, kFrame);
+    g.write(kFrame, game::kernel::FrameRecord::frame_buffer, kColourBuffer);
     for (uint32_t v : {kView, kRoot}) {
       place(v, 0.0f, 0.0f, 160.0f, 120.0f);
       g.write(v, View::persp_norm, uint16_t{0x1234});
@@ -100,10 +100,10 @@ class ViewFrameTest : public tftest::GuestTest {
   }
   // A log line with the commands emitted so far.
   void note(const std::string& s) { log.note(s + " @" + std::to_string(emitted())); }
-  size_t emitted() const { return (kernel::words::display_list_head.get(g) - kList) / 8; }
+  size_t emitted() const { return (game::kernel::words::display_list_head.get(g) - kList) / 8; }
   std::vector<Cmd> list() const { return emitted() == 0 ? std::vector<Cmd>{} : dlkit::read(rdram, kList, emitted()); }
   std::vector<Cmd> setup(uint32_t v) {
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     log.clear();
     call_guest(g, sym::view_frame_setup, v);
     return list();
@@ -234,7 +234,7 @@ TEST_F(ViewFrameTest, TheDitherFollowsTheVideoModeWordAndTheParityPicksTheSlots)
                         {"mode word -1, parity 0", -1, 0, 0x40}};
   for (const Case& c : cases) {
     game::frontend::video::video_mode_index.set(g, c.mode);
-    kernel::words::frame_parity.set(g, c.parity);
+    game::kernel::words::frame_parity.set(g, c.parity);
     const std::vector<Cmd> want =
         join({static_start(), rect(kRoot + View::viewports + 16 * c.parity, 0, 0, 160, 120),
               projection(kRoot, c.parity, c.dither), {kEnd}});
@@ -247,7 +247,7 @@ TEST_F(ViewFrameTest, TheBackdropProjectionIsTheCameraTimesThePerspectiveAtTheSc
   for (uint32_t i = 0; i < 16; i++) g.write_f32(kView + View::view_mtx + 4 * i, rot[i]);
   g.write(kView, View::shown, uint8_t{1});
   g.write(kView, View::backdrop_weight, 0.5f);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
 
   // The same product through the math routines.
   const uint32_t persp = kScratch, mirror = kScratch + 64, t = kScratch + 128, m = kScratch + 192,
@@ -279,8 +279,8 @@ class ViewDrawWorldTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    kernel::words::display_list_head.set(g, kList);
-    g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+    game::kernel::words::display_list_head.set(g, kList);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
     auto two = [this](const char* what) {
       return [this, what](Guest&, uint32_t a, uint32_t b) { log.note(std::string(what) + " " + name(a) + " " + name(b)); };
     };
@@ -307,17 +307,17 @@ class ViewDrawWorldTest : public tftest::GuestTest {
     if (a == kWorld) return "W";
     if (a == kWorld + game::world::World::item_pool) return "W.items";
     if (a == game::player::PlayerManager::base) return "PM";
-    if (a == render::ModelSystem::base) return "MS";
+    if (a == game::render::ModelSystem::base) return "MS";
     return hex(a);
   }
   std::vector<std::string> draw() {
     log.clear();
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     call_guest(g, sym::view_draw_world, kView, kWorld);
     return log.lines();
   }
   std::vector<Cmd> list() const {
-    const size_t n = (kernel::words::display_list_head.get(g) - kList) / 8;
+    const size_t n = (game::kernel::words::display_list_head.get(g) - kList) / 8;
     return n == 0 ? std::vector<Cmd>{} : dlkit::read(rdram, kList, n);
   }
 
@@ -338,17 +338,17 @@ TEST_F(ViewDrawWorldTest, TheLayersComeInTheirOrder) {
                     view_items = "sortdraw_view_items V.items V", objects = "world_objects_draw W V",
                     models = "models_draw MS V", first = "players_draw_first_person PM V";
   const Case cases[] = {
-      {"play mode", kernel::kModePlay, 0, 0,
+      {"play mode", game::kernel::kModePlay, 0, 0,
        {cells, extra, bodies, actors, sorted, items, view_items, objects, models, first}},
-      {"another mode", kernel::kModeLevelRestart, 0, 0,
+      {"another mode", game::kernel::kModeLevelRestart, 0, 0,
        {cells, extra, actors, sorted, items, view_items, objects, models}},
-      {"inside a cut-scene window", kernel::kModePlay, 1, 0,
+      {"inside a cut-scene window", game::kernel::kModePlay, 1, 0,
        {cells, bodies, actors, sorted, items, view_items, objects, models}},
-      {"option byte set", kernel::kModePlay, 0, 1,
+      {"option byte set", game::kernel::kModePlay, 0, 1,
        {cells, extra, bodies, actors, sorted, items, objects, models, first}},
   };
   for (const Case& c : cases) {
-    g.write(kernel::GameState::base, kernel::GameState::mode, c.mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, c.mode);
     in_window = c.window;
     game::player::multi_player.set(g, c.option);
     EXPECT_EQ(draw(), c.calls) << c.name;

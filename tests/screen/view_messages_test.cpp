@@ -15,8 +15,8 @@ namespace {
 using game::screen::Screen;
 using game::screen::View;
 using game::screen::ViewMessage;
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 
 class ViewMessagesTest : public screentest::Draw2dTest {
  protected:

@@ -15,7 +15,7 @@ namespace {
 using game::math::Vec3Value;
 using game::screen::Screen;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::kEnvPlayers;
 using screentest::kEnvViews;
 namespace ed = game::screen::env_data;

@@ -23,7 +23,7 @@ namespace {
 using game::screen::ShakeChannel;
 using game::screen::ShakeSource;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Field;
 using screentest::hex;
 namespace vd = game::screen::view_data;
@@ -114,7 +114,7 @@ TEST_F(ViewServicesTest, FloorStepTakesTheFloorMaskOnlyLowOverTheFloorAndUnheld)
     viewing.cutscene_window = c.window;
     viewing.region_floor = kFloor;
     viewing.ground = 10.0f;
-    kernel::state::first_player_in_play.set(g, c.owner == kNone ? 0u : kPlayer);
+    game::kernel::state::first_player_in_play.set(g, c.owner == kNone ? 0u : kPlayer);
     g.write(kPlayer, game::player::Player::view, kV);
     g.write(kPlayer, game::player::Player::list_next, 0u);
     g.write(kPlayer, game::player::Player::zoom_mode, c.owner == kHeld ? 1 : 0);
@@ -178,7 +178,7 @@ TEST_F(ViewServicesTest, PointVisibleAsksTheViewsPlanes) {
 
 TEST_F(ViewServicesTest, ProjectionsAreLoadedFromTheView) {
   g.write(kV, View::hud_persp_norm, 0x1234);
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   call_guest(g, sym::view_emit_projection, kV);
   EXPECT_EQ(list(), (std::vector<gbi::Cmd>{{0xDA380007, kV + 0x420}, {0xDB0E0000, 0x1234}})) << "always the first";
   restart_list();

@@ -35,7 +35,7 @@ using game::screen::Screen;
 using game::screen::ShakeChannel;
 using game::screen::ShakeSource;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::hex;
 namespace ud = game::screen::view_update_data;
 
@@ -122,7 +122,7 @@ class ViewUpdateTest : public screentest::Draw2dTest {
     g.write(kPlayer, game::player::Player::view, v);
     g.write(kPlayer, game::player::Player::state_value, state_value);
     g.write(kPlayer, game::player::Player::speed, 0.5f);
-    kernel::state::first_player_in_play.set(g, kPlayer);
+    game::kernel::state::first_player_in_play.set(g, kPlayer);
     g.write(v, View::person_mode, person_mode);
   }
   Vec3Value corner(uint32_t v, uint32_t k) const { return game::math::read_vec3(g, v + View::frustum_corners + 12 * k); }
@@ -145,7 +145,7 @@ TEST_F(ViewUpdateTest, TheLensWobblesOnlyForAFirstPersonOwnerInAWobblingState) {
       {"without the flag", true, 0x00, 0, 0, false},
   };
   for (const Case& c : kCases) {
-    kernel::state::first_player_in_play.set(g, 0);
+    game::kernel::state::first_player_in_play.set(g, 0);
     if (c.owner) own(view, c.state_value, c.person_mode);
     else g.write(view, View::person_mode, c.person_mode);
     viewing.cutscene_window = c.window;
@@ -198,7 +198,7 @@ TEST_F(ViewUpdateTest, AfterACutSceneOnlyTheRootViewFadesInOnce) {
   const Case kCases[] = {{"free", 0, 0, true}, {"a level transition", 3, 0, false}, {"a mode switch", 0, 2, false}};
   for (const Case& c : kCases) {
     g.write(game::world::World::base, game::world::World::transition_state, c.transition);
-    g.write(kernel::GameState::base, kernel::GameState::fade_state, c.mode_fade);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_state, c.mode_fade);
     g.write(kRootView, View::fade_mode, 0);
     g.write(kRootView, View::shown, 1);
     viewing.cutscene_playing = 1;
@@ -268,7 +268,7 @@ TEST_F(ViewUpdateTest, ShakeSourceApplyByModeAndDistance) {
 }
 
 TEST_F(ViewUpdateTest, ALevelCameraFramesFromThePivotUp) {
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   for (uint32_t base : {View::view_proj_fixed, View::hud_proj_fixed}) g.fill(view + base, 0x5A, 128);
   g.fill(view + View::look_ats, 0x5A, 64);
   g.write(Screen::base, Screen::layout_countdown, 0);

@@ -23,9 +23,9 @@ using game::screen::CameraModeEntry;
 using game::screen::kRootView;
 using game::screen::Screen;
 using game::screen::View;
-using guest::call_guest;
-using kernel::ListHeader;
-using render::SortedItemBlock;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
+using game::render::SortedItemBlock;
 using screentest::hex;
 
 class ViewsTest : public screentest::Draw2dTest {

@@ -16,7 +16,7 @@
 namespace {
 
 using game::sound::AudioFrameInfo;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 namespace audio = game::sound::audio;
 

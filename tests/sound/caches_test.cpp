@@ -17,7 +17,7 @@ namespace {
 using game::sound::AudioCopyEntry;
 using game::sound::AudioDmaBuffer;
 using game::sound::AudioDmaState;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 namespace audio = game::sound::audio;
 

@@ -16,7 +16,7 @@ namespace {
 
 using game::sound::SoundEmitter;
 using game::sound::SoundEmitterPool;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using M = SoundEmitter;
 using Lines = std::vector<std::string>;

@@ -14,7 +14,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = game::sound::SoundPlayer;
 using Lines = std::vector<std::string>;
@@ -47,7 +47,7 @@ class FrameUpdateTest : public soundtest::EffectTest {
   }
   void step(uint32_t addr, std::string name) {
     fake(addr, [this, name](Guest& fg) {
-      log.note(name + " lock " + std::to_string(fg.read(kSp + P::lock, kernel::Lock::depth)));
+      log.note(name + " lock " + std::to_string(fg.read(kSp + P::lock, game::kernel::Lock::depth)));
     });
   }
   void ambience(int32_t id, bool ready, bool on, int32_t mode) {

@@ -15,7 +15,7 @@
 namespace {
 
 using game::sound::MusicPlayer;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using M = MusicPlayer;
 

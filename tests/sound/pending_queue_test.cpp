@@ -17,7 +17,7 @@ namespace {
 
 using game::sound::PendingStarts;
 using game::sound::StreamPlayer;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = game::sound::SoundPlayer;
 using V = game::sound::SoundVoice;
@@ -365,11 +365,11 @@ TEST_F(SoundLockTest, ASecondThreadWaitsUntilTheHolderGivesItBack) {
   start_all({1, 2}, 1);
   settle();
   EXPECT_EQ(log.lines(), (Lines{"A holds"}));
-  EXPECT_EQ(g.read(kSp + P::lock, kernel::Lock::depth), 2);
+  EXPECT_EQ(g.read(kSp + P::lock, game::kernel::Lock::depth), 2);
   runtime->post(gate, 0, false, rt::MessageKind::si);
   settle();
   EXPECT_EQ(log.lines(), (Lines{"A holds", "A gives back", "B holds"}));
-  EXPECT_EQ(g.read(kSp + P::lock, kernel::Lock::depth), 0);
+  EXPECT_EQ(g.read(kSp + P::lock, game::kernel::Lock::depth), 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using P = game::sound::SoundPlayer;
 using V = game::sound::SoundVoice;
 using game::sound::EnvelopeStep;

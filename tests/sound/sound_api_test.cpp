@@ -15,7 +15,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = game::sound::SoundPlayer;
 using Lines = std::vector<std::string>;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = game::sound::SoundPlayer;
 using V = game::sound::SoundVoice;

@@ -23,7 +23,7 @@ using game::sound::PendingStarts;
 using game::sound::SoundPlayer;
 using game::sound::SoundVoice;
 using game::sound::StreamPlayer;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = SoundPlayer;
 
@@ -49,7 +49,7 @@ class SoundStartupTest : public rttest::RuntimeTest {
   void write_constants(uint32_t heap_length) {
     g.write_u32(0x80106460, kHeapBlock);
     g.write_u32(0x80106494, heap_length);
-    kernel::thread_priorities::sound.set(g, 40);
+    game::kernel::thread_priorities::sound.set(g, 40);
     g.write_f32(0x800A9B88, 1.0f / 60.0f);  // K
     g.write_f32(0x800A9B98, kVolumeScale);
     g.write_f32(0x800A9C18, kSlotGain);

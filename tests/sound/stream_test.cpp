@@ -13,7 +13,7 @@ namespace {
 
 using game::sound::StreamPlayer;
 using game::sound::StreamWave;
-using guest::call_guest;
+using game::guest::call_guest;
 using P = game::sound::SoundPlayer;
 using S = StreamPlayer;
 using Lines = std::vector<std::string>;

@@ -12,7 +12,7 @@
 namespace {
 
 using game::sound::SoundVoice;
-using guest::call_guest;
+using game::guest::call_guest;
 using P = game::sound::SoundPlayer;
 using V = SoundVoice;
 using soundtest::DefinitionSpec;

@@ -24,7 +24,7 @@ namespace {
 
 using game::actor::Actor;
 using gbi::Cmd;
-using guest::call_guest;
+using game::guest::call_guest;
 using screentest::typed_fake;
 using S = game::sound::VoiceSpeaker;
 using Ch = game::sound::VoiceChannel;
@@ -217,7 +217,7 @@ class VoiceDrawTest : public soundtest::EffectTest {
       g.write_s32(kGlyphs + 0x100 * f + 8, 8);
       g.write_s32(kGlyphs + 0x100 * f + 12, 12);
     }
-    kernel::state::in(0, kernel::GameState::mode).set(g, 13);
+    game::kernel::state::in(0, game::kernel::GameState::mode).set(g, 13);
 
     fake(sym::draw2d_rect_mode, [this](guest::Guest&) { voicing.log.note("rect_mode"); });
     typed_fake<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>(
@@ -248,7 +248,7 @@ class VoiceDrawTest : public soundtest::EffectTest {
                                                                              : kGlyphs + 0x100 * static_cast<uint32_t>(frame));
                                                       });
     typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::dl_load_texture_i, [](guest::Guest& f, uint32_t t, uint32_t w, uint32_t h) {
-      kernel::dl_append(f, screentest::load_i_mark(t, w, h));
+      game::kernel::dl_append(f, screentest::load_i_mark(t, w, h));
     });
     typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("touch " + voicing.hex(h)); });
     typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("release " + voicing.hex(h)); });
@@ -273,7 +273,7 @@ class VoiceDrawTest : public soundtest::EffectTest {
   }
   std::vector<Cmd> list() const {
     std::vector<Cmd> out;
-    for (uint32_t a = voicing.kList; a < kernel::words::display_list_head.get(g); a += 8) out.push_back({g.u32(a), g.u32(a + 4)});
+    for (uint32_t a = voicing.kList; a < game::kernel::words::display_list_head.get(g); a += 8) out.push_back({g.u32(a), g.u32(a + 4)});
     return out;
   }
   // The x of every glyph rectangle, in order.
@@ -285,7 +285,7 @@ class VoiceDrawTest : public soundtest::EffectTest {
   }
   void draw_text(float progress, int32_t a = 255) { call_guest(g, sym::voice_channel_draw_text, ch, a, progress); }
   void reset_list() {
-    kernel::words::display_list_head.set(g, voicing.kList);
+    game::kernel::words::display_list_head.set(g, voicing.kList);
     voicing.log.clear();
   }
 
@@ -314,7 +314,7 @@ TEST_F(VoiceDrawTest, TheBandAndPortraitFollowModeAndGroup) {
   });
   for (const Case& k : cases) {
     reset_list();
-    kernel::state::in(0, kernel::GameState::mode).set(g, k.mode);
+    game::kernel::state::in(0, game::kernel::GameState::mode).set(g, k.mode);
     g.write(ch, Ch::group, k.group);
     g.write(g.read(sp, S::owner), Actor::type_id, k.owner);
     g.write(ch, Ch::openness, 0.5f);

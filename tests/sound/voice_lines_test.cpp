@@ -24,7 +24,7 @@ namespace {
 
 using game::actor::Actor;
 using game::sound::line_sound_id;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = game::sound::VoiceSpeaker;
 using V = std::vector<std::string>;
 namespace vd = game::sound::voice_data;
@@ -72,7 +72,7 @@ class VoiceLinesTest : public soundtest::EffectTest {
     g.write(kPlayer, Actor::type_id, uint16_t{101});
     g.write(kPlayer, Actor::saved_character, int16_t{-1});
     g.write(kPlayer, Actor::speaker, voicing.speaker(voicing.kActors + 0x400 * 40));
-    kernel::state::first_player_in_play.set(g, kPlayer);
+    game::kernel::state::first_player_in_play.set(g, kPlayer);
     return kPlayer;
   }
 };
@@ -360,7 +360,7 @@ TEST_F(VoiceLinesTest, TheValueLineIs142UpToTheBound) {
   EXPECT_EQ(voicing.log.lines(), (V{voice(15142, p), voice(15142, p), voice(15141, p)}));
   voicing.log.clear();
   call_guest(g, sym::voice_first_player_line_with_notice);
-  EXPECT_EQ(voicing.log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + voicing.hex(kernel::GameState::at(kernel::GameState::root_view)) +
+  EXPECT_EQ(voicing.log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + voicing.hex(game::kernel::GameState::at(game::kernel::GameState::root_view)) +
                                                   " 0x800A88F8"}));
 }
 

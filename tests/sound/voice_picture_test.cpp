@@ -21,7 +21,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace game::sound;
 namespace vd = voice_data;
 
@@ -44,8 +44,8 @@ class VoicePicture : public screentest::Draw2dTest {
  protected:
   void SetUp() override {
     Draw2dTest::SetUp();
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
     std::vector<screentest::FrameSpec> glyphs(4, screentest::glyph_frame(16, 8));
     const screentest::BuiltImage font = services.add_image(1, glyphs);
     for (uint32_t i = 0; i < 4; i++) {
@@ -83,7 +83,7 @@ class VoicePicture : public screentest::Draw2dTest {
     g.write(l, VoiceTextLine::end, end);
   }
   void render() {
-    kernel::dl_append(g, gbi::end_dl());
+    game::kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
@@ -105,11 +105,11 @@ class VoicePicture : public screentest::Draw2dTest {
 
 TEST_F(VoicePicture, TheBandAndTheLinesSpokenSoFar) {
   using namespace gbi;
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
-  kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
-  kernel::dl_append(g, set_cycle_type(kCycleFill));
-  kernel::dl_append(g, set_fill_color(0x294B294B));
-  kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kWidth, kImage));
+  game::kernel::dl_append(g, set_scissor(0, 0, 0, kWidth * 4, kHeight * 4));
+  game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+  game::kernel::dl_append(g, set_fill_color(0x294B294B));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kWidth - 1) * 4, (kHeight - 1) * 4));
 
   g.write(kOwner, game::actor::Actor::type_id, uint16_t{101});
   g.write(kSpeakerAt, VoiceSpeaker::owner, kOwner);

@@ -16,7 +16,7 @@
 namespace {
 
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using S = game::sound::VoiceSpeaker;
 using Ch = game::sound::VoiceChannel;
 using L = game::sound::VoiceTextLine;

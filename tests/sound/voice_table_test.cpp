@@ -9,7 +9,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using P = game::sound::SoundPlayer;
 using V = game::sound::SoundVoice;
 using Lines = std::vector<std::string>;

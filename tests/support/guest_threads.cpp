@@ -8,11 +8,11 @@ namespace tftest {
 void GuestThreads::spawn(int id, int32_t priority, GuestBody body, bool start_now) {
   uint32_t entry = kEntryBase + 4u * static_cast<uint32_t>(id);
   m_fakes.fake(entry, std::move(body));
-  guest::call_guest(m_g, sym::create_thread_recomp, record(id), id, entry, 0u, stack_top(id), priority);
+  game::guest::call_guest(m_g, sym::create_thread_recomp, record(id), id, entry, 0u, stack_top(id), priority);
   if (start_now) start(id);
 }
 
-void GuestThreads::start(int id) { guest::call_guest(m_g, sym::start_thread_recomp, record(id)); }
+void GuestThreads::start(int id) { game::guest::call_guest(m_g, sym::start_thread_recomp, record(id)); }
 
 void GuestThreads::settle() {
   if (m_runtime->wait_until_quiet()) return;
@@ -22,7 +22,7 @@ void GuestThreads::settle() {
 
 void GuestThreads::start_all(std::vector<int> ids, int32_t priority) {
   spawn(kStarterId, priority, [ids](guest::Guest& tg) {
-    for (int id : ids) guest::call_guest(tg, sym::start_thread_recomp, record(id));
+    for (int id : ids) game::guest::call_guest(tg, sym::start_thread_recomp, record(id));
   });
 }
 
@@ -32,7 +32,7 @@ void GuestThreads::run(int id, int32_t priority, GuestBody body) {
 }
 
 uint32_t GuestThreads::make_queue(int k, uint32_t capacity) {
-  guest::call_guest(m_g, sym::create_message_queue_recomp, queue(k), kBufferBase + 0x100u * static_cast<uint32_t>(k),
+  game::guest::call_guest(m_g, sym::create_message_queue_recomp, queue(k), kBufferBase + 0x100u * static_cast<uint32_t>(k),
                     capacity);
   return queue(k);
 }
@@ -71,13 +71,13 @@ void StepThread::run(GuestBody step) {
 }
 
 int32_t send(guest::Guest& g, uint32_t q, uint32_t msg, bool block) {
-  return guest::call_guest<int32_t>(g, sym::send_message_recomp, q, msg, block ? 1u : 0u);
+  return game::guest::call_guest<int32_t>(g, sym::send_message_recomp, q, msg, block ? 1u : 0u);
 }
 int32_t jam(guest::Guest& g, uint32_t q, uint32_t msg, bool block) {
-  return guest::call_guest<int32_t>(g, sym::jam_message_recomp, q, msg, block ? 1u : 0u);
+  return game::guest::call_guest<int32_t>(g, sym::jam_message_recomp, q, msg, block ? 1u : 0u);
 }
 int32_t receive(guest::Guest& g, uint32_t q, uint32_t out, bool block) {
-  return guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, out, block ? 1u : 0u);
+  return game::guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, out, block ? 1u : 0u);
 }
 int64_t receive_value(guest::Guest& g, uint32_t q, bool block) {
   guest::GuestFrame frame(g, 8);

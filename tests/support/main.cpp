@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  guest::check_registry_or_exit();
-  guest::load_registered_routines();
+  game::guest::check_registry_or_exit();
+  game::guest::load_registered_routines();
   return RUN_ALL_TESTS();
 }

@@ -22,9 +22,9 @@
 
 namespace {
 
-using kernel::GameState;
+using game::kernel::GameState;
 using kerneltest::PacedTask;
-namespace w = kernel::words;
+namespace w = game::kernel::words;
 namespace memmap = game::frontend::memmap;
 
 class BootToFramesTest : public cartest::WholeGameTest {
@@ -54,12 +54,12 @@ class BootToFramesTest : public cartest::WholeGameTest {
   std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {
     const uint32_t sw = static_cast<uint32_t>(game::frontend::video::screen_width.get(g)) - 1;
     const uint32_t sh = static_cast<uint32_t>(game::frontend::video::screen_height.get(g)) - 1;
-    const float k = kernel::data::scissor.get(g);
+    const float k = game::kernel::data::scissor.get(g);
     const uint32_t sx = static_cast<uint32_t>(static_cast<float>(sw) * k), sy = static_cast<uint32_t>(static_cast<float>(sh) * k);
     return {{0xDB060000, 0},
-            {0xDE000000, kernel::data::kFrameStaticList1},
+            {0xDE000000, game::kernel::data::kFrameStaticList1},
             {0xD9FFFFFF, 0x00800000},
-            {0xDE000000, kernel::data::kFrameStaticList2},
+            {0xDE000000, game::kernel::data::kFrameStaticList2},
             {0xFE000000, memmap::depth_image.get(g)},
             {0xDC080008, 0x800CFC08 + 16 * parity},
             {0xED000000, (sx & 0xFFF) << 12 | (sy & 0xFFF)}};
@@ -70,7 +70,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
   const uint32_t started_before = tf::process_port().graphics_task_count.load();
   boot();
   // Into a mode that builds a frame on every chance: the title screen's wait.
-  ASSERT_TRUE(run_until([&] { return mode() != kernel::kModeSwitching && mode() != kernel::kModeFirst; }, 600));
+  ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModeSwitching && mode() != game::kernel::kModeFirst; }, 600));
   renderer.set_delay(2);
   run(8);  // the history fills with the new delay
   const size_t before = frames().size();
@@ -110,7 +110,7 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
 
   // Each frame's done message makes the main thread build the next one.
   const std::vector<uint32_t> types = events("main msg type");
-  const auto dones = std::count(types.begin(), types.end(), uint32_t{kernel::kMsgFrameDone});
+  const auto dones = std::count(types.begin(), types.end(), uint32_t{game::kernel::kMsgFrameDone});
   EXPECT_GE(static_cast<size_t>(dones) + 3, all.size()) << "at most two in flight and the boot's first one";
   EXPECT_LE(static_cast<size_t>(dones), all.size());
 }
@@ -119,19 +119,19 @@ TEST_F(BootToFramesTest, ResetNoticeInjectedAtTheSchedulerEndsTheGameInModeSixte
   boot();
   run(200);
   // The runtime never delivers the console's reset event; it comes in by hand.
-  runtime->post(kernel::Scheduler::base + kernel::Scheduler::interrupt_queue, kernel::kSchedPreReset, false,
+  runtime->post(game::kernel::Scheduler::base + game::kernel::Scheduler::interrupt_queue, game::kernel::kSchedPreReset, false,
                 rt::MessageKind::rsp);
   ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
   EXPECT_EQ(g.read(GameState::base, GameState::sound_mute), 1);
-  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), kernel::kModeSwitching);
+  EXPECT_EQ(g.read(GameState::base, GameState::mode_request), game::kernel::kModeSwitching);
   run(60);
-  EXPECT_EQ(mode(), kernel::kModeSwitching);
+  EXPECT_EQ(mode(), game::kernel::kModeSwitching);
   const size_t built = frames().size();
   run(30);
   EXPECT_EQ(frames().size(), built) << "no frame is built any more";
-  EXPECT_EQ(mode(), kernel::kModeSwitching);
+  EXPECT_EQ(mode(), game::kernel::kModeSwitching);
   const std::vector<uint32_t> types = events("main msg type");
-  EXPECT_EQ(std::count(types.begin(), types.end(), uint32_t{kernel::kMsgReset}), 1);
+  EXPECT_EQ(std::count(types.begin(), types.end(), uint32_t{game::kernel::kMsgReset}), 1);
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ TEST_F(LevelCartTest, TheCollisionMeshHoldsItsFloorSlopeLedgeWallAndPool) {
     EXPECT_NEAR(y, p.height, 0.01f) << p.name;
     EXPECT_EQ(g.read(t, CollisionTriangle::area), p.area) << p.name;
     uint32_t steep = 0;
-    on_main([&](Guest& tg) { steep = call_guest<uint32_t>(tg, sym::tri_is_steep, t); });
+    on_main([&](Guest& tg) { steep = game::guest::call_guest<uint32_t>(tg, sym::tri_is_steep, t); });
     EXPECT_EQ(steep != 0, p.steep) << p.name;
   }
   // The pool's triangles hold the liquid at the area's level.
   const auto [pool, y] = floor_at(800.0f, 1300.0f);
   EXPECT_NE(g.read(pool, CollisionTriangle::flags) & game::collision::kTriLiquid, 0);
   uint32_t area = 0;
-  on_main([&](Guest& tg) { area = call_guest<uint32_t>(tg, sym::world_area_record, kW, pool); });
+  on_main([&](Guest& tg) { area = game::guest::call_guest<uint32_t>(tg, sym::world_area_record, kW, pool); });
   EXPECT_EQ(g.read(area, AreaRecord::liquid_level), lv::kLiquidLevel);
   // Neighbours are linked across the squares: the floor is one surface.
   const auto [start, _] = floor_at(lv::kPlayerStart[0], lv::kPlayerStart[1]);
@@ -123,10 +123,10 @@ TEST_F(LevelCartTest, TheCellsLoadThroughTheirLoader) {
     ASSERT_EQ(g.u32(data), 3u) << c << ": the runtime block's three entries";
     for (int32_t e : {kCellInstances, kCellItems, kCellLights}) {
       uint32_t block = 0;
-      on_main([&](Guest& tg) { block = call_guest<uint32_t>(tg, sym::block_entry, data, e); });
+      on_main([&](Guest& tg) { block = game::guest::call_guest<uint32_t>(tg, sym::block_entry, data, e); });
       EXPECT_EQ(g.u32(block + 4), expected[c][e]) << c << " entry " << e;
     }
-    on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, h); });
+    on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::res_release, guest::unread, h); });
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(LevelCartTest, ThePlayerAtTheSwitchPressesItAndTheDoorOpens) {
     g.write_f32(kPoints + 12 + 4 * k, to[k]);
     g.write(body, Actor::position[k], to[k]);
   }
-  on_main([&](Guest& tg) { call_guest(tg, sym::world_trigger_check, kW, body, kPoints, kPoints + 12); });
+  on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::world_trigger_check, kW, body, kPoints, kPoints + 12); });
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(g.read(actor(lv::kSlotTrigger) + Actor::controller, C::state), 1) << "the trigger was entered";
   EXPECT_EQ(g.read(actor(lv::kSlotSwitch) + Actor::controller, C::state), 0) << "the switch is on";
@@ -166,15 +166,15 @@ TEST_F(LevelCartTest, ThePlayerAtTheSwitchPressesItAndTheDoorOpens) {
 
 TEST_F(LevelCartTest, TheCreaturesWalkClipConvertsAndCarriesItForward) {
   using game::collision::AnimState;
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   const uint32_t a = actor(lv::kSlotCreature);
   const uint32_t state = a + Actor::anim;
   uint32_t played = 0;
-  on_main([&](Guest& tg) { played = call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u); });
+  on_main([&](Guest& tg) { played = game::guest::call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u); });
   ASSERT_EQ(played, 1u) << "the bank lists the walk";
   const float x0 = g.read(a, Actor::position[0]), z0 = g.read(a, Actor::position[2]);
   const float heading = g.read(a, Actor::heading);
-  for (int f = 0; f < 10; f++) on_main([&](Guest& tg) { call_guest(tg, sym::actor_anim_update, a); });
+  for (int f = 0; f < 10; f++) on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::actor_anim_update, a); });
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(g.read(state, AnimState::clip), g.read(state, AnimState::requested)) << "the walk plays";
   EXPECT_EQ(g.read(state, AnimState::frame_count), 16);
@@ -190,15 +190,15 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   start_play();
   const uint32_t body = player();
   uint32_t model = 0;
-  on_main([&](Guest& tg) { model = call_guest<uint32_t>(tg, sym::actor_model_fetch, body); });
+  on_main([&](Guest& tg) { model = game::guest::call_guest<uint32_t>(tg, sym::actor_model_fetch, body); });
   ASSERT_NE(model, 0u) << "the model loads and is prepared at once while loads wait";
   const uint32_t data = g.u32(model);
   EXPECT_EQ(g.u32(data), 7u) << "the prepared model's seven entries";
   uint32_t groups = 0, part = 0, list = 0;
   on_main([&](Guest& tg) {
-    groups = call_guest<uint32_t>(tg, sym::block_entry, data, 2);
-    part = call_guest<uint32_t>(tg, sym::block_entry, call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
-    list = call_guest<uint32_t>(tg, sym::block_entry, part, 1);
+    groups = game::guest::call_guest<uint32_t>(tg, sym::block_entry, data, 2);
+    part = game::guest::call_guest<uint32_t>(tg, sym::block_entry, game::guest::call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
+    list = game::guest::call_guest<uint32_t>(tg, sym::block_entry, part, 1);
   });
   EXPECT_EQ(g.u32(groups), 1u);
   // Part 0 (the body): node 0's matrix, its box's 24 vertices, 12 triangles in pairs, the end.
@@ -211,54 +211,54 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
 
   // Drawn: both parts' lists are called.
   constexpr uint32_t kList = kScratchList, kMatrices = kScratch;
-  kernel::words::display_list_head.set(g, kList);
+  game::kernel::words::display_list_head.set(g, kList);
   on_main([&](Guest& tg) {
-    call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
+    game::guest::call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
                static_cast<int8_t>(-1), static_cast<int8_t>(-1));
   });
   ASSERT_EQ(faults(), "");
   std::vector<uint32_t> calls;
-  for (uint32_t c = kList; c < kernel::words::display_list_head.get(g); c += 8)
+  for (uint32_t c = kList; c < game::kernel::words::display_list_head.get(g); c += 8)
     if (g.u32(c) == 0xDE000000u) calls.push_back(g.u32(c + 4));
   EXPECT_EQ(calls.size(), 2u);
   if (!calls.empty()) {
     EXPECT_EQ(calls[0], list);
   }
-  on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, model); });
+  on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::res_release, guest::unread, model); });
 }
 
 TEST_F(LevelCartTest, ArrivingInTheExitPlaysTheEndCutsceneThatCompletesTheLevel) {
   namespace fw = game::frontend::words;
   using game::frontend::CutsceneSequence;
   start_play();
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   const auto [exit, _] = floor_at(3100.0f, 100.0f);
-  on_main([&](Guest& tg) { call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread); });
+  on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread); });
   ASSERT_EQ(faults(), "");
   const uint32_t seq = fw::current.get(g);
   EXPECT_EQ(g.read(seq, CutsceneSequence::req_row), 0) << "the end cut-scene is requested";
   bool played = false;
-  for (uint32_t f = 1; f < 200 && kernel::state::mode_request.get(g) != 14; f++) {
-    kernel::words::frame_counter.set(g, f);
-    on_main([](Guest& tg) { call_guest(tg, sym::cutscene_step); });
+  for (uint32_t f = 1; f < 200 && game::kernel::state::mode_request.get(g) != 14; f++) {
+    game::kernel::words::frame_counter.set(g, f);
+    on_main([](Guest& tg) { game::guest::call_guest(tg, sym::cutscene_step); });
     played |= g.read(seq, CutsceneSequence::playing) != 0;
   }
   ASSERT_EQ(faults(), "");
   EXPECT_TRUE(played);
   EXPECT_EQ(g.read(seq, CutsceneSequence::playing), 0) << "it ran to its end";
-  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the level results follow: the level is complete";
+  EXPECT_EQ(game::kernel::state::mode_request.get(g), 14) << "the level results follow: the level is complete";
 }
 
 TEST_F(LevelCartTest, TheLevelRunsFramesWithEveryoneInPlace) {
   start_play();
-  g.write_f32(kernel::kFrameStep, 1.0f);
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   run_frames(30);
   ASSERT_EQ(faults(), "");
   const uint32_t p = player();
   EXPECT_NEAR(g.read(p, Actor::position[0]), lv::kPlayerStart[0], 1.0f);
   EXPECT_NEAR(g.read(p, Actor::position[1]), 0.0f, 1.0f) << "the player stands on the floor";
-  EXPECT_GT(kernel::words::mode_frame_count.get(g), 0u) << "frames were sent";
+  EXPECT_GT(game::kernel::words::mode_frame_count.get(g), 0u) << "frames were sent";
 }
 
 TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
@@ -298,15 +298,15 @@ namespace {
 TEST_F(LevelCartTest, ThePlayerWalksUnderThePadAcrossTheFloorAndUpTheSlopeOntoTheLedge) {
   using game::player::Player;
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   const uint32_t p = player();
-  const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
+  const uint32_t pad = g.read(p + Player::input, game::kernel::PlayerInput::controller);
   ASSERT_NE(pad, 0u);
   place_player(1200.0f, lv::kPlayerStart[1], -static_cast<float>(M_PI) / 2.0f);  // facing +x
   const float z0 = g.read(p, Actor::position[2]);
   auto walk_until = [&](float x, int limit) {
     for (int f = 0; f < limit && g.read(p, Actor::position[0]) < x; f++) {
-      g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);  // UP-TILT's walk
+      g.write(pad, game::kernel::ControllerRecord::raw, game::kernel::kButtonCUp);  // UP-TILT's walk
       run_frames(1);
       if (!faults().empty()) return;
     }
@@ -331,7 +331,7 @@ TEST_F(LevelCartTest, ThePlayerWalksUnderThePadAcrossTheFloorAndUpTheSlopeOntoTh
 
 TEST_F(LevelCartTest, TheWallBelowTheLedgeStopsAWalkingPlayer) {
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   const uint32_t p = player();
   place_player(2500.0f, 1300.0f, 0.0f);  // facing -z, toward the wall
   hold_walk(p, 120);
@@ -345,7 +345,7 @@ TEST_F(LevelCartTest, TheWallBelowTheLedgeStopsAWalkingPlayer) {
 TEST_F(LevelCartTest, AWalkIntoThePoolEndsInItsLiquidSwimming) {
   using game::player::Player;
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   const uint32_t p = player();
   place_player(800.0f, 700.0f, static_cast<float>(M_PI));  // facing +z, toward the pool
   hold_walk(p, 80);
@@ -362,13 +362,13 @@ TEST_F(LevelCartTest, AWalkIntoThePoolEndsInItsLiquidSwimming) {
 TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
   using game::frontend::CutsceneSequence;
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   const uint32_t p = player();
   place_player(2850.0f, 100.0f, -static_cast<float>(M_PI) / 2.0f);  // on the ledge, facing +x
-  const uint32_t pad = g.read(p + game::player::Player::input, kernel::PlayerInput::controller);
+  const uint32_t pad = g.read(p + game::player::Player::input, game::kernel::PlayerInput::controller);
   bool requested = false;
   for (int f = 0; f < 60 && !requested && faults().empty(); f++) {
-    g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+    g.write(pad, game::kernel::ControllerRecord::raw, game::kernel::kButtonCUp);
     run_frames(1);
     const uint32_t seq = game::frontend::words::current.get(g);
     requested = seq != 0 && (g.read(seq, CutsceneSequence::req_row) == 0 || g.read(seq, CutsceneSequence::playing) != 0);
@@ -381,7 +381,7 @@ TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
 TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
   using game::player::Player;
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
   const uint32_t p = player();
   ASSERT_EQ(g.read(p, Player::armor), 0);
   draw_hud(p, g.read(p, Player::view));
@@ -389,9 +389,9 @@ TEST_F(LevelCartTest, ThePlayerWalksOverThePickupAndItsBonusFillsTheMeter) {
   EXPECT_EQ(hud_px(lv::kHudMargin + 4, 240.0f + lv::kGaugeY - lv::kBonusLift + 2), kHudBackground) << "no bonus yet";
   EXPECT_FALSE(bonus_digits_drawn());
   place_player(lv::kPickupAt[0], lv::kPickupAt[1] - 150.0f, static_cast<float>(M_PI));  // facing +z, toward it
-  const uint32_t pad = g.read(p + Player::input, kernel::PlayerInput::controller);
+  const uint32_t pad = g.read(p + Player::input, game::kernel::PlayerInput::controller);
   for (int f = 0; f < 40 && g.read(p, Player::armor) == 0 && faults().empty(); f++) {
-    g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+    g.write(pad, game::kernel::ControllerRecord::raw, game::kernel::kButtonCUp);
     run_frames(1);
   }
   ASSERT_EQ(faults(), "");
@@ -422,8 +422,8 @@ class LevelDrawTest : public LevelCartTest {
     if (sent == 0) return rgb;
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
-    device.process(rdram, g.read(sent, kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
-    const uint32_t image = g.read(sent, kernel::FrameRecord::frame_buffer);
+    device.process(rdram, g.read(sent, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+    const uint32_t image = g.read(sent, game::kernel::FrameRecord::frame_buffer);
     for (uint32_t i = 0; i < 320 * 240; i++) {
       const uint16_t px = g.u16(image + 2 * i);
       for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
@@ -440,8 +440,8 @@ class LevelDrawTest : public LevelCartTest {
 // its faces are culled and the backdrop shows below the horizon.
 TEST_F(LevelDrawTest, TheStartsFrameShowsTheFloorLitByTheCellsLights) {
   start_play();
-  g.write(kernel::GameState::base, kernel::GameState::mode, 13);
-  g.write(kernel::GameState::base, kernel::GameState::fade_level, 1.0e6f);  // faded in
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);  // faded in
   run_frames(3);
   ASSERT_EQ(faults(), "");
   const std::vector<uint8_t> rgb = draw_sent();

@@ -102,7 +102,7 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   const float dx = (lv::kExitMinX + 100.0f) - x(), dz = (lv::kExitMaxZ - 100.0f) - z();
   g.write(player(), Actor::heading, std::atan2(-dx, -dz));
   pad(kCUp);
-  ASSERT_TRUE(run_until([&] { return mode() != kernel::kModePlay; }, 1500))
+  ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, 1500))
       << "the player stopped at (" << x() << ", " << z() << ")";
   pad(0);
   EXPECT_GE(x(), static_cast<float>(lv::kExitMinX)) << "in the exit";
@@ -110,7 +110,7 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
 
   // The results: the level's own tally, counted up; A moves on.
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
-  EXPECT_EQ(mode(), kernel::kModePlayerNotice);
+  EXPECT_EQ(mode(), game::kernel::kModePlayerNotice);
   EXPECT_EQ(tally::finish_level.get(g), lv::kLevelCode);
   ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
   press(kA);

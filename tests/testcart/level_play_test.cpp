@@ -16,26 +16,26 @@ namespace {
 
 using namespace leveltest;
 using game::player::Player;
-using kernel::ControllerRecord;
+using game::kernel::ControllerRecord;
 
 class LevelPlayTest : public LevelCartTest {
  protected:
   // The level in play with its player, whose controller answers.
   void play() {
     start_play();
-    g.write(kernel::GameState::base, kernel::GameState::mode, 13);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
     connect_pad();
   }
   // The player's controller answers; its stick is smoothed as at start-up.
   void connect_pad() {
-    m_pad = g.read(player() + Player::input, kernel::PlayerInput::controller);
+    m_pad = g.read(player() + Player::input, game::kernel::PlayerInput::controller);
     g.write(m_pad, ControllerRecord::connected, 1u);
-    g.write(m_pad, ControllerRecord::smoothing, kernel::controllers_data::kSmoothingAtInit.get(g));
+    g.write(m_pad, ControllerRecord::smoothing, game::kernel::controllers_data::kSmoothingAtInit.get(g));
   }
   // One game frame of a step: the service reads the pad at both retraces.
   void frame(const lv::PadStep& s) {
     on_main([&](Guest& tg) {
-      for (int r = 0; r < 2; r++) call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
+      for (int r = 0; r < 2; r++) game::guest::call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
     });
     run_frames(1);
   }
@@ -88,7 +88,7 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
     trace(i);
   }
   EXPECT_EQ(next, std::size(lv::kCheckpoints)) << "every checkpoint was reached";
-  EXPECT_EQ(kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
+  EXPECT_EQ(game::kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
 }
 
 TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {

@@ -20,7 +20,7 @@ namespace {
 
 using namespace game::frontend;
 using game::actor::Actor;
-using kernel::GameState;
+using game::kernel::GameState;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 

@@ -45,7 +45,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using P = game::sound::SoundPlayer;
 using game::sound::MusicPlayer;
@@ -87,7 +87,7 @@ class SoundCartTest : public kerneltest::ResourceTest {
     lay_data_image();
     mathtest::write_trig_data(g);
     mathtest::write_acos_data(g);
-    kernel::thread_priorities::sound.set(g, kAudioPriority);
+    game::kernel::thread_priorities::sound.set(g, kAudioPriority);
     install_interface();
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
@@ -95,7 +95,7 @@ class SoundCartTest : public kerneltest::ResourceTest {
       const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
       gs::words::audio_heap_block.set(tg, tg.u32(block));
       gs::words::audio_heap_length.set(tg, kAudioHeapBytes);
-      call_guest(tg, sym::game_options_init, kernel::GameState::base + kernel::GameState::game_options);
+      call_guest(tg, sym::game_options_init, game::kernel::GameState::base + game::kernel::GameState::game_options);
       call_guest(tg, sym::sound_init);
     });
     serve();
@@ -153,10 +153,10 @@ class SoundCartTest : public kerneltest::ResourceTest {
       if (tasks.empty()) return;
       for (uint32_t t : tasks) {
         uint32_t record[16];
-        for (uint32_t i = 0; i < 16; i++) record[i] = g.u32(t + kernel::SchedTask::list + 4 * i);
+        for (uint32_t i = 0; i < 16; i++) record[i] = g.u32(t + game::kernel::SchedTask::list + 4 * i);
         ASSERT_TRUE(rt::run_rsp_task(rdram, reinterpret_cast<const uint8_t*>(record),
                                      [](const uint8_t*) -> rt::RspUcodeFunc* { return rsp::aspMain; }));
-        runtime->post(g.read(t, kernel::SchedTask::reply_queue), g.read(t, kernel::SchedTask::reply_msg), false,
+        runtime->post(g.read(t, game::kernel::SchedTask::reply_queue), g.read(t, game::kernel::SchedTask::reply_msg), false,
                       rt::MessageKind::rsp);
       }
     }
@@ -431,7 +431,7 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   EXPECT_NE(g.read(speaker, gs::VoiceSpeaker::line_handle), 0);
   EXPECT_GT(loudest(buffers_for(60)), kAudible);
   // The line's length: a second of frame steps at 30 frames a second.
-  kernel::words::frame_step.set(g, 0.5f);
+  game::kernel::words::frame_step.set(g, 0.5f);
   auto frames = [&](int n) {
     on_main([n](Guest& tg) {
       for (int i = 0; i < n; i++) call_guest(tg, sym::voice_speakers_update, kSpeakerPool);
@@ -464,8 +464,8 @@ TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
   g.write(game::screen::kRootView, View::screen_scale_x, 1.0f);
   g.write(game::screen::kRootView, View::screen_scale_y, 1.0f);
   game::frontend::video::screen_width.set(g, kScreenWidth);
-  g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
-  g.write(kernel::GameState::base + kernel::GameState::game_options, game::behaviour::GameOptions::line_text, 1);
+  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
+  g.write(game::kernel::GameState::base + game::kernel::GameState::game_options, game::behaviour::GameOptions::line_text, 1);
   fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
   fake(sym::draw2d_begin, [](Guest&) {});
   fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });

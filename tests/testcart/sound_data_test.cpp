@@ -19,7 +19,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 namespace sc = testcart::sound;
 namespace adpcm = testcart::adpcm;
 namespace gs = game::sound;

@@ -18,7 +18,7 @@
 namespace {
 
 using namespace game::frontend;
-using kernel::GameState;
+using game::kernel::GameState;
 namespace tm = testcart::menus;
 
 constexpr uint16_t kStart = 0x1000, kA = 0x8000, kDown = 0x0400, kRight = 0x0100;
@@ -59,7 +59,7 @@ TEST_F(TitleTest, BootPassesTheChecksToTheTitleMenuOfTheMainMenuMode) {
   EXPECT_EQ(static_cast<int8_t>(g.u8(a + 1)), 6);
   run(10);
   EXPECT_TRUE(frames_print_text()) << dlkit::disasm(tasks().back().list);
-  EXPECT_GT(kernel::words::frame_counter.get(g), 50u);
+  EXPECT_GT(game::kernel::words::frame_counter.get(g), 50u);
 }
 
 TEST_F(TitleTest, StartOpensTheMainMenuAndItsLoadItemTheLoadScreenOverTheFormattedPak) {

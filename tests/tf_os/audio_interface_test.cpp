@@ -15,7 +15,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 // The output device as the runtime sees it: frames still queued, and the
 // sample counts handed over.

@@ -13,7 +13,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 class EventHooksTest : public rttest::RuntimeTest {
  protected:

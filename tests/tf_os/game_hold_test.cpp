@@ -19,7 +19,7 @@ namespace {
 using guest::Guest;
 using rttest::receive_value;
 
-constexpr uint32_t kMainQueue = kernel::MainQueue::base;
+constexpr uint32_t kMainQueue = game::kernel::MainQueue::base;
 constexpr uint32_t kMainQueueBuffer = 0x802A8000;
 constexpr uint32_t kAiMessage = 7, kRetraceMessage = 666;
 
@@ -52,7 +52,7 @@ class GameHold : public rttest::RuntimeTest {
     settle();
   }
   void make_main_queue() {
-    guest::call_guest(g, sym::create_message_queue_recomp, kMainQueue, kMainQueueBuffer, 8u);
+    game::guest::call_guest(g, sym::create_message_queue_recomp, kMainQueue, kMainQueueBuffer, 8u);
   }
 
   // The receive hook's callbacks find the hold in the process's Port.

@@ -19,7 +19,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using testing::HasSubstr;
 
 using tftest::readable;

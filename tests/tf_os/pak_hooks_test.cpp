@@ -125,7 +125,7 @@ TEST(PakHooks, StartUpBracketsThePaksOperationsWithTheControllerLock) {
   tftest::TempFolder dir;
   tftest::TestPort tp;
   tf::install_pak_block_io(tp.port.os.make(), dir.path());
-  rt::Runtime::LockQueueHooks hooks = rt::Runtime::current().lock_queue_hooks_for(kernel::input::kLockQueue);
+  rt::Runtime::LockQueueHooks hooks = rt::Runtime::current().lock_queue_hooks_for(game::kernel::input::kLockQueue);
   EXPECT_EQ(hooks.taken, &tf::pak_lock_taken);
   EXPECT_EQ(hooks.given, &tf::pak_lock_given);
   rt::set_lock_queue_hooks(0, nullptr, nullptr);

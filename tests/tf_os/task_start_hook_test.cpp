@@ -18,7 +18,7 @@
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kTask = 0x80400000;
 

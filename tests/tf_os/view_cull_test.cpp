@@ -17,7 +17,7 @@ class ViewCullTest : public tftest::GuestTest {
     tp.port.expand_aspect_ratio.store(ratio);
     g.set_fpr_f32(21, f21);
     g.set_fpr_f32(22, f22);
-    guest::call_guest(g, sym::widen_view_cull_hook);
+    game::guest::call_guest(g, sym::widen_view_cull_hook);
     EXPECT_EQ(g.fpr_f32(22), f22) << "f22 is never changed";
     return g.fpr_f32(21) * g.fpr_f32(22);
   }

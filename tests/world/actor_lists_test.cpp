@@ -32,7 +32,7 @@ namespace {
 
 using namespace game::actor;
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using C = ActorStateController;
 using D = ActorDescriptor;
 
@@ -496,13 +496,13 @@ TEST_F(QueriesTest, ReleaseFlaggedArrayAndPoolActors) {
   build({kDescCreature, kDescCreature, kDescCreature});
   g.write(w.actor(1), Actor::flags, kActorInUse | kActorModelKnown);
   const uint32_t active = kW + World::actor_pool_active.off;
-  kernel::list_init(g, active, PooledActor::prev.off, PooledActor::next.off);
+  game::kernel::list_init(g, active, PooledActor::prev.off, PooledActor::next.off);
   worldtest::GuestArena arena(w.end);
   std::vector<uint32_t> pooled;
   for (int i = 0; i < 3; i++) {
     pooled.push_back(arena.take(g, PooledActor::size));
     g.write(pooled.back(), Actor::flags, i == 1 ? 0u : kActorModelKnown);
-    kernel::list_push_tail(g, active, pooled.back());
+    game::kernel::list_push_tail(g, active, pooled.back());
   }
   fake(sym::actor_release_resources, [this](guest::Guest& fg) { log.note("release " + hex(fg.a0())); });
   log.clear();

@@ -28,7 +28,7 @@ namespace {
 
 using namespace game::actor;
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using C = ActorStateController;
 using D = ActorDescriptor;
@@ -90,7 +90,7 @@ class ActorPoolTest : public tftest::GuestTest {
     g.write(kPool, PoolHeader::records, kRecords);
     call_guest(g, sym::actor_pool_init, kPool);
     set_area(g, 0.0f, 0.0f, 100.0f, 100.0f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
   }
   uint32_t spawn(uint32_t type_id = 5, uint32_t counter = 0) {
     return call_guest<uint32_t>(g, sym::actor_spawn_pooled, kPool, -1, type_id, kDesc, 0x80123450u, 1.0f, 2.0f, 3.0f,
@@ -98,7 +98,7 @@ class ActorPoolTest : public tftest::GuestTest {
   }
   std::vector<uint32_t> walk(uint32_t list) {
     std::vector<uint32_t> out;
-    for (uint32_t r = g.read(list, kernel::ListHeader::head); r != 0; r = kernel::list_next(g, list, r))
+    for (uint32_t r = g.read(list, game::kernel::ListHeader::head); r != 0; r = game::kernel::list_next(g, list, r))
       out.push_back(r);
     return out;
   }
@@ -159,9 +159,9 @@ TEST_F(ActorPoolTest, InitPutsEverySlotOnTheFreeListInOrder) {
   for (uint32_t i = 0; i < kPoolSlots; i++) expected.push_back(slot(i));
   const uint32_t free_list = kPool + PoolHeader::free_list;
   EXPECT_EQ(walk(free_list), expected);
-  EXPECT_EQ(g.read(free_list, kernel::ListHeader::prev_offset), 0x368u);
-  EXPECT_EQ(g.read(free_list, kernel::ListHeader::next_offset), 0x36Cu);
-  EXPECT_EQ(g.read(kPool + PoolHeader::active_list, kernel::ListHeader::next_offset), 0x36Cu);
+  EXPECT_EQ(g.read(free_list, game::kernel::ListHeader::prev_offset), 0x368u);
+  EXPECT_EQ(g.read(free_list, game::kernel::ListHeader::next_offset), 0x36Cu);
+  EXPECT_EQ(g.read(kPool + PoolHeader::active_list, game::kernel::ListHeader::next_offset), 0x36Cu);
   EXPECT_TRUE(active().empty());
 }
 

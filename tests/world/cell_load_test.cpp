@@ -36,10 +36,10 @@ using game::actor::ItemPlacement;
 using game::actor::WorldItem;
 using game::math::ArrayBlock;
 using game::math::OffsetBlock;
-using guest::call_guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
-using render::LightVolume;
+using game::guest::call_guest;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
+using game::render::LightVolume;
 using worldtest::hex;
 
 constexpr uint32_t kW = World::base;
@@ -166,7 +166,7 @@ class CellLoadTest : public tftest::GuestTest {
                   fg.write(r, ItemPlacement::persist_index, static_cast<uint16_t>(1 + i));  // bit 2 is set
                   for (uint32_t k = 0; k < 3; k++) fg.write(r, ItemPlacement::position[k], 1.0f + 3 * i + k);
                 }},
-               {render::LightPlacement::size, 2,
+               {game::render::LightPlacement::size, 2,
                 [](guest::Guest& fg, uint32_t r, uint32_t i) { fg.write_u8(r, static_cast<uint8_t>(0x50 + i)); }}});
   }
 

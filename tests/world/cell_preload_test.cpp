@@ -23,7 +23,7 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 
 constexpr uint32_t kW = World::base;
@@ -97,8 +97,8 @@ TEST_F(CellPreloadTest, ModelsAskForTexturesAndEveryReferenceIsReleased) {
   const worldtest::BuiltCell a = worldtest::build_loaded_cell(g, arena, 2, 1);
   const worldtest::BuiltCell b = worldtest::build_loaded_cell(g, arena, 0, 1);
   const uint32_t empty = arena.take(g, 8);
-  const uint32_t empty_handle = arena.take(g, ::kernel::MemHandle::size_bytes);
-  g.write(empty_handle, ::kernel::MemHandle::data, empty);  // entry count 0: raw data left as loaded
+  const uint32_t empty_handle = arena.take(g, ::game::kernel::MemHandle::size_bytes);
+  g.write(empty_handle, ::game::kernel::MemHandle::data, empty);  // entry count 0: raw data left as loaded
   handles = {{0, a.handle}, {2, empty_handle}, {3, b.handle}};
   g.write(record(1), CellRecord::no_contents, 1u);
   const uint32_t m0 = 0x80300000, m1 = 0x80300100;

@@ -24,7 +24,7 @@ namespace {
 using namespace game::world;
 using game::screen::Screen;
 using game::screen::View;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 
 constexpr uint32_t kW = World::base;
@@ -92,8 +92,8 @@ class CellStreamTest : public tftest::GuestTest {
   uint32_t handle(uint32_t entries) {
     const uint32_t data = arena.take(g, 8);
     g.write_u32(data, entries);
-    const uint32_t h = arena.take(g, ::kernel::MemHandle::size_bytes);
-    g.write(h, ::kernel::MemHandle::data, data);
+    const uint32_t h = arena.take(g, ::game::kernel::MemHandle::size_bytes);
+    g.write(h, ::game::kernel::MemHandle::data, data);
     return h;
   }
 

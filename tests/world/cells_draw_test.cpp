@@ -17,7 +17,7 @@ namespace {
 using namespace worldtest;
 using game::actor::WorldItem;
 using game::world::ModelInstance;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t kPlayers = 0x80390000;
 const Cmd kPassStart[2] = {{0xE7000000, 0}, {0xE3000A01, 0x00100000}};
@@ -37,7 +37,7 @@ TEST_F(CellsDrawTest, TheClipRatioFollowsTheFirstPlayer) {
       {"no Player array", 0, 0x100, 2},
   };
   for (const Case& c : cases) {
-    kernel::words::display_list_head.set(g, kDrawList);
+    game::kernel::words::display_list_head.set(g, kDrawList);
     g.write(PlayerManager::base, PlayerManager::player_array, c.players);
     g.write(kPlayers, Player::state_value, c.state_value);
     EXPECT_EQ(run(sym::world_cells_draw, kDrawViews[0]),
@@ -66,7 +66,7 @@ TEST_F(CellsDrawTest, TheCheapestTestRejectsFirst) {
 }
 
 TEST_F(CellsDrawTest, OnTheFirstFrameEveryInstanceOfASeenCellAsksForItsLight) {
-  kernel::words::mode_frame_count.set(g, 0);
+  game::kernel::words::mode_frame_count.set(g, 0);
   const BuiltCell c = cell(2, 0);
   const BuiltCell unseen = cell(1, 0, 200.0f, 300.0f);
   g.write(c.instances[0], ModelInstance::placement_word, 0u);  // culled by its layer bits
@@ -165,13 +165,13 @@ TEST_F(SharedCellsTest, TheFirstViewBuildsTheSubListAndEveryViewCallsIt) {
   EXPECT_EQ(built[7], (Cmd{0xDF000000, 0}));
   EXPECT_EQ(built[8], (Cmd{0xDE000000, p + 8}));
 
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   EXPECT_TRUE(run(sym::world_cells_draw, kDrawViews[1]).empty());
   EXPECT_EQ(list(head), (std::vector<Cmd>{{0xDE000000, p + 8}}));
 }
 
 TEST_F(SharedCellsTest, TheUnionDecidesWithoutLightRequestsOrTheActiveArea) {
-  kernel::words::mode_frame_count.set(g, 0);
+  game::kernel::words::mode_frame_count.set(g, 0);
   game::screen::views_area_mask.set(g, 2u);
   rect(game::screen::kWorldActiveArea, 500.0f, 500.0f, 600.0f, 600.0f);  // misses everything
   const BuiltCell c = cell(3, 1);
@@ -196,7 +196,7 @@ TEST_F(SharedCellsTest, FlagFourActorsAreListedAgainForEveryLaterView) {
   for (uint32_t v : kDrawViews) {
     log.clear();
     for (uint32_t addr : std::initializer_list<uint32_t>{sym::world_cells_draw, sym::world_actor_list_draw, sym::world_draw_sorted})
-      guest::call_guest(g, addr, W, v);
+      game::guest::call_guest(g, addr, W, v);
     const std::string view = v == kDrawViews[0] ? "V0" : "V1";
     EXPECT_EQ(log.count("actor_draw A0 " + view), v == kDrawViews[0] ? 1 : 2) << view;
     EXPECT_EQ(log.count("model_instance_draw I0.0"), 1) << view;

@@ -26,7 +26,7 @@ namespace {
 using game::actor::Actor;
 using game::world::PlacementEvent;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using E = PlacementEvent;
 namespace cutscene_words = game::frontend::words;
 

@@ -30,8 +30,8 @@ using game::math::ArrayBlock;
 using game::world::EventTimer;
 using game::world::PlacementEvent;
 using game::world::World;
-using guest::call_guest;
-using kernel::ListHeader;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
 using E = PlacementEvent;
 
 constexpr uint32_t W = World::base;
@@ -88,7 +88,7 @@ class LinkedEvents : public ::testing::Test {
     g.write(actor_event(1), E::group, kGroup);
     g.write(id_event(4), E::group, kGroup);
     g.write(actor_event(3), E::group, kGroup);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     game::world::kEventDelayScale.set(g, kScale);
   }
 
@@ -252,7 +252,7 @@ TEST_F(EventLinksTest, ATimerReachingExactlyZeroFiresAndItsNodeGoesToTheFreeHead
   const uint32_t idle = g.read(kRunning, ListHeader::head);
   start(actor_event(0));
   const uint32_t node = g.read(kRunning, ListHeader::head);
-  kernel::words::frame_step.set(g, 1.25f);
+  game::kernel::words::frame_step.set(g, 1.25f);
   update();
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(g.read(node, EventTimer::remaining), 1.25f);
@@ -300,7 +300,7 @@ TEST_F(EventLinksTest, ATimerStartedByAnUpdateRunLeavesTheWalkAlone) {
   for (uint32_t i : {0u, 1u, 2u}) g.write(actor_event(i), E::flags, game::world::kEventDelayed);
   start(actor_event(1));  // walked last
   start(actor_event(0));  // due after one frame (2.5 with the scale, frame step 2.5)
-  kernel::words::frame_step.set(g, kScale);
+  game::kernel::words::frame_step.set(g, kScale);
   on_run = [&](uint32_t e) {
     if (e == actor_event(0)) start(actor_event(2));
   };
@@ -353,7 +353,7 @@ class EventsTest : public LinkedEvents {
     g.write(actor_event(3), E::flags, game::world::kEventRepeatable);
     for (uint32_t i : {1u, 2u, 4u}) g.write(actor_event(i), E::group, kCountedGroup);
     g.write(id_event(0), E::trigger_mask, 0x801u);
-    kernel::words::mode_frame_count.set(g, kKey);
+    game::kernel::words::mode_frame_count.set(g, kKey);
     game::world::kEventMessageDuration.set(g, kDuration);
 
     fake(sym::event_music, [this](guest::Guest& fg) { calls.push_back("handler " + name(fg.a0())); });

@@ -29,14 +29,14 @@ namespace {
 
 using namespace game::actor;
 using namespace game::world;
-using guest::call_guest;
-namespace kw = kernel::words;
+using game::guest::call_guest;
+namespace kw = game::kernel::words;
 
 constexpr uint32_t kW = World::base;
 constexpr uint32_t kEmitters = 0x800C4238;
 const guest::Global<int8_t> kVariantByte =
     guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::level_choice);
-const guest::Global<int32_t> kMode = guest::global(kernel::GameState::base, kernel::GameState::mode);
+const guest::Global<int32_t> kMode = guest::global(game::kernel::GameState::base, game::kernel::GameState::mode);
 
 using worldtest::hex;
 
@@ -82,15 +82,15 @@ TEST_F(FrameStepsTest, ActorsUpdateBoxesFirstThenPlayersThenTheRest) {
     int32_t mode;
     std::vector<std::string> want;
   } const kCases[] = {
-      {"play mode", {0, 1, 2, 3, 4}, kernel::kModePlay,
+      {"play mode", {0, 1, 2, 3, 4}, game::kernel::kModePlay,
        {"state b0" + s, "update b0" + s, "state b1" + s, players, "state c2" + s, "update c2 step 0.000000",
         "state b3" + s, "update b3" + s, "state c4" + s, "update c4" + s, "emitters " + hex(kEmitters)}},
-      {"a creature first", {2, 0}, kernel::kModePlay,
+      {"a creature first", {2, 0}, game::kernel::kModePlay,
        {players, "state c2" + s, "update c2 step 0.000000", "state b0" + s, "update b0" + s,
         "emitters " + hex(kEmitters)}},
-      {"another mode", {0, 2}, kernel::kModePlay + 1,
+      {"another mode", {0, 2}, game::kernel::kModePlay + 1,
        {"state b0" + s, "update b0" + s, "state c2" + s, "update c2 step 0.000000", "emitters " + hex(kEmitters)}},
-      {"no actors", {}, kernel::kModePlay, {players, "emitters " + hex(kEmitters)}},
+      {"no actors", {}, game::kernel::kModePlay, {players, "emitters " + hex(kEmitters)}},
   };
   for (const Case& c : kCases) {
     log.clear();

@@ -33,12 +33,12 @@ namespace {
 
 using namespace game::actor;
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using D = ActorDescriptor;
 using W = WorldItem;
 using PI = PooledItem;
-using render::ModelTint;
+using game::render::ModelTint;
 
 constexpr uint32_t kW = World::base;
 constexpr uint32_t kPool = kW + World::item_pool;
@@ -83,7 +83,7 @@ class ItemPoolTest : public tftest::GuestTest {
     g.write(kPool, PoolHeader::records, kRecords);
     call_guest(g, sym::world_item_pool_init, kPool);
     set_rect(g, game::screen::kWorldActiveArea, 0.0f, 0.0f, 100.0f, 100.0f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     pool_data::kItemSpawnHalfSize.set(g, 2.0f);
     pool_data::kItemStepHalfSize.set(g, 3.0f);
     pool_data::kItemSpawnValue13C.set(g, 0.75f);
@@ -94,7 +94,7 @@ class ItemPoolTest : public tftest::GuestTest {
   }
   std::vector<uint32_t> walk(uint32_t list) {
     std::vector<uint32_t> out;
-    for (uint32_t r = g.read(list, kernel::ListHeader::head); r != 0; r = kernel::list_next(g, list, r))
+    for (uint32_t r = g.read(list, game::kernel::ListHeader::head); r != 0; r = game::kernel::list_next(g, list, r))
       out.push_back(r);
     return out;
   }
@@ -122,7 +122,7 @@ TEST_F(ItemPoolTest, InitBuildsTheDefaultDescriptorAndResetsEverySlot) {
     EXPECT_EQ(g.read(slot(i), PI::pool_flags), 0u) << i;
   }
   EXPECT_EQ(walk(kPool + PoolHeader::free_list), expected);
-  EXPECT_EQ(g.read(kPool + PoolHeader::free_list, kernel::ListHeader::next_offset), 0x1C0u);
+  EXPECT_EQ(g.read(kPool + PoolHeader::free_list, game::kernel::ListHeader::next_offset), 0x1C0u);
   EXPECT_TRUE(active().empty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(ItemPoolTest, SpawnFillsTheItem) {
   } const kCases[] = {{0x100, 0xFF}, {0x1235, 0x34}};
   for (const Case& c : kCases) {
     call_guest(g, sym::world_item_pool_init, kPool);
-    kernel::words::frame_counter.set(g, c.counter);
+    game::kernel::words::frame_counter.set(g, c.counter);
     for (uint32_t k = 0x18; k < 0x34; k += 4) g.write_u32(slot(0) + k, 0xFFFFFFFF);
     g.write_u32(kCounter, 4);
     const uint32_t s = spawn(10.0f, 50.0f, kCounter, 105);
@@ -222,7 +222,7 @@ TEST_F(ItemPoolTest, DrawCullsFadesAndLightsByParity) {
                  beyond = spawn(70.0f), culled = spawn(40.0f);
   outside_frustum = culled;
   (void)beyond;
-  kernel::words::frame_parity.set(g, 1);
+  game::kernel::words::frame_parity.set(g, 1);
   g.write(ModelTint::base, ModelTint::mode, 0);
   log.clear();
   call_guest(g, sym::world_items_draw, kPool, kView);

@@ -28,11 +28,11 @@
 namespace {
 
 using namespace game::actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using W = WorldItem;
 using D = ActorDescriptor;
-namespace words = kernel::words;
+namespace words = game::kernel::words;
 
 constexpr uint32_t kItem = 0x80290000, kDesc = 0x80291000, kFloor = 0x80292000;
 constexpr uint32_t kHeader = 0x80293000, kHeaderHandle = 0x80293100, kModel = 0x80294000;
@@ -60,7 +60,7 @@ class ItemUpdateDrawTest : public tftest::GuestTest {
     g.write(kItem, W::scale, 1.0f);
     g.write(kDesc, D::kind, kDescItem);
     g.write(kDesc, D::draw_param, uint8_t{0xFE});
-    g.write(kHeaderHandle, kernel::MemHandle::data, kHeader);
+    g.write(kHeaderHandle, game::kernel::MemHandle::data, kHeader);
     fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t, uint32_t, uint32_t callback,
                               guest::Unread, uint32_t) -> uint32_t {
       log.note("get " + hex(key) + " " + std::to_string(size) + " " + hex(callback));
@@ -125,7 +125,7 @@ TEST_F(ItemUpdateDrawTest, GrowsInOncePerFrameThenHolds) {
 
 TEST_F(ItemUpdateDrawTest, PausedNothingChanges) {
   g.write(kItem, W::flags, kItemGrowing);
-  kernel::state::paused.set(g, 1);
+  game::kernel::state::paused.set(g, 1);
   update();
   EXPECT_EQ(g.read(kItem, W::grow_time), 0.0f);
   EXPECT_EQ(g.read(kItem, W::update_stamp), 4);

@@ -31,9 +31,9 @@ namespace {
 using namespace game::world;
 using game::actor::Actor;
 using game::actor::ActorPlacement;
-using guest::call_guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::guest::call_guest;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 using worldtest::hex;
 using C = game::actor::ActorStateController;
 using D = game::actor::ActorDescriptor;
@@ -223,7 +223,7 @@ TEST_F(LevelActorsTest, PartnersAreTheStrictlyNearestOfTheirKind) {
 TEST_F(LevelActorsTest, ModeTwelveTakesTheOrdinaryActorsOutOfPlay) {
   for (const int32_t mode : {12, 13}) {
     place({{ad::kDescPlayer}, {ad::kDescCreature}, {ad::kDescBox}});
-    g.write(kernel::GameState::base, kernel::GameState::mode, mode);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, mode);
     load();
     const uint32_t want = mode == 12 ? 0x1u : ad::kActorActive | 0x1u;
     EXPECT_EQ(g.read(actor(1), Actor::flags), want) << mode;

@@ -19,7 +19,7 @@ namespace {
 
 using game::actor::Actor;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t W = World::base;
 constexpr uint32_t kTypeIds = 0x80280000, kTypeTable = 0x80280100, kTypeRom = 0x00500000;

@@ -50,8 +50,8 @@ using namespace game::world;
 using game::actor::Actor;
 using game::player::Player;
 using game::player::PlayerManager;
-using guest::call_guest;
-using kernel::MemHandle;
+using game::guest::call_guest;
+using game::kernel::MemHandle;
 using worldtest::hex;
 using C = game::actor::ActorStateController;
 using D = game::actor::ActorDescriptor;
@@ -85,7 +85,7 @@ class LevelStartTest : public tftest::GuestTest {
     g.write(kW, World::object_types_handle, kHandles + 0x3F00);
     g.write(kHandles + 0x3F00, MemHandle::data, kTypes);
     g.write(kW, World::destination_key, 10100u);
-    kernel::words::mode_frame_count.set(g, 5);
+    game::kernel::words::mode_frame_count.set(g, 5);
     game::screen::meter_data::emptied.set(g, 1);
 
     named(sym::world_cells_release, "cells_release", 1);
@@ -241,7 +241,7 @@ TEST_F(LevelStartTest, TheFirstStartRunsItsStepsInOrder) {
   EXPECT_EQ(g.read(kW, World::level_id), 1);
   EXPECT_EQ(g.read(kW, World::level_building), 0);
   EXPECT_EQ(g.read(kW, World::level_running), 1);
-  EXPECT_EQ(kernel::words::mode_frame_count.get(g), 0u);
+  EXPECT_EQ(game::kernel::words::mode_frame_count.get(g), 0u);
   EXPECT_EQ(game::screen::meter_data::emptied.get(g), 0);
   EXPECT_EQ(g.read(kW, World::episode), 1u) << "level code 10100";
   EXPECT_EQ(g.read(kW, World::stage), 2u);

@@ -13,7 +13,7 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 namespace ll = level_lights;
 
 constexpr uint32_t kW = World::base;

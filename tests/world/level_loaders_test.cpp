@@ -21,9 +21,9 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::guest::call_guest;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 
 constexpr uint32_t kW = World::base;
 constexpr uint32_t kRequest = 0x80300000;

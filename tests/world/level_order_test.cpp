@@ -17,7 +17,7 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 namespace lo = level_order;
 
 constexpr uint32_t kW = World::base;

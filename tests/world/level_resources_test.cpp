@@ -10,7 +10,7 @@
 namespace {
 
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t W = World::base;
 constexpr uint32_t kIds = 0x80110000, kOffsets = 0x80110100;

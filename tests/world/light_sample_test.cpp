@@ -32,10 +32,10 @@ namespace {
 
 using namespace game::world;
 using game::math::ArrayBlock;
-using guest::call_guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
-using render::LightVolume;
+using game::guest::call_guest;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
+using game::render::LightVolume;
 using worldtest::hex;
 
 constexpr uint32_t kW = World::base;
@@ -297,7 +297,7 @@ TEST_F(LightsAtTest, TheSampleIsTheGlobalLightWithoutCellLightsOrWithTheSwitchOf
       add_cell(1000, 1000, 1010, 1010, c.lights_in_cell,
                [](uint32_t) { return std::array<float, 6>{1000, 0, 1000, 1001, 1, 1001}; });
     }
-    render::light_data::volume_lighting.set(g, c.switch_word);
+    game::render::light_data::volume_lighting.set(g, c.switch_word);
     EXPECT_EQ(call_guest<uint32_t>(g, sym::world_has_cell_lights, kW), c.lights_in_cell == 1 ? 1u : 0u) << c.name;
     const uint32_t p = arena.take(g, 12), out = arena.take(g, kLightRecordSize);
     call_guest(g, sym::world_light_sample, kW, p, out);
@@ -315,7 +315,7 @@ TEST_F(LightsAtTest, TheSampleIsTheGlobalLightWithoutCellLightsOrWithTheSwitchOf
 
 // light_volumes_build over a load of three planar placements.
 TEST_F(LightTest, TheBuiltArrayHoldsOneVolumePerPlacementWithItsIndexAsPhase) {
-  using render::LightPlacement;
+  using game::render::LightPlacement;
   constexpr uint32_t n = 3;
   const uint32_t data = worldtest::put_offset_block(
       g, arena,

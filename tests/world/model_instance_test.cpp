@@ -26,8 +26,8 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
-using kernel::MemHandle;
+using game::guest::call_guest;
+using game::kernel::MemHandle;
 using M = ModelInstance;
 using worldtest::hex;
 namespace id = instance_data;
@@ -63,7 +63,7 @@ class InstanceTest : public ::testing::Test {
     id::rotation[0].set(g, 1.5f);
     id::margin.set(g, 3.0f);
     id::quat_step.set(g, 0.25f);
-    kernel::words::frame_counter.set(g, 0x1234);
+    game::kernel::words::frame_counter.set(g, 0x1234);
     fake(sym::world_placement, [](guest::Guest& f) { f.set_v0(kPlacementRecord + f.a1()); });
   }
   worldtest::GuestArena arena{worldtest::kArena};
@@ -244,7 +244,7 @@ class InstanceDrawTest : public InstanceTest {
     g.write_u32(sets + 8, 0x20);
     g.write_u32(sets + 8 + 4, 1);  // the set's vertex count
     vertex = sets + 8 + 8;
-    g.write(vertex, render::Vertex::flag, uint16_t{0x10});
+    g.write(vertex, game::render::Vertex::flag, uint16_t{0x10});
     g.write_u8(d + 0x40, 50);
     g.write_u8(d + 0x41, 60);
     g.write_u8(d + 0x42, 70);
@@ -286,10 +286,10 @@ TEST_F(InstanceDrawTest, TheLightRequestKeepsNothing) {
 TEST_F(InstanceDrawTest, TheFirstDrawOfAFrameMarksAndAnimatesOnce) {
   animated_colours();
   // Code 1 at frame 0x1234: wave entry (4 + 0x1234) & 63 = 56.
-  g.write_s8(render::light_data::kFlickerTable + 56, 5);
+  g.write_s8(game::render::light_data::kFlickerTable + 56, 5);
   auto colour = [&] {
-    return std::vector<uint8_t>{g.read(vertex, render::Vertex::r), g.read(vertex, render::Vertex::g),
-                                g.read(vertex, render::Vertex::b)};
+    return std::vector<uint8_t>{g.read(vertex, game::render::Vertex::r), g.read(vertex, game::render::Vertex::g),
+                                g.read(vertex, game::render::Vertex::b)};
   };
   const std::string push = "push " + hex(model_handle) + " " + hex(inst + M::placement) + " 00000000 00000000 00000100 " +
                            hex(colours) + " -3 6";
@@ -302,18 +302,18 @@ TEST_F(InstanceDrawTest, TheFirstDrawOfAFrameMarksAndAnimatesOnce) {
   EXPECT_EQ(g.read(inst, M::frame_stamp), 0x34);
 
   // A second View in the same frame draws without animating.
-  for (uint32_t k = 0; k < 3; k++) g.write_u8(vertex + render::Vertex::r.off + k, 1);
+  for (uint32_t k = 0; k < 3; k++) g.write_u8(vertex + game::render::Vertex::r.off + k, 1);
   log.clear();
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(log.count(push), 1);
   EXPECT_EQ(colour(), (std::vector<uint8_t>{1, 1, 1}));
 
   // The next frame is odd: marked but not animated; the one after animates.
-  kernel::words::frame_counter.set(g, 0x1235);
+  game::kernel::words::frame_counter.set(g, 0x1235);
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(colour(), (std::vector<uint8_t>{1, 1, 1}));
-  kernel::words::frame_counter.set(g, 0x1236);
-  g.write_s8(render::light_data::kFlickerTable + 58, -10);
+  game::kernel::words::frame_counter.set(g, 0x1236);
+  g.write_s8(game::render::light_data::kFlickerTable + 58, -10);
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(colour(), (std::vector<uint8_t>{40, 50, 60}));
 }

@@ -17,7 +17,7 @@
 namespace {
 
 using game::world::ModelInstance;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using M = ModelInstance;
 namespace id = game::world::instance_data;
@@ -31,7 +31,7 @@ class ModelLoadedTest : public kerneltest::ResourceTest {
     ResourceTest::SetUp();
     // The model data as the cache would hand it out: a reference per get.
     fake(sym::res_get, [this](Guest& tg) {
-      tg.write(model, kernel::MemHandle::refs, tg.read(model, kernel::MemHandle::refs) + 1);
+      tg.write(model, game::kernel::MemHandle::refs, tg.read(model, game::kernel::MemHandle::refs) + 1);
       tg.set_v0(tg.a1() == kModelKey ? model : 0u);
     });
     fake(sym::light_model, [this](Guest& tg) {

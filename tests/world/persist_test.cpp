@@ -18,7 +18,7 @@ namespace {
 
 using game::world::PlacementEvent;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 
 constexpr uint32_t W = World::base;
 constexpr int32_t kLevels = 3, kCurrentLevel = 1, kArrayBytes = 4, kGroups = 8;

@@ -23,7 +23,7 @@ namespace {
 
 using namespace game::actor;
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using D = ActorDescriptor;
 
@@ -141,7 +141,7 @@ TEST_F(PlacementsTest, MarkerActorsTakeTheirTypeIdFromTheSubId) {
   for (const auto& c : kCases) {
     log.clear();
     call_guest(g, sym::world_spawn_marker_actor, kW, 1.0f, 2.0f, 3.0f, 9, c.sub_id);
-    const uint32_t a = g.read(kW + World::actor_pool + PoolHeader::active_list, kernel::ListHeader::head);
+    const uint32_t a = g.read(kW + World::actor_pool + PoolHeader::active_list, game::kernel::ListHeader::head);
     EXPECT_EQ(g.read(a, Actor::type_id), c.type_id) << c.sub_id;
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"region 1.000000 3.000000",
                                                      "init " + hex(a) + " 9 0 " + hex(w.descriptors[c.desc]) +
@@ -151,7 +151,7 @@ TEST_F(PlacementsTest, MarkerActorsTakeTheirTypeIdFromTheSubId) {
   log.clear();
   call_guest(g, sym::world_spawn_marker_actor, kW, 1.0f, 2.0f, 3.0f, 9, 602);
   EXPECT_TRUE(log.lines().empty());
-  EXPECT_EQ(g.read(kW + World::actor_pool + PoolHeader::active_list, kernel::ListHeader::count), 3);
+  EXPECT_EQ(g.read(kW + World::actor_pool + PoolHeader::active_list, game::kernel::ListHeader::count), 3);
   EXPECT_EQ(marker_type_id(602), 1003);
   EXPECT_EQ(marker_type_id(604), 1021);
   EXPECT_EQ(marker_type_id(606), 1017);

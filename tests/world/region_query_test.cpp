@@ -16,7 +16,7 @@
 namespace {
 
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::RegionSpec;
 using worldtest::SurfaceSpec;
 

@@ -28,7 +28,7 @@ using game::math::read_vec3;
 using game::math::Vec3Value;
 using game::world::RouteNode;
 using game::world::RouteSearch;
-using guest::call_guest;
+using game::guest::call_guest;
 using namespace game::world::route_globals;
 using C = game::actor::ActorStateController;
 using CT = CollisionTriangle;
@@ -55,7 +55,7 @@ class RouteTest : public colltest::CollisionTest {
     fake(sym::mem_alloc, [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) -> uint32_t {
       allocs.push_back({size, flags});
       if (alloc_fails) return 0;
-      fg.write(kHandle, ::kernel::MemHandle::data, kRouteData);
+      fg.write(kHandle, ::game::kernel::MemHandle::data, kRouteData);
       return kHandle;
     });
     fake(sym::mem_free, [this](guest::Unread, uint32_t h) { freed.push_back(h); });

@@ -16,14 +16,14 @@ namespace {
 
 using game::world::RumbleRecord;
 using game::world::World;
-using guest::call_guest;
-using kernel::ListHeader;
-using kernel::RumbleEffect;
-using kernel::RumbleEnvelope;
-using kernel::RumblePool;
+using game::guest::call_guest;
+using game::kernel::ListHeader;
+using game::kernel::RumbleEffect;
+using game::kernel::RumbleEnvelope;
+using game::kernel::RumblePool;
 
 constexpr uint32_t W = World::base;
-constexpr uint32_t kPool = kernel::kSharedRumblePool, kEffects = kernel::kSharedRumbleEffects;
+constexpr uint32_t kPool = game::kernel::kSharedRumblePool, kEffects = game::kernel::kSharedRumbleEffects;
 constexpr uint32_t kEnvelopes = 0x80280000, kEnvelopeStride = 0x18;
 constexpr uint32_t kIds = 0x80281000;
 constexpr uint32_t kRecords = 0x80282000, kRecordStride = 0x0C;
@@ -36,7 +36,7 @@ class RumbleTriggerTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     g.write_s32(kEnvelopes, kEnvelopeStride);
-    for (uint32_t i = 0; i < 4; i++) g.write_u32(envelope(i), kernel::kRumbleCurveOneShot);
+    for (uint32_t i = 0; i < 4; i++) g.write_u32(envelope(i), game::kernel::kRumbleCurveOneShot);
     g.write_s32(kIds + 4, static_cast<int32_t>(kTriggerIds.size()));
     for (uint32_t i = 0; i < kTriggerIds.size(); i++) g.write_s32(kIds + 8 + 4 * i, kTriggerIds[i]);
     g.write_s32(kRecords, kRecordStride);
@@ -47,7 +47,7 @@ class RumbleTriggerTest : public tftest::GuestTest {
     g.write(W, World::rumble_envelopes, kEnvelopes);
     g.write(W, World::rumble_trigger_ids, kIds);
     g.write(W, World::rumble_triggers, kRecords);
-    call_guest(g, sym::rumble_pool_init, kPool, kEffects, kernel::kSharedRumbleEffectCount);
+    call_guest(g, sym::rumble_pool_init, kPool, kEffects, game::kernel::kSharedRumbleEffectCount);
   }
   static uint32_t envelope(uint32_t i) { return kEnvelopes + 8 + i * kEnvelopeStride; }
   static uint32_t record(uint32_t k) { return kRecords + 8 + k * kRecordStride; }
@@ -85,7 +85,7 @@ TEST_F(RumbleTriggerTest, AnIdListedThreeTimesStartsThreeEffectsInRecordOrder) {
 
 TEST_F(RumbleTriggerTest, AnAbsentIdLeavesThePoolAsItWas) {
   trigger(3);
-  const uint32_t end = kEffects + RumbleEffect::size * kernel::kSharedRumbleEffectCount;
+  const uint32_t end = kEffects + RumbleEffect::size * game::kernel::kSharedRumbleEffectCount;
   std::vector<uint8_t> before;
   for (uint32_t a = kPool; a < end; a++) before.push_back(g.u8(a));
   for (const int32_t id : {5, 0, 10, -7}) {

@@ -33,7 +33,7 @@ namespace {
 
 using namespace game::world;
 using game::actor::Actor;
-using guest::call_guest;
+using game::guest::call_guest;
 using worldtest::hex;
 using C = game::actor::ActorStateController;
 using D = game::actor::ActorDescriptor;
@@ -118,7 +118,7 @@ class TargetLevelTest : public tftest::GuestTest {
     return out;
   }
   int32_t spawned() const {
-    return g.read(kW + World::actor_pool + PoolHeader::active_list, kernel::ListHeader::count);
+    return g.read(kW + World::actor_pool + PoolHeader::active_list, game::kernel::ListHeader::count);
   }
   void setup() { call_guest(g, sym::target_level_setup, kW); }
 
@@ -167,7 +167,7 @@ TEST_F(TargetLevelTest, EachEpisodeSendsItsCreature) {
     EXPECT_EQ(ml::placement_sub_id.get(g), static_cast<uint32_t>(r.sub_id));
     EXPECT_EQ(ml::actor_type_index.get(g), r.type_id + 10000u);
     ASSERT_EQ(spawned(), 1);
-    const uint32_t a = g.read(kW + World::actor_pool + PoolHeader::active_list, kernel::ListHeader::head);
+    const uint32_t a = g.read(kW + World::actor_pool + PoolHeader::active_list, game::kernel::ListHeader::head);
     EXPECT_EQ(g.read(a, Actor::type_id), r.type_id);
     EXPECT_EQ(g.read(a, PooledActor::counter), 0u) << "no counter";
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"region 10", "init " + std::to_string(r.type_id + 10000) + " " +

@@ -25,11 +25,11 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
-using render::Vertex;
+using game::guest::call_guest;
+using game::render::Vertex;
 using worldtest::hex;
 
-constexpr uint32_t kWave = render::light_data::kFlickerTable;
+constexpr uint32_t kWave = game::render::light_data::kFlickerTable;
 
 class VertexColoursTest : public tftest::GuestTest {
  protected:
@@ -83,7 +83,7 @@ class VertexColoursTest : public tftest::GuestTest {
 TEST_F(VertexColoursTest, AnOddFrameChangesNothing) {
   build({{{0x10, 100, 100, 100}}});
   for (uint32_t i = 0; i < 64; i++) g.write_s8(kWave + i, 9);
-  kernel::words::frame_counter.set(g, 7);
+  game::kernel::words::frame_counter.set(g, 7);
   call_guest(g, sym::vertex_colours_animate, block, base);
   EXPECT_EQ(colour(0), (std::vector<uint8_t>{1, 2, 3, 77}));
 }
@@ -99,7 +99,7 @@ TEST_F(VertexColoursTest, FlaggedVerticesGetBasePlusTheShiftedWave) {
           {0x2C, 200, 16, 10}},    // code 2, shift 3: -128 >> 3 = -16, the blue clamped at 0
          {{0x70, 200, 155, 156},   // code 7, shift 0: +100, red and green clamped at 255
           {0x80, 1, 1, 1}}});      // lighting flag only: not animated
-  kernel::words::frame_counter.set(g, F);
+  game::kernel::words::frame_counter.set(g, F);
   call_guest(g, sym::vertex_colours_animate, block, base);
   EXPECT_EQ(colour(0), (std::vector<uint8_t>{110, 60, 10, 77}));
   EXPECT_EQ(colour(1), (std::vector<uint8_t>{1, 2, 3, 77}));
@@ -109,8 +109,8 @@ TEST_F(VertexColoursTest, FlaggedVerticesGetBasePlusTheShiftedWave) {
 }
 
 TEST_F(VertexColoursTest, TheMaterialFillCopiesTheRecordAndLeavesIndexMinusOneUntextured) {
-  using render::Material;
-  using render::RomMaterial;
+  using game::render::Material;
+  using game::render::RomMaterial;
   const uint32_t rom = arena.take(g, RomMaterial::size), part = arena.take(g, Material::size);
   g.write(rom, RomMaterial::batch, 0x00ABCDEFu);
   g.write(rom, RomMaterial::flags, 0x1234u);
@@ -128,12 +128,12 @@ TEST_F(VertexColoursTest, TheMaterialFillCopiesTheRecordAndLeavesIndexMinusOneUn
   const Case cases[] = {{"index -1", -1, {}}, {"index 5", 5, {"texture " + hex(part + Material::tex) + " 5"}}};
   for (const Case& c : cases) {
     log.clear();
-    g.write(part + Material::tex, render::TexHandle::key, 0xFFFFFFFFu);
+    g.write(part + Material::tex, game::render::TexHandle::key, 0xFFFFFFFFu);
     g.write(rom, RomMaterial::texture, c.texture);
     call_guest(g, sym::model_inst_from_data, part, rom);
     EXPECT_EQ(log.lines(), c.calls) << c.name;
     if (c.texture == -1) {
-      EXPECT_EQ(g.read(part + Material::tex, render::TexHandle::key), 0u) << c.name;
+      EXPECT_EQ(g.read(part + Material::tex, game::render::TexHandle::key), 0u) << c.name;
     }
     EXPECT_EQ(g.read(part, Material::flags), 0x1234u) << c.name;
     EXPECT_EQ(g.read(part, Material::batch), 0x00ABCDEFu) << c.name;
@@ -191,8 +191,8 @@ class EventPointsTest : public tftest::GuestTest {
     });
   }
   uint32_t handle(uint32_t data) {
-    const uint32_t h = arena.take(g, kernel::MemHandle::size_bytes);
-    g.write(h, kernel::MemHandle::data, data);
+    const uint32_t h = arena.take(g, game::kernel::MemHandle::size_bytes);
+    g.write(h, game::kernel::MemHandle::data, data);
     return h;
   }
   std::string broadcast(uint32_t i, const char* at) const {

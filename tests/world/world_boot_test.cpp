@@ -32,9 +32,9 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::MemHandle;
+using game::kernel::MemHandle;
 using worldtest::hex;
 using worldtest::LevelRom;
 
@@ -53,7 +53,7 @@ class WorldBootTest : public kerneltest::ResourceTest {
   void SetUp() override {
     ResourceTest::SetUp();
     lifecycle_data::kSpinQuatW.set(g, 0.5f);
-    kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::frame_step.set(g, 1.0f);
     for (uint32_t w = 0; w < 7; w++) g.write_u32(kW + World::type_6202 + 4 * w, 0xAAAAAAAAu);
     for (const auto& [addr, name] : std::vector<std::pair<uint32_t, std::string>>{
              {sym::players_level_start, "players_level_start"}, {sym::objects_pool_alloc, "objects_pool_alloc"},
@@ -79,14 +79,14 @@ class WorldBootTest : public kerneltest::ResourceTest {
     fake(sym::emitter_pool_get, [](Guest& tg) { tg.set_v0(0x800C4238); });
     fake(sym::cutscene_in_window, [](Guest& tg) { tg.set_v0(0); });
     // Model data as it came: the type record reads it unprepared.
-    fake(sym::model_prepare_callback, [](Guest& tg) { kernel::res_load_unpack(tg, tg.a1(), 0); });
+    fake(sym::model_prepare_callback, [](Guest& tg) { game::kernel::res_load_unpack(tg, tg.a1(), 0); });
     fake(sym::mem_free, [this](Guest& tg) {
       log.note("free " + hex(tg.a1()));
-      kernel::mem_free(tg, guest::unread, tg.a1());
+      game::kernel::mem_free(tg, guest::unread, tg.a1());
     });
     fake(sym::res_get, [this](Guest& tg) {
       const uint32_t key = tg.a1();
-      const uint32_t h = kernel::res_get(tg, guest::unread, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5),
+      const uint32_t h = game::kernel::res_get(tg, guest::unread, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5),
                                          guest::unread, tg.stack_arg(7));
       log.note("get " + hex(key) + " " + hex(h));
       tg.set_v0(h);

@@ -62,8 +62,8 @@ class WorldDrawTest : public ::testing::Test {
   void SetUp() override {
     m_guest.set_up();
     using screentest::typed_fake;
-    kernel::words::display_list_head.set(g, kDrawList);
-    kernel::words::mode_frame_count.set(g, 5);
+    game::kernel::words::display_list_head.set(g, kDrawList);
+    game::kernel::words::mode_frame_count.set(g, 5);
     g.write(Screen::base, Screen::first_active, kDrawViews[0]);
     g.write(kDrawViews[0], View::link_next, kDrawViews[1]);
     for (uint32_t v : kDrawViews) {
@@ -163,11 +163,11 @@ class WorldDrawTest : public ::testing::Test {
   }
   std::vector<std::string> run(uint32_t addr, uint32_t view) {
     log.clear();
-    guest::call_guest(g, addr, W, view);
+    game::guest::call_guest(g, addr, W, view);
     return log.lines();
   }
   std::vector<Cmd> list(uint32_t from = kDrawList) const {
-    const size_t n = (kernel::words::display_list_head.get(g) - from) / 8;
+    const size_t n = (game::kernel::words::display_list_head.get(g) - from) / 8;
     return n == 0 ? std::vector<Cmd>{} : dlkit::read(rdram, from, n);
   }
   std::vector<uint32_t> sorted() const {

@@ -26,8 +26,8 @@
 namespace {
 
 using namespace game::world;
-using guest::call_guest;
-namespace kw = kernel::words;
+using game::guest::call_guest;
+namespace kw = game::kernel::words;
 
 constexpr uint32_t kW = World::base;
 
@@ -65,7 +65,7 @@ class WorldUpdateTest : public tftest::GuestTest {
 };
 
 TEST_F(WorldUpdateTest, StepsInOrderAndTheWorldStepOnlyOutsideTransitionsOrInAFirstFrame) {
-  const std::string w = hex(kW), pm = hex(game::player::PlayerManager::base), ms = hex(render::ModelSystem::base);
+  const std::string w = hex(kW), pm = hex(game::player::PlayerManager::base), ms = hex(game::render::ModelSystem::base);
   const std::vector<std::string> head = {
       "transition " + w + " list 00000000", "lists_clear " + w, "matrix_pool_reset " + hex(kW + World::matrix_pool),
       "vertex_flip " + ms, "players_frame_reset " + pm, "actor_pass " + w, "cells_stream " + w,
@@ -113,7 +113,7 @@ TEST_F(WorldUpdateTest, SpinGrowsUnlessPausedAndItsQuaternionIsAlwaysWritten) {
   for (const int32_t paused : {0, 1}) {
     g.write(kW, World::spin_angle, 0.7f);
     for (uint32_t i = 0; i < 4; i++) g.write(kW, World::spin_quat[i], -9.0f);
-    kernel::state::paused.set(g, paused);
+    game::kernel::state::paused.set(g, paused);
     call_guest(g, sym::world_update, kW);
     const float angle = paused ? 0.7f : 0.7f + 2.0f * 0.25f;
     EXPECT_EQ(g.read(kW, World::spin_angle), angle) << paused;

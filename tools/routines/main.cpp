@@ -12,11 +12,11 @@
 
 namespace {
 
-const char* kind_of(const guest::RegisteredRoutine& r) {
-  return r.rom_size == guest::kRomSizeWrapper ? "wrapper" : "routine";
+const char* kind_of(const game::guest::RegisteredRoutine& r) {
+  return r.rom_size == game::guest::kRomSizeWrapper ? "wrapper" : "routine";
 }
 
-bool matches(const guest::RegisteredRoutine& r, const std::string& want) {
+bool matches(const game::guest::RegisteredRoutine& r, const std::string& want) {
   if (want == r.name) return true;
   const std::string digits = want.rfind("0x", 0) == 0 || want.rfind("0X", 0) == 0 ? want.substr(2) : want;
   if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -29,7 +29,7 @@ bool matches(const guest::RegisteredRoutine& r, const std::string& want) {
 int main(int argc, char** argv) {
   const std::vector<std::string> wanted(argv + 1, argv + argc);
   int shown = 0;
-  for (const guest::RegisteredRoutine& r : guest::registered_routines()) {
+  for (const game::guest::RegisteredRoutine& r : game::guest::registered_routines()) {
     bool take = wanted.empty();
     for (const std::string& w : wanted) take = take || matches(r, w);
     if (!take) continue;

@@ -31,7 +31,7 @@ void put_list(Cart& c, uint32_t at, const std::vector<gbi::Cmd>& list) {
 }
 
 void thread_priorities(Cart& c) {
-  namespace p = kernel::thread_priorities;
+  namespace p = game::kernel::thread_priorities;
   // The idle thread starts above the main thread so that it can create it,
   // then sinks below everything; the scheduler and the audio thread come
   // first, the DMA thread serves the loaders above the main thread.
@@ -43,14 +43,14 @@ void thread_priorities(Cart& c) {
 }
 
 void frame_constants(Cart& c) {
-  namespace d = kernel::data;
+  namespace d = game::kernel::data;
   // frame_step is 1 at two retraces per frame: the game's rates are per 30th of a second.
   c.put(d::frame_rate_base_tv0, 25.0f);
   c.put(d::frame_rate_base_other, 30.0f);
   c.put(d::step1, 1e-6f);  // microseconds to seconds ...
   c.put(d::step2, 30.0f);  // ... to 30ths
   c.put(d::scissor, 4.0f);  // pixels to the scissor's 10.2 fixed point
-  c.put(d::frame_record_count, kernel::kFrameRecordCount);
+  c.put(d::frame_record_count, game::kernel::kFrameRecordCount);
   c.data().put_text(d::kBootTextFormat, "%s %s");
   c.data().put_text(d::kBootTextArg1, "TEST");
   c.data().put_text(d::kBootTextArg2, "CART");
@@ -111,22 +111,22 @@ void mode_table(Cart& c) {
       {17, menu_init, 0, screen},                   // the players' end state
   };
   for (const Row& r : rows) {
-    const uint32_t row = kernel::GameModeTable::row(r.mode);
-    c.put(row, kernel::GameModeRow::init, r.init);
-    c.put(row, kernel::GameModeRow::update, r.update);
-    c.put(row, kernel::GameModeRow::draw, r.draw);
+    const uint32_t row = game::kernel::GameModeTable::row(r.mode);
+    c.put(row, game::kernel::GameModeRow::init, r.init);
+    c.put(row, game::kernel::GameModeRow::update, r.update);
+    c.put(row, game::kernel::GameModeRow::draw, r.draw);
   }
-  namespace m = kernel::mode_intro_data;
+  namespace m = game::kernel::mode_intro_data;
   c.put(m::kWaitTime, 15.0f);            // half a second
   c.put(m::kSkippableWaitTime, 30.0f);
   c.put(m::kTitleTime, 30.0f);           // the title shows for a second
-  c.put(kernel::game_modes_data::kStandaloneSceneScale, 1.0f);
-  for (Global<float> f : {kernel::mode_menus_data::kScaleOptions, kernel::mode_menus_data::kScaleFrontEnd,
-                          kernel::mode_menus_data::kScaleLevelMenu, kernel::mode_menus_data::kScaleTextPages,
-                          kernel::mode_play_data::kMenuScale, kernel::mode_play_data::kPlayScale,
-                          kernel::mode_play_data::kResultsScale})
+  c.put(game::kernel::game_modes_data::kStandaloneSceneScale, 1.0f);
+  for (Global<float> f : {game::kernel::mode_menus_data::kScaleOptions, game::kernel::mode_menus_data::kScaleFrontEnd,
+                          game::kernel::mode_menus_data::kScaleLevelMenu, game::kernel::mode_menus_data::kScaleTextPages,
+                          game::kernel::mode_play_data::kMenuScale, game::kernel::mode_play_data::kPlayScale,
+                          game::kernel::mode_play_data::kResultsScale})
     c.put(f, 1.0f);
-  c.put(kernel::mode_menus_data::kVideoYScale, 1.0f);
+  c.put(game::kernel::mode_menus_data::kVideoYScale, 1.0f);
 }
 
 // The NTSC low-resolution display mode (16-bit, 320 wide, non-interlaced):
@@ -165,13 +165,13 @@ void video_modes(Cart& c) {
   for (uint32_t i = 0; i < 4; i++) c.data().put_text(vd::kModeNames[i], names[i]);
   // Every group and variant names display mode 0.
   display_mode(c, vd::display_mode(0));
-  display_mode(c, kernel::mode_menus_data::kVideoModeHigh);
+  display_mode(c, game::kernel::mode_menus_data::kVideoModeHigh);
 }
 
 // The controllers: the stick's clamp range (the runtime gives -80..80) and
 // its smoothing; the control layouts' factors belong to the player's data.
 void controllers(Cart& c) {
-  namespace cd = kernel::controllers_data;
+  namespace cd = game::kernel::controllers_data;
   const std::pair<Global<float>, float> values[] = {
       {cd::kSmoothingAtInit, 0.5f}, {cd::kSmoothingAtReconnect, 0.5f}, {cd::kAnySmoothing, 0.5f},
       {cd::kAnyScale, 1.0f},        {cd::kStickMin, -80.0f},           {cd::kStickMax, 80.0f},

@@ -175,14 +175,14 @@ Record ground_instance(uint32_t c) {
 
 // A sphere of warm light over each cell and, in the west one, a blue one over the pool.
 std::vector<Record> cell_lights(uint32_t c) {
-  using render::LightPlacement;
+  using game::render::LightPlacement;
   auto light = [](int32_t x, int32_t y, int32_t z, int32_t size, uint32_t r, uint32_t g, uint32_t b) {
     Record l(LightPlacement::size);
     const int32_t centre[3] = {x, y, z};
     for (uint32_t k = 0; k < 3; k++) {
       l.set(LightPlacement::centre[k], centre[k]).set(LightPlacement::scale[k], size);
     }
-    l.set(LightPlacement::falloff, 50).set(LightPlacement::ambient, 30).set(LightPlacement::type, render::kLightSphere);
+    l.set(LightPlacement::falloff, 50).set(LightPlacement::ambient, 30).set(LightPlacement::type, game::render::kLightSphere);
     l.set(LightPlacement::colour[0], r).set(LightPlacement::colour[1], g).set(LightPlacement::colour[2], b);
     return l;
   };
@@ -216,7 +216,7 @@ Blob cell_contents(uint32_t c) {
   return levelkit::offset_block({planar_array_block(CompactPlacement::size, {}),
                                  planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
                                  planar_array_block(ItemPlacement::size, levelkit::concat(items)),
-                                 planar_array_block(render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
+                                 planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
 }
 
 }  // namespace
@@ -295,7 +295,7 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   ground.prim[0] = 150, ground.prim[1] = 170, ground.prim[2] = 120, ground.prim[3] = 255;
   // The instance's lit copy puts the light volumes' colours over the normals,
   // and an instance draw gives the microcode no lights of its own: unlit.
-  ground.flags = render::kMatNoLighting;
+  ground.flags = game::render::kMatNoLighting;
   levelkit::ModelSpec m;
   m.groups.push_back({group.vertices, {{ground, code.end()}}});
   return m;

@@ -264,7 +264,7 @@ void weapons(Cart& c) {
 // look or forward push; the C buttons strafe, walk or look; the GREY-WING
 // layout's action table keeps each button's own bit.
 void controls(Cart& c) {
-  using namespace kernel::action_map_data;
+  using namespace game::kernel::action_map_data;
   constexpr float kStickReach = 1.0f / 80.0f;
   c.put(up_tilt::kStickScale, kStickReach);
   c.put(up_tilt::kStrafeRight, 1.0f), c.put(up_tilt::kStrafeLeft, -1.0f);
@@ -276,8 +276,8 @@ void controls(Cart& c) {
   c.put(grey_wing::kLookReturnEndBelow, 0.01f), c.put(grey_wing::kLookReturnEndAbove, 0.01f);
   c.put(grey_wing::kStrafeRight, 1.0f), c.put(grey_wing::kStrafeLeft, -1.0f);
   c.put(grey_wing::kForwardScale, kStickReach);
-  uint32_t at = kernel::input::kActionTable;
-  for (uint32_t bit = 0; bit < kernel::ControllerRecord::kEventBits; bit++) {
+  uint32_t at = game::kernel::input::kActionTable;
+  for (uint32_t bit = 0; bit < game::kernel::ControllerRecord::kEventBits; bit++) {
     if (bit == 6 || bit == 7) continue;  // no button's
     c.data().put_u32(at, 1u << bit);
     c.data().put_u32(at + 4, 1u << bit);

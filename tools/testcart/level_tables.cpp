@@ -180,7 +180,7 @@ void world_constants(Cart& c) {
 // cube from -1 to 1, its falloff and ambient shares in hundredths. The
 // sphere and cone tables give the normalised distance sqrt(i / 64).
 void light_constants(Cart& c) {
-  namespace ld = render::light_data;
+  namespace ld = game::render::light_data;
   constexpr float kDegrees = 3.14159265f / 180.0f;
   constexpr uint32_t kTableSteps = 64;
   c.put(ld::position_scale, 1.0f);

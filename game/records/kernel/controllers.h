@@ -10,7 +10,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -180,4 +180,4 @@ inline constexpr Global<float> kStickMax{0x800A81E0};
 inline constexpr Global<float> kMotorThreshold{0x800A81E8};  // duty that starts the motor for one retrace
 }  // namespace controllers_data
 
-}  // namespace kernel
+}  // namespace game::kernel

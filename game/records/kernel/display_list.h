@@ -7,7 +7,7 @@
 #include "lib/guest/gbi.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 inline void dl_append(guest::Guest& g, gbi::Cmd c) {
   const uint32_t head = words::display_list_head.get(g);
@@ -31,4 +31,4 @@ inline void dl_append_black_fill_mode(guest::Guest& g) {
   dl_append(g, gbi::set_fill_color(0x00010001));
 }
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -9,7 +9,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -61,4 +61,4 @@ inline constexpr uint32_t kPiDoneMessage = 2001;
 
 inline constexpr uint32_t dma_request(uint32_t rec, uint32_t i) { return rec + DmaRecord::pool + DmaRequest::size_bytes * i; }
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -8,7 +8,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 
@@ -35,4 +35,4 @@ static_assert(FrameRecord::retraces.end() == FrameRecord::size);
 inline constexpr uint32_t kTaskFlagsFrame = 0x23;
 inline constexpr uint32_t kFrameRecordCount = 3;  // records reserved in GameState
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-namespace kernel {
+namespace game::kernel {
 
 inline constexpr uint32_t kFrameStep = 0x800AB6B8;  // float: retraces of the frame x 15 / the rate base
 
-}  // namespace kernel
+}  // namespace game::kernel

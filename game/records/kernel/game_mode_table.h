@@ -9,7 +9,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Global;
 
@@ -136,4 +136,4 @@ inline constexpr uint32_t kBlinkText = 0x800A76E0;
 inline constexpr Global<float> kBlinkRaise{0x800A76F0}, kBlinkOffsetX{0x800A76F4};
 }  // namespace mode_screens_data
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -6,7 +6,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -39,4 +39,4 @@ static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData,
 // Block size of an n-byte request: header plus n, rounded up to 16.
 constexpr uint32_t heap_block_size(uint32_t n) { return (n + 47u) & ~15u; }
 
-}  // namespace kernel
+}  // namespace game::kernel

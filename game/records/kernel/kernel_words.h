@@ -10,7 +10,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Global;
 
@@ -116,4 +116,4 @@ inline constexpr uint32_t kSchedulerStackTop = 0x801058F0;
 inline constexpr uint32_t kRetracesPerNotice = 1;
 }  // namespace ext
 
-}  // namespace kernel
+}  // namespace game::kernel

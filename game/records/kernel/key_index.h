@@ -8,7 +8,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -43,4 +43,4 @@ struct KeySlot {
 
 constexpr uint32_t key_hash(uint32_t k) { return (k >> 1) ^ (k << 5) ^ (k >> 9) ^ (k >> 17); }
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -6,7 +6,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -29,4 +29,4 @@ inline uint32_t list_next(const Guest& g, uint32_t list, uint32_t r) {
   return g.u32(r + g.read(list, ListHeader::next_offset));
 }
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -6,7 +6,7 @@
 #include "game/records/kernel/os_calls.h"
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -20,4 +20,4 @@ struct Lock {
 static_assert(Lock::queue + os::MessageQueue::size == Lock::msg_buf.off);
 static_assert(Lock::depth.end() == Lock::size);
 
-}  // namespace kernel
+}  // namespace game::kernel

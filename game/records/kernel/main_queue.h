@@ -8,7 +8,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 struct MainQueue {
   static constexpr uint32_t base = 0x800CF888;    // the console's MessageQueue record
@@ -32,4 +32,4 @@ enum MainMessage : int16_t {
 inline constexpr uint32_t kMainSchedClient = 0x800CFE78;
 static_assert(MainQueue::buffer + 4 * MainQueue::capacity == kMainSchedClient);
 
-}  // namespace kernel
+}  // namespace game::kernel

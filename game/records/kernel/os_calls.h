@@ -7,7 +7,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/os.h"
 
-namespace kernel::os {
+namespace game::kernel::os {
 
 using guest::Field;
 using guest::Guest;
@@ -15,4 +15,4 @@ using guest::Guest;
 using guest::os::MessageQueue;
 using guest::os::ThreadRecord;
 
-}  // namespace kernel::os
+}  // namespace game::kernel::os

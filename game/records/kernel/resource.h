@@ -12,7 +12,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -150,4 +150,4 @@ template <class T>
 void set_state(Guest& g, Field<T> f, std::type_identity_t<T> v) { g.write(ResState::base, f, v); }
 }  // namespace res
 
-}  // namespace kernel
+}  // namespace game::kernel

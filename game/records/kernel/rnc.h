@@ -5,7 +5,7 @@
 
 #include "lib/guest/guest.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Guest;
 
@@ -14,4 +14,4 @@ struct RncResult {
   bool malformed;    // decoding stopped at data that no packer makes
 };
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -9,7 +9,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::ArrayField;
 using guest::Field;
@@ -85,4 +85,4 @@ inline constexpr Global<float> kOneShotIndexScale{0x800A9FE4};
 inline constexpr Global<float> kOneShotLevelScale{0x800A9FE8};
 }  // namespace rumble_data
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -10,7 +10,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -87,4 +87,4 @@ enum SchedMessage : uint32_t {
 // Free units: a bit set in sched_schedule's argument and result.
 inline constexpr uint32_t kUnitRdp = 1, kUnitRsp = 2, kUnitsBoth = 3;
 
-}  // namespace kernel
+}  // namespace game::kernel

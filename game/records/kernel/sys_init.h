@@ -7,7 +7,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -26,4 +26,4 @@ inline constexpr int32_t kWorkerThreadId = 3;
 inline constexpr int32_t kDmaThreadId = 4;
 inline constexpr int32_t kResourceLoaderThreadId = 5;
 
-}  // namespace kernel
+}  // namespace game::kernel

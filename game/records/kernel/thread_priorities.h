@@ -10,7 +10,7 @@
 #include "lib/guest/memory_map.h"
 #include "lib/guest/os.h"
 
-namespace kernel {
+namespace game::kernel {
 
 namespace thread_priorities {
 
@@ -38,4 +38,4 @@ inline constexpr KernelThread kMainThread{0x800C4520, 1, 0x801038F0};
 static_assert(kIdleThread.record + guest::os::ThreadRecord::size <= kMainThread.record);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kIdleThread.record, kMainThread.record + guest::os::ThreadRecord::size - kIdleThread.record));
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -8,7 +8,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -161,4 +161,4 @@ inline constexpr uint32_t kWaitOtherCause = 0x800AA790;
 inline constexpr uint32_t kRestartWord = 0x800B3340;
 }  // namespace vmem_data
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -8,7 +8,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace kernel {
+namespace game::kernel {
 
 using guest::Field;
 using guest::Guest;
@@ -41,4 +41,4 @@ struct WorkerJob {
   static constexpr uint32_t size = 0x24;
 };
 
-}  // namespace kernel
+}  // namespace game::kernel

@@ -9,7 +9,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -62,4 +62,4 @@ inline constexpr Global<float> offset_factor_b{0x800AA090};
 inline constexpr Global<float> camera_height_share{0x800AA094};
 }  // namespace backdrop
 
-}  // namespace render
+}  // namespace game::render

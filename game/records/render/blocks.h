@@ -6,7 +6,7 @@
 #include "game/records/math/packed_block.h"
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 using game::math::OffsetBlock;
 
@@ -22,4 +22,4 @@ inline uint32_t block_size_of(const guest::Guest& g, uint32_t block, int32_t i) 
 constexpr uint32_t block_header_size(uint32_t count) { return (4 * count + 15) & ~7u; }
 static_assert(block_header_size(7) == 0x28 && block_header_size(2) == 0x10);
 
-}  // namespace render
+}  // namespace game::render

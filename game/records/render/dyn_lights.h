@@ -10,7 +10,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -87,4 +87,4 @@ inline constexpr Global<float> sample_weight{0x800A7B34};
 inline constexpr Global<float> initial_scale{0x800A7B38};
 }  // namespace dyn_light_data
 
-}  // namespace render
+}  // namespace game::render

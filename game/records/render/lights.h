@@ -9,7 +9,7 @@
 #include "lib/guest/guest.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::ArrayField;
 using guest::Field;
@@ -106,4 +106,4 @@ inline constexpr uint32_t kFlickerTableSize = 90;
 inline constexpr Global<uint32_t> volume_lighting{0x800ACC00};  // non-zero: models lit by volumes
 }  // namespace light_data
 
-}  // namespace render
+}  // namespace game::render

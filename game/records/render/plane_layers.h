@@ -8,7 +8,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -55,4 +55,4 @@ inline constexpr StepConstants kItemStep{{0x800AA024}, {0x800AA028}, {0x800AA02C
 inline constexpr uint32_t kLoadFlags = 0x18;
 }  // namespace plane_data
 
-}  // namespace render
+}  // namespace game::render

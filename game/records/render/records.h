@@ -14,7 +14,7 @@
 #include "lib/guest/global.h"
 #include "lib/guest/memory_map.h"
 
-namespace render {
+namespace game::render {
 
 using guest::Field;
 using guest::Global;
@@ -352,4 +352,4 @@ static_assert(mm::contains(mm::kGameImage, ModelTint::base, ModelTint::size));
 static_assert(mm::contains(mm::kGameImage, PrimColourOverride::base, PrimColourOverride::size));
 static_assert(mm::contains(mm::kUninitialisedData, draw_queue_colour.addr, render_mode_cache.addr - draw_queue_colour.addr));
 
-}  // namespace render
+}  // namespace game::render

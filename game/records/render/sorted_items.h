@@ -9,7 +9,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/guest.h"
 
-namespace render {
+namespace game::render {
 
 struct SortedItem {
   static constexpr Field<uint32_t> link_prev{0x000};
@@ -45,4 +45,4 @@ static_assert(SortedItemBlock::free_items + kernel::ListHeader::size == SortedIt
 static_assert(SortedItemBlock::active_items + kernel::ListHeader::count.off == SortedItemBlock::active_count.off);
 static_assert(SortedItemBlock::kind_mask.end() <= SortedItemBlock::size);
 
-}  // namespace render
+}  // namespace game::render

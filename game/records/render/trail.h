@@ -8,7 +8,7 @@
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
 
-namespace render {
+namespace game::render {
 
 using guest::ArrayField;
 using guest::Field;
@@ -158,6 +158,6 @@ inline constexpr Global<float> node_follow_scale[2] = {{0x800A97BC}, {0x800A97C0
 inline constexpr Global<float> record_place_scale[2] = {{0x800A97C4}, {0x800A97C8}};
 }  // namespace trail_data
 
-}  // namespace render
+}  // namespace game::render
 
 namespace guest { class Guest; }

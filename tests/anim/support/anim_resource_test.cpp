@@ -19,13 +19,13 @@ uint32_t AnimResourceTest::load_clip(uint32_t state, uint32_t table, uint32_t ta
   uint32_t loaded = 0;
   for (int i = 0; i < 2; i++)
     on_main([&](guest::Guest& tg) {
-      loaded = guest::call_guest<uint32_t>(tg, sym::anim_clip_load, state, table, table_rom, index);
+      loaded = game::guest::call_guest<uint32_t>(tg, sym::anim_clip_load, state, table, table_rom, index);
     });
   return loaded;
 }
 
 void AnimResourceTest::release_clip(uint32_t state) {
-  on_main([&](guest::Guest& tg) { guest::call_guest(tg, sym::anim_clip_release, state); });
+  on_main([&](guest::Guest& tg) { game::guest::call_guest(tg, sym::anim_clip_release, state); });
 }
 
 }  // namespace animtest

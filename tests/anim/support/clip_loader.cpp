@@ -12,8 +12,8 @@ namespace animtest {
 namespace {
 using game::collision::AnimState;
 using guest::Guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 
 std::string hex(uint32_t v) {
   char b[16];
@@ -33,7 +33,7 @@ uint32_t ClipLoader::new_handle(uint32_t data, uint32_t size) {
   m_g.write(h, MemHandle::data, data);
   m_g.write(h, MemHandle::size, size);
   m_g.write(h, MemHandle::refs, 1);
-  m_g.write(h, MemHandle::flags, kernel::MH_IN_USE | kernel::MH_REFERENCED);
+  m_g.write(h, MemHandle::flags, game::kernel::MH_IN_USE | game::kernel::MH_REFERENCED);
   return h;
 }
 
@@ -59,7 +59,7 @@ uint32_t ClipLoader::load(const std::vector<uint8_t>& stored) {
     g.write(g.a1(), LoadRequest::handle, g.a2());
   });
   fakes.fake(sym::mem_free, [&](Guest& g) { calls.push_back("free " + hex(g.a1())); });
-  guest::call_guest(m_g, sym::anim_clip_convert, guest::unread, request);
+  game::guest::call_guest(m_g, sym::anim_clip_convert, guest::unread, request);
   const uint32_t h = m_g.read(request, LoadRequest::handle);
   return h == last_stored_handle ? 0 : h;
 }

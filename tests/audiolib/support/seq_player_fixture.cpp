@@ -7,7 +7,7 @@
 namespace audiotest {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using P = CseqPlayer;
 
 void SeqPlayerTest::SetUp() {

@@ -11,7 +11,7 @@
 namespace audiotest {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 
 namespace {

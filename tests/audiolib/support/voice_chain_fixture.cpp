@@ -10,7 +10,7 @@
 namespace audiotest {
 
 using namespace game::audiolib;
-using guest::call_guest;
+using game::guest::call_guest;
 
 void VoiceChainTest::SetUp() {
   m_guest.set_up();

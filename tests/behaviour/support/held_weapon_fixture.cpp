@@ -39,10 +39,10 @@ void HeldWeaponTest::SetUp() {
   g.write(kHeldC, C::owner, kPlayer);
   g.write(kCopyC, C::owner, kPlayer);
   g.write(kPlayer, Player::view, kView);
-  g.write(kPlayer + Player::input, kernel::PlayerInput::controller, kControllerRecord);
+  g.write(kPlayer + Player::input, game::kernel::PlayerInput::controller, kControllerRecord);
   g.write(kPlayer, Player::hit_points, 100);
-  kernel::words::frame_step.set(g, 1.0f);
-  kernel::words::mode_frame_count.set(g, 100);
+  game::kernel::words::frame_step.set(g, 1.0f);
+  game::kernel::words::mode_frame_count.set(g, 100);
   for (int i = 0; i < 9; ++i) {
     const uint32_t r = record(i);
     g.write_u32(game::player::WeaponTable::entry(i), r);
@@ -155,7 +155,7 @@ std::string HeldWeaponTest::tag(uint32_t actor) const {
   return actor == kHeld ? "held" : actor == kCopy ? "copy" : hex(actor);
 }
 
-void HeldWeaponTest::run(uint32_t addr) { guest::call_guest(g, addr, kHeld, kHeldC); }
-uint32_t HeldWeaponTest::run_v0(uint32_t addr) { return guest::call_guest<uint32_t>(g, addr, kHeld, kHeldC); }
+void HeldWeaponTest::run(uint32_t addr) { game::guest::call_guest(g, addr, kHeld, kHeldC); }
+uint32_t HeldWeaponTest::run_v0(uint32_t addr) { return game::guest::call_guest<uint32_t>(g, addr, kHeld, kHeldC); }
 
 }  // namespace behaviourtest

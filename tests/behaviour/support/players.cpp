@@ -10,7 +10,7 @@ namespace behaviourtest {
 
 using game::actor::Actor;
 using game::actor::ActorStateController;
-using kernel::GameState;
+using game::kernel::GameState;
 using game::player::Player;
 using game::player::PlayerManager;
 

@@ -102,7 +102,7 @@ Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
     const MeshVertex& v = spec.vertices[i];
     const int32_t words[4] = {v.x, v.floor, v.z, v.ceiling};
     for (uint32_t w = 0; w < 4; w++) g.write_s32(m.vertex(i) + 4 * w, words[w]);
-    guest::call_guest(g, sym::collision_vertex_scale, m.vertex(i));
+    game::guest::call_guest(g, sym::collision_vertex_scale, m.vertex(i));
   }
 
   const std::vector<std::array<uint16_t, 3>> links = neighbours_from_edges(spec);
@@ -118,7 +118,7 @@ Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
       g.write(p, PackedTriangle::v[k], t.v[k]);
       g.write(p, PackedTriangle::nb[k], nb[k]);
     }
-    guest::call_guest(g, sym::tri_build, m.triangle(i), p, m.vertices, guest::unread, m.triangles, guest::unread);
+    game::guest::call_guest(g, sym::tri_build, m.triangle(i), p, m.vertices, guest::unread, m.triangles, guest::unread);
   }
 
   for (uint32_t r = 0; r < nr; r++) {

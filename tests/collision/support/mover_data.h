@@ -10,7 +10,7 @@
 namespace colltest {
 
 inline void write_mover_data(tftest::DataImageWriter d) {
-  d.put_f32(kernel::kFrameStep, 1.0f);
+  d.put_f32(game::kernel::kFrameStep, 1.0f);
   testcart::write_mover_data(d);
 }
 

@@ -167,10 +167,10 @@ uint32_t Expander::take(uint32_t size) {
 }
 
 uint32_t Expander::new_handle(uint32_t data, uint32_t size) {
-  const uint32_t h = take(kernel::MemHandle::size_bytes);
-  m_g.write(h, kernel::MemHandle::data, data);
-  m_g.write(h, kernel::MemHandle::size, size);
-  m_g.write(h, kernel::MemHandle::refs, 1);
+  const uint32_t h = take(game::kernel::MemHandle::size_bytes);
+  m_g.write(h, game::kernel::MemHandle::data, data);
+  m_g.write(h, game::kernel::MemHandle::size, size);
+  m_g.write(h, game::kernel::MemHandle::refs, 1);
   return h;
 }
 
@@ -181,7 +181,7 @@ uint32_t Expander::place(const Bytes& bytes) {
 }
 
 uint32_t Expander::expand(const Bytes& stored) {
-  using kernel::LoadRequest;
+  using game::kernel::LoadRequest;
   last_stored_data = place(stored);
   const uint32_t stored_handle = new_handle(last_stored_data, static_cast<uint32_t>(stored.size()));
   const uint32_t request = take(LoadRequest::size_bytes);
@@ -199,7 +199,7 @@ uint32_t Expander::expand(const Bytes& stored) {
     calls.push_back(tg.a2() ? "replace new" : "replace 0");
     tg.write(tg.a1(), LoadRequest::handle, tg.a2());
   });
-  guest::call_guest(m_g, sym::cutscene_data_expand, guest::unread, request);
+  game::guest::call_guest(m_g, sym::cutscene_data_expand, guest::unread, request);
   const uint32_t h = m_g.read(request, LoadRequest::handle);
   return h == stored_handle ? 0 : h;
 }

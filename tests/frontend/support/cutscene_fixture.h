@@ -41,7 +41,7 @@ class CutsceneTest : public ::testing::Test {
   uint32_t load(const StoredSequence& s, float window_end = 0.0f) {
     const uint32_t h = expander->expand(build_stored_sequence(s));
     g.write(kSequence, S::handle, h);
-    g.write(kSequence, S::data, g.read(h, kernel::MemHandle::data));
+    g.write(kSequence, S::data, g.read(h, game::kernel::MemHandle::data));
     g.write(kSequence, S::playing, 1);
     g.write(kSequence, S::window_end, window_end);
     g.write(kSequence, S::last_time, window_end);

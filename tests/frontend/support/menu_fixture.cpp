@@ -17,7 +17,7 @@
 
 namespace frontendtest {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::frontend;
 
@@ -41,8 +41,8 @@ std::string fl(float v) {
 
 void MenuTest::SetUp() {
   m_guest.set_up();
-  kernel::words::display_list_head.set(g, kList);
-  kernel::words::frame_step.set(g, kStep);
+  game::kernel::words::display_list_head.set(g, kList);
+  game::kernel::words::frame_step.set(g, kStep);
   menu_data::appear_limit.set(g, kAppearLimit);
   menu_data::opening_rate.set(g, kOpeningRate);
   menu_data::open_limit.set(g, kOpenLimit);
@@ -71,8 +71,8 @@ void MenuTest::SetUp() {
     alloc_flags.push_back(fg.a2());
     if (fail_alloc) return fg.set_v0(0);
     const uint32_t handle = m_next_block;
-    const uint32_t data = handle + kernel::MemHandle::size_bytes;
-    fg.write(handle, kernel::MemHandle::data, data);
+    const uint32_t data = handle + game::kernel::MemHandle::size_bytes;
+    fg.write(handle, game::kernel::MemHandle::data, data);
     m_next_block = (data + fg.a1() + 15) & ~15u;
     fg.set_v0(handle);
   });
@@ -191,9 +191,9 @@ void MenuTest::open_fully(uint32_t inst, uint32_t manager) {
 }
 
 void MenuTest::press(uint32_t nav, uint32_t buttons, uint32_t held) {
-  g.write(kController, kernel::ControllerRecord::pub_repeated, nav);
-  g.write(kController, kernel::ControllerRecord::pub_pressed, buttons);
-  g.write(kController, kernel::ControllerRecord::pub_held, held);
+  g.write(kController, game::kernel::ControllerRecord::pub_repeated, nav);
+  g.write(kController, game::kernel::ControllerRecord::pub_pressed, buttons);
+  g.write(kController, game::kernel::ControllerRecord::pub_held, held);
 }
 
 uint32_t MenuTest::state(uint32_t inst, int32_t i) const {
@@ -201,7 +201,7 @@ uint32_t MenuTest::state(uint32_t inst, int32_t i) const {
 }
 
 std::vector<gbi::Cmd> MenuTest::list() const {
-  const size_t n = (kernel::words::display_list_head.get(g) - kList) / 8;
+  const size_t n = (game::kernel::words::display_list_head.get(g) - kList) / 8;
   if (n == 0) return {};
   return dlkit::read(g.rdram(), kList, n);
 }

@@ -48,9 +48,9 @@ class PortPaks final : public game::frontend::PakBlockIo {
     show(g, p, false);
   }
   static void show(guest::Guest& g, uint32_t p, bool plugged) {
-    const uint32_t st = kernel::input::status(p);
-    g.write(st, kernel::ControllerStatus::status, static_cast<uint8_t>(plugged ? kernel::kStatusPakInserted : 0));
-    g.write(st, kernel::ControllerStatus::error, uint8_t{0});
+    const uint32_t st = game::kernel::input::status(p);
+    g.write(st, game::kernel::ControllerStatus::status, static_cast<uint8_t>(plugged ? game::kernel::kStatusPakInserted : 0));
+    g.write(st, game::kernel::ControllerStatus::error, uint8_t{0});
   }
 };
 

@@ -75,13 +75,13 @@ void add_glyph_fonts(screentest::Draw2dServices& services, guest::Guest& g, std:
 
 void render_picture(guest::Guest& g, const std::function<void()>& draw) {
   using namespace gbi;
-  kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kPictureWidth, kPictureImage));
-  kernel::dl_append(g, set_scissor(0, 0, 0, kPictureWidth * 4, kPictureHeight * 4));
-  kernel::dl_append(g, set_cycle_type(kCycleFill));
-  kernel::dl_append(g, set_fill_color(0x00010001));
-  kernel::dl_append(g, fill_rect(0, 0, (kPictureWidth - 1) * 4, (kPictureHeight - 1) * 4));
+  game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, kPictureWidth, kPictureImage));
+  game::kernel::dl_append(g, set_scissor(0, 0, 0, kPictureWidth * 4, kPictureHeight * 4));
+  game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+  game::kernel::dl_append(g, set_fill_color(0x00010001));
+  game::kernel::dl_append(g, fill_rect(0, 0, (kPictureWidth - 1) * 4, (kPictureHeight - 1) * 4));
   draw();
-  kernel::dl_append(g, end_dl());
+  game::kernel::dl_append(g, end_dl());
   RT64::SoftwareDevice device;
   RT64::RspState rsp;
   device.process(g.rdram(), screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});

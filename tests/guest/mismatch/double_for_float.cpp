@@ -2,4 +2,4 @@
 #include "game/collision/sym.h"
 #include "game/guest/call.h"
 
-float height(guest::Guest& g, uint32_t t) { return guest::call_guest(g, sym::ceiling_height, t, 1.0, 2.0f); }
+float height(guest::Guest& g, uint32_t t) { return game::guest::call_guest(g, sym::ceiling_height, t, 1.0, 2.0f); }

@@ -3,5 +3,5 @@
 #include "game/guest/call.h"
 
 void build(guest::Guest& g, uint32_t dst, uint32_t src, uint32_t vertices, uint32_t triangles) {
-  guest::call_guest(g, sym::tri_build, dst, src, vertices, guest::unread, triangles);
+  game::guest::call_guest(g, sym::tri_build, dst, src, vertices, guest::unread, triangles);
 }

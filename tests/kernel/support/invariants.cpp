@@ -8,8 +8,8 @@
 
 namespace kerneltest {
 
-using kernel::HeapBlock;
-using kernel::ListHeader;
+using game::kernel::HeapBlock;
+using game::kernel::ListHeader;
 
 namespace {
 
@@ -25,7 +25,7 @@ std::vector<uint32_t> list_records(const guest::Guest& g, uint32_t list) {
   std::vector<uint32_t> out;
   int32_t count = g.read(list, ListHeader::count);
   size_t limit = count < 0 ? 1 : static_cast<size_t>(count) + 1;
-  for (uint32_t r = g.read(list, ListHeader::head); r != 0 && out.size() < limit; r = kernel::list_next(g, list, r))
+  for (uint32_t r = g.read(list, ListHeader::head); r != 0 && out.size() < limit; r = game::kernel::list_next(g, list, r))
     out.push_back(r);
   return out;
 }
@@ -41,7 +41,7 @@ std::string list_faults(const guest::Guest& g, uint32_t list) {
   std::vector<uint32_t> forward = list_records(g, list);
   std::vector<uint32_t> backward;
   for (uint32_t r = tail; r != 0 && backward.size() < limit;
-       r = kernel::list_prev(g, list, r))
+       r = game::kernel::list_prev(g, list, r))
     backward.push_back(r);
 
   if (forward.size() != static_cast<size_t>(count))
@@ -49,11 +49,11 @@ std::string list_faults(const guest::Guest& g, uint32_t list) {
   if (backward.size() != static_cast<size_t>(count))
     f << "Walking from the tail meets " << backward.size() << " records, the count is " << count << ".\n";
   if (count == 0 && (head != 0 || tail != 0)) f << "An empty list names head " << hex(head) << " and tail " << hex(tail) << ".\n";
-  if (head != 0 && kernel::list_prev(g, list, head) != 0) f << "The head's PREV is not 0.\n";
-  if (tail != 0 && kernel::list_next(g, list, tail) != 0) f << "The tail's NEXT is not 0.\n";
+  if (head != 0 && game::kernel::list_prev(g, list, head) != 0) f << "The head's PREV is not 0.\n";
+  if (tail != 0 && game::kernel::list_next(g, list, tail) != 0) f << "The tail's NEXT is not 0.\n";
   if (!forward.empty() && forward.back() != tail) f << "The walk from the head ends at " << hex(forward.back()) << ", not at the tail.\n";
   for (size_t i = 1; i < forward.size(); i++)
-    if (kernel::list_prev(g, list, forward[i]) != forward[i - 1])
+    if (game::kernel::list_prev(g, list, forward[i]) != forward[i - 1])
       f << "The PREV of " << hex(forward[i]) << " does not name " << hex(forward[i - 1]) << ".\n";
   std::vector<uint32_t> reversed(backward.rbegin(), backward.rend());
   if (f.str().empty() && reversed != forward) f << "The two walks meet different records.\n";
@@ -64,7 +64,7 @@ std::string list_faults(const guest::Guest& g, uint32_t list) {
 std::string heap_faults(const guest::Guest& g, uint32_t heap, uint32_t end) {
   using B = HeapBlock;
   std::ostringstream f;
-  uint32_t base = g.read(heap, kernel::Heap::first_block);
+  uint32_t base = g.read(heap, game::kernel::Heap::first_block);
   std::vector<uint32_t> with_tail;
   uint32_t prev = 0;
   size_t steps = 0;
@@ -93,13 +93,13 @@ std::string heap_faults(const guest::Guest& g, uint32_t heap, uint32_t end) {
 
   std::vector<uint32_t> listed;
   uint32_t lprev = 0;
-  for (uint32_t b = g.read(heap, kernel::Heap::free_head); b != 0 && listed.size() <= with_tail.size();
+  for (uint32_t b = g.read(heap, game::kernel::Heap::free_head); b != 0 && listed.size() <= with_tail.size();
        b = g.read(b, B::free_next)) {
     if (g.read(b, B::free_prev) != lprev) f << "Free block " << hex(b) << " names " << hex(g.read(b, B::free_prev)) << " before it, not " << hex(lprev) << ".\n";
     listed.push_back(b);
     lprev = b;
   }
-  if (g.read(heap, kernel::Heap::free_tail) != lprev) f << "The free tail is " << hex(g.read(heap, kernel::Heap::free_tail)) << ", the list ends at " << hex(lprev) << ".\n";
+  if (g.read(heap, game::kernel::Heap::free_tail) != lprev) f << "The free tail is " << hex(g.read(heap, game::kernel::Heap::free_tail)) << ", the list ends at " << hex(lprev) << ".\n";
   if (listed != with_tail) f << "The free list holds " << listed.size() << " blocks, " << with_tail.size() << " blocks have a free tail (or the order differs).\n";
   return f.str();
 }

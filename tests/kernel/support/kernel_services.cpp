@@ -28,14 +28,14 @@ namespace kerneltest {
 
 namespace {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
-using kernel::GameState;
+using game::kernel::GameState;
 
 void fixture_data(tftest::DataImageWriter& d) {
-  namespace prio = kernel::thread_priorities;
-  namespace data = kernel::data;
-  namespace ext = kernel::ext;
+  namespace prio = game::kernel::thread_priorities;
+  namespace data = game::kernel::data;
+  namespace ext = game::kernel::ext;
   const std::pair<guest::Global<int32_t>, int32_t> priorities[] = {
       {prio::idle_after_start, kIdleLowPriority}, {prio::idle, kIdlePriority}, {prio::worker, 30},
       {prio::main, kMainPriority},                {prio::worker_raised, 31},   {prio::resource_loader, 32},
@@ -58,36 +58,36 @@ void fixture_data(tftest::DataImageWriter& d) {
   d.put_text(data::kBootTextFormat, kBootFormat);
   d.put_text(data::kBootTextArg1, kBootArg1);
   d.put_text(data::kBootTextArg2, kBootArg2);
-  d.put(data::frame_record_count, kernel::kFrameRecordCount);
+  d.put(data::frame_record_count, game::kernel::kFrameRecordCount);
   // The frame words of the data image start at 0 in the game's ROM.
   for (uint32_t a = 0x800AB6A0; a <= 0x800AB6B8; a += 4) d.put_u32(a, 0);
-  for (uint32_t a = kernel::GameModeTable::base; a < kernel::GameModeTable::end; a += 4) d.put_u32(a, 0);
+  for (uint32_t a = game::kernel::GameModeTable::base; a < game::kernel::GameModeTable::end; a += 4) d.put_u32(a, 0);
   for (uint32_t m = 0; m < 2; m++) {
-    d.put_u32(kernel::GameModeTable::row(m) + kernel::GameModeRow::update.off, kModeUpdate[m]);
-    d.put_u32(kernel::GameModeTable::row(m) + kernel::GameModeRow::draw.off, kModeDraw[m]);
+    d.put_u32(game::kernel::GameModeTable::row(m) + game::kernel::GameModeRow::update.off, kModeUpdate[m]);
+    d.put_u32(game::kernel::GameModeTable::row(m) + game::kernel::GameModeRow::draw.off, kModeDraw[m]);
   }
-  d.put_u32(kernel::GameModeTable::row(kernel::kModeSwitching) + kernel::GameModeRow::update.off, kSwitchUpdate);
+  d.put_u32(game::kernel::GameModeTable::row(game::kernel::kModeSwitching) + game::kernel::GameModeRow::update.off, kSwitchUpdate);
   d.put(game::frontend::video::screen_width, kScreenW);
   d.put(game::frontend::video::screen_height, kScreenH);
   d.put(game::frontend::video::video_mode_index, 0);
   d.put(game::frontend::video::video_mode_countdown, 0);
   // The controller service's bytes: one controller present.
-  d.put(kernel::input::service_ready, 0);
-  d.put(kernel::input::present_mask, 0);
-  d.put(kernel::input::present_count, 1);
-  d.put(kernel::input::pak_screen, 0);
+  d.put(game::kernel::input::service_ready, 0);
+  d.put(game::kernel::input::present_mask, 0);
+  d.put(game::kernel::input::present_count, 1);
+  d.put(game::kernel::input::pak_screen, 0);
   // The game base library's 64-bit conversion reads its constants.
   mathtest::write_int64_data(d);
 }
 
-constexpr uint32_t kSched = kernel::Scheduler::base;
+constexpr uint32_t kSched = game::kernel::Scheduler::base;
 
 }  // namespace
 
 void write_fixture_data(tftest::DataImageWriter data) { fixture_data(data); }
 
 void place_buffers(Guest& g) {
-  namespace ext = kernel::ext;
+  namespace ext = game::kernel::ext;
   game::frontend::memmap::output_size.set(g, kRdpOutputSize);
   game::frontend::memmap::output.set(g, kRdpOutput);
   for (uint32_t i = 0; i < 3; i++) game::frontend::memmap::colour_images[i].set(g, kFrameBuffers[i]);
@@ -178,10 +178,10 @@ void KernelServices::install() {
     m_fakes.fake(kModeUpdate[m], [this, update](Guest&) { note(update); });
     m_fakes.fake(kModeDraw[m], [this, draw, m](Guest& g) {
       note(draw);
-      uint32_t head = kernel::words::display_list_head.get(g);
+      uint32_t head = game::kernel::words::display_list_head.get(g);
       g.write_u32(head, kDrawMarker);
       g.write_u32(head + 4, m);
-      kernel::words::display_list_head.set(g, head + 8);
+      game::kernel::words::display_list_head.set(g, head + 8);
     });
   }
   // The switch completes once no frame is in flight, as the game's does, and
@@ -189,7 +189,7 @@ void KernelServices::install() {
   m_fakes.fake(kSwitchUpdate, [this](Guest& g) {
     note("mode16 update");
     const uint32_t gs = GameState::base;
-    if (g.read(gs, GameState::sound_mute) != 0 || kernel::words::free_frames.get(g) != 2) return;
+    if (g.read(gs, GameState::sound_mute) != 0 || game::kernel::words::free_frames.get(g) != 2) return;
     g.write(gs, GameState::mode, g.read(gs, GameState::mode_request));
   });
 
@@ -199,15 +199,15 @@ void KernelServices::install() {
 void KernelServices::install_fake_scheduler() {
   m_fakes.fake(sym::sched_init, [this](Guest& g) {
     note("sched_init " + std::to_string(static_cast<int32_t>(g.a2())) + " " + std::to_string(g.stack_arg(4)));
-    g.write_s16(kSched + kernel::Scheduler::retrace_msg, kernel::kMsgRetrace);
-    g.write_s16(kSched + kernel::Scheduler::reset_msg, kernel::kMsgReset);
-    g.write(kSched, kernel::Scheduler::clients, 0);
+    g.write_s16(kSched + game::kernel::Scheduler::retrace_msg, game::kernel::kMsgRetrace);
+    g.write_s16(kSched + game::kernel::Scheduler::reset_msg, game::kernel::kMsgReset);
+    g.write(kSched, game::kernel::Scheduler::clients, 0);
   });
   m_fakes.fake(sym::sched_add_client, [this](Guest& g) {
     note("sched_add_client");
     g.write_u32(g.a1() + 4, g.a2());
-    g.write_u32(g.a1(), g.read(kSched, kernel::Scheduler::clients));
-    g.write(kSched, kernel::Scheduler::clients, g.a1());
+    g.write_u32(g.a1(), g.read(kSched, game::kernel::Scheduler::clients));
+    g.write(kSched, game::kernel::Scheduler::clients, g.a1());
   });
   m_fakes.fake(sym::sched_submit_task, [this](Guest& g) { on_submit(g, g.a1()); });
 }
@@ -215,7 +215,7 @@ void KernelServices::install_fake_scheduler() {
 void KernelServices::on_submit(Guest& g, uint32_t record) {
   SubmittedTask t{};
   t.record = record;
-  for (uint32_t i = 0; i < 16; i++) t.task[i] = g.u32(record + kernel::FrameRecord::task_list + 4 * i);
+  for (uint32_t i = 0; i < 16; i++) t.task[i] = g.u32(record + game::kernel::FrameRecord::task_list + 4 * i);
   t.list = dlkit::read(g.rdram(), t.task[guest::os::Task::data_ptr.off / 4], 0, 4096);
   calls.note("sched_submit_task");
   std::lock_guard lk(m_mutex);

@@ -19,8 +19,8 @@
 
 namespace kerneltest {
 
-inline constexpr uint32_t kGs = kernel::GameState::base;
-inline uint32_t frame_record(uint32_t i) { return kGs + kernel::FrameRecord::size * i; }
+inline constexpr uint32_t kGs = game::kernel::GameState::base;
+inline uint32_t frame_record(uint32_t i) { return kGs + game::kernel::FrameRecord::size * i; }
 
 // The kernel's side of a RuntimeTest, as a member: set_up (after the
 // fixture's SetUp) writes the fixture data and installs the services; the
@@ -41,21 +41,21 @@ class MainLoop {
   // The main thread as the idle thread creates it; returns once it waits in
   // its loop.
   void start_main_thread() {
-    using kernel::kMainThread;
-    guest::call_guest(m_g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
+    using game::kernel::kMainThread;
+    game::guest::call_guest(m_g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
                       kMainThread.stack_top, kMainPriority);
-    guest::call_guest(m_g, sym::start_thread_recomp, kMainThread.record);
+    game::guest::call_guest(m_g, sym::start_thread_recomp, kMainThread.record);
     m_threads.settle();
   }
   // A message to main_queue, handled before this returns.
   void post(uint32_t msg) {
-    m_runtime->post(kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
+    m_runtime->post(game::kernel::MainQueue::base, msg, false, rt::MessageKind::vi);
     m_threads.settle();
   }
-  void retrace() { post(kernel::Scheduler::base); }  // the scheduler's retrace_msg
+  void retrace() { post(game::kernel::Scheduler::base); }  // the scheduler's retrace_msg
   // Every frame handed over so far is done.
   void answer_frames() {
-    for (uint32_t rec : services.take_unanswered()) post(rec + kernel::FrameRecord::done_msg);
+    for (uint32_t rec : services.take_unanswered()) post(rec + game::kernel::FrameRecord::done_msg);
   }
   template <class T>
   T state(guest::Field<T> f) const {

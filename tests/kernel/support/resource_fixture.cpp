@@ -18,10 +18,10 @@ namespace kerneltest {
 namespace {
 
 using guest::Guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
-using kernel::ResState;
-namespace res = kernel::res;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
+using game::kernel::ResState;
+namespace res = game::kernel::res;
 
 constexpr int kMainId = 1;
 constexpr int kMainQueue = 0;
@@ -89,20 +89,20 @@ void ResourceTest::SetUp() {
   runtime->set_rom_for_tests(rom_image());
   hooks.install(g, ServiceHooks::Allocator::real);
   guest::os::memory_size.set(g, memory_size());
-  kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
+  game::kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
   main_thread.start(kMainId, kMainPriority, kMainQueue);
   on_main([](Guest& tg) {
-    kernel::heap_init(tg, kernel::kGameHeap, kResHeapStart, kResHeapEnd - kResHeapStart);
-    kernel::worker_start(tg, kernel::WorkerRecord::base, 3);
-    kernel::dma_thread_start(tg, kernel::DmaRecord::base, 4);
-    guest::call_guest(tg, sym::res_init, guest::unread, 5);
+    game::kernel::heap_init(tg, game::kernel::kGameHeap, kResHeapStart, kResHeapEnd - kResHeapStart);
+    game::kernel::worker_start(tg, game::kernel::WorkerRecord::base, 3);
+    game::kernel::dma_thread_start(tg, game::kernel::DmaRecord::base, 4);
+    game::guest::call_guest(tg, sym::res_init, guest::unread, 5);
   });
 }
 
 const std::vector<uint8_t>& ResourceTest::rom_image() const { return image().rom; }
 
 void ResourceTest::frame_done(uint32_t parity) {
-  threads.run(kSchedulerPriority, [parity](Guest& tg) { guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
+  threads.run(kSchedulerPriority, [parity](Guest& tg) { game::guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
 }
 
 uint32_t ResourceTest::handle(uint32_t i) const {
@@ -110,7 +110,7 @@ uint32_t ResourceTest::handle(uint32_t i) const {
 }
 
 uint32_t ResourceTest::free_requests() const {
-  return static_cast<uint32_t>(g.read(res::kFreeRequests, kernel::ListHeader::count));
+  return static_cast<uint32_t>(g.read(res::kFreeRequests, game::kernel::ListHeader::count));
 }
 
 uint32_t ResourceTest::stack_top() const {
@@ -122,15 +122,15 @@ std::vector<uint32_t> ResourceTest::pending() const { return list_records(g, res
 
 uint32_t ResourceTest::largest_free() const {
   uint32_t best = 0;
-  for (uint32_t b = g.read(kernel::kGameHeap, kernel::Heap::free_head); b != 0;
-       b = g.read(b, kernel::HeapBlock::free_next))
-    best = std::max(best, g.read(b, kernel::HeapBlock::free_size));
+  for (uint32_t b = g.read(game::kernel::kGameHeap, game::kernel::Heap::free_head); b != 0;
+       b = g.read(b, game::kernel::HeapBlock::free_next))
+    best = std::max(best, g.read(b, game::kernel::HeapBlock::free_size));
   return best < 32 ? 0 : best - 32;
 }
 
 uint32_t ResourceTest::fill_heap(Guest& tg, uint32_t leave) {
   uint32_t size = largest_free() - leave;
-  return alloc(tg, size & ~15u, kernel::MH_PINNED | kernel::MH_PERSIST);
+  return alloc(tg, size & ~15u, game::kernel::MH_PINNED | game::kernel::MH_PERSIST);
 }
 
 std::vector<uint8_t> ResourceTest::bytes(uint32_t addr, uint32_t n) const {
@@ -151,7 +151,7 @@ std::string ResourceTest::faults() const {
     std::string f = list_faults(g, list);
     if (!f.empty()) fault("list " + hexs(list) + ": " + f);
   }
-  std::string heap = heap_faults(g, kernel::kGameHeap, kResHeapEnd);
+  std::string heap = heap_faults(g, game::kernel::kGameHeap, kResHeapEnd);
   if (!heap.empty()) fault("heap: " + heap);
 
   uint32_t count = handle_count();
@@ -170,32 +170,32 @@ std::string ResourceTest::faults() const {
   for (uint32_t i = 0; i < count; i++) {
     uint32_t h = handle(i), f = flags(h);
     std::string name = "handle " + hexs(h);
-    if (f & kernel::MH_DRAWN_EVEN) drawn[0]++;
-    if (f & kernel::MH_DRAWN_ODD) drawn[1]++;
+    if (f & game::kernel::MH_DRAWN_EVEN) drawn[0]++;
+    if (f & game::kernel::MH_DRAWN_ODD) drawn[1]++;
     if (on_stack.count(h)) {
       if (f != 0) fault(name + " is free with flags " + hexs(f));
       if (on_recent.count(h)) fault(name + " is free and on the recent list");
       continue;
     }
     if (!on_recent.count(h)) fault(name + " is neither free nor on the recent list");
-    if (!(f & kernel::MH_IN_USE)) fault(name + " is in use without MH_IN_USE");
-    if (bool(f & kernel::MH_IN_ADDRESS_LIST) != bool(on_address.count(h)))
+    if (!(f & game::kernel::MH_IN_USE)) fault(name + " is in use without MH_IN_USE");
+    if (bool(f & game::kernel::MH_IN_ADDRESS_LIST) != bool(on_address.count(h)))
       fault(name + ": MH_IN_ADDRESS_LIST disagrees with the address list");
-    if ((refs(h) > 0) != bool(f & kernel::MH_REFERENCED)) fault(name + ": refs and MH_REFERENCED disagree");
+    if ((refs(h) > 0) != bool(f & game::kernel::MH_REFERENCED)) fault(name + ": refs and MH_REFERENCED disagree");
     uint32_t r = g.read(h, MemHandle::request);
-    if (r != 0 && kernel::key_index_find(g, g.read(r, LoadRequest::key)) != r)
+    if (r != 0 && game::kernel::key_index_find(g, g.read(r, LoadRequest::key)) != r)
       fault(name + " names a request that is not its key's entry");
   }
   for (uint32_t p = 0; p < 2; p++)
     if (drawn[p] != res::state(g, ResState::drawn_count[p])) fault("drawn count " + std::to_string(p) + " is off");
   uint32_t requests = 0;
   for (uint32_t list : {res::kFreeRequests, res::kIdleRequests, res::kPendingRequests})
-    requests += static_cast<uint32_t>(g.read(list, kernel::ListHeader::count));
+    requests += static_cast<uint32_t>(g.read(list, game::kernel::ListHeader::count));
   if (requests != count) fault("free, idle and pending requests do not add up");
   for (uint32_t r : list_records(g, res::kIdleRequests)) {
     uint32_t key = g.read(r, LoadRequest::key);
     uint32_t h = g.read(r, LoadRequest::handle);
-    if (kernel::key_index_find(g, key) == r && g.read(h, MemHandle::request) != r)
+    if (game::kernel::key_index_find(g, key) == r && g.read(h, MemHandle::request) != r)
       fault("cached entry " + hexs(r) + "'s handle does not point back");
   }
   return out;

@@ -57,24 +57,24 @@ class ResourceTest : public rttest::RuntimeTest {
 
   // --- calls as game code makes them ---
   static uint32_t alloc(guest::Guest& tg, uint32_t size, uint32_t flags = 0) {
-    return guest::call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, size, flags, guest::unread);
+    return game::guest::call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, size, flags, guest::unread);
   }
-  static void release(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::res_release, guest::unread, h); }
-  static void free(guest::Guest& tg, uint32_t h) { guest::call_guest(tg, sym::mem_free, guest::unread, h); }
+  static void release(guest::Guest& tg, uint32_t h) { game::guest::call_guest(tg, sym::res_release, guest::unread, h); }
+  static void free(guest::Guest& tg, uint32_t h) { game::guest::call_guest(tg, sym::mem_free, guest::unread, h); }
   static uint32_t get(guest::Guest& tg, uint32_t key, uint32_t size, uint32_t flags, uint32_t sync,
                       uint32_t callback = 0, uint32_t arg = 0) {
-    return guest::call_guest<uint32_t>(tg, sym::res_get, guest::unread, key, size, flags, arg, callback, guest::unread, sync);
+    return game::guest::call_guest<uint32_t>(tg, sym::res_get, guest::unread, key, size, flags, arg, callback, guest::unread, sync);
   }
 
   // --- state ---
   template <class T>
   T field(uint32_t h, guest::Field<T> f) const { return g.read(h, f); }
-  uint32_t flags(uint32_t h) const { return g.read(h, kernel::MemHandle::flags); }
-  int32_t refs(uint32_t h) const { return g.read(h, kernel::MemHandle::refs); }
-  uint32_t data(uint32_t h) const { return g.read(h, kernel::MemHandle::data); }
+  uint32_t flags(uint32_t h) const { return g.read(h, game::kernel::MemHandle::flags); }
+  int32_t refs(uint32_t h) const { return g.read(h, game::kernel::MemHandle::refs); }
+  uint32_t data(uint32_t h) const { return g.read(h, game::kernel::MemHandle::data); }
   uint32_t handle(uint32_t i) const;  // handle i of the array
-  uint32_t handle_count() const { return kernel::res_handle_count.get(g); }
-  uint32_t free_handles() const { return kernel::res::state(g, kernel::ResState::free_handles); }
+  uint32_t handle_count() const { return game::kernel::res_handle_count.get(g); }
+  uint32_t free_handles() const { return game::kernel::res::state(g, game::kernel::ResState::free_handles); }
   uint32_t free_requests() const;
   uint32_t stack_top() const;  // the handle mem_handle_alloc would take next
   std::vector<uint32_t> recent() const;

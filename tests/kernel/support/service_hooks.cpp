@@ -34,9 +34,9 @@ void ServiceHooks::complete_held_transfer(rt::Runtime& runtime) {
 }
 
 void ServiceHooks::install(guest::Guest& g, Allocator allocator) {
-  kernel::thread_priorities::cart_dma.set(g, kDmaPriority);
-  kernel::thread_priorities::worker.set(g, kWorkerPriority);
-  kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
+  game::kernel::thread_priorities::cart_dma.set(g, kDmaPriority);
+  game::kernel::thread_priorities::worker.set(g, kWorkerPriority);
+  game::kernel::thread_priorities::worker_raised.set(g, kWorkerRaisedPriority);
   guest::os::memory_size.set(g, 0x800000);
 
   // As the port's hook: a0 direction, a1 cartridge address, a2 RAM, a3 size;
@@ -54,7 +54,7 @@ void ServiceHooks::install(guest::Guest& g, Allocator allocator) {
   });
   m_fakes.fake(sym::set_event_message_hook, [this](guest::Guest& tg) {
     event_calls.push_back({tg.a0(), tg.a1(), tg.a2()});
-    if (tg.a0() == kernel::kPiEvent) {
+    if (tg.a0() == game::kernel::kPiEvent) {
       m_pi_queue = tg.a1();
       m_pi_msg = tg.a2();
     }

@@ -31,7 +31,7 @@ void DrawBench::set_up() {
   d.put(dd::fade0_factor, 2.0f), d.put(dd::fade0_limit, 1.0f);
   d.put(dd::fade2_factor, 4.0f), d.put(dd::fade2_limit, 1.0f);
   d.put(dd::fade1_factor, 0.5f);
-  kernel::words::display_list_head.set(g, kDisplayList);
+  game::kernel::words::display_list_head.set(g, kDisplayList);
   set_views(1);
   for (int v = 0; v < 2; v++) {
     const uint32_t w = m_t.view(static_cast<uint32_t>(v));
@@ -60,10 +60,10 @@ void DrawBench::set_up() {
     m_t.log.note("tex_load " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2()) + " " + hex(tg.a3()) + " " +
              hex(tg.stack_arg(4)) + " " + hex(tg.stack_arg(5)) + " " + hex(tg.stack_arg(6)) + " " +
              hex(tg.stack_arg(7)) + " " + hex(tg.stack_arg(8)));
-    kernel::dl_append(tg, gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16, tg.a2() + 1, tg.a1()));
+    game::kernel::dl_append(tg, gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16, tg.a2() + 1, tg.a1()));
   });
-  m_t.fake(sym::set_combine_mode, [](Guest& tg) { kernel::dl_append(tg, gbi::set_combine(tg.a0(), 0)); });
-  m_t.fake(sym::set_render_mode, [](Guest& tg) { kernel::dl_append(tg, gbi::set_render_mode(tg.a0() << 3)); });
+  m_t.fake(sym::set_combine_mode, [](Guest& tg) { game::kernel::dl_append(tg, gbi::set_combine(tg.a0(), 0)); });
+  m_t.fake(sym::set_render_mode, [](Guest& tg) { game::kernel::dl_append(tg, gbi::set_render_mode(tg.a0() << 3)); });
   m_t.fake(sym::res_release, [this](Guest& tg) { m_t.log.note("res_release " + hex(tg.a1())); });
   m_t.record(sym::world_light_sample, "world_light_sample", 3);
   m_t.record(sym::model_draw_by_id, "model_draw_by_id");
@@ -96,11 +96,11 @@ void DrawBench::set_views(int n) {
 }
 
 std::vector<gbi::Cmd> DrawBench::list() const {
-  const uint32_t head = kernel::words::display_list_head.get(m_g);
+  const uint32_t head = game::kernel::words::display_list_head.get(m_g);
   if (head <= kDisplayList) return {};  // read takes 0 as "up to the end command"
   return dlkit::read(m_g.rdram(), kDisplayList, (head - kDisplayList) / 8);
 }
 
-void DrawBench::clear_list() { kernel::words::display_list_head.set(m_g, kDisplayList); }
+void DrawBench::clear_list() { game::kernel::words::display_list_head.set(m_g, kDisplayList); }
 
 }  // namespace playertest

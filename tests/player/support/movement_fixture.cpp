@@ -27,7 +27,7 @@ using game::player::Player;
 using game::player::PlayerStateEntry;
 using game::player::TurnLookConstants;
 using game::player::TurnLookParams;
-using kernel::PlayerInput;
+using game::kernel::PlayerInput;
 namespace move = game::player::move;
 
 namespace {
@@ -199,7 +199,7 @@ void MoveBench::set_up() {
   mathtest::write_trig_data(tftest::DataImageWriter(g));
   mathtest::write_matrix_units(tftest::DataImageWriter(g));
   m_t.build_manager(1, {0});
-  g.write_f32(kernel::kFrameStep, 1.0f);
+  g.write_f32(game::kernel::kFrameStep, 1.0f);
   g.write(p, Player::step, 1.0f);
   g.write(p, Actor::descriptor, kDescriptor);
   g.write(kDescriptor, game::actor::ActorDescriptor::size_20, move_values::kJumpStrength);
@@ -237,7 +237,7 @@ void MoveBench::use_state(int s, uint32_t update, uint32_t enter) {
   m_g.write(e, PlayerStateEntry::enter, enter);
 }
 
-void MoveBench::frame() { guest::call_guest(m_g, sym::player_update, p); }
+void MoveBench::frame() { game::guest::call_guest(m_g, sym::player_update, p); }
 void MoveBench::start_in(int16_t s) { m_g.write(p, Player::state, s); }
 int16_t MoveBench::state() const { return m_g.read(p, Player::state); }
 int32_t MoveBench::animation() const { return m_g.read(p, Player::animation); }

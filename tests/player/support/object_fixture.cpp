@@ -106,7 +106,7 @@ void ObjectBench::set_up() {
     tg.set_v0(static_cast<uint32_t>(clock >> 32));
     tg.set_gpr(reg::v1, static_cast<uint32_t>(clock));
   });
-  guest::call_guest(g, sym::objects_pool_alloc, pool);
+  game::guest::call_guest(g, sym::objects_pool_alloc, pool);
 }
 
 uint32_t ObjectBench::add_type(int32_t id) {
@@ -140,7 +140,7 @@ void ObjectBench::build_types() {
   m_g.write_u32(kTypeBlock + 12, kEntry2 - kTypeBlock);
   m_g.write_s32(kEntry1 + 4, static_cast<int32_t>(m_ids.size()));
   for (size_t i = 0; i < m_ids.size(); i++) m_g.write_s32(kEntry1 + 8 + 4 * static_cast<uint32_t>(i), m_ids[i]);
-  guest::call_guest(m_g, sym::objects_pool_init, pool, kTypeBlock);
+  game::guest::call_guest(m_g, sym::objects_pool_init, pool, kTypeBlock);
 }
 
 int32_t ObjectBench::spawn(int32_t id, game::player::SpawnArgs a) {
@@ -155,7 +155,7 @@ uint32_t ObjectBench::object_record(uint32_t i) const {
 
 std::vector<uint32_t> ObjectBench::walk(uint32_t list, uint32_t next_off) const {
   std::vector<uint32_t> out;
-  for (uint32_t o = m_g.read(list, kernel::ListHeader::head); o != 0 && out.size() <= ObjectPool::kRecords;
+  for (uint32_t o = m_g.read(list, game::kernel::ListHeader::head); o != 0 && out.size() <= ObjectPool::kRecords;
        o = m_g.u32(o + next_off))
     out.push_back(o);
   return out;

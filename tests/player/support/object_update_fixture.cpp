@@ -21,7 +21,7 @@ void UpdateBench::set_up() {
   guest::Guest& g = m_g;
   using namespace update_values;
   tftest::DataImageWriter d(g);
-  d.put(kernel::mode_words::mode_scales[1], kTimeScale);
+  d.put(game::kernel::mode_words::mode_scales[1], kTimeScale);
   d.put(ud::sweep_speed2, kSweepSpeed2);
   d.put(ud::light_radius_per_alpha, kLightPerAlpha);
   d.put(ud::stick_life_factor, kStickLife);

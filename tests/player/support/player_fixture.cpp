@@ -99,7 +99,7 @@ void PlayerTest::SetUp() {
       if (auto it = on_update.find(s); it != on_update.end()) it->second(tg);
     });
   }
-  kernel::heap_init(g, kHeapRecord, kHeapStart, kHeapBytes - 0x10);
+  game::kernel::heap_init(g, kHeapRecord, kHeapStart, kHeapBytes - 0x10);
   g.write_u32(game::actor::probe::kResultPointer.addr, game::collision::kHomeResult);
   record_neighbours();
 }
@@ -253,15 +253,15 @@ void PlayerTest::record_neighbours() {
   });
   record(sym::mem_alloc, "mem_alloc", [this](Guest& tg) {
     if (result.count("mem_alloc_fails")) return tg.set_v0(0);
-    const uint32_t block = kernel::heap_alloc(tg, kHeapRecord, tg.a1());
+    const uint32_t block = game::kernel::heap_alloc(tg, kHeapRecord, tg.a1());
     // A guard block right above, whose header a write past the data would break.
-    kernel::heap_alloc(tg, kHeapRecord, 16);
+    game::kernel::heap_alloc(tg, kHeapRecord, 16);
     const uint32_t h = kHandles + kHandleBytes * static_cast<uint32_t>(calls_named("mem_alloc").size());
-    tg.write(h, kernel::MemHandle::data, block);
+    tg.write(h, game::kernel::MemHandle::data, block);
     tg.set_v0(h);
   });
   record(sym::mem_free, "mem_free",
-         [](Guest& tg) { kernel::heap_free(tg, kHeapRecord, tg.read(tg.a1(), kernel::MemHandle::data)); });
+         [](Guest& tg) { game::kernel::heap_free(tg, kHeapRecord, tg.read(tg.a1(), game::kernel::MemHandle::data)); });
 }
 
 std::vector<std::string> PlayerTest::calls(const std::vector<std::string>& names) const {
@@ -276,21 +276,21 @@ std::vector<std::string> PlayerTest::calls(const std::vector<std::string>& names
 
 void PlayerTest::build_manager(uint32_t records, const std::vector<uint32_t>& in_play) {
   const uint32_t pm = PlayerManager::base;
-  guest::call_guest(g, sym::player_manager_init, pm);
+  game::guest::call_guest(g, sym::player_manager_init, pm);
   g.write(pm, PlayerManager::array_handle, kHandles);
-  g.write(kHandles, kernel::MemHandle::data, kPlayers);
+  g.write(kHandles, game::kernel::MemHandle::data, kPlayers);
   g.write(pm, PlayerManager::player_array, kPlayers);
   g.write(pm, PlayerManager::record_count, static_cast<int32_t>(records));
   for (uint32_t i = 0; i < records; i++) {
     const uint32_t p = player(i);
-    guest::call_guest(g, sym::list_push_tail, pm + PlayerManager::idle_list, p);
+    game::guest::call_guest(g, sym::list_push_tail, pm + PlayerManager::idle_list, p);
     g.write(p, game::actor::Actor::position[0], 10.0f * static_cast<float>(i));
-    g.write(p + Player::input, kernel::PlayerInput::controller, kernel::input::controller(i));
+    g.write(p + Player::input, game::kernel::PlayerInput::controller, game::kernel::input::controller(i));
   }
   for (auto it = in_play.rbegin(); it != in_play.rend(); ++it) {
     const uint32_t p = player(*it);
-    guest::call_guest(g, sym::list_remove, pm + PlayerManager::idle_list, p);
-    guest::call_guest(g, sym::list_push_head, pm + PlayerManager::play_list, p);
+    game::guest::call_guest(g, sym::list_remove, pm + PlayerManager::idle_list, p);
+    game::guest::call_guest(g, sym::list_push_head, pm + PlayerManager::play_list, p);
     g.write(p, Player::control, 1);
     g.write(p, Player::view, view(*it));
     g.write(p, Player::hit_points, 100);
@@ -301,7 +301,7 @@ void PlayerTest::build_manager(uint32_t records, const std::vector<uint32_t>& in
 namespace {
 std::vector<uint32_t> walk(const Guest& g, uint32_t list) {
   std::vector<uint32_t> out;
-  for (uint32_t p = g.read(list, kernel::ListHeader::head); p != 0 && out.size() < 8; p = g.read(p, Player::list_next))
+  for (uint32_t p = g.read(list, game::kernel::ListHeader::head); p != 0 && out.size() < 8; p = g.read(p, Player::list_next))
     out.push_back(p);
   return out;
 }

@@ -17,8 +17,8 @@
 namespace rendertest {
 
 using guest::Guest;
-using kernel::LoadRequest;
-using kernel::MemHandle;
+using game::kernel::LoadRequest;
+using game::kernel::MemHandle;
 
 namespace {
 
@@ -32,8 +32,8 @@ std::string hex(uint32_t v) {
 
 void fake_model_inst_from_data(tftest::Fakes& fakes) {
   fakes.fake(sym::model_inst_from_data, [](Guest& tg) {
-    using render::Material;
-    using render::RomMaterial;
+    using game::render::Material;
+    using game::render::RomMaterial;
     const uint32_t m = tg.a0(), rom = tg.a1();
     tg.write(m, Material::flags, tg.read(rom, RomMaterial::flags));
     tg.write(m, Material::batch, tg.read(rom, RomMaterial::batch));
@@ -42,24 +42,24 @@ void fake_model_inst_from_data(tftest::Fakes& fakes) {
     tg.write(m, Material::t_scale, tg.read(rom, RomMaterial::t_scale));
     const int32_t tex = tg.read(rom, RomMaterial::texture);
     if (tex == -1)
-      tg.write(m + Material::tex, render::TexHandle::key, 0);
+      tg.write(m + Material::tex, game::render::TexHandle::key, 0);
     else
-      guest::call_guest(tg, sym::tex_handle_set_world, m + Material::tex, tex);
+      game::guest::call_guest(tg, sym::tex_handle_set_world, m + Material::tex, tex);
   });
 }
 
 void RenderTest::SetUp() {
   m_guest.set_up();
-  kernel::words::display_list_head.set(g, kDisplayList);
+  game::kernel::words::display_list_head.set(g, kDisplayList);
   invalidate_caches();
   tftest::DataImageWriter d(g);
-  d.put(render::data::morph_byte_scale, kMorphByteScale);
-  d.put(render::data::morph_position_scale, kMorphPositionScale);
+  d.put(game::render::data::morph_byte_scale, kMorphByteScale);
+  d.put(game::render::data::morph_position_scale, kMorphPositionScale);
   install_fakes();
 }
 
 std::vector<gbi::Cmd> RenderTest::emitted() const {
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   if (head <= kDisplayList) return {};  // dlkit::read takes 0 as "up to G_ENDDL"
   return dlkit::read(rdram, kDisplayList, (head - kDisplayList) / 8);
 }
@@ -69,12 +69,12 @@ std::string RenderTest::listing() const {
   return cmds.empty() ? std::string("(nothing)") : dlkit::disasm(cmds);
 }
 
-void RenderTest::clear_list() { kernel::words::display_list_head.set(g, kDisplayList); }
+void RenderTest::clear_list() { game::kernel::words::display_list_head.set(g, kDisplayList); }
 
 void RenderTest::invalidate_caches() {
-  render::combine_mode_cache.set(g, render::kNoMode);
-  render::render_mode_cache.set(g, render::kNoMode);
-  render::tex_last_key.set(g, 0);
+  game::render::combine_mode_cache.set(g, game::render::kNoMode);
+  game::render::render_mode_cache.set(g, game::render::kNoMode);
+  game::render::tex_last_key.set(g, 0);
 }
 
 uint32_t RenderTest::place(const Blob& bytes) {
@@ -118,19 +118,19 @@ void RenderTest::fake_material_emit() {
                      tg.stack_arg(4)});
     auto it = emit_results.find(m);
     const int32_t r = it != emit_results.end() ? it->second : 1;
-    if (r != 0) kernel::dl_append(tg, material_marker(m));
+    if (r != 0) game::kernel::dl_append(tg, material_marker(m));
     tg.set_v0(static_cast<uint32_t>(r));
   });
 }
 
 uint32_t RenderTest::part_of(uint32_t model, int32_t group, int32_t part) const {
   auto entry = [this](uint32_t block, int32_t i) { return block + g.read(block, game::math::OffsetBlock::offset(i)); };
-  return entry(entry(entry(model, render::kModelGroups), group), part);
+  return entry(entry(entry(model, game::render::kModelGroups), group), part);
 }
 
 uint32_t RenderTest::prepare(const Blob& rom_model) {
   const uint32_t r = make_request(rom_model);
-  guest::call_guest(g, sym::model_prepare_callback, guest::unread, r);
+  game::guest::call_guest(g, sym::model_prepare_callback, guest::unread, r);
   const uint32_t h = g.read(r, LoadRequest::handle);
   return h != 0 ? g.read(h, MemHandle::data) : 0;
 }

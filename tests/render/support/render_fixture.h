@@ -108,8 +108,8 @@ class RenderTest : public ::testing::Test {
 
   // --- a prepared model's places ---
   uint32_t part_of(uint32_t model, int32_t group, int32_t part) const;
-  uint32_t material_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + render::kPartHeader; }
-  uint32_t list_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + render::kPartList; }
+  uint32_t material_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + game::render::kPartHeader; }
+  uint32_t list_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + game::render::kPartList; }
 
   // Runs the real model_prepare_callback over the ROM model's bytes with
   // the fakes above; returns the prepared model's data (0 when it failed).

@@ -25,9 +25,9 @@ Cmd mark(uint32_t kind, uint32_t payload, uint32_t w1) {
 }
 
 void append(Guest& g, Cmd c) {
-  const uint32_t head = kernel::words::display_list_head.get(g);
+  const uint32_t head = game::kernel::words::display_list_head.get(g);
   gbi::write_cmd(g.rdram(), head, c);
-  kernel::words::display_list_head.set(g, head + 8);
+  game::kernel::words::display_list_head.set(g, head + 8);
 }
 
 std::string hex(uint32_t v) {
@@ -50,9 +50,9 @@ uint32_t Draw2dServices::place(uint32_t bytes) {
 }
 
 uint32_t Draw2dServices::make_handle(uint32_t data, uint32_t size, std::string name) {
-  const uint32_t h = place(kernel::MemHandle::size_bytes);
-  m_g.write(h, kernel::MemHandle::data, data);
-  m_g.write(h, kernel::MemHandle::size, size);
+  const uint32_t h = place(game::kernel::MemHandle::size_bytes);
+  m_g.write(h, game::kernel::MemHandle::data, data);
+  m_g.write(h, game::kernel::MemHandle::size, size);
   m_names[h] = std::move(name);
   return h;
 }
@@ -78,7 +78,7 @@ std::string Draw2dServices::name_of(uint32_t handle) const {
 }
 
 std::vector<Cmd> Draw2dServices::list() const {
-  const uint32_t head = kernel::words::display_list_head.get(m_g);
+  const uint32_t head = game::kernel::words::display_list_head.get(m_g);
   if (head <= kList) return {};
   return dlkit::read(m_g.rdram(), kList, (head - kList) / 8);
 }
@@ -120,7 +120,7 @@ void Draw2dServices::install(bool render_state, bool image_helpers) {
       f, sym::image_frame, [](Guest& g, uint32_t handle, int32_t frame, uint32_t out_addr, uint32_t out_kind) {
         g.write_u32(out_addr, 0);
         if (handle == 0) return;
-        const uint32_t res = g.read(handle, kernel::MemHandle::data);
+        const uint32_t res = g.read(handle, game::kernel::MemHandle::data);
         const int32_t n = g.read(res, ImageResource::frame_count);
         const uint32_t e = res + ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(frame % n);
         g.write_u8(out_kind, g.read(e, ImageResource::frame_kind));
@@ -132,7 +132,7 @@ void Draw2dServices::install(bool render_state, bool image_helpers) {
   });
   typed_fake<uint32_t, float, float, float, float>(
       f, sym::image_frame_draw_i4, [this](Guest& g, uint32_t frame, float x, float y, float sx, float sy) {
-        frame_draws.push_back({frame, x, y, sx, sy, (kernel::words::display_list_head.get(g) - kList) / 8});
+        frame_draws.push_back({frame, x, y, sx, sy, (game::kernel::words::display_list_head.get(g) - kList) / 8});
       });
 }
 

@@ -33,7 +33,7 @@ class Draw2dTest : public ::testing::Test {
     restart_list();
   }
   void restart_list() {
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::display_list_head.set(g, kList);
     services.calls.clear();
     services.frame_draws.clear();
   }

@@ -13,20 +13,20 @@ void cached(tftest::Fakes& fakes, uint32_t addr, guest::Global<int32_t> cache, g
   typed_fake<int32_t>(fakes, addr, [cache, mark](guest::Guest& g, int32_t id) {
     if (cache.get(g) == id) return;
     cache.set(g, id);
-    kernel::dl_append(g, mark(id));
+    game::kernel::dl_append(g, mark(id));
   });
 }
 
 }  // namespace
 
 void fake_cached_render_modes(tftest::Fakes& fakes) {
-  cached(fakes, sym::set_combine_mode, render::combine_mode_cache, &combine_mark);
-  cached(fakes, sym::set_render_mode, render::render_mode_cache, &render_mark);
+  cached(fakes, sym::set_combine_mode, game::render::combine_mode_cache, &combine_mark);
+  cached(fakes, sym::set_render_mode, game::render::render_mode_cache, &render_mark);
 }
 
 void forget_render_modes(guest::Guest& g) {
-  render::combine_mode_cache.set(g, render::kNoMode);
-  render::render_mode_cache.set(g, render::kNoMode);
+  game::render::combine_mode_cache.set(g, game::render::kNoMode);
+  game::render::render_mode_cache.set(g, game::render::kNoMode);
 }
 
 }  // namespace screentest

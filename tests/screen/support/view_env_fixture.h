@@ -70,12 +70,12 @@ class ViewEnvTest : public ::testing::Test {
   void SetUp() override {
     m_guest.set_up();
     using namespace game::screen;
-    kernel::words::frame_step.set(g, 1.0f);
-    kernel::words::display_list_head.set(g, kList);
+    game::kernel::words::frame_step.set(g, 1.0f);
+    game::kernel::words::display_list_head.set(g, kList);
     g.write(Screen::base, Screen::view_array, kEnvViews[0]);
     g.write(kEnvSurface, game::collision::CollisionTriangle::area, kEnvAreaIndex);
     for (uint32_t v : kEnvViews) g.write(v, View::floor_surface, kEnvSurface);
-    g.write(kernel::GameState::base, kernel::GameState::mode, kernel::kModePlay);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
 
     typed_fake<uint32_t, uint32_t>(fakes, sym::world_area_record, [this](guest::Guest&, uint32_t world, uint32_t s) {
       log.note("world_area_record " + hex32(world) + " " + hex32(s));
@@ -107,13 +107,13 @@ class ViewEnvTest : public ::testing::Test {
           rects.push_back(ColourRect{g.u8(c), g.u8(c + 1), g.u8(c + 2), g.u8(c + 3), l, t, r, b});
         });
     typed_fake<int32_t>(fakes, sym::set_render_mode, [](guest::Guest& g, int32_t id) {
-      if (render::render_mode_cache.get(g) == id) return;
-      render::render_mode_cache.set(g, id);
-      const uint32_t head = kernel::words::display_list_head.get(g);
+      if (game::render::render_mode_cache.get(g) == id) return;
+      game::render::render_mode_cache.set(g, id);
+      const uint32_t head = game::kernel::words::display_list_head.get(g);
       const gbi::Cmd c = gbi::set_render_mode(kRenderModeWord);
       g.write_u32(head, c.w0);
       g.write_u32(head + 4, c.w1);
-      kernel::words::display_list_head.set(g, head + 8);
+      game::kernel::words::display_list_head.set(g, head + 8);
     });
   }
 
@@ -125,7 +125,7 @@ class ViewEnvTest : public ::testing::Test {
       g.write(p, game::player::Player::view, views[i]);
       g.write(p, game::player::Player::list_next, 0u);
       if (prev == 0)
-        kernel::state::first_player_in_play.set(g, p);
+        game::kernel::state::first_player_in_play.set(g, p);
       else
         g.write(prev, game::player::Player::list_next, p);
       prev = p;
@@ -133,7 +133,7 @@ class ViewEnvTest : public ::testing::Test {
   }
 
   std::vector<gbi::Cmd> list() const {
-    return dlkit::read(rdram, kList, (kernel::words::display_list_head.get(g) - kList) / 8);
+    return dlkit::read(rdram, kList, (game::kernel::words::display_list_head.get(g) - kList) / 8);
   }
 
   tftest::CallLog log;

@@ -20,7 +20,7 @@
 
 namespace screentest {
 
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 using namespace game::screen;
 
@@ -53,7 +53,7 @@ void ViewBench::set_up() {
   tftest::DataImageWriter d(g);
   game::frontend::video::screen_width.set(g, kScreenW);
   game::frontend::video::screen_height.set(g, kScreenH);
-  kernel::words::frame_step.set(g, 1.0f);
+  game::kernel::words::frame_step.set(g, 1.0f);
   d.put_f32(game::math::mtx_build_data::kIdentityOne, 1.0f);
   mathtest::write_print_tables(d);
   d.put(vd::default_area_mask, kDefaultAreaMask);

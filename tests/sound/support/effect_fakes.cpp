@@ -94,7 +94,7 @@ void EffectFakes::install() {
       g.set_v0(0);
       return;
     }
-    const uint32_t header = guest::call_guest<uint32_t>(g, sym::sound_definition_header, SoundPlayer::base, variant);
+    const uint32_t header = game::guest::call_guest<uint32_t>(g, sym::sound_definition_header, SoundPlayer::base, variant);
     g.set_v0(g.read(header, game::sound::SoundDefinitionHeader::speech) >= 0x1000 ? 1 : 0);
   });
 }

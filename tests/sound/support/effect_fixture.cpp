@@ -44,7 +44,7 @@ void EffectTest::seed_for(uint32_t m, uint32_t r) {
   g.write_u32(game::math::kRandState, s);
 }
 
-int32_t EffectTest::lock_depth() const { return g.read(kSp + P::lock, kernel::Lock::depth); }
+int32_t EffectTest::lock_depth() const { return g.read(kSp + P::lock, game::kernel::Lock::depth); }
 
 std::vector<uint32_t> EffectTest::queued() const {
   using game::sound::PendingStart;
@@ -107,8 +107,8 @@ void EffectTest::SetUp() {
   for (uint32_t i = 0; i < static_cast<uint32_t>(kSounds); i++) g.write_u32(kInstrument + 0x10 + 4 * i, 0x80540000 + 0x40 * i);
   g.write(kSp, P::effects_bank, kBank);
 
-  guest::call_guest(g, sym::voice_table_init, kTable, kSp);
-  guest::call_guest(g, sym::pending_starts_init, kSp + P::pending, kSp);
+  game::guest::call_guest(g, sym::voice_table_init, kTable, kSp);
+  game::guest::call_guest(g, sym::pending_starts_init, kSp + P::pending, kSp);
   for (uint32_t i = 0; i < P::slot_sound_ids.count; i++) g.write(kSp, P::slot_sound_ids[i], -1);
   g.write(kSp, P::starting_slot, -1);
   g.write(kSp, P::start_id, -1);

@@ -72,7 +72,7 @@ void SoundFakes::install() {
     s.effect_type = g.read(c, SynthConfig::effect_type);
     s.effect_params = g.read(c, SynthConfig::effect_params);
     guest::GuestFrame word(g, 8);
-    s.dma_callback = guest::call_guest<uint32_t>(g, s.dma_new, word.addr());
+    s.dma_callback = game::guest::call_guest<uint32_t>(g, s.dma_new, word.addr());
     s.dma_state = g.u32(word.addr());
     std::lock_guard lk(mutex);
     synth_seen = s;
@@ -116,8 +116,8 @@ void SoundFakes::install() {
     g.set_v0(g.a0() + 8 * count + 5);  // a ragged end: the task's length drops the low bits
   });
   f.fake(sym::sound_update, [this](Guest&) { calls.note("sound_update"); });
-  f.fake(sym::sound_api_lock, [](Guest& g) { kernel::lock_take(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
-  f.fake(sym::sound_api_unlock, [](Guest& g) { kernel::lock_give(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
+  f.fake(sym::sound_api_lock, [](Guest& g) { game::kernel::lock_take(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
+  f.fake(sym::sound_api_unlock, [](Guest& g) { game::kernel::lock_give(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
 
   f.fake(sym::set_event_message_hook, [this](Guest& g) {
     if (g.a0() != 6) return;
@@ -138,7 +138,7 @@ void SoundFakes::install() {
   });
   f.fake(sym::sched_add_client, [this](Guest&) { clients++; });
   f.fake(sym::sched_submit_task, [this](Guest& g) {
-    using kernel::SchedTask;
+    using game::kernel::SchedTask;
     const uint32_t task = g.a1();
     {
       std::lock_guard lk(mutex);

@@ -63,7 +63,7 @@ void VoiceBench::set_up() {
         log.note("alloc " + num(size) + " " + num(flags) + " " + hex(tag));
         if (fail_alloc) return 0u;
         const uint32_t h = m_next_block;
-        f.write(h, kernel::MemHandle::data, h + 0x40);
+        f.write(h, game::kernel::MemHandle::data, h + 0x40);
         m_next_block += 0x40 + ((size + 15) & ~15u);
         return h;
       });
@@ -93,13 +93,13 @@ void VoiceBench::set_up() {
   fakes.fake(sym::draw2d_begin, [this](Guest&) { log.note("draw2d_begin"); });
 
   // The first View and the screen.
-  const uint32_t view = kernel::GameState::at(kernel::GameState::root_view);
+  const uint32_t view = game::kernel::GameState::at(game::kernel::GameState::root_view);
   g.write(view, game::screen::View::screen_scale_x, kScaleX);
   g.write(view, game::screen::View::screen_scale_y, kScaleY);
   game::frontend::video::screen_width.set(g, kScreenWidth);
   game::frontend::video::screen_height.set(g, kScreenHeight);
-  kernel::words::frame_step.set(g, 1.0f);
-  kernel::words::display_list_head.set(g, kList);
+  game::kernel::words::frame_step.set(g, 1.0f);
+  game::kernel::words::display_list_head.set(g, kList);
 
   // Constants of the read-only data.
   namespace vd = game::sound::voice_data;
@@ -121,8 +121,8 @@ void VoiceBench::set_up() {
     g.write(e, game::screen::CharMap::width, static_cast<int8_t>(c == ' ' ? 4 : c == '|' ? 0 : 8));
   }
 
-  call_guest(g, sym::voice_speakers_init, kPool);
-  call_guest(g, sym::voice_speakers_alloc, kPool, 8);
+  game::guest::call_guest(g, sym::voice_speakers_init, kPool);
+  game::guest::call_guest(g, sym::voice_speakers_alloc, kPool, 8);
   log.clear();
 }
 
@@ -133,7 +133,7 @@ uint32_t VoiceBench::actor(uint32_t i, uint16_t type, bool with_speaker) {
   m_g.write(a, Actor::saved_character, int16_t{-1});
   m_g.write(a, Actor::position[0], 10.0f * static_cast<float>(i + 1));
   if (with_speaker)
-    call_guest(m_g, sym::voice_speaker_attach, a);
+    game::guest::call_guest(m_g, sym::voice_speaker_attach, a);
   else
     m_g.write(a, Actor::speaker, 0u);
   return a;
@@ -171,7 +171,7 @@ void VoiceBench::text(int32_t id, const std::string& t) {
 }
 
 void VoiceBench::show_text(bool on) {
-  kernel::state::in(0, kernel::GameState::mode).set(m_g, on ? 13 : 2);
+  game::kernel::state::in(0, game::kernel::GameState::mode).set(m_g, on ? 13 : 2);
   window = on ? 1 : 0;
   guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::line_text).set(m_g, uint8_t{on ? uint8_t{1} : uint8_t{0}});
 }

@@ -61,7 +61,7 @@ namespace leveltest {
 using game::actor::Actor;
 using game::collision::CollisionTriangle;
 using game::world::World;
-using guest::call_guest;
+using game::guest::call_guest;
 using guest::Guest;
 namespace lv = testcart::level;
 
@@ -100,9 +100,9 @@ class LevelCartTest : public kerneltest::ResourceTest {
     }
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
-      call_guest(tg, sym::game_state_init, kernel::GameState::base);
+      call_guest(tg, sym::game_state_init, game::kernel::GameState::base);
       place_buffers(tg);
-      call_guest(tg, sym::frame_records_init, kernel::GameState::base);
+      call_guest(tg, sym::frame_records_init, game::kernel::GameState::base);
       // What the boot's memory map gives the sound manager.
       const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
       game::sound::words::audio_heap_block.set(tg, tg.u32(block));
@@ -154,7 +154,7 @@ class LevelCartTest : public kerneltest::ResourceTest {
   // What the play mode's set-up does: its scene's time scale, one player,
   // then the level started again.
   void start_play() {
-    for (const auto& w : kernel::mode_words::mode_scales) w.set(g, kernel::mode_play_data::kPlayScale.get(g));
+    for (const auto& w : game::kernel::mode_words::mode_scales) w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
     on_main([](Guest& tg) {
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
@@ -174,8 +174,8 @@ class LevelCartTest : public kerneltest::ResourceTest {
   // submission, at a frame step of 1.
   void run_frames(int n) {
     for (int f = 0; f < n; f++) {
-      g.write_f32(kernel::kFrameStep, 1.0f);
-      on_main([](Guest& tg) { call_guest(tg, sym::frame_render, kernel::GameState::base); });
+      g.write_f32(game::kernel::kFrameStep, 1.0f);
+      on_main([](Guest& tg) { call_guest(tg, sym::frame_render, game::kernel::GameState::base); });
       if (!faults().empty()) return;
     }
   }
@@ -191,12 +191,12 @@ class LevelCartTest : public kerneltest::ResourceTest {
   }
   // Frames with the walk button held (UP-TILT's C-up) on the player's controller.
   void hold_walk(uint32_t p, int frames) {
-    const uint32_t pad = g.read(p + game::player::Player::input, kernel::PlayerInput::controller);
+    const uint32_t pad = g.read(p + game::player::Player::input, game::kernel::PlayerInput::controller);
     for (int f = 0; f < frames && faults().empty(); f++) {
-      g.write(pad, kernel::ControllerRecord::raw, kernel::kButtonCUp);
+      g.write(pad, game::kernel::ControllerRecord::raw, game::kernel::kButtonCUp);
       run_frames(1);
     }
-    g.write(pad, kernel::ControllerRecord::raw, 0u);
+    g.write(pad, game::kernel::ControllerRecord::raw, 0u);
   }
 
   // The HUD of player p drawn by its own routine over a plain background
@@ -204,20 +204,20 @@ class LevelCartTest : public kerneltest::ResourceTest {
   static constexpr uint16_t kHudBackground = 0x294B;
   void draw_hud(uint32_t p, uint32_t view) {
     game::screen::hud_slide_state.set(g, game::screen::kHudShown);
-    render::combine_mode_cache.set(g, -1);
-    render::render_mode_cache.set(g, -1);
-    kernel::words::display_list_head.set(g, kScratchList);
+    game::render::combine_mode_cache.set(g, -1);
+    game::render::render_mode_cache.set(g, -1);
+    game::kernel::words::display_list_head.set(g, kScratchList);
     {
       using namespace gbi;
-      kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
-      kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
-      kernel::dl_append(g, set_cycle_type(kCycleFill));
-      kernel::dl_append(g, set_fill_color(uint32_t{kHudBackground} << 16 | kHudBackground));
-      kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
+      game::kernel::dl_append(g, set_color_image(kFmtRgba, kSiz16, 320, kColourImage));
+      game::kernel::dl_append(g, set_scissor(0, 0, 0, 320 * 4, 240 * 4));
+      game::kernel::dl_append(g, set_cycle_type(kCycleFill));
+      game::kernel::dl_append(g, set_fill_color(uint32_t{kHudBackground} << 16 | kHudBackground));
+      game::kernel::dl_append(g, fill_rect(0, 0, 319 * 4, 239 * 4));
     }
     on_main([&](Guest& tg) { call_guest(tg, sym::player_hud_draw, p, view); });
     if (!faults().empty()) return;
-    kernel::dl_append(g, gbi::end_dl());
+    game::kernel::dl_append(g, gbi::end_dl());
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
     device.process(rdram, kScratchList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});

@@ -150,10 +150,10 @@ void WholeGameTest::boot() {
   renderer.set_delay(2);
   // The main thread's start-up ends in its loop, which then waits for retraces.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (g.read(kernel::GameState::base, kernel::GameState::mode) != kernel::kModeSwitching &&
+  while (g.read(game::kernel::GameState::base, game::kernel::GameState::mode) != game::kernel::kModeSwitching &&
          std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_EQ(mode(), kernel::kModeSwitching) << "the main thread did not finish its start-up";
+  ASSERT_EQ(mode(), game::kernel::kModeSwitching) << "the main thread did not finish its start-up";
   ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
 }
 
@@ -193,13 +193,13 @@ void WholeGameTest::press(uint16_t buttons, int retraces) {
 
 int32_t WholeGameTest::take_audio_peak() { return g_audio_peak.exchange(0); }
 
-int32_t WholeGameTest::mode() const { return g.read(kernel::GameState::base, kernel::GameState::mode); }
+int32_t WholeGameTest::mode() const { return g.read(game::kernel::GameState::base, game::kernel::GameState::mode); }
 
 bool WholeGameTest::menu_active(uint32_t descriptor) const {
   using namespace game::frontend;
   const uint32_t m = g.read(kRootMenuManager, MenuManager::head);
   return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
-         g.read(kernel::GameState::base, kernel::GameState::fade_state) == 0;
+         g.read(game::kernel::GameState::base, game::kernel::GameState::fade_state) == 0;
 }
 
 uint32_t WholeGameTest::player() const {
@@ -222,7 +222,7 @@ void WholeGameTest::start_game() {
   press(kA);
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kSingle); }, 120));
   press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
   run(60);  // the fade-in
 }
 

@@ -58,8 +58,8 @@ BuiltCell build_loaded_cell(guest::Guest& g, GuestArena& arena, uint32_t instanc
   c.data = put_offset_block(g, arena,
                             {array(game::world::ModelInstance::size, instances, c.instances),
                              array(game::actor::WorldItem::size, items, c.items)});
-  c.handle = arena.take(g, kernel::MemHandle::size_bytes);
-  g.write(c.handle, kernel::MemHandle::data, c.data);
+  c.handle = arena.take(g, game::kernel::MemHandle::size_bytes);
+  g.write(c.handle, game::kernel::MemHandle::data, c.data);
   return c;
 }
 
