@@ -24,7 +24,7 @@
 #include "lib/guest/gbi.h"
 #include "lib/runtime/port/guest_memory.h"
 #include "lib/runtime/sections.h"
-#include "tests/render/support/builders.h"
+#include "tests/renderer/game/support/builders.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/render/records.h"
 #include "game/render/sym.h"
-#include "tests/render/draw_fixture.h"
+#include "tests/renderer/game/draw_fixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "game/render/lights.h"
 #include "game/render/sym.h"
 #include "tests/math/support/data_image.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 #include "tests/support/data_image.h"
 
 namespace {

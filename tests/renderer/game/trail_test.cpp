@@ -20,7 +20,7 @@
 #include "game/render/trail.h"
 #include "game/screen/view.h"
 #include "game/world/sym.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 #include "tests/support/data_image.h"
 
 namespace {

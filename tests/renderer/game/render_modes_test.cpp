@@ -6,7 +6,7 @@
 #include "game/guest/call.h"
 #include "game/records/render/records.h"
 #include "game/render/sym.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/kernel/resource.h"
 #include "game/math/packed_block.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 
 namespace rendertest {
 

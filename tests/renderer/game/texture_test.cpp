@@ -8,7 +8,7 @@
 #include "game/kernel/sym.h"
 #include "game/records/render/records.h"
 #include "game/render/sym.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "game/records/render/records.h"
 #include "lib/guest/gbi.h"
-#include "tests/render/support/builders.h"
+#include "tests/renderer/game/support/builders.h"
 #include "tests/support/guest_test.h"
 
 namespace rendertest {

@@ -16,7 +16,7 @@
 #include "game/records/world/world.h"
 #include "game/render/backdrop.h"
 #include "game/render/sym.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 #include "tests/support/data_image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/render/support/builders.h"
+#include "tests/renderer/game/support/builders.h"
 
 #include <cstddef>
 

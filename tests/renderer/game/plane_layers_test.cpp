@@ -24,7 +24,7 @@
 #include "game/screen/view.h"
 #include "game/world/sym.h"
 #include "lib/guest/abi.h"
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 #include "tests/support/data_image.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/render/support/render_fixture.h"
+#include "tests/renderer/game/support/render_fixture.h"
 
 #include <cstdio>
 

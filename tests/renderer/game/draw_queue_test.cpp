@@ -8,7 +8,7 @@
 #include "game/kernel/resource.h"
 #include "game/records/render/records.h"
 #include "game/render/sym.h"
-#include "tests/render/draw_fixture.h"
+#include "tests/renderer/game/draw_fixture.h"
 
 namespace {
 
