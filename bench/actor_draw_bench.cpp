@@ -56,9 +56,9 @@ uint8_t* guest_image() {
 
 void math_units(guest::Guest& g) {
   namespace mb = game::math::mtx_build_data;
-  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationYOne,
-                     game::math::matrix_data::kAffineOne, game::math::quat_data::kMatrixOne,
-                     game::math::quat_data::kSlerpOne, game::math::quat_data::kNlerpSlerpOne})
+  for (uint32_t a :
+       {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kRotationYOne, game::math::matrix_data::kAffineOne,
+        game::math::quat_data::kMatrixOne, game::math::quat_data::kSlerpOne, game::math::quat_data::kNlerpSlerpOne})
     g.write_f32(a, 1.0f);
   g.write_f32(game::math::matrix_data::kFixedScale, 65536.0f);
   g.write_f32(mb::kClampUpper, 32767.0f);
@@ -99,8 +99,7 @@ struct PoseBench {
     }
     // Both sets: every node tracked in translation and rotation, two frames.
     for (uint32_t s = 0; s < 2; s++) {
-      const uint32_t base = kSets + 0x3000 * s, channels = base, translations = base + 0x100,
-                     rotations = base + 0x1800;
+      const uint32_t base = kSets + 0x3000 * s, channels = base, translations = base + 0x100, rotations = base + 0x1800;
       const uint32_t refs = kCtx + (s == 0 ? PoseContext::first_refs : PoseContext::second_refs);
       g.write(refs, AnimFrameRefs::channels, channels);
       g.write(refs, AnimFrameRefs::constants, channels);

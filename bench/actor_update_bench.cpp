@@ -102,9 +102,11 @@ struct Bench {
     g.write_f32(game::math::quat_data::kNlerpUnit, 1.0f);
 
     // The resource cache: one resident entry per actor's bank key, all on one box.
-    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart, worldtest::kArena - game::kernel::kGameHeapStart);
+    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart,
+                            worldtest::kArena - game::kernel::kGameHeapStart);
     game::kernel::key_index_init(g, 256);
-    game::kernel::list_init(g, game::kernel::res::kRecent, game::kernel::MemHandle::recent_prev.off, game::kernel::MemHandle::recent_next.off);
+    game::kernel::list_init(g, game::kernel::res::kRecent, game::kernel::MemHandle::recent_prev.off,
+                            game::kernel::MemHandle::recent_next.off);
     g.write_u32(kBank, 1);
     g.write_u32(kBank + 4, 8);
     for (uint32_t i = 0; i < 6; i++) g.write_f32(kBank + 8 + 4 * i, kBox[i]);

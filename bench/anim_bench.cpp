@@ -78,8 +78,9 @@ animtest::ClipSpec bench_clip() {
   auto component = [](uint32_t seed) {
     std::vector<animtest::Segment> segs;
     for (uint32_t k = 0; k < 4; k++)
-      segs.push_back({15, {(seed * 7 + k) % 256, (seed * 13 + k * 5) % 256, (seed * 3 + k * 11) % 256,
-                           (seed * 17 + k * 7) % 256}});
+      segs.push_back(
+          {15,
+           {(seed * 7 + k) % 256, (seed * 13 + k * 5) % 256, (seed * 3 + k * 11) % 256, (seed * 17 + k * 7) % 256}});
     return segs;
   };
   for (uint32_t c = 0; c < kChannels; c++) {

@@ -133,7 +133,8 @@ struct SynthFrame : GuestMemory {
     g.write(kAdpcmLoop, WaveLoop::count, -1);
     g.write(kBook, AdpcmBook::order, 2);
     g.write(kBook, AdpcmBook::predictors, 1);
-    for (uint32_t i = 0; i < 16; i++) g.write_s16(kBook + AdpcmBook::coefficients + 2 * i, static_cast<int16_t>(i < 8 ? 900 : -400));
+    for (uint32_t i = 0; i < 16; i++)
+      g.write_s16(kBook + AdpcmBook::coefficients + 2 * i, static_cast<int16_t>(i < 8 ? 900 : -400));
     for (uint32_t v = 0; v < kVoices; v++) {
       const uint32_t w = kWaves + v * WaveTable::size;
       const bool raw = v % 2 == 0;
@@ -148,9 +149,8 @@ struct SynthFrame : GuestMemory {
   void write_effect() {
     const int32_t words[] = {3, 4096,
                              // input, output, feedback, feed-forward, gain, rate, depth, cut-off
-                             0, 1200, 0x2000, 0x4000, 0x3000, 0, 0, 0,
-                             400, 2400, 0x1800, 0, 0x2800, 0, 0, 0x3000,
-                             800, 3600, 0x1000, 0x2000, 0x2000, 500, 20, 0x5000};
+                             0, 1200, 0x2000, 0x4000, 0x3000, 0, 0, 0, 400, 2400, 0x1800, 0, 0x2800, 0, 0, 0x3000, 800,
+                             3600, 0x1000, 0x2000, 0x2000, 500, 20, 0x5000};
     for (uint32_t i = 0; i < std::size(words); i++) g.write_s32(kEffectParams + 4 * i, words[i]);
   }
 
@@ -177,8 +177,8 @@ struct SynthFrame : GuestMemory {
   }
 
   uint32_t build() {
-    return call_guest<uint32_t>(g, sym::synth_audio_frame, kCommandList, kCountWord,
-                                guest::physical(kOutputBuffer), kFrameSamples);
+    return call_guest<uint32_t>(g, sym::synth_audio_frame, kCommandList, kCountWord, guest::physical(kOutputBuffer),
+                                kFrameSamples);
   }
   int execute() { return audiotest::run_on_microcode(g, kCommandList, g.s32(kCountWord), kImage); }
 };
@@ -245,8 +245,8 @@ struct PackedStream : GuestMemory {
     open();
     for (int32_t k = 0; k < 256; k++)
       for (int32_t n = 0; n < 256; n++)
-        basis[static_cast<size_t>(256 * n + k)] = static_cast<float>(
-            std::cos(std::numbers::pi / 256 * (n + 0.5 + 128) * (k + 0.5)));
+        basis[static_cast<size_t>(256 * n + k)] =
+            static_cast<float>(std::cos(std::numbers::pi / 256 * (n + 0.5 + 128) * (k + 0.5)));
   }
   void open() { call_guest<uint32_t>(g, sym::packed_wave_open, kStream, 22050, kRateOut); }
 

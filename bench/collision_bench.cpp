@@ -113,7 +113,7 @@ void BM_BoxInFrustum(benchmark::State& state) {
       {{0, 0, 0}, {-20, 15, 100}, {20, 15, 100}, {-20, -15, 100}, {20, -15, 100}}};
   for (uint32_t i = 0; i < 5; i++) game::math::write_vec3(g, kCorners + 12 * i, corners[i]);
   game::guest::call_guest(g, sym::frustum_planes_build, kPlanes, kCorners, kCorners + 12, kCorners + 24, kCorners + 36,
-                    kCorners + 48);
+                          kCorners + 48);
   std::array<HostPlane, 6> planes;
   for (uint32_t i = 0; i < 6; i++)
     for (uint32_t k = 0; k < 4; k++) planes[i][k] = g.f32(kPlanes + 16 * i + 4 * k);
@@ -193,7 +193,7 @@ void surface_height_bench(benchmark::State& state, int alternate) {
           for (int i = 0; i < kQueries; i++) {
             const int t = i & alternate;
             guest_sum += game::guest::call_guest<float>(g, sym::surface_height, m.triangle(static_cast<uint32_t>(t)),
-                                                  0.001f * static_cast<float>(i), 1.0f);
+                                                        0.001f * static_cast<float>(i), 1.0f);
           }
         },
         [&] {
@@ -402,7 +402,8 @@ void BM_CollideMoveModel(benchmark::State& state) {
   };
   for (uint32_t blk = 0; blk < kBlocks; blk++) {
     put(gbi::vtx(16 * 32 * blk, 32, 0));
-    for (uint32_t c = 0; c + 1 < kPerRow; c++) put(gbi::tri2(c, c + 1, c + kPerRow, c + kPerRow, c + 1, c + kPerRow + 1));  // facing up
+    for (uint32_t c = 0; c + 1 < kPerRow; c++)
+      put(gbi::tri2(c, c + 1, c + kPerRow, c + kPerRow, c + 1, c + kPerRow + 1));  // facing up
   }
   put(gbi::end_dl());
   g.write_u32(flags, 0);

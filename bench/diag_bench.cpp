@@ -11,7 +11,8 @@ namespace {
 
 tf::DebugRing& bench_ring() {
   static auto* port = new tf::Port;
-  static auto* ring = new tf::DebugRing(*port, [] { return 1000u; }, [] { return tf::RingOptions{}; });
+  static auto* ring = new tf::DebugRing(
+      *port, [] { return 1000u; }, [] { return tf::RingOptions{}; });
   return *ring;
 }
 

@@ -31,7 +31,8 @@ uint8_t* frame() {
   static uint8_t* rdram = [] {
     uint8_t* m = rt::setup_guest_memory();
     if (!m) std::abort();
-    for (uint32_t i = 0; i < 32 * 32; i++) gmem::write_u16(m, kTexture + i * 2, ((i % 32) / 4 + i / 128) & 1 ? 0xF83F : 0xFFC1);
+    for (uint32_t i = 0; i < 32 * 32; i++)
+      gmem::write_u16(m, kTexture + i * 2, ((i % 32) / 4 + i / 128) & 1 ? 0xF83F : 0xFFC1);
     dlkit::write_viewport(m, kViewport, 160 * 4, 120 * 4, 0x1FF, 160 * 4, 120 * 4, 0x1FF);
     const float n = 10, f = 2000;
     const float proj[16] = {0.75f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
@@ -70,8 +71,8 @@ uint8_t* frame() {
             const float x = -400.0f + 800.0f * static_cast<float>(c) / kCols;
             const float z = 40.0f * static_cast<float>(layer) + 15.0f * std::sin(x * 0.02f + y * 0.03f);
             v.push_back(dlkit::lit_vertex(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(-z),
-                                          std::sin(x * 0.01f), std::cos(y * 0.01f), 0.7f,
-                                          static_cast<int16_t>(c * 128), static_cast<int16_t>((row + r) * 128)));
+                                          std::sin(x * 0.01f), std::cos(y * 0.01f), 0.7f, static_cast<int16_t>(c * 128),
+                                          static_cast<int16_t>((row + r) * 128)));
           }
         }
         dlkit::write_vertices(m, at, v);

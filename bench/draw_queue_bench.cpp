@@ -43,9 +43,9 @@ void resource_call(guest::Guest&, uint32_t, uint32_t) {}
 
 Blob material(uint32_t part) {
   Blob b;
-  put_be32(b, 0x4);                      // two-sided, shaded
-  put_be32(b, part % kKeys);             // batch word
-  put_be32(b, 0);                        // untextured
+  put_be32(b, 0x4);           // two-sided, shaded
+  put_be32(b, part % kKeys);  // batch word
+  put_be32(b, 0);             // untextured
   put_be32(b, 0);
   b.insert(b.end(), {10, 20, 30, 255, 0, 0, 0, 0});
   put_be16(b, static_cast<uint16_t>(0x100 * (part + 1)));
@@ -63,8 +63,13 @@ Blob prepared_model() {
   std::vector<Blob> parts;
   for (uint32_t p = 0; p < kParts; p++) parts.push_back(rendertest::offset_block({material(p), list}));
   Blob vertices = rendertest::vertex_array(rendertest::numbered_vertices(8, 0), false);
-  return rendertest::offset_block({rendertest::offset_block({vertices}), {}, rendertest::offset_block({rendertest::offset_block(parts)}),
-                                   {}, {}, {}, Blob(8, 0)});
+  return rendertest::offset_block({rendertest::offset_block({vertices}),
+                                   {},
+                                   rendertest::offset_block({rendertest::offset_block(parts)}),
+                                   {},
+                                   {},
+                                   {},
+                                   Blob(8, 0)});
 }
 
 struct Bench {
@@ -92,7 +97,7 @@ struct Bench {
     game::guest::call_guest(g, sym::frame_render_reset);
     for (uint32_t i = 0; i < kDraws; i++)
       game::guest::call_guest(g, sym::draw_queue_push, kHandle, kMatrices + 64 * i, 0u, kLights, i & 1, 0u, int8_t{0},
-                        int8_t{0});
+                              int8_t{0});
     game::guest::call_guest(g, sym::scene_render, 0, 1);
     return (game::kernel::words::display_list_head.get(g) - kList) / 8;
   }
@@ -120,8 +125,8 @@ void BM_DrawPass32x8(benchmark::State& state) {
     commands += n;
   }
   state.counters["ratio"] = static_cast<double>(queued.count()) / static_cast<double>(bare.count());
-  state.counters["command"] = benchmark::Counter(static_cast<double>(commands),
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["command"] =
+      benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["commands"] = static_cast<double>(commands) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DrawPass32x8)->UseManualTime();

@@ -69,10 +69,10 @@ BENCHMARK(GameFrame)
 void ViPicture(benchmark::State& state) {
   uint8_t* rdram = scene();
   uint32_t vi[14] = {};
-  vi[0] = 2;                                   // 16-bit pixels
-  vi[1] = (kImage & 0xFFFFFF) + 320 * 2;       // one line into the frame
+  vi[0] = 2;                              // 16-bit pixels
+  vi[1] = (kImage & 0xFFFFFF) + 320 * 2;  // one line into the frame
   vi[2] = 320;
-  vi[10] = (0x25u << 16) | (0x25u + 480);      // 240 lines
+  vi[10] = (0x25u << 16) | (0x25u + 480);  // 240 lines
   vi[13] = 0x400;
   RT64::RendererCoreInfo core;
   core.rdram = rdram;
@@ -102,7 +102,13 @@ void ViPicture(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(app.device->queue.threads());
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(ViPicture)->ArgNames({"scale", "threads"})->Args({4, 1})->Args({4, 8})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ViPicture)
+    ->ArgNames({"scale", "threads"})
+    ->Args({4, 1})
+    ->Args({4, 8})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

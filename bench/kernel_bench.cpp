@@ -31,7 +31,8 @@ struct Bench {
     if (!rdram) std::abort();
     rt::reset_guest_memory();
     g = guest::Guest(rdram, &ctx);
-    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart, kHeapEnd - game::kernel::kGameHeapStart);
+    game::kernel::heap_init(g, game::kernel::kGameHeap, game::kernel::kGameHeapStart,
+                            kHeapEnd - game::kernel::kGameHeapStart);
   }
   // Resource sizes: log-uniform from 64 bytes to 16 KiB.
   uint32_t draw_size() {

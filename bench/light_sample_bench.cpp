@@ -112,7 +112,8 @@ struct LightBench : Bench {
              fg.write(v, LightVolume::flicker, uint8_t{i % 3 == 0 ? uint8_t{1} : uint8_t{0}});
              fg.write(v, LightVolume::negative, i == 7 ? 1u : 0u);
              fg.write(v, LightVolume::index, static_cast<uint8_t>(i));
-             for (uint32_t k = 0; k < 3; k++) fg.write(v, LightVolume::colour[k], 20.0f + 5.0f * static_cast<float>(i + k));
+             for (uint32_t k = 0; k < 3; k++)
+               fg.write(v, LightVolume::colour[k], 20.0f + 5.0f * static_cast<float>(i + k));
              volumes.push_back(v);
            }
          }});
@@ -137,13 +138,15 @@ void BM_LightSampleTenLights(benchmark::State& state) {
       state, [&] { game::guest::call_guest(b.g, sym::world_light_sample, World::base, b.point, b.out); },
       [&] {
         for (uint32_t i = 0; i < kLights; i++)
-          game::guest::call_guest(b.g, sym::mtx_transform_point, b.volumes[i] + LightVolume::inverse, b.point, b.transformed);
+          game::guest::call_guest(b.g, sym::mtx_transform_point, b.volumes[i] + LightVolume::inverse, b.point,
+                                  b.transformed);
         return b.g.u32(b.transformed);
       });
   // The point must have been lit by the volumes, not given the global light.
   guest::GuestFrame f(b.g, 4 * kMaxLightsAt + 4);
   world_lights_at(b.g, World::base, b.point, f.addr(), f.addr(4 * kMaxLightsAt));
-  if (b.g.s32(f.addr(4 * kMaxLightsAt)) != static_cast<int32_t>(kLights)) state.SkipWithError("not all lights contain the point");
+  if (b.g.s32(f.addr(4 * kMaxLightsAt)) != static_cast<int32_t>(kLights))
+    state.SkipWithError("not all lights contain the point");
 }
 BENCHMARK(BM_LightSampleTenLights);
 

@@ -81,10 +81,9 @@ struct Bench {
     ctx.fpu_64bit_mode = 1;
     ctx.r[reg::sp] = guest::sign_extend(0x803FFFA8);
     g = Guest(rdram, &ctx);
-    for (uint32_t a :
-         std::initializer_list<uint32_t>{sym::draw2d_begin, sym::draw2d_rect_mode, sym::draw2d_image_mode,
-                                         sym::image_draw, sym::text_print, sym::text_set_colour, sym::text_set_scale,
-                                         sym::draw_bevel_box})
+    for (uint32_t a : std::initializer_list<uint32_t>{sym::draw2d_begin, sym::draw2d_rect_mode, sym::draw2d_image_mode,
+                                                      sym::image_draw, sym::text_print, sym::text_set_colour,
+                                                      sym::text_set_scale, sym::draw_bevel_box})
       rt::function_lookup().set(a, &guest::abi::entry<&record>);
     stand_in<&text_measure>(sym::text_measure);
     stand_in<&image_frame_size>(sym::image_frame_size);

@@ -27,7 +27,7 @@ using O = ObjectInstance;
 namespace od = game::player::object_data;
 
 constexpr uint32_t kObjects = 0x80200000;
-constexpr uint32_t kTypes = 0x80220000;   // four ObjectTypes and their sway and size records
+constexpr uint32_t kTypes = 0x80220000;  // four ObjectTypes and their sway and size records
 constexpr uint32_t kView = 0x80230000;
 constexpr uint32_t kMatrix = 0x80240000;  // the bare conversions' source
 constexpr uint32_t kFixed = 0x80240100;

@@ -91,7 +91,7 @@ struct Bench {
       g.write(type, ObjectType::events, type + 0x100);
       g.write(type + 0x60, SwayRanges::ramp_frames, static_cast<int8_t>(t == 1 ? 8 : 0));
       g.write(type + 0x80, MotionRanges::acceleration, static_cast<uint16_t>(t == 0 ? 0x3C00 : 0));  // 1/128
-      g.write(type + 0x80, MotionRanges::speed_limit, static_cast<uint16_t>(0x4000));           // 2
+      g.write(type + 0x80, MotionRanges::speed_limit, static_cast<uint16_t>(0x4000));                // 2
       g.fill(type + 0x100 + 0x70, 0xFF, 0x54);
     }
     for (uint32_t i = 0; i < kCount; i++) {

@@ -88,7 +88,8 @@ void SubmitDisplayList(benchmark::State& state) {
   const Frame& f = frame();
   BenchServices services;
   services.aspect = state.range(0) ? 16.0f / 9.0f : 0.0f;
-  tf::renderer::RT64Context ctx(f.rdram, rt::WindowHandle{nullptr, 0}, false, services, tf::renderer::ContextSwitches{});
+  tf::renderer::RT64Context ctx(f.rdram, rt::WindowHandle{nullptr, 0}, false, services,
+                                tf::renderer::ContextSwitches{});
   uint32_t words[16] = {1};
   words[12] = kList;
   uint8_t task[64];

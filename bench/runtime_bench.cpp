@@ -34,7 +34,9 @@ std::atomic<int> g_batches_done{0};
 int32_t receive(guest::Guest& g, uint32_t q) {
   return game::guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, 0u, 1u);
 }
-void send(guest::Guest& g, uint32_t q, uint32_t msg) { game::guest::call_guest(g, sym::send_message_recomp, q, msg, 1u); }
+void send(guest::Guest& g, uint32_t q, uint32_t msg) {
+  game::guest::call_guest(g, sym::send_message_recomp, q, msg, 1u);
+}
 
 void ping_entry(uint8_t* rdram, recomp_context* ctx) {
   guest::Guest g(rdram, ctx);

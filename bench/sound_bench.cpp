@@ -77,10 +77,10 @@ struct Bench {
     mathtest::write_trig_data(g);
     mathtest::write_acos_data(g);
     const std::pair<uint32_t, float> constants[] = {
-        {0x800A7A2C, 1.0f}, {0x800A9BA0, 1.0f / 256.0f}, {0x800A9BB0, 1.0f}, {0x800A9BB4, 1.0f},
-        {0x800A9BB8, 63.0f}, {0x800A9BE8, 1.0f},         {0x800A9BEC, 1.0f}, {0x800A9BF0, 1.0f},
-        {0x800A9BF4, 1.0f}, {0x800A9BF8, 64.0f},         {0x800A9BFC, 1.0f}, {0x800A9C04, 200.0f},
-        {0x800A9C08, 0.01f}, {0x800A9C1C, 0.011f},       {0x800A9C20, 3640.0f}, {0x800A9C24, 1.0f},
+        {0x800A7A2C, 1.0f},  {0x800A9BA0, 1.0f / 256.0f}, {0x800A9BB0, 1.0f},    {0x800A9BB4, 1.0f},
+        {0x800A9BB8, 63.0f}, {0x800A9BE8, 1.0f},          {0x800A9BEC, 1.0f},    {0x800A9BF0, 1.0f},
+        {0x800A9BF4, 1.0f},  {0x800A9BF8, 64.0f},         {0x800A9BFC, 1.0f},    {0x800A9C04, 200.0f},
+        {0x800A9C08, 0.01f}, {0x800A9C1C, 0.011f},        {0x800A9C20, 3640.0f}, {0x800A9C24, 1.0f},
     };
     for (auto [a, v] : constants) g.write_f32(a, v);
     for (uint32_t i = 0; i < 120; i++) g.write_f32(0x800B1C0C + 4 * i, 0.5f + static_cast<float>(i) / 64.0f);

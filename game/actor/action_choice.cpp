@@ -52,7 +52,8 @@ uint32_t rand_next(Guest& g) { return call_guest<uint32_t>(g, sym::rand_next); }
 int32_t point_pick(Guest& g, uint32_t actor, uint32_t c, uint16_t mask, const uint32_t (&tables)[3]) {
   const int8_t medium = g.read(c, creature::mode);
   if (mask == 0 || medium < 0 || medium > 2) return -1;
-  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, guest::unread, tables[medium], static_cast<uint32_t>(mask));
+  return call_guest<int32_t>(g, sym::actor_pick_flag_anim, actor, guest::unread, tables[medium],
+                             static_cast<uint32_t>(mask));
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ int32_t actor_choose_action(Guest& g, uint32_t actor, uint32_t c, uint32_t goals
   const uint32_t desc = g.read(actor, Actor::descriptor);
   const uint32_t threat = g.read(threat_goal, ActorGoal::target);
   bool on15 = false, on16 = false, on17 = false, on18 = false, on19 = false;
-  if (threat != 0 && g.read(threat_goal, ActorGoal::kind) == kGoalTarget && record_desc_kind(g, threat) != kDescKind13) {
+  if (threat != 0 && g.read(threat_goal, ActorGoal::kind) == kGoalTarget &&
+      record_desc_kind(g, threat) != kDescKind13) {
     if (const uint16_t mask = medium_mask(g, c); mask != 0) {
       on15 = (g.read(desc, chance15) & mask) != 0;
       on16 = (g.read(desc, chance16) & mask) != 0;

@@ -150,8 +150,7 @@ void actor_init(Guest& g, uint32_t actor, int32_t type_index, uint16_t type_id, 
   }
   g.write(c, C::owner, 0);
 
-  if (route != kNoRoute)
-    call_guest(g, sym::path_cursor_start, c + C::path_cursor, route, actor + Actor::position.off);
+  if (route != kNoRoute) call_guest(g, sym::path_cursor_start, c + C::path_cursor, route, actor + Actor::position.off);
   call_guest(g, sym::actor_load_resources, actor, g.read(World::base, World::type_data_table),
              g.read(World::base, World::rom_type_data), first_anim);
   g.write(actor, Actor::serial, static_cast<uint16_t>(call_guest<uint32_t>(g, sym::serial_next)));
@@ -221,8 +220,10 @@ void actor_ground_tilt(Guest& g, uint32_t out, uint32_t record) {
   }
 
   const AxisAngle a = axis_to_normal(g, frame, floor, kPlayerUpY.get(g));
-  const float sin_half = a.angle > kPlayerSinLimit.get(g) ? kPlayerSinClamped.get(g) : a.angle * kPlayerSinFactor.get(g);
-  const float cos_half = a.angle > kPlayerCosLimit.get(g) ? kPlayerCosClamped.get(g) : a.angle * kPlayerCosFactor.get(g);
+  const float sin_half =
+      a.angle > kPlayerSinLimit.get(g) ? kPlayerSinClamped.get(g) : a.angle * kPlayerSinFactor.get(g);
+  const float cos_half =
+      a.angle > kPlayerCosLimit.get(g) ? kPlayerCosClamped.get(g) : a.angle * kPlayerCosFactor.get(g);
   const float s1 = call_guest<float>(g, sym::sinf, sin_half);
   const QuatValue q1{a.axis.x * s1, a.axis.y * s1, a.axis.z * s1, call_guest<float>(g, sym::cosf, cos_half)};
 

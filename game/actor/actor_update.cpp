@@ -35,7 +35,7 @@ using D = ActorDescriptor;
 namespace {
 
 constexpr uint32_t kHeld = kActorPlayerBody | kActorPlayerItem;  // another owner moves it
-constexpr uint32_t kModelBox = 0;  // bank entry: the model's local box
+constexpr uint32_t kModelBox = 0;                                // bank entry: the model's local box
 
 float min_of(float a, float b) { return a < b ? a : b; }
 
@@ -53,9 +53,9 @@ void move(Guest& g, uint32_t actor, int32_t kind, Vec3Value p0, Vec3Value p1) {
   GuestFrame frame(g, 2 * math::Vec3::size);
   const uint32_t from = frame.addr(), target = frame.addr(math::Vec3::size);
   math::write_vec3(g, from, p0);
-  math::write_vec3(g, target, {(p1.x - p0.x) + g.read(c, C::tick_position[0]),
-                               (p1.y - p0.y) + g.read(c, C::tick_position[1]),
-                               (p1.z - p0.z) + g.read(c, C::tick_position[2])});
+  math::write_vec3(g, target,
+                   {(p1.x - p0.x) + g.read(c, C::tick_position[0]), (p1.y - p0.y) + g.read(c, C::tick_position[1]),
+                    (p1.z - p0.z) + g.read(c, C::tick_position[2])});
   if (is_creature_kind(kind)) {
     const uint32_t area = actor_area_record(g, actor);
     if (area != 0) actor_apply_area_flow(g, actor, area, target, 1);

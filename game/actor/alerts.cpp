@@ -29,16 +29,14 @@ using D = ActorDescriptor;
 namespace {
 
 constexpr guest::Field<uint32_t> kLinkedActor{0x15C};  // behaviour word: func_002468A8's linked actor
-constexpr uint8_t kModeCalls = 10;        // behaviour mode of a creature that calls before it acts
+constexpr uint8_t kModeCalls = 10;                     // behaviour mode of a creature that calls before it acts
 constexpr int32_t kStateCall = 3;
 constexpr int32_t kStateAct = 4;
 
 // Counter byte of the player notice: the level's kind-12 creatures left.
 constexpr uint32_t kNoticeCounter = 1;
 
-int32_t descriptor_kind(const Guest& g, uint32_t actor) {
-  return g.read(g.read(actor, Actor::descriptor), D::kind);
-}
+int32_t descriptor_kind(const Guest& g, uint32_t actor) { return g.read(g.read(actor, Actor::descriptor), D::kind); }
 
 }  // namespace
 
@@ -141,8 +139,7 @@ void actor_notify_parent(Guest& g, guest::Unread, uint32_t c) {
       else if (g.read(c, C::parent_slot) == 2)
         g.write(pc, parent_counts::slot2_children, g.read(pc, parent_counts::slot2_children) - 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 GUEST_ROUTINE(actor_notify_parent);
@@ -156,14 +153,10 @@ int32_t func_0024A164(Guest& g, guest::Unread, uint32_t c) {
       return state == 1 || state == 3 ? 21110 : 21100;
     }
     case 1:
-    case 2:
-      return 21140;
-    case 3:
-      return 21120;
-    case 4:
-      return 21130;
-    default:
-      return 21100;
+    case 2: return 21140;
+    case 3: return 21120;
+    case 4: return 21130;
+    default: return 21100;
   }
 }
 GUEST_ROUTINE(func_0024A164);

@@ -48,8 +48,7 @@ uint32_t block(Guest& g, uint32_t base, int32_t i) { return call_guest<uint32_t>
 /// loaded model, while its bank is not resident or for an id it lacks.
 int32_t actor_find_anim(Guest& g, uint32_t actor, int32_t id, int32_t avoid) {
   if ((g.read(actor, Actor::flags) & kActorModelKnown) == 0) return kNoClip;
-  const uint32_t bank =
-      res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size));
+  const uint32_t bank = res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size));
   if (bank == 0) return kNoClip;
   const uint32_t dir = block(g, g.u32(bank), kBankClips);
   const uint32_t ids = dir + ClipDirectory::ids;
@@ -88,10 +87,11 @@ void actor_load_resources(Guest& g, uint32_t actor, uint32_t headers, uint32_t r
   g.write(actor, Actor::model_key,
           call_guest<uint32_t>(g, sym::block_entry_rebased_sized, h, header_key, kPartModel,
                                actor + Actor::model_size.off));
-  g.write(actor, Actor::bank_key,
-          call_guest<uint32_t>(g, sym::block_entry_rebased_sized, h, header_key, kPartBank,
-                               actor + Actor::bank_size.off));
-  g.write(actor, Actor::clip_table_key, call_guest<uint32_t>(g, sym::block_entry_rebased, h, header_key, kPartClipTable));
+  g.write(
+      actor, Actor::bank_key,
+      call_guest<uint32_t>(g, sym::block_entry_rebased_sized, h, header_key, kPartBank, actor + Actor::bank_size.off));
+  g.write(actor, Actor::clip_table_key,
+          call_guest<uint32_t>(g, sym::block_entry_rebased, h, header_key, kPartClipTable));
 
   const uint32_t bank = res_get(g, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size));
   if (bank != 0) {
@@ -137,8 +137,9 @@ void actor_anim_events_fire(Guest& g, uint32_t actor, uint32_t state, float from
     const int32_t node = g.read(e, FrameEvent::node);
     const uint32_t fixed = g.read(actor, Actor::node_matrices);
     if (node == kNoNode) {
-      math::write_vec3(g, point, {g.read(e, FrameEvent::offset[0]), g.read(e, FrameEvent::offset[2]),
-                                  g.read(e, FrameEvent::offset[1])});
+      math::write_vec3(
+          g, point,
+          {g.read(e, FrameEvent::offset[0]), g.read(e, FrameEvent::offset[2]), g.read(e, FrameEvent::offset[1])});
       call_guest(g, sym::mtx_transform_point, actor + Actor::world_matrix.off, point, at);
     } else if (fixed != 0) {
       call_guest(g, sym::mtxf_from_fixed, node_mtx, fixed + math::MtxFixed::size * static_cast<uint32_t>(node));

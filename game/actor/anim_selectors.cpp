@@ -1,6 +1,6 @@
 // Flag-masked animation selectors: 0x00242768 .. 0x00243A78 (the other
-// selectors in between live with the flag-table walk) and 0x00246A98. The walk itself, actor_pick_flag_anim, and the selectors that
-// the composites draw from are reached through their guest addresses.
+// selectors in between live with the flag-table walk) and 0x00246A98. The walk itself, actor_pick_flag_anim, and the
+// selectors that the composites draw from are reached through their guest addresses.
 #include "game/actor/anim_selectors.h"
 
 #include <initializer_list>

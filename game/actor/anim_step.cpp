@@ -125,8 +125,8 @@ void apply_root_motion(Guest& g, uint32_t actor, uint32_t motion, float turn) {
 }
 
 uint32_t bank_get(Guest& g, uint32_t actor, uint32_t wait) {
-  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key), g.read(actor, Actor::bank_size),
-                              kBankFlags, 0u, 0u, guest::unread, wait);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
+                              g.read(actor, Actor::bank_size), kBankFlags, 0u, 0u, guest::unread, wait);
 }
 
 }  // namespace
@@ -236,8 +236,8 @@ void actor_clip_events_broadcast(Guest& g, uint32_t actor, uint32_t state) {
     const uint16_t kind = g.read(ev, FrameEvent::message);
     if (kind != kClipEventSoundA && kind != kClipEventSoundB) continue;
     call_guest(g, sym::mtx_transform_point, actor + Actor::world_matrix.off, ev + FrameEvent::offset.off, point);
-    call_guest(g, sym::msg_broadcast, actor, actor, static_cast<uint32_t>(kind), guest::unread, g.f32(point), g.f32(point + 4),
-               g.f32(point + 8), g.read(ev, FrameEvent::arg1), g.read(ev, FrameEvent::arg2));
+    call_guest(g, sym::msg_broadcast, actor, actor, static_cast<uint32_t>(kind), guest::unread, g.f32(point),
+               g.f32(point + 4), g.f32(point + 8), g.read(ev, FrameEvent::arg1), g.read(ev, FrameEvent::arg2));
   }
 }
 GUEST_ROUTINE(actor_clip_events_broadcast);

@@ -202,9 +202,9 @@ uint32_t actor_shape_cylinder_test(Guest& g, uint32_t q, uint32_t box) {
   const float y = g.read(box, Actor::position[1]);
   const float side_bottom =
       (g.read(desc, box_desc::flags) & kBoxReachesFloor) ? g.read(body, Actor::position[1]) : y - height_of(g, body);
-  uint32_t hit = call_guest<uint32_t>(g, sym::collide_contact_kind2, q, box + Actor::position.off, radius, 1u,
-                                      y + g.read(desc, box_desc::height), side_bottom, 1u, object_response(g, q),
-                                      0.0f, 0u);
+  uint32_t hit =
+      call_guest<uint32_t>(g, sym::collide_contact_kind2, q, box + Actor::position.off, radius, 1u,
+                           y + g.read(desc, box_desc::height), side_bottom, 1u, object_response(g, q), 0.0f, 0u);
   call_guest(g, sym::quad_set_from_points, l.top(), l.corners());
   stand_on_higher(g, q, box, l.top());
   auto in_circle = [&] { return call_guest<uint32_t>(g, sym::circle_xz_contains, l.circle(), l.crossing()) != 0; };
@@ -233,8 +233,8 @@ uint32_t actor_collide_shape(Guest& g, uint32_t q, uint32_t box) {
   }
   if (hit != 0) {
     const uint32_t r = game::collision::kResultPointer.get(g);
-    game::collision::mover_defer(g, q, r + CollisionResult::shape_position.off, r + CollisionResult::shape_floor.off,
-                                 0, 0, r + CollisionResult::shape_actor.off, box);
+    game::collision::mover_defer(g, q, r + CollisionResult::shape_position.off, r + CollisionResult::shape_floor.off, 0,
+                                 0, r + CollisionResult::shape_actor.off, box);
   }
   return hit;
 }

@@ -82,10 +82,8 @@ float actor_box_top_at(Guest& g, uint32_t object, float x, float z) {
       return floor == 0 ? y : call_guest<float>(g, sym::surface_height, floor, x, z);
     }
     case kBoxShapeCylinder:
-    case kBoxShapeBox:
-      return call_guest<float>(g, sym::actor_box_top_height, object, x, z);
-    default:
-      return y;
+    case kBoxShapeBox: return call_guest<float>(g, sym::actor_box_top_height, object, x, z);
+    default: return y;
   }
 }
 GUEST_ROUTINE(actor_box_top_at);
@@ -148,8 +146,7 @@ GUEST_ROUTINE(actor_box_top_height);
 uint32_t actor_contact_box_hit(Guest& g, uint32_t q, uint32_t box, uint32_t mover, uint32_t quad) {
   const float a = g.read(box + Actor::controller, box_controller::pitch);
   const float f = call_guest<float>(g, sym::sinf, a) * call_guest<float>(g, sym::cosf, a);
-  const uint32_t hit =
-      call_guest<uint32_t>(g, sym::collide_contact, q, quad + Quad::normal.off, quad, 0u, 2, f, 0);
+  const uint32_t hit = call_guest<uint32_t>(g, sym::collide_contact, q, quad + Quad::normal.off, quad, 0u, 2, f, 0);
   if (hit == 0) return 0;
   mark_landed(g, box, is_player_actor(g, mover));
   support_on(g, mover, box);

@@ -128,8 +128,8 @@ void carriable_loose(Guest& g, uint32_t actor, uint32_t c) {
     shared_response(g, kLooseSlides);
   } else {
     shared_response(g, kCarriedNoContacts);
-    const float d2 = call_guest<float>(g, sym::actor_dist2_xz, actor, g.read(h, Actor::position[0]),
-                                       guest::unread, g.read(h, Actor::position[2]));
+    const float d2 = call_guest<float>(g, sym::actor_dist2_xz, actor, g.read(h, Actor::position[0]), guest::unread,
+                                       g.read(h, Actor::position[2]));
     const float r = radius(g, actor) + radius(g, h);
     if (r * r < d2) {
       g.write(c, carriable::holder, 0u);

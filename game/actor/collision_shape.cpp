@@ -37,13 +37,11 @@ namespace {
 constexpr uint32_t kPooledItem = 0x1;  // kind 8, flags14: the pool's default descriptor
 constexpr uint32_t kFlags14Bit1 = 0x1;
 constexpr uint32_t kFlags14Bit2 = 0x2;
-constexpr uint16_t kBoxLargest = 2;    // box sub-kind sized by its largest extent
+constexpr uint16_t kBoxLargest = 2;  // box sub-kind sized by its largest extent
 
 bool is_actor(const Guest& g, uint32_t obj) { return g.read(obj, Actor::kind) == kRecordActor; }
 uint32_t flags(const Guest& g, uint32_t obj) { return g.read(obj, Actor::flags); }
-uint16_t hit_points(const Guest& g, uint32_t obj) {
-  return g.read(obj + Actor::controller, C::hit_points);
-}
+uint16_t hit_points(const Guest& g, uint32_t obj) { return g.read(obj + Actor::controller, C::hit_points); }
 
 }  // namespace
 
@@ -53,30 +51,24 @@ uint32_t actor_is_collidable(Guest& g, uint32_t obj) {
   const uint32_t desc = g.read(obj, Actor::descriptor);
   if (desc == 0) return 0;
   switch (g.read(desc, D::kind)) {
-    case kDescKind0:
-      return g.read(desc, D::flags14) & kFlags14Bit2;
+    case kDescKind0: return g.read(desc, D::flags14) & kFlags14Bit2;
     case kDescCreature:
     case kDescCreature12:
       if (is_actor(g, obj) && hit_points(g, obj) != 0 && (flags(g, obj) & kActorActive) &&
           g.read(obj + Actor::controller, C::entry) != 0)
         return flags(g, obj) & kActorCollides;
       return 0;
-    case kDescBox:
-      return is_actor(g, obj) ? flags(g, obj) & kActorCollides : 0;
+    case kDescBox: return is_actor(g, obj) ? flags(g, obj) & kActorCollides : 0;
     case kDescTurret:
     case kDescTrigger5:
-    case kDescTrigger7:
-      return is_actor(g, obj) && (flags(g, obj) & kActorActive) ? flags(g, obj) & kActorCollides : 0;
+    case kDescTrigger7: return is_actor(g, obj) && (flags(g, obj) & kActorActive) ? flags(g, obj) & kActorCollides : 0;
     case kDescTrigger6:
     case kDescItem:
-    case kDescKind13:
-      return 1;
+    case kDescKind13: return 1;
     case kDescTrigger10:
       return is_actor(g, obj) && (flags(g, obj) & kActorActive) ? g.read(desc, D::flags14) & kFlags14Bit1 : 0;
-    case kDescPlayer:
-      return is_actor(g, obj) ? 1 : 0;
-    case kDescSpinning:
-      return g.read(desc, D::flags14) & kFlags14Bit1;
+    case kDescPlayer: return is_actor(g, obj) ? 1 : 0;
+    case kDescSpinning: return g.read(desc, D::flags14) & kFlags14Bit1;
     default:  // 3, 9 and kinds outside 0..14
       return 0;
   }
@@ -100,20 +92,15 @@ float actor_collision_height(Guest& g, uint32_t obj) {
     case kDescKind0:
     case kDescTrigger5:
     case kDescTrigger10:
-    case kDescSpinning:
-      return g.read(desc, D::size_1c);
+    case kDescSpinning: return g.read(desc, D::size_1c);
     case kDescCreature:
     case kDescCreature12:
-    case kDescTurret:
-      return g.read(desc, D::size_2c);
-    case kDescTrigger6:
-      return kTrigger6Height.get(g);
-    case kDescTrigger7:
-      return g.read(desc, D::size_20);
+    case kDescTurret: return g.read(desc, D::size_2c);
+    case kDescTrigger6: return kTrigger6Height.get(g);
+    case kDescTrigger7: return g.read(desc, D::size_20);
     case kDescItem:
       return (g.read(desc, D::flags14) & kPooledItem) ? kPooledItemHeight.get(g) : g.read(desc, D::size_1c);
-    case kDescPlayer:
-      return g.read(desc, D::size_30);
+    case kDescPlayer: return g.read(desc, D::size_30);
     default:  // 2, 3, 9, 13 and kinds outside 0..14
       return 0.0f;
   }
@@ -128,12 +115,10 @@ float actor_collision_radius(Guest& g, uint32_t obj) {
     case kDescKind0:
     case kDescTrigger5:
     case kDescTrigger10:
-    case kDescSpinning:
-      return g.read(desc, D::size_18);
+    case kDescSpinning: return g.read(desc, D::size_18);
     case kDescCreature:
     case kDescCreature12:
-    case kDescTurret:
-      return g.read(desc, D::size_24);
+    case kDescTurret: return g.read(desc, D::size_24);
     case kDescBox: {
       if (g.read(desc, D::box_sub_kind) != kBoxLargest) return g.read(desc, D::size_1c);
       float largest = g.read(desc, D::size_1c);
@@ -143,12 +128,10 @@ float actor_collision_radius(Guest& g, uint32_t obj) {
       if (c > largest) largest = c;
       return largest * kBoxRadiusScale.get(g);
     }
-    case kDescTrigger7:
-      return g.read(desc, D::size_1c);
+    case kDescTrigger7: return g.read(desc, D::size_1c);
     case kDescItem:
       return (g.read(desc, D::flags14) & kPooledItem) ? kPooledItemRadius.get(g) : g.read(desc, D::size_18);
-    case kDescPlayer:
-      return g.read(desc, D::size_28);
+    case kDescPlayer: return g.read(desc, D::size_28);
     default:  // 3, 6, 9, 13 and kinds outside 0..14
       return 0.0f;
   }

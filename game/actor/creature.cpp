@@ -109,7 +109,8 @@ bool behaviour_step(Guest& g, uint32_t actor, uint32_t c) {
   const int8_t v = g.s8(c + behaviour_slots::ids.off + static_cast<uint32_t>(static_cast<int32_t>(mode)));
   const uint32_t rec = g.u32(kBehaviourTable + 4u * static_cast<uint32_t>(static_cast<int32_t>(v)));
   if (rec != 0) {
-    const uint32_t table = (mode >= 0 && mode < 3) ? g.read(rec, BehaviourRecord::tables[static_cast<uint32_t>(mode)]) : 0;
+    const uint32_t table =
+        (mode >= 0 && mode < 3) ? g.read(rec, BehaviourRecord::tables[static_cast<uint32_t>(mode)]) : 0;
     if (table != g.read(c, C::tables)) {
       g.write(c, C::tables, table);
       const uint32_t on_table = g.read(rec, BehaviourRecord::on_table);
@@ -127,8 +128,10 @@ void medium_step(Guest& g, uint32_t actor, uint32_t c, int32_t m) {
   const int8_t state = state_of(g, c);
   if (m != kModeSubmerged && (g.read(c, C::flags) & kControllerSubmerged) && state != kStateSubmergeMode0 &&
       state != kStateSubmergeMode1 && g.read(c, behaviour_slots::ids[2]) != 0) {
-    if (m == 1) set_state(g, actor, c, kStateSubmergeMode1);
-    else if (m == 0) set_state(g, actor, c, kStateSubmergeMode0);
+    if (m == 1)
+      set_state(g, actor, c, kStateSubmergeMode1);
+    else if (m == 0)
+      set_state(g, actor, c, kStateSubmergeMode0);
   }
   if (!has_hit_points(g, c)) return;
   const int8_t now = state_of(g, c);
@@ -170,8 +173,7 @@ void alert_step(Guest& g, uint32_t actor, uint32_t c, float threshold) {
         g.write(c, C::alert, alert - frame_step(g));
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -210,9 +212,12 @@ void creature_init_00244724(Guest& g, uint32_t actor, uint32_t c) {
   const uint32_t desc = g.read(actor, Actor::descriptor);
   for (uint32_t i = 0; i < 3; i++) g.write(c, behaviour_slots::ids[i], g.read(desc, creature_desc::behaviour_ids[i]));
   int8_t mode = 0;
-  if (g.read(c, behaviour_slots::ids[0]) != 0) mode = 0;
-  else if (g.read(c, behaviour_slots::ids[1]) != 0) mode = 1;
-  else if (g.read(c, behaviour_slots::ids[2]) != 0) mode = 2;
+  if (g.read(c, behaviour_slots::ids[0]) != 0)
+    mode = 0;
+  else if (g.read(c, behaviour_slots::ids[1]) != 0)
+    mode = 1;
+  else if (g.read(c, behaviour_slots::ids[2]) != 0)
+    mode = 2;
   g.write(c, creature::mode, mode);
 
   g.write(c, C::part_matrix_cb, sym::creature_node_aim);
@@ -231,13 +236,16 @@ void creature_init_00244724(Guest& g, uint32_t actor, uint32_t c) {
   set_state(g, actor, c, first);
   g.write(c, C::sub_state, kAlertCalm);
 
-  if (type == kTypeTarget) g.write(c, C::draw_cb, sym::creature_draw_7300);
-  else if (type_in(type, kTypesHitFlash)) g.write(c, C::draw_cb, sym::creature_draw_hit_flash);
+  if (type == kTypeTarget)
+    g.write(c, C::draw_cb, sym::creature_draw_7300);
+  else if (type_in(type, kTypesHitFlash))
+    g.write(c, C::draw_cb, sym::creature_draw_hit_flash);
 
   if (call_guest<uint32_t>(g, sym::persist_bit_test, world::World::base, actor) == 1)
     clear_actor_flags(g, actor, kActorInUse);
   //! faithful: the descriptor is game data shared by the type; the flag stays for all its actors.
-  if ((g.read(desc, desc_masks::m5e) & 0x1F) == 0) g.write(desc, D::flags14, g.read(desc, D::flags14) | kCreatureNoAnimMask);
+  if ((g.read(desc, desc_masks::m5e) & 0x1F) == 0)
+    g.write(desc, D::flags14, g.read(desc, D::flags14) | kCreatureNoAnimMask);
 
   if (!(creature_flags & kCreatureQuiet) && !type_in(type, kTypesQuiet)) {
     g.write(c, C::sub_state, kAlertAlerted);
@@ -257,8 +265,10 @@ int32_t creature_idle_mode_check(Guest& g, uint32_t actor, uint32_t c) {
       g.read(g.read(actor, Actor::descriptor), D::kind) != kDescCreature12 && g.read(c, creature::idle_timer) == 0.0f) {
     g.write(c, creature::idle_timer, call_guest<float>(g, sym::rand_lerp, kIdleAgainLow.get(g), kIdleAgainHigh.get(g)));
     const int8_t mode = g.read(c, creature::mode);
-    if (mode == 1 && g.read(c, behaviour_slots::ids[0]) != 0) set_state(g, actor, c, kStateIdleToMode1);
-    else if (mode == 0 && g.read(c, behaviour_slots::ids[1]) != 0) set_state(g, actor, c, kStateIdleToMode0);
+    if (mode == 1 && g.read(c, behaviour_slots::ids[0]) != 0)
+      set_state(g, actor, c, kStateIdleToMode1);
+    else if (mode == 0 && g.read(c, behaviour_slots::ids[1]) != 0)
+      set_state(g, actor, c, kStateIdleToMode0);
   }
   return g.read(c, creature::mode);
 }

@@ -205,7 +205,8 @@ void creature_drift_start(Guest& g, guest::Unread, uint32_t c) {
   g.write(c, C::state, static_cast<int8_t>(kStateDrift));
   g.write(c, C::after_move_cb, sym::creature_flyer_touch);
   for (uint32_t i = 0; i < 3; i++)
-    g.write(c, C::target_offset[i], call_guest<float>(g, sym::rand_lerp, kDrift[2 * i].get(g), kDrift[2 * i + 1].get(g)));
+    g.write(c, C::target_offset[i],
+            call_guest<float>(g, sym::rand_lerp, kDrift[2 * i].get(g), kDrift[2 * i + 1].get(g)));
 }
 GUEST_ROUTINE(creature_drift_start);
 

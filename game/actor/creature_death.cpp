@@ -54,7 +54,9 @@ int32_t desc_kind(const Guest& g, uint32_t actor) {
 }
 bool is_actor(const Guest& g, uint32_t rec) { return rec != 0 && g.read(rec, Actor::kind) == kRecordActor; }
 
-void set_flags(Guest& g, uint32_t actor, uint32_t bits) { g.write(actor, Actor::flags, g.read(actor, Actor::flags) | bits); }
+void set_flags(Guest& g, uint32_t actor, uint32_t bits) {
+  g.write(actor, Actor::flags, g.read(actor, Actor::flags) | bits);
+}
 void clear_flags(Guest& g, uint32_t actor, uint32_t bits) {
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~bits);
 }
@@ -152,7 +154,8 @@ GUEST_ROUTINE(creature_dead_wait);
 /// 0x00247170 creature_appear_00247170: entry of a placed creature's first
 /// state; in play unless it was killed on an earlier visit.
 void creature_appear_00247170(Guest& g, uint32_t actor, uint32_t c) {
-  if (call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 0) set_flags(g, actor, kActorActive | kActorInUse);
+  if (call_guest<uint32_t>(g, sym::persist_bit_test, World::base, actor) == 0)
+    set_flags(g, actor, kActorActive | kActorInUse);
   if (call_guest<uint32_t>(g, sym::cutscene_playing) != 0)
     g.write(c, C::flags, g.read(c, C::flags) | kControllerCutsceneAppear);
 }

@@ -170,8 +170,7 @@ GUEST_ROUTINE(creature_cb_empty);
 /// exchanged. A creature that strayed beyond 20000 is pulled back for good.
 void creature_transform(Guest& g, uint32_t actor, uint32_t c) {
   GuestFrame frame(g, 64 + 64 + 3 * 16);
-  const uint32_t r = frame.addr(), qm = frame.addr(64), qh = frame.addr(128), t = frame.addr(144),
-                 q = frame.addr(160);
+  const uint32_t r = frame.addr(), qm = frame.addr(64), qh = frame.addr(128), t = frame.addr(144), q = frame.addr(160);
   call_guest(g, sym::mtx_rotation_z, r, g.read(c, creature::body_roll));
   call_guest(g, sym::mtx_postrotate_x, r, g.read(c, creature::body_pitch));
   const float h = g.read(actor, Actor::heading) * kHalfHeading.get(g);

@@ -64,13 +64,10 @@ void set_state(Guest& g, uint32_t actor, uint32_t c, int32_t id) { call_guest(g,
 int8_t state_of(const Guest& g, uint32_t c) { return g.read(c, C::state); }
 uint8_t behaviour_id(const Guest& g, uint32_t c) { return g.read(c, behaviour_slots::ids[0]); }
 bool is_1009(const Guest& g, uint32_t actor) { return g.read(actor, Actor::type_id) == kType1009; }
-int32_t desc_kind(const Guest& g, uint32_t actor) {
-  return g.read(g.read(actor, Actor::descriptor), D::kind);
-}
+int32_t desc_kind(const Guest& g, uint32_t actor) { return g.read(g.read(actor, Actor::descriptor), D::kind); }
 
 // A rate of the game's data (type 1009 has its own), boosted just after states 1 and 2.
-float rate(const Guest& g, uint32_t actor, uint32_t c, Global<float> normal, Global<float> r1009,
-           Global<float> boost) {
+float rate(const Guest& g, uint32_t actor, uint32_t c, Global<float> normal, Global<float> r1009, Global<float> boost) {
   float r = is_1009(g, actor) ? r1009.get(g) : normal.get(g);
   const int8_t previous = g.read(c, C::previous_state);
   if (previous == 1 || previous == 2) r = r * boost.get(g);
@@ -204,7 +201,8 @@ void creature_hold(Guest& g, uint32_t actor, uint32_t c) {
   }
 
   const int16_t anim = g.read(c, C::anim_id);
-  if ((g.read(c, C::flags) & kControllerLandedHit) && call_guest<uint32_t>(g, sym::creature_cond_mode_allowed, actor, c)) {
+  if ((g.read(c, C::flags) & kControllerLandedHit) &&
+      call_guest<uint32_t>(g, sym::creature_cond_mode_allowed, actor, c)) {
     set_state(g, actor, c, st::kHeld);
     g.write(c, C::applied_state, state_of(g, c));
     const uint32_t entry = g.read(c, C::entry);
@@ -282,7 +280,8 @@ void creature_dodge_hold(Guest& g, uint32_t actor, uint32_t c) {
     if (g.read(c, C::loops) != 0) set_state(g, actor, c, st::kRecover);
     return;
   }
-  if (call_guest<int32_t>(g, sym::actor_threat_side, actor, guest::unread, g.read(c, C::target_actor), kDodgeHalfAngle) != 0)
+  if (call_guest<int32_t>(g, sym::actor_threat_side, actor, guest::unread, g.read(c, C::target_actor),
+                          kDodgeHalfAngle) != 0)
     g.write(c, C::state_time, 0.0f);
   else if (g.read(c, C::state_time) > kDodgeLinger.get(g))
     set_state(g, actor, c, st::kRecover);

@@ -109,7 +109,8 @@ void creature_swim_cruise(Guest& g, uint32_t actor, uint32_t c) {
   if (!(t > kCruiseGuard.get(g)) || kind != kGoalTarget) return;
   const float distance = g.read(hunt, ActorGoal::distance);
   if (swim_behaviour(g, actor) == kSwimLunger) {
-    if (distance < g.read(g.read(actor, Actor::descriptor), creature_desc::lunge_reach)) set_state(g, actor, c, st::kLunge);
+    if (distance < g.read(g.read(actor, Actor::descriptor), creature_desc::lunge_reach))
+      set_state(g, actor, c, st::kLunge);
   } else if (distance < kBiteReach.get(g) && (a < 0.0f ? std::fabs(a) < kBiteLeft.get(g) : a < kBiteRight.get(g))) {
     set_state(g, actor, c, st::kBite);
   }
@@ -123,8 +124,8 @@ void creature_swim_pick_spot(Guest& g, uint32_t actor, uint32_t c) {
   const uint32_t prey = g.read(c, C::steer_object);
   const uint8_t behaviour = swim_behaviour(g, actor);
   if (prey != 0 && behaviour != kSwimLunger) {
-    const float r = call_guest<float>(g, sym::rand_lerp, kSpotRadiusLow.get(g), kSpotRadiusHigh.get(g)) +
-                    kSpotRadiusAdd.get(g);
+    const float r =
+        call_guest<float>(g, sym::rand_lerp, kSpotRadiusLow.get(g), kSpotRadiusHigh.get(g)) + kSpotRadiusAdd.get(g);
     const float a = g.read(prey, Actor::heading) + kSpotAngleAdd.get(g) +
                     call_guest<float>(g, sym::rand_lerp, kSpotAngleLow.get(g), kSpotAngleHigh.get(g));
     g.write(c, C::home_point[0], g.read(prey, Actor::position[0]) + r * f(g, sym::sinf, a));
@@ -164,7 +165,8 @@ void creature_swim_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t goals, u
   const uint32_t hunt = goals + ActorGoal::size;
   climb(g, actor, g.read(hunt, ActorGoal::offset[1]), g.read(moved, HomeDelta::moved_length), kSteerClimbMax.get(g),
         kSteerClimbMin.get(g));
-  call_guest(g, sym::actor_turn_toward, actor, guest::unread, g.read(c, creature::turn_rate), g.read(hunt, ActorGoal::angle));
+  call_guest(g, sym::actor_turn_toward, actor, guest::unread, g.read(c, creature::turn_rate),
+             g.read(hunt, ActorGoal::angle));
 }
 GUEST_ROUTINE(creature_swim_steer);
 

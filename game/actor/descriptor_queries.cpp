@@ -32,10 +32,10 @@ bool is_creature(int32_t kind) { return kind == kDescCreature || kind == kDescCr
 struct FlagRule {
   guest::Field<uint32_t> word;
   uint32_t bit;
-  bool turrets = false;       // kind 4 too
-  uint32_t player = 0;        // the answer for kind 11
-  bool dead_counts = false;   // a dead creature answers 1
-  bool zero_one = false;      // 0/1 rather than the masked bit
+  bool turrets = false;      // kind 4 too
+  uint32_t player = 0;       // the answer for kind 11
+  bool dead_counts = false;  // a dead creature answers 1
+  bool zero_one = false;     // 0/1 rather than the masked bit
 };
 constexpr FlagRule creature_bit(guest::Field<uint32_t> word, uint32_t bit) { return {.word = word, .bit = bit}; }
 
@@ -68,15 +68,11 @@ uint32_t actor_desc_bit14_0020(Guest& g, uint32_t obj) {
 GUEST_ROUTINE(actor_desc_bit14_0020);
 
 /// 0x00228DDC actor_desc_bit14_0001: kinds 1 and 12.
-uint32_t actor_desc_bit14_0001(Guest& g, uint32_t obj) {
-  return desc_flag(g, obj, {.word = D::flags14, .bit = 0x1});
-}
+uint32_t actor_desc_bit14_0001(Guest& g, uint32_t obj) { return desc_flag(g, obj, {.word = D::flags14, .bit = 0x1}); }
 GUEST_ROUTINE(actor_desc_bit14_0001);
 
 /// 0x00228E1C actor_desc_bit14_0002: kinds 1 and 12.
-uint32_t actor_desc_bit14_0002(Guest& g, uint32_t obj) {
-  return desc_flag(g, obj, {.word = D::flags14, .bit = 0x2});
-}
+uint32_t actor_desc_bit14_0002(Guest& g, uint32_t obj) { return desc_flag(g, obj, {.word = D::flags14, .bit = 0x2}); }
 GUEST_ROUTINE(actor_desc_bit14_0002);
 
 /// 0x00228E5C actor_desc_bit14_0080: kinds 1, 4 and 12; 1 for a player character.
@@ -193,9 +189,8 @@ uint32_t actor_is_live_creature(Guest& g, uint32_t obj) {
   if (!is_actor(g, obj)) return 0;
   if (!is_creature(g.read(g.read(obj, Actor::descriptor), D::kind))) return 1;
   const uint32_t c = obj + Actor::controller;
-  return g.read(c, C::hit_points) != 0 && (g.read(obj, Actor::flags) & kActorActive) && g.read(c, C::entry) != 0
-             ? 1
-             : 0;
+  return g.read(c, C::hit_points) != 0 && (g.read(obj, Actor::flags) & kActorActive) && g.read(c, C::entry) != 0 ? 1
+                                                                                                                 : 0;
 }
 GUEST_ROUTINE(actor_is_live_creature);
 
@@ -226,16 +221,12 @@ float actor_shadow_radius(Guest& g, uint32_t obj) {
     switch (kind) {
       case kDescCreature:
       case kDescPlayer:
-      case kDescCreature12:
-        return kShadowCreature.get(g);
-      case kDescBox:
-        return g.read(desc, D::box_sub_kind) != 0 ? g.read(desc, D::size_1c) : kShadowBox.get(g);
-      case kDescTrigger5:
-        return g.read(desc, D::size_18);
+      case kDescCreature12: return kShadowCreature.get(g);
+      case kDescBox: return g.read(desc, D::box_sub_kind) != 0 ? g.read(desc, D::size_1c) : kShadowBox.get(g);
+      case kDescTrigger5: return g.read(desc, D::size_18);
       case kDescItem:
         return (g.read(desc, D::flags14) & kPooledItem) ? kShadowPooledItem.get(g) : g.read(desc, D::size_18);
-      default:
-        return kShadowOther.get(g);
+      default: return kShadowOther.get(g);
     }
   });
 }

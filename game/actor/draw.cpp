@@ -38,7 +38,7 @@ namespace {
 
 constexpr uint32_t kBankFlags = 0;
 constexpr uint32_t kVertexColourWaits = 1;
-constexpr uint32_t kAnimatedColours = 1;  // first word of a colour buffer with a wave table
+constexpr uint32_t kAnimatedColours = 1;                    // first word of a colour buffer with a wave table
 constexpr uint32_t kColourTable = 0x04, kWaveTable = 0x08;  // offsets of an animated buffer
 constexpr uint32_t kPlainColours = 0x08;
 
@@ -69,10 +69,11 @@ bool pose_and_light(Guest& g, uint32_t actor, uint32_t model, uint32_t bank_head
   if (call_guest<uint32_t>(g, sym::actor_pose_model, actor, g.u32(model), bank_header) == 0) return false;
   const float height = call_guest<float>(g, sym::actor_collision_height, actor);
   GuestFrame frame(g, math::Vec3::size);
-  math::write_vec3(g, frame.addr(),
-                   {g.read(actor, Actor::position[0]),
-                    g.read(actor, Actor::position[1]) + g.read(actor, Actor::collision_offset) + height * kLightHeight.get(g),
-                    g.read(actor, Actor::position[2])});
+  math::write_vec3(
+      g, frame.addr(),
+      {g.read(actor, Actor::position[0]),
+       g.read(actor, Actor::position[1]) + g.read(actor, Actor::collision_offset) + height * kLightHeight.get(g),
+       g.read(actor, Actor::position[2])});
   call_guest(g, sym::world_light_sample, game::world::World::base, frame.addr(), actor_light_slot(g, actor));
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) | kActorPosed | kActorLit);
   return true;
@@ -119,8 +120,7 @@ void actor_draw(Guest& g, uint32_t actor, uint32_t view) {
     return;
   }
   const uint32_t bank = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::bank_key),
-                                             g.read(actor, Actor::bank_size), kBankFlags, 0u, 0u,
-                                             guest::unread, 1u);
+                                             g.read(actor, Actor::bank_size), kBankFlags, 0u, 0u, guest::unread, 1u);
   if (bank == 0) return;
   if ((flags & kActorPlayer) == 0 && culled(g, actor, view)) {
     release(g, bank);
@@ -149,7 +149,8 @@ GUEST_ROUTINE(actor_draw);
 /// override ends with it.
 void actor_draw_part(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   record_variant(g, actor, rec);
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
+  if (g.read(rec, DrawRecord::shadow) != 0)
+    call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   if (g.read(rec, DrawRecord::draw) != 0) {
     if (g.read(actor, Actor::type_id) == kTypeDrawnByActor &&
         g.read(c, behaviour_slots::ids[0]) == kBehaviourDrawnByActor) {
@@ -172,9 +173,9 @@ void actor_draw_vcol(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) {
   g.write(c, C::part_mask, 1u << (static_cast<uint8_t>(g.read(rec, DrawRecord::variant_byte)) & 31u));
   call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   const uint32_t model = g.read(rec, DrawRecord::model);
-  const uint32_t colours = call_guest<uint32_t>(g, sym::res_request, guest::unread, static_cast<uint32_t>(g.read(actor, Actor::serial)),
-                                                model, 0u, 0u, actor, sym::actor_vcol_build, guest::unread,
-                                                kVertexColourWaits);
+  const uint32_t colours =
+      call_guest<uint32_t>(g, sym::res_request, guest::unread, static_cast<uint32_t>(g.read(actor, Actor::serial)),
+                           model, 0u, 0u, actor, sym::actor_vcol_build, guest::unread, kVertexColourWaits);
   uint32_t buffer = 0;
   if (colours != 0) {
     call_guest(g, sym::res_touch, guest::unread, colours);
@@ -257,8 +258,8 @@ GUEST_ROUTINE(actor_model_variant);
 /// 0x0021A758 actor_model_fetch: the model's MemHandle with a reference, or
 /// 0 while it loads.
 uint32_t actor_model_fetch(Guest& g, uint32_t actor) {
-  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::model_key), g.read(actor, Actor::model_size),
-                              kModelFlags, 0u, sym::model_prepare, guest::unread, 0u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(actor, Actor::model_key),
+                              g.read(actor, Actor::model_size), kModelFlags, 0u, sym::model_prepare, guest::unread, 0u);
 }
 GUEST_ROUTINE(actor_model_fetch);
 

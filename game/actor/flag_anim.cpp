@@ -102,7 +102,8 @@ int32_t func_00242CB8(Guest& g, uint32_t actor, uint32_t controller) {
   const struct {
     guest::Field<uint16_t> word;
     uint32_t selector;
-  } offers[] = {{kChanceWordA, sym::func_00242FC8}, {kChanceWordB, sym::func_002430A0}, {kChanceWordC, sym::func_00243328}};
+  } offers[] = {
+      {kChanceWordA, sym::func_00242FC8}, {kChanceWordB, sym::func_002430A0}, {kChanceWordC, sym::func_00243328}};
   for (const auto& o : offers)
     if ((desc_u16(g, actor, o.word) & kChanceBits) != 0)
       choice_add(g, list, static_cast<int16_t>(call_guest<int32_t>(g, o.selector, actor, controller)), kFlagAnimWeight);

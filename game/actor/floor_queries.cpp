@@ -111,8 +111,8 @@ GUEST_ROUTINE(actor_turn_from_home);
 /// word may receive it.
 void actor_place_at(Guest& g, uint32_t obj, float x, float y, float z, uint32_t position_out, uint32_t floor_out,
                     uint32_t floor_response, uint32_t object_response) {
-  const ProbeResult r = actor_probe_move(g, obj, x, y, z, static_cast<uint8_t>(floor_response),
-                                         static_cast<uint8_t>(object_response));
+  const ProbeResult r =
+      actor_probe_move(g, obj, x, y, z, static_cast<uint8_t>(floor_response), static_cast<uint8_t>(object_response));
   g.write_f32(position_out, r.x);
   g.write_f32(position_out + 4, r.y);
   g.write_f32(position_out + 8, r.z);

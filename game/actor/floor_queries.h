@@ -23,8 +23,8 @@ ProbeResult actor_probe_move(guest::Guest& g, uint32_t obj, float x, float y, fl
 uint32_t actor_is_on_ground(guest::Guest& g, uint32_t obj);
 float actor_floor_height(guest::Guest& g, uint32_t obj, uint32_t offset);
 float actor_turn_from_home(guest::Guest& g, uint32_t obj);
-void actor_place_at(guest::Guest& g, uint32_t obj, float x, float y, float z, uint32_t position_out,
-                    uint32_t floor_out, uint32_t floor_response, uint32_t object_response);
+void actor_place_at(guest::Guest& g, uint32_t obj, float x, float y, float z, uint32_t position_out, uint32_t floor_out,
+                    uint32_t floor_response, uint32_t object_response);
 uint32_t actor_area_record(guest::Guest& g, uint32_t obj);
 float actor_floor_liquid_level(guest::Guest& g, uint32_t obj);
 float actor_liquid_level_for_view(guest::Guest& g, uint32_t obj);

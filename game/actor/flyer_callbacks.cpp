@@ -83,7 +83,8 @@ void wander_offsets(Guest& g, uint32_t c, const Global<float>& low, const Global
 void flyer_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t goals, uint32_t move) {
   const uint32_t target = goals + kTarget;
   if (g.read(c, creature::mode) == kMediumAir) {
-    const float pitch = held(-g.read(actor, Actor::velocity[1]) * kPitchScale.get(g), kPitchLow.get(g), kPitchHigh.get(g));
+    const float pitch =
+        held(-g.read(actor, Actor::velocity[1]) * kPitchScale.get(g), kPitchLow.get(g), kPitchHigh.get(g));
     g.write(c, reaction::pitch, approach(g, g.read(c, reaction::pitch), pitch, kTurn5));
     const float bank = held(g.read(target, ActorGoal::angle) * kBankScale.get(g), kBankLow.get(g), kBankHigh.get(g));
     g.write(c, reaction::bank, approach(g, g.read(c, reaction::bank), bank, kTurn10));

@@ -38,9 +38,7 @@ namespace {
 constexpr uint32_t kMtxBytes = 64;
 constexpr uint32_t kFixedMtxBytes = 64;
 
-uint32_t block_entry(Guest& g, uint32_t base, uint32_t i) {
-  return call_guest<uint32_t>(g, sym::block_entry, base, i);
-}
+uint32_t block_entry(Guest& g, uint32_t base, uint32_t i) { return call_guest<uint32_t>(g, sym::block_entry, base, i); }
 
 // Output (and the turn alone, when asked) for a look that turns nothing.
 void look_plain(Guest& g, uint32_t out, uint32_t turn_out, uint32_t q0, float w) {

@@ -21,11 +21,10 @@ using guest::Global;
 using SteerResult = ActorGoal;  // actor_steer_target's name for it
 
 // The creature whose turn it is to think this frame.
-inline constexpr Global<int32_t> kThinkSlot = guest::global(game::world::World::base,
-                                                            game::world::World::creature_round_robin);
+inline constexpr Global<int32_t> kThinkSlot =
+    guest::global(game::world::World::base, game::world::World::creature_round_robin);
 
-uint32_t actor_route_to_goal(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t target,
-                             uint32_t commit);
+uint32_t actor_route_to_goal(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t target, uint32_t commit);
 uint32_t actor_choose_target(guest::Guest& g, uint32_t actor, uint32_t controller, uint32_t sight_mode,
                              uint32_t route_mode);
 

@@ -109,8 +109,8 @@ uint32_t actor_route_to_goal(Guest& g, uint32_t actor, uint32_t c, uint32_t targ
     }
     const float gap = call_guest<float>(g, sym::actor_collision_radius, actor) +
                       call_guest<float>(g, sym::actor_collision_radius, target) + goal_data::kStandoffGap.get(g);
-    call_guest(g, sym::actor_place_at, target, tp.x + d.x * gap, tp.y + d.y * gap, tp.z + d.z * gap, goal, floor,
-               0u, 0u);
+    call_guest(g, sym::actor_place_at, target, tp.x + d.x * gap, tp.y + d.y * gap, tp.z + d.z * gap, goal, floor, 0u,
+               0u);
   } else if (target != 0) {
     write_vec3(g, goal, record_position(g, target));
     g.write_u32(floor, g.read(target, Actor::floor));
@@ -166,8 +166,7 @@ GUEST_ROUTINE(actor_goal_sense);
 /// a3 non-zero to refresh the hunt record, stack +0x10 non-zero to sense
 /// the goal record (else it is filled neutrally).
 void actor_goals_update(Guest& g, uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense) {
-  if (hunt != 0)
-    call_guest(g, sym::actor_hunt_sense, actor, c, guest::unread, records + ActorGoal::size);
+  if (hunt != 0) call_guest(g, sym::actor_hunt_sense, actor, c, guest::unread, records + ActorGoal::size);
   if (sense != 0)
     actor_goal_sense(g, actor, c, guest::unread, records);
   else

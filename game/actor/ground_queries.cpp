@@ -90,9 +90,7 @@ void actor_probe_floor_point(Guest& g, uint32_t rec, uint32_t point, uint32_t ou
 GUEST_ROUTINE(actor_probe_floor_point);
 
 /// 0x002297AC actor_standing_on: +0x30 of an actor, 0 for other records.
-uint32_t actor_standing_on(Guest& g, uint32_t rec) {
-  return is_actor(g, rec) ? g.read(rec, Actor::standing_on) : 0;
-}
+uint32_t actor_standing_on(Guest& g, uint32_t rec) { return is_actor(g, rec) ? g.read(rec, Actor::standing_on) : 0; }
 GUEST_ROUTINE(actor_standing_on);
 
 /// 0x00229974 actor_frame_motion: a0 record, a1 three floats out: an
@@ -115,7 +113,8 @@ uint32_t actor_near_ground(Guest& g, uint32_t rec) {
   if (is_actor(g, rec) && (g.read(rec, Actor::flags) & kActorOnGround)) return 1;
   const float y = g.read(rec, Actor::position[1]);
   const uint32_t floor = g.read(rec, Actor::floor);
-  const float h = floor != 0 ? surface_height(g, floor, g.read(rec, Actor::position[0]), g.read(rec, Actor::position[2])) : y;
+  const float h =
+      floor != 0 ? surface_height(g, floor, g.read(rec, Actor::position[0]), g.read(rec, Actor::position[2])) : y;
   return y - h <= kNearGroundDistance.get(g) ? 1 : 0;
 }
 GUEST_ROUTINE(actor_near_ground);

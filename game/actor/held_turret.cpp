@@ -56,8 +56,9 @@ uint32_t turret_aim(Guest& g, uint32_t turret, uint32_t c) {
     const float eye = kEyeFactor.get(g);
     const float from = g.read(turret, Actor::position[1]) + height(g, turret) * eye;
     const float to = g.read(target, Actor::position[1]) + height(g, target) * eye;
-    math::write_vec3(g, diff, {g.read(target, Actor::position[0]) - g.read(turret, Actor::position[0]), to - from,
-                               g.read(target, Actor::position[2]) - g.read(turret, Actor::position[2])});
+    math::write_vec3(g, diff,
+                     {g.read(target, Actor::position[0]) - g.read(turret, Actor::position[0]), to - from,
+                      g.read(target, Actor::position[2]) - g.read(turret, Actor::position[2])});
     tilt = call_guest<float>(g, sym::vec3_pitch, diff);
     turn = angle;
     const float limit = g.read(desc, turret_desc::yaw_limit);
@@ -66,7 +67,8 @@ uint32_t turret_aim(Guest& g, uint32_t turret, uint32_t c) {
       if (y + turn > reach) turn = reach - y;
       if (y + turn < -reach) turn = -reach - y;
     }
-    call_guest(g, sym::func_0024B2A8, turret, c, static_cast<uint32_t>(g.read(desc, turret_desc::mode_in_view)), target);
+    call_guest(g, sym::func_0024B2A8, turret, c, static_cast<uint32_t>(g.read(desc, turret_desc::mode_in_view)),
+               target);
   } else {
     call_guest(g, sym::func_0024B2A8, turret, c, static_cast<uint32_t>(g.read(desc, turret_desc::mode_idle)), target);
   }

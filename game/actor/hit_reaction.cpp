@@ -34,8 +34,8 @@ using D = ActorDescriptor;
 
 namespace {
 
-constexpr int32_t kStateIdle = 0, kStateAct = 4, kStateDrift = 7, kStateBite = 17, kStateLunge = 18,
-                  kStateLungeB = 19, kStateDying = 40, kStateFallen = 47;
+constexpr int32_t kStateIdle = 0, kStateAct = 4, kStateDrift = 7, kStateBite = 17, kStateLunge = 18, kStateLungeB = 19,
+                  kStateDying = 40, kStateFallen = 47;
 constexpr uint8_t kBehaviourGroup = 12;  // a kind-12 group member: no alert, and state 48 after a stagger
 constexpr uint8_t kBehaviourShort = 2;
 constexpr int32_t kAlertLevel = 3;

@@ -111,9 +111,9 @@ uint32_t actor_spawn_object(Guest& g, uint32_t source, uint32_t type_id, float x
   }
   const math::QuatValue q = math::read_quat(g, quat);
   const Vec3Value p = math::read_vec3(g, position);
-  return call_guest<uint32_t>(g, sym::object_spawn, world::World::base + world::World::object_pool, source, source,
-                              0u, target, type_id, v.x, v.y, v.z, q.x, q.y, q.z, q.w, p.x, p.y, p.z, g.u32(floor),
-                              -1, 1, guest::unread);
+  return call_guest<uint32_t>(g, sym::object_spawn, world::World::base + world::World::object_pool, source, source, 0u,
+                              target, type_id, v.x, v.y, v.z, q.x, q.y, q.z, q.w, p.x, p.y, p.z, g.u32(floor), -1, 1,
+                              guest::unread);
 }
 GUEST_ROUTINE(actor_spawn_object);
 

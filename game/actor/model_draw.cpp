@@ -77,7 +77,8 @@ void actor_draw_default(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
   // deviation: the console reads the descriptor unchecked; without one the
   // variant is 0.
   const int8_t variant =
-      desc == 0 ? 0 : g.s8(desc + static_cast<uint32_t>(g.read(rec, DrawRecord::part)) + ActorDescriptor::part_variants);
+      desc == 0 ? 0
+                : g.s8(desc + static_cast<uint32_t>(g.read(rec, DrawRecord::part)) + ActorDescriptor::part_variants);
   g.write(rec, DrawRecord::variant, static_cast<int32_t>(variant));
   const uint32_t override = g.read(c, C::part_override);
   if (desc_kind(g, actor) == kDescCreature12 && override != 0) {
@@ -85,7 +86,8 @@ void actor_draw_default(Guest& g, uint32_t actor, guest::Unread, uint32_t rec) {
     g.write(rec, DrawRecord::variant_override, override);
   }
   g.write(c, C::part_mask, guest::shl32(1u, static_cast<uint32_t>(g.read(rec, DrawRecord::variant)) & 31u));
-  if (g.read(rec, DrawRecord::shadow) != 0) call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
+  if (g.read(rec, DrawRecord::shadow) != 0)
+    call_guest(g, sym::actor_draw_shadow_if_floored, actor, guest::unread, guest::unread);
   if (g.read(rec, DrawRecord::draw) == 0) return;
   const uint32_t colours = g.read(actor, Actor::speaker);  // the same word: a colour record for the drawers
   const uint32_t model = g.read(rec, DrawRecord::model), mats = g.read(actor, Actor::node_matrices);
@@ -158,11 +160,11 @@ void actor_draw_flat(Guest& g, uint32_t actor, uint32_t rec, uint32_t mtx, uint3
     call_guest(g, sym::mtx_to_fixed, frame.addr(), m);
   }
   kernel::dl_append(g, gbi::mtx(m, kProjectionLoad));
-  call_guest(g, sym::model_draw_flat_colour, colour, g.read(rec, DrawRecord::model), mats, kOneMatrixSet,
-             guest::unread, guest::unread, 0u, g.read(rec, kOverrideByte));
-  kernel::dl_append(g, gbi::mtx(view + View::view_proj_fixed +
-                                    math::MtxFixed::size * kernel::words::frame_parity.get(g),
-                                kProjectionLoad));
+  call_guest(g, sym::model_draw_flat_colour, colour, g.read(rec, DrawRecord::model), mats, kOneMatrixSet, guest::unread,
+             guest::unread, 0u, g.read(rec, kOverrideByte));
+  kernel::dl_append(g,
+                    gbi::mtx(view + View::view_proj_fixed + math::MtxFixed::size * kernel::words::frame_parity.get(g),
+                             kProjectionLoad));
 }
 GUEST_ROUTINE(actor_draw_flat);
 

@@ -37,7 +37,7 @@ namespace {
 
 constexpr uint32_t kClipTableWait = 0;
 constexpr uint32_t kClipWordBytes = 4;
-constexpr uint32_t kClipTableRound = 15;   // the size asked for, rounded up to 8 bytes
+constexpr uint32_t kClipTableRound = 15;  // the size asked for, rounded up to 8 bytes
 constexpr uint32_t kClipTableAlign = ~7u;
 constexpr uint32_t kOptionScaleMarked = 0x10;  // GameOptions::option_word0
 constexpr uint32_t kOptionScaleAll = 0x20;
@@ -86,8 +86,7 @@ void actor_attach_points(Guest& g, uint32_t records, uint32_t count, uint32_t ma
     const uint32_t node = static_cast<uint32_t>(g.read(r, AttachmentRecord::node));
     call_guest(g, sym::mtx_transform_point, matrices + math::Mtx44::size * node, r, frame.addr());
     g.copy(r, frame.addr(), math::Vec3::size);
-    if (kind == kAttachPublished &&
-        g.read(actor + Actor::controller, behaviour_slots::ids[0]) == kBehaviourPublishes)
+    if (kind == kAttachPublished && g.read(actor + Actor::controller, behaviour_slots::ids[0]) == kBehaviourPublishes)
       g.copy(kPublishedPoint, r, math::Vec3::size);
   }
 }
@@ -101,15 +100,15 @@ GUEST_ROUTINE(actor_attach_points);
 /// first clip is not resident.
 uint32_t actor_pose_model(Guest& g, uint32_t actor, uint32_t model, uint32_t caller_word) {
   const uint32_t nodes = block(g, model, kModelNodes);
-  const uint32_t out = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool,
-                                            static_cast<int32_t>(g.u32(nodes)));
+  const uint32_t out =
+      call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, static_cast<int32_t>(g.u32(nodes)));
   g.write(actor, Actor::node_matrices, out);
   if (out == 0) return 0;
   const uint32_t key = g.read(actor, Actor::clip_table_key);
   const uint32_t size =
       (static_cast<uint32_t>(g.read(actor, Actor::clip_count)) * kClipWordBytes + kClipTableRound) & kClipTableAlign;
-  const uint32_t table = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread,
-                                              kClipTableWait);
+  const uint32_t table =
+      call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, 0u, 0u, 0u, guest::unread, kClipTableWait);
   uint32_t posed = 0;
   if (table != 0) {
     const uint32_t first = actor + Actor::anim, second = actor + Actor::anim_blend;
@@ -136,8 +135,7 @@ uint32_t actor_pose_model(Guest& g, uint32_t actor, uint32_t model, uint32_t cal
       g.write(job, PoseContext::blend, blend);
       pose_switches(g, actor, job);
       call_guest(g, sym::actor_pose_node, actor, job, 0, actor + Actor::world_matrix.off);
-      if (g.read(actor, Actor::display_flags) != 0)
-        actor_attach_points_update(g, actor, model, work, guest::unread);
+      if (g.read(actor, Actor::display_flags) != 0) actor_attach_points_update(g, actor, model, work, guest::unread);
       if (g.read(actor, Actor::unk_137) != 0)
         call_guest(g, sym::model_records_set_transform, render::ModelSystem::base, actor, work);
       if (blend != 0) call_guest(g, sym::anim_clip_release, second);

@@ -129,8 +129,9 @@ void actor_hit_react(Guest& g, uint32_t actor, uint32_t c, uint32_t hitter, floa
 
   GuestFrame frame(g, 5 * math::Vec3::size);
   const uint32_t v = frame.addr(), w = frame.addr(12), x = frame.addr(24), vn = frame.addr(36), y = frame.addr(48);
-  math::write_vec3(g, v, {vx - g.read(hitter, striker::point[0]), vy - g.read(hitter, striker::point[1]),
-                       vz - g.read(hitter, striker::point[2])});
+  math::write_vec3(g, v,
+                   {vx - g.read(hitter, striker::point[0]), vy - g.read(hitter, striker::point[1]),
+                    vz - g.read(hitter, striker::point[2])});
   math::write_vec3(g, w, {wx, wy, wz});
   call_guest(g, sym::vec3_cross, x, v, w);
   call_guest(g, sym::vec3_normalize, x);

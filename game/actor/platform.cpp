@@ -26,10 +26,10 @@ struct Wait {
   guest::Field<float> time;
   int32_t next;
 };
-constexpr Wait kAtStart{kPlatformDepartOnRequest, kPlatformDepartRequest, kPlatformDepartWithPlayer,
-                        kPlatformStartWaitsForPlayerOff, platform::wait_start, kPlatformOut};
-constexpr Wait kAtEnd{kPlatformReturnOnRequest, kPlatformReturnRequest, kPlatformReturnWithPlayer,
-                      kPlatformEndWaitsForPlayerOff, platform::wait_end, kPlatformBack};
+constexpr Wait kAtStart{kPlatformDepartOnRequest,        kPlatformDepartRequest, kPlatformDepartWithPlayer,
+                        kPlatformStartWaitsForPlayerOff, platform::wait_start,   kPlatformOut};
+constexpr Wait kAtEnd{kPlatformReturnOnRequest,      kPlatformReturnRequest, kPlatformReturnWithPlayer,
+                      kPlatformEndWaitsForPlayerOff, platform::wait_end,     kPlatformBack};
 
 uint32_t options(Guest& g, uint32_t actor) { return g.read(g.read(actor, Actor::descriptor), platform::options); }
 bool player_on(Guest& g, uint32_t c) { return (g.read(c, C::flags) & kPlatformPlayerOn) != 0; }

@@ -120,8 +120,7 @@ float bob(Guest& g, uint32_t c, uint32_t desc) {
   const float p = g.read(c, platform::bob_phase);
   const float a = g.read(desc, platform::bob_amplitude);
   switch (g.read(desc, platform::bob_mode)) {
-    case 0:
-      return a * sin_of(g, p);
+    case 0: return a * sin_of(g, p);
     case 1: {
       float sum = sin_of(g, p);
       sum = sum + sin_of(g, p * kBobFrequency2.get(g));
@@ -129,8 +128,7 @@ float bob(Guest& g, uint32_t c, uint32_t desc) {
       sum = sum + sin_of(g, p * kBobFrequency4.get(g));
       return a * kBobGain.get(g) * sum;
     }
-    default:
-      return 0.0f;
+    default: return 0.0f;
   }
 }
 
@@ -150,8 +148,7 @@ void turn(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, float t) {
       // Per call, not per frame step.
       g.write(actor, Actor::heading, g.read(actor, Actor::heading) + amount * kSpin.get(g));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -186,23 +183,12 @@ void platform_sink_update(Guest& g, uint32_t actor, uint32_t c) {
   const uint32_t o = g.read(desc, platform::options);
   const uint8_t before = g.read(c, platform::sink_state);
   switch (before) {
-    case kSinkIdle:
-      sink_idle(g, c, desc, o);
-      break;
-    case kSinkSinking:
-      sink_down(g, actor, c, desc, o);
-      break;
-    case kSinkRising:
-      sink_up(g, c, desc);
-      break;
-    case kSinkShaking:
-      sink_shake(g, c, o);
-      break;
-    case kSinkDropping:
-      sink_drop(g, actor, c, desc, o);
-      break;
-    default:
-      break;
+    case kSinkIdle: sink_idle(g, c, desc, o); break;
+    case kSinkSinking: sink_down(g, actor, c, desc, o); break;
+    case kSinkRising: sink_up(g, c, desc); break;
+    case kSinkShaking: sink_shake(g, c, o); break;
+    case kSinkDropping: sink_drop(g, actor, c, desc, o); break;
+    default: break;
   }
   if (g.read(c, platform::sink_state) != before) g.write(c, C::applied_state, int8_t{-1});
 }
@@ -241,7 +227,8 @@ void platform_place(Guest& g, uint32_t actor, uint32_t c) {
     const uint32_t floor = g.read(actor, Actor::floor);
     const float h = call_guest<float>(g, sym::surface_height, floor, g.read(actor, Actor::position[0]),
                                       g.read(actor, Actor::position[2]));
-    call_guest(g, sym::tri_area_set_height, floor, h + g.read(c, platform::goal[1]) - g.read(actor, Actor::position[1]));
+    call_guest(g, sym::tri_area_set_height, floor,
+               h + g.read(c, platform::goal[1]) - g.read(actor, Actor::position[1]));
   }
 }
 GUEST_ROUTINE(platform_place);

@@ -46,8 +46,9 @@ void sample_translation(Guest& g, uint32_t refs, int32_t node, uint32_t out) {
   const int16_t idx = g.read(channel(g, refs, node), ChannelRecord::translation_track);
   if (idx == kNoTrack) {
     const uint32_t k = constant(g, refs, node);
-    math::write_vec3(g, out, {g.read(k, ChannelConstant::translation[0]), g.read(k, ChannelConstant::translation[1]),
-                              g.read(k, ChannelConstant::translation[2])});
+    math::write_vec3(g, out,
+                     {g.read(k, ChannelConstant::translation[0]), g.read(k, ChannelConstant::translation[1]),
+                      g.read(k, ChannelConstant::translation[2])});
     return;
   }
   const uint32_t track = block(g, g.read(refs, AnimFrameRefs::translations), idx);
@@ -158,7 +159,8 @@ void actor_pose_node(Guest& g, uint32_t actor, uint32_t ctx, int32_t i, uint32_t
   if (i == 0) root_collision_offset(g, actor, world);
   hit_wobble(g, c, i, world);
 
-  if (g.read(ctx, PoseContext::scale_marked) != 0 && (g.read(info, PoseNodeInfo::flags) & kNodeMarkMask) == kNodeMarked) {
+  if (g.read(ctx, PoseContext::scale_marked) != 0 &&
+      (g.read(info, PoseNodeInfo::flags) & kNodeMarkMask) == kNodeMarked) {
     g.write(ctx, PoseContext::scale_marked, 0);
     const float s = kMarkedScale.get(g);
     call_guest(g, sym::mtx_prescale, world, s, s, s);

@@ -54,9 +54,9 @@ bool mounted(const Guest& g, uint32_t shooter) {
 
 void aim_mounted(Guest& g, uint32_t out, uint32_t shooter, Vec3Value muzzle) {
   const uint32_t c = shooter + Actor::controller;
-  const float h = (kSwivelBase.get(g) - g.read(c, aim_words::swivel) + g.read(shooter, Actor::heading) +
-                   kSwivelAdd.get(g)) *
-                  kHalfAngle.get(g);
+  const float h =
+      (kSwivelBase.get(g) - g.read(c, aim_words::swivel) + g.read(shooter, Actor::heading) + kSwivelAdd.get(g)) *
+      kHalfAngle.get(g);
   const uint32_t player = nearest_player(g, muzzle.x, muzzle.y, muzzle.z);
   if (player == 0) {
     math::write_quat(g, out, {0.0f, 0.0f, 0.0f, kFallbackW.get(g)});

@@ -118,7 +118,8 @@ void prop_damage_stage_draw(Guest& g, uint32_t actor, uint32_t c, uint32_t rec) 
   }
 
   const uint32_t desc = g.read(actor, Actor::descriptor);
-  const int32_t part = g.read(desc, prop_desc::base_part) - (g.read(c, prop_words::stage_timer) != 0.0f ? 1 : 0) + stage;
+  const int32_t part =
+      g.read(desc, prop_desc::base_part) - (g.read(c, prop_words::stage_timer) != 0.0f ? 1 : 0) + stage;
   g.write(rec, DrawRecord::variant, part);
   g.write(c, C::part_mask, guest::shl32(1u, static_cast<uint32_t>(part)));
   if (g.read(rec, DrawRecord::draw) == 0) return;
@@ -157,7 +158,8 @@ void prop_hit_hook(Guest& g, uint32_t actor, uint32_t c, uint32_t hit) {
   // deviation: read literally the hit points would drop on every hit; a prop
   // that is not hurt by this hit keeps them and its state.
   if (!hurt) return;
-  if (prop_take_damage(g, c, hit) == 0) call_guest(g, sym::actor_set_state, actor, c, (f & kPropBreaksToState2) ? 2 : 1);
+  if (prop_take_damage(g, c, hit) == 0)
+    call_guest(g, sym::actor_set_state, actor, c, (f & kPropBreaksToState2) ? 2 : 1);
 }
 GUEST_ROUTINE(prop_hit_hook);
 

@@ -47,8 +47,8 @@ struct TypeClassRow {
   int32_t first, last, type_class;
 };
 constexpr TypeClassRow kTypeClasses[] = {
-    {1, 2, 0}, {3, 4, 1}, {5, 6, 2}, {7, 8, 3}, {9, 10, 4}, {11, 12, 5},
-    {13, 16, 0}, {17, 18, 8}, {19, 20, 9}, {100, 149, 5},
+    {1, 2, 0},   {3, 4, 1},   {5, 6, 2},   {7, 8, 3},   {9, 10, 4},
+    {11, 12, 5}, {13, 16, 0}, {17, 18, 8}, {19, 20, 9}, {100, 149, 5},
 };
 
 }  // namespace
@@ -71,8 +71,9 @@ GUEST_ROUTINE(actor_faces_uphill);
 uint32_t actor_anim_root_offset(Guest& g, uint32_t out, uint32_t actor, uint32_t anim) {
   const Vec3Value v = root_sample(g, anim, g.read(anim, collision::AnimState::time));
   const Vec3Value o = root_turn(g, actor, {v.x, v.z, v.y});
-  math::write_vec3(g, out, {o.x * g.read(actor, Actor::scale[0]), o.y * g.read(actor, Actor::scale[1]),
-                            o.z * g.read(actor, Actor::scale[2])});
+  math::write_vec3(g, out,
+                   {o.x * g.read(actor, Actor::scale[0]), o.y * g.read(actor, Actor::scale[1]),
+                    o.z * g.read(actor, Actor::scale[2])});
   return out;
 }
 GUEST_ROUTINE(actor_anim_root_offset);
@@ -87,8 +88,8 @@ void actor_apply_anim_root(Guest& g, uint32_t actor, uint32_t anim) {
   // The probe's two mover bytes are not given by this caller; both 0.
   actor_place_at(g, actor, g.read(actor, Actor::position[0]) + o.x * g.read(actor, Actor::scale[0]),
                  g.read(actor, Actor::position[1]),
-                 g.read(actor, Actor::position[2]) + o.z * g.read(actor, Actor::scale[2]),
-                 actor + Actor::position.off, actor + Actor::floor.off, 0, 0);
+                 g.read(actor, Actor::position[2]) + o.z * g.read(actor, Actor::scale[2]), actor + Actor::position.off,
+                 actor + Actor::floor.off, 0, 0);
 }
 GUEST_ROUTINE(actor_apply_anim_root);
 

@@ -58,7 +58,8 @@ GUEST_ROUTINE(prop_anim_current);
 void prop_idle_cycle(Guest& g, uint32_t actor, uint32_t c) {
   const int16_t id = g.read(c, C::anim_id);
   if (id < kPropIdleFirst || id > kPropIdleLast || g.read(c, C::loops) == 0) return;
-  const int32_t next = call_guest<int32_t>(g, sym::actor_play_flag_table, actor, guest::unread, kPropIdleTable, kAllFlags);
+  const int32_t next =
+      call_guest<int32_t>(g, sym::actor_play_flag_table, actor, guest::unread, kPropIdleTable, kAllFlags);
   // The prop's play routine keeps the id in prop::anim.
   actor_anim_start_reset(g, actor, c, next);
 }

@@ -50,10 +50,10 @@ void spawn_object(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, Vec3Value
   const Vec3Value v = math::read_vec3(g, actor + Actor::velocity.off);
   auto tilt = [&](uint32_t i) { return g.read(actor, Actor::tilt[i]); };
   // The pool's answer is the number it made, which is what the count loses.
-  const int32_t made = call_guest<int32_t>(
-      g, sym::object_spawn, World::at(World::object_pool), actor, actor, c + spawner::live.off, 0u,
-      static_cast<int32_t>(g.read(desc, spawner::object_kind)), v.x, v.y, v.z, tilt(0), tilt(1), tilt(2), tilt(3),
-      p.x, p.y, p.z, floor, -1, 0, guest::unread);
+  const int32_t made =
+      call_guest<int32_t>(g, sym::object_spawn, World::at(World::object_pool), actor, actor, c + spawner::live.off, 0u,
+                          static_cast<int32_t>(g.read(desc, spawner::object_kind)), v.x, v.y, v.z, tilt(0), tilt(1),
+                          tilt(2), tilt(3), p.x, p.y, p.z, floor, -1, 0, guest::unread);
   spawns_left_less(g, c, made);
 }
 
@@ -61,20 +61,20 @@ void spawn_item(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, Vec3Value p
   Vec3Value v = math::read_vec3(g, actor + Actor::velocity.off);
   if (v.x * v.x + v.y * v.y + v.z * v.z < kItemStillSpeed2.get(g)) v = {0.0f, kItemThrowSpeed.get(g), 0.0f};
   const uint32_t id = call_guest<uint32_t>(g, sym::world_type_id, World::base,
-                                           static_cast<int32_t>(g.read(desc, spawner::child_type))) & 0xFFFF;
+                                           static_cast<int32_t>(g.read(desc, spawner::child_type))) &
+                      0xFFFF;
   const uint32_t item = call_guest<uint32_t>(g, sym::world_item_spawn, World::at(World::item_pool),
                                              c + spawner::live.off, id, v.x, v.y, v.z, p.x, p.y, p.z, floor, 0.0f);
   if (item != 0) spawns_left_less(g, c, 1);
 }
 
-void spawn_actor(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, uint32_t placement, Vec3Value p,
-                 uint32_t floor) {
+void spawn_actor(Guest& g, uint32_t actor, uint32_t c, uint32_t desc, uint32_t placement, Vec3Value p, uint32_t floor) {
   const Vec3Value v = math::read_vec3(g, actor + Actor::velocity.off);
   auto scale = [&](uint32_t i) { return g.read(desc, spawner::child_scale[i]); };
-  const uint32_t child = call_guest<uint32_t>(
-      g, sym::actor_spawn_pooled, World::at(World::actor_pool), static_cast<int32_t>(g.read(desc, spawner::child_type)),
-      0u, placement, floor, p.x, p.y, p.z, g.read(actor, Actor::heading), v.x, v.y, v.z, scale(0), scale(1), scale(2),
-      c + spawner::live.off);
+  const uint32_t child = call_guest<uint32_t>(g, sym::actor_spawn_pooled, World::at(World::actor_pool),
+                                              static_cast<int32_t>(g.read(desc, spawner::child_type)), 0u, placement,
+                                              floor, p.x, p.y, p.z, g.read(actor, Actor::heading), v.x, v.y, v.z,
+                                              scale(0), scale(1), scale(2), c + spawner::live.off);
   if (child == 0) return;
   spawns_left_less(g, c, 1);
   g.write(c, parent_counts::live_children, g.read(c, parent_counts::live_children) + 1);
@@ -111,9 +111,7 @@ void spawner_spawn_one(Guest& g, uint32_t actor, uint32_t c) {
     if (h > p.y) p.y = h;
   }
   switch (g.read(desc, spawner::mode)) {
-    case kSpawnObject:
-      spawn_object(g, actor, c, desc, p, floor);
-      break;
+    case kSpawnObject: spawn_object(g, actor, c, desc, p, floor); break;
     case kSpawnTemplate: {
       const uint32_t placement = call_guest<uint32_t>(g, sym::world_placement, World::base,
                                                       static_cast<int32_t>(g.read(desc, spawner::child_placement)));
@@ -127,8 +125,7 @@ void spawner_spawn_one(Guest& g, uint32_t actor, uint32_t c) {
         spawn_actor(g, actor, c, desc, placement, p, floor);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 GUEST_ROUTINE(spawner_spawn_one);

@@ -112,7 +112,8 @@ void spinner_part_transform(Guest& g, uint32_t mtx, uint32_t ctx) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t desc = g.read(actor, Actor::descriptor);
   const int32_t part = g.read(ctx, PoseContext::node_index);
-  if (part == g.read(desc, prop_desc::x_part)) call_guest(g, sym::mtx_postrotate_x, mtx, g.read(c, prop_words::x_angle));
+  if (part == g.read(desc, prop_desc::x_part))
+    call_guest(g, sym::mtx_postrotate_x, mtx, g.read(c, prop_words::x_angle));
   if (part == g.read(desc, prop_desc::z_part))
     call_guest(g, sym::mtx_postrotate_z, mtx, g.read(c, prop_words::spin) - g.read(actor, Actor::heading));
 }

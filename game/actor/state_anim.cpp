@@ -135,7 +135,8 @@ void apply_state(Guest& g, uint32_t actor, uint32_t c, uint32_t entry) {
           call_guest<int32_t>(g, sym::actor_find_anim, actor, s, static_cast<int32_t>(g.read(c, C::clip)));
       g.write(c, C::clip, static_cast<int8_t>(clip));
       g.write(c, C::anim_id, static_cast<int16_t>(s));
-      if (g.read(actor + Actor::anim, AnimState::clip) == g.read(c, C::clip)) g.write(actor + Actor::anim, AnimState::time, 0.0f);
+      if (g.read(actor + Actor::anim, AnimState::clip) == g.read(c, C::clip))
+        g.write(actor + Actor::anim, AnimState::time, 0.0f);
     }
     reset_loops(g, c);
   }
@@ -159,7 +160,8 @@ void count_loops(Guest& g, uint32_t actor, uint32_t c, uint32_t entry) {
   }
   if (g.read(anim, AnimState::looped) != 0) {
     g.write(anim, AnimState::looped, 0);
-    if (!(g.read(c, C::flags) & kControllerAnimDone)) g.write(c, C::loops, static_cast<uint8_t>(g.read(c, C::loops) + 1));
+    if (!(g.read(c, C::flags) & kControllerAnimDone))
+      g.write(c, C::loops, static_cast<uint8_t>(g.read(c, C::loops) + 1));
     set_flags(g, c, g.read(c, C::flags) & ~kControllerAnimDone);
   }
 }
@@ -188,7 +190,8 @@ void actor_ride_platform(Guest& g, uint32_t actor, uint32_t c) {
   g.copy(goal, position, 12);
   call_guest(g, sym::actor_frame_motion, p, motion);
   // A submerged rider keeps to the liquid: only a rising platform carries it.
-  if (!((flags & kControllerSubmerged) && !(g.f32(motion + 4) > 0.0f))) call_guest(g, sym::vec3_add, goal, goal, motion);
+  if (!((flags & kControllerSubmerged) && !(g.f32(motion + 4) > 0.0f)))
+    call_guest(g, sym::vec3_add, goal, goal, motion);
 
   const math::Vec3Value velocity = math::read_vec3(g, actor + Actor::velocity.off);
   math::write_vec3(g, actor + Actor::velocity.off, {0.0f, 0.0f, 0.0f});
@@ -200,8 +203,7 @@ void actor_ride_platform(Guest& g, uint32_t actor, uint32_t c) {
   call_guest(g, sym::vec3_add, goal, p_position, rel);
   g.write(actor, Actor::heading, g.read(actor, Actor::heading) + turn);
 
-  call_guest<uint32_t>(g, sym::collide_move, actor, g.f32(goal), g.f32(goal + 4), g.f32(goal + 8),
-                       kMoverPlatformCarry);
+  call_guest<uint32_t>(g, sym::collide_move, actor, g.f32(goal), g.f32(goal + 4), g.f32(goal + 8), kMoverPlatformCarry);
   math::write_vec3(g, actor + Actor::velocity.off, velocity);
   if (g.read(p, Actor::kind) == kRecordActor) call_guest(g, sym::actor_box_touched);
 }

@@ -31,9 +31,7 @@ constexpr uint8_t kDefaultPain = 128;
 
 float frame_step(const Guest& g) { return g.f32(kernel::kFrameStep); }
 
-int32_t descriptor_kind(const Guest& g, uint32_t actor) {
-  return g.read(g.read(actor, Actor::descriptor), D::kind);
-}
+int32_t descriptor_kind(const Guest& g, uint32_t actor) { return g.read(g.read(actor, Actor::descriptor), D::kind); }
 
 // The tick's saved position: position and heading as they are now.
 void save_position(Guest& g, uint32_t actor, uint32_t c) {
@@ -102,8 +100,8 @@ void actor_controller_init(Guest& g, uint32_t actor, uint32_t c, uint32_t setup)
   g.write(c, C::unk_94, floor);
   g.write(c, C::home_floor, floor);
   if (floor != 0) {
-    const float y = call_guest<float>(g, sym::surface_height, floor, g.read(c, C::home_point[0]),
-                                      g.read(c, C::home_point[2]));
+    const float y =
+        call_guest<float>(g, sym::surface_height, floor, g.read(c, C::home_point[0]), g.read(c, C::home_point[2]));
     g.write(c, C::home_point[1], y);
   }
   g.write(c, C::unk_0e, 20);
@@ -183,19 +181,14 @@ uint32_t actor_controller_reset_vitals(Guest& g, uint32_t c, uint32_t desc) {
   if (desc != 0) {
     g.write(c, C::draw_param, g.read(desc, D::draw_param));
     switch (g.read(desc, D::kind)) {
-      case kDescTurret:
-        hit_points = g.read(desc, D::hit_points);
-        break;
-      case kDescTrigger7:
-        hit_points = g.read(desc, D::hit_points_kind7);
-        break;
+      case kDescTurret: hit_points = g.read(desc, D::hit_points); break;
+      case kDescTrigger7: hit_points = g.read(desc, D::hit_points_kind7); break;
       case kDescCreature:
       case kDescCreature12:
         hit_points = g.read(desc, D::hit_points);
         g.write(c, C::pain, g.read(desc, D::pain));
         break;
-      default:
-        break;
+      default: break;
     }
     g.write(c, C::hit_points, hit_points);
   }

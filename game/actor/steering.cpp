@@ -33,7 +33,7 @@ using R = SteerResult;
 namespace {
 
 constexpr uint32_t kControllerChooseNow = kControllerHuntNow;  // cleared once chosen
-constexpr uint32_t kControllerRefresh = kControllerKeepHunt;    // refresh through func_0023EC34 instead
+constexpr uint32_t kControllerRefresh = kControllerKeepHunt;   // refresh through func_0023EC34 instead
 constexpr int8_t kStateNoWander = kState7;
 constexpr uint8_t kRouteTaken1 = 1, kRouteTaken3 = 3;
 constexpr int8_t kMediumWater = 2;
@@ -89,7 +89,8 @@ void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, guest::Unread, uin
                              (record_desc_kind(g, target) == kDescKind13 || type_of(g, target) == kTypeTarget)
                          ? 1
                          : 0;
-  const int32_t medium = kind == kDescCreature ? call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c) : -1;
+  const int32_t medium =
+      kind == kDescCreature ? call_guest<int32_t>(g, sym::actor_user_byte3_get, guest::unread, c) : -1;
   const bool stored_only = stored_point_only(g, actor, c);
 
   if ((g.read(c, C::target_slot) == kThinkSlot.get(g) || (g.read(c, C::flags) & kControllerChooseNow) != 0) &&
@@ -138,9 +139,7 @@ void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, guest::Unread, uin
         p = record_position(g, actor);
         if (medium == kMediumWater) p.y = liquid_level(g, actor);
         break;
-      case kGoalWander:
-        p = read_vec3(g, c + C::wander_point.off);
-        break;
+      case kGoalWander: p = read_vec3(g, c + C::wander_point.off); break;
       default:  // kGoalHome
         p = read_vec3(g, c + C::home_point.off);
         probe = true;
@@ -148,7 +147,8 @@ void actor_steer_target(Guest& g, uint32_t actor, uint32_t c, guest::Unread, uin
     }
   }
 
-  p = {p.x + g.read(c, C::target_offset[0]), p.y + g.read(c, C::target_offset[1]), p.z + g.read(c, C::target_offset[2])};
+  p = {p.x + g.read(c, C::target_offset[0]), p.y + g.read(c, C::target_offset[1]),
+       p.z + g.read(c, C::target_offset[2])};
   const Vec3Value a = record_position(g, actor);
   if (stop > 0.0f && type_of(g, actor) != kTypeHomeless) {
     GuestFrame f(g, 12);
@@ -245,8 +245,8 @@ uint32_t actor_nearest_player_within(Guest& g, uint32_t actor, int32_t range) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t exclude = (g.read(actor, Actor::flags) & kActorPlayer) != 0 ? g.read(c, C::owner) : 0;
   const Vec3Value a = record_position(g, actor);
-  const uint32_t p = call_guest<uint32_t>(g, sym::player_nearest_other, game::player::PlayerManager::base, a.x, a.y,
-                                          a.z, exclude);
+  const uint32_t p =
+      call_guest<uint32_t>(g, sym::player_nearest_other, game::player::PlayerManager::base, a.x, a.y, a.z, exclude);
   if (p == 0 || g.read(p, game::player::Player::state) == kPlayerOutOfPlay) return 0;
   const Vec3Value pp = record_position(g, p);
   const float dist = sqrtf_g(g, call_guest<float>(g, sym::actor_dist2_to_point, actor, pp.x, pp.y, pp.z));

@@ -14,8 +14,12 @@ using guest::Hook;
 using guest::Routine;
 using guest::Unread;
 
-inline constexpr Routine<void(uint32_t records, uint32_t count, uint32_t matrices, Unread, uint32_t actor)> actor_attach_points{0x00216830};
-inline constexpr Routine<void(uint32_t actor, int32_t type_index, uint16_t type_id, Unread, uint32_t descriptor, int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags, float sx, float sy, float sz, float vx, float vy, float vz, Unread)> actor_init{0x00216948};
+inline constexpr Routine<void(uint32_t records, uint32_t count, uint32_t matrices, Unread, uint32_t actor)>
+    actor_attach_points{0x00216830};
+inline constexpr Routine<void(uint32_t actor, int32_t type_index, uint16_t type_id, Unread, uint32_t descriptor,
+                              int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags,
+                              float sx, float sy, float sz, float vx, float vy, float vz, Unread)>
+    actor_init{0x00216948};
 inline constexpr Routine<int32_t(uint32_t actor, int32_t id, int32_t avoid)> actor_find_anim{0x00216D6C};
 inline constexpr Routine<void(uint32_t actor)> actor_update{0x00217124};
 inline constexpr Routine<void(uint32_t actor, uint32_t goal)> actor_move_to_point{0x002174A4};
@@ -24,8 +28,12 @@ inline constexpr Routine<void(uint32_t actor)> actor_anim_advance{0x0021763C};
 inline constexpr Routine<void(uint32_t actor)> actor_anim_update{0x0021763C};
 inline constexpr Routine<void(uint32_t actor, uint32_t state, float from, float to)> actor_anim_events_fire{0x002179A4};
 inline constexpr Routine<uint32_t(uint32_t out, uint32_t actor)> actor_orientation_quat{0x00217BE0};
-inline constexpr Routine<void(uint32_t out, uint32_t actor, float ex, float ey, float ez, uint32_t turn_out, float cone)> actor_look_quat{0x00217DD4};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t hitter, float vx, float vy, float vz, float wx, float wy, float wz, int32_t node)> actor_hit_react{0x00218138};
+inline constexpr Routine<void(uint32_t out, uint32_t actor, float ex, float ey, float ez, uint32_t turn_out,
+                              float cone)>
+    actor_look_quat{0x00217DD4};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t hitter, float vx, float vy, float vz, float wx,
+                              float wy, float wz, int32_t node)>
+    actor_hit_react{0x00218138};
 inline constexpr Routine<void(uint32_t actor, uint32_t ctx, int32_t i, uint32_t parent)> actor_pose_build{0x00218360};
 inline constexpr Routine<void(uint32_t actor, uint32_t ctx, int32_t i, uint32_t parent)> actor_pose_node{0x00218360};
 inline constexpr Routine<uint32_t(uint32_t actor, uint32_t model, uint32_t caller_word)> actor_draw_model{0x00218B8C};
@@ -38,11 +46,14 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t rec)> func_00
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t rec)> actor_draw_part{0x00219334};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t rec)> actor_draw_vcol{0x0021946C};
 inline constexpr Routine<void(uint32_t actor, Unread, uint32_t style)> actor_draw_shadow{0x002195F0};
-inline constexpr Routine<uint32_t(uint32_t actor, float x, float y, float z, uint32_t out)> actor_nearest_part{0x002197FC};
-inline constexpr Routine<uint32_t(uint32_t actor, float x, float y, float z, uint32_t out)> actor_node_world_position{0x002197FC};
+inline constexpr Routine<uint32_t(uint32_t actor, float x, float y, float z, uint32_t out)> actor_nearest_part{
+    0x002197FC};
+inline constexpr Routine<uint32_t(uint32_t actor, float x, float y, float z, uint32_t out)> actor_node_world_position{
+    0x002197FC};
 inline constexpr Routine<void(uint32_t actor)> actor_resize_effect_update{0x00219A34};
 inline constexpr Routine<void(uint32_t actor)> actor_release_resources{0x00219C6C};
-inline constexpr Routine<void(uint32_t actor, uint32_t p, uint32_t triangles, Unread)> actor_spawn_placement{0x00219CB8};
+inline constexpr Routine<void(uint32_t actor, uint32_t p, uint32_t triangles, Unread)> actor_spawn_placement{
+    0x00219CB8};
 inline constexpr Routine<void(uint32_t actor, uint32_t local_box)> actor_matrix_update{0x00219E00};
 inline constexpr Routine<void(uint32_t actor, Unread)> actor_transform_default{0x00219E48};
 inline constexpr Routine<void(uint32_t actor, int32_t clip)> actor_anim_set_clip{0x00219F28};
@@ -53,11 +64,15 @@ inline constexpr Routine<int32_t(uint32_t actor, uint32_t list, int32_t variant)
 inline constexpr Routine<int32_t(uint32_t actor, uint32_t list, int32_t variant)> actor_pick_anim_weighted{0x00219FEC};
 inline constexpr Routine<uint32_t(uint32_t actor, uint32_t wait)> actor_pose_refresh{0x0021A098};
 inline constexpr Routine<void(uint32_t actor)> actor_frame_reset{0x0021A170};
-inline constexpr Routine<void(uint32_t actor, int32_t part, uint32_t variant_out, uint32_t override_out)> actor_model_variant{0x0021A198};
+inline constexpr Routine<void(uint32_t actor, int32_t part, uint32_t variant_out, uint32_t override_out)>
+    actor_model_variant{0x0021A198};
 inline constexpr Routine<void(uint32_t actor, Unread, Unread)> actor_draw_shadow_if_floored{0x0021A1DC};
-inline constexpr Routine<void(uint32_t actor, uint32_t rec, uint32_t mtx, uint32_t colour)> actor_draw_flat{0x0021A218};  // also func_0021A218 (game/render/sym.h)
-inline constexpr Routine<void(uint32_t actor, uint32_t model, uint32_t matrices, Unread)> actor_attach_points_update{0x0021A360};
-inline constexpr Routine<void(uint32_t actor, float x, float y, float z, uint32_t position_out, uint32_t floor_out)> actor_probe_local_point{0x0021A43C};
+inline constexpr Routine<void(uint32_t actor, uint32_t rec, uint32_t mtx, uint32_t colour)> actor_draw_flat{
+    0x0021A218};  // also func_0021A218 (game/render/sym.h)
+inline constexpr Routine<void(uint32_t actor, uint32_t model, uint32_t matrices, Unread)> actor_attach_points_update{
+    0x0021A360};
+inline constexpr Routine<void(uint32_t actor, float x, float y, float z, uint32_t position_out, uint32_t floor_out)>
+    actor_probe_local_point{0x0021A43C};
 inline constexpr Routine<void(uint32_t out, uint32_t actor, float x, float y, float z)> actor_rotate_vector{0x0021A508};
 inline constexpr Routine<uint32_t(uint32_t actor)> actor_faces_uphill{0x0021A57C};
 inline constexpr Routine<uint32_t(uint32_t actor)> actor_facing_downslope{0x0021A57C};
@@ -77,7 +92,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t state)> actor_clip_events
 inline constexpr Routine<int32_t(uint32_t actor, int32_t index)> actor_anim_id_at{0x0021ACC4};
 inline constexpr Routine<uint32_t()> actor_cb_return_zero{0x0021AD6C};
 inline constexpr Routine<void(uint32_t actor, uint32_t anim)> actor_apply_anim_root{0x0021AD74};
-inline constexpr Routine<void(Unread, uint32_t c, uint32_t mtx, int32_t node, int32_t level)> actor_hit_bend_node{0x0021AE88};
+inline constexpr Routine<void(Unread, uint32_t c, uint32_t mtx, int32_t node, int32_t level)> actor_hit_bend_node{
+    0x0021AE88};
 inline constexpr Routine<void(uint32_t out, float t, uint32_t a, uint32_t b)> vec3_lerp_alt{0x0021B008};
 inline constexpr Routine<void(uint32_t refs, int32_t node, uint32_t out)> track_sample_position{0x0021B058};
 inline constexpr Routine<void(uint32_t refs, int32_t node, uint32_t out)> track_sample_rotation{0x0021B13C};
@@ -89,11 +105,13 @@ inline constexpr Routine<void(uint32_t actor)> actor_switch_effect_update{0x0021
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_is_collidable{0x00227F38};
 inline constexpr Routine<float(uint32_t obj)> actor_collision_height{0x0022804C};
 inline constexpr Routine<float(uint32_t obj)> actor_collision_radius{0x00228180};
-inline constexpr Routine<uint32_t(uint32_t out, uint32_t shooter, float x, float y, float z)> projectile_aim{0x00228298};
+inline constexpr Routine<uint32_t(uint32_t out, uint32_t shooter, float x, float y, float z)> projectile_aim{
+    0x00228298};
 inline constexpr Routine<float(uint32_t rec)> actor_ground_height{0x002286BC};
 inline constexpr Routine<uint32_t(uint32_t rec)> actor_platform_below{0x00228874};
 inline constexpr Routine<void(uint32_t out, uint32_t record)> actor_ground_tilt{0x002289B8};
-inline constexpr Routine<void(uint32_t out, uint32_t record)> actor_floor_quat{0x002289B8};  // alias of actor_ground_tilt
+inline constexpr Routine<void(uint32_t out, uint32_t record)> actor_floor_quat{
+    0x002289B8};  // alias of actor_ground_tilt
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_desc_bit14_0020{0x00228D80};
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_desc_bit14_0001{0x00228DDC};
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_desc_bit14_0002{0x00228E1C};
@@ -120,7 +138,8 @@ inline constexpr Routine<uint32_t(uint32_t obj)> actor_is_creature_kind{0x002294
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_desc_bit04_0004{0x00229484};
 inline constexpr Routine<float(uint32_t obj)> actor_shadow_radius{0x002294A8};
 inline constexpr Routine<float(uint32_t obj)> actor_collision_height_low{0x00229574};
-inline constexpr Routine<float(uint32_t obj)> actor_collision_height_alt{0x00229574};  // alias of actor_collision_height_low
+inline constexpr Routine<float(uint32_t obj)> actor_collision_height_alt{
+    0x00229574};  // alias of actor_collision_height_low
 inline constexpr Routine<float(uint32_t obj)> actor_collision_offset{0x002295F0};
 inline constexpr Routine<float(uint32_t obj)> actor_wall_radius{0x00229634};
 inline constexpr Routine<float(uint32_t obj)> actor_desc_float_40{0x002296B0};
@@ -135,7 +154,9 @@ inline constexpr Routine<void(uint32_t rec, uint32_t out)> actor_frame_motion{0x
 inline constexpr Routine<float(uint32_t obj)> actor_platform_turn{0x002299D8};
 inline constexpr Routine<float(uint32_t obj)> actor_turn_from_home{0x002299D8};
 inline constexpr Routine<uint32_t(uint32_t rec)> actor_near_ground{0x00229A14};
-inline constexpr Routine<void(uint32_t obj, float x, float y, float z, uint32_t position_out, uint32_t floor_out, uint32_t floor_response, uint32_t object_response)> actor_place_at{0x00229AA4};
+inline constexpr Routine<void(uint32_t obj, float x, float y, float z, uint32_t position_out, uint32_t floor_out,
+                              uint32_t floor_response, uint32_t object_response)>
+    actor_place_at{0x00229AA4};
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_area_record{0x00229C08};
 inline constexpr Routine<float(uint32_t obj)> actor_floor_liquid_level{0x00229C38};
 inline constexpr Routine<float(uint32_t obj)> actor_liquid_level_for_view{0x00229C90};
@@ -143,11 +164,16 @@ inline constexpr Routine<float(uint32_t obj)> actor_y_below_floor_high{0x00229D2
 inline constexpr Routine<float(uint32_t obj)> actor_y_above_floor_low{0x00229D74};
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_flag_0001{0x00229DBC};
 inline constexpr Routine<uint32_t(uint32_t obj)> actor_type_id{0x00229DE0};
-inline constexpr Routine<uint32_t(uint32_t actor, float tx, float ty, float tz, uint32_t type_id, float lifetime)> world_item_drop{0x00229E24};
-inline constexpr Routine<void(uint32_t obj, uint32_t area, uint32_t position, uint32_t flow_switch)> actor_apply_area_flow{0x0022A040};
-inline constexpr Routine<uint32_t(uint32_t record, float x, float y, float z, uint32_t mover_out)> actor_collide_probe{0x0022A498};
-inline constexpr Routine<uint32_t(uint32_t record, float x, float y, float z, uint32_t mover_out)> actor_path_blocked{0x0022A498};
-inline constexpr Routine<void(uint32_t item, uint32_t pl, uint32_t model_key, uint32_t triangles)> world_item_init{0x0022A600};
+inline constexpr Routine<uint32_t(uint32_t actor, float tx, float ty, float tz, uint32_t type_id, float lifetime)>
+    world_item_drop{0x00229E24};
+inline constexpr Routine<void(uint32_t obj, uint32_t area, uint32_t position, uint32_t flow_switch)>
+    actor_apply_area_flow{0x0022A040};
+inline constexpr Routine<uint32_t(uint32_t record, float x, float y, float z, uint32_t mover_out)> actor_collide_probe{
+    0x0022A498};
+inline constexpr Routine<uint32_t(uint32_t record, float x, float y, float z, uint32_t mover_out)> actor_path_blocked{
+    0x0022A498};
+inline constexpr Routine<void(uint32_t item, uint32_t pl, uint32_t model_key, uint32_t triangles)> world_item_init{
+    0x0022A600};
 inline constexpr Routine<void(uint32_t item)> world_item_draw{0x0022A7D8};
 inline constexpr Routine<void(uint32_t item)> world_item_shadow_draw{0x0022A9A8};
 inline constexpr Routine<uint32_t(uint32_t out, uint32_t record)> actor_ground_tilt_out{0x0022ABA0};
@@ -165,7 +191,8 @@ inline constexpr Routine<uint32_t(uint32_t q, uint32_t box)> actor_shape_box_tes
 inline constexpr Routine<uint32_t(uint32_t q, uint32_t box)> actor_shape_cylinder_test{0x0022B80C};
 inline constexpr Routine<float(uint32_t box, float x, float z)> actor_box_top_height{0x0022BB24};
 inline constexpr Routine<uint32_t(uint32_t q, uint32_t box)> actor_collide_shape{0x0022BB84};
-inline constexpr Routine<uint32_t(uint32_t q, uint32_t box, uint32_t mover, uint32_t quad)> actor_contact_box_hit{0x0022BC74};
+inline constexpr Routine<uint32_t(uint32_t q, uint32_t box, uint32_t mover, uint32_t quad)> actor_contact_box_hit{
+    0x0022BC74};
 inline constexpr Routine<void()> actor_empty_stub{0x0022BD58};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t setup)> actor_controller_init{0x0023DC40};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_ride_platform{0x0023DF00};
@@ -173,41 +200,58 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_surface_flags_u
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_state_anim_step{0x0023E424};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_state_anim_update{0x0023E424};
 inline constexpr Routine<int32_t(uint32_t actor, uint32_t c, int32_t id)> actor_set_state{0x0023E764};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t target, float range, float half_angle)> actor_aim_at_actor{0x0023E914};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t target, uint32_t commit)> actor_route_to_goal{0x0023EC34};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t target, uint32_t commit)> func_0023EC34{0x0023EC34};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t sight_mode, uint32_t route_mode)> actor_choose_target{0x0023EF40};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t sight_mode, uint32_t route_mode)> actor_move_collide{0x0023EF40};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t target, float range, float half_angle)> actor_aim_at_actor{
+    0x0023E914};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t target, uint32_t commit)> actor_route_to_goal{
+    0x0023EC34};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t target, uint32_t commit)> func_0023EC34{
+    0x0023EC34};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t sight_mode, uint32_t route_mode)>
+    actor_choose_target{0x0023EF40};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t sight_mode, uint32_t route_mode)>
+    actor_move_collide{0x0023EF40};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, Unread, uint32_t out)> actor_hunt_sense{0x002402C0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, Unread, uint32_t out)> actor_steer_target{0x002402C0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, Unread, uint32_t out)> actor_goal_sense{0x00240998};
-inline constexpr Routine<float(uint32_t actor, float x, float y, float z, Unread, float factor)> actor_steer_angle{0x00240D68};
+inline constexpr Routine<float(uint32_t actor, float x, float y, float z, Unread, float factor)> actor_steer_angle{
+    0x00240D68};
 inline constexpr Routine<int32_t(uint32_t actor, Unread, uint32_t b, float half_angle)> actor_threat_side{0x00241080};
-inline constexpr Routine<void(uint32_t hit, uint32_t source, int32_t kind, float amount, uint32_t flags, uint32_t extra)> hit_record_fill{0x002415F8};
+inline constexpr Routine<void(uint32_t hit, uint32_t source, int32_t kind, float amount, uint32_t flags,
+                              uint32_t extra)>
+    hit_record_fill{0x002415F8};
 inline constexpr Routine<uint32_t(uint32_t c, uint32_t desc)> actor_controller_reset_vitals{0x00241618};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_state_tick{0x002416C0};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller, uint32_t out)> actor_home_delta{0x0024184C};
-inline constexpr Routine<int32_t(uint32_t actor, Unread, uint32_t table, uint32_t flags)> actor_pick_flag_anim{0x00241948};
-inline constexpr Routine<int32_t(uint32_t actor, Unread, uint32_t table, uint32_t flags)> actor_play_flag_table{0x00241948};
+inline constexpr Routine<int32_t(uint32_t actor, Unread, uint32_t table, uint32_t flags)> actor_pick_flag_anim{
+    0x00241948};
+inline constexpr Routine<int32_t(uint32_t actor, Unread, uint32_t table, uint32_t flags)> actor_play_flag_table{
+    0x00241948};
 inline constexpr Routine<void(uint32_t actor, Unread, float rate, float angle)> actor_turn_toward{0x00241A5C};
 inline constexpr Routine<int32_t(uint32_t actor, uint32_t c, uint32_t other)> actor_disposition_toward{0x00241B0C};
 inline constexpr Routine<uint32_t(uint32_t viewer, Unread, uint32_t other)> actor_line_of_sight{0x00241BC0};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense)> actor_goals_update{0x00241CF4};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense)> actor_move{0x00241CF4};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense)>
+    actor_goals_update{0x00241CF4};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t records, uint32_t hunt, uint32_t sense)> actor_move{
+    0x00241CF4};
 inline constexpr Routine<float(uint32_t actor, float x, Unread, float z)> actor_angle_to{0x00241E0C};
 inline constexpr Routine<void(uint32_t actor, float angle)> actor_turn_by{0x00241F3C};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t dropped, uint32_t bit, uint32_t mask)> actor_drop_items{0x00241F68};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t dropped, uint32_t bit, uint32_t mask)> actor_drop_items{
+    0x00241F68};
 inline constexpr Routine<uint32_t(uint32_t actor, uint32_t c, uint32_t hit)> actor_call_hook{0x00242014};
 inline constexpr Routine<float(uint32_t actor, float x, float y, float z)> actor_dist2_to_point{0x0024203C};
 inline constexpr Routine<float(uint32_t actor, float x, Unread, float z)> actor_dist2_xz{0x002420A8};
 inline constexpr Routine<int32_t(uint32_t obj)> actor_type_class{0x002420DC};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, int32_t sound)> actor_state_emitter_start{0x00242168};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_state_emitter_stop{0x00242220};
-inline constexpr Routine<uint32_t(uint32_t source, uint32_t type_id, float x, float y, float z)> actor_spawn_object{0x002422A4};
-inline constexpr Routine<void(uint32_t actor, Unread, uint32_t b, uint32_t from, uint32_t position_out, uint32_t floor_out)> actor_place_beside{0x00242458};
+inline constexpr Routine<uint32_t(uint32_t source, uint32_t type_id, float x, float y, float z)> actor_spawn_object{
+    0x002422A4};
+inline constexpr Routine<void(uint32_t actor, Unread, uint32_t b, uint32_t from, uint32_t position_out,
+                              uint32_t floor_out)>
+    actor_place_beside{0x00242458};
 inline constexpr Routine<uint32_t(uint32_t actor, int32_t range)> actor_nearest_player_within{0x0024252C};
 inline constexpr Routine<void(uint32_t actor, Unread, uint32_t out)> actor_goal_neutral{0x00242620};
-inline constexpr Routine<uint32_t(uint32_t actor, Unread, uint32_t mask, uint32_t table)> actor_drop_items_from{0x002426D0};
+inline constexpr Routine<uint32_t(uint32_t actor, Unread, uint32_t mask, uint32_t table)> actor_drop_items_from{
+    0x002426D0};
 inline constexpr Routine<int32_t(uint32_t actor, Unread)> anim_pick_58_a{0x00242768};
 inline constexpr Routine<int32_t(uint32_t actor, Unread)> anim_pick_58_or7{0x002427B0};
 inline constexpr Routine<int32_t(uint32_t actor, Unread)> anim_pick_58_b{0x002427E8};
@@ -281,7 +325,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_aim_update{0
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t hit)> creature_hit_hook{0x00243DC8};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t rec)> creature_draw_7300{0x00244348};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t rec)> prop_damage_stage_draw{0x00244348};
-inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_init_00244724{0x00244724};  // creature_init of game/behaviour/sym.h is 0x00284BD0
+inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_init_00244724{
+    0x00244724};  // creature_init of game/behaviour/sym.h is 0x00284BD0
 inline constexpr Routine<int32_t(uint32_t actor, uint32_t c)> creature_idle_mode_check{0x00244A28};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_update{0x00244B4C};
 inline constexpr Routine<int32_t(uint32_t actor, uint32_t c, uint32_t goals)> actor_choose_action{0x002450FC};
@@ -324,7 +369,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t record)> crea
 inline constexpr Routine<float(Unread, uint32_t c, float low, float high)> creature_skill_lerp{0x00247050};
 inline constexpr Routine<void(uint32_t actor)> actor_yaw_transform{0x00247080};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> func_00247170{0x00247170};
-inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_appear_00247170{0x00247170};  // creature_appear of game/behaviour/sym.h is 0x00286A60
+inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_appear_00247170{
+    0x00247170};  // creature_appear of game/behaviour/sym.h is 0x00286A60
 inline constexpr Routine<void(uint32_t actor, uint32_t c, Unread)> func_002471E0{0x002471E0};
 inline constexpr Routine<void(Unread, uint32_t c)> func_00247258{0x00247258};
 inline constexpr Routine<void(Unread, uint32_t c)> func_0024726C{0x0024726C};
@@ -387,7 +433,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_drift_clear{
 inline constexpr Routine<void(Unread, uint32_t c)> creature_alert_set{0x002487DC};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_face_target{0x002487EC};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t goals, uint32_t move)> flyer_steer{0x002488E8};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t goals, uint32_t move)> creature_fly_steer{0x002488E8};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t goals, uint32_t move)> creature_fly_steer{
+    0x002488E8};
 inline constexpr Routine<void(Unread, uint32_t c)> func_00248AD8{0x00248AD8};
 inline constexpr Routine<void(Unread, uint32_t c)> func_00248B54{0x00248B54};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> actor_air_after_move{0x00248BB4};
@@ -406,7 +453,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_swim_rest{0x
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> func_00249820{0x00249820};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_swim_rest_flagged{0x0024986C};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> func_00249904{0x00249904};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t goals, uint32_t moved)> creature_swim_steer{0x00249A08};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t goals, uint32_t moved)> creature_swim_steer{
+    0x00249A08};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> platform_sink_update{0x00249AA0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> platform_place{0x00249E60};
 inline constexpr Routine<void()> actor_box_touched{0x0024A15C};
@@ -446,7 +494,8 @@ inline constexpr Routine<void(uint32_t actor)> spawner_persist_off{0x0024B0F4};
 inline constexpr Routine<void(uint32_t event)> func_0024B11C{0x0024B11C};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> spinner_transform{0x0024B150};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t mode, uint32_t target)> func_0024B2A8{0x0024B2A8};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t mode, uint32_t target)> turret_rail_slide{0x0024B2A8};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t mode, uint32_t target)> turret_rail_slide{
+    0x0024B2A8};
 inline constexpr Routine<uint32_t(uint32_t turret, uint32_t c)> turret_aim{0x0024B544};
 inline constexpr Routine<uint32_t(uint32_t turret, uint32_t c)> turret_track_step{0x0024B544};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> spinner_init{0x0024B800};

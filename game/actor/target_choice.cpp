@@ -47,7 +47,9 @@ constexpr uint32_t kAlertLevel = 3;
 constexpr uint32_t kPauseDraws = 60000, kPauseBand = 10000;
 constexpr uint32_t kWanderTimerSpread = 240;
 
-int32_t rank_of(const Guest& g, uint32_t rec) { return g.read(g.read(rec, Actor::descriptor), ActorDescriptor::sub_id); }
+int32_t rank_of(const Guest& g, uint32_t rec) {
+  return g.read(g.read(rec, Actor::descriptor), ActorDescriptor::sub_id);
+}
 float rand_lerp(Guest& g, float a, float b) { return call_guest<float>(g, sym::rand_lerp, a, b); }
 uint32_t rand_next(Guest& g) { return call_guest<uint32_t>(g, sym::rand_next); }
 uint8_t behaviour(const Guest& g, uint32_t c, uint32_t slot) { return g.read(c, behaviour_slots::ids[slot]); }
@@ -62,8 +64,13 @@ bool hit_points_above(const Guest& g, uint32_t rec, float share) {
 class Chooser {
  public:
   Chooser(Guest& g, uint32_t actor, uint32_t c, bool sight, bool route)
-      : m_g(g), m_actor(actor), m_c(c), m_sight(sight), m_route(route),
-        m_frame(g, 4 * kCandidateSlots + kCandidateSlots), m_list(m_frame.addr()),
+      : m_g(g),
+        m_actor(actor),
+        m_c(c),
+        m_sight(sight),
+        m_route(route),
+        m_frame(g, 4 * kCandidateSlots + kCandidateSlots),
+        m_list(m_frame.addr()),
         m_rejected(m_frame.addr(4 * kCandidateSlots)) {
     for (uint32_t i = 0; i < kCandidateSlots; i++) m_g.write_u8(m_rejected + i, 0);
   }
@@ -81,9 +88,7 @@ class Chooser {
   void reject(uint32_t i) { m_g.write_u8(m_rejected + i, 1); }
 
   bool cursor_runs() const { return m_g.read(m_c, C::route_state) != 0; }
-  uint32_t own_player() const {
-    return (m_g.read(m_actor, Actor::flags) & kActorPlayer) ? m_g.read(m_c, C::owner) : 0;
-  }
+  uint32_t own_player() const { return (m_g.read(m_actor, Actor::flags) & kActorPlayer) ? m_g.read(m_c, C::owner) : 0; }
   uint32_t nearest_player() {
     const Vec3Value p = record_position(m_g, m_actor);
     return call_guest<uint32_t>(m_g, sym::player_nearest_other, game::player::PlayerManager::base, p.x, p.y, p.z,
@@ -173,7 +178,8 @@ void Chooser::gather_kind12() {
   const uint32_t desc = g.read(m_actor, Actor::descriptor);
   const uint8_t b0 = behaviour(g, m_c, 0), b1 = behaviour(g, m_c, 1);
   bool player_added = false, marker_added = false;
-  if (m_sight && b0 != kBehaviour11 && b0 != kBehaviour12 && !(g.read(m_c, C::creature_flags2) & kFlags2NoSightSearch)) {
+  if (m_sight && b0 != kBehaviour11 && b0 != kBehaviour12 &&
+      !(g.read(m_c, C::creature_flags2) & kFlags2NoSightSearch)) {
     const uint32_t player = nearest_player();
     if (player != 0 && in_play(player)) {
       if (within(player, g.read(desc, ActorDescriptor::player_range)) ||

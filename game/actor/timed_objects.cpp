@@ -30,14 +30,16 @@ float frame_step(Guest& g) { return kernel::words::frame_step.get(g); }
 
 // Hidden once its animation has looped, where the descriptor asks for it.
 void hide_after_loop(Guest& g, uint32_t actor, uint32_t c, uint32_t flag) {
-  if (g.read(c, C::loops) != 0 && (desc_word(g, actor, prop_desc::flags) & flag)) change(g, actor, Actor::flags, 0, kShown);
+  if (g.read(c, C::loops) != 0 && (desc_word(g, actor, prop_desc::flags) & flag))
+    change(g, actor, Actor::flags, 0, kShown);
 }
 
 }  // namespace
 
 /// 0x0024A4C8 func_0024A4C8: drops the activation request unless the object keeps it.
 void func_0024A4C8(Guest& g, uint32_t actor, uint32_t c) {
-  if (!(desc_word(g, actor, prop_desc::object_flags) & kObjectKeepsRequest)) change(g, c, C::flags, 0, kControllerActivated);
+  if (!(desc_word(g, actor, prop_desc::object_flags) & kObjectKeepsRequest))
+    change(g, c, C::flags, 0, kControllerActivated);
 }
 GUEST_ROUTINE(func_0024A4C8);
 
@@ -48,10 +50,12 @@ void func_0024A5F0(Guest& g, uint32_t actor, uint32_t c) {
   const uint32_t desc = g.read(actor, Actor::descriptor);
   const uint32_t gate = g.read(desc, prop_desc::object_flags);
   const bool requested = (g.read(c, C::flags) & kControllerRequest) != 0;
-  const bool held = ((gate & kObjectHeldWhileRequested) && requested) || ((gate & kObjectHeldUnlessRequested) && !requested);
+  const bool held =
+      ((gate & kObjectHeldWhileRequested) && requested) || ((gate & kObjectHeldUnlessRequested) && !requested);
   if (!held)
     g.write(c, prop_words::timer, g.read(c, prop_words::timer) + frame_step(g) / g.read(desc, prop_desc::duration));
-  if (g.read(c, prop_words::timer) >= prop_data::kProgressLimit.get(g)) call_guest(g, sym::actor_set_state, actor, c, 2);
+  if (g.read(c, prop_words::timer) >= prop_data::kProgressLimit.get(g))
+    call_guest(g, sym::actor_set_state, actor, c, 2);
 }
 GUEST_ROUTINE(func_0024A5F0);
 

@@ -62,10 +62,10 @@ void world_item_init(Guest& g, uint32_t item, uint32_t pl, uint32_t model_key, u
   }
   g.write(item, W::model_key, model_key);
   g.write(item, W::descriptor,
-          call_guest<uint32_t>(g, sym::world_placement, World::base, static_cast<uint32_t>(g.read(pl, P::descriptor_index))));
+          call_guest<uint32_t>(g, sym::world_placement, World::base,
+                               static_cast<uint32_t>(g.read(pl, P::descriptor_index))));
   const uint16_t floor = g.read(pl, P::floor_index);
-  g.write(item, W::floor,
-          floor == kNoItemFloor ? 0u : triangles + game::collision::CollisionTriangle::size * floor);
+  g.write(item, W::floor, floor == kNoItemFloor ? 0u : triangles + game::collision::CollisionTriangle::size * floor);
   g.write(item, W::grow_time, 0.0f);
   g.write(item, W::spin, 0.0f);
   g.write(item, W::flags, static_cast<uint16_t>(g.read(pl, P::flags) | kItemInitialised));
@@ -117,7 +117,8 @@ GUEST_ROUTINE(world_item_shadow_draw);
 /// 0x0022AD34 world_item_spin_step: this frame's spin from the descriptor's
 /// rate.
 void world_item_spin_step(Guest& g, uint32_t item) {
-  g.write(item, W::spin, kernel::words::frame_step.get(g) * g.read(g.read(item, W::descriptor), ActorDescriptor::size_20));
+  g.write(item, W::spin,
+          kernel::words::frame_step.get(g) * g.read(g.read(item, W::descriptor), ActorDescriptor::size_20));
 }
 GUEST_ROUTINE(world_item_spin_step);
 

@@ -98,14 +98,15 @@ GUEST_ROUTINE(world_item_grow_step);
 /// The header is asked for every time (a cache hit once loaded).
 uint32_t world_item_model_fetch(Guest& g, uint32_t item) {
   const uint32_t key = g.read(item, W::model_key);
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u, guest::unread, 0u);
+  const uint32_t h =
+      call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u, guest::unread, 0u);
   if (h == 0) return 0;
   GuestFrame frame(g, 4);
   const uint32_t model = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(h, kernel::MemHandle::data),
                                               key, kModelEntry, frame.addr());
   call_guest(g, sym::res_release, guest::unread, h);
-  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model, g.u32(frame.addr()), 0u, 0u, sym::model_prepare_callback,
-                              guest::unread, 0u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model, g.u32(frame.addr()), 0u, 0u,
+                              sym::model_prepare_callback, guest::unread, 0u);
 }
 GUEST_ROUTINE(world_item_model_fetch);
 

@@ -25,7 +25,8 @@ void audio_event_post(Guest& g, uint32_t queue, uint32_t event, int32_t delay);
 void audio_event_flush(Guest& g, uint32_t queue);
 void audio_event_remove_type(Guest& g, uint32_t queue, int16_t type);
 void audio_copy(Guest& g, uint32_t src, uint32_t dst, int32_t count);
-uint32_t audio_heap_alloc(Guest& g, guest::Unread unused0, guest::Unread unused1, uint32_t heap, int32_t count, int32_t size);
+uint32_t audio_heap_alloc(Guest& g, guest::Unread unused0, guest::Unread unused1, uint32_t heap, int32_t count,
+                          int32_t size);
 void audio_heap_init(Guest& g, uint32_t heap, uint32_t block, int32_t len);
 void audio_link_remove(Guest& g, uint32_t node);
 void audio_link_insert_after(Guest& g, uint32_t node, uint32_t after);

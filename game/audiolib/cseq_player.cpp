@@ -60,12 +60,8 @@ void cseq_player_step(Guest& g, uint32_t player) {
   g.fill(event, 0, AudioEvent::size);
   cseq_next_event(g, seq, event);
   switch (g.read(event, AudioEvent::type)) {
-    case kSeqMidi:
-      cseq_player_handle_midi(g, player, event);
-      break;
-    case kSeqTempo:
-      cseq_player_handle_meta(g, player, event);
-      break;
+    case kSeqMidi: cseq_player_handle_midi(g, player, event); break;
+    case kSeqTempo: cseq_player_handle_meta(g, player, event); break;
     case kSeqEnd:
       // Sounding notes are not released; they run until SeqStopDone.
       g.write(player, P::state, kSeqStopping);
@@ -73,11 +69,8 @@ void cseq_player_step(Guest& g, uint32_t player) {
       return;
     case kSeqTrackEnd:
     case kSeqLoopStart:
-    case kSeqLoopEnd:
-      break;
-    default:
-      report_failure(g);
-      return;
+    case kSeqLoopEnd: break;
+    default: report_failure(g); return;
   }
   post_next_step(g, player);
 }
@@ -116,7 +109,8 @@ void cseq_player_handle_meta(Guest& g, uint32_t player, uint32_t event) {
     // note-offs go back at their times.
     if (old != 0) {
       int32_t ticks = guest::div_s32(g.read(item, AudioEventItem::delta), old);
-      g.write(item, AudioEventItem::delta, static_cast<int32_t>(static_cast<uint32_t>(ticks) * static_cast<uint32_t>(now)));
+      g.write(item, AudioEventItem::delta,
+              static_cast<int32_t>(static_cast<uint32_t>(ticks) * static_cast<uint32_t>(now)));
     }
     audio_event_requeue(g, q, item);
   }

@@ -41,9 +41,7 @@ float mod_step(int32_t rate, int32_t output_rate) {
   return 2.0f * static_cast<float>(rate) * kEffectRateUnit / static_cast<float>(output_rate);
 }
 
-uint32_t tap_span(const Guest& g, uint32_t tap) {
-  return g.read(tap, T::output_offset) - g.read(tap, T::input_offset);
-}
+uint32_t tap_span(const Guest& g, uint32_t tap) { return g.read(tap, T::output_offset) - g.read(tap, T::input_offset); }
 
 // The split of a delay-line range at the line's end, shared by loads and saves.
 struct Split {
@@ -198,21 +196,11 @@ void effect_set_param(Guest& g, uint32_t fx, int32_t index, uint32_t value_ptr) 
   if (field < 0) return;
   const uint32_t tap = g.read(fx, F::taps) + static_cast<uint32_t>(c / static_cast<int32_t>(P::kTapWords)) * T::size;
   switch (static_cast<P::TapWord>(field)) {
-    case P::kInputOffset:
-      g.write(tap, T::input_offset, static_cast<uint32_t>(v) & ~7u);
-      break;
-    case P::kOutputOffset:
-      g.write(tap, T::output_offset, static_cast<uint32_t>(v) & ~7u);
-      break;
-    case P::kFeedback:
-      g.write(tap, T::feedback, static_cast<int16_t>(v));
-      break;
-    case P::kFeedForward:
-      g.write(tap, T::feed_forward, static_cast<int16_t>(v));
-      break;
-    case P::kGain:
-      g.write(tap, T::gain, static_cast<int16_t>(v));
-      break;
+    case P::kInputOffset: g.write(tap, T::input_offset, static_cast<uint32_t>(v) & ~7u); break;
+    case P::kOutputOffset: g.write(tap, T::output_offset, static_cast<uint32_t>(v) & ~7u); break;
+    case P::kFeedback: g.write(tap, T::feedback, static_cast<int16_t>(v)); break;
+    case P::kFeedForward: g.write(tap, T::feed_forward, static_cast<int16_t>(v)); break;
+    case P::kGain: g.write(tap, T::gain, static_cast<int16_t>(v)); break;
     case P::kModRate: {
       const uint32_t driver = audio_lib_globals.get(g) + AudioGlobals::synth;
       g.write(tap, T::mod_step, mod_step(v, g.read(driver, SynthDriver::output_rate)));
@@ -227,8 +215,7 @@ void effect_set_param(Guest& g, uint32_t fx, int32_t index, uint32_t value_ptr) 
         low_pass_init(g, lp);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 GUEST_ROUTINE(effect_set_param);
@@ -303,11 +290,13 @@ GUEST_ROUTINE(effect_load_delay);
 /// 0x002994B4 effect_low_pass: a0 LowPassFilter, a1 DMEM buffer filtered in place.
 uint32_t effect_low_pass(Guest& g, uint32_t lp, uint32_t buffer, int32_t k, uint32_t list) {
   list = emit(g, list, cmd::set_buffer(buffer, buffer, bytes_of(k)));
-  list = emit(g, list, cmd::load_table(bytes_of(kLowPassCoefficients),
-                                       virtual_to_physical(g, lp + LowPassFilter::coefficients)));
-  list = emit(g, list, cmd::pole_filter(static_cast<uint32_t>(g.read(lp, LowPassFilter::first)) & 0xFF,
-                                        static_cast<uint16_t>(g.read(lp, LowPassFilter::gain)),
-                                        virtual_to_physical(g, g.read(lp, LowPassFilter::state))));
+  list =
+      emit(g, list,
+           cmd::load_table(bytes_of(kLowPassCoefficients), virtual_to_physical(g, lp + LowPassFilter::coefficients)));
+  list = emit(g, list,
+              cmd::pole_filter(static_cast<uint32_t>(g.read(lp, LowPassFilter::first)) & 0xFF,
+                               static_cast<uint16_t>(g.read(lp, LowPassFilter::gain)),
+                               virtual_to_physical(g, g.read(lp, LowPassFilter::state))));
   g.write(lp, LowPassFilter::first, 0);
   return list;
 }

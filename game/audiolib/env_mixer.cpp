@@ -148,9 +148,7 @@ uint32_t env_mixer_pull(Guest& g, uint32_t e, guest::Unread, int32_t k, int32_t 
         }
         g.write(e, E::first, 1);
         break;
-      case FilterParam::StartVoiceFull:
-        start_full(g, e, u);
-        break;
+      case FilterParam::StartVoiceFull: start_full(g, e, u); break;
       case FilterParam::StartVoice:
         if (g.read(u, SynthUpdate::unity) != 0) env_mixer_param(g, e, FilterParam::UnityPitch, 0);
         env_mixer_param(g, e, FilterParam::SetWave, value);
@@ -216,8 +214,8 @@ uint32_t env_mixer_sub_frame(Guest& g, uint32_t e, uint32_t in_word, uint32_t ou
 
     list = emit(g, list, cmd::volume_current_left(g.read(e, E::current_left)));
     list = emit(g, list, cmd::volume_current_right(g.read(e, E::current_right)));
-    list = emit(g, list,
-                cmd::volume_target_left(left_target, g.read(e, E::left_rate_int), g.read(e, E::left_rate_frac)));
+    list =
+        emit(g, list, cmd::volume_target_left(left_target, g.read(e, E::left_rate_int), g.read(e, E::left_rate_frac)));
     list = emit(g, list,
                 cmd::volume_target_right(right_target, g.read(e, E::right_rate_int), g.read(e, E::right_rate_frac)));
     list = emit(g, list, cmd::volume_dry_wet(g.read(e, E::dry), g.read(e, E::wet)));
@@ -269,9 +267,7 @@ void env_mixer_param(Guest& g, uint32_t e, FilterParam code, uint32_t value) {
       g.write(e, E::last_update, value);
       break;
     }
-    case FilterParam::SetSource:
-      g.write(e, AudioFilter::source, value);
-      break;
+    case FilterParam::SetSource: g.write(e, AudioFilter::source, value); break;
     case FilterParam::Reset:
       g.write(e, E::first, 1);
       g.write(e, E::running, 0);
@@ -282,9 +278,7 @@ void env_mixer_param(Guest& g, uint32_t e, FilterParam code, uint32_t value) {
       g.write(e, E::running, 1);
       pass_on(FilterParam::Start, 0);
       break;
-    default:
-      pass_on(code, value);
-      break;
+    default: pass_on(code, value); break;
   }
 }
 GUEST_ROUTINE(env_mixer_param);

@@ -207,8 +207,9 @@ uint32_t raw16_pull(Guest& g, uint32_t f, uint32_t out_word, int32_t n, guest::U
   }
   g.write(f, L::memin, memin + static_cast<uint32_t>(nbytes));
   if (clear != 0) {
-    p = emit(g, p, cmd::clear(cmd::Low24::get(out + static_cast<uint32_t>(std::max(0, nbytes - clear))),
-                              static_cast<uint32_t>(clear)));
+    p = emit(g, p,
+             cmd::clear(cmd::Low24::get(out + static_cast<uint32_t>(std::max(0, nbytes - clear))),
+                        static_cast<uint32_t>(clear)));
   }
   return p;
 }
@@ -271,8 +272,7 @@ void load_filter_param(Guest& g, uint32_t f, FilterParam code, uint32_t value) {
         g.write(f, AudioFilter::pull, sym::packed_wave_pull);
         take_loop(g, f, 0);
         break;
-      default:
-        break;
+      default: break;
     }
   } else if (code == FilterParam::Reset) {
     g.write(f, L::lastsam, 0);
@@ -293,8 +293,8 @@ GUEST_ROUTINE(load_filter_param);
 
 /// 0x002A1E6C adpcm_decode_chunk: fetches nbytes at memin into DMEM din and
 /// decodes tsam samples to dout with the flags; memin stays for the caller.
-uint32_t adpcm_decode_chunk(Guest& g, uint32_t p, uint32_t f, int32_t tsam, int32_t nbytes, uint16_t dout,
-                            uint16_t din, uint32_t flags) {
+uint32_t adpcm_decode_chunk(Guest& g, uint32_t p, uint32_t f, int32_t tsam, int32_t nbytes, uint16_t dout, uint16_t din,
+                            uint32_t flags) {
   uint32_t r = 0;
   if (nbytes > 0) {
     const uint32_t a = dma(g, f, g.read(f, L::memin), nbytes);

@@ -43,19 +43,13 @@ void midiseq_player_step(Guest& g, uint32_t player) {
   g.fill(event, 0, AudioEvent::size);
   midiseq_read_event(g, seq, event);
   switch (g.read(event, AudioEvent::type)) {
-    case kSeqMidi:
-      midiseq_player_handle_midi(g, player, event);
-      break;
-    case kSeqTempo:
-      midiseq_player_handle_meta(g, player, event);
-      break;
+    case kSeqMidi: midiseq_player_handle_midi(g, player, event); break;
+    case kSeqTempo: midiseq_player_handle_meta(g, player, event); break;
     case kSeqEnd:
       g.write(player, P::state, kSeqStopping);
       post_event(g, player + P::queue, kSeqStopDone, kAfterAllPending);
       return;
-    default:
-      report_failure(g);
-      return;
+    default: report_failure(g); return;
   }
   midiseq_player_start(g, player);
 }

@@ -25,8 +25,8 @@ uint32_t packed_wave_open(Guest& g, uint32_t stream, int32_t rate, uint32_t rate
   g.write(st, S::blocks_left, blocks);
   g.write(st, S::cursor, stream + PackedStreamHeader::size);
   g.write_u32(rate_out, g.read(stream, PackedStreamHeader::sample_rate));
-  for (auto global : {packed::bits_left, packed::tree_buffer, packed::tree_bits, packed::started,
-                      packed::tables_ready}) {
+  for (auto global :
+       {packed::bits_left, packed::tree_buffer, packed::tree_bits, packed::started, packed::tables_ready}) {
     global.set(g, 0);
   }
   const auto product = static_cast<uint64_t>(static_cast<int64_t>(blocks) * kBlockMicroseconds);

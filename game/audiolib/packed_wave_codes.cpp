@@ -139,7 +139,8 @@ int32_t packed_wave_read_block(Guest& g, uint32_t state) {
   if (packed::started.get(g) == 0) {
     packed::started.set(g, 1);
     packed_wave_read_bits(g, state + S::band_index, 6, kPackedBands, 0, state);
-    for (uint32_t b = 0; b < kPackedBands; b++) g.write_u16(packed::prev_index + 2 * b, g.u16(state + S::band_index + 2 * b));
+    for (uint32_t b = 0; b < kPackedBands; b++)
+      g.write_u16(packed::prev_index + 2 * b, g.u16(state + S::band_index + 2 * b));
     for (entry = 0; g.read(entry_at(entry), E::kind) != 0; entry++) {
     }
   } else {

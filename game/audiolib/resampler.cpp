@@ -71,9 +71,7 @@ void resampler_param(Guest& g, uint32_t r, FilterParam code, uint32_t value) {
     if (source != 0) filter_param(g, source, c, v);
   };
   switch (code) {
-    case FilterParam::SetSource:
-      g.write(r, AudioFilter::source, value);
-      break;
+    case FilterParam::SetSource: g.write(r, AudioFilter::source, value); break;
     case FilterParam::Reset:
       g.write(r, Resampler::fraction, 0.0f);
       g.write(r, Resampler::first, 1);
@@ -81,19 +79,13 @@ void resampler_param(Guest& g, uint32_t r, FilterParam code, uint32_t value) {
       g.write(r, Resampler::unity, 0);
       pass_on(FilterParam::Reset, 0);
       break;
-    case FilterParam::SetPitch:
-      g.write(r, Resampler::ratio, std::bit_cast<float>(value));
-      break;
-    case FilterParam::UnityPitch:
-      g.write(r, Resampler::unity, 1);
-      break;
+    case FilterParam::SetPitch: g.write(r, Resampler::ratio, std::bit_cast<float>(value)); break;
+    case FilterParam::UnityPitch: g.write(r, Resampler::unity, 1); break;
     case FilterParam::Start:
       g.write(r, Resampler::running, 1);
       pass_on(FilterParam::Start, 0);
       break;
-    default:
-      pass_on(code, value);
-      break;
+    default: pass_on(code, value); break;
   }
 }
 GUEST_ROUTINE(resampler_param);

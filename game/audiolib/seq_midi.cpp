@@ -141,9 +141,7 @@ void controller(Guest& g, uint32_t player, uint8_t c, uint8_t number, uint8_t va
       each_active_on(g, player, c,
                      [&](uint32_t s) { synth_voice_set_pan(g, driver, s + V::voice, seq_voice_pan(g, s, player)); });
       break;
-    case 16:
-      g.write(cs, C::priority, value);
-      break;
+    case 16: g.write(cs, C::priority, value); break;
     case 64:
       g.write(cs, C::sustain, value);
       each_active_on(g, player, c, [&](uint32_t s) {
@@ -165,8 +163,7 @@ void controller(Guest& g, uint32_t player, uint8_t c, uint8_t number, uint8_t va
       each_active_on(g, player, c,
                      [&](uint32_t s) { synth_voice_set_mix(g, driver, s + V::voice, static_cast<int8_t>(value)); });
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -199,18 +196,14 @@ void seq_handle_midi(Guest& g, uint32_t player, uint32_t event, SeqKind kind) {
         break;
       }
       [[fallthrough]];
-    case 0x80:
-      note_off(g, player, c, d1);
-      break;
+    case 0x80: note_off(g, player, c, d1); break;
     case 0xA0:
       if (uint32_t s = seq_find_voice(g, player, d1, c)) {
         g.write(s, V::velocity, d2);
         refresh_volume(g, player, s);
       }
       break;
-    case 0xB0:
-      controller(g, player, c, d1, d2);
-      break;
+    case 0xB0: controller(g, player, c, d1, d2); break;
     case 0xC0: {
       uint32_t bank = g.read(player, P::bank);
       if (bank == 0) {
@@ -227,13 +220,9 @@ void seq_handle_midi(Guest& g, uint32_t player, uint32_t event, SeqKind kind) {
         refresh_volume(g, player, s);
       });
       break;
-    case 0xE0:
-      pitch_bend(g, player, c, d1, d2);
-      break;
-    default:
-      break;
+    case 0xE0: pitch_bend(g, player, c, d1, d2); break;
+    default: break;
   }
 }
-
 
 }  // namespace game::audiolib

@@ -114,38 +114,24 @@ void start_of(Guest& g, uint32_t player, SeqKind kind) {
 void handle_event(Guest& g, uint32_t player, uint32_t event, SeqKind kind) {
   const bool compact = kind == SeqKind::Compact;
   switch (g.read(event, AudioEvent::type)) {
-    case kSeqStep:
-      compact ? cseq_player_step(g, player) : midiseq_player_step(g, player);
-      break;
+    case kSeqStep: compact ? cseq_player_step(g, player) : midiseq_player_step(g, player); break;
     case kSeqMidi:
     case kSeqTempo:
-    case kSeqEnd:
-      report_failure(g);
-      break;
+    case kSeqEnd: report_failure(g); break;
     case kSeqPostedMidi:
       compact ? cseq_player_handle_midi(g, player, event) : midiseq_player_handle_midi(g, player, event);
       break;
     case kSeqNoteOffDue:
       if (compact) cseq_player_handle_midi(g, player, event);
       break;
-    case kSeqVoiceEnd:
-      handle_voice_end(g, player, event);
-      break;
-    case kSeqDecay:
-      handle_decay(g, player, event);
-      break;
-    case kSeqVolumeOsc:
-      handle_volume_osc(g, player, event);
-      break;
-    case kSeqPitchOsc:
-      handle_pitch_osc(g, player, event);
-      break;
+    case kSeqVoiceEnd: handle_voice_end(g, player, event); break;
+    case kSeqDecay: handle_decay(g, player, event); break;
+    case kSeqVolumeOsc: handle_volume_osc(g, player, event); break;
+    case kSeqPitchOsc: handle_pitch_osc(g, player, event); break;
     case kSeqPostedMeta:
       compact ? cseq_player_handle_meta(g, player, event) : midiseq_player_handle_meta(g, player, event);
       break;
-    case kSeqFrameTick:
-      post_event(g, queue_of(player), kSeqFrameTick, g.read(player, P::frame_tick_period));
-      break;
+    case kSeqFrameTick: post_event(g, queue_of(player), kSeqFrameTick, g.read(player, P::frame_tick_period)); break;
     case kSeqSetVolume:
       g.write(player, P::volume, g.read(event, ev::volume));
       each_active(g, player, [&](uint32_t s) { refresh_volume(g, player, s); });
@@ -175,17 +161,14 @@ void handle_event(Guest& g, uint32_t player, uint32_t event, SeqKind kind) {
       g.write(player, P::state, kSeqPlaying);
       start_of(g, player, kind);
       break;
-    case kSeqStop:
-      handle_stop(g, player, kind);
-      break;
+    case kSeqStop: handle_stop(g, player, kind); break;
     case kSeqStopDone:
       if (g.read(player, P::state) != kSeqStopping) break;
       stop_all_voices(g, player);
       g.write(player, P::state, kSeqStopped);
       if (!compact) g.write(player, P::clock, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

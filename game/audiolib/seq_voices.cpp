@@ -163,8 +163,8 @@ GUEST_ROUTINE(seq_voice_time_left);
 
 /// 0x00294B7C seq_voice_pan: sound pan + channel pan - 64, clamped to 0..127.
 uint8_t seq_voice_pan(Guest& g, uint32_t state, uint32_t player) {
-  int32_t s = g.read(g.read(state, V::sound), Sound::pan) +
-              g.read(channel_state(g, player, g.read(state, V::channel)), C::pan);
+  int32_t s =
+      g.read(g.read(state, V::sound), Sound::pan) + g.read(channel_state(g, player, g.read(state, V::channel)), C::pan);
   if (s <= 64) return 0;
   if (s >= 192) return 127;
   return static_cast<uint8_t>(s - 64);

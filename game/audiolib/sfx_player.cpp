@@ -162,9 +162,7 @@ void sfx_player_handle_event(Guest& g, uint32_t player, uint32_t event) {
       }
       return;
     }
-    case kSfxEnd:
-      end_sound(g, player, slot);
-      return;
+    case kSfxEnd: end_sound(g, player, slot); return;
     case kSfxDecay: {
       if (sound == 0 || g.read(env, SoundEnvelope::decay_time) == kHoldDecay) return;
       int16_t v = scaled_volume(g.read(slot, St::volume), g.read(env, SoundEnvelope::decay_volume));
@@ -197,8 +195,7 @@ void sfx_player_handle_event(Guest& g, uint32_t player, uint32_t event) {
       g.write(slot, St::mix, g.read(event, ev::mix));
       if (playing) synth_voice_set_mix(g, driver, voice, static_cast<int8_t>(g.read(slot, St::mix)));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 GUEST_ROUTINE(sfx_player_handle_event);

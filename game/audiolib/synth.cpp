@@ -34,7 +34,9 @@ constexpr uint32_t kPointerBytes = 4;
 constexpr uint32_t kBytesPerStereoFrame = 4;
 
 // Sample times wrap as the console's words do.
-int32_t later(int32_t t, int32_t d) { return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(d)); }
+int32_t later(int32_t t, int32_t d) {
+  return static_cast<int32_t>(static_cast<uint32_t>(t) + static_cast<uint32_t>(d));
+}
 int32_t since(int32_t t, int32_t from) {
   return static_cast<int32_t>(static_cast<uint32_t>(t) - static_cast<uint32_t>(from));
 }

@@ -74,19 +74,14 @@ RosterResult roster_step(Guest& g, uint32_t p, uint32_t d) {
 /// give feedback and are always taken. Refused (0) with the keyed
 /// cannot-carry message when no character has room.
 uint32_t character_switch(Guest& g, uint32_t p, uint32_t d) {
-  const bool shared_roster =
-      g.read(GameOptions::base, GameOptions::play_style) == 0 &&
-      call_guest<int32_t>(g, sym::roster_find_entry, static_cast<int32_t>(g.read(d, ItemDefinition::type_id))) ==
-          kNotFound;
+  const bool shared_roster = g.read(GameOptions::base, GameOptions::play_style) == 0 &&
+                             call_guest<int32_t>(g, sym::roster_find_entry,
+                                                 static_cast<int32_t>(g.read(d, ItemDefinition::type_id))) == kNotFound;
   if (shared_roster) {
     switch (roster_step(g, p, d)) {
-      case RosterResult::carried:
-        break;
-      case RosterResult::ended:
-        return 0;
-      case RosterResult::refused:
-        show_cannot_carry(g, p, pickup_data::kCannotCarrySwitch.get(g));
-        return 0;
+      case RosterResult::carried: break;
+      case RosterResult::ended: return 0;
+      case RosterResult::refused: show_cannot_carry(g, p, pickup_data::kCannotCarrySwitch.get(g)); return 0;
     }
   }
   const int16_t slot = g.read(d, ItemDefinition::weapon_slot);

@@ -46,7 +46,7 @@ constexpr int32_t kStateIdle = 3, kStateArrived = 4, kStateWall = 7, kStateHeld 
 constexpr uint8_t kSelectorFlying = 1;
 constexpr uint8_t kBehaviourCharacter = 10;
 constexpr float kTurnRate = std::bit_cast<float>(0x3E567751u);  // 12 degrees
-constexpr int32_t kWatchRangeSq = 10000;  // 100 units
+constexpr int32_t kWatchRangeSq = 10000;                        // 100 units
 constexpr int32_t kGreetLine = 145;
 constexpr int32_t kTalkRoll = 30;
 static_assert(rp::target_angle.off == 0x4C);
@@ -123,7 +123,8 @@ void collectable_touch_hook(Guest& g, uint32_t a, uint32_t c, guest::Unread) {
     }
   }
   const uint32_t t = g.read(result, CollisionResult::object);
-  if (t == 0 || g.read(t, Actor::kind) != game::actor::kRecordActor || (g.read(t, Actor::flags) & game::actor::kActorPlayer) == 0)
+  if (t == 0 || g.read(t, Actor::kind) != game::actor::kRecordActor ||
+      (g.read(t, Actor::flags) & game::actor::kActorPlayer) == 0)
     return;
   const uint32_t owner = g.read(t + Actor::controller, C::owner);
   const uint16_t type = type_of(g, a);
@@ -209,7 +210,8 @@ GUEST_ROUTINE(character_timer_update);
 /// 0x00288178 character_talk_timer_init: on entry; the first talk countdown,
 /// staggered by character type.
 void character_talk_timer_init(Guest& g, uint32_t a, uint32_t c) {
-  const float stagger = static_cast<float>(static_cast<int32_t>(type_of(g, a)) - kTypeCharacterFirst) * cd::talk_stagger.get(g);
+  const float stagger =
+      static_cast<float>(static_cast<int32_t>(type_of(g, a)) - kTypeCharacterFirst) * cd::talk_stagger.get(g);
   g.write(c, ch::talk_timer, static_cast<float>(talk_roll(g)) + cd::first_talk_base.get(g) + stagger);
 }
 GUEST_ROUTINE(character_talk_timer_init);

@@ -61,7 +61,8 @@ void move_and_turn(Guest& g, uint32_t actor, uint32_t c, const st::MoveFrame& f)
 /// chasing (4) once it is close or has circled long enough.
 void flyer_state_circle(Guest& g, uint32_t actor, uint32_t c) {
   const bool own = is_type_1000(g, actor);
-  if (!own) ease_speeds(g, c, fy::kCircleSpeed.get(g), fy::kCircleTurn.get(g), fy::kCircleRate.get(g), fy::kCircleRate.get(g));
+  if (!own)
+    ease_speeds(g, c, fy::kCircleSpeed.get(g), fy::kCircleTurn.get(g), fy::kCircleRate.get(g), fy::kCircleRate.get(g));
   const st::MoveFrame f(g);
   move_and_turn(g, actor, c, f);
   const float timer = g.read(c, fy::repick_timer) - st::frame_step(g);

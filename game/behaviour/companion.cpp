@@ -117,8 +117,8 @@ uint32_t companion_spawn_for_player(Guest& g, uint32_t p) {
   if (p == 0 || g.read(p, Player::link) != 0) return 0;
   const uint32_t w = World::base;
   const int32_t type_index = call_guest<int32_t>(g, sym::world_type_index, w, uint32_t{companion::kType});
-  const uint32_t placement =
-      call_guest<uint32_t>(g, sym::world_placement_find, w, companion::kPlacementWord, uint32_t{companion::kPlacementId});
+  const uint32_t placement = call_guest<uint32_t>(g, sym::world_placement_find, w, companion::kPlacementWord,
+                                                  uint32_t{companion::kPlacementId});
   GuestFrame frame(g, 12);
   const uint32_t pos = frame.addr();
   const float dx = rand_lerp(g, cd::kSpawnOffsetA.get(g), cd::kSpawnOffsetB.get(g));
@@ -128,10 +128,10 @@ uint32_t companion_spawn_for_player(Guest& g, uint32_t p) {
   g.write_f32(pos + 8, g.read(p, Actor::position[2]) + dz);
   const uint32_t floor = call_guest<uint32_t>(g, sym::region_query, w, pos);
   const float s = cd::kScale.get(g);
-  const uint32_t a = call_guest<uint32_t>(
-      g, sym::actor_spawn_pooled, w + World::actor_pool, type_index, uint32_t{companion::kType}, placement, floor,
-      g.f32(pos), g.f32(pos + 4), g.f32(pos + 8), g.read(p, Actor::heading), g.read(p, Actor::velocity[0]),
-      g.read(p, Actor::velocity[1]), g.read(p, Actor::velocity[2]), s, s, s, 0u);
+  const uint32_t a = call_guest<uint32_t>(g, sym::actor_spawn_pooled, w + World::actor_pool, type_index,
+                                          uint32_t{companion::kType}, placement, floor, g.f32(pos), g.f32(pos + 4),
+                                          g.f32(pos + 8), g.read(p, Actor::heading), g.read(p, Actor::velocity[0]),
+                                          g.read(p, Actor::velocity[1]), g.read(p, Actor::velocity[2]), s, s, s, 0u);
   if (a == 0) return 0;
   const uint32_t c = controller_of(a);
   g.write(c, C::after_move_cb, sym::companion_touch_hook);
@@ -170,7 +170,8 @@ void companion_touch_hook(Guest& g, uint32_t actor, uint32_t c, guest::Unread) {
   const uint32_t touched = g.read(game::collision::kHomeResult, game::collision::CollisionResult::object);
   const uint32_t owner = g.read(c, C::owner);
   if (touched == 0 || touched == owner || g.read(controller_of(touched), C::owner) == owner ||
-      g.read(touched, Actor::kind) != game::actor::kRecordActor || g.read(actor, Actor::type_id) == companion::kTypeNeverRams)
+      g.read(touched, Actor::kind) != game::actor::kRecordActor ||
+      g.read(actor, Actor::type_id) == companion::kTypeNeverRams)
     return;
   absorb(g, owner, touched, kRamCost);
   const uint32_t player = g.read(c, C::owner);
@@ -250,7 +251,8 @@ GUEST_ROUTINE(player_link_absorb_damage);
 /// 0x0028A334 companion_init: (actor, controller): draws its offsets,
 /// cruise speed and turn rate, and starts the re-roll timer at once.
 void companion_init(Guest& g, guest::Unread, uint32_t c) {
-  for (uint32_t i = 0; i < 3; i++) g.write(c, C::target_offset[i], rand_lerp(g, cd::kOffsetA.get(g), cd::kOffsetB.get(g)));
+  for (uint32_t i = 0; i < 3; i++)
+    g.write(c, C::target_offset[i], rand_lerp(g, cd::kOffsetA.get(g), cd::kOffsetB.get(g)));
   g.write(c, C::alert, 0.0f);
   g.write(c, C::anim_speed_factor, rand_lerp(g, cd::kCruiseA.get(g), cd::kCruiseB.get(g)));
   g.write(c, cw::turn_rate, rand_lerp(g, cd::kTurnA.get(g), cd::kTurnB.get(g)));

@@ -25,8 +25,7 @@ void creature_move_update(guest::Guest& g, uint32_t actor, uint32_t c);
 int32_t creature_child_choose(guest::Guest& g, uint32_t actor, uint32_t desc14, uint32_t c, uint32_t out_class,
                               uint32_t out_type);
 void creature_child_spawn(guest::Guest& g, uint32_t actor, uint32_t c);
-uint32_t sweeper_turn_step(guest::Guest& g, uint32_t actor, uint32_t margin_bits, uint32_t rate_bits,
-                           uint32_t request);
+uint32_t sweeper_turn_step(guest::Guest& g, uint32_t actor, uint32_t margin_bits, uint32_t rate_bits, uint32_t request);
 void sweeper_attack_update(guest::Guest& g, uint32_t actor, uint32_t c);
 void sweeper_attack_enter(guest::Guest& g, uint32_t actor, uint32_t c);
 void creature_vary_init(guest::Guest& g, uint32_t actor, uint32_t c);

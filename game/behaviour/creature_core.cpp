@@ -133,7 +133,8 @@ void attack(Guest& g, uint32_t actor, uint32_t c, uint32_t d, float h, float m) 
   }
   const uint32_t type = type_of(g, actor);
   if (call_guest<int32_t>(g, sym::actor_find_anim, actor, kFirstNoAnimClip, int32_t{g.read(c, C::clip)}) >= 0) {
-    const bool heavy = h <= m * g.read(d, cdesc::always42_fraction) || g.read(c, cw::attack_enable) == cw::kAttackAlways42;
+    const bool heavy =
+        h <= m * g.read(d, cdesc::always42_fraction) || g.read(c, cw::attack_enable) == cw::kAttackAlways42;
     set_state(g, actor, c, heavy ? 42 : 41);
   } else if (type == 1018) {
     if (g.read(c, cw::next_class) < 2 && g.read(c, cw::class1_live) < g.read(d, cdesc::cap1) &&
@@ -234,7 +235,8 @@ void creature_init(Guest& g, uint32_t actor, uint32_t c) {
     g.write(d, cdesc::float_28, cd::kType2000Float28.get(g));
   }
   const uint32_t dflags = g.read(d, ActorDescriptor::flags14);
-  if (dflags & kCreatureDormant) g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~(kActorActive | kActorInUse));
+  if (dflags & kCreatureDormant)
+    g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~(kActorActive | kActorInUse));
   if (dflags & kCreatureFixed) g.write(actor, Actor::flags, g.read(actor, Actor::flags) & ~kActorInUse);
 
   set_state(g, actor, c, 0);
@@ -361,8 +363,8 @@ void creature_child_spawn(Guest& g, uint32_t actor, uint32_t c) {
     const uint32_t out = frame.addr();
     g.write_s32(out, -1);
     g.write_s32(out + 4, -1);
-    index = call_guest<int32_t>(g, sym::creature_child_choose, actor, d + ActorDescriptor::flags14.off, c, out,
-                                out + 4);
+    index =
+        call_guest<int32_t>(g, sym::creature_child_choose, actor, d + ActorDescriptor::flags14.off, c, out, out + 4);
     klass = g.s32(out);
     type_index = g.s32(out + 4);
   }
@@ -443,7 +445,8 @@ void creature_object_spawn(Guest& g, uint32_t actor, uint32_t c) {
       int32_t{g.read(d, cdesc::object_type)}, g.read(actor, Actor::velocity[0]), g.read(actor, Actor::velocity[1]),
       g.read(actor, Actor::velocity[2]), g.read(actor, Actor::tilt[0]), g.read(actor, Actor::tilt[1]),
       g.read(actor, Actor::tilt[2]), g.read(actor, Actor::tilt[3]), g.read(actor, Actor::position[0]),
-      g.read(actor, Actor::position[1]), g.read(actor, Actor::position[2]), g.read(actor, Actor::floor), -1, 0, guest::unread);
+      g.read(actor, Actor::position[1]), g.read(actor, Actor::position[2]), g.read(actor, Actor::floor), -1, 0,
+      guest::unread);
   g.write(c, cw::spawn_budget, g.read(c, cw::spawn_budget) - n);
 }
 GUEST_ROUTINE(creature_object_spawn);

@@ -36,16 +36,15 @@ namespace rp = creature::report;
 namespace {
 
 constexpr uint8_t kSelectorFlying = 1;
-constexpr float kPitchRate = std::bit_cast<float>(0x3DB2B8C4u);  // 5 degrees
-constexpr float kRollRate = std::bit_cast<float>(0x3E32B8C4u);   // 10 degrees
-constexpr float kTurnSlow = std::bit_cast<float>(0x3D23D70Au);   // 0.04
-constexpr float kTurnFlyer = std::bit_cast<float>(0x3DA3D70Au);  // 0.08
-constexpr float kTurnNormal = std::bit_cast<float>(0x3E567751u);  // 12 degrees
+constexpr float kPitchRate = std::bit_cast<float>(0x3DB2B8C4u);     // 5 degrees
+constexpr float kRollRate = std::bit_cast<float>(0x3E32B8C4u);      // 10 degrees
+constexpr float kTurnSlow = std::bit_cast<float>(0x3D23D70Au);      // 0.04
+constexpr float kTurnFlyer = std::bit_cast<float>(0x3DA3D70Au);     // 0.08
+constexpr float kTurnNormal = std::bit_cast<float>(0x3E567751u);    // 12 degrees
 constexpr float kAimHalfAngle = std::bit_cast<float>(0x407B53D3u);  // 225 degrees
 constexpr int32_t kWatchReached = 4200;
 constexpr uint32_t kControllerMarkerReached = 0x40000000;
 constexpr uint8_t kBehaviourShy = 11, kBehaviourSweeper = 12;
-
 
 void set_state(Guest& g, uint32_t actor, uint32_t c, int32_t id) { call_guest(g, sym::actor_set_state, actor, c, id); }
 uint32_t type_of(Guest& g, uint32_t actor) { return g.read(actor, Actor::type_id); }
@@ -75,7 +74,8 @@ void flying_chase(Guest& g, uint32_t actor, uint32_t c, uint32_t block, bool eva
   creature_tilt_climb(g, actor, c, r, f.home(), block, -1.0f);
   turn_toward(g, actor, kTurnNormal, r);
   int32_t n = 0;
-  if (g.read(r, rp::target_actor) != 0 || g.read(r, rp::goal_actor) != 0) n = call_guest<int32_t>(g, sym::actor_choose_action, actor, c, r);
+  if (g.read(r, rp::target_actor) != 0 || g.read(r, rp::goal_actor) != 0)
+    n = call_guest<int32_t>(g, sym::actor_choose_action, actor, c, r);
   if (n != 0) {
     set_state(g, actor, c, n);
   } else if (evade) {
@@ -164,8 +164,8 @@ void creature_steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint3
   }
   creature_tilt_climb(g, actor, c, report, home_delta, cd::kSteerBlock, 1.0f, type != 1018);
   const float rate = behaviour == kBehaviourShy || behaviour == kBehaviourSweeper ? kTurnSlow
-                     : type == 1018                                              ? kTurnFlyer
-                                                                                 : kTurnNormal;
+                     : type == 1018                                               ? kTurnFlyer
+                                                                                  : kTurnNormal;
   turn_toward(g, actor, rate, report);
 }
 GUEST_ROUTINE(creature_steer);
@@ -244,9 +244,9 @@ void creature_move_update(Guest& g, uint32_t actor, uint32_t c) {
       set_state(g, actor, c, 19);
     } else if (n == 15) {
       const bool aims = behaviour == kBehaviourShy || behaviour == kBehaviourSweeper;
-      if (!aims || call_guest<uint32_t>(g, sym::actor_aim_at_actor, actor, g.read(c, C::target_actor),
-                                        g.read(g.read(actor, Actor::descriptor), cw::desc::aim_range),
-                                        kAimHalfAngle) == 0)
+      if (!aims ||
+          call_guest<uint32_t>(g, sym::actor_aim_at_actor, actor, g.read(c, C::target_actor),
+                               g.read(g.read(actor, Actor::descriptor), cw::desc::aim_range), kAimHalfAngle) == 0)
         set_state(g, actor, c, 15);
     }
   }

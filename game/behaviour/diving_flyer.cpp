@@ -80,8 +80,8 @@ void aim_around(Guest& g, uint32_t c, uint32_t t, const dv::CirclePick& p) {
 // target's height within the speed bounds, then turn.
 void steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home, const dv::Steer& s) {
   const float angle = g.read(report, rp::target_angle);
-  g.write(c, fam::pitch, st::approach(g, g.read(c, fam::pitch), vy_of(g, actor) * k(g, s.s1),
-                                      std::bit_cast<float>(dv::kPitchRate)));
+  g.write(c, fam::pitch,
+          st::approach(g, g.read(c, fam::pitch), vy_of(g, actor) * k(g, s.s1), std::bit_cast<float>(dv::kPitchRate)));
   g.write(c, fam::roll, st::approach(g, g.read(c, fam::roll), angle * k(g, s.s2), std::bit_cast<float>(dv::kRollRate)));
   float vy = call_guest<float>(g, sym::accelerate_clamped, vy_of(g, actor), g.read(report, rp::target_dy),
                                g.read(home, HomeDelta::moved_length) * k(g, s.s3));
@@ -91,7 +91,9 @@ void steer(Guest& g, uint32_t actor, uint32_t c, uint32_t report, uint32_t home,
   st::turn(g, actor, g.read(c, fam::turn_rate), angle);
 }
 
-bool strictly_within(float v, float centre, float below, float above) { return v > centre - below && v < centre + above; }
+bool strictly_within(float v, float centre, float below, float above) {
+  return v > centre - below && v < centre + above;
+}
 
 bool may_dive(Guest& g, uint32_t actor, uint32_t c, uint32_t report) {
   if (!(g.read(c, C::state_time) > dv::kDiveTime.get(g))) return false;
@@ -102,7 +104,8 @@ bool may_dive(Guest& g, uint32_t actor, uint32_t c, uint32_t report) {
   if (angle < 0.0f && !(angle > -dv::kDiveNeg.get(g))) return false;
   if (angle > 0.0f && !(angle < dv::kDivePos.get(g))) return false;
   const float x = g.read(actor, Actor::position[0]), z = g.read(actor, Actor::position[2]);
-  return g.read(actor, Actor::position[1]) >= floor_height_at(g, g.read(actor, Actor::floor), x, z) + dv::kDiveAbove.get(g);
+  return g.read(actor, Actor::position[1]) >=
+         floor_height_at(g, g.read(actor, Actor::floor), x, z) + dv::kDiveAbove.get(g);
 }
 
 void burst(Guest& g, uint32_t actor, uint32_t c) {
@@ -115,8 +118,11 @@ void burst(Guest& g, uint32_t actor, uint32_t c) {
               z = g.read(actor, Actor::position[2]);
   for (const int32_t type : kBurstObjects) call_guest(g, sym::actor_spawn_object, actor, type, x, y, z);
   // Words 3 and 4 carry nothing from this sender; 0 fills them.
-  call_broadcast(g, Message{actor, actor, kBurstMessage,
-                            {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z), 0, 0}});
+  call_broadcast(g,
+                 Message{actor,
+                         actor,
+                         kBurstMessage,
+                         {std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y), std::bit_cast<uint32_t>(z), 0, 0}});
   call_guest<int32_t>(g, sym::sound_play_at, kBurstSound, x, y, z, 0u, 0u);
 }
 
@@ -181,9 +187,10 @@ GUEST_ROUTINE(diver_state_stalk);
 /// 0x00289040 diver_state_circle: per-frame step while circling the
 /// target; re-picks on its timer and goes back to 4 when close or late.
 void diver_state_circle(Guest& g, uint32_t actor, uint32_t c) {
-  g.write(c, fam::cruise_speed, st::approach(g, g.read(c, fam::cruise_speed), dv::kCircleSpeed.get(g),
-                                             dv::kCircleRate.get(g)));
-  g.write(c, fam::turn_rate, st::approach(g, g.read(c, fam::turn_rate), dv::kCircleTurn.get(g), dv::kCircleRate.get(g)));
+  g.write(c, fam::cruise_speed,
+          st::approach(g, g.read(c, fam::cruise_speed), dv::kCircleSpeed.get(g), dv::kCircleRate.get(g)));
+  g.write(c, fam::turn_rate,
+          st::approach(g, g.read(c, fam::turn_rate), dv::kCircleTurn.get(g), dv::kCircleRate.get(g)));
   const st::MoveFrame f(g);
   st::move(g, actor, c, f.report, f.home);
   steer(g, actor, c, f.report, f.home, dv::kSteerCircle);
@@ -208,8 +215,8 @@ GUEST_ROUTINE(diver_state_circle);
 /// held at 0 until then.
 void diver_state_fall(Guest& g, uint32_t actor, uint32_t c) {
   const float vy = vy_of(g, actor);
-  g.write(c, fam::pitch, st::approach(g, g.read(c, fam::pitch), vy * dv::kFallPitch.get(g),
-                                      std::bit_cast<float>(dv::kPitchRate)));
+  g.write(c, fam::pitch,
+          st::approach(g, g.read(c, fam::pitch), vy * dv::kFallPitch.get(g), std::bit_cast<float>(dv::kPitchRate)));
   g.write(actor, Actor::velocity[1], vy * dv::kFallDrag.get(g));
   const float floor = floor_height_at(g, g.read(actor, Actor::floor), g.read(actor, Actor::position[0]),
                                       g.read(actor, Actor::position[2]));

@@ -18,7 +18,9 @@ namespace {
 using O = GameOptions;
 using E = OptionsEntry;
 
-bool in_play_mode(const Guest& g) { return g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay; }
+bool in_play_mode(const Guest& g) {
+  return g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay;
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ void game_options_init(Guest& g, uint32_t rec) {
   g.write(rec, O::split_orientation, 0);
   g.write(rec, O::unk_1C, 0);
   g.write(rec, O::score_entries, 2);
-  for (uint32_t i = 0; i < O::kScoreEntries; i++) game_options_entry_reset(g, rec + O::score_entry(i), static_cast<uint8_t>(i));
+  for (uint32_t i = 0; i < O::kScoreEntries; i++)
+    game_options_entry_reset(g, rec + O::score_entry(i), static_cast<uint8_t>(i));
   game_options_entry_reset(g, rec + O::entry0, 0);
   g.write(rec + O::entry0, E::present, 1);
   g.write(rec, O::play_style, 0);
@@ -56,7 +59,8 @@ GUEST_ROUTINE(game_options_init);
 /// 0x00276988 game_options_entry_reset: a0 an OptionsEntry, a1 its index
 /// byte; clears every byte but 2, 3 (the index), 7 and 17.
 void game_options_entry_reset(Guest& g, uint32_t entry, uint8_t index) {
-  for (Field<uint8_t> f : {E::present, E::control_layout, E::self_kills, E::deaths, E::score, E::death_counted}) g.write(entry, f, 0);
+  for (Field<uint8_t> f : {E::present, E::control_layout, E::self_kills, E::deaths, E::score, E::death_counted})
+    g.write(entry, f, 0);
   g.fill(entry + E::deaths_by.off, 0, 8);
   g.write(entry, E::controller, index);
   g.write(entry, E::character, index);

@@ -79,7 +79,8 @@ void held_item_transform(Guest& g, uint32_t actor) {
   for (uint32_t i = 0; i < 3; ++i) g.write(actor, Actor::scale[i], weapon_data::kActorScale.get(g));
   const uint32_t rec = held_record(g, player);
   float o[3];
-  for (uint32_t i = 0; i < 3; ++i) o[i] = g.read(rec, WeaponRecord::view_offset[i]) * weapon_data::kViewOffsetScale.get(g);
+  for (uint32_t i = 0; i < 3; ++i)
+    o[i] = g.read(rec, WeaponRecord::view_offset[i]) * weapon_data::kViewOffsetScale.get(g);
   const uint32_t view = g.read(player, Player::view);
   float c[3];
   for (uint32_t i = 0; i < 3; ++i) c[i] = g.f32(view + game::screen::View::cam_to_world + kMtxTranslation + 4 * i);
@@ -127,9 +128,11 @@ void held_item_draw(Guest& g, uint32_t actor, uint32_t controller, uint32_t reco
       call_guest(g, sym::model_draw_tinted_args, m, nodes, light, lit, 0u, group, tint, alt);
       break;
     }
-    case 1: case 2: case 6: case 7: case 8:
-      call_guest(g, sym::draw_queue_push, m, nodes, kQueueDrawKey, light, lit, 0u, group, tint);
-      break;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 8: call_guest(g, sym::draw_queue_push, m, nodes, kQueueDrawKey, light, lit, 0u, group, tint); break;
     default: break;
   }
 }
@@ -171,7 +174,7 @@ void held_item_update(Guest& g, uint32_t actor, uint32_t controller) {
   }
   const uint32_t rec = held_record(g, player);
   const uint16_t type = (!copy && g.read(player, Player::control) == 1) ? g.read(rec, WeaponRecord::type_first_person)
-                                                                         : g.read(rec, WeaponRecord::type_shown);
+                                                                        : g.read(rec, WeaponRecord::type_shown);
   call_guest(g, sym::actor_set_type, game::world::World::base, actor, static_cast<uint32_t>(type), kHeldInitialClip);
 }
 GUEST_ROUTINE(held_item_update);

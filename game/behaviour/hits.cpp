@@ -68,11 +68,11 @@ float s8_float(uint32_t word, unsigned byte) {
 
 // The frame hit_apply keeps its guest-side vectors in.
 struct Locals {
-  static constexpr uint32_t push = 0x00;    // Vec3
-  static constexpr uint32_t origin = 0x0C;  // Vec3
-  static constexpr uint32_t point = 0x18;   // Vec3: the clamped point, then the away direction
-  static constexpr uint32_t record = 0x24;  // HitRecord
-  static constexpr uint32_t matrix = 0x38;  // 4x4 rotation about Y
+  static constexpr uint32_t push = 0x00;                  // Vec3
+  static constexpr uint32_t origin = 0x0C;                // Vec3
+  static constexpr uint32_t point = 0x18;                 // Vec3: the clamped point, then the away direction
+  static constexpr uint32_t record = 0x24;                // HitRecord
+  static constexpr uint32_t matrix = 0x38;                // 4x4 rotation about Y
   static constexpr uint32_t zone = matrix + kMatrixSize;  // HitZone from actor_nearest_part
   static constexpr uint32_t size = zone + HitZone::size;
 };
@@ -112,8 +112,7 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
     if (g.read(controller_of(source), C::entry_flags) & kEntryAttackHeavy) push = kHeavyPush;
   } else if (source_kind == kRecordObject) {
     const uint32_t owner = g.read(source, ObjectFields::source);
-    if (owner == target && (g.u32(g.read(source, ObjectFields::type)) & players::kObjectTypeSparesOwner))
-      return;
+    if (owner == target && (g.u32(g.read(source, ObjectFields::type)) & players::kObjectTypeSparesOwner)) return;
     projectile_owner = owner;
   }
 
@@ -123,8 +122,8 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
                     std::bit_cast<float>(m.payload[2])};
   write_vec3(g, origin, o);
   const float push_strength = s8_float(push, 0) * hit_data::kPushScale.get(g);
-  write_vec3(g, p, {s8_float(push, 1) * push_strength, s8_float(push, 2) * push_strength,
-                   s8_float(push, 3) * push_strength});
+  write_vec3(g, p,
+             {s8_float(push, 1) * push_strength, s8_float(push, 2) * push_strength, s8_float(push, 3) * push_strength});
 
   const bool target_kind12 = descriptor_kind(g, target) == kDescCreature12;
   if (source_actor != 0) {
@@ -154,8 +153,8 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
 
   const uint32_t result = game::collision::kHomeResult;
   if (style.area != 0 &&
-      !(g.read(World::base, World::destination_key) == static_cast<uint32_t>(kWorldRelaxedAreaTest) &&
-        player == 0 && !attacker_is_player && attacker_foe == target)) {
+      !(g.read(World::base, World::destination_key) == static_cast<uint32_t>(kWorldRelaxedAreaTest) && player == 0 &&
+        !attacker_is_player && attacker_foe == target)) {
     const float bottom = g.read(target, Actor::position[1]) + g.read(target, Actor::collision_offset);
     const float top = bottom + call_guest<float>(g, sym::actor_collision_height, target);
     const float y = o.y > top ? top : (o.y < bottom ? bottom : o.y);
@@ -212,16 +211,14 @@ void hit_apply(Guest& g, const Message& m, const HitStyle& style) {
       }
       if (style.turn != 0) {
         const float angle = call_guest<float>(g, sym::actor_angle_to, target, g.read(source_actor, Actor::position[0]),
-                                              guest::unread,
-                                              g.read(source_actor, Actor::position[2]));
+                                              guest::unread, g.read(source_actor, Actor::position[2]));
         g.write(target, Actor::heading, g.read(target, Actor::heading) + angle * hit_data::kTurnScale.get(g));
       }
     }
   }
 
   if (never_pushed(target_type) || descriptor_kind(g, target) == kDescBox) return;
-  if (target_type == kTypePushedOnlyBy &&
-      !(source_actor != 0 && g.read(source_actor, Actor::type_id) == kTypePusher))
+  if (target_type == kTypePushedOnlyBy && !(source_actor != 0 && g.read(source_actor, Actor::type_id) == kTypePusher))
     return;
   const uint32_t velocity = target + Actor::velocity.off;
   call_guest(g, sym::vec3_add, velocity, velocity, p);

@@ -38,12 +38,12 @@ namespace mf = message_fields;
 
 namespace {
 
-constexpr uint32_t kGoToPoint = 0x10;            // controller word +0x20
+constexpr uint32_t kGoToPoint = 0x10;  // controller word +0x20
 constexpr uint32_t kFloorBarsGoTo = game::collision::kTriLiquid | game::collision::kTriSteep;
-constexpr uint32_t kStateWordGoTo = 3;           // state bytes 0, 0, 0, 3
-constexpr uint32_t kStateWordGoToOwnPlace = 1;   // state bytes 0, 0, 0, 1
-constexpr uint16_t kTypeStaysPut = 1018;         // a go-to sender of this type stays where it is
-constexpr uint16_t kTypeUncounted = 1015;        // its removal updates no player counters
+constexpr uint32_t kStateWordGoTo = 3;            // state bytes 0, 0, 0, 3
+constexpr uint32_t kStateWordGoToOwnPlace = 1;    // state bytes 0, 0, 0, 1
+constexpr uint16_t kTypeStaysPut = 1018;          // a go-to sender of this type stays where it is
+constexpr uint16_t kTypeUncounted = 1015;         // its removal updates no player counters
 constexpr uint32_t kNoAlternative = 0xFFFFFFFFu;  // -1
 constexpr int32_t kStartPointFlag = 1;
 
@@ -124,8 +124,7 @@ uint32_t sender_go_to_point(Guest& g, const Message& m) {
   go_to(g, s, p(m, 0), p(m, 1), p(m, 2));
   if (g.read(s, Actor::type_id) == kTypeStaysPut) {
     g.write(controller_of(s), C::state_word, kStateWordGoToOwnPlace);
-    set_target_point(g, s, g.read(s, Actor::position[0]), g.read(s, Actor::position[1]),
-                     g.read(s, Actor::position[2]));
+    set_target_point(g, s, g.read(s, Actor::position[0]), g.read(s, Actor::position[1]), g.read(s, Actor::position[2]));
   }
   return 0;
 }

@@ -74,9 +74,8 @@ bool filter_passes(const Guest& g, const Message& m) {
   if (kind == game::actor::kRecordActor)
     return (g.read(m.sender + Actor::controller, C::part_mask) & (1u << (p4(m) & 31))) != 0;
   if (kind != game::actor::kRecordKind0) return true;
-  const int32_t value =
-      Spawn ? int32_t{g.read(m.receiver, mf::record_byte1)}
-            : int32_t{g.s8(g.read(m.receiver, Actor::descriptor) + ActorDescriptor::part_variants)};
+  const int32_t value = Spawn ? int32_t{g.read(m.receiver, mf::record_byte1)}
+                              : int32_t{g.s8(g.read(m.receiver, Actor::descriptor) + ActorDescriptor::part_variants)};
   return value == static_cast<int32_t>(p4(m));
 }
 
@@ -192,15 +191,11 @@ void msg_ignore_1(uint8_t* rdram, recomp_context* ctx) { handler_entry<nothing>(
 GUEST_HOOK(msg_ignore_1);
 
 /// 0x00263CE8 msg_floor_area_mark: switches on the floor area under the point.
-void msg_floor_area_mark(uint8_t* rdram, recomp_context* ctx) {
-  handler_entry<floor_area<1>>(rdram, ctx);
-}
+void msg_floor_area_mark(uint8_t* rdram, recomp_context* ctx) { handler_entry<floor_area<1>>(rdram, ctx); }
 GUEST_HOOK(msg_floor_area_mark);
 
 /// 0x00263D1C msg_floor_area_unmark: switches it off.
-void msg_floor_area_unmark(uint8_t* rdram, recomp_context* ctx) {
-  handler_entry<floor_area<0>>(rdram, ctx);
-}
+void msg_floor_area_unmark(uint8_t* rdram, recomp_context* ctx) { handler_entry<floor_area<0>>(rdram, ctx); }
 GUEST_HOOK(msg_floor_area_unmark);
 
 /// 0x00263D4C msg_flash_views: every active View that sees the point, in

@@ -25,7 +25,6 @@ using kernel::GameState;
 
 namespace {
 
-
 // Broadcasts are forced while a pause menu counts in play mode.
 bool broadcasts_forced(const Guest& g) {
   return g.read(GameState::base, GameState::pause_menus) != 0 &&
@@ -53,10 +52,8 @@ uint32_t call_handler(Guest& g, uint32_t handler, const Message& m) {
 }
 
 Message read_broadcast_args(const Guest& g) {
-  return Message{g.a0(),
-                 g.a1(),
-                 g.a2(),
-                 {g.stack_arg(4), g.stack_arg(5), g.stack_arg(6), g.stack_arg(7), g.stack_arg(8)}};
+  return Message{
+      g.a0(), g.a1(), g.a2(), {g.stack_arg(4), g.stack_arg(5), g.stack_arg(6), g.stack_arg(7), g.stack_arg(8)}};
 }
 
 void call_broadcast(Guest& g, const Message& m) {

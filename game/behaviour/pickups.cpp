@@ -90,8 +90,9 @@ void pulse_step(Guest& g, uint32_t p, float step) {
   t = t - step;
   g.write(p, Player::protection_timer, t);
   if (t > 0.0f) {
-    const float k = sin_of(g, g.read(p, Player::pulse_phase) * pd::kPulsePhaseScale.get(g)) * pd::kPulseAmplitude.get(g) +
-                    pd::kPulseBase.get(g);
+    const float k =
+        sin_of(g, g.read(p, Player::pulse_phase) * pd::kPulsePhaseScale.get(g)) * pd::kPulseAmplitude.get(g) +
+        pd::kPulseBase.get(g);
     for (uint32_t i = 0; i < 3; i++) g.write(p, Actor::scale[i], g.read(p, Player::base_scale[i]) * k);
     g.write(p, Player::pulse_phase, g.read(p, Player::pulse_phase) + step * pd::kPulsePhaseRate.get(g));
     g.write(p, Player::tint_on, 1u);
@@ -225,8 +226,7 @@ uint32_t pickup_apply(Guest& g, uint32_t p, uint32_t d) {
       // The game stores tint colours here that it never set; the ones there stay.
       has_colour = false;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (has_colour) store_tint_colours(g, p, colour);
   g.write(p, Player::unk_ae8, uint8_t{0});

@@ -28,8 +28,7 @@ constexpr uint32_t kTriggerOutOfPlay = 1;
 constexpr uint8_t kRestartAnim = 0xFF;
 // Descriptor kinds that fire their placement events on death.
 bool fires_on_death(int32_t kind) {
-  return kind == game::actor::kDescCreature || kind == game::actor::kDescCreature12 ||
-         kind == game::actor::kDescTurret;
+  return kind == game::actor::kDescCreature || kind == game::actor::kDescCreature12 || kind == game::actor::kDescTurret;
 }
 }  // namespace
 
@@ -66,7 +65,8 @@ int32_t actor_type(Guest& g, uint32_t record) {
 void strike(Guest& g, uint32_t source, uint32_t target, int32_t damage, uint32_t push_bits) {
   guest::GuestFrame frame(g, 5 * 4);
   const uint32_t rec = frame.addr();
-  call_guest(g, sym::hit_record_fill, rec, source, damage, std::bit_cast<float>(push_bits), families::kHitKindPlain, 0u);
+  call_guest(g, sym::hit_record_fill, rec, source, damage, std::bit_cast<float>(push_bits), families::kHitKindPlain,
+             0u);
   call_guest(g, sym::actor_call_hook, target, target + Actor::controller, rec);
 }
 
@@ -87,7 +87,8 @@ void mark_dead(Guest& g, uint32_t actor, uint32_t c, bool notify_parent) {
   g.write(c, C::hit_points, 0);
   g.write(c, C::applied_state, static_cast<int8_t>(kRestartAnim));
   g.write(actor, Actor::flags, g.read(actor, Actor::flags) | game::actor::kActorRootMotion);
-  if (fires_on_death(actor_kind(g, actor))) call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, guest::unread);
+  if (fires_on_death(actor_kind(g, actor)))
+    call_guest(g, sym::events_fire_for_actor, actor, kTriggerOutOfPlay, guest::unread);
   call_guest(g, sym::persist_bit_set, game::world::World::base, actor, 1u);
   if (notify_parent && g.read(c, C::parent) != 0) call_guest(g, sym::actor_notify_parent, guest::unread, c);
   const uint32_t attacker = g.read(c, C::last_hitter);

@@ -50,8 +50,8 @@ uint32_t nearest_player(Guest& g, uint32_t actor) {
 // The sweep's target offset this frame; records the drop angles on the back
 // sweep's first frame.
 float target_offset(Guest& g, uint32_t actor, float margin, uint32_t request) {
-  const float a = call_guest<float>(g, sym::actor_angle_to, actor, g.f32(sw::snapshot), guest::unread,
-                                    g.f32(sw::snapshot + 8));
+  const float a =
+      call_guest<float>(g, sym::actor_angle_to, actor, g.f32(sw::snapshot), guest::unread, g.f32(sw::snapshot + 8));
   const float s = a > 0.0f ? 1.0f : a < 0.0f ? -1.0f : 0.0f;
   if (sw::phase.get(g) == 0) {
     const float t = -a - margin * s;
@@ -125,7 +125,8 @@ GUEST_ROUTINE(sweeper_turn_step);
 void sweeper_attack_update(Guest& g, uint32_t actor, uint32_t c) {
   const float margin = sw::margin.get(g);
   if (sw::phase.get(g) == 0) {
-    if (call_guest<uint32_t>(g, sym::sweeper_turn_step, actor, std::bit_cast<uint32_t>(margin * cd::kWindupMargin.get(g)),
+    if (call_guest<uint32_t>(g, sym::sweeper_turn_step, actor,
+                             std::bit_cast<uint32_t>(margin * cd::kWindupMargin.get(g)),
                              std::bit_cast<uint32_t>(kWindupRate), 0u) != 0)
       sw::phase.set(g, 1);
   } else if (sw::phase.get(g) == 1) {
@@ -145,7 +146,8 @@ void sweeper_attack_update(Guest& g, uint32_t actor, uint32_t c) {
   guest::GuestFrame frame(g, cw::report::size + HomeDelta::size);
   const uint32_t r = frame.addr(), home = frame.addr(cw::report::size);
   call_guest(g, sym::actor_move, actor, c, r, 1, 0);
-  if (g.read(r, cw::report::target_code) == cw::report::kTargetPath && g.read(r, cw::report::target_distance) <= cd::kSweepPathReach.get(g))
+  if (g.read(r, cw::report::target_code) == cw::report::kTargetPath &&
+      g.read(r, cw::report::target_distance) <= cd::kSweepPathReach.get(g))
     call_guest(g, sym::path_cursor_step, c + C::path_cursor, actor);
   call_guest(g, sym::actor_home_delta, actor, c, home);
   call_guest(g, sym::creature_steer, actor, c, r, home);

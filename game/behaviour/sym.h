@@ -36,7 +36,8 @@ inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_switc
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_metered_refire_update{0x002252EC};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_metered_ready_update{0x002256E8};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_lower_update{0x00225880};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t controller, int32_t s)> player_subactor_set_state{0x002259D0};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t controller, int32_t s)> player_subactor_set_state{
+    0x002259D0};
 inline constexpr Routine<void(uint32_t actor, Unread, uint32_t arg)> held_item_fire_if_requested{0x00225A08};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> player_subactor_init{0x00225A54};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_equip_and_raise{0x00225ABC};
@@ -71,48 +72,130 @@ inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_lower
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_ready_toggle7_update{0x00227024};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller)> weapon_fire_on_release{0x002270B4};
 inline constexpr Routine<void()> voice_first_player_line_with_notice{0x0023C6A8};
-inline constexpr Hook<void(uint32_t target, uint32_t sender, uint32_t id, Unread, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_broadcast{0x00262EB8};
-inline constexpr Hook<void(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4, uint32_t style0, uint32_t style1, uint32_t style2)> hit_apply{0x002632A4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_send{0x002639B4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_send_alt{0x00263A18};
+inline constexpr Hook<void(uint32_t target, uint32_t sender, uint32_t id, Unread, float x, float y, float z,
+                           uint32_t w3, uint32_t w4)>
+    msg_broadcast{0x00262EB8};
+inline constexpr Hook<void(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                           uint32_t w4, uint32_t style0, uint32_t style1, uint32_t style2)>
+    hit_apply{0x002632A4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_send{0x002639B4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_send_alt{0x00263A18};
 inline constexpr Routine<void(uint32_t actor, float x, float y, float z, int32_t mark)> floor_area_set_at{0x00263A7C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_play_sound_at{0x00263AEC};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_spawn_object{0x00263B9C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_direct_k19{0x00263BD0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_k19{0x00263C30};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_turn_k19{0x00263C88};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_ignore_1{0x00263CE0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_floor_area_mark{0x00263CE8};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_floor_area_unmark{0x00263D1C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_flash_views{0x00263D4C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_ignore_2{0x00263DD0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_player_fire_at{0x00263DD8};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_shake_mode1{0x00263E1C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_shake_mode0{0x00263EB0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_show_text{0x00263F40};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_k20{0x00263FD4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_turn_k20{0x0026402C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_k21{0x00264084};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_turn_k21{0x002640DC};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_k22{0x00264134};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_hit_area_turn_k22{0x0026418C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_rumble{0x002641E4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_ignore_3{0x002642A0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_play_sound_filtered{0x002642A8};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_spawn_object_filtered{0x00264330};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_owner_go_to_point{0x002643B0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_clear_sender_words{0x0026444C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_spawn_object_once{0x0026446C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_deactivate_actor{0x002644D4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_show_player_notice{0x0026454C};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_sender_go_to_point{0x002645B0};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_remove_actor{0x00264620};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_set_model_variant{0x00264780};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_first_player_say{0x00264790};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_group_line{0x002647B4};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_move_first_player_to_start{0x002647D8};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_start_state_sound{0x00264804};
-inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3, uint32_t w4)> msg_stop_state_sound{0x0026484C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_play_sound_at{0x00263AEC};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_spawn_object{0x00263B9C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_direct_k19{0x00263BD0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_k19{0x00263C30};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_turn_k19{0x00263C88};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_ignore_1{0x00263CE0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_floor_area_mark{0x00263CE8};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_floor_area_unmark{0x00263D1C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_flash_views{0x00263D4C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_ignore_2{0x00263DD0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_player_fire_at{0x00263DD8};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_shake_mode1{0x00263E1C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_shake_mode0{0x00263EB0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_show_text{0x00263F40};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_k20{0x00263FD4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_turn_k20{0x0026402C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_k21{0x00264084};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_turn_k21{0x002640DC};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_k22{0x00264134};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_hit_area_turn_k22{0x0026418C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_rumble{0x002641E4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_ignore_3{0x002642A0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_play_sound_filtered{0x002642A8};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_spawn_object_filtered{0x00264330};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_owner_go_to_point{0x002643B0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_clear_sender_words{0x0026444C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_spawn_object_once{0x0026446C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_deactivate_actor{0x002644D4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_show_player_notice{0x0026454C};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_sender_go_to_point{0x002645B0};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_remove_actor{0x00264620};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_set_model_variant{0x00264780};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_first_player_say{0x00264790};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_group_line{0x002647B4};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_move_first_player_to_start{0x002647D8};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_start_state_sound{0x00264804};
+inline constexpr Hook<uint32_t(uint32_t receiver, uint32_t sender, uint32_t id, float x, float y, float z, uint32_t w3,
+                               uint32_t w4)>
+    msg_stop_state_sound{0x0026484C};
 inline constexpr Routine<uint32_t(uint32_t p, Unread, int32_t type)> pickup_dispatch{0x00275510};
 inline constexpr Routine<uint32_t(uint32_t p, uint32_t d)> character_switch{0x002756A4};
 inline constexpr Routine<uint32_t(uint32_t p, uint32_t d)> pickup_ammo{0x002759FC};
@@ -137,12 +220,16 @@ inline constexpr Routine<void(uint32_t cursor, uint32_t path, uint32_t position)
 inline constexpr Routine<uint32_t(uint32_t cursor)> path_cursor_point{0x00283400};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_init{0x00284BD0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_react_update{0x00284FE0};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t marker, uint32_t report)> creature_marker_test{0x0028547C};
-inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t report, uint32_t home_delta)> creature_steer{0x00285690};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t marker, uint32_t report)> creature_marker_test{
+    0x0028547C};
+inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t report, uint32_t home_delta)> creature_steer{
+    0x00285690};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_move_update{0x00285900};
-inline constexpr Routine<int32_t(uint32_t actor, uint32_t desc14, uint32_t c, uint32_t out_class, uint32_t out_type)> creature_child_choose{0x00285D28};
+inline constexpr Routine<int32_t(uint32_t actor, uint32_t desc14, uint32_t c, uint32_t out_class, uint32_t out_type)>
+    creature_child_choose{0x00285D28};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_child_spawn{0x0028603C};
-inline constexpr Routine<uint32_t(uint32_t actor, uint32_t margin_bits, uint32_t rate_bits, uint32_t request)> sweeper_turn_step{0x00286340};
+inline constexpr Routine<uint32_t(uint32_t actor, uint32_t margin_bits, uint32_t rate_bits, uint32_t request)>
+    sweeper_turn_step{0x00286340};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> sweeper_attack_update{0x0028678C};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> creature_appear{0x00286A60};
 inline constexpr Routine<void(uint32_t actor, Unread)> creature_show{0x00286AD8};
@@ -164,7 +251,8 @@ inline constexpr Routine<void(Unread, uint32_t c)> wanderer_enter{0x0028771C};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> follower_lose_target{0x002877C0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c, uint32_t r, uint32_t h)> follower_steer_air{0x002878A8};
 inline constexpr Routine<void(uint32_t a, uint32_t c, Unread)> collectable_touch_hook{0x00287A20};
-inline constexpr Routine<void(uint32_t a, uint32_t c, uint32_t report, uint32_t home)> character_steer_to_point{0x00287C98};
+inline constexpr Routine<void(uint32_t a, uint32_t c, uint32_t report, uint32_t home)> character_steer_to_point{
+    0x00287C98};
 inline constexpr Routine<void(uint32_t a, uint32_t c)> character_idle_update{0x00287E84};
 inline constexpr Routine<void(uint32_t actor, uint32_t controller, Unread)> actor_despawn{0x00288004};
 inline constexpr Routine<void(Unread, uint32_t c)> collectable_init{0x002880AC};
@@ -204,7 +292,8 @@ inline constexpr Routine<void(Unread, uint32_t c)> companion_init{0x0028A334};
 inline constexpr Routine<void(Unread, Unread, Unread)> companion_hit_ignore{0x0028A3D8};
 inline constexpr Routine<void(uint32_t actor, Unread, uint32_t record)> actor_apply_hit_damage{0x0028A3E0};
 inline constexpr Routine<void(uint32_t actor, uint32_t c)> companion_state_follow{0x0028A460};
-inline constexpr Routine<uint32_t(uint32_t source, uint32_t victim, int32_t hit_index, uint32_t object)> actor_status4_effect_spawn{0x0028A510};
+inline constexpr Routine<uint32_t(uint32_t source, uint32_t victim, int32_t hit_index, uint32_t object)>
+    actor_status4_effect_spawn{0x0028A510};
 inline constexpr Routine<void(uint32_t effect, uint32_t c)> status4_effect_transform{0x0028A750};
 inline constexpr Routine<void(uint32_t effect, uint32_t c)> status4_effect_update{0x0028A9B0};
 inline constexpr Routine<void(Unread, Unread, Unread)> status4_effect_after_move{0x0028AC24};

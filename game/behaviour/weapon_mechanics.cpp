@@ -28,8 +28,8 @@ using namespace held_weapon;
 namespace {
 
 constexpr int32_t kSpinAmmoForAlternate = 10;
-constexpr int32_t kSpinCycles = 4;        // completed cycles of state 5 before the burst
-constexpr int32_t kSpinCountReset = 5;    // the ready state resets a count at or above it
+constexpr int32_t kSpinCycles = 4;      // completed cycles of state 5 before the burst
+constexpr int32_t kSpinCountReset = 5;  // the ready state resets a count at or above it
 constexpr int32_t kMeteredSlot = 7;
 constexpr uint32_t kRemoveKeepingOthers = 1;  // player_weapon_remove's a2
 constexpr int32_t kCycleForward = 1;
@@ -201,8 +201,8 @@ void weapon_metered_refire_update(Guest& g, uint32_t actor, uint32_t controller)
   if (player == 0) return;
   const uint64_t now = console_time(g);
   //! faithful: an unsigned difference, so a count that wrapped past the stamp still gives a small elapsed time.
-  const uint64_t micros = call_guest<uint64_t>(g, sym::u64_div, (now - time_stamp(g, player)) * kCountToMicrosMul,
-                                               kCountToMicrosDiv);
+  const uint64_t micros =
+      call_guest<uint64_t>(g, sym::u64_div, (now - time_stamp(g, player)) * kCountToMicrosMul, kCountToMicrosDiv);
   const float e = static_cast<float>(micros) * weapon_data::kMeteredTimeFactor.get(g);
   if (metered_removed(g, player, controller)) return;
   if (g.read(controller, C::loops) != 0) {

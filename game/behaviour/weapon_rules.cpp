@@ -75,7 +75,8 @@ void start_cooldown(Guest& g, uint32_t player, uint32_t controller, float scale)
 }
 
 int32_t held_ammo(Guest& g, uint32_t player) {
-  return player::ammo_count(call_guest(g, sym::player_weapon_ammo, player, static_cast<uint32_t>(g.read(player, Player::weapon_in_hand))));
+  return player::ammo_count(
+      call_guest(g, sym::player_weapon_ammo, player, static_cast<uint32_t>(g.read(player, Player::weapon_in_hand))));
 }
 
 uint32_t held_input(const Guest& g, uint32_t player) { return g.u32(player + kInputHeld); }

@@ -269,7 +269,8 @@ GUEST_ROUTINE(bits_for_tolerance);
 
 /// 0x00281668 cubic_eval: the segment polynomial at d; the coefficients
 /// arrive as bit patterns in a0..a3, the length is not used.
-float cubic_eval(Guest&, uint32_t c0_bits, uint32_t c1_bits, uint32_t c2_bits, uint32_t c3_bits, guest::Unread, float d) {
+float cubic_eval(Guest&, uint32_t c0_bits, uint32_t c1_bits, uint32_t c2_bits, uint32_t c3_bits, guest::Unread,
+                 float d) {
   const float c0 = std::bit_cast<float>(c0_bits), c1 = std::bit_cast<float>(c1_bits);
   const float c2 = std::bit_cast<float>(c2_bits), c3 = std::bit_cast<float>(c3_bits);
   return ((c1 * d + c0) + (c2 * d) * d) + ((c3 * d) * d) * d;

@@ -175,9 +175,9 @@ int32_t decode_both(Guest& g, uint32_t header, uint32_t translations_in, uint32_
 }  // namespace
 
 Curve read_curve(const Guest& g, uint32_t r) {
-  return {g.read(r, CurveReader::width),       g.read(r, CurveReader::min),    g.read(r, CurveReader::range),
-          g.read(r, CurveReader::segments),    g.read(r, CurveReader::c0),     g.read(r, CurveReader::c1),
-          g.read(r, CurveReader::c2),          g.read(r, CurveReader::c3),     g.read(r, CurveReader::length),
+  return {g.read(r, CurveReader::width),       g.read(r, CurveReader::min),   g.read(r, CurveReader::range),
+          g.read(r, CurveReader::segments),    g.read(r, CurveReader::c0),    g.read(r, CurveReader::c1),
+          g.read(r, CurveReader::c2),          g.read(r, CurveReader::c3),    g.read(r, CurveReader::length),
           g.read(r, CurveReader::first_frame), g.read(r, CurveReader::index), g.read(r, CurveReader::count)};
 }
 
@@ -312,10 +312,9 @@ void anim_clip_convert(Guest& g, guest::Unread, uint32_t request) {
   const uint32_t translations = block_table_append(g, tracks, 0, t);
   const uint32_t rotations = block_table_append(g, tracks, 0, q);
 
-  const int32_t ok =
-      decode_both(g, header, clip_block(g, block[kBlockTracks], kTranslationEntry), translations,
-                  clip_block(g, block[kBlockTracks], kRotationEntry), rotations, decode_data::kRotationLo,
-                  decode_data::kRotationHi);
+  const int32_t ok = decode_both(g, header, clip_block(g, block[kBlockTracks], kTranslationEntry), translations,
+                                 clip_block(g, block[kBlockTracks], kRotationEntry), rotations,
+                                 decode_data::kRotationLo, decode_data::kRotationHi);
   if (ok != 0) {
     call_guest(g, sym::res_replace, guest::unread, request, h);
   } else {
@@ -388,7 +387,9 @@ float dequant_read(Guest& g, uint32_t cursor, int32_t width, float min, float ra
 GUEST_ROUTINE(dequant_read);
 
 /// 0x00281134 curve_sample: curve_eval; the last two arguments are not read.
-float curve_sample(Guest& g, uint32_t reader, float time, guest::Unread, guest::Unread) { return curve_eval(g, reader, time); }
+float curve_sample(Guest& g, uint32_t reader, float time, guest::Unread, guest::Unread) {
+  return curve_eval(g, reader, time);
+}
 GUEST_ROUTINE(curve_sample);
 
 /// 0x00281228 key_decode_curve: codec 0, cubic segments.

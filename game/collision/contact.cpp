@@ -73,7 +73,7 @@ struct KindFactors {
   uint32_t normal_scale;
   uint32_t velocity_keep;  // 0: the velocity keeps its length, no loss
   uint32_t rest;
-  bool plane;              // candidate shape 1 with the normal
+  bool plane;  // candidate shape 1 with the normal
   bool push_off;
 };
 
@@ -173,7 +173,8 @@ uint32_t collide_contact(Guest& g, uint32_t q, uint32_t normal, uint32_t point, 
     case kResponsePass:
       g.write(q, S::candidate_shape, kShapeNone);
       g.write(q, S::pass_state, kPassGoOn);
-      if (g.read(q, S::ballistic) != 0) write_vec3(g, q + S::new_velocity.off, read_vec3(g, body + Actor::velocity.off));
+      if (g.read(q, S::ballistic) != 0)
+        write_vec3(g, q + S::new_velocity.off, read_vec3(g, body + Actor::velocity.off));
       write_vec3(g, q + S::next_goal.off, read_vec3(g, q + S::goal.off));
       break;
     default: break;

@@ -77,8 +77,7 @@ void raise(float& bound, float v) {
 /// eye P0 and the corners P1, P2, P3, P4 (sides through the eye and P1-P3,
 /// P3-P4, P4-P2, P2-P1; plane 2 through the corners, plane 5 its opposite
 /// through the eye).
-void frustum_planes_build(Guest& g, uint32_t planes, uint32_t eye, uint32_t p1, uint32_t p2, uint32_t p3,
-                          uint32_t p4) {
+void frustum_planes_build(Guest& g, uint32_t planes, uint32_t eye, uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4) {
   // Plane i through a with the normal (c - b) x (b - a): plane_from_points(a, b, c).
   plane_from_points(g, plane_at(planes, 0), eye, p1, p3);
   plane_from_points(g, plane_at(planes, 1), eye, p4, p2);

@@ -182,8 +182,8 @@ void collide_hook_actors(Guest& g, uint32_t q) {
                              kResponsePass);
       if (top <= bc.bottom_now && bc.bottom_goal < top) {
         const bool landable = (desc_flags(g, obj) & game::actor::kDescTopLandable) != 0;
-        const uint32_t r = vertical_face(g, q, l, obj, (top - bc.bottom_now) / move_y, radius_sum,
-                                         g.f32(kTopNormalY), landable ? kResponseSlide : kResponsePass);
+        const uint32_t r = vertical_face(g, q, l, obj, (top - bc.bottom_now) / move_y, radius_sum, g.f32(kTopNormalY),
+                                         landable ? kResponseSlide : kResponsePass);
         hit |= r;
         if (landable && r == 1) {
           //! faithful: written at once, and kept when a nearer contact later displaces this one.

@@ -130,8 +130,8 @@ uint32_t collide_box_faces(Guest& g, uint32_t q, guest::Unread /*box*/, uint32_t
       if (vec::dot(vec::sub(b, a), vec::sub(at, a)) < 0.0f) inside = false;
     }
     if (!inside) continue;
-    if (collide_contact(g, q, normal, corners + BoxCorners::corner(face.q[0]), 0,
-                        g.read(params, MP::object_response), 0.0f, 0) != 1)
+    if (collide_contact(g, q, normal, corners + BoxCorners::corner(face.q[0]), 0, g.read(params, MP::object_response),
+                        0.0f, 0) != 1)
       continue;
     const uint32_t r = kResultPointer.get(g);
     mover_defer(g, q, r + CR::object_position.off, r + CR::object_floor.off, r + CR::part_index.off,
@@ -164,14 +164,15 @@ void collide_actor_boxes(Guest& g, uint32_t q, uint32_t obj, uint32_t pos, uint3
         call_guest(g, sym::mtxf_from_fixed, m, nodes + MtxFixed::size * i);
         call_guest(g, sym::mtx_transform_points, m, record + PartBox::corners, corners, 8u);
         call_guest(g, sym::bounds_of_points, bounds, 8, corners);
-        if (boxes_overlap(g, box, bounds)) collide_box_faces(g, q, guest::unread, obj, pos, corners, record, static_cast<int32_t>(i));
+        if (boxes_overlap(g, box, bounds))
+          collide_box_faces(g, q, guest::unread, obj, pos, corners, record, static_cast<int32_t>(i));
       }
       call_guest(g, sym::res_release, guest::unread, h);
       return;
     }
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(obj, Actor::bank_key), g.read(obj, Actor::bank_size),
-                                          0u, 0u, 0u, guest::unread, 1u);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(obj, Actor::bank_key),
+                                          g.read(obj, Actor::bank_size), 0u, 0u, 0u, guest::unread, 1u);
   if (h == 0) {
     corners_of_bounds(g, obj + Actor::world_box.off, corners);
   } else {

@@ -146,24 +146,24 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
       if (collide_contact(g, q, normal, l.zero_point(), 1, kResponsePass, 0.0f, 1) == 1) {
         const bool kind8 = (g.read(area, AreaRecord::area_flags) & kAreaLiquidKind8) != 0;
         mover_defer(g, q, result + CR::liquid_position.off, result + CR::liquid.off, result + CR::liquid_kind.off,
-              static_cast<uint32_t>(kind8 ? kLiquidKind8 : kLiquidKind2), 0, g.read(q, S::word2));
+                    static_cast<uint32_t>(kind8 ? kLiquidKind8 : kLiquidKind2), 0, g.read(q, S::word2));
       }
     }
 
     if (floor_t <= exit && floor_t < g.read(q, S::nearest)) {
       const float loss = tri_is_steep(g, t) != 0 ? 0.0f : g.read(params, MP::friction);
       if (collide_contact(g, q, l.floor_normal(), v0, 0, g.read(params, MP::floor_response), loss, 1) == 1) {
-        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
-              1, 0, 0);
+        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off,
+                    result + CR::surface_kind.off, 1, 0, 0);
         if (flags & kMoverFirstContactOnly) return;
       }
     }
 
     if (ceiling_t <= exit && ceiling_t < g.read(q, S::nearest)) {
-      if (collide_contact(g, q, l.ceiling_normal(), l.ceiling_point(), 0, g.read(params, MP::mesh_response), 0.0f,
-                          1) == 1) {
-        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off, result + CR::surface_kind.off,
-              2, 0, 0);
+      if (collide_contact(g, q, l.ceiling_normal(), l.ceiling_point(), 0, g.read(params, MP::mesh_response), 0.0f, 1) ==
+          1) {
+        mover_defer(g, q, result + CR::surface_position.off, result + CR::surface_floor.off,
+                    result + CR::surface_kind.off, 2, 0, 0);
         if (flags & kMoverFirstContactOnly) return;
       }
     }
@@ -179,7 +179,7 @@ void collide_hook_mesh(Guest& g, uint32_t q) {
       if (collide_contact(g, q, l.edge_normal(), g.read(t, CT::v[k]), 0, kind, 0.0f, 1) == 1) {
         if (n == 0) {
           mover_defer(g, q, result + CR::wall_position.off, result + CR::wall_floor.off, 0, g.read(q, S::word1), 0,
-                g.read(q, S::word2));
+                      g.read(q, S::word2));
           g.write(result, CR::wall_edge, static_cast<int32_t>(k));
         } else {
           g.write(body, Actor::floor, n);

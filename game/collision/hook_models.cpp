@@ -61,14 +61,17 @@ uint32_t entry(Guest& g, uint32_t block, uint32_t i) { return call_guest<uint32_
 
 // A model vertex's s16 coordinates as floats into the guest point out.
 void vertex_to_point(Guest& g, uint32_t vertex, uint32_t out) {
-  write_vec3(g, out, {static_cast<float>(g.s16(vertex)), static_cast<float>(g.s16(vertex + 2)),
-                      static_cast<float>(g.s16(vertex + 4))});
+  write_vec3(g, out,
+             {static_cast<float>(g.s16(vertex)), static_cast<float>(g.s16(vertex + 2)),
+              static_cast<float>(g.s16(vertex + 4))});
 }
 
 uint32_t outcode_of(Vec3Value r, float nearest_depth) {
   uint32_t o = (r.x < 0.0f ? kOutXNeg : kOutXPos) | (r.y >= 0.0f ? kOutYPos : kOutYNeg);
-  if (r.z >= 0.0f) o |= kOutBehind;
-  else if (r.z < nearest_depth) o |= kOutBeyond;
+  if (r.z >= 0.0f)
+    o |= kOutBehind;
+  else if (r.z < nearest_depth)
+    o |= kOutBeyond;
   return o;
 }
 
@@ -84,8 +87,8 @@ void collide_hook_models(Guest& g, uint32_t q) {
   if (!(g.read(params, MP::flags) & kMoverNoGround) || g.read(params, MP::mesh_response) == 0) return;
   const Vec3Value p = read_vec3(g, body + Actor::position.off), goal = read_vec3(g, q + S::goal.off);
   if (vec::same(p, goal)) return;
-  constexpr uint32_t kSweepAt = 0x50, kBoxAt = kSweepAt + MS::size, kRectAt = kBoxAt + Aabb::size,
-                     kTAt = kRectAt + 16, kCandsAt = kTAt + 8;
+  constexpr uint32_t kSweepAt = 0x50, kBoxAt = kSweepAt + MS::size, kRectAt = kBoxAt + Aabb::size, kTAt = kRectAt + 16,
+                     kCandsAt = kTAt + 8;
   GuestFrame f(g, kCandsAt + kSweepCandidates * SC::size);
   const uint32_t s = f.addr(kSweepAt), box = f.addr(kBoxAt), rect = f.addr(kRectAt), t = f.addr(kTAt),
                  cands = f.addr(kCandsAt);
@@ -200,8 +203,7 @@ void collide_model_dlist(Guest& g, uint32_t s, uint32_t group) {
     const gbi::Triangle t = gbi::decode_triangle(w);
     // deviation: a slot past the cache names no vertex; the triangle is skipped.
     if (t.a >= kVertexCacheSlots || t.b >= kVertexCacheSlots || t.c >= kVertexCacheSlots) return;
-    if ((g.read(slot(t.a), CV::outcode) & g.read(slot(t.b), CV::outcode) & g.read(slot(t.c), CV::outcode)) != 0)
-      return;
+    if ((g.read(slot(t.a), CV::outcode) & g.read(slot(t.b), CV::outcode) & g.read(slot(t.c), CV::outcode)) != 0) return;
     g.write_u32(tri, slot(t.a));
     g.write_u32(tri + 4, slot(t.b));
     g.write_u32(tri + 8, slot(t.c));

@@ -45,7 +45,9 @@ namespace {
 constexpr uint32_t kWallTestedActor = game::actor::kActorPlayer | game::actor::kActorPosed;
 static_assert(kWallTestedActor == 0x18010000);
 
-bool both(float a, float b, float limit, bool below) { return below ? a <= limit && b <= limit : a >= limit && b >= limit; }
+bool both(float a, float b, float limit, bool below) {
+  return below ? a <= limit && b <= limit : a >= limit && b >= limit;
+}
 
 }  // namespace
 

@@ -18,7 +18,6 @@ void corners_of_bounds(guest::Guest& g, uint32_t box, uint32_t corners);
 // n SweepCandidates at base into increasing fraction through the game's qsort.
 void sort_candidates(guest::Guest& g, uint32_t base, uint32_t n, uint32_t compare, uint32_t swap);
 
-
 uint32_t circle_xz_segment_hit(guest::Guest& g, uint32_t circle, uint32_t a, uint32_t b);
 void collide_hook_models(guest::Guest& g, uint32_t state);
 void collide_model_tri(guest::Guest& g, uint32_t sweep, uint32_t tri);
@@ -29,8 +28,8 @@ void collide_model_instance(guest::Guest& g, uint32_t sweep);
 void mtxf_look_at_guarded(guest::Guest& g, uint32_t m, float ex, float ey, float ez, float tx, float ty, float tz,
                           float ux, float uy, float uz);
 void collide_hook_actors(guest::Guest& g, uint32_t state);
-uint32_t collide_box_faces(guest::Guest& g, uint32_t state, guest::Unread box, uint32_t obj, uint32_t pos, uint32_t corners,
-                           uint32_t record, int32_t part);
+uint32_t collide_box_faces(guest::Guest& g, uint32_t state, guest::Unread box, uint32_t obj, uint32_t pos,
+                           uint32_t corners, uint32_t record, int32_t part);
 void collide_actor_boxes(guest::Guest& g, uint32_t state, uint32_t obj, uint32_t pos, uint32_t box);
 void collide_hook_actor_boxes(guest::Guest& g, uint32_t state);
 void box_corners_from_bounds(guest::Guest& g, uint32_t box, uint32_t corners);

@@ -118,8 +118,8 @@ uint32_t collide_move(Guest& g, uint32_t body, float x, float y, float z, uint32
     if (cap < drag) drag = cap;
     const Vec3Value v = read_vec3(g, body + Actor::velocity.off);
     const float gravity = g.read(params, MP::gravity);
-    const Vec3Value a = drag != 0.0f ? Vec3Value{-v.x * drag, -v.y * drag + gravity, -v.z * drag}
-                                     : Vec3Value{0.0f, gravity, 0.0f};
+    const Vec3Value a =
+        drag != 0.0f ? Vec3Value{-v.x * drag, -v.y * drag + gravity, -v.z * drag} : Vec3Value{0.0f, gravity, 0.0f};
     write_vec3(g, q + S::acceleration.off, a);
     const float h = g.f32(kAccelerationWeight) * dt;
     Vec3Value goal = read_vec3(g, q + S::goal.off);
@@ -195,8 +195,10 @@ uint32_t collide_move(Guest& g, uint32_t body, float x, float y, float z, uint32
     bool keep_goal = false;
     if (remaining > g.f32(kSnapRemaining)) {
       const uint32_t slot = g.read(q, S::position_slot), result = kResultPointer.get(g);
-      if (slot == result + CR::object_position.off) keep_goal = g.read(params, MP::object_response) != 1;
-      else if (slot == result + CR::wall_position.off) keep_goal = g.read(params, MP::mesh_response) != 1;
+      if (slot == result + CR::object_position.off)
+        keep_goal = g.read(params, MP::object_response) != 1;
+      else if (slot == result + CR::wall_position.off)
+        keep_goal = g.read(params, MP::mesh_response) != 1;
     }
     const float h = floor_height_of(g, body);
     const float other = keep_goal ? g.read(q, S::goal[1]) : g.read(body, Actor::position[1]);
@@ -217,7 +219,7 @@ namespace {
 template <uint32_t N>
 uint32_t entry_fraction(Guest& g, uint32_t q, const float (&p)[N], const float (&goal)[N], const float (&m)[N],
                         const float (&min)[N], const float (&max)[N], uint32_t out) {
-  auto inside = [&](const float (&pt)[N], uint32_t skip) {
+  auto inside = [&](const float(&pt)[N], uint32_t skip) {
     for (uint32_t a = 0; a < N; a++)
       if (a != skip && !(pt[a] >= min[a] && pt[a] <= max[a])) return false;
     return true;
@@ -309,9 +311,10 @@ void mover_ground_goal(Guest& g, uint32_t q) {
   const float h0 = surface_height(g, floor, p.x, p.z);
   const float h1 = surface_height(g, floor, goal.x, goal.z);
   Vec3Value d = goal;
-  if (floor != 0) d = {goal.x - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::x),
-                       goal.y - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::floor),
-                       goal.z - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::z)};
+  if (floor != 0)
+    d = {goal.x - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::x),
+         goal.y - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::floor),
+         goal.z - g.read(g.read(floor, CollisionTriangle::v[0]), CollisionVertex::z)};
   if (d.x * n.x + d.y * n.y + d.z * n.z > 0.0f) return off_ground();
 
   g.write(q, S::on_ground, 1);

@@ -71,8 +71,8 @@ void align_quat(Guest& g, uint32_t out, uint32_t u, uint32_t up_y, uint32_t half
 Vec3Value centre(const Guest& g, uint32_t t, float midpoint) {
   Vec3Value p[3];
   for (uint32_t i = 0; i < 3; i++) p[i] = read_vec3(g, g.read(t, CT::v[i]));
-  auto mid = [&](uint32_t i, uint32_t j, float Vec3Value::* c) { return (p[i].*c + p[j].*c) * midpoint; };
-  auto axis = [&](float Vec3Value::* c) { return ((mid(0, 1, c) + mid(1, 2, c)) + mid(2, 0, c)) * kThird; };
+  auto mid = [&](uint32_t i, uint32_t j, float Vec3Value::*c) { return (p[i].*c + p[j].*c) * midpoint; };
+  auto axis = [&](float Vec3Value::*c) { return ((mid(0, 1, c) + mid(1, 2, c)) + mid(2, 0, c)) * kThird; };
   return {axis(&Vec3Value::x), 0.0f, axis(&Vec3Value::z)};
 }
 

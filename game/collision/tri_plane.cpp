@@ -41,8 +41,8 @@ float plane_height(Guest& g, uint32_t t, float x, float z, uint32_t normal, gues
 
 // Where P + s (Q - P) meets the plane through V with the normal at normal,
 // when the segment goes against the normal: 1 for 0 < s < the limit.
-uint32_t segment_hit(Guest& g, uint32_t normal, Vec3Value v, uint32_t p, uint32_t q, uint32_t s_out,
-                     uint32_t miss, uint32_t limit) {
+uint32_t segment_hit(Guest& g, uint32_t normal, Vec3Value v, uint32_t p, uint32_t q, uint32_t s_out, uint32_t miss,
+                     uint32_t limit) {
   const Vec3Value n = read_vec3(g, normal);
   const Vec3Value a = read_vec3(g, p);
   const Vec3Value b = read_vec3(g, q);
@@ -68,8 +68,7 @@ uint32_t area_record(Guest& g, uint32_t t) {
 
 bool region_holds(const Guest& g, uint32_t r, float x, float z) {
   using R = CollisionRegion;
-  return x >= g.read(r, R::min_x) && x <= g.read(r, R::max_x) && z >= g.read(r, R::min_z) &&
-         z <= g.read(r, R::max_z);
+  return x >= g.read(r, R::min_x) && x <= g.read(r, R::max_x) && z >= g.read(r, R::min_z) && z <= g.read(r, R::max_z);
 }
 
 // The first record of entry e of the collision block.
@@ -107,8 +106,9 @@ GUEST_ROUTINE(ceiling_height);
 /// when the segment does not go down) is written to t_out. The null
 /// triangle is the plane y = 0 with its default normal.
 uint32_t floor_segment_hit(Guest& g, uint32_t t, uint32_t p, uint32_t q, uint32_t t_out) {
-  if (t == 0) return segment_hit(g, null_normal(g, kFloorNormal, kFloorHitNullY), {0, 0, 0}, p, q, t_out,
-                                 kFloorHitMiss, kFloorHitLimit);
+  if (t == 0)
+    return segment_hit(g, null_normal(g, kFloorNormal, kFloorHitNullY), {0, 0, 0}, p, q, t_out, kFloorHitMiss,
+                       kFloorHitLimit);
   return segment_hit(g, floor_normal_cached(g, t), first_point(g, t, CV::floor), p, q, t_out, kFloorHitMiss,
                      kFloorHitLimit);
 }

@@ -40,7 +40,8 @@ constexpr int32_t kStateIdle = 63, kStateHighlighted = 64;
 constexpr int32_t kLineHighlight = 146, kLineChosen = 136;
 constexpr uint16_t kSpeaking = 1, kExpressionChosen = 2, kExpressionOthers = 5;
 constexpr float kExpressionTime = 15000.0f;
-constexpr uint32_t kChoice = behaviour::GameOptions::base + behaviour::GameOptions::entry0 + behaviour::OptionsEntry::character.off;
+constexpr uint32_t kChoice =
+    behaviour::GameOptions::base + behaviour::GameOptions::entry0 + behaviour::OptionsEntry::character.off;
 static_assert(Actor::controller + actor::ActorStateController::applied_state.off == 0x199);
 
 uint32_t speaker_of(const Guest& g, uint32_t a) { return a == 0 ? 0 : g.read(a, Actor::speaker); }

@@ -34,15 +34,16 @@ constexpr uint32_t kPrimLevels = 0xFF;  // the bars' primitive colour command ca
 uint32_t to_unsigned(float v) { return static_cast<uint32_t>(guest::f32_to_s32(v)); }
 
 struct Bracket {
-  int32_t k;  // key at or after the time; -1 before the first or after the last key
-  float u;    // share of the way from key k - 1 to key k
+  int32_t k;     // key at or after the time; -1 before the first or after the last key
+  float u;       // share of the way from key k - 1 to key k
   int32_t only;  // the key whose value stands alone (ends), else -1
 };
 
 // Where time falls among the overlay keys (n > 0).
 Bracket bracket(Guest& g, uint32_t keys, int32_t n, float time) {
-  auto t_of = [&](int32_t i) { return g.read(keys + static_cast<uint32_t>(i) * CutsceneOverlayKey::size,
-                                             CutsceneOverlayKey::time); };
+  auto t_of = [&](int32_t i) {
+    return g.read(keys + static_cast<uint32_t>(i) * CutsceneOverlayKey::size, CutsceneOverlayKey::time);
+  };
   if (time <= t_of(0)) return {-1, 0.0f, 0};
   if (time >= t_of(n - 1)) return {-1, 0.0f, n - 1};
   int32_t k = 1;
@@ -122,7 +123,8 @@ void cutscene_bars_draw(Guest& g) {
   const uint32_t bottom = static_cast<uint32_t>(std::max(hgt, 0));
   const float y = hf - h;
   const uint32_t y0 = y < 0.0f ? 0u : to_unsigned(y);
-  kernel::dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(right), gbi::fixed_coord(static_cast<uint32_t>(std::max(top, 0)))));
+  kernel::dl_append(
+      g, gbi::fill_rect(0, 0, gbi::fixed_coord(right), gbi::fixed_coord(static_cast<uint32_t>(std::max(top, 0)))));
   kernel::dl_append(g, gbi::fill_rect(0, gbi::fixed_coord(y0), gbi::fixed_coord(right), gbi::fixed_coord(bottom)));
 }
 GUEST_ROUTINE(cutscene_bars_draw);

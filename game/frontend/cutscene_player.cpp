@@ -27,7 +27,7 @@ using world::World;
 constexpr uint32_t W = World::base;
 constexpr int32_t kModeNoSoundStop = 9;  // the mode in which a starting sequence leaves the sounds playing
 constexpr float kRespawnFadeSpeed = 0.05f;
-constexpr int32_t kSyncLoadFrames = 10;  // frames of synchronous loads asked for while a sequence plays
+constexpr int32_t kSyncLoadFrames = 10;    // frames of synchronous loads asked for while a sequence plays
 constexpr uint8_t kEventTriggered = 0x10;  // PlacementEvent::flags
 
 int32_t game_mode(const Guest& g) { return guest::global(kernel::GameState::base, kernel::GameState::mode).get(g); }
@@ -187,8 +187,8 @@ void cutscene_fire_events(Guest& g, float from, float to, int32_t flush) {
     if (g.read(e, CutsceneEvent::list) == kEventFired) continue;
     const float t = g.read(e, CutsceneEvent::time);
     const float time = g.read(s, S::time), first = g.read(s, S::first_time), last = g.read(s, S::last_time);
-    const bool due = (from <= t && t <= to) || (time >= last && t >= last) ||
-                     (time < last && time == first && t <= first);
+    const bool due =
+        (from <= t && t <= to) || (time >= last && t >= last) || (time < last && time == first && t <= first);
     if (!due) continue;
     call_guest(g, sym::event_trigger, placement_of(g, e));
     g.write(e, CutsceneEvent::list, kEventFired);

@@ -54,9 +54,7 @@ uint32_t table_row(const Guest& g, uint32_t table, int32_t row) {
          static_cast<uint32_t>(row) * CutsceneEntry::size;
 }
 
-int32_t table_rows(Guest& g) {
-  return static_cast<int32_t>(calls::block_count(g, g.read(W, kCutsceneTable))) - 1;
-}
+int32_t table_rows(Guest& g) { return static_cast<int32_t>(calls::block_count(g, g.read(W, kCutsceneTable))) - 1; }
 
 void cutscene_reset(Guest& g, float bar_aspect) {
   const uint32_t s = sequence(g);
@@ -113,9 +111,7 @@ int32_t cutscene_window_passed(Guest& g) {
 GUEST_ROUTINE(cutscene_window_passed);
 
 /// 0x0028E46C cutscene_idle: 1 when nothing plays and nothing is requested.
-int32_t cutscene_idle(Guest& g) {
-  return playing_word(g) == 0 && g.read(sequence(g), S::req_row) == -1 ? 1 : 0;
-}
+int32_t cutscene_idle(Guest& g) { return playing_word(g) == 0 && g.read(sequence(g), S::req_row) == -1 ? 1 : 0; }
 GUEST_ROUTINE(cutscene_idle);
 
 /// 0x0028E62C cutscene_init: the first reset at game start; nothing once the
@@ -141,9 +137,7 @@ GUEST_ROUTINE(cutscene_is_enabled);
 /// row's hold words while playing, else 0.
 int32_t cutscene_holds_music(Guest& g) { return playing_word(g) != 0 ? g.read(sequence(g), S::hold_music) : 0; }
 GUEST_ROUTINE(cutscene_holds_music);
-int32_t cutscene_holds_ambience(Guest& g) {
-  return playing_word(g) != 0 ? g.read(sequence(g), S::hold_ambience) : 0;
-}
+int32_t cutscene_holds_ambience(Guest& g) { return playing_word(g) != 0 ? g.read(sequence(g), S::hold_ambience) : 0; }
 GUEST_ROUTINE(cutscene_holds_ambience);
 
 /// 0x0028E848 cutscene_shot_count: the shots of the loaded sequence.

@@ -169,7 +169,8 @@ GUEST_ROUTINE(menu_cb_respawn_player);
 void hiscore_entry_draw(Guest& g, uint32_t state, uint32_t item_box, guest::Unread, uint32_t inst) {
   const float s = g.read(call_guest<uint32_t>(g, sym::game_first_view, GameState::base), screen::View::screen_scale_x);
   const float left = s * entry_x.get(g);
-  const int32_t xs[3] = {f32_to_s32(left - s * entry_place_shift.get(g)), f32_to_s32(left + s * entry_place_shift.get(g)),
+  const int32_t xs[3] = {f32_to_s32(left - s * entry_place_shift.get(g)),
+                         f32_to_s32(left + s * entry_place_shift.get(g)),
                          f32_to_s32(left + s * entry_score_shift.get(g))};
   guest::GuestFrame f(g, MenuBox::size + 2 * 16);
   const uint32_t box = f.addr(0), place = f.addr(MenuBox::size), score = place + 16;
@@ -238,7 +239,8 @@ int32_t hiscore_entry_update(Guest& g, uint32_t inst, uint32_t manager) {
   g.copy(kPending + H::name, kTyped, kNameRoom);
   if (call_guest<int32_t>(g, sym::text_entry_update, inst) != 0) entry_done.set(g, 1);
   if (entry_done.get(g) != 0 && table_menu.get(g) == 0) {
-    call_guest(g, sym::hiscore_insert, g.u32(kPending), g.u32(kPending + 4), g.u32(kPending + 8), g.read(kPending, H::score));
+    call_guest(g, sym::hiscore_insert, g.u32(kPending), g.u32(kPending + 4), g.u32(kPending + 8),
+               g.read(kPending, H::score));
     table_menu.set(g, open_menu(g, manager, kTableMenu, user(g, inst), g.read(inst, MenuInstance::controller)));
   }
   return entry_done.get(g);

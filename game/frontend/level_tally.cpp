@@ -111,9 +111,8 @@ int32_t tally_update(Guest& g, uint32_t instance, uint32_t) {
       call_guest(g, sym::music_play, kResultsMusic, 0);
     }
   }
-  if (tally::all_shown.get(g) == 0 && std::all_of(std::begin(tally::kPairs), std::end(tally::kPairs), [&](auto& p) {
-        return p.target.get(g) == p.shown.get(g);
-      }))
+  if (tally::all_shown.get(g) == 0 && std::all_of(std::begin(tally::kPairs), std::end(tally::kPairs),
+                                                  [&](auto& p) { return p.target.get(g) == p.shown.get(g); }))
     tally::all_shown.set(g, 1);
   if (tally::all_shown.get(g) == 0 && tally::step_timer.get(g) > 0.0f) {
     const float left = tally::step_timer.get(g) - frame_step;

@@ -77,7 +77,8 @@ void menu_item_set_flags(Guest& g, uint32_t state, uint32_t bits, bool on) {
 uint32_t menu_open_back(Guest& g, uint32_t manager, uint32_t source);
 void menu_run_close(Guest& g, uint32_t instance, uint32_t manager);
 void menu_destroy(Guest& g, uint32_t manager, uint32_t instance);
-uint32_t menu_item_state_init(Guest& g, uint32_t state, uint32_t item, uint32_t cursor, int32_t index, uint32_t instance);
+uint32_t menu_item_state_init(Guest& g, uint32_t state, uint32_t item, uint32_t cursor, int32_t index,
+                              uint32_t instance);
 
 namespace {
 
@@ -104,8 +105,8 @@ void menu_setup(Guest& g, uint32_t inst, uint32_t handle, uint32_t desc, uint32_
   const uint32_t items = g.read(desc, D::items);
   uint32_t cursor = inst + I::head_size + S::size * static_cast<uint32_t>(count);
   for (int32_t i = 0; i < count; i++) {
-    const uint32_t next = menu_item_state_init(g, menu_item_state(g, inst, i), items + MenuItem::size * static_cast<uint32_t>(i),
-                                               cursor, i, inst);
+    const uint32_t next = menu_item_state_init(g, menu_item_state(g, inst, i),
+                                               items + MenuItem::size * static_cast<uint32_t>(i), cursor, i, inst);
     if (next != 0) cursor = next;
   }
   g.write(inst, I::descriptor, desc);
@@ -406,7 +407,8 @@ GUEST_ROUTINE(menu_item_state_init);
 /// second argument. on_close and the controller's press words, without
 /// unlinking or freeing.
 void menu_run_close(Guest& g, uint32_t inst, uint32_t manager) {
-  if (uint32_t on_close = g.read(descriptor_of(g, inst), D::on_close); on_close != 0) call_guest(g, on_close, inst, manager);
+  if (uint32_t on_close = g.read(descriptor_of(g, inst), D::on_close); on_close != 0)
+    call_guest(g, on_close, inst, manager);
   clear_controller(g, g.read(inst, I::controller));
 }
 GUEST_ROUTINE(menu_run_close);
@@ -431,8 +433,8 @@ namespace {
 
 uint32_t open_menu(Guest& g, uint32_t manager, uint32_t desc, uint32_t back, uint32_t user, uint32_t controller,
                    uint32_t user2) {
-  const uint32_t handle =
-      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<uint32_t>(menu_size(g, desc)), kAllocFlags, guest::unread);
+  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread,
+                                               static_cast<uint32_t>(menu_size(g, desc)), kAllocFlags, guest::unread);
   if (handle == 0) return 0;
   const uint32_t inst = g.read(handle, kernel::MemHandle::data);
   if (inst == 0) return 0;

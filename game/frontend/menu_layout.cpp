@@ -109,8 +109,9 @@ void draw_background(Guest& g, int32_t alpha, int32_t x0, int32_t y0, int32_t x1
   call_guest(g, sym::draw2d_image_mode, alpha);
   const auto [w, h] = image_size(g, menu_data::kBackgroundImage);
   if (w == 0 || h == 0) return;
-  call_guest(g, sym::image_draw, menu_data::kBackgroundImage, 0, x0, y0, static_cast<float>(x1 - x0) / static_cast<float>(w),
-             static_cast<float>(y1 - y0) / static_cast<float>(h), 0);
+  call_guest(g, sym::image_draw, menu_data::kBackgroundImage, 0, x0, y0,
+             static_cast<float>(x1 - x0) / static_cast<float>(w), static_cast<float>(y1 - y0) / static_cast<float>(h),
+             0);
 }
 
 void draw_selection(Guest& g, uint32_t inst, uint32_t flags, uint32_t item_box) {
@@ -121,8 +122,9 @@ void draw_selection(Guest& g, uint32_t inst, uint32_t flags, uint32_t item_box) 
   const float pulse = ((wave + menu_data::pulse_k2.get(g)) * k3 + k3) * g.read(inst, MenuInstance::appear) *
                       g.read(inst, MenuInstance::open);
   if ((flags & kItemBoxOff) == 0 || (flags & kItemBoxOn) != 0)
-    call_guest(g, sym::draw_bevel_box, g.read(item_box, B::x0) - 4, g.read(item_box, B::y0), g.read(item_box, B::x1) + 4,
-               g.read(item_box, B::y1), 0, 0, 255, 0, 10, static_cast<int32_t>(guest::f32_to_u32(pulse) & 0xFF));
+    call_guest(g, sym::draw_bevel_box, g.read(item_box, B::x0) - 4, g.read(item_box, B::y0),
+               g.read(item_box, B::x1) + 4, g.read(item_box, B::y1), 0, 0, 255, 0, 10,
+               static_cast<int32_t>(guest::f32_to_u32(pulse) & 0xFF));
   menu_words::menu_draw_mode.set(g, kDrawModeNone);
 }
 

@@ -109,9 +109,9 @@ void menu_draw_model_item(Guest& g, uint32_t state, guest::Unread, guest::Unread
     const uint32_t desc = menu_model_bind(g, state, g.read(spec, MenuModelSpec::placement_id),
                                           g.read(spec, MenuModelSpec::placement_index));
     const float heading = g.read(view, View::heading) + heading_offset.get(g);
-    call_guest(g, sym::actor_init, a, actor::kLookUpType, g.read(spec, MenuModelSpec::type_id),
-               guest::unread, desc, actor::kNoRoute, 0u, heading, g.f32(q), g.f32(q + 4),
-               g.f32(q + 8), 0u, g.f32(s), g.f32(s + 4), g.f32(s + 8), 0.0f, 0.0f, 0.0f, guest::unread);
+    call_guest(g, sym::actor_init, a, actor::kLookUpType, g.read(spec, MenuModelSpec::type_id), guest::unread, desc,
+               actor::kNoRoute, 0u, heading, g.f32(q), g.f32(q + 4), g.f32(q + 8), 0u, g.f32(s), g.f32(s + 4),
+               g.f32(s + 8), 0.0f, 0.0f, 0.0f, guest::unread);
     mark_set_up(g, state);
   }
   preview_modes(g, kDrawModeModel);

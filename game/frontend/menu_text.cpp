@@ -41,7 +41,9 @@ uint8_t channel(float c, float brightness) {
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
-void print(Guest& g, uint32_t text, int32_t x, int32_t y, int32_t alpha) { call_guest(g, sym::text_print, text, x, y, alpha); }
+void print(Guest& g, uint32_t text, int32_t x, int32_t y, int32_t alpha) {
+  call_guest(g, sym::text_print, text, x, y, alpha);
+}
 
 }  // namespace
 
@@ -66,13 +68,15 @@ void menu_draw_item_text(Guest& g, uint32_t state, uint32_t item_box, guest::Unr
     menu_words::menu_draw_mode.set(g, kind);
   }
   const uint32_t flags = g.read(state, S::flags);
-  const float bright = g.read(inst, MenuInstance::selected) == g.read(item_box, B::index) ? menu_data::bright_selected.get(g)
-                       : (flags & kItemEnabled) != 0                                     ? menu_data::bright_enabled.get(g)
-                                                                                         : menu_data::bright_disabled.get(g);
+  const float bright = g.read(inst, MenuInstance::selected) == g.read(item_box, B::index)
+                           ? menu_data::bright_selected.get(g)
+                       : (flags & kItemEnabled) != 0 ? menu_data::bright_enabled.get(g)
+                                                     : menu_data::bright_disabled.get(g);
   const uint32_t row_bits = flags & kItemColourRows;
   uint8_t rgb[3];
   if (row_bits != 0 && std::has_single_bit(row_bits)) {
-    const uint32_t row = menu_data::kColourRows + menu_data::kColourRowSize * static_cast<uint32_t>(std::countr_zero(row_bits >> 24));
+    const uint32_t row =
+        menu_data::kColourRows + menu_data::kColourRowSize * static_cast<uint32_t>(std::countr_zero(row_bits >> 24));
     for (uint32_t c = 0; c < 3; c++) rgb[c] = channel(g.f32(row + 4 * c), bright);
   } else {
     const Field<uint8_t> own[3] = {T::red, T::green, T::blue};
@@ -87,7 +91,8 @@ void menu_draw_item_text(Guest& g, uint32_t state, uint32_t item_box, guest::Unr
   call_guest(g, sym::text_set_scale, g.read(style, T::scale_x) * g.read(view, View::screen_scale_x),
              g.read(view, View::screen_scale_y) * g.read(style, T::scale_y));
   screen::text_align.set(g, kAlignLeft);
-  print(g, text, g.read(item_box, B::x0), g.read(item_box, B::y0), f32_to_s32(appear_open(g, inst, menu_data::text_alpha)));
+  print(g, text, g.read(item_box, B::x0), g.read(item_box, B::y0),
+        f32_to_s32(appear_open(g, inst, menu_data::text_alpha)));
 }
 GUEST_ROUTINE(menu_draw_item_text);
 

@@ -62,7 +62,9 @@ bool unlocked(const Guest& g, int32_t c) {
   return in_range(c) && ((bits >> c) & 1) != 0;
 }
 
-uint32_t character_record(int32_t c) { return player::kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c); }
+uint32_t character_record(int32_t c) {
+  return player::kCharacterTable + CharacterEntry::size * static_cast<uint32_t>(c);
+}
 int16_t portrait_x(const Guest& g, int32_t c) { return g.s16(kPortraitXY + 4 * static_cast<uint32_t>(c)); }
 int16_t portrait_y(const Guest& g, int32_t c) { return g.s16(kPortraitXY + 4 * static_cast<uint32_t>(c) + 2); }
 int32_t portrait_image(const Guest& g, int32_t c) { return g.read(character_record(c), CharacterEntry::portrait); }

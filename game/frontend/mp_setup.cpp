@@ -45,7 +45,9 @@ uint32_t entry(uint32_t i) { return kOptions + GameOptions::score_entry(i); }
 uint32_t single_entry() { return kOptions + GameOptions::entry0; }
 
 int32_t player_count(const Guest& g) { return g.s8(kOptions + GameOptions::score_entries.off); }
-void set_player_count(Guest& g, int32_t n) { g.write_s8(kOptions + GameOptions::score_entries.off, static_cast<int8_t>(n)); }
+void set_player_count(Guest& g, int32_t n) {
+  g.write_s8(kOptions + GameOptions::score_entries.off, static_cast<int8_t>(n));
+}
 int32_t connected_count(const Guest& g) { return kernel::input::present_count.get(g); }
 // deviation: the loops over the players stop at the four entries, where a
 // larger stored count (a save note carries any byte) runs the console's

@@ -27,14 +27,17 @@ namespace {
 
 constexpr uint32_t kOptions = GameOptions::base;
 constexpr uint32_t kLayout = kOptions + GameOptions::entry0 + OptionsEntry::control_layout.off;
-constexpr guest::Global<int32_t> screen_relayout = guest::global(screen::Screen::base, screen::Screen::layout_countdown);
+constexpr guest::Global<int32_t> screen_relayout =
+    guest::global(screen::Screen::base, screen::Screen::layout_countdown);
 
 int32_t step(Guest& g, uint32_t inst, int32_t value, int32_t by, int32_t minimum, int32_t maximum, int32_t wrap) {
   return call_guest<int32_t>(g, sym::menu_step_value, inst, value, by, minimum, maximum, wrap);
 }
 
 // A slot item shows the text its pair record's right word holds.
-void show(Guest& g, uint32_t state, uint32_t slot) { g.write(g.read(state, MenuItemState::value), MenuPairSpec::right, slot); }
+void show(Guest& g, uint32_t state, uint32_t slot) {
+  g.write(g.read(state, MenuItemState::value), MenuPairSpec::right, slot);
+}
 
 template <typename T>
 void toggle(Guest& g, Field<T> f) {

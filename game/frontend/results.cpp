@@ -62,8 +62,7 @@ constexpr int32_t kFontKind = 1, kFontKindSecond = 2, kAlignLeft = 0, kAlignCent
 constexpr uint32_t kTextBuffer = 32;
 
 // Start points of the stage by the number placed (rows 1..4).
-constexpr int32_t kStagePoints[4][4] = {
-    {653, 0, 0, 0}, {651, 652, 0, 0}, {653, 651, 652, 0}, {651, 652, 654, 655}};
+constexpr int32_t kStagePoints[4][4] = {{653, 0, 0, 0}, {651, 652, 0, 0}, {653, 651, 652, 0}, {651, 652, 654, 655}};
 
 // Layout of the tables and the pedestals: our own values, the ROM keeps its
 // own where it is drawn by the game's data.
@@ -127,11 +126,11 @@ uint32_t spawn_at(Guest& g, uint32_t world, uint32_t point, uint16_t type) {
   const uint32_t templ = call_guest<uint32_t>(g, sym::world_placement_find, world, kTemplateKind, kTemplateId);
   if (templ == 0) return 0;
   const uint32_t floor = call_guest<uint32_t>(g, sym::region_query, world, point);
-  const uint32_t a = call_guest<uint32_t>(
-      g, sym::actor_spawn_pooled, world + World::actor_pool, index, static_cast<uint32_t>(type), templ, floor,
-      g.read(point, world::StartPoint::position[0]), g.read(point, world::StartPoint::position[1]),
-      g.read(point, world::StartPoint::position[2]), g.read(point, world::StartPoint::heading), 0.0f, 0.0f, 0.0f, 1.0f,
-      1.0f, 1.0f, 0u);
+  const uint32_t a =
+      call_guest<uint32_t>(g, sym::actor_spawn_pooled, world + World::actor_pool, index, static_cast<uint32_t>(type),
+                           templ, floor, g.read(point, world::StartPoint::position[0]),
+                           g.read(point, world::StartPoint::position[1]), g.read(point, world::StartPoint::position[2]),
+                           g.read(point, world::StartPoint::heading), 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0u);
   if (a == 0) return 0;
   g.write(a, Actor::type_id, type);
   return a;
@@ -181,7 +180,8 @@ void results_stage_setup(Guest& g, uint32_t world) {
     const uint32_t a = spawn_at(g, world, point, type);
     // The console picks expression 5 for the last rank when there is a clear
     // loser, who is never placed: every character here speaks with 2.
-    if (a != 0) call_guest(g, sym::voice_speaker_set_expression, g.read(a, Actor::speaker), kExpression, kExpressionTime);
+    if (a != 0)
+      call_guest(g, sym::voice_speaker_set_expression, g.read(a, Actor::speaker), kExpression, kExpressionTime);
     g.write(row(i), RankRow::rank, i);
     g.write(row(i), RankRow::actor, a);
     g.write(row(i), RankRow::lift, lift_of(g, world, type));
@@ -277,12 +277,8 @@ int32_t results_end_match_select(Guest& g, guest::Unread, uint32_t inst, guest::
         call_guest(g, sym::players_enter_end_state, player::PlayerManager::base);
       }
       break;
-    case 1:
-      call_guest(g, sym::play_restart_request_alt, kGameState);
-      break;
-    default:
-      g.write(user, player::Player::control, int16_t{0});
-      break;
+    case 1: call_guest(g, sym::play_restart_request_alt, kGameState); break;
+    default: g.write(user, player::Player::control, int16_t{0}); break;
   }
   return 1;
 }
@@ -323,7 +319,8 @@ void results_rows_draw(Guest& g, uint32_t inst) {
     screen::text_font_kind.set(g, kFontKind);
     print(g, kRankLabels + 4 * static_cast<uint32_t>(i), x, y);
     screen::text_font_kind.set(g, kFontKindSecond);
-    print(g, kRankLabels2 + 4 * static_cast<uint32_t>(i), f32_to_s32(static_cast<float>(x) + layout::kLabel2Dx * sx), y);
+    print(g, kRankLabels2 + 4 * static_cast<uint32_t>(i), f32_to_s32(static_cast<float>(x) + layout::kLabel2Dx * sx),
+          y);
     call_guest(g, sym::text_set_colour, 0, 255, 255);
     screen::text_font_kind.set(g, kFontKind);
     print(g, character_name(g, e), f32_to_s32(ox + layout::kNameX * sx), y);
@@ -335,7 +332,8 @@ void results_rows_draw(Guest& g, uint32_t inst) {
 /// 0x0040D3A0 results_panel_draw: menu draw; why the match ended, then the
 /// ranking.
 void results_panel_draw(Guest& g, uint32_t inst, guest::Unread) {
-  call_guest(g, sym::draw2d_image_mode, static_cast<uint32_t>(f32_to_s32(g.read(inst, MenuInstance::appear) * layout::kAppearAlpha)));
+  call_guest(g, sym::draw2d_image_mode,
+             static_cast<uint32_t>(f32_to_s32(g.read(inst, MenuInstance::appear) * layout::kAppearAlpha)));
   call_guest(g, sym::draw2d_begin);
   text_style(g, kFontKind, kAlignCentre);
   call_guest(g, sym::text_set_colour, 255, 0, 128);
@@ -344,7 +342,8 @@ void results_panel_draw(Guest& g, uint32_t inst, guest::Unread) {
   call_guest(g, sym::text_set_scale, sx, sy);
   const int32_t reason = g.read(kGameState, GameState::end_reason);
   if (reason >= 1 && reason <= 3)
-    print(g, kEndTitles[reason - 1], guest::div_s32(video::screen_width.get(g), 2), f32_to_s32(layout::kEndTitleY * sy));
+    print(g, kEndTitles[reason - 1], guest::div_s32(video::screen_width.get(g), 2),
+          f32_to_s32(layout::kEndTitleY * sy));
   results_rows_draw(g, inst);
 }
 GUEST_ROUTINE(results_panel_draw);

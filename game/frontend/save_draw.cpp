@@ -66,8 +66,10 @@ void draw_notice(Guest& g, Scale s, int32_t half_w, float level) {
   text_mode(g, kFontNotice, 0, kAlignCentre);
   call_guest(g, sym::text_set_scale, s.x, s.y);
   call_guest(g, sym::text_set_scale, k(g, SaveLayout::notice_scale_x) * s.x, s.y);
-  const float base = k(g, SaveLayout::notice_line_2) + k(g, SaveLayout::notice_top) + 1.0f + 2.0f * k(g, SaveLayout::notice_margin);
-  const float offsets[4] = {0.0f, k(g, SaveLayout::notice_line_2), k(g, SaveLayout::notice_line_3), k(g, SaveLayout::notice_line_4)};
+  const float base =
+      k(g, SaveLayout::notice_line_2) + k(g, SaveLayout::notice_top) + 1.0f + 2.0f * k(g, SaveLayout::notice_margin);
+  const float offsets[4] = {0.0f, k(g, SaveLayout::notice_line_2), k(g, SaveLayout::notice_line_3),
+                            k(g, SaveLayout::notice_line_4)};
   const uint32_t entry = save_draw_data::notice_table.get(g) + 16u * static_cast<uint32_t>(save_notice.get(g));
   const int32_t alpha = f32_to_s32(level * k(g, SaveLayout::panel_alpha));
   for (uint32_t line = 0; line < 4; line++)
@@ -81,12 +83,13 @@ void draw_list(Guest& g, Scale s, float level, float pulse, uint32_t buffer) {
     call_guest(g, sym::draw2d_rect_mode);
     const float bar_left = k(g, SaveLayout::bar_left);
     const int32_t x0 = f32_to_s32(bar_left * s.x);
-    const int32_t x1 =
-        f32_to_s32(s.x * (bar_left + k(g, SaveLayout::bar_width_a) + k(g, SaveLayout::bar_width_b) + 2.0f * k(g, SaveLayout::bar_margin)));
+    const int32_t x1 = f32_to_s32(s.x * (bar_left + k(g, SaveLayout::bar_width_a) + k(g, SaveLayout::bar_width_b) +
+                                         2.0f * k(g, SaveLayout::bar_margin)));
     const float row = k(g, SaveLayout::row_height);
     const int32_t row_y = f32_to_s32(row * static_cast<float>(sel - top) * s.y);
-    const int32_t y0 = f32_to_s32(static_cast<float>(row_y) +
-                                  s.y * (k(g, SaveLayout::bar_top_a) + k(g, SaveLayout::bar_top_b) + k(g, SaveLayout::bar_top_c)));
+    const int32_t y0 =
+        f32_to_s32(static_cast<float>(row_y) +
+                   s.y * (k(g, SaveLayout::bar_top_a) + k(g, SaveLayout::bar_top_b) + k(g, SaveLayout::bar_top_c)));
     const int32_t y1 = y0 + f32_to_s32(s.y * row - s.y);
     call_guest(g, sym::draw_fill_rect, x0, y0, x1, y1, 255, 0, 25,
                static_cast<int32_t>(f32_to_u32(level * k(g, SaveLayout::bar_alpha))));
@@ -104,7 +107,8 @@ void draw_list(Guest& g, Scale s, float level, float pulse, uint32_t buffer) {
   for (uint32_t j = 0; j < 4; j++)
     print(g, g.u32(save_draw_data::kListHeaders + 4 * j), f32_to_s32(s.x * column[j]), header_y, header_alpha);
 
-  const float rows_y = 1.0f + k(g, SaveLayout::list_top_a) + k(g, SaveLayout::number_inset) + k(g, SaveLayout::list_top_b);
+  const float rows_y =
+      1.0f + k(g, SaveLayout::list_top_a) + k(g, SaveLayout::number_inset) + k(g, SaveLayout::list_top_b);
   const int32_t row_alpha = f32_to_s32(level * k(g, SaveLayout::row_alpha));
   for (int32_t i = top; i < top + kVisibleLines; i++) {
     const float r = static_cast<float>(i - top);
@@ -112,31 +116,34 @@ void draw_list(Guest& g, Scale s, float level, float pulse, uint32_t buffer) {
     const int32_t grey = std::min(255, f32_to_s32(k(g, SaveLayout::row_base) + f * k(g, SaveLayout::row_gain)));
     colour(g, grey, grey, savegame_note_check(g, i) == 0 ? 0 : grey);
     screen::text_align.set(g, kAlignStart);
-    print_formatted(g, buffer, save_draw_data::kNumberFormat, f32_to_s32(s.x * (column[0] + k(g, SaveLayout::number_inset))),
+    print_formatted(g, buffer, save_draw_data::kNumberFormat,
+                    f32_to_s32(s.x * (column[0] + k(g, SaveLayout::number_inset))),
                     f32_to_s32(s.y * (rows_y + r * k(g, SaveLayout::number_step))), row_alpha, i + 1);
     const int32_t name_y = f32_to_s32(s.y * (rows_y + r * k(g, SaveLayout::name_step)));
     print(g, savegame_line_name(g, i), f32_to_s32(s.x * column[1]), name_y, row_alpha);
     print(g, savegame_line_ext(g, i), f32_to_s32(s.x * column[2]), name_y, row_alpha);
     screen::text_align.set(g, kAlignEnd);
-    print_formatted(g, buffer, save_draw_data::kNumberFormat, f32_to_s32(s.x * (column[2] + k(g, SaveLayout::size_column_a) + k(g, SaveLayout::size_column_b))),
+    print_formatted(g, buffer, save_draw_data::kNumberFormat,
+                    f32_to_s32(s.x * (column[2] + k(g, SaveLayout::size_column_a) + k(g, SaveLayout::size_column_b))),
                     name_y, row_alpha, savegame_line_pages(g, i));
   }
 
   colour(g, 200, 200, 200);
   const int32_t info_alpha = f32_to_s32(level * k(g, SaveLayout::info_alpha));
-  const float info_x = k(g, SaveLayout::info_x_a) + k(g, SaveLayout::info_x_b) + k(g, SaveLayout::info_x_c) + k(g, SaveLayout::info_x_d) + k(g, SaveLayout::port_x);
-  const float info_y =
-      k(g, SaveLayout::info_y_a) + k(g, SaveLayout::info_y_b) + k(g, SaveLayout::info_y_c) + k(g, SaveLayout::info_y_d) + k(g, SaveLayout::info_y_e) + 2.0f;
+  const float info_x = k(g, SaveLayout::info_x_a) + k(g, SaveLayout::info_x_b) + k(g, SaveLayout::info_x_c) +
+                       k(g, SaveLayout::info_x_d) + k(g, SaveLayout::port_x);
+  const float info_y = k(g, SaveLayout::info_y_a) + k(g, SaveLayout::info_y_b) + k(g, SaveLayout::info_y_c) +
+                       k(g, SaveLayout::info_y_d) + k(g, SaveLayout::info_y_e) + 2.0f;
   const float gap = k(g, SaveLayout::info_gap);
   screen::text_align.set(g, kAlignEnd);
-  print_formatted(g, buffer, save_draw_data::kInfoFormat, f32_to_s32(s.x * info_x), f32_to_s32(s.y * info_y), info_alpha,
-                  save_draw_data::needed_label.get(g), g.read(L::base, L::pages_needed));
-  print_formatted(g, buffer, save_draw_data::kInfoFormat, f32_to_s32(s.x * info_x), f32_to_s32(s.y * (info_y + gap)), info_alpha,
-                  save_draw_data::free_label.get(g), g.read(L::base, L::free_pages));
+  print_formatted(g, buffer, save_draw_data::kInfoFormat, f32_to_s32(s.x * info_x), f32_to_s32(s.y * info_y),
+                  info_alpha, save_draw_data::needed_label.get(g), g.read(L::base, L::pages_needed));
+  print_formatted(g, buffer, save_draw_data::kInfoFormat, f32_to_s32(s.x * info_x), f32_to_s32(s.y * (info_y + gap)),
+                  info_alpha, save_draw_data::free_label.get(g), g.read(L::base, L::free_pages));
   screen::text_align.set(g, kAlignStart);
   print_formatted(g, buffer, save_draw_data::kInfoFormat, f32_to_s32(s.x * k(g, SaveLayout::port_x)),
-                  f32_to_s32(s.y * (info_y + 2.0f * gap + k(g, SaveLayout::port_gap))), info_alpha, save_draw_data::port_label.get(g),
-                  save_input_port.get(g) + 1);
+                  f32_to_s32(s.y * (info_y + 2.0f * gap + k(g, SaveLayout::port_gap))), info_alpha,
+                  save_draw_data::port_label.get(g), save_input_port.get(g) + 1);
 }
 
 void draw_options(Guest& g, Scale s, int32_t width, float level, float pulse) {
@@ -147,9 +154,11 @@ void draw_options(Guest& g, Scale s, int32_t width, float level, float pulse) {
     const float w = k(g, SaveLayout::option_bar_width) * s.x;
     const float left = (static_cast<float>(width) - w) * k(g, SaveLayout::option_bar_share);
     const float line = k(g, SaveLayout::option_line);
-    const int32_t y0 = f32_to_s32(s.y * (k(g, SaveLayout::option_bar_top_a) + line + k(g, SaveLayout::option_bar_top_b) + k(g, SaveLayout::option_bar_top_c) + 2.0f +
-                                         k(g, SaveLayout::option_bar_top_d) + k(g, SaveLayout::option_bar_top_e)) +
-                                  k(g, SaveLayout::option_bar_shift) + static_cast<float>(option) * line * s.y);
+    const int32_t y0 =
+        f32_to_s32(s.y * (k(g, SaveLayout::option_bar_top_a) + line + k(g, SaveLayout::option_bar_top_b) +
+                          k(g, SaveLayout::option_bar_top_c) + 2.0f + k(g, SaveLayout::option_bar_top_d) +
+                          k(g, SaveLayout::option_bar_top_e)) +
+                   k(g, SaveLayout::option_bar_shift) + static_cast<float>(option) * line * s.y);
     const int32_t y1 = f32_to_s32(static_cast<float>(y0) + line * s.y);
     call_guest(g, sym::draw_fill_rect, f32_to_s32(left), y0, f32_to_s32(left + w), y1, 255, 0, 0,
                static_cast<int32_t>(f32_to_u32(k(g, SaveLayout::option_bar_alpha) * level)));
@@ -157,13 +166,16 @@ void draw_options(Guest& g, Scale s, int32_t width, float level, float pulse) {
   text_mode(g, kFontOptions, 1, kAlignCentre);
   call_guest(g, sym::text_set_scale, s.x, s.y);
   const int32_t kind = std::clamp(save_menu_kind.get(g), 0, 2);
-  int32_t y = f32_to_s32(s.y * (k(g, SaveLayout::options_top_a) + k(g, SaveLayout::options_top_b) + k(g, SaveLayout::options_top_c) + k(g, SaveLayout::options_top_d) + 2.0f +
+  int32_t y = f32_to_s32(s.y * (k(g, SaveLayout::options_top_a) + k(g, SaveLayout::options_top_b) +
+                                k(g, SaveLayout::options_top_c) + k(g, SaveLayout::options_top_d) + 2.0f +
                                 k(g, SaveLayout::options_top_e) + k(g, SaveLayout::options_top_f)) +
                          k(g, SaveLayout::options_shift));
   const int32_t alpha = f32_to_s32(k(g, SaveLayout::option_alpha) * level);
   for (int32_t i = 0; i < kOptionCounts[kind]; i++) {
     int32_t grey = in_list ? 64 : 150;
-    if (i == option) grey = in_list ? 255 : std::min(255, f32_to_s32(k(g, SaveLayout::option_base) + pulse * k(g, SaveLayout::option_gain)));
+    if (i == option)
+      grey = in_list ? 255
+                     : std::min(255, f32_to_s32(k(g, SaveLayout::option_base) + pulse * k(g, SaveLayout::option_gain)));
     colour(g, grey, grey, grey);
     print(g, g.u32(save_draw_data::kOptionTexts[kind] + 4 * static_cast<uint32_t>(i)), width / 2, y, alpha);
     y = f32_to_s32(static_cast<float>(y) + s.y * k(g, SaveLayout::option_step));

@@ -230,8 +230,7 @@ void savegame_menu_update(Guest& g) {
         savegame_end(g);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (buttons(g) & kButtonZ) savegame_next_port(g, 1);
   if (save_pending.get(g) != kPendingLeave) savegame_show_result(g, status, save_action.get(g));
@@ -291,8 +290,7 @@ int32_t savegame_browse_input(Guest& g) {
         save_delay.set(g, kDialogDelay);
       }
       break;
-    case Option::leave:
-      break;
+    case Option::leave: break;
   }
   return status;
 }
@@ -346,9 +344,7 @@ void savegame_show_result(Guest& g, int32_t status, int32_t action) {
         kernel::mode_words::apply_loaded_save.set(g, 1);
       }
       return;
-    default:
-      savegame_open_dialog(g, action == 2 ? kLoadFailed : action == 1 ? kSaveFailed : kOtherFault);
-      return;
+    default: savegame_open_dialog(g, action == 2 ? kLoadFailed : action == 1 ? kSaveFailed : kOtherFault); return;
   }
 }
 
@@ -415,8 +411,8 @@ std::string savegame_bind_menu_callbacks(Guest& g) {
     if (addr != 0 && there == s.fn) continue;
     if (addr == 0 || there != nullptr || !lookup.set(addr, s.fn)) {
       std::snprintf(text, sizeof text,
-                    "The save menu's %s callback at 0x%08X cannot be registered; the game data does not match.",
-                    s.name, addr);
+                    "The save menu's %s callback at 0x%08X cannot be registered; the game data does not match.", s.name,
+                    addr);
       return text;
     }
   }

@@ -57,7 +57,8 @@ void for_each_range(Guest& g, F f) {
   f(Range{SaveRecord::options, behaviour::GameOptions::base, kSaveOptionBytes});
   // deviation: without a player in play the player block is left out rather
   // than read or written at a null record.
-  if (uint32_t p = first_player(g)) f(Range{SaveRecord::player_block, p + player::Player::hit_points.off, kSavePlayerBytes});
+  if (uint32_t p = first_player(g))
+    f(Range{SaveRecord::player_block, p + player::Player::hit_points.off, kSavePlayerBytes});
   f(Range{SaveRecord::level_order.off, world::World::at(world::World::level_order_index.off), 4});
   f(Range{SaveRecord::roster_slots, player::RosterEntries::base, kSaveRosterSlotBytes});
   f(Range{SaveRecord::roster_active, player::roster_slots[0].addr, 16});
@@ -72,8 +73,17 @@ PadLock::PadLock(Guest& g) : m_g(g) {
 PadLock::~PadLock() { call_guest(m_g, sym::pad_unlock); }
 
 int32_t savegame_map_error(uint32_t code) {
-  static constexpr int32_t kStatus[] = {0, kSaveNoPak, 0, kSaveDamaged, kSaveRefused, kSaveDamaged,
-                                        kSaveDamaged, kSavePakFull, kSaveDirFull, kSaveDamaged, kSaveNotPak,
+  static constexpr int32_t kStatus[] = {0,
+                                        kSaveNoPak,
+                                        0,
+                                        kSaveDamaged,
+                                        kSaveRefused,
+                                        kSaveDamaged,
+                                        kSaveDamaged,
+                                        kSavePakFull,
+                                        kSaveDirFull,
+                                        kSaveDamaged,
+                                        kSaveNotPak,
                                         kSaveRepairFailed};
   return code < std::size(kStatus) ? kStatus[code] : kSaveDamaged;
 }
@@ -205,8 +215,7 @@ int32_t savegame_write_note(Guest& g, uint32_t name_text, int32_t entry, uint32_
   } else {
     uint32_t used = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(kEntries); i++)
-      if (savegame_note_check(g, i) == 0)
-        used |= 1u << ((g.u8(S::dir_entry(i) + PakFileState::ext_name) + 6u) & 31);
+      if (savegame_note_check(g, i) == 0) used |= 1u << ((g.u8(S::dir_entry(i) + PakFileState::ext_name) + 6u) & 31);
     while (letter < 16 && (used >> letter) & 1) letter++;
     if (letter == 16) letter = 0;
   }

@@ -34,7 +34,8 @@ inline constexpr Routine<int32_t(uint32_t state, Unread, Unread)> option_video_m
 inline constexpr Routine<int32_t(uint32_t state, Unread, Unread)> option_video_mode_change{0x00276F0C};
 inline constexpr Routine<void()> cutscene_stop{0x0028C508};
 inline constexpr Routine<int32_t(int32_t row)> cutscene_play{0x0028C644};
-inline constexpr Routine<uint32_t(uint32_t out, uint32_t keys, int32_t count, float time)> cutscene_curve_eval{0x0028C944};
+inline constexpr Routine<uint32_t(uint32_t out, uint32_t keys, int32_t count, float time)> cutscene_curve_eval{
+    0x0028C944};
 inline constexpr Routine<uint32_t(uint32_t out, float time)> cutscene_eval_position{0x0028CD08};
 inline constexpr Routine<uint32_t(uint32_t out, float time)> cutscene_eval_target{0x0028CEB8};
 inline constexpr Routine<uint32_t(uint32_t out, float time)> cutscene_overlay_colour_at{0x0028D068};
@@ -86,37 +87,50 @@ inline constexpr Routine<float(float time)> cutscene_fov_at{0x0028ED18};
 inline constexpr Routine<void(uint32_t ref, uint32_t record)> cutscene_request_for{0x0028EE44};
 inline constexpr Routine<void()> cutscene_fire_due_events{0x0028EF84};
 inline constexpr Routine<void(int32_t n, uint32_t y, uint32_t x, uint32_t y2)> spline_second_derivatives{0x0028EFF0};
-inline constexpr Routine<void(int32_t n, uint32_t points, uint32_t times, uint32_t out)> cutscene_curve_build{0x0028F368};
+inline constexpr Routine<void(int32_t n, uint32_t points, uint32_t times, uint32_t out)> cutscene_curve_build{
+    0x0028F368};
 inline constexpr Routine<void(Unread, uint32_t request)> cutscene_data_expand{0x0028F7A4};
 inline constexpr Routine<uint32_t(uint32_t block)> array_records{0x0028FB1C};
 inline constexpr Routine<uint32_t(uint32_t size)> scratch_alloc{0x0028FB24};
 inline constexpr Routine<void(uint32_t array)> scratch_free{0x0028FB68};
 inline constexpr Routine<uint32_t(uint32_t stored_shot)> cutscene_shot_expanded_size{0x0028FB8C};
 inline constexpr Routine<void()> video_mode_select{0x00400000};
-inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_apply{0x00400160};
+inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_apply{
+    0x00400160};
 inline constexpr Routine<void()> video_mode_cycle{0x00400444};
 inline constexpr Routine<void(int32_t index)> video_mode_set_index{0x004005C4};
 inline constexpr Routine<void()> video_mode_refresh{0x004005E8};
 inline constexpr Routine<uint32_t()> video_mode_name{0x004006A4};
-inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_change{0x00400710};
-inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_set{0x00400710};
+inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_change{
+    0x00400710};
+inline constexpr Routine<void(int32_t w, int32_t h, int32_t xo, int32_t yo, int32_t tx, int32_t ty)> video_mode_set{
+    0x00400710};
 inline constexpr Routine<uint32_t(uint32_t state)> menu_format_value{0x00400DB8};
 inline constexpr Routine<int32_t(uint32_t state, uint32_t inst)> menu_value_adjust{0x00400F2C};
 inline constexpr Routine<void(uint32_t state, uint32_t box, uint32_t inst)> menu_item_layout{0x004011C4};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst, uint32_t text)> menu_draw_item_text{0x004016CC};
-inline constexpr Routine<void(uint32_t state, Unread, Unread, uint32_t inst)> menu_draw_model_item{0x00401AA8};  // also func_00401AA8 (game/render/sym.h)
-inline constexpr Routine<void(uint32_t state, Unread, Unread, Unread)> menu_draw_pickup_item{0x00401EA0};  // also func_00401EA0 (game/render/sym.h)
-inline constexpr Routine<void(uint32_t inst, uint32_t handle, uint32_t desc, uint32_t back, uint32_t user, uint32_t controller, uint32_t user2, uint32_t manager)> menu_setup{0x00402128};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst, uint32_t text)>
+    menu_draw_item_text{0x004016CC};
+inline constexpr Routine<void(uint32_t state, Unread, Unread, uint32_t inst)> menu_draw_model_item{
+    0x00401AA8};  // also func_00401AA8 (game/render/sym.h)
+inline constexpr Routine<void(uint32_t state, Unread, Unread, Unread)> menu_draw_pickup_item{
+    0x00401EA0};  // also func_00401EA0 (game/render/sym.h)
+inline constexpr Routine<void(uint32_t inst, uint32_t handle, uint32_t desc, uint32_t back, uint32_t user,
+                              uint32_t controller, uint32_t user2, uint32_t manager)>
+    menu_setup{0x00402128};
 inline constexpr Routine<void(uint32_t inst, int32_t direction)> menu_move_cursor{0x0040239C};
 inline constexpr Routine<int32_t(uint32_t inst, uint32_t manager)> menu_update{0x00402528};
 inline constexpr Routine<void(uint32_t inst, uint32_t manager)> menu_draw_panel{0x00402928};
 inline constexpr Routine<uint32_t(uint32_t manager, uint32_t source)> menu_open_back{0x00403318};
 inline constexpr Routine<int32_t(uint32_t state)> menu_item_text_length{0x0040346C};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_slot{0x004034F4};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_direct{0x00403518};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_pair{0x00403538};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_slot{
+    0x004034F4};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_direct{
+    0x00403518};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_text_pair{
+    0x00403538};
 inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_char{0x004035F4};
-inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_image_item{0x00403620};
+inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_image_item{
+    0x00403620};
 inline constexpr Routine<void()> menu_nop{0x00403734};
 inline constexpr Routine<void(uint32_t state, uint32_t item_box, Unread, uint32_t inst)> menu_draw_value{0x0040373C};
 inline constexpr Routine<uint32_t(uint32_t state, int32_t id, int32_t index)> menu_model_bind{0x0040379C};
@@ -124,10 +138,15 @@ inline constexpr Routine<uint32_t(uint32_t state)> menu_item_block{0x00403864};
 inline constexpr Routine<int32_t(Unread, uint32_t inst, uint32_t manager)> menu_select_back{0x0040387C};
 inline constexpr Routine<int32_t()> menu_return_zero{0x0040389C};
 inline constexpr Routine<uint32_t(uint32_t state)> menu_item_spec_arg{0x004038A4};
-inline constexpr Routine<int32_t(uint32_t inst, int32_t value, int32_t step, int32_t minimum, int32_t maximum, int32_t wrap)> menu_step_value{0x004038B4};
-inline constexpr Routine<int32_t(uint32_t inst, int32_t value, int32_t step, int32_t minimum, int32_t maximum, int32_t wrap)> menu_step_value_lr{0x00403980};
+inline constexpr Routine<int32_t(uint32_t inst, int32_t value, int32_t step, int32_t minimum, int32_t maximum,
+                                 int32_t wrap)>
+    menu_step_value{0x004038B4};
+inline constexpr Routine<int32_t(uint32_t inst, int32_t value, int32_t step, int32_t minimum, int32_t maximum,
+                                 int32_t wrap)>
+    menu_step_value_lr{0x00403980};
 inline constexpr Routine<void(uint32_t manager)> menu_manager_init{0x00403A3C};
-inline constexpr Routine<uint32_t(uint32_t manager, uint32_t desc, uint32_t user, uint32_t controller, uint32_t user2)> menu_open{0x00403A6C};
+inline constexpr Routine<uint32_t(uint32_t manager, uint32_t desc, uint32_t user, uint32_t controller, uint32_t user2)>
+    menu_open{0x00403A6C};
 inline constexpr Routine<uint32_t(uint32_t manager, uint32_t source, uint32_t desc)> menu_open_sibling{0x00403B94};
 inline constexpr Routine<uint32_t(uint32_t manager, uint32_t source, uint32_t desc)> menu_open_sub{0x00403CD4};
 inline constexpr Routine<void(uint32_t manager)> menus_update{0x00403E14};
@@ -138,12 +157,15 @@ inline constexpr Routine<int32_t(uint32_t manager, uint32_t desc)> menu_is_open{
 inline constexpr Routine<float(uint32_t state, int32_t font_kind)> menu_item_text_width{0x00403FA4};
 inline constexpr Routine<uint32_t(uint32_t item)> menu_item_block_size{0x0040409C};
 inline constexpr Routine<void(uint32_t item, uint32_t block)> menu_item_block_activate{0x004040D4};
-inline constexpr Routine<uint32_t(uint32_t state, uint32_t item, uint32_t cursor, int32_t index, uint32_t instance)> menu_item_state_init{0x00404108};
+inline constexpr Routine<uint32_t(uint32_t state, uint32_t item, uint32_t cursor, int32_t index, uint32_t instance)>
+    menu_item_state_init{0x00404108};
 inline constexpr Routine<uint32_t(uint32_t state)> menu_item_text_style{0x00404224};
 inline constexpr Routine<float(uint32_t state)> menu_value_get{0x00404290};
 inline constexpr Routine<void(uint32_t state, float v)> menu_value_set{0x00404380};
 inline constexpr Routine<void(uint32_t instance, uint32_t manager)> menu_run_close{0x004044D4};
-inline constexpr Routine<uint32_t(uint32_t manager, uint32_t desc, uint32_t back, uint32_t user, uint32_t controller, uint32_t user2)> menu_open_with_back{0x0040451C};
+inline constexpr Routine<uint32_t(uint32_t manager, uint32_t desc, uint32_t back, uint32_t user, uint32_t controller,
+                                  uint32_t user2)>
+    menu_open_with_back{0x0040451C};
 inline constexpr Routine<void(uint32_t manager, uint32_t instance)> menu_destroy{0x00404648};
 inline constexpr Routine<void(uint32_t inst)> text_entry_draw_field{0x004046B8};
 inline constexpr Routine<int32_t(uint32_t inst)> text_entry_update{0x004048A8};
@@ -187,7 +209,8 @@ inline constexpr Routine<int32_t(uint32_t inst, uint32_t manager)> cheat_entry_u
 inline constexpr Routine<void(uint32_t inst, uint32_t manager)> menu_cb_draw_entry_panel{0x004059A8};
 inline constexpr Routine<int32_t()> menu_cb_stay_004059D8{0x004059D8};
 inline constexpr Routine<void(uint32_t inst)> cheat_first_unlocked_row{0x004059E0};
-inline constexpr Routine<int32_t(uint32_t state, uint32_t mask, uint32_t on_text, uint32_t off_text)> cheat_toggle_update_mask{0x00405A28};
+inline constexpr Routine<int32_t(uint32_t state, uint32_t mask, uint32_t on_text, uint32_t off_text)>
+    cheat_toggle_update_mask{0x00405A28};
 inline constexpr Routine<int32_t(Unread, uint32_t mask)> cheat_toggle_select_mask{0x00405A7C};
 inline constexpr Routine<int32_t()> cheat_toggle_select_00405A98{0x00405A98};
 inline constexpr Routine<int32_t(uint32_t state)> cheat_toggle_update_00405AB4{0x00405AB4};
@@ -254,7 +277,8 @@ inline constexpr Routine<int32_t(uint32_t a0, uint32_t a1, uint32_t a2)> tally_e
 inline constexpr Routine<void(uint32_t player)> level_complete{0x00407AD4};
 inline constexpr Routine<void(uint32_t player)> player_notice_show{0x00407AD4};
 inline constexpr Routine<int32_t()> menu_cb_stay_00407CE8{0x00407CE8};
-inline constexpr Routine<void(uint32_t inst, uint32_t manager)> backdrop_draw_00407CF0{0x00407CF0};  // backdrop_draw (game/render/sym.h) is at 0x0028451C
+inline constexpr Routine<void(uint32_t inst, uint32_t manager)> backdrop_draw_00407CF0{
+    0x00407CF0};  // backdrop_draw (game/render/sym.h) is at 0x0028451C
 inline constexpr Routine<void()> savegame_begin{0x0040896C};
 inline constexpr Routine<void()> savegame_end{0x004089E8};
 inline constexpr Routine<int32_t()> savegame_apply{0x004097EC};
@@ -328,11 +352,18 @@ inline constexpr Routine<int32_t()> menu_cb_stay_0040DE68{0x0040DE68};
 inline constexpr Routine<void()> text_pages_update{0x0040DE70};
 inline constexpr Routine<void()> text_pages_draw{0x0040E070};
 inline constexpr Routine<void()> text_pages_init{0x0040E3A4};
-inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext, int32_t length, uint32_t out_file)> pak_file_allocate{0x0040F490};
-inline constexpr Routine<int32_t(uint32_t h, uint32_t table, int32_t wanted, uint32_t out_first, uint8_t bank, uint32_t out_taken, uint32_t out_last)> pak_pages_claim{0x0040F834};
+inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext,
+                                 int32_t length, uint32_t out_file)>
+    pak_file_allocate{0x0040F490};
+inline constexpr Routine<int32_t(uint32_t h, uint32_t table, int32_t wanted, uint32_t out_first, uint8_t bank,
+                                 uint32_t out_taken, uint32_t out_last)>
+    pak_pages_claim{0x0040F834};
 inline constexpr Routine<int32_t(uint32_t h, int32_t page, uint32_t block, uint8_t bank)> pak_page_clear{0x0040FA00};
-inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext)> pak_file_delete{0x0040FA90};
-inline constexpr Routine<int32_t(uint32_t h, uint32_t table, uint8_t page, uint32_t counter, uint8_t bank, uint32_t out_link, int32_t free_first)> pak_chain_release{0x0040FCBC};
+inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext)>
+    pak_file_delete{0x0040FA90};
+inline constexpr Routine<int32_t(uint32_t h, uint32_t table, uint8_t page, uint32_t counter, uint8_t bank,
+                                 uint32_t out_link, int32_t free_first)>
+    pak_chain_release{0x0040FCBC};
 inline constexpr Routine<int32_t(uint32_t h, int32_t page, uint32_t counter, uint8_t bank)> pak_page_sum{0x0040FE5C};
 inline constexpr Routine<int32_t(uint32_t h, int32_t file, uint32_t state)> pak_file_state{0x0040FF30};
 inline constexpr Routine<int32_t(uint32_t h, uint32_t out_bytes)> pak_free_blocks{0x00410170};
@@ -340,9 +371,12 @@ inline constexpr Routine<int32_t(uint32_t queue, uint32_t h, int32_t channel)> p
 inline constexpr Routine<int32_t(uint32_t h)> pak_check_files{0x00410638};
 inline constexpr Routine<int32_t(uint32_t h, uint32_t map)> pak_link_map_build{0x00410A74};
 inline constexpr Routine<int32_t(uint32_t h, uint32_t link_high, uint32_t map)> pak_link_count{0x00410BC0};
-inline constexpr Routine<int32_t(uint32_t h, int32_t file, uint8_t mode, int32_t offset, int32_t size, uint32_t data)> pak_file_read_write{0x00410FF0};
+inline constexpr Routine<int32_t(uint32_t h, int32_t file, uint8_t mode, int32_t offset, int32_t size, uint32_t data)>
+    pak_file_read_write{0x00410FF0};
 inline constexpr Routine<int32_t(uint32_t h)> pak_repair_id{0x00411428};
-inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext, uint32_t out_file)> pak_file_find{0x004115D8};
+inline constexpr Routine<int32_t(uint32_t h, uint16_t company, uint32_t game, uint32_t name, uint32_t ext,
+                                 uint32_t out_file)>
+    pak_file_find{0x004115D8};
 inline constexpr Routine<int32_t(uint32_t h, uint32_t old_id, uint32_t new_id)> pak_id_rebuild{0x00411750};
 inline constexpr Routine<int32_t(uint32_t h, uint32_t buffer)> pak_id_restore{0x00411A38};
 inline constexpr Routine<int32_t(uint32_t h)> pak_reload_id{0x00411BA8};

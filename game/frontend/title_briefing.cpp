@@ -155,8 +155,8 @@ void title_banner_draw(Guest& g, uint32_t inst, uint32_t manager) {
   call_guest(g, sym::text_set_scale, sx, sy);
   screen::text_align.set(g, 1);
   if (const uint32_t text = caption.get(g); text != 0)
-    call_guest(g, sym::text_print, text, f32_to_s32(screen_w * 0.5f), f32_to_s32(top + (h * scale_y + kCaptionGap * sy)),
-               255);
+    call_guest(g, sym::text_print, text, f32_to_s32(screen_w * 0.5f),
+               f32_to_s32(top + (h * scale_y + kCaptionGap * sy)), 255);
   call_guest(g, sym::menu_draw_panel, inst, manager);
 }
 GUEST_ROUTINE(title_banner_draw);

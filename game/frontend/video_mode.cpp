@@ -129,7 +129,8 @@ void video_mode_cycle(Guest& g) {
   const int32_t limit = ram_size(g) == kSmallRam ? kSmallPixelLimit : kLargePixelLimit;
   auto pixels = [&](int32_t i) {
     const uint32_t e = table + static_cast<uint32_t>(i) * E::size;
-    return static_cast<int32_t>(static_cast<uint32_t>(g.read(e, E::width)) * static_cast<uint32_t>(g.read(e, E::height)));
+    return static_cast<int32_t>(static_cast<uint32_t>(g.read(e, E::width)) *
+                                static_cast<uint32_t>(g.read(e, E::height)));
   };
   int32_t index = guest::mod_s32(video_mode_index.get(g) + 1, count);
   while (pixels(index) > limit) index = guest::mod_s32(index + 1, count);

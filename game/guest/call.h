@@ -107,8 +107,9 @@ struct SignatureParts<R(P..., ...)> {
 template <class Declared, class Passed>
 struct KindsFit : std::false_type {};
 template <class... P, class... A>
-  requires(sizeof...(P) == sizeof...(A))
-struct KindsFit<Args<P...>, Args<A...>> : std::bool_constant<(arg_fits_v<P, A> && ...)> {};
+requires(sizeof...(P) == sizeof...(A)) struct KindsFit<Args<P...>, Args<A...>>
+    : std::bool_constant<(arg_fits_v<P, A> && ...)> {
+};
 
 template <class R, class... P, class... A>
 R call_declared(Guest& g, uint32_t addr, Args<P...>, A... args) {
@@ -120,7 +121,7 @@ R call_variadic(Guest& g, uint32_t addr, Args<P...>, A... args) {
   constexpr size_t n = sizeof...(P);
   using All = std::tuple<A...>;
   const All all{args...};
-  return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) -> R {
+  return [&]<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>)->R {
     static_assert((arg_fits_v<P, std::tuple_element_t<I, All>> && ...),
                   "call_guest: a fixed argument's kind differs from the routine's declared signature");
     static_assert(((arg_kind<std::tuple_element_t<n + J, All>>() != abi::Kind::f32 &&
@@ -130,7 +131,8 @@ R call_variadic(Guest& g, uint32_t addr, Args<P...>, A... args) {
     return call_at<R, P..., plain_arg_t<std::tuple_element_t<n + J, All>>...>(
         g, addr, to_param<P>(std::get<I>(all))...,
         to_param<plain_arg_t<std::tuple_element_t<n + J, All>>>(std::get<n + J>(all))...);
-  }(std::make_index_sequence<n>{}, std::make_index_sequence<sizeof...(A) - n>{});
+  }
+  (std::make_index_sequence<n>{}, std::make_index_sequence<sizeof...(A) - n>{});
 }
 
 }  // namespace detail
@@ -145,34 +147,32 @@ concept passes_the_declared_number_of_arguments = Declared::size == Passed::size
 template <class Declared, class Passed>
 concept passes_arguments_of_the_declared_kinds = detail::KindsFit<Declared, Passed>::value;
 template <class Want, class R>
-concept asks_for_a_result_of_the_declared_kind =
-    std::is_same_v<Want, DeclaredResult> || std::is_void_v<Want> ||
+concept asks_for_a_result_of_the_declared_kind = std::is_same_v<Want, DeclaredResult> || std::is_void_v<Want> ||
     (!std::is_void_v<R> && abi::kind_of<Want>() == abi::kind_of<R>());
 
 // An unread slot is passed as guest::unread; a float as 1.0f, not 1.0.
 template <class Want = DeclaredResult, class Sig, Shape S, class... A>
-  requires takes_a_fixed_number_of_arguments<Sig> &&
-           passes_the_declared_number_of_arguments<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
-           passes_arguments_of_the_declared_kinds<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
-           asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result>
-CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine,
-                                                                         A... args) {
+requires takes_a_fixed_number_of_arguments<Sig> &&
+    passes_the_declared_number_of_arguments<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
+    passes_arguments_of_the_declared_kinds<typename detail::SignatureParts<Sig>::Params, detail::Args<A...>> &&
+    asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result>
+        CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine,
+                                                                                  A... args) {
   using Parts = detail::SignatureParts<Sig>;
   using R = typename Parts::Result;
   if constexpr (std::is_void_v<CallResult<Want, R>>)
     detail::call_declared<R>(g, routine.addr, typename Parts::Params{}, args...);
   else
-    return static_cast<CallResult<Want, R>>(detail::call_declared<R>(g, routine.addr, typename Parts::Params{}, args...));
+    return static_cast<CallResult<Want, R>>(
+        detail::call_declared<R>(g, routine.addr, typename Parts::Params{}, args...));
 }
 
 // A routine with variable arguments: the fixed ones are checked, the others
 // placed by their own types.
 template <class Want = DeclaredResult, class Sig, Shape S, class... A>
-  requires(!takes_a_fixed_number_of_arguments<Sig>) &&
-          (sizeof...(A) >= detail::SignatureParts<Sig>::Params::size) &&
-          asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result>
-CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine,
-                                                                         A... args) {
+requires(!takes_a_fixed_number_of_arguments<Sig>) && (sizeof...(A) >= detail::SignatureParts<Sig>::Params::size) &&
+    asks_for_a_result_of_the_declared_kind<Want, typename detail::SignatureParts<Sig>::Result> CallResult<
+        Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest& g, Routine<Sig, S> routine, A... args) {
   using R = typename detail::SignatureParts<Sig>::Result;
   if constexpr (std::is_void_v<CallResult<Want, R>>)
     detail::call_variadic<R>(g, routine.addr, typename detail::SignatureParts<Sig>::Params{}, args...);
@@ -182,8 +182,7 @@ CallResult<Want, typename detail::SignatureParts<Sig>::Result> call_guest(Guest&
 }
 
 template <class R = void, class Addr, class... A>
-  requires(!is_routine_v<Addr>)
-R call_guest(Guest& g, Addr addr, A... args) {
+requires(!is_routine_v<Addr>) R call_guest(Guest& g, Addr addr, A... args) {
   static_assert(std::is_integral_v<Addr> && sizeof(Addr) <= 4, "call_guest: a guest address is a 32-bit integer");
   return detail::call_at<R, A...>(g, static_cast<uint32_t>(addr), args...);
 }

@@ -52,13 +52,12 @@ std::string registry_faults() {
   for (size_t i = 0; i < list.size(); i++) {
     const RegisteredRoutine& r = list[i];
     if (i > 0 && list[i - 1].addr == r.addr) {
-      snprintf(line, sizeof line, "two guest routines are registered at 0x%08X: %s and %s\n", r.addr,
-               list[i - 1].name, r.name);
+      snprintf(line, sizeof line, "two guest routines are registered at 0x%08X: %s and %s\n", r.addr, list[i - 1].name,
+               r.name);
       out += line;
     }
     if (!in_code_section(r.addr)) {
-      snprintf(line, sizeof line, "guest routine %s at 0x%08X lies outside both code sections\n",
-               r.name, r.addr);
+      snprintf(line, sizeof line, "guest routine %s at 0x%08X lies outside both code sections\n", r.name, r.addr);
       out += line;
     } else if (r.addr & 3) {
       snprintf(line, sizeof line, "guest routine %s at 0x%08X is not word-aligned\n", r.name, r.addr);
@@ -92,9 +91,8 @@ SectionTables section_tables() {
       }
       for (size_t s = 0; s < 2; s++) {
         const CodeSection& cs = kCodeSections[s];
-        sections[s] = rt::SectionTableEntry{cs.rom_addr, cs.ram_addr,      cs.size, funcs[s].data(),
-                                            funcs[s].size(), nullptr,      0,       s,
-                                            0};
+        sections[s] = rt::SectionTableEntry{
+            cs.rom_addr, cs.ram_addr, cs.size, funcs[s].data(), funcs[s].size(), nullptr, 0, s, 0};
       }
     }
   };
@@ -105,8 +103,7 @@ SectionTables section_tables() {
 void load_registered_routines() {
   SectionTables t = section_tables();
   rt::set_section_tables(t.sections, t.count);
-  for (const CodeSection& cs : kCodeSections)
-    rt::load_sections_for_rom_range(cs.rom_addr, cs.ram_addr, cs.size);
+  for (const CodeSection& cs : kCodeSections) rt::load_sections_for_rom_range(cs.rom_addr, cs.ram_addr, cs.size);
 }
 
 }  // namespace game::guest

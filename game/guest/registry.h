@@ -101,11 +101,12 @@ struct Declared<R(P..., ...)> {
       return false;
     } else {
       using F = std::tuple<abi::plain_t<FA>...>;
-      return std::is_same_v<abi::plain_t<FR>, R> &&
-             []<size_t... I, size_t... J>(std::index_sequence<I...>, std::index_sequence<J...>) {
-               return (std::is_same_v<std::tuple_element_t<I, F>, P> && ...) &&
-                      (std::is_same_v<std::tuple_element_t<sizeof...(P) + J, F>, uint32_t> && ...);
-             }(std::index_sequence_for<P...>{}, std::make_index_sequence<sizeof...(FA) - sizeof...(P)>{});
+      return std::is_same_v<abi::plain_t<FR>, R>&&[]<size_t... I, size_t... J>(std::index_sequence<I...>,
+                                                                               std::index_sequence<J...>) {
+        return (std::is_same_v<std::tuple_element_t<I, F>, P> && ...) &&
+               (std::is_same_v<std::tuple_element_t<sizeof...(P) + J, F>, uint32_t> && ...);
+      }
+      (std::index_sequence_for<P...>{}, std::make_index_sequence<sizeof...(FA) - sizeof...(P)>{});
     }
   }
 };
@@ -127,24 +128,28 @@ constexpr Shape declared_shape() {
 
 #define TF_GUEST_CAT2(a, b) a##b
 #define TF_GUEST_CAT(a, b) TF_GUEST_CAT2(a, b)
-#define TF_GUEST_REG(addr, name, fn, size) \
-  static const ::game::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size, __FILE__, __LINE__)
+#define TF_GUEST_REG(addr, name, fn, size)                                                                       \
+  static const ::game::guest::Registration TF_GUEST_CAT(tf_guest_reg_, __LINE__)(addr, name, fn, size, __FILE__, \
+                                                                                 __LINE__)
 
 // The typed forms check the function against its handle's declaration.
-#define TF_GUEST_CHECK_TYPED(form, handle, fn)                                                              \
-  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::typed,               \
-                form "(" #fn "): its symbol header declares a hook (translated shape); register it with "   \
-                "GUEST_HOOK or declare it Routine<...>");                                                    \
-  static_assert(::game::guest::detail::fits_declaration<decltype(handle)>(&fn),                                   \
-                form "(" #fn "): the function's parameters or result differ from the signature its symbol " \
-                "header declares")
-#define TF_GUEST_CHECK_HOOK(form, handle, fn)                                                  \
-  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::hook,   \
-                form "(" #fn "): its symbol header declares a typed routine; a host function " \
-                "of the translated shape is declared Hook<...>")
+#define TF_GUEST_CHECK_TYPED(form, handle, fn)                                                      \
+  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::typed, \
+                form "(" #fn                                                                        \
+                     "): its symbol header declares a hook (translated shape); register it with "   \
+                     "GUEST_HOOK or declare it Routine<...>");                                      \
+  static_assert(::game::guest::detail::fits_declaration<decltype(handle)>(&fn),                     \
+                form "(" #fn                                                                        \
+                     "): the function's parameters or result differ from the signature its symbol " \
+                     "header declares")
+#define TF_GUEST_CHECK_HOOK(form, handle, fn)                                                      \
+  static_assert(::game::guest::detail::declared_shape<decltype(handle)>() == ::guest::Shape::hook, \
+                form "(" #fn                                                                       \
+                     "): its symbol header declares a typed routine; a host function "             \
+                     "of the translated shape is declared Hook<...>")
 
 #define GUEST_ROUTINE_AT(addr, fn) TF_GUEST_REG(addr, #fn, &::guest::abi::entry<&fn>, ::game::guest::kRomSizeRoutine)
-#define GUEST_ROUTINE(fn)                          \
+#define GUEST_ROUTINE(fn)                               \
   TF_GUEST_CHECK_TYPED("GUEST_ROUTINE", ::sym::fn, fn); \
   GUEST_ROUTINE_AT(::sym::fn, fn)
 // One host function at the address of sym::name, under that name: a routine
@@ -155,14 +160,14 @@ constexpr Shape declared_shape() {
   TF_GUEST_REG(::sym::name, #name, &::guest::abi::entry<&fn>, ::game::guest::kRomSizeRoutine)
 // As GUEST_ROUTINE, where the function table must carry the size of the
 // routine's guest code.
-#define GUEST_ROUTINE_SIZED(fn, size)                          \
+#define GUEST_ROUTINE_SIZED(fn, size)                         \
   TF_GUEST_CHECK_TYPED("GUEST_ROUTINE_SIZED", ::sym::fn, fn); \
   TF_GUEST_REG(::sym::fn, #fn, &::guest::abi::entry<&fn>, size)
-#define GUEST_HOOK(fn)                               \
+#define GUEST_HOOK(fn)                              \
   TF_GUEST_CHECK_HOOK("GUEST_HOOK", ::sym::fn, fn); \
   TF_GUEST_REG(::sym::fn, #fn, &fn, ::game::guest::kRomSizeRoutine)
 #define GUEST_DATA_BINDING(fn) \
   static const ::game::guest::DataBindingRegistration TF_GUEST_CAT(tf_guest_bind_, __LINE__)(&fn)
-#define GUEST_WRAPPER(fn)                               \
+#define GUEST_WRAPPER(fn)                              \
   TF_GUEST_CHECK_HOOK("GUEST_WRAPPER", ::sym::fn, fn); \
   TF_GUEST_REG(::sym::fn, #fn, &fn, ::game::guest::kRomSizeWrapper)

@@ -64,7 +64,10 @@ void move_grey_wing(Guest& g, uint32_t input, uint32_t c) {
   }
   g.write(input, PI::look, look);
   g.write(input, PI::look_return, returning);
-  g.write(input, PI::strafe, (held & kMoveRight) ? kStrafeRight.get(g) : (held & kMoveLeft) ? kStrafeLeft.get(g) : 0.0f);
+  g.write(input, PI::strafe,
+          (held & kMoveRight)  ? kStrafeRight.get(g)
+          : (held & kMoveLeft) ? kStrafeLeft.get(g)
+                               : 0.0f);
   g.write(input, PI::forward, static_cast<float>(g.read(c, CR::stick_y)) * kForwardScale.get(g));
 }
 

@@ -155,11 +155,8 @@ void input_read(Guest& g) {
       }
       any_scale(g);
       break;
-    case kNoopPending:
-      call_guest<int32_t>(g, sym::controller_request_noop_recomp, kSiQueue, kStatus);
-      break;
-    default:
-      break;
+    case kNoopPending: call_guest<int32_t>(g, sym::controller_request_noop_recomp, kSiQueue, kStatus); break;
+    default: break;
   }
 }
 GUEST_ROUTINE(input_read);

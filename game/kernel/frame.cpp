@@ -92,7 +92,8 @@ void draw_fade_rect(Guest& g, uint32_t gs, const data::FadeDrawConstants& k) {
   g.write_u8(colour.addr(1), 0);
   g.write_u8(colour.addr(2), 0);
   g.write_u8(colour.addr(3), static_cast<uint8_t>(alpha));
-  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), 0, 0, game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), 0, 0, game::frontend::video::screen_width.get(g),
+             game::frontend::video::screen_height.get(g));
 }
 
 // One step of the mode-switch fade: up to its top while fading in; down to
@@ -123,8 +124,7 @@ void step_fade(Guest& g, uint32_t gs, const data::FadeStepConstants& k) {
         g.write(gs, GameState::fade_state, 1);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -177,7 +177,8 @@ void write_task(Guest& g, uint32_t rec) {
   g.write(task, Task::dram_stack_size, 0);
   g.write(task, Task::output_buff, game::frontend::memmap::output.get(g));
   // The field is the buffer's end here, as the game's microcode takes it.
-  g.write(task, Task::output_buff_size, game::frontend::memmap::output.get(g) + game::frontend::memmap::output_size.get(g));
+  g.write(task, Task::output_buff_size,
+          game::frontend::memmap::output.get(g) + game::frontend::memmap::output_size.get(g));
   g.write(task, Task::data_ptr, g.read(rec, FrameRecord::list_start));
   g.write(task, Task::data_size, g.read(rec, FrameRecord::list_size));
   g.write(task, Task::yield_data_ptr, data::kGfxYieldData);

@@ -65,7 +65,8 @@ void scene_init(Guest& g, uint32_t gs, Global<float> mode_scale) {
 }
 
 uint32_t open_menu(Guest& g, uint32_t gs, uint32_t descriptor) {
-  return call_guest<uint32_t>(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController, 0u);
+  return call_guest<uint32_t>(g, sym::menu_open, gs + GameState::menu_manager, descriptor, 0u, input::kAnyController,
+                              0u);
 }
 
 void destroy_menus(Guest& g, uint32_t list) {
@@ -76,7 +77,8 @@ void destroy_menus(Guest& g, uint32_t list) {
 }
 
 void fade_in_active_views(Guest& g, uint32_t gs, float speed) {
-  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0; v = g.read(v, game::screen::View::link_next))
+  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0;
+       v = g.read(v, game::screen::View::link_next))
     call_guest(g, sym::fade_start_in, v, speed);
 }
 
@@ -85,8 +87,12 @@ bool a_or_start(const Guest& g) {
 }
 void clear_buttons(Guest& g) { g.write(input::kAnyController, ControllerRecord::pub_pressed, 0); }
 
-float root_scale_x(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, game::screen::View::screen_scale_x); }
-float root_scale_y(const Guest& g, uint32_t gs) { return g.read(gs + GameState::root_view, game::screen::View::screen_scale_y); }
+float root_scale_x(const Guest& g, uint32_t gs) {
+  return g.read(gs + GameState::root_view, game::screen::View::screen_scale_x);
+}
+float root_scale_y(const Guest& g, uint32_t gs) {
+  return g.read(gs + GameState::root_view, game::screen::View::screen_scale_y);
+}
 void text_scale_from_root(Guest& g, uint32_t gs, float kx, float ky) {
   call_guest(g, sym::text_set_scale, root_scale_x(g, gs) * kx, root_scale_y(g, gs) * ky);
 }
@@ -121,7 +127,8 @@ void cutscene_update(Guest& g, uint32_t gs, int32_t end_mode, int32_t skip_mode)
 void mode_switch_update(Guest& g, uint32_t gs) {
   if (words::free_frames.get(g) != 2 || g.read(gs, GameState::sound_mute) != 0) return;
   modes::destroy_menus(g, gs + GameState::menu_manager);
-  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0; v = g.read(v, game::screen::View::link_next))
+  for (uint32_t v = g.read(gs + GameState::screen, game::screen::Screen::first_active); v != 0;
+       v = g.read(v, game::screen::View::link_next))
     modes::destroy_menus(g, v + game::screen::View::menus);
   call_guest(g, sym::cutscene_stop);
   call_guest(g, sym::sound_stream_stop);
@@ -195,7 +202,8 @@ void players_roster_reset_request(Guest& g, uint32_t gs) {
   for (uint32_t p = g.read(pm, PlayerManager::play_head); p != 0; p = g.read(p, Player::list_next)) {
     if (g.read(world(gs), World::stage) == 1) {
       call_guest(g, sym::roster_reset);
-      call_guest(g, sym::roster_assign, static_cast<int8_t>(g.read(options(gs) + GameOptions::entry0, OptionsEntry::character)));
+      call_guest(g, sym::roster_assign,
+                 static_cast<int8_t>(g.read(options(gs) + GameOptions::entry0, OptionsEntry::character)));
     } else {
       call_guest(g, sym::roster_entries_clear);
     }

@@ -105,8 +105,8 @@ void heap_init(Guest& g, uint32_t heap, uint32_t start, uint32_t size) {
   // A range without room for the base header would wrap the free size and let
   // allocations run over other memory; the game's heap is megabytes.
   if (size < base - start || length < B::size) {
-    rt::error_report("The heap at 0x%08X is too small: %u bytes from 0x%08X leave no room for its base block.",
-                     heap, size, start);
+    rt::error_report("The heap at 0x%08X is too small: %u bytes from 0x%08X leave no room for its base block.", heap,
+                     size, start);
     RT_FATAL(1);
   }
   uint32_t space = length - B::size;

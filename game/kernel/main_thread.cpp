@@ -45,8 +45,8 @@ void create_main_queue(Guest& g) {
 
 // The scheduler thread, with the main thread as its client from then on.
 void start_scheduler(Guest& g) {
-  call_guest(g, sym::sched_init, Scheduler::base, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g), guest::unread,
-             ext::kRetracesPerNotice);
+  call_guest(g, sym::sched_init, Scheduler::base, ext::kSchedulerStackTop, thread_priorities::scheduler.get(g),
+             guest::unread, ext::kRetracesPerNotice);
   call_guest(g, sym::sched_add_client, Scheduler::base, kMainSchedClient, MainQueue::base);
 }
 
@@ -153,14 +153,9 @@ void main_thread(Guest& g, guest::Unread) {
         else
           frame_update(g, gs);
         break;
-      case kMsgRetrace:
-        retrace_tick(g, gs);
-        break;
-      case kMsgReset:
-        handle_reset(g, gs);
-        break;
-      default:
-        break;
+      case kMsgRetrace: retrace_tick(g, gs); break;
+      case kMsgReset: handle_reset(g, gs); break;
+      default: break;
     }
   }
 }

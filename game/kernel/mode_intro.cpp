@@ -48,7 +48,9 @@ void text_setup(Guest& g, uint32_t gs) {
   game::screen::text_font_kind.set(g, kFontLarge);
 }
 
-int32_t line_y(const Guest& g, uint32_t gs, Global<float> k) { return f32_to_s32(modes::root_scale_y(g, gs) * k.get(g)); }
+int32_t line_y(const Guest& g, uint32_t gs, Global<float> k) {
+  return f32_to_s32(modes::root_scale_y(g, gs) * k.get(g));
+}
 
 }  // namespace
 

@@ -135,7 +135,8 @@ GUEST_ROUTINE(func_0020B218);
 /// again for the screen's resolution.
 void func_0020B250(Guest& g, uint32_t gs) {
   if (g.read(gs, GameState::sound_mute) == 0) return;
-  call_guest(g, sym::vi_set_mode_recomp, game::frontend::video::video_mode_index.get(g) != 0 ? kVideoModeHigh : kVideoModeLow);
+  call_guest(g, sym::vi_set_mode_recomp,
+             game::frontend::video::video_mode_index.get(g) != 0 ? kVideoModeHigh : kVideoModeLow);
   call_guest(g, sym::vi_set_y_scale_recomp, kVideoYScale.get(g));
   call_guest(g, sym::vi_set_special_features_recomp, kVideoFeatures);
 }

@@ -45,9 +45,7 @@ uint32_t checked_start_point(Guest& g, uint32_t gs, uint32_t key) {
   return call_guest<int32_t>(g, sym::world_start_point_pick, world(gs), key, point.addr()) != 0 ? key : 0;
 }
 
-uint32_t first_in_play(const Guest& g, uint32_t gs) {
-  return g.read(player_manager(gs), PlayerManager::play_head);
-}
+uint32_t first_in_play(const Guest& g, uint32_t gs) { return g.read(player_manager(gs), PlayerManager::play_head); }
 
 }  // namespace
 
@@ -103,8 +101,7 @@ void func_00208EC0(Guest& g, uint32_t gs) {
   }
   if (options_18 && variant == kRandomLevel) {
     for (uint32_t p = first_in_play(g, gs); p != 0; p = g.read(p, Player::list_next)) {
-      const uint32_t text =
-          call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), World::level_variant));
+      const uint32_t text = call_guest<uint32_t>(g, sym::level_info_value, g.read(world(gs), World::level_variant));
       call_guest(g, sym::view_message_add_timed, screen(gs), g.read(p, Player::view), text, kLevelInfoSeconds);
     }
   }

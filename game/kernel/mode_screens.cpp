@@ -41,7 +41,9 @@ int32_t height(const Guest& g) { return game::frontend::video::screen_height.get
 int32_t centre_x(const Guest& g) { return width(g) / 2; }
 
 void white(Guest& g) { call_guest(g, sym::text_set_colour, kWhite, kWhite, kWhite); }
-void print(Guest& g, uint32_t text, int32_t x, int32_t y) { call_guest(g, sym::text_print, text, x, y, kTextAlphaFull); }
+void print(Guest& g, uint32_t text, int32_t x, int32_t y) {
+  call_guest(g, sym::text_print, text, x, y, kTextAlphaFull);
+}
 
 // Depth buffer cleared, then the frame cleared to black in fill mode.
 void clear_to_black(Guest& g, uint32_t gs, Global<float> scissor_scale) {
@@ -54,8 +56,8 @@ void clear_to_black(Guest& g, uint32_t gs, Global<float> scissor_scale) {
   dl_append(g, gbi::set_scissor(0, 0, 0, sx, sy));
   dl_append(g, gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, static_cast<uint32_t>(w), frame_buffer));
   dl_append_black_fill_mode(g);
-  dl_append(g, gbi::fill_rect(0, 0, gbi::fixed_coord(static_cast<uint32_t>(w)),
-                              gbi::fixed_coord(static_cast<uint32_t>(h))));
+  dl_append(
+      g, gbi::fill_rect(0, 0, gbi::fixed_coord(static_cast<uint32_t>(w)), gbi::fixed_coord(static_cast<uint32_t>(h))));
 }
 
 }  // namespace

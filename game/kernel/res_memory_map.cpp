@@ -68,7 +68,8 @@ void res_draw_memory_map(Guest& g, guest::Unread, int32_t left, int32_t top, int
   int64_t span = static_cast<int64_t>(end - guest::kKseg0);
   int64_t height = bottom - top;
   auto y = [&](uint32_t addr) {
-    return span == 0 ? bottom : static_cast<int32_t>(bottom - static_cast<int64_t>(addr - guest::kKseg0) * height / span);
+    return span == 0 ? bottom
+                     : static_cast<int32_t>(bottom - static_cast<int64_t>(addr - guest::kKseg0) * height / span);
   };
   fill(g, left, y(first), right, bottom, kBelowHeap);
   for (int pass = 0; pass < 2; pass++) {

@@ -36,7 +36,8 @@ uint32_t res_load_unpack(Guest& g, uint32_t r, uint32_t in_place) {
   if ((gmem::be_u32(g.rdram(), d) & 0xFFFFFF00u) == RncHeader::kMagic) {
     uint32_t unpacked = gmem::be_u32(g.rdram(), d + RncHeader::unpacked_size);
     uint32_t packed = gmem::be_u32(g.rdram(), d + RncHeader::packed_size);
-    dest = in_place != 0 ? res_alloc_staging(g, guest::unread, guest::unread, unpacked) : res_alloc_for_request(g, guest::unread, r, unpacked);
+    dest = in_place != 0 ? res_alloc_staging(g, guest::unread, guest::unread, unpacked)
+                         : res_alloc_for_request(g, guest::unread, r, unpacked);
     if (dest != 0) {
       uint32_t to = g.read(dest, H::data);
       uint8_t method = g.read(d, RncHeader::method);

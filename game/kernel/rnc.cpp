@@ -35,9 +35,7 @@ constexpr uint32_t low_mask(uint32_t n) { return n >= 32 ? 0xFFFFFFFFu : (1u << 
 // ahead of the last bits used).
 class M1Reader {
  public:
-  M1Reader(const Guest& g, uint32_t src, uint32_t packed) : m_g(g), m_src(src), m_packed(packed) {
-    m_buf = word(0);
-  }
+  M1Reader(const Guest& g, uint32_t src, uint32_t packed) : m_g(g), m_src(src), m_packed(packed) { m_buf = word(0); }
   uint32_t peek() const { return m_buf; }
   uint32_t pos() const { return m_pos; }
   uint32_t bits(uint32_t n) {

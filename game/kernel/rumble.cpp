@@ -157,8 +157,8 @@ GUEST_ROUTINE(rumble_pool_init);
 /// 0x00281B78 rumble_add: a0 pool, a1 profile, a2..a3 x, y and stack words
 /// z, radius, strength (float bits) and owner slot. Returns the effect, or 0
 /// when the pool is full (the request is dropped).
-uint32_t rumble_add(Guest& g, uint32_t pool, uint32_t profile, float x, float y, float z, float radius,
-                    float strength, uint32_t slot) {
+uint32_t rumble_add(Guest& g, uint32_t pool, uint32_t profile, float x, float y, float z, float radius, float strength,
+                    uint32_t slot) {
   InterruptsOff off(g);
   const uint32_t e = g.read(free_list(pool), ListHeader::head);
   if (e == 0) return 0;
@@ -227,8 +227,7 @@ int32_t rumble_envelope_step(Guest& g, uint32_t env) {
       g.write(env, V::time, time);
       return g.read(curve, C::duration) <= time ? 1 : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 GUEST_ROUTINE(rumble_envelope_step);
@@ -238,15 +237,13 @@ GUEST_ROUTINE(rumble_envelope_step);
 float rumble_envelope_value(Guest& g, uint32_t env) {
   const uint32_t curve = g.read(env, V::curve);
   switch (g.read(curve, C::kind)) {
-    case kRumbleCurveFlicker:
-      return g.read(env, V::value);
+    case kRumbleCurveFlicker: return g.read(env, V::value);
     case kRumbleCurveOneShot: {
       const float t = g.read(env, V::time) * kOneShotIndexScale.get(g) / g.read(curve, C::duration);
       const uint32_t i = static_cast<uint32_t>(guest::f32_to_s32(t));
       return static_cast<float>(g.u8(curve + C::levels + i)) * kOneShotLevelScale.get(g);
     }
-    default:
-      return 0.0f;
+    default: return 0.0f;
   }
 }
 GUEST_ROUTINE(rumble_envelope_value);

@@ -28,8 +28,8 @@ void rumble_set_owner_slot(Guest& g, uint32_t effect, uint32_t slot);
 int32_t func_00281990(Guest& g, uint32_t effect);
 float func_002819E4(Guest& g, uint32_t effect, float x, float y, float z);
 void rumble_pool_init(Guest& g, uint32_t pool, uint32_t first, uint32_t count);
-uint32_t rumble_add(Guest& g, uint32_t pool, uint32_t profile, float x, float y, float z, float radius,
-                    float strength, uint32_t slot);
+uint32_t rumble_add(Guest& g, uint32_t pool, uint32_t profile, float x, float y, float z, float radius, float strength,
+                    uint32_t slot);
 void rumble_pool_update(Guest& g, uint32_t pool);
 void rumble_stop_all(Guest& g, uint32_t pool);
 void rumble_envelope_init(Guest& g, uint32_t envelope, uint32_t curve);

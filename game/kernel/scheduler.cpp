@@ -51,8 +51,8 @@ void take_commands(Guest& g, uint32_t sched, bool boost_worker) {
   guest::GuestFrame frame(g, 8);
   while (os::receive(g, sched + S::command_queue, frame.addr(), os::kNoBlock) == 0) {
     const uint32_t task = g.u32(frame.addr());
-    if (boost_worker && task_type(g, task) == guest::os::kTaskGraphics && (g.read(task, T::flags) & kTaskFlagFrameEnd) &&
-        words::worker_boost.get(g) == 0) {
+    if (boost_worker && task_type(g, task) == guest::os::kTaskGraphics &&
+        (g.read(task, T::flags) & kTaskFlagFrameEnd) && words::worker_boost.get(g) == 0) {
       words::worker_boost.set(g, 2);
       set_worker_priority(g, thread_priorities::worker_raised.get(g));
     }
@@ -62,7 +62,8 @@ void take_commands(Guest& g, uint32_t sched, bool boost_worker) {
 
 // Chooses what the free units run next and starts it.
 void schedule_step(Guest& g, uint32_t sched) {
-  const uint32_t avail = (g.read(sched, S::cur_rsp) == 0 ? kUnitRsp : 0) | (g.read(sched, S::cur_rdp) == 0 ? kUnitRdp : 0);
+  const uint32_t avail =
+      (g.read(sched, S::cur_rsp) == 0 ? kUnitRsp : 0) | (g.read(sched, S::cur_rdp) == 0 ? kUnitRdp : 0);
   guest::GuestFrame choices(g, 8);
   const uint32_t rsp_choice = choices.addr(0), rdp_choice = choices.addr(4);
   g.write_u32(rsp_choice, kNoTaskYet);
@@ -88,7 +89,8 @@ uint32_t frame_record_of(const Guest& g, uint32_t task) {
     if (g.read(rec, FrameRecord::frame_buffer) == fb) return rec;
   }
   // decision: skipping the step would also skip res_post_frame_done and hang a later purge.
-  rt::error_report("Internal error: no frame record draws into frame buffer 0x%08X, the buffer of a finished graphics task.", fb);
+  rt::error_report(
+      "Internal error: no frame record draws into frame buffer 0x%08X, the buffer of a finished graphics task.", fb);
   RT_FATAL(1);
 }
 
@@ -152,8 +154,7 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
   if (task == 0) return;
   g.write(sched, S::cur_rsp, 0);
   const uint32_t state = g.read(task, T::state);
-  if ((state & kTaskStateYieldAsked) &&
-      call_guest<int32_t>(g, sym::rsp_task_yielded_recomp, task + T::list) != 0) {
+  if ((state & kTaskStateYieldAsked) && call_guest<int32_t>(g, sym::rsp_task_yielded_recomp, task + T::list) != 0) {
     g.write(task, T::state, state | kTaskStateYielded);
     if (kind(g, task) == 3) {
       const uint32_t head = g.read(sched, S::gfx_head);
@@ -167,13 +168,15 @@ void sched_handle_rsp_done(Guest& g, uint32_t sched) {
   g.write(task, T::state, state & ~kTaskStateRsp);
   if (task_type(g, task) == guest::os::kTaskGraphics) {
     const uint32_t rec = frame_record_of(g, task);
-    const int32_t parity = g.read(rec, FrameRecord::list_start) == game::frontend::memmap::command_halves[1].get(g) ? 1 : 0;
+    const int32_t parity =
+        g.read(rec, FrameRecord::list_start) == game::frontend::memmap::command_halves[1].get(g) ? 1 : 0;
     call_guest(g, sym::res_post_frame_done, guest::unread, parity);
     if (g.read(task, T::flags) & kTaskFlagFrameEnd)
       os::send(g, g.read(task, T::reply_queue), g.read(task, T::reply_msg), os::kNoBlock);
   } else if (os::send(g, g.read(task, T::reply_queue), g.read(task, T::reply_msg), os::kNoBlock) != 0) {
     // decision: the audio thread waits for this message; without it sound stops for good.
-    rt::error_report("Internal error: the done message of an audio task could not be posted because its queue is full.");
+    rt::error_report(
+        "Internal error: the done message of an audio task could not be posted because its queue is full.");
     RT_FATAL(1);
   }
   sched_task_complete(g, guest::unread, task);
@@ -273,8 +276,7 @@ uint32_t sched_schedule(Guest& g, uint32_t sched, uint32_t rsp_out, uint32_t rdp
           leave_gfx_list(g, sched, head);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   if (avail != start) return sched_schedule(g, sched, rsp_out, rdp_out, avail);
@@ -351,23 +353,12 @@ void sched_thread(Guest& g, uint32_t sched) {
     const uint32_t msg = g.u32(frame.addr());
     rt::ring_log_event("sched msg", msg, 0, 0);
     switch (msg) {
-      case kSchedRspDone:
-        sched_handle_rsp_done(g, sched);
-        break;
-      case kSchedNewTasks:
-        sched_handle_new_tasks(g, sched);
-        break;
-      case kSchedRetrace:
-        sched_handle_retrace(g, sched);
-        break;
-      case kSchedRdpDone:
-        sched_handle_dp_done(g, sched);
-        break;
-      case kSchedPreReset:
-        send_to_clients(g, sched, sched + S::reset_msg);
-        break;
-      default:
-        break;
+      case kSchedRspDone: sched_handle_rsp_done(g, sched); break;
+      case kSchedNewTasks: sched_handle_new_tasks(g, sched); break;
+      case kSchedRetrace: sched_handle_retrace(g, sched); break;
+      case kSchedRdpDone: sched_handle_dp_done(g, sched); break;
+      case kSchedPreReset: send_to_clients(g, sched, sched + S::reset_msg); break;
+      default: break;
     }
   }
 }

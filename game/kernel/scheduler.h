@@ -21,7 +21,8 @@ void sched_handle_retrace(Guest& g, uint32_t sched);
 void sched_handle_rsp_done(Guest& g, uint32_t sched);
 void sched_handle_dp_done(Guest& g, uint32_t sched);
 uint32_t sched_schedule(Guest& g, uint32_t sched, uint32_t rsp_out, uint32_t rdp_out, uint32_t avail);
-void sched_init(Guest& g, uint32_t sched, uint32_t stack_top, int32_t priority, guest::Unread unused, uint32_t retraces);
+void sched_init(Guest& g, uint32_t sched, uint32_t stack_top, int32_t priority, guest::Unread unused,
+                uint32_t retraces);
 void sched_add_client(Guest& g, uint32_t sched, uint32_t client, uint32_t queue);
 void sched_remove_client(Guest& g, uint32_t sched, uint32_t client);
 uint32_t sched_get_cmd_queue(Guest& g, uint32_t sched);

@@ -136,7 +136,9 @@ inline constexpr Routine<void(uint32_t lock)> lock_sync{0x0021EBA0};
 inline constexpr Routine<void(uint32_t lock)> lock_init{0x0021EC54};
 inline constexpr Routine<void(uint32_t rec, int32_t id)> dma_thread_start{0x0021EC78};
 inline constexpr Routine<void(uint32_t rec, uint32_t rom, uint32_t size, uint32_t ram)> dma_read_sync{0x0021ED64};
-inline constexpr Routine<void(uint32_t rec, uint32_t rom, uint32_t size, uint32_t ram, uint32_t reply_queue, uint32_t reply_msg, int32_t urgent)> dma_read_async{0x0021EE3C};
+inline constexpr Routine<void(uint32_t rec, uint32_t rom, uint32_t size, uint32_t ram, uint32_t reply_queue,
+                              uint32_t reply_msg, int32_t urgent)>
+    dma_read_async{0x0021EE3C};
 inline constexpr Routine<void(uint32_t rec)> dma_thread{0x0021EF64};
 inline constexpr Routine<uint32_t(uint32_t rec)> dma_take_request{0x0021F004};
 inline constexpr Routine<void(uint32_t rec, uint32_t req)> dma_release_request{0x0021F070};
@@ -150,11 +152,16 @@ inline constexpr Routine<void()> res_wait_frames{0x0021F5AC};
 inline constexpr Routine<uint32_t(uint32_t old_only)> res_purge_one{0x0021F728};
 inline constexpr Routine<uint32_t(uint32_t flags)> mem_handle_alloc{0x0021F8A8};
 inline constexpr Routine<void(uint32_t all)> res_compact{0x0021F9F0};
-inline constexpr Routine<uint32_t(Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg, uint32_t callback, Unread, uint32_t sync)> res_get{0x0021FBA8};
-inline constexpr Routine<uint32_t(Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags, uint32_t callback_arg, uint32_t callback, Unread, uint32_t sync)> res_request{0x002201CC};
+inline constexpr Routine<uint32_t(Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
+                                  uint32_t callback, Unread, uint32_t sync)>
+    res_get{0x0021FBA8};
+inline constexpr Routine<uint32_t(Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
+                                  uint32_t callback_arg, uint32_t callback, Unread, uint32_t sync)>
+    res_request{0x002201CC};
 inline constexpr Routine<void()> res_loader_thread{0x00220710};
 inline constexpr Routine<uint32_t(uint32_t r, uint32_t drop)> res_complete{0x002209D4};
-inline constexpr Routine<void(Unread, int32_t left, int32_t top, int32_t right, int32_t bottom)> res_draw_memory_map{0x00220CA4};
+inline constexpr Routine<void(Unread, int32_t left, int32_t top, int32_t right, int32_t bottom)> res_draw_memory_map{
+    0x00220CA4};
 inline constexpr Routine<uint32_t(uint32_t h)> res_is_referenced{0x002212E0};
 inline constexpr Routine<void(Unread, uint32_t h)> res_addref_nolock{0x002212EC};
 inline constexpr Routine<void(Unread, uint32_t h)> res_release_nolock{0x00221308};
@@ -173,7 +180,9 @@ inline constexpr Routine<void(Unread, uint32_t r, uint32_t h2)> res_replace{0x00
 inline constexpr Routine<void(Unread, uint32_t r, uint32_t result)> res_request_complete{0x00221E54};
 inline constexpr Routine<void(Unread, uint32_t key)> res_mark_recent{0x00221F7C};
 inline constexpr Routine<uint32_t(Unread, uint32_t out, uint32_t rom, Unread)> res_load_offset_table{0x002220E4};
-inline constexpr Routine<uint32_t(Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg, uint32_t callback, Unread)> res_load_entry{0x0022225C};
+inline constexpr Routine<uint32_t(Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
+                                  uint32_t callback, Unread)>
+    res_load_entry{0x0022225C};
 inline constexpr Routine<uint32_t(Unread, uint32_t r, uint32_t size)> res_alloc_for_request{0x002222CC};
 inline constexpr Routine<uint32_t(Unread, Unread, uint32_t size)> res_alloc_staging{0x0022244C};
 inline constexpr Routine<void(uint32_t frames)> res_set_sync_loads{0x002225B8};
@@ -241,8 +250,10 @@ inline constexpr Routine<int32_t(uint32_t channel)> controller_responds{0x0022D4
 inline constexpr Routine<void(uint32_t sched)> sched_handle_retrace{0x00257F88};
 inline constexpr Routine<void(uint32_t sched)> sched_handle_rsp_done{0x00258224};
 inline constexpr Routine<void(uint32_t sched)> sched_handle_dp_done{0x00258708};
-inline constexpr Routine<uint32_t(uint32_t sched, uint32_t rsp_out, uint32_t rdp_out, uint32_t avail)> sched_schedule{0x002589DC};
-inline constexpr Routine<void(uint32_t sched, uint32_t stack_top, int32_t priority, Unread, uint32_t retraces)> sched_init{0x00258BEC};
+inline constexpr Routine<uint32_t(uint32_t sched, uint32_t rsp_out, uint32_t rdp_out, uint32_t avail)> sched_schedule{
+    0x002589DC};
+inline constexpr Routine<void(uint32_t sched, uint32_t stack_top, int32_t priority, Unread, uint32_t retraces)>
+    sched_init{0x00258BEC};
 inline constexpr Routine<void(uint32_t sched, uint32_t client, uint32_t queue)> sched_add_client{0x00258CFC};
 inline constexpr Routine<void(uint32_t sched, uint32_t client)> sched_remove_client{0x00258D54};
 inline constexpr Routine<uint32_t(uint32_t sched)> sched_get_cmd_queue{0x00258DE4};
@@ -255,8 +266,10 @@ inline constexpr Routine<void(uint32_t sched, uint32_t rsp_task, uint32_t rdp_ta
 inline constexpr Routine<void(uint32_t sched)> sched_yield{0x002591A8};
 inline constexpr Routine<void(uint32_t sched)> sched_handle_new_tasks{0x002591E0};
 inline constexpr Routine<uint32_t(uint32_t sched)> sched_get_interrupt_queue{0x00259314};
-inline constexpr Routine<void(uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked)> rnc_unpack_m1{0x0027D408};
-inline constexpr Routine<void(uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked)> rnc_m1_decode{0x0027D478};
+inline constexpr Routine<void(uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked)> rnc_unpack_m1{
+    0x0027D408};
+inline constexpr Routine<void(uint32_t src, uint32_t dst, uint32_t packed, uint32_t unpacked)> rnc_m1_decode{
+    0x0027D478};
 inline constexpr uint32_t rnc_m1_read_value = 0x0027D624;
 inline constexpr uint32_t rnc_m1_read_bits = 0x0027D6D8;
 inline constexpr uint32_t rnc_m1_refill = 0x0027D70C;
@@ -268,13 +281,17 @@ inline constexpr Routine<uint32_t(uint32_t header, uint32_t dst, Unread, Unread)
 inline constexpr Routine<void(uint32_t header, uint32_t dst)> rnc_m2_decode{0x0027D9E0};
 inline constexpr Routine<void()> func_00281720{0x00281720};
 inline constexpr Routine<float(uint32_t pool, float x, float y, float z)> rumble_strength_at{0x00281728};
-inline constexpr Routine<void(uint32_t effect, uint32_t profile, float x, float y, float z, float radius, float strength, uint32_t slot)> func_002818C4{0x002818C4};
+inline constexpr Routine<void(uint32_t effect, uint32_t profile, float x, float y, float z, float radius,
+                              float strength, uint32_t slot)>
+    func_002818C4{0x002818C4};
 inline constexpr Routine<void(uint32_t effect)> func_00281974{0x00281974};
 inline constexpr Routine<void(uint32_t effect, uint32_t slot)> rumble_set_owner_slot{0x00281988};
 inline constexpr Routine<int32_t(uint32_t effect)> func_00281990{0x00281990};
 inline constexpr Routine<float(uint32_t effect, float x, float y, float z)> func_002819E4{0x002819E4};
 inline constexpr Routine<void(uint32_t pool, uint32_t first, uint32_t count)> rumble_pool_init{0x00281AD8};
-inline constexpr Routine<uint32_t(uint32_t pool, uint32_t profile, float x, float y, float z, float radius, float strength, uint32_t slot)> rumble_add{0x00281B78};
+inline constexpr Routine<uint32_t(uint32_t pool, uint32_t profile, float x, float y, float z, float radius,
+                                  float strength, uint32_t slot)>
+    rumble_add{0x00281B78};
 inline constexpr Routine<void(uint32_t pool)> rumble_pool_update{0x00281C8C};
 inline constexpr Routine<void(uint32_t pool)> rumble_stop_all{0x00281D44};
 inline constexpr Routine<void(uint32_t env, uint32_t curve)> rumble_envelope_init{0x00281DC0};

@@ -279,7 +279,8 @@ uint32_t vmem_stats_tick(Guest& g) {
     g.write(vm::slot(i), S::age, age + 1);
   }
   uint32_t bytes = 0;
-  for (uint32_t r = vm::kCodeRegion; r != 0; r = g.read(r, Rg::next)) bytes += g.read(r, Rg::page_count) * vm::kPageSize;
+  for (uint32_t r = vm::kCodeRegion; r != 0; r = g.read(r, Rg::next))
+    bytes += g.read(r, Rg::page_count) * vm::kPageSize;
   uint32_t lru_age = g.read(lru_head(g), S::age);
   g.write(VmStats::base, VmStats::age_max, oldest);
   g.write(VmStats::base, VmStats::age_min, youngest);

@@ -36,8 +36,12 @@ float repeat_turns(float x, Step step, Outside outside) {
 // until x >= lo, then above hi subtract down until x <= hi.
 float wrap_range(const Guest& g, float x, uint32_t grp) {
   const float lo = g.f32(grp), up = g.f32(grp + 4), hi = g.f32(grp + 8), down = g.f32(grp + 12);
-  if (x < lo) x = repeat_turns(x, [up](float v) { return v + up; }, [lo](float v) { return v < lo; });
-  if (x > hi) x = repeat_turns(x, [down](float v) { return v - down; }, [hi](float v) { return v > hi; });
+  if (x < lo)
+    x = repeat_turns(
+        x, [up](float v) { return v + up; }, [lo](float v) { return v < lo; });
+  if (x > hi)
+    x = repeat_turns(
+        x, [down](float v) { return v - down; }, [hi](float v) { return v > hi; });
   return x;
 }
 
@@ -45,8 +49,12 @@ float wrap_range(const Guest& g, float x, uint32_t grp) {
 float wrap_turn(const Guest& g, float v) {
   const float lower = g.f32(kWrapLower), upper = g.f32(kWrapUpper);
   const float up = g.f32(kWrapTurnUp), down = g.f32(kWrapTurnDown);
-  if (lower > v) v = repeat_turns(v, [up](float x) { return x + up; }, [lower](float x) { return lower > x; });
-  if (v >= upper) v = repeat_turns(v, [down](float x) { return x - down; }, [upper](float x) { return x >= upper; });
+  if (lower > v)
+    v = repeat_turns(
+        v, [up](float x) { return x + up; }, [lower](float x) { return lower > x; });
+  if (v >= upper)
+    v = repeat_turns(
+        v, [down](float x) { return x - down; }, [upper](float x) { return x >= upper; });
   return v;
 }
 

@@ -62,8 +62,7 @@ GUEST_ROUTINE(aabb_transform);
 /// not read). A 3x3 part with determinant exactly 0 copies all 16 words.
 void mtx_inverse_affine(Guest& g, uint32_t out, uint32_t in) {
   const Mtx44Value m = read_mtx44(g, in);
-  const float det = (((((m[0] * m[5]) * m[10] - (m[0] * m[9]) * m[6]) - (m[1] * m[4]) * m[10]) +
-                      (m[4] * m[9]) * m[2]) +
+  const float det = (((((m[0] * m[5]) * m[10] - (m[0] * m[9]) * m[6]) - (m[1] * m[4]) * m[10]) + (m[4] * m[9]) * m[2]) +
                      (m[1] * m[8]) * m[6]) -
                     (m[5] * m[8]) * m[2];
   if (det == 0.0f) {

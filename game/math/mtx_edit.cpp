@@ -43,12 +43,14 @@ void rotate_pairs(Guest& g, uint32_t mtx, float angle, Turn turn, uint32_t n, Fi
 
 // Rows p and q, columns 0..2: elements 3, 7, 11 and the translation stay.
 void rotate_rows(Guest& g, uint32_t mtx, float angle, Turn turn, uint32_t p, uint32_t q) {
-  rotate_pairs(g, mtx, angle, turn, 3, [p](uint32_t j) { return 4 * p + j; }, [q](uint32_t j) { return 4 * q + j; });
+  rotate_pairs(
+      g, mtx, angle, turn, 3, [p](uint32_t j) { return 4 * p + j; }, [q](uint32_t j) { return 4 * q + j; });
 }
 
 // Columns p and q of all four rows, the translation included.
 void rotate_cols(Guest& g, uint32_t mtx, float angle, Turn turn, uint32_t p, uint32_t q) {
-  rotate_pairs(g, mtx, angle, turn, 4, [p](uint32_t r) { return 4 * r + p; }, [q](uint32_t r) { return 4 * r + q; });
+  rotate_pairs(
+      g, mtx, angle, turn, 4, [p](uint32_t r) { return 4 * r + p; }, [q](uint32_t r) { return 4 * r + q; });
 }
 
 void swap_words(Guest& g, uint32_t mtx, uint32_t i, uint32_t j) {

@@ -242,9 +242,7 @@ void print_field(Guest& g, uint32_t field, uint32_t va_ptr, uint8_t conversion, 
   };
 
   switch (conversion) {
-    case 'c':
-      put_prefix(static_cast<uint8_t>(va_word(g, va_ptr)));
-      break;
+    case 'c': put_prefix(static_cast<uint8_t>(va_word(g, va_ptr))); break;
     case 'd':
     case 'i': {
       int64_t v;
@@ -307,9 +305,7 @@ void print_field(Guest& g, uint32_t field, uint32_t va_ptr, uint8_t conversion, 
       }
       break;
     }
-    case 'p':
-      integer(static_cast<int32_t>(va_word(g, va_ptr)), 'x');
-      return;
+    case 'p': integer(static_cast<int32_t>(va_word(g, va_ptr)), 'x'); return;
     case 's': {
       uint32_t s = va_word(g, va_ptr);
       int32_t len = strlen(g, s);

@@ -70,8 +70,7 @@ Mtx44Value ortho(const Guest& g, const OrthoConstants& k, float l, float r, floa
   return m;
 }
 
-Mtx44Value perspective(Guest& g, const PerspectiveConstants& k, float fovy, float aspect, float n, float f,
-                       float s) {
+Mtx44Value perspective(Guest& g, const PerspectiveConstants& k, float fovy, float aspect, float n, float f, float s) {
   Mtx44Value m = identity(g.f32(kIdentityUnit));
   const float a = g.f32(k.angle2) * (g.f32(k.angle1) * fovy);
   const float c = cosf(g, a);

@@ -134,9 +134,7 @@ void mem_move(Guest& g, uint32_t dst, uint32_t src, uint32_t count) { g.copy(dst
 GUEST_ROUTINE(mem_move);
 
 /// 0x0026AA3C: count bytes of value's low 8 bits at dst.
-void mem_set(Guest& g, uint32_t dst, int32_t value, uint32_t count) {
-  g.fill(dst, static_cast<uint8_t>(value), count);
-}
+void mem_set(Guest& g, uint32_t dst, int32_t value, uint32_t count) { g.fill(dst, static_cast<uint8_t>(value), count); }
 GUEST_ROUTINE(mem_set);
 
 /// 0x0026AA60: index of the first element equal to key in an ascending

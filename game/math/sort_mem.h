@@ -16,7 +16,8 @@ void vec2_from_s16(guest::Guest& g, uint32_t out, int32_t a, int32_t b);
 void mem_move(guest::Guest& g, uint32_t dst, uint32_t src, uint32_t count);
 void mem_set(guest::Guest& g, uint32_t dst, int32_t value, uint32_t count);
 int32_t bsearch_int_find(guest::Guest& g, uint32_t array, int32_t count, uint32_t key);
-int32_t bsearch_int(guest::Guest& g, uint32_t array, int32_t count, uint32_t key, uint32_t first_out, uint32_t last_out);
+int32_t bsearch_int(guest::Guest& g, uint32_t array, int32_t count, uint32_t key, uint32_t first_out,
+                    uint32_t last_out);
 int32_t bit_array_bytes(guest::Guest& g, int32_t bits);
 int32_t bit_test(guest::Guest& g, uint32_t array, int32_t i);
 void bit_assign(guest::Guest& g, uint32_t array, int32_t i, int32_t value);

@@ -14,13 +14,15 @@ using guest::Routine;
 using guest::Unread;
 
 inline constexpr Routine<uint32_t(uint32_t root_word, uint32_t key)> tree_find{0x002108B4};
-inline constexpr Routine<void(uint32_t first_word, uint32_t root_word, uint32_t node, uint32_t parent)> tree_insert{0x002108FC};
+inline constexpr Routine<void(uint32_t first_word, uint32_t root_word, uint32_t node, uint32_t parent)> tree_insert{
+    0x002108FC};
 inline constexpr Routine<uint32_t(uint32_t block)> block_total_size{0x00210998};
 inline constexpr Routine<uint32_t(uint32_t block, int32_t i)> block_entry{0x002109BC};
 inline constexpr Routine<uint32_t(uint32_t block, int32_t i, uint32_t size_out)> block_entry_sized{0x002109D0};
 inline constexpr Routine<int32_t(uint32_t block, int32_t i)> block_entry_size{0x00210A00};
 inline constexpr Routine<uint32_t(uint32_t table, uint32_t data, int32_t i)> block_entry_rebased{0x00210A30};
-inline constexpr Routine<uint32_t(uint32_t table, uint32_t data, int32_t i, uint32_t size_out)> block_entry_rebased_sized{0x00210A44};
+inline constexpr Routine<uint32_t(uint32_t table, uint32_t data, int32_t i, uint32_t size_out)>
+    block_entry_rebased_sized{0x00210A44};
 inline constexpr Routine<uint32_t(uint32_t table, int32_t i, uint32_t size_out)> block_entry_offset_sized{0x00210A74};
 inline constexpr Routine<void(uint32_t block, uint32_t block_out, uint32_t size_out)> block_span{0x00210AA4};
 inline constexpr Routine<uint32_t(uint32_t block)> array_block_size{0x00210AC0};
@@ -62,7 +64,8 @@ inline constexpr Routine<void(uint32_t v, float max)> vec3_limit_length{0x002138
 inline constexpr Routine<void(uint32_t mtx)> mtx_identity{0x00213914};
 inline constexpr Routine<void(uint32_t mtx)> mtx_clamp{0x00213964};
 inline constexpr Routine<void(uint32_t mtx, uint32_t p, uint32_t out)> mtx_transform_point{0x002139D4};
-inline constexpr Routine<void(uint32_t mtx, uint32_t in, uint32_t out, uint32_t count)> mtx_transform_points{0x00213A80};
+inline constexpr Routine<void(uint32_t mtx, uint32_t in, uint32_t out, uint32_t count)> mtx_transform_points{
+    0x00213A80};
 inline constexpr Routine<void(uint32_t mtx, uint32_t p, uint32_t out)> mtx_project_point{0x00213B4C};
 inline constexpr Routine<void(uint32_t mtx, uint32_t v, uint32_t out)> mtx_rotate_vector{0x00213C74};
 inline constexpr Routine<void(uint32_t mtx, uint32_t v, uint32_t out)> mtx_unrotate_vector{0x00213D08};
@@ -123,15 +126,18 @@ inline constexpr Routine<void(uint32_t seg)> segment_dir_unit{0x00215CAC};
 inline constexpr Routine<int32_t(uint32_t a, uint32_t b, uint32_t out)> segment_cross_param{0x00215D40};
 inline constexpr Routine<int32_t(uint32_t seg, uint32_t point)> segment_side{0x00215DBC};
 inline constexpr Routine<float(uint32_t packed)> rand_in_range16{0x0022718C};
-inline constexpr Routine<void(uint32_t first, uint32_t count, uint32_t size, uint32_t cmp, uint32_t swp)> qsort{0x00259320};
-inline constexpr Routine<void(uint32_t lo, uint32_t hi, uint32_t size, uint32_t cmp, uint32_t swp)> qsort_short{0x00259514};
+inline constexpr Routine<void(uint32_t first, uint32_t count, uint32_t size, uint32_t cmp, uint32_t swp)> qsort{
+    0x00259320};
+inline constexpr Routine<void(uint32_t lo, uint32_t hi, uint32_t size, uint32_t cmp, uint32_t swp)> qsort_short{
+    0x00259514};
 inline constexpr Routine<void()> model_noop{0x00262224};
 inline constexpr Routine<int32_t(uint32_t list)> choice_pick_list{0x00262CC0};
 inline constexpr Routine<void(uint32_t out, int32_t a, int32_t b)> vec2_from_s16{0x0026A920};
 inline constexpr Routine<void(uint32_t dst, uint32_t src, uint32_t count)> mem_move{0x0026A970};
 inline constexpr Routine<void(uint32_t dst, int32_t value, uint32_t count)> mem_set{0x0026AA3C};
 inline constexpr Routine<int32_t(uint32_t array, int32_t count, uint32_t key)> bsearch_int_find{0x0026AA60};
-inline constexpr Routine<int32_t(uint32_t array, int32_t count, uint32_t key, uint32_t first_out, uint32_t last_out)> bsearch_int{0x0026AAC8};
+inline constexpr Routine<int32_t(uint32_t array, int32_t count, uint32_t key, uint32_t first_out, uint32_t last_out)>
+    bsearch_int{0x0026AAC8};
 inline constexpr Routine<int32_t(int32_t bits)> bit_array_bytes{0x0026ABB4};
 inline constexpr Routine<int32_t(uint32_t array, int32_t i)> bit_test{0x0026ABC8};
 inline constexpr Routine<void(uint32_t array, int32_t i, int32_t value)> bit_assign{0x0026AC00};
@@ -140,17 +146,29 @@ inline constexpr Routine<float(float t)> ease_cosine{0x0026AC8C};
 inline constexpr Routine<uint32_t(float f)> float_to_hi16{0x0027E020};
 inline constexpr Routine<float(uint32_t w)> hi16_to_float{0x0027E030};
 inline constexpr Routine<float(float x)> cosf{0x002997A0};
-inline constexpr Routine<void(uint32_t dst, float eye_x, float eye_y, float eye_z, float at_x, float at_y, float at_z, float up_x, float up_y, float up_z)> mtx_fixed_look_at{0x002998A8};
-inline constexpr Routine<void(uint32_t mtx, float eye_x, float eye_y, float eye_z, float at_x, float at_y, float at_z, float up_x, float up_y, float up_z)> mtxf_look_at{0x00299B38};
+inline constexpr Routine<void(uint32_t dst, float eye_x, float eye_y, float eye_z, float at_x, float at_y, float at_z,
+                              float up_x, float up_y, float up_z)>
+    mtx_fixed_look_at{0x002998A8};
+inline constexpr Routine<void(uint32_t mtx, float eye_x, float eye_y, float eye_z, float at_x, float at_y, float at_z,
+                              float up_x, float up_y, float up_z)>
+    mtxf_look_at{0x00299B38};
 inline constexpr Routine<void(uint32_t dst)> mtx_fixed_identity{0x00299DB0};
 inline constexpr Routine<void(uint32_t mtx)> mtxf_identity{0x00299E9C};
 inline constexpr Routine<void(uint32_t src, uint32_t dst)> mtxf_to_fixed{0x00299EEC};
 inline constexpr Routine<void(uint32_t dst, uint32_t src)> frame_parity{0x00299F84};
 inline constexpr Routine<void(uint32_t dst, uint32_t src)> mtxf_from_fixed{0x00299F84};
-inline constexpr Routine<void(uint32_t dst, float left, float right, float bottom, float top, float near, float far, float scale)> mtx_fixed_ortho{0x0029A020};
-inline constexpr Routine<void(uint32_t mtx, float left, float right, float bottom, float top, float near, float far, float scale)> mtxf_ortho{0x0029A15C};
-inline constexpr Routine<void(uint32_t dst, uint32_t norm, float fovy, float aspect, float near, float far, float scale)> mtx_fixed_perspective{0x0029A280};
-inline constexpr Routine<void(uint32_t mtx, uint32_t norm, float fovy, float aspect, float near, float far, float scale)> mtxf_perspective{0x0029A42C};
+inline constexpr Routine<void(uint32_t dst, float left, float right, float bottom, float top, float near, float far,
+                              float scale)>
+    mtx_fixed_ortho{0x0029A020};
+inline constexpr Routine<void(uint32_t mtx, float left, float right, float bottom, float top, float near, float far,
+                              float scale)>
+    mtxf_ortho{0x0029A15C};
+inline constexpr Routine<void(uint32_t dst, uint32_t norm, float fovy, float aspect, float near, float far,
+                              float scale)>
+    mtx_fixed_perspective{0x0029A280};
+inline constexpr Routine<void(uint32_t mtx, uint32_t norm, float fovy, float aspect, float near, float far,
+                              float scale)>
+    mtxf_perspective{0x0029A42C};
 inline constexpr Routine<float(float x)> sinf{0x0029A5B8};
 inline constexpr Routine<float(float x)> sqrtf{0x0029A738};
 inline constexpr Routine<void(Unread, Unread, Unread)> assert_report{0x0029D238};
@@ -161,7 +179,8 @@ inline constexpr Routine<uint32_t(uint32_t dst, uint32_t src, int32_t n)> memcpy
 inline constexpr Routine<uint32_t(uint32_t s, int32_t c)> strchr{0x002A0618};
 inline constexpr Routine<int32_t(uint32_t s)> strlen{0x002A0650};
 inline constexpr Routine<int32_t(uint32_t out_fn, uint32_t state, uint32_t fmt, uint32_t va)> print_engine{0x002A0678};
-inline constexpr Routine<void(uint32_t field, uint32_t va_ptr, uint8_t conversion, uint32_t prefix)> print_field{0x002A0BBC};
+inline constexpr Routine<void(uint32_t field, uint32_t va_ptr, uint8_t conversion, uint32_t prefix)> print_field{
+    0x002A0BBC};
 inline constexpr Routine<void(uint32_t field, uint8_t conversion)> print_integer{0x002A1028};
 inline constexpr Routine<void(uint32_t result, int64_t num, int64_t den)> s64_divmod{0x002A1278};
 inline constexpr Routine<void(Unread, Unread)> print_float{0x002A1300};

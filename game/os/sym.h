@@ -18,7 +18,9 @@ using guest::Unread;
 // of the console-OS area after it.
 inline constexpr Hook<int32_t(uint32_t queue, uint32_t msg_out, int32_t flags)> receive_message_recomp{0x0029D930};
 inline constexpr Hook<void()> initialize_os_recomp{0x0029D940};
-inline constexpr Hook<void(uint32_t thread, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top, int32_t priority)> create_thread_recomp{0x0029D960};
+inline constexpr Hook<void(uint32_t thread, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top,
+                           int32_t priority)>
+    create_thread_recomp{0x0029D960};
 inline constexpr Hook<void(uint32_t thread)> start_thread_recomp{0x0029D980};
 inline constexpr Hook<void(uint32_t thread, int32_t priority)> set_thread_priority_recomp{0x0029D9A0};
 inline constexpr Hook<void(uint32_t queue, uint32_t buffer, int32_t capacity)> create_message_queue_recomp{0x0029D9C0};
@@ -49,7 +51,8 @@ inline constexpr Hook<void(uint32_t task)> rsp_task_load_recomp{0x0029DCC0};
 inline constexpr Hook<void()> rsp_task_yield_recomp{0x0029DCE0};
 inline constexpr Hook<uint32_t(uint32_t task)> rsp_task_yielded_recomp{0x0029DD00};
 inline constexpr Hook<int32_t(uint32_t buffer, uint64_t size)> dp_set_next_buffer_recomp{0x0029DD20};
-inline constexpr Hook<int32_t(uint32_t queue, uint32_t present_mask, uint32_t status)> controller_init_recomp{0x0029DD40};
+inline constexpr Hook<int32_t(uint32_t queue, uint32_t present_mask, uint32_t status)> controller_init_recomp{
+    0x0029DD40};
 inline constexpr Hook<int32_t(uint32_t queue)> controller_start_query_recomp{0x0029DD60};
 inline constexpr Hook<void(uint32_t status)> controller_get_query_recomp{0x0029DD80};
 inline constexpr Hook<int32_t(uint32_t queue)> controller_start_read_recomp{0x0029DDA0};
@@ -62,7 +65,8 @@ inline constexpr Hook<int32_t(uint32_t rate)> ai_set_frequency_recomp{0x0029DE60
 // The port's hooks that the game calls in place of console-OS and hardware
 // routines, and its two inserted calls (a virtual-memory region, the view-cull
 // widening): our own addresses, in the same free space.
-inline constexpr Hook<void(int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd)> map_tlb_hook{0x0029DE80};
+inline constexpr Hook<void(int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd)>
+    map_tlb_hook{0x0029DE80};
 inline constexpr Hook<void(int32_t index)> unmap_tlb_hook{0x0029DEA0};
 inline constexpr Hook<void(uint32_t event, uint32_t queue, uint32_t msg)> set_event_message_hook{0x0029DEC0};
 inline constexpr Hook<int32_t(int32_t direction, uint32_t cart, uint32_t ram, uint32_t size)> pi_dma_hook{0x0029DEE0};

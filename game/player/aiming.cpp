@@ -37,7 +37,6 @@ constexpr int16_t kSearchingWeapon = 8;
 constexpr int32_t kLockImageFound = 100;  // added to the lock-on image while a target is found
 constexpr uint8_t kStateRemoved = 0x2F;   // kind 1's state byte once out of the fight
 
-
 int32_t desc_kind(const Guest& g, uint32_t a) {
   return g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::kind);
 }
@@ -135,7 +134,11 @@ void player_aim_update(Guest& g, uint32_t p) {
     m1 = -1;
   } else {
     call_guest(g, sym::actor_rotate_vector, frame.addr(), p, 0.0f, 0.0f, wd::probe_length.get(g));
-    Search s{.p = p, .forward = math::read_vec3(g, frame.addr()), .eye = {}, .best = 0.0f, .aim = {},
+    Search s{.p = p,
+             .forward = math::read_vec3(g, frame.addr()),
+             .eye = {},
+             .best = 0.0f,
+             .aim = {},
              .scratch = frame.addr(12)};
     s.eye = math::read_vec3(g, p + Actor::position.off);
     s.eye.y = s.eye.y + call_guest<float>(g, sym::player_eye_height, p);

@@ -35,7 +35,9 @@ constexpr uint32_t kNotPositional = 1;
 
 float sin_of(Guest& g, float a) { return call_guest<float>(g, sym::sinf, a); }
 float cos_of(Guest& g, float a) { return call_guest<float>(g, sym::cosf, a); }
-void smooth(Guest& g, uint32_t addr, float target, float rate) { call_guest(g, sym::approach_smooth, addr, target, rate); }
+void smooth(Guest& g, uint32_t addr, float target, float rate) {
+  call_guest(g, sym::approach_smooth, addr, target, rate);
+}
 float input(const Guest& g, uint32_t p, guest::Field<float> f) { return g.read(p + Player::input, f); }
 
 // The pitch lowers near the top and the bottom edge of the climbed surface:
@@ -65,9 +67,9 @@ void climb_pitch(Guest& g, uint32_t p, uint32_t body, bool no_bottom) {
   if (near) pitch = pitch - top_ease;
   if (!no_bottom) {
     const float bottom = call_guest<float>(g, sym::actor_y_above_floor_low, body);
-    const float bottom_ease = edge_ease(g, bottom, move::climb_bottom_below, move::climb_bottom_scale,
-                                        move::climb_bottom_base, move::climb_bottom_angle, move::climb_bottom_ease,
-                                        move::climb_bottom, near);
+    const float bottom_ease =
+        edge_ease(g, bottom, move::climb_bottom_below, move::climb_bottom_scale, move::climb_bottom_base,
+                  move::climb_bottom_angle, move::climb_bottom_ease, move::climb_bottom, near);
     if (near) pitch = pitch - bottom_ease;
   }
   if (pitch < move::climb_pitch_min.get(g)) pitch = move::climb_pitch_min.get(g);

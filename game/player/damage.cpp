@@ -36,8 +36,8 @@ using kernel::GameState;
 
 namespace {
 
-constexpr uint32_t kCheatNoDamage = 0x1;   // GameOptions::option_word0
-constexpr int32_t kDamageAlways = 999;     // applies even while protected
+constexpr uint32_t kCheatNoDamage = 0x1;  // GameOptions::option_word0
+constexpr int32_t kDamageAlways = 999;    // applies even while protected
 constexpr int32_t kLineLowHealth = 132, kLineDeath = 131;
 constexpr int32_t kNoAlternative = -1;
 constexpr uint32_t kNotPositional = 1;
@@ -48,7 +48,7 @@ constexpr uint32_t kEventArrive = 1;
 constexpr uint16_t kTypeLoudHitter = 1000;  // an actor whose hits make a sound
 constexpr int32_t kHitSound = 306;
 constexpr int32_t kHitRumble = 6;
-constexpr float kOutOfPlayFade = std::bit_cast<float>(0x3DCCCCCDu);  // 0.1
+constexpr float kOutOfPlayFade = std::bit_cast<float>(0x3DCCCCCDu);       // 0.1
 constexpr uint32_t kMessageLimit = PlayerManager::kKillMessageBytes - 1;  // characters before the terminator
 constexpr uint32_t kKillMessageRing = 4;
 
@@ -87,11 +87,12 @@ uint32_t killer_of(Guest& g, uint32_t a, uint32_t hurt, uint32_t source) {
       k = g.read(controller_of(e), ActorStateController::owner);
     call_guest(g, sym::voice_comment_on_target, a, source);
   } else if (kind == actor::kRecordActor) {
-    if (g.read(source, Actor::flags) & actor::kActorPlayer) k = g.read(controller_of(source), ActorStateController::owner);
+    if (g.read(source, Actor::flags) & actor::kActorPlayer)
+      k = g.read(controller_of(source), ActorStateController::owner);
     call_guest(g, sym::voice_say_idle_line, a);
     if (g.read(source, Actor::type_id) == kTypeLoudHitter)
-      call_guest(g, sym::sound_play_at, kHitSound, g.read(source, Actor::position[0]), g.read(source, Actor::position[1]),
-                 g.read(source, Actor::position[2]), 0u, 0u);
+      call_guest(g, sym::sound_play_at, kHitSound, g.read(source, Actor::position[0]),
+                 g.read(source, Actor::position[1]), g.read(source, Actor::position[2]), 0u, 0u);
   }
   return k;
 }

@@ -35,7 +35,7 @@ namespace wd = weapon_data;
 
 namespace {
 
-constexpr uint32_t kSavedBytes = 0x34;  // the Actor header the launch check moves and puts back
+constexpr uint32_t kSavedBytes = 0x34;                        // the Actor header the launch check moves and puts back
 constexpr int32_t kCutsceneFirst = 100, kCutsceneLast = 112;  // types not fired in a cut-scene
 constexpr uint32_t kFlagsNormal = 1, kFlagsAlternative = 3;   // object_spawn's instance flags
 
@@ -176,10 +176,8 @@ void player_fire_weapon(Guest& g, uint32_t p, int32_t t) {
   const Vec3Value last = math::read_vec3(g, p + Player::last_position.off);
   call_guest(g, sym::projectile_launch_offset, offset, t, q.x, q.y, q.z, q.w);
   uint32_t hit = 0;
-  const Vec3Value s =
-      launch_point(g, p, last, math::read_vec3(g, offset), wd::launch_height_factor.get(g), &hit);
-  const uint32_t flags =
-      (controller_flags(g, p) & actor::kControllerSubmerged) != 0 ? kFlagsAlternative : kFlagsNormal;
+  const Vec3Value s = launch_point(g, p, last, math::read_vec3(g, offset), wd::launch_height_factor.get(g), &hit);
+  const uint32_t flags = (controller_flags(g, p) & actor::kControllerSubmerged) != 0 ? kFlagsAlternative : kFlagsNormal;
   const uint32_t target = g.read(p + Player::aim_marker, AimMarker::target);
   call_guest<int32_t>(g, sym::object_spawn, ObjectPool::base, p, p, 0u, target, t, v.x, v.y, v.z, q.x, q.y, q.z, q.w,
                       s.x, s.y, s.z, 0u, -1, flags, guest::unread);

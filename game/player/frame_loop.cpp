@@ -267,9 +267,8 @@ void player_camera_update(Guest& g, uint32_t p, uint32_t a) {
       g.read(p, Player::eye_offset[1]) + g.read(p, Player::area_view_height) - g.read(p, Player::view_drop);
   //! faithful: the camera always gets mode word 0, the first-person mode.
   call_guest(g, sym::view_set_camera, view, kCameraFirstPerson, g.read(a, Actor::heading), pitch, lean, roll, x, y, z,
-             height, g.read(a, Actor::tilt[0]), g.read(a, Actor::tilt[1]),
-             g.read(a, Actor::tilt[2]), g.read(a, Actor::tilt[3]), g.read(a, Actor::floor),
-             g.read(p, Player::zoom), data::camera_last.get(g));
+             height, g.read(a, Actor::tilt[0]), g.read(a, Actor::tilt[1]), g.read(a, Actor::tilt[2]),
+             g.read(a, Actor::tilt[3]), g.read(a, Actor::floor), g.read(p, Player::zoom), data::camera_last.get(g));
 }
 GUEST_ROUTINE(player_camera_update);
 

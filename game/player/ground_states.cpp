@@ -29,7 +29,9 @@ constexpr int32_t kZoomNoForward = 2;
 constexpr float kRollRate = 0.25f;
 
 bool narrow(const Guest& g, uint32_t body) { return (controller_flags(g, body) & actor::kControllerNarrow) != 0; }
-void settle_roll(Guest& g, uint32_t p) { call_guest(g, sym::approach_smooth, p + Player::view_roll.off, 0.0f, kRollRate); }
+void settle_roll(Guest& g, uint32_t p) {
+  call_guest(g, sym::approach_smooth, p + Player::view_roll.off, 0.0f, kRollRate);
+}
 
 }  // namespace
 

@@ -60,12 +60,9 @@ Margins margins(Guest& g, uint32_t p) {
     case 1:
       if (two) return side_by_side ? Margins{0, 4, 0, -6, -26, 12} : Margins{8, 0, 0, -26, -8, 16};
       return {0, 16, 0, 0, -20, 16};
-    case 2:
-      return {32, 16, 20, -26, 0, 16};
-    case 3:
-      return {0, 16, 0, -26, -20, 16};
-    default:
-      return {};
+    case 2: return {32, 16, 20, -26, 0, 16};
+    case 3: return {0, 16, 0, -26, -20, 16};
+    default: return {};
   }
 }
 
@@ -154,7 +151,8 @@ void player_hud_draw(Guest& g, uint32_t p, uint32_t view) {
   const int16_t armor = g.read(p, Player::armor);
   if (armor != 0) image(g, pd::kImageBonus, 0, gx, gy2, sx, sy);
 
-  const int32_t ammo = ammo_count(call_guest(g, sym::player_weapon_ammo, p, static_cast<uint32_t>(g.read(p, Player::weapon_in_hand))));
+  const int32_t ammo =
+      ammo_count(call_guest(g, sym::player_weapon_ammo, p, static_cast<uint32_t>(g.read(p, Player::weapon_in_hand))));
   const int32_t icon = player_ammo_icon(g, p);
   const float ix = x + sx * pd::icon_x.get(g);
   float iy = y + h + sy * (static_cast<float>(mg.gauge_dy) + pd::icon_y.get(g));

@@ -106,7 +106,8 @@ void match_clock_draw(Guest& g, guest::Unread, uint32_t view) {
   const int32_t minutes = f32_to_s32(s * pd::clock_minutes.get(g));
   const float rest = s - static_cast<float>(minutes) * pd::clock_per_minute.get(g);
   const float cx = static_cast<float>(video::screen_width.get(g)) * pd::clock_centre.get(g);
-  const float y = pd::clock_centre.get(g) * static_cast<float>(video::screen_height.get(g)) - sy * pd::clock_lift.get(g);
+  const float y =
+      pd::clock_centre.get(g) * static_cast<float>(video::screen_height.get(g)) - sy * pd::clock_lift.get(g);
   call_guest(g, sym::draw2d_begin);
   call_guest(g, sym::number_draw, minutes, cx - sx * pd::clock_minutes_x.get(g), y, sx, sy, 1, 1, 0);
   call_guest(g, sym::number_draw, f32_to_s32(rest), cx + 2.0f * sx, y, sx, sy, 0, 1, 2);
@@ -172,7 +173,8 @@ GUEST_ROUTINE(world_marker_draw);
 /// 0x002394A0 player_mode13_overlay: a0 PlayerManager, a1 root View. The
 /// match clock during play.
 void player_mode13_overlay(Guest& g, guest::Unread, uint32_t view) {
-  if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay) match_clock_draw(g, guest::unread, view);
+  if (g.read(kernel::GameState::base, kernel::GameState::mode) == kernel::kModePlay)
+    match_clock_draw(g, guest::unread, view);
 }
 GUEST_ROUTINE(player_mode13_overlay);
 

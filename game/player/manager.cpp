@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint32_t kArrayAllocFlags = 0x23;  // from the top of the heap, kept, pinned
 constexpr uint32_t kMultiPlayerSlots = 4;
-constexpr int32_t kLevelOrderSwap = 3;       // character 3 plays character 0 at this level-order index
+constexpr int32_t kLevelOrderSwap = 3;  // character 3 plays character 0 at this level-order index
 constexpr int32_t kCharacterSwapped = 3;
 constexpr int16_t kActivationUnkA80 = 5;
 
@@ -62,7 +62,8 @@ void free_players(Guest& g, uint32_t manager) {
 void alloc_players(Guest& g, uint32_t manager, uint32_t n) {
   g.write(manager, PlayerManager::record_count, static_cast<int32_t>(n));
   const uint32_t bytes = n * Player::size;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kArrayAllocFlags, guest::unread);
+  const uint32_t handle =
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, kArrayAllocFlags, guest::unread);
   // deviation: the game reads through the missing handle; without its players
   // a game mode cannot go on, so the failure ends the game with a sentence.
   if (handle == 0) {
@@ -167,8 +168,7 @@ GUEST_ROUTINE(player_free_indicator);
 /// 0x00236CF0 player_activate: a0 Player, a1 character index. The character
 /// goes into the Player, which takes a View and starts afresh.
 void player_activate(Guest& g, uint32_t p, int32_t character) {
-  if (character == kCharacterSwapped &&
-      g.read(world::World::base, world::World::level_order_index) == kLevelOrderSwap)
+  if (character == kCharacterSwapped && g.read(world::World::base, world::World::level_order_index) == kLevelOrderSwap)
     character = 0;
   const bool multi = is_multi_player(g);
   g.write(p, Player::control, 1);

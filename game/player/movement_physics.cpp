@@ -212,14 +212,14 @@ void player_oriented_move(Guest& g, uint32_t p, uint32_t body, uint32_t m) {
   if (const float vy = g.read(body, Actor::velocity[1]); vy < 0.0f) {
     const float s = call_guest<float>(g, sym::sqrtf, sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
     const uint32_t mover = g.read(state_entry(g.read(p, Player::state)), PlayerStateEntry::mover);
-    const float sink = step * (s / (limit * move::sink_reference.get(g))) * g.read(mover, collision::MoverParams::gravity);
+    const float sink =
+        step * (s / (limit * move::sink_reference.get(g))) * g.read(mover, collision::MoverParams::gravity);
     g.write(body, Actor::velocity[1], vy - sink);
   }
-  const float roll = move::roll_gain.get(g) * (move::roll_side.get(g) * side +
-                                               move::roll_turn.get(g) * axis(g, p, PlayerInput::turn));
+  const float roll =
+      move::roll_gain.get(g) * (move::roll_side.get(g) * side + move::roll_turn.get(g) * axis(g, p, PlayerInput::turn));
   call_guest(g, sym::approach_smooth, p + Player::view_roll.off, roll, kRollRate);
-  if (dashed)
-    g.write(p, Player::dash_cooldown, g.read(p, Player::dash_cooldown) + move::oriented_cooldown.get(g));
+  if (dashed) g.write(p, Player::dash_cooldown, g.read(p, Player::dash_cooldown) + move::oriented_cooldown.get(g));
 }
 GUEST_ROUTINE(player_oriented_move);
 

@@ -29,7 +29,8 @@ template <class F>
 void per_channel(Guest& g, uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                  uint32_t out_b, F f) {
   const int32_t a = static_cast<int32_t>(amount & 0xFF);
-  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF), static_cast<int32_t>(b & 0xFF)};
+  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF),
+                        static_cast<int32_t>(b & 0xFF)};
   const int32_t m = std::max({c[0], c[1], c[2]});
   if (a == 0) return put(g, out_r, out_g, out_b, c[0], c[1], c[2]);
   put(g, out_r, out_g, out_b, f(c[0], a, m), f(c[1], a, m), f(c[2], a, m));
@@ -51,11 +52,14 @@ uint32_t to_unsigned(float q, float threshold) {
 void colour_rotate_hue(Guest& g, int32_t hue, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                        uint32_t out_b) {
   const int32_t h = static_cast<int8_t>(hue & 0xFF);
-  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF), static_cast<int32_t>(b & 0xFF)};
+  const int32_t c[3] = {static_cast<int32_t>(r & 0xFF), static_cast<int32_t>(gr & 0xFF),
+                        static_cast<int32_t>(b & 0xFF)};
   if (h == 0) return put(g, out_r, out_g, out_b, c[0], c[1], c[2]);
   const int32_t ah = h < 0 ? -h : h;
   const int32_t w0 = ah <= kThird ? weight(kThird - ah, od::hue_k0.get(g)) : 0;
-  const int32_t w1 = h > 0 ? 0 : h >= -kThird ? weight(-h, od::hue_k1.get(g)) : weight(h + 2 * kThird, od::hue_k1.get(g));
+  const int32_t w1 = h > 0          ? 0
+                     : h >= -kThird ? weight(-h, od::hue_k1.get(g))
+                                    : weight(h + 2 * kThird, od::hue_k1.get(g));
   const int32_t w2 = h < 0 ? 0 : h <= kThird ? weight(h, od::hue_k2.get(g)) : weight(2 * kThird - h, od::hue_k2.get(g));
   const int32_t mixed[3] = {w0 * c[0] + w2 * c[1] + w1 * c[2], w1 * c[0] + w0 * c[1] + w2 * c[2],
                             w2 * c[0] + w1 * c[1] + w0 * c[2]};
@@ -84,7 +88,8 @@ GUEST_ROUTINE(colour_blend_to_max);
 /// +0x10..+0x18 the output bytes.
 void colour_darken(Guest& g, uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
                    uint32_t out_b) {
-  per_channel(g, amount, r, gr, b, out_r, out_g, out_b, [](int32_t v, int32_t a, int32_t) { return v * (100 - a) / 100; });
+  per_channel(g, amount, r, gr, b, out_r, out_g, out_b,
+              [](int32_t v, int32_t a, int32_t) { return v * (100 - a) / 100; });
 }
 GUEST_ROUTINE(colour_darken);
 

@@ -52,7 +52,7 @@ namespace {
 
 constexpr uint32_t kLightSampleBytes = 24;
 constexpr uint32_t kTexLoadFlags = 4;
-constexpr int8_t kPlacementNoMode15 = 4;          // ObjectSpawnParams::selector that keeps modes 13..19
+constexpr int8_t kPlacementNoMode15 = 4;             // ObjectSpawnParams::selector that keeps modes 13..19
 constexpr uint32_t kProbeHeader = Actor::scale.off;  // the Actor-shaped bytes of an object
 constexpr uint16_t kTypeStatusResize = 2064, kTypeStatusTransform = 2068;
 constexpr uint16_t kTypesLateFade[] = {2050, 2056, 2095};
@@ -112,25 +112,20 @@ int32_t choose_image(Guest& g, uint32_t o, int8_t mode, int32_t n) {
     case 1:
       if (i >= n) i = n - 1;
       break;
-    case 2:
-      i = guest::mod_s32(i, n);
-      break;
+    case 2: i = guest::mod_s32(i, n); break;
     case 3: {
       const int32_t p = 2 * n - 2;
       const int32_t m = p > 0 ? guest::mod_s32(i, p) : 0;
       i = m < n ? m : p - m;
       break;
     }
-    case 4:
-      i = guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), n);
-      break;
+    case 4: i = guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), n); break;
     case 5:
       if (g.read(o, O::rand_frame) == -1)
         g.write(o, O::rand_frame, static_cast<int8_t>(guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), n)));
       i = g.read(o, O::rand_frame);
       break;
-    default:
-      break;
+    default: break;
   }
   return i;
 }
@@ -184,8 +179,7 @@ int32_t quad_alpha(Guest& g, uint32_t o, uint32_t view, uint32_t tflags, int32_t
       if (k <= dd::fade2_limit.get(g)) alpha = f32_to_s32(static_cast<float>(alpha) * k);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return alpha;
 }
@@ -200,8 +194,8 @@ void draw_model(Guest& g, uint32_t o) {
   const uint32_t lights = light_slot(g, o);
   call_guest(g, sym::world_light_sample, world::World::base, o + O::pos.off, lights);
   const uint32_t geometry = (g.read(o, O::flags) & kObjectUpdating) != 0 ? 1u : 0u;
-  call_guest(g, sym::model_draw_by_id, g.read(g.read(o, O::type), ObjectType::is_model),
-             object_matrix_slot(g, o), lights, geometry, 0, -1, 0);
+  call_guest(g, sym::model_draw_by_id, g.read(g.read(o, O::type), ObjectType::is_model), object_matrix_slot(g, o),
+             lights, geometry, 0, -1, 0);
 }
 
 void place_records(Guest& g, uint32_t o) {
@@ -211,7 +205,8 @@ void place_records(Guest& g, uint32_t o) {
 // Step 3.2 of the walk: whether the View sees the object.
 bool visible(Guest& g, uint32_t o, uint32_t view) {
   const uint32_t floor = g.read(o, O::floor);
-  if (floor != 0 && (g.read(floor, collision::CollisionTriangle::visibility) & g.read(view, View::area_mask)) == 0) return false;
+  if (floor != 0 && (g.read(floor, collision::CollisionTriangle::visibility) & g.read(view, View::area_mask)) == 0)
+    return false;
   if (g.read(o, O::flags) & kObjectBoundToActor) return true;
   if (g.read(g.read(o, O::type), ObjectType::is_model) != 0) return true;
   const float s = g.read(o, O::size_xyz[2]);
@@ -242,8 +237,7 @@ void object_draw_shadow(Guest& g, uint32_t o, guest::Unread) {
   const uint32_t m = call_guest<uint32_t>(g, sym::matrix_pool_take, screen::kLevelMatrixPool, 1);
   if (m == 0) return;
   GuestFrame frame(g, Actor::size + 16 + 16 + 16 + 64);
-  const uint32_t probe = frame.addr(), q = frame.addr(Actor::size), dir_q = q + 16, rot = dir_q + 16,
-                 mtx = rot + 16;
+  const uint32_t probe = frame.addr(), q = frame.addr(Actor::size), dir_q = q + 16, rot = dir_q + 16, mtx = rot + 16;
   const float x = g.read(o, O::pos[0]), y = g.read(o, O::pos[1]), z = g.read(o, O::pos[2]);
   float ground;
   const uint32_t floor = g.read(o, O::floor);
@@ -314,8 +308,10 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   const uint32_t spec = g.read(type, ObjectType::colours);
   int32_t env[3], prim[3];
   for (uint32_t k = 0; k < 3; k++) {
-    env[k] = channel(g.read(o, O::colour2[k]), g.read(spec, ObjectColourSpec::end_colour2[k]), f, dd::env_limit[k].get(g));
-    prim[k] = channel(g.read(o, O::colour1[k]), g.read(spec, ObjectColourSpec::end_colour1[k]), f, dd::prim_limit[k].get(g));
+    env[k] =
+        channel(g.read(o, O::colour2[k]), g.read(spec, ObjectColourSpec::end_colour2[k]), f, dd::env_limit[k].get(g));
+    prim[k] =
+        channel(g.read(o, O::colour1[k]), g.read(spec, ObjectColourSpec::end_colour1[k]), f, dd::prim_limit[k].get(g));
   }
   GuestFrame desc(g, ::game::render::TexDesc::size);
   call_guest(g, sym::tex_resolve, r, desc.addr());
@@ -345,8 +341,10 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
     object_transform(g, o, m, view, depth);
     dl_append(g, gbi::mtx(m, gbi::kMtxLoad));
   }
-  const uint32_t ss = guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_w) + ((tflags & kTypeDoubleS) ? 7u : 6u));
-  const uint32_t tt = guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_h) + ((tflags & kTypeDoubleT) ? 7u : 6u));
+  const uint32_t ss =
+      guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_w) + ((tflags & kTypeDoubleS) ? 7u : 6u));
+  const uint32_t tt =
+      guest::shl32(1, g.read(header, ::game::render::TexHeader::log2_h) + ((tflags & kTypeDoubleT) ? 7u : 6u));
   call_guest(g, sym::tex_load, tex, r, i, 0, static_cast<int32_t>(ss), static_cast<int32_t>(tt), 1u, 1u, 0u);
   const uint32_t flags = g.read(o, O::flags);
   if (flags & kObjectUpdating)
@@ -354,7 +352,8 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   else
     dl_append(g, gbi::geometry_mode(gbi::kGeomPointLights, 0));
   const uint8_t format = g.read(header, ::game::render::TexHeader::format);
-  if (format == ::game::render::kTexCi8 || format == ::game::render::kTexCi4Rgba) call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
+  if (format == ::game::render::kTexCi8 || format == ::game::render::kTexCi4Rgba)
+    call_guest(g, sym::set_combine_mode, dd::kCombinePlain);
   if (format == ::game::render::kTexCi4Ia) call_guest(g, sym::set_combine_mode, dd::kCombineEnv);
   if (flags & kObjectOnFloor) {
     call_guest(g, sym::set_render_mode, dd::kRenderScaled);
@@ -372,8 +371,9 @@ void object_draw(Guest& g, uint32_t o, uint32_t view) {
   if (flags & kObjectOnFloor) dl_append(g, texture_scale(ss, tt));
   const int32_t shown = (g.read(o, O::opacity) * alpha) >> 8;
   g.write(o, O::draw_alpha, static_cast<float>(shown));
-  dl_append(g, gbi::set_prim_color(0, 0, static_cast<uint32_t>(prim[0]) << 24 | static_cast<uint32_t>(prim[1]) << 16 |
-                                             static_cast<uint32_t>(prim[2]) << 8 | (static_cast<uint32_t>(shown) & 0xFF)));
+  dl_append(g, gbi::set_prim_color(0, 0,
+                                   static_cast<uint32_t>(prim[0]) << 24 | static_cast<uint32_t>(prim[1]) << 16 |
+                                       static_cast<uint32_t>(prim[2]) << 8 | (static_cast<uint32_t>(shown) & 0xFF)));
   dl_append(g, gbi::tri2(0, 1, 2, 2, 3, 0));
   call_guest(g, sym::res_release, guest::unread, r);
 }

@@ -32,7 +32,7 @@ namespace ud = object_update_data;
 namespace {
 
 constexpr uint32_t kResult = collision::kHomeResult;
-constexpr int32_t kSurfaceAsZero = 10;  // a surface kind that fires event 0
+constexpr int32_t kSurfaceAsZero = 10;                               // a surface kind that fires event 0
 constexpr uint32_t kMessageFreesObject = 0x1;                        // MessageEntry::flags
 constexpr uint32_t kMessageToObject = behaviour::kMessageBroadcast;  // the object receives, not the record hit
 constexpr uint32_t kMessageOnEveryHit = 0x4;                         // event 5's message goes out on any hit
@@ -52,7 +52,9 @@ Event read_event(const Guest& g, uint32_t object, uint32_t e) {
           g.u32(t + E::args + 8 * e), g.u32(t + E::args + 8 * e + 4)};
 }
 
-uint32_t message_flags(const Guest& g, uint16_t id) { return g.read(behaviour::message_entry(id), behaviour::MessageEntry::flags); }
+uint32_t message_flags(const Guest& g, uint16_t id) {
+  return g.read(behaviour::message_entry(id), behaviour::MessageEntry::flags);
+}
 
 struct Point {
   float v[3];
@@ -110,10 +112,12 @@ void bump(Guest& g, uint32_t object, uint32_t list, int32_t mode) {
   const uint32_t n = frame.addr();
   g.copy(n, kResult + CR::contact_normal.off, 12);
   call_guest(g, sym::vec3_normalize, n);
-  for (uint32_t i = 0; i < 3; i++) g.write(object, O::pos[i], g.read(object, O::pos[i]) + g.f32(n + 4 * i) * kBumpDistance);
+  for (uint32_t i = 0; i < 3; i++)
+    g.write(object, O::pos[i], g.read(object, O::pos[i]) + g.f32(n + 4 * i) * kBumpDistance);
   const Event ev = read_event(g, object, e);
   const Point c = point_at(g, kResult + CR::object_position.off);
-  if (ev.message != E::kNone) send_message(g, record_receiver(g, object, ev.message), object, ev.message, c, ev.arg0, ev.arg1);
+  if (ev.message != E::kNone)
+    send_message(g, record_receiver(g, object, ev.message), object, ev.message, c, ev.arg0, ev.arg1);
   if (ev.child != E::kNone) object_spawn_child(g, object, ev.child, mode, 1);
   play_sound(g, ev.sound, c);
   if (free_byte(g, object, kFreeOnWall)) object_free(g, ObjectPool::base, object, list);
@@ -161,7 +165,8 @@ GUEST_ROUTINE(object_hit_wall);
 void object_cross_water(Guest& g, uint32_t object, uint32_t list) {
   g.write(object, O::flags, g.read(object, O::flags) ^ kObjectInWater);
   fire_terrain(g, object, ud::kEventWater, kResult + CR::liquid_position.off, object_spawn_at_contact_water);
-  if (g.read(g.read(object, O::type), ObjectType::flags) & kTypeFreeInWater) object_free(g, ObjectPool::base, object, list);
+  if (g.read(g.read(object, O::type), ObjectType::flags) & kTypeFreeInWater)
+    object_free(g, ObjectPool::base, object, list);
 }
 GUEST_ROUTINE(object_cross_water);
 
@@ -200,7 +205,9 @@ void object_hit_actor(Guest& g, uint32_t object, uint32_t list) {
     if (const uint32_t cb = g.read(controller, actor::ActorStateController::object_hit_cb); cb != 0)
       call_guest(g, cb, r, controller, object);
     switch (ev.child) {
-      case 2050: case 2056: case 2095:
+      case 2050:
+      case 2056:
+      case 2095:
         if (node >= 0 || player_sees(g, object, r)) {
           g.write(object, O::target, r);
         } else {
@@ -214,12 +221,12 @@ void object_hit_actor(Guest& g, uint32_t object, uint32_t list) {
       case 2068:
         if (call_guest<uint32_t>(g, sym::actor_desc_bit14_0200, r) != 0) g.write(object, O::target, r);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   const Point c = point_at(g, kResult + CR::object_position.off);
-  if (ev.message != E::kNone) send_message(g, record_receiver(g, object, ev.message), object, ev.message, c, ev.arg0, ev.arg1);
+  if (ev.message != E::kNone)
+    send_message(g, record_receiver(g, object, ev.message), object, ev.message, c, ev.arg0, ev.arg1);
   if (e != ud::kEventHitAll) {
     const Event all = read_event(g, object, ud::kEventHitAll);
     if (all.message != E::kNone && (message_flags(g, all.message) & kMessageOnEveryHit))

@@ -77,7 +77,8 @@ void return_flight(Guest& g, uint32_t object, uint32_t t) {
   g.write(object, O::size_xyz[2],
           std::min((radius * 2.0f * ud::flight_size_k1.get(g) + ud::flight_size_add.get(g)) * ud::flight_size_k2.get(g),
                    ud::flight_size_max.get(g)));
-  if (u <= ud::flight_lift_until.get(g)) g.write(object, O::pos[1], g.read(object, O::pos[1]) + h * ud::flight_lift_factor.get(g));
+  if (u <= ud::flight_lift_until.get(g))
+    g.write(object, O::pos[1], g.read(object, O::pos[1]) + h * ud::flight_lift_factor.get(g));
   set_vec(g, object + O::vel.off, 0.0f, 0.0f, 0.0f);
   if (dist < ud::flight_snap_distance.get(g) &&
       (g.read(object, O::pos[1]) > ty || u > ud::flight_snap_progress.get(g))) {
@@ -182,7 +183,8 @@ void object_motion(Guest& g, uint32_t object) {
     if (const uint32_t t = g.read(object, O::target); t != 0) return return_flight(g, object, t);
   } else if (id == kContactTrigger) {
     const uint64_t now = console_clock(g);
-    if (clock_elapsed_us(now, g.read(object, O::sound_stamp)) * ud::sound_clock_factor.get(g) > ud::sound_period.get(g)) {
+    if (clock_elapsed_us(now, g.read(object, O::sound_stamp)) * ud::sound_clock_factor.get(g) >
+        ud::sound_period.get(g)) {
       call_guest(g, sym::sound_play_at, kTriggerSound, g.read(object, O::pos[0]), g.read(object, O::pos[1]),
                  g.read(object, O::pos[2]), object + O::pos.off, 0u);
       g.write(object, O::sound_stamp, now);
@@ -201,7 +203,8 @@ void object_accelerate(Guest& g, uint32_t object) {
   const uint32_t motion = motion_record(g, object);
   const float a = read_hi16(g, g.read(motion, MotionRanges::acceleration));
   if (a == 0.0f) return;
-  for (uint32_t c = 0; c < 3; c++) g.write(object, O::vel[c], g.read(object, O::vel[c]) + g.read(object, O::dir[c]) * a);
+  for (uint32_t c = 0; c < 3; c++)
+    g.write(object, O::vel[c], g.read(object, O::vel[c]) + g.read(object, O::dir[c]) * a);
   const float vx = g.read(object, O::vel[0]), vy = g.read(object, O::vel[1]), vz = g.read(object, O::vel[2]);
   const float s = call_guest<float>(g, sym::sqrtf, vx * vx + vy * vy + vz * vz);
   const float m = read_hi16(g, g.read(motion, MotionRanges::speed_limit));

@@ -120,7 +120,8 @@ void objects_pool_init(Guest& g, uint32_t pool, uint32_t type_block) {
   for (uint32_t i = 0; i < ObjectPool::kRecords; i++) reset_record(g, record_at(g, pool, i));
   const uint32_t free_list = pool + ObjectPool::free_list;
   call_guest(g, sym::list_init, free_list, O::link_prev.off, O::link_next.off);
-  for (uint32_t i = 0; i < ObjectPool::kRecords; i++) call_guest(g, sym::list_push_tail, free_list, record_at(g, pool, i));
+  for (uint32_t i = 0; i < ObjectPool::kRecords; i++)
+    call_guest(g, sym::list_push_tail, free_list, record_at(g, pool, i));
   call_guest(g, sym::list_init, pool + ObjectPool::draw_list, O::draw_prev.off, O::draw_next.off);
   for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
     call_guest(g, sym::list_init, pool + ObjectPool::active_list(i), O::link_prev.off, O::link_next.off);
@@ -216,7 +217,9 @@ GUEST_ROUTINE(object_alloc);
 
 /// 0x00257AE4 objects_free_oldest: a0 pool, a1 the highest list to search;
 /// frees at most one tail, list 0 first.
-void objects_free_oldest(Guest& g, uint32_t pool, uint32_t max_list) { object_recycle_oldest(g, pool, max_list & 0xFF); }
+void objects_free_oldest(Guest& g, uint32_t pool, uint32_t max_list) {
+  object_recycle_oldest(g, pool, max_list & 0xFF);
+}
 GUEST_ROUTINE(objects_free_oldest);
 
 /// 0x00257B40 object_find_by_owner: a0 pool, a1 owner, a2 type record or 0.

@@ -51,13 +51,13 @@ constexpr uint32_t kKindZeroOwner = 0x80;  // owner word of a source record of k
 
 // Where the call keeps its records handed to guest routines.
 struct Frame {
-  static constexpr uint32_t result = 0x000;                    // scratch CollisionResult
-  static constexpr uint32_t f = 0x0F0;                          // the group's frame matrix
-  static constexpr uint32_t m = 0x130, m2 = 0x170;              // further matrices
-  static constexpr uint32_t v = 0x1B0, w = 0x1BC, u = 0x1C8;    // vectors
-  static constexpr uint32_t q = 0x1D4;                          // quaternion
-  static constexpr uint32_t first = 0x1E4, last = 0x1E8;        // bsearch_int's indices
-  static constexpr uint32_t pos = 0x1EC;                        // the position argument
+  static constexpr uint32_t result = 0x000;                   // scratch CollisionResult
+  static constexpr uint32_t f = 0x0F0;                        // the group's frame matrix
+  static constexpr uint32_t m = 0x130, m2 = 0x170;            // further matrices
+  static constexpr uint32_t v = 0x1B0, w = 0x1BC, u = 0x1C8;  // vectors
+  static constexpr uint32_t q = 0x1D4;                        // quaternion
+  static constexpr uint32_t first = 0x1E4, last = 0x1E8;      // bsearch_int's indices
+  static constexpr uint32_t pos = 0x1EC;                      // the position argument
   static constexpr uint32_t size = 0x1F8;
 };
 static_assert(Frame::result + CR::size <= Frame::f);
@@ -159,7 +159,8 @@ bool group_frame(Guest& g, const Call& c, uint32_t tflags) {
       if ((g.read(parent, O::flags) & kObjectTransformed) == 0) object_update_transform(g, parent);
       call_guest(g, sym::mtxf_from_fixed, f, object_matrix_slot(g, parent));
       const uint32_t ptype = g.read(parent, O::type);
-      const float s = g.read(ptype, ObjectType::is_model) != 0 ? od::parent_model_scale.get(g) : od::parent_sprite_scale.get(g);
+      const float s =
+          g.read(ptype, ObjectType::is_model) != 0 ? od::parent_model_scale.get(g) : od::parent_sprite_scale.get(g);
       call_guest(g, sym::mtx_prescale, f, s, s, s);
       if (g.read(ptype, ObjectType::flags) & kTypeLift)
         call_guest(g, sym::mtx_add_translation, f, 0.0f,
@@ -171,7 +172,8 @@ bool group_frame(Guest& g, const Call& c, uint32_t tflags) {
       call_guest(g, sym::mtx_scaling, f, k, 1.0f, k);
       return true;
     }
-    call_guest(g, sym::mtx_translation, f, g.read(parent, O::pos[0]), g.read(parent, O::pos[1]), g.read(parent, O::pos[2]));
+    call_guest(g, sym::mtx_translation, f, g.read(parent, O::pos[0]), g.read(parent, O::pos[1]),
+               g.read(parent, O::pos[2]));
     return false;
   }
   if (tflags & kTypeIdentity) {
@@ -213,7 +215,8 @@ void attach_to_hit(Guest& g, const Call& c, uint32_t r, bool node_form) {
     g.write_u8(r + O::node.off, kNoNode);
   }
   call_guest(g, sym::mtx_inverse_affine, inv, f);
-  call_guest(g, sym::mtx_transform_point, inv, collision::kHomeResult + CR::object_position.off, r + O::attach_point.off);
+  call_guest(g, sym::mtx_transform_point, inv, collision::kHomeResult + CR::object_position.off,
+             r + O::attach_point.off);
   call_guest(g, sym::mtx_rotate_vector, inv, v, r + O::vel.off);
   call_guest(g, sym::vec3_normalize, r + O::vel.off);
   g.write(r, O::flags, g.read(r, O::flags) | kObjectSticks);
@@ -230,7 +233,8 @@ void type_id_case(Guest& g, Call& c, uint32_t r) {
     if (g.read(kernel::GameState::at(kernel::GameState::player_manager), PlayerManager::player_count) < 2) {
       g.write(r, O::angle[1], od::pitch_112_single.get(g));
     } else if (p != 0 && g.read(p, Player::view) != 0) {
-      g.write(r, O::angle[1], od::pitch_112_base.get(g) + g.read(g.read(p, Player::view), game::screen::View::eye_heading));
+      g.write(r, O::angle[1],
+              od::pitch_112_base.get(g) + g.read(g.read(p, Player::view), game::screen::View::eye_heading));
     }
     if (target != 0) {
       g.write(r, O::flight_progress, 0.0f);
@@ -246,7 +250,8 @@ void type_id_case(Guest& g, Call& c, uint32_t r) {
     g.write(r, O::life, static_cast<int16_t>(guest::f32_to_s32(g.read(r, O::frame_rate))));
     return;
   }
-  if ((id == kIdStickDesc0080 || id == kIdStickDesc0200) && target_actor && g.read(collision::kHomeResult, CR::part_index) >= 0) {
+  if ((id == kIdStickDesc0080 || id == kIdStickDesc0200) && target_actor &&
+      g.read(collision::kHomeResult, CR::part_index) >= 0) {
     const uint32_t query = id == kIdStickDesc0080 ? sym::actor_desc_bit14_0080 : sym::actor_desc_bit14_0200;
     if (call_guest<int32_t>(g, query, target) != 0) attach_to_hit(g, c, r, true);
     return;
@@ -364,7 +369,8 @@ bool spawn_instance(Guest& g, Call& c, uint32_t type, bool bound) {
   g.write(r, O::sway_rate[1], r16(g, sway + SwayRanges::rate2) * rate_k);
   g.write(r, O::sway_amp[1], r16(g, sway + SwayRanges::amp2));
 
-  g.write(r, O::frame_pos, (tflags & kTypeRandomFrame) ? static_cast<float>(guest::mod_s32(rand_next(g), life + 1)) : 0.0f);
+  g.write(r, O::frame_pos,
+          (tflags & kTypeRandomFrame) ? static_cast<float>(guest::mod_s32(rand_next(g), life + 1)) : 0.0f);
   g.write(r, O::life, static_cast<int16_t>(life));
   g.write(r, O::frame_shown, 0);
   g.write(r, O::rand_frame, -1);
@@ -435,8 +441,9 @@ bool spawn_instance(Guest& g, Call& c, uint32_t type, bool bound) {
   g.write(r, O::mover_byte_c, g.read(type, ObjectType::mover_c));
   g.write(r, O::mover_gravity, r16(g, motion + MotionRanges::gravity));
   for (uint32_t i = 0; i < 4; i++)
-    g.write(r, O::mover_floats[i],
-            call_guest<float>(g, sym::hi16_to_float, static_cast<uint32_t>(g.read(motion, MotionRanges::mover_floats[i]))));
+    g.write(
+        r, O::mover_floats[i],
+        call_guest<float>(g, sym::hi16_to_float, static_cast<uint32_t>(g.read(motion, MotionRanges::mover_floats[i]))));
   uint32_t mflags = g.read(r, O::mover_flags);
   if (tflags & kTypeMoverFlag1) mflags |= kMoverFromTypeFlag1;
   if (tflags & kTypeMoverFlag2) mflags |= kMoverFromTypeFlag2;

@@ -243,7 +243,8 @@ uint32_t object_surface_matrix(Guest& g, uint32_t object, uint32_t view) {
     case kModeViewA:
     case kModeViewA2: return view != 0 ? view + View::orient_mtx : 0;
     case kModeFloor: {
-      const float h = call_guest<float>(g, sym::surface_height, floor, g.read(object, O::pos[0]), g.read(object, O::pos[2]));
+      const float h =
+          call_guest<float>(g, sym::surface_height, floor, g.read(object, O::pos[0]), g.read(object, O::pos[2]));
       if (g.read(object, O::pos[1]) - h <= od::surface_align_height.get(g)) return aligned(sym::tri_align_quat);
       return kObjectFlatRotation;
     }

@@ -49,7 +49,9 @@ uint32_t type_flags(const Guest& g, uint32_t object) { return g.read(g.read(obje
 void set_flags(Guest& g, uint32_t object, uint32_t bits) { g.write(object, O::flags, g.read(object, O::flags) | bits); }
 int16_t trunc16(float v) { return static_cast<int16_t>(guest::f32_to_s32(v)); }
 bool is_player_actor(const Guest& g, uint32_t a) { return (g.read(a, Actor::flags) & actor::kActorPlayer) != 0; }
-uint32_t player_of(const Guest& g, uint32_t a) { return g.u32(a + actor::actor_offset(actor::ActorStateController::owner)); }
+uint32_t player_of(const Guest& g, uint32_t a) {
+  return g.u32(a + actor::actor_offset(actor::ActorStateController::owner));
+}
 
 void drop_steps(Guest& g, uint32_t object, bool expire, uint32_t floor_source, const ud::DropConstants& k) {
   g.write(object, O::flags, (g.read(object, O::flags) & ~(kObjectSticks | kObjectDropped)) | kObjectDropped);
@@ -71,7 +73,8 @@ void drop_steps(Guest& g, uint32_t object, bool expire, uint32_t floor_source, c
   const uint32_t floor = g.read(floor_source, Actor::floor);
   g.write(object, O::floor, floor);
   g.write(object, O::mover_flags, g.read(object, O::mover_flags) & ~kMoverNoGround);
-  const float h = call_guest<float>(g, sym::surface_height, floor, g.read(object, O::pos[0]), g.read(object, O::pos[2]));
+  const float h =
+      call_guest<float>(g, sym::surface_height, floor, g.read(object, O::pos[0]), g.read(object, O::pos[2]));
   g.write(object, O::mover_gravity, g.read(object, O::pos[1]) >= h ? k.gravity.get(g) : 0.0f);
   if (expire) g.write(object, O::life, static_cast<int16_t>(1));
 }
@@ -93,8 +96,12 @@ void sticking_step(Guest& g, uint32_t object) {
   const uint32_t t = g.read(object, O::target);
   const uint16_t id = g.read(object, O::type_id);
   switch (id) {
-    case kStickyBlade: case kStickyDart: case 2050: case 2056: case kSticky2072: case 2095:
-      break;
+    case kStickyBlade:
+    case kStickyDart:
+    case 2050:
+    case 2056:
+    case kSticky2072:
+    case 2095: break;
     default:
       g.write(object, O::age, 0.0f);
       g.write(object, O::life, trunc16(g.read(object, O::frame_rate) * ud::stick_life_factor.get(g)));
@@ -105,25 +112,22 @@ void sticking_step(Guest& g, uint32_t object) {
   const bool late = g.read(object, O::age) > static_cast<float>(g.read(object, O::life) - 8);
   bool release = false, expire = false;
   switch (id) {
-    case 2050: case 2056: case 2095:
-      expire = late || gone;
-      break;
-    case kStickyBlade: case kStickyDart: case kSticky2072:
-      release = late || gone;
-      break;
+    case 2050:
+    case 2056:
+    case 2095: expire = late || gone; break;
+    case kStickyBlade:
+    case kStickyDart:
+    case kSticky2072: release = late || gone; break;
     case kLight2064:
-      expire = effect_light(g, object, t, gone, sym::actor_desc_bit14_0080, ud::light_on_2064.get(g), Actor::resize_time,
-                            Actor::resize_duration, actor::kEffectResize);
+      expire = effect_light(g, object, t, gone, sym::actor_desc_bit14_0080, ud::light_on_2064.get(g),
+                            Actor::resize_time, Actor::resize_duration, actor::kEffectResize);
       break;
     case kLight2068:
       expire = effect_light(g, object, t, gone, sym::actor_desc_bit14_0200, ud::light_on_2068.get(g),
                             Actor::transform_time, Actor::transform_duration, actor::kEffectTransform);
       break;
-    case kReturnFlight:
-      expire = gone;
-      break;
-    default:
-      break;
+    case kReturnFlight: expire = gone; break;
+    default: break;
   }
   if (release || expire) drop_steps(g, object, expire, t, ud::drop_release);
 }
@@ -154,7 +158,8 @@ bool grow(Guest& g, uint32_t object) {
     for (uint32_t i = 0; i < 3; i++) g.write(object, O::size_xyz[i], s[i]);
     return true;
   }
-  const float limit[3] = {ud::proportional_limit_xy.get(g), ud::proportional_limit_xy.get(g), ud::proportional_limit_z.get(g)};
+  const float limit[3] = {ud::proportional_limit_xy.get(g), ud::proportional_limit_xy.get(g),
+                          ud::proportional_limit_z.get(g)};
   for (uint32_t i = 0; i < 3; i++) {
     s[i] = s[i] + (std::min(s[i] * r[i], limit[i]) - s[i]) * step;
     g.write(object, O::size_xyz[i], s[i]);
@@ -238,8 +243,9 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
     const uint32_t desc = g.read(r, Actor::descriptor);
     const int32_t kind = g.read(desc, actor::ActorDescriptor::kind);
     const uint16_t r_type = g.read(r, Actor::type_id);
-    const bool non_actor = (controller_flags(g, r) & actor::kControllerOutOfPlay) != 0 || r_type == actor::kTypeTarget ||
-                           (kind != actor::kDescCreature && kind != actor::kDescPlayer && kind != actor::kDescCreature12);
+    const bool non_actor =
+        (controller_flags(g, r) & actor::kControllerOutOfPlay) != 0 || r_type == actor::kTypeTarget ||
+        (kind != actor::kDescCreature && kind != actor::kDescPlayer && kind != actor::kDescCreature12);
     if (non_actor) {
       if (id == kBumper) hit.bump = true;
       if (sticky_drop) {
@@ -254,11 +260,10 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
       if (react_allowed && g.read(kResult, CR::hit_strength) > 0.0f && reacts)
         call_guest(g, sym::actor_hit_react, r, controller_of(r), m, g.read(kResult, CR::object_position[0]),
                    g.read(kResult, CR::object_position[1]), g.read(kResult, CR::object_position[2]),
-                   g.read(kResult, CR::velocity[0]), g.read(kResult, CR::velocity[1]), g.read(kResult, CR::velocity[2]), node);
+                   g.read(kResult, CR::velocity[0]), g.read(kResult, CR::velocity[1]), g.read(kResult, CR::velocity[2]),
+                   node);
       switch (id) {
-        case kBumper:
-          hit.bump = true;
-          break;
+        case kBumper: hit.bump = true; break;
         case kResizer:
           if (call_guest<uint32_t>(g, sym::actor_desc_bit14_0080, r) != 0 && !shielded)
             call_guest(g, sym::actor_resize_effect_start, r);
@@ -270,15 +275,16 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
         case kStunner:
           if (is_player_actor(g, r) && !shielded) call_guest(g, sym::player_enter_reaction_state, p);
           break;
-        case kStickyBlade: case kStickyDart: case kSticky2072:
+        case kStickyBlade:
+        case kStickyDart:
+        case kSticky2072:
           stick(g, object, m, local_dir);
           hit.stuck = true;
           break;
         case kReturnFlight:
           if (!shielded && !linked && target_test) {
             call_guest(g, sym::actor_status4_effect_spawn, g.read(object, O::source), r, node, object);
-            if (p != 0 && g.read(p, Player::view) != 0)
-              call_guest(g, sym::player_view_overlay_trigger, p);
+            if (p != 0 && g.read(p, Player::view) != 0) call_guest(g, sym::player_view_overlay_trigger, p);
             object_detach(g, object);
             g.copy(kResult + CR::object_position.off, r + Actor::position.off, 12);
             stick(g, object, m, local_dir);
@@ -286,8 +292,7 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
             return hit;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -296,7 +301,8 @@ Hit react(Guest& g, uint32_t object, uint32_t m, uint32_t local_dir) {
 }
 
 void damp_spin(Guest& g, uint32_t object) {
-  call_guest(g, sym::vec3_scale, object + O::angle_rate.off, object + O::angle_rate.off, g.read(object, O::mover_floats[1]));
+  call_guest(g, sym::vec3_scale, object + O::angle_rate.off, object + O::angle_rate.off,
+             g.read(object, O::mover_floats[1]));
 }
 
 bool live(const Guest& g, uint32_t object) { return (g.read(object, O::flags) & kObjectLive) != 0; }

@@ -19,7 +19,9 @@ using guest::call_guest;
 using O = ObjectInstance;
 namespace od = object_data;
 
-ResultPointerSwap::ResultPointerSwap(Guest& g, uint32_t scratch) : m_g(g) { actor::probe::kResultPointer.set(g, scratch); }
+ResultPointerSwap::ResultPointerSwap(Guest& g, uint32_t scratch) : m_g(g) {
+  actor::probe::kResultPointer.set(g, scratch);
+}
 ResultPointerSwap::~ResultPointerSwap() { actor::probe::kResultPointer.set(m_g, collision::kHomeResult); }
 
 /// 0x00256DEC object_attach_resources: a0 object, a1 its type record; its

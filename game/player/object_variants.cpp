@@ -37,7 +37,8 @@ SpawnArgs child_args(Guest& g, uint32_t parent, int32_t type_id, uint32_t dir, b
   a.counter = g.read(parent, O::counter);
   a.target = g.read(parent, O::target);
   a.type_id = type_id;
-  const bool contact = contact_direction && (g.read(g.read(parent, O::type), ObjectType::flags) & kTypeContactDirection);
+  const bool contact =
+      contact_direction && (g.read(g.read(parent, O::type), ObjectType::flags) & kTypeContactDirection);
   g.copy(dir, contact ? collision::kHomeResult + CR::velocity.off : parent + O::vel.off, 12);
   for (uint32_t i = 0; i < 3; i++) a.velocity[i] = g.f32(dir + 4 * i);
   call_guest(g, sym::quat_from_direction, dir + 12, dir);
@@ -134,20 +135,22 @@ GUEST_ROUTINE(object_spawn_trail);
 /// 0x00256918 object_spawn_at_contact_wall: a0 parent, a1 type id; mode is
 /// the contact's word (an edge of the floor triangle).
 int32_t object_spawn_at_contact_wall(Guest& g, uint32_t parent, int32_t type_id) {
-  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::wall_position.off, g.read(collision::kHomeResult, CR::wall_floor),
-                       g.read(collision::kHomeResult, CR::wall_edge));
+  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::wall_position.off,
+                       g.read(collision::kHomeResult, CR::wall_floor), g.read(collision::kHomeResult, CR::wall_edge));
 }
 GUEST_ROUTINE(object_spawn_at_contact_wall);
 
 /// 0x00256A48 object_spawn_at_contact_floor: a0 parent, a1 type id.
 int32_t object_spawn_at_contact_floor(Guest& g, uint32_t parent, int32_t type_id) {
-  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::surface_position.off, g.read(collision::kHomeResult, CR::surface_floor), kModeFloor);
+  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::surface_position.off,
+                       g.read(collision::kHomeResult, CR::surface_floor), kModeFloor);
 }
 GUEST_ROUTINE(object_spawn_at_contact_floor);
 
 /// 0x00256B78 object_spawn_at_contact_ceiling: a0 parent, a1 type id.
 int32_t object_spawn_at_contact_ceiling(Guest& g, uint32_t parent, int32_t type_id) {
-  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::surface_position.off, g.read(collision::kHomeResult, CR::surface_floor), kModeCeiling);
+  return contact_spawn(g, parent, type_id, collision::kHomeResult + CR::surface_position.off,
+                       g.read(collision::kHomeResult, CR::surface_floor), kModeCeiling);
 }
 GUEST_ROUTINE(object_spawn_at_contact_ceiling);
 

@@ -155,7 +155,8 @@ void object_proximity_trigger(Guest& g, guest::Unread, uint32_t object) {
           dist2(g, c + Actor::position.off, pos) <= ud::proximity_creature_reach2.get(g);
   }
   for (uint32_t p = first_player(g); p != 0 && !hit; p = g.read(p, Player::list_next))
-    hit = g.read(p, Player::hit_points) > 0 && dist2(g, p + Actor::position.off, pos) <= ud::proximity_player_reach2.get(g);
+    hit = g.read(p, Player::hit_points) > 0 &&
+          dist2(g, p + Actor::position.off, pos) <= ud::proximity_player_reach2.get(g);
   if (!hit) return;
   object_spawn_child(g, object, kProximityChild, kModeViewA, 0);
   g.write(object, O::triggered, 1u);
@@ -191,7 +192,8 @@ GUEST_ROUTINE(objects_contact_update);
 void objects_update(Guest& g, uint32_t pool) {
   if (kernel::state::paused.get(g) != 0) {
     for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
-      for (uint32_t o = g.read(pool + ObjectPool::active_list(i), ListHeader::head); o != 0; o = g.read(o, O::link_next))
+      for (uint32_t o = g.read(pool + ObjectPool::active_list(i), ListHeader::head); o != 0;
+           o = g.read(o, O::link_next))
         g.write(o, O::flags, g.read(o, O::flags) & ~kObjectTransformed);
     return;
   }

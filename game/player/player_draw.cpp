@@ -58,8 +58,8 @@ bool casts_no_shadow(Guest& g, uint32_t p) {
 // with shadow non-zero a held item's ground shadow under its View's eye.
 void refresh(Guest& g, uint32_t a, uint32_t shadow) {
   if ((g.read(a, Actor::flags) & actor::kActorModelKnown) == 0) return;
-  const uint32_t res = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(a, Actor::bank_key), g.read(a, Actor::bank_size),
-                                            kBankFlags, 0u, 0u, guest::unread, 1u);
+  const uint32_t res = call_guest<uint32_t>(g, sym::res_get, guest::unread, g.read(a, Actor::bank_key),
+                                            g.read(a, Actor::bank_size), kBankFlags, 0u, 0u, guest::unread, 1u);
   if (res == 0) return;
   call_guest(g, sym::actor_matrix_update, a, call_guest<uint32_t>(g, sym::block_entry, g.u32(res), 0));
   if (shadow != 0) {

@@ -44,7 +44,7 @@ using world::World;
 namespace {
 
 // AreaRecord::area_flags.
-constexpr uint32_t kAreaSphere = 0x4000;            // hazard at or below the floor; the sphere bound
+constexpr uint32_t kAreaSphere = 0x4000;  // hazard at or below the floor; the sphere bound
 constexpr uint32_t kAreaExit = 0x40000;
 constexpr uint32_t kAreaExitAnyHeight = 0x200000;
 constexpr uint32_t kAreaCheckpoint = 0x4000000;
@@ -231,8 +231,8 @@ void movement_step(Guest& g, uint32_t p) {
     g.write(p, Player::air_time, g.read(p, Player::air_time) + frame_step(g));
 
   if (g.read(p, Player::state) >= kStateStand && g.read(p, Player::hit_points) != 0) {
-    for (uint32_t step_fn : std::initializer_list<uint32_t>{sym::player_try_free_move, sym::player_try_launch, sym::player_try_swim,
-                             sym::player_try_climb})
+    for (uint32_t step_fn : std::initializer_list<uint32_t>{sym::player_try_free_move, sym::player_try_launch,
+                                                            sym::player_try_swim, sym::player_try_climb})
       call_guest(g, step_fn, p, p);
     call_guest(g, sym::player_zoom_update, p);
     call_guest(g, sym::player_reaction_status_check, p);
@@ -242,9 +242,8 @@ void movement_step(Guest& g, uint32_t p) {
     call_guest(g, update, p, p);
   if (area != 0) {
     call_guest(g, sym::actor_apply_area_flow, p, area, p + Player::move_target.off, 1u);
-    if ((area_flags(g, area) & kAreaSphere) &&
-        call_guest<float>(g, sym::surface_height, g.read(p, Actor::floor), body(g, p, 0), body(g, p, 2)) >=
-            body(g, p, 1))
+    if ((area_flags(g, area) & kAreaSphere) && call_guest<float>(g, sym::surface_height, g.read(p, Actor::floor),
+                                                                 body(g, p, 0), body(g, p, 2)) >= body(g, p, 1))
       call_guest(g, sym::player_take_damage, p, p, kDamageAlways, guest::unread, guest::unread);
   }
   const uint32_t mover = state_mover(g, p);
@@ -258,9 +257,9 @@ void movement_step(Guest& g, uint32_t p) {
   g.copy(start.addr(), p + Actor::position.off, 12);
   const uint32_t before = area_of(g, p);
   g.write(p, Actor::flags, g.read(p, Actor::flags) | actor::kActorCollides);
-  const uint32_t passes = call_guest<uint32_t>(g, sym::collide_move, p, g.read(p, Player::move_target[0]),
-                                               g.read(p, Player::move_target[1]), g.read(p, Player::move_target[2]),
-                                               mover);
+  const uint32_t passes =
+      call_guest<uint32_t>(g, sym::collide_move, p, g.read(p, Player::move_target[0]),
+                           g.read(p, Player::move_target[1]), g.read(p, Player::move_target[2]), mover);
   g.write(p, Actor::flags, g.read(p, Actor::flags) & ~actor::kActorCollides);
   const uint32_t new_floor = g.read(p, Actor::floor);
   const uint32_t after = area_of(g, p);

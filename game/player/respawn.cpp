@@ -49,7 +49,8 @@ bool far_from_others(Guest& g, uint32_t p, float x, float y, float z, float d_mi
 }
 
 uint32_t surface(Guest& g, uint32_t point) {
-  return call_guest<uint32_t>(g, sym::world_surface, World::base, static_cast<int32_t>(g.read(point, StartPoint::surface)));
+  return call_guest<uint32_t>(g, sym::world_surface, World::base,
+                              static_cast<int32_t>(g.read(point, StartPoint::surface)));
 }
 
 void set_position(Guest& g, uint32_t actor, uint32_t from) { g.copy(actor + Actor::position.off, from, 12); }
@@ -125,8 +126,8 @@ GUEST_ROUTINE(player_reset_life);
 /// the last one tried; then the level reset. Nothing for an unknown key.
 void player_pick_respawn_point(Guest& g, uint32_t p, int32_t key) {
   GuestFrame range(g, 8);
-  const uint32_t base = call_guest<uint32_t>(g, sym::world_start_points_find, World::base, key, range.addr(0),
-                                             range.addr(4));
+  const uint32_t base =
+      call_guest<uint32_t>(g, sym::world_start_points_find, World::base, key, range.addr(0), range.addr(4));
   if (base == 0) return;
   const int32_t first = g.s32(range.addr(0)), last = g.s32(range.addr(4));
   const int32_t i0 = first + guest::mod_s32(call_guest<int32_t>(g, sym::rand_next), last + 1 - first);

@@ -112,7 +112,8 @@ void player_emitter_start(Guest& g, uint32_t p, int32_t id) {
   if (view == 0) return;
   call_guest(g, sym::emitter_stop, kSoundEmitterPool, g.read(p, Player::emitter));
   const uint32_t eye = view + game::screen::View::eye;
-  g.write(p, Player::emitter, call_guest<uint32_t>(g, sym::emitter_start, kSoundEmitterPool, id, eye, eye, kEmitterTag));
+  g.write(p, Player::emitter,
+          call_guest<uint32_t>(g, sym::emitter_start, kSoundEmitterPool, id, eye, eye, kEmitterTag));
 }
 GUEST_ROUTINE(player_emitter_start);
 

@@ -18,7 +18,8 @@ inline constexpr Routine<void(uint32_t p)> player_zoom_update{0x0022D500};
 inline constexpr Routine<void(uint32_t a, Unread, uint32_t hit)> player_hit_hook{0x0022D66C};
 inline constexpr Routine<void(uint32_t p, uint32_t placement, uint32_t level, Unread)> player_spawn_actors{0x0022D934};
 inline constexpr Routine<void(uint32_t p)> player_reset_life{0x0022DAF4};
-inline constexpr Routine<void(uint32_t out, int32_t t, float qx, float qy, float qz, float qw)> projectile_launch_offset{0x0022DC48};
+inline constexpr Routine<void(uint32_t out, int32_t t, float qx, float qy, float qz, float qw)>
+    projectile_launch_offset{0x0022DC48};
 inline constexpr Routine<void(uint32_t p, int32_t t)> player_fire_weapon{0x0022DE38};
 inline constexpr Routine<void(uint32_t p, int32_t key)> player_pick_respawn_point{0x0022E338};
 inline constexpr Routine<void(uint32_t p, int32_t key, int32_t mode)> player_move_to_start{0x0022E5A0};
@@ -27,7 +28,8 @@ inline constexpr Routine<void(uint32_t p, uint32_t a, int32_t d, Unread, Unread)
 inline constexpr Routine<void(uint32_t a, uint32_t c, uint32_t rec)> func_0022EB40{0x0022EB40};
 inline constexpr Routine<void(uint32_t a, uint32_t c, uint32_t rec)> player_body_draw{0x0022EB40};
 inline constexpr Routine<void(uint32_t p, uint32_t view)> player_draw_body{0x0022ED28};
-inline constexpr Routine<void(uint32_t p, uint32_t view)> player_draw_first_person_item{0x0022EEB4};  // also func_0022EEB4 (game/render/sym.h)
+inline constexpr Routine<void(uint32_t p, uint32_t view)> player_draw_first_person_item{
+    0x0022EEB4};  // also func_0022EEB4 (game/render/sym.h)
 inline constexpr Routine<void(uint32_t p)> player_aim_update{0x0022F0D0};
 inline constexpr Routine<void(uint32_t p, uint32_t view)> player_aim_markers_draw{0x0022F900};
 inline constexpr Routine<void(uint32_t p, uint32_t view)> player_hud_draw{0x0022FC8C};
@@ -76,7 +78,8 @@ inline constexpr Routine<void(uint32_t manager, uint32_t view)> players_draw_in_
 inline constexpr Routine<void(uint32_t manager, uint32_t view)> players_draw_first_person{0x002369E0};
 inline constexpr Routine<void(uint32_t manager, uint32_t view)> players_draw_hud{0x00236A3C};
 inline constexpr Routine<uint32_t(uint32_t manager, float x, float y, float z)> player_nearest{0x00236A9C};
-inline constexpr Routine<uint32_t(uint32_t manager, float x, float y, float z, uint32_t left_out)> player_nearest_other{0x00236B1C};
+inline constexpr Routine<uint32_t(uint32_t manager, float x, float y, float z, uint32_t left_out)> player_nearest_other{
+    0x00236B1C};
 inline constexpr Routine<uint32_t(uint32_t manager, uint32_t p)> player_index{0x00236BB4};
 inline constexpr Routine<void(uint32_t p, uint32_t pad, uint32_t options)> player_init{0x00236BD4};
 inline constexpr Routine<void(uint32_t p)> player_free_indicator{0x00236CD4};
@@ -153,11 +156,13 @@ inline constexpr Routine<void(uint32_t p, Unread, uint32_t flags, uint32_t mover
 inline constexpr Routine<void(uint32_t m, uint32_t ctx)> player_body_node_pitch{0x00238A20};
 inline constexpr Routine<void(Unread, Unread, uint32_t obj)> player_subactor_object_hit{0x00238AA0};
 inline constexpr Routine<int32_t(uint32_t p)> player_lives_reset{0x00238AD0};
-inline constexpr Routine<uint32_t(uint32_t a, uint32_t point, float ox, float oy, float oz)> actor_spawn_point_clear{0x00238AF4};
+inline constexpr Routine<uint32_t(uint32_t a, uint32_t point, float ox, float oy, float oz)> actor_spawn_point_clear{
+    0x00238AF4};
 inline constexpr Routine<uint32_t(uint32_t p, uint32_t point)> players_far_from_point{0x00238CC0};
 inline constexpr Routine<void(uint32_t p, Unread)> player_keep_in_sphere{0x00238D68};
 inline constexpr Routine<uint32_t(uint32_t a)> actor_is_live_target{0x00238E58};
-inline constexpr Routine<void(uint32_t view, uint32_t point, int32_t id, float frame, float offset, float scale)> world_marker_draw{0x00238EDC};
+inline constexpr Routine<void(uint32_t view, uint32_t point, int32_t id, float frame, float offset, float scale)>
+    world_marker_draw{0x00238EDC};
 inline constexpr Routine<void(uint32_t p, uint32_t ctrl)> player_weapon_select_input{0x00239078};
 inline constexpr Routine<float(uint32_t p)> player_scale_factor{0x002390F0};
 inline constexpr Routine<void(uint32_t p)> player_swim_anim_select{0x0023913C};
@@ -171,7 +176,8 @@ inline constexpr Routine<void(uint32_t r)> player_view_overlay_update{0x002394D0
 inline constexpr Routine<void(uint32_t r)> player_view_overlay_reset{0x002396DC};
 inline constexpr Routine<void(uint32_t r, uint32_t owner)> player_view_overlay_start{0x00239724};
 inline constexpr Routine<void(uint32_t overlay, uint32_t view)> player_view_overlay_draw{0x0023977C};
-inline constexpr Routine<int32_t(uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags)> object_spawn_child{0x0024E6E8};
+inline constexpr Routine<int32_t(uint32_t parent, int32_t type_id, int32_t mode, uint32_t flags)> object_spawn_child{
+    0x0024E6E8};
 inline constexpr Routine<void(uint32_t object, float strength)> object_sway{0x0024E9C8};
 inline constexpr Routine<void(uint32_t object)> object_motion{0x0024EC74};
 inline constexpr Routine<void(uint32_t object, uint32_t list)> object_update{0x0024F470};
@@ -188,7 +194,10 @@ inline constexpr Routine<void(uint32_t o, uint32_t view)> object_draw{0x00252960
 inline constexpr Routine<void(uint32_t object)> object_spawn_trail{0x00253800};
 inline constexpr Routine<void(uint32_t pool, uint32_t type_block)> objects_pool_init{0x00253998};
 inline constexpr Routine<void(uint32_t pool)> objects_clear{0x00253B68};
-inline constexpr Hook<int32_t(uint32_t pool, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target, int32_t type_id, float vx, float vy, float vz, float qx, float qy, float qz, float qw, float x, float y, float z, uint32_t floor, int32_t mode, uint32_t flags, Unread)> object_spawn{0x00253CB8};
+inline constexpr Hook<int32_t(uint32_t pool, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target,
+                              int32_t type_id, float vx, float vy, float vz, float qx, float qy, float qz, float qw,
+                              float x, float y, float z, uint32_t floor, int32_t mode, uint32_t flags, Unread)>
+    object_spawn{0x00253CB8};
 inline constexpr Routine<void(Unread, uint32_t object)> object_proximity_trigger{0x002557A0};
 inline constexpr Routine<void(Unread, uint32_t objects, int32_t count)> objects_contact_update{0x0025591C};
 inline constexpr Routine<void(uint32_t pool)> objects_free_all{0x00255BBC};
@@ -205,7 +214,8 @@ inline constexpr Routine<int32_t(uint32_t parent, int32_t type_id)> object_spawn
 inline constexpr Routine<void(uint32_t object, uint32_t type)> object_attach_resources{0x00256DEC};
 inline constexpr Routine<void(uint32_t object)> object_detach{0x00256E98};
 inline constexpr Routine<void(uint32_t object)> object_accelerate{0x00256F04};
-inline constexpr Routine<void(uint32_t object, uint32_t mtx, uint32_t point_out, uint32_t dir_out)> object_attach_to_hit{0x00257024};
+inline constexpr Routine<void(uint32_t object, uint32_t mtx, uint32_t point_out, uint32_t dir_out)>
+    object_attach_to_hit{0x00257024};
 inline constexpr Routine<int32_t(int32_t kind)> surface_event_index{0x00257124};
 inline constexpr Routine<void(uint32_t object)> object_event_expire2{0x0025713C};
 inline constexpr Routine<void(uint32_t object)> object_event_tick{0x00257244};
@@ -220,14 +230,16 @@ inline constexpr Routine<float(float x)> rand_float_or_zero{0x002577E8};
 inline constexpr Routine<float(uint32_t object)> object_base_rot_x{0x00257814};
 inline constexpr Routine<float(uint32_t object)> object_base_rot_y{0x00257834};
 inline constexpr Routine<void(uint32_t object)> object_free_if_active{0x00257854};
-inline constexpr Routine<void(uint32_t object, uint32_t release, uint32_t expire, uint32_t floor_source)> object_drop{0x002578C4};
+inline constexpr Routine<void(uint32_t object, uint32_t release, uint32_t expire, uint32_t floor_source)> object_drop{
+    0x002578C4};
 inline constexpr Routine<uint32_t(uint32_t pool, uint32_t list_index)> object_alloc{0x00257A00};
 inline constexpr Routine<void(uint32_t pool, uint32_t max_list)> objects_free_oldest{0x00257AE4};
 inline constexpr Routine<uint32_t(uint32_t pool, uint32_t owner, uint32_t type)> object_find_by_owner{0x00257B40};
 inline constexpr Routine<void(uint32_t pool, uint32_t object)> object_draw_list_insert{0x00257BC8};
 inline constexpr Routine<void(Unread, uint32_t objects, int32_t count)> objects_proximity_update{0x00257C4C};
 inline constexpr Routine<void(Unread, uint32_t object)> object_contact_players{0x00257DE4};
-inline constexpr Routine<void(Unread, uint32_t object, uint32_t objects, int32_t count)> object_contact_spread{0x00257EAC};
+inline constexpr Routine<void(Unread, uint32_t object, uint32_t objects, int32_t count)> object_contact_spread{
+    0x00257EAC};
 inline constexpr Routine<void()> roster_reset{0x0028C0A8};
 inline constexpr Routine<void()> roster_entries_clear{0x0028C100};
 inline constexpr Routine<void(uint32_t k)> roster_assign{0x0028C148};
@@ -240,8 +252,14 @@ inline constexpr Routine<int32_t(int32_t id)> roster_find_entry{0x0028C374};
 inline constexpr Routine<int32_t()> roster_find_open_slot{0x0028C3D8};
 inline constexpr Routine<uint32_t(int32_t id)> roster_remove_entry{0x0028C440};
 inline constexpr Routine<uint32_t()> roster_all_active{0x0028C4C8};
-inline constexpr Routine<void(int32_t hue, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g, uint32_t out_b)> colour_rotate_hue{0x00400818};
-inline constexpr Routine<void(uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g, uint32_t out_b)> colour_blend_to_max{0x00400BD0};
-inline constexpr Routine<void(uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g, uint32_t out_b)> colour_darken{0x00400CF4};
+inline constexpr Routine<void(int32_t hue, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                              uint32_t out_b)>
+    colour_rotate_hue{0x00400818};
+inline constexpr Routine<void(uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                              uint32_t out_b)>
+    colour_blend_to_max{0x00400BD0};
+inline constexpr Routine<void(uint32_t amount, uint32_t r, uint32_t gr, uint32_t b, uint32_t out_r, uint32_t out_g,
+                              uint32_t out_b)>
+    colour_darken{0x00400CF4};
 
 }  // namespace sym

@@ -172,8 +172,7 @@ GUEST_ROUTINE(player_try_swim);
 /// the water starts the climb.
 uint32_t player_try_climb(Guest& g, uint32_t p, uint32_t body) {
   const uint32_t f = controller_flags(g, body);
-  if ((f & actor::kControllerSubmerged) || g.read(p, Player::state) == kStateClimb || !(f & kControllerSteep))
-    return 0;
+  if ((f & actor::kControllerSubmerged) || g.read(p, Player::state) == kStateClimb || !(f & kControllerSteep)) return 0;
   player_set_state(g, p, body, kStateClimb);
   return 1;
 }
@@ -274,10 +273,12 @@ void player_step_factor_update(Guest& g, uint32_t p, uint32_t body, uint32_t a) 
     g.write(p, Player::area_step_factor, data::low_state_step_factor.get(g));
     return;
   }
-  const float own = g.read(g.read(body, Actor::descriptor), ActorDescriptor::size_1c);  // a player descriptor's step factor
+  const float own =
+      g.read(g.read(body, Actor::descriptor), ActorDescriptor::size_1c);  // a player descriptor's step factor
   g.write(p, Player::area_step_factor, own);
   if ((controller_flags(g, body) & kControllerContactBits) || a == 0) return;
-  if (call_guest<uint32_t>(g, sym::actor_is_on_ground, body) != 0 || (g.read(a, AreaRecord::unk_52) & kAreaStepOffGround))
+  if (call_guest<uint32_t>(g, sym::actor_is_on_ground, body) != 0 ||
+      (g.read(a, AreaRecord::unk_52) & kAreaStepOffGround))
     g.write(p, Player::area_step_factor, own * g.read(a, AreaRecord::step_factor));
 }
 GUEST_ROUTINE(player_step_factor_update);

@@ -46,7 +46,7 @@ struct PoseCallbackContext {
 struct PitchNodes {
   static constexpr guest::Field<int8_t> first{0x18};
   static constexpr guest::Field<int8_t> last{0x19};
-  static constexpr guest::Field<int8_t> count{0x1A};          // each node turns pitch / count
+  static constexpr guest::Field<int8_t> count{0x1A};  // each node turns pitch / count
 };
 
 constexpr uint8_t kStateRemoved = 47;
@@ -61,7 +61,8 @@ void turn_and_look(Guest& g, uint32_t p, uint32_t body, uint32_t t, const TurnLo
   if (!no_turn && g.read(t, TurnLookParams::turn_factor) != 0.0f) {
     const float h = g.read(body, Actor::heading);
     const float axis = g.read(p + Player::input, PlayerInput::turn);
-    const float target = h + c.turn_gain.get(g) * (axis * (g.read(t, TurnLookParams::turn_factor) * c.turn_scale.get(g)));
+    const float target =
+        h + c.turn_gain.get(g) * (axis * (g.read(t, TurnLookParams::turn_factor) * c.turn_scale.get(g)));
     call_guest(g, sym::approach_smooth, body + Actor::heading.off, target, k * g.read(t, TurnLookParams::turn_rate));
   }
   const float q = -g.read(p + Player::input, PlayerInput::look) * c.look_scale.get(g);
@@ -178,12 +179,9 @@ uint32_t actor_is_live_target(Guest& g, uint32_t a) {
   switch (g.read(g.read(a, Actor::descriptor), ActorDescriptor::kind)) {
     case actor::kDescTurret:
     case actor::kDescTrigger7:
-    case actor::kDescPlayer:
-      return g.read(c, ActorStateController::hit_points) != 0 ? 1 : 0;
-    case actor::kDescCreature:
-      return g.read(c, ActorStateController::state_unsigned) != kStateRemoved ? 1 : 0;
-    default:
-      return 0;
+    case actor::kDescPlayer: return g.read(c, ActorStateController::hit_points) != 0 ? 1 : 0;
+    case actor::kDescCreature: return g.read(c, ActorStateController::state_unsigned) != kStateRemoved ? 1 : 0;
+    default: return 0;
   }
 }
 GUEST_ROUTINE(actor_is_live_target);

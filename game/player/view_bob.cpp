@@ -22,7 +22,9 @@ constexpr float kRollRate = 0.25f, kLeanRate = 0.5f, kSwayRate = 0.25f;
 
 float sin_of(Guest& g, float a) { return call_guest<float>(g, sym::sinf, a); }
 float cos_of(Guest& g, float a) { return call_guest<float>(g, sym::cosf, a); }
-void smooth(Guest& g, uint32_t addr, float target, float rate) { call_guest(g, sym::approach_smooth, addr, target, rate); }
+void smooth(Guest& g, uint32_t addr, float target, float rate) {
+  call_guest(g, sym::approach_smooth, addr, target, rate);
+}
 void decay(Guest& g, uint32_t p, guest::Field<float> f, float rate) {
   g.write(p, f, call_guest<float>(g, sym::approach_zero, g.read(p, f), rate));
 }
@@ -67,8 +69,8 @@ void player_view_settle(Guest& g, uint32_t p, uint32_t body) {
   }
   const float amplitude = g.read(p, Player::bob_amplitude);
   const float phase = move::settle_phase.get(g) * (g.read(p, Player::bob_rate) * g.read(p, Player::state_time));
-  const float h = eye_base(g, body, move::settle_ratio, move::settle_eye_scale, move::settle_ratio_bare,
-                           move::settle_eye_bare);
+  const float h =
+      eye_base(g, body, move::settle_ratio, move::settle_eye_scale, move::settle_ratio_bare, move::settle_eye_bare);
   const float rate = move::settle_eye_rate.get(g);
   smooth(g, p + Player::eye_offset[1].off, h + amplitude * (sin_of(g, phase) * move::settle_bob_height.get(g)), rate);
   const float w = cos_of(g, phase) * move::settle_bob_side.get(g) * amplitude;
@@ -83,11 +85,13 @@ void player_view_walk_bob(Guest& g, uint32_t p, uint32_t body) {
   settle_roll_and_lean(g, p);
   for (uint32_t i = 0; i < 2; i++) decay(g, p, Player::view_sway[i], move::walk_sway_rate.get(g));
   const float forward = g.read(p, Player::forward_speed);
-  float amplitude = forward < 0.0f ? -forward * move::walk_back_amplitude.get(g) : forward * move::walk_amplitude.get(g);
+  float amplitude =
+      forward < 0.0f ? -forward * move::walk_back_amplitude.get(g) : forward * move::walk_amplitude.get(g);
   if (amplitude < 0.0f) amplitude = 0.0f;
   if (amplitude > move::walk_amplitude_max.get(g)) amplitude = move::walk_amplitude_max.get(g);
-  const float phase = -(g.read(p, Player::state_time) * g.read(p, Player::area_step_factor) *
-                        move::walk_phase_step.get(g)) * move::walk_phase.get(g);
+  const float phase =
+      -(g.read(p, Player::state_time) * g.read(p, Player::area_step_factor) * move::walk_phase_step.get(g)) *
+      move::walk_phase.get(g);
   const float h = eye_base(g, body, move::walk_ratio, move::walk_eye_scale, move::walk_ratio_bare, move::walk_eye_bare);
   const float dip = move::walk_dip.get(g);
   float d;

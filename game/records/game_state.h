@@ -24,32 +24,32 @@ using guest::Global;
 struct GameState {
   static constexpr uint32_t base = 0x800C4760;
 
-  static constexpr uint32_t frames = 0x0000;                   // three FrameRecords (frame_record.h)
-  static constexpr Field<uint32_t> current_frame{0x0318};      // FrameRecord being built
-  static constexpr Field<uint32_t> data_rom_address{0x031C};   // main data container; read by the World's loads
-  static constexpr uint32_t world = 0x0320;                    // World (game/world/world.h) in 0x18F0 bytes
-  static constexpr uint32_t text_state = 0x1C10;               // TextState, 0xA98 bytes (2D drawing)
-  static constexpr uint32_t model_system = 0x26A8;             // ModelSystem, 0x7530 bytes (rendering)
-  static constexpr uint32_t player_manager = 0x9BD8;           // PlayerManager, 252 bytes (players)
-  static constexpr uint32_t screen = 0x9CD8;                   // Screen, 0x12D8 bytes (scene views)
-  static constexpr uint32_t root_view = 0x9D18;                // the Screen's root View
-  static constexpr uint32_t menu_manager = 0xA240;             // list of open menus (front end)
-  static constexpr uint32_t game_options = 0xAFB0;             // GameOptions (behaviours), up to +0xB0CB
-  static constexpr Field<float> mode_time{0xB0CC};             // 0 at each switch, + frame_step per frame
-  static constexpr Field<int32_t> mode{0xB0D0};                // GameModeTable row; -1 before the first, 16 switching
-  static constexpr Field<int32_t> mode_request{0xB0D4};        // the mode to switch to
-  static constexpr Field<uint16_t> fade_state{0xB0D8};         // 0 none, 1 fading in, 2 fading out
-  static constexpr Field<float> fade_level{0xB0DC};            // mode-switch fade; 0 black
-  static constexpr Field<int32_t> sound_mute{0xB0E8};          // 1 for good after the reset notice
-  static constexpr Field<int32_t> pause_menus{0xB0EC};         // open menus, counted in play mode
-  static constexpr Field<int32_t> paused{0xB0F0};              // non-zero while the pause menu freezes play
+  static constexpr uint32_t frames = 0x0000;                  // three FrameRecords (frame_record.h)
+  static constexpr Field<uint32_t> current_frame{0x0318};     // FrameRecord being built
+  static constexpr Field<uint32_t> data_rom_address{0x031C};  // main data container; read by the World's loads
+  static constexpr uint32_t world = 0x0320;                   // World (game/world/world.h) in 0x18F0 bytes
+  static constexpr uint32_t text_state = 0x1C10;              // TextState, 0xA98 bytes (2D drawing)
+  static constexpr uint32_t model_system = 0x26A8;            // ModelSystem, 0x7530 bytes (rendering)
+  static constexpr uint32_t player_manager = 0x9BD8;          // PlayerManager, 252 bytes (players)
+  static constexpr uint32_t screen = 0x9CD8;                  // Screen, 0x12D8 bytes (scene views)
+  static constexpr uint32_t root_view = 0x9D18;               // the Screen's root View
+  static constexpr uint32_t menu_manager = 0xA240;            // list of open menus (front end)
+  static constexpr uint32_t game_options = 0xAFB0;            // GameOptions (behaviours), up to +0xB0CB
+  static constexpr Field<float> mode_time{0xB0CC};            // 0 at each switch, + frame_step per frame
+  static constexpr Field<int32_t> mode{0xB0D0};               // GameModeTable row; -1 before the first, 16 switching
+  static constexpr Field<int32_t> mode_request{0xB0D4};       // the mode to switch to
+  static constexpr Field<uint16_t> fade_state{0xB0D8};        // 0 none, 1 fading in, 2 fading out
+  static constexpr Field<float> fade_level{0xB0DC};           // mode-switch fade; 0 black
+  static constexpr Field<int32_t> sound_mute{0xB0E8};         // 1 for good after the reset notice
+  static constexpr Field<int32_t> pause_menus{0xB0EC};        // open menus, counted in play mode
+  static constexpr Field<int32_t> paused{0xB0F0};             // non-zero while the pause menu freezes play
   // The multi-player match: the front end's set-up fills them, the players' frame loop ends play by them.
-  static constexpr Field<float> time_left{0xB0F8};             // runs only while above 0
-  static constexpr Field<float> end_countdown{0xB0FC};         // non-zero: play ends when it runs out
-  static constexpr Field<int32_t> score_limit{0xB100};         // 0 none
-  static constexpr Field<int32_t> play_ended{0xB104};          // 1 once the players entered the end state
+  static constexpr Field<float> time_left{0xB0F8};      // runs only while above 0
+  static constexpr Field<float> end_countdown{0xB0FC};  // non-zero: play ends when it runs out
+  static constexpr Field<int32_t> score_limit{0xB100};  // 0 none
+  static constexpr Field<int32_t> play_ended{0xB104};   // 1 once the players entered the end state
   static constexpr Field<int32_t> time_limit_on{0xB108};
-  static constexpr Field<int32_t> end_reason{0xB10C};          // kEndReason*
+  static constexpr Field<int32_t> end_reason{0xB10C};  // kEndReason*
   static constexpr uint32_t size = 0xB110;
 
   static constexpr uint32_t at(uint32_t off) { return base + off; }
@@ -82,11 +82,11 @@ inline constexpr int32_t kModeAfterWait4Mb = 5;  // the same with 4 MiB of memor
 inline constexpr int32_t kModeFirstIntro = 8;    // the first intro cut-scene, after the title
 inline constexpr int32_t kModeMenu = 10;         // the menu after a restart or a skipped intro
 inline constexpr int32_t kModeLevelRestart = 11;
-inline constexpr int32_t kModePlay = 13;         // the only mode that counts pause menus
-inline constexpr int32_t kModePlayerNotice = 14; // asked for by the game's level end
-inline constexpr int32_t kModeScreen15 = 15;     // the port does not widen the picture in it (nor in 14)
-inline constexpr int32_t kModeSwitching = 16;    // no frame is built while it is current
-inline constexpr int32_t kModeEndOfPlay = 17;    // asked for by the players when a match ends
+inline constexpr int32_t kModePlay = 13;          // the only mode that counts pause menus
+inline constexpr int32_t kModePlayerNotice = 14;  // asked for by the game's level end
+inline constexpr int32_t kModeScreen15 = 15;      // the port does not widen the picture in it (nor in 14)
+inline constexpr int32_t kModeSwitching = 16;     // no frame is built while it is current
+inline constexpr int32_t kModeEndOfPlay = 17;     // asked for by the players when a match ends
 
 // Why a multi-player match ended (end_reason).
 inline constexpr int32_t kEndReasonQuit = 1, kEndReasonTime = 2, kEndReasonScore = 3;
@@ -112,14 +112,16 @@ constexpr Global<T> in(uint32_t sub, Field<T> f) {
 inline constexpr Global<int32_t> mode_request = in(0, GameState::mode_request);
 inline constexpr Global<int32_t> paused = in(0, GameState::paused);
 inline constexpr Global<uint32_t> first_menu = in(GameState::menu_manager, game::frontend::MenuManager::head);
-inline constexpr Global<int32_t> open_menus = in(GameState::menu_manager, game::frontend::MenuManager::count);  // 0: none
+inline constexpr Global<int32_t> open_menus =
+    in(GameState::menu_manager, game::frontend::MenuManager::count);  // 0: none
 inline constexpr Global<uint32_t> episode = in(GameState::world, game::world::World::episode);
 inline constexpr Global<uint32_t> stage = in(GameState::world, game::world::World::stage);
 inline constexpr Global<uint32_t> first_player_in_play =
     in(GameState::player_manager, game::player::PlayerManager::play_head);
 inline constexpr Global<uint32_t> option_word0 = in(GameState::game_options, GameOptions::option_word0);
 inline constexpr Global<uint32_t> option_word1 = in(GameState::game_options, GameOptions::option_word1);
-inline constexpr Global<uint8_t> control_layout{GameState::at(GameState::game_options + GameOptions::entry0 + OptionsEntry::control_layout.off)};
+inline constexpr Global<uint8_t> control_layout{
+    GameState::at(GameState::game_options + GameOptions::entry0 + OptionsEntry::control_layout.off)};
 }  // namespace state
 static_assert(state::first_menu.addr == 0x800CE9A0 && state::open_menus.addr == 0x800CE9B0);
 static_assert(state::episode.addr == 0x800C6200 && state::stage.addr == 0x800C6204);

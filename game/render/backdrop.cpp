@@ -55,12 +55,11 @@ void backdrop_load(Guest& g) {
   }
   bd::loaded.set(g, 1);
   guest::GuestFrame frame(g, 4);
-  const uint32_t key =
-      call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, g.read(kWorld, World::rom_sub18), index,
-                           frame.addr());
+  const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, table, g.read(kWorld, World::rom_sub18),
+                                            index, frame.addr());
   const uint32_t size = g.u32(frame.addr());
-  const uint32_t image = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, static_cast<uint32_t>(bd::kLoadFlags),
-                                              0u, 0u, guest::unread, 1);
+  const uint32_t image = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size,
+                                              static_cast<uint32_t>(bd::kLoadFlags), 0u, 0u, guest::unread, 1);
   bd::image.set(g, image);
   // deviation: the game reads the image without looking at the handle; with
   // no memory left the level goes without a backdrop.
@@ -91,8 +90,9 @@ void backdrop_build_vertices(Guest& g) {
   if (bd::loaded.get(g) == 0) return;
   const int32_t columns = bd::columns.get(g), rows = bd::rows.get(g);
   const uint32_t n = static_cast<uint32_t>(columns * rows);
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(n * 256 + bd::kCapBytes),
-                                               static_cast<uint32_t>(bd::kLoadFlags), guest::unread);
+  const uint32_t handle =
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(n * 256 + bd::kCapBytes),
+                           static_cast<uint32_t>(bd::kLoadFlags), guest::unread);
   bd::vertex_handle.set(g, handle);
   // deviation: the game fills the buffer without looking at the handle; with
   // no memory left the level goes without a backdrop.
@@ -110,8 +110,7 @@ void backdrop_build_vertices(Guest& g) {
     for (int32_t row = 0; row < rows; row++) {
       float x = bd::first_column_x.get(g);
       for (int32_t col = 0; col < columns; col++) {
-        backdrop_tile_vertices(g, vtx, x, y, bd::side_z.get(g), w, hstep, guest::unread,
-                               static_cast<int32_t>(s));
+        backdrop_tile_vertices(g, vtx, x, y, bd::side_z.get(g), w, hstep, guest::unread, static_cast<int32_t>(s));
         vtx += bd::kTileBytes;
         x = x + w;
       }
@@ -121,7 +120,8 @@ void backdrop_build_vertices(Guest& g) {
   for (uint32_t s = 0; s < bd::kSides; s++) {
     const uint32_t cap = vtx + s * gbi::kVertexBytes;
     g.copy(cap, base + s * n * bd::kTileBytes, gbi::kVertexBytes);
-    for (uint32_t k = 0; k < 3; k++) g.write_u8(cap + Vertex::c0.off + k, static_cast<uint8_t>(bd::kCapVertexColour[k]));
+    for (uint32_t k = 0; k < 3; k++)
+      g.write_u8(cap + Vertex::c0.off + k, static_cast<uint8_t>(bd::kCapVertexColour[k]));
   }
 }
 GUEST_ROUTINE(backdrop_build_vertices);
@@ -130,8 +130,8 @@ GUEST_ROUTINE(backdrop_build_vertices);
 /// the tile's top-left corner, then tile width, height step (negative), an
 /// unread word and the side 0..3 on the stack. The tile is turned about the
 /// vertical axis by quarter turns and coloured by side.
-void backdrop_tile_vertices(Guest& g, uint32_t vtx, float x, float y, float z, float w, float hstep, guest::Unread /*unused*/,
-                            int32_t side) {
+void backdrop_tile_vertices(Guest& g, uint32_t vtx, float x, float y, float z, float w, float hstep,
+                            guest::Unread /*unused*/, int32_t side) {
   const int32_t xs[4] = {guest::f32_to_s32(x), guest::f32_to_s32(x + w), guest::f32_to_s32(x + w),
                          guest::f32_to_s32(x)};
   const int32_t ys[4] = {guest::f32_to_s32(y), guest::f32_to_s32(y), guest::f32_to_s32(y + hstep),
@@ -259,8 +259,7 @@ void backdrop_update(Guest& g, uint32_t mtx, uint32_t camera) {
   const game::math::Vec3Value c = game::math::read_vec3(g, camera);
   const float ty = (c.y + static_cast<float>(bd::y_offset.get(g)) * f) - bd::camera_height_share.get(g) * c.y;
   call_guest(g, sym::mtx_add_translation, frame.addr(), c.x, ty, c.z);
-  call_guest(g, sym::mtx_to_fixed, frame.addr(),
-             mtx + kernel::words::frame_parity.get(g) * game::math::MtxFixed::size);
+  call_guest(g, sym::mtx_to_fixed, frame.addr(), mtx + kernel::words::frame_parity.get(g) * game::math::MtxFixed::size);
 }
 GUEST_ROUTINE(backdrop_update);
 

@@ -36,8 +36,8 @@ uint32_t queue_entry(int32_t i) { return kDrawQueueBase + static_cast<uint32_t>(
 Global<uint32_t> touched_model(int32_t i) { return {kTouchedModelsBase + 4 * static_cast<uint32_t>(i)}; }
 
 bool starts_batch(const Guest& g, uint32_t model, int8_t group, int8_t colour) {
-  return model != draw_queue_model.get(g) || group != draw_queue_group.get(g) ||
-         colour != draw_queue_colour.get(g) || draw_queue_count.get(g) == kQueueEntries;
+  return model != draw_queue_model.get(g) || group != draw_queue_group.get(g) || colour != draw_queue_colour.get(g) ||
+         draw_queue_count.get(g) == kQueueEntries;
 }
 
 // The batch test and the queueing shared by both ways in. False when the
@@ -119,7 +119,8 @@ void emit_instances(Guest& g, uint32_t b, bool with_texture) {
     if (lights != 0) emit_lights(g, lights);
     dl_append(g, geometry_bit(g.read(in, DrawInstance::geometry) != 0));
     const uint32_t matrix = g.read(in, DrawInstance::matrix);
-    dl_append(g, g.read(in, DrawInstance::segment1) == 0 ? gbi::mtx(matrix, gbi::kMtxLoad) : gbi::set_segment(1, matrix));
+    dl_append(g,
+              g.read(in, DrawInstance::segment1) == 0 ? gbi::mtx(matrix, gbi::kMtxLoad) : gbi::set_segment(1, matrix));
     dl_append(g, gbi::set_segment(2, g.read(in, DrawInstance::segment2)));
     const uint32_t s = g.read(in, DrawInstance::s_scale), t = g.read(in, DrawInstance::t_scale);
     if (with_texture && s != 0 && (s != last_s || t != last_t)) {
@@ -179,7 +180,8 @@ void draw_queue_flush(Guest& g) {
   const uint32_t data = g.read(draw_queue_model.get(g), kernel::MemHandle::data);
   const uint32_t vertices = block_at(g, data, kModelVertexArrays);
   for (int32_t q = 0; q < queued; q++)
-    if (g.read(queue_entry(q), DrawQueueEntry::segment2) == 0) g.write(queue_entry(q), DrawQueueEntry::segment2, vertices);
+    if (g.read(queue_entry(q), DrawQueueEntry::segment2) == 0)
+      g.write(queue_entry(q), DrawQueueEntry::segment2, vertices);
   const uint32_t groups = block_at(g, data, kModelGroups);
   const int32_t gi = draw_queue_group.get(g);
   // deviation: a negative index would read the group count as an offset; it draws group 0 like one past the end.
@@ -271,14 +273,14 @@ GUEST_ROUTINE(draw_queue_push);
 /// header, then its data prepared at load. Skipped while either is loading.
 void model_draw_by_id(Guest& g, uint32_t key, uint32_t matrix, uint32_t lights, uint32_t geometry, int8_t group,
                       int8_t colour, uint32_t sync) {
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u,
-                                          guest::unread, 0);
+  const uint32_t h =
+      call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, 0u, 0u, 0u, guest::unread, 0);
   if (h == 0) return;
   const uint32_t header = g.read(h, kernel::MemHandle::data);
   const uint32_t addr = key + g.read(header, OffsetBlock::offset(1));
   const uint32_t size = block_size_of(g, header, 1);
-  const uint32_t m = call_guest<uint32_t>(g, sym::res_get, guest::unread, addr, size, 0u, 0u, sym::model_prepare_callback,
-                                          guest::unread, static_cast<int32_t>(sync));
+  const uint32_t m = call_guest<uint32_t>(g, sym::res_get, guest::unread, addr, size, 0u, 0u,
+                                          sym::model_prepare_callback, guest::unread, static_cast<int32_t>(sync));
   if (m == 0) {
     call_guest(g, sym::res_release, guest::unread, h);
     return;

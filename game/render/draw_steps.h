@@ -76,7 +76,8 @@ void emit_group_parts(guest::Guest& g, uint32_t group, int32_t interpenetrating,
 // Every part's list, the materials unread.
 inline void emit_group_lists(guest::Guest& g, uint32_t group) {
   const uint32_t n = block_count(g, group);
-  for (uint32_t p = 0; p < n; p++) kernel::dl_append(g, gbi::dl(part_list(g, block_at(g, group, static_cast<int32_t>(p)))));
+  for (uint32_t p = 0; p < n; p++)
+    kernel::dl_append(g, gbi::dl(part_list(g, block_at(g, group, static_cast<int32_t>(p)))));
 }
 
 }  // namespace game::render

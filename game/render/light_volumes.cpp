@@ -45,7 +45,8 @@ uint32_t volume_at(uint32_t table, int32_t i) {
 bool overlaps(const Guest& g, uint32_t bounds, uint32_t box) {
   using game::math::Aabb;
   for (uint32_t a = 0; a < 3; a++)
-    if (!(g.read(bounds, Aabb::min[a]) < g.read(box, Aabb::max[a]) && g.read(bounds, Aabb::max[a]) > g.read(box, Aabb::min[a])))
+    if (!(g.read(bounds, Aabb::min[a]) < g.read(box, Aabb::max[a]) &&
+          g.read(bounds, Aabb::max[a]) > g.read(box, Aabb::min[a])))
       return false;
   return true;
 }
@@ -136,12 +137,16 @@ void light_volume_init(Guest& g, uint32_t volume, uint32_t placement) {
     for (uint32_t a = 0; a < 3; a++) angle[a] = scaled(g, placement, P::angles[a], ld::angle_scale);
   }
   g.write(volume, LightVolume::axis_aligned, angle[0] > 0.0f || angle[1] > 0.0f || angle[2] > 0.0f ? 0u : 1u);
-  const float sx = scaled(g, placement, P::scale[0], ld::box_scale), sy = scaled(g, placement, P::scale[1], ld::box_scale),
+  const float sx = scaled(g, placement, P::scale[0], ld::box_scale),
+              sy = scaled(g, placement, P::scale[1], ld::box_scale),
               sz = scaled(g, placement, P::scale[2], ld::box_scale);
-  g.write(volume, LightVolume::falloff, static_cast<float>(g.read(placement, P::falloff)) * 2.0f * ld::share_scale.get(g));
-  g.write(volume, LightVolume::ambient, static_cast<float>(g.read(placement, P::ambient)) * 2.0f * ld::share_scale.get(g));
+  g.write(volume, LightVolume::falloff,
+          static_cast<float>(g.read(placement, P::falloff)) * 2.0f * ld::share_scale.get(g));
+  g.write(volume, LightVolume::ambient,
+          static_cast<float>(g.read(placement, P::ambient)) * 2.0f * ld::share_scale.get(g));
   for (uint32_t c = 0; c < 3; c++)
-    g.write(volume, LightVolume::colour[c], static_cast<float>(g.read(placement, P::colour[c])) * ld::colour_scale.get(g));
+    g.write(volume, LightVolume::colour[c],
+            static_cast<float>(g.read(placement, P::colour[c])) * ld::colour_scale.get(g));
   g.write(volume, LightVolume::negative, g.read(placement, P::negative));
   g.write(volume, LightVolume::flicker, g.read(placement, P::flicker));
 
@@ -168,7 +173,8 @@ GUEST_ROUTINE(light_volume_init);
 /// 0x0021C280 light_attenuate: a0 LightVolume, a1..a3 a point in its unit
 /// cube; the direction float[3] and the intensity float out on the stack.
 /// 1 when lit; 0 outside, with (0, 0, 0) and 0 written.
-int32_t light_attenuate(Guest& g, uint32_t volume, float x, float y, float z, uint32_t dir_out, uint32_t intensity_out) {
+int32_t light_attenuate(Guest& g, uint32_t volume, float x, float y, float z, uint32_t dir_out,
+                        uint32_t intensity_out) {
   const float hi = ld::cube_upper.get(g), lo = ld::cube_lower.get(g);
   auto outside = [&] {
     game::math::write_vec3(g, dir_out, {0.0f, 0.0f, 0.0f});
@@ -209,7 +215,8 @@ GUEST_ROUTINE(light_attenuate);
 int32_t light_volume_contribution(Guest& g, uint32_t volume, float x, float y, float z, float nx, float ny, float nz,
                                   uint32_t mtx, uint32_t colour_out, uint32_t value_out) {
   guest::GuestFrame frame(g, 4 * Vec3::size + 4);
-  const uint32_t p = frame.addr(), n = frame.addr(12), dir = frame.addr(24), in = frame.addr(36), intensity = frame.addr(48);
+  const uint32_t p = frame.addr(), n = frame.addr(12), dir = frame.addr(24), in = frame.addr(36),
+                 intensity = frame.addr(48);
   if (g.read(volume, LightVolume::axis_aligned) != 0) {
     const game::math::Mtx44Value m = game::math::read_mtx44(g, mtx);
     game::math::write_vec3(g, p, {m[0] * x + m[12], m[5] * y + m[13], m[10] * z + m[14]});

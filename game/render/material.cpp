@@ -68,12 +68,12 @@ void emit_untextured(Guest& g, uint32_t m, uint32_t flags, int32_t tint) {
   const bool rgb_on = g.read(o, PrimColourOverride::rgb_on) != 0;
   const bool alpha_on = g.read(o, PrimColourOverride::alpha_on) != 0;
   dl_append(g, gbi::pipe_sync());
-  dl_append(g, gbi::set_prim_color(
-                   0, 0,
-                   rgba(rgb_on ? g.read(o, PrimColourOverride::r) : g.read(m, Material::prim_r),
-                        rgb_on ? g.read(o, PrimColourOverride::g) : g.read(m, Material::prim_g),
-                        rgb_on ? g.read(o, PrimColourOverride::b) : g.read(m, Material::prim_b),
-                        alpha_on ? g.read(o, PrimColourOverride::alpha) : g.read(m, Material::prim_a))));
+  dl_append(g,
+            gbi::set_prim_color(0, 0,
+                                rgba(rgb_on ? g.read(o, PrimColourOverride::r) : g.read(m, Material::prim_r),
+                                     rgb_on ? g.read(o, PrimColourOverride::g) : g.read(m, Material::prim_g),
+                                     rgb_on ? g.read(o, PrimColourOverride::b) : g.read(m, Material::prim_b),
+                                     alpha_on ? g.read(o, PrimColourOverride::alpha) : g.read(m, Material::prim_a))));
   dl_append(g, gbi::texture(0, 0, 0, 0, false));
   int32_t id;
   if (flags & kMatFlat)
@@ -128,8 +128,8 @@ bool emit_textured(Guest& g, uint32_t m, uint32_t flags, int32_t tint, int8_t co
     guest::call_guest(g, sym::res_release, guest::unread, mem);
     return false;
   }
-  const uint32_t frame_no = colour_index >= 0 ? static_cast<uint32_t>(colour_index)
-                                              : kernel::words::mode_frame_count.get(g) / step;
+  const uint32_t frame_no =
+      colour_index >= 0 ? static_cast<uint32_t>(colour_index) : kernel::words::mode_frame_count.get(g) / step;
   const uint32_t image = frame_no % images;
   const uint32_t palette = palettes != 0 ? frame_no % palettes : 0;
 
@@ -164,8 +164,8 @@ int32_t render_mode_of(uint32_t flags, int32_t tint, bool interpenetrating, bool
 }
 
 void emit_geometry_mode(Guest& g, uint32_t flags, int32_t tint) {
-  const uint32_t all = gbi::kGeomShade | gbi::kGeomCullBack | gbi::kGeomLighting | gbi::kGeomTextureGen |
-                       gbi::kGeomShadingSmooth;
+  const uint32_t all =
+      gbi::kGeomShade | gbi::kGeomCullBack | gbi::kGeomLighting | gbi::kGeomTextureGen | gbi::kGeomShadingSmooth;
   const bool fog = (flags & kMatNoFog) == 0;
   uint32_t set = gbi::kGeomShade | gbi::kGeomShadingSmooth;
   if (!(flags & kMatTwoSided)) set |= gbi::kGeomCullBack;

@@ -72,8 +72,10 @@ class VertexMatrices {
 };
 
 void write_normal(Guest& g, uint32_t out, uint32_t vertex) {
-  game::math::write_vec3(g, out, {static_cast<float>(g.read(vertex, Vertex::nx)), static_cast<float>(g.read(vertex, Vertex::ny)),
-                                  static_cast<float>(g.read(vertex, Vertex::nz))});
+  game::math::write_vec3(
+      g, out,
+      {static_cast<float>(g.read(vertex, Vertex::nx)), static_cast<float>(g.read(vertex, Vertex::ny)),
+       static_cast<float>(g.read(vertex, Vertex::nz))});
 }
 
 bool unlit(const Guest& g, uint32_t vertex) { return (g.read(vertex, Vertex::flag) & kVertexUnlit) != 0; }
@@ -95,8 +97,10 @@ void light_model_volumes(Guest& g, uint32_t list, int32_t count, uint32_t lists,
   for_each_vertex(g, lists, [&](uint32_t vertex, uint32_t slot) {
     if (unlit(g, vertex)) return;
     const uint32_t m = matrices.of(vertex);
-    game::math::write_vec3(g, in, {static_cast<float>(g.read(vertex, Vertex::x)), static_cast<float>(g.read(vertex, Vertex::y)),
-                                   static_cast<float>(g.read(vertex, Vertex::z))});
+    game::math::write_vec3(
+        g, in,
+        {static_cast<float>(g.read(vertex, Vertex::x)), static_cast<float>(g.read(vertex, Vertex::y)),
+         static_cast<float>(g.read(vertex, Vertex::z))});
     call_guest(g, sym::mtx_transform_point, m, in, p);
     write_normal(g, in, vertex);
     call_guest(g, sym::mtx_rotate_vector, m, in, n);
@@ -112,7 +116,8 @@ void light_model_volumes(Guest& g, uint32_t list, int32_t count, uint32_t lists,
       for (uint32_t a = 0; a < 3 && inside; a++)
         inside = g.read(b, game::math::Aabb::min[a]) <= c[a] && c[a] < g.read(b, game::math::Aabb::max[a]);
       if (!inside) continue;
-      if (light_volume_contribution(g, vol, pt.x, pt.y, pt.z, nn.x, nn.y, nn.z, vol + LightVolume::inverse, colour, value) == 0)
+      if (light_volume_contribution(g, vol, pt.x, pt.y, pt.z, nn.x, nn.y, nn.z, vol + LightVolume::inverse, colour,
+                                    value) == 0)
         continue;
       const Vec3Value add = game::math::read_vec3(g, colour);
       sum = {sum.x + add.x, sum.y + add.y, sum.z + add.z};
@@ -163,9 +168,10 @@ void light_model_default(Guest& g, uint32_t lists, uint32_t mtx, uint32_t buffer
   guest::GuestFrame frame(g, Mtx44::size + 3 * Vec3::size);
   const uint32_t l = frame.addr(Mtx44::size), in = l + 12, n = l + 24;
   const uint32_t level = g.read(World::base, World::level_info);
-  game::math::write_vec3(g, l, {static_cast<float>(g.read(level, LevelInfo::light_direction[0])),
-                                static_cast<float>(g.read(level, LevelInfo::light_direction[1])),
-                                static_cast<float>(g.read(level, LevelInfo::light_direction[2]))});
+  game::math::write_vec3(g, l,
+                         {static_cast<float>(g.read(level, LevelInfo::light_direction[0])),
+                          static_cast<float>(g.read(level, LevelInfo::light_direction[1])),
+                          static_cast<float>(g.read(level, LevelInfo::light_direction[2]))});
   call_guest(g, sym::vec3_normalize, l);
   const Vec3Value light = game::math::read_vec3(g, l);
   VertexMatrices matrices(g, frame.addr(), mtx, per_vertex);
@@ -232,8 +238,8 @@ uint32_t light_model(Guest& g, uint32_t model, uint32_t cell_block, uint32_t bou
 
   const uint32_t header = flicker ? kLitCopyFlickerHeader : kLitCopyHeader;
   const uint32_t bytes = (flicker ? static_cast<uint32_t>(total) * 4 : 0) + size + header;
-  const uint32_t handle = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(bytes), 0u,
-                                               guest::unread);
+  const uint32_t handle =
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, static_cast<int32_t>(bytes), 0u, guest::unread);
   if (handle == 0) return 0;
   const uint32_t data = g.read(handle, kernel::MemHandle::data);
   if (flicker) {

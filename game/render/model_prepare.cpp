@@ -110,7 +110,8 @@ void set_offset(Guest& g, uint32_t block, uint32_t i, uint32_t off) {
 void build_vertex_arrays(Guest& g, uint32_t rom_arrays, uint32_t out) {
   const uint32_t n = block_count(g, rom_arrays);
   g.write(out, OffsetBlock::count, n);
-  for (uint32_t i = 0; i <= n; i++) set_offset(g, out, i, g.read(rom_arrays, OffsetBlock::offset(static_cast<int32_t>(i))));
+  for (uint32_t i = 0; i <= n; i++)
+    set_offset(g, out, i, g.read(rom_arrays, OffsetBlock::offset(static_cast<int32_t>(i))));
   for (uint32_t i = 0; i < n; i++)
     call_guest(g, sym::array_block_transpose, block_at(g, rom_arrays, static_cast<int32_t>(i)),
                block_at(g, out, static_cast<int32_t>(i)), 0);

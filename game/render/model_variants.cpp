@@ -110,8 +110,8 @@ GUEST_ROUTINE(draw_shadow_quad);
 /// segment-1 address, a3 lights (0 none); stack: geometry flag, segment-2
 /// address (0: entry 0), s8 group, s8 colour index. kMatColourB parts take
 /// the owner's byte +0x2E7, kMatColourA parts the argument.
-void model_draw_tinted_1(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights,
-                         int32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+void model_draw_tinted_1(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
+                         uint32_t segment2, int8_t group, int8_t colour) {
   draw_tinted(g, owner, model, segment1, lights, geometry, segment2, group, colour, kMatColourB, Actor::colour_2e7,
               kMatColourA);
 }
@@ -119,8 +119,8 @@ GUEST_ROUTINE(model_draw_tinted_1);
 
 /// 0x0020E030 model_draw_tinted_2: as model_draw_tinted_1; kMatColourA
 /// parts take the owner's byte +0x35D, kMatColourB parts the argument.
-void model_draw_tinted_2(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights,
-                         int32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+void model_draw_tinted_2(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
+                         uint32_t segment2, int8_t group, int8_t colour) {
   draw_tinted(g, owner, model, segment1, lights, geometry, segment2, group, colour, kMatColourA, Actor::colour_35d,
               kMatColourB);
 }
@@ -128,8 +128,8 @@ GUEST_ROUTINE(model_draw_tinted_2);
 
 /// 0x0020E2B8 model_draw_tinted_3: as model_draw_tinted_1 with the owner's
 /// byte +0x2EF.
-void model_draw_tinted_3(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights,
-                         int32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+void model_draw_tinted_3(Guest& g, uint32_t owner, uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
+                         uint32_t segment2, int8_t group, int8_t colour) {
   draw_tinted(g, owner, model, segment1, lights, geometry, segment2, group, colour, kMatColourB, Actor::colour_2ef,
               kMatColourA);
 }

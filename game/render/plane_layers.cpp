@@ -142,15 +142,13 @@ void sortdraw_item_draw(Guest& g, uint32_t item, uint32_t view) {
   Rgb eye_colour{255, 255, 255}, edge_colour{255, 255, 255};
   switch (g.read(header, TexHeader::format)) {
     case kTexCi8:
-    case kTexCi4Rgba:
-      call_guest(g, sym::set_combine_mode, 31);
-      break;
+    case kTexCi4Rgba: call_guest(g, sym::set_combine_mode, 31); break;
     case kTexCi4Ia: {
       call_guest(g, sym::set_combine_mode, 30);
       const uint32_t e = def + SortedItemDef::env_colour;
-      kernel::dl_append(g, gbi::set_env_color(static_cast<uint32_t>(g.u8(e)) << 24 |
-                                              static_cast<uint32_t>(g.u8(e + 1)) << 16 |
-                                              static_cast<uint32_t>(g.u8(e + 2)) << 8 | 0xFF));
+      kernel::dl_append(
+          g, gbi::set_env_color(static_cast<uint32_t>(g.u8(e)) << 24 | static_cast<uint32_t>(g.u8(e + 1)) << 16 |
+                                static_cast<uint32_t>(g.u8(e + 2)) << 8 | 0xFF));
       const uint32_t c = def + SortedItemDef::vertex_colour;
       eye_colour = edge_colour = Rgb{g.u8(c), g.u8(c + 1), g.u8(c + 2)};
       break;
@@ -237,8 +235,8 @@ void sortdraw_view_update(Guest& g, uint32_t block, uint32_t view) {
 
   const uint32_t mask = g.read(area, game::collision::AreaRecord::plane_kinds);
   const uint32_t table = g.read(kWorld, game::world::World::sorted_item_defs);
-  const auto count = static_cast<uint32_t>(std::clamp<int32_t>(g.read(kWorld, game::world::World::sorted_item_count),
-                                                               0, static_cast<int32_t>(kPlaneKinds)));
+  const auto count = static_cast<uint32_t>(
+      std::clamp<int32_t>(g.read(kWorld, game::world::World::sorted_item_count), 0, static_cast<int32_t>(kPlaneKinds)));
   const uint32_t free_list = block + SortedItemBlock::free_items, active = block + SortedItemBlock::active_items;
   for (uint32_t i = 0; i < count; i++) {
     const uint32_t def = table + i * SortedItemDef::size, bit = 1u << i;
@@ -258,7 +256,8 @@ void sortdraw_view_update(Guest& g, uint32_t block, uint32_t view) {
     const uint32_t next = g.read(item, SortedItem::link_next);
     if (step_item(g, item, mask, ground, below, lowered, view, pd::kUpdate)) {
       const uint16_t bit = g.read(item, SortedItem::kind_bit);
-      g.write(block, SortedItemBlock::kind_mask, static_cast<uint16_t>(g.read(block, SortedItemBlock::kind_mask) & ~bit));
+      g.write(block, SortedItemBlock::kind_mask,
+              static_cast<uint16_t>(g.read(block, SortedItemBlock::kind_mask) & ~bit));
       call_guest(g, sym::list_remove, active, item);
       call_guest(g, sym::list_push_head, free_list, item);
     }
@@ -308,7 +307,8 @@ GUEST_ROUTINE(sortdraw_view_items);
 void sortdraw_item_setup(Guest& g, uint32_t item, uint32_t def, uint32_t bit) {
   g.write(item, SortedItem::def, def);
   g.write(item, SortedItem::kind_bit, static_cast<uint16_t>(bit));
-  call_guest(g, sym::tex_handle_set_world, item + SortedItem::texture, static_cast<int32_t>(g.read(def, SortedItemDef::texture)));
+  call_guest(g, sym::tex_handle_set_world, item + SortedItem::texture,
+             static_cast<int32_t>(g.read(def, SortedItemDef::texture)));
   g.write(item, SortedItem::scroll_u, 0.0f);
   g.write(item, SortedItem::fade, 0.0f);
   g.write(item, SortedItem::anim_phase, 0.0f);

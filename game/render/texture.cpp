@@ -24,9 +24,9 @@ using kernel::dl_append;
 namespace {
 
 constexpr uint32_t kLoadTile = 7, kRenderTile = 0;
-constexpr uint32_t kPaletteTmem = 256;   // TMEM word of the palette
+constexpr uint32_t kPaletteTmem = 256;     // TMEM word of the palette
 constexpr uint32_t kMaxLoadWords = 0x800;  // of one G_LOADBLOCK
-constexpr uint32_t kDxtOne = 0x7FF;      // 1.11 fixed point, less one
+constexpr uint32_t kDxtOne = 0x7FF;        // 1.11 fixed point, less one
 constexpr uint32_t kLevelPresetMulti = 5, kLevelPresetIntensity = 6;
 
 // How a colour-indexed or RGBA texture is block-loaded.
@@ -35,7 +35,7 @@ struct BlockLoad {
   gbi::TexelSize load_siz;    // of the image and the load tile
   gbi::TexelSize render_siz;  // of the render tile
   gbi::TextureLut lut;
-  uint32_t palette_colours;   // 0: no palette
+  uint32_t palette_colours;  // 0: no palette
 };
 
 BlockLoad block_load_of(uint32_t format) {
@@ -68,8 +68,15 @@ void append_block_load(Guest& g, uint32_t format, uint32_t image, uint32_t log2_
   const uint32_t masks = (s_flags & gbi::kTexClamp) ? 0 : log2_w;
   const uint32_t maskt = (t_flags & gbi::kTexClamp) ? 0 : log2_h;
   const BlockSizes sz = block_sizes(format, w, h);
-  gbi::TileDesc tile{.fmt = b.fmt, .siz = b.load_siz, .tile = kLoadTile, .cmt = t_flags & 3, .maskt = maskt,
-                     .shiftt = shift, .cms = s_flags & 3, .masks = masks, .shifts = shift};
+  gbi::TileDesc tile{.fmt = b.fmt,
+                     .siz = b.load_siz,
+                     .tile = kLoadTile,
+                     .cmt = t_flags & 3,
+                     .maskt = maskt,
+                     .shiftt = shift,
+                     .cms = s_flags & 3,
+                     .masks = masks,
+                     .shifts = shift};
   dl_append(g, gbi::set_texture_image(b.fmt, b.load_siz, 1, image));
   dl_append(g, gbi::set_tile(tile));
   dl_append(g, gbi::load_sync());
@@ -129,8 +136,8 @@ GUEST_ROUTINE(tex_handle_init);
 /// axes. Appends the image load when the key, image or tile flags changed
 /// since the last load and the palette load when the key or palette did,
 /// then always G_TEXTURE.
-void tex_load(Guest& g, uint32_t handle, uint32_t mem, int32_t image, int32_t palette, int32_t s_scale,
-              int32_t t_scale, uint32_t s_flags, uint32_t t_flags, uint32_t shift) {
+void tex_load(Guest& g, uint32_t handle, uint32_t mem, int32_t image, int32_t palette, int32_t s_scale, int32_t t_scale,
+              uint32_t s_flags, uint32_t t_flags, uint32_t shift) {
   guest::call_guest(g, sym::res_touch, guest::unread, mem);
   const uint32_t res = g.read(mem, kernel::MemHandle::data);
   const uint32_t header = block_at(g, res, kTexHeaderEntry);

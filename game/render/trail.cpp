@@ -111,8 +111,9 @@ uint32_t model_record_add_node(Guest& g, uint32_t ms, uint32_t record, uint32_t 
   }
   if (g.read(def, ModelRecordDef::u_mode) != 0) {
     if (older != 0)
-      g.write(record, ModelRecord::u_acc,
-              g.read(record, ModelRecord::u_acc) + g.read(older, ModelNode::seg_length) * trail_data::u_per_length.get(g));
+      g.write(
+          record, ModelRecord::u_acc,
+          g.read(record, ModelRecord::u_acc) + g.read(older, ModelNode::seg_length) * trail_data::u_per_length.get(g));
     g.write(node, ModelNode::u, g.read(record, ModelRecord::u_acc));
   } else {
     model_record_normalise_u(g, record);
@@ -170,20 +171,23 @@ GUEST_ROUTINE(model_record_update);
 /// ModelSystem, a1 the object going away. Its key-mode nodes stay where it
 /// was last drawn; its own records get a last node there and are detached.
 void model_records_release_owner(Guest& g, uint32_t ms, uint32_t object) {
-  for (uint32_t r = g.read(ms + ModelSystem::active_records, ModelList::head); r != 0; r = g.read(r, ModelRecord::next)) {
+  for (uint32_t r = g.read(ms + ModelSystem::active_records, ModelList::head); r != 0;
+       r = g.read(r, ModelRecord::next)) {
     const uint32_t flags = g.read(r, ModelRecord::flags);
     if (flags & kTrailKeyMode) {
       for (uint32_t n = g.read(r + ModelRecord::nodes, ModelList::head); n != 0; n = g.read(n, ModelNode::next)) {
         if (g.read(n, ModelNode::key_owner) != object) continue;
         GuestFrame f(g, kMtxBytes);
-        trail_owner_matrix(g, f.addr(), trail_owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_key_scale));
+        trail_owner_matrix(g, f.addr(), trail_owner_fixed(g, object),
+                           trail_owner_scale(g, object, trail_data::release_key_scale));
         trail_node_take_matrix(g, r, n, f.addr());
         g.write(n, ModelNode::life, g.read(def_of(g, r), ModelRecordDef::node_life));
         g.write(n, ModelNode::key_owner, kNodeReleased);
       }
     } else if (g.read(r, ModelRecord::owner) == object) {
       if (flags & kTrailObjectOwner)
-        lay_node_from_fixed(g, ms, r, trail_owner_fixed(g, object), trail_owner_scale(g, object, trail_data::release_last_scale));
+        lay_node_from_fixed(g, ms, r, trail_owner_fixed(g, object),
+                            trail_owner_scale(g, object, trail_data::release_last_scale));
       model_record_detach(g, r);
     }
   }
@@ -207,7 +211,8 @@ void model_record_attach(Guest& g, uint32_t ms, uint32_t object, int32_t index) 
     g.write(r, ModelRecord::shape_a, g.u32(kModelShapeTable + 4u * g.read(def, ModelRecordDef::shape_a)));
     g.write(r, ModelRecord::shape_b, g.u32(kModelShapeTable + 4u * g.read(def, ModelRecordDef::shape_b)));
     model_list_init(g, r + ModelRecord::nodes);
-    uint32_t flags = (type_flags & game::player::kTypeTrailCameraFacing) ? kTrailObjectOwner | kTrailCameraFacing : kTrailObjectOwner;
+    uint32_t flags = (type_flags & game::player::kTypeTrailCameraFacing) ? kTrailObjectOwner | kTrailCameraFacing
+                                                                         : kTrailObjectOwner;
     if (key_mode) {
       flags |= kTrailKeyMode;
       g.write(r, ModelRecord::owner, key);
@@ -243,7 +248,8 @@ void model_system_init(Guest& g, uint32_t ms) {
   model_pool_build(g, ms + ModelSystem::record_pair, ms + ModelSystem::record_array, ModelRecord::size,
                    ModelSystem::kRecords);
   model_list_init(g, ms + ModelSystem::free_nodes);
-  for (uint32_t i = 0; i < ModelSystem::kNodes; i++) model_list_append(g, ms + ModelSystem::free_nodes, ModelSystem::node(ms, i));
+  for (uint32_t i = 0; i < ModelSystem::kNodes; i++)
+    model_list_append(g, ms + ModelSystem::free_nodes, ModelSystem::node(ms, i));
   call_guest(g, sym::model_system_update, ms);
 }
 GUEST_ROUTINE(model_system_init);
@@ -298,7 +304,8 @@ GUEST_ROUTINE(model_node_free);
 /// 0x0026222C model_records_set_transform: a0 ModelSystem, a1 owner, a2 its
 /// array of float matrices. A node at each record's chosen element.
 void model_records_set_transform(Guest& g, uint32_t ms, uint32_t owner, uint32_t matrices) {
-  for (uint32_t r = g.read(ms + ModelSystem::active_records, ModelList::head); r != 0; r = g.read(r, ModelRecord::next)) {
+  for (uint32_t r = g.read(ms + ModelSystem::active_records, ModelList::head); r != 0;
+       r = g.read(r, ModelRecord::next)) {
     if (g.read(r, ModelRecord::owner) != owner || !(g.read(r, ModelRecord::life) > 0.0f)) continue;
     const int32_t element = g.read(def_of(g, r), ModelRecordDef::matrix_index);
     GuestFrame f(g, kMtxBytes);

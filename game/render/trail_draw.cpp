@@ -66,7 +66,8 @@ void model_node_build_ring(Guest& g, uint32_t record, uint32_t node, uint32_t ve
   const float to_vertex = trail_data::shape_to_vertex.get(g);
   const float threshold = trail_data::unsigned_threshold.get(g);
   const uint32_t shape_a = g.read(record, ModelRecord::shape_a);
-  const uint32_t shape_b = (g.read(record, ModelRecord::flags) & kTrailObjectOwner) ? g.read(record, ModelRecord::shape_b) : shape_a;
+  const uint32_t shape_b =
+      (g.read(record, ModelRecord::flags) & kTrailObjectOwner) ? g.read(record, ModelRecord::shape_b) : shape_a;
   GuestFrame fr(g, 32);
   const uint32_t a = fr.addr(), b = fr.addr(16);
   float t = 0.0f;
@@ -156,8 +157,10 @@ void model_draw(Guest& g, uint32_t ms, uint32_t record, uint32_t view) {
     while (g.read(record, ModelRecord::u_acc) >= period)
       g.write(record, ModelRecord::u_acc, g.read(record, ModelRecord::u_acc) - period);
     const uint32_t kind = g.read(g.read(desc, TexDesc::header), TexHeader::format);
-    if (kind < 2) call_guest(g, sym::set_combine_mode, kCombineTextured);
-    else if (kind == kFormatTinted) call_guest(g, sym::set_combine_mode, kCombineTexturedTinted);
+    if (kind < 2)
+      call_guest(g, sym::set_combine_mode, kCombineTextured);
+    else if (kind == kFormatTinted)
+      call_guest(g, sym::set_combine_mode, kCombineTexturedTinted);
     call_guest(g, sym::set_render_mode, kRenderTrailTextured);
     if (kind == kFormatTinted) {
       kernel::dl_append(g, gbi::set_env_color(rgb_opaque(g, def + ModelRecordDef::env.off)));
@@ -213,7 +216,8 @@ void models_draw(Guest& g, uint32_t ms, uint32_t view) {
   call_guest(g, sym::set_combine_mode, kCombineTrail);
   kernel::dl_append(g, gbi::texture(0, 0, 0, 0, false));
   call_guest(g, sym::tex_cache_invalidate);
-  kernel::dl_append(g, gbi::geometry_mode(gbi::kGeomCullBack | gbi::kGeomFog | gbi::kGeomLighting | gbi::kGeomTextureGen, 0));
+  kernel::dl_append(
+      g, gbi::geometry_mode(gbi::kGeomCullBack | gbi::kGeomFog | gbi::kGeomLighting | gbi::kGeomTextureGen, 0));
   kernel::dl_append(g, gbi::geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth));
   models_draw_records(g, ms, view);
 }

@@ -22,8 +22,10 @@ void model_list_prepend(Guest& g, uint32_t list, uint32_t member) {
   const uint32_t head = g.read(list, ModelList::head);
   g.write(member, ModelLink::prev, 0);
   g.write(member, ModelLink::next, head);
-  if (head != 0) g.write(head, ModelLink::prev, member);
-  else g.write(list, ModelList::tail, member);
+  if (head != 0)
+    g.write(head, ModelLink::prev, member);
+  else
+    g.write(list, ModelList::tail, member);
   g.write(list, ModelList::head, member);
   g.write(list, ModelList::count, g.read(list, ModelList::count) + 1);
 }
@@ -34,8 +36,10 @@ void model_list_append(Guest& g, uint32_t list, uint32_t member) {
   const uint32_t tail = g.read(list, ModelList::tail);
   g.write(member, ModelLink::prev, tail);
   g.write(member, ModelLink::next, 0);
-  if (tail != 0) g.write(tail, ModelLink::next, member);
-  else g.write(list, ModelList::head, member);
+  if (tail != 0)
+    g.write(tail, ModelLink::next, member);
+  else
+    g.write(list, ModelList::head, member);
   g.write(list, ModelList::tail, member);
   g.write(list, ModelList::count, g.read(list, ModelList::count) + 1);
 }
@@ -44,10 +48,14 @@ GUEST_ROUTINE(model_list_append);
 /// 0x00262A78 model_list_remove: a0 ModelList, a1 a member of it.
 void model_list_remove(Guest& g, uint32_t list, uint32_t member) {
   const uint32_t prev = g.read(member, ModelLink::prev), next = g.read(member, ModelLink::next);
-  if (prev != 0) g.write(prev, ModelLink::next, next);
-  else g.write(list, ModelList::head, next);
-  if (next != 0) g.write(next, ModelLink::prev, prev);
-  else g.write(list, ModelList::tail, prev);
+  if (prev != 0)
+    g.write(prev, ModelLink::next, next);
+  else
+    g.write(list, ModelList::head, next);
+  if (next != 0)
+    g.write(next, ModelLink::prev, prev);
+  else
+    g.write(list, ModelList::tail, prev);
   g.write(member, ModelLink::prev, 0);
   g.write(member, ModelLink::next, 0);
   g.write(list, ModelList::count, g.read(list, ModelList::count) - 1);

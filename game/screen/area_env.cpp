@@ -77,7 +77,8 @@ Target target_of(Guest& g, uint32_t area, uint32_t owner, bool liquid) {
     t.far_dist = g.read(area, AreaRecord::liquid_far_dist);
     t.fov = g.read(area, AreaRecord::liquid_fov);
   }
-  t.backdrop = (g.read(area, AreaRecord::env_flags) & collision::kAreaNoBackdrop) != 0 ? 0.0f : ed::backdrop_level.get(g);
+  t.backdrop =
+      (g.read(area, AreaRecord::env_flags) & collision::kAreaNoBackdrop) != 0 ? 0.0f : ed::backdrop_level.get(g);
   return t;
 }
 
@@ -128,8 +129,7 @@ void area_music_update(Guest& g, uint32_t v) {
   const float time = g.read(area, AreaRecord::env_transition_time);
   float t = ed::blend_done.get(g);
   if (kernel::words::mode_frame_count.get(g) != 0 && time != 0.0f) {
-    t = g.read(v, View::area_blend) +
-        kernel::words::frame_step.get(g) / (time * ed::transition_time_scale.get(g));
+    t = g.read(v, View::area_blend) + kernel::words::frame_step.get(g) / (time * ed::transition_time_scale.get(g));
     t = std::min(t, ed::blend_cap.get(g));
   }
   g.write(v, View::area_blend, t);
@@ -141,8 +141,9 @@ void area_music_update(Guest& g, uint32_t v) {
     g.write_u8(v + View::env_colour + i, colour_byte(g, blend(from, static_cast<float>(to.colour[i]), s)));
   }
   const auto from_start = static_cast<uint32_t>(g.read(v, View::fog_near_prev));
-  g.write(v, View::fog_near,
-          static_cast<int32_t>(fog_start(g, blend(static_cast<float>(from_start), static_cast<float>(to.fog_start), s))));
+  g.write(
+      v, View::fog_near,
+      static_cast<int32_t>(fog_start(g, blend(static_cast<float>(from_start), static_cast<float>(to.fog_start), s))));
   g.write(v, View::far_dist, blend(g.read(v, View::far_dist_prev), to.far_dist, s));
   g.write(v, View::base_fov, blend(g.read(v, View::base_fov_prev), to.fov, s));
   g.write(v, View::backdrop_weight, blend(g.read(v, View::backdrop_weight_prev), to.backdrop, s));

@@ -38,7 +38,8 @@ void screen_fill_rect(Guest& g, uint32_t game_state, int32_t left, int32_t right
   dl_append(g, gbi::fill_rect(coord(left), coord(top), coord(right), coord(bottom)));
   dl_append(g, gbi::pipe_sync());
   const uint32_t frame = g.read(game_state, kernel::GameState::current_frame);
-  dl_append(g, gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, width, g.read(frame, kernel::FrameRecord::frame_buffer)));
+  dl_append(g,
+            gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, width, g.read(frame, kernel::FrameRecord::frame_buffer)));
   dl_append(g, gbi::pipe_sync());
   dl_append(g, gbi::set_cycle_type(gbi::kCycle2));
 }

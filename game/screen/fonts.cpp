@@ -42,7 +42,8 @@ GUEST_ROUTINE(fonts_init);
 /// round for ever: reading stops after the 256 rows the index can name,
 /// which leaves the map as any number of rounds would.
 void font_map_build(Guest& g, guest::Unread /*unused*/, uint32_t source, uint32_t map) {
-  for (uint32_t c = 0; c < CharMap::entries; c++) g.write(entry(map, static_cast<uint8_t>(c)), CharMap::glyph, kNoGlyph);
+  for (uint32_t c = 0; c < CharMap::entries; c++)
+    g.write(entry(map, static_cast<uint8_t>(c)), CharMap::glyph, kNoGlyph);
   for (uint32_t k = 0; k < 256; k++) {
     const uint32_t row = source + kRowBytes * k;
     const uint8_t code = g.u8(row);

@@ -11,8 +11,8 @@ namespace game::screen {
 namespace {
 
 // While set, the HUD stays where it is.
-constexpr Global<uint8_t> slide_frozen = guest::global(game::behaviour::GameOptions::base,
-                                                       game::behaviour::GameOptions::play_style);
+constexpr Global<uint8_t> slide_frozen =
+    guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style);
 
 }  // namespace
 
@@ -50,8 +50,7 @@ void hud_slide_step(Guest& g) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 GUEST_ROUTINE(hud_slide_step);

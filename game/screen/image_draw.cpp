@@ -157,8 +157,8 @@ void image_draw(Guest& g, int32_t id, int32_t frame, int32_t x, int32_t y, float
     x0 = f32_to_s32(sx16 - static_cast<float>(g.read(f.addr, ImageFrame::width)) * sx * c);
     y0 = f32_to_s32(sy16 - static_cast<float>(g.read(f.addr, ImageFrame::height)) * sy * c);
   }
-  draw_frame_tiles(g, f, static_cast<float>(static_cast<int16_t>(x0)), static_cast<float>(static_cast<int16_t>(y0)),
-                   sx, sy);
+  draw_frame_tiles(g, f, static_cast<float>(static_cast<int16_t>(x0)), static_cast<float>(static_cast<int16_t>(y0)), sx,
+                   sy);
   touch(g, handle);
   release(g, handle);
 }
@@ -203,8 +203,8 @@ void image_grid_build(Guest& g, int32_t id, int32_t frame, uint32_t grid) {
   g.write(grid, ImageGrid::vertex_count, static_cast<int32_t>(count));
   g.write(grid, ImageGrid::width, static_cast<int32_t>(g.read(f.addr, ImageFrame::width)));
   g.write(grid, ImageGrid::height, static_cast<int32_t>(g.read(f.addr, ImageFrame::height)));
-  const uint32_t block = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, count * QuadVertex::size, kGridMemFlags,
-                                                 guest::unread);
+  const uint32_t block =
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, count * QuadVertex::size, kGridMemFlags, guest::unread);
   if (block == 0) {
     g.write(grid, ImageGrid::handle, 0u);
     g.write(grid, ImageGrid::vertex_count, 0);

@@ -16,7 +16,7 @@ namespace {
 using gbi::TileDesc;
 
 // Render-state ids of set_combine_mode and set_render_mode.
-constexpr int32_t kRectRenderMode = 21, kRectCombineMode = 25;  // flat colour
+constexpr int32_t kRectRenderMode = 21, kRectCombineMode = 25;    // flat colour
 constexpr int32_t kImageCombineMode = 27, kImageRenderMode = 25;  // texel 0 x env, alpha texel 1 x env
 
 constexpr uint32_t kLoadTile = 7;

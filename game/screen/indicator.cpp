@@ -25,7 +25,8 @@ constexpr uint16_t kPalette[15] = {0x0000, 0xF801, 0x7801, 0x07C1, 0x03C1, 0x03F
 void player_indicator_create(Guest& g, uint32_t ind, int32_t x, int32_t y) {
   for (int i = 0; i < 2; i++)
     call_guest(g, sym::image_grid_build, kIndicatorImage, kIndicatorFrames[i], ind + PlayerIndicator::grids[i]);
-  for (uint32_t i = 0; i < 4; i++) write_white_vertex(g, ind + PlayerIndicator::square + QuadVertex::size * i, kSquare[i], 0);
+  for (uint32_t i = 0; i < 4; i++)
+    write_white_vertex(g, ind + PlayerIndicator::square + QuadVertex::size * i, kSquare[i], 0);
   g.write(ind, PlayerIndicator::x, static_cast<float>(x));
   g.write(ind, PlayerIndicator::y, static_cast<float>(y));
   g.write(ind, PlayerIndicator::alpha, indicator_data::start_alpha.get(g));

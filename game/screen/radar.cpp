@@ -77,14 +77,10 @@ int32_t actor_blip(Guest& g, uint32_t a) {
   // deviation: the console reads the category at address 0 for an actor without a descriptor; no blip.
   if (desc == 0) return -1;
   switch (g.read(desc, actor::ActorDescriptor::kind)) {
-    case actor::kDescItem:
-      return 2;
-    case actor::kDescCreature12:
-      return 1;
-    case actor::kDescCreature:
-      break;
-    default:
-      return -1;
+    case actor::kDescItem: return 2;
+    case actor::kDescCreature12: return 1;
+    case actor::kDescCreature: break;
+    default: return -1;
   }
   if (g.read(a, kHitPoints) == 0) return -1;
   const uint16_t sub = g.read(a, Actor::type_id);

@@ -93,8 +93,8 @@ void image_draw_indexed(Guest& g, int32_t id, int32_t alpha, int32_t x, int32_t 
   }
   const float row_bytes_per_bit = image_data::raw_row_bytes.get(g);
   const float column_bytes_per_bit = image_data::raw_column_bytes.get(g);
-  const uint32_t row_bytes = static_cast<uint32_t>(
-      guest::f32_to_s32(static_cast<float>(w) * row_bytes_per_bit * static_cast<float>(bits)));
+  const uint32_t row_bytes =
+      static_cast<uint32_t>(guest::f32_to_s32(static_cast<float>(w) * row_bytes_per_bit * static_cast<float>(bits)));
   uint32_t band = texels;
   for (uint32_t r = 0; r < h; r += kStripRows, band += kStripRows * row_bytes) {
     const uint32_t rows_left = h - r;

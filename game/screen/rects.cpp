@@ -22,7 +22,9 @@ struct Rgba {
   uint32_t r, g, b, a;  // 0..255
 };
 uint32_t low_byte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
-Rgba colour_of(int32_t r, int32_t g, int32_t b, int32_t a) { return {low_byte(r), low_byte(g), low_byte(b), low_byte(a)}; }
+Rgba colour_of(int32_t r, int32_t g, int32_t b, int32_t a) {
+  return {low_byte(r), low_byte(g), low_byte(b), low_byte(a)};
+}
 
 uint32_t corner(int32_t v) { return gbi::fixed_coord(static_cast<uint32_t>(std::max(v, 0))); }
 void fill(Guest& g, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

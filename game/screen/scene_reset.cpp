@@ -37,9 +37,9 @@ struct Pool {
   const char* what;
 };
 constexpr Pool kViews{Screen::view_array_handle, Screen::view_array, Screen::view_count, View::size,
-                      vd::kViewArrayName, "View array"};
+                      vd::kViewArrayName,        "View array"};
 constexpr Pool kMessages{Screen::message_pool_handle, Screen::message_pool, Screen::message_count,
-                         ViewMessage::size, vd::kMessagePoolName, "message pool"};
+                         ViewMessage::size,           vd::kMessagePoolName, "message pool"};
 
 void alloc_pool(Guest& g, uint32_t s, int32_t n, const Pool& p) {
   constexpr uint32_t kFlags = 0x23;

@@ -39,7 +39,7 @@ constexpr int32_t kCountChangeFrames = 127;  // layout_countdown on a change of 
 constexpr uint32_t kFarDepth = 0xFFFCFFFC;   // the depth clear's fill, twice
 constexpr uint32_t kBlack = 0x00010001;      // black with coverage, twice
 constexpr uint32_t kShadeCombineHigh = 0xFFFFFF, kShadeCombineLow = 0xFFFE793C;
-constexpr uint32_t kRgba[3] = {0, 1, 2};     // offsets of the red, green and blue bytes of a colour
+constexpr uint32_t kRgba[3] = {0, 1, 2};  // offsets of the red, green and blue bytes of a colour
 
 struct Area {
   float min_x, min_z, max_x, max_z;
@@ -72,8 +72,8 @@ void fade_draw(Guest& g, uint32_t v, const vd::FadeAlpha& k) {
   guest::GuestFrame colour(g, 4);
   for (uint32_t c : kRgba) g.write_u8(colour.addr() + c, 0);
   g.write_u8(colour.addr() + 3, alpha);
-  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), f32_to_s32(x), f32_to_s32(y),
-             f32_to_s32(right), f32_to_s32(bottom));
+  call_guest(g, sym::draw_colour_rect, guest::unread, colour.addr(), f32_to_s32(x), f32_to_s32(y), f32_to_s32(right),
+             f32_to_s32(bottom));
 }
 
 // A fill of the whole colour or depth image with one value.
@@ -221,8 +221,7 @@ void screen_render(Guest& g, uint32_t s, uint32_t world) {
   call_guest(g, sym::view_frame_setup, root);
   call_guest(g, sym::view_messages_draw, s, root);
   call_guest(g, sym::voice_speakers_draw, kernel::ext::kSpeakerPool);
-  if (game::player::multi_player.get(g) != 0)
-    call_guest(g, sym::player_mode13_overlay, guest::unread, root);
+  if (game::player::multi_player.get(g) != 0) call_guest(g, sym::player_mode13_overlay, guest::unread, root);
   fade_draw(g, root, vd::kRootFade);
   call_guest(g, sym::menus_draw, root + View::menus);
 }

@@ -91,8 +91,7 @@ void text_draw(Guest& g, uint32_t text, float x, float y) {
     const uint8_t glyph = g.read(entry(font->map, c), CharMap::glyph);
     if (glyph != kNoGlyph) {
       const FrameRef f = image_frame_of(g, image, glyph);
-      if (f.addr != 0)
-        call_guest(g, sym::image_frame_draw_i4, f.addr, x, y, text_scale_x.get(g), text_scale_y.get(g));
+      if (f.addr != 0) call_guest(g, sym::image_frame_draw_i4, f.addr, x, y, text_scale_x.get(g), text_scale_y.get(g));
     }
     x = x + advance(g, font->map, c);
   }

@@ -23,7 +23,6 @@ void view_overlays_draw(guest::Guest& g, uint32_t view);
 uint32_t player_of_view(guest::Guest& g, uint32_t view);
 uint32_t view_nearest(guest::Guest& g, uint32_t screen, uint32_t point);
 int32_t value_step_toward(guest::Guest& g, guest::Unread unused, int32_t current, int32_t target, int32_t step);
-void screen_fill_rect(guest::Guest& g, uint32_t game_state, int32_t left, int32_t right, int32_t top,
-                      int32_t bottom);
+void screen_fill_rect(guest::Guest& g, uint32_t game_state, int32_t left, int32_t right, int32_t top, int32_t bottom);
 
 }  // namespace game::screen

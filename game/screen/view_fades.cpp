@@ -88,7 +88,8 @@ GUEST_ROUTINE(view_flash_step);
 void view_overlays_draw(Guest& g, uint32_t v) {
   const uint32_t owner = view_owner(g, v);
   if (owner == 0) return;
-  const uint32_t flags = g.read(player::controller_of(owner + player::Player::body), actor::ActorStateController::flags);
+  const uint32_t flags =
+      g.read(player::controller_of(owner + player::Player::body), actor::ActorStateController::flags);
   overlay_controller_flags.set(g, flags);
   if (call_guest<int32_t>(g, sym::cutscene_in_window) == 0) {
     if ((flags & ed::kTintFlags) != 0) {

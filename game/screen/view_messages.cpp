@@ -177,7 +177,8 @@ uint32_t view_message_set_keyed(Guest& g, uint32_t s, uint32_t v, uint32_t text,
     if (m == 0) return 0;
     fill(g, m, text, vd::keyed_duration.get(g));
   }
-  if (g.read(m, ViewMessage::state) == kMessageShown) g.write(m, ViewMessage::time_left, g.read(m, ViewMessage::duration));
+  if (g.read(m, ViewMessage::state) == kMessageShown)
+    g.write(m, ViewMessage::time_left, g.read(m, ViewMessage::duration));
   g.write(m, ViewMessage::text, text);
   g.write(m, ViewMessage::key, key);
   g.write(m, ViewMessage::duration, time * vd::keyed_time_scale.get(g));

@@ -163,7 +163,8 @@ void culling_pyramid(Guest& g, uint32_t v, const Scratch& s) {
 // The HUD perspective and the orthographic projection over the viewport.
 void layout_projections(Guest& g, uint32_t v, const Scratch& s, uint32_t parity) {
   const float one = ud::one.get(g);
-  const int32_t aspect = guest::div_s32(game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
+  const int32_t aspect =
+      guest::div_s32(game::frontend::video::screen_width.get(g), game::frontend::video::screen_height.get(g));
   call_guest(g, sym::mtxf_perspective, s.mtx(kProj), v + View::hud_persp_norm.off, ud::kHudFov,
              static_cast<float>(aspect), ud::near_plane.get(g), ud::hud_far.get(g), one);
   call_guest(g, sym::mtx_scaling, s.mtx(kTmpA), one, ud::odd_axis_scale.get(g), one);
@@ -224,8 +225,8 @@ void view_update(Guest& g, uint32_t v) {
   fade_step(g, v);
   if (!in_window(g)) {
     const int32_t mode = g.read(v, View::camera_mode);
-    const uint32_t handler =
-        g.read(CameraModeEntry::table + static_cast<uint32_t>(mode) * CameraModeEntry::size, CameraModeEntry::per_frame);
+    const uint32_t handler = g.read(CameraModeEntry::table + static_cast<uint32_t>(mode) * CameraModeEntry::size,
+                                    CameraModeEntry::per_frame);
     if (handler != 0) call_guest(g, handler, v);
   }
 

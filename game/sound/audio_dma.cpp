@@ -123,7 +123,8 @@ uint32_t audio_dma_copy(Guest& g, uint32_t source, uint32_t length) {
   }
   uint32_t e = idle;
   if (e == 0) {
-    e = call_guest<uint32_t>(g, sym::audio_heap_alloc, guest::unread, guest::unread, audio::copy_heap.get(g), 1u, C::size);
+    e = call_guest<uint32_t>(g, sym::audio_heap_alloc, guest::unread, guest::unread, audio::copy_heap.get(g), 1u,
+                             C::size);
     if (e != 0) {
       g.write(e, C::next, audio::copy_cache.get(g));
       audio::copy_cache.set(g, e);
@@ -132,7 +133,8 @@ uint32_t audio_dma_copy(Guest& g, uint32_t source, uint32_t length) {
       // entry of lowest age is the one least likely still in use.
       e = youngest;
     } else {
-      rt::error_report("The audio heap has no room left for a copy-cache entry (%u bytes); sound cannot go on.", C::size);
+      rt::error_report("The audio heap has no room left for a copy-cache entry (%u bytes); sound cannot go on.",
+                       C::size);
       RT_FATAL(1);
     }
   }

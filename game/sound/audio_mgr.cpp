@@ -89,7 +89,8 @@ void audio_mgr_create(Guest& g, uint32_t synth, int32_t priority, uint32_t confi
   const int32_t rate =
       call_guest<int32_t>(g, sym::ai_set_frequency_recomp, g.read(config, AudioMgrConfig::output_rate));
   g.write(synth, SynthConfig::output_rate, rate);
-  const uint32_t frame = audio_frame_size(g, g.read(config, AudioMgrConfig::retraces_per_frame), static_cast<uint32_t>(rate));
+  const uint32_t frame =
+      audio_frame_size(g, g.read(config, AudioMgrConfig::retraces_per_frame), static_cast<uint32_t>(rate));
   audio::frame_size.set(g, frame);
 
   call_guest(g, sym::audio_lib_init, audio::kAudioGlobals, synth);
@@ -100,7 +101,8 @@ void audio_mgr_create(Guest& g, uint32_t synth, int32_t priority, uint32_t confi
   g.write(buffer(0), AudioDmaBuffer::previous, 0);
   for (uint32_t i = 0; i + 1 < AudioDmaBuffer::kCount; i++) {
     call_guest(g, sym::audio_link_insert_after, buffer(i + 1), buffer(i));
-    g.write(buffer(i), AudioDmaBuffer::data, audio_heap_take(g, heap, 1, AudioDmaBuffer::kBytes, "a sample cache buffer"));
+    g.write(buffer(i), AudioDmaBuffer::data,
+            audio_heap_take(g, heap, 1, AudioDmaBuffer::kBytes, "a sample cache buffer"));
   }
   g.write(buffer(AudioDmaBuffer::kCount - 1), AudioDmaBuffer::data,
           audio_heap_take(g, heap, 1, AudioDmaBuffer::kBytes, "a sample cache buffer"));

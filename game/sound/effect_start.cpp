@@ -78,7 +78,8 @@ int32_t start_definition(Guest& g, uint32_t player, int32_t variant, int16_t id,
       g.write(s, VoiceSpeaker::line_priority, static_cast<uint16_t>(g.read(layer0, L::priority)));
     }
   } else {
-    for (int32_t k = 0; k < count; k++) sound_start_layer(g, player, layer_at(g, layers, k), pos, variant, handle, 0, followed);
+    for (int32_t k = 0; k < count; k++)
+      sound_start_layer(g, player, layer_at(g, layers, k), pos, variant, handle, 0, followed);
   }
   g.write(player, P::start_tag, -1);
   return handle;
@@ -104,7 +105,9 @@ int32_t choose_variant(Guest& g, uint32_t player, int16_t id, int16_t previous, 
   if (first == last) return first;
 
   const uint32_t weights = g.read(player, P::definition_weights);
-  auto weight = [&](int32_t k) { return g.s32(weights + 4u * static_cast<uint32_t>(k)) * static_cast<uint32_t>(kWeightScale); };
+  auto weight = [&](int32_t k) {
+    return g.s32(weights + 4u * static_cast<uint32_t>(k)) * static_cast<uint32_t>(kWeightScale);
+  };
   uint32_t sum = 0;
   for (int32_t k = first; k <= last; k++) sum += weight(k);
   const int32_t drawn = call_guest<int32_t>(g, sym::rand_next);
@@ -179,7 +182,8 @@ int32_t sound_start_layer(Guest& g, uint32_t player, uint32_t layer, uint32_t po
   const int32_t tag = g.read(player, P::start_tag);
   if ((flags & kFlagPerTag) && tag != -1 && voice_table_find_tagged(g, table, id, tag) != -1) return -1;
   if (sound_layer_delay(g, layer) != 0)
-    return call_guest<int32_t>(g, sym::pending_start_add, player + P::pending, layer, pos, variant, handle, start_flags);
+    return call_guest<int32_t>(g, sym::pending_start_add, player + P::pending, layer, pos, variant, handle,
+                               start_flags);
   if (flags & kFlagRetrigger) voice_table_stop_retrigger(g, table, id, sound_layer_wave(g, layer));
   const uint32_t voice = voice_alloc(g, table, layer, variant, handle);
   if (voice == 0) return -1;
@@ -202,11 +206,11 @@ int32_t sound_start(Guest& g, uint32_t player, int32_t id_arg, float x, float y,
   const int16_t id = static_cast<int16_t>(id_arg);
   if (id == -1 || g.read(player, P::starting_slot) != -1) return -1;
   const bool below = id < kFirstPlacedId;
-  const int32_t variant =
-      choose_variant(g, player, id, static_cast<int16_t>(g.read(player, P::last_variant)), below);
+  const int32_t variant = choose_variant(g, player, id, static_cast<int16_t>(g.read(player, P::last_variant)), below);
   if (below)
-    g.write(player, P::start_pan,
-            static_cast<int8_t>(guest::f32_to_s32(call_guest<float>(g, sym::rand_float, data::start_pan_range.get(g)))));
+    g.write(
+        player, P::start_pan,
+        static_cast<int8_t>(guest::f32_to_s32(call_guest<float>(g, sym::rand_float, data::start_pan_range.get(g)))));
   if (variant == -1) return -1;
   guest::GuestFrame frame(g, 12);
   put_position(g, frame.addr(), x, y, z);

@@ -21,8 +21,8 @@ using guest::Guest;
 int32_t voice_commit(Guest& g, uint32_t player, int32_t serial, guest::Unread unused, uint32_t pos);
 int32_t sound_start_layer(Guest& g, uint32_t player, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle,
                           uint32_t start_flags, uint32_t followed);
-int32_t sound_start(Guest& g, uint32_t player, int32_t id, float x, float y, float z, uint32_t followed,
-                    uint32_t owner, int32_t tag);
+int32_t sound_start(Guest& g, uint32_t player, int32_t id, float x, float y, float z, uint32_t followed, uint32_t owner,
+                    int32_t tag);
 int32_t sound_start_variant(Guest& g, uint32_t player, int32_t variant, float x, float y, float z, uint32_t followed,
                             uint32_t owner);
 int32_t sound_pick_variant(Guest& g, uint32_t player, int32_t id, int32_t previous);

@@ -51,7 +51,8 @@ GUEST_ROUTINE(emitter_mark_finished);
 void emitter_pool_init(Guest& g, uint32_t pool, uint32_t first, int32_t count) {
   call_guest(g, sym::list_init, pool + Pool::free, M::previous.off, M::next.off);
   call_guest(g, sym::list_init, pool + Pool::active, M::previous.off, M::next.off);
-  for (int32_t i = 0; i < count; i++) call_guest(g, sym::list_push_tail, pool + Pool::free, first + M::size * static_cast<uint32_t>(i));
+  for (int32_t i = 0; i < count; i++)
+    call_guest(g, sym::list_push_tail, pool + Pool::free, first + M::size * static_cast<uint32_t>(i));
   g.write(pool, Pool::paused, 0);
 }
 GUEST_ROUTINE(emitter_pool_init);

@@ -17,7 +17,6 @@
 #include "game/sound/sym.h"
 #include "lib/guest/numeric.h"
 
-
 namespace game::sound {
 
 using guest::call_guest;
@@ -44,7 +43,8 @@ int16_t scaled(float v, float scale) { return static_cast<int16_t>(guest::f32_to
 
 // m x t: the music option's volume and the track's.
 float option_times_track(const Guest& g, uint32_t mp, float factor) {
-  return factor * g.read(sound_player(g, mp), SoundPlayer::music_volume) * static_cast<float>(g.read(mp, M::track_volume));
+  return factor * g.read(sound_player(g, mp), SoundPlayer::music_volume) *
+         static_cast<float>(g.read(mp, M::track_volume));
 }
 
 // The look-up of a track id: volume and fade time stored, the sequence data
@@ -154,12 +154,8 @@ void playing(Guest& g, uint32_t mp) {
 void music_update(Guest& g, uint32_t mp) {
   const int32_t flags = g.read(mp, M::flags);
   switch (g.read(mp, M::state)) {
-    case kMusicLookUp:
-      look_up_and_start(g, mp);
-      return;
-    case kMusicStart:
-      start_track(g, mp);
-      return;
+    case kMusicLookUp: look_up_and_start(g, mp); return;
+    case kMusicStart: start_track(g, mp); return;
     case kMusicMissing: {
       if (flags & kMusicFlagStartAgain) {
         g.write(mp, M::state, kMusicStart);
@@ -181,9 +177,7 @@ void music_update(Guest& g, uint32_t mp) {
         g.write(mp, M::state, g.read(mp, M::requested) < 0 ? kMusicPlaying : kMusicLookUp);
       }
       return;
-    default:
-      playing(g, mp);
-      return;
+    default: playing(g, mp); return;
   }
 }
 GUEST_ROUTINE(music_update);

@@ -71,8 +71,10 @@ bool try_start(Guest& g, uint32_t ps, uint32_t player, uint32_t e) {
   const auto k = static_cast<uint32_t>(slot);
   if (g.read(player, P::slot_sound_ids[k]) != -1) return false;
   const uint32_t instrument = g.read(g.read(player, P::effects_bank), kBankFirstInstrument);
-  const uint32_t sound = g.u32(instrument + audiolib::Instrument::sounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
-  const int16_t id = static_cast<int16_t>(call_guest<int32_t>(g, sym::sfx_player_allocate, player + P::sfx_player, sound));
+  const uint32_t sound =
+      g.u32(instrument + audiolib::Instrument::sounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
+  const int16_t id =
+      static_cast<int16_t>(call_guest<int32_t>(g, sym::sfx_player_allocate, player + P::sfx_player, sound));
   g.write(player, P::slot_sound_ids[k], id);
   if (id == -1) return false;
 

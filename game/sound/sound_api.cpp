@@ -84,9 +84,8 @@ GUEST_ROUTINE(sound_play_voice_at);
 /// 0x00273E4C sound_play_voice: a0 definition index, a1 owner; non-positional.
 int32_t sound_play_voice(Guest& g, int32_t variant, uint32_t owner) {
   if (muted(g)) return -1;
-  return nonpositional(g, [&] {
-    return call_guest<int32_t>(g, sym::sound_start_variant, kSp, variant, 0.0f, 0.0f, 0.0f, 0u, owner);
-  });
+  return nonpositional(
+      g, [&] { return call_guest<int32_t>(g, sym::sound_start_variant, kSp, variant, 0.0f, 0.0f, 0.0f, 0u, owner); });
 }
 GUEST_ROUTINE(sound_play_voice);
 

@@ -82,7 +82,8 @@ void sound_system_init(Guest& g, uint32_t player) {
   call_guest(g, sym::lock_init, player + P::lock);
   os::lock_take(g, player + P::lock);
 
-  call_guest(g, sym::audio_heap_init, player + P::heap, words::audio_heap_block.get(g), words::audio_heap_length.get(g));
+  call_guest(g, sym::audio_heap_init, player + P::heap, words::audio_heap_block.get(g),
+             words::audio_heap_length.get(g));
   g.write(player, P::unk_D8, 0);
 
   {

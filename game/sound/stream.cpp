@@ -102,8 +102,9 @@ void stream_update(Guest& g, uint32_t st) {
       call_guest(g, sym::sfx_player_select, s, id);
       call_guest(g, sym::sfx_player_set_pitch, s,
                  static_cast<float>(g.s32(rate.addr())) * data::stream_pitch_scale.get(g));
-      call_guest(g, sym::sfx_player_set_volume, s,
-                 static_cast<int16_t>(guest::f32_to_s32(static_cast<float>(g.read(st, S::volume)) * g.read(st, S::gain))));
+      call_guest(
+          g, sym::sfx_player_set_volume, s,
+          static_cast<int16_t>(guest::f32_to_s32(static_cast<float>(g.read(st, S::volume)) * g.read(st, S::gain))));
       call_guest(g, sym::sfx_player_set_pan, s, static_cast<uint8_t>(g.read(st, S::pan)));
       call_guest(g, sym::sfx_player_set_priority, s, id, kStreamPriority);
       call_guest(g, sym::sfx_player_play, s);
@@ -205,7 +206,8 @@ GUEST_ROUTINE(stream_pick_variant);
 /// 0x00275484 stream_variant_data: a0 StreamPlayer, a1 track index; sets
 /// the gain from its gain word and returns its packed wave. No callers.
 uint32_t stream_variant_data(Guest& g, uint32_t st, int32_t index) {
-  g.write(st, S::gain, static_cast<float>(g.u32(track_entry(g, st, 2 * index))) * data::stream_variant_gain_scale.get(g));
+  g.write(st, S::gain,
+          static_cast<float>(g.u32(track_entry(g, st, 2 * index))) * data::stream_variant_gain_scale.get(g));
   return track_entry(g, st, 2 * index + 1);
 }
 GUEST_ROUTINE(stream_variant_data);

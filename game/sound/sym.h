@@ -13,12 +13,14 @@ using guest::Hook;
 using guest::Routine;
 using guest::Unread;
 
-inline constexpr Routine<float(uint32_t s, int32_t variant, int32_t group, int32_t text_owner)> voice_channel_start{0x00239910};
+inline constexpr Routine<float(uint32_t s, int32_t variant, int32_t group, int32_t text_owner)> voice_channel_start{
+    0x00239910};
 inline constexpr Routine<void(uint32_t s)> voice_speaker_animate{0x00239D58};
 inline constexpr Routine<int32_t(uint32_t s)> voice_channel_step{0x0023A214};
 inline constexpr Routine<void(uint32_t s)> voice_speaker_draw{0x0023A3C0};
 inline constexpr Routine<void(uint32_t ch, int32_t a, float progress)> voice_channel_draw_text{0x0023A5F0};
-inline constexpr Routine<void(int32_t image, int32_t frame, int32_t x, int32_t y, Unread, int32_t skip)> voice_glyph_draw{0x0023A910};
+inline constexpr Routine<void(int32_t image, int32_t frame, int32_t x, int32_t y, Unread, int32_t skip)>
+    voice_glyph_draw{0x0023A910};
 inline constexpr Routine<void(uint32_t pool, int32_t count)> voice_speakers_alloc{0x0023AB60};
 inline constexpr Routine<void(uint32_t pool)> voice_speakers_update{0x0023ACE0};
 inline constexpr Routine<void(uint32_t actor, uint32_t target)> voice_comment_on_target{0x0023AE80};
@@ -34,7 +36,8 @@ inline constexpr Routine<void(uint32_t actor, int32_t flag)> voice_say_line_or_s
 inline constexpr Routine<void(int32_t event)> voice_say_event_line{0x0023CBD0};
 inline constexpr Routine<void(int32_t line, int32_t alternative)> voice_first_player_say{0x0023CD68};
 inline constexpr Routine<void(uint32_t actor, int32_t id)> voice_say_group_line{0x0023CEC4};
-inline constexpr Routine<void(uint32_t actor, int32_t line, int32_t alternative, int32_t not_positional)> voice_say_line{0x0023D07C};
+inline constexpr Routine<void(uint32_t actor, int32_t line, int32_t alternative, int32_t not_positional)>
+    voice_say_line{0x0023D07C};
 inline constexpr Routine<void(uint32_t s)> voice_speaker_reset{0x0023D214};
 inline constexpr Routine<void()> func_0023D24C{0x0023D24C};
 inline constexpr Routine<void(uint32_t actor)> voice_speaker_attach{0x0023D254};
@@ -60,7 +63,8 @@ inline constexpr Routine<int32_t()> voice_text_next_y{0x0023D9F4};
 inline constexpr Routine<int32_t()> voice_not_in_cutscene_window{0x0023DA84};
 inline constexpr Routine<int32_t(int32_t id)> voice_sound_id_defined{0x0023DAA4};
 inline constexpr Routine<uint32_t(uint32_t actor)> voice_actor_bank{0x0023DAF0};
-inline constexpr Routine<int32_t(uint32_t s, int32_t bank, int32_t line, int32_t alternative)> voice_pick_line_variant{0x0023DB54};
+inline constexpr Routine<int32_t(uint32_t s, int32_t bank, int32_t line, int32_t alternative)> voice_pick_line_variant{
+    0x0023DB54};
 inline constexpr Routine<void(uint32_t synth, int32_t priority, uint32_t config)> audio_mgr_create{0x0026E138};
 inline constexpr Routine<void(Unread)> audio_thread{0x0026E534};
 inline constexpr Routine<uint32_t(uint32_t state_out)> audio_dma_new{0x0026E6C8};
@@ -74,9 +78,15 @@ inline constexpr Routine<void(uint32_t player)> sound_system_init{0x0026EBC0};
 inline constexpr Routine<void(uint32_t player)> sound_data_load{0x0026EEBC};
 inline constexpr Routine<int32_t(uint32_t player, int32_t serial, Unread, uint32_t pos)> voice_commit{0x0026F00C};
 inline constexpr Routine<int32_t(uint32_t player, int32_t handle)> sound_player_stop_handle{0x0026F1E8};
-inline constexpr Routine<int32_t(uint32_t player, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle, uint32_t start_flags, uint32_t followed)> sound_start_layer{0x0026F388};
-inline constexpr Routine<int32_t(uint32_t player, int32_t id_arg, float x, float y, float z, uint32_t followed, uint32_t owner, int32_t tag)> sound_start{0x0026F5AC};
-inline constexpr Routine<int32_t(uint32_t player, int32_t variant, float x, float y, float z, uint32_t followed, uint32_t owner)> sound_start_variant{0x0026FB14};
+inline constexpr Routine<int32_t(uint32_t player, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle,
+                                 uint32_t start_flags, uint32_t followed)>
+    sound_start_layer{0x0026F388};
+inline constexpr Routine<int32_t(uint32_t player, int32_t id_arg, float x, float y, float z, uint32_t followed,
+                                 uint32_t owner, int32_t tag)>
+    sound_start{0x0026F5AC};
+inline constexpr Routine<int32_t(uint32_t player, int32_t variant, float x, float y, float z, uint32_t followed,
+                                 uint32_t owner)>
+    sound_start_variant{0x0026FB14};
 inline constexpr Routine<void(uint32_t player)> sound_system_update{0x0026FDE8};
 inline constexpr Routine<int32_t(uint32_t player, int32_t id, uint32_t owner)> sound_start_stream{0x0026FFB4};
 inline constexpr Routine<void(uint32_t player)> sound_player_lock{0x00270174};
@@ -119,7 +129,8 @@ inline constexpr Routine<void(uint32_t voice)> voice_reset_pitch_scale{0x0027169
 inline constexpr Routine<void(uint32_t voice)> voice_update_pitch{0x002716A0};
 inline constexpr Routine<void(uint32_t voice)> voice_update{0x00271900};
 inline constexpr Routine<int32_t(uint32_t table, Unread, Unread, int32_t priority)> voice_find_slot{0x00271BE0};
-inline constexpr Routine<uint32_t(uint32_t table, uint32_t layer, int32_t variant, int32_t handle)> voice_alloc{0x00271D7C};
+inline constexpr Routine<uint32_t(uint32_t table, uint32_t layer, int32_t variant, int32_t handle)> voice_alloc{
+    0x00271D7C};
 inline constexpr Routine<void(uint32_t voice, uint32_t player, int32_t index)> voice_slot_reset{0x00272128};
 inline constexpr Routine<void(uint32_t header, uint32_t player)> voice_table_init{0x00272180};
 inline constexpr Routine<int32_t(uint32_t table, int32_t slot)> voice_table_get_state{0x00272278};
@@ -163,10 +174,13 @@ inline constexpr Routine<void(uint32_t mp, float v)> music_set_volume{0x002739B8
 inline constexpr Routine<void(uint32_t mp)> music_refresh_volume{0x00273A0C};
 inline constexpr Routine<void(uint32_t mp)> music_start_sequence{0x00273ACC};
 inline constexpr Routine<void()> sound_init{0x00273B98};
-inline constexpr Routine<int32_t(int32_t id, float x, float y, float z, uint32_t followed, uint32_t owner)> sound_play_at{0x00273BBC};
-inline constexpr Routine<int32_t(int32_t id, float x, float y, float z, uint32_t followed, uint32_t owner, int32_t tag)> sound_play_at_tagged{0x00273C50};
+inline constexpr Routine<int32_t(int32_t id, float x, float y, float z, uint32_t followed, uint32_t owner)>
+    sound_play_at{0x00273BBC};
+inline constexpr Routine<int32_t(int32_t id, float x, float y, float z, uint32_t followed, uint32_t owner, int32_t tag)>
+    sound_play_at_tagged{0x00273C50};
 inline constexpr Routine<int32_t(int32_t id_arg, uint32_t owner)> sound_play{0x00273CF4};
-inline constexpr Routine<int32_t(int32_t variant, float x, float y, float z, uint32_t followed, uint32_t owner)> sound_play_voice_at{0x00273DE0};
+inline constexpr Routine<int32_t(int32_t variant, float x, float y, float z, uint32_t followed, uint32_t owner)>
+    sound_play_voice_at{0x00273DE0};
 inline constexpr Routine<int32_t(int32_t variant, uint32_t owner)> sound_play_voice{0x00273E4C};
 inline constexpr Routine<int32_t(int32_t handle)> sound_is_playing{0x00273F04};
 inline constexpr Routine<void(int32_t id, uint32_t owner)> sound_play_stream{0x00273F2C};
@@ -193,7 +207,8 @@ inline constexpr Routine<void()> sound_api_unlock{0x0027423C};
 inline constexpr Routine<int32_t(uint32_t e)> emitter_mark_finished{0x00274260};
 inline constexpr Routine<void()> func_00274270{0x00274270};
 inline constexpr Routine<void(uint32_t pool, uint32_t first, int32_t count)> emitter_pool_init{0x00274278};
-inline constexpr Routine<uint32_t(uint32_t pool, int32_t id, uint32_t pos, uint32_t followed, int32_t tag)> emitter_start{0x002742FC};
+inline constexpr Routine<uint32_t(uint32_t pool, int32_t id, uint32_t pos, uint32_t followed, int32_t tag)>
+    emitter_start{0x002742FC};
 inline constexpr Routine<int32_t(uint32_t pool, uint32_t e)> emitter_stop{0x002743D4};
 inline constexpr Routine<void(uint32_t pool)> emitter_pool_pause{0x00274460};
 inline constexpr Routine<void(uint32_t pool)> emitter_pool_resume{0x002744BC};
@@ -201,12 +216,15 @@ inline constexpr Routine<void(uint32_t pool)> emitter_pool_update{0x00274538};
 inline constexpr Routine<void(uint32_t pool)> emitter_pool_stop_all{0x0027459C};
 inline constexpr Routine<uint32_t()> emitter_pool_get{0x0027461C};
 inline constexpr Routine<void()> func_0027462C{0x0027462C};
-inline constexpr Routine<int32_t(uint32_t ps, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle, uint32_t start_flags)> pending_start_add{0x00274638};
+inline constexpr Routine<int32_t(uint32_t ps, uint32_t layer, uint32_t pos, int32_t variant, int32_t handle,
+                                 uint32_t start_flags)>
+    pending_start_add{0x00274638};
 inline constexpr Routine<void(uint32_t ps)> pending_starts_update{0x00274818};
 inline constexpr Routine<void(uint32_t e, uint32_t player)> pending_entry_init{0x00274A44};
 inline constexpr Routine<uint32_t(uint32_t e)> pending_entry_unlink{0x00274A6C};
 inline constexpr Routine<void(uint32_t ps, uint32_t player)> pending_starts_init{0x00274A8C};
-inline constexpr Routine<void(uint32_t ps, int32_t slot, int32_t serial, uint32_t pos)> pending_start_hand_over{0x00274B5C};
+inline constexpr Routine<void(uint32_t ps, int32_t slot, int32_t serial, uint32_t pos)> pending_start_hand_over{
+    0x00274B5C};
 inline constexpr Routine<void(uint32_t ps, int32_t handle)> pending_starts_drop_handle{0x00274C8C};
 inline constexpr Routine<void(uint32_t ps)> pending_starts_drop_all{0x00274CF0};
 inline constexpr Routine<void(uint32_t ps, int32_t id)> pending_starts_drop_id{0x00274D4C};

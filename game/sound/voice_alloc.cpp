@@ -90,8 +90,10 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
     g.write(voice, V::sound_id, kHandOverSoundId);
   } else {
     g.write(player, P::starting_slot, static_cast<int16_t>(slot));
-    const uint32_t sound = g.u32(instrument + audiolib::Instrument::sounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
-    const int16_t id = static_cast<int16_t>(call_guest<int32_t>(g, sym::sfx_player_allocate, player + P::sfx_player, sound));
+    const uint32_t sound =
+        g.u32(instrument + audiolib::Instrument::sounds + 4u * static_cast<uint32_t>(static_cast<int32_t>(wave)));
+    const int16_t id =
+        static_cast<int16_t>(call_guest<int32_t>(g, sym::sfx_player_allocate, player + P::sfx_player, sound));
     g.write(player, P::slot_sound_ids[static_cast<uint32_t>(slot)], id);
     if (id == -1) {
       g.write(voice, V::serial, -1);
@@ -107,8 +109,8 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
     g.write(player, P::voice_serial, serial + 1);
     g.write(voice, V::sound_id, id);
     g.write(voice, V::play_delay, g.read(layer, L::delay));
-    const uint8_t library_priority = static_cast<uint8_t>(static_cast<uint32_t>(
-        guest::f32_to_s32(static_cast<float>(priority) * data::library_priority_scale.get(g))));
+    const uint8_t library_priority = static_cast<uint8_t>(
+        static_cast<uint32_t>(guest::f32_to_s32(static_cast<float>(priority) * data::library_priority_scale.get(g))));
     words::last_library_priority.set(g, library_priority);
     call_guest(g, sym::sfx_player_set_priority, player + P::sfx_player, id, library_priority);
   }

@@ -42,9 +42,7 @@ int32_t voice_type_bank(Guest& g, uint32_t type);
 // else its +0x350 character id.
 uint32_t voice_type_of(Guest& g, uint32_t actor);
 // Sound id of line `line` of a bank, as the console hands it on (s16).
-constexpr int32_t line_sound_id(int32_t bank, int32_t line) {
-  return static_cast<int16_t>(15000 + 300 * bank + line);
-}
+constexpr int32_t line_sound_id(int32_t bank, int32_t line) { return static_cast<int16_t>(15000 + 300 * bank + line); }
 int32_t voice_sound_id_defined(Guest& g, int32_t id);
 // Line `line` (or the alternative, -1 none) of a bank (-1: nothing is said),
 // the variant picked after the speaker's last one (s 0: after 0) and started

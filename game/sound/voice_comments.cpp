@@ -176,21 +176,30 @@ void voice_say_type_cry(Guest& g, uint32_t player, uint32_t actor) {
   const int32_t roll1 = roll(g, 1000), roll2 = roll(g, 1000);
   const uint16_t type = g.read(actor, Actor::type_id);
   switch (type) {
-    case 1003: case 1012: case 1017: case 1018: case 1019: case 1020: case 1021: case 1022:
-      voice_comment_on_creature(g, player, actor, 0);
-      return;
-    case 1004: case 1009: case 2000: case 2003: case 2004:
-      voice_comment_on_creature(g, player, actor, 1);
-      return;
-    case 101: case 102: case 103: case 104:
+    case 1003:
+    case 1012:
+    case 1017:
+    case 1018:
+    case 1019:
+    case 1020:
+    case 1021:
+    case 1022: voice_comment_on_creature(g, player, actor, 0); return;
+    case 1004:
+    case 1009:
+    case 2000:
+    case 2003:
+    case 2004: voice_comment_on_creature(g, player, actor, 1); return;
+    case 101:
+    case 102:
+    case 103:
+    case 104:
       if (g.u32(g.read(actor, Actor::descriptor)) == 1)
         say_bank_line(g, voice_type_bank(g, voice_type_of(g, actor)), speaker_of(g, player), 0, kNone, actor, actor);
       return;
     case 1023:
       if (roll1 < 800) play_at_actor(g, roll2 < 500 ? 801 : 401, actor);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 GUEST_ROUTINE(voice_say_type_cry);

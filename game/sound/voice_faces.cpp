@@ -32,8 +32,8 @@ struct Face {
   uint16_t closed, open;  // a fixed mouth shows `closed`
   uint32_t range;         // 0: fixed
   Eyes eyes;
-  uint16_t eye_frame;     // kFixed
-  uint32_t table, factor; // kSequence: u8 table and the float clock factor's address
+  uint16_t eye_frame;      // kFixed
+  uint32_t table, factor;  // kSequence: u8 table and the float clock factor's address
   int32_t length;
 };
 
@@ -82,10 +82,8 @@ void timed_mouth(Guest& g, uint32_t s, const Face& f) {
 
 uint16_t eye_frame(Guest& g, const Face& f) {
   switch (f.eyes) {
-    case Eyes::kBlink:
-      return guest::mod_s32(vw::talk_clock_int.get(g), kBlinkPeriod) == 0 ? 0 : 1;
-    case Eyes::kFixed:
-      return f.eye_frame;
+    case Eyes::kBlink: return guest::mod_s32(vw::talk_clock_int.get(g), kBlinkPeriod) == 0 ? 0 : 1;
+    case Eyes::kFixed: return f.eye_frame;
     case Eyes::kSequence: {
       const int32_t k = guest::mod_s32(guest::f32_to_s32(vw::talk_clock.get(g) * g.f32(f.factor)), f.length);
       return g.u8(f.table + static_cast<uint32_t>(k));
@@ -167,10 +165,8 @@ int32_t voice_channel_step(Guest& g, uint32_t s) {
       }
       return 0;
     }
-    case kBoxDone:
-      return 1;
-    default:
-      return 0;
+    case kBoxDone: return 1;
+    default: return 0;
   }
 }
 GUEST_ROUTINE(voice_channel_step);

@@ -33,7 +33,7 @@ namespace vd = voice_data;
 namespace {
 
 constexpr int32_t kNone = -1;
-constexpr uint32_t kLastCharacterVoice = 144;   // above it an actor speaks with its +0x350 character
+constexpr uint32_t kLastCharacterVoice = 144;  // above it an actor speaks with its +0x350 character
 constexpr int32_t kFirstStreamId = 30000;
 constexpr int32_t kEventFirstLine = 24000, kEventLastLine = 24001;
 constexpr int32_t kWinnerLine = 102, kLastLine = 103;
@@ -194,7 +194,8 @@ void voice_say_group_line(Guest& g, uint32_t actor, int32_t id) {
       if (one_of(type, kLeaderTypes)) continue;
       if (!given) text_owner = 1, given = true;
     }
-    if (const uint32_t s = speaker_of(g, a); s != 0) call_guest<float>(g, sym::voice_channel_start, s, v, 1, text_owner);
+    if (const uint32_t s = speaker_of(g, a); s != 0)
+      call_guest<float>(g, sym::voice_channel_start, s, v, 1, text_owner);
   }
   if (id >= kFirstStreamId)
     call_guest<int32_t>(g, sym::sound_start_stream, SoundPlayer::base, id, 0u);

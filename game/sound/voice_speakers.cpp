@@ -36,12 +36,13 @@ using Pool = VoiceSpeakerPool;
 namespace vw = voice_words;
 namespace vd = voice_data;
 
-static_assert(kernel::ext::kSpeakerPool == VoiceSpeakerPool::base, "the frame build and the Screen render pass this pool");
+static_assert(kernel::ext::kSpeakerPool == VoiceSpeakerPool::base,
+              "the frame build and the Screen render pass this pool");
 
 namespace {
 
 constexpr uint32_t kAllocFlags = 3;
-constexpr int32_t kTextMode = 13;               // cut-scene game mode
+constexpr int32_t kTextMode = 13;                                // cut-scene game mode
 constexpr uint32_t kTalkingTypeFirst = 100, kTalkingTypes = 49;  // owner types started inside a cut-scene window
 
 uint32_t free_list(uint32_t pool) { return pool + Pool::free_list; }
@@ -69,7 +70,9 @@ void clear_channels_and_counter(Guest& g, uint32_t pool) {
 
 float frame_step(const Guest& g) { return kernel::words::frame_step.get(g); }
 
-int32_t char_width(Guest& g, uint8_t c) { return call_guest<int32_t>(g, sym::text_char_width, static_cast<int32_t>(c)); }
+int32_t char_width(Guest& g, uint8_t c) {
+  return call_guest<int32_t>(g, sym::text_char_width, static_cast<int32_t>(c));
+}
 
 // Lays the text out into the channel's lines; the number of lines.
 int32_t layout(Guest& g, uint32_t channel, uint32_t text, float sx) {
@@ -160,9 +163,10 @@ float voice_channel_start(Guest& g, uint32_t s, int32_t variant, int32_t group, 
   // deviation: for variant -1 (a group line of an id without definitions,
   // such as a stream) the console reads before the definition table; the
   // line counts as one of length 0.
-  const uint32_t w = variant == -1 ? 0
-                                   : g.read(sound_definition_header(g, SoundPlayer::base, static_cast<int16_t>(variant)),
-                                            SoundDefinitionHeader::speech);
+  const uint32_t w = variant == -1
+                         ? 0
+                         : g.read(sound_definition_header(g, SoundPlayer::base, static_cast<int16_t>(variant)),
+                                  SoundDefinitionHeader::speech);
   g.write(s, S::length, static_cast<float>((w >> kSpeechLengthShift) & kSpeechLengthMask));
   g.write(s, S::expression, static_cast<uint16_t>(w >> kSpeechExpressionShift));
   if (g.read(s, S::length) == 0.0f) {
@@ -183,7 +187,8 @@ float voice_channel_start(Guest& g, uint32_t s, int32_t variant, int32_t group, 
 
   if (voice_text_shown(g) != 1 || g.read(s, S::expression) == 0 || (group != 0 && text_owner == 0))
     return g.read(s, S::length);
-  const int32_t id = g.s32(g.read(SoundPlayer::base, SoundPlayer::definition_ids) + 4u * static_cast<uint32_t>(variant));
+  const int32_t id =
+      g.s32(g.read(SoundPlayer::base, SoundPlayer::definition_ids) + 4u * static_cast<uint32_t>(variant));
   const uint32_t view = first_view(g);
   const float sx = g.read(view, screen::View::screen_scale_x), sy = g.read(view, screen::View::screen_scale_y);
   const uint32_t channel = voice_channel_find_free(g);
@@ -224,7 +229,8 @@ void voice_speakers_alloc(Guest& g, uint32_t pool, int32_t count) {
   const int32_t n = handle != 0 ? count : 0;
   const uint32_t records = handle != 0 ? g.read(handle, kernel::MemHandle::data) : 0;
   if (handle == 0)
-    std::fprintf(stderr, "[tf] The voice speaker block of %d records could not be allocated; no actor talks in this level.\n",
+    std::fprintf(stderr,
+                 "[tf] The voice speaker block of %d records could not be allocated; no actor talks in this level.\n",
                  count);
   g.write(pool, Pool::handle, handle);
   g.write(pool, Pool::records, records);
@@ -405,8 +411,7 @@ void voice_speaker_update(Guest& g, uint32_t s) {
       animate();
       if (count_down()) g.write(s, S::state, uint16_t{kSpeakerIdle});
       break;
-    default:
-      break;
+    default: break;
   }
   g.write(s, S::cooldown, g.read(s, S::cooldown) - frame_step(g));
 }
@@ -434,10 +439,10 @@ GUEST_ROUTINE(voice_channel_release);
 int32_t voice_text_next_y(Guest& g) {
   const int32_t n = vw::box_counter.get(g);
   const float sy = g.read(first_view(g), screen::View::screen_scale_y);
-  const int32_t y = (n & 1) == 0
-                        ? guest::f32_to_s32(sy * vd::box_even_y.get(g))
-                        : guest::f32_to_s32(static_cast<float>(frontend::video::screen_height.get(g)) -
-                                            sy * vd::box_odd_y.get(g));
+  const int32_t y =
+      (n & 1) == 0
+          ? guest::f32_to_s32(sy * vd::box_even_y.get(g))
+          : guest::f32_to_s32(static_cast<float>(frontend::video::screen_height.get(g)) - sy * vd::box_odd_y.get(g));
   vw::box_counter.set(g, n + 1);
   return y;
 }

@@ -102,7 +102,9 @@ int32_t voice_table_id_playing(Guest& g, uint32_t table, int32_t id) {
 GUEST_ROUTINE(voice_table_id_playing);
 
 /// 0x002724CC voice_table_stop: a0 table, a1 slot.
-void voice_table_stop(Guest& g, uint32_t table, int32_t slot) { voice_stop(g, table_slot(table, static_cast<uint32_t>(slot))); }
+void voice_table_stop(Guest& g, uint32_t table, int32_t slot) {
+  voice_stop(g, table_slot(table, static_cast<uint32_t>(slot)));
+}
 GUEST_ROUTINE(voice_table_stop);
 
 /// 0x0027256C voice_table_stop_all: a0 table; every voice but the one being
@@ -125,7 +127,8 @@ GUEST_ROUTINE(voice_table_clear_follow);
 int32_t voice_table_find_tagged(Guest& g, uint32_t table, int32_t id, int32_t tag) {
   for (uint32_t k = 0; k < kLibrarySlots; k++) {
     const uint32_t v = table_slot(table, k);
-    if (scanned(g, table, k) && g.read(v, V::start_id) == id && g.read(v, V::tag) == tag) return static_cast<int32_t>(k);
+    if (scanned(g, table, k) && g.read(v, V::start_id) == id && g.read(v, V::tag) == tag)
+      return static_cast<int32_t>(k);
   }
   return -1;
 }

@@ -32,15 +32,15 @@ namespace vd = voice_data;
 
 namespace {
 
-constexpr int32_t kMenuMode = 9;          // game mode without band and portrait
+constexpr int32_t kMenuMode = 9;  // game mode without band and portrait
 constexpr int32_t kPortraitImage = 502;
 constexpr int32_t kPortraitX = 20, kPortraitHeight = 25;
 constexpr int16_t kNoPortrait = -1, kGroupLeaderPortrait = 20, kGroupPortrait = 21;
-constexpr int32_t kGlyphImage = 1;        // the level's image of font kind 2's glyphs
+constexpr int32_t kGlyphImage = 1;  // the level's image of font kind 2's glyphs
 constexpr int32_t kGlyphX = 49;
 constexpr uint32_t kGlyphLoadFlags = 4, kGlyphLoadSync = 1;
-constexpr uint32_t kGlyphHeader = 16;     // s32 +0x08 width, +0x0C height; then 4-bit pixels
-constexpr float kStepOne = 1024.0f;       // steps per pixel in s5.10
+constexpr uint32_t kGlyphHeader = 16;  // s32 +0x08 width, +0x0C height; then 4-bit pixels
+constexpr float kStepOne = 1024.0f;    // steps per pixel in s5.10
 
 int32_t game_mode(const Guest& g) { return kernel::state::in(0, kernel::GameState::mode).get(g); }
 int32_t trunc(float v) { return guest::f32_to_s32(v); }
@@ -51,9 +51,7 @@ int16_t portrait(const Guest& g, uint32_t ch, uint16_t type) {
   return g.s16(vw::kPortraitTable + 2u * static_cast<uint32_t>(static_cast<int32_t>(type) - vw::kFirstVoiceType));
 }
 
-uint32_t char_map_entry(uint8_t c) {
-  return screen::kFontKinds[kTextFontKind].map + screen::CharMap::entry_size * c;
-}
+uint32_t char_map_entry(uint8_t c) { return screen::kFontKinds[kTextFontKind].map + screen::CharMap::entry_size * c; }
 
 }  // namespace
 
@@ -74,7 +72,8 @@ void voice_speaker_draw(Guest& g, uint32_t s) {
     call_guest(g, sym::draw2d_image_mode, a);
     const float k = vd::portrait_scale.get(g);
     const int16_t y = static_cast<int16_t>(top + (height - kPortraitHeight) / 2);
-    call_guest(g, sym::image_draw, kPortraitImage, static_cast<int32_t>(p), kPortraitX, static_cast<int32_t>(y), k, k, 0);
+    call_guest(g, sym::image_draw, kPortraitImage, static_cast<int32_t>(p), kPortraitX, static_cast<int32_t>(y), k, k,
+               0);
   }
   const float progress = g.read(s, S::state) == kSpeakerTalking
                              ? vd::progress_one.get(g) - g.read(s, S::timer) / g.read(s, S::length)
@@ -137,8 +136,8 @@ GUEST_ROUTINE(voice_channel_draw_text);
 /// visible width (not read), 6th rows cut off at the top. One glyph as a
 /// textured rectangle at the first View's scale.
 void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t y, guest::Unread, int32_t skip) {
-  const uint32_t handle = call_guest<uint32_t>(g, sym::world_image_get, world::World::base, image, kGlyphLoadFlags,
-                                               kGlyphLoadSync);
+  const uint32_t handle =
+      call_guest<uint32_t>(g, sym::world_image_get, world::World::base, image, kGlyphLoadFlags, kGlyphLoadSync);
   if (handle == 0) return;
   uint32_t data = 0;
   {
@@ -166,7 +165,8 @@ void voice_glyph_draw(Guest& g, int32_t image, int32_t frame, int32_t x, int32_t
   const auto u = [](int32_t v) { return static_cast<uint32_t>(v) & 0xFFFu; };
   kernel::dl_append(g, gbi::tex_rect(u(4 * x), u(4 * y), u(right), u(bottom), 0));
   kernel::dl_append(g, gbi::tex_rect_origin(0, 0));
-  kernel::dl_append(g, gbi::tex_rect_steps(static_cast<uint32_t>(dsdx) & 0xFFFFu, static_cast<uint32_t>(dtdy) & 0xFFFFu));
+  kernel::dl_append(g,
+                    gbi::tex_rect_steps(static_cast<uint32_t>(dsdx) & 0xFFFFu, static_cast<uint32_t>(dtdy) & 0xFFFFu));
   call_guest(g, sym::res_touch, guest::unread, handle);
   call_guest(g, sym::res_release, guest::unread, handle);
 }

@@ -69,7 +69,8 @@ void voice_update_volume(Guest& g, uint32_t voice) {
       if (delay_running(g, env, 1)) return;
       const EnvelopeStep s = step_envelope(g, voice, env, V::volume_env_factor, V::volume_env_step);
       if (s == EnvelopeStep::kAtTarget) return;
-      if (s == EnvelopeStep::kClamped && g.read(voice, V::volume_env_step) >= 0.0f && half(g, env + E::target.off) == 0.0f)
+      if (s == EnvelopeStep::kClamped && g.read(voice, V::volume_env_step) >= 0.0f &&
+          half(g, env + E::target.off) == 0.0f)
         voice_stop(g, voice);
       g.write(voice, V::volume, guest::f32_to_s32(half(g, env + E::base.off) * g.read(voice, V::volume_env_factor)));
     } else if ((flags & kFlagPositional) == 0) {
@@ -106,7 +107,8 @@ void voice_update_pan(Guest& g, uint32_t voice) {
     g.write(voice, V::pan, static_cast<int16_t>(kPanCentre));
     return;
   }
-  const int16_t pan = static_cast<int16_t>(sound_pan_from_view(g, voice + V::position.off, g.read(player, P::listener_view)));
+  const int16_t pan =
+      static_cast<int16_t>(sound_pan_from_view(g, voice + V::position.off, g.read(player, P::listener_view)));
   g.write(voice, V::pan, pan);
   call_guest(g, sym::sfx_player_set_pan, select(g, voice), static_cast<uint8_t>(pan));
 }

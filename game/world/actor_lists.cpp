@@ -62,8 +62,8 @@ uint32_t nearest(Guest& g, uint32_t world, guest::ArrayField<uint32_t, N> list, 
 }
 
 template <uint32_t N>
-uint32_t nearest_free_kind5(Guest& g, uint32_t world, guest::ArrayField<uint32_t, N> list,
-                            guest::Field<int32_t> count, uint32_t from) {
+uint32_t nearest_free_kind5(Guest& g, uint32_t world, guest::ArrayField<uint32_t, N> list, guest::Field<int32_t> count,
+                            uint32_t from) {
   return nearest(g, world, list, count, from, [&](uint32_t a) {
     return descriptor_kind(g, a) == actor::kDescTrigger5 &&
            call_guest<uint32_t>(g, sym::actor_behaviour_word_get, guest::unread, a + Actor::controller) == 0;
@@ -98,7 +98,8 @@ void world_actor_register(Guest& g, uint32_t world, uint32_t a) {
     g.write(a + Actor::controller, C::target_slot, static_cast<int8_t>(turns & 0xFF));
     if (g.read(a, Actor::type_id) != actor::kTypeTarget) g.write(world, World::creatures_not_targets, turns + 1);
   }
-  if ((g.read(a, Actor::flags) & actor::kActorTrigger) != 0) frame_list_add(g, world, World::triggers, World::trigger_count, a);
+  if ((g.read(a, Actor::flags) & actor::kActorTrigger) != 0)
+    frame_list_add(g, world, World::triggers, World::trigger_count, a);
   if (kind == actor::kDescTrigger5) frame_list_add(g, world, World::kind5_actors, World::kind5_count, a);
 }
 GUEST_ROUTINE(world_actor_register);
@@ -294,7 +295,8 @@ void world_roster_actors_despawn(Guest& g, uint32_t world) {
       continue;
     const uint16_t type = g.read(a, Actor::type_id);
     for (const RosterCharacter& r : kCharacters)
-      if (r.type_id == type && player::roster_slots[r.slot].get(g) != 0) call_guest(g, sym::actor_despawn, a, c, guest::unread);
+      if (r.type_id == type && player::roster_slots[r.slot].get(g) != 0)
+        call_guest(g, sym::actor_despawn, a, c, guest::unread);
   }
 }
 GUEST_ROUTINE(world_roster_actors_despawn);

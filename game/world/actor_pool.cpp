@@ -64,8 +64,8 @@ uint32_t pool_take(Guest& g, uint32_t pool, uint32_t counter) {
 
 void init_pooled(Guest& g, uint32_t s, int32_t type_index, uint32_t type_id, uint32_t descriptor, uint32_t floor,
                  float x, float y, float z, float heading, float vx, float vy, float vz, float sx, float sy, float sz) {
-  call_guest(g, sym::actor_init, s, type_index, type_id, guest::unread, descriptor,
-             actor::kNoRoute, floor, heading, x, y, z, actor::kActorPooled, sx, sy, sz, vx, vy, vz, guest::unread);
+  call_guest(g, sym::actor_init, s, type_index, type_id, guest::unread, descriptor, actor::kNoRoute, floor, heading, x,
+             y, z, actor::kActorPooled, sx, sy, sz, vx, vy, vz, guest::unread);
 }
 
 }  // namespace
@@ -160,9 +160,7 @@ void actor_release_pooled(Guest& g, uint32_t a) { actor_release_pooled_to(g, Wor
 GUEST_ROUTINE(actor_release_pooled);
 
 /// 0x0025A3C8 actor_pool_alloc: the 32 zeroed slots, once at boot.
-void actor_pool_alloc(Guest& g, uint32_t pool) {
-  pool_array_alloc(g, pool, kPoolSlots * PA::size, "spawned-actor");
-}
+void actor_pool_alloc(Guest& g, uint32_t pool) { pool_array_alloc(g, pool, kPoolSlots * PA::size, "spawned-actor"); }
 GUEST_ROUTINE(actor_pool_alloc);
 
 /// 0x0025A418 actor_pool_init: every slot free, slot 0 first. Actors still
@@ -171,7 +169,8 @@ void actor_pool_init(Guest& g, uint32_t pool) {
   call_guest(g, sym::list_init, free_list(pool), PA::prev.off, PA::next.off);
   call_guest(g, sym::list_init, active_list(pool), PA::prev.off, PA::next.off);
   const uint32_t records = g.read(pool, PoolHeader::records);
-  for (uint32_t i = 0; i < kPoolSlots; i++) call_guest<int32_t>(g, sym::list_push_tail, free_list(pool), records + i * PA::size);
+  for (uint32_t i = 0; i < kPoolSlots; i++)
+    call_guest<int32_t>(g, sym::list_push_tail, free_list(pool), records + i * PA::size);
 }
 GUEST_ROUTINE(actor_pool_init);
 

@@ -131,8 +131,9 @@ void level_cell_load(Guest& g, uint32_t world, uint32_t request) {
   for (uint32_t k = 0; k < c2; k++) {
     const uint32_t item = items + k * WorldItem::size;
     const float lift = call_guest<float>(g, sym::actor_collision_height, item) * kItemLightHeight.get(g);
-    math::write_vec3(g, point, {g.read(item, WorldItem::position[0]), g.read(item, WorldItem::position[1]) + lift,
-                                g.read(item, WorldItem::position[2])});
+    math::write_vec3(g, point,
+                     {g.read(item, WorldItem::position[0]), g.read(item, WorldItem::position[1]) + lift,
+                      g.read(item, WorldItem::position[2])});
     lights_combine(g, list, static_cast<int32_t>(listed), point, item + WorldItem::light);
     g.copy(item + WorldItem::light_copy, item + WorldItem::light, kLightRecordSize);
   }

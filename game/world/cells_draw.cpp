@@ -83,7 +83,9 @@ void item_take(Guest& g, uint32_t world, uint32_t item, uint16_t flags) {
     call_guest(g, sym::world_item_draw, item);
 }
 
-bool item_shown(uint16_t flags) { return (flags & (actor::kItemTaken | actor::kItemInitialised)) == actor::kItemInitialised; }
+bool item_shown(uint16_t flags) {
+  return (flags & (actor::kItemTaken | actor::kItemInitialised)) == actor::kItemInitialised;
+}
 
 }  // namespace
 

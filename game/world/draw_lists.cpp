@@ -85,7 +85,8 @@ void world_actor_list_draw(Guest& g, uint32_t world, uint32_t v) {
   const int32_t n = g.read(world, World::frame_actor_count);
   for (int32_t i = 0; i < n; i++) {
     const uint32_t a = g.read(world, World::frame_actors[static_cast<uint32_t>(i)]);
-    if (window && (g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::flags) & actor::kDescActiveInWindow) == 0)
+    if (window &&
+        (g.read(g.read(a, Actor::descriptor), actor::ActorDescriptor::flags) & actor::kDescActiveInWindow) == 0)
       continue;
     if ((g.read(a, Actor::flags) & kActorDepthSorted) != 0)
       frame_list_add(g, world, World::sorted_draw, World::sorted_draw_count, a);

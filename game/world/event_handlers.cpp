@@ -30,7 +30,9 @@ constexpr uint16_t kEventLines[] = {24000, 24001};  // the selected character's 
 bool gated(const Guest& g) { return frontend::words::event_flush.get(g) != 0; }
 void clear_bit(Guest& g, uint32_t e) { persist_event_bit_write(g, World::base, e, 0); }
 
-void music(Guest& g, uint32_t e) { call_guest<void>(g, sym::music_play, static_cast<uint32_t>(g.read(e, E::value)), 0u); }
+void music(Guest& g, uint32_t e) {
+  call_guest<void>(g, sym::music_play, static_cast<uint32_t>(g.read(e, E::value)), 0u);
+}
 void ambient(Guest& g, uint32_t e) {
   call_guest<void>(g, sym::sound_set_ambient, static_cast<uint32_t>(g.read(e, E::value)));
 }

@@ -37,8 +37,8 @@ void for_each_in_group(Guest& g, uint32_t world, int32_t group, Fn fn) {
     Field<int32_t> count;
     Field<uint32_t> events;
   };
-  for (const Table t : {Table{World::actor_event_count, World::actor_events},
-                        Table{World::id_event_count, World::id_events}}) {
+  for (const Table t :
+       {Table{World::actor_event_count, World::actor_events}, Table{World::id_event_count, World::id_events}}) {
     const int32_t n = g.read(world, t.count);
     const uint32_t events = g.read(world, t.events);
     for (int32_t i = 0; i < n; i++) {
@@ -59,7 +59,9 @@ void call_on_group(Guest& g, uint32_t world, int32_t group, uint32_t fn) {
 }  // namespace
 
 /// 0x00204A38 event_group_trigger: event_trigger on every event of the group.
-void event_group_trigger(Guest& g, uint32_t world, int32_t group) { call_on_group(g, world, group, sym::event_trigger); }
+void event_group_trigger(Guest& g, uint32_t world, int32_t group) {
+  call_on_group(g, world, group, sym::event_trigger);
+}
 GUEST_ROUTINE(event_group_trigger);
 
 /// 0x00204AEC event_group_all_armed: 1 when every event of the group is

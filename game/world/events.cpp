@@ -32,16 +32,19 @@ constexpr uint32_t kActorReasons = 0x7FC1FF;  // of an actor's firing mask
 constexpr uint32_t kIdReasons = 0x7FF;        // of an id's firing mask
 constexpr uint32_t kIdSelect = 0x1800;        // selector bits of an id's firing mask
 constexpr int32_t kFirstScene = 2, kLastScene = 999;
-constexpr uint8_t kActivationType = 1;        // activation runs a copy through this type's handler
+constexpr uint8_t kActivationType = 1;  // activation runs a copy through this type's handler
 constexpr uint8_t kActivationHandler = 2;
 
-void set_flags(Guest& g, uint32_t e, uint8_t bits) { g.write(e, E::flags, static_cast<uint8_t>(g.read(e, E::flags) | bits)); }
+void set_flags(Guest& g, uint32_t e, uint8_t bits) {
+  g.write(e, E::flags, static_cast<uint8_t>(g.read(e, E::flags) | bits));
+}
 
 void show_message(Guest& g, uint32_t n) {
   const uint32_t m = kEventMessages + EventMessage::size * n;
   const uint32_t text = g.u32(g.read(m, EventMessage::text_word));
-  call_guest<void>(g, sym::view_message_set_keyed, screen::Screen::base, screen::Screen::base + screen::Screen::root_view,
-                   text, kernel::words::mode_frame_count.get(g), kEventMessageDuration.get(g));
+  call_guest<void>(g, sym::view_message_set_keyed, screen::Screen::base,
+                   screen::Screen::base + screen::Screen::root_view, text, kernel::words::mode_frame_count.get(g),
+                   kEventMessageDuration.get(g));
   const uint32_t sound = g.read(m, EventMessage::stream_sound);
   if (sound != 0) call_guest<void>(g, sym::sound_play_stream, sound, 0u);
 }

@@ -29,8 +29,8 @@ using player::PlayerManager;
 namespace {
 
 // The level variant byte of the game options: the last variant tried.
-constexpr guest::Global<int8_t> variant_byte = guest::global(behaviour::GameOptions::base,
-                                                             behaviour::GameOptions::level_choice);
+constexpr guest::Global<int8_t> variant_byte =
+    guest::global(behaviour::GameOptions::base, behaviour::GameOptions::level_choice);
 
 void request_transition(Guest& g, uint32_t world, uint32_t key) {
   g.write(world, World::destination_key, key);
@@ -84,7 +84,8 @@ GUEST_ROUTINE(world_transition_reset);
 void world_fade_draw(Guest& g, uint32_t world) {
   const int32_t state = g.read(world, World::transition_state);
   if (state != 1 && state != 2) return;
-  const uint32_t kind = kTransitionTable + static_cast<uint32_t>(g.read(world, World::transition_kind)) * TransitionKind::size;
+  const uint32_t kind =
+      kTransitionTable + static_cast<uint32_t>(g.read(world, World::transition_kind)) * TransitionKind::size;
   const float duration = g.read(kind, TransitionKind::duration);
   if (duration == 0.0f) return;
   const float scaled = g.read(world, World::transition_timer) * frame_data::kFadeAlpha.get(g);

@@ -88,9 +88,7 @@ void world_item_release(Guest& g, uint32_t item) { world_item_release_from(g, Wo
 GUEST_ROUTINE(world_item_release);
 
 /// 0x002597DC world_item_pool_alloc: the 32 zeroed slots, once at boot.
-void world_item_pool_alloc(Guest& g, uint32_t pool) {
-  pool_array_alloc(g, pool, kPoolSlots * PI::size, "world item");
-}
+void world_item_pool_alloc(Guest& g, uint32_t pool) { pool_array_alloc(g, pool, kPoolSlots * PI::size, "world item"); }
 GUEST_ROUTINE(world_item_pool_alloc);
 
 /// 0x0025982C world_item_pool_init: the default descriptor rebuilt, every
@@ -105,7 +103,8 @@ void world_item_pool_init(Guest& g, uint32_t pool) {
   call_guest(g, sym::list_init, free_list(pool), PI::prev.off, PI::next.off);
   call_guest(g, sym::list_init, active_list(pool), PI::prev.off, PI::next.off);
   const uint32_t records = g.read(pool, PoolHeader::records);
-  for (uint32_t i = 0; i < kPoolSlots; i++) call_guest<int32_t>(g, sym::list_push_tail, free_list(pool), records + i * PI::size);
+  for (uint32_t i = 0; i < kPoolSlots; i++)
+    call_guest<int32_t>(g, sym::list_push_tail, free_list(pool), records + i * PI::size);
   for (uint32_t i = 0; i < kPoolSlots; i++) world_item_record_reset(g, records + i * PI::size);
 }
 GUEST_ROUTINE(world_item_pool_init);
@@ -176,7 +175,8 @@ void world_items_draw(Guest& g, uint32_t pool, uint32_t view) {
   const uint32_t parity = kernel::words::frame_parity.get(g);
   for (uint32_t i = g.read(active_list(pool), kernel::ListHeader::head); i != 0; i = g.read(i, PI::next)) {
     if (!box_in_rect(g, i + W::box.off, view + screen::View::frustum_bounds_xz)) continue;
-    if (call_guest<uint32_t>(g, sym::box_in_frustum, view + screen::View::frustum_planes, i + W::box.off) == 0) continue;
+    if (call_guest<uint32_t>(g, sym::box_in_frustum, view + screen::View::frustum_planes, i + W::box.off) == 0)
+      continue;
     const float l = g.read(i, PI::lifetime);
     if (l > 0.0f && l <= pool_data::kItemFadeBelow.get(g)) {
       g.write(render::ModelTint::base, render::ModelTint::mode, kFadeOn);
@@ -184,10 +184,10 @@ void world_items_draw(Guest& g, uint32_t pool, uint32_t view) {
     }
     GuestFrame frame(g, math::Vec3::size);
     const float height = call_guest<float>(g, sym::actor_collision_height, i);
-    math::write_vec3(g, frame.addr(),
-                     {g.read(i, W::position[0]),
-                      g.read(i, W::position[1]) + height * pool_data::kItemLightHeight.get(g),
-                      g.read(i, W::position[2])});
+    math::write_vec3(
+        g, frame.addr(),
+        {g.read(i, W::position[0]), g.read(i, W::position[1]) + height * pool_data::kItemLightHeight.get(g),
+         g.read(i, W::position[2])});
     call_guest(g, sym::world_light_sample, World::base, frame.addr(), i + W::light + kLightSampleSize * parity);
     call_guest(g, sym::world_item_draw, i);
     g.write(render::ModelTint::base, render::ModelTint::mode, 0);

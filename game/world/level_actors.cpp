@@ -61,7 +61,8 @@ void placement_from_stored_start(Guest& g, uint32_t world, uint32_t p) {
   else
     angle = static_cast<int16_t>(guest::f32_to_s32(heading * lifecycle_data::kAngleToLevelUnits.get(g)));
   g.write(p, ActorPlacement::heading, angle);
-  for (uint32_t k = 0; k < 3; k++) g.write(p, ActorPlacement::position[k], g.read(world, World::stored_start_position[k]));
+  for (uint32_t k = 0; k < 3; k++)
+    g.write(p, ActorPlacement::position[k], g.read(world, World::stored_start_position[k]));
 }
 
 // The nearest other ordinary actor of a's kind that may be a partner, the

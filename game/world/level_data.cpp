@@ -41,8 +41,7 @@ constexpr ItemTables kImages{World::level_image_ids, World::level_images_table, 
 
 int32_t item_index(Guest& g, uint32_t world, const ItemTables& t, int32_t id) {
   const uint32_t ids = g.read(world, t.ids);
-  return call_guest<int32_t>(g, sym::bsearch_int_find, ids + SortedIdTable::ids, g.read(ids, SortedIdTable::count),
-                             id);
+  return call_guest<int32_t>(g, sym::bsearch_int_find, ids + SortedIdTable::ids, g.read(ids, SortedIdTable::count), id);
 }
 
 uint32_t item_load(Guest& g, uint32_t world, const ItemTables& t, int32_t index, uint32_t flags, uint32_t sync) {
@@ -50,12 +49,20 @@ uint32_t item_load(Guest& g, uint32_t world, const ItemTables& t, int32_t index,
   const uint32_t key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(world, t.offsets),
                                             g.read(world, t.rom_base), index, frame.addr());
   const uint32_t size = g.u32(frame.addr());
-  return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, flags, 0u, sym::res_unpack_callback, guest::unread, sync);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, key, size, flags, 0u, sym::res_unpack_callback,
+                              guest::unread, sync);
 }
 
 bool image_id_listed(int32_t id) {
   switch (id) {
-    case 1: case 2: case 3: case 4: case 6: case 7: case 50: case 120: return true;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 50:
+    case 120: return true;
     default: return false;
   }
 }
@@ -97,7 +104,8 @@ GUEST_ROUTINE(actor_set_type);
 /// 0x00203B90 world_area_record: a1 floor surface; its AreaRecord, 0 for no surface.
 uint32_t world_area_record(Guest& g, uint32_t world, uint32_t surface) {
   if (surface == 0) return 0;
-  return geometry_records(g, world, collision::kEntryAreas) + collision::AreaRecord::size * g.read(surface, collision::CollisionTriangle::area);
+  return geometry_records(g, world, collision::kEntryAreas) +
+         collision::AreaRecord::size * g.read(surface, collision::CollisionTriangle::area);
 }
 GUEST_ROUTINE(world_area_record);
 
@@ -106,13 +114,15 @@ GUEST_ROUTINE(world_area_record);
 int32_t world_surface_index(Guest& g, uint32_t world, uint32_t surface) {
   if (surface == 0) return -1;
   //! faithful: the difference is divided unsigned, so a surface below the table gives a large index.
-  return static_cast<int32_t>((surface - geometry_records(g, world, collision::kEntryTriangles)) / collision::CollisionTriangle::size);
+  return static_cast<int32_t>((surface - geometry_records(g, world, collision::kEntryTriangles)) /
+                              collision::CollisionTriangle::size);
 }
 GUEST_ROUTINE(world_surface_index);
 
 /// 0x00203C2C world_surface: a1 index; the address of that floor surface.
 uint32_t world_surface(Guest& g, uint32_t world, int32_t index) {
-  return geometry_records(g, world, collision::kEntryTriangles) + collision::CollisionTriangle::size * static_cast<uint32_t>(index);
+  return geometry_records(g, world, collision::kEntryTriangles) +
+         collision::CollisionTriangle::size * static_cast<uint32_t>(index);
 }
 GUEST_ROUTINE(world_surface);
 

@@ -46,14 +46,20 @@ namespace {
 
 // The level container's entries.
 enum LevelEntry : int32_t {
-  kInfo = 0, kCollision = 1, kPointSets = 2, kPlacements = 3, kCellGrid = 4, kCellData = 5, kSortedItems = 6,
+  kInfo = 0,
+  kCollision = 1,
+  kPointSets = 2,
+  kPlacements = 3,
+  kCellGrid = 4,
+  kCellData = 5,
+  kSortedItems = 6,
   kEvents = 7,
 };
 
 // The handles teardown frees, in its order.
 constexpr guest::Field<uint32_t> kLevelHandles[] = {
-    World::level_table_handle, World::collision_handle,  World::cell_grid_handle, World::cell_data_table_handle,
-    World::level_info_handle,  World::actor_array_handle, World::events_handle,  World::point_sets_handle,
+    World::level_table_handle, World::collision_handle,   World::cell_grid_handle, World::cell_data_table_handle,
+    World::level_info_handle,  World::actor_array_handle, World::events_handle,    World::point_sets_handle,
     World::backdrop_handle,    World::matrix_pool_handle};
 
 // Sorted-item data (level entry 6): a word not read, the count, the records.
@@ -81,7 +87,8 @@ uint32_t load_level_entry(Guest& g, uint32_t world, uint32_t rom, int32_t i, uin
 }  // namespace
 
 uint32_t load_offset_table_or_stop(Guest& g, uint32_t out, uint32_t rom, int32_t entry, int32_t level) {
-  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, guest::unread, out, rom, guest::unread), entry, level);
+  return loaded_or_stop(g, call_guest<uint32_t>(g, sym::res_load_offset_table, guest::unread, out, rom, guest::unread),
+                        entry, level);
 }
 
 uint32_t loaded_or_stop(Guest& g, uint32_t handle, int32_t entry, int32_t level) {
@@ -151,8 +158,8 @@ void level_start(Guest& g, uint32_t world, int32_t index, int32_t keep_start) {
   const bool multi_player = player::multi_player.get(g) != 0;
   const int32_t matrices = multi_player ? lifecycle::kMatricesMultiPlayer : lifecycle::kMatrices;
   const uint32_t bytes = static_cast<uint32_t>(matrices) * lifecycle::kMatrixBytes;
-  const uint32_t pool = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, lifecycle::kMatrixPoolFlags,
-                                             guest::unread);
+  const uint32_t pool =
+      call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, bytes, lifecycle::kMatrixPoolFlags, guest::unread);
   // deviation: the console hands the pool a missing block; no frame could be drawn.
   if (pool == 0 || data_of(g, pool) == 0) {
     rt::error_report("The matrix pool cannot get its %u bytes, so level %d cannot start.", bytes, index);
@@ -161,8 +168,8 @@ void level_start(Guest& g, uint32_t world, int32_t index, int32_t keep_start) {
   g.write(world, World::matrix_pool_handle, pool);
   call_guest(g, sym::matrix_pool_init, world + World::matrix_pool, data_of(g, pool), matrices);
 
-  const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, directory,
-                                            g.read(world, World::rom_level_directory), index);
+  const uint32_t rom =
+      call_guest<uint32_t>(g, sym::block_entry_rebased, directory, g.read(world, World::rom_level_directory), index);
   g.write(world, World::level_table_handle,
           load_offset_table_or_stop(g, world + World::level_table.off, rom, -1, index));
 

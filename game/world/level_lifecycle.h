@@ -18,8 +18,7 @@ namespace game::world {
 // main container). Nothing runs on with a null data pointer.
 uint32_t loaded_or_stop(guest::Guest& g, uint32_t handle, int32_t entry, int32_t level);
 // res_load_offset_table of the container at rom into out, through loaded_or_stop.
-uint32_t load_offset_table_or_stop(guest::Guest& g, uint32_t out, uint32_t rom, int32_t entry,
-                                   int32_t level);
+uint32_t load_offset_table_or_stop(guest::Guest& g, uint32_t out, uint32_t rom, int32_t entry, int32_t level);
 
 void world_boot_init(guest::Guest& g, uint32_t world, uint32_t container);
 void level_teardown(guest::Guest& g, uint32_t world);

@@ -30,9 +30,9 @@ namespace {
 
 constexpr uint32_t kCopy = 0, kKeepInPlace = 1;
 // The nine offsets of an object type into entry 0 of its container.
-constexpr Field<uint32_t> kTypeOffsets[] = {ObjectType::events,     ObjectType::offsets, ObjectType::angles,
-                                            ObjectType::sizes,      ObjectType::directions, ObjectType::sway,
-                                            ObjectType::motion,     ObjectType::colours, ObjectType::params};
+constexpr Field<uint32_t> kTypeOffsets[] = {ObjectType::events, ObjectType::offsets,    ObjectType::angles,
+                                            ObjectType::sizes,  ObjectType::directions, ObjectType::sway,
+                                            ObjectType::motion, ObjectType::colours,    ObjectType::params};
 static_assert(sizeof(kTypeOffsets) / sizeof(kTypeOffsets[0]) == 9);
 
 // The request's data once res_load_unpack has it in a handle, else 0.
@@ -104,15 +104,15 @@ void level_collision_load(Guest& g, uint32_t world, uint32_t request) {
   const uint32_t vertex_count = g.read(vertices, ArrayBlock::record_count);
   for (uint32_t v = 0; v < vertex_count; v++)
     call_guest(g, sym::collision_vertex_scale, vertices + ArrayBlock::records + v * CollisionVertex::size);
-  const uint32_t bits = call_guest<uint32_t>(g, sym::persist_bits_get, world, kPersistTriangles,
-                                             g.read(world, World::level_id));
+  const uint32_t bits =
+      call_guest<uint32_t>(g, sym::persist_bits_get, world, kPersistTriangles, g.read(world, World::level_id));
   for (uint32_t k = 0; k < n; k++) {
     const uint32_t t = first + k * CollisionTriangle::size;
     call_guest(g, sym::tri_build, t, packed + ArrayBlock::records + k * PackedTriangle::size,
                vertices + ArrayBlock::records, guest::unread, first, guest::unread);
     if (((g.u8(bits + (k >> 3)) >> (k & 7)) & 1) != 0)
-      g.write(t, CollisionTriangle::flags, static_cast<uint16_t>(g.read(t, CollisionTriangle::flags) |
-                                                                 collision::kTriPersisted));
+      g.write(t, CollisionTriangle::flags,
+              static_cast<uint16_t>(g.read(t, CollisionTriangle::flags) | collision::kTriPersisted));
   }
   end += triangles_size;
   g.write(b, math::OffsetBlock::count, 3u);

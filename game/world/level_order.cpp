@@ -27,16 +27,12 @@ struct CodeStage {
   uint32_t stage;
 };
 constexpr CodeStage kCodes[] = {
-    {10000, 1, 1}, {10100, 1, 2}, {10200, 1, 3}, {10300, 1, 4}, {10400, 1, 1},
-    {11000, 2, 1}, {11100, 2, 2}, {11200, 2, 3}, {11300, 2, 3},
-    {12000, 3, 1}, {12100, 3, 2}, {12200, 3, 3}, {12300, 3, 4},
-    {13000, 4, 1}, {13100, 4, 2}, {13200, 4, 3}, {13300, 4, 3},
-    {14000, 5, 1}, {14100, 5, 2}, {14200, 5, 3},
+    {10000, 1, 1}, {10100, 1, 2}, {10200, 1, 3}, {10300, 1, 4}, {10400, 1, 1}, {11000, 2, 1}, {11100, 2, 2},
+    {11200, 2, 3}, {11300, 2, 3}, {12000, 3, 1}, {12100, 3, 2}, {12200, 3, 3}, {12300, 3, 4}, {13000, 4, 1},
+    {13100, 4, 2}, {13200, 4, 3}, {13300, 4, 3}, {14000, 5, 1}, {14100, 5, 2}, {14200, 5, 3},
 };
 
-int32_t order_code(Guest& g, int32_t index) {
-  return g.s16(lo::kOrderTable + 2u * static_cast<uint32_t>(index));
-}
+int32_t order_code(Guest& g, int32_t index) { return g.s16(lo::kOrderTable + 2u * static_cast<uint32_t>(index)); }
 
 // Entry 0 of the start points holds the sorted keys, entry 1 the records.
 uint32_t start_point_entry(Guest& g, uint32_t world, int32_t i) {

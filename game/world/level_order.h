@@ -12,8 +12,7 @@ namespace game::world {
 void level_select_by_code(guest::Guest& g, uint32_t world, int32_t code);
 void world_set_level(guest::Guest& g, uint32_t world, int32_t level_id);
 int32_t world_start_point_pick(guest::Guest& g, uint32_t world, uint32_t key, uint32_t out);
-uint32_t world_start_points_find(guest::Guest& g, uint32_t world, uint32_t key, uint32_t first_out,
-                                 uint32_t last_out);
+uint32_t world_start_points_find(guest::Guest& g, uint32_t world, uint32_t key, uint32_t first_out, uint32_t last_out);
 void world_set_mode_params(guest::Guest& g, uint32_t world, uint32_t key, int32_t fade);
 int32_t level_order_next(guest::Guest& g, uint32_t world);
 int32_t level_order_current(guest::Guest& g, uint32_t world);

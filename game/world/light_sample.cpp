@@ -49,9 +49,7 @@ uint32_t cell_lights(Guest& g, uint32_t loaded) {
                               kCellLights);
 }
 
-uint32_t loaded_cell(uint32_t world, int32_t i) {
-  return world + World::loaded_cells[static_cast<uint32_t>(i)].off;
-}
+uint32_t loaded_cell(uint32_t world, int32_t i) { return world + World::loaded_cells[static_cast<uint32_t>(i)].off; }
 
 uint8_t colour_byte(const Guest& g, float v, uint32_t bounds) {
   if (v > g.f32(bounds)) return lc::kAboveUpper;
@@ -75,7 +73,8 @@ Vec3Value normalized(Guest& g, uint32_t scratch, Vec3Value v) {
 /// memory for it, holding nothing.
 void light_volumes_build(Guest& g, guest::Unread, uint32_t request) {
   if (call_guest<uint32_t>(g, sym::res_load_unpack, request, kKeepInPlace) == 0) return;
-  const uint32_t src = call_guest<uint32_t>(g, sym::block_entry, g.read(g.read(request, LoadRequest::handle), MemHandle::data), 1);
+  const uint32_t src =
+      call_guest<uint32_t>(g, sym::block_entry, g.read(g.read(request, LoadRequest::handle), MemHandle::data), 1);
   const uint32_t n = g.read(src, ArrayBlock::record_count);
   const uint32_t h = call_guest<uint32_t>(g, sym::res_alloc_for_request, guest::unread, request,
                                           n * LightVolume::size + ArrayBlock::header_size);

@@ -47,7 +47,8 @@ void finish_init(Guest& g, uint32_t inst, uint32_t word, uint32_t key, uint16_t 
   g.write(inst, M::header_key, key);
   g.write(inst, M::model_key, 0u);
   g.write(inst, M::placement_word, word);
-  g.write(inst, M::model, call_guest<uint32_t>(g, sym::world_placement, World::base, static_cast<uint32_t>(placement_index)));
+  g.write(inst, M::model,
+          call_guest<uint32_t>(g, sym::world_placement, World::base, static_cast<uint32_t>(placement_index)));
   call_guest(g, sym::mtx_prescale, mtx, scale.x, scale.y, scale.z);
   call_guest(g, sym::mtx_add_translation, mtx, pos.x, pos.y, pos.z);
   call_guest(g, sym::mtx_swap_rows_yz, mtx);
@@ -55,7 +56,8 @@ void finish_init(Guest& g, uint32_t inst, uint32_t word, uint32_t key, uint16_t 
   g.write(inst, M::position[0], pos.x);
   g.write(inst, M::position[1], pos.y);
   g.write(inst, M::position[2], pos.z);
-  g.write(inst, M::liquid_word, floor_index == kNoInstanceFloor ? 0u : surfaces + collision::CollisionTriangle::size * floor_index);
+  g.write(inst, M::liquid_word,
+          floor_index == kNoInstanceFloor ? 0u : surfaces + collision::CollisionTriangle::size * floor_index);
   g.write(inst, M::second_key, serial_next(g));
   g.write(inst, M::frame_stamp, static_cast<uint8_t>(frame_low(g) - 1u));
   g.write(inst, M::flags, flags);
@@ -64,8 +66,8 @@ void finish_init(Guest& g, uint32_t inst, uint32_t word, uint32_t key, uint16_t 
 // The request for the instance's lit colours: the built colours with a
 // reference, or 0 while the worker builds them.
 uint32_t light_request(Guest& g, uint32_t inst, uint32_t model) {
-  return call_guest<uint32_t>(g, sym::res_request, guest::unread, g.read(inst, M::second_key), model, g.read(inst, M::cell),
-                              id::kLightFlags, inst, sym::model_loaded, guest::unread, 0u);
+  return call_guest<uint32_t>(g, sym::res_request, guest::unread, g.read(inst, M::second_key), model,
+                              g.read(inst, M::cell), id::kLightFlags, inst, sym::model_loaded, guest::unread, 0u);
 }
 
 void release(Guest& g, uint32_t h) { call_guest(g, sym::res_release, guest::unread, h); }
@@ -107,7 +109,9 @@ void model_instance_init(Guest& g, uint32_t inst, uint32_t pl, uint32_t key, uin
   using P = InstancePlacement;
   const Vec pos{g.read(pl, P::position[0]), g.read(pl, P::position[1]), g.read(pl, P::position[2])};
   const float m = id::margin.get(g);
-  auto off = [&](uint32_t i) { return call_guest<float>(g, sym::hi16_to_float, static_cast<uint32_t>(g.read(pl, P::box[i]))); };
+  auto off = [&](uint32_t i) {
+    return call_guest<float>(g, sym::hi16_to_float, static_cast<uint32_t>(g.read(pl, P::box[i])));
+  };
   const float lo[3] = {off(0), off(1), off(2)}, hi[3] = {off(3), off(4), off(5)};
   write_box(g, inst, {pos.x + lo[0] - m, pos.y + lo[1] - m, pos.z + lo[2] - m},
             {pos.x + hi[0] + m, pos.y + hi[1] + m, pos.z + hi[2] + m});
@@ -173,8 +177,8 @@ GUEST_ROUTINE(model_instance_light_request);
 uint32_t model_data_get(Guest& g, uint32_t inst) {
   if (g.read(inst, M::model_key) == 0) {
     const uint32_t key = g.read(inst, M::header_key);
-    const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, id::kHeaderFlags, 0u, 0u,
-                                            guest::unread, 0u);
+    const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, id::kHeaderFlags, 0u,
+                                            0u, guest::unread, 0u);
     if (h != 0) {
       g.write(inst, M::model_key,
               call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(h, MemHandle::data), key, kHeaderModel,
@@ -184,8 +188,8 @@ uint32_t model_data_get(Guest& g, uint32_t inst) {
   }
   const uint32_t model_key = g.read(inst, M::model_key);
   if (model_key == 0) return 0;
-  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model_key, g.read(inst, M::model_size), id::kModelFlags, 0u,
-                              sym::model_prepare_callback, guest::unread, 0u);
+  return call_guest<uint32_t>(g, sym::res_get, guest::unread, model_key, g.read(inst, M::model_size), id::kModelFlags,
+                              0u, sym::model_prepare_callback, guest::unread, 0u);
 }
 GUEST_ROUTINE(model_data_get);
 
@@ -205,7 +209,8 @@ GUEST_ROUTINE(serial_next);
 void model_loaded(Guest& g, uint32_t inst, uint32_t request) {
   const uint32_t model = g.read(g.read(request, LoadRequest::handle), MemHandle::data);
   const uint32_t lights = g.read(g.read(inst, M::cell), MemHandle::data);
-  const uint32_t lit = call_guest<uint32_t>(g, sym::light_model, model, lights, inst + M::bounds, inst + M::placement, 0);
+  const uint32_t lit =
+      call_guest<uint32_t>(g, sym::light_model, model, lights, inst + M::bounds, inst + M::placement, 0);
   call_guest(g, sym::res_request_complete, guest::unread, request, lit);
 }
 GUEST_ROUTINE(model_loaded);

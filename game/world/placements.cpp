@@ -161,7 +161,8 @@ GUEST_ROUTINE(world_spawn_marker_actor);
 /// 0x0020674C world_kind12_count: the level's actors of descriptor kind 12.
 int32_t world_kind12_count(Guest& g, uint32_t world) {
   int32_t n = 0;
-  for_each_level_actor(g, world, [&](uint32_t a) { n += g.read(g.read(a, Actor::descriptor), D::kind) == kMarkerKind; });
+  for_each_level_actor(g, world,
+                       [&](uint32_t a) { n += g.read(g.read(a, Actor::descriptor), D::kind) == kMarkerKind; });
   return n;
 }
 GUEST_ROUTINE(world_kind12_count);

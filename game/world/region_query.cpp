@@ -31,8 +31,10 @@ uint32_t region_query(Guest& g, uint32_t world, uint32_t point) {
   for (uint32_t r = 0; r < regions; r++) {
     const uint32_t region = table + FloorRegionTable::regions + r * collision::CollisionRegion::size;
     const uint32_t count = g.read(region, collision::CollisionRegion::count);
-    if (x < g.read(region, collision::CollisionRegion::min_x) || g.read(region, collision::CollisionRegion::max_x) < x ||
-        z < g.read(region, collision::CollisionRegion::min_z) || g.read(region, collision::CollisionRegion::max_z) < z) {
+    if (x < g.read(region, collision::CollisionRegion::min_x) ||
+        g.read(region, collision::CollisionRegion::max_x) < x ||
+        z < g.read(region, collision::CollisionRegion::min_z) ||
+        g.read(region, collision::CollisionRegion::max_z) < z) {
       s += count;
       continue;
     }

@@ -142,8 +142,8 @@ GUEST_ROUTINE(route_search_visit);
 /// target's floor triangle, the crossing word of the mover record, the
 /// output point, keep flag. 1 with the point to steer toward in the output,
 /// 0 when there is none. A kept route is followed whatever target is named.
-uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint32_t target_triangle,
-                      uint32_t crossing, uint32_t out, uint32_t keep) {
+uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint32_t target_triangle, uint32_t crossing,
+                      uint32_t out, uint32_t keep) {
   const uint32_t c = actor + Actor::controller;
   const uint32_t floor = g.read(actor, Actor::floor);
   if (const uint32_t handle = g.read(c, C::route_handle); handle != 0) {
@@ -208,7 +208,8 @@ uint32_t route_follow(Guest& g, uint32_t actor, float x, float y, float z, uint3
       call_guest(g, sym::mem_free, guest::unread, old);
       g.write(c, C::route_handle, 0u);
     }
-    const uint32_t h = call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, n * N::size, kRouteAllocFlags, guest::unread);
+    const uint32_t h =
+        call_guest<uint32_t>(g, sym::mem_alloc, guest::unread, n * N::size, kRouteAllocFlags, guest::unread);
     g.write(c, C::route_at, static_cast<uint8_t>(0));
     g.write(c, C::route_points, static_cast<uint8_t>(n));
     g.write(c, C::route_handle, h);

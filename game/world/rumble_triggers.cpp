@@ -15,7 +15,6 @@ using guest::call_guest;
 using guest::Guest;
 using guest::GuestFrame;
 
-
 /// 0x00205360 world_rumble_profile: a1 envelope index; its element of the
 /// envelope table. The rumble pool reads envelopes through it.
 uint32_t world_rumble_profile(Guest& g, uint32_t world, int32_t index) {
@@ -27,8 +26,8 @@ GUEST_ROUTINE(world_rumble_profile);
 /// stack +0x10, +0x14 the position, +0x18 and +0x1C two floats for the
 /// pool. Starts one effect per record listed under the id, in record order,
 /// with no owner slot; nothing for an id the level does not list.
-void world_rumble_trigger(Guest& g, uint32_t world, uint32_t pool, int32_t id, float x, float y, float z,
-                          float radius, float strength) {
+void world_rumble_trigger(Guest& g, uint32_t world, uint32_t pool, int32_t id, float x, float y, float z, float radius,
+                          float strength) {
   const uint32_t ids = g.read(world, World::rumble_trigger_ids);
   GuestFrame frame(g, 8);
   const uint32_t first_out = frame.addr(0), last_out = frame.addr(4);

@@ -62,8 +62,9 @@ void target_level_setup(Guest& g, uint32_t world) {
   g.write(world, World::target_strength_total, total);
   g.write(world, World::target_strength_left, total);
   //! faithful: a total of 0 stores 0/0 (float division does not trap).
-  g.write(world, World::target_meter_ratio, static_cast<float>(g.read(world, World::target_strength_left)) /
-                                                static_cast<float>(g.read(world, World::target_strength_total)));
+  g.write(world, World::target_meter_ratio,
+          static_cast<float>(g.read(world, World::target_strength_left)) /
+              static_cast<float>(g.read(world, World::target_strength_total)));
   g.write(world, World::target_meter_k1, lifecycle_data::kTargetMeterK1.get(g));
   g.write(world, World::target_meter_k2, lifecycle_data::kTargetMeterK2.get(g));
 
@@ -75,9 +76,8 @@ void target_level_setup(Guest& g, uint32_t world) {
   ml::actor_type_index.set(g, call_guest<uint32_t>(g, sym::world_type_index, world, uint32_t{creature.type_id}));
 
   guest::GuestFrame frame(g, 8);
-  const uint32_t records = call_guest<uint32_t>(g, sym::world_start_points_find, world,
-                                                static_cast<uint32_t>(ml::kMarkerPointKey), frame.addr(),
-                                                frame.addr(4));
+  const uint32_t records = call_guest<uint32_t>(
+      g, sym::world_start_points_find, world, static_cast<uint32_t>(ml::kMarkerPointKey), frame.addr(), frame.addr(4));
   if (records == 0) return;
   const int32_t first = g.s32(frame.addr());
   pick_start_points(g, g.s32(frame.addr(4)) - first + 1);

@@ -34,8 +34,8 @@ namespace id = instance_data;
 
 namespace {
 
-constexpr uint32_t kWaveMask = 63;   // the wave's 64 entries
-constexpr uint32_t kPhaseStep = 4;   // wave entries between neighbouring phase codes
+constexpr uint32_t kWaveMask = 63;  // the wave's 64 entries
+constexpr uint32_t kPhaseStep = 4;  // wave entries between neighbouring phase codes
 constexpr uint32_t kBaseColourSize = 4;
 
 // A vertex set of the block: its vertex count, then the vertices.
@@ -70,16 +70,16 @@ GUEST_ROUTINE(model_inst_from_data);
 /// from the instance at the point's world position, in list order.
 void model_instance_fire_points(Guest& g, uint32_t inst, uint32_t all) {
   const uint32_t key = g.read(inst, ModelInstance::header_key);
-  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize, id::kPointsHeaderFlags,
-                                                 0u, 0u, guest::unread, 0u);
+  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, kModelHeaderSize,
+                                               id::kPointsHeaderFlags, 0u, 0u, guest::unread, 0u);
   if (header == 0) return;
   GuestFrame frame(g, math::Mtx44::size + 2 * math::Vec3::size);
   const uint32_t mtx = frame.addr(), at = frame.addr(math::Mtx44::size);
   const uint32_t size_out = frame.addr(math::Mtx44::size + math::Vec3::size);
   const uint32_t list_key = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data),
                                                  key, kHeaderEventPoints, size_out);
-  const uint32_t points = call_guest<uint32_t>(g, sym::res_get, guest::unread, list_key, g.u32(size_out), id::kPointsFlags, 0u,
-                                                 0u, guest::unread, 0u);
+  const uint32_t points = call_guest<uint32_t>(g, sym::res_get, guest::unread, list_key, g.u32(size_out),
+                                               id::kPointsFlags, 0u, 0u, guest::unread, 0u);
   if (points != 0) {
     const uint32_t list = g.read(points, MemHandle::data);
     const uint32_t n = g.read(list, EventPointList::count);
@@ -120,8 +120,8 @@ void vertex_colours_animate(Guest& g, uint32_t sets, uint32_t base) {
       const uint32_t phase = render::VertexFlickerPhase::get(flag);
       if (phase == 0) continue;
       const uint32_t index = (phase * kPhaseStep + frame) & kWaveMask;
-      const int32_t w = guest::sar32(g.s8(render::light_data::kFlickerTable + index),
-                                     render::VertexFlickerDepth::get(flag));
+      const int32_t w =
+          guest::sar32(g.s8(render::light_data::kFlickerTable + index), render::VertexFlickerDepth::get(flag));
       const uint32_t c = base + k * kBaseColourSize;
       g.write(v, Vertex::r, clamp_byte(g.u8(c + 0) + w));
       g.write(v, Vertex::g, clamp_byte(g.u8(c + 1) + w));

@@ -35,8 +35,8 @@ struct MainEntry {
   int32_t entry;
   uint32_t callback;  // 0 none
   bool sub_container;
-  F first;            // ROM address, or the handle (kNone when not kept)
-  F second;           // offset table, or the data (kNone when not kept)
+  F first;   // ROM address, or the handle (kNone when not kept)
+  F second;  // offset table, or the data (kNone when not kept)
 };
 constexpr F kNone{0xFFFF};
 
@@ -72,15 +72,14 @@ void load_main_entry(Guest& g, uint32_t world, uint32_t table, uint32_t containe
   if (e.sub_container) {
     const uint32_t rom = call_guest<uint32_t>(g, sym::block_entry_rebased, table, container, e.entry);
     g.write(world, e.first, rom);
-    load_offset_table_or_stop(g, world + e.second.off, rom, e.entry,
-                              kMainLevel);
+    load_offset_table_or_stop(g, world + e.second.off, rom, e.entry, kMainLevel);
     return;
   }
-  const uint32_t h = loaded_or_stop(
-      g,
-      call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, table, static_cast<uint32_t>(e.entry), container, world,
-                           e.callback, guest::unread),
-      e.entry, kMainLevel);
+  const uint32_t h =
+      loaded_or_stop(g,
+                     call_guest<uint32_t>(g, sym::res_load_entry, guest::unread, table, static_cast<uint32_t>(e.entry),
+                                          container, world, e.callback, guest::unread),
+                     e.entry, kMainLevel);
   write_if_kept(g, world, e.first, h);
   write_if_kept(g, world, e.second, g.read(h, MemHandle::data));
 }
@@ -165,18 +164,18 @@ void world_type_record_load(Guest& g, uint32_t world, uint32_t out, int32_t type
   }
   const uint32_t key = call_guest<uint32_t>(g, sym::world_type_data_key, world, i);
   constexpr uint32_t kFlags = 0, kWait = 1;
-  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, lifecycle::kTypeHeaderBytes, kFlags, 0u, 0u,
-                                               guest::unread, kWait);
+  const uint32_t header = call_guest<uint32_t>(g, sym::res_get, guest::unread, key, lifecycle::kTypeHeaderBytes, kFlags,
+                                               0u, 0u, guest::unread, kWait);
   if (header == 0) return;
   uint32_t rom = 0, size = 0;
   {
     GuestFrame frame(g, 4);
-    rom = call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data), key, 1,
-                               frame.addr());
+    rom =
+        call_guest<uint32_t>(g, sym::block_entry_rebased_sized, g.read(header, MemHandle::data), key, 1, frame.addr());
     size = g.u32(frame.addr());
   }
-  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, rom, size, kFlags, 0u, sym::model_prepare_callback,
-                                          guest::unread, kWait);
+  const uint32_t h = call_guest<uint32_t>(g, sym::res_get, guest::unread, rom, size, kFlags, 0u,
+                                          sym::model_prepare_callback, guest::unread, kWait);
   if (h != 0 && g.read(h, MemHandle::data) != 0) {
     uint32_t e = call_guest<uint32_t>(g, sym::block_entry, g.read(h, MemHandle::data), 2);
     for (int level = 0; level < 3; level++) e = call_guest<uint32_t>(g, sym::block_entry, e, 0);

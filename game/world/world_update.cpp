@@ -222,8 +222,7 @@ void level_transition_update(Guest& g, uint32_t world) {
       call_guest(g, sym::level_start, world, g.read(world, World::level_id), g.read(world, World::use_stored_start));
       g.write(world, World::transition_state, 0);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 GUEST_ROUTINE(level_transition_update);

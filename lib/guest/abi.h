@@ -65,9 +65,7 @@ struct Layout {
   static constexpr Result value = compute();
 };
 
-inline uint32_t read_slot(const Guest& g, int slot) {
-  return slot < 4 ? g.gpr(reg::a0 + slot) : g.stack_arg(slot);
-}
+inline uint32_t read_slot(const Guest& g, int slot) { return slot < 4 ? g.gpr(reg::a0 + slot) : g.stack_arg(slot); }
 inline void write_slot(Guest& g, int slot, uint32_t v) {
   if (slot < 4)
     g.set_gpr(reg::a0 + slot, v);
@@ -174,7 +172,7 @@ void entry(uint8_t* rdram, recomp_context* ctx) {
   using R = typename Sig::result;
   Guest g(rdram, ctx);
   constexpr auto L = Sig::layout::value;
-  auto call = [&]<size_t... I>(std::index_sequence<I...>) -> R {
+  auto call = [&]<size_t... I>(std::index_sequence<I...>)->R {
     return Fn(g, read_arg<std::tuple_element_t<I, typename Sig::args>>(g, L.locs[I])...);
   };
   constexpr size_t n = std::tuple_size_v<typename Sig::args>;

@@ -7,10 +7,10 @@
 
 namespace guest {
 
-inline constexpr uint32_t kKseg0 = 0x80000000u;    // cached, unmapped: physical + kKseg0
-inline constexpr uint32_t kKseg1 = 0xA0000000u;    // uncached view of the same memory
-inline constexpr uint32_t kKseg2 = 0xC0000000u;    // first mapped address above both
-inline constexpr uint32_t kRdramSize = 0x800000u;  // 8 MiB: the console with its Expansion Pak
+inline constexpr uint32_t kKseg0 = 0x80000000u;        // cached, unmapped: physical + kKseg0
+inline constexpr uint32_t kKseg1 = 0xA0000000u;        // uncached view of the same memory
+inline constexpr uint32_t kKseg2 = 0xC0000000u;        // first mapped address above both
+inline constexpr uint32_t kRdramSize = 0x800000u;      // 8 MiB: the console with its Expansion Pak
 inline constexpr uint32_t kBaseRdramSize = 0x400000u;  // 4 MiB: the console without it
 
 // KSEG0 or KSEG1 address -> physical address.

@@ -32,9 +32,7 @@ struct Bits {
   static_assert(Width >= 1 && Pos + Width <= 32);
   static constexpr uint32_t mask = (Width == 32 ? 0xFFFFFFFFu : ((1u << Width) - 1u)) << Pos;
   static constexpr uint32_t get(uint32_t word) { return (word & mask) >> Pos; }
-  static constexpr uint32_t set(uint32_t word, uint32_t value) {
-    return (word & ~mask) | ((value << Pos) & mask);
-  }
+  static constexpr uint32_t set(uint32_t word, uint32_t value) { return (word & ~mask) | ((value << Pos) & mask); }
 };
 
 }  // namespace guest

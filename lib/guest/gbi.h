@@ -22,17 +22,56 @@ using guest::Bits;
 
 enum class Op : uint8_t {
   // The microcode's own commands.
-  vtx = 0x01, modify_vtx = 0x02, cull_dl = 0x03, branch_z = 0x04, tri1 = 0x05, tri2 = 0x06, quad = 0x07,
-  line3d = 0x08, texture = 0xD7, pop_mtx = 0xD8, geometry_mode = 0xD9, mtx = 0xDA, move_word = 0xDB,
-  move_mem = 0xDC, load_ucode = 0xDD, dl = 0xDE, end_dl = 0xDF, noop = 0xE0, rdp_half_1 = 0xE1,
-  set_other_mode_l = 0xE2, set_other_mode_h = 0xE3,
+  vtx = 0x01,
+  modify_vtx = 0x02,
+  cull_dl = 0x03,
+  branch_z = 0x04,
+  tri1 = 0x05,
+  tri2 = 0x06,
+  quad = 0x07,
+  line3d = 0x08,
+  texture = 0xD7,
+  pop_mtx = 0xD8,
+  geometry_mode = 0xD9,
+  mtx = 0xDA,
+  move_word = 0xDB,
+  move_mem = 0xDC,
+  load_ucode = 0xDD,
+  dl = 0xDE,
+  end_dl = 0xDF,
+  noop = 0xE0,
+  rdp_half_1 = 0xE1,
+  set_other_mode_l = 0xE2,
+  set_other_mode_h = 0xE3,
   // RDP commands; the microcode keeps rdp_half_2 for itself, like rdp_half_1.
-  tex_rect = 0xE4, tex_rect_flip = 0xE5, load_sync = 0xE6, pipe_sync = 0xE7, tile_sync = 0xE8, full_sync = 0xE9,
-  set_key_gb = 0xEA, set_key_r = 0xEB, set_convert = 0xEC, set_scissor = 0xED, set_prim_depth = 0xEE,
-  rdp_set_other_mode = 0xEF, load_tlut = 0xF0, rdp_half_2 = 0xF1, set_tile_size = 0xF2, load_block = 0xF3,
-  load_tile = 0xF4, set_tile = 0xF5, fill_rect = 0xF6, set_fill_color = 0xF7, set_fog_color = 0xF8,
-  set_blend_color = 0xF9, set_prim_color = 0xFA, set_env_color = 0xFB, set_combine = 0xFC,
-  set_texture_image = 0xFD, set_depth_image = 0xFE, set_color_image = 0xFF,
+  tex_rect = 0xE4,
+  tex_rect_flip = 0xE5,
+  load_sync = 0xE6,
+  pipe_sync = 0xE7,
+  tile_sync = 0xE8,
+  full_sync = 0xE9,
+  set_key_gb = 0xEA,
+  set_key_r = 0xEB,
+  set_convert = 0xEC,
+  set_scissor = 0xED,
+  set_prim_depth = 0xEE,
+  rdp_set_other_mode = 0xEF,
+  load_tlut = 0xF0,
+  rdp_half_2 = 0xF1,
+  set_tile_size = 0xF2,
+  load_block = 0xF3,
+  load_tile = 0xF4,
+  set_tile = 0xF5,
+  fill_rect = 0xF6,
+  set_fill_color = 0xF7,
+  set_fog_color = 0xF8,
+  set_blend_color = 0xF9,
+  set_prim_color = 0xFA,
+  set_env_color = 0xFB,
+  set_combine = 0xFC,
+  set_texture_image = 0xFD,
+  set_depth_image = 0xFE,
+  set_color_image = 0xFF,
 };
 
 // True for the commands the microcode hands to the RDP as they are.
@@ -130,14 +169,14 @@ using BranchZVertex5 = Bits<12, 12>;
 
 // (bytes - 1) / 8 of the data a matrix or move-memory command fetches.
 using FetchLength = Bits<19, 5>;
-using MtxParams = Bits<0, 8>;  // kMtx* flags with kMtxPush inverted, as the microcode takes them
+using MtxParams = Bits<0, 8>;   // kMtx* flags with kMtxPush inverted, as the microcode takes them
 using MoveIndex = Bits<16, 8>;  // move word: which table
 using MoveWordOffset = Bits<0, 16>;
 using MoveMemOffset = Bits<8, 8>;  // in 8-byte units
 using MoveMemIndex = Bits<0, 8>;
 using DlBranch = Bits<16, 8>;  // 0 call (pushes the return), 1 branch
 
-using OtherModeShift = Bits<8, 8>;  // 32 - shift - length
+using OtherModeShift = Bits<8, 8>;   // 32 - shift - length
 using OtherModeLength = Bits<0, 8>;  // length - 1
 
 using ScissorMode = Bits<24, 8>;
@@ -222,7 +261,7 @@ inline constexpr uint32_t kTexMirror = 1, kTexClamp = 2;
 
 // Matrix command flags as callers give them.
 inline constexpr uint32_t kMtxPush = 0x01, kMtxLoad = 0x02, kMtxProjection = 0x04;
-inline constexpr uint32_t kMtxBytes = 64;  // s15.16: integer halves, then fraction halves
+inline constexpr uint32_t kMtxBytes = 64;     // s15.16: integer halves, then fraction halves
 inline constexpr uint32_t kPopModelview = 2;  // pop_mtx's low byte: the modelview stack
 
 inline constexpr uint32_t kMoveWordSegment = 6;  // move-word table of segment bases; offset = segment * 4
@@ -240,33 +279,33 @@ using AlphaDitherBits = Bits<4, 2>;
 using RgbDitherBits = Bits<6, 2>;
 using ChromaKeyBits = Bits<8, 1>;
 using TextureConvertBits = Bits<9, 3>;
-using TextureFilterBits = Bits<12, 2>;   // 0 point, 2 bilinear, 3 average
-using TextureLutBits = Bits<14, 2>;      // 0 none, 2 RGBA16 palette, 3 IA16 palette
+using TextureFilterBits = Bits<12, 2>;  // 0 point, 2 bilinear, 3 average
+using TextureLutBits = Bits<14, 2>;     // 0 none, 2 RGBA16 palette, 3 IA16 palette
 using TextureLodBits = Bits<16, 1>;
-using TextureDetailBits = Bits<17, 2>;   // 0 clamp, 1 sharpen, 2 detail
+using TextureDetailBits = Bits<17, 2>;  // 0 clamp, 1 sharpen, 2 detail
 using TexturePerspBits = Bits<19, 1>;
 inline constexpr uint32_t kFilterPoint = 0, kFilterBilinear = 2, kFilterAverage = 3;
 enum TextureLut : uint32_t { kTlutNone = 0, kTlutRgba16 = 2, kTlutIa16 = 3 };
 inline constexpr uint32_t kDetailClamp = 0, kDetailSharpen = 1, kDetailDetail = 2;
 
 // Other-mode low word: alpha compare, depth source and the render mode.
-using AlphaCompareBits = Bits<0, 2>;     // 0 none, 1 against the blend alpha, 3 dithered
-using DepthSourceBits = Bits<2, 1>;      // 1: the primitive depth
+using AlphaCompareBits = Bits<0, 2>;  // 0 none, 1 against the blend alpha, 3 dithered
+using DepthSourceBits = Bits<2, 1>;   // 1: the primitive depth
 inline constexpr uint32_t kAlphaCompareThreshold = 1, kAlphaCompareDither = 3;
 inline constexpr uint32_t kAaEnable = 0x8, kZCompare = 0x10, kZUpdate = 0x20, kImageRead = 0x40,
                           kColorOnCoverage = 0x80, kCoverageTimesAlpha = 0x1000, kAlphaFromCoverage = 0x2000,
                           kForceBlend = 0x4000;
-using CoverageDestBits = Bits<8, 2>;     // 0 clamp, 1 wrap, 2 full, 3 save
-using DepthModeBits = Bits<10, 2>;       // 0 opaque, 1 interpenetrating, 2 translucent, 3 decal
+using CoverageDestBits = Bits<8, 2>;  // 0 clamp, 1 wrap, 2 full, 3 save
+using DepthModeBits = Bits<10, 2>;    // 0 opaque, 1 interpenetrating, 2 translucent, 3 decal
 inline constexpr uint32_t kCoverageClamp = 0, kCoverageWrap = 1, kCoverageFull = 2, kCoverageSave = 3;
 inline constexpr uint32_t kZModeOpaque = 0, kZModeInter = 1, kZModeTranslucent = 2, kZModeDecal = 3;
 // The blender's two cycles, P * A + M * B: cycle 0 in the higher bit pair of each field.
 // P, M: 0 input, 1 memory, 2 blend colour, 3 fog colour; A: 0 input alpha, 1 fog
 // alpha, 2 shade alpha, 3 zero; B: 0 one minus A, 1 memory alpha, 2 one, 3 zero.
 namespace blender {
-inline constexpr uint32_t kInput = 0, kMemory = 1, kBlendColor = 2, kFogColor = 3;  // P, M
+inline constexpr uint32_t kInput = 0, kMemory = 1, kBlendColor = 2, kFogColor = 3;     // P, M
 inline constexpr uint32_t kInputAlpha = 0, kFogAlpha = 1, kShadeAlpha = 2, kZero = 3;  // A; kZero is B's too
-inline constexpr uint32_t kOneMinusA = 0, kMemoryAlpha = 1, kOne = 2;                 // B
+inline constexpr uint32_t kOneMinusA = 0, kMemoryAlpha = 1, kOne = 2;                  // B
 }  // namespace blender
 struct BlendCycle {
   uint32_t p, a, m, b;
@@ -299,9 +338,9 @@ constexpr uint32_t render_mode(uint32_t flags, uint32_t coverage, uint32_t depth
 // microcode leaves undefined: the eight point lights loaded after the
 // directional ones.
 inline constexpr uint32_t kGeomZBuffer = 0x1, kGeomShade = 0x4, kGeomPointLights = 0x80, kGeomCullFront = 0x200,
-                          kGeomCullBack = 0x400, kGeomFog = 0x10000, kGeomLighting = 0x20000,
-                          kGeomTextureGen = 0x40000, kGeomTextureGenLinear = 0x80000, kGeomLod = 0x100000,
-                          kGeomShadingSmooth = 0x200000, kGeomClipping = 0x800000;
+                          kGeomCullBack = 0x400, kGeomFog = 0x10000, kGeomLighting = 0x20000, kGeomTextureGen = 0x40000,
+                          kGeomTextureGenLinear = 0x80000, kGeomLod = 0x100000, kGeomShadingSmooth = 0x200000,
+                          kGeomClipping = 0x800000;
 
 // Move-word tables.
 inline constexpr uint32_t kMoveWordMatrix = 0, kMoveWordNumLight = 2, kMoveWordClip = 4, kMoveWordFog = 8,
@@ -313,8 +352,7 @@ inline constexpr uint32_t kLightBytes = 24;  // spacing of the light slots; numl
 // Move-memory tables and the light memory's layout: look-at x at 0 and y at
 // 24, light n (from 1) at 24 n + 24, the ambient one after the last
 // directional light; the game's point lights from 96, 16 bytes apart.
-inline constexpr uint32_t kMoveMemModelview = 2, kMoveMemProjection = 6, kMoveMemLight = 10,
-                          kMoveMemMatrix = 14;
+inline constexpr uint32_t kMoveMemModelview = 2, kMoveMemProjection = 6, kMoveMemLight = 10, kMoveMemMatrix = 14;
 inline constexpr uint32_t kLookAtXOffset = 0, kLookAtYOffset = 24, kPointLightOffset = 96, kPointLightBytes = 16,
                           kPointLights = 8;
 constexpr uint32_t light_offset(uint32_t n) { return kLightBytes * n + kLightBytes; }
@@ -398,13 +436,15 @@ constexpr Cmd point_light(uint32_t i, uint32_t addr) {
 }
 // Fog alpha = z / w * multiplier + offset (clamped to 0..255).
 constexpr Cmd fog(int32_t multiplier, int32_t offset) {
-  return move_word(kMoveWordFog, 0, halves(static_cast<uint32_t>(multiplier) & 0xFFFF, static_cast<uint32_t>(offset) & 0xFFFF));
+  return move_word(kMoveWordFog, 0,
+                   halves(static_cast<uint32_t>(multiplier) & 0xFFFF, static_cast<uint32_t>(offset) & 0xFFFF));
 }
 constexpr Cmd persp_norm(uint32_t value) { return move_word(kMoveWordPerspNorm, 0, value); }
 // One of the four clip-ratio words, as the game writes them: the ratio on the
 // negative sides, its negation on the positive ones.
 constexpr Cmd clip_ratio_word(uint32_t side, int32_t ratio) {
-  return move_word(kMoveWordClip, kClipRatioOffsets[side & 3], static_cast<uint32_t>(side < 2 ? ratio : -ratio) & 0xFFFF);
+  return move_word(kMoveWordClip, kClipRatioOffsets[side & 3],
+                   static_cast<uint32_t>(side < 2 ? ratio : -ratio) & 0xFFFF);
 }
 constexpr Cmd cull_dl(uint32_t first, uint32_t last) {
   return command(Op::cull_dl, CullFirst::set(0, first * 2), CullLast::set(0, last * 2));
@@ -442,12 +482,8 @@ constexpr Cmd set_other_mode_h_field(uint32_t value) {
 }
 constexpr Cmd set_texture_lod(bool on) { return set_other_mode_h_field<TextureLodBits>(on ? 1 : 0); }
 // mode: 0 clamp, 1 sharpen, 2 detail.
-constexpr Cmd set_texture_detail(uint32_t mode) {
-  return set_other_mode_h_field<TextureDetailBits>(mode);
-}
-constexpr Cmd set_texture_lut(TextureLut type) {
-  return set_other_mode_h_field<TextureLutBits>(type);
-}
+constexpr Cmd set_texture_detail(uint32_t mode) { return set_other_mode_h_field<TextureDetailBits>(mode); }
+constexpr Cmd set_texture_lut(TextureLut type) { return set_other_mode_h_field<TextureLutBits>(type); }
 // filter: kFilterPoint, kFilterBilinear or kFilterAverage.
 constexpr Cmd set_texture_filter(uint32_t filter) { return set_other_mode_h_field<TextureFilterBits>(filter); }
 constexpr Cmd set_texture_persp(bool on) { return set_other_mode_h_field<TexturePerspBits>(on ? 1 : 0); }
@@ -481,7 +517,8 @@ constexpr Cmd set_key_gb(uint32_t width_g, uint32_t center_g, uint32_t scale_g, 
 // k: the six factors, signed 9 bits each.
 constexpr Cmd set_convert(const int32_t (&k)[6]) {
   auto u = [](int32_t v) { return static_cast<uint32_t>(v) & 0x1FF; };
-  return command(Op::set_convert, ConvertK0::set(0, u(k[0])) | ConvertK1::set(0, u(k[1])) | ConvertK2High::set(0, u(k[2]) >> 5),
+  return command(Op::set_convert,
+                 ConvertK0::set(0, u(k[0])) | ConvertK1::set(0, u(k[1])) | ConvertK2High::set(0, u(k[2]) >> 5),
                  ConvertK2Low::set(0, u(k[2])) | ConvertK3::set(0, u(k[3])) | ConvertK4::set(0, u(k[4])) |
                      ConvertK5::set(0, u(k[5])));
 }
@@ -661,17 +698,17 @@ constexpr Scissor decode_scissor(Cmd c) {
 
 // One cycle of the combiner from its two words.
 struct CombineCycle {
-  uint32_t a, b, c, d;                           // colour
+  uint32_t a, b, c, d;                          // colour
   uint32_t alpha_a, alpha_b, alpha_c, alpha_d;  // alpha
   bool operator==(const CombineCycle&) const = default;
 };
 constexpr CombineCycle decode_combine(uint32_t high, uint32_t low, int cycle) {
   if (cycle == 0) {
-    return CombineCycle{CombineA0::get(high),      CombineB0::get(low),      CombineC0::get(high),
+    return CombineCycle{CombineA0::get(high),      CombineB0::get(low),       CombineC0::get(high),
                         CombineD0::get(low),       CombineAlphaA0::get(high), CombineAlphaB0::get(low),
                         CombineAlphaC0::get(high), CombineAlphaD0::get(low)};
   }
-  return CombineCycle{CombineA1::get(high),     CombineB1::get(low),     CombineC1::get(high),
+  return CombineCycle{CombineA1::get(high),     CombineB1::get(low),      CombineC1::get(high),
                       CombineD1::get(low),      CombineAlphaA1::get(low), CombineAlphaB1::get(low),
                       CombineAlphaC1::get(low), CombineAlphaD1::get(low)};
 }
@@ -740,9 +777,9 @@ constexpr std::array<KeyChannel, 2> decode_key_gb(Cmd c) {
 }
 constexpr std::array<int32_t, 6> decode_convert(Cmd c) {
   auto s9 = [](uint32_t v) { return static_cast<int32_t>(v << 23) >> 23; };
-  return {s9(ConvertK0::get(c.w0)), s9(ConvertK1::get(c.w0)),
-          s9((ConvertK2High::get(c.w0) << 5) | ConvertK2Low::get(c.w1)), s9(ConvertK3::get(c.w1)),
-          s9(ConvertK4::get(c.w1)), s9(ConvertK5::get(c.w1))};
+  return {
+      s9(ConvertK0::get(c.w0)), s9(ConvertK1::get(c.w0)), s9((ConvertK2High::get(c.w0) << 5) | ConvertK2Low::get(c.w1)),
+      s9(ConvertK3::get(c.w1)), s9(ConvertK4::get(c.w1)), s9(ConvertK5::get(c.w1))};
 }
 
 // A 64-byte s15.16 matrix (G_MTX's operand) from its 16 words in memory

@@ -45,9 +45,13 @@ class Guest {
 
   // Record fields: rec is the record's guest address.
   template <class T>
-  T read(uint32_t rec, Field<T> f) const { return gmem::read(m_rdram, rec, f); }
+  T read(uint32_t rec, Field<T> f) const {
+    return gmem::read(m_rdram, rec, f);
+  }
   template <class T>
-  void write(uint32_t rec, Field<T> f, std::type_identity_t<T> v) { gmem::write(m_rdram, rec, f, v); }
+  void write(uint32_t rec, Field<T> f, std::type_identity_t<T> v) {
+    gmem::write(m_rdram, rec, f, v);
+  }
 
   void copy_to_host(void* dst, uint32_t src, size_t n) const { gmem::copy_to_host(m_rdram, dst, src, n); }
   void copy_from_host(uint32_t dst, const void* src, size_t n) { gmem::copy_from_host(m_rdram, dst, src, n); }

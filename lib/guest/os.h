@@ -20,7 +20,7 @@ struct MessageQueue {
   static constexpr Field<uint32_t> count{0x08};             // messages waiting
   static constexpr Field<uint32_t> first{0x0C};             // index of the oldest message
   static constexpr Field<uint32_t> capacity{0x10};
-  static constexpr Field<uint32_t> buffer{0x14};            // guest address of capacity message words
+  static constexpr Field<uint32_t> buffer{0x14};  // guest address of capacity message words
   static constexpr uint32_t size = 0x18;
 };
 static_assert(MessageQueue::buffer.end() == MessageQueue::size);
@@ -70,7 +70,7 @@ struct PadRecord {
   static constexpr Field<uint16_t> buttons{0x0};  // console button bits
   static constexpr Field<int8_t> stick_x{0x2};
   static constexpr Field<int8_t> stick_y{0x3};
-  static constexpr Field<uint8_t> error{0x4};     // kErrorNoResponse
+  static constexpr Field<uint8_t> error{0x4};  // kErrorNoResponse
   static constexpr uint32_t size = 6;
 };
 

@@ -16,11 +16,11 @@ static_assert(sizeof(FprSlot) == 8);
 // Register record of one guest thread. General registers are 64-bit slots that
 // hold sign-extended 32-bit values. hi/lo live in each function's locals.
 struct recomp_context {
-  uint64_t r[32];            // r0..r31; r0 stays 0
-  FprSlot f[32];             // f0..f31
-  FprSlot* f_odd;            // odd register n is f_odd[n - 1] in 64-bit mode
+  uint64_t r[32];  // r0..r31; r0 stays 0
+  FprSlot f[32];   // f0..f31
+  FprSlot* f_odd;  // odd register n is f_odd[n - 1] in 64-bit mode
   uint32_t status_reg;
-  uint8_t fpu_64bit_mode;    // 1: 32 independent 64-bit FPRs
+  uint8_t fpu_64bit_mode;  // 1: 32 independent 64-bit FPRs
 };
 
 // Register numbers of the o32 ABI.

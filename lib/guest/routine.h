@@ -1,7 +1,8 @@
 // Typed handles of guest routines. A symbol header declares each routine once,
 // address and guest signature together:
 //
-//   inline constexpr Routine<void(uint32_t dst, uint32_t src, uint32_t verts, Unread, uint32_t tris)> tri_build{0x0026D0F8};
+//   inline constexpr Routine<void(uint32_t dst, uint32_t src, uint32_t verts, Unread, uint32_t tris)>
+//   tri_build{0x0026D0F8};
 //
 // The handle converts to its address wherever an address is wanted (tables,
 // lookups, traces, arithmetic), while its registration and every call_guest by
@@ -74,13 +75,20 @@ enum class Kind { int32, int64, f32, f64, unread, other };
 template <class T>
 constexpr Kind kind_of() {
   using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_void_v<U>) return Kind::other;
-  else if constexpr (std::is_same_v<U, float>) return Kind::f32;
-  else if constexpr (std::is_same_v<U, double>) return Kind::f64;
-  else if constexpr (std::is_same_v<U, Unread>) return Kind::unread;
-  else if constexpr ((std::is_integral_v<U> || std::is_enum_v<U>) && sizeof(U) <= 4) return Kind::int32;
-  else if constexpr ((std::is_integral_v<U> || std::is_enum_v<U>) && sizeof(U) == 8) return Kind::int64;
-  else return Kind::other;
+  if constexpr (std::is_void_v<U>)
+    return Kind::other;
+  else if constexpr (std::is_same_v<U, float>)
+    return Kind::f32;
+  else if constexpr (std::is_same_v<U, double>)
+    return Kind::f64;
+  else if constexpr (std::is_same_v<U, Unread>)
+    return Kind::unread;
+  else if constexpr ((std::is_integral_v<U> || std::is_enum_v<U>)&&sizeof(U) <= 4)
+    return Kind::int32;
+  else if constexpr ((std::is_integral_v<U> || std::is_enum_v<U>)&&sizeof(U) == 8)
+    return Kind::int64;
+  else
+    return Kind::other;
 }
 
 // The type a declared parameter and a defined one share: an enum stands for

@@ -82,7 +82,8 @@ Application::SetupResult rt64_application_setup(Application* app, uint32_t threa
   if (api == API::Vulkan || (api == API::Automatic && app->core.window)) {
     std::string why;
     app->vulkan = VulkanDevice::create(app->core.window, api == API::Vulkan, why);
-    if (!app->vulkan) fprintf(stderr, "RT64: no Vulkan device to draw with, so the software device draws: %s.\n", why.c_str());
+    if (!app->vulkan)
+      fprintf(stderr, "RT64: no Vulkan device to draw with, so the software device draws: %s.\n", why.c_str());
   }
   if (app->vulkan) {
     app->chosenAPI = API::Vulkan;
@@ -130,8 +131,7 @@ void rt64_interpreter_set_microcode(Interpreter* interpreter, uint32_t ucode, ui
   *interpreter = Interpreter{ucode, ucodeData, hle};
 }
 
-void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end,
-                                            bool) {
+void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end, bool) {
   observe("process_display_lists", start, end);
   if (app->vulkan) {
     app->vulkan->process(rdram, start, end, rsp_state(), output_config(*app));

@@ -57,7 +57,8 @@ struct CombinerInputs {
 
 // A cycle of a by-slot program whose colour operands read no slot's alpha.
 inline bool plain_slots(const CombinerProgram& p, int cycle) {
-  return p.by_slot && !p.rgb_alpha[cycle][0] && !p.rgb_alpha[cycle][1] && !p.rgb_alpha[cycle][2] && !p.rgb_alpha[cycle][3];
+  return p.by_slot && !p.rgb_alpha[cycle][0] && !p.rgb_alpha[cycle][1] && !p.rgb_alpha[cycle][2] &&
+         !p.rgb_alpha[cycle][3];
 }
 // Such a cycle without the per-operand tests, from its rgb_at and alpha_at.
 [[gnu::always_inline]] inline void combine_plain(const int16_t (&rgb_at)[4], const int16_t (&alpha_at)[4], int* v) {

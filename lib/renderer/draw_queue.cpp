@@ -114,7 +114,8 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
   uint16_t first_bin[kChunkPrims * kPasses], last_bin[kChunkPrims * kPasses];
   bool drawn[kPasses] = {};  // the pass has an image for some primitive (at scale 1 and 4:3 only the first)
   for (int pass = 0; pass < kPasses; pass++) {
-    for (size_t i = 0; i < prims && !drawn[pass]; i++) drawn[pass] = static_cast<bool>(m_prims[c.begin + i].state->color[pass]);
+    for (size_t i = 0; i < prims && !drawn[pass]; i++)
+      drawn[pass] = static_cast<bool>(m_prims[c.begin + i].state->color[pass]);
     if (!drawn[pass]) continue;
     for (size_t i = 0; i < prims; i++) {
       const Prim& p = m_prims[c.begin + i];

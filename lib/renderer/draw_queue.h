@@ -134,10 +134,10 @@ class DrawQueue {
   // A chunk of primitives with their set-ups, binned: the set-ups of bin k
   // are order[start[k]] .. order[start[k + 1] - 1], in list order.
   struct Chunk {
-    size_t begin = 0, end = 0;        // primitives
-    std::atomic<int> state{0};        // 2: set up and binned
+    size_t begin = 0, end = 0;                // primitives
+    std::atomic<int> state{0};                // 2: set up and binned
     PrimSetup setups[kChunkPrims * kPasses];  // pass by pass: those of one pass lie together
-    std::vector<uint16_t> order;  // grows to the chunk's largest binning, then is reused
+    std::vector<uint16_t> order;              // grows to the chunk's largest binning, then is reused
     uint32_t start[kBins + 1];
   };
   struct Strip {
@@ -151,8 +151,9 @@ class DrawQueue {
   // full() asks of them once per primitive.
   void update_full() {
     // A state takes up to one TMEM snapshot and eight texture entries.
-    m_stores_full = m_states.full() || m_tmem.full() || m_entries.full(8) ||
-                    m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
+    m_stores_full =
+        m_states.full() || m_tmem.full() || m_entries.full(8) ||
+        m_published.load(std::memory_order_relaxed) - m_base.load(std::memory_order_relaxed) >= kMaxChunks - 1;
   }
   // One piece of work, if there is any: a chunk to set up or a strip to draw.
   bool work(Rasterizer& r, unsigned& cursor);
@@ -178,9 +179,9 @@ class DrawQueue {
   size_t m_chunk_begin = 0;  // first primitive not yet published
   std::atomic<uint64_t> m_base{0};
   std::atomic<uint64_t> m_published{0};
-  std::atomic<uint64_t> m_taken{0};     // chunks whose set-up a thread has taken
-  std::atomic<uint64_t> m_ready{0};     // chunks set up, counted from the first
-  std::atomic<int64_t> m_pending{0};    // (bin, chunk) pairs set up but not drawn
+  std::atomic<uint64_t> m_taken{0};   // chunks whose set-up a thread has taken
+  std::atomic<uint64_t> m_ready{0};   // chunks set up, counted from the first
+  std::atomic<int64_t> m_pending{0};  // (bin, chunk) pairs set up but not drawn
   // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
   std::atomic<uint32_t> m_events{0};
   std::atomic<bool> m_stop{false};

@@ -139,7 +139,8 @@ inline constexpr auto kZCompress = [] {
     uint32_t e = 0;
     while (e < 7 && (top & (64u >> e))) e++;
     const ZFormat f = kZFormats[e];
-    t[top] = (static_cast<int32_t>(e << 11) - static_cast<int32_t>(f.offset >> f.shift)) * 256 + static_cast<int32_t>(f.shift);
+    t[top] = (static_cast<int32_t>(e << 11) - static_cast<int32_t>(f.offset >> f.shift)) * 256 +
+             static_cast<int32_t>(f.shift);
   }
   return t;
 }();

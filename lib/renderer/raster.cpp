@@ -103,7 +103,8 @@ bool copy_row(const Surface& c, int from, int to, int x0, int x1) {
   const uint32_t per_word = 4 / bpp;
   // Whole words in the middle; the pixels of a partial word at either end one by one.
   const uint32_t ux0 = static_cast<uint32_t>(x0), ux1 = static_cast<uint32_t>(x1);
-  const uint32_t wx0 = std::min((ux0 + per_word - 1) / per_word * per_word, ux1), wx1 = std::max(ux1 / per_word * per_word, wx0);
+  const uint32_t wx0 = std::min((ux0 + per_word - 1) / per_word * per_word, ux1),
+                 wx1 = std::max(ux1 / per_word * per_word, wx0);
   const uint32_t last = std::max(src, dst) + ux1 * bpp;
   if (last > mem::kAddressMask || last < ux1 * bpp) return false;  // a row past the end of memory wraps
   auto one = [&](uint32_t x) {
@@ -268,7 +269,8 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
     const __m128 scale = _mm_setr_ps(fx, fy, fx, fy), sign = _mm_set1_ps(-0.0f), limit = _mm_set1_ps(4194304.0f);
     const __m128 q01 = _mm_mul_ps(_mm_movelh_ps(pair(prim.v[0]), pair(prim.v[1])), scale);
     const __m128 q2 = _mm_mul_ps(pair(prim.v[2]), scale);  // upper lanes 0
-    const __m128 in = _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, q01), limit), _mm_cmplt_ps(_mm_andnot_ps(sign, q2), limit));
+    const __m128 in =
+        _mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, q01), limit), _mm_cmplt_ps(_mm_andnot_ps(sign, q2), limit));
     if (_mm_movemask_ps(in) == 15) {
       auto round = [](__m128 q) {
         const __m128i t = _mm_cvttps_epi32(q);
@@ -349,7 +351,8 @@ void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   Plane stwz{};
   if (prim.textured || prim.zbuffered) {
     // Perspective: s and t over w, and 1 / w; otherwise w's lane is unused.
-    static_assert(offsetof(TriVertex, iw) == offsetof(TriVertex, z) + 4 && offsetof(TriVertex, s) == offsetof(TriVertex, z) + 8 &&
+    static_assert(offsetof(TriVertex, iw) == offsetof(TriVertex, z) + 4 &&
+                  offsetof(TriVertex, s) == offsetof(TriVertex, z) + 8 &&
                   offsetof(TriVertex, t) == offsetof(TriVertex, z) + 12);
     auto texture = [persp](const TriVertex& v) {
       F4 m;  // z, 1 / w, s, t
@@ -449,7 +452,9 @@ Rgba blend_cycle(const DrawState& s, const gbi::BlendCycle& b, const Rgba& in, c
 void set_slot(int* v, CombinerInput slot, const Rgba& c) {
   v[slot * 4] = c.r, v[slot * 4 + 1] = c.g, v[slot * 4 + 2] = c.b, v[slot * 4 + 3] = c.a;
 }
-void set_slot(int* v, CombinerInput slot, int n) { v[slot * 4] = v[slot * 4 + 1] = v[slot * 4 + 2] = v[slot * 4 + 3] = n; }
+void set_slot(int* v, CombinerInput slot, int n) {
+  v[slot * 4] = v[slot * 4 + 1] = v[slot * 4 + 2] = v[slot * 4 + 3] = n;
+}
 
 }  // namespace
 
@@ -480,8 +485,8 @@ bool fog_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alph
     const Rgba& c = sel == 2 ? s.blend : s.fog;
     keep = sel == 0 ? _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0) : _mm_setzero_si128();
     constant = sel == 0 ? _mm_setzero_si128()
-                        : _mm_setr_epi16(static_cast<int16_t>(c.r), static_cast<int16_t>(c.g), static_cast<int16_t>(c.b), 0,
-                                         0, 0, 0, 0);
+                        : _mm_setr_epi16(static_cast<int16_t>(c.r), static_cast<int16_t>(c.g),
+                                         static_cast<int16_t>(c.b), 0, 0, 0, 0, 0);
   };
   colour(b[0].p, out.p_in, out.p_const);
   colour(b[0].m, out.m_in, out.m_const);
@@ -499,10 +504,12 @@ bool fog_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alph
 // stays (at most 255 * 255 + 127). The alpha passes; returned as the colour times 256.
 [[gnu::always_inline]] inline __m128i fog_blend(const FogBlend& f, __m128i product, __m128i shade) {
   const __m128i in = _mm_or_si128(_mm_srli_epi16(product, 8), f.alpha_cvg);  // r g b a, alpha 255 from coverage
-  const __m128i ia = _mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)), sa = _mm_shufflelo_epi16(shade, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m128i ia = _mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)),
+                sa = _mm_shufflelo_epi16(shade, _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i fa = _mm_or_si128(_mm_or_si128(_mm_and_si128(ia, f.a_in), _mm_and_si128(sa, f.a_shade)), f.a_const);
   const __m128i fb = _mm_sub_epi16(_mm_set1_epi16(255), fa);
-  const __m128i p = _mm_or_si128(_mm_and_si128(in, f.p_in), f.p_const), m = _mm_or_si128(_mm_and_si128(in, f.m_in), f.m_const);
+  const __m128i p = _mm_or_si128(_mm_and_si128(in, f.p_in), f.p_const),
+                m = _mm_or_si128(_mm_and_si128(in, f.m_in), f.m_const);
   const __m128i n = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, fa), _mm_mullo_epi16(m, fb)), _mm_set1_epi16(127));
   const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
   const __m128i alpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);
@@ -554,7 +561,7 @@ template <int Siz>
 // may come first.
 template <int Siz>
 [[gnu::always_inline]] inline void Rasterizer::finish(int x, int y, uint32_t z, uint32_t dz4, int shade_a,
-                                                     uint32_t index) {
+                                                      uint32_t index) {
   const DrawState& s = *m_state;
   int* v = m_in.v;
   set_slot(v, kInCombined, 0);
@@ -692,7 +699,8 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
     constexpr int kSiz = decltype(siz_tag)::value;
     auto with_z = [&](auto z_tag) -> Spans {
       constexpr bool kZLess = decltype(z_tag)::value;
-      // The opaque pixel of a plain by-slot combine inline in the fast texture paths of one image size, the common case.
+      // The opaque pixel of a plain by-slot combine inline in the fast texture paths of one image size, the common
+      // case.
       if constexpr (kSiz != 0) {
 #if defined(__SSE2__)
         const bool inline_opaque = m_opaque && plain_slots(cp, 0);
@@ -762,7 +770,7 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     const __m128 big = _mm_set1_ps(1.0e27f);
     auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
     if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) {
-      return triangle_spans<Siz, Tex, ZLess, fog_out(Out) ? kOutFinish : kOutPlain>(prim, su, y0, y1);
+      return triangle_spans < Siz, Tex, ZLess, fog_out(Out) ? kOutFinish : kOutPlain > (prim, su, y0, y1);
     }
   }
 #endif
@@ -772,7 +780,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const bool want_tex = cp.uses_texel0 || cp.uses_texel1;
   const bool want_lod = (m_lod || cp.uses_lod) && want_tex && prim.textured;
   const bool scale_lod = g.scale_lod;
-  const float lod_sx = scale_lod ? static_cast<float>(g.sx) : 1.0f, lod_sy = scale_lod ? static_cast<float>(g.sy) : 1.0f;
+  const float lod_sx = scale_lod ? static_cast<float>(g.sx) : 1.0f,
+              lod_sy = scale_lod ? static_cast<float>(g.sy) : 1.0f;
   int* v = m_in.v;
   // Without texture coordinates the texture unit samples (0, 0); the fast
   // texture paths are only chosen with them.
@@ -817,7 +826,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
     // stored for the pixel only where it is drawn.
     const __m128 dx_lo = _mm_load_ps(su.dx), dx_hi = _mm_load_ps(su.dx + 4);
     const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
-    __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
+    __m128 attr_lo =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
     __m128 attr_hi =
         _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
 #else
@@ -851,7 +861,8 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
           // to_channel on r, g, b, a: 0 at or below 0, 255 at or above 255, else
           // truncated. maxps and minps return their second operand for NaN, which
           // converts as to_channel's own cast does.
-          const __m128i shade = _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo)));
+          const __m128i shade =
+              _mm_cvttps_epi32(_mm_min_ps(_mm_set1_ps(255.0f), _mm_max_ps(_mm_setzero_ps(), attr_lo)));
           int shade_a = 0;
           if constexpr (!product_out(Out)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(v + kInShade * 4), shade);
@@ -879,15 +890,16 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             // returns its second operand, the low bound, for NaN, as to_i32 does. Lanes w
             // and 0 go unused: bounds that differ there keep the bounds constants in memory
             // rather than built again for every pixel.
-            st = _mm_min_ps(_mm_max_ps(st, _mm_setr_ps(-2.0e9f, -2.0e9f, 0.0f, 0.0f)), _mm_setr_ps(2.0e9f, 2.0e9f, 0.0f, 0.0f));
+            st = _mm_min_ps(_mm_max_ps(st, _mm_setr_ps(-2.0e9f, -2.0e9f, 0.0f, 0.0f)),
+                            _mm_setr_ps(2.0e9f, 2.0e9f, 0.0f, 0.0f));
             __m128i ti = _mm_cvttps_epi32(st);
             ti = _mm_add_epi32(ti, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(ti), st)));  // floor
             const int32_t is = _mm_cvtsi128_si32(ti), it = _mm_cvtsi128_si32(_mm_shuffle_epi32(ti, 1));
             if constexpr (product_out(Out)) {
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear, Lanes>(ti);
               const __m128i shade16 = _mm_packs_epi32(shade, shade);
-              __m128i c = combine_product(product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)),
-                                          shade16);
+              __m128i c = combine_product(
+                  product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)), shade16);
               if constexpr (fog_out(Out)) c = fog_blend(fog, c, shade16);
               write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
               if constexpr (depth_out(Out)) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));

@@ -167,8 +167,8 @@ class RowSpanWalk {
  private:
   int64_t m_x0, m_x1;
   int64_t m_q[3], m_rem[3], m_d[3], m_sq[3], m_sr[3];  // sloped edges: bound, remainder, divisor, their steps
-  int64_t m_k[3], m_dk[3], m_bias[3];                   // level edges: inside while k >= bias
-  int m_side[3];                                        // 1: bounds xl, -1: bounds xr, 0: level
+  int64_t m_k[3], m_dk[3], m_bias[3];                  // level edges: inside while k >= bias
+  int m_side[3];                                       // 1: bounds xl, -1: bounds xr, 0: level
 };
 
 // Texture paths of a triangle's spans.

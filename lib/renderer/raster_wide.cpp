@@ -39,7 +39,8 @@ uint32_t pair16(__m128i v, int hi, int lo) {
 
 void Rasterizer::prepare_wide() {
   WideConstants& k = m_wide_k;
-  const __m128i* const factors[6] = {&m_product.xt, &m_product.xs, &m_product.xc, &m_product.yt, &m_product.ys, &m_product.yc};
+  const __m128i* const factors[6] = {&m_product.xt, &m_product.xs, &m_product.xc,
+                                     &m_product.yt, &m_product.ys, &m_product.yc};
   for (int i = 0; i < 6; i++) k.product[0][i] = pair16(*factors[i], 0, 2), k.product[1][i] = pair16(*factors[i], 1, 3);
   k.alpha_bits = pair16(m_product_alpha, 1, 3);
   const FogBlend& f = m_fog_blend;
@@ -131,7 +132,8 @@ struct DepthTables {
 // lanes reads are loaded.
 [[gnu::always_inline]] inline V load16(const uint8_t* at, V lanes) {
   const V pairs = _mm256_or_si256(lanes, _mm256_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m128i words = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  const __m128i words =
+      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(pairs, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
   const __m128i raw = _mm_maskload_epi32(reinterpret_cast<const int*>(at), words);
   const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
   return _mm256_cvtepu16_epi32(_mm_shuffle_epi8(raw, swap));
@@ -147,10 +149,11 @@ struct DepthTables {
 // together a word at a time and the rest one by one, nothing else touched.
 [[gnu::always_inline]] inline void store16(uint8_t* at, V v, V written, uint32_t bits) {
   const __m128i swap = _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13);
-  const __m128i packed = _mm_shuffle_epi8(
-      _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), swap);
+  const __m128i packed =
+      _mm_shuffle_epi8(_mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)), swap);
   const V both = _mm256_and_si256(written, _mm256_shuffle_epi32(written, _MM_SHUFFLE(2, 3, 0, 1)));
-  const __m128i words = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+  const __m128i words =
+      _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(both, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
   _mm_maskstore_epi32(reinterpret_cast<int*>(at), words, packed);
   uint32_t single = bits & ~static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(both)));
   if (single == 0) return;
@@ -225,8 +228,9 @@ struct Attributes {
 [[gnu::always_inline]] inline V texel_words(const uint32_t* texels, V at) {
   alignas(32) uint32_t i[8];
   _mm256_store_si256(reinterpret_cast<V*>(i), at);
-  return _mm256_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]), static_cast<int>(texels[i[2]]),
-                           static_cast<int>(texels[i[3]]), static_cast<int>(texels[i[4]]), static_cast<int>(texels[i[5]]),
+  return _mm256_setr_epi32(static_cast<int>(texels[i[0]]), static_cast<int>(texels[i[1]]),
+                           static_cast<int>(texels[i[2]]), static_cast<int>(texels[i[3]]),
+                           static_cast<int>(texels[i[4]]), static_cast<int>(texels[i[5]]),
                            static_cast<int>(texels[i[6]]), static_cast<int>(texels[i[7]]));
 }
 
@@ -246,8 +250,10 @@ struct Attributes {
     const V lo = _mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
     const V hi = _mm256_setr_epi64x(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]));
     const __m256 l = _mm256_castsi256_ps(lo), h = _mm256_castsi256_ps(hi);
-    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0));
-    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0));
+    left = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _MM_SHUFFLE(3, 1, 2, 0));
+    right = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1))),
+                                     _MM_SHUFFLE(3, 1, 2, 0));
   };
   V c00, c10, c01, c11;
   columns(ia, c00, c10);
@@ -267,7 +273,8 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     const __m128 abs_mask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 big = _mm_set1_ps(1.0e27f);
     auto small = [&](const float* plane) { return _mm_cmplt_ps(_mm_and_ps(_mm_load_ps(plane), abs_mask), big); };
-    if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15) return scalar_rows(y0, y1);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_and_ps(small(su.p), small(su.dx)), small(su.dy))) != 15)
+      return scalar_rows(y0, y1);
   }
   const Surface depth = m_depth, color = m_color;
   const bool z_prim = !ZLess && m_z_prim;
@@ -279,7 +286,7 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     return scalar_rows(y0, y1);
   }
   const uint32_t pair_addr = z_used ? depth.addr : color.addr;  // a 16-bit image's, for the pairs
-  const bool needs_z = ZLess || (depth_out(Out) && !z_prim);     // z from the planes, not clamped
+  const bool needs_z = ZLess || (depth_out(Out) && !z_prim);    // z from the planes, not clamped
 
   uint32_t prim_z = 0, prim_dz4 = 0;
   if (z_prim) {
@@ -290,7 +297,8 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   const DepthTables tables;
   const FastTile& fast = m_fast;
   const V stride = splat(static_cast<int>(fast.stride));
-  const V origin_s = splat(fast.s0), origin_t = splat(fast.t0), mask_s = splat(fast.ws.mask), mask_t = splat(fast.wt.mask);
+  const V origin_s = splat(fast.s0), origin_t = splat(fast.t0), mask_s = splat(fast.ws.mask),
+          mask_t = splat(fast.wt.mask);
   const WideConstants& k = m_wide_k;
   auto factors = [&](int pair) {
     const uint32_t* f = k.product[pair];
@@ -319,7 +327,9 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
   constexpr int64_t kZLimit = (int64_t{kZMax} + 1) << 16;
 
   // The images' ends: a host target's with its last pixel, whose word must hold no pixel past it.
-  auto limit = [](const Surface& sf) { return sf.rows ? int64_t{sf.width} * sf.rows * bytes_per_pixel(sf.siz) : kMemoryEnd; };
+  auto limit = [](const Surface& sf) {
+    return sf.rows ? int64_t{sf.width} * sf.rows * bytes_per_pixel(sf.siz) : kMemoryEnd;
+  };
   const int64_t color_limit = limit(color), depth_limit = z_used ? limit(depth) : 0;
   const V lane_bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   // z of lane 0 at zg: the eight lanes' z >> 16, in range.
@@ -348,8 +358,9 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     const int64_t x0 = su.bx0 - 1, x1 = su.bx1 - 1;  // a group may start a pixel early
     auto z_at = [&](int64_t x, int64_t y) { return su.z0 + zdx * (x - su.ox) + su.zdy * (y - su.oy); };
     const int64_t za = z_at(x0, by0), zb = z_at(x1, by0), zc = z_at(x0, by1 - 1), zd = z_at(x1, by1 - 1);
-    all_fit = by0 >= by1 || row_fits(int64_t{by0} * color.width + x0, int64_t{by1 - 1} * color.width + x1 + 1,
-                                     std::min({za, zb, zc, zd}), std::max({za, zb, zc, zd}), static_cast<int>((x1 - x0) / 8 + 1));
+    all_fit = by0 >= by1 ||
+              row_fits(int64_t{by0} * color.width + x0, int64_t{by1 - 1} * color.width + x1 + 1,
+                       std::min({za, zb, zc, zd}), std::max({za, zb, zc, zd}), static_cast<int>((x1 - x0) / 8 + 1));
   }
 
   RowSpanWalk walk(su, y0);
@@ -394,7 +405,8 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
         const uint8_t* const at = depth_row + 16 * g;
         const V stored = g >= whole_from && g < whole_to ? load16_whole(at) : load16(at, visible);
         const V zmem = tables.decompress(_mm256_srli_epi32(stored, 2));
-        const V pass = _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
+        const V pass =
+            _mm256_or_si256(_mm256_cmpgt_epi32(zmem, z), _mm256_cmpeq_epi32(zmem, splat(static_cast<int>(kZMax))));
         visible = _mm256_and_si256(visible, pass);
       }
       drawn[g] = static_cast<uint8_t>(_mm256_movemask_ps(_mm256_castsi256_ps(visible)));
@@ -404,7 +416,8 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
     // The attributes at the row's first pixel, as triangle_spans takes them.
     const float fx = static_cast<float>(xl64 - su.ox), fy = static_cast<float>(y - su.oy);
     const __m128 vfx = _mm_set1_ps(fx), vfy = _mm_set1_ps(fy);
-    __m128 attr_lo = _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
+    __m128 attr_lo =
+        _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p), _mm_mul_ps(dx_lo, vfx)), _mm_mul_ps(_mm_load_ps(su.dy), vfy));
     __m128 attr_hi =
         _mm_add_ps(_mm_add_ps(_mm_load_ps(su.p + 4), _mm_mul_ps(dx_hi, vfx)), _mm_mul_ps(_mm_load_ps(su.dy + 4), vfy));
     for (int g = 0; g <= last; g++) {
@@ -437,7 +450,8 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
         // The texel to the right is the next in memory, also past the last column (decoded_stride).
         const V tb = _mm256_and_si256(_mm256_add_epi32(whole_t, splat(1)), mask_t);
         const V at_b = _mm256_add_epi32(_mm256_mullo_epi32(tb, stride), sa);
-        tex = bilinear_pairs(fast.texels, at_a, at_b, _mm256_and_si256(rel_s, splat(31)), _mm256_and_si256(rel_t, splat(31)));
+        tex = bilinear_pairs(fast.texels, at_a, at_b, _mm256_and_si256(rel_s, splat(31)),
+                             _mm256_and_si256(rel_t, splat(31)));
       } else {
         tex = unpack(texel_words(fast.texels, at_a));
       }
@@ -446,24 +460,29 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
         // fog_blend, in its 16-bit lanes: the input colour (alpha 255 from coverage), P * A + M *
         // (255 - A) over 255 by the multiply; the alpha passes.
         const Pairs in{_mm256_srli_epi16(c.rb, 8), _mm256_or_si256(_mm256_srli_epi16(c.ga, 8), fog.alpha_cvg)};
-        const V fa = _mm256_or_si256(
-            _mm256_or_si256(_mm256_and_si256(low_halves(in.ga), fog.a_in), _mm256_and_si256(low_halves(shade.ga), fog.a_shade)),
-            fog.a_const);
+        const V fa = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(low_halves(in.ga), fog.a_in),
+                                                     _mm256_and_si256(low_halves(shade.ga), fog.a_shade)),
+                                     fog.a_const);
         const V fb = _mm256_sub_epi16(_mm256_set1_epi16(255), fa);
         auto blend = [&](V v, int k) {
           const V p = _mm256_or_si256(_mm256_and_si256(v, fog.p_in[k]), fog.p_const[k]);
           const V m = _mm256_or_si256(_mm256_and_si256(v, fog.m_in[k]), fog.m_const[k]);
-          const V n = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, fa), _mm256_mullo_epi16(m, fb)), _mm256_set1_epi16(127));
+          const V n = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, fa), _mm256_mullo_epi16(m, fb)),
+                                       _mm256_set1_epi16(127));
           return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(static_cast<int16_t>(0x8081))), 7);
         };
-        c = Pairs{_mm256_slli_epi16(blend(in.rb, 0), 8), _mm256_slli_epi16(_mm256_blend_epi16(blend(in.ga, 1), in.ga, 0x55), 8)};
+        c = Pairs{_mm256_slli_epi16(blend(in.rb, 0), 8),
+                  _mm256_slli_epi16(_mm256_blend_epi16(blend(in.ga, 1), in.ga, 0x55), 8)};
       }
       if constexpr (Siz == 16) {
         // write_product: the top five bits of r, g, b, alpha's top bit.
         const V top5 = splat(0xF800);
-        const V r = _mm256_and_si256(_mm256_srli_epi32(c.rb, 16), top5), b = _mm256_srli_epi32(_mm256_and_si256(c.rb, top5), 10);
-        const V g = _mm256_slli_epi32(_mm256_srli_epi32(c.ga, 27), 6), a = _mm256_and_si256(_mm256_srli_epi32(c.ga, 15), splat(1));
-        store16(color_at, _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_or_si256(a, alpha_bits))), visible, bits);
+        const V r = _mm256_and_si256(_mm256_srli_epi32(c.rb, 16), top5),
+                b = _mm256_srli_epi32(_mm256_and_si256(c.rb, top5), 10);
+        const V g = _mm256_slli_epi32(_mm256_srli_epi32(c.ga, 27), 6),
+                a = _mm256_and_si256(_mm256_srli_epi32(c.ga, 15), splat(1));
+        store16(color_at, _mm256_or_si256(_mm256_or_si256(r, g), _mm256_or_si256(b, _mm256_or_si256(a, alpha_bits))),
+                visible, bits);
       } else {
         // Each channel's top byte: r and b stay where they are, g and a move down a byte.
         const V v = _mm256_or_si256(_mm256_and_si256(c.rb, splat(static_cast<int>(0xFF00FF00u))),
@@ -479,9 +498,9 @@ void Rasterizer::wide_spans(const Prim& prim, const PrimSetup& su, int y0, int y
 
 #define TF_WIDE(Siz, Tex, ZLess, Out) \
   template void Rasterizer::wide_spans<Siz, Tex, ZLess, Out>(const Prim&, const PrimSetup&, int, int);
-#define TF_WIDE_OUTS(Siz, Tex, ZLess)                                                                        \
-  TF_WIDE(Siz, Tex, ZLess, kOutProduct) TF_WIDE(Siz, Tex, ZLess, kOutProductZ) TF_WIDE(Siz, Tex, ZLess, kOutFog) \
-  TF_WIDE(Siz, Tex, ZLess, kOutFogZ)
+#define TF_WIDE_OUTS(Siz, Tex, ZLess)   \
+  TF_WIDE(Siz, Tex, ZLess, kOutProduct) \
+  TF_WIDE(Siz, Tex, ZLess, kOutProductZ) TF_WIDE(Siz, Tex, ZLess, kOutFog) TF_WIDE(Siz, Tex, ZLess, kOutFogZ)
 #define TF_WIDE_Z(Siz, Tex) TF_WIDE_OUTS(Siz, Tex, true) TF_WIDE_OUTS(Siz, Tex, false)
 TF_WIDE_Z(16, kTexPoint)
 TF_WIDE_Z(16, kTexBilinear)

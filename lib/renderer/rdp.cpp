@@ -139,7 +139,8 @@ void Rdp::note_written(const Range& image) {
 
 bool Rdp::rows_disagree(const Range& image) const {
   for (const Range& r : m_written) {
-    if (image.begin < r.end && image.end > r.begin && (image.begin != r.begin || image.row_bits != r.row_bits)) return true;
+    if (image.begin < r.end && image.end > r.begin && (image.begin != r.begin || image.row_bits != r.row_bits))
+      return true;
   }
   return false;
 }

@@ -87,8 +87,8 @@ class Rdp {
   int m_rows[2] = {};                     // its scissor's first and end row (from row 0)
   const uint8_t* m_tmem_snapshot = nullptr;
   uint32_t m_tmem_snapshot_version = 0;
-  std::array<TexEntry*, 8> m_entries{};   // the last entries made, reused while their tile and TMEM hold
-  std::vector<Range> m_written;  // images the queued primitives draw into
+  std::array<TexEntry*, 8> m_entries{};  // the last entries made, reused while their tile and TMEM hold
+  std::vector<Range> m_written;          // images the queued primitives draw into
 };
 
 inline void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVertex& c, const TriangleDesc& d) {

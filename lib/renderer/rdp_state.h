@@ -18,8 +18,8 @@ struct Rgba {
 
 struct Tile {
   uint32_t fmt = 0, siz = 0;
-  uint32_t line = 0;      // row stride in 64-bit words
-  uint32_t tmem = 0;      // start in 64-bit words
+  uint32_t line = 0;  // row stride in 64-bit words
+  uint32_t tmem = 0;  // start in 64-bit words
   uint32_t palette = 0;
   uint32_t cms = 0, cmt = 0;  // bit 0 mirror, bit 1 clamp
   uint32_t masks = 0, maskt = 0, shifts = 0, shiftt = 0;
@@ -60,7 +60,7 @@ struct Surface {
   uint32_t addr = 0;   // pixel (0, 0)
   uint32_t width = 0;  // pixels per row
   uint32_t siz = gbi::kSiz16;
-  uint32_t rows = 0;   // rows that exist (a target's height); 0: no limit (guest memory)
+  uint32_t rows = 0;  // rows that exist (a target's height); 0: no limit (guest memory)
   explicit operator bool() const { return base != nullptr; }
 };
 
@@ -69,8 +69,8 @@ struct Surface {
 // worker that samples the tile decodes it, the others wait for it.
 struct TexEntry {
   Tile tile;
-  uint32_t tlut = 0;          // other-mode H texture look-up field
-  uint32_t tmem_version = 0;  // which TMEM contents
+  uint32_t tlut = 0;              // other-mode H texture look-up field
+  uint32_t tmem_version = 0;      // which TMEM contents
   const uint8_t* tmem = nullptr;  // the snapshot, alive until the queue is drawn
   // The wrapped coordinates of the tile lie in w x h; texels are 0xRRGGBBAA.
   uint32_t w = 0, h = 0;
@@ -90,14 +90,28 @@ struct CombinerProgram {
   // every selector does: [cycle][a b c d].
   bool by_slot = false;
   int16_t rgb_at[2][4], alpha_at[2][4];  // the slots' first input (slot * 4); not char, which any store may alias
-  bool rgb_alpha[2][4];  // the colour channels read the slot's alpha
+  bool rgb_alpha[2][4];                  // the colour channels read the slot's alpha
   bool uses_texel0 = false, uses_texel1 = false, uses_shade = false, uses_lod = false, uses_noise = false;
 };
 
 // Slots of the pixel's combiner inputs; each holds r, g, b, a.
 enum CombinerInput : uint8_t {
-  kInCombined, kInTexel0, kInTexel1, kInPrim, kInShade, kInEnv, kInOne, kInZero, kInNoise, kInKeyCenter,
-  kInKeyScale, kInConvertK4, kInConvertK5, kInLodFraction, kInPrimLodFraction, kInputSlots
+  kInCombined,
+  kInTexel0,
+  kInTexel1,
+  kInPrim,
+  kInShade,
+  kInEnv,
+  kInOne,
+  kInZero,
+  kInNoise,
+  kInKeyCenter,
+  kInKeyScale,
+  kInConvertK4,
+  kInConvertK5,
+  kInLodFraction,
+  kInPrimLodFraction,
+  kInputSlots
 };
 
 // Everything about the RDP a primitive reads, fixed when it is recorded.
@@ -118,7 +132,7 @@ struct DrawState {
 
   // Derived when recorded.
   Surface color[kPasses], depth[kPasses];  // null: the pass draws nothing of it
-  PassGeometry hires;                       // pass 1's mapping
+  PassGeometry hires;                      // pass 1's mapping
   CombinerProgram combiner;
   uint32_t cycle = 0;
   bool needs_texels = false;

@@ -50,8 +50,8 @@ struct ClipVertex {
   float x, y, z, w, r, g, b, a, s, t;
 };
 // vertex_lanes writes x..w, r..a, s..screen_key and the screen vertex in rows of four.
-static_assert(offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 &&
-              offsetof(RspVertex, a) == 28 && offsetof(RspVertex, s) == 32 && offsetof(RspVertex, screen_key) == 44 &&
+static_assert(offsetof(RspVertex, x) == 0 && offsetof(RspVertex, r) == 16 && offsetof(RspVertex, a) == 28 &&
+              offsetof(RspVertex, s) == 32 && offsetof(RspVertex, screen_key) == 44 &&
               offsetof(RspVertex, screen) % 16 == 0);
 static_assert(offsetof(TriVertex, s) == 16 && offsetof(TriVertex, g) == 28 && offsetof(TriVertex, a) == 36);
 ClipVertex lerp(const ClipVertex& p, const ClipVertex& q, float f) {
@@ -257,7 +257,8 @@ void Rsp::light_vertex(const Lights& lights, const float pos[3], const float n[3
       const uint32_t at = gbi::kPointLightOffset + gbi::kPointLightBytes * i;
       const uint32_t radius = static_cast<uint16_t>(s16_at(L, at + 10));
       if (radius == 0x8000 || radius == 0) continue;
-      const float lx = -static_cast<float>(s16_at(L, at)), ly = s16_at(L, at + 2), lz = -static_cast<float>(s16_at(L, at + 4));
+      const float lx = -static_cast<float>(s16_at(L, at)), ly = s16_at(L, at + 2),
+                  lz = -static_cast<float>(s16_at(L, at + 4));
       const float dx = pos[0] - lx, dy = pos[1] - ly, dz = pos[2] - lz;
       const float f = 1.0f - std::sqrt(dx * dx + dy * dy + dz * dz) / static_cast<float>(radius);
       if (f <= 0) continue;
@@ -287,8 +288,8 @@ __m128i bit_if(__m128 mask, uint32_t bit) {
 // Four vertices at a time, one per lane, through the same operations in the
 // same order as the loop in vertices (its comments hold here), and mapped to
 // the screen as map_vertex maps them.
-void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights,
-                       float ss, float ts, const float bounds[4]) {
+void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint32_t n, const Lights* lights, float ss,
+                       float ts, const float bounds[4]) {
   const float* m = mvp();
   const float* mv = m_s.modelview[m_s.top];
   const uint32_t key = m_s.screen_key();
@@ -357,8 +358,8 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
         const __m128 xy = _mm_add_ps(_mm_mul_ps(nx, f.mv[k]), _mm_mul_ps(ny, f.mv[4 + k]));
         nrm[k] = _mm_add_ps(xy, _mm_mul_ps(nz, f.mv[8 + k]));
       }
-      const __m128 len = _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])),
-                                                _mm_mul_ps(nrm[2], nrm[2])));
+      const __m128 len = _mm_sqrt_ps(
+          _mm_add_ps(_mm_add_ps(_mm_mul_ps(nrm[0], nrm[0]), _mm_mul_ps(nrm[1], nrm[1])), _mm_mul_ps(nrm[2], nrm[2])));
       const __m128 nonzero = _mm_cmpgt_ps(len, _mm_setzero_ps());
       for (__m128& c : nrm) c = select(nonzero, _mm_div_ps(c, len), c);
       for (int k = 0; k < 3; k++) col[k] = f.ambient[k];
@@ -375,11 +376,10 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     // The clip and view bits.
     const __m128 neg_w = _mm_xor_ps(p[3], sign);
     const __m128 near = _mm_cmplt_ps(p[2], neg_w);
-    __m128i clip = _mm_or_si128(
-        _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(f.bounds[0], p[3])), kClipNegX),
-                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[1], p[3]), p[0]), kClipPosX)),
-        _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(f.bounds[2], p[3])), kClipNegY),
-                     bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[3], p[3]), p[1]), kClipPosY)));
+    __m128i clip = _mm_or_si128(_mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(f.bounds[0], p[3])), kClipNegX),
+                                             bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[1], p[3]), p[0]), kClipPosX)),
+                                _mm_or_si128(bit_if(_mm_cmplt_ps(p[1], _mm_mul_ps(f.bounds[2], p[3])), kClipNegY),
+                                             bit_if(_mm_cmplt_ps(_mm_mul_ps(f.bounds[3], p[3]), p[1]), kClipPosY)));
     clip = _mm_or_si128(clip, bit_if(_mm_or_ps(near, _mm_cmplt_ps(p[3], min_w)), kClipNear));
     __m128i outside = _mm_or_si128(
         _mm_or_si128(bit_if(_mm_cmplt_ps(p[0], _mm_mul_ps(_mm_xor_ps(widen, sign), p[3])), kClipNegX),
@@ -408,8 +408,8 @@ void Rsp::vertex_lanes(const uint8_t* rdram, uint32_t addr, uint32_t first, uint
     _MM_TRANSPOSE4_PS(ts4, tt4, tc, tk);
     _MM_TRANSPOSE4_PS(sx, sy, sz, siw);
     const __m128 ba_lo = _mm_unpacklo_ps(col[2], sa), ba_hi = _mm_unpackhi_ps(col[2], sa);
-    const __m128 rows[5][4] = {{p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk},
-                               {sx, sy, sz, siw}, {ba_lo, ba_lo, ba_hi, ba_hi}};
+    const __m128 rows[5][4] = {
+        {p[0], p[1], p[2], p[3]}, {r, g, b, a}, {ts4, tt4, tc, tk}, {sx, sy, sz, siw}, {ba_lo, ba_lo, ba_hi, ba_hi}};
     for (uint32_t j = 0; j < count; j++) {
       RspVertex& v = m_s.vertices[first + i + j];
       _mm_store_ps(&v.x, rows[0][j]);
@@ -444,7 +444,8 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
   const uint32_t geom = m_s.geometry_mode;
   const bool lit = geom & gbi::kGeomLighting, texgen = geom & gbi::kGeomTextureGen;
   const bool points = geom & gbi::kGeomPointLights;
-  const float ss = static_cast<float>(m_s.texture.s_scale) / 65536.0f, ts = static_cast<float>(m_s.texture.t_scale) / 65536.0f;
+  const float ss = static_cast<float>(m_s.texture.s_scale) / 65536.0f,
+              ts = static_cast<float>(m_s.texture.t_scale) / 65536.0f;
   const float rxn = std::max(static_cast<float>(m_s.clip_ratio[0]), m_widen);
   const float ryn = static_cast<float>(m_s.clip_ratio[1]);
   const float rxp = std::max(static_cast<float>(m_s.clip_ratio[2]), m_widen);
@@ -530,7 +531,7 @@ void Rsp::vertices(const uint8_t* rdram, gbi::Cmd c) {
         const float* d = lights.look_at[k];
         const float dot = std::clamp(normal[0] * d[0] + normal[1] * d[1] + normal[2] * d[2], -1.0f, 1.0f);
         gs[k] = (geom & gbi::kGeomTextureGenLinear) ? 32768.0f * (1.0f - std::acos(dot) / 3.14159265f)
-                                                     : (dot + 1.0f) * 16384.0f;
+                                                    : (dot + 1.0f) * 16384.0f;
       }
       v.s = gs[0] * ss, v.t = gs[1] * ts;
     } else {

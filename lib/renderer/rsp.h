@@ -21,17 +21,17 @@ namespace RT64 {
 
 // 128 bytes (by the alignment): triangles index the slots with a shift.
 struct alignas(32) RspVertex {
-  float x, y, z, w;   // clip space
-  float r, g, b, a;   // shade, 0..255
-  float s, t;         // 1/32 texel, after the texture scale
+  float x, y, z, w;  // clip space
+  float r, g, b, a;  // shade, 0..255
+  float s, t;        // 1/32 texel, after the texture scale
   // kClip* bits against the guard band (and the near plane), and shifted by
   // kOutsideShift against the visible frustum: a triangle tests both at once.
   uint32_t planes;
   // The vertex as an unclipped triangle hands it to the RDP, valid while
   // screen_key matches the state's (screen_key()); 0: not mapped.
   uint32_t screen_key;
-  bool screen_set;    // modify_vtx gave the screen position
-  float sx, sy, sz;   // that position: console pixels, 18-bit depth
+  bool screen_set;   // modify_vtx gave the screen position
+  float sx, sy, sz;  // that position: console pixels, 18-bit depth
   TriVertex screen;
 
   static constexpr uint32_t kOutsideShift = 8;
@@ -77,8 +77,7 @@ struct RspState {
 // Process-wide, like the console's one RSP.
 RspState& rsp_state();
 
-inline constexpr uint32_t kClipNegX = 1, kClipPosX = 2, kClipNegY = 4, kClipPosY = 8, kClipNear = 16,
-                          kClipFar = 32;
+inline constexpr uint32_t kClipNegX = 1, kClipPosX = 2, kClipNegY = 4, kClipPosY = 8, kClipNear = 16, kClipFar = 32;
 
 class Rsp {
  public:

@@ -23,11 +23,11 @@ struct RspState;
 // What the kit is handed about the console. Every register is a pointer to a
 // 32-bit word the kit may read at any time.
 struct RendererCoreInfo {
-  void* window = nullptr;          // the game window (an SDL_Window*)
-  uint8_t* header = nullptr;       // cartridge header, 64 bytes
-  uint8_t* rdram = nullptr;        // guest memory base
-  uint8_t* dmem = nullptr;         // RSP data memory, 4 KiB
-  uint8_t* imem = nullptr;         // RSP instruction memory, 4 KiB
+  void* window = nullptr;     // the game window (an SDL_Window*)
+  uint8_t* header = nullptr;  // cartridge header, 64 bytes
+  uint8_t* rdram = nullptr;   // guest memory base
+  uint8_t* dmem = nullptr;    // RSP data memory, 4 KiB
+  uint8_t* imem = nullptr;    // RSP instruction memory, 4 KiB
   uint32_t* mi_intr = nullptr;
   uint32_t* dpc_start = nullptr;
   uint32_t* dpc_end = nullptr;
@@ -56,8 +56,8 @@ struct RendererCoreInfo {
 
 struct RendererAppConfig {
   std::string app_id;
-  std::filesystem::path data_path;   // empty: see detect_data_path
-  bool detect_data_path = false;     // keep a folder named app_id under the user's data folder
+  std::filesystem::path data_path;     // empty: see detect_data_path
+  bool detect_data_path = false;       // keep a folder named app_id under the user's data folder
   bool use_configuration_file = true;  // read and write <data>/rt64.json
 };
 
@@ -111,7 +111,7 @@ enum class RenderFormat { R8G8B8A8_UNORM, R16G16B16A16_FLOAT, D32_FLOAT };
 
 // Which microcode the list interpreter runs.
 struct Interpreter {
-  uint32_t ucode = 0;       // physical addresses
+  uint32_t ucode = 0;  // physical addresses
   uint32_t ucode_data = 0;
   bool hle = true;
 };
@@ -160,15 +160,15 @@ class Application {
 
 // Counts of what the device has executed since the application was set up.
 struct DeviceStats {
-  uint64_t display_lists = 0;     // process_display_lists calls
-  uint64_t commands = 0;          // every command walked
-  uint64_t vertices = 0;          // loaded by G_VTX
-  uint64_t triangles = 0;         // G_TRI1 1, G_TRI2 and G_QUAD 2
-  uint64_t matrices = 0;          // G_MTX and G_POPMTX
+  uint64_t display_lists = 0;  // process_display_lists calls
+  uint64_t commands = 0;       // every command walked
+  uint64_t vertices = 0;       // loaded by G_VTX
+  uint64_t triangles = 0;      // G_TRI1 1, G_TRI2 and G_QUAD 2
+  uint64_t matrices = 0;       // G_MTX and G_POPMTX
   uint64_t fill_rects = 0;
   uint64_t tex_rects = 0;
   uint64_t unknown_commands = 0;
-  uint64_t limit_hits = 0;        // lists cut short: too deep, too long or past memory
+  uint64_t limit_hits = 0;  // lists cut short: too deep, too long or past memory
 };
 
 // The scale the picture is drawn at: Manual gives its multiplier;
@@ -184,8 +184,7 @@ void rt64_application_publish_host_config(Application* app);
 void rt64_rsp_reset();
 void rt64_interpreter_set_microcode(Interpreter* interpreter, uint32_t ucode, uint32_t ucodeData, bool hle);
 // Interprets the list at physical address start (end 0: until its end).
-void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end,
-                                            bool hle);
+void rt64_application_process_display_lists(Application* app, uint8_t* rdram, uint32_t start, uint32_t end, bool hle);
 void rt64_application_update_screen(Application* app);
 void rt64_application_end(Application* app);
 
@@ -202,9 +201,9 @@ void rt64_present_pending();
 // Test switches: set-up results the software device never gives by itself,
 // the supported sample counts, and an observer of the kit calls.
 struct TestSwitches {
-  int32_t forced_setup_result = -1;   // >= 0: rt64_application_setup returns it, no device
-  bool no_graphics_device = false;    // setup "succeeds" without a device
-  int32_t forced_chosen_api = -1;     // >= 0: the API value the kit reports it chose
+  int32_t forced_setup_result = -1;        // >= 0: rt64_application_setup returns it, no device
+  bool no_graphics_device = false;         // setup "succeeds" without a device
+  int32_t forced_chosen_api = -1;          // >= 0: the API value the kit reports it chose
   uint32_t sample_counts = 1 | 2 | 4 | 8;  // both devices supersample
   std::function<void(std::string_view call, uint32_t a, uint32_t b)> observer;
 };

@@ -46,18 +46,18 @@ class RowWorkers {
   const std::function<void(uint32_t, uint32_t)>* m_fn = nullptr;
   uint32_t m_rows = 0, m_band = 1;
   static constexpr uint32_t kOpen = 1u << 31;
-  std::atomic<uint32_t> m_next{0};     // the next band's first row
-  std::atomic<uint32_t> m_state{0};    // kOpen while workers may join, plus the workers in the run
-  std::atomic<uint32_t> m_runs{0};     // counts runs; workers wait on it
+  std::atomic<uint32_t> m_next{0};   // the next band's first row
+  std::atomic<uint32_t> m_state{0};  // kOpen while workers may join, plus the workers in the run
+  std::atomic<uint32_t> m_runs{0};   // counts runs; workers wait on it
   std::atomic<bool> m_stop{false};
 };
 
 class SoftwareDevice {
  public:
   static constexpr const char* kName = "CPU rasteriser";
-  static constexpr int kStackDepth = 18;                 // F3DEX2's display-list stack
-  static constexpr uint64_t kCommandLimit = 4'000'000;   // guards against lists that never end
-  static constexpr uint32_t kMemoryEnd = 0x1000000;      // the RCP reaches 16 MiB
+  static constexpr int kStackDepth = 18;                // F3DEX2's display-list stack
+  static constexpr uint64_t kCommandLimit = 4'000'000;  // guards against lists that never end
+  static constexpr uint32_t kMemoryEnd = 0x1000000;     // the RCP reaches 16 MiB
 
   // threads: drawing threads (0: one per core).
   explicit SoftwareDevice(unsigned threads = 0);

@@ -11,13 +11,11 @@ namespace RT64 {
 namespace {
 
 // Rows are allocated for a 4:3 picture at least, in steps of 16.
-uint32_t rows_for(uint32_t image_width, uint32_t rows) {
-  return (std::max(rows, image_width * 3 / 4) + 15) & ~15u;
-}
+uint32_t rows_for(uint32_t image_width, uint32_t rows) { return (std::max(rows, image_width * 3 / 4) + 15) & ~15u; }
 
 // The guest words that hold a target's console image: from the word of its first pixel.
 struct ImageWords {
-  uint32_t begin = 0, end = 0;  // word-aligned guest addresses, end exclusive
+  uint32_t begin = 0, end = 0;    // word-aligned guest addresses, end exclusive
   uint32_t first = 0, bytes = 0;  // the image's own bytes
 };
 ImageWords image_words(const Target& t) {
@@ -178,8 +176,6 @@ const Target* Targets::find(uint32_t addr) const {
   return nullptr;
 }
 
-Target* Targets::find(uint32_t addr) {
-  return const_cast<Target*>(static_cast<const Targets*>(this)->find(addr));
-}
+Target* Targets::find(uint32_t addr) { return const_cast<Target*>(static_cast<const Targets*>(this)->find(addr)); }
 
 }  // namespace RT64

@@ -32,10 +32,10 @@ struct OutputConfig {
 PassGeometry hires_geometry(const OutputConfig& out, uint32_t image_width);
 
 struct Target {
-  uint32_t addr = 0;     // the console image (physical)
-  uint32_t siz = 0;      // texel size of its pixels
-  uint32_t image_width = 0;  // console pixels per row
-  PassGeometry geometry;     // how it maps the console's pixels
+  uint32_t addr = 0;             // the console image (physical)
+  uint32_t siz = 0;              // texel size of its pixels
+  uint32_t image_width = 0;      // console pixels per row
+  PassGeometry geometry;         // how it maps the console's pixels
   uint32_t width = 0, rows = 0;  // target pixels
   std::vector<uint8_t> pixels;
   uint64_t last_use = 0;

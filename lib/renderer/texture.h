@@ -65,9 +65,9 @@ Rgba sample_entry(const TexEntry& e, int32_t s, int32_t t, bool bilinear);
 
 // A coordinate's wrap, clamp and mirror as wrap_coord applies them, resolved once per tile.
 struct WrapAxis {
-  int max = -1;   // clamp to 0..max; -1: no clamp
-  int mask = -1;  // the mask; -1: none
-  int mirror = 0; // the bit that mirrors
+  int max = -1;    // clamp to 0..max; -1: no clamp
+  int mask = -1;   // the mask; -1: none
+  int mirror = 0;  // the bit that mirrors
   WrapAxis() = default;
   WrapAxis(uint32_t cm, uint32_t m, uint32_t lo, uint32_t hi) {
     if ((cm & gbi::kTexClamp) || m == 0) max = std::max(static_cast<int>(hi >> 2) - static_cast<int>(lo >> 2), 0);
@@ -117,7 +117,9 @@ struct FastTile {
   }
   FastTile() = default;
   // Both axes wrap by their mask alone (no clamp, no mirror): the usual repeating texture.
-  bool masked_only() const { return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror; }
+  bool masked_only() const {
+    return ws.max < 0 && wt.max < 0 && ws.mask >= 0 && wt.mask >= 0 && !ws.mirror && !wt.mirror;
+  }
   [[gnu::always_inline]] const uint32_t& at_ref(int s, int t) const {
     return texels[static_cast<uint32_t>(t) * stride + static_cast<uint32_t>(s)];
   }
@@ -155,7 +157,8 @@ struct FastTile {
   // Lanes: the tile's lanes where the caller has chosen by it (1 or 0), else -1.
   template <bool Bilinear, int Lanes = -1>
   [[gnu::always_inline]] Texel locate(__m128i st) const {
-    if (Lanes < 0 ? !lanes : Lanes == 0) return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
+    if (Lanes < 0 ? !lanes : Lanes == 0)
+      return locate<Bilinear>(_mm_cvtsi128_si32(st), _mm_cvtsi128_si32(_mm_shuffle_epi32(st, 1)));
     const __m128i rel = _mm_sub_epi32(st, origin), whole = _mm_srai_epi32(rel, 5);
     const __m128i a = _mm_and_si128(whole, masks);
     Texel x{};
@@ -182,7 +185,8 @@ struct FastTile {
   template <bool Bilinear>
   [[gnu::always_inline]] __m128i sample_abgr(const Texel& x) const {
     const __m128i zero = _mm_setzero_si128();
-    if (!Bilinear) return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(at(x.sa, x.ta))), zero), zero);
+    if (!Bilinear)
+      return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(at(x.sa, x.ta))), zero), zero);
     // The four channels at once, in the same integers as the scalar mix. Away
     // from the tile's right edge each row's two texels are neighbours: one load a row.
     __m128i quad;  // c00 c10 c01 c11
@@ -209,7 +213,8 @@ struct FastTile {
   template <bool Bilinear>
   [[gnu::always_inline]] void sample(int32_t s, int32_t t, int* v) const {
 #if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi32(sample_abgr<Bilinear>(s, t), _MM_SHUFFLE(0, 1, 2, 3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v),
+                     _mm_shuffle_epi32(sample_abgr<Bilinear>(s, t), _MM_SHUFFLE(0, 1, 2, 3)));
 #else
     const Texel x = locate<Bilinear>(s, t);
     if (!Bilinear) {

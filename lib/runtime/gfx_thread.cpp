@@ -169,8 +169,7 @@ void GfxThread::handle(RendererContext* ctx, const Action& a) {
     case Action::Kind::dummy_workload:
       if (ctx) ctx->run_dummy_workload(a.ops);
       break;
-    case Action::Kind::stop:
-      break;
+    case Action::Kind::stop: break;
   }
 }
 

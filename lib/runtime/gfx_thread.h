@@ -78,12 +78,12 @@ class GfxThread {
   // In the order they were posted, from any thread: a graphics task never
   // waits for screen updates the VI thread posts after it.
   std::deque<Action> m_actions;
-  int m_waiting_screens = 0;     // screen updates in m_actions
+  int m_waiting_screens = 0;      // screen updates in m_actions
   std::atomic<int> m_pending{0};  // actions posted and not yet finished
 
   std::mutex m_config_mutex;  // guards m_config and m_accepting
   GraphicsConfig m_config;
-  bool m_accepting = false;   // the thread takes configuration updates
+  bool m_accepting = false;  // the thread takes configuration updates
 
   std::atomic<Setup> m_setup{Setup::not_started};
   std::atomic<SetupResult> m_setup_result{0};

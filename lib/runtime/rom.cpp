@@ -21,15 +21,15 @@ namespace {
 
 // select_rom results as the start-up's ROM gate reads them.
 constexpr int kRomKept = 0;
-constexpr int kRomUnreadable = 1;      // unreadable or empty
-constexpr int kRomByteOrder = 2;       // first word is no known byte order
-constexpr int kRomOtherGame = 3;       // internal name differs
+constexpr int kRomUnreadable = 1;  // unreadable or empty
+constexpr int kRomByteOrder = 2;   // first word is no known byte order
+constexpr int kRomOtherGame = 3;   // internal name differs
 // decision: a kept copy that cannot be written is a failure of its own, not
 // "kept" (the reason goes to standard error).
 constexpr int kRomNotWritten = 4;
-constexpr int kRomWrongDigest = 5;     // same internal name, other digest
-constexpr int kRomUnknownGame = 6;     // no game registered with that id
-constexpr int kRomTooLarge = 7;        // larger than any cartridge image, not read
+constexpr int kRomWrongDigest = 5;  // same internal name, other digest
+constexpr int kRomUnknownGame = 6;  // no game registered with that id
+constexpr int kRomTooLarge = 7;     // larger than any cartridge image, not read
 // The kept copy could not be written because its path (or its temporary
 // file's) is longer than the file system takes: no full disk.
 constexpr int kRomPathTooLong = 8;

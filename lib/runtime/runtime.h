@@ -28,13 +28,13 @@ bool parse_version_string(std::string_view text, Version& out);
 using ThreadContextCallback = void(uint8_t* rdram, recomp_context* ctx);
 
 struct GameEntry {
-  uint64_t rom_hash = 0;         // XXH3-64 of the big-endian image
-  std::string internal_name;     // compared with the ROM header's name at 0x20
-  std::string display_name;      // required: "Game display name was not set." otherwise
-  std::string game_id;           // kept copy is <config folder>/<game_id>.z64
-  std::string mod_game_id;       // empty: mods stay dormant
+  uint64_t rom_hash = 0;      // XXH3-64 of the big-endian image
+  std::string internal_name;  // compared with the ROM header's name at 0x20
+  std::string display_name;   // required: "Game display name was not set." otherwise
+  std::string game_id;        // kept copy is <config folder>/<game_id>.z64
+  std::string mod_game_id;    // empty: mods stay dormant
   int32_t save_type = 0;
-  bool is_enabled = false;       // the one flag byte the port sets to 1
+  bool is_enabled = false;  // the one flag byte the port sets to 1
   uint64_t entrypoint_address = 0;
   recomp_func_t* entrypoint = nullptr;
   ThreadContextCallback* thread_create_callback = nullptr;  // every new guest thread's record
@@ -73,7 +73,7 @@ struct GfxCallbacks {
   void (*update_gfx)(void* gfx_data) = nullptr;  // main thread, every main-loop pass
 };
 struct EventCallbacks {
-  void (*vi_callback)() = nullptr;        // VI thread, after every retrace
+  void (*vi_callback)() = nullptr;  // VI thread, after every retrace
   void (*gfx_init_callback)() = nullptr;
 };
 struct ErrorCallbacks {

@@ -298,9 +298,8 @@ void Scheduler::idle_loop() {
       continue;
     }
     self->idle_waiting = true;
-    m_idle_cv.wait(lk, [&] {
-      return m_shutdown || m_host.size_approx() != 0 || highest_ready_priority() >= self->priority;
-    });
+    m_idle_cv.wait(
+        lk, [&] { return m_shutdown || m_host.size_approx() != 0 || highest_ready_priority() >= self->priority; });
     self->idle_waiting = false;
   }
 }

@@ -35,9 +35,9 @@ struct GuestThread {
   recomp_func_t* entry = nullptr;
   recomp_context ctx{};
   State state = State::stopped;
-  bool idle_waiting = false;      // inside run_idle_loop, waiting for host messages
-  bool parked = false;            // stopped for good by the scheduler's shutdown
-  uint64_t yield_deadline = 0;    // virtual-clock nanoseconds, while yielding
+  bool idle_waiting = false;       // inside run_idle_loop, waiting for host messages
+  bool parked = false;             // stopped for good by the scheduler's shutdown
+  uint64_t yield_deadline = 0;     // virtual-clock nanoseconds, while yielding
   std::binary_semaphore token{0};  // released when this thread is handed the CPU
 };
 
@@ -83,8 +83,7 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
   bool requeues(int kind) const { return (m_requeue_bits.load() >> kind) & 1; }
 
   // --- threads ---
-  void create_thread(uint32_t record, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top,
-                     int32_t priority);
+  void create_thread(uint32_t record, int32_t id, uint32_t entry, uint32_t arg, uint32_t stack_top, int32_t priority);
   void start_thread(uint32_t record);
   // record 0: the calling thread.
   void set_thread_priority(uint32_t record, int32_t priority);
@@ -174,7 +173,7 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
   std::atomic<uint64_t> m_virtual_now{0};
   std::atomic<uint64_t> m_progress{0};
 
-  std::mutex m_mutex;  // guards everything below and the guest queue records
+  std::mutex m_mutex;                 // guards everything below and the guest queue records
   std::condition_variable m_idle_cv;  // the idle loop waits here while it holds the CPU
   GuestThread* m_running = nullptr;   // the CPU token's holder
   std::map<int32_t, std::deque<GuestThread*>, std::greater<int32_t>> m_ready;  // empty deques are kept

@@ -58,8 +58,7 @@ void load_sections_for_rom_range(uint32_t rom_addr, uint32_t ram_addr, uint32_t 
   for (size_t i = 0; i < g_section_count; i++) {
     const SectionTableEntry& s = g_sections[i];
     if (s.rom_addr < rom_addr || s.rom_addr - rom_addr >= size) continue;
-    for (size_t k = 0; k < s.num_funcs; k++)
-      g_lookup.set(s.ram_addr + s.funcs[k].offset, s.funcs[k].func);
+    for (size_t k = 0; k < s.num_funcs; k++) g_lookup.set(s.ram_addr + s.funcs[k].offset, s.funcs[k].func);
   }
 }
 

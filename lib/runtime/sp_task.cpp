@@ -18,7 +18,7 @@ namespace os = guest::os;
 // DMEM: one per process, like the console's (a documented process-wide value).
 alignas(8) uint8_t g_dmem[kDmemSize];
 
-constexpr uint32_t kTaskInDmem = 0xFC0;   // the task record's copy: 0xFC0..0xFFF
+constexpr uint32_t kTaskInDmem = 0xFC0;     // the task record's copy: 0xFC0..0xFFF
 constexpr uint32_t kUcodeDataSize = 0xF80;  // 3968 bytes: DMEM 0x000..0xF7F
 
 }  // namespace

@@ -91,8 +91,7 @@ ViRegisters Vi::registers_locked() const {
   v.r[vi_reg::v_start] = field(vi_mode::f_v_start);
   v.r[vi_reg::v_burst] = field(vi_mode::f_v_burst);
   v.r[vi_reg::x_scale] = mode(vi_mode::x_scale);
-  v.r[vi_reg::y_scale] =
-      m_y_scale_set ? scale_field(m_y_scale, field(vi_mode::f_y_scale)) : field(vi_mode::f_y_scale);
+  v.r[vi_reg::y_scale] = m_y_scale_set ? scale_field(m_y_scale, field(vi_mode::f_y_scale)) : field(vi_mode::f_y_scale);
   return v;
 }
 

@@ -10,9 +10,8 @@ namespace rt {
 
 // Register indices of the VI register block, in the console's order.
 namespace vi_reg {
-inline constexpr int status = 0, origin = 1, width = 2, v_intr = 3, current = 4, burst = 5, v_sync = 6,
-                     h_sync = 7, leap = 8, h_start = 9, v_start = 10, v_burst = 11, x_scale = 12,
-                     y_scale = 13;
+inline constexpr int status = 0, origin = 1, width = 2, v_intr = 3, current = 4, burst = 5, v_sync = 6, h_sync = 7,
+                     leap = 8, h_start = 9, v_start = 10, v_burst = 11, x_scale = 12, y_scale = 13;
 inline constexpr int count = 14;
 }  // namespace vi_reg
 
@@ -53,7 +52,7 @@ class Vi {
  private:
   ViRegisters registers_locked() const;
 
-  std::mutex m_mutex;  // the VI-state mutex: guards everything below
+  std::mutex m_mutex;                    // the VI-state mutex: guards everything below
   uint32_t m_mode[vi_mode::words] = {};  // host copy of the display mode words
   uint32_t m_control = 0;                // the mode's control word with the special features applied
   uint32_t m_next_fb = 0;

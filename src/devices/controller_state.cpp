@@ -15,10 +15,10 @@ namespace tf {
 namespace {
 
 constexpr float kAxisScale = 32767.0f;
-constexpr float kPadAxisPress = 0.3f;     // a trigger bound to a button presses past 30 % travel
+constexpr float kPadAxisPress = 0.3f;  // a trigger bound to a button presses past 30 % travel
 constexpr float kCStickPress = 0.5f;
 constexpr float kDeadZoneSquared = 0.0225f;  // radius 0.15
-constexpr float kMouseOffset = 0.08f;     // carries slow movement past the game's own dead zone
+constexpr float kMouseOffset = 0.08f;        // carries slow movement past the game's own dead zone
 constexpr float kMouseCStep = 0.25f;
 
 float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
@@ -108,12 +108,16 @@ void ControllerReader::read_pad(SDL_GameController* pad, bool bindings_mode, uin
       if (cx < -kCStickPress) b |= mask(kActionCLeft);
       if (cx > kCStickPress) b |= mask(kActionCRight);
     }
-    if (t.pad_stick_side == kStickLeft) x = lx, y = ly;
-    else if (t.pad_stick_side == kStickRight) x = rx, y = ry;
+    if (t.pad_stick_side == kStickLeft)
+      x = lx, y = ly;
+    else if (t.pad_stick_side == kStickRight)
+      x = rx, y = ry;
   } else {
     // The game's menus answer to either stick, the D-pad, A, B and Start.
-    if (rx * rx + ry * ry > lx * lx + ly * ly) x = rx, y = ry;
-    else x = lx, y = ly;
+    if (rx * rx + ry * ry > lx * lx + ly * ly)
+      x = rx, y = ry;
+    else
+      x = lx, y = ly;
     auto pressed = [&](SDL_GameControllerButton button) { return SDL_GameControllerGetButton(pad, button) != 0; };
     if (pressed(SDL_CONTROLLER_BUTTON_DPAD_UP)) b |= mask(kActionDUp), y = -1.0f;
     if (pressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN)) b |= mask(kActionDDown), y = 1.0f;

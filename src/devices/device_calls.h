@@ -39,7 +39,7 @@ struct DeviceCalls {
   Call<uint32_t()> sdl_ticks;
   // keyboard and window
   Call<const uint8_t*(int* count)> keyboard_state;
-  Call<bool()> window_has_focus;          // false without a window
+  Call<bool()> window_has_focus;           // false without a window
   Call<bool(int* w, int* h)> window_size;  // false without a window
   // 0, or -1 with SDL's error text set
   Call<int(bool on)> set_relative_mouse_mode;

@@ -27,12 +27,19 @@ constexpr int16_t kStickRestWithin = 8999;
 // two groups act on fresh presses only.
 int navigation_action(int sc, bool repeat) {
   switch (sc) {
-    case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: return kMenuLeft;
-    case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: return kMenuRight;
-    case SDL_SCANCODE_W: case SDL_SCANCODE_UP: return kMenuUp;
-    case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: return kMenuDown;
-    case SDL_SCANCODE_C: case SDL_SCANCODE_BACKSPACE: return repeat ? -1 : kMenuBack;
-    case SDL_SCANCODE_X: case SDL_SCANCODE_RETURN: case SDL_SCANCODE_SPACE: return repeat ? -1 : kMenuSelect;
+    case SDL_SCANCODE_A:
+    case SDL_SCANCODE_LEFT: return kMenuLeft;
+    case SDL_SCANCODE_D:
+    case SDL_SCANCODE_RIGHT: return kMenuRight;
+    case SDL_SCANCODE_W:
+    case SDL_SCANCODE_UP: return kMenuUp;
+    case SDL_SCANCODE_S:
+    case SDL_SCANCODE_DOWN: return kMenuDown;
+    case SDL_SCANCODE_C:
+    case SDL_SCANCODE_BACKSPACE: return repeat ? -1 : kMenuBack;
+    case SDL_SCANCODE_X:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_SPACE: return repeat ? -1 : kMenuSelect;
     default: return -1;
   }
 }
@@ -124,15 +131,11 @@ void HostUpdate::window_aspect_step() {
 
 void HostUpdate::handle_event(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      quit();
-      break;
+    case SDL_QUIT: quit(); break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_mouse();
       break;
-    case SDL_KEYDOWN:
-      on_key_down(e.key);
-      break;
+    case SDL_KEYDOWN: on_key_down(e.key); break;
     case SDL_MOUSEMOTION:
       if (m_input.mouse_captured.load()) m_input.add_mouse_motion(e.motion.xrel, e.motion.yrel);
       break;
@@ -142,20 +145,11 @@ void HostUpdate::handle_event(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button >= 1 && e.button.button <= 3) m_input.mouse_buttons.fetch_and(~(1u << (e.button.button - 1)));
       break;
-    case SDL_CONTROLLERAXISMOTION:
-      on_axis(e.caxis);
-      break;
-    case SDL_CONTROLLERBUTTONDOWN:
-      on_button(e.cbutton.button);
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-      on_device_added(e.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      on_device_removed(e.cdevice.which);
-      break;
-    default:
-      break;
+    case SDL_CONTROLLERAXISMOTION: on_axis(e.caxis); break;
+    case SDL_CONTROLLERBUTTONDOWN: on_button(e.cbutton.button); break;
+    case SDL_CONTROLLERDEVICEADDED: on_device_added(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: on_device_removed(e.cdevice.which); break;
+    default: break;
   }
 }
 
@@ -236,8 +230,10 @@ void HostUpdate::on_axis(const SDL_ControllerAxisEvent& e) {
   if (e.axis > SDL_CONTROLLER_AXIS_RIGHTY) return;
   int32_t& stored = m_pad_stick_directions.try_emplace(e.which, std::array<int32_t, 4>{}).first->second[e.axis];
   int32_t direction;
-  if (e.value > kStickStepAbove) direction = 1;
-  else if (e.value < -kStickStepAbove) direction = -1;
+  if (e.value > kStickStepAbove)
+    direction = 1;
+  else if (e.value < -kStickStepAbove)
+    direction = -1;
   else if (e.value >= -kStickRestWithin && e.value <= kStickRestWithin) {
     stored = 0;
     return;
@@ -248,8 +244,10 @@ void HostUpdate::on_axis(const SDL_ControllerAxisEvent& e) {
   stored = direction;
   if (!m_calls.menu_is_open()) return;
   bool x_axis = e.axis == SDL_CONTROLLER_AXIS_LEFTX || e.axis == SDL_CONTROLLER_AXIS_RIGHTX;
-  if (x_axis) handle_menu_action(direction < 0 ? kMenuLeft : kMenuRight);
-  else handle_menu_action(direction < 0 ? kMenuUp : kMenuDown);
+  if (x_axis)
+    handle_menu_action(direction < 0 ? kMenuLeft : kMenuRight);
+  else
+    handle_menu_action(direction < 0 ? kMenuUp : kMenuDown);
 }
 
 void HostUpdate::on_button(uint8_t button) {
@@ -331,9 +329,10 @@ void HostUpdate::take_keyboard_snapshot() {
   if (!state || n < 0) n = 0;
   if (n > kSnapshotKeys) n = kSnapshotKeys;
   bool focused = m_calls.window_has_focus();
-  uint8_t alt = (n > SDL_SCANCODE_LALT && state[SDL_SCANCODE_LALT]) || (n > SDL_SCANCODE_RALT && state[SDL_SCANCODE_RALT])
-                    ? 1
-                    : static_cast<uint8_t>(m_input.alt_enter_latch);
+  uint8_t alt =
+      (n > SDL_SCANCODE_LALT && state[SDL_SCANCODE_LALT]) || (n > SDL_SCANCODE_RALT && state[SDL_SCANCODE_RALT])
+          ? 1
+          : static_cast<uint8_t>(m_input.alt_enter_latch);
   bool menu_open = m_calls.menu_is_open();
   std::lock_guard<std::mutex> lock(m_input.keyboard_mutex);
   std::memset(m_input.keyboard.keys, 0, sizeof m_input.keyboard.keys);
@@ -350,18 +349,13 @@ void HostUpdate::handle_menu_action(int action) {
     m_input.keyboard.menu_open = 1;
   }
   switch (m_calls.menu_input(action)) {
-    case kMenuSettingChanged:
-      m_calls.apply_settings();
-      break;
+    case kMenuSettingChanged: m_calls.apply_settings(); break;
     case kMenuQuit:
       rt::game_hold_flag.exchange(false);
       m_calls.quit_game();
       break;
-    case kMenuRumbleTest:
-      m_rumble.run_rumble_test();
-      break;
-    default:
-      break;
+    case kMenuRumbleTest: m_rumble.run_rumble_test(); break;
+    default: break;
   }
 }
 

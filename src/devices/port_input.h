@@ -39,8 +39,8 @@ struct PortInput {
   std::mutex keyboard_mutex;  // taken after pad_mutex when both are held
   KeyboardSnapshot keyboard{};
 
-  std::atomic<uint32_t> suppressed_ports{0};  // bit p: port p's game input withheld
-  std::atomic<bool> mouse_captured{false};     // relative mode, driving port 1
+  std::atomic<uint32_t> suppressed_ports{0};     // bit p: port p's game input withheld
+  std::atomic<bool> mouse_captured{false};       // relative mode, driving port 1
   std::atomic<uint32_t> mouse_capture_count{0};  // +1 at every capture and release
   // Motion not yet taken: x sum in the high half, y sum in the low half, each
   // a wrapping 32-bit signed sum.

@@ -45,7 +45,7 @@ void Rumble::set_controller_motor(int port, bool on) {
     if (on != m_trace_state && m_trace_lines < kTraceLineLimit) {
       m_trace_lines++;
       log_line(LogTag::tf, "rumble trace %u ms %s after %d", m_calls.sdl_ticks(), on ? "ON" : "off",
-              static_cast<int>(m_trace_calls));
+               static_cast<int>(m_trace_calls));
       m_trace_state = on;
       m_trace_calls = 0;
     }
@@ -85,12 +85,13 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
   if (in_play && now - m_last_state_line > kStateLinePeriodMs && m_state_lines < kStateLineLimit) {
     m_state_lines++;
     m_last_state_line = now;
-    log_line(LogTag::tf, "rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
-            "buttons %04X",
-            now, static_cast<int>(motor_request_count.load()), static_cast<int>(motor_on_count.load()),
-            m_input.pad_slots[0] ? "open" : "none", gmem::read(rdram, c1, ControllerRecord::connected),
-            gmem::read(rdram, c1, ControllerRecord::rumble_pak), gmem::read(rdram, c1, ControllerRecord::rumble_active),
-            buttons);
+    log_line(LogTag::tf,
+             "rumble state %u ms: %d motor requests, %d on; pad %s; block present %u enabled %u active %u; "
+             "buttons %04X",
+             now, static_cast<int>(motor_request_count.load()), static_cast<int>(motor_on_count.load()),
+             m_input.pad_slots[0] ? "open" : "none", gmem::read(rdram, c1, ControllerRecord::connected),
+             gmem::read(rdram, c1, ControllerRecord::rumble_pak),
+             gmem::read(rdram, c1, ControllerRecord::rumble_active), buttons);
   }
   for (int k = 0; k < kPortCount; k++) {
     uint32_t rec = game::kernel::input::controller(static_cast<uint32_t>(k));
@@ -99,8 +100,8 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
       m_seen_active[k] = active;
       if (m_active_lines < kActiveLineLimit) {
         m_active_lines++;
-        log_line(LogTag::tf, "rumble active %u on port %d at %u ms (mode %u, menu depth %u, paused %u)", active,
-                k + 1, now, mode, depth, paused);
+        log_line(LogTag::tf, "rumble active %u on port %d at %u ms (mode %u, menu depth %u, paused %u)", active, k + 1,
+                 now, mode, depth, paused);
       }
     }
     bool left_off = active == 0 && paused == 0 && in_play && depth == 0 &&
@@ -116,8 +117,8 @@ void Rumble::watch(uint8_t* rdram, uint16_t buttons) {
     m_seen_active[k] = 1;
     if (m_active_lines < kActiveLineLimit) {
       m_active_lines++;
-      log_line(LogTag::tf, "rumble switched active by the port, port %d at %u ms (it was off for 3 s of play)",
-              k + 1, now);
+      log_line(LogTag::tf, "rumble switched active by the port, port %d at %u ms (it was off for 3 s of play)", k + 1,
+               now);
     }
   }
 }
@@ -134,14 +135,14 @@ void Rumble::run_rumble_test() {
     }
   }
   log_line(LogTag::tf, "rumble state: %d motor requests, %d on", static_cast<int>(motor_request_count.load()),
-          static_cast<int>(motor_on_count.load()));
+           static_cast<int>(motor_on_count.load()));
   uint8_t* rdram = m_port.game_rdram.load();
   if (!rdram) return;
   for (int k = 0; k < kPortCount; k++) {
     uint32_t rec = game::kernel::input::controller(static_cast<uint32_t>(k));
     log_line(LogTag::tf, "controller %d: connected %u, rumble pak %u, rumble active %u", k + 1,
-            gmem::read(rdram, rec, ControllerRecord::connected), gmem::read(rdram, rec, ControllerRecord::rumble_pak),
-            gmem::read(rdram, rec, ControllerRecord::rumble_active));
+             gmem::read(rdram, rec, ControllerRecord::connected), gmem::read(rdram, rec, ControllerRecord::rumble_pak),
+             gmem::read(rdram, rec, ControllerRecord::rumble_active));
   }
 }
 

@@ -29,8 +29,10 @@ std::vector<std::optional<SDL_Rect>> display_bounds() {
   int n = SDL_GetNumVideoDisplays();
   for (int i = 0; i < n; i++) {
     SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) == 0) all.push_back(r);
-    else all.push_back(std::nullopt);
+    if (SDL_GetDisplayBounds(i, &r) == 0)
+      all.push_back(r);
+    else
+      all.push_back(std::nullopt);
   }
   return all;
 }

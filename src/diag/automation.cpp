@@ -67,7 +67,7 @@ void StartLevel::wait_for_play(uint8_t* rdram, uint32_t now) {
     return;
   }
   log_line(LogTag::tf, "start: going from %u-%u to %u-%u by level select", episode, stage, m_target.episode,
-          m_target.stage);
+           m_target.stage);
   enter(1, now);
 }
 
@@ -81,7 +81,7 @@ void StartLevel::next_level_pressed(uint8_t* rdram, uint32_t now) {
     enter(4, now);
   } else {
     log_line(LogTag::tf, "start: %u-%u not found in %d presses, giving up", m_target.episode, m_target.stage,
-            kNextLevelPresses);
+             kNextLevelPresses);
     enter(kFinished, now);
   }
 }
@@ -90,9 +90,7 @@ void StartLevel::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) 
   if (m_target.episode == 0 || !rdram || m_state == kFinished) return;
   const uint32_t dt = now - m_changed_at;
   switch (m_state) {
-    case 0:
-      wait_for_play(rdram, now);
-      break;
+    case 0: wait_for_play(rdram, now); break;
     case 1:  // open the pause menu
       if (dt < kStartPressMs) buttons |= kButtonStart;
       if (dt < kPauseOpenWaitMs) break;
@@ -127,8 +125,7 @@ void StartLevel::run(uint8_t* rdram, uint32_t now, uint16_t& buttons, float& y) 
       if (dt < kPressMs) buttons |= kButtonA;
       if (dt >= kLastStepMs) enter(kFinished, now);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

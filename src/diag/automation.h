@@ -52,7 +52,7 @@ class StartLevel {
 struct AutoplayConfig {
   uint32_t start_delay_ms = 0;
   uint32_t level_end_delay_ms = 0;
-  int32_t level_ends = 0;  // autoplay is on above 0
+  int32_t level_ends = 0;   // autoplay is on above 0
   bool dump_menus = false;  // TF_AUTOPLAY_DUMP
 };
 // "%u,%u,%d"; fields that do not parse stay 0.

@@ -93,7 +93,7 @@ void DebugWatch::watch(uint8_t* rdram, uint32_t ticks_ms) {
       m_watch_lines++;
       uint32_t mode = static_cast<uint32_t>(game::kernel::state::mode_request.get(rdram));
       log_line(LogTag::tf, "watch %u ms: %08X = %08X (was %08X), mode %u", ticks_ms, address, value, m_last_seen[i],
-              mode);
+               mode);
     }
     m_last_seen[i] = value;
   }

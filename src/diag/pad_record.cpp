@@ -41,7 +41,7 @@ PadRecorder::PadRecorder(const char* path) {
   }
   if (e != 0) {
     log_line(LogTag::tf, "could not create the pad recording %s (%s); nothing is recorded", path,
-            host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
+             host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
     return;
   }
   // Lines end in CR LF on every host, so recordings read the same everywhere.
@@ -60,8 +60,8 @@ void PadRecorder::record(uint32_t frames, uint16_t buttons, float x, float y) {
   m_last_buttons = buttons;
   m_last_x = xp;
   m_last_y = yp;
-  std::fprintf(m_file, "!%u:%s@%.2f,%.2f\r\n", frames, pad_button_names(buttons).c_str(), static_cast<double>(xp) / 100.0,
-               static_cast<double>(yp) / 100.0);
+  std::fprintf(m_file, "!%u:%s@%.2f,%.2f\r\n", frames, pad_button_names(buttons).c_str(),
+               static_cast<double>(xp) / 100.0, static_cast<double>(yp) / 100.0);
   std::fflush(m_file);
 }
 

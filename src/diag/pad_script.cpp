@@ -54,8 +54,10 @@ void parse_step(std::string_view piece, std::vector<PadScriptStep>& steps) {
   if (colon == std::string::npos) return;
   PadScriptStep step{0, 0, 0.0f, 0.0f, 0, 0, 0};
   size_t number = 0;
-  if (text[0] == '#') step.by_reads = 1, number = 1;
-  else if (text[0] == '!') step.by_frames = 1, number = 1;
+  if (text[0] == '#')
+    step.by_reads = 1, number = 1;
+  else if (text[0] == '!')
+    step.by_frames = 1, number = 1;
   if (!parse_script_time(text.c_str() + number, step.time)) return;
   const std::string action = text.substr(colon + 1);
   size_t at = action.find('@');
@@ -92,7 +94,7 @@ std::string load_pad_script_text(const char* file_path, const char* inline_text)
     int e = host::read_small_file(file_path, kPadScriptFileLimit, bytes);
     if (e != 0 && e != ENOENT)
       log_line(LogTag::tf, "pad script file %s could not be read (%s); it adds no steps", file_path,
-              host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
+               host::is_special_file_error(e) ? "it is not a regular file" : std::strerror(e));
     std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     while (!rest.empty()) {
       size_t lf = rest.find('\n');

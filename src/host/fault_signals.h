@@ -9,11 +9,11 @@ namespace host {
 
 struct FaultSignal {
   int signal;
-  const char* name;     // "SIGSEGV", ...
-  uintptr_t pc;         // the instruction that failed; 0 when not known
-  bool memory_access;   // a SIGSEGV raised by an access: address and direction are known
-  bool write;           // the access was a write
-  uintptr_t address;    // the address accessed
+  const char* name;    // "SIGSEGV", ...
+  uintptr_t pc;        // the instruction that failed; 0 when not known
+  bool memory_access;  // a SIGSEGV raised by an access: address and direction are known
+  bool write;          // the access was a write
+  uintptr_t address;   // the address accessed
 };
 
 // Runs on the failing thread. When it returns, the signal's default action

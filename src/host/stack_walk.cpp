@@ -40,7 +40,7 @@ const char* base_name(const char* path) {
 // The dynamic symbol table of one loaded object, read from its dynamic
 // section in place: no call that may lock or allocate.
 struct DynamicSymbols {
-  const ElfW(Sym)* symbols = nullptr;
+  const ElfW(Sym) * symbols = nullptr;
   const char* strings = nullptr;
   size_t string_bytes = 0;
   size_t count = 0;
@@ -86,7 +86,7 @@ DynamicSymbols dynamic_symbols(const link_map* object) {
 
 // The defined symbol that holds the address (or, without a size, starts at
 // it), as the loader's own address lookup chooses.
-const ElfW(Sym)* symbol_at(const DynamicSymbols& d, uintptr_t base, uintptr_t address) {
+const ElfW(Sym) * symbol_at(const DynamicSymbols& d, uintptr_t base, uintptr_t address) {
   const ElfW(Sym)* best = nullptr;
   uintptr_t best_start = 0;
   for (size_t i = 0; i < d.count; i++) {

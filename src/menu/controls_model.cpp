@@ -58,44 +58,27 @@ const char* action_display_name(int action, GameLayout layout, bool invert_look)
   const char* look_b = look_name(invert_look);
   bool grey_wing = layout == GameLayout::grey_wing;
   switch (action) {
-    case kActionA:
-      return "Next kid/gadget";
-    case kActionB:
-      return "Previous kid/gadget";
-    case kActionZ:
-      return "Fire";
-    case kActionStart:
-      return "Pause";
+    case kActionA: return "Next kid/gadget";
+    case kActionB: return "Previous kid/gadget";
+    case kActionZ: return "Fire";
+    case kActionStart: return "Pause";
     case 4:  // l
       return "Not used (L)";
     case 5:  // r
       return "Jump";
-    case kActionCUp:
-      return grey_wing ? look_a : "Move forward";
-    case kActionCDown:
-      return grey_wing ? look_b : "Move back";
-    case kActionCLeft:
-      return "Sidestep left";
-    case kActionCRight:
-      return "Sidestep right";
-    case kActionDUp:
-      return "Fire mode / zoom (up)";
-    case kActionDDown:
-      return "Fire mode / zoom (down)";
-    case kActionDLeft:
-      return "Fire mode / zoom (left)";
-    case kActionDRight:
-      return "Fire mode / zoom (right)";
-    case kActionStickUp:
-      return grey_wing ? "Move forward" : look_a;
-    case kActionStickDown:
-      return grey_wing ? "Move back" : look_b;
-    case kActionStickLeft:
-      return "Turn left";
-    case kActionStickRight:
-      return "Turn right";
-    default:
-      return "Nothing";
+    case kActionCUp: return grey_wing ? look_a : "Move forward";
+    case kActionCDown: return grey_wing ? look_b : "Move back";
+    case kActionCLeft: return "Sidestep left";
+    case kActionCRight: return "Sidestep right";
+    case kActionDUp: return "Fire mode / zoom (up)";
+    case kActionDDown: return "Fire mode / zoom (down)";
+    case kActionDLeft: return "Fire mode / zoom (left)";
+    case kActionDRight: return "Fire mode / zoom (right)";
+    case kActionStickUp: return grey_wing ? "Move forward" : look_a;
+    case kActionStickDown: return grey_wing ? "Move back" : look_b;
+    case kActionStickLeft: return "Turn left";
+    case kActionStickRight: return "Turn right";
+    default: return "Nothing";
   }
 }
 
@@ -243,8 +226,7 @@ void change_mouse_row(Settings& s, PendingNames& pending, int row, int direction
       mark_setting_changed(pending, key);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -284,19 +266,15 @@ const char* n64_button_action_name(std::string_view value, GameLayout layout, bo
 std::string keyboard_row_value_text(const Settings& s, int id, GameLayout layout) {
   if (id >= 0 && id < kConsoleActionCount) return format_key_list(binding_value(s, key_binding_key(id)));
   switch (id) {
-    case 18:
-      return s.mouse ? "On (click to capture)" : "Off";
-    case 19:
-      return std::to_string(s.mouse_sensitivity);
-    case 20:
-      return s.mouse_invert_y ? "Looks down" : "Looks up";
+    case 18: return s.mouse ? "On (click to capture)" : "Off";
+    case 19: return std::to_string(s.mouse_sensitivity);
+    case 20: return s.mouse_invert_y ? "Looks down" : "Looks up";
     case 21:
     case 22:
     case 23:
       return n64_button_action_name(binding_value(s, kMouseClickKeys[static_cast<size_t>(id - 21)]), layout,
                                     s.invert_look);
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -52,10 +52,8 @@ int controls_page_input(SettingsMenu& menu, int action) {
       return kMenuNothing;
     case kMenuLeft:
     case kMenuRight:
-    case kMenuSelect:
-      break;
-    default:
-      return kMenuNothing;
+    case kMenuSelect: break;
+    default: return kMenuNothing;
   }
   int id = controls_row_id(st.controls_tab, st.controls_row);
   switch (id) {
@@ -79,8 +77,7 @@ int controls_page_input(SettingsMenu& menu, int action) {
       st.controls_row = 0;
       st.notice.clear();
       return kMenuNothing;
-    default:
-      return change_row(menu, id, action);
+    default: return change_row(menu, id, action);
   }
 }
 
@@ -165,6 +162,5 @@ void SettingsMenu::cancel_menu_capture() {
   m_state.capture = kCaptureNone;
   m_state.notice = kNothingChanged;
 }
-
 
 }  // namespace tf

@@ -48,12 +48,8 @@ bool change_menu_item(Settings& s, PendingNames& pending, int item, int directio
       mark_setting_changed(pending, kVolume.key);
       return true;
     }
-    case kItemWindowMode:
-      toggle(s, pending, kFullscreen);
-      return true;
-    case kItemPictureShape:
-      flip(s, pending, kAspect, "expand", "original");
-      return true;
+    case kItemWindowMode: toggle(s, pending, kFullscreen); return true;
+    case kItemPictureShape: flip(s, pending, kAspect, "expand", "original"); return true;
     case kItemRenderResolution: {
       auto at = std::find(kResolutions.begin(), kResolutions.end(), s.resolution);
       int index = at == kResolutions.end() ? 0 : static_cast<int>(at - kResolutions.begin());
@@ -68,9 +64,7 @@ bool change_menu_item(Settings& s, PendingNames& pending, int item, int directio
       mark_setting_changed(pending, kMsaa.key);
       return true;
     }
-    case kItemFrameRate:
-      flip(s, pending, kFramerate, "display", "original");
-      return true;
+    case kItemFrameRate: flip(s, pending, kFramerate, "display", "original"); return true;
     case kItemGamepadSticks:
       flip(s, pending, kSticks, "n64", "twin");
       if (s.pad_stick != "auto" || s.pad_c_stick != "auto") {
@@ -81,48 +75,30 @@ bool change_menu_item(Settings& s, PendingNames& pending, int item, int directio
         mark_setting_changed(pending, kPadCStick.key);
       }
       return true;
-    case kItemLookUpDown:
-      toggle(s, pending, kInvertLook);
-      return true;
-    case kItemTurnSpeed:
-      return change_speed(s, pending, kTurnSensitivity, direction);
-    case kItemLookSpeed:
-      return change_speed(s, pending, kLookSensitivity, direction);
-    case kItemFpsCounter:
-      toggle(s, pending, kFpsCounter);
-      return true;
-    default:
-      return false;
+    case kItemLookUpDown: toggle(s, pending, kInvertLook); return true;
+    case kItemTurnSpeed: return change_speed(s, pending, kTurnSensitivity, direction);
+    case kItemLookSpeed: return change_speed(s, pending, kLookSensitivity, direction);
+    case kItemFpsCounter: toggle(s, pending, kFpsCounter); return true;
+    default: return false;
   }
 }
 
 std::string menu_item_value_text(const Settings& s, int item) {
   switch (item) {
-    case kItemVolume:
-      return std::to_string(s.volume);
-    case kItemWindowMode:
-      return s.fullscreen ? "Fullscreen" : "Window";
-    case kItemPictureShape:
-      return s.aspect == "expand" ? "Widescreen" : "Original 4:3";
-    case kItemRenderResolution:
-      return s.resolution == "1x" || s.resolution == "2x" ? s.resolution : "Match window";
-    case kItemAntiAliasing:
-      return s.msaa == 0 ? "Off" : std::to_string(s.msaa) + "x";
-    case kItemFrameRate:
-      return s.framerate == "display" ? "Match display" : "Original 30";
+    case kItemVolume: return std::to_string(s.volume);
+    case kItemWindowMode: return s.fullscreen ? "Fullscreen" : "Window";
+    case kItemPictureShape: return s.aspect == "expand" ? "Widescreen" : "Original 4:3";
+    case kItemRenderResolution: return s.resolution == "1x" || s.resolution == "2x" ? s.resolution : "Match window";
+    case kItemAntiAliasing: return s.msaa == 0 ? "Off" : std::to_string(s.msaa) + "x";
+    case kItemFrameRate: return s.framerate == "display" ? "Match display" : "Original 30";
     case kItemGamepadSticks:
       if (s.pad_stick != "auto" || s.pad_c_stick != "auto") return "Custom";
       return s.sticks == "n64" ? "N64 layout" : "Twin stick";
-    case kItemLookUpDown:
-      return s.invert_look ? "Up looks up" : "Original";
-    case kItemTurnSpeed:
-      return std::to_string(s.turn_sensitivity) + " %";
-    case kItemLookSpeed:
-      return std::to_string(s.look_sensitivity) + " %";
-    case kItemFpsCounter:
-      return s.fps_counter ? "On" : "Off";
-    default:
-      return {};
+    case kItemLookUpDown: return s.invert_look ? "Up looks up" : "Original";
+    case kItemTurnSpeed: return std::to_string(s.turn_sensitivity) + " %";
+    case kItemLookSpeed: return std::to_string(s.look_sensitivity) + " %";
+    case kItemFpsCounter: return s.fps_counter ? "On" : "Off";
+    default: return {};
   }
 }
 

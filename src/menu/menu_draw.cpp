@@ -40,8 +40,8 @@ void SettingsMenu::draw(uint8_t* rdram, uint32_t dl) {
   if (m_services.debug && m_debug_lines < kDebugDraws) {
     m_debug_lines++;
     log_line(LogTag::tf, "menu draw: list %08X sync %d end %d patched %d branch %d width %u budget %d", dl,
-            search.sync_command ? 1 : 0, search.frame_end_command ? 1 : 0, search.already_patched ? 1 : 0,
-            search.patch_is_branch ? 1 : 0, search.image_width, budget);
+             search.sync_command ? 1 : 0, search.frame_end_command ? 1 : 0, search.already_patched ? 1 : 0,
+             search.patch_is_branch ? 1 : 0, search.image_width, budget);
   }
   // Without a place in the list the tick stays old, so the game hold gives up.
   if (!can_patch(search)) return;

@@ -39,7 +39,7 @@ std::unique_ptr<MenuTypeface> open_menu_fonts(const host::FontFile& title, const
       log_line(LogTag::tf, "settings menu: no font was found; the menu shows no text.");
     else
       log_line(LogTag::tf, "settings menu: the font \"%s\" could not be opened; the menu shows no text.",
-              bad.path.c_str());
+               bad.path.c_str());
     return std::make_unique<MenuTypeface>();
   }
   return std::make_unique<FontFileTypeface>(std::move(t), std::move(b));

@@ -12,7 +12,8 @@ namespace tf {
 
 // Guest (KSEG0) addresses of the menu's areas, in the memory map's kSettingsMenu.
 inline constexpr uint32_t kMenuList = guest::memory_map::kSettingsMenu.start;  // the command list
-inline constexpr uint32_t kMenuListLimit = kMenuList + 0xFFE0;     // appending stops here; the 32 bytes above close the list
+inline constexpr uint32_t kMenuListLimit =
+    kMenuList + 0xFFE0;  // appending stops here; the 32 bytes above close the list
 inline constexpr uint32_t kMenuTextTextures = kMenuList + 0x10000;  // + 4096 per text slot, 64 slots
 inline constexpr uint32_t kMenuPadPicture = kMenuList + 0x50000;    // the Controls page's gamepad picture
 static_assert(kMenuTextTextures + 4096 * 64 == kMenuPadPicture);

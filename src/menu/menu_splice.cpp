@@ -27,9 +27,7 @@ bool find_menu_insertion_point(const uint8_t* rdram, uint32_t address, int depth
         search.colour_image = image.addr;
         continue;
       }
-      case gbi::Op::full_sync:
-        search.sync_command = at;
-        return true;
+      case gbi::Op::full_sync: search.sync_command = at; return true;
       case gbi::Op::dl: {
         bool branch = gbi::dl_is_branch(c);
         if (c.w1 == kMenuList) {

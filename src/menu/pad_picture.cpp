@@ -72,8 +72,13 @@ void draw_pad_picture(MenuListBuilder& b) {
       b.append(gbi::load_sync());
       b.append(gbi::load_tile(7, uls, ult, lrs, lrt));
       b.append(gbi::pipe_sync());
-      b.append(gbi::set_tile({.fmt = gbi::kFmtRgba, .siz = gbi::kSiz16, .line = 16, .tmem = 0, .tile = 0,
-                              .cmt = gbi::kTexClamp, .cms = gbi::kTexClamp}));
+      b.append(gbi::set_tile({.fmt = gbi::kFmtRgba,
+                              .siz = gbi::kSiz16,
+                              .line = 16,
+                              .tmem = 0,
+                              .tile = 0,
+                              .cmt = gbi::kTexClamp,
+                              .cms = gbi::kTexClamp}));
       b.append(gbi::set_tile_size(0, uls, ult, lrs, lrt));
       long x0 = device_x(u), x1 = device_x(u + g - 1), y0 = device_y(t), y1 = device_y(t + c - 1);
       if (x0 >= x1 || y0 >= y1) continue;

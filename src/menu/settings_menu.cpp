@@ -55,40 +55,27 @@ int SettingsMenu::main_list_input(int action) {
   SettingsMenuState& st = m_state;
   int item = st.selected_item;
   switch (action) {
-    case kMenuUp:
-      st.selected_item = (item + kMainListSize - 1) % kMainListSize;
-      return kMenuNothing;
-    case kMenuDown:
-      st.selected_item = (item + 1) % kMainListSize;
-      return kMenuNothing;
+    case kMenuUp: st.selected_item = (item + kMainListSize - 1) % kMainListSize; return kMenuNothing;
+    case kMenuDown: st.selected_item = (item + 1) % kMainListSize; return kMenuNothing;
     case kMenuLeft:
     case kMenuRight:
       return change_menu_item(settings(), st.pending, item, action == kMenuLeft ? -1 : 1) ? kMenuSettingChanged
                                                                                           : kMenuNothing;
-    case kMenuBack:
-      close();
-      return kMenuNothing;
+    case kMenuBack: close(); return kMenuNothing;
     case kMenuSelect:
       switch (item) {
-        case kItemResume:
-          close();
-          return kMenuNothing;
+        case kItemResume: close(); return kMenuNothing;
         case kItemControls:
           st.page = kControlsPage;
           st.controls_row = 0;
           st.controls_tab = 0;
           st.notice.clear();
           return kMenuNothing;
-        case kItemTestRumble:
-          return kMenuRumbleTest;
-        case kItemQuitGame:
-          close();
-          return kMenuQuit;
-        default:
-          return change_menu_item(settings(), st.pending, item, 1) ? kMenuSettingChanged : kMenuNothing;
+        case kItemTestRumble: return kMenuRumbleTest;
+        case kItemQuitGame: close(); return kMenuQuit;
+        default: return change_menu_item(settings(), st.pending, item, 1) ? kMenuSettingChanged : kMenuNothing;
       }
-    default:
-      return kMenuNothing;
+    default: return kMenuNothing;
   }
 }
 

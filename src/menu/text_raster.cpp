@@ -134,8 +134,13 @@ void draw_text_slot(MenuListBuilder& b, int slot, float x, float y) {
   b.append(gbi::load_block(7, 0, 0, 1535, 128));  // texels 0..1535, dxt 128 (rows of 128 bytes)
   b.append(gbi::pipe_sync());
   // I4, 256 texels a line.
-  b.append(gbi::set_tile({.fmt = gbi::kFmtI, .siz = gbi::kSiz4, .line = 16, .tmem = 0, .tile = 0,
-                          .cmt = gbi::kTexClamp, .cms = gbi::kTexClamp}));
+  b.append(gbi::set_tile({.fmt = gbi::kFmtI,
+                          .siz = gbi::kSiz4,
+                          .line = 16,
+                          .tmem = 0,
+                          .tile = 0,
+                          .cmt = gbi::kTexClamp,
+                          .cms = gbi::kTexClamp}));
   b.append(gbi::set_tile_size(0, 0, 0, 255 * 4, 23 * 4));
   b.append(gbi::tex_rect(field(x), field(y), field(x + 128.0f), field(y + 12.0f), 0));
   b.append(gbi::tex_rect_origin(0, 0));

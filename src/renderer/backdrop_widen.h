@@ -26,11 +26,11 @@ float project_ndc_x(const float m[16], float x, float y, float z);
 struct WidenDraw {
   int32_t command_index = 0;  // of the call in the top-level list
   uint32_t called_list = 0;
-  uint32_t matrix_word = 0;   // w0 of the matrix command before the call
+  uint32_t matrix_word = 0;  // w0 of the matrix command before the call
   uint32_t matrix_address = 0;
   int32_t projection_index = 0;  // last projection before the call
-  float x = 0, y = 0, z = 0;  // the model matrix's translation
-  float key = 0;              // position along the row
+  float x = 0, y = 0, z = 0;     // the model matrix's translation
+  float key = 0;                 // position along the row
 };
 // Stable sort of indices into draws by the called list.
 void sort_draws_by_list(const std::vector<WidenDraw>& draws, std::vector<uint32_t>& order);

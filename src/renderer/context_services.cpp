@@ -34,7 +34,8 @@ void ContextServices::ring_log_event(const char* what, uint32_t a, uint32_t b, u
 float ContextServices::expand_aspect_ratio() { return m_port ? m_port->expand_aspect_ratio.load() : 0.0f; }
 uint64_t ContextServices::monotonic_ns() {
   return static_cast<uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
 }
 uint32_t* ContextServices::vi_registers() { return rt::get_vi_registers(); }
 rt::GraphicsConfig ContextServices::graphics_config() { return rt::get_graphics_config(); }

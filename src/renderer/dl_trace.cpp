@@ -36,13 +36,13 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
       case Op::tex_rect_flip: {
         const gbi::Rect r = op == Op::fill_rect ? gbi::decode_fill_rect(c) : gbi::decode_tex_rect(c).area;
         log_line(m_out, LogTag::tf, "%*s%s %08X+%d: x %.2f..%.2f y %.2f..%.2f", ind, "",
-                op == Op::fill_rect ? "fillrect" : "texrect", a, i, q(r.ulx), q(r.lrx), q(r.uly), q(r.lry));
+                 op == Op::fill_rect ? "fillrect" : "texrect", a, i, q(r.ulx), q(r.lrx), q(r.uly), q(r.lry));
         break;
       }
       case Op::set_scissor: {
         const gbi::Rect r = gbi::decode_scissor(c).area;
         log_line(m_out, LogTag::tf, "%*sscissor %08X+%d: x %.2f..%.2f y %.2f..%.2f", ind, "", a, i, q(r.ulx), q(r.lrx),
-                q(r.uly), q(r.lry));
+                 q(r.uly), q(r.lry));
         break;
       }
       case Op::set_fill_color:
@@ -64,8 +64,8 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
           uint32_t vp = guest::kseg0(guest::rdram_offset(w1));
           uint32_t v0 = gmem::u32(rdram, vp), v2 = gmem::u32(rdram, vp + 8);
           log_line(m_out, LogTag::tf, "%*sviewport %08X+%d: scale %d %d trans %d %d", ind, "", a, i,
-                  static_cast<int16_t>(v0 >> 16), static_cast<int16_t>(v0), static_cast<int16_t>(v2 >> 16),
-                  static_cast<int16_t>(v2));
+                   static_cast<int16_t>(v0 >> 16), static_cast<int16_t>(v0), static_cast<int16_t>(v2 >> 16),
+                   static_cast<int16_t>(v2));
         }
         break;
       case Op::tri1:
@@ -82,13 +82,13 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
       if (op == Op::mtx && is_direct_address(w1)) {
         const uint32_t p = gbi::mtx_params(c);
         log_line(m_out, LogTag::tf, "%*smtx %08X+%d: %s %s %s at %08X", ind, "", a, i,
-                (p & gbi::kMtxProjection) ? "proj" : "model", (p & gbi::kMtxLoad) ? "load" : "mul",
-                (p & gbi::kMtxPush) ? "push" : "nopush", w1);
+                 (p & gbi::kMtxProjection) ? "proj" : "model", (p & gbi::kMtxLoad) ? "load" : "mul",
+                 (p & gbi::kMtxPush) ? "push" : "nopush", w1);
         float m[16];
         decode_fixed_matrix(rdram, w1, m);
         for (int r = 0; r < 4; r++) {
-          log_line(m_out, LogTag::tf, "%*s    %10.4f %10.4f %10.4f %10.4f", ind, "", m[r * 4], m[r * 4 + 1], m[r * 4 + 2],
-                  m[r * 4 + 3]);
+          log_line(m_out, LogTag::tf, "%*s    %10.4f %10.4f %10.4f %10.4f", ind, "", m[r * 4], m[r * 4 + 1],
+                   m[r * 4 + 2], m[r * 4 + 3]);
         }
       } else if (op == Op::pop_mtx) {
         log_line(m_out, LogTag::tf, "%*spopmtx %08X+%d", ind, "", a, i);
@@ -102,8 +102,8 @@ void DisplayListTracer::trace_rects(const uint8_t* rdram, uint32_t a, int depth)
           int c[3] = {static_cast<int16_t>(x0 >> 16), static_cast<int16_t>(x0), static_cast<int16_t>(x1 >> 16)};
           for (int k = 0; k < 3; k++) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
         }
-        log_line(m_out, LogTag::tf, "%*svtx %08X+%d: %d at %08X x %d..%d y %d..%d z %d..%d", ind, "", a, i, count, w1, lo[0],
-                hi[0], lo[1], hi[1], lo[2], hi[2]);
+        log_line(m_out, LogTag::tf, "%*svtx %08X+%d: %d at %08X x %d..%d y %d..%d z %d..%d", ind, "", a, i, count, w1,
+                 lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
         continue;
       } else if (op == Op::dl) {
         log_line(m_out, LogTag::tf, "%*s%s %08X+%d: %08X", ind, "", gbi::dl_is_branch(c) ? "branch" : "call", a, i, w1);
@@ -132,13 +132,14 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
     const uint32_t w0 = c.w0, w1 = c.w1;
     const Op op = c.op();
     if (op == Op::load_tlut) {
-      log_line(m_out, LogTag::tf, "  %*s%08X+%d: loadtlut %08X %08X  timg %08X %08X", ind, "", a, i, w0, w1, m_last_timg_w0,
-              m_last_timg_w1);
+      log_line(m_out, LogTag::tf, "  %*s%08X+%d: loadtlut %08X %08X  timg %08X %08X", ind, "", a, i, w0, w1,
+               m_last_timg_w0, m_last_timg_w1);
     }
     if (op == Op::set_texture_image) m_last_timg_w0 = w0, m_last_timg_w1 = w1;
     bool carries_address = op == Op::vtx || op == Op::mtx || op == Op::move_mem || op == Op::dl ||
                            op == Op::set_texture_image || op == Op::set_depth_image || op == Op::set_color_image;
-    if (carries_address && is_direct_address(w1)) log_line(m_out, LogTag::tf, "  %*s%08X+%d: %08X %08X", ind, "", a, i, w0, w1);
+    if (carries_address && is_direct_address(w1))
+      log_line(m_out, LogTag::tf, "  %*s%08X+%d: %08X %08X", ind, "", a, i, w0, w1);
     if (op == Op::dl) {
       trace_list(rdram, w1, depth + 1);
       if (gbi::dl_is_branch(c)) return;
@@ -150,7 +151,8 @@ void DisplayListTracer::trace_list(const uint8_t* rdram, uint32_t a, int depth) 
 
 void DisplayListTracer::trace_task(const uint8_t* rdram, const uint8_t* task, bool with_list) {
   uint32_t dl = task_word(task, Task::data_ptr);
-  log_line(m_out, LogTag::tf, "gfx task ucode=%08X data=%08X dl=%08X", task_word(task, Task::ucode), task_word(task, Task::ucode_data), dl);
+  log_line(m_out, LogTag::tf, "gfx task ucode=%08X data=%08X dl=%08X", task_word(task, Task::ucode),
+           task_word(task, Task::ucode_data), dl);
   if (with_list) trace_list(rdram, dl, 0);
 }
 

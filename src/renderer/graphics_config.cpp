@@ -30,8 +30,8 @@ void map_graphics_config(RT64::Application* app, const rt::GraphicsConfig& c) {
     u.extAspectRatio = c.ar_option == 2 ? UC::AspectRatio::Expand : UC::AspectRatio::Original;
   }
   u.aspectRatio = c.hr_option == 1 ? UC::AspectRatio::Expand : UC::AspectRatio::Original;
-  u.antialiasing = c.msaa_option >= 0 && c.msaa_option <= 3 ? static_cast<UC::Antialiasing>(c.msaa_option)
-                                                            : UC::Antialiasing::None;
+  u.antialiasing =
+      c.msaa_option >= 0 && c.msaa_option <= 3 ? static_cast<UC::Antialiasing>(c.msaa_option) : UC::Antialiasing::None;
   u.refreshRate = c.rr_option == 1 ? UC::RefreshRate::Display : UC::RefreshRate::Original;
   u.refreshRateTarget = c.rr_manual_value;
   u.internalColorFormat = color_precision_to_rt64(c.hpfb_option);

@@ -51,11 +51,11 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
   core.rdram = rdram;
   core.dmem = m_dmem_stub;
   core.imem = m_imem_stub;
-  uint32_t** rcp[9] = {&core.mi_intr, &core.dpc_start, &core.dpc_end, &core.dpc_current, &core.dpc_status,
+  uint32_t** rcp[9] = {&core.mi_intr,   &core.dpc_start,   &core.dpc_end,      &core.dpc_current, &core.dpc_status,
                        &core.dpc_clock, &core.dpc_bufbusy, &core.dpc_pipebusy, &core.dpc_tmem};
   for (int i = 0; i < 9; i++) *rcp[i] = &m_rcp_stub_registers[i];
-  uint32_t** vis[14] = {&core.vi_status, &core.vi_origin,  &core.vi_width,   &core.vi_intr,    &core.vi_current_line,
-                        &core.vi_burst,  &core.vi_v_sync,  &core.vi_h_sync,  &core.vi_leap,    &core.vi_h_start,
+  uint32_t** vis[14] = {&core.vi_status,  &core.vi_origin,  &core.vi_width,   &core.vi_intr,   &core.vi_current_line,
+                        &core.vi_burst,   &core.vi_v_sync,  &core.vi_h_sync,  &core.vi_leap,   &core.vi_h_start,
                         &core.vi_v_start, &core.vi_v_burst, &core.vi_x_scale, &core.vi_y_scale};
   for (int i = 0; i < 14; i++) *vis[i] = &vi[i];
   core.check_interrupts = &ignore_interrupt_check;
@@ -80,16 +80,14 @@ RT64Context::RT64Context(uint8_t* rdram, rt::WindowHandle window, bool developer
                                               UC::GraphicsAPI::Vulkan, UC::GraphicsAPI::Metal};
   if (config.api_option >= 0 && config.api_option <= 3) m_app->userConfig.graphicsAPI = kApis[config.api_option];
 
-  Application::SetupResult result =
-      RT64::rt64_application_setup(m_app.get(), static_cast<uint32_t>(window.thread_id));
+  Application::SetupResult result = RT64::rt64_application_setup(m_app.get(), static_cast<uint32_t>(window.thread_id));
   check_setup_result(result);
   // The kit reports success without a device when its libraries failed to load.
   if (result == Application::SetupResult::Success && !m_app->has_device()) {
     result = Application::SetupResult::DynamicLibrariesNotFound;
   }
   m_setup_result = static_cast<int32_t>(result);
-  if (result != Application::SetupResult::DynamicLibrariesNotFound &&
-      !api_from_rt64(m_app->chosenAPI, m_chosen_api)) {
+  if (result != Application::SetupResult::DynamicLibrariesNotFound && !api_from_rt64(m_app->chosenAPI, m_chosen_api)) {
     fprintf(stderr, "Unhandled `RT64::UserConfiguration::GraphicsAPI` ?\n");
     services.exit_process(1);
   }
@@ -140,7 +138,8 @@ void RT64Context::run_list(uint32_t ucode, uint32_t ucode_data, uint32_t dl) {
 
 void RT64Context::submit_display_list(const uint8_t* task) {
   if (!m_app) return;
-  uint32_t ucode = task_word(task, Task::ucode), ucode_data = task_word(task, Task::ucode_data), dl = task_word(task, Task::data_ptr);
+  uint32_t ucode = task_word(task, Task::ucode), ucode_data = task_word(task, Task::ucode_data),
+           dl = task_word(task, Task::data_ptr);
 
   float factor = m_services.expand_aspect_ratio() / 1.3333334f;
   if (factor > 1.001f && !m_switches.no_backdrop_widen) m_services.widen_backdrops(m_rdram, dl, factor);
@@ -179,8 +178,8 @@ void RT64Context::update_screen() {
   if (m_switches.menu_debug && menu_open && m_menu_debug_lines < 12) {
     m_menu_debug_lines++;
     log_line(LogTag::tf, "update_screen: since list %d, held %d, have task %d, target %08X, origin %08X, width %u",
-            m_screens_since_list, m_services.game_hold_flag() ? 1 : 0, m_kept_task_valid ? 1 : 0, m_last_color_image,
-            vi[1], vi[2]);
+             m_screens_since_list, m_services.game_hold_flag() ? 1 : 0, m_kept_task_valid ? 1 : 0, m_last_color_image,
+             vi[1], vi[2]);
   }
   bool redraw = false;
   if (m_kept_task_valid && m_screens_since_list >= m_switches.menu_gate && m_services.game_hold_flag() && menu_open) {
@@ -216,9 +215,7 @@ void RT64Context::shutdown() {
   if (m_app) RT64::rt64_application_end(m_app.get());
 }
 
-uint32_t RT64Context::get_display_refresh_rate() {
-  return m_app ? m_app->presentState->displayRefreshRate.load() : 0;
-}
+uint32_t RT64Context::get_display_refresh_rate() { return m_app ? m_app->presentState->displayRefreshRate.load() : 0; }
 
 float RT64Context::get_resolution_scale() {
   return m_app ? resolution_scale(m_app->userConfig, m_app->presentState->swapChainHeight.load()) : 1.0f;

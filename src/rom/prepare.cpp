@@ -49,34 +49,27 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
   return run_rom_setup(data_folder, rom, runtime_rom_calls(), host_rom_file_ops());
 }
 
-int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,
-                  const RomRuntime& runtime, const RomFileOps& ops) {
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom, const RomRuntime& runtime,
+                  const RomFileOps& ops) {
   const std::string data = data_folder.string();
   print_progress(0.0, "Starting");
   remove_stale_temp_files(data_folder, ops);
 
   switch (rom_copy_state(data_folder, runtime, ops)) {
-    case RomCopyState::valid:
-      return finish_setup_marker(data_folder, "Already built", ops);
+    case RomCopyState::valid: return finish_setup_marker(data_folder, "Already built", ops);
     case RomCopyState::unreadable:
       print_line("Could not read the ROM copy in " + data + ". Is another program using it? Try the setup again.");
       return kMachineFailure;
-    default:
-      break;
+    default: break;
   }
 
   // No valid copy: the launcher must not count the game as set up meanwhile.
   std::filesystem::path setup_done = data_folder / "setup.done";
   bool marker_gone = true;
   switch (classify_setup_done(setup_done, ops)) {
-    case MarkerClass::foreign:
-      marker_gone = ops.remove_file(setup_done) == 0;
-      break;
-    case MarkerClass::this_edition:
-      marker_gone = move_setup_done_aside(data_folder, ops);
-      break;
-    default:
-      break;
+    case MarkerClass::foreign: marker_gone = ops.remove_file(setup_done) == 0; break;
+    case MarkerClass::this_edition: marker_gone = move_setup_done_aside(data_folder, ops); break;
+    default: break;
   }
   if (!marker_gone) {
     print_line("Could not remove " + setup_done.string() + ".");
@@ -120,8 +113,9 @@ int run_rom_setup(const std::filesystem::path& data_folder, const std::filesyste
   if (!unpacked.empty()) ops.remove_file(unpacked);
   if (!read) {
     if (!unpacked.empty()) {
-      print_line("Could not read the ROM unpacked from the zip. Is another program using the temp folder? Try the "
-                 "setup again.");
+      print_line(
+          "Could not read the ROM unpacked from the zip. Is another program using the temp folder? Try the "
+          "setup again.");
       return kMachineFailure;
     }
     print_wrong_input("Could not open that file. Is it still there, and not in use?");

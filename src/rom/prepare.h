@@ -14,7 +14,7 @@ namespace tf {
 // (files, disk, folders), 3 a wrong input (missing, unreadable, wrong or
 // damaged ROM). The ROM is the one start-up found (the Port's rom_path).
 int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom);
-int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom,
-                  const RomRuntime& runtime, const RomFileOps& ops);
+int run_rom_setup(const std::filesystem::path& data_folder, const std::filesystem::path& rom, const RomRuntime& runtime,
+                  const RomFileOps& ops);
 
 }  // namespace tf

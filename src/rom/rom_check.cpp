@@ -25,8 +25,7 @@ void refresh_valid_roms_quietly() {
 }  // namespace
 
 const RomRuntime& runtime_rom_calls() {
-  static const RomRuntime calls{refresh_valid_roms_quietly, rt::game_rom_is_valid, rt::select_rom,
-                                rt::check_rom_hash};
+  static const RomRuntime calls{refresh_valid_roms_quietly, rt::game_rom_is_valid, rt::select_rom, rt::check_rom_hash};
   return calls;
 }
 

@@ -12,7 +12,7 @@
 
 namespace tf {
 
-inline constexpr size_t kRomBytes = 16777216;  // the whole cartridge image
+inline constexpr size_t kRomBytes = 16777216;             // the whole cartridge image
 inline constexpr const char* kGameCode = "KRGV";          // this edition
 inline constexpr const char* kOtherEditionCode = "KRGW";  // Tumbleford (Westmoor)
 inline constexpr const char* kEditionName = "Tumbleford (Norvale)";
@@ -43,8 +43,7 @@ enum class RomCopyState {
 };
 // Retries a failing status query or read 9 times, 250 ms apart, so that a
 // short-lived read error does not count as a lost copy.
-RomCopyState rom_copy_state(const std::filesystem::path& data_folder,
-                            const RomRuntime& runtime = runtime_rom_calls(),
+RomCopyState rom_copy_state(const std::filesystem::path& data_folder, const RomRuntime& runtime = runtime_rom_calls(),
                             const RomFileOps& ops = host_rom_file_ops());
 
 // <folder>/"Tumbleford (Norvale).z64" for the first of the current folder,

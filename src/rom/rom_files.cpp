@@ -14,14 +14,13 @@ void pause_ms(unsigned ms) { host::sleep_until_ns(host::monotonic_ns() + uint64_
 }  // namespace
 
 const RomFileOps& host_rom_file_ops() {
-  static const RomFileOps ops{{host::file_calls()}, host::file_status,         host::open_for_reading,
-                              host::read_some,      host::create_or_truncate, host::create_private,
-                              pause_ms};
+  static const RomFileOps ops{
+      {host::file_calls()}, host::file_status, host::open_for_reading, host::read_some, host::create_or_truncate,
+      host::create_private, pause_ms};
   return ops;
 }
 
-bool read_whole_file(const std::filesystem::path& path, size_t max, std::vector<uint8_t>& out,
-                     const RomFileOps& ops) {
+bool read_whole_file(const std::filesystem::path& path, size_t max, std::vector<uint8_t>& out, const RomFileOps& ops) {
   out.clear();
   int fd = -1;
   if (ops.open_for_reading(path, fd) != 0) return false;

@@ -21,7 +21,7 @@ constexpr int kSelectPathTooLong = 8;
 
 void warn_marker_left(const std::filesystem::path& setup_done) {
   log_line(LogTag::tf, "could not remove %s: the launcher may still count the game as set up",
-          setup_done.string().c_str());
+           setup_done.string().c_str());
 }
 
 }  // namespace
@@ -60,8 +60,7 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
     case MarkerClass::foreign:
       if (ops.remove_file(setup_done) != 0) warn_marker_left(setup_done);
       break;
-    default:
-      break;
+    default: break;
   }
 
   if (rom.empty())
@@ -94,7 +93,7 @@ RomGateResult run_rom_gate(const std::filesystem::path& data_folder, const std::
   if (marker_moved && rom_copy_state(data_folder, runtime, ops) == RomCopyState::valid &&
       !write_setup_done(data_folder, ops))
     log_line(LogTag::tf, "could not write %s: the launcher may not count the game as set up",
-            setup_done.string().c_str());
+             setup_done.string().c_str());
   return {};
 }
 

@@ -44,8 +44,10 @@ bool unpack_start(zip_t* archive, zip_uint64_t index, std::vector<uint8_t>& byte
   bool ok = true;
   while (ok && have < bytes.size()) {
     zip_int64_t n = zip_fread(file, bytes.data() + have, bytes.size() - have);
-    if (n <= 0) ok = false;
-    else have += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      have += static_cast<size_t>(n);
   }
   zip_fclose(file);
   return ok;
@@ -74,8 +76,10 @@ bool ZipRomMember::unpack(std::vector<uint8_t>& bytes) const {
   size_t have = 0;
   while (ok && have < bytes.size()) {
     zip_int64_t n = zip_fread(file, bytes.data() + have, bytes.size() - have);
-    if (n <= 0) ok = false;
-    else have += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false;
+    else
+      have += static_cast<size_t>(n);
   }
   // Unpacking stops at the stated size: one byte more is a damaged (or
   // hostile) member. The checksum is checked at the end of the data.

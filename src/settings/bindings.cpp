@@ -34,14 +34,14 @@ void resolve_keys(const Settings& s, BindingTables& t) {
         log_line(LogTag::tf, "key_%s: unknown key \"%s\"", action, item.c_str());
       } else if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_F11) {
         log_line(LogTag::tf, "key_%s: \"%s\" is used by the port (settings menu, fullscreen) and cannot be bound",
-                action, item.c_str());
+                 action, item.c_str());
       } else if (list.size() < kMaxKeysPerAction) {
         list.push_back(code);
       }
     }
     if (list.empty())
       log_line(LogTag::tf, "key_%s has no usable key, so it does nothing on the keyboard (',' and '#' cannot be bound)",
-              action);
+               action);
   }
 }
 
@@ -70,10 +70,14 @@ void resolve_pad(const Settings& s, BindingTables& t) {
 
 int scancode_from_key_name(const char* name) {
   std::string n = to_lower_text(name ? name : "");
-  if (n == "alt") n = "left alt";
-  else if (n == "ctrl") n = "left ctrl";
-  else if (n == "shift") n = "left shift";
-  else if (n == "enter") n = "return";
+  if (n == "alt")
+    n = "left alt";
+  else if (n == "ctrl")
+    n = "left ctrl";
+  else if (n == "shift")
+    n = "left shift";
+  else if (n == "enter")
+    n = "return";
   if (n.empty()) return 0;
   return SDL_GetScancodeFromName(n.c_str());
 }

@@ -58,7 +58,9 @@ std::string default_settings_text() {
   t.comment("# Gamepad sticks: twin (left stick moves, right stick aims) or n64 (left stick is the analog stick).");
   t.key(&kSticks);
   t.blank();
-  t.comment("# Invert looking up and down: no (N64 original: push up to look down) or yes (push up to look up). Menus are not affected.");
+  t.comment(
+      "# Invert looking up and down: no (N64 original: push up to look down) or yes (push up to look up). Menus are "
+      "not affected.");
   t.key(&kInvertLook);
   t.blank();
   t.comment("# Graphics API: auto, d3d12 or vulkan.");

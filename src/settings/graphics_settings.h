@@ -11,10 +11,10 @@ namespace tf {
 
 // The settings record's video fields, with their settings.cfg defaults.
 struct VideoSettings {
-  std::string resolution = "auto";  // auto, 1x, 2x
-  int32_t msaa = 2;                 // 0, 2, 4, 8
+  std::string resolution = "auto";     // auto, 1x, 2x
+  int32_t msaa = 2;                    // 0, 2, 4, 8
   std::string framerate = "original";  // original, display
-  std::string api = "auto";         // auto, d3d12, vulkan
+  std::string api = "auto";            // auto, d3d12, vulkan
 };
 
 struct Port;

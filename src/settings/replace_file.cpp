@@ -24,8 +24,8 @@ const FileOps& host_file_ops() {
   return ops;
 }
 
-bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                             bool replace_allowed, std::string& error, const FileOps& ops) {
+bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes, bool replace_allowed,
+                             std::string& error, const FileOps& ops) {
   // A unique name in the target's folder keeps concurrent writers apart and
   // the final move on one file system.
   std::filesystem::path temp;
@@ -50,7 +50,8 @@ bool replace_file_atomically(const std::filesystem::path& target, std::string_vi
   };
 
   size_t written = 0;
-  if (int e = ops.write_once(fd, bytes.data(), bytes.size(), written)) return fail(with_error("Could not write ", temp, e));
+  if (int e = ops.write_once(fd, bytes.data(), bytes.size(), written))
+    return fail(with_error("Could not write ", temp, e));
   if (written < bytes.size())
     return fail("Could not write " + temp.string() + " (" + std::to_string(written) + " of " +
                 std::to_string(bytes.size()) + " bytes written)");

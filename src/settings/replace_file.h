@@ -25,8 +25,7 @@ const FileOps& host_file_ops();
 // false an existing target is never overwritten, also one that appears while
 // the bytes are written. On failure the target is as it was (except after a
 // failed close, when it already holds the bytes) and no temporary file stays.
-bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                             bool replace_allowed, std::string& error,
-                             const FileOps& ops = host_file_ops());
+bool replace_file_atomically(const std::filesystem::path& target, std::string_view bytes, bool replace_allowed,
+                             std::string& error, const FileOps& ops = host_file_ops());
 
 }  // namespace tf

@@ -66,7 +66,8 @@ inline constexpr TextSetting kGpu{"gpu", &Settings::gpu, "auto", gpu_value_ok};
 inline constexpr TextSetting kStart{"start", &Settings::start, "off", start_value_ok};
 inline constexpr SwitchSetting kFpsCounter{"fps_counter", &Settings::fps_counter, false, SwitchWords::on_off};
 inline constexpr ChoiceSetting kPadStick{"pad_stick", &Settings::pad_stick, "auto", {"auto", "left", "right", "none"}};
-inline constexpr ChoiceSetting kPadCStick{"pad_c_stick", &Settings::pad_c_stick, "auto", {"auto", "left", "right", "none"}};
+inline constexpr ChoiceSetting kPadCStick{
+    "pad_c_stick", &Settings::pad_c_stick, "auto", {"auto", "left", "right", "none"}};
 inline constexpr SwitchSetting kMouse{"mouse", &Settings::mouse, true, SwitchWords::on_off};
 inline constexpr IntSetting kMouseSensitivity{"mouse_sensitivity", &Settings::mouse_sensitivity, 50, 1, 100};
 inline constexpr SwitchSetting kMouseInvertY{"mouse_invert_y", &Settings::mouse_invert_y, false, SwitchWords::yes_no};
@@ -76,11 +77,25 @@ inline constexpr IntSetting kLookSensitivity{"look_sensitivity", &Settings::look
 using SettingKey = std::variant<const IntSetting*, const SwitchSetting*, const ChoiceSetting*, const TextSetting*>;
 
 // Every record key, in the record's order.
-inline constexpr std::array<SettingKey, 19> kSettingKeys{
-    &kVolume,     &kFullscreen, &kMsaa,       &kResolution, &kAspect,           &kFramerate,
-    &kSticks,     &kInvertLook, &kApi,        &kGpu,        &kStart,            &kFpsCounter,
-    &kPadStick,   &kPadCStick,  &kMouse,      &kMouseSensitivity, &kMouseInvertY, &kTurnSensitivity,
-    &kLookSensitivity};
+inline constexpr std::array<SettingKey, 19> kSettingKeys{&kVolume,
+                                                         &kFullscreen,
+                                                         &kMsaa,
+                                                         &kResolution,
+                                                         &kAspect,
+                                                         &kFramerate,
+                                                         &kSticks,
+                                                         &kInvertLook,
+                                                         &kApi,
+                                                         &kGpu,
+                                                         &kStart,
+                                                         &kFpsCounter,
+                                                         &kPadStick,
+                                                         &kPadCStick,
+                                                         &kMouse,
+                                                         &kMouseSensitivity,
+                                                         &kMouseInvertY,
+                                                         &kTurnSensitivity,
+                                                         &kLookSensitivity};
 
 const char* key_of(const SettingKey& key);
 // The record key of that name, or nullptr.
@@ -89,8 +104,8 @@ const SettingKey* find_setting_key(std::string_view key);
 std::string setting_value_text(const Settings& s, const SettingKey& key);
 
 // The 14 console buttons a mouse button can press (or "none").
-inline constexpr std::array<const char*, 15> kMouseButtonNames{
-    "none", "a", "b", "z", "start", "l", "r", "c_up", "c_down", "c_left", "c_right",
-    "d_up", "d_down", "d_left", "d_right"};
+inline constexpr std::array<const char*, 15> kMouseButtonNames{"none",    "a",    "b",      "z",      "start",
+                                                               "l",       "r",    "c_up",   "c_down", "c_left",
+                                                               "c_right", "d_up", "d_down", "d_left", "d_right"};
 
 }  // namespace tf

@@ -11,8 +11,7 @@
 namespace tf {
 
 Settings::Settings() {
-  for (const SettingKey& key : kSettingKeys)
-    std::visit([this](const auto* k) { this->*(k->field) = k->def; }, key);
+  for (const SettingKey& key : kSettingKeys) std::visit([this](const auto* k) { this->*(k->field) = k->def; }, key);
   for (const BindingRow& row : default_bindings()) bindings.emplace(row.name, row.value);
 }
 

@@ -15,8 +15,8 @@ struct SwitchWord {
   const char* word;
   bool on;
 };
-constexpr SwitchWord kYesNoWords[] = {{"yes", true}, {"no", false}, {"true", true},
-                                      {"false", false}, {"1", true}, {"0", false}};
+constexpr SwitchWord kYesNoWords[] = {{"yes", true},    {"no", false}, {"true", true},
+                                      {"false", false}, {"1", true},   {"0", false}};
 constexpr SwitchWord kOnOffWords[] = {{"off", false}, {"on", true}, {"no", false},
                                       {"yes", true},  {"0", false}, {"1", true}};
 
@@ -133,8 +133,8 @@ bool apply_setting(Settings& settings, std::string_view line, std::string& error
   return ok;
 }
 
-bool load_settings(Settings& settings, std::filesystem::path& file_path,
-                   const std::filesystem::path& data_folder, std::string& error) {
+bool load_settings(Settings& settings, std::filesystem::path& file_path, const std::filesystem::path& data_folder,
+                   std::string& error) {
   file_path = data_folder / kSettingsFileName;
   std::string text;
   int code;
@@ -149,8 +149,7 @@ bool load_settings(Settings& settings, std::filesystem::path& file_path,
     case ReadResult::unreadable:
       error = error_text(file_path, code) + "; using the default settings, the file is kept";
       return false;
-    case ReadResult::read:
-      break;
+    case ReadResult::read: break;
   }
   bool all_ok = true;
   std::string_view content = text;
@@ -207,8 +206,8 @@ bool save_settings(const Settings& settings, const std::filesystem::path& file_p
 
   // Keep the file's own line ends and mark; new files and files without
   // any line end get CR LF.
-  std::string bytes = (byte_order_mark ? std::string(kByteOrderMark) : std::string()) +
-                      join_lines(lines, line_end_of(content));
+  std::string bytes =
+      (byte_order_mark ? std::string(kByteOrderMark) : std::string()) + join_lines(lines, line_end_of(content));
   if (bytes.size() > kSettingsFileLimit) {
     error = file_path.string() + " would grow past 1 MB; settings not saved";
     return false;

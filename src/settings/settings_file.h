@@ -32,13 +32,12 @@ bool apply_setting(Settings& settings, std::string_view line, std::string& error
 // when there is none; file_path receives where it is. False with a one-line
 // message when the file could not be written or read or a line was bad; the
 // record is usable either way.
-bool load_settings(Settings& settings, std::filesystem::path& file_path,
-                   const std::filesystem::path& data_folder, std::string& error);
+bool load_settings(Settings& settings, std::filesystem::path& file_path, const std::filesystem::path& data_folder,
+                   std::string& error);
 
 // Writes the current values of the named keys into the file at file_path,
 // keeping every other line as it is. True when the file now holds them.
 bool save_settings(const Settings& settings, const std::filesystem::path& file_path,
-                   const std::vector<std::string>& names, std::string& error,
-                   const FileOps& ops = host_file_ops());
+                   const std::vector<std::string>& names, std::string& error, const FileOps& ops = host_file_ops());
 
 }  // namespace tf

@@ -65,7 +65,8 @@ std::vector<std::string> split_trimmed_list(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    std::string_view piece = trim_of(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start), " \t");
+    std::string_view piece =
+        trim_of(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start), " \t");
     if (!piece.empty()) items.emplace_back(piece);
     if (comma == std::string_view::npos) break;
     start = comma + 1;

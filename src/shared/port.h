@@ -111,13 +111,13 @@ struct Port {
 
   // --- the parts; start-up makes them all (startup/port_parts.h), a test
   // those it uses. Destroyed from the last to the first. ---
-  Part<SettingsState> settings;  // the settings record, bindings and their guards
-  Part<DiagState> diag;          // the debug ring, level ends, the controller read's tools
-  Part<DeviceState> devices;     // input, the window, rumble, the controllers, the host update
-  Part<OsState> os;              // the console-OS hooks' state, the game hold, the pak
-  Part<AudioState> audio;        // the sound device and output
+  Part<SettingsState> settings;            // the settings record, bindings and their guards
+  Part<DiagState> diag;                    // the debug ring, level ends, the controller read's tools
+  Part<DeviceState> devices;               // input, the window, rumble, the controllers, the host update
+  Part<OsState> os;                        // the console-OS hooks' state, the game hold, the pak
+  Part<AudioState> audio;                  // the sound device and output
   Part<renderer::RendererState> renderer;  // the renderer context's services and switches
-  Part<SettingsMenu> menu;       // the settings menu
+  Part<SettingsMenu> menu;                 // the settings menu
 };
 
 // Outside the Port stay only what belongs to the process itself: the crash

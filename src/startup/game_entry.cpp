@@ -105,9 +105,8 @@ const StartupCalls& default_startup_calls() {
   static const StartupCalls calls{
       RuntimeCalls{rt::parse_version_string, rt::set_config_folder, rt::register_game, set_section_tables,
                    rt::set_graphics_config, rt::start_runtime},
-      PartCalls{install_crash_reporter, open_audio_output, find_rom_beside_program, run_rom_setup,
-                pass_rom_gate, resolve_bindings, scancode_from_key_name, make_graphics_config,
-                install_game_hold_hook},
+      PartCalls{install_crash_reporter, open_audio_output, find_rom_beside_program, run_rom_setup, pass_rom_gate,
+                resolve_bindings, scancode_from_key_name, make_graphics_config, install_game_hold_hook},
   };
   return calls;
 }

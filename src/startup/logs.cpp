@@ -20,7 +20,7 @@ void redirect_logs(const std::filesystem::path& data_folder) {
   std::filesystem::path log = logs / "tumbleford.log";
   if (int e = host::send_standard_streams_to(log))
     log_line(LogTag::tf, "could not open the log file %s (%s); messages stay on standard error", log.c_str(),
-            std::strerror(e));
+             std::strerror(e));
 }
 
 }  // namespace tf

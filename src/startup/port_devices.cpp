@@ -79,12 +79,11 @@ void run_menu_script(Port& port) {
   std::optional<MenuScript>& script = port.diag->menu_script;
   if (!script) {
     SettingsMenu& menu = *port.menu;
-    script.emplace(std::getenv("TF_MENU_SCRIPT"),
-                   MenuScriptCalls{SDL_GetTicks,
-                                   [&menu](const char* name) { return menu.swap_pad_buttons(name); },
-                                   [&menu](const char* name) { return menu.capture_key_binding(name); },
-                                   [&port] { apply_settings(port); },
-                                   [&port](int action) { handle_menu_action(port, action); }});
+    script.emplace(
+        std::getenv("TF_MENU_SCRIPT"),
+        MenuScriptCalls{SDL_GetTicks, [&menu](const char* name) { return menu.swap_pad_buttons(name); },
+                        [&menu](const char* name) { return menu.capture_key_binding(name); },
+                        [&port] { apply_settings(port); }, [&port](int action) { handle_menu_action(port, action); }});
   }
   script->run();
 }

@@ -33,7 +33,7 @@ void trace_vi(const Port& port, ViTrace& trace) {
   // Registers in the console's order: status 0, origin 1, width 2, v-sync 6,
   // h-start 9, v-start 10, x-scale 12, y-scale 13.
   log_line(LogTag::tf, "vi status=%08X origin=%08X width=%u vsync=%u vstart=%08X hstart=%08X xscale=%08X yscale=%08X",
-          last[0], last[1], last[2], last[6], last[10], last[9], last[12], last[13]);
+           last[0], last[1], last[2], last[6], last[10], last[9], last[12], last[13]);
 }
 
 }  // namespace

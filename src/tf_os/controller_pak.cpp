@@ -36,9 +36,9 @@ ControllerPakImage make_default_image() {
   ControllerPakImage image{};
   image[0] = 0x81;
   for (int i = 1; i < 32; i++) image[i] = static_cast<uint8_t>(i);
-  static constexpr uint8_t kIdBlock[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0x1A, 0x5F, 0x13, 0, 0, 0, 0, 0, 0, 0, 0,
-                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0xFF, 0xFF, 0x01, 0xFF, 0x66, 0x25, 0x99, 0xCD};
+  static constexpr uint8_t kIdBlock[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0x05, 0x1A, 0x5F, 0x13, 0,    0,    0,
+                                           0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0xFF, 0x66, 0x25, 0x99, 0xCD};
   for (size_t at : {0x20u, 0x60u, 0x80u, 0xC0u}) std::memcpy(image.data() + at, kIdBlock, sizeof kIdBlock);
   for (size_t table : {0x100u, 0x200u}) {
     image[table + 1] = 0x71;
@@ -79,12 +79,11 @@ const ControllerPakImage& pak_default_image() {
 }
 
 const PakFileOps& host_pak_file_ops() {
-  static const PakFileOps ops{host::path_state,   host::open_for_reading, host::open_for_update,
-                              host::create_exclusive, host::file_length, host::read_some,
-                              host::write_once,   host::write_at,         host::sync_file,
-                              host::close_file,   host::remove_file,      host::move_replacing,
-                              host::move_no_replace, host::sync_folder,   host::process_id,
-                              seconds_now};
+  static const PakFileOps ops{
+      host::path_state,      host::open_for_reading, host::open_for_update, host::create_exclusive,
+      host::file_length,     host::read_some,        host::write_once,      host::write_at,
+      host::sync_file,       host::close_file,       host::remove_file,     host::move_replacing,
+      host::move_no_replace, host::sync_folder,      host::process_id,      seconds_now};
   return ops;
 }
 
@@ -116,9 +115,7 @@ bool ControllerPak::stale() {
   return m_stale;
 }
 
-int32_t ControllerPak::probe(uint32_t channel) const {
-  return channel != 0 || m_config.no_pak ? kPakNoPak : kPakDone;
-}
+int32_t ControllerPak::probe(uint32_t channel) const { return channel != 0 || m_config.no_pak ? kPakNoPak : kPakDone; }
 
 int32_t ControllerPak::read_block(uint32_t channel, uint16_t block, uint8_t* buffer) {
   if (channel != 0 || m_config.no_pak) return kPakNoPak;
@@ -133,8 +130,10 @@ int32_t ControllerPak::read_block(uint32_t channel, uint16_t block, uint8_t* buf
       if (m_config.fail.fail_at != 0) pak_fail_report("stale file repaired on a read", block);
     }
   }
-  if (block >= kPakBlocks) std::memset(buffer, 0, kPakBlockSize);
-  else std::memcpy(buffer, block_bytes(block), kPakBlockSize);
+  if (block >= kPakBlocks)
+    std::memset(buffer, 0, kPakBlockSize);
+  else
+    std::memcpy(buffer, block_bytes(block), kPakBlockSize);
   return kPakDone;
 }
 
@@ -148,8 +147,7 @@ int32_t ControllerPak::write_block(uint32_t channel, uint16_t block, const uint8
   uint8_t previous[kPakBlockSize];
   std::memcpy(previous, block_bytes(block), kPakBlockSize);
   std::memcpy(block_bytes(block), data, kPakBlockSize);
-  if (!m_saving_off && (m_in_operation ? stage_operation_write() : pak_write_through(block, previous)))
-    return kPakDone;
+  if (!m_saving_off && (m_in_operation ? stage_operation_write() : pak_write_through(block, previous))) return kPakDone;
   // The image keeps what the disk was last given (or, in an operation, what
   // its end will give it).
   std::memcpy(block_bytes(block), previous, kPakBlockSize);
@@ -238,11 +236,12 @@ void ControllerPak::pak_load_file() {
     if (kept.empty()) {
       m_saving_off = true;
       m_image = pak_default_image();
-      log_line(LogTag::tf, "the Controller Pak file could not be read or moved aside; it is left as it is and saving is off");
+      log_line(LogTag::tf,
+               "the Controller Pak file could not be read or moved aside; it is left as it is and saving is off");
       return;
     }
     log_line(LogTag::tf, "the Controller Pak file could not be read; kept as %s, a new pak was made",
-            kept.filename().c_str());
+             kept.filename().c_str());
   }
 
   m_image = pak_default_image();
@@ -267,7 +266,8 @@ bool ControllerPak::pak_write_through(uint16_t block, const uint8_t* previous) {
               kInPlaceDone &&
           !pak_write_whole_file(inject && fail.fail_stage > 2)) {
         m_stale = true;
-        log_line(LogTag::tf, "the Controller Pak file may hold a half-written block; the next save rewrites the whole pak");
+        log_line(LogTag::tf,
+                 "the Controller Pak file may hold a half-written block; the next save rewrites the whole pak");
       }
       if (inject) pak_fail_report("write failed", block);
       return false;
@@ -337,7 +337,8 @@ bool ControllerPak::write_image_aside(const std::filesystem::path& tmp, int& out
     uint64_t length = 0;
     uint8_t skipped[kPakSize];
     if (m_ops.open_for_reading(path, source) != 0) return false;
-    if (m_ops.file_length(source, length) != 0 || length < kPakSize || !read_exactly(m_ops, source, skipped, kPakSize)) {
+    if (m_ops.file_length(source, length) != 0 || length < kPakSize ||
+        !read_exactly(m_ops, source, skipped, kPakSize)) {
       m_ops.close_file(source);
       return false;
     }
@@ -391,7 +392,8 @@ bool ControllerPak::move_image_into_place(const std::filesystem::path& tmp, int 
     m_ops.remove_file(tmp);
     if (m_ops.path_state(path) != host::PathState::absent && !m_saving_off) {
       m_saving_off = true;
-      log_line(LogTag::tf, "a Controller Pak file this copy did not load appeared; it is left as it is and saving is off");
+      log_line(LogTag::tf,
+               "a Controller Pak file this copy did not load appeared; it is left as it is and saving is off");
     }
     return false;
   }
@@ -403,8 +405,8 @@ void ControllerPak::pak_fail_report(const char* message, uint16_t block) {
   ControllerPakImage disk;
   bool matches = read_file_start(disk) && disk == m_image;
   log_line(LogTag::tf, "pak fail test: %s, block %u, write %u (stage %d); disk %s image%s", message,
-          static_cast<unsigned>(block), m_write_count, m_config.fail.fail_stage, matches ? "matches" : "DIFFERS FROM",
-          m_stale ? " (stale, next write rewrites all)" : "");
+           static_cast<unsigned>(block), m_write_count, m_config.fail.fail_stage, matches ? "matches" : "DIFFERS FROM",
+           m_stale ? " (stale, next write rewrites all)" : "");
 }
 
 PakConfig pak_config_from_environment(const std::filesystem::path& folder) {

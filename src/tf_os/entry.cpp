@@ -34,7 +34,8 @@ void enter_game(Port& port, uint8_t* rdram, recomp_context* ctx, const EntryCall
     rt::error_report("Failed to map the game's code view (TLB entry 31).");
     rt::fatal_exit(1, __FILE__, __LINE__, "recomp_entrypoint");
   }
-  for (const game::guest::CodeSection& s : game::guest::kCodeSections) calls.load_sections_for_rom_range(s.rom_addr, s.ram_addr, s.size);
+  for (const game::guest::CodeSection& s : game::guest::kCodeSections)
+    calls.load_sections_for_rom_range(s.rom_addr, s.ram_addr, s.size);
   gmem::fill(rdram, kBss.start, 0, kBss.end - kBss.start);
   ctx->r[reg::sp] = guest::sign_extend(guest::memory_map::kBootStackTop);
   initialize_os_recomp(rdram, ctx);

@@ -79,11 +79,11 @@ class KeptEvent {
 // handshake spans the game's audio thread and the VI thread.
 // ai_pending_buffers only changes through compare-and-swap loops.
 struct OsHookState {
-  KeptEvent ai_event;                          // set_event_message_hook -> vi_tick_hook
-  KeptEvent pi_event;                          // set_event_message_hook -> pi_dma_hook
-  std::atomic<uint32_t> ai_last_length{0};     // bytes of the last buffer given
+  KeptEvent ai_event;                           // set_event_message_hook -> vi_tick_hook
+  KeptEvent pi_event;                           // set_event_message_hook -> pi_dma_hook
+  std::atomic<uint32_t> ai_last_length{0};      // bytes of the last buffer given
   std::atomic<uint32_t> ai_pending_buffers{0};  // 0..2 given and not yet reported finished
-  std::atomic<bool> data_bound{false};         // map_tlb_hook ran the game's data bindings
+  std::atomic<bool> data_bound{false};          // map_tlb_hook ran the game's data bindings
 };
 
 }  // namespace tf

@@ -9,16 +9,15 @@ namespace tf {
 
 int32_t ControllerPakBlockIo::probe(guest::Guest&, uint32_t, uint32_t channel) { return m_pak.probe(channel); }
 
-int32_t ControllerPakBlockIo::read_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block,
-                                         uint32_t buffer) {
+int32_t ControllerPakBlockIo::read_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block, uint32_t buffer) {
   uint8_t bytes[kPakBlockSize];
   const int32_t r = m_pak.read_block(channel, block, bytes);
   if (r == kPakDone) g.copy_from_host(buffer, bytes, kPakBlockSize);
   return r;
 }
 
-int32_t ControllerPakBlockIo::write_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block,
-                                          uint32_t source, uint32_t) {
+int32_t ControllerPakBlockIo::write_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block, uint32_t source,
+                                          uint32_t) {
   uint8_t bytes[kPakBlockSize];
   g.copy_to_host(bytes, source, kPakBlockSize);
   return m_pak.write_block(channel, block, bytes);

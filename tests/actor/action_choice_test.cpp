@@ -40,7 +40,8 @@ class ActionChoiceTest : public actortest::ActorTest {
     for (uint32_t i : {0u, 2u, 4u}) {
       const uint32_t desc = w.descriptors[i];
       using namespace creature_tuning;
-      for (auto word : {chance15, chance16, chance17, chance18, chance19, evade_chance}) g.write(desc, word, uint16_t{0x0421});
+      for (auto word : {chance15, chance16, chance17, chance18, chance19, evade_chance})
+        g.write(desc, word, uint16_t{0x0421});
       g.write(desc, reach15, 10.0f);
       g.write(desc, preferred16, 20.0f);
       g.write(desc, preferred17, 30.0f);
@@ -115,7 +116,8 @@ TEST_F(ActionChoiceTest, CandidatesByDistanceCooldownAndMode) {
     g.write(sc, creature::timer, k.cooldown);
     g.write(self, Actor::type_id, k.type);
     g.write(kGoals + ActorGoals::threat, ActorGoal::kind, k.threat_mode);
-    g.write(kGoals + ActorGoals::threat, ActorGoal::target, k.threat_index < 0 ? 0u : actor(static_cast<uint32_t>(k.threat_index)));
+    g.write(kGoals + ActorGoals::threat, ActorGoal::target,
+            k.threat_index < 0 ? 0u : actor(static_cast<uint32_t>(k.threat_index)));
     g.write(kGoals + ActorGoals::threat, ActorGoal::distance, k.threat_d);
     g.write(kGoals + ActorGoals::target, ActorGoal::kind, k.target_mode);
     g.write(kGoals + ActorGoals::target, ActorGoal::target, k.target ? actor(1) : 0u);
@@ -167,10 +169,8 @@ TEST_F(ActionChoiceTest, EvasionThresholdAndSides) {
     std::vector<int32_t> states;
   };
   const Case kCases[] = {
-      {"below T, plus side", 149, 1, {10}},
-      {"below T after the modulo, minus side", 20149, -1, {9}},
-      {"below T, no side", 0, 0, {}},
-      {"at T", 150, 1, {}},
+      {"below T, plus side", 149, 1, {10}},    {"below T after the modulo, minus side", 20149, -1, {9}},
+      {"below T, no side", 0, 0, {}},          {"at T", 150, 1, {}},
       {"at T after the modulo", 10150, 1, {}},
   };
   for (const Case& k : kCases) {

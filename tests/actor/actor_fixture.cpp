@@ -46,7 +46,8 @@ std::string ActorTest::hex(uint32_t v) {
 }
 
 void ActorTest::fake_neighbours() {
-  fake(sym::actor_surface_flags_update, [this](guest::Guest& g) { log.note(call_line("surface_flags_update", g.a0(), g.a1())); });
+  fake(sym::actor_surface_flags_update,
+       [this](guest::Guest& g) { log.note(call_line("surface_flags_update", g.a0(), g.a1())); });
   fake(sym::actor_ride_platform, [this](guest::Guest& g) { log.note(call_line("ride_platform", g.a0(), g.a1())); });
   fake(sym::actor_state_anim_step, [this](guest::Guest& g) { log.note(call_line("anim_step", g.a0(), g.a1())); });
   fake(sym::surface_height, [this](guest::Guest& g) {
@@ -78,9 +79,8 @@ void ActorTest::fake_persistence() {
     log.note("test " + hex(g.a0()) + " " + hex(g.a1()));
     g.set_v0(bit);
   });
-  fake(sym::persist_bit_set, [this](guest::Guest& g) {
-    log.note("set " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
-  });
+  fake(sym::persist_bit_set,
+       [this](guest::Guest& g) { log.note("set " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2())); });
   fake(sym::persist_bit_write, [this](guest::Guest& g) {
     log.note("write " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + std::to_string(g.a2()) + " " +
              std::to_string(g.a3()));

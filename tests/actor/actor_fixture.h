@@ -22,7 +22,7 @@ inline constexpr float kUnitValue = 1.0f;
 inline constexpr float kBehaviourValueValue = 0.75f;
 inline constexpr float kCountdownStartValue = 30.0f;
 
-inline constexpr uint32_t kPool = 0x800C4238;     // what the emitter_pool_get fake returns
+inline constexpr uint32_t kPool = 0x800C4238;      // what the emitter_pool_get fake returns
 inline constexpr uint32_t kEmitters = 0x80300000;  // the emitter_start fake hands these out, 36 bytes each
 
 // The angle wrap into [-pi, pi) and vec3_yaw's constants of the math's data.
@@ -38,7 +38,9 @@ class ActorTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
 
   // Builds the World (descriptor kinds of its actors) and keeps it in w.

@@ -40,7 +40,7 @@ constexpr float kBaseW = 0.75f;
 constexpr float kSnap = 8.0f;
 constexpr float kHeadingUnitValue = 0.5f;
 constexpr float kIdentityW = 0.875f;
-constexpr uint32_t kRecords = 0x80300000;  // the kind records: kind k at kRecords + 0x10 k
+constexpr uint32_t kRecords = 0x80300000;        // the kind records: kind k at kRecords + 0x10 k
 constexpr uint32_t kTypeDataTable = 0x11110000;  // World +0x40
 constexpr uint32_t kRomTypeData = 0x22220000;    // World +0x18
 constexpr uint32_t kSpeaker = 0x80390000;
@@ -48,7 +48,6 @@ constexpr uint32_t kSerial = 0xABCD1234;
 constexpr uint32_t kPlayerAt = 0x80380000;
 constexpr uint32_t kDefaultDrawCb = 0x00211110;  // what the controller fake leaves in the draw slot
 constexpr uint32_t kEntry = 0x80281020;
-
 
 // A level triangle, a sloped one rising along +x (normal (-1, 1, 0) / sqrt 2)
 // and a steep one (normal (-3, 1, 0) / sqrt 10).
@@ -124,8 +123,8 @@ class ActorInitTest : public actortest::ActorTest {
     uint32_t flags = 0;
   };
   void init(uint32_t a, const Init& i) {
-    call_guest(g, sym::actor_init, a, i.type_index, i.type_id, guest::unread, i.descriptor, i.route, i.floor, i.heading, i.x,
-               i.y, i.z, i.flags, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, guest::unread);
+    call_guest(g, sym::actor_init, a, i.type_index, i.type_id, guest::unread, i.descriptor, i.route, i.floor, i.heading,
+               i.x, i.y, i.z, i.flags, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, guest::unread);
   }
   uint32_t descriptor(const DescriptorSpec& spec) {
     const uint32_t d = 0x80370000;
@@ -174,19 +173,31 @@ void expect_words(guest::Guest& g, uint32_t a, const std::vector<Word>& words, c
 }
 
 std::vector<Word> anim_state(uint32_t at, const char* name) {
-  return {{name, at + AnimState::time.off, 4, f(0.0f)},       {name, at + AnimState::clip.off, 2, 0xFFFF},
-          {name, at + AnimState::requested.off, 2, 0},        {name, at + AnimState::frame_count.off, 2, 0},
-          {name, at + AnimState::looped.off, 2, 0},           {name, at + AnimState::clip_handle.off, 4, 0},
+  return {{name, at + AnimState::time.off, 4, f(0.0f)}, {name, at + AnimState::clip.off, 2, 0xFFFF},
+          {name, at + AnimState::requested.off, 2, 0},  {name, at + AnimState::frame_count.off, 2, 0},
+          {name, at + AnimState::looped.off, 2, 0},     {name, at + AnimState::clip_handle.off, 4, 0},
           {name, at + AnimState::flags.off, 4, 0}};
 }
 
 TEST_F(ActorInitTest, SpawnsTwoPlacementsIntoTheWorldsActors) {
-  const actortest::BuiltLevel level = actortest::build_level(
-      g, {{.kind = kDescCreature, .flags = kDescVoice}, {.kind = kDescTrigger5}}, {1000, 2004},
-      {{.word0 = 0x77, .position = {1, 2, 3}, .scale = {2, 3, 4}, .type_index = 0, .type_id = 1000,
-        .floor_index = 0, .descriptor_index = 0, .heading = 100, .flags = 0x0A, .route = 3},
-       {.position = {5, 6, 7}, .type_index = 1, .type_id = 2004, .descriptor_index = 1, .heading = -40,
-        .flags = 0x01}});
+  const actortest::BuiltLevel level =
+      actortest::build_level(g, {{.kind = kDescCreature, .flags = kDescVoice}, {.kind = kDescTrigger5}}, {1000, 2004},
+                             {{.word0 = 0x77,
+                               .position = {1, 2, 3},
+                               .scale = {2, 3, 4},
+                               .type_index = 0,
+                               .type_id = 1000,
+                               .floor_index = 0,
+                               .descriptor_index = 0,
+                               .heading = 100,
+                               .flags = 0x0A,
+                               .route = 3},
+                              {.position = {5, 6, 7},
+                               .type_index = 1,
+                               .type_id = 2004,
+                               .descriptor_index = 1,
+                               .heading = -40,
+                               .flags = 0x01}});
   const uint32_t a0 = level.world.actor(0), a1 = level.world.actor(1);
   g.fill(a0, 0xA5, 2 * Actor::size);
   floor_height = 1.5f;
@@ -373,7 +384,9 @@ TEST_F(ActorInitTest, FloorSnap) {
   for (const Case& k : kCases) {
     const uint32_t a = 0x80360000;
     floor_queries = 0;
-    init(a, {.descriptor = descriptor({.kind = kDescCreature}), .floor = mesh.triangle(kSloped), .y = k.y,
+    init(a, {.descriptor = descriptor({.kind = kDescCreature}),
+             .floor = mesh.triangle(kSloped),
+             .y = k.y,
              .flags = k.flags});
     EXPECT_EQ(g.read(a, Actor::position[1]), k.expected_y) << k.name;
     EXPECT_EQ(floor_queries, k.flags ? 0 : 1) << k.name;
@@ -514,9 +527,9 @@ TEST_F(GroundTiltTest, PlayerMixesAClampedAlignmentWithAPitchAlongTheOwnersHeadi
     const bool clamped = k.limits < 0;
     const double sin_half = clamped ? 0.5 : angle * 0.25, cos_half = clamped ? 0.125 : angle * 0.375;
     const std::array<double, 4> q1{0, 0, std::sin(sin_half), std::cos(cos_half)};
-    const float p_slope = call_guest<float>(g, sym::tri_slope_angle, mesh.triangle(kSloped), 1.0f, 1.0f,
-                                            static_cast<float>(1.0f - std::sin(h)),
-                                            static_cast<float>(1.0f - std::cos(h)));
+    const float p_slope =
+        call_guest<float>(g, sym::tri_slope_angle, mesh.triangle(kSloped), 1.0f, 1.0f,
+                          static_cast<float>(1.0f - std::sin(h)), static_cast<float>(1.0f - std::cos(h)));
     const double half = (clamped ? 0.6 : p_slope * 2.0) * 0.5;
     const std::array<double, 4> q2{std::cos(h) * std::sin(half), 0, -std::sin(h) * std::sin(half), std::cos(half)};
     for (uint32_t i = 0; i < 4; i++) {

@@ -64,22 +64,22 @@ class ActorModelTest : public actortest::ActorTest {
     fake(sym::anim_clip_update, [this](guest::Guest& f) {
       log.note("clip_update " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + std::to_string(f.a3()));
     });
-    fake(sym::anim_clip_ready, [this](guest::Guest& f) {
-      f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready);
-    });
+    fake(sym::anim_clip_ready,
+         [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
     fake(sym::anim_frame_refs, [this](guest::Guest& f) { log.note("frame_refs " + hex(f.a0())); });
     fake(sym::anim_clip_release, [this](guest::Guest& f) { log.note("clip_release " + hex(f.a0())); });
     fake(sym::actor_pose_node, [this](guest::Guest& f) {
       const uint32_t j = f.a1();
-      job = {f.read(j, PoseContext::actor),       f.read(j, PoseContext::output),      f.read(j, PoseContext::nodes),
-             f.read(j, PoseContext::model),       f.read(j, PoseContext::caller_word), f.read(j, PoseContext::first_state),
-             f.read(j, PoseContext::second_state), f.read(j, PoseContext::blend),      f.read(j, PoseContext::drop_root_xy),
-             f.read(j, PoseContext::scale_marked), f.read(j, PoseContext::scale_all)};
+      job = {f.read(j, PoseContext::actor),        f.read(j, PoseContext::output),
+             f.read(j, PoseContext::nodes),        f.read(j, PoseContext::model),
+             f.read(j, PoseContext::caller_word),  f.read(j, PoseContext::first_state),
+             f.read(j, PoseContext::second_state), f.read(j, PoseContext::blend),
+             f.read(j, PoseContext::drop_root_xy), f.read(j, PoseContext::scale_marked),
+             f.read(j, PoseContext::scale_all)};
       log.note("pose_node " + std::to_string(f.a2()) + " " + hex(f.a3()));
     });
-    fake(sym::model_records_set_transform, [this](guest::Guest& f) {
-      log.note("records " + hex(f.a0()) + " " + hex(f.a1()));
-    });
+    fake(sym::model_records_set_transform,
+         [this](guest::Guest& f) { log.note("records " + hex(f.a0()) + " " + hex(f.a1())); });
     fake(sym::cutscene_in_window, [this](guest::Guest& f) { f.set_v0(cutscene ? 1 : 0); });
     g.write_u32(kClipTableHandle(), 0x80287000);
   }
@@ -105,15 +105,16 @@ TEST_F(ActorModelTest, PosedFromItsAnimationRecords) {
   EXPECT_EQ(job.first, a + Actor::anim);
   EXPECT_EQ(job.second, a + Actor::anim_blend);
   EXPECT_EQ(job.blend, 0u);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "pool_take " + hex(0x800C4B5C) + " 3",
-                             "res_get " + hex(actortest::kClipTableKey),
-                             "clip_update " + hex(a + Actor::anim) + " 80287000 " + hex(actortest::kClipTableKey) + " 0",
-                             "frame_refs " + hex(a + Actor::anim),
-                             "pose_node 0 " + hex(a + Actor::world_matrix.off),
-                             "clip_release " + hex(a + Actor::anim),
-                             "release " + hex(actortest::kClipTableHandle),
-                         }));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "pool_take " + hex(0x800C4B5C) + " 3",
+                "res_get " + hex(actortest::kClipTableKey),
+                "clip_update " + hex(a + Actor::anim) + " 80287000 " + hex(actortest::kClipTableKey) + " 0",
+                "frame_refs " + hex(a + Actor::anim),
+                "pose_node 0 " + hex(a + Actor::world_matrix.off),
+                "clip_release " + hex(a + Actor::anim),
+                "release " + hex(actortest::kClipTableHandle),
+            }));
   // Blending, with model records to move.
   g.write(a, Actor::flags, kActorModelKnown | kActorBlending);
   g.write(a, Actor::unk_137, 1);
@@ -256,8 +257,8 @@ class ActorDrawTest : public ActorModelTest {
          [this](int32_t interpenetrating, int32_t image_read, uint32_t colours, uint32_t model, uint32_t matrix,
                 uint32_t segment1, uint32_t lights, uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour,
                 uint32_t load_flags) {
-           note("colours", {word(interpenetrating), word(image_read), colours, model, matrix, segment1, lights, geometry,
-                            segment2, word(group), word(colour), load_flags});
+           note("colours", {word(interpenetrating), word(image_read), colours, model, matrix, segment1, lights,
+                            geometry, segment2, word(group), word(colour), load_flags});
          });
     fake(sym::model_draw_flat_colour, [this](uint32_t alpha, uint32_t model, uint32_t matrix, uint32_t segment1,
                                              guest::Unread, guest::Unread, uint32_t segment2, int8_t group) {
@@ -306,10 +307,11 @@ TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
   draw(1, 0);
   EXPECT_EQ(g.read(kRecord, DrawRecord::variant), 5);
   EXPECT_EQ(g.read(kRecord, DrawRecord::variant_override), 5u);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "colours 00000000 00000000 " + hex(kColours) + " " + hex(actortest::kModelHandle) + " " +
-                                 hex(kPoolMatrices) + " 00000001 " + slot + " 20000000 00000000 00000005 FFFFFFF5 00000000",
-                         }));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "colours 00000000 00000000 " + hex(kColours) + " " + hex(actortest::kModelHandle) + " " +
+                    hex(kPoolMatrices) + " 00000001 " + slot + " 20000000 00000000 00000005 FFFFFFF5 00000000",
+            }));
   log.clear();
   draw(0, 1);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"shadow " + hex(a)})) << "the shadow alone";

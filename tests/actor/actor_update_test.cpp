@@ -47,8 +47,8 @@ constexpr uint32_t kBankKey = 0x00123450, kBankSize = 0x800;
 
 constexpr float kKa = 0.25f, kKb = 0.5f, kKc = 0.75f, kKd = 0.125f, kKe = 0.0625f, kKf = 0.3f;
 constexpr Quat kFloorQuat{0.0f, 0.6f, 0.0f, 0.8f};
-constexpr Vec kRoot{1.0f, 2.0f, 3.0f};       // what the advance moves by
-constexpr Vec kStart{5.0f, 6.0f, 7.0f};      // P0
+constexpr Vec kRoot{1.0f, 2.0f, 3.0f};   // what the advance moves by
+constexpr Vec kStart{5.0f, 6.0f, 7.0f};  // P0
 constexpr Vec kTickStart{100.0f, 0.0f, 50.0f};
 
 struct Mix {
@@ -87,7 +87,8 @@ class ActorUpdateTest : public actortest::ActorTest {
 
     fake(sym::actor_anim_advance, [this](guest::Guest& fg) {
       log.note("advance " + hex(fg.a0()));
-      for (uint32_t i = 0; i < 3; i++) fg.write(fg.a0(), Actor::position[i], fg.read(fg.a0(), Actor::position[i]) + kRoot[i]);
+      for (uint32_t i = 0; i < 3; i++)
+        fg.write(fg.a0(), Actor::position[i], fg.read(fg.a0(), Actor::position[i]) + kRoot[i]);
     });
     fake(sym::actor_move_to_point, [this](guest::Guest& fg) {
       log.note("move " + hex(fg.a0()));
@@ -215,8 +216,7 @@ TEST_F(ActorUpdateTest, TargetIsTheRootMotionAddedToTheTickStart) {
     ASSERT_GE(lines.size(), 2u) << k.name;
     EXPECT_EQ(lines[0], "advance " + hex(a)) << k.name;
     EXPECT_EQ(log.count("area_record"), k.creature ? 1 : 0) << k.name;
-    EXPECT_EQ(log.count("trigger_check " + hex(game::world::World::base) + " " + hex(a)), k.creature ? 1 : 0)
-        << k.name;
+    EXPECT_EQ(log.count("trigger_check " + hex(game::world::World::base) + " " + hex(a)), k.creature ? 1 : 0) << k.name;
     if (k.creature) {
       EXPECT_EQ(trigger_from, kStart) << k.name;
       EXPECT_EQ(trigger_to, expected) << k.name;

@@ -55,10 +55,14 @@ TEST_F(AlertsTest, AlertRisesToTheLevelOnlyFromBelow) {
     bool stores;
   };
   const Case kCases[] = {
-      {"below level 3", 3.0f, 3, kK3, true},   {"from 0", 0.0f, 3, kK3, true},
-      {"negative rises by K", -4.0f, 3, 6.0f, true}, {"at K", kK3, 3, kK3, false},
-      {"above K", 12.0f, 3, 12.0f, false},     {"level 1", 1.0f, 1, kK1, true},
-      {"level 2", 1.0f, 2, kK2, true},         {"level 4", 3.0f, 4, 3.0f, false},
+      {"below level 3", 3.0f, 3, kK3, true},
+      {"from 0", 0.0f, 3, kK3, true},
+      {"negative rises by K", -4.0f, 3, 6.0f, true},
+      {"at K", kK3, 3, kK3, false},
+      {"above K", 12.0f, 3, 12.0f, false},
+      {"level 1", 1.0f, 1, kK1, true},
+      {"level 2", 1.0f, 2, kK2, true},
+      {"level 4", 3.0f, 4, 3.0f, false},
       {"level 0", 3.0f, 0, 3.0f, false},
   };
   build({kDescCreature});
@@ -77,9 +81,8 @@ class ParentTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("fire " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("fire " + hex(actor) + " " + hex(mask)); });
   }
   // Child 0, parent 1 of this descriptor kind.
   void family(int32_t parent_kind) {
@@ -98,9 +101,8 @@ TEST_F(ParentTest, SpawnerFiresOnceNothingIsLeftToCome) {
     bool fires;
   };
   const Case kCases[] = {
-      {"spawns to come", 2, 1, false},  {"last child, none to come", 0, 1, true},
-      {"children left", 0, 2, false},   {"both below 0", -1, 0, true},
-      {"live count negative", 0, -3, true},
+      {"spawns to come", 2, 1, false}, {"last child, none to come", 0, 1, true}, {"children left", 0, 2, false},
+      {"both below 0", -1, 0, true},   {"live count negative", 0, -3, true},
   };
   for (const Case& k : kCases) {
     family(kDescSpawner);
@@ -203,12 +205,13 @@ TEST_F(SelectorTest, AnimationSelectorsAndQueries) {
     int8_t state;
     int32_t anim;
   };
-  const SubStateCase kSubStates[] = {{0, 1, 21110}, {0, 3, 21110}, {0, 2, 21100}, {1, 0, 21140}, {2, 0, 21140},
+  const SubStateCase kSubStates[] = {{0, 1, 21110}, {0, 3, 21110}, {0, 2, 21100}, {1, 0, 21140},  {2, 0, 21140},
                                      {3, 0, 21120}, {4, 0, 21130}, {5, 0, 21100}, {200, 1, 21100}};
   for (const SubStateCase& k : kSubStates) {
     g.write(c, C::sub_state, k.sub_state);
     g.write(c, C::state, k.state);
-    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024A164, guest::unread, c), k.anim) << int{k.sub_state} << " " << int{k.state};
+    EXPECT_EQ(call_guest<int32_t>(g, sym::func_0024A164, guest::unread, c), k.anim)
+        << int{k.sub_state} << " " << int{k.state};
   }
 
   for (const auto& [word, anim] : std::vector<std::pair<int32_t, int32_t>>{{0, 18100}, {20500, 20500}}) {

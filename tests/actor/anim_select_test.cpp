@@ -100,8 +100,8 @@ TEST_F(AnimSelectTest, LoadResourcesSetsKeysBoundsAndTheFirstClip) {
     const char* name;
     int32_t initial, clip;
   };
-  const Case cases[] = {{"an id found", 9, 4}, {"an id missing: clip 0", 8, 0}, {"minus a clip index", -3, 3},
-                        {"zero", 0, 0}};
+  const Case cases[] = {
+      {"an id found", 9, 4}, {"an id missing: clip 0", 8, 0}, {"minus a clip index", -3, 3}, {"zero", 0, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     g.write(a, Actor::flags, kActorActive);
@@ -156,7 +156,7 @@ TEST_F(AnimSelectTest, EventsFireOnTheFramesPassedAtTheirPoints) {
   fake(sym::anim_clip_events, [](guest::Guest& f) { f.set_v0(kEvents); });
   fake(sym::anim_clip_event_count, [](guest::Guest& f) { f.set_v0(3); });
   fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
-                                   float z, uint32_t w3, uint32_t w4) {
+                                  float z, uint32_t w3, uint32_t w4) {
     log.note("broadcast " + hex(target) + " " + hex(sender) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
              std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(w3) + " " + std::to_string(w4));
   });

@@ -157,7 +157,8 @@ TEST_F(AnimSelectorsTest, CompositesDrawAmongThreeSelectorsInOrder) {
       drawn = static_cast<uint32_t>(5 + 10 * i);
       log.clear();
       EXPECT_EQ(pick(k.addr), expected[i]) << k.name << " draw " << drawn;
-      const std::vector<std::string> order = {"selector 0 " + hex(a) + " " + hex(c), "selector 1 " + hex(a) + " " + hex(c),
+      const std::vector<std::string> order = {"selector 0 " + hex(a) + " " + hex(c),
+                                              "selector 1 " + hex(a) + " " + hex(c),
                                               "selector 2 " + hex(a) + " " + hex(c)};
       EXPECT_EQ(log.lines(), order) << k.name;
     }

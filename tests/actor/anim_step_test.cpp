@@ -65,12 +65,13 @@ class AnimStepTest : public actortest::ActorTest {
   }
 
   void fake_anim() {
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t,
-                              guest::Unread, uint32_t sync) -> uint32_t {
-      log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
-               std::to_string(sync));
-      return key == kClipKey && table_loaded ? kTableHandle : key == kBankKey && bank_loaded ? kBankHandle : 0;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t, guest::Unread,
+                uint32_t sync) -> uint32_t {
+           log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
+                    std::to_string(sync));
+           return key == kClipKey && table_loaded ? kTableHandle : key == kBankKey && bank_loaded ? kBankHandle : 0;
+         });
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("res_release " + hex(h)); });
     fake(sym::anim_clip_update, [this](guest::Guest& f) {
       log.note("clip_update " + which(f.a0()) + " " + std::to_string(f.a3()));
@@ -80,9 +81,8 @@ class AnimStepTest : public actortest::ActorTest {
       if (changed != 0) f.write_u32(changed, switched ? 1 : 0);
       if (switched && previous != 0) f.write(previous, AnimState::clip, old_clip);
     });
-    fake(sym::anim_clip_ready, [this](guest::Guest& f) {
-      f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready);
-    });
+    fake(sym::anim_clip_ready,
+         [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
     fake(sym::anim_advance, [this](guest::Guest& f) {
       const bool first = f.a0() == a + Actor::anim;
       const std::array<float, 4>& m = first ? m1 : m2;
@@ -142,8 +142,8 @@ TEST_F(AnimStepTest, NewClipBlendsOnlyWithBlendLengthWhilePosed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g.write(a, Actor::flags, kActorModelKnown | kActorActive | (c.posed ? kActorPosed : 0) |
-                                 (c.was_blending ? kActorBlending : 0));
+    g.write(a, Actor::flags,
+            kActorModelKnown | kActorActive | (c.posed ? kActorPosed : 0) | (c.was_blending ? kActorBlending : 0));
     g.write(a, Actor::blend_frames, 100);
     g.write(a, Actor::blend_time, 0.0f);
     set_header(c.frames, 2, 9);
@@ -234,7 +234,7 @@ TEST_F(AnimStepTest, NothingWithoutTheClipTableAndNoMotionBeforeTheClipLoads) {
   log.clear();
   update();
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 0", "clip_update first 1",
-                                                    "res_release " + hex(kTableHandle)}));
+                                                   "res_release " + hex(kTableHandle)}));
   EXPECT_EQ(g.read(a, Actor::heading), 0.0f);
 }
 
@@ -306,7 +306,8 @@ TEST_F(MoveToTest, WithoutCollisionOrCurrentEntryGoesStraightToTheGoal) {
   g.write(a + Actor::controller, C::after_move_cb, kMoveCallback);
   for (int row = 0; row < 2; row++) {
     SCOPED_TRACE(row == 0 ? "no collision flag" : "no current entry");
-    if (row == 0) g.write(a, Actor::flags, kActorActive);
+    if (row == 0)
+      g.write(a, Actor::flags, kActorActive);
     else {
       g.write(a, Actor::flags, kActorActive | kActorCollides);
       g.write(a + Actor::controller, C::entry, 0);
@@ -342,9 +343,9 @@ TEST_F(MoveToTest, MovesWithTheEntrysMoverAndWeightlessAnimations) {
     g.write(kEntry, ActorStateEntry::mover, c.entry_mover);
     g.write(a + Actor::controller, C::anim_id, c.anim);
     move();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{collide(c.used, c.gravity),
-                                                      "move_cb " + hex(a) + " " + hex(controller()) + " " +
-                                                          hex(c.used) + " gravity -9.000000"}))
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{collide(c.used, c.gravity), "move_cb " + hex(a) + " " + hex(controller()) +
+                                                                        " " + hex(c.used) + " gravity -9.000000"}))
         << "gravity is back before the callback";
     EXPECT_EQ(g.read(c.used, game::collision::MoverParams::gravity), -9.0f);
   }
@@ -450,7 +451,7 @@ TEST_F(AnimStepTest, ClipEventsBroadcastOnlySoundMarkersThroughTheWorldMatrix) {
   });
   fake(sym::anim_clip_event_count, [](guest::Guest& f) { f.set_v0(4); });
   fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
-                                   float z, uint32_t w3, uint32_t w4) {
+                                  float z, uint32_t w3, uint32_t w4) {
     log.note("broadcast " + hex(target) + " " + hex(sender) + " " + std::to_string(id) + " " + std::to_string(x) + " " +
              std::to_string(y) + " " + std::to_string(z) + " " + std::to_string(w3) + " " + std::to_string(w4));
   });

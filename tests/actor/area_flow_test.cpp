@@ -81,7 +81,8 @@ class AreaFlowTest : public actortest::ActorTest {
   }
   void apply(uint32_t flow_switch = 1) { call_guest(g, sym::actor_apply_area_flow, a, kArea, kPosition, flow_switch); }
   Vec drift() const {
-    return {g.read(a, Actor::drift_velocity[0]), g.read(a, Actor::drift_velocity[1]), g.read(a, Actor::drift_velocity[2])};
+    return {g.read(a, Actor::drift_velocity[0]), g.read(a, Actor::drift_velocity[1]),
+            g.read(a, Actor::drift_velocity[2])};
   }
   Vec position() const { return {g.f32(kPosition), g.f32(kPosition + 4), g.f32(kPosition + 8)}; }
 
@@ -107,7 +108,16 @@ TEST_F(AreaFlowTest, WhenTheFlowActsAndWhatItDoes) {
   const Vec eased{3.5f, 0.375f, -0.5f};
   const float lifted = kVelocityY + (1.0f + 0.5f * 0.375f);
   const Case kCases[] = {
-      {"grounded actor", kRecordActor, kControllerGrounded | kControllerSubmerged, flows, 2, 0, 1, false, {}, kVelocityY},
+      {"grounded actor",
+       kRecordActor,
+       kControllerGrounded | kControllerSubmerged,
+       flows,
+       2,
+       0,
+       1,
+       false,
+       {},
+       kVelocityY},
       {"on a platform", kRecordActor, kControllerOnPlatform, flows, 2, 0, 1, false, {}, kVelocityY},
       {"airborne actor, area without 0x8000", kRecordActor, 0, kFlowOn, 2, 0, 1, false, {}, kVelocityY},
       {"non-actor, area without 0x8000", kItem, kControllerSubmerged, kFlowOn, 2, 0, 1, false, {}, kVelocityY},
@@ -119,10 +129,26 @@ TEST_F(AreaFlowTest, WhenTheFlowActsAndWhatItDoes) {
       // Toward 0: x 4 - 1, y 1 - 0.25 and halved.
       {"flow switch 0", kRecordActor, kControllerSubmerged, kFlowOn, 2, 0, 0, true, {3.0f, 0.375f, 0.0f}, lifted},
       // r = 0; y halves, lift 1 + 0.5 x 0.5.
-      {"strength 0", kRecordActor, kControllerSubmerged, kFlowOn, 0, 0, 1, true, {4.0f, 0.5f, 0.0f},
+      {"strength 0",
+       kRecordActor,
+       kControllerSubmerged,
+       kFlowOn,
+       0,
+       0,
+       1,
+       true,
+       {4.0f, 0.5f, 0.0f},
        kVelocityY + 1.25f},
       // Eased toward 0, then y toward 0 again by Y0; no lift.
-      {"area not flowing", kRecordActor, kControllerSubmerged, kFlowAirborne, 2, 0, 1, true, {3.0f, 0.375f, 0.0f},
+      {"area not flowing",
+       kRecordActor,
+       kControllerSubmerged,
+       kFlowAirborne,
+       2,
+       0,
+       1,
+       true,
+       {3.0f, 0.375f, 0.0f},
        kVelocityY},
       // Target y 2: drift y 1.25 is kept, velocity y restarts at the lift 1 + 0.5 x 1.25.
       {"flowing upward", kRecordActor, kControllerSubmerged, kFlowOn, 2, 1, 1, true, {3.5f, 1.25f, -0.5f}, 1.625f},

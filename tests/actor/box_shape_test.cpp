@@ -76,8 +76,11 @@ class BoxShapeTest : public colltest::MoverTest {
     colltest::write_params(g, kParams, {.object_response = game::collision::kResponseSlide});
   }
   uint32_t box(uint32_t at, const BoxSpec& b) {
-    objects.object(at, {.x = b.at.x, .y = b.at.y, .z = b.at.z, .descriptor_kind = kDescBox,
-                .cylinder = {.radius = b.radius > b.size_x ? b.radius : b.size_x}});
+    objects.object(at, {.x = b.at.x,
+                        .y = b.at.y,
+                        .z = b.at.z,
+                        .descriptor_kind = kDescBox,
+                        .cylinder = {.radius = b.radius > b.size_x ? b.radius : b.size_x}});
     const uint32_t d = g.read(at, Actor::descriptor);
     g.write(d, box_desc::flags, b.flags);
     g.write(d, box_desc::shape, b.shape);
@@ -91,8 +94,8 @@ class BoxShapeTest : public colltest::MoverTest {
     return at;
   }
   void body(Vec3Value at, uint32_t flags = 0) {
-    objects.object(kBody, {.x = at.x, .y = at.y, .z = at.z, .actor_flags = flags,
-                   .cylinder = {.radius = 0.5f, .height = 1.0f}});
+    objects.object(
+        kBody, {.x = at.x, .y = at.y, .z = at.z, .actor_flags = flags, .cylinder = {.radius = 0.5f, .height = 1.0f}});
     g.write(kBody, Actor::velocity[1], -5.0f);
   }
   uint32_t move(Vec3Value to, uint32_t params = kParams) {
@@ -125,7 +128,11 @@ TEST_F(BoxShapeTest, CornersByShape) {
       {"cylinder alone", {.at = {1, 2, 3}}, 0, 0, {-1, 5, 5}, {3, 2, 1}},
       {"box, player's body", {.shape = kBoxShapeBox}, kBody, kActorPlayer, {-2.25f, 3, 2.25f}, {2.25f, -1, -2.25f}},
       {"box, other body", {.shape = kBoxShapeBox}, kBody, 0, {-2.5f, 3, 2.5f}, {2.5f, -1, -2.5f}},
-      {"box, quarter turn", {.shape = kBoxShapeBox, .size_x = 4, .size_z = 2, .heading = q}, 0, 0, {1, 3, 2},
+      {"box, quarter turn",
+       {.shape = kBoxShapeBox, .size_x = 4, .size_z = 2, .heading = q},
+       0,
+       0,
+       {1, 3, 2},
        {-1, 0, -2}},
       {"reaching the floor", {.flags = kBoxReachesFloor}, 0, 0, {-2, 3, 2}, {2, kFloorHeight, -2}},
       {"shape 3: no box", {.at = {4, 5, 6}, .shape = 3}, kBody, 0, {4, 5, 6}, {4, 5, 6}},
@@ -171,7 +178,8 @@ TEST_F(BoxShapeTest, OfTwoOverlappingBoxesTheHigherCarries) {
   for (bool higher_first : {false, true}) {
     box(kBoxA, {.at = {0, 0, 0}});
     box(kBoxB, {.at = {1, 1, 0}});
-    colltest::set_collidable(g, higher_first ? std::vector<uint32_t>{kBoxB, kBoxA} : std::vector<uint32_t>{kBoxA, kBoxB});
+    colltest::set_collidable(g,
+                             higher_first ? std::vector<uint32_t>{kBoxB, kBoxA} : std::vector<uint32_t>{kBoxA, kBoxB});
     body({0.5f, 6, 0});
     move({0.5f, 0, 0});
     EXPECT_EQ(g.read(kBody, Actor::standing_on), kBoxB) << higher_first;

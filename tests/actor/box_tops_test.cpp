@@ -211,8 +211,8 @@ TEST_F(BoxTopSweepTest, SupportSwitchesToAHigherBoxWithoutACrossing) {
     float on_y;
     uint32_t after;
   };
-  for (const Case& k : {Case{0u, 0.0f, box}, Case{other, 30.0f, box}, Case{other, 40.0f, other},
-                        Case{other, 45.0f, other}}) {
+  for (const Case& k :
+       {Case{0u, 0.0f, box}, Case{other, 30.0f, box}, Case{other, 40.0f, other}, Case{other, 45.0f, other}}) {
     g.write(mover, Actor::standing_on, k.on);
     g.write(other, Actor::position[1], k.on_y);
     EXPECT_EQ(sweep(kTop + 5.0f, kTop + 2.0f), 0u);
@@ -229,7 +229,8 @@ TEST_F(BoxTopSweepTest, SupportSwitchesToAHigherBoxWithoutACrossing) {
 
 TEST_F(BoxTopSweepTest, ACrossingOffersTheTopFaceWithTheBoxsPitch) {
   const float s = call_guest<float>(g, sym::sinf, 0.5f), c = call_guest<float>(g, sym::cosf, 0.5f);
-  const std::string contact_line = "contact " + hex(kState) + " 00000030 00000000 2 " + std::to_string(s * c) + " 00000000";
+  const std::string contact_line =
+      "contact " + hex(kState) + " 00000030 00000000 2 " + std::to_string(s * c) + " 00000000";
   for (uint32_t h : {1u, 0u}) {
     SCOPED_TRACE(h);
     hit = h;

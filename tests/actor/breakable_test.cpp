@@ -44,8 +44,12 @@ class BreakableTest : public actortest::ActorTest {
     g.write(a, Actor::flags, kFlags);
   }
   std::string events() const { return "events " + hex(a) + " " + hex(kBreakTrigger); }
-  std::string sound(int32_t id) const { return "sound " + std::to_string(id) + " 4.000000 5.000000 6.000000 00000000 00000000"; }
-  std::string debris(int kind) const { return "debris " + hex(a) + " " + std::to_string(kind) + " 4.000000 5.000000 6.000000"; }
+  std::string sound(int32_t id) const {
+    return "sound " + std::to_string(id) + " 4.000000 5.000000 6.000000 00000000 00000000";
+  }
+  std::string debris(int kind) const {
+    return "debris " + hex(a) + " " + std::to_string(kind) + " 4.000000 5.000000 6.000000";
+  }
   std::string drop(uint32_t mask) const { return "drop " + hex(a) + " " + hex(mask); }
 
   static constexpr uint32_t kFlags = kActorActive | kActorInUse | kActorCollides | 0x1;

@@ -191,9 +191,9 @@ TEST_F(CarriableTest, OnlyAnExactlyZeroVelocityEndsTheFlight) {
     bool rests;
     float tumble;
   };
-  for (const Case& k : {Case{0.0f, 0.0f, 0.0f, true, 1.0f}, Case{-0.0f, 0.0f, -0.0f, true, 1.0f},
-                        Case{0.0f, 1e-30f, 0.0f, false, 1.0f}, Case{3.0f, 0.0f, 4.0f, false, 3.5f},
-                        Case{0.0f, -6.0f, 0.0f, false, 4.0f}}) {
+  for (const Case& k :
+       {Case{0.0f, 0.0f, 0.0f, true, 1.0f}, Case{-0.0f, 0.0f, -0.0f, true, 1.0f}, Case{0.0f, 1e-30f, 0.0f, false, 1.0f},
+        Case{3.0f, 0.0f, 4.0f, false, 3.5f}, Case{0.0f, -6.0f, 0.0f, false, 4.0f}}) {
     SCOPED_TRACE(testing::Message() << k.x << " " << k.y << " " << k.z);
     objects.enter(a, c, kCarriableLoose);
     velocity(a, k.x, k.y, k.z);

@@ -30,7 +30,8 @@ class ChoiceTest : public tftest::GuestTest {
     call_guest(g, sym::choice_clear, kList);
   }
   void add_all(const std::vector<std::pair<int16_t, int16_t>>& pairs) {
-    for (const auto& [value, weight] : pairs) ASSERT_EQ(call_guest<uint32_t>(g, sym::choice_add, kList, value, weight), 1u);
+    for (const auto& [value, weight] : pairs)
+      ASSERT_EQ(call_guest<uint32_t>(g, sym::choice_add, kList, value, weight), 1u);
   }
   int32_t pick(int32_t drawn) {
     next_draw = drawn;
@@ -46,10 +47,8 @@ TEST_F(ChoiceTest, EveryDrawPicksByWeight) {
     std::vector<std::pair<int16_t, int16_t>> pairs;
   };
   const Case kCases[] = {
-      {"1 and 1", {{5, 1}, {6, 1}}},
-      {"1 and 2", {{5, 1}, {6, 2}}},
-      {"0 and 5", {{5, 0}, {6, 5}}},
-      {"10, 10 and 10", {{5, 10}, {6, 10}, {7, 10}}},
+      {"1 and 1", {{5, 1}, {6, 1}}},  {"1 and 2", {{5, 1}, {6, 2}}},
+      {"0 and 5", {{5, 0}, {6, 5}}},  {"10, 10 and 10", {{5, 10}, {6, 10}, {7, 10}}},
       {"a single pair", {{-300, 3}}},
   };
   for (const Case& k : kCases) {

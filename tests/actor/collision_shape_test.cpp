@@ -1,7 +1,6 @@
 // The collision cylinder by descriptor kind.
 #include <gtest/gtest.h>
 
-
 #include "game/actor/collision_shape.h"
 #include "game/actor/sym.h"
 #include "game/guest/call.h"
@@ -72,11 +71,24 @@ TEST_F(CollisionShapeTest, ShapeByDescriptorKind) {
     uint32_t collidable;
   };
   const Case kCases[] = {
-      {0, 28, 18, 0},           {1, 44, 36, 0x800000},  {2, 0, 28, 0x800000},   {3, 0, 0, 0},
-      {4, 44, 36, 0x800000},    {5, 28, 18, 0x800000},  {6, kTrigger6Height, 0, 1}, {7, 32, 28, 0x800000},
-      {8, 28, 18, 1},           {9, 0, 0, 0},           {10, 28, 18, 0},        {11, 48, 40, 1},
-      {12, 44, 36, 0x800000},   {13, 0, 0, 1},          {14, 28, 18, 0},        {15, 0, 0, 0},
-      {100, 0, 0, 0},           {-1, 0, 0, 0},
+      {0, 28, 18, 0},
+      {1, 44, 36, 0x800000},
+      {2, 0, 28, 0x800000},
+      {3, 0, 0, 0},
+      {4, 44, 36, 0x800000},
+      {5, 28, 18, 0x800000},
+      {6, kTrigger6Height, 0, 1},
+      {7, 32, 28, 0x800000},
+      {8, 28, 18, 1},
+      {9, 0, 0, 0},
+      {10, 28, 18, 0},
+      {11, 48, 40, 1},
+      {12, 44, 36, 0x800000},
+      {13, 0, 0, 1},
+      {14, 28, 18, 0},
+      {15, 0, 0, 0},
+      {100, 0, 0, 0},
+      {-1, 0, 0, 0},
   };
   for (const Case& k : kCases) {
     make_live_actor(k.kind);

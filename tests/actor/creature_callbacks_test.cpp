@@ -66,9 +66,15 @@ TEST_F(CreatureCallbacksTest, StateCallbacks) {
     Strings states;
     std::function<void(guest::Guest&, uint32_t a, uint32_t c)> check;
   };
-  auto loops = [](uint8_t n) { return [n](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, C::loops, n); }; };
-  auto timer = [](float t) { return [t](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, C::behaviour_timer, t); }; };
-  auto mode_is = [](int8_t m) { return [m](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, creature::mode), m); }; };
+  auto loops = [](uint8_t n) {
+    return [n](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, C::loops, n); };
+  };
+  auto timer = [](float t) {
+    return [t](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, C::behaviour_timer, t); };
+  };
+  auto mode_is = [](int8_t m) {
+    return [m](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, creature::mode), m); };
+  };
   auto timer_is = [](float t) {
     return [t](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, C::behaviour_timer), t); };
   };
@@ -86,58 +92,88 @@ TEST_F(CreatureCallbacksTest, StateCallbacks) {
       {"mode 2 a, looped", sym::creature_enter_mode2_a, loops(1), {"4"}, mode_is(2)},
       {"mode 2 a, playing", sym::creature_enter_mode2_a, loops(0), {}, mode_is(2)},
       {"mode 2 b", sym::creature_enter_mode2_b, loops(2), {"4"}, mode_is(2)},
-      {"mode 0 a, playing", sym::creature_enter_mode0_a,
-       [](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, creature::mode, 2); }, {}, mode_is(0)},
+      {"mode 0 a, playing",
+       sym::creature_enter_mode0_a,
+       [](guest::Guest& g, uint32_t, uint32_t c, uint32_t) { g.write(c, creature::mode, 2); },
+       {},
+       mode_is(0)},
       {"mode 0 b, looped", sym::creature_enter_mode0_b, loops(1), {"4"}, mode_is(0)},
       {"done to 63", sym::creature_anim_done_to_63, loops(1), {"63"}, nothing},
       {"done to 63, playing", sym::creature_anim_done_to_63, loops(0), {}, nothing},
-      {"recover, behaviour 12", sym::creature_anim_done_recover,
+      {"recover, behaviour 12",
+       sym::creature_anim_done_recover,
        [](guest::Guest& g, uint32_t, uint32_t c, uint32_t) {
          g.write(c, C::loops, 1);
          g.write(c, behaviour_slots::ids[0], 12);
        },
-       {"48"}, [](guest::Guest& g, uint32_t a, uint32_t) { EXPECT_TRUE(g.read(a, Actor::flags) & kActorCollides); }},
-      {"recover, behaviour 11", sym::creature_anim_done_recover,
+       {"48"},
+       [](guest::Guest& g, uint32_t a, uint32_t) { EXPECT_TRUE(g.read(a, Actor::flags) & kActorCollides); }},
+      {"recover, behaviour 11",
+       sym::creature_anim_done_recover,
        [](guest::Guest& g, uint32_t, uint32_t c, uint32_t) {
          g.write(c, C::loops, 1);
          g.write(c, behaviour_slots::ids[0], 11);
        },
-       {"11"}, [](guest::Guest& g, uint32_t a, uint32_t) { EXPECT_FALSE(g.read(a, Actor::flags) & kActorCollides); }},
-      {"recover, playing", sym::creature_anim_done_recover, loops(0), {},
+       {"11"},
        [](guest::Guest& g, uint32_t a, uint32_t) { EXPECT_FALSE(g.read(a, Actor::flags) & kActorCollides); }},
-      {"speech, talking", sym::creature_wait_speech,
+      {"recover, playing",
+       sym::creature_anim_done_recover,
+       loops(0),
+       {},
+       [](guest::Guest& g, uint32_t a, uint32_t) { EXPECT_FALSE(g.read(a, Actor::flags) & kActorCollides); }},
+      {"speech, talking",
+       sym::creature_wait_speech,
        [](guest::Guest& g, uint32_t a, uint32_t, uint32_t) {
          g.write(a, Actor::speaker, kSpeaker);
          g.write(kSpeaker, game::sound::VoiceSpeaker::state, game::sound::kSpeakerTalking);
        },
-       {}, nothing},
-      {"speech ended", sym::creature_wait_speech,
+       {},
+       nothing},
+      {"speech ended",
+       sym::creature_wait_speech,
        [](guest::Guest& g, uint32_t a, uint32_t, uint32_t) {
          g.write(a, Actor::speaker, kSpeaker);
          g.write(kSpeaker, game::sound::VoiceSpeaker::state, 0);
        },
-       {"4"}, nothing},
-      {"speech without a speaker", sym::creature_wait_speech,
-       loops(0), {"4"}, nothing},
-      {"speech ended, type 1017 raised", sym::creature_wait_speech,
+       {"4"},
+       nothing},
+      {"speech without a speaker", sym::creature_wait_speech, loops(0), {"4"}, nothing},
+      {"speech ended, type 1017 raised",
+       sym::creature_wait_speech,
        [](guest::Guest& g, uint32_t a, uint32_t c, uint32_t) {
          g.write(a, Actor::type_id, kType1017);
          g.write(c, C::creature_flags2, kCreatureFlag2Raised);
        },
-       {"51"}, [](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, creature::word_1ac), 4u); }},
-      {"speech ended, type 1017 lowered", sym::creature_wait_speech,
-       [](guest::Guest& g, uint32_t a, uint32_t, uint32_t) { g.write(a, Actor::type_id, kType1017); }, {"4"},
+       {"51"},
+       [](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, creature::word_1ac), 4u); }},
+      {"speech ended, type 1017 lowered",
+       sym::creature_wait_speech,
+       [](guest::Guest& g, uint32_t a, uint32_t, uint32_t) { g.write(a, Actor::type_id, kType1017); },
+       {"4"},
        [](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, creature::word_1ac), 0u); }},
       {"leave, creature", sym::creature_leave_unless_fixed, loops(0), {"2"}, nothing},
-      {"leave, fixed", sym::creature_leave_unless_fixed,
-       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::flags14, kCreatureFixed); }, {}, nothing},
-      {"leave, kind 12", sym::creature_leave_unless_fixed,
-       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::kind, kDescCreature12); }, {"2"}, nothing},
-      {"leave, a box", sym::creature_leave_unless_fixed,
-       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::kind, kDescBox); }, {}, nothing},
-      {"alert set", sym::creature_alert_set, loops(0), {},
+      {"leave, fixed",
+       sym::creature_leave_unless_fixed,
+       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::flags14, kCreatureFixed); },
+       {},
+       nothing},
+      {"leave, kind 12",
+       sym::creature_leave_unless_fixed,
+       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::kind, kDescCreature12); },
+       {"2"},
+       nothing},
+      {"leave, a box",
+       sym::creature_leave_unless_fixed,
+       [](guest::Guest& g, uint32_t, uint32_t, uint32_t d) { g.write(d, D::kind, kDescBox); },
+       {},
+       nothing},
+      {"alert set",
+       sym::creature_alert_set,
+       loops(0),
+       {},
        [](guest::Guest& g, uint32_t, uint32_t c) { EXPECT_EQ(g.read(c, C::alert), 42.0f); }},
-      {"drift clear", sym::creature_drift_clear,
+      {"drift clear",
+       sym::creature_drift_clear,
        [](guest::Guest& g, uint32_t a, uint32_t c, uint32_t) {
          for (uint32_t i = 0; i < 3; i++) g.write(c, C::target_offset[i], 1.0f);
          g.write(a, Actor::flags, kActorActive | kActorRootMotion);
@@ -230,8 +266,8 @@ TEST_F(CreatureCallbacksTest, ModeAllowedByTheDescriptorFields) {
     uint32_t allowed;
   };
   const Case cases[] = {
-      {"mode 0 field", {1, 0, 0}, 0x0001, 1},   {"mode 1 field", {0, 1, 0}, 0x0200, 1},
-      {"mode 2 field", {0, 0, 1}, 0x4000, 1},   {"only id's field clear", {1, 0, 0}, 0x7FE0, 0},
+      {"mode 0 field", {1, 0, 0}, 0x0001, 1},        {"mode 1 field", {0, 1, 0}, 0x0200, 1},
+      {"mode 2 field", {0, 0, 1}, 0x4000, 1},        {"only id's field clear", {1, 0, 0}, 0x7FE0, 0},
       {"field without an id", {0, 1, 0}, 0x001F, 0}, {"no ids", {0, 0, 0}, 0x7FFF, 0},
   };
   for (const Case& k : cases) {
@@ -258,7 +294,8 @@ TEST_F(CreatureCallbacksTest, DriftStartWritesTheStateByteOnly) {
   EXPECT_EQ(g.read(c, C::state_time), 12.0f);
   EXPECT_TRUE(states().empty()) << "no actor_set_state";
   EXPECT_EQ(g.read(c, C::after_move_cb), sym::creature_flyer_touch);
-  EXPECT_EQ(log.lines(), (Strings{"rand_lerp 1.000000 2.000000", "rand_lerp 3.000000 4.000000", "rand_lerp 5.000000 6.000000"}));
+  EXPECT_EQ(log.lines(),
+            (Strings{"rand_lerp 1.000000 2.000000", "rand_lerp 3.000000 4.000000", "rand_lerp 5.000000 6.000000"}));
   EXPECT_EQ(g.read(c, C::target_offset[0]), 3.0f);
   EXPECT_EQ(g.read(c, C::target_offset[1]), 7.0f);
   EXPECT_EQ(g.read(c, C::target_offset[2]), 11.0f);

@@ -64,16 +64,16 @@ class DeathTest : public actortest::ActorTest {
       g.write(g.a1(), C::state_time, 0.0f);
       if (entries.count(id)) g.write(g.a1(), C::entry, entries[id]);
     });
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("events " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("events " + hex(actor) + " " + hex(mask)); });
     fake(sym::persist_bit_set, [this](guest::Guest& g) {
       log.note("persist " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
     });
     fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
     fake(sym::cutscene_playing, [this](guest::Guest& g) { g.set_v0(cutscene); });
     fake(sym::mem_free, [this](guest::Guest& g) { log.note("mem_free " + hex(g.a1())); });
-    fake(sym::player_update_counters, [this](guest::Guest& g) { log.note("score " + hex(g.a0()) + " " + hex(g.a1())); });
+    fake(sym::player_update_counters,
+         [this](guest::Guest& g) { log.note("score " + hex(g.a0()) + " " + hex(g.a1())); });
     fake(sym::voice_comment_on_score, [this](guest::Guest& g) {
       log.note("comment " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
     });
@@ -114,8 +114,8 @@ TEST_F(DeathTest, DieFiresTheEventsOfKinds1_12And4AndMarksTheCreatureDead) {
     int32_t kind;
     bool fires;
   };
-  const Case cases[] = {{kDescCreature, true}, {kDescCreature12, true}, {kDescTurret, true}, {kDescSpawner, false},
-                        {kDescBox, false}};
+  const Case cases[] = {
+      {kDescCreature, true}, {kDescCreature12, true}, {kDescTurret, true}, {kDescSpawner, false}, {kDescBox, false}};
   for (const Case& k : cases) {
     g.write(desc, D::kind, k.kind);
     g.write(c, C::hit_points, 20);
@@ -190,8 +190,8 @@ TEST_F(DeathTest, DieCountedLowersTheWorldsCounterAndFalls) {
   g.write(World::base, World::kind12_count, 6);
   g.write(c, C::route_handle, kHandle);
   run(sym::creature_die_counted);
-  EXPECT_EQ(log.lines(), (Strings{events(a, 1), "persist " + hex(World::base) + " " + hex(a) + " 1",
-                                  "mem_free " + hex(kHandle)}));
+  EXPECT_EQ(log.lines(),
+            (Strings{events(a, 1), "persist " + hex(World::base) + " " + hex(a) + " 1", "mem_free " + hex(kHandle)}));
   EXPECT_EQ(g.read(World::base, World::kind12_count), 5);
   EXPECT_EQ(g.read(a, Actor::velocity[1]), -4.0f);
   EXPECT_EQ(g.read(c, C::wander_point[0]), -4.0f);
@@ -215,7 +215,8 @@ class DeathFramesTest : public DeathTest {
     death_data::kSquashOne.set(g, 1.0f);
     actortest::StateTableChain chain{g, kTables};
     g.write(c, C::tables,
-            chain.add_table({{.id = 40, .update = sym::creature_dead_wait}, {.id = 47, .update = sym::creature_squash_vanish}}));
+            chain.add_table(
+                {{.id = 40, .update = sym::creature_dead_wait}, {.id = 47, .update = sym::creature_squash_vanish}}));
     entries = {{40, chain.entry(0, 0)}, {47, chain.entry(0, 1)}};
     g.write(c, C::state, 40);
     g.write(c, C::entry, entries[40]);

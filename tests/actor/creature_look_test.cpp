@@ -120,7 +120,8 @@ TEST_F(AimUpdateTest, ABankWithoutAHeadIsLeftAlone) {
     run();
     EXPECT_EQ(yaw(), 0.25f) << k.name;
     EXPECT_EQ(pitch(), 0.125f) << k.name;
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00400000 00000800", "release " + hex(kHandle)})) << k.name;
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00400000 00000800", "release " + hex(kHandle)}))
+        << k.name;
   }
 }
 
@@ -179,8 +180,10 @@ TEST_F(AimUpdateTest, ACreatureThatDoesNotLookTurnsBackToZero) {
 }
 
 TEST_F(CreatureLookTest, NodeAimTurnsOnlyTheHeadNodes) {
-  fake(sym::mtx_postrotate_z, [this](guest::Guest& g) { log.note("z " + hex(g.a0()) + " " + std::to_string(as_f(g.a1()))); });
-  fake(sym::mtx_postrotate_x, [this](guest::Guest& g) { log.note("x " + hex(g.a0()) + " " + std::to_string(as_f(g.a1()))); });
+  fake(sym::mtx_postrotate_z,
+       [this](guest::Guest& g) { log.note("z " + hex(g.a0()) + " " + std::to_string(as_f(g.a1()))); });
+  fake(sym::mtx_postrotate_x,
+       [this](guest::Guest& g) { log.note("x " + hex(g.a0()) + " " + std::to_string(as_f(g.a1()))); });
   constexpr uint32_t kCtx = 0x80292000, kMtx = 0x80293000;
   g.write(kHeader, bank_header::first_head_node, 2);
   g.write(kHeader, bank_header::last_head_node, 4);
@@ -226,10 +229,22 @@ Qd hamilton(Qd p, Qd q) {
 }
 M quat_matrix(Qd q) {
   const double x = q.x, y = q.y, z = q.z, w = q.w;
-  return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z),     2 * (x * z - w * y),     0,
-          2 * (x * y - w * z),     1 - 2 * (x * x + z * z), 2 * (y * z + w * x),     0,
-          2 * (x * z + w * y),     2 * (y * z - w * x),     1 - 2 * (x * x + y * y), 0,
-          0,                       0,                       0,                       1};
+  return {1 - 2 * (y * y + z * z),
+          2 * (x * y + w * z),
+          2 * (x * z - w * y),
+          0,
+          2 * (x * y - w * z),
+          1 - 2 * (x * x + z * z),
+          2 * (y * z + w * x),
+          0,
+          2 * (x * z + w * y),
+          2 * (y * z - w * x),
+          1 - 2 * (x * x + y * y),
+          0,
+          0,
+          0,
+          0,
+          1};
 }
 Qd unit(Qd q) {
   const double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
@@ -321,7 +336,8 @@ class ContactTest : public CreatureLookTest {
       log.note("taken_by " + hex(g.a1()) + " " + hex(g.a2()));
       g.write(g.a1(), creature::body_pitch, std::bit_cast<float>(g.a2()));
     });
-    fake(sym::actor_resize_effect_push, [this](guest::Guest& g) { log.note("push " + hex(g.a0()) + " " + hex(g.a1())); });
+    fake(sym::actor_resize_effect_push,
+         [this](guest::Guest& g) { log.note("push " + hex(g.a0()) + " " + hex(g.a1())); });
     g.write(c, C::hit_points, 5);
     touch(other);
   }
@@ -365,10 +381,14 @@ TEST_F(ContactTest, ActorsArePushedUnlessEitherIsInTheSpecialMode) {
   const Side plain{1000, 7, 1}, special{1006, 8, 1}, special_off{1006, 8, 0}, other_mode{1005, 6, 1};
   const Side edge_low{1005, 7, 1}, edge_high{1008, 7, 1}, outside{1009, 7, 1};
   const Case cases[] = {
-      {"plain", plain, plain, true},          {"self special", special, plain, false},
-      {"touched special", plain, special, false}, {"switch off", special_off, special_off, true},
-      {"mode 6", other_mode, other_mode, true},   {"type 1005", plain, edge_low, false},
-      {"type 1008", edge_high, plain, false},     {"type 1009", outside, outside, true},
+      {"plain", plain, plain, true},
+      {"self special", special, plain, false},
+      {"touched special", plain, special, false},
+      {"switch off", special_off, special_off, true},
+      {"mode 6", other_mode, other_mode, true},
+      {"type 1005", plain, edge_low, false},
+      {"type 1008", edge_high, plain, false},
+      {"type 1009", outside, outside, true},
   };
   for (const Case& k : cases) {
     for (auto [rec, side] : {std::pair{a, k.self}, std::pair{other, k.touched}}) {
@@ -403,7 +423,8 @@ TEST_F(ContactTest, ClaimingNothingClearsOnlyTheCreaturesWord) {
   EXPECT_EQ(g.read(other + Actor::controller, creature::body_pitch), std::bit_cast<float>(a));
   call_guest(g, sym::creature_claim_object, a, c, 0u);
   EXPECT_EQ(g.read(c, creature::claimed), 0u);
-  EXPECT_EQ(g.read(other + Actor::controller, creature::body_pitch), std::bit_cast<float>(a)) << "the object keeps its mark";
+  EXPECT_EQ(g.read(other + Actor::controller, creature::body_pitch), std::bit_cast<float>(a))
+      << "the object keeps its mark";
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
@@ -423,7 +444,8 @@ TEST_F(ContactTest, AFlyerThatTouchedSomethingInState4Bites) {
     bool bites;
   };
   const Case cases[] = {{1, 4, 1, true}, {0, 4, 1, false}, {1, 5, 1, false}, {1, 4, 0, false}};
-  fake(sym::actor_user_byte3_get, [](guest::Guest& g) { g.set_v0(static_cast<uint32_t>(g.read(g.a1(), creature::mode))); });
+  fake(sym::actor_user_byte3_get,
+       [](guest::Guest& g) { g.set_v0(static_cast<uint32_t>(g.read(g.a1(), creature::mode))); });
   for (const Case& k : cases) {
     g.write(c, creature::mode, k.mode);
     g.write(c, C::state, k.state);

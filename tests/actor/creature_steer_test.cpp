@@ -56,7 +56,8 @@ class SteerTest : public actortest::ActorTest {
       goals_at = g.a2();
     });
     fake(sym::actor_home_delta, [this](guest::Guest& g) { g.write(g.a2(), HomeDelta::moved_length, moved); });
-    fake(sym::actor_turn_toward, [this](guest::Guest& g) { log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
+    fake(sym::actor_turn_toward,
+         [this](guest::Guest& g) { log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
     fake(sym::actor_choose_action, [this](guest::Guest& g) {
       log.note("choose");
       EXPECT_EQ(g.a2(), goals_at);

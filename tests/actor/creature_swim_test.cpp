@@ -55,7 +55,8 @@ class SwimTest : public actortest::ActorTest {
       g.write(h, ActorGoal::offset[1], hunt_offset_y);
     });
     fake(sym::actor_home_delta, [this](guest::Guest& g) { g.write(g.a2(), HomeDelta::moved_length, moved); });
-    fake(sym::actor_turn_toward, [this](guest::Guest& g) { log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
+    fake(sym::actor_turn_toward,
+         [this](guest::Guest& g) { log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
     fake(sym::actor_floor_height, [this](guest::Guest& g) {
       EXPECT_EQ(g.a1(), 0u);
       g.set_fpr_f32(0, floor);
@@ -238,8 +239,8 @@ TEST_F(SwimTest, PickSpotAroundThePreyWithThreeDrawsInOrder) {
   behaviour(3);
   draws = {2.0f, 0.75f, 1.5f};
   run(sym::creature_swim_pick_spot);
-  EXPECT_EQ(log.lines(), (Strings{"rand 1.000000 2.000000", "rand 3.000000 4.000000", "rand 5.000000 6.000000",
-                                  "state 11"}));
+  EXPECT_EQ(log.lines(),
+            (Strings{"rand 1.000000 2.000000", "rand 3.000000 4.000000", "rand 5.000000 6.000000", "state 11"}));
   const float r = 12.0f, angle = 0.25f + 0.5f + 0.75f;
   EXPECT_FLOAT_EQ(g.read(c, C::home_point[0]), 100.0f + r * static_cast<float>(std::sin(angle)));
   EXPECT_FLOAT_EQ(g.read(c, C::home_point[2]), -100.0f + r * static_cast<float>(std::cos(angle)));

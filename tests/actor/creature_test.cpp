@@ -142,7 +142,8 @@ TEST_F(CreatureTest, InitFirstStateAndDrawCallbackByType) {
     g.write(c, C::draw_cb, sym::actor_draw_default);
     log.clear();
     init();
-    EXPECT_EQ(lines_starting("set_state"), (std::vector<std::string>{"set_state " + std::to_string(k.state)})) << k.name;
+    EXPECT_EQ(lines_starting("set_state"), (std::vector<std::string>{"set_state " + std::to_string(k.state)}))
+        << k.name;
     EXPECT_EQ(g.read(c, C::draw_cb), k.draw) << k.name;
   }
 }
@@ -192,9 +193,12 @@ TEST_F(CreatureTest, InitRaisesTheAlertUnlessExcepted) {
     uint32_t creature_flags;
     bool raised;
   };
-  const Case cases[] = {{"a creature", 1000, 0, true},         {"quiet flag", 1000, kCreatureQuiet, false},
-                        {"the target", kTypeTarget, 0, false}, {"1205", 1205, 0, false},
-                        {"1206", 1206, 0, false},              {"1201", 1201, 0, false},
+  const Case cases[] = {{"a creature", 1000, 0, true},
+                        {"quiet flag", 1000, kCreatureQuiet, false},
+                        {"the target", kTypeTarget, 0, false},
+                        {"1205", 1205, 0, false},
+                        {"1206", 1206, 0, false},
+                        {"1201", 1201, 0, false},
                         {"2005", 2005, 0, false}};
   for (const Case& k : cases) {
     g.write(a, Actor::type_id, k.type);
@@ -220,9 +224,8 @@ class CreatureUpdateTest : public CreatureTest {
     creature_data::kUpdateAlertThreshold.set(g, 2.0f);
     creature_data::kAlertThreshold.set(g, 10.0f);
     // One state with a per-frame callback that notes the frame step it sees.
-    const uint32_t update = callbacks.add("state_update", [this](guest::Guest& g, uint32_t, uint32_t) {
-      seen_step = g.f32(game::kernel::kFrameStep);
-    });
+    const uint32_t update = callbacks.add(
+        "state_update", [this](guest::Guest& g, uint32_t, uint32_t) { seen_step = g.f32(game::kernel::kFrameStep); });
     actortest::StateTableChain chain{g, kTables};
     g.write(c, C::tables, chain.add_table({{.id = 5, .update = update}}));
     g.write(c, C::entry, chain.entry(0, 0));
@@ -403,11 +406,16 @@ TEST_F(CreatureUpdateTest, LookAtExceptions) {
     bool looks;
   };
   const Case cases[] = {
-      {"a creature", 1000, 5, 0, 0, true},          {"the target", kTypeTarget, 5, 0, 0, false},
-      {"2005", 2005, 5, 0, 0, false},               {"1205", 1205, 5, 0, 0, false},
-      {"1206", 1206, 5, 0, 0, false},               {"1201", 1201, 5, 0, 0, false},
-      {"2003 in state 4", 2003, 4, 0, 0, false},    {"2003 in state 5", 2003, 5, 0, 0, true},
-      {"behaviour 12 lowered", 1000, 5, 12, 0, false}, {"behaviour 12 raised", 1000, 5, 12, 0x4, true},
+      {"a creature", 1000, 5, 0, 0, true},
+      {"the target", kTypeTarget, 5, 0, 0, false},
+      {"2005", 2005, 5, 0, 0, false},
+      {"1205", 1205, 5, 0, 0, false},
+      {"1206", 1206, 5, 0, 0, false},
+      {"1201", 1201, 5, 0, 0, false},
+      {"2003 in state 4", 2003, 4, 0, 0, false},
+      {"2003 in state 5", 2003, 5, 0, 0, true},
+      {"behaviour 12 lowered", 1000, 5, 12, 0, false},
+      {"behaviour 12 raised", 1000, 5, 12, 0x4, true},
   };
   for (const Case& k : cases) {
     g.write(a, Actor::type_id, k.type);
@@ -454,8 +462,8 @@ TEST_F(CreatureUpdateTest, TheAlertStep) {
   update();
   EXPECT_EQ(g.read(c, C::alert), -0.5f);
   EXPECT_EQ(g.read(c, C::sub_state), kAlertCalm);
-  EXPECT_EQ(lines_starting("pointset"),
-            (std::vector<std::string>{"pointset " + hex(game::world::World::base) + " 4 " + hex(a + Actor::position.off)}));
+  EXPECT_EQ(lines_starting("pointset"), (std::vector<std::string>{"pointset " + hex(game::world::World::base) + " 4 " +
+                                                                  hex(a + Actor::position.off)}));
   EXPECT_EQ(g.read(c, C::unk_82), 17) << "the path goes on from its nearest point";
 
   g.write(c, C::alert, 1.5f);
@@ -516,7 +524,8 @@ TEST_F(CreatureUpdateTest, IdleCheckChangesModeWhenItsTimerRunsOut) {
     EXPECT_EQ(call_guest<int32_t>(g, sym::creature_idle_mode_check, a, c), k.mode) << k.name;
     EXPECT_EQ(lines_starting("set_state"), k.entered) << k.name;
     EXPECT_EQ(g.read(c, creature::idle_timer), k.entered.empty() && k.kind == kDescCreature ? 0.5f
-                                                : k.entered.empty() ? 0.0f : kDrawn)
+                                               : k.entered.empty()                          ? 0.0f
+                                                                                            : kDrawn)
         << k.name;
   }
   g.write(a, Actor::flags, kActorActive | kActorBlending);

@@ -75,12 +75,13 @@ class DrawTest : public actortest::ActorTest {
     g.write(kFloor, CollisionTriangle::visibility, 0x1);
     game::kernel::words::frame_parity.set(g, 1);
 
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback,
-                              guest::Unread, uint32_t sync) -> uint32_t {
-      log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback) +
-               " " + std::to_string(sync));
-      return key == kBankKey ? kBankHandle : key == kModelKey ? kModelHandle : 0;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback, guest::Unread,
+                uint32_t sync) -> uint32_t {
+           log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
+                    hex(callback) + " " + std::to_string(sync));
+           return key == kBankKey ? kBankHandle : key == kModelKey ? kModelHandle : 0;
+         });
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::actor_model_fetch, [this](guest::Guest& f) {
       log.note("model_fetch");
@@ -242,8 +243,8 @@ TEST_F(DrawTest, DrawRecordOfTheCallback) {
     std::string line;
     for (const std::string& l : log.lines())
       if (l.rfind("draw_cb", 0) == 0) line = l;
-    const std::string head = "draw_cb " + hex(a) + " " + hex(c) + " 00000001 " + (cs.shadow ? "00000001 " : "00000000 ") +
-                             hex(kView) + " " + hex(kModelHandle) + " ";
+    const std::string head = "draw_cb " + hex(a) + " " + hex(c) + " 00000001 " +
+                             (cs.shadow ? "00000001 " : "00000000 ") + hex(kView) + " " + hex(kModelHandle) + " ";
     EXPECT_EQ(line.substr(0, head.size()), head);
     EXPECT_EQ(line.substr(head.size() + 9), "00000000 00000000 00000000 offset 0.0000000.0000000.000000");
   }
@@ -253,7 +254,7 @@ TEST_F(DrawTest, ModelFetchAsksForTheModelWithItsPreparation) {
   fakes.restore();
   std::vector<std::string> calls;
   fake(sym::res_get, [&](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
-                          uint32_t callback, guest::Unread, uint32_t sync) {
+                         uint32_t callback, guest::Unread, uint32_t sync) {
     calls.push_back(hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback_arg) +
                     " " + hex(callback) + " " + std::to_string(sync));
     return kModelHandle;
@@ -324,8 +325,8 @@ TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {
   g.write(kRecord, DrawRecord::draw, 1);
   log.clear();
   call_guest(g, sym::actor_draw_part, a, c, kRecord);
-  EXPECT_EQ(log.lines().back(), "draw_mtx 00000000 00000000 " + hex(kModelHandle) + " " + hex(kNodes) +
-                                    " 00000001 " + hex(a + 0x150) + " 20000000 00000000 FFFFFFF3 FFFFFF85 00000000");
+  EXPECT_EQ(log.lines().back(), "draw_mtx 00000000 00000000 " + hex(kModelHandle) + " " + hex(kNodes) + " 00000001 " +
+                                    hex(a + 0x150) + " 20000000 00000000 FFFFFFF3 FFFFFF85 00000000");
 }
 
 TEST_F(DrawPartTest, ModelVariantTakesAKind12Override) {
@@ -350,22 +351,23 @@ TEST_F(DrawPartTest, VertexColourDrawQueuesTheColourBuffer) {
   g.write_u32(kColourData + 8, 0x80);
   uint32_t available = 0;
   fake(sym::res_request, [&](guest::Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
-                              uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t sync) {
+                             uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t sync) {
     log.note("request " + hex(key) + " " + hex(dep1) + " " + hex(dep2) + " " + hex(flags) + " " + hex(callback_arg) +
              " " + hex(callback) + " " + hex(sync));
     return available;
   });
   fake(sym::res_touch, [this](guest::Unread, uint32_t h) { log.note("touch " + hex(h)); });
-  fake(sym::vertex_colours_animate, [this](guest::Guest& f) { log.note("animate " + hex(f.a0()) + " " + hex(f.a1())); });
+  fake(sym::vertex_colours_animate,
+       [this](guest::Guest& f) { log.note("animate " + hex(f.a0()) + " " + hex(f.a1())); });
   fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
-                                     uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
+                                    uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
     log.note("queue " + hex(model) + " " + hex(matrix) + " " + hex(segment1) + " " + hex(lights) + " " + hex(geometry) +
              " " + hex(segment2) + " " + hex(static_cast<uint32_t>(group)) + " " + hex(static_cast<uint32_t>(colour)));
   });
-  const std::string request = "request 00001234 " + hex(kModelHandle) + " 00000000 00000000 " + hex(a) +
-                              " 0021B220 00000001";
-  const std::string queue_head = "queue " + hex(kModelHandle) + " " + hex(kNodes) + " 00000001 " + hex(a + 0x150) +
-                                 " 20000000 ";
+  const std::string request =
+      "request 00001234 " + hex(kModelHandle) + " 00000000 00000000 " + hex(a) + " 0021B220 00000001";
+  const std::string queue_head =
+      "queue " + hex(kModelHandle) + " " + hex(kNodes) + " 00000001 " + hex(a + 0x150) + " 20000000 ";
   struct Case {
     const char* name;
     uint32_t handle, k;
@@ -374,7 +376,9 @@ TEST_F(DrawPartTest, VertexColourDrawQueuesTheColourBuffer) {
   };
   const Case cases[] = {
       {"still loading", 0, 0, {}, 0},
-      {"animated colours", kColours, 1,
+      {"animated colours",
+       kColours,
+       1,
        {"touch " + hex(kColours), "animate " + hex(kColourData + 0x40) + " " + hex(kColourData + 0x80),
         "release " + hex(kColours)},
        kColourData + 0x40},
@@ -401,9 +405,7 @@ TEST_F(DrawPartTest, VertexColourBuildLightsTheModelAndCompletesTheRequest) {
              hex(f.stack_arg(4)));
     f.set_v0(kLit);
   });
-  fake(sym::res_request_complete, [this](guest::Guest& f) {
-    log.note("complete " + hex(f.a1()) + " " + hex(f.a2()));
-  });
+  fake(sym::res_request_complete, [this](guest::Guest& f) { log.note("complete " + hex(f.a1()) + " " + hex(f.a2())); });
   call_guest(g, sym::actor_vcol_build, a, kRequest);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"light_model " + hex(kModel) + " 00000000 " + hex(a + 0xDC) + " " +
                                                        hex(kNodes) + " 00000001",
@@ -436,10 +438,22 @@ TEST_F(DrawTest, TransformDefaultAgainstAReference) {
   const Quat qh{0.0f, std::sin(heading * 0.5f), 0.0f, std::cos(heading * 0.5f)};
   const Quat q = hamilton(tilt, hamilton(qh, base));
   const float x = q[0], y = q[1], z = q[2], ww = q[3];
-  float m[16] = {ww * ww + x * x - y * y - z * z, 2 * x * y + 2 * ww * z, 2 * x * z - 2 * ww * y, 0,
-                 2 * x * y - 2 * ww * z, ww * ww - x * x + y * y - z * z, 2 * y * z + 2 * ww * x, 0,
-                 2 * x * z + 2 * ww * y, 2 * y * z - 2 * ww * x, ww * ww - x * x - y * y + z * z, 0,
-                 p[0], p[1], p[2], 1};
+  float m[16] = {ww * ww + x * x - y * y - z * z,
+                 2 * x * y + 2 * ww * z,
+                 2 * x * z - 2 * ww * y,
+                 0,
+                 2 * x * y - 2 * ww * z,
+                 ww * ww - x * x + y * y - z * z,
+                 2 * y * z + 2 * ww * x,
+                 0,
+                 2 * x * z + 2 * ww * y,
+                 2 * y * z - 2 * ww * x,
+                 ww * ww - x * x - y * y + z * z,
+                 0,
+                 p[0],
+                 p[1],
+                 p[2],
+                 1};
   for (uint32_t r = 0; r < 3; r++)
     for (uint32_t k = 0; k < 3; k++) m[4 * r + k] *= s[r];
   for (uint32_t k = 0; k < 4; k++) std::swap(m[4 + k], m[8 + k]);

@@ -36,7 +36,9 @@ class FlagAnimTest : public actortest::ActorTest {
       g.write_s32(at + 8 * static_cast<uint32_t>(i) + 4, entries[i].second);
     }
   }
-  int32_t pick(uint32_t flags) { return call_guest<int32_t>(g, sym::actor_pick_flag_anim, a, guest::unread, kTable, flags); }
+  int32_t pick(uint32_t flags) {
+    return call_guest<int32_t>(g, sym::actor_pick_flag_anim, a, guest::unread, kTable, flags);
+  }
 
   std::set<int32_t> model;
 };
@@ -55,10 +57,18 @@ TEST_F(FlagAnimTest, DefaultsAndGroups) {
       {"no mask met: the default the model lacks", {{1, 500}, {2, 600}, {kEnd, 0}}, {600}, 4, {0}, 500},
       {"a match ends at the zero mask", {{1, 100}, {0, 0}, {2, 200}, {kEnd, 0}}, {100, 200}, 3, {15}, 100},
       {"a zero mask before a match skips to the next group",
-       {{1, 100}, {0, 0}, {2, 200}, {kEnd, 0}}, {100, 200}, 2, {0}, 200},
+       {{1, 100}, {0, 0}, {2, 200}, {kEnd, 0}},
+       {100, 200},
+       2,
+       {0},
+       200},
       {"a match without its clip is left out", {{1, 100}, {1, 150}, {kEnd, 0}}, {150}, 1, {0}, 150},
-      {"an id above 0x7FFF keeps its low half: the default", {{4, 100}, {1, 0x9000}, {kEnd, 0}}, {100, 0x9000}, 1,
-       {0}, 100},
+      {"an id above 0x7FFF keeps its low half: the default",
+       {{4, 100}, {1, 0x9000}, {kEnd, 0}},
+       {100, 0x9000},
+       1,
+       {0},
+       100},
       {"equal weights: the second of two", {{1, 100}, {1, 101}, {kEnd, 0}}, {100, 101}, 1, {10}, 101},
   };
   for (const Case& k : cases) {

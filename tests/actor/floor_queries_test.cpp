@@ -36,10 +36,9 @@ class FloorQueriesTest : public actortest::ActorTest {
     kOnGroundTolerance.set(g, kTolerance);
     worldtest::GuestArena arena(w.end);
     // Surface 0 over area 2, surface 1 a liquid surface over area 2; area 2 holds a liquid level.
-    geo = worldtest::build_geometry(g, arena, 3,
-                                    {{{{{0, 1, 0}, {10, 4, 0}, {0, -2, 10}}}, 2, 0},
-                                     {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kTriLiquid}},
-                                    {});
+    geo = worldtest::build_geometry(
+        g, arena, 3,
+        {{{{{0, 1, 0}, {10, 4, 0}, {0, -2, 10}}}, 2, 0}, {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kTriLiquid}}, {});
     g.write(geo.area(2), AreaRecord::liquid_level, 7.0f);
     a = actor();
     g.write(a, Actor::position[0], 3.0f);
@@ -164,8 +163,7 @@ TEST_F(FloorQueriesTest, TurnFromHomeThroughTheHomeDelta) {
     calls++;
     EXPECT_EQ(fg.a0(), a);
     EXPECT_EQ(fg.a1(), controller());
-    fg.write(fg.a2(), HomeDelta::turn,
-             fg.read(fg.a0(), Actor::heading) - fg.read(fg.a1(), C::saved_heading));
+    fg.write(fg.a2(), HomeDelta::turn, fg.read(fg.a0(), Actor::heading) - fg.read(fg.a1(), C::saved_heading));
   });
   g.write(a, Actor::heading, 1.25f);
   g.write(controller(), C::saved_heading, 0.5f);

@@ -152,8 +152,8 @@ TEST_F(FlyerTest, RetargetTimerOnlyShortened) {
     float after;
   };
   const Case cases[] = {
-      {"all hold", 1, true, 10.0f, 1, 2.0f},       {"mode 0", 0, true, 10.0f, 1, 10.0f},
-      {"no target", 1, false, 10.0f, 1, 10.0f},    {"timer at E", 1, true, 4.0f, 1, 4.0f},
+      {"all hold", 1, true, 10.0f, 1, 2.0f},     {"mode 0", 0, true, 10.0f, 1, 10.0f},
+      {"no target", 1, false, 10.0f, 1, 10.0f},  {"timer at E", 1, true, 4.0f, 1, 4.0f},
       {"same medium", 1, true, 10.0f, 0, 10.0f},
   };
   for (const Case& k : cases) {

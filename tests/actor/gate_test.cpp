@@ -28,8 +28,8 @@ class GateTest : public actortest::ActorTest {
     ActorTest::SetUp();
     objects.build_objects({kDescTrigger10});
     actortest::StateTableChain chain{g, kTables};
-    chain.add_table({{.id = kGateClosed, .anim = sym::gate_anim_closed},
-                     {.id = kGateOpen, .update = sym::gate_open_step}});
+    chain.add_table(
+        {{.id = kGateClosed, .anim = sym::gate_anim_closed}, {.id = kGateOpen, .update = sym::gate_open_step}});
     g.write(c, C::tables, chain.head());
     g.write(objects.desc, gate::kind_flags, 0u);
     g.write(c, gate::close_request, 0);
@@ -87,7 +87,8 @@ TEST_F(GateTest, OpenGateActsOnlyAfterItsOpeningHasLooped) {
     EXPECT_EQ(lines, k.closes ? Strings{"state " + hex(a) + " 0"} : Strings{});
     // Closing chooses the closed animation, which brings the gate back.
     EXPECT_EQ(g.read(a, Actor::flags), k.closes ? k.flags_after | kActorActive : k.flags_after);
-    for (int frame = 0; frame < 3 && !k.closes; frame++) EXPECT_EQ(objects.run(sym::gate_open_step).size(), 0u) << "stays";
+    for (int frame = 0; frame < 3 && !k.closes; frame++)
+      EXPECT_EQ(objects.run(sym::gate_open_step).size(), 0u) << "stays";
   }
 }
 

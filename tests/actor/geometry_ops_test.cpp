@@ -233,8 +233,8 @@ TEST_F(LookQuatTest, NothingInTheConeOrOnlyOnItsEdge) {
 }
 
 TEST_F(LookQuatTest, TurnsTowardTheBestPlacedRecord) {
-  geometry.place(actor(2), 5, 0, 5);    // 45 degrees off
-  geometry.place(actor(3), 1, 0, 10);   // nearly ahead: best
+  geometry.place(actor(2), 5, 0, 5);   // 45 degrees off
+  geometry.place(actor(3), 1, 0, 10);  // nearly ahead: best
   look(1.0f);
   const QuatValue t = quat(turn), q = quat(out);
   EXPECT_GT(std::fabs(t.y), 0.0f) << "a turn about the vertical";
@@ -261,8 +261,8 @@ TEST_F(GeometryOpsTest, ReleaseResourcesFreesOnlyWhatIsThere) {
     const char* name;
     uint32_t handle, speaker;
   };
-  const Case kCases[] = {{"nothing", 0, 0}, {"a handle", 0x80290000, 0}, {"a speaker", 0, 0x80291000},
-                         {"both", 0x80290000, 0x80291000}};
+  const Case kCases[] = {
+      {"nothing", 0, 0}, {"a handle", 0x80290000, 0}, {"a speaker", 0, 0x80291000}, {"both", 0x80290000, 0x80291000}};
   for (const Case& c : kCases) {
     std::vector<uint32_t> freed, detached;
     fake(sym::mem_free, [&](guest::Guest& fg) { freed.push_back(fg.a1()); });

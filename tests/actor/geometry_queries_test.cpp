@@ -49,7 +49,8 @@ TEST_F(GeometryQueriesTest, AngleToIsZeroAtItsOwnPointAndSignedBySide) {
   EXPECT_NEAR(std::fabs(left), actortest::kPi / 4, 2e-3f);
   EXPECT_NEAR(left, -right, 1e-6f);
   EXPECT_NE(left > 0, right > 0);
-  EXPECT_NEAR(call_guest<float>(g, sym::actor_angle_to, a, 0.0f, guest::unread, -3.0f), 0.0f, 2e-3f) << "straight ahead";
+  EXPECT_NEAR(call_guest<float>(g, sym::actor_angle_to, a, 0.0f, guest::unread, -3.0f), 0.0f, 2e-3f)
+      << "straight ahead";
 }
 
 TEST_F(GeometryQueriesTest, TurnTowardNeverPassesTheAngle) {
@@ -155,10 +156,8 @@ TEST_F(GeometryQueriesTest, AimAtActor) {
     uint32_t expected;
   };
   const Case kCases[] = {
-      {"ahead, in range", 0, 0, 5, 10, 1},
-      {"ahead, beyond the range", 0, 0, 50, 10, 0},
-      {"to the side", 5, 0, 0, 10, 0},
-      {"slightly off, within the yaw limit", 1, 0, 5, 10, 1},
+      {"ahead, in range", 0, 0, 5, 10, 1}, {"ahead, beyond the range", 0, 0, 50, 10, 0},
+      {"to the side", 5, 0, 0, 10, 0},     {"slightly off, within the yaw limit", 1, 0, 5, 10, 1},
       {"far above", 0, 20, 5, 30, 0},
   };
   geometry_data::kAimEyeShare.set(g, 0.5f);
@@ -204,13 +203,15 @@ TEST_F(GeometryQueriesTest, ThreatSide) {
     const uint32_t probe = w.end + 0x2000;
     call_guest(g, sym::actor_rotate_vector, probe, body, 0.0f, 0.0f, 1.0f);
     const float cross = g.f32(probe) * 1.0f - g.f32(probe + 8) * 0.0f;  // V = (0, 0, 1)
-    EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), cross >= 0 ? 1 : -1) << turn;
+    EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), cross >= 0 ? 1 : -1)
+        << turn;
   }
   geometry.orient_y(body, actortest::kPi);
   EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "looking away";
   geometry.orientation.erase(body);
   kThreatBandLow.set(g, -1.0f);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0) << "within the excluded band";
+  EXPECT_EQ(call_guest<int32_t>(g, sym::actor_threat_side, a, guest::unread, body, 0.5f), 0)
+      << "within the excluded band";
 
   // Other bodies: a turret firing, a creature aiming.
   kThreatBandLow.set(g, 10.0f);

@@ -89,8 +89,8 @@ TEST_F(GoalsTest, GoalKindsInTheirOrderOfTests) {
       {"5: no hit points, no target", 0, 0, 10, 0, kDescCreature, 0, 1, 0, 0, kGoalDead, kOwn, 0},
       {"5: no hit points, a target", 0, 1, 10, 0, kDescCreature, 0, 1, 0, 0, kGoalDead, kTarget, NAN},
       {"6: wandering, no target", 50, 0, 10, 0, kDescCreature, 0, 1, 0, 0, kGoalWander, kWander, 0},
-      {"6: kind 12 wandering, a target", 50, 1, 0, 0, kDescCreature12, kFlags2Wandering, 0, 0, 0, kGoalWander,
-       kTarget, NAN},
+      {"6: kind 12 wandering, a target", 50, 1, 0, 0, kDescCreature12, kFlags2Wandering, 0, 0, 0, kGoalWander, kTarget,
+       NAN},
       {"behaviour 10 in state 7 does not wander", 50, 0, 10, 7, kDescCreature, 0, 0, 0, 0, kGoalHome, kHome, 0.8f},
       {"2: home", 50, 0, 0, 0, kDescCreature, 0, 0, 0, 0, kGoalHome, kHome, 1.0f - kHeading},
       {"3: path point, toward it", 50, 0, 0, 0, kDescCreature, 0, 1, 0, 0, kGoalPathPoint, kPath, NAN},
@@ -126,8 +126,7 @@ TEST_F(GoalsTest, GoalKindsInTheirOrderOfTests) {
     EXPECT_EQ(g.read(records, ActorGoal::target), k.point == kTarget ? t : 0u) << k.name;
     EXPECT_EQ(vec(records + ActorGoal::point.off), p) << k.name;
     EXPECT_EQ(vec(records + ActorGoal::offset.off), p) << k.name << ": the actor stands at 0";
-    EXPECT_FLOAT_EQ(g.read(records, ActorGoal::distance), std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]))
-        << k.name;
+    EXPECT_FLOAT_EQ(g.read(records, ActorGoal::distance), std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2])) << k.name;
     EXPECT_EQ(vec(records + ActorGoal::point_flat.off), (std::array<float, 3>{p[0], 0, p[2]})) << k.name;
     EXPECT_EQ(vec(records + ActorGoal::offset_flat.off), (std::array<float, 3>{p[0], 0, p[2]})) << k.name;
     EXPECT_FLOAT_EQ(g.read(records, ActorGoal::distance_flat), std::sqrt(p[0] * p[0] + p[2] * p[2])) << k.name;

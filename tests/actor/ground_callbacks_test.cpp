@@ -105,14 +105,15 @@ TEST_F(GroundCallbacksTest, TurnRates) {
     float rate;
   };
   const Case cases[] = {
-      {sym::func_00246084, 1000, 0, 2.0f},   // doubled at the end
+      {sym::func_00246084, 1000, 0, 2.0f},  // doubled at the end
       {sym::func_00246084, 1009, 0, 6.0f},
       {sym::func_00246084, 1000, 1, 1.0f},
       {sym::func_00246084, 1009, 2, 3.0f},
       {sym::func_00246084, 1000, 3, 2.0f},
-      {sym::func_002485C4, 1000, 0, 2.0f},   // no last factor
+      {sym::func_002485C4, 1000, 0, 2.0f},  // no last factor
       {sym::func_002485C4, 1009, 1, 3.0f},
-      {sym::func_00247954, 1000, 0, 5.0f},   // in the carry animation, times its last factor
+      {sym::func_00247954, 1000, 0, 5.0f},  // in the carry animation, times its
+                                            // last factor
       {sym::func_00247954, 1009, 2, 3.75f},
   };
   for (const Case& k : cases) {
@@ -321,16 +322,19 @@ TEST_F(GroundCallbacksTest, OneLineCallbacks) {
       {"0024B95C looped", sym::func_0024B95C, loops(1), {s65}, none},
       {"00247F90 playing", sym::func_00247F90, loops(0), {}, collides(false)},
       {"00247F90 looped", sym::func_00247F90, loops(1), {s11}, collides(true)},
-      {"00247F90 group member", sym::func_00247F90,
+      {"00247F90 group member",
+       sym::func_00247F90,
        [this] {
          g.write(c, C::loops, uint8_t{1});
          g.write(c, behaviour_slots::ids[0], uint8_t{12});
        },
-       {s48}, collides(true)},
+       {s48},
+       collides(true)},
       {"00247A98 playing", sym::func_00247A98, loops(0), {}, medium_air},
       {"00247A98 looped", sym::func_00247A98, loops(1), {s4}, medium_air},
       {"00247B6C looped", sym::func_00247B6C, loops(1), {s4}, medium_air},
-      {"00249820", sym::func_00249820,
+      {"00249820",
+       sym::func_00249820,
        [this] {
          ground_data::kWaitLow.set(g, 2.0f);
          ground_data::kWaitHigh.set(g, 5.0f);

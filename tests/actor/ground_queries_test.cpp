@@ -40,9 +40,8 @@ class GroundQueriesTest : public actortest::ActorTest {
     geometry_data::kPlatformUpperReach.set(g, kUpperReach);
     geometry_data::kPlatformLowerReach.set(g, kLowerReach);
     geometry_data::kNearGroundDistance.set(g, kNear);
-    fake(sym::surface_height, [](guest::Guest& fg) {
-      fg.set_fpr_f32(0, fg.a0() == kBoxFloor ? kBoxFloorHeight : kFloorHeight);
-    });
+    fake(sym::surface_height,
+         [](guest::Guest& fg) { fg.set_fpr_f32(0, fg.a0() == kBoxFloor ? kBoxFloorHeight : kFloorHeight); });
     fake(sym::actor_box_top_height, [this](guest::Guest& fg) {
       EXPECT_EQ(fg.a0(), support[kBox]);
       fg.set_fpr_f32(0, box_top);
@@ -109,9 +108,7 @@ TEST_F(GroundQueriesTest, GroundPlatformAndNearGround) {
     for (Support s : {kBox, kOther, kItem}) g.write(support[s], Actor::position[1], c.top);
     g.write(box + Actor::controller, C::saved_position[1], c.top - c.rise);
     switch (c.query) {
-      case Query::ground:
-        EXPECT_EQ(call_guest<float>(g, sym::actor_ground_height, a), c.height) << c.name;
-        break;
+      case Query::ground: EXPECT_EQ(call_guest<float>(g, sym::actor_ground_height, a), c.height) << c.name; break;
       case Query::platform:
         EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_platform_below, a), support[c.platform]) << c.name;
         break;

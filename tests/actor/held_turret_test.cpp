@@ -66,9 +66,8 @@ class HeldTurretTest : public actortest::ActorTest {
       g.write(g.a2(), ActorGoal::angle, angle);
       g.write(g.a2(), ActorGoal::distance_flat, flat);
     });
-    fake(sym::func_0024B2A8, [this](guest::Guest& g) {
-      log.note("step " + std::to_string(g.a2()) + " " + hex(g.a3()));
-    });
+    fake(sym::func_0024B2A8,
+         [this](guest::Guest& g) { log.note("step " + std::to_string(g.a2()) + " " + hex(g.a3())); });
     fake(sym::actor_turn_toward, [this](guest::Guest& g) {
       log.note("turn " + num(std::bit_cast<float>(g.a2())) + " " + num(std::bit_cast<float>(g.a3())));
     });
@@ -116,10 +115,10 @@ TEST_F(HeldTurretTest, YawLimit) {
     float limit, heading, angle, turn;
   };
   const Case cases[] = {
-      {10.0f, 0.5f, 0.75f, 0.75f},   // at the constant: free
-      {0.75f, 0.5f, 0.75f, 0.25f},   // cut to +limit
+      {10.0f, 0.5f, 0.75f, 0.75f},     // at the constant: free
+      {0.75f, 0.5f, 0.75f, 0.25f},     // cut to +limit
       {0.75f, -0.5f, -0.75f, -0.25f},  // cut to -limit
-      {0.75f, 0.0f, 0.5f, 0.5f},     // within
+      {0.75f, 0.0f, 0.5f, 0.5f},       // within
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.limit);

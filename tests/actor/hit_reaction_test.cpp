@@ -126,7 +126,11 @@ TEST_F(HitReactionTest, HookCases) {
   const Case cases[] = {
       {"ordinary hit", none, 10, 0, 40, {alert, sound, cry}},
       {"resized: damage doubles",
-       [this] { g.write(a, Actor::effects, kEffectResize); }, 10, 0, 30, {alert, sound, cry}},
+       [this] { g.write(a, Actor::effects, kEffectResize); },
+       10,
+       0,
+       30,
+       {alert, sound, cry}},
       {"larger damage leaves 0 and kills", none, 60, 0, 0, {alert, sound, "emitter_stop", "state 40"}},
       {"equal damage kills", none, 50, 0, 0, {alert, sound, "emitter_stop", "state 40"}},
       {"player type loses nothing", type(101), 60, 0, 50, {alert, sound, cry}},
@@ -136,39 +140,60 @@ TEST_F(HitReactionTest, HookCases) {
       {"2005", type(2005), 60, 0, 50, {sound, cry}},
       {"7300 loses but never dies", type(kTypeTarget), 60, 0, 0, {sound, cry}},
       {"group member raises no alert",
-       [this] { g.write(c, behaviour_slots::ids[0], uint8_t{12}); }, 10, 0, 40, {sound, cry}},
-      {"no hurt sound id", [this] { g.write(desc, D::hurt_sound, uint16_t{0}); }, 10, 0, 40,
-       {alert, cry}},
-      {"hurt counter at 10", [this] { g.write(c, reaction::hurt_counter, int8_t{10}); }, 10, 0,
-       40, {alert, cry}},
-      {"state 47: no hurt sound", [this] { g.write(c, C::state, int8_t{47}); }, 10, 0, 40,
-       {alert, cry}},
-      {"loop count: no hurt sound", [this] { g.write(c, C::loops, uint8_t{1}); }, 10, 0, 40,
-       {alert, cry}},
-      {"loop count, but the hit kills", [this] { g.write(c, C::loops, uint8_t{1}); }, 50, 0, 0,
+       [this] { g.write(c, behaviour_slots::ids[0], uint8_t{12}); },
+       10,
+       0,
+       40,
+       {sound, cry}},
+      {"no hurt sound id", [this] { g.write(desc, D::hurt_sound, uint16_t{0}); }, 10, 0, 40, {alert, cry}},
+      {"hurt counter at 10", [this] { g.write(c, reaction::hurt_counter, int8_t{10}); }, 10, 0, 40, {alert, cry}},
+      {"state 47: no hurt sound", [this] { g.write(c, C::state, int8_t{47}); }, 10, 0, 40, {alert, cry}},
+      {"loop count: no hurt sound", [this] { g.write(c, C::loops, uint8_t{1}); }, 10, 0, 40, {alert, cry}},
+      {"loop count, but the hit kills",
+       [this] { g.write(c, C::loops, uint8_t{1}); },
+       50,
+       0,
+       0,
        {alert, sound, "emitter_stop", "state 40"}},
-      {"state 47, but the hit kills", [this] { g.write(c, C::state, int8_t{47}); }, 50, 0, 0,
+      {"state 47, but the hit kills",
+       [this] { g.write(c, C::state, int8_t{47}); },
+       50,
+       0,
+       0,
        {alert, sound, "emitter_stop", "state 40"}},
-      {"loop count in state 18", [this] {
+      {"loop count in state 18",
+       [this] {
          g.write(c, C::state, int8_t{18});
          g.write(c, C::loops, uint8_t{1});
-       }, 10, 0, 40, {alert, "state 4", cry}},
-      {"loop count in state 19", [this] {
+       },
+       10,
+       0,
+       40,
+       {alert, "state 4", cry}},
+      {"loop count in state 19",
+       [this] {
          g.write(c, C::state, int8_t{19});
          g.write(c, C::loops, uint8_t{2});
-       }, 10, 0, 40, {alert, "state 4", cry}},
-      {"state 18 still playing", [this] { g.write(c, C::state, int8_t{18}); }, 10, 0, 40,
-       {alert, sound, cry}},
-      {"already dead", [this] { g.write(c, C::hit_points, uint16_t{0}); }, 10, 0, 0,
-       {alert, sound}},
+       },
+       10,
+       0,
+       40,
+       {alert, "state 4", cry}},
+      {"state 18 still playing", [this] { g.write(c, C::state, int8_t{18}); }, 10, 0, 40, {alert, sound, cry}},
+      {"already dead", [this] { g.write(c, C::hit_points, uint16_t{0}); }, 10, 0, 0, {alert, sound}},
       {"option byte: no score, no line",
-       [this] {
-         g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{1});
-       }, 10, 0, 40, {alert, sound}},
-      {"attacker not player-controlled", [this] { g.write(other, Actor::flags, 0u); }, 10, 0, 40,
+       [this] { g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{1}); },
+       10,
+       0,
+       40,
        {alert, sound}},
+      {"attacker not player-controlled", [this] { g.write(other, Actor::flags, 0u); }, 10, 0, 40, {alert, sound}},
       {"attacker not an actor record",
-       [this] { g.write(other, Actor::kind, kRecordObject); }, 10, 0, 40, {alert, sound}},
+       [this] { g.write(other, Actor::kind, kRecordObject); },
+       10,
+       0,
+       40,
+       {alert, sound}},
       {"no attacker", [this] { g.write(c, C::last_hitter, 0u); }, 10, 0, 40, {alert, sound}},
   };
   for (const Case& k : cases) {
@@ -219,7 +244,7 @@ TEST_F(HitReactionTest, HitKinds) {
       {kHitLight, {500}, kHitLight},
       {kHitLight | 0x5, {500}, kHitLight | 0x5},
       {kHitLight | 0x5, {0}, kHitHeavy},
-      {kHitBlast | kHitLight, {500, 499}, kHitHeavy},  // the blast stays, then the light bit turns it heavy
+      {kHitBlast | kHitLight, {500, 499}, kHitHeavy},    // the blast stays, then the light bit turns it heavy
       {kHitBlast | kHitLight, {499}, kHitBlastVariant},  // the variant has no light bit: one draw only
   };
   for (const Case& k : cases) {
@@ -315,11 +340,12 @@ class ReactionPickTest : public HitReactionTest {
  protected:
   void SetUp() override {
     HitReactionTest::SetUp();
-    const uint32_t wrappers[12] = {sym::anim_pick_70_a, sym::func_002435B0, sym::anim_pick_6a_a, sym::anim_pick_6c_a,
-                                   sym::anim_pick_70_b, sym::func_002435F8, sym::func_00243448, sym::func_00243520,
+    const uint32_t wrappers[12] = {sym::anim_pick_70_a, sym::func_002435B0,  sym::anim_pick_6a_a, sym::anim_pick_6c_a,
+                                   sym::anim_pick_70_b, sym::func_002435F8,  sym::func_00243448,  sym::func_00243520,
                                    sym::anim_pick_70_c, sym::anim_pick_6e_a, sym::anim_pick_6a_b, sym::func_00243568};
     for (uint32_t i = 0; i < 12; i++) {
-      const int32_t id = static_cast<int32_t>(100 * (i / 4) + 10 + i % 4);  // medium m: blast 10+100m, heavy 11, light 12, variant 13
+      const int32_t id =
+          static_cast<int32_t>(100 * (i / 4) + 10 + i % 4);  // medium m: blast 10+100m, heavy 11, light 12, variant 13
       fake(wrappers[i], [id](guest::Guest& g) { g.set_v0(static_cast<uint32_t>(id)); });
     }
     fake(sym::actor_find_anim, [this](guest::Guest& g) {
@@ -486,8 +512,10 @@ TEST_F(HitReactionTest, ActionCooldown) {
     float cooldown;
   };
   const Case cases[] = {
-      {"state 18", 18, 0, 1000, 0, 2.0f * 0.5f * 4.0f + 1.0f}, {"state 19, mode 2", 19, 2, 1000, 0, 77.0f},
-      {"type 2003", 18, 0, 2003, 0, 77.0f},                       {"destination 500", 19, 0, 1000, 500, 77.0f},
+      {"state 18", 18, 0, 1000, 0, 2.0f * 0.5f * 4.0f + 1.0f},
+      {"state 19, mode 2", 19, 2, 1000, 0, 77.0f},
+      {"type 2003", 18, 0, 2003, 0, 77.0f},
+      {"destination 500", 19, 0, 1000, 500, 77.0f},
       {"state 3", 3, 2, 2003, 500, -5.0f},
   };
   for (const Case& k : cases) {
@@ -498,9 +526,8 @@ TEST_F(HitReactionTest, ActionCooldown) {
     reaction_data::kCooldown[2].set(g, 1.0f);
     reaction_data::kCooldownHigh.set(g, 9.0f);
     // 77 from rand_lerp(0, 9) only.
-    fake(sym::rand_lerp, [](guest::Guest& g) {
-      g.set_fpr_f32(0, g.fpr_f32(12) == 0.0f && g.fpr_f32(14) == 9.0f ? 77.0f : -1.0f);
-    });
+    fake(sym::rand_lerp,
+         [](guest::Guest& g) { g.set_fpr_f32(0, g.fpr_f32(12) == 0.0f && g.fpr_f32(14) == 9.0f ? 77.0f : -1.0f); });
     g.write(c, C::pain, uint8_t{2});
     g.write(c, creature::timer, -5.0f);
     g.write(c, C::state, k.state);

@@ -96,9 +96,12 @@ TEST_F(HitRecordsTest, DropsOncePerBitWithAFreshValueForEachItem) {
   EXPECT_EQ(g.u32(kDropped), 0x110u);
   const std::string at = hex(a) + " " + point(0x3F800000, 0x40000000, 0x40400000);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "rand_lerp 10.000000 20.000000", "drop " + at + " 101 1.000000",
-                             "rand_lerp 10.000000 20.000000", "drop " + at + " 102 2.000000",
-                             "rand_lerp 10.000000 20.000000", "drop " + at + " 104 3.000000",
+                             "rand_lerp 10.000000 20.000000",
+                             "drop " + at + " 101 1.000000",
+                             "rand_lerp 10.000000 20.000000",
+                             "drop " + at + " 102 2.000000",
+                             "rand_lerp 10.000000 20.000000",
+                             "drop " + at + " 104 3.000000",
                          }));
 
   log.clear();
@@ -132,8 +135,8 @@ TEST_F(HitRecordsTest, SpawnObjectBySourceKind) {
   g.write(src, Actor::floor, 0);
   g.write(src + Actor::controller, C::target_actor, kTarget);
   fake(sym::actor_place_at, [this](guest::Guest& g) {
-    log.note("probe " + hex(g.a0()) + " " + point(g.a1(), g.a2(), g.a3()) + " " + std::to_string(g.stack_arg(6)) +
-             " " + std::to_string(g.stack_arg(7)));
+    log.note("probe " + hex(g.a0()) + " " + point(g.a1(), g.a2(), g.a3()) + " " + std::to_string(g.stack_arg(6)) + " " +
+             std::to_string(g.stack_arg(7)));
     g.write_f32(g.stack_arg(4), 7.0f);
     g.write_f32(g.stack_arg(4) + 4, 8.0f);
     g.write_f32(g.stack_arg(4) + 8, 9.0f);
@@ -144,8 +147,8 @@ TEST_F(HitRecordsTest, SpawnObjectBySourceKind) {
   });
   std::vector<uint32_t> args;
   fake(sym::object_spawn, [&](uint32_t pool, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target,
-                               int32_t type_id, float vx, float vy, float vz, float qx, float qy, float qz, float qw,
-                               float x, float y, float z, uint32_t floor, int32_t mode, uint32_t flags, guest::Unread) {
+                              int32_t type_id, float vx, float vy, float vz, float qx, float qy, float qz, float qw,
+                              float x, float y, float z, uint32_t floor, int32_t mode, uint32_t flags, guest::Unread) {
     args = {pool, parent, source, counter, target, static_cast<uint32_t>(type_id)};
     for (float f : {vx, vy, vz, qx, qy, qz, qw, x, y, z}) args.push_back(std::bit_cast<uint32_t>(f));
     for (uint32_t w : {floor, static_cast<uint32_t>(mode), flags}) args.push_back(w);
@@ -170,8 +173,8 @@ TEST_F(HitRecordsTest, SpawnObjectBySourceKind) {
     g.write(src, Actor::kind, k.kind);
     log.clear();
     EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_spawn_object, src, 2093u, 1.0f, 2.0f, 3.0f), kObject) << k.name;
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"probe " + hex(src) + " " + point(0x3F800000, 0x40000000, 0x40400000) +
-                                                    " 0 1"})
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"probe " + hex(src) + " " + point(0x3F800000, 0x40000000, 0x40400000) + " 0 1"})
         << k.name;
     std::vector<uint32_t> expected = {World::base + World::object_pool, src, src, 0, k.target, 2093};
     for (float v : k.velocity) expected.push_back(std::bit_cast<uint32_t>(v));

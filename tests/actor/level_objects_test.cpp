@@ -98,8 +98,7 @@ TEST_F(LevelObjectsTest, PlatformTakesSolidityFromItsBitThenMoves) {
   };
   const uint32_t keep = 0x1u;
   for (const Case& k : {Case{1, keep | kActorInUse, keep | kActorInUse | kActorCollides},
-                        Case{1, keep, keep | kActorCollides},
-                        Case{0, keep | kActorInUse | kActorCollides, keep}}) {
+                        Case{1, keep, keep | kActorCollides}, Case{0, keep | kActorInUse | kActorCollides, keep}}) {
     SCOPED_TRACE(k.bit);
     enter(true, update);
     bit = k.bit;

@@ -76,16 +76,16 @@ class ActorObjects {
       m_t.log.note("events " + ActorTest::hex(actor) + " " + ActorTest::hex(mask));
     });
     m_t.fake(sym::msg_send, [this](guest::Guest& g) {
-      m_t.log.note("msg " + ActorTest::hex(g.a0()) + " " + ActorTest::hex(g.a1()) + " " + std::to_string(g.a2()) + " " + arg_f(g, 3) + " " +
-               arg_f(g, 4) + " " + arg_f(g, 5) + " " + ActorTest::hex(g.stack_arg(6)));
+      m_t.log.note("msg " + ActorTest::hex(g.a0()) + " " + ActorTest::hex(g.a1()) + " " + std::to_string(g.a2()) + " " +
+                   arg_f(g, 3) + " " + arg_f(g, 4) + " " + arg_f(g, 5) + " " + ActorTest::hex(g.stack_arg(6)));
     });
     m_t.fake(sym::sound_play_at, [this](guest::Guest& g) {
       m_t.log.note("sound " + num(static_cast<int32_t>(g.a0())) + " " + arg_f(g, 1) + " " + arg_f(g, 2) + " " +
-               arg_f(g, 3) + " " + ActorTest::hex(g.stack_arg(4)) + " " + ActorTest::hex(g.stack_arg(5)));
+                   arg_f(g, 3) + " " + ActorTest::hex(g.stack_arg(4)) + " " + ActorTest::hex(g.stack_arg(5)));
     });
     m_t.fake(sym::actor_spawn_object, [this](guest::Guest& g) {
-      m_t.log.note("debris " + ActorTest::hex(g.a0()) + " " + num(static_cast<int32_t>(g.a1())) + " " + arg_f(g, 2) + " " +
-               arg_f(g, 3) + " " + arg_f(g, 4));
+      m_t.log.note("debris " + ActorTest::hex(g.a0()) + " " + num(static_cast<int32_t>(g.a1())) + " " + arg_f(g, 2) +
+                   " " + arg_f(g, 3) + " " + arg_f(g, 4));
     });
     m_t.fake(sym::actor_drop_items, [this](guest::Guest& g) {
       const uint32_t done = g.u32(g.a1());

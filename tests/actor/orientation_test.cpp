@@ -120,7 +120,9 @@ class HitReactTest : public OrientationTest {
     return r;
   }
   int8_t countdown() const { return static_cast<int8_t>(g.read(c, C::hit_react_countdown)); }
-  std::array<float, 3> axis() const { return {g.read(c, C::hit_axis[0]), g.read(c, C::hit_axis[1]), g.read(c, C::hit_axis[2])}; }
+  std::array<float, 3> axis() const {
+    return {g.read(c, C::hit_axis[0]), g.read(c, C::hit_axis[1]), g.read(c, C::hit_axis[2])};
+  }
   void reset() {
     g.write(c, C::hit_react_countdown, 0);
     for (uint32_t i = 0; i < 4; i++) g.write(c, C::hit_nodes[i], 0x77);
@@ -168,11 +170,16 @@ TEST_F(HitReactTest, BlowsThatAreIgnored) {
     bool model;
   };
   const Case cases[] = {
-      {"state 45", 45, 0, 0, 3, true},      {"state 46", 46, 0, 0, 3, true},
-      {"state 47", 47, 0, 0, 3, true},      {"type 2004", 0, 2004, 0, 3, true},
-      {"type 2005", 0, 2005, 0, 3, true},   {"type 1013", 0, 1013, 0, 3, true},
-      {"countdown 23", 0, 0, 23, 3, true},  {"countdown 24", 0, 0, 24, 3, true},
-      {"a node without reaction", 0, 0, 0, 5, true}, {"model not resident", 0, 0, 0, 3, false},
+      {"state 45", 45, 0, 0, 3, true},
+      {"state 46", 46, 0, 0, 3, true},
+      {"state 47", 47, 0, 0, 3, true},
+      {"type 2004", 0, 2004, 0, 3, true},
+      {"type 2005", 0, 2005, 0, 3, true},
+      {"type 1013", 0, 1013, 0, 3, true},
+      {"countdown 23", 0, 0, 23, 3, true},
+      {"countdown 24", 0, 0, 24, 3, true},
+      {"a node without reaction", 0, 0, 0, 5, true},
+      {"model not resident", 0, 0, 0, 3, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -243,4 +250,3 @@ TEST_F(HitReactTest, BendTurnsTheNodeAboutItsOrigin) {
 }
 
 }  // namespace
-

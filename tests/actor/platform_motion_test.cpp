@@ -169,12 +169,10 @@ TEST_F(PlatformMotionTest, ShakesSinksAndRises) {
       {kSinkShaking, 1.0f, 0.5f, -0.25f, 1.0f},    // x, y, z drawn in order
       {kSinkSinking, 0.0f, -1.0f, 0.75f, 0.125f},  // past the shake time
       {kSinkSinking, 1.0f, -1.0f, -1.0f, 0.125f},  // -4 x ease(1 / 2); x and z stay
-      {kSinkSinking, 2.0f, -1.0f, -4.0f, 0.125f},
-      {kSinkRising, 2.0f, -1.0f, -4.0f, 0.125f},   // at the bottom
-      {kSinkRising, 1.0f, -1.0f, -1.0f, 0.125f},
-      {kSinkRising, 0.0f, -1.0f, 0.0f, 0.125f},
-      {kSinkIdle, 0.0f, -1.0f, 0.0f, 0.125f},      // up again
-      {kSinkShaking, 0.0f, -1.0f, 0.0f, 0.125f},   // and, with no delay, at once again
+      {kSinkSinking, 2.0f, -1.0f, -4.0f, 0.125f}, {kSinkRising, 2.0f, -1.0f, -4.0f, 0.125f},  // at the bottom
+      {kSinkRising, 1.0f, -1.0f, -1.0f, 0.125f},  {kSinkRising, 0.0f, -1.0f, 0.0f, 0.125f},
+      {kSinkIdle, 0.0f, -1.0f, 0.0f, 0.125f},     // up again
+      {kSinkShaking, 0.0f, -1.0f, 0.0f, 0.125f},  // and, with no delay, at once again
   };
   ASSERT_EQ(frames.size(), want.size());
   for (size_t i = 0; i < want.size(); i++) {
@@ -309,8 +307,8 @@ TEST_F(PlatformPlaceTest, ProgressIsClampedAndEased) {
     float progress, t;
   };
   const Case cases[] = {
-      {"linear", 1, 0.25f, 0.25f},       {"below 0", 1, -0.5f, 0.0f},  {"above the end", 1, 1.75f, 1.0f},
-      {"eased", 0, 0.5f, 0.25f},         {"eased, clamped", 0, 3.0f, 1.0f},
+      {"linear", 1, 0.25f, 0.25f}, {"below 0", 1, -0.5f, 0.0f},       {"above the end", 1, 1.75f, 1.0f},
+      {"eased", 0, 0.5f, 0.25f},   {"eased, clamped", 0, 3.0f, 1.0f},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -339,8 +337,8 @@ TEST_F(PlatformPlaceTest, FlatTopMovesOnlyUpAndTakesItsFloor) {
   place(0.5f);
   EXPECT_EQ(goal(), (std::array<float, 3>{10.0f, 24.0f, 30.0f}));
   // Surface height at the actor (3 + 5 + 1000), plus the goal's rise over the actor.
-  EXPECT_EQ(log.lines(), (Strings{"surface_height " + hex(kFloor), "set_height " + hex(kFloor) + " " +
-                                                                        std::to_string(1008.0f + 24.0f - 18.0f)}));
+  EXPECT_EQ(log.lines(), (Strings{"surface_height " + hex(kFloor),
+                                  "set_height " + hex(kFloor) + " " + std::to_string(1008.0f + 24.0f - 18.0f)}));
 }
 
 TEST_F(PlatformPlaceTest, Bobs) {
@@ -430,10 +428,22 @@ Q then(const Q& a, const Q& b) {
 }
 Mat matrix(const Q& q) {
   const double x = q.x, y = q.y, z = q.z, w = q.w;
-  return {1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y), 0,
-          2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x), 0,
-          2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y), 0,
-          0, 0, 0, 1};
+  return {1 - 2 * (y * y + z * z),
+          2 * (x * y + w * z),
+          2 * (x * z - w * y),
+          0,
+          2 * (x * y - w * z),
+          1 - 2 * (x * x + z * z),
+          2 * (y * z + w * x),
+          0,
+          2 * (x * z + w * y),
+          2 * (y * z - w * x),
+          1 - 2 * (x * x + y * y),
+          0,
+          0,
+          0,
+          0,
+          1};
 }
 Q axis_angle(double ax, double ay, double az, double angle) {
   const double s = std::sin(angle / 2);

@@ -30,9 +30,8 @@ class PlatformTest : public actortest::ActorTest {
     c = controller(0);
     desc = g.read(a, Actor::descriptor);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("fire " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("fire " + hex(actor) + " " + hex(mask)); });
     g.write(desc, platform::wait_start, 3.0f);
     g.write(desc, platform::wait_end, 3.0f);
     g.write(desc, platform::travel_time, 4.0f);
@@ -79,8 +78,8 @@ TEST_F(PlatformTest, WaitsAtEitherEnd) {
   for (const End& e : ends) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(e.next) + ": " + k.what);
-      const uint32_t o = (k.options & 1 ? e.on_request : 0) | (k.options & 2 ? e.with_player : 0) |
-                         (k.options & 4 ? e.restart : 0);
+      const uint32_t o =
+          (k.options & 1 ? e.on_request : 0) | (k.options & 2 ? e.with_player : 0) | (k.options & 4 ? e.restart : 0);
       setup(o, (k.request ? e.request : 0) | (k.player ? kPlatformPlayerOn : 0), k.time);
       call_guest(g, e.routine, a, c);
       EXPECT_EQ(g.read(c, C::state_time), k.time_after);

@@ -111,7 +111,8 @@ class PoseTest : public actortest::ActorTest {
         g.write(channels + 4 * i, ChannelRecord::rotation_track, -1);
         const uint32_t k = constants + ChannelConstant::size * i;
         for (uint32_t c = 0; c < 3; c++) g.write(k, ChannelConstant::translation[c], ns.constant[s][c]);
-        for (uint32_t c = 0; c < 4; c++) g.write(k, ChannelConstant::rotation[c], static_cast<int16_t>(c == 3 ? 16384 : 0));
+        for (uint32_t c = 0; c < 4; c++)
+          g.write(k, ChannelConstant::rotation[c], static_cast<int16_t>(c == 3 ? 16384 : 0));
         const uint32_t track_off = 0x40 + 0x20 * i, track = translations + track_off;
         g.write_u32(translations + 4 + 4 * i, track_off);
         for (uint32_t f = 0; f < 2; f++)
@@ -189,9 +190,9 @@ TEST_F(PoseTest, CollisionOffsetOfTheRoot) {
     float y, offset;
   };
   const Case cases[] = {
-      {"kind 1", kDescCreature, 0.0f, 1.0f},   {"kind 11", kDescPlayer, 0.5f, 0.5f},
+      {"kind 1", kDescCreature, 0.0f, 1.0f},    {"kind 11", kDescPlayer, 0.5f, 0.5f},
       {"kind 12", kDescCreature12, 0.0f, 1.0f}, {"never negative", kDescCreature, 5.0f, 0.0f},
-      {"kind 2: 0", kDescBox, 0.0f, 0.0f},     {"kind 0: 0", kDescKind0, 0.0f, 0.0f},
+      {"kind 2: 0", kDescBox, 0.0f, 0.0f},      {"kind 0: 0", kDescKind0, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,8 +335,9 @@ TEST_F(PoseTest, RefreshBuildsOnlyWithBankAndModel) {
   EXPECT_TRUE(calls.empty());
   g.write(a, Actor::flags, kActorModelKnown);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_pose_refresh, a, 1u), 7u);
-  EXPECT_EQ(calls, (std::vector<std::string>{"bank wait 1", "pose " + hex(a) + " " + hex(kModel) + " " + hex(kBank + 0x10),
-                                             "release " + hex(kModelHandle), "release " + hex(kBankHandle)}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"bank wait 1", "pose " + hex(a) + " " + hex(kModel) + " " + hex(kBank + 0x10),
+                                      "release " + hex(kModelHandle), "release " + hex(kBankHandle)}));
   calls.clear();
   model = false;
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_pose_refresh, a, 0u), 0u);

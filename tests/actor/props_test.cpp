@@ -127,9 +127,10 @@ TEST_F(PropsTest, FullToZeroBreaksStraightIntoStage2Once) {
   EXPECT_EQ(g.read(c, prop_words::stage1_done), 0u);
   EXPECT_EQ(g.read(a, Actor::flags), kActorActive);
   EXPECT_EQ(g.read(c, prop_words::stage_timer), 12.0f);
-  EXPECT_EQ(log.lines(), (Strings{"spawn " + hex(a) + " 2005 1.000000 2.000000 3.000000",
-                                  "msg " + hex(a) + " " + hex(a) + " 12 1.000000 2.000000 3.000000 00DC00DC 00DC0320 request 1",
-                                  "clear " + hex(kFloor)}));
+  EXPECT_EQ(log.lines(),
+            (Strings{"spawn " + hex(a) + " 2005 1.000000 2.000000 3.000000",
+                     "msg " + hex(a) + " " + hex(a) + " 12 1.000000 2.000000 3.000000 00DC00DC 00DC0320 request 1",
+                     "clear " + hex(kFloor)}));
   log.clear();
   draw();
   draw();
@@ -159,10 +160,10 @@ TEST_F(PropsTest, EachVariantBreaksWithItsTimerAndParameters) {
     log.clear();
     draw();
     EXPECT_EQ(g.read(c, prop_words::stage_timer), k.timer);
-    EXPECT_EQ(lines_starting("spawn"), Strings{"spawn " + hex(a) + " " + std::to_string(2000 + k.variant) +
-                                               " 1.000000 2.000000 3.000000"});
-    EXPECT_EQ(lines_starting("msg"), Strings{"msg " + hex(a) + " " + hex(a) +
-                                             " 12 1.000000 2.000000 3.000000 " + k.words + " request 1"});
+    EXPECT_EQ(lines_starting("spawn"),
+              Strings{"spawn " + hex(a) + " " + std::to_string(2000 + k.variant) + " 1.000000 2.000000 3.000000"});
+    EXPECT_EQ(lines_starting("msg"),
+              Strings{"msg " + hex(a) + " " + hex(a) + " 12 1.000000 2.000000 3.000000 " + k.words + " request 1"});
     EXPECT_EQ(g.read(c, k.stage == 2 ? prop_words::stage2_done : prop_words::stage1_done), 1u);
     EXPECT_EQ(g.read(c, k.stage == 2 ? prop_words::stage1_done : prop_words::stage2_done), 0u);
     EXPECT_EQ(lines_starting("clear").size(), k.stage == 2 ? 1u : 0u);
@@ -222,7 +223,8 @@ TEST_F(PropsTest, QueuesTheFramesSlotWithoutShadowAndOnlyWhenDrawn) {
     log.clear();
     draw(1);
     const uint32_t slot = a + Actor::light_even + 24 * parity;
-    EXPECT_EQ(log.lines(), Strings{"push 80290000 80291000 00000001 " + hex(slot) + " 20000000 00000000 00000003 "
+    EXPECT_EQ(log.lines(), Strings{"push 80290000 80291000 00000001 " + hex(slot) +
+                                   " 20000000 00000000 00000003 "
                                    "00000007"});
     EXPECT_EQ(g.read(kRecord, DrawRecord::variant_override), 0xABCDu);
   }
@@ -236,7 +238,8 @@ TEST_F(PropsTest, HitHookHurtsByFlagsAndBreaksAtZero) {
     uint32_t flags;
     bool blast_hurts, ordinary_hurts;
   };
-  for (const Case& k : {Case{0x1, false, true}, Case{0x2, true, false}, Case{0x3, true, true}, Case{0x0, false, false}}) {
+  for (const Case& k :
+       {Case{0x1, false, true}, Case{0x2, true, false}, Case{0x3, true, true}, Case{0x0, false, false}}) {
     for (bool blast : {false, true}) {
       for (bool breaks_to_2 : {false, true}) {
         for (int32_t damage : {30, 150}) {

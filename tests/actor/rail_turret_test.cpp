@@ -112,14 +112,10 @@ TEST_F(RailTurretTest, PatrolRampsRunsOutTurnsAndComesBack) {
   }
   const float back1 = kPatrolEnd + -0.25f, back2 = back1 + -0.5f;
   const std::vector<Frame> want = {
-      {0.25f, 0.25f, 0},        // ramps by 0.25
-      {0.75f, 0.5f, 0},
-      {kPatrolEnd, 0.0f, 1},    // past the turning point: stops there and turns
-      {back1, -0.25f, 1},
-      {back2, -0.5f, 1},
-      {0.0f, 0.0f, 0},          // below 0: stops at the start and turns
-      {0.25f, 0.25f, 0},
-      {0.75f, 0.5f, 0},
+      {0.25f, 0.25f, 0},                                           // ramps by 0.25
+      {0.75f, 0.5f, 0},   {kPatrolEnd, 0.0f, 1},                   // past the turning point: stops there and turns
+      {back1, -0.25f, 1}, {back2, -0.5f, 1},     {0.0f, 0.0f, 0},  // below 0: stops at the start and turns
+      {0.25f, 0.25f, 0},  {0.75f, 0.5f, 0},
   };
   for (size_t i = 0; i < want.size(); i++) {
     SCOPED_TRACE(i);
@@ -162,8 +158,10 @@ TEST_F(RailTurretTest, OtherwiseOnlyClamps) {
     float u0, u;
   };
   const Case cases[] = {
-      {"mode 0", 0, true, 0.5f, 0.5f},          {"mode 3", 3, true, 1.5f, kMax},
-      {"mode 0 below 0", 0, true, -0.5f, 0.0f}, {"follow without a target", kRailFollow, false, 1.25f, kMax},
+      {"mode 0", 0, true, 0.5f, 0.5f},
+      {"mode 3", 3, true, 1.5f, kMax},
+      {"mode 0 below 0", 0, true, -0.5f, 0.0f},
+      {"follow without a target", kRailFollow, false, 1.25f, kMax},
       {"follow without a target, below", kRailFollow, false, -1.0f, 0.0f},
   };
   target_along(0.2f, 0.0f);
@@ -180,7 +178,7 @@ TEST_F(RailTurretTest, OtherwiseOnlyClamps) {
 
 TEST_F(RailTurretTest, NoLengthWithADirectionCountsAnUndefinedProjectionAsTheStart) {
   rail_shape(3.0f, 0.0f, 0.7f, 1.5f);  // step 0.5
-  target_along(0.0f, 0.0f);              // at the start: 0 / 0
+  target_along(0.0f, 0.0f);            // at the start: 0 / 0
   at(0.75f, 0.0f);
   slide(kRailFollow, target);
   EXPECT_EQ(v(), -0.25f);
@@ -200,9 +198,9 @@ TEST_F(RailTurretTest, TrackingStatesSwapOnTheTrackingStepsAnswer) {
     const char* state;
   };
   const Case cases[] = {
-      {sym::turret_track_until_aimed, 0, nullptr}, {sym::turret_track_until_aimed, 1, "state 66"},
+      {sym::turret_track_until_aimed, 0, nullptr},    {sym::turret_track_until_aimed, 1, "state 66"},
       {sym::turret_track_until_aimed, 2, "state 66"}, {sym::turret_track_while_aimed, 0, "state 65"},
-      {sym::turret_track_while_aimed, 1, nullptr},  {sym::turret_track_while_aimed, 2, nullptr},
+      {sym::turret_track_while_aimed, 1, nullptr},    {sym::turret_track_while_aimed, 2, nullptr},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.routine) + " " + std::to_string(k.answer));

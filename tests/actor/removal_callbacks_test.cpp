@@ -47,13 +47,12 @@ class RemovalCallbacksTest : public actortest::ActorTest {
     desc = g.read(a, Actor::descriptor);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
     fake_persistence();
-    fake(sym::events_fire_for_id, [this](uint32_t id, uint32_t mask, guest::Unread) {
-      log.note("fire_id " + hex(id) + " " + hex(mask));
-    });
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("fire " + hex(actor) + " " + hex(mask));
-    });
-    fake(sym::actor_state_emitter_stop, [this](guest::Guest& g) { log.note(actortest::call_line("stop", g.a0(), g.a1())); });
+    fake(sym::events_fire_for_id,
+         [this](uint32_t id, uint32_t mask, guest::Unread) { log.note("fire_id " + hex(id) + " " + hex(mask)); });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("fire " + hex(actor) + " " + hex(mask)); });
+    fake(sym::actor_state_emitter_stop,
+         [this](guest::Guest& g) { log.note(actortest::call_line("stop", g.a0(), g.a1())); });
     fake(sym::actor_drop_items, [this](guest::Guest& g) {
       log.note("drop " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.a2()) + " " + hex(g.a3()));
     });
@@ -65,12 +64,14 @@ class RemovalCallbacksTest : public actortest::ActorTest {
     fake(sym::func_00247170, [this](uint32_t actor, uint32_t c) { log.note("appear " + hex(actor) + " " + hex(c)); });
     fake(sym::func_0024BA70, [this](uint32_t actor) { log.note("show " + hex(actor)); });
     fake(sym::voice_first_player_say, [this](guest::Guest& g) {
-      log.note("say " + std::to_string(static_cast<int32_t>(g.a0())) + " " + std::to_string(static_cast<int32_t>(g.a1())));
+      log.note("say " + std::to_string(static_cast<int32_t>(g.a0())) + " " +
+               std::to_string(static_cast<int32_t>(g.a1())));
     });
     fake(sym::msg_send, [this](guest::Guest& g) {
       log.note("send " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()) + " " +
-               std::to_string(std::bit_cast<float>(g.a3())) + " " + std::to_string(std::bit_cast<float>(g.stack_arg(4))) +
-               " " + std::to_string(std::bit_cast<float>(g.stack_arg(5))) + " " + hex(g.stack_arg(6)) + " " +
+               std::to_string(std::bit_cast<float>(g.a3())) + " " +
+               std::to_string(std::bit_cast<float>(g.stack_arg(4))) + " " +
+               std::to_string(std::bit_cast<float>(g.stack_arg(5))) + " " + hex(g.stack_arg(6)) + " " +
                hex(g.stack_arg(7)));
     });
     log.clear();
@@ -126,14 +127,15 @@ TEST_F(RemovalCallbacksTest, FadeDrawSetsTheSwitchAndAFallingLevelBeforeDrawing)
     float time;
     const char* level;
   };
-  for (const Case& k : {Case{0.0f, "200.000000"}, Case{5.5f, "145.000000"}, Case{20.0f, "0.000000"},
-                        Case{30.0f, "0.000000"}}) {
+  for (const Case& k :
+       {Case{0.0f, "200.000000"}, Case{5.5f, "145.000000"}, Case{20.0f, "0.000000"}, Case{30.0f, "0.000000"}}) {
     SCOPED_TRACE(k.time);
     g.write(c, C::state_time, k.time);
     g.write(ModelTint::base, ModelTint::mode, 0);
     log.clear();
     call_guest(g, sym::actor_fade_draw, a, c, kRecord);
-    EXPECT_EQ(log.lines(), Strings{"draw " + hex(a) + " " + hex(c) + " " + hex(kRecord) + " switch 1 level " + k.level});
+    EXPECT_EQ(log.lines(),
+              Strings{"draw " + hex(a) + " " + hex(c) + " " + hex(kRecord) + " switch 1 level " + k.level});
   }
 }
 
@@ -231,8 +233,10 @@ TEST_F(RemovalCallbacksTest, ActorSideCallbacks) {
   const std::vector<Case> cases = {
       {"func_0024CFD0", sym::func_0024CFD0, {"state 1", "set " + by_actor() + " 1"}},
       {"func_0024D2B0", sym::func_0024D2B0, {"set " + by_actor() + " 1", "fire " + hex(a) + " 00080000"}},
-      {"func_0024CAC0", sym::func_0024CAC0,
-       {"send " + hex(a) + " " + hex(a) + " 6 1.500000 -2.000000 8.000000 00000000 00000000", "set " + by_actor() + " 1"}},
+      {"func_0024CAC0",
+       sym::func_0024CAC0,
+       {"send " + hex(a) + " " + hex(a) + " 6 1.500000 -2.000000 8.000000 00000000 00000000",
+        "set " + by_actor() + " 1"}},
       {"func_0024CA44", sym::func_0024CA44, {"state 1"}},
       {"func_0024D35C", sym::func_0024D35C, {"state 1"}},
       {"func_0024D3A8", sym::func_0024D3A8, {"state 0"}},
@@ -274,9 +278,7 @@ TEST_F(RemovalCallbacksTest, EventSideCallbacksWriteTheBitByLevelAndIndex) {
 TEST_F(RemovalCallbacksTest, ForwardersHandTheCurrentStatesWordEveryArgumentUnchanged) {
   const uint32_t update = actortest::kCallbackBase + 0x100;
   std::vector<uint32_t> seen;
-  fake(update, [&](guest::Guest& g) {
-    seen = {g.a0(), g.a1(), g.a2(), g.a3(), g.stack_arg(4), g.stack_arg(5)};
-  });
+  fake(update, [&](guest::Guest& g) { seen = {g.a0(), g.a1(), g.a2(), g.a3(), g.stack_arg(4), g.stack_arg(5)}; });
   actortest::StateTableChain chain{g, kTables};
   const uint32_t with_word = chain.add_table({{.id = 0, .update = update}, {.id = 1, .update = 0}});
   g.write(c, C::tables, with_word);

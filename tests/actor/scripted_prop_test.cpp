@@ -116,10 +116,10 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
     g.write(c, C::loops, k.loops);
     g.write(c, C::applied_state, int8_t{0});
     g.write(c, prop::anim, int32_t{k.id});
-    const Strings want = k.next ? Strings{"pick " + a_hex + " " + hex(kPropIdleTable) + " FFFFFFFF",
-                                          "play " + a_hex + " 4321 1 applied -1 loops 0 anim 4321",
-                                          "anim_update " + a_hex}
-                                : Strings{};
+    const Strings want = k.next
+                             ? Strings{"pick " + a_hex + " " + hex(kPropIdleTable) + " FFFFFFFF",
+                                       "play " + a_hex + " 4321 1 applied -1 loops 0 anim 4321", "anim_update " + a_hex}
+                             : Strings{};
     EXPECT_EQ(objects.run(sym::prop_idle_cycle, kEvent), want);
     EXPECT_EQ(g.read(c, prop::anim), k.next ? kPicked : k.id);
     EXPECT_EQ(g.read(c, C::loops), k.next ? 0 : k.loops);
@@ -129,7 +129,8 @@ TEST_F(PropTest, IdleCycleFollowsALoopedIdleAnimationOnly) {
 TEST_F(PropTest, EventActionsBringItInOrTakeItOut) {
   const uint32_t base = 0x1;
   g.write(a, Actor::flags, base);
-  EXPECT_EQ(objects.run(sym::prop_appear_playing, kEvent), (Strings{"prop_play " + hex(a) + " " + hex(c) + " 6001", bit_line(0)}));
+  EXPECT_EQ(objects.run(sym::prop_appear_playing, kEvent),
+            (Strings{"prop_play " + hex(a) + " " + hex(c) + " 6001", bit_line(0)}));
   EXPECT_EQ(g.read(a, Actor::flags), base | kActorInPlay);
 
   EXPECT_EQ(objects.run(sym::prop_remove, kEvent), Strings{bit_line(1)});
@@ -146,7 +147,8 @@ TEST_F(PropTest, EventActionsBringItInOrTakeItOut) {
   }
 
   g.write(a, Actor::flags, base);
-  EXPECT_EQ(objects.run(sym::prop_cutscene, kEvent), (Strings{"cutscene " + hex(a) + " " + hex(kEvent) + " key 3 level 9", bit_line(0)}));
+  EXPECT_EQ(objects.run(sym::prop_cutscene, kEvent),
+            (Strings{"cutscene " + hex(a) + " " + hex(kEvent) + " key 3 level 9", bit_line(0)}));
   EXPECT_EQ(g.read(a, Actor::flags), base | kActorInPlay);
 }
 

@@ -95,8 +95,8 @@ class SpawnerTest : public actortest::ActorTest {
       g.set_v0(kTypeId);
     });
     fake(sym::region_query, [this](guest::Guest& g) {
-      calls.push_back("region_query " + std::to_string(g.f32(g.a1())) + " " + std::to_string(g.f32(g.a1() + 4)) +
-                      " " + std::to_string(g.f32(g.a1() + 8)));
+      calls.push_back("region_query " + std::to_string(g.f32(g.a1())) + " " + std::to_string(g.f32(g.a1() + 4)) + " " +
+                      std::to_string(g.f32(g.a1() + 8)));
       g.set_v0(region);
     });
     fake(sym::surface_height, [this](guest::Guest& g) {
@@ -167,11 +167,21 @@ TEST_F(SpawnerTest, Spawns) {
     return w;
   }();
   auto item_words = [&](float vx, float vy, float vz) {
-    return Words{World::base + World::item_pool, counter(), kTypeId, bits(vx), bits(vy), bits(vz),
-                 bits(5.0f), bits(2.0f), bits(7.0f), kFloor, 0};
+    return Words{World::base + World::item_pool,
+                 counter(),
+                 kTypeId,
+                 bits(vx),
+                 bits(vy),
+                 bits(vz),
+                 bits(5.0f),
+                 bits(2.0f),
+                 bits(7.0f),
+                 kFloor,
+                 0};
   };
-  const Words actor_words = {0x800C619C, 3, 0, kTemplate, kFloor, bits(5.0f), bits(2.0f), bits(7.0f), bits(0.5f),
-                             bits(1.0f), bits(2.0f), bits(3.0f), bits(1.5f), bits(2.5f), bits(3.5f), counter()};
+  const Words actor_words = {0x800C619C, 3,          0,          kTemplate,  kFloor,     bits(5.0f),
+                             bits(2.0f), bits(7.0f), bits(0.5f), bits(1.0f), bits(2.0f), bits(3.0f),
+                             bits(1.5f), bits(2.5f), bits(3.5f), counter()};
   const std::vector<std::string> by_template = {"world_placement 4"};
   const std::vector<std::string> item_calls = {"world_placement 4", "world_type_id 3", "world_item_spawn"};
   const std::vector<std::string> actor_calls = {"world_placement 4", "actor_spawn_pooled"};

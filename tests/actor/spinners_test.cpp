@@ -109,12 +109,10 @@ TEST_F(SpinnersTest, SpinnerTransformTurnsByHeadingWithoutAZPartAndBySpinWithOne
 }
 
 TEST_F(SpinnersTest, PartTransformTurnsOnlyTheTwoNamedParts) {
-  fake(sym::mtx_postrotate_x, [this](guest::Guest& g) {
-    log.note("x " + hex(g.a0()) + " " + std::to_string(std::bit_cast<float>(g.a1())));
-  });
-  fake(sym::mtx_postrotate_z, [this](guest::Guest& g) {
-    log.note("z " + hex(g.a0()) + " " + std::to_string(std::bit_cast<float>(g.a1())));
-  });
+  fake(sym::mtx_postrotate_x,
+       [this](guest::Guest& g) { log.note("x " + hex(g.a0()) + " " + std::to_string(std::bit_cast<float>(g.a1()))); });
+  fake(sym::mtx_postrotate_z,
+       [this](guest::Guest& g) { log.note("z " + hex(g.a0()) + " " + std::to_string(std::bit_cast<float>(g.a1()))); });
   g.write(desc, prop_desc::x_part, 4);
   g.write(desc, prop_desc::z_part, 6);
   g.write(c, prop_words::x_angle, 0.25f);

@@ -152,8 +152,9 @@ class HazardTest : public StateAnimTest {
     fake(kHook, [this](guest::Guest& g) {
       const uint32_t hit = g.a2();
       log.note("hook " + hex(g.a0()) + " " + hex(g.a1()) + " " + hex(g.read(hit, HitRecord::source)) + " " +
-               std::to_string(g.read(hit, HitRecord::kind)) + " " + hex(std::bit_cast<uint32_t>(g.read(hit, HitRecord::amount))) +
-               " " + hex(g.read(hit, HitRecord::flags)) + " " + hex(g.read(hit, HitRecord::extra)));
+               std::to_string(g.read(hit, HitRecord::kind)) + " " +
+               hex(std::bit_cast<uint32_t>(g.read(hit, HitRecord::amount))) + " " + hex(g.read(hit, HitRecord::flags)) +
+               " " + hex(g.read(hit, HitRecord::extra)));
       if (rearm) g.write(g.a1(), C::flags, g.read(g.a1(), C::flags) | kControllerHazardReset);
       g.set_v0(0);
     });
@@ -179,7 +180,8 @@ TEST_F(HazardTest, OutsideArmsAndTheSecondGroundedTickHits) {
   EXPECT_TRUE(hooks().empty());
   g.write_f32(game::kernel::kFrameStep, 2.0f);
   surface_update();
-  EXPECT_EQ(hooks(), (std::vector<std::string>{"hook " + hex(a) + " " + hex(c) + " 00000000 7 41CCCCCC 00080000 00000000"}));
+  EXPECT_EQ(hooks(),
+            (std::vector<std::string>{"hook " + hex(a) + " " + hex(c) + " 00000000 7 41CCCCCC 00080000 00000000"}));
   EXPECT_EQ(timer(), 1.0f) << "the period is taken off";
   surface_update();
   EXPECT_EQ(timer(), 2.0f);
@@ -225,7 +227,8 @@ class RideTest : public StateAnimTest {
     fake(sym::collide_move, [this](guest::Guest& g) {
       const game::math::Vec3Value v = game::math::read_vec3(g, g.a0() + Actor::velocity.off);
       goal = {std::bit_cast<float>(g.a1()), std::bit_cast<float>(g.a2()), std::bit_cast<float>(g.a3())};
-      log.note("collide_move " + hex(g.a0()) + " " + hex(g.stack_arg(4)) + " velocity " + std::to_string(v.x + v.y + v.z));
+      log.note("collide_move " + hex(g.a0()) + " " + hex(g.stack_arg(4)) + " velocity " +
+               std::to_string(v.x + v.y + v.z));
       g.set_v0(0);
     });
     // The rotation as the math routines build it, without their game data.
@@ -270,8 +273,8 @@ TEST_F(RideTest, ABoxCarriesItsRiderByItsMotionAndTurn) {
   EXPECT_NEAR(goal.y, 2.0f, 1e-4f);
   EXPECT_NEAR(goal.z, -11.0f, 1e-4f);
   EXPECT_EQ(g.read(a, Actor::heading), 0.25f + turn);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"collide_move " + hex(a) + " " + hex(state_anim_data::kMoverPlatformCarry) +
-                                                       " velocity 0.000000",
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"collide_move " + hex(a) + " " +
+                                                       hex(state_anim_data::kMoverPlatformCarry) + " velocity 0.000000",
                                                    "box_touched"}));
   const game::math::Vec3Value v = game::math::read_vec3(g, a + Actor::velocity.off);
   EXPECT_EQ(v.x + v.y + v.z, 18.0f) << "the velocity is put back";
@@ -311,7 +314,8 @@ class StateAnimStepTest : public StateAnimTest {
       g.set_v0(kWeighted);
     });
     fake(sym::actor_find_anim, [this](guest::Guest& g) {
-      log.note("find " + std::to_string(static_cast<int32_t>(g.a1())) + " " + std::to_string(static_cast<int32_t>(g.a2())));
+      log.note("find " + std::to_string(static_cast<int32_t>(g.a1())) + " " +
+               std::to_string(static_cast<int32_t>(g.a2())));
       g.set_v0(static_cast<uint32_t>(static_cast<int32_t>(g.a1()) % 10));
     });
     fake(sym::actor_anim_request, [this](guest::Guest& g) {
@@ -322,8 +326,9 @@ class StateAnimStepTest : public StateAnimTest {
   // The actor in state 5 with one entry; the anim step has not seen it yet.
   void enter(uint32_t anim, float speed = 1.0f, uint32_t entry_flags = 0, int32_t end_margin = 0, int8_t state = 5) {
     actortest::StateTableChain chain{g, kTables};
-    g.write(c, C::tables, chain.add_table({{.id = state, .anim = anim, .anim_speed = speed, .end_margin = end_margin,
-                                            .flags = entry_flags}}));
+    g.write(c, C::tables,
+            chain.add_table(
+                {{.id = state, .anim = anim, .anim_speed = speed, .end_margin = end_margin, .flags = entry_flags}}));
     g.write(c, C::entry, chain.entry(0, 0));
     g.write(c, C::state, state);
   }
@@ -350,15 +355,36 @@ TEST_F(StateAnimStepTest, SelectorWordsOfANewState) {
   };
   const Case cases[] = {
       {"0 keeps the animation", 0, 0, 8, 8, 3, {"request 8 0"}},
-      {"a selector routine", sym::anim_pick_58_a, kSelected, 33, 3, 0,
+      {"a selector routine",
+       sym::anim_pick_58_a,
+       kSelected,
+       33,
+       3,
+       0,
        {"selector " + hex(a) + " " + hex(c), "find 33 8", "request 3 0"}},
       {"a selector giving 0", sym::anim_pick_58_a, 0, 8, 8, 3, {"selector " + hex(a) + " " + hex(c), "request 8 0"}},
       {"a selector giving -1", sym::anim_pick_58_a, -1, 8, 8, 0, {"selector " + hex(a) + " " + hex(c), "request 8 0"}},
-      {"a weighted list", kWeightedList, 0, 44, 4, 0, {"weighted " + hex(kWeightedList) + " 8", "find 44 8", "request 4 0"}},
-      {"the last list address", kSelectorListLast, 0, 44, 4, 0,
+      {"a weighted list",
+       kWeightedList,
+       0,
+       44,
+       4,
+       0,
+       {"weighted " + hex(kWeightedList) + " 8", "find 44 8", "request 4 0"}},
+      {"the last list address",
+       kSelectorListLast,
+       0,
+       44,
+       4,
+       0,
        {"weighted " + hex(kSelectorListLast) + " 8", "find 44 8", "request 4 0"}},
       {"a plain id", 55, 0, 55, 5, 0, {"find 55 8", "request 5 0"}},
-      {"past the code range", kSelectorCodeEnd, 0, static_cast<int16_t>(kSelectorCodeEnd & 0xFFFF), kSelectorCodeEnd % 10, 0,
+      {"past the code range",
+       kSelectorCodeEnd,
+       0,
+       static_cast<int16_t>(kSelectorCodeEnd & 0xFFFF),
+       kSelectorCodeEnd % 10,
+       0,
        {"find " + std::to_string(kSelectorCodeEnd) + " 8", "request " + std::to_string(kSelectorCodeEnd % 10) + " 0"}},
       {"-1 only resets the loop count", 0xFFFFFFFFu, 0, 8, 8, 0, {"request 8 0"}},
   };

@@ -41,7 +41,7 @@ TEST_F(ControllerSetupTest, VitalsByDescriptorKind) {
     uint8_t draw_param;
   };
   const Case kCases[] = {
-      {"no descriptor", -1, 100, 128, 0}, {"creature", 1, 250, 9, 3},  {"turret", 4, 250, 128, 3},
+      {"no descriptor", -1, 100, 128, 0}, {"creature", 1, 250, 9, 3}, {"turret", 4, 250, 128, 3},
       {"kind 7", 7, 77, 128, 3},          {"kind 12", 12, 250, 9, 3}, {"kind 5", 5, 100, 128, 3},
   };
   for (const Case& k : kCases) {
@@ -166,9 +166,8 @@ class SetStateTest : public actortest::ActorTest {
     const uint32_t nested = callbacks.add("enter_5", [](guest::Guest& g, uint32_t actor, uint32_t controller) {
       EXPECT_EQ(call_guest<int32_t>(g, sym::actor_set_state, actor, controller, 1), 1);
     });
-    const uint32_t sets_velocity = callbacks.add("enter_2", [](guest::Guest& g, uint32_t actor, uint32_t) {
-      g.write(actor, Actor::velocity[1], 9.0f);
-    });
+    const uint32_t sets_velocity = callbacks.add(
+        "enter_2", [](guest::Guest& g, uint32_t actor, uint32_t) { g.write(actor, Actor::velocity[1], 9.0f); });
     chain.add_table({{.id = 1, .on_enter = callbacks.add("enter_1a"), .flags = 0x100},
                      {.id = 2, .on_enter = sets_velocity, .flags = kEntryZeroVelocity},
                      {.id = 63, .on_enter = callbacks.add("enter_63")},

@@ -61,9 +61,9 @@ TEST_F(StateTickTest, CallsTheStepsInOrder) {
   log.clear();
   g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorCollides);
   tick();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{call_line("surface_flags_update", a, c),
-                                                   call_line("ride_platform", a, c), call_line("update", a, c),
-                                                   call_line("anim_step", a, c)}))
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{call_line("surface_flags_update", a, c), call_line("ride_platform", a, c),
+                                      call_line("update", a, c), call_line("anim_step", a, c)}))
       << "only actors that move with collision ride platforms";
 }
 
@@ -86,7 +86,8 @@ TEST_F(StateTickTest, FreezeOnlyCountsDownAndStopsTime) {
 }
 
 TEST_F(StateTickTest, CountdownFallsByTheScaledStepToExactlyZero) {
-  fake(sym::actor_state_anim_step, [](guest::Guest& g) { g.write_f32(game::kernel::kFrameStep, 2.0f * g.f32(game::kernel::kFrameStep)); });
+  fake(sym::actor_state_anim_step,
+       [](guest::Guest& g) { g.write_f32(game::kernel::kFrameStep, 2.0f * g.f32(game::kernel::kFrameStep)); });
   g.write(c, C::countdown, 5.0f);
   const float expected[] = {3.0f, 1.0f, 0.0f, 0.0f};
   for (float e : expected) {
@@ -139,7 +140,8 @@ TEST_F(StateTickTest, EndedStateSoundIsStoppedFirst) {
   g.write(c, C::emitter, emitter);
   g.write(c, C::freeze, 1);
   tick();
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"sound_stop_owner " + hex(a), "emitter_stop " + hex(kPool) + " " + hex(emitter)}))
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"sound_stop_owner " + hex(a), "emitter_stop " + hex(kPool) + " " + hex(emitter)}))
       << "even in a frozen tick";
   EXPECT_EQ(g.read(c, C::emitter), 0u);
 
@@ -165,8 +167,8 @@ using StateSoundTest = StateTickTest;
 TEST_F(StateSoundTest, SameSoundTwiceStartsOneEmitter) {
   start(40);
   start(40);
-  EXPECT_EQ(log.lines(),
-            std::vector<std::string>{"emitter_start " + hex(kPool) + " 00000028 " + hex(a + 4) + " " + hex(a + 4) + " " + hex(a)});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"emitter_start " + hex(kPool) + " 00000028 " + hex(a + 4) + " " +
+                                                  hex(a + 4) + " " + hex(a)});
   EXPECT_EQ(g.read(c, C::emitter), kEmitters);
 
   log.clear();

@@ -142,7 +142,9 @@ TEST_F(TransformTest, StartSavesTheCharacterChoosesTheSoundAndHidesTheExtraActor
     uint32_t variant;
     int16_t sound;
   };
-  const Case cases[] = {{"variant 1", 1, 0x22}, {"variant 3", 3, 0x44}, {"4: by the clock", 4, 0x33},
+  const Case cases[] = {{"variant 1", 1, 0x22},
+                        {"variant 3", 3, 0x44},
+                        {"4: by the clock", 4, 0x33},
                         {"above 4 unsigned: by the clock", 0xFFFFFFFF, 0x33}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

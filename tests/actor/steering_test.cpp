@@ -314,7 +314,7 @@ TEST_F(SteerAngleTest, ProbesMinusThenPlusSide) {
 
   struct Case {
     const char* name;
-    size_t blocked;  // calls answered blocked, the first the direct way
+    size_t blocked;     // calls answered blocked, the first the direct way
     float want_offset;  // from the direct angle, before the wrap
   };
   const Case kCases[] = {

@@ -207,9 +207,9 @@ TEST_F(SwitchTest, DelayExtendFollowsTheSameRule) {
   struct Case {
     float running, time, given, want_delay, want_time;
   };
-  for (const Case& k : {Case{0.0f, 4.0f, 6.0f, 6.0f, 0.0f}, Case{10.0f, 4.0f, 6.0f, 10.0f, 4.0f},
-                        Case{5.0f, 4.0f, 6.0f, 6.0f, 4.0f}, Case{5.0f, 4.0f, 0.0f, 0.0f, 4.0f},
-                        Case{5.0f, 4.0f, -0.0f, 0.0f, 4.0f}}) {
+  for (const Case& k :
+       {Case{0.0f, 4.0f, 6.0f, 6.0f, 0.0f}, Case{10.0f, 4.0f, 6.0f, 10.0f, 4.0f}, Case{5.0f, 4.0f, 6.0f, 6.0f, 4.0f},
+        Case{5.0f, 4.0f, 0.0f, 0.0f, 4.0f}, Case{5.0f, 4.0f, -0.0f, 0.0f, 4.0f}}) {
     SCOPED_TRACE(testing::Message() << k.running << " given " << k.given);
     g.write(c, switch_obj::delay, k.running);
     g.write(c, C::state_time, k.time);

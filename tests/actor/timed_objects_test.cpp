@@ -35,9 +35,8 @@ class TimedObjectsTest : public actortest::ActorTest {
     g.write(desc, prop_desc::duration, 8.0f);
     prop_data::kProgressLimit.set(g, 1.0f);
     fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("fire " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("fire " + hex(actor) + " " + hex(mask)); });
     log.clear();
   }
   uint32_t a = 0, c = 0, desc = 0;
@@ -49,10 +48,8 @@ TEST_F(TimedObjectsTest, ProgressAdvancesUnlessItsGateHoldsIt) {
     bool requested, advances;
   };
   const Case cases[] = {
-      {0, false, true},           {0, true, true},
-      {0x10000, true, false},     {0x10000, false, true},
-      {0x4000, false, false},     {0x4000, true, true},
-      {0x14000, false, false},    {0x14000, true, false},
+      {0, false, true},       {0, true, true},      {0x10000, true, false},  {0x10000, false, true},
+      {0x4000, false, false}, {0x4000, true, true}, {0x14000, false, false}, {0x14000, true, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.gate) + (k.requested ? " requested" : ""));

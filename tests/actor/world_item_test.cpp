@@ -99,8 +99,9 @@ TEST_F(WorldItemTest, InitFromThePlacement) {
   EXPECT_EQ(g.read(kItem, W::persist_index), 9);
   EXPECT_EQ(g.read(kItem, W::matrix_stamp), 4);
   EXPECT_EQ(g.read(kItem, W::update_stamp), 4);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"world_placement " + hex(World::base) + " 4",
-                                                   "light " + hex(World::base) + " 23.000000 " + hex(kItem + W::light)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"world_placement " + hex(World::base) + " 4",
+                                      "light " + hex(World::base) + " 23.000000 " + hex(kItem + W::light)}));
   for (uint32_t k = 0; k < 24; k += 4) EXPECT_EQ(g.u32(kItem + W::light_copy + k), 0x1000 + k) << "both samples";
 }
 

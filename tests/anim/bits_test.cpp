@@ -196,7 +196,8 @@ TEST_F(BitsTest, BitsForTolerance) {
 
 TEST_F(BitsTest, CubicEvalTakesItsCoefficientsAsBitPatterns) {
   auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-  EXPECT_EQ(call_guest<float>(g, sym::cubic_eval, bits(1.0f), bits(2.0f), bits(3.0f), bits(4.0f), guest::unread, 2.0f), 49.0f);
+  EXPECT_EQ(call_guest<float>(g, sym::cubic_eval, bits(1.0f), bits(2.0f), bits(3.0f), bits(4.0f), guest::unread, 2.0f),
+            49.0f);
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ TEST_F(ConvertTest, TheConvertedClipCopiesBlocksZeroToFourAndRebuildsBlockFive) 
   const uint32_t header = stored5 + be32(stored, stored5 + 4);
   EXPECT_EQ(bytes(b5 + 0x18, 24), std::vector<uint8_t>(stored.begin() + header, stored.begin() + header + 24));
   const uint32_t total = static_cast<uint32_t>(stored.size()) - sizes[5] + 0x30 + t + q;
-  EXPECT_EQ(loader.calls, (std::vector<std::string>{"unpack", "alloc " + std::to_string(total),
-                                                    "replace " + [&] {
+  EXPECT_EQ(loader.calls, (std::vector<std::string>{"unpack", "alloc " + std::to_string(total), "replace " + [&] {
                                                       char b[16];
                                                       snprintf(b, sizeof b, "0x%08X", h);
                                                       return std::string(b);

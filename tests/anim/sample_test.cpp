@@ -41,12 +41,10 @@ ClipSpec ten_frames() {
   }
   s.translation_tracks = {{Component::raw(x), Component::raw(zeros), Component::raw(zeros)}};
   for (int k = 0; k < 3; k++)
-    s.rotation_tracks.push_back({Component::raw(other), Component::raw(other), Component::raw(other),
-                                 Component::raw(other)});
+    s.rotation_tracks.push_back(
+        {Component::raw(other), Component::raw(other), Component::raw(other), Component::raw(other)});
   s.rotation_tracks.push_back({Component::raw(zeros), Component::raw(sy), Component::raw(zeros), Component::raw(cy)});
-  s.channels = {{0, 3, {}, {}},
-                {-1, -1, {1.25f, -2.5f, 3.75f}, {0, 8192, 0, 16384}},
-                {-1, 3, {7.0f, 8.0f, 9.0f}, {}}};
+  s.channels = {{0, 3, {}, {}}, {-1, -1, {1.25f, -2.5f, 3.75f}, {0, 8192, 0, 16384}}, {-1, 3, {7.0f, 8.0f, 9.0f}, {}}};
   return s;
 }
 

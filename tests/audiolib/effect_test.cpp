@@ -65,10 +65,10 @@ class EffectTest : public VoiceChainTest {
 TEST_F(EffectTest, LoadsAndSavesSplitAtTheLineEnd) {
   struct Case {
     const char* name;
-    int32_t pos;       // bytes from the base
-    int32_t at;        // where the first part goes, bytes from the base
-    int32_t before;    // bytes up to the end; -1: one part
-    int32_t after;     // samples from the base
+    int32_t pos;     // bytes from the base
+    int32_t at;      // where the first part goes, bytes from the base
+    int32_t before;  // bytes up to the end; -1: one part
+    int32_t after;   // samples from the base
   };
   // A line of 1024 samples ends 2048 bytes after its base.
   const Case cases[] = {
@@ -168,9 +168,9 @@ TEST_F(EffectTest, AModulatedTapResamplesAroundItsDriftingPosition) {
   ASSERT_EQ(g.read(d, DelayTap::mod_phase), 0.5f);
   g.write(fx, F::write_pos, base + 2 * 1027);
   struct Chunk {
-    uint32_t pitch;   // trunc(32768 (1 - trunc(drift / 160 * 32768) / 32768))
-    int32_t read;     // samples the resampler takes: the fraction carried plus ratio x k
-    int32_t offset;   // the drift of the read position afterwards
+    uint32_t pitch;  // trunc(32768 (1 - trunc(drift / 160 * 32768) / 32768))
+    int32_t read;    // samples the resampler takes: the fraction carried plus ratio x k
+    int32_t offset;  // the drift of the read position afterwards
     float fraction;
   };
   const Chunk chunks[] = {
@@ -187,7 +187,8 @@ TEST_F(EffectTest, AModulatedTapResamplesAroundItsDriftingPosition) {
     const uint32_t pos = wp - 2 * static_cast<uint32_t>(200 - offset);
     const uint32_t align = (pos >> 1) & 3;
     const std::vector<CmdWords> cmds = effect_pull();
-    const auto it = std::find_if(cmds.begin(), cmds.end(), [](const CmdWords& w) { return opcode(w) == AUDIO_CMD_RESAMPLE; });
+    const auto it =
+        std::find_if(cmds.begin(), cmds.end(), [](const CmdWords& w) { return opcode(w) == AUDIO_CMD_RESAMPLE; });
     ASSERT_NE(it, cmds.end());
     ASSERT_GE(it - cmds.begin(), 4);
     const std::vector<CmdWords> want{
@@ -261,8 +262,8 @@ TEST_F(EffectTest, TheEffectTypeChoosesTheParameterTable) {
     uint8_t type;
     uint32_t table;
   };
-  const Case cases[] = {{1, 0x800B3450}, {2, 0x800B34B8}, {3, 0x800B3568}, {4, 0x800B3590}, {5, 0x800B3540},
-                        {6, kParams},    {7, 0x800B35B8}, {200, 0x800B35B8}};
+  const Case cases[] = {{1, 0x800B3450}, {2, 0x800B34B8}, {3, 0x800B3568}, {4, 0x800B3590},
+                        {5, 0x800B3540}, {6, kParams},    {7, 0x800B35B8}, {200, 0x800B35B8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
     fakes.restore();

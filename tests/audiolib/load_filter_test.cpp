@@ -41,7 +41,9 @@ class LoadFilterTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     dma.install(fakes);
@@ -85,8 +87,8 @@ TEST_F(LoadFilterTest, PullsOfNoSamplesEmitNothing) {
 
 TEST_F(LoadFilterTest, RawWaveRunsOutIntoSilence) {
   set_wave(kWaveRaw16, 200);
-  EXPECT_EQ(pull(160), (std::vector<CmdWords>{cmd::set_buffer(kOut, 0, 208), cmd::load(kSamples),
-                                               cmd::clear(kOut + 200, 120)}));
+  EXPECT_EQ(pull(160),
+            (std::vector<CmdWords>{cmd::set_buffer(kOut, 0, 208), cmd::load(kSamples), cmd::clear(kOut + 200, 120)}));
   EXPECT_EQ(pull(160), (std::vector<CmdWords>{cmd::clear(kOut, 320)}));
   ASSERT_EQ(dma.fetches().size(), 1u);
   EXPECT_EQ(dma.fetches()[0].bytes, 200);
@@ -103,11 +105,11 @@ TEST_F(LoadFilterTest, RawLoopPlaysItsCountAndGoesOn) {
   });
   // Passes of 50, 40, 40 and 30 samples; from the loop start the DMA address
   // is 4 bytes off and so is the destination, so each moves into place.
-  EXPECT_EQ(pull(160), (std::vector<CmdWords>{
-                           cmd::set_buffer(kOut, 0, 104), cmd::load(kSamples),
-                           cmd::set_buffer(0x1A8, 0, 88), cmd::load(kSamples + 16), cmd::move(0x1AC, 0x1A4, 80),
-                           cmd::set_buffer(0x1F8, 0, 88), cmd::load(kSamples + 16), cmd::move(0x1FC, 0x1F4, 80),
-                           cmd::set_buffer(0x248, 0, 72), cmd::load(kSamples + 16), cmd::move(0x24C, 0x244, 60)}));
+  EXPECT_EQ(pull(160),
+            (std::vector<CmdWords>{cmd::set_buffer(kOut, 0, 104), cmd::load(kSamples), cmd::set_buffer(0x1A8, 0, 88),
+                                   cmd::load(kSamples + 16), cmd::move(0x1AC, 0x1A4, 80), cmd::set_buffer(0x1F8, 0, 88),
+                                   cmd::load(kSamples + 16), cmd::move(0x1FC, 0x1F4, 80), cmd::set_buffer(0x248, 0, 72),
+                                   cmd::load(kSamples + 16), cmd::move(0x24C, 0x244, 60)}));
   EXPECT_EQ(counts, (std::vector<int32_t>{2, 1, 0, 0}));
   EXPECT_EQ(g.read(kFilter, L::sample), 40);
   EXPECT_EQ(g.read(kFilter, L::memin), 80u);
@@ -161,7 +163,7 @@ TEST_F(AdpcmPullTest, FirstChunkDecodesFromAClearedStateAfterTheBook) {
   EXPECT_EQ(g.read(kFilter, L::book_size), 128);
   // 160 samples are 10 frames; the decoded samples start past the state's 16.
   EXPECT_EQ(pull(160), (std::vector<CmdWords>{book, cmd::set_buffer(0, 0, 96), cmd::load(kSamples),
-                                               cmd::set_buffer(0, kOut, 320), cmd::decode_adpcm(kCmdFirst, kState)}));
+                                              cmd::set_buffer(0, kOut, 320), cmd::decode_adpcm(kCmdFirst, kState)}));
   EXPECT_EQ(g.u16(kOutWord), kOut + 32);
   EXPECT_EQ(g.read(kFilter, L::first), 0);
   EXPECT_EQ(g.read(kFilter, L::memin), 90u);
@@ -183,11 +185,11 @@ TEST_F(AdpcmPullTest, LoopPassesDecodeFromTheLoopState) {
   // 64 samples up to the loop end, then 16 from sample 40: its frame (fetched
   // from byte 27, 3 off) decodes after the loop state, and 8 of the state's
   // frame go first.
-  EXPECT_EQ(pull(80), (std::vector<CmdWords>{book, cmd::set_buffer(0, 0, 40), cmd::load(kSamples),
-                                              cmd::set_buffer(0, kOut, 128), cmd::decode_adpcm(kCmdFirst, kState),
-                                              cmd::set_buffer(0, 0, 16), cmd::load(kSamples + 24),
-                                              cmd::set_loop(kLoopState), cmd::set_buffer(3, 0x200, 16),
-                                              cmd::decode_adpcm(kCmdLoop, kState), cmd::move(0x210, 0x1E0, 32)}));
+  EXPECT_EQ(pull(80),
+            (std::vector<CmdWords>{book, cmd::set_buffer(0, 0, 40), cmd::load(kSamples), cmd::set_buffer(0, kOut, 128),
+                                   cmd::decode_adpcm(kCmdFirst, kState), cmd::set_buffer(0, 0, 16),
+                                   cmd::load(kSamples + 24), cmd::set_loop(kLoopState), cmd::set_buffer(3, 0x200, 16),
+                                   cmd::decode_adpcm(kCmdLoop, kState), cmd::move(0x210, 0x1E0, 32)}));
   EXPECT_EQ(g.u16(kOutWord), kOut + 32);
   EXPECT_EQ(g.read(kFilter, L::sample), 56);
   EXPECT_EQ(g.read(kFilter, L::lastsam), 8);
@@ -195,9 +197,9 @@ TEST_F(AdpcmPullTest, LoopPassesDecodeFromTheLoopState) {
 
 TEST_F(AdpcmPullTest, DataRunningOutDecodesWhatIsThereAndClearsTheRest) {
   set_wave(kWaveAdpcm, 9 * 4);  // 64 samples
-  EXPECT_EQ(pull(160), (std::vector<CmdWords>{book, cmd::set_buffer(0, 0, 40), cmd::load(kSamples),
-                                               cmd::set_buffer(0, kOut, 128), cmd::decode_adpcm(kCmdFirst, kState),
-                                               cmd::clear(kOut + 32 + 128, 192)}));
+  EXPECT_EQ(pull(160),
+            (std::vector<CmdWords>{book, cmd::set_buffer(0, 0, 40), cmd::load(kSamples), cmd::set_buffer(0, kOut, 128),
+                                   cmd::decode_adpcm(kCmdFirst, kState), cmd::clear(kOut + 32 + 128, 192)}));
   EXPECT_EQ(g.read(kFilter, L::lastsam), 0);
 }
 

@@ -131,8 +131,8 @@ TEST_F(MidiSeqTest, AFileWrittenFromTheFormatReadsBackEventForEvent) {
   w.tempo(0, 400000)
       .channel(0, 0xC0, 5)
       .channel(0, 0x90, 60, 100)
-      .channel(48, 0x90, 64, 90)    // running status
-      .channel(48, 0x90, 60, 0)     // a note-off as a note-on of velocity 0
+      .channel(48, 0x90, 64, 90)  // running status
+      .channel(48, 0x90, 60, 0)   // a note-off as a note-on of velocity 0
       .channel(200, 0x80, 64, 64)
       .channel(0, 0xE1, 0x00, 0x40)
       .end(10);

@@ -63,16 +63,14 @@ TEST_P(MusicMicrocodeTest, ASequenceSoundsForItsNotesAndIsSilentAfterStopDone) {
   const uint32_t bank = banks.bank({banks.instrument({sound})});
 
   // At tempo 250000 a tick is 2604 us: 48 ticks are 125 ms.
-  const std::vector<uint8_t> left = {
-      0x00, 0xFF, 0x51, 0x03, 0xD0, 0x90,              // tempo 250000
-      0x00, 0xB0, 0x0A, 0x00,                          // pan left
-      0x00, 0x90, 0x3C, 0x64, 0x30,                    // key 60 for 48 ticks
-      0x30, 0xFF, 0x2D, 0x01, 0x01, 0, 0, 0, 0x0E,     // back to the note once
-      0x30, 0xFF, 0x2F};
-  const std::vector<uint8_t> right = {
-      0x00, 0xB1, 0x0A, 0x7F,        // pan right
-      0x00, 0x91, 0x43, 0x64, 0x18,  // key 67 for 24 ticks
-      0x60, 0xFF, 0x2F};
+  const std::vector<uint8_t> left = {0x00, 0xFF, 0x51, 0x03, 0xD0, 0x90,              // tempo 250000
+                                     0x00, 0xB0, 0x0A, 0x00,                          // pan left
+                                     0x00, 0x90, 0x3C, 0x64, 0x30,                    // key 60 for 48 ticks
+                                     0x30, 0xFF, 0x2D, 0x01, 0x01, 0,    0, 0, 0x0E,  // back to the note once
+                                     0x30, 0xFF, 0x2F};
+  const std::vector<uint8_t> right = {0x00, 0xB1, 0x0A, 0x7F,        // pan right
+                                      0x00, 0x91, 0x43, 0x64, 0x18,  // key 67 for 24 ticks
+                                      0x60, 0xFF, 0x2F};
   write_cseq_data(g, kSequenceData, {left, right}, 96);
   call_guest(g, sym::cseq_new, kSequence, kSequenceData);
 

@@ -69,8 +69,8 @@ TEST_F(PackedStreamTest, EncodedBlocksDecodeToTheirCoefficients) {
   PackedStreamEncoder enc = make_encoder();
   // Block 1: every class of book A, then a run across the change to book B
   // at 100, book B's leaves and its end leaf.
-  std::vector<Sym> s1{{3}, {0xFFFE}, {0x100}, {kEscape, 0x8123}, {0xC05}, {kEscape | 1}, {kLeafRun | 0},
-                      {kLeafRun | 1}, {0}};
+  std::vector<Sym> s1{{3}, {0xFFFE}, {0x100}, {kEscape, 0x8123}, {0xC05}, {kEscape | 1}, {kLeafRun | 0}, {kLeafRun | 1},
+                      {0}};
   for (int r = 0; r < 21; r++) s1.push_back({kLeafRun | 1});
   for (int r = 0; r < 3; r++) s1.push_back({0});
   s1.insert(s1.end(), {{kLeafRun | 0}, {7}, {kEscape, 0x7FFF}, {kLeafRun | 0}, {kLeafEnd}});
@@ -149,7 +149,9 @@ std::vector<int32_t> reference_block(const guest::Guest& g, const std::vector<in
     const double phi = m * k4;
     y[m] *= C(std::cos(phi) + std::sin(phi), std::sin(phi) - std::cos(phi));
   }
-  auto convert = [](double v) { return static_cast<int32_t>(v >= 0 ? std::min(v + 0.5, 32767.0) : std::max(v - 0.5, -32768.0)); };
+  auto convert = [](double v) {
+    return static_cast<int32_t>(v >= 0 ? std::min(v + 0.5, 32767.0) : std::max(v - 0.5, -32768.0));
+  };
   std::vector<int32_t> out(256);
   for (int i = 0; i < 128; i++) {
     out[2 * i] = convert((y[i].imag() * s[i] + overlap[i] * c[i]) * gain_out);

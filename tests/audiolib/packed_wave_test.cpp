@@ -137,14 +137,15 @@ TEST_F(PackedWaveTest, PackedPullDeliversABlockThenSilence) {
   call_guest(g, sym::load_filter_param, kFilter, FilterParam::SetWave, kWave);
   auto pull = [&] {
     g.write_u16(kOutWord, DMEM_VOICE_IN);
-    const uint32_t end = call_guest<uint32_t>(g, sym::packed_wave_pull, kFilter, kOutWord, 160, guest::unread, 0x80240000u);
+    const uint32_t end =
+        call_guest<uint32_t>(g, sym::packed_wave_pull, kFilter, kOutWord, 160, guest::unread, 0x80240000u);
     return commands(g, 0x80240000u, end);
   };
   const uint32_t block = packed::ring + 512u * ((packed::ring_index.get(g) + 1u) % 6u);
   const uint32_t phys = block & 0x1FFFFFFF;
   EXPECT_EQ(pull(), (std::vector<CmdWords>{cmd::set_buffer(DMEM_VOICE_IN, 0, 328), cmd::load(phys)}));
   EXPECT_EQ(pull(), (std::vector<CmdWords>{cmd::set_buffer(DMEM_VOICE_IN, 0, 200), cmd::load(phys + 320),
-                                            cmd::clear(DMEM_VOICE_IN + 192, 128)}));
+                                           cmd::clear(DMEM_VOICE_IN + 192, 128)}));
   EXPECT_EQ(pull(), (std::vector<CmdWords>{cmd::clear(DMEM_VOICE_IN, 320)}));
   g.write(kWave, WaveTable::base, 0);
   EXPECT_EQ(pull(), (std::vector<CmdWords>{cmd::clear(DMEM_VOICE_IN, 320)}));

@@ -76,7 +76,8 @@ TEST_F(CseqPlayerTest, ATempoChangeKeepsNoteOffsInTicksAndOtherEventsInTime) {
   g.write(kEventRecord, AudioEvent::type, kSeqTempo);
   g.write(kEventRecord, seq_event::status, 0xFF);
   g.write(kEventRecord, seq_event::data1, 0x51);
-  for (uint32_t i = 0; i < 3; i++) g.write_u8(kEventRecord + seq_event::tempo_bytes + i, (250000 >> (16 - 8 * i)) & 0xFF);
+  for (uint32_t i = 0; i < 3; i++)
+    g.write_u8(kEventRecord + seq_event::tempo_bytes + i, (250000 >> (16 - 8 * i)) & 0xFF);
   call_guest(g, sym::cseq_player_handle_meta, kPlayer, kEventRecord);
 
   EXPECT_EQ(g.read(kPlayer, P::us_per_tick), 2604);
@@ -103,7 +104,8 @@ TEST_F(CseqPlayerTest, NoteOffsOfOneTickComeBackFirstTakenFirstTheOthersInRevers
   g.write(kEventRecord, AudioEvent::type, kSeqTempo);
   g.write(kEventRecord, seq_event::status, 0xFF);
   g.write(kEventRecord, seq_event::data1, 0x51);
-  for (uint32_t i = 0; i < 3; i++) g.write_u8(kEventRecord + seq_event::tempo_bytes + i, (250000 >> (16 - 8 * i)) & 0xFF);
+  for (uint32_t i = 0; i < 3; i++)
+    g.write_u8(kEventRecord + seq_event::tempo_bytes + i, (250000 >> (16 - 8 * i)) & 0xFF);
   call_guest(g, sym::cseq_player_handle_meta, kPlayer, kEventRecord);
 
   std::vector<uint32_t> order;

@@ -178,8 +178,7 @@ TEST_F(SeqVoicesTest, TheSoundSearchFindsKeyAndVelocityRanges) {
   };
   for (const Case& c : cases) {
     g.write(channel(0), C::instrument, b.instrument(c.sounds));
-    EXPECT_EQ(call_guest<uint32_t>(g, sym::seq_find_sound, kPlayer, uint32_t{c.key}, uint32_t{c.velocity}, 0u),
-              c.found)
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::seq_find_sound, kPlayer, uint32_t{c.key}, uint32_t{c.velocity}, 0u), c.found)
         << c.name;
   }
 }
@@ -243,7 +242,8 @@ TEST_F(SeqPlayerTest, OscillatorsScheduleTheirUpdatesAndStopWithTheNote) {
   fake(kStop, [&](guest::Guest&) { stops++; });
   create(kSetup, kUpdate, kStop);
   BankBuilder b(g, kBankArea + 0x8000);
-  const uint32_t inst = b.instrument({b.sound({.release = 100})}, {.volume_osc = {1, 0, 0, 0}, .pitch_osc = {2, 0, 0, 0}});
+  const uint32_t inst =
+      b.instrument({b.sound({.release = 100})}, {.volume_osc = {1, 0, 0, 0}, .pitch_osc = {2, 0, 0, 0}});
   g.write(kPlayer, P::state, kSeqPlaying);
   call_guest(g, sym::seq_player_apply_bank, kPlayer, b.bank({inst}));
   midi(0x90, 60, 100);

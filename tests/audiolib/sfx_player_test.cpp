@@ -144,8 +144,8 @@ TEST_F(SfxPlayerTest, AReleaseOfZeroEndsTheSoundInTheStopEvent) {
 }
 
 TEST_F(SfxPlayerTest, AVolumeChangeRampsAPlayingSlotToItOverAMillisecond) {
-  const uint32_t slot = take(banks.sound({.attack = 1000, .decay = kHoldDecay, .release = 30000,
-                                          .attack_volume = 127, .decay_volume = 100}));
+  const uint32_t slot = take(
+      banks.sound({.attack = 1000, .decay = kHoldDecay, .release = 30000, .attack_volume = 127, .decay_volume = 100}));
   call_guest(g, sym::sfx_player_play, kPlayer);
   handler();
   lib.chain.clear();

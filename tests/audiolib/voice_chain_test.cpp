@@ -195,9 +195,9 @@ TEST_F(MixerTest, RateMatchesDoublePrecisionToTheLastBit) {
     double vol, tgt;
     int32_t len;
   };
-  const Case cases[] = {{1, 0x7FFF, 800},   {1, 0x4000, 160},   {0x7000, 1, 320},  {0x2000, 0x2000, 64},
-                        {100, 30000, 8},    {0, 500, 16},       {900, 0.5, 640},   {32767, 16384, 4096},
-                        {3, 7, 48000},      {20000, 20001, 16}};
+  const Case cases[] = {{1, 0x7FFF, 800}, {1, 0x4000, 160},  {0x7000, 1, 320}, {0x2000, 0x2000, 64},
+                        {100, 30000, 8},  {0, 500, 16},      {900, 0.5, 640},  {32767, 16384, 4096},
+                        {3, 7, 48000},    {20000, 20001, 16}};
   guest::GuestFrame frame(g, 8);
   for (const Case& c : cases) {
     const auto integer = call_guest<int16_t>(g, sym::env_mixer_rate, c.vol, c.tgt, c.len, frame.addr());

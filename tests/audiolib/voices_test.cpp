@@ -102,8 +102,7 @@ struct Case {
 // handle 0's voice has been bound longest.
 TEST_F(VoicesTest, AllocationTakeOverAndRelease) {
   const Case cases[] = {
-      {"a lower priority gets nothing", [this] { return alloc(4, 4); },
-       {0, {3, 2, 1, 0, -1, -1}, {}, {}, 8}},
+      {"a lower priority gets nothing", [this] { return alloc(4, 4); }, {0, {3, 2, 1, 0, -1, -1}, {}, {}, 8}},
       {"an equal priority takes the voice bound longest",
        [this] { return alloc(4, 5); },
        {1, {-1, 2, 1, 0, 3, -1}, {{3, kVol, kT, 0, 448}, {3, kStop, kT + 512, 0, 0}}, {}, 6}},

@@ -70,7 +70,8 @@ class ArenaBossTest : public tftest::GuestTest {
   // The knock-back (0, 2, 3) within the trigonometry's rounding, or nothing.
   void expect_pushed(uint32_t actor, bool pushed, int state) {
     const float want[3] = {0.0f, pushed ? 2.0f : 0.0f, pushed ? 3.0f : 0.0f};
-    for (uint32_t i = 0; i < 3; i++) EXPECT_NEAR(g.read(actor, Actor::velocity[i]), want[i], 1e-5f) << state << " " << i;
+    for (uint32_t i = 0; i < 3; i++)
+      EXPECT_NEAR(g.read(actor, Actor::velocity[i]), want[i], 1e-5f) << state << " " << i;
   }
   std::array<float, 3> velocity(uint32_t actor) {
     return {g.read(actor, Actor::velocity[0]), g.read(actor, Actor::velocity[1]), g.read(actor, Actor::velocity[2])};
@@ -277,8 +278,7 @@ TEST_F(ArenaBossTest, StruckWakeAndTheTwentyFifthLoop) {
     s->states.clear();
     g.write(c(), C::state, state);
     call_guest(g, sym::boss_wake, guest::unread, guest::unread);
-    EXPECT_EQ(s->states, state == 56 || state == 57 ? std::vector<int32_t>{44} : std::vector<int32_t>{})
-        << int(state);
+    EXPECT_EQ(s->states, state == 56 || state == 57 ? std::vector<int32_t>{44} : std::vector<int32_t>{}) << int(state);
   }
 
   for (const uint8_t loops : {uint8_t{24}, uint8_t{25}, uint8_t{26}}) {
@@ -319,9 +319,8 @@ TEST_F(ArenaBossTest, InitPublishesTheBossAndItsStart) {
 
 TEST_F(ArenaBossTest, TheAnimationEndingsEnterTheirStates) {
   const std::pair<uint32_t, int32_t> endings[] = {
-      {sym::boss_anim_to_55, 55},  {sym::boss_anim_to_17_a, 17}, {sym::boss_anim_to_4_a, 4},
-      {sym::boss_anim_to_57, 57},  {sym::boss_anim_to_4_b, 4},   {sym::boss_anim_to_17_b, 17},
-      {sym::boss_anim_to_60, 60},  {sym::boss_anim_to_4_c, 4}};
+      {sym::boss_anim_to_55, 55}, {sym::boss_anim_to_17_a, 17}, {sym::boss_anim_to_4_a, 4}, {sym::boss_anim_to_57, 57},
+      {sym::boss_anim_to_4_b, 4}, {sym::boss_anim_to_17_b, 17}, {sym::boss_anim_to_60, 60}, {sym::boss_anim_to_4_c, 4}};
   for (const auto& [routine, id] : endings) {
     s->states.clear();
     g.write(c(), C::loops, 0);

@@ -72,8 +72,10 @@ TEST_F(BumperTest, PlayersAreHurtAndBoxesAndTypeTwelveOhFiveArePushed) {
     uint32_t touched;
     bool hurt, pushed;
   };
-  const Case cases[] = {{"player", w.actors[1], true, false},  {"box", w.actors[2], false, true},
-                        {"type 1205", w.actors[3], false, true}, {"other creature", w.actors[4], false, false},
+  const Case cases[] = {{"player", w.actors[1], true, false},
+                        {"box", w.actors[2], false, true},
+                        {"type 1205", w.actors[3], false, true},
+                        {"other creature", w.actors[4], false, false},
                         {"world item", kItem, false, false}};
   for (const Case& k : cases) {
     bump(k.touched);

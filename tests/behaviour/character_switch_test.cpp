@@ -48,8 +48,8 @@ class CharacterSwitchTest : public behaviourtest::PickupTest {
   }
   std::string flash(size_t player = 0) const { return "flash " + hex(view(player)) + " 192 50 50 255 0 0 2"; }
   std::string keyed(float duration, size_t player = 0) const {
-    return "keyed " + hex(game::screen::Screen::base) + " " + hex(view(player)) + " " + hex(kCannotCarry) +
-           " 39030 " + behaviourtest::float_text(duration);
+    return "keyed " + hex(game::screen::Screen::base) + " " + hex(view(player)) + " " + hex(kCannotCarry) + " 39030 " +
+           behaviourtest::float_text(duration);
   }
   static std::string type() { return std::to_string(kType); }
   uint32_t d = 0, text = 0;

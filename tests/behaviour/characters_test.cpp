@@ -50,9 +50,8 @@ class CharacterTest : public tftest::GuestTest {
     GuestTest::SetUp();
     w = behaviourtest::build_creatures(g, 6);
     game::kernel::words::frame_step.set(g, 1.0f);
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("events " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("events " + hex(actor) + " " + hex(mask)); });
     fake(sym::actor_despawn, [this](uint32_t actor, uint32_t controller, guest::Unread) {
       log.note("despawn " + hex(actor) + " " + hex(controller));
     });
@@ -102,9 +101,9 @@ TEST_F(CharacterTest, APlayersTouchFiresTrigger2AndOnlyAnAcceptedEntryTakesTheAc
     const char* name;
     uint16_t type;
     uint16_t hit_points;
-    uint32_t apply;      // of the matching entry; 0: no entry
-    int kind_entry;      // the kind table's entry with 5206
-    V tail;              // after "events .. 2"
+    uint32_t apply;  // of the matching entry; 0: no entry
+    int kind_entry;  // the kind table's entry with 5206
+    V tail;          // after "events .. 2"
     bool touched = true;
   };
   const std::string owner = hex(kOwner);
@@ -122,7 +121,8 @@ TEST_F(CharacterTest, APlayersTouchFiresTrigger2AndOnlyAnAcceptedEntryTakesTheAc
     for (uint32_t i = 0; i < 10; i++) g.write(kWeaponItemTable + 20 * i, WeaponItemEntry::item_id, int16_t{1});
     g.write(kWeaponItemTable + 20 * static_cast<uint32_t>(k.kind_entry), WeaponItemEntry::item_id, int16_t{5206});
     g.write(kWeaponItemTable + 20 * static_cast<uint32_t>(k.kind_entry), WeaponItemEntry::pickup, k.apply);
-    for (uint32_t i = 0; i < 4; i++) g.write(kCharacterPickupTable + 12 * i, CharacterPickupEntry::character_id, int16_t(110 + i));
+    for (uint32_t i = 0; i < 4; i++)
+      g.write(kCharacterPickupTable + 12 * i, CharacterPickupEntry::character_id, int16_t(110 + i));
     g.write(kCharacterPickupTable + 12, CharacterPickupEntry::character_id, int16_t{102});
     g.write(kCharacterPickupTable + 12, CharacterPickupEntry::pickup, k.type == 102 ? k.apply : 0u);
     g.write(a(0), Actor::type_id, k.type);
@@ -200,7 +200,7 @@ TEST_F(CharacterTest, TheWatchFacesTheFirstCharacterWithin100Units) {
   place(2, 150.0f, 0.0f);  // too far
   place(3, 60.0f, 80.0f);  // exactly 100: not below
   place(4, 50.0f, 50.0f);
-  place(5, 30.0f, 0.0f);   // nearer, but listed later
+  place(5, 30.0f, 0.0f);  // nearer, but listed later
   g.write(c(5), game::actor::behaviour_slots::ids[0], uint8_t{10});
   const uint32_t list[] = {a(0), a(1), a(2), a(3), a(4), a(5)};
   for (uint32_t i = 0; i < 6; i++) g.write(World::base, World::frame_actors[i], list[i]);
@@ -263,7 +263,8 @@ TEST_F(CharacterTest, TheFirstTalkTimersAreStaggeredByType) {
     const uint32_t seed = g.u32(game::math::kRandState);
     call_guest(g, sym::character_talk_timer_init, a(0), c(0));
     const int32_t r = game::math::rand_output(game::math::rand_step(seed)) % 30;
-    EXPECT_EQ(g.read(c(0), ch::talk_timer), static_cast<float>(r) + 10.0f + static_cast<float>(type - 101) * 40.0f) << type;
+    EXPECT_EQ(g.read(c(0), ch::talk_timer), static_cast<float>(r) + 10.0f + static_cast<float>(type - 101) * 40.0f)
+        << type;
   }
 }
 

@@ -53,7 +53,9 @@ class CompanionTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     w = worldtest::build_world(g, {1, 1, 1, 12});
@@ -62,7 +64,8 @@ class CompanionTest : public ::testing::Test {
     link(players[0], a(0), 10);
     g.write_f32(game::kernel::kFrameStep, 1.0f);
     rec.record(sym::hit_record_fill, "hit", "_xdfxx", [](guest::Guest& gg) {
-      for (int i = 0; i < 5; i++) gg.write_u32(gg.a0() + 4u * static_cast<uint32_t>(i), guest::abi::read_slot(gg, i + 1));
+      for (int i = 0; i < 5; i++)
+        gg.write_u32(gg.a0() + 4u * static_cast<uint32_t>(i), guest::abi::read_slot(gg, i + 1));
     });
     rec.record(sym::actor_dead_state_id, "dead_id", "");
     rec.v0["dead_id"] = 40;
@@ -147,8 +150,8 @@ TEST_F(CompanionTest, ASpawnSetsTheHooksTheOwnerTheSharedDescriptorFloatAndTheLi
   EXPECT_EQ(l[1], "placement " + hex(World::base) + " 1 700");
   EXPECT_EQ(l[2], "rand 1 -1");
   EXPECT_EQ(l[3], "rand 1 -1");
-  EXPECT_EQ(l[5], "spawn " + hex(World::base + World::actor_pool) + " 6 1200 " + hex(kPlacement) + " " +
-                      hex(kFloor) + " 0.25 4 99.25 1.5 2 0 0 0.5 0.5 0.5 0");
+  EXPECT_EQ(l[5], "spawn " + hex(World::base + World::actor_pool) + " 6 1200 " + hex(kPlacement) + " " + hex(kFloor) +
+                      " 0.25 4 99.25 1.5 2 0 0 0.5 0.5 0.5 0");
 }
 
 TEST_F(CompanionTest, AbsorbedDamageComesOffTheLinkedActorFirst) {
@@ -199,8 +202,10 @@ TEST_F(CompanionTest, AGoneOwnerCostsEightyAtTheNextGuardStep) {
     bool owner;
     bool gone;
   };
-  const Case cases[] = {{"state 45", 45, 0, true, true},   {"state 40", 40, 0, true, true},
-                        {"out of play", 3, 0x20, true, true}, {"no owner", 3, 0, false, true},
+  const Case cases[] = {{"state 45", 45, 0, true, true},
+                        {"state 40", 40, 0, true, true},
+                        {"out of play", 3, 0x20, true, true},
+                        {"no owner", 3, 0, false, true},
                         {"in play", 3, 0x40, true, false}};
   const uint32_t pc = players[0] + Actor::controller;
   for (const Case& k : cases) {

@@ -41,7 +41,9 @@ class CreatureCoreTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     w = behaviourtest::build_creatures(g, 3);
@@ -189,8 +191,10 @@ TEST_F(CreatureCoreTest, AHitByAPlayersBodyOrHeldItemFillsItsTargetDisplay) {
     uint16_t type;
     int32_t mode;
   };
-  const Case cases[] = {{p.players[1], 1001, 1}, {p.players[1] + Player::held, 1001, 1},
-                        {p.players[1] + Player::held, 2003, 2}, {p.players[1], 1009, 2}};
+  const Case cases[] = {{p.players[1], 1001, 1},
+                        {p.players[1] + Player::held, 1001, 1},
+                        {p.players[1] + Player::held, 2003, 2},
+                        {p.players[1], 1009, 2}};
   for (const Case& k : cases) {
     const uint32_t m = p.players[1] + Player::foe_meter;
     g.fill(m, 0, FoeMeter::size);
@@ -240,13 +244,24 @@ TEST_F(AttackTest, EachConditionFailingAloneSkipsTheAttack) {
   const std::pair<const char*, std::function<void()>> breaks[] = {
       {"state 48", [&] { g.write(c(), C::state, 48); }},
       {"not enabled", [&] { g.write(c(), cw::attack_enable, 0); }},
-      {"floor flag 1", [&] { g.write_u16(floor + 2, 0x1); g.write(a(), Actor::floor, floor); }},
-      {"floor flag 8", [&] { g.write_u16(floor + 2, 0x8); g.write(a(), Actor::floor, floor); }},
+      {"floor flag 1",
+       [&] {
+         g.write_u16(floor + 2, 0x1);
+         g.write(a(), Actor::floor, floor);
+       }},
+      {"floor flag 8",
+       [&] {
+         g.write_u16(floor + 2, 0x8);
+         g.write(a(), Actor::floor, floor);
+       }},
       {"live children at the maximum", [&] { g.write(c(), cw::live_children, 3); }},
       {"no class room", [&] { g.write(c(), cw::class2_live, 1); }},
       {"empty budget", [&] { g.write(c(), cw::spawn_budget, 0); }},
-      {"posed while barred", [&] { g.write(d(), dsc::attack_flags, cw::kAttackNotWhilePosed);
-                                   g.write(a(), Actor::flags, game::actor::kActorPosed); }},
+      {"posed while barred",
+       [&] {
+         g.write(d(), dsc::attack_flags, cw::kAttackNotWhilePosed);
+         g.write(a(), Actor::flags, game::actor::kActorPosed);
+       }},
       {"too early", [&] { g.write(c(), C::state_time, 1.9f); }},
   };
   ready();
@@ -383,7 +398,10 @@ TEST_F(BirthTest, BothClassesFullUsesTheRequestUpWithoutABirth) {
   g.write(c(), C::hit_points, 10);
   g.write(c(), cw::reaction_flags, cw::kReactionBirth);
   int spawns = 0;
-  fake(sym::actor_spawn_pooled, [&](guest::Guest& gg) { spawns++; gg.set_v0(0); });
+  fake(sym::actor_spawn_pooled, [&](guest::Guest& gg) {
+    spawns++;
+    gg.set_v0(0);
+  });
   fake(sym::world_placement, [&](guest::Guest& gg) { gg.set_v0(d(2)); });
   fake(sym::region_query, [&](guest::Guest& gg) { gg.set_v0(w.end); });
   react();

@@ -38,7 +38,9 @@ class SteeringTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     w = behaviourtest::build_creatures(g, 5);
@@ -128,7 +130,8 @@ TEST_F(SteeringTest, TurnRatesByBehaviourAndType) {
     uint16_t type;
     float rate;
   };
-  const Case cases[] = {{11, 1018, 0.04f}, {12, 1001, 0.04f}, {3, 1018, 0.08f}, {3, 1001, std::bit_cast<float>(kTurn12Bits)}};
+  const Case cases[] = {
+      {11, 1018, 0.04f}, {12, 1001, 0.04f}, {3, 1018, 0.08f}, {3, 1001, std::bit_cast<float>(kTurn12Bits)}};
   for (const Case& k : cases) {
     g.write(c(), slots::ids[0], k.behaviour);
     g.write(a(), Actor::type_id, k.type);

@@ -28,11 +28,11 @@ class DespawnTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     w = worldtest::build_world(g, {12, 1});
-    fake(sym::actor_notify_parent, [this](guest::Unread, uint32_t controller) { log.note("notify " + hex(controller)); });
+    fake(sym::actor_notify_parent,
+         [this](guest::Unread, uint32_t controller) { log.note("notify " + hex(controller)); });
     fake(sym::actor_release_pooled, [this](uint32_t actor) { log.note("release " + hex(actor)); });
-    fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
-      log.note("events " + hex(actor) + " " + hex(mask));
-    });
+    fake(sym::events_fire_for_actor,
+         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("events " + hex(actor) + " " + hex(mask)); });
   }
   static std::string hex(uint32_t v) {
     char s[16];

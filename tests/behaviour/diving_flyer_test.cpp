@@ -91,7 +91,7 @@ TEST_F(DivingFlyerTest, TheStrikeBoxHasStrictEdges) {
     float x, z;
     bool strikes;
   };
-  const Case cases[] = {{10.0f, 20.0f, true},  {9.0f, 20.0f, false}, {12.0f, 20.0f, false},
+  const Case cases[] = {{10.0f, 20.0f, true},  {9.0f, 20.0f, false},  {12.0f, 20.0f, false},
                         {10.0f, 17.0f, false}, {10.0f, 24.0f, false}, {std::nextafter(9.0f, 10.0f), 23.9f, true}};
   touched(0);
   for (const Case& k : cases) {
@@ -212,7 +212,8 @@ TEST_F(DivingFlyerTest, DeathMarksTheBodyAndStartsTheFall) {
     int32_t kind;
     bool parent, attacker, events;
   };
-  const Case cases[] = {{1, true, true, true}, {12, false, false, true}, {4, false, true, true}, {2, true, false, false}};
+  const Case cases[] = {
+      {1, true, true, true}, {12, false, false, true}, {4, false, true, true}, {2, true, false, false}};
   for (const Case& k : cases) {
     f->events.clear();
     f->persists.clear();

@@ -63,7 +63,9 @@ TEST_F(FollowerTest, RevertingRewritesFollowersAndTakesTheFirstSetSlotsTables) {
     std::vector<int> after;
     uint32_t tables;
   };
-  const Case cases[] = {{8, 0, 8, {7, 0, 7}, 0x7000}, {3, 8, 0, {3, 7, 0}, 0x3000}, {0, 0, 0, {0, 0, 0}, kKeptTables},
+  const Case cases[] = {{8, 0, 8, {7, 0, 7}, 0x7000},
+                        {3, 8, 0, {3, 7, 0}, 0x3000},
+                        {0, 0, 0, {0, 0, 0}, kKeptTables},
                         {0, 8, 0, {0, 7, 0}, 0x7001}};
   for (const Case& k : cases) {
     slots_are(k.s0, k.s1, k.s2);

@@ -38,10 +38,9 @@ TEST_F(GameOptionsTest, WritesEveryDefault) {
   EXPECT_EQ(g.u16(kOptions + 0x0C), 128);
   EXPECT_EQ(g.u16(kOptions + 0x0E), 256);
   EXPECT_EQ(g.u16(kOptions + 0x10), 256);
-  const std::pair<uint32_t, uint8_t> bytes[] = {{0x12, 1}, {0x13, 0}, {0x14, 0}, {0x15, 0},   {0x16, 0},
-                                                {0x17, kPattern}, {0x18, 0}, {0x19, 1}, {0x1A, 0}, {0x1B, 5},
-                                                {0x1C, 0}, {0x1D, 255}, {0x1E, 2}, {0x1F, 1}, {0x20, 0},
-                                                {0x21, 0}, {0x22, 0}};
+  const std::pair<uint32_t, uint8_t> bytes[] = {{0x12, 1}, {0x13, 0}, {0x14, 0}, {0x15, 0}, {0x16, 0}, {0x17, kPattern},
+                                                {0x18, 0}, {0x19, 1}, {0x1A, 0}, {0x1B, 5}, {0x1C, 0}, {0x1D, 255},
+                                                {0x1E, 2}, {0x1F, 1}, {0x20, 0}, {0x21, 0}, {0x22, 0}};
   for (const auto& [off, v] : bytes) EXPECT_EQ(g.u8(kOptions + off), v) << "byte +0x" << std::hex << off;
   EXPECT_EQ(g.read(kOptions, GameOptions::level_choice), game::behaviour::kLevelChoiceNone);
 }

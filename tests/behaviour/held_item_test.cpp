@@ -261,7 +261,8 @@ TEST_F(HeldItemTest, TheSwitchStateEquipsOnRequestAndMarksBothActors) {
   call_guest(g, sym::weapon_switch_update, kHeld, kHeldC);
   EXPECT_EQ(lines(), V{"emitter stop"}) << "without a request the lower state runs";
 
-  g.write(kPlayer, Player::zoom, 2.0f), g.write(kPlayer, Player::zoom_target, 3.0f), g.write(kPlayer, Player::zoom_mode, 2);
+  g.write(kPlayer, Player::zoom, 2.0f), g.write(kPlayer, Player::zoom_target, 3.0f),
+      g.write(kPlayer, Player::zoom_mode, 2);
   call_guest(g, sym::weapon_clear_zoom, kHeld);
   EXPECT_EQ(g.read(kPlayer, Player::zoom), 0.0f);
   EXPECT_EQ(g.read(kPlayer, Player::zoom_target), 0.0f);
@@ -278,11 +279,13 @@ class HeldItemTransformTest : public behaviourtest::HeldWeaponTest {
     g.write_f32(0x800ACF50, 0.5f);
     const float sp[] = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f};  // 0x800A7DD8 .. 0x800A7DE8
     for (uint32_t i = 0; i < 5; ++i) g.write_f32(0x800A7DD8 + 4 * i, sp[i]);
-    for (uint32_t i = 0; i < 3; ++i) g.write(record(1), WeaponRecord::view_offset[i], 10.0f * static_cast<float>(i + 1));
+    for (uint32_t i = 0; i < 3; ++i)
+      g.write(record(1), WeaponRecord::view_offset[i], 10.0f * static_cast<float>(i + 1));
     // Camera turned a quarter about y, standing at (100, 200, 300).
     const float q[] = {0.0f, 0.70710677f, 0.0f, 0.70710677f};
     for (uint32_t i = 0; i < 4; ++i) g.write_f32(kView + game::screen::View::eye_quat + 4 * i, q[i]);
-    for (uint32_t i = 0; i < 3; ++i) g.write_f32(kView + game::screen::View::cam_to_world + 48 + 4 * i, 100.0f * (i + 1));
+    for (uint32_t i = 0; i < 3; ++i)
+      g.write_f32(kView + game::screen::View::cam_to_world + 48 + 4 * i, 100.0f * (i + 1));
   }
 };
 
@@ -368,8 +371,8 @@ TEST_F(HeldItemTest, TheTintFollowsTheModeOrTheCharacter) {
     int32_t mode;
     int32_t tint;
   };
-  for (const ModeCase& k : {ModeCase{11, 1, -1}, ModeCase{3, 0, 0}, ModeCase{3, 2, 2}, ModeCase{3, 3, -1},
-                            ModeCase{3, -1, -1}}) {
+  for (const ModeCase& k :
+       {ModeCase{11, 1, -1}, ModeCase{3, 0, 0}, ModeCase{3, 2, 2}, ModeCase{3, 3, -1}, ModeCase{3, -1, -1}}) {
     g.write(kPlayer, Player::state, k.state);
     g.write(kHeldC, hw::mode, k.mode);
     EXPECT_EQ(call_guest<int32_t>(g, sym::held_item_tint, kPlayer), k.tint) << k.state << " " << k.mode;

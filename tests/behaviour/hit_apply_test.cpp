@@ -80,8 +80,8 @@ class HitApplyTest : public tftest::GuestTest {
     kTurnScale.set(g, kTurn);
     g.write(game::collision::kHomeResult, CollisionResult::part_index, collision::kNoHit);
 
-    w = worldtest::build_world(
-        g, {kDescCreature, kDescCreature12, kDescBox, kDescTurret, kDescCreature, kDescCreature12});
+    w = worldtest::build_world(g,
+                               {kDescCreature, kDescCreature12, kDescBox, kDescTurret, kDescCreature, kDescCreature12});
     for (uint32_t i = 0; i < 6; i++) {
       g.write(w.actor(i), Actor::flags, kActorCollides | kActorInUse | kActorActive);
       g.write(w.actor(i), Actor::type_id, 1000);
@@ -191,21 +191,25 @@ TEST_F(HitApplyTest, HitsWithinReachAndTheSpecialSourcesGoThrough) {
     std::function<Hit()> setup;
   };
   const Case cases[] = {
-      {"a player that cannot be hit otherwise", [&] {
+      {"a player that cannot be hit otherwise",
+       [&] {
          g.write(p[0], Actor::flags, kActorPlayer);
          return near(p[0], a(kAttacker));
        }},
       {"kinds 1, 4, 7, 11 and 12 by an actor", [&] { return near(a(kTurret), a(kAttacker)); }},
-      {"its own projectile without the sparing flag", [&] {
+      {"its own projectile without the sparing flag",
+       [&] {
          g.write(kObject, players::ObjectFields::source, a(kTarget));
          return near(a(kTarget), kObject);
        }},
-      {"just at reach", [&] {
+      {"just at reach",
+       [&] {
          Hit h = near(a(kTarget), a(kAttacker));
          h.origin[0] -= 10.0f;
          return h;
        }},
-      {"far away without the area test", [&] {
+      {"far away without the area test",
+       [&] {
          Hit h = near(a(kTarget), a(kAttacker));
          h.origin[0] -= 1000.0f;
          h.style.area = 0;
@@ -228,12 +232,9 @@ TEST_F(HitApplyTest, ThePlayersFalloffScalesByTheDistanceLeft) {
     int32_t damage;  // -1: no hook
   };
   const Case cases[] = {
-      {"half reach", 10.0f, kHitKind21, true, 100},
-      {"quarter reach", 5.0f, kHitKind21, true, 300},
-      {"at reach", 20.0f, kHitKind21, true, -1},
-      {"at distance 0: unscaled", 0.0f, kHitKind21, true, 100},
-      {"another kind", 5.0f, kHitKind19, true, 100},
-      {"not a player", 5.0f, kHitKind21, false, 100},
+      {"half reach", 10.0f, kHitKind21, true, 100},  {"quarter reach", 5.0f, kHitKind21, true, 300},
+      {"at reach", 20.0f, kHitKind21, true, -1},     {"at distance 0: unscaled", 0.0f, kHitKind21, true, 100},
+      {"another kind", 5.0f, kHitKind19, true, 100}, {"not a player", 5.0f, kHitKind21, false, 100},
   };
   for (const Case& c : cases) {
     fresh();
@@ -376,8 +377,13 @@ TEST_F(HitApplyTest, AttackFlagsPushUpAndShakeAHitPlayersView) {
   const Case cases[] = {
       {"heavy", kEntryAttackHeavy, true, {0.0f, 175.0f, 0.0f}, true, {kHeavyS, 50.0f, kHeavyS}, kHeavyR},
       {"shake", kEntryAttackShake, true, {4.0f, 8.0f, 12.0f}, true, {kShakeS, 100.0f, kShakeS}, kShakeR},
-      {"both: the shake's", kEntryAttackShake | kEntryAttackHeavy, true, {0.0f, 175.0f, 0.0f}, true,
-       {kShakeS, 100.0f, kShakeS}, kShakeR},
+      {"both: the shake's",
+       kEntryAttackShake | kEntryAttackHeavy,
+       true,
+       {0.0f, 175.0f, 0.0f},
+       true,
+       {kShakeS, 100.0f, kShakeS},
+       kShakeR},
       {"heavy on a creature", kEntryAttackHeavy, false, {0.0f, 175.0f * kLiftFromActor, 0.0f}, false, {}, 0},
   };
   for (const Case& c : cases) {
@@ -462,10 +468,10 @@ TEST_F(HitApplyTest, TheNineHandlersAddTheirAreaTurnAndKind) {
     HitStyle style;
   };
   const Case cases[] = {
-      {sym::msg_hit_direct_k19, {0, 0, kHitKind19}},     {sym::msg_hit_area_k19, {1, 0, kHitKind19}},
-      {sym::msg_hit_area_turn_k19, {1, 1, kHitKind19}},  {sym::msg_hit_area_k20, {1, 0, kHitKind20}},
-      {sym::msg_hit_area_turn_k20, {1, 1, kHitKind20}},  {sym::msg_hit_area_k21, {1, 0, kHitKind21}},
-      {sym::msg_hit_area_turn_k21, {1, 1, kHitKind21}},  {sym::msg_hit_area_k22, {1, 0, kHitKind22}},
+      {sym::msg_hit_direct_k19, {0, 0, kHitKind19}},    {sym::msg_hit_area_k19, {1, 0, kHitKind19}},
+      {sym::msg_hit_area_turn_k19, {1, 1, kHitKind19}}, {sym::msg_hit_area_k20, {1, 0, kHitKind20}},
+      {sym::msg_hit_area_turn_k20, {1, 1, kHitKind20}}, {sym::msg_hit_area_k21, {1, 0, kHitKind21}},
+      {sym::msg_hit_area_turn_k21, {1, 1, kHitKind21}}, {sym::msg_hit_area_k22, {1, 0, kHitKind22}},
       {sym::msg_hit_area_turn_k22, {1, 1, kHitKind22}},
   };
   services.angle = 1.0f;
@@ -491,7 +497,9 @@ TEST_F(HitApplyTest, TheNineHandlersAddTheirAreaTurnAndKind) {
 TEST_F(HitApplyTest, TheDirectHandlerHitsActorsOnly) {
   g.write(a(kTarget), Actor::kind, kRecordWorldItem);
   const Hit h = near(a(kTarget), a(kAttacker));
-  const Message m{a(kTarget), a(kAttacker), kId,
+  const Message m{a(kTarget),
+                  a(kAttacker),
+                  kId,
                   {std::bit_cast<uint32_t>(h.origin[0]), std::bit_cast<uint32_t>(h.origin[1]),
                    std::bit_cast<uint32_t>(h.origin[2]), h.strength, h.push}};
   const std::vector<uint8_t> before = bytes(a(kTarget), Actor::size);

@@ -48,7 +48,7 @@ using V = std::vector<std::string>;
 constexpr uint32_t kTriangle = 0x80380000;
 constexpr uint32_t kViews = 0x80381000;
 constexpr uint32_t kTextRecord = 0x80390000, kText = 0x80390010;
-constexpr uint32_t kObject = 0x80391000;  // a model object (record kind 2)
+constexpr uint32_t kObject = 0x80391000;   // a model object (record kind 2)
 constexpr uint32_t kRecord0 = 0x80392000;  // a record of kind 0
 constexpr uint32_t kHandle = 0x80393000;
 
@@ -66,7 +66,9 @@ class MessageHandlersTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     w = worldtest::build_world(g, {1, 6, 12, 1});
@@ -79,9 +81,8 @@ class MessageHandlersTest : public ::testing::Test {
     rec.record(sym::view_flash_start, "flash", "xuuuuuuu");
     rec.record(sym::world_rumble_trigger, "rumble", "xxufffff");
     rec.record(sym::view_message_add, "text", "xxx");
-    fake(sym::held_item_fire_if_requested, [this](uint32_t actor, guest::Unread, uint32_t arg) {
-      log.note("fire " + word(actor) + " " + word(arg));
-    });
+    fake(sym::held_item_fire_if_requested,
+         [this](uint32_t actor, guest::Unread, uint32_t arg) { log.note("fire " + word(actor) + " " + word(arg)); });
     rec.record(sym::shake_source_start, "shake", "xffffdfff");
     rec.record(sym::actor_place_at, "place", "xfffxxuu",
                [](guest::Guest& gg) { gg.write_u32(gg.stack_arg(5), kTriangle); });
@@ -173,8 +174,9 @@ TEST_F(MessageHandlersTest, RumbleUsesTheReceivingPlayersStateOrTheLevelsAtThePo
   send(sym::msg_rumble, players[1], a(0), at(1, 2, 3, 17, p4));
   send(sym::msg_rumble, a(0), players[1], at(1, 2, 3, 17, p4));
   const uint32_t state = kControllerRecord + 0x14C;
-  EXPECT_EQ(lines(), (V{"rumble " + hex(World::base) + " " + hex(state) + " 17 0 0 0 -1 50",
-                        "rumble " + hex(World::base) + " " + hex(message_data::kLevelRumbleState) + " 17 1 2 3 -1 50"}));
+  EXPECT_EQ(lines(),
+            (V{"rumble " + hex(World::base) + " " + hex(state) + " 17 0 0 0 -1 50",
+               "rumble " + hex(World::base) + " " + hex(message_data::kLevelRumbleState) + " 17 1 2 3 -1 50"}));
 }
 
 TEST_F(MessageHandlersTest, FiltersTestTheSendersBitOrAReceiverByteByKind) {
@@ -182,8 +184,8 @@ TEST_F(MessageHandlersTest, FiltersTestTheSendersBitOrAReceiverByteByKind) {
     const char* name;
     uint32_t handler;
     uint32_t sender;
-    uint32_t mask;     // the actor sender's part mask
-    uint8_t byte;      // the receiver's descriptor byte +0x0E (sound) or record byte +0x01 (spawn)
+    uint32_t mask;  // the actor sender's part mask
+    uint8_t byte;   // the receiver's descriptor byte +0x0E (sound) or record byte +0x01 (spawn)
     uint32_t p4;
     bool passes;
   };
@@ -353,7 +355,8 @@ TEST_F(MessageHandlersTest, SmallReactions) {
   send(sym::msg_show_player_notice, a(0), a(1));
   g.write(PlayerManager::base, PlayerManager::play_head, 0u);
   send(sym::msg_move_first_player_to_start, a(0), a(1), at(0, 0, 0, 4));
-  for (uint32_t h : std::initializer_list<uint32_t>{sym::msg_ignore_1, sym::msg_ignore_2, sym::msg_ignore_3}) send(h, a(0), a(1), at(1, 2, 3, 4, 5));
+  for (uint32_t h : std::initializer_list<uint32_t>{sym::msg_ignore_1, sym::msg_ignore_2, sym::msg_ignore_3})
+    send(h, a(0), a(1), at(1, 2, 3, 4, 5));
   EXPECT_EQ(lines(), (V{"first_player_say 31 -1", "group_line " + hex(a(1)) + " 15301",
                         "to_start " + hex(players[0]) + " 4 1", "notice " + hex(players[1])}));
 }
@@ -393,8 +396,8 @@ TEST_F(RemoveActorTest, StepsComeInOrderAndAPooledCreatureIsReleasedLast) {
   arm();
   remove();
   const std::string ac = hex(a(2)) + " " + hex(c(2));
-  EXPECT_EQ(lines(), (V{"emitter_stop " + ac, "mem_free " + hex(kHandle), "notify_parent " + hex(c(2)), "counters " + ac,
-                        "kind12_check", "release " + hex(a(2))}));
+  EXPECT_EQ(lines(), (V{"emitter_stop " + ac, "mem_free " + hex(kHandle), "notify_parent " + hex(c(2)),
+                        "counters " + ac, "kind12_check", "release " + hex(a(2))}));
   EXPECT_EQ(released_flags, kActorPooled | 0x1u) << "every flag is cleared before the release";
   EXPECT_EQ(released_controller_flags, 0x40u | kControllerOutOfPlay);
   EXPECT_EQ(g.read(c(2), C::route_handle), 0u);

@@ -67,8 +67,9 @@ TEST_F(PickupsTest, ATypeInNoTableOrRefusedByAllLeavesTheItemUntouched) {
   types[kItem] = 77;
   collect();
   EXPECT_EQ(g.read(kItem, WorldItem::flags), 0x2u);
-  EXPECT_EQ(lines(), (V{"type_id " + hex(kItem), "type_id " + hex(kItem), "refuse " + hex(p()) + " " +
-                        hex(kItemTables[0].entry(3)), "refuse " + hex(p()) + " " + hex(kItemTables[3].entry(0))}));
+  EXPECT_EQ(lines(), (V{"type_id " + hex(kItem), "type_id " + hex(kItem),
+                        "refuse " + hex(p()) + " " + hex(kItemTables[0].entry(3)),
+                        "refuse " + hex(p()) + " " + hex(kItemTables[3].entry(0))}));
 }
 
 TEST_F(PickupsTest, ARefusalInTableAMovesOnToTheNextTablesNotToTheNextEntry) {
@@ -355,8 +356,8 @@ TEST_F(PickupsTest, TheWeaponForAmmoCountsAsTakenWhenCarriedAndRefusedWithoutRoo
 TEST_F(PickupsTest, TheCannotCarryMessageIsKeyed) {
   tftest::DataImageWriter(g).put(pickup_data::kCannotCarryShown, 45.0f);
   call_guest(g, sym::pickup_show_cannot_carry, p(1));
-  EXPECT_EQ(lines(), V{"keyed " + hex(game::screen::Screen::base) + " " + hex(view(1)) + " " + hex(kCannotCarry) +
-                       " 39030 45"});
+  EXPECT_EQ(lines(),
+            V{"keyed " + hex(game::screen::Screen::base) + " " + hex(view(1)) + " " + hex(kCannotCarry) + " 39030 45"});
   EXPECT_EQ(call_guest<uint32_t>(g, sym::pickup_refuse, guest::unread, guest::unread), 0u);
 }
 

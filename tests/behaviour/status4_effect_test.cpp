@@ -40,7 +40,9 @@ class Status4Test : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     w = behaviourtest::build_creatures(g, 3);
@@ -67,9 +69,7 @@ class Status4Test : public ::testing::Test {
   uint32_t source() const { return w.actors[1]; }
   uint32_t effect() const { return w.actors[2]; }
   uint32_t ec() const { return w.controller(2); }
-  uint32_t spawn() {
-    return call_guest<uint32_t>(g, sym::actor_status4_effect_spawn, source(), victim(), 7, kObject);
-  }
+  uint32_t spawn() { return call_guest<uint32_t>(g, sym::actor_status4_effect_spawn, source(), victim(), 7, kObject); }
   void update() { call_guest(g, sym::status4_effect_update, effect(), ec()); }
   uint32_t bit4() { return g.read(victim(), Actor::effects) & 4u; }
 
@@ -84,7 +84,8 @@ TEST_F(Status4Test, NoSourceNoVictimOrAnEmptyPoolSpawnsNothing) {
     const char* name;
     bool source, victim, pool;
   };
-  const Case cases[] = {{"no source", false, true, true}, {"no victim", true, false, true}, {"empty pool", true, true, false}};
+  const Case cases[] = {
+      {"no source", false, true, true}, {"no victim", true, false, true}, {"empty pool", true, true, false}};
   for (const Case& k : cases) {
     f->pooled = k.pool ? effect() : 0;
     const uint32_t r = call_guest<uint32_t>(g, sym::actor_status4_effect_spawn, k.source ? source() : 0u,

@@ -26,8 +26,8 @@ struct Refire {
   const char* name;
   uint32_t addr;
   bool plain;
-  int alternate;      // 0 none
-  uint32_t scale;     // its scale's address, 0 plain
+  int alternate;   // 0 none
+  uint32_t scale;  // its scale's address, 0 plain
   bool needs_ammo3;
 };
 const Refire kRefires[] = {

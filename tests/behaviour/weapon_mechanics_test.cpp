@@ -178,7 +178,8 @@ TEST_F(MeteredTest, RunningOutSelectsTheNextWeapon) {
 TEST_F(MeteredTest, ASwitchRequestRemovesSlotSevenBeforeAnythingElse) {
   g.write(kHeldC, hw::switch_request, 1);
   press(0x2000, 0x100);
-  for (uint32_t addr : std::initializer_list<uint32_t>{sym::weapon_metered_ready_update, sym::weapon_metered_refire_update}) {
+  for (uint32_t addr :
+       std::initializer_list<uint32_t>{sym::weapon_metered_ready_update, sym::weapon_metered_refire_update}) {
     log.clear();
     in_state(5, 1);
     run(addr);

@@ -66,7 +66,7 @@ TEST_F(WobblerTest, TheHealthRowsAreStrict) {
     int32_t repeat_low, repeat_high;
   };
   // Row 1's range is one constant at both ends: the later write (12) wins.
-  const Case cases[] = {{10, 1.0f, 2.0f, 2, 4},  {25, 12.0f, 12.0f, 2, 3}, {50, 21.0f, 22.0f, 2, 2},
+  const Case cases[] = {{10, 1.0f, 2.0f, 2, 4},   {25, 12.0f, 12.0f, 2, 3}, {50, 21.0f, 22.0f, 2, 2},
                         {74, 21.0f, 22.0f, 2, 2}, {75, 0.0f, 32.0f, 1, 1},  {100, 41.0f, 42.0f, 3, 4}};
   for (const Case& k : cases) {
     g.write(c(), C::hit_points, k.hp);
@@ -107,8 +107,8 @@ TEST_F(WobblerTest, NearItsHoverHeightItPicksTheNextByItsVerticalDirection) {
     float hover, vy, next;
   };
   // The actor stands at y = 0.
-  const Case cases[] = {{1.0f, 1.0f, 45.0f}, {1.0f, 0.0f, 15.0f}, {2.0f, 1.0f, 2.0f}, {-3.0f, 1.0f, -3.0f},
-                        {-2.5f, -1.0f, 15.0f}};
+  const Case cases[] = {
+      {1.0f, 1.0f, 45.0f}, {1.0f, 0.0f, 15.0f}, {2.0f, 1.0f, 2.0f}, {-3.0f, 1.0f, -3.0f}, {-2.5f, -1.0f, 15.0f}};
   for (const Case& k : cases) {
     g.write(c(), wb::hover_height, k.hover);
     g.write(a(), Actor::velocity[1], k.vy);

@@ -157,8 +157,7 @@ TEST_F(AreaWalkTest, FlagClearsSpreadOnlyThroughMarkedTriangles) {
     build(s);
     call_guest(g, c.routine, mesh.triangle(1));
     const uint16_t kept = static_cast<uint16_t>(c.flag | kTriSlide);
-    EXPECT_EQ(flags(), (std::vector<uint16_t>{kTriSlide, kTriSlide, kTriSlide, kept, kept}))
-        << c.name;
+    EXPECT_EQ(flags(), (std::vector<uint16_t>{kTriSlide, kTriSlide, kTriSlide, kept, kept})) << c.name;
   }
 }
 

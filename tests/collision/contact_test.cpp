@@ -49,8 +49,7 @@ class ContactTest : public colltest::MoverTest {
     g.write(kState, S::may_slide, s.may_slide ? 1 : 0);
     g.write(kState, S::on_ground, s.on_ground ? 1 : 0);
   }
-  uint32_t plane(Vec3Value n, Vec3Value p, uint32_t one_sided, int32_t kind, float loss = 0.0f,
-                 uint32_t behind = 0) {
+  uint32_t plane(Vec3Value n, Vec3Value p, uint32_t one_sided, int32_t kind, float loss = 0.0f, uint32_t behind = 0) {
     write_vec3(g, kNormal, n);
     write_vec3(g, kPoint, p);
     return call_guest<uint32_t>(g, sym::collide_contact, kState, kNormal, kPoint, one_sided, kind, loss, behind);
@@ -181,8 +180,8 @@ TEST_F(ContactTest, Cylinders) {
       g.write(kState, S::last_radius, 1.0f);
       write_vec3(g, kState + S::last_normal.off, c.centre);
     }
-    const uint32_t r = call_guest<uint32_t>(g, sym::collide_contact_kind2, kState, kPoint, 1.0f, c.height_check,
-                                            c.top, -1.0f, c.approach_only, 7, 0.0f, 0u);
+    const uint32_t r = call_guest<uint32_t>(g, sym::collide_contact_kind2, kState, kPoint, 1.0f, c.height_check, c.top,
+                                            -1.0f, c.approach_only, 7, 0.0f, 0u);
     EXPECT_EQ(r, c.expected) << c.name;
     if (r == 1) {
       EXPECT_EQ(g.read(kState, S::nearest), 0.25f) << c.name;

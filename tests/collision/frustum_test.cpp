@@ -31,9 +31,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 void write_points(guest::Guest& g, uint32_t at, const std::vector<Vec3Value>& points) {
   for (size_t i = 0; i < points.size(); i++) write_vec3(g, at + static_cast<uint32_t>(i) * 12, points[i]);
 }
-void write_box(guest::Guest& g, Vec3Value min, Vec3Value max) {
-  write_points(g, kBox, {min, max});
-}
+void write_box(guest::Guest& g, Vec3Value min, Vec3Value max) { write_points(g, kBox, {min, max}); }
 
 // Eye at the origin, corners at z = 10: P1 (-2, 2), P2 (2, 2), P3 (-2, -2),
 // P4 (2, -2); the volume between z = 0 and z = 10 inside |x|, |y| <= z / 5.
@@ -42,8 +40,7 @@ class FrustumTest : public colltest::CollisionTest {
   void SetUp() override {
     CollisionTest::SetUp();
     write_points(g, kPoints, {{0, 0, 0}, {-2, 2, 10}, {2, 2, 10}, {-2, -2, 10}, {2, -2, 10}});
-    call_guest(g, sym::frustum_planes_build, kPlanes, kPoints, kPoints + 12, kPoints + 24, kPoints + 36,
-               kPoints + 48);
+    call_guest(g, sym::frustum_planes_build, kPlanes, kPoints, kPoints + 12, kPoints + 24, kPoints + 36, kPoints + 48);
   }
   uint32_t point_in(Vec3Value p) {
     write_vec3(g, kOut, p);
@@ -75,10 +72,10 @@ TEST_F(FrustumTest, PointTests) {
     uint32_t expected;
   };
   const Case kCases[] = {
-      {"centre", {0, 0, 5}, 1},       {"on the far plane", {0, 0, 10}, 1}, {"at the eye", {0, 0, 0}, 1},
-      {"beyond the far plane", {0, 0, 10.5f}, 0}, {"behind the eye", {0, 0, -1}, 0},
-      {"left of the volume", {-1.5f, 0, 5}, 0},   {"above it", {0, 1.5f, 5}, 0},
-      {"not a number", {kNaN, 0, 5}, 0},
+      {"centre", {0, 0, 5}, 1},          {"on the far plane", {0, 0, 10}, 1},
+      {"at the eye", {0, 0, 0}, 1},      {"beyond the far plane", {0, 0, 10.5f}, 0},
+      {"behind the eye", {0, 0, -1}, 0}, {"left of the volume", {-1.5f, 0, 5}, 0},
+      {"above it", {0, 1.5f, 5}, 0},     {"not a number", {kNaN, 0, 5}, 0},
   };
   for (const Case& c : kCases) EXPECT_EQ(point_in(c.p), c.expected) << c.name;
 }

@@ -57,8 +57,13 @@ class HooksTest : public colltest::MoverTest {
  protected:
   // The pass's MoverState as collide_move leaves it before the hooks run.
   void prepare(const colltest::Mesh& mesh, const Pass& p) {
-    colltest::make_body(g, kBody, {.x = p.from.x, .y = p.from.y, .z = p.from.z, .floor = mesh.triangle(p.floor),
-                                   .wall_radius = p.radius, .actor_flags = game::actor::kActorPosed});
+    colltest::make_body(g, kBody,
+                        {.x = p.from.x,
+                         .y = p.from.y,
+                         .z = p.from.z,
+                         .floor = mesh.triangle(p.floor),
+                         .wall_radius = p.radius,
+                         .actor_flags = game::actor::kActorPosed});
     g.write(kBody + Actor::controller, ActorStateController::hit_points, uint16_t{100});
     colltest::write_params(g, kParams, p.params);
     g.fill(kState, 0, S::size);
@@ -113,8 +118,9 @@ TEST_F(HooksTest, MeshCrossingOnTheGroundOrOntoSteepIsAPassContact) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const colltest::Mesh mesh = colltest::build_mesh(g, two_floors(0, 10, c.t1_flags));
-    prepare(mesh, {.from = {1, 0.5f, 1}, .to = {3, 0.5f, 3}, .params = {.flags = c.flags, .mesh_response = 2,
-                                                                        .floor_response = 2},
+    prepare(mesh, {.from = {1, 0.5f, 1},
+                   .to = {3, 0.5f, 3},
+                   .params = {.flags = c.flags, .mesh_response = 2, .floor_response = 2},
                    .on_ground = c.on_ground});
     g.write(kState, S::position_slot, 0x1234u);
     mesh_hook();
@@ -156,8 +162,9 @@ TEST_F(HooksTest, MeshCeilingLoweredByTheCollisionHeight) {
   };
   for (const Case c : {Case{0, 10}, Case{kMoverCeilingRaise, 10}, Case{kMoverCeilingLower, 8},
                        Case{kMoverCeilingLower | kMoverCeilingRaise, 8.5f}}) {
-    prepare(mesh, {.from = {1, 1, 1}, .to = {1, 11, 1}, .params = {.flags = c.flags, .mesh_response = 2,
-                                                                   .floor_response = 2}});
+    prepare(
+        mesh,
+        {.from = {1, 1, 1}, .to = {1, 11, 1}, .params = {.flags = c.flags, .mesh_response = 2, .floor_response = 2}});
     mesh_hook();
     EXPECT_NEAR(nearest(), (c.ceiling - 1.0f) / 10.0f, 1e-6f) << std::hex << c.flags;
     EXPECT_NEAR(g.read(kState, S::contact[1]), c.ceiling, 1e-5f) << std::hex << c.flags;
@@ -179,7 +186,8 @@ TEST_F(HooksTest, MeshFirstContactOnlyEndsAfterTheFloor) {
     int32_t surface;
   };
   for (const Case c : {Case{0, 0.25f, kSurfaceMetCeiling}, Case{kMoverFirstContactOnly, 0.5f, kSurfaceMetFloor}}) {
-    prepare(mesh, {.from = {0.5f, 2.5f, 0.5f}, .to = {4.5f, 2.5f, 0.5f},
+    prepare(mesh, {.from = {0.5f, 2.5f, 0.5f},
+                   .to = {4.5f, 2.5f, 0.5f},
                    .params = {.flags = c.flags, .mesh_response = 2, .floor_response = 2}});
     mesh_hook();
     EXPECT_NEAR(nearest(), c.nearest, 1e-6f) << std::hex << c.flags;
@@ -219,7 +227,8 @@ TEST_F(HooksTest, MeshOneLiquidCrossingPerMove) {
     g.write(mesh.area(0), AreaRecord::liquid_level, 5.0f);
     g.write(mesh.area(0), AreaRecord::area_flags, c.area_flags);
     colltest::write_hook_list(g, {sym::collide_hook_mesh});
-    prepare(mesh, {.from = {1, 8, 1}, .to = {1, -1, 1},
+    prepare(mesh, {.from = {1, 8, 1},
+                   .to = {1, -1, 1},
                    .params = {.flags = kMoverLiquids, .mesh_response = 2, .floor_response = 2}});
     EXPECT_EQ(call_guest<uint32_t>(g, sym::collide_move, kBody, 1.0f, -1.0f, 1.0f, kParams), 1u);
     EXPECT_EQ(g.read(kHomeResult, CR::liquid), mesh.triangle(0));
@@ -288,15 +297,23 @@ TEST_F(HooksTest, WallFirstContactOnlyEndsTheCurrentTriangle) {
   const Case kCases[] = {
       // T1's top wall (t 0.625) is tested before its nearer right wall (t 0.5).
       {"both walls of T1", {3.25f, 0.5f, 3.5f}, {4.25f, 0.5f, 3.9f}, 1, 0.25f, 0, 0.5f, 1},
-      {"T1's first wall ends T1", {3.25f, 0.5f, 3.5f}, {4.25f, 0.5f, 3.9f}, 1, 0.25f, kMoverFirstContactOnly,
-       0.625f, 0},
+      {"T1's first wall ends T1",
+       {3.25f, 0.5f, 3.5f},
+       {4.25f, 0.5f, 3.9f},
+       1,
+       0.25f,
+       kMoverFirstContactOnly,
+       0.625f,
+       0},
       // From T0 the walk enters T1 (its right wall, t 0.675) before T0's
       // bottom wall (t 0.625) is tested.
       {"T0 goes on after T1", {3.2f, 0.5f, 0.5f}, {4.2f, 0.5f, -0.1f}, 0, 0.125f, kMoverFirstContactOnly, 0.625f, 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    prepare(mesh, {.from = c.from, .to = c.to, .floor = c.floor,
+    prepare(mesh, {.from = c.from,
+                   .to = c.to,
+                   .floor = c.floor,
                    .params = {.flags = kMoverWalls | c.flags, .mesh_response = 2, .floor_response = 2},
                    .radius = c.radius});
     wall_hook();

@@ -46,7 +46,7 @@ constexpr uint32_t kArena = kBody + 0x1000;
 
 // A wall triangle in the model's plane x = 0 around (0, 1, 0), wound to
 // face -x: v0 (0, -1, -2), v1 (0, 3, 0), v2 (0, -1, 2); v3..v5 the same at x = -1.
-const std::vector<std::array<int16_t, 3>> kVertices = {{0, -1, -2}, {0, 3, 0}, {0, -1, 2},
+const std::vector<std::array<int16_t, 3>> kVertices = {{0, -1, -2},  {0, 3, 0},  {0, -1, 2},
                                                        {-1, -1, -2}, {-1, 3, 0}, {-1, -1, 2}};
 using List = std::vector<gbi::Cmd>;
 const List kWall = {gbi::vtx(0, 3, 0), gbi::tri1(0, 1, 2), gbi::end_dl()};
@@ -82,11 +82,12 @@ class ModelHookTest : public colltest::MoverTest {
     const uint32_t rect = m_arena.take(g, 16);
     g.write_f32(rect, -100), g.write_f32(rect + 4, -100), g.write_f32(rect + 8, 100), g.write_f32(rect + 12, 100);
     std::vector<uint32_t> at;
-    const uint32_t cell_data = worldtest::put_offset_block(g, m_arena, {[&](guest::Guest& gg, worldtest::GuestArena& a) {
-      const uint32_t list = a.take(gg, 8 + ModelInstance::size * static_cast<uint32_t>(instances.size()));
-      gg.write(list, game::world::CellInstances::count, static_cast<uint32_t>(instances.size()));
-      for (uint32_t i = 0; i < instances.size(); i++) at.push_back(list + 8 + ModelInstance::size * i);
-    }});
+    const uint32_t cell_data = worldtest::put_offset_block(
+        g, m_arena, {[&](guest::Guest& gg, worldtest::GuestArena& a) {
+          const uint32_t list = a.take(gg, 8 + ModelInstance::size * static_cast<uint32_t>(instances.size()));
+          gg.write(list, game::world::CellInstances::count, static_cast<uint32_t>(instances.size()));
+          for (uint32_t i = 0; i < instances.size(); i++) at.push_back(list + 8 + ModelInstance::size * i);
+        }});
     for (uint32_t i = 0; i < instances.size(); i++) instance(at[i], instances[i]);
     const uint32_t h = m_arena.take(g, game::kernel::MemHandle::size_bytes);
     g.write(h, game::kernel::MemHandle::data, cell_data);
@@ -112,16 +113,16 @@ class ModelHookTest : public colltest::MoverTest {
     std::vector<EntryBuilder> groups;
     for (const Group& gr : spec.groups)
       groups.push_back([gr](guest::Guest& gg, worldtest::GuestArena& a) {
-        worldtest::put_offset_block(gg, a, {[gr](guest::Guest& g2, worldtest::GuestArena& a2) {
-                                              g2.write_u32(a2.take(g2, 4), gr.flags);
-                                            },
-                                            [gr](guest::Guest& g2, worldtest::GuestArena& a2) {
-                                              const uint32_t l = a2.take(g2, 8 * static_cast<uint32_t>(gr.list.size()));
-                                              for (uint32_t i = 0; i < gr.list.size(); i++) {
-                                                g2.write_u32(l + 8 * i, gr.list[i].w0);
-                                                g2.write_u32(l + 8 * i + 4, gr.list[i].w1);
-                                              }
-                                            }});
+        worldtest::put_offset_block(
+            gg, a,
+            {[gr](guest::Guest& g2, worldtest::GuestArena& a2) { g2.write_u32(a2.take(g2, 4), gr.flags); },
+             [gr](guest::Guest& g2, worldtest::GuestArena& a2) {
+               const uint32_t l = a2.take(g2, 8 * static_cast<uint32_t>(gr.list.size()));
+               for (uint32_t i = 0; i < gr.list.size(); i++) {
+                 g2.write_u32(l + 8 * i, gr.list[i].w0);
+                 g2.write_u32(l + 8 * i + 4, gr.list[i].w1);
+               }
+             }});
       });
     const uint32_t data = worldtest::put_offset_block(
         g, m_arena,
@@ -175,20 +176,22 @@ TEST_F(ModelHookTest, CommandsAndWindings) {
   };
   const Case kCases[] = {
       {"load and one triangle", {}, {5, -0.5f, 0}, 0.5f},
-      {"two-triangle command, second", {0, {gbi::vtx(0, 6, 0), gbi::tri2(2, 1, 0, 3, 4, 5), gbi::end_dl()}},
-       {5, -0.5f, 0}, 0.4f},
-      {"an unknown command is skipped", {0, {gbi::vtx(0, 3, 0), gbi::noop(), gbi::tri1(0, 1, 2), gbi::end_dl()}},
-       {5, -0.5f, 0}, 0.5f},
-      {"nothing after the end", {0, {gbi::vtx(0, 3, 0), gbi::end_dl(), gbi::tri1(0, 1, 2)}}, {5, -0.5f, 0}, 1.0f},
-      {"loaded into later slots", {0, {gbi::vtx(0, 3, 29), gbi::tri1(29, 30, 31), gbi::end_dl()}}, {5, -0.5f, 0},
+      {"two-triangle command, second",
+       {0, {gbi::vtx(0, 6, 0), gbi::tri2(2, 1, 0, 3, 4, 5), gbi::end_dl()}},
+       {5, -0.5f, 0},
+       0.4f},
+      {"an unknown command is skipped",
+       {0, {gbi::vtx(0, 3, 0), gbi::noop(), gbi::tri1(0, 1, 2), gbi::end_dl()}},
+       {5, -0.5f, 0},
        0.5f},
+      {"nothing after the end", {0, {gbi::vtx(0, 3, 0), gbi::end_dl(), gbi::tri1(0, 1, 2)}}, {5, -0.5f, 0}, 1.0f},
+      {"loaded into later slots", {0, {gbi::vtx(0, 3, 29), gbi::tri1(29, 30, 31), gbi::end_dl()}}, {5, -0.5f, 0}, 0.5f},
       {"positive winding is no hit", {0, kReversed}, {5, -0.5f, 0}, 1.0f},
       {"unless two-sided", {models_hook_data::kGroupTwoSided, kReversed}, {5, -0.5f, 0}, 0.5f},
       {"an edge through the axis", {}, {5, -0.5f, 1}, 0.5f},
       {"group flag 0x80", {0x80}, {5, -0.5f, 0}, 1.0f},
       {"group flag 0x200", {0x200}, {5, -0.5f, 0}, 1.0f},
-      {"a triangle naming slot 40", {0, {gbi::vtx(0, 3, 0), gbi::tri1(40, 1, 2), gbi::end_dl()}}, {5, -0.5f, 0},
-       1.0f},
+      {"a triangle naming slot 40", {0, {gbi::vtx(0, 3, 0), gbi::tri1(40, 1, 2), gbi::end_dl()}}, {5, -0.5f, 0}, 1.0f},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +224,8 @@ TEST_F(ModelHookTest, FirstContactOnlyStopsLaterGroupsAndHooks) {
   const Group nearer{0, {gbi::vtx(0, 6, 0), gbi::tri1(3, 4, 5), gbi::end_dl()}};
   for (bool first_only : {false, true}) {
     level({{.groups = {Group{}, nearer}}});
-    g.write(kParams, MoverParams::flags, first_only ? kMoverNoGround | kMoverFirstContactOnly : uint32_t{kMoverNoGround});
+    g.write(kParams, MoverParams::flags,
+            first_only ? kMoverNoGround | kMoverFirstContactOnly : uint32_t{kMoverNoGround});
     EXPECT_FLOAT_EQ(run(), first_only ? 0.5f : 0.4f);
     EXPECT_EQ(g.read(kState, S::hooks_done), first_only ? 1 : 0);
   }

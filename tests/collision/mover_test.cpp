@@ -104,8 +104,8 @@ TEST_F(MoverTest, BallisticStepWithDragAndItsCap) {
 }
 
 TEST_F(MoverTest, LiquidDragBelowTheSurface) {
-  const colltest::Mesh mesh = colltest::build_mesh(g, colltest::single({{{0, 0, 0, 20}, {0, 0, 8, 20}, {8, 0, 0, 20}}},
-                                                                       kTriLiquid));
+  const colltest::Mesh mesh =
+      colltest::build_mesh(g, colltest::single({{{0, 0, 0, 20}, {0, 0, 8, 20}, {8, 0, 0, 20}}}, kTriLiquid));
   g.write(mesh.area(0), AreaRecord::liquid_level, 5.0f);
   for (float y : {4.0f, 6.0f}) {
     colltest::make_body(g, kBody, {.x = 1, .y = y, .z = 1, .floor = mesh.triangle(0)});
@@ -157,8 +157,8 @@ TEST_F(MoverTest, WallContactEndsTheMoveWithoutSnap) {
   const colltest::Mesh mesh = colltest::build_mesh(g, colltest::level_triangle(5, 20));
   for (bool end_at_wall : {true, false}) {
     colltest::make_body(g, kBody, {.x = 1, .y = 0, .z = 1, .floor = mesh.triangle(0)});
-    colltest::write_params(g, kParams, {.flags = end_at_wall ? kMoverEndAtWall : 0u, .mesh_response = 2,
-                                        .floor_response = 2});
+    colltest::write_params(g, kParams,
+                           {.flags = end_at_wall ? kMoverEndAtWall : 0u, .mesh_response = 2, .floor_response = 2});
     fake(kHook, [](guest::Guest& fg) {
       const uint32_t q = fg.a0(), r = kResultPointer.get(fg);
       fg.write(q, S::pass_state, kPassSlide);
@@ -227,8 +227,8 @@ TEST_F(MoverTest, SnapKeepsTheGoalHeightAfterAnEarlyWallOrObjectContact) {
   };
   for (const Case& c : kCases) {
     colltest::make_body(g, kBody, {.x = 1, .y = 3, .z = 1, .floor = mesh.triangle(0)});
-    colltest::write_params(g, kParams, {.object_response = c.object_response, .mesh_response = c.mesh_response,
-                                        .floor_response = 2});
+    colltest::write_params(
+        g, kParams, {.object_response = c.object_response, .mesh_response = c.mesh_response, .floor_response = 2});
     fake(kHook, [slot = c.slot](guest::Guest& fg) {
       const uint32_t q = fg.a0(), r = kResultPointer.get(fg);
       fg.write(q, S::pass_state, kPassStop);
@@ -250,8 +250,8 @@ TEST_F(MoverTest, GroundFrictionScalesTheVelocityDownToZero) {
   for (const Case& c : kCases) {
     colltest::make_body(g, kBody, {.x = 1, .y = 0, .z = 1, .floor = mesh.triangle(0)});
     write_vec3(g, kBody + Actor::velocity.off, {2, 0, 0});
-    colltest::write_params(g, kParams, {.flags = kMoverBallistic | kMoverKeepsToFloor, .floor_response = 2,
-                                        .friction = c.friction});
+    colltest::write_params(
+        g, kParams, {.flags = kMoverBallistic | kMoverKeepsToFloor, .floor_response = 2, .friction = c.friction});
     move(1, 0, 1);
     EXPECT_EQ(read_vec3(g, kBody + Actor::velocity.off).x, c.vx) << c.friction;
     EXPECT_EQ(position().x, 3.0f) << c.friction << ": the step before the friction";
@@ -278,8 +278,8 @@ TEST_F(MoverTest, TheBallisticFlagNeedsATimeStep) {
 TEST_F(MoverTest, GroundGoalFollowsTheSlopeAndCorrectsTheVerticalSpeed) {
   const colltest::Mesh mesh = colltest::build_mesh(g, colltest::sloped_triangle(0, 20));
   colltest::make_body(g, kBody, {.x = 2, .y = 2, .z = 1, .floor = mesh.triangle(0)});
-  colltest::write_params(g, kParams, {.flags = kMoverBallistic | kMoverKeepsToFloor, .floor_response = 2,
-                                      .gravity = -1});
+  colltest::write_params(g, kParams,
+                         {.flags = kMoverBallistic | kMoverKeepsToFloor, .floor_response = 2, .gravity = -1});
   move(1, 0, 1);
   const float s = std::sqrt(0.5f);
   const Vec3Value p = position();
@@ -304,11 +304,15 @@ namespace {
 TEST_F(MoverTest, FallsAndLandsThroughTheMeshHooks) {
   const colltest::Mesh mesh = colltest::build_mesh(g, colltest::strip(4, 0, 0, 0, 20));
   colltest::write_hook_list(g, {sym::collide_hook_mesh, sym::collide_hook_walls});
-  colltest::make_body(g, kBody, {.x = 0.5f, .y = 1, .z = 0.25f, .floor = mesh.triangle(0), .wall_radius = 0.125f,
-                                 .actor_flags = game::actor::kActorPosed});
+  colltest::make_body(g, kBody,
+                      {.x = 0.5f,
+                       .y = 1,
+                       .z = 0.25f,
+                       .floor = mesh.triangle(0),
+                       .wall_radius = 0.125f,
+                       .actor_flags = game::actor::kActorPosed});
   g.write_u16(kBody + Actor::controller + 4, 100);  // hit points
-  colltest::write_params(g, kParams, {.flags = kMoverWalls, .mesh_response = 2,
-                                      .floor_response = 2});
+  colltest::write_params(g, kParams, {.flags = kMoverWalls, .mesh_response = 2, .floor_response = 2});
   EXPECT_EQ(move(0.5f, -1, 0.25f), 1u);
   EXPECT_EQ(position().y, 0.2048f) << "landed, then pushed off the floor by the slide";
   EXPECT_EQ(g.read(kHomeResult, CR::surface_kind), 1);
@@ -346,11 +350,16 @@ TEST_F(MoverTest, GroundGoalOnSteepFloors) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const colltest::Mesh mesh = colltest::build_mesh(g, colltest::single({{{0, 0, 0, 20}, {0, 0, 4, 20},
-                                                                           {4, 4, 0, 24}}}, c.floor_flags));
-    colltest::make_body(g, kBody, {.kind = c.kind, .x = 2, .y = 2, .z = 1, .floor = mesh.triangle(0),
-                                   .descriptor_kind = c.player ? game::actor::kDescPlayer : game::actor::kDescCreature,
-                                   .creature_flags = c.creature_flags});
+    const colltest::Mesh mesh =
+        colltest::build_mesh(g, colltest::single({{{0, 0, 0, 20}, {0, 0, 4, 20}, {4, 4, 0, 24}}}, c.floor_flags));
+    colltest::make_body(g, kBody,
+                        {.kind = c.kind,
+                         .x = 2,
+                         .y = 2,
+                         .z = 1,
+                         .floor = mesh.triangle(0),
+                         .descriptor_kind = c.player ? game::actor::kDescPlayer : game::actor::kDescCreature,
+                         .creature_flags = c.creature_flags});
     g.write(kBody + Actor::controller, game::actor::ActorStateController::hit_points, uint16_t{100});
     g.write(kBody, Actor::heading, c.heading);
     colltest::write_params(g, kParams, {.flags = kMoverKeepsToFloor | c.params, .floor_response = 2});
@@ -380,13 +389,18 @@ TEST_F(MoverTest, FallsWalksUpASlopeAndSlidesAlongAWall) {
   const colltest::Mesh mesh = colltest::build_mesh(g, spec);
   colltest::write_hook_list(g, {sym::collide_hook_mesh, sym::collide_hook_walls});
   constexpr float kRadius = 0.25f;
-  colltest::make_body(g, kBody, {.x = 1, .y = 1, .z = 1, .floor = mesh.triangle(0), .wall_radius = kRadius,
-                                 .actor_flags = game::actor::kActorPosed});
+  colltest::make_body(g, kBody,
+                      {.x = 1,
+                       .y = 1,
+                       .z = 1,
+                       .floor = mesh.triangle(0),
+                       .wall_radius = kRadius,
+                       .actor_flags = game::actor::kActorPosed});
   g.write(kBody + Actor::controller, game::actor::ActorStateController::hit_points, uint16_t{100});
   constexpr uint32_t kWalk = kParams + 0x20;
   colltest::write_params(g, kParams, {.flags = kMoverWalls, .mesh_response = 2, .floor_response = 2});
-  colltest::write_params(g, kWalk, {.flags = kMoverWalls | kMoverKeepsToFloor, .mesh_response = 2,
-                                    .floor_response = 2});
+  colltest::write_params(g, kWalk,
+                         {.flags = kMoverWalls | kMoverKeepsToFloor, .mesh_response = 2, .floor_response = 2});
   auto slope_height = [](float x, float z) { return (x + z - 4.0f) / 2.0f; };
 
   EXPECT_EQ(move(1, -1, 1), 1u);

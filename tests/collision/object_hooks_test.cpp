@@ -75,14 +75,29 @@ TEST_F(CylinderHookTest, FilterRowsDecideWhichObjectsAreTested) {
       {"descriptor kind 6", {.x = 2, .descriptor_kind = 6}, 0, {}, false, false, kPassFree},
       {"type 2005", {.x = 2, .type_id = 2005}, 0, {}, false, false, kPassFree},
       {"the body itself", {.x = 9}, 0, {}, true, false, kPassFree},
-      {"no hit points, dead pass through", {.x = 2, .hit_points = 0}, kMoverDeadPassThrough, {}, false, false,
+      {"no hit points, dead pass through",
+       {.x = 2, .hit_points = 0},
+       kMoverDeadPassThrough,
+       {},
+       false,
+       false,
        kPassFree},
       {"no hit points, without the flag", {.x = 2, .hit_points = 0}, 0, {}, false, true},
       {"world item, not a player's body", {.kind = 3, .x = 2}, kMoverItemCylinders, {}, false, false, kPassFree},
-      {"world item, player's body, no item flag", {.kind = 3, .x = 2}, 0, {.actor_flags = game::actor::kActorPlayer},
-       false, false, kPassFree},
-      {"world item, player's body", {.kind = 3, .x = 2}, kMoverItemCylinders,
-       {.actor_flags = game::actor::kActorPlayer}, false, true, kPassGoOn},
+      {"world item, player's body, no item flag",
+       {.kind = 3, .x = 2},
+       0,
+       {.actor_flags = game::actor::kActorPlayer},
+       false,
+       false,
+       kPassFree},
+      {"world item, player's body",
+       {.kind = 3, .x = 2},
+       kMoverItemCylinders,
+       {.actor_flags = game::actor::kActorPlayer},
+       false,
+       true,
+       kPassGoOn},
       {"box body onto an actor", {.x = 2}, 0, {.descriptor_kind = 2}, false, false, kPassFree, 1},
       {"a box actor", {.x = 2, .descriptor_kind = 2}, 0, {}, false, false, kPassFree, 2},
   };
@@ -97,14 +112,14 @@ TEST_F(CylinderHookTest, FilterRowsDecideWhichObjectsAreTested) {
     colltest::set_collidable(g, c.body_listed ? std::vector<uint32_t>{kBody} : std::vector<uint32_t>{kObj});
     const int before = objects.heights_asked(c.body_listed ? kBody : kObj);
     hook();
-    EXPECT_EQ(objects.heights_asked(c.body_listed ? kBody : kObj) - before, (c.tested ? 1 : 0) + (c.body_listed ? 1 : 0))
+    EXPECT_EQ(objects.heights_asked(c.body_listed ? kBody : kObj) - before,
+              (c.tested ? 1 : 0) + (c.body_listed ? 1 : 0))
         << "the body's own is asked once for its cylinder";
     EXPECT_EQ(g.read(kState, S::pass_state), c.pass_state);
     if (c.tested) {
       EXPECT_EQ(nearest(), 0.25f) << "the sides meet at x = 1";
     }
-    EXPECT_EQ(handed, c.handed == 0 ? std::vector<uint32_t>{}
-                                    : std::vector<uint32_t>{c.handed == 1 ? kObj : kObj | 1});
+    EXPECT_EQ(handed, c.handed == 0 ? std::vector<uint32_t>{} : std::vector<uint32_t>{c.handed == 1 ? kObj : kObj | 1});
   }
 }
 
@@ -122,14 +137,38 @@ TEST_F(CylinderHookTest, VerticalCylindersMeetTopsAndBottoms) {
   };
   constexpr uint32_t kV = kMoverVerticalCylinders;
   const Case kCases[] = {
-      {"landable top", kV, game::actor::kDescTopLandable, {0, 3, 0}, {0, 0, 0}, false, 2.0f / 3.0f, kPassSlide, 0.0f,
+      {"landable top",
+       kV,
+       game::actor::kDescTopLandable,
+       {0, 3, 0},
+       {0, 0, 0},
+       false,
+       2.0f / 3.0f,
+       kPassSlide,
+       0.0f,
        kObj},
       {"plain top", kV, 0, {0, 3, 0}, {0, 0, 0}, false, 2.0f / 3.0f, kPassGoOn, -5.0f, 0},
       {"bottom from below", kV, 0, {0, -3, 0}, {0, 0, 0}, false, 2.0f / 3.0f, kPassGoOn, -5.0f, 0},
-      {"the cylinder just accepted", kV, game::actor::kDescTopLandable, {0, 3, 0}, {0, 0, 0}, true, 1.0f, kPassFree,
-       -5.0f, 0},
-      {"no vertical tests: the side alone", 0, game::actor::kDescTopLandable, {0, 3, 0}, {0, 0, 0}, false, 1.0f,
-       kPassFree, -5.0f, 0},
+      {"the cylinder just accepted",
+       kV,
+       game::actor::kDescTopLandable,
+       {0, 3, 0},
+       {0, 0, 0},
+       true,
+       1.0f,
+       kPassFree,
+       -5.0f,
+       0},
+      {"no vertical tests: the side alone",
+       0,
+       game::actor::kDescTopLandable,
+       {0, 3, 0},
+       {0, 0, 0},
+       false,
+       1.0f,
+       kPassFree,
+       -5.0f,
+       0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -72,12 +72,13 @@ class PartBoxTest : public colltest::MoverTest {
       translation(parts[i].place, nodes + 0x40 * i);
       const Part p = parts[i];
       entries.push_back([p](guest::Guest& gg, worldtest::GuestArena& a) {
-        worldtest::put_offset_block(gg, a, {worldtest::bytes_entry(4), [p](guest::Guest& g2, worldtest::GuestArena& a2) {
-                                              const uint32_t r = a2.take(g2, PartBox::size);
-                                              corners(g2, p.local, r);
-                                              g2.write(r, PartBox::variants, p.variants);
-                                              for (uint32_t k = 0x60; k < 0x68; k++) g2.write_u8(r + k, 0xA0);
-                                            }});
+        worldtest::put_offset_block(gg, a,
+                                    {worldtest::bytes_entry(4), [p](guest::Guest& g2, worldtest::GuestArena& a2) {
+                                       const uint32_t r = a2.take(g2, PartBox::size);
+                                       corners(g2, p.local, r);
+                                       g2.write(r, PartBox::variants, p.variants);
+                                       for (uint32_t k = 0x60; k < 0x68; k++) g2.write_u8(r + k, 0xA0);
+                                     }});
       });
     }
     const uint32_t data = worldtest::put_offset_block(

@@ -43,13 +43,13 @@ TEST_F(RecordsTest, ResetClearsTheKeysAndKeepsEverythingElse) {
   fill_result();
   call_guest(g, sym::collision_result_reset);
   const uint32_t r = kHomeResult;
-  for (uint32_t key : {R::object.off, R::shape_actor.off, R::wall_floor.off, R::surface_kind.off,
-                       R::surface_floor.off, R::liquid.off})
+  for (uint32_t key :
+       {R::object.off, R::shape_actor.off, R::wall_floor.off, R::surface_kind.off, R::surface_floor.off, R::liquid.off})
     EXPECT_EQ(g.u32(r + key), 0u) << std::hex << key;
   EXPECT_EQ(g.read(r, R::part_index), -1);
-  for (uint32_t kept : {R::object_floor.off, R::object_position.off, R::part_record, R::part_record + 0x68,
-                        R::shape_position.off, R::wall_position.off, R::wall_edge.off, R::liquid_kind.off,
-                        R::velocity.off, R::contact_normal.off + 8})
+  for (uint32_t kept :
+       {R::object_floor.off, R::object_position.off, R::part_record, R::part_record + 0x68, R::shape_position.off,
+        R::wall_position.off, R::wall_edge.off, R::liquid_kind.off, R::velocity.off, R::contact_normal.off + 8})
     EXPECT_EQ(g.u32(r + kept), 0x11110000u + kept) << std::hex << kept;
 }
 

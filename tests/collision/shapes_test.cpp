@@ -24,8 +24,8 @@ constexpr uint32_t kA = kBox + 0x200, kB = kA + 12, kOut = kB + 12;
 constexpr uint32_t kCircle = kBox + 0x300;
 
 // The box from (-1, 0, -2) to (1, 4, 2) in the two corner orders.
-const std::vector<Vec3Value> kTopFirst = {{-1, 4, 2},  {1, 4, 2},  {1, 4, -2}, {-1, 4, -2},
-                                          {-1, 0, 2},  {1, 0, 2},  {1, 0, -2}, {-1, 0, -2}};
+const std::vector<Vec3Value> kTopFirst = {{-1, 4, 2}, {1, 4, 2}, {1, 4, -2}, {-1, 4, -2},
+                                          {-1, 0, 2}, {1, 0, 2}, {1, 0, -2}, {-1, 0, -2}};
 const std::vector<Vec3Value> kMinYFirst = {{-1, 0, -2}, {1, 0, -2}, {1, 0, 2}, {-1, 0, 2},
                                            {-1, 4, -2}, {1, 4, -2}, {1, 4, 2}, {-1, 4, 2}};
 constexpr Vec3Value kCentre{0, 2, 0};
@@ -71,7 +71,7 @@ TEST_F(ShapesTest, ContainmentOnEdgesAndCircles) {
     const char* name;
     uint32_t builder;  // the face
     uint32_t routine;
-    float u, v;        // the routine's coordinate pair
+    float u, v;  // the routine's coordinate pair
     uint32_t inside;
   };
   // The max-y face (corners 4..7 as the b4..b7 face), the max-x side

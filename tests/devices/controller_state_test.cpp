@@ -22,8 +22,8 @@ namespace {
 using tftest::DevicesTest;
 using tftest::VirtualPad;
 
-constexpr uint16_t kA = 0x8000, kZ = 0x2000, kStart = 0x1000, kR = 0x0010, kCUp = 0x0008,
-                   kCDown = 0x0004, kDUp = 0x0800;
+constexpr uint16_t kA = 0x8000, kZ = 0x2000, kStart = 0x1000, kR = 0x0010, kCUp = 0x0008, kCDown = 0x0004,
+                   kDUp = 0x0800;
 
 class ControllerState : public DevicesTest {
  protected:
@@ -241,7 +241,7 @@ class MouseAim : public ControllerState {
 };
 
 TEST_F(MouseAim, MotionBecomesTheMeanOfTwoReads) {
-  read(0);  // the first read after a capture sees the new count
+  read(0);      // the first read after a capture sees the new count
   move(4, -4);  // 50 x 0.0015 x 4 = 0.3, plus 0.08
   read(0);
   EXPECT_FLOAT_EQ(stick_x, 0.19f);
@@ -297,7 +297,8 @@ TEST_F(MouseAim, GreyWingTurnsVerticalMotionIntoCPresses) {
   uint8_t* rdram = map_guest_memory();
   gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   read(0);
-  const std::pair<int32_t, uint16_t> steps[] = {{2, 0}, {2, kCUp}, {0, 0}, {-2, 0}, {-3, kCDown}};  // 0.23 for 2, 0.305 for 3
+  const std::pair<int32_t, uint16_t> steps[] = {
+      {2, 0}, {2, kCUp}, {0, 0}, {-2, 0}, {-3, kCDown}};  // 0.23 for 2, 0.305 for 3
   for (auto [dy, expected] : steps) {
     move(0, dy);
     read(0);

@@ -143,7 +143,8 @@ TEST_F(Widescreen, AFlipPeriodAlternatesStartingWide) {
   port.settings->record.aspect = "original";  // the test switch overrides the setting
   setenv("TF_ASPECT_FLIP", "500", 1);
   make_devices();
-  const std::pair<uint32_t, bool> steps[] = {{0, true}, {499, true}, {500, false}, {999, false}, {1000, true}, {1700, false}};
+  const std::pair<uint32_t, bool> steps[] = {{0, true},    {499, true},  {500, false},
+                                             {999, false}, {1000, true}, {1700, false}};
   for (auto [ticks, wide] : steps) {
     world.sdl_ticks = ticks;
     update();

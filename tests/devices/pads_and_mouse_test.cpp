@@ -65,11 +65,11 @@ TEST_F(Pads, SticksStepThroughTheMenuOncePerPush) {
   };
   const Step steps[] = {
       {25000, {tf::kMenuRight}},
-      {15000, {}},   // between the bands: still pushed
-      {25000, {}},   // no new push
-      {9000, {}},    // not yet at rest
+      {15000, {}},  // between the bands: still pushed
+      {25000, {}},  // no new push
+      {9000, {}},   // not yet at rest
       {25000, {}},
-      {8999, {}},    // at rest
+      {8999, {}},  // at rest
       {25000, {tf::kMenuRight}},
       {-25000, {tf::kMenuLeft}},
   };
@@ -94,9 +94,9 @@ TEST_F(Pads, ButtonsOpenAndDriveTheMenu) {
   update();
   EXPECT_THAT(world.menu_actions, ElementsAre(tf::kMenuOpenClose));
   const std::pair<SDL_GameControllerButton, int> presses[] = {
-      {SDL_CONTROLLER_BUTTON_A, tf::kMenuSelect},         {SDL_CONTROLLER_BUTTON_B, tf::kMenuBack},
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, tf::kMenuUp},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, tf::kMenuDown},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, tf::kMenuLeft},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, tf::kMenuRight},
+      {SDL_CONTROLLER_BUTTON_A, tf::kMenuSelect},        {SDL_CONTROLLER_BUTTON_B, tf::kMenuBack},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, tf::kMenuUp},      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, tf::kMenuDown},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, tf::kMenuLeft},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, tf::kMenuRight},
       {SDL_CONTROLLER_BUTTON_GUIDE, tf::kMenuOpenClose},
   };
   for (auto [button, action] : presses) {
@@ -184,7 +184,8 @@ TEST_F(Mouse, NoCaptureWithoutFocusWithTheMenuOpenOrWithMouseOff) {
     const char* name;
     bool focus, menu, mouse_on;
   };
-  const Case cases[] = {{"no focus", false, false, true}, {"menu open", true, true, true}, {"mouse off", true, false, false}};
+  const Case cases[] = {
+      {"no focus", false, false, true}, {"menu open", true, true, true}, {"mouse off", true, false, false}};
   for (const Case& c : cases) {
     world.focus = c.focus;
     world.menu_open = c.menu;

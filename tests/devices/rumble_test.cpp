@@ -70,9 +70,9 @@ TEST_F(Rumble, ASteadyStrengthIsResentEvery100Ms) {
   EXPECT_THAT(world.rumble_calls,
               ElementsAre(Call{1000, first, first, 220}, Call{1010, second, second, 220}, Call{1110, 65535, 65535, 220},
                           Call{1210, 65535, 65535, 220}, Call{1310, 65535, 65535, 220}));
-  EXPECT_THAT(pad.rumbles, ElementsAre(std::pair<uint16_t, uint16_t>{first, first},
-                                       std::pair<uint16_t, uint16_t>{second, second},
-                                       std::pair<uint16_t, uint16_t>{65535, 65535}));
+  EXPECT_THAT(pad.rumbles,
+              ElementsAre(std::pair<uint16_t, uint16_t>{first, first}, std::pair<uint16_t, uint16_t>{second, second},
+                          std::pair<uint16_t, uint16_t>{65535, 65535}));
 }
 
 TEST_F(Rumble, OffRequestsAndPortsWithoutAPadSendNothing) {
@@ -143,7 +143,8 @@ TEST_F(Rumble, TheMenusRumbleTestShakesEveryOpenPad) {
   EXPECT_EQ(world.rumble_calls[0].ms, 500u);
   EXPECT_THAT(one.rumbles, ElementsAre(std::pair<uint16_t, uint16_t>{0xC000, 0xC000}));
   EXPECT_THAT(two.rumbles, ElementsAre(std::pair<uint16_t, uint16_t>{0xC000, 0xC000}));
-  EXPECT_THAT(err, HasSubstr("[tf] rumble test, port 1 (virtual pad): sent\n[tf] rumble test, port 2 (virtual pad): sent\n"));
+  EXPECT_THAT(
+      err, HasSubstr("[tf] rumble test, port 1 (virtual pad): sent\n[tf] rumble test, port 2 (virtual pad): sent\n"));
   EXPECT_THAT(err, HasSubstr("0 motor requests, 0 on"));
 }
 
@@ -172,8 +173,7 @@ class RumbleWatch : public DevicesTest {
 TEST_F(RumbleWatch, RumbleLeftOffFor3sOfPlayIsSwitchedOnOnce) {
   EXPECT_EQ(read_at(2000), "");
   EXPECT_EQ(read_at(4999), "");
-  EXPECT_EQ(read_at(5000),
-            "[tf] rumble switched active by the port, port 1 at 5000 ms (it was off for 3 s of play)\n");
+  EXPECT_EQ(read_at(5000), "[tf] rumble switched active by the port, port 1 at 5000 ms (it was off for 3 s of play)\n");
   EXPECT_EQ(rumble_active(), 1u);
   EXPECT_EQ(read_at(9000), "");
   gmem::write_u32(rdram, controller(0) + ControllerRecord::rumble_active.off, 0);

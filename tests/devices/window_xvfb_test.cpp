@@ -70,7 +70,8 @@ std::string run_command(const std::string& command) {
 int wait_for(pid_t child) {
   for (int i = 0; i < 600; i++) {
     int status;
-    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     usleep(50000);
   }
   kill(child, SIGKILL);
@@ -91,7 +92,7 @@ TEST(GameWindow, OpensWithItsTitleAt1280x960AndClosingItEndsTheRunWithStatus0) {
   ASSERT_FALSE(id.empty()) << "no window titled " << tf::kProgramTitle;
   unsigned long w = std::stoul(id);
   std::string listed = run_command("xwininfo -root -tree");
-  EXPECT_NE(listed.find(std::string("\"") + tf::kProgramTitle + "\": (\"" ), std::string::npos) << listed;
+  EXPECT_NE(listed.find(std::string("\"") + tf::kProgramTitle + "\": (\""), std::string::npos) << listed;
   EXPECT_NE(listed.find("1280x960+"), std::string::npos) << listed;
   std::string info = run_command("xwininfo -id " + std::to_string(w));
   EXPECT_NE(info.find("Width: 1280\n"), std::string::npos) << info;

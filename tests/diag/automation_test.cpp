@@ -57,7 +57,9 @@ class AutomationTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     play_at(1, 1);

@@ -79,9 +79,12 @@ TEST(DeviceLost, ReasonWords) {
     uint32_t reason;
     const char* words;
   };
-  const Case cases[] = {{0, " (not removed, or not known)"}, {0x887A0001, " (invalid call)"},
-                        {0x887A0005, " (removed)"},          {0x887A0006, " (hung)"},
-                        {0x887A0007, " (reset)"},            {0x887A0020, " (driver internal error)"},
+  const Case cases[] = {{0, " (not removed, or not known)"},
+                        {0x887A0001, " (invalid call)"},
+                        {0x887A0005, " (removed)"},
+                        {0x887A0006, " (hung)"},
+                        {0x887A0007, " (reset)"},
+                        {0x887A0020, " (driver internal error)"},
                         {0xFFFFFFFC, ""}};
   for (const Case& c : cases) EXPECT_STREQ(tf::device_removed_reason_words(c.reason), c.words) << c.reason;
 }

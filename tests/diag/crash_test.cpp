@@ -133,19 +133,16 @@ TEST(CrashReport, OnlyTheFirstThreeThrownExceptionsPrintTheirStack) {
 }
 
 // The watchdog's 15 s limits run out for real here.
-TEST(CrashWatchdog, ACrashReportThatHangsEndsWithStatus4) {
-  EXPECT_EQ(run_helper("hang").status, 4);
-}
+TEST(CrashWatchdog, ACrashReportThatHangsEndsWithStatus4) { EXPECT_EQ(run_helper("hang").status, 4); }
 
-TEST(CrashWatchdog, ADeviceLostReportThatHangsEndsWithStatus6) {
-  EXPECT_EQ(run_helper("device-lost-hang").status, 6);
-}
+TEST(CrashWatchdog, ADeviceLostReportThatHangsEndsWithStatus6) { EXPECT_EQ(run_helper("device-lost-hang").status, 6); }
 
 TEST(DeviceLost, UnderTheLauncherOnlyTheGpuLineIsPrintedThenStatus6) {
   tftest::ProgramRun r = run_helper("device-lost", {{"MARROWGATE", "1"}});
   EXPECT_EQ(r.status, 6);
-  EXPECT_EQ(r.err, "[gpu] graphics device lost: Present failed with 0x887A0005, device removed reason 0x887A0006 "
-                   "(hung)\n");
+  EXPECT_EQ(r.err,
+            "[gpu] graphics device lost: Present failed with 0x887A0005, device removed reason 0x887A0006 "
+            "(hung)\n");
 }
 
 TEST(DeviceLost, WithoutTheLauncherTheBoxIsAttemptedAndStatusIs6) {

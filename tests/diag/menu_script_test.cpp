@@ -109,16 +109,12 @@ TEST_F(MenuScriptTest, OnlyTheExactCommandsMakeSteps) {
 TEST_F(MenuScriptTest, TheScriptDrivesTheSettingsMenu) {
   tf::Settings settings;
   std::mutex mutex;
-  tf::SettingsMenu menu(mutex, {&settings,
-                                [](const std::vector<std::string>&, std::string&) { return true; },
-                                [this] { return ticks; },
-                                [] { return 0u; },
-                                [] { return uint64_t{0}; },
-                                [] { return std::unique_ptr<tf::MenuTypeface>(); },
-                                false});
-  tf::MenuScript script("500:toggle;1500:down;2500:ok", {[this] { return ticks; }, [](const char*) { return 0; },
-                                                         [](const char*) { return 0; }, [] {},
-                                                         [&](int action) { menu.input(action); }});
+  tf::SettingsMenu menu(mutex, {&settings, [](const std::vector<std::string>&, std::string&) { return true; },
+                                [this] { return ticks; }, [] { return 0u; }, [] { return uint64_t{0}; },
+                                [] { return std::unique_ptr<tf::MenuTypeface>(); }, false});
+  tf::MenuScript script("500:toggle;1500:down;2500:ok",
+                        {[this] { return ticks; }, [](const char*) { return 0; }, [](const char*) { return 0; }, [] {},
+                         [&](int action) { menu.input(action); }});
   CaptureStderr();
   run_at(script, {0, 500});
   EXPECT_TRUE(menu.is_open());

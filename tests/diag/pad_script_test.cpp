@@ -215,7 +215,8 @@ TEST_F(PadFileTest, AScriptFileThatIsNoRegularFileAddsNoSteps) {
   EXPECT_EQ(tf::load_pad_script_text(fifo.c_str(), "0:A"), "0:A");
   EXPECT_EQ(GetCapturedStderr(), "[tf] pad script file " + fifo.string() +
                                      " could not be read (it is not a regular file); it adds no steps\n"
-                                     "[tf] pad script file " + fifo.string() + ": 0 bytes\n");
+                                     "[tf] pad script file " +
+                                     fifo.string() + ": 0 bytes\n");
 }
 
 TEST(PadRecord, ButtonNamesFollowTheControllersOrder) {
@@ -231,7 +232,9 @@ TEST_F(PadFileTest, ARecordingReplaysFrameByFrame) {
     float x, y;
   };
   auto state_of = [](uint32_t f) {
-    return State{static_cast<uint16_t>((f / 7) % 3 == 0 ? 0 : (f / 5) % 2 ? kA | 0x0100 : kB),
+    return State{static_cast<uint16_t>((f / 7) % 3 == 0 ? 0
+                                       : (f / 5) % 2    ? kA | 0x0100
+                                                        : kB),
                  f % 11 < 4 ? 0.0f : std::sin(static_cast<float>(f)) * 1.3f, (f / 13) % 2 ? -0.3349f : 0.125f};
   };
   auto rounded = [](float v) { return static_cast<float>(std::lround(std::clamp(v, -1.0f, 1.0f) * 100.0f)) / 100.0f; };

@@ -28,7 +28,8 @@ class RingTest : public testing::Test {
   void TearDown() override { std::filesystem::current_path(m_previous_folder); }
 
   std::unique_ptr<tf::DebugRing> make_ring(tf::RingOptions options) {
-    return std::make_unique<tf::DebugRing>(port, [this] { return now; }, [options] { return options; });
+    return std::make_unique<tf::DebugRing>(
+        port, [this] { return now; }, [options] { return options; });
   }
   static std::string report(tf::DebugRing& ring) {
     FILE* f = tmpfile();
@@ -70,8 +71,9 @@ TEST_F(RingTest, ARingShorterThanItsSizeShowsEveryEvent) {
   EXPECT_EQ(report(*ring), "[ring] last 0 of 0 debug events\n");
   now = 12;
   ring->record("task start type/flags/dl", 1, 2, 0x80123456);
-  EXPECT_EQ(report(*ring),
-            "[ring] last 1 of 1 debug events\n[ring]      12 ms task start type/flags/dl: 00000001 00000002 80123456\n");
+  EXPECT_EQ(
+      report(*ring),
+      "[ring] last 1 of 1 debug events\n[ring]      12 ms task start type/flags/dl: 00000001 00000002 80123456\n");
 }
 
 TEST_F(RingTest, TheRingFileIsWrittenOnceAtTheFirstEventFromItsTime) {
@@ -202,8 +204,8 @@ TEST(RingOptions, RamDumpTimesStopAtTheFirstOtherCharacter) {
     const char* text;
     std::vector<uint32_t> times;
   };
-  const Case cases[] = {{"1000,2000", {1000, 2000}}, {"1000, 2000", {1000}}, {"500;600", {500}},
-                        {"x", {}},                   {"", {}},                {"7,", {7}}};
+  const Case cases[] = {
+      {"1000,2000", {1000, 2000}}, {"1000, 2000", {1000}}, {"500;600", {500}}, {"x", {}}, {"", {}}, {"7,", {7}}};
   for (const Case& c : cases) EXPECT_EQ(tf::parse_ram_dump_times(c.text), c.times) << c.text;
 }
 

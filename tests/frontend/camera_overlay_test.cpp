@@ -152,8 +152,13 @@ TEST_F(OverlayTest, AnEmptyTrackDrawsNothingAndTheBarsInsideTheWindow) {
   EXPECT_EQ(rects[0], (std::vector<uint32_t>{0, 0, 0, 0, 10, 20, 170, 140}));
   EXPECT_EQ(game::frontend::words::overlay_alpha.get(g), 0.875f);
   using P = std::pair<uint32_t, uint32_t>;
-  EXPECT_EQ(list(), (std::vector<P>{{0xE7000000, 0}, {0xE3000A01, 0}, {0x1000, 19}, {0x2000, 25},
-                                    {0xFA00FFFF, 0x000000FF}, {0xF65000A0, 0}, {0xF65003C0, 0x00000320}}));
+  EXPECT_EQ(list(), (std::vector<P>{{0xE7000000, 0},
+                                    {0xE3000A01, 0},
+                                    {0x1000, 19},
+                                    {0x2000, 25},
+                                    {0xFA00FFFF, 0x000000FF},
+                                    {0xF65000A0, 0},
+                                    {0xF65003C0, 0x00000320}}));
 }
 
 TEST_F(OverlayTest, BarsOfTheScreensOwnAspectAreEmptyAndBeforeTheWindowTheySlideIn) {
@@ -197,7 +202,8 @@ TEST_F(OverlayTest, AKeyAtTheTimeGivesItsColourAndForcedBarsDrawWithNothingPlayi
   EXPECT_EQ(game::kernel::words::display_list_head.get(g), kList) << "nothing plays, nothing forced";
   call_guest(g, sym::cutscene_set_bars_forced, 1);
   call_guest(g, sym::cutscene_view, kView);
-  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kList + 5 * 8) << "the five commands of the bars (the mode calls are faked)";
+  EXPECT_EQ(game::kernel::words::display_list_head.get(g), kList + 5 * 8)
+      << "the five commands of the bars (the mode calls are faked)";
   EXPECT_EQ(rects.size(), 1u);
 }
 

@@ -29,7 +29,7 @@ using game::guest::call_guest;
 
 constexpr uint32_t kActors = 0x80300000, kSpeakers = 0x80310000;
 constexpr uint32_t kChoice = game::behaviour::GameOptions::base + game::behaviour::GameOptions::entry0 +
-                            game::behaviour::OptionsEntry::character.off;
+                             game::behaviour::OptionsEntry::character.off;
 
 class CharacterChoice : public frontendtest::MenuTest {
  protected:
@@ -42,8 +42,8 @@ class CharacterChoice : public frontendtest::MenuTest {
       g.write(a, Actor::type_id, static_cast<uint16_t>(k < 4 ? 101 + k : 7));
       g.write(a, Actor::speaker, speaker(k));
       if (k < 4) {
-        g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * k, game::player::CharacterEntry::id,
-                static_cast<uint16_t>(101 + k));
+        g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * k,
+                game::player::CharacterEntry::id, static_cast<uint16_t>(101 + k));
       }
     }
     list({0, 1, 2, 3});
@@ -63,9 +63,11 @@ class CharacterChoice : public frontendtest::MenuTest {
     fake(sym::voice_speaker_set_expression, [this](guest::Guest& fg) {
       calls.note("expression " + std::to_string((fg.a0() - kSpeakers) / 0x40) + " " + std::to_string(fg.a1()));
     });
-    fake(sym::game_mode_request, [this](guest::Guest& fg) { calls.note("game_mode_request " + std::to_string(fg.a1())); });
+    fake(sym::game_mode_request,
+         [this](guest::Guest& fg) { calls.note("game_mode_request " + std::to_string(fg.a1())); });
 
-    const uint32_t update = callback("charsel_update", [](guest::Guest& fg) { return fe::charsel_update(fg, fg.a0(), fg.a1()); });
+    const uint32_t update =
+        callback("charsel_update", [](guest::Guest& fg) { return fe::charsel_update(fg, fg.a0(), fg.a1()); });
     const uint32_t select =
         callback("charsel_select", [](guest::Guest& fg) { return fe::charsel_select(fg, fg.a0(), fg.a1(), fg.a2()); });
     frontendtest::MenuSpec spec;

@@ -120,7 +120,8 @@ TEST_F(Cheats, TheCheatsMenuOpensOnTheLowestUnlockedRow) {
     uint32_t unlocked;
     int16_t row;
   };
-  const Case cases[] = {{"bit 0", 0x009, 1}, {"only bit 3", 0x008, 4}, {"bit 10", 0x400, 11}, {"none of 0..10", 0x1800, 1}};
+  const Case cases[] = {
+      {"bit 0", 0x009, 1}, {"only bit 3", 0x008, 4}, {"bit 10", 0x400, 11}, {"none of 0..10", 0x1800, 1}};
   for (const Case& c : cases) {
     g.write(kOptions, GameOptions::option_word1, c.unlocked);
     g.write(kInstance, fe::MenuInstance::selected, int16_t{7});
@@ -130,16 +131,14 @@ TEST_F(Cheats, TheCheatsMenuOpensOnTheLowestUnlockedRow) {
 }
 
 TEST_F(Cheats, EachToggleShowsItsCheatByTheUnlockedBitAndFlipsTheActiveBit) {
-  const uint32_t updates[9] = {sym::cheat_toggle_update_00405AB4, sym::cheat_toggle_update_00405B3C,
-                               sym::cheat_toggle_update_00405BC4, sym::cheat_toggle_update_00405C4C,
-                               sym::cheat_toggle_update_00405CD4, sym::cheat_toggle_update_00405D5C,
-                               sym::cheat_toggle_update_00405DE4, sym::cheat_toggle_update_00405E6C,
-                               sym::cheat_toggle_update_00405EF4};
-  const uint32_t selects[9] = {sym::cheat_toggle_select_00405A98, sym::cheat_toggle_select_00405B20,
-                               sym::cheat_toggle_select_00405BA8, sym::cheat_toggle_select_00405C30,
-                               sym::cheat_toggle_select_00405CB8, sym::cheat_toggle_select_00405D40,
-                               sym::cheat_toggle_select_00405DC8, sym::cheat_toggle_select_00405E50,
-                               sym::cheat_toggle_select_00405ED8};
+  const uint32_t updates[9] = {
+      sym::cheat_toggle_update_00405AB4, sym::cheat_toggle_update_00405B3C, sym::cheat_toggle_update_00405BC4,
+      sym::cheat_toggle_update_00405C4C, sym::cheat_toggle_update_00405CD4, sym::cheat_toggle_update_00405D5C,
+      sym::cheat_toggle_update_00405DE4, sym::cheat_toggle_update_00405E6C, sym::cheat_toggle_update_00405EF4};
+  const uint32_t selects[9] = {
+      sym::cheat_toggle_select_00405A98, sym::cheat_toggle_select_00405B20, sym::cheat_toggle_select_00405BA8,
+      sym::cheat_toggle_select_00405C30, sym::cheat_toggle_select_00405CB8, sym::cheat_toggle_select_00405D40,
+      sym::cheat_toggle_select_00405DC8, sym::cheat_toggle_select_00405E50, sym::cheat_toggle_select_00405ED8};
   for (uint32_t k = 0; k < 9; k++) {
     const uint32_t bit = 1u << k, texts = 0x800C1524 + 8 * k;
     g.write(kOptions, GameOptions::option_word1, bit);
@@ -166,13 +165,15 @@ TEST_F(Cheats, OnlyCheatsWithAMenuRowOrTheTopBitsShowTheCheatsEntry) {
     uint32_t unlocked;
     bool visible;
   };
-  const Case cases[] = {{"none", 0, false}, {"bits 11..26", 0x07FFF800, false}, {"bit 0", 0x1, true}, {"bit 27", 1u << 27, true}};
+  const Case cases[] = {
+      {"none", 0, false}, {"bits 11..26", 0x07FFF800, false}, {"bit 0", 0x1, true}, {"bit 27", 1u << 27, true}};
   for (uint32_t addr : std::initializer_list<uint32_t>{sym::cheats_menu_visible, sym::cheats_menu_visible_00406B04}) {
     for (const Case& c : cases) {
       g.write(kOptions, GameOptions::option_word1, c.unlocked);
       g.write(kState, fe::MenuItemState::flags, fe::kItemVisible | fe::kItemEnabled);
       EXPECT_EQ(call_guest<int32_t>(g, addr, kState, kInstance, kManager), 0);
-      EXPECT_EQ(g.read(kState, fe::MenuItemState::flags), c.visible ? fe::kItemVisible | fe::kItemEnabled : fe::kItemEnabled)
+      EXPECT_EQ(g.read(kState, fe::MenuItemState::flags),
+                c.visible ? fe::kItemVisible | fe::kItemEnabled : fe::kItemEnabled)
           << c.name;
     }
   }
@@ -208,8 +209,8 @@ TEST_F(Cheats, StrCompareOrdersUnsignedBytesAndRefusesNullTexts) {
     const char *a, *b;
     int32_t result;
   };
-  const Case cases[] = {{"null a", nullptr, "A", -1}, {"null b", "A", nullptr, -1},  {"equal", "ABC", "ABC", 0},
-                        {"prefix", "AB", "ABC", -1},  {"longer", "ABC", "AB", 1},    {"greater", "ABD", "ABC", 1},
+  const Case cases[] = {{"null a", nullptr, "A", -1},  {"null b", "A", nullptr, -1}, {"equal", "ABC", "ABC", 0},
+                        {"prefix", "AB", "ABC", -1},   {"longer", "ABC", "AB", 1},   {"greater", "ABD", "ABC", 1},
                         {"high byte", "\xC1", "A", 1}, {"both empty", "", "", 0}};
   for (const Case& c : cases) {
     const uint32_t a = c.a ? text(kTexts + 0x1000, c.a) : 0, b = c.b ? text(kTexts + 0x1100, c.b) : 0;

@@ -45,7 +45,7 @@ void expect_point(Point got, Point want, const char* what, float tol = 0.0f) {
 
 TEST_F(CurvesTest, AOnePointPathIsThatPointAtEveryTimeAndLeavesTheArcLengthUnwritten) {
   const uint32_t points = expander->place({0x40, 0xA0, 0, 0, 0xC0, 0x40, 0, 0, 0x41, 0x20, 0, 0});  // (5, -3, 10)
-  const uint32_t times = expander->place({0x40, 0xE0, 0, 0});                                      // 7
+  const uint32_t times = expander->place({0x40, 0xE0, 0, 0});                                       // 7
   g.write_u32(key(kCurve, 0) + SplineKey::s.off, 0xA5A5A5A5u);
   call_guest(g, sym::cutscene_curve_build, 1, points, times, kCurve);
   EXPECT_EQ(g.read(kCurve, ArrayBlock::record_count), 1u);
@@ -60,7 +60,7 @@ TEST_F(CurvesTest, AOnePointPathIsThatPointAtEveryTimeAndLeavesTheArcLengthUnwri
 
 TEST_F(CurvesTest, TwoEqualConsecutivePointsMakeEverySecondDerivativeZero) {
   load(only({shot({{0, 0, 0}, {4, 2, 0}, {4, 2, 0}, {9, -1, 3}, {12, 5, 1}}, {0, 1, 2, 3, 4}),
-         shot({{0, 0, 0}, {4, 2, 0}, {7, 1, 0}, {9, -1, 3}, {12, 5, 1}}, {0, 1, 2, 3, 4})}));
+             shot({{0, 0, 0}, {4, 2, 0}, {7, 1, 0}, {9, -1, 3}, {12, 5, 1}}, {0, 1, 2, 3, 4})}));
   const uint32_t flat = curve(0), bent = curve(1);
   bool any_bend = false;
   for (uint32_t i = 0; i < 5; i++)
@@ -149,7 +149,8 @@ struct Reference {
     const double m0 = std::min(i > 0 ? s[i] - s[i - 1] : 0.0, d);
     const double m1 = std::min(d, i + 2 < n ? s[i + 2] - s[i + 1] : 0.0);
     const double u = (time - t[i]) / (t[i + 1] - t[i]);
-    const double S = (1 - u) * s[i] + u * s[i + 1] + (u * u * u - 2 * u * u + u) * (m0 - d) + (u * u * u - u * u) * (m1 - d);
+    const double S =
+        (1 - u) * s[i] + u * s[i + 1] + (u * u * u - 2 * u * u + u) * (m0 - d) + (u * u * u - u * u) * (m1 - d);
     size_t j = 0;
     while (j + 2 < n && !(s[j] <= S && S < s[j + 1])) j++;
     const double h = s[j + 1] - s[j], v = (S - s[j]) / h, A = 1 - v;
@@ -196,7 +197,8 @@ TEST_F(CurvesTest, TheExpandedBlockOfTwoShotsHasItsSizesAndOffsets) {
   const std::vector<uint32_t> list_offsets{2, 16, 16 + shot0, shots};
   for (uint32_t i = 0; i < list_offsets.size(); i++) EXPECT_EQ(g.u32(list + 4 * i), list_offsets[i]) << "list " << i;
   const std::vector<uint32_t> shot_offsets{3, 24, 24 + 80, 24 + 80 + 116, shot0};
-  for (uint32_t i = 0; i < shot_offsets.size(); i++) EXPECT_EQ(g.u32(list + 16 + 4 * i), shot_offsets[i]) << "shot " << i;
+  for (uint32_t i = 0; i < shot_offsets.size(); i++)
+    EXPECT_EQ(g.u32(list + 16 + 4 * i), shot_offsets[i]) << "shot " << i;
   EXPECT_EQ(call_guest<uint32_t>(g, sym::cutscene_shot_count), 2u);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::cutscene_shot_position_still, 1), 1u);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::cutscene_shot_target_still, 1), 0u);
@@ -241,7 +243,8 @@ TEST_F(CurvesTest, ASequenceWithoutShotsEvaluatesToTheOrigin) {
 TEST_F(CurvesTest, TheUncalledHelpers) {
   game::frontend::data::bend_k.set(g, 1.0f);
   const float v = 0.25f, a = 0.75f;
-  EXPECT_FLOAT_EQ(call_guest<float>(g, sym::spline_bend_term, 2.0f, 3.0f, v), (a * a * a - a) * 2 + (v * v * v - v) * 3);
+  EXPECT_FLOAT_EQ(call_guest<float>(g, sym::spline_bend_term, 2.0f, 3.0f, v),
+                  (a * a * a - a) * 2 + (v * v * v - v) * 3);
   EXPECT_FLOAT_EQ(call_guest<float>(g, sym::lerp_float, 2.0f, 10.0f, 0.25f), 4.0f);
   load(only({shot({{0, 0, 0}, {10, 0, 0}}, {0, 1}, {{0, 0, -10}, {0, 0, -10}}, {0, 1})}));
   expect_point(as_point(call_guest<uint32_t>(g, sym::cutscene_first_target, kOut)), {0, 0, -10}, "first target");

@@ -62,7 +62,8 @@ class GameOver : public tftest::GuestTest {
     g.write(kInstance, fe::MenuInstance::controller, kController);
     g.write(kInstance, fe::MenuInstance::view, kView);
     g.write(kInstance, fe::MenuInstance::states, kStates);
-    for (uint32_t i = 0; i < 3; i++) g.write(kStates + fe::MenuItemState::size * i, fe::MenuItemState::item, kItems + 32 * i);
+    for (uint32_t i = 0; i < 3; i++)
+      g.write(kStates + fe::MenuItemState::size * i, fe::MenuItemState::item, kItems + 32 * i);
     g.write(kPlayer, Player::view, kView);
     g.write(kPlayer + Player::input, game::kernel::PlayerInput::controller, kController);
     auto noted = [this](std::string name) {
@@ -70,7 +71,8 @@ class GameOver : public tftest::GuestTest {
     };
     fake(sym::play_restart_request, noted("play_restart_request"));
     fake(sym::players_roster_reset_request, noted("players_roster_reset_request"));
-    fake(sym::fade_start_in, [this](guest::Guest& fg) { log.note("fade_start_in " + std::to_string(std::bit_cast<float>(fg.a1()))); });
+    fake(sym::fade_start_in,
+         [this](guest::Guest& fg) { log.note("fade_start_in " + std::to_string(std::bit_cast<float>(fg.a1()))); });
     fake(sym::fade_start_out, [this](guest::Guest&) { log.note("fade_start_out"); });
     fake(sym::rumble_init_all, [this](guest::Guest&) { log.note("rumble_init_all"); });
     fake(sym::input_set_mode, noted("input_set_mode"));
@@ -108,7 +110,8 @@ class GameOver : public tftest::GuestTest {
     uint8_t b[12] = {};
     std::memcpy(b, n.c_str(), n.size());
     uint32_t w[3];
-    for (int i = 0; i < 3; i++) w[i] = uint32_t{b[4 * i]} << 24 | uint32_t{b[4 * i + 1]} << 16 | uint32_t{b[4 * i + 2]} << 8 | b[4 * i + 3];
+    for (int i = 0; i < 3; i++)
+      w[i] = uint32_t{b[4 * i]} << 24 | uint32_t{b[4 * i + 1]} << 16 | uint32_t{b[4 * i + 2]} << 8 | b[4 * i + 3];
     call_guest(g, sym::hiscore_insert, w[0], w[1], w[2], s);
   }
   void set_mode(int32_t m) { g.write(GameState::base, GameState::mode, m); }
@@ -124,8 +127,11 @@ TEST_F(GameOver, AScoreMustBeatAnEntryAndGoesAfterAnEqualOne) {
     uint32_t score;
     int32_t qualifies, rank;
   };
-  const Case cases[] = {{"equal to the tenth", 100, 0, -1}, {"above the tenth", 101, 1, 9}, {"equal to entry 1", 900, 1, 2},
-                        {"above all", 5000, 1, 0},          {"zero", 0, 0, -1}};
+  const Case cases[] = {{"equal to the tenth", 100, 0, -1},
+                        {"above the tenth", 101, 1, 9},
+                        {"equal to entry 1", 900, 1, 2},
+                        {"above all", 5000, 1, 0},
+                        {"zero", 0, 0, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_qualifies, c.score), c.qualifies) << c.name;
     EXPECT_EQ(call_guest<int32_t>(g, sym::hiscore_rank_of, c.score), c.rank) << c.name;
@@ -294,10 +300,10 @@ TEST_F(GameOver, ResumeAndRespawnFadeTheViewBackIn) {
   EXPECT_EQ(call_guest<int32_t>(g, sym::gameover_resume, guest::unread, kInstance), 1);
   EXPECT_EQ(g.read(kPlayer, Player::control), 0);
   EXPECT_EQ(call_guest<int32_t>(g, sym::menu_cb_respawn_player, guest::unread, kInstance), 1);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"play_restart_request 800C4760", "fade_start_in 0.200000",
-                                                   "fade_start_in 0.200000", "fade_start_in 0.100000",
-                                                   "player_respawn 80210000", "player_inventory_reset 80210000",
-                                                   "voice_say_random_line 80210000"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"play_restart_request 800C4760", "fade_start_in 0.200000",
+                                      "fade_start_in 0.200000", "fade_start_in 0.100000", "player_respawn 80210000",
+                                      "player_inventory_reset 80210000", "voice_say_random_line 80210000"}));
 }
 
 TEST_F(GameOver, TheTableLeavesAGapAfterTheSecondPlace) {
@@ -306,7 +312,9 @@ TEST_F(GameOver, TheTableLeavesAGapAfterTheSecondPlace) {
   go::table_alpha.set(g, 100.0f);
   g.write(kInstance, fe::MenuInstance::appear, 1.0f);
   g.write(kInstance, fe::MenuInstance::open, 0.5f);
-  for (uint32_t s : std::initializer_list<uint32_t>{sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s :
+       std::initializer_list<uint32_t>{sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour})
+    fake(s, [](guest::Guest&) {});
   std::vector<std::string> printed;
   fake(sym::text_print_alt, [&](guest::Guest& fg) {
     printed.push_back(str(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a1())) + " " +

@@ -218,10 +218,10 @@ TEST_F(Tally, ANewEpisodeResetsTheRosterAndTheLevelIndexPicksTheUnlock) {
     new_episode = 2;
     update();
     select();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"level_order_next", "level_select_by_code 10300", "roster_reset",
-                                                     "roster_assign 3", "player_inventory_reset first",
-                                                     "menu_open_sub " + hex(c.unlock.empty()
-                                                                                ? fe::save_menus::kSaveQuestion
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"level_order_next", "level_select_by_code 10300", "roster_reset",
+                                        "roster_assign 3", "player_inventory_reset first",
+                                        "menu_open_sub " + hex(c.unlock.empty() ? fe::save_menus::kSaveQuestion
                                                                                 : fe::save_menus::kUnlockNotice)}))
         << c.name;
     std::string shown_text;

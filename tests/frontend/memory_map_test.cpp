@@ -184,8 +184,9 @@ TEST_F(MemoryMapHeapTest, LargeLayoutOnTheRealHeap) {
               game::kernel::MH_PINNED | game::kernel::MH_PERSIST);
   }
   // The heap-top blocks do not overlap the fixed images.
-  for (const auto& [a, n] : std::vector<std::pair<uint32_t, uint32_t>>{
-           {command_halves[0].get(g), kCommandBlockSize}, {output.get(g), kOutputSize}, {sound_heap.get(g), kSoundHeapSize}})
+  for (const auto& [a, n] : std::vector<std::pair<uint32_t, uint32_t>>{{command_halves[0].get(g), kCommandBlockSize},
+                                                                       {output.get(g), kOutputSize},
+                                                                       {sound_heap.get(g), kSoundHeapSize}})
     EXPECT_TRUE(a + n <= 0x80600000u || a >= 0x80754600u) << std::hex << a;
   EXPECT_EQ(faults(), "");
 

@@ -47,7 +47,8 @@ class MenuCallbacks : public tftest::GuestTest {
       fg.write(World::base, World::episode, i / 4 + 1);
       fg.write(World::base, World::stage, i % 4 + 1);
     });
-    fake(sym::game_mode_request, [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
+    fake(sym::game_mode_request,
+         [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
     fake(sym::menu_open_sub, [this](guest::Guest& fg) {
       log.note("menu_open_sub " + hex(fg.a0()) + " " + hex(fg.a1()) + " " + hex(fg.a2()));
       fg.set_v0(0x80240000);
@@ -120,7 +121,8 @@ TEST_F(MenuCallbacks, APakNoticeUnderALatchedPakChangeOutsideThePakScreenOnlyClo
   fe::save_input_port.set(g, 2);
   latch = 1;
   set_mode(10);
-  for (uint32_t addr : std::initializer_list<uint32_t>{sym::pak_notice_yes, sym::pak_notice_retry, sym::pak_notice_no, sym::pak_notice_repair}) {
+  for (uint32_t addr : std::initializer_list<uint32_t>{sym::pak_notice_yes, sym::pak_notice_retry, sym::pak_notice_no,
+                                                       sym::pak_notice_repair}) {
     fe::save_answer.set(g, 7);
     EXPECT_EQ(select(addr), 1) << hex(addr);
     EXPECT_EQ(fe::save_answer.get(g), 7) << hex(addr);
@@ -162,10 +164,10 @@ TEST_F(MenuCallbacks, TimedNoticesCloseThemselves) {
 }
 
 TEST_F(MenuCallbacks, EachAnswerRoutineStoresItsAnswer) {
-  const std::pair<uint32_t, int32_t> cases[] = {
-      {sym::pak_answer_set, 1},          {sym::pak_answer_set_0040C060, 0}, {sym::pak_answer_set_0040C070, 1},
-      {sym::pak_answer_set_0040C084, 0}, {sym::pak_answer_set_0040C094, 1}, {sym::pak_answer_set_0040C0A8, 0},
-      {sym::pak_answer_set_0040BFB8, 3}};
+  const std::pair<uint32_t, int32_t> cases[] = {{sym::pak_answer_set, 1},          {sym::pak_answer_set_0040C060, 0},
+                                                {sym::pak_answer_set_0040C070, 1}, {sym::pak_answer_set_0040C084, 0},
+                                                {sym::pak_answer_set_0040C094, 1}, {sym::pak_answer_set_0040C0A8, 0},
+                                                {sym::pak_answer_set_0040BFB8, 3}};
   for (const auto& [addr, value] : cases) {
     fe::save_answer.set(g, 7);
     EXPECT_EQ(select(addr), 1) << hex(addr);
@@ -174,14 +176,16 @@ TEST_F(MenuCallbacks, EachAnswerRoutineStoresItsAnswer) {
 }
 
 TEST_F(MenuCallbacks, ConstantCallbacksAndSubMenuOpeners) {
-  for (uint32_t a : std::initializer_list<uint32_t>{sym::menu_cb_close, sym::menu_cb_close_0040C044, sym::menu_cb_close_0040C0B8, sym::menu_cb_close_0040C0C0,
-                     sym::menu_cb_close_0040C0C8, sym::menu_cb_close_0040C0D0, sym::menu_cb_close_0040C0D8,
-                     sym::menu_cb_close_0040C0E0, sym::menu_cb_close_0040C0E8, sym::menu_cb_close_0040C0F0}) {
+  for (uint32_t a : std::initializer_list<uint32_t>{
+           sym::menu_cb_close, sym::menu_cb_close_0040C044, sym::menu_cb_close_0040C0B8, sym::menu_cb_close_0040C0C0,
+           sym::menu_cb_close_0040C0C8, sym::menu_cb_close_0040C0D0, sym::menu_cb_close_0040C0D8,
+           sym::menu_cb_close_0040C0E0, sym::menu_cb_close_0040C0E8, sym::menu_cb_close_0040C0F0}) {
     EXPECT_EQ(select(a), 1) << hex(a);
   }
-  for (uint32_t a : std::initializer_list<uint32_t>{sym::menu_cb_stay, sym::menu_cb_stay_004059D8, sym::menu_cb_stay_0040666C, sym::menu_cb_stay_004075D0,
-                     sym::menu_cb_stay_00407CE8, sym::menu_cb_stay_0040BD40, sym::menu_cb_stay_0040BD48,
-                     sym::menu_cb_stay_0040BD68, sym::menu_cb_stay_0040BFB0, sym::menu_cb_stay_0040DE68}) {
+  for (uint32_t a : std::initializer_list<uint32_t>{
+           sym::menu_cb_stay, sym::menu_cb_stay_004059D8, sym::menu_cb_stay_0040666C, sym::menu_cb_stay_004075D0,
+           sym::menu_cb_stay_00407CE8, sym::menu_cb_stay_0040BD40, sym::menu_cb_stay_0040BD48,
+           sym::menu_cb_stay_0040BD68, sym::menu_cb_stay_0040BFB0, sym::menu_cb_stay_0040DE68}) {
     g.set_v0(5);
     EXPECT_EQ(select(a), 0) << hex(a);
   }
@@ -239,7 +243,8 @@ TEST_F(MenuCallbacks, TheNoteManagerAndTheLoadMenuTakeTheControllerHoldingA) {
 }
 
 TEST_F(MenuCallbacks, RestartStopsTheMusicAndTakesTheMultiplayerRestart) {
-  fake(sym::music_play, [this](guest::Guest& fg) { log.note("music_play " + std::to_string(static_cast<int32_t>(fg.a0()))); });
+  fake(sym::music_play,
+       [this](guest::Guest& fg) { log.note("music_play " + std::to_string(static_cast<int32_t>(fg.a0()))); });
   fake(sym::music_unduck, [this](guest::Guest&) { log.note("music_unduck"); });
   fake(sym::music_stop, [this](guest::Guest&) { log.note("music_stop"); });
   fake(sym::play_restart_request, [this](guest::Guest&) { log.note("play_restart_request"); });
@@ -247,9 +252,9 @@ TEST_F(MenuCallbacks, RestartStopsTheMusicAndTakesTheMultiplayerRestart) {
   EXPECT_EQ(select(sym::menu_cb_restart_play), 1);
   g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{1});
   EXPECT_EQ(select(sym::menu_cb_restart_play), 1);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"music_play -1", "music_unduck", "music_stop", "play_restart_request",
-                                                   "music_play -1", "music_unduck", "music_stop",
-                                                   "play_restart_request_alt"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"music_play -1", "music_unduck", "music_stop", "play_restart_request",
+                                      "music_play -1", "music_unduck", "music_stop", "play_restart_request_alt"}));
 }
 
 // Every callback address of the menu data's two code ranges, by the screen
@@ -259,36 +264,35 @@ struct Catalogue {
   std::vector<uint32_t> addrs;
 };
 const Catalogue kCatalogue[] = {
-    {"constant",
-     {0x00405198, 0x0040C044, 0x0040C0B8, 0x0040C0C0, 0x0040C0C8, 0x0040C0D0, 0x0040C0D8, 0x0040C0E0, 0x0040C0E8, 0x0040C0F0,
-      0x00405618, 0x004059D8, 0x0040666C, 0x004075D0, 0x00407CE8, 0x0040BD40, 0x0040BD48, 0x0040BD68, 0x0040BFB0, 0x0040DE68,
-      0x004052E4, 0x00406664, 0x004071A8, 0x0040BEF4, 0x0040D2F4, 0x00404FA4, 0x004052D8, 0x004052EC, 0x00405878, 0x004059A8,
-      0x0040DB08}},
+    {"constant", {0x00405198, 0x0040C044, 0x0040C0B8, 0x0040C0C0, 0x0040C0C8, 0x0040C0D0, 0x0040C0D8, 0x0040C0E0,
+                  0x0040C0E8, 0x0040C0F0, 0x00405618, 0x004059D8, 0x0040666C, 0x004075D0, 0x00407CE8, 0x0040BD40,
+                  0x0040BD48, 0x0040BD68, 0x0040BFB0, 0x0040DE68, 0x004052E4, 0x00406664, 0x004071A8, 0x0040BEF4,
+                  0x0040D2F4, 0x00404FA4, 0x004052D8, 0x004052EC, 0x00405878, 0x004059A8, 0x0040DB08}},
     {"sub-menu openers",
-     {0x004051A0, 0x004051CC, 0x0040522C, 0x00405258, 0x004068EC, 0x00406918, 0x00406A80, 0x00406AAC, 0x00406AD8, 0x00406F1C,
-      0x0040D5C0}},
+     {0x004051A0, 0x004051CC, 0x0040522C, 0x00405258, 0x004068EC, 0x00406918, 0x00406A80, 0x00406AAC, 0x00406AD8,
+      0x00406F1C, 0x0040D5C0}},
     {"general", {0x004057B8, 0x00406B64, 0x0040BFCC, 0x00404F38}},
     {"level select", {0x00404FB0, 0x00404FE0, 0x00405038, 0x0040509C, 0x00405100, 0x0040514C}},
     {"pak notices",
-     {0x0040BD50, 0x0040BD70, 0x0040BDA8, 0x0040BE1C, 0x0040BEAC, 0x0040BEFC, 0x0040C04C, 0x0040C060, 0x0040C070, 0x0040C084,
-      0x0040C094, 0x0040C0A8, 0x0040BFB8}},
+     {0x0040BD50, 0x0040BD70, 0x0040BDA8, 0x0040BE1C, 0x0040BEAC, 0x0040BEFC, 0x0040C04C, 0x0040C060, 0x0040C070,
+      0x0040C084, 0x0040C094, 0x0040C0A8, 0x0040BFB8}},
     {"save menu openers", {0x00406C5C, 0x0040C0F8, 0x0040C12C}},
-    {"game over and high scores",
-     {0x00405308, 0x00405320, 0x00405398, 0x004053DC, 0x00405444, 0x004054FC, 0x0040D564, 0x0040D5F0, 0x0040D84C, 0x0040D888,
-      0x0040D8CC, 0x0040D948, 0x0040DA00, 0x0040DA2C, 0x0040DB38, 0x0040DB6C, 0x0040DBC8, 0x0040DC00, 0x0040DC80, 0x0040DCA4,
-      0x0040DDE4}},
-    {"cheats",
-     {0x004051F8, 0x00405284, 0x00405620, 0x004057DC, 0x00405894, 0x00405914, 0x00405930, 0x004059E0, 0x00405A28, 0x00405A7C,
-      0x00405A98, 0x00405AB4, 0x00405B20, 0x00405B3C, 0x00405BA8, 0x00405BC4, 0x00405C30, 0x00405C4C, 0x00405CB8, 0x00405CD4,
-      0x00405D40, 0x00405D5C, 0x00405DC8, 0x00405DE4, 0x00405E50, 0x00405E6C, 0x00405ED8, 0x00405EF4, 0x00406B04, 0x00406B38}},
-    {"multiplayer set-up",
-     {0x00405F60, 0x00406130, 0x0040638C, 0x0040649C, 0x0040663C, 0x00406674, 0x00406718, 0x0040676C, 0x004067C0, 0x0040682C,
-      0x00406880, 0x00406944, 0x0040697C, 0x004069A4, 0x004069E0, 0x00406A1C, 0x00406B8C, 0x00406E0C, 0x00406EC0, 0x004075D8}},
-    {"briefing and title", {0x00406F48, 0x00407150, 0x00407190, 0x004071B0, 0x004072A0, 0x00407438, 0x0040745C, 0x00407CF0}},
+    {"game over and high scores", {0x00405308, 0x00405320, 0x00405398, 0x004053DC, 0x00405444, 0x004054FC, 0x0040D564,
+                                   0x0040D5F0, 0x0040D84C, 0x0040D888, 0x0040D8CC, 0x0040D948, 0x0040DA00, 0x0040DA2C,
+                                   0x0040DB38, 0x0040DB6C, 0x0040DBC8, 0x0040DC00, 0x0040DC80, 0x0040DCA4, 0x0040DDE4}},
+    {"cheats", {0x004051F8, 0x00405284, 0x00405620, 0x004057DC, 0x00405894, 0x00405914, 0x00405930, 0x004059E0,
+                0x00405A28, 0x00405A7C, 0x00405A98, 0x00405AB4, 0x00405B20, 0x00405B3C, 0x00405BA8, 0x00405BC4,
+                0x00405C30, 0x00405C4C, 0x00405CB8, 0x00405CD4, 0x00405D40, 0x00405D5C, 0x00405DC8, 0x00405DE4,
+                0x00405E50, 0x00405E6C, 0x00405ED8, 0x00405EF4, 0x00406B04, 0x00406B38}},
+    {"multiplayer set-up", {0x00405F60, 0x00406130, 0x0040638C, 0x0040649C, 0x0040663C, 0x00406674, 0x00406718,
+                            0x0040676C, 0x004067C0, 0x0040682C, 0x00406880, 0x00406944, 0x0040697C, 0x004069A4,
+                            0x004069E0, 0x00406A1C, 0x00406B8C, 0x00406E0C, 0x00406EC0, 0x004075D8}},
+    {"briefing and title",
+     {0x00406F48, 0x00407150, 0x00407190, 0x004071B0, 0x004072A0, 0x00407438, 0x0040745C, 0x00407CF0}},
     {"level tally", {0x00407608, 0x004077AC, 0x00407AD4}},
     {"multiplayer results",
-     {0x0040C4E8, 0x0040C9F0, 0x0040CDB4, 0x0040D03C, 0x0040D27C, 0x0040D2AC, 0x0040D2FC, 0x0040D374, 0x0040D384, 0x0040D3A0,
-      0x0040D4D4, 0x0040D4FC, 0x0040D518, 0x0040D554}},
+     {0x0040C4E8, 0x0040C9F0, 0x0040CDB4, 0x0040D03C, 0x0040D27C, 0x0040D2AC, 0x0040D2FC, 0x0040D374, 0x0040D384,
+      0x0040D3A0, 0x0040D4D4, 0x0040D4FC, 0x0040D518, 0x0040D554}},
 };
 
 TEST(MenuCallbackCatalogue, EveryAddressTheMenuDataNamesHasARoutine) {

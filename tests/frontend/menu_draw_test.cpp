@@ -60,7 +60,8 @@ class MenuDrawTest : public MenuTest {
     }
     for (uint32_t r = 0; r < 8; r++)
       for (uint32_t c = 0; c < 3; c++)
-        g.write_f32(menu_data::kColourRows + r * menu_data::kColourRowSize + 4 * c, static_cast<float>(10 * (c + 1) * (r + 1)));
+        g.write_f32(menu_data::kColourRows + r * menu_data::kColourRowSize + 4 * c,
+                    static_cast<float>(10 * (c + 1) * (r + 1)));
   }
   // A draw callback that keeps the item and panel boxes it is given.
   uint32_t keeper(int i) {
@@ -74,7 +75,8 @@ class MenuDrawTest : public MenuTest {
   Box box_at(uint32_t a) const { return {g.read(a, B::x0), g.read(a, B::y0), g.read(a, B::x1), g.read(a, B::y1)}; }
   // A kind-1 item: its width a word, its height the style's line height.
   ItemSpec sized(int32_t w, int16_t x, int16_t y, uint32_t flags = 0, int i = 0) {
-    return {.kind = kKindBox, .flags = flags, .x = x, .y = y, .value = word(static_cast<uint32_t>(w)), .draw = keeper(i)};
+    return {
+        .kind = kKindBox, .flags = flags, .x = x, .y = y, .value = word(static_cast<uint32_t>(w)), .draw = keeper(i)};
   }
   uint32_t opened(MenuSpec m) {
     const uint32_t inst = open(descriptor(m));
@@ -112,12 +114,12 @@ TEST_F(MenuDrawTest, LayoutSizesByKind) {
     int32_t w, h;
   };
   const Case cases[] = {
-      {kKindText, 0, text("abcd"), 64, 15},              // 32 x factor 1 x 2
-      {kKindText, 0x40, text("abcd"), 128, 18},          // style 5: factor 2, line 12
-      {kKindTextSlot, 0, slot, 48, 15},                  // the text the slot holds
-      {kKindBox, 0x40, word(40), 80, 18},                // no factor
+      {kKindText, 0, text("abcd"), 64, 15},      // 32 x factor 1 x 2
+      {kKindText, 0x40, text("abcd"), 128, 18},  // style 5: factor 2, line 12
+      {kKindTextSlot, 0, slot, 48, 15},          // the text the slot holds
+      {kKindBox, 0x40, word(40), 80, 18},        // no factor
       {kKindImage, 0, image, 60, 30},
-      {kKindNoSize, 0, 0, 22, 15},                       // the box's 11 x 10, scaled again
+      {kKindNoSize, 0, 0, 22, 15},  // the box's 11 x 10, scaled again
       {kKindModel, 0, model, 100, 60},
       {kKindPickup, 0, pickup, 50, 45},
       {kKindBlank, 0, 0, 12, 15},
@@ -147,10 +149,10 @@ TEST_F(MenuDrawTest, LayoutPlacesByFollowAndKeepFlags) {
     Box box;
   };
   // The previous box: 7 .. 100 across, 9 .. 50 down; the item 20 x 15 at (6, 6).
-  for (const Case& c : {Case{0, {6, 6, 26, 21}}, Case{kItemFollowX, {106, 6, 126, 21}},
-                        Case{kItemFollowY, {6, 56, 26, 71}}, Case{kItemKeepX, {7, 6, 27, 21}},
-                        Case{kItemKeepY, {6, 9, 26, 24}}, Case{kItemKeepX | kItemFollowX, {7, 6, 27, 21}},
-                        Case{kItemFollowX | kItemFollowY, {106, 56, 126, 71}}}) {
+  for (const Case& c :
+       {Case{0, {6, 6, 26, 21}}, Case{kItemFollowX, {106, 6, 126, 21}}, Case{kItemFollowY, {6, 56, 26, 71}},
+        Case{kItemKeepX, {7, 6, 27, 21}}, Case{kItemKeepY, {6, 9, 26, 24}},
+        Case{kItemKeepX | kItemFollowX, {7, 6, 27, 21}}, Case{kItemFollowX | kItemFollowY, {106, 56, 126, 71}}}) {
     SCOPED_TRACE(c.flags);
     g.write(st, S::flags, kItemOpenFlags | c.flags);
     g.write(kBox, B::x0, 7);
@@ -185,7 +187,8 @@ TEST_F(MenuDrawTest, PanelHeightIsTheLargestBottomEdge) {
 
 TEST_F(MenuDrawTest, NoSizeItemTakesThePreviousVisibleItemsScaledSize) {
   scale(2.0f, 1.5f);
-  MenuSpec m{.items = {sized(10, 0, 0, 0, 0), sized(99, 0, 0, 0, 1),
+  MenuSpec m{.items = {sized(10, 0, 0, 0, 0),
+                       sized(99, 0, 0, 0, 1),
                        {.kind = kKindNoSize, .x = 0, .y = 20, .draw = keeper(2)}}};
   const uint32_t inst = opened(m);
   g.write(state(inst, 1), S::flags, kItemEnabled);  // hidden
@@ -204,11 +207,11 @@ TEST_F(MenuDrawTest, PlacementFlagsInOrder) {
     Box box;
   };
   // Panel 130 .. 190 across (centre 160), top 105; the item 20 x 10 at (5, 20).
-  for (const Case& c : {Case{0, {135, 125, 155, 135}}, Case{kItemCentred, {150, 125, 170, 135}},
-                        Case{kItemLeft, {130, 125, 150, 135}}, Case{kItemRight, {170, 125, 190, 135}},
-                        Case{kItemCentred | kItemLeft, {130, 125, 150, 135}},
-                        Case{kItemLeft | kItemRight, {170, 125, 190, 135}},
-                        Case{kItemAbsolute, {5, 20, 25, 30}}, Case{kItemAbsolute | kItemRight, {5, 20, 25, 30}}}) {
+  for (const Case& c :
+       {Case{0, {135, 125, 155, 135}}, Case{kItemCentred, {150, 125, 170, 135}}, Case{kItemLeft, {130, 125, 150, 135}},
+        Case{kItemRight, {170, 125, 190, 135}}, Case{kItemCentred | kItemLeft, {130, 125, 150, 135}},
+        Case{kItemLeft | kItemRight, {170, 125, 190, 135}}, Case{kItemAbsolute, {5, 20, 25, 30}},
+        Case{kItemAbsolute | kItemRight, {5, 20, 25, 30}}}) {
     SCOPED_TRACE(c.flags);
     drawn.clear();
     const uint32_t inst = opened({.items = {sized(60, 0, 0, 0, 0), sized(20, 5, 20, c.flags, 1)}});
@@ -274,8 +277,8 @@ TEST_F(MenuDrawTest, SelectionBoxBeforeTheSelectedItem) {
     bool box;
   };
   // Pulse with K1 0: ((0 + 1) x 50 + 50) x 1 x 1 = 100.
-  for (const Case& c : {Case{0, true}, Case{kItemBoxOff, false}, Case{kItemBoxOff | kItemBoxOn, true},
-                        Case{kItemBoxOn, true}}) {
+  for (const Case& c :
+       {Case{0, true}, Case{kItemBoxOff, false}, Case{kItemBoxOff | kItemBoxOn, true}, Case{kItemBoxOn, true}}) {
     SCOPED_TRACE(c.flags);
     const uint32_t inst = opened({.items = {sized(60, 0, 0, 0, 0), sized(20, 0, 20, c.flags, 1)}});
     g.write(inst, MenuInstance::selected, int16_t{1});
@@ -325,8 +328,9 @@ TEST_F(MenuTextTest, StyleByFlags) {
     const int32_t fonts[4] = {1, 2, 4, 3};
     char scale_line[64];
     std::snprintf(scale_line, sizeof scale_line, "text_set_scale %g %g", 2.0 * (1 + k), 3.0 * (0.5 + k));
-    EXPECT_EQ(calls.lines(), (Lines{"draw2d_begin", "text_set_colour " + std::to_string(100 + k) + " " +
-                                                        std::to_string(110 + k) + " " + std::to_string(120 + k),
+    EXPECT_EQ(calls.lines(), (Lines{"draw2d_begin",
+                                    "text_set_colour " + std::to_string(100 + k) + " " + std::to_string(110 + k) + " " +
+                                        std::to_string(120 + k),
                                     scale_line, "text_print 'hello' at 12 34 alpha 255"}));
     EXPECT_EQ(menu_words::menu_draw_mode.get(g), fonts[k]);
     // A marking kind is not given to the printer.
@@ -350,8 +354,8 @@ TEST_F(MenuTextTest, ColourRowsAndBrightness) {
       {kItemOpenFlags | 0x03000000, 0, "100 110 120"},
       {kItemOpenFlags | 0xFF000000, 0, "100 110 120"},
       {kItemOpenFlags, 1, "150 165 180"},
-      {kItemVisible | 0x01000000, 0, "2 5 7"},          // disabled: 0.25 x
-      {kItemVisible | 0x01000000, 1, "15 30 45"},       // selected even when disabled
+      {kItemVisible | 0x01000000, 0, "2 5 7"},     // disabled: 0.25 x
+      {kItemVisible | 0x01000000, 1, "15 30 45"},  // selected even when disabled
       {kItemVisible, 0, "25 27 30"},
   };
   g.write(inst, MenuInstance::selected, int16_t{1});
@@ -403,10 +407,12 @@ TEST_F(MenuDrawTest, PrinterSetUpOnceAndAgainAfterAnImage) {
     if (s == "draw2d_begin" || s.rfind("draw2d_image_mode", 0) == 0 || s.rfind("image_draw", 0) == 0 ||
         s.rfind("text_print", 0) == 0)
       order.push_back(s.substr(0, s.find(' ')));
-  EXPECT_EQ(order, (Lines{"draw2d_begin", "text_print", "draw2d_image_mode", "image_draw", "draw2d_begin", "text_print"}));
+  EXPECT_EQ(order,
+            (Lines{"draw2d_begin", "text_print", "draw2d_image_mode", "image_draw", "draw2d_begin", "text_print"}));
   EXPECT_NE(std::find(l.begin(), l.end(), "draw2d_image_mode 100"), l.end());
   // The tint with the fade's alpha, 64.
-  const std::vector<gbi::Cmd> cmds = dlkit::read(g.rdram(), head, (game::kernel::words::display_list_head.get(g) - head) / 8);
+  const std::vector<gbi::Cmd> cmds =
+      dlkit::read(g.rdram(), head, (game::kernel::words::display_list_head.get(g) - head) / 8);
   EXPECT_EQ(cmds, (std::vector<gbi::Cmd>{gbi::set_env_color(0x11223340)}));
 }
 

@@ -31,7 +31,8 @@ class MenuEngineTest : public MenuTest {
   // n selectable text items in a column (up -1, down +1).
   MenuSpec column(int n) {
     MenuSpec m;
-    for (int i = 0; i < n; i++) m.items.push_back({.value = text("item"), .select = selectable_item("select " + std::to_string(i))});
+    for (int i = 0; i < n; i++)
+      m.items.push_back({.value = text("item"), .select = selectable_item("select " + std::to_string(i))});
     return m;
   }
   Lines without_draws() const {
@@ -148,13 +149,13 @@ TEST_F(MenuEngineTest, TheWalkSkipsWhatCannotBeSelectedAndWraps) {
   m.items[1].flags = 0;
   m.items[2].select = 0;
   const uint32_t inst = open(descriptor(m));
-  g.write(state(inst, 1), S::flags, kItemVisible);           // disabled
-  g.write(state(inst, 3), S::flags, kItemEnabled);           // invisible
+  g.write(state(inst, 1), S::flags, kItemVisible);  // disabled
+  g.write(state(inst, 3), S::flags, kItemEnabled);  // invisible
   call_guest(g, sym::menu_move_cursor, inst, int32_t{kDown});
   EXPECT_EQ(selected(inst), 4);
   call_guest(g, sym::menu_move_cursor, inst, int32_t{kDown});  // 5 wraps to 0
   EXPECT_EQ(selected(inst), 0);
-  call_guest(g, sym::menu_move_cursor, inst, int32_t{kUp});    // -1 wraps to 4
+  call_guest(g, sym::menu_move_cursor, inst, int32_t{kUp});  // -1 wraps to 4
   EXPECT_EQ(selected(inst), 4);
   EXPECT_EQ(sounds, (std::vector<int32_t>{kSoundCursor, kSoundCursor, kSoundCursor}));
 }
@@ -345,7 +346,8 @@ TEST_F(MenuEngineTest, OpenVariantsTakeTheirBackOverride) {
   MenuSpec m = column(1);
   m.back = back;
   const uint32_t src_desc = descriptor(m);
-  const uint32_t src = call_guest<uint32_t>(g, sym::menu_open_with_back, kManager, src_desc, 0x99u, 0x11u, kController, 0x22u);
+  const uint32_t src =
+      call_guest<uint32_t>(g, sym::menu_open_with_back, kManager, src_desc, 0x99u, 0x11u, kController, 0x22u);
   EXPECT_EQ(g.read(src, I::back), 0x99u);
   const uint32_t target = descriptor(column(1));
   EXPECT_EQ(g.read(call_guest<uint32_t>(g, sym::menu_open_sub, kManager, src, target), I::back), src_desc);

@@ -50,10 +50,10 @@ class MenuValuesTest : public MenuTest {
 
 struct TypeCase {
   int32_t type;
-  uint32_t stored;    // word at the value's address before
-  float read;         // what menu_value_get gives
-  float written;      // what menu_value_set stores
-  uint32_t after;     // the word afterwards
+  uint32_t stored;  // word at the value's address before
+  float read;       // what menu_value_get gives
+  float written;    // what menu_value_set stores
+  uint32_t after;   // the word afterwards
 };
 
 TEST_F(MenuValuesTest, EveryTypeReadsAndStoresByItsWidth) {
@@ -86,8 +86,8 @@ TEST_F(MenuValuesTest, AdjustStepsWithinTheRangeAndStoresEvenWhenUnchanged) {
     uint32_t nav, before, after;
   };
   const Case cases[] = {
-      {kValueU8, 255.0f, kNavRight, 0xFF000000, 0xFF000000},  // stays 255
-      {kValueU8, 300.0f, kNavRight, 0xFF000000, 0x00000000},  // 256's low byte
+      {kValueU8, 255.0f, kNavRight, 0xFF000000, 0xFF000000},             // stays 255
+      {kValueU8, 300.0f, kNavRight, 0xFF000000, 0x00000000},             // 256's low byte
       {kValueU8, 255.0f, kNavLeft | kNavRight, 0x05000000, 0x04000000},  // left wins
       {kValueS32a, 255.0f, kNavLeft, 0, 0},
       {kValueU32, 4294967040.0f, kNavRight, 0x90000000, 0x90000000 + 0x100},  // steps of 1 vanish
@@ -117,8 +117,12 @@ TEST_F(MenuValuesTest, StepValueWrapsOrStopsAndAAddsLikeRight) {
     int32_t wrap, expected, expected_lr;
   };
   const Case cases[] = {
-      {kNavLeft, 0, 1, 9, 9},  {kNavLeft, 0, 0, 0, 0},           {0, kA, 0, 1, 0},
-      {kNavRight, 0, 0, 1, 1}, {kNavLeft | kNavRight, 0, 1, 0, 0}, {0, 0, 1, 0, 0},
+      {kNavLeft, 0, 1, 9, 9},
+      {kNavLeft, 0, 0, 0, 0},
+      {0, kA, 0, 1, 0},
+      {kNavRight, 0, 0, 1, 1},
+      {kNavLeft | kNavRight, 0, 1, 0, 0},
+      {0, 0, 1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nav | c.buttons);

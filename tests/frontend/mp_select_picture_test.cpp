@@ -82,7 +82,8 @@ class SelectPicture : public screentest::Draw2dTest {
     screentest::FrameSpec back{0, 10, 8, 160, 128, std::vector<screentest::TileSpec>(80, {16, 16})};
     const screentest::BuiltImage b = services.add_image(fe::mpsel_data::kBackdropImage, {back});
     for (uint32_t k = 0; k < 80; k++)
-      tile(b.tiles[0][k], [&](uint32_t, uint32_t y) { return rgba(2, 3, static_cast<uint32_t>(6 + (k / 10) * 2 + y / 8)); });
+      tile(b.tiles[0][k],
+           [&](uint32_t, uint32_t y) { return rgba(2, 3, static_cast<uint32_t>(6 + (k / 10) * 2 + y / 8)); });
     // Portraits: one grey face on a light frame, so that only the shading differs.
     for (uint32_t c = 0; c < 20; c++) {
       screentest::FrameSpec f{0, 1, 1, 16, 16, {{16, 16}}};
@@ -112,7 +113,8 @@ class SelectPicture : public screentest::Draw2dTest {
     const uint32_t x0 = 2 * (12 + 28 * (c % 5)), y0 = 2 * (14 + 26 * (c / 5));
     int sum = 0;
     for (uint32_t y = y0 + 4; y < y0 + 28; y++)
-      for (uint32_t x = x0 + 4; x < x0 + 28; x++) sum += (px(x, y) >> 11) + ((px(x, y) >> 6) & 31) + ((px(x, y) >> 1) & 31);
+      for (uint32_t x = x0 + 4; x < x0 + 28; x++)
+        sum += (px(x, y) >> 11) + ((px(x, y) >> 6) & 31) + ((px(x, y) >> 1) & 31);
     return sum;
   }
 };

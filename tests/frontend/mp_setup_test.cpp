@@ -112,9 +112,14 @@ struct CountCase {
 
 TEST_F(MpSetupTest, ThePlayerCountStepsFromTwoToTheConnectedControllersAndWraps) {
   const CountCase cases[] = {
-      {3, 2, kNavRight, 3}, {3, 3, kNavRight, 2}, {3, 2, kNavLeft, 3}, {4, 4, kNavRight, 2}, {4, 3, 0, 3},
+      {3, 2, kNavRight, 3},
+      {3, 3, kNavRight, 2},
+      {3, 2, kNavLeft, 3},
+      {4, 4, kNavRight, 2},
+      {4, 3, 0, 3},
       // With one controller the bounds cross: the count reads 1 until the text update makes it 2.
-      {1, 2, kNavLeft, 1}, {1, 2, kNavRight, 2},
+      {1, 2, kNavLeft, 1},
+      {1, 2, kNavRight, 2},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + " " + std::to_string(c.before) + " " + std::to_string(c.nav));
@@ -132,7 +137,7 @@ TEST_F(MpSetupTest, TheCountTextKeepsTheCountToTheControllersAndToTwoUpToFour) {
     int8_t before, after;
     uint32_t slot;
   };
-  const Case cases[] = {{3, 4, 3, kCountSlots[1]}, {1, 2, 2, kCountSlots[0]}, {4, 4, 4, kCountSlots[2]},
+  const Case cases[] = {{3, 4, 3, kCountSlots[1]}, {1, 2, 2, kCountSlots[0]},  {4, 4, 4, kCountSlots[2]},
                         {4, 0, 2, kCountSlots[0]}, {4, -3, 2, kCountSlots[0]}, {4, 2, 2, kCountSlots[0]}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.connected) + " " + std::to_string(c.before));
@@ -148,12 +153,8 @@ TEST_F(MpSetupTest, PlayersSharingACharacterGetTheLowestFreeNumber) {
   struct Case {
     std::vector<uint8_t> before, after;
   };
-  const Case cases[] = {{{1, 1, 1}, {1, 0, 2}},
-                        {{0, 1, 2, 3}, {0, 1, 2, 3}},
-                        {{2, 0, 1, 3}, {2, 0, 1, 3}},
-                        {{3, 3, 3, 3}, {3, 0, 1, 2}},
-                        {{200, 200, 7}, {200, 0, 7}},
-                        {{0, 1, 2, 0}, {0, 1, 2, 3}}};
+  const Case cases[] = {{{1, 1, 1}, {1, 0, 2}},       {{0, 1, 2, 3}, {0, 1, 2, 3}}, {{2, 0, 1, 3}, {2, 0, 1, 3}},
+                        {{3, 3, 3, 3}, {3, 0, 1, 2}}, {{200, 200, 7}, {200, 0, 7}}, {{0, 1, 2, 0}, {0, 1, 2, 3}}};
   for (const Case& c : cases) {
     const uint8_t n = static_cast<uint8_t>(c.after.size());
     game::kernel::input::present_count.set(g, n);
@@ -257,9 +258,9 @@ TEST_F(MpSetupTest, TheSideScreenPrintsOneLinePerPlayerGreyOnceReady) {
   run_menu(sym::mp_ready_draw);
   const std::vector<std::string> lines = calls.lines();
   std::vector<std::string> tail(lines.end() - 4, lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"text_set_colour 255 255 0", "text_print 'P1 Left' at 160 60 alpha 100",
-                                            "text_set_colour 150 150 150",
-                                            "text_print 'P2 Right' at 160 85 alpha 100"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"text_set_colour 255 255 0", "text_print 'P1 Left' at 160 60 alpha 100",
+                                      "text_set_colour 150 150 150", "text_print 'P2 Right' at 160 85 alpha 100"}));
   EXPECT_EQ(game::screen::text_font_kind.get(g), 1);
 }
 

@@ -48,14 +48,16 @@ class OptionsMenuTest : public MenuTest {
     mathtest::write_print_tables(g);
     write_text(kVolumeFormat, "%d");
     fake(sym::sound_stop_all, [this](Guest&) { calls.note("sound_stop_all"); });
-    fake(sym::sound_play, [this](Guest& fg) { calls.note("sound_play " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1())); });
+    fake(sym::sound_play,
+         [this](Guest& fg) { calls.note("sound_play " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1())); });
     fake(sym::sound_play_stream, [this](Guest& fg) {
       calls.note("sound_play_stream " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1()));
     });
     calls.clear();
   }
   void write_text(uint32_t at, const std::string& s) {
-    for (size_t i = 0; i <= s.size(); i++) g.write_u8(at + static_cast<uint32_t>(i), i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+    for (size_t i = 0; i <= s.size(); i++)
+      g.write_u8(at + static_cast<uint32_t>(i), i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
   }
   std::string text_at(uint32_t t) const {
     std::string s;

@@ -33,8 +33,7 @@ class PakCheck : public PakTest {};
 
 TEST_F(PakCheck, DamagedImages) {
   const Case kCases[] = {
-      {"pages no entry reaches become free",
-       [](MemoryPak& p) { p.set_entry(7, 8), p.set_entry(8, 1); },
+      {"pages no entry reaches become free", [](MemoryPak& p) { p.set_entry(7, 8), p.set_entry(8, 1); },
        [](MemoryPak& p) {
          EXPECT_EQ(p.entry(7), 3);
          EXPECT_EQ(p.entry(8), 3);
@@ -52,10 +51,8 @@ TEST_F(PakCheck, DamagedImages) {
          for (uint32_t q : {5u, 6u, 7u}) EXPECT_EQ(p.entry(q), 3) << q;
        },
        true},
-      {"a start page marked free clears the entry",
-       [](MemoryPak& p) { p.set_dir(2, kGame, kCompany, 9); },
-       [](MemoryPak& p) { EXPECT_TRUE(entry_clear(p, 2)); },
-       true},
+      {"a start page marked free clears the entry", [](MemoryPak& p) { p.set_dir(2, kGame, kCompany, 9); },
+       [](MemoryPak& p) { EXPECT_TRUE(entry_clear(p, 2)); }, true},
       {"one code 0 clears the codes and keeps the name",
        [](MemoryPak& p) {
          p.set_entry(5, 1);
@@ -67,8 +64,7 @@ TEST_F(PakCheck, DamagedImages) {
          EXPECT_EQ(p.entry(5), 3);
        },
        true},
-      {"start page 1 keeps the entry with no pages",
-       [](MemoryPak& p) { p.set_dir(3, kGame, kCompany, 1); },
+      {"start page 1 keeps the entry with no pages", [](MemoryPak& p) { p.set_dir(3, kGame, kCompany, 1); },
        [](MemoryPak& p) {
          EXPECT_FALSE(entry_clear(p, 3));
          EXPECT_EQ(p.block(24 + 3)[7], 1);

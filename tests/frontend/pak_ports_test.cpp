@@ -38,7 +38,9 @@ class PakPorts : public PakTest {
   void text(uint32_t at, const char* s) { g.copy_from_host(at, s, std::strlen(s) + 1); }
   int32_t port() const { return g.read(S::base, S::port); }
   int8_t status(int32_t p) const { return fe::save_port_status(p).get(g); }
-  uint32_t rumble_flag(uint32_t p) const { return g.read(game::kernel::input::controller(p), ControllerRecord::rumble_pak); }
+  uint32_t rumble_flag(uint32_t p) const {
+    return g.read(game::kernel::input::controller(p), ControllerRecord::rumble_pak);
+  }
   // A note of another game filling all but `left` free pages of port p's pak.
   void other_game_file(uint32_t p, int32_t pages_left) {
     ASSERT_EQ(fe::pak_init(g, game::kernel::input::kSiQueue, kHandle, static_cast<int32_t>(p)), 0);
@@ -46,7 +48,9 @@ class PakPorts : public PakTest {
     const int32_t bytes = g.s32(kScratch) - 256 * pages_left;
     put(kScratch + 0x10, "\x1A\x1B", 16);
     put(kScratch + 0x20, "\x1A", 4);
-    ASSERT_EQ(fe::pak_file_allocate(g, kHandle, 0x3130, 0x41424344, kScratch + 0x10, kScratch + 0x20, bytes, kScratch + 0x30), 0);
+    ASSERT_EQ(
+        fe::pak_file_allocate(g, kHandle, 0x3130, 0x41424344, kScratch + 0x10, kScratch + 0x20, bytes, kScratch + 0x30),
+        0);
   }
   // This game's note on port p's pak.
   void own_note(uint32_t p) {
@@ -135,7 +139,9 @@ TEST_F(PakPorts, LeavingAPortByForceKeepsAFaultyPortCurrentAndOpensItAgain) {
     int8_t status;
     int32_t next;
   };
-  const Case kCases[] = {{"forced, faulty", 1, -7, 0}, {"forced, usable", 1, 0, 1}, {"forced, not a pak", 1, -4, 1},
+  const Case kCases[] = {{"forced, faulty", 1, -7, 0},
+                         {"forced, usable", 1, 0, 1},
+                         {"forced, not a pak", 1, -4, 1},
                          {"not forced, faulty", 0, -7, 1}};
   for (const Case& c : kCases) {
     fe::savegame_begin(g);

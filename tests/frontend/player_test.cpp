@@ -62,9 +62,8 @@ StoredSequence sequence_b() {
 }
 
 const std::vector<Row>& rows() {
-  static const std::vector<Row> r{{3, 11, 7, 0, 900.0f, 2.0f, 1, 0},
-                                  {5, 12, 7, 1, 500.0f, 1.5f, 0, 1},
-                                  {4, 11, 9, 0, 100.0f, 1.0f, 0, 0}};
+  static const std::vector<Row> r{
+      {3, 11, 7, 0, 900.0f, 2.0f, 1, 0}, {5, 12, 7, 1, 500.0f, 1.5f, 0, 1}, {4, 11, 9, 0, 100.0f, 1.0f, 0, 0}};
   return r;
 }
 const std::vector<uint8_t>& table() {
@@ -119,13 +118,17 @@ class PlayerTest : public kerneltest::ResourceTest {
       log.push_back(std::string("level_complete") + (tg.a0() == kPlayer ? " first" : ""));
     });
     fake(sym::fade_start_in, [this](guest::Guest& tg) {
-      log.push_back("fade_start_in " + std::to_string(tg.a0() == kView) + " " + std::to_string(std::bit_cast<float>(tg.a1())));
+      log.push_back("fade_start_in " + std::to_string(tg.a0() == kView) + " " +
+                    std::to_string(std::bit_cast<float>(tg.a1())));
     });
     logged(sym::input_set_mode, "input_set_mode");
     for (auto [addr, name] : std::initializer_list<std::pair<uint32_t, const char*>>{
-             {sym::objects_free_all, "objects_free_all"}, {sym::sound_stop_all, "sound_stop_all"},
-             {sym::emitter_pool_stop_all, "emitter_pool_stop_all"}, {sym::player_emitter_stop, "player_emitter_stop"},
-             {sym::voice_reset_all, "voice_reset_all"}, {sym::rumble_init_all, "rumble_init_all"},
+             {sym::objects_free_all, "objects_free_all"},
+             {sym::sound_stop_all, "sound_stop_all"},
+             {sym::emitter_pool_stop_all, "emitter_pool_stop_all"},
+             {sym::player_emitter_stop, "player_emitter_stop"},
+             {sym::voice_reset_all, "voice_reset_all"},
+             {sym::rumble_init_all, "rumble_init_all"},
              {sym::persist_event_bit_write, "persist_event_bit_write"}})
       fake(addr, [this, name = std::string(name)](guest::Guest&) { log.push_back(name); });
     fake(sym::emitter_pool_get, [](guest::Guest& tg) { tg.set_v0(0x800C4238); });

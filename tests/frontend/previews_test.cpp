@@ -54,23 +54,38 @@ class PreviewTest : public MenuTest {
       calls.note("world_placement_find " + std::to_string(fg.a1()) + " " + std::to_string(fg.a2()));
       fg.set_v0(found ? kEntry : 0);
     });
-    fake(sym::actor_init, [this](uint32_t actor, int32_t type_index, uint16_t type_id, guest::Unread, uint32_t descriptor,
-                                 int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags,
-                                 float sx, float sy, float sz, float vx, float vy, float vz, guest::Unread) {
-      auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-      init_args = {actor,    static_cast<uint32_t>(type_index), type_id,  descriptor, static_cast<uint32_t>(route),
-                   floor,    bits(heading), bits(x),  bits(y),  bits(z),  flags,
-                   bits(sx), bits(sy),      bits(sz), bits(vx), bits(vy), bits(vz)};
-      calls.note("actor_init");
-    });
+    fake(sym::actor_init,
+         [this](uint32_t actor, int32_t type_index, uint16_t type_id, guest::Unread, uint32_t descriptor, int32_t route,
+                uint32_t floor, float heading, float x, float y, float z, uint32_t flags, float sx, float sy, float sz,
+                float vx, float vy, float vz, guest::Unread) {
+           auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+           init_args = {actor,
+                        static_cast<uint32_t>(type_index),
+                        type_id,
+                        descriptor,
+                        static_cast<uint32_t>(route),
+                        floor,
+                        bits(heading),
+                        bits(x),
+                        bits(y),
+                        bits(z),
+                        flags,
+                        bits(sx),
+                        bits(sy),
+                        bits(sz),
+                        bits(vx),
+                        bits(vy),
+                        bits(vz)};
+           calls.note("actor_init");
+         });
     fake(sym::actor_frame_reset, [this](Guest& fg) { moved(fg, "actor_frame_reset"); });
     fake(sym::actor_update, [this](Guest& fg) { moved(fg, "actor_update"); });
     fake(sym::actor_draw, [this](Guest& fg) { calls.note("actor_draw " + std::to_string(fg.a1() == kView)); });
     fake(sym::frame_render_reset, [this](Guest&) { calls.note("frame_render_reset"); });
-    fake(sym::scene_render, [this](Guest& fg) {
-      calls.note("scene_render " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1()));
-    });
-    fake(sym::world_type_index, [this](Guest& fg) { fg.set_v0(static_cast<uint32_t>(fg.a1() == kPickupType ? type_index : -1)); });
+    fake(sym::scene_render,
+         [this](Guest& fg) { calls.note("scene_render " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1())); });
+    fake(sym::world_type_index,
+         [this](Guest& fg) { fg.set_v0(static_cast<uint32_t>(fg.a1() == kPickupType ? type_index : -1)); });
     fake(sym::world_type_data_key, [](Guest& fg) { fg.set_v0(0x5000 + fg.a1()); });
     fake(sym::world_item_update, [this](Guest&) { calls.note("world_item_update"); });
     fake(sym::world_item_draw, [this](Guest&) { calls.note("world_item_draw"); });
@@ -146,10 +161,23 @@ TEST_F(PreviewTest, AFoundPlacementIsCopiedAsTheStillDescriptorAndTheActorIsSetU
   EXPECT_EQ(g.read(block, ModelBlock::lift), kEntryLift);
   EXPECT_EQ(calls.lines()[0], "world_placement_find 620 3");
   ASSERT_EQ(init_args.size(), 17u);
-  const std::vector<uint32_t> expected = {
-      block, 0xFFFFFFFFu, 4242, copy, 0xFFFFFFFFu, 0, std::bit_cast<uint32_t>(1.0f + kHeadingOffset),
-      std::bit_cast<uint32_t>(101.0f), std::bit_cast<uint32_t>(202.0f), std::bit_cast<uint32_t>(303.0f), 0,
-      std::bit_cast<uint32_t>(2.0f), std::bit_cast<uint32_t>(4.0f), std::bit_cast<uint32_t>(8.0f), 0, 0, 0};
+  const std::vector<uint32_t> expected = {block,
+                                          0xFFFFFFFFu,
+                                          4242,
+                                          copy,
+                                          0xFFFFFFFFu,
+                                          0,
+                                          std::bit_cast<uint32_t>(1.0f + kHeadingOffset),
+                                          std::bit_cast<uint32_t>(101.0f),
+                                          std::bit_cast<uint32_t>(202.0f),
+                                          std::bit_cast<uint32_t>(303.0f),
+                                          0,
+                                          std::bit_cast<uint32_t>(2.0f),
+                                          std::bit_cast<uint32_t>(4.0f),
+                                          std::bit_cast<uint32_t>(8.0f),
+                                          0,
+                                          0,
+                                          0};
   EXPECT_EQ(init_args, expected);
   EXPECT_NE(g.read(st, MenuItemState::flags) & kItemPreviewReady, 0u);
 
@@ -162,8 +190,12 @@ TEST_F(PreviewTest, AFoundPlacementIsCopiedAsTheStillDescriptorAndTheActorIsSetU
 TEST_F(PreviewTest, TheSpinGrowsByTheFrameStepAndThePositionIsPinnedAroundTheUpdate) {
   const uint32_t block = open_item(kKindModel, model_spec());
   draw(sym::menu_draw_model_item);
-  const std::vector<std::string> order = {"world_placement_find 620 3", "actor_init", "actor_frame_reset at 202.000000",
-                                          "actor_update at 202.000000", "frame_render_reset", "actor_draw 1",
+  const std::vector<std::string> order = {"world_placement_find 620 3",
+                                          "actor_init",
+                                          "actor_frame_reset at 202.000000",
+                                          "actor_update at 202.000000",
+                                          "frame_render_reset",
+                                          "actor_draw 1",
                                           "scene_render 1 1"};
   EXPECT_EQ(calls.lines(), order);
   EXPECT_EQ(g.read(block, Actor::position[1]), 202.0f);

@@ -114,9 +114,8 @@ class ResultsTest : public MenuTest {
     fake(sym::players_enter_end_state, [this](Guest& fg) {
       calls.note("players_enter_end_state " + num(fg.a0() == game::player::PlayerManager::base));
     });
-    fake(sym::play_restart_request_alt, [this](Guest& fg) {
-      calls.note("play_restart_request_alt " + num(fg.a0() == GameState::base));
-    });
+    fake(sym::play_restart_request_alt,
+         [this](Guest& fg) { calls.note("play_restart_request_alt " + num(fg.a0() == GameState::base)); });
   }
 
   void scores(std::vector<uint8_t> s) {
@@ -260,11 +259,10 @@ TEST_F(ResultsTest, PedestalsFollowTheDenseRankOfEveryRowWithAnActor) {
   fake(sym::scene_render, [this](Guest&) { calls.note("scene_render"); });
   calls.clear();
   call_guest(g, sym::results_models_draw);
-  EXPECT_EQ(calls.lines(), (std::vector<std::string>{"world_type_index 6004", "frame_render_reset",
-                                                     "model_draw_by_id 7004 1", "scene_render",
-                                                     "world_type_index 6005", "frame_render_reset",
-                                                     "model_draw_by_id 7005 1", "scene_render",
-                                                     "world_type_index 6006"}));
+  EXPECT_EQ(calls.lines(),
+            (std::vector<std::string>{"world_type_index 6004", "frame_render_reset", "model_draw_by_id 7004 1",
+                                      "scene_render", "world_type_index 6005", "frame_render_reset",
+                                      "model_draw_by_id 7005 1", "scene_render", "world_type_index 6006"}));
   // The last one drawn stands at its actor (20, 0, 0) raised by its lift, 8
   // (character 2, type 103, placement 202): the translation's integer halves.
   EXPECT_EQ(g.u32(0x80260000), 0x00010000u);
@@ -371,7 +369,8 @@ TEST_F(ResultsTest, ThePanelTitleNamesTheEndReasonAndTheTableListsEveryRankedPla
     call_guest(g, sym::results_panel_draw, inst, guest::unread);
     std::vector<std::string> texts;
     for (const std::string& l : matching("text_print")) texts.push_back(l.substr(11, l.find('\'', 12) - 10));
-    std::vector<std::string> expected = {"'RESULTS'", "'1'", "'th'", "'Name1'", "'3 pts'", "'2'", "'th'", "'Name0'", "'1 pt'"};
+    std::vector<std::string> expected = {"'RESULTS'", "'1'",  "'th'",    "'Name1'", "'3 pts'",
+                                         "'2'",       "'th'", "'Name0'", "'1 pt'"};
     if (reason == 2) expected.insert(expected.begin(), "'TIME'");
     EXPECT_EQ(texts, expected);
   }

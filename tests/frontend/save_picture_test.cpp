@@ -71,7 +71,8 @@ class SavePicture : public screentest::Draw2dTest {
       for (uint32_t i = 0; i < 256; i++) {
         const uint32_t x = (k % 10) * 16 + i % 16, y = (k / 10) * 16 + i / 16;
         const bool edge = x < 3 || y < 3 || x > 156 || y > 116;
-        const uint16_t r = edge ? 12 : 2, gr = edge ? 16 : static_cast<uint16_t>(3 + y / 16), b = edge ? 28 : static_cast<uint16_t>(8 + y / 8);
+        const uint16_t r = edge ? 12 : 2, gr = edge ? 16 : static_cast<uint16_t>(3 + y / 16),
+                       b = edge ? 28 : static_cast<uint16_t>(8 + y / 8);
         g.write_u16(t + 2 * i, static_cast<uint16_t>(r << 11 | gr << 6 | b << 1 | 1));
         const uint8_t m = y < 120 ? 0xF : 0x0;
         const uint32_t at = t + 512 + i / 2;
@@ -172,9 +173,8 @@ TEST_F(SavePicture, TheListWithTheCursorOnALineAndTheDimmedOptions) {
   // The red bar behind the second line (rows from y 36, 16 apart).
   EXPECT_GT(count(20, 37, 40, 50, [&](uint32_t x, uint32_t y) { return red(x, y) > 24 && green(x, y) < 4; }), 100);
   // This game's note is yellow: red and green lit, no blue, on the first row.
-  EXPECT_GT(count(36, 22, 160, 36, [&](uint32_t x, uint32_t y) {
-              return red(x, y) > 15 && green(x, y) > 15 && blue(x, y) < 4;
-            }),
+  EXPECT_GT(count(36, 22, 160, 36,
+                  [&](uint32_t x, uint32_t y) { return red(x, y) > 15 && green(x, y) > 15 && blue(x, y) < 4; }),
             50);
   // No option bar while the cursor is in the list.
   EXPECT_EQ(count(60, 186, 260, 204, [&](uint32_t x, uint32_t y) { return red(x, y) > 24 && green(x, y) < 4; }), 0);
@@ -189,9 +189,8 @@ TEST_F(SavePicture, ANoticeInPlaceOfTheListWithTheOptionsBar) {
   draw();
   save("save_screen_notice.png");
   // The notice in draw2d_begin's yellow, no list header.
-  EXPECT_GT(count(0, 70, kWidth, 84, [&](uint32_t x, uint32_t y) {
-              return red(x, y) > 20 && green(x, y) > 20 && blue(x, y) < 10;
-            }),
+  EXPECT_GT(count(0, 70, kWidth, 84,
+                  [&](uint32_t x, uint32_t y) { return red(x, y) > 20 && green(x, y) > 20 && blue(x, y) < 10; }),
             50);
   EXPECT_EQ(count(0, 8, kWidth, 22, [&](uint32_t x, uint32_t y) { return green(x, y) > 20 && blue(x, y) > 20; }), 0);
   // The bar behind the first option.

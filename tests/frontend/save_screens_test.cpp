@@ -102,7 +102,8 @@ class SaveScreen : public frontendtest::MenuTest {
     namespace d = fe::save_draw_data;
     const uint32_t notices = word(0);
     for (int n = 0; n < 4; n++)
-      for (int k = 0; k < 4; k++) g.write_u32(notices + 16 * n + 4 * k, text("N" + std::to_string(n) + "." + std::to_string(k)));
+      for (int k = 0; k < 4; k++)
+        g.write_u32(notices + 16 * n + 4 * k, text("N" + std::to_string(n) + "." + std::to_string(k)));
     for (int n = 0; n < 16 * 4 - 1; n++) word(0);
     d::notice_table.set(g, notices);
     const int counts[] = {2, 3, 2};
@@ -126,7 +127,8 @@ class SaveScreen : public frontendtest::MenuTest {
     fe::save_mode_after_done.set(g, after_done);
     fe::save_mode_after_cancel.set(g, after_cancel);
     fe::save_input_port.set(g, 0);
-    const uint32_t inst = call_guest<uint32_t>(g, sym::menu_open, kRootMenuManager, menus::kSaveMenu, 0u, kController, 0u);
+    const uint32_t inst =
+        call_guest<uint32_t>(g, sym::menu_open, kRootMenuManager, menus::kSaveMenu, 0u, kController, 0u);
     fe::save_menu.set(g, inst);
     // As over the menu that opened it: the opener is counted at the open.
     fe::save_base_menus.set(g, 1);
@@ -160,8 +162,9 @@ class SaveScreen : public frontendtest::MenuTest {
     g.fill(kScratch, 0, 0x40);
     g.write_u8(kScratch + 0x10, 0x1A);
     g.write_u8(kScratch + 0x20, 0x1A);
-    ASSERT_EQ(fe::pak_file_allocate(g, kHandle, 0x3130, 0x41424344, kScratch + 0x10, kScratch + 0x20, 300, kScratch + 0x30),
-              0);
+    ASSERT_EQ(
+        fe::pak_file_allocate(g, kHandle, 0x3130, 0x41424344, kScratch + 0x10, kScratch + 0x20, 300, kScratch + 0x30),
+        0);
   }
 
   tftest::PortPaks paks;
@@ -319,12 +322,20 @@ TEST_F(SaveScreen, TheResultNoticeForEveryStatusAndAction) {
     int16_t pending;
     int32_t done;
   };
-  const Case kCases[] = {
-      {-11, 0, menus::kOtherGame, 0, 0}, {-10, 1, menus::kFull, 0, 0},       {-9, 2, menus::kFull, 0, 0},
-      {-4, 0, menus::kNotPak, 3, 0},     {-3, 2, 0, 0, 0},                   {0, 2, menus::kLoaded, 4, 1},
-      {0, 1, menus::kSaved, 4, 1},       {0, 0, 0, 0, 0},                    {-6, 2, menus::kLoadFailed, 0, 0},
-      {-7, 1, menus::kSaveFailed, 0, 0}, {-8, 0, menus::kOtherFault, 0, 0}, {-1, 0, menus::kOtherFault, 0, 0},
-      {5, 2, menus::kLoadFailed, 0, 0},  {-12, 1, menus::kSaveFailed, 0, 0}};
+  const Case kCases[] = {{-11, 0, menus::kOtherGame, 0, 0},
+                         {-10, 1, menus::kFull, 0, 0},
+                         {-9, 2, menus::kFull, 0, 0},
+                         {-4, 0, menus::kNotPak, 3, 0},
+                         {-3, 2, 0, 0, 0},
+                         {0, 2, menus::kLoaded, 4, 1},
+                         {0, 1, menus::kSaved, 4, 1},
+                         {0, 0, 0, 0, 0},
+                         {-6, 2, menus::kLoadFailed, 0, 0},
+                         {-7, 1, menus::kSaveFailed, 0, 0},
+                         {-8, 0, menus::kOtherFault, 0, 0},
+                         {-1, 0, menus::kOtherFault, 0, 0},
+                         {5, 2, menus::kLoadFailed, 0, 0},
+                         {-12, 1, menus::kSaveFailed, 0, 0}};
   paks.plug(g, 0);
   const uint32_t inst = open_kind(fe::kSaveKindSave);
   for (const Case& c : kCases) {
@@ -382,10 +393,12 @@ class SaveAndLoad : public SaveScreen {
     fill_state(7);
   }
   void fill_state(uint8_t seed) {
-    for (uint32_t i = 0; i < 284; i++) g.write_u8(game::behaviour::GameOptions::base + i, static_cast<uint8_t>(seed + i));
+    for (uint32_t i = 0; i < 284; i++)
+      g.write_u8(game::behaviour::GameOptions::base + i, static_cast<uint8_t>(seed + i));
     for (uint32_t i = 0; i < 56; i++) g.write_u8(kPlayer + 0xA74 + i, static_cast<uint8_t>(seed * 3 + i));
     g.write(game::world::World::base, game::world::World::level_order_index, static_cast<int32_t>(seed));
-    for (uint32_t i = 0; i < 48; i++) g.write_u8(game::player::RosterEntries::base + i, static_cast<uint8_t>(seed + 2 * i));
+    for (uint32_t i = 0; i < 48; i++)
+      g.write_u8(game::player::RosterEntries::base + i, static_cast<uint8_t>(seed + 2 * i));
     for (uint32_t k = 0; k < 4; k++) game::player::roster_slots[k].set(g, static_cast<int32_t>(seed + k));
   }
   std::vector<uint8_t> bytes(uint32_t at, uint32_t n) const {
@@ -490,7 +503,8 @@ class SaveDraw : public SaveScreen {
     set(L::option_bar_share, 0.5f);
     fake(sym::draw_fill_rect, [this](guest::Guest& fg) {
       std::string s = "draw_fill_rect";
-      for (int k = 0; k < 8; k++) s += " " + std::to_string(static_cast<int32_t>(k < 4 ? fg.gpr(4 + k) : fg.stack_arg(k)));
+      for (int k = 0; k < 8; k++)
+        s += " " + std::to_string(static_cast<int32_t>(k < 4 ? fg.gpr(4 + k) : fg.stack_arg(k)));
       calls.note(s);
     });
     fe::save_panel_level.set(g, 1.0f);
@@ -702,8 +716,9 @@ TEST_F(SaveScreen, AfterTheNotAPakNoticeRetryMovesToTheNextPortAndNoOrLeaveLeave
     int32_t answer;
     int16_t pending;
   };
-  for (const Case& c : {Case{"retry", fe::kAnswerRetry, fe::kPendingBrowse}, Case{"no", fe::kAnswerNo, fe::kPendingLeave},
-                        Case{"leave", fe::kAnswerLeave, fe::kPendingLeave}}) {
+  for (const Case& c :
+       {Case{"retry", fe::kAnswerRetry, fe::kPendingBrowse}, Case{"no", fe::kAnswerNo, fe::kPendingLeave},
+        Case{"leave", fe::kAnswerLeave, fe::kPendingLeave}}) {
     paks.plug_other(g, 0, false);
     open_kind(fe::kSaveKindSave);
     ASSERT_EQ(dialog(), menus::kNotPak) << c.name;

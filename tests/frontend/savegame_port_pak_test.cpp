@@ -103,8 +103,7 @@ class PortPakSave : public PakTest {
       for (uint32_t p = static_cast<uint32_t>(e[6] << 8 | e[7]), n = 0; p >= 5 && p < 128 && n < 128; p = entry(p), n++)
         on_chains[p]++;
     }
-    for (uint32_t p = 5; p < 128; p++)
-      EXPECT_EQ(on_chains[p], entry(p) == 3 ? 0 : 1) << what << ", page " << p;
+    for (uint32_t p = 5; p < 128; p++) EXPECT_EQ(on_chains[p], entry(p) == 3 ? 0 : 1) << what << ", page " << p;
   }
 
   // The child of the kill test: saves until it is killed, with a byte on

@@ -61,7 +61,8 @@ TEST(SavegameNumbers, PagesChecksumsAndStatusValues) {
   EXPECT_EQ(fe::pak_pages_for(1024), 5u);
   EXPECT_EQ(fe::pak_bytes_rounded(412), 512u);
   const int32_t kMapped[] = {0, -3, 0, -7, -6, -7, -7, -9, -10, -7, -4, -12, -7};
-  for (uint32_t code = 0; code < std::size(kMapped); code++) EXPECT_EQ(fe::savegame_map_error(code), kMapped[code]) << code;
+  for (uint32_t code = 0; code < std::size(kMapped); code++)
+    EXPECT_EQ(fe::savegame_map_error(code), kMapped[code]) << code;
   EXPECT_EQ(fe::savegame_map_error(0xFFFFFFFFu), -7);
 }
 
@@ -148,7 +149,7 @@ TEST_F(Savegame, ANameCodeOutsideThePrintableRangeShowsTheInvalidNameText) {
   pak.block(24)[12] = 27;
   pak.set_entry(6, 1);
   pak.set_dir(1, fe::kSaveGame, fe::kSaveCompany, 6, 2, "\x1B\x0F\x10");  // "B 0"
-  pak.block(25)[12] = 80;  // no extension shown
+  pak.block(25)[12] = 80;                                                 // no extension shown
   ASSERT_EQ(fe::pak_init(g, 0x800E6CF8, pak_h(), 0), 0);
   ASSERT_EQ(list(), 16);
   EXPECT_EQ(guest_text(fe::PakNoteList::line(0) + fe::PakNoteLine::name), "???");
@@ -198,7 +199,8 @@ TEST_F(Savegame, EveryPakAccessHoldsTheControllerLock) {
 TEST_F(Savegame, TheRecordComesFromAndGoesBackToTheGameState) {
   using game::player::Player;
   g.write(game::player::PlayerManager::base, game::player::PlayerManager::play_head, kPlayer);
-  for (uint32_t i = 0; i < fe::kSaveOptionBytes; i++) g.write_u8(game::behaviour::GameOptions::base + i, static_cast<uint8_t>(i));
+  for (uint32_t i = 0; i < fe::kSaveOptionBytes; i++)
+    g.write_u8(game::behaviour::GameOptions::base + i, static_cast<uint8_t>(i));
   for (uint32_t i = 0; i < fe::kSavePlayerBytes; i++) g.write_u8(kPlayer + 0xA74 + i, static_cast<uint8_t>(0x80 + i));
   g.write(game::world::World::base, game::world::World::level_order_index, 7);
   for (uint32_t i = 0; i < 48; i++) g.write_u8(game::player::RosterEntries::base + i, static_cast<uint8_t>(0x40 + i));

@@ -136,14 +136,16 @@ TEST_F(TextEntry, TheCursorSitsAfterTheFontOneWidthsOfTheTypedCharacters) {
   type('B');
   tftest::CallLog log;
   fake(sym::text_measure, [](guest::Guest& fg) { fg.set_v0(30); });
-  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_rect_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_rect_mode, sym::draw2d_begin, sym::text_set_scale})
+    fake(s, [](guest::Guest&) {});
   fake(sym::draw_bevel_box, [&log](guest::Guest& fg) {
-    log.note("box " + std::to_string(static_cast<int32_t>(fg.a0())) + " " + std::to_string(static_cast<int32_t>(fg.a1())) +
-             " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(static_cast<int32_t>(fg.a3())) +
-             " alpha " + std::to_string(fg.stack_arg(9)));
+    log.note("box " + std::to_string(static_cast<int32_t>(fg.a0())) + " " +
+             std::to_string(static_cast<int32_t>(fg.a1())) + " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " +
+             std::to_string(static_cast<int32_t>(fg.a3())) + " alpha " + std::to_string(fg.stack_arg(9)));
   });
   fake(sym::text_print, [&log](guest::Guest& fg) {
-    log.note("print " + std::to_string(static_cast<int32_t>(fg.a1())) + " " + std::to_string(static_cast<int32_t>(fg.a2())));
+    log.note("print " + std::to_string(static_cast<int32_t>(fg.a1())) + " " +
+             std::to_string(static_cast<int32_t>(fg.a2())));
   });
   call_guest(g, sym::text_entry_draw_field, kInstance);
   // (320 - 30) / 2 = 145, then 7 + 9 for "AB".
@@ -168,7 +170,8 @@ TEST_F(TextEntry, ThePictureSlidesUpAsTheMenuOpensWithThePickedCharacterOnIt) {
   d::char_y.set(g, 10.0f);
   pick(2);
   tftest::CallLog log;
-  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
+  for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin})
+    fake(s, [](guest::Guest&) {});
   // The size arrives as words.
   fake(sym::image_frame_size, [](guest::Guest& fg) {
     fg.write_u32(fg.a2(), 100);
@@ -193,8 +196,9 @@ TEST_F(TextEntry, ThePictureSlidesUpAsTheMenuOpensWithThePickedCharacterOnIt) {
   g.write(kInstance, fe::MenuInstance::open, 0.5f);
   call_guest(g, sym::text_entry_draw, kInstance, 0);
   // y = 240 - 40 x (1 + 1) x 1; the picture centred at (320 - 100) / 2.
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"cosf 1.500000", "image frame 1 at 140 165", "image frame 0 at 110 160",
-                                                   "scale 2.000000 2.000000", "print C at 160 170 font 4"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"cosf 1.500000", "image frame 1 at 140 165", "image frame 0 at 110 160",
+                                      "scale 2.000000 2.000000", "print C at 160 170 font 4"}));
 }
 
 }  // namespace

@@ -54,17 +54,18 @@ class TextPages : public tftest::GuestTest {
     for (uint32_t k = 0; k < 3; k++) g.write_f32(tp::kColours + tp::kColourSize + 4 * k, colour1[k]);
     fake(sym::game_first_view, [](guest::Guest& fg) { fg.set_v0(kView); });
     fake(sym::play_restart_request, [this](guest::Guest&) { log.note("play_restart_request"); });
-    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_rect_mode, sym::draw2d_begin}) fake(s, [](guest::Guest&) {});
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_rect_mode, sym::draw2d_begin})
+      fake(s, [](guest::Guest&) {});
     fake(sym::image_draw, [this](guest::Guest& fg) { log.note("image " + std::to_string(fg.a0())); });
     fake(sym::draw_fill_rect, [this](guest::Guest& fg) {
-      log.note("veil " + std::to_string(fg.a2()) + "x" + std::to_string(fg.a3()) + " alpha " + std::to_string(fg.stack_arg(7)));
+      log.note("veil " + std::to_string(fg.a2()) + "x" + std::to_string(fg.a3()) + " alpha " +
+               std::to_string(fg.stack_arg(7)));
     });
     fake(sym::text_set_colour, [this](guest::Guest& fg) {
       log.note("colour " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1()) + " " + std::to_string(fg.a2()));
     });
-    fake(sym::text_set_scale, [this](guest::Guest& fg) {
-      log.note("scale " + num(fg.fpr_f32(12)) + " " + num(fg.fpr_f32(14)));
-    });
+    fake(sym::text_set_scale,
+         [this](guest::Guest& fg) { log.note("scale " + num(fg.fpr_f32(12)) + " " + num(fg.fpr_f32(14))); });
     fake(sym::text_print, [this](guest::Guest& fg) {
       std::string s;
       for (uint32_t a = fg.a0(); fg.u8(a) != 0; a++) s += static_cast<char>(fg.u8(a));
@@ -163,10 +164,11 @@ TEST_F(TextPages, PlainRowsTakeTheStyleOfTheNearestSizedRowAbove) {
           {kEnd, 0.0f}});
   tp::page_alpha.set(g, 1.0f);
   // Height 10 + 14 + 10 + 14 + 10 = 58: the page starts at 120 - 29.
-  EXPECT_EQ(draw(), (std::vector<std::string>{"image 1030", "veil 320x240 alpha 180", "colour 0 0 0", "print x 160 101 alpha 200",
-                                              "colour 10 20 30", "scale 3 1.5", "print T 160 111 alpha 200", "colour 0 0 0",
-                                              "print p 160 127 alpha 200", "colour 0 0 0", "scale 3 1",
-                                              "print s 160 143 alpha 200", "colour 0 0 0", "print q 160 159 alpha 200"}));
+  EXPECT_EQ(draw(),
+            (std::vector<std::string>{
+                "image 1030", "veil 320x240 alpha 180", "colour 0 0 0", "print x 160 101 alpha 200", "colour 10 20 30",
+                "scale 3 1.5", "print T 160 111 alpha 200", "colour 0 0 0", "print p 160 127 alpha 200", "colour 0 0 0",
+                "scale 3 1", "print s 160 143 alpha 200", "colour 0 0 0", "print q 160 159 alpha 200"}));
 }
 
 TEST_F(TextPages, TheEndRowRestartsPlayOnce) {

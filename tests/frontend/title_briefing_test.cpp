@@ -61,8 +61,9 @@ class Briefing : public tftest::GuestTest {
       fg.write(World::base, World::episode, episode);
       fg.write(World::base, World::stage, stage);
     });
-    for (uint32_t s : std::initializer_list<uint32_t>{sym::quad_vertices_alloc, sym::menu_draw_panel, sym::draw2d_begin_tilted, sym::text_set_colour,
-                       sym::text_set_scale}) {
+    for (uint32_t s :
+         std::initializer_list<uint32_t>{sym::quad_vertices_alloc, sym::menu_draw_panel, sym::draw2d_begin_tilted,
+                                         sym::text_set_colour, sym::text_set_scale}) {
       fake(s, [](guest::Guest&) {});
     }
     fake(sym::text_print_alt, [this](guest::Guest& fg) {
@@ -71,7 +72,8 @@ class Briefing : public tftest::GuestTest {
     });
     fake(sym::menu_is_open, [this](guest::Guest& fg) { fg.set_v0(open_menus.count(fg.a1()) != 0 ? 1 : 0); });
     fake(sym::menu_open_sub, [this](guest::Guest& fg) { log.note("menu_open_sub " + hex(fg.a2())); });
-    fake(sym::game_mode_request, [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
+    fake(sym::game_mode_request,
+         [this](guest::Guest& fg) { log.note("game_mode_request " + std::to_string(fg.a1())); });
   }
   uint32_t text(uint32_t at, const std::string& s) { return frontendtest::put_text(g, at, s); }
   std::string str(uint32_t a) const { return frontendtest::read_text(g, a); }
@@ -116,8 +118,8 @@ TEST_F(Briefing, AnEmptyLineTakesTheShortStep) {
   g.write_u8(br::kLines + 48 * 1, 0);
   log.clear();
   call_guest(g, sym::briefing_draw, kInstance, kManager);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"Name3 0 66", "Sub3 0 86", "L56 0 100", " 0 112", "L58 0 117", "L59 0 129",
-                                                   "L60 0 141", "L61 0 153", "L62 0 165"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"Name3 0 66", "Sub3 0 86", "L56 0 100", " 0 112", "L58 0 117",
+                                                   "L59 0 129", "L60 0 141", "L61 0 153", "L62 0 165"}));
 }
 
 TEST_F(Briefing, TheIdleTimerStandsUnderTheMainMenuAndExpiresTwice) {
@@ -177,7 +179,8 @@ class TitleBanner : public tftest::GuestTest {
                " " + std::to_string(static_cast<int32_t>(fg.a2())) + " " + std::to_string(fg.a3()));
     });
     fake(sym::menu_draw_panel, [this](guest::Guest&) { log.note("panel"); });
-    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin, sym::text_set_scale}) fake(s, [](guest::Guest&) {});
+    for (uint32_t s : std::initializer_list<uint32_t>{sym::draw2d_image_mode, sym::draw2d_begin, sym::text_set_scale})
+      fake(s, [](guest::Guest&) {});
   }
   tftest::CallLog log;
 };
@@ -187,8 +190,8 @@ TEST_F(TitleBanner, OpensWithTheMenuCentredAndPutsTheCaptionUnderIt) {
   g.write(kInstance, fe::MenuInstance::open, 1.0f);
   call_guest(g, sym::title_banner_draw, kInstance, kManager);
   // 100 wide at scale 2 centred on 640; 40 high at 1.5 below a 24-line top, the caption 12 lines further.
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"image 100 220 24 2.000000 1.500000", "text PRESS START 320 96 255",
-                                                   "panel"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"image 100 220 24 2.000000 1.500000", "text PRESS START 320 96 255", "panel"}));
   EXPECT_EQ(game::screen::text_font_kind.get(g), 1);
 
   log.clear();

@@ -29,7 +29,9 @@ struct Entry {
   int32_t w, h, xo = 0, yo = 0, tx = 0, ty = 0, flag = 0;
 };
 
-uint32_t halves(int32_t hi, int32_t lo) { return (static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF); }
+uint32_t halves(int32_t hi, int32_t lo) {
+  return (static_cast<uint32_t>(hi) << 16) | (static_cast<uint32_t>(lo) & 0xFFFF);
+}
 
 class VideoModeTest : public tftest::GuestTest {
  protected:
@@ -42,8 +44,9 @@ class VideoModeTest : public tftest::GuestTest {
     // Display mode number of group g and variant v: 8 g + v.
     for (uint32_t grp = 0; grp < 3; grp++)
       for (uint32_t v = 0; v < 8; v++)
-        g.write_u16(kDisplayModeNumbers + grp * kDisplayModeGroupSize + v * kDisplayModeNumberSize + kDisplayModeNumberAt,
-                    static_cast<uint16_t>(8 * grp + v));
+        g.write_u16(
+            kDisplayModeNumbers + grp * kDisplayModeGroupSize + v * kDisplayModeNumberSize + kDisplayModeNumberAt,
+            static_cast<uint16_t>(8 * grp + v));
     for (uint32_t n = 0; n < 24; n++) stock(n, halves(108, 748), halves(37, 511), halves(38, 512));
     fake(sym::vi_set_mode_recomp, [this](Guest& fg) { modes.push_back(fg.a0()); });
     fake(sym::vi_set_special_features_recomp, [this](Guest& fg) { features.push_back(fg.a0()); });
@@ -88,8 +91,8 @@ TEST_F(VideoModeTest, FirstRefreshChoosesTheIndexByMemory) {
     int32_t index;
     uint32_t mode;
   };
-  for (const Case& c : {Case{0x400000, 0, display_mode(0)}, Case{0x800000, 1, kDisplayModeCopy},
-                        Case{0x3FFFFF, 1, kDisplayModeCopy}}) {
+  for (const Case& c :
+       {Case{0x400000, 0, display_mode(0)}, Case{0x800000, 1, kDisplayModeCopy}, Case{0x3FFFFF, 1, kDisplayModeCopy}}) {
     SCOPED_TRACE(c.ram);
     table(kModeTable1, mode_counts[0], {{320, 240}, {320, 240, 0, 0, 0, 0}});
     ram(c.ram);
@@ -123,7 +126,8 @@ TEST_F(VideoModeTest, VariantByWidthAndFlag) {
 
 TEST_F(VideoModeTest, TelevisionGroupByType) {
   video_mode_index.set(g, 0);
-  for (const auto& [tv, group] : std::vector<std::pair<uint32_t, uint16_t>>{{1, 0}, {0, 1}, {2, 2}, {3, 0}, {0xFFFFFFFF, 0}}) {
+  for (const auto& [tv, group] :
+       std::vector<std::pair<uint32_t, uint16_t>>{{1, 0}, {0, 1}, {2, 2}, {3, 0}, {0xFFFFFFFF, 0}}) {
     SCOPED_TRACE(tv);
     guest::os::tv_type.set(g, tv);
     call_guest(g, sym::video_mode_set, 321, 240, 0, 0, 0, 0);
@@ -214,9 +218,9 @@ TEST_F(VideoModeTest, CycleSkipsModesOverTheMemoryLimit) {
     uint32_t tv, ram;
     int32_t from, to;
   };
-  for (const Case& c : {Case{1, 0x400000, 0, 2}, Case{1, 0x400000, 2, 0}, Case{1, 0x800000, 2, 4},
-                        Case{1, 0x800000, 4, 0}, Case{1, 0x800000, 0, 1}, Case{0, 0x800000, 0, 2},
-                        Case{0, 0x400000, 0, 0}}) {
+  for (const Case& c :
+       {Case{1, 0x400000, 0, 2}, Case{1, 0x400000, 2, 0}, Case{1, 0x800000, 2, 4}, Case{1, 0x800000, 4, 0},
+        Case{1, 0x800000, 0, 1}, Case{0, 0x800000, 0, 2}, Case{0, 0x400000, 0, 0}}) {
     SCOPED_TRACE(std::to_string(c.tv) + " " + std::to_string(c.ram) + " " + std::to_string(c.from));
     guest::os::tv_type.set(g, c.tv);
     ram(c.ram);
@@ -255,9 +259,12 @@ TEST_F(VideoModeTest, CycledModeIsProgrammedWhenTheCountdownIsOne) {
 }
 
 TEST_F(VideoModeTest, NamesByIndex) {
-  for (const auto& [index, name] : std::vector<std::pair<int32_t, uint32_t>>{
-           {0, kModeNames[0]}, {1, kModeNames[1]}, {2, kModeNames[2]}, {3, kModeNames[3]}, {4, kModeNames[0]},
-           {-1, kModeNames[0]}}) {
+  for (const auto& [index, name] : std::vector<std::pair<int32_t, uint32_t>>{{0, kModeNames[0]},
+                                                                             {1, kModeNames[1]},
+                                                                             {2, kModeNames[2]},
+                                                                             {3, kModeNames[3]},
+                                                                             {4, kModeNames[0]},
+                                                                             {-1, kModeNames[0]}}) {
     video_mode_index.set(g, index);
     EXPECT_EQ(call_guest<uint32_t>(g, sym::video_mode_name), name) << index;
   }

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);
-  std::ofstream(folder / tf::kPakFileName, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(folder / tf::kPakFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   tf::ControllerPak pak(tf::PakConfig{folder, false, {}});
   uint8_t block[tf::kPakBlockSize];
   for (uint16_t b = 0; b < 1030; b += 7) pak.read_block(0, b, block);

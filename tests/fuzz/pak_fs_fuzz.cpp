@@ -45,8 +45,7 @@ class ImagePak final : public fe::PakBlockIo {
     g.copy_from_host(buffer, bytes, 32);
     return 0;
   }
-  int32_t write_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block, uint32_t source,
-                      uint32_t) override {
+  int32_t write_block(guest::Guest& g, uint32_t, uint32_t channel, uint16_t block, uint32_t source, uint32_t) override {
     if (channel != 0) return 1;
     if (block < kImageBytes / 32) g.copy_to_host(image.data() + 32u * block, source, 32);
     return 0;
@@ -133,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (list(g) < 0) return 0;
   free_bytes(g);
   for (int32_t i = 0; i < 16; i++)
-    if (fe::savegame_note_check(g, i) == 0) fe::savegame_load(g, kLoaded, i, static_cast<int32_t>(fe::SaveRecord::size));
+    if (fe::savegame_note_check(g, i) == 0)
+      fe::savegame_load(g, kLoaded, i, static_cast<int32_t>(fe::SaveRecord::size));
 
   // A save into the first entry when it is this game's note or free.
   uint8_t record[fe::SaveRecord::size];

@@ -41,7 +41,8 @@ void mutate(Bytes& b, const std::vector<Bytes>& seeds, Generator& g, size_t max_
         if (!b.empty()) b[g.below(b.size())] = kInteresting[g.below(sizeof kInteresting)];
         break;
       case 2:  // insert
-        if (b.size() < max_size) b.insert(b.begin() + static_cast<long>(g.below(b.size() + 1)), static_cast<uint8_t>(g.next()));
+        if (b.size() < max_size)
+          b.insert(b.begin() + static_cast<long>(g.below(b.size() + 1)), static_cast<uint8_t>(g.next()));
         break;
       case 3:  // erase a run
         if (!b.empty()) {

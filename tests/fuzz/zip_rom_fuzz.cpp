@@ -15,8 +15,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path& folder = tffuzz::scratch_folder();
   const std::filesystem::path archive = folder / "in.zip";
-  std::ofstream(archive, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+  std::ofstream(archive, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::string error;
   tf::scan_zip_for_rom(archive, error, [](const tf::ZipRomMember& m) {
     tf::game_code_from_header(m.header().data(), m.header().size());

@@ -208,7 +208,8 @@ TEST_F(AbiTest, TypedFakeReceivesTheDeclaredArgumentsAndAnswersTheResult) {
   EXPECT_EQ(game::guest::call_guest(g, kMixHandle, 1.0f, 2.0f, 4.0f), 7.0f);
   EXPECT_EQ(seen, (std::vector<float>{1.0f, 2.0f, 4.0f}));
 
-  fake(kSkipHandle, [&](Guest& fg, int32_t a, guest::Unread, int32_t c) { return a * c + static_cast<int32_t>(fg.a1()); });
+  fake(kSkipHandle,
+       [&](Guest& fg, int32_t a, guest::Unread, int32_t c) { return a * c + static_cast<int32_t>(fg.a1()); });
   ctx.r[reg::a1] = 1;
   EXPECT_EQ(game::guest::call_guest(g, kSkipHandle, 5, guest::unread, 6), 31);
 }
@@ -221,8 +222,8 @@ TEST_F(AbiTest, VariableArgumentsFollowTheFixedOnesInTheirOwnTypes) {
   });
   EXPECT_EQ(game::guest::call_guest(g, kVariadicHandle, 0x10u, -1, 2.0, 9u), 6);
   const uint64_t two = std::bit_cast<uint64_t>(2.0);
-  EXPECT_EQ(words, (std::vector<uint32_t>{0x10u, 0xFFFFFFFFu, static_cast<uint32_t>(two >> 32), static_cast<uint32_t>(two),
-                                          9u, words[5]}))
+  EXPECT_EQ(words, (std::vector<uint32_t>{0x10u, 0xFFFFFFFFu, static_cast<uint32_t>(two >> 32),
+                                          static_cast<uint32_t>(two), 9u, words[5]}))
       << "a double starts at an even slot";
 }
 

@@ -28,8 +28,7 @@ const WordCase kWords[] = {
     {"geometry mode set only", gbi::geometry_mode(0, 0x00800000), {0xD9FFFFFF, 0x00800000}},
     {"viewport", gbi::viewport(0x800CFC08), {0xDC080008, 0x800CFC08}},
     {"modelview load, no push", gbi::mtx(0x01000040, gbi::kMtxLoad), {0xDA380003, 0x01000040}},
-    {"projection load, no push", gbi::mtx(0x80200000, gbi::kMtxLoad | gbi::kMtxProjection),
-     {0xDA380007, 0x80200000}},
+    {"projection load, no push", gbi::mtx(0x80200000, gbi::kMtxLoad | gbi::kMtxProjection), {0xDA380007, 0x80200000}},
     {"pop one matrix", gbi::pop_mtx(1), {0xD8380002, 64}},
     {"four vertices from 0", gbi::vtx(0x80123450, 4, 0), {0x01004008, 0x80123450}},
     {"texture on", gbi::texture(0, 0, 0, 0, true), {0xD7000002, 0}},
@@ -42,13 +41,15 @@ const WordCase kWords[] = {
     {"two cycles", gbi::set_cycle_type(gbi::kCycle2), {0xE3000A01, 0x00100000}},
     {"render mode 0", gbi::set_render_mode(0), {0xE200001C, 0}},
     {"scissor from the origin", gbi::set_scissor(0, 0, 0, 1280, 960), {0xED000000, 0x005003C0}},
-    {"colour image 320 wide", gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80380000),
+    {"colour image 320 wide",
+     gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80380000),
      {0xFF10013F, 0x80380000}},
-    {"texture image I 16-bit, 1 wide", gbi::set_texture_image(gbi::kFmtI, gbi::kSiz16, 1, 0x80C12000),
+    {"texture image I 16-bit, 1 wide",
+     gbi::set_texture_image(gbi::kFmtI, gbi::kSiz16, 1, 0x80C12000),
      {0xFD900000, 0x80C12000}},
     {"tile 0 I4 clamped",
-     gbi::set_tile({.fmt = gbi::kFmtI, .siz = gbi::kSiz4, .line = 16, .tile = 0, .cmt = gbi::kTexClamp,
-                    .cms = gbi::kTexClamp}),
+     gbi::set_tile(
+         {.fmt = gbi::kFmtI, .siz = gbi::kSiz4, .line = 16, .tile = 0, .cmt = gbi::kTexClamp, .cms = gbi::kTexClamp}),
      {0xF5802000, 0x00080200}},
     {"load block", gbi::load_block(7, 0, 0, 1535, 128), {0xF3000000, 0x075FF080}},
     {"tile size", gbi::set_tile_size(0, 0, 0, 255 * 4, 23 * 4), {0xF2000000, 0x003FC05C}},
@@ -62,8 +63,7 @@ const WordCase kWords[] = {
     {"texture detail sharpen", gbi::set_texture_detail(1), {0xE3000D01, 0x00020000}},
     {"palette RGBA16", gbi::set_texture_lut(gbi::kTlutRgba16), {0xE3001001, 0x00008000}},
     {"palette IA16", gbi::set_texture_lut(gbi::kTlutIa16), {0xE3001001, 0x0000C000}},
-    {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxSt, 2, 0x01000200),
-     {0x02140004, 0x01000200}},
+    {"texture coordinates of vertex 2", gbi::modify_vtx(gbi::kModifyVtxSt, 2, 0x01000200), {0x02140004, 0x01000200}},
     {"no palette", gbi::set_texture_lut(gbi::kTlutNone), {0xE3001001, 0}},
     {"bilinear filter", gbi::set_texture_filter(gbi::kFilterBilinear), {0xE3001201, 0x00002000}},
     {"no perspective correction", gbi::set_texture_persp(false), {0xE3000C00, 0}},
@@ -95,7 +95,9 @@ struct RoundTrip {
 // Each encoder's output decoded again, with the fields at their widest.
 const RoundTrip kRoundTrips[] = {
     {"vertices",
-     [] { return gbi::decode_vtx(gbi::vtx(0x80001000, 32, 95)) == gbi::Vertices{32, 95, 0x80001000}; }},
+     [] {
+       return gbi::decode_vtx(gbi::vtx(0x80001000, 32, 95)) == gbi::Vertices{32, 95, 0x80001000};
+     }},
     {"two triangles",
      [] {
        Cmd c = gbi::tri2(0, 1, 127, 126, 3, 2);
@@ -110,11 +112,12 @@ const RoundTrip kRoundTrips[] = {
               gbi::GeometryMode{0xFFFDFB, 0x80000001};
      }},
     {"move word",
-     [] { return gbi::decode_move_word(gbi::move_word(0xFF, 0xFFFF, 7)) == gbi::MoveWord{0xFF, 0xFFFF, 7}; }},
+     [] {
+       return gbi::decode_move_word(gbi::move_word(0xFF, 0xFFFF, 7)) == gbi::MoveWord{0xFF, 0xFFFF, 7};
+     }},
     {"move memory",
      [] {
-       return gbi::decode_move_mem(gbi::move_mem(256, 10, 2040, 0x80300000)) ==
-              gbi::MoveMem{256, 10, 2040, 0x80300000};
+       return gbi::decode_move_mem(gbi::move_mem(256, 10, 2040, 0x80300000)) == gbi::MoveMem{256, 10, 2040, 0x80300000};
      }},
     {"other mode, all 32 bits",
      [] {
@@ -123,16 +126,22 @@ const RoundTrip kRoundTrips[] = {
      }},
     {"other mode, top bit", [] { return gbi::decode_other_mode(gbi::set_other_mode_h(31, 1, 1u << 31)).shift == 31; }},
     {"fill rectangle corners",
-     [] { return gbi::decode_fill_rect(gbi::fill_rect(1, 2, 4095, 4094)) == gbi::Rect{1, 2, 4095, 4094}; }},
+     [] {
+       return gbi::decode_fill_rect(gbi::fill_rect(1, 2, 4095, 4094)) == gbi::Rect{1, 2, 4095, 4094};
+     }},
     {"texture rectangle",
-     [] { return gbi::decode_tex_rect(gbi::tex_rect(8, 4, 48, 36, 7)) == gbi::TexRect{{8, 4, 48, 36}, 7}; }},
+     [] {
+       return gbi::decode_tex_rect(gbi::tex_rect(8, 4, 48, 36, 7)) == gbi::TexRect{{8, 4, 48, 36}, 7};
+     }},
     {"texture coordinates are signed",
      [] {
        return gbi::decode_tex_rect_coords(gbi::tex_rect_origin(0xFFE0, 32).w1, gbi::tex_rect_steps(1024, 0x8000).w1) ==
               gbi::TexRectCoords{-32, 32, 1024, -32768};
      }},
     {"scissor",
-     [] { return gbi::decode_scissor(gbi::set_scissor(2, 4, 8, 1280, 960)) == gbi::Scissor{2, {4, 8, 1280, 960}}; }},
+     [] {
+       return gbi::decode_scissor(gbi::set_scissor(2, 4, 8, 1280, 960)) == gbi::Scissor{2, {4, 8, 1280, 960}};
+     }},
     {"primitive colour levels",
      [] {
        Cmd c = gbi::set_prim_color(3, 200, 0x11223344);
@@ -149,11 +158,17 @@ const RoundTrip kRoundTrips[] = {
        return gbi::decode_set_tile(gbi::set_tile(d)) == d;
      }},
     {"tile corners",
-     [] { return gbi::decode_tile_rect(gbi::load_tile(5, 4095, 1, 2, 4094)) == gbi::TileRect{5, 4095, 1, 2, 4094}; }},
+     [] {
+       return gbi::decode_tile_rect(gbi::load_tile(5, 4095, 1, 2, 4094)) == gbi::TileRect{5, 4095, 1, 2, 4094};
+     }},
     {"load block",
-     [] { return gbi::decode_load_block(gbi::load_block(7, 0, 1, 2047, 2048)) == gbi::LoadBlock{7, 0, 1, 2047, 2048}; }},
+     [] {
+       return gbi::decode_load_block(gbi::load_block(7, 0, 1, 2047, 2048)) == gbi::LoadBlock{7, 0, 1, 2047, 2048};
+     }},
     {"palette load",
-     [] { return gbi::decode_tile_rect(gbi::load_tlut(7, 256)) == gbi::TileRect{7, 0, 0, 255 * 4, 0}; }},
+     [] {
+       return gbi::decode_tile_rect(gbi::load_tlut(7, 256)) == gbi::TileRect{7, 0, 0, 255 * 4, 0};
+     }},
     {"combiner cycles",
      [] {
        // The menu's text: colour = primitive, alpha = (texel 0 - 0) x primitive + 0, in both cycles.

@@ -122,9 +122,12 @@ TEST_F(MemTest, GuestCopyMovesOverlappingRangesInBothDirections) {
     uint32_t dst_off, src_off, n;
   };
   const Case cases[] = {
-      {"aligned forward overlap", 8, 0, 40},  {"aligned backward overlap", 0, 8, 40},
-      {"unaligned forward overlap", 3, 0, 37}, {"unaligned backward overlap", 0, 5, 37},
-      {"same alignment odd start", 9, 1, 30}, {"disjoint", 100, 0, 33},
+      {"aligned forward overlap", 8, 0, 40},
+      {"aligned backward overlap", 0, 8, 40},
+      {"unaligned forward overlap", 3, 0, 37},
+      {"unaligned backward overlap", 0, 5, 37},
+      {"same alignment odd start", 9, 1, 30},
+      {"disjoint", 100, 0, 33},
       {"zero length", 4, 0, 0},
   };
   for (const Case& c : cases) {
@@ -140,8 +143,7 @@ TEST_F(MemTest, GuestCopyMovesOverlappingRangesInBothDirections) {
 TEST_F(MemTest, FillSetsExactlyTheRange) {
   g.fill(0x80007000, 0x11, 16);
   g.fill(0x80007003, 0xA5, 9);
-  for (uint32_t i = 0; i < 16; i++)
-    EXPECT_EQ(g.u8(0x80007000 + i), (i >= 3 && i < 12) ? 0xA5 : 0x11) << i;
+  for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(g.u8(0x80007000 + i), (i >= 3 && i < 12) ? 0xA5 : 0x11) << i;
 }
 
 }  // namespace

@@ -17,10 +17,16 @@ TEST(NumericTest, FloatToIntegerTruncatesSaturatesAndMapsNanToZero) {
     int32_t out;
   };
   const Case cases[] = {
-      {1.9f, 1},           {-1.9f, -1},          {0.0f, 0},
-      {-0.0f, 0},          {std::nanf(""), 0},   {inf, INT32_MAX},
-      {-inf, INT32_MIN},   {2147483648.0f, INT32_MAX},
-      {-2147483648.0f, INT32_MIN},               {-3e9f, INT32_MIN},
+      {1.9f, 1},
+      {-1.9f, -1},
+      {0.0f, 0},
+      {-0.0f, 0},
+      {std::nanf(""), 0},
+      {inf, INT32_MAX},
+      {-inf, INT32_MIN},
+      {2147483648.0f, INT32_MAX},
+      {-2147483648.0f, INT32_MIN},
+      {-3e9f, INT32_MIN},
       {2147483520.0f, 2147483520},  // largest float below 2^31
   };
   for (const Case& c : cases) EXPECT_EQ(f32_to_s32(c.in), c.out) << c.in;

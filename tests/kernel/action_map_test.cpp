@@ -27,10 +27,22 @@ class ActionMapTest : public tftest::GuestTest {
     }
     const std::pair<uint32_t, float> data[] = {
         // UP-TILT: stick scale, strafe right/left, forward/back
-        {0x800A8190, 0.5f}, {0x800A8194, 1.0f}, {0x800A8198, -1.0f}, {0x800A819C, 2.0f}, {0x800A81A0, -2.0f},
+        {0x800A8190, 0.5f},
+        {0x800A8194, 1.0f},
+        {0x800A8198, -1.0f},
+        {0x800A819C, 2.0f},
+        {0x800A81A0, -2.0f},
         // GREY-WING: turn, look up rate/max, down rate/min, return rate and ends, strafe, forward
-        {0x800A81A4, 0.25f}, {0x800A81A8, 4.0f}, {0x800A81AC, 10.0f}, {0x800A81B0, 4.0f}, {0x800A81B4, -10.0f},
-        {0x800A81B8, 0.5f}, {0x800A81BC, 1.0f}, {0x800A81C0, 1.0f}, {0x800A81C4, 3.0f}, {0x800A81C8, -3.0f},
+        {0x800A81A4, 0.25f},
+        {0x800A81A8, 4.0f},
+        {0x800A81AC, 10.0f},
+        {0x800A81B0, 4.0f},
+        {0x800A81B4, -10.0f},
+        {0x800A81B8, 0.5f},
+        {0x800A81BC, 1.0f},
+        {0x800A81C0, 1.0f},
+        {0x800A81C4, 3.0f},
+        {0x800A81C8, -3.0f},
         {0x800A81CC, 0.125f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
     game::kernel::words::frame_step.set(g, 1.0f);

@@ -34,7 +34,8 @@ TEST_F(BootTest, UnitQuadIsFourWhiteVerticesOfASquareInTheXZPlane) {
     uint16_t flag;
     int16_t s, t;
   };
-  const Vertex kWant[4] = {{-1, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 0x400, 0}, {1, 0, -1, 0, 0x400, 0x400}, {-1, 0, -1, 0, 0, 0x400}};
+  const Vertex kWant[4] = {
+      {-1, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 0x400, 0}, {1, 0, -1, 0, 0x400, 0x400}, {-1, 0, -1, 0, 0, 0x400}};
   for (uint32_t i = 0; i < 4; i++) {
     const uint32_t v = quad + 16 * i;
     EXPECT_EQ(g.s16(v + 0), kWant[i].x) << i;
@@ -58,7 +59,8 @@ TEST_F(BootTest, GameStateInitSetsTheKernelFieldsAndCallsTheServicesInOrder) {
   EXPECT_EQ(main_loop.state(GameState::pause_menus), 0);
   EXPECT_EQ(main_loop.state(GameState::paused), 0);
   EXPECT_EQ(game::kernel::words::display_list_head.get(g), 0u);
-  EXPECT_EQ(main_loop.services.calls.lines(), (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
+  EXPECT_EQ(main_loop.services.calls.lines(),
+            (std::vector<std::string>{"game_options_init", "mtx_fixed_identity", "cutscene_init"}));
   EXPECT_EQ(g.s16(game::kernel::words::kUnitQuadVertices + 8 + 16), 0x400) << "the unit quad is built";
 }
 
@@ -80,9 +82,11 @@ TEST_F(BootTest, EntryAndGameMainLeaveTheIdleAndMainThreadsAtTheirPriorities) {
   tf::enter_game(tp.port, rdram, &ctx, calls);
   settle();
   EXPECT_EQ(runtime->scheduler().live_threads(), 2);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)), kIdleLowPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kIdleThread.record + guest::os::ThreadRecord::priority.off)),
+            kIdleLowPriority);
   EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kIdleThread.record + guest::os::ThreadRecord::id.off)), 0);
-  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kMainThread.record + guest::os::ThreadRecord::priority.off)), kMainPriority);
+  EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kMainThread.record + guest::os::ThreadRecord::priority.off)),
+            kMainPriority);
   EXPECT_EQ(static_cast<int32_t>(g.u32(game::kernel::kMainThread.record + guest::os::ThreadRecord::id.off)), 1);
   EXPECT_EQ(main_arg.load(), 0) << "the main thread gets the idle thread's argument";
   EXPECT_EQ(mode_seen.load(), 0) << "GameState is cleared; mode stays 0 until the main thread sets -1";

@@ -86,10 +86,19 @@ class ControllerTest : public rttest::RuntimeTest {
     RuntimeTest::SetUp();
     runtime->set_game_started(true);
     const std::pair<uint32_t, float> data[] = {
-        {0x800A81E4, kSmoothing}, {0x800A81D8, kReconnectSmoothing}, {0x800A81D0, 1.0f}, {0x800A81D4, 1.0f},
-        {0x800A81DC, -kStickLimit}, {0x800A81E0, kStickLimit}, {0x800A81E8, 1.0f},
+        {0x800A81E4, kSmoothing},
+        {0x800A81D8, kReconnectSmoothing},
+        {0x800A81D0, 1.0f},
+        {0x800A81D4, 1.0f},
+        {0x800A81DC, -kStickLimit},
+        {0x800A81E0, kStickLimit},
+        {0x800A81E8, 1.0f},
         // rumble: full factor at the centre, the maximum, time steps and level scale
-        {0x800A9FC0, 1.0f}, {0x800A9FC4, 1.0f}, {0x800A9FC8, 1.0f}, {0x800A9FD8, 1.0f}, {0x800A9FE4, 16.0f},
+        {0x800A9FC0, 1.0f},
+        {0x800A9FC4, 1.0f},
+        {0x800A9FC8, 1.0f},
+        {0x800A9FD8, 1.0f},
+        {0x800A9FE4, 16.0f},
         {0x800A9FE8, 0.01f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
     game::kernel::words::frame_rate_base.set(g, 60.0f);
@@ -213,7 +222,8 @@ TEST_F(ControllerTest, UnplugIsNoticedWithin60RetracesInTheCheckedModesAndAReplu
     bool checked;
   };
   const uint32_t rec = in::controller(2);
-  for (const Case c : {Case{game::kernel::kModeMenu, true}, Case{game::kernel::kModeFirst, true}, Case{game::kernel::kModePlay, false}}) {
+  for (const Case c : {Case{game::kernel::kModeMenu, true}, Case{game::kernel::kModeFirst, true},
+                       Case{game::kernel::kModePlay, false}}) {
     SCOPED_TRACE(c.mode);
     set_mode(c.mode);
     for (int i = 0; i < 30; i++) retrace();

@@ -81,7 +81,8 @@ TEST_F(DmaTest, ASynchronousReadGoesAheadOneChunkAtATime) {
     std::vector<std::string> events;
   };
   const Case kCases[] = {
-      {"20000 bytes: three chunks, each jammed after the last finished", 20000,
+      {"20000 bytes: three chunks, each jammed after the last finished",
+       20000,
        {"dma B0200000 2000", "dma B0202000 2000", "dma B0204000 E20", "sync returned", "dma B0100000 10",
         "blocker reply"}},
       {"0 bytes: still one request", 0, {"dma B0200000 0", "sync returned", "dma B0100000 10", "blocker reply"}},
@@ -112,12 +113,21 @@ TEST_F(DmaTest, AnAsynchronousReadIsCutIntoChunksAndOnlyTheLastReplies) {
     std::vector<std::string> events;
   };
   const Case kCases[] = {
-      {"exactly 8192 bytes: one request with the reply", 8192, 0,
+      {"exactly 8192 bytes: one request with the reply",
+       8192,
+       0,
        {"dma B0100000 10", "dma B0200000 2000", "reply 2A", "blocker reply"}},
-      {"8193 bytes: two requests, the 1-byte one replies", 8193, 0,
+      {"8193 bytes: two requests, the 1-byte one replies",
+       8193,
+       0,
        {"dma B0100000 10", "dma B0200000 2000", "dma B0202000 1", "reply 2A", "blocker reply"}},
-      {"0 bytes: one request of 0 bytes that replies", 0, 0, {"dma B0100000 10", "dma B0200000 0", "reply 2A", "blocker reply"}},
-      {"urgent: one uncut request at the front", 20000, 1,
+      {"0 bytes: one request of 0 bytes that replies",
+       0,
+       0,
+       {"dma B0100000 10", "dma B0200000 0", "reply 2A", "blocker reply"}},
+      {"urgent: one uncut request at the front",
+       20000,
+       1,
        {"dma B0200000 4E20", "reply 2A", "dma B0100000 10", "blocker reply"}},
   };
   int id = 1;
@@ -156,7 +166,9 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
   std::vector<Read> reads;
   uint32_t at = 0;
   for (int r = 0; r < kReaders; r++) {
-    uint32_t size = r == 0 ? 520 * game::kernel::kDmaChunk : r < kReaders - 1 ? 2 * game::kernel::kDmaChunk : 3 * game::kernel::kDmaChunk + 5;
+    uint32_t size = r == 0             ? 520 * game::kernel::kDmaChunk
+                    : r < kReaders - 1 ? 2 * game::kernel::kDmaChunk
+                                       : 3 * game::kernel::kDmaChunk + 5;
     reads.push_back({0x200000 + at, kDst + at, size});
     at += (size + 0xFFF) & ~0xFFFu;
   }
@@ -170,16 +182,19 @@ TEST_F(DmaTest, ReadersWaitForRequestsWhenThePoolRunsOut) {
     std::vector<int> ids;
     for (int r = 0; r < kReaders; r++) {
       ids.push_back(id);
-      spawn(id++, c.reader_priority, [&, r](Guest& tg) {
-        const Read& rd = reads[r];
-        if (r == kReaders - 1) {
-          read_sync(tg, rd.rom, rd.size, rd.ram);
-        } else {
-          read_async(tg, rd.rom, rd.size, rd.ram, queues[r], static_cast<uint32_t>(r));
-          EXPECT_EQ(rttest::receive_value(tg, queues[r]), r);
-        }
-        done[r] = 1;
-      }, false);
+      spawn(
+          id++, c.reader_priority,
+          [&, r](Guest& tg) {
+            const Read& rd = reads[r];
+            if (r == kReaders - 1) {
+              read_sync(tg, rd.rom, rd.size, rd.ram);
+            } else {
+              read_async(tg, rd.rom, rd.size, rd.ram, queues[r], static_cast<uint32_t>(r));
+              EXPECT_EQ(rttest::receive_value(tg, queues[r]), r);
+            }
+            done[r] = 1;
+          },
+          false);
     }
     start_all(ids, 1);
     settle();

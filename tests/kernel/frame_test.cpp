@@ -27,7 +27,8 @@ class FrameTest : public rttest::RuntimeTest {
     RuntimeTest::SetUp();
     main_loop.set_up();
     place_buffers(g);
-    call_guest(g, sym::create_message_queue_recomp, game::kernel::MainQueue::base, game::kernel::MainQueue::buffer, 128u);
+    call_guest(g, sym::create_message_queue_recomp, game::kernel::MainQueue::base, game::kernel::MainQueue::buffer,
+               128u);
     call_guest(g, sym::frame_records_init, kGs);
     g.write(kGs, GameState::mode, 1);
     words::frame_rate_base.set(g, kFrameRate);
@@ -131,9 +132,22 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   ASSERT_EQ(all.size(), 1u);
   const SubmittedTask& t = all[0];
   using guest::os::Task;
-  const uint32_t want[16] = {1, 0, 0x800B7F90, 0xD0, 0x800B8060, 0x1000, 0x800BB3A0, 0x800,
-                             0, 0, kRdpOutput, kRdpOutput + kRdpOutputSize, kListBuffers[1],
-                             static_cast<uint32_t>(t.list.size() * 8), 0x800F5C70, 0xC00};
+  const uint32_t want[16] = {1,
+                             0,
+                             0x800B7F90,
+                             0xD0,
+                             0x800B8060,
+                             0x1000,
+                             0x800BB3A0,
+                             0x800,
+                             0,
+                             0,
+                             kRdpOutput,
+                             kRdpOutput + kRdpOutputSize,
+                             kListBuffers[1],
+                             static_cast<uint32_t>(t.list.size() * 8),
+                             0x800F5C70,
+                             0xC00};
   for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(t.task[i], want[i]) << "OSTask word " << i;
   EXPECT_EQ(t.task[Task::data_size.off / 4], g.read(rec, FrameRecord::list_size));
   EXPECT_EQ(g.read(rec, FrameRecord::task_next), 0u);
@@ -143,8 +157,7 @@ TEST_F(FrameTest, SubmittedTaskCarriesTheFrameAndItsGraphicsTask) {
   EXPECT_EQ(g.read(rec, FrameRecord::task_reply_msg), rec + FrameRecord::done_msg);
   // Set-up, the mode's draw, then the end of the list.
   EXPECT_EQ(std::vector<dlkit::Cmd>(t.list.begin(), t.list.begin() + 7), expected_frame_begin(1));
-  EXPECT_EQ(last_list_after_begin(),
-            (std::vector<dlkit::Cmd>{{kDrawMarker, 1}, {0xE9000000, 0}, {0xDF000000, 0}}));
+  EXPECT_EQ(last_list_after_begin(), (std::vector<dlkit::Cmd>{{kDrawMarker, 1}, {0xE9000000, 0}, {0xDF000000, 0}}));
   EXPECT_EQ(main_loop.services.calls.lines(),
             (std::vector<std::string>{"res_frame_step", "res_frame_begin 0 1", "tex_cache_invalidate",
                                       "render_modes_invalidate", "screen_update", "voice_speakers_update",
@@ -228,8 +241,8 @@ TEST_F(FrameTest, ClosingThePauseMenuInPlayBringsPlayBack) {
   EXPECT_EQ(main_loop.state(GameState::paused), 0);
   EXPECT_EQ(game::screen::hud_slide_state.get(g), game::screen::kHudSlidingIn);
   const std::vector<std::string> calls = main_loop.services.calls.lines();
-  const std::vector<std::string> want = {"menu_count_open", "music_unduck", "sound_ambient_on", "emitter_pool_resume",
-                                         "rumble_init_all", "input_set_mode 1"};
+  const std::vector<std::string> want = {"menu_count_open",     "music_unduck",    "sound_ambient_on",
+                                         "emitter_pool_resume", "rumble_init_all", "input_set_mode 1"};
   ASSERT_GE(calls.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6), want);
 }

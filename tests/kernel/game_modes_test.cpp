@@ -66,7 +66,9 @@ class ModeSwitchTest : public rttest::RuntimeTest {
   // Boot into mode 1 and let its fade-in end.
   void start_in_mode_1() {
     main_loop.start_main_thread();
-    for (int i = 0; i < 40 && !(main_loop.state(GameState::mode) == 1 && main_loop.state(GameState::fade_state) == 0); i++) step();
+    for (int i = 0; i < 40 && !(main_loop.state(GameState::mode) == 1 && main_loop.state(GameState::fade_state) == 0);
+         i++)
+      step();
     ASSERT_EQ(main_loop.state(GameState::mode), 1);
     ASSERT_EQ(main_loop.state(GameState::fade_state), 0);
   }
@@ -114,25 +116,44 @@ class ModeHandlerTest : public tftest::GuestTest {
     game::frontend::video::screen_height.set(g, 240);
     game::kernel::words::frame_step.set(g, 1.0f);
     const std::pair<uint32_t, const char*> services[] = {
-        {sym::menu_destroy, "menu_destroy"},       {sym::cutscene_stop, "cutscene_stop"},
-        {sym::sound_stream_stop, "sound_stream_stop"}, {sym::sound_stop_all, "sound_stop_all"},
-        {sym::music_play, "music_play"},           {sym::music_fade_out, "music_fade_out"},
-        {sym::rumble_init_all, "rumble_init_all"}, {sym::input_set_mode, "input_set_mode"},
-        {sym::menu_open, "menu_open"},             {sym::view_release, "view_release"},
-        {sym::views_layout, "views_layout"},       {sym::fade_start_in, "fade_start_in"},
-        {sym::results_rank_entries, "results_rank_entries"}, {sym::results_start_cutscene, "results_start_cutscene"},
-        {sym::collision_results_init, "collision_results_init"}, {sym::hud_slide_reset, "hud_slide_reset"},
-        {sym::menu_manager_init, "menu_manager_init"}, {sym::world_set_mode_params, "world_set_mode_params"},
-        {sym::model_system_init, "model_system_init"}, {sym::pak_presence_update, "pak_presence_update"},
-        {sym::screen_render, "screen_render"},     {sym::draw2d_begin, "draw2d_begin"},
-        {sym::text_set_scale, "text_set_scale"},   {sym::text_print, "text_print"},
-        {sym::savegame_check_paks, "savegame_check_paks"}, {sym::pak_inserted, "pak_inserted"},
-        {sym::menu_count_open, "menu_count_open"}, {sym::cutscene_idle, "cutscene_idle"},
-        {sym::savegame_begin, "savegame_begin"},   {sym::players_respawn, "players_respawn"},
-        {sym::scene_reset, "scene_reset"},         {sym::players_create, "players_create"},
-        {sym::savegame_apply, "savegame_apply"},   {sym::world_reload_data, "world_reload_data"},
-        {sym::level_order_current, "level_order_current"}, {sym::level_variant_pick, "level_variant_pick"},
-        {sym::level_info_value, "level_info_value"}, {sym::view_message_add_timed, "view_message_add_timed"},
+        {sym::menu_destroy, "menu_destroy"},
+        {sym::cutscene_stop, "cutscene_stop"},
+        {sym::sound_stream_stop, "sound_stream_stop"},
+        {sym::sound_stop_all, "sound_stop_all"},
+        {sym::music_play, "music_play"},
+        {sym::music_fade_out, "music_fade_out"},
+        {sym::rumble_init_all, "rumble_init_all"},
+        {sym::input_set_mode, "input_set_mode"},
+        {sym::menu_open, "menu_open"},
+        {sym::view_release, "view_release"},
+        {sym::views_layout, "views_layout"},
+        {sym::fade_start_in, "fade_start_in"},
+        {sym::results_rank_entries, "results_rank_entries"},
+        {sym::results_start_cutscene, "results_start_cutscene"},
+        {sym::collision_results_init, "collision_results_init"},
+        {sym::hud_slide_reset, "hud_slide_reset"},
+        {sym::menu_manager_init, "menu_manager_init"},
+        {sym::world_set_mode_params, "world_set_mode_params"},
+        {sym::model_system_init, "model_system_init"},
+        {sym::pak_presence_update, "pak_presence_update"},
+        {sym::screen_render, "screen_render"},
+        {sym::draw2d_begin, "draw2d_begin"},
+        {sym::text_set_scale, "text_set_scale"},
+        {sym::text_print, "text_print"},
+        {sym::savegame_check_paks, "savegame_check_paks"},
+        {sym::pak_inserted, "pak_inserted"},
+        {sym::menu_count_open, "menu_count_open"},
+        {sym::cutscene_idle, "cutscene_idle"},
+        {sym::savegame_begin, "savegame_begin"},
+        {sym::players_respawn, "players_respawn"},
+        {sym::scene_reset, "scene_reset"},
+        {sym::players_create, "players_create"},
+        {sym::savegame_apply, "savegame_apply"},
+        {sym::world_reload_data, "world_reload_data"},
+        {sym::level_order_current, "level_order_current"},
+        {sym::level_variant_pick, "level_variant_pick"},
+        {sym::level_info_value, "level_info_value"},
+        {sym::view_message_add_timed, "view_message_add_timed"},
         {sym::world_start_point_pick, "world_start_point_pick"},
     };
     for (const auto& [addr, name] : services) {
@@ -150,19 +171,21 @@ class ModeHandlerTest : public tftest::GuestTest {
     for (const std::string& c : calls) n += c == name;
     return n;
   }
-  void press(uint32_t buttons) { g.write(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed, buttons); }
-  uint32_t buttons() { return g.read(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed); }
-  // The last request: the mode asked for with a fade-out, or -1.
-  int32_t requested() {
-    return g.read(kGs, GameState::fade_state) == 2 ? g.read(kGs, GameState::mode_request) : -1;
+  void press(uint32_t buttons) {
+    g.write(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed, buttons);
   }
+  uint32_t buttons() {
+    return g.read(game::kernel::input::kAnyController, game::kernel::ControllerRecord::pub_pressed);
+  }
+  // The last request: the mode asked for with a fade-out, or -1.
+  int32_t requested() { return g.read(kGs, GameState::fade_state) == 2 ? g.read(kGs, GameState::mode_request) : -1; }
   void clear_request() {
     g.write(kGs, GameState::fade_state, 0);
     g.write(kGs, GameState::mode_request, -1);
     g.write(kGs, GameState::mode, 1);
   }
 
-  std::vector<std::string> calls;                    // every faked service called, in order
+  std::vector<std::string> calls;                   // every faked service called, in order
   std::vector<std::pair<uint32_t, uint32_t>> args;  // a0 and a1 of each
   std::map<std::string, int32_t> results;
 };
@@ -232,12 +255,13 @@ TEST_F(ModeHandlerTest, TitleIgnoresAOrStartUntilTheMainMenuHasBeenReached) {
     float timer;
     int32_t request;
   };
-  const Case cases[] = {{"A before the menu was reached", 0, game::kernel::kButtonA, 0, 10, -1},
-                        {"START once it was reached", 1, game::kernel::kButtonStart, 0, 10, game::kernel::kModeMenu},
-                        {"B does nothing", 1, game::kernel::kButtonB, 0, 10, -1},
-                        {"the title's time runs out", 0, 0, 0, 0.5f, game::kernel::kModeFirstIntro},
-                        {"A once reached, at the end of the time too", 1, game::kernel::kButtonA, 0, 0.5f, game::kernel::kModeMenu},
-                        {"the successor was already requested", 1, game::kernel::kButtonA, 1, 0.5f, -1}};
+  const Case cases[] = {
+      {"A before the menu was reached", 0, game::kernel::kButtonA, 0, 10, -1},
+      {"START once it was reached", 1, game::kernel::kButtonStart, 0, 10, game::kernel::kModeMenu},
+      {"B does nothing", 1, game::kernel::kButtonB, 0, 10, -1},
+      {"the title's time runs out", 0, 0, 0, 0.5f, game::kernel::kModeFirstIntro},
+      {"A once reached, at the end of the time too", 1, game::kernel::kButtonA, 0, 0.5f, game::kernel::kModeMenu},
+      {"the successor was already requested", 1, game::kernel::kButtonA, 1, 0.5f, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_request();
@@ -267,11 +291,12 @@ TEST_F(ModeHandlerTest, CutsceneSkipsToTheMenuFromTheFirstIntroOnceReachedAndEnd
     int32_t request;  // with a fade-out
     int32_t set_now;  // at once, -1 none
   };
-  const Case cases[] = {{"first intro, menu reached", game::kernel::kModeFirstIntro, 1, game::kernel::kButtonA, 0, 10, -1},
-                        {"first intro before the menu", game::kernel::kModeFirstIntro, 0, game::kernel::kButtonStart, 0, 7, -1},
-                        {"another intro mode", 12, 1, game::kernel::kButtonA, 0, 7, -1},
-                        {"the cut-scene is over", 12, 1, 0, 1, -1, 6},
-                        {"still playing", 12, 1, 0, 0, -1, -1}};
+  const Case cases[] = {
+      {"first intro, menu reached", game::kernel::kModeFirstIntro, 1, game::kernel::kButtonA, 0, 10, -1},
+      {"first intro before the menu", game::kernel::kModeFirstIntro, 0, game::kernel::kButtonStart, 0, 7, -1},
+      {"another intro mode", 12, 1, game::kernel::kButtonA, 0, 7, -1},
+      {"the cut-scene is over", 12, 1, 0, 1, -1, 6},
+      {"still playing", 12, 1, 0, 0, -1, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_request();
@@ -410,8 +435,9 @@ TEST_F(ModeHandlerTest, PakCheckNoticeChoosesTheNoticeForTheResult) {
     int32_t kept;
     uint32_t descriptor;
   };
-  const Case cases[] = {{0, 0, 127, 0x00415FC0}, {1, -4, -4, 0x00416110}, {1, -9, -9, 0x00416328},
-                        {1, -3, -3, 0x00416048}, {1, 0, 0, 0},             {4, 2, 2, 0x004169F0}};
+  const Case cases[] = {
+      {0, 0, 127, 0x00415FC0}, {1, -4, -4, 0x00416110}, {1, -9, -9, 0x00416328}, {1, -3, -3, 0x00416048}, {1, 0, 0, 0},
+      {4, 2, 2, 0x004169F0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     calls.clear();

@@ -136,7 +136,7 @@ TEST_F(HeapTest, AllocTopTakesTheHighestTailThatFits) {
   uint32_t a = alloc(0x400);
   uint32_t b = alloc(0x100);
   alloc(0x2000 - 0x560 - 0x40 - 32);  // leaves a 0x40-byte top tail
-  free(b);                                         // a's tail: b's 0x120-byte span
+  free(b);                            // a's tail: b's 0x120-byte span
   ASSERT_EQ(free_list().size(), 2u);
   uint32_t p = alloc_top(0x60);
   EXPECT_EQ(p, a - 32 + 0x420 + 0x120 - 0x80 + 32) << "the top tail is too small, a's tail is used";

@@ -33,7 +33,9 @@ class KeyIndexTest : public tftest::GuestTest {
   uint32_t find(uint32_t key) const { return game::kernel::key_index_find(g, key); }
   uint32_t slots() const { return g.read(KeyIndexSize::base, KeyIndexSize::key_slot_count); }
   uint32_t slot(uint32_t i) const { return g.read(KeyIndexTable::base, KeyIndexTable::key_table) + i * S::size; }
-  uint32_t home_of(uint32_t key) const { return game::kernel::key_hash(key) & g.read(KeyIndexTable::base, KeyIndexTable::home_mask); }
+  uint32_t home_of(uint32_t key) const {
+    return game::kernel::key_hash(key) & g.read(KeyIndexTable::base, KeyIndexTable::home_mask);
+  }
   // The slot number holding key, or -1.
   int where(uint32_t key) const {
     for (uint32_t i = 0; i < slots(); i++)
@@ -94,8 +96,12 @@ TEST_F(KeyIndexTest, InitRoundsTheCapacityUpToAPowerOfTwo) {
     uint32_t n, capacity;
   };
   const Case kCases[] = {
-      {"800 handles", 800, 1024}, {"exact power", 1024, 1024}, {"one past", 1025, 2048},
-      {"1600 handles", 1600, 2048}, {"one", 1, 1},            {"zero", 0, 2},
+      {"800 handles", 800, 1024},
+      {"exact power", 1024, 1024},
+      {"one past", 1025, 2048},
+      {"1600 handles", 1600, 2048},
+      {"one", 1, 1},
+      {"zero", 0, 2},
   };
   for (const Case& c : kCases) {
     init(c.n);
@@ -197,8 +203,8 @@ TEST_F(KeyIndexTest, RemovingAnUnknownKeyChangesNothing) {
   insert(k[0], 1);
   insert(k[1], 2);
   std::vector<uint8_t> before = table_bytes();
-  remove(k[2]);                           // same home, not stored
-  remove(keys_with_home(402, 1)[0]);      // empty home
+  remove(k[2]);                       // same home, not stored
+  remove(keys_with_home(402, 1)[0]);  // empty home
   EXPECT_EQ(table_bytes(), before);
 }
 

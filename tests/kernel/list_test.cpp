@@ -180,11 +180,8 @@ TEST_F(ListTest, PickRandomStepsRandModuloCountFromTheHead) {
     uint32_t want;
   };
   const Case kCases[] = {
-      {"one record always", 1, 0x7FFFFFFF, rec(0)},
-      {"first", 3, 6, rec(0)},
-      {"second", 3, 7, rec(1)},
-      {"last", 3, 0x7FFFFFFF - 2, rec(2)},
-      {"empty list", 0, 5, 0},
+      {"one record always", 1, 0x7FFFFFFF, rec(0)}, {"first", 3, 6, rec(0)}, {"second", 3, 7, rec(1)},
+      {"last", 3, 0x7FFFFFFF - 2, rec(2)},          {"empty list", 0, 5, 0},
   };
   for (const Case& c : kCases) {
     call_guest(g, sym::list_init, kList, kPrev, kNext);

@@ -73,7 +73,8 @@ TEST_F(LockTest, AContendedLockIsHandedOverInArrivalOrder) {
     runtime->post(gate, 0, false, rt::MessageKind::si);
     settle();
   }
-  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
+  EXPECT_EQ(service.hooks.events.lines(),
+            (std::vector<std::string>{"A holds, depth 1", "B holds, depth 2", "C holds, depth 1"}));
   EXPECT_EQ(depth(), 0);
   EXPECT_EQ(count(kLock), 0u);
 }
@@ -90,10 +91,13 @@ TEST_F(LockTest, SyncReturnsAfterEveryHolderAndWaiterHadItsTurn) {
   };
   spawn(1, 10, holder("A"), false);
   spawn(2, 10, holder("B"), false);
-  spawn(3, 12, [&](Guest& tg) {
-    call_guest(tg, sym::lock_sync, kLock);
-    service.hooks.note("sync returned");
-  }, false);
+  spawn(
+      3, 12,
+      [&](Guest& tg) {
+        call_guest(tg, sym::lock_sync, kLock);
+        service.hooks.note("sync returned");
+      },
+      false);
   start_all({1, 2, 3}, 1);
   settle();
   for (int i = 0; i < 2; i++) {

@@ -45,11 +45,11 @@ class MainThreadTest : public rttest::RuntimeTest {
 TEST_F(MainThreadTest, StartUpRunsTheServicesInOrderAndSetsTheKernelWords) {
   for (uint32_t w : words::kSchedPacingWords) g.write_u32(w, 0xDEAD);
   main_loop.start_main_thread();
-  EXPECT_EQ(main_loop.services.calls.lines(),
-            (std::vector<std::string>{"sys_init", "memmap_clear", "memory_map_setup", "sched_init 120 1",
-                                      "sched_add_client", "sound_init", "func_00281720", "input_init", "screen_init",
-                                      "player_manager_init", "collision_results_init", "world_boot_init", "fonts_init",
-                                      "input_publish_all"}));
+  EXPECT_EQ(
+      main_loop.services.calls.lines(),
+      (std::vector<std::string>{"sys_init", "memmap_clear", "memory_map_setup", "sched_init 120 1", "sched_add_client",
+                                "sound_init", "func_00281720", "input_init", "screen_init", "player_manager_init",
+                                "collision_results_init", "world_boot_init", "fonts_init", "input_publish_all"}));
   EXPECT_EQ(text(0x800EC660), "Tumble ford");
   EXPECT_EQ(words::frame_rate_base.get(g), kFrameRate);
   EXPECT_EQ(words::free_frames.get(g), 2);
@@ -61,7 +61,8 @@ TEST_F(MainThreadTest, StartUpRunsTheServicesInOrderAndSetsTheKernelWords) {
   EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);
   EXPECT_EQ(g.u32(game::kernel::MainQueue::base + guest::os::MessageQueue::capacity.off), 128u);
   EXPECT_EQ(g.u32(game::kernel::MainQueue::base + guest::os::MessageQueue::buffer.off), 0x800CFC78u);
-  EXPECT_EQ(g.u32(game::kernel::kMainSchedClient + 4), game::kernel::MainQueue::base) << "the main thread is a scheduler client";
+  EXPECT_EQ(g.u32(game::kernel::kMainSchedClient + 4), game::kernel::MainQueue::base)
+      << "the main thread is a scheduler client";
   EXPECT_EQ(main_loop.state(GameState::current_frame), frame_record(1)) << "the frame records are set up";
   EXPECT_EQ(main_loop.services.tasks().size(), 0u);
 }
@@ -173,7 +174,8 @@ TEST_F(MainThreadTest, RestartEntryRepeatsTheQueueSchedulerFadeAndSoundStart) {
   g.write(kGs, GameState::fade_state, 2);
   g.write(kGs, GameState::fade_level, 0.5f);
   call_guest(g, sym::main_services_restart, kGs);
-  EXPECT_EQ(main_loop.services.calls.lines(), (std::vector<std::string>{"sched_init 120 1", "sched_add_client", "sound_init"}));
+  EXPECT_EQ(main_loop.services.calls.lines(),
+            (std::vector<std::string>{"sched_init 120 1", "sched_add_client", "sound_init"}));
   EXPECT_EQ(main_loop.state(GameState::data_rom_address), 0x9C8EFCu);
   EXPECT_EQ(main_loop.state(GameState::fade_state), 1);
   EXPECT_EQ(main_loop.state(GameState::fade_level), 0.0f);

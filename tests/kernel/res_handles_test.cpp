@@ -375,8 +375,8 @@ TEST_F(ResourceTest, MemoryMapDrawsTheHeapAsABarOfStateColours) {
   EXPECT_EQ(g.u32(kList + 8), 0xE3000A01u);
   // Backdrop, box, below the heap, then each band with its raised top line:
   // the pinned one first, the referenced one on top.
-  EXPECT_EQ(colours, (std::vector<uint32_t>{0xA0A0A000, 0xA0A0A0FF, 0x646400FF, 0xFFFF00FF, 0xFFFF00FF,
-                                            0xFF0000FF, 0xFF0000FF}));
+  EXPECT_EQ(colours, (std::vector<uint32_t>{0xA0A0A000, 0xA0A0A0FF, 0x646400FF, 0xFFFF00FF, 0xFFFF00FF, 0xFF0000FF,
+                                            0xFF0000FF}));
 }
 
 }  // namespace

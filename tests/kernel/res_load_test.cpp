@@ -31,7 +31,8 @@ constexpr uint32_t kKey = ResourceTest::kPlainRom;
 uint32_t request_of(const Guest& g, uint32_t key) { return game::kernel::key_index_find(g, key); }
 
 uint32_t request_build(Guest& tg, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t sync) {
-  return call_guest<uint32_t>(tg, sym::res_request, guest::unread, key, dep1, dep2, 0u, 0xABCu, kCallback, guest::unread, sync);
+  return call_guest<uint32_t>(tg, sym::res_request, guest::unread, key, dep1, dep2, 0u, 0xABCu, kCallback,
+                              guest::unread, sync);
 }
 
 class ResourceLoadTest : public ResourceTest {
@@ -448,12 +449,13 @@ TEST_F(ResourceLoadTest, AnOffsetTableLeavesNoFourByteEntryAndItsEntriesLoadThro
   using kerneltest::container_entries;
   uint32_t table = 0, plain = 0, unpacked = 0;
   on_main([&](Guest& tg) {
-    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, guest::unread, kOut, ResourceTest::kContainerRom, guest::unread);
-    uint32_t t = tg.u32(kOut);
-    plain = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 0u, ResourceTest::kContainerEntriesBase, 0u, 0u,
+    table = call_guest<uint32_t>(tg, sym::res_load_offset_table, guest::unread, kOut, ResourceTest::kContainerRom,
                                  guest::unread);
-    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 1u, ResourceTest::kContainerEntriesBase, 0u,
-                                    sym::res_unpack_callback, guest::unread);
+    uint32_t t = tg.u32(kOut);
+    plain = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 0u, ResourceTest::kContainerEntriesBase, 0u,
+                                 0u, guest::unread);
+    unpacked = call_guest<uint32_t>(tg, sym::res_load_entry, guest::unread, t, 1u, ResourceTest::kContainerEntriesBase,
+                                    0u, sym::res_unpack_callback, guest::unread);
   });
   ASSERT_NE(table, 0u);
   EXPECT_EQ(g.u32(kOut), data(table));

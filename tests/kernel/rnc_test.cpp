@@ -212,22 +212,26 @@ TEST_F(RncTest, MalformedDataStopsWithoutWritingOutsideTheDestination) {
   Bytes data = rnckit::sample_data(40000, 4);
   const Malformed kCases[] = {
       {"method 1, a table of 20 symbols", m1_stream([](M1Writer& w) { w.bits(20, 5); }, 100)},
-      {"method 1, a code that matches nothing", m1_stream([](M1Writer& w) {
-         M1Code({1}).write_table(w);  // one code: the bit 0
-         w.bits(0, 10);
-         w.bits(2, 16);
-         w.bits(1, 1);
-       }, 100)},
-      {"method 1, a match before the start", m1_stream([](M1Writer& w) {
-         M1Code runs({1}), distances({0, 0, 0, 0, 1}), lengths({1});
-         runs.write_table(w);
-         distances.write_table(w);
-         lengths.write_table(w);
-         w.bits(2, 16);
-         runs.write_value(w, 0);
-         distances.write_value(w, 9);  // 10 back, with nothing written yet
-         lengths.write_value(w, 0);
-       }, 100)},
+      {"method 1, a code that matches nothing", m1_stream(
+                                                    [](M1Writer& w) {
+                                                      M1Code({1}).write_table(w);  // one code: the bit 0
+                                                      w.bits(0, 10);
+                                                      w.bits(2, 16);
+                                                      w.bits(1, 1);
+                                                    },
+                                                    100)},
+      {"method 1, a match before the start", m1_stream(
+                                                 [](M1Writer& w) {
+                                                   M1Code runs({1}), distances({0, 0, 0, 0, 1}), lengths({1});
+                                                   runs.write_table(w);
+                                                   distances.write_table(w);
+                                                   lengths.write_table(w);
+                                                   w.bits(2, 16);
+                                                   runs.write_value(w, 0);
+                                                   distances.write_value(w, 9);  // 10 back, with nothing written yet
+                                                   lengths.write_value(w, 0);
+                                                 },
+                                                 100)},
       {"method 1, more data than the unpacked size", with_unpacked_size(rnckit::pack_m1(data), 30000), &data},
       {"method 1, literals past the packed data", cut_short(rnckit::pack_m1(random_data(5000, 5)))},
       {"method 2, more data than the unpacked size", with_unpacked_size(rnckit::pack_m2(data), 30000), &data},

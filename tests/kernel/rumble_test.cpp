@@ -33,12 +33,17 @@ class RumbleTest : public tftest::GuestTest {
  protected:
   void SetUp() override {
     GuestTest::SetUp();
-    const std::pair<uint32_t, float> data[] = {{0x800A9FC0, kNearBase}, {0x800A9FC4, kFullFactor},
-                                               {0x800A9FC8, kMaxStrength}, {0x800A9FD8, 60.0f},
-                                               {0x800A9FDC, 60.0f},        {0x800A9FE0, kLevelScale},
-                                               {0x800A9FE4, 4.0f},         {0x800A9FE8, kLevelScale},
+    const std::pair<uint32_t, float> data[] = {{0x800A9FC0, kNearBase},
+                                               {0x800A9FC4, kFullFactor},
+                                               {0x800A9FC8, kMaxStrength},
+                                               {0x800A9FD8, 60.0f},
+                                               {0x800A9FDC, 60.0f},
+                                               {0x800A9FE0, kLevelScale},
+                                               {0x800A9FE4, 4.0f},
+                                               {0x800A9FE8, kLevelScale},
                                                // rand_lerp's constants (base library)
-                                               {0x800A7B14, 0.0001f},      {0x800A7B18, 1.0f}};
+                                               {0x800A7B14, 0.0001f},
+                                               {0x800A7B18, 1.0f}};
     for (const auto& [addr, value] : data) g.write_f32(addr, value);
     game::kernel::words::frame_rate_base.set(g, 60.0f);
     write_one_shot(kSteady, [](uint32_t) { return 100; });

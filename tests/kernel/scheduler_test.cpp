@@ -81,7 +81,9 @@ class SchedulerTest : public rttest::RuntimeTest {
     // A thread that submits the tasks the test posts to it, as the frame
     // code and the audio thread do.
     spawn(kSubmitterId, kSubmitterPriority, [](Guest& tg) {
-      for (;;) call_guest(tg, sym::sched_submit_task, kSched, static_cast<uint32_t>(rttest::receive_value(tg, queue(kSubmitQueue))));
+      for (;;)
+        call_guest(tg, sym::sched_submit_task, kSched,
+                   static_cast<uint32_t>(rttest::receive_value(tg, queue(kSubmitQueue))));
     });
     settle();
   }

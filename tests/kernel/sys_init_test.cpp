@@ -38,8 +38,11 @@ class SysInitTest : public rttest::RuntimeTest, public ::testing::WithParamInter
     guest::os::memory_size.set(g, size);
     fake(sym::get_memory_size_recomp, [size](Guest& tg) { tg.set_v0(size); });
     // The heap range is where the test threads live: record, don't clear.
-    fake(sym::mem_set, [this](Guest& tg) { service.hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2())); });
-    fake(sym::res_init, [this](guest::Unread, int32_t id) { service.hooks.note("res_init " + hex(static_cast<uint32_t>(id))); });
+    fake(sym::mem_set, [this](Guest& tg) {
+      service.hooks.note("mem_set " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2()));
+    });
+    fake(sym::res_init,
+         [this](guest::Unread, int32_t id) { service.hooks.note("res_init " + hex(static_cast<uint32_t>(id))); });
   }
 };
 
@@ -49,15 +52,19 @@ TEST_P(SysInitTest, SizesTheHeapAndStartsTheServices) {
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::ram_size), c.memory_size);
   EXPECT_EQ(g.read(SysMemory::base, SysMemory::heap_end), c.heap_end);
   ASSERT_FALSE(service.hooks.events.lines().empty());
-  EXPECT_EQ(service.hooks.events.lines().front(), "mem_set 80120000 0 " + hex(c.heap_end - game::kernel::kGameHeapStart));
+  EXPECT_EQ(service.hooks.events.lines().front(),
+            "mem_set 80120000 0 " + hex(c.heap_end - game::kernel::kGameHeapStart));
   EXPECT_EQ(service.hooks.events.lines().back(), "res_init 5");
   EXPECT_EQ(kerneltest::heap_faults(g, game::kernel::kGameHeap, c.heap_end), "");
   EXPECT_EQ(g.read(game::kernel::kGameHeap, game::kernel::Heap::first_block), game::kernel::kGameHeapStart);
-  EXPECT_EQ(g.read(game::kernel::kGameHeapStart, game::kernel::HeapBlock::free_size), c.heap_end - game::kernel::kGameHeapStart - 32);
+  EXPECT_EQ(g.read(game::kernel::kGameHeapStart, game::kernel::HeapBlock::free_size),
+            c.heap_end - game::kernel::kGameHeapStart - 32);
   EXPECT_EQ(g.u32(game::kernel::WorkerRecord::base + guest::os::ThreadRecord::id.off), 3u);
-  EXPECT_EQ(g.s32(game::kernel::WorkerRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kWorkerPriority);
+  EXPECT_EQ(g.s32(game::kernel::WorkerRecord::base + guest::os::ThreadRecord::priority.off),
+            kerneltest::ServiceHooks::kWorkerPriority);
   EXPECT_EQ(g.u32(game::kernel::DmaRecord::base + guest::os::ThreadRecord::id.off), 4u);
-  EXPECT_EQ(g.s32(game::kernel::DmaRecord::base + guest::os::ThreadRecord::priority.off), kerneltest::ServiceHooks::kDmaPriority);
+  EXPECT_EQ(g.s32(game::kernel::DmaRecord::base + guest::os::ThreadRecord::priority.off),
+            kerneltest::ServiceHooks::kDmaPriority);
   EXPECT_EQ(g.u16(game::kernel::vm::kFirstTlb), c.first_tlb);
   EXPECT_EQ(g.u32(game::kernel::vm::kPagerThread + guest::os::ThreadRecord::id.off), 99u);
 }

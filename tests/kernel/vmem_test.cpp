@@ -39,7 +39,9 @@ class VmemTest : public rttest::RuntimeTest {
   }
   uint32_t register_region(uint32_t size, uint32_t rom) {
     uint32_t vaddr = 0;
-    threads.run(next_id++, 10, [&](Guest& tg) { vaddr = call_guest<uint32_t>(tg, sym::vmem_region_register, size, guest::unread, rom); });
+    threads.run(next_id++, 10, [&](Guest& tg) {
+      vaddr = call_guest<uint32_t>(tg, sym::vmem_region_register, size, guest::unread, rom);
+    });
     return vaddr;
   }
   std::vector<uint32_t> lru_order() {
@@ -52,7 +54,8 @@ class VmemTest : public rttest::RuntimeTest {
   // event's message goes to the paging queue and the pager serves it.
   void fault_at(uint32_t bad_vaddr, uint32_t cause = 8) {
     int id = next_id++;
-    spawn(id, 10, [this, id](Guest&) { service.hooks.note("thread " + std::to_string(id) + " resumed"); }, false);
+    spawn(
+        id, 10, [this, id](Guest&) { service.hooks.note("thread " + std::to_string(id) + " resumed"); }, false);
     g.write_u32(record(id) + 0x120, cause);
     g.write_u32(record(id) + 0x124, bad_vaddr);
     service.hooks.faulted_thread = record(id);
@@ -159,11 +162,12 @@ TEST_P(VmemRegionTest, RegionsFollowEachOtherFromTheNextEvenPage) {
   }
   EXPECT_EQ(r, 0u);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, VmemRegionTest,
-    ::testing::Values(RegionCase{"SoundRegions", {0x36DCC, 0x10CD48}, {0x00480000, 0x004B8000}},
-                      RegionCase{"AfterAnEvenPageCountRightAfterIt", {0x2000, 0x1000, 0x1000}, {0x00480000, 0x00482000, 0x00484000}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, VmemRegionTest,
+                         ::testing::Values(RegionCase{"SoundRegions", {0x36DCC, 0x10CD48}, {0x00480000, 0x004B8000}},
+                                           RegionCase{"AfterAnEvenPageCountRightAfterIt",
+                                                      {0x2000, 0x1000, 0x1000},
+                                                      {0x00480000, 0x00482000, 0x00484000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PagingTest : public VmemTest {
  protected:
@@ -222,8 +226,9 @@ TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
   EXPECT_EQ(lru_order().back(), 0u);
   EXPECT_EQ(stat(VmStats::faults), 3u);
   EXPECT_EQ(stat(VmStats::loads), 2u);
-  EXPECT_EQ(service.hooks.events.lines(), (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000",
-                                              "thread 4 resumed", "thread 5 resumed"}));
+  EXPECT_EQ(service.hooks.events.lines(),
+            (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000", "thread 4 resumed",
+                                      "thread 5 resumed"}));
 }
 
 TEST_F(PagingTest, UnregisteringDropsTheRegionsPagesAndFreesItsRecord) {

@@ -61,7 +61,8 @@ TEST_F(WorkerTest, PostingToAFullQueueReturnsZeroAndTheQueuedJobsRunInOrder) {
       results.push_back(call_guest<int32_t>(tg, sym::worker_post, kRec, job(i), replies));
     }
     service.hooks.note("posted");
-    for (uint32_t i = 0; i < 64; i++) service.hooks.note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
+    for (uint32_t i = 0; i < 64; i++)
+      service.hooks.note("back " + hex(static_cast<uint32_t>(rttest::receive_value(tg, replies))));
   });
   std::vector<int32_t> expected_results(64, 1);
   expected_results.push_back(0);

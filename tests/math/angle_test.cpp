@@ -102,7 +102,7 @@ TEST_F(AngleTest, YawIsAtan2OfMinusXMinusZUpToATurn) {
   };
   const Case cases[] = {
       {"+x", {1, 0, 0}, -kPi / 2}, {"+x, any y", {1, 9, 0}, -kPi / 2}, {"-x", {-1, 0, 0}, kPi / 2},
-      {"-z", {0, 0, -1}, 0.0f},    {"+z is -pi", {0, 0, 1}, -kPi},       {"vertical", {0, 7, 0}, 0.0f},
+      {"-z", {0, 0, -1}, 0.0f},    {"+z is -pi", {0, 0, 1}, -kPi},     {"vertical", {0, 7, 0}, 0.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(yaw(c.v), c.expected) << c.name;
   EXPECT_NEAR(yaw({1, 0, 1}), -3 * M_PI / 4, 1e-5);

@@ -33,27 +33,30 @@ struct Case3 {
 
 TEST_F(ApproachTest, ApproachStopsAtTheTarget) {
   const Case3 cases[] = {
-      {"below", 0, 10, 4, 2},
-      {"lands from below", 9, 10, 4, 10},
-      {"above", 20, 10, 4, 18},
-      {"lands from above", 11, 10, 4, 10},
-      {"at the target", 10, 10, 4, 10},
-      {"negative rate moves away", 0, 10, -4, -2},
+      {"below", 0, 10, 4, 2},           {"lands from below", 9, 10, 4, 10},
+      {"above", 20, 10, 4, 18},         {"lands from above", 11, 10, 4, 10},
+      {"at the target", 10, 10, 4, 10}, {"negative rate moves away", 0, 10, -4, -2},
   };
   for (const Case3& c : cases) EXPECT_EQ(call_guest<float>(g, sym::approach, c.a, c.b, c.c), c.expected) << c.name;
   EXPECT_TRUE(std::isnan(call_guest<float>(g, sym::approach, std::numeric_limits<float>::quiet_NaN(), 10.0f, 4.0f)));
 }
 
 TEST_F(ApproachTest, ApproachZeroStopsAtZero) {
-  const Case3 cases[] = {{"positive", 5, 4, 0, 3}, {"lands from above", 1, 4, 0, 0}, {"negative", -5, 4, 0, -3},
-                         {"lands from below", -1, 4, 0, 0}, {"zero", 0, 4, 0, 0}};
+  const Case3 cases[] = {{"positive", 5, 4, 0, 3},
+                         {"lands from above", 1, 4, 0, 0},
+                         {"negative", -5, 4, 0, -3},
+                         {"lands from below", -1, 4, 0, 0},
+                         {"zero", 0, 4, 0, 0}};
   for (const Case3& c : cases) EXPECT_EQ(call_guest<float>(g, sym::approach_zero, c.a, c.b), c.expected) << c.name;
 }
 
 TEST_F(ApproachTest, ApproachSmoothEasesAndSnaps) {
   const Case3 cases[] = {
-      {"from below", 0, 10, 0.4f, 2}, {"from above", 20, 10, 0.4f, 18}, {"k * s above 1 lands", 0, 10, 3, 10},
-      {"k equal to the landing rate", 0, 10, 1, 10}, {"from above, overshooting", 20, 10, 2.5f, 10},
+      {"from below", 0, 10, 0.4f, 2},
+      {"from above", 20, 10, 0.4f, 18},
+      {"k * s above 1 lands", 0, 10, 3, 10},
+      {"k equal to the landing rate", 0, 10, 1, 10},
+      {"from above, overshooting", 20, 10, 2.5f, 10},
   };
   for (const Case3& c : cases) {
     g.write_f32(kValue, c.a);
@@ -68,10 +71,14 @@ TEST_F(ApproachTest, ApproachSmoothEasesAndSnaps) {
 
 TEST_F(ApproachTest, AccelerateClampedBrakesAndLimits) {
   const Case3 cases[] = {
-      {"accelerates", 0, 1, 10, 0.5f},         {"reaches the limit", 9.8f, 1, 10, 10},
-      {"beyond the limit stays", 12, 1, 10, 12}, {"brakes against the speed", -5, 1, 10, -3.5f},
-      {"brakes the other way", 5, -1, 10, 3.5f}, {"beyond the negative limit stays", -12, -1, 10, -12},
-      {"zero acceleration cuts above +L", 12, 0, 10, 10}, {"zero acceleration keeps below -L", -12, 0, 10, -12},
+      {"accelerates", 0, 1, 10, 0.5f},
+      {"reaches the limit", 9.8f, 1, 10, 10},
+      {"beyond the limit stays", 12, 1, 10, 12},
+      {"brakes against the speed", -5, 1, 10, -3.5f},
+      {"brakes the other way", 5, -1, 10, 3.5f},
+      {"beyond the negative limit stays", -12, -1, 10, -12},
+      {"zero acceleration cuts above +L", 12, 0, 10, 10},
+      {"zero acceleration keeps below -L", -12, 0, 10, -12},
       {"negative side reaches -L", -9.8f, -1, 10, -10},
   };
   for (const Case3& c : cases)

@@ -43,7 +43,7 @@ TEST_F(Int64Test, SignedDivisionTruncatesTowardZero) {
   const struct {
     int64_t a, b, q, r;
   } kCases[] = {
-      {7, 2, 3, 1},   {-7, 2, -3, -1}, {7, -2, -3, 1}, {-7, -2, 3, -1},
+      {7, 2, 3, 1},        {-7, 2, -3, -1},    {7, -2, -3, 1}, {-7, -2, 3, -1},
       {kMin, -1, kMin, 0}, {kMin, 1, kMin, 0}, {3, 5, 0, 3},
   };
   for (const auto& c : kCases) {
@@ -64,14 +64,12 @@ TEST_F(Int64Test, Compare) {
     int64_t a, b;
     int32_t result;
   } kCases[] = {
-      {-1, 0, 0},
-      {int64_t{1} << 32, (int64_t{1} << 32) - 1, 2},
-      {0xFFFFFFFF, 1, 2},
-      {1, 0xFFFFFFFF, 0},
-      {kMin, kMin, 1},
-      {5, 5, 1},
+      {-1, 0, 0},         {int64_t{1} << 32, (int64_t{1} << 32) - 1, 2},
+      {0xFFFFFFFF, 1, 2}, {1, 0xFFFFFFFF, 0},
+      {kMin, kMin, 1},    {5, 5, 1},
   };
-  for (const auto& c : kCases) EXPECT_EQ(call_guest<int32_t>(g, sym::s64_compare, c.a, c.b), c.result) << c.a << " " << c.b;
+  for (const auto& c : kCases)
+    EXPECT_EQ(call_guest<int32_t>(g, sym::s64_compare, c.a, c.b), c.result) << c.a << " " << c.b;
 }
 
 TEST_F(Int64Test, ToFloat) {

@@ -30,8 +30,8 @@ constexpr uint32_t kOut = 0x80100080;
 constexpr uint32_t kVec = 0x80100100;
 
 // Every element distinct and non-zero, column 3 included.
-constexpr Mtx44Value kFull{0.5f, -1.25f, 2, 0.125f, 3, 0.75f, -0.5f, -0.375f,
-                           -2, 1.5f, 0.25f, 0.625f, 10, -20, 30, 1.5f};
+constexpr Mtx44Value kFull{0.5f, -1.25f, 2,     0.125f, 3,  0.75f, -0.5f, -0.375f,
+                           -2,   1.5f,   0.25f, 0.625f, 10, -20,   30,    1.5f};
 
 class MtxEditTest : public tftest::GuestTest {
  protected:
@@ -40,8 +40,8 @@ class MtxEditTest : public tftest::GuestTest {
     mathtest::write_trig_data(g);
     // The units of mtx_translation, mtx_scaling, mtx_prescale_copy, the axis
     // rotations and the copy exchanges.
-    for (uint32_t a : {0x800A7A50u, 0x800A7A54u, 0x800A7A74u, 0x800A7A78u, 0x800A7A7Cu, 0x800A7A80u, 0x800A7A84u,
-                       0x800A7A88u})
+    for (uint32_t a :
+         {0x800A7A50u, 0x800A7A54u, 0x800A7A74u, 0x800A7A78u, 0x800A7A7Cu, 0x800A7A80u, 0x800A7A84u, 0x800A7A88u})
       g.write_f32(a, 1.0f);
     write_mtx44(g, kM, kFull);
   }
@@ -219,8 +219,6 @@ TEST_F(MtxEditTest, CopyExchangesForceColumn3) {
   EXPECT_EQ(bits(read_mtx44(g, kOut)), bits(expected));
 }
 
-TEST_F(MtxEditTest, Func002140E0ReturnsMinusTwo) {
-  EXPECT_EQ(call_guest<int32_t>(g, sym::func_002140E0), -2);
-}
+TEST_F(MtxEditTest, Func002140E0ReturnsMinusTwo) { EXPECT_EQ(call_guest<int32_t>(g, sym::func_002140E0), -2); }
 
 }  // namespace

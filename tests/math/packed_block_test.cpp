@@ -28,7 +28,9 @@ class PackedBlockTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void write_words(uint32_t addr, const std::vector<uint32_t>& words) {
     for (size_t i = 0; i < words.size(); i++) g.write_u32(addr + 4 * static_cast<uint32_t>(i), words[i]);
   }

@@ -49,9 +49,7 @@ class PrintTest : public tftest::GuestTest {
     mathtest::write_print_tables(g);
   }
 
-  void put_string(uint32_t addr, const std::string& s) {
-    g.copy_from_host(addr, s.c_str(), s.size() + 1);
-  }
+  void put_string(uint32_t addr, const std::string& s) { g.copy_from_host(addr, s.c_str(), s.size() + 1); }
   uint32_t string_arg(const std::string& s) {
     put_string(kStrings, s);
     return kStrings;

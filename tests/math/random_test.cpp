@@ -29,10 +29,10 @@ class RandomTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     mathtest::write_trig_data(g);
-    g.write_f32(0x800A7AC8, 1.0f / 32768.0f);  // rand_float
-    g.write_f32(0x800A7B18, 1.0f);             // rand_lerp's one
-    g.write_f32(0x800A7EB8, 1.0f / 32768.0f);  // rand_in_range16
-    for (uint32_t a = 0x800A7974; a <= 0x800A799C; a += 4) g.write_f32(a, 1.0f);  // blend lengths
+    g.write_f32(0x800A7AC8, 1.0f / 32768.0f);                                                    // rand_float
+    g.write_f32(0x800A7B18, 1.0f);                                                               // rand_lerp's one
+    g.write_f32(0x800A7EB8, 1.0f / 32768.0f);                                                    // rand_in_range16
+    for (uint32_t a = 0x800A7974; a <= 0x800A799C; a += 4) g.write_f32(a, 1.0f);                 // blend lengths
     for (uint32_t a : {0x800A797Cu, 0x800A7988u, 0x800A7994u}) g.write_f32(a, 1.0f / 10000.0f);  // axis offsets
   }
   // (out mod 20000) - 10000 of the next output from state s, stepping s.
@@ -130,8 +130,8 @@ TEST_F(RandomTest, AxisBlendsDrawOneComponent) {
     uint32_t addr;
     int axis;
   };
-  const Case cases[] = {{"x", sym::vec3_random_blend_x, 0}, {"y", sym::vec3_random_blend_y, 1},
-                        {"z", sym::vec3_random_blend_z, 2}};
+  const Case cases[] = {
+      {"x", sym::vec3_random_blend_x, 0}, {"y", sym::vec3_random_blend_y, 1}, {"z", sym::vec3_random_blend_z, 2}};
   for (const Case& c : cases) {
     uint32_t s = 0x12345678;
     Vec3Value r{1, 2, 3};

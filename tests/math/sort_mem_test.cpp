@@ -164,7 +164,7 @@ TEST_F(MemTest, MoveOverlappingRangesInBothDirections) {
     const char* name;
     uint32_t dst, src, count;
   } kCases[] = {
-      {"up by one byte", 1, 0, 29}, {"down by one byte", 0, 1, 29},  {"up by a word", 4, 0, 24},
+      {"up by one byte", 1, 0, 29}, {"down by one byte", 0, 1, 29},     {"up by a word", 4, 0, 24},
       {"down by a word", 0, 4, 24}, {"unaligned, disjoint", 3, 37, 13}, {"same range", 5, 5, 10},
       {"count 0", 2, 9, 0},
   };

@@ -20,54 +20,18 @@ struct Stub {
 };
 
 const Stub kOsStubs[] = {
-    {sym::func_002A3468, 52},
-    {sym::func_002A349C, 44},
-    {sym::func_002A34C8, 52},
-    {sym::func_002A34FC, 56},
-    {sym::func_002A3534, 52},
-    {sym::func_002A3568, 336},
-    {sym::func_002A36B8, 60},
-    {sym::func_002A36F4, 60},
-    {sym::func_002A3730, 216},
-    {sym::func_002A3808, 376},
-    {sym::func_002A3980, 60},
-    {sym::func_002A39BC, 272},
-    {sym::func_002A3ACC, 116},
-    {sym::func_002A3B40, 116},
-    {sym::func_002A3BB4, 232},
-    {sym::func_002A3C9C, 400},
-    {sym::func_002A3E2C, 200},
-    {sym::func_002A3EF4, 112},
-    {sym::func_002A3F64, 540},
-    {sym::func_002A4180, 252},
-    {sym::func_002A427C, 352},
-    {sym::func_002A43DC, 560},
-    {sym::func_002A460C, 32},
-    {sym::func_002A462C, 232},
-    {sym::func_002A4714, 180},
-    {sym::func_002A47C8, 436},
-    {sym::func_002A497C, 84},
-    {sym::func_002A49D0, 128},
-    {sym::func_002A4A50, 280},
-    {sym::func_002A4B68, 280},
-    {sym::func_002A4C80, 224},
-    {sym::func_002A4D60, 380},
-    {sym::func_002A4EDC, 376},
-    {sym::func_002A5054, 204},
-    {sym::func_002A5120, 172},
-    {sym::func_002A51D0, 40},
-    {sym::func_002A51F8, 20},
-    {sym::func_002A520C, 36},
-    {sym::func_002A5230, 20},
-    {sym::func_002A5244, 36},
-    {sym::func_002A5268, 172},
-    {sym::func_002A5314, 28},
-    {sym::func_002A5330, 28},
-    {sym::func_002A534C, 12},
-    {sym::func_002A5358, 12},
-    {sym::func_002A5364, 132},
-    {sym::func_002A53E8, 972},
-    {sym::func_002A57B4, 1160},
+    {sym::func_002A3468, 52},  {sym::func_002A349C, 44},  {sym::func_002A34C8, 52},  {sym::func_002A34FC, 56},
+    {sym::func_002A3534, 52},  {sym::func_002A3568, 336}, {sym::func_002A36B8, 60},  {sym::func_002A36F4, 60},
+    {sym::func_002A3730, 216}, {sym::func_002A3808, 376}, {sym::func_002A3980, 60},  {sym::func_002A39BC, 272},
+    {sym::func_002A3ACC, 116}, {sym::func_002A3B40, 116}, {sym::func_002A3BB4, 232}, {sym::func_002A3C9C, 400},
+    {sym::func_002A3E2C, 200}, {sym::func_002A3EF4, 112}, {sym::func_002A3F64, 540}, {sym::func_002A4180, 252},
+    {sym::func_002A427C, 352}, {sym::func_002A43DC, 560}, {sym::func_002A460C, 32},  {sym::func_002A462C, 232},
+    {sym::func_002A4714, 180}, {sym::func_002A47C8, 436}, {sym::func_002A497C, 84},  {sym::func_002A49D0, 128},
+    {sym::func_002A4A50, 280}, {sym::func_002A4B68, 280}, {sym::func_002A4C80, 224}, {sym::func_002A4D60, 380},
+    {sym::func_002A4EDC, 376}, {sym::func_002A5054, 204}, {sym::func_002A5120, 172}, {sym::func_002A51D0, 40},
+    {sym::func_002A51F8, 20},  {sym::func_002A520C, 36},  {sym::func_002A5230, 20},  {sym::func_002A5244, 36},
+    {sym::func_002A5268, 172}, {sym::func_002A5314, 28},  {sym::func_002A5330, 28},  {sym::func_002A534C, 12},
+    {sym::func_002A5358, 12},  {sym::func_002A5364, 132}, {sym::func_002A53E8, 972}, {sym::func_002A57B4, 1160},
 };
 
 const Stub kGameEmpty[] = {
@@ -128,7 +92,8 @@ TEST_F(StubsTest, RegisteredWithTheSizeOfTheirGuestCode) {
     if (s.rom_size != 0) all.push_back(s);
   for (const Stub& s : all) {
     const auto& routines = game::guest::registered_routines();
-    auto it = std::find_if(routines.begin(), routines.end(), [&](const game::guest::RegisteredRoutine& r) { return r.addr == s.addr; });
+    auto it = std::find_if(routines.begin(), routines.end(),
+                           [&](const game::guest::RegisteredRoutine& r) { return r.addr == s.addr; });
     ASSERT_NE(it, routines.end()) << std::hex << s.addr;
     EXPECT_EQ(it->rom_size, s.rom_size) << it->name;
   }

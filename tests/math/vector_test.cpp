@@ -46,10 +46,13 @@ const AliasCase kAliasCases[] = {
     {"sub", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_sub, o, a, b); }},
     {"scale", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t) { call_guest(g, sym::vec3_scale, o, a, 1.75f); }},
     {"lerp", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_lerp, o, 0.3f, a, b); }},
-    {"reflect", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_reflect, o, a, b, 0.5f); }},
-    {"project plane", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_project_plane, o, a, b); }},
+    {"reflect",
+     [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_reflect, o, a, b, 0.5f); }},
+    {"project plane",
+     [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_project_plane, o, a, b); }},
     {"slide", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_slide, o, a, b); }},
-    {"segment at y", [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_segment_at_y, o, a, b, 0.7f); }},
+    {"segment at y",
+     [](guest::Guest& g, uint32_t o, uint32_t a, uint32_t b) { call_guest(g, sym::vec3_segment_at_y, o, a, b, 0.7f); }},
 };
 
 TEST_F(VectorTest, OutputMayBeAnInput) {

@@ -63,9 +63,7 @@ class ControlsDrawTest : public menutest::MenuTest {
     }
     return 0;
   }
-  int count(Cmd c) const {
-    return static_cast<int>(std::count(list.begin(), list.end(), c));
-  }
+  int count(Cmd c) const { return static_cast<int>(std::count(list.begin(), list.end(), c)); }
 
   bool real_text = false;
   int slots = 0;

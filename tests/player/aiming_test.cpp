@@ -91,10 +91,14 @@ TEST_F(AimTest, ActorFilter) {
   };
   // The players' filter: live foes only, never the out-of-fight ones.
   const Case cases[] = {
-      {"kind 12", 12, 10, 0, 0, true, false},         {"kind 4 with hit points", 4, 10, 0, 0, true, true},
-      {"kind 4 without", 4, 0, 0, 0, true, false},    {"kind 7 without", 7, 0, 0, 0, true, false},
-      {"kind 7 with", 7, 5, 0, 0, true, true},        {"kind 11 with", 11, 5, 0, 0, true, true},
-      {"kind 1", 1, 10, 0, 0, true, true},            {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, false},
+      {"kind 12", 12, 10, 0, 0, true, false},
+      {"kind 4 with hit points", 4, 10, 0, 0, true, true},
+      {"kind 4 without", 4, 0, 0, 0, true, false},
+      {"kind 7 without", 7, 0, 0, 0, true, false},
+      {"kind 7 with", 7, 5, 0, 0, true, true},
+      {"kind 11 with", 11, 5, 0, 0, true, true},
+      {"kind 1", 1, 10, 0, 0, true, true},
+      {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, false},
       {"overlay effect", 4, 10, 0, game::actor::kEffectViewOverlay, true, false},
       {"descriptor bit clear", 4, 10, 0, 0, false, false},
   };
@@ -119,8 +123,10 @@ TEST_F(AimTest, PlayerFilter) {
     bool bit, examined;
   };
   const Case cases[] = {
-      {"kind 4 with hit points", 4, 10, 0, 0, true, true}, {"kind 4 without", 4, 0, 0, 0, true, false},
-      {"kind 1", 1, 10, 0, 0, true, true},                 {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, false},
+      {"kind 4 with hit points", 4, 10, 0, 0, true, true},
+      {"kind 4 without", 4, 0, 0, 0, true, false},
+      {"kind 1", 1, 10, 0, 0, true, true},
+      {"kind 1 in state 0x2F", 1, 10, 0x2F, 0, true, false},
       {"kind 12", 12, 10, 0, 0, true, false},
       {"overlay effect", 4, 10, 0, game::actor::kEffectViewOverlay, true, false},
       {"descriptor bit clear", 4, 10, 0, 0, false, false},
@@ -144,17 +150,23 @@ TEST_F(AimTest, ConeDistanceAndLineOfSight) {
     bool is_player, blocked, taken;
   };
   const Case cases[] = {
-      {"ahead", 0.0f, 10.0f, false, false, true},         {"outside the cone", 10.0f, 1.0f, false, false, false},
-      {"too near", 0.0f, 0.5f, false, false, false},      {"farthest", 0.0f, wv::kActorFar, false, false, true},
-      {"too far", 0.0f, 60.0f, false, false, false},      {"blocked", 0.0f, 10.0f, false, true, false},
-      {"player too near", 0.0f, 1.5f, true, false, false}, {"player too far", 0.0f, 45.0f, true, false, false},
+      {"ahead", 0.0f, 10.0f, false, false, true},
+      {"outside the cone", 10.0f, 1.0f, false, false, false},
+      {"too near", 0.0f, 0.5f, false, false, false},
+      {"farthest", 0.0f, wv::kActorFar, false, false, true},
+      {"too far", 0.0f, 60.0f, false, false, false},
+      {"blocked", 0.0f, 10.0f, false, true, false},
+      {"player too near", 0.0f, 1.5f, true, false, false},
+      {"player too far", 0.0f, 45.0f, true, false, false},
       {"player in the band", 0.0f, 30.0f, true, false, true},
   };
   for (const Case& c : cases) {
     const uint32_t a = c.is_player ? other : weapons.make_actor(0, 4, 0.0f, 0.0f, 0.0f);
     place(a, c.x, 0.0f, c.z);
-    if (c.is_player) list({});
-    else list({a}), place(other, 0.0f, 0.0f, -10.0f);
+    if (c.is_player)
+      list({});
+    else
+      list({a}), place(other, 0.0f, 0.0f, -10.0f);
     weapons.blocked = c.blocked ? std::set<uint32_t>{a} : std::set<uint32_t>{};
     update();
     EXPECT_EQ(found(), c.taken) << c.name;

@@ -71,9 +71,12 @@ TEST_F(CountersTest, OnlyTheFirstPlayersBodyOrHeldItemGetsTheCredit) {
     int32_t records;
     bool counted;
   };
-  const Case cases[] = {{"body", p1, 2, true},           {"held item", p1 + Player::held, 2, true},
-                        {"the copy", p1 + Player::held_copy, 2, false}, {"another player", player(1), 2, false},
-                        {"nobody", 0, 2, false},          {"no player records", p1, 0, false}};
+  const Case cases[] = {{"body", p1, 2, true},
+                        {"held item", p1 + Player::held, 2, true},
+                        {"the copy", p1 + Player::held_copy, 2, false},
+                        {"another player", player(1), 2, false},
+                        {"nobody", 0, 2, false},
+                        {"no player records", p1, 0, false}};
   for (const Case& k : cases) {
     log.clear();
     set_counters(0, 0, 0, 0);

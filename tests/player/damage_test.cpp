@@ -216,7 +216,8 @@ TEST_F(DamageTest, TheHitRumbleIsCapped) {
   ASSERT_EQ(r.size(), 2u);
   const uint32_t pool = game::kernel::input::controller(0) + game::kernel::ControllerRecord::rumble_pool;
   EXPECT_EQ(r[0], "world_rumble_trigger " + hex(game::world::World::base) + " " + hex(pool) + " 00000006 00000000 " +
-                      "00000000 00000000 " + hexf(life_values::kRumbleTime) + " " + hexf(5.0f * life_values::kRumbleGain));
+                      "00000000 00000000 " + hexf(life_values::kRumbleTime) + " " +
+                      hexf(5.0f * life_values::kRumbleGain));
   EXPECT_EQ(r[1].substr(r[1].size() - 8), hexf(life_values::kRumbleCap));
 }
 
@@ -284,14 +285,25 @@ TEST_F(DamageTest, LeavingPlay) {
   const std::string c0 = hex(game::kernel::input::controller(0));
   const std::string menus = hex(view(0) + game::screen::View::menus);
   const Case cases[] = {
-      {"single-player", 0, true, false,
-       {"menu_open " + menus + " 004155B8 " + hex(p) + " " + c0 + " 00000000"}},
-      {"multi-player", 1, true, false,
-       {"fade_start_out " + hex(view(0)) + " 3DCCCCCD", "rumble_init_one " + c0, "input_set_mode_one " + c0 + " 00000000",
+      {"single-player", 0, true, false, {"menu_open " + menus + " 004155B8 " + hex(p) + " " + c0 + " 00000000"}},
+      {"multi-player",
+       1,
+       true,
+       false,
+       {"fade_start_out " + hex(view(0)) + " 3DCCCCCD", "rumble_init_one " + c0,
+        "input_set_mode_one " + c0 + " 00000000",
         "menu_open " + menus + " 00416BD0 " + hex(p) + " " + c0 + " 00000000"}},
-      {"multi-player, match over", 1, true, true,
-       {"fade_start_out " + hex(view(0)) + " 3DCCCCCD", "rumble_init_one " + c0, "input_set_mode_one " + c0 + " 00000000"}},
-      {"multi-player without a View", 1, false, false, {"rumble_init_one " + c0, "input_set_mode_one " + c0 + " 00000000"}},
+      {"multi-player, match over",
+       1,
+       true,
+       true,
+       {"fade_start_out " + hex(view(0)) + " 3DCCCCCD", "rumble_init_one " + c0,
+        "input_set_mode_one " + c0 + " 00000000"}},
+      {"multi-player without a View",
+       1,
+       false,
+       false,
+       {"rumble_init_one " + c0, "input_set_mode_one " + c0 + " 00000000"}},
       {"single-player without a View", 0, false, false, {}},
   };
   for (const Case& c : cases) {

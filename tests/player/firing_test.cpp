@@ -137,9 +137,9 @@ TEST_F(FiringTest, Pose) {
     int32_t after;
     float time_after;
   };
-  const Case cases[] = {{21, 1, 0.0f, 4400, 0.0f},       {21, 2600, 0.0f, 4405, 0.0f},   {21, 20, 5.0f, 4420, 5.0f},
-                        {21, 4400, 2.5f, 4400, 0.5f},    {21, 4405, 2.0f, 4405, 0.0f},   {21, 4420, 1.5f, 4420, 1.5f},
-                        {21, 7, 3.0f, 7, 3.0f},          {98, 1, 3.0f, 1, 3.0f}};
+  const Case cases[] = {{21, 1, 0.0f, 4400, 0.0f},    {21, 2600, 0.0f, 4405, 0.0f}, {21, 20, 5.0f, 4420, 5.0f},
+                        {21, 4400, 2.5f, 4400, 0.5f}, {21, 4405, 2.0f, 4405, 0.0f}, {21, 4420, 1.5f, 4420, 1.5f},
+                        {21, 7, 3.0f, 7, 3.0f},       {98, 1, 3.0f, 1, 3.0f}};
   for (const Case& c : cases) {
     g.write(p, Player::animation, c.before);
     g.write_f32(p + Actor::anim, c.time);
@@ -176,8 +176,8 @@ TEST_F(FiringTest, SpawnArguments) {
     fire(21);
     EXPECT_EQ(calls_named("object_spawn"),
               std::vector<std::string>{"object_spawn " + hex(game::player::ObjectPool::base) + " " + hex(p) + " " +
-                                       hex(p) + " 00000000 " + hex(kTarget) + " 00000015 " + v + " " + q + " " +
-                                       last + " 00000000 FFFFFFFF " + hex(alternative ? 3 : 1)});
+                                       hex(p) + " 00000000 " + hex(kTarget) + " 00000015 " + v + " " + q + " " + last +
+                                       " 00000000 FFFFFFFF " + hex(alternative ? 3 : 1)});
     EXPECT_EQ(scale_at_spawn, wv::kNextShotScale);
     EXPECT_EQ(game::player::object_data::launch_speed_scale.get(g), wv::kShotScaleAfter);
     EXPECT_EQ(game::player::weapon_data::next_shot_scale.get(g), std::bit_cast<uint32_t>(wv::kShotScaleAfter));
@@ -261,8 +261,8 @@ TEST_F(LaunchOffsetTest, RotationByTypeFlags) {
     Vec out;
   };
   // q a half turn about z.
-  const Case cases[] = {{4, {0.0f, 0.0f, 0.0f}},   {5, {0.0f, 0.0f, 0.0f}},  {6, {-1.0f, -2.0f, 3.0f}},
-                        {7, {1.0f, 2.0f, 3.0f}},   {8, {-1.0f, -2.0f, 3.0f}}, {9, {-1.0f, -2.0f, 3.0f}},
+  const Case cases[] = {{4, {0.0f, 0.0f, 0.0f}}, {5, {0.0f, 0.0f, 0.0f}},   {6, {-1.0f, -2.0f, 3.0f}},
+                        {7, {1.0f, 2.0f, 3.0f}}, {8, {-1.0f, -2.0f, 3.0f}}, {9, {-1.0f, -2.0f, 3.0f}},
                         {10, {0.0f, 0.0f, 0.0f}}};
   for (const Case& c : cases) {
     const uint32_t before = objects.rand_state();

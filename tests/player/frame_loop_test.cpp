@@ -63,11 +63,14 @@ TEST_F(FrameLoopTest, StartOpensThePauseMenu) {
   build_manager(1, {0});
   result["pad_held_start"] = 1;
   update();
-  const std::vector<std::string> expected = {
-      "music_duck", "sound_stop_all", "sound_ambient_off", "emitter_pool_get",
-      "emitter_pool_pause " + hex(kEmitterPool), "rumble_init_all",
-      "menu_open " + hex(kMenuManager) + " 004154A8 " + hex(player(0)) + " " + hex(game::kernel::input::controller(0)) +
-          " 00000000"};
+  const std::vector<std::string> expected = {"music_duck",
+                                             "sound_stop_all",
+                                             "sound_ambient_off",
+                                             "emitter_pool_get",
+                                             "emitter_pool_pause " + hex(kEmitterPool),
+                                             "rumble_init_all",
+                                             "menu_open " + hex(kMenuManager) + " 004154A8 " + hex(player(0)) + " " +
+                                                 hex(game::kernel::input::controller(0)) + " 00000000"};
   EXPECT_EQ(calls({"music_duck", "sound_stop_all", "sound_ambient_off", "emitter_pool_get", "emitter_pool_pause",
                    "rumble_init_all", "menu_open", "cutscene_stop"}),
             expected);
@@ -163,9 +166,9 @@ TEST_F(FrameLoopTest, AnExpiredCountdownEndsPlay) {
   for (uint32_t i : {0u, 1u}) EXPECT_EQ(g.read(player(i), Player::state), 17) << i;
   EXPECT_EQ(calls_named("enter17").size(), 2u);
   EXPECT_EQ(gs(GameState::play_ended), 1);
-  EXPECT_EQ(calls({"input_set_mode", "game_mode_request"}),
-            (std::vector<std::string>{"input_set_mode 00000000",
-                                      "game_mode_request " + hex(GameState::base) + " 00000011"}));
+  EXPECT_EQ(
+      calls({"input_set_mode", "game_mode_request"}),
+      (std::vector<std::string>{"input_set_mode 00000000", "game_mode_request " + hex(GameState::base) + " 00000011"}));
   EXPECT_EQ(gs(GameState::end_countdown), -0.5f);
 }
 
@@ -176,9 +179,11 @@ TEST_F(FrameLoopTest, HeldItemsWaitWhilePausedInACutSceneOrAMenu) {
     const char* blocker;
     bool updated;
   };
-  const Case kCases[] = {{"paused with 1", 1, nullptr, false}, {"cut-scene", 0, "cutscene_playing", false},
+  const Case kCases[] = {{"paused with 1", 1, nullptr, false},
+                         {"cut-scene", 0, "cutscene_playing", false},
                          {"cut-scene window", 0, "cutscene_in_window", false},
-                         {"menu", 0, "menu_count_open", false},       {"paused with 2", 2, nullptr, true},
+                         {"menu", 0, "menu_count_open", false},
+                         {"paused with 2", 2, nullptr, true},
                          {"free", 0, nullptr, true}};
   for (const Case& c : kCases) {
     build_manager(1, {0});

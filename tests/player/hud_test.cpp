@@ -276,8 +276,9 @@ TEST_F(HudTest, TheHudOfAViewIsItsPlayers) {
   players(2);
   call_guest(g, sym::players_draw_hud, PlayerManager::base, view(1));
   EXPECT_EQ(calls_named("view_emit_projection"), std::vector<std::string>{"view_emit_projection " + hex(view(1))});
-  EXPECT_EQ(calls_named("player_indicator_draw"),
-            std::vector<std::string>{"player_indicator_draw " + hex(player(1) + Player::indicator) + " " + hex(view(1))});
+  EXPECT_EQ(
+      calls_named("player_indicator_draw"),
+      std::vector<std::string>{"player_indicator_draw " + hex(player(1) + Player::indicator) + " " + hex(view(1))});
 }
 
 TEST_F(HudTest, AmmoIconChoice) {

@@ -95,8 +95,11 @@ TEST_F(ManagerTest, HitPointsAndCharacterByCharacterIndex) {
     int16_t character_after, hit_points;
   };
   const Case kCases[] = {
-      {"character 0", 0, 0, 0, 100},   {"character 11", 11, 0, 11, 25},          {"character 19", 19, 0, 19, 50},
-      {"character 3", 3, 2, 3, 100},   {"character 3 at level-order 3", 3, 3, 0, 100},
+      {"character 0", 0, 0, 0, 100},
+      {"character 11", 11, 0, 11, 25},
+      {"character 19", 19, 0, 19, 50},
+      {"character 3", 3, 2, 3, 100},
+      {"character 3 at level-order 3", 3, 3, 0, 100},
   };
   for (const Case& c : kCases) {
     g.write(game::player::kSinglePlayerOptions, GameOptionsPlayer::character, c.character);

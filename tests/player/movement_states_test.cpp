@@ -368,20 +368,15 @@ TEST_F(StatesTest, ScriptedRun) {
     int16_t state;
     float forward, y, vy, z;
   } frames[] = {
-      {1, 0, 0, 3, 0, 0, 0, 0},              // standing starts walking
-      {1, 0, 0, 3, 1, 0, 0, 0.5f},           // accelerating
-      {1, 0, 0, 3, 2, 0, 0, 1.5f},
-      {1, 0x10, 0x10, 4, 3, 0, 4, 3},        // take-off
-      {1, 0x10, 0, 4, 4, 2, 3, 5},           // rising while held, at the limit
-      {1, 0, 0, 5, 4, 3.5f, 2, 7},           // released: falling
-      {1, 0, 0, 5, 4, 4.5f, 1, 9},
-      {1, 0, 0, 5, 4, 5, 0, 11},
-      {1, 0, 0, 5, 4, 5, -1, 13},
-      {1, 0, 0, 5, 4, 4.5f, -2, 15},
-      {1, 0, 0, 5, 4, 3.5f, -3, 17},
-      {1, 0, 0, 5, 4, 2, -4, 19},
-      {1, 0, 0, 2, 4, 0, 0, 21},             // landed
-      {0, 0, 0, 2, 4, 0, 0, 21},             // standing keeps its speeds
+      {1, 0, 0, 3, 0, 0, 0, 0},                                       // standing starts walking
+      {1, 0, 0, 3, 1, 0, 0, 0.5f},                                    // accelerating
+      {1, 0, 0, 3, 2, 0, 0, 1.5f},   {1, 0x10, 0x10, 4, 3, 0, 4, 3},  // take-off
+      {1, 0x10, 0, 4, 4, 2, 3, 5},                                    // rising while held, at the limit
+      {1, 0, 0, 5, 4, 3.5f, 2, 7},                                    // released: falling
+      {1, 0, 0, 5, 4, 4.5f, 1, 9},   {1, 0, 0, 5, 4, 5, 0, 11},      {1, 0, 0, 5, 4, 5, -1, 13},
+      {1, 0, 0, 5, 4, 4.5f, -2, 15}, {1, 0, 0, 5, 4, 3.5f, -3, 17},  {1, 0, 0, 5, 4, 2, -4, 19},
+      {1, 0, 0, 2, 4, 0, 0, 21},  // landed
+      {0, 0, 0, 2, 4, 0, 0, 21},  // standing keeps its speeds
   };
   int i = 0;
   for (const Frame& fr : frames) {

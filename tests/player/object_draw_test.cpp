@@ -80,7 +80,9 @@ class ObjectDrawTest : public PlayerTest {
     return n;
   }
   uint32_t prim_alpha() const { return first(Op::set_prim_color).w1 & 0xFF; }
-  int32_t image_drawn() const { return static_cast<int32_t>(gbi::decode_image(first(Op::set_texture_image)).width) - 1; }
+  int32_t image_drawn() const {
+    return static_cast<int32_t>(gbi::decode_image(first(Op::set_texture_image)).width) - 1;
+  }
 };
 
 TEST_F(ObjectDrawTest, AnEmptyDrawListEmitsNothing) {
@@ -442,10 +444,8 @@ TEST_F(ObjectDrawTest, TargetStatusHidesBoundTypesBetweenTheTimerEnds) {
     bool drawn;
   };
   const Case kCases[] = {
-      {"2064 early", 2064, 1, 1.0f, true},
-      {"2064 midway", 2064, 1, 5.0f, false},
-      {"2064 near the end", 2064, 1, 9.5f, true},
-      {"2064 without the descriptor bit", 2064, 0, 5.0f, true},
+      {"2064 early", 2064, 1, 1.0f, true},        {"2064 midway", 2064, 1, 5.0f, false},
+      {"2064 near the end", 2064, 1, 9.5f, true}, {"2064 without the descriptor bit", 2064, 0, 5.0f, true},
       {"2068 midway", 2068, 1, 5.0f, false},
   };
   for (const Case& c : kCases) {
@@ -522,7 +522,7 @@ TEST_F(ObjectShadowTest, OnAFloorAlphaAndRadiusFallWithHeight) {
   g.write(o, O::pos[1], 10.0f);
   ground = 0.0f;
   auto low = shadow();
-  EXPECT_EQ(low.first, 150);  // 200 - 20 above the limit
+  EXPECT_EQ(low.first, 150);             // 200 - 20 above the limit
   EXPECT_NEAR(low.second, 3.0f, 1e-3f);  // 4 - 10 x 0.1
   g.write(o, O::pos[1], 30.0f);
   auto high = shadow();

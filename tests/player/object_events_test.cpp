@@ -163,7 +163,7 @@ TEST_F(ObjectEventsTest, A2050ChildOnAPlayerOutsideTheConeSpawnsNothing) {
   g.write(v, game::screen::View::eye_pitch, 1.0f);  // looking along +x
   g.write(v, game::screen::View::eye_heading, 0.0f);
   g.write(v, game::screen::View::eye_roll, 0.0f);
-  g.write(v, game::screen::View::fovy, 1.0f);       // |cos| up to 0.5
+  g.write(v, game::screen::View::fovy, 1.0f);  // |cos| up to 0.5
   g.write(kResult, CR::object, body);
   per_frame.set_event(500, 0, 2050, 0xFFFF, 0xFFFF);
   struct Case {

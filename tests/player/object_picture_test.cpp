@@ -119,8 +119,8 @@ TEST_F(ObjectPicture, ThreeQuadsFadingWithAge) {
   dlkit::write_viewport(rdram, kViewport, kWidth * 2, kHeight * 2, 511, kWidth * 2, kHeight * 2, 511);
   game::kernel::dl_append(g, viewport(kViewport));
   const float n = 10.0f, f = 1000.0f;
-  const float proj[16] = {1.2f, 0, 0, 0, 0, 1.2f * kWidth / kHeight, 0, 0, 0, 0, (f + n) / (f - n), 1,
-                          0, 0, -2 * f * n / (f - n), 0};
+  const float proj[16] = {
+      1.2f, 0, 0, 0, 0, 1.2f * kWidth / kHeight, 0, 0, 0, 0, (f + n) / (f - n), 1, 0, 0, -2 * f * n / (f - n), 0};
   dlkit::write_matrix(rdram, kProjection, proj);
   game::kernel::dl_append(g, mtx(kProjection, kMtxLoad | kMtxProjection));
   game::kernel::dl_append(g, geometry_mode(0xFFFFFF, kGeomZBuffer | kGeomShade | kGeomShadingSmooth | kGeomClipping));

@@ -102,7 +102,8 @@ TEST_F(ObjectPoolTest, FreeReleasesTheLightLowersTheCounterAndLetsGoOfModels) {
   EXPECT_EQ(g.u32(counter), 5u);
   EXPECT_EQ(g.read(o, O::light), 0u);
   EXPECT_EQ(g.u16(kLightSlot + 0x16), 0);
-  EXPECT_EQ(calls_named("dyn_light_release"), (std::vector<std::string>{"dyn_light_release 800C620C " + hex(kLightSlot)}));
+  EXPECT_EQ(calls_named("dyn_light_release"),
+            (std::vector<std::string>{"dyn_light_release 800C620C " + hex(kLightSlot)}));
   EXPECT_EQ(calls_named("model_node_position"), (std::vector<std::string>{"model_node_position 800C6E08 " + hex(o)}));
   EXPECT_EQ(g.read(o, O::flags) & kObjectLive, 0u);
   EXPECT_EQ(objects.free_list().front(), o);

@@ -155,8 +155,9 @@ TEST_F(ObjectSpawnTest, TheGuestEntryReadsEveryStackWord) {
   g.write(t, ObjectType::flags, kTypeAddVelocity);
   objects.build_types();
   const uint32_t target = kObjectMisc + 0x10, counter = kObjectMisc + 0x20, floor = kObjectMisc + 0x30;
-  const int32_t n = call_guest<int32_t>(g, sym::object_spawn, objects.pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f,
-                                        0.0f, 0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, guest::unread);
+  const int32_t n =
+      call_guest<int32_t>(g, sym::object_spawn, objects.pool, 0u, kSource, counter, target, 32, 1.0f, 2.0f, 3.0f, 0.0f,
+                          0.0f, 0.0f, 1.0f, 4.0f, 5.0f, 6.0f, floor, -6, 0x4000u, guest::unread);
   ASSERT_EQ(n, 1);
   const uint32_t o = objects.active(0).front();
   EXPECT_EQ(g.read(o, O::target), target);
@@ -353,9 +354,9 @@ TEST_F(ObjectSpawnTest, ANodeAttachToAnUnposedTargetTakesTheNoNodeForm) {
   g.write_u8(target, kRecordActor);
   for (uint32_t k = 0; k < 16; k++) g.write(target, Actor::world_matrix[k], (k % 5 == 0) ? 1.0f : 0.0f);
   g.write(target, Actor::world_matrix[12], 10.0f);  // at x = 10
-  g.write_s32(kGlobalResult + 0x14, 2);              // node 2 hit, but no bone matrices
-  g.write_f32(kGlobalResult + 0x08, 12.0f);          // contact point x
-  g.write_f32(kGlobalResult + 0xD4, 1.0f);           // contact vector
+  g.write_s32(kGlobalResult + 0x14, 2);             // node 2 hit, but no bone matrices
+  g.write_f32(kGlobalResult + 0x08, 12.0f);         // contact point x
+  g.write_f32(kGlobalResult + 0xD4, 1.0f);          // contact vector
   SpawnArgs a = identity();
   a.target = target;
   ASSERT_EQ(objects.spawn(2050, a), 1);
@@ -415,7 +416,7 @@ TEST_F(ObjectSpawnTest, TheHueSpreadIsCentredOnZeroAndSharedByBothColours) {
   objects.set_rand_state(seed);
   ASSERT_EQ(objects.spawn(20, identity()), 1);
   const uint32_t o = objects.active(0).front(), out = kObjectMisc + 0x2000;
-  auto rotated = [&](const uint8_t (&c)[3]) {
+  auto rotated = [&](const uint8_t(&c)[3]) {
     call_guest(g, sym::colour_rotate_hue, int32_t{-3}, uint32_t{c[0]}, uint32_t{c[1]}, uint32_t{c[2]}, out, out + 1,
                out + 2);
     return std::vector<int>{g.u8(out), g.u8(out + 1), g.u8(out + 2)};
@@ -484,15 +485,65 @@ TEST_F(ObjectSpawnTest, DirectionOffsetAndLaunchGoThroughTheGroupsFrame) {
     V dir, pos, vel;
   } const kCases[] = {
       {"unturned", false, false, false, {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 2, 3}, {0.25f, 0, 0}},
-      {"half a turn about y", false, true, false, {2, 0, 0}, {4, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-3, 2, 3}, {-0.25f, 0, 0}},
-      {"the caller's velocity is scaled too", false, false, false, {2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {1, 2, 3},
+      {"half a turn about y",
+       false,
+       true,
+       false,
+       {2, 0, 0},
+       {4, 0, 0},
+       {0, 0, 0},
+       {-1, 0, 0},
+       {-3, 2, 3},
+       {-0.25f, 0, 0}},
+      {"the caller's velocity is scaled too",
+       false,
+       false,
+       false,
+       {2, 0, 0},
+       {0, 0, 0},
+       {4, 0, 0},
+       {1, 0, 0},
+       {1, 2, 3},
        {1.25f, 0, 0}},
-      {"an offset from the position", false, false, false, {0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 2, 3}, {0, 0, 0}},
-      {"an offset over a floor slides there", false, false, true, {0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, {5, 2, 3},
+      {"an offset from the position",
+       false,
+       false,
+       false,
+       {0, 0, 0},
+       {4, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {5, 2, 3},
        {0, 0, 0}},
-      {"attached: the frame's translation, not the position", true, false, false, {2, 0, 0}, {4, 0, 0}, {0, 0, 0},
-       {11, 20, 30}, {14, 20, 30}, {2.75f, 5, 7.5f}},
-      {"attached with no direction: none", true, false, false, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3},
+      {"an offset over a floor slides there",
+       false,
+       false,
+       true,
+       {0, 0, 0},
+       {4, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {5, 2, 3},
+       {0, 0, 0}},
+      {"attached: the frame's translation, not the position",
+       true,
+       false,
+       false,
+       {2, 0, 0},
+       {4, 0, 0},
+       {0, 0, 0},
+       {11, 20, 30},
+       {14, 20, 30},
+       {2.75f, 5, 7.5f}},
+      {"attached with no direction: none",
+       true,
+       false,
+       false,
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {1, 2, 3},
        {0, 0, 0}},
   };
   for (const Case& c : kCases) {
@@ -591,7 +642,8 @@ TEST_F(ColourTest, HueRotationFollowsTheWeights) {
     const int m1 = std::max({c1[0], c1[1], c1[2]});
     int out[3];
     for (int i = 0; i < 3; i++)
-      out[i] = static_cast<uint8_t>(static_cast<uint32_t>((200.0f * static_cast<float>(c1[i])) / static_cast<float>(m1)));
+      out[i] =
+          static_cast<uint8_t>(static_cast<uint32_t>((200.0f * static_cast<float>(c1[i])) / static_cast<float>(m1)));
     EXPECT_EQ(run(sym::colour_rotate_hue, h & 0xFF, in), (Rgb{out[0], out[1], out[2]})) << h;
   }
 }
@@ -621,8 +673,7 @@ TEST_F(ObjectTest, AttachResourcesWithNothingOnlyWritesLightZero) {
   log.clear();
   call_guest(g, sym::object_attach_resources, o, t);
   EXPECT_TRUE(log.lines().empty());
-  for (uint32_t i = 0; i < O::size; i += 4)
-    EXPECT_EQ(g.u32(o + i), i == O::light.off ? 0u : 0x5A5A5A5Au) << i;
+  for (uint32_t i = 0; i < O::size; i += 4) EXPECT_EQ(g.u32(o + i), i == O::light.off ? 0u : 0x5A5A5A5Au) << i;
 }
 
 }  // namespace

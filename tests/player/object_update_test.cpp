@@ -57,7 +57,8 @@ class ObjectUpdateStepTest : public PlayerTest {
   void hit_node(uint32_t r, float strength = 0.0f) {
     g.write(r, Actor::node_matrices, kNodes);
     for (uint32_t n = 0; n < 2; n++)
-      for (uint32_t i = 0; i < 4; i++) g.write(kNodes + 64 * n, game::math::MtxFixed::int_part[i * 4 + i], static_cast<int16_t>(1));
+      for (uint32_t i = 0; i < 4; i++)
+        g.write(kNodes + 64 * n, game::math::MtxFixed::int_part[i * 4 + i], static_cast<int16_t>(1));
     per_frame.on_sweep = [r, strength](guest::Guest& tg, uint32_t res) {
       tg.write(res, CR::object, r);
       tg.write(res, CR::part_index, 1);
@@ -106,10 +107,10 @@ TEST_F(ObjectUpdateStepTest, ReleaseRulesByType) {
   struct Case {
     const char* name;
     int32_t id;
-    bool dying;         // the target's hit points 0 (a player) / out of play (other)
+    bool dying;  // the target's hit points 0 (a player) / out of play (other)
     bool player;
     bool dropped;
-    int16_t life;       // afterwards
+    int16_t life;  // afterwards
   };
   const Case kCases[] = {
       {"2050 on a dying target expires", 2050, true, false, true, 1},
@@ -144,12 +145,10 @@ TEST_F(ObjectUpdateStepTest, EffectLightsSwitchAtTheirThresholds) {
     int16_t on;
   };
   const Case kCases[] = {
-      {2064, 4.0f, 100.0f, 1},   // young effect
-      {2064, 50.0f, 100.0f, 0},
-      {2064, 96.0f, 100.0f, 1},  // about to end
-      {2064, 5.0f, 100.0f, 0},   // at the threshold: off
-      {2068, 5.5f, 100.0f, 1},
-      {2068, 50.0f, 100.0f, 0},
+      {2064, 4.0f, 100.0f, 1},                             // young effect
+      {2064, 50.0f, 100.0f, 0}, {2064, 96.0f, 100.0f, 1},  // about to end
+      {2064, 5.0f, 100.0f, 0},                             // at the threshold: off
+      {2068, 5.5f, 100.0f, 1},  {2068, 50.0f, 100.0f, 0},
   };
   for (const Case& c : kCases) {
     per_frame.reset();
@@ -379,7 +378,8 @@ TEST_F(ObjectUpdateStepTest, TheDropByType) {
     float angle;
   };
   const Case kCases[] = {
-      {2124, static_cast<int16_t>(update_values::kDropRoutineLife2124 * 2.0f), kModeFloor, update_values::kDropRoutineAngle},
+      {2124, static_cast<int16_t>(update_values::kDropRoutineLife2124 * 2.0f), kModeFloor,
+       update_values::kDropRoutineAngle},
       {107, 16, kModeFree, 0.0f},
       {500, static_cast<int16_t>(update_values::kDropRoutineLife * 2.0f), kModeFree, 0.0f},
   };

@@ -220,8 +220,10 @@ TEST_F(ObjectsTriggerTest, AProximityTriggerPastItsAgeExpiresUntested) {
 
 TEST_F(ObjectsTriggerTest, TheFirstLivingCreatureInReachSetsItOffOnce) {
   const uint32_t dead = per_frame.creature(0, 0.0f, 0.0f, 0.0f);
-  g.write(dead + game::actor::Actor::controller, game::actor::ActorStateController::hit_points, static_cast<uint16_t>(0));
-  gather({dead, per_frame.creature(1, 5.0f, 0.0f, 0.0f), per_frame.creature(2, 1.0f, 0.0f, 1.0f), per_frame.creature(3, 0.0f, 1.0f, 0.0f)});
+  g.write(dead + game::actor::Actor::controller, game::actor::ActorStateController::hit_points,
+          static_cast<uint16_t>(0));
+  gather({dead, per_frame.creature(1, 5.0f, 0.0f, 0.0f), per_frame.creature(2, 1.0f, 0.0f, 1.0f),
+          per_frame.creature(3, 0.0f, 1.0f, 0.0f)});
   const uint32_t o = per_frame.make(2119);
   g.write(o, O::stamp, ago(1.0));
   walk();
@@ -253,7 +255,8 @@ TEST_F(ObjectsTriggerTest, AContactTriggerSendsEveryPlayerInReachButItsSource) {
 
 TEST_F(ObjectsTriggerTest, AChainInArrayOrderTriggersSeveralLinksInOneFrameAndEndsAfterItsTime) {
   // The walk groups from the head: the newest object comes first.
-  const uint32_t c = per_frame.make(2124, 6.0f, 0.0f, 0.0f), b = per_frame.make(2124, 3.0f, 0.0f, 0.0f), a = per_frame.make(2124, 0.0f, 0.0f, 0.0f);
+  const uint32_t c = per_frame.make(2124, 6.0f, 0.0f, 0.0f), b = per_frame.make(2124, 3.0f, 0.0f, 0.0f),
+                 a = per_frame.make(2124, 0.0f, 0.0f, 0.0f);
   for (uint32_t o : {a, b, c}) g.write(o, O::stamp, ago(1.0)), g.write(o, O::sound_stamp, objects.clock);
   g.write(a, O::triggered, 1u);
   for (uint32_t o : {a, b, c}) g.write(o, O::trigger_time, 5.0f);

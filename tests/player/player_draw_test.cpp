@@ -34,7 +34,7 @@ namespace pd = game::player::player_draw_data;
 constexpr uint32_t kBones = 0x80498000;   // the body's bone matrices
 constexpr uint32_t kWeapon = 0x80499000;  // the weapon record of slot 3
 constexpr uint32_t kModelRes = 0x80499100;
-constexpr uint32_t kRec = 0x80499200;     // a DrawRecord
+constexpr uint32_t kRec = 0x80499200;  // a DrawRecord
 constexpr uint32_t kSpeaker = 0x80499300;
 
 class PlayerDrawTest : public PlayerTest {
@@ -102,11 +102,10 @@ TEST_F(PlayerDrawTest, ThirdPersonDrawsTheOwnBodyAndHeldItem) {
   g.write(view(0), View::person_mode, 1);
   call_guest(g, sym::players_draw_in_view, PlayerManager::base, view(0));
   EXPECT_EQ(calls({"frame_render_reset", "actor_draw", "scene_render"}),
-            (std::vector<std::string>{"frame_render_reset", draw_line(p, view(0)),
-                                      draw_line(p + Player::held, view(0)), "scene_render 00000000 00000001"}));
-  const std::vector<Cmd> want = {gbi::pipe_sync(),         {0xE3000A01, 0x00100000}, {0xD9FFFFFF, 0x00010000},
-                                 {0xDB040004, 4},          {0xDB04000C, 4},          {0xDB040014, 0xFFFC},
-                                 {0xDB04001C, 0xFFFC}};
+            (std::vector<std::string>{"frame_render_reset", draw_line(p, view(0)), draw_line(p + Player::held, view(0)),
+                                      "scene_render 00000000 00000001"}));
+  const std::vector<Cmd> want = {gbi::pipe_sync(), {0xE3000A01, 0x00100000}, {0xD9FFFFFF, 0x00010000}, {0xDB040004, 4},
+                                 {0xDB04000C, 4},  {0xDB040014, 0xFFFC},     {0xDB04001C, 0xFFFC}};
   EXPECT_EQ(drawing.list(), want);
   // The held item took the hand bone's pose (character 0: bone 0, x = 1).
   EXPECT_FLOAT_EQ(g.read(p + Player::held, Actor::world_matrix[12]), 1.0f);
@@ -127,10 +126,9 @@ TEST_F(PlayerDrawTest, FirstPersonDrawsOnlyTheHeldItemAfterTheDepthClear) {
   call_guest(g, sym::players_draw_first_person, PlayerManager::base, view(0));
   // left 0 x 100 + 10, right 1 x 100 + 10, top 1 x 50 + 20, bottom 2 x 50 + 20.
   EXPECT_EQ(calls({"render_modes_invalidate", "screen_fill_rect", "frame_render_reset", "actor_draw", "scene_render"}),
-            (std::vector<std::string>{"render_modes_invalidate",
-                                      "screen_fill_rect 800C4760 0000000A 0000006E 00000046 00000078",
-                                      "frame_render_reset", draw_line(p + Player::held, view(0)),
-                                      "scene_render 00000000 00000001"}));
+            (std::vector<std::string>{
+                "render_modes_invalidate", "screen_fill_rect 800C4760 0000000A 0000006E 00000046 00000078",
+                "frame_render_reset", draw_line(p + Player::held, view(0)), "scene_render 00000000 00000001"}));
   const std::vector<Cmd> want = {{0xE3001201, 0x00002000}, {0xE3000C00, 0x00080000}, {0xD9FFFFFF, 0x00010000},
                                  {0xDB040004, 1},          {0xDB04000C, 1},          {0xDB040014, 0xFFFF},
                                  {0xDB04001C, 0xFFFF}};

@@ -88,16 +88,16 @@ TEST_F(UpdateTest, DeathEntersTheDyingStateOnce) {
 TEST_F(UpdateTest, NoInputStepsAtZeroHitPoints) {
   g.write(p, Player::hit_points, int16_t{0});
   update();
-  EXPECT_TRUE(calls({"player_try_free_move", "player_try_launch", "player_try_swim", "player_try_climb",
-                     "player_zoom_update"})
-                  .empty());
+  EXPECT_TRUE(
+      calls({"player_try_free_move", "player_try_launch", "player_try_swim", "player_try_climb", "player_zoom_update"})
+          .empty());
   g.write(p, Player::hit_points, int16_t{10});
   log.clear();
   update();
-  EXPECT_EQ(calls({"player_try_free_move", "player_try_launch", "player_try_swim", "player_try_climb",
-                   "player_zoom_update"})
-                .size(),
-            5u);
+  EXPECT_EQ(
+      calls({"player_try_free_move", "player_try_launch", "player_try_swim", "player_try_climb", "player_zoom_update"})
+          .size(),
+      5u);
 }
 
 TEST_F(UpdateTest, AFrameStepChangedByTheActorUpdateIsRestored) {
@@ -220,7 +220,8 @@ TEST_F(UpdateTest, ContactsByTypeId) {
   const std::string pc = hex(p), cc = hex(c);
   const std::string despawn = "actor_despawn " + cc + " " + hex(game::player::controller_of(c));
   const std::string push = "actor_resize_effect_push " + pc + " " + cc;
-  const std::string weapon = "weapon_pickup " + pc + " " + hex(game::player::kWeaponItemTable + WeaponItemEntry::size * 2);
+  const std::string weapon =
+      "weapon_pickup " + pc + " " + hex(game::player::kWeaponItemTable + WeaponItemEntry::size * 2);
   const auto character = [&](uint32_t row) {
     return "character_pickup " + pc + " " + hex(game::player::kCharacterPickupTable + CharacterPickupEntry::size * row);
   };
@@ -234,8 +235,9 @@ TEST_F(UpdateTest, ContactsByTypeId) {
       {"resting hazard", 1004, 0, 14, {}},
       {"other", 777, 0, 0, {push}},
   };
-  const std::vector<std::string> names = {"weapon_pickup", "character_pickup", "actor_despawn",
-                                          "actor_resize_effect_push", "hit_record_fill", "actor_call_hook"};
+  const std::vector<std::string> names = {"weapon_pickup",   "character_pickup",
+                                          "actor_despawn",   "actor_resize_effect_push",
+                                          "hit_record_fill", "actor_call_hook"};
   for (const Case& k : kCases) {
     g.write(c, Actor::kind, game::actor::kRecordActor);
     g.write(c, Actor::type_id, k.type);
@@ -278,9 +280,8 @@ TEST_F(UpdateTest, HittingTheCeilingWhileRisingFalls) {
 TEST_F(UpdateTest, TheMoveGoesToTheTargetWithTheStatesMover) {
   g.write(p, Actor::position[2], 4.0f);
   update();
-  EXPECT_EQ(calls_named("collide_move"),
-            std::vector<std::string>{"collide_move " + hex(p) + " 00000000 00000000 " + hexf(4.0f) + " " +
-                                     hex(mover(2))});
+  EXPECT_EQ(calls_named("collide_move"), std::vector<std::string>{"collide_move " + hex(p) + " 00000000 00000000 " +
+                                                                  hexf(4.0f) + " " + hex(mover(2))});
   EXPECT_EQ(g.read(p, Actor::flags) & game::actor::kActorCollides, 0u);
   EXPECT_EQ(g.read(p, Player::last_position[2]), 4.0f);
 }

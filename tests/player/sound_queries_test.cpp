@@ -40,7 +40,9 @@ class SoundTest : public PlayerTest {
 
 TEST_F(SoundTest, NearestPlayers) {
   // x = 0, 10, 20, 30: the point at 15 is as near to 1 as to 2.
-  auto nearest = [&](float x) { return call_guest<uint32_t>(g, sym::player_nearest, PlayerManager::base, x, 0.0f, 0.0f); };
+  auto nearest = [&](float x) {
+    return call_guest<uint32_t>(g, sym::player_nearest, PlayerManager::base, x, 0.0f, 0.0f);
+  };
   auto other = [&](float x, uint32_t left_out) {
     return call_guest<uint32_t>(g, sym::player_nearest_other, PlayerManager::base, x, 0.0f, 0.0f, left_out);
   };
@@ -152,9 +154,9 @@ TEST_F(SoundTest, VoiceCues) {
     EXPECT_EQ(g.read(a, Actor::effects), c.says ? game::actor::kEffectReaction : 0u) << c.name;
     EXPECT_EQ(calls_named("voice_channel_start").size(), c.says && c.speaker != 0 ? 1u : 0u) << c.name;
     if (c.cooldown <= 0.0f) {
-      EXPECT_EQ(calls_named("sound_pick_variant"),
-                std::vector<std::string>{"sound_pick_variant " + hex(game::sound::SoundPlayer::base) +
-                                         " 00000197 00000000"})
+      EXPECT_EQ(
+          calls_named("sound_pick_variant"),
+          std::vector<std::string>{"sound_pick_variant " + hex(game::sound::SoundPlayer::base) + " 00000197 00000000"})
           << c.name;
     }
   }

@@ -71,8 +71,10 @@ TEST_F(StateTest, ReactionStateByWhereTheBodyIs) {
     uint32_t flags;
     int16_t state;
   };
-  const Case kCases[] = {{"on the ground", 0, 19},       {"submerged", 0x80, 20},
-                         {"above liquid", 0x200, 20},    {"free-movement area", 0x80000000, 21},
+  const Case kCases[] = {{"on the ground", 0, 19},
+                         {"submerged", 0x80, 20},
+                         {"above liquid", 0x200, 20},
+                         {"free-movement area", 0x80000000, 21},
                          {"both", 0x80000200, 20}};
   for (const Case& c : kCases) {
     in_state(2, 1.0f);

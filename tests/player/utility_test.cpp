@@ -37,7 +37,7 @@ constexpr uint32_t kParams = kMisc + 0x1200;   // TurnLookParams
 constexpr uint32_t kWeapons = kMisc + 0x1300;  // weapon records, 0x20 apart
 constexpr uint32_t kOptions = kMisc + 0x1400;
 constexpr uint32_t kDescriptor = kMisc + 0x1500;
-constexpr uint32_t kWord = kMisc + 0x1600;     // a flags word and a MoverParams word
+constexpr uint32_t kWord = kMisc + 0x1600;  // a flags word and a MoverParams word
 
 class UtilityTest : public PlayerTest {
  protected:
@@ -66,8 +66,8 @@ TEST_F(UtilityTest, NodePitchTurnsTheNodesOfItsRange) {
     const char* angle;  // "" no turn
   };
   const std::string quarter = hexf(-0.5f / 4.0f), whole = hexf(-0.5f), climb = hexf((lv::kClimbPitch - 0.5f) / 4.0f);
-  const Case cases[] = {{1, 4, 2, ""},  {2, 4, 2, quarter.c_str()}, {4, 4, 2, quarter.c_str()},
-                        {5, 4, 2, ""},  {3, 1, 2, whole.c_str()},   {3, 4, 14, climb.c_str()}};
+  const Case cases[] = {{1, 4, 2, ""}, {2, 4, 2, quarter.c_str()}, {4, 4, 2, quarter.c_str()},
+                        {5, 4, 2, ""}, {3, 1, 2, whole.c_str()},   {3, 4, 14, climb.c_str()}};
   for (const Case& c : cases) {
     log.clear();
     g.write_u32(kContext + 0x7C, static_cast<uint32_t>(c.node));
@@ -211,7 +211,7 @@ TEST_F(UtilityTest, SmallQueries) {
     uint16_t hp;
     uint8_t state;
     uint32_t effects, live;
-  } cases[] = {{4, 5, 0, 0, 1}, {7, 0, 0, 0, 0}, {11, 1, 0, 0, 1}, {1, 0, 3, 0, 1},
+  } cases[] = {{4, 5, 0, 0, 1},  {7, 0, 0, 0, 0}, {11, 1, 0, 0, 1}, {1, 0, 3, 0, 1},
                {1, 9, 47, 0, 0}, {2, 9, 0, 0, 0}, {11, 9, 0, 4, 0}};
   for (const Case& c : cases) {
     g.write(kDescriptor, ActorDescriptor::kind, c.kind);

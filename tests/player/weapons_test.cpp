@@ -93,9 +93,9 @@ TEST_F(WeaponsTest, RemoveTakesTheWeaponUnlessKept) {
     bool roster_left;  // the item stays in the roster
   };
   const Case cases[] = {
-      {"keep flag on slot 2", 2, 1, false, 0, true},  {"no keep flag", 2, 0, false, 1, false},
-      {"slot 1 always", 1, 1, false, 1, false},       {"slot 4 always", 4, 1, false, 1, false},
-      {"slot 7 always", 7, 1, false, 1, false},       {"multi-player: no roster", 7, 1, true, 1, true},
+      {"keep flag on slot 2", 2, 1, false, 0, true}, {"no keep flag", 2, 0, false, 1, false},
+      {"slot 1 always", 1, 1, false, 1, false},      {"slot 4 always", 4, 1, false, 1, false},
+      {"slot 7 always", 7, 1, false, 1, false},      {"multi-player: no roster", 7, 1, true, 1, true},
       {"slot 9 passes", 9, 0, false, 1, false},
   };
   for (const Case& c : cases) {
@@ -175,8 +175,8 @@ TEST_F(WeaponsTest, BlockedChangesNothing) {
     int32_t animation;
     int16_t state;
   };
-  const Case cases[] = {{"transformed", game::actor::kEffectTransform, 0, 0}, {"animation 9600", 0, 9600, 0},
-                        {"state 14", 0, 0, 14}};
+  const Case cases[] = {
+      {"transformed", game::actor::kEffectTransform, 0, 0}, {"animation 9600", 0, 9600, 0}, {"state 14", 0, 0, 14}};
   for (const Case& c : cases) {
     g.write(p, Actor::effects, c.effects);
     g.write(p, Player::animation, c.animation);

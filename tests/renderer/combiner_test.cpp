@@ -65,11 +65,13 @@ TEST(CombinerProduct, MatchesCombineCycle) {
       }
       combine_cycle(p, 0, in);
       alignas(16) int16_t out[8];
-      _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                      combine_product(pc, _mm_setr_epi16(static_cast<int16_t>(t[0]), static_cast<int16_t>(t[1]),
-                                                         static_cast<int16_t>(t[2]), static_cast<int16_t>(t[3]), 0, 0, 0, 0),
-                                      _mm_setr_epi16(static_cast<int16_t>(sh[0]), static_cast<int16_t>(sh[1]),
-                                                     static_cast<int16_t>(sh[2]), static_cast<int16_t>(sh[3]), 0, 0, 0, 0)));
+      _mm_store_si128(
+          reinterpret_cast<__m128i*>(out),
+          combine_product(pc,
+                          _mm_setr_epi16(static_cast<int16_t>(t[0]), static_cast<int16_t>(t[1]),
+                                         static_cast<int16_t>(t[2]), static_cast<int16_t>(t[3]), 0, 0, 0, 0),
+                          _mm_setr_epi16(static_cast<int16_t>(sh[0]), static_cast<int16_t>(sh[1]),
+                                         static_cast<int16_t>(sh[2]), static_cast<int16_t>(sh[3]), 0, 0, 0, 0)));
       for (int ch = 0; ch < 4; ch++) bad += (static_cast<uint16_t>(out[ch]) >> 8) != in.v[kInCombined * 4 + ch];
     }
     EXPECT_EQ(bad, 0);
@@ -84,8 +86,8 @@ TEST(CombinerProduct, PixelsAsWriteColorWritesThem) {
     const int lanes[4] = {v, (v * 7) % 65409, (v * 13 + 5) % 65409, (v * 31 + 1) % 65409};
     for (int rot = 0; rot < 4; rot++) {
       const int c[4] = {lanes[rot], lanes[(rot + 1) & 3], lanes[(rot + 2) & 3], lanes[(rot + 3) & 3]};
-      const __m128i in = _mm_setr_epi16(static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]), static_cast<int16_t>(c[2]),
-                                        static_cast<int16_t>(c[3]), 0, 0, 0, 0);
+      const __m128i in = _mm_setr_epi16(static_cast<int16_t>(c[0]), static_cast<int16_t>(c[1]),
+                                        static_cast<int16_t>(c[2]), static_cast<int16_t>(c[3]), 0, 0, 0, 0);
       for (bool alpha_cvg : {false, true}) {
         const Rgba colour{c[0] >> 8, c[1] >> 8, c[2] >> 8, alpha_cvg ? 255 : c[3] >> 8};
         for (uint32_t siz : {gbi::kSiz16, gbi::kSiz32}) {

@@ -176,8 +176,8 @@ TEST_F(Context, FailedSetUpsLeaveAnInvalidContextWithTheirResult) {
     int32_t want;
   };
   const Case cases[] = {
-      {"libraries missing", 1, false, 1},      {"API not supported", 2, false, 2},
-      {"API failed to start", 3, false, 3},    {"no compatible device", 4, false, 4},
+      {"libraries missing", 1, false, 1},        {"API not supported", 2, false, 2},
+      {"API failed to start", 3, false, 3},      {"no compatible device", 4, false, 4},
       {"success without a device", -1, true, 1},
   };
   for (const Case& c : cases) {
@@ -256,8 +256,8 @@ TEST_F(Context, UpdateConfigWithAnIdenticalRecordPublishesNothing) {
 TEST_F(Context, UpdateConfigClampsAntialiasingToTheDevice) {
   struct Case {
     const char* name;
-    int32_t before, after;      // msaa options
-    uint32_t publish_aa;        // what gets published
+    int32_t before, after;  // msaa options
+    uint32_t publish_aa;    // what gets published
     bool rebuild;
   };
   const Case cases[] = {
@@ -440,7 +440,8 @@ TEST_F(MenuRedraw, SkipsWhileTheMainLoopRunsAndSaysSoTwentyTimesAtMost) {
   for (int i = 0; i < 30; i++) ctx->update_screen();
   std::string err = testing::internal::GetCapturedStderr();
   size_t lines = 0;
-  for (size_t at = 0; (at = err.find("[tf] menu redraw skipped: the game's main loop is running\n", at)) != std::string::npos; at++) {
+  for (size_t at = 0;
+       (at = err.find("[tf] menu redraw skipped: the game's main loop is running\n", at)) != std::string::npos; at++) {
     lines++;
   }
   EXPECT_EQ(lines, 20u);

@@ -42,9 +42,9 @@ Combine combine(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uin
 }
 // Selectors: colour a/b/d 1 TEXEL0, 2 TEXEL1, 3 PRIM, 4 SHADE, 5 ENV, 6 ONE (a, d), 15/31/7 zero;
 // alpha a/b/d 1 TEXEL0, 3 PRIM, 4 SHADE, 6 ONE, 7 zero.
-const Combine kShade = combine(15, 15, 31, 4, 7, 7, 7, 6);      // SHADE, alpha 1
-const Combine kPrim = combine(15, 15, 31, 3, 7, 7, 7, 3);       // PRIM
-const Combine kTexel0 = combine(15, 15, 31, 1, 7, 7, 7, 1);     // TEXEL0
+const Combine kShade = combine(15, 15, 31, 4, 7, 7, 7, 6);   // SHADE, alpha 1
+const Combine kPrim = combine(15, 15, 31, 3, 7, 7, 7, 3);    // PRIM
+const Combine kTexel0 = combine(15, 15, 31, 1, 7, 7, 7, 1);  // TEXEL0
 const Combine kTexel0Opaque = combine(15, 15, 31, 1, 7, 7, 7, 6);
 
 float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -164,9 +164,9 @@ struct Case {
 
 const std::map<uint32_t, char> kChecks = {{kBg, '.'}, {0xF8F8F8FF, 'w'}, {0xFFFFFFFF, 'w'}, {0xFF0000FF, 'r'}};
 
-constexpr uint32_t kOpaqueZ = kZBoth;                                        // z compare and update, no blending
-constexpr uint32_t kXlu = 0x00504240;                                        // IN * A + MEM * (1 - A), forced
-constexpr uint32_t kCutOut = 0x00504240 & ~gbi::kForceBlend;                 // no blending, alpha compare below
+constexpr uint32_t kOpaqueZ = kZBoth;                         // z compare and update, no blending
+constexpr uint32_t kXlu = 0x00504240;                         // IN * A + MEM * (1 - A), forced
+constexpr uint32_t kCutOut = 0x00504240 & ~gbi::kForceBlend;  // no blending, alpha compare below
 constexpr uint32_t kDecal = kZBoth | (gbi::kZModeDecal << 10);
 
 void shade_mode(Builder& b, uint32_t geom = 0) {
@@ -177,8 +177,15 @@ void texture_mode(Builder& b, const Combine& k = kTexel0Opaque) {
   b.texture(0x8000, 0x8000, 0, 0, true).combine(k.w0, k.w1);
 }
 Vertex v(int16_t x, int16_t y, int16_t z, uint32_t rgba = 0xFFFFFFFF, int16_t s = 0, int16_t t = 0) {
-  return {x, y, z, s, t, static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
-          static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+  return {x,
+          y,
+          z,
+          s,
+          t,
+          static_cast<uint8_t>(rgba >> 24),
+          static_cast<uint8_t>(rgba >> 16),
+          static_cast<uint8_t>(rgba >> 8),
+          static_cast<uint8_t>(rgba)};
 }
 
 const Case kCases[] = {
@@ -190,47 +197,48 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0x30C040FF, '#'}}),
      {
-          "................",
-          "................",
-          "................",
-          "..#.............",
-          "..##............",
-          "..###...........",
-          "..####..........",
-          "..#####.........",
-          "..######........",
-          "..#######.......",
-          "..########......",
-          "..#########.....",
-          "..##########....",
-          "..###########...",
-          "................",
-          "................",
+         "................",
+         "................",
+         "................",
+         "..#.............",
+         "..##............",
+         "..###...........",
+         "..####..........",
+         "..#####.........",
+         "..######........",
+         "..#######.......",
+         "..########......",
+         "..#########.....",
+         "..##########....",
+         "..###########...",
+         "................",
+         "................",
      }},
     {"a shaded triangle: red rises to the right",
      [](Geometry& g, Builder& b) {
        shade_mode(b);
-       g.vertices(b, {v(-8, 8, 0, 0x000000FF), v(8, 8, 0, 0xFF0000FF), v(8, -8, 0, 0xFF0000FF), v(-8, -8, 0, 0x000000FF)});
+       g.vertices(b,
+                  {v(-8, 8, 0, 0x000000FF), v(8, 8, 0, 0xFF0000FF), v(8, -8, 0, 0xFF0000FF), v(-8, -8, 0, 0x000000FF)});
        b.tri2(0, 3, 2, 0, 2, 1);
      },
      kRed,
      {
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
      }},
     {"a textured quad: the checks 1:1",
      [](Geometry& g, Builder& b) {
@@ -240,51 +248,51 @@ const Case kCases[] = {
      },
      legend(kChecks),
      {
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "wwwwrrrrwwwwrrrr",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "wwwwrrrrwwwwrrrr",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
      }},
     {"depth: two intersecting triangles, the nearer one shows on each side",
      [](Geometry& g, Builder& b) {
        b.rdp_othermode(kCycle1, kOpaqueZ);
        shade_mode(b, gbi::kGeomZBuffer);
        // Red nears to the right, green to the left: they cross at x = 0.
-       g.vertices(b, {v(-8, 8, 6, 0xFF0000FF), v(8, 8, -6, 0xFF0000FF), v(8, -8, -6, 0xFF0000FF),
-                      v(-8, -8, 6, 0xFF0000FF), v(-8, 8, -6, 0x00FF00FF), v(8, 8, 6, 0x00FF00FF),
-                      v(8, -8, 6, 0x00FF00FF), v(-8, -8, -6, 0x00FF00FF)});
+       g.vertices(
+           b, {v(-8, 8, 6, 0xFF0000FF), v(8, 8, -6, 0xFF0000FF), v(8, -8, -6, 0xFF0000FF), v(-8, -8, 6, 0xFF0000FF),
+               v(-8, 8, -6, 0x00FF00FF), v(8, 8, 6, 0x00FF00FF), v(8, -8, 6, 0x00FF00FF), v(-8, -8, -6, 0x00FF00FF)});
        b.tri2(0, 3, 2, 0, 2, 1).tri2(4, 7, 6, 4, 6, 5);
      },
      legend({{kBg, '.'}, {0xFF0000FF, 'R'}, {0x00FF00FF, 'G'}}),
      {
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
-          "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
+         "GGGGGGGGRRRRRRRR",
      }},
     {"near-plane clipping: a floor running from in front of the camera to behind it",
      [](Geometry& g, Builder& b) {
@@ -296,22 +304,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFFFF00FF, '#'}}),
      {
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          ".......##.......",
-          ".....######.....",
-          "...##########...",
-          ".##############.",
-          "################",
-          "################",
-          "################",
-          "################",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         ".......##.......",
+         ".....######.....",
+         "...##########...",
+         ".##############.",
+         "################",
+         "################",
+         "################",
+         "################",
      }},
     {"no culling draws both faces",
      [](Geometry& g, Builder& b) {
@@ -322,22 +330,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFFFFFFFF, '#'}}),
      {
-          "................",
-          "................",
-          "................",
-          "................",
-          "...##......##...",
-          "...##......##...",
-          "...##......##...",
-          "...##......##...",
-          "..####....####..",
-          "..####....####..",
-          "..####....####..",
-          "..####....####..",
-          ".######..######.",
-          ".######..######.",
-          "................",
-          "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "...##......##...",
+         "...##......##...",
+         "...##......##...",
+         "...##......##...",
+         "..####....####..",
+         "..####....####..",
+         "..####....####..",
+         "..####....####..",
+         ".######..######.",
+         ".######..######.",
+         "................",
+         "................",
      }},
     {"back-face culling keeps the front face",
      [](Geometry& g, Builder& b) {
@@ -347,22 +355,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFFFFFFFF, '#'}}),
      {
-          "................",
-          "................",
-          "................",
-          "................",
-          "...##...........",
-          "...##...........",
-          "...##...........",
-          "...##...........",
-          "..####..........",
-          "..####..........",
-          "..####..........",
-          "..####..........",
-          ".######.........",
-          ".######.........",
-          "................",
-          "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "...##...........",
+         "...##...........",
+         "...##...........",
+         "...##...........",
+         "..####..........",
+         "..####..........",
+         "..####..........",
+         "..####..........",
+         ".######.........",
+         ".######.........",
+         "................",
+         "................",
      }},
     {"front-face culling keeps the back face",
      [](Geometry& g, Builder& b) {
@@ -372,22 +380,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFFFFFFFF, '#'}}),
      {
-          "................",
-          "................",
-          "................",
-          "................",
-          "...........##...",
-          "...........##...",
-          "...........##...",
-          "...........##...",
-          "..........####..",
-          "..........####..",
-          "..........####..",
-          "..........####..",
-          ".........######.",
-          ".........######.",
-          "................",
-          "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "...........##...",
+         "...........##...",
+         "...........##...",
+         "...........##...",
+         "..........####..",
+         "..........####..",
+         "..........####..",
+         "..........####..",
+         ".........######.",
+         ".........######.",
+         "................",
+         "................",
      }},
     {"a directional light from the right plus ambient on a fan of normals",
      [](Geometry& g, Builder& b) {
@@ -406,22 +414,22 @@ const Case kCases[] = {
      },
      kRed,
      {
-          "222222222468ABC.",
-          ".222222224689A..",
-          "..22222224689...",
-          "...222222467....",
-          "....2222246.....",
-          ".....22224......",
-          "......222.......",
-          ".......2........",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
-          "................",
+         "222222222468ABC.",
+         ".222222224689A..",
+         "..22222224689...",
+         "...222222467....",
+         "....2222246.....",
+         ".....22224......",
+         "......222.......",
+         ".......2........",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
+         "................",
      }},
     {"a point light lights only the vertices within its radius",
      [](Geometry& g, Builder& b) {
@@ -440,7 +448,8 @@ const Case kCases[] = {
        // A 3 x 3 grid of black vertices 8 apart.
        std::vector<Vertex> grid;
        for (int y = 0; y < 3; y++) {
-         for (int x = 0; x < 3; x++) grid.push_back(v(static_cast<int16_t>(-8 + 8 * x), static_cast<int16_t>(8 - 8 * y), 0, 0x000000FF));
+         for (int x = 0; x < 3; x++)
+           grid.push_back(v(static_cast<int16_t>(-8 + 8 * x), static_cast<int16_t>(8 - 8 * y), 0, 0x000000FF));
        }
        g.vertices(b, grid);
        for (uint32_t y = 0; y < 2; y++) {
@@ -452,22 +461,22 @@ const Case kCases[] = {
      },
      kRed,
      {
-          "FDCBA87644332110",
-          "DDBA986544332110",
-          "CBBA876533332110",
-          "BAA9875433332110",
-          "A988765422222110",
-          "8877664322221110",
-          "7665544311111110",
-          "6554433211110000",
-          "4433221100000000",
-          "4433221100000000",
-          "3333221100000000",
-          "3333221100000000",
-          "2222211000000000",
-          "1111111000000000",
-          "1111111000000000",
-          "0000000000000000",
+         "FDCBA87644332110",
+         "DDBA986544332110",
+         "CBBA876533332110",
+         "BAA9875433332110",
+         "A988765422222110",
+         "8877664322221110",
+         "7665544311111110",
+         "6554433211110000",
+         "4433221100000000",
+         "4433221100000000",
+         "3333221100000000",
+         "3333221100000000",
+         "2222211000000000",
+         "1111111000000000",
+         "1111111000000000",
+         "0000000000000000",
      }},
     {"fog: a red floor fades to the blue fog colour with depth",
      [](Geometry& g, Builder& b) {
@@ -476,27 +485,28 @@ const Case kCases[] = {
        shade_mode(b, gbi::kGeomFog);
        b.fog(128000 / 1000, (500 - 0) * 256 / 1000);  // fog from the near plane (0) to the far plane (1000)
        // A slope from z = -8 (left, nearest) to z = 8 (right, farthest).
-       g.vertices(b, {v(-8, 8, -8, 0xFF0000FF), v(8, 8, 8, 0xFF0000FF), v(8, -8, 8, 0xFF0000FF), v(-8, -8, -8, 0xFF0000FF)});
+       g.vertices(
+           b, {v(-8, 8, -8, 0xFF0000FF), v(8, 8, 8, 0xFF0000FF), v(8, -8, 8, 0xFF0000FF), v(-8, -8, -8, 0xFF0000FF)});
        b.tri2(0, 3, 2, 0, 2, 1);
      },
      kBlue,
      {
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
-          "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
+         "00123456789ABCDE",
      }},
     {"wrap: the checks repeat past the texture's edge",
      [](Geometry& g, Builder& b) {
@@ -506,22 +516,22 @@ const Case kCases[] = {
      },
      legend(kChecks),
      {
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
-          "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
+         "rrrrwwwwrrrrwwww",
      }},
     {"mirror: every other period runs backwards",
      [](Geometry& g, Builder& b) {
@@ -531,22 +541,22 @@ const Case kCases[] = {
      },
      legend(kChecks),
      {
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
-          "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
+         "wwwwwwwwrrrrrrrr",
      }},
     {"clamp: the edge texels stretch",
      [](Geometry& g, Builder& b) {
@@ -556,22 +566,22 @@ const Case kCases[] = {
      },
      legend(kChecks),
      {
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
-          "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
+         "wwwwrrrrrrrrrrrr",
      }},
     {"bilinear: a black and white 2 x 1 texture blends across the middle",
      [](Geometry& g, Builder& b) {
@@ -582,22 +592,22 @@ const Case kCases[] = {
      },
      kRed,
      {
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
-          "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
+         "0000024689BDFFFF",
      }},
     {"two cycles: TEXEL0 (columns) times TEXEL1 (rows)",
      [](Geometry& g, Builder& b) {
@@ -605,8 +615,8 @@ const Case kCases[] = {
        b.texture(0x8000, 0x8000, 0, 0, true);
        // Cycle 1: (TEXEL0 - 0) * TEXEL1 + 0, alpha 1; cycle 2: COMBINED.
        const uint32_t w0 = (1u << 20) | (2u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
-       const uint32_t w1 = (15u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (7u << 15) | (7u << 12) |
-                           (6u << 9) | (0u << 6) | (7u << 3) | 0u;
+       const uint32_t w1 = (15u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (7u << 15) | (7u << 12) | (6u << 9) |
+                           (0u << 6) | (7u << 3) | 0u;
        b.combine(w0, w1);
        std::vector<uint8_t> col_tex, row_tex;
        for (uint32_t t = 0; t < 16; t++) {
@@ -621,24 +631,25 @@ const Case kCases[] = {
        g.load16(b, row_tex, 16, 16, 4, 0, 1, 64);
        g.quad(b, -8, -8, 8, 8, 0, 0, 0, 16, 16);
      },
-     legend({{kBg, '.'}, {0x000000FF, 'k'}, {0x00FFFFFF, 'c'}, {0xFF0000FF, 'r'}, {0x00F8F8FF, 'c'}, {0xF80000FF, 'r'}}),
+     legend(
+         {{kBg, '.'}, {0x000000FF, 'k'}, {0x00FFFFFF, 'c'}, {0xFF0000FF, 'r'}, {0x00F8F8FF, 'c'}, {0xF80000FF, 'r'}}),
      {
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "cccckkkkcccckkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
-          "rrrrkkkkrrrrkkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "cccckkkkcccckkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
+         "rrrrkkkkrrrrkkkk",
      }},
     {"opaque: the second surface replaces the first",
      [](Geometry& g, Builder& b) {
@@ -649,22 +660,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFF000080, 'R'}, {0x0000FF80, 'B'}}),
      {
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRBBBBBBBBRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRBBBBBBBBRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
      }},
     {"translucent: half-alpha blue over red",
      [](Geometry& g, Builder& b) {
@@ -675,22 +686,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFF0000FF, 'R'}, {0x7F008080, 'm'}}),
      {
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRmmmmmmmmRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRmmmmmmmmRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
      }},
     {"alpha cut-out: texels below the blend colour's alpha are dropped",
      [](Geometry& g, Builder& b) {
@@ -707,22 +718,22 @@ const Case kCases[] = {
      },
      [](uint32_t c) { return c == kBg ? '.' : ((c >> 8) == 0xFFFFFF ? '#' : '?'); },
      {
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
-          "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
+         "........########",
      }},
     {"decal: drawn where it lies on the surface, not where it lies behind",
      [](Geometry& g, Builder& b) {
@@ -735,22 +746,22 @@ const Case kCases[] = {
      },
      legend({{kBg, '.'}, {0xFF0000FF, 'R'}, {0x00FF00FF, 'G'}}),
      {
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRGGGGGGRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
-          "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRGGGGGGRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
+         "RRRRRRRRRRRRRRRR",
      }},
 };
 
@@ -777,7 +788,8 @@ struct TexFormat {
 
 uint32_t expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t rgba16(uint32_t v) {
-  return (expand5(v >> 11) << 24) | (expand5((v >> 6) & 31) << 16) | (expand5((v >> 1) & 31) << 8) | ((v & 1) ? 255 : 0);
+  return (expand5(v >> 11) << 24) | (expand5((v >> 6) & 31) << 16) | (expand5((v >> 1) & 31) << 8) |
+         ((v & 1) ? 255 : 0);
 }
 uint32_t ia16(uint32_t v) { return ((v >> 8) * 0x01010100u) | (v & 255); }
 uint32_t grey(uint32_t i, uint32_t a) { return i * 0x01010100u | a; }
@@ -799,14 +811,21 @@ uint32_t texel_value(uint32_t siz, uint32_t s, uint32_t t) {
 
 TEST_F(Geometry, TrianglesSampleEveryTextureFormat) {
   const TexFormat formats[] = {
-      {"CI4, RGBA16 palette", kFmtCi, kSiz4, 2}, {"CI4, IA16 palette", kFmtCi, kSiz4, 3},
-      {"CI8, RGBA16 palette", kFmtCi, kSiz8, 2}, {"CI8, IA16 palette", kFmtCi, kSiz8, 3},
-      {"I4", kFmtI, kSiz4, 0},   {"I8", kFmtI, kSiz8, 0},       {"IA4", kFmtIa, kSiz4, 0},
-      {"IA8", kFmtIa, kSiz8, 0}, {"IA16", kFmtIa, kSiz16, 0},   {"RGBA16", kFmtRgba, kSiz16, 0},
+      {"CI4, RGBA16 palette", kFmtCi, kSiz4, 2},
+      {"CI4, IA16 palette", kFmtCi, kSiz4, 3},
+      {"CI8, RGBA16 palette", kFmtCi, kSiz8, 2},
+      {"CI8, IA16 palette", kFmtCi, kSiz8, 3},
+      {"I4", kFmtI, kSiz4, 0},
+      {"I8", kFmtI, kSiz8, 0},
+      {"IA4", kFmtIa, kSiz4, 0},
+      {"IA8", kFmtIa, kSiz8, 0},
+      {"IA16", kFmtIa, kSiz16, 0},
+      {"RGBA16", kFmtRgba, kSiz16, 0},
       {"RGBA32", kFmtRgba, kSiz32, 0},
   };
   std::vector<uint8_t> pal;
-  for (uint32_t i = 0; i < 256; i++) pal.push_back(static_cast<uint8_t>(palette_entry(i) >> 8)), pal.push_back(static_cast<uint8_t>(palette_entry(i)));
+  for (uint32_t i = 0; i < 256; i++)
+    pal.push_back(static_cast<uint8_t>(palette_entry(i) >> 8)), pal.push_back(static_cast<uint8_t>(palette_entry(i)));
   gmem::copy_from_host(rdram, kPalette, pal.data(), pal.size());
   for (const TexFormat& f : formats) {
     // The texture's bytes, row after row, and the colours it stands for.
@@ -818,15 +837,22 @@ TEST_F(Geometry, TrianglesSampleEveryTextureFormat) {
         uint32_t c;
         switch (f.siz) {
           case 0:
-            if (f.siz == 0 && (s & 1)) bytes.back() |= static_cast<uint8_t>(v);
-            else bytes.push_back(static_cast<uint8_t>(v << 4));
-            c = f.fmt == kFmtCi ? 0 : (f.fmt == kFmtIa ? grey(((v >> 1) << 5) | ((v >> 1) << 2) | ((v >> 1) >> 1), (v & 1) * 255) : grey(v * 17, v * 17));
+            if (f.siz == 0 && (s & 1))
+              bytes.back() |= static_cast<uint8_t>(v);
+            else
+              bytes.push_back(static_cast<uint8_t>(v << 4));
+            c = f.fmt == kFmtCi
+                    ? 0
+                    : (f.fmt == kFmtIa ? grey(((v >> 1) << 5) | ((v >> 1) << 2) | ((v >> 1) >> 1), (v & 1) * 255)
+                                       : grey(v * 17, v * 17));
             if (f.fmt == kFmtCi) c = f.tlut == 3 ? ia16(palette_entry(v)) : rgba16(palette_entry(v));
             break;
           case 1:
             bytes.push_back(static_cast<uint8_t>(v));
-            if (f.fmt == kFmtCi) c = f.tlut == 3 ? ia16(palette_entry(v)) : rgba16(palette_entry(v));
-            else c = f.fmt == kFmtIa ? grey((v >> 4) * 17, (v & 15) * 17) : grey(v, v);
+            if (f.fmt == kFmtCi)
+              c = f.tlut == 3 ? ia16(palette_entry(v)) : rgba16(palette_entry(v));
+            else
+              c = f.fmt == kFmtIa ? grey((v >> 4) * 17, (v & 15) * 17) : grey(v, v);
             break;
           case 2:
             bytes.push_back(static_cast<uint8_t>(v >> 8)), bytes.push_back(static_cast<uint8_t>(v));
@@ -853,9 +879,11 @@ TEST_F(Geometry, TrianglesSampleEveryTextureFormat) {
     const uint32_t load_siz = f.siz == kSiz4 ? kSiz8 : f.siz, load_w = f.siz == kSiz4 ? 8 : 16;
     const uint32_t line = (16u << f.siz) / 2 / 8;  // 64-bit words a row
     b.texture_image(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(load_siz), load_w, kTexture);
-    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(load_siz), line, 0, 7, 0, 0, 0, 0, 0, 0, 0);
+    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(load_siz), line, 0, 7, 0, 0, 0, 0, 0,
+               0, 0);
     b.load_sync().load_tile(7, 0, 0, (load_w - 1) * 4, 15 * 4).pipe_sync();
-    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(f.siz), line, 0, 0, 0, 0, 4, 0, 0, 4, 0);
+    b.set_tile(static_cast<gbi::ImageFormat>(f.fmt), static_cast<gbi::TexelSize>(f.siz), line, 0, 0, 0, 0, 4, 0, 0, 4,
+               0);
     b.tile_size(0, 0, 0, 15 * 4, 15 * 4);
     quad(b, -8, -8, 8, 8, 0, 0, 0, 16, 16);
     run(b);
@@ -863,7 +891,8 @@ TEST_F(Geometry, TrianglesSampleEveryTextureFormat) {
     for (uint32_t i = 0; i < 256 && wrong < 4; i++) {
       const uint32_t got = px32(kW, static_cast<int>(i % 16), static_cast<int>(i / 16));
       if (got != want[i]) {
-        ADD_FAILURE() << f.name << " at (" << i % 16 << ", " << i / 16 << "): " << std::hex << got << " want " << want[i];
+        ADD_FAILURE() << f.name << " at (" << i % 16 << ", " << i / 16 << "): " << std::hex << got << " want "
+                      << want[i];
         wrong++;
       }
     }
@@ -896,7 +925,7 @@ TEST_F(Geometry, PerspectiveCorrectTexturingOfATiltedQuad) {
       const double wx = nx * depth;
       if (wx < -8 || wx >= 8) continue;
       const double s = (wx + 8) / 16 * 16, t = (depth - 4) / 16 * 16;  // t: 0 at the near edge
-      const double tt = 16 - t;                                       // the far edge has t = 0
+      const double tt = 16 - t;                                        // the far edge has t = 0
       auto near_edge = [](double c) { return std::fabs(c / 4 - std::round(c / 4)) * 4 < 0.05; };
       if (near_edge(s) || near_edge(tt)) continue;
       const bool red = ((static_cast<int>(s) / 4 + static_cast<int>(tt) / 4) & 1) != 0;
@@ -991,12 +1020,10 @@ TEST_F(Geometry, TextureGenerationPlacesTheTextureByTheNormal) {
     uint32_t s, t;  // the texel
   };
   const GenCase cases[] = {
-      {0, 0, 1, false, 8, 8},          // across both directions: the middle
-      {0, 0, 1, true, 8, 8},
-      {0.6f, 0.8f, 0, false, 12, 14},  // (1.6, 1.8) / 2 of 16 texels
-      {0.6f, 0.8f, 0, true, 11, 12},   // 1 - acos(0.6) / pi, 1 - acos(0.8) / pi
-      {-0.6f, 0, 0.8f, false, 3, 8},
-      {-0.6f, 0, 0.8f, true, 4, 8},
+      {0, 0, 1, false, 8, 8},                                         // across both directions: the middle
+      {0, 0, 1, true, 8, 8},         {0.6f, 0.8f, 0, false, 12, 14},  // (1.6, 1.8) / 2 of 16 texels
+      {0.6f, 0.8f, 0, true, 11, 12},                                  // 1 - acos(0.6) / pi, 1 - acos(0.8) / pi
+      {-0.6f, 0, 0.8f, false, 3, 8}, {-0.6f, 0, 0.8f, true, 4, 8},
   };
   std::vector<uint8_t> tex;
   for (uint32_t t = 0; t < 16; t++) {
@@ -1020,8 +1047,8 @@ TEST_F(Geometry, TextureGenerationPlacesTheTextureByTheNormal) {
     run(b);
     const uint32_t got = px32(kW, 8, 8);
     EXPECT_EQ(((got >> 24) >> 3) / 2, c.s) << (c.linear ? "linear " : "env-map ") << c.nx << " " << c.ny << " " << c.nz;
-    EXPECT_EQ((((got >> 16) & 255) >> 3) / 2, c.t) << (c.linear ? "linear " : "env-map ") << c.nx << " " << c.ny << " "
-                                                   << c.nz;
+    EXPECT_EQ((((got >> 16) & 255) >> 3) / 2, c.t)
+        << (c.linear ? "linear " : "env-map ") << c.nx << " " << c.ny << " " << c.nz;
   }
 }
 
@@ -1040,10 +1067,10 @@ TEST_F(Geometry, TextureLodPicksTilesAndFractionByModeAndLevel) {
     uint32_t red;
   };
   const LodCase cases[] = {
-      {"LOD off: the fraction is the LOD itself", false, gbi::kDetailClamp, 8, 0, 48},       // 32 + 32 * 127 / 256
+      {"LOD off: the fraction is the LOD itself", false, gbi::kDetailClamp, 8, 0, 48},  // 32 + 32 * 127 / 256
       {"magnified, clamp: the base tile", true, gbi::kDetailClamp, 8, 0, 32},
-      {"magnified, sharpen: away from the next level", true, gbi::kDetailSharpen, 8, 0, 16}, // fraction -127
-      {"magnified, detail: towards the detail tile", true, gbi::kDetailDetail, 8, 0, 48},    // fraction 127
+      {"magnified, sharpen: away from the next level", true, gbi::kDetailSharpen, 8, 0, 16},  // fraction -127
+      {"magnified, detail: towards the detail tile", true, gbi::kDetailDetail, 8, 0, 48},     // fraction 127
       {"magnified, detail: at least the minimum level", true, gbi::kDetailDetail, 14.4f, 200, 57},
       {"level 1", true, gbi::kDetailClamp, 32, 0, 64},
       {"half way to level 2", true, gbi::kDetailClamp, 48, 0, 80},  // fraction 128
@@ -1091,7 +1118,8 @@ TEST_F(Geometry, ManyOverlappingTrianglesDrawInListOrderOnAnyNumberOfThreads) {
     for (int n = 0; n < 2000; n++) {
       const int first = (n % 3) * 30;
       if (n % 10 == 0) b.vtx(kVerts + static_cast<uint32_t>(first) * gbi::kVertexBytes, 30, 0);
-      b.prim_color(0, 0, 0x01000000u * static_cast<uint32_t>(n & 255) + 0x00FF00FFu * static_cast<uint32_t>(n / 256 + 1));
+      b.prim_color(0, 0,
+                   0x01000000u * static_cast<uint32_t>(n & 255) + 0x00FF00FFu * static_cast<uint32_t>(n / 256 + 1));
       const auto t = static_cast<uint32_t>(n % 10) * 3;
       b.tri1(t, t + 1, t + 2);
     }
@@ -1163,7 +1191,8 @@ TEST_F(Geometry, ImagesSharingMemoryInOtherRowsDrawAsOnOneThread) {
     EXPECT_EQ(draw(8, true), one) << c.name << ", strips in one order";
     EXPECT_EQ(draw(8, false), one) << c.name << ", every worker";
     EXPECT_GT(std::count(one.begin(), one.end(), kBg), 0) << c.name << ": some of the clear shows";
-    EXPECT_LT(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size())) << c.name << ": something was drawn";
+    EXPECT_LT(std::count(one.begin(), one.end(), kBg), static_cast<long>(one.size()))
+        << c.name << ": something was drawn";
   }
 }
 
@@ -1192,17 +1221,21 @@ TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
         Builder b = scene();
         perspective();
         b.color_image(kFmtRgba, siz, kW, kImage);
-        const uint32_t fog_blend = (3u << 30) | (2u << 26) | (0u << 22) | (0u << 18), pass = (0u << 28) | (0u << 24) | (1u << 20) | (1u << 16);
+        const uint32_t fog_blend = (3u << 30) | (2u << 26) | (0u << 22) | (0u << 18),
+                       pass = (0u << 28) | (0u << 24) | (1u << 20) | (1u << 16);
         b.rdp_othermode(kCycle2 | kPersp | filter, fog_blend | pass | kZBoth | gbi::kAaEnable | gbi::kImageRead |
-                                                       gbi::kAlphaFromCoverage | (general ? gbi::kAlphaCompareThreshold : 0));
+                                                       gbi::kAlphaFromCoverage |
+                                                       (general ? gbi::kAlphaCompareThreshold : 0));
         b.blend_color(0x00000000).fog_color(0x8090A0FF);
         uint32_t w0, w1;
         // Cycle 0: TEXEL0 * SHADE, alpha SHADE; cycle 1: COMBINED.
         w0 = (1u << 20) | (4u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
-        w1 = (15u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (7u << 15) | (7u << 12) | (4u << 9) | (0u << 6) | (7u << 3) | 0u;
+        w1 = (15u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (7u << 15) | (7u << 12) | (4u << 9) | (0u << 6) |
+             (7u << 3) | 0u;
         b.texture(0x8000, 0x8000, 0, 0, true).combine(w0, w1);
         checker(b);
-        b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | (fogged ? gbi::kGeomFog : 0));
+        b.geometry_mode(0,
+                        gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | (fogged ? gbi::kGeomFog : 0));
         b.fog(128000 / 300, (500 - 700) * 256 / 300);
         vertices(b, {v(-8, -4, -60, 0xFFC080FF, 0, 0), v(8, -4, -60, 0x80FFC0FF, 16 * 64, 0),
                      v(8, -4, -3, 0xC080FFFF, 16 * 64, 16 * 64), v(-8, -4, -3, 0xFFFFFFFF, 0, 16 * 64)});
@@ -1223,4 +1256,3 @@ TEST_F(Geometry, FoggedTwoCycleSurfacesMatchTheGeneralPixelPipeline) {
     }
   }
 }
-

@@ -71,7 +71,8 @@ TEST(GraphicsConfig, SettingsReachTheKitKeys) {
     UC::Antialiasing aa;
   };
   const Case cases[] = {
-      {"msaa 8", video("auto", 8, "original", "auto"), UC::Resolution::WindowIntegerScale, 7.0, UC::Antialiasing::MSAA8X},
+      {"msaa 8", video("auto", 8, "original", "auto"), UC::Resolution::WindowIntegerScale, 7.0,
+       UC::Antialiasing::MSAA8X},
       {"2x", video("2x", 0, "original", "auto"), UC::Resolution::Manual, 2.0, UC::Antialiasing::None},
       {"1x", video("1x", 4, "original", "auto"), UC::Resolution::Manual, 1.0, UC::Antialiasing::MSAA4X},
       {"auto", video("auto", 2, "original", "auto"), UC::Resolution::WindowIntegerScale, 7.0, UC::Antialiasing::MSAA2X},
@@ -161,8 +162,11 @@ TEST(GraphicsConfig, PresentModeValues) {
     const char* value;
     PM want;
   };
-  const Case cases[] = {{"console", PM::Console}, {"early", PM::PresentEarly}, {"Console", PM::SkipBuffering},
-                        {"", PM::SkipBuffering},   {"skip", PM::SkipBuffering}};
+  const Case cases[] = {{"console", PM::Console},
+                        {"early", PM::PresentEarly},
+                        {"Console", PM::SkipBuffering},
+                        {"", PM::SkipBuffering},
+                        {"skip", PM::SkipBuffering}};
   for (const Case& c : cases) EXPECT_EQ(tf::renderer::presentation_mode_from(c.value), c.want) << c.value;
 }
 

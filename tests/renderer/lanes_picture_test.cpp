@@ -54,7 +54,8 @@ class LanesPicture : public ::testing::Test {
     out.scale = 4;
     device.process(rdram, kList & 0xFFFFFF, 0, rsp, out);
     const uint8_t* image = gmem::host_ptr(rdram, GameFrame::kImage);
-    std::vector<uint8_t> picture(image, image + GameFrame::kWidth * GameFrame::kHeight * (c.siz == gbi::kSiz32 ? 4 : 2));
+    std::vector<uint8_t> picture(image,
+                                 image + GameFrame::kWidth * GameFrame::kHeight * (c.siz == gbi::kSiz32 ? 4 : 2));
     const RT64::Target* target = device.targets.find(GameFrame::kImage & 0xFFFFFF);
     EXPECT_NE(target, nullptr) << c.name;
     if (target) picture.insert(picture.end(), target->pixels.begin(), target->pixels.end());

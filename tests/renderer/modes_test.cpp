@@ -56,8 +56,8 @@ class Modes : public kittest::KitTest {
     b.rdp_othermode((1u << 20) | (1u << 19) | (2u << 12), 0).pipe_sync();  // two cycles, perspective, bilinear
     b.viewport(kViewport).mtx(kMatrix, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kMatrix, gbi::kMtxLoad);
     b.num_lights(1).light(1, kLights).light(2, kLights + 16).fog(0, 0xC0);  // shade alpha 0xC0
-    b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting |
-                           gbi::kGeomFog);
+    b.geometry_mode(0,
+                    gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting | gbi::kGeomFog);
     b.texture_image(kFmtRgba, kSiz16, 8, kTexture).set_tile(kFmtRgba, kSiz16, 2, 0, 7, 0, 0, 0, 0, 0, 0, 0);
     b.load_sync().load_tile(7, 0, 0, 7 * 4, 7 * 4).pipe_sync();
     for (uint32_t tile = 0; tile < 2; tile++) {

@@ -42,8 +42,8 @@ class Output : public kittest::KitTest {
     dlkit::write_matrix(rdram, kProj, proj);
     dlkit::write_matrix(rdram, kModel, model);
     std::vector<Vertex> v = {
-        {-7, -5, 4, 0, 0, 255, 0, 0, 255},  {6, -4, -4, 0, 0, 255, 255, 0, 255}, {-2, 5, 0, 0, 0, 0, 0, 255, 255},
-        {-6, 4, -6, 0, 0, 0, 255, 0, 255},  {7, 3, 6, 0, 0, 0, 255, 255, 255},   {0, -6, 0, 0, 0, 255, 0, 255, 255},
+        {-7, -5, 4, 0, 0, 255, 0, 0, 255}, {6, -4, -4, 0, 0, 255, 255, 0, 255}, {-2, 5, 0, 0, 0, 0, 0, 255, 255},
+        {-6, 4, -6, 0, 0, 0, 255, 0, 255}, {7, 3, 6, 0, 0, 0, 255, 255, 255},   {0, -6, 0, 0, 0, 255, 0, 255, 255},
     };
     v.insert(v.end(), extra.begin(), extra.end());
     dlkit::write_vertices(rdram, kVerts, v);
@@ -129,7 +129,8 @@ TEST_F(Output, TheGuestMemoryImageAfterAScaleThreeFrameIsTheScaleOnePicture) {
 
 TEST_F(Output, ExpandShowsATriangleBeyondTheFourByThreeEdgeThatOriginalClips) {
   // A white triangle right of the picture: x from 9 to 11 of the model (the edge is at 8).
-  const std::vector<Vertex> beyond = {{9, -2, -7, 0, 0, 255, 255, 255, 255}, {11, -2, -7, 0, 0, 255, 255, 255, 255},
+  const std::vector<Vertex> beyond = {{9, -2, -7, 0, 0, 255, 255, 255, 255},
+                                      {11, -2, -7, 0, 0, 255, 255, 255, 255},
                                       {10, 2, -7, 0, 0, 255, 255, 255, 255}};
   app->presentState->swapChainWidth = 1280;
   app->presentState->swapChainHeight = 720;
@@ -172,7 +173,8 @@ TEST_F(Output, FillRowsAlternateTheFillHalvesByConsoleColumnAtEveryStartAndLengt
   for (uint32_t y = 0; y < kH; y++) {
     for (uint32_t x = 0; x < kW; x++) {
       const bool in = x >= first(y) && x <= first(y) + y;
-      EXPECT_EQ(px16(kW, static_cast<int>(x), static_cast<int>(y)), in ? (x & 1 ? kOdd : kEven) : kClear) << x << "," << y;
+      EXPECT_EQ(px16(kW, static_cast<int>(x), static_cast<int>(y)), in ? (x & 1 ? kOdd : kEven) : kClear)
+          << x << "," << y;
     }
   }
   const RT64::Target* t = target();
@@ -226,8 +228,8 @@ TEST_F(Output, CpuWritesIntoTheColourImageAreShownAndKeptAtScaleFour) {
     EXPECT_EQ(others_changed, 0);
     if (scale == 4) {
       // The target holds them too, under what the device draws next (a triangle left of the block).
-      const std::vector<Vertex> more = {{-8, -6, -7, 0, 0, 0, 0, 0, 255}, {-4, -6, -7, 0, 0, 0, 0, 0, 255},
-                                        {-6, 6, -7, 0, 0, 0, 0, 0, 255}};
+      const std::vector<Vertex> more = {
+          {-8, -6, -7, 0, 0, 0, 0, 0, 255}, {-4, -6, -7, 0, 0, 0, 0, 0, 255}, {-6, 6, -7, 0, 0, 0, 0, 0, 255}};
       Builder b;
       b.scissor(0, 0, 0, kW * 4, kH * 4).color_image(kFmtRgba, kSiz32, kW, kImage);
       b.depth_image(kDepth).rdp_othermode(0, 0).pipe_sync();

@@ -24,11 +24,16 @@ TEST(GpuSetting, MatchesByVendorOrByNameIgnoringCase) {
     bool want;
   };
   const Case cases[] = {
-      {"NVIDIA", "Some Adapter", 0x10DE, true},          {"nvidia", "NVIDIA GeForce", 0x1002, false},
-      {"intel", "Arc", 0x8086, true},                    {"amd", "Radeon", 0x1002, true},
-      {"auto", "auto", 0x10DE, false},                   {"", "GeForce", 0x10DE, false},
-      {nullptr, "GeForce", 0x10DE, false},               {"geforce rtx", "NVIDIA GeForce RTX 4070", 0, true},
-      {"RTX 4070 Ti SUPER X", "RTX 4070", 0, false},     {"radeon", "AMD Radeon(TM) Graphics", 0, true},
+      {"NVIDIA", "Some Adapter", 0x10DE, true},
+      {"nvidia", "NVIDIA GeForce", 0x1002, false},
+      {"intel", "Arc", 0x8086, true},
+      {"amd", "Radeon", 0x1002, true},
+      {"auto", "auto", 0x10DE, false},
+      {"", "GeForce", 0x10DE, false},
+      {nullptr, "GeForce", 0x10DE, false},
+      {"geforce rtx", "NVIDIA GeForce RTX 4070", 0, true},
+      {"RTX 4070 Ti SUPER X", "RTX 4070", 0, false},
+      {"radeon", "AMD Radeon(TM) Graphics", 0, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RT64::matches_gpu_setting(c.setting, c.name, c.vendor), c.want)
@@ -52,8 +57,8 @@ TEST(GpuSetting, D3D12PrefersAMatchThenTheMostDedicatedMemory) {
     int index;
     bool matched;
   };
-  const Case cases[] = {{"intel", 0, true}, {"nvidia", 1, true}, {"auto", 2, false}, {"geforce b", 3, true},
-                        {"matrox", 2, false}};
+  const Case cases[] = {
+      {"intel", 0, true}, {"nvidia", 1, true}, {"auto", 2, false}, {"geforce b", 3, true}, {"matrox", 2, false}};
   for (const Case& c : cases) {
     RT64::AdapterChoice got = RT64::choose_adapter(adapters, c.setting);
     EXPECT_EQ(got.index, c.index) << c.setting;
@@ -69,7 +74,7 @@ TEST(GpuSetting, VulkanRanksByTypeAndAddsAHundredForAMatch) {
   EXPECT_EQ(RT64::choose_physical_device(devices, "auto").rank, 4);
   EXPECT_EQ(RT64::choose_physical_device(devices, "intel").index, 1);
   EXPECT_EQ(RT64::choose_physical_device(devices, "intel").rank, 103);
-  EXPECT_EQ(RT64::choose_physical_device(devices, "odd").index, 2);  // unknown types are skipped
+  EXPECT_EQ(RT64::choose_physical_device(devices, "odd").index, 2);              // unknown types are skipped
   EXPECT_EQ(RT64::choose_physical_device({{"Other", 1, 0}}, "auto").index, -1);  // rank 0 never wins
 }
 
@@ -112,7 +117,8 @@ TEST(Presenter, TheViRegistersDescribeThePicture) {
   core.vi_y_scale = &vi[13];
   RT64::Application app(core, {});
   // A 4 x 3 16-bit frame at 0x100000; the origin points one line in.
-  for (uint32_t i = 0; i < 12; i++) gmem::write_u16(rdram, 0x80100000 + i * 2, static_cast<uint16_t>(i == 5 ? 0xF801 : 0x003F));
+  for (uint32_t i = 0; i < 12; i++)
+    gmem::write_u16(rdram, 0x80100000 + i * 2, static_cast<uint16_t>(i == 5 ? 0xF801 : 0x003F));
   vi[0] = 2, vi[1] = 0x100000 + 8, vi[2] = 4, vi[10] = (0x10 << 16) | 0x16, vi[13] = 0x400;
   RT64::Picture p = RT64::compose_vi_picture(app);
   ASSERT_EQ(p.width, 4u);

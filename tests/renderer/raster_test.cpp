@@ -44,7 +44,8 @@ TEST(Raster, TriangleVerticesSnapToTheNearestQuarterPixelHalvesAwayFromZero) {
       {-7.8125f, 4},
       {100.1f, 4},
       {-0.0f, 1},
-      {1048575.0f, 1},  // 2^22 quarters: beyond the single-precision form
+      {1048575.0f, 1},  // 2^22 quarters: beyond the
+                        // single-precision form
       {2.0e6f, 2},
   };
   std::vector<uint8_t> pixels(16);
@@ -102,7 +103,7 @@ TEST(Raster, RowsWalkedInTurnSpanWhatEachRowsDivisionsGive) {
     const float size = i % 5 == 0 ? 3000.0f : i % 5 == 1 ? 0.7f : uniform(1, 60);
     const float cx = uniform(-50, 1100), cy = uniform(-50, 1100);
     for (auto& v : p.v) v = {cx + uniform(-size, size), cy + uniform(-size, size), 0, 1, 0, 0, 0, 0, 0, 0};
-    if (i % 7 == 0) p.v[1].y = p.v[0].y;  // a level edge
+    if (i % 7 == 0) p.v[1].y = p.v[0].y;   // a level edge
     if (i % 11 == 0) p.v[2].x = p.v[0].x;  // an upright one
     RT64::Rasterizer r;
     PrimSetup su;

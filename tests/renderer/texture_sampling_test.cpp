@@ -32,7 +32,8 @@ TEST(TextureSampling, FastTileMatchesSampleEntry) {
     TexEntry e;
     e.tile.fmt = gbi::kFmtRgba, e.tile.siz = gbi::kSiz16, e.tile.line = 8;
     e.tile.masks = k.masks, e.tile.maskt = k.maskt, e.tile.shifts = k.shifts, e.tile.shiftt = k.shiftt;
-    e.tile.cms = k.cms, e.tile.cmt = k.cmt, e.tile.uls = k.uls, e.tile.ult = k.ult, e.tile.lrs = k.lrs, e.tile.lrt = k.lrt;
+    e.tile.cms = k.cms, e.tile.cmt = k.cmt, e.tile.uls = k.uls, e.tile.ult = k.ult, e.tile.lrs = k.lrs,
+    e.tile.lrt = k.lrt;
     e.tmem = tmem.data();
     e.ensure_decoded();
     ASSERT_FALSE(e.direct);

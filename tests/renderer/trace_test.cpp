@@ -70,12 +70,13 @@ TEST_F(Trace, RectanglesOfAFrame) {
 
 TEST_F(Trace, RectanglesWithGeometry) {
   const uint32_t m[16] = {0x00010000, 0x00000000, 0x00000001, 0x00000000, 0x00000000, 0x00000000,
-                          0x00050006, 0x00000001, 0x80000000, 0, 0, 0, 0, 0, 0x40000000, 0};
+                          0x00050006, 0x00000001, 0x80000000, 0,          0,          0,
+                          0,          0,          0x40000000, 0};
   for (uint32_t i = 0; i < 16; i++) gmem::write_u32(rdram, kMatrix + i * 4, m[i]);
   const int16_t v[2][3] = {{-5, 7, 100}, {30, -2, -40}};
   for (uint32_t i = 0; i < 2; i++) {
-    gmem::write_u32(rdram, kVerts + i * 16, (static_cast<uint32_t>(static_cast<uint16_t>(v[i][0])) << 16) |
-                                                static_cast<uint16_t>(v[i][1]));
+    gmem::write_u32(rdram, kVerts + i * 16,
+                    (static_cast<uint32_t>(static_cast<uint16_t>(v[i][0])) << 16) | static_cast<uint16_t>(v[i][1]));
     gmem::write_u32(rdram, kVerts + i * 16 + 4, static_cast<uint32_t>(static_cast<uint16_t>(v[i][2])) << 16);
   }
   Builder sub;

@@ -26,8 +26,8 @@ constexpr uint32_t kNone = 40;
 
 TEST_F(TriangleRun, ARunEndsAtTheGivenEndOfTheList) {
   Builder b;
-  b.tri2(kNone, kNone, kNone, kNone, kNone, kNone).add(gbi::command(gbi::Op::quad, gbi::triangle(kNone, kNone, kNone),
-                                                                gbi::triangle(kNone, kNone, kNone)));
+  b.tri2(kNone, kNone, kNone, kNone, kNone, kNone)
+      .add(gbi::command(gbi::Op::quad, gbi::triangle(kNone, kNone, kNone), gbi::triangle(kNone, kNone, kNone)));
   b.tri2(kNone, kNone, kNone, kNone, kNone, kNone).tri1(kNone, kNone, kNone).end_dl();
   const RT64::DeviceStats s = process(b, kList + 2 * 8);  // ends before the third command
   EXPECT_EQ(s.commands, 2u);

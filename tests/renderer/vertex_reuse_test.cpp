@@ -20,8 +20,15 @@ constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFF0000FF, kGreen = 0x00FF00FF, 
 
 // 16 x 16 pixels for x, y in -8..8 (y up); z in -8..8 onto the depth range (-8 nearest).
 Vertex v(int16_t x, int16_t y, int16_t z, uint32_t rgba) {
-  return {x, y, z, 0, 0, static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16),
-          static_cast<uint8_t>(rgba >> 8), static_cast<uint8_t>(rgba)};
+  return {x,
+          y,
+          z,
+          0,
+          0,
+          static_cast<uint8_t>(rgba >> 24),
+          static_cast<uint8_t>(rgba >> 16),
+          static_cast<uint8_t>(rgba >> 8),
+          static_cast<uint8_t>(rgba)};
 }
 
 struct Probe {
@@ -72,9 +79,7 @@ void prim(Builder& b, uint32_t rgba) {
   b.combine(w0, w1).prim_color(0, 0, rgba);
 }
 // Fog in the first blender cycle: FOG * shade alpha + IN * (1 - shade alpha), towards blue.
-void fog_blender(Builder& b) {
-  b.rdp_othermode(1u << 20, 0xC8000000 | 0x00100000 | gbi::kForceBlend).fog_color(kBlue);
-}
+void fog_blender(Builder& b) { b.rdp_othermode(1u << 20, 0xC8000000 | 0x00100000 | gbi::kForceBlend).fog_color(kBlue); }
 
 const ReuseCase kCases[] = {
     {"the colour",
@@ -143,8 +148,8 @@ const ReuseCase kCases[] = {
     {"flat shading: the first vertex's colour",
      [](uint8_t* m, Builder& b) {
        b.geometry_mode(gbi::kGeomShadingSmooth, 0);
-       dlkit::write_vertices(m, kVerts, {v(-8, -8, 0, kRed), v(8, -8, 0, kGreen), v(8, 8, 0, kBlue),
-                                               v(-8, 8, 0, kGreen)});
+       dlkit::write_vertices(m, kVerts,
+                             {v(-8, -8, 0, kRed), v(8, -8, 0, kGreen), v(8, 8, 0, kBlue), v(-8, 8, 0, kGreen)});
        b.vtx(kVerts, 4, 0);
        b.tri2(0, 1, 2, 1, 3, 0);
      },

@@ -30,7 +30,7 @@ struct Mode {
   bool bilinear = true, fog = false, alpha_cvg = false, prim_depth = false;
   uint32_t z = gbi::kZCompare | gbi::kZUpdate;
   uint32_t width = 64, color = 0x1000, depth = 0x40000;  // image width and addresses
-  int combine = 0;                                        // kCombines
+  int combine = 0;                                       // kCombines
 };
 
 // First cycles that are products: TEXEL0 * SHADE with alpha SHADE (the
@@ -113,8 +113,8 @@ std::vector<uint8_t> draw(const Mode& m, const Scene& scene, bool wide) {
   DrawState s;
   s.cycle = m.fog ? gbi::kCycle2 : gbi::kCycle1;
   s.omh = (s.cycle << 20) | (1u << 19) | (m.bilinear ? gbi::kFilterBilinear << 12 : 0);
-  const uint32_t memory_blend = (1u << 4) | 1u;         // in * a + mem * mem alpha: opaque at full coverage
-  const uint32_t fog_blend = (3u << 12) | (2u << 8);    // fog * shade alpha + in * (1 - a)
+  const uint32_t memory_blend = (1u << 4) | 1u;       // in * a + mem * mem alpha: opaque at full coverage
+  const uint32_t fog_blend = (3u << 12) | (2u << 8);  // fog * shade alpha + in * (1 - a)
   const uint32_t blend = m.fog ? (fog_blend << 2) | memory_blend : (memory_blend << 2) | memory_blend;
   s.oml = (blend << 16) | gbi::kAaEnable | gbi::kImageRead | m.z | (m.alpha_cvg ? gbi::kAlphaFromCoverage : 0) |
           (m.prim_depth ? 4u : 0);

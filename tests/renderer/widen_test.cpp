@@ -32,7 +32,7 @@ void write_fixed_matrix(uint8_t* rdram, uint32_t addr, const float m[16]) {
 
 struct Row {
   std::vector<int> columns = std::vector<int>(5, 8);  // pieces per column
-  float proj_w = 100;   // NDC x = x / w, so the row's edges at +-100 reach +-100 / w
+  float proj_w = 100;                                 // NDC x = x / w, so the row's edges at +-100 reach +-100 / w
   bool segmented_matrix_after_each = false;
 };
 
@@ -93,16 +93,16 @@ TEST_F(Widen, ARowOfFortyGetsOneCopyOnEachSide) {
   // The first piece: column 0 at x = -80; the row is 5 x 40 = 200 long.
   const uint32_t m0 = kModels;
   std::vector<uint32_t> list = {
-      0xDE000000, kPiece,                   //
-      0xDA380003, kRing + 56, 0xDE000000, kPiece,   // left copy
+      0xDE000000, kPiece,                           //
+      0xDA380003, kRing + 56,  0xDE000000, kPiece,  // left copy
       0xDA380003, kRing + 120, 0xDE000000, kPiece,  // right copy
-      0xDA380003, m0,                       // its own matrix again
+      0xDA380003, m0,                               // its own matrix again
       0xDF000000, 0,
   };
   EXPECT_EQ(words(rdram, kRing, 14), list);
   std::vector<uint32_t> own = words(rdram, m0, 16);
   std::vector<uint32_t> left = own, right = own;
-  left[6] = 0xFEE80000;  // x -280, y 0
+  left[6] = 0xFEE80000;   // x -280, y 0
   right[6] = 0x00780000;  // x 120
   EXPECT_EQ(words(rdram, kRing + 56, 16), left);
   EXPECT_EQ(words(rdram, kRing + 120, 16), right);

@@ -78,17 +78,17 @@ void build_scene(uint8_t* rdram) {
   dlkit::write_light(rdram, kLights, 0xE0E0E0, 0.5f, 0.7f, 0.5f);
   dlkit::write_light(rdram, kLights + 16, 0x303030);
   std::vector<Vertex> v;
-  auto face = [&](float nx, float ny, float nz, const int16_t (&p)[4][3]) {
+  auto face = [&](float nx, float ny, float nz, const int16_t(&p)[4][3]) {
     for (int i = 0; i < 4; i++) {
       const int16_t st[4][2] = {{0, 0}, {512, 0}, {512, 512}, {0, 512}};
       v.push_back(lit_vertex(p[i][0], p[i][1], p[i][2], nx, ny, nz, st[i][0], st[i][1]));
     }
   };
   const int16_t k = 60;
-  face(0, 0, 1, {{-k, -k, k}, {k, -k, k}, {k, k, k}, {-k, k, k}});         // front
-  face(1, 0, 0, {{k, -k, k}, {k, -k, -k}, {k, k, -k}, {k, k, k}});         // right
-  face(0, 1, 0, {{-k, k, k}, {k, k, k}, {k, k, -k}, {-k, k, -k}});         // top
-  face(-1, 0, 0, {{-k, -k, -k}, {-k, -k, k}, {-k, k, k}, {-k, k, -k}});    // left
+  face(0, 0, 1, {{-k, -k, k}, {k, -k, k}, {k, k, k}, {-k, k, k}});                      // front
+  face(1, 0, 0, {{k, -k, k}, {k, -k, -k}, {k, k, -k}, {k, k, k}});                      // right
+  face(0, 1, 0, {{-k, k, k}, {k, k, k}, {k, k, -k}, {-k, k, -k}});                      // top
+  face(-1, 0, 0, {{-k, -k, -k}, {-k, -k, k}, {-k, k, k}, {-k, k, -k}});                 // left
   face(0, 0, 1, {{-30, -100, 100}, {150, -100, 100}, {150, 30, -40}, {-30, 30, -40}});  // a slab through the cube
   face(0, 1, 0, {{-400, -k, 400}, {400, -k, 400}, {400, -k, -400}, {-400, -k, -400}});  // the floor
   dlkit::write_vertices(rdram, kVerts, v);
@@ -108,8 +108,8 @@ void build_scene(uint8_t* rdram) {
   b.texture(0xFFFF, 0xFFFF, 0, 0, true);
   b.viewport(kViewport).mtx(kProj, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kModel, gbi::kMtxLoad);
   b.num_lights(1).light(1, kLights).light(2, kLights + 16);
-  b.geometry_mode(0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting |
-                         gbi::kGeomCullBack);
+  b.geometry_mode(
+      0, gbi::kGeomShade | gbi::kGeomShadingSmooth | gbi::kGeomZBuffer | gbi::kGeomLighting | gbi::kGeomCullBack);
   b.vtx(kVerts, static_cast<uint32_t>(v.size()), 0);
   for (uint32_t q = 0; q < v.size(); q += 4) b.tri2(q, q + 1, q + 2, q, q + 2, q + 3);
   b.full_sync().end_dl();
@@ -134,10 +134,10 @@ TEST(Window, PresentsTheImageATaskDrew) {
   build_frame(rdram);
 
   uint32_t* vi = rt::get_vi_registers();
-  vi[0] = 0x3202;                              // 16-bit
-  vi[1] = (kImage & 0xFFFFFF) + 320 * 2;       // one line in, as the game's video mode sets it
+  vi[0] = 0x3202;                         // 16-bit
+  vi[1] = (kImage & 0xFFFFFF) + 320 * 2;  // one line in, as the game's video mode sets it
   vi[2] = 320;
-  vi[10] = (0x23u << 16) | (0x23u + 480);      // 480 half-lines: 240 lines
+  vi[10] = (0x23u << 16) | (0x23u + 480);  // 480 half-lines: 240 lines
   vi[13] = 0x400;
   {
     // The program's services and switches, as the Port's renderer part holds them.
@@ -168,12 +168,12 @@ TEST(Window, PresentsTheImageATaskDrew) {
     EXPECT_TRUE(tftest::write_png("window_screenshot.png", kW, kH, shot.rgb));
 
     // The 320 x 240 image doubled into the 640 x 480 window.
-    EXPECT_EQ(shot.at(10, 10), 0x000042u);      // dark blue
-    EXPECT_EQ(shot.at(100, 100), 0xFF0000u);    // red
-    EXPECT_EQ(shot.at(500, 100), 0x00FF00u);    // green
-    EXPECT_EQ(shot.at(262, 286), 0xFFFF00u);    // checker: yellow texel
+    EXPECT_EQ(shot.at(10, 10), 0x000042u);         // dark blue
+    EXPECT_EQ(shot.at(100, 100), 0xFF0000u);       // red
+    EXPECT_EQ(shot.at(500, 100), 0x00FF00u);       // green
+    EXPECT_EQ(shot.at(262, 286), 0xFFFF00u);       // checker: yellow texel
     EXPECT_EQ(shot.at(262 + 32, 286), 0xFF00FFu);  // magenta texel
-    uint32_t band = shot.at(100, 450);          // white at half over dark blue
+    uint32_t band = shot.at(100, 450);             // white at half over dark blue
     EXPECT_GT(band & 0xFF, 0x42u);
     EXPECT_LT(band & 0xFF, 0xFFu);
     ctx.shutdown();

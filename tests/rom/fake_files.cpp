@@ -50,9 +50,8 @@ FileFaults& FileFaults::get() {
 }
 
 bool FileFaults::touched(const std::string& name) const {
-  return std::any_of(log.begin(), log.end(), [&](const std::string& line) {
-    return line.find(" " + name) != std::string::npos;
-  });
+  return std::any_of(log.begin(), log.end(),
+                     [&](const std::string& line) { return line.find(" " + name) != std::string::npos; });
 }
 
 const tf::RomFileOps& faulty_file_ops() {

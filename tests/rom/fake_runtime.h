@@ -13,11 +13,11 @@
 namespace romtest {
 
 struct RuntimeRecord {
-  std::filesystem::path data;  // where the kept copy lives
+  std::filesystem::path data;      // where the kept copy lives
   std::vector<std::string> calls;  // "refresh", "valid", "select NAME"
   bool valid = false;
-  bool never_valid = false;      // refresh never accepts the copy
-  int select_result = -1;        // -1: keep the file when it is the test ROM, else 5
+  bool never_valid = false;          // refresh never accepts the copy
+  int select_result = -1;            // -1: keep the file when it is the test ROM, else 5
   bool kept_copy_at_select = false;  // the kept copy existed when select_rom ran
   bool rom_at_select = false;        // the file select_rom was given existed then
 

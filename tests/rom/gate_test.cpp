@@ -102,8 +102,8 @@ TEST_F(Gate, OnlyThisEditionsMarkerComesBackAfterTheSetup) {
 }
 
 TEST_F(Gate, AMarkerThatCannotBeRemovedOnlyWarns) {
-  std::string warning = "[tf] could not remove " + (data / "setup.done").string() +
-                        ": the launcher may still count the game as set up\n";
+  std::string warning =
+      "[tf] could not remove " + (data / "setup.done").string() + ": the launcher may still count the game as set up\n";
   tftest::write_file(data / "setup.done", kMarker);
   faults.move["setup.last"] = {EACCES, -1};
   EXPECT_EQ(gate({}).status, 3);
@@ -141,8 +141,8 @@ TEST_F(Gate, WrongRomsEndWithStatus3AndSayWhy) {
   std::filesystem::path westmoor = write("westmoor.z64", other);
   std::filesystem::path westmoor_zip = zip("westmoor.zip", {{"w.v64", to_byte_order(other, ByteOrder::v64)}});
   std::filesystem::path no_rom_zip = zip("none.zip", {{"readme.txt", {'h', 'i'}}});
-  std::string wrong_rom = std::string("Wrong ROM. This program needs Tumbleford (Norvale), SHA-1 ") +
-                          tf::build::kRomSha1 + ".";
+  std::string wrong_rom =
+      std::string("Wrong ROM. This program needs Tumbleford (Norvale), SHA-1 ") + tf::build::kRomSha1 + ".";
   struct Case {
     const char* name;
     std::filesystem::path rom;
@@ -151,7 +151,8 @@ TEST_F(Gate, WrongRomsEndWithStatus3AndSayWhy) {
   };
   const Case cases[] = {
       {"cannot be read", given, 1, "Could not open the ROM file: " + given.string()},
-      {"kept copy not written", given, 4, "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?"},
+      {"kept copy not written", given, 4,
+       "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?"},
       {"kept copy's path too long", given, 8,
        "Could not save a copy of the ROM in " + data.string() + ": its path is too long."},
       {"same name, other digest", given, 5, wrong_rom},

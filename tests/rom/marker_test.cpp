@@ -37,7 +37,8 @@ TEST_F(Marker, ClassesByTheFirst256Bytes) {
        MarkerClass::this_edition},
       {"300 bytes, game line early", early_game_line.c_str(), MarkerClass::this_edition},
       {"300 bytes, game line after byte 256", late_game_line.c_str(), MarkerClass::foreign},
-      {"other edition", "Tumbleford: Recompiled 0.3.0\ngame tumbleford.n64.wm.1.0\n", MarkerClass::other_edition_or_old},
+      {"other edition", "Tumbleford: Recompiled 0.3.0\ngame tumbleford.n64.wm.1.0\n",
+       MarkerClass::other_edition_or_old},
       {"old marker", "Tumbleford: Recompiled 0.2.2\n", MarkerClass::other_edition_or_old},
       {"old marker with CR LF", "Tumbleford: Recompiled 0.2.2\r\n", MarkerClass::foreign},
       {"empty", "", MarkerClass::foreign},
@@ -77,9 +78,10 @@ TEST_F(Marker, WrittenThroughAFlushedTemporaryFileThatDoesNotStay) {
 }
 
 TEST_F(Marker, AFailedWriteNeitherReplacesTheMarkerNorLeavesTheTemporaryFile) {
-  const std::pair<const char*, std::map<std::string, Fault> FileFaults::*> cases[] = {
-      {"create", &FileFaults::create}, {"write", &FileFaults::write},
-      {"flush", &FileFaults::sync},    {"move", &FileFaults::move}};
+  const std::pair<const char*, std::map<std::string, Fault> FileFaults::*> cases[] = {{"create", &FileFaults::create},
+                                                                                      {"write", &FileFaults::write},
+                                                                                      {"flush", &FileFaults::sync},
+                                                                                      {"move", &FileFaults::move}};
   for (const auto& [name, rules] : cases) {
     FileFaults::reset();
     put("old");

@@ -115,16 +115,19 @@ TEST_F(PrepareProgram, AWrongInputIsNamedAndEndsWithStatus3) {
   };
   for (const Case& c : cases) {
     tftest::ProgramRun r = prepare_rom(c.rom);
-    std::string expected = std::string("progress 0.00 Starting\n") + (c.checked ? "progress 0.40 Checking your ROM\n" : "") +
-                           "wrong-input game " + c.message + "\n";
+    std::string expected = std::string("progress 0.00 Starting\n") +
+                           (c.checked ? "progress 0.40 Checking your ROM\n" : "") + "wrong-input game " + c.message +
+                           "\n";
     EXPECT_EQ(r.status, 3) << c.name;
     EXPECT_EQ(r.out, expected) << c.name;
     EXPECT_FALSE(std::filesystem::exists(kept())) << c.name;
   }
   tftest::ProgramRun r = prepare_rom(empty_zip);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nwrong-input game The zip file holds no "
-                   ".z64, .n64 or .v64 ROM of this game: " + empty_zip.string() + "\n");
+  EXPECT_EQ(r.out,
+            "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nwrong-input game The zip file holds no "
+            ".z64, .n64 or .v64 ROM of this game: " +
+                empty_zip.string() + "\n");
 }
 
 TEST_F(PrepareProgram, WithoutARomAfterTheCopyWasLostTheSetupAsksForIt) {
@@ -134,8 +137,9 @@ TEST_F(PrepareProgram, WithoutARomAfterTheCopyWasLostTheSetupAsksForIt) {
   tftest::write_file(data / "setup.done", kMarker);
   tftest::ProgramRun r = prepare();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "progress 0.00 Starting\nThe ROM copy kept from the last setup is gone or damaged. Set up again "
-                   "with your Tumbleford ROM.\n");
+  EXPECT_EQ(r.out,
+            "progress 0.00 Starting\nThe ROM copy kept from the last setup is gone or damaged. Set up again "
+            "with your Tumbleford ROM.\n");
   EXPECT_EQ(file("setup.last"), kMarker);
   EXPECT_FALSE(std::filesystem::exists(data / "setup.done"));
 }
@@ -181,8 +185,10 @@ TEST_F(PrepareProgram, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1) {
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_handler);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM "
-                   "in " + temp.path().string() + ". Is the disk full?\n");
+  EXPECT_EQ(r.out,
+            "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM "
+            "in " +
+                temp.path().string() + ". Is the disk full?\n");
   EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }
 
@@ -201,8 +207,10 @@ TEST_F(PrepareProgram, AFileSizeLimitIsAFullDiskInBothModesAndLeavesNoHalfCopy) 
   signal(SIGXFSZ, old_handler);
 
   EXPECT_EQ(prepared.status, 1) << prepared.err;
-  EXPECT_EQ(prepared.out, "progress 0.00 Starting\nprogress 0.40 Checking your ROM\nprogress 0.60 Keeping a copy\n"
-                          "Could not save a copy of the ROM in " + data.string() + ". Is the disk full?\n");
+  EXPECT_EQ(prepared.out,
+            "progress 0.00 Starting\nprogress 0.40 Checking your ROM\nprogress 0.60 Keeping a copy\n"
+            "Could not save a copy of the ROM in " +
+                data.string() + ". Is the disk full?\n");
   EXPECT_EQ(started.status, 3) << started.err;
   EXPECT_THAT(started.err, testing::HasSubstr("\nCould not save a copy of the ROM in " + data.string() +
                                               ". Is the disk full?\n[tf] process exiting through exit()\n"));
@@ -230,9 +238,10 @@ TEST_F(PrepareProgram, AZipOfManyDamagedRomsStopsAfterAFewAndSaysSo) {
   tftest::write_file(archive, bytes);
   tftest::ProgramRun r = prepare_rom(archive);
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_EQ(r.out, "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nprogress 0.25 Unpacking the zip\n"
-                   "progress 0.30 Unpacking the zip\nwrong-input game The ROM of this game in the zip file is damaged: " +
-                       archive.string() + "\n");
+  EXPECT_EQ(r.out,
+            "progress 0.00 Starting\nprogress 0.20 Unpacking the zip\nprogress 0.25 Unpacking the zip\n"
+            "progress 0.30 Unpacking the zip\nwrong-input game The ROM of this game in the zip file is damaged: " +
+                archive.string() + "\n");
   EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }
 

@@ -101,7 +101,8 @@ TEST_F(Prepare, AZipThatCannotBeUnpackedForWantOfSpaceIsStatus1WithNothingLeft) 
   std::filesystem::path archive = zip("rom.zip", {{"rom.z64", good_rom()}});
   faults.write[unzipped_temp()] = {ENOSPC, -1};
   EXPECT_EQ(prepare(archive), 1);
-  EXPECT_EQ(out, std::string(kStarting) + "progress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM in " +
+  EXPECT_EQ(out, std::string(kStarting) +
+                     "progress 0.20 Unpacking the zip\nCould not write a temporary copy of the ROM in " +
                      temp.path().string() + ". Is the disk full?\n");
   EXPECT_TRUE(tftest::folder_entries(temp.path()).empty());
 }

@@ -33,8 +33,8 @@ TEST(GameCodeFromHeader, ReadsTheCodeThroughTheByteOrderOfTheFirstByte) {
 
 TEST(RomPathIsZip, OnlyTheExtensionZipInAnyCase) {
   const std::pair<const char*, bool> cases[] = {
-      {"rom.zip", true},     {"ROM.ZIP", true},  {"a/b.Zip", true}, {"rom.zip.z64", false},
-      {"rom.zipx", false},   {"zip", false},     {"rom.z64", false},
+      {"rom.zip", true},   {"ROM.ZIP", true}, {"a/b.Zip", true},  {"rom.zip.z64", false},
+      {"rom.zipx", false}, {"zip", false},    {"rom.z64", false},
   };
   for (const auto& [path, zip] : cases) EXPECT_EQ(tf::rom_path_is_zip(path), zip) << path;
 }
@@ -91,10 +91,8 @@ TEST_F(RomCopyState, TellsAbsentValidAndDamagedCopies) {
     tf::RomCopyState state;
   };
   const Case cases[] = {
-      {"no copy", nullptr, tf::RomCopyState::absent},
-      {"the right image", &good_rom(), tf::RomCopyState::valid},
-      {"one byte more", &longer, tf::RomCopyState::damaged},
-      {"one byte less", &shorter, tf::RomCopyState::damaged},
+      {"no copy", nullptr, tf::RomCopyState::absent},        {"the right image", &good_rom(), tf::RomCopyState::valid},
+      {"one byte more", &longer, tf::RomCopyState::damaged}, {"one byte less", &shorter, tf::RomCopyState::damaged},
       {"empty", &empty, tf::RomCopyState::damaged},
   };
   for (const Case& c : cases) {
@@ -176,8 +174,8 @@ TEST_F(RomFileCode, ReadsTheHeaderOfAFileOrTheBestMemberOfAZip) {
       {"another game", write("c.z64", unknown), "NXYZ"},
       {"missing", dir / "missing.z64", ""},
       {"too short", write("d.z64", std::vector<uint8_t>(63, 0x80)), ""},
-      {"zip: other edition first", zip("e.zip", {{"w.z64", other}, {"v.n64", to_byte_order(good_rom(), ByteOrder::n64)}}),
-       "KRGV"},
+      {"zip: other edition first",
+       zip("e.zip", {{"w.z64", other}, {"v.n64", to_byte_order(good_rom(), ByteOrder::n64)}}), "KRGV"},
       {"zip: only the other edition", zip("f.ZIP", {{"w.z64", other}}), "KRGW"},
       {"zip: another game", zip("g.zip", {{"u.z64", unknown}}), ""},
   };

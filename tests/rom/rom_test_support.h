@@ -63,7 +63,7 @@ class RomFolderTest : public ::testing::Test {
   std::filesystem::path kept() const { return tf::kept_rom_path(data); }
   std::string file(const char* name) const { return tftest::read_file(data / name); }
 
-  tftest::TempFolder dir;      // the user's files
+  tftest::TempFolder dir;       // the user's files
   tftest::TempFolder data_dir;  // the data folder
   const std::filesystem::path& data = data_dir.path();
   FileFaults& faults = FileFaults::get();

@@ -65,7 +65,8 @@ TEST_F(Zip, CandidatesByNameEndingInAnyCaseAndNotFolders) {
 }
 
 TEST_F(Zip, AnEntryMarkedAsAFolderIsSkippedWhateverItsName) {
-  std::filesystem::path archive = zip("f.zip", {{"y.z64", std::vector<uint8_t>(MiB)}, {"z.z64", std::vector<uint8_t>(MiB + 1)}});
+  std::filesystem::path archive =
+      zip("f.zip", {{"y.z64", std::vector<uint8_t>(MiB)}, {"z.z64", std::vector<uint8_t>(MiB + 1)}});
   int err = 0;
   zip_t* z = zip_open(archive.c_str(), 0, &err);
   ASSERT_NE(z, nullptr);
@@ -250,8 +251,8 @@ TEST_F(Zip, TheTemporaryRomIsANewPrivateFileNeverOneThatWasThere) {
 
 TEST_F(Zip, AFailedWriteLeavesNoPartialFileAndSaysTheDiskMayBeFull) {
   std::filesystem::path archive = zip("r.zip", {{"r.z64", good_rom()}});
-  const std::pair<const char*, std::map<std::string, Fault> FileFaults::*> cases[] = {
-      {"write", &FileFaults::write}, {"create", &FileFaults::create}};
+  const std::pair<const char*, std::map<std::string, Fault> FileFaults::*> cases[] = {{"write", &FileFaults::write},
+                                                                                      {"create", &FileFaults::create}};
   for (const auto& [name, rules] : cases) {
     FileFaults::reset();
     (faults.*rules)[unzipped_temp()] = {ENOSPC, -1};

@@ -51,7 +51,9 @@ TEST_F(QueueTest, SendJamAndReceiveKeepTheCountWordCurrent) {
       {"empty again", 'r', 0, -1, 0},
   };
   for (const Step& s : kSteps) {
-    int64_t r = s.op == 's' ? send(g, q, s.msg, false) : s.op == 'j' ? jam(g, q, s.msg, false) : receive_value(g, q, false);
+    int64_t r = s.op == 's'   ? send(g, q, s.msg, false)
+                : s.op == 'j' ? jam(g, q, s.msg, false)
+                              : receive_value(g, q, false);
     EXPECT_EQ(r, s.result) << s.name;
     EXPECT_EQ(count(q), s.count) << s.name;
   }
@@ -83,9 +85,12 @@ TEST_F(QueueTest, TheLockHooksRunWhenTheLockQueuesMessageIsTakenAndGivenBack) {
       {"from another queue", 'r', other, {"given", "taken", "given"}},
   };
   for (const Step& st : kSteps) {
-    if (st.op == 's') send(g, st.queue, 1, false);
-    else if (st.op == 'j') jam(g, st.queue, 1, false);
-    else receive_value(g, st.queue, false);
+    if (st.op == 's')
+      send(g, st.queue, 1, false);
+    else if (st.op == 'j')
+      jam(g, st.queue, 1, false);
+    else
+      receive_value(g, st.queue, false);
     EXPECT_EQ(g_lock_log, st.log) << st.name;
   }
   rt::set_lock_queue_hooks(0, nullptr, nullptr);

@@ -64,9 +64,8 @@ TEST_F(RomTest, EveryByteOrderGivesTheSameBigEndianKeptCopy) {
     const char* name;
     rommaker::ByteOrder order;
   };
-  const Case kCases[] = {{".z64", rommaker::ByteOrder::z64},
-                         {".v64", rommaker::ByteOrder::v64},
-                         {".n64", rommaker::ByteOrder::n64}};
+  const Case kCases[] = {
+      {".z64", rommaker::ByteOrder::z64}, {".v64", rommaker::ByteOrder::v64}, {".n64", rommaker::ByteOrder::n64}};
   for (const Case& c : kCases) {
     fs::remove(kept());
     fs::path rom = write(std::string("rom") + c.name, rommaker::to_byte_order(image, c.order));

@@ -53,9 +53,9 @@ TEST_F(SchedulerTest, SendSwitchesToAHigherWaitingReceiverAtOnce) {
         false);
     start_all({1, 2});
     settle();
-    std::vector<std::string> expected = c.switches
-                                            ? std::vector<std::string>{"receiver waits", "received 7", "sender goes on"}
-                                            : std::vector<std::string>{"receiver waits", "sender goes on", "received 7"};
+    std::vector<std::string> expected =
+        c.switches ? std::vector<std::string>{"receiver waits", "received 7", "sender goes on"}
+                   : std::vector<std::string>{"receiver waits", "sender goes on", "received 7"};
     if (c.receiver < c.sender)
       // The lower receiver only starts once the sender has finished.
       expected = {"sender goes on", "receiver waits", "received 7"};
@@ -76,7 +76,9 @@ TEST_F(SchedulerTest, EqualPrioritiesRunInTheOrderTheyBecameReady) {
         receive(tg, q, 0);
       },
       false);
-  for (int id = 3; id >= 1; id--) spawn(id, 10, [&order, id](Guest&) { order.push_back(id); }, false);
+  for (int id = 3; id >= 1; id--)
+    spawn(
+        id, 10, [&order, id](Guest&) { order.push_back(id); }, false);
   start_thread(9);
   settle();
   EXPECT_EQ(order, (std::vector<int>{9, 1, 2, 3}));
@@ -89,7 +91,8 @@ TEST_F(SchedulerTest, WaitingReceiversWakeInArrivalOrder) {
   // starter starts it), which is not their priority order.
   const int32_t kPriorities[] = {30, 40, 35};
   for (int id = 1; id <= 3; id++)
-    spawn(id, kPriorities[id - 1], [&got, q, id](Guest& tg) { got.emplace_back(id, receive_value(tg, q)); }, false);
+    spawn(
+        id, kPriorities[id - 1], [&got, q, id](Guest& tg) { got.emplace_back(id, receive_value(tg, q)); }, false);
   spawn(
       4, 20,
       [q](Guest& tg) {
@@ -107,13 +110,13 @@ TEST_F(SchedulerTest, PriorityChangesRescheduleAtOnce) {
   spawn(
       1, 20,
       [&](Guest& tg) {
-    log.push_back("main runs");
-    // Raising a ready thread above the caller runs it before the call returns.
-    game::guest::call_guest(tg, sym::set_thread_priority_recomp, record(2), 30u);
-    log.push_back("main after raising");
-    // Lowering itself below a ready thread gives way.
-    game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 5u);
-    log.push_back("main after lowering");
+        log.push_back("main runs");
+        // Raising a ready thread above the caller runs it before the call returns.
+        game::guest::call_guest(tg, sym::set_thread_priority_recomp, record(2), 30u);
+        log.push_back("main after raising");
+        // Lowering itself below a ready thread gives way.
+        game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, 5u);
+        log.push_back("main after lowering");
       },
       false);
   spawn(
@@ -125,7 +128,8 @@ TEST_F(SchedulerTest, PriorityChangesRescheduleAtOnce) {
       },
       false);
   // The third thread waits ready below main; main lowering itself lets it run.
-  spawn(3, 10, [&](Guest&) { log.push_back("third runs"); }, false);
+  spawn(
+      3, 10, [&](Guest&) { log.push_back("third runs"); }, false);
   start_all({1, 2, 3});
   settle();
   EXPECT_EQ(log, (std::vector<std::string>{"main runs", "worker runs", "main after raising", "third runs",
@@ -138,7 +142,8 @@ TEST_F(SchedulerTest, PriorityChangesRescheduleAtOnce) {
 
 TEST_F(SchedulerTest, StartingAHigherThreadSwitchesToIt) {
   std::vector<std::string> log;
-  spawn(2, 30, [&](Guest&) { log.push_back("high"); }, false);
+  spawn(
+      2, 30, [&](Guest&) { log.push_back("high"); }, false);
   spawn(1, 10, [&](Guest& tg) {
     log.push_back("low before");
     game::guest::call_guest(tg, sym::start_thread_recomp, record(2));
@@ -222,7 +227,8 @@ TEST_F(SchedulerTest, StressNeverRunsTwoThreadsAtOnce) {
             else
               send(tg, next, static_cast<uint32_t>(token));
             probe();
-            game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u, static_cast<uint32_t>(10 + (r * 7 + k) % 25));
+            game::guest::call_guest(tg, sym::set_thread_priority_recomp, 0u,
+                                    static_cast<uint32_t>(10 + (r * 7 + k) % 25));
           }
           finished.fetch_add(1);
         },

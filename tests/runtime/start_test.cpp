@@ -98,8 +98,8 @@ TEST(StartTest, StartRuntimeRunsTheEntryAfterTheBootCopyAndReturnsAfterQuit) {
   ASSERT_TRUE(runtime.register_game(e));
   ASSERT_EQ(runtime.select_rom(folder / "rom.z64", kGameId), 0);
   runtime.run(start_config());
-  EXPECT_EQ(g_log.lines(), (std::vector<std::string>{"create_gfx", "create_window with the gfx data", "set_frequency 48000",
-                                            "first update_gfx", "init", "entry"}));
+  EXPECT_EQ(g_log.lines(), (std::vector<std::string>{"create_gfx", "create_window with the gfx data",
+                                                     "set_frequency 48000", "first update_gfx", "init", "entry"}));
   EXPECT_EQ(g_saw.marker, kMarker);
   EXPECT_EQ(g_saw.memory_size, 0x800000u);
   EXPECT_EQ(g_saw.tv_type, 1u);
@@ -152,8 +152,7 @@ TEST(StartDeathTest, AnUnusableKeptCopyEndsWithStatus5) {
   };
   for (const Case& c : kCases) {
     tftest::TempFolder folder;
-    EXPECT_EXIT(start_with_kept_copy(folder.path(), c.wrong_digest, c.launcher), testing::ExitedWithCode(5),
-                c.pattern)
+    EXPECT_EXIT(start_with_kept_copy(folder.path(), c.wrong_digest, c.launcher), testing::ExitedWithCode(5), c.pattern)
         << c.name;
   }
 }

@@ -26,7 +26,8 @@ TEST_F(SystemTest, TimeFollowsTheVirtualClockAt46875MHz) {
   EXPECT_EQ(time(), 46875000u) << "one second of retraces";
   runtime->advance_clock(uint64_t{100} * 1000000000);  // past the 32-bit range of the count
   EXPECT_EQ(time(), uint64_t{46875000} * 101);
-  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::get_count_recomp), static_cast<uint32_t>(uint64_t{46875000} * 101));
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::get_count_recomp),
+            static_cast<uint32_t>(uint64_t{46875000} * 101));
 }
 
 TEST_F(SystemTest, MemorySizeAddressConversionAndTaskQueries) {
@@ -34,10 +35,14 @@ TEST_F(SystemTest, MemorySizeAddressConversionAndTaskQueries) {
   struct Case {
     uint32_t vaddr, phys;
   };
-  const Case kCases[] = {{0x80123456, 0x00123456}, {0xA0000400, 0x00000400}, {0x9FFFFFFF, 0x1FFFFFFF},
-                         {0x00200400, 0xFFFFFFFF}, {0xC0000000, 0xFFFFFFFF}};
+  const Case kCases[] = {{0x80123456, 0x00123456},
+                         {0xA0000400, 0x00000400},
+                         {0x9FFFFFFF, 0x1FFFFFFF},
+                         {0x00200400, 0xFFFFFFFF},
+                         {0xC0000000, 0xFFFFFFFF}};
   for (const Case& c : kCases)
-    EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::virtual_to_physical_recomp, c.vaddr), c.phys) << std::hex << c.vaddr;
+    EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::virtual_to_physical_recomp, c.vaddr), c.phys)
+        << std::hex << c.vaddr;
   EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::rsp_task_yielded_recomp, 0x80100000u), 0u);
 }
 
@@ -92,11 +97,8 @@ TEST(VersionTest, VersionTextsParseIntoTheirParts) {
     const char* suffix;
   };
   const Case kCases[] = {
-      {"0.3.0", true, 0, 3, 0, ""},
-      {"1.12.7-rc2", true, 1, 12, 7, "rc2"},
-      {"1.2", false, -1, -1, -1, ""},
-      {"1.2.3x", false, -1, -1, -1, ""},
-      {"", false, -1, -1, -1, ""},
+      {"0.3.0", true, 0, 3, 0, ""},      {"1.12.7-rc2", true, 1, 12, 7, "rc2"}, {"1.2", false, -1, -1, -1, ""},
+      {"1.2.3x", false, -1, -1, -1, ""}, {"", false, -1, -1, -1, ""},
   };
   for (const Case& c : kCases) {
     rt::Version v;
@@ -153,8 +155,10 @@ TEST(RuntimeLifetimeTest, InstancesStartAndEndInsideOneProcess) {
     runtime.set_rdram(rdram);
     runtime.make_current();
     runtime.start_service_threads(rdram, rt::WindowHandle{});
-    game::guest::call_guest(g, sym::create_message_queue_recomp, tftest::GuestThreads::kQueueBase, tftest::GuestThreads::kBufferBase, 1u);
-    game::guest::call_guest(g, sym::create_thread_recomp, tftest::GuestThreads::kRecordBase, 1, tftest::GuestThreads::kEntryBase, 0u, 0x80310000u, 10);
+    game::guest::call_guest(g, sym::create_message_queue_recomp, tftest::GuestThreads::kQueueBase,
+                            tftest::GuestThreads::kBufferBase, 1u);
+    game::guest::call_guest(g, sym::create_thread_recomp, tftest::GuestThreads::kRecordBase, 1,
+                            tftest::GuestThreads::kEntryBase, 0u, 0x80310000u, 10);
     game::guest::call_guest(g, sym::start_thread_recomp, tftest::GuestThreads::kRecordBase);
     EXPECT_TRUE(runtime.wait_until_quiet());
     EXPECT_EQ(runs.load(), round + 1);

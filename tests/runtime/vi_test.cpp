@@ -83,10 +83,10 @@ constexpr uint32_t kFrameBuffer = 0x80380000;
 
 void write_mode(Guest& g) {
   // A 320-wide 16-bit mode.
-  const uint32_t kWords[rt::vi_mode::words] = {
-      0x02000000, 0x0000311E, 320,        0x03E52239, 0x0000020D, 0x00000C15, 0x0C150C15, 0x006C02EC, 0x00000200,
-      0x00000000, 0x00000280, 0x00000400, 0x002501FF, 0x000E0204, 0x00000002, 0x00000280, 0x00000400, 0x002501FF,
-      0x000E0204, 0x00000002};
+  const uint32_t kWords[rt::vi_mode::words] = {0x02000000, 0x0000311E, 320,        0x03E52239, 0x0000020D,
+                                               0x00000C15, 0x0C150C15, 0x006C02EC, 0x00000200, 0x00000000,
+                                               0x00000280, 0x00000400, 0x002501FF, 0x000E0204, 0x00000002,
+                                               0x00000280, 0x00000400, 0x002501FF, 0x000E0204, 0x00000002};
   for (int i = 0; i < rt::vi_mode::words; i++) g.write_u32(kMode + 4u * static_cast<uint32_t>(i), kWords[i]);
 }
 
@@ -94,7 +94,8 @@ TEST_F(ViTest, TheModeAndTheSwappedBufferReachTheRegistersAtTheNextRetrace) {
   write_mode(g);
   game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
   game::guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
-  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), 0u) << "not before the retrace";
+  EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), 0u)
+      << "not before the retrace";
   retraces(1);
   EXPECT_EQ(game::guest::call_guest<uint32_t>(g, sym::vi_get_current_framebuffer_recomp), kFrameBuffer);
   EXPECT_EQ(vi(rt::vi_reg::status), 0x311Eu);
@@ -119,7 +120,8 @@ TEST_F(ViTest, BlackYScaleAndSpecialFeaturesChangeTheirRegisters) {
   retraces(1);
   EXPECT_EQ(vi(rt::vi_reg::h_start), 0u);
   EXPECT_EQ(vi(rt::vi_reg::y_scale), 0x200u);
-  EXPECT_EQ(vi(rt::vi_reg::status), (0x311Eu | rt::vi_ctrl::dither_filter) & ~(rt::vi_ctrl::divot | rt::vi_ctrl::gamma));
+  EXPECT_EQ(vi(rt::vi_reg::status),
+            (0x311Eu | rt::vi_ctrl::dither_filter) & ~(rt::vi_ctrl::divot | rt::vi_ctrl::gamma));
   game::guest::call_guest(g, sym::vi_black_recomp, 0u);
   retraces(1);
   EXPECT_EQ(vi(rt::vi_reg::h_start), 0x006C02ECu);
@@ -132,8 +134,8 @@ TEST_F(ViTest, TheRingLogGetsTheSwapAndTheScreenUpdateOrigin) {
   game::guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
   retraces(1);
   rt::set_ring_log_hook(nullptr);
-  EXPECT_EQ(tftest::ring_events(), (std::vector<tftest::RingEvent>{{"vi swap buffer", kFrameBuffer},
-                                                                   {"screen update origin", 0x00380280u}}));
+  EXPECT_EQ(tftest::ring_events(),
+            (std::vector<tftest::RingEvent>{{"vi swap buffer", kFrameBuffer}, {"screen update origin", 0x00380280u}}));
 }
 
 // --- the receive hook ---

@@ -16,7 +16,7 @@ using gbi::Cmd;
 using game::guest::call_guest;
 
 constexpr uint32_t kDepth = 0x80300000;
-constexpr uint32_t kFrame = 0x80389000;     // the FrameRecord being built
+constexpr uint32_t kFrame = 0x80389000;  // the FrameRecord being built
 constexpr uint32_t kColourImage = 0x80310000;
 constexpr int32_t kWidth = 320;
 

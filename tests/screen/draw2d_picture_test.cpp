@@ -233,7 +233,8 @@ TEST_F(Draw2dPicture, MetersShowTheirFraction) {
   g.write(kView, View::screen_scale_x, 1.5f);
   g.write(kView, View::screen_scale_y, 1.0f);
   screentest::typed_fake<uint32_t>(fakes, sym::game_first_view, [](guest::Guest&, uint32_t) { return kView; });
-  for (const Global<float> k : {image_data::meter_coord_scale_v, image_data::meter_coord_scale_h}) g.write_f32(k.addr, 4.0f);
+  for (const Global<float> k : {image_data::meter_coord_scale_v, image_data::meter_coord_scale_h})
+    g.write_f32(k.addr, 4.0f);
   g.write_f32(image_data::meter_full.addr, 1.0f);
   const screentest::BuiltImage img =
       services.add_image(60, {screentest::FrameSpec{0, 1, 4, 16, 80, {{16, 20}, {16, 20}, {16, 20}, {16, 20}}},
@@ -362,7 +363,8 @@ TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
   EXPECT_EQ(rgb(20, 50), kBackground);
   EXPECT_EQ(rgb(140, 50), kBackground);
   // The dial's disc (radius 29) one texel per pixel: it reaches 24 pixels out all round, up to the ring.
-  for (const auto& [x, y] : std::initializer_list<std::pair<int, int>>{{104, 50}, {80, 26}, {60, 30}, {100, 30}, {57, 55}})
+  for (const auto& [x, y] :
+       std::initializer_list<std::pair<int, int>>{{104, 50}, {80, 26}, {60, 30}, {100, 30}, {57, 55}})
     EXPECT_NE(rgb(x, y), kBackground) << x << "," << y;
 }
 

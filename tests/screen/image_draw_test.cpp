@@ -185,24 +185,18 @@ TEST_F(ImageGridDraw, EachTileLoadsThenDrawsItsFourVertices) {
 
   restart_list();
   game::guest::call_guest(g, sym::image_grid_draw, kId, 1, kGrid);
-  const std::vector<Cmd> want = {screentest::load_i_mark(img.tiles[1][0] + 8, 32, 32),
-                                 {0x01004008, kVertices},
-                                 {0x06040200, 0x00000604},
-                                 screentest::load_i_mark(img.tiles[1][1] + 8, 16, 32),
-                                 {0x01004008, kVertices + 64},
-                                 {0x06040200, 0x00000604}};
+  const std::vector<Cmd> want = {
+      screentest::load_i_mark(img.tiles[1][0] + 8, 32, 32), {0x01004008, kVertices},      {0x06040200, 0x00000604},
+      screentest::load_i_mark(img.tiles[1][1] + 8, 16, 32), {0x01004008, kVertices + 64}, {0x06040200, 0x00000604}};
   EXPECT_EQ(list(), want);
 }
 
 TEST_F(ImageGridDraw, AnIntensityFrameByAddressTouchesNoResource) {
   const screentest::BuiltImage img = services.add_image(kId, {FrameSpec{1, 1, 2, 0, 0, {{8, 8}, {8, 4}}}});
   game::guest::call_guest(g, sym::image_grid_draw_i4, img.frames[0], kGrid);
-  const std::vector<Cmd> want = {screentest::load_i_mark(img.tiles[0][0] + 8, 8, 8),
-                                 {0x01004008, kVertices},
-                                 {0x06040200, 0x00000604},
-                                 screentest::load_i_mark(img.tiles[0][1] + 8, 8, 4),
-                                 {0x01004008, kVertices + 64},
-                                 {0x06040200, 0x00000604}};
+  const std::vector<Cmd> want = {
+      screentest::load_i_mark(img.tiles[0][0] + 8, 8, 8), {0x01004008, kVertices},      {0x06040200, 0x00000604},
+      screentest::load_i_mark(img.tiles[0][1] + 8, 8, 4), {0x01004008, kVertices + 64}, {0x06040200, 0x00000604}};
   EXPECT_EQ(list(), want);
   EXPECT_TRUE(calls().empty());
 }

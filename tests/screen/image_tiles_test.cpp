@@ -16,11 +16,10 @@ class ImageTiles : public screentest::Draw2dTest {};
 TEST_F(ImageTiles, ColourLoadIsSixteenCommandsForA32By32Tile) {
   game::guest::call_guest(g, sym::dl_load_texture_rgba16_i4, kColour, kMask, 32u, 32u);
   const std::vector<Cmd> want = {
-      {0xFD900000, kMask},      {0xF5900100, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x070FF400},
-      {0xE7000000, 0},          {0xF5800500, 0},          {0xF2000000, 0x0007C07C},
-      {0xFD100000, kColour},    {0xF5100000, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x073FF100},
-      {0xE7000000, 0},          {0xF5101000, 0},          {0xF2000000, 0x0007C07C},
-      {0xF5800500, 0x01000000}, {0xF2000000, 0x0107C07C}};
+      {0xFD900000, kMask},      {0xF5900100, 0x07000000}, {0xE6000000, 0},          {0xF3000000, 0x070FF400},
+      {0xE7000000, 0},          {0xF5800500, 0},          {0xF2000000, 0x0007C07C}, {0xFD100000, kColour},
+      {0xF5100000, 0x07000000}, {0xE6000000, 0},          {0xF3000000, 0x073FF100}, {0xE7000000, 0},
+      {0xF5101000, 0},          {0xF2000000, 0x0007C07C}, {0xF5800500, 0x01000000}, {0xF2000000, 0x0107C07C}};
   EXPECT_EQ(list(), want);
 }
 

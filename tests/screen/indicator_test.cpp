@@ -16,18 +16,19 @@ class Indicator : public screentest::Draw2dTest {
   void SetUp() override {
     Draw2dTest::SetUp();
     g.fill(kInd, 0xAB, PlayerIndicator::size);
-    services.add_image(kIndicatorImage, {screentest::glyph_frame(8, 8),
-                                         screentest::FrameSpec{0, 2, 1, 64, 32, {{32, 32}, {32, 32}}},
-                                         screentest::FrameSpec{1, 1, 1, 16, 16, {{16, 16}}}});
+    services.add_image(kIndicatorImage,
+                       {screentest::glyph_frame(8, 8), screentest::FrameSpec{0, 2, 1, 64, 32, {{32, 32}, {32, 32}}},
+                        screentest::FrameSpec{1, 1, 1, 16, 16, {{16, 16}}}});
   }
   void create() { game::guest::call_guest(g, sym::player_indicator_create, kInd, 3, -4); }
 };
 
 TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
   create();
-  EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 501 flags 3 sync 1", "mem_alloc 0x00000080 flags 0x00000023",
-                                               "mem_free image 501", "world_image_get 501 flags 3 sync 1",
-                                               "mem_alloc 0x00000040 flags 0x00000023", "mem_free image 501"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"world_image_get 501 flags 3 sync 1", "mem_alloc 0x00000080 flags 0x00000023",
+                                      "mem_free image 501", "world_image_get 501 flags 3 sync 1",
+                                      "mem_alloc 0x00000040 flags 0x00000023", "mem_free image 501"}));
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::vertex_count), 8);
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[0], ImageGrid::width), 64);
   EXPECT_EQ(g.read(kInd + PlayerIndicator::grids[1], ImageGrid::vertex_count), 4);
@@ -52,7 +53,8 @@ TEST_F(Indicator, CreationBuildsGridsSquarePositionPictureAndPalette) {
   EXPECT_EQ(g.u32(kInd + 0x0C), 0xABABABABu);
 
   int nonzero = 0;
-  for (uint32_t i = 0; i < PlayerIndicator::picture_bytes; i++) nonzero += g.u8(kInd + PlayerIndicator::picture + i) != 0;
+  for (uint32_t i = 0; i < PlayerIndicator::picture_bytes; i++)
+    nonzero += g.u8(kInd + PlayerIndicator::picture + i) != 0;
   EXPECT_EQ(nonzero, 0);
   const uint16_t kPalette[15] = {0x0000, 0xF801, 0x7801, 0x07C1, 0x03C1, 0x03FF, 0x01DF, 0xFFFF,
                                  0x7BDF, 0xFFC1, 0x7BC1, 0x423F, 0x47D1, 0xFFD1, 0xFA11};
@@ -80,7 +82,8 @@ TEST_F(Indicator, ClearingShowsPaletteEntryZeroEverywhere) {
   g.fill(kInd + PlayerIndicator::picture, 0x5A, PlayerIndicator::picture_bytes);
   game::guest::call_guest(g, sym::indicator_image_clear, kInd);
   int nonzero = 0;
-  for (uint32_t i = 0; i < PlayerIndicator::picture_bytes; i++) nonzero += g.u8(kInd + PlayerIndicator::picture + i) != 0;
+  for (uint32_t i = 0; i < PlayerIndicator::picture_bytes; i++)
+    nonzero += g.u8(kInd + PlayerIndicator::picture + i) != 0;
   EXPECT_EQ(nonzero, 0);
   EXPECT_EQ(g.u16(kInd + PlayerIndicator::palette), 0xABAB) << "the picture only";
 }

@@ -17,9 +17,7 @@ struct Digit {
   uint32_t x, y;  // pixels
   bool operator==(const Digit&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Digit& d) {
-  return o << d.digit << "@(" << d.x << "," << d.y << ")";
-}
+std::ostream& operator<<(std::ostream& o, const Digit& d) { return o << d.digit << "@(" << d.x << "," << d.y << ")"; }
 
 class NumberDraw : public screentest::Draw2dTest {
  protected:
@@ -63,16 +61,33 @@ TEST_F(NumberDraw, DigitsPaddingAndAlignment) {
     std::vector<Digit> want;
   };
   const Case kCases[] = {
-      {"-205 padded to 5, left-aligned", -205, 100, 1, 0, 5,
+      {"-205 padded to 5, left-aligned",
+       -205,
+       100,
+       1,
+       0,
+       5,
        {{0, 100, 40}, {0, 110, 40}, {2, 120, 40}, {0, 130, 40}, {5, 140, 40}}},
       {"41 left-aligned", 41, 100, 1, 0, 0, {{4, 100, 40}, {1, 111, 40}}},
-      {"41 right-aligned: least significant first, the pen moved first", 41, 100, 1, 1, 0,
-       {{1, 94, 40}, {4, 83, 40}}},
+      {"41 right-aligned: least significant first, the pen moved first", 41, 100, 1, 1, 0, {{1, 94, 40}, {4, 83, 40}}},
       {"41 at scale 2", 41, 100, 2, 0, 0, {{4, 100, 40}, {1, 122, 40}}},
       {"0 is one digit", 0, 100.75f, 1, 0, 1, {{0, 100, 40}}},
-      {"the most negative value is 2147483648", INT_MIN, 0, 1, 0, 0,
-       {{2, 0, 40}, {1, 10, 40}, {4, 16, 40}, {7, 27, 40}, {4, 36, 40},
-        {8, 47, 40}, {3, 57, 40}, {6, 67, 40}, {4, 77, 40}, {8, 88, 40}}},
+      {"the most negative value is 2147483648",
+       INT_MIN,
+       0,
+       1,
+       0,
+       0,
+       {{2, 0, 40},
+        {1, 10, 40},
+        {4, 16, 40},
+        {7, 27, 40},
+        {4, 36, 40},
+        {8, 47, 40},
+        {3, 57, 40},
+        {6, 67, 40},
+        {4, 77, 40},
+        {8, 88, 40}}},
   };
   for (const Case& c : kCases) {
     restart_list();

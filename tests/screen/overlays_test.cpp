@@ -62,11 +62,11 @@ TEST_F(OverlaysTest, ColourRectFillsWithPrimitiveColour) {
   colour(10, 20, 30, 128);
   call_guest(g, sym::draw_colour_rect, guest::unread, kColour, -5, 8, 100, 50);
   EXPECT_EQ(list(), (std::vector<Cmd>{{0xE7000000, 0},
-                                       {0xE3000A01, 0},
-                                       screentest::render_mark(19),
-                                       screentest::combine_mark(25),
-                                       {0xFA00FFFF, 0x0A141E80},
-                                       {0xF61900C8, 0x00000020}}));
+                                      {0xE3000A01, 0},
+                                      screentest::render_mark(19),
+                                      screentest::combine_mark(25),
+                                      {0xFA00FFFF, 0x0A141E80},
+                                      {0xF61900C8, 0x00000020}}));
   restart_list();
   colour(10, 20, 30, 0);
   call_guest(g, sym::draw_colour_rect, guest::unread, kColour, 0, 0, 10, 10);
@@ -166,10 +166,10 @@ TEST_F(OverlaysTest, BorderIsEighteenCommandsWithUnsignedCoordinates) {
   auto rect = [](uint32_t ulx, uint32_t uly, uint32_t lrx, uint32_t lry) {
     return gbi::fill_rect(gbi::fixed_coord(ulx), gbi::fixed_coord(uly), gbi::fixed_coord(lrx), gbi::fixed_coord(lry));
   };
-  const std::vector<Cmd> modes1{{0xE7000000, 0}, {0xE3000A01, 0}, {0xFCFFFFFF, 0xFFFDF6FB},
-                                {0xE200001C, 0x00504240}, {0xFA000000, 0}};
-  const std::vector<Cmd> modes2{{0xE7000000, 0}, {0xE3000A01, 0x00300000}, {0xFCFFFFFF, 0xFFFE793C},
-                                {0xE200001C, 0}, {0xF7000000, 0x00010001}};
+  const std::vector<Cmd> modes1{
+      {0xE7000000, 0}, {0xE3000A01, 0}, {0xFCFFFFFF, 0xFFFDF6FB}, {0xE200001C, 0x00504240}, {0xFA000000, 0}};
+  const std::vector<Cmd> modes2{
+      {0xE7000000, 0}, {0xE3000A01, 0x00300000}, {0xFCFFFFFF, 0xFFFE793C}, {0xE200001C, 0}, {0xF7000000, 0x00010001}};
   EXPECT_EQ(std::vector<Cmd>(l.begin(), l.begin() + 5), modes1);
   EXPECT_EQ(std::vector<Cmd>(l.begin() + 9, l.begin() + 14), modes2);
   EXPECT_EQ(l[5], rect(10, 20, 59, 21)) << "A: 109 - 50 with bit 31, masked";

@@ -483,10 +483,10 @@ class RadarDraw : public Radar {
 TEST_F(RadarDraw, DialMapBezelAndArrow) {
   draw();
   const uint32_t m1 = kPoolMatrices, m2 = kPoolMatrices + 64;
-  EXPECT_EQ(
-      list(),
-      join({head(), dial_and_map(m1), image_mode(),
-            {quarter_scale(), {0xDA380003, m2}, grid_mark(2, PlayerIndicator::grids[1])}}));
+  EXPECT_EQ(list(), join({head(),
+                          dial_and_map(m1),
+                          image_mode(),
+                          {quarter_scale(), {0xDA380003, m2}, grid_mark(2, PlayerIndicator::grids[1])}}));
   EXPECT_EQ(calls(), (std::vector<std::string>{
                          "render_modes_invalidate", "tex_cache_invalidate", "image_grid_draw 501 1 at +2096",
                          "image_draw 501 0 56 208 1.500000 2.000000 0", "image_grid_draw 501 2 at +2116"}));

@@ -8,12 +8,12 @@ using screentest::Cmd;
 
 constexpr int32_t kId = 40;
 
-const std::vector<Cmd> kState = {{0xE7000000, 0},          {0xE3000A01, 0},          {0xD7000002, 0x80008000},
-                                 {0xE3001201, 0x2000},     {0xE3000C00, 0},          {0xFCFFFFFF, 0xFFFCF67B},
+const std::vector<Cmd> kState = {{0xE7000000, 0},          {0xE3000A01, 0},         {0xD7000002, 0x80008000},
+                                 {0xE3001201, 0x2000},     {0xE3000C00, 0},         {0xFCFFFFFF, 0xFFFCF67B},
                                  {0xE200001C, 0x00504240}, {0xFA00FFFF, 0xFFFFFF80}};
 
 std::vector<Cmd> palette(uint32_t addr, uint32_t tlut) {
-  return {{0xE3001001, 0x8000}, {0xFD100000, addr}, {0xE8000000, 0},   {0xF5000100, 0x07000000},
+  return {{0xE3001001, 0x8000}, {0xFD100000, addr}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
           {0xE6000000, 0},      {0xF0000000, tlut}, {0xE7000000, 0}};
 }
 std::vector<Cmd> rect(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
@@ -80,7 +80,9 @@ TEST_F(RawImage, StripsAndBands) {
     uint16_t w, h;
     std::vector<gbi::Rect> rects;  // 10.2
   };
-  auto px = [](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) { return gbi::Rect{4 * x0, 4 * y0, 4 * x1, 4 * y1}; };
+  auto px = [](uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    return gbi::Rect{4 * x0, 4 * y0, 4 * x1, 4 * y1};
+  };
   const Case kCases[] = {
       // The last strip reaches 24 texels past the right edge.
       {"40 wide: strips of 32 and 32", 40, 16, {px(5, 6, 37, 22), px(37, 6, 69, 22)}},

@@ -89,15 +89,17 @@ class ScreenFrameTest : public screentest::Draw2dTest {
     typed_fake<uint32_t, uint32_t>(fakes, sym::view_messages_draw, [this, note](Guest&, uint32_t s, uint32_t v) {
       note("view_messages_draw " + name(s) + " " + name(v));
     });
-    fake(sym::player_mode13_overlay, [this, note](guest::Unread, uint32_t v) { note("player_mode13_overlay " + name(v)); });
+    fake(sym::player_mode13_overlay,
+         [this, note](guest::Unread, uint32_t v) { note("player_mode13_overlay " + name(v)); });
     typed_fake<>(fakes, sym::results_models_draw, [note](Guest&) { note("results_models_draw"); });
     typed_fake<>(fakes, sym::dyn_lights_prepare, [note](Guest&) { note("dyn_lights_prepare"); });
-    fake(sym::draw_colour_rect, [note](Guest& fg, guest::Unread, uint32_t c, int32_t l, int32_t t, int32_t r, int32_t b) {
-      char s[128];
-      std::snprintf(s, sizeof s, "draw_colour_rect %u %u %u %u %d %d %d %d", fg.u8(c), fg.u8(c + 1), fg.u8(c + 2),
-                    fg.u8(c + 3), l, t, r, b);
-      note(s);
-    });
+    fake(sym::draw_colour_rect,
+         [note](Guest& fg, guest::Unread, uint32_t c, int32_t l, int32_t t, int32_t r, int32_t b) {
+           char s[128];
+           std::snprintf(s, sizeof s, "draw_colour_rect %u %u %u %u %d %d %d %d", fg.u8(c), fg.u8(c + 1), fg.u8(c + 2),
+                         fg.u8(c + 3), l, t, r, b);
+           note(s);
+         });
   }
 
   // Addresses as the log names them.
@@ -326,9 +328,8 @@ TEST_F(ScreenFrameTest, TheColourClearAndItsTimer) {
       {"three Views re-arm the timer", 3, -1, false, false, 0.0f, true, kRearm - 1.0f},
       {"the pause re-arms the timer", 1, -1, false, true, 0.0f, true, kRearm - 1.0f},
   };
-  const std::vector<gbi::Cmd> clear = {
-      gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, 320, kColourBuffer), gbi::set_fill_color(0x00010001),
-      gbi::Cmd{0xF65003C0, 0}};
+  const std::vector<gbi::Cmd> clear = {gbi::set_color_image(gbi::kFmtRgba, gbi::kSiz16, 320, kColourBuffer),
+                                       gbi::set_fill_color(0x00010001), gbi::Cmd{0xF65003C0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> v = active(c.views);
@@ -352,23 +353,23 @@ TEST_F(ScreenFrameTest, EachViewInOrderThenTheRootLayer) {
   g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModeEndOfPlay);
   render();
   EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{
-                             "dyn_lights_prepare",
-                             "view_frame_setup V0",
-                             "view_draw_world V0 W",
-                             "results_models_draw",
-                             "view_overlays_draw V0",
-                             "view_messages_draw S V0",
-                             "draw_colour_rect 0 0 0 100 0 0 320 240",
-                             "menus_draw V0.menus",
-                             "view_border_draw V0",
-                             "view_frame_setup V1",
-                             "menus_draw V1.menus",
-                             "view_border_draw V1",
-                             "view_frame_setup root",
-                             "view_messages_draw S root",
-                             "voice_speakers_draw speakers",
-                             "menus_draw root.menus",
-                         }));
+                                     "dyn_lights_prepare",
+                                     "view_frame_setup V0",
+                                     "view_draw_world V0 W",
+                                     "results_models_draw",
+                                     "view_overlays_draw V0",
+                                     "view_messages_draw S V0",
+                                     "draw_colour_rect 0 0 0 100 0 0 320 240",
+                                     "menus_draw V0.menus",
+                                     "view_border_draw V0",
+                                     "view_frame_setup V1",
+                                     "menus_draw V1.menus",
+                                     "view_border_draw V1",
+                                     "view_frame_setup root",
+                                     "view_messages_draw S root",
+                                     "voice_speakers_draw speakers",
+                                     "menus_draw root.menus",
+                                 }));
 
   g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
   g.write(v[1], View::shown, 1);
@@ -384,9 +385,9 @@ TEST_F(ScreenFrameTest, ARootViewNotDrawingSetsUpNoView) {
   active(2);
   g.write(kRoot, View::shown, 0);
   render();
-  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"dyn_lights_prepare", "view_frame_setup root",
-                                                   "view_messages_draw S root", "voice_speakers_draw speakers",
-                                                   "menus_draw root.menus"}));
+  EXPECT_EQ(viewing.log_lines(),
+            (std::vector<std::string>{"dyn_lights_prepare", "view_frame_setup root", "view_messages_draw S root",
+                                      "voice_speakers_draw speakers", "menus_draw root.menus"}));
 }
 
 TEST_F(ScreenFrameTest, FadeAlphaAndRectangle) {
@@ -394,8 +395,8 @@ TEST_F(ScreenFrameTest, FadeAlphaAndRectangle) {
     float level;
     unsigned alpha, root_alpha;
   };
-  const Case cases[] = {{-0.25f, 0, 0}, {0.0f, 0, 0}, {0.5f, 100, 50}, {1.0f, 200, 100}, {1.5f, 255, 150},
-                        {2.5f, 255, 255}};
+  const Case cases[] = {{-0.25f, 0, 0},   {0.0f, 0, 0},     {0.5f, 100, 50},
+                        {1.0f, 200, 100}, {1.5f, 255, 150}, {2.5f, 255, 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     const std::vector<uint32_t> v = active(1);

@@ -96,13 +96,19 @@ TEST_F(ShakesTest, OneStepOfAChannel) {
     int32_t finished;
   };
   const Case cases[] = {
-      {"level raised to the impulse, amplitude to twice it, phase restarted", 2, {1.0f, 0.5f, 0.0f, 9.0f},
-       {0.875f, 0.875f, 2.0f, kRestart}, 0},
+      {"level raised to the impulse, amplitude to twice it, phase restarted",
+       2,
+       {1.0f, 0.5f, 0.0f, 9.0f},
+       {0.875f, 0.875f, 2.0f, kRestart},
+       0},
       {"mode 2 keeps its amplitude and its phase", 2, {0.0f, 0.0f, 3.0f, 9.0f}, {0.0f, 0.0f, 3.0f, 9.0f}, 0},
       {"impulse and level stop at 0", 2, {0.1f, 0.05f, 0.0f, 9.0f}, {0.0f, 0.0f, 0.2f, kRestart}, 0},
       {"random decay", 0, {0.0f, 0.0f, 1.0f, 9.0f}, {0.0f, 0.0f, 1.0f - kRandomDecay * kFrameStep, 9.0f}, 0},
-      {"sine: phase by the amplitude before it decays", 1, {0.0f, 0.0f, 1.0f, 1.0f},
-       {0.0f, 0.0f, 1.0f - kSineDecay * kFrameStep, 1.0f + 2.0f * 1.0f * kDecay * kFrameStep}, 0},
+      {"sine: phase by the amplitude before it decays",
+       1,
+       {0.0f, 0.0f, 1.0f, 1.0f},
+       {0.0f, 0.0f, 1.0f - kSineDecay * kFrameStep, 1.0f + 2.0f * 1.0f * kDecay * kFrameStep},
+       0},
       {"random amplitude reaching 0 finishes", 0, {0.0f, 0.0f, 0.02f, 9.0f}, {0.0f, 0.0f, 0.0f, 9.0f}, 1},
       {"sine at rest: phase restarted, not advanced", 1, {0.0f, 0.0f, 0.0f, 9.0f}, {0.0f, 0.0f, 0.0f, kRestart}, 1},
       {"envelope above the impulse is kept", 2, {0.25f, 0.5f, 4.0f, 9.0f}, {0.125f, 0.375f, 4.0f, 9.0f}, 0},

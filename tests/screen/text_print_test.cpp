@@ -60,7 +60,8 @@ TEST_F(TextPrint, CharWidthByFontKind) {
   for (int32_t k = 0; k < 5; k++) {
     text_font_kind.set(g, k);
     EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 'q'), -3 - k) << "kind " << k;
-    EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 0x100 + 'q'), -3 - k) << "kind " << k << ", low byte";
+    EXPECT_EQ(game::guest::call_guest<int32_t>(g, sym::text_char_width, 0x100 + 'q'), -3 - k)
+        << "kind " << k << ", low byte";
   }
   for (int32_t k : {5, -1}) {
     text_font_kind.set(g, k);
@@ -141,7 +142,7 @@ TEST_F(TextPrint, ShadowFirstInBlackThenTheText) {
         colours.push_back(k);
     const uint32_t a = static_cast<uint32_t>(c.alpha) & 0xFF;
     const std::vector<Cmd> want = {{0xE7000000, 0}, {0xFA000000, c.shadow_alpha}, {0xFB000000, 0x000000FF},
-                                   {0xE7000000, 0}, {0xFA000000, 0xFF801000 | a},  {0xFB000000, 0xFF8010FF}};
+                                   {0xE7000000, 0}, {0xFA000000, 0xFF801000 | a}, {0xFB000000, 0xFF8010FF}};
     EXPECT_EQ(colours, want) << c.name;
     if (c.routine == sym::text_print) {
       ASSERT_EQ(services.frame_draws.size(), 2u) << c.name;
@@ -167,8 +168,8 @@ TEST_F(TextPrint, GlyphsAreDrawnWithTheTextScales) {
   EXPECT_EQ(services.frame_draws[1].y, 20.0f);
   EXPECT_EQ(services.frame_draws[1].sx, 2.0f);
   EXPECT_EQ(services.frame_draws[1].sy, 0.5f);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 2 flags 4 sync 1", "res_touch image 2",
-                                               "res_release image 2"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"world_image_get 2 flags 4 sync 1", "res_touch image 2", "res_release image 2"}));
 }
 
 TEST_F(TextPrint, ACharacterWithoutGlyphLeavesItsWidthAsAGap) {
@@ -182,7 +183,8 @@ TEST_F(TextPrint, AMissingFontLeavesOnlyTheColourCommands) {
   game::guest::call_guest(g, sym::text_print, text("ab"), 100, 50, 255);
   EXPECT_EQ(list().size(), 6u);
   EXPECT_TRUE(services.frame_draws.empty());
-  EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 6 flags 4 sync 1", "world_image_get 6 flags 4 sync 1"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"world_image_get 6 flags 4 sync 1", "world_image_get 6 flags 4 sync 1"}));
 }
 
 TEST_F(TextPrint, AKindAboveFourFetchesNothingButTheColoursStay) {
@@ -201,8 +203,8 @@ TEST_F(TextPrint, QuadTextStopsAtTheLimitAndStillReleases) {
   game::guest::call_guest(g, sym::text_draw_quads, text("abab"), 100.0f, 50.0f);
   EXPECT_EQ(quad_xs(), (std::vector<int16_t>{100, 108}));
   EXPECT_EQ(g.read(TextState::base, TextState::quad_count), 512);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 2 flags 4 sync 1", "res_touch image 2",
-                                               "res_release image 2"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"world_image_get 2 flags 4 sync 1", "res_touch image 2", "res_release image 2"}));
 }
 
 TEST_F(TextPrint, QuadTextTruncatesThePen) {

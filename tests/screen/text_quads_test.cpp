@@ -74,8 +74,8 @@ TEST_F(TextQuads, AGlyphIsOneQuadOfItsFirstTile) {
   const screentest::BuiltImage img = services.add_image(2, {screentest::glyph_frame(10, 12)});
   restart_list();
   game::guest::call_guest(g, sym::glyph_quad_draw, img.frames[0], int16_t{20}, int16_t{30}, 1.0f, 1.0f);
-  const std::vector<Cmd> want = {screentest::load_i_mark(img.frames[0] + 0x10, 10, 12), {0x01004008, v},
-                                 {0x06040200, 0x00000604}};
+  const std::vector<Cmd> want = {
+      screentest::load_i_mark(img.frames[0] + 0x10, 10, 12), {0x01004008, v}, {0x06040200, 0x00000604}};
   EXPECT_EQ(list(), want);
   struct Corner {
     int16_t x, y, s, t;
@@ -106,8 +106,8 @@ TEST_F(TextQuads, AnImageQuadIsDrawnWhileRoomIsLeft) {
   restart_list();
   game::guest::call_guest(g, sym::image_draw_quad, 30, 0, 40, 50, 1.0f, 1.0f);
   // The kind-0 frame is read as an intensity frame all the same.
-  const std::vector<Cmd> want = {screentest::load_i_mark(img.frames[0] + 0x10, 8, 4), {0x01004008, v + 511 * 64},
-                                 {0x06040200, 0x00000604}};
+  const std::vector<Cmd> want = {
+      screentest::load_i_mark(img.frames[0] + 0x10, 8, 4), {0x01004008, v + 511 * 64}, {0x06040200, 0x00000604}};
   EXPECT_EQ(list(), want);
   EXPECT_EQ(calls(), (std::vector<std::string>{"world_image_get 30 flags 4 sync 1", "res_touch image 30",
                                                "res_release image 30"}));

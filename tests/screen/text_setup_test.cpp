@@ -136,7 +136,8 @@ TEST_F(TextSetup, TiltedBeginLoadsTheTiltedPlaneForTheFrameParity) {
       {1, 239, 0, kDepthHires, -119.0f},
   };
   for (const TiltCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "video mode " << c.video_mode << " height " << c.height << " parity " << c.parity);
+    SCOPED_TRACE(testing::Message() << "video mode " << c.video_mode << " height " << c.height << " parity "
+                                    << c.parity);
     restart_list();
     projected.clear();
     screentest::forget_render_modes(g);
@@ -174,10 +175,10 @@ TEST_F(TextSetup, NopChangesNothing) {
 
 struct MapCase {
   const char* name;
-  std::vector<Row> first;    // built before, when not empty
-  std::vector<Row> rows;     // ended by the 255 row
-  std::vector<Entry> want;   // checked entries
-  bool all_empty = false;    // every entry without glyph and 0 wide
+  std::vector<Row> first;   // built before, when not empty
+  std::vector<Row> rows;    // ended by the 255 row
+  std::vector<Entry> want;  // checked entries
+  bool all_empty = false;   // every entry without glyph and 0 wide
 };
 
 using FontMaps = TextSetup;

@@ -179,9 +179,9 @@ TEST_F(ViewFadesTest, OverlaysDrawTintFlashAndHudThenTheCutsceneOverlay) {
   overlays();
   const std::vector<ColourRect> expect = {{0x20, 0x40, 0x60, 0xC0, kL, kT, kR, kB}, {40, 50, 60, 32, kL, kT, kR, kB}};
   EXPECT_EQ(rects, expect);
-  const std::vector<std::string> calls = {"cutscene_in_window",
-                                          "players_draw_hud " + hex32(game::player::PlayerManager::base) + " " + hex32(kV),
-                                          "cutscene_view " + hex32(kV)};
+  const std::vector<std::string> calls = {
+      "cutscene_in_window", "players_draw_hud " + hex32(game::player::PlayerManager::base) + " " + hex32(kV),
+      "cutscene_view " + hex32(kV)};
   EXPECT_EQ(log.lines(), calls);
 }
 
@@ -211,15 +211,13 @@ TEST_F(ViewFadesTest, ValueStepTowardItsTarget) {
     int32_t current, target, step, result;
     float timer;
   } const cases[] = {
-      {"up, past the target", 10, 20, 16, 20, 7.0f},
-      {"up", 10, 20, 4, 14, 7.0f},
-      {"down", 20, 10, 3, 17, 9.0f},
-      {"down, past the target", 20, 10, 30, 10, 9.0f},
-      {"equal", 15, 15, 3, 15, -1.0f},
+      {"up, past the target", 10, 20, 16, 20, 7.0f},   {"up", 10, 20, 4, 14, 7.0f},     {"down", 20, 10, 3, 17, 9.0f},
+      {"down, past the target", 20, 10, 30, 10, 9.0f}, {"equal", 15, 15, 3, 15, -1.0f},
   };
   for (const Case& c : cases) {
     game::screen::view_resize_timer.set(g, -1.0f);
-    EXPECT_EQ(call_guest<int32_t>(g, sym::value_step_toward, guest::unread, c.current, c.target, c.step), c.result) << c.name;
+    EXPECT_EQ(call_guest<int32_t>(g, sym::value_step_toward, guest::unread, c.current, c.target, c.step), c.result)
+        << c.name;
     EXPECT_EQ(game::screen::view_resize_timer.get(g), c.timer) << c.name;
   }
 }

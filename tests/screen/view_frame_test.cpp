@@ -89,7 +89,8 @@ class ViewFrameTest : public tftest::GuestTest {
     typed_fake<int32_t>(fakes, sym::set_render_mode,
                         [this](Guest&, int32_t id) { note("set_render_mode " + std::to_string(id)); });
     typed_fake<uint32_t>(fakes, sym::backdrop_draw, [this](Guest&, uint32_t b) { note("backdrop_draw " + hex(b)); });
-    typed_fake<uint32_t>(fakes, sym::dyn_lights_emit, [this](Guest&, uint32_t v) { note("dyn_lights_emit " + hex(v)); });
+    typed_fake<uint32_t>(fakes, sym::dyn_lights_emit,
+                         [this](Guest&, uint32_t v) { note("dyn_lights_emit " + hex(v)); });
   }
 
   void place(uint32_t v, float x, float y, float w, float h) {
@@ -121,9 +122,14 @@ std::vector<Cmd> rect(uint32_t vp, uint32_t x0, uint32_t y0, uint32_t x1, uint32
 }
 std::vector<Cmd> fog_clear(uint32_t fog, uint32_t colour, uint32_t fill, uint32_t x0, uint32_t y0, uint32_t x1,
                            uint32_t y1) {
-  return {{0xE7000000, 0},          {0xE3000A01, 0x00300000}, {0xFCFFFFFF, 0xFFFE793C},
-          {0xD9FFFFFF, 0x00010000}, {0xDB080000, fog},        {0xF8000000, colour},
-          {0xFF10013F, kColourBuffer}, {0xF7000000, fill},
+  return {{0xE7000000, 0},
+          {0xE3000A01, 0x00300000},
+          {0xFCFFFFFF, 0xFFFE793C},
+          {0xD9FFFFFF, 0x00010000},
+          {0xDB080000, fog},
+          {0xF8000000, colour},
+          {0xFF10013F, kColourBuffer},
+          {0xF7000000, fill},
           {0xF6000000 | x1 << 14 | y1 << 2, x0 << 14 | y0 << 2}};
 }
 std::vector<Cmd> projection(uint32_t v, uint32_t p, uint32_t dither) {
@@ -159,8 +165,10 @@ TEST_F(ViewFrameTest, WhichViewsGetTheFogClearAndTheLights) {
   for (const Case& c : cases) {
     g.write(c.view, View::shown, c.shown);
     const uint32_t vp = c.view + View::viewports;
-    const std::vector<Cmd> fog = c.fog ? fog_clear(0x01000000, 0x000000FF, 0x00010001, 0, 0, 160, 120) : std::vector<Cmd>{};
-    const std::vector<Cmd> want = join({static_start(), rect(vp, 0, 0, 160, 120), fog, projection(c.view, 0, 0), {kEnd}});
+    const std::vector<Cmd> fog =
+        c.fog ? fog_clear(0x01000000, 0x000000FF, 0x00010001, 0, 0, 160, 120) : std::vector<Cmd>{};
+    const std::vector<Cmd> want =
+        join({static_start(), rect(vp, 0, 0, 160, 120), fog, projection(c.view, 0, 0), {kEnd}});
     EXPECT_EQ(setup(c.view), want) << c.name << "\n" << dlkit::disasm(list());
     std::vector<std::string> calls{"tex_cache_invalidate @6"};
     if (c.fog) calls.push_back("set_render_mode 20 @9");
@@ -184,9 +192,11 @@ TEST_F(ViewFrameTest, TheScissorAndClearClampToTheScreenAndTheViewportKeepsTheRe
     place(kView, c.x, c.y, c.w, c.h);
     g.write(kView, View::shown, uint8_t{1});
     const uint32_t vp = kView + View::viewports;
-    const std::vector<Cmd> want =
-        join({static_start(), rect(vp, c.x0, c.y0, c.x1, c.y1),
-              fog_clear(0x01000000, 0x000000FF, 0x00010001, c.x0, c.y0, c.x1, c.y1), projection(kView, 0, 0), {kEnd}});
+    const std::vector<Cmd> want = join({static_start(),
+                                        rect(vp, c.x0, c.y0, c.x1, c.y1),
+                                        fog_clear(0x01000000, 0x000000FF, 0x00010001, c.x0, c.y0, c.x1, c.y1),
+                                        projection(kView, 0, 0),
+                                        {kEnd}});
     EXPECT_EQ(setup(kView), want) << c.name << "\n" << dlkit::disasm(list());
     EXPECT_EQ(g.read(vp, View::viewport_scale_x), c.sx) << c.name;
     EXPECT_EQ(g.read(vp, View::viewport_scale_y), c.sy) << c.name;
@@ -230,20 +240,23 @@ TEST_F(ViewFrameTest, TheDitherFollowsTheVideoModeWordAndTheParityPicksTheSlots)
     int32_t mode;
     uint32_t parity, dither;
   };
-  const Case cases[] = {{"mode word 0, parity 0", 0, 0, 0}, {"mode word 1, parity 1", 1, 1, 0x40},
+  const Case cases[] = {{"mode word 0, parity 0", 0, 0, 0},
+                        {"mode word 1, parity 1", 1, 1, 0x40},
                         {"mode word -1, parity 0", -1, 0, 0x40}};
   for (const Case& c : cases) {
     game::frontend::video::video_mode_index.set(g, c.mode);
     game::kernel::words::frame_parity.set(g, c.parity);
-    const std::vector<Cmd> want =
-        join({static_start(), rect(kRoot + View::viewports + 16 * c.parity, 0, 0, 160, 120),
-              projection(kRoot, c.parity, c.dither), {kEnd}});
+    const std::vector<Cmd> want = join({static_start(),
+                                        rect(kRoot + View::viewports + 16 * c.parity, 0, 0, 160, 120),
+                                        projection(kRoot, c.parity, c.dither),
+                                        {kEnd}});
     EXPECT_EQ(setup(kRoot), want) << c.name << "\n" << dlkit::disasm(list());
   }
 }
 
 TEST_F(ViewFrameTest, TheBackdropProjectionIsTheCameraTimesThePerspectiveAtTheScreensAspect) {
-  const float rot[16] = {0.8f, 0.0f, -0.6f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.6f, 0.0f, 0.8f, 0.0f, 5.0f, -3.0f, 2.0f, 1.0f};
+  const float rot[16] = {0.8f, 0.0f, -0.6f, 0.0f, 0.0f, 1.0f,  0.0f, 0.0f,
+                         0.6f, 0.0f, 0.8f,  0.0f, 5.0f, -3.0f, 2.0f, 1.0f};
   for (uint32_t i = 0; i < 16; i++) g.write_f32(kView + View::view_mtx + 4 * i, rot[i]);
   g.write(kView, View::shown, uint8_t{1});
   g.write(kView, View::backdrop_weight, 0.5f);
@@ -264,7 +277,8 @@ TEST_F(ViewFrameTest, TheBackdropProjectionIsTheCameraTimesThePerspectiveAtTheSc
     place(kView, 0.0f, 0.0f, width, 240.0f);
     for (uint32_t i = 0; i < 16; i++) g.write_u32(slot + 4 * i, 0);
     const std::vector<Cmd> got = setup(kView);
-    for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(g.u32(slot + 4 * i), g.u32(want + 4 * i)) << "word " << i << " width " << width;
+    for (uint32_t i = 0; i < 16; i++)
+      EXPECT_EQ(g.u32(slot + 4 * i), g.u32(want + 4 * i)) << "word " << i << " width " << width;
     ASSERT_GT(got.size(), 17u);
     EXPECT_EQ(got[15], (Cmd{0xDA380007, slot}));
     EXPECT_EQ(got[16], (Cmd{0xDB0E0000, g.u16(norm)}));
@@ -282,7 +296,8 @@ class ViewDrawWorldTest : public tftest::GuestTest {
     game::kernel::words::display_list_head.set(g, kList);
     g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
     auto two = [this](const char* what) {
-      return [this, what](Guest&, uint32_t a, uint32_t b) { log.note(std::string(what) + " " + name(a) + " " + name(b)); };
+      return
+          [this, what](Guest&, uint32_t a, uint32_t b) { log.note(std::string(what) + " " + name(a) + " " + name(b)); };
     };
     const std::pair<uint32_t, const char*> pairs[] = {
         {sym::world_cells_draw, "world_cells_draw"},
@@ -338,13 +353,25 @@ TEST_F(ViewDrawWorldTest, TheLayersComeInTheirOrder) {
                     view_items = "sortdraw_view_items V.items V", objects = "world_objects_draw W V",
                     models = "models_draw MS V", first = "players_draw_first_person PM V";
   const Case cases[] = {
-      {"play mode", game::kernel::kModePlay, 0, 0,
+      {"play mode",
+       game::kernel::kModePlay,
+       0,
+       0,
        {cells, extra, bodies, actors, sorted, items, view_items, objects, models, first}},
-      {"another mode", game::kernel::kModeLevelRestart, 0, 0,
+      {"another mode",
+       game::kernel::kModeLevelRestart,
+       0,
+       0,
        {cells, extra, actors, sorted, items, view_items, objects, models}},
-      {"inside a cut-scene window", game::kernel::kModePlay, 1, 0,
+      {"inside a cut-scene window",
+       game::kernel::kModePlay,
+       1,
+       0,
        {cells, bodies, actors, sorted, items, view_items, objects, models}},
-      {"option byte set", game::kernel::kModePlay, 0, 1,
+      {"option byte set",
+       game::kernel::kModePlay,
+       0,
+       1,
        {cells, extra, bodies, actors, sorted, items, objects, models, first}},
   };
   for (const Case& c : cases) {
@@ -370,9 +397,9 @@ TEST_F(ViewDrawWorldTest, TheOverlayBitAddsAWhiteDepthRectangleOverTheView) {
   const std::vector<std::string> calls = draw();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "set_render_mode 22");
-  const std::vector<Cmd> want = {{0xE7000000, 0},          {0xE3000A01, 0},          {0xF9000000, 0xFFFFFFFF},
-                                 {0xEE000000, 0xFFFFFFFF}, {0xE2001D00, 0x00000004},
-                                 {0xF6000000 | 72u << 14 | 120u << 2, 40u << 14 | 20u << 2}};
+  const std::vector<Cmd> want = {{0xE7000000, 0},          {0xE3000A01, 0},
+                                 {0xF9000000, 0xFFFFFFFF}, {0xEE000000, 0xFFFFFFFF},
+                                 {0xE2001D00, 0x00000004}, {0xF6000000 | 72u << 14 | 120u << 2, 40u << 14 | 20u << 2}};
   EXPECT_EQ(list(), want) << dlkit::disasm(list());
 
   g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::option_word0, ~0x40u);

@@ -64,8 +64,8 @@ class ViewServicesTest : public screentest::Draw2dTest {
   // view_set_camera with the 16 words of the camera block, by address: the
   // words go in as raw bits.
   void set_camera(uint32_t v, const std::array<uint32_t, 16>& w) {
-    call_guest(g, static_cast<uint32_t>(sym::view_set_camera), v, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11],
-               w[12], w[13], w[14], w[15]);
+    call_guest(g, static_cast<uint32_t>(sym::view_set_camera), v, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
+               w[9], w[10], w[11], w[12], w[13], w[14], w[15]);
   }
   static std::array<uint32_t, 16> block(float pivot_y, float eye_height, uint32_t floor) {
     std::array<uint32_t, 16> w{};
@@ -193,8 +193,8 @@ TEST_F(ViewServicesTest, MeanDistanceOverTheActiveViews) {
   EXPECT_EQ(call_guest<float>(g, sym::views_mean_distance, s, point), 0.0f) << "no active View";
   const uint32_t a = call_guest<uint32_t>(g, sym::view_acquire, s);
   const uint32_t b = call_guest<uint32_t>(g, sym::view_acquire, s);
-  game::math::write_vec3(g, a + View::eye, {4.0f, 5.0f, 1.0f});    // 3, 4, 0 away: 5
-  game::math::write_vec3(g, b + View::eye, {1.0f, 7.0f, 9.0f});    // 0, 6, 8 away: 10
+  game::math::write_vec3(g, a + View::eye, {4.0f, 5.0f, 1.0f});  // 3, 4, 0 away: 5
+  game::math::write_vec3(g, b + View::eye, {1.0f, 7.0f, 9.0f});  // 0, 6, 8 away: 10
   EXPECT_EQ(call_guest<float>(g, sym::views_mean_distance, s, point), 7.5f);
 }
 
@@ -220,8 +220,8 @@ TEST_F(ViewServicesTest, FlashStartsAndDrawsOverTheViewport) {
   const std::vector<gbi::Cmd> drawn = list();
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.at(drawn.size() - 2), (gbi::Cmd{0xFA00FFFF, 0x0A141E40}));
-  EXPECT_EQ(drawn.back(), gbi::fill_rect(gbi::fixed_coord(10), gbi::fixed_coord(20), gbi::fixed_coord(111),
-                                         gbi::fixed_coord(100)));
+  EXPECT_EQ(drawn.back(),
+            gbi::fill_rect(gbi::fixed_coord(10), gbi::fixed_coord(20), gbi::fixed_coord(111), gbi::fixed_coord(100)));
 
   restart_list();
   g.write(kV, View::flash_phase, 0);
@@ -283,7 +283,8 @@ TEST_F(ViewServicesTest, AreaJitterFollowsTheAreaAndDrawsThreeTimes) {
   EXPECT_EQ(g.f32(out + 4), 0.0f);
   EXPECT_EQ(g.f32(out + 8), 0.0f);
   EXPECT_EQ(g.read(kV, View::jitter_angle), 0.4f) << "kept without an area";
-  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"world_area_record " + hex(game::world::World::base) + " " + hex(kFloor)}));
+  EXPECT_EQ(viewing.log_lines(),
+            (std::vector<std::string>{"world_area_record " + hex(game::world::World::base) + " " + hex(kFloor)}));
 
   struct Case {
     const char* name;

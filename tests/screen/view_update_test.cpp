@@ -84,18 +84,19 @@ class ViewUpdateTest : public screentest::Draw2dTest {
     d.put(ud::shake_ease_base, 1.0f);
     for (int i = 0; i < 3; i++) d.put(ud::shake_sine_factor[i], static_cast<float>(i + 1));
     fake(sym::mtxf_perspective, [this](guest::Guest& tg) {
-      perspectives.push_back({std::bit_cast<float>(tg.a2()), std::bit_cast<float>(tg.a3()), std::bit_cast<float>(tg.stack_arg(4)),
-                              std::bit_cast<float>(tg.stack_arg(5)), std::bit_cast<float>(tg.stack_arg(6))});
+      perspectives.push_back({std::bit_cast<float>(tg.a2()), std::bit_cast<float>(tg.a3()),
+                              std::bit_cast<float>(tg.stack_arg(4)), std::bit_cast<float>(tg.stack_arg(5)),
+                              std::bit_cast<float>(tg.stack_arg(6))});
     });
     fake(sym::mtx_fixed_ortho, [this](guest::Guest& tg) { viewing.log.note("mtx_fixed_ortho " + hex(tg.a0())); });
     fake(sym::ease_cosine, [this](guest::Guest& tg) {
       viewing.log.note("ease_cosine " + std::to_string(tg.fpr_f32(12)));
       tg.set_fpr_f32(0, 0.5f);
     });
-    fake(sym::sortdraw_view_update, [this](guest::Guest& tg) { viewing.log.note("sortdraw_view_update " + hex(tg.a1())); });
-    fake(sym::backdrop_update, [this](guest::Guest& tg) {
-      viewing.log.note("backdrop_update " + hex(tg.a0()) + " " + hex(tg.a1()));
-    });
+    fake(sym::sortdraw_view_update,
+         [this](guest::Guest& tg) { viewing.log.note("sortdraw_view_update " + hex(tg.a1())); });
+    fake(sym::backdrop_update,
+         [this](guest::Guest& tg) { viewing.log.note("backdrop_update " + hex(tg.a0()) + " " + hex(tg.a1())); });
     viewing.screen_with_views(2);
     call_guest(g, sym::list_remove, Screen::base + Screen::free_views, viewing.view_at(0));
     view = viewing.view_at(0);
@@ -125,7 +126,9 @@ class ViewUpdateTest : public screentest::Draw2dTest {
     game::kernel::state::first_player_in_play.set(g, kPlayer);
     g.write(v, View::person_mode, person_mode);
   }
-  Vec3Value corner(uint32_t v, uint32_t k) const { return game::math::read_vec3(g, v + View::frustum_corners + 12 * k); }
+  Vec3Value corner(uint32_t v, uint32_t k) const {
+    return game::math::read_vec3(g, v + View::frustum_corners + 12 * k);
+  }
 
   uint32_t view = 0;
   std::vector<PerspectiveCall> perspectives;
@@ -140,14 +143,18 @@ TEST_F(ViewUpdateTest, TheLensWobblesOnlyForAFirstPersonOwnerInAWobblingState) {
     bool wobbles;
   };
   const Case kCases[] = {
-      {"no owner", false, 0x40, 0, 0, false},          {"flag 0x40, body drawn", true, 0x40, 1, 0, false},
-      {"flag 0x40, first person", true, 0x40, 0, 0, true}, {"in a cut-scene window", true, 0x40, 0, 1, false},
+      {"no owner", false, 0x40, 0, 0, false},
+      {"flag 0x40, body drawn", true, 0x40, 1, 0, false},
+      {"flag 0x40, first person", true, 0x40, 0, 0, true},
+      {"in a cut-scene window", true, 0x40, 0, 1, false},
       {"without the flag", true, 0x00, 0, 0, false},
   };
   for (const Case& c : kCases) {
     game::kernel::state::first_player_in_play.set(g, 0);
-    if (c.owner) own(view, c.state_value, c.person_mode);
-    else g.write(view, View::person_mode, c.person_mode);
+    if (c.owner)
+      own(view, c.state_value, c.person_mode);
+    else
+      g.write(view, View::person_mode, c.person_mode);
     viewing.cutscene_window = c.window;
     g.write(view, View::wobble_phase_x, 1.0f);
     g.write(view, View::wobble_amp_x, 0.6f);
@@ -374,8 +381,10 @@ TEST_F(ViewUpdateTest, CallsComeInTheirOrder) {
   g.write(view, View::camera_mode, 1);
   g.write_u32(game::screen::CameraModeEntry::table + 8 + 4, screentest::kModeEnter[1]);
   update(view);
-  std::vector<std::string> want = {"area_music_update " + hex(view), "area_music_update " + hex(view),
-                                   "mode_enter 1 " + hex(view), "cutscene_camera_apply " + hex(view),
+  std::vector<std::string> want = {"area_music_update " + hex(view),
+                                   "area_music_update " + hex(view),
+                                   "mode_enter 1 " + hex(view),
+                                   "cutscene_camera_apply " + hex(view),
                                    "sortdraw_view_update " + hex(view),
                                    "backdrop_update " + hex(view + View::backdrop_mtx) + " " + hex(view + View::eye),
                                    "menus_update " + hex(view + View::menus)};

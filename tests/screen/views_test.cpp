@@ -37,7 +37,8 @@ class ViewsTest : public screentest::Draw2dTest {
   }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
-    for (uint32_t v = g.read(Screen::base, Screen::first_active); v != 0 && out.size() < 8; v = g.read(v, View::link_next))
+    for (uint32_t v = g.read(Screen::base, Screen::first_active); v != 0 && out.size() < 8;
+         v = g.read(v, View::link_next))
       out.push_back(v);
     return out;
   }
@@ -95,29 +96,65 @@ TEST_F(ViewsTest, ViewInitWritesItsColumnAndKeepsTheRest) {
   };
   auto f = [](float x) { return std::bit_cast<uint32_t>(x); };
   const Word words[] = {
-      {"person_mode", 0x010, 0},          {"heading", 0x014, 0},           {"pivot y", 0x028, 0},
-      {"eye_height", 0x030, 0},           {"orientation x", 0x034, 0},     {"orientation w", 0x040, f(screentest::kCameraQuatW)},
-      {"floor_surface", 0x044, 0},        {"fov_blend", 0x048, 0},         {"fov_target", 0x04C, f(screentest::kFovTarget)},
-      {"area_mask", 0x050, screentest::kDefaultAreaMask},                  {"word 0x64", 0x064, 0},
-      {"word 0x68", 0x068, 0},            {"word 0x9C", 0x09C, 0},         {"word 0xA8", 0x0A8, 0},
-      {"shake origin x", 0x0E0, 0},       {"shake radius", 0x0EC, f(screentest::kOne)},
-      {"channel 0 impulse", 0x0F4, 0},    {"channel 2 phase", 0x128, 0},   {"jitter_angle", 0x12C, 0},
-      {"jitter_height", 0x130, 0},        {"eye z", 0x13C, 0},             {"eye_quat w", 0x158, f(screentest::kOne)},
-      {"cam_to_world[0]", 0x16C, f(1.0f)}, {"cam_to_world[1]", 0x170, 0},  {"world_to_cam[15]", 0x1E8, f(1.0f)},
-      {"view_proj[5]", 0x200, f(1.0f)},   {"vp_width", 0x2A8, f(320.0f)},  {"vp_height", 0x2AC, f(240.0f)},
-      {"vp_x", 0x2B0, 0},                 {"vp_y", 0x2B4, 0},              {"area_index", 0x4E0, 0xFFFFFFFF},
-      {"area_blend", 0x4E4, f(screentest::kOne)}, {"env_colour", 0x4E8, 0}, {"env_colour_prev", 0x4EC, 0},
-      {"far_dist", 0x4F0, f(screentest::kFarDist)}, {"far_dist_prev", 0x4F4, f(screentest::kFarDist)},
-      {"base_fov", 0x4F8, f(screentest::kBaseFov)}, {"base_fov_prev", 0x4FC, f(screentest::kBaseFov)},
-      {"fog_near", 0x504, 998},           {"fog_near_prev", 0x508, 998},   {"flash_phase", 0x50C, 0},
-      {"fade_level", 0x514, 0},           {"fade_speed", 0x518, f(screentest::kOne)},
-      {"messages head", 0xDD0, 0},        {"messages next offset", 0xDDC, 4},
-      {"backdrop_weight", 0xE68, f(screentest::kOne)}, {"backdrop_weight_prev", 0xE6C, f(screentest::kOne)},
-      {"orient_mtx[0]", 0xEF0, f(1.0f)},  {"heading_mtx[14]", 0xF68, 0},
+      {"person_mode", 0x010, 0},
+      {"heading", 0x014, 0},
+      {"pivot y", 0x028, 0},
+      {"eye_height", 0x030, 0},
+      {"orientation x", 0x034, 0},
+      {"orientation w", 0x040, f(screentest::kCameraQuatW)},
+      {"floor_surface", 0x044, 0},
+      {"fov_blend", 0x048, 0},
+      {"fov_target", 0x04C, f(screentest::kFovTarget)},
+      {"area_mask", 0x050, screentest::kDefaultAreaMask},
+      {"word 0x64", 0x064, 0},
+      {"word 0x68", 0x068, 0},
+      {"word 0x9C", 0x09C, 0},
+      {"word 0xA8", 0x0A8, 0},
+      {"shake origin x", 0x0E0, 0},
+      {"shake radius", 0x0EC, f(screentest::kOne)},
+      {"channel 0 impulse", 0x0F4, 0},
+      {"channel 2 phase", 0x128, 0},
+      {"jitter_angle", 0x12C, 0},
+      {"jitter_height", 0x130, 0},
+      {"eye z", 0x13C, 0},
+      {"eye_quat w", 0x158, f(screentest::kOne)},
+      {"cam_to_world[0]", 0x16C, f(1.0f)},
+      {"cam_to_world[1]", 0x170, 0},
+      {"world_to_cam[15]", 0x1E8, f(1.0f)},
+      {"view_proj[5]", 0x200, f(1.0f)},
+      {"vp_width", 0x2A8, f(320.0f)},
+      {"vp_height", 0x2AC, f(240.0f)},
+      {"vp_x", 0x2B0, 0},
+      {"vp_y", 0x2B4, 0},
+      {"area_index", 0x4E0, 0xFFFFFFFF},
+      {"area_blend", 0x4E4, f(screentest::kOne)},
+      {"env_colour", 0x4E8, 0},
+      {"env_colour_prev", 0x4EC, 0},
+      {"far_dist", 0x4F0, f(screentest::kFarDist)},
+      {"far_dist_prev", 0x4F4, f(screentest::kFarDist)},
+      {"base_fov", 0x4F8, f(screentest::kBaseFov)},
+      {"base_fov_prev", 0x4FC, f(screentest::kBaseFov)},
+      {"fog_near", 0x504, 998},
+      {"fog_near_prev", 0x508, 998},
+      {"flash_phase", 0x50C, 0},
+      {"fade_level", 0x514, 0},
+      {"fade_speed", 0x518, f(screentest::kOne)},
+      {"messages head", 0xDD0, 0},
+      {"messages next offset", 0xDDC, 4},
+      {"backdrop_weight", 0xE68, f(screentest::kOne)},
+      {"backdrop_weight_prev", 0xE6C, f(screentest::kOne)},
+      {"orient_mtx[0]", 0xEF0, f(1.0f)},
+      {"heading_mtx[14]", 0xF68, 0},
       // Kept: links, wobble, flash settings and colour, flash time, the backdrop's matrices.
-      {"link_prev", 0x000, garbage},      {"link_next", 0x004, garbage},   {"wobble_amp_x", 0x0C0, garbage},
-      {"wobble_speed_y", 0x0D4, garbage}, {"flash_time", 0x500, garbage},  {"flash settings", 0x51C, garbage},
-      {"flash_colour", 0x520, garbage},   {"backdrop_mtx", 0xDE8, garbage}, {"ortho_fixed", 0xF70, garbage},
+      {"link_prev", 0x000, garbage},
+      {"link_next", 0x004, garbage},
+      {"wobble_amp_x", 0x0C0, garbage},
+      {"wobble_speed_y", 0x0D4, garbage},
+      {"flash_time", 0x500, garbage},
+      {"flash settings", 0x51C, garbage},
+      {"flash_colour", 0x520, garbage},
+      {"backdrop_mtx", 0xDE8, garbage},
+      {"ortho_fixed", 0xF70, garbage},
   };
   for (const Word& w : words) EXPECT_EQ(g.u32(v + w.off), w.value) << w.name;
   EXPECT_EQ(g.read(v, View::camera_mode), 0);
@@ -139,8 +176,9 @@ TEST_F(ViewsTest, ViewInitWritesItsColumnAndKeepsTheRest) {
   EXPECT_EQ(g.read(v + View::sorted_items, SortedItemBlock::kind_mask), 0);
   EXPECT_EQ(game::screen::view_resize_timer.get(g), 0.0f);
   EXPECT_EQ(game::screen::cutscene_latch.get(g), 0);
-  EXPECT_EQ(viewing.log_lines(), (std::vector<std::string>{"mode_enter 0 " + hex(v), "menu_manager_init " + hex(v + 0x528),
-                                                   "view_items_reset " + hex(v)}));
+  EXPECT_EQ(viewing.log_lines(),
+            (std::vector<std::string>{"mode_enter 0 " + hex(v), "menu_manager_init " + hex(v + 0x528),
+                                      "view_items_reset " + hex(v)}));
 }
 
 TEST_F(ViewsTest, ViewInitSkipsAModeWithoutEnterHandler) {

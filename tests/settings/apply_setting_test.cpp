@@ -148,8 +148,14 @@ TEST(ApplySetting, RejectsWithItsMessageAndLeavesTheRecordAlone) {
       {"gpu = " + gpu65, "Bad value for setting \"gpu\": " + gpu65},
       {"gpu =", "Bad value for setting \"gpu\": "},
       {"gpu = gtx#1080", "Bad value for setting \"gpu\": gtx#1080"},
-      {"gpu = a\x01" "b", "Bad value for setting \"gpu\": a\x01" "b"},
-      {"gpu = a\x7F" "b", "Bad value for setting \"gpu\": a\x7F" "b"},
+      {"gpu = a\x01"
+       "b",
+       "Bad value for setting \"gpu\": a\x01"
+       "b"},
+      {"gpu = a\x7F"
+       "b",
+       "Bad value for setting \"gpu\": a\x7F"
+       "b"},
       {"pad_stick = up", "Bad value for setting \"pad_stick\": up"},
       {"pad_c_stick = both", "Bad value for setting \"pad_c_stick\": both"},
       {"mouse_sensitivity = 0", "Bad value for setting \"mouse_sensitivity\": 0"},

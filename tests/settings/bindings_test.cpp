@@ -33,7 +33,8 @@ TEST_F(Bindings, DefaultsResolveWithoutAnyWarning) {
   EXPECT_THAT(tables().pad_binding_lists[tf::kActionZ],
               ElementsAre(PadControl{PadControl::axis, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
                           PadControl{PadControl::axis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}));
-  EXPECT_THAT(tables().pad_binding_lists[tf::kActionA], ElementsAre(PadControl{PadControl::button, SDL_CONTROLLER_BUTTON_A}));
+  EXPECT_THAT(tables().pad_binding_lists[tf::kActionA],
+              ElementsAre(PadControl{PadControl::button, SDL_CONTROLLER_BUTTON_A}));
   EXPECT_TRUE(tables().pad_binding_lists[tf::kActionCUp].empty());
   EXPECT_EQ(tables().pad_stick_side, tf::kStickRight);
   EXPECT_EQ(tables().pad_c_stick_side, tf::kStickLeft);
@@ -48,10 +49,13 @@ TEST_F(Bindings, KeyListsKeepUsableKeysAndNameWhatTheyDrop) {
     std::vector<int32_t> codes;
     std::string warnings;
   };
-  const std::string none = "[tf] key_a has no usable key, so it does nothing on the keyboard (',' and '#' cannot be bound)\n";
+  const std::string none =
+      "[tf] key_a has no usable key, so it does nothing on the keyboard (',' and '#' cannot be bound)\n";
   const Case cases[] = {
-      {"a fifth key is dropped silently", "a, b, c, d, e",
-       {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D}, ""},
+      {"a fifth key is dropped silently",
+       "a, b, c, d, e",
+       {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D},
+       ""},
       {"port keys are refused",
        "escape, f11",
        {},
@@ -60,7 +64,8 @@ TEST_F(Bindings, KeyListsKeepUsableKeysAndNameWhatTheyDrop) {
            none},
       {"unknown name, the rest stands", "nokey, x", {SDL_SCANCODE_X}, "[tf] key_a: unknown key \"nokey\"\n"},
       {"empty text", "", {}, none},
-      {"refused keys do not take a place", "escape, a, b, c, d, e",
+      {"refused keys do not take a place",
+       "escape, a, b, c, d, e",
        {SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D},
        "[tf] key_a: \"escape\" is used by the port (settings menu, fullscreen) and cannot be bound\n"},
   };

@@ -62,7 +62,8 @@ TEST_F(ReplaceFile, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
   };
   const Case cases[] = {
       {"write fails", [](FileFaults& f) { f.write = ENOSPC; }, "Could not write " + temp + " (error 28)"},
-      {"short write", [](FileFaults& f) { f.short_write = true; }, "Could not write " + temp + " (4 of 9 bytes written)"},
+      {"short write", [](FileFaults& f) { f.short_write = true; },
+       "Could not write " + temp + " (4 of 9 bytes written)"},
       {"flush fails", [](FileFaults& f) { f.sync = EIO; }, "Could not write " + temp + " (error 5)"},
       {"move fails", [](FileFaults& f) { f.move = EACCES; }, "Could not replace " + target.string() + " (error 13)"},
   };
@@ -94,7 +95,8 @@ TEST_F(ReplaceFile, SixteenTakenNamesFailWithTheLastName) {
 TEST_F(ReplaceFile, CreateFailureNamesTheTemporaryFile) {
   target = dir / "missing" / "settings.cfg";
   EXPECT_FALSE(replace(true));
-  EXPECT_EQ(error, "Could not create " + (dir / "missing" / "tumbleford.77.settings.cfg.4242.0.tmp").string() + " (error 2)");
+  EXPECT_EQ(error,
+            "Could not create " + (dir / "missing" / "tumbleford.77.settings.cfg.4242.0.tmp").string() + " (error 2)");
 }
 
 TEST_F(ReplaceFile, FailedCloseAfterTheMoveIsReportedWithTheNewBytesInPlace) {

@@ -43,7 +43,8 @@ TEST_F(SaveSettings, CrOnlyLineEndsAndAByteOrderMarkLoseNothing) {
       {"CR only", "volume=60\rmsaa=4\rfullscreen=yes\r", "volume = 100\rmsaa=4\rfullscreen=yes\r"},
       {"BOM and CR LF", "\xEF\xBB\xBFvolume=60\r\nmsaa=4\r\nfullscreen=yes\r\n",
        "\xEF\xBB\xBFvolume = 100\r\nmsaa=4\r\nfullscreen=yes\r\n"},
-      {"BOM and LF", "\xEF\xBB\xBFvolume=60\nmsaa=4\nfullscreen=yes", "\xEF\xBB\xBFvolume = 100\nmsaa=4\nfullscreen=yes\n"},
+      {"BOM and LF", "\xEF\xBB\xBFvolume=60\nmsaa=4\nfullscreen=yes",
+       "\xEF\xBB\xBFvolume = 100\nmsaa=4\nfullscreen=yes\n"},
       {"BOM and CR", "\xEF\xBB\xBFvolume=60\rmsaa=4\rfullscreen=yes\r",
        "\xEF\xBB\xBFvolume = 100\rmsaa=4\rfullscreen=yes\r"},
   };
@@ -105,8 +106,8 @@ TEST_F(SaveSettings, KeepsTheFilesLineEnds) {
 TEST_F(SaveSettings, SavingTheDefaultsIntoTheDefaultFileChangesNothing) {
   Names all;
   for (const char* k : {"volume", "fullscreen", "msaa", "resolution", "aspect", "framerate", "sticks", "invert_look",
-                        "api", "fps_counter", "gpu", "pad_stick", "pad_c_stick", "turn_sensitivity",
-                        "look_sensitivity", "mouse", "mouse_sensitivity", "mouse_invert_y"})
+                        "api", "fps_counter", "gpu", "pad_stick", "pad_c_stick", "turn_sensitivity", "look_sensitivity",
+                        "mouse", "mouse_sensitivity", "mouse_invert_y"})
     all.push_back(k);
   for (const tf::BindingRow& row : tf::default_bindings()) all.push_back(row.name);
   EXPECT_EQ(save(std::string(tftest::kDefaultSettingsCfg), all), tftest::kDefaultSettingsCfg);

@@ -43,8 +43,8 @@ TEST(SettingsText, LineEndOfAText) {
     std::string end;
   };
   const Case cases[] = {
-      {"CR LF anywhere", "a\nb\r\n", "\r\n"}, {"LF only", "a\nb\n", "\n"}, {"CR only", "a\rb\r", "\r"},
-      {"CR and LF apart", "a\rb\n", "\n"},     {"no line end", "a", "\r\n"},  {"empty", "", "\r\n"},
+      {"CR LF anywhere", "a\nb\r\n", "\r\n"}, {"LF only", "a\nb\n", "\n"},  {"CR only", "a\rb\r", "\r"},
+      {"CR and LF apart", "a\rb\n", "\n"},    {"no line end", "a", "\r\n"}, {"empty", "", "\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(tf::line_end_of(c.text), c.end) << c.name;
 }

@@ -67,9 +67,12 @@ TEST(DiagSwitches, EachIsSetByItsVariable) {
     bool tf::DiagSwitches::*flag;
   };
   const Case cases[] = {
-      {"TF_TRACE", &tf::DiagSwitches::trace},           {"TF_TRACE_VI", &tf::DiagSwitches::trace_vi},
-      {"TF_TRACE_RUMBLE", &tf::DiagSwitches::trace_rumble}, {"TF_RT64_DEV", &tf::DiagSwitches::rt64_developer},
-      {"TF_DL_GEOM", &tf::DiagSwitches::dl_geometry},   {"TF_MENU_DEBUG", &tf::DiagSwitches::menu_debug},
+      {"TF_TRACE", &tf::DiagSwitches::trace},
+      {"TF_TRACE_VI", &tf::DiagSwitches::trace_vi},
+      {"TF_TRACE_RUMBLE", &tf::DiagSwitches::trace_rumble},
+      {"TF_RT64_DEV", &tf::DiagSwitches::rt64_developer},
+      {"TF_DL_GEOM", &tf::DiagSwitches::dl_geometry},
+      {"TF_MENU_DEBUG", &tf::DiagSwitches::menu_debug},
   };
   for (const Case& c : cases) unsetenv(c.variable);
   unsetenv("TF_CULL_EXTRA_DEG");

@@ -84,7 +84,8 @@ TEST_F(AudioThreadTest, FrameRecordsGoInTurnAndBuffersAreFrameSizeTimesFour) {
     EXPECT_EQ(fakes_.buffers[i], g.read(info, AudioFrameInfo::buffer)) << i;
     EXPECT_EQ(fakes_.lengths[i], kFrameSize * 4) << i;
     EXPECT_EQ(fakes_.synth_samples[i], static_cast<int32_t>(kFrameSize));
-    EXPECT_EQ(fakes_.synth_outputs[i], fakes_.buffers[i] & 0x1FFFFFFF) << "the synthesizer writes to the physical address";
+    EXPECT_EQ(fakes_.synth_outputs[i], fakes_.buffers[i] & 0x1FFFFFFF)
+        << "the synthesizer writes to the physical address";
   }
   // Each task: the list it was built in, its whole commands, flags 0.
   for (size_t i = 0; i < 4; i++) {
@@ -93,10 +94,10 @@ TEST_F(AudioThreadTest, FrameRecordsGoInTurnAndBuffersAreFrameSizeTimesFour) {
     EXPECT_EQ(fakes_.submitted_words[3 * i + 2], 0u) << i;
   }
   const uint32_t info = audio::frame_record(1).get(g);
-  const std::pair<uint32_t, uint32_t> task[] = {{0x18, 2},          {0x1C, 0},      {0x20, 0x800B7F90}, {0x24, 0xD0},
-                                                {0x28, 0x800BA580}, {0x2C, 0x1000}, {0x30, 0x800BBBB0}, {0x34, 0x800},
-                                                {0x38, 0},          {0x44, 0},      {0x50, 0},          {0x58, 0x800E9C88},
-                                                {0x5C, info}};
+  const std::pair<uint32_t, uint32_t> task[] = {
+      {0x18, 2},      {0x1C, 0},          {0x20, 0x800B7F90}, {0x24, 0xD0}, {0x28, 0x800BA580},
+      {0x2C, 0x1000}, {0x30, 0x800BBBB0}, {0x34, 0x800},      {0x38, 0},    {0x44, 0},
+      {0x50, 0},      {0x58, 0x800E9C88}, {0x5C, info}};
   for (const auto& [off, v] : task) EXPECT_EQ(g.u32(info + off), v) << "+0x" << std::hex << off;
 }
 

@@ -50,10 +50,34 @@ TEST_F(CommitTest, PushesAndPlays) {
   };
   const Case cases[] = {
       {"volume 0 plays nothing", 0, 0, 0, 0, {}, true},
-      {"effects master", 1000, 0, 0, 0, {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 250", "play"}, true},
-      {"speech master", 1000, 0x200, 0, 0, {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 125", "play"}, true},
-      {"volume 0 with an envelope", 0, 0x4, 0, 0, {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 0", "play"}, true},
-      {"a start delay skips the play", 1000, 0, 3, 0, {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 250"}, false},
+      {"effects master",
+       1000,
+       0,
+       0,
+       0,
+       {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 250", "play"},
+       true},
+      {"speech master",
+       1000,
+       0x200,
+       0,
+       0,
+       {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 125", "play"},
+       true},
+      {"volume 0 with an envelope",
+       0,
+       0x4,
+       0,
+       0,
+       {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 0", "play"},
+       true},
+      {"a start delay skips the play",
+       1000,
+       0,
+       3,
+       0,
+       {"select 6", "state", "pitch 1.5", "fx 35", "pan 65", "volume 250"},
+       false},
       {"a sounding library sound gets nothing", 1000, 0, 0, 1, {"select 6", "state"}, false},
   };
   for (const Case& c : cases) {
@@ -117,27 +141,33 @@ TEST_F(AllocTest, RefusalsAndSteals) {
       {"chance 100", {.chance = 100}, [](AllocTest&) {}, 0, 0},
       {"all at 100", {.priority = 50}, [](AllocTest& t) { t.fill(100); }, -1, 0},
       {"all at least the new one", {.priority = 50}, [](AllocTest& t) { t.fill(50); }, -1, 0},
-      {"the slot being started is not free", {},
+      {"the slot being started is not free",
+       {},
        [](AllocTest& t) {
          t.fill(50);
          t.g.write(t.slot(4), V::sound_id, -1);
          t.g.write(kSp, P::starting_slot, 4);
        },
-       -1, 0},
-      {"a tie steals the higher slot, which plays: slot 16", {.priority = 10},
+       -1,
+       0},
+      {"a tie steals the higher slot, which plays: slot 16",
+       {.priority = 10},
        [](AllocTest& t) {
          t.fill(50);
          t.g.write(t.slot(3), V::priority, 5);
          t.g.write(t.slot(9), V::priority, 5);
        },
-       16, 0},
-      {"a victim without a library sound is handed back", {.priority = 10},
+       16,
+       0},
+      {"a victim without a library sound is handed back",
+       {.priority = 10},
        [](AllocTest& t) {
          t.fill(50);
          t.g.write(t.slot(9), V::priority, 5);
          t.g.write(kSp, P::slot_sound_ids[9], -1);
        },
-       9, 0},
+       9,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ class EmitterTest : public tftest::GuestTest {
       const int16_t id = static_cast<int16_t>(fg.a0());
       char buf[80];
       std::snprintf(buf, sizeof buf, "play %d at %g %g %g follow %d tag %d", id,
-                    static_cast<double>(std::bit_cast<float>(fg.a1())), static_cast<double>(std::bit_cast<float>(fg.a2())),
+                    static_cast<double>(std::bit_cast<float>(fg.a1())),
+                    static_cast<double>(std::bit_cast<float>(fg.a2())),
                     static_cast<double>(std::bit_cast<float>(fg.a3())), fg.stack_arg(4) == kFollowed,
                     static_cast<int32_t>(fg.stack_arg(6)));
       log.note(buf);
@@ -49,7 +50,8 @@ class EmitterTest : public tftest::GuestTest {
     g.write_f32(kPos, 1.0f);
     g.write_f32(kPos + 4, 2.0f);
     g.write_f32(kPos + 8, 3.0f);
-    call_guest(g, sym::emitter_pool_init, call_guest<uint32_t>(g, sym::emitter_pool_get), SoundEmitterPool::kRecords, 15);
+    call_guest(g, sym::emitter_pool_init, call_guest<uint32_t>(g, sym::emitter_pool_get), SoundEmitterPool::kRecords,
+               15);
   }
   uint32_t start(int32_t id, uint32_t followed = 0, int32_t tag = 4) {
     return call_guest<uint32_t>(g, sym::emitter_start, kPool, id, kPos, followed, tag);
@@ -132,7 +134,8 @@ TEST_F(EmitterTest, TheUpdateIsIdleWhilePausedAndOtherwiseMarksFinishedSounds) {
   log.clear();
   call_guest(g, sym::emitter_pool_pause, kPool);
   call_guest(g, sym::emitter_pool_resume, kPool);
-  EXPECT_EQ(log.lines(), (Lines{"stop -1", "stop 4", "play -1 at 1 2 3 follow 0 tag 4", "play 41 at 1 2 3 follow 0 tag 4"}))
+  EXPECT_EQ(log.lines(),
+            (Lines{"stop -1", "stop 4", "play -1 at 1 2 3 follow 0 tag 4", "play 41 at 1 2 3 follow 0 tag 4"}))
       << "a finished one stays silent";
   EXPECT_EQ(g.read(a, M::handle), -1);
 }

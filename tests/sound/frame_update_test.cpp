@@ -35,8 +35,8 @@ class FrameUpdateTest : public soundtest::EffectTest {
       char buf[64];
       std::snprintf(buf, sizeof buf, "ambience %d %g %g %g %d", static_cast<int32_t>(fg.a1()),
                     static_cast<double>(std::bit_cast<float>(fg.a2())),
-                    static_cast<double>(std::bit_cast<float>(fg.a3())), static_cast<double>(std::bit_cast<float>(fg.stack_arg(4))),
-                    static_cast<int32_t>(fg.stack_arg(7)));
+                    static_cast<double>(std::bit_cast<float>(fg.a3())),
+                    static_cast<double>(std::bit_cast<float>(fg.stack_arg(4))), static_cast<int32_t>(fg.stack_arg(7)));
       log.note(buf);
     });
     // The View's camera.
@@ -95,9 +95,9 @@ TEST_F(FrameUpdateTest, TheAmbienceStartsEveryFourthFrameInPlayAtTheViewNearestT
     int starts;
   };
   const Case cases[] = {
-      {"in play", 40, true, true, 13, 3},  {"another mode", 40, true, true, 12, 0},
+      {"in play", 40, true, true, 13, 3},    {"another mode", 40, true, true, 12, 0},
       {"not ready", 40, false, true, 13, 0}, {"off", 40, true, false, 13, 0},
-      {"id 0", 0, true, true, 13, 0},      {"id -1", -1, true, true, 13, 0},
+      {"id 0", 0, true, true, 13, 0},        {"id -1", -1, true, true, 13, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

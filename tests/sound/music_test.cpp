@@ -33,8 +33,8 @@ class MusicTest : public tftest::GuestTest {
     GuestTest::SetUp();
     fakes_.install();
     const std::pair<uint32_t, float> constants[] = {
-        {0x800A9C48, kDefaultFade}, {0x800A9C4C, 1.0f}, {0x800A9C50, 1.0f}, {0x800A9C54, 1.0f}, {0x800A9C58, 1.0f},
-        {0x800A9C5C, 1.0f},         {0x800A9C60, 1.0f}, {0x800A9C64, 0.5f}, {0x800A9C68, 10.0f}, {0x800A9C6C, 1.0f},
+        {0x800A9C48, kDefaultFade}, {0x800A9C4C, 1.0f},  {0x800A9C50, 1.0f},  {0x800A9C54, 1.0f},  {0x800A9C58, 1.0f},
+        {0x800A9C5C, 1.0f},         {0x800A9C60, 1.0f},  {0x800A9C64, 0.5f},  {0x800A9C68, 10.0f}, {0x800A9C6C, 1.0f},
         {0x800A9C70, 1.0f},         {0x800A9C74, 0.25f}, {0x800A9C78, 0.25f}, {0x800A9C8C, 1.0f}};
     for (const auto& [a, v] : constants) g.write_f32(a, v);
     g.write_f32(kSp + 0x27A4, 1.0f);  // the music option's volume

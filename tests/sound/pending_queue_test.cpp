@@ -33,14 +33,22 @@ class QueueTest : public soundtest::EffectTest {
     g.write(kSp, P::listener_view, kView);  // as the start that queues a layer leaves it
     std::vector<soundtest::DefinitionSpec> defs;
     for (int8_t p : {5, 10, 20, 30})
-      for (int16_t d : {0, 1, 3, -3}) defs.push_back({900 + 10 * p + d, 1, {LayerSpec{.wave = 1, .delay = d, .priority = p}}});
+      for (int16_t d : {0, 1, 3, -3})
+        defs.push_back({900 + 10 * p + d, 1, {LayerSpec{.wave = 1, .delay = d, .priority = p}}});
     define(defs);
     g.write(kSp, P::start_header, call_guest<uint32_t>(g, sym::sound_definition_header, kSp, 0));
   }
   // The queued start of a layer of this priority and delay.
   int32_t add(int8_t priority, int16_t delay, int32_t handle) {
-    const int32_t variant = (priority == 5 ? 0 : priority == 10 ? 1 : priority == 20 ? 2 : 3) * 4 +
-                            (delay == 0 ? 0 : delay == 1 ? 1 : delay == 3 ? 2 : 3);
+    const int32_t variant = (priority == 5    ? 0
+                             : priority == 10 ? 1
+                             : priority == 20 ? 2
+                                              : 3) *
+                                4 +
+                            (delay == 0   ? 0
+                             : delay == 1 ? 1
+                             : delay == 3 ? 2
+                                          : 3);
     guest::GuestFrame pos(g, 12);
     g.write_f32(pos.addr(), 1.0f);
     g.write_f32(pos.addr(4), 2.0f);
@@ -157,7 +165,8 @@ TEST_F(QueueTest, AReadyEntryThatMustWaitBlocksEveryEntryBehindIt) {
          t.g.write(t.slot(6), V::priority, 5);
          t.effect.states[6] = 1;
        }},
-      {"a free slot whose library sound is not released", [](QueueTest& t) { t.g.write(kSp, P::slot_sound_ids[0], 3); }},
+      {"a free slot whose library sound is not released",
+       [](QueueTest& t) { t.g.write(kSp, P::slot_sound_ids[0], 3); }},
       {"no library sound", [](QueueTest& t) { t.effect.alloc_fails = true; }},
   };
   for (const Case& c : cases) {
@@ -350,18 +359,24 @@ TEST_F(SoundLockTest, ASecondThreadWaitsUntilTheHolderGivesItBack) {
   call_guest(g, sym::lock_init, kSp + P::lock);
   const uint32_t gate = make_queue(0, 4);
   tftest::CallLog log;
-  spawn(1, 10, [&](Guest& tg) {
-    call_guest(tg, sym::sound_player_lock, kSp);
-    log.note("A holds");
-    rttest::receive_value(tg, gate);
-    log.note("A gives back");
-    call_guest(tg, sym::sound_player_unlock, kSp);
-  }, false);
-  spawn(2, 10, [&](Guest& tg) {
-    call_guest(tg, sym::sound_player_lock, kSp);
-    log.note("B holds");
-    call_guest(tg, sym::sound_player_unlock, kSp);
-  }, false);
+  spawn(
+      1, 10,
+      [&](Guest& tg) {
+        call_guest(tg, sym::sound_player_lock, kSp);
+        log.note("A holds");
+        rttest::receive_value(tg, gate);
+        log.note("A gives back");
+        call_guest(tg, sym::sound_player_unlock, kSp);
+      },
+      false);
+  spawn(
+      2, 10,
+      [&](Guest& tg) {
+        call_guest(tg, sym::sound_player_lock, kSp);
+        log.note("B holds");
+        call_guest(tg, sym::sound_player_unlock, kSp);
+      },
+      false);
   start_all({1, 2}, 1);
   settle();
   EXPECT_EQ(log.lines(), (Lines{"A holds"}));

@@ -107,7 +107,7 @@ TEST_F(SetupTest, PitchBaseOffsetFlagsAndClamp) {
 }
 
 TEST_F(SetupTest, PitchTableIsExactAtAWholePositionAndInterpolatesBetween) {
-  EXPECT_EQ(call_guest<float>(g, sym::sound_pitch_ratio, 0.0f), ratio_at(64.0f));   // (0 + 32) x 2
+  EXPECT_EQ(call_guest<float>(g, sym::sound_pitch_ratio, 0.0f), ratio_at(64.0f));  // (0 + 32) x 2
   EXPECT_EQ(call_guest<float>(g, sym::sound_pitch_ratio, 0.25f), ratio_at(64.5f));
   EXPECT_NE(ratio_at(64.5f), ratio_at(64.0f));
 }
@@ -115,8 +115,8 @@ TEST_F(SetupTest, PitchTableIsExactAtAWholePositionAndInterpolatesBetween) {
 TEST_F(SetupTest, PitchEnvelopeStartsAtItsStart) {
   const uint32_t v = set_up({.flags = 0x2, .pitch_env = 0});
   EXPECT_EQ(g.read(v, V::pitch_env_value), 8.0f);
-  EXPECT_EQ(g.read(v, V::pitch_env_step), 2.0f);  // (8 - 2) / 3
-  EXPECT_EQ(g.read(v, V::pitch), ratio_at(94.0f)); // base 30
+  EXPECT_EQ(g.read(v, V::pitch_env_step), 2.0f);    // (8 - 2) / 3
+  EXPECT_EQ(g.read(v, V::pitch), ratio_at(94.0f));  // base 30
 }
 
 TEST_F(SetupTest, VolumeFactorAndGain) {
@@ -168,7 +168,8 @@ TEST_F(SetupTest, VolumeEnvelopeScalesTheBase) {
   const float curve10 = static_cast<float>(g.s16(0x800E9DA8 + 20));
   EXPECT_EQ(g.read(v, V::volume_env_factor), 1.0f);
   EXPECT_EQ(g.read(v, V::volume_env_step), 0.125f);  // (1 - 0.5) / 4
-  EXPECT_EQ(g.read(v, V::volume), static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(curve10 * 1.0f)) * 0.75f));
+  EXPECT_EQ(g.read(v, V::volume),
+            static_cast<int32_t>(static_cast<float>(static_cast<int32_t>(curve10 * 1.0f)) * 0.75f));
   const float base = std::bit_cast<float>(static_cast<uint32_t>(half(curve10 * 0.75f)) << 16);
   EXPECT_EQ(g.u16(v + 0x70), half(curve10 * 0.75f));
   EXPECT_EQ(g.read(v, V::level), static_cast<int32_t>(base));

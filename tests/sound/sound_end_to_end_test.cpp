@@ -110,7 +110,8 @@ TEST_F(SoundEndToEndTest, APlayedSoundIsUpdatedWhileItPlaysAndFreedAfterItsStop)
   EXPECT_EQ(effect.sfx.lines(), (Lines{"select 0", "state", "stop"}));
   effect.sfx.clear();
   audio_frame();
-  EXPECT_EQ(effect.sfx.lines(), (Lines{"select 0", "state", "select 0", "state", "stop"})) << "still playing: stopped again";
+  EXPECT_EQ(effect.sfx.lines(), (Lines{"select 0", "state", "select 0", "state", "stop"}))
+      << "still playing: stopped again";
   EXPECT_NE(g.read(slot(0), V::sound_id), -1);
   effect.states[0] = 0;
   effect.sfx.clear();

@@ -53,7 +53,7 @@ class SoundStartupTest : public rttest::RuntimeTest {
     g.write_f32(0x800A9B88, 1.0f / 60.0f);  // K
     g.write_f32(0x800A9B98, kVolumeScale);
     g.write_f32(0x800A9C18, kSlotGain);
-    g.write_f32(0x800A9C1C, 0.011f);  // curve A
+    g.write_f32(0x800A9C1C, 0.011f);           // curve A
     g.write_f32(0x800A9C20, 32767.0f / 9.0f);  // curve B
     g.write_f32(0x800A9C24, kTableGain);
     g.write_f32(0x800A9C6C, 1.0f);
@@ -110,12 +110,32 @@ TEST_F(SoundStartupTest, TheRecordHoldsItsStartValues) {
   ASSERT_EQ(regions.size(), 2u);
 
   const std::pair<uint32_t, uint32_t> words[] = {
-      {0x7C, kRegion + 0x300}, {0x80, kRegion + 0x200}, {0xD8, 0},   {0x104, 0}, {0x108, 0},
-      {0x1AC4, kRegion + 0x100}, {0x1B10, kSp},          {0x274C, kData}, {0x2750, kData + 0xC0},
-      {0x2754, kData + 0x440}, {0x2758, 3},              {0x275C, kData + 0x88}, {0x2760, kData + 0xA8},
-      {0x2764, kData + 0x418}, {0x2768, 9},              {0x2774, kData + 0x108}, {0x2778, kData + 0x128},
-      {0x277C, kData + 0x148}, {0x2780, 5},              {0x2784, 6},   {0x2788, 7},
-      {0x278C, 0},             {0x279C, 0},              {0x27AC, 0},   {0x27B0, 1}, {0x27B4, 1},
+      {0x7C, kRegion + 0x300},
+      {0x80, kRegion + 0x200},
+      {0xD8, 0},
+      {0x104, 0},
+      {0x108, 0},
+      {0x1AC4, kRegion + 0x100},
+      {0x1B10, kSp},
+      {0x274C, kData},
+      {0x2750, kData + 0xC0},
+      {0x2754, kData + 0x440},
+      {0x2758, 3},
+      {0x275C, kData + 0x88},
+      {0x2760, kData + 0xA8},
+      {0x2764, kData + 0x418},
+      {0x2768, 9},
+      {0x2774, kData + 0x108},
+      {0x2778, kData + 0x128},
+      {0x277C, kData + 0x148},
+      {0x2780, 5},
+      {0x2784, 6},
+      {0x2788, 7},
+      {0x278C, 0},
+      {0x279C, 0},
+      {0x27AC, 0},
+      {0x27B0, 1},
+      {0x27B4, 1},
       {0x12C, 0},
   };
   for (const auto& [off, v] : words) EXPECT_EQ(g.u32(kSp + off), v) << "+0x" << std::hex << off;
@@ -271,7 +291,8 @@ TEST_F(SoundStartupDeathTest, AHeapTooSmallEndsTheGameWithItsMessage) {
         write_constants(0x1000);
         start();
       },
-      testing::ExitedWithCode(1), "The audio heap at 0x800EB960 has no room left for a sample cache buffer \\(768 bytes\\)");
+      testing::ExitedWithCode(1),
+      "The audio heap at 0x800EB960 has no room left for a sample cache buffer \\(768 bytes\\)");
 }
 
 }  // namespace

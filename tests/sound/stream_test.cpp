@@ -28,8 +28,8 @@ class StreamTest : public soundtest::EffectTest {
  protected:
   void SetUp() override {
     EffectTest::SetUp();
-    g.write_f32(0x800A9BA4, 0.8f);          // volume cap
-    g.write_f32(0x800A9CD0, 1.0f / 256.0f); // gain word scale
+    g.write_f32(0x800A9BA4, 0.8f);           // volume cap
+    g.write_f32(0x800A9CD0, 1.0f / 256.0f);  // gain word scale
     g.write_f32(0x800A9CD4, 1.0f / 16000.0f);
     g.write_f32(0x800A9CD8, 1000.0f);
     g.write_f32(0x800A9CE8, 1.0f / 128.0f);

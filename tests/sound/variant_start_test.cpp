@@ -20,7 +20,9 @@ using soundtest::LayerSpec;
 
 class VariantTest : public soundtest::EffectTest {
  protected:
-  int32_t pick(int32_t id, int32_t previous) { return call_guest<int32_t>(g, sym::sound_pick_variant, kSp, id, previous); }
+  int32_t pick(int32_t id, int32_t previous) {
+    return call_guest<int32_t>(g, sym::sound_pick_variant, kSp, id, previous);
+  }
   int32_t start(int32_t id, float x = 0.0f, float y = 0.0f, float z = 5.0f, uint32_t owner = 0, int32_t tag = -1) {
     return call_guest<int32_t>(g, sym::sound_start, kSp, id, x, y, z, 0u, owner, tag);
   }
@@ -183,7 +185,8 @@ class LayerStartTest : public VariantTest {
  protected:
   void SetUp() override {
     VariantTest::SetUp();
-    define({{600, 1,
+    define({{600,
+             1,
              {LayerSpec{.wave = 1, .flags = 0x0001}, LayerSpec{.wave = 2, .flags = 0x1000},
               LayerSpec{.wave = 3, .delay = 4}, LayerSpec{.wave = 2, .flags = 0x0040}}}});
     g.write(kSp, P::start_id, 600);

@@ -82,7 +82,8 @@ TEST_F(VoiceFacesTest, FixedMouthsHoldTheirFrameWhateverTheTimer) {
 }
 
 TEST_F(VoiceFacesTest, Expression1ClosesTheEyesOnMultiplesOf64OfTheIntegerClock) {
-  const std::pair<int32_t, uint16_t> cases[] = {{0, 0}, {1, 1}, {32, 1}, {63, 1}, {64, 0}, {65, 1}, {96, 1}, {128, 0}, {-64, 0}};
+  const std::pair<int32_t, uint16_t> cases[] = {{0, 0},  {1, 1},  {32, 1},  {63, 1}, {64, 0},
+                                                {65, 1}, {96, 1}, {128, 0}, {-64, 0}};
   for (auto [clock, eyes] : cases) {
     g.write(s, S::expression, uint16_t{1});
     g.write(s, S::mouth_timer, 50.0f);
@@ -222,36 +223,44 @@ class VoiceDrawTest : public soundtest::EffectTest {
     fake(sym::draw2d_rect_mode, [this](guest::Guest&) { voicing.log.note("rect_mode"); });
     typed_fake<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>(
         fakes, sym::draw_fill_rect,
-        [this](guest::Guest&, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, int32_t gr, int32_t b, int32_t a) {
+        [this](guest::Guest&, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t r, int32_t gr, int32_t b,
+               int32_t a) {
           voicing.log.note("fill " + join({x0, y0, x1, y1, r, gr, b, a}));
         });
-    typed_fake<int32_t>(fakes, sym::draw2d_image_mode, [this](guest::Guest&, int32_t a) { voicing.log.note("image_mode " + join({a})); });
+    typed_fake<int32_t>(fakes, sym::draw2d_image_mode,
+                        [this](guest::Guest&, int32_t a) { voicing.log.note("image_mode " + join({a})); });
     typed_fake<int32_t, int32_t, int32_t, int32_t, float, float, int32_t>(
-        fakes, sym::image_draw, [this](guest::Guest&, int32_t id, int32_t f, int32_t x, int32_t y, float sx, float, int32_t c) {
+        fakes, sym::image_draw,
+        [this](guest::Guest&, int32_t id, int32_t f, int32_t x, int32_t y, float sx, float, int32_t c) {
           voicing.log.note("image " + join({id, f, x, y, static_cast<int32_t>(sx), c}));
         });
-    typed_fake<int32_t, int32_t, int32_t>(fakes, sym::text_set_colour, [this](guest::Guest&, int32_t r, int32_t gr, int32_t b) {
-      voicing.log.note("colour " + join({r, gr, b}));
+    typed_fake<int32_t, int32_t, int32_t>(fakes, sym::text_set_colour,
+                                          [this](guest::Guest&, int32_t r, int32_t gr, int32_t b) {
+                                            voicing.log.note("colour " + join({r, gr, b}));
+                                          });
+    typed_fake<float, float>(fakes, sym::text_set_scale,
+                             [this](guest::Guest&, float, float) { voicing.log.note("scale"); });
+    typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(
+        fakes, sym::world_image_get, [this](guest::Guest&, uint32_t w, int32_t id, uint32_t flags, uint32_t sync) {
+          voicing.log.note("image_get " + join({id, static_cast<int32_t>(flags), static_cast<int32_t>(sync)}));
+          EXPECT_EQ(w, game::world::World::base);
+          return no_image ? 0u : kGlyphHandle;
+        });
+    typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(
+        fakes, sym::image_frame, [](guest::Guest& f, uint32_t, int32_t frame, uint32_t out, uint32_t) {
+          f.write_u32(
+              out, static_cast<uint32_t>(frame) == kMissingFrame ? 0 : kGlyphs + 0x100 * static_cast<uint32_t>(frame));
+        });
+    typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::dl_load_texture_i,
+                                             [](guest::Guest& f, uint32_t t, uint32_t w, uint32_t h) {
+                                               game::kernel::dl_append(f, screentest::load_i_mark(t, w, h));
+                                             });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) {
+      voicing.log.note("touch " + voicing.hex(h));
     });
-    typed_fake<float, float>(fakes, sym::text_set_scale, [this](guest::Guest&, float, float) { voicing.log.note("scale"); });
-    typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(fakes, sym::world_image_get,
-                                                      [this](guest::Guest&, uint32_t w, int32_t id, uint32_t flags, uint32_t sync) {
-                                                        voicing.log.note("image_get " + join({id, static_cast<int32_t>(flags),
-                                                                                      static_cast<int32_t>(sync)}));
-                                                        EXPECT_EQ(w, game::world::World::base);
-                                                        return no_image ? 0u : kGlyphHandle;
-                                                      });
-    typed_fake<uint32_t, int32_t, uint32_t, uint32_t>(fakes, sym::image_frame,
-                                                      [](guest::Guest& f, uint32_t, int32_t frame, uint32_t out, uint32_t) {
-                                                        f.write_u32(out, static_cast<uint32_t>(frame) == kMissingFrame
-                                                                             ? 0
-                                                                             : kGlyphs + 0x100 * static_cast<uint32_t>(frame));
-                                                      });
-    typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::dl_load_texture_i, [](guest::Guest& f, uint32_t t, uint32_t w, uint32_t h) {
-      game::kernel::dl_append(f, screentest::load_i_mark(t, w, h));
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) {
+      voicing.log.note("release " + voicing.hex(h));
     });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("touch " + voicing.hex(h)); });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_release, [this](guest::Guest&, uint32_t, uint32_t h) { voicing.log.note("release " + voicing.hex(h)); });
 
     sp = voicing.speaker(voicing.actor(0, 104));
     g.write(sp, S::channel, ch);
@@ -265,7 +274,8 @@ class VoiceDrawTest : public soundtest::EffectTest {
   }
   void set_line(uint32_t i, const std::string& t, float start, float end) {
     const uint32_t line = Ch::line(ch, i);
-    for (size_t k = 0; k <= t.size(); k++) g.write_u8(line + static_cast<uint32_t>(k), k < t.size() ? static_cast<uint8_t>(t[k]) : 0);
+    for (size_t k = 0; k <= t.size(); k++)
+      g.write_u8(line + static_cast<uint32_t>(k), k < t.size() ? static_cast<uint8_t>(t[k]) : 0);
     g.write(line, L::width, static_cast<int32_t>(16 * t.size()));
     g.write(line, L::start, start);
     g.write(line, L::end, end);
@@ -273,7 +283,8 @@ class VoiceDrawTest : public soundtest::EffectTest {
   }
   std::vector<Cmd> list() const {
     std::vector<Cmd> out;
-    for (uint32_t a = voicing.kList; a < game::kernel::words::display_list_head.get(g); a += 8) out.push_back({g.u32(a), g.u32(a + 4)});
+    for (uint32_t a = voicing.kList; a < game::kernel::words::display_list_head.get(g); a += 8)
+      out.push_back({g.u32(a), g.u32(a + 4)});
     return out;
   }
   // The x of every glyph rectangle, in order.
@@ -303,14 +314,13 @@ TEST_F(VoiceDrawTest, TheBandAndPortraitFollowModeAndGroup) {
     int32_t portrait;  // -1 none
   };
   const Case cases[] = {
-      {"the owner's portrait", 13, 0, 104, 103},
-      {"mode 9: no band or portrait", 9, 0, 104, -1},
-      {"group line, owner 103", 13, 1, 103, 20},
-      {"group line, owner 127", 13, 1, 127, 20},
+      {"the owner's portrait", 13, 0, 104, 103},     {"mode 9: no band or portrait", 9, 0, 104, -1},
+      {"group line, owner 103", 13, 1, 103, 20},     {"group line, owner 127", 13, 1, 127, 20},
       {"group line, another owner", 13, 1, 101, 21},
   };
   fake(sym::voice_channel_draw_text, [this](guest::Guest& f) {
-    voicing.log.note("text " + join({static_cast<int32_t>(f.a1())}) + " " + std::to_string(std::bit_cast<float>(f.a2())));
+    voicing.log.note("text " + join({static_cast<int32_t>(f.a1())}) + " " +
+                     std::to_string(std::bit_cast<float>(f.a2())));
   });
   for (const Case& k : cases) {
     reset_list();
@@ -322,7 +332,8 @@ TEST_F(VoiceDrawTest, TheBandAndPortraitFollowModeAndGroup) {
     V expected;
     // a = trunc(0.5 x 255) = 127; top = 30 - 15; height 60.
     if (k.portrait >= 0)
-      expected = {"rect_mode", "fill 0 15 320 75 0 0 0 63", "image_mode 127", "image 502 " + std::to_string(k.portrait) + " 20 32 1 0"};
+      expected = {"rect_mode", "fill 0 15 320 75 0 0 0 63", "image_mode 127",
+                  "image 502 " + std::to_string(k.portrait) + " 20 32 1 0"};
     expected.push_back("text 127 2.000000");
     EXPECT_EQ(voicing.log.lines(), expected) << k.name;
   }
@@ -347,8 +358,9 @@ TEST_F(VoiceDrawTest, TheTextOpensWithItsColoursAndEachGlyphIsOneLoadAndOneRecta
       {0xF1000000, (512u << 16) | 682u},
   };
   EXPECT_EQ(list(), expected);
-  EXPECT_EQ(voicing.log.lines(), (V{"draw2d_begin", "colour 255 255 255", "scale", "image_get 1 4 1", "touch 0x80690000",
-                            "release 0x80690000", "image_get 1 4 1", "touch 0x80690000", "release 0x80690000"}));
+  EXPECT_EQ(voicing.log.lines(),
+            (V{"draw2d_begin", "colour 255 255 255", "scale", "image_get 1 4 1", "touch 0x80690000",
+               "release 0x80690000", "image_get 1 4 1", "touch 0x80690000", "release 0x80690000"}));
 }
 
 TEST_F(VoiceDrawTest, TheProgressRevealsLinesInProportion) {
@@ -359,10 +371,10 @@ TEST_F(VoiceDrawTest, TheProgressRevealsLinesInProportion) {
     std::vector<uint32_t> xs;
   };
   const Case cases[] = {
-      {0.0f, {}},              // the first line entered, nothing of it shown
-      {0.25f, {49}},           // half of its 32 pixels
-      {0.3f, {49, 65}},        // any part of a glyph shows it whole
-      {0.5f, {49, 65}},        // the second line entered at its start: none of it
+      {0.0f, {}},        // the first line entered, nothing of it shown
+      {0.25f, {49}},     // half of its 32 pixels
+      {0.3f, {49, 65}},  // any part of a glyph shows it whole
+      {0.5f, {49, 65}},  // the second line entered at its start: none of it
       {0.75f, {49, 65, 49}},
       {1.01f, {49, 65, 49, 65}},
   };

@@ -111,7 +111,8 @@ TEST_F(VoiceLinesTest, AMissingLineFallsBackOnlyToAGivenAlternative) {
   call_guest(g, sym::voice_say_line, a, 6, 8, 1);  // the alternative is missing too
   EXPECT_EQ(voicing.log.lines(), V{});
   call_guest(g, sym::voice_say_line, a, 6, 7, 0);
-  EXPECT_EQ(voicing.log.lines(), V{"play_voice_at " + std::to_string(voicing.variant_of(15007)) + " 10 " + voicing.hex(a + 4) + " " + voicing.hex(a)});
+  EXPECT_EQ(voicing.log.lines(), V{"play_voice_at " + std::to_string(voicing.variant_of(15007)) + " 10 " +
+                                   voicing.hex(a + 4) + " " + voicing.hex(a)});
   voicing.log.clear();
   voicing.window = 1;
   call_guest(g, sym::voice_say_line, a, 7, -1, 1);
@@ -129,7 +130,7 @@ TEST_F(VoiceLinesTest, TheRandomLineTriesLine100BelowTheRoll600) {
   for (const Case& k : cases) {
     voicing.log.clear();
     voicing.define_lines(k.has_100 ? std::vector<soundtest::DefinitionSpec>{voicing.line(0, 100), voicing.line(0, 136)}
-                           : std::vector<soundtest::DefinitionSpec>{voicing.line(0, 136)});
+                                   : std::vector<soundtest::DefinitionSpec>{voicing.line(0, 136)});
     seed_for(1000, static_cast<uint32_t>(k.roll));
     call_guest(g, sym::voice_say_random_line, a);
     EXPECT_EQ(voicing.log.lines(), V{voice(k.id, a)}) << k.roll << " " << k.has_100;
@@ -186,7 +187,7 @@ TEST_F(VoiceLinesTest, ItemLinesAnswerForKinds160To164EvenWithoutSaying) {
     bool says;
   };
   const Case cases[] = {
-      {"flag 0", 160, 0, 0, 0, 0, 1, false}, {"flag set", 164, 1, 0, 0, 0, 1, true},
+      {"flag 0", 160, 0, 0, 0, 0, 1, false},       {"flag set", 164, 1, 0, 0, 0, 1, true},
       {"another kind", 165, 1, 0, 0, 0, 0, false}, {"window", 160, 1, 1, 0, 0, 0, false},
       {"play style", 160, 1, 0, 1, 0, 0, false},   {"roster full", 160, 1, 0, 0, 1, 0, false},
   };
@@ -313,7 +314,9 @@ TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
       EXPECT_EQ(g.read(s, S::channel) != 0, k.talking[i] == 2) << k.name << " " << i;
     }
     // One layout (the text owner's), then the one sound.
-    EXPECT_EQ(voicing.log.lines(), (V{"draw2d_begin", "play_voice " + std::to_string(voicing.variant_of(15200)) + " 0x00000000"})) << k.name;
+    EXPECT_EQ(voicing.log.lines(),
+              (V{"draw2d_begin", "play_voice " + std::to_string(voicing.variant_of(15200)) + " 0x00000000"}))
+        << k.name;
   }
   const uint32_t caller = voicing.actor(21, 101);
   voicing.log.clear();
@@ -327,8 +330,10 @@ TEST_F(VoiceLinesTest, TheResultsLinesUseTheRankedCharactersBanks) {
   voicing.define_lines({voicing.line(1, 102), voicing.line(2, 103, 0x1000 | 99)});
   const uint32_t entries = 0x80720000;
   // Rows 4 and 5 hold characters of types 102 (bank 1) and 103 (bank 2).
-  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 4, game::player::CharacterEntry::id, uint16_t{102});
-  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 5, game::player::CharacterEntry::id, uint16_t{103});
+  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 4, game::player::CharacterEntry::id,
+          uint16_t{102});
+  g.write(game::player::kCharacterTable + game::player::CharacterEntry::size * 5, game::player::CharacterEntry::id,
+          uint16_t{103});
   g.write(entries, game::frontend::ResultEntry::row, int8_t{4});
   g.write(entries + 0x20, game::frontend::ResultEntry::row, int8_t{5});
   rs::ranked_count.set(g, 2);
@@ -360,8 +365,10 @@ TEST_F(VoiceLinesTest, TheValueLineIs142UpToTheBound) {
   EXPECT_EQ(voicing.log.lines(), (V{voice(15142, p), voice(15142, p), voice(15141, p)}));
   voicing.log.clear();
   call_guest(g, sym::voice_first_player_line_with_notice);
-  EXPECT_EQ(voicing.log.lines(), (V{voice(15140, p), "notice 0x800CE438 " + voicing.hex(game::kernel::GameState::at(game::kernel::GameState::root_view)) +
-                                                  " 0x800A88F8"}));
+  EXPECT_EQ(voicing.log.lines(),
+            (V{voice(15140, p), "notice 0x800CE438 " +
+                                    voicing.hex(game::kernel::GameState::at(game::kernel::GameState::root_view)) +
+                                    " 0x800A88F8"}));
 }
 
 TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
@@ -379,12 +386,23 @@ TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
     int32_t line;
   };
   const Case cases[] = {
-      {.index = 100, .line = 0},   {.index = 101, .line = 16},  {.index = 102, .line = 2},
-      {.index = 103, .line = 2},   {.index = 104, .line = 3},   {.index = 105, .line = 0},
-      {.index = 107, .line = 7},   {.index = 108, .line = 8},   {.index = 109, .line = 9},
-      {.index = 110, .line = 6},   {.index = 111, .line = 0},   {.index = 112, .line = 10},
-      {.index = 2088, .line = 17}, {.index = 2089, .line = 17}, {.index = 2099, .line = 5},
-      {.index = 2121, .line = 5},  {.index = 3000, .line = 0},
+      {.index = 100, .line = 0},
+      {.index = 101, .line = 16},
+      {.index = 102, .line = 2},
+      {.index = 103, .line = 2},
+      {.index = 104, .line = 3},
+      {.index = 105, .line = 0},
+      {.index = 107, .line = 7},
+      {.index = 108, .line = 8},
+      {.index = 109, .line = 9},
+      {.index = 110, .line = 6},
+      {.index = 111, .line = 0},
+      {.index = 112, .line = 10},
+      {.index = 2088, .line = 17},
+      {.index = 2089, .line = 17},
+      {.index = 2099, .line = 5},
+      {.index = 2121, .line = 5},
+      {.index = 3000, .line = 0},
       {.index = 104, .missing = 3, .line = 0},  // the alternative is line 0
       {.index = 2074, .roll1 = 199, .line = 15},
       {.index = 2074, .roll1 = 199, .missing = 15, .line = 14},
@@ -405,12 +423,14 @@ TEST_F(VoiceLinesTest, TheTargetCommentsLineByTheTargetsTypeIndex) {
     g.write(voicing.speaker(a), S::cooldown, 0.0f);
     seed_for(1000, static_cast<uint32_t>(k.roll1));
     call_guest(g, sym::voice_comment_on_target, a, target);
-    EXPECT_EQ(voicing.log.lines(), V{voice(15000 + k.line, a)}) << k.index << " roll " << k.roll1 << " missing " << k.missing;
+    EXPECT_EQ(voicing.log.lines(), V{voice(15000 + k.line, a)})
+        << k.index << " roll " << k.roll1 << " missing " << k.missing;
   }
 }
 
 TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
-  voicing.define_lines({voicing.line(0, 40), voicing.line(0, 41), voicing.line(0, 42), voicing.line(0, 43), voicing.line(0, 45), voicing.line(0, 52), voicing.line(0, 60)});
+  voicing.define_lines({voicing.line(0, 40), voicing.line(0, 41), voicing.line(0, 42), voicing.line(0, 43),
+                        voicing.line(0, 45), voicing.line(0, 52), voicing.line(0, 60)});
   const uint32_t a = voicing.actor(0, 101);
   struct Case {
     uint16_t type;
@@ -418,11 +438,10 @@ TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
     int32_t line;          // -1: none
   };
   const Case cases[] = {
-      {1003, -1, 299, 40}, {1003, -1, 300, 60}, {1012, -1, 299, 41}, {1017, -1, 299, 43}, {1018, -1, 299, 42},
-      {1019, -1, 299, 45}, {1022, -1, 299, 45}, {1022, -1, 300, 60},
-      {1004, 199, -1, 52}, {1004, 200, 699, 42}, {1004, 200, 700, 60}, {1009, 200, 699, 45}, {2000, 200, 699, 40},
-      {2003, 200, 699, 41}, {2004, 200, 699, 43}, {2004, 199, -1, 52}, {2004, 200, 700, 60},
-      {1023, 0, 0, -1},    {1013, 0, 0, -1},    {1000, 0, 0, -1},
+      {1003, -1, 299, 40},  {1003, -1, 300, 60},  {1012, -1, 299, 41},  {1017, -1, 299, 43},  {1018, -1, 299, 42},
+      {1019, -1, 299, 45},  {1022, -1, 299, 45},  {1022, -1, 300, 60},  {1004, 199, -1, 52},  {1004, 200, 699, 42},
+      {1004, 200, 700, 60}, {1009, 200, 699, 45}, {2000, 200, 699, 40}, {2003, 200, 699, 41}, {2004, 200, 699, 43},
+      {2004, 199, -1, 52},  {2004, 200, 700, 60}, {1023, 0, 0, -1},     {1013, 0, 0, -1},     {1000, 0, 0, -1},
   };
   const uint32_t creature = voicing.actor(9, 1, false);
   for (const Case& k : cases) {
@@ -431,12 +450,14 @@ TEST_F(VoiceLinesTest, TheCreatureCommentsLineByTheCreaturesTypeAndRolls) {
     g.write(voicing.speaker(a), S::cooldown, 0.0f);
     seed_for_rolls(k.roll1, k.roll2);
     call_guest(g, sym::voice_comment_on_creature, a, creature, 0);
-    EXPECT_EQ(voicing.log.lines(), k.line < 0 ? V{} : V{voice(15000 + k.line, a)}) << k.type << " " << k.roll1 << " " << k.roll2;
+    EXPECT_EQ(voicing.log.lines(), k.line < 0 ? V{} : V{voice(15000 + k.line, a)})
+        << k.type << " " << k.roll1 << " " << k.roll2;
   }
 }
 
 TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
-  voicing.define_lines({voicing.line(0, 40), voicing.line(0, 42), voicing.line(0, 52), voicing.line(0, 60), voicing.line(2, 0)});
+  voicing.define_lines(
+      {voicing.line(0, 40), voicing.line(0, 42), voicing.line(0, 52), voicing.line(0, 60), voicing.line(2, 0)});
   const uint32_t p = voicing.actor(0, 101), cried = voicing.actor(9, 1, false), desc = voicing.kActors + 0x400 * 31;
   g.write(cried, Actor::descriptor, desc);
   struct Case {
@@ -458,8 +479,14 @@ TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
       {"2000", 2000, 0, -1, -1, 1, {}},
       {"2003", 2003, 0, -1, -1, 1, {}},
       {"2004", 2004, 0, -1, -1, 1, {}},
-      {"103 with descriptor word 1: its own line 0 where it stands", 103, 1, -1, -1, -1,
-       {"play_voice_at " + std::to_string(voicing.variant_of(15600)) + " 100 " + voicing.hex(cried + 4) + " " + voicing.hex(cried)}},
+      {"103 with descriptor word 1: its own line 0 where it stands",
+       103,
+       1,
+       -1,
+       -1,
+       -1,
+       {"play_voice_at " + std::to_string(voicing.variant_of(15600)) + " 100 " + voicing.hex(cried + 4) + " " +
+        voicing.hex(cried)}},
       {"103 with descriptor word 0", 103, 0, -1, -1, -1, {}},
       {"1023: a chime below 800", 1023, 0, 799, 499, -1, {"play_at 801" + at}},
       {"1023: the other chime", 1023, 0, 799, 500, -1, {"play_at 401" + at}},
@@ -480,7 +507,8 @@ TEST_F(VoiceLinesTest, ATypeCryByTheActorsType) {
       EXPECT_EQ(g.read(voicing.speaker(p), S::cooldown), 0.0f) << "no comment";
     } else {
       // The comment's cooldown: the fifth draw, after the cry's two and the comment's two.
-      const float expected = k.comment_flag != 0 ? static_cast<float>(fifth % 30) + 500.0f : static_cast<float>(fifth % 45) + 600.0f;
+      const float expected =
+          k.comment_flag != 0 ? static_cast<float>(fifth % 30) + 500.0f : static_cast<float>(fifth % 45) + 600.0f;
       EXPECT_EQ(g.read(voicing.speaker(p), S::cooldown), expected);
     }
   }
@@ -521,7 +549,7 @@ TEST_F(VoiceLinesTest, ALineBelowTheRoll200OrElseItsSound) {
   };
   for (const Either& k : eithers) {
     voicing.define_lines(k.has_line ? std::vector<soundtest::DefinitionSpec>{voicing.line(1, 138), voicing.line(1, 139)}
-                            : std::vector<soundtest::DefinitionSpec>{voicing.line(1, 138)});
+                                    : std::vector<soundtest::DefinitionSpec>{voicing.line(1, 138)});
     voicing.log.clear();
     seed_for(1000, static_cast<uint32_t>(k.roll));
     call_guest(g, sym::voice_say_line_or_sound, a, k.flag);

@@ -64,10 +64,17 @@ class VoicePicture : public screentest::Draw2dTest {
     screentest::typed_fake<uint32_t>(fakes, sym::game_first_view, [](guest::Guest&, uint32_t) { return kView; });
     fake(sym::image_draw, [](guest::Guest&) {});  // no portrait image here
     game::frontend::video::screen_width.set(g, static_cast<int32_t>(kWidth));
-    for (auto [k, v] : {std::pair{vd::alpha_scale, 255.0f}, {vd::band_above, 12.0f}, {vd::band_height, 30.0f},
-                        {vd::band_alpha, 0.75f}, {vd::portrait_scale, 1.0f}, {vd::progress_one, 1.0f},
-                        {vd::progress_done, 2.0f}, {vd::line_height, 10.0f}, {vd::band_limit, 100.0f},
-                        {vd::last_line_end, 1.0f}, {vd::rect_scale, 4.0f}})
+    for (auto [k, v] : {std::pair{vd::alpha_scale, 255.0f},
+                        {vd::band_above, 12.0f},
+                        {vd::band_height, 30.0f},
+                        {vd::band_alpha, 0.75f},
+                        {vd::portrait_scale, 1.0f},
+                        {vd::progress_one, 1.0f},
+                        {vd::progress_done, 2.0f},
+                        {vd::line_height, 10.0f},
+                        {vd::band_limit, 100.0f},
+                        {vd::last_line_end, 1.0f},
+                        {vd::rect_scale, 4.0f}})
       g.write_f32(k.addr, v);
   }
   bool fake_render_state() const override { return false; }
@@ -88,7 +95,9 @@ class VoicePicture : public screentest::Draw2dTest {
     RT64::RspState rsp;
     device.process(rdram, screentest::kList & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
   }
-  uint16_t rgb(uint32_t x, uint32_t y) const { return static_cast<uint16_t>(g.u16(kImage + 2 * (y * kWidth + x)) >> 1); }
+  uint16_t rgb(uint32_t x, uint32_t y) const {
+    return static_cast<uint16_t>(g.u16(kImage + 2 * (y * kWidth + x)) >> 1);
+  }
   bool bright(uint32_t x, uint32_t y) const { return (rgb(x, y) >> 10) > 24; }
   void save(const char* file) const {
     std::vector<uint8_t> out;

@@ -30,7 +30,8 @@ class VoiceSpeakersTest : public soundtest::EffectTest {
   void SetUp() override {
     EffectTest::SetUp();
     voicing.set_up();
-    voicing.define_lines({voicing.line(0, 1, kSpeech40), voicing.line(0, 2, 0x1002), voicing.line(0, 3, 0xF000 | (40 << 2)), voicing.line(0, 4, kSpeech40)});
+    voicing.define_lines({voicing.line(0, 1, kSpeech40), voicing.line(0, 2, 0x1002),
+                          voicing.line(0, 3, 0xF000 | (40 << 2)), voicing.line(0, 4, kSpeech40)});
   }
   float start(uint32_t s, int32_t id, int32_t group = 0, int32_t owner = 0) {
     return call_guest<float>(g, sym::voice_channel_start, s, voicing.variant_of(id), group, owner);
@@ -96,7 +97,8 @@ TEST_F(VoiceSpeakersTest, SetExpressionHoldsOneToSixOnly) {
 
 TEST_F(VoiceSpeakersTest, UpdateStepsEachStateAndTheCooldownKeepsFalling) {
   int32_t box_result = 0;
-  fake(sym::voice_speaker_animate, [this](guest::Guest& f) { voicing.log.note("animate e" + std::to_string(f.read(f.a0(), S::expression))); });
+  fake(sym::voice_speaker_animate,
+       [this](guest::Guest& f) { voicing.log.note("animate e" + std::to_string(f.read(f.a0(), S::expression))); });
   fake(sym::voice_channel_step, [&](guest::Guest& f) {
     voicing.log.note("step");
     f.set_v0(static_cast<uint32_t>(box_result));

@@ -57,7 +57,8 @@ TEST_F(VoiceTableTest, IdAndTagStopsMarkFreeSlotsAndSlotSixteenWithoutTheLibrary
   occupy(16, 10, 99);
   g.write(slot(16), V::start_id, 12);
   g.write(slot(16), V::tag, 3);
-  for (auto [name, routine] : {std::pair{"id", sym::voice_table_stop_id}, std::pair{"tag", sym::voice_table_stop_tag}}) {
+  for (auto [name, routine] :
+       {std::pair{"id", sym::voice_table_stop_id}, std::pair{"tag", sym::voice_table_stop_tag}}) {
     SCOPED_TRACE(name);
     g.write(slot(4), V::stop_requested, 0);
     g.write(slot(16), V::stop_requested, 0);

@@ -255,11 +255,8 @@ TEST_F(VoiceUpdateTest, PostsPerFrameFollowTheKindsOfVoices) {
     int per_voice_frame9, per_voice_frame8;
   };
   const Case cases[] = {
-      {"non-positional", 0, 1, 0, 0},
-      {"positional", kPositional, 1, 2, 3},
-      {"plain volume", kPlain, 1, 1, 1},
-      {"plain volume, mono", kPlain, 0, 2, 2},
-      {"non-positional, mono", 0, 0, 1, 1},
+      {"non-positional", 0, 1, 0, 0},          {"positional", kPositional, 1, 2, 3}, {"plain volume", kPlain, 1, 1, 1},
+      {"plain volume, mono", kPlain, 0, 2, 2}, {"non-positional, mono", 0, 0, 1, 1},
   };
   constexpr uint32_t kN = 4;
   for (const Case& c : cases) {

@@ -93,8 +93,8 @@ std::vector<Literal> guest_address_literals(const std::string& s) {
       size_t b = i;
       while (i < n && is_ident(s[i])) i++;
       const std::string word = s.substr(b, i - b);
-      const bool raw = !word.empty() && word.back() == 'R' && (word == "R" || word == "u8R" || word == "uR" ||
-                                                               word == "UR" || word == "LR");
+      const bool raw = !word.empty() && word.back() == 'R' &&
+                       (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR");
       if (raw && i < n && s[i] == '"') {
         size_t open = s.find('(', i);
         if (open == std::string::npos) break;
@@ -172,9 +172,8 @@ TEST(GuestAddressLiterals, StandOnlyInTheirPlaces) {
 TEST(GuestAddressLiterals, EveryAllowlistEntryIsStillNeeded) {
   const std::vector<Finding> found = literals_outside_their_places(TF_SOURCE_ROOT);
   for (const Allowed& a : kAllowed) {
-    const bool used = std::any_of(found.begin(), found.end(), [&](const Finding& f) {
-      return f.path == a.path && f.literal.text == a.literal;
-    });
+    const bool used = std::any_of(found.begin(), found.end(),
+                                  [&](const Finding& f) { return f.path == a.path && f.literal.text == a.literal; });
     EXPECT_TRUE(used) << "allowlist entry " << a.path << " " << a.literal << " (" << a.reason
                       << ") matches nothing any more; remove it";
   }
@@ -210,10 +209,10 @@ TEST(GuestAddressLiterals, RecognisesTheLiteralsOfCodeOnly) {
 
 TEST(GuestAddressLiterals, PlacesThatAllowThem) {
   const std::pair<const char*, bool> kPlaces[] = {
-      {"game/kernel/game_state.h", true}, {"game/guest/sym.h", true},     {"lib/guest/memory_map.h", true},
-      {"tests/kernel/heap_test.cpp", true}, {"bench/math_bench.cpp", true},
-      {"game/kernel/vmem.cpp", false},    {"lib/runtime/vi.h", false},    {"lib/guest/mem.cpp", false},
-      {"src/menu/menu_list.h", false},    {"tools/rommaker/rom.h", false}, {"rsp.nv/aspMain.cpp", false},
+      {"game/kernel/game_state.h", true},   {"game/guest/sym.h", true},     {"lib/guest/memory_map.h", true},
+      {"tests/kernel/heap_test.cpp", true}, {"bench/math_bench.cpp", true}, {"game/kernel/vmem.cpp", false},
+      {"lib/runtime/vi.h", false},          {"lib/guest/mem.cpp", false},   {"src/menu/menu_list.h", false},
+      {"tools/rommaker/rom.h", false},      {"rsp.nv/aspMain.cpp", false},
   };
   for (const auto& [path, allows] : kPlaces) EXPECT_EQ(place_allows_literals(path), allows) << path;
 }

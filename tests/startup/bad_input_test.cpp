@@ -46,15 +46,18 @@ TEST(BadInput, RomPathsThatAreNoRomEndAtTheGateWithoutReadingThem) {
          std::filesystem::create_directory(d / "rom.z64");
          return d / "rom.z64";
        },
-       "Could not open the ROM file: ", "wrong-input game Could not open that file. Is it still there, and not in use?"},
+       "Could not open the ROM file: ",
+       "wrong-input game Could not open that file. Is it still there, and not in use?"},
       {"FIFO",
        [](const std::filesystem::path& d) {
          mkfifo((d / "rom.z64").c_str(), 0600);
          return d / "rom.z64";
        },
-       "Could not open the ROM file: ", "wrong-input game Could not open that file. Is it still there, and not in use?"},
+       "Could not open the ROM file: ",
+       "wrong-input game Could not open that file. Is it still there, and not in use?"},
       {"/dev/zero", [](const std::filesystem::path&) { return std::filesystem::path("/dev/zero"); },
-       "Could not open the ROM file: ", "wrong-input game Could not open that file. Is it still there, and not in use?"},
+       "Could not open the ROM file: ",
+       "wrong-input game Could not open that file. Is it still there, and not in use?"},
       {"sparse 1 TiB",
        [](const std::filesystem::path& d) {
          tftest::write_file(d / "rom.z64", "");
@@ -124,11 +127,15 @@ TEST(BadInput, TemporaryFilesOfEndedRunsAreRemovedAndALiveRunsStay) {
   TempFolder dir, temp;
   std::filesystem::create_directories(dir / "mod_config");
   const int dead = ended_process_id(), live = getpid();
-  const Names kinds{"unzipped-rom", "unzipped-rom.2", "rom-copy", "setup.done", "a1B2c3",
+  const Names kinds{"unzipped-rom",          "unzipped-rom.2",      "rom-copy", "setup.done", "a1B2c3",
                     "settings.cfg.123456.0", "controllerpak-nv.mpk"};
   // Names like ours that are not ours, and what any user may keep, stay.
-  Names kept{"mod_config", "settings.cfg", "tumbleford.notes.tmp", ".note." + std::to_string(dead) + ".backup",
-             "setup.done." + std::to_string(dead) + ".tmp", "tumbleford." + std::to_string(dead) + ".tmp"};
+  Names kept{"mod_config",
+             "settings.cfg",
+             "tumbleford.notes.tmp",
+             ".note." + std::to_string(dead) + ".backup",
+             "setup.done." + std::to_string(dead) + ".tmp",
+             "tumbleford." + std::to_string(dead) + ".tmp"};
   for (size_t i = 2; i < kept.size(); i++) tftest::write_file(dir.path() / kept[i], "the user's");
   tftest::write_file(dir / "mod_config" / host::temp_file_name(dead, "Xy12Z9"), "{}");
   for (const std::string& kind : kinds) {

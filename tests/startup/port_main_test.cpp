@@ -110,8 +110,8 @@ tf::StartupCalls recording_calls() {
   };
 }
 
-const char* const kEnvironment[] = {"TF_VOLUME", "TF_STICKS", "MARROWGATE", "MARROWGATE_DATA", "MARROWGATE_MODE",
-                                    "RT64_PREFERRED_GPU"};
+const char* const kEnvironment[] = {"TF_VOLUME",       "TF_STICKS",       "MARROWGATE",
+                                    "MARROWGATE_DATA", "MARROWGATE_MODE", "RT64_PREFERRED_GPU"};
 
 class PortMain : public ::testing::Test {
  protected:
@@ -142,10 +142,10 @@ class PortMain : public ::testing::Test {
 
 TEST_F(PortMain, RuntimeReceivesTheGameAndItsStartInOrder) {
   ASSERT_EQ(run({}), 0);
-  EXPECT_EQ(rec.calls, (Strings{"install_crash_reporter", "parse_version_string", "find_rom_beside_program",
-                                "open_audio_output", "set_config_folder", "resolve_bindings", "register_game",
-                                "set_section_tables", "pass_rom_gate", "make_graphics_config",
-                                "set_graphics_config", "install_game_hold_hook", "start_runtime"}));
+  EXPECT_EQ(rec.calls,
+            (Strings{"install_crash_reporter", "parse_version_string", "find_rom_beside_program", "open_audio_output",
+                     "set_config_folder", "resolve_bindings", "register_game", "set_section_tables", "pass_rom_gate",
+                     "make_graphics_config", "set_graphics_config", "install_game_hold_hook", "start_runtime"}));
   EXPECT_EQ(rec.version_text, "0.3.0");
   EXPECT_EQ(rec.config_folder, data.path());
 

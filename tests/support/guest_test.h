@@ -27,7 +27,7 @@ template <class R, class... P, class F>
 std::function<void(guest::Guest&)> typed_fake(F fn) {
   return [fn = std::move(fn)](guest::Guest& g) mutable {
     constexpr auto L = guest::abi::Layout<P...>::value;
-    auto call = [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+    auto call = [&]<size_t... I>(std::index_sequence<I...>)->decltype(auto) {
       if constexpr (std::is_invocable_v<F&, guest::Guest&, P...>)
         return fn(g, guest::abi::read_arg<P>(g, L.locs[I])...);
       else
@@ -64,7 +64,7 @@ class Fakes {
   void fake(uint32_t addr, Fn fn);
   // A fake by handle, given the routine's typed arguments.
   template <class R, class... P, guest::Shape S, class F>
-    requires detail::typed_fake_v<F, R, P...>
+  requires detail::typed_fake_v<F, R, P...>
   void fake(guest::Routine<R(P...), S> routine, F fn) {
     fake(routine.addr, detail::typed_fake<R, P...>(std::move(fn)));
   }
@@ -100,10 +100,8 @@ class GuestTest : public ::testing::Test {
 
   void fake(uint32_t addr, Fakes::Fn fn) { fakes.fake(addr, std::move(fn)); }
   template <class R, class... P, guest::Shape S, class F>
-    requires detail::typed_fake_v<F, R, P...>
-  void fake(guest::Routine<R(P...), S> routine, F fn) {
-    fakes.fake(routine, std::move(fn));
-  }
+  requires detail::typed_fake_v<F, R, P...>
+  void fake(guest::Routine<R(P...), S> routine, F fn) { fakes.fake(routine, std::move(fn)); }
 
   uint8_t* rdram = nullptr;
   recomp_context ctx{};

@@ -32,8 +32,8 @@ void GuestThreads::run(int id, int32_t priority, GuestBody body) {
 }
 
 uint32_t GuestThreads::make_queue(int k, uint32_t capacity) {
-  game::guest::call_guest(m_g, sym::create_message_queue_recomp, queue(k), kBufferBase + 0x100u * static_cast<uint32_t>(k),
-                    capacity);
+  game::guest::call_guest(m_g, sym::create_message_queue_recomp, queue(k),
+                          kBufferBase + 0x100u * static_cast<uint32_t>(k), capacity);
   return queue(k);
 }
 

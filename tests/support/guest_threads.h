@@ -85,7 +85,7 @@ class StepThread {
  private:
   GuestThreads& m_threads;
   uint32_t m_queue = 0;
-  std::mutex m_mutex;  // guards m_steps: the test posts while the thread takes
+  std::mutex m_mutex;             // guards m_steps: the test posts while the thread takes
   std::deque<GuestBody> m_steps;  // a deque: a running step stays where it is while more are posted
 };
 

@@ -45,7 +45,8 @@ class BootToFramesTest : public cartest::WholeGameTest {
   }
   void expect_paced_by(int delay, const std::vector<PacedTask>& tasks, size_t from) {
     SCOPED_TRACE("delay " + std::to_string(delay));
-    for (size_t i = from + 1; i < tasks.size(); i++) EXPECT_EQ(tasks[i].tick - tasks[i - 1].tick, delay) << "task " << i;
+    for (size_t i = from + 1; i < tasks.size(); i++)
+      EXPECT_EQ(tasks[i].tick - tasks[i - 1].tick, delay) << "task " << i;
     for (const auto& h : w::frame_time_history) EXPECT_EQ(h.get(g), static_cast<uint32_t>(delay));
     EXPECT_EQ(w::frame_divisor.get(g), static_cast<uint32_t>(delay));
     EXPECT_FLOAT_EQ(w::frame_step.get(g), static_cast<float>(delay * 15) / w::frame_rate_base.get(g));
@@ -55,7 +56,8 @@ class BootToFramesTest : public cartest::WholeGameTest {
     const uint32_t sw = static_cast<uint32_t>(game::frontend::video::screen_width.get(g)) - 1;
     const uint32_t sh = static_cast<uint32_t>(game::frontend::video::screen_height.get(g)) - 1;
     const float k = game::kernel::data::scissor.get(g);
-    const uint32_t sx = static_cast<uint32_t>(static_cast<float>(sw) * k), sy = static_cast<uint32_t>(static_cast<float>(sh) * k);
+    const uint32_t sx = static_cast<uint32_t>(static_cast<float>(sw) * k),
+                   sy = static_cast<uint32_t>(static_cast<float>(sh) * k);
     return {{0xDB060000, 0},
             {0xDE000000, game::kernel::data::kFrameStaticList1},
             {0xD9FFFFFF, 0x00800000},
@@ -70,7 +72,8 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
   const uint32_t started_before = tf::process_port().graphics_task_count.load();
   boot();
   // Into a mode that builds a frame on every chance: the title screen's wait.
-  ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModeSwitching && mode() != game::kernel::kModeFirst; }, 600));
+  ASSERT_TRUE(
+      run_until([&] { return mode() != game::kernel::kModeSwitching && mode() != game::kernel::kModeFirst; }, 600));
   renderer.set_delay(2);
   run(8);  // the history fills with the new delay
   const size_t before = frames().size();
@@ -106,7 +109,8 @@ TEST_F(BootToFramesTest, RealSchedulerPaces120RetracesOfFramesByTheRenderersDela
     EXPECT_EQ(t.list.back(), (dlkit::Cmd{0xDF000000, 0}));
     EXPECT_EQ(t.task[guest::os::Task::data_size.off / 4], t.list.size() * 8);
   }
-  EXPECT_EQ(tf::process_port().graphics_task_count.load() - started_before, all.size()) << "every frame through the task start";
+  EXPECT_EQ(tf::process_port().graphics_task_count.load() - started_before, all.size())
+      << "every frame through the task start";
 
   // Each frame's done message makes the main thread build the next one.
   const std::vector<uint32_t> types = events("main msg type");
@@ -119,8 +123,8 @@ TEST_F(BootToFramesTest, ResetNoticeInjectedAtTheSchedulerEndsTheGameInModeSixte
   boot();
   run(200);
   // The runtime never delivers the console's reset event; it comes in by hand.
-  runtime->post(game::kernel::Scheduler::base + game::kernel::Scheduler::interrupt_queue, game::kernel::kSchedPreReset, false,
-                rt::MessageKind::rsp);
+  runtime->post(game::kernel::Scheduler::base + game::kernel::Scheduler::interrupt_queue, game::kernel::kSchedPreReset,
+                false, rt::MessageKind::rsp);
   ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
   EXPECT_EQ(g.read(GameState::base, GameState::sound_mute), 1);
   EXPECT_EQ(g.read(GameState::base, GameState::mode_request), game::kernel::kModeSwitching);

@@ -170,7 +170,9 @@ TEST_F(LevelCartTest, TheCreaturesWalkClipConvertsAndCarriesItForward) {
   const uint32_t a = actor(lv::kSlotCreature);
   const uint32_t state = a + Actor::anim;
   uint32_t played = 0;
-  on_main([&](Guest& tg) { played = game::guest::call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u); });
+  on_main([&](Guest& tg) {
+    played = game::guest::call_guest<uint32_t>(tg, sym::actor_play_anim, a, lv::kAnimCreatureWalk, 1u);
+  });
   ASSERT_EQ(played, 1u) << "the bank lists the walk";
   const float x0 = g.read(a, Actor::position[0]), z0 = g.read(a, Actor::position[2]);
   const float heading = g.read(a, Actor::heading);
@@ -197,7 +199,8 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   uint32_t groups = 0, part = 0, list = 0;
   on_main([&](Guest& tg) {
     groups = game::guest::call_guest<uint32_t>(tg, sym::block_entry, data, 2);
-    part = game::guest::call_guest<uint32_t>(tg, sym::block_entry, game::guest::call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
+    part = game::guest::call_guest<uint32_t>(tg, sym::block_entry,
+                                             game::guest::call_guest<uint32_t>(tg, sym::block_entry, groups, 0), 0);
     list = game::guest::call_guest<uint32_t>(tg, sym::block_entry, part, 1);
   });
   EXPECT_EQ(g.u32(groups), 1u);
@@ -214,7 +217,7 @@ TEST_F(LevelCartTest, ThePlayersModelIsPreparedAndDrawsEachNodesPart) {
   game::kernel::words::display_list_head.set(g, kList);
   on_main([&](Guest& tg) {
     game::guest::call_guest(tg, sym::model_draw_tinted_args, model, kMatrices, 0u, 1, 0u, static_cast<int8_t>(0),
-               static_cast<int8_t>(-1), static_cast<int8_t>(-1));
+                            static_cast<int8_t>(-1), static_cast<int8_t>(-1));
   });
   ASSERT_EQ(faults(), "");
   std::vector<uint32_t> calls;
@@ -233,7 +236,9 @@ TEST_F(LevelCartTest, ArrivingInTheExitPlaysTheEndCutsceneThatCompletesTheLevel)
   start_play();
   g.write_f32(game::kernel::kFrameStep, 1.0f);
   const auto [exit, _] = floor_at(3100.0f, 100.0f);
-  on_main([&](Guest& tg) { game::guest::call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread); });
+  on_main([&](Guest& tg) {
+    game::guest::call_guest(tg, sym::events_fire_for_id, exit, lv::kPlayerArrivesMask, guest::unread);
+  });
   ASSERT_EQ(faults(), "");
   const uint32_t seq = fw::current.get(g);
   EXPECT_EQ(g.read(seq, CutsceneSequence::req_row), 0) << "the end cut-scene is requested";
@@ -287,7 +292,8 @@ TEST_F(LevelCartTest, TheHudDrawsTheLevelsImagesWhereItsLayoutPutsThem) {
   // The hit points' digits right of the gauge.
   bool digits = false;
   for (uint32_t x = 0; x < 24; x++)
-    for (uint32_t y = 0; y < 8; y++) digits |= hud_px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kHudBackground;
+    for (uint32_t y = 0; y < 8; y++)
+      digits |= hud_px(lv::kHudMargin + lv::kGaugeWidth + 4 + x, gauge_y - 1 + y) != kHudBackground;
   EXPECT_TRUE(digits);
 }
 
@@ -371,7 +377,8 @@ TEST_F(LevelCartTest, WalkingIntoTheExitStartsTheEndCutscene) {
     g.write(pad, game::kernel::ControllerRecord::raw, game::kernel::kButtonCUp);
     run_frames(1);
     const uint32_t seq = game::frontend::words::current.get(g);
-    requested = seq != 0 && (g.read(seq, CutsceneSequence::req_row) == 0 || g.read(seq, CutsceneSequence::playing) != 0);
+    requested =
+        seq != 0 && (g.read(seq, CutsceneSequence::req_row) == 0 || g.read(seq, CutsceneSequence::playing) != 0);
   }
   ASSERT_EQ(faults(), "");
   EXPECT_TRUE(requested) << "the player's arrival fired the exit's event";
@@ -422,7 +429,8 @@ class LevelDrawTest : public LevelCartTest {
     if (sent == 0) return rgb;
     RT64::SoftwareDevice device;
     RT64::RspState rsp;
-    device.process(rdram, g.read(sent, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp, RT64::OutputConfig{});
+    device.process(rdram, g.read(sent, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp,
+                   RT64::OutputConfig{});
     const uint32_t image = g.read(sent, game::kernel::FrameRecord::frame_buffer);
     for (uint32_t i = 0; i < 320 * 240; i++) {
       const uint16_t px = g.u16(image + 2 * i);

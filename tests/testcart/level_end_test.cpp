@@ -90,7 +90,8 @@ class LevelEndTest : public cartest::WholeGameTest {
   // A closes the notice; the screen hands over to the level menu.
   void close_the_notice() {
     press(kA);
-    ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+    ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300))
+        << "mode " << mode();
   }
 };
 

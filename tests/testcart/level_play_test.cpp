@@ -35,7 +35,8 @@ class LevelPlayTest : public LevelCartTest {
   // One game frame of a step: the service reads the pad at both retraces.
   void frame(const lv::PadStep& s) {
     on_main([&](Guest& tg) {
-      for (int r = 0; r < 2; r++) game::guest::call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
+      for (int r = 0; r < 2; r++)
+        game::guest::call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
     });
     run_frames(1);
   }
@@ -54,7 +55,8 @@ class LevelPlayTest : public LevelCartTest {
     const uint32_t p = player();
     const uint32_t cr = actor(lv::kSlotCreature);
     std::printf("[route] creature at %.1f %.1f state %d target %x\n", g.read(cr, Actor::position[0]),
-                g.read(cr, Actor::position[2]), g.read(cr + Actor::controller, game::actor::ActorStateController::state),
+                g.read(cr, Actor::position[2]),
+                g.read(cr + Actor::controller, game::actor::ActorStateController::state),
                 g.read(cr + Actor::controller, game::actor::ActorStateController::target_actor));
     std::printf("[route] step %zu: at %.1f %.1f %.1f state %d hp %d bonus %d door %d\n", step,
                 g.read(p, Actor::position[0]), g.read(p, Actor::position[1]), g.read(p, Actor::position[2]),
@@ -81,14 +83,16 @@ TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {
   play();
   size_t next = 0;
   for (size_t i = 0; i <= std::size(lv::kRoute); i++) {
-    for (; next < std::size(lv::kCheckpoints) && lv::kCheckpoints[next].after == i; next++) check(lv::kCheckpoints[next]);
+    for (; next < std::size(lv::kCheckpoints) && lv::kCheckpoints[next].after == i; next++)
+      check(lv::kCheckpoints[next]);
     if (i == std::size(lv::kRoute)) break;
     for (uint16_t f = 0; f < lv::kRoute[i].frames && faults().empty(); f++) frame(lv::kRoute[i]);
     ASSERT_EQ(faults(), "") << "step " << i;
     trace(i);
   }
   EXPECT_EQ(next, std::size(lv::kCheckpoints)) << "every checkpoint was reached";
-  EXPECT_EQ(game::kernel::state::mode_request.get(g), 14) << "the exit's end cut-scene played: the level results follow";
+  EXPECT_EQ(game::kernel::state::mode_request.get(g), 14)
+      << "the exit's end cut-scene played: the level results follow";
 }
 
 TEST_F(LevelPlayTest, AJumpFromTheFloorLandsOnTheSlope) {

@@ -41,7 +41,8 @@ TEST_F(PlayTest, TheGameStartsTheLevelWithItsPlayerAtTheStart) {
   // The level's start fades the menu's music out; its area asks for it again.
   const uint32_t music = game::sound::SoundPlayer::base + game::sound::SoundPlayer::music;
   EXPECT_EQ(g.read(music, game::sound::MusicPlayer::requested), testcart::sound::kMusicTrack) << "the area's music";
-  EXPECT_TRUE(run_until([&] { return game::sound::words::music_current_track.get(g) == testcart::sound::kMusicTrack; }, 240));
+  EXPECT_TRUE(
+      run_until([&] { return game::sound::words::music_current_track.get(g) == testcart::sound::kMusicTrack; }, 240));
 }
 
 }  // namespace

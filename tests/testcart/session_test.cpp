@@ -58,8 +58,8 @@ constexpr const char* kPlayHead = "800CE358";
 constexpr const char* kFloor = "806FDA60";           // + 0x10: its CollisionTriangle
 constexpr const char* kHitPointsLives = "806FE4C4";  // + 0xA74: hit points (high half), lives
 constexpr const char* kBonus = "806FE4C8";           // + 0xA78: the bonus meter (high half)
-const std::string kLevelWatch = std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," +
-                                kBonus;
+const std::string kLevelWatch =
+    std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," + kBonus;
 
 struct Checkpoint {
   int frame;         // the pad script's release step at this frame names the moment
@@ -223,8 +223,9 @@ constexpr int kRouteStart = 300;
 
 std::string button_names(uint16_t buttons) {
   static constexpr std::pair<uint16_t, const char*> kNames[] = {
-      {0x8000, "A"}, {0x4000, "B"},  {0x2000, "Z"},  {0x1000, "START"}, {0x0020, "L"},  {0x0010, "R"},  {0x0008, "CU"},
-      {0x0004, "CD"}, {0x0002, "CL"}, {0x0001, "CR"}, {0x0800, "DU"},    {0x0400, "DD"}, {0x0200, "DL"}, {0x0100, "DR"}};
+      {0x8000, "A"},  {0x4000, "B"},  {0x2000, "Z"},  {0x1000, "START"}, {0x0020, "L"},
+      {0x0010, "R"},  {0x0008, "CU"}, {0x0004, "CD"}, {0x0002, "CL"},    {0x0001, "CR"},
+      {0x0800, "DU"}, {0x0400, "DD"}, {0x0200, "DL"}, {0x0100, "DR"}};
   std::string out;
   for (const auto& [bit, name] : kNames)
     if (buttons & bit) out += (out.empty() ? "" : "+") + std::string(name);
@@ -235,16 +236,18 @@ std::string button_names(uint16_t buttons) {
 std::string picture_name(const char* what) {
   std::string out = "route_";
   for (const char* c = what; *c; c++) {
-    if (std::isalnum(static_cast<unsigned char>(*c))) out += *c;
-    else if (out.back() != '_') out += '_';
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      out += *c;
+    else if (out.back() != '_')
+      out += '_';
   }
   return out;
 }
 
 struct RoutePlan {
-  std::string script;            // the pad script, the way into play included
-  std::vector<int> step_start;   // the frame each step begins at, and the route's end
-  std::vector<Checkpoint> looks; // a frame in the middle of each checkpoint's stand
+  std::string script;             // the pad script, the way into play included
+  std::vector<int> step_start;    // the frame each step begins at, and the route's end
+  std::vector<Checkpoint> looks;  // a frame in the middle of each checkpoint's stand
 };
 
 RoutePlan route_plan() {
@@ -270,8 +273,7 @@ RoutePlan route_plan() {
   for (const Checkpoint& l : plan.looks) marks += "!" + std::to_string(l.frame) + ":\n";
   std::vector<std::pair<int, std::string>> lines;
   std::istringstream in(plan.script + marks);
-  for (std::string l; std::getline(in, l);)
-    lines.push_back({l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
+  for (std::string l; std::getline(in, l);) lines.push_back({l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   plan.script.clear();
   for (const auto& [f, l] : lines) plan.script += l + "\n";
@@ -412,8 +414,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_EQ(s->wait_exit(120s), 0);
     expect_clean(*s);
     const std::vector<std::string> log = s->lines();
-    EXPECT_LT(std::count_if(log.begin(), log.end(),
-                            [](const std::string& l) { return l.find("[tf] watch ") == 0; }),
+    EXPECT_LT(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("[tf] watch ") == 0; }),
               400)
         << "the watch tool prints 400 lines a run; the last values were lost";
     EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13, 14}))
@@ -450,13 +451,14 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
   }
   {
     SCOPED_TRACE("the second run");
-    const std::vector<MenuStep> load = {{250, "load_menu"},  {310, "load_notes"},  {370, "game_loaded"},
-                                        {430, "next_level"}, {490, "loaded_play"}};
-    const std::string to_load = "// title, main menu, the load screen\n"
-                                "!120:\n!130:START\n!136:\n!170:\n!180:DD\n!186:\n!200:A\n!206:\n";
-    std::unique_ptr<Session> s = start(to_load + presses(load), "",
-                                       std::string(kWatch) + "," + kPlayHead + "," + kHitPointsLives + "," + kBonus +
-                                           "," + kSavedTag);
+    const std::vector<MenuStep> load = {
+        {250, "load_menu"}, {310, "load_notes"}, {370, "game_loaded"}, {430, "next_level"}, {490, "loaded_play"}};
+    const std::string to_load =
+        "// title, main menu, the load screen\n"
+        "!120:\n!130:START\n!136:\n!170:\n!180:DD\n!186:\n!200:A\n!206:\n";
+    std::unique_ptr<Session> s =
+        start(to_load + presses(load), "",
+              std::string(kWatch) + "," + kPlayHead + "," + kHitPointsLives + "," + kBonus + "," + kSavedTag);
     for (const MenuStep& m : load) look(*s, {m.frame, m.name});
     EXPECT_GT(cartest::close_windows(), 0) << "the game's window";
     EXPECT_EQ(s->wait_exit(120s), 0);

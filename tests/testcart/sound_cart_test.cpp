@@ -92,7 +92,8 @@ class SoundCartTest : public kerneltest::ResourceTest {
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
       // What the boot's memory map gives the sound manager.
-      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
+      const uint32_t block =
+          call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
       gs::words::audio_heap_block.set(tg, tg.u32(block));
       gs::words::audio_heap_length.set(tg, kAudioHeapBytes);
       call_guest(tg, sym::game_options_init, game::kernel::GameState::base + game::kernel::GameState::game_options);
@@ -156,8 +157,8 @@ class SoundCartTest : public kerneltest::ResourceTest {
         for (uint32_t i = 0; i < 16; i++) record[i] = g.u32(t + game::kernel::SchedTask::list + 4 * i);
         ASSERT_TRUE(rt::run_rsp_task(rdram, reinterpret_cast<const uint8_t*>(record),
                                      [](const uint8_t*) -> rt::RspUcodeFunc* { return rsp::aspMain; }));
-        runtime->post(g.read(t, game::kernel::SchedTask::reply_queue), g.read(t, game::kernel::SchedTask::reply_msg), false,
-                      rt::MessageKind::rsp);
+        runtime->post(g.read(t, game::kernel::SchedTask::reply_queue), g.read(t, game::kernel::SchedTask::reply_msg),
+                      false, rt::MessageKind::rsp);
       }
     }
     ADD_FAILURE() << "the audio thread does not wait";
@@ -201,7 +202,8 @@ TEST_F(SoundCartTest, TheStartUpLoadsTheBanksAndTablesFromTheCartridge) {
   const sc::SoundRom& rom = sc::sound_rom();
   EXPECT_EQ(gs::words::sound_ready.get(g), 1u);
   ASSERT_EQ(hooks.region_calls.size(), 2u);
-  EXPECT_EQ(hooks.region_calls[0], (kerneltest::RegionCall{sc::kBankRegionAddr, gs::kBankRegionSize, gs::kBankRegionRom}));
+  EXPECT_EQ(hooks.region_calls[0],
+            (kerneltest::RegionCall{sc::kBankRegionAddr, gs::kBankRegionSize, gs::kBankRegionRom}));
   EXPECT_EQ(hooks.region_calls[1], (kerneltest::RegionCall{sc::kSoundDataAddr, gs::kSoundDataSize, gs::kSoundDataRom}));
 
   EXPECT_EQ(g.read(P::base, P::effects_bank_file), rom.effects_bank_file);
@@ -246,9 +248,8 @@ TEST_P(SoundCartEffectTest, AnEffectIsHeardAndItsVoicesFreedAfterIt) {
   const std::vector<Peaks> heard = buffers_for(c.frames);
   EXPECT_GT(loudest(heard), kAudible);
   if (c.hz != 0) {
-    const Peaks fullest = *std::max_element(heard.begin(), heard.end(), [](const Peaks& a, const Peaks& b) {
-      return a.left_energy < b.left_energy;
-    });
+    const Peaks fullest = *std::max_element(
+        heard.begin(), heard.end(), [](const Peaks& a, const Peaks& b) { return a.left_energy < b.left_energy; });
     EXPECT_NEAR(fullest.left_hz, c.hz, c.hz * 0.05) << "the blip's 1320 Hz at the layer's pitch";
   }
   EXPECT_EQ(used_slots(), 0) << "every voice released";
@@ -406,7 +407,8 @@ TEST_F(SoundCartTest, ANewTrackFollowsTheFadeOfThePlayingOne) {
   on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kMusicTracks[1], 0u); });
   int frames = 0;
   std::vector<Peaks> fading;
-  while (gs::words::music_current_track.get(g) != sc::kMusicTracks[1] && frames++ < 200) fading.push_back(next_buffer());
+  while (gs::words::music_current_track.get(g) != sc::kMusicTracks[1] && frames++ < 200)
+    fading.push_back(next_buffer());
   EXPECT_GT(frames, 60) << "a fade of about one and a half seconds";
   EXPECT_LT(frames, 120);
   ASSERT_GE(fading.size(), 10u);
@@ -465,7 +467,8 @@ TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
   g.write(game::screen::kRootView, View::screen_scale_y, 1.0f);
   game::frontend::video::screen_width.set(g, kScreenWidth);
   g.write(game::kernel::GameState::base, game::kernel::GameState::mode, game::kernel::kModePlay);
-  g.write(game::kernel::GameState::base + game::kernel::GameState::game_options, game::behaviour::GameOptions::line_text, 1);
+  g.write(game::kernel::GameState::base + game::kernel::GameState::game_options,
+          game::behaviour::GameOptions::line_text, 1);
   fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
   fake(sym::draw2d_begin, [](Guest&) {});
   fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });

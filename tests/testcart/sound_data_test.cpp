@@ -31,7 +31,8 @@ std::vector<int16_t> chirp_and_noise(size_t n) {
     const double t = static_cast<double>(i) / 22050.0;
     x = x * 1664525u + 1013904223u;
     const double noise = i > n / 2 ? static_cast<int32_t>(x) / 2147483648.0 : 0.0;
-    s[i] = static_cast<int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * (200 + 4000 * t) * t) + 3000 * noise));
+    s[i] =
+        static_cast<int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * (200 + 4000 * t) * t) + 3000 * noise));
   }
   return s;
 }

@@ -70,7 +70,9 @@ TEST_F(Pak, NoFileMakesTheFormattedEmptyPak) {
   std::string disk = read_file(file());
   ASSERT_EQ(disk, bytes_of(tf::pak_default_image()));
 
-  auto be16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(disk[at]) << 8 | static_cast<uint8_t>(disk[at + 1])); };
+  auto be16 = [&](size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(disk[at]) << 8 | static_cast<uint8_t>(disk[at + 1]));
+  };
   for (size_t id : {0x20u, 0x60u, 0x80u, 0xC0u}) {
     uint16_t sum = 0;
     for (size_t w = 0; w < 14; w++) sum = static_cast<uint16_t>(sum + be16(id + 2 * w));
@@ -112,7 +114,8 @@ TEST_F(Pak, ALongerFileKeepsItsTailOverAWholeFileRewrite) {
   EXPECT_EQ(disk.substr(tf::kPakSize), original.substr(tf::kPakSize)) << "the last 8 KiB";
   EXPECT_EQ(disk.substr(0, tf::kPakSize), bytes_of(pak->image()));
   EXPECT_EQ(disk_block(7), as_text(block_data(2)));
-  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"}) << "no temporary file left";
+  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"})
+      << "no temporary file left";
 }
 
 TEST_F(Pak, AnUnreadableFileIsKeptAsideAndANewPakIsMade) {
@@ -120,9 +123,10 @@ TEST_F(Pak, AnUnreadableFileIsKeptAsideAndANewPakIsMade) {
   ::testing::internal::CaptureStderr();
   auto first = make();
   read(*first, 0);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "[tf] the Controller Pak file could not be read; kept as controllerpak-nv.mpk.bad-1700000000, a new pak was "
-            "made\n");
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "[tf] the Controller Pak file could not be read; kept as controllerpak-nv.mpk.bad-1700000000, a new pak was "
+      "made\n");
   EXPECT_EQ(read_file(dir / "controllerpak-nv.mpk.bad-1700000000"), "ten bytes!");
   EXPECT_EQ(read_file(file()), bytes_of(tf::pak_default_image()));
 
@@ -170,8 +174,8 @@ TEST_F(Pak, TheFailSettingIsAWriteNumberAndAStage) {
     uint32_t at;
     int32_t stage;
   };
-  const Case cases[] = {{nullptr, 0, 1}, {"3", 3, 1}, {"3:3", 3, 3}, {"12:2", 12, 2},
-                        {"3:4", 3, 1},   {"3:0", 3, 1}, {"x", 0, 1},  {"5:", 5, 1}};
+  const Case cases[] = {{nullptr, 0, 1}, {"3", 3, 1},   {"3:3", 3, 3}, {"12:2", 12, 2},
+                        {"3:4", 3, 1},   {"3:0", 3, 1}, {"x", 0, 1},   {"5:", 5, 1}};
   for (const Case& c : cases) {
     tf::PakFailSetting s = tf::pak_fail_setting_from(c.text);
     EXPECT_EQ(s.fail_at, c.at) << (c.text ? c.text : "unset");
@@ -332,7 +336,8 @@ TEST_F(Pak, APakThatAppearedMeanwhileIsLeftAloneAndSavingIsOff) {
   PakFaults::reset();
   for (uint16_t block : {1, 2}) EXPECT_EQ(write(*pak, block, 1), tf::kPakNotSaved);
   EXPECT_EQ(read_file(file()), "another copy's pak");
-  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"}) << "no temporary file";
+  EXPECT_EQ(tftest::folder_entries(dir.path()), std::vector<std::string>{"controllerpak-nv.mpk"})
+      << "no temporary file";
 }
 
 TEST_F(Pak, ANewPakThatCouldNotBeWrittenIsTriedAgainByTheNextSave) {

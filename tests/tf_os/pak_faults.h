@@ -30,7 +30,9 @@ inline const tf::PakFileOps& faulty_pak_ops() {
   using P = const std::filesystem::path&;
   static const tf::PakFileOps ops{
       host::path_state,
-      [](P p, int& fd) { return PakFaults::get().open_for_reading ? PakFaults::get().open_for_reading : host::open_for_reading(p, fd); },
+      [](P p, int& fd) {
+        return PakFaults::get().open_for_reading ? PakFaults::get().open_for_reading : host::open_for_reading(p, fd);
+      },
       [](P p, int& fd) {
         PakFaults::get().opens_for_update++;
         return PakFaults::get().open_for_update ? PakFaults::get().open_for_update : host::open_for_update(p, fd);

@@ -50,7 +50,7 @@ TEST(RomMakerTest, DataImageLandsWhereTheBootCopyPutsIt) {
   rommaker::DataImage d;
   d.put_u32(0x800B22B0, 0x0000000A);
   d.put_f32(0x80000400, 1.5f);
-  d.put_u8(0x00200401, 0x77);  // the same bytes through the code view
+  d.put_u8(0x00200401, 0x77);         // the same bytes through the code view
   d.put_u32(0x00416A78, 0xCAFEBABE);  // paged section 1
   std::vector<uint8_t> rom = rommaker::make_rom({}, &d);
   const uint32_t off = 0x1000 + (0x800B22B0 - 0x80000400);
@@ -67,7 +67,8 @@ TEST(RomMakerTest, ZipHoldsTheMembersAsGiven) {
   rommaker::RomOptions o;
   o.size = 1 << 20;
   std::vector<uint8_t> rom = rommaker::make_rom(o);
-  ASSERT_TRUE(rommaker::write_zip(dir / "a.zip", {{"folder.z64/", {}}, {"Game.Z64", rom}, {"notes.txt", {'h', 'i'}, true}}));
+  ASSERT_TRUE(
+      rommaker::write_zip(dir / "a.zip", {{"folder.z64/", {}}, {"Game.Z64", rom}, {"notes.txt", {'h', 'i'}, true}}));
   int err = 0;
   zip_t* z = zip_open((dir / "a.zip").c_str(), ZIP_RDONLY, &err);
   ASSERT_NE(z, nullptr);
@@ -83,10 +84,17 @@ class DlKitTest : public tftest::GuestTest {};
 
 TEST_F(DlKitTest, BuilderEncodesTheWordsTheGameUses) {
   dlkit::Builder b;
-  b.vtx(0x80123450, 4, 0).vtx(0x80123450, 3, 0).mtx(0x01000040, gbi::kMtxLoad)
-      .mtx(0x80200000, gbi::kMtxLoad | gbi::kMtxProjection).movemem(16, 8, 0, 0x80300000)
-      .color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80380000).texture(0, 0, 0, 0, true)
-      .dl(0x80400000).branch_dl(0x80400100).full_sync().end_dl();
+  b.vtx(0x80123450, 4, 0)
+      .vtx(0x80123450, 3, 0)
+      .mtx(0x01000040, gbi::kMtxLoad)
+      .mtx(0x80200000, gbi::kMtxLoad | gbi::kMtxProjection)
+      .movemem(16, 8, 0, 0x80300000)
+      .color_image(gbi::kFmtRgba, gbi::kSiz16, 320, 0x80380000)
+      .texture(0, 0, 0, 0, true)
+      .dl(0x80400000)
+      .branch_dl(0x80400100)
+      .full_sync()
+      .end_dl();
   const auto& c = b.cmds();
   EXPECT_EQ(c[0].w0, 0x01004008u);
   EXPECT_EQ(c[1].w0, 0x01003006u);
@@ -103,8 +111,13 @@ TEST_F(DlKitTest, BuilderEncodesTheWordsTheGameUses) {
 
 TEST_F(DlKitTest, GuestRoundTripAndDisassembly) {
   dlkit::Builder b;
-  b.fill_rect(0, 4, 1276, 956).scissor(0, 0, 0, 1280, 960).tri2(0, 1, 2, 2, 3, 0).vtx(0x80001000, 2, 5)
-      .tex_rect(40, 40, 80, 80, 0, 0, 0, 1024, 1024).end_dl().noop();
+  b.fill_rect(0, 4, 1276, 956)
+      .scissor(0, 0, 0, 1280, 960)
+      .tri2(0, 1, 2, 2, 3, 0)
+      .vtx(0x80001000, 2, 5)
+      .tex_rect(40, 40, 80, 80, 0, 0, 0, 1024, 1024)
+      .end_dl()
+      .noop();
   uint32_t end = b.write(rdram, 0x80100000);
   EXPECT_EQ(end, 0x80100000u + 8 * 9);
   std::vector<dlkit::Cmd> back = dlkit::read(rdram, 0x80100000);

@@ -70,7 +70,9 @@ class ListsTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     fake(sym::actor_frame_reset, [this](guest::Guest& fg) { log.note("reset " + hex(fg.a0())); });
@@ -104,8 +106,8 @@ TEST_F(ListsTest, ActivityByAreaKindAndCutSceneWindow) {
   struct Case {
     const char* name;
     int32_t kind;
-    float x0, x1;       // box in x (z inside)
-    uint32_t flags;     // descriptor
+    float x0, x1;    // box in x (z inside)
+    uint32_t flags;  // descriptor
     uint32_t window;
     bool active;
   } const kCases[] = {
@@ -146,9 +148,9 @@ TEST_F(ListsTest, OrderActorsOutOfPlayAndKind12Presence) {
     pass();
     EXPECT_EQ(g.read(k12 + Actor::controller, C::area_presence), presence);
     EXPECT_EQ(frame_actors(), std::vector<uint32_t>{k12});
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"players " + hex(game::player::PlayerManager::base) + " " + hex(kW),
-                                                     "reset " + hex(k12),
-                                                     "pool " + hex(kW + World::actor_pool) + " " + hex(kW)}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"players " + hex(game::player::PlayerManager::base) + " " + hex(kW),
+                                        "reset " + hex(k12), "pool " + hex(kW + World::actor_pool) + " " + hex(kW)}));
     EXPECT_EQ(g.read(idle, Actor::flags), kActorPosed);
   }
 }
@@ -195,7 +197,8 @@ TEST_F(ListsTest, CapacitiesTurnNumbersAndTheTurnIndex) {
       pass();
       EXPECT_EQ(g.read(kW, World::creature_round_robin), expected) << c.name;
     }
-    for (uint32_t i = 0; i < c.types.size(); i++) EXPECT_EQ(g.read(w.controller(i), C::target_slot), c.turns[i]) << c.name;
+    for (uint32_t i = 0; i < c.types.size(); i++)
+      EXPECT_EQ(g.read(w.controller(i), C::target_slot), c.turns[i]) << c.name;
     EXPECT_EQ(g.read(kW, World::creatures_not_targets), c.counted) << c.name;
   }
 }
@@ -320,10 +323,10 @@ class CellPassTest : public ListsTest {
 TEST_F(CellPassTest, InstancesAndItemsOfTheLoadedCells) {
   worldtest::GuestArena arena(worldtest::kArena);
   const uint32_t c0 = cell(arena,
-                           {{10, 0, 77, 0, true},                   // m0: no key refreshes nothing
-                            {10, 5, 6, kInstanceAnimated, false},   // m1: animated, not collidable
-                            {500, 8, 9, kInstanceAnimated, true},   // m2: outside
-                            {-5, 11, 12, kInstanceAnimated, true}}, // m3: touches the edge
+                           {{10, 0, 77, 0, true},                    // m0: no key refreshes nothing
+                            {10, 5, 6, kInstanceAnimated, false},    // m1: animated, not collidable
+                            {500, 8, 9, kInstanceAnimated, true},    // m2: outside
+                            {-5, 11, 12, kInstanceAnimated, true}},  // m3: touches the edge
                            {{10, 0}, {10, kItemTaken}, {10, 0x40}, {500, 0}, {20, kItemInitialised}});
   const uint32_t c1 = cell(arena, {{30, 3, 4, kInstanceAnimated | kInstanceDepthSorted, true}}, {{30, 0}});
   g.write(kW, World::loaded_cell_count, 2);
@@ -331,10 +334,10 @@ TEST_F(CellPassTest, InstancesAndItemsOfTheLoadedCells) {
   g.write(kW, World::loaded_cells[1], c1);
   g.write(kW, World::collidable_count, 1);  // a player's
   call_guest(g, sym::world_cell_contents_update, kW);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"recent 5", "recent 6", "item_update i0 listed 2",
-                                                   "item_update i4 listed 3", "recent 3", "recent 4",
-                                                   "item_update i5 listed 5",
-                                                   "collect " + hex(kW + World::item_pool) + " " + hex(kW)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"recent 5", "recent 6", "item_update i0 listed 2", "item_update i4 listed 3",
+                                      "recent 3", "recent 4", "item_update i5 listed 5",
+                                      "collect " + hex(kW + World::item_pool) + " " + hex(kW)}));
   std::vector<uint32_t> coll = list(g, World::collidable, World::collidable_count);
   coll.erase(coll.begin());
   EXPECT_EQ(named(coll), (std::vector<std::string>{"m0", "i0", "i4", "m4", "i5"}));
@@ -402,7 +405,9 @@ TEST_F(QueriesTest, NearestSearches) {
   const struct {
     int32_t kind;
     uint32_t from, want;
-  } kCases[] = {{kDescTrigger5, 0, w.actor(3)}, {kDescCreature, 0, w.actor(4)}, {kDescCreature, 4, w.actor(0)},
+  } kCases[] = {{kDescTrigger5, 0, w.actor(3)},
+                {kDescCreature, 0, w.actor(4)},
+                {kDescCreature, 4, w.actor(0)},
                 {kDescPlayer, 0, 0}};
   for (const auto& c : kCases)
     EXPECT_EQ(call_guest<uint32_t>(g, sym::world_nearest_actor_of_kind, kW, w.actor(c.from), c.kind), c.want)
@@ -433,9 +438,15 @@ TEST_F(QueriesTest, SlotKind13ListRosterAndTargets) {
   const struct {
     uint32_t addr;
     int32_t slot;
-  } kSlots[] = {{w.actor(0), 0}, {w.actor(2), 2}, {w.actor(1) + Actor::size - 1, 1}, {w.actor(2) + 1, -1},
-                {w.actor(2) + Actor::size, -1}, {w.actor(0) - 1, -1}, {0, -1}};
-  for (const auto& s : kSlots) EXPECT_EQ(call_guest<int32_t>(g, sym::world_actor_slot, kW, s.addr), s.slot) << hex(s.addr);
+  } kSlots[] = {{w.actor(0), 0},
+                {w.actor(2), 2},
+                {w.actor(1) + Actor::size - 1, 1},
+                {w.actor(2) + 1, -1},
+                {w.actor(2) + Actor::size, -1},
+                {w.actor(0) - 1, -1},
+                {0, -1}};
+  for (const auto& s : kSlots)
+    EXPECT_EQ(call_guest<int32_t>(g, sym::world_actor_slot, kW, s.addr), s.slot) << hex(s.addr);
 
   // 34 actors: a creature, then 33 of kind 13 whose 5th and 8th have sub-id 0.
   std::vector<int32_t> kinds(34, kDescKind13);

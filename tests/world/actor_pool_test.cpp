@@ -58,20 +58,21 @@ class ActorPoolTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     fake(sym::world_type_index, [](guest::Guest& f) { f.set_v0(f.a1() == 999 ? 0xFFFFFFFFu : f.a1() % 100); });
-    fake(sym::actor_init, [this](guest::Guest& f, uint32_t a, int32_t type_index, uint16_t type_id, guest::Unread,
-                                 uint32_t descriptor, int32_t route, uint32_t floor, float heading, float x, float y,
-                                 float z, uint32_t flags, float sx, float sy, float sz, float vx, float vy, float vz,
-                                 guest::Unread) {
-      std::string line = "init " + hex(a) + " " + std::to_string(type_index) + " " + std::to_string(type_id);
-      for (int32_t w : {static_cast<int32_t>(descriptor), route, static_cast<int32_t>(floor)}) line += " " + std::to_string(w);
-      for (float v : {heading, x, y, z}) line += " " + std::to_string(static_cast<int>(v));
-      line += " " + std::to_string(static_cast<int32_t>(flags));
-      for (float v : {sx, sy, sz, vx, vy, vz}) line += " " + std::to_string(static_cast<int>(v));
-      log.note(line);
-      // What actor_init leaves that the pass reads.
-      f.write(a, Actor::descriptor, descriptor);
-      f.write(a, Actor::flags, flags);
-    });
+    fake(sym::actor_init,
+         [this](guest::Guest& f, uint32_t a, int32_t type_index, uint16_t type_id, guest::Unread, uint32_t descriptor,
+                int32_t route, uint32_t floor, float heading, float x, float y, float z, uint32_t flags, float sx,
+                float sy, float sz, float vx, float vy, float vz, guest::Unread) {
+           std::string line = "init " + hex(a) + " " + std::to_string(type_index) + " " + std::to_string(type_id);
+           for (int32_t w : {static_cast<int32_t>(descriptor), route, static_cast<int32_t>(floor)})
+             line += " " + std::to_string(w);
+           for (float v : {heading, x, y, z}) line += " " + std::to_string(static_cast<int>(v));
+           line += " " + std::to_string(static_cast<int32_t>(flags));
+           for (float v : {sx, sy, sz, vx, vy, vz}) line += " " + std::to_string(static_cast<int>(v));
+           log.note(line);
+           // What actor_init leaves that the pass reads.
+           f.write(a, Actor::descriptor, descriptor);
+           f.write(a, Actor::flags, flags);
+         });
     fake(sym::actor_notify_parent, [this](guest::Unread, uint32_t c) { log.note("notify " + hex(c)); });
     fake(sym::voice_speaker_detach, [this](guest::Guest& f) {
       log.note("detach " + hex(f.a0()));
@@ -188,9 +189,9 @@ TEST_F(ActorPoolTest, SpawnAndCopyHandActorInitTheirValues) {
   log.clear();
   const uint32_t a = spawn(105);
   // index, id; descriptor, route, floor, heading, position, flags, scale, velocity.
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(a) + " 5 105 " + std::to_string(static_cast<int32_t>(kDesc)) +
-                                                  " -1 " + std::to_string(static_cast<int32_t>(0x80123450u)) +
-                                                  " 4 1 2 3 67108864 8 9 10 5 6 7"});
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "init " + hex(a) + " 5 105 " + std::to_string(static_cast<int32_t>(kDesc)) + " -1 " +
+                             std::to_string(static_cast<int32_t>(0x80123450u)) + " 4 1 2 3 67108864 8 9 10 5 6 7"});
   EXPECT_EQ(g.read(a, PA::counter), 0u);
 
   const uint32_t src = 0x802F1000;
@@ -208,9 +209,10 @@ TEST_F(ActorPoolTest, SpawnAndCopyHandActorInitTheirValues) {
   log.clear();
   const uint32_t b = call_guest<uint32_t>(g, sym::actor_spawn_pooled_copy, kPool, src);
   EXPECT_EQ(b, slot(1));
-  EXPECT_EQ(log.lines(), std::vector<std::string>{"init " + hex(b) + " 7 321 " + std::to_string(static_cast<int32_t>(kDesc)) +
-                                                  " -1 " + std::to_string(static_cast<int32_t>(0x80123460u)) +
-                                                  " 11 20 21 22 67108864 40 41 42 30 31 32"});
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{"init " + hex(b) + " 7 321 " + std::to_string(static_cast<int32_t>(kDesc)) +
+                                     " -1 " + std::to_string(static_cast<int32_t>(0x80123460u)) +
+                                     " 11 20 21 22 67108864 40 41 42 30 31 32"});
   EXPECT_EQ(g.read(b, PA::counter), 0u);
 }
 
@@ -278,8 +280,8 @@ TEST_F(ActorPoolTest, AwayActorsCountDownAndGo) {
   // Both end in one frame; the actor after them on the list is still registered.
   EXPECT_EQ(active(), (std::vector<uint32_t>{plain, stay}));
   EXPECT_EQ(frame_actors(), std::vector<uint32_t>{stay});
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"notify " + hex(b + Actor::controller),
-                                                   "notify " + hex(a + Actor::controller)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"notify " + hex(b + Actor::controller), "notify " + hex(a + Actor::controller)}));
   for (uint32_t x : {a, b}) {
     EXPECT_EQ(g.read(x + Actor::controller, kDespawnCountdown), 0.0f);
     EXPECT_EQ(g.read(x + Actor::controller, C::hit_points), 0);
@@ -307,7 +309,7 @@ TEST_F(ActorPoolTest, InACutSceneWindowOnlyWindowActorsAreInPlay) {
 
 TEST_F(ActorPoolTest, RetireClearsCreaturesButTheKeptTypes) {
   worldtest::BuiltWorld w = worldtest::build_world(g, {kDescPlayer, kDescCreature, kDescCreature12, kDescCreature,
-                                                        kDescBox, kDescCreature, kDescCreature, kDescCreature});
+                                                       kDescBox, kDescCreature, kDescCreature, kDescCreature});
   const uint16_t types[] = {0, 1, 2, 2004, 3, 1023, 2005, 1205};
   for (uint32_t i = 0; i < 8; i++) {
     g.write(w.actor(i), Actor::type_id, types[i]);

@@ -72,8 +72,9 @@ class CellLoadTest : public tftest::GuestTest {
     triangles = call_guest<uint32_t>(g, sym::block_entry, collision, 2) + 8;
     // Level 1's placement bits: bit 2 set.
     const worldtest::BuiltPersistStore store = worldtest::build_persist_store(
-        g, arena, 2, 4, [](uint32_t l, uint32_t c, uint32_t b) -> uint8_t { return l == kLevel && c == 2 && b == 0 ? 0x04 : 0; },
-        0, [](uint32_t) -> uint8_t { return 0; });
+        g, arena, 2, 4,
+        [](uint32_t l, uint32_t c, uint32_t b) -> uint8_t { return l == kLevel && c == 2 && b == 0 ? 0x04 : 0; }, 0,
+        [](uint32_t) -> uint8_t { return 0; });
     g.write(kW, World::persist_store, store.store);
     g.write(kW, World::level_id, static_cast<int32_t>(kLevel));
     kItemLightHeight.set(g, 0.5f);
@@ -97,7 +98,8 @@ class CellLoadTest : public tftest::GuestTest {
     fake(sym::world_item_init, [this](guest::Guest& f) {
       log.note("item " + std::to_string(f.read(f.a1(), ItemPlacement::type_index)) + " " + hex(f.a2()) + " " +
                hex(f.a3()));
-      for (uint32_t k = 0; k < 3; k++) f.write(f.a0(), WorldItem::position[k], f.read(f.a1(), ItemPlacement::position[k]));
+      for (uint32_t k = 0; k < 3; k++)
+        f.write(f.a0(), WorldItem::position[k], f.read(f.a1(), ItemPlacement::position[k]));
       f.write(f.a0(), WorldItem::persist_index, f.read(f.a1(), ItemPlacement::persist_index));
       f.write(f.a0(), WorldItem::flags, uint16_t{0x2});
     });
@@ -110,8 +112,8 @@ class CellLoadTest : public tftest::GuestTest {
       f.write(f.a0(), LightVolume::ambient, 1.0f);
     });
     fake(sym::light_attenuate, [this](guest::Guest& f) {
-      log.note("lit at " + std::to_string(std::bit_cast<float>(f.a1())) + " " + std::to_string(std::bit_cast<float>(f.a2())) +
-               " " + std::to_string(std::bit_cast<float>(f.a3())));
+      log.note("lit at " + std::to_string(std::bit_cast<float>(f.a1())) + " " +
+               std::to_string(std::bit_cast<float>(f.a2())) + " " + std::to_string(std::bit_cast<float>(f.a3())));
       game::math::write_vec3(f, f.stack_arg(4), {0.0f, 0.0f, 0.0f});
       f.write_f32(f.stack_arg(5), 1.0f);
     });
@@ -134,7 +136,8 @@ class CellLoadTest : public tftest::GuestTest {
         fg.write(block, ArrayBlock::record_count, e.count);
         for (uint32_t i = 0; i < e.count; i++) e.fill(fg, scratch + i * e.size, i);
         for (uint32_t i = 0; i < e.count; i++)
-          for (uint32_t j = 0; j < e.size; j++) fg.write_u8(block + 8 + j * e.count + i, fg.u8(scratch + i * e.size + j));
+          for (uint32_t j = 0; j < e.size; j++)
+            fg.write_u8(block + 8 + j * e.count + i, fg.u8(scratch + i * e.size + j));
       });
     raw = worldtest::put_offset_block(g, arena, builders);
     raw_handle = arena.take(g, MemHandle::size_bytes);
@@ -181,13 +184,12 @@ TEST_F(CellLoadTest, TheRuntimeBlockHoldsInstancesItemsAndLights) {
   call_guest(g, sym::level_cell_load, kW, request);
   // 24 + 3 x 144 + 8 + 2 x 432 + 8 + ((2 x 196 + 15) & ~7)
   const uint32_t size = 24 + 3 * 144 + 8 + 2 * 432 + 8 + 400;
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "unpack 1", "alloc " + std::to_string(size),
-                             "item 6 " + hex(type_key(6)) + " " + hex(triangles),
-                             "item 7 " + hex(type_key(7)) + " " + hex(triangles), "light 80", "light 81",
-                             "lit at 1.000000 3.000000 3.000000", "lit at 1.000000 3.000000 3.000000",
-                             "lit at 4.000000 6.000000 6.000000", "lit at 4.000000 6.000000 6.000000",
-                             "replace " + hex(built)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "unpack 1", "alloc " + std::to_string(size), "item 6 " + hex(type_key(6)) + " " + hex(triangles),
+                "item 7 " + hex(type_key(7)) + " " + hex(triangles), "light 80", "light 81",
+                "lit at 1.000000 3.000000 3.000000", "lit at 1.000000 3.000000 3.000000",
+                "lit at 4.000000 6.000000 6.000000", "lit at 4.000000 6.000000 6.000000", "replace " + hex(built)}));
   ASSERT_NE(built, 0u);
   const uint32_t b = g.read(built, MemHandle::data);
   EXPECT_EQ(g.read(b, OffsetBlock::count), 3u);

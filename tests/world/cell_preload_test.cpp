@@ -53,25 +53,24 @@ class CellPreloadTest : public tftest::GuestTest {
     g.write(kW, World::cell_data_table, table);
     g.write(kW, World::rom_cell_data, kRomBase);
 
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t, uint32_t flags, uint32_t callback_arg,
-                              uint32_t callback, guest::Unread, uint32_t sync) -> uint32_t {
-      const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
-      log.note("get " + std::to_string(i) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) + " " +
-               hex(sync));
-      return handles.count(i) != 0 ? handles[i] : 0u;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t, uint32_t flags, uint32_t callback_arg, uint32_t callback,
+                guest::Unread, uint32_t sync) -> uint32_t {
+           const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
+           log.note("get " + std::to_string(i) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) +
+                    " " + hex(sync));
+           return handles.count(i) != 0 ? handles[i] : 0u;
+         });
     fake(sym::res_purge_all, [this] { log.note("purge"); });
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::model_instance_light_request, [this](guest::Guest& fg, uint32_t inst) {
       log.note("instance " + hex(inst) + " cell " + hex(fg.read(inst, ModelInstance::cell)));
     });
     fake(sym::model_data_get, [this](guest::Guest& fg) { fg.set_v0(models.count(fg.a0()) ? models[fg.a0()] : 0u); });
-    fake(sym::world_item_model_fetch, [this](guest::Guest& fg) {
-      fg.set_v0(models.count(fg.a0()) ? models[fg.a0()] : 0u);
-    });
-    fake(sym::model_request_textures, [this](guest::Guest& fg) {
-      log.note("textures " + hex(fg.a0()) + " " + hex(fg.a1()));
-    });
+    fake(sym::world_item_model_fetch,
+         [this](guest::Guest& fg) { fg.set_v0(models.count(fg.a0()) ? models[fg.a0()] : 0u); });
+    fake(sym::model_request_textures,
+         [this](guest::Guest& fg) { log.note("textures " + hex(fg.a0()) + " " + hex(fg.a1())); });
   }
 
   uint32_t record(int32_t i) const { return records + static_cast<uint32_t>(i) * CellRecord::size; }

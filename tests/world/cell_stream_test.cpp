@@ -52,7 +52,8 @@ class CellStreamTest : public tftest::GuestTest {
       return [=](guest::Guest& fg, worldtest::GuestArena& a) {
         const uint32_t e = a.take(fg, GridBounds::values + 4u * static_cast<uint32_t>(count));
         if (with_count) fg.write(e, GridBounds::count, count);
-        for (int32_t i = 0; i < count; i++) fg.write_f32(e + GridBounds::values + 4u * static_cast<uint32_t>(i), base + 10.0f * static_cast<float>(i));
+        for (int32_t i = 0; i < count; i++)
+          fg.write_f32(e + GridBounds::values + 4u * static_cast<uint32_t>(i), base + 10.0f * static_cast<float>(i));
       };
     };
     const uint32_t cells = static_cast<uint32_t>(n * m);
@@ -76,13 +77,14 @@ class CellStreamTest : public tftest::GuestTest {
     for (int32_t i = 0; i < n * m; i++) handles[i] = handle(1);
     put_rect(g, game::screen::kWorldActiveArea, {-1000.0f, -1000.0f, 1000.0f, 1000.0f});
 
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg,
-                              uint32_t callback, guest::Unread, uint32_t sync) -> uint32_t {
-      const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
-      asked.push_back(i);
-      args.note(hex(size) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) + " " + hex(sync));
-      return handles.count(i) != 0 ? handles[i] : 0u;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t callback_arg, uint32_t callback,
+                guest::Unread, uint32_t sync) -> uint32_t {
+           const int32_t i = static_cast<int32_t>((key - kRomBase) / kCellBytes);
+           asked.push_back(i);
+           args.note(hex(size) + " " + hex(flags) + " " + hex(callback_arg) + " " + hex(callback) + " " + hex(sync));
+           return handles.count(i) != 0 ? handles[i] : 0u;
+         });
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { released.push_back(h); });
   }
 
@@ -143,7 +145,14 @@ TEST_F(CellStreamTest, TheSeenCellsAreAskedForAndThePresentOnesListed) {
       {"area left of the grid", {all}, {-50.0f, -1000.0f, -1.0f, 1000.0f}, {}, {}, {}, {}, {}, {}},
       {"edges only touch", {{10.0f, 0.0f, 20.0f, 10.0f}}, all, {}, {}, {}, {1}, {1}, {}},
       {"two Views in row-major order",
-       {{35.0f, 25.0f, 36.0f, 26.0f}, {1.0f, 1.0f, 15.0f, 2.0f}}, all, {}, {}, {}, {0, 1, 11}, {0, 1, 11}, {}},
+       {{35.0f, 25.0f, 36.0f, 26.0f}, {1.0f, 1.0f, 15.0f, 2.0f}},
+       all,
+       {},
+       {},
+       {},
+       {0, 1, 11},
+       {0, 1, 11},
+       {}},
       {"area narrows the grid", {all}, {12.0f, 12.0f, 18.0f, 28.0f}, {}, {}, {}, {5, 9}, {5, 9}, {}},
       {"no contents is never asked for", {all}, {0.0f, 0.0f, 15.0f, 5.0f}, {0}, {}, {}, {1}, {1}, {}},
       {"empty released, pending left out", {all}, {0.0f, 0.0f, 25.0f, 5.0f}, {}, {1}, {2}, {0, 1, 2}, {0}, {2}},

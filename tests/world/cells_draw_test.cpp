@@ -51,15 +51,15 @@ TEST_F(CellsDrawTest, TheClipRatioFollowsTheFirstPlayer) {
 
 TEST_F(CellsDrawTest, TheCheapestTestRejectsFirst) {
   const BuiltCell c = cell(4, 0);
-  cell(1, 1, 200.0f, 300.0f);  // outside both Views: not even touched
+  cell(1, 1, 200.0f, 300.0f);                                      // outside both Views: not even touched
   g.write(c.instances[0], ModelInstance::placement_word, 2u);      // layer bits miss the View's mask
   box(g, c.instances[1] + ModelInstance::bounds, 100.0f, 110.0f);  // outside the rectangle
   culled.insert(c.instances[2] + ModelInstance::bounds);           // outside the frustum
   g.write(W, World::sorted_draw_count, 7);
-  EXPECT_EQ(run(sym::world_cells_draw, kDrawViews[0]),
-            (std::vector<std::string>{"frame_render_reset", "res_touch C0", "box_in_frustum V0.planes I0.2",
-                                      "box_in_frustum V0.planes I0.3", "model_instance_draw I0.3",
-                                      "scene_render 0 1"}));
+  EXPECT_EQ(
+      run(sym::world_cells_draw, kDrawViews[0]),
+      (std::vector<std::string>{"frame_render_reset", "res_touch C0", "box_in_frustum V0.planes I0.2",
+                                "box_in_frustum V0.planes I0.3", "model_instance_draw I0.3", "scene_render 0 1"}));
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c.instances[i], ModelInstance::cell), 0u) << i;
   EXPECT_EQ(g.read(c.instances[3], ModelInstance::cell), c.handle);
   EXPECT_EQ(g.read(W, World::sorted_draw_count), 0);
@@ -195,7 +195,8 @@ TEST_F(SharedCellsTest, FlagFourActorsAreListedAgainForEveryLaterView) {
   frame_actor(game::world::kActorDepthSorted);
   for (uint32_t v : kDrawViews) {
     log.clear();
-    for (uint32_t addr : std::initializer_list<uint32_t>{sym::world_cells_draw, sym::world_actor_list_draw, sym::world_draw_sorted})
+    for (uint32_t addr :
+         std::initializer_list<uint32_t>{sym::world_cells_draw, sym::world_actor_list_draw, sym::world_draw_sorted})
       game::guest::call_guest(g, addr, W, v);
     const std::string view = v == kDrawViews[0] ? "V0" : "V1";
     EXPECT_EQ(log.count("actor_draw A0 " + view), v == kDrawViews[0] ? 1 : 2) << view;

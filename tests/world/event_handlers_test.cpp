@@ -51,7 +51,9 @@ class EventHandlerFixture : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     calls.clear();
@@ -60,9 +62,11 @@ class EventHandlerFixture : public ::testing::Test {
     worldtest::GuestArena arena(w.end);
     // Level 0 has every bit set, so a test reading another level than the current one shows.
     store = worldtest::build_persist_store(
-        g, arena, 2, 4, [this](uint32_t level, uint32_t category, uint32_t byte) {
+        g, arena, 2, 4,
+        [this](uint32_t level, uint32_t category, uint32_t byte) {
           return static_cast<uint8_t>(level == 0 ? 0xFF : category == 3 ? level1_bits[byte] : 0);
-        }, 1, [](uint32_t) { return uint8_t{0}; });
+        },
+        1, [](uint32_t) { return uint8_t{0}; });
     g.write(W, World::level_id, kLevel);
 
     fake(sym::level_actors_retire, [this](guest::Guest&) { calls.push_back("retire"); });
@@ -70,9 +74,8 @@ class EventHandlerFixture : public ::testing::Test {
       calls.push_back("item line " + num(fg.a0()) + " " + num(fg.a1()));
       fg.set_v0(fg.a0() >= 160 && fg.a0() <= 164 ? 1 : 0);
     });
-    fake(sym::cutscene_request_for, [this](guest::Guest& fg) {
-      calls.push_back("request " + who(fg.a0()) + " " + who(fg.a1()));
-    });
+    fake(sym::cutscene_request_for,
+         [this](guest::Guest& fg) { calls.push_back("request " + who(fg.a0()) + " " + who(fg.a1())); });
     fake(sym::music_play, [this](guest::Guest& fg) { calls.push_back("music " + num(fg.a0()) + " " + who(fg.a1())); });
     fake(sym::sound_play, [this](guest::Guest& fg) { calls.push_back("sound " + num(fg.a0()) + " " + who(fg.a1())); });
     fake(sym::sound_play_at, [this](guest::Guest& fg) {
@@ -83,9 +86,8 @@ class EventHandlerFixture : public ::testing::Test {
     fake(sym::cutscene_in_window, [this](guest::Guest& fg) { fg.set_v0(in_window ? 1 : 0); });
     fake(sym::sound_set_ambient, [this](guest::Guest& fg) { calls.push_back("ambient " + num(fg.a0())); });
     fake(sym::voice_say_event_line, [this](guest::Guest& fg) { calls.push_back("event line " + num(fg.a0())); });
-    fake(sym::voice_say_group_line, [this](guest::Guest& fg) {
-      calls.push_back("group line " + who(fg.a0()) + " " + num(fg.a1()));
-    });
+    fake(sym::voice_say_group_line,
+         [this](guest::Guest& fg) { calls.push_back("group line " + who(fg.a0()) + " " + num(fg.a1())); });
   }
 
   std::string who(uint32_t v) const {
@@ -94,7 +96,9 @@ class EventHandlerFixture : public ::testing::Test {
     return num(v);
   }
   uint32_t actor() const { return w.actor(1); }
-  bool event_bit(int32_t level, uint32_t bit) const { return (g.u8(store.arrays[level][3] + bit / 8) >> (bit % 8) & 1) != 0; }
+  bool event_bit(int32_t level, uint32_t bit) const {
+    return (g.u8(store.arrays[level][3] + bit / 8) >> (bit % 8) & 1) != 0;
+  }
 
   worldtest::BuiltWorld w;
   worldtest::BuiltPersistStore store;
@@ -151,26 +155,48 @@ TEST_F(EventHandlersTest, GatedHandlersActAndClearTheBitOnlyWithTheGateClear) {
   };
   const std::vector<Row> rows = {
       {"cut-scene of the actor", sym::event_cutscene_actor, kActorForm, {}, {"item line 500 1", "request A E"}},
-      {"an item kind speaks and may fire again", sym::event_cutscene_actor, kActorForm,
-       [this] { g.write(kEvent, E::scene_value, uint16_t{162}); }, {"item line 162 1"}, true},
-      {"scene 197 retires the creatures first", sym::event_cutscene_actor, kActorForm,
-       [this] { g.write(kEvent, E::scene_value, uint16_t{197}); }, {"retire", "item line 197 1", "request A E"}},
+      {"an item kind speaks and may fire again",
+       sym::event_cutscene_actor,
+       kActorForm,
+       [this] { g.write(kEvent, E::scene_value, uint16_t{162}); },
+       {"item line 162 1"},
+       true},
+      {"scene 197 retires the creatures first",
+       sym::event_cutscene_actor,
+       kActorForm,
+       [this] { g.write(kEvent, E::scene_value, uint16_t{197}); },
+       {"retire", "item line 197 1", "request A E"}},
       {"cut-scene of the event", sym::event_cutscene, kEventForm, {}, {"request 0 E"}},
       {"music of the actor", sym::event_music_actor, kActorForm, {}, {"music 33059 0"}},
-      {"sound at the actor", sym::event_sound_actor, kActorForm, {},
+      {"sound at the actor",
+       sym::event_sound_actor,
+       kActorForm,
+       {},
        {"sound -32477 at 1.500000 -2.000000 3.250000 follow 0 owner A"}},
-      {"sound of the actor inside a cut-scene window", sym::event_sound_actor, kActorForm,
-       [this] { in_window = true; }, {"sound -32477 A"}},
+      {"sound of the actor inside a cut-scene window",
+       sym::event_sound_actor,
+       kActorForm,
+       [this] { in_window = true; },
+       {"sound -32477 A"}},
       {"music of the event", sym::event_music, kEventForm, {}, {"music 33059 0"}},
       {"sound of the event", sym::event_sound, kEventForm, {}, {"sound -32477 0"}},
       {"ambience of the actor", sym::event_ambient_actor, kActorForm, {}, {"ambient 33059"}},
       {"ambience of the event", sym::event_ambient, kEventForm, {}, {"ambient 33059"}},
-      {"voice 24000", sym::event_voice_actor, kActorForm, [this] { g.write(kEvent, E::value, uint16_t{24000}); },
+      {"voice 24000",
+       sym::event_voice_actor,
+       kActorForm,
+       [this] { g.write(kEvent, E::value, uint16_t{24000}); },
        {"event line 24000"}},
-      {"voice 24001", sym::event_voice_actor, kActorForm, [this] { g.write(kEvent, E::value, uint16_t{24001}); },
+      {"voice 24001",
+       sym::event_voice_actor,
+       kActorForm,
+       [this] { g.write(kEvent, E::value, uint16_t{24001}); },
        {"event line 24001"}},
-      {"voice 23999 is a group line", sym::event_voice_actor, kActorForm,
-       [this] { g.write(kEvent, E::value, uint16_t{23999}); }, {"group line A 23999"}},
+      {"voice 23999 is a group line",
+       sym::event_voice_actor,
+       kActorForm,
+       [this] { g.write(kEvent, E::value, uint16_t{23999}); },
+       {"group line A 23999"}},
       {"voice of the actor", sym::event_voice_actor, kActorForm, {}, {"group line A 33059"}},
       {"voice of the event", sym::event_voice, kEventForm, {}, {"group line 0 33059"}},
   };
@@ -237,9 +263,9 @@ struct ReplayEvent {
 };
 // Bits set in level 1: every one but 6 and 9.
 const ReplayEvent kListA[] = {
-    {"type 9 handler 4", 9, 4, 0},  {"type 9 handler 3", 9, 3, 1},  {"type 1 handler 5", 1, 5, 2},
-    {"type 1 handler 4", 1, 4, 3},  {"type 10 handler 7", 10, 7, 4}, {"type 10 handler 4", 10, 4, 5},
-    {"bit clear", 2, 0, 6},         {"type 2 handler 200", 2, 200, 7},
+    {"type 9 handler 4", 9, 4, 0}, {"type 9 handler 3", 9, 3, 1},     {"type 1 handler 5", 1, 5, 2},
+    {"type 1 handler 4", 1, 4, 3}, {"type 10 handler 7", 10, 7, 4},   {"type 10 handler 4", 10, 4, 5},
+    {"bit clear", 2, 0, 6},        {"type 2 handler 200", 2, 200, 7},
 };
 const ReplayEvent kListB[] = {
     {"B type 3", 3, 0, 8}, {"B bit clear", 9, 0, 9}, {"B type 0", 0, 0, 10}, {"B type 9 handler 5", 9, 5, 11}};
@@ -287,7 +313,7 @@ TEST_F(EventReplayTest, RunsTheEventsWhoseBitIsSetListAFirstWithCutscenesOff) {
   }();
   call_guest<void>(g, sym::level_events_replay, W);
   EXPECT_EQ(calls, (std::vector<std::string>{"disable", "type 9 handler 3", "type 1 handler 4", "type 10 handler 4",
-                                              "type 2 handler 200", "B type 3", "B type 0", "enable"}));
+                                             "type 2 handler 200", "B type 3", "B type 0", "enable"}));
   for (uint32_t a = store.begin; a < store.end; a++) EXPECT_EQ(g.u8(a), before[a - store.begin]) << worldtest::hex(a);
 }
 

@@ -57,9 +57,12 @@ worldtest::EntryBuilder array_entry(uint32_t size, uint32_t n, std::function<voi
 }
 
 worldtest::EntryBuilder keys_entry(const std::vector<int32_t>& keys, uint32_t* records) {
-  return array_entry(4, static_cast<uint32_t>(keys.size()), [keys](guest::Guest& g, uint32_t at) {
-    for (size_t i = 0; i < keys.size(); i++) g.write_s32(at + 4 * static_cast<uint32_t>(i), keys[i]);
-  }, records);
+  return array_entry(
+      4, static_cast<uint32_t>(keys.size()),
+      [keys](guest::Guest& g, uint32_t at) {
+        for (size_t i = 0; i < keys.size(); i++) g.write_s32(at + 4 * static_cast<uint32_t>(i), keys[i]);
+      },
+      records);
 }
 
 class LinkedEvents : public ::testing::Test {
@@ -72,16 +75,18 @@ class LinkedEvents : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     calls.clear();
     w = worldtest::build_world(g, std::vector<int32_t>(4, game::actor::kDescCreature));
     worldtest::GuestArena arena(w.end);
-    entry7 = worldtest::put_offset_block(
-        g, arena,
-        {keys_entry(kActorKeys, &actor_keys), array_entry(E::size, 5, {}, &actor_events),
-         keys_entry(kIdKeys, &id_keys), array_entry(E::size, 5, {}, &id_events)});
+    entry7 =
+        worldtest::put_offset_block(g, arena,
+                                    {keys_entry(kActorKeys, &actor_keys), array_entry(E::size, 5, {}, &actor_events),
+                                     keys_entry(kIdKeys, &id_keys), array_entry(E::size, 5, {}, &id_events)});
     // Stale links, so the test sees level_events_link set them.
     for (uint32_t i = 0; i < 32; i++) g.write(W + World::timers[i].off, EventTimer::next, kSentinel);
     call_guest<void>(g, sym::level_events_link, W, entry7);
@@ -189,7 +194,8 @@ TEST_F(EventLinksTest, ARunOfThreeIsFoundWhereverItStands) {
   for (int32_t n = 3; n <= 9; n++)
     for (int32_t at = 0; at + 3 <= n; at++) {
       SCOPED_TRACE(std::to_string(n) + " keys, run at " + std::to_string(at));
-      for (int32_t i = 0; i < n; i++) g.write_s32(kKeys + 4 * static_cast<uint32_t>(i), i < at ? i : i < at + 3 ? 50 : 100 + i);
+      for (int32_t i = 0; i < n; i++)
+        g.write_s32(kKeys + 4 * static_cast<uint32_t>(i), i < at ? i : i < at + 3 ? 50 : 100 + i);
       g.write(W, World::id_event_keys, kKeys);
       g.write(W, World::id_events, kEvents);
       g.write(W, World::id_event_count, n);
@@ -211,7 +217,7 @@ TEST_F(EventLinksTest, GroupOperationsWalkActorEventsThenIdEvents) {
   call_guest<void>(g, sym::event_group_trigger, W, kGroup);
   call_guest<void>(g, sym::event_group_activate, W, kGroup);
   EXPECT_EQ(calls, (std::vector<std::string>{"trigger a1", "trigger a3", "trigger i4", "activate a1", "activate a3",
-                                              "activate i4"}));
+                                             "activate i4"}));
   EXPECT_EQ(call_guest<int32_t>(g, sym::event_group_all_armed, W, kGroup), 0);
   g.write(actor_event(1), E::flags, game::world::kEventArmed);
   g.write(actor_event(3), E::flags, static_cast<uint8_t>(game::world::kEventArmed | 0x11));
@@ -317,8 +323,8 @@ TEST_F(EventLinksTest, ATimerStartedByAnUpdateRunLeavesTheWalkAlone) {
 
 // ---- firing, triggering, running and activation, the real routines ----
 
-constexpr uint32_t kTables = 0x80330000;   // handler tables of types 1, 2 and 3
-constexpr uint32_t kTexts = 0x80331000;    // text pointer words of the messages
+constexpr uint32_t kTables = 0x80330000;  // handler tables of types 1, 2 and 3
+constexpr uint32_t kTexts = 0x80331000;   // text pointer words of the messages
 constexpr uint8_t kCountedGroup = 5;
 constexpr uint8_t kPlainType = 2, kActivatedType = 1, kNoTableType = 3;
 constexpr int32_t kLevel = 1;
@@ -332,11 +338,11 @@ class EventsTest : public LinkedEvents {
   void SetUp() override {
     LinkedEvents::SetUp();
     worldtest::GuestArena arena(0x80340000);
-    store = worldtest::build_persist_store(g, arena, 2, 4, [](uint32_t, uint32_t, uint32_t) { return uint8_t{0}; },
-                                           8, [](uint32_t i) { return static_cast<uint8_t>(i == kCountedGroup ? 3 : 0); });
+    store = worldtest::build_persist_store(
+        g, arena, 2, 4, [](uint32_t, uint32_t, uint32_t) { return uint8_t{0}; }, 8,
+        [](uint32_t i) { return static_cast<uint8_t>(i == kCountedGroup ? 3 : 0); });
     g.write(W, World::level_id, kLevel);
-    for (uint8_t t : {kActivatedType, kPlainType})
-      g.write_u32(game::world::kEventHandlerDirectory + 4u * t, table(t));
+    for (uint8_t t : {kActivatedType, kPlainType}) g.write_u32(game::world::kEventHandlerDirectory + 4u * t, table(t));
     // Type 2: every handler an event handler that records; type 1: only handler 2.
     for (uint32_t h = 0; h < 8; h++)
       g.write(table(kPlainType) + 8 * h, game::world::EventHandlers::event_handler, sym::event_music);
@@ -363,12 +369,14 @@ class EventsTest : public LinkedEvents {
     fake(sym::event_sound, [this](guest::Guest& fg) {
       const uint32_t c = fg.a0();
       calls.push_back("copy handler " + std::to_string(fg.read(c, E::handler)) + " scene " +
-                      std::to_string(fg.read(c, E::scene_value)) + " message " + std::to_string(fg.read(c, E::message)) +
+                      std::to_string(fg.read(c, E::scene_value)) + " message " +
+                      std::to_string(fg.read(c, E::message)) +
                       (name(c)[0] == 'x' ? " off the record" : " ON THE RECORD"));
     });
     fake(sym::view_message_set_keyed, [this](guest::Guest& fg) {
-      calls.push_back("message " + worldtest::hex(fg.a0()) + " " + worldtest::hex(fg.a1()) + " " + worldtest::hex(fg.a2()) +
-                      " " + std::to_string(fg.a3()) + " " + std::to_string(std::bit_cast<float>(fg.stack_arg(4))));
+      calls.push_back("message " + worldtest::hex(fg.a0()) + " " + worldtest::hex(fg.a1()) + " " +
+                      worldtest::hex(fg.a2()) + " " + std::to_string(fg.a3()) + " " +
+                      std::to_string(std::bit_cast<float>(fg.stack_arg(4))));
     });
     fake(sym::sound_play_stream, [this](guest::Guest& fg) {
       calls.push_back("stream " + std::to_string(fg.a0()) + " " + std::to_string(fg.a1()));
@@ -381,7 +389,9 @@ class EventsTest : public LinkedEvents {
     fake(sym::level_actors_retire, [this](guest::Guest&) { calls.push_back("retire"); });
   }
 
-  void fire_actor(uint32_t actor, uint32_t mask) { call_guest<void>(g, sym::events_fire_for_actor, actor, mask, guest::unread); }
+  void fire_actor(uint32_t actor, uint32_t mask) {
+    call_guest<void>(g, sym::events_fire_for_actor, actor, mask, guest::unread);
+  }
   void fire_id(uint16_t id, uint32_t mask) {
     g.write_u16(kIdWord, id);
     call_guest<void>(g, sym::events_fire_for_id, kIdWord, mask, guest::unread);
@@ -399,20 +409,33 @@ TEST_F(EventsTest, Firing) {
   };
   const Row rows[] = {
       {"a non-repeatable event fires once",
-       [this] { fire_actor(w.actor(0), 1); fire_actor(w.actor(0), 1); }, {"handler a0"}},
+       [this] {
+         fire_actor(w.actor(0), 1);
+         fire_actor(w.actor(0), 1);
+       },
+       {"handler a0"}},
       {"a repeatable one every time; its grouped neighbours count once",
-       [this] { fire_actor(w.actor(2), 1); fire_actor(w.actor(2), 1); },
+       [this] {
+         fire_actor(w.actor(2), 1);
+         fire_actor(w.actor(2), 1);
+       },
        {"handler a3", "handler a3"}},
       {"the third distinct member triggers the group",
-       [this] { fire_actor(w.actor(2), 1); fire_actor(w.actor(3), 1); },
+       [this] {
+         fire_actor(w.actor(2), 1);
+         fire_actor(w.actor(3), 1);
+       },
        {"handler a3", "handler a1", "handler a2", "handler a4"}},
       {"a selector bit the caller has", [this] { fire_id(5, 0x801); }, {"handler i0"}},
       {"a selector bit the caller lacks", [this] { fire_id(5, 0x1001); }, {}},
       {"an id run", [this] { fire_id(9, 0x1); }, {"handler i1", "handler i2", "handler i3"}},
       {"caller bits outside the actor reasons are dropped",
-       [this] { g.write(actor_event(0), E::trigger_mask, 0x200u); fire_actor(w.actor(0), 0x201); }, {}},
-      {"an actor outside the array",
-       [this] { fire_actor(w.actor(3) + game::actor::Actor::size, 1); }, {}},
+       [this] {
+         g.write(actor_event(0), E::trigger_mask, 0x200u);
+         fire_actor(w.actor(0), 0x201);
+       },
+       {}},
+      {"an actor outside the array", [this] { fire_actor(w.actor(3) + game::actor::Actor::size, 1); }, {}},
       {"of an actor's mask only the reasons 0x7FC1FF reach its events",
        [this] {
          g.write(actor_event(0), E::flags, game::world::kEventRepeatable);
@@ -503,7 +526,7 @@ TEST_F(EventsTest, AMessageGoesToTheFirstViewWithItsStreamSound) {
   call_guest<void>(g, sym::event_run, actor_event(1));
   const std::string head = "message 800CE438 800CE478 ";
   EXPECT_EQ(calls, (std::vector<std::string>{head + "80331103 4242 3.500000", "stream 44 0", "handler a0",
-                                              head + "80331104 4242 3.500000", "handler a1"}));
+                                             head + "80331104 4242 3.500000", "handler a1"}));
 }
 
 TEST_F(EventsTest, SceneValues) {
@@ -541,8 +564,8 @@ TEST_F(EventsTest, TheLevelIdChoosesTheHandler) {
   call_guest<void>(g, sym::event_run, e);
   g.write(e, E::handler, uint8_t{1});  // its actor handler is 0
   call_guest<void>(g, sym::event_run, e);
-  EXPECT_EQ(calls, (std::vector<std::string>{
-                       "handler a0", "actor handler " + worldtest::hex(w.actor(2)) + " " + worldtest::hex(w.controller(2)) + " a0"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"handler a0", "actor handler " + worldtest::hex(w.actor(2)) + " " +
+                                                               worldtest::hex(w.controller(2)) + " a0"}));
 }
 
 TEST_F(EventsTest, ATypeWithoutATableDoesNothing) {

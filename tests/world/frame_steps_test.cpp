@@ -51,7 +51,9 @@ class FrameStepsTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   tftest::CallLog log;
 };
 
@@ -82,13 +84,19 @@ TEST_F(FrameStepsTest, ActorsUpdateBoxesFirstThenPlayersThenTheRest) {
     int32_t mode;
     std::vector<std::string> want;
   } const kCases[] = {
-      {"play mode", {0, 1, 2, 3, 4}, game::kernel::kModePlay,
+      {"play mode",
+       {0, 1, 2, 3, 4},
+       game::kernel::kModePlay,
        {"state b0" + s, "update b0" + s, "state b1" + s, players, "state c2" + s, "update c2 step 0.000000",
         "state b3" + s, "update b3" + s, "state c4" + s, "update c4" + s, "emitters " + hex(kEmitters)}},
-      {"a creature first", {2, 0}, game::kernel::kModePlay,
+      {"a creature first",
+       {2, 0},
+       game::kernel::kModePlay,
        {players, "state c2" + s, "update c2 step 0.000000", "state b0" + s, "update b0" + s,
         "emitters " + hex(kEmitters)}},
-      {"another mode", {0, 2}, game::kernel::kModePlay + 1,
+      {"another mode",
+       {0, 2},
+       game::kernel::kModePlay + 1,
        {"state b0" + s, "update b0" + s, "state c2" + s, "update c2 step 0.000000", "emitters " + hex(kEmitters)}},
       {"no actors", {}, game::kernel::kModePlay, {players, "emitters " + hex(kEmitters)}},
   };
@@ -131,12 +139,12 @@ TEST_F(FrameStepsTest, InstancesTickWhenTheAccumulatorPassesZero) {
 }
 
 TEST_F(FrameStepsTest, FadeDrawsOnlyWhileLeavingOrArriving) {
-  fake(sym::draw_colour_rect, [&](guest::Guest& fg, guest::Unread, uint32_t c, int32_t left, int32_t top, int32_t right,
-                                   int32_t bottom) {
-    log.note(std::to_string(fg.u8(c)) + "," + std::to_string(fg.u8(c + 1)) + "," + std::to_string(fg.u8(c + 2)) + "," +
-             std::to_string(fg.u8(c + 3)) + " " + std::to_string(left) + " " + std::to_string(top) + " " +
-             std::to_string(right) + " " + std::to_string(bottom));
-  });
+  fake(sym::draw_colour_rect,
+       [&](guest::Guest& fg, guest::Unread, uint32_t c, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+         log.note(std::to_string(fg.u8(c)) + "," + std::to_string(fg.u8(c + 1)) + "," + std::to_string(fg.u8(c + 2)) +
+                  "," + std::to_string(fg.u8(c + 3)) + " " + std::to_string(left) + " " + std::to_string(top) + " " +
+                  std::to_string(right) + " " + std::to_string(bottom));
+       });
   game::frontend::video::screen_width.set(g, 320);
   game::frontend::video::screen_height.set(g, 240);
   frame_data::kFadeAlpha.set(g, 255.0f);
@@ -173,9 +181,7 @@ TEST_F(FrameStepsTest, LevelChangeRequestWrapsPastTheLastLevel) {
   constexpr uint32_t kDirectory = 0x80250000;
   g.write(kW, World::level_directory_table, kDirectory);
   g.write_u32(kDirectory, 5);
-  const struct {
-    int32_t index, want;
-  } kCases[] = {{7, 2}, {4, 4}, {5, 0}, {10, 0}, {0, 0}, {-3, -3}};
+  const struct { int32_t index, want; } kCases[] = {{7, 2}, {4, 4}, {5, 0}, {10, 0}, {0, 0}, {-3, -3}};
   for (const auto& c : kCases) {
     g.write(kW, World::transition_kind, 4);
     g.write(kW, World::transition_state, 0);
@@ -247,17 +253,16 @@ TEST_F(VariantTest, RandomRequestTakesTheFirstVariantWithAStartPoint) {
 
 TEST_F(VariantTest, NextRequestStepsAndWrapsTheVariantByte) {
   found_on = 1;
-  const struct {
-    int8_t byte, first;
-  } kCases[] = {{3, 4}, {15, 16}, {16, 0}, {17, 0}, {-1, 0}, {-100, -99}};
+  const struct { int8_t byte, first; } kCases[] = {{3, 4}, {15, 16}, {16, 0}, {17, 0}, {-1, 0}, {-100, -99}};
   for (const auto& c : kCases) {
     log.clear();
     picks = 0;
     kVariantByte.set(g, c.byte);
     call_guest(g, sym::level_variant_next_request, kW);
     const std::string first = std::to_string(c.first);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"pick " + first + " byte " + first,
-                                                     "mode_params " + hex(kW) + " " + std::to_string(1000 + c.first) + " 0"}))
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"pick " + first + " byte " + first,
+                                        "mode_params " + hex(kW) + " " + std::to_string(1000 + c.first) + " 0"}))
         << int{c.byte};
   }
   // Without start points the byte goes round: 17 tries from 16 end on 16.
@@ -285,7 +290,8 @@ TEST_F(FrameStepsTest, SmallSetUpSteps) {
     g.write_u32(kW + off, 0x77u);
   EXPECT_EQ(call_guest<uint32_t>(g, sym::world_transition_reset, kW), 2u);
   EXPECT_EQ(g.read(kW, World::transition_kind), 2);
-  for (guest::Field<int32_t> f : {World::transition_state, World::use_stored_start, World::return_flag, World::return_key})
+  for (guest::Field<int32_t> f :
+       {World::transition_state, World::use_stored_start, World::return_flag, World::return_key})
     EXPECT_EQ(g.read(kW, f), 0);
   EXPECT_EQ(g.read(kW, World::transition_timer), 0.0f);
   EXPECT_EQ(g.read(kW, World::destination_key), 0u);

@@ -71,15 +71,15 @@ class ItemPoolTest : public tftest::GuestTest {
       f.set_v0(f.a1() != outside_frustum + W::box.off);
     });
     fake(sym::actor_collision_height, [](guest::Guest& f) { f.set_fpr_f32(0, 10.0f); });
-    fake(sym::world_light_sample, [this](guest::Guest& f) {
-      log.note("light " + std::to_string(f.f32(f.a1() + 4)) + " " + hex(f.a2()));
-    });
+    fake(sym::world_light_sample,
+         [this](guest::Guest& f) { log.note("light " + std::to_string(f.f32(f.a1() + 4)) + " " + hex(f.a2())); });
     fake(sym::world_item_draw, [this](guest::Guest& f) {
       log.note("draw " + hex(f.a0()) + " fade " + std::to_string(f.read(ModelTint::base, ModelTint::mode)) + " " +
                std::to_string(f.read(ModelTint::base, ModelTint::alpha)));
     });
     fake(sym::frame_render_reset, [this](guest::Guest&) { log.note("reset"); });
-    fake(sym::scene_render, [this](guest::Guest& f) { log.note("render " + std::to_string(f.a0()) + " " + std::to_string(f.a1())); });
+    fake(sym::scene_render,
+         [this](guest::Guest& f) { log.note("render " + std::to_string(f.a0()) + " " + std::to_string(f.a1())); });
     g.write(kPool, PoolHeader::records, kRecords);
     call_guest(g, sym::world_item_pool_init, kPool);
     set_rect(g, game::screen::kWorldActiveArea, 0.0f, 0.0f, 100.0f, 100.0f);
@@ -227,9 +227,10 @@ TEST_F(ItemPoolTest, DrawCullsFadesAndLightsByParity) {
   log.clear();
   call_guest(g, sym::world_items_draw, kPool, kView);
   auto lit = [](uint32_t i) { return "light 25.000000 " + hex(i + W::light + 24); };
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"reset", lit(long_lived), "draw " + hex(long_lived) + " fade 0 0.000000",
-                                                   lit(fading), "draw " + hex(fading) + " fade 1 20.000000",
-                                                   lit(plain), "draw " + hex(plain) + " fade 0 20.000000", "render 0 1"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"reset", lit(long_lived), "draw " + hex(long_lived) + " fade 0 0.000000",
+                                      lit(fading), "draw " + hex(fading) + " fade 1 20.000000", lit(plain),
+                                      "draw " + hex(plain) + " fade 0 20.000000", "render 0 1"}));
   EXPECT_EQ(g.read(ModelTint::base, ModelTint::mode), 0);
 }
 

@@ -61,12 +61,13 @@ class ItemUpdateDrawTest : public tftest::GuestTest {
     g.write(kDesc, D::kind, kDescItem);
     g.write(kDesc, D::draw_param, uint8_t{0xFE});
     g.write(kHeaderHandle, game::kernel::MemHandle::data, kHeader);
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t, uint32_t, uint32_t callback,
-                              guest::Unread, uint32_t) -> uint32_t {
-      log.note("get " + hex(key) + " " + std::to_string(size) + " " + hex(callback));
-      if (key == kKey) return header_loaded ? kHeaderHandle : 0;
-      return model_loaded ? kModel : 0;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t, uint32_t, uint32_t callback, guest::Unread,
+                uint32_t) -> uint32_t {
+           log.note("get " + hex(key) + " " + std::to_string(size) + " " + hex(callback));
+           if (key == kKey) return header_loaded ? kHeaderHandle : 0;
+           return model_loaded ? kModel : 0;
+         });
     fake(sym::block_entry_rebased_sized, [this](guest::Guest& f) {
       log.note("entry " + hex(f.a0()) + " " + hex(f.a1()) + " " + std::to_string(f.a2()));
       f.write_u32(f.a3(), 0x40);
@@ -76,7 +77,10 @@ class ItemUpdateDrawTest : public tftest::GuestTest {
     fake(sym::model_morph_advance, [this](guest::Guest& f) {
       log.note("morph " + hex(f.a0()) + " " + std::to_string(std::bit_cast<float>(f.a1())));
     });
-    fake(sym::quat_to_mtx, [this](guest::Guest& f) { log.note("quat " + hex(f.a0())); identity(f, f.a1()); });
+    fake(sym::quat_to_mtx, [this](guest::Guest& f) {
+      log.note("quat " + hex(f.a0()));
+      identity(f, f.a1());
+    });
     fake(sym::mtx_rotation_y, [this](guest::Guest& f) {
       log.note("yaw " + std::to_string(std::bit_cast<float>(f.a1())));
       identity(f, f.a0());
@@ -179,13 +183,13 @@ TEST_F(ItemUpdateDrawTest, TwoViewsBuildTheMatrixAndMorphOnce) {
   g.write(kItem, W::flags, uint16_t{kItemDrawFlag | 0x2});
   words::frame_parity.set(g, 1);
   draw();
-  const std::string push = "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " +
-                           hex(kItem + W::light + 24) + " 0 0 1 -2";
+  const std::string push =
+      "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " + hex(kItem + W::light + 24) + " 0 0 1 -2";
   EXPECT_EQ(g.read(kItem, W::flags), 0x2) << "0x100 cleared by the build";
   g.write(kItem, W::flags, uint16_t{kItemDrawFlag | 0x2});
   draw();
-  const std::string push2 = "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " +
-                            hex(kItem + W::light + 24) + " 256 0 1 -2";
+  const std::string push2 =
+      "push " + hex(kModel) + " " + hex(kItem + W::matrices + 64) + " 0 " + hex(kItem + W::light + 24) + " 256 0 1 -2";
   EXPECT_EQ(pushes(), (std::vector<std::string>{"yaw 1.250000", "morph " + hex(kModel) + " 0.500000", push, push2}));
   EXPECT_EQ(g.read(kItem, W::matrix_stamp), 5);
   EXPECT_EQ(log.count("release " + hex(kModel)), 2);
@@ -196,9 +200,10 @@ TEST_F(ItemUpdateDrawTest, PooledItemsTurnWithTheWorldAndStayWithinReach) {
   g.write(kItem, W::position[0], 18000.0f);
   g.write(kItem, W::position[2], 24000.0f);
   draw();
-  EXPECT_EQ(pushes(), (std::vector<std::string>{"quat " + hex(game::world::World::at(game::world::World::spin_quat.off)),
-                                                "push " + hex(kModel) + " " + hex(kItem + W::matrices) + " 0 " +
-                                                    hex(kItem + W::light) + " 0 0 0 -2"}));
+  EXPECT_EQ(pushes(),
+            (std::vector<std::string>{
+                "quat " + hex(game::world::World::at(game::world::World::spin_quat.off)),
+                "push " + hex(kModel) + " " + hex(kItem + W::matrices) + " 0 " + hex(kItem + W::light) + " 0 0 0 -2"}));
   const float x = g.read(kItem, W::position[0]), z = g.read(kItem, W::position[2]);
   EXPECT_NEAR(std::sqrt(x * x + z * z), 20000.0f, 0.5f);
   EXPECT_NEAR(x / z, 0.75f, 1e-5f);

@@ -87,21 +87,22 @@ class LevelActorsTest : public tftest::GuestTest {
     fake(sym::res_replace, [this](guest::Guest& fg) { log.note("replace " + hex(fg.a2())); });
     fake(sym::voice_speakers_alloc,
          [this](guest::Guest& fg) { log.note("speakers " + hex(fg.a0()) + " " + std::to_string(fg.a1())); });
-    fake(sym::actor_spawn_placement, [this](guest::Guest& fg, uint32_t a, uint32_t p, uint32_t triangles,
-                                            guest::Unread) {
-      log.note("spawn " + std::to_string(slot(a)) + " " + std::to_string((p - kPlacements - 8) / 40) + " " +
-               hex(triangles));
-      for (uint32_t k = 0; k < 3; k++) fg.write(a, Actor::position[k], fg.read(p, ActorPlacement::position[k]));
-      fg.write(a, Actor::flags, ad::kActorActive | 0x1u);
-      fg.write(a + Actor::controller, C::owner, 0xDEADu);  // the partner pass clears it
-    });
-    fake(sym::player_spawn_actors, [this](guest::Guest& fg, uint32_t player, uint32_t p, uint32_t level, guest::Unread) {
-      log.note("player " + std::to_string((player - kPlayers) / game::player::Player::size) + " placement " +
-               std::to_string((p - kPlacements - 8) / 40) + " " + hex(level) + " start " +
-               std::to_string(fg.read(p, ActorPlacement::floor_index)) + " angle " +
-               std::to_string(fg.read(p, ActorPlacement::heading)) + " x " +
-               std::to_string(static_cast<int>(fg.read(p, ActorPlacement::position[0]))));
-    });
+    fake(sym::actor_spawn_placement,
+         [this](guest::Guest& fg, uint32_t a, uint32_t p, uint32_t triangles, guest::Unread) {
+           log.note("spawn " + std::to_string(slot(a)) + " " + std::to_string((p - kPlacements - 8) / 40) + " " +
+                    hex(triangles));
+           for (uint32_t k = 0; k < 3; k++) fg.write(a, Actor::position[k], fg.read(p, ActorPlacement::position[k]));
+           fg.write(a, Actor::flags, ad::kActorActive | 0x1u);
+           fg.write(a + Actor::controller, C::owner, 0xDEADu);  // the partner pass clears it
+         });
+    fake(sym::player_spawn_actors,
+         [this](guest::Guest& fg, uint32_t player, uint32_t p, uint32_t level, guest::Unread) {
+           log.note("player " + std::to_string((player - kPlayers) / game::player::Player::size) + " placement " +
+                    std::to_string((p - kPlacements - 8) / 40) + " " + hex(level) + " start " +
+                    std::to_string(fg.read(p, ActorPlacement::floor_index)) + " angle " +
+                    std::to_string(fg.read(p, ActorPlacement::heading)) + " x " +
+                    std::to_string(static_cast<int>(fg.read(p, ActorPlacement::position[0]))));
+         });
     fake(sym::angle_wrap, [this](guest::Guest& fg) { log.note("wrap " + hex(fg.a0())); });
   }
   int32_t slot(uint32_t actor) const { return static_cast<int32_t>((actor - kArray - 8) / Actor::size); }
@@ -159,11 +160,11 @@ TEST_F(LevelActorsTest, BuildsTheArraySpawnsTheActorsAndThePlayers) {
     EXPECT_EQ(g.read(placement(i), ActorPlacement::heading), static_cast<int16_t>(10 + i)) << i;
   }
   EXPECT_EQ(g.read(actor(0), Actor::flags), 0u) << "players' records are not spawned here";
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                             "speakers 800E9100 36", "spawn 2 2 " + hex(kFloor), "spawn 3 3 " + hex(kFloor),
-                             "spawn 4 4 " + hex(kFloor), "player 0 placement 0 " + hex(kFloor) + " start 100 angle 10 x 1",
-                             "player 1 placement 0 " + hex(kFloor) + " start 100 angle 10 x 1",
-                             "replace " + hex(kNewHandle)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "speakers 800E9100 36", "spawn 2 2 " + hex(kFloor), "spawn 3 3 " + hex(kFloor),
+                "spawn 4 4 " + hex(kFloor), "player 0 placement 0 " + hex(kFloor) + " start 100 angle 10 x 1",
+                "player 1 placement 0 " + hex(kFloor) + " start 100 angle 10 x 1", "replace " + hex(kNewHandle)}));
   EXPECT_EQ(g.read(game::screen::kRootView, game::screen::View::floor_surface), 0u);
   EXPECT_EQ(g.read(kW, World::creature_round_robin), 0);
 }

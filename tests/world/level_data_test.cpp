@@ -113,8 +113,7 @@ TEST_F(LevelDataTest, SetTypeLoadsTheResourcesOfAListedId) {
   g.write(actor, Actor::type_id, uint16_t{600});
   g.write_u32(actor + 0xC4, 0x00123400);  // the model resource key, the resources' own
   std::vector<std::vector<uint32_t>> loads;
-  fake(sym::actor_load_resources,
-       [&](guest::Guest& fg) { loads.push_back({fg.a0(), fg.a1(), fg.a2(), fg.a3()}); });
+  fake(sym::actor_load_resources, [&](guest::Guest& fg) { loads.push_back({fg.a0(), fg.a1(), fg.a2(), fg.a3()}); });
   std::vector<uint8_t> before(Actor::size);
   for (uint32_t i = 0; i < Actor::size; i++) before[i] = g.u8(actor + i);
   auto unchanged = [&] {

@@ -60,11 +60,11 @@ constexpr uint32_t kW = World::base;
 constexpr uint32_t kDirectory = 0x80300000;   // two levels
 constexpr uint32_t kLevelTable = 0x80300100;  // every level container's table
 constexpr uint32_t kCellTable = 0x80300200;
-constexpr uint32_t kHandles = 0x80310000;     // fake MemHandles, 0x40 apart
-constexpr uint32_t kBlocks = 0x80320000;      // their data, 0x100 apart
-constexpr uint32_t kTypes = 0x80330000;       // data of the object types' handle
+constexpr uint32_t kHandles = 0x80310000;  // fake MemHandles, 0x40 apart
+constexpr uint32_t kBlocks = 0x80320000;   // their data, 0x100 apart
+constexpr uint32_t kTypes = 0x80330000;    // data of the object types' handle
 constexpr uint32_t kPlayers = 0x80340000;
-constexpr uint32_t kTables = 0x80360000;      // state tables
+constexpr uint32_t kTables = 0x80360000;  // state tables
 constexpr uint32_t kDirectoryRom = 0x00900000;
 constexpr uint32_t kLevelOffsets[] = {0, 0x1000};
 constexpr uint32_t kEntryOffsets[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90};
@@ -118,44 +118,55 @@ class LevelStartTest : public tftest::GuestTest {
     named(sym::actor_despawn, "despawn", 1);
     fake(sym::emitter_pool_get, [](guest::Guest& fg) { fg.set_v0(0x800C4238); });
     // The real list steps, noted.
-    fake(sym::world_kind13_find, [this](guest::Guest& fg) { note("kind13_find"); world_kind13_find(fg, fg.a0()); });
+    fake(sym::world_kind13_find, [this](guest::Guest& fg) {
+      note("kind13_find");
+      world_kind13_find(fg, fg.a0());
+    });
     fake(sym::world_kind12_count, [this](guest::Guest& fg) {
       note("kind12_count");
       fg.set_v0(static_cast<uint32_t>(world_kind12_count(fg, fg.a0())));
     });
-    fake(sym::players_world_byte_copy, [this](guest::Guest& fg) { note("byte_copy"); players_world_byte_copy(fg, fg.a0()); });
-    fake(sym::world_roster_actors_despawn,
-         [this](guest::Guest& fg) { note("roster"); world_roster_actors_despawn(fg, fg.a0()); });
+    fake(sym::players_world_byte_copy, [this](guest::Guest& fg) {
+      note("byte_copy");
+      players_world_byte_copy(fg, fg.a0());
+    });
+    fake(sym::world_roster_actors_despawn, [this](guest::Guest& fg) {
+      note("roster");
+      world_roster_actors_despawn(fg, fg.a0());
+    });
     fake(sym::world_actors_release_flagged, [this](guest::Guest& fg) { note("release_flagged " + hex(fg.a0())); });
 
     fake(sym::mem_alloc, [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) {
       note("mem_alloc " + std::to_string(size) + " " + std::to_string(flags));
       return new_handle(fg);
     });
-    fake(sym::res_load_offset_table, [this](guest::Guest& fg, guest::Unread, uint32_t out, uint32_t rom, guest::Unread) {
-      note("offset_table " + hex(rom));
-      fg.write_u32(out, rom == level_rom() ? kLevelTable : kCellTable);
-      return new_handle(fg);
-    });
-    fake(sym::res_load_entry, [this](guest::Guest& fg, guest::Unread, uint32_t table, uint32_t index, uint32_t base,
-                                     uint32_t callback_arg, uint32_t callback, guest::Unread) -> uint32_t {
-      const int32_t i = static_cast<int32_t>(index);
-      EXPECT_EQ(table, kLevelTable);
-      EXPECT_EQ(base, level_rom());
-      EXPECT_EQ(callback_arg, kW) << "the World is every loader's argument";
-      note("entry " + std::to_string(i) + " " + hex(callback));
-      if (i == missing_entry) return 0;
-      const uint32_t h = new_handle(fg);
-      entry_handles[i] = h;
-      if (i == 6) fg.write_u32(fg.read(h, MemHandle::data) + 4, kSortedItems);
-      if (i == 3) build_actors(fg);
-      return h;
-    });
+    fake(sym::res_load_offset_table,
+         [this](guest::Guest& fg, guest::Unread, uint32_t out, uint32_t rom, guest::Unread) {
+           note("offset_table " + hex(rom));
+           fg.write_u32(out, rom == level_rom() ? kLevelTable : kCellTable);
+           return new_handle(fg);
+         });
+    fake(sym::res_load_entry,
+         [this](guest::Guest& fg, guest::Unread, uint32_t table, uint32_t index, uint32_t base, uint32_t callback_arg,
+                uint32_t callback, guest::Unread) -> uint32_t {
+           const int32_t i = static_cast<int32_t>(index);
+           EXPECT_EQ(table, kLevelTable);
+           EXPECT_EQ(base, level_rom());
+           EXPECT_EQ(callback_arg, kW) << "the World is every loader's argument";
+           note("entry " + std::to_string(i) + " " + hex(callback));
+           if (i == missing_entry) return 0;
+           const uint32_t h = new_handle(fg);
+           entry_handles[i] = h;
+           if (i == 6) fg.write_u32(fg.read(h, MemHandle::data) + 4, kSortedItems);
+           if (i == 3) build_actors(fg);
+           return h;
+         });
     // The real state machine, noted.
     fake(sym::actor_set_state, [this](guest::Guest& fg) {
       note("set_state " + hex(fg.a0()) + " " + std::to_string(static_cast<int32_t>(fg.a2())));
       EXPECT_EQ(fg.a1(), fg.a0() + Actor::controller);
-      fg.set_v0(static_cast<uint32_t>(game::actor::actor_set_state(fg, fg.a0(), fg.a1(), static_cast<int32_t>(fg.a2()))));
+      fg.set_v0(
+          static_cast<uint32_t>(game::actor::actor_set_state(fg, fg.a0(), fg.a1(), static_cast<int32_t>(fg.a2()))));
     });
   }
 
@@ -221,21 +232,45 @@ TEST_F(LevelStartTest, TheFirstStartRunsItsStepsInOrder) {
   start(1, 0);
   const uint32_t rom = kDirectoryRom + kLevelOffsets[1];
   const std::vector<std::string> want = {
-      "cells_release " + h(kW) + " *", "worker_flush 800E3FA0 *", "purge *", "purge *", "sync_loads 00000008 *",
-      "lists_clear " + h(kW) + " *", "objects_pool_init " + h(kW + World::object_pool) + " " + h(kTypes) + " *",
-      "item_pool_init " + h(kW + World::item_pool) + " *", "actor_pool_init " + h(kW + World::actor_pool) + " *",
-      "collision_results_init *", "dyn_lights_init " + h(kW + World::dyn_lights) + " *",
+      "cells_release " + h(kW) + " *",
+      "worker_flush 800E3FA0 *",
+      "purge *",
+      "purge *",
+      "sync_loads 00000008 *",
+      "lists_clear " + h(kW) + " *",
+      "objects_pool_init " + h(kW + World::object_pool) + " " + h(kTypes) + " *",
+      "item_pool_init " + h(kW + World::item_pool) + " *",
+      "actor_pool_init " + h(kW + World::actor_pool) + " *",
+      "collision_results_init *",
+      "dyn_lights_init " + h(kW + World::dyn_lights) + " *",
       "mem_alloc 51200 3 *",
       "matrix_pool_init " + h(kW + World::matrix_pool) + " " + h(kBlocks) + " 00000320 *",
-      "offset_table " + h(rom) + " *", "entry 1 00413494 *", "entry 4 00222E60 *",
-      "offset_table " + h(rom + kEntryOffsets[5]) + " *", "entry 2 00414998 *", "entry 0 00000000 *",
-      "lights " + h(kW) + " *", "entry 6 00222E60 *", "backdrop_load *", "entry 3 00413770 *",
+      "offset_table " + h(rom) + " *",
+      "entry 1 00413494 *",
+      "entry 4 00222E60 *",
+      "offset_table " + h(rom + kEntryOffsets[5]) + " *",
+      "entry 2 00414998 *",
+      "entry 0 00000000 *",
+      "lights " + h(kW) + " *",
+      "entry 6 00222E60 *",
+      "backdrop_load *",
+      "entry 3 00413770 *",
       "set_state " + h(w.actor(1)) + " 4 *",  // only recorded while the level is built
-      "entry 7 00222E60 *", "kind13_find *", "events_link " + h(kW) + " " + h(kBlocks + 0x100 * 9), "kind12_count",
-      "byte_copy", "set_state " + h(w.actor(1)) + " 4", "set_state " + h(w.actor(2)) + " 0",
-      "set_state " + h(player(0)) + " 0", "set_state " + h(player(0) + Player::held) + " 0", "roster",
-      "events_replay " + h(kW), "emitter_pool_init 800C4238 800C4000 0000000F", "players_level_start 800CE338",
-      "views_level_reset 800CE438", "screen_update 800CE438"};
+      "entry 7 00222E60 *",
+      "kind13_find *",
+      "events_link " + h(kW) + " " + h(kBlocks + 0x100 * 9),
+      "kind12_count",
+      "byte_copy",
+      "set_state " + h(w.actor(1)) + " 4",
+      "set_state " + h(w.actor(2)) + " 0",
+      "set_state " + h(player(0)) + " 0",
+      "set_state " + h(player(0) + Player::held) + " 0",
+      "roster",
+      "events_replay " + h(kW),
+      "emitter_pool_init 800C4238 800C4000 0000000F",
+      "players_level_start 800CE338",
+      "views_level_reset 800CE438",
+      "screen_update 800CE438"};
   EXPECT_EQ(log.lines(), want);
 
   EXPECT_EQ(g.read(kW, World::level_id), 1);
@@ -283,12 +318,12 @@ TEST_F(LevelStartTest, ASecondStartFreesTheTenLevelHandlesInOrder) {
   ASSERT_GE(got.size(), 19u);
   const std::vector<std::string> teardown(got.begin() + 3, got.begin() + 19);
   auto freed = [](uint32_t handle) { return "mem_free " + hex(handle) + " *"; };
-  EXPECT_EQ(teardown, (std::vector<std::string>{
-                          "player_emitter_stop " + h(player(0)) + " *", "emitter_pool_stop_all 800C4238 *",
-                          "sound_clear_follow *", "release_flagged " + h(kW) + " *", "backdrop_free *", freed(table),
-                          freed(first[1]), freed(first[4]), freed(cells), freed(first[0]), freed(first[3]),
-                          freed(first[7]), freed(first[2]), freed(first[6]), freed(matrix),
-                          "voice_speakers_free 800E9100 *"}));
+  EXPECT_EQ(teardown,
+            (std::vector<std::string>{"player_emitter_stop " + h(player(0)) + " *", "emitter_pool_stop_all 800C4238 *",
+                                      "sound_clear_follow *", "release_flagged " + h(kW) + " *", "backdrop_free *",
+                                      freed(table), freed(first[1]), freed(first[4]), freed(cells), freed(first[0]),
+                                      freed(first[3]), freed(first[7]), freed(first[2]), freed(first[6]), freed(matrix),
+                                      "voice_speakers_free 800E9100 *"}));
   EXPECT_EQ(got[19], "purge *");
   EXPECT_EQ(log.count(freed(0xABCD)) + log.count(freed(0xBCDE)), 0);
   EXPECT_EQ(g.u32(kW + World::item_pool), 0xABCDu);

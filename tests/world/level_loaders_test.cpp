@@ -39,7 +39,9 @@ class LevelLoadersTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     fake(sym::res_load_unpack, [this](guest::Guest& fg) {
@@ -72,14 +74,14 @@ class LevelLoadersTest : public ::testing::Test {
 TEST_F(LevelLoadersTest, ObjectTypesGetTheirKeysAndPointers) {
   using game::player::ObjectType;
   const int32_t kIndex[] = {-1, 0, 5};
-  const uint32_t data = worldtest::put_offset_block(
-      g, arena,
-      {worldtest::bytes_entry(64), worldtest::bytes_entry(8),
-       records(ObjectType::size, 3, [&](guest::Guest& gg, uint32_t t, uint32_t i) {
-         gg.write_s32(t + 0x10, kIndex[i]);
-         for (uint32_t k = 0; k < 9; k++) gg.write_u32(t + 0x14 + 4 * k, 0x100 * i + 4 * k);
-         gg.write_u32(t, 0xAB000000u + i);
-       })});
+  const uint32_t data =
+      worldtest::put_offset_block(g, arena,
+                                  {worldtest::bytes_entry(64), worldtest::bytes_entry(8),
+                                   records(ObjectType::size, 3, [&](guest::Guest& gg, uint32_t t, uint32_t i) {
+                                     gg.write_s32(t + 0x10, kIndex[i]);
+                                     for (uint32_t k = 0; k < 9; k++) gg.write_u32(t + 0x14 + 4 * k, 0x100 * i + 4 * k);
+                                     gg.write_u32(t, 0xAB000000u + i);
+                                   })});
   arrive(data);
   std::vector<int32_t> asked;
   fake(sym::world_type_data_key, [&](guest::Guest& fg) {
@@ -124,7 +126,8 @@ TEST_F(LevelLoadersTest, PointSetsPointAtRuntimeTriangles) {
                                               })});
     };
   };
-  const uint32_t sets = worldtest::put_offset_block(g, arena, {point_set({2, -1}), point_set({}), point_set({0, 3, 1})});
+  const uint32_t sets =
+      worldtest::put_offset_block(g, arena, {point_set({2, -1}), point_set({}), point_set({0, 3, 1})});
   arrive(sets);
   call_guest(g, sym::level_point_sets_load, kW, kRequest);
   EXPECT_EQ(g.read(kW, World::point_sets), sets);
@@ -147,9 +150,9 @@ TEST_F(LevelLoadersTest, PointSetsPointAtRuntimeTriangles) {
 TEST_F(LevelLoadersTest, DataNotReadyChangesNothing) {
   ready = false;
   const uint32_t data = worldtest::put_offset_block(
-      g, arena, {worldtest::bytes_entry(8), worldtest::bytes_entry(8), records(56, 1, [](guest::Guest& gg, uint32_t t, uint32_t) {
-                   gg.write_s32(t + 0x10, 3);
-                 })});
+      g, arena,
+      {worldtest::bytes_entry(8), worldtest::bytes_entry(8),
+       records(56, 1, [](guest::Guest& gg, uint32_t t, uint32_t) { gg.write_s32(t + 0x10, 3); })});
   arrive(data);
   g.write(kW, World::descriptors, 0x11u);
   g.write(kW, World::point_sets, 0x22u);
@@ -184,16 +187,18 @@ class CollisionLoadTest : public LevelLoadersTest {
     LevelLoadersTest::SetUp();
     keep = 1;
     using namespace std::placeholders;
-    data = worldtest::put_offset_block(g, arena,
-                                       {planar(8, 3, std::bind(byte_of, 1, _1, _2)),
-                                        planar(16, 4, std::bind(byte_of, 2, _1, _2)),
-                                        planar(20, kTriangles, std::bind(byte_of, 3, _1, _2)),
-                                        planar(20, 2, std::bind(byte_of, 4, _1, _2))});
+    data = worldtest::put_offset_block(
+        g, arena,
+        {planar(8, 3, std::bind(byte_of, 1, _1, _2)), planar(16, 4, std::bind(byte_of, 2, _1, _2)),
+         planar(20, kTriangles, std::bind(byte_of, 3, _1, _2)), planar(20, 2, std::bind(byte_of, 4, _1, _2))});
     arrive(data);
-    worldtest::build_persist_store(g, arena, 2, 2, [](uint32_t level, uint32_t category, uint32_t byte) {
-      if (level == 1 && category == 0) return static_cast<uint8_t>(byte == 1 ? 0xFE : 0x00);
-      return static_cast<uint8_t>(0xFF);
-    }, 1, [](uint32_t) { return static_cast<uint8_t>(0); });
+    worldtest::build_persist_store(
+        g, arena, 2, 2,
+        [](uint32_t level, uint32_t category, uint32_t byte) {
+          if (level == 1 && category == 0) return static_cast<uint8_t>(byte == 1 ? 0xFE : 0x00);
+          return static_cast<uint8_t>(0xFF);
+        },
+        1, [](uint32_t) { return static_cast<uint8_t>(0); });
     g.write(kW, World::level_id, 1);
     fake(sym::res_alloc_for_request, [this](guest::Guest& fg, guest::Unread, uint32_t r, uint32_t size) -> uint32_t {
       EXPECT_EQ(r, kRequest);

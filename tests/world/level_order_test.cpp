@@ -43,29 +43,29 @@ class LevelOrderTest : public tftest::GuestTest {
   void put_start_points(const std::vector<int32_t>& keys) {
     worldtest::GuestArena arena(0x80280000);
     const uint32_t n = static_cast<uint32_t>(keys.size());
-    const uint32_t block = worldtest::put_offset_block(
-        g, arena,
-        {[&](guest::Guest& gg, worldtest::GuestArena& a) {
-           const uint32_t t = a.take(gg, 8 + 4 * n);
-           gg.write_u32(t, 4);
-           gg.write_u32(t + 4, n);
-           for (uint32_t i = 0; i < n; i++) gg.write_s32(t + 8 + 4 * i, keys[i]);
-         },
-         [&](guest::Guest& gg, worldtest::GuestArena& a) {
-           const uint32_t t = a.take(gg, 8 + StartPoint::size * n);
-           gg.write_u32(t, StartPoint::size);
-           gg.write_u32(t + 4, n);
-           records = t + 8;
-           for (uint32_t i = 0; i < n; i++) {
-             const uint32_t r = records + StartPoint::size * i;
-             gg.write(r, StartPoint::position[0], static_cast<float>(i));
-             gg.write(r, StartPoint::position[1], 2.5f);
-             gg.write(r, StartPoint::position[2], -1.0f);
-             gg.write(r, StartPoint::heading, 0.25f);
-             gg.write(r, StartPoint::level, static_cast<int16_t>(100 + i));
-             gg.write(r, StartPoint::surface, static_cast<int16_t>(7));
-           }
-         }});
+    const uint32_t block =
+        worldtest::put_offset_block(g, arena,
+                                    {[&](guest::Guest& gg, worldtest::GuestArena& a) {
+                                       const uint32_t t = a.take(gg, 8 + 4 * n);
+                                       gg.write_u32(t, 4);
+                                       gg.write_u32(t + 4, n);
+                                       for (uint32_t i = 0; i < n; i++) gg.write_s32(t + 8 + 4 * i, keys[i]);
+                                     },
+                                     [&](guest::Guest& gg, worldtest::GuestArena& a) {
+                                       const uint32_t t = a.take(gg, 8 + StartPoint::size * n);
+                                       gg.write_u32(t, StartPoint::size);
+                                       gg.write_u32(t + 4, n);
+                                       records = t + 8;
+                                       for (uint32_t i = 0; i < n; i++) {
+                                         const uint32_t r = records + StartPoint::size * i;
+                                         gg.write(r, StartPoint::position[0], static_cast<float>(i));
+                                         gg.write(r, StartPoint::position[1], 2.5f);
+                                         gg.write(r, StartPoint::position[2], -1.0f);
+                                         gg.write(r, StartPoint::heading, 0.25f);
+                                         gg.write(r, StartPoint::level, static_cast<int16_t>(100 + i));
+                                         gg.write(r, StartPoint::surface, static_cast<int16_t>(7));
+                                       }
+                                     }});
     g.write(kW, World::start_points, block);
   }
   std::deque<int32_t> randoms;
@@ -77,10 +77,10 @@ TEST_F(LevelOrderTest, CodesSelectEpisodeAndStage) {
     int32_t code;
     uint32_t episode, stage;
   } const kCases[] = {
-      {10000, 1, 1}, {10100, 1, 2}, {10200, 1, 3}, {10300, 1, 4}, {10400, 1, 1}, {11000, 2, 1}, {11100, 2, 2},
-      {11200, 2, 3}, {11300, 2, 3}, {12000, 3, 1}, {12100, 3, 2}, {12200, 3, 3}, {12300, 3, 4}, {13000, 4, 1},
-      {13100, 4, 2}, {13200, 4, 3}, {13300, 4, 3}, {14000, 5, 1}, {14100, 5, 2}, {14200, 5, 3}, {10050, 0, 0},
-      {500, 0, 0},
+      {10000, 1, 1}, {10100, 1, 2}, {10200, 1, 3}, {10300, 1, 4}, {10400, 1, 1}, {11000, 2, 1},
+      {11100, 2, 2}, {11200, 2, 3}, {11300, 2, 3}, {12000, 3, 1}, {12100, 3, 2}, {12200, 3, 3},
+      {12300, 3, 4}, {13000, 4, 1}, {13100, 4, 2}, {13200, 4, 3}, {13300, 4, 3}, {14000, 5, 1},
+      {14100, 5, 2}, {14200, 5, 3}, {10050, 0, 0}, {500, 0, 0},
   };
   for (const Case& c : kCases) {
     g.write(kW, World::episode, 9u);
@@ -136,7 +136,7 @@ TEST_F(LevelOrderTest, VariantPick) {
     int32_t random;  // rand_next's value for v = -1
     uint32_t index;
   } const kCases[] = {
-      {5, 0, 5}, {17, 0, 17}, {18, 0, 0}, {1000, 0, 0}, {-7, 0, 0},
+      {5, 0, 5},    {17, 0, 17}, {18, 0, 0},   {1000, 0, 0}, {-7, 0, 0},
       {-1, 16, 16}, {-1, 17, 0}, {-1, 33, 16}, {-1, 35, 1},
   };
   for (const Case& c : kCases) {

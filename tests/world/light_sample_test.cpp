@@ -64,7 +64,9 @@ class LightTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
@@ -185,10 +187,10 @@ TEST_F(LightTest, EachComponentHasItsOwnBounds) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {"ambient red above", 0, 30.0f, 0.0f, 255},     {"ambient red truncated", 0, 30.25f, 0.0f, 30},
-      {"ambient green below", 1, 100.0f, 15.5f, 5},   {"ambient green on the lower", 1, 100.0f, 15.0f, 15},
+      {"ambient red above", 0, 30.0f, 0.0f, 255},        {"ambient red truncated", 0, 30.25f, 0.0f, 30},
+      {"ambient green below", 1, 100.0f, 15.5f, 5},      {"ambient green on the lower", 1, 100.0f, 15.0f, 15},
       {"ambient blue on the upper", 2, 20.0f, 0.0f, 20}, {"diffuse red below", 3, 255.0f, 91.0f, 5},
-      {"diffuse green above", 4, 44.0f, 0.0f, 255},   {"diffuse blue within", 5, 61.0f, 59.0f, 60},
+      {"diffuse green above", 4, 44.0f, 0.0f, 255},      {"diffuse blue within", 5, 61.0f, 59.0f, 60},
   };
   const uint32_t a = light(kA);
   for (const Case& c : cases) {
@@ -251,9 +253,12 @@ TEST_F(LightsAtTest, BoxesHoldTheirMinimumFacesAndNotTheirMaximumFaces) {
     float x, y, z;
     bool in;
   };
-  const Case cases[] = {{"inside", 20, 30, 40, true},           {"on the minimum corner", 10, 20, 30, true},
-                        {"on the maximum x face", 40, 30, 40, false}, {"on the maximum y face", 20, 50, 40, false},
-                        {"on the maximum z face", 20, 30, 60, false}, {"below the minimum y", 20, 19.5f, 40, false}};
+  const Case cases[] = {{"inside", 20, 30, 40, true},
+                        {"on the minimum corner", 10, 20, 30, true},
+                        {"on the maximum x face", 40, 30, 40, false},
+                        {"on the maximum y face", 20, 50, 40, false},
+                        {"on the maximum z face", 20, 30, 60, false},
+                        {"below the minimum y", 20, 19.5f, 40, false}};
   for (const Case& c : cases)
     EXPECT_EQ(at(c.x, c.y, c.z), c.in ? std::vector<uint32_t>{v} : std::vector<uint32_t>{}) << c.name;
 }
@@ -279,7 +284,8 @@ TEST_F(LightsAtTest, AnEleventhContainingLightIsIgnored) {
 }
 
 TEST_F(LightsAtTest, TheSampleIsTheGlobalLightWithoutCellLightsOrWithTheSwitchOff) {
-  for (uint32_t k = 0; k < kLightRecordSize; k++) g.write_u8(level_lights::kGlobalLight + k, static_cast<uint8_t>(0x40 + k));
+  for (uint32_t k = 0; k < kLightRecordSize; k++)
+    g.write_u8(level_lights::kGlobalLight + k, static_cast<uint8_t>(0x40 + k));
   struct Case {
     const char* name;
     uint32_t lights_in_cell;  // -1: no loaded cell
@@ -318,13 +324,12 @@ TEST_F(LightTest, TheBuiltArrayHoldsOneVolumePerPlacementWithItsIndexAsPhase) {
   using game::render::LightPlacement;
   constexpr uint32_t n = 3;
   const uint32_t data = worldtest::put_offset_block(
-      g, arena,
-      {worldtest::bytes_entry(8), worldtest::bytes_entry(8 + n * LightPlacement::size, [](uint32_t i) {
-         if (i == 3) return static_cast<uint8_t>(LightPlacement::size);  // the header words' low bytes
-         if (i == 7) return static_cast<uint8_t>(n);
-         // Planar: byte j of record r at 8 + j x n + r; record r's byte 0 is 0x10 + r.
-         return static_cast<uint8_t>(i >= 8 && (i - 8) < n ? 0x10 + (i - 8) : 0);
-       })});
+      g, arena, {worldtest::bytes_entry(8), worldtest::bytes_entry(8 + n * LightPlacement::size, [](uint32_t i) {
+                   if (i == 3) return static_cast<uint8_t>(LightPlacement::size);  // the header words' low bytes
+                   if (i == 7) return static_cast<uint8_t>(n);
+                   // Planar: byte j of record r at 8 + j x n + r; record r's byte 0 is 0x10 + r.
+                   return static_cast<uint8_t>(i >= 8 && (i - 8) < n ? 0x10 + (i - 8) : 0);
+                 })});
   const uint32_t raw = arena.take(g, MemHandle::size_bytes), request = arena.take(g, LoadRequest::size_bytes);
   g.write(raw, MemHandle::data, data);
   g.write(request, LoadRequest::handle, raw);

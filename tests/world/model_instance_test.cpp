@@ -52,7 +52,9 @@ class InstanceTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     mathtest::write_matrix_units(tftest::DataImageWriter(g));
@@ -198,12 +200,13 @@ class InstanceDrawTest : public InstanceTest {
     for (uint32_t i = 0; i < 3; i++) g.write_u32(header + 4 + 4 * i, offsets[i]);
     header_handle = handle(header);
     model_handle = handle(arena.take(g, 8));
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t,
-                              uint32_t callback, guest::Unread, uint32_t) -> uint32_t {
-      log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback));
-      if (key == kHeaderKey) return header_present ? header_handle : 0u;
-      return key == kModelKey ? model_handle : 0u;
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback, guest::Unread,
+                uint32_t) -> uint32_t {
+           log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " + hex(callback));
+           if (key == kHeaderKey) return header_present ? header_handle : 0u;
+           return key == kModelKey ? model_handle : 0u;
+         });
     fake(sym::res_request, [this](guest::Unread, uint32_t key, uint32_t dep1, uint32_t dep2, uint32_t flags,
                                   uint32_t callback_arg, uint32_t callback, guest::Unread, uint32_t) {
       log.note("request " + hex(key) + " " + hex(dep1) + " " + hex(dep2) + " " + hex(flags) + " " + hex(callback_arg) +
@@ -214,8 +217,8 @@ class InstanceDrawTest : public InstanceTest {
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::draw_queue_push, [this](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
                                       uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {
-      log.note("push " + hex(model) + " " + hex(matrix) + " " + hex(segment1) + " " + hex(lights) + " " + hex(geometry) +
-               " " + hex(segment2) + " " + std::to_string(group) + " " + std::to_string(colour));
+      log.note("push " + hex(model) + " " + hex(matrix) + " " + hex(segment1) + " " + hex(lights) + " " +
+               hex(geometry) + " " + hex(segment2) + " " + std::to_string(group) + " " + std::to_string(colour));
     });
   }
   uint32_t handle(uint32_t data) {
@@ -223,9 +226,7 @@ class InstanceDrawTest : public InstanceTest {
     g.write(h, MemHandle::data, data);
     return h;
   }
-  std::string header_get() const {
-    return "get " + hex(kHeaderKey) + " 24 4 00000000";
-  }
+  std::string header_get() const { return "get " + hex(kHeaderKey) + " 24 4 00000000"; }
   std::string model_get() const {
     return "get " + hex(kModelKey) + " " + std::to_string(kModelSize) + " 8 " + hex(sym::model_prepare_callback);
   }
@@ -278,9 +279,9 @@ TEST_F(InstanceDrawTest, ThePendingHeaderGivesNoModelAndIsReadOnceItArrives) {
 TEST_F(InstanceDrawTest, TheLightRequestKeepsNothing) {
   lit_handle = handle(0x80300000);
   call_guest(g, sym::model_instance_light_request, inst);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{header_get(), "release " + hex(header_handle), model_get(),
-                                                   request(), "release " + hex(lit_handle),
-                                                   "release " + hex(model_handle)}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{header_get(), "release " + hex(header_handle), model_get(), request(),
+                                      "release " + hex(lit_handle), "release " + hex(model_handle)}));
 }
 
 TEST_F(InstanceDrawTest, TheFirstDrawOfAFrameMarksAndAnimatesOnce) {
@@ -291,8 +292,8 @@ TEST_F(InstanceDrawTest, TheFirstDrawOfAFrameMarksAndAnimatesOnce) {
     return std::vector<uint8_t>{g.read(vertex, game::render::Vertex::r), g.read(vertex, game::render::Vertex::g),
                                 g.read(vertex, game::render::Vertex::b)};
   };
-  const std::string push = "push " + hex(model_handle) + " " + hex(inst + M::placement) + " 00000000 00000000 00000100 " +
-                           hex(colours) + " -3 6";
+  const std::string push = "push " + hex(model_handle) + " " + hex(inst + M::placement) +
+                           " 00000000 00000000 00000100 " + hex(colours) + " -3 6";
   call_guest(g, sym::model_instance_draw, inst);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{header_get(), "release " + hex(header_handle), model_get(),
                                                    request(), "touch " + hex(lit_handle), push,

@@ -66,8 +66,8 @@ TEST_F(ModelLoadedTest, TheLitColoursAreBuiltOnTheWorkerAndFoundUnderTheSerial) 
 
   uint32_t found = 0;
   on_main([&](Guest& tg) {
-    found = call_guest<uint32_t>(tg, sym::res_request, guest::unread, 0xE0000007u, model, cell, id::kLightFlags, kInstance,
-                                 sym::model_loaded, guest::unread, 0u);
+    found = call_guest<uint32_t>(tg, sym::res_request, guest::unread, 0xE0000007u, model, cell, id::kLightFlags,
+                                 kInstance, sym::model_loaded, guest::unread, 0u);
   });
   EXPECT_EQ(found, lit);
   EXPECT_EQ(calls, 1);

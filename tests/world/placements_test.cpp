@@ -52,8 +52,10 @@ TEST_F(PlacementsTest, PlacementByIndexAndByTypeAndSubId) {
     int32_t type, sub_id;
     int32_t found;  // placement index, -1 none
   } const kCases[] = {
-      {"first of the type with the sub-id", 12, 601, 2}, {"type matches, sub-id not", 12, 602, -1},
-      {"sub-id matches, type not", 2, 601, -1},          {"other type", 3, 601, 3},
+      {"first of the type with the sub-id", 12, 601, 2},
+      {"type matches, sub-id not", 12, 602, -1},
+      {"sub-id matches, type not", 2, 601, -1},
+      {"other type", 3, 601, 3},
   };
   for (const Case& c : kCases)
     EXPECT_EQ(call_guest<uint32_t>(g, sym::world_placement_find, kW, c.type, c.sub_id),
@@ -107,8 +109,10 @@ TEST_F(PlacementsTest, PointSetsAndTheNearestPoint) {
     float x, y, z;
     int32_t nearest;
   } const kCases[] = {
-      {"a tie keeps the lower index", 1, 5, 0, 0, 0}, {"on point 0", 1, 0, 1, 0, 0},
-      {"on point 3", 1, 5, 5, 5, 3},                     {"nearer point 2", 1, -6, 0, 0, 2},
+      {"a tie keeps the lower index", 1, 5, 0, 0, 0},
+      {"on point 0", 1, 0, 1, 0, 0},
+      {"on point 3", 1, 5, 5, 5, 3},
+      {"nearer point 2", 1, -6, 0, 0, 2},
       {"an empty set", 0, 0, 0, 0, -1},
   };
   for (const Case& c : kCases) {
@@ -131,7 +135,8 @@ TEST_F(PlacementsTest, MarkerActorsTakeTheirTypeIdFromTheSubId) {
   fake(sym::actor_init, [this](guest::Guest& f) {
     f.write(f.a0(), Actor::type_id, static_cast<uint16_t>(f.a2()));
     log.note("init " + hex(f.a0()) + " " + std::to_string(f.a1()) + " " + std::to_string(f.a2()) + " " +
-             hex(f.stack_arg(4)) + " " + hex(f.stack_arg(6)) + " " + std::to_string(std::bit_cast<float>(f.stack_arg(12))));
+             hex(f.stack_arg(4)) + " " + hex(f.stack_arg(6)) + " " +
+             std::to_string(std::bit_cast<float>(f.stack_arg(12))));
   });
   const struct {
     int32_t sub_id;
@@ -143,9 +148,9 @@ TEST_F(PlacementsTest, MarkerActorsTakeTheirTypeIdFromTheSubId) {
     call_guest(g, sym::world_spawn_marker_actor, kW, 1.0f, 2.0f, 3.0f, 9, c.sub_id);
     const uint32_t a = g.read(kW + World::actor_pool + PoolHeader::active_list, game::kernel::ListHeader::head);
     EXPECT_EQ(g.read(a, Actor::type_id), c.type_id) << c.sub_id;
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"region 1.000000 3.000000",
-                                                     "init " + hex(a) + " 9 0 " + hex(w.descriptors[c.desc]) +
-                                                         " 80123450 0.500000"}))
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "region 1.000000 3.000000",
+                               "init " + hex(a) + " 9 0 " + hex(w.descriptors[c.desc]) + " 80123450 0.500000"}))
         << c.sub_id;
   }
   log.clear();

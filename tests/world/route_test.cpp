@@ -52,12 +52,13 @@ class RouteTest : public colltest::CollisionTest {
       EXPECT_EQ(fg.u32(fg.a0() + game::collision::MoverState::params.off), kCrossing);
       fg.set_v0(blocked.count({fg.a1(), fg.a2()}) ? 0 : 1);
     });
-    fake(sym::mem_alloc, [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) -> uint32_t {
-      allocs.push_back({size, flags});
-      if (alloc_fails) return 0;
-      fg.write(kHandle, ::game::kernel::MemHandle::data, kRouteData);
-      return kHandle;
-    });
+    fake(sym::mem_alloc,
+         [this](guest::Guest& fg, guest::Unread, uint32_t size, uint32_t flags, guest::Unread) -> uint32_t {
+           allocs.push_back({size, flags});
+           if (alloc_fails) return 0;
+           fg.write(kHandle, ::game::kernel::MemHandle::data, kRouteData);
+           return kHandle;
+         });
     fake(sym::mem_free, [this](guest::Unread, uint32_t h) { freed.push_back(h); });
   }
 
@@ -75,8 +76,8 @@ class RouteTest : public colltest::CollisionTest {
     g.write(kActor, Actor::floor, tri(i));
   }
   uint32_t follow(uint32_t target_tri, Vec3Value target, uint32_t keep) {
-    return call_guest<uint32_t>(g, sym::route_follow, kActor, target.x, target.y, target.z, target_tri, kCrossing,
-                                kOut, keep);
+    return call_guest<uint32_t>(g, sym::route_follow, kActor, target.x, target.y, target.z, target_tri, kCrossing, kOut,
+                                keep);
   }
   Vec3Value out() const { return read_vec3(g, kOut); }
   uint32_t c() const { return kActor + Actor::controller; }

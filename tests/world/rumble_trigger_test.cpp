@@ -51,9 +51,7 @@ class RumbleTriggerTest : public tftest::GuestTest {
   }
   static uint32_t envelope(uint32_t i) { return kEnvelopes + 8 + i * kEnvelopeStride; }
   static uint32_t record(uint32_t k) { return kRecords + 8 + k * kRecordStride; }
-  void trigger(int32_t id) {
-    call_guest(g, sym::world_rumble_trigger, W, kPool, id, 1.0f, 2.0f, 3.0f, 40.0f, 0.5f);
-  }
+  void trigger(int32_t id) { call_guest(g, sym::world_rumble_trigger, W, kPool, id, 1.0f, 2.0f, 3.0f, 40.0f, 0.5f); }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
     const uint32_t head = g.read(kPool + RumblePool::active_list, ListHeader::head);

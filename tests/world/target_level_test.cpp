@@ -89,21 +89,21 @@ class TargetLevelTest : public tftest::GuestTest {
     keys.push_back(502);
     const uint32_t count = static_cast<uint32_t>(keys.size());
     g.write(kW, World::start_points,
-            worldtest::put_offset_block(
-                g, arena,
-                {[=](guest::Guest& gg, worldtest::GuestArena& a) {
-                   const uint32_t t = a.take(gg, 8 + 4 * count);
-                   gg.write_u32(t, 4);
-                   gg.write_u32(t + 4, count);
-                   for (uint32_t i = 0; i < count; i++) gg.write_s32(t + 8 + 4 * i, keys[i]);
-                 },
-                 [=](guest::Guest& gg, worldtest::GuestArena& a) {
-                   const uint32_t t = a.take(gg, 8 + StartPoint::size * count);
-                   gg.write_u32(t, StartPoint::size);
-                   gg.write_u32(t + 4, count);
-                   for (uint32_t i = 0; i < count; i++)
-                     gg.write(t + 8 + StartPoint::size * i, StartPoint::position[0], 10.0f * static_cast<float>(i));
-                 }}));
+            worldtest::put_offset_block(g, arena,
+                                        {[=](guest::Guest& gg, worldtest::GuestArena& a) {
+                                           const uint32_t t = a.take(gg, 8 + 4 * count);
+                                           gg.write_u32(t, 4);
+                                           gg.write_u32(t + 4, count);
+                                           for (uint32_t i = 0; i < count; i++) gg.write_s32(t + 8 + 4 * i, keys[i]);
+                                         },
+                                         [=](guest::Guest& gg, worldtest::GuestArena& a) {
+                                           const uint32_t t = a.take(gg, 8 + StartPoint::size * count);
+                                           gg.write_u32(t, StartPoint::size);
+                                           gg.write_u32(t + 4, count);
+                                           for (uint32_t i = 0; i < count; i++)
+                                             gg.write(t + 8 + StartPoint::size * i, StartPoint::position[0],
+                                                      10.0f * static_cast<float>(i));
+                                         }}));
   }
   void target(uint32_t i, uint16_t hp, uint16_t max) {
     g.write(w.actor(i), Actor::type_id, game::actor::kTypeTarget);

@@ -77,7 +77,8 @@ class TriggerCheckTest : public tftest::GuestTest {
     call_guest(g, sym::world_trigger_check, World::base, mover, kFrom, kTo);
 
     std::vector<std::string> expected;
-    for (int s : k.states) expected.push_back(actortest::call_line("enter" + std::to_string(s), trigger, w.controller(1)));
+    for (int s : k.states)
+      expected.push_back(actortest::call_line("enter" + std::to_string(s), trigger, w.controller(1)));
     EXPECT_EQ(log.lines(), expected) << k.name;
     EXPECT_EQ(g.read(w.controller(1), C::state), k.states.empty() ? kIdle : k.states.back()) << k.name;
     EXPECT_EQ(g.read(w.controller(0), C::state), kIdle) << k.name;
@@ -95,8 +96,16 @@ TEST_F(TriggerCheckTest, EnterAndLeaveByKindFlagsRadiiAndHeights) {
       {"outside the enter radius", kDescCreature, kDescTrigger10, 0x08, 5.5f, 0.0f, 5.0f, 0.0f, true, {}},
       {"kind 12 creature", kDescCreature12, kDescTrigger10, 0x08, 1.0f, 0.0f, 5.0f, 0.0f, true, {1}},
       {"player on its own flag", kDescPlayer, kDescTrigger10, 0x04, 1.0f, 0.0f, 5.0f, 0.0f, true, {1}},
-      {"player on creature flags only", kDescPlayer, kDescTrigger10, 0x08 | 0x10 | 0x20, 1.0f, 0.0f, 5.0f, 0.0f,
-       true, {}},
+      {"player on creature flags only",
+       kDescPlayer,
+       kDescTrigger10,
+       0x08 | 0x10 | 0x20,
+       1.0f,
+       0.0f,
+       5.0f,
+       0.0f,
+       true,
+       {}},
       {"a box triggers nothing", kDescBox, kDescTrigger10, 0xFF, 1.0f, 0.0f, 5.0f, 0.0f, true, {}},
       {"kind 7 above the head", kDescCreature, kDescTrigger7, 0x10, 1.0f, kMoverHeight + 0.5f, 5.0f, 0.0f, true, {}},
       {"kind 7 at head height", kDescCreature, kDescTrigger7, 0x10, 1.0f, kMoverHeight, 5.0f, 0.0f, true, {1}},

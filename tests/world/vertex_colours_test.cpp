@@ -94,11 +94,11 @@ TEST_F(VertexColoursTest, FlaggedVerticesGetBasePlusTheShiftedWave) {
   g.write_s8(kWave + 2, 10);
   g.write_s8(kWave + 6, -128);
   g.write_s8(kWave + 26, 100);
-  build({{{0x10, 100, 50, 0},      // code 1, shift 0: +10
-          {0x00, 9, 9, 9},         // not animated, still counted
-          {0x2C, 200, 16, 10}},    // code 2, shift 3: -128 >> 3 = -16, the blue clamped at 0
-         {{0x70, 200, 155, 156},   // code 7, shift 0: +100, red and green clamped at 255
-          {0x80, 1, 1, 1}}});      // lighting flag only: not animated
+  build({{{0x10, 100, 50, 0},     // code 1, shift 0: +10
+          {0x00, 9, 9, 9},        // not animated, still counted
+          {0x2C, 200, 16, 10}},   // code 2, shift 3: -128 >> 3 = -16, the blue clamped at 0
+         {{0x70, 200, 155, 156},  // code 7, shift 0: +100, red and green clamped at 255
+          {0x80, 1, 1, 1}}});     // lighting flag only: not animated
   game::kernel::words::frame_counter.set(g, F);
   call_guest(g, sym::vertex_colours_animate, block, base);
   EXPECT_EQ(colour(0), (std::vector<uint8_t>{110, 60, 10, 77}));
@@ -118,7 +118,8 @@ TEST_F(VertexColoursTest, TheMaterialFillCopiesTheRecordAndLeavesIndexMinusOneUn
   g.write(rom, RomMaterial::s_scale, uint16_t{0x400});
   g.write(rom, RomMaterial::t_scale, uint16_t{0x800});
   tftest::CallLog log;
-  fake(sym::tex_handle_set_world, [&](guest::Guest& f) { log.note("texture " + hex(f.a0()) + " " + std::to_string(f.a1())); });
+  fake(sym::tex_handle_set_world,
+       [&](guest::Guest& f) { log.note("texture " + hex(f.a0()) + " " + std::to_string(f.a1())); });
 
   struct Case {
     const char* name;
@@ -178,11 +179,12 @@ class EventPointsTest : public tftest::GuestTest {
     }
     list_handle = handle(list);
 
-    fake(sym::res_get, [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t,
-                              guest::Unread, uint32_t) -> uint32_t {
-      log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags));
-      return key == kHeaderKey ? header_handle : (key == kPointsKey && points_present ? list_handle : 0u);
-    });
+    fake(sym::res_get,
+         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t, guest::Unread,
+                uint32_t) -> uint32_t {
+           log.note("get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags));
+           return key == kHeaderKey ? header_handle : (key == kPointsKey && points_present ? list_handle : 0u);
+         });
     fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
     fake(sym::msg_broadcast, [this](uint32_t target, uint32_t sender, uint32_t id, guest::Unread, float x, float y,
                                     float z, uint32_t w3, uint32_t w4) {
@@ -196,8 +198,8 @@ class EventPointsTest : public tftest::GuestTest {
     return h;
   }
   std::string broadcast(uint32_t i, const char* at) const {
-    return "broadcast " + hex(inst) + " " + hex(inst) + " " + (i == 0 ? "3" : "8") + " " + at + " " +
-           hex(0xA0 + i) + " " + hex(0xB0 + i);
+    return "broadcast " + hex(inst) + " " + hex(inst) + " " + (i == 0 ? "3" : "8") + " " + at + " " + hex(0xA0 + i) +
+           " " + hex(0xB0 + i);
   }
 
   worldtest::GuestArena arena{worldtest::kArena};

@@ -43,8 +43,8 @@ const LevelRom& rom() { return worldtest::level_rom(); }
 
 // The World's fields of the level's ten handles, as teardown frees them.
 const guest::Field<uint32_t> kLevelHandles[] = {
-    World::level_table_handle, World::collision_handle,  World::cell_grid_handle, World::cell_data_table_handle,
-    World::level_info_handle,  World::actor_array_handle, World::events_handle,  World::point_sets_handle,
+    World::level_table_handle, World::collision_handle,   World::cell_grid_handle, World::cell_data_table_handle,
+    World::level_info_handle,  World::actor_array_handle, World::events_handle,    World::point_sets_handle,
     World::backdrop_handle,    World::matrix_pool_handle};
 
 class WorldBootTest : public kerneltest::ResourceTest {
@@ -56,24 +56,38 @@ class WorldBootTest : public kerneltest::ResourceTest {
     game::kernel::words::frame_step.set(g, 1.0f);
     for (uint32_t w = 0; w < 7; w++) g.write_u32(kW + World::type_6202 + 4 * w, 0xAAAAAAAAu);
     for (const auto& [addr, name] : std::vector<std::pair<uint32_t, std::string>>{
-             {sym::players_level_start, "players_level_start"}, {sym::objects_pool_alloc, "objects_pool_alloc"},
-             {sym::objects_pool_init, "objects_pool_init"}, {sym::voice_speakers_init, "voice_speakers_init"},
-             {sym::voice_speakers_alloc, "voice_speakers_alloc"}, {sym::voice_speakers_free, "voice_speakers_free"},
-             {sym::backdrop_reset, "backdrop_reset"}, {sym::backdrop_load, "backdrop_load"},
-             {sym::backdrop_free, "backdrop_free"}, {sym::collision_results_init, "collision_results_init"},
-             {sym::dyn_lights_init, "dyn_lights_init"}, {sym::matrix_pool_init, "matrix_pool_init"},
-             {sym::tri_build, "tri_build"}, {sym::collision_vertex_scale, "collision_vertex_scale"},
-             {sym::actor_spawn_placement, "actor_spawn_placement"}, {sym::player_spawn_actors, "player_spawn_actors"},
-             {sym::level_events_replay, "level_events_replay"}, {sym::emitter_pool_init, "emitter_pool_init"},
-             {sym::emitter_pool_stop_all, "emitter_pool_stop_all"}, {sym::sound_clear_follow, "sound_clear_follow"},
-             {sym::player_emitter_stop, "player_emitter_stop"}, {sym::views_level_reset, "views_level_reset"},
+             {sym::players_level_start, "players_level_start"},
+             {sym::objects_pool_alloc, "objects_pool_alloc"},
+             {sym::objects_pool_init, "objects_pool_init"},
+             {sym::voice_speakers_init, "voice_speakers_init"},
+             {sym::voice_speakers_alloc, "voice_speakers_alloc"},
+             {sym::voice_speakers_free, "voice_speakers_free"},
+             {sym::backdrop_reset, "backdrop_reset"},
+             {sym::backdrop_load, "backdrop_load"},
+             {sym::backdrop_free, "backdrop_free"},
+             {sym::collision_results_init, "collision_results_init"},
+             {sym::dyn_lights_init, "dyn_lights_init"},
+             {sym::matrix_pool_init, "matrix_pool_init"},
+             {sym::tri_build, "tri_build"},
+             {sym::collision_vertex_scale, "collision_vertex_scale"},
+             {sym::actor_spawn_placement, "actor_spawn_placement"},
+             {sym::player_spawn_actors, "player_spawn_actors"},
+             {sym::level_events_replay, "level_events_replay"},
+             {sym::emitter_pool_init, "emitter_pool_init"},
+             {sym::emitter_pool_stop_all, "emitter_pool_stop_all"},
+             {sym::sound_clear_follow, "sound_clear_follow"},
+             {sym::player_emitter_stop, "player_emitter_stop"},
+             {sym::views_level_reset, "views_level_reset"},
              {sym::screen_update, "screen_update"},
              // the frame's other subsystems
-             {sym::matrix_pool_reset, "matrix_pool_reset"}, {sym::model_vertex_buffer_flip, "model_vertex_buffer_flip"},
+             {sym::matrix_pool_reset, "matrix_pool_reset"},
+             {sym::model_vertex_buffer_flip, "model_vertex_buffer_flip"},
              {sym::players_frame_reset, "players_frame_reset"},
              {sym::players_register_collidable, "players_register_collidable"},
-             {sym::world_cells_stream, "world_cells_stream"}, {sym::screen_render, "screen_render"},
-             {sym::objects_update, "objects_update"}, {sym::players_update_extra_actors, "players_update_extra_actors"},
+             {sym::world_cells_stream, "world_cells_stream"},
+             {sym::screen_render, "screen_render"},
+             {sym::objects_update, "objects_update"},
+             {sym::players_update_extra_actors, "players_update_extra_actors"},
              {sym::model_system_update, "model_system_update"}})
       fake(addr, [this, name](Guest&) { log.note(name); });
     fake(sym::emitter_pool_get, [](Guest& tg) { tg.set_v0(0x800C4238); });
@@ -86,8 +100,8 @@ class WorldBootTest : public kerneltest::ResourceTest {
     });
     fake(sym::res_get, [this](Guest& tg) {
       const uint32_t key = tg.a1();
-      const uint32_t h = game::kernel::res_get(tg, guest::unread, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4), tg.stack_arg(5),
-                                         guest::unread, tg.stack_arg(7));
+      const uint32_t h = game::kernel::res_get(tg, guest::unread, tg.a1(), tg.a2(), tg.a3(), tg.stack_arg(4),
+                                               tg.stack_arg(5), guest::unread, tg.stack_arg(7));
       log.note("get " + hex(key) + " " + hex(h));
       tg.set_v0(h);
     });
@@ -95,7 +109,9 @@ class WorldBootTest : public kerneltest::ResourceTest {
   void boot() {
     on_main([](Guest& tg) { call_guest(tg, sym::world_boot_init, kW, LevelRom::kMainRom); });
   }
-  std::vector<uint8_t> data_bytes(uint32_t addr, const worldtest::Blob& want) const { return bytes(addr, static_cast<uint32_t>(want.size())); }
+  std::vector<uint8_t> data_bytes(uint32_t addr, const worldtest::Blob& want) const {
+    return bytes(addr, static_cast<uint32_t>(want.size()));
+  }
   std::vector<std::string> lines_starting(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const std::string& l : log.lines())
@@ -130,9 +146,9 @@ TEST_F(WorldBootTest, EveryMainEntryLandsInItsField) {
   const struct {
     uint32_t entry;
     guest::Field<uint32_t> data;
-  } kData[] = {{1, World::descriptors},        {2, World::type_ids},          {6, World::persist_store},
-               {7, World::start_points},       {9, World::level_resource_ids}, {10, World::model_table},
-               {11, World::light_data},        {12, World::rumble_envelopes}, {13, World::rumble_triggers},
+  } kData[] = {{1, World::descriptors},         {2, World::type_ids},           {6, World::persist_store},
+               {7, World::start_points},        {9, World::level_resource_ids}, {10, World::model_table},
+               {11, World::light_data},         {12, World::rumble_envelopes},  {13, World::rumble_triggers},
                {14, World::rumble_trigger_ids}, {16, World::level_image_ids}};
   for (const auto& d : kData)
     EXPECT_EQ(data_bytes(g.read(kW, d.data), rom().main_entries[d.entry]), rom().main_entries[d.entry]) << d.entry;

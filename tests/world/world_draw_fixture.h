@@ -58,7 +58,9 @@ class WorldDrawTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override {
     m_guest.set_up();
     using screentest::typed_fake;
@@ -77,7 +79,8 @@ class WorldDrawTest : public ::testing::Test {
     typed_fake<int32_t, int32_t>(fakes, sym::scene_render, [this](Guest&, int32_t a, int32_t b) {
       note("scene_render " + std::to_string(a) + " " + std::to_string(b));
     });
-    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch, [this](Guest&, uint32_t, uint32_t h) { note("res_touch " + name(h)); });
+    typed_fake<uint32_t, uint32_t>(fakes, sym::res_touch,
+                                   [this](Guest&, uint32_t, uint32_t h) { note("res_touch " + name(h)); });
     typed_fake<uint32_t, uint32_t>(fakes, sym::box_in_frustum, [this](Guest&, uint32_t planes, uint32_t box) {
       note("box_in_frustum " + name(planes) + " " + name(box));
       return culled.count(box) != 0 ? 0u : 1u;
@@ -86,10 +89,12 @@ class WorldDrawTest : public ::testing::Test {
       return [this, what](Guest&, uint32_t a, uint32_t b) { note(std::string(what) + " " + name(a) + " " + name(b)); };
     };
     fake(sym::model_instance_draw, [this](uint32_t inst) { note("model_instance_draw " + name(inst)); });
-    fake(sym::model_instance_light_request, [this](uint32_t inst) { note("model_instance_light_request " + name(inst)); });
+    fake(sym::model_instance_light_request,
+         [this](uint32_t inst) { note("model_instance_light_request " + name(inst)); });
     typed_fake<uint32_t, uint32_t>(fakes, sym::actor_draw, two("actor_draw"));
     typed_fake<uint32_t, uint32_t>(fakes, sym::objects_draw, two("objects_draw"));
-    typed_fake<uint32_t>(fakes, sym::world_item_draw, [this](Guest&, uint32_t i) { note("world_item_draw " + name(i)); });
+    typed_fake<uint32_t>(fakes, sym::world_item_draw,
+                         [this](Guest&, uint32_t i) { note("world_item_draw " + name(i)); });
     typed_fake<>(fakes, sym::cutscene_in_window, [this](Guest&) { return in_window; });
   }
 

@@ -38,14 +38,14 @@ class WorldUpdateTest : public tftest::GuestTest {
   void SetUp() override {
     GuestTest::SetUp();
     const std::vector<std::pair<uint32_t, const char*>> steps = {
-        {sym::world_frame_lists_clear, "lists_clear"},     {sym::matrix_pool_reset, "matrix_pool_reset"},
-        {sym::model_vertex_buffer_flip, "vertex_flip"},    {sym::players_frame_reset, "players_frame_reset"},
-        {sym::world_actor_lists_build, "actor_pass"},      {sym::world_cells_stream, "cells_stream"},
-        {sym::screen_render, "screen_render"},             {sym::world_cell_contents_update, "cell_pass"},
-        {sym::objects_update, "objects_update"},           {sym::model_system_update, "model_system_update"},
-        {sym::world_actors_update, "actors_update"},       {sym::world_instances_tick, "instances_tick"},
-        {sym::world_item_pool_sweep, "item_sweep"},        {sym::event_timers_update, "event_timers"},
-        {sym::world_cells_release, "cells_release"},       {sym::world_fade_draw, "fade_draw"},
+        {sym::world_frame_lists_clear, "lists_clear"},  {sym::matrix_pool_reset, "matrix_pool_reset"},
+        {sym::model_vertex_buffer_flip, "vertex_flip"}, {sym::players_frame_reset, "players_frame_reset"},
+        {sym::world_actor_lists_build, "actor_pass"},   {sym::world_cells_stream, "cells_stream"},
+        {sym::screen_render, "screen_render"},          {sym::world_cell_contents_update, "cell_pass"},
+        {sym::objects_update, "objects_update"},        {sym::model_system_update, "model_system_update"},
+        {sym::world_actors_update, "actors_update"},    {sym::world_instances_tick, "instances_tick"},
+        {sym::world_item_pool_sweep, "item_sweep"},     {sym::event_timers_update, "event_timers"},
+        {sym::world_cells_release, "cells_release"},    {sym::world_fade_draw, "fade_draw"},
     };
     for (const auto& [addr, name] : steps)
       fake(addr, [this, name = std::string(name)](guest::Guest& fg) { log.note(name + " " + hex(fg.a0())); });
@@ -66,11 +66,16 @@ class WorldUpdateTest : public tftest::GuestTest {
 
 TEST_F(WorldUpdateTest, StepsInOrderAndTheWorldStepOnlyOutsideTransitionsOrInAFirstFrame) {
   const std::string w = hex(kW), pm = hex(game::player::PlayerManager::base), ms = hex(game::render::ModelSystem::base);
-  const std::vector<std::string> head = {
-      "transition " + w + " list 00000000", "lists_clear " + w, "matrix_pool_reset " + hex(kW + World::matrix_pool),
-      "vertex_flip " + ms, "players_frame_reset " + pm, "actor_pass " + w, "cells_stream " + w,
-      "screen_render " + hex(game::screen::Screen::base), "cell_pass " + w,
-      "objects_update " + hex(kW + World::object_pool)};
+  const std::vector<std::string> head = {"transition " + w + " list 00000000",
+                                         "lists_clear " + w,
+                                         "matrix_pool_reset " + hex(kW + World::matrix_pool),
+                                         "vertex_flip " + ms,
+                                         "players_frame_reset " + pm,
+                                         "actor_pass " + w,
+                                         "cells_stream " + w,
+                                         "screen_render " + hex(game::screen::Screen::base),
+                                         "cell_pass " + w,
+                                         "objects_update " + hex(kW + World::object_pool)};
   const std::vector<std::string> extra = {"extra_actors " + pm};
   const std::vector<std::string> step = {"model_system_update " + ms, "actors_update " + w, "instances_tick " + w,
                                          "item_sweep " + hex(kW + World::item_pool), "event_timers " + w};
@@ -168,10 +173,13 @@ TEST_F(TransitionTest, LeavingAndArrivingFrameByFrame) {
     size_t start_frame;  // the frame in which the level starts
   } const kCases[] = {
       {"kind 0 has no arriving phase", 0, 2.0f, 0.0f, {{1, 1.0f}, {1, 2.0f}, {0, 2.0f}, {0, 2.0f}}, 2},
-      {"kind 1 rises, arrives and falls", 1, 2.0f, 0.0f,
-       {{1, 1.0f}, {1, 2.0f}, {2, 2.0f}, {2, 1.0f}, {2, 0.0f}, {0, 0.0f}}, 2},
-      {"clamped to the duration", 1, 1.5f, 0.0f, {{1, 1.0f}, {1, 1.5f}, {2, 1.5f}, {2, 0.5f}, {2, 0.0f}, {0, 0.0f}},
+      {"kind 1 rises, arrives and falls",
+       1,
+       2.0f,
+       0.0f,
+       {{1, 1.0f}, {1, 2.0f}, {2, 2.0f}, {2, 1.0f}, {2, 0.0f}, {0, 0.0f}},
        2},
+      {"clamped to the duration", 1, 1.5f, 0.0f, {{1, 1.0f}, {1, 1.5f}, {2, 1.5f}, {2, 0.5f}, {2, 0.0f}, {0, 0.0f}}, 2},
       {"duration 0 from 0 leaves at once", 1, 0.0f, 0.0f, {{2, 0.0f}, {0, 0.0f}}, 0},
       {"duration 0 from a timer left over", 1, 0.0f, 0.5f, {{1, 0.0f}, {2, 0.0f}, {0, 0.0f}}, 1},
   };

@@ -34,7 +34,9 @@ void write_vertices(uint8_t* rdram, uint32_t addr, const std::vector<Vertex>& v)
 }
 
 namespace {
-uint8_t s8_unit(float v) { return static_cast<uint8_t>(static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f))); }
+uint8_t s8_unit(float v) {
+  return static_cast<uint8_t>(static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)));
+}
 }  // namespace
 
 Vertex lit_vertex(int16_t x, int16_t y, int16_t z, float nx, float ny, float nz, int16_t s, int16_t t) {
@@ -108,16 +110,14 @@ std::string disasm(const Cmd& c) {
       break;
     case Op::mtx: {
       uint32_t p = gbi::mtx_params(c);
-      snprintf(buf, sizeof buf, "%s %s %s %s addr=0x%08X", name,
-               (p & gbi::kMtxProjection) ? "projection" : "modelview", (p & gbi::kMtxLoad) ? "load" : "mul",
-               (p & gbi::kMtxPush) ? "push" : "nopush", c.w1);
+      snprintf(buf, sizeof buf, "%s %s %s %s addr=0x%08X", name, (p & gbi::kMtxProjection) ? "projection" : "modelview",
+               (p & gbi::kMtxLoad) ? "load" : "mul", (p & gbi::kMtxPush) ? "push" : "nopush", c.w1);
       break;
     }
     case Op::fill_rect: {
       gbi::Rect r = gbi::decode_fill_rect(c);
-      snprintf(buf, sizeof buf, "%s ul=(%u.%02u,%u.%02u) lr=(%u.%02u,%u.%02u)", name, r.ulx >> 2,
-               (r.ulx & 3) * 25, r.uly >> 2, (r.uly & 3) * 25, r.lrx >> 2, (r.lrx & 3) * 25, r.lry >> 2,
-               (r.lry & 3) * 25);
+      snprintf(buf, sizeof buf, "%s ul=(%u.%02u,%u.%02u) lr=(%u.%02u,%u.%02u)", name, r.ulx >> 2, (r.ulx & 3) * 25,
+               r.uly >> 2, (r.uly & 3) * 25, r.lrx >> 2, (r.lrx & 3) * 25, r.lry >> 2, (r.lry & 3) * 25);
       break;
     }
     case Op::set_scissor: {
@@ -133,9 +133,7 @@ std::string disasm(const Cmd& c) {
                static_cast<uint32_t>(i.siz), i.width, i.addr);
       break;
     }
-    default:
-      snprintf(buf, sizeof buf, "%s %08X %08X", name, c.w0, c.w1);
-      break;
+    default: snprintf(buf, sizeof buf, "%s %08X %08X", name, c.w0, c.w1); break;
   }
   return buf;
 }

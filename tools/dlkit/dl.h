@@ -131,7 +131,7 @@ class Builder {
 // formats.
 struct Vertex {
   int16_t x = 0, y = 0, z = 0;
-  int16_t s = 0, t = 0;                // s10.5 texels
+  int16_t s = 0, t = 0;                  // s10.5 texels
   uint8_t r = 0, g = 0, b = 0, a = 255;  // colour, or s8 normal x, y, z and alpha
 };
 // Vertices of 16 bytes from addr.

@@ -125,7 +125,8 @@ std::vector<uint8_t> build_stored_clip(const ClipSpec& spec) {
   Bytes heading;
   heading.zeros(6);
   heading.u16(spec.frames);
-  for (uint16_t f = 0; f < spec.frames; f++) heading.u16(static_cast<uint16_t>(f < spec.headings.size() ? spec.headings[f] : 0));
+  for (uint16_t f = 0; f < spec.frames; f++)
+    heading.u16(static_cast<uint16_t>(f < spec.headings.size() ? spec.headings[f] : 0));
 
   Bytes channels, constants;
   channels.zeros(8);
@@ -178,7 +179,7 @@ std::vector<uint8_t> build_stored_clip(const ClipSpec& spec) {
   };
   const std::vector<uint8_t> tracks =
       offset_block_padded({track_header.v, stream(spec.translation_tracks, 3, BoundsForm::raw),
-                    stream(spec.rotation_tracks, 4, BoundsForm::indexed)});
+                           stream(spec.rotation_tracks, 4, BoundsForm::indexed)});
   return offset_block_padded({heading.v, channels.v, constants.v, offset_block_padded({header.v}), events.v, tracks});
 }
 

@@ -37,13 +37,13 @@ struct Segment {
 // translation stream and as 6-bit indices in the rotation stream; set the
 // pair the stream uses.
 struct Component {
-  float min = 0.0f, max = 0.0f;             // raw form
-  uint32_t min_index = 0, max_index = 0;    // index form
-  uint32_t width = 0;                       // codecs 0 and 1 (6 bits)
-  std::vector<Segment> segments;            // codec 0
-  std::vector<uint32_t> values;             // codec 1: one per frame
-  std::vector<float> floats;                // codec 2: one per frame
-  uint32_t skipped = 0;                     // what the 31 skipped bits hold
+  float min = 0.0f, max = 0.0f;           // raw form
+  uint32_t min_index = 0, max_index = 0;  // index form
+  uint32_t width = 0;                     // codecs 0 and 1 (6 bits)
+  std::vector<Segment> segments;          // codec 0
+  std::vector<uint32_t> values;           // codec 1: one per frame
+  std::vector<float> floats;              // codec 2: one per frame
+  uint32_t skipped = 0;                   // what the 31 skipped bits hold
 
   static Component raw(std::vector<float> per_frame);
   static Component fixed(float min, float max, uint32_t width, std::vector<uint32_t> per_frame);

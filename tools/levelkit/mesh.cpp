@@ -83,7 +83,9 @@ Blob collision_resource(const MeshSpec& spec, const std::vector<Record>& areas, 
     for (uint16_t v : t.v)
       if (v >= spec.vertices.size()) throw std::out_of_range("a triangle's vertex beyond the vertices");
     Record r(PackedTriangle::size);
-    r.set(PackedTriangle::area, t.area).set(PackedTriangle::flags, t.flags).set(PackedTriangle::visibility, t.visibility);
+    r.set(PackedTriangle::area, t.area)
+        .set(PackedTriangle::flags, t.flags)
+        .set(PackedTriangle::visibility, t.visibility);
     const std::array<uint16_t, 3> nb = t.nb.value_or(links[i]);
     for (uint32_t k = 0; k < 3; k++) r.set(PackedTriangle::v[k], t.v[k]).set(PackedTriangle::nb[k], nb[k]);
     triangles.push_back(r);

@@ -40,7 +40,7 @@ struct GroupSpec {
 struct ModelSpec {
   std::vector<GroupSpec> groups;
   std::vector<std::vector<VertexRec>> extra_arrays;  // vertex arrays after the groups' (key frames)
-  Blob entry1, entry3, entry4, entry5;                // copied unchanged by preparation
+  Blob entry1, entry3, entry4, entry5;               // copied unchanged by preparation
 };
 // The model resource as the ROM holds it (before packing).
 Blob rom_model(const ModelSpec& spec);

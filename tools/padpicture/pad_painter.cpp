@@ -81,12 +81,9 @@ float body(Vec p) {
 float letter(Vec p, char c) {
   auto seg = [&](float x0, float y0, float x1, float y1) { return segment(p, {x0, y0}, {x1, y1}); };
   switch (c) {
-    case 'A':
-      return std::min({seg(-7, 9, 0, -9), seg(0, -9, 7, 9), seg(-3.8f, 2.5f, 3.8f, 2.5f)});
-    case 'X':
-      return std::min(seg(-6.5f, -9, 6.5f, 9), seg(6.5f, -9, -6.5f, 9));
-    case 'Y':
-      return std::min({seg(-7, -9, 0, 0), seg(7, -9, 0, 0), seg(0, 0, 0, 9)});
+    case 'A': return std::min({seg(-7, 9, 0, -9), seg(0, -9, 7, 9), seg(-3.8f, 2.5f, 3.8f, 2.5f)});
+    case 'X': return std::min(seg(-6.5f, -9, 6.5f, 9), seg(6.5f, -9, -6.5f, 9));
+    case 'Y': return std::min({seg(-7, -9, 0, 0), seg(7, -9, 0, 0), seg(0, 0, 0, 9)});
     default: {  // B: a stem and two bowls
       auto bowl = [&](float cx, float cy, float r) {
         Vec q{p.x - cx, p.y - cy};

@@ -35,8 +35,13 @@ struct Match {
 class Matcher {
  public:
   Matcher(const std::vector<uint8_t>& data, uint32_t window, uint32_t max_length, uint32_t short_window)
-      : m_data(data), m_window(window), m_max(max_length), m_short_window(short_window),
-        m_prev(data.size(), -1), m_head(1u << 16, -1), m_pair(1u << 16, -1) {}
+      : m_data(data),
+        m_window(window),
+        m_max(max_length),
+        m_short_window(short_window),
+        m_prev(data.size(), -1),
+        m_head(1u << 16, -1),
+        m_pair(1u << 16, -1) {}
 
   // The longest match at pos that ends at or before limit.
   Match find(size_t pos, size_t limit) const {
@@ -307,9 +312,7 @@ std::vector<uint8_t> sample_data(size_t n, uint32_t seed) {
           out.insert(out.end(), w.begin(), w.end());
         }
         break;
-      case 1:
-        out.insert(out.end(), 100 + rng() % 5000, static_cast<uint8_t>(rng()));
-        break;
+      case 1: out.insert(out.end(), 100 + rng() % 5000, static_cast<uint8_t>(rng())); break;
       case 2:
         for (uint32_t i = 0, k = 20 + rng() % 300; i < k; i++) out.push_back(static_cast<uint8_t>(rng()));
         break;

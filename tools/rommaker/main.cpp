@@ -21,9 +21,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i + 1 < argc; i += 2) {
     std::string k = argv[i], v = argv[i + 1];
     if (k == "--order") {
-      order = v == "v64" ? rommaker::ByteOrder::v64
-              : v == "n64" ? rommaker::ByteOrder::n64
-                           : rommaker::ByteOrder::z64;
+      order = v == "v64" ? rommaker::ByteOrder::v64 : v == "n64" ? rommaker::ByteOrder::n64 : rommaker::ByteOrder::z64;
     } else if (k == "--code") {
       o.game_code = v;
     } else if (k == "--name") {
@@ -41,8 +39,8 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> be = rommaker::make_rom(o);
   std::vector<uint8_t> file = rommaker::to_byte_order(be, order);
-  bool ok = zip_member.empty() ? rommaker::write_file(argv[1], file)
-                               : rommaker::write_zip(argv[1], {{zip_member, file}});
+  bool ok =
+      zip_member.empty() ? rommaker::write_file(argv[1], file) : rommaker::write_zip(argv[1], {{zip_member, file}});
   if (!ok) {
     fprintf(stderr, "tf-rommaker: could not write %s\n", argv[1]);
     return 1;

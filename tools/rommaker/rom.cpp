@@ -36,9 +36,7 @@ void DataImage::put_bytes(uint32_t guest, const void* data, size_t n) {
   const uint8_t* p = static_cast<const uint8_t*>(data);
   for (size_t i = 0; i < n; i++) put_u8(guest + static_cast<uint32_t>(i), p[i]);
 }
-void DataImage::put_text(uint32_t guest, const std::string& text) {
-  put_bytes(guest, text.c_str(), text.size() + 1);
-}
+void DataImage::put_text(uint32_t guest, const std::string& text) { put_bytes(guest, text.c_str(), text.size() + 1); }
 void DataImage::put_rom_u32(uint32_t rom_offset, uint32_t v) {
   for (int i = 0; i < 4; i++) m_bytes[rom_offset + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
@@ -65,19 +63,18 @@ std::vector<uint8_t> make_rom(const RomOptions& o, const DataImage* data) {
     for (int i = 0; i < 4; i++) rom[off + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
   };
   if (rom.size() >= 0x40) {
-    put32(0x00, 0x80371240);  // PI settings: big-endian marker
-    put32(0x04, 0x0000000F);  // clock rate
+    put32(0x00, 0x80371240);      // PI settings: big-endian marker
+    put32(0x04, 0x0000000F);      // clock rate
     put32(0x08, kBootGuestAddr);  // boot address
-    put32(0x0C, 0x0000144B);  // libultra release
-    put32(0x10, 0);           // checksums: not checked by anything here
+    put32(0x0C, 0x0000144B);      // libultra release
+    put32(0x10, 0);               // checksums: not checked by anything here
     put32(0x14, 0);
     put32(0x18, 0);
     put32(0x1C, 0);
     for (size_t i = 0; i < 20; i++)
       rom[0x20 + i] = i < o.internal_name.size() ? static_cast<uint8_t>(o.internal_name[i]) : ' ';
     rom[0x34] = rom[0x35] = rom[0x36] = rom[0x37] = rom[0x38] = rom[0x39] = rom[0x3A] = 0;
-    for (size_t i = 0; i < 4; i++)
-      rom[0x3B + i] = i < o.game_code.size() ? static_cast<uint8_t>(o.game_code[i]) : 0;
+    for (size_t i = 0; i < 4; i++) rom[0x3B + i] = i < o.game_code.size() ? static_cast<uint8_t>(o.game_code[i]) : 0;
     rom[0x3F] = 0;  // version
   }
   if (data) {

@@ -14,10 +14,10 @@
 namespace rommaker {
 
 inline constexpr uint32_t kRomSize = 16u << 20;
-inline constexpr uint32_t kBootRomOffset = 0x1000;       // boot copy: 1 MiB from here
+inline constexpr uint32_t kBootRomOffset = 0x1000;                         // boot copy: 1 MiB from here
 inline constexpr uint32_t kBootGuestAddr = guest::memory_map::kGameEntry;  // ... to here
 inline constexpr uint32_t kBootCopySize = 0x100000;
-inline constexpr uint32_t kSection1Rom = 0xC4000;        // paged code section
+inline constexpr uint32_t kSection1Rom = 0xC4000;  // paged code section
 inline constexpr uint32_t kSection1Guest = 0x00400000;
 inline constexpr uint32_t kSection1Size = 0x16EA0;
 
@@ -69,9 +69,9 @@ uint64_t default_rom_xxh3();
 bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 struct ZipMember {
-  std::string name;            // ending in "/" makes a folder entry
+  std::string name;  // ending in "/" makes a folder entry
   std::vector<uint8_t> bytes;
-  bool store = false;          // store instead of deflate
+  bool store = false;  // store instead of deflate
 };
 // Writes a zip archive with libzip. Returns false on any error.
 bool write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members);

@@ -36,9 +36,8 @@ void thread_priorities(Cart& c) {
   // then sinks below everything; the scheduler and the audio thread come
   // first, the DMA thread serves the loaders above the main thread.
   const std::pair<Global<int32_t>, int32_t> words[] = {
-      {p::idle, 100},         {p::idle_after_start, 1}, {p::main, 10},  {p::worker, 8},
-      {p::worker_raised, 15}, {p::resource_loader, 12}, {p::sound, 20}, {p::cart_dma, 18},
-      {p::scheduler, 30}};
+      {p::idle, 100},           {p::idle_after_start, 1}, {p::main, 10},     {p::worker, 8},    {p::worker_raised, 15},
+      {p::resource_loader, 12}, {p::sound, 20},           {p::cart_dma, 18}, {p::scheduler, 30}};
   for (const auto& [word, value] : words) c.put(word, value);
 }
 
@@ -47,8 +46,8 @@ void frame_constants(Cart& c) {
   // frame_step is 1 at two retraces per frame: the game's rates are per 30th of a second.
   c.put(d::frame_rate_base_tv0, 25.0f);
   c.put(d::frame_rate_base_other, 30.0f);
-  c.put(d::step1, 1e-6f);  // microseconds to seconds ...
-  c.put(d::step2, 30.0f);  // ... to 30ths
+  c.put(d::step1, 1e-6f);   // microseconds to seconds ...
+  c.put(d::step2, 30.0f);   // ... to 30ths
   c.put(d::scissor, 4.0f);  // pixels to the scissor's 10.2 fixed point
   c.put(d::frame_record_count, game::kernel::kFrameRecordCount);
   c.data().put_text(d::kBootTextFormat, "%s %s");
@@ -72,8 +71,7 @@ void frame_constants(Cart& c) {
   put_list(c, d::kFrameStaticList1,
            {gbi::geometry_mode(0xFFFFFFFF, gbi::kGeomZBuffer | gbi::kGeomShade), gbi::texture(0, 0, 0, 0, false),
             gbi::end_dl()});
-  put_list(c, d::kFrameStaticList2,
-           {gbi::pipe_sync(), gbi::set_cycle_type(gbi::kCycle1), gbi::end_dl()});
+  put_list(c, d::kFrameStaticList2, {gbi::pipe_sync(), gbi::set_cycle_type(gbi::kCycle1), gbi::end_dl()});
 }
 
 void mode_table(Cart& c) {
@@ -91,24 +89,24 @@ void mode_table(Cart& c) {
   const uint32_t menu_init = sym::func_00208D58;
   const uint32_t play_init = sym::func_00208EC0, play_draw = sym::func_0020B114;
   const Row rows[] = {
-      {0, sym::func_0020A188, 0, screen},           // the Controller Pak manager (START held at boot)
-      {1, check_init, 0, check_draw},               // the boot Controller Pak check
-      {2, wait_init, wait_update, screen},          // a short wait
-      {3, title_init, title_update, screen},        // the title
-      {4, title_init, title_update, screen},        // attract: the title again
+      {0, sym::func_0020A188, 0, screen},     // the Controller Pak manager (START held at boot)
+      {1, check_init, 0, check_draw},         // the boot Controller Pak check
+      {2, wait_init, wait_update, screen},    // a short wait
+      {3, title_init, title_update, screen},  // the title
+      {4, title_init, title_update, screen},  // attract: the title again
       {5, title_init, title_update, screen},
-      {6, menu_init, 0, screen},                    // the intro's successors: the main menu
+      {6, menu_init, 0, screen},  // the intro's successors: the main menu
       {7, menu_init, 0, screen},
       {8, menu_init, 0, screen},
       {9, menu_init, 0, screen},
-      {10, menu_init, 0, screen},                   // the main menu
-      {11, play_init, 0, play_draw},                // level restart
+      {10, menu_init, 0, screen},                       // the main menu
+      {11, play_init, 0, play_draw},                    // level restart
       {12, sym::func_0020B028, 0, sym::func_0020AFD4},  // the level menu
-      {13, play_init, 0, play_draw},                // play
+      {13, play_init, 0, play_draw},                    // play
       {14, sym::func_0020AED8, 0, sym::func_0020AEBC},  // level results
-      {15, sym::func_0020ADEC, 0, screen},         // the end of the level order: the options screen
+      {15, sym::func_0020ADEC, 0, screen},              // the end of the level order: the options screen
       {16, 0, sym::mode_switch_update, 0},
-      {17, menu_init, 0, screen},                   // the players' end state
+      {17, menu_init, 0, screen},  // the players' end state
   };
   for (const Row& r : rows) {
     const uint32_t row = game::kernel::GameModeTable::row(r.mode);
@@ -117,14 +115,14 @@ void mode_table(Cart& c) {
     c.put(row, game::kernel::GameModeRow::draw, r.draw);
   }
   namespace m = game::kernel::mode_intro_data;
-  c.put(m::kWaitTime, 15.0f);            // half a second
+  c.put(m::kWaitTime, 15.0f);  // half a second
   c.put(m::kSkippableWaitTime, 30.0f);
-  c.put(m::kTitleTime, 30.0f);           // the title shows for a second
+  c.put(m::kTitleTime, 30.0f);  // the title shows for a second
   c.put(game::kernel::game_modes_data::kStandaloneSceneScale, 1.0f);
   for (Global<float> f : {game::kernel::mode_menus_data::kScaleOptions, game::kernel::mode_menus_data::kScaleFrontEnd,
-                          game::kernel::mode_menus_data::kScaleLevelMenu, game::kernel::mode_menus_data::kScaleTextPages,
-                          game::kernel::mode_play_data::kMenuScale, game::kernel::mode_play_data::kPlayScale,
-                          game::kernel::mode_play_data::kResultsScale})
+                          game::kernel::mode_menus_data::kScaleLevelMenu,
+                          game::kernel::mode_menus_data::kScaleTextPages, game::kernel::mode_play_data::kMenuScale,
+                          game::kernel::mode_play_data::kPlayScale, game::kernel::mode_play_data::kResultsScale})
     c.put(f, 1.0f);
   c.put(game::kernel::mode_menus_data::kVideoYScale, 1.0f);
 }
@@ -172,10 +170,10 @@ void video_modes(Cart& c) {
 // its smoothing; the control layouts' factors belong to the player's data.
 void controllers(Cart& c) {
   namespace cd = game::kernel::controllers_data;
-  const std::pair<Global<float>, float> values[] = {
-      {cd::kSmoothingAtInit, 0.5f}, {cd::kSmoothingAtReconnect, 0.5f}, {cd::kAnySmoothing, 0.5f},
-      {cd::kAnyScale, 1.0f},        {cd::kStickMin, -80.0f},           {cd::kStickMax, 80.0f},
-      {cd::kMotorThreshold, 1.0f}};
+  const std::pair<Global<float>, float> values[] = {{cd::kSmoothingAtInit, 0.5f}, {cd::kSmoothingAtReconnect, 0.5f},
+                                                    {cd::kAnySmoothing, 0.5f},    {cd::kAnyScale, 1.0f},
+                                                    {cd::kStickMin, -80.0f},      {cd::kStickMax, 80.0f},
+                                                    {cd::kMotorThreshold, 1.0f}};
   for (const auto& [at, v] : values) c.put(at, v);
 }
 

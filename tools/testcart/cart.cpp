@@ -144,8 +144,9 @@ Cart make_cart() {
       auto [it, fresh] = written.try_emplace(off, v, m.name);
       if (!fresh && it->second.first != v) {
         char text[160];
-        std::snprintf(text, sizeof text, "the data image's byte at ROM 0x%06X (guest 0x%08X) is written by both %s and %s",
-                      off, rommaker::kBootGuestAddr + (off - rommaker::kBootRomOffset), it->second.second, m.name);
+        std::snprintf(text, sizeof text,
+                      "the data image's byte at ROM 0x%06X (guest 0x%08X) is written by both %s and %s", off,
+                      rommaker::kBootGuestAddr + (off - rommaker::kBootRomOffset), it->second.second, m.name);
         throw std::logic_error(text);
       }
     }

@@ -105,11 +105,12 @@ class Cart {
  private:
   template <class T>
   void put_value(uint32_t addr, T v) {
-    using U = std::conditional_t<sizeof(T) == 1, uint8_t,
-                                 std::conditional_t<sizeof(T) == 2, uint16_t,
-                                                    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
+    using U = std::conditional_t<
+        sizeof(T) == 1, uint8_t,
+        std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
     const U bits = std::bit_cast<U>(v);
-    for (uint32_t i = 0; i < sizeof(T); i++) m_data.put_u8(addr + i, static_cast<uint8_t>(bits >> (8 * (sizeof(T) - 1 - i))));
+    for (uint32_t i = 0; i < sizeof(T); i++)
+      m_data.put_u8(addr + i, static_cast<uint8_t>(bits >> (8 * (sizeof(T) - 1 - i))));
   }
   Blob main_container() const;
   std::optional<Blob> main_entry(uint32_t i) const;

@@ -19,7 +19,8 @@ void write_collision_data(DataImageWriter d) {
   for (uint32_t i = 0; i < 3; i++) d.put_u32(kEdgeEnds + 4 * i, (i + 1) % 3);
   for (uint32_t y : {kFloorHitNullY, kSteepUpY, kNormalNullY, kUnitNormalNullY}) d.put_f32(y, 1.0f);
   for (uint32_t y : {kCeilingUnitNullY, kCeilingNormalNullY}) d.put_f32(y, -1.0f);
-  for (uint32_t f : {kCeilingVerticalFactor, kBelowVerticalFactor, kHeightVerticalFactor}) d.put_f32(f, kCollisionVertical);
+  for (uint32_t f : {kCeilingVerticalFactor, kBelowVerticalFactor, kHeightVerticalFactor})
+    d.put_f32(f, kCollisionVertical);
   for (uint32_t limit : {kFloorHitLimit, kCeilingHitLimit, kLevelHitLimit}) d.put_f32(limit, 1.0f);
   d.put_f32(kFloorHitMiss, 0.0f);
   d.put_f32(kCeilingHitMiss, 0.0f);
@@ -120,7 +121,6 @@ void write_anim_data(DataImageWriter d) {
   d.put_f32(c::bits_data::kWriteRounding, 0.5f);
   d.put_f32(c::bits_data::kToleranceLimit, 1.0f);
   d.put_f32(c::bits_data::kToleranceBase, 1.0f);
-
 }
 
 }  // namespace testcart

@@ -38,8 +38,8 @@ inline constexpr float kNoCrossing = 2.0f;  // the "no crossing" fractions of th
 
 void write_anim_data(DataImageWriter d);
 inline constexpr float kHeadingUnit = 6.28318530717958647692f / 65536.0f;  // K_h
-inline constexpr float kQuatUnit = 1.0f / 16384.0f;                      // K_q
-inline constexpr float kFlatFraction = 0.5f;                             // Cz
+inline constexpr float kQuatUnit = 1.0f / 16384.0f;                        // K_q
+inline constexpr float kFlatFraction = 0.5f;                               // Cz
 inline constexpr float kRotationLo = -1.0f;
 inline constexpr float kRotationHi = 1.0f;
 

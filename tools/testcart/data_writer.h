@@ -45,7 +45,7 @@ class DataImageWriter {
   void put_text(uint32_t addr, const char* text);  // with its terminating zero
 
  private:
-  guest::Guest* m_g = nullptr;             // one of the two
+  guest::Guest* m_g = nullptr;  // one of the two
   rommaker::DataImage* m_image = nullptr;
 };
 

@@ -11,7 +11,7 @@
 namespace testcart {
 
 inline constexpr uint32_t kGlyphWidth = 16, kGlyphHeight = 8;  // the frames' size
-inline constexpr int8_t kGlyphAdvance = 6;  // pixels per character
+inline constexpr int8_t kGlyphAdvance = 6;                     // pixels per character
 inline constexpr int8_t kSpaceAdvance = 4;
 
 // The font image resource.

@@ -73,7 +73,8 @@ Blob image_resource(const std::vector<Picture>& frames) {
   for (size_t i = 0; i < frames.size(); i++) {
     const uint32_t entry = ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(i);
     const uint32_t at = static_cast<uint32_t>(b.size());
-    for (int k = 0; k < 4; k++) b[entry + ImageResource::frame_offset.off + k] = static_cast<uint8_t>(at >> (24 - 8 * k));
+    for (int k = 0; k < 4; k++)
+      b[entry + ImageResource::frame_offset.off + k] = static_cast<uint8_t>(at >> (24 - 8 * k));
     b[entry + ImageResource::frame_kind.off] =
         frames[i].colour ? game::screen::kFrameColourMasked : game::screen::kFrameIntensity;
     const Blob f = frame_bytes(frames[i]);

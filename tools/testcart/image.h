@@ -12,8 +12,8 @@ namespace testcart {
 
 struct Picture {
   uint32_t w = 0, h = 0;
-  bool colour = true;             // false: an intensity picture
-  std::vector<uint32_t> pixels;   // w x h, row by row: 0xRRGGBBAA, or an intensity 0..15 for intensity pictures
+  bool colour = true;            // false: an intensity picture
+  std::vector<uint32_t> pixels;  // w x h, row by row: 0xRRGGBBAA, or an intensity 0..15 for intensity pictures
   uint32_t& at(uint32_t x, uint32_t y) { return pixels[y * w + x]; }
   static Picture filled(uint32_t w, uint32_t h, uint32_t rgba);
 };

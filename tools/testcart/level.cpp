@@ -81,9 +81,9 @@ Blob cutscene_table() {
     return array_block(4, b);
   };
   const float ex = static_cast<float>(kExitMinX) + 100.0f, ez = 100.0f, ey = static_cast<float>(kLedgeHeight);
-  const Blob shot = offset_block_padded({points({{ex - 600.0f, ey + 300.0f, ez + 500.0f}, {ex - 300.0f, ey + 250.0f, ez + 400.0f}}),
-                                         floats({0.0f, 45.0f}), points({{ex, ey, ez}, {ex, ey, ez}}),
-                                         floats({0.0f, 45.0f}), Blob(8, 0)});
+  const Blob shot = offset_block_padded(
+      {points({{ex - 600.0f, ey + 300.0f, ez + 500.0f}, {ex - 300.0f, ey + 250.0f, ez + 400.0f}}),
+       floats({0.0f, 45.0f}), points({{ex, ey, ez}, {ex, ey, ez}}), floats({0.0f, 45.0f}), Blob(8, 0)});
   Blob event;
   levelkit::put_f32(event, 30.0f);
   levelkit::put_be32(event, 1);  // the id-linked events

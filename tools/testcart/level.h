@@ -24,9 +24,9 @@
 
 namespace testcart::level {
 
-inline constexpr int32_t kLevelId = 0;          // its index in the level directory
-inline constexpr int32_t kLevelCode = 10000;    // episode 1, stage 1: the key of its start points
-inline constexpr int32_t kMenuSceneKey = 100;   // the main menu's scene: a start point in this level
+inline constexpr int32_t kLevelId = 0;         // its index in the level directory
+inline constexpr int32_t kLevelCode = 10000;   // episode 1, stage 1: the key of its start points
+inline constexpr int32_t kMenuSceneKey = 100;  // the main menu's scene: a start point in this level
 
 // The collision mesh: a height field over these grid lines, two triangles a square.
 inline constexpr std::array<int32_t, 17> kGridX = {0,    200,  400,  600,  800,  1000, 1200, 1400, 1600,
@@ -61,18 +61,49 @@ inline constexpr std::array<float, 2> kPickupAt = {1400.0f, 1150.0f};
 
 // Actor type ids (the World's type-id table, in type-index order) and the
 // descriptor (placement type) index of each kind of placement.
-enum TypeIndex : uint16_t { kTypePlayer, kTypeHeldItem, kTypeCreature, kTypeSwitch, kTypeDoor, kTypeTrigger,
-                            kTypePickup, kTypeSceneryWest, kTypeSceneryEast, kTypeCount };
+enum TypeIndex : uint16_t {
+  kTypePlayer,
+  kTypeHeldItem,
+  kTypeCreature,
+  kTypeSwitch,
+  kTypeDoor,
+  kTypeTrigger,
+  kTypePickup,
+  kTypeSceneryWest,
+  kTypeSceneryEast,
+  kTypeCount
+};
 inline constexpr std::array<uint16_t, kTypeCount> kTypeIds = {101, 150, 1001, 2100, 2101, 2102, 5102, 3000, 3001};
-enum DescriptorIndex : uint16_t { kDescPlayer, kDescCreature, kDescSwitch, kDescDoor, kDescTrigger, kDescScenery,
-                                  kDescPickup, kDescCount };
+enum DescriptorIndex : uint16_t {
+  kDescPlayer,
+  kDescCreature,
+  kDescSwitch,
+  kDescDoor,
+  kDescTrigger,
+  kDescScenery,
+  kDescPickup,
+  kDescCount
+};
 // Animation ids the clips of the actor models carry (the player's are the
 // ids its states and moves ask for).
-enum AnimId : int32_t { kAnimIdle = 1, kAnimCreatureWalk = 2, kAnimCreatureRun = 3, kAnimCreatureAttack = 6,
-                        kAnimCreatureHurt = 7, kAnimOpen = 8, kAnimClose = 9, kAnimOn = 10, kAnimOff = 11,
-                        kAnimPlayerSwimIdle = 20, kAnimPlayerWalk = 2010, kAnimPlayerWalkBack = 2015,
-                        kAnimPlayerLand = 2040, kAnimPlayerSwim = 2210, kAnimPlayerSwimBack = 2215,
-                        kAnimPlayerStroke = 4420 };
+enum AnimId : int32_t {
+  kAnimIdle = 1,
+  kAnimCreatureWalk = 2,
+  kAnimCreatureRun = 3,
+  kAnimCreatureAttack = 6,
+  kAnimCreatureHurt = 7,
+  kAnimOpen = 8,
+  kAnimClose = 9,
+  kAnimOn = 10,
+  kAnimOff = 11,
+  kAnimPlayerSwimIdle = 20,
+  kAnimPlayerWalk = 2010,
+  kAnimPlayerWalkBack = 2015,
+  kAnimPlayerLand = 2040,
+  kAnimPlayerSwim = 2210,
+  kAnimPlayerSwimBack = 2215,
+  kAnimPlayerStroke = 4420
+};
 
 // The HUD's pictures and their layout (screen pixels; y of the gauges and
 // the icon from the View's bottom).

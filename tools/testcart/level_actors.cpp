@@ -60,14 +60,13 @@ Record descriptor(DescriptorIndex d) {
       r.set(ActorDescriptor::flags14, 0x04);
       r.set(ActorDescriptor::size_18, 10.0f).set(ActorDescriptor::size_1c, 200.0f).set(ActorDescriptor::size_20, 90.0f);
       break;
-    case kDescScenery:
-      r.set(ActorDescriptor::kind, kDescKindScenery);
-      break;
+    case kDescScenery: r.set(ActorDescriptor::kind, kDescKindScenery); break;
     case kDescPickup:
-      r.set(ActorDescriptor::kind, kDescKindItem).set(ActorDescriptor::size_18, 30.0f).set(ActorDescriptor::size_1c, 30.0f);
+      r.set(ActorDescriptor::kind, kDescKindItem)
+          .set(ActorDescriptor::size_18, 30.0f)
+          .set(ActorDescriptor::size_1c, 30.0f);
       break;
-    default:
-      break;
+    default: break;
   }
   return r;
 }
@@ -131,12 +130,12 @@ Blob bit_block(uint32_t bytes) {
 // turns on the spot.
 void creature_constants(Cart& c) {
   namespace sd = game::actor::steer_data;
-  for (guest::Global<float> turn : {sd::kHuntTurn, sd::kGoalTurn, sd::kHoldTurn, sd::kHoldSideTurn, sd::kTurnRate, sd::kRouteTurn,
-                             sd::kAlertTurn})
+  for (guest::Global<float> turn :
+       {sd::kHuntTurn, sd::kGoalTurn, sd::kHoldTurn, sd::kHoldSideTurn, sd::kTurnRate, sd::kRouteTurn, sd::kAlertTurn})
     c.put(turn, 0.1f);
-  for (guest::Global<float> boost : {sd::kHuntTurnBoost, sd::kGoalTurnBoost, sd::kHoldTurnBoost, sd::kHoldSideTurnBoost,
-                              sd::kTurnRateBoost, sd::kRouteTurnBoost, sd::kAlertTurnBoost, sd::kHuntNearFactor,
-                              sd::kHuntPathFactor})
+  for (guest::Global<float> boost :
+       {sd::kHuntTurnBoost, sd::kGoalTurnBoost, sd::kHoldTurnBoost, sd::kHoldSideTurnBoost, sd::kTurnRateBoost,
+        sd::kRouteTurnBoost, sd::kAlertTurnBoost, sd::kHuntNearFactor, sd::kHuntPathFactor})
     c.put(boost, 1.0f);
   c.put(sd::kFacing, 0.5f);
   c.put(sd::kReach, 50.0f), c.put(sd::kReachPath, 50.0f), c.put(sd::kReachGoalAdd, 0.0f);
@@ -209,8 +208,8 @@ Blob start_points() {
     p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(kPlayerStart[0], kPlayerStart[1])));
     points.push_back({key, p});
   }
-  return levelkit::offset_block({levelkit::array_block(4, keyed(points, true)),
-                                 levelkit::array_block(StartPoint::size, keyed(points, false))});
+  return levelkit::offset_block(
+      {levelkit::array_block(4, keyed(points, true)), levelkit::array_block(StartPoint::size, keyed(points, false))});
 }
 
 Blob persistence_store() {
@@ -218,8 +217,8 @@ Blob persistence_store() {
   // slot, 2 one per world item, 3 one per placement event; then the group
   // countdown bytes (no groups).
   const uint32_t triangles = static_cast<uint32_t>(collision_mesh().triangles.size());
-  const Blob level = levelkit::offset_block_padded(
-      {bit_block((triangles + 7) / 8), bit_block(8), bit_block(8), bit_block(8)});
+  const Blob level =
+      levelkit::offset_block_padded({bit_block((triangles + 7) / 8), bit_block(8), bit_block(8), bit_block(8)});
   return levelkit::offset_block_padded({levelkit::offset_block_padded({level}), bit_block(8)});
 }
 

@@ -77,9 +77,9 @@ Blob hands_icon() {
 
 // Frame 0 the panel, frame 1 its fill (standing on the panel's bottom).
 Blob foe_meter() {
-  return image_resource({painted(16, 40,
-                                 [](uint32_t x, uint32_t y) { return edge(x, y, 16, 40) ? 0xDCDCDCFFu : 0x282828FFu; }),
-                         painted(16, 40, [](uint32_t x, uint32_t y) { return edge(x, y, 16, 40) ? kClear : 0xE02828FFu; })});
+  return image_resource(
+      {painted(16, 40, [](uint32_t x, uint32_t y) { return edge(x, y, 16, 40) ? 0xDCDCDCFFu : 0x282828FFu; }),
+       painted(16, 40, [](uint32_t x, uint32_t y) { return edge(x, y, 16, 40) ? kClear : 0xE02828FFu; })});
 }
 
 Blob foe_markers() {
@@ -90,9 +90,7 @@ Blob foe_markers() {
 }
 
 // A red wash, stretched over the View while the player is hurt.
-Blob hurt_overlay() {
-  return image_resource({Picture::filled(16, 16, 0xC0000060u)});
-}
+Blob hurt_overlay() { return image_resource({Picture::filled(16, 16, 0xC0000060u)}); }
 
 }  // namespace
 

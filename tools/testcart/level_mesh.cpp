@@ -182,7 +182,9 @@ std::vector<Record> cell_lights(uint32_t c) {
     for (uint32_t k = 0; k < 3; k++) {
       l.set(LightPlacement::centre[k], centre[k]).set(LightPlacement::scale[k], size);
     }
-    l.set(LightPlacement::falloff, 50).set(LightPlacement::ambient, 30).set(LightPlacement::type, game::render::kLightSphere);
+    l.set(LightPlacement::falloff, 50)
+        .set(LightPlacement::ambient, 30)
+        .set(LightPlacement::type, game::render::kLightSphere);
     l.set(LightPlacement::colour[0], r).set(LightPlacement::colour[1], g).set(LightPlacement::colour[2], b);
     return l;
   };
@@ -213,10 +215,11 @@ Blob cell_contents(uint32_t c) {
   using levelkit::planar_array_block;
   std::vector<Record> items;
   if (c == 0) items.push_back(pickup_item());
-  return levelkit::offset_block({planar_array_block(CompactPlacement::size, {}),
-                                 planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
-                                 planar_array_block(ItemPlacement::size, levelkit::concat(items)),
-                                 planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
+  return levelkit::offset_block(
+      {planar_array_block(CompactPlacement::size, {}),
+       planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
+       planar_array_block(ItemPlacement::size, levelkit::concat(items)),
+       planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
 }
 
 }  // namespace

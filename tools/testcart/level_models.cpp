@@ -27,10 +27,10 @@ using levelkit::VertexRec;
 
 // A box of a node, in the node's space (model units).
 struct NodeBox {
-  int16_t cx, cy, cz;     // centre
-  int16_t hx, hy, hz;     // half extents
-  int8_t parent;          // -1 for the root
-  float rest[3];          // the node's place in its parent's space (the clips' constant translation)
+  int16_t cx, cy, cz;  // centre
+  int16_t hx, hy, hz;  // half extents
+  int8_t parent;       // -1 for the root
+  float rest[3];       // the node's place in its parent's space (the clips' constant translation)
   uint8_t colour[3];
 };
 
@@ -222,9 +222,14 @@ ActorModel model_of(TypeIndex type) {
     case kTypePlayer:
       // A body and a head; the clips the player's states and moves ask for.
       m.nodes = {box(20, 14, 50, 50, -1, {0, 0, 0}, kShirt), box(14, 14, 14, 14, 0, {0, 0, 100}, kSkin)};
-      m.clips = {{kAnimIdle, 2, 0, 0},         {kAnimPlayerSwimIdle, 8, 0, 2},  {kAnimPlayerWalk, 16, 128, 3},
-                 {kAnimPlayerWalkBack, 16, -96, 3}, {kAnimPlayerLand, 6, 0, 0}, {kAnimPlayerSwim, 16, 96, 0},
-                 {kAnimPlayerSwimBack, 16, -64, 0}, {kAnimPlayerStroke, 12, 48, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0},
+                 {kAnimPlayerSwimIdle, 8, 0, 2},
+                 {kAnimPlayerWalk, 16, 128, 3},
+                 {kAnimPlayerWalkBack, 16, -96, 3},
+                 {kAnimPlayerLand, 6, 0, 0},
+                 {kAnimPlayerSwim, 16, 96, 0},
+                 {kAnimPlayerSwimBack, 16, -64, 0},
+                 {kAnimPlayerStroke, 12, 48, 0}};
       break;
     case kTypeHeldItem:
       m.nodes = {box(4, 20, 4, 0, -1, {10, -30, 40}, kGrey)};
@@ -234,8 +239,11 @@ ActorModel model_of(TypeIndex type) {
       // A walking creature: body and head; it turns its head toward what it sees.
       m.nodes = {box(30, 40, 25, 35, -1, {0, 0, 0}, kGreen), box(16, 16, 16, 0, 0, {0, -40, 60}, kRed)};
       m.head = 1;
-      m.clips = {{kAnimIdle, 2, 0, 0}, {kAnimCreatureWalk, 16, 64, 3}, {kAnimCreatureRun, 12, 120, 4},
-                 {kAnimCreatureAttack, 10, 0, 6, {strike_event()}}, {kAnimCreatureHurt, 8, 0, 0}};
+      m.clips = {{kAnimIdle, 2, 0, 0},
+                 {kAnimCreatureWalk, 16, 64, 3},
+                 {kAnimCreatureRun, 12, 120, 4},
+                 {kAnimCreatureAttack, 10, 0, 6, {strike_event()}},
+                 {kAnimCreatureHurt, 8, 0, 0}};
       break;
     case kTypeSwitch:
       m.nodes = {box(20, 20, 40, 40, -1, {0, 0, 0}, kGrey), box(6, 6, 30, 30, 0, {0, 0, 80}, kRed)};
@@ -253,8 +261,7 @@ ActorModel model_of(TypeIndex type) {
       m.nodes = {box(15, 15, 15, 15, -1, {0, 0, 0}, kGold)};
       m.clips = {{kAnimIdle, 2, 0, 0}};
       break;
-    default:
-      throw std::invalid_argument("no actor model of this type");
+    default: throw std::invalid_argument("no actor model of this type");
   }
   return m;
 }

@@ -38,7 +38,6 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 Blob actor_type_data(TypeIndex type);
 Blob scenery_type_data(uint32_t cell);
 
-
 // --- actors and events (level_actors.cpp) ---
 Blob descriptor_table();
 Blob type_id_table();

@@ -100,7 +100,8 @@ void kinds(Cart& c) {
       {game::actor::kDescTrigger10, sym::prop_init},
       {kDescKindSwitch, sym::switch_init},
   };
-  for (const auto& [kind, setup] : setups) c.data().put_u32(kKindSetups + 4u * static_cast<uint32_t>(kind), kind_record(c, setup));
+  for (const auto& [kind, setup] : setups)
+    c.data().put_u32(kKindSetups + 4u * static_cast<uint32_t>(kind), kind_record(c, setup));
 }
 
 // --- placement events ---
@@ -226,7 +227,7 @@ void collision_tables(Cart& c) {
   testcart::write_mover_data(c.data());
   testcart::write_anim_data(c.data());
   // Every hook of the mover, the mesh's first.
-  const uint32_t hooks[] = {sym::collide_hook_mesh, sym::collide_hook_walls, sym::collide_hook_actors,
+  const uint32_t hooks[] = {sym::collide_hook_mesh,        sym::collide_hook_walls,  sym::collide_hook_actors,
                             sym::collide_hook_actor_boxes, sym::collide_hook_models, 0};
   for (uint32_t i = 0; i < std::size(hooks); i++) c.data().put_u32(cl::kCollisionHookList + 4 * i, hooks[i]);
   // The movement records the code names, loaded into place by
@@ -236,7 +237,8 @@ void collision_tables(Cart& c) {
   // pickups.
   constexpr uint32_t kWalk = cl::kMoverWalls | cl::kMoverLiquids | cl::kMoverBallistic | cl::kMoverKeepsToFloor;
   constexpr uint32_t kProbe = cl::kMoverWalls | cl::kMoverOneContact;
-  constexpr uint32_t kWade = cl::kMoverLiquidEnter | cl::kMoverLiquidLeave;  // the players' record: into the pool and out
+  constexpr uint32_t kWade =
+      cl::kMoverLiquidEnter | cl::kMoverLiquidLeave;  // the players' record: into the pool and out
   const Mover movers[] = {
       {cl::kMoverDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {mc::kSolidHigh, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
@@ -293,7 +295,7 @@ void cutscene_constants(Cart& c) {
   c.put(cd::object_heading_offset, 0.0f);
   c.put(cd::player_heading_offset, 0.0f);
   for (const auto& [fallback, c1, c2] : {std::tuple{cd::fov_default, cd::fov_c1, cd::fov_c2},
-                                          std::tuple{cd::fov_at_default, cd::fov_at_c1, cd::fov_at_c2}}) {
+                                         std::tuple{cd::fov_at_default, cd::fov_at_c1, cd::fov_at_c2}}) {
     c.put(fallback, 60.0f);
     c.put(c1, 3.0f);
     c.put(c2, 1.0f);

@@ -13,8 +13,8 @@ namespace testcart::level {
 
 // Descriptor kinds of the level's objects (each kind's set-up record is the
 // data image's, tools/testcart/level_tables.cpp).
-inline constexpr int32_t kDescKindDoor = game::actor::kDescKind0;      // the two-state gate
-inline constexpr int32_t kDescKindScenery = game::actor::kDescSpawner; // kind 3: no shape, never collides
+inline constexpr int32_t kDescKindDoor = game::actor::kDescKind0;       // the two-state gate
+inline constexpr int32_t kDescKindScenery = game::actor::kDescSpawner;  // kind 3: no shape, never collides
 inline constexpr int32_t kDescKindItem = game::actor::kDescItem;
 inline constexpr int32_t kDescKindSwitch = game::actor::kDescKind13;
 inline constexpr uint32_t kDescNeedsSpeaker = game::actor::kDescVoice;
@@ -35,8 +35,8 @@ inline constexpr uint8_t kGateActionClose = 0, kGateActionOpen = 1;
 
 // Trigger masks the firing code passes.
 inline constexpr uint32_t kPlayerArrives = kPlayerArrivesMask;  // a player's floor changes area
-inline constexpr uint32_t kSwitchOn = 0x4000;      // a switch enters its on state
-inline constexpr uint32_t kTriggerFired = 0x20000; // a trigger's entered state fires its events
+inline constexpr uint32_t kSwitchOn = 0x4000;                   // a switch enters its on state
+inline constexpr uint32_t kTriggerFired = 0x20000;              // a trigger's entered state fires its events
 
 // Category-3 persistence bits of the events.
 inline constexpr uint8_t kPersistSwitchPressed = 0, kPersistDoorOpened = 1, kPersistExitReached = 2,

@@ -34,9 +34,9 @@ void write_trig_data(DataImageWriter d, float sin_out_of_range, float cos_out_of
   d.put_f64(game::math::sdk_trig_data::kCosPiHigh, kPiHigh);
   d.put_f64(game::math::sdk_trig_data::kCosPiLow, kPiLow);
   d.put_f32(kCosOutOfRange, cos_out_of_range);
-  d.put_f64(game::math::sdk_trig_data::kCosHalf, 0.5);  // H
+  d.put_f64(game::math::sdk_trig_data::kCosHalf, 0.5);           // H
   d.put_f64(game::math::sdk_trig_data::kCosSignThreshold, 0.0);  // Z
-  d.put_f64(game::math::sdk_trig_data::kCosCountOffset, 0.5);  // Q: counts are taken after the quarter-period offset
+  d.put_f64(game::math::sdk_trig_data::kCosCountOffset, 0.5);    // Q: counts are taken after the quarter-period offset
   d.put_f64(kSinHalfPeriods, kInvPi);
   d.put_f64(game::math::sdk_trig_data::kSinPiHigh, kPiHigh);
   d.put_f64(game::math::sdk_trig_data::kSinPiLow, kPiLow);
@@ -74,14 +74,28 @@ void write_acos_data(DataImageWriter d) {
 
 void write_matrix_units(DataImageWriter d) {
   namespace mb = game::math::mtx_build_data;
-  for (uint32_t a : {mb::kIdentityOne, mb::kTranslationOne, mb::kScalingOne, mb::kAxisOne, mb::kRphOne,
-                     mb::kFlattenOne, mb::kRotationXOne, mb::kRotationYOne, mb::kRotationZOne, mb::kProjectOne,
-                     game::math::matrix_data::kInverseOne, game::math::matrix_data::kAffineOne,
-                     game::math::quat_data::kMatrixOne, game::math::sdk_mtx_data::kLookAt.k1,
-                     game::math::sdk_mtx_data::kLookAt.k2, game::math::sdk_mtx_data::kIdentityUnit,
-                     game::math::quat_data::kNormalizeOne, game::math::quat_data::kSlerpOne,
-                     game::math::quat_data::kNlerpSlerpOne, game::math::quat_data::kNlerpUnit,
-                     game::math::quat_data::kDirUnit, game::math::quat_data::kDirAxisUnit,
+  for (uint32_t a : {mb::kIdentityOne,
+                     mb::kTranslationOne,
+                     mb::kScalingOne,
+                     mb::kAxisOne,
+                     mb::kRphOne,
+                     mb::kFlattenOne,
+                     mb::kRotationXOne,
+                     mb::kRotationYOne,
+                     mb::kRotationZOne,
+                     mb::kProjectOne,
+                     game::math::matrix_data::kInverseOne,
+                     game::math::matrix_data::kAffineOne,
+                     game::math::quat_data::kMatrixOne,
+                     game::math::sdk_mtx_data::kLookAt.k1,
+                     game::math::sdk_mtx_data::kLookAt.k2,
+                     game::math::sdk_mtx_data::kIdentityUnit,
+                     game::math::quat_data::kNormalizeOne,
+                     game::math::quat_data::kSlerpOne,
+                     game::math::quat_data::kNlerpSlerpOne,
+                     game::math::quat_data::kNlerpUnit,
+                     game::math::quat_data::kDirUnit,
+                     game::math::quat_data::kDirAxisUnit,
                      game::math::quat_data::kTurnWhole})
     d.put_f32(a, 1.0f);
   d.put_f32(game::math::quat_data::kDirHalf, 0.5f);

@@ -69,15 +69,18 @@ void pictures(Cart& c) {
   // The panel background: a dark blue wash, lighter at the top.
   Picture panel = Picture::filled(32, 32, 0);
   for (uint32_t y = 0; y < 32; y++)
-    for (uint32_t x = 0; x < 32; x++) panel.at(x, y) = (0x10u + (31 - y)) << 24 | (0x20u + (31 - y)) << 16 | 0x60u << 8 | 0xD0;
+    for (uint32_t x = 0; x < 32; x++)
+      panel.at(x, y) = (0x10u + (31 - y)) << 24 | (0x20u + (31 - y)) << 16 | 0x60u << 8 | 0xD0;
   c.add_image(menu_data::kBackgroundImage, image_resource({panel}));
 
   // The title banner: a gold bar with a red band.
   Picture banner = Picture::filled(192, 40, 0xD0A020FF);
   for (uint32_t y = 0; y < 40; y++)
     for (uint32_t x = 0; x < 192; x++) {
-      if (y < 3 || y >= 37 || x < 3 || x >= 189) banner.at(x, y) = 0x603010FF;
-      else if (y >= 16 && y < 24) banner.at(x, y) = 0xC02020FF;
+      if (y < 3 || y >= 37 || x < 3 || x >= 189)
+        banner.at(x, y) = 0x603010FF;
+      else if (y >= 16 && y < 24)
+        banner.at(x, y) = 0xC02020FF;
     }
   c.add_image(title_data::kBanner, image_resource({banner}));
 }
@@ -109,8 +112,9 @@ void engine_constants(Cart& c) {
     float sx, sy;
     uint8_t shadow, r, g, b;
   };
-  const Style styles[8] = {{10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255},
-                           {10, 1, 1, 1, 255, 255, 255}, {12, 1, 1, 1, 255, 255, 255}, {12, 1, 1, 1, 255, 220, 80},
+  const Style styles[8] = {{10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255},
+                           {10, 1, 1, 1, 255, 255, 255}, {10, 1, 1, 1, 255, 255, 255},
+                           {12, 1, 1, 1, 255, 255, 255}, {12, 1, 1, 1, 255, 220, 80},
                            {20, 2, 2, 2, 255, 255, 255}, {9, 0.75f, 0.75f, 0, 220, 220, 220}};
   for (uint32_t i = 0; i < 8; i++) {
     const uint32_t s = d::kTextStyles + MenuTextStyle::size * i;
@@ -124,7 +128,7 @@ void engine_constants(Cart& c) {
     c.put(s, MenuTextStyle::green, styles[i].g);
     c.put(s, MenuTextStyle::blue, styles[i].b);
   }
-  const float rows[8][3] = {{255, 255, 255}, {255, 220, 80}, {255, 80, 80}, {80, 255, 80},
+  const float rows[8][3] = {{255, 255, 255}, {255, 220, 80}, {255, 80, 80},   {80, 255, 80},
                             {120, 160, 255}, {255, 160, 40}, {180, 180, 180}, {80, 80, 80}};
   for (uint32_t i = 0; i < 8; i++)
     for (uint32_t k = 0; k < 3; k++) c.data().put_f32(d::kColourRows + d::kColourRowSize * i + 4 * k, rows[i][k]);
@@ -333,15 +337,21 @@ void save_menus(Cart& c) {
     const char* text;
     bool ask;
   };
-  const Dialog dialogs[] = {
-      {s::kNotPak, "NOT A CONTROLLER PAK", false},   {s::kFull, "THE PAK IS FULL", false},
-      {s::kConfirmDelete, "DELETE THIS NOTE?", true}, {s::kConfirmNew, "SAVE HERE?", true},
-      {s::kConfirmOver, "SAVE OVER THIS NOTE?", true}, {s::kPakChanged, "THE PAK WAS CHANGED", false},
-      {s::kDeleted, "NOTE DELETED", false},          {s::kLoaded, "GAME LOADED", false},
-      {s::kSaved, "GAME SAVED", false},              {s::kLoadFailed, "LOADING FAILED", false},
-      {s::kSaveFailed, "SAVING FAILED", false},      {s::kOtherGame, "ANOTHER GAME'S NOTE", false},
-      {s::kRumbleLeft, "A RUMBLE PAK WAS IN", false}, {s::kOtherFault, "CONTROLLER PAK ERROR", false},
-      {s::kUnlockNotice, "A NEW LEVEL IS OPEN", false}};
+  const Dialog dialogs[] = {{s::kNotPak, "NOT A CONTROLLER PAK", false},
+                            {s::kFull, "THE PAK IS FULL", false},
+                            {s::kConfirmDelete, "DELETE THIS NOTE?", true},
+                            {s::kConfirmNew, "SAVE HERE?", true},
+                            {s::kConfirmOver, "SAVE OVER THIS NOTE?", true},
+                            {s::kPakChanged, "THE PAK WAS CHANGED", false},
+                            {s::kDeleted, "NOTE DELETED", false},
+                            {s::kLoaded, "GAME LOADED", false},
+                            {s::kSaved, "GAME SAVED", false},
+                            {s::kLoadFailed, "LOADING FAILED", false},
+                            {s::kSaveFailed, "SAVING FAILED", false},
+                            {s::kOtherGame, "ANOTHER GAME'S NOTE", false},
+                            {s::kRumbleLeft, "A RUMBLE PAK WAS IN", false},
+                            {s::kOtherFault, "CONTROLLER PAK ERROR", false},
+                            {s::kUnlockNotice, "A NEW LEVEL IS OPEN", false}};
   for (const Dialog& d : dialogs) {
     Menu m;
     m.items = {caption(c, d.text)};
@@ -355,9 +365,11 @@ void save_menus(Cart& c) {
     put_menu(c, d.at, m);
   }
   // The boot check's notices and what their answers open.
-  const std::pair<uint32_t, const char*> boot_notices[] = {
-      {0x00415FC0, "NO CONTROLLER"}, {0x00416328, "THE PAK IS FULL"}, {0x00416048, "NO CONTROLLER PAK"},
-      {sub_menus::kPakYes, "CONTINUING WITHOUT SAVING"}, {sub_menus::kPakRepaired, "THE PAK WAS REPAIRED"}};
+  const std::pair<uint32_t, const char*> boot_notices[] = {{0x00415FC0, "NO CONTROLLER"},
+                                                           {0x00416328, "THE PAK IS FULL"},
+                                                           {0x00416048, "NO CONTROLLER PAK"},
+                                                           {sub_menus::kPakYes, "CONTINUING WITHOUT SAVING"},
+                                                           {sub_menus::kPakRepaired, "THE PAK WAS REPAIRED"}};
   for (const auto& [at, text] : boot_notices) {
     Menu m;
     m.items = {caption(c, text), choice(c, "OK", sym::pak_notice_no)};

@@ -8,14 +8,14 @@
 
 namespace testcart::menus {
 
-inline constexpr uint32_t kTitle = 0x00415C38;       // opened by the main-menu mode
-inline constexpr uint32_t kTitleAgain = 0x004159A0;  // the same after a multiplayer restart
-inline constexpr uint32_t kMain = 0x00415AA8;        // title_open_main opens it
-inline constexpr uint32_t kSingle = 0x00415B50;      // single_menu_enter opens it
+inline constexpr uint32_t kTitle = 0x00415C38;                               // opened by the main-menu mode
+inline constexpr uint32_t kTitleAgain = 0x004159A0;                          // the same after a multiplayer restart
+inline constexpr uint32_t kMain = 0x00415AA8;                                // title_open_main opens it
+inline constexpr uint32_t kSingle = 0x00415B50;                              // single_menu_enter opens it
 inline constexpr uint32_t kOptions = game::frontend::sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
-inline constexpr uint32_t kOptionsScreen = 0x00416D68;  // the options screen's mode
-inline constexpr uint32_t kResults = 0x00415CC0;        // the level results mode
-inline constexpr uint32_t kLevel = 0x00415DE8;          // the level menu mode
+inline constexpr uint32_t kOptionsScreen = 0x00416D68;                       // the options screen's mode
+inline constexpr uint32_t kResults = 0x00415CC0;                             // the level results mode
+inline constexpr uint32_t kLevel = 0x00415DE8;                               // the level menu mode
 inline constexpr uint32_t kBonusLevel = 0x00415E70;
 
 // The main menu's items from the top (the first is its caption).

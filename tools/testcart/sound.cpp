@@ -52,7 +52,8 @@ Samples blip() {
 }
 Samples thump() {
   return synth(0.2, [](double t, uint32_t& n) {
-    return 14000 * std::sin(2 * kPi * (110 - 100 * t) * t) * std::exp(-t / 0.06) + 6000 * white(n) * std::exp(-t / 0.01);
+    return 14000 * std::sin(2 * kPi * (110 - 100 * t) * t) * std::exp(-t / 0.06) +
+           6000 * white(n) * std::exp(-t / 0.01);
   });
 }
 Samples chime() {
@@ -72,7 +73,8 @@ Samples voice() {
     double v = 0;
     for (int h = 1; h <= 24; h++) {
       const double f = h * f0;
-      const double a = std::exp(-std::pow((f - 700) / 220, 2)) + 0.7 * std::exp(-std::pow((f - 1200) / 260, 2)) + 0.25 / h;
+      const double a =
+          std::exp(-std::pow((f - 700) / 220, 2)) + 0.7 * std::exp(-std::pow((f - 1200) / 260, 2)) + 0.25 / h;
       v += a * std::sin(h * phase);
     }
     const double syllable = std::pow(std::sin(kPi * 4 * t), 2);
@@ -130,20 +132,26 @@ class SampleData {
 
 constexpr uint16_t kSpeechExpression = gs::kExpressionTalking;
 constexpr uint16_t kLineLength = 15;  // a second of frame steps
-constexpr uint16_t kLineSpeech = kSpeechExpression << gs::kSpeechExpressionShift | kLineLength << gs::kSpeechLengthShift;
+constexpr uint16_t kLineSpeech = kSpeechExpression << gs::kSpeechExpressionShift | kLineLength
+                                                                                       << gs::kSpeechLengthShift;
 
 std::vector<DefinitionDesc> definitions() {
   using F = gs::VoiceFlag;
   const LayerDesc thump{.wave = kWaveThump, .priority = 40, .flags = F::kFlagPositional, .fx_mix = 30, .level = 0};
-  const LayerDesc rattle{.wave = kWaveNoise, .delay = 2, .priority = 30, .flags = F::kFlagVolumeEnv, .volume_env = 0,
-                         .fx_mix = 10};
-  const LayerDesc trigger{.wave = kWaveChime, .priority = 50, .flags = F::kFlagSingle | F::kFlagPositional, .fx_mix = 20,
-                          .level = 0, .pitch = -5};
+  const LayerDesc rattle{
+      .wave = kWaveNoise, .delay = 2, .priority = 30, .flags = F::kFlagVolumeEnv, .volume_env = 0, .fx_mix = 10};
+  const LayerDesc trigger{.wave = kWaveChime,
+                          .priority = 50,
+                          .flags = F::kFlagSingle | F::kFlagPositional,
+                          .fx_mix = 20,
+                          .level = 0,
+                          .pitch = -5};
   const LayerDesc pickup{.wave = kWaveChime, .priority = 50, .fx_mix = 40, .level = 0};
-  const LayerDesc pickup_rising{.wave = kWaveChime, .priority = 50, .flags = F::kFlagPitchEnv, .pitch_env = 0,
-                                .fx_mix = 40, .level = 0};
+  const LayerDesc pickup_rising{
+      .wave = kWaveChime, .priority = 50, .flags = F::kFlagPitchEnv, .pitch_env = 0, .fx_mix = 40, .level = 0};
   const LayerDesc select{.wave = kWaveBlip, .priority = 60, .pan_env = 0, .fx_mix = 0, .level = 0};
-  const LayerDesc cursor{.wave = kWaveBlip, .priority = 60, .flags = F::kFlagRetrigger, .fx_mix = 0, .level = 4, .pitch = 5};
+  const LayerDesc cursor{
+      .wave = kWaveBlip, .priority = 60, .flags = F::kFlagRetrigger, .fx_mix = 0, .level = 4, .pitch = 5};
   const LayerDesc line{.wave = kWaveVoice, .priority = 60, .flags = F::kFlagSpeech, .fx_mix = 10, .level = 0};
   const LayerDesc preview{.wave = kWaveBlip, .priority = 60, .fx_mix = 0, .level = 0, .pitch = -7};
   return {
@@ -224,11 +232,10 @@ SoundRom build() {
   // Effects: an envelope as long as the wave, then a short release.
   const Samples waves[kWaveCount] = {blip(), thump(), chime(), voice(), noise()};
   const LoopDesc rattle_loop{256, 1024, 3};
-  const uint32_t tables[kWaveCount] = {adpcm_wave(waves[kWaveBlip], nullptr, nullptr),
-                                       adpcm_wave(waves[kWaveThump], nullptr, nullptr),
-                                       raw_wave(waves[kWaveChime], nullptr),
-                                       adpcm_wave(waves[kWaveVoice], nullptr, nullptr),
-                                       raw_wave(waves[kWaveNoise], &rattle_loop)};
+  const uint32_t tables[kWaveCount] = {
+      adpcm_wave(waves[kWaveBlip], nullptr, nullptr), adpcm_wave(waves[kWaveThump], nullptr, nullptr),
+      raw_wave(waves[kWaveChime], nullptr), adpcm_wave(waves[kWaveVoice], nullptr, nullptr),
+      raw_wave(waves[kWaveNoise], &rattle_loop)};
   for (int k = 0; k < kWaveCount; k++) {
     const int32_t length = micros(k == kWaveNoise ? played(waves[k], rattle_loop) : waves[k].size());
     r.effect_sounds.push_back(
@@ -240,8 +247,14 @@ SoundRom build() {
   // Music: one instrument of one looped sound over every key.
   const LoopDesc tone_loop{kToneLoopStart, kToneLoopEnd, -1};
   const uint32_t tone_wave = adpcm_wave(tone(), &tone_loop, &r.music_wave);
-  const uint32_t tone_sound = w.sound({.base_key = kToneKey, .detune = kToneDetune, .attack = 8000, .decay = 250000,
-                                       .release = 120000, .attack_volume = 127, .decay_volume = 80, .wave = tone_wave});
+  const uint32_t tone_sound = w.sound({.base_key = kToneKey,
+                                       .detune = kToneDetune,
+                                       .attack = 8000,
+                                       .decay = 250000,
+                                       .release = 120000,
+                                       .attack_volume = 127,
+                                       .decay_volume = 80,
+                                       .wave = tone_wave});
   r.music_instrument = w.instrument({tone_sound}, {.volume = 127, .pan = 64, .priority = 10});
   r.music_bank_file = w.bank_file({w.bank({r.music_instrument})});
 
@@ -418,8 +431,7 @@ void write_voice_line_data(DataImageWriter out, const SoundRom& rom) {
 void write_effect_params(DataImageWriter out) {
   const int32_t words[] = {2, 1536,
                            // input, output, feedback, feed-forward, gain, rate (mHz), depth (1/1000), cut-off
-                           0, 560, 0x2000, 0, 0x2800, 0, 0, 0x3000,
-                           600, 1400, 0x1800, 0, 0x1C00, 300, 10, 0};
+                           0, 560, 0x2000, 0, 0x2800, 0, 0, 0x3000, 600, 1400, 0x1800, 0, 0x1C00, 300, 10, 0};
   for (uint32_t i = 0; i < std::size(words); i++)
     out.put_u32(gs::data::kSynthEffectParams + 4 * i, static_cast<uint32_t>(words[i]));
 }

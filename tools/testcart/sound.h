@@ -18,9 +18,9 @@
 namespace testcart::sound {
 
 // Sound ids the cartridge defines, for the other modules' data.
-inline constexpr int32_t kHitSound = 306;      // the player hurt by a loud hitter (game code)
-inline constexpr int32_t kTriggerSound = 412;  // an object's trigger (game code); also the level's switch
-inline constexpr int32_t kPickupSound = 703;   // the level's pickup: two variants
+inline constexpr int32_t kHitSound = 306;       // the player hurt by a loud hitter (game code)
+inline constexpr int32_t kTriggerSound = 412;   // an object's trigger (game code); also the level's switch
+inline constexpr int32_t kPickupSound = 703;    // the level's pickup: two variants
 inline constexpr int32_t kVolumePreview = 353;  // the options menu's effects volume (game code)
 inline constexpr int32_t kMenuSelect = 750, kMenuCursor = 751;  // the front end's (game code)
 // The spoken line: line 0 of voice bank 0, which every character speaks; the

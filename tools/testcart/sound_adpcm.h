@@ -27,7 +27,7 @@ struct DecoderConstants {
 };
 
 struct Encoded {
-  std::vector<uint8_t> frames;  // 9 bytes per 16 samples
+  std::vector<uint8_t> frames;   // 9 bytes per 16 samples
   std::vector<int16_t> decoded;  // what the decoder makes of them, frame by frame
 };
 
@@ -36,8 +36,7 @@ struct Encoded {
 std::vector<int16_t> book_coefficients(const std::vector<Predictor>& book);
 // samples is padded with zeros to whole frames; the history before the first
 // frame is zero, as the decoder starts.
-Encoded encode(const std::vector<int16_t>& samples, const std::vector<Predictor>& book,
-               const DecoderConstants& k = {});
+Encoded encode(const std::vector<int16_t>& samples, const std::vector<Predictor>& book, const DecoderConstants& k = {});
 // Frames decoded as the microcode decodes them.
 std::vector<int16_t> decode(const std::vector<uint8_t>& frames, const std::vector<Predictor>& book,
                             const DecoderConstants& k = {});

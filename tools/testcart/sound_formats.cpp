@@ -201,8 +201,9 @@ CseqTrack& CseqTrack::program(uint8_t channel, uint8_t program) {
 }
 
 CseqTrack& CseqTrack::tempo(uint32_t us) {
-  plain_bytes({kMeta, kMetaTempo, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)},
-              Kind::meta);
+  plain_bytes(
+      {kMeta, kMetaTempo, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)},
+      Kind::meta);
   return *this;
 }
 
@@ -228,7 +229,7 @@ CseqTrack& CseqTrack::end() {
 
 Blob CseqTrack::bytes() const {
   Blob out;
-  std::vector<int64_t> stored(m_plain.size(), -1);  // stored position where plain byte i stands as itself
+  std::vector<int64_t> stored(m_plain.size(), -1);   // stored position where plain byte i stands as itself
   std::vector<size_t> begun(m_plain.size() + 1, 0);  // stored position where the emission of plain byte i began
   size_t i = 0;
   while (i < m_plain.size()) {
@@ -237,8 +238,9 @@ Blob CseqTrack::bytes() const {
     size_t best_len = 0, best_from = 0;
     for (size_t j = 0; j < i && m_kind[i] == Kind::note; j++) {
       size_t n = 0;
-      while (n < kLongestRepeat && i + n < m_plain.size() && j + n < i && m_kind[i + n] == Kind::note && stored[j + n] >= 0 &&
-             stored[j + n] == stored[j] + static_cast<int64_t>(n) && m_plain[j + n] == m_plain[i + n])
+      while (n < kLongestRepeat && i + n < m_plain.size() && j + n < i && m_kind[i + n] == Kind::note &&
+             stored[j + n] >= 0 && stored[j + n] == stored[j] + static_cast<int64_t>(n) &&
+             m_plain[j + n] == m_plain[i + n])
         n++;
       const uint64_t back = out.size() - static_cast<uint64_t>(stored[j] < 0 ? 0 : stored[j]);
       if (n > best_len && stored[j] >= 0 && back <= kFarthestBack) {
@@ -366,8 +368,8 @@ Blob sound_data_block(const std::vector<DefinitionDesc>& defs, const std::vector
     weights.push_back(d.weight);
     definitions.push_back(definition(d));
   }
-  const Blob effects = offset_block({words(ids), words(weights), offset_block(definitions), envelopes(volume),
-                                     envelopes(pitch), envelopes(pan)});
+  const Blob effects = offset_block(
+      {words(ids), words(weights), offset_block(definitions), envelopes(volume), envelopes(pitch), envelopes(pan)});
   std::vector<int32_t> track_ids;
   std::vector<Blob> pairs;
   for (const TrackDesc& t : tracks) {

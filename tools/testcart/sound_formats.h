@@ -89,14 +89,15 @@ struct InstrumentDesc {
 
 struct LoopDesc {
   uint32_t start = 0, end = 0;  // samples
-  int32_t count = -1;          // -1 forever
+  int32_t count = -1;           // -1 forever
 };
 
 // Bank records laid out one after another, each from a 16-byte boundary and
 // zeroed first.
 class BankWriter {
  public:
-  BankWriter(Sink& out, uint32_t at, uint32_t default_wave = 0) : m_out(out), m_next(at), m_default_wave(default_wave) {}
+  BankWriter(Sink& out, uint32_t at, uint32_t default_wave = 0)
+      : m_out(out), m_next(at), m_default_wave(default_wave) {}
   uint32_t take(uint32_t bytes);
   uint32_t next() const { return m_next; }
 

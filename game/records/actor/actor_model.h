@@ -26,11 +26,11 @@ struct AttachmentRecord {
 };
 inline constexpr uint32_t kAttachPublished = 16;  // the kind whose point an actor of behaviour 12 publishes
 inline constexpr uint8_t kBehaviourPublishes = 12;
-inline constexpr uint16_t kAttachFlag = 0x2;      // the bit actor_attach_flag_set sets
+inline constexpr uint16_t kAttachFlag = 0x2;  // the bit actor_attach_flag_set sets
 
-inline constexpr uint32_t kPoseWorkspaceNodes = 128;  // the most nodes a model has
+inline constexpr uint32_t kPoseWorkspaceNodes = 128;   // the most nodes a model has
 inline constexpr uint16_t kTypeNoShadowCaster = 1200;  // of record kind 1
-inline constexpr uint16_t kFloorNoShadow = 0x4000;    // CollisionTriangle::flags
+inline constexpr uint16_t kFloorNoShadow = 0x4000;     // CollisionTriangle::flags
 inline constexpr float kShadowFarthest = 20000.0f;
 
 // Game data and globals.
@@ -39,7 +39,7 @@ namespace actor_model_data {
 inline constexpr guest::Global<float> kShadowMaxHeight{0x800A7C54};
 inline constexpr guest::Global<float> kShadowSineScale{0x800A7C58};
 inline constexpr guest::Global<float> kShadowAlphaScale{0x800A7C5C};
-inline constexpr guest::Global<float> kShadowGrowth{0x800A7C64};   // size per unit of height
+inline constexpr guest::Global<float> kShadowGrowth{0x800A7C64};  // size per unit of height
 inline constexpr guest::Global<float> kShadowStyleScale{0x800A7C68};
 inline constexpr guest::Global<float> kShadowLiftStyled{0x800A7C6C};
 inline constexpr guest::Global<float> kShadowLift{0x800A7C70};

@@ -15,8 +15,8 @@ inline constexpr guest::Global<float> kAlertLevels[3] = {{0x800A8BF4}, {0x800A8B
 inline constexpr uint32_t kLastAlertPoint = 0x800AF3AC;  // three floats, written by every alert that rises
 // func_00246D88: the three state-table chains that answer 0.
 inline constexpr uint32_t kQuietTables[3] = {0x800B01E8, 0x800B0268, 0x800B02E8};
-inline constexpr guest::Global<float> kValue{0x800A8C04};       // func_00246DCC
-inline constexpr guest::Global<float> kValue1009{0x800A8C08};   // the same for type 1009
+inline constexpr guest::Global<float> kValue{0x800A8C04};      // func_00246DCC
+inline constexpr guest::Global<float> kValue1009{0x800A8C08};  // the same for type 1009
 }  // namespace alert_data
 
 inline constexpr uint16_t kType1009 = 1009;

@@ -20,7 +20,7 @@ struct ClipDirectory {
   static constexpr guest::Field<uint32_t> clip_count{0x04};
   static constexpr uint32_t ids = 0x08;  // s32 per clip in clip order, ascending
 };
-inline constexpr int32_t kBankBox = 0;      // bank entry 0: the model's local box
+inline constexpr int32_t kBankBox = 0;  // bank entry 0: the model's local box
 inline constexpr int32_t kBankClips = 1;
 
 inline constexpr int32_t kNoClip = -1;

@@ -27,7 +27,7 @@ inline constexpr guest::Field<uint16_t> m6a{0x6A};
 inline constexpr guest::Field<uint16_t> m6c{0x6C};
 inline constexpr guest::Field<uint16_t> m6e{0x6E};
 inline constexpr guest::Field<uint16_t> m70{0x70};
-inline constexpr guest::Field<int16_t> m72{0x72};   // signed: bit 15 widens to bits 16..31
+inline constexpr guest::Field<int16_t> m72{0x72};            // signed: bit 15 widens to bits 16..31
 inline constexpr guest::Field<uint16_t> m72_unsigned{0x72};  // as func_002428A4 reads it
 inline constexpr guest::Field<int16_t> m74{0x74};
 inline constexpr guest::Field<int32_t> fixed_anim{0x1C};  // creature block: the type's one animation, 0 none
@@ -71,8 +71,8 @@ inline constexpr uint32_t k5cc = 0x800AF220;
 inline constexpr uint32_t k5ag = 0x800AF370;
 }  // namespace flag_tables
 
-inline constexpr uint16_t kType1017 = 1017;             // animates with one of two ids, by controller +0x188
-inline constexpr uint32_t kCreatureFlag2Raised = 0x4;   // ActorStateController::creature_flags2
+inline constexpr uint16_t kType1017 = 1017;            // animates with one of two ids, by controller +0x188
+inline constexpr uint32_t kCreatureFlag2Raised = 0x4;  // ActorStateController::creature_flags2
 inline constexpr int32_t kAnim1017Lowered = 2010, kAnim1017Raised = 2011;
 
 }  // namespace game::actor

@@ -12,12 +12,12 @@ namespace game::actor {
 // The box description of a kind-2 ActorDescriptor.
 namespace box_desc {
 
-inline constexpr guest::Field<uint32_t> flags{0x14};  // kBoxReachesFloor
-inline constexpr guest::Field<uint16_t> shape{0x18};  // kBoxShape*
-inline constexpr guest::Field<float> radius{0x1C};    // shape 1
-inline constexpr guest::Field<float> size_x{0x20};    // shape 2
-inline constexpr guest::Field<float> height{0x24};    // of the top above the centre
-inline constexpr guest::Field<float> size_z{0x28};    // shape 2
+inline constexpr guest::Field<uint32_t> flags{0x14};        // kBoxReachesFloor
+inline constexpr guest::Field<uint16_t> shape{0x18};        // kBoxShape*
+inline constexpr guest::Field<float> radius{0x1C};          // shape 1
+inline constexpr guest::Field<float> size_x{0x20};          // shape 2
+inline constexpr guest::Field<float> height{0x24};          // of the top above the centre
+inline constexpr guest::Field<float> size_z{0x28};          // shape 2
 inline constexpr guest::ArrayField<float, 3> centre{0x2C};  // offset from the actor's position
 }  // namespace box_desc
 

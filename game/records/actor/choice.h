@@ -18,7 +18,8 @@ struct WeightedChoice {
   static constexpr int16_t capacity = 24;
   static constexpr uint32_t size = 100;
 };
-static_assert(WeightedChoice::pairs + WeightedChoice::capacity * math::ChoicePair::size + math::ChoicePair::weight.off ==
+static_assert(WeightedChoice::pairs + WeightedChoice::capacity * math::ChoicePair::size +
+                  math::ChoicePair::weight.off ==
               WeightedChoice::size);
 
 }  // namespace game::actor

@@ -26,7 +26,7 @@ inline constexpr uint16_t kType2003 = 2003, kType2004 = 2004, kType1018 = 1018;
 // Game data of the look-at, transform, draw and contact callbacks.
 namespace look_data {
 
-inline constexpr Global<float> kEyeShare{0x800A8AA4};       // of the collision height
+inline constexpr Global<float> kEyeShare{0x800A8AA4};  // of the collision height
 inline constexpr Global<float> kYawLow{0x800A8AA8};
 inline constexpr Global<float> kYawHigh{0x800A8AAC};
 inline constexpr Global<float> kPitchLow2003{0x800A8AB0};
@@ -35,7 +35,7 @@ inline constexpr Global<float> kPitchLow{0x800A8AB8};
 inline constexpr Global<float> kPitchHigh{0x800A8ABC};
 inline constexpr Global<float> kShareRate{0x800A8AC0};
 inline constexpr Global<float> kFlashColour{0x800A8C18};
-inline constexpr Global<float> kFlashAlpha{0x800A8C1C};     // times the timer
+inline constexpr Global<float> kFlashAlpha{0x800A8C1C};  // times the timer
 inline constexpr Global<float> kHalfHeading{0x800A8C28};
 inline constexpr Global<float> kFadeRate{0x800A8CF8};
 inline constexpr Global<float> kFadeStart{0x800A8CFC};
@@ -74,7 +74,7 @@ inline constexpr Global<float> kGoalTurn1009{0x800A8B80};
 inline constexpr Global<float> kGoalTurnBoost{0x800A8B84};
 inline constexpr Global<float> kFacing{0x800A8B88};
 inline constexpr Global<float> kFacing1009{0x800A8B8C};
-inline constexpr Global<float> kReachPath{0x800A8B90};       // hunt kinds 3 and 7
+inline constexpr Global<float> kReachPath{0x800A8B90};  // hunt kinds 3 and 7
 inline constexpr Global<float> kReach{0x800A8B94};
 inline constexpr Global<float> kReachGoalAdd{0x800A8B98};
 inline constexpr Global<float> kTurnInPlaceLeft{0x800A8B9C};  // magnitude of a negative angle
@@ -141,7 +141,7 @@ inline constexpr Global<float> kCruiseClimbMax{0x800A8DD0};
 inline constexpr Global<float> kCruiseClimbMin{0x800A8DD4};
 inline constexpr Global<float> kCruiseGuard{0x800A8DD8};
 inline constexpr Global<float> kBiteReach{0x800A8DDC};
-inline constexpr Global<float> kBiteLeft{0x800A8DE0};   // magnitude of a negative angle
+inline constexpr Global<float> kBiteLeft{0x800A8DE0};  // magnitude of a negative angle
 inline constexpr Global<float> kBiteRight{0x800A8DE4};
 inline constexpr Global<float> kSpotRadiusLow{0x800A8DE8};
 inline constexpr Global<float> kSpotRadiusHigh{0x800A8DEC};

@@ -23,12 +23,12 @@ inline constexpr uint32_t kHitKindMask = 0x780000;
 // Creature behaviour words read here (controller offsets).
 namespace reaction {
 
-inline constexpr Field<float> pitch{0x154};          // flyers
+inline constexpr Field<float> pitch{0x154};  // flyers
 inline constexpr Field<float> bank{0x158};
-inline constexpr Field<uint32_t> holder{0x154};      // held objects: the actor holding it
-inline constexpr Field<int32_t> start_anim{0x154};   // actor_anim_start_reset's animation id
-inline constexpr Field<float> tilt{0x154};           // turrets
-inline constexpr Field<uint32_t> linked{0x15C};      // a holder's carried actor
+inline constexpr Field<uint32_t> holder{0x154};     // held objects: the actor holding it
+inline constexpr Field<int32_t> start_anim{0x154};  // actor_anim_start_reset's animation id
+inline constexpr Field<float> tilt{0x154};          // turrets
+inline constexpr Field<uint32_t> linked{0x15C};     // a holder's carried actor
 inline constexpr Field<float> turn_rate{0x160};
 inline constexpr Field<float> rest_scale{0x164};
 inline constexpr Field<float> wander_timer{0x16C};
@@ -119,8 +119,8 @@ inline constexpr Global<float> kHoverLow{0x800A8E54};
 // Turret tuning of a kind-4 descriptor.
 namespace turret_desc {
 
-inline constexpr Field<float> turn_rate{0x48};   // turn and tilt
-inline constexpr Field<float> yaw_limit{0x4C};   // around the rest direction
+inline constexpr Field<float> turn_rate{0x48};  // turn and tilt
+inline constexpr Field<float> yaw_limit{0x4C};  // around the rest direction
 inline constexpr Field<float> view_range{0x50};
 inline constexpr Field<float> view_angle{0x54};
 inline constexpr Field<float> fire_range{0x58};
@@ -142,7 +142,7 @@ inline constexpr Global<float> kFireFactor{0x800A8F40};
 inline constexpr Global<float> kEyeFactor{0x800A8F44};
 inline constexpr Global<float> kYawUnlimited{0x800A8F48};
 inline constexpr Global<float> kMidpoint{0x800A8F54};
-inline constexpr Global<float> kDropSpeed{0x800A8F70};   // holder not throwing
+inline constexpr Global<float> kDropSpeed{0x800A8F70};  // holder not throwing
 inline constexpr Global<float> kDropLift{0x800A8F74};
 inline constexpr Global<float> kTimeLow{0x800A8F78};
 inline constexpr Global<float> kTimeHigh{0x800A8F7C};

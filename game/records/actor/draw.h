@@ -12,8 +12,8 @@ namespace game::actor {
 // Game data read here.
 namespace draw_data {
 
-inline constexpr guest::Global<float> kLightHeight{0x800A7C40};   // part of the collision height
-inline constexpr guest::Global<float> kHalfAngle{0x800A7CBC};     // heading to quaternion half-angle
+inline constexpr guest::Global<float> kLightHeight{0x800A7C40};  // part of the collision height
+inline constexpr guest::Global<float> kHalfAngle{0x800A7CBC};    // heading to quaternion half-angle
 }  // namespace draw_data
 
 inline constexpr uint16_t kTypeNoShadow = 1014;

@@ -12,7 +12,7 @@ namespace game::actor {
 
 // Game data: 8-byte entries up to the first whose mask is kFlagAnimEnd.
 struct FlagAnimEntry {
-  static constexpr guest::Field<uint32_t> mask{0x00};  // 0 separates groups
+  static constexpr guest::Field<uint32_t> mask{0x00};    // 0 separates groups
   static constexpr guest::Field<int32_t> anim_id{0x04};  // the first entry's is the table's default
   static constexpr uint32_t size = 0x08;
 };

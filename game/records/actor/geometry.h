@@ -17,13 +17,13 @@ using guest::Global;
 // Game data the geometry operations read.
 namespace geometry_data {
 
-inline constexpr Global<float> kLookForward{0x800A7C08};   // forward length; w of the plain turn
+inline constexpr Global<float> kLookForward{0x800A7C08};  // forward length; w of the plain turn
 inline constexpr Global<float> kLookConeScale{0x800A7C0C};
 inline constexpr Global<float> kLookHeightShare{0x800A7C10};
 inline constexpr Global<float> kLookEaseScale{0x800A7C14};
 inline constexpr Global<float> kLookEaseBase{0x800A7C18};
 inline constexpr Global<float> kLookTurnScale{0x800A7C1C};
-inline constexpr Global<float> kLookNoneW{0x800A7C20};     // w of the turn when nothing is in the cone
+inline constexpr Global<float> kLookNoneW{0x800A7C20};  // w of the turn when nothing is in the cone
 inline constexpr Global<float> kFloatConst{0x800A7CC0};
 inline constexpr Global<float> kScaleFactor{0x800A7CC4};
 inline constexpr Global<float> kNoBankValue{0x800A7CC8};
@@ -40,7 +40,7 @@ inline constexpr Global<float> kThreatAngleUpper{0x800A89EC};
 inline constexpr Global<float> kThreatAngleLower{0x800A89F0};
 inline constexpr Global<float> kThreatProbeUpper{0x800A89F4};
 inline constexpr Global<float> kThreatProbeLower{0x800A89F8};
-inline constexpr Global<float> kThreatBandLow{0x800A8A04};   // excluded: strictly between low and high
+inline constexpr Global<float> kThreatBandLow{0x800A8A04};  // excluded: strictly between low and high
 inline constexpr Global<float> kThreatBandHigh{0x800A8A08};
 inline constexpr Global<float> kThreatProbeLength{0x800A8A0C};
 inline constexpr Global<float> kThreatConeFactor{0x800A8A10};

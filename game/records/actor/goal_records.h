@@ -17,14 +17,14 @@ using guest::Global;
 
 // 0x44 bytes, owned by the caller (usually on its stack).
 struct ActorGoal {
-  static constexpr Field<int32_t> kind{0x00};              // kGoal*
-  static constexpr Field<uint32_t> target{0x04};           // the target it was built for, 0 none
-  static constexpr Field<float> angle{0x08};               // turn toward the goal, wrapped
+  static constexpr Field<int32_t> kind{0x00};     // kGoal*
+  static constexpr Field<uint32_t> target{0x04};  // the target it was built for, 0 none
+  static constexpr Field<float> angle{0x08};      // turn toward the goal, wrapped
   static constexpr ArrayField<float, 3> point{0x0C};
-  static constexpr ArrayField<float, 3> offset{0x18};      // point minus the actor's position
+  static constexpr ArrayField<float, 3> offset{0x18};  // point minus the actor's position
   static constexpr Field<float> distance{0x24};
-  static constexpr ArrayField<float, 3> point_flat{0x28};  // y 0
-  static constexpr ArrayField<float, 3> offset_flat{0x34}; // y 0
+  static constexpr ArrayField<float, 3> point_flat{0x28};   // y 0
+  static constexpr ArrayField<float, 3> offset_flat{0x34};  // y 0
   static constexpr Field<float> distance_flat{0x40};
   static constexpr uint32_t size = 0x44;
 };
@@ -33,7 +33,7 @@ using SteerResult = ActorGoal;  // actor_steer_target's name for it
 
 // The pair actor_goals_update fills for a creature.
 struct ActorGoals {
-  static constexpr uint32_t threat = 0x00;            // for the threat actor (controller +0x74)
+  static constexpr uint32_t threat = 0x00;             // for the threat actor (controller +0x74)
   static constexpr uint32_t target = ActorGoal::size;  // for the current target (controller +0x78)
   static constexpr uint32_t size = 2 * ActorGoal::size;
 };
@@ -54,7 +54,7 @@ struct PathPoint {
   static constexpr ArrayField<float, 3> position{0x00};
   static constexpr Field<uint32_t> floor{0x0C};
   static constexpr Field<float> heading{0x10};
-  static constexpr Field<uint16_t> flags{0x14};  // kPathPointFacing
+  static constexpr Field<uint16_t> flags{0x14};       // kPathPointFacing
   static constexpr Field<uint16_t> anim_mask1{0x16};  // idle animations at the point (func_00245AC8)
   static constexpr Field<uint16_t> anim_mask2{0x18};
 };
@@ -68,8 +68,8 @@ inline constexpr auto goal_target = ActorStateController::target_actor;
 inline constexpr auto hunt_target = ActorStateController::steer_object;
 inline constexpr auto route_heading = ActorStateController::desired_heading;
 inline constexpr auto home_heading = ActorStateController::unk_84;
-inline constexpr Field<float> wander_timer{0x17C};    // 0: pick a new wander point
-inline constexpr Field<float> state11_timer{0x190};   // copy of the wander timer given with state 11
+inline constexpr Field<float> wander_timer{0x17C};   // 0: pick a new wander point
+inline constexpr Field<float> state11_timer{0x190};  // copy of the wander timer given with state 11
 }  // namespace goal_fields
 
 // Controller flags of goals and target choice.
@@ -83,14 +83,13 @@ inline constexpr uint32_t kFlags2NewWander = 0x40;
 inline constexpr uint32_t kFlags2Wandering = 0x80;
 
 // Behaviour byte values (behaviour_slots::ids) tested here.
-inline constexpr uint8_t kBehaviourChase = 8;   // of the slot the behaviour mode selects
+inline constexpr uint8_t kBehaviourChase = 8;  // of the slot the behaviour mode selects
 inline constexpr uint8_t kBehaviourWander = 10;
 inline constexpr uint8_t kBehaviour11 = 11, kBehaviour12 = 12, kBehaviour17 = 17, kBehaviour20 = 20;
 
 inline constexpr int8_t kState7 = 7;  // the wander kind does not apply in it
 inline constexpr int8_t kStateWanderPause = 11;
-inline constexpr int8_t kStateFollowPath = 12;    // kind-1 creatures follow their path in it
-
+inline constexpr int8_t kStateFollowPath = 12;  // kind-1 creatures follow their path in it
 
 inline constexpr int32_t kRankLimitReset = 255;
 inline constexpr uint32_t kMaxListedActors = 112;  // candidates the actor-array walk lists

@@ -17,8 +17,8 @@ struct HitRecord {
   // hazard kind); actor_resize_double doubles it and some hooks read it as
   // the damage.
   static constexpr guest::Field<int32_t> kind{0x04};
-  static constexpr guest::Field<float> amount{0x08};     // 0.0 for kinds without one
-  static constexpr guest::Field<uint32_t> flags{0x0C};   // 0x80000 on every hit of constant arguments
+  static constexpr guest::Field<float> amount{0x08};    // 0.0 for kinds without one
+  static constexpr guest::Field<uint32_t> flags{0x0C};  // 0x80000 on every hit of constant arguments
   static constexpr guest::Field<uint32_t> extra{0x10};
   static constexpr uint32_t size = 0x14;
 };
@@ -34,12 +34,12 @@ struct ItemDrop {
 // Game data read here.
 namespace drop_data {
 
-inline constexpr uint32_t kDropTable = 0x800AE51C;               // actor_drop_items' ItemDrop table
-inline constexpr guest::Global<float> kDropValueLow{0x800A8A1C};   // actor_drop_items' random value range
+inline constexpr uint32_t kDropTable = 0x800AE51C;                // actor_drop_items' ItemDrop table
+inline constexpr guest::Global<float> kDropValueLow{0x800A8A1C};  // actor_drop_items' random value range
 inline constexpr guest::Global<float> kDropValueHigh{0x800A8A20};
-inline constexpr guest::Global<float> kFromValueLow{0x800A8A84};   // actor_drop_items_from's
+inline constexpr guest::Global<float> kFromValueLow{0x800A8A84};  // actor_drop_items_from's
 inline constexpr guest::Global<float> kFromValueHigh{0x800A8A88};
-inline constexpr guest::Global<float> kSpawnIdentityW{0x800A8A78}; // orientation of objects spawned from non-actors
+inline constexpr guest::Global<float> kSpawnIdentityW{0x800A8A78};  // orientation of objects spawned from non-actors
 }  // namespace drop_data
 
 }  // namespace game::actor

@@ -18,7 +18,7 @@ inline constexpr guest::Field<float> progress{0x60};    // controller: 0 at the 
 inline constexpr guest::Field<float> bob_phase{0x16C};  // controller
 inline constexpr guest::Field<uint32_t> options{0x38};  // descriptor: kPlatform* bits
 inline constexpr guest::Field<float> travel_time{0x4C};
-inline constexpr guest::Field<float> bob_rate{0x5C};    // phase per frame step
+inline constexpr guest::Field<float> bob_rate{0x5C};  // phase per frame step
 inline constexpr guest::Field<float> wait_start{0x60};
 inline constexpr guest::Field<float> wait_end{0x64};
 // Motion: descriptor.
@@ -28,18 +28,18 @@ inline constexpr guest::Field<uint8_t> bob_mode{0x3C};     // 0 one sine, 1 four
 inline constexpr guest::Field<uint8_t> curve{0x3D};        // 0 eased, other linear
 inline constexpr guest::Field<uint8_t> turn_mode{0x3E};    // 0 with the trip, 1 spin unless the state says, 2 spin
 inline constexpr guest::Field<float> rise{0x40};
-inline constexpr guest::Field<float> distance{0x44};       // horizontal, shapes other than 0
-inline constexpr guest::Field<float> direction{0x48};      // radians about the vertical
+inline constexpr guest::Field<float> distance{0x44};   // horizontal, shapes other than 0
+inline constexpr guest::Field<float> direction{0x48};  // radians about the vertical
 inline constexpr guest::Field<float> turn{0x50};
 inline constexpr guest::Field<float> initial_progress{0x54};
 inline constexpr guest::Field<float> bob_amplitude{0x58};
-inline constexpr guest::Field<float> sink_delay{0x68};     // weight time before sinking
+inline constexpr guest::Field<float> sink_delay{0x68};  // weight time before sinking
 inline constexpr guest::Field<float> sink_depth{0x6C};
 inline constexpr guest::Field<float> sink_duration{0x70};
 // Motion: controller.
-inline constexpr guest::Field<uint8_t> sink_state{0x33};   // kSink*
+inline constexpr guest::Field<uint8_t> sink_state{0x33};  // kSink*
 inline constexpr guest::Field<float> sink_timer{0x40};
-inline constexpr guest::ArrayField<float, 3> goal{0x50};   // this frame's position, moved to by the actor update
+inline constexpr guest::ArrayField<float, 3> goal{0x50};  // this frame's position, moved to by the actor update
 inline constexpr guest::Field<float> home_heading{0x84};
 inline constexpr guest::ArrayField<float, 3> start{0x88};  // the placement position
 inline constexpr guest::Field<float> weight_timer{0x154};
@@ -65,8 +65,8 @@ inline constexpr uint32_t kPlatformStartWaitsForPlayerOff = 0x400;
 inline constexpr uint32_t kPlatformEndWaitsForPlayerOff = 0x800;
 inline constexpr uint32_t kPlatformBackOnlyWithPlayer = 0x8000;
 inline constexpr uint32_t kPlatformBackPausedByPlayer = 0x20000;
-inline constexpr uint32_t kPlatformSinks = 0x400000;            // and rises again
-inline constexpr uint32_t kPlatformDrops = 0x800000;            // for good, when it does not sink
+inline constexpr uint32_t kPlatformSinks = 0x400000;  // and rises again
+inline constexpr uint32_t kPlatformDrops = 0x800000;  // for good, when it does not sink
 inline constexpr uint32_t kPlatformShakesFirst = 0x1000000;
 inline constexpr uint32_t kPlatformSunkOutOfPlay = 0x2000000;
 inline constexpr uint32_t kPlatformWeighedByPlayer = 0x4000000;  // else by anything, and runs on
@@ -83,8 +83,8 @@ inline constexpr uint8_t kSinkShaking = 3;
 inline constexpr uint8_t kSinkDropping = 4;
 
 // Platform controller flags.
-inline constexpr uint32_t kPlatformSomethingOn = 0x8000;     // set by the contact code
-inline constexpr uint32_t kPlatformPlayerOn = 0x10000;        // set by the contact code
+inline constexpr uint32_t kPlatformSomethingOn = 0x8000;  // set by the contact code
+inline constexpr uint32_t kPlatformPlayerOn = 0x10000;    // set by the contact code
 inline constexpr uint32_t kPlatformDepartRequest = 0x1000000;
 inline constexpr uint32_t kPlatformReturnRequest = 0x2000000;
 
@@ -101,28 +101,28 @@ inline constexpr guest::Global<float> kShakeHigh{0x800A8E78};
 inline constexpr guest::Global<float> kShakeTime{0x800A8E7C};
 inline constexpr guest::Global<float> kProgressMax{0x800A8E80};  // largest progress placed
 inline constexpr guest::Global<float> kBobFrequency2{0x800A8E84};
-inline constexpr guest::Global<float> kBobGain{0x800A8E88};      // of the four-sine bob
+inline constexpr guest::Global<float> kBobGain{0x800A8E88};  // of the four-sine bob
 inline constexpr guest::Global<float> kBobFrequency3{0x800A8E8C};
 inline constexpr guest::Global<float> kBobFrequency4{0x800A8E90};
-inline constexpr guest::Global<float> kSpin{0x800A8E94};         // turn per call of modes 1 and 2
+inline constexpr guest::Global<float> kSpin{0x800A8E94};  // turn per call of modes 1 and 2
 inline constexpr guest::Global<float> kBobPhasePerProgress{0x800A8EAC};
 inline constexpr guest::Global<float> kHalfAngle{0x800A8EB0};
-inline constexpr float kPositionLimit = 20000.0f;                // from the origin
+inline constexpr float kPositionLimit = 20000.0f;  // from the origin
 }  // namespace platform_data
 
 // Spawner words.
 namespace spawner {
 
-inline constexpr guest::Field<uint32_t> mode{0x18};        // descriptor: kSpawn*
+inline constexpr guest::Field<uint32_t> mode{0x18};  // descriptor: kSpawn*
 inline constexpr guest::Field<int16_t> spawns{0x1C};
 inline constexpr guest::Field<float> delay_low{0x20};
 inline constexpr guest::Field<float> delay_high{0x24};
-inline constexpr guest::Field<int16_t> child_type{0x28};   // type index (actors) or type-id index (items)
+inline constexpr guest::Field<int16_t> child_type{0x28};       // type index (actors) or type-id index (items)
 inline constexpr guest::Field<int16_t> child_placement{0x2A};  // -1 none
 inline constexpr guest::ArrayField<float, 3> child_scale{0x2C};
 inline constexpr guest::Field<int16_t> object_kind{0x38};
-inline constexpr guest::Field<float> delay{0x60};          // controller: until the next spawn
-inline constexpr guest::Field<int32_t> live{0x154};        // controller: the pools count through its address
+inline constexpr guest::Field<float> delay{0x60};    // controller: until the next spawn
+inline constexpr guest::Field<int32_t> live{0x154};  // controller: the pools count through its address
 }  // namespace spawner
 
 inline constexpr uint32_t kSpawnTemplate = 0;  // an actor or a world item of the placement table
@@ -146,7 +146,7 @@ inline constexpr guest::Field<float> direction{0x68};  // radians about the vert
 inline constexpr guest::Field<float> speed{0x6C};
 inline constexpr guest::Field<uint8_t> patrol_back{0x33};  // controller: 0 outward, 1 back
 inline constexpr guest::ArrayField<float, 3> goal{0x50};
-inline constexpr guest::Field<float> u{0x60};          // 0 at the start
+inline constexpr guest::Field<float> u{0x60};  // 0 at the start
 inline constexpr guest::ArrayField<float, 3> start{0x88};
 inline constexpr guest::Field<float> velocity{0x158};  // change of u per call
 }  // namespace rail

@@ -20,8 +20,8 @@ inline constexpr guest::Global<float> kKind4Offset{0x800A7BFC};  // kind 4: head
 inline constexpr guest::Global<float> kHeadingOffset{0x800A7C00};
 inline constexpr guest::Global<float> kHeadingHalf{0x800A7C04};
 inline constexpr guest::Global<float> kBendScale{0x800A7CE0};
-inline constexpr guest::Global<float> kBendLevel5{0x800A7CE4};   // the factor of level 5
-inline constexpr guest::Global<float> kBendPivot{0x800A7CE8};    // translation factor around the turn
+inline constexpr guest::Global<float> kBendLevel5{0x800A7CE4};  // the factor of level 5
+inline constexpr guest::Global<float> kBendPivot{0x800A7CE8};   // translation factor around the turn
 inline constexpr uint32_t kBendTable = 0x800AC94C;              // 26 floats by 25 minus the countdown
 }  // namespace orientation_data
 
@@ -39,8 +39,8 @@ inline constexpr guest::ArrayField<float, 3> point{0x30};
 
 // A node record of the model (block 1 of its node-table entry).
 struct ModelNodeInfo {
-  static constexpr guest::Field<int8_t> parent{0x60};   // -1 for the root
-  static constexpr guest::Field<uint8_t> flags{0x61};   // low two bits kNodeNoReaction: never bent
+  static constexpr guest::Field<int8_t> parent{0x60};  // -1 for the root
+  static constexpr guest::Field<uint8_t> flags{0x61};  // low two bits kNodeNoReaction: never bent
 };
 inline constexpr uint8_t kNodeNoReaction = 0x3;
 

@@ -13,11 +13,11 @@ namespace game::actor {
 namespace aim_data {
 
 // The mounted shooter's swivel and pitch.
-inline constexpr guest::Global<float> kSwivelBase{0x800A7FF4};   // K1
-inline constexpr guest::Global<float> kSwivelAdd{0x800A7FF8};    // K2
-inline constexpr guest::Global<float> kHalfAngle{0x800A7FFC};    // K3: angle to half angle
+inline constexpr guest::Global<float> kSwivelBase{0x800A7FF4};       // K1
+inline constexpr guest::Global<float> kSwivelAdd{0x800A7FF8};        // K2
+inline constexpr guest::Global<float> kHalfAngle{0x800A7FFC};        // K3: angle to half angle
 inline constexpr guest::Global<float> kMountedAimShare{0x800A8000};  // K4: of the player's height
-inline constexpr guest::Global<float> kPitchBase{0x800A8004};    // K5
+inline constexpr guest::Global<float> kPitchBase{0x800A8004};        // K5
 // The general case.
 inline constexpr guest::Global<float> kForwardActor{0x800A8008};  // F1
 inline constexpr guest::Global<float> kForward{0x800A800C};       // F2: without an actor shooter

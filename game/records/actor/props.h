@@ -18,16 +18,16 @@ namespace prop_desc {
 
 inline constexpr Field<uint16_t> model_variant{0x0C};
 inline constexpr Field<int8_t> base_part{0x0E};
-inline constexpr Field<uint32_t> flags{0x14};         // kProp* / kSpinner* / kTimed*
+inline constexpr Field<uint32_t> flags{0x14};  // kProp* / kSpinner* / kTimed*
 inline constexpr Field<uint32_t> rearm_word{0x18};
 inline constexpr Field<int16_t> rearm_anim{0x1E};
-inline constexpr Field<uint32_t> item_mask{0x20};     // of the items a destroyed actor drops
-inline constexpr Field<int16_t> anim_select{0x26};    // 0 keeps the current animation
-inline constexpr Field<int16_t> rearm_a{0x28};        // -1 none
+inline constexpr Field<uint32_t> item_mask{0x20};   // of the items a destroyed actor drops
+inline constexpr Field<int16_t> anim_select{0x26};  // 0 keeps the current animation
+inline constexpr Field<int16_t> rearm_a{0x28};      // -1 none
 inline constexpr Field<int16_t> rearm_b{0x2A};
 inline constexpr Field<uint32_t> object_flags{0x38};  // kObject*
 inline constexpr Field<int32_t> x_part{0x40};
-inline constexpr Field<int32_t> z_part{0x44};         // -1 no part spins about Z
+inline constexpr Field<int32_t> z_part{0x44};  // -1 no part spins about Z
 inline constexpr Field<float> duration{0x4C};
 inline constexpr Field<float> initial_timer{0x70};
 }  // namespace prop_desc
@@ -36,7 +36,7 @@ inline constexpr Field<float> initial_timer{0x70};
 inline constexpr uint32_t kPropHurtByHits = 0x1;
 inline constexpr uint32_t kTimedRearmUnasked = 0x1;  // the re-arm timer counts while +0x158 is 0 too
 inline constexpr uint32_t kPropHurtByBlasts = 0x2;
-inline constexpr uint32_t kTimedRearmHeld = 0x2;     // no re-arm while Actor flag 0x10000 is set
+inline constexpr uint32_t kTimedRearmHeld = 0x2;  // no re-arm while Actor flag 0x10000 is set
 inline constexpr uint32_t kTimedHideAfterLoop = 0x4;
 inline constexpr uint32_t kTimedHideAfterLoopAlt = 0x20;
 inline constexpr uint32_t kPropBreaksToState2 = 0x40;
@@ -61,10 +61,10 @@ inline constexpr uint32_t kActorRemoved = 0x4;  // Actor flag of a quiet removal
 // Controller words.
 namespace prop_words {
 
-inline constexpr Field<float> timer{0x60};          // timed objects' progress, spinners' timer
+inline constexpr Field<float> timer{0x60};  // timed objects' progress, spinners' timer
 inline constexpr Field<float> spin{0x84};
-inline constexpr Field<float> x_angle{0x154};       // spinners
-inline constexpr Field<int32_t> last_anim{0x154};   // timed objects: the last started animation id
+inline constexpr Field<float> x_angle{0x154};      // spinners
+inline constexpr Field<int32_t> last_anim{0x154};  // timed objects: the last started animation id
 inline constexpr Field<uint32_t> rearm_on{0x158};
 inline constexpr Field<uint32_t> stage1_done{0x178};
 inline constexpr Field<uint32_t> stage2_done{0x17C};

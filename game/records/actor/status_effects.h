@@ -19,7 +19,7 @@ inline constexpr guest::Global<float> kTransformDurationHigh{0x800A7CD8};
 inline constexpr uint32_t kTransformSounds = 0x800A7C84;  // 4 words; low half-words are sound ids
 inline constexpr uint32_t kTransformSoundCount = 4;
 inline constexpr guest::Global<float> kResizeLongest{0x800A7CF0};
-inline constexpr guest::Global<float> kResizeFull{0x800A7CF4};     // factor between the ramps
+inline constexpr guest::Global<float> kResizeFull{0x800A7CF4};  // factor between the ramps
 inline constexpr guest::Global<float> kResizeRampTime{0x800A7CF8};
 inline constexpr guest::Global<float> kResizeRampSlope{0x800A7CFC};
 inline constexpr guest::Global<float> kResizeRampStart{0x800A7D00};
@@ -31,9 +31,9 @@ inline constexpr guest::Global<float> kResizeHigh{0x800A7D08};
 struct ResizeRamp {
   guest::Global<float> longest, full, ramp_time, slope, start, low, high;
 };
-inline constexpr ResizeRamp kResizeTickRamp{effect_data::kResizeLongest,    effect_data::kResizeFull,
-                                            effect_data::kResizeRampTime,   effect_data::kResizeRampSlope,
-                                            effect_data::kResizeRampStart,  effect_data::kResizeLow,
+inline constexpr ResizeRamp kResizeTickRamp{effect_data::kResizeLongest,   effect_data::kResizeFull,
+                                            effect_data::kResizeRampTime,  effect_data::kResizeRampSlope,
+                                            effect_data::kResizeRampStart, effect_data::kResizeLow,
                                             effect_data::kResizeHigh};
 
 }  // namespace game::actor

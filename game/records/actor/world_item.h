@@ -14,32 +14,32 @@ using guest::ArrayField;
 using guest::Field;
 
 struct WorldItem {
-  static constexpr Field<uint8_t> kind{0x00};                 // kRecordWorldItem
+  static constexpr Field<uint8_t> kind{0x00};  // kRecordWorldItem
   static constexpr Field<uint16_t> type_index{0x02};
   static constexpr ArrayField<float, 3> position{0x04};
-  static constexpr Field<uint32_t> floor{0x10};               // CollisionTriangle, 0 none
+  static constexpr Field<uint32_t> floor{0x10};  // CollisionTriangle, 0 none
   static constexpr Field<uint32_t> descriptor{0x14};
-  static constexpr ArrayField<float, 3> velocity{0x18};       // pooled items; 0 for the level's
-  static constexpr ArrayField<uint32_t, 4> drift_words{0x24}; // drift velocity and support, cleared at a pool spawn
-  static constexpr Field<uint32_t> model_key{0x34};           // a 24-byte resource naming the model
-  static constexpr uint32_t matrices = 0x38;                  // MtxFixed by frame parity
-  static constexpr uint32_t shadow_matrices = 0xB8;           // MtxFixed by frame parity
-  static constexpr Field<float> unk_138{0x138};               // 0 at a pool spawn
-  static constexpr Field<float> unk_13c{0x13C};               // a game constant at a pool spawn
+  static constexpr ArrayField<float, 3> velocity{0x18};        // pooled items; 0 for the level's
+  static constexpr ArrayField<uint32_t, 4> drift_words{0x24};  // drift velocity and support, cleared at a pool spawn
+  static constexpr Field<uint32_t> model_key{0x34};            // a 24-byte resource naming the model
+  static constexpr uint32_t matrices = 0x38;                   // MtxFixed by frame parity
+  static constexpr uint32_t shadow_matrices = 0xB8;            // MtxFixed by frame parity
+  static constexpr Field<float> unk_138{0x138};                // 0 at a pool spawn
+  static constexpr Field<float> unk_13c{0x13C};                // a game constant at a pool spawn
   static constexpr Field<float> unk_140{0x140};
   static constexpr Field<float> heading{0x144};
   static constexpr Field<float> unk_148{0x148};
-  static constexpr ArrayField<float, 6> box{0x14C};           // min x, y, z, max x, y, z
-  static constexpr Field<float> scale{0x164};                 // grows in from the initial scale
-  static constexpr Field<float> lift{0x168};                  // added to y when drawn
-  static constexpr Field<uint16_t> flags{0x16C};              // kItem*; the rest from the placement
-  static constexpr Field<uint16_t> persist_index{0x16E};      // of the item in its level
+  static constexpr ArrayField<float, 6> box{0x14C};       // min x, y, z, max x, y, z
+  static constexpr Field<float> scale{0x164};             // grows in from the initial scale
+  static constexpr Field<float> lift{0x168};              // added to y when drawn
+  static constexpr Field<uint16_t> flags{0x16C};          // kItem*; the rest from the placement
+  static constexpr Field<uint16_t> persist_index{0x16E};  // of the item in its level
   static constexpr Field<float> grow_time{0x170};
-  static constexpr Field<float> spin{0x174};                  // per frame, descriptor kind 14
-  static constexpr uint32_t light = 0x178;                    // 24-byte light sample
+  static constexpr Field<float> spin{0x174};  // per frame, descriptor kind 14
+  static constexpr uint32_t light = 0x178;    // 24-byte light sample
   static constexpr uint32_t light_copy = 0x190;
-  static constexpr Field<uint32_t> visibility{0x1A8};         // ANDed with a View's region mask
-  static constexpr Field<uint8_t> matrix_stamp{0x1AC};        // frame counter's low byte at the last build
+  static constexpr Field<uint32_t> visibility{0x1A8};   // ANDed with a View's region mask
+  static constexpr Field<uint8_t> matrix_stamp{0x1AC};  // frame counter's low byte at the last build
   static constexpr Field<uint8_t> update_stamp{0x1AD};
   static constexpr uint32_t size = 0x1B0;
 };
@@ -64,7 +64,7 @@ struct ItemPlacement {
   static constexpr Field<uint16_t> flags{0x18};
   static constexpr Field<uint16_t> persist_index{0x1A};
   static constexpr Field<uint16_t> descriptor_index{0x1C};
-  static constexpr Field<int8_t> heading{0x1E};        // level byte angle units
+  static constexpr Field<int8_t> heading{0x1E};  // level byte angle units
   static constexpr uint32_t size = 0x20;
 };
 inline constexpr uint16_t kNoItemFloor = 0xFFFF;

@@ -44,7 +44,7 @@ enum AudioOpcode : uint32_t {
 
 // DMEM buffers. A chunk is at most 160 samples, so a buffer spans at most
 // 0x140 bytes and a chunk's interleaved stereo at most 640 from DMEM_SCRATCH.
-inline constexpr uint16_t DMEM_SCRATCH = 0x000;  // ADPCM input, resampler output, mixer input, save area
+inline constexpr uint16_t DMEM_SCRATCH = 0x000;   // ADPCM input, resampler output, mixer input, save area
 inline constexpr uint16_t DMEM_VOICE_IN = 0x140;  // resampler input: a voice's decoded samples
 inline constexpr uint16_t DMEM_MOD_IN = 0x280;    // the effect's modulated tap
 inline constexpr uint16_t DMEM_DRY_LEFT = 0x440;
@@ -53,9 +53,9 @@ inline constexpr uint16_t DMEM_WET_LEFT = 0x6C0;  // effect send
 inline constexpr uint16_t DMEM_WET_RIGHT = 0x800;
 
 // Flags of the commands that have them.
-inline constexpr uint32_t kCmdFirst = 0x01;     // decode, resample, pole filter: from a cleared state
-inline constexpr uint32_t kCmdLoop = 0x02;      // decode: continue from the loop state
-inline constexpr uint32_t kEnvMixFirst = 0x09;  // from the preceding volumes
+inline constexpr uint32_t kCmdFirst = 0x01;        // decode, resample, pole filter: from a cleared state
+inline constexpr uint32_t kCmdLoop = 0x02;         // decode: continue from the loop state
+inline constexpr uint32_t kEnvMixFirst = 0x09;     // from the preceding volumes
 inline constexpr uint32_t kEnvMixContinue = 0x08;  // from the saved state
 inline constexpr uint32_t kSetBufferAux = 0x08;
 // AUDIO_CMD_SET_VOLUME forms.

@@ -55,8 +55,8 @@ struct AudioEventItem {
 static_assert(AudioEventItem::event + AudioEvent::size == AudioEventItem::size);
 
 struct AudioEventQueue {
-  static constexpr uint32_t free_list = 0x00;  // AudioLink head
-  static constexpr uint32_t pending = 0x08;    // AudioLink head, in due order
+  static constexpr uint32_t free_list = 0x00;     // AudioLink head
+  static constexpr uint32_t pending = 0x08;       // AudioLink head, in due order
   static constexpr Field<uint32_t> unk_10{0x10};  // 0 from set-up, never read
   static constexpr uint32_t size = 0x14;
 };

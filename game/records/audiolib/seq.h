@@ -32,10 +32,10 @@ struct CompactSequence {
   // 1 while last_delta is still to be taken off the tracks' event ticks.
   static constexpr Field<uint32_t> delta_pending{0x14};
   static constexpr ArrayField<uint32_t, kSeqTracks> track_pos{0x18};
-  static constexpr ArrayField<uint32_t, kSeqTracks> copy_src{0x58};  // next byte of a back-reference
-  static constexpr ArrayField<uint8_t, kSeqTracks> copy_left{0x98};  // its bytes still to come
+  static constexpr ArrayField<uint32_t, kSeqTracks> copy_src{0x58};       // next byte of a back-reference
+  static constexpr ArrayField<uint8_t, kSeqTracks> copy_left{0x98};       // its bytes still to come
   static constexpr ArrayField<uint8_t, kSeqTracks> running_status{0xA8};  // 0 after a meta event
-  static constexpr ArrayField<uint32_t, kSeqTracks> event_ticks{0xB8};  // to each track's next event
+  static constexpr ArrayField<uint32_t, kSeqTracks> event_ticks{0xB8};    // to each track's next event
   static constexpr uint32_t size = 0xF8;
 };
 static_assert(CompactSequence::event_ticks.end() == CompactSequence::size);
@@ -57,8 +57,8 @@ static_assert(CseqMarker::event_ticks.end() == CseqMarker::size);
 // Event types of the sequence players.
 enum SeqEventType : int16_t {
   kSeqStep = 0,
-  kSeqMidi = 1,         // a channel message read by a step
-  kSeqPostedMidi = 2,   // a channel message from a request
+  kSeqMidi = 1,        // a channel message read by a step
+  kSeqPostedMidi = 2,  // a channel message from a request
   kSeqTempo = 3,
   kSeqEnd = 4,
   kSeqVoiceEnd = 5,
@@ -88,7 +88,7 @@ inline constexpr Field<uint32_t> delta{0x04};  // read events: ticks since the e
 // Channel messages (read, posted and due note-offs).
 inline constexpr Field<uint8_t> status{0x08};
 inline constexpr Field<uint8_t> data1{0x09};
-inline constexpr Field<uint8_t> data2{0x0A};  // 0 for program change and channel pressure
+inline constexpr Field<uint8_t> data2{0x0A};      // 0 for program change and channel pressure
 inline constexpr Field<uint32_t> duration{0x0C};  // compact note-on: ticks, 0 = no note-off
 // Meta events: 0xFF, the type, then a length (standard files only) and the tempo's three bytes.
 inline constexpr Field<uint8_t> meta_length{0x0A};
@@ -135,7 +135,7 @@ struct CseqPlayer {
   static constexpr Field<uint32_t> bank{0x20};      // SoundBank, 0 = none
   static constexpr Field<int32_t> us_per_tick{0x24};
   static constexpr Field<int32_t> next_delay{0x28};
-  static constexpr Field<int32_t> state{0x2C};  // SeqState
+  static constexpr Field<int32_t> state{0x2C};   // SeqState
   static constexpr Field<int16_t> unk_30{0x30};  // 255 from creation, not read
   static constexpr Field<int16_t> volume{0x32};  // 0..0x7FFF
   static constexpr Field<uint8_t> channels{0x34};

@@ -35,11 +35,11 @@ static_assert(SfxPlayer::queue + AudioEventQueue::size == SfxPlayer::next_event)
 static_assert(SfxPlayer::next_event + AudioEvent::size == SfxPlayer::driver.off);
 
 struct SfxSoundState {
-  static constexpr uint32_t voice = 0x00;  // ClientVoice
+  static constexpr uint32_t voice = 0x00;        // ClientVoice
   static constexpr Field<uint32_t> sound{0x1C};  // 0 = slot free
   static constexpr Field<int16_t> priority{0x20};
   static constexpr Field<float> pitch{0x24};
-  static constexpr Field<int32_t> state{0x28};  // SfxState
+  static constexpr Field<int32_t> state{0x28};   // SfxState
   static constexpr Field<int16_t> volume{0x2C};  // 0..0x7FFF
   static constexpr Field<uint8_t> pan{0x2E};
   static constexpr Field<uint8_t> mix{0x2F};

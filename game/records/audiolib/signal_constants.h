@@ -22,7 +22,7 @@ inline constexpr float kRateScale = 1.0f / 65536.0f;
 // sawtooth -B..B once per period and its magnitude a triangle, starting at
 // the triangle's mid-point so a tap begins undrifted. A depth word is in
 // thousandths of the tap's length.
-inline constexpr float kEffectRateUnit = 0.001f;  // R
+inline constexpr float kEffectRateUnit = 0.001f;   // R
 inline constexpr float kEffectDepthUnit = 0.001f;  // D
 inline constexpr float kEffectPhaseBound = 1.0f;   // B
 inline constexpr float kEffectPhaseSpan = 2.0f;    // 2B

@@ -18,11 +18,11 @@ struct SynthConfig {
   static constexpr Field<int32_t> max_client_voices{0x00};  // not read by the synthesizer
   static constexpr Field<int32_t> physical_voices{0x04};
   static constexpr Field<int32_t> updates{0x08};
-  static constexpr Field<int32_t> unk_0C{0x0C};        // not read
-  static constexpr Field<uint32_t> dma_factory{0x10};  // guest code, called once per voice
-  static constexpr Field<uint32_t> heap{0x14};         // AudioHeap every record comes from
-  static constexpr Field<int32_t> output_rate{0x18};   // samples per second; the game passes 22050
-  static constexpr Field<uint8_t> effect_type{0x1C};   // kNoEffect, 1..5 built-in tables, 6 custom
+  static constexpr Field<int32_t> unk_0C{0x0C};          // not read
+  static constexpr Field<uint32_t> dma_factory{0x10};    // guest code, called once per voice
+  static constexpr Field<uint32_t> heap{0x14};           // AudioHeap every record comes from
+  static constexpr Field<int32_t> output_rate{0x18};     // samples per second; the game passes 22050
+  static constexpr Field<uint8_t> effect_type{0x1C};     // kNoEffect, 1..5 built-in tables, 6 custom
   static constexpr Field<uint32_t> effect_params{0x20};  // s32 array, type 6 only
   static constexpr uint32_t size = 0x24;
 };
@@ -30,8 +30,8 @@ inline constexpr uint8_t kNoEffect = 0;
 
 // The first member of the AudioGlobals record.
 struct SynthDriver {
-  static constexpr Field<uint32_t> clients{0x00};  // SynthClient list head, 0 = none
-  static constexpr uint32_t free_voices = 0x04;    // AudioLink head
+  static constexpr Field<uint32_t> clients{0x00};     // SynthClient list head, 0 = none
+  static constexpr uint32_t free_voices = 0x04;       // AudioLink head
   static constexpr uint32_t allocated_voices = 0x0C;  // AudioLink head, most recently bound first
   static constexpr uint32_t released_voices = 0x14;   // AudioLink head: given up this frame
   // Sample time of the client being called back, a multiple of 16 while it
@@ -42,7 +42,7 @@ struct SynthDriver {
   static constexpr Field<uint32_t> heap{0x28};
   static constexpr Field<uint32_t> free_updates{0x2C};  // SynthUpdate, singly linked through next
   static constexpr Field<uint32_t> main_bus{0x30};
-  static constexpr Field<uint32_t> aux_bus{0x34};  // its effect is embedded in it
+  static constexpr Field<uint32_t> aux_bus{0x34};        // its effect is embedded in it
   static constexpr Field<uint32_t> output_filter{0x38};  // SaveFilter
   static constexpr Field<int32_t> physical_voice_count{0x3C};
   static constexpr Field<int32_t> aux_bus_count{0x40};  // always 1
@@ -59,7 +59,7 @@ struct SynthClient {
   // Guest code called with the client in a0; returns in v0 the microseconds
   // until it wants to be called again.
   static constexpr Field<uint32_t> handler{0x08};
-  static constexpr Field<uint32_t> unk_0C{0x0C};  // not used by the synthesizer
+  static constexpr Field<uint32_t> unk_0C{0x0C};    // not used by the synthesizer
   static constexpr Field<int32_t> call_time{0x10};  // absolute sample time of the next call
   static constexpr uint32_t size = 0x14;
 };
@@ -68,10 +68,10 @@ struct SynthClient {
 struct ClientVoice {
   static constexpr Field<uint32_t> unk_00{0x00};  // a link the synthesizer does not use
   static constexpr Field<uint32_t> unk_04{0x04};
-  static constexpr Field<uint32_t> voice{0x08};  // bound SynthVoice, 0 = none
-  static constexpr Field<uint32_t> wave{0x0C};   // WaveTable, cleared at allocation
+  static constexpr Field<uint32_t> voice{0x08};        // bound SynthVoice, 0 = none
+  static constexpr Field<uint32_t> wave{0x0C};         // WaveTable, cleared at allocation
   static constexpr Field<uint32_t> player_word{0x10};  // the sequence players' own voice state
-  static constexpr Field<int16_t> state{0x14};   // cleared at allocation
+  static constexpr Field<int16_t> state{0x14};         // cleared at allocation
   static constexpr Field<int16_t> priority{0x16};
   static constexpr Field<int16_t> fx_bus{0x18};
   static constexpr Field<int16_t> unity{0x1A};  // 1: play the wave without resampling
@@ -122,8 +122,8 @@ enum class FilterParam : int32_t {
   SetPitch = 7,    // resampler: value = f32 ratio bits
   UnityPitch = 8,  // resampler: no resampling
   Start = 9,
-  SetVolume = 11,  // update: volume and ramp length
-  SetPan = 12,     // update: pan 0..127
+  SetVolume = 11,       // update: volume and ramp length
+  SetPan = 12,          // update: pan 0..127
   StartVoiceFull = 13,  // update: wave, pitch, volume, pan, mix and ramp
   StartVoice = 14,      // update: wave
   StopVoice = 15,
@@ -182,7 +182,7 @@ inline constexpr int32_t kDecoderStateBytes = 32;
 
 // One physical voice: load filter -> resampler -> envelope mixer.
 struct SynthVoice {
-  static constexpr uint32_t link = 0x00;  // AudioLink: on exactly one of the driver's voice lists
+  static constexpr uint32_t link = 0x00;         // AudioLink: on exactly one of the driver's voice lists
   static constexpr Field<uint32_t> owner{0x08};  // ClientVoice, 0 = none
   static constexpr Field<uint32_t> knob{0x0C};   // its own envelope mixer: every update goes there
   static constexpr uint32_t load_filter = 0x10;

@@ -43,7 +43,7 @@ struct EnvMixer {
   static constexpr Field<int16_t> right_target{0x2E};
   static constexpr Field<int32_t> position{0x30};  // samples since the segment began
   static constexpr Field<int32_t> segment_length{0x34};
-  static constexpr Field<int32_t> first{0x38};  // 1: the next sub-frame sends the volumes
+  static constexpr Field<int32_t> first{0x38};     // 1: the next sub-frame sends the volumes
   static constexpr Field<uint32_t> updates{0x3C};  // SynthUpdate list, in time order
   static constexpr Field<uint32_t> last_update{0x40};
   static constexpr Field<int32_t> unk_44{0x44};  // 0 from creation, not used

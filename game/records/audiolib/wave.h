@@ -19,8 +19,8 @@ struct WaveTable {
   // Where the samples start, as the voice's sample-fetch callback takes it;
   // a packed stream's guest address (0: silence).
   static constexpr Field<uint32_t> base{0x00};
-  static constexpr Field<int32_t> len{0x04};  // bytes
-  static constexpr Field<uint8_t> type{0x08};  // WaveType
+  static constexpr Field<int32_t> len{0x04};    // bytes
+  static constexpr Field<uint8_t> type{0x08};   // WaveType
   static constexpr Field<uint8_t> flags{0x09};  // not read here
   static constexpr Field<uint32_t> loop{0x0C};  // WaveLoop (raw) or AdpcmLoop, 0 = none
   static constexpr Field<uint32_t> book{0x10};  // AdpcmBook, ADPCM only

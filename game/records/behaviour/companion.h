@@ -27,20 +27,20 @@ inline constexpr Global<float> kSpawnOffsetA{0x800AA4A0};
 inline constexpr Global<float> kSpawnOffsetB{0x800AA4A4};
 inline constexpr Global<float> kScale{0x800AA4A8};
 inline constexpr Global<float> kDescriptorFloat{0x800AA4AC};  // descriptor +0x34, shared by all companions
-inline constexpr Global<float> kLevelRate{0x800AA4B0};         // pitch and roll back to 0
+inline constexpr Global<float> kLevelRate{0x800AA4B0};        // pitch and roll back to 0
 inline constexpr Global<float> kRerollA{0x800AA4B4};
 inline constexpr Global<float> kRerollB{0x800AA4B8};
 inline constexpr Global<float> kOffsetRerollA{0x800AA4BC};
 inline constexpr Global<float> kOffsetRerollB{0x800AA4C0};
 inline constexpr Global<float> kPitchGain{0x800AA4C4};
-inline constexpr Global<float> kTiltMax{0x800AA4C8};           // pitch and roll
+inline constexpr Global<float> kTiltMax{0x800AA4C8};  // pitch and roll
 inline constexpr Global<float> kTiltMin{0x800AA4CC};
 inline constexpr Global<float> kRollGain{0x800AA4D0};
 inline constexpr Global<float> kClimbLimitGain{0x800AA4D4};
 inline constexpr Global<float> kClimbMax{0x800AA4D8};
 inline constexpr Global<float> kClimbMin{0x800AA4DC};
 inline constexpr Global<float> kOrbitRadius{0x800AA4E0};
-inline constexpr Global<float> kRaisedHeight{0x800AA4E4};      // times the player's collision height
+inline constexpr Global<float> kRaisedHeight{0x800AA4E4};  // times the player's collision height
 inline constexpr Global<float> kOrbitRate{0x800AA4E8};
 inline constexpr Global<float> kOrbitReach{0x800AA4EC};
 inline constexpr Global<float> kOffsetA{0x800AA4F0};

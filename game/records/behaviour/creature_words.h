@@ -17,20 +17,20 @@ using guest::Field;
 using guest::Global;
 
 // Controller words of the creature family.
-inline constexpr Field<int32_t> live_children{0x17C};   // lowered by the pool as each child goes
+inline constexpr Field<int32_t> live_children{0x17C};  // lowered by the pool as each child goes
 inline constexpr Field<int32_t> spawn_budget{0x180};
 inline constexpr Field<float> attack_delay{0x184};
-inline constexpr Field<int32_t> growing{0x184};         // followers and wanderers: 1 while grown after birth
+inline constexpr Field<int32_t> growing{0x184};          // followers and wanderers: 1 while grown after birth
 inline constexpr Field<uint32_t> reaction_flags{0x188};  // kReaction*
 inline constexpr Field<int32_t> next_class{0x18C};       // below 2: class 1 first
 inline constexpr Field<int32_t> class2_live{0x190};
 inline constexpr Field<int32_t> class1_live{0x194};
-inline constexpr Field<int32_t> class_mode{0x198};       // kClassMode*
-inline constexpr Field<int32_t> attack_enable{0x19C};    // 0 none, kAttackAlways42
-inline constexpr Field<int32_t> marker_last{0x1A0};      // 255 until a marker is reached
+inline constexpr Field<int32_t> class_mode{0x198};     // kClassMode*
+inline constexpr Field<int32_t> attack_enable{0x19C};  // 0 none, kAttackAlways42
+inline constexpr Field<int32_t> marker_last{0x1A0};    // 255 until a marker is reached
 inline constexpr Field<int32_t> marker_next{0x1A4};
-inline constexpr Field<int32_t> queued_after{0x1A8};     // entered after queued_next, from state 50; -1 none
-inline constexpr Field<int32_t> queued_next{0x1AC};      // entered once the animation ends; -1 none
+inline constexpr Field<int32_t> queued_after{0x1A8};  // entered after queued_next, from state 50; -1 none
+inline constexpr Field<int32_t> queued_next{0x1AC};   // entered once the animation ends; -1 none
 inline constexpr ArrayField<float, 3> watch_point{0x1B0};
 inline constexpr Field<int16_t> notice_given{0x1C0};
 // Type 1000's colour words, which model_draw_actor reads.
@@ -39,7 +39,7 @@ inline constexpr Field<int32_t> colour_b{0x180};
 
 inline constexpr uint32_t kReactionLowHealth = 0x1;
 inline constexpr uint32_t kReactionLanded = 0x2;
-inline constexpr uint32_t kReactionNo43 = 0x4;   // type 1017: attacks through state 51
+inline constexpr uint32_t kReactionNo43 = 0x4;  // type 1017: attacks through state 51
 inline constexpr uint32_t kReactionNo44 = 0x8;
 inline constexpr uint32_t kReactionBirth = 0x10;
 inline constexpr uint32_t kReactionPathEnd = 0x20;  // a sweeper's path cursor stopped at the path's start
@@ -57,7 +57,7 @@ inline constexpr Field<float> word_168{0x168};
 inline constexpr Field<float> word_170{0x170};
 inline constexpr Field<uint32_t> low_health_attack{0xF4};  // 1 when an attack decision fell on low health
 inline constexpr ArrayField<float, 3> spawn_point{0xE4};
-inline constexpr uint32_t five_records = 0x118;  // five records of three floats
+inline constexpr uint32_t five_records = 0x118;   // five records of three floats
 inline constexpr Field<float> turn_offset{0x20};  // behaviour 12's sweep, radians
 inline constexpr Field<float> turn_offset_b{0x24};
 
@@ -103,7 +103,9 @@ using game::actor::ActorGoal;
 inline constexpr uint32_t kTargetBlock = ActorGoal::size;
 inline constexpr uint32_t size = 2 * ActorGoal::size;
 template <class T>
-constexpr Field<T> in_target(Field<T> f) { return {kTargetBlock + f.off}; }
+constexpr Field<T> in_target(Field<T> f) {
+  return {kTargetBlock + f.off};
+}
 inline constexpr auto goal_actor = ActorGoal::target;
 inline constexpr auto target_code = in_target(ActorGoal::kind);
 inline constexpr auto target_actor = in_target(ActorGoal::target);
@@ -131,7 +133,7 @@ namespace sweep {
 inline constexpr Global<float> rate{0x800ECE00};
 inline constexpr uint32_t drop_angles = 0x800ECE08;  // five floats
 inline constexpr Global<float> margin{0x800ECE1C};
-inline constexpr uint32_t snapshot = 0x800ECE20;     // three floats
+inline constexpr uint32_t snapshot = 0x800ECE20;  // three floats
 inline constexpr Global<float> end_angle{0x800ECE2C};
 inline constexpr Global<int32_t> phase{0x800ED198};  // 0 wind-up, 1 back sweep
 inline constexpr uint32_t drop_point = 0x800ED1A0;   // three floats

@@ -14,24 +14,24 @@ using guest::Field;
 using guest::Global;
 
 // Controller words of the family (ActorStateController offsets).
-inline constexpr Field<uint32_t> unk_154{0x154};       // cleared when a weapon is taken
-inline constexpr Field<uint32_t> unk_158{0x158};       // cleared when a weapon is taken
-inline constexpr Field<float> unk_15c{0x15C};          // kInitial15C at set-up
-inline constexpr Field<float> cooldown{0x160};         // frame-step units; fires only at 0 or less
+inline constexpr Field<uint32_t> unk_154{0x154};  // cleared when a weapon is taken
+inline constexpr Field<uint32_t> unk_158{0x158};  // cleared when a weapon is taken
+inline constexpr Field<float> unk_15c{0x15C};     // kInitial15C at set-up
+inline constexpr Field<float> cooldown{0x160};    // frame-step units; fires only at 0 or less
 inline constexpr Field<uint32_t> unk_164{0x164};
-inline constexpr Field<uint32_t> unk_168{0x168};       // cleared at set-up and by the lower state
-inline constexpr Field<uint32_t> unk_16c{0x16C};       // cleared at set-up
-inline constexpr Field<uint32_t> frame_word{0x170};    // cleared every frame before the state callback
-inline constexpr Field<uint8_t> mesh_group{0x173};     // frame_word's low byte: the draw's mesh group
-inline constexpr Field<int32_t> mode{0x174};           // three-mode weapon: current mode 0..2
+inline constexpr Field<uint32_t> unk_168{0x168};        // cleared at set-up and by the lower state
+inline constexpr Field<uint32_t> unk_16c{0x16C};        // cleared at set-up
+inline constexpr Field<uint32_t> frame_word{0x170};     // cleared every frame before the state callback
+inline constexpr Field<uint8_t> mesh_group{0x173};      // frame_word's low byte: the draw's mesh group
+inline constexpr Field<int32_t> mode{0x174};            // three-mode weapon: current mode 0..2
 inline constexpr Field<int32_t> requested_mode{0x178};  // three-mode weapon: adopted by its fire state
-inline constexpr Field<int32_t> spin_count{0x17C};     // spin-up weapon: completed cycles of state 5
-inline constexpr Field<int32_t> hit_window{0x184};     // hit-window weapon: 1 while its window is open
+inline constexpr Field<int32_t> spin_count{0x17C};      // spin-up weapon: completed cycles of state 5
+inline constexpr Field<int32_t> hit_window{0x184};      // hit-window weapon: 1 while its window is open
 inline constexpr Field<int32_t> switch_request{0x1B4};  // set by the player code, cleared by the switch state
 
 // Actor words of the three-mode weapon's tick.
-inline constexpr Field<uint16_t> tick_count{0x35C};    // 0..5
-inline constexpr Field<float> tick_timer{0x360};       // frame-step units
+inline constexpr Field<uint16_t> tick_count{0x35C};  // 0..5
+inline constexpr Field<float> tick_timer{0x360};     // frame-step units
 
 // Actor flag words of the two weapon actors, as Player fields.
 inline constexpr Field<uint32_t> held_flags{0x45C};
@@ -57,7 +57,7 @@ inline constexpr int32_t kStateStop = 6;
 inline constexpr int32_t kStateAlt7 = 7;
 inline constexpr int32_t kStateModeChange = 11;
 
-inline constexpr int32_t kTypeThreeMode = 3005;  // WeaponRecord first-person type of the three-mode weapon
+inline constexpr int32_t kTypeThreeMode = 3005;        // WeaponRecord first-person type of the three-mode weapon
 inline constexpr int16_t kPlayerStateModeChange = 11;  // player state in which that weapon is not tinted
 inline constexpr int32_t kGameModeWeaponHold = 14;     // game mode that holds the weapon ready
 

@@ -21,14 +21,14 @@ inline constexpr uint32_t kHitKind22 = 0x400000;
 inline constexpr uint32_t kHeavyPush = 0x05002300;
 
 // Type ids and descriptor kinds the filters name.
-inline constexpr uint16_t kTypeSparedByObjects = 1004;            // objects kObjectTypeSparing* do not hurt it
+inline constexpr uint16_t kTypeSparedByObjects = 1004;  // objects kObjectTypeSparing* do not hurt it
 inline constexpr uint16_t kObjectTypeSparingA = 2099;
 inline constexpr uint16_t kObjectTypeSparingB = 2121;
-inline constexpr uint16_t kTypeZoneTarget = 2004;                 // hurt only in one zone, unscaled
-inline constexpr uint16_t kTypePushedOnlyBy = 1206;               // pushed only by an actor of kTypePusher
+inline constexpr uint16_t kTypeZoneTarget = 2004;    // hurt only in one zone, unscaled
+inline constexpr uint16_t kTypePushedOnlyBy = 1206;  // pushed only by an actor of kTypePusher
 inline constexpr uint16_t kTypePusher = 1017;
 inline constexpr uint16_t kTypesNeverPushed[] = {7300, 2000, 1018, 1004, 1009, 2003, 1024, 2004, 2005, 1201};
-inline constexpr int32_t kWorldRelaxedAreaTest = 500;             // World::destination_key
+inline constexpr int32_t kWorldRelaxedAreaTest = 500;  // World::destination_key
 
 // Family word of the type-2004 actors: which zone factor they accept.
 namespace zone_target {
@@ -43,14 +43,14 @@ inline constexpr guest::Global<float> kRangeScale{0x800A97D0};
 inline constexpr guest::Global<float> kDamageScale{0x800A97D4};
 inline constexpr guest::Global<float> kPushScale{0x800A9808};
 inline constexpr guest::Global<float> kKind12LiftFromActor{0x800A980C};
-inline constexpr guest::Global<float> kPushTurn{0x800A9810};       // added to the source's heading
+inline constexpr guest::Global<float> kPushTurn{0x800A9810};  // added to the source's heading
 inline constexpr guest::Global<float> kPushAwayScale{0x800A9814};
 inline constexpr guest::Global<float> kPushAwayY{0x800A9818};
 inline constexpr guest::Global<float> kKind12LiftAway{0x800A981C};
 inline constexpr guest::Global<float> kZoneFactorA{0x800A9820};
 inline constexpr guest::Global<float> kZoneFactorB{0x800A9824};
 inline constexpr guest::Global<float> kHitTimer{0x800A9828};
-inline constexpr guest::Global<float> kShakeRadius{0x800A982C};    // kEntryAttackShake
+inline constexpr guest::Global<float> kShakeRadius{0x800A982C};  // kEntryAttackShake
 inline constexpr guest::Global<float> kShakeStrength{0x800A9830};
 inline constexpr guest::Global<float> kHeavyShakeRadius{0x800A9834};  // kEntryAttackHeavy
 inline constexpr guest::Global<float> kHeavyShakeStrength{0x800A9838};

@@ -32,7 +32,7 @@ static_assert(HitZone::size == CollisionResult::part_record_size);
 namespace world {
 
 struct PathHeader {
-  static constexpr Field<int16_t> end_rule{0x00};   // kPathBounce, kPathLoop, other: none
+  static constexpr Field<int16_t> end_rule{0x00};  // kPathBounce, kPathLoop, other: none
   static constexpr Field<int16_t> point_count{0x02};
 };
 inline constexpr int16_t kPathBounce = 0;

@@ -19,7 +19,7 @@ static_assert(PathCursor::index.end() == PathCursor::size);
 
 inline constexpr int8_t kPathCursorStopped = 0;
 inline constexpr int8_t kPathCursorForward = 1;
-inline constexpr int8_t kPathCursorStarted = 2;   // steps forward
+inline constexpr int8_t kPathCursorStarted = 2;  // steps forward
 inline constexpr int8_t kPathCursorBackward = 3;
 inline constexpr int8_t kPathCursorBackward4 = 4;  // steps like kPathCursorBackward
 

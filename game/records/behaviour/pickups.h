@@ -13,12 +13,12 @@ using guest::Field;
 using guest::Global;
 
 struct ItemDefinition {
-  static constexpr Field<uint32_t> text{0x00};        // record whose first word is the text, 0 none
-  static constexpr Field<int16_t> type_id{0x04};      // the world item's type id picks the entry
-  static constexpr Field<int16_t> sound{0x06};        // pickup sound, 0 none
+  static constexpr Field<uint32_t> text{0x00};    // record whose first word is the text, 0 none
+  static constexpr Field<int16_t> type_id{0x04};  // the world item's type id picks the entry
+  static constexpr Field<int16_t> sound{0x06};    // pickup sound, 0 none
   // Ammo items.
-  static constexpr Field<int16_t> ammo_index{0x08};   // -1 none
-  static constexpr Field<int16_t> amount{0x0A};       // also health items'
+  static constexpr Field<int16_t> ammo_index{0x08};  // -1 none
+  static constexpr Field<int16_t> amount{0x0A};      // also health items'
   // Health items.
   static constexpr Field<int32_t> health_cap{0x0C};
   // Weapon items (table A).
@@ -40,10 +40,7 @@ inline constexpr ItemTable kWeaponItems{0x800B1E48, 9, 20, {0x10}};
 inline constexpr ItemTable kCharacterItems{0x800B1FF4, 4, 12, {0x08}};
 // Searched in this order.
 inline constexpr ItemTable kItemTables[] = {
-    kWeaponItems,
-    {0x800B1EFC, 6, 16, {0x0C}},
-    {0x800B1F5C, 4, 20, {0x10}},
-    {0x800B1FAC, 6, 12, {0x08}},
+    kWeaponItems,    {0x800B1EFC, 6, 16, {0x0C}}, {0x800B1F5C, 4, 20, {0x10}}, {0x800B1FAC, 6, 12, {0x08}},
     kCharacterItems,
 };
 inline constexpr uint32_t weapon_item(int32_t i) { return kItemTables[0].entry(static_cast<uint32_t>(i)); }
@@ -59,9 +56,9 @@ namespace pickup_data {
 
 inline constexpr Global<uint32_t> kCannotCarryText{0x800C139C};
 // The three callers of the cannot-carry message each have their duration.
-inline constexpr Global<float> kCannotCarrySwitch{0x800A9CF0};    // character_switch
-inline constexpr Global<float> kCannotCarryAmmo{0x800A9CF4};      // pickup_ammo
-inline constexpr Global<float> kCannotCarryShown{0x800A9D80};     // pickup_show_cannot_carry
+inline constexpr Global<float> kCannotCarrySwitch{0x800A9CF0};  // character_switch
+inline constexpr Global<float> kCannotCarryAmmo{0x800A9CF4};    // pickup_ammo
+inline constexpr Global<float> kCannotCarryShown{0x800A9D80};   // pickup_show_cannot_carry
 inline constexpr Global<float> kPulseTime{0x800A9D10};
 inline constexpr Global<float> kTime5101{0x800A9D14};
 inline constexpr Global<float> kTime5103{0x800A9D18};
@@ -70,13 +67,13 @@ inline constexpr Global<float> kPulsePhaseScale{0x800A9D20};
 inline constexpr Global<float> kPulseAmplitude{0x800A9D24};
 inline constexpr Global<float> kPulseBase{0x800A9D28};
 inline constexpr Global<float> kPulsePhaseRate{0x800A9D2C};
-inline constexpr Global<float> kPulseSettled{0x800A9D30};         // squared distance
+inline constexpr Global<float> kPulseSettled{0x800A9D30};  // squared distance
 inline constexpr Global<float> kTintRate{0x800A9D40};
 inline constexpr Global<float> kTintRateScale{0x800A9D44};
 // Phase, frequency and amplitude of red, green and blue; red's phase is also the swing's offset.
 inline constexpr Global<float> kTintWave[3][3] = {{{0x800A9D48}, {0x800A9D4C}, {0x800A9D50}},
-                                                   {{0x800A9D58}, {0x800A9D5C}, {0x800A9D60}},
-                                                   {{0x800A9D68}, {0x800A9D6C}, {0x800A9D70}}};
+                                                  {{0x800A9D58}, {0x800A9D5C}, {0x800A9D60}},
+                                                  {{0x800A9D68}, {0x800A9D6C}, {0x800A9D70}}};
 inline constexpr Global<float> kTintAlpha{0x800A9D78};
 }  // namespace pickup_data
 

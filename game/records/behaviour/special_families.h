@@ -33,7 +33,7 @@ inline constexpr auto target_flat_distance = in_target(ActorGoal::distance_flat)
 using creature::pitch;
 using creature::turn_rate;
 inline constexpr auto cruise_speed = game::actor::ActorStateController::anim_speed_factor;  // the flyers' speed
-inline constexpr auto target = game::actor::ActorStateController::steer_object;  // +0x78
+inline constexpr auto target = game::actor::ActorStateController::steer_object;             // +0x78
 // The point the move steers to without a goal actor, and the one before it.
 inline constexpr auto aim_point = game::actor::ActorStateController::home_point;
 inline constexpr auto aim_floor = game::actor::ActorStateController::home_floor;
@@ -208,7 +208,7 @@ inline constexpr uint32_t kSpinHurt[3] = {0x800AA594, 0x800AA598, 0x800AA5A8};
 struct HealthRow {
   uint32_t threshold, wait_low, wait_high;  // threshold 0: the last row
   int32_t repeat_low, repeat_high;
-  bool wait_low_zero;                       // the row's wait_low is 0, not a constant
+  bool wait_low_zero;  // the row's wait_low is 0, not a constant
 };
 inline constexpr HealthRow kHealthRows[5] = {{0x800AA5B0, 0x800AA5B4, 0x800AA5B8, 2, 4, false},
                                              {0x800AA5BC, 0x800AA5C0, 0x800AA5C0, 2, 3, false},
@@ -233,12 +233,12 @@ inline constexpr Global<uint32_t> kStartFloor{0x800B32A4};
 inline constexpr Global<float> kRegenTimer{0x800B32A8};
 inline constexpr uint32_t kStartPosition = 0x800ED1C8;  // three floats
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStartPosition, 12));
-inline constexpr Field<int32_t> phase{0x17C};           // 1, then 2 once badly hurt
+inline constexpr Field<int32_t> phase{0x17C};  // 1, then 2 once badly hurt
 inline constexpr Field<float> cooldown{0x18C};
-inline constexpr Field<int32_t> stage{0x17C};           // device: 0 off, 1..4 cycling
-inline constexpr Field<int32_t> level{0x180};           // device: 0..24
-inline constexpr Field<float> stage_timer{0x184};       // device
-inline constexpr uint32_t kHeadingHome = 0x8000000;     // controller flag while it heads for its start
+inline constexpr Field<int32_t> stage{0x17C};        // device: 0 off, 1..4 cycling
+inline constexpr Field<int32_t> level{0x180};        // device: 0..24
+inline constexpr Field<float> stage_timer{0x184};    // device
+inline constexpr uint32_t kHeadingHome = 0x8000000;  // controller flag while it heads for its start
 inline constexpr Global<float> kKnockY{0x800AA600};
 inline constexpr Global<float> kKnockZ{0x800AA604};
 inline constexpr Global<float> kKnockTurn{0x800AA608};

@@ -45,9 +45,7 @@ struct QuantStream {
 // An OffsetBlock under construction: offsets not yet known hold the marker.
 inline constexpr uint32_t kUnfilledOffset = 0xDEADBEEF;
 // offsets[0] of an n-entry table: the count and n + 1 offsets, rounded up to 8.
-inline constexpr uint32_t block_table_header_size(int32_t n) {
-  return (4u * static_cast<uint32_t>(n) + 15u) & ~7u;
-}
+inline constexpr uint32_t block_table_header_size(int32_t n) { return (4u * static_cast<uint32_t>(n) + 15u) & ~7u; }
 
 // Data-image constants of the quantising writers and the bit counts.
 namespace bits_data {

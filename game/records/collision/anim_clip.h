@@ -18,14 +18,14 @@ using guest::Guest;
 // Inside every record that animates (an actor holds two: the clip that
 // plays and the one being blended out).
 struct AnimState {
-  static constexpr Field<float> time{0x00};           // frames; kept in [0, frame_count - 1] by anim_advance
-  static constexpr Field<int16_t> clip{0x04};         // index in the clip table of the clip playing; -1 none
-  static constexpr Field<int16_t> requested{0x06};    // written by the owner; switched to once loaded
-  static constexpr Field<int16_t> frame_count{0x08};  // of the playing clip
-  static constexpr Field<int16_t> looped{0x0A};       // 1 once the time wrapped; 0 at a clip change
-  static constexpr Field<int32_t> loop_frame{0x0C};   // the header's loop frame, 0xFFFF none; survives init
-  static constexpr Field<uint32_t> clip_handle{0x10}; // MemHandle, only between update and release of a frame
-  static constexpr Field<uint32_t> flags{0x14};       // kAnimHold; other bits belong to the owner
+  static constexpr Field<float> time{0x00};            // frames; kept in [0, frame_count - 1] by anim_advance
+  static constexpr Field<int16_t> clip{0x04};          // index in the clip table of the clip playing; -1 none
+  static constexpr Field<int16_t> requested{0x06};     // written by the owner; switched to once loaded
+  static constexpr Field<int16_t> frame_count{0x08};   // of the playing clip
+  static constexpr Field<int16_t> looped{0x0A};        // 1 once the time wrapped; 0 at a clip change
+  static constexpr Field<int32_t> loop_frame{0x0C};    // the header's loop frame, 0xFFFF none; survives init
+  static constexpr Field<uint32_t> clip_handle{0x10};  // MemHandle, only between update and release of a frame
+  static constexpr Field<uint32_t> flags{0x14};        // kAnimHold; other bits belong to the owner
   static constexpr uint32_t size = 0x18;
 };
 static_assert(AnimState::flags.end() == AnimState::size);
@@ -73,7 +73,7 @@ struct ClipHeader {
   static constexpr Field<uint16_t> loop_frame{0x02};    // where the time goes on after the last frame
   static constexpr Field<uint8_t> blend_term1{0x05};
   static constexpr Field<uint8_t> blend_term2{0x07};
-  static constexpr Field<float> rate{0x08};             // frames per unit of frame step, before K_t
+  static constexpr Field<float> rate{0x08};  // frames per unit of frame step, before K_t
   static constexpr uint32_t size = 0x0C;
 };
 inline constexpr uint32_t kNoLoopFrame = 0xFFFF;  // the time goes on at frame 0
@@ -103,12 +103,12 @@ enum TrackEntry : int32_t {
 inline constexpr int32_t kTrackEntryCount = 3;
 
 struct TrackHeader {
-  static constexpr Field<int32_t> smoothing{0x00};          // rotation smoothing radius R, frames; 0 none
+  static constexpr Field<int32_t> smoothing{0x00};  // rotation smoothing radius R, frames; 0 none
   static constexpr Field<int32_t> frame_count{0x04};
-  static constexpr Field<int32_t> codec{0x08};              // TrackCodec, for every component
+  static constexpr Field<int32_t> codec{0x08};  // TrackCodec, for every component
   static constexpr Field<float> unused_0C{0x0C};
-  static constexpr Field<int32_t> rotation_tracks{0x10};    // NR
-  static constexpr Field<int32_t> translation_tracks{0x14}; // NT
+  static constexpr Field<int32_t> rotation_tracks{0x10};     // NR
+  static constexpr Field<int32_t> translation_tracks{0x14};  // NT
   static constexpr uint32_t size = 0x18;
 };
 static_assert(TrackHeader::translation_tracks.end() == TrackHeader::size);
@@ -121,12 +121,12 @@ inline constexpr uint32_t kTrackFrameSize = 0x10;
 // Data-image constants read by the animation state and time routines.
 namespace anim_data {
 
-inline constexpr uint32_t kClipNameTag = 0x800A9EC0;       // tag word handed to res_get for clips
-inline constexpr uint32_t kHeadingScale = 0x800A9ECC;      // K_h: anim_advance's start and end headings
-inline constexpr uint32_t kTimeScale = 0x800A9ED0;         // K_t
-inline constexpr uint32_t kHeadingScaleLoop = 0x800A9F00;  // K_h copy: heading at the loop frame
-inline constexpr uint32_t kHeadingScaleNew = 0x800A9F04;   // K_h copy: heading at the new time
-inline constexpr uint32_t kHeadingScaleYawAt = 0x800A9F08; // K_h copy of anim_yaw_at
+inline constexpr uint32_t kClipNameTag = 0x800A9EC0;        // tag word handed to res_get for clips
+inline constexpr uint32_t kHeadingScale = 0x800A9ECC;       // K_h: anim_advance's start and end headings
+inline constexpr uint32_t kTimeScale = 0x800A9ED0;          // K_t
+inline constexpr uint32_t kHeadingScaleLoop = 0x800A9F00;   // K_h copy: heading at the loop frame
+inline constexpr uint32_t kHeadingScaleNew = 0x800A9F04;    // K_h copy: heading at the new time
+inline constexpr uint32_t kHeadingScaleYawAt = 0x800A9F08;  // K_h copy of anim_yaw_at
 }  // namespace anim_data
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, anim_data::kClipNameTag,
                                           anim_data::kHeadingScaleYawAt + 4 - anim_data::kClipNameTag));

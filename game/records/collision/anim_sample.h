@@ -23,7 +23,7 @@ struct AnimFrameRefs {
   static constexpr Field<int32_t> rotation_b{0x14};
   static constexpr Field<int32_t> translation_a{0x18};
   static constexpr Field<int32_t> translation_b{0x1C};
-  static constexpr Field<float> fraction{0x20};         // t - floor(t)
+  static constexpr Field<float> fraction{0x20};  // t - floor(t)
   static constexpr uint32_t size = 0x24;
 };
 static_assert(AnimFrameRefs::fraction.end() == AnimFrameRefs::size);
@@ -40,9 +40,9 @@ struct FramePairs {
 // Data-image constants of the samplers.
 namespace sample_data {
 
-inline constexpr uint32_t kOne = 0x800A9F10;             // K_1: anim_sample_channel's (K_1 - f)
-inline constexpr uint32_t kQuatScaleSample = 0x800A9F14; // K_q of anim_sample_rotation
-inline constexpr uint32_t kQuatScaleRefs = 0x800A9F7C;   // K_q of frame_refs_rotation
+inline constexpr uint32_t kOne = 0x800A9F10;              // K_1: anim_sample_channel's (K_1 - f)
+inline constexpr uint32_t kQuatScaleSample = 0x800A9F14;  // K_q of anim_sample_rotation
+inline constexpr uint32_t kQuatScaleRefs = 0x800A9F7C;    // K_q of frame_refs_rotation
 }  // namespace sample_data
 
 }  // namespace game::collision

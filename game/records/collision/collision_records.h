@@ -19,25 +19,25 @@ using guest::Global;
 // no contact. Hooks fill groups only through the MoverState's deferred
 // writes, except the part record and the wall edge.
 struct CollisionResult {
-  static constexpr Field<uint32_t> object{0x00};               // key: actor, world item or model instance
+  static constexpr Field<uint32_t> object{0x00};  // key: actor, world item or model instance
   static constexpr Field<uint32_t> object_floor{0x04};
   static constexpr ArrayField<float, 3> object_position{0x08};
-  static constexpr Field<int32_t> part_index{0x14};            // -1 the object as a whole, or nothing
-  static constexpr uint32_t part_record = 0x18;                // copy of the touched part's box record
+  static constexpr Field<int32_t> part_index{0x14};  // -1 the object as a whole, or nothing
+  static constexpr uint32_t part_record = 0x18;      // copy of the touched part's box record
   static constexpr uint32_t part_record_size = 0x6C;
-  static constexpr Field<uint8_t> part_bits{0x79};             // of the part record; bits 0..1 its side
-  static constexpr Field<uint8_t> hit_class{0x7A};             // of the part record: the event class of the part
-  static constexpr Field<float> hit_strength{0x7C};            // of the part record: > 0 asks for a hit reaction
-  static constexpr Field<uint32_t> shape_actor{0x84};          // key: box actor whose own shape was touched
+  static constexpr Field<uint8_t> part_bits{0x79};     // of the part record; bits 0..1 its side
+  static constexpr Field<uint8_t> hit_class{0x7A};     // of the part record: the event class of the part
+  static constexpr Field<float> hit_strength{0x7C};    // of the part record: > 0 asks for a hit reaction
+  static constexpr Field<uint32_t> shape_actor{0x84};  // key: box actor whose own shape was touched
   static constexpr Field<uint32_t> shape_floor{0x88};
   static constexpr ArrayField<float, 3> shape_position{0x8C};
-  static constexpr Field<uint32_t> wall_floor{0x98};           // key of the wall group
+  static constexpr Field<uint32_t> wall_floor{0x98};  // key of the wall group
   static constexpr ArrayField<float, 3> wall_position{0x9C};
-  static constexpr Field<int32_t> wall_edge{0xA8};             // 0..2, written at once by the hook
-  static constexpr Field<int32_t> surface_kind{0xAC};          // key: kSurfaceMetFloor, kSurfaceMetCeiling
-  static constexpr Field<uint32_t> surface_floor{0xB0};        // key as well
+  static constexpr Field<int32_t> wall_edge{0xA8};       // 0..2, written at once by the hook
+  static constexpr Field<int32_t> surface_kind{0xAC};    // key: kSurfaceMetFloor, kSurfaceMetCeiling
+  static constexpr Field<uint32_t> surface_floor{0xB0};  // key as well
   static constexpr ArrayField<float, 3> surface_position{0xB4};
-  static constexpr Field<uint32_t> liquid{0xC0};               // key: triangle, or a model instance's word +0x10
+  static constexpr Field<uint32_t> liquid{0xC0};  // key: triangle, or a model instance's word +0x10
   static constexpr ArrayField<float, 3> liquid_position{0xC4};
   static constexpr Field<int32_t> liquid_kind{0xD0};           // 8 or 2, or a model instance's type class
   static constexpr ArrayField<float, 3> velocity{0xD4};        // after the ballistic step
@@ -90,25 +90,25 @@ enum MoverFlag : uint32_t {
   kMoverSwitchable = 0x00000010,       // may enter switchable triangles that are off
   kMoverItemCylinders = 0x00000020,
   kMoverSteepOnly = 0x00000080,
-  kMoverCeilingRaise = 0x00000100,     // with kMoverCeilingLower
+  kMoverCeilingRaise = 0x00000100,  // with kMoverCeilingLower
   kMoverZoneEnter = 0x00000200,
   kMoverZoneLeave = 0x00000400,
   kMoverBallistic = 0x00000800,
   kMoverKeepsToFloor = 0x00001000,
   kMoverClimb = 0x00002000,
-  kMoverDrop = 0x00004000,             // one-way links, down onto steep triangles
+  kMoverDrop = 0x00004000,  // one-way links, down onto steep triangles
   kMoverLiquidEnter = 0x00008000,
   kMoverLiquidLeave = 0x00010000,
   kMoverVerticalCylinders = 0x00020000,
   kMoverThreeContacts = 0x00040000,
-  kMoverCeilingLower = 0x00080000,     // the ceiling plane lowered by the collision height
+  kMoverCeilingLower = 0x00080000,  // the ceiling plane lowered by the collision height
   kMoverEndAtWall = 0x00100000,
-  kMoverNoGround = 0x00200000,         // never on the ground; the model hook instead of the mesh hook
+  kMoverNoGround = 0x00200000,  // never on the ground; the model hook instead of the mesh hook
   kMoverArea400000Enter = 0x00400000,
   kMoverArea400000Leave = 0x00800000,
   kMoverArea80Enter = 0x01000000,
   kMoverArea80Leave = 0x02000000,
-  kMoverFirstContactOnly = 0x04000000, // hooks stop after the first mesh, wall or model contact
+  kMoverFirstContactOnly = 0x04000000,  // hooks stop after the first mesh, wall or model contact
   kMoverPartBoxes = 0x08000000,
   kMoverOneContact = 0x10000000,
 };
@@ -117,7 +117,7 @@ enum MoverFlag : uint32_t {
 inline constexpr uint32_t kMoverDefault = 0x800EC7A8;  // the first record; the others lie 0x20 apart
 inline constexpr uint32_t kMoverProbe = 0x800EC988;    // actor_place_at's moves
 inline constexpr uint32_t kMoverSpecial = 0x800ECB58;
-inline constexpr uint32_t kMoverItem = 0x800ECC18;     // pooled world items' steps
+inline constexpr uint32_t kMoverItem = 0x800ECC18;  // pooled world items' steps
 
 // Game data (section-1 read-only data): rows until one whose target is 0.
 inline constexpr uint32_t kMoverParamsTable = 0x00414C40;
@@ -139,11 +139,11 @@ static_assert(MoverParamsRow::liquid_drag.end() == MoverParamsRow::size);
 
 // Pass states (MoverState::pass_state).
 enum PassState : int32_t {
-  /* 0 */ kPassFree,      // no contact: the body goes to the goal
-  /* 1 */ kPassGoOn,      // accept, not counted
-  /* 2 */ kPassStop,      // accept, count, stop
-  /* 3 */ kPassSlide,     // accept, count, go on
-  /* 4 */ kPassKeep,      // and above: the body stays where it is
+  /* 0 */ kPassFree,   // no contact: the body goes to the goal
+  /* 1 */ kPassGoOn,   // accept, not counted
+  /* 2 */ kPassStop,   // accept, count, stop
+  /* 3 */ kPassSlide,  // accept, count, go on
+  /* 4 */ kPassKeep,   // and above: the body stays where it is
 };
 
 // Contact shapes (MoverState::last_shape and candidate_shape).
@@ -152,10 +152,10 @@ enum ContactShape : int32_t { /* 0 */ kShapeNone, /* 1 */ kShapePlane, /* 2 */ k
 // One move, in collide_move's guest stack frame 16 bytes above its sp;
 // every hook and contact test gets its address.
 struct MoverState {
-  static constexpr Field<uint32_t> body{0x00};           // begins like an Actor
-  static constexpr Field<uint32_t> params{0x04};         // MoverParams
-  static constexpr Field<float> nearest{0x08};           // fraction of the pass's move, 0 position, 1 goal
-  static constexpr Field<int32_t> pass_state{0x0C};      // PassState
+  static constexpr Field<uint32_t> body{0x00};       // begins like an Actor
+  static constexpr Field<uint32_t> params{0x04};     // MoverParams
+  static constexpr Field<float> nearest{0x08};       // fraction of the pass's move, 0 position, 1 goal
+  static constexpr Field<int32_t> pass_state{0x0C};  // PassState
   static constexpr ArrayField<float, 3> new_velocity{0x10};
   static constexpr ArrayField<float, 3> next_goal{0x1C};
   static constexpr ArrayField<float, 3> contact{0x28};
@@ -167,14 +167,14 @@ struct MoverState {
   static constexpr Field<uint32_t> word_slot2{0x44};
   static constexpr Field<uint32_t> word2{0x48};
   static constexpr ArrayField<float, 3> goal{0x4C};
-  static constexpr ArrayField<float, 3> move{0x58};      // goal minus position, at the start of each pass
+  static constexpr ArrayField<float, 3> move{0x58};              // goal minus position, at the start of each pass
   static constexpr ArrayField<float, 3> last_normal{0x64};       // or cylinder centre
   static constexpr ArrayField<float, 3> candidate_normal{0x70};  // or cylinder centre
   static constexpr Field<float> last_radius{0x7C};
   static constexpr Field<float> candidate_radius{0x80};
-  static constexpr Field<int32_t> last_shape{0x84};      // ContactShape
+  static constexpr Field<int32_t> last_shape{0x84};  // ContactShape
   static constexpr Field<int32_t> candidate_shape{0x88};
-  static constexpr Field<int32_t> may_slide{0x8C};       // one more counted contact is allowed
+  static constexpr Field<int32_t> may_slide{0x8C};  // one more counted contact is allowed
   static constexpr Field<int32_t> ballistic{0x90};
   static constexpr Field<int32_t> on_ground{0x94};
   static constexpr Field<uint32_t> start_area_flag{0x98};  // 0x4000 or 0: the start floor's area has no snap
@@ -204,27 +204,27 @@ inline constexpr uint32_t kCollisionHookList = 0x800B2288;
 // The wall hook's walk, in collide_hook_walls's guest stack frame 16 bytes
 // above its sp. Words between these are not used.
 struct WallWalk {
-  static constexpr Field<uint32_t> state{0x00};         // MoverState
-  static constexpr Field<uint32_t> edge_start{0x04};    // CollisionVertex a
-  static constexpr Field<uint32_t> edge_end{0x08};      // CollisionVertex b
+  static constexpr Field<uint32_t> state{0x00};       // MoverState
+  static constexpr Field<uint32_t> edge_start{0x04};  // CollisionVertex a
+  static constexpr Field<uint32_t> edge_end{0x08};    // CollisionVertex b
   static constexpr Field<float> neg_move_z{0x0C};
   static constexpr Field<float> move_x{0x14};
   static constexpr Field<float> edge_dx{0x18};
   static constexpr Field<float> edge_dz{0x20};
-  static constexpr Field<float> goal_dx{0x24};          // goal.x - o.x
+  static constexpr Field<float> goal_dx{0x24};  // goal.x - o.x
   static constexpr Field<float> goal_dz{0x2C};
   static constexpr ArrayField<float, 3> pushed_start{0x30};  // o: a pushed out by the radius, y 0
   static constexpr ArrayField<float, 3> wall_normal{0x3C};   // (b.z - a.z, 0, a.x - b.x)
-  static constexpr Field<float> body_dx{0x48};          // body x - a.x
+  static constexpr Field<float> body_dx{0x48};               // body x - a.x
   static constexpr Field<float> body_dz{0x50};
   static constexpr Field<float> radius{0x54};
-  static constexpr Field<float> edge_length{0x58};      // then radius / length
+  static constexpr Field<float> edge_length{0x58};  // then radius / length
   static constexpr Field<float> side{0x5C};
   static constexpr Field<float> approach{0x60};
   static constexpr Field<float> cross{0x64};
-  static constexpr Field<float> u{0x68};                // where the move's line meets the pushed-out edge
-  static constexpr Field<uint32_t> next{0x6C};          // triangle across the edge, 0 blocked
-  static constexpr Field<int32_t> hit{0x70};            // a test of the current edge became the candidate
+  static constexpr Field<float> u{0x68};        // where the move's line meets the pushed-out edge
+  static constexpr Field<uint32_t> next{0x6C};  // triangle across the edge, 0 blocked
+  static constexpr Field<int32_t> hit{0x70};    // a test of the current edge became the candidate
   static constexpr Field<float> min_x{0x74};
   static constexpr Field<float> min_z{0x78};
   static constexpr Field<float> max_x{0x7C};
@@ -245,7 +245,7 @@ inline constexpr uint32_t kSweepCandidates = 512;  // room per hook call
 // A model part's box record (entry 1 of the part's OffsetBlock), copied
 // whole into CollisionResult::part_record when the part is touched.
 struct PartBox {
-  static constexpr uint32_t corners = 0x00;  // eight local corners, min-y face first
+  static constexpr uint32_t corners = 0x00;         // eight local corners, min-y face first
   static constexpr Field<uint32_t> variants{0x68};  // met by the object's part mask
   static constexpr uint32_t size = 0x6C;
 };
@@ -255,15 +255,15 @@ static_assert(PartBox::size == CollisionResult::part_record_size);
 // 0x50 above its sp. Ray space: the body's position at the origin, the goal
 // on the negative depth (z) axis.
 struct ModelSweep {
-  static constexpr Field<uint32_t> state{0x00};        // MoverState
-  static constexpr uint32_t look_at = 0x04;            // 4 x 4 f32: world to ray space
-  static constexpr Field<float> neg_length{0x44};      // -|move|
-  static constexpr Field<float> nearest_depth{0x48};   // neg_length x nearest: the culling limit
-  static constexpr Field<uint32_t> instance{0x4C};     // ModelInstance under test
-  static constexpr Field<int32_t> type_class{0x50};    // actor_type_class of it: 2 and 8 are liquids
-  static constexpr uint32_t placement = 0x54;          // 4 x 4 f32: model to world
-  static constexpr uint32_t model_to_ray = 0x94;       // 4 x 4 f32: placement x look-at
-  static constexpr Field<uint32_t> vertices{0xD4};     // the model's vertex array, 16 bytes each
+  static constexpr Field<uint32_t> state{0x00};       // MoverState
+  static constexpr uint32_t look_at = 0x04;           // 4 x 4 f32: world to ray space
+  static constexpr Field<float> neg_length{0x44};     // -|move|
+  static constexpr Field<float> nearest_depth{0x48};  // neg_length x nearest: the culling limit
+  static constexpr Field<uint32_t> instance{0x4C};    // ModelInstance under test
+  static constexpr Field<int32_t> type_class{0x50};   // actor_type_class of it: 2 and 8 are liquids
+  static constexpr uint32_t placement = 0x54;         // 4 x 4 f32: model to world
+  static constexpr uint32_t model_to_ray = 0x94;      // 4 x 4 f32: placement x look-at
+  static constexpr Field<uint32_t> vertices{0xD4};    // the model's vertex array, 16 bytes each
   static constexpr uint32_t size = 0xD8;
 };
 static_assert(ModelSweep::model_to_ray + 0x40 == ModelSweep::vertices.off);
@@ -271,9 +271,9 @@ static_assert(ModelSweep::vertices.end() == ModelSweep::size);
 
 // A slot of collide_model_dlist's 32-slot vertex cache, in its guest frame.
 struct CachedVertex {
-  static constexpr ArrayField<float, 3> ray{0x00};     // in ray space
-  static constexpr Field<uint32_t> outcode{0x0C};      // kOut*
-  static constexpr Field<uint32_t> source{0x10};       // the model vertex (s16 x, y, z)
+  static constexpr ArrayField<float, 3> ray{0x00};  // in ray space
+  static constexpr Field<uint32_t> outcode{0x0C};   // kOut*
+  static constexpr Field<uint32_t> source{0x10};    // the model vertex (s16 x, y, z)
   static constexpr uint32_t size = 0x14;
 };
 inline constexpr uint32_t kVertexCacheSlots = 32;
@@ -309,7 +309,7 @@ namespace mover_data {
 inline constexpr uint32_t kRemainingStart = 0x800A9D90;
 inline constexpr uint32_t kTimeStepScale = 0x800A9D94;  // times frame_step
 inline constexpr uint32_t kDragScale = 0x800A9D98;
-inline constexpr uint32_t kDragCap = 0x800A9D9C;        // over the time step
+inline constexpr uint32_t kDragCap = 0x800A9D9C;  // over the time step
 inline constexpr uint32_t kAccelerationWeight = 0x800A9DA0;
 inline constexpr uint32_t kFrictionBase = 0x800A9DA4;
 inline constexpr uint32_t kSnapRemaining = 0x800A9DA8;
@@ -352,17 +352,17 @@ inline constexpr uint32_t kFrameBytes = 48;
 
 namespace actors_hook_data {
 
-inline constexpr uint32_t kSegmentScale = 0x800A9E30;  // circle_xz_segment_hit's K, also its upper fraction
-inline constexpr uint32_t kBottomNormalY = 0x800A9E48; // an object's bottom met from below
-inline constexpr uint32_t kTopNormalY = 0x800A9E4C;    // an object's top met from above
+inline constexpr uint32_t kSegmentScale = 0x800A9E30;   // circle_xz_segment_hit's K, also its upper fraction
+inline constexpr uint32_t kBottomNormalY = 0x800A9E48;  // an object's bottom met from below
+inline constexpr uint32_t kTopNormalY = 0x800A9E4C;     // an object's top met from above
 }  // namespace actors_hook_data
 
 namespace models_hook_data {
 
-inline constexpr uint32_t kUpY = 0x800A9E38;         // the look-at's up vector (0, this, 0)
-inline constexpr uint32_t kLookScale = 0x800A9E3C;   // K1: the look axis' length; its sign makes depth negative ahead
+inline constexpr uint32_t kUpY = 0x800A9E38;        // the look-at's up vector (0, this, 0)
+inline constexpr uint32_t kLookScale = 0x800A9E3C;  // K1: the look axis' length; its sign makes depth negative ahead
 inline constexpr uint32_t kFallbackRight = 0x800A9E40;  // right.x when look and up are parallel
-inline constexpr uint32_t kAxisScale = 0x800A9E44;   // K2: right and up lengths, also the matrix's +0x3C
+inline constexpr uint32_t kAxisScale = 0x800A9E44;      // K2: right and up lengths, also the matrix's +0x3C
 // Model group flags (entry 0 of a group).
 inline constexpr uint32_t kGroupNoCollision = 0x280;
 inline constexpr uint32_t kGroupTwoSided = 0x4;

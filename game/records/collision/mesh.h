@@ -24,7 +24,7 @@ enum CollisionEntry : int32_t {
 
 struct CollisionVertex {
   static constexpr Field<float> x{0x0};
-  static constexpr Field<float> floor{0x4};    // floor height (y)
+  static constexpr Field<float> floor{0x4};  // floor height (y)
   static constexpr Field<float> z{0x8};
   static constexpr Field<float> ceiling{0xC};  // ceiling height
   static constexpr uint32_t size = 0x10;       // in the resource the four words are s32, scaled at the build
@@ -35,11 +35,11 @@ static_assert(CollisionVertex::ceiling.end() == CollisionVertex::size);
 // Links are mutual. The containment test finds the inside only when the floor
 // normal has a positive y.
 struct CollisionTriangle {
-  static constexpr Field<uint16_t> area{0x00};            // index of its AreaRecord
-  static constexpr Field<uint16_t> flags{0x02};           // TriangleFlag bits
-  static constexpr ArrayField<uint32_t, 3> v{0x04};       // CollisionVertex addresses
-  static constexpr ArrayField<uint32_t, 3> nb{0x10};      // neighbour triangles, 0 = none
-  static constexpr Field<uint32_t> visibility{0x1C};      // ANDed with a View's region mask
+  static constexpr Field<uint16_t> area{0x00};        // index of its AreaRecord
+  static constexpr Field<uint16_t> flags{0x02};       // TriangleFlag bits
+  static constexpr ArrayField<uint32_t, 3> v{0x04};   // CollisionVertex addresses
+  static constexpr ArrayField<uint32_t, 3> nb{0x10};  // neighbour triangles, 0 = none
+  static constexpr Field<uint32_t> visibility{0x1C};  // ANDed with a View's region mask
   static constexpr uint32_t size = 0x20;
 };
 static_assert(CollisionTriangle::visibility.end() == CollisionTriangle::size);
@@ -53,7 +53,7 @@ struct PackedTriangle {
   static constexpr ArrayField<uint16_t, 3> nb{0x0A};  // indices into the triangle array
   static constexpr Field<uint32_t> visibility{0x10};
   static constexpr uint32_t size = 0x14;
-  static constexpr uint16_t kNoNeighbour = 0xFFFF;    // the only mark of a missing neighbour
+  static constexpr uint16_t kNoNeighbour = 0xFFFF;  // the only mark of a missing neighbour
 };
 static_assert(PackedTriangle::visibility.end() == PackedTriangle::size);
 
@@ -77,13 +77,13 @@ struct AreaRecord {
   static constexpr Field<uint8_t> liquid_fog_alpha{0x07};
   static constexpr Field<uint32_t> fog_start{0x08};
   static constexpr Field<uint32_t> liquid_fog_start{0x0C};
-  static constexpr Field<float> hearing_distance{0x10};    // the sound code's hearing range in the area
-  static constexpr Field<float> far_dist{0x10};            // the same word: the Views' draw distance
+  static constexpr Field<float> hearing_distance{0x10};  // the sound code's hearing range in the area
+  static constexpr Field<float> far_dist{0x10};          // the same word: the Views' draw distance
   static constexpr Field<float> fov{0x14};
   static constexpr Field<float> liquid_far_dist{0x18};
   static constexpr Field<float> liquid_fov{0x1C};
-  static constexpr Field<float> liquid_level{0x20};        // meaningful with kTriLiquid
-  static constexpr Field<float> env_transition_time{0x24}; // 0.0: the Views take the values at once
+  static constexpr Field<float> liquid_level{0x20};         // meaningful with kTriLiquid
+  static constexpr Field<float> env_transition_time{0x24};  // 0.0: the Views take the values at once
   static constexpr Field<float> hazard_period{0x28};
   static constexpr Field<float> camera_height{0x2C};       // the players' view height eases toward it
   static constexpr Field<float> step_factor{0x30};         // scales a player's step on its ground
@@ -94,18 +94,18 @@ struct AreaRecord {
   static constexpr Field<uint16_t> exit_target{0x48};      // start-point key an exit area leads to
   static constexpr Field<uint16_t> area_key{0x4C};         // a checkpoint area's start-point key
   static constexpr Field<uint16_t> hazard_hit_kind{0x50};
-  static constexpr Field<uint16_t> unk_52{0x52};           // bit 0x80 tested by the edge rules
-  static constexpr Field<uint16_t> flow_flags{0x52};       // the same word: the actor area flow's kFlow* bits
-  static constexpr Field<uint16_t> unk_54{0x54};           // bit 0x8 tested by the edge rules while routing
-  static constexpr Field<uint16_t> env_flags{0x54};        // the same word: kAreaNoBackdrop
-  static constexpr Field<uint16_t> plane_kinds{0x56};      // bit i: the level's plane layer kind i shows here
+  static constexpr Field<uint16_t> unk_52{0x52};       // bit 0x80 tested by the edge rules
+  static constexpr Field<uint16_t> flow_flags{0x52};   // the same word: the actor area flow's kFlow* bits
+  static constexpr Field<uint16_t> unk_54{0x54};       // bit 0x8 tested by the edge rules while routing
+  static constexpr Field<uint16_t> env_flags{0x54};    // the same word: kAreaNoBackdrop
+  static constexpr Field<uint16_t> plane_kinds{0x56};  // bit i: the level's plane layer kind i shows here
   static constexpr Field<uint8_t> surface_kind{0x58};
   static constexpr Field<uint8_t> steep_surface_kind{0x59};
-  static constexpr Field<uint8_t> music{0x5A};             // track id the area asks for
-  static constexpr Field<uint8_t> ambience{0x5B};          // ambient sound id
+  static constexpr Field<uint8_t> music{0x5A};     // track id the area asks for
+  static constexpr Field<uint8_t> ambience{0x5B};  // ambient sound id
   static constexpr Field<uint8_t> flow_strength{0x5D};
-  static constexpr Field<uint8_t> arc_duration{0x5E};      // of a launch arc, in units of 15 frame-step units
-  static constexpr ArrayField<int8_t, 3> flow{0x5F};       // flow direction, read by the actor area flow
+  static constexpr Field<uint8_t> arc_duration{0x5E};  // of a launch arc, in units of 15 frame-step units
+  static constexpr ArrayField<int8_t, 3> flow{0x5F};   // flow direction, read by the actor area flow
   static constexpr uint32_t size = 100;
 };
 static_assert(AreaRecord::flow.end() <= AreaRecord::size);
@@ -114,23 +114,21 @@ inline constexpr uint16_t kAreaNoBackdrop = 0x0004;  // AreaRecord::env_flags: t
 // CollisionTriangle::flags. The level data sets them; the walks change 0x0004,
 // 0x1000 and 0x8000 at run time.
 enum TriangleFlag : uint16_t {
-  kTriLiquid = 0x0001,       // the area's liquid level is AreaRecord::liquid_level
-  kTriSwitchable = 0x0002,   // closed to movers while kTriSwitchedOn is clear; starts an area walk
-  kTriSwitchedOn = 0x0004,   // opens a switchable area; the visited mark of the area walks
-  kTriSteep = 0x0008,        // a wall, unless kTriSteepByNormal
-  kTriSlide = 0x0010,        // slide slope
-  kTriOneWay = 0x0020,       // edges passable where the neighbour links back
-  kTriCeiling = 0x0040,      // the ceiling plane is tested
-  kTriSurface80 = 0x0080,    // surface marks for actors close above the floor
+  kTriLiquid = 0x0001,      // the area's liquid level is AreaRecord::liquid_level
+  kTriSwitchable = 0x0002,  // closed to movers while kTriSwitchedOn is clear; starts an area walk
+  kTriSwitchedOn = 0x0004,  // opens a switchable area; the visited mark of the area walks
+  kTriSteep = 0x0008,       // a wall, unless kTriSteepByNormal
+  kTriSlide = 0x0010,       // slide slope
+  kTriOneWay = 0x0020,      // edges passable where the neighbour links back
+  kTriCeiling = 0x0040,     // the ceiling plane is tested
+  kTriSurface80 = 0x0080,   // surface marks for actors close above the floor
   kTriSurface100 = 0x0100,
-  kTriPersisted = 0x0400,    // the level's triangle bit was set at the build
-  kTriZone = 0x1000,         // crossing into or out of it needs a mover permission
+  kTriPersisted = 0x0400,      // the level's triangle bit was set at the build
+  kTriZone = 0x1000,           // crossing into or out of it needs a mover permission
   kTriSteepByNormal = 0x2000,  // steepness from the unit normal instead of kTriSteep
   kTriNoShadow = 0x4000,
-  kTriVisited = 0x8000,      // visited mark of the wall walk and the route search
+  kTriVisited = 0x8000,  // visited mark of the wall walk and the route search
 };
-
-
 
 // Receives the first runtime triangle at the build; no game code reads it.
 inline constexpr Global<uint32_t> kTriangleArrayBase{0x800C4268};

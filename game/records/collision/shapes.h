@@ -43,8 +43,8 @@ static_assert(CircleXZ::radius_sq.end() == CircleXZ::size);
 // Game data constants (floats).
 namespace shapes_data {
 
-inline constexpr uint32_t kNoCrossingT = 0x800A9E24;    // quad_segment_enter_t without a crossing
-inline constexpr uint32_t kVerticalWeight = 0x800A9E2C; // times the corner-height sum of a vertical face
+inline constexpr uint32_t kNoCrossingT = 0x800A9E24;     // quad_segment_enter_t without a crossing
+inline constexpr uint32_t kVerticalWeight = 0x800A9E2C;  // times the corner-height sum of a vertical face
 }  // namespace shapes_data
 
 }  // namespace game::collision

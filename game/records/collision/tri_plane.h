@@ -15,13 +15,13 @@ namespace game::collision {
 // even where two hold the same value.
 namespace plane_data {
 
-inline constexpr uint32_t kEdgeEnds = 0x800A9AC0;              // 3 x s32: end vertex of edge i
-inline constexpr uint32_t kCeilingUnitNullY = 0x800A9ACC;      // ceiling_unit_normal
+inline constexpr uint32_t kEdgeEnds = 0x800A9AC0;               // 3 x s32: end vertex of edge i
+inline constexpr uint32_t kCeilingUnitNullY = 0x800A9ACC;       // ceiling_unit_normal
 inline constexpr uint32_t kCeilingVerticalFactor = 0x800A9AD4;  // ceiling_height
-inline constexpr uint32_t kFloorHitNullY = 0x800A9B08;         // floor_segment_hit
-inline constexpr uint32_t kFloorHitMiss = 0x800A9B0C;          // t written when not going down
-inline constexpr uint32_t kFloorHitLimit = 0x800A9B10;         // exclusive upper bound of t
-inline constexpr uint32_t kCeilingHitMiss = 0x800A9B14;        // ceiling_segment_hit
+inline constexpr uint32_t kFloorHitNullY = 0x800A9B08;          // floor_segment_hit
+inline constexpr uint32_t kFloorHitMiss = 0x800A9B0C;           // t written when not going down
+inline constexpr uint32_t kFloorHitLimit = 0x800A9B10;          // exclusive upper bound of t
+inline constexpr uint32_t kCeilingHitMiss = 0x800A9B14;         // ceiling_segment_hit
 inline constexpr uint32_t kCeilingHitLimit = 0x800A9B18;
 inline constexpr uint32_t kSteepUpY = 0x800A9B40;              // tri_is_steep: up vector (0, k, 0)
 inline constexpr uint32_t kSteepThreshold = 0x800A9B44;        // steep when threshold >= up . unit normal

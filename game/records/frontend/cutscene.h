@@ -22,18 +22,18 @@ struct CutsceneSequence {
   static constexpr Field<uint32_t> camera_view{0x08};  // last View given to cutscene_camera_apply while playing
   static constexpr Field<uint32_t> ref_object{0x0C};   // Actor that carries the camera rig (flag bit 0)
   static constexpr Field<float> time{0x10};
-  static constexpr Field<float> prev_time{0x14};       // time before the last advance
+  static constexpr Field<float> prev_time{0x14};  // time before the last advance
   static constexpr Field<float> first_time{0x18};
   static constexpr Field<float> last_time{0x1C};
-  static constexpr Field<float> window_start{0x20};    // camera window, 0 ..
-  static constexpr Field<float> window_end{0x24};      // .. the sum of the shots' durations
+  static constexpr Field<float> window_start{0x20};  // camera window, 0 ..
+  static constexpr Field<float> window_end{0x24};    // .. the sum of the shots' durations
   static constexpr Field<int32_t> playing{0x28};
   static constexpr Field<int32_t> reserved{0x2C};
-  static constexpr Field<uint32_t> flags{0x30};        // kCutsceneRelative* bits
-  static constexpr Field<float> bar_aspect{0x34};      // picture aspect kept free of the bars
+  static constexpr Field<uint32_t> flags{0x30};    // kCutsceneRelative* bits
+  static constexpr Field<float> bar_aspect{0x34};  // picture aspect kept free of the bars
   static constexpr Field<float> far_distance{0x38};
-  static constexpr Field<int32_t> req_level{0x3C};     // -1 none
-  static constexpr Field<int32_t> req_row{0x40};       // -1 none
+  static constexpr Field<int32_t> req_level{0x3C};  // -1 none
+  static constexpr Field<int32_t> req_row{0x40};    // -1 none
   static constexpr Field<int32_t> hold_ambience{0x44};
   static constexpr Field<int32_t> hold_music{0x48};
   static constexpr uint32_t size = 0x4C;
@@ -45,10 +45,10 @@ inline constexpr uint32_t kCutsceneRelativeToPlayer = 0x2;
 
 // A row of the level's cut-scene table (ROM data).
 struct CutsceneEntry {
-  static constexpr Field<int32_t> level{0x00};         // level in which the sequence plays
-  static constexpr Field<int32_t> key{0x04};           // matched against PlacementEvent +0x04
-  static constexpr Field<int32_t> id{0x08};            // matched by cutscene_start
-  static constexpr Field<uint32_t> flags{0x0C};        // 0: cutscene_start also requests the level
+  static constexpr Field<int32_t> level{0x00};   // level in which the sequence plays
+  static constexpr Field<int32_t> key{0x04};     // matched against PlacementEvent +0x04
+  static constexpr Field<int32_t> id{0x08};      // matched by cutscene_start
+  static constexpr Field<uint32_t> flags{0x0C};  // 0: cutscene_start also requests the level
   static constexpr Field<float> far_distance{0x38};
   static constexpr Field<float> bar_aspect{0x3C};
   static constexpr Field<int32_t> hold_ambience{0x40};
@@ -69,7 +69,11 @@ enum CutsceneDataEntry : int32_t { kDataShots = 0, kDataOverlay = 1, kDataEvents
 enum CutsceneShotEntry : int32_t { kShotPosition = 0, kShotTarget = 1, kShotFlags = 2, kShotEntries = 3 };
 // Entries of a stored shot.
 enum StoredShotEntry : int32_t {
-  kStoredPositions = 0, kStoredPositionTimes = 1, kStoredTargets = 2, kStoredTargetTimes = 3, kStoredFlags = 4,
+  kStoredPositions = 0,
+  kStoredPositionTimes = 1,
+  kStoredTargets = 2,
+  kStoredTargetTimes = 3,
+  kStoredFlags = 4,
   kStoredEntries = 5
 };
 
@@ -81,17 +85,17 @@ struct CutsceneShotFlags {
 
 // One key of a camera curve: a natural cubic spline through the points, by arc length.
 struct SplineKey {
-  static constexpr uint32_t point = 0x00;              // Vec3
-  static constexpr uint32_t d2 = 0x0C;                 // Vec3: second derivatives by arc length
-  static constexpr Field<float> s{0x18};               // arc length from the first key
-  static constexpr Field<float> t{0x1C};               // time from the shot's start
+  static constexpr uint32_t point = 0x00;  // Vec3
+  static constexpr uint32_t d2 = 0x0C;     // Vec3: second derivatives by arc length
+  static constexpr Field<float> s{0x18};   // arc length from the first key
+  static constexpr Field<float> t{0x1C};   // time from the shot's start
   static constexpr Field<float> reserved{0x20};
   static constexpr uint32_t size = 0x24;
 };
 static_assert(SplineKey::reserved.end() == SplineKey::size);
 
 struct CutsceneOverlayKey {
-  static constexpr uint32_t colour = 0x00;             // Vec3, before scaling to bytes
+  static constexpr uint32_t colour = 0x00;  // Vec3, before scaling to bytes
   static constexpr Field<float> alpha{0x0C};
   static constexpr Field<float> time{0x10};
   static constexpr uint32_t size = 0x14;
@@ -99,8 +103,8 @@ struct CutsceneOverlayKey {
 
 struct CutsceneEvent {
   static constexpr Field<float> time{0x00};
-  static constexpr Field<int32_t> list{0x04};          // 0 World +0x1048's table, kEventFired, else +0x104C's
-  static constexpr Field<int32_t> index{0x08};         // PlacementEvent of that table
+  static constexpr Field<int32_t> list{0x04};   // 0 World +0x1048's table, kEventFired, else +0x104C's
+  static constexpr Field<int32_t> index{0x08};  // PlacementEvent of that table
   static constexpr uint32_t size = 0x0C;
 };
 inline constexpr int32_t kEventFired = -1;
@@ -112,9 +116,9 @@ struct CutsceneFovKey {
 };
 
 // Sizes of the expansion.
-inline constexpr uint32_t kExpandedShotHeader = 24;   // an OffsetBlock header of 3 entries
-inline constexpr uint32_t kExpandedDataHeader = 24;   // ... of 4 entries
-inline constexpr uint32_t kScratchHeader = 16;        // the scratch array's MemHandle word and padding
+inline constexpr uint32_t kExpandedShotHeader = 24;  // an OffsetBlock header of 3 entries
+inline constexpr uint32_t kExpandedDataHeader = 24;  // ... of 4 entries
+inline constexpr uint32_t kScratchHeader = 16;       // the scratch array's MemHandle word and padding
 
 // Resource flags and heap flags of the player's fetches and scratch arrays.
 inline constexpr uint32_t kCutsceneLoadFlags = 19;
@@ -137,18 +141,18 @@ inline constexpr Global<int32_t> event_flush{0x800AC9B0};     // non-zero: event
 namespace data {
 
 // The player.
-inline constexpr Global<float> respawn_fade{0x800AA680};      // View fade level after the respawn at stop
+inline constexpr Global<float> respawn_fade{0x800AA680};  // View fade level after the respawn at stop
 inline constexpr Global<float> level_end_fade{0x800AA684};
 inline constexpr Global<uint32_t> table_name_tag{0x800AA688};
 inline constexpr Global<float> bar_aspect_first_step{0x800AA720};
-inline constexpr Global<float> step_rate{0x800AA724};         // time per frame_step, cutscene_step
+inline constexpr Global<float> step_rate{0x800AA724};  // time per frame_step, cutscene_step
 inline constexpr Global<float> bar_aspect_init{0x800AA730};
-inline constexpr Global<float> advance_rate{0x800AA738};      // the same for cutscene_advance_time
+inline constexpr Global<float> advance_rate{0x800AA738};  // the same for cutscene_advance_time
 // The curves.
 inline constexpr Global<float> curve_k1{0x800AA690};
 inline constexpr Global<float> curve_k2{0x800AA694};
 inline constexpr Global<float> curve_k3{0x800AA698};
-inline constexpr Global<float> first_target_x{0x800AA72C};    // x of cutscene_first_target with nothing playing
+inline constexpr Global<float> first_target_x{0x800AA72C};  // x of cutscene_first_target with nothing playing
 inline constexpr Global<float> bend_k{0x800AA73C};
 inline constexpr Global<float> lerp_k{0x800AA740};
 inline constexpr Global<uint32_t> scratch_name_tag{0x800AA758};
@@ -169,7 +173,7 @@ inline constexpr Global<float> fov_at_c2{0x800AA750};
 // The overlay and the bars.
 inline constexpr Global<float> colour_blend_c{0x800AA69C};
 inline constexpr Global<float> bar_factor_initial{0x800AA6AC};
-inline constexpr Global<float> bar_share{0x800AA6B0};         // of the free height, per bar
+inline constexpr Global<float> bar_share{0x800AA6B0};  // of the free height, per bar
 inline constexpr Global<float> bar_slide_time{0x800AA6B4};
 inline constexpr Global<float> bar_factor_in{0x800AA6B8};
 inline constexpr Global<float> bar_factor_out{0x800AA6BC};

@@ -47,7 +47,7 @@ struct TextEntryState {
   static constexpr uint32_t base = 0x800BDC58;
   static constexpr Field<int32_t> picker{0x00};  // index into charset, 0..27
   static constexpr Field<int32_t> cursor{0x04};
-  static constexpr Field<float> blink{0x08};     // frame-step units, wraps at the blink period
+  static constexpr Field<float> blink{0x08};  // frame-step units, wraps at the blink period
   static constexpr Field<int32_t> length{0x0C};
   static constexpr Field<int32_t> maximum{0x10};  // at most kTextRoom
   static constexpr uint32_t text = 0x14;          // 0-terminated
@@ -66,10 +66,10 @@ inline constexpr Global<float> blink_period{0x800BC0D8};
 inline constexpr Global<float> blink_visible{0x800BC0DC};  // the cursor shows while the timer is at most this
 inline constexpr Global<float> line_y{0x800BC0E0};         // of the View's y scale
 inline constexpr Global<float> cursor_alpha{0x800BC0E4};
-inline constexpr Global<float> slide_e{0x800BC0EC};        // the picture's slide: cos((e - level) g) + e, times h
+inline constexpr Global<float> slide_e{0x800BC0EC};  // the picture's slide: cos((e - level) g) + e, times h
 inline constexpr Global<float> slide_g{0x800BC0F0};
 inline constexpr Global<float> slide_h{0x800BC0F4};
-inline constexpr Global<float> frame1_x{0x800BC0F8};       // of the View's scales
+inline constexpr Global<float> frame1_x{0x800BC0F8};  // of the View's scales
 inline constexpr Global<float> frame1_y{0x800BC0FC};
 inline constexpr Global<float> char_scale{0x800BC100};
 inline constexpr Global<float> char_y{0x800BC104};
@@ -94,12 +94,13 @@ inline constexpr uint32_t kNotice = 0x80105A48;        // the unlock notice's te
 inline constexpr uint32_t kNoticeFormat = 0x800BC258;  // takes the name
 inline constexpr uint32_t kToggleTexts = 0x800C1524;   // two text pointers per bit: active, inactive
 inline constexpr uint32_t kUnlockNoticeMenu = 0x00415620;
-inline constexpr uint32_t kMainMenu = 0x00415AA8;      // also the title's main sub-menu
+inline constexpr uint32_t kMainMenu = 0x00415AA8;         // also the title's main sub-menu
 inline constexpr uint32_t kExtraUnlockBits = 0x07FFF800;  // shifted down by 7 into the extra unlocks
-inline constexpr uint32_t kMenuCheats = 0xF80007FF;    // unlocked bits that show the cheats menu entry
+inline constexpr uint32_t kMenuCheats = 0xF80007FF;       // unlocked bits that show the cheats menu entry
 inline constexpr int32_t kToggles = 9;
 }  // namespace cheat_data
-static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, cheat_data::kToggleTexts, 8 * cheat_data::kToggles));
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, cheat_data::kToggleTexts,
+                                          8 * cheat_data::kToggles));
 
 // --- game over, continues and high scores ---
 struct HighScoreEntry {
@@ -111,12 +112,12 @@ inline constexpr int32_t kHighScores = 10, kNameRoom = 8;
 
 namespace gameover {
 
-inline constexpr Global<int32_t> spent{0x80105A34};       // a continue was spent in this continue menu
-inline constexpr Global<int32_t> acted{0x80105A38};       // the follow-up menu was chosen
+inline constexpr Global<int32_t> spent{0x80105A34};  // a continue was spent in this continue menu
+inline constexpr Global<int32_t> acted{0x80105A38};  // the follow-up menu was chosen
 inline constexpr Global<float> delay{0x80105A3C};
 inline constexpr Global<int32_t> reset_asked{0x80105A40};  // the roster reset after a continue was requested
 inline constexpr uint32_t kContinueLine = 0x801059D0;
-inline constexpr uint32_t kPending = 0x801066E8;          // HighScoreEntry
+inline constexpr uint32_t kPending = 0x801066E8;           // HighScoreEntry
 inline constexpr Global<uint32_t> table_menu{0x801066F8};  // opened after storing, 0 until stored
 inline constexpr Global<float> table_timer{0x801066FC};
 inline constexpr Global<int32_t> pending_index{0x80106700};  // -1: does not qualify
@@ -133,10 +134,10 @@ inline constexpr Global<uint32_t> continue_label{0x800C1520};
 inline constexpr uint32_t kTableItemSlot = 0x800C123C;
 inline constexpr Global<float> delay_bonus{0x800BC118};
 inline constexpr Global<float> delay_level{0x800BC11C};
-inline constexpr Global<float> entry_x{0x800BCEB8};      // of the first View's x scale
+inline constexpr Global<float> entry_x{0x800BCEB8};  // of the first View's x scale
 inline constexpr Global<float> entry_place_shift{0x800BCEBC};
 inline constexpr Global<float> entry_score_shift{0x800BCEC0};
-inline constexpr Global<float> timer_back{0x800BCED0};   // after the back select
+inline constexpr Global<float> timer_back{0x800BCED0};  // after the back select
 inline constexpr Global<float> timer_start{0x800BCED4};
 inline constexpr Global<float> table_alpha{0x800BCED8};
 inline constexpr Global<float> timer_again{0x800BCEDC};  // after the timer ran out
@@ -196,10 +197,10 @@ inline constexpr float kCaptionGap = 8.0f;        // below the banner, at scale 
 
 // --- text pages ---
 struct TextPageRow {
-  static constexpr uint32_t base = 0x800C1B40;  // the script
-  static constexpr Field<uint32_t> flags{0x00};  // kRow*
-  static constexpr Field<float> height{0x04};    // line advance of the View's y scale; a break's: the hold time
-  static constexpr Field<float> scale{0x08};     // of title and scaled-line rows
+  static constexpr uint32_t base = 0x800C1B40;    // the script
+  static constexpr Field<uint32_t> flags{0x00};   // kRow*
+  static constexpr Field<float> height{0x04};     // line advance of the View's y scale; a break's: the hold time
+  static constexpr Field<float> scale{0x08};      // of title and scaled-line rows
   static constexpr Field<uint32_t> colour{0x0C};  // mod 11 into the colour table
   static constexpr Field<uint32_t> text{0x10};
   static constexpr uint32_t size = 20;
@@ -215,7 +216,7 @@ inline constexpr Global<int32_t> done{0x80106710};
 inline constexpr Global<float> hold{0x80106714};
 inline constexpr Global<int32_t> veil_alpha{0x80106718};  // low byte drawn
 inline constexpr Global<int32_t> veil_fading{0x8010671C};
-inline constexpr Global<int32_t> state{0x80106720};       // TextPagesState
+inline constexpr Global<int32_t> state{0x80106720};  // TextPagesState
 // Game data.
 inline constexpr uint32_t kColours = 0x800C1A90;  // 11 x f32 red, green, blue and a spare word
 inline constexpr uint32_t kColourCount = 11, kColourSize = 16;
@@ -237,7 +238,7 @@ namespace charsel {
 inline constexpr Global<int32_t> chosen{0x800C2AA8};
 inline constexpr Global<float> delay{0x800C2AAC};
 inline constexpr Global<int32_t> unk_80106728{0x80106728};  // -1 at init, never read here
-inline constexpr Global<uint32_t> actor{0x8010672C};          // highlighted Actor, 0 none
+inline constexpr Global<uint32_t> actor{0x8010672C};        // highlighted Actor, 0 none
 inline constexpr Global<float> delay_start{0x800BD968};
 inline constexpr int32_t kPositions = 4, kChoiceMode = 12;
 }  // namespace charsel

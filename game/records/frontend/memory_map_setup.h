@@ -15,13 +15,14 @@ using guest::Field;
 using guest::Global;
 
 struct MemoryMap {
-  static constexpr uint32_t base = 0x80106478;      // the only instance
-  static constexpr Field<int32_t> ready{0x00};       // 1 once laid out, 0 after a clear
+  static constexpr uint32_t base = 0x80106478;           // the only instance
+  static constexpr Field<int32_t> ready{0x00};           // 1 once laid out, 0 after a clear
   static constexpr Field<uint32_t> command_block{0x04};  // MemHandle, two display-list halves
   static constexpr Field<uint32_t> output_block{0x08};   // MemHandle, the graphics task's output buffer
-  static constexpr Field<uint32_t> image_block{0x0C};    // MemHandle, the colour images (and a small console's depth image)
-  static constexpr Field<uint32_t> depth_block{0x10};    // MemHandle of a large console's depth image, else 0
-  static constexpr Field<uint32_t> sound_block{0x14};    // MemHandle, the sound heap
+  static constexpr Field<uint32_t> image_block{
+      0x0C};  // MemHandle, the colour images (and a small console's depth image)
+  static constexpr Field<uint32_t> depth_block{0x10};  // MemHandle of a large console's depth image, else 0
+  static constexpr Field<uint32_t> sound_block{0x14};  // MemHandle, the sound heap
   static constexpr uint32_t size = 0x18;
 };
 inline constexpr Field<uint32_t> kMemoryMapHandles[] = {MemoryMap::command_block, MemoryMap::output_block,

@@ -18,17 +18,17 @@ using guest::Global;
 
 // A menu as the game's data describes it.
 struct MenuDescriptor {
-  static constexpr Field<uint32_t> items{0x00};    // count MenuItems
+  static constexpr Field<uint32_t> items{0x00};  // count MenuItems
   static constexpr Field<int16_t> count{0x04};
-  static constexpr Field<uint32_t> flags{0x08};    // kMenu* bits, copied to the instance
-  static constexpr Field<uint32_t> on_open{0x0C};  // (instance, manager), 0 none
-  static constexpr Field<uint32_t> on_close{0x10}; // (instance, manager), 0 none
-  static constexpr Field<uint32_t> draw{0x14};     // (instance, manager); always set, usually menu_draw_panel
-  static constexpr Field<uint32_t> update{0x18};   // (instance, manager) -> non-zero closes; 0 none
-  static constexpr Field<int16_t> initial{0x1C};   // item selected at open
-  static constexpr Field<int16_t> x{0x1E};         // panel offset from the View's anchor, layout units
+  static constexpr Field<uint32_t> flags{0x08};     // kMenu* bits, copied to the instance
+  static constexpr Field<uint32_t> on_open{0x0C};   // (instance, manager), 0 none
+  static constexpr Field<uint32_t> on_close{0x10};  // (instance, manager), 0 none
+  static constexpr Field<uint32_t> draw{0x14};      // (instance, manager); always set, usually menu_draw_panel
+  static constexpr Field<uint32_t> update{0x18};    // (instance, manager) -> non-zero closes; 0 none
+  static constexpr Field<int16_t> initial{0x1C};    // item selected at open
+  static constexpr Field<int16_t> x{0x1E};          // panel offset from the View's anchor, layout units
   static constexpr Field<int16_t> y{0x20};
-  static constexpr Field<uint32_t> back{0x24};     // descriptor B opens, 0 none
+  static constexpr Field<uint32_t> back{0x24};  // descriptor B opens, 0 none
   static constexpr uint32_t size = 0x28;
 };
 inline constexpr uint32_t kMenuFrame = 0x1;   // panel background and frame
@@ -36,9 +36,9 @@ inline constexpr uint32_t kMenuBack = 0x2;    // B goes back
 inline constexpr uint32_t kMenuSilent = 0x4;  // no cursor, select or back sound
 
 struct MenuItem {
-  static constexpr Field<int16_t> kind{0x00};     // MenuItemKind
-  static constexpr Field<uint32_t> flags{0x04};   // kItem* bits at open
-  static constexpr Field<int16_t> x{0x08};        // layout position
+  static constexpr Field<int16_t> kind{0x00};    // MenuItemKind
+  static constexpr Field<uint32_t> flags{0x04};  // kItem* bits at open
+  static constexpr Field<int16_t> x{0x08};       // layout position
   static constexpr Field<int16_t> y{0x0A};
   static constexpr uint32_t steps = 0x0C;         // s8 index deltas: left, right, up, down
   static constexpr Field<uint32_t> value{0x10};   // by kind: text, text slot, spec record, character
@@ -49,16 +49,16 @@ struct MenuItem {
 };
 
 enum MenuItemKind : int16_t {
-  kKindTextSlot = 0,   // value: a word holding the text
-  kKindBox = 1,        // value: a word holding the width
-  kKindImage = 2,      // value: image spec
-  kKindNoSize = 3,     // keeps the previous item's size
-  kKindModel = 4,      // value: model preview spec; extra block
-  kKindPickup = 5,     // value: pickup preview spec; extra block
-  kKindBlank = 6,      // the text style's blank
-  kKindValue = 7,      // value: MenuValueSpec
+  kKindTextSlot = 0,  // value: a word holding the text
+  kKindBox = 1,       // value: a word holding the width
+  kKindImage = 2,     // value: image spec
+  kKindNoSize = 3,    // keeps the previous item's size
+  kKindModel = 4,     // value: model preview spec; extra block
+  kKindPickup = 5,    // value: pickup preview spec; extra block
+  kKindBlank = 6,     // the text style's blank
+  kKindValue = 7,     // value: MenuValueSpec
   kKindDot = 8,
-  kKindText = 9,       // value: the text
+  kKindText = 9,  // value: the text
 };
 
 // Item flags (MenuItemState::flags).
@@ -89,8 +89,8 @@ struct MenuItemState {
   static constexpr uint32_t steps = 0x10;  // s8 left, right, up, down; callbacks rewrite them
   static constexpr Field<uint32_t> value{0x14};
   static constexpr Field<uint32_t> item{0x18};
-  static constexpr Field<int32_t> unk_1C{0x1C};     // -1 at open, never read by the engine
-  static constexpr Field<uint32_t> block{0x20};     // extra block of kinds 4 and 5; others leave it
+  static constexpr Field<int32_t> unk_1C{0x1C};  // -1 at open, never read by the engine
+  static constexpr Field<uint32_t> block{0x20};  // extra block of kinds 4 and 5; others leave it
   static constexpr Field<uint32_t> instance{0x24};
   static constexpr uint32_t size = 40;
 };
@@ -107,22 +107,22 @@ inline constexpr uint32_t kPickupBlockSize = 440, kPickupBlockActive = 0x1B0;
 enum MenuState : int16_t { kAppearing = 0, kOpening = 1, kActive = 2, kClosing = 3, kClosed = 4 };
 
 struct MenuInstance {
-  static constexpr Field<int16_t> selected{0x00};   // item index
+  static constexpr Field<int16_t> selected{0x00};  // item index
   static constexpr Field<int16_t> x{0x02};
   static constexpr Field<int16_t> y{0x04};
   static constexpr Field<uint32_t> flags{0x08};
-  static constexpr Field<uint32_t> handle{0x0C};    // MemHandle of this allocation
-  static constexpr Field<uint32_t> states{0x10};    // the MenuItemStates, at +head_size
+  static constexpr Field<uint32_t> handle{0x0C};  // MemHandle of this allocation
+  static constexpr Field<uint32_t> states{0x10};  // the MenuItemStates, at +head_size
   static constexpr Field<int32_t> count{0x14};
   static constexpr Field<uint32_t> descriptor{0x18};
-  static constexpr Field<uint32_t> back{0x1C};      // back override; 0 takes the descriptor's
-  static constexpr Field<uint32_t> user{0x20};      // the opener's word, such as its Player
+  static constexpr Field<uint32_t> back{0x1C};        // back override; 0 takes the descriptor's
+  static constexpr Field<uint32_t> user{0x20};        // the opener's word, such as its Player
   static constexpr Field<uint32_t> controller{0x24};  // ControllerRecord that drives it; never 0
   static constexpr Field<uint32_t> user2{0x28};
-  static constexpr Field<int16_t> state{0x2C};      // MenuState
-  static constexpr Field<int16_t> sequence{0x2E};   // the manager's counter at open; not read
-  static constexpr Field<float> age{0x30};          // frame_step summed; not read
-  static constexpr Field<float> appear{0x34};       // appear x open levels scale every alpha
+  static constexpr Field<int16_t> state{0x2C};     // MenuState
+  static constexpr Field<int16_t> sequence{0x2E};  // the manager's counter at open; not read
+  static constexpr Field<float> age{0x30};         // frame_step summed; not read
+  static constexpr Field<float> appear{0x34};      // appear x open levels scale every alpha
   static constexpr Field<float> open{0x38};
   static constexpr Field<uint32_t> view{0x3C};
   static constexpr Field<uint32_t> manager{0x40};
@@ -158,12 +158,12 @@ struct MenuBox {
 
 // The menu text styles of the game's data (menus use entries 4 to 7).
 struct MenuTextStyle {
-  static constexpr Field<int32_t> font_kind{0x00};   // 0..3 go to the printer; others only mark the style
+  static constexpr Field<int32_t> font_kind{0x00};  // 0..3 go to the printer; others only mark the style
   static constexpr Field<int32_t> blank_width{0x04};
   static constexpr Field<int32_t> line_height{0x08};
-  static constexpr Field<float> scale_x{0x0C};       // also the width factor
+  static constexpr Field<float> scale_x{0x0C};  // also the width factor
   static constexpr Field<float> scale_y{0x10};
-  static constexpr Field<uint8_t> shadow{0x14};      // 0 off, else on with this offset
+  static constexpr Field<uint8_t> shadow{0x14};  // 0 off, else on with this offset
   static constexpr Field<uint8_t> red{0x15};
   static constexpr Field<uint8_t> green{0x16};
   static constexpr Field<uint8_t> blue{0x17};
@@ -185,14 +185,14 @@ struct MenuModelSpec {
   static constexpr Field<int32_t> type_id{0x00};
   static constexpr Field<int32_t> placement_id{0x04};     // first word of the placement entry
   static constexpr Field<int32_t> placement_index{0x08};  // the entry's u16 at +0x0C
-  static constexpr uint32_t position = 0x0C;               // Vec3 in the View's camera frame
-  static constexpr uint32_t scale = 0x18;                  // Vec3
+  static constexpr uint32_t position = 0x0C;              // Vec3 in the View's camera frame
+  static constexpr uint32_t scale = 0x18;                 // Vec3
   static constexpr Field<int32_t> width{0x24};
   static constexpr Field<int32_t> height{0x28};
 };
 struct MenuPickupSpec {
   static constexpr Field<int32_t> type_id{0x00};  // in the World's type-id table
-  static constexpr uint32_t position = 0x04;       // Vec3; y from the bottom of the screen
+  static constexpr uint32_t position = 0x04;      // Vec3; y from the bottom of the screen
   static constexpr Field<float> size{0x10};
   static constexpr Field<int32_t> width{0x1C};
   static constexpr Field<int32_t> height{0x20};
@@ -220,7 +220,7 @@ inline constexpr Global<float> opening_rate{0x800BC030};
 inline constexpr Global<float> open_limit{0x800BC034};
 inline constexpr Global<float> closing_rate{0x800BC038};
 // Layout and panel.
-inline constexpr Global<float> anchor{0x800BC03C};        // share of the View's size to its centre
+inline constexpr Global<float> anchor{0x800BC03C};  // share of the View's size to its centre
 inline constexpr Global<float> frame_alpha{0x800BC040};
 inline constexpr Global<float> pulse_k1{0x800BC050};
 inline constexpr Global<float> pulse_k2{0x800BC054};

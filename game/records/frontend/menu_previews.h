@@ -18,7 +18,7 @@ struct ModelBlock {
   static constexpr uint32_t descriptor = 0x368;  // copy of a World placement entry
   static constexpr uint32_t kDescriptorSize = 188;
   static constexpr guest::Field<int32_t> active{kModelBlockActive};  // 0: never drawn again
-  static constexpr guest::Field<float> lift{0x428};  // the copy's +0x30; 0 until set up
+  static constexpr guest::Field<float> lift{0x428};                  // the copy's +0x30; 0 until set up
 };
 static_assert(ModelBlock::descriptor == actor::Actor::size);
 static_assert(ModelBlock::descriptor + ModelBlock::kDescriptorSize == kModelBlockActive);

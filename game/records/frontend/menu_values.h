@@ -14,13 +14,13 @@ namespace game::frontend {
 using guest::Field;
 
 struct MenuValueSpec {
-  static constexpr Field<uint32_t> label{0x00};    // text, 0 none
-  static constexpr Field<int32_t> type{0x04};      // MenuValueType
+  static constexpr Field<uint32_t> label{0x00};  // text, 0 none
+  static constexpr Field<int32_t> type{0x04};    // MenuValueType
   static constexpr Field<float> minimum{0x08};
   static constexpr Field<float> maximum{0x0C};
   static constexpr Field<float> step{0x10};
-  static constexpr Field<float> divisor{0x14};     // shown as value / divisor
-  static constexpr Field<uint32_t> get{0x18};      // (state) -> address of the value
+  static constexpr Field<float> divisor{0x14};  // shown as value / divisor
+  static constexpr Field<uint32_t> get{0x18};   // (state) -> address of the value
   static constexpr uint32_t size = 0x1C;
 };
 

@@ -37,7 +37,7 @@ inline constexpr uint16_t kPakIdBlock = 1;
 inline constexpr uint16_t kPakLabelBlock = 7;
 inline constexpr uint16_t kPakBankSelectBlock = 0x400;
 
-struct PakHandle {  // caller-owned; filled by pak_init and pak_repair_id
+struct PakHandle {                               // caller-owned; filled by pak_init and pak_repair_id
   static constexpr Field<int32_t> status{0x00};  // bit 0 opened, bit 1 the last check cleared an entry
   static constexpr Field<uint32_t> queue{0x04};
   static constexpr Field<int32_t> channel{0x08};
@@ -57,7 +57,7 @@ static_assert(PakHandle::active_bank.end() <= PakHandle::size);
 
 inline constexpr int32_t kPakOpened = 1, kPakEntriesCleared = 2;
 
-struct PakId {  // 32 bytes, guest byte order
+struct PakId {                                    // 32 bytes, guest byte order
   static constexpr Field<uint32_t> mark{0x00};    // 0xFFFFFFFF when rebuilt
   static constexpr Field<uint32_t> serial{0x04};  // cycle counter at the rebuild
   static constexpr uint32_t kept = 0x08;          // 16 bytes a rebuild keeps
@@ -70,7 +70,7 @@ struct PakId {  // 32 bytes, guest byte order
 };
 static_assert(PakId::inverse.end() == PakId::size);
 
-struct PakDirEntry {  // one block of the directory
+struct PakDirEntry {                                    // one block of the directory
   static constexpr Field<uint32_t> game_code{0x00};     // 0: free
   static constexpr Field<uint16_t> company_code{0x04};  // 0: free
   static constexpr Field<uint16_t> start_page{0x06};    // (bank << 8) | page
@@ -92,10 +92,10 @@ struct PakFileState {  // filled by pak_file_state
   static constexpr uint32_t size = 0x1E;
 };
 
-struct PakLinkMap {  // work record of the check
-  static constexpr uint32_t table = 0x000;             // 256 bytes
-  static constexpr Field<uint8_t> held_bank{0x100};    // 0xFF: none
-  static constexpr uint32_t bitmap = 0x101;            // 256 bytes
+struct PakLinkMap {                                  // work record of the check
+  static constexpr uint32_t table = 0x000;           // 256 bytes
+  static constexpr Field<uint8_t> held_bank{0x100};  // 0xFF: none
+  static constexpr uint32_t bitmap = 0x101;          // 256 bytes
   static constexpr uint32_t size = 0x201;
 };
 inline constexpr uint8_t kNoBankHeld = 0xFF;

@@ -17,22 +17,22 @@ struct ResultEntry {
 namespace results {
 
 inline constexpr guest::Global<uint32_t> line102_allowed{0x800C1A18};  // the clear winner: the top two scores differ
-inline constexpr guest::Global<int32_t> clear_loser{0x800C1A1C};      // the bottom two differ; picks the ending
-inline constexpr guest::Global<int32_t> line103_awaited{0x800C1A20};  // the screen waits while it is set
-inline constexpr guest::Global<float> line103_time{0x800C1A24};       // counted down by the screen
-inline constexpr guest::Global<uint32_t> line102_owner{0x800C61BC};   // World +0x173C, the owner of line 102's sound
+inline constexpr guest::Global<int32_t> clear_loser{0x800C1A1C};       // the bottom two differ; picks the ending
+inline constexpr guest::Global<int32_t> line103_awaited{0x800C1A20};   // the screen waits while it is set
+inline constexpr guest::Global<float> line103_time{0x800C1A24};        // counted down by the screen
+inline constexpr guest::Global<uint32_t> line102_owner{0x800C61BC};    // World +0x173C, the owner of line 102's sound
 inline constexpr guest::Global<int32_t> ranked_count{0x801066A0};
-inline constexpr uint32_t kRankedEntries = 0x801066A8;              // ResultEntry addresses, best first
-inline constexpr uint32_t kRankRows = 0x801066B8;                   // RankRow per character on the stage
+inline constexpr uint32_t kRankedEntries = 0x801066A8;  // ResultEntry addresses, best first
+inline constexpr uint32_t kRankRows = 0x801066B8;       // RankRow per character on the stage
 inline constexpr uint32_t kMaxRanked = 4;
 static_assert(kRankedEntries + 4 * kMaxRanked == kRankRows);
 }  // namespace results
 
 // One character placed on the results stage.
 struct RankRow {
-  static constexpr guest::Field<int32_t> rank{0x00};     // dense: equal scores share one
-  static constexpr guest::Field<int32_t> lift{0x04};     // added under its pedestal
-  static constexpr guest::Field<uint32_t> actor{0x08};   // 0 when none was spawned
+  static constexpr guest::Field<int32_t> rank{0x00};    // dense: equal scores share one
+  static constexpr guest::Field<int32_t> lift{0x04};    // added under its pedestal
+  static constexpr guest::Field<uint32_t> actor{0x08};  // 0 when none was spawned
   static constexpr uint32_t size = 12;
 };
 
@@ -45,7 +45,7 @@ inline constexpr uint32_t kRankLabels2 = 0x800BCE10;  // second labels by rank
 inline constexpr uint32_t kScoreSingular = 0x800BCE20;
 inline constexpr uint32_t kScorePlural = 0x800BCE28;
 inline constexpr uint32_t kEndTitles[3] = {0x800BCE7C, 0x800BCE90, 0x800BCE9C};  // by end reason 1..3
-inline constexpr uint32_t kStageLift = 0x800AFF36;    // s16 per model type: which lift placement (id 200 + it)
+inline constexpr uint32_t kStageLift = 0x800AFF36;  // s16 per model type: which lift placement (id 200 + it)
 }  // namespace results_data
 
 }  // namespace game::frontend

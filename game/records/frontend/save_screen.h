@@ -17,7 +17,7 @@ using guest::Guest;
 
 // The screens' and the port tracking's words, in address order. Several are
 // set by the kernel's mode handlers too.
-inline constexpr Global<uint8_t> save_port0_usable{0x800BDECB};  // the last scan found port 0 usable
+inline constexpr Global<uint8_t> save_port0_usable{0x800BDECB};   // the last scan found port 0 usable
 inline constexpr Global<int32_t> save_screen_active{0x800BDED0};  // 1 while the screen's logic runs
 inline constexpr Global<int32_t> save_done{0x800BDED4};           // 1 after a successful load or save
 inline constexpr Global<int16_t> save_pending{0x800BDED8};        // SavePending
@@ -26,23 +26,23 @@ inline constexpr Global<int16_t> save_base_menus{0x80106230};     // open menus 
 inline constexpr Global<float> save_panel_level{0x80106234};      // falls to 0 once the logic stopped
 inline constexpr Global<uint32_t> save_menu{0x80106418};          // MenuInstance, parent of every dialog
 inline constexpr Global<int32_t> save_mode_after_done{0x8010641C};
-inline constexpr Global<int32_t> save_fade_back{0x80106420};      // non-zero: fade the first View in at close
+inline constexpr Global<int32_t> save_fade_back{0x80106420};  // non-zero: fade the first View in at close
 // 1 once the watch gave up while a controller holds a rumble pak; 2 when a
 // pak was opened after that (the screen then shows the rumble notice).
 inline constexpr Global<int32_t> save_rumble_notice{0x80106424};
-inline constexpr Global<int32_t> save_input_port{0x80106428};     // port whose pak-change latch is tested
-inline constexpr Global<int16_t> save_option{0x8010642C};         // top-level option, 0 at the top
-inline constexpr Global<uint32_t> save_controller{0x80106430};    // ControllerRecord that drives the screen
-inline constexpr Global<int32_t> save_action{0x80106434};         // this frame's operation: 0 none, 1 save, 2 load
+inline constexpr Global<int32_t> save_input_port{0x80106428};         // port whose pak-change latch is tested
+inline constexpr Global<int16_t> save_option{0x8010642C};             // top-level option, 0 at the top
+inline constexpr Global<uint32_t> save_controller{0x80106430};        // ControllerRecord that drives the screen
+inline constexpr Global<int32_t> save_action{0x80106434};             // this frame's operation: 0 none, 1 save, 2 load
 inline constexpr Global<int32_t> save_mode_after_cancel{0x80106438};  // -1 opens the back menu instead
-inline constexpr Global<int16_t> save_notice{0x8010643C};         // SaveNotice: the status line shown
-inline constexpr Global<int32_t> save_blink{0x80106440};          // highlight pulse; a cursor move restarts it
-inline constexpr Global<int32_t> save_pak_result{0x80106444};     // pak status after the last poll, -1 before
-inline constexpr Global<int32_t> save_delay{0x80106448};          // frames the logic skips
+inline constexpr Global<int16_t> save_notice{0x8010643C};             // SaveNotice: the status line shown
+inline constexpr Global<int32_t> save_blink{0x80106440};              // highlight pulse; a cursor move restarts it
+inline constexpr Global<int32_t> save_pak_result{0x80106444};         // pak status after the last poll, -1 before
+inline constexpr Global<int32_t> save_delay{0x80106448};              // frames the logic skips
 inline constexpr Global<int32_t> save_back_opened{0x8010644C};
-inline constexpr Global<int32_t> save_in_list{0x80106450};        // 1 while the cursor is in the note list
-inline constexpr Global<int32_t> save_answer{0x80106458};         // last dialog's answer: 0 no, 1 yes, 2 retry, 3 leave
-inline constexpr Global<float> save_notice_timer{0x8010645C};     // a timed notice closes itself below 0
+inline constexpr Global<int32_t> save_in_list{0x80106450};     // 1 while the cursor is in the note list
+inline constexpr Global<int32_t> save_answer{0x80106458};      // last dialog's answer: 0 no, 1 yes, 2 retry, 3 leave
+inline constexpr Global<float> save_notice_timer{0x8010645C};  // a timed notice closes itself below 0
 
 enum SaveKind : int32_t { kSaveKindLoad = 0, kSaveKindSave = 1, kSaveKindManage = 2 };
 enum SavePending : int16_t {
@@ -59,8 +59,8 @@ enum SaveAnswer : int32_t { kAnswerNo = 0, kAnswerYes = 1, kAnswerRetry = 2, kAn
 namespace save_menus {
 
 inline constexpr uint32_t kSaveMenu = 0x00415EB8;
-inline constexpr uint32_t kNotPak = 0x00416110;       // not a Controller Pak (-4)
-inline constexpr uint32_t kFull = 0x004163B0;         // directory or pak full (-10, -9)
+inline constexpr uint32_t kNotPak = 0x00416110;  // not a Controller Pak (-4)
+inline constexpr uint32_t kFull = 0x004163B0;    // directory or pak full (-10, -9)
 inline constexpr uint32_t kConfirmDelete = 0x00416438;
 inline constexpr uint32_t kConfirmNew = 0x004164C0;   // save into an empty entry
 inline constexpr uint32_t kConfirmOver = 0x00416548;  // overwrite this game's note
@@ -70,17 +70,16 @@ inline constexpr uint32_t kLoaded = 0x00416700;
 inline constexpr uint32_t kSaved = 0x00416788;
 inline constexpr uint32_t kLoadFailed = 0x00416810;
 inline constexpr uint32_t kSaveFailed = 0x00416898;
-inline constexpr uint32_t kOtherGame = 0x00416920;    // the note is another game's (-11)
-inline constexpr uint32_t kRumbleLeft = 0x004169A8;   // leaving after a rumble pak was in the way
+inline constexpr uint32_t kOtherGame = 0x00416920;   // the note is another game's (-11)
+inline constexpr uint32_t kRumbleLeft = 0x004169A8;  // leaving after a rumble pak was in the way
 inline constexpr uint32_t kOtherFault = 0x004169F0;
 inline constexpr uint32_t kSaveQuestion = 0x00416A78;  // precedes the save kind
 inline constexpr uint32_t kUnlockNotice = 0x00416E78;
 // The dialogs, the save question and the unlock notice: their draw slots get
 // savegame_panel_draw where they hold an address with no routine.
 inline constexpr uint32_t kDialogs[] = {
-    kNotPak,     kFull,       kConfirmDelete, kConfirmNew, kConfirmOver,  kPakChanged,
-    kDeleted,    kLoaded,     kSaved,         kLoadFailed, kSaveFailed,   kOtherGame,
-    kRumbleLeft, kOtherFault, kSaveQuestion,  kUnlockNotice};
+    kNotPak, kFull,       kConfirmDelete, kConfirmNew, kConfirmOver, kPakChanged, kDeleted,      kLoaded,
+    kSaved,  kLoadFailed, kSaveFailed,    kOtherGame,  kRumbleLeft,  kOtherFault, kSaveQuestion, kUnlockNotice};
 }  // namespace save_menus
 
 // Game data the screens read.
@@ -177,7 +176,7 @@ namespace save_draw_data {
 
 inline constexpr Global<uint32_t> notice_table{0x800C126C};  // 16-byte entries of four line texts, by SaveNotice
 inline constexpr uint32_t kOptionTexts[] = {0x800BDEDC, 0x800BDEE4, 0x800BDEF0};  // text pointers, by kind
-inline constexpr uint32_t kListHeaders = 0x800C1254;  // four text pointers
+inline constexpr uint32_t kListHeaders = 0x800C1254;                              // four text pointers
 inline constexpr Global<uint32_t> needed_label{0x800C1264};
 inline constexpr Global<uint32_t> free_label{0x800C1268};
 inline constexpr Global<uint32_t> port_label{0x800C12D4};
@@ -191,7 +190,7 @@ namespace tally {
 
 struct Pair {
   Global<int32_t> target, shown;
-  uint32_t line;          // text buffer of the line
+  uint32_t line;           // text buffer of the line
   Global<uint32_t> label;  // text pointer of its label (game data)
 };
 inline constexpr Pair kPairs[4] = {
@@ -200,16 +199,16 @@ inline constexpr Pair kPairs[4] = {
     {{0x80105DA8}, {0x80105D00}, 0x80105D18, {0x800C16C4}},
     {{0x80105CFC}, {0x80105D58}, 0x80105D68, {0x800C16CC}},
 };
-inline constexpr Global<uint32_t> finisher{0x80105D04};      // Player
-inline constexpr Global<int32_t> finish_level{0x80105CF8};   // level id at the finish
+inline constexpr Global<uint32_t> finisher{0x80105D04};     // Player
+inline constexpr Global<int32_t> finish_level{0x80105CF8};  // level id at the finish
 inline constexpr Global<int32_t> finish_episode{0x80105D0C};
 inline constexpr Global<int32_t> continue_done{0x80105D5C};  // 1 once the continue handed over
 inline constexpr Global<int32_t> last_level{0x80105D60};     // last level id other than the bonus level
 inline constexpr Global<int32_t> started{0x800BDE58};        // the first update ran
 inline constexpr Global<int32_t> all_shown{0x800BDE5C};
 inline constexpr Global<float> music_delay{0x800BDE60};
-inline constexpr Global<int32_t> step{0x800BDE64};           // 1, or 4 with A or Start
-inline constexpr Global<float> step_timer{0x800BDE68};       // keeps its value from tally to tally
+inline constexpr Global<int32_t> step{0x800BDE64};      // 1, or 4 with A or Start
+inline constexpr Global<float> step_timer{0x800BDE68};  // keeps its value from tally to tally
 // Game data.
 inline constexpr uint32_t kLabelFormat = 0x800BC348;  // the label alone
 inline constexpr uint32_t kCountFormat = 0x800BC338;  // the label, then the shown value

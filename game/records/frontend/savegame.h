@@ -15,8 +15,8 @@ namespace game::frontend {
 
 using guest::Global;
 
-struct SaveRecord {  // 412 bytes, stored byte for byte
-  static constexpr Field<int32_t> tag{0x000};  // kSaveTag; other records are not applied
+struct SaveRecord {                                // 412 bytes, stored byte for byte
+  static constexpr Field<int32_t> tag{0x000};      // kSaveTag; other records are not applied
   static constexpr uint32_t options = 0x004;       // the first 284 bytes of GameOptions
   static constexpr uint32_t player_block = 0x120;  // Player +0xA74 .. +0xAAB
   static constexpr Field<int32_t> level_order{0x158};
@@ -43,7 +43,7 @@ struct SaveScreenState {  // the open pak; the port fields are the port tracking
   static constexpr uint32_t pak = 0x30;          // PakHandle
   static constexpr uint32_t dir = 0x98;          // 16 PakFileState copies, 32 bytes apart
   static constexpr uint32_t kDirStride = 32;
-  static constexpr uint32_t file_no = 0x298;     // s32[16]
+  static constexpr uint32_t file_no = 0x298;  // s32[16]
   static constexpr uint32_t size = 0x2D8;
   static constexpr uint32_t dir_entry(int32_t i) { return base + dir + kDirStride * static_cast<uint32_t>(i); }
 };
@@ -90,8 +90,8 @@ inline constexpr uint32_t kInvalidNameFormat = 0x800BC350;
 inline constexpr uint32_t kEmptyLineFormat = 0x800BC360;
 inline constexpr uint32_t kEmptyExtFormat = 0x800BC368;
 inline constexpr uint32_t kPortFormat = 0x800BC36C;
-inline constexpr uint32_t kSaveName = 0x800BC3EC;      // ASCII
-inline constexpr uint32_t kCodeTable = 0x800BDE89;     // 256 bytes: pak code -> ASCII
+inline constexpr uint32_t kSaveName = 0x800BC3EC;            // ASCII
+inline constexpr uint32_t kCodeTable = 0x800BDE89;           // 256 bytes: pak code -> ASCII
 inline constexpr Global<uint32_t> default_name{0x800C1250};  // text shown for an empty name
 }  // namespace save_data
 

@@ -16,13 +16,13 @@ using guest::Global;
 
 // One entry of a mode table (game data).
 struct VideoModeEntry {
-  static constexpr Field<int32_t> width{0x00};   // pixels
+  static constexpr Field<int32_t> width{0x00};  // pixels
   static constexpr Field<int32_t> height{0x04};
   static constexpr Field<int32_t> x_offset{0x08};
   static constexpr Field<int32_t> y_offset{0x0C};
   static constexpr Field<int32_t> x_trim{0x10};
   static constexpr Field<int32_t> y_trim{0x14};
-  static constexpr Field<int32_t> flag{0x18};    // picks the display mode variant and feature bits
+  static constexpr Field<int32_t> flag{0x18};  // picks the display mode variant and feature bits
   static constexpr uint32_t size = 28;
 };
 
@@ -43,7 +43,7 @@ struct DisplayMode {
 
 namespace video {
 
-inline constexpr Global<int32_t> screen_width{0x800BD998};   // picture size in pixels
+inline constexpr Global<int32_t> screen_width{0x800BD998};  // picture size in pixels
 inline constexpr Global<int32_t> screen_height{0x800BD99C};
 // Chosen entry of the mode table, -1 until the first refresh chooses one.
 inline constexpr Global<int32_t> video_mode_index{0x800BD9A0};
@@ -55,14 +55,15 @@ inline constexpr Global<int32_t> video_mode_countdown{0x800BD9A8};
 // anti-aliasing switch, the second picks the display mode variant.
 inline constexpr Global<int32_t> video_mode_flags[3] = {{0x800BD9AC}, {0x800BD9B0}, {0x800BD9B8}};
 inline constexpr Global<int32_t> mode_counts[2] = {{0x800BD9C0}, {0x800BD9C4}};  // entries of table 1 and 2
-inline constexpr Global<uint16_t> display_mode_number{0x801058F0};  // chosen by the last video_mode_set
-inline constexpr uint32_t kDisplayModeCopy = 0x801058F8;            // the adjusted DisplayMode
+inline constexpr Global<uint16_t> display_mode_number{0x801058F0};               // chosen by the last video_mode_set
+inline constexpr uint32_t kDisplayModeCopy = 0x801058F8;                         // the adjusted DisplayMode
 static_assert(video_mode_flags[2].addr + 4 < mode_counts[0].addr);
 }  // namespace video
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, video::screen_width.addr,
                                           video::mode_counts[1].addr + 4 - video::screen_width.addr));
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, video::display_mode_number.addr,
-                                          video::kDisplayModeCopy + DisplayMode::size - video::display_mode_number.addr));
+                                          video::kDisplayModeCopy + DisplayMode::size -
+                                              video::display_mode_number.addr));
 
 // The game's data.
 namespace video_data {

@@ -24,7 +24,7 @@ struct ControllerRecord {
   static constexpr ArrayField<float, 3> listener{0x08};  // where positioned rumble is felt; kept by game code
   static constexpr Field<int8_t> stick_x{0x14};          // after dead zone and clamping
   static constexpr Field<int8_t> stick_y{0x15};
-  static constexpr Field<float> smoothing{0x18};         // stick smoothing factor
+  static constexpr Field<float> smoothing{0x18};  // stick smoothing factor
   static constexpr Field<float> smooth_x{0x1C};
   static constexpr Field<float> smooth_y{0x20};
   // Extended buttons (kButton*, kStick*) and the events since the last publish.
@@ -34,7 +34,7 @@ struct ControllerRecord {
   static constexpr Field<uint32_t> clicked{0x30};   // released within 16 reads of the press
   static constexpr Field<uint32_t> doubled{0x34};   // pressed again within 29 reads
   static constexpr Field<uint32_t> repeated{0x38};  // the press, then every 4th read from the 17th held
-  static constexpr uint32_t counters = 0x3C;         // 32 x ButtonCounters; bits 0-19 used
+  static constexpr uint32_t counters = 0x3C;        // 32 x ButtonCounters; bits 0-19 used
   static constexpr uint32_t kCounterBits = 32, kEventBits = 20;
   // What the last publish copied: the game reads these.
   static constexpr Field<uint32_t> pub_prev{0xBC};
@@ -51,7 +51,7 @@ struct ControllerRecord {
   static constexpr uint32_t rumble_pool = 0x14C;         // RumblePool of 3
   static constexpr uint32_t rumble_effects = 0x178;
   static constexpr uint32_t kRumbleEffectCount = 3;
-  static constexpr Field<uint32_t> unk_22C{0x22C};       // cleared at set-up, never read so far
+  static constexpr Field<uint32_t> unk_22C{0x22C};  // cleared at set-up, never read so far
   static constexpr uint32_t size = 0x230;
 };
 static_assert(ControllerRecord::counters + 4 * ControllerRecord::kCounterBits == ControllerRecord::pub_prev.off);
@@ -82,7 +82,7 @@ struct PlayerInput {
   static constexpr Field<float> look{0x08};
   static constexpr Field<float> strafe{0x0C};
   static constexpr Field<float> forward{0x10};
-  static constexpr Field<uint32_t> look_return{0x14};  // 1 while the view swings back to level
+  static constexpr Field<uint32_t> look_return{0x14};      // 1 while the view swings back to level
   static constexpr ArrayField<uint32_t, 5> actions{0x18};  // held, pressed, clicked, double-pressed, repeated
   static constexpr uint32_t size = 0x2C;
 };
@@ -101,26 +101,26 @@ inline constexpr int8_t kLayoutUpTilt = 0, kLayoutGreyWing = 1;
 namespace input {
 
 inline constexpr Global<uint8_t> service_ready{0x800ADA70};
-inline constexpr Global<uint8_t> present_mask{0x800ADA71};   // bit n: channel n answers
+inline constexpr Global<uint8_t> present_mask{0x800ADA71};  // bit n: channel n answers
 inline constexpr Global<uint8_t> present_count{0x800ADA72};
-inline constexpr Global<uint8_t> pak_screen{0x800ADA73};     // set by the front end while its pak screens run
+inline constexpr Global<uint8_t> pak_screen{0x800ADA73};       // set by the front end while its pak screens run
 inline constexpr Global<int32_t> query_countdown{0x800ADA74};  // retraces to the next status query
-inline constexpr uint32_t kActionTable = 0x800AD9D8;  // {mask, value} pairs ended by mask 0 (game data)
-inline constexpr uint32_t kPads = 0x800E6138;         // 4 PadRecords
+inline constexpr uint32_t kActionTable = 0x800AD9D8;           // {mask, value} pairs ended by mask 0 (game data)
+inline constexpr uint32_t kPads = 0x800E6138;                  // 4 PadRecords
 inline constexpr uint32_t kAnyController = 0x800E6150;
-inline constexpr uint32_t kLockBuffer = 0x800E6380;   // 4 words
-inline constexpr uint32_t kPakPresent = 0x800E6390;   // 4 words
+inline constexpr uint32_t kLockBuffer = 0x800E6380;            // 4 words
+inline constexpr uint32_t kPakPresent = 0x800E6390;            // 4 words
 inline constexpr Global<int16_t> first_connected{0x800E63A0};  // lowest channel found by input_init, -1 none
-inline constexpr uint32_t kControllers = 0x800E63A8;  // 4 ControllerRecords
-inline constexpr Global<uint8_t> read_state{0x800E6C68};  // ReadState
-inline constexpr uint32_t kLockQueue = 0x800E6C70;    // holding its one message holds the lock
+inline constexpr uint32_t kControllers = 0x800E63A8;           // 4 ControllerRecords
+inline constexpr Global<uint8_t> read_state{0x800E6C68};       // ReadState
+inline constexpr uint32_t kLockQueue = 0x800E6C70;             // holding its one message holds the lock
 inline constexpr uint32_t kLockCapacity = 4;
-inline constexpr uint32_t kSiBuffer = 0x800E6C88;     // 20 words
-inline constexpr uint32_t kStatus = 0x800E6CD8;       // 4 ControllerStatus
-inline constexpr uint32_t kPakLatch = 0x800E6CE8;     // 4 words: pak inserted again
-inline constexpr uint32_t kSiQueue = 0x800E6CF8;      // serial-interface completions
+inline constexpr uint32_t kSiBuffer = 0x800E6C88;  // 20 words
+inline constexpr uint32_t kStatus = 0x800E6CD8;    // 4 ControllerStatus
+inline constexpr uint32_t kPakLatch = 0x800E6CE8;  // 4 words: pak inserted again
+inline constexpr uint32_t kSiQueue = 0x800E6CF8;   // serial-interface completions
 inline constexpr uint32_t kSiCapacity = 20;
-inline constexpr uint32_t kPakRemoved = 0x800E6D10;   // 4 words
+inline constexpr uint32_t kPakRemoved = 0x800E6D10;  // 4 words
 inline constexpr uint32_t kChannels = 4;
 
 inline constexpr uint32_t controller(uint32_t channel) { return kControllers + ControllerRecord::size * channel; }
@@ -129,7 +129,8 @@ inline constexpr uint32_t status(uint32_t channel) { return kStatus + Controller
 static_assert(controller(kChannels) == read_state.addr);
 static_assert(kPads + PadRecord::size * kChannels == kAnyController);
 static_assert(kAnyController + ControllerRecord::size == kLockBuffer);
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kPads, kPakRemoved + 4 * kChannels - kPads));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kPads,
+                                          kPakRemoved + 4 * kChannels - kPads));
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kActionTable, 8));
 }  // namespace input
 

@@ -17,15 +17,15 @@ struct FrameRecord {
   static constexpr Field<uint32_t> task_state{0x04};        // the scheduler's
   static constexpr Field<uint32_t> task_flags{0x08};        // kTaskFlagsFrame
   static constexpr Field<uint32_t> task_framebuffer{0x0C};  // copy of frame_buffer
-  static constexpr uint32_t task_list = 0x10;                // the console's task record (guest::os::Task)
+  static constexpr uint32_t task_list = 0x10;               // the console's task record (guest::os::Task)
   static constexpr Field<uint32_t> task_reply_queue{0x50};  // main_queue
   static constexpr Field<uint32_t> task_reply_msg{0x54};    // guest address of done_msg
   // +0x58..+0xCF: never filled (room for a second task)
-  static constexpr uint32_t done_msg = 0xD0;                 // 32-byte message record, type 2 (frame_done)
-  static constexpr Field<uint32_t> frame_buffer{0xF0};      // this record's colour frame buffer
-  static constexpr Field<uint32_t> list_start{0xF4};        // display-list buffer of the frame
-  static constexpr Field<uint32_t> list_size{0xFC};         // bytes of display list written
-  static constexpr Field<uint32_t> retraces{0x104};         // frame divisor at the frame's end
+  static constexpr uint32_t done_msg = 0xD0;            // 32-byte message record, type 2 (frame_done)
+  static constexpr Field<uint32_t> frame_buffer{0xF0};  // this record's colour frame buffer
+  static constexpr Field<uint32_t> list_start{0xF4};    // display-list buffer of the frame
+  static constexpr Field<uint32_t> list_size{0xFC};     // bytes of display list written
+  static constexpr Field<uint32_t> retraces{0x104};     // frame divisor at the frame's end
   static constexpr uint32_t size = 0x108;
 };
 static_assert(FrameRecord::task_list + guest::os::Task::size == FrameRecord::task_reply_queue.off);

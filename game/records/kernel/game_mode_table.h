@@ -35,16 +35,16 @@ using guest::Global;
 // Screen and players, and 2 also picks the other main-menu descriptor.
 inline constexpr Global<uint32_t> recreate_players{0x800AB6E0};
 inline constexpr Global<uint32_t> apply_loaded_save{0x800AB6E4};  // set by the front end; applied by the play init
-inline constexpr Global<uint32_t> menu_reached{0x800AB6E8};  // 1 once the main menu ran: A or START skip the intro
-inline constexpr Global<uint32_t> title_leaving{0x800AB6EC};  // the title has requested its successor
+inline constexpr Global<uint32_t> menu_reached{0x800AB6E8};       // 1 once the main menu ran: A or START skip the intro
+inline constexpr Global<uint32_t> title_leaving{0x800AB6EC};      // the title has requested its successor
 inline constexpr Global<uint32_t> title_active{0x800AB698};
-inline constexpr Global<uint32_t> wait_skipped{0x800AB7D4};  // set, never cleared
+inline constexpr Global<uint32_t> wait_skipped{0x800AB7D4};      // set, never cleared
 inline constexpr Global<int32_t> results_countdown{0x800AB7D8};  // frames until the results stage is set up
-inline constexpr Global<float> mode_timer{0x800CFC28};  // counted down by frame_step
+inline constexpr Global<float> mode_timer{0x800CFC28};           // counted down by frame_step
 // The boot Controller Pak check.
-inline constexpr Global<int32_t> pak_check_status{0x800CFE80};  // pak bit last seen, -1 before the first look
+inline constexpr Global<int32_t> pak_check_status{0x800CFE80};    // pak bit last seen, -1 before the first look
 inline constexpr Global<uint32_t> pak_check_stopped{0x800CFE90};  // no controller: the notice stays, no more checks
-inline constexpr Global<uint32_t> pak_check_state{0x800CFE94};    // 0 waiting for the fade-in, 1 notice shown, 2 checking
+inline constexpr Global<uint32_t> pak_check_state{0x800CFE94};  // 0 waiting for the fade-in, 1 notice shown, 2 checking
 inline constexpr Global<int32_t> pak_check_text_alpha{0x800CFC00};
 // Set to one per-mode constant by every scene init; read by per-frame object,
 // view-item and model code.
@@ -53,7 +53,8 @@ inline constexpr Global<float> mode_scales[3] = {{0x800AB6BC}, {0x800AB6C0}, {0x
 inline constexpr Global<uint32_t> play_scene_500{0x800AB554};
 }  // namespace mode_words
 static_assert(GameModeTable::end == mode_words::wait_skipped.addr);
-static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, GameModeTable::base, GameModeTable::end - GameModeTable::base));
+static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, GameModeTable::base,
+                                          GameModeTable::end - GameModeTable::base));
 
 // Constants of the game's data image that the routines of game_modes.cpp read.
 namespace game_modes_data {

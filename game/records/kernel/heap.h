@@ -27,7 +27,7 @@ struct HeapBlock {
   static constexpr Field<uint32_t> addr_next{0x0C};  // block directly above; 0 for the highest
   static constexpr Field<uint32_t> used_size{0x10};  // bytes including this header; multiple of 16
   static constexpr Field<uint32_t> free_size{0x14};  // free bytes from block + used_size to the next block
-  static constexpr uint32_t size = 0x20;              // +0x18..+0x1F never written
+  static constexpr uint32_t size = 0x20;             // +0x18..+0x1F never written
 };
 static_assert(HeapBlock::free_size.end() <= HeapBlock::size);
 

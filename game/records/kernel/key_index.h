@@ -31,7 +31,8 @@ struct KeyIndexTable {
 // Returned and cleared by func_0021E52C; nothing else in the game touches it.
 inline constexpr guest::Global<uint32_t> D_800ACC10{0x800ACC10};
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, KeyIndexSize::base, KeyIndexSize::size));
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, KeyIndexTable::base, KeyIndexTable::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, KeyIndexTable::base,
+                                          KeyIndexTable::size));
 
 struct KeySlot {
   static constexpr Field<uint32_t> key{0x00};    // 0 in an empty slot

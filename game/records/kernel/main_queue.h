@@ -15,8 +15,10 @@ struct MainQueue {
   static constexpr uint32_t buffer = 0x800CFC78;  // capacity one-word messages
   static constexpr uint32_t capacity = 128;
 };
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::base, guest::os::MessageQueue::size));
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::buffer, 4 * MainQueue::capacity));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::base,
+                                          guest::os::MessageQueue::size));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, MainQueue::buffer,
+                                          4 * MainQueue::capacity));
 
 struct MessageRecord {
   static constexpr guest::Field<int16_t> type{0x00};  // MainMessage

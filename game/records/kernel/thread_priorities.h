@@ -21,9 +21,9 @@ inline constexpr Global<int32_t> worker{0x800B22BC};            // worker's norm
 inline constexpr Global<int32_t> main{0x800B22C4};              // main thread
 inline constexpr Global<int32_t> worker_raised{0x800B22C8};     // worker for two retraces after a frame
 inline constexpr Global<int32_t> resource_loader{0x800B22CC};
-inline constexpr Global<int32_t> sound{0x800B22D0};             // the sound manager's audio thread
+inline constexpr Global<int32_t> sound{0x800B22D0};  // the sound manager's audio thread
 inline constexpr Global<int32_t> cart_dma{0x800B22D4};
-inline constexpr Global<int32_t> scheduler{0x800B22D8};         // passed to sched_init by the main thread
+inline constexpr Global<int32_t> scheduler{0x800B22D8};  // passed to sched_init by the main thread
 }  // namespace thread_priorities
 
 // A guest thread the kernel creates: its console thread record (filled by
@@ -36,6 +36,7 @@ struct KernelThread {
 inline constexpr KernelThread kIdleThread{0x800C42F0, 0, 0x800F98F0};
 inline constexpr KernelThread kMainThread{0x800C4520, 1, 0x801038F0};
 static_assert(kIdleThread.record + guest::os::ThreadRecord::size <= kMainThread.record);
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kIdleThread.record, kMainThread.record + guest::os::ThreadRecord::size - kIdleThread.record));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kIdleThread.record,
+                                          kMainThread.record + guest::os::ThreadRecord::size - kIdleThread.record));
 
 }  // namespace game::kernel

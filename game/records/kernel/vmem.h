@@ -19,9 +19,9 @@ struct VmRegion {
   static constexpr Field<uint32_t> next{0x00};        // 0 at the end
   static constexpr Field<uint16_t> first_page{0x04};  // virtual address / 4096
   static constexpr Field<uint16_t> page_count{0x06};
-  static constexpr Field<uint32_t> rom{0x08};         // ROM address of the first byte
-  static constexpr Field<uint32_t> handle{0x0C};      // MemHandle whose data this is; 0 for the code region
-  static constexpr Field<uint32_t> page_map{0x10};    // a byte per page: its slot, 0xFF when not resident
+  static constexpr Field<uint32_t> rom{0x08};       // ROM address of the first byte
+  static constexpr Field<uint32_t> handle{0x0C};    // MemHandle whose data this is; 0 for the code region
+  static constexpr Field<uint32_t> page_map{0x10};  // a byte per page: its slot, 0xFF when not resident
   static constexpr Field<uint32_t> unk_14{0x14};
   static constexpr uint32_t size = 0x18;
 };
@@ -47,9 +47,9 @@ struct TlbEntry {
 
 // A page load, also the message between the paging and loader threads.
 struct PageRequest {
-  static constexpr Field<uint16_t> kind{0x00};    // 1 when sent back by the loader
+  static constexpr Field<uint16_t> kind{0x00};  // 1 when sent back by the loader
   static constexpr Field<uint32_t> rom{0x04};
-  static constexpr Field<uint32_t> size{0x08};    // 0x1000
+  static constexpr Field<uint32_t> size{0x08};  // 0x1000
   static constexpr Field<uint16_t> page{0x0C};
   static constexpr Field<uint32_t> slot{0x10};    // PageSlot receiving it
   static constexpr Field<uint32_t> thread{0x14};  // the faulted thread's record
@@ -77,7 +77,7 @@ struct VmRegisterMessage {  // kind 3
 struct FaultedThread {
   static constexpr Field<uint16_t> unk_12{0x12};  // set to 2 before the thread is restarted
   static constexpr Field<uint32_t> id{0x14};
-  static constexpr Field<uint32_t> cause{0x120};     // saved cause register
+  static constexpr Field<uint32_t> cause{0x120};      // saved cause register
   static constexpr Field<uint32_t> bad_vaddr{0x124};  // saved bad virtual address
 };
 
@@ -87,9 +87,9 @@ struct VmStats {
   static constexpr Field<uint32_t> loads{0x04};
   static constexpr Field<uint32_t> last_fault{0x08};  // last faulting address
   static constexpr Field<uint32_t> unk_0C{0x0C};
-  static constexpr Field<uint32_t> age_max{0x10};     // this and below: vmem_stats_tick only
+  static constexpr Field<uint32_t> age_max{0x10};  // this and below: vmem_stats_tick only
   static constexpr Field<uint32_t> age_min{0x14};
-  static constexpr Field<uint32_t> lru_age{0x18};     // age of the least recently used slot
+  static constexpr Field<uint32_t> lru_age{0x18};  // age of the least recently used slot
   static constexpr Field<uint32_t> region_bytes{0x1C};
   static constexpr uint32_t size = 0x20;
 };
@@ -109,19 +109,19 @@ inline constexpr uint32_t kSlots = 0x800EDB78;
 inline constexpr uint32_t kSlotCount = 24;
 inline constexpr uint32_t kFreeRequests = 0x800EDCF8;  // queue of the free PageRequests
 inline constexpr uint32_t kFreeRequestsBuffer = 0x800EDD10;
-inline constexpr uint32_t kLoadQueue = 0x800EDD30;     // the loader thread's queue
+inline constexpr uint32_t kLoadQueue = 0x800EDD30;  // the loader thread's queue
 inline constexpr uint32_t kLoadQueueBuffer = 0x800EDD48;
 inline constexpr uint32_t kRequestCount = 8;
 inline constexpr uint32_t kRequests = 0x800EDD68;
-inline constexpr uint32_t kLru = 0x800EDE48;           // u32 head, u32 tail
+inline constexpr uint32_t kLru = 0x800EDE48;  // u32 head, u32 tail
 inline constexpr uint32_t kCodePageMap = 0x800EDE50;
 inline constexpr uint32_t kTlbEntries = 0x800EDED0;
 inline constexpr uint32_t kCodeRegion = 0x800EDF30;
-inline constexpr uint32_t kFirstTlb = 0x800EDF48;      // u16: 1 when entry 0 holds the whole code section
-inline constexpr uint32_t kNextTlb = 0x800EDF4A;       // u16: next entry to reuse, round robin
+inline constexpr uint32_t kFirstTlb = 0x800EDF48;  // u16: 1 when entry 0 holds the whole code section
+inline constexpr uint32_t kNextTlb = 0x800EDF4A;   // u16: next entry to reuse, round robin
 inline constexpr uint32_t kStateEnd = 0x800EDF50;
 
-inline constexpr uint32_t kFrames = 0x80108000;        // 24 page frames of 4 KiB
+inline constexpr uint32_t kFrames = 0x80108000;  // 24 page frames of 4 KiB
 // With more than 4 MiB of RAM, the top 512 KiB hold the second code
 // section's copy for good; the heap ends below it.
 inline constexpr uint32_t kCodeCopyReserve = 0x80000;
@@ -149,7 +149,7 @@ static_assert(kCodePageMap + 0x80 == kTlbEntries);
 static_assert(tlb_entry(kSlotCount) == kCodeRegion);
 static_assert(kCodeRegion + VmRegion::size == kFirstTlb);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStateStart, kStateEnd - kStateStart));
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kFrames, kPageSize * kSlotCount));
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kFrames, kPageSize* kSlotCount));
 }  // namespace vm
 
 // Constants of the game's data image that the routines of vmem.cpp read.

@@ -25,7 +25,7 @@ inline constexpr uint32_t kClampUpper = 0x800A7A44;
 inline constexpr uint32_t kClampLower = 0x800A7A48;
 inline constexpr uint32_t kProjectOne = 0x800A7A4C;  // float: numerator of 1 / w
 
-inline constexpr uint32_t kDirectionUp = 0x800A794C;          // Vec3: the up axis rows 0 and 1 are built from
+inline constexpr uint32_t kDirectionUp = 0x800A794C;            // Vec3: the up axis rows 0 and 1 are built from
 inline constexpr uint32_t kDirectionVerticalDown = 0x800A7A64;  // float: -dir.y at or above it is vertical
 inline constexpr uint32_t kDirectionVerticalUp = 0x800A7A68;    // float: dir.y at or above it is vertical
 inline constexpr uint32_t kDirectionVerticalRow = 0x800A7A6C;   // float: m0 of a vertical dir

@@ -13,10 +13,10 @@ namespace game::math {
 // the 32-byte prefix buffer follows it, and a number's digits are written
 // into that buffer right after the prefix.
 struct PrintField {
-  static constexpr guest::Field<int64_t> value{0x00};  // integer conversions
-  static constexpr guest::Field<double> value_f64{0x00};  // floating-point conversions
-  static constexpr guest::Field<uint32_t> text{0x08};  // address of the converted text
-  static constexpr guest::Field<int32_t> prefix_len{0x0C};  // sign, 0 or 0x in the prefix buffer
+  static constexpr guest::Field<int64_t> value{0x00};         // integer conversions
+  static constexpr guest::Field<double> value_f64{0x00};      // floating-point conversions
+  static constexpr guest::Field<uint32_t> text{0x08};         // address of the converted text
+  static constexpr guest::Field<int32_t> prefix_len{0x0C};    // sign, 0 or 0x in the prefix buffer
   static constexpr guest::Field<int32_t> prefix_zeros{0x10};  // zeroes after the prefix
   static constexpr guest::Field<int32_t> text_len{0x14};
   static constexpr guest::Field<int32_t> text_zeros{0x18};  // never set by this engine's conversions
@@ -24,9 +24,9 @@ struct PrintField {
   static constexpr guest::Field<int32_t> tail_zeros{0x20};  // never set
   static constexpr guest::Field<int32_t> precision{0x24};   // -1 when none
   static constexpr guest::Field<int32_t> width{0x28};
-  static constexpr guest::Field<int32_t> count{0x2C};       // characters sent so far (for %n)
-  static constexpr guest::Field<uint32_t> flags{0x30};      // PrintFlag bits
-  static constexpr guest::Field<uint8_t> qualifier{0x34};   // 0, 'h', 'l' or 'L' (also for "ll")
+  static constexpr guest::Field<int32_t> count{0x2C};      // characters sent so far (for %n)
+  static constexpr guest::Field<uint32_t> flags{0x30};     // PrintFlag bits
+  static constexpr guest::Field<uint8_t> qualifier{0x34};  // 0, 'h', 'l' or 'L' (also for "ll")
   static constexpr uint32_t size = 0x38;
   static constexpr uint32_t prefix_buffer_size = 32;
 };

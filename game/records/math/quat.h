@@ -40,19 +40,19 @@ inline constexpr uint32_t kNlerpThreshold = 0x800A7968;  // float: cosine above 
 inline constexpr uint32_t kNlerpUnit = 0x800A796C;       // float: length the linear mix is scaled to
 inline constexpr uint32_t kNlerpSlerpOne = 0x800A7970;   // float 1: the spherical branch's numerator
 
-inline constexpr uint32_t kDirIdentityW = 0x800A79A0;    // float: w of a zero direction's result
-inline constexpr uint32_t kDirUnit = 0x800A79A4;         // float: length of n and of the +z axis
-inline constexpr uint32_t kDirNearMinusZ = 0x800A79A8;   // float: -n.z above it counts as along the axis
-inline constexpr uint32_t kDirNearPlusZ = 0x800A79AC;    // float: n.z above it counts as along the axis
-inline constexpr uint32_t kDirAxisUnit = 0x800A79B0;     // float: length of the rotation axis
-inline constexpr uint32_t kDirHalf = 0x800A79B4;         // float 1/2: angle to half angle
+inline constexpr uint32_t kDirIdentityW = 0x800A79A0;   // float: w of a zero direction's result
+inline constexpr uint32_t kDirUnit = 0x800A79A4;        // float: length of n and of the +z axis
+inline constexpr uint32_t kDirNearMinusZ = 0x800A79A8;  // float: -n.z above it counts as along the axis
+inline constexpr uint32_t kDirNearPlusZ = 0x800A79AC;   // float: n.z above it counts as along the axis
+inline constexpr uint32_t kDirAxisUnit = 0x800A79B0;    // float: length of the rotation axis
+inline constexpr uint32_t kDirHalf = 0x800A79B4;        // float 1/2: angle to half angle
 
-inline constexpr uint32_t kNormalizeOne = 0x800A7AAC;    // float 1
-inline constexpr uint32_t kMatrixOne = 0x800A7AB0;       // float 1: element 15
+inline constexpr uint32_t kNormalizeOne = 0x800A7AAC;  // float 1
+inline constexpr uint32_t kMatrixOne = 0x800A7AB0;     // float 1: element 15
 
-inline constexpr uint32_t kTurnPerRadian = 0x800A7AB4;   // float: turn per radian left, per frame step
-inline constexpr uint32_t kTurnFloor = 0x800A7AB8;       // float: least turn per frame step
-inline constexpr uint32_t kTurnWhole = 0x800A7ABC;       // float 1: the whole way
+inline constexpr uint32_t kTurnPerRadian = 0x800A7AB4;  // float: turn per radian left, per frame step
+inline constexpr uint32_t kTurnFloor = 0x800A7AB8;      // float: least turn per frame step
+inline constexpr uint32_t kTurnWhole = 0x800A7ABC;      // float 1: the whole way
 }  // namespace quat_data
 
 }  // namespace game::math

@@ -13,7 +13,8 @@ namespace game::math {
 // unless rand_seed is reached.
 inline constexpr uint32_t kRandState = 0x800D58AC;   // stepped by every routine here but rand_next2
 inline constexpr uint32_t kRandState2 = 0x800D58B0;  // stepped by rand_next2 only
-static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kRandState, 8) && kRandState2 == kRandState + 4);
+static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kRandState, 8) &&
+              kRandState2 == kRandState + 4);
 
 // One step of either state (mod 2^32).
 constexpr uint32_t rand_step(uint32_t s) { return s * 0xA84A5B53u + 0x58348C2Du; }

@@ -11,8 +11,8 @@ namespace game::math {
 // Constants of the game's data image that the routines of sdk_mtx.cpp read.
 namespace sdk_mtx_data {
 
-inline constexpr uint32_t kIdentityUnit = 0x800AACD8;  // float: diagonal of mtxf_identity and the builders' start
-inline constexpr uint32_t kToFixedScale = 0x800AACDC;  // float: float to s15.16
+inline constexpr uint32_t kIdentityUnit = 0x800AACD8;    // float: diagonal of mtxf_identity and the builders' start
+inline constexpr uint32_t kToFixedScale = 0x800AACDC;    // float: float to s15.16
 inline constexpr uint32_t kFromFixedScale = 0x800AACE0;  // float: s15.16 to float
 inline constexpr uint32_t kFixedIdentityUnit = 0x800AACD0;
 inline constexpr uint32_t kFixedIdentityScale = 0x800AACD4;

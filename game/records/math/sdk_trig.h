@@ -11,13 +11,13 @@ namespace sdk_trig_data {
 
 // Five-entry double tables; entry 0 is not read, entries 1..4 are S1..S4.
 inline constexpr uint32_t kCosCoefficients = 0x800AAC60;
-inline constexpr uint32_t kCosHalfPeriods = 0x800AAC88;  // double R: |x| to half periods
-inline constexpr uint32_t kCosPiHigh = 0x800AAC90;       // double P: half period, high part
-inline constexpr uint32_t kCosPiLow = 0x800AAC98;        // double p: half period, low part
-inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;   // float result for |x| >= 2^28, inf, NaN
-inline constexpr uint32_t kCosHalf = 0x800AACA8;         // double H: offset and rounding half
+inline constexpr uint32_t kCosHalfPeriods = 0x800AAC88;    // double R: |x| to half periods
+inline constexpr uint32_t kCosPiHigh = 0x800AAC90;         // double P: half period, high part
+inline constexpr uint32_t kCosPiLow = 0x800AAC98;          // double p: half period, low part
+inline constexpr uint32_t kCosOutOfRange = 0x800AACA0;     // float result for |x| >= 2^28, inf, NaN
+inline constexpr uint32_t kCosHalf = 0x800AACA8;           // double H: offset and rounding half
 inline constexpr uint32_t kCosSignThreshold = 0x800AACB0;  // double Z
-inline constexpr uint32_t kCosCountOffset = 0x800AACB8;  // double Q subtracted from the count
+inline constexpr uint32_t kCosCountOffset = 0x800AACB8;    // double Q subtracted from the count
 
 inline constexpr uint32_t kSinCoefficients = 0x800AAD30;
 inline constexpr uint32_t kSinHalfPeriods = 0x800AAD58;  // double R'

@@ -33,7 +33,7 @@ inline void write_vec3(guest::Guest& g, uint32_t v, Vec3Value c) {
 // Constants of the game's data image that the routines of vector.cpp read.
 namespace vector_data {
 
-inline constexpr uint32_t kUnitLength = 0x800A7A2C;  // float: length vec3_normalize scales to
+inline constexpr uint32_t kUnitLength = 0x800A7A2C;    // float: length vec3_normalize scales to
 inline constexpr uint32_t kNormalLength = 0x800A7A30;  // float: length of the plane normal in vec3_project_onto_normal
 }  // namespace vector_data
 

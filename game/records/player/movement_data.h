@@ -37,14 +37,14 @@ static_assert(kPlanarSwim + PlanarMoveParams::stroke_sound.off == 0x800ADC1A);
 
 // OrientedMoveParams (game data, 36 bytes): under water and moving freely.
 struct OrientedMoveParams {
-  static constexpr guest::Field<float> accel{0x00};          // forward and side, per unit of axis
-  static constexpr guest::Field<float> limit{0x04};          // also the sink compensation's reference speed
+  static constexpr guest::Field<float> accel{0x00};  // forward and side, per unit of axis
+  static constexpr guest::Field<float> limit{0x04};  // also the sink compensation's reference speed
   static constexpr guest::Field<float> decel{0x08};
   static constexpr guest::Field<float> dash{0x0C};
   static constexpr guest::Field<float> dash_decel{0x10};
-  static constexpr guest::Field<float> rise_accel{0x14};     // while jump is held
+  static constexpr guest::Field<float> rise_accel{0x14};  // while jump is held
   static constexpr guest::Field<float> rise_limit{0x18};
-  static constexpr guest::Field<float> stroke{0x1C};         // added to the vertical velocity
+  static constexpr guest::Field<float> stroke{0x1C};  // added to the vertical velocity
   static constexpr guest::Field<int16_t> stroke_sound{0x22};
   static constexpr uint32_t size = 36;
 };
@@ -54,13 +54,13 @@ static_assert(kOrientedSwim + OrientedMoveParams::stroke_sound.off == 0x800ADC3E
 namespace move {
 
 // --- movement physics ---
-inline constexpr Global<float> jump_air_time{0x800A8344};      // a jump is refused once air_time exceeds it
-inline constexpr Global<float> forward_ratio{0x800A8348};      // the size ratio while not resized
+inline constexpr Global<float> jump_air_time{0x800A8344};  // a jump is refused once air_time exceeds it
+inline constexpr Global<float> forward_ratio{0x800A8348};  // the size ratio while not resized
 inline constexpr Global<float> side_ratio{0x800A834C};
-inline constexpr Global<float> forward_over{0x800A8350};       // braking factor above the limit
-inline constexpr Global<float> forward_angle{0x800A8354};      // added to the heading
+inline constexpr Global<float> forward_over{0x800A8350};   // braking factor above the limit
+inline constexpr Global<float> forward_angle{0x800A8354};  // added to the heading
 inline constexpr Global<float> side_over{0x800A8358};
-inline constexpr Global<float> side_angle{0x800A835C};         // taken off the heading
+inline constexpr Global<float> side_angle{0x800A835C};  // taken off the heading
 inline constexpr Global<float> back_dash{0x800A8360};
 inline constexpr Global<float> dash_angle{0x800A8364};
 inline constexpr Global<float> side_dash_plus{0x800A8368};
@@ -90,10 +90,10 @@ inline constexpr Global<float> settle_rate_decay{0x800A83BC};
 inline constexpr Global<float> settle_amplitude_decay{0x800A83C0};
 inline constexpr Global<float> settle_amplitude_snap{0x800A83C4};  // both snap to 0 below it
 inline constexpr Global<float> settle_phase{0x800A83C8};
-inline constexpr Global<float> settle_ratio{0x800A83CC};          // size ratio while not resized
-inline constexpr Global<float> settle_eye_scale{0x800A83D0};      // times the descriptor's height
+inline constexpr Global<float> settle_ratio{0x800A83CC};      // size ratio while not resized
+inline constexpr Global<float> settle_eye_scale{0x800A83D0};  // times the descriptor's height
 inline constexpr Global<float> settle_ratio_bare{0x800A83D4};
-inline constexpr Global<float> settle_eye_bare{0x800A83D8};       // without a descriptor
+inline constexpr Global<float> settle_eye_bare{0x800A83D8};  // without a descriptor
 inline constexpr Global<float> settle_bob_height{0x800A83DC};
 inline constexpr Global<float> settle_eye_rate{0x800A83E0};
 inline constexpr Global<float> settle_bob_side{0x800A83E4};
@@ -110,7 +110,7 @@ inline constexpr Global<float> walk_ratio{0x800A8404};
 inline constexpr Global<float> walk_eye_scale{0x800A8408};
 inline constexpr Global<float> walk_ratio_bare{0x800A840C};
 inline constexpr Global<float> walk_eye_bare{0x800A8410};
-inline constexpr Global<float> walk_dip_ratio{0x800A8414};        // the dip's sign test
+inline constexpr Global<float> walk_dip_ratio{0x800A8414};  // the dip's sign test
 inline constexpr Global<float> walk_dip{0x800A8418};
 inline constexpr Global<float> walk_dip_ratio_minus{0x800A841C};
 inline constexpr Global<float> walk_dip_ratio_plus{0x800A8420};
@@ -121,22 +121,22 @@ inline constexpr Global<float> walk_side_angle{0x800A8430};
 inline constexpr Global<float> walk_roll_sway{0x800A8434};
 
 // --- ground and air states ---
-inline constexpr Global<float> stand_turn_left{0x800A8460};       // heading change of this frame
+inline constexpr Global<float> stand_turn_left{0x800A8460};  // heading change of this frame
 inline constexpr Global<float> stand_turn_right{0x800A8464};
 inline constexpr Global<float> jump_hold_time{0x800A8490};
-inline constexpr Global<float> jump_rise{0x800A8494};             // times the descriptor's jump strength
+inline constexpr Global<float> jump_rise{0x800A8494};  // times the descriptor's jump strength
 inline constexpr Global<float> land_below{0x800A84C0};
 inline constexpr Global<float> land_above{0x800A84C4};
 
 // --- swimming ---
 inline constexpr Global<float> dive_pitch{0x800A84F0};
 inline constexpr Global<float> dive_below{0x800A84F4};
-inline constexpr Global<float> float_depth{0x800A84F8};           // times the eye height
+inline constexpr Global<float> float_depth{0x800A84F8};  // times the eye height
 inline constexpr Global<float> surface_sway_1{0x800A84FC};
 inline constexpr Global<float> surface_sway{0x800A8500};
 inline constexpr Global<float> surface_sway_2{0x800A8504};
 inline constexpr Global<float> surface_sway_3{0x800A8508};
-inline constexpr Global<float> surface_jump{0x800A850C};          // the jump out in multi-player
+inline constexpr Global<float> surface_jump{0x800A850C};  // the jump out in multi-player
 inline constexpr Global<float> surface_fast{0x800A8510};
 inline constexpr Global<float> surface_slow{0x800A8514};
 inline constexpr Global<float> surface_stroke_speed{0x800A8518};
@@ -193,15 +193,12 @@ inline constexpr Global<float> arc_height{0x800A8624};
 }  // namespace move
 
 // The turn-and-look constants of the six movement state updates.
-inline constexpr TurnLookConstants kStandTurnLook{{0x800A8438}, {0x800A843C}, {0x800A8440}, {0x800A8444},
-                                                  {0x800A8448}, {0x800A844C}, {0x800A8450}, {0x800A8454},
-                                                  {0x800A8458}, {0x800A845C}};
-inline constexpr TurnLookConstants kWalkTurnLook{{0x800A8468}, {0x800A846C}, {0x800A8470}, {0x800A8474},
-                                                 {0x800A8478}, {0x800A847C}, {0x800A8480}, {0x800A8484},
-                                                 {0x800A8488}, {0x800A848C}};
-inline constexpr TurnLookConstants kAirTurnLook{{0x800A8498}, {0x800A849C}, {0x800A84A0}, {0x800A84A4},
-                                                {0x800A84A8}, {0x800A84AC}, {0x800A84B0}, {0x800A84B4},
-                                                {0x800A84B8}, {0x800A84BC}};
+inline constexpr TurnLookConstants kStandTurnLook{{0x800A8438}, {0x800A843C}, {0x800A8440}, {0x800A8444}, {0x800A8448},
+                                                  {0x800A844C}, {0x800A8450}, {0x800A8454}, {0x800A8458}, {0x800A845C}};
+inline constexpr TurnLookConstants kWalkTurnLook{{0x800A8468}, {0x800A846C}, {0x800A8470}, {0x800A8474}, {0x800A8478},
+                                                 {0x800A847C}, {0x800A8480}, {0x800A8484}, {0x800A8488}, {0x800A848C}};
+inline constexpr TurnLookConstants kAirTurnLook{{0x800A8498}, {0x800A849C}, {0x800A84A0}, {0x800A84A4}, {0x800A84A8},
+                                                {0x800A84AC}, {0x800A84B0}, {0x800A84B4}, {0x800A84B8}, {0x800A84BC}};
 inline constexpr TurnLookConstants kSurfaceTurnLook{{0x800A84C8}, {0x800A84CC}, {0x800A84D0}, {0x800A84D4},
                                                     {0x800A84D8}, {0x800A84DC}, {0x800A84E0}, {0x800A84E4},
                                                     {0x800A84E8}, {0x800A84EC}};

@@ -16,12 +16,12 @@ using guest::Global;
 inline constexpr float kFlatRotationAngle = std::bit_cast<float>(0x3FC90FDBu);  // pi / 2
 
 // --- shared words of other records ---
-inline constexpr uint32_t kModelSystem = 0x800C6E08;             // GameState +0x26A8
-inline constexpr uint32_t kDynLights = 0x800C620C;               // World +0x178C
-inline constexpr uint32_t kLevelMover = 0x800EC868;              // the seventh MoverParams of the level
+inline constexpr uint32_t kModelSystem = 0x800C6E08;  // GameState +0x26A8
+inline constexpr uint32_t kDynLights = 0x800C620C;    // World +0x178C
+inline constexpr uint32_t kLevelMover = 0x800EC868;   // the seventh MoverParams of the level
 inline constexpr uint32_t kMoverBytes = 28;
 inline constexpr Global<uint8_t> spawn_tag{0x800B0D0F};
-inline constexpr Global<float> launch_speed_scale{0x800B0D08};   // changed around a shot by the weapons
+inline constexpr Global<float> launch_speed_scale{0x800B0D08};  // changed around a shot by the weapons
 
 // --- spawn ---
 inline constexpr Global<float> trail_fraction_k{0x800A92A0};
@@ -50,7 +50,7 @@ inline constexpr Global<float> height_2124{0x800A931C};
 inline constexpr Global<float> hue_k0{0x800BBEA0};
 inline constexpr Global<float> hue_k1{0x800BBEA4};
 inline constexpr Global<float> hue_k2{0x800BBEA8};
-inline constexpr uint32_t kHueThresholds = 0x800BBEAC;           // three floats, for R, G, B
+inline constexpr uint32_t kHueThresholds = 0x800BBEAC;  // three floats, for R, G, B
 
 // --- transform ---
 inline constexpr Global<float> surface_align_height{0x800A917C};

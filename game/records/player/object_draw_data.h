@@ -11,10 +11,10 @@ namespace game::player {
 
 // ObjectType::flags read only by the drawing (0x4, 0x400 and 0x10000 are
 // kTypeDepthSize, kTypeFloorSnap and kTypeTrailKeyMode of object_records.h).
-inline constexpr uint32_t kTypeLifeFade = 0x00000001;      // alpha and shadow fade with the life left
-inline constexpr uint32_t kTypeDoubleS = 0x00000100;       // texture coordinate scale doubled in s
+inline constexpr uint32_t kTypeLifeFade = 0x00000001;  // alpha and shadow fade with the life left
+inline constexpr uint32_t kTypeDoubleS = 0x00000100;   // texture coordinate scale doubled in s
 inline constexpr uint32_t kTypeDoubleT = 0x00000200;
-inline constexpr uint32_t kTypeRenderPair = 0x00004000;    // render modes 13 / 17 instead of 19 / 18
+inline constexpr uint32_t kTypeRenderPair = 0x00004000;  // render modes 13 / 17 instead of 19 / 18
 inline constexpr uint32_t kTypeShadow = 0x00100000;
 
 namespace object_draw_data {

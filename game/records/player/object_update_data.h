@@ -39,7 +39,7 @@ inline constexpr Global<float> flight_snap_up{0x800A9014};
 inline constexpr Global<float> flight_angle_until{0x800A9018};
 inline constexpr Global<float> flight_angle_y{0x800A901C};
 inline constexpr Global<float> flight_angle_rate_y{0x800A9020};
-inline constexpr Global<float> approach_distance{0x800A9024};  // types 102, 103
+inline constexpr Global<float> approach_distance{0x800A9024};   // types 102, 103
 inline constexpr Global<float> sound_clock_factor{0x800A9028};  // type 2124
 inline constexpr Global<float> sound_period{0x800A902C};
 
@@ -47,14 +47,14 @@ inline constexpr Global<float> sound_period{0x800A902C};
 inline constexpr Global<float> stick_life_factor{0x800A9038};
 inline constexpr Global<float> light_on_2064{0x800A903C};
 inline constexpr Global<float> light_on_2068{0x800A9040};
-inline constexpr Global<float> pickup_reach{0x800A9054};       // added to the player's collision radius
+inline constexpr Global<float> pickup_reach{0x800A9054};  // added to the player's collision radius
 inline constexpr Global<float> frame_pos_factor{0x800A9058};
 inline constexpr Global<float> additive_size_factor{0x800A905C};
 inline constexpr Global<float> additive_limit_xy{0x800A9060};
 inline constexpr Global<float> additive_limit_z{0x800A9064};
 inline constexpr Global<float> proportional_limit_xy{0x800A9068};
 inline constexpr Global<float> proportional_limit_z{0x800A906C};
-inline constexpr Global<float> sweep_speed2{0x800A9070};        // squared speed below which the weightless skip the sweep
+inline constexpr Global<float> sweep_speed2{0x800A9070};  // squared speed below which the weightless skip the sweep
 
 // The constants of one drop: `life` factor and angle x of type 2124, `life`
 // factor of the others, the gravity it gives.

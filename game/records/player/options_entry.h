@@ -14,7 +14,9 @@ using game::behaviour::GameOptions;
 
 // One record for single-player, four for multi-player.
 inline constexpr uint32_t kSinglePlayerOptions = GameOptions::base + GameOptions::entry0;
-inline constexpr uint32_t multi_player_options(uint32_t slot) { return GameOptions::base + GameOptions::score_entry(slot); }
+inline constexpr uint32_t multi_player_options(uint32_t slot) {
+  return GameOptions::base + GameOptions::score_entry(slot);
+}
 static_assert(kSinglePlayerOptions == 0x800CF72F);
 static_assert(multi_player_options(0) == 0x800CF741);
 

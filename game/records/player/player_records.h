@@ -13,17 +13,23 @@ namespace game::player {
 
 // ViewOverlay: phases only move forward; the owner's hit points drive them.
 struct ViewOverlay {
-  static constexpr Field<int32_t> phase{0x00};    // kOverlay*
-  static constexpr Field<uint32_t> keys{0x04};    // OverlayKeys being played
-  static constexpr Field<float> time{0x08};       // elapsed in the key list
-  static constexpr Field<int32_t> index{0x0C};    // whole part of time
+  static constexpr Field<int32_t> phase{0x00};  // kOverlay*
+  static constexpr Field<uint32_t> keys{0x04};  // OverlayKeys being played
+  static constexpr Field<float> time{0x08};     // elapsed in the key list
+  static constexpr Field<int32_t> index{0x0C};  // whole part of time
   static constexpr Field<float> offset_x{0x10};
   static constexpr Field<float> offset_y{0x14};
-  static constexpr Field<uint32_t> owner{0x18};   // Player
+  static constexpr Field<uint32_t> owner{0x18};  // Player
   static constexpr uint32_t size = 28;
 };
 static_assert(Player::view_overlay + ViewOverlay::size == Player::hit_points.off);
-enum OverlayPhase : int32_t { kOverlayOff = 0, kOverlayIntro = 1, kOverlayHold = 2, kOverlayFlicker = 3, kOverlayRunDown = 4 };
+enum OverlayPhase : int32_t {
+  kOverlayOff = 0,
+  kOverlayIntro = 1,
+  kOverlayHold = 2,
+  kOverlayFlicker = 3,
+  kOverlayRunDown = 4
+};
 
 // OverlayKeys (game data): count, then count s32 offsets y.
 struct OverlayKeys {
@@ -42,8 +48,8 @@ struct AimMarker {
   static constexpr Field<int32_t> second_image{0x10};  // marker image, lock-on image while locked; -1 none
   static constexpr guest::ArrayField<float, 3> second_position{0x14};
   static constexpr guest::ArrayField<float, 3> second_velocity{0x20};
-  static constexpr Field<uint32_t> target{0x2C};       // locked target actor, 0 none
-  static constexpr Field<int32_t> first_image{0x30};   // -1 none
+  static constexpr Field<uint32_t> target{0x2C};      // locked target actor, 0 none
+  static constexpr Field<int32_t> first_image{0x30};  // -1 none
   static constexpr guest::ArrayField<float, 3> first_position{0x34};
   static constexpr guest::ArrayField<float, 3> first_velocity{0x40};
   static constexpr uint32_t size = 0x4C;
@@ -53,12 +59,12 @@ static_assert(Player::aim_marker + AimMarker::size == Player::zoom_mode.off);
 enum AimState : int32_t { kAimOff = 0, kAimAcquiring = 1, kAimLocked = 2 };
 
 struct FoeMeter {
-  static constexpr Field<int32_t> kind{0x00};     // 0 none
-  static constexpr Field<float> time{0x04};       // show time left
-  static constexpr Field<float> fraction{0x08};   // fill 0..1
-  static constexpr Field<float> x{0x0C};          // current place; the resets put it at its hidden place
+  static constexpr Field<int32_t> kind{0x00};    // 0 none
+  static constexpr Field<float> time{0x04};      // show time left
+  static constexpr Field<float> fraction{0x08};  // fill 0..1
+  static constexpr Field<float> x{0x0C};         // current place; the resets put it at its hidden place
   static constexpr Field<float> y{0x10};
-  static constexpr Field<float> target_x{0x14};   // rewritten by every update
+  static constexpr Field<float> target_x{0x14};  // rewritten by every update
   static constexpr Field<float> target_y{0x18};
   static constexpr uint32_t size = 28;
 };

@@ -30,6 +30,6 @@ struct RosterEntries {
 };
 inline constexpr int32_t kRosterFree = -1;
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, RosterEntries::base,
-                                          RosterEntries::stride * kRosterSlots));
+                                          RosterEntries::stride* kRosterSlots));
 
 }  // namespace game::player

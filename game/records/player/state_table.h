@@ -10,11 +10,11 @@
 namespace game::player {
 
 struct PlayerStateEntry {
-  static constexpr guest::Field<uint32_t> enter{0x00};      // (Player, caller's a1, state), 0 none
-  static constexpr guest::Field<uint32_t> update{0x04};     // (Player, Player) once a frame, 0 none
-  static constexpr guest::Field<uint32_t> mover{0x08};      // the state's MoverParams
-  static constexpr guest::Field<uint32_t> value{0x0C};      // copied into Player::state_value
-  static constexpr guest::Field<int32_t> animation{0x10};   // 0 keeps the current animation
+  static constexpr guest::Field<uint32_t> enter{0x00};        // (Player, caller's a1, state), 0 none
+  static constexpr guest::Field<uint32_t> update{0x04};       // (Player, Player) once a frame, 0 none
+  static constexpr guest::Field<uint32_t> mover{0x08};        // the state's MoverParams
+  static constexpr guest::Field<uint32_t> value{0x0C};        // copied into Player::state_value
+  static constexpr guest::Field<int32_t> animation{0x10};     // 0 keeps the current animation
   static constexpr guest::Field<int16_t> weapon_state{0x14};  // the held weapon's state; 1 put away
   static constexpr uint32_t size = 24;
 };
@@ -27,11 +27,11 @@ static_assert(state_entry(17) + PlayerStateEntry::enter.off == 0x800ADDF0);
 
 // States the code enters or tests by number.
 enum PlayerState : int16_t {
-  kStateStand = 2,         // states below it skip the input and environment steps
+  kStateStand = 2,  // states below it skip the input and environment steps
   kStateWalk = 3,
   kStateJumpRise = 4,
   kStateFall = 5,
-  kStateClimb = 14,        // no air time
+  kStateClimb = 14,  // no air time
   kStateOutOfPlay = 15,
   kStateDying = 16,
   kStateEndOfPlay = 17,

@@ -16,12 +16,12 @@ using guest::Global;
 
 namespace backdrop {
 
-inline constexpr Global<uint32_t> vertices{0x800ECDD8};       // the data of vertex_handle
-inline constexpr Global<int32_t> columns{0x800ECDDC};         // tiles across a side: width / 64
-inline constexpr Global<int32_t> rows{0x800ECDE0};            // tiles down a side: height / 32
-inline constexpr Global<int32_t> loaded{0x800ECDE4};          // 1 while a backdrop is set up
-inline constexpr uint32_t kCapColour = 0x800ECDE8;            // u8 r, g, b, 0xFF
-inline constexpr Global<uint32_t> image{0x800ECDEC};          // MemHandle of the image, 0 none
+inline constexpr Global<uint32_t> vertices{0x800ECDD8};  // the data of vertex_handle
+inline constexpr Global<int32_t> columns{0x800ECDDC};    // tiles across a side: width / 64
+inline constexpr Global<int32_t> rows{0x800ECDE0};       // tiles down a side: height / 32
+inline constexpr Global<int32_t> loaded{0x800ECDE4};     // 1 while a backdrop is set up
+inline constexpr uint32_t kCapColour = 0x800ECDE8;       // u8 r, g, b, 0xFF
+inline constexpr Global<uint32_t> image{0x800ECDEC};     // MemHandle of the image, 0 none
 inline constexpr Global<int32_t> y_offset{0x800ECDF0};
 inline constexpr Global<uint32_t> vertex_handle{0x800ECDF4};  // MemHandle, 0 none
 inline constexpr Global<int32_t> height{0x800ECDF8};          // texels; kept, not read again
@@ -29,8 +29,8 @@ inline constexpr Global<int32_t> width{0x800ECDFC};
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, vertices.addr, 40));
 
 inline constexpr int32_t kTileWidth = 64, kTileHeight = 32;  // texels
-inline constexpr uint32_t kTileBytes = 64;   // four vertices per tile
-inline constexpr uint32_t kCapBytes = 64;    // four cap vertices after the sides
+inline constexpr uint32_t kTileBytes = 64;                   // four vertices per tile
+inline constexpr uint32_t kCapBytes = 64;                    // four cap vertices after the sides
 inline constexpr uint32_t kSides = 4;
 inline constexpr int32_t kLoadFlags = 3;
 inline constexpr uint32_t kCapVertexColour[3] = {0, 0x80, 0};

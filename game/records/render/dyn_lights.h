@@ -24,7 +24,7 @@ struct DynLight {
   static constexpr Field<int16_t> x{0x10};      // centre, world units, written by the owner every frame
   static constexpr Field<int16_t> y{0x12};
   static constexpr Field<int16_t> z{0x14};
-  static constexpr Field<int16_t> on{0x16};     // non-zero while it shines
+  static constexpr Field<int16_t> on{0x16};  // non-zero while it shines
   static constexpr uint32_t size = 24;
 };
 static_assert(DynLight::on.end() == DynLight::size);
@@ -46,8 +46,8 @@ static_assert(DynLightList::base == 0x800C620C);
 struct DynLightDef {
   static constexpr Field<uint16_t> radius{0x00};  // the boxes read it signed, sampling unsigned
   static constexpr Field<int16_t> radius_signed{0x00};
-  static constexpr Field<uint16_t> param{0x02};   // copied into the point light
-  static constexpr uint32_t bytes = 0x04;         // four u8 light bytes
+  static constexpr Field<uint16_t> param{0x02};  // copied into the point light
+  static constexpr uint32_t bytes = 0x04;        // four u8 light bytes
 };
 
 // 16 bytes: a point light as the microcode loads it.
@@ -55,10 +55,10 @@ struct PointLight {
   static constexpr Field<int16_t> x{0x00};  // eye space, x and z negated
   static constexpr Field<int16_t> y{0x02};
   static constexpr Field<int16_t> z{0x04};
-  static constexpr uint32_t colour = 0x06;  // u8[4]: definition bytes 6, 5, 4, 7 scaled
+  static constexpr uint32_t colour = 0x06;        // u8[4]: definition bytes 6, 5, 4, 7 scaled
   static constexpr Field<uint16_t> radius{0x0A};  // kNoLight marks a record without a light
   static constexpr Field<uint16_t> param{0x0C};
-  static constexpr Field<uint16_t> tail{0x0E};    // kPointLightTail
+  static constexpr Field<uint16_t> tail{0x0E};  // kPointLightTail
   static constexpr uint32_t size = 16;
 };
 inline constexpr uint16_t kNoLight = 0x8000;
@@ -79,7 +79,7 @@ inline constexpr Global<uint32_t> parity{0x800AC908};
 inline constexpr Global<uint32_t> cursor{0x800D5D80};
 static_assert(kPointLights + kPointLightCount * PointLight::size == cursor.addr);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kPointLights,
-                                          kPointLightCount * PointLight::size + 4));
+                                          kPointLightCount* PointLight::size + 4));
 
 inline constexpr Global<float> unsigned_threshold{0x800A7B28};  // 2^31
 inline constexpr Global<float> sample_one{0x800A7B30};

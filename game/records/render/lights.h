@@ -36,7 +36,9 @@ static_assert(LightVolume::forward + game::math::Mtx44::size == LightVolume::bou
 static_assert(LightVolume::bounds + game::math::Aabb::size == LightVolume::axis_aligned.off);
 static_assert(LightVolume::axis_aligned.end() == LightVolume::size);
 
-enum LightType : uint8_t { /* 0 */ kLightSphere, /* 1 */ kLightDirectional, /* 2 */ kLightCone };  // others: uniform box
+enum LightType : uint8_t { /* 0 */ kLightSphere,
+                           /* 1 */ kLightDirectional,
+                           /* 2 */ kLightCone };  // others: uniform box
 
 // A level's light as loaded (already interleaved); only these fields are read.
 struct LightPlacement {
@@ -64,7 +66,7 @@ inline constexpr uint32_t kLightColourSlots = 3072;
 inline constexpr uint32_t kLightColourSlotBytes = 12;
 static_assert(kLightColourBuffer + kLightColourSlots * kLightColourSlotBytes == 0x800DEEF8);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kLightColourBuffer,
-                                          kLightColourSlots * kLightColourSlotBytes));
+                                          kLightColourSlots* kLightColourSlotBytes));
 
 // The lit copy with flicker: an OffsetBlock header {1, 16, 16 + size, kLitCopyMark}.
 inline constexpr uint32_t kLitCopyMark = 0xDEADBEEF;
@@ -75,17 +77,17 @@ namespace light_data {
 
 inline constexpr Global<float> position_scale{0x800A7D20};
 inline constexpr Global<float> angle_scale{0x800A7D24};
-inline constexpr Global<float> direction_y{0x800A7D28};    // directional light before aiming
+inline constexpr Global<float> direction_y{0x800A7D28};  // directional light before aiming
 inline constexpr Global<float> aim_scale{0x800A7D2C};
 inline constexpr Global<float> box_scale{0x800A7D30};
-inline constexpr Global<float> share_scale{0x800A7D34};    // falloff and ambient, after doubling
+inline constexpr Global<float> share_scale{0x800A7D34};  // falloff and ambient, after doubling
 inline constexpr Global<float> colour_scale{0x800A7D40};
 inline constexpr Global<float> corner_low{0x800A7D58};
 inline constexpr Global<float> corner_high_x{0x800A7D5C};
 inline constexpr Global<float> corner_high_y{0x800A7D60};
 inline constexpr Global<float> corner_high_z{0x800A7D64};
-inline constexpr Global<float> cube_upper{0x800A7D68};     // exclusive; also the sphere's squared radius
-inline constexpr Global<float> cube_lower{0x800A7D6C};     // exclusive
+inline constexpr Global<float> cube_upper{0x800A7D68};  // exclusive; also the sphere's squared radius
+inline constexpr Global<float> cube_lower{0x800A7D6C};  // exclusive
 inline constexpr Global<float> sphere_index_scale{0x800A7D70};
 inline constexpr Global<float> cone_index_scale{0x800A7D74};
 inline constexpr Global<float> full_intensity{0x800A7D78};
@@ -97,11 +99,11 @@ inline constexpr Global<float> flicker_minimum{0x800A7D8C};
 inline constexpr Global<float> default_back{0x800A7D90};
 inline constexpr Global<float> default_offset{0x800A7D94};
 inline constexpr Global<float> default_scale{0x800A7D98};
-inline constexpr Global<float> fill_red{0x800A7DC4};       // models no volume touches in a lit level
+inline constexpr Global<float> fill_red{0x800A7DC4};  // models no volume touches in a lit level
 inline constexpr Global<float> fill_blue{0x800A7DC8};
-inline constexpr uint32_t kSphereTable = 0x800AC9F8;       // floats by trunc(q x sphere_index_scale)
-inline constexpr uint32_t kConeTable = 0x800ACAFC;         // floats by trunc((y^2 + z^2) x cone_index_scale)
-inline constexpr uint32_t kFlickerTable = 0x800AD95C;      // s8 x 90
+inline constexpr uint32_t kSphereTable = 0x800AC9F8;   // floats by trunc(q x sphere_index_scale)
+inline constexpr uint32_t kConeTable = 0x800ACAFC;     // floats by trunc((y^2 + z^2) x cone_index_scale)
+inline constexpr uint32_t kFlickerTable = 0x800AD95C;  // s8 x 90
 inline constexpr uint32_t kFlickerTableSize = 90;
 inline constexpr Global<uint32_t> volume_lighting{0x800ACC00};  // non-zero: models lit by volumes
 }  // namespace light_data

@@ -63,7 +63,7 @@ enum TexFormat : uint32_t {
   /* 0 */ kTexCi8,
   /* 1 */ kTexCi4Rgba,  // 4-bit indices into RGBA16 colours
   /* 2 */ kTexRgba32,
-  /* 3 */ kTexCi4Ia,    // 4-bit indices into IA16 colours
+  /* 3 */ kTexCi4Ia,  // 4-bit indices into IA16 colours
   /* 4 */ kTexPresetMulti,
   /* 5 */ kTexPresetIntensity,
 };
@@ -102,19 +102,19 @@ struct Material {
 };
 static_assert(Material::tex + TexHandle::size_bytes == Material::prim_r.off);
 
-inline constexpr uint32_t kMatFlat = 0x2;             // no shading term; no lighting unless forced
+inline constexpr uint32_t kMatFlat = 0x2;  // no shading term; no lighting unless forced
 inline constexpr uint32_t kMatTwoSided = 0x4;
-inline constexpr uint32_t kMatTexGen = 0x10;          // scales from the texture size; lighting on
-inline constexpr uint32_t kMatClamp = 0x20;           // S and T
+inline constexpr uint32_t kMatTexGen = 0x10;  // scales from the texture size; lighting on
+inline constexpr uint32_t kMatClamp = 0x20;   // S and T
 inline constexpr uint32_t kMatNoLighting = 0x40;
 inline constexpr uint32_t kMatCutOut = 0x80;
 inline constexpr uint32_t kMatTranslucent = 0x100;
 inline constexpr uint32_t kMatDecal = 0x200;
 inline constexpr uint32_t kMatEnvColour = 0x400;
-inline constexpr uint32_t kMatMirror = 0x800;         // S and T
-inline constexpr uint32_t kMatNoFog = 0x1000;         // with kMatTranslucent also cloud coverage
+inline constexpr uint32_t kMatMirror = 0x800;  // S and T
+inline constexpr uint32_t kMatNoFog = 0x1000;  // with kMatTranslucent also cloud coverage
 inline constexpr uint32_t kMatMipMapped = 0x2000;
-inline constexpr uint32_t kMatEnvMapLayer = 0x4000;   // read by the draw queue
+inline constexpr uint32_t kMatEnvMapLayer = 0x4000;  // read by the draw queue
 inline constexpr uint32_t kMatMirrorS = 0x8000;
 inline constexpr uint32_t kMatMirrorT = 0x10000;
 
@@ -146,8 +146,8 @@ struct PrimColourOverride {
 
 // A model resource in the ROM (an OffsetBlock, after unpacking) has 6
 // entries; the prepared model 7. Entries 1, 3, 4 and 5 are copied unchanged.
-inline constexpr int32_t kModelVertexArrays = 0;  // OffsetBlock of ArrayBlocks of Vertex; planar in the ROM
-inline constexpr int32_t kModelGroups = 2;        // OffsetBlock of groups, each an OffsetBlock of parts
+inline constexpr int32_t kModelVertexArrays = 0;   // OffsetBlock of ArrayBlocks of Vertex; planar in the ROM
+inline constexpr int32_t kModelGroups = 2;         // OffsetBlock of groups, each an OffsetBlock of parts
 inline constexpr int32_t kModelColourOffsets = 5;  // per-vertex colour offsets of the lighting
 inline constexpr int32_t kModelMorph = 6;          // MorphState, prepared model only
 inline constexpr int32_t kRomModelEntries = 6;
@@ -158,15 +158,15 @@ inline constexpr int32_t kModelEntries = 7;
 inline constexpr int32_t kPartMaterial = 0;
 inline constexpr int32_t kPartGeometry = 1;
 inline constexpr uint32_t kPartEntries = 2;
-inline constexpr uint32_t kPartHeader = 0x10;                           // count 2 and three offsets, rounded
-inline constexpr uint32_t kPartList = kPartHeader + Material::size;    // 0x30
+inline constexpr uint32_t kPartHeader = 0x10;                        // count 2 and three offsets, rounded
+inline constexpr uint32_t kPartList = kPartHeader + Material::size;  // 0x30
 
 struct RomMaterial {
   static constexpr Field<int32_t> texture{0x00};  // level texture table index; -1 none
   static constexpr Field<uint32_t> batch{0x04};
   static constexpr Field<uint32_t> flags{0x08};
-  static constexpr uint32_t prim = 0x0C;          // 4 bytes
-  static constexpr uint32_t env = 0x10;           // 4 bytes
+  static constexpr uint32_t prim = 0x0C;  // 4 bytes
+  static constexpr uint32_t env = 0x10;   // 4 bytes
   static constexpr Field<uint16_t> s_scale{0x14};
   static constexpr Field<uint16_t> t_scale{0x16};
   static constexpr uint32_t size = 0x18;
@@ -194,11 +194,11 @@ struct Vertex {
   static constexpr uint32_t size = 0x10;
 };
 // Vertex::flag bits of the lighting.
-inline constexpr uint32_t kVertexUnlit = 0x80;         // lighting leaves the vertex's bytes alone
-using VertexFlickerDepth = guest::Bits<2, 2>;          // 0..2: right shift of the flicker table value
-using VertexFlickerPhase = guest::Bits<4, 3>;          // 1..7, 0 = no flicker
-using VertexFlickerBits = guest::Bits<2, 5>;           // depth and phase together
-using VertexMatrix = guest::Bits<8, 8>;                // matrix of models lit with one per vertex
+inline constexpr uint32_t kVertexUnlit = 0x80;  // lighting leaves the vertex's bytes alone
+using VertexFlickerDepth = guest::Bits<2, 2>;   // 0..2: right shift of the flicker table value
+using VertexFlickerPhase = guest::Bits<4, 3>;   // 1..7, 0 = no flicker
+using VertexFlickerBits = guest::Bits<2, 5>;    // depth and phase together
+using VertexMatrix = guest::Bits<8, 8>;         // matrix of models lit with one per vertex
 
 // Entry 6 of a prepared model.
 struct MorphState {
@@ -237,27 +237,27 @@ inline constexpr uint32_t kMatLate = kMatTranslucent | kMatDecal | kMatEnvColour
 
 // One queued draw of one group of a model; up to 32 queued at a time.
 struct DrawQueueEntry {
-  static constexpr Field<uint32_t> matrix{0x00};        // MtxFixed, or the segment-1 base when segment1 is set
-  static constexpr Field<uint32_t> lights{0x04};        // Lights, 0 none
-  static constexpr Field<uint32_t> segment2{0x08};      // 0: the model's entry 0, filled in by the flush
-  static constexpr Field<uint32_t> segment1{0x0C};      // non-zero: matrix is the segment-1 base
-  static constexpr Field<uint32_t> geometry{0x10};      // non-zero: geometry bit 0x80 for the draw
-  static constexpr Field<uint32_t> reserved{0x14};      // never written: 0 from boot; the material's load flags
+  static constexpr Field<uint32_t> matrix{0x00};    // MtxFixed, or the segment-1 base when segment1 is set
+  static constexpr Field<uint32_t> lights{0x04};    // Lights, 0 none
+  static constexpr Field<uint32_t> segment2{0x08};  // 0: the model's entry 0, filled in by the flush
+  static constexpr Field<uint32_t> segment1{0x0C};  // non-zero: matrix is the segment-1 base
+  static constexpr Field<uint32_t> geometry{0x10};  // non-zero: geometry bit 0x80 for the draw
+  static constexpr Field<uint32_t> reserved{0x14};  // never written: 0 from boot; the material's load flags
   static constexpr uint32_t size = 0x18;
 };
 
 // One part of one queued draw, linked into its batch.
 struct DrawInstance {
-  static constexpr Field<uint32_t> list{0x00};          // the part's compiled display list
-  static constexpr Field<uint32_t> matrix{0x04};        // DrawQueueEntry fields from here
+  static constexpr Field<uint32_t> list{0x00};    // the part's compiled display list
+  static constexpr Field<uint32_t> matrix{0x04};  // DrawQueueEntry fields from here
   static constexpr Field<uint32_t> lights{0x08};
-  static constexpr Field<uint32_t> segment2{0x0C};      // never 0
-  static constexpr Field<uint16_t> s_scale{0x10};       // of this part's own material
+  static constexpr Field<uint32_t> segment2{0x0C};  // never 0
+  static constexpr Field<uint16_t> s_scale{0x10};   // of this part's own material
   static constexpr Field<uint16_t> t_scale{0x12};
   static constexpr Field<uint32_t> segment1{0x14};
   static constexpr Field<uint32_t> geometry{0x18};
   static constexpr Field<uint32_t> reserved{0x1C};
-  static constexpr Field<uint32_t> next{0x20};          // 0 at the batch's end
+  static constexpr Field<uint32_t> next{0x20};  // 0 at the batch's end
   static constexpr uint32_t size = 0x24;
 };
 
@@ -265,8 +265,8 @@ struct DrawInstance {
 // | colour index as a byte.
 struct DrawBatch {
   static constexpr Field<uint32_t> key = game::math::TreeNode::key;
-  static constexpr Field<uint32_t> material{0x04};      // of the first part that made the batch
-  static constexpr Field<uint32_t> first{0x08};         // DrawInstance, 0 while empty
+  static constexpr Field<uint32_t> material{0x04};  // of the first part that made the batch
+  static constexpr Field<uint32_t> first{0x08};     // DrawInstance, 0 while empty
   static constexpr Field<uint32_t> last{0x0C};
   static constexpr Field<uint32_t> next = game::math::TreeNode::next;  // in key order; the deferral reuses it
   static constexpr uint32_t size = game::math::TreeNode::size;
@@ -328,7 +328,7 @@ namespace data {
 inline constexpr Global<float> morph_byte_scale{0x800A7918};
 inline constexpr Global<float> morph_position_scale{0x800A791C};
 // Static display lists that load the preset textures of formats 4 and 5.
-inline constexpr uint32_t kTexPresetList = 0x800B10B0;          // format 4, variants 0 and 1
+inline constexpr uint32_t kTexPresetList = 0x800B10B0;         // format 4, variants 0 and 1
 inline constexpr uint32_t kTexPresetListMirrorS = 0x800B1130;  // ... with the S flags' mirror bit
 inline constexpr uint32_t kTexPresetListVariant2 = 0x800B11B0;
 inline constexpr uint32_t kTexPresetListVariant3 = 0x800B1248;
@@ -350,6 +350,7 @@ static_assert(mm::contains(mm::kUninitialisedData, tex_last_image.addr, 16));
 static_assert(mm::contains(mm::kGameImage, tex_last_key.addr, 4));
 static_assert(mm::contains(mm::kGameImage, ModelTint::base, ModelTint::size));
 static_assert(mm::contains(mm::kGameImage, PrimColourOverride::base, PrimColourOverride::size));
-static_assert(mm::contains(mm::kUninitialisedData, draw_queue_colour.addr, render_mode_cache.addr - draw_queue_colour.addr));
+static_assert(mm::contains(mm::kUninitialisedData, draw_queue_colour.addr,
+                           render_mode_cache.addr - draw_queue_colour.addr));
 
 }  // namespace game::render

@@ -14,16 +14,16 @@ namespace game::render {
 struct SortedItem {
   static constexpr Field<uint32_t> link_prev{0x000};
   static constexpr Field<uint32_t> link_next{0x004};
-  static constexpr Field<uint32_t> def{0x00C};        // its SortedItemDef (44 bytes, level data)
-  static constexpr Field<uint16_t> kind_bit{0x010};   // 1 << the def's index in the level's table
-  static constexpr uint32_t texture = 0x014;          // TexHandle
+  static constexpr Field<uint32_t> def{0x00C};       // its SortedItemDef (44 bytes, level data)
+  static constexpr Field<uint16_t> kind_bit{0x010};  // 1 << the def's index in the level's table
+  static constexpr uint32_t texture = 0x014;         // TexHandle
   static constexpr Field<float> scroll_u{0x01C};
   static constexpr Field<float> scroll_v{0x020};
-  static constexpr uint32_t vertices = 0x028;         // 2 x 240 bytes by frame_parity: four triangles of three vertices
+  static constexpr uint32_t vertices = 0x028;  // 2 x 240 bytes by frame_parity: four triangles of three vertices
   static constexpr uint32_t vertex_half = 240;
-  static constexpr Field<float> fade{0x208};          // 0 invisible
+  static constexpr Field<float> fade{0x208};  // 0 invisible
   static constexpr Field<float> anim_phase{0x20C};
-  static constexpr Field<float> height{0x210};        // world y of the plane
+  static constexpr Field<float> height{0x210};  // world y of the plane
   static constexpr uint32_t size = 536;
 };
 static_assert(SortedItem::texture + TexHandle::size_bytes == SortedItem::scroll_u.off);

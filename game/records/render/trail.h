@@ -39,32 +39,32 @@ struct ModelRecord {
   static constexpr Field<uint32_t> def{0x08};      // ModelRecordDef
   static constexpr Field<uint32_t> shape_a{0x0C};  // ShapePoint array
   static constexpr Field<uint32_t> shape_b{0x10};
-  static constexpr uint32_t tex = 0x14;            // TexHandle
-  static constexpr Field<uint32_t> owner{0x1C};    // Actor, object or key; 0 once detached
-  static constexpr Field<int32_t> id{0x20};        // key mode: the objects' type id, else -1
+  static constexpr uint32_t tex = 0x14;          // TexHandle
+  static constexpr Field<uint32_t> owner{0x1C};  // Actor, object or key; 0 once detached
+  static constexpr Field<int32_t> id{0x20};      // key mode: the objects' type id, else -1
   static constexpr Field<float> life{0x24};
-  static constexpr Field<float> u_acc{0x28};       // accumulating u modes
-  static constexpr Field<float> anim_hold{0x2C};   // the animation timer runs while >= 0
+  static constexpr Field<float> u_acc{0x28};      // accumulating u modes
+  static constexpr Field<float> anim_hold{0x2C};  // the animation timer runs while >= 0
   static constexpr Field<float> anim_timer{0x30};
-  static constexpr Field<int32_t> texture{0x34};   // World texture table index, -1 untextured
+  static constexpr Field<int32_t> texture{0x34};       // World texture table index, -1 untextured
   static constexpr Field<int32_t> random_frame{0x38};  // animation mode 5, -1 until chosen
-  static constexpr Field<uint32_t> flags{0x3C};    // kTrail*
-  static constexpr uint32_t nodes = 0x40;          // ModelList, oldest at the head
-  static constexpr Field<float> length{0x4C};      // sum of the nodes' segment lengths
+  static constexpr Field<uint32_t> flags{0x3C};        // kTrail*
+  static constexpr uint32_t nodes = 0x40;              // ModelList, oldest at the head
+  static constexpr Field<float> length{0x4C};          // sum of the nodes' segment lengths
   static constexpr Field<int32_t> idle_updates{0x50};  // since the last node was added
   static constexpr uint32_t size = 84;
 };
 static_assert(ModelRecord::nodes + ModelList::size == ModelRecord::length.off);
 
 struct ModelNode {
-  static constexpr Field<uint32_t> prev{0x00};     // next older
-  static constexpr Field<uint32_t> next{0x04};     // next newer
-  static constexpr Field<float> life{0x08};        // below 0 it falls by the fixed step until freed
+  static constexpr Field<uint32_t> prev{0x00};  // next older
+  static constexpr Field<uint32_t> next{0x04};  // next newer
+  static constexpr Field<float> life{0x08};     // below 0 it falls by the fixed step until freed
   static constexpr ArrayField<float, 3> pos{0x10};
   static constexpr ArrayField<float, 3> scale{0x1C};  // camera-facing records only
-  static constexpr uint32_t mtx = 0x28;            // two MtxFixed, by frame parity
+  static constexpr uint32_t mtx = 0x28;               // two MtxFixed, by frame parity
   static constexpr Field<float> u{0xA8};
-  static constexpr Field<float> seg_length{0xAC};  // to the next newer node, 0 for the newest
+  static constexpr Field<float> seg_length{0xAC};    // to the next newer node, 0 for the newest
   static constexpr Field<uint32_t> key_owner{0xB0};  // key mode: the object, kNodeReleased, 0 none
   static constexpr uint32_t size = 184;
   static constexpr uint32_t mtx_of(uint32_t node, uint32_t parity) { return node + mtx + 64 * parity; }
@@ -74,11 +74,11 @@ inline constexpr uint32_t kNodeReleased = 0xFFFFFFFF;
 
 struct ModelSystem {
   static constexpr uint32_t base = 0x800C6E08;  // in GameState
-  static constexpr uint32_t vertices = 0x0000;     // two halves of kVertexBudget 16-byte vertices
+  static constexpr uint32_t vertices = 0x0000;  // two halves of kVertexBudget 16-byte vertices
   static constexpr Field<int32_t> vertices_left{0x2580};
   static constexpr Field<uint32_t> next_vertex{0x2584};
   static constexpr uint32_t node_array = 0x2588;
-  static constexpr uint32_t free_nodes = 0x6A88;   // ModelList
+  static constexpr uint32_t free_nodes = 0x6A88;  // ModelList
   static constexpr uint32_t record_array = 0x6A94;
   static constexpr uint32_t record_pair = 0x7514;  // free ModelList, then the active one
   static constexpr uint32_t free_records = 0x7514;
@@ -101,22 +101,22 @@ static_assert(ModelSystem::size <= 0x7530);  // its GameState slot
 // ROM data: entry i of the World's +0x64 block.
 struct ModelRecordDef {
   static constexpr Field<float> life{0x00};
-  static constexpr Field<float> linger{0x04};      // least life once detached; length of the final fade
+  static constexpr Field<float> linger{0x04};  // least life once detached; length of the final fade
   static constexpr Field<float> node_life{0x08};
   static constexpr Field<int32_t> matrix_index{0x0C};  // of the owner's matrix array
-  static constexpr Field<int16_t> texture{0x10};   // -1 untextured
+  static constexpr Field<int16_t> texture{0x10};       // -1 untextured
   static constexpr Field<uint8_t> closed{0x12};
   static constexpr ArrayField<uint8_t, 3> prim{0x16};
   static constexpr ArrayField<uint8_t, 3> env{0x19};
-  static constexpr Field<uint8_t> u_mode{0x1C};    // 0 along the chain, else by distance; 2 renormalises key chains
+  static constexpr Field<uint8_t> u_mode{0x1C};  // 0 along the chain, else by distance; 2 renormalises key chains
   static constexpr Field<uint8_t> repeats{0x1D};
   static constexpr Field<uint8_t> anim_mode{0x1E};
-  static constexpr Field<uint8_t> shape_a{0x1F};   // model_shape_table index
+  static constexpr Field<uint8_t> shape_a{0x1F};  // model_shape_table index
   static constexpr Field<uint8_t> shape_b{0x20};
-  static constexpr Field<uint8_t> scale_a{0x21};   // in units of trail_data::shape_unit
+  static constexpr Field<uint8_t> scale_a{0x21};  // in units of trail_data::shape_unit
   static constexpr Field<uint8_t> scale_b{0x22};
   static constexpr Field<uint8_t> ring_size{0x23};  // V
-  static constexpr uint32_t ring = 0x24;           // V RingVertex entries
+  static constexpr uint32_t ring = 0x24;            // V RingVertex entries
 };
 // Colours as bytes a, b, g, r.
 struct RingVertex {
@@ -160,4 +160,6 @@ inline constexpr Global<float> record_place_scale[2] = {{0x800A97C4}, {0x800A97C
 
 }  // namespace game::render
 
-namespace guest { class Guest; }
+namespace guest {
+class Guest;
+}

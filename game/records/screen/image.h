@@ -30,7 +30,7 @@ inline constexpr int32_t kLoadSync = 1;
 
 struct ImageResource {
   static constexpr Field<int16_t> frame_count{0x00};  // frame numbers are taken modulo it
-  static constexpr uint32_t frames = 0x08;             // 8 bytes a frame
+  static constexpr uint32_t frames = 0x08;            // 8 bytes a frame
   static constexpr uint32_t frame_entry_size = 8;
   static constexpr Field<uint32_t> frame_offset{0x00};  // of the entry: from the resource start
   static constexpr Field<uint8_t> frame_kind{0x04};     // of the entry
@@ -161,7 +161,7 @@ inline constexpr Global<float> meter_full{0x800A9860};
 inline constexpr Global<float> meter_coord_scale_v{0x800A9864};
 inline constexpr Global<float> meter_coord_scale_h{0x800A9868};
 inline constexpr Global<float> number_shadow_offset{0x800A986C};  // pixels, both axes
-inline constexpr uint32_t kDigitWidths = 0x800B1488;               // s16 per digit 0..9, pixels
+inline constexpr uint32_t kDigitWidths = 0x800B1488;              // s16 per digit 0..9, pixels
 // Texels to bytes of the raw pictures: row bytes and strip offsets.
 inline constexpr Global<float> raw_row_bytes{0x800A9970};
 inline constexpr Global<float> raw_column_bytes{0x800A9980};

@@ -15,7 +15,7 @@ struct PlayerIndicator {
   static constexpr Field<float> x{0x000};
   static constexpr Field<float> y{0x004};
   static constexpr Field<float> alpha{0x008};  // 0..255
-  static constexpr uint32_t picture = 0x010;    // the blip map: 64 x 64 4-bit indices, left texel high
+  static constexpr uint32_t picture = 0x010;   // the blip map: 64 x 64 4-bit indices, left texel high
   static constexpr uint32_t picture_bytes = 2048;
   static constexpr uint32_t picture_row_bytes = 32;
   static constexpr uint32_t palette = 0x810;  // u16[16], RGBA 5551

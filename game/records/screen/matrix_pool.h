@@ -13,10 +13,11 @@ namespace game::screen {
 using guest::Field;
 
 struct MatrixPool {
-  static constexpr Field<uint32_t> base{0x00};      // 2 x per_half MtxFixed, contiguous; half h from base + h x per_half x 64
+  static constexpr Field<uint32_t> base{
+      0x00};  // 2 x per_half MtxFixed, contiguous; half h from base + h x per_half x 64
   static constexpr Field<int32_t> per_half{0x04};
-  static constexpr Field<int32_t> left{0x08};       // still free in the current half; set by matrix_pool_reset
-  static constexpr Field<uint32_t> next{0x0C};      // next free matrix; set by matrix_pool_reset
+  static constexpr Field<int32_t> left{0x08};   // still free in the current half; set by matrix_pool_reset
+  static constexpr Field<uint32_t> next{0x0C};  // next free matrix; set by matrix_pool_reset
   static constexpr uint32_t size = 0x10;
 };
 // The level's one pool, in the World.

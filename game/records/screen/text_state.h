@@ -62,7 +62,7 @@ static_assert(kFontKinds[0].map == 0x800C680E && kFontKinds[4].map == 0x800C6C0A
 inline constexpr Global<int32_t> text_shadow_on{0x800E9430};  // non-zero: drop shadow first
 inline constexpr Global<int32_t> text_align{0x800E9448};      // 0 starts at x, 2 ends at x, else centred
 inline constexpr Global<int32_t> text_font_kind{0x800E944C};  // 0..4; others draw nothing
-inline constexpr Global<float> text_scale_x{0x800E9450};       // of glyphs and advances
+inline constexpr Global<float> text_scale_x{0x800E9450};      // of glyphs and advances
 inline constexpr Global<float> text_scale_y{0x800E9454};
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, text_shadow_on.addr, 0x28));
 

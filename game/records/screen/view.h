@@ -17,9 +17,9 @@ using kernel::ListHeader;
 
 // 20 bytes: one axis of a shake.
 struct ShakeChannel {
-  static constexpr Field<int32_t> mode{0x00};  // 0 random, 1 sine, others give nothing
+  static constexpr Field<int32_t> mode{0x00};   // 0 random, 1 sine, others give nothing
   static constexpr Field<float> impulse{0x04};  // strength given by a start call
-  static constexpr Field<float> level{0x08};  // the envelope: at least the impulse, decays at its rate
+  static constexpr Field<float> level{0x08};    // the envelope: at least the impulse, decays at its rate
   static constexpr Field<float> amplitude{0x0C};
   static constexpr Field<float> phase{0x10};  // held at a data constant while the amplitude is 0
   static constexpr uint32_t size = 0x14;
@@ -30,7 +30,7 @@ static_assert(ShakeChannel::phase.end() == ShakeChannel::size);
 struct ShakeSource {
   static constexpr Field<uint32_t> link_prev{0x00};
   static constexpr Field<uint32_t> link_next{0x04};
-  static constexpr uint32_t origin = 0x08;  // Vec3
+  static constexpr uint32_t origin = 0x08;     // Vec3
   static constexpr Field<float> radius{0x14};  // reaches only points closer than this
   static constexpr uint32_t channels = 0x18;   // three ShakeChannels
   static constexpr uint32_t kChannelCount = 3;
@@ -43,13 +43,13 @@ static_assert(ShakeSource::channels + ShakeSource::kChannelCount * ShakeChannel:
 struct ViewMessage {
   static constexpr Field<uint32_t> link_prev{0x00};
   static constexpr Field<uint32_t> link_next{0x04};
-  static constexpr Field<float> time_left{0x08};  // of state 2, in frame-step units
-  static constexpr Field<float> duration{0x0C};   // time_left given on reaching state 2
-  static constexpr Field<int32_t> state{0x10};    // MessageState
-  static constexpr Field<int32_t> alpha{0x14};    // 0..255
-  static constexpr Field<int32_t> key{0x18};      // caller's key, -1 none; the number of a formatted line
+  static constexpr Field<float> time_left{0x08};    // of state 2, in frame-step units
+  static constexpr Field<float> duration{0x0C};     // time_left given on reaching state 2
+  static constexpr Field<int32_t> state{0x10};      // MessageState
+  static constexpr Field<int32_t> alpha{0x14};      // 0..255
+  static constexpr Field<int32_t> key{0x18};        // caller's key, -1 none; the number of a formatted line
   static constexpr Field<uint8_t> formatted{0x1C};  // non-zero: the line is view_data::kMessageFormat of text and key
-  static constexpr Field<uint32_t> text{0x20};    // NUL-terminated string
+  static constexpr Field<uint32_t> text{0x20};      // NUL-terminated string
   static constexpr uint32_t size = 0x24;
 };
 static_assert(ViewMessage::text.end() == ViewMessage::size);
@@ -60,7 +60,7 @@ inline constexpr int32_t kNoKey = -1;
 struct View {
   static constexpr Field<uint32_t> link_prev{0x000};
   static constexpr Field<uint32_t> link_next{0x004};
-  static constexpr Field<int16_t> camera_mode{0x008};       // row of camera_mode_table
+  static constexpr Field<int16_t> camera_mode{0x008};        // row of camera_mode_table
   static constexpr Field<int32_t> camera_mode_state{0x00C};  // the mode handlers' own; 0 at each mode set
   // The camera block (view_camera_reset's record, view_set_camera's 16 words).
   static constexpr uint32_t camera = 0x010;
@@ -73,15 +73,15 @@ struct View {
   static constexpr Field<float> pivot_x{0x024};
   static constexpr Field<float> pivot_y{0x028};
   static constexpr Field<float> pivot_z{0x02C};
-  static constexpr Field<float> eye_height{0x030};  // above the pivot
-  static constexpr uint32_t orientation = 0x034;    // Quat {x, y, z, w}
+  static constexpr Field<float> eye_height{0x030};        // above the pivot
+  static constexpr uint32_t orientation = 0x034;          // Quat {x, y, z, w}
   static constexpr Field<uint32_t> floor_surface{0x044};  // collision surface under the pivot, 0 none
-  static constexpr Field<float> fov_blend{0x048};   // from base_fov toward fov_target
+  static constexpr Field<float> fov_blend{0x048};         // from base_fov toward fov_target
   static constexpr Field<float> fov_target{0x04C};
   static constexpr uint32_t camera_end = 0x050;
   static constexpr Field<uint32_t> area_mask{0x050};  // level-zone (layer) mask
   static constexpr Field<uint16_t> persp_norm{0x054};
-  static constexpr Field<float> fovy{0x058};    // as handed to mtxf_perspective
+  static constexpr Field<float> fovy{0x058};  // as handed to mtxf_perspective
   static constexpr Field<float> aspect{0x05C};
   static constexpr Field<int16_t> unk_060{0x060};
   static constexpr Field<uint32_t> unk_064{0x064};
@@ -100,25 +100,25 @@ struct View {
   static constexpr Field<float> wobble_phase_y{0x0CC};
   static constexpr Field<float> wobble_speed_x{0x0D0};
   static constexpr Field<float> wobble_speed_y{0x0D4};
-  static constexpr uint32_t shake = 0x0D8;  // ShakeSource of the View's own (links unused)
+  static constexpr uint32_t shake = 0x0D8;            // ShakeSource of the View's own (links unused)
   static constexpr Field<float> jitter_angle{0x12C};  // area jitter amplitude of pitch and roll
   static constexpr Field<float> jitter_height{0x130};
   static constexpr uint32_t eye = 0x134;  // Vec3: pivot plus jitter and shake, y plus eye_height
   static constexpr Field<float> eye_pitch{0x140};
   static constexpr Field<float> eye_heading{0x144};
   static constexpr Field<float> eye_roll{0x148};
-  static constexpr uint32_t eye_quat = 0x14C;        // Quat, with roll
-  static constexpr uint32_t eye_quat_level = 0x15C;  // Quat, without roll
-  static constexpr uint32_t cam_to_world = 0x16C;    // Mtx44
-  static constexpr uint32_t world_to_cam = 0x1AC;    // Mtx44
-  static constexpr uint32_t view_proj = 0x1EC;       // Mtx44: view x perspective x axis scale
-  static constexpr uint32_t view_mtx = 0x22C;        // Mtx44 for drawing and lighting
-  static constexpr uint32_t frustum_apex = 0x26C;    // Vec3
+  static constexpr uint32_t eye_quat = 0x14C;         // Quat, with roll
+  static constexpr uint32_t eye_quat_level = 0x15C;   // Quat, without roll
+  static constexpr uint32_t cam_to_world = 0x16C;     // Mtx44
+  static constexpr uint32_t world_to_cam = 0x1AC;     // Mtx44
+  static constexpr uint32_t view_proj = 0x1EC;        // Mtx44: view x perspective x axis scale
+  static constexpr uint32_t view_mtx = 0x22C;         // Mtx44 for drawing and lighting
+  static constexpr uint32_t frustum_apex = 0x26C;     // Vec3
   static constexpr uint32_t frustum_corners = 0x278;  // Vec3[4], far corners
   static constexpr Field<float> vp_width{0x2A8};      // pixels
   static constexpr Field<float> vp_height{0x2AC};
-  static constexpr Field<float> vp_x{0x2B0};  // left edge
-  static constexpr Field<float> vp_y{0x2B4};  // top edge
+  static constexpr Field<float> vp_x{0x2B0};    // left edge
+  static constexpr Field<float> vp_y{0x2B4};    // top edge
   static constexpr uint32_t viewports = 0x2B8;  // 2 x 16 bytes by frame_parity: s16 scale x y z 0, translation x y z 0
   static constexpr uint32_t viewport_size = 16;
   static constexpr Field<int16_t> viewport_scale_x{0x00};  // of a viewport record: 2 x width for the root View
@@ -131,11 +131,11 @@ struct View {
   static constexpr Field<int16_t> viewport_trans_w{0x0E};
   static constexpr uint32_t frustum_planes = 0x2D8;     // 6 x {nx, ny, nz, d}
   static constexpr uint32_t frustum_bounds_xz = 0x338;  // {min x, min z, max x, max z}
-  static constexpr uint32_t reach_bounds_xz = 0x348;   // the active area: a square around the eye
+  static constexpr uint32_t reach_bounds_xz = 0x348;    // the active area: a square around the eye
   static constexpr uint32_t view_proj_fixed = 0x358;    // 2 x MtxFixed by frame_parity
   static constexpr uint32_t look_ats = 0x3D8;           // 2 x 32 bytes by frame_parity
   static constexpr Field<uint16_t> hud_persp_norm{0x418};
-  static constexpr uint32_t hud_proj_fixed = 0x420;  // 2 x MtxFixed by frame_parity
+  static constexpr uint32_t hud_proj_fixed = 0x420;   // 2 x MtxFixed by frame_parity
   static constexpr Field<int32_t> area_index{0x4E0};  // area the environment came from, -1 none
   // The environment, blended toward the area's by the area update.
   static constexpr Field<float> area_blend{0x4E4};
@@ -145,34 +145,34 @@ struct View {
   static constexpr Field<float> far_dist_prev{0x4F4};
   static constexpr Field<float> base_fov{0x4F8};
   static constexpr Field<float> base_fov_prev{0x4FC};
-  static constexpr Field<float> flash_time{0x500};    // in the current flash phase, frame-step units
-  static constexpr Field<int32_t> fog_near{0x504};    // 0..1000 depth scale; the frame set-up emits the low half
+  static constexpr Field<float> flash_time{0x500};  // in the current flash phase, frame-step units
+  static constexpr Field<int32_t> fog_near{0x504};  // 0..1000 depth scale; the frame set-up emits the low half
   static constexpr Field<int32_t> fog_near_prev{0x508};
   static constexpr Field<int32_t> flash_phase{0x50C};  // 0 none, 1 rise, 2 hold, 3 decay
   // The draw-world byte: 0 after a completed fade-out, world and lines not drawn.
   static constexpr Field<uint8_t> shown{0x510};
-  static constexpr Field<int8_t> fade_mode{0x511};     // 0 none, 1 out to black, 2 in
-  static constexpr Field<float> fade_level{0x514};     // black over the View, 0 clear
-  static constexpr Field<float> fade_speed{0x518};     // per unit of frame step
-  static constexpr Field<uint8_t> flash_peak{0x51C};   // peak alpha
-  static constexpr Field<uint8_t> flash_rise{0x51D};   // frames
+  static constexpr Field<int8_t> fade_mode{0x511};    // 0 none, 1 out to black, 2 in
+  static constexpr Field<float> fade_level{0x514};    // black over the View, 0 clear
+  static constexpr Field<float> fade_speed{0x518};    // per unit of frame step
+  static constexpr Field<uint8_t> flash_peak{0x51C};  // peak alpha
+  static constexpr Field<uint8_t> flash_rise{0x51D};  // frames
   static constexpr Field<uint8_t> flash_hold{0x51E};
   static constexpr Field<uint8_t> flash_decay{0x51F};
-  static constexpr uint32_t flash_colour = 0x520;      // u8 r, g, b, current alpha
+  static constexpr uint32_t flash_colour = 0x520;  // u8 r, g, b, current alpha
   static constexpr Field<uint8_t> flash_red{0x520};
   static constexpr Field<uint8_t> flash_green{0x521};
   static constexpr Field<uint8_t> flash_blue{0x522};
   static constexpr Field<uint8_t> flash_alpha{0x523};
-  static constexpr uint32_t menus = 0x528;         // MenuManager, 24 bytes (front end)
-  static constexpr uint32_t sorted_items = 0x540;  // SortedItemBlock
-  static constexpr uint32_t messages = 0xDD0;      // ListHeader of ViewMessages, oldest first
-  static constexpr uint32_t backdrop_mtx = 0xDE8;  // 2 x 64 bytes by frame_parity
+  static constexpr uint32_t menus = 0x528;               // MenuManager, 24 bytes (front end)
+  static constexpr uint32_t sorted_items = 0x540;        // SortedItemBlock
+  static constexpr uint32_t messages = 0xDD0;            // ListHeader of ViewMessages, oldest first
+  static constexpr uint32_t backdrop_mtx = 0xDE8;        // 2 x 64 bytes by frame_parity
   static constexpr Field<float> backdrop_weight{0xE68};  // the backdrop is drawn only while non-zero
   static constexpr Field<float> backdrop_weight_prev{0xE6C};
   static constexpr uint32_t backdrop_proj_fixed = 0xE70;  // 2 x MtxFixed by frame_parity
-  static constexpr uint32_t orient_mtx = 0xEF0;   // Mtx44: rotation of eye_quat_level
-  static constexpr uint32_t heading_mtx = 0xF30;  // Mtx44: about Y by eye_heading
-  static constexpr uint32_t ortho_fixed = 0xF70;  // MtxFixed over the viewport
+  static constexpr uint32_t orient_mtx = 0xEF0;           // Mtx44: rotation of eye_quat_level
+  static constexpr uint32_t heading_mtx = 0xF30;          // Mtx44: about Y by eye_heading
+  static constexpr uint32_t ortho_fixed = 0xF70;          // MtxFixed over the viewport
   static constexpr uint32_t size = 4016;
 };
 static_assert(View::fov_target.end() == View::camera_end && View::camera_end - View::camera == 16 * 4);
@@ -202,7 +202,7 @@ struct Screen {
   // Frames since the count changed, 127 down to 0 (2 after a reset); while
   // non-zero the HUD and ortho projections are rebuilt.
   static constexpr Field<int32_t> layout_countdown{0x038};
-  static constexpr uint32_t root_view = 0x040;  // View, never on a list
+  static constexpr uint32_t root_view = 0x040;                  // View, never on a list
   static constexpr Field<uint32_t> message_pool_handle{0xFF0};  // MemHandle, 0 none
   static constexpr Field<uint32_t> message_pool{0xFF4};
   static constexpr Field<int32_t> message_count{0xFF8};
@@ -232,10 +232,10 @@ inline constexpr Global<float> view_resize_timer{0x800E9428};
 // The union of the active Views' reach rectangles and area masks (the root
 // View's without active Views), published by screen_update for the world's
 // per-frame passes.
-inline constexpr uint32_t kWorldActiveArea = 0x800E93F0;  // {min x, min z, max x, max z}
+inline constexpr uint32_t kWorldActiveArea = 0x800E93F0;        // {min x, min z, max x, max z}
 inline constexpr Global<uint32_t> views_area_mask{0x800E9410};  // views_layer_mask
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kWorldActiveArea, 16));
-inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};   // 1 while a cut-scene plays; the port reads it
+inline constexpr Global<int32_t> cutscene_latch{0x800B0D54};  // 1 while a cut-scene plays; the port reads it
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, view_resize_timer.addr, 4));
 
 // Game data: {enter handler, per-frame handler} per camera mode, guest code, 0 none.
@@ -250,10 +250,10 @@ struct CameraModeEntry {
 namespace view_data {
 
 inline constexpr Global<uint32_t> default_area_mask{0x800B22A0};
-inline constexpr Global<uint8_t> message_option{0x800CF728};  // GameOptions +0x18: placement of split Views' lines
+inline constexpr Global<uint8_t> message_option{0x800CF728};     // GameOptions +0x18: placement of split Views' lines
 inline constexpr Global<uint8_t> split_orientation{0x800CF72A};  // GameOptions +0x1A: non-zero side by side
 
-inline constexpr Global<float> one{0x800A9418};          // quaternion w, radius, blend, fade speed, weights
+inline constexpr Global<float> one{0x800A9418};  // quaternion w, radius, blend, fade speed, weights
 inline constexpr Global<float> far_dist{0x800A941C};
 inline constexpr Global<float> base_fov{0x800A9420};
 inline constexpr Global<float> camera_quat_w{0x800A96B4};
@@ -268,16 +268,16 @@ inline constexpr ApproachTimers kApproachX{{0x800A95A4}, {0x800A95A8}};
 inline constexpr ApproachTimers kApproachY{{0x800A95AC}, {0x800A95B0}};
 
 // Overlays.
-inline constexpr uint32_t kMessageFormat = 0x800A9690;      // sprintf format of text and key
+inline constexpr uint32_t kMessageFormat = 0x800A9690;          // sprintf format of text and key
 inline constexpr Global<float> message_root_inset{0x800A9698};  // of screen_scale_x, from the right edge
 inline constexpr Global<float> message_left_inset{0x800A969C};
-inline constexpr Global<float> message_centre{0x800A96A0};      // of vp_width
+inline constexpr Global<float> message_centre{0x800A96A0};                     // of vp_width
 inline constexpr Global<float> message_top[2] = {{0x800A96A4}, {0x800A96A8}};  // of screen_scale_y, by option != 0
-inline constexpr Global<float> message_scale{0x800A96AC};       // text scale with the option set
-inline constexpr Global<float> message_line{0x800A96B0};        // line advance in line heights
+inline constexpr Global<float> message_scale{0x800A96AC};                      // text scale with the option set
+inline constexpr Global<float> message_line{0x800A96B0};                       // line advance in line heights
 
 // Scene reset and the Screen's pools.
-inline constexpr uint32_t kViewArrayName = 0x800A9578;   // mem_alloc name tags
+inline constexpr uint32_t kViewArrayName = 0x800A9578;  // mem_alloc name tags
 inline constexpr uint32_t kMessagePoolName = 0x800A9580;
 inline constexpr Global<float> scene_shake_radius{0x800A9590};
 inline constexpr Global<float> number_time_scale{0x800A9708};  // view_message_add_number's
@@ -297,7 +297,7 @@ inline constexpr Global<float> shake_phase_restart{0x800A93F8};  // a channel's 
 inline constexpr Global<float> shake_decay{0x800A93FC};          // impulse and level; also the sine's speed
 inline constexpr Global<float> shake_sine_decay{0x800A9400};
 inline constexpr Global<float> shake_random_decay{0x800A9404};
-inline constexpr Global<float> shake_phase_angle{0x800A9710};    // phase to sinf's radians
+inline constexpr Global<float> shake_phase_angle{0x800A9710};  // phase to sinf's radians
 inline constexpr Global<float> shake_reset_radius{0x800A9714};
 inline constexpr Global<float> shake_source_start_scale{0x800A96DC};  // strength to impulse
 inline constexpr Global<float> shake_source_set_scale{0x800A9718};

@@ -24,7 +24,7 @@ inline constexpr Global<float> look_at_length{0x800A94D8};
 inline constexpr Global<float> angle_factor{0x800A94DC};         // of the orientation, outside a cut-scene window
 inline constexpr Global<float> angle_factor_window{0x800A94E0};  // inside one
 inline constexpr Global<float> wobble_amplitude{0x800A94E4};
-inline constexpr Global<float> lens_offset{0x800A94E8};          // also the wobble drive's upper clamp
+inline constexpr Global<float> lens_offset{0x800A94E8};  // also the wobble drive's upper clamp
 inline constexpr Global<float> wobble_drive{0x800A94EC};
 inline constexpr Global<float> wobble_amp_rate{0x800A94F0};
 inline constexpr Global<float> wobble_x_fast{0x800A94F4};
@@ -36,7 +36,7 @@ inline constexpr Global<float> wobble_y_slow{0x800A9508};
 inline constexpr Global<float> lens_still{0x800A950C};
 inline constexpr Global<float> fov_angle_factor{0x800A9510};
 inline constexpr Global<float> tangent_scale{0x800A9514};
-inline constexpr Global<float> one{0x800A9518};                  // acos term, projection and axis scales
+inline constexpr Global<float> one{0x800A9518};  // acos term, projection and axis scales
 inline constexpr Global<float> fovy_factor{0x800A951C};
 inline constexpr Global<float> near_plane{0x800A9520};
 inline constexpr Global<float> odd_axis_scale{0x800A9524};
@@ -51,11 +51,11 @@ inline constexpr Global<float> ortho_far{0x800A9544};
 inline constexpr Global<float> ortho_scale{0x800A9548};
 inline constexpr Global<float> floor_factor{0x800A954C};
 inline constexpr Global<float> floor_limit{0x800A9550};
-inline constexpr float kHalfTurn = std::bit_cast<float>(0x40490FDBu);  // pi
-inline constexpr float kHudFov = 47.5f;         // bits 0x423E0000
+inline constexpr float kHalfTurn = std::bit_cast<float>(0x40490FDBu);     // pi
+inline constexpr float kHudFov = 47.5f;                                   // bits 0x423E0000
 inline constexpr float kWobbleRestX = std::bit_cast<float>(0x3E4CCCCDu);  // 0.2
 inline constexpr float kWobbleRestY = std::bit_cast<float>(0x3DCCCCCDu);  // 0.1
-inline constexpr uint32_t kWobbleStateBit = 0x40;  // Player::state_value
+inline constexpr uint32_t kWobbleStateBit = 0x40;                         // Player::state_value
 }  // namespace view_update_data
 
 }  // namespace game::screen

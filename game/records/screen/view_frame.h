@@ -11,11 +11,11 @@ namespace game::screen {
 
 namespace frame_setup_data {
 
-inline constexpr guest::Global<float> viewport_centre{0x800A9554};   // of the doubled size: the translate
-inline constexpr guest::Global<float> pixel_to_fixed{0x800A9558};    // viewport translate and scissor
+inline constexpr guest::Global<float> viewport_centre{0x800A9554};  // of the doubled size: the translate
+inline constexpr guest::Global<float> pixel_to_fixed{0x800A9558};   // viewport translate and scissor
 inline constexpr guest::Global<float> backdrop_near{0x800A955C};
 inline constexpr guest::Global<float> backdrop_far{0x800A9560};
-inline constexpr guest::Global<float> backdrop_scale{0x800A9564};    // projection scale and the mirror's y, z
+inline constexpr guest::Global<float> backdrop_scale{0x800A9564};  // projection scale and the mirror's y, z
 // The overlay rectangle's unsigned conversions: right, bottom, left, top.
 inline constexpr guest::Global<float> overlay_right_threshold{0x800A9568};
 inline constexpr guest::Global<float> overlay_bottom_threshold{0x800A956C};

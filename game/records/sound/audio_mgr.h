@@ -41,9 +41,9 @@ struct AudioDmaState {
 struct AudioCopyEntry {
   static constexpr Field<uint32_t> next{0x00};
   static constexpr Field<uint32_t> source{0x04};
-  static constexpr Field<uint16_t> age{0x08};     // kFreshAge when used, counts down to 0
+  static constexpr Field<uint16_t> age{0x08};  // kFreshAge when used, counts down to 0
   static constexpr Field<uint16_t> length{0x0A};
-  static constexpr uint32_t data = 0x10;          // kBytes
+  static constexpr uint32_t data = 0x10;  // kBytes
   static constexpr uint32_t size = 144;
   static constexpr uint32_t kBytes = 128;
   static constexpr uint16_t kFreshAge = 3;
@@ -52,9 +52,9 @@ static_assert(AudioCopyEntry::data + AudioCopyEntry::kBytes == AudioCopyEntry::s
 
 // One audio frame: its output buffer and the scheduler task that renders it.
 struct AudioFrameInfo {
-  static constexpr Field<uint32_t> buffer{0x00};        // frame size x 4 bytes, 16-bit stereo
+  static constexpr Field<uint32_t> buffer{0x00};  // frame size x 4 bytes, 16-bit stereo
   static constexpr Field<int16_t> samples{0x04};
-  static constexpr uint32_t task = 0x08;                // kernel SchedTask; its OSTask from +0x18
+  static constexpr uint32_t task = 0x08;  // kernel SchedTask; its OSTask from +0x18
   static constexpr uint32_t size = 112;
   static constexpr uint32_t kCount = 3;
 };
@@ -66,20 +66,20 @@ inline constexpr uint32_t kThreadRecord = 0x800E9500;
 inline constexpr int32_t kThreadId = 8;
 inline constexpr uint32_t kThreadStackTop = 0x800F9870;
 inline constexpr Global<uint32_t> sample_rom_base{0x800E94A8};
-inline constexpr uint32_t kQueueBuffer = 0x800E94B0;       // audio_queue's 10 messages
-inline constexpr uint32_t kDoneQueueBuffer = 0x800E94D8;   // audio_done_queue's 10 messages
-inline constexpr uint32_t kDmaBuffers = 0x800E9730;        // AudioDmaBuffer::kCount records
-inline constexpr uint32_t kDmaQueue = 0x800E9BE0;          // replies of the sample reads
-inline constexpr uint32_t kDmaQueueBuffer = 0x800E9CB0;    // its 60 messages
-inline constexpr Global<uint32_t> copy_cache{0x800E9C04};  // first AudioCopyEntry, 0 empty
-inline constexpr uint32_t kQueue = 0x800E9C08;             // audio_queue
-inline constexpr uint32_t kCommandLists = 0x800E9C28;      // two words
-inline constexpr uint32_t kFrameRecords = 0x800E9C30;      // AudioFrameInfo::kCount words
-inline constexpr uint32_t kAudioGlobals = 0x800E9C3C;      // the library's globals record
-inline constexpr uint32_t kDoneQueue = 0x800E9C88;         // audio_done_queue
-inline constexpr Global<uint32_t> frame_size{0x800E9CA0};  // samples per audio frame, a multiple of 16
-inline constexpr Global<uint32_t> copy_heap{0x800E9CA8};   // the AudioHeap the copy cache takes from
-inline constexpr Global<int32_t> frame_count{0x800B1B20};  // audio frames begun
+inline constexpr uint32_t kQueueBuffer = 0x800E94B0;         // audio_queue's 10 messages
+inline constexpr uint32_t kDoneQueueBuffer = 0x800E94D8;     // audio_done_queue's 10 messages
+inline constexpr uint32_t kDmaBuffers = 0x800E9730;          // AudioDmaBuffer::kCount records
+inline constexpr uint32_t kDmaQueue = 0x800E9BE0;            // replies of the sample reads
+inline constexpr uint32_t kDmaQueueBuffer = 0x800E9CB0;      // its 60 messages
+inline constexpr Global<uint32_t> copy_cache{0x800E9C04};    // first AudioCopyEntry, 0 empty
+inline constexpr uint32_t kQueue = 0x800E9C08;               // audio_queue
+inline constexpr uint32_t kCommandLists = 0x800E9C28;        // two words
+inline constexpr uint32_t kFrameRecords = 0x800E9C30;        // AudioFrameInfo::kCount words
+inline constexpr uint32_t kAudioGlobals = 0x800E9C3C;        // the library's globals record
+inline constexpr uint32_t kDoneQueue = 0x800E9C88;           // audio_done_queue
+inline constexpr Global<uint32_t> frame_size{0x800E9CA0};    // samples per audio frame, a multiple of 16
+inline constexpr Global<uint32_t> copy_heap{0x800E9CA8};     // the AudioHeap the copy cache takes from
+inline constexpr Global<int32_t> frame_count{0x800B1B20};    // audio frames begun
 inline constexpr Global<uint32_t> reads_issued{0x800B1B24};  // sample reads since the last frame start
 inline constexpr Global<uint32_t> current_list{0x800B1B28};  // 0 or 1
 inline constexpr uint32_t kQueueCapacity = 10;
@@ -89,7 +89,7 @@ inline constexpr uint32_t kDmaQueueCapacity = 60;
 inline constexpr uint32_t kMsgBufferDone = 7;  // an audio buffer has finished playing
 inline constexpr uint32_t kMsgRetrace = 1;     // the scheduler's retrace notice
 inline constexpr uint32_t kRetracesPerFill = 21;
-inline constexpr uint32_t kAiEvent = 6;        // the audio interface's console event
+inline constexpr uint32_t kAiEvent = 6;          // the audio interface's console event
 inline constexpr uint32_t kAiFull = 0x80000000;  // ai_status_hook: no further buffer taken
 inline constexpr uint32_t kCommandBytes = 8;
 
@@ -102,7 +102,8 @@ static_assert(AudioDmaState::base + AudioDmaState::size == audio::copy_cache.add
 static_assert(audio::kQueue + guest::os::MessageQueue::size <= audio::kCommandLists);
 static_assert(audio::kFrameRecords + 4 * AudioFrameInfo::kCount == audio::kAudioGlobals);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, audio::kThreadRecord,
-                                          audio::kDmaQueueBuffer + 4 * audio::kDmaQueueCapacity - audio::kThreadRecord));
+                                          audio::kDmaQueueBuffer + 4 * audio::kDmaQueueCapacity -
+                                              audio::kThreadRecord));
 
 // Constants of the game's data image.
 namespace data {

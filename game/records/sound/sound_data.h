@@ -19,9 +19,9 @@ using guest::Global;
 // A SoundDefinition is an OffsetBlock: entry 0 this header, entry 1 an
 // ArrayBlock of SoundLayer records (stepped by the block's record size).
 struct SoundDefinitionHeader {
-  static constexpr Field<uint8_t> volume_lo{0x00};   // random volume factor bounds, scaled at set-up
+  static constexpr Field<uint8_t> volume_lo{0x00};  // random volume factor bounds, scaled at set-up
   static constexpr Field<uint8_t> volume_hi{0x01};
-  static constexpr Field<uint16_t> speech{0x02};     // bits 12..15 expression: non-zero = a spoken line
+  static constexpr Field<uint16_t> speech{0x02};  // bits 12..15 expression: non-zero = a spoken line
   static constexpr uint32_t size = 4;
 };
 inline constexpr int32_t kDefinitionHeaderEntry = 0;
@@ -29,17 +29,17 @@ inline constexpr int32_t kDefinitionLayersEntry = 1;
 
 // One library sound of a definition; nothing beyond +0x15 is read.
 struct SoundLayer {
-  static constexpr Field<int16_t> wave{0x00};          // index into the effects instrument's sounds
-  static constexpr Field<int16_t> delay{0x02};         // audio frames; non-zero queues the layer
-  static constexpr Field<int8_t> priority{0x04};       // kPriorityNeverStolen
-  static constexpr Field<int8_t> chance{0x05};         // percent; kChanceAlways
-  static constexpr Field<uint16_t> flags{0x06};        // kLayerFlagMask bits; kCurve1From and above: curve 1
-  static constexpr Field<int16_t> volume_env{0x08};    // -1 none
+  static constexpr Field<int16_t> wave{0x00};        // index into the effects instrument's sounds
+  static constexpr Field<int16_t> delay{0x02};       // audio frames; non-zero queues the layer
+  static constexpr Field<int8_t> priority{0x04};     // kPriorityNeverStolen
+  static constexpr Field<int8_t> chance{0x05};       // percent; kChanceAlways
+  static constexpr Field<uint16_t> flags{0x06};      // kLayerFlagMask bits; kCurve1From and above: curve 1
+  static constexpr Field<int16_t> volume_env{0x08};  // -1 none
   static constexpr Field<int16_t> pitch_env{0x0A};
   static constexpr Field<int16_t> pan_env{0x0C};
-  static constexpr Field<int8_t> fx_mix{0x0E};         // 0..127
-  static constexpr Field<int8_t> level{0x0F};          // volume level 0..90 without a volume envelope
-  static constexpr Field<int16_t> pitch{0x10};         // without a pitch envelope
+  static constexpr Field<int8_t> fx_mix{0x0E};  // 0..127
+  static constexpr Field<int8_t> level{0x0F};   // volume level 0..90 without a volume envelope
+  static constexpr Field<int16_t> pitch{0x10};  // without a pitch envelope
   static constexpr Field<int16_t> pitch_rand_min{0x12};
   static constexpr Field<int16_t> pitch_rand_max{0x14};
 };
@@ -50,22 +50,22 @@ inline constexpr uint16_t kCurve1From = 0x4000;
 
 // Bits of SoundVoice::flags: the layer's own, then the two run-time bits.
 enum VoiceFlag : int32_t {
-  kFlagSingle = 0x0001,        // refused while its id plays or while inaudible
-  kFlagPitchEnv = 0x0002,      // steps only once kFlagPlayed is set too
+  kFlagSingle = 0x0001,    // refused while its id plays or while inaudible
+  kFlagPitchEnv = 0x0002,  // steps only once kFlagPlayed is set too
   kFlagVolumeEnv = 0x0004,
   kFlagPlayed = 0x0008,        // run-time: play issued
   kFlagStartPending = 0x0010,  // run-time
   kFlagRetrigger = 0x0040,     // a new start stops the older voice of its id and wave
   kFlagSpeech = 0x0200,        // speech master volume
   kFlagPositional = 0x0400,
-  kFlagPlainVolume = 0x0800,   // no distance gain
-  kFlagPerTag = 0x1000,        // one voice per id and tag
+  kFlagPlainVolume = 0x0800,  // no distance gain
+  kFlagPerTag = 0x1000,       // one voice per id and tag
 };
 
 // A 12-byte envelope record, copied whole into the voice. Values are half
 // floats (upper 16 bits of a single).
 struct Envelope {
-  static constexpr Field<uint16_t> base{0x00};   // base pitch or level; the pan envelope ignores it
+  static constexpr Field<uint16_t> base{0x00};  // base pitch or level; the pan envelope ignores it
   static constexpr Field<uint16_t> start{0x02};
   static constexpr Field<uint16_t> target{0x04};
   static constexpr Field<int16_t> frames{0x06};  // start to target, positive
@@ -90,8 +90,8 @@ struct DistanceLaw {
 // Words the sound code keeps in the game's data.
 namespace words {
 
-inline constexpr Global<float> hearing_range_sq{0x800B1DF0};     // rewritten per voice updated
-inline constexpr uint32_t kPitchRatioTable = 0x800B1C0C;         // f32 entries
+inline constexpr Global<float> hearing_range_sq{0x800B1DF0};         // rewritten per voice updated
+inline constexpr uint32_t kPitchRatioTable = 0x800B1C0C;             // f32 entries
 inline constexpr Global<uint8_t> last_library_priority{0x800E9E5E};  // written, never read
 }  // namespace words
 
@@ -104,8 +104,8 @@ inline constexpr Global<float> pan_min_horizontal_sq{0x800A9BB0};
 inline constexpr Global<float> pan_forward_length{0x800A9BB4};
 inline constexpr Global<float> pan_half_range{0x800A9BB8};
 // voice_setup_pitch
-inline constexpr Global<float> pitch_raise{0x800A9BBC};   // start flag 0x40
-inline constexpr Global<float> pitch_lower{0x800A9BC0};   // start flag 0x80
+inline constexpr Global<float> pitch_raise{0x800A9BBC};  // start flag 0x40
+inline constexpr Global<float> pitch_lower{0x800A9BC0};  // start flag 0x80
 inline constexpr Global<float> pitch_highest{0x800A9BC4};
 inline constexpr uint32_t kSetupPitchK1 = 0x800A9BC8, kSetupPitchK2 = 0x800A9BCC;
 // voice_setup_volume

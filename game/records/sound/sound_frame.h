@@ -23,13 +23,13 @@ inline constexpr Global<int32_t> most_voices_updated{0x800B1E04};
 struct StreamWave {
   static constexpr Field<uint32_t> data{0x00};  // the packed wave
   static constexpr Field<int32_t> length{0x04};
-  static constexpr Field<uint8_t> type{0x08};   // kPackedStreamWave
+  static constexpr Field<uint8_t> type{0x08};  // kPackedStreamWave
   static constexpr Field<int32_t> loop{0x0C};
   static constexpr uint32_t size = 0x10;
 };
 inline constexpr uint8_t kPackedStreamWave = 2;
-inline constexpr uint32_t kStreamSound = 0x800B1E38;  // SfxSound in the game's data; word 0 its envelope
-inline constexpr uint32_t kStreamWave = 0x800EC640;   // StreamWave
+inline constexpr uint32_t kStreamSound = 0x800B1E38;   // SfxSound in the game's data; word 0 its envelope
+inline constexpr uint32_t kStreamWave = 0x800EC640;    // StreamWave
 inline constexpr Field<int32_t> kEnvelopeDecay{0x04};  // SoundEnvelope: decay time in microseconds
 static_assert(guest::memory_map::contains(guest::memory_map::kGameImage, kStreamSound, 4));
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kStreamWave, StreamWave::size));
@@ -42,12 +42,18 @@ inline constexpr int32_t kMusicTrackLimit = 255;  // music_play ids below it are
 // A ready pending entry is dropped after this many audio frames.
 inline constexpr int32_t kPendingPatience = 16;
 
-enum StreamState : int32_t { kStreamIdle = 0, kStreamRequested = 1, kStreamStopping = 2, kStreamPlaying = 3, kStreamStarting = 4 };
+enum StreamState : int32_t {
+  kStreamIdle = 0,
+  kStreamRequested = 1,
+  kStreamStopping = 2,
+  kStreamPlaying = 3,
+  kStreamStarting = 4
+};
 
 // Constants of the game's data image.
 namespace data {
 
-inline constexpr Global<float> update_volume_scale{0x800A9BA0};   // option x this, per audio frame
+inline constexpr Global<float> update_volume_scale{0x800A9BA0};  // option x this, per audio frame
 inline constexpr Global<float> stream_volume_cap{0x800A9BA4};
 inline constexpr DistanceLaw kUpdateVolumeLaw{0x800A9BE8, 0x800A9BEC, 0x800A9BF0};
 inline constexpr Global<float> positional_pitch_scale{0x800A9BF4};

@@ -18,24 +18,24 @@ using guest::Global;
 
 // One per speaking actor (Actor::speaker); 60 bytes, handed out by the pool.
 struct VoiceSpeaker {
-  static constexpr Field<uint32_t> prev{0x00};           // pool lists
+  static constexpr Field<uint32_t> prev{0x00};  // pool lists
   static constexpr Field<uint32_t> next{0x04};
-  static constexpr Field<uint16_t> state{0x08};          // SpeakerState
-  static constexpr Field<float> length{0x0C};            // of the current line, from its speech word
-  static constexpr Field<int32_t> variant{0x10};         // definition index of the current line
-  static constexpr Field<uint16_t> expression{0x14};     // 0..15, 1 plain talking
-  static constexpr Field<uint16_t> mouth{0x16};          // face frames the model drawing picks
+  static constexpr Field<uint16_t> state{0x08};       // SpeakerState
+  static constexpr Field<float> length{0x0C};         // of the current line, from its speech word
+  static constexpr Field<int32_t> variant{0x10};      // definition index of the current line
+  static constexpr Field<uint16_t> expression{0x14};  // 0..15, 1 plain talking
+  static constexpr Field<uint16_t> mouth{0x16};       // face frames the model drawing picks
   static constexpr Field<uint16_t> eyes{0x18};
-  static constexpr Field<float> timer{0x1C};             // talk time left in state 1, hold left in state 3
+  static constexpr Field<float> timer{0x1C};  // talk time left in state 1, hold left in state 3
   static constexpr Field<float> mouth_timer{0x20};
-  static constexpr Field<float> cooldown{0x24};          // comments; falls by frame_step, also below 0
-  static constexpr Field<uint32_t> owner{0x28};          // Actor
-  static constexpr Field<uint32_t> channel{0x2C};        // VoiceChannel, 0 none
-  static constexpr Field<uint16_t> line_handle{0x30};    // handle of the line being spoken (sound_start)
-  static constexpr Field<uint16_t> line_priority{0x32};  // its first layer's priority (sound_start)
-  static constexpr Field<int32_t> last_variant{0x34};    // -1 none (sound_start)
+  static constexpr Field<float> cooldown{0x24};            // comments; falls by frame_step, also below 0
+  static constexpr Field<uint32_t> owner{0x28};            // Actor
+  static constexpr Field<uint32_t> channel{0x2C};          // VoiceChannel, 0 none
+  static constexpr Field<uint16_t> line_handle{0x30};      // handle of the line being spoken (sound_start)
+  static constexpr Field<uint16_t> line_priority{0x32};    // its first layer's priority (sound_start)
+  static constexpr Field<int32_t> last_variant{0x34};      // -1 none (sound_start)
   static constexpr Field<int16_t> last_variant_low{0x36};  // what the line pickers hand sound_pick_variant
-  static constexpr Field<int32_t> closed_mouth{0x38};    // expression 15 lines, until the next mouth period
+  static constexpr Field<int32_t> closed_mouth{0x38};      // expression 15 lines, until the next mouth period
   static constexpr uint32_t size = 60;
 };
 static_assert(VoiceSpeaker::closed_mouth.end() == VoiceSpeaker::size);
@@ -62,28 +62,28 @@ static_assert(VoiceSpeakerPool::active_list + kernel::ListHeader::size == VoiceS
 
 // One laid-out line of a text box.
 struct VoiceTextLine {
-  static constexpr uint32_t text = 0x00;           // NUL-terminated
+  static constexpr uint32_t text = 0x00;  // NUL-terminated
   static constexpr uint32_t kMaxChars = 99;
-  static constexpr Field<int32_t> width{0x64};     // pixels
-  static constexpr Field<float> start{0x68};       // share of the text's characters before the line
-  static constexpr Field<float> end{0x6C};         // share up to its end
+  static constexpr Field<int32_t> width{0x64};  // pixels
+  static constexpr Field<float> start{0x68};    // share of the text's characters before the line
+  static constexpr Field<float> end{0x6C};      // share up to its end
   static constexpr uint32_t size = 112;
 };
 static_assert(VoiceTextLine::text + VoiceTextLine::kMaxChars + 1 <= VoiceTextLine::width.off);
 
 struct VoiceChannel {
-  static constexpr uint32_t first = 0x800E6D50;    // four, one after the other
+  static constexpr uint32_t first = 0x800E6D50;  // four, one after the other
   static constexpr uint32_t kCount = 4;
   static constexpr Field<int32_t> in_use{0x000};
-  static constexpr Field<int32_t> group{0x004};    // a group line: group portraits
-  static constexpr uint32_t lines = 0x008;         // VoiceTextLine records
+  static constexpr Field<int32_t> group{0x004};  // a group line: group portraits
+  static constexpr uint32_t lines = 0x008;       // VoiceTextLine records
   static constexpr uint32_t kMaxLines = 20;
   static constexpr Field<int32_t> line_count{0x8C8};
-  static constexpr Field<uint16_t> phase{0x8CC};   // BoxPhase
-  static constexpr Field<int32_t> y{0x8D0};        // screen pixels
-  static constexpr Field<float> openness{0x8D4};   // 0 closed
+  static constexpr Field<uint16_t> phase{0x8CC};  // BoxPhase
+  static constexpr Field<int32_t> y{0x8D0};       // screen pixels
+  static constexpr Field<float> openness{0x8D4};  // 0 closed
   static constexpr Field<float> hold{0x8D8};
-  static constexpr Field<float> scroll{0x8DC};     // pixels; moved only by the phase step
+  static constexpr Field<float> scroll{0x8DC};  // pixels; moved only by the phase step
   static constexpr Field<int32_t> scrolling{0x8E0};
   static constexpr Field<int32_t> scroll_steps{0x8E4};
   static constexpr Field<uint32_t> speaker{0x8E8};
@@ -96,11 +96,15 @@ static_assert(VoiceChannel::at(VoiceChannel::kCount) == VoiceSpeakerPool::base);
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, VoiceChannel::first,
                                           VoiceSpeakerPool::base + VoiceSpeakerPool::size - VoiceChannel::first));
 
-enum BoxPhase : uint16_t { /* 0 */ kBoxOpening, /* 1 */ kBoxShowing, /* 2 */ kBoxHolding, /* 3 */ kBoxClosing, /* 4 */ kBoxDone };
+enum BoxPhase : uint16_t { /* 0 */ kBoxOpening,
+                           /* 1 */ kBoxShowing,
+                           /* 2 */ kBoxHolding,
+                           /* 3 */ kBoxClosing,
+                           /* 4 */ kBoxDone };
 
 // The u16 speech word of a definition header: bits 2..11 the length, 12..15 the expression.
 inline constexpr uint32_t kSpeechLengthShift = 2, kSpeechLengthMask = 0x3FF, kSpeechExpressionShift = 12;
-inline constexpr uint32_t kSpeechFrom = 0x1000;       // a spoken line
+inline constexpr uint32_t kSpeechFrom = 0x1000;  // a spoken line
 inline constexpr uint32_t kSpeechDurationMask = 0xFFF;
 inline constexpr uint16_t kExpressionTalking = 1, kExpressionClosedMouth = 15;
 
@@ -110,13 +114,13 @@ inline constexpr uint32_t kTextFontKind = 2;
 // Words and tables of the game's data.
 namespace voice_words {
 
-inline constexpr Global<int32_t> box_counter{0x800ADF20};   // even and odd text box places alternate
+inline constexpr Global<int32_t> box_counter{0x800ADF20};  // even and odd text box places alternate
 inline constexpr Global<float> talk_clock{0x800ADF24};
 inline constexpr Global<int32_t> talk_clock_int{0x800ADF28};
-inline constexpr uint32_t kBankTable = 0x800ADF2C;          // u16 by voice type - 101
-inline constexpr uint32_t kPortraitTable = 0x800ADF8C;      // s16 by owner type - 101
-inline constexpr uint32_t kIndexBankTable = 0x800ADFEC;     // u16 by a caller's index
-inline constexpr uint32_t kTextTable = 0x800AE04C;          // VoiceTextEntry
+inline constexpr uint32_t kBankTable = 0x800ADF2C;       // u16 by voice type - 101
+inline constexpr uint32_t kPortraitTable = 0x800ADF8C;   // s16 by owner type - 101
+inline constexpr uint32_t kIndexBankTable = 0x800ADFEC;  // u16 by a caller's index
+inline constexpr uint32_t kTextTable = 0x800AE04C;       // VoiceTextEntry
 inline constexpr uint32_t kTextEntries = 148;
 inline constexpr uint32_t kEyesA = 0x800AE4EC, kEyesB = 0x800AE4F8, kEyesC = 0x800AE504, kEyesD = 0x800AE510;
 inline constexpr int32_t kFirstVoiceType = 101, kVoiceTypes = 48;  // what the bank and portrait tables cover

@@ -14,7 +14,7 @@ namespace game::world {
 // Entries of the cell grid block.
 inline constexpr int32_t kGridColumnMin = 0;  // count = the number of columns
 inline constexpr int32_t kGridColumnMax = 1;
-inline constexpr int32_t kGridRowMin = 2;     // count = the number of rows
+inline constexpr int32_t kGridRowMin = 2;  // count = the number of rows
 inline constexpr int32_t kGridRowMax = 3;
 inline constexpr int32_t kGridCells = 4;
 

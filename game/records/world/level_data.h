@@ -32,7 +32,8 @@ struct StrideTable {
   static constexpr uint32_t elements = 0x08;
 };
 inline uint32_t stride_element(const guest::Guest& g, uint32_t table, int32_t index) {
-  return table + StrideTable::elements + static_cast<uint32_t>(index) * static_cast<uint32_t>(g.read(table, StrideTable::stride));
+  return table + StrideTable::elements +
+         static_cast<uint32_t>(index) * static_cast<uint32_t>(g.read(table, StrideTable::stride));
 }
 
 // The level geometry block is the collision mesh's (game/collision/mesh.h):

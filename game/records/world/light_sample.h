@@ -10,7 +10,7 @@
 namespace game::world {
 
 inline constexpr uint32_t kLightRecordSize = 24;
-inline constexpr uint32_t kMaxLightsAt = 10;       // world_lights_at's list
+inline constexpr uint32_t kMaxLightsAt = 10;         // world_lights_at's list
 inline constexpr uint32_t kMaxCombinedLights = 128;  // lights_combine's working arrays; also a cell's most
 
 // Game data read by the combination.

@@ -10,8 +10,8 @@
 
 namespace game::world::marker_level {
 
-inline constexpr int32_t kEntryKey = 500;       // World::destination_key of a marker level
-inline constexpr int32_t kMarkerPointKey = 501; // the markers' start points
+inline constexpr int32_t kEntryKey = 500;            // World::destination_key of a marker level
+inline constexpr int32_t kMarkerPointKey = 501;      // the markers' start points
 inline constexpr uint32_t kOrderTable = 0x800C4220;  // 6 s32: start-point index (from the first) of each marker
 inline constexpr uint32_t kOrderCount = 6;
 inline constexpr guest::Global<uint32_t> actor_type_index{0x800AB55C};  // of the pooled marker actor

@@ -29,11 +29,11 @@ static_assert(PlacementEvent::persist_bit.end() == PlacementEvent::size);
 
 // PlacementEvent::flags.
 inline constexpr uint8_t kEventRepeatable = 0x01;
-inline constexpr uint8_t kEventDelayed = 0x02;     // through a timer while the level runs
+inline constexpr uint8_t kEventDelayed = 0x02;  // through a timer while the level runs
 inline constexpr uint8_t kEventTriggered = 0x10;
 inline constexpr uint8_t kEventActivated = 0x20;
 inline constexpr uint8_t kEventArmed = 0x40;
-inline constexpr uint8_t kEventCounted = 0x80;     // has counted down its group once
+inline constexpr uint8_t kEventCounted = 0x80;  // has counted down its group once
 
 // PlacementEvent::scene_value that clears the level's creatures before its cut-scene.
 inline constexpr uint16_t kEventRetireScene = 197;

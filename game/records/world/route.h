@@ -48,11 +48,11 @@ namespace route_globals {
 inline constexpr Global<uint32_t> kSearch{0x800ECDD0};  // the running search's record
 // Scratch of the visit, one set for the whole recursion.
 inline constexpr Global<uint32_t> kNeighbour{0x800ECD68};
-inline constexpr uint32_t kCandidates = 0x800ECD78;     // 3 x {s32 slot, f32 squared distance}
+inline constexpr uint32_t kCandidates = 0x800ECD78;  // 3 x {s32 slot, f32 squared distance}
 inline constexpr uint32_t kCandidateSize = 8;
 inline constexpr Global<int32_t> kCandidateCount{0x800ECDA8};
 inline constexpr Global<int32_t> kDepth{0x800ECDB0};
-inline constexpr uint32_t kCentre = 0x800ECDB8;          // 3 floats: the neighbour's centre
+inline constexpr uint32_t kCentre = 0x800ECDB8;  // 3 floats: the neighbour's centre
 inline constexpr Global<float> kCost{0x800ECDC4};
 inline constexpr Global<int32_t> kPointCounter{0x800B22A8};  // while a route is copied
 // Game data.

@@ -32,7 +32,7 @@ inline constexpr uint32_t kPoolSlots = 32;
 
 // An Actor followed by the pool's words.
 struct PooledActor {
-  static constexpr Field<uint32_t> prev{0x368};     // of the free or the active list
+  static constexpr Field<uint32_t> prev{0x368};  // of the free or the active list
   static constexpr Field<uint32_t> next{0x36C};
   static constexpr Field<uint32_t> counter{0x370};  // caller's s32 counting its live actors, 0 none
   static constexpr uint32_t size = 0x378;
@@ -42,9 +42,9 @@ static_assert(PooledActor::size * kPoolSlots == 0x6F00);
 
 // A WorldItem followed by the pool's words.
 struct PooledItem {
-  static constexpr Field<float> lifetime{0x1B0};    // frame-step units; 0 or less lives on
+  static constexpr Field<float> lifetime{0x1B0};       // frame-step units; 0 or less lives on
   static constexpr Field<uint32_t> pool_flags{0x1B4};  // kItemInUse
-  static constexpr Field<uint32_t> counter{0x1B8};  // caller's s32 counting its live items, 0 none
+  static constexpr Field<uint32_t> counter{0x1B8};     // caller's s32 counting its live items, 0 none
   static constexpr Field<uint32_t> prev{0x1BC};
   static constexpr Field<uint32_t> next{0x1C0};
   static constexpr uint32_t size = 0x1C8;
@@ -57,8 +57,8 @@ inline constexpr uint16_t kPooledItemFlags = 0x1A;  // may collide, pooled, grow
 // The one descriptor of every pooled item, rebuilt by each level start (zeroed data).
 inline constexpr uint32_t kDefaultItemDescriptor = 0x800E92F0;
 static_assert(guest::memory_map::contains(guest::memory_map::kUninitialisedData, kDefaultItemDescriptor, 0x18));
-inline constexpr uint32_t kDefaultItemFlags = 0x4;   // ORed into what tex_handle_init leaves
-inline constexpr uint32_t kDefaultItemSize = 1;      // +0x14 bit 0: the fixed item collision size
+inline constexpr uint32_t kDefaultItemFlags = 0x4;  // ORed into what tex_handle_init leaves
+inline constexpr uint32_t kDefaultItemSize = 1;     // +0x14 bit 0: the fixed item collision size
 
 // The despawn countdown's words of the state controller: a non-zero word
 // makes an actor that stays away from the players count down and go.
@@ -68,7 +68,7 @@ inline constexpr auto kDespawnCountdown = actor::ActorStateController::unk_f8;
 // Game data (ROM) the pools read.
 namespace pool_data {
 
-inline constexpr guest::Global<float> kItemStepHalfSize{0x800A93C4};   // box kept by the step
+inline constexpr guest::Global<float> kItemStepHalfSize{0x800A93C4};  // box kept by the step
 inline constexpr guest::Global<float> kItemSpawnValue13C{0x800A93C8};
 inline constexpr guest::Global<float> kItemSpawnHalfSize{0x800A93CC};  // box set at spawn
 inline constexpr guest::Global<float> kItemFadeBelow{0x800A93D0};      // lifetime under which an item fades
@@ -76,9 +76,10 @@ inline constexpr guest::Global<float> kItemFadeFactor{0x800A93D4};     // lifeti
 inline constexpr guest::Global<float> kItemLightHeight{0x800A93D8};    // part of the collision height
 inline constexpr guest::Global<float> kDespawnIdle{0x800A93EC};        // countdown not running
 inline constexpr guest::Global<float> kDespawnStart{0x800A93F0};
-inline constexpr guest::Global<float> kDropUp{0x800A80D8};             // y of a drop's base direction
-inline constexpr guest::Global<uint32_t> kActorInitWord = actor::item_data::kDefaultVisibility;  // handed to actor_init, not read
-inline constexpr guest::Global<float> kNoPoint{0x800A75E8};            // "none" index of a point search, below 0
+inline constexpr guest::Global<float> kDropUp{0x800A80D8};  // y of a drop's base direction
+inline constexpr guest::Global<uint32_t> kActorInitWord =
+    actor::item_data::kDefaultVisibility;                    // handed to actor_init, not read
+inline constexpr guest::Global<float> kNoPoint{0x800A75E8};  // "none" index of a point search, below 0
 inline constexpr guest::Global<float> kMarkerScale{0x800A75EC};
 }  // namespace pool_data
 

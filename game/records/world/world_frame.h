@@ -56,16 +56,16 @@ namespace frame_data {
 inline constexpr Global<float> kSpinRate{0x800A747C};
 inline constexpr Global<float> kSpinFactor{0x800A7480};
 inline constexpr Global<float> kSortDistance{0x800A7484};  // times the eye, added to a sorted record's doubled centre
-inline constexpr Global<float> kFadeAlpha{0x800A75E0};      // alpha at the full duration
-inline constexpr Global<float> kTargetWeight{0x800A7608};   // a target counts while max hit points x K < hit points
+inline constexpr Global<float> kFadeAlpha{0x800A75E0};     // alpha at the full duration
+inline constexpr Global<float> kTargetWeight{0x800A7608};  // a target counts while max hit points x K < hit points
 inline constexpr Global<float> kTargetMeterK1{0x800A760C};
 inline constexpr Global<float> kTargetMeterK2{0x800A7610};
 }  // namespace frame_data
 
 // Appends a to a per-frame list that has room; a full list drops it.
 template <uint32_t N>
-void frame_list_add(guest::Guest& g, uint32_t world, guest::ArrayField<uint32_t, N> list,
-                    guest::Field<int32_t> count, uint32_t a) {
+void frame_list_add(guest::Guest& g, uint32_t world, guest::ArrayField<uint32_t, N> list, guest::Field<int32_t> count,
+                    uint32_t a) {
   const int32_t n = g.read(world, count);
   if (n >= static_cast<int32_t>(N)) return;
   g.write(world, list[static_cast<uint32_t>(n)], a);

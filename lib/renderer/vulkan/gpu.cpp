@@ -20,11 +20,11 @@ struct FormatNeed {
   VkFormat format;
   VkFormatFeatureFlags features;
 };
-constexpr VkFormatFeatureFlags kTarget =
-    VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT | VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT |
-    VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_BLIT_SRC_BIT |
-    VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT | VK_FORMAT_FEATURE_TRANSFER_SRC_BIT |
-    VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+constexpr VkFormatFeatureFlags kTarget = VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT |
+                                         VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT |
+                                         VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_BLIT_SRC_BIT |
+                                         VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT |
+                                         VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
 constexpr FormatNeed kFormats[] = {
     {VK_FORMAT_A1R5G5B5_UNORM_PACK16, kTarget},
     {VK_FORMAT_R8G8B8A8_UNORM, kTarget},
@@ -34,8 +34,8 @@ constexpr FormatNeed kFormats[] = {
                                    VK_FORMAT_FEATURE_TRANSFER_DST_BIT},
 };
 
-constexpr VkFormatFeatureFlags kDepthNeeds =
-    VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
+constexpr VkFormatFeatureFlags kDepthNeeds = VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT |
+                                             VK_FORMAT_FEATURE_TRANSFER_SRC_BIT | VK_FORMAT_FEATURE_TRANSFER_DST_BIT;
 
 // The depth and stencil format the device draws with, or undefined.
 VkFormat depth_stencil_format(VkPhysicalDevice d) {
@@ -90,7 +90,8 @@ std::string unsuitable(VkPhysicalDevice d, VkSurfaceKHR surface) {
   for (const FormatNeed& need : kFormats) {
     VkFormatProperties fp;
     vkGetPhysicalDeviceFormatProperties(d, need.format, &fp);
-    if ((fp.optimalTilingFeatures & need.features) != need.features) return "lacks an image format the device draws with";
+    if ((fp.optimalTilingFeatures & need.features) != need.features)
+      return "lacks an image format the device draws with";
   }
   if (depth_stencil_format(d) == VK_FORMAT_UNDEFINED) return "lacks a depth and stencil format";
   if (surface && !has_extension(device_extensions(d), VK_KHR_SWAPCHAIN_EXTENSION_NAME)) return "has no swap chain";
@@ -121,7 +122,8 @@ VkImageAspectFlags aspects_of(VkFormat format) {
   return VK_IMAGE_ASPECT_COLOR_BIT;
 }
 
-void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect, VkImageLayout from, VkImageLayout to) {
+void layout_barrier(VkCommandBuffer cb, VkImage image, VkImageAspectFlags aspect, VkImageLayout from,
+                    VkImageLayout to) {
   auto b = zeroed<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
   b.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
   b.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
@@ -211,8 +213,10 @@ bool Gpu::create_device(std::string& why) {
   std::vector<const char*> extensions;
   if (surface) extensions.push_back(VK_KHR_SWAPCHAIN_EXTENSION_NAME);
 
-  auto wait_features = zeroed<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
-  auto id_features = zeroed<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR, &wait_features);
+  auto wait_features =
+      zeroed<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
+  auto id_features = zeroed<VkPhysicalDevicePresentIdFeaturesKHR>(
+      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR, &wait_features);
   auto f13 = zeroed<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
   auto features = zeroed<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2, &f13);
   if (surface && has_extension(available, VK_KHR_PRESENT_ID_EXTENSION_NAME) &&
@@ -229,8 +233,10 @@ bool Gpu::create_device(std::string& why) {
   }
   auto enable = zeroed<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
   auto enable13 = zeroed<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
-  auto enable_wait = zeroed<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
-  auto enable_id = zeroed<VkPhysicalDevicePresentIdFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR, &enable_wait);
+  auto enable_wait =
+      zeroed<VkPhysicalDevicePresentWaitFeaturesKHR>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_WAIT_FEATURES_KHR);
+  auto enable_id = zeroed<VkPhysicalDevicePresentIdFeaturesKHR>(
+      VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PRESENT_ID_FEATURES_KHR, &enable_wait);
   enable.pNext = &enable13;
   enable.features.dualSrcBlend = VK_TRUE;
   enable13.dynamicRendering = VK_TRUE;
@@ -301,9 +307,9 @@ bool Gpu::create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_v
   if (r == VK_SUCCESS) {
     VkMemoryRequirements req;
     vkGetBufferMemoryRequirements(device, out.buffer, &req);
-    const VkMemoryPropertyFlags want =
-        host_visible ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
-                     : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
+    const VkMemoryPropertyFlags want = host_visible
+                                           ? VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT
+                                           : VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
     int32_t type = host_visible ? memory_type(req.memoryTypeBits, want | VK_MEMORY_PROPERTY_HOST_CACHED_BIT) : -1;
     if (type < 0) type = memory_type(req.memoryTypeBits, want);
     auto alloc = zeroed<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);

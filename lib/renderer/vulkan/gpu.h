@@ -107,8 +107,8 @@ class Gpu {
   std::string name;
   // Depth images: depth and a stencil bit set where a surface wrote its depth.
   VkFormat depth_format = VK_FORMAT_UNDEFINED;  // D32_SFLOAT_S8_UINT or D24_UNORM_S8_UINT
-  bool cpu = false;                // the device runs on the CPU
-  bool has_present_wait = false;   // VK_KHR_present_id and VK_KHR_present_wait are on
+  bool cpu = false;                             // the device runs on the CPU
+  bool has_present_wait = false;                // VK_KHR_present_id and VK_KHR_present_wait are on
   void* window = nullptr;
 
  private:

@@ -91,8 +91,8 @@ GpuTarget* GpuTargets::victim(bool depth) {
 bool GpuTargets::needs_change(uint32_t addr, uint32_t image_width, uint32_t siz, const PassGeometry& g, uint32_t rows,
                               bool depth) {
   const GpuTarget* t = find(addr, depth);
-  return t && !(t->image_width == image_width && t->siz == siz && same_geometry(t->geometry, g) &&
-                t->image_rows() >= rows);
+  return t &&
+         !(t->image_width == image_width && t->siz == siz && same_geometry(t->geometry, g) && t->image_rows() >= rows);
 }
 
 GpuTarget* GpuTargets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_width, uint32_t siz,
@@ -116,11 +116,11 @@ GpuTarget* GpuTargets::get(const uint8_t* rdram, uint32_t addr, uint32_t image_w
   const uint32_t width = static_cast<uint32_t>(g.target_width);
   const uint32_t new_rows = rows_for(image_width, rows) * static_cast<uint32_t>(g.sy);
   Image image;
-  const VkImageUsageFlags usage =
-      (depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
-             : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT) |
-      VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-  if (width == 0 || !m_gpu.create_image(width, new_rows, depth ? m_gpu.depth_format : target_format(siz), usage, image)) {
+  const VkImageUsageFlags usage = (depth ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
+                                         : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT) |
+                                  VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+  if (width == 0 ||
+      !m_gpu.create_image(width, new_rows, depth ? m_gpu.depth_format : target_format(siz), usage, image)) {
     m_gpu.destroy(t->image);
     m_targets.erase(std::find_if(m_targets.begin(), m_targets.end(), [t](auto& p) { return p.get() == t; }));
     return nullptr;
@@ -182,7 +182,8 @@ bool GpuTargets::upload_from_guest(GpuTarget& t, const uint8_t* rdram, uint32_t 
     copy.imageOffset = {static_cast<int32_t>(x0), static_cast<int32_t>(row0 * sy), 0};
     copy.imageExtent = {cols, rows, 1};
   }
-  copies[0].imageSubresource = {t.depth ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : aspects_of(t.image.format), 0, 0, 1};
+  copies[0].imageSubresource = {
+      t.depth ? static_cast<VkImageAspectFlags>(VK_IMAGE_ASPECT_DEPTH_BIT) : aspects_of(t.image.format), 0, 0, 1};
   copies[1].imageSubresource = {VK_IMAGE_ASPECT_STENCIL_BIT, 0, 0, 1};
   copies[1].bufferOffset = plane;
   vkCmdCopyBufferToImage(cb, staging.buffer, t.image.image, VK_IMAGE_LAYOUT_GENERAL, t.depth ? 2 : 1, copies);
@@ -206,7 +207,8 @@ void GpuTargets::take_guest_writes(const uint8_t* rdram) {
     auto changed = [&](uint32_t y) {
       // The words holding the row's pixels (4-bit rows of an odd width meet inside a byte).
       const uint64_t first = uint64_t{y} * t.image_width, end = first + t.image_width;
-      const uint32_t b = std::max((t.addr + static_cast<uint32_t>(image_bytes(t.siz, first, false))) & ~3u, t.shadow_begin);
+      const uint32_t b =
+          std::max((t.addr + static_cast<uint32_t>(image_bytes(t.siz, first, false))) & ~3u, t.shadow_begin);
       const uint32_t e = std::min((t.addr + static_cast<uint32_t>(image_bytes(t.siz, end, true)) + 3) & ~3u,
                                   t.shadow_begin + static_cast<uint32_t>(t.shadow.size()));
       return b < e && std::memcmp(rdram + b, t.shadow.data() + (b - t.shadow_begin), e - b) != 0;
@@ -244,7 +246,8 @@ void GpuTargets::store_to_guest(GpuTarget& t, const uint32_t* pixels, uint8_t* r
     } else if (t.siz == gbi::kSiz32) {
       mem::write_u32(rdram, t.addr + i * 4, pixels[i]);
     } else if (t.siz == gbi::kSiz4) {
-      write_nibble(Surface{rdram, t.addr, t.image_width, gbi::kSiz4, 0}, i, pixels[i]);  // the other pixel of its byte kept
+      write_nibble(Surface{rdram, t.addr, t.image_width, gbi::kSiz4, 0}, i,
+                   pixels[i]);  // the other pixel of its byte kept
     } else {
       mem::write_u8(rdram, t.addr + i, static_cast<uint8_t>(pixels[i]));
     }

@@ -32,8 +32,8 @@ struct GpuTarget {
   uint32_t image_width = 0;  // console pixels per row
   bool depth = false;
   PassGeometry geometry;
-  uint32_t rows = 0;         // target rows
-  Image image;               // in the general layout
+  uint32_t rows = 0;  // target rows
+  Image image;        // in the general layout
   uint64_t last_use = 0;
   // Colour targets: the guest bytes [shadow_begin, + shadow.size()) as they
   // were when target and guest memory last agreed, and whether the target

@@ -14,8 +14,8 @@ namespace RT64::vk {
 
 struct PipelineKey {
   VkFormat color = VK_FORMAT_UNDEFINED;
-  bool depth = false;          // a depth image is attached
-  bool keep_alpha = false;     // the coverage is saved: memory keeps its alpha
+  bool depth = false;       // a depth image is attached
+  bool keep_alpha = false;  // the coverage is saved: memory keeps its alpha
   bool operator<(const PipelineKey& o) const {
     return std::tie(color, depth, keep_alpha) < std::tie(o.color, o.depth, o.keep_alpha);
   }

@@ -155,12 +155,13 @@ bool SwapChain::present(const Image* src, VkRect2D region, double aspect, Presen
     blit.dstOffsets[1] = {fit.x + fit.w, fit.y + fit.h, 1};
     // Enlarged, pixels stay sharp as the software device's presenter shows
     // them; made smaller (a supersampled target), the samples are averaged.
-    const bool enlarged = static_cast<uint32_t>(fit.w) >= region.extent.width &&
-                          static_cast<uint32_t>(fit.h) >= region.extent.height;
+    const bool enlarged =
+        static_cast<uint32_t>(fit.w) >= region.extent.width && static_cast<uint32_t>(fit.h) >= region.extent.height;
     vkCmdBlitImage(m_cb, src->image, VK_IMAGE_LAYOUT_GENERAL, dst, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit,
                    enlarged ? VK_FILTER_NEAREST : VK_FILTER_LINEAR);
   }
-  layout_barrier(m_cb, dst, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
+  layout_barrier(m_cb, dst, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                 VK_IMAGE_LAYOUT_PRESENT_SRC_KHR);
   vkEndCommandBuffer(m_cb);
   vkResetFences(gpu.device, 1, &m_done);
   if (gpu.submit(&m_cb, 1, m_done, m_acquired, VK_PIPELINE_STAGE_TRANSFER_BIT, m_rendered[index]) != VK_SUCCESS) {

@@ -94,8 +94,10 @@ bool VulkanDevice::init(void* window, bool cpu_devices, std::string& why) {
     writes[i].dstBinding = i;
     writes[i].descriptorCount = 1;
     writes[i].descriptorType = i < 3 ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
-    if (i < 3) writes[i].pBufferInfo = &buffers[i];
-    else writes[i].pImageInfo = &atlas;
+    if (i < 3)
+      writes[i].pBufferInfo = &buffers[i];
+    else
+      writes[i].pImageInfo = &atlas;
   }
   vkUpdateDescriptorSets(gpu.device, 4, writes, 0, nullptr);
 
@@ -206,8 +208,9 @@ void VulkanDevice::add_batch(Batch::Kind kind, uint32_t first, uint32_t count) {
   if (!m_batches.empty()) {
     Batch& b = m_batches.back();
     if (kind == Batch::kDraw && b.kind == Batch::kDraw && b.color == c.color && b.depth == c.depth &&
-        b.first + b.count == first && b.state == c.index && b.test == c.test && b.write == c.write && b.decal == c.decal && b.op == c.op &&
-        b.keep_alpha == c.keep_alpha && std::memcmp(&b.scissor, &c.scissor, sizeof b.scissor) == 0) {
+        b.first + b.count == first && b.state == c.index && b.test == c.test && b.write == c.write &&
+        b.decal == c.decal && b.op == c.op && b.keep_alpha == c.keep_alpha &&
+        std::memcmp(&b.scissor, &c.scissor, sizeof b.scissor) == 0) {
       b.count += count;
       return;
     }
@@ -259,8 +262,8 @@ bool VulkanDevice::use_tiles(const Prim& p) {
   // two cycles, and with LOD its mip levels and a detail tile beyond them.
   const DrawState& s = *c.state;
   const bool two_cycle = s.cycle == gbi::kCycle2;
-  const bool lod = p.kind == PrimKind::kTriangle && p.textured &&
-                   (gbi::TextureLodBits::get(s.omh) != 0 || s.combiner.uses_lod);
+  const bool lod =
+      p.kind == PrimKind::kTriangle && p.textured && (gbi::TextureLodBits::get(s.omh) != 0 || s.combiner.uses_lod);
   const uint32_t count = lod ? std::min(p.levels + 3u, 8u) : (two_cycle ? 2u : 1u);
   const uint32_t run = (1u << count) - 1;
   const uint32_t tiles = ((run << p.tile) | (run >> (8 - p.tile))) & 0xFF;
@@ -351,7 +354,8 @@ bool VulkanDevice::take_state(const DrawState& s) {
     c.state = &s;
     return true;
   }
-  c.scissor = VkRect2D{{su.bx0, su.by0}, {static_cast<uint32_t>(su.bx1 - su.bx0), static_cast<uint32_t>(su.by1 - su.by0)}};
+  c.scissor =
+      VkRect2D{{su.bx0, su.by0}, {static_cast<uint32_t>(su.bx1 - su.bx0), static_cast<uint32_t>(su.by1 - su.by0)}};
   const bool cycles = s.cycle < kCycleCopy;
   c.test = c.depth && cycles && (s.oml & gbi::kZCompare);
   c.write = c.depth && cycles && (s.oml & gbi::kZUpdate);
@@ -369,7 +373,8 @@ bool VulkanDevice::take_state(const DrawState& s) {
   const CombinerProgram& cp = s.combiner;
   for (int cycle = 0; cycle < 2; cycle++) {
     for (int k = 0; k < 4; k++) {
-      const uint32_t rgb = static_cast<uint32_t>(cp.rgb_at[cycle][k] / 4) | (cp.rgb_alpha[cycle][k] ? vk::kCombAlpha : 0);
+      const uint32_t rgb =
+          static_cast<uint32_t>(cp.rgb_at[cycle][k] / 4) | (cp.rgb_alpha[cycle][k] ? vk::kCombAlpha : 0);
       gs.comb[cycle * 2] |= rgb << (5 * k);
       gs.comb[cycle * 2 + 1] |= static_cast<uint32_t>(cp.alpha_at[cycle][k] / 4) << (4 * k);
     }
@@ -444,7 +449,8 @@ void VulkanDevice::record(const Prim& p) {
   if (c.clear) {
     // A depth clear inside the rectangle's pixels.
     const VkRect2D scissor = c.scissor;
-    c.scissor = VkRect2D{{su.bx0, su.by0}, {static_cast<uint32_t>(su.bx1 - su.bx0), static_cast<uint32_t>(su.by1 - su.by0)}};
+    c.scissor =
+        VkRect2D{{su.bx0, su.by0}, {static_cast<uint32_t>(su.bx1 - su.bx0), static_cast<uint32_t>(su.by1 - su.by0)}};
     add_batch(Batch::kClearDepth, 0, 0);
     c.scissor = scissor;
     return;

@@ -70,18 +70,18 @@ class VulkanDevice final : public PrimSink {
   // The state of the primitives being recorded, resolved once.
   struct Current {
     const DrawState* state = nullptr;
-    uint32_t index = 0;                // its record
-    vk::GpuTarget* color = nullptr;    // null: nothing of it is drawn
+    uint32_t index = 0;              // its record
+    vk::GpuTarget* color = nullptr;  // null: nothing of it is drawn
     vk::GpuTarget* depth = nullptr;
-    vk::GpuTarget* clear = nullptr;    // fills of this state clear this depth image
+    vk::GpuTarget* clear = nullptr;  // fills of this state clear this depth image
     float clear_depth = 1.0f;
     PassGeometry g;
     VkRect2D scissor{};
     bool test = false, write = false, decal = false, keep_alpha = false;
     VkCompareOp op = VK_COMPARE_OP_LESS;
-    DrawState rect_state;              // the state as the rasteriser's set-up reads it for rectangles
-    vk::GpuTile* tiles = nullptr;      // its 8 tile records; null: it samples no texels
-    uint32_t placed = 0;               // the tiles whose records are written
+    DrawState rect_state;          // the state as the rasteriser's set-up reads it for rectangles
+    vk::GpuTile* tiles = nullptr;  // its 8 tile records; null: it samples no texels
+    uint32_t placed = 0;           // the tiles whose records are written
   };
 
   VulkanDevice() = default;

@@ -14,7 +14,8 @@ vk::GpuTarget* VulkanDevice::vi_target(const ViImage& vi) {
   if (vi.width == 0) return nullptr;
   vk::GpuTarget* t = m_targets->find(vi.start, false);
   if (!t || t->image_width != vi.width || bytes_per_pixel(t->siz) != vi.bpp) return nullptr;
-  const uint32_t ax = static_cast<uint32_t>(std::max(m_out.aa_x, 1)), ay = static_cast<uint32_t>(std::max(m_out.aa_y, 1));
+  const uint32_t ax = static_cast<uint32_t>(std::max(m_out.aa_x, 1)),
+                 ay = static_cast<uint32_t>(std::max(m_out.aa_y, 1));
   if (t->geometry.sx % static_cast<int>(ax) || t->geometry.sy % static_cast<int>(ay)) return nullptr;
   return t;
 }
@@ -33,7 +34,8 @@ bool VulkanDevice::upload_picture(const Picture& pic) {
   if (!gpu.create_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true, staging)) return false;
   std::memcpy(staging.mapped, pic.pixels.data(), bytes);  // 0x00RRGGBB: the bytes B, G, R, 0
   VkCommandBuffer cb = gpu.begin_once();
-  vk::layout_barrier(cb, m_picture.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL);
+  vk::layout_barrier(cb, m_picture.image, VK_IMAGE_ASPECT_COLOR_BIT, VK_IMAGE_LAYOUT_UNDEFINED,
+                     VK_IMAGE_LAYOUT_GENERAL);
   VkBufferImageCopy copy{};
   copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
   copy.imageExtent = {pic.width, pic.height, 1};
@@ -91,7 +93,8 @@ Picture VulkanDevice::picture(const Application& app) {
   const uint32_t rows = std::min(vi.height * static_cast<uint32_t>(t->geometry.sy), t->rows);
   std::vector<uint8_t> bytes;
   if (!read_target(*t, rows, bytes)) return Picture{};
-  const uint32_t ax = static_cast<uint32_t>(std::max(m_out.aa_x, 1)), ay = static_cast<uint32_t>(std::max(m_out.aa_y, 1));
+  const uint32_t ax = static_cast<uint32_t>(std::max(m_out.aa_x, 1)),
+                 ay = static_cast<uint32_t>(std::max(m_out.aa_y, 1));
   Picture pic;
   pic.aspect = vi.aspect;
   pic.width = t->width() / ax, pic.height = rows / ay;
@@ -102,8 +105,8 @@ Picture VulkanDevice::picture(const Application& app) {
     if (bpp == 4) return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     if (bpp == 1) return uint32_t{p[0]} * 0x010101u;
     const uint32_t v = p[0] | (uint32_t{p[1]} << 8);  // A1R5G5B5
-    return (static_cast<uint32_t>(expand5((v >> 10) & 31)) << 16) | (static_cast<uint32_t>(expand5((v >> 5) & 31)) << 8) |
-           static_cast<uint32_t>(expand5(v & 31));
+    return (static_cast<uint32_t>(expand5((v >> 10) & 31)) << 16) |
+           (static_cast<uint32_t>(expand5((v >> 5) & 31)) << 8) | static_cast<uint32_t>(expand5(v & 31));
   };
   for (uint32_t y = 0; y < pic.height; y++) {
     for (uint32_t x = 0; x < pic.width; x++) {

@@ -18,8 +18,8 @@ void full_barrier(VkCommandBuffer cb) {
   auto b = zeroed<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
   b.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
   b.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
-  vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &b, 0,
-                       nullptr, 0, nullptr);
+  vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 1, &b, 0, nullptr,
+                       0, nullptr);
 }
 
 // The scissor inside the render area; false when nothing is left.
@@ -76,7 +76,8 @@ void VulkanDevice::record_batches(VkCommandBuffer cb) {
       const PassGeometry& g = c->geometry;
       const vk::DrawPush push{{2.0f / static_cast<float>(c->image.width), 2.0f / static_cast<float>(c->image.height)},
                               {4.0f * static_cast<float>(g.sx), 4.0f * static_cast<float>(g.sy)},
-                              4.0f * static_cast<float>(g.margin), 0};
+                              4.0f * static_cast<float>(g.margin),
+                              0};
       vkCmdPushConstants(cb, m_pipelines.draw_layout, vk::kDrawPushStages, 0, sizeof push, &push);
     }
   };
@@ -140,7 +141,7 @@ bool VulkanDevice::record_readbacks(VkCommandBuffer cb, const std::vector<vk::Gp
     const VkDescriptorImageInfo image{m_pipelines.sampler, t->image.view, VK_IMAGE_LAYOUT_GENERAL};
     const VkDescriptorBufferInfo buffer{m_readback_buffer.buffer, at, size};
     VkWriteDescriptorSet writes[2] = {zeroed<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET),
-                                       zeroed<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET)};
+                                      zeroed<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET)};
     writes[0].dstSet = writes[1].dstSet = set;
     writes[0].dstBinding = 0, writes[1].dstBinding = 1;
     writes[0].descriptorCount = writes[1].descriptorCount = 1;
@@ -187,7 +188,8 @@ bool VulkanDevice::submit(const std::vector<vk::GpuTarget*>& readback) {
     ok = gpu.submit(cbs, n, m_fence) == VK_SUCCESS;
     const auto before = std::chrono::steady_clock::now();
     ok = ok && gpu.wait(m_fence) == VK_SUCCESS;
-    wait_ns += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before).count());
+    wait_ns += static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - before).count());
     submissions++;
   }
   if (ok) {
@@ -195,13 +197,14 @@ bool VulkanDevice::submit(const std::vector<vk::GpuTarget*>& readback) {
     for (vk::GpuTarget* t : readback) {
       const uint32_t rows = std::min(std::max(t->drawn_rows, 1u), t->image_rows());
       t->drawn_rows = rows;
-      m_targets->store_to_guest(*t, reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(m_readback_buffer.mapped) + at),
-                                m_rdram);
+      m_targets->store_to_guest(
+          *t, reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(m_readback_buffer.mapped) + at), m_rdram);
       at += (VkDeviceSize{t->image_width} * rows * 4 + 255) & ~VkDeviceSize{255};
     }
   }
   if (!m_readback_sets.empty()) {
-    vkFreeDescriptorSets(gpu.device, m_descriptors, static_cast<uint32_t>(m_readback_sets.size()), m_readback_sets.data());
+    vkFreeDescriptorSets(gpu.device, m_descriptors, static_cast<uint32_t>(m_readback_sets.size()),
+                         m_readback_sets.data());
     m_readback_sets.clear();
   }
   m_uploads.reset();

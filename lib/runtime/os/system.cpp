@@ -32,7 +32,9 @@ RECOMP_FUNC void invalidate_instruction_cache_recomp(uint8_t*, recomp_context*) 
 // Code views stay for the life of the process.
 RECOMP_FUNC void unmap_all_tlb_recomp(uint8_t*, recomp_context*) {}
 
-RECOMP_FUNC void get_memory_size_recomp(uint8_t* rdram, recomp_context* ctx) { Guest(rdram, ctx).set_v0(guest::kRdramSize); }
+RECOMP_FUNC void get_memory_size_recomp(uint8_t* rdram, recomp_context* ctx) {
+  Guest(rdram, ctx).set_v0(guest::kRdramSize);
+}
 
 // v0 high, v1 low word of the 64-bit count (46.875 MHz, monotonic).
 RECOMP_FUNC void get_time_recomp(uint8_t* rdram, recomp_context* ctx) {

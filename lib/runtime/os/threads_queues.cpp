@@ -20,7 +20,9 @@ RECOMP_FUNC void create_thread_recomp(uint8_t* rdram, recomp_context* ctx) {
                         static_cast<int32_t>(g.stack_arg(5)));
 }
 
-RECOMP_FUNC void start_thread_recomp(uint8_t* rdram, recomp_context* ctx) { sched().start_thread(Guest(rdram, ctx).a0()); }
+RECOMP_FUNC void start_thread_recomp(uint8_t* rdram, recomp_context* ctx) {
+  sched().start_thread(Guest(rdram, ctx).a0());
+}
 
 // a0 record (0: the caller), a1 priority.
 RECOMP_FUNC void set_thread_priority_recomp(uint8_t* rdram, recomp_context* ctx) {

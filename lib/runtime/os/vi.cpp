@@ -16,7 +16,9 @@ RECOMP_FUNC void vi_set_event_recomp(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // a0 frame buffer, shown from the next retrace on.
-RECOMP_FUNC void vi_swap_buffer_recomp(uint8_t* rdram, recomp_context* ctx) { set_next_framebuffer(Guest(rdram, ctx).a0()); }
+RECOMP_FUNC void vi_swap_buffer_recomp(uint8_t* rdram, recomp_context* ctx) {
+  set_next_framebuffer(Guest(rdram, ctx).a0());
+}
 
 RECOMP_FUNC void vi_get_current_framebuffer_recomp(uint8_t* rdram, recomp_context* ctx) {
   Guest(rdram, ctx).set_v0(Runtime::for_caller().vi().current_framebuffer());

@@ -16,7 +16,7 @@ constexpr uint32_t kPage = 0x10000;  // view and commit granularity (Windows pla
 host::GuestReservation* g_reservation = nullptr;
 std::once_flag g_setup_once;
 
-std::mutex g_committed_mutex;  // guards g_committed
+std::mutex g_committed_mutex;    // guards g_committed
 std::set<uint32_t> g_committed;  // committed 64 KiB page numbers (address / 0x10000)
 
 uint64_t reservation_offset(uint32_t guest_addr) { return guest::image_offset(guest_addr); }
@@ -43,8 +43,7 @@ bool commit_vm_region(uint32_t vaddr, uint32_t size) {
   if (size == 0) return true;
   for (uint64_t n = first; n <= last; n++) {
     if (g_committed.count(static_cast<uint32_t>(n))) continue;
-    if (!g_reservation->commit(reservation_offset(static_cast<uint32_t>(n * kPage)), kPage))
-      return false;
+    if (!g_reservation->commit(reservation_offset(static_cast<uint32_t>(n * kPage)), kPage)) return false;
     g_committed.insert(static_cast<uint32_t>(n));
   }
   return true;

@@ -48,7 +48,8 @@ BuiltLevel build_level(guest::Guest& g, const std::vector<DescriptorSpec>& descr
   l.type_ids = align16(l.world.end);
   g.write_u32(l.type_ids, 0);
   g.write_u32(l.type_ids + kTypeIdCount, static_cast<uint32_t>(type_ids.size()));
-  for (size_t i = 0; i < type_ids.size(); i++) g.write_u16(l.type_ids + kTypeIds + 2 * static_cast<uint32_t>(i), type_ids[i]);
+  for (size_t i = 0; i < type_ids.size(); i++)
+    g.write_u16(l.type_ids + kTypeIds + 2 * static_cast<uint32_t>(i), type_ids[i]);
   g.write(World::base, World::type_ids, l.type_ids);
 
   using P = ActorPlacement;
@@ -87,9 +88,8 @@ void fake_world_tables(tftest::Fakes& fakes) {
       if (g.u16(table + kTypeIds + 2 * i) == static_cast<uint16_t>(g.a1())) found = static_cast<int32_t>(i);
     g.set_v0(static_cast<uint32_t>(found));
   });
-  fakes.fake(sym::world_type_id, [](guest::Guest& g) {
-    g.set_v0(g.u16(g.read(g.a0(), World::type_ids) + kTypeIds + 2 * g.a1()));
-  });
+  fakes.fake(sym::world_type_id,
+             [](guest::Guest& g) { g.set_v0(g.u16(g.read(g.a0(), World::type_ids) + kTypeIds + 2 * g.a1())); });
 }
 
 BuiltPlayer build_player(guest::Guest& g, uint32_t at, const std::array<uint32_t, 3>& descriptors) {

@@ -30,9 +30,9 @@ inline void write_anim_data(tftest::DataImageWriter d) {
   const float pi = static_cast<float>(M_PI), turn = static_cast<float>(2 * M_PI);
   d.put_f32(m::angle_data::kWrapLower, -pi);
   d.put_f32(m::angle_data::kWrapUpper, pi);
-  for (uint32_t a : {m::angle_data::kWrapTurnUp, m::angle_data::kWrapTurnDown, m::angle_data::kDiffWay.turn_up,
-                     m::angle_data::kDiffWay.turn_down, m::angle_data::kLerpWay.turn_up,
-                     m::angle_data::kLerpWay.turn_down})
+  for (uint32_t a :
+       {m::angle_data::kWrapTurnUp, m::angle_data::kWrapTurnDown, m::angle_data::kDiffWay.turn_up,
+        m::angle_data::kDiffWay.turn_down, m::angle_data::kLerpWay.turn_up, m::angle_data::kLerpWay.turn_down})
     d.put_f32(a, turn);
 }
 

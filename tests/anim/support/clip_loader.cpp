@@ -72,8 +72,8 @@ void play(Guest& g, uint32_t state, uint32_t handle, float time) {
   g.write(state, AnimState::clip, 0);
   g.write(state, AnimState::requested, 0);
   g.write(state, AnimState::frame_count,
-          static_cast<int16_t>(g.read(entry(data, game::collision::kBlockHeading),
-                                      game::collision::HeadingTrack::frame_count)));
+          static_cast<int16_t>(
+              g.read(entry(data, game::collision::kBlockHeading), game::collision::HeadingTrack::frame_count)));
   g.write(state, AnimState::looped, 0);
   g.write(state, AnimState::loop_frame, g.read(header, game::collision::ClipHeader::loop_frame));
   g.write(state, AnimState::clip_handle, handle);

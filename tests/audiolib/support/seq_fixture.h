@@ -13,14 +13,14 @@
 namespace audiotest {
 
 // Guest memory of the players' tests, above the synthesizer fixture's.
-inline constexpr uint32_t kPlayer = 0x80181000;       // a CseqPlayer, MidiSeqPlayer or SfxPlayer
+inline constexpr uint32_t kPlayer = 0x80181000;  // a CseqPlayer, MidiSeqPlayer or SfxPlayer
 inline constexpr uint32_t kPlayerConfig = 0x80181100;
-inline constexpr uint32_t kSequence = 0x80181200;     // a CompactSequence or MidiSequence
-inline constexpr uint32_t kEventRecord = 0x80181300;  // an AudioEvent a test hands over
-inline constexpr uint32_t kMarkers = 0x80181400;      // room for 4 markers of 256 bytes
-inline constexpr uint32_t kBankArea = 0x801A0000;     // bank records, 64 KiB
+inline constexpr uint32_t kSequence = 0x80181200;      // a CompactSequence or MidiSequence
+inline constexpr uint32_t kEventRecord = 0x80181300;   // an AudioEvent a test hands over
+inline constexpr uint32_t kMarkers = 0x80181400;       // room for 4 markers of 256 bytes
+inline constexpr uint32_t kBankArea = 0x801A0000;      // bank records, 64 KiB
 inline constexpr uint32_t kSequenceData = 0x801B0000;  // 64 KiB
-inline constexpr uint32_t kAnyWave = 0x80190200;      // the wave the sounds name, unless told otherwise
+inline constexpr uint32_t kAnyWave = 0x80190200;       // the wave the sounds name, unless told otherwise
 
 // K = 1, the neutral oscillator values 127 and 1, the default bend ratios 1,
 // and cents_to_ratio's 1 and 2^(+-1/1200), as the cartridge has them.

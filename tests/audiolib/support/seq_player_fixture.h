@@ -23,7 +23,9 @@ class SeqPlayerTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
   // The library and the player; oscillator callbacks as given.
   void create(uint32_t osc_setup = 0, uint32_t osc_update = 0, uint32_t osc_stop = 0);

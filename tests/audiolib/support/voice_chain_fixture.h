@@ -36,7 +36,9 @@ class VoiceChainTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
   // Opens the library with n voices and the real chain.
   uint32_t open_real(const SynthSetup& setup);

@@ -35,7 +35,8 @@ void write_effect_table(guest::Guest& g, uint32_t at, int32_t length, const std:
 std::vector<game::audiolib::CmdWords> commands(const guest::Guest& g, uint32_t from, uint32_t to) {
   using game::audiolib::AudioCommand;
   std::vector<game::audiolib::CmdWords> out;
-  for (uint32_t a = from; a < to; a += AudioCommand::size) out.push_back({g.read(a, AudioCommand::w0), g.read(a, AudioCommand::w1)});
+  for (uint32_t a = from; a < to; a += AudioCommand::size)
+    out.push_back({g.read(a, AudioCommand::w0), g.read(a, AudioCommand::w1)});
   return out;
 }
 

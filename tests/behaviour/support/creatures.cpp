@@ -88,8 +88,8 @@ CreatureServices::CreatureServices(tftest::Fakes& fakes) {
   fakes.fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted ? 1 : 0); });
   fakes.fake(sym::surface_height, [this](guest::Guest& g) { g.set_fpr_f32(0, floor_height); });
   fakes.fake(sym::actor_spawn_object, [this](guest::Guest& g) {
-    objects.push_back({g.a1(), std::bit_cast<float>(g.a2()), std::bit_cast<float>(g.a3()),
-                       std::bit_cast<float>(g.stack_arg(4))});
+    objects.push_back(
+        {g.a1(), std::bit_cast<float>(g.a2()), std::bit_cast<float>(g.a3()), std::bit_cast<float>(g.stack_arg(4))});
   });
   fakes.fake(sym::voice_first_player_line_with_notice, [this](guest::Guest&) { notices++; });
   fakes.fake(sym::path_cursor_step, [this](guest::Guest& g) { path_steps.push_back(g.a0()); });

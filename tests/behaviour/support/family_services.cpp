@@ -42,13 +42,12 @@ FamilyServices::FamilyServices(tftest::Fakes& fakes) {
     g.set_v0(pooled);
   });
   fakes.fake(sym::actor_release_pooled, [this](guest::Guest& g) { released.push_back(g.a0()); });
-  fakes.fake(sym::object_spawn,
-             [this](uint32_t, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target, int32_t type_id, float,
-                    float, float, float, float, float, float, float x, float y, float z, uint32_t floor, int32_t mode,
-                    uint32_t flags, guest::Unread) {
-               object_spawns.push_back(ObjectSpawn{parent, source, counter, target, type_id, x, y, z, floor, mode, flags});
-               return 1;
-             });
+  fakes.fake(sym::object_spawn, [this](uint32_t, uint32_t parent, uint32_t source, uint32_t counter, uint32_t target,
+                                       int32_t type_id, float, float, float, float, float, float, float, float x,
+                                       float y, float z, uint32_t floor, int32_t mode, uint32_t flags, guest::Unread) {
+    object_spawns.push_back(ObjectSpawn{parent, source, counter, target, type_id, x, y, z, floor, mode, flags});
+    return 1;
+  });
   fakes.fake(sym::object_free_if_active, [this](guest::Guest& g) { freed_objects.push_back(g.a0()); });
   fakes.fake(sym::events_fire_for_actor, [this](guest::Guest& g) { events.push_back({g.a0(), g.a1()}); });
   fakes.fake(sym::persist_bit_set, [this](guest::Guest& g) { persists.push_back({g.a1(), g.a2()}); });

@@ -27,7 +27,6 @@ using game::player::WeaponRecord;
 using guest::Guest;
 using C = game::actor::ActorStateController;
 
-
 std::string HeldWeaponTest::hex(uint32_t v) {
   char s[16];
   std::snprintf(s, sizeof s, "%X", v);
@@ -84,12 +83,10 @@ void HeldWeaponTest::SetUp() {
   fake(sym::player_emitter_start, [this](Guest& f) { log.note("emitter start " + std::to_string(f.a1())); });
   fake(sym::player_emitter_stop, [this](Guest&) { log.note("emitter stop"); });
   fake(sym::player_emitter_silence, [this](Guest&) { log.note("emitter silence"); });
-  fake(sym::player_weapon_cycle, [this](Guest& f) {
-    log.note("cycle " + hex(f.a1()) + " " + std::to_string(static_cast<int32_t>(f.a2())));
-  });
-  fake(sym::player_weapon_remove, [this](Guest& f) {
-    log.note("remove " + std::to_string(f.a1()) + " " + std::to_string(f.a2()));
-  });
+  fake(sym::player_weapon_cycle,
+       [this](Guest& f) { log.note("cycle " + hex(f.a1()) + " " + std::to_string(static_cast<int32_t>(f.a2()))); });
+  fake(sym::player_weapon_remove,
+       [this](Guest& f) { log.note("remove " + std::to_string(f.a1()) + " " + std::to_string(f.a2())); });
   fake(sym::cutscene_playing, [this](Guest& f) { f.set_v0(cutscene); });
   fake(sym::cutscene_in_window, [this](Guest& f) { f.set_v0(cutscene_window); });
   fake(sym::view_message_add, [this](Guest& f) { log.note("message " + hex(f.a1()) + " " + hex(f.a2())); });
@@ -115,9 +112,9 @@ void HeldWeaponTest::SetUp() {
   fake(sym::model_draw_tinted_3, tinted("tinted_3"));
   fake(sym::model_draw_tinted_args, [draw_line](uint32_t model, uint32_t segment1, uint32_t lights, int32_t geometry,
                                                 uint32_t segment2, int8_t group, int8_t colour_a, int8_t colour_b) {
-    draw_line("tinted_args", {model, segment1, lights, static_cast<uint32_t>(geometry), segment2,
-                              static_cast<uint32_t>(group), static_cast<uint32_t>(colour_a),
-                              static_cast<uint32_t>(colour_b)});
+    draw_line("tinted_args",
+              {model, segment1, lights, static_cast<uint32_t>(geometry), segment2, static_cast<uint32_t>(group),
+               static_cast<uint32_t>(colour_a), static_cast<uint32_t>(colour_b)});
   });
   fake(sym::draw_queue_push, [draw_line](uint32_t model, uint32_t matrix, uint32_t segment1, uint32_t lights,
                                          uint32_t geometry, uint32_t segment2, int8_t group, int8_t colour) {

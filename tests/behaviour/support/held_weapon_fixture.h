@@ -26,14 +26,16 @@ class HeldWeaponTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   static constexpr uint32_t kPlayer = 0x80300000;
   static constexpr uint32_t kHeld = kPlayer + 0x368, kHeldC = kHeld + 0x168;
   static constexpr uint32_t kCopy = kPlayer + 0x6D0, kCopyC = kCopy + 0x168;
   static constexpr uint32_t kRecords = 0x80310000;  // WeaponRecord of slot i at + 0x100 i
-  static constexpr uint32_t kNames = 0x80312000;     // slot i's name entry at + 0x10 i, its text at + 0x10 i + 8
-  static constexpr uint32_t kTables = 0x80314000;    // slot i's state table (not walked by the fakes)
-  static constexpr uint32_t kEntries = 0x80316000;   // state entry of state s at + 0x20 s
+  static constexpr uint32_t kNames = 0x80312000;    // slot i's name entry at + 0x10 i, its text at + 0x10 i + 8
+  static constexpr uint32_t kTables = 0x80314000;   // slot i's state table (not walked by the fakes)
+  static constexpr uint32_t kEntries = 0x80316000;  // state entry of state s at + 0x20 s
   static constexpr uint32_t kView = 0x80320000;
   static constexpr uint32_t kControllerRecord = 0x80322000;
   static constexpr uint32_t kCallbackA = 0x003F0000;  // code addresses of the fake per-frame callbacks
@@ -61,10 +63,10 @@ class HeldWeaponTest : public ::testing::Test {
 
   tftest::CallLog log;
   std::vector<int32_t> type_clips;  // actor_set_type's initial animations, in call order
-  int32_t ammo = -1;           // player_weapon_ammo's answer
-  uint32_t transformed = 0;    // actor_is_transformed's
+  int32_t ammo = -1;                // player_weapon_ammo's answer
+  uint32_t transformed = 0;         // actor_is_transformed's
   uint32_t cutscene = 0, cutscene_window = 0;
-  uint64_t now = 0;            // get_time_recomp's
+  uint64_t now = 0;                          // get_time_recomp's
   std::map<int, uint32_t> entries_by_state;  // the entry actor_set_state installs; entry(s) by default
 };
 

@@ -35,8 +35,8 @@ class RecordingHandler {
   std::vector<uint32_t> receivers() const;
   void clear() { m_calls.clear(); }
 
-  Action then;            // run after noting a call
-  uint32_t result = 0;    // v0 of every call
+  Action then;          // run after noting a call
+  uint32_t result = 0;  // v0 of every call
 
  private:
   uint32_t m_addr;

@@ -122,7 +122,8 @@ int16_t PickupTest::ammo(size_t player, int index) const {
 }
 
 void PickupTest::separate_characters(bool on) {
-  g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{on ? uint8_t{1} : uint8_t{0}});
+  g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style,
+          uint8_t{on ? uint8_t{1} : uint8_t{0}});
 }
 
 }  // namespace behaviourtest

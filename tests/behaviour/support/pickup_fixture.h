@@ -31,7 +31,9 @@ class PickupTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   static constexpr uint32_t kArena = 0x80200000;
   static constexpr uint32_t kWeapons = 0x80300000;  // weapon record of slot i at + 0x40 i
   static constexpr uint32_t kViews = 0x80310000;    // player i's View at + 0x1000 i

@@ -16,17 +16,10 @@ std::string float_text(float v) {
 std::string word_text(char format, uint32_t word) {
   char s[32];
   switch (format) {
-    case 'd':
-      std::snprintf(s, sizeof s, "%d", static_cast<int32_t>(word));
-      return s;
-    case 'u':
-      std::snprintf(s, sizeof s, "%u", word);
-      return s;
-    case 'f':
-      return float_text(std::bit_cast<float>(word));
-    default:
-      std::snprintf(s, sizeof s, "%X", word);
-      return s;
+    case 'd': std::snprintf(s, sizeof s, "%d", static_cast<int32_t>(word)); return s;
+    case 'u': std::snprintf(s, sizeof s, "%u", word); return s;
+    case 'f': return float_text(std::bit_cast<float>(word));
+    default: std::snprintf(s, sizeof s, "%X", word); return s;
   }
 }
 

@@ -70,8 +70,7 @@ Mesh build_mesh(guest::Guest& g, const MeshSpec& spec, uint32_t base) {
   const uint32_t nv = static_cast<uint32_t>(spec.vertices.size());
   const uint32_t nt = static_cast<uint32_t>(spec.triangles.size());
   const uint32_t na = spec.areas();
-  const std::vector<MeshRegion> regions =
-      levelkit::mesh_regions(spec, g.f32(game::collision::mesh_data::kVertexScale));
+  const std::vector<MeshRegion> regions = levelkit::mesh_regions(spec, g.f32(game::collision::mesh_data::kVertexScale));
   const uint32_t nr = static_cast<uint32_t>(regions.size());
 
   // The header (count, five offsets), then entries 0 to 3.

@@ -22,10 +22,10 @@ struct BodySpec {
   uint8_t kind = 1;
   float x = 0, y = 0, z = 0;
   uint32_t floor = 0;
-  int32_t descriptor_kind = 1;     // 0: no descriptor word
-  float wall_radius = 0.0f;        // creature +0x28, player +0x2C
-  uint32_t creature_flags = 0;     // +0x3C
-  uint32_t actor_flags = 0;        // +0xF4
+  int32_t descriptor_kind = 1;  // 0: no descriptor word
+  float wall_radius = 0.0f;     // creature +0x28, player +0x2C
+  uint32_t creature_flags = 0;  // +0x3C
+  uint32_t actor_flags = 0;     // +0xF4
 };
 // A zeroed Actor-sized record at at with its descriptor 0x400 bytes above it.
 uint32_t make_body(guest::Guest& g, uint32_t at, const BodySpec& spec);
@@ -53,7 +53,9 @@ class MoverTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
 };
 

@@ -13,8 +13,13 @@ using game::actor::ActorStateController;
 using game::world::World;
 
 uint32_t make_object(guest::Guest& g, uint32_t at, const ObjectSpec& s) {
-  make_body(g, at, {.kind = s.kind, .x = s.x, .y = s.y, .z = s.z, .descriptor_kind = s.descriptor_kind,
-                    .actor_flags = s.actor_flags});
+  make_body(g, at,
+            {.kind = s.kind,
+             .x = s.x,
+             .y = s.y,
+             .z = s.z,
+             .descriptor_kind = s.descriptor_kind,
+             .actor_flags = s.actor_flags});
   if (s.descriptor_kind != 0) g.write(g.read(at, Actor::descriptor), ActorDescriptor::flags, s.descriptor_flags);
   g.write(at, Actor::type_id, s.type_id);
   g.write(at + Actor::controller, ActorStateController::hit_points, s.hit_points);

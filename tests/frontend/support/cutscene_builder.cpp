@@ -79,8 +79,8 @@ Bytes build_stored_sequence(const StoredSequence& s) {
     Bytes flags;
     be32(flags, sh.position_still);
     be32(flags, sh.target_still);
-    shots.push_back(offset_block({points(sh.positions), floats(sh.position_times), points(sh.targets),
-                                  floats(sh.target_times), flags}));
+    shots.push_back(offset_block(
+        {points(sh.positions), floats(sh.position_times), points(sh.targets), floats(sh.target_times), flags}));
   }
   Bytes overlay, events, fov;
   for (const OverlayKey& k : s.overlay)
@@ -125,10 +125,10 @@ Bytes table_header(const Bytes& table) {
 }
 
 void write_constants(guest::Guest& g) {
-  for (auto c : {d::curve_k1, d::curve_k2, d::bend_k, d::lerp_k, d::fov_c2, d::fov_at_c2, d::colour_blend_c,
-                 d::view_alpha_blend_c, d::alpha_at_blend_c, d::point_scale, d::far_factor, d::bar_factor_initial,
-                 d::bar_factor_in, d::bar_factor_out, d::bar_slide_time, d::step_rate, d::advance_rate,
-                 d::overlay_alpha_base})
+  for (auto c :
+       {d::curve_k1, d::curve_k2, d::bend_k, d::lerp_k, d::fov_c2, d::fov_at_c2, d::colour_blend_c,
+        d::view_alpha_blend_c, d::alpha_at_blend_c, d::point_scale, d::far_factor, d::bar_factor_initial,
+        d::bar_factor_in, d::bar_factor_out, d::bar_slide_time, d::step_rate, d::advance_rate, d::overlay_alpha_base})
     c.set(g, 1.0f);
   d::curve_k3.set(g, 1.0f / 6.0f);
   d::spline_k6.set(g, 6.0f);

@@ -59,7 +59,8 @@ inline StoredSequence only(std::vector<StoredShot> shots) { return StoredSequenc
 
 std::vector<uint8_t> build_stored_sequence(const StoredSequence& s);
 // The level's OffsetBlock: entry 0 the rows, entry i + 1 sequence i.
-std::vector<uint8_t> build_level_table(const std::vector<Row>& rows, const std::vector<std::vector<uint8_t>>& sequences);
+std::vector<uint8_t> build_level_table(const std::vector<Row>& rows,
+                                       const std::vector<std::vector<uint8_t>>& sequences);
 // The header of an OffsetBlock (count and offsets), as the World keeps it.
 std::vector<uint8_t> table_header(const std::vector<uint8_t>& table);
 
@@ -81,10 +82,10 @@ class Expander {
   // Stored bytes placed in the arena.
   uint32_t place(const std::vector<uint8_t>& bytes);
   bool refuse_unpack = false;
-  bool refuse_block = false;    // the expanded block
-  int32_t scratch_left = 1000;  // heap blocks that may still be had
-  int32_t taken = 0, freed = 0;  // heap blocks
-  uint32_t last_stored_data = 0;  // where expand placed the stored bytes
+  bool refuse_block = false;       // the expanded block
+  int32_t scratch_left = 1000;     // heap blocks that may still be had
+  int32_t taken = 0, freed = 0;    // heap blocks
+  uint32_t last_stored_data = 0;   // where expand placed the stored bytes
   std::vector<std::string> calls;  // "alloc <size>", "replace 0", "replace new"
 
  private:

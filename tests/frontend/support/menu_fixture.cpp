@@ -81,12 +81,11 @@ void MenuTest::SetUp() {
     sounds.push_back(static_cast<int32_t>(fg.a0()));
     fg.set_v0(0);
   });
-  auto noted = [this](const char* name) {
-    return [this, name](Guest&) { calls.note(name); };
-  };
+  auto noted = [this](const char* name) { return [this, name](Guest&) { calls.note(name); }; };
   fake(sym::draw2d_begin, noted("draw2d_begin"));
   fake(sym::draw2d_rect_mode, noted("draw2d_rect_mode"));
-  fake(sym::draw2d_image_mode, [this](Guest& fg) { calls.note("draw2d_image_mode " + num(static_cast<int32_t>(fg.a0()))); });
+  fake(sym::draw2d_image_mode,
+       [this](Guest& fg) { calls.note("draw2d_image_mode " + num(static_cast<int32_t>(fg.a0()))); });
   fake(sym::image_frame_size, [this](Guest& fg) {
     auto it = image_sizes.find(static_cast<int32_t>(fg.a0()));
     calls.note("image_frame_size " + num(static_cast<int32_t>(fg.a0())));
@@ -106,12 +105,11 @@ void MenuTest::SetUp() {
                num(static_cast<int32_t>(fg.a2())) + " alpha " + num(static_cast<int32_t>(fg.a3())));
   });
   fake(sym::text_set_colour, [this](Guest& fg) {
-    calls.note("text_set_colour " + num(static_cast<int32_t>(fg.a0())) + " " + num(static_cast<int32_t>(fg.a1())) + " " +
-               num(static_cast<int32_t>(fg.a2())));
+    calls.note("text_set_colour " + num(static_cast<int32_t>(fg.a0())) + " " + num(static_cast<int32_t>(fg.a1())) +
+               " " + num(static_cast<int32_t>(fg.a2())));
   });
-  fake(sym::text_set_scale, [this](Guest& fg) {
-    calls.note("text_set_scale " + fl(fg.fpr_f32(12)) + " " + fl(fg.fpr_f32(14)));
-  });
+  fake(sym::text_set_scale,
+       [this](Guest& fg) { calls.note("text_set_scale " + fl(fg.fpr_f32(12)) + " " + fl(fg.fpr_f32(14))); });
   fake(sym::draw_bevel_box, [this](Guest& fg) {
     std::string s = "draw_bevel_box";
     for (int k = 0; k < 10; k++) s += " " + num(static_cast<int32_t>(k < 4 ? fg.gpr(4 + k) : fg.stack_arg(k)));

@@ -37,7 +37,7 @@ struct ItemSpec {
   int16_t x = 0, y = 0;
   int8_t left = 0, right = 0, up = -1, down = 1;
   uint32_t value = 0;
-  uint32_t draw = 0;    // 0: a recording draw callback
+  uint32_t draw = 0;  // 0: a recording draw callback
   uint32_t update = 0;
   uint32_t select = 0;  // 0: none
 };
@@ -60,7 +60,9 @@ class MenuTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
 
   // A callback at a fresh free address; its result is what fn returns.

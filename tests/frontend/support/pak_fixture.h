@@ -25,8 +25,8 @@ class MemoryPak final : public game::frontend::PakBlockIo {
  public:
   Image image = tf::pak_default_image();
   std::map<uint32_t, int32_t> read_fail, write_fail;  // block -> code, every time
-  std::map<uint32_t, int> read_fail_times;             // block -> how many reads fail (with read_fail's code)
-  std::vector<uint32_t> writes, reads;                 // block numbers, in order
+  std::map<uint32_t, int> read_fail_times;            // block -> how many reads fail (with read_fail's code)
+  std::vector<uint32_t> writes, reads;                // block numbers, in order
   bool present = true;
   const bool* locked = nullptr;  // when set, every access must find it true
   int unlocked_accesses = 0;
@@ -103,7 +103,9 @@ class PakTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   static constexpr uint32_t kHandle = 0x80300000, kScratch = 0x80300100, kData = 0x80301000;
   void SetUp() override {
     m_guest.set_up();

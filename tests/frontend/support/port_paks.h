@@ -17,11 +17,9 @@ namespace tftest {
 class PortPaks final : public game::frontend::PakBlockIo {
  public:
   std::array<std::unique_ptr<MemoryPak>, 4> port;  // nullptr: nothing plugged in
-  std::array<bool, 4> rumble{};                   // a rumble pak answers the motor set-up
+  std::array<bool, 4> rumble{};                    // a rumble pak answers the motor set-up
 
-  int32_t probe(guest::Guest& g, uint32_t q, uint32_t ch) override {
-    return at(ch) ? at(ch)->probe(g, q, ch) : 1;
-  }
+  int32_t probe(guest::Guest& g, uint32_t q, uint32_t ch) override { return at(ch) ? at(ch)->probe(g, q, ch) : 1; }
   int32_t read_block(guest::Guest& g, uint32_t q, uint32_t ch, uint16_t b, uint32_t buf) override {
     return at(ch) ? at(ch)->read_block(g, q, ch, b, buf) : 1;
   }
@@ -49,7 +47,8 @@ class PortPaks final : public game::frontend::PakBlockIo {
   }
   static void show(guest::Guest& g, uint32_t p, bool plugged) {
     const uint32_t st = game::kernel::input::status(p);
-    g.write(st, game::kernel::ControllerStatus::status, static_cast<uint8_t>(plugged ? game::kernel::kStatusPakInserted : 0));
+    g.write(st, game::kernel::ControllerStatus::status,
+            static_cast<uint8_t>(plugged ? game::kernel::kStatusPakInserted : 0));
     g.write(st, game::kernel::ControllerStatus::error, uint8_t{0});
   }
 };

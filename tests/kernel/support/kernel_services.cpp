@@ -36,24 +36,40 @@ void fixture_data(tftest::DataImageWriter& d) {
   namespace prio = game::kernel::thread_priorities;
   namespace data = game::kernel::data;
   namespace ext = game::kernel::ext;
-  const std::pair<guest::Global<int32_t>, int32_t> priorities[] = {
-      {prio::idle_after_start, kIdleLowPriority}, {prio::idle, kIdlePriority}, {prio::worker, 30},
-      {prio::main, kMainPriority},                {prio::worker_raised, 31},   {prio::resource_loader, 32},
-      {prio::sound, 33},                          {prio::cart_dma, 34},        {prio::scheduler, kSchedPriority}};
+  const std::pair<guest::Global<int32_t>, int32_t> priorities[] = {{prio::idle_after_start, kIdleLowPriority},
+                                                                   {prio::idle, kIdlePriority},
+                                                                   {prio::worker, 30},
+                                                                   {prio::main, kMainPriority},
+                                                                   {prio::worker_raised, 31},
+                                                                   {prio::resource_loader, 32},
+                                                                   {prio::sound, 33},
+                                                                   {prio::cart_dma, 34},
+                                                                   {prio::scheduler, kSchedPriority}};
   for (const auto& [word, value] : priorities) d.put(word, value);
   const std::pair<guest::Global<float>, float> floats[] = {
-      {data::frame_rate_base_tv0, kFrameRateTv0}, {data::frame_rate_base_other, kFrameRate},
-      {data::scissor, kScissor}, {data::step1, kStep1}, {data::step2, kStep2},
+      {data::frame_rate_base_tv0, kFrameRateTv0},
+      {data::frame_rate_base_other, kFrameRate},
+      {data::scissor, kScissor},
+      {data::step1, kStep1},
+      {data::step2, kStep2},
       // The fade of frame_render.
-      {data::kFrameFadeDraw.full, kFadeFull}, {data::kFrameFadeDraw.alpha, kFadeAlpha},
-      {data::kFrameFadeStep.rate, kFadeRate}, {data::kFrameFadeStep.dark, kFadeDark},
-      {data::kFrameFadeStep.switch_level, kFadeSwitch}, {data::kFrameFadeStep.min_step, kFadeMinStep},
-      {data::kFrameFadeStep.fixed, kFadeFixed}, {data::kFrameFadeStep.top, kFadeTop},
+      {data::kFrameFadeDraw.full, kFadeFull},
+      {data::kFrameFadeDraw.alpha, kFadeAlpha},
+      {data::kFrameFadeStep.rate, kFadeRate},
+      {data::kFrameFadeStep.dark, kFadeDark},
+      {data::kFrameFadeStep.switch_level, kFadeSwitch},
+      {data::kFrameFadeStep.min_step, kFadeMinStep},
+      {data::kFrameFadeStep.fixed, kFadeFixed},
+      {data::kFrameFadeStep.top, kFadeTop},
       // The stand-alone fade steps have constants of their own: twice as fast here.
-      {data::kStandaloneFadeStep.rate, 2 * kFadeRate}, {data::kStandaloneFadeStep.dark, 2 * kFadeDark},
-      {data::kStandaloneFadeStep.switch_level, kFadeSwitch}, {data::kStandaloneFadeStep.min_step, kFadeMinStep},
-      {data::kStandaloneFadeStep.fixed, 2 * kFadeFixed}, {data::kStandaloneFadeStep.top, kFadeTop},
-      {data::kStandaloneFadeDraw.full, kFadeFull}, {data::kStandaloneFadeDraw.alpha, kFadeAlpha}};
+      {data::kStandaloneFadeStep.rate, 2 * kFadeRate},
+      {data::kStandaloneFadeStep.dark, 2 * kFadeDark},
+      {data::kStandaloneFadeStep.switch_level, kFadeSwitch},
+      {data::kStandaloneFadeStep.min_step, kFadeMinStep},
+      {data::kStandaloneFadeStep.fixed, 2 * kFadeFixed},
+      {data::kStandaloneFadeStep.top, kFadeTop},
+      {data::kStandaloneFadeDraw.full, kFadeFull},
+      {data::kStandaloneFadeDraw.alpha, kFadeAlpha}};
   for (const auto& [word, value] : floats) d.put(word, value);
   d.put_text(data::kBootTextFormat, kBootFormat);
   d.put_text(data::kBootTextArg1, kBootArg1);
@@ -66,7 +82,8 @@ void fixture_data(tftest::DataImageWriter& d) {
     d.put_u32(game::kernel::GameModeTable::row(m) + game::kernel::GameModeRow::update.off, kModeUpdate[m]);
     d.put_u32(game::kernel::GameModeTable::row(m) + game::kernel::GameModeRow::draw.off, kModeDraw[m]);
   }
-  d.put_u32(game::kernel::GameModeTable::row(game::kernel::kModeSwitching) + game::kernel::GameModeRow::update.off, kSwitchUpdate);
+  d.put_u32(game::kernel::GameModeTable::row(game::kernel::kModeSwitching) + game::kernel::GameModeRow::update.off,
+            kSwitchUpdate);
   d.put(game::frontend::video::screen_width, kScreenW);
   d.put(game::frontend::video::screen_height, kScreenH);
   d.put(game::frontend::video::video_mode_index, 0);
@@ -97,10 +114,14 @@ void place_buffers(Guest& g) {
 }
 
 std::vector<dlkit::Cmd> expected_frame_begin(uint32_t parity) {
-  const uint32_t sx = static_cast<uint32_t>((kScreenW - 1) * kScissor), sy = static_cast<uint32_t>((kScreenH - 1) * kScissor);
-  return {{0xDB060000, 0},           {0xDE000000, 0x800B1020},
-          {0xD9FFFFFF, 0x00800000},  {0xDE000000, 0x800B1050},
-          {0xFE000000, kDepthBuffer}, {0xDC080008, 0x800CFC08 + 16 * parity},
+  const uint32_t sx = static_cast<uint32_t>((kScreenW - 1) * kScissor),
+                 sy = static_cast<uint32_t>((kScreenH - 1) * kScissor);
+  return {{0xDB060000, 0},
+          {0xDE000000, 0x800B1020},
+          {0xD9FFFFFF, 0x00800000},
+          {0xDE000000, 0x800B1050},
+          {0xFE000000, kDepthBuffer},
+          {0xDC080008, 0x800CFC08 + 16 * parity},
           {0xED000000, sx << 12 | sy}};
 }
 
@@ -148,9 +169,8 @@ void KernelServices::install() {
     note("music_play " + std::to_string(static_cast<int32_t>(g.a0())) + " " + std::to_string(g.a1()));
   });
   m_fakes.fake(sym::input_set_mode, [this](Guest& g) { note("input_set_mode " + std::to_string(g.a0())); });
-  m_fakes.fake(sym::res_frame_begin, [this](Guest& g) {
-    note("res_frame_begin " + std::to_string(g.a0()) + " " + std::to_string(g.a1()));
-  });
+  m_fakes.fake(sym::res_frame_begin,
+               [this](Guest& g) { note("res_frame_begin " + std::to_string(g.a0()) + " " + std::to_string(g.a1())); });
   m_fakes.fake(sym::world_boot_init, [this](Guest& g) {
     note(g.a0() == GameState::at(GameState::world) && g.a1() == 0x9C8EFC ? "world_boot_init" : "world_boot_init ?");
   });
@@ -162,7 +182,8 @@ void KernelServices::install() {
     note("res_frame_end");
     g.set_v0(static_cast<uint32_t>(res_frame_end_result.load()));
   });
-  m_fakes.fake(sym::cutscene_playing, [this](Guest& g) { g.set_v0(static_cast<uint32_t>(cutscene_playing_result.load())); });
+  m_fakes.fake(sym::cutscene_playing,
+               [this](Guest& g) { g.set_v0(static_cast<uint32_t>(cutscene_playing_result.load())); });
   m_fakes.fake(sym::menu_count_open, [this](Guest& g) {
     note("menu_count_open");
     g.set_v0(static_cast<uint32_t>(menus_open.load()));

@@ -43,7 +43,7 @@ class MainLoop {
   void start_main_thread() {
     using game::kernel::kMainThread;
     game::guest::call_guest(m_g, sym::create_thread_recomp, kMainThread.record, kMainThread.id, sym::main_thread, 0u,
-                      kMainThread.stack_top, kMainPriority);
+                            kMainThread.stack_top, kMainPriority);
     game::guest::call_guest(m_g, sym::start_thread_recomp, kMainThread.record);
     m_threads.settle();
   }

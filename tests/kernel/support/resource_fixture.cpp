@@ -78,8 +78,8 @@ const std::vector<uint8_t>& packed_payload() {
 
 uint32_t packed_file_size(uint32_t rom) {
   const std::vector<uint8_t>& r = image().rom;
-  return rnckit::kHeaderSize + (uint32_t{r[rom + 8]} << 24 | uint32_t{r[rom + 9]} << 16 | uint32_t{r[rom + 10]} << 8 |
-                                r[rom + 11]);
+  return rnckit::kHeaderSize +
+         (uint32_t{r[rom + 8]} << 24 | uint32_t{r[rom + 9]} << 16 | uint32_t{r[rom + 10]} << 8 | r[rom + 11]);
 }
 
 const std::vector<std::vector<uint8_t>>& container_entries() { return image().entries; }
@@ -102,12 +102,11 @@ void ResourceTest::SetUp() {
 const std::vector<uint8_t>& ResourceTest::rom_image() const { return image().rom; }
 
 void ResourceTest::frame_done(uint32_t parity) {
-  threads.run(kSchedulerPriority, [parity](Guest& tg) { game::guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
+  threads.run(kSchedulerPriority,
+              [parity](Guest& tg) { game::guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
 }
 
-uint32_t ResourceTest::handle(uint32_t i) const {
-  return res::state(g, ResState::handles) + i * MemHandle::size_bytes;
-}
+uint32_t ResourceTest::handle(uint32_t i) const { return res::state(g, ResState::handles) + i * MemHandle::size_bytes; }
 
 uint32_t ResourceTest::free_requests() const {
   return static_cast<uint32_t>(g.read(res::kFreeRequests, game::kernel::ListHeader::count));

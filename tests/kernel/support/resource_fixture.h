@@ -34,7 +34,7 @@ class ResourceTest : public rttest::RuntimeTest {
   static constexpr int32_t kSchedulerPriority = 40;
 
   // ROM places of the test resources.
-  static constexpr uint32_t kPlainRom = 0x00200000;   // the image's own seeded bytes
+  static constexpr uint32_t kPlainRom = 0x00200000;  // the image's own seeded bytes
   static constexpr uint32_t kPackedM1Rom = 0x00400000;
   static constexpr uint32_t kPackedM2Rom = 0x00410000;
   static constexpr uint32_t kPackedOddRom = 0x00420000;  // method byte 3
@@ -63,12 +63,15 @@ class ResourceTest : public rttest::RuntimeTest {
   static void free(guest::Guest& tg, uint32_t h) { game::guest::call_guest(tg, sym::mem_free, guest::unread, h); }
   static uint32_t get(guest::Guest& tg, uint32_t key, uint32_t size, uint32_t flags, uint32_t sync,
                       uint32_t callback = 0, uint32_t arg = 0) {
-    return game::guest::call_guest<uint32_t>(tg, sym::res_get, guest::unread, key, size, flags, arg, callback, guest::unread, sync);
+    return game::guest::call_guest<uint32_t>(tg, sym::res_get, guest::unread, key, size, flags, arg, callback,
+                                             guest::unread, sync);
   }
 
   // --- state ---
   template <class T>
-  T field(uint32_t h, guest::Field<T> f) const { return g.read(h, f); }
+  T field(uint32_t h, guest::Field<T> f) const {
+    return g.read(h, f);
+  }
   uint32_t flags(uint32_t h) const { return g.read(h, game::kernel::MemHandle::flags); }
   int32_t refs(uint32_t h) const { return g.read(h, game::kernel::MemHandle::refs); }
   uint32_t data(uint32_t h) const { return g.read(h, game::kernel::MemHandle::data); }

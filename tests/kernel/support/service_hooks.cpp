@@ -61,18 +61,19 @@ void ServiceHooks::install(guest::Guest& g, Allocator allocator) {
   });
   // Records the call and, as the port's hook, maps pages of 64 KiB and more
   // as views.
-  m_fakes.fake(sym::map_tlb_hook, [this](int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd) {
-    TlbCall c{static_cast<uint32_t>(index), page_mask, vaddr, even, odd};
-    tlb_maps.push_back(c);
-    uint32_t page = (c.mask + 0x2000) / 2;
-    if (page < 0x10000) return;
-    if (c.even != kNoPage) {
-      EXPECT_TRUE(rt::map_code_view(c.vaddr, c.even, page));
-    }
-    if (c.odd != kNoPage) {
-      EXPECT_TRUE(rt::map_code_view(c.vaddr + page, c.odd, page));
-    }
-  });
+  m_fakes.fake(sym::map_tlb_hook,
+               [this](int32_t index, uint32_t page_mask, uint32_t vaddr, uint32_t even, uint32_t odd) {
+                 TlbCall c{static_cast<uint32_t>(index), page_mask, vaddr, even, odd};
+                 tlb_maps.push_back(c);
+                 uint32_t page = (c.mask + 0x2000) / 2;
+                 if (page < 0x10000) return;
+                 if (c.even != kNoPage) {
+                   EXPECT_TRUE(rt::map_code_view(c.vaddr, c.even, page));
+                 }
+                 if (c.odd != kNoPage) {
+                   EXPECT_TRUE(rt::map_code_view(c.vaddr + page, c.odd, page));
+                 }
+               });
   m_fakes.fake(sym::unmap_tlb_hook, [this](guest::Guest& tg) { tlb_unmaps.push_back(tg.a0()); });
   m_fakes.fake(sym::faulted_thread_hook, [this](guest::Guest& tg) { tg.set_v0(faulted_thread); });
   // As the port's hook: v0 address, s2 size, s3 ROM offset; commits and fills.

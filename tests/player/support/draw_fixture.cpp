@@ -58,8 +58,8 @@ void DrawBench::set_up() {
   });
   m_t.fake(sym::tex_load, [this](Guest& tg) {
     m_t.log.note("tex_load " + hex(tg.a0()) + " " + hex(tg.a1()) + " " + hex(tg.a2()) + " " + hex(tg.a3()) + " " +
-             hex(tg.stack_arg(4)) + " " + hex(tg.stack_arg(5)) + " " + hex(tg.stack_arg(6)) + " " +
-             hex(tg.stack_arg(7)) + " " + hex(tg.stack_arg(8)));
+                 hex(tg.stack_arg(4)) + " " + hex(tg.stack_arg(5)) + " " + hex(tg.stack_arg(6)) + " " +
+                 hex(tg.stack_arg(7)) + " " + hex(tg.stack_arg(8)));
     game::kernel::dl_append(tg, gbi::set_texture_image(gbi::kFmtRgba, gbi::kSiz16, tg.a2() + 1, tg.a1()));
   });
   m_t.fake(sym::set_combine_mode, [](Guest& tg) { game::kernel::dl_append(tg, gbi::set_combine(tg.a0(), 0)); });

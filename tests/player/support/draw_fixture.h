@@ -18,9 +18,9 @@
 
 namespace playertest {
 
-inline constexpr uint32_t kDisplayList = 0x80480000;  // 64 KiB
-inline constexpr uint32_t kTexMem = 0x80494000;       // tex_request_load's MemHandle
-inline constexpr uint32_t kTexHeader = 0x80494100;    // format, -, width exponent, height exponent
+inline constexpr uint32_t kDisplayList = 0x80480000;   // 64 KiB
+inline constexpr uint32_t kTexMem = 0x80494000;        // tex_request_load's MemHandle
+inline constexpr uint32_t kTexHeader = 0x80494100;     // format, -, width exponent, height exponent
 inline constexpr uint32_t kPoolMatrices = 0x80495000;  // matrix_pool_take's answers, 64 bytes apart
 inline constexpr uint32_t kFloorTri = 0x80496000;
 

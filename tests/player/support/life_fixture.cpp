@@ -26,11 +26,23 @@ void put_text(Guest& g, uint32_t at, const std::string& t) {
 }  // namespace
 
 LifeBench::LifeBench(PlayerTest& t) : m_t(t) {
-  t.real = {sym::player_reset_life, sym::player_view_overlay_reset, sym::player_extra_actors_activate,
-          sym::player_move_to_start, sym::player_respawn, sym::player_take_damage, sym::player_try_free_move,
-          sym::player_try_launch, sym::player_try_swim, sym::player_try_climb, sym::player_zoom_update,
-          sym::player_view_overlay_update, sym::player_step_factor_update, sym::player_area_view_height_update,
-          sym::player_area_hazards, sym::player_update_stub_a, sym::player_update_stub_b};
+  t.real = {sym::player_reset_life,
+            sym::player_view_overlay_reset,
+            sym::player_extra_actors_activate,
+            sym::player_move_to_start,
+            sym::player_respawn,
+            sym::player_take_damage,
+            sym::player_try_free_move,
+            sym::player_try_launch,
+            sym::player_try_swim,
+            sym::player_try_climb,
+            sym::player_zoom_update,
+            sym::player_view_overlay_update,
+            sym::player_step_factor_update,
+            sym::player_area_view_height_update,
+            sym::player_area_hazards,
+            sym::player_update_stub_a,
+            sym::player_update_stub_b};
 }
 
 void LifeBench::set_up() {
@@ -96,9 +108,9 @@ void LifeBench::set_up() {
   }
   for (uint32_t k = 0; k < 20; k++) {
     g.write_u32(kNameWords + 4 * k, name(k));
-    g.write_u32(game::player::kCharacterTable + game::player::CharacterEntry::size * k +
-                    game::player::CharacterEntry::name.off,
-                kNameWords + 4 * k);
+    g.write_u32(
+        game::player::kCharacterTable + game::player::CharacterEntry::size * k + game::player::CharacterEntry::name.off,
+        kNameWords + 4 * k);
     set_name(k, "P" + std::to_string(k));
   }
   put_text(g, kSelfKillText, "fell");

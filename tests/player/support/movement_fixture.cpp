@@ -76,8 +76,8 @@ void put_move_data(tftest::DataImageWriter d) {
     d.put_f32(t + TurnLookParams::pitch_range_down.off, 1.0f);
     d.put_f32(t + TurnLookParams::pitch_range_up.off, 1.0f);
   }
-  for (const TurnLookConstants* c : {&kStandTurnLook, &kWalkTurnLook, &kAirTurnLook, &kSurfaceTurnLook,
-                                     &kUnderwaterTurnLook, &kFreeMoveTurnLook})
+  for (const TurnLookConstants* c :
+       {&kStandTurnLook, &kWalkTurnLook, &kAirTurnLook, &kSurfaceTurnLook, &kUnderwaterTurnLook, &kFreeMoveTurnLook})
     put_turn_look(d, *c);
 
   // Movement physics; angles 0, so forward and dashes move along +z.

@@ -41,7 +41,8 @@ inline constexpr float kWalkBack = 0.5f, kWalkForward = 0.25f, kWalkMax = 1.0f, 
 // States.
 inline constexpr float kJumpHold = 3.0f, kJumpRise = 1.5f, kJumpStrength = 2.0f, kLandBelow = 2.0f, kLandAbove = 1.0f;
 inline constexpr float kDiveBelow = -0.5f, kFloatDepth = 0.5f, kSurfaceJump = 7.0f;
-inline constexpr float kSurfaceFast = 2.0f, kSurfaceSlow = 0.5f, kSurfaceStrokeSpeed = 1.0f, kSurfaceStrokePeriod = 4.0f;
+inline constexpr float kSurfaceFast = 2.0f, kSurfaceSlow = 0.5f, kSurfaceStrokeSpeed = 1.0f,
+                       kSurfaceStrokePeriod = 4.0f;
 inline constexpr float kUnderFast = 2.5f, kUnderSlow = 0.25f, kUnderStrokeSpeed = 0.75f, kUnderStrokePeriod = 3.0f;
 inline constexpr float kUnderRestart = 2.0f;
 inline constexpr float kClimbCycle = 5.0f, kClimbCycleSpeed = 0.5f, kClimbJumpPush = 3.0f;

@@ -34,19 +34,23 @@ constexpr uint32_t kRecordData = 0x100;
 struct SubArea {
   uint32_t field, off;
 };
-constexpr SubArea kSubAreas[] = {{0x18, 0x00}, {0x1C, 0x10}, {0x20, 0x30}, {0x24, 0x60}, {0x28, 0x70},
-                              {0x2C, 0x90}, {0x30, 0xB0}, {0x34, 0xC0}};
+constexpr SubArea kSubAreas[] = {{0x18, 0x00}, {0x1C, 0x10}, {0x20, 0x30}, {0x24, 0x60},
+                                 {0x28, 0x70}, {0x2C, 0x90}, {0x30, 0xB0}, {0x34, 0xC0}};
 }  // namespace
 
 void write_object_math_data(tftest::DataImageWriter d) {
   using namespace game::math;
-  for (uint32_t one : {matrix_data::kInverseOne, matrix_data::kAffineOne, mtx_build_data::kIdentityOne,
-                       mtx_build_data::kTranslationOne, mtx_build_data::kScalingOne, mtx_build_data::kAxisOne,
-                       mtx_build_data::kRphOne, mtx_build_data::kRotationXOne, mtx_build_data::kRotationYOne,
-                       mtx_build_data::kRotationZOne, mtx_build_data::kDirectionOne, mtx_edit_data::kPrescaleCopyOne,
-                       mtx_edit_data::kSwapRowsOne, mtx_edit_data::kSwapColsOne, quat_data::kDirIdentityW,
-                       quat_data::kDirUnit, quat_data::kDirAxisUnit, quat_data::kNormalizeOne, quat_data::kMatrixOne,
-                       vector_data::kUnitLength, vector_data::kNormalLength})
+  for (uint32_t one : {matrix_data::kInverseOne,      matrix_data::kAffineOne,
+                       mtx_build_data::kIdentityOne,  mtx_build_data::kTranslationOne,
+                       mtx_build_data::kScalingOne,   mtx_build_data::kAxisOne,
+                       mtx_build_data::kRphOne,       mtx_build_data::kRotationXOne,
+                       mtx_build_data::kRotationYOne, mtx_build_data::kRotationZOne,
+                       mtx_build_data::kDirectionOne, mtx_edit_data::kPrescaleCopyOne,
+                       mtx_edit_data::kSwapRowsOne,   mtx_edit_data::kSwapColsOne,
+                       quat_data::kDirIdentityW,      quat_data::kDirUnit,
+                       quat_data::kDirAxisUnit,       quat_data::kNormalizeOne,
+                       quat_data::kMatrixOne,         vector_data::kUnitLength,
+                       vector_data::kNormalLength})
     d.put_f32(one, 1.0f);
   d.put_f32(quat_data::kDirHalf, 0.5f);
   d.put_f32(quat_data::kDirNearMinusZ, 0.9999f);

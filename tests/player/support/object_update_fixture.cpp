@@ -112,7 +112,7 @@ void UpdateBench::set_up() {
 uint32_t UpdateBench::events(int32_t id) const { return m_g.read(type(id), game::player::ObjectType::events); }
 
 void UpdateBench::set_event(int32_t id, uint32_t e, uint16_t child, uint16_t message, uint16_t sound, uint32_t w0,
-                                 uint32_t w1) {
+                            uint32_t w1) {
   const uint32_t t = events(id);
   m_g.write_u16(t + 0x70 + 2 * e, child);
   m_g.write_u16(t + 0x8C + 2 * e, message);

@@ -22,13 +22,14 @@ inline constexpr uint32_t kUpdateMisc = 0x8039C000;   // triangles, areas, matri
 
 // Values the fixture writes (distinct where a test tells them apart).
 namespace update_values {
-inline constexpr float kTimeScale = 0.5f;        // the object time scale [0x800AB6C0]
+inline constexpr float kTimeScale = 0.5f;  // the object time scale [0x800AB6C0]
 inline constexpr float kSweepSpeed2 = 1.0f;
 inline constexpr float kLightPerAlpha = 0.5f;
 inline constexpr float kStickLife = 30.0f;
 inline constexpr float kLightOn2064 = 5.0f, kLightOn2068 = 6.0f;
 inline constexpr float kPickupReach = 2.0f;
-inline constexpr float kReleaseLife2124 = 40.0f, kReleaseAngle2124 = 0.25f, kReleaseLife = 50.0f, kReleaseGravity = -1.5f;
+inline constexpr float kReleaseLife2124 = 40.0f, kReleaseAngle2124 = 0.25f, kReleaseLife = 50.0f,
+                       kReleaseGravity = -1.5f;
 inline constexpr float kDropRoutineLife2124 = 43.0f, kDropRoutineAngle = 0.75f, kDropRoutineLife = 53.0f;
 inline constexpr float kDropRoutineGravity = -3.5f;
 inline constexpr float kLimit = 100.0f;
@@ -84,7 +85,7 @@ class UpdateBench {
   std::map<int32_t, uint32_t> m_types;
 };
 
-inline constexpr int32_t kTypeIds[] = {102, 103, 104, 105, 107, 108, 109, 111, 112, 500, 600,
-                                       2050, 2064, 2068, 2072, 2119, 2121, 2124, 3000};
+inline constexpr int32_t kTypeIds[] = {102, 103,  104,  105,  107,  108,  109,  111,  112, 500,
+                                       600, 2050, 2064, 2068, 2072, 2119, 2121, 2124, 3000};
 
 }  // namespace playertest

@@ -301,7 +301,8 @@ void PlayerTest::build_manager(uint32_t records, const std::vector<uint32_t>& in
 namespace {
 std::vector<uint32_t> walk(const Guest& g, uint32_t list) {
   std::vector<uint32_t> out;
-  for (uint32_t p = g.read(list, game::kernel::ListHeader::head); p != 0 && out.size() < 8; p = g.read(p, Player::list_next))
+  for (uint32_t p = g.read(list, game::kernel::ListHeader::head); p != 0 && out.size() < 8;
+       p = g.read(p, Player::list_next))
     out.push_back(p);
   return out;
 }

@@ -27,20 +27,20 @@
 namespace playertest {
 
 // Guest memory of the fixture.
-inline constexpr uint32_t kPlayers = 0x80300000;     // the array of a built manager
-inline constexpr uint32_t kViews = 0x80340000;       // View i at + kViewStride * i
+inline constexpr uint32_t kPlayers = 0x80300000;  // the array of a built manager
+inline constexpr uint32_t kViews = 0x80340000;    // View i at + kViewStride * i
 inline constexpr uint32_t kViewStride = 0x1000;
-inline constexpr uint32_t kMovers = 0x80350000;      // state s's MoverParams at + 32 * s
-inline constexpr uint32_t kAreas = 0x80351000;       // area i at + 100 * i
-inline constexpr uint32_t kActors = 0x80352000;      // touched actors, 872 bytes apart
-inline constexpr uint32_t kMisc = 0x80360000;        // floors, pickup functions' words, descriptors
-inline constexpr uint32_t kHeap = 0x80400000;        // the heap behind the fake mem_alloc
+inline constexpr uint32_t kMovers = 0x80350000;  // state s's MoverParams at + 32 * s
+inline constexpr uint32_t kAreas = 0x80351000;   // area i at + 100 * i
+inline constexpr uint32_t kActors = 0x80352000;  // touched actors, 872 bytes apart
+inline constexpr uint32_t kMisc = 0x80360000;    // floors, pickup functions' words, descriptors
+inline constexpr uint32_t kHeap = 0x80400000;    // the heap behind the fake mem_alloc
 inline constexpr uint32_t kHeapBytes = 0x40000;
-inline constexpr uint32_t kHandles = 0x80440000;     // its MemHandles, 40 bytes apart
+inline constexpr uint32_t kHandles = 0x80440000;  // its MemHandles, 40 bytes apart
 inline constexpr uint32_t kEmitterPool = 0x80361000;
 
 // Guest code addresses of the fixture's routines, in free code space.
-inline constexpr uint32_t kStateRoutines = 0x002BF000;  // enter s at + 16 s, update s at + 16 s + 8
+inline constexpr uint32_t kStateRoutines = 0x002BF000;   // enter s at + 16 s, update s at + 16 s + 8
 inline constexpr uint32_t kPickupRoutines = 0x002BF400;  // pickup routine i at + 8 i
 
 // Values of the data image the fixture writes (all distinct, so a mixed-up
@@ -97,7 +97,9 @@ class PlayerTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   using Then = std::function<void(guest::Guest&)>;
 
   void SetUp() override;
@@ -111,7 +113,7 @@ class PlayerTest : public ::testing::Test {
   // The same by handle: notes the declared arguments the routine reads, none
   // of its unread slots.
   template <class R, class... P, guest::Shape S, class F = Then>
-    requires std::is_invocable_v<F&, guest::Guest&>
+  requires std::is_invocable_v<F&, guest::Guest&>
   void record(guest::Routine<R(P...), S> routine, const std::string& name, F then = {}) {
     if (real.count(routine.addr)) return;
     fake(routine, [this, name, then = Then(std::move(then))](guest::Guest& tg, P... args) -> R {

@@ -20,8 +20,8 @@ using guest::Guest;
 namespace wd = game::player::weapon_data;
 
 WeaponBench::WeaponBench(PlayerTest& t) : m_t(t), m_g(t.g) {
-  t.real = {sym::player_inventory_reset, sym::player_weapon_cycle, sym::player_aim_update, sym::roster_reset,
-          sym::roster_assign, sym::roster_all_active};
+  t.real = {sym::player_inventory_reset, sym::player_weapon_cycle, sym::player_aim_update,
+            sym::roster_reset,           sym::roster_assign,       sym::roster_all_active};
 }
 
 void WeaponBench::set_up() {
@@ -75,11 +75,10 @@ void WeaponBench::set_up() {
   m_t.record(sym::world_spawn_marker_actor, "world_spawn_marker_actor");
   m_t.record(sym::object_spawn, "object_spawn");
   m_t.result["actor_desc_bit14_0100"] = 1;
-  m_t.record(sym::world_type_index, "world_type_index", 2, [this](Guest& tg) {
-    tg.set_v0(unknown_types.count(tg.a1()) ? static_cast<uint32_t>(-1) : 0u);
-  });
+  m_t.record(sym::world_type_index, "world_type_index", 2,
+             [this](Guest& tg) { tg.set_v0(unknown_types.count(tg.a1()) ? static_cast<uint32_t>(-1) : 0u); });
   m_t.record(sym::actor_line_of_sight, "actor_line_of_sight", 3,
-         [this](Guest& tg) { tg.set_v0(blocked.count(tg.a2()) ? 1u : 0u); });
+             [this](Guest& tg) { tg.set_v0(blocked.count(tg.a2()) ? 1u : 0u); });
   m_t.record(sym::actor_rotate_vector, "actor_rotate_vector", 5, [this](Guest& tg) {
     for (uint32_t i = 0; i < 3; i++) tg.write_f32(tg.a0() + 4 * i, forward[i]);
   });

@@ -15,8 +15,9 @@
 namespace playertest {
 
 inline constexpr uint32_t kWeaponRecords = 0x803A0000;  // the record of slot s at + 0x40 s
-inline constexpr uint32_t kCharacterNames = 0x803A1000; // name text of character k at + 64 k, its word at + 0x800 + 4 k
-inline constexpr uint32_t kTargets = 0x803A2000;        // actors of a test, Actor::size apart
+inline constexpr uint32_t kCharacterNames =
+    0x803A1000;                                   // name text of character k at + 64 k, its word at + 0x800 + 4 k
+inline constexpr uint32_t kTargets = 0x803A2000;  // actors of a test, Actor::size apart
 inline constexpr uint32_t kTargetDescriptors = 0x803A8000;  // actor i's descriptor at + 16 i
 
 // Values of the data image (all distinct).
@@ -24,8 +25,7 @@ namespace weapon_values {
 inline constexpr float kPoseRewind = 2.0f, kLaunchHeight = 0.5f, kShotScaleAfter = 1.0f, kClearHeight = 0.25f;
 inline constexpr float kNextShotScale = 3.0f;
 inline constexpr float kAimDistance = 100.0f, kSpringGain = 0.5f, kSpringDamping = 0.25f, kProbe = 1.0f;
-inline constexpr float kConeFactor = 1.0f, kActorNear = 1.0f, kActorFar = 50.0f, kPlayerNear = 2.0f,
-                       kPlayerFar = 40.0f;
+inline constexpr float kConeFactor = 1.0f, kActorNear = 1.0f, kActorFar = 50.0f, kPlayerNear = 2.0f, kPlayerFar = 40.0f;
 inline constexpr float kFirstFactor = 0.5f, kLockTime = 3.0f, kAcquireHeight = 0.75f, kLockedHeight = 1.5f;
 inline constexpr int16_t kItemIdBase = 700;  // WeaponItemTable row s: item id kItemIdBase + s
 }  // namespace weapon_values

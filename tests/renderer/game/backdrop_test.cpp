@@ -133,8 +133,8 @@ TEST_F(BackdropTest, A256By64ImageGivesFourColumnsTwoRowsAndItsVertices) {
   struct Want {
     int16_t x, y, z, s, t;
   };
-  const Want tile0[4] = {{-50, 25, -60, 0, 0}, {-25, 25, -60, 0x1000, 0}, {-25, 12, -60, 0x1000, 0x800},
-                         {-50, 12, -60, 0, 0x800}};
+  const Want tile0[4] = {
+      {-50, 25, -60, 0, 0}, {-25, 25, -60, 0x1000, 0}, {-25, 12, -60, 0x1000, 0x800}, {-50, 12, -60, 0, 0x800}};
   for (uint32_t k = 0; k < 4; k++) {
     const uint32_t at = v + 16 * k;
     EXPECT_EQ(g.read(at, Vertex::x), tile0[k].x) << k;
@@ -180,12 +180,9 @@ TEST_F(BackdropTest, WidthAndIndexDecideWhetherThereIsABackdrop) {
     bool fetched;
   };
   const Case kCases[] = {
-      {"width 300", 0, 1, 300, 32, 1, 4, true},
-      {"width 63", 0, 1, 63, 32, 0, 0, true},
-      {"height 31", 0, 1, 64, 31, 0, 1, true},
-      {"index -1", -1, 1, 64, 32, 0, 0, false},
-      {"index -2", -2, 1, 64, 32, 0, 0, false},
-      {"index past the table", 1, 1, 64, 32, 0, 0, false},
+      {"width 300", 0, 1, 300, 32, 1, 4, true},   {"width 63", 0, 1, 63, 32, 0, 0, true},
+      {"height 31", 0, 1, 64, 31, 0, 1, true},    {"index -1", -1, 1, 64, 32, 0, 0, false},
+      {"index -2", -2, 1, 64, 32, 0, 0, false},   {"index past the table", 1, 1, 64, 32, 0, 0, false},
       {"empty table", 0, 0, 64, 32, 0, 0, false},
   };
   for (const Case& c : kCases) {
@@ -273,11 +270,14 @@ TEST_F(BackdropTest, DrawLoadsEachTileAndTheCap) {
   g.write_f32(kMtx + 0x80, 0.5f);
   call_guest(g, sym::backdrop_draw, kMtx);
   const uint32_t v = bd::vertices.get(g);
-  std::vector<gbi::Cmd> want = {
-      {0xE7000000, 0},          {0xE3000A01, 0},          {0xD9F8FFFF, 0},          {0xD9FFF9FF, 0},
-      {0xE3001001, 0x00008000}, {0xD7000002, 0x80008000}, {0xE3001201, 0x00002000}, {0xE3000C00, 0x00080000},
-      {0xDA380003, kMtx + 64},  {0xFD100000, entry(1) + 8}, {0xE8000000, 0},        {0xF5000100, 0x07000000},
-      {0xE6000000, 0},          {0xF0000000, 0x073FC000}, {0xE7000000, 0}};
+  std::vector<gbi::Cmd> want = {{0xE7000000, 0},          {0xE3000A01, 0},
+                                {0xD9F8FFFF, 0},          {0xD9FFF9FF, 0},
+                                {0xE3001001, 0x00008000}, {0xD7000002, 0x80008000},
+                                {0xE3001201, 0x00002000}, {0xE3000C00, 0x00080000},
+                                {0xDA380003, kMtx + 64},  {0xFD100000, entry(1) + 8},
+                                {0xE8000000, 0},          {0xF5000100, 0x07000000},
+                                {0xE6000000, 0},          {0xF0000000, 0x073FC000},
+                                {0xE7000000, 0}};
   for (uint32_t s = 0; s < 4; s++) {
     const std::vector<gbi::Cmd> tile = {
         {0xFD500000, side_tile(s % 2, 0)}, {0xF5500000, 0x07080200}, {0xE6000000, 0},

@@ -12,8 +12,7 @@
 
 namespace rendertest {
 
-inline RomMaterialSpec mat(uint32_t batch, uint32_t flags = 0, uint16_t s = 0, uint16_t t = 0,
-                           uint8_t env_alpha = 0) {
+inline RomMaterialSpec mat(uint32_t batch, uint32_t flags = 0, uint16_t s = 0, uint16_t t = 0, uint8_t env_alpha = 0) {
   RomMaterialSpec m;
   m.batch = batch, m.flags = flags, m.s_scale = s, m.t_scale = t, m.env[3] = env_alpha;
   return m;

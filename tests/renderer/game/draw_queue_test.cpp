@@ -123,7 +123,7 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const uint32_t m = models.model({{mat(0x30, c.first_flags, 0x100, 0x200), mat(0x30, 0, 0x100, 0x200),
-                               mat(0x30, 0, 0x400, 0x200), mat(0x30, 0, 0, 0x300)}});
+                                      mat(0x30, 0, 0x400, 0x200), mat(0x30, 0, 0, 0x300)}});
     reset();
     clear_list();
     emits.clear();
@@ -133,10 +133,17 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
     EXPECT_EQ(emitted_materials(), std::vector<uint32_t>{models.material(m, 0, 0)}) << "the first part's material";
     EXPECT_EQ(emits.at(0).colour, 5);
     const uint32_t seg2 = models.entry0(m);
-    std::vector<Cmd> want{material_marker(models.material(m, 0, 0)), kGeometryOff, {0xDA380003, kMatrix}, {0xDB060008, seg2},
-                          {c.texture_w0, 0x01000200}, {0xDE000000, models.list(m, 0, 0)}};
+    std::vector<Cmd> want{material_marker(models.material(m, 0, 0)),
+                          kGeometryOff,
+                          {0xDA380003, kMatrix},
+                          {0xDB060008, seg2},
+                          {c.texture_w0, 0x01000200},
+                          {0xDE000000, models.list(m, 0, 0)}};
     for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 1))) want.push_back(x);
-    want.insert(want.end(), {kGeometryOff, {0xDA380003, kMatrix}, {0xDB060008, seg2}, {c.texture_w0, 0x04000200},
+    want.insert(want.end(), {kGeometryOff,
+                             {0xDA380003, kMatrix},
+                             {0xDB060008, seg2},
+                             {c.texture_w0, 0x04000200},
                              {0xDE000000, models.list(m, 0, 2)}});
     // An S scale of 0 asks for no G_TEXTURE.
     for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 3))) want.push_back(x);
@@ -173,13 +180,14 @@ TEST_F(DrawQueueTest, EachInstancesCommandsInOrder) {
 TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
   const uint32_t env = kEnvmapMaterial;
   const uint32_t m = models.model({{mat(0x05, kMatTranslucent), mat(0x40), mat(0x20, kMatEnvMapLayer, 0, 0, 0x99),
-                             mat(0x01, kMatDecal), mat(0x03, kMatEnvColour)}});
+                                    mat(0x01, kMatDecal), mat(0x03, kMatEnvColour)}});
   reset();
   push(m, 0, 3);
   render();
   // Plain 0x2003, 0x4003; the layer; late 0x0103, 0x0303, 0x0503.
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 2), models.material(m, 0, 1), env, models.material(m, 0, 3),
-                                                        models.material(m, 0, 4), models.material(m, 0, 0)}));
+  EXPECT_EQ(emitted_materials(),
+            (std::vector<uint32_t>{models.material(m, 0, 2), models.material(m, 0, 1), env, models.material(m, 0, 3),
+                                   models.material(m, 0, 4), models.material(m, 0, 0)}));
   EXPECT_EQ(emits.at(2), (rendertest::EmitCall{env, 0, 0, -1, 4}));
   const uint32_t seg2 = models.entry0(m);
   std::vector<Cmd> want;
@@ -189,7 +197,8 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
   };
   instance(2);
   instance(1);
-  want.insert(want.end(), {material_marker(env), {0xD9FFFFFF, 0x00270404}, {0xE200001C, 0xC8104F50}, {0xFA000000, 0x99}});
+  want.insert(want.end(),
+              {material_marker(env), {0xD9FFFFFF, 0x00270404}, {0xE200001C, 0xC8104F50}, {0xFA000000, 0x99}});
   for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 2))) want.push_back(x);
   instance(3);
   instance(4);
@@ -200,13 +209,13 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
 }
 
 TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
-  const uint32_t m = models.model({{mat(0x02, kMatEnvMapLayer, 0, 0, 0x22), mat(0x01, kMatEnvMapLayer, 0, 0, 0x11),
-                             mat(0x03)}});
+  const uint32_t m =
+      models.model({{mat(0x02, kMatEnvMapLayer, 0, 0, 0x22), mat(0x01, kMatEnvMapLayer, 0, 0, 0x11), mat(0x03)}});
   reset();
   push(m, 0, 0);
   render();
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 1), models.material(m, 0, 0), models.material(m, 0, 2),
-                                                        kEnvmapMaterial}));
+  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 1), models.material(m, 0, 0),
+                                                        models.material(m, 0, 2), kEnvmapMaterial}));
   // In the layer: key 0x0200's alpha and list, then key 0x0100's.
   std::vector<std::pair<uint32_t, uint32_t>> layer;
   uint32_t alpha = 0;
@@ -217,7 +226,8 @@ TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
     if (c.op() == Op::set_prim_color) alpha = c.w1;
     if (c.op() == Op::dl) layer.push_back({alpha, c.w1});
   }
-  EXPECT_EQ(layer, (std::vector<std::pair<uint32_t, uint32_t>>{{0x22, models.list(m, 0, 0)}, {0x11, models.list(m, 0, 1)}}))
+  EXPECT_EQ(layer,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0x22, models.list(m, 0, 0)}, {0x11, models.list(m, 0, 1)}}))
       << listing();
 }
 
@@ -327,7 +337,8 @@ TEST_F(DrawQueueTest, TheRoutinesNothingCalls) {
   EXPECT_EQ(g.u32(pair), 0xFFFFFFFFu);
   EXPECT_EQ(g.u32(pair + 4), 0u);
 
-  for (Global<uint32_t> w : {plain_batch_root, plain_batch_first, late_batch_root, late_batch_first}) w.set(g, 0x80301000);
+  for (Global<uint32_t> w : {plain_batch_root, plain_batch_first, late_batch_root, late_batch_first})
+    w.set(g, 0x80301000);
   draw_batch_count.set(g, 7);
   draw_instance_count.set(g, 9);
   call_guest(g, sym::draw_batches_clear);
@@ -337,9 +348,8 @@ TEST_F(DrawQueueTest, TheRoutinesNothingCalls) {
   EXPECT_EQ(draw_instance_count.get(g), 9);
 
   call_guest(g, sym::envmap_layer_begin);
-  EXPECT_EQ(emitted(), (std::vector<Cmd>{material_marker(kEnvmapMaterial),
-                                         {0xD9FFFFFF, 0x00270404},
-                                         {0xE200001C, 0xC8104F50}}))
+  EXPECT_EQ(emitted(),
+            (std::vector<Cmd>{material_marker(kEnvmapMaterial), {0xD9FFFFFF, 0x00270404}, {0xE200001C, 0xC8104F50}}))
       << listing();
 
   combine_mode_cache.set(g, 3);

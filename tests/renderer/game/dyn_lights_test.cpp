@@ -181,7 +181,7 @@ TEST_F(DynLightsTest, BoxAndRectangleOverlapsAreStrict) {
 }
 
 TEST_F(DynLightsTest, SamplingWeighsLightsByDistance) {
-  add(0, true, 0, 0, 0);   // radius 100
+  add(0, true, 0, 0, 0);    // radius 100
   add(1, false, 10, 0, 0);  // off
   const uint32_t acc = 0x80304000, weight = acc + 12;
   game::math::write_vec3(g, acc, {1.0f, 2.0f, 3.0f});

@@ -61,8 +61,8 @@ class LightTest : public rendertest::RenderTest {
     d.put_f32(game::math::mtx_build_data::kProjectOne, 1.0f);
     d.put_f32(game::math::vector_data::kUnitLength, 1.0f);
     d.put_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
-    for (auto k : {ld::position_scale, ld::angle_scale, ld::aim_scale, ld::box_scale, ld::colour_scale, ld::full_intensity,
-                   ld::full_lambert, ld::corner_high_x, ld::corner_high_y, ld::corner_high_z})
+    for (auto k : {ld::position_scale, ld::angle_scale, ld::aim_scale, ld::box_scale, ld::colour_scale,
+                   ld::full_intensity, ld::full_lambert, ld::corner_high_x, ld::corner_high_y, ld::corner_high_z})
       d.put(k, 1.0f);
     d.put(ld::direction_y, 2.0f);
     d.put(ld::share_scale, 0.5f);
@@ -226,15 +226,21 @@ TEST_F(LightTest, ADirectionalVolumeAimsItsDirectionAndKeepsAnUnturnedBox) {
 
 TEST_F(LightTest, AttenuationByType) {
   cube(0.75f);
-  struct Case { const char* name; uint8_t type; float x, y, z; int32_t lit; float intensity; };
+  struct Case {
+    const char* name;
+    uint8_t type;
+    float x, y, z;
+    int32_t lit;
+    float intensity;
+  };
   const Case cases[] = {
       {"on the upper face", 3, 0.75f, 0.0f, 0.0f, 0, 0.0f},
       {"on the lower face", 3, 0.0f, -0.75f, 0.0f, 0, 0.0f},
       {"other type: distance 0", 3, 0.5f, 0.25f, 0.0f, 1, 1.0f},
-      {"sphere at q = K", 0, 0.5f, 0.5f, 0.5f, 1, 0.25f},     // d = table[3] = 0.75
+      {"sphere at q = K", 0, 0.5f, 0.5f, 0.5f, 1, 0.25f},  // d = table[3] = 0.75
       {"sphere centre", 0, 0.0f, 0.0f, 0.0f, 1, 1.0f},
       {"directional: the largest coordinate", 1, 0.1f, -0.6f, 0.2f, 1, 0.4f},
-      {"cone on its edge", 2, 0.5f, 0.5f, 0.0f, 1, 0.8f},      // d = table[1] / 0.5 = 0.2
+      {"cone on its edge", 2, 0.5f, 0.5f, 0.0f, 1, 0.8f},  // d = table[1] / 0.5 = 0.2
       {"cone outside its edge", 2, 0.5f, 0.5f, 0.1f, 0, 0.0f},
       {"cone at x = 0", 2, 0.0f, 0.0f, 0.0f, 0, 0.0f},
   };
@@ -303,13 +309,17 @@ TEST_F(LightTest, VolumesOverlappingTheBoxStrictlyAreChosenInTableOrderAtMost64)
   std::vector<Placement> ps(70);  // each spans [-1, 1] on every axis
   ps[66].flicker = 1;             // beyond the 64th: its flicker does not count
   const uint32_t t = table(ps), cells = cell_block(t);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), cells, kOut, kOut + 0x200), 0);
+  EXPECT_EQ(
+      call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), cells, kOut, kOut + 0x200),
+      0);
   EXPECT_EQ(g.s32(kOut + 0x200), 64);
   EXPECT_EQ(chosen(64).back(), volume(t, 63));
 
   const uint32_t few = cell_block(table({Placement{}, Placement{.flicker = 3}}));
-  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), few, kOut, kOut + 0x200), 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, box({1, 0, 0, 2, 0.5f, 0.5f}), few, kOut, kOut + 0x200), 0)
+  EXPECT_EQ(
+      call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), few, kOut, kOut + 0x200), 1);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, box({1, 0, 0, 2, 0.5f, 0.5f}), few, kOut, kOut + 0x200),
+            0)
       << "touching at x = 1 is no overlap";
   EXPECT_EQ(g.s32(kOut + 0x200), 0);
 }
@@ -322,10 +332,14 @@ TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
     std::array<float, 6> box;
     int32_t chosen;
   } const volumes[] = {
-      {"at +x", {1, 0, 0, 2, 0.5f, 0.5f}, 0},      {"at -x", {-2, 0, 0, -1, 0.5f, 0.5f}, 0},
-      {"at +y", {0, 1, 0, 0.5f, 2, 0.5f}, 0},      {"at -y", {0, -2, 0, 0.5f, -1, 0.5f}, 0},
-      {"at +z", {0, 0, 1, 0.5f, 0.5f, 2}, 0},      {"at -z", {0, 0, -2, 0.5f, 0.5f, -1}, 0},
-      {"just inside +x", {0.5f, 0, 0, 2, 0.5f, 0.5f}, 1}, {"just inside -z", {0, 0, -2, 0.5f, 0.5f, -0.5f}, 1},
+      {"at +x", {1, 0, 0, 2, 0.5f, 0.5f}, 0},
+      {"at -x", {-2, 0, 0, -1, 0.5f, 0.5f}, 0},
+      {"at +y", {0, 1, 0, 0.5f, 2, 0.5f}, 0},
+      {"at -y", {0, -2, 0, 0.5f, -1, 0.5f}, 0},
+      {"at +z", {0, 0, 1, 0.5f, 0.5f, 2}, 0},
+      {"at -z", {0, 0, -2, 0.5f, 0.5f, -1}, 0},
+      {"just inside +x", {0.5f, 0, 0, 2, 0.5f, 0.5f}, 1},
+      {"just inside -z", {0, 0, -2, 0.5f, 0.5f, -0.5f}, 1},
   };
   for (const Volume& v : volumes) {
     call_guest<int32_t>(g, sym::light_select_volumes, box(v.box), cells, kOut, kOut + 0x200);
@@ -336,14 +350,17 @@ TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
     std::array<float, 4> rect;  // min x, min z, max x, max z
     int32_t chosen;
   } const rects[] = {
-      {"its max x at the box's min x", {-5, -5, -0.5f, 5}, 0}, {"its min x at the box's max x", {0.5f, -5, 5, 5}, 0},
-      {"its max z at the box's min z", {-5, -5, 5, -0.5f}, 0}, {"its min z at the box's max z", {-5, 0.5f, 5, 5}, 0},
+      {"its max x at the box's min x", {-5, -5, -0.5f, 5}, 0},
+      {"its min x at the box's max x", {0.5f, -5, 5, 5}, 0},
+      {"its max z at the box's min z", {-5, -5, 5, -0.5f}, 0},
+      {"its min z at the box's max z", {-5, 0.5f, 5, 5}, 0},
       {"around the box", {-5, -5, 5, 5}, 1},
   };
   for (const Cell& c : rects) {
     g.write(World::base, World::loaded_cell_count, 0);
     add_cell(t, c.rect);
-    call_guest<int32_t>(g, sym::light_select_in_cells, box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}), kOut, kOut + 0x200);
+    call_guest<int32_t>(g, sym::light_select_in_cells, box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}), kOut,
+                        kOut + 0x200);
     EXPECT_EQ(g.s32(kOut + 0x200), c.chosen) << "a cell " << c.name;
   }
 }
@@ -365,12 +382,17 @@ TEST_F(LightTest, OverlappingCellsAreSearchedInOrderAndAVolumeInTwoIsChosenOnce)
 }
 
 TEST_F(LightTest, TheFlickerValueFollowsTheFrameCounterUnsigned) {
-  struct Case { uint8_t index; uint32_t frame; uint32_t entry; };
+  struct Case {
+    uint8_t index;
+    uint32_t frame;
+    uint32_t entry;
+  };
   const Case cases[] = {{6, 0, 22}, {13, 0, 22}, {0, 100, 26}, {0, 0x80000000u, 54}, {0, 0xFFFFFFFFu, 15}};
   for (const Case& c : cases) {
     g.write(kVolume, LightVolume::index, c.index);
     game::kernel::words::frame_counter.set(g, c.frame);
-    EXPECT_EQ(call_guest<float>(g, sym::light_flicker_value, kVolume), static_cast<float>(static_cast<int32_t>(c.entry) - 45))
+    EXPECT_EQ(call_guest<float>(g, sym::light_flicker_value, kVolume),
+              static_cast<float>(static_cast<int32_t>(c.entry) - 45))
         << c.index << " " << c.frame;
   }
 }
@@ -400,7 +422,8 @@ class ModelLightTest : public LightTest {
     d.put(ld::depth_one_below, -10.0f);
     d.put(ld::flicker_minimum, -10.0f);
     g.write(World::base, World::level_info, kLevel);
-    for (uint32_t a = 0; a < 3; a++) g.write(kLevel, LevelInfo::light_direction[a], static_cast<int8_t>(a == 1 ? 64 : 0));
+    for (uint32_t a = 0; a < 3; a++)
+      g.write(kLevel, LevelInfo::light_direction[a], static_cast<int8_t>(a == 1 ? 64 : 0));
     game::math::Mtx44Value identity{};
     identity[0] = identity[5] = identity[10] = identity[15] = 1.0f;
     game::math::write_mtx44(g, kOut, identity);
@@ -444,7 +467,9 @@ class ModelLightTest : public LightTest {
     const uint32_t lists = data_of(handle) + header;
     return lists + g.u32(lists + 4 + 4 * array) + 8 + 16 * k;
   }
-  std::array<uint8_t, 3> colour(uint32_t v) const { return {g.read(v, Vertex::r), g.read(v, Vertex::g), g.read(v, Vertex::b)}; }
+  std::array<uint8_t, 3> colour(uint32_t v) const {
+    return {g.read(v, Vertex::r), g.read(v, Vertex::g), g.read(v, Vertex::b)};
+  }
   uint32_t first_vertex(uint32_t m) const { return block_at(g, block_at(g, m, kModelVertexArrays), 0) + 8; }
   uint32_t lists_size() const { return static_cast<uint32_t>(m_lists.size()); }
 
@@ -520,7 +545,13 @@ TEST_F(ModelLightTest, AVertexOnTheMaxBoundIsNotTestedOneOnTheMinBoundIs) {
 }
 
 TEST_F(ModelLightTest, FlickerPhaseAndDepth) {
-  struct Case { const char* name; uint8_t mode, index; float two, one, minimum; int16_t x, y, z; uint16_t before, after; };
+  struct Case {
+    const char* name;
+    uint8_t mode, index;
+    float two, one, minimum;
+    int16_t x, y, z;
+    uint16_t before, after;
+  };
   const Case cases[] = {
       {"mode 1: phase by index", 1, 9, -10, -10, -10, 0, 0, 0, 0x0000, 3 << 4},
       {"mode 2: phase by position", 2, 0, -10, -10, -10, 0, 0, 0, 0x0000, 1 << 4},

@@ -101,7 +101,8 @@ TEST_F(MaterialTest, ThePrimitiveColourOverrideOfUntexturedMaterials) {
     uint8_t rgb_on, alpha_on;
     uint32_t want;
   };
-  const Case cases[] = {{"colour only", 1, 0, 0xFF000028}, {"alpha only", 0, 1, 0x0A141E99}, {"both", 1, 1, 0xFF000099}};
+  const Case cases[] = {
+      {"colour only", 1, 0, 0xFF000028}, {"alpha only", 0, 1, 0x0A141E99}, {"both", 1, 1, 0xFF000099}};
   const uint32_t o = PrimColourOverride::base;
   g.write(o, PrimColourOverride::r, 255);
   g.write(o, PrimColourOverride::g, 0);

@@ -39,11 +39,12 @@ TEST_F(ModelDrawTest, ModelDrawMtxCommandOrder) {
     std::vector<Cmd> head;  // before the parts
   };
   const Case cases[] = {
-      {"matrix, no lights",
-       0, 0, 0, 0,
-       {{0xDA380003, kMatrix}, {0xDB060008, 0}, {0xE7000000, 0}, {0xD9FFFF7F, 0}}},
+      {"matrix, no lights", 0, 0, 0, 0, {{0xDA380003, kMatrix}, {0xDB060008, 0}, {0xE7000000, 0}, {0xD9FFFF7F, 0}}},
       {"segment 1, lights, geometry bit, segment 2",
-       1, kLights, 1, kSegment2,
+       1,
+       kLights,
+       1,
+       kSegment2,
        {{0xDB060004, kMatrix},
         {0xDB060008, kSegment2},
         {0xE7000000, 0},
@@ -60,7 +61,8 @@ TEST_F(ModelDrawTest, ModelDrawMtxCommandOrder) {
                int8_t{-3}, 6u);
     std::vector<Cmd> want = c.head;
     if (want[1].w1 == 0) want[1].w1 = models.entry0(m);
-    for (int32_t p : {0, 1}) want.insert(want.end(), {material_marker(models.material(m, 0, p)), {0xDE000000, models.list(m, 0, p)}});
+    for (int32_t p : {0, 1})
+      want.insert(want.end(), {material_marker(models.material(m, 0, p)), {0xDE000000, models.list(m, 0, p)}});
     EXPECT_EQ(emitted(), want) << listing();
     EXPECT_EQ(touched, std::vector<uint32_t>{m});
     ASSERT_EQ(emits.size(), 2u);
@@ -80,8 +82,8 @@ TEST_F(ModelDrawTest, AnySkippedPartIsLeftOutAndTheGroupIsTrusted) {
 }
 
 TEST_F(ModelDrawTest, FlaggedPartsTakeTheColourRecordsIndices) {
-  const uint32_t mm = models.model({{mat(0x01, kMatColourA), mat(0x02, kMatColourB), mat(0x03, kMatColourA | kMatColourB),
-                              mat(0x04)}});
+  const uint32_t mm =
+      models.model({{mat(0x01, kMatColourA), mat(0x02, kMatColourB), mat(0x03, kMatColourA | kMatColourB), mat(0x04)}});
   const uint32_t rec = place_zeros(0x20);
   g.write(rec, ColourRecord::tinted_a, 0x0105);
   g.write(rec, ColourRecord::tinted_b, 0x02FE);
@@ -98,7 +100,8 @@ TEST_F(ModelDrawTest, FlaggedPartsTakeTheColourRecordsIndices) {
 TEST_F(ModelDrawTest, AFlatSilhouetteTakesTheAlphasLowByte) {
   combine_mode_cache.set(g, 5);
   render_mode_cache.set(g, 6);
-  call_guest(g, sym::model_draw_flat_colour, 0x1C0u, m, kMatrix, 1u, guest::unread, guest::unread, kSegment2, int8_t{0});
+  call_guest(g, sym::model_draw_flat_colour, 0x1C0u, m, kMatrix, 1u, guest::unread, guest::unread, kSegment2,
+             int8_t{0});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xDB060004, kMatrix},
                                          {0xDB060008, kSegment2},
                                          {0xE7000000, 0},
@@ -138,8 +141,8 @@ TEST_F(ModelDrawTest, OneBorrowedMaterialForEveryPart) {
     clear_list();
     invalidate_caches();
     emits.clear();
-    call_guest(g, sym::model_draw_single_material, borrowed, c.render_mode, m, kMatrix, 0u, guest::unread, guest::unread, 0u, int8_t{0},
-               int8_t{4});
+    call_guest(g, sym::model_draw_single_material, borrowed, c.render_mode, m, kMatrix, 0u, guest::unread,
+               guest::unread, 0u, int8_t{0}, int8_t{4});
     std::vector<Cmd> want{{0xDA380003, kMatrix}, material_marker(borrowed)};
     want.insert(want.end(), c.middle.begin(), c.middle.end());
     want.insert(want.end(), {{0xFA000000, 0x112233C8},
@@ -158,7 +161,8 @@ TEST_F(ModelDrawTest, ASkippedBorrowedMaterialLeavesOnlyTheTransform) {
   emit_results[borrowed] = 0;
   combine_mode_cache.set(g, 5);
   render_mode_cache.set(g, 6);
-  call_guest(g, sym::model_draw_single_material, borrowed, 13, m, kMatrix, 1u, guest::unread, guest::unread, 0u, int8_t{0}, int8_t{0});
+  call_guest(g, sym::model_draw_single_material, borrowed, 13, m, kMatrix, 1u, guest::unread, guest::unread, 0u,
+             int8_t{0}, int8_t{0});
   EXPECT_EQ(emitted(), (std::vector<Cmd>{{0xDB060004, kMatrix}})) << listing();
   EXPECT_EQ(combine_mode_cache.get(g), 5);
   EXPECT_EQ(render_mode_cache.get(g), 6);

@@ -97,7 +97,8 @@ TEST_F(ModelPrepareTest, ThePreparedModelsBlocks) {
   EXPECT_EQ(words(part(m, 1, 0), 4), (std::vector<uint32_t>{2, 0x10, 0x30, 80}));
 
   // The materials, converted by model_inst_from_data.
-  const uint32_t plain = part(m, 0, 0) + game::render::kPartHeader, textured = part(m, 0, 1) + game::render::kPartHeader;
+  const uint32_t plain = part(m, 0, 0) + game::render::kPartHeader,
+                 textured = part(m, 0, 1) + game::render::kPartHeader;
   EXPECT_EQ(g.read(plain, game::render::Material::flags), 0x4u);
   EXPECT_EQ(g.read(plain, game::render::Material::batch), 0x11u);
   EXPECT_EQ(g.read(plain + game::render::Material::tex, game::render::TexHandle::key), 0u);
@@ -107,13 +108,12 @@ TEST_F(ModelPrepareTest, ThePreparedModelsBlocks) {
   EXPECT_EQ(g.read(textured + game::render::Material::tex, game::render::TexHandle::size), 0x480u);
 
   // The vertex cursor runs on across a group's parts: 8, then 5 more records.
-  EXPECT_EQ(list(m, 0, 0), (std::vector<Cmd>{{0x01008010, 0x02000018},
-                                              {0x06000204, 0x00021406},
-                                              {0xDA380003, 0x01000040},
-                                              kEnd}))
+  EXPECT_EQ(list(m, 0, 0),
+            (std::vector<Cmd>{{0x01008010, 0x02000018}, {0x06000204, 0x00021406}, {0xDA380003, 0x01000040}, kEnd}))
       << dlkit::disasm(list(m, 0, 0));
   EXPECT_EQ(list(m, 0, 1), (std::vector<Cmd>{{0x0100500A, 0x02000018 + 8 * 16}, {0x05000204, 0}, kEnd}));
-  EXPECT_EQ(list(m, 1, 0), (std::vector<Cmd>{{0x01004008, 0x020000F0}, {0x02140004, 0x01000200}, {0x05000406, 0}, kEnd}))
+  EXPECT_EQ(list(m, 1, 0),
+            (std::vector<Cmd>{{0x01004008, 0x020000F0}, {0x02140004, 0x01000200}, {0x05000406, 0}, kEnd}))
       << dlkit::disasm(list(m, 1, 0));
   EXPECT_EQ(replaces.size(), 1u);
 }

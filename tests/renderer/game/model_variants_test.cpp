@@ -34,7 +34,8 @@ class ModelVariantsTest : public rendertest::RenderTest {
     RenderTest::SetUp();
     models.set_up();
     // Parts without a colour flag, with A (0x20000), with B (0x40000), with both.
-    m = models.model({{mat(0x01), mat(0x02, kMatColourA), mat(0x03, kMatColourB), mat(0x04, kMatColourA | kMatColourB)}});
+    m = models.model(
+        {{mat(0x01), mat(0x02, kMatColourA), mat(0x03, kMatColourB), mat(0x04, kMatColourA | kMatColourB)}});
     actor = place_zeros(Actor::size);
     g.write(actor, Actor::node_matrices, kActorMatrices);
     g.write(actor, Actor::colour_2e7, 0x21);
@@ -55,29 +56,55 @@ TEST_F(ModelVariantsTest, WhereEachVariantTakesItsInputs) {
   struct Case {
     const char* name;
     std::function<void(int8_t colour)> draw;
-    std::vector<int8_t> colours;           // of the four parts for a colour argument of 7
+    std::vector<int8_t> colours;            // of the four parts for a colour argument of 7
     std::vector<int8_t> colours_minus_one;  // ... of -1
     uint32_t segment1, lights, load_flags;
   };
   const Case cases[] = {
       {"tinted 1",
        [&](int8_t c) { call_guest(g, sym::model_draw_tinted_1, actor, m, kSegment1, kLights, 0, 0u, int8_t{0}, c); },
-       {0, 7, 0x21, 0x21}, {0, 0, 0x21, 0x21}, kSegment1, kLights, 4},
+       {0, 7, 0x21, 0x21},
+       {0, 0, 0x21, 0x21},
+       kSegment1,
+       kLights,
+       4},
       {"tinted 2",
        [&](int8_t c) { call_guest(g, sym::model_draw_tinted_2, actor, m, kSegment1, kLights, 0, 0u, int8_t{0}, c); },
-       {0, 0x24, 7, 0x24}, {0, 0x24, 0, 0x24}, kSegment1, kLights, 4},
+       {0, 0x24, 7, 0x24},
+       {0, 0x24, 0, 0x24},
+       kSegment1,
+       kLights,
+       4},
       {"tinted 3",
        [&](int8_t c) { call_guest(g, sym::model_draw_tinted_3, actor, m, kSegment1, kLights, 0, 0u, int8_t{0}, c); },
-       {0, 7, 0x23, 0x23}, {0, 0, 0x23, 0x23}, kSegment1, kLights, 4},
+       {0, 7, 0x23, 0x23},
+       {0, 0, 0x23, 0x23},
+       kSegment1,
+       kLights,
+       4},
       {"tinted by arguments",
        [&](int8_t c) {
          call_guest(g, sym::model_draw_tinted_args, m, kSegment1, kLights, 0, 0u, int8_t{0}, c, int8_t{0x35});
        },
-       {0, 7, 0x35, 0x35}, {0, 0, 0x35, 0x35}, kSegment1, kLights, 4},
-      {"actor", [&](int8_t) { call_guest(g, sym::model_draw_actor, actor, guest::unread, record); },
-       {0, 0x21, 0x22, 0x21}, {0, 0x21, 0x22, 0x21}, kActorMatrices, light_sample(), 0},
-      {"flash", [&](int8_t) { call_guest(g, sym::model_draw_flash, actor, controller(), record); },
-       {0, 0x21, 0, 0x21}, {0, 0x21, 0, 0x21}, kActorMatrices, light_sample(), 0},
+       {0, 7, 0x35, 0x35},
+       {0, 0, 0x35, 0x35},
+       kSegment1,
+       kLights,
+       4},
+      {"actor",
+       [&](int8_t) { call_guest(g, sym::model_draw_actor, actor, guest::unread, record); },
+       {0, 0x21, 0x22, 0x21},
+       {0, 0x21, 0x22, 0x21},
+       kActorMatrices,
+       light_sample(),
+       0},
+      {"flash",
+       [&](int8_t) { call_guest(g, sym::model_draw_flash, actor, controller(), record); },
+       {0, 0x21, 0, 0x21},
+       {0, 0x21, 0, 0x21},
+       kActorMatrices,
+       light_sample(),
+       0},
   };
   for (const Case& c : cases) {
     for (int8_t arg : {int8_t{7}, int8_t{-1}}) {

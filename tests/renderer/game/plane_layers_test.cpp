@@ -119,8 +119,8 @@ class PlaneLayersTest : public rendertest::RenderTest {
   void update() { call_guest(g, sym::sortdraw_view_update, kBlock, kView); }
   std::vector<uint32_t> active() const {
     std::vector<uint32_t> out;
-    for (uint32_t r = g.read(kBlock + SortedItemBlock::active_items, game::kernel::ListHeader::head); r != 0 && out.size() < 8;
-         r = g.read(r, SortedItem::link_next))
+    for (uint32_t r = g.read(kBlock + SortedItemBlock::active_items, game::kernel::ListHeader::head);
+         r != 0 && out.size() < 8; r = g.read(r, SortedItem::link_next))
       out.push_back(r);
     return out;
   }
@@ -176,7 +176,8 @@ TEST_F(PlaneLayersTest, AnAbsentKindFadesOutIsFreedAndComesBackFresh) {
   update();
   EXPECT_TRUE(active().empty());
   EXPECT_EQ(g.read(kBlock, SortedItemBlock::kind_mask), 0);
-  EXPECT_EQ(g.read(kBlock + SortedItemBlock::free_items, game::kernel::ListHeader::head), item(0)) << "at the free head";
+  EXPECT_EQ(g.read(kBlock + SortedItemBlock::free_items, game::kernel::ListHeader::head), item(0))
+      << "at the free head";
   EXPECT_EQ(g.read(item(0), SortedItem::scroll_v), scroll_v) << "the freeing update changes nothing else";
 
   area(0b001);
@@ -241,18 +242,18 @@ TEST_F(PlaneLayersTest, DrawSetsTheStateAndOrdersFarthestFirst) {
   const uint32_t a50 = placed(50.0f), b_10 = placed(-10.0f), c80 = placed(80.0f), d_40 = placed(-40.0f);
   call_guest(g, sym::sortdraw_view_items, kBlock, kView);
   const std::vector<gbi::Cmd> cmds = emitted();
-  const std::vector<gbi::Cmd> prologue = {{0xE7000000, 0},          {0xDA380003, 0x800CFC30}, {0xDB040004, 1},
-                                          {0xDB04000C, 1},          {0xDB040014, 0xFFFF},     {0xDB04001C, 0xFFFF},
-                                          {0xD9FEFFFF, 0},          {0xE3000A01, 0},          render_marker(13),
-                                          {0xD9F9FBFF, 0},          {0xD9FFFFFF, 0x00200004}};
+  const std::vector<gbi::Cmd> prologue = {{0xE7000000, 0}, {0xDA380003, 0x800CFC30}, {0xDB040004, 1},
+                                          {0xDB04000C, 1}, {0xDB040014, 0xFFFF},     {0xDB04001C, 0xFFFF},
+                                          {0xD9FEFFFF, 0}, {0xE3000A01, 0},          render_marker(13),
+                                          {0xD9F9FBFF, 0}, {0xD9FFFFFF, 0x00200004}};
   ASSERT_GE(cmds.size(), prologue.size());
   EXPECT_EQ(std::vector<gbi::Cmd>(cmds.begin(), cmds.begin() + 11), prologue);
   auto first_vertex = [](uint32_t it) { return it + SortedItem::vertices; };
   std::vector<uint32_t> order;
   for (uint32_t addr : vertex_loads())
     if ((addr - SortedItem::vertices - kBlock) % SortedItem::size == 0) order.push_back(addr);
-  EXPECT_EQ(order, (std::vector<uint32_t>{first_vertex(c80), first_vertex(a50), first_vertex(d_40),
-                                          first_vertex(b_10)}));
+  EXPECT_EQ(order,
+            (std::vector<uint32_t>{first_vertex(c80), first_vertex(a50), first_vertex(d_40), first_vertex(b_10)}));
 }
 
 TEST_F(PlaneLayersTest, AnItemAtEyeHeightIsDrawnWithTheLowerOnes) {

@@ -45,11 +45,11 @@ class TextureTest : public rendertest::RenderTest {
   }
   // The eight commands of a block load of image i.
   static std::vector<Cmd> block_load_ci8_32(uint32_t image) {
-    return {{0xFD500000, image},     {0xF5500000, 0x07014050}, {0xE6000000, 0},          {0xF3000000, 0x071FF200},
-            {0xE7000000, 0},         {0xF5480800, 0x00014050}, {0xF2000000, 0x0007C07C}, {0xE3001001, 0x00008000}};
+    return {{0xFD500000, image}, {0xF5500000, 0x07014050}, {0xE6000000, 0},          {0xF3000000, 0x071FF200},
+            {0xE7000000, 0},     {0xF5480800, 0x00014050}, {0xF2000000, 0x0007C07C}, {0xE3001001, 0x00008000}};
   }
   static std::vector<Cmd> palette_load(uint32_t palette, uint32_t tlut_w1) {
-    return {{0xFD100000, palette}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
+    return {{0xFD100000, palette}, {0xE8000000, 0},       {0xF5000100, 0x07000000},
             {0xE6000000, 0},       {0xF0000000, tlut_w1}, {0xE7000000, 0}};
   }
   static std::vector<Cmd> cat(std::vector<Cmd> a, const std::vector<Cmd>& b) {
@@ -112,14 +112,35 @@ TEST_F(TextureTest, BlockLoadsByFormatSizeAndTileFlags) {
     Cmd load_tile, load_block, render_tile, tile_size, lut;
   };
   const Case cases[] = {
-      {"RGBA32 64 x 64: the load count is clamped", {.format = 2, .log2_w = 6, .log2_h = 6, .palettes = 0}, 0, 0, 0,
-       {0xF5180000, 0x07018060}, {0xF3000000, 0x077FF040}, {0xF5182000, 0x00018060}, {0xF2000000, 0x000FC0FC},
+      {"RGBA32 64 x 64: the load count is clamped",
+       {.format = 2, .log2_w = 6, .log2_h = 6, .palettes = 0},
+       0,
+       0,
+       0,
+       {0xF5180000, 0x07018060},
+       {0xF3000000, 0x077FF040},
+       {0xF5182000, 0x00018060},
+       {0xF2000000, 0x000FC0FC},
        {0xE3001001, 0}},
-      {"CI4 RGBA 16 x 8, S clamped and mirrored, shift 3", {.format = 1, .log2_w = 4, .log2_h = 3}, 3, 1, 3,
-       {0xF5500000, 0x0704CF03}, {0xF3000000, 0x0701F800}, {0xF5400200, 0x0004CF03}, {0xF2000000, 0x0003C01C},
+      {"CI4 RGBA 16 x 8, S clamped and mirrored, shift 3",
+       {.format = 1, .log2_w = 4, .log2_h = 3},
+       3,
+       1,
+       3,
+       {0xF5500000, 0x0704CF03},
+       {0xF3000000, 0x0701F800},
+       {0xF5400200, 0x0004CF03},
+       {0xF2000000, 0x0003C01C},
        {0xE3001001, 0x00008000}},
-      {"CI4 IA 8 x 8: less than a word per line", {.format = 3, .log2_w = 3, .log2_h = 3}, 0, 2, 0,
-       {0xF5500000, 0x07080030}, {0xF3000000, 0x0700F800}, {0xF5400200, 0x00080030}, {0xF2000000, 0x0001C01C},
+      {"CI4 IA 8 x 8: less than a word per line",
+       {.format = 3, .log2_w = 3, .log2_h = 3},
+       0,
+       2,
+       0,
+       {0xF5500000, 0x07080030},
+       {0xF3000000, 0x0700F800},
+       {0xF5400200, 0x00080030},
+       {0xF2000000, 0x0001C01C},
        {0xE3001001, 0x0000C000}},
   };
   for (const Case& c : cases) {

@@ -32,7 +32,7 @@ using game::guest::call_guest;
 using namespace game::render;
 
 constexpr uint32_t kMs = ModelSystem::base;
-constexpr uint32_t kDefs = 0x80300000;   // 0x100 bytes per definition
+constexpr uint32_t kDefs = 0x80300000;  // 0x100 bytes per definition
 constexpr uint32_t kShapes = 0x80302000;
 constexpr uint32_t kObjects = 0x80310000;  // ObjectInstance::size apart
 constexpr uint32_t kTypes = 0x80330000;    // 0x40 apart
@@ -100,7 +100,8 @@ class TrailTest : public rendertest::RenderTest {
   }
   std::vector<uint32_t> walk(uint32_t list) const {
     std::vector<uint32_t> out;
-    for (uint32_t m = g.read(list, ModelList::head); m != 0 && out.size() < 200; m = g.read(m, ModelLink::next)) out.push_back(m);
+    for (uint32_t m = g.read(list, ModelList::head); m != 0 && out.size() < 200; m = g.read(m, ModelLink::next))
+      out.push_back(m);
     return out;
   }
   int32_t active() const { return g.read(kMs + ModelSystem::active_records, ModelList::count); }
@@ -137,7 +138,9 @@ TEST_F(TrailTest, AThirtyThirdAttachChangesNothing) {
 }
 
 TEST_F(TrailTest, AttachFlagsFollowTheType) {
-  struct Case { uint32_t type_flags, flags; };
+  struct Case {
+    uint32_t type_flags, flags;
+  };
   const Case cases[] = {{0, 2}, {0x80000000, 6}, {0x10000, 10}, {0x80010000, 14}};
   uint32_t i = 0;
   for (const Case& c : cases) {
@@ -183,7 +186,9 @@ TEST_F(TrailTest, ARecordWithoutLifeOrNodesGoesByItsFirstUpdate) {
 }
 
 TEST_F(TrailTest, DetachRaisesLifeToTheLingerNeverLowersAndCountsStopAtZero) {
-  struct Case { float life, after; };
+  struct Case {
+    float life, after;
+  };
   for (const Case& c : {Case{1.0f, 4.0f}, Case{6.0f, 6.0f}}) {
     const uint32_t o = object(0);
     const uint32_t r = attach(o);
@@ -316,11 +321,17 @@ TEST_F(TrailTest, PlacingLaysANodePerOwnedRecordWithLifeLeft) {
 namespace {
 
 TEST_F(TrailTest, TheTextureFrameByAnimationMode) {
-  struct Case { const char* name; uint8_t mode; float timer; int32_t count, frame; };
-  const Case cases[] = {
-      {"mode 0 before the end", 0, 2.5f, 5, 2}, {"mode 0 at the last", 0, 4.0f, 5, 4}, {"mode 1 past", 1, 9.0f, 5, 4},
-      {"mode 2 loops", 2, 7.0f, 5, 2},           {"mode 3 back", 3, 6.0f, 5, 2},        {"mode 3 one frame", 3, 6.0f, 1, 0},
-      {"mode 6 the timer", 6, 11.0f, 5, 11},     {"mode 2 no frames", 2, 7.0f, 0, 0},   {"mode 3 no frames", 3, 7.0f, 0, 0}};
+  struct Case {
+    const char* name;
+    uint8_t mode;
+    float timer;
+    int32_t count, frame;
+  };
+  const Case cases[] = {{"mode 0 before the end", 0, 2.5f, 5, 2}, {"mode 0 at the last", 0, 4.0f, 5, 4},
+                        {"mode 1 past", 1, 9.0f, 5, 4},           {"mode 2 loops", 2, 7.0f, 5, 2},
+                        {"mode 3 back", 3, 6.0f, 5, 2},           {"mode 3 one frame", 3, 6.0f, 1, 0},
+                        {"mode 6 the timer", 6, 11.0f, 5, 11},    {"mode 2 no frames", 2, 7.0f, 0, 0},
+                        {"mode 3 no frames", 3, 7.0f, 0, 0}};
   const uint32_t r = attach(object(0)), desc = kMtx + 0x100;
   for (const Case& c : cases) {
     g.write(kDefs, ModelRecordDef::anim_mode, c.mode);
@@ -333,7 +344,6 @@ TEST_F(TrailTest, TheTextureFrameByAnimationMode) {
     }
   }
 }
-
 
 // --- drawing ---
 
@@ -385,7 +395,8 @@ class TrailDrawTest : public TrailTest {
   // The commands of one segment between rings at a and b.
   static std::vector<gbi::Cmd> segment(uint32_t a, uint32_t older, uint32_t b, bool closed) {
     std::vector<gbi::Cmd> s = {gbi::vtx(a, kRing, 0), mtx_of(older), gbi::vtx(b, kRing, kRing)};
-    for (uint32_t k = 0; k + 1 < kRing; k++) s.push_back(gbi::tri2(k, kRing + k, kRing + k + 1, k, kRing + k + 1, k + 1));
+    for (uint32_t k = 0; k + 1 < kRing; k++)
+      s.push_back(gbi::tri2(k, kRing + k, kRing + k + 1, k, kRing + k + 1, k + 1));
     if (closed) s.push_back(gbi::tri2(kRing - 1, 2 * kRing - 1, kRing, kRing - 1, kRing, 0));
     return s;
   }
@@ -417,7 +428,7 @@ TEST_F(TrailDrawTest, DrawingCases) {
   struct Case {
     const char* name;
     bool closed, newest_dead, resident;
-    int kind;  // -1 untextured
+    int kind;                     // -1 untextured
     std::vector<gbi::Cmd> state;  // before the first G_MTX
     bool texload, empty;
   };
@@ -428,10 +439,15 @@ TEST_F(TrailDrawTest, DrawingCases) {
       {"texture not resident", false, false, false, 0, {}, false, true},
       {"format kind 1", false, false, true, 1, {marker(kMarkCombine, 38), marker(kMarkRender, 13)}, true, false},
       {"format kind 2 keeps the combine mode", false, false, true, 2, {marker(kMarkRender, 13)}, true, false},
-      {"format kind 3 tints, environment first", false, false, true, 3,
+      {"format kind 3 tints, environment first",
+       false,
+       false,
+       true,
+       3,
        {marker(kMarkCombine, 39), marker(kMarkRender, 13), gbi::set_env_color(0x445566FF),
         gbi::set_prim_color(0, 0, 0x112233FF)},
-       true, false},
+       true,
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -467,9 +483,8 @@ TEST_F(TrailDrawTest, ModelsDrawSetsTheStateThenDrawsEveryRecord) {
   (void)r1;
   call_guest(g, sym::models_draw, kMs, kView);
   const std::vector<gbi::Cmd> state = {
-      gbi::Cmd{0xE7000000, 0},         marker(kMarkRender, 14), gbi::Cmd{0xE3000A01, 0},
-      marker(kMarkCombine, 28),        gbi::Cmd{0xD7000000, 0}, marker(kMarkInvalidate, 0),
-      gbi::Cmd{0xD9F8FBFF, 0},         gbi::Cmd{0xD9FFFFFF, 0x00200004}};
+      gbi::Cmd{0xE7000000, 0}, marker(kMarkRender, 14),    gbi::Cmd{0xE3000A01, 0}, marker(kMarkCombine, 28),
+      gbi::Cmd{0xD7000000, 0}, marker(kMarkInvalidate, 0), gbi::Cmd{0xD9F8FBFF, 0}, gbi::Cmd{0xD9FFFFFF, 0x00200004}};
   const auto nodes = walk(r0 + ModelRecord::nodes);
   EXPECT_EQ(emitted(), cat(cat(state, {mtx_of(nodes[1])}), segment(kMs, nodes[0], kMs + 64, false)))
       << "the one-node record draws nothing";
@@ -541,7 +556,8 @@ TEST_F(TrailDrawTest, RandomFramesFromTheSeededState) {
   g.write_u32(game::math::kRandState, kSeed);
   g.write(kDefs, ModelRecordDef::anim_mode, static_cast<uint8_t>(5));
   for (int i = 0; i < 2; i++)
-    EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), game::math::rand_output(s1) % 7) << i;
+    EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_tex_frame, r, kDefs, desc), game::math::rand_output(s1) % 7)
+        << i;
   EXPECT_EQ(g.read(r, ModelRecord::random_frame), game::math::rand_output(s1) % 7);
   EXPECT_EQ(g.u32(game::math::kRandState), s1) << "mode 5 chooses once";
 }

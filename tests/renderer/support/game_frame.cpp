@@ -17,7 +17,8 @@ using gbi::kFmtRgba, gbi::kSiz16;
 constexpr int kBands = 6;
 
 // Other-mode words of the surfaces.
-constexpr uint32_t kSurface = gbi::kAaEnable | gbi::kZCompare | gbi::kZUpdate | gbi::kImageRead | gbi::kAlphaFromCoverage;
+constexpr uint32_t kSurface =
+    gbi::kAaEnable | gbi::kZCompare | gbi::kZUpdate | gbi::kImageRead | gbi::kAlphaFromCoverage;
 constexpr uint32_t kBlendMemory = (0u << 12) | (0u << 8) | (1u << 4) | 1u;  // in * a + mem * mem alpha
 constexpr uint32_t kBlendFog = (3u << 12) | (2u << 8) | (0u << 4) | 0u;     // fog * shade a + in * (1 - a)
 
@@ -27,11 +28,11 @@ void combine_words(bool two_cycle, uint32_t& w0, uint32_t& w1) {
   struct Cycle {
     uint32_t a, b, c, d, aa, ab, ac, ad;
   };
-  const Cycle first{1, 15, 4, 7, 7, 7, 7, 4};  // (TEXEL0 - 0) * SHADE + 0; alpha SHADE
+  const Cycle first{1, 15, 4, 7, 7, 7, 7, 4};                                 // (TEXEL0 - 0) * SHADE + 0; alpha SHADE
   const Cycle second = two_cycle ? Cycle{15, 15, 31, 0, 7, 7, 7, 0} : first;  // COMBINED
   w0 = (first.a << 20) | (first.c << 15) | (first.aa << 12) | (first.ac << 9) | (second.a << 5) | second.c;
-  w1 = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) | (first.d << 15) |
-       (first.ab << 12) | (first.ad << 9) | (second.d << 6) | (second.ab << 3) | second.ad;
+  w1 = (first.b << 28) | (second.b << 24) | (second.aa << 21) | (second.ac << 18) | (first.d << 15) | (first.ab << 12) |
+       (first.ad << 9) | (second.d << 6) | (second.ab << 3) | second.ad;
 }
 
 void write_transform(uint8_t* m, uint32_t at, float x, float y, float z, float scale) {
@@ -45,7 +46,8 @@ void write_game_frame_data(uint8_t* m) {
   using F = GameFrame;
   for (uint32_t i = 0; i < 32 * 32; i++) {
     const uint32_t x = i % 32, y = i / 32;
-    gmem::write_u16(m, F::kTexture + i * 2, static_cast<uint16_t>(((x * 2) << 11) | ((y * 2) << 6) | (((x ^ y) & 31) << 1) | 1));
+    gmem::write_u16(m, F::kTexture + i * 2,
+                    static_cast<uint16_t>(((x * 2) << 11) | ((y * 2) << 6) | (((x ^ y) & 31) << 1) | 1));
   }
   write_viewport(m, F::kViewport, 160 * 4, 120 * 4, 0x1FF, 160 * 4, 120 * 4, 0x1FF);
   const float n = 20, f = 3000;
@@ -114,8 +116,9 @@ void build_game_frame(uint8_t* m, uint32_t addr, const GameFrame& f, uint32_t& v
       for (int c = 0; c <= 15; c++) {
         const float lon = 2.0f * 3.14159265f * static_cast<float>(c) / 15.0f;
         const float nx = std::cos(lat) * std::cos(lon), ny = std::sin(lat), nz = std::cos(lat) * std::sin(lon);
-        v.push_back(lit_vertex(static_cast<int16_t>(nx * 40), static_cast<int16_t>(ny * 40), static_cast<int16_t>(nz * 40),
-                               nx, ny, nz, static_cast<int16_t>(c * 128), static_cast<int16_t>((band + r) * 170)));
+        v.push_back(lit_vertex(static_cast<int16_t>(nx * 40), static_cast<int16_t>(ny * 40),
+                               static_cast<int16_t>(nz * 40), nx, ny, nz, static_cast<int16_t>(c * 128),
+                               static_cast<int16_t>((band + r) * 170)));
       }
     }
     write_vertices(m, verts, v);

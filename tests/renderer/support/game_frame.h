@@ -21,10 +21,10 @@ struct GameFrame {
   static constexpr uint32_t kLights = 0x80300100, kTexture = 0x80301000, kModels = 0x80310000, kVerts = 0x80400000;
   static constexpr uint32_t kWidth = 320, kHeight = 240;
 
-  int objects = 107;      // spheres of 6 bands by 15 sides, 180 triangles each
-  int ground_rows = 16;   // two strips of 15 quads a row
-  bool fog = false;       // two cycles, fogged
-  int fog_from = 980;     // of the depth range's thousand, to 1000
+  int objects = 107;     // spheres of 6 bands by 15 sides, 180 triangles each
+  int ground_rows = 16;  // two strips of 15 quads a row
+  bool fog = false;      // two cycles, fogged
+  int fog_from = 980;    // of the depth range's thousand, to 1000
   uint32_t siz = gbi::kSiz16;
   bool bilinear = true;
 };

@@ -81,7 +81,8 @@ Difference compare(const RT64::Picture& a, const RT64::Picture& b) {
   for (size_t i = 0; i < a.pixels.size(); i++) {
     int most = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
-      const int ca = static_cast<int>((a.pixels[i] >> shift) & 255), cb = static_cast<int>((b.pixels[i] >> shift) & 255);
+      const int ca = static_cast<int>((a.pixels[i] >> shift) & 255),
+                cb = static_cast<int>((b.pixels[i] >> shift) & 255);
       most = std::max(most, std::abs(ca - cb));
     }
     sum += static_cast<uint64_t>(most);

@@ -21,14 +21,14 @@ struct Output {
   int scale;
   bool wide;  // 16:9 (the picture widened by margins), else 4:3
 };
-inline constexpr Output kOutputs[] = {{"1x_4x3", 1, false}, {"4x_4x3", 4, false}, {"1x_16x9", 1, true},
-                                      {"4x_16x9", 4, true}};
+inline constexpr Output kOutputs[] = {
+    {"1x_4x3", 1, false}, {"4x_4x3", 4, false}, {"1x_16x9", 1, true}, {"4x_16x9", 4, true}};
 
 // How far two pictures of one size lie apart: per pixel the largest channel
 // difference (0..255).
 struct Difference {
-  double mean = 0;          // over all pixels
-  double far_share = 0;     // share of pixels more than kFar apart
+  double mean = 0;       // over all pixels
+  double far_share = 0;  // share of pixels more than kFar apart
   bool same_size = false;
   uint32_t width = 0, height = 0;
 };
@@ -48,7 +48,6 @@ inline constexpr uint32_t kWidth = 320, kHeight = 240;
 
 class Agreement : public ::testing::Test {
  protected:
-
   void SetUp() override;
   void TearDown() override;
   // Draws the list at kList (written by the test with its data before the

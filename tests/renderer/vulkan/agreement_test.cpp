@@ -67,7 +67,8 @@ TEST_F(Scenes, LitTexturedDepthTestedTriangles) {
   combine(b, 1, 15, 4, 7, 1, 7, 4, 7);  // TEXEL0 * SHADE
   load_texture(b, kTextures, kTexFormats[0], 0);
   b.texture(0xFFFF, 0xFFFF, 0, 0, true).geometry_mode(0, kGeomLit);
-  triangle(b, dlkit::lit_vertex(-150, -120, 0, 0, 0, 1, 0, 0), dlkit::lit_vertex(150, -100, -60, 0.5f, 0, 0.8f, 1024, 0),
+  triangle(b, dlkit::lit_vertex(-150, -120, 0, 0, 0, 1, 0, 0),
+           dlkit::lit_vertex(150, -100, -60, 0.5f, 0, 0.8f, 1024, 0),
            dlkit::lit_vertex(-100, 140, -20, 0, 0.6f, 0.8f, 0, 1024));
   triangle(b, dlkit::lit_vertex(-100, 140, -20, 0, 0.6f, 0.8f, 0, 1024),
            dlkit::lit_vertex(150, -100, -60, 0.5f, 0, 0.8f, 1024, 0),
@@ -130,7 +131,8 @@ TEST_F(Scenes, EveryRenderMode) {
 // mirrored, clamped, in copy mode and flipped, and textured triangles.
 TEST_F(Scenes, EveryTextureFormat) {
   const size_t formats = std::size(kTexFormats);
-  for (size_t i = 0; i < formats; i++) write_texture(rdram, kTextures + static_cast<uint32_t>(i) * 0x1000, kTexFormats[i]);
+  for (size_t i = 0; i < formats; i++)
+    write_texture(rdram, kTextures + static_cast<uint32_t>(i) * 0x1000, kTexFormats[i]);
   Builder b;
   clear(b, 0x5AD75AD7);
   int cell = 0;
@@ -168,7 +170,8 @@ TEST_F(Scenes, EveryTextureFormat) {
     load_texture(b, kTextures + static_cast<uint32_t>(i) * 0x1000, f, 0);
     const int16_t x = static_cast<int16_t>(-180 + 120 * static_cast<int>(i / 3));
     const int16_t right = static_cast<int16_t>(x + 110);
-    triangle(b, dlkit::Vertex{x, -150, 0, 0, 0, 255, 255, 255, 255}, dlkit::Vertex{right, -150, -150, 1024, 0, 255, 255, 255, 255},
+    triangle(b, dlkit::Vertex{x, -150, 0, 0, 0, 255, 255, 255, 255},
+             dlkit::Vertex{right, -150, -150, 1024, 0, 255, 255, 255, 255},
              dlkit::Vertex{x, -40, 0, 0, 1024, 255, 255, 255, 255});
   }
   finish(b);
@@ -190,11 +193,13 @@ TEST_F(Scenes, MipMappedFloors) {
   for (uint32_t k = 0; k < kLevels; k++) {
     const uint32_t side = 32 >> k, addr = kTextures + k * 0x1000, line = side * 2 / 8;
     for (uint32_t y = 0; y < side; y++) {
-      for (uint32_t x = 0; x < side; x++) gmem::write_u16(rdram, addr + (y * side + x) * 2, hues[k][((x ^ y) >> 1) & 1]);
+      for (uint32_t x = 0; x < side; x++)
+        gmem::write_u16(rdram, addr + (y * side + x) * 2, hues[k][((x ^ y) >> 1) & 1]);
     }
     b.texture_image(kFmtRgba, kSiz16, 1, addr).set_tile(kFmtRgba, kSiz16, 0, tmem, 7, 0, 0, 0, 0, 0, 0, 0);
     b.load_sync().load_block(7, 0, 0, side * side - 1, (2048 + line - 1) / line).pipe_sync();
-    b.set_tile(kFmtRgba, kSiz16, line, tmem, k, 0, 0, 5 - k, k, 0, 5 - k, k).tile_size(k, 0, 0, (side - 1) * 4, (side - 1) * 4);
+    b.set_tile(kFmtRgba, kSiz16, line, tmem, k, 0, 0, 5 - k, k, 0, 5 - k, k)
+        .tile_size(k, 0, 0, (side - 1) * 4, (side - 1) * 4);
     tmem += side * line;
   }
   for (uint32_t k = kLevels; k < 7; k++) {
@@ -205,7 +210,8 @@ TEST_F(Scenes, MipMappedFloors) {
   for (uint32_t detail = 0; detail < 3; detail++) {
     b.pipe_sync().rdp_othermode(kTwoCycle | kPersp | kBilinear | (1u << 16) | (detail << 17), 0);
     const int16_t x0 = static_cast<int16_t>(-330 + 220 * static_cast<int>(detail)), x1 = static_cast<int16_t>(x0 + 210);
-    const dlkit::Vertex near_left{x0, -100, 300, 0, 0, 255, 255, 255, 255}, near_right{x1, -100, 300, 2048, 0, 255, 255, 255, 255};
+    const dlkit::Vertex near_left{x0, -100, 300, 0, 0, 255, 255, 255, 255},
+        near_right{x1, -100, 300, 2048, 0, 255, 255, 255, 255};
     const dlkit::Vertex far_left{x0, -100, -1500, 0, 8192, 255, 255, 255, 255};
     const dlkit::Vertex far_right{x1, -100, -1500, 2048, 8192, 255, 255, 255, 255};
     triangle(b, near_left, near_right, far_left);
@@ -227,8 +233,9 @@ TEST_F(Scenes, DepthDecalsAndFog) {
   load_texture(b, kTextures, kTexFormats[0], 1);
   b.texture(0xFFFF, 0xFFFF, 0, 0, true).geometry_mode(0, kGeomLit | gbi::kGeomFog);
   b.raw(kCombine[0][0], kCombine[0][1]).add(gbi::set_render_mode(kRender[5][0]));
-  const dlkit::Vertex floor[] = {dlkit::lit_vertex(-300, -100, 100, 0, 1, 0, 0, 0), dlkit::lit_vertex(300, -100, 100, 0, 1, 0, 2048, 0),
-                                 dlkit::lit_vertex(-300, -100, -900, 0, 1, 0, 0, 2048), dlkit::lit_vertex(300, -100, -900, 0, 1, 0, 2048, 2048)};
+  const dlkit::Vertex floor[] = {
+      dlkit::lit_vertex(-300, -100, 100, 0, 1, 0, 0, 0), dlkit::lit_vertex(300, -100, 100, 0, 1, 0, 2048, 0),
+      dlkit::lit_vertex(-300, -100, -900, 0, 1, 0, 0, 2048), dlkit::lit_vertex(300, -100, -900, 0, 1, 0, 2048, 2048)};
   triangle(b, floor[0], floor[1], floor[2]);
   triangle(b, floor[2], floor[1], floor[3]);
   triangle(b, dlkit::lit_vertex(-200, -150, -300, 0, 0, 1, 0, 0), dlkit::lit_vertex(200, -150, -100, 0, 0, 1, 1024, 0),
@@ -242,7 +249,9 @@ TEST_F(Scenes, DepthDecalsAndFog) {
   // A rectangle at a primitive depth, behind the wall's near half.
   b.pipe_sync().rdp_othermode(kBilinear, gbi::kZCompare | (1u << 2) | kXlu).prim_depth(0x7E00, 0);
   combine(b, 15, 15, 31, 1, 7, 7, 7, 1);
-  b.add(gbi::tex_rect(100 * 4, 40 * 4, 220 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 1u << 8));
+  b.add(gbi::tex_rect(100 * 4, 40 * 4, 220 * 4, 200 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(1u << 8, 1u << 8));
   finish(b);
   check_all("depth");
 }
@@ -254,7 +263,9 @@ void rectangles(Builder& b, bool color32) {
   clear(b, color32 ? 0x204060FF : 0x21092109, color32);
   b.fill_color(color32 ? 0xF0802080 : 0xF80107C1).fill_rect(10 * 4, 10 * 4, 100 * 4, 60 * 4);
   b.fill_color(color32 ? 0x30F0F0FF : 0x07FF07FF).fill_rect(0, 200 * 4, 319 * 4, 239 * 4);  // edge to edge
-  b.scissor(0, 40 * 4, 70 * 4, 280 * 4, 180 * 4).fill_color(color32 ? 0xFFFF00FF : 0xFFC1FFC1).fill_rect(0, 100 * 4, 319 * 4, 120 * 4);
+  b.scissor(0, 40 * 4, 70 * 4, 280 * 4, 180 * 4)
+      .fill_color(color32 ? 0xFFFF00FF : 0xFFC1FFC1)
+      .fill_rect(0, 100 * 4, 319 * 4, 120 * 4);
   b.scissor(0, 0, 0, kWidth * 4, kHeight * 4).pipe_sync();
   b.rdp_othermode(0, kXlu).prim_color(0, 0, 0x2080FF80);
   combine(b, 15, 15, 31, 3, 7, 7, 7, 3);  // PRIMITIVE
@@ -271,9 +282,13 @@ TEST_F(Scenes, Rectangles16And32Bit) {
     combine(b, 15, 15, 31, 1, 7, 7, 7, 1);
     b.rdp_othermode(kBilinear, kXlu);
     load_texture(b, kTextures, kTexFormats[0], 0);
-    b.add(gbi::tex_rect(130 * 4 + 2, 160 * 4 + 1, 300 * 4, 230 * 4, 0)).add(gbi::tex_rect_origin(48, 80)).add(gbi::tex_rect_steps(700, 300));
+    b.add(gbi::tex_rect(130 * 4 + 2, 160 * 4 + 1, 300 * 4, 230 * 4, 0))
+        .add(gbi::tex_rect_origin(48, 80))
+        .add(gbi::tex_rect_steps(700, 300));
     screen_camera(rdram, b);
-    b.rdp_othermode(gbi::kCycleFill << 20, 0).fill_color(color32 ? 0x8040C0FF : 0x842F842F).geometry_mode(0, gbi::kGeomShade);
+    b.rdp_othermode(gbi::kCycleFill << 20, 0)
+        .fill_color(color32 ? 0x8040C0FF : 0x842F842F)
+        .geometry_mode(0, gbi::kGeomShade);
     cell_triangle(b, 200, 10, 100, 80, 0);
     finish(b);
     check_all(color32 ? "rects32" : "rects16", color32);
@@ -294,8 +309,10 @@ TEST_F(Scenes, WidenedBackdrop) {
   write_texture(rdram, kTextures, kTexFormats[0]);
   // A piece: a 40 x 30 textured quad.
   dlkit::write_vertices(rdram, kPieceVerts,
-                        {{-20, -15, 0, 0, 512, 255, 255, 255, 255}, {20, -15, 0, 512, 512, 255, 255, 255, 255},
-                         {-20, 15, 0, 0, 0, 255, 255, 255, 255}, {20, 15, 0, 512, 0, 255, 255, 255, 255}});
+                        {{-20, -15, 0, 0, 512, 255, 255, 255, 255},
+                         {20, -15, 0, 512, 512, 255, 255, 255, 255},
+                         {-20, 15, 0, 0, 0, 255, 255, 255, 255},
+                         {20, 15, 0, 512, 0, 255, 255, 255, 255}});
   Builder piece;
   piece.vtx(kPieceVerts, 4, 0).tri2(0, 1, 2, 2, 1, 3).end_dl().write(rdram, kPiece);
   // x / 100 on screen: 5 columns 40 apart reach -1..1; rows of 8 from the bottom.
@@ -312,8 +329,22 @@ TEST_F(Scenes, WidenedBackdrop) {
   uint32_t at = kRows;
   for (int column = 0; column < 5; column++) {
     for (int row = 0; row < 8; row++) {
-      const float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -80.0f + 40.0f * static_cast<float>(column),
-                               -105.0f + 30.0f * static_cast<float>(row), 0, 1};
+      const float model[16] = {1,
+                               0,
+                               0,
+                               0,
+                               0,
+                               1,
+                               0,
+                               0,
+                               0,
+                               0,
+                               1,
+                               0,
+                               -80.0f + 40.0f * static_cast<float>(column),
+                               -105.0f + 30.0f * static_cast<float>(row),
+                               0,
+                               1};
       dlkit::write_matrix(rdram, at, model);
       b.mtx(at, gbi::kMtxLoad).dl(kPiece);
       at += 64;
@@ -339,8 +370,12 @@ TEST_F(Scenes, RenderToTexture) {
   b.texture_image(kFmtRgba, kSiz16, 32, kOffscreen).set_tile(kFmtRgba, kSiz16, 8, 0, 7, 0, 0, 0, 0, 0, 0, 0);
   b.load_sync().load_tile(7, 0, 0, 31 * 4, 31 * 4).pipe_sync();
   b.set_tile(kFmtRgba, kSiz16, 8, 0, 0, 0, 0, 5, 0, 0, 5, 0).tile_size(0, 0, 0, 31 * 4, 31 * 4);
-  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 1u << 8));
-  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(3u << 8, 1u << 8));
+  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(1u << 8, 1u << 8));
+  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(3u << 8, 1u << 8));
   finish(b);
   check_all("render_to_texture");
 }
@@ -373,9 +408,13 @@ TEST_F(Scenes, RenderToTextureFourBit) {
   b.load_sync().load_block(7, 0, 0, 255, 1024).pipe_sync();  // 512 bytes, two words a row
   b.set_tile(gbi::kFmtI, gbi::kSiz4, 2, 0, 0, 0, 0, 5, 0, 0, 5, 0).tile_size(0, 0, 0, 31 * 4, 31 * 4);
   b.rdp_othermode(0, 0);
-  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 1u << 8));
+  b.add(gbi::tex_rect(20 * 4, 20 * 4, 148 * 4, 148 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(1u << 8, 1u << 8));
   b.pipe_sync().rdp_othermode(kBilinear, 0);
-  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 8, 3u << 7));
+  b.add(gbi::tex_rect(170 * 4, 40 * 4, 300 * 4, 200 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(1u << 8, 3u << 7));
   finish(b);
   check_all("render_to_texture_4bit");
 }

@@ -44,7 +44,8 @@ TEST(DeviceLost, EveryCheckedCallReportsItsLabelOnce) {
          RT64::vk::Buffer b;
          EXPECT_FALSE(gpu.create_buffer(64, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, true, b));
        }},
-      {"vmaMapMemory", "vmaMapMemory failed with error code 0xFFFFFFFC.\n", [&] { EXPECT_EQ(gpu.map(mapped), nullptr); }},
+      {"vmaMapMemory", "vmaMapMemory failed with error code 0xFFFFFFFC.\n",
+       [&] { EXPECT_EQ(gpu.map(mapped), nullptr); }},
       {"vkQueueSubmit", "vkQueueSubmit failed with error code 0xFFFFFFFC.\n",
        [&] {
          VkCommandBuffer none = VK_NULL_HANDLE;
@@ -54,14 +55,16 @@ TEST(DeviceLost, EveryCheckedCallReportsItsLabelOnce) {
       {"vkCreateSwapchainKHR", "vkCreateSwapchainKHR failed with error code 0xFFFFFFFC.\n",
        [&] {
          VkSwapchainKHR swapchain;
-         gpu.create_swapchain(RT64::vk::zeroed<VkSwapchainCreateInfoKHR>(VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR), swapchain);
+         gpu.create_swapchain(RT64::vk::zeroed<VkSwapchainCreateInfoKHR>(VK_STRUCTURE_TYPE_SWAPCHAIN_CREATE_INFO_KHR),
+                              swapchain);
        }},
       {"vkAcquireNextImageKHR", "",
        [&] {
          uint32_t index;
          gpu.acquire(VK_NULL_HANDLE, VK_NULL_HANDLE, index);
        }},
-      {"vkQueuePresentKHR", "", [&] { gpu.present(RT64::vk::zeroed<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR)); }},
+      {"vkQueuePresentKHR", "",
+       [&] { gpu.present(RT64::vk::zeroed<VkPresentInfoKHR>(VK_STRUCTURE_TYPE_PRESENT_INFO_KHR)); }},
       {"vkWaitForPresentKHR", "", [&] { gpu.wait_for_present(VK_NULL_HANDLE, 1); }},
   };
   for (const Case& c : cases) {
@@ -84,8 +87,8 @@ TEST(DeviceLost, BuffersReportAnyFailureTheOthersOnlyALostDevice) {
   };
   const Case cases[] = {
       {VK_SUCCESS, true, false},
-      {VK_ERROR_OUT_OF_DEVICE_MEMORY, true, true},   // buffer creation and map
-      {VK_ERROR_OUT_OF_DATE_KHR, false, false},      // a present to a resized window
+      {VK_ERROR_OUT_OF_DEVICE_MEMORY, true, true},  // buffer creation and map
+      {VK_ERROR_OUT_OF_DATE_KHR, false, false},     // a present to a resized window
       {VK_SUBOPTIMAL_KHR, false, false},
       {VK_ERROR_DEVICE_LOST, false, true},
   };

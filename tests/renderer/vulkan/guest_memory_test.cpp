@@ -35,11 +35,15 @@ class GuestMemory : public vktest::Agreement {
   void fill_list(uint16_t colour, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
     dlkit::Builder b;
     b.color_image(kFmtRgba, kSiz16, vktest::kWidth, vktest::kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
-    b.rdp_othermode(gbi::kCycleFill << 20, 0).fill_color(uint32_t{colour} * 0x10001u).fill_rect(x0 * 4, y0 * 4, x1 * 4, y1 * 4);
+    b.rdp_othermode(gbi::kCycleFill << 20, 0)
+        .fill_color(uint32_t{colour} * 0x10001u)
+        .fill_rect(x0 * 4, y0 * 4, x1 * 4, y1 * 4);
     b.full_sync().end_dl().write(rdram, vktest::kList);
     draw(*app, true);
   }
-  uint16_t guest(uint32_t x, uint32_t y) const { return gmem::u16(rdram, vktest::kImage + (y * vktest::kWidth + x) * 2); }
+  uint16_t guest(uint32_t x, uint32_t y) const {
+    return gmem::u16(rdram, vktest::kImage + (y * vktest::kWidth + x) * 2);
+  }
   static uint32_t rgb(uint16_t v) {
     auto c = [](uint32_t five) { return (five << 3) | (five >> 2); };
     return c(v >> 11) << 16 | c((v >> 6) & 31) << 8 | c((v >> 1) & 31);
@@ -103,7 +107,8 @@ TEST_F(GuestMemory, AFourBitImageIsInGuestMemoryTwoPixelsAByteAndKeepsWhatTheCpu
 // The depth image at scale four holds its drawing on the GPU alone: a 4-bit
 // image drawn with depth on between two surfaces leaves it as it was.
 TEST_F(GuestMemory, AFourBitImageDrawnWithDepthLeavesTheScaledDepthImage) {
-  for (uint32_t i = 0; i < vktest::kWidth * vktest::kHeight; i++) gmem::write_u16(rdram, vktest::kDepth + i * 2, 0xFFFC);
+  for (uint32_t i = 0; i < vktest::kWidth * vktest::kHeight; i++)
+    gmem::write_u16(rdram, vktest::kDepth + i * 2, 0xFFFC);
   dlkit::Builder b;
   vktest::clear(b, uint32_t{kBlue} * 0x10001u);
   uint32_t c0, c1;
@@ -128,7 +133,9 @@ TEST_F(GuestMemory, ATextureIsDecodedOnceForTheListsThatLoadItAgain) {
   b.rdp_othermode(0, 0);
   vktest::combine(b, 15, 15, 31, 1, 7, 7, 7, 6);  // TEXEL0
   vktest::load_texture(b, vktest::kTextures, vktest::kTexFormats[0], 0);
-  b.add(gbi::tex_rect(10 * 4, 10 * 4, 42 * 4, 42 * 4, 0)).add(gbi::tex_rect_origin(0, 0)).add(gbi::tex_rect_steps(1u << 9, 1u << 9));
+  b.add(gbi::tex_rect(10 * 4, 10 * 4, 42 * 4, 42 * 4, 0))
+      .add(gbi::tex_rect_origin(0, 0))
+      .add(gbi::tex_rect_steps(1u << 9, 1u << 9));
   b.full_sync().end_dl().write(rdram, vktest::kList);
   draw(*app, true);
   const uint64_t decoded = app->vulkan->atlas().decoded;

@@ -37,7 +37,9 @@ uint32_t rgba16(uint32_t r, uint32_t g, uint32_t b) { return ((r >> 3) << 11) | 
 void build_frame(uint8_t* rdram) {
   const uint32_t w = kWidth, h = kHeight, u = w / 32;
   dlkit::Builder b;
-  b.color_image(kFmtRgba, kSiz16, w, vktest::kImage).scissor(0, 0, 0, w * 4, h * 4).rdp_othermode(gbi::kCycleFill << 20, 0);
+  b.color_image(kFmtRgba, kSiz16, w, vktest::kImage)
+      .scissor(0, 0, 0, w * 4, h * 4)
+      .rdp_othermode(gbi::kCycleFill << 20, 0);
   auto fill = [&](uint32_t c, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
     b.fill_color(c * 0x10001u).fill_rect(x0 * 4, y0 * 4, (x1 - 1) * 4, (y1 - 1) * 4);
   };

@@ -24,8 +24,9 @@ void write_texture(uint8_t* rdram, uint32_t addr, const TexFormat& f) {
           gmem::write_u32(rdram, addr + i * 4, (x * 17) << 24 | (y * 17) << 16 | ((x ^ y) * 17) << 8 | (255 - x * 16));
           break;
         case kSiz16: {
-          const uint32_t v = f.fmt == kFmtIa ? (x * 17) << 8 | (255 - y * 16)
-                                             : (x * 2) << 11 | (y * 2) << 6 | ((x ^ y) * 2 & 31) << 1 | ((x + y) % 3 != 0);
+          const uint32_t v = f.fmt == kFmtIa
+                                 ? (x * 17) << 8 | (255 - y * 16)
+                                 : (x * 2) << 11 | (y * 2) << 6 | ((x ^ y) * 2 & 31) << 1 | ((x + y) % 3 != 0);
           gmem::write_u16(rdram, addr + i * 2, static_cast<uint16_t>(v));
           break;
         }
@@ -72,8 +73,8 @@ void load_texture(dlkit::Builder& b, uint32_t addr, const TexFormat& f, uint32_t
   b.set_tile(f.fmt, f.siz, line, 0, tile, palette, cm, 4, 0, cm, 4, 0).tile_size(tile, 0, 0, 15 * 4, 15 * 4);
 }
 
-void combine(dlkit::Builder& b, uint32_t a, uint32_t bb, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab,
-             uint32_t ac, uint32_t ad) {
+void combine(dlkit::Builder& b, uint32_t a, uint32_t bb, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac,
+             uint32_t ad) {
   const uint32_t w0 = (a << 20) | (c << 15) | (aa << 12) | (ac << 9) | (a << 5) | c;
   const uint32_t w1 = (bb << 28) | (bb << 24) | (aa << 21) | (ac << 18) | (d << 15) | (ab << 12) | (ad << 9) |
                       (d << 6) | (ab << 3) | ad;

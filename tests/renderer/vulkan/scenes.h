@@ -21,10 +21,10 @@ struct TexFormat {
   gbi::TextureLut tlut;  // colour-indexed: the palette's format
 };
 inline constexpr TexFormat kTexFormats[] = {
-    {"rgba16", gbi::kFmtRgba, gbi::kSiz16, gbi::kTlutNone}, {"rgba32", gbi::kFmtRgba, gbi::kSiz32, gbi::kTlutNone},
-    {"ia16", gbi::kFmtIa, gbi::kSiz16, gbi::kTlutNone},     {"ia8", gbi::kFmtIa, gbi::kSiz8, gbi::kTlutNone},
-    {"ia4", gbi::kFmtIa, gbi::kSiz4, gbi::kTlutNone},       {"i8", gbi::kFmtI, gbi::kSiz8, gbi::kTlutNone},
-    {"i4", gbi::kFmtI, gbi::kSiz4, gbi::kTlutNone},         {"ci8_rgba", gbi::kFmtCi, gbi::kSiz8, gbi::kTlutRgba16},
+    {"rgba16", gbi::kFmtRgba, gbi::kSiz16, gbi::kTlutNone},  {"rgba32", gbi::kFmtRgba, gbi::kSiz32, gbi::kTlutNone},
+    {"ia16", gbi::kFmtIa, gbi::kSiz16, gbi::kTlutNone},      {"ia8", gbi::kFmtIa, gbi::kSiz8, gbi::kTlutNone},
+    {"ia4", gbi::kFmtIa, gbi::kSiz4, gbi::kTlutNone},        {"i8", gbi::kFmtI, gbi::kSiz8, gbi::kTlutNone},
+    {"i4", gbi::kFmtI, gbi::kSiz4, gbi::kTlutNone},          {"ci8_rgba", gbi::kFmtCi, gbi::kSiz8, gbi::kTlutRgba16},
     {"ci4_rgba", gbi::kFmtCi, gbi::kSiz4, gbi::kTlutRgba16}, {"ci8_ia", gbi::kFmtCi, gbi::kSiz8, gbi::kTlutIa16},
 };
 
@@ -37,8 +37,8 @@ void write_texture(uint8_t* rdram, uint32_t addr, const TexFormat& f);
 void load_texture(dlkit::Builder& b, uint32_t addr, const TexFormat& f, uint32_t tile, uint32_t cm = 0);
 
 // Combine words of one (A - B) * C + D for colour and alpha, in both cycles.
-void combine(dlkit::Builder& b, uint32_t a, uint32_t bb, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab,
-             uint32_t ac, uint32_t ad);
+void combine(dlkit::Builder& b, uint32_t a, uint32_t bb, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab, uint32_t ac,
+             uint32_t ad);
 
 // The depth image far, its set-up, and the picture filled with the word.
 void clear(dlkit::Builder& b, uint32_t fill, bool color32 = false);

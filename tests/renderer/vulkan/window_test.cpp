@@ -37,17 +37,17 @@ void build_frame(uint8_t* rdram) {
   dlkit::Builder b;
   b.color_image(kFmtRgba, kSiz16, 320, vktest::kImage).scissor(0, 0, 0, 320 * 4, 240 * 4);
   b.rdp_othermode(gbi::kCycleFill << 20, 0).fill_color(0x00110011).fill_rect(0, 0, 319 * 4, 239 * 4);  // dark blue
-  b.fill_color(0xF801F801).fill_rect(20 * 4, 20 * 4, 139 * 4, 109 * 4);                             // red
-  b.fill_color(0x07C107C1).fill_rect(180 * 4, 20 * 4, 299 * 4, 109 * 4);                            // green
+  b.fill_color(0xF801F801).fill_rect(20 * 4, 20 * 4, 139 * 4, 109 * 4);                                // red
+  b.fill_color(0x07C107C1).fill_rect(180 * 4, 20 * 4, 299 * 4, 109 * 4);                               // green
   b.full_sync().end_dl().write(rdram, vktest::kList);
 }
 
 void set_vi_registers() {
   uint32_t* vi = rt::get_vi_registers();
-  vi[0] = 0x3202;                                      // 16-bit
-  vi[1] = (vktest::kImage & 0xFFFFFF) + 320 * 2;       // one line in
+  vi[0] = 0x3202;                                 // 16-bit
+  vi[1] = (vktest::kImage & 0xFFFFFF) + 320 * 2;  // one line in
   vi[2] = 320;
-  vi[10] = (0x23u << 16) | (0x23u + 480);              // 240 lines
+  vi[10] = (0x23u << 16) | (0x23u + 480);  // 240 lines
   vi[13] = 0x400;
 }
 
@@ -97,8 +97,8 @@ bool present_until_seen(tf::renderer::RT64Context& ctx, SDL_Window* window, std:
 TEST(VulkanWindow, PresentsTheImageATaskDrewThroughTheSwapChain) {
   if (!vktest::vulkan_driver_exists()) GTEST_SKIP() << "No Vulkan driver is installed (Debian: mesa-vulkan-drivers).";
   ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
+  SDL_Window* window =
+      SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_VULKAN);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   uint8_t* rdram = vulkan_frame();
   {
@@ -143,7 +143,8 @@ TEST(VulkanWindow, APictureFromGuestMemoryIsEnlargedWithSharpPixels) {
   ASSERT_NE(window, nullptr) << SDL_GetError();
   uint8_t* rdram = tftest::fresh_guest_memory();
   for (uint32_t y = 0; y < 240; y++) {
-    for (uint32_t x = 0; x < 320; x++) gmem::write_u16(rdram, vktest::kImage + (y * 320 + x) * 2, x % 2 ? 0x07C1 : 0xF801);
+    for (uint32_t x = 0; x < 320; x++)
+      gmem::write_u16(rdram, vktest::kImage + (y * 320 + x) * 2, x % 2 ? 0x07C1 : 0xF801);
   }
   set_vi_registers();
   use_vulkan();
@@ -226,8 +227,9 @@ TEST(VulkanWindow, AutomaticLeavesACpuOnlyVulkanToTheSoftwareDevice) {
     EXPECT_TRUE(ctx.application()->device);
     EXPECT_NE(printed.find("RT64: no Vulkan device to draw with, so the software device draws: "), std::string::npos)
         << printed;
-    EXPECT_NE(printed.find(" runs on the CPU, where the software device is faster.\nRT64: software device: CPU rasteriser\n"),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find(" runs on the CPU, where the software device is faster.\nRT64: software device: CPU rasteriser\n"),
+        std::string::npos)
         << printed;
     ctx.shutdown();
   }

@@ -15,10 +15,10 @@
 namespace screentest {
 
 // --- the data image ---
-inline constexpr float kCoordScale = 4.0f;     // screen pixels to 10.2, both tile kinds
-inline constexpr float kCentring = 0.5f;       // image_draw's
-inline constexpr float kCountStep = 1.0f;      // every count-down step of image_draw
-inline constexpr float kNumberShadow = 2.0f;   // number_draw's shadow offset
+inline constexpr float kCoordScale = 4.0f;    // screen pixels to 10.2, both tile kinds
+inline constexpr float kCentring = 0.5f;      // image_draw's
+inline constexpr float kCountStep = 1.0f;     // every count-down step of image_draw
+inline constexpr float kNumberShadow = 2.0f;  // number_draw's shadow offset
 inline constexpr int16_t kDigitWidths[10] = {10, 6, 10, 10, 11, 10, 10, 9, 10, 10};
 inline constexpr float kPrintCentring = 0.5f;      // text_print's
 inline constexpr float kPrintAltCentring = 0.25f;  // text_print_alt's: apart, so a mix-up shows

@@ -40,7 +40,9 @@ std::string hex(uint32_t v) {
 
 Cmd combine_mark(int32_t id) { return mark(kMarkCombine, 0, static_cast<uint32_t>(id)); }
 Cmd render_mark(int32_t id) { return mark(kMarkRender, 0, static_cast<uint32_t>(id)); }
-Cmd load_i_mark(uint32_t texels, uint32_t w, uint32_t h) { return mark(kMarkLoadI, (w & 0x3FF) << 10 | (h & 0x3FF), texels); }
+Cmd load_i_mark(uint32_t texels, uint32_t w, uint32_t h) {
+  return mark(kMarkLoadI, (w & 0x3FF) << 10 | (h & 0x3FF), texels);
+}
 
 uint32_t Draw2dServices::place(uint32_t bytes) {
   const uint32_t at = m_next;
@@ -97,15 +99,12 @@ void Draw2dServices::install(bool render_state, bool image_helpers) {
           return it == map->end() ? 0u : it->second;
         });
   }
-  typed_fake<uint32_t, uint32_t>(f, sym::res_touch, [this](Guest&, uint32_t, uint32_t h) {
-    calls.note("res_touch " + name_of(h));
-  });
-  typed_fake<uint32_t, uint32_t>(f, sym::res_release, [this](Guest&, uint32_t, uint32_t h) {
-    calls.note("res_release " + name_of(h));
-  });
-  typed_fake<uint32_t, uint32_t>(f, sym::mem_free, [this](Guest&, uint32_t, uint32_t h) {
-    calls.note("mem_free " + name_of(h));
-  });
+  typed_fake<uint32_t, uint32_t>(f, sym::res_touch,
+                                 [this](Guest&, uint32_t, uint32_t h) { calls.note("res_touch " + name_of(h)); });
+  typed_fake<uint32_t, uint32_t>(f, sym::res_release,
+                                 [this](Guest&, uint32_t, uint32_t h) { calls.note("res_release " + name_of(h)); });
+  typed_fake<uint32_t, uint32_t>(f, sym::mem_free,
+                                 [this](Guest&, uint32_t, uint32_t h) { calls.note("mem_free " + name_of(h)); });
   typed_fake<uint32_t, uint32_t, uint32_t, uint32_t>(
       f, sym::mem_alloc, [this](Guest&, uint32_t, uint32_t size, uint32_t flags, uint32_t) {
         calls.note("mem_alloc " + hex(size) + " flags " + hex(flags));
@@ -122,14 +121,14 @@ void Draw2dServices::install(bool render_state, bool image_helpers) {
         if (handle == 0) return;
         const uint32_t res = g.read(handle, game::kernel::MemHandle::data);
         const int32_t n = g.read(res, ImageResource::frame_count);
-        const uint32_t e = res + ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(frame % n);
+        const uint32_t e =
+            res + ImageResource::frames + ImageResource::frame_entry_size * static_cast<uint32_t>(frame % n);
         g.write_u8(out_kind, g.read(e, ImageResource::frame_kind));
         g.write_u32(out_addr, res + g.read(e, ImageResource::frame_offset));
       });
-  typed_fake<uint32_t, uint32_t, uint32_t>(f, sym::dl_load_texture_i, [](Guest& g, uint32_t texels, uint32_t w,
-                                                                          uint32_t h) {
-    append(g, load_i_mark(texels, w, h));
-  });
+  typed_fake<uint32_t, uint32_t, uint32_t>(
+      f, sym::dl_load_texture_i,
+      [](Guest& g, uint32_t texels, uint32_t w, uint32_t h) { append(g, load_i_mark(texels, w, h)); });
   typed_fake<uint32_t, float, float, float, float>(
       f, sym::image_frame_draw_i4, [this](Guest& g, uint32_t frame, float x, float y, float sx, float sy) {
         frame_draws.push_back({frame, x, y, sx, sy, (game::kernel::words::display_list_head.get(g) - kList) / 8});

@@ -91,9 +91,8 @@ void ViewBench::set_up() {
   typed_fake<>(fakes, sym::cutscene_playing, [this](Guest&) { return cutscene_playing; });
   typed_fake<>(fakes, sym::cutscene_eval_float_track, [this](Guest&) { return cutscene_fov; });
   typed_fake<>(fakes, sym::cutscene_view_scale, [this](Guest&) { return cutscene_far; });
-  typed_fake<uint32_t, uint32_t>(fakes, sym::view_get_position, [](Guest& g, uint32_t out, uint32_t v) {
-    g.copy(out, v + View::frustum_apex, 12);
-  });
+  typed_fake<uint32_t, uint32_t>(fakes, sym::view_get_position,
+                                 [](Guest& g, uint32_t out, uint32_t v) { g.copy(out, v + View::frustum_apex, 12); });
   fakes.fake(sym::widen_view_cull_hook, [this](Guest& g) {
     cull_hook_seen.push_back({g.fpr_f32(21), g.fpr_f32(22)});
     if (cull_hook_angle) g.set_fpr_f32(21, *cull_hook_angle);
@@ -102,9 +101,8 @@ void ViewBench::set_up() {
   typed_fake<uint32_t>(fakes, sym::menu_manager_init, note1("menu_manager_init"));
   typed_fake<uint32_t>(fakes, sym::view_flash_step, note1("view_flash_step"));
   for (int i = 0; i < 2; i++)
-    typed_fake<uint32_t>(fakes, kModeEnter[i], [this, i](Guest&, uint32_t v) {
-      log.note("mode_enter " + std::to_string(i) + " " + hex(v));
-    });
+    typed_fake<uint32_t>(fakes, kModeEnter[i],
+                         [this, i](Guest&, uint32_t v) { log.note("mode_enter " + std::to_string(i) + " " + hex(v)); });
   typed_fake<uint32_t>(fakes, sym::shake_channel_step, [this](Guest&, uint32_t c) {
     log.note("shake_channel_step " + hex(c));
     auto it = channel_rest.find(c);
@@ -135,11 +133,10 @@ void ViewBench::set_up() {
     auto it = owners.find(v);
     return it == owners.end() ? 0u : it->second;
   });
-  typed_fake<uint32_t, uint32_t, int32_t>(fakes, sym::player_set_state,
-                                          [this](Guest&, uint32_t p, uint32_t q, int32_t s) {
-                                            log.note("player_set_state " + hex(p) + " " + hex(q) + " " +
-                                                     std::to_string(s));
-                                          });
+  typed_fake<uint32_t, uint32_t, int32_t>(
+      fakes, sym::player_set_state, [this](Guest&, uint32_t p, uint32_t q, int32_t s) {
+        log.note("player_set_state " + hex(p) + " " + hex(q) + " " + std::to_string(s));
+      });
   typed_fake<float>(fakes, sym::voice_first_player_line_by_value,
                     [this](Guest&, float v) { log.note("voice " + num(v)); });
   typed_fake<uint32_t>(fakes, sym::world_targets_remaining, [this](Guest&, uint32_t world) {
@@ -156,10 +153,10 @@ void ViewBench::set_up() {
     rand_results.erase(rand_results.begin());
     return r;
   });
-  typed_fake<uint32_t, int32_t, int32_t, int32_t>(
-      fakes, sym::text_print, [this](Guest& g, uint32_t t, int32_t x, int32_t y, int32_t alpha) {
-        prints.push_back(Print{read_text(g, t), x, y, alpha});
-      });
+  typed_fake<uint32_t, int32_t, int32_t, int32_t>(fakes, sym::text_print,
+                                                  [this](Guest& g, uint32_t t, int32_t x, int32_t y, int32_t alpha) {
+                                                    prints.push_back(Print{read_text(g, t), x, y, alpha});
+                                                  });
   typed_fake<int32_t, int32_t, int32_t, int32_t, float, float, int32_t>(
       fakes, sym::image_draw,
       [this](Guest&, int32_t id, int32_t frame, int32_t x, int32_t y, float sx, float sy, int32_t centre) {

@@ -33,15 +33,15 @@
 namespace screentest {
 
 inline constexpr int32_t kScreenW = 320, kScreenH = 240;
-inline constexpr uint32_t kViews = 0x80380000;        // the View array, up to 4 (and room for a fifth)
-inline constexpr uint32_t kMessagePool = 0x80385000;  // 16 ViewMessages
-inline constexpr uint32_t kTexts = 0x80386000;        // strings of the tests
+inline constexpr uint32_t kViews = 0x80380000;                       // the View array, up to 4 (and room for a fifth)
+inline constexpr uint32_t kMessagePool = 0x80385000;                 // 16 ViewMessages
+inline constexpr uint32_t kTexts = 0x80386000;                       // strings of the tests
 inline constexpr uint32_t kModeEnter[2] = {0x0029F900, 0x0029F908};  // camera-mode handlers, free code space
 
 // Data constants as the fixture seeds them.
 inline constexpr float kOne = 1.0f, kFarDist = 4000.0f, kBaseFov = 0.75f, kCameraQuatW = 1.25f, kFovTarget = 0.8f;
 inline constexpr uint32_t kDefaultAreaMask = 0x00F0;
-inline constexpr float kGrow[4] = {1.0f, 3.0f, 5.0f, 7.0f};    // width, height, x, y
+inline constexpr float kGrow[4] = {1.0f, 3.0f, 5.0f, 7.0f};  // width, height, x, y
 inline constexpr float kShrink[4] = {2.0f, 4.0f, 6.0f, 8.0f};
 inline constexpr float kMessageDuration = 90.0f, kMessageTimeScale = 60.0f, kKeyedDuration = 45.0f,
                        kKeyedTimeScale = 30.0f;
@@ -94,7 +94,7 @@ class ViewBench {
   int32_t targets_remaining = 0;
   std::map<uint32_t, int32_t> channel_rest;  // ShakeChannel -> shake_channel_step's result
   std::map<uint32_t, uint32_t> owners;       // View -> Player
-  std::vector<float> rand_results;  // rand_lerp's results, taken from the front
+  std::vector<float> rand_results;           // rand_lerp's results, taken from the front
   std::vector<Print> prints;
   std::vector<ImageCall> images;
 

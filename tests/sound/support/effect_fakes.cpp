@@ -35,7 +35,8 @@ void EffectFakes::install() {
     game::sound::sound_player_lock(g, g.a0());
   });
 
-  f.fake(sym::sfx_player_select, [this](Guest& g) { sfx.note("select " + num(static_cast<int32_t>(static_cast<int16_t>(g.a1())))); });
+  f.fake(sym::sfx_player_select,
+         [this](Guest& g) { sfx.note("select " + num(static_cast<int32_t>(static_cast<int16_t>(g.a1())))); });
   f.fake(sym::sfx_player_get_state, [this](Guest& g) {
     sfx.note("state");
     const std::vector<std::string> lines = sfx.lines();
@@ -94,7 +95,8 @@ void EffectFakes::install() {
       g.set_v0(0);
       return;
     }
-    const uint32_t header = game::guest::call_guest<uint32_t>(g, sym::sound_definition_header, SoundPlayer::base, variant);
+    const uint32_t header =
+        game::guest::call_guest<uint32_t>(g, sym::sound_definition_header, SoundPlayer::base, variant);
     g.set_v0(g.read(header, game::sound::SoundDefinitionHeader::speech) >= 0x1000 ? 1 : 0);
   });
 }

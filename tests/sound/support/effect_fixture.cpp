@@ -50,7 +50,8 @@ std::vector<uint32_t> EffectTest::queued() const {
   using game::sound::PendingStart;
   const uint32_t active = kSp + P::pending + game::sound::PendingStarts::active;
   std::vector<uint32_t> out;
-  for (uint32_t e = g.read(active, PendingStart::next); e != active && out.size() <= 32; e = g.read(e, PendingStart::next))
+  for (uint32_t e = g.read(active, PendingStart::next); e != active && out.size() <= 32;
+       e = g.read(e, PendingStart::next))
     out.push_back(e + PendingStart::image);
   return out;
 }
@@ -64,38 +65,38 @@ void EffectTest::SetUp() {
                   {0x800A7AC8, 1.0f / 32768.0f},  // rand_float
                   {0x800A7B14, 1.0f / 10000.0f},  // rand_lerp
                   {0x800A7B18, 1.0f},
-                  {0x800A7A2C, 1.0f},             // vec3_normalize
-                  {0x800A9C1C, 0.011f},           // volume_curve
+                  {0x800A7A2C, 1.0f},    // vec3_normalize
+                  {0x800A9C1C, 0.011f},  // volume_curve
                   {0x800A9C20, 32767.0f / 9.0f},
                   {0x800A9C24, 1.0f},
-                  {0x800A9B9C, 128.0f},           // random pan
-                  {0x800A9BB0, 1.0f},             // pan law
+                  {0x800A9B9C, 128.0f},  // random pan
+                  {0x800A9BB0, 1.0f},    // pan law
                   {0x800A9BB4, 1.0f},
                   {0x800A9BB8, 63.0f},
-                  {0x800A9BBC, 12.0f},            // pitch set-up
+                  {0x800A9BBC, 12.0f},  // pitch set-up
                   {0x800A9BC0, 24.0f},
                   {0x800A9BC4, 48.0f},
                   {0x800A9BC8, 64.0f},
                   {0x800A9BCC, 1.0f},
-                  {0x800A9BD0, 1.0f / 128.0f},    // volume set-up
+                  {0x800A9BD0, 1.0f / 128.0f},  // volume set-up
                   {0x800A9BD4, 0.5f},
                   {0x800A9BD8, 1.0f},
                   {0x800A9BDC, 1.0f},
                   {0x800A9BE0, 1.0f},
                   {0x800A9BE4, 0.75f},
-                  {0x800A9C00, 100.0f},           // hearing minima
+                  {0x800A9C00, 100.0f},  // hearing minima
                   {0x800A9C04, 200.0f},
-                  {0x800A9C0C, 2.5f},             // library priority scale
-                  {0x800A9C14, 1.0f},             // new pitch scale
-                  {0x800A9C28, 1.0f},             // audible gain
-                  {0x800A9C2C, 32.0f},            // sound_pitch_ratio
+                  {0x800A9C0C, 2.5f},   // library priority scale
+                  {0x800A9C14, 1.0f},   // new pitch scale
+                  {0x800A9C28, 1.0f},   // audible gain
+                  {0x800A9C2C, 32.0f},  // sound_pitch_ratio
                   {0x800A9C30, 2.0f},
-                  {0x800A9C34, 1.0f / 64.0f},     // sound_random_scale
+                  {0x800A9C34, 1.0f / 64.0f},  // sound_random_scale
                   {0x800A9C38, 1.0f},
-                  {0x800A9C3C, 1.0f},             // sound_distance_gain
+                  {0x800A9C3C, 1.0f},  // sound_distance_gain
                   {0x800A9C40, 1.0f},
                   {0x800A9C44, 1.0f},
-                  {0x800B1DF0, 10000.0f},         // hearing range 100
+                  {0x800B1DF0, 10000.0f},  // hearing range 100
               });
   for (uint32_t i = 0; i < kPitchTableSize; i++)
     g.write_f32(0x800B1C0C + 4 * i, 0.5f + static_cast<float>(static_cast<int32_t>(i)) / 64.0f);
@@ -104,7 +105,8 @@ void EffectTest::SetUp() {
 
   g.write_u32(kBank + 0x0C, kInstrument);
   g.write_s16(kInstrument + 0x0E, kSounds);
-  for (uint32_t i = 0; i < static_cast<uint32_t>(kSounds); i++) g.write_u32(kInstrument + 0x10 + 4 * i, 0x80540000 + 0x40 * i);
+  for (uint32_t i = 0; i < static_cast<uint32_t>(kSounds); i++)
+    g.write_u32(kInstrument + 0x10 + 4 * i, 0x80540000 + 0x40 * i);
   g.write(kSp, P::effects_bank, kBank);
 
   game::guest::call_guest(g, sym::voice_table_init, kTable, kSp);

@@ -32,7 +32,9 @@ class EffectTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
 
  public:
   static constexpr uint32_t kSp = game::sound::SoundPlayer::base;
@@ -40,9 +42,9 @@ class EffectTest : public ::testing::Test {
   static constexpr uint32_t kData = 0x80500000;        // the tables
   static constexpr uint32_t kInstrument = 0x80510000;  // the effects instrument
   static constexpr int16_t kSounds = 4;
-  static constexpr uint32_t kView = 0x80520000;        // a listener View
-  static constexpr uint32_t kSpeaker = 0x80530000;     // a VoiceSpeaker
-  static constexpr uint32_t kOwner = 0x80531000;       // an actor owning it
+  static constexpr uint32_t kView = 0x80520000;     // a listener View
+  static constexpr uint32_t kSpeaker = 0x80530000;  // a VoiceSpeaker
+  static constexpr uint32_t kOwner = 0x80531000;    // an actor owning it
   static constexpr uint32_t kMainSeed = 0x12345678, kSecondSeed = 0x0BADF00D;
   // Variants of the default set, in definition order.
   enum : int32_t { kSingle5, kRun10a, kRun10b, kRun10c, kPlaced300, kEmpty301, kSpeech15000, kDefaults };

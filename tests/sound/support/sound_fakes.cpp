@@ -116,8 +116,10 @@ void SoundFakes::install() {
     g.set_v0(g.a0() + 8 * count + 5);  // a ragged end: the task's length drops the low bits
   });
   f.fake(sym::sound_update, [this](Guest&) { calls.note("sound_update"); });
-  f.fake(sym::sound_api_lock, [](Guest& g) { game::kernel::lock_take(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
-  f.fake(sym::sound_api_unlock, [](Guest& g) { game::kernel::lock_give(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
+  f.fake(sym::sound_api_lock,
+         [](Guest& g) { game::kernel::lock_take(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
+  f.fake(sym::sound_api_unlock,
+         [](Guest& g) { game::kernel::lock_give(g, game::sound::SoundPlayer::base + game::sound::SoundPlayer::lock); });
 
   f.fake(sym::set_event_message_hook, [this](Guest& g) {
     if (g.a0() != 6) return;

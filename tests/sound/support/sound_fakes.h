@@ -41,22 +41,22 @@ class SoundFakes {
   // --- audio library ---
   std::mutex mutex;  // guards the vectors below: fakes run on guest threads
   SynthSeen synth_seen;
-  std::vector<uint32_t> sfx_config;   // {player, sounds, events, heap} at sfx_player_new
-  std::vector<int32_t> seq_config;    // {voices, events, channels, heap} at cseq_player_new
+  std::vector<uint32_t> sfx_config;  // {player, sounds, events, heap} at sfx_player_new
+  std::vector<int32_t> seq_config;   // {voices, events, channels, heap} at cseq_player_new
   // Commands the synthesizer reports per frame, in turn; 1 once they run out.
   std::deque<uint32_t> command_counts;
   std::atomic<int> synth_frames{0};
   std::atomic<int32_t> ready_at_first_frame{-1};  // sound_ready when the synthesizer first ran
-  std::vector<uint32_t> synth_outputs;           // physical output buffer per frame
+  std::vector<uint32_t> synth_outputs;            // physical output buffer per frame
   std::vector<int32_t> synth_samples;
-  std::atomic<int32_t> cseq_state{1};            // what cseq_player_get_state answers
+  std::atomic<int32_t> cseq_state{1};  // what cseq_player_get_state answers
 
   // --- port and scheduler ---
-  std::atomic<int> playing{0};            // buffers at the audio interface (ai_status_hook: 0, 1 or 2)
+  std::atomic<int> playing{0};             // buffers at the audio interface (ai_status_hook: 0, 1 or 2)
   std::vector<uint32_t> buffers, lengths;  // ai_next_buffer_hook calls
-  std::vector<uint32_t> submitted;        // SchedTask addresses, in order
-  std::vector<uint32_t> submitted_words;  // the tasks' data_ptr, data_size and flags words, three per task
-  uint32_t ai_queue = 0, ai_msg = 0;      // set_event_message_hook's registration for event 6
+  std::vector<uint32_t> submitted;         // SchedTask addresses, in order
+  std::vector<uint32_t> submitted_words;   // the tasks' data_ptr, data_size and flags words, three per task
+  uint32_t ai_queue = 0, ai_msg = 0;       // set_event_message_hook's registration for event 6
   std::atomic<int> clients{0};
 
   // --- cartridge DMA ---

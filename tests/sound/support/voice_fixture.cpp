@@ -48,16 +48,17 @@ void VoiceBench::set_up() {
   tftest::Fakes& fakes = m_fakes;
   // The speakers' own routines in place of the m_t.effect fixture's fakes.
   fakes.fake(sym::voice_channel_start,
-       [](Guest& f) { guest::abi::entry<&game::sound::voice_channel_start>(f.rdram(), f.ctx()); });
+             [](Guest& f) { guest::abi::entry<&game::sound::voice_channel_start>(f.rdram(), f.ctx()); });
   fakes.fake(sym::sound_definition_is_speech,
-       [](Guest& f) { guest::abi::entry<&game::sound::sound_definition_is_speech>(f.rdram(), f.ctx()); });
+             [](Guest& f) { guest::abi::entry<&game::sound::sound_definition_is_speech>(f.rdram(), f.ctx()); });
 
   fakes.fake(sym::cutscene_in_window, [this](Guest& f) { f.set_v0(static_cast<uint32_t>(window)); });
   fakes.fake(sym::roster_all_active, [this](Guest& f) { f.set_v0(roster_full); });
-  typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::view_message_add, [this](Guest&, uint32_t s, uint32_t v, uint32_t t) {
-    log.note("notice " + hex(s) + " " + hex(v) + " " + hex(t));
-    return 0u;
-  });
+  typed_fake<uint32_t, uint32_t, uint32_t>(fakes, sym::view_message_add,
+                                           [this](Guest&, uint32_t s, uint32_t v, uint32_t t) {
+                                             log.note("notice " + hex(s) + " " + hex(v) + " " + hex(t));
+                                             return 0u;
+                                           });
   typed_fake<uint32_t, uint32_t, uint32_t, uint32_t>(
       fakes, sym::mem_alloc, [this](Guest& f, uint32_t, uint32_t size, uint32_t flags, uint32_t tag) {
         log.note("alloc " + num(size) + " " + num(flags) + " " + hex(tag));
@@ -67,10 +68,13 @@ void VoiceBench::set_up() {
         m_next_block += 0x40 + ((size + 15) & ~15u);
         return h;
       });
-  typed_fake<uint32_t, uint32_t>(fakes, sym::mem_free, [this](Guest&, uint32_t, uint32_t h) { log.note("free " + hex(h)); });
+  typed_fake<uint32_t, uint32_t>(fakes, sym::mem_free,
+                                 [this](Guest&, uint32_t, uint32_t h) { log.note("free " + hex(h)); });
   typed_fake<int32_t, float, float, float, uint32_t, uint32_t>(
-      fakes, sym::sound_play_voice_at, [this](Guest&, int32_t v, float x, float, float, uint32_t followed, uint32_t owner) {
-        log.note("play_voice_at " + num(v) + " " + num(static_cast<int64_t>(x)) + " " + hex(followed) + " " + hex(owner));
+      fakes, sym::sound_play_voice_at,
+      [this](Guest&, int32_t v, float x, float, float, uint32_t followed, uint32_t owner) {
+        log.note("play_voice_at " + num(v) + " " + num(static_cast<int64_t>(x)) + " " + hex(followed) + " " +
+                 hex(owner));
         return 1;
       });
   typed_fake<int32_t, uint32_t>(fakes, sym::sound_play_voice, [this](Guest&, int32_t v, uint32_t owner) {
@@ -86,10 +90,11 @@ void VoiceBench::set_up() {
         log.note("play_at " + num(id) + " " + hex(followed) + " " + hex(owner));
         return 1;
       });
-  typed_fake<uint32_t, int32_t, uint32_t>(fakes, sym::sound_start_stream, [this](Guest&, uint32_t, int32_t id, uint32_t) {
-    log.note("stream " + num(id));
-    return 0;
-  });
+  typed_fake<uint32_t, int32_t, uint32_t>(fakes, sym::sound_start_stream,
+                                          [this](Guest&, uint32_t, int32_t id, uint32_t) {
+                                            log.note("stream " + num(id));
+                                            return 0;
+                                          });
   fakes.fake(sym::draw2d_begin, [this](Guest&) { log.note("draw2d_begin"); });
 
   // The first View and the screen.
@@ -148,7 +153,8 @@ DefinitionSpec VoiceBench::line(int32_t bank, int32_t l, uint16_t speech) {
 }
 
 void VoiceBench::define_lines(std::vector<DefinitionSpec> defs) {
-  std::stable_sort(defs.begin(), defs.end(), [](const DefinitionSpec& a, const DefinitionSpec& b) { return a.id < b.id; });
+  std::stable_sort(defs.begin(), defs.end(),
+                   [](const DefinitionSpec& a, const DefinitionSpec& b) { return a.id < b.id; });
   m_defs = defs;
   m_t.define(defs);
 }
@@ -165,7 +171,8 @@ void VoiceBench::text(int32_t id, const std::string& t) {
   m_g.write(e, game::sound::VoiceTextEntry::sound_id, id);
   m_g.write(e, game::sound::VoiceTextEntry::text_slot, slot);
   m_g.write_u32(slot, m_next_text);
-  for (size_t i = 0; i < t.size(); i++) m_g.write_u8(m_next_text + static_cast<uint32_t>(i), static_cast<uint8_t>(t[i]));
+  for (size_t i = 0; i < t.size(); i++)
+    m_g.write_u8(m_next_text + static_cast<uint32_t>(i), static_cast<uint8_t>(t[i]));
   m_g.write_u8(m_next_text + static_cast<uint32_t>(t.size()), 0);
   m_next_text += static_cast<uint32_t>(t.size() + 16) & ~7u;
 }
@@ -173,7 +180,8 @@ void VoiceBench::text(int32_t id, const std::string& t) {
 void VoiceBench::show_text(bool on) {
   game::kernel::state::in(0, game::kernel::GameState::mode).set(m_g, on ? 13 : 2);
   window = on ? 1 : 0;
-  guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::line_text).set(m_g, uint8_t{on ? uint8_t{1} : uint8_t{0}});
+  guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::line_text)
+      .set(m_g, uint8_t{on ? uint8_t{1} : uint8_t{0}});
 }
 
 uint32_t VoiceBench::channel(uint32_t k) const { return game::sound::VoiceChannel::at(k); }

@@ -29,7 +29,7 @@ class VoiceBench {
   static constexpr uint32_t kList = 0x80680000;    // the display list
   static constexpr float kScaleX = 2.0f, kScaleY = 1.5f;
   static constexpr int32_t kScreenWidth = 320, kScreenHeight = 240;
-  static constexpr float kMargin = 20.0f;          // x kScaleX: 40 pixels off the width
+  static constexpr float kMargin = 20.0f;  // x kScaleX: 40 pixels off the width
   static constexpr float kSingleLineOffset = 6.0f;
   static constexpr float kEvenY = 20.0f, kOddY = 60.0f;
   static constexpr float kClosedMouthLength = 33.0f;
@@ -55,10 +55,10 @@ class VoiceBench {
   // An address as the log notes it.
   static std::string hex(uint32_t v);
 
-  tftest::CallLog log;        // "play_voice <variant> <owner>", "play_voice_at <variant> <x> <owner>",
-                              // "play <id> <owner>", "play_at <id> <owner>", "stream <id>", "notice", ...
-  int32_t window = 0;         // what cutscene_in_window answers
-  uint32_t roster_full = 0;   // what roster_all_active answers
+  tftest::CallLog log;       // "play_voice <variant> <owner>", "play_voice_at <variant> <x> <owner>",
+                             // "play <id> <owner>", "play_at <id> <owner>", "stream <id>", "notice", ...
+  int32_t window = 0;        // what cutscene_in_window answers
+  uint32_t roster_full = 0;  // what roster_all_active answers
   bool fail_alloc = false;
 
  private:

@@ -74,7 +74,7 @@ DataReadWatch::DataReadWatch(uint8_t* rdram, uint32_t start, uint32_t end) : m_s
   g_guest_start = m_start;
   g_host_start = rdram + (m_start - 0x80000000u);
   g_host_end = rdram + (m_end - 0x80000000u);
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_sigaction = segv;
   sa.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigemptyset(&sa.sa_mask);

@@ -96,7 +96,8 @@ class LevelCartTest : public kerneltest::ResourceTest {
       watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
                                                         guest::memory_map::kGameImage.end);
       for (const auto& [rom, byte] : cart().data().bytes())
-        if (rom >= rommaker::kBootRomOffset) watch->known(rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset), 1);
+        if (rom >= rommaker::kBootRomOffset)
+          watch->known(rommaker::kBootGuestAddr + (rom - rommaker::kBootRomOffset), 1);
     }
     on_main([](Guest& tg) {
       call_guest(tg, sym::vmem_init);
@@ -104,7 +105,8 @@ class LevelCartTest : public kerneltest::ResourceTest {
       place_buffers(tg);
       call_guest(tg, sym::frame_records_init, game::kernel::GameState::base);
       // What the boot's memory map gives the sound manager.
-      const uint32_t block = call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
+      const uint32_t block =
+          call_guest<uint32_t>(tg, sym::mem_alloc, guest::unread, kAudioHeapBytes, 3u, guest::unread);
       game::sound::words::audio_heap_block.set(tg, tg.u32(block));
       game::sound::words::audio_heap_length.set(tg, kAudioHeapBytes);
       call_guest(tg, sym::sound_init);
@@ -131,7 +133,7 @@ class LevelCartTest : public kerneltest::ResourceTest {
   // data and the test threads' records.
   static constexpr uint32_t kPictureBytes = 320 * 240 * 2;
   static constexpr uint32_t kColourImage = 0x80120000;
-  static constexpr uint32_t kScratch = 0x801C0000;  // the tests' own: 0x10000 bytes
+  static constexpr uint32_t kScratch = 0x801C0000;      // the tests' own: 0x10000 bytes
   static constexpr uint32_t kScratchList = 0x801D0000;  // a display list of the tests': 0x10000 bytes
   static void place_buffers(Guest& tg) {
     namespace mm = game::frontend::memmap;
@@ -154,7 +156,8 @@ class LevelCartTest : public kerneltest::ResourceTest {
   // What the play mode's set-up does: its scene's time scale, one player,
   // then the level started again.
   void start_play() {
-    for (const auto& w : game::kernel::mode_words::mode_scales) w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
+    for (const auto& w : game::kernel::mode_words::mode_scales)
+      w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
     on_main([](Guest& tg) {
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);

@@ -35,7 +35,9 @@ class WholeGameTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
   void TearDown() override;
 
@@ -76,7 +78,7 @@ class WholeGameTest : public ::testing::Test {
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }
 
   static std::filesystem::path folder();  // the data folder: one per process (the pak's stays open)
-  tftest::TestPort m_port;  // the port's state, fresh for each test
+  tftest::TestPort m_port;                // the port's state, fresh for each test
   kerneltest::PacedRenderer renderer;
   std::unique_ptr<rt::Runtime> runtime;
   std::thread runner;

@@ -76,8 +76,7 @@ BuiltPersistStore build_persist_store(guest::Guest& g, GuestArena& arena, uint32
       for (uint32_t c = 0; c < 4; c++)
         categories.push_back([&, l, c](guest::Guest& g3, GuestArena& a3) {
           put_offset_block(g3, a3,
-                           {bytes_entry(4, [](uint32_t) { return 0xEE; }),
-                            [&, l, c](guest::Guest& g4, GuestArena& a4) {
+                           {bytes_entry(4, [](uint32_t) { return 0xEE; }), [&, l, c](guest::Guest& g4, GuestArena& a4) {
                               s.arrays[l][c] = a4.next();
                               bytes_entry(array_bytes, [&, l, c](uint32_t i) { return initial(l, c, i); })(g4, a4);
                             }});
@@ -115,11 +114,11 @@ BuiltGeometry build_geometry(guest::Guest& g, GuestArena& arena, uint32_t area_c
   };
   uint32_t region_records = 0;
   const uint32_t region_count = static_cast<uint32_t>(regions.size());
-  b.block = put_offset_block(g, arena,
-                             {records(b.areas, kHeader, area_count * AreaRecord::size),
-                              records(vertices, kHeader, 3 * n * 12),
-                              records(b.surfaces, kHeader, n * CollisionTriangle::size),
-                              records(region_records, FloorRegionTable::regions, region_count * CollisionRegion::size)});
+  b.block = put_offset_block(
+      g, arena,
+      {records(b.areas, kHeader, area_count * AreaRecord::size), records(vertices, kHeader, 3 * n * 12),
+       records(b.surfaces, kHeader, n * CollisionTriangle::size),
+       records(region_records, FloorRegionTable::regions, region_count * CollisionRegion::size)});
   b.regions = region_records - FloorRegionTable::regions;
   for (uint32_t i = 0; i < n; i++) {
     const uint32_t s = b.surface(i);

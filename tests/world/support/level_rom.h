@@ -37,11 +37,11 @@ struct LevelRom {
   static constexpr std::array<uint32_t, kMainEntries> kPackedMain = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                      0, 0, 1, 0, 0, 0, 0, 0, 0};
 
-  Blob rom;                                        // the whole image
-  std::vector<Blob> main_entries;                  // as loaded: packed entries unpacked
-  std::vector<uint32_t> main_offsets;              // the main table's count + 1 offsets
-  std::vector<std::vector<Blob>> level_entries;    // [level][entry] as stored
-  std::vector<uint32_t> level_rom;                 // ROM address of level i's container
+  Blob rom;                                      // the whole image
+  std::vector<Blob> main_entries;                // as loaded: packed entries unpacked
+  std::vector<uint32_t> main_offsets;            // the main table's count + 1 offsets
+  std::vector<std::vector<Blob>> level_entries;  // [level][entry] as stored
+  std::vector<uint32_t> level_rom;               // ROM address of level i's container
 
   uint32_t main_entry_rom(uint32_t i) const { return kMainRom + main_offsets[i]; }
   uint32_t main_entry_size(uint32_t i) const { return main_offsets[i + 1] - main_offsets[i]; }

@@ -22,10 +22,10 @@ inline constexpr uint32_t kArena = 0x80200000;
 inline constexpr uint32_t kDescriptorBytes = 0x80;  // room for every field the actor code reads
 
 struct BuiltWorld {
-  uint32_t actors = 0;                    // first Actor of the array
-  std::vector<uint32_t> descriptors;      // descriptor of actor i
-  uint32_t descriptor_table = 0;          // the OffsetBlock at World +0x44
-  uint32_t end = 0;                       // first free byte after what was built
+  uint32_t actors = 0;                // first Actor of the array
+  std::vector<uint32_t> descriptors;  // descriptor of actor i
+  uint32_t descriptor_table = 0;      // the OffsetBlock at World +0x44
+  uint32_t end = 0;                   // first free byte after what was built
 
   uint32_t actor(uint32_t i) const;
   uint32_t controller(uint32_t i) const;  // actor i's ActorStateController

@@ -40,8 +40,12 @@ std::vector<VertexRec> numbered_vertices(uint32_t count, uint32_t array) {
   std::vector<VertexRec> v(count);
   for (uint32_t i = 0; i < count; i++) {
     const auto n = static_cast<int16_t>(array * 1000 + i * 10);
-    v[i] = VertexRec{n, static_cast<int16_t>(n + 1), static_cast<int16_t>(n + 2), static_cast<uint16_t>(i),
-                     static_cast<int16_t>(n + 4), static_cast<int16_t>(n + 5),
+    v[i] = VertexRec{n,
+                     static_cast<int16_t>(n + 1),
+                     static_cast<int16_t>(n + 2),
+                     static_cast<uint16_t>(i),
+                     static_cast<int16_t>(n + 4),
+                     static_cast<int16_t>(n + 5),
                      {static_cast<uint8_t>(array * 16 + i), static_cast<uint8_t>(i + 1), static_cast<uint8_t>(i + 2),
                       static_cast<uint8_t>(0xF0 + array)}};
   }
@@ -65,11 +69,12 @@ ModelSpec two_group_model() {
   RomMaterialSpec textured = plain;
   textured.texture = 3, textured.batch = 0x22, textured.s_scale = 0x800, textured.t_scale = 0x400;
   // Group 0: load 8 into slots 0..7, two triangles, one matrix; then load 5 into slots 0..4 and a triangle.
-  m.groups.push_back({numbered_vertices(13, 0),
-                      {{plain, {0x20, 0x08, 0x80, 0x22, 0x85, 0x43, 0x40, 0x01, 0x00}},
-                       {textured, {0x20, 0x05, 0x80, 0x22, 0x00}}}});
+  m.groups.push_back(
+      {numbered_vertices(13, 0),
+       {{plain, {0x20, 0x08, 0x80, 0x22, 0x85, 0x43, 0x40, 0x01, 0x00}}, {textured, {0x20, 0x05, 0x80, 0x22, 0x00}}}});
   // Group 1: load 4, a texture-coordinate edit, a triangle.
-  m.groups.push_back({numbered_vertices(4, 1), {{plain, {0x20, 0x04, 0x62, 0x01, 0x00, 0x02, 0x00, 0x80, 0x43, 0x00}}}});
+  m.groups.push_back(
+      {numbered_vertices(4, 1), {{plain, {0x20, 0x04, 0x62, 0x01, 0x00, 0x02, 0x00, 0x80, 0x43, 0x00}}}});
   m.entry1 = pattern(24, 201);
   m.entry3 = pattern(8, 203);
   m.entry4 = pattern(16, 204);

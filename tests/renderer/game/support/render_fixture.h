@@ -25,7 +25,7 @@ inline constexpr uint32_t kHandles = 0x80210000;      // fake MemHandles, 40 byt
 inline constexpr uint32_t kRequests = 0x80218000;     // fake LoadRequests, 44 bytes each
 inline constexpr uint32_t kData = 0x80220000;         // resources and records, placed in turn
 inline constexpr uint32_t kDataEnd = 0x80380000;
-inline constexpr uint32_t kGuardWord = 0xC0FFEE11;    // after every block the fake allocator hands out
+inline constexpr uint32_t kGuardWord = 0xC0FFEE11;  // after every block the fake allocator hands out
 
 // The game's data constants of the renderer, as the tests seed them.
 inline constexpr float kMorphByteScale = 256.0f;
@@ -59,7 +59,9 @@ class RenderTest : public ::testing::Test {
   guest::Guest& g = m_guest.g;
   tftest::Fakes& fakes = m_guest.fakes;
   template <class... A>
-  void fake(A&&... a) { fakes.fake(std::forward<A>(a)...); }
+  void fake(A&&... a) {
+    fakes.fake(std::forward<A>(a)...);
+  }
   void SetUp() override;
 
   // --- the display list ---
@@ -85,12 +87,12 @@ class RenderTest : public ::testing::Test {
   // Names of the handles whose references were not all given back; empty when balanced.
   std::string unbalanced() const;
   std::vector<ResGetCall> gets;
-  std::vector<uint32_t> touched;                 // handles given to res_touch, in order
-  std::vector<uint32_t> addrefs, releases;       // handles given to res_addref and res_release, in order
-  std::vector<std::pair<uint32_t, int32_t>> unpacks;  // res_load_unpack: request, keep-in-place
+  std::vector<uint32_t> touched;                        // handles given to res_touch, in order
+  std::vector<uint32_t> addrefs, releases;              // handles given to res_addref and res_release, in order
+  std::vector<std::pair<uint32_t, int32_t>> unpacks;    // res_load_unpack: request, keep-in-place
   std::vector<std::pair<uint32_t, uint32_t>> replaces;  // res_replace: request, new handle
-  bool unpack_fails = false;  // res_load_unpack stores 0 in the request and reports failure
-  bool alloc_fails = false;   // res_alloc_for_request finds no memory
+  bool unpack_fails = false;                            // res_load_unpack stores 0 in the request and reports failure
+  bool alloc_fails = false;                             // res_alloc_for_request finds no memory
   uint32_t last_alloc_size = 0;
 
   // --- the world's fakes ---
@@ -108,8 +110,12 @@ class RenderTest : public ::testing::Test {
 
   // --- a prepared model's places ---
   uint32_t part_of(uint32_t model, int32_t group, int32_t part) const;
-  uint32_t material_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + game::render::kPartHeader; }
-  uint32_t list_of(uint32_t model, int32_t group, int32_t part) const { return part_of(model, group, part) + game::render::kPartList; }
+  uint32_t material_of(uint32_t model, int32_t group, int32_t part) const {
+    return part_of(model, group, part) + game::render::kPartHeader;
+  }
+  uint32_t list_of(uint32_t model, int32_t group, int32_t part) const {
+    return part_of(model, group, part) + game::render::kPartList;
+  }
 
   // Runs the real model_prepare_callback over the ROM model's bytes with
   // the fakes above; returns the prepared model's data (0 when it failed).
