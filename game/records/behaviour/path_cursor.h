@@ -1,4 +1,4 @@
-// The records and game data of pathCursor: the guest words that the routines of game/behaviour/path_cursor.h read and
+// The records and game data of PathCursor: the guest words that the routines of game/behaviour/path_cursor.h read and
 // write.
 #pragma once
 

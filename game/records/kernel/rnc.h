@@ -1,4 +1,4 @@
-// The records and game data of rNC: the guest words that the routines of game/kernel/rnc.h read and write.
+// The records and game data of RNC: the guest words that the routines of game/kernel/rnc.h read and write.
 #pragma once
 
 #include <cstdint>

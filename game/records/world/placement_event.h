@@ -1,4 +1,4 @@
-// The records and game data of placementEvent: the guest words that the routines of game/world/placement_event.h read
+// The records and game data of PlacementEvent: the guest words that the routines of game/world/placement_event.h read
 // and write.
 #pragma once
 
