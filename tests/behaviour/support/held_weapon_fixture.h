@@ -17,7 +17,7 @@
 namespace behaviourtest {
 
 class HeldWeaponTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the held-weapon fixture
   void TearDown() override { m_guest.tear_down(); }
   TFTEST_GUEST_PART(m_guest);
   static constexpr uint32_t kPlayer = 0x80300000;

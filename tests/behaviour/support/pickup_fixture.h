@@ -22,7 +22,7 @@
 namespace behaviourtest {
 
 class PickupTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the pickup fixture
   void TearDown() override { m_guest.tear_down(); }
   TFTEST_GUEST_PART(m_guest);
   static constexpr uint32_t kArena = 0x80200000;
