@@ -51,7 +51,7 @@ struct MenuSpec {
 };
 
 class MenuTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the menu fixture
   void TearDown() override { m_guest.tear_down(); }
   TFTEST_GUEST_PART(m_guest);
   void SetUp() override;
