@@ -301,14 +301,8 @@ class ActorDrawTest : public actortest::ActorTest {
     call_guest(g, sym::actor_draw_default, a, guest::unread, kRecord);
   }
   ModelScene scene{*this};
-  decltype(ModelScene::models)& models = scene.models;
   decltype(ModelScene::a)& a = scene.a;
   decltype(ModelScene::c)& c = scene.c;
-  decltype(ModelScene::job)& job = scene.job;
-  decltype(ModelScene::pool_left)& pool_left = scene.pool_left;
-  decltype(ModelScene::first_ready)& first_ready = scene.first_ready;
-  decltype(ModelScene::second_ready)& second_ready = scene.second_ready;
-  decltype(ModelScene::cutscene)& cutscene = scene.cutscene;
 };
 
 TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
@@ -382,14 +376,8 @@ class ShadowTest : public actortest::ActorTest {
   bool steep = false, caster = true;
   float ground = 10.0f;
   ModelScene scene{*this};
-  decltype(ModelScene::models)& models = scene.models;
   decltype(ModelScene::a)& a = scene.a;
-  decltype(ModelScene::c)& c = scene.c;
-  decltype(ModelScene::job)& job = scene.job;
   decltype(ModelScene::pool_left)& pool_left = scene.pool_left;
-  decltype(ModelScene::first_ready)& first_ready = scene.first_ready;
-  decltype(ModelScene::second_ready)& second_ready = scene.second_ready;
-  decltype(ModelScene::cutscene)& cutscene = scene.cutscene;
 };
 
 TEST_F(ShadowTest, QuadFadesWithHeightOnFloorsThatAllowIt) {

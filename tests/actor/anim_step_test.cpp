@@ -324,14 +324,6 @@ class MoveToTest : public actortest::ActorTest {
   uint32_t new_floor = 0, touched = 0, contacts = 0;
   AnimScene scene{*this};
   decltype(AnimScene::a)& a = scene.a;
-  decltype(AnimScene::table_loaded)& table_loaded = scene.table_loaded;
-  decltype(AnimScene::bank_loaded)& bank_loaded = scene.bank_loaded;
-  decltype(AnimScene::switched)& switched = scene.switched;
-  decltype(AnimScene::old_clip)& old_clip = scene.old_clip;
-  decltype(AnimScene::first_ready)& first_ready = scene.first_ready;
-  decltype(AnimScene::second_ready)& second_ready = scene.second_ready;
-  decltype(AnimScene::m1)& m1 = scene.m1;
-  decltype(AnimScene::m2)& m2 = scene.m2;
 };
 
 TEST_F(MoveToTest, WithoutCollisionOrCurrentEntryGoesStraightToTheGoal) {

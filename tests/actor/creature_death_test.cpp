@@ -258,8 +258,6 @@ class DeathFramesTest : public actortest::ActorTest {
   decltype(DeathScene::a)& a = scene.a;
   decltype(DeathScene::c)& c = scene.c;
   decltype(DeathScene::desc)& desc = scene.desc;
-  decltype(DeathScene::persisted)& persisted = scene.persisted;
-  decltype(DeathScene::cutscene)& cutscene = scene.cutscene;
   decltype(DeathScene::entries)& entries = scene.entries;
 };
 

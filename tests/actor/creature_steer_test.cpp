@@ -128,8 +128,6 @@ class SteerTest : public actortest::ActorTest {
   decltype(SteerScene::target)& target = scene.target;
   decltype(SteerScene::desc)& desc = scene.desc;
   decltype(SteerScene::goals_at)& goals_at = scene.goals_at;
-  decltype(SteerScene::goals)& goals = scene.goals;
-  decltype(SteerScene::moved)& moved = scene.moved;
   decltype(SteerScene::action)& action = scene.action;
   decltype(SteerScene::drawn)& drawn = scene.drawn;
 };
@@ -163,12 +161,8 @@ class PursueTest : public actortest::ActorTest {
   decltype(SteerScene::a)& a = scene.a;
   decltype(SteerScene::c)& c = scene.c;
   decltype(SteerScene::target)& target = scene.target;
-  decltype(SteerScene::desc)& desc = scene.desc;
-  decltype(SteerScene::goals_at)& goals_at = scene.goals_at;
-  decltype(SteerScene::goals)& goals = scene.goals;
   decltype(SteerScene::moved)& moved = scene.moved;
   decltype(SteerScene::action)& action = scene.action;
-  decltype(SteerScene::drawn)& drawn = scene.drawn;
 };
 
 TEST_F(PursueTest, TurnRates) {

@@ -256,7 +256,6 @@ class CreatureUpdateTest : public actortest::ActorTest {
   decltype(CreatureScene::a)& a = scene.a;
   decltype(CreatureScene::c)& c = scene.c;
   decltype(CreatureScene::desc)& desc = scene.desc;
-  decltype(CreatureScene::persisted)& persisted = scene.persisted;
 };
 
 TEST_F(CreatureUpdateTest, AnInactiveCreatureIsHiddenAndNothingRuns) {

@@ -309,9 +309,6 @@ class DrawPartTest : public actortest::ActorTest {
   DrawScene scene{*this};
   decltype(DrawScene::a)& a = scene.a;
   decltype(DrawScene::c)& c = scene.c;
-  decltype(DrawScene::in_frustum)& in_frustum = scene.in_frustum;
-  decltype(DrawScene::pose_ok)& pose_ok = scene.pose_ok;
-  decltype(DrawScene::model_loaded)& model_loaded = scene.model_loaded;
 };
 
 TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {

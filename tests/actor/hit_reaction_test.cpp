@@ -388,7 +388,6 @@ class ReactionPickTest : public actortest::ActorTest {
   decltype(HitScene::c)& c = scene.c;
   decltype(HitScene::other)& other = scene.other;
   decltype(HitScene::desc)& desc = scene.desc;
-  decltype(HitScene::draws)& draws = scene.draws;
 };
 
 TEST_F(ReactionPickTest, Stages) {

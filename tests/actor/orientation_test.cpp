@@ -76,7 +76,6 @@ class OrientationTest : public actortest::ActorTest {
     scene.set_up();
   }
   OrientationScene scene{*this};
-  decltype(OrientationScene::models)& models = scene.models;
   decltype(OrientationScene::a)& a = scene.a;
   decltype(OrientationScene::c)& c = scene.c;
 };

@@ -99,7 +99,6 @@ class PlatformMotionTest : public actortest::ActorTest {
   decltype(PlatformScene::c)& c = scene.c;
   decltype(PlatformScene::desc)& desc = scene.desc;
   decltype(PlatformScene::draws)& draws = scene.draws;
-  decltype(PlatformScene::draw)& draw = scene.draw;
 };
 
 TEST_F(PlatformMotionTest, InitInstallsItsSlotsAndEntersStateZero) {
@@ -319,8 +318,6 @@ class PlatformPlaceTest : public actortest::ActorTest {
   decltype(PlatformScene::a)& a = scene.a;
   decltype(PlatformScene::c)& c = scene.c;
   decltype(PlatformScene::desc)& desc = scene.desc;
-  decltype(PlatformScene::draws)& draws = scene.draws;
-  decltype(PlatformScene::draw)& draw = scene.draw;
 };
 
 TEST_F(PlatformPlaceTest, ProgressIsClampedAndEased) {

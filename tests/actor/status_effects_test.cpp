@@ -61,7 +61,6 @@ class StatusEffectsTest : public actortest::ActorTest {
   }
   EffectsScene scene{*this};
   decltype(EffectsScene::a)& a = scene.a;
-  decltype(EffectsScene::next_random)& next_random = scene.next_random;
 };
 
 TEST_F(StatusEffectsTest, SecondResizeStartKeepsTheFirstDuration) {

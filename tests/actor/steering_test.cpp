@@ -315,13 +315,7 @@ class SteerAngleTest : public actortest::ActorTest {
   std::vector<Vec3Value> probes;
   size_t blocked_calls = 0;
   SteeringScene scene{*this};
-  decltype(SteeringScene::geometry)& geometry = scene.geometry;
   decltype(SteeringScene::a)& a = scene.a;
-  decltype(SteeringScene::b)& b = scene.b;
-  decltype(SteeringScene::c)& c = scene.c;
-  decltype(SteeringScene::probe_args)& probe_args = scene.probe_args;
-  decltype(SteeringScene::probe_factor)& probe_factor = scene.probe_factor;
-  decltype(SteeringScene::place_bytes)& place_bytes = scene.place_bytes;
 };
 
 TEST_F(SteerAngleTest, DirectAngleSignAndClamp) {

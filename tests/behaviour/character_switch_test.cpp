@@ -183,8 +183,6 @@ class AmmoWithWeaponTest : public behaviourtest::PickupTest {
   uint32_t take_ammo() { return call_guest<uint32_t>(g, sym::pickup_ammo, p(), ammo_item); }
   uint32_t ammo_item = 0;
   SwitchScene scene{*this};
-  decltype(SwitchScene::d)& d = scene.d;
-  decltype(SwitchScene::text)& text = scene.text;
 };
 
 TEST_F(AmmoWithWeaponTest, FullAmmoMarksTheWeaponOwnedYetRefusesWithTheAmmoMessage) {

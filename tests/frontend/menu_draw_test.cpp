@@ -334,9 +334,6 @@ class MenuTextTest : public frontendtest::MenuTest {
   }
   uint32_t inst = 0, st = 0, hello = 0;
   MenuDrawScene scene{*this};
-  decltype(MenuDrawScene::drawn)& drawn = scene.drawn;
-  decltype(MenuDrawScene::panel)& panel = scene.panel;
-  decltype(MenuDrawScene::panel_size)& panel_size = scene.panel_size;
 };
 
 TEST_F(MenuTextTest, StyleByFlags) {

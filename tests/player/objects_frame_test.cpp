@@ -225,8 +225,6 @@ class ObjectsTriggerTest : public PlayerTest {
   FrameScene scene{*this};
   decltype(FrameScene::objects)& objects = scene.objects;
   decltype(FrameScene::per_frame)& per_frame = scene.per_frame;
-  decltype(FrameScene::first)& first = scene.first;
-  decltype(FrameScene::second)& second = scene.second;
 };
 
 TEST_F(ObjectsTriggerTest, AProximityTriggerPastItsAgeExpiresUntested) {
