@@ -31,16 +31,7 @@ void write_angle_data(guest::Guest& g);
 class ActorTest : public ::testing::Test {
  public:  // to the parts that build on the actor fixture
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   void SetUp() override;
 
   // Builds the World (descriptor kinds of its actors) and keeps it in w.

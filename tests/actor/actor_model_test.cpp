@@ -41,34 +41,36 @@ constexpr uint32_t kPoolMatrices = 0x80290000, kRecord = 0x80284000, kFloor = 0x
 constexpr uint32_t kView = 0x80286000, kFloatMtx = 0x80284200, kPlayerAt = 0x80300000;
 constexpr uint32_t kWork = 0x802A0000, kColours = 0x80284400;
 
-class ActorModelTest : public actortest::ActorTest {
- protected:
-  actortest::ModelBench models{*this};
-  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
-  void SetUp() override {
-    ActorTest::SetUp();
+// The actor-model tests' scene on the actor fixture holding it: the model
+// bench's actor (a) and controller (c) with a three-node model, and fakes
+// of the matrix pool and the clip routines answering from the members.
+struct ModelScene {
+  explicit ModelScene(actortest::ActorTest& fixture) : fx(fixture) {}
+  actortest::ActorTest& fx;
+  void set_up() {
     models.set_up();
-    mathtest::write_matrix_units(g);
-    g.write_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
-    mathtest::write_trig_data(g);
+    mathtest::write_matrix_units(fx.g);
+    fx.g.write_f32(game::math::sdk_mtx_data::kFromFixedScale, 1.0f / 65536.0f);
+    mathtest::write_trig_data(fx.g);
     // Model: entry 1 the node table (3 nodes), 2 the parts, 3 their attachment lists.
     const uint32_t m = actortest::kModelData;
     models.offset_block(m, {m + 0x20, m + 0x40, m + 0x60, m + 0x80});
-    g.write_u32(m + 0x40, 3);
-    game::kernel::words::frame_parity.set(g, 1);
-    game::kernel::words::display_list_head.set(g, kDl);
-    fake(sym::matrix_pool_take, [this](guest::Guest& f) {
-      log.note("pool_take " + hex(f.a0()) + " " + std::to_string(f.a1()));
+    fx.g.write_u32(m + 0x40, 3);
+    game::kernel::words::frame_parity.set(fx.g, 1);
+    game::kernel::words::display_list_head.set(fx.g, kDl);
+    fx.fake(sym::matrix_pool_take, [this](guest::Guest& f) {
+      fx.log.note("pool_take " + fx.hex(f.a0()) + " " + std::to_string(f.a1()));
       f.set_v0(pool_left ? kPoolMatrices : 0);
     });
-    fake(sym::anim_clip_update, [this](guest::Guest& f) {
-      log.note("clip_update " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()) + " " + std::to_string(f.a3()));
+    fx.fake(sym::anim_clip_update, [this](guest::Guest& f) {
+      fx.log.note("clip_update " + fx.hex(f.a0()) + " " + fx.hex(f.a1()) + " " + fx.hex(f.a2()) + " " +
+                  std::to_string(f.a3()));
     });
-    fake(sym::anim_clip_ready,
-         [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
-    fake(sym::anim_frame_refs, [this](guest::Guest& f) { log.note("frame_refs " + hex(f.a0())); });
-    fake(sym::anim_clip_release, [this](guest::Guest& f) { log.note("clip_release " + hex(f.a0())); });
-    fake(sym::actor_pose_node, [this](guest::Guest& f) {
+    fx.fake(sym::anim_clip_ready,
+            [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
+    fx.fake(sym::anim_frame_refs, [this](guest::Guest& f) { fx.log.note("frame_refs " + fx.hex(f.a0())); });
+    fx.fake(sym::anim_clip_release, [this](guest::Guest& f) { fx.log.note("clip_release " + fx.hex(f.a0())); });
+    fx.fake(sym::actor_pose_node, [this](guest::Guest& f) {
       const uint32_t j = f.a1();
       job = {f.read(j, PoseContext::actor),        f.read(j, PoseContext::output),
              f.read(j, PoseContext::nodes),        f.read(j, PoseContext::model),
@@ -76,15 +78,17 @@ class ActorModelTest : public actortest::ActorTest {
              f.read(j, PoseContext::second_state), f.read(j, PoseContext::blend),
              f.read(j, PoseContext::drop_root_xy), f.read(j, PoseContext::scale_marked),
              f.read(j, PoseContext::scale_all)};
-      log.note("pose_node " + std::to_string(f.a2()) + " " + hex(f.a3()));
+      fx.log.note("pose_node " + std::to_string(f.a2()) + " " + fx.hex(f.a3()));
     });
-    fake(sym::model_records_set_transform,
-         [this](guest::Guest& f) { log.note("records " + hex(f.a0()) + " " + hex(f.a1())); });
-    fake(sym::cutscene_in_window, [this](guest::Guest& f) { f.set_v0(cutscene ? 1 : 0); });
-    g.write_u32(kClipTableHandle(), 0x80287000);
+    fx.fake(sym::model_records_set_transform,
+            [this](guest::Guest& f) { fx.log.note("records " + fx.hex(f.a0()) + " " + fx.hex(f.a1())); });
+    fx.fake(sym::cutscene_in_window, [this](guest::Guest& f) { f.set_v0(cutscene ? 1 : 0); });
+    fx.g.write_u32(kClipTableHandle(), 0x80287000);
   }
+  actortest::ModelBench models{fx};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
   static constexpr uint32_t kClipTableHandle() { return actortest::kClipTableHandle; }
-  uint32_t pose() { return call_guest<uint32_t>(g, sym::actor_pose_model, a, actortest::kModelData, 0x1234u); }
+  uint32_t pose() { return call_guest<uint32_t>(fx.g, sym::actor_pose_model, a, actortest::kModelData, 0x1234u); }
 
   struct Job {
     uint32_t actor, output, nodes, model, caller, first, second, blend, drop_root, marked, all;
@@ -93,9 +97,26 @@ class ActorModelTest : public actortest::ActorTest {
   bool pool_left = true, first_ready = true, second_ready = true, cutscene = false;
 };
 
+class ActorModelTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  ModelScene scene{*this};
+  decltype(ModelScene::models)& models = scene.models;
+  decltype(ModelScene::a)& a = scene.a;
+  decltype(ModelScene::c)& c = scene.c;
+  decltype(ModelScene::job)& job = scene.job;
+  decltype(ModelScene::pool_left)& pool_left = scene.pool_left;
+  decltype(ModelScene::first_ready)& first_ready = scene.first_ready;
+  decltype(ModelScene::second_ready)& second_ready = scene.second_ready;
+  decltype(ModelScene::cutscene)& cutscene = scene.cutscene;
+};
+
 TEST_F(ActorModelTest, PosedFromItsAnimationRecords) {
   g.write(a, Actor::clip_count, 5);
-  EXPECT_EQ(pose(), 1u);
+  EXPECT_EQ(scene.pose(), 1u);
   EXPECT_EQ(g.read(a, Actor::node_matrices), kPoolMatrices);
   EXPECT_EQ(job.actor, a);
   EXPECT_EQ(job.output, kPoolMatrices);
@@ -119,14 +140,14 @@ TEST_F(ActorModelTest, PosedFromItsAnimationRecords) {
   g.write(a, Actor::flags, kActorModelKnown | kActorBlending);
   g.write(a, Actor::unk_137, 1);
   log.clear();
-  EXPECT_EQ(pose(), 1u);
+  EXPECT_EQ(scene.pose(), 1u);
   EXPECT_EQ(job.blend, 1u);
   EXPECT_EQ(log.count("frame_refs " + hex(a + Actor::anim_blend)), 1);
   EXPECT_EQ(log.count("clip_release " + hex(a + Actor::anim_blend)), 1);
   EXPECT_EQ(log.count("records " + hex(0x800C6E08) + " " + hex(a)), 1);
   second_ready = false;
   log.clear();
-  EXPECT_EQ(pose(), 1u);
+  EXPECT_EQ(scene.pose(), 1u);
   EXPECT_EQ(job.blend, 0u) << "the second clip not ready";
   EXPECT_EQ(log.count("clip_release " + hex(a + Actor::anim_blend)), 0);
 }
@@ -146,10 +167,11 @@ TEST_F(ActorModelTest, LeftUnposedWithoutMatricesOrClips) {
     first_ready = k.first;
     g.write(a, Actor::node_matrices, 0x1111);
     log.clear();
-    EXPECT_EQ(pose(), 0u);
+    EXPECT_EQ(scene.pose(), 0u);
     EXPECT_EQ(g.read(a, Actor::node_matrices), 0u);
     EXPECT_EQ(log.count("pose_node 0 " + hex(a + Actor::world_matrix.off)), 0);
-    EXPECT_EQ(log.count("res_get " + hex(actortest::kClipTableKey)), log.count("release " + hex(kClipTableHandle())));
+    EXPECT_EQ(log.count("res_get " + hex(actortest::kClipTableKey)),
+              log.count("release " + hex(scene.kClipTableHandle())));
   }
 }
 
@@ -238,10 +260,11 @@ TEST_F(ActorModelTest, AttachmentPointsOfTheActiveParts) {
   EXPECT_EQ(g.read(a, Actor::display_flags), 0x11);
 }
 
-class ActorDrawTest : public ActorModelTest {
+class ActorDrawTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    ActorModelTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(a, Actor::node_matrices, kPoolMatrices);
     g.write(a, Actor::flags, kActorModelKnown | kActorLit);
     g.write(c, C::draw_param, 0xF5);
@@ -277,6 +300,9 @@ class ActorDrawTest : public ActorModelTest {
     g.write(kRecord, DrawRecord::shadow, shadow);
     call_guest(g, sym::actor_draw_default, a, guest::unread, kRecord);
   }
+  ModelScene scene{*this};
+  decltype(ModelScene::a)& a = scene.a;
+  decltype(ModelScene::c)& c = scene.c;
 };
 
 TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
@@ -317,10 +343,11 @@ TEST_F(ActorDrawTest, DefaultDrawChoosesThePartAndQueuesTheModel) {
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"shadow " + hex(a)})) << "the shadow alone";
 }
 
-class ShadowTest : public ActorModelTest {
+class ShadowTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    ActorModelTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     kShadowMaxHeight.set(g, 100.0f);
     kShadowSineScale.set(g, 0.01f);
     kShadowAlphaScale.set(g, 200.0f);
@@ -348,6 +375,9 @@ class ShadowTest : public ActorModelTest {
   }
   bool steep = false, caster = true;
   float ground = 10.0f;
+  ModelScene scene{*this};
+  decltype(ModelScene::a)& a = scene.a;
+  decltype(ModelScene::pool_left)& pool_left = scene.pool_left;
 };
 
 TEST_F(ShadowTest, QuadFadesWithHeightOnFloorsThatAllowIt) {

@@ -39,91 +39,112 @@ constexpr uint32_t kGoal = 0x80280500, kFloorA = 0x80280600, kFloorB = 0x8028062
 constexpr uint32_t kEntry = 0x80280700, kMoverOwn = 0x800EC848, kOut = 0x80280800;
 constexpr uint32_t kMoveCallback = 0x002B0000;
 
-class AnimStepTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    mathtest::write_matrix_units(g);
-    mathtest::write_trig_data(g);
-    build({kDescCreature, kDescCreature});
-    a = actor();
-    g.write(a, Actor::flags, kActorModelKnown | kActorActive);
-    g.write(a, Actor::clip_table_key, kClipKey);
-    g.write(a, Actor::clip_count, 10);
-    g.write(a, Actor::bank_key, kBankKey);
-    g.write_u32(kTableHandle, kTable);
-    g.write_u32(kBankHandle, kBank);
-    for (uint32_t k = 0; k < 4; k++) g.write(a, Actor::base_quat[k], k == 3 ? 1.0f : 0.0f);
-    for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::scale[k], 1.0f);
-    g.write(a + Actor::anim_blend, AnimState::clip, 3);
-    game::kernel::words::frame_step.set(g, 1.0f);
+// The animation-step tests' scene on the actor fixture holding it: a
+// creature (a) and, through fake_anim, fakes of the clip and bank routines
+// answering from the members.
+struct AnimScene {
+  explicit AnimScene(actortest::ActorTest& fixture) : fx(fixture) {}
+  actortest::ActorTest& fx;
+  void set_up() {
+    mathtest::write_matrix_units(fx.g);
+    mathtest::write_trig_data(fx.g);
+    fx.build({kDescCreature, kDescCreature});
+    a = fx.actor();
+    fx.g.write(a, Actor::flags, kActorModelKnown | kActorActive);
+    fx.g.write(a, Actor::clip_table_key, kClipKey);
+    fx.g.write(a, Actor::clip_count, 10);
+    fx.g.write(a, Actor::bank_key, kBankKey);
+    fx.g.write_u32(kTableHandle, kTable);
+    fx.g.write_u32(kBankHandle, kBank);
+    for (uint32_t k = 0; k < 4; k++) fx.g.write(a, Actor::base_quat[k], k == 3 ? 1.0f : 0.0f);
+    for (uint32_t k = 0; k < 3; k++) fx.g.write(a, Actor::scale[k], 1.0f);
+    fx.g.write(a + Actor::anim_blend, AnimState::clip, 3);
+    game::kernel::words::frame_step.set(fx.g, 1.0f);
     fake_anim();
   }
 
   std::string which(uint32_t state) const {
-    return state == a + Actor::anim ? "first" : state == a + Actor::anim_blend ? "second" : hex(state);
+    return state == a + Actor::anim ? "first" : state == a + Actor::anim_blend ? "second" : fx.hex(state);
   }
 
   void fake_anim() {
-    fake(sym::res_get,
-         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t, guest::Unread,
-                uint32_t sync) -> uint32_t {
-           log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
-                    std::to_string(sync));
-           return key == kClipKey && table_loaded ? kTableHandle : key == kBankKey && bank_loaded ? kBankHandle : 0;
-         });
-    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("res_release " + hex(h)); });
-    fake(sym::anim_clip_update, [this](guest::Guest& f) {
-      log.note("clip_update " + which(f.a0()) + " " + std::to_string(f.a3()));
+    fx.fake(sym::res_get,
+            [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t, guest::Unread,
+                   uint32_t sync) -> uint32_t {
+              fx.log.note("res_get " + fx.hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
+                          std::to_string(sync));
+              return key == kClipKey && table_loaded ? kTableHandle : key == kBankKey && bank_loaded ? kBankHandle : 0;
+            });
+    fx.fake(sym::res_release, [this](guest::Unread, uint32_t h) { fx.log.note("res_release " + fx.hex(h)); });
+    fx.fake(sym::anim_clip_update, [this](guest::Guest& f) {
+      fx.log.note("clip_update " + which(f.a0()) + " " + std::to_string(f.a3()));
       EXPECT_EQ(f.a1(), kTable);
       EXPECT_EQ(f.a2(), kClipKey);
       const uint32_t changed = f.stack_arg(4), previous = f.stack_arg(5);
       if (changed != 0) f.write_u32(changed, switched ? 1 : 0);
       if (switched && previous != 0) f.write(previous, AnimState::clip, old_clip);
     });
-    fake(sym::anim_clip_ready,
-         [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
-    fake(sym::anim_advance, [this](guest::Guest& f) {
+    fx.fake(sym::anim_clip_ready,
+            [this](guest::Guest& f) { f.set_v0(f.a0() == a + Actor::anim ? first_ready : second_ready); });
+    fx.fake(sym::anim_advance, [this](guest::Guest& f) {
       const bool first = f.a0() == a + Actor::anim;
       const std::array<float, 4>& m = first ? m1 : m2;
       for (uint32_t k = 0; k < 3; k++) f.write_f32(f.a1() + 4 * k, m[k]);
       f.write_f32(f.a2(), m[3]);
-      log.note("advance " + which(f.a0()));
+      fx.log.note("advance " + which(f.a0()));
     });
-    fake(sym::anim_clip_header, [](guest::Guest& f) { f.set_v0(kHeader); });
-    fake(sym::anim_clip_release, [this](guest::Guest& f) { log.note("clip_release " + which(f.a0())); });
+    fx.fake(sym::anim_clip_header, [](guest::Guest& f) { f.set_v0(kHeader); });
+    fx.fake(sym::anim_clip_release, [this](guest::Guest& f) { fx.log.note("clip_release " + which(f.a0())); });
     // A wrap into [-pi, pi) and a plain lerp stand in for the angle helpers.
-    fake(sym::angle_wrap, [this](guest::Guest& f) {
+    fx.fake(sym::angle_wrap, [this](guest::Guest& f) {
       float h = f.f32(f.a0());
       while (h >= 3.14159265f) h -= 6.2831853f;
       while (h < -3.14159265f) h += 6.2831853f;
       f.write_f32(f.a0(), h);
-      log.note("angle_wrap");
+      fx.log.note("angle_wrap");
     });
-    fake(sym::angle_lerp, [](guest::Guest& f) {
+    fx.fake(sym::angle_lerp, [](guest::Guest& f) {
       const float t = f.fpr_f32(12), x = f.fpr_f32(14), y = std::bit_cast<float>(f.a2());
       f.set_fpr_f32(0, x + (y - x) * t);
     });
   }
 
   void set_header(uint16_t frames, uint8_t s, uint8_t e) {
-    g.write(kHeader, ClipHeader::blend_frames, frames);
-    g.write(kHeader, ClipHeader::blend_term1, s);
-    g.write(kHeader, ClipHeader::blend_term2, e);
+    fx.g.write(kHeader, ClipHeader::blend_frames, frames);
+    fx.g.write(kHeader, ClipHeader::blend_term1, s);
+    fx.g.write(kHeader, ClipHeader::blend_term2, e);
   }
   void blending(int16_t length, float t) {
-    g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorBlending);
-    g.write(a, Actor::blend_frames, length);
-    g.write(a, Actor::blend_time, t);
+    fx.g.write(a, Actor::flags, fx.g.read(a, Actor::flags) | kActorBlending);
+    fx.g.write(a, Actor::blend_frames, length);
+    fx.g.write(a, Actor::blend_time, t);
   }
-  bool is_blending() const { return (g.read(a, Actor::flags) & kActorBlending) != 0; }
-  void update() { call_guest(g, sym::actor_anim_update, a); }
+  bool is_blending() const { return (fx.g.read(a, Actor::flags) & kActorBlending) != 0; }
+  void update() { call_guest(fx.g, sym::actor_anim_update, a); }
 
   uint32_t a = 0;
   bool table_loaded = true, bank_loaded = true, switched = false;
   int16_t old_clip = 3;
   uint32_t first_ready = 1, second_ready = 1;
   std::array<float, 4> m1{0, 0, 0, 0}, m2{0, 0, 0, 0};  // motion x, y, z and turn of each AnimState
+};
+
+class AnimStepTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  AnimScene scene{*this};
+  decltype(AnimScene::a)& a = scene.a;
+  decltype(AnimScene::table_loaded)& table_loaded = scene.table_loaded;
+  decltype(AnimScene::bank_loaded)& bank_loaded = scene.bank_loaded;
+  decltype(AnimScene::switched)& switched = scene.switched;
+  decltype(AnimScene::old_clip)& old_clip = scene.old_clip;
+  decltype(AnimScene::first_ready)& first_ready = scene.first_ready;
+  decltype(AnimScene::second_ready)& second_ready = scene.second_ready;
+  decltype(AnimScene::m1)& m1 = scene.m1;
+  decltype(AnimScene::m2)& m2 = scene.m2;
 };
 
 TEST_F(AnimStepTest, NewClipBlendsOnlyWithBlendLengthWhilePosed) {
@@ -146,13 +167,13 @@ TEST_F(AnimStepTest, NewClipBlendsOnlyWithBlendLengthWhilePosed) {
             kActorModelKnown | kActorActive | (c.posed ? kActorPosed : 0) | (c.was_blending ? kActorBlending : 0));
     g.write(a, Actor::blend_frames, 100);
     g.write(a, Actor::blend_time, 0.0f);
-    set_header(c.frames, 2, 9);
+    scene.set_header(c.frames, 2, 9);
     switched = true;
     old_clip = c.old_clip;
     g.write(a + Actor::anim_blend, AnimState::clip, 77);  // the fake puts the old clip there
     log.clear();
-    update();
-    EXPECT_EQ(is_blending(), c.blends);
+    scene.update();
+    EXPECT_EQ(scene.is_blending(), c.blends);
     if (c.blends) {
       EXPECT_EQ(g.read(a, Actor::blend_frames), 5);
       EXPECT_EQ(g.read(a, Actor::blend_time), 1.0f) << "the first blend frame runs at once";
@@ -166,15 +187,15 @@ TEST_F(AnimStepTest, NewClipBlendsOnlyWithBlendLengthWhilePosed) {
 }
 
 TEST_F(AnimStepTest, BlendEndsOnTheFirstFramePastItsLengthAndReleasesTheOldClip) {
-  blending(2, 1.0f);
-  update();
-  EXPECT_TRUE(is_blending()) << "T equal to L still blends";
+  scene.blending(2, 1.0f);
+  scene.update();
+  EXPECT_TRUE(scene.is_blending()) << "T equal to L still blends";
   EXPECT_EQ(g.read(a, Actor::blend_time), 2.0f);
   EXPECT_EQ(log.count("clip_release second"), 1);
   log.clear();
   g.write(a, Actor::blend_weight, -5.0f);
-  update();
-  EXPECT_FALSE(is_blending());
+  scene.update();
+  EXPECT_FALSE(scene.is_blending());
   EXPECT_EQ(log.count("advance second"), 0);
   EXPECT_EQ(g.read(a, Actor::blend_weight), -5.0f);
   EXPECT_EQ(log.count("clip_release second"), 1) << "no reference of the ended blend is left";
@@ -193,8 +214,8 @@ TEST_F(AnimStepTest, BlendWeightFollowsTheHeaderCurve) {
   };
   // w = (c1 + E + S) u^3 + (c2 - E - 2S) u^2 + S u
   for (const Case& c : {Case{0.0f, 0.0f}, Case{2.0f, 0.375f}, Case{4.0f, 1.0f}}) {
-    blending(4, c.t);
-    update();
+    scene.blending(4, c.t);
+    scene.update();
     EXPECT_EQ(g.read(a, Actor::blend_weight), c.w) << "T " << c.t;
   }
 }
@@ -205,20 +226,20 @@ TEST_F(AnimStepTest, BlendMixesMotionAndTurnByTheWeight) {
   anim_step_data::kBlendC2.set(g, 3.0f);
   g.write(a, Actor::blend_start_slope, 1);
   g.write(a, Actor::blend_end_slope, 2);
-  blending(4, 2.0f);  // w = 0.375
+  scene.blending(4, 2.0f);  // w = 0.375
   g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorRootMotion);
   m1 = {8.0f, 0.0f, 0.0f, 0.8f};
   m2 = {0.0f, 0.0f, 0.0f, 0.0f};
-  update();
+  scene.update();
   EXPECT_FLOAT_EQ(g.read(a, Actor::heading), -0.3f);
   EXPECT_NEAR(g.read(a, Actor::position[0]), 3.0f * std::cos(0.3f), 1e-4);
 }
 
 TEST_F(AnimStepTest, OldClipNotInMemoryEndsTheBlend) {
-  blending(10, 1.0f);
+  scene.blending(10, 1.0f);
   second_ready = 0;
-  update();
-  EXPECT_FALSE(is_blending());
+  scene.update();
+  EXPECT_FALSE(scene.is_blending());
   EXPECT_EQ(log.count("advance second"), 0);
   EXPECT_EQ(log.count("clip_release second"), 0);
 }
@@ -227,12 +248,12 @@ TEST_F(AnimStepTest, NothingWithoutTheClipTableAndNoMotionBeforeTheClipLoads) {
   table_loaded = false;
   g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorRootMotion);
   m1 = {1.0f, 1.0f, 1.0f, 1.0f};
-  update();
+  scene.update();
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 0"}));
   table_loaded = true;
   first_ready = 0;
   log.clear();
-  update();
+  scene.update();
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"res_get 00A00000 48 4 0", "clip_update first 1",
                                                    "res_release " + hex(kTableHandle)}));
   EXPECT_EQ(g.read(a, Actor::heading), 0.0f);
@@ -244,13 +265,13 @@ TEST_F(AnimStepTest, RootMotionTurnsAndMovesInXAndZOnlyWithItsFlag) {
   g.write(a, Actor::scale[0], 2.0f);
   g.write(a, Actor::scale[2], 3.0f);
   for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::position[k], 10.0f * static_cast<float>(k + 1));
-  update();
+  scene.update();
   EXPECT_EQ(g.read(a, Actor::heading), 0.5f) << "no root motion without 0x1000000";
   EXPECT_EQ(g.read(a, Actor::position[0]), 10.0f);
   EXPECT_EQ(g.read(a, Actor::position[2]), 30.0f);
 
   g.write(a, Actor::flags, g.read(a, Actor::flags) | kActorRootMotion);
-  update();
+  scene.update();
   EXPECT_EQ(g.read(a, Actor::heading), 0.25f);
   EXPECT_EQ(log.count("angle_wrap"), 1);
   const float h = 0.25f, px = std::cos(h) * 1.0f + std::sin(h) * 4.0f, pz = -std::sin(h) * 1.0f + std::cos(h) * 4.0f;
@@ -261,10 +282,11 @@ TEST_F(AnimStepTest, RootMotionTurnsAndMovesInXAndZOnlyWithItsFlag) {
 
 // --- actor_move_to ---
 
-class MoveToTest : public AnimStepTest {
+class MoveToTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    AnimStepTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(a, Actor::flags, kActorModelKnown | kActorActive | kActorCollides);
     g.write(a + Actor::controller, C::entry, kEntry);
     g.write(kEntry, ActorStateEntry::mover, kMoverOwn);
@@ -300,6 +322,8 @@ class MoveToTest : public AnimStepTest {
     return "collide_move " + hex(a) + " 5.000000 " + hex(mover) + " gravity " + gravity;
   }
   uint32_t new_floor = 0, touched = 0, contacts = 0;
+  AnimScene scene{*this};
+  decltype(AnimScene::a)& a = scene.a;
 };
 
 TEST_F(MoveToTest, WithoutCollisionOrCurrentEntryGoesStraightToTheGoal) {
@@ -480,13 +504,13 @@ TEST_F(AnimStepTest, AnimIdAtReadsTheBanksClipIds) {
 }
 
 TEST_F(AnimStepTest, AnimClearRestartsTheClipWithoutBlend) {
-  blending(4, 2.0f);
+  scene.blending(4, 2.0f);
   g.write(a + Actor::anim, AnimState::time, 7.5f);
   g.write(a, Actor::anim_looped, 1);
   call_guest(g, sym::actor_anim_clear, a);
   EXPECT_EQ(g.read(a + Actor::anim, AnimState::time), 0.0f);
   EXPECT_EQ(g.read(a, Actor::anim_looped), 0);
-  EXPECT_FALSE(is_blending());
+  EXPECT_FALSE(scene.is_blending());
 }
 
 TEST_F(AnimStepTest, CollideProbeChoosesItsMoverAndRestoresTheRecordsHead) {

@@ -30,45 +30,60 @@ constexpr uint32_t kState = 0x80288000;
 constexpr uint32_t kFloorA = 0x80288200, kFloorA2 = 0x80288220, kFloorB = 0x80288240;
 constexpr float kTop = 50.0f, kLift = 0.5f;
 
-class BoxTopsTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescBox, kDescCreature, kDescKind0});
-    box = actor(0);
-    mover = actor(1);
-    other = actor(2);
-    g.write(kFloorA, CollisionTriangle::area, uint16_t{1});
-    g.write(kFloorA2, CollisionTriangle::area, uint16_t{1});
-    g.write(kFloorB, CollisionTriangle::area, uint16_t{2});
-    g.write(box, Actor::floor, kFloorA);
-    g.write(mover, Actor::floor, kFloorA2);
-    g.write(box, Actor::position[1], 40.0f);
-    g.write_f32(box_data::kLandingLift, kLift);
+// The box-top tests' scene on the actor fixture holding it: a box, a
+// mover and another actor over floors of areas 1 and 2, the box's top
+// face faked.
+struct BoxScene {
+  explicit BoxScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescBox, kDescCreature, kDescKind0});
+    box = t.actor(0);
+    mover = t.actor(1);
+    other = t.actor(2);
+    t.g.write(kFloorA, CollisionTriangle::area, uint16_t{1});
+    t.g.write(kFloorA2, CollisionTriangle::area, uint16_t{1});
+    t.g.write(kFloorB, CollisionTriangle::area, uint16_t{2});
+    t.g.write(box, Actor::floor, kFloorA);
+    t.g.write(mover, Actor::floor, kFloorA2);
+    t.g.write(box, Actor::position[1], 40.0f);
+    t.g.write_f32(box_data::kLandingLift, kLift);
     // The top face: y 50 over x and z in [-10, 10], in the box corners' order.
-    fake(sym::actor_contacts, [this](guest::Guest& g) {
-      log.note("contacts " + hex(g.a0()) + " " + hex(g.a2()));
+    t.fake(sym::actor_contacts, [this](guest::Guest& g) {
+      t.log.note("contacts " + t.hex(g.a0()) + " " + t.hex(g.a2()));
       const float xs[4] = {-10.0f, 10.0f, 10.0f, -10.0f}, zs[4] = {10.0f, 10.0f, -10.0f, -10.0f};
       for (uint32_t i = 0; i < 8; i++)
         game::math::write_vec3(g, g.a1() + 12 * i, {xs[i % 4], i < 4 ? kTop : 0.0f, zs[i % 4]});
     });
-    g.write(kState, MoverState::body, box);
-    log.clear();
+    t.g.write(kState, MoverState::body, box);
+    t.log.clear();
   }
-  void sub_kind(uint16_t k) { g.write(g.read(box, Actor::descriptor), box_desc::shape, k); }
+  void sub_kind(uint16_t k) { t.g.write(t.g.read(box, Actor::descriptor), box_desc::shape, k); }
   void put_mover(float x, float y, float z, float vy = -3.0f) {
-    game::math::write_vec3(g, mover + Actor::position.off, {x, y, z});
-    g.write(mover, Actor::velocity[1], vy);
-    g.write(mover, Actor::standing_on, 0u);
-    g.write(box + Actor::controller, C::flags, 0u);
+    game::math::write_vec3(t.g, mover + Actor::position.off, {x, y, z});
+    t.g.write(mover, Actor::velocity[1], vy);
+    t.g.write(mover, Actor::standing_on, 0u);
+    t.g.write(box + Actor::controller, C::flags, 0u);
   }
   bool land(float reach) {
-    g.write(kState, MoverState::move[1], reach);
-    call_guest(g, sym::actor_contact_land, kState, mover);
-    return g.read(mover, Actor::standing_on) == box;
+    t.g.write(kState, MoverState::move[1], reach);
+    call_guest(t.g, sym::actor_contact_land, kState, mover);
+    return t.g.read(mover, Actor::standing_on) == box;
   }
 
   uint32_t box = 0, mover = 0, other = 0;
+};
+
+class BoxTopsTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  BoxScene scene{*this};
+  decltype(BoxScene::box)& box = scene.box;
+  decltype(BoxScene::mover)& mover = scene.mover;
+  decltype(BoxScene::other)& other = scene.other;
 };
 
 TEST_F(BoxTopsTest, TopAtByRecordAndSubKind) {
@@ -101,7 +116,7 @@ TEST_F(BoxTopsTest, TopAtByRecordAndSubKind) {
   for (const Case& k : cases) {
     g.write(box, Actor::kind, k.kind);
     g.write(box, Actor::floor, k.floor);
-    sub_kind(k.sub);
+    scene.sub_kind(k.sub);
     log.clear();
     EXPECT_EQ(at(box), k.want) << k.what;
     EXPECT_EQ(log.lines(), k.log) << k.what;
@@ -117,37 +132,37 @@ TEST_F(BoxTopsTest, TopHeightIsTheTopFacesPlane) {
 
 TEST_F(BoxTopsTest, LandingLiftsAMoverJustBelowAFlatTopOnly) {
   for (uint16_t k : {uint16_t{0}, uint16_t{1}}) {
-    sub_kind(k);
-    put_mover(1.0f, kTop - 0.1f, 1.0f);
-    EXPECT_EQ(land(5.0f), k == 0) << k;
+    scene.sub_kind(k);
+    scene.put_mover(1.0f, kTop - 0.1f, 1.0f);
+    EXPECT_EQ(scene.land(5.0f), k == 0) << k;
     EXPECT_EQ(g.read(mover, Actor::position[1]), k == 0 ? kTop + kLift : kTop - 0.1f);
   }
   // At or above the top, within the reach, any sub-kind lands.
   for (uint16_t k : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
-    sub_kind(k);
-    put_mover(1.0f, kTop + 4.0f, 1.0f);
-    EXPECT_TRUE(land(5.0f)) << k;
+    scene.sub_kind(k);
+    scene.put_mover(1.0f, kTop + 4.0f, 1.0f);
+    EXPECT_TRUE(scene.land(5.0f)) << k;
     EXPECT_EQ(log.lines().back(), "contacts " + hex(box) + " " + hex(mover));
   }
 }
 
 TEST_F(BoxTopsTest, LandingNeedsTheMoverWithinAPositiveReach) {
   for (uint16_t k : {uint16_t{0}, uint16_t{1}}) {
-    sub_kind(k);
-    put_mover(1.0f, kTop + 6.0f, 1.0f);
-    EXPECT_FALSE(land(5.0f)) << k;
+    scene.sub_kind(k);
+    scene.put_mover(1.0f, kTop + 6.0f, 1.0f);
+    EXPECT_FALSE(scene.land(5.0f)) << k;
     EXPECT_EQ(g.read(mover, Actor::position[1]), kTop + 6.0f);
-    put_mover(1.0f, kTop, 1.0f);
-    EXPECT_FALSE(land(0.0f)) << k;
-    EXPECT_FALSE(land(-1.0f)) << k;
+    scene.put_mover(1.0f, kTop, 1.0f);
+    EXPECT_FALSE(scene.land(0.0f)) << k;
+    EXPECT_FALSE(scene.land(-1.0f)) << k;
   }
 }
 
 TEST_F(BoxTopsTest, OutsideTheFaceLandsOnlyOnAFlatTop) {
   for (uint16_t k : {uint16_t{0}, uint16_t{1}, uint16_t{2}}) {
-    sub_kind(k);
-    put_mover(20.0f, kTop + 1.0f, 1.0f);
-    EXPECT_EQ(land(5.0f), k == 0) << k;
+    scene.sub_kind(k);
+    scene.put_mover(20.0f, kTop + 1.0f, 1.0f);
+    EXPECT_EQ(scene.land(5.0f), k == 0) << k;
   }
 }
 
@@ -161,31 +176,32 @@ TEST_F(BoxTopsTest, AnotherAreaNeverLandsOnAFlatTop) {
     g.write(box, Actor::floor, a.box_floor);
     g.write(mover, Actor::floor, a.mover_floor);
     for (uint16_t k : {uint16_t{0}, uint16_t{1}}) {
-      sub_kind(k);
-      put_mover(1.0f, kTop + 1.0f, 1.0f);
-      EXPECT_EQ(land(5.0f), k == 0 ? a.flat_lands : true) << a.box_floor << " " << a.mover_floor << " " << k;
+      scene.sub_kind(k);
+      scene.put_mover(1.0f, kTop + 1.0f, 1.0f);
+      EXPECT_EQ(scene.land(5.0f), k == 0 ? a.flat_lands : true) << a.box_floor << " " << a.mover_floor << " " << k;
     }
   }
 }
 
 TEST_F(BoxTopsTest, LandingStopsAFallButNotARiseAndMarksTheBox) {
-  sub_kind(1);
-  put_mover(1.0f, kTop + 1.0f, 1.0f, 3.0f);
-  EXPECT_TRUE(land(5.0f));
+  scene.sub_kind(1);
+  scene.put_mover(1.0f, kTop + 1.0f, 1.0f, 3.0f);
+  EXPECT_TRUE(scene.land(5.0f));
   EXPECT_EQ(g.read(mover, Actor::velocity[1]), 3.0f);
   EXPECT_EQ(g.read(box + Actor::controller, C::flags), kControllerLandedOn);
 
   g.write(mover, Actor::flags, g.read(mover, Actor::flags) | kActorPlayerItem);
-  put_mover(1.0f, kTop + 1.0f, 1.0f, -3.0f);
-  EXPECT_TRUE(land(5.0f));
+  scene.put_mover(1.0f, kTop + 1.0f, 1.0f, -3.0f);
+  EXPECT_TRUE(scene.land(5.0f));
   EXPECT_EQ(g.read(mover, Actor::velocity[1]), 0.0f);
   EXPECT_EQ(g.read(box + Actor::controller, C::flags), kControllerLandedOn | kControllerPlayerLandedOn);
 }
 
-class BoxTopSweepTest : public BoxTopsTest {
+class BoxTopSweepTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    BoxTopsTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(kState, MoverState::body, mover);
     g.write(box + Actor::controller, box_controller::pitch, 0.5f);
     fake(sym::collide_contact, [this](guest::Guest& g) {
@@ -202,10 +218,14 @@ class BoxTopSweepTest : public BoxTopsTest {
     return call_guest<uint32_t>(g, sym::actor_contact_box_top, kState, box);
   }
   uint32_t hit = 1;
+  BoxScene scene{*this};
+  decltype(BoxScene::box)& box = scene.box;
+  decltype(BoxScene::mover)& mover = scene.mover;
+  decltype(BoxScene::other)& other = scene.other;
 };
 
 TEST_F(BoxTopSweepTest, SupportSwitchesToAHigherBoxWithoutACrossing) {
-  put_mover(1.0f, kTop + 5.0f, 1.0f);
+  scene.put_mover(1.0f, kTop + 5.0f, 1.0f);
   struct Case {
     uint32_t on;
     float on_y;
@@ -234,7 +254,7 @@ TEST_F(BoxTopSweepTest, ACrossingOffersTheTopFaceWithTheBoxsPitch) {
   for (uint32_t h : {1u, 0u}) {
     SCOPED_TRACE(h);
     hit = h;
-    put_mover(1.0f, kTop + 5.0f, 1.0f, -4.0f);
+    scene.put_mover(1.0f, kTop + 5.0f, 1.0f, -4.0f);
     g.write(mover, Actor::standing_on, other);
     g.write(other, Actor::position[1], 45.0f);  // higher than the box: kept without a hit
     EXPECT_EQ(sweep(kTop + 5.0f, kTop - 5.0f), h);
@@ -246,7 +266,7 @@ TEST_F(BoxTopSweepTest, ACrossingOffersTheTopFaceWithTheBoxsPitch) {
   // A player's actor marks the box twice over.
   hit = 1;
   g.write(mover, Actor::flags, g.read(mover, Actor::flags) | kActorPlayerBody);
-  put_mover(1.0f, kTop + 5.0f, 1.0f, 2.0f);
+  scene.put_mover(1.0f, kTop + 5.0f, 1.0f, 2.0f);
   EXPECT_EQ(sweep(kTop + 5.0f, kTop - 5.0f), 1u);
   EXPECT_EQ(g.read(mover, Actor::velocity[1]), 2.0f);
   EXPECT_EQ(g.read(box + Actor::controller, C::flags), kControllerLandedOn | kControllerPlayerLandedOn);

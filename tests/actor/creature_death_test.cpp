@@ -45,68 +45,87 @@ constexpr uint32_t kTables = 0x80296000;
 constexpr uint32_t kPlayers = 0x80297000;
 constexpr uint32_t kHandle = 0x80298000;
 
-class DeathTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescCreature, kDescSpawner, kDescCreature12, kDescCreature12});
-    a = actor(0);
-    c = controller(0);
-    desc = w.descriptors[0];
-    g.write_f32(game::kernel::kFrameStep, 1.0f);
-    g.write(a, Actor::flags, kActorActive | kActorInUse);
-    g.write(c, C::hit_points, 20);
-    for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::scale[k], 1.0f);
-    fake(sym::actor_set_state, [this](guest::Guest& g) {
+// The death tests' scene on the actor fixture holding it: a creature (a,
+// c, desc its descriptor) and fakes of the routines its death calls,
+// noting their calls.
+struct DeathScene {
+  explicit DeathScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescCreature, kDescSpawner, kDescCreature12, kDescCreature12});
+    a = t.actor(0);
+    c = t.controller(0);
+    desc = t.w.descriptors[0];
+    t.g.write_f32(game::kernel::kFrameStep, 1.0f);
+    t.g.write(a, Actor::flags, kActorActive | kActorInUse);
+    t.g.write(c, C::hit_points, 20);
+    for (uint32_t k = 0; k < 3; k++) t.g.write(a, Actor::scale[k], 1.0f);
+    t.fake(sym::actor_set_state, [this](guest::Guest& g) {
       const int32_t id = static_cast<int32_t>(g.a2());
-      log.note("state " + std::to_string(id));
+      t.log.note("state " + std::to_string(id));
       g.write(g.a1(), C::state, static_cast<int8_t>(id));
       g.write(g.a1(), C::state_time, 0.0f);
       if (entries.count(id)) g.write(g.a1(), C::entry, entries[id]);
     });
-    fake(sym::events_fire_for_actor,
-         [this](uint32_t actor, uint32_t mask, guest::Unread) { log.note("events " + hex(actor) + " " + hex(mask)); });
-    fake(sym::persist_bit_set, [this](guest::Guest& g) {
-      log.note("persist " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
+    t.fake(sym::events_fire_for_actor, [this](uint32_t actor, uint32_t mask, guest::Unread) {
+      t.log.note("events " + t.hex(actor) + " " + t.hex(mask));
     });
-    fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
-    fake(sym::cutscene_playing, [this](guest::Guest& g) { g.set_v0(cutscene); });
-    fake(sym::mem_free, [this](guest::Guest& g) { log.note("mem_free " + hex(g.a1())); });
-    fake(sym::player_update_counters,
-         [this](guest::Guest& g) { log.note("score " + hex(g.a0()) + " " + hex(g.a1())); });
-    fake(sym::voice_comment_on_score, [this](guest::Guest& g) {
-      log.note("comment " + hex(g.a0()) + " " + hex(g.a1()) + " " + std::to_string(g.a2()));
+    t.fake(sym::persist_bit_set, [this](guest::Guest& g) {
+      t.log.note("persist " + t.hex(g.a0()) + " " + t.hex(g.a1()) + " " + std::to_string(g.a2()));
     });
-    // The drop's guard as its callers rely on: a bit already set drops nothing.
-    fake(sym::actor_drop_items, [this](guest::Guest& g) {
+    t.fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
+    t.fake(sym::cutscene_playing, [this](guest::Guest& g) { g.set_v0(cutscene); });
+    t.fake(sym::mem_free, [this](guest::Guest& g) { t.log.note("mem_free " + t.hex(g.a1())); });
+    t.fake(sym::player_update_counters,
+           [this](guest::Guest& g) { t.log.note("score " + t.hex(g.a0()) + " " + t.hex(g.a1())); });
+    t.fake(sym::voice_comment_on_score, [this](guest::Guest& g) {
+      t.log.note("comment " + t.hex(g.a0()) + " " + t.hex(g.a1()) + " " + std::to_string(g.a2()));
+    });
+    // The drop's guard as its callers rely on: a t.bit already set drops nothing.
+    t.fake(sym::actor_drop_items, [this](guest::Guest& g) {
       if (g.u32(g.a1()) & g.a2()) {
         g.set_v0(1);
         return;
       }
       g.write_u32(g.a1(), g.u32(g.a1()) | g.a2());
-      log.note("drop " + hex(g.a3()));
+      t.log.note("drop " + t.hex(g.a3()));
       g.set_v0(0);
     });
-    fake(sym::actor_state_emitter_stop, [](guest::Guest&) {});
-    fake(sym::actor_release_pooled, [this](guest::Guest& g) { log.note("release " + hex(g.a0())); });
-    fake(sym::voice_speaker_detach, [this](guest::Guest& g) { log.note("detach " + hex(g.a0())); });
-    fake(sym::player_notice_show, [this](guest::Guest& g) { log.note("notice " + hex(g.a0())); });
+    t.fake(sym::actor_state_emitter_stop, [](guest::Guest&) {});
+    t.fake(sym::actor_release_pooled, [this](guest::Guest& g) { t.log.note("release " + t.hex(g.a0())); });
+    t.fake(sym::voice_speaker_detach, [this](guest::Guest& g) { t.log.note("detach " + t.hex(g.a0())); });
+    t.fake(sym::player_notice_show, [this](guest::Guest& g) { t.log.note("notice " + t.hex(g.a0())); });
   }
   void run(uint32_t routine) {
-    log.clear();
-    call_guest(g, routine, a, c);
+    t.log.clear();
+    call_guest(t.g, routine, a, c);
   }
   Strings lines(const std::string& prefix) const {
     Strings out;
-    for (const std::string& l : log.lines())
+    for (const std::string& l : t.log.lines())
       if (l.starts_with(prefix)) out.push_back(l);
     return out;
   }
-  std::string events(uint32_t rec, uint32_t mask) const { return "events " + hex(rec) + " " + hex(mask); }
+  std::string events(uint32_t rec, uint32_t mask) const { return "events " + t.hex(rec) + " " + t.hex(mask); }
 
   uint32_t a = 0, c = 0, desc = 0;
   uint32_t persisted = 0, cutscene = 0;
   std::map<int32_t, uint32_t> entries;
+};
+
+class DeathTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  DeathScene scene{*this};
+  decltype(DeathScene::a)& a = scene.a;
+  decltype(DeathScene::c)& c = scene.c;
+  decltype(DeathScene::desc)& desc = scene.desc;
+  decltype(DeathScene::persisted)& persisted = scene.persisted;
+  decltype(DeathScene::cutscene)& cutscene = scene.cutscene;
+  decltype(DeathScene::entries)& entries = scene.entries;
 };
 
 TEST_F(DeathTest, DieFiresTheEventsOfKinds1_12And4AndMarksTheCreatureDead) {
@@ -120,9 +139,9 @@ TEST_F(DeathTest, DieFiresTheEventsOfKinds1_12And4AndMarksTheCreatureDead) {
     g.write(desc, D::kind, k.kind);
     g.write(c, C::hit_points, 20);
     g.write(c, C::applied_state, 5);
-    run(sym::creature_die);
+    scene.run(sym::creature_die);
     Strings expected;
-    if (k.fires) expected.push_back(events(a, 1));
+    if (k.fires) expected.push_back(scene.events(a, 1));
     expected.push_back("persist " + hex(World::base) + " " + hex(a) + " 1");
     EXPECT_EQ(log.lines(), expected) << k.kind;
     EXPECT_EQ(g.read(c, C::hit_points), 0);
@@ -142,9 +161,9 @@ TEST_F(DeathTest, DieCountsTheSpawnerDownAndFiresItsEventWhenBothCountersAreSpen
   for (const Case& k : cases) {
     g.write(sc, parent_counts::spawns_to_come, k.left);
     g.write(sc, parent_counts::live_children, k.live);
-    run(sym::creature_die);
+    scene.run(sym::creature_die);
     EXPECT_EQ(g.read(sc, parent_counts::live_children), k.live - 1);
-    EXPECT_EQ(lines("events " + hex(spawner)), k.fires ? Strings{events(spawner, 0x400000)} : Strings{})
+    EXPECT_EQ(scene.lines("events " + hex(spawner)), k.fires ? Strings{scene.events(spawner, 0x400000)} : Strings{})
         << k.left << " " << k.live;
   }
 }
@@ -156,7 +175,7 @@ TEST_F(DeathTest, DieCountsAKind12ParentByItsSlot) {
   g.write(pc, parent_counts::slot2_children, 5);
   for (uint8_t slot : {1, 2, 0}) {
     g.write(c, C::parent_slot, slot);
-    run(sym::creature_die);
+    scene.run(sym::creature_die);
   }
   EXPECT_EQ(g.read(pc, parent_counts::slot1_children), 2);
   EXPECT_EQ(g.read(pc, parent_counts::slot2_children), 4);
@@ -165,22 +184,22 @@ TEST_F(DeathTest, DieCountsAKind12ParentByItsSlot) {
 TEST_F(DeathTest, DieFreesTheHandleAndScoresOnlyAnActorsKill) {
   g.write(c, C::route_handle, kHandle);
   g.write(c, C::last_hitter, actor(1));
-  run(sym::creature_die);
-  EXPECT_EQ(lines("mem_free"), Strings{"mem_free " + hex(kHandle)});
+  scene.run(sym::creature_die);
+  EXPECT_EQ(scene.lines("mem_free"), Strings{"mem_free " + hex(kHandle)});
   EXPECT_EQ(g.read(c, C::route_handle), 0u);
-  EXPECT_EQ(lines("score"), Strings{"score " + hex(a) + " " + hex(c)});
+  EXPECT_EQ(scene.lines("score"), Strings{"score " + hex(a) + " " + hex(c)});
 
-  run(sym::creature_die);
-  EXPECT_TRUE(lines("mem_free").empty());
+  scene.run(sym::creature_die);
+  EXPECT_TRUE(scene.lines("mem_free").empty());
   g.write(actor(1), Actor::kind, kRecordObject);
-  run(sym::creature_die);
-  EXPECT_TRUE(lines("score").empty()) << "a model object scores nothing";
+  scene.run(sym::creature_die);
+  EXPECT_TRUE(scene.lines("score").empty()) << "a model object scores nothing";
   g.write(c, C::last_hitter, 0);
-  run(sym::creature_die);
-  EXPECT_TRUE(lines("score").empty()) << "nor does nothing";
+  scene.run(sym::creature_die);
+  EXPECT_TRUE(scene.lines("score").empty()) << "nor does nothing";
 
   g.write(a, Actor::type_id, kType2004);
-  run(sym::creature_die);
+  scene.run(sym::creature_die);
   EXPECT_EQ(g.u32(c + creature::colour_words), 3u);
 }
 
@@ -189,9 +208,9 @@ TEST_F(DeathTest, DieCountedLowersTheWorldsCounterAndFalls) {
   g.write(desc, D::kind, kDescBox);
   g.write(World::base, World::kind12_count, 6);
   g.write(c, C::route_handle, kHandle);
-  run(sym::creature_die_counted);
-  EXPECT_EQ(log.lines(),
-            (Strings{events(a, 1), "persist " + hex(World::base) + " " + hex(a) + " 1", "mem_free " + hex(kHandle)}));
+  scene.run(sym::creature_die_counted);
+  EXPECT_EQ(log.lines(), (Strings{scene.events(a, 1), "persist " + hex(World::base) + " " + hex(a) + " 1",
+                                  "mem_free " + hex(kHandle)}));
   EXPECT_EQ(g.read(World::base, World::kind12_count), 5);
   EXPECT_EQ(g.read(a, Actor::velocity[1]), -4.0f);
   EXPECT_EQ(g.read(c, C::wander_point[0]), -4.0f);
@@ -201,10 +220,11 @@ TEST_F(DeathTest, DieCountedLowersTheWorldsCounterAndFalls) {
 TEST_F(DeathTest, DeadStateIdIs40) { EXPECT_EQ(call_guest<int32_t>(g, sym::actor_dead_state_id), 40); }
 
 // Dead state 40 and vanishing state 47 frame by frame through the creature's update.
-class DeathFramesTest : public DeathTest {
+class DeathFramesTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    DeathTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     game::kernel::mode_words::mode_scales[0].set(g, 1.0f);
     fake(sym::actor_resize_effect_update, [](guest::Guest&) {});
     fake(sym::creature_aim_update, [](guest::Guest&) {});
@@ -234,6 +254,11 @@ class DeathFramesTest : public DeathTest {
       g.write(c, C::state_time, g.read(c, C::state_time) + 1.0f);
     }
   }
+  DeathScene scene{*this};
+  decltype(DeathScene::a)& a = scene.a;
+  decltype(DeathScene::c)& c = scene.c;
+  decltype(DeathScene::desc)& desc = scene.desc;
+  decltype(DeathScene::entries)& entries = scene.entries;
 };
 
 TEST_F(DeathFramesTest, CommentAndDropsOnceThenTheSquashCompoundsAndThePoolTakesItOnce) {
@@ -286,7 +311,7 @@ TEST_F(DeathTest, SquashLeavesPlayVisibleWithFlag0x20AndShowsTheGroupNotice) {
   g.write(c, C::state_time, 2.0f);
   g.write(a, Actor::speaker, 0x80299000);
   g.write(desc, D::flags14, 0x20);
-  run(sym::creature_squash_vanish);
+  scene.run(sym::creature_squash_vanish);
   EXPECT_EQ(log.lines(), Strings{"detach " + hex(a)});
   EXPECT_EQ(g.read(a, Actor::flags) & (kActorActive | kActorInUse), kActorInUse);
 
@@ -304,18 +329,18 @@ TEST_F(DeathTest, SquashLeavesPlayVisibleWithFlag0x20AndShowsTheGroupNotice) {
   g.write(PlayerManager::base, PlayerManager::player_array, kPlayers);
   g.write(PlayerManager::base, PlayerManager::record_count, 1);
   g.write(other + Actor::controller, C::state, 4);
-  run(sym::creature_squash_vanish);
-  EXPECT_TRUE(lines("notice").empty()) << "another is still up";
+  scene.run(sym::creature_squash_vanish);
+  EXPECT_TRUE(scene.lines("notice").empty()) << "another is still up";
   g.write(other + Actor::controller, C::state, 40);
-  run(sym::creature_squash_vanish);
-  EXPECT_EQ(lines("notice"), Strings{"notice " + hex(kPlayers)});
+  scene.run(sym::creature_squash_vanish);
+  EXPECT_EQ(scene.lines("notice"), Strings{"notice " + hex(kPlayers)});
   g.write(kPlayers, Player::counters[1], 1);
-  run(sym::creature_squash_vanish);
-  EXPECT_TRUE(lines("notice").empty()) << "the player's byte +0x1585 is set";
+  scene.run(sym::creature_squash_vanish);
+  EXPECT_TRUE(scene.lines("notice").empty()) << "the player's byte +0x1585 is set";
   g.write(kPlayers, Player::counters[1], 0);
   g.write(World::base, World::destination_key, 10000);
-  run(sym::creature_squash_vanish);
-  EXPECT_TRUE(lines("notice").empty()) << "not a group level";
+  scene.run(sym::creature_squash_vanish);
+  EXPECT_TRUE(scene.lines("notice").empty()) << "not a group level";
 }
 
 TEST_F(DeathTest, TheRisingDeathReachesState47AtTheHuntPointsHeight) {
@@ -338,7 +363,7 @@ TEST_F(DeathTest, TheRisingDeathReachesState47AtTheHuntPointsHeight) {
   g.write(c, C::state, 45);
   int frames = 0;
   while (g.read(c, C::state) != 47 && frames < 20) {
-    run(sym::creature_rise_vanish);
+    scene.run(sym::creature_rise_vanish);
     g.write(a, Actor::position[1], g.read(a, Actor::position[1]) + g.read(a, Actor::velocity[1]));
     frames++;
   }
@@ -350,14 +375,14 @@ TEST_F(DeathTest, TheRisingDeathReachesState47AtTheHuntPointsHeight) {
 TEST_F(DeathTest, AppearBringsInOnlyACreatureWhoseBitIsClear) {
   g.write(a, Actor::flags, 0);
   persisted = 1;
-  run(sym::creature_appear_00247170);
+  scene.run(sym::creature_appear_00247170);
   EXPECT_EQ(g.read(a, Actor::flags), 0u);
   persisted = 0;
-  run(sym::creature_appear_00247170);
+  scene.run(sym::creature_appear_00247170);
   EXPECT_EQ(g.read(a, Actor::flags), kActorActive | kActorInUse);
   EXPECT_FALSE(g.read(c, C::flags) & 0x1000u);
   cutscene = 1;
-  run(sym::creature_appear_00247170);
+  scene.run(sym::creature_appear_00247170);
   EXPECT_TRUE(g.read(c, C::flags) & 0x1000u);
 }
 
@@ -367,12 +392,12 @@ TEST_F(DeathTest, FadeRemovesOnceTheFadeIsOver) {
   g.write(c, C::flash_timer, 3.0f);
   g.write(a, Actor::display_flags, 0xFFFF);
   g.write(c, C::state_time, 5.0f);
-  run(sym::creature_fade_remove);
+  scene.run(sym::creature_fade_remove);
   EXPECT_EQ(g.read(c, C::flash_timer), 0.0f);
   EXPECT_EQ(g.read(a, Actor::display_flags), 0xFFFD);
   EXPECT_TRUE(log.lines().empty());
   g.write(c, C::state_time, 5.5f);
-  run(sym::creature_fade_remove);
+  scene.run(sym::creature_fade_remove);
   EXPECT_EQ(log.lines(), Strings{"release " + hex(a)});
   EXPECT_FALSE(g.read(a, Actor::flags) & (kActorActive | kActorInUse));
 }

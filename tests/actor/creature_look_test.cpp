@@ -41,28 +41,41 @@ constexpr uint32_t kScratch = 0x80291000;
 
 float as_f(uint32_t r) { return std::bit_cast<float>(r); }
 
+// The look tests' scene on the actor fixture holding it: a creature (a, c)
+// and a trigger (other), the creature's state set by a fake.
+struct LookScene {
+  explicit LookScene(actortest::ActorTest& fixture) : t(fixture) {}
+  void set_up() {
+    t.build({kDescCreature, kDescTrigger5});
+    a = t.actor(0);
+    c = t.controller(0);
+    other = t.actor(1);
+    t.g.write_f32(game::kernel::kFrameStep, 1.0f);
+    t.fake(sym::actor_set_state, [this](guest::Guest& g) {
+      t.log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
+      g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
+    });
+  }
+  actortest::ActorTest& t;
+  uint32_t a = 0, c = 0, other = 0;
+};
+
 class CreatureLookTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    build({kDescCreature, kDescTrigger5});
-    a = actor(0);
-    c = controller(0);
-    other = actor(1);
-    g.write_f32(game::kernel::kFrameStep, 1.0f);
-    fake(sym::actor_set_state, [this](guest::Guest& g) {
-      log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
-      g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
-    });
+    scene.set_up();
   }
-  uint32_t a = 0, c = 0, other = 0;
+  LookScene scene{*this};
+  uint32_t &a = scene.a, &c = scene.c, &other = scene.other;
 };
 
 // The look-at step: the bank header decides whether there is a head at all.
-class AimUpdateTest : public CreatureLookTest {
+class AimUpdateTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    CreatureLookTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(kHandle, game::kernel::MemHandle::data, kBankData);
     fake(sym::res_get, [this](guest::Guest& g) {
       log.note("res_get " + hex(g.a1()) + " " + hex(g.a2()));
@@ -106,6 +119,8 @@ class AimUpdateTest : public CreatureLookTest {
   void run() { call_guest(g, sym::creature_aim_update, a, c); }
   float yaw() const { return g.read(c, creature::aim_yaw_share); }
   float pitch() const { return g.read(c, creature::aim_pitch_share); }
+  LookScene scene{*this};
+  uint32_t &a = scene.a, &c = scene.c, &other = scene.other;
 };
 
 TEST_F(AimUpdateTest, ABankWithoutAHeadIsLeftAlone) {
@@ -328,10 +343,11 @@ TEST_F(CreatureLookTest, FadeAlphaFallsWithTheTimeInStateAndStopsAtZero) {
   }
 }
 
-class ContactTest : public CreatureLookTest {
+class ContactTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    CreatureLookTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     fake(sym::actor_set_taken_by, [this](guest::Guest& g) {
       log.note("taken_by " + hex(g.a1()) + " " + hex(g.a2()));
       g.write(g.a1(), creature::body_pitch, std::bit_cast<float>(g.a2()));
@@ -344,6 +360,8 @@ class ContactTest : public CreatureLookTest {
   void touch(uint32_t rec) { g.write_u32(game::collision::kHomeResult, rec); }
   void run() { call_guest(g, sym::creature_move_contact, a, c, guest::unread); }
   std::string push() const { return "push " + hex(a) + " " + hex(other); }
+  LookScene scene{*this};
+  uint32_t &a = scene.a, &c = scene.c, &other = scene.other;
 };
 
 TEST_F(ContactTest, TheHuntedTakeableObjectIsClaimed) {

@@ -36,50 +36,53 @@ constexpr uint32_t kTables = 0x80295000;
 std::string num(float v) { return std::to_string(v); }
 float as_f(uint32_t r) { return std::bit_cast<float>(r); }
 
-class SteerTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescCreature, kDescCreature});
-    a = actor(0);
-    c = controller(0);
-    target = actor(1);
-    desc = w.descriptors[0];
-    g.write_f32(game::kernel::kFrameStep, 1.0f);
-    fake(sym::actor_set_state, [this](guest::Guest& g) {
-      log.note("state " + std::to_string(static_cast<int32_t>(g.a2())));
+// The creature-steering tests' scene on the actor fixture holding it: a
+// creature (a, c, desc its descriptor) with a target, its goal records,
+// and fakes of the routines steering calls, noting their calls.
+struct SteerScene {
+  explicit SteerScene(actortest::ActorTest& fixture) : fx(fixture) {}
+  actortest::ActorTest& fx;
+  void set_up() {
+    fx.build({kDescCreature, kDescCreature});
+    a = fx.actor(0);
+    c = fx.controller(0);
+    target = fx.actor(1);
+    desc = fx.w.descriptors[0];
+    fx.g.write_f32(game::kernel::kFrameStep, 1.0f);
+    fx.fake(sym::actor_set_state, [this](guest::Guest& g) {
+      fx.log.note("state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
     });
-    fake(sym::actor_goals_update, [this](guest::Guest& g) {
-      log.note("goals " + std::to_string(g.a3()) + " " + std::to_string(g.stack_arg(4)));
+    fx.fake(sym::actor_goals_update, [this](guest::Guest& g) {
+      fx.log.note("goals " + std::to_string(g.a3()) + " " + std::to_string(g.stack_arg(4)));
       for (uint32_t k = 0; k < 2 * ActorGoal::size; k += 4) g.write_u32(g.a2() + k, goals[k / 4]);
       goals_at = g.a2();
     });
-    fake(sym::actor_home_delta, [this](guest::Guest& g) { g.write(g.a2(), HomeDelta::moved_length, moved); });
-    fake(sym::actor_turn_toward,
-         [this](guest::Guest& g) { log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
-    fake(sym::actor_choose_action, [this](guest::Guest& g) {
-      log.note("choose");
+    fx.fake(sym::actor_home_delta, [this](guest::Guest& g) { g.write(g.a2(), HomeDelta::moved_length, moved); });
+    fx.fake(sym::actor_turn_toward,
+            [this](guest::Guest& g) { fx.log.note("turn " + num(as_f(g.a2())) + " " + num(as_f(g.a3()))); });
+    fx.fake(sym::actor_choose_action, [this](guest::Guest& g) {
+      fx.log.note("choose");
       EXPECT_EQ(g.a2(), goals_at);
       g.set_v0(static_cast<uint32_t>(action));
     });
-    fake(sym::angle_wrap, [](guest::Guest&) {});  // the angles here need no wrapping
-    fake(sym::actor_try_evade, [this](guest::Guest&) { log.note("evade"); });
-    fake(sym::path_cursor_point, [this](guest::Guest& g) {
+    fx.fake(sym::angle_wrap, [](guest::Guest&) {});  // the angles here need no wrapping
+    fx.fake(sym::actor_try_evade, [this](guest::Guest&) { fx.log.note("evade"); });
+    fx.fake(sym::path_cursor_point, [this](guest::Guest& g) {
       EXPECT_EQ(g.a0(), c + C::path_cursor);
       g.set_v0(kPoint);
     });
-    fake(sym::path_cursor_step, [this](guest::Guest& g) {
+    fx.fake(sym::path_cursor_step, [this](guest::Guest& g) {
       EXPECT_EQ(g.a1(), a);
-      log.note("path_step");
+      fx.log.note("path_step");
     });
-    fake(sym::rand_lerp, [this](guest::Guest& g) {
-      log.note("rand " + num(g.fpr_f32(12)) + " " + num(g.fpr_f32(14)));
+    fx.fake(sym::rand_lerp, [this](guest::Guest& g) {
+      fx.log.note("rand " + num(g.fpr_f32(12)) + " " + num(g.fpr_f32(14)));
       g.set_fpr_f32(0, drawn);
     });
-    g.write(c, C::state, 4);
-    g.write(c, C::previous_state, 5);
-    g.write(a, Actor::type_id, 1000);
+    fx.g.write(c, C::state, 4);
+    fx.g.write(c, C::previous_state, 5);
+    fx.g.write(a, Actor::type_id, 1000);
   }
   // Goal record fields (and the hunt record's, +0x44).
   void goal(uint32_t target_rec, float angle, float distance) {
@@ -96,12 +99,12 @@ class SteerTest : public actortest::ActorTest {
   void set(uint32_t off, uint32_t v) { goals[off / 4] = v; }
   void setf(uint32_t off, float v) { goals[off / 4] = std::bit_cast<uint32_t>(v); }
   void run(uint32_t routine) {
-    log.clear();
-    call_guest(g, routine, a, c);
+    fx.log.clear();
+    call_guest(fx.g, routine, a, c);
   }
   Strings lines(const std::string& prefix) const {
     Strings out;
-    for (const std::string& l : log.lines())
+    for (const std::string& l : fx.log.lines())
       if (l.starts_with(prefix)) out.push_back(l);
     return out;
   }
@@ -113,10 +116,27 @@ class SteerTest : public actortest::ActorTest {
   float drawn = 0.0f;
 };
 
-class PursueTest : public SteerTest {
+class SteerTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    SteerTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  SteerScene scene{*this};
+  decltype(SteerScene::a)& a = scene.a;
+  decltype(SteerScene::c)& c = scene.c;
+  decltype(SteerScene::target)& target = scene.target;
+  decltype(SteerScene::desc)& desc = scene.desc;
+  decltype(SteerScene::goals_at)& goals_at = scene.goals_at;
+  decltype(SteerScene::action)& action = scene.action;
+  decltype(SteerScene::drawn)& drawn = scene.drawn;
+};
+
+class PursueTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
     using namespace steer_data;
     kHuntTurn.set(g, 0.5f);
     kHuntTurn1009.set(g, 0.75f);
@@ -134,9 +154,15 @@ class PursueTest : public SteerTest {
     kReachGoalAdd.set(g, 100.0f);
     kTurnInPlaceLeft.set(g, 1.0f);
     kTurnInPlaceRight.set(g, 2.0f);
-    hunt(kGoalHome, 0.5f, 50.0f);
-    goal(0, 0.05f, 5.0f);
+    scene.hunt(kGoalHome, 0.5f, 50.0f);
+    scene.goal(0, 0.05f, 5.0f);
   }
+  SteerScene scene{*this};
+  decltype(SteerScene::a)& a = scene.a;
+  decltype(SteerScene::c)& c = scene.c;
+  decltype(SteerScene::target)& target = scene.target;
+  decltype(SteerScene::moved)& moved = scene.moved;
+  decltype(SteerScene::action)& action = scene.action;
 };
 
 TEST_F(PursueTest, TurnRates) {
@@ -164,43 +190,43 @@ TEST_F(PursueTest, TurnRates) {
     g.write(c, C::previous_state, k.previous);
     g.write(c, C::state, k.state);
     g.write(c, C::entry_flags, k.entry_flags);
-    hunt(kGoalHome, 0.5f, k.hunt_distance);
-    run(sym::creature_pursue);
-    EXPECT_EQ(lines("turn"), Strings{k.turn}) << k.name;
+    scene.hunt(kGoalHome, 0.5f, k.hunt_distance);
+    scene.run(sym::creature_pursue);
+    EXPECT_EQ(scene.lines("turn"), Strings{k.turn}) << k.name;
     EXPECT_TRUE(g.read(a, Actor::flags) & kActorRootMotion) << k.name;
     EXPECT_EQ(log.lines().front(), "goals 1 1") << k.name;
   }
 }
 
 TEST_F(PursueTest, FacingTheGoalTargetEntersTheChosenAction) {
-  goal(target, -0.1f, 5.0f);
+  scene.goal(target, -0.1f, 5.0f);
   action = 9;
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("state"), Strings{"state 9"});
-  EXPECT_TRUE(lines("evade").empty()) << "the evade is skipped";
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 9"});
+  EXPECT_TRUE(scene.lines("evade").empty()) << "the evade is skipped";
 
-  goal(target, 0.2f, 5.0f);
-  run(sym::creature_pursue);
-  EXPECT_TRUE(lines("choose").empty()) << "not facing it";
+  scene.goal(target, 0.2f, 5.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_TRUE(scene.lines("choose").empty()) << "not facing it";
   g.write(a, Actor::type_id, kType1009);
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("choose").size(), 1u) << "type 1009 has a wider tolerance";
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("choose").size(), 1u) << "type 1009 has a wider tolerance";
 
-  goal(0, 0.0f, 5.0f);
-  run(sym::creature_pursue);
-  EXPECT_TRUE(lines("choose").empty()) << "no goal target";
+  scene.goal(0, 0.0f, 5.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_TRUE(scene.lines("choose").empty()) << "no goal target";
 }
 
 TEST_F(PursueTest, Behaviour12ChoosingAimStaysPut) {
-  goal(target, 0.0f, 5.0f);
+  scene.goal(target, 0.0f, 5.0f);
   action = creature_states::kAim;
   g.write(c, behaviour_slots::ids[0], 12);
-  run(sym::creature_pursue);
+  scene.run(sym::creature_pursue);
   EXPECT_EQ(log.lines().back(), "choose") << "no state and no evade";
   EXPECT_EQ(g.read(c, C::state), 4);
 
   action = 0;
-  run(sym::creature_pursue);
+  scene.run(sym::creature_pursue);
   EXPECT_EQ(log.lines().back(), "evade") << "nothing chosen: the reach decides";
 }
 
@@ -226,11 +252,11 @@ TEST_F(PursueTest, ReachAndBeyond) {
       {"beyond, right wide", kGoalHome, 31.0f, 2.5f, 0, 0, {"state 6", "evade"}},
   };
   for (const Case& k : cases) {
-    hunt(k.kind, k.angle, k.distance);
+    scene.hunt(k.kind, k.angle, k.distance);
     g.write(kPoint, PathPoint::flags, k.point_flags);
     g.write(c, C::entry_flags, k.entry_flags);
     g.write(c, C::state, 4);
-    run(sym::creature_pursue);
+    scene.run(sym::creature_pursue);
     const Strings all = log.lines();
     EXPECT_EQ(Strings(all.end() - 2, all.end()), k.tail) << k.name;
   }
@@ -238,13 +264,13 @@ TEST_F(PursueTest, ReachAndBeyond) {
 
 TEST_F(PursueTest, TurningOnTheSpotWaitsForALoop) {
   g.write(c, C::state, creature_states::kTurnInPlace);
-  hunt(kGoalHome, 0.0f, 5.0f);
-  run(sym::creature_pursue);
-  EXPECT_TRUE(lines("state").empty());
+  scene.hunt(kGoalHome, 0.0f, 5.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_TRUE(scene.lines("state").empty());
   EXPECT_EQ(log.lines().back(), "evade") << "the evade still runs";
   g.write(c, C::loops, 1);
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
 }
 
 TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
@@ -262,23 +288,23 @@ TEST_F(PursueTest, SubmergedCreaturesClimbAndPitch) {
   moved = 100.0f;  // no acceleration limit to speak of
 
   // accelerate_clamped moves by the offset times the frame step: 0 + 10 = 10, clamped to 3.
-  hunt(kGoalPathPoint, 0.5f, 50.0f, 10.0f);
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"});
-  EXPECT_EQ(lines("state"), Strings{"state 3"});
+  scene.hunt(kGoalPathPoint, 0.5f, 50.0f, 10.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("turn"), Strings{"turn 0.250000 0.500000"});
+  EXPECT_EQ(scene.lines("state"), Strings{"state 3"});
   EXPECT_EQ(g.read(a, Actor::velocity[1]), 3.0f);
   EXPECT_EQ(g.read(c, creature::body_pitch), -std::bit_cast<float>(0x3D8EFA36u)) << "the pitch toward -1 at its rate";
 
   g.write(a, Actor::velocity[1], 0.0f);
-  hunt(kGoalHome, 0.5f, 30.0f, -1.0f);
-  run(sym::creature_pursue);
-  EXPECT_TRUE(lines("turn").empty()) << "near: no turn";
-  EXPECT_EQ(lines("state"), Strings{"state 4"});
+  scene.hunt(kGoalHome, 0.5f, 30.0f, -1.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_TRUE(scene.lines("turn").empty()) << "near: no turn";
+  EXPECT_EQ(scene.lines("state"), Strings{"state 4"});
   EXPECT_EQ(g.read(a, Actor::velocity[1]), -1.0f);
   EXPECT_NEAR(g.read(c, creature::body_pitch), 0.0f, 1e-7) << "back toward 0.5";
 
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("state"), Strings{"state 4"}) << "entered again while already in it";
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 4"}) << "entered again while already in it";
 }
 
 TEST_F(SteerTest, ASubmergedPursuerReentersItsStateSoItsBoostLastsOneFrame) {
@@ -295,13 +321,13 @@ TEST_F(SteerTest, ASubmergedPursuerReentersItsStateSoItsBoostLastsOneFrame) {
   g.write(c, creature::mode, 2);
   g.write(c, C::state, static_cast<int8_t>(creature_states::kPath));
   g.write(c, C::previous_state, 1);
-  hunt(kGoalPathPoint, 0.5f, 50.0f);
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("turn"), Strings{"turn 0.500000 0.500000"}) << "boosted just after state 1";
-  EXPECT_EQ(lines("state"), Strings{"state 3"}) << "asked again though current";
+  scene.hunt(kGoalPathPoint, 0.5f, 50.0f);
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("turn"), Strings{"turn 0.500000 0.500000"}) << "boosted just after state 1";
+  EXPECT_EQ(scene.lines("state"), Strings{"state 3"}) << "asked again though current";
   EXPECT_EQ(g.read(c, C::previous_state), creature_states::kPath);
-  run(sym::creature_pursue);
-  EXPECT_EQ(lines("turn"), Strings{"turn 0.250000 0.500000"}) << "the boost is over";
+  scene.run(sym::creature_pursue);
+  EXPECT_EQ(scene.lines("turn"), Strings{"turn 0.250000 0.500000"}) << "the boost is over";
 }
 
 TEST_F(SteerTest, HoldTurnsUnlessTheTypeOrBehaviourHoldsStill) {
@@ -323,13 +349,13 @@ TEST_F(SteerTest, HoldTurnsUnlessTheTypeOrBehaviourHoldsStill) {
       {"behaviour 12 outside 15", 1000, 12, 16, {}},
       {"behaviour 11 in 15: side on", 1000, 11, 15, {"turn 0.250000 -0.750000"}},
   };
-  goal(target, 0.25f, 5.0f);
+  scene.goal(target, 0.25f, 5.0f);
   for (const Case& k : cases) {
     g.write(a, Actor::type_id, k.type);
     g.write(c, behaviour_slots::ids[0], k.behaviour);
     g.write(c, C::state, k.state);
-    run(sym::creature_hold);
-    EXPECT_EQ(lines("turn"), k.turn) << k.name;
+    scene.run(sym::creature_hold);
+    EXPECT_EQ(scene.lines("turn"), k.turn) << k.name;
     EXPECT_EQ(log.lines().front(), "goals 0 1") << k.name;
     EXPECT_EQ(log.lines().back(), "evade") << k.name;
   }
@@ -350,8 +376,8 @@ TEST_F(SteerTest, HoldEntersState20WithoutRestartingTheAnimation) {
   g.write(c, C::loops, 1);
   g.write(c, behaviour_slots::ids[0], 1);
   g.write(desc, desc_masks::m68, 0x1);  // mode 0 may be held
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("state"), Strings{"state 20"});
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 20"});
   EXPECT_EQ(g.read(c, C::applied_state), 20);
   EXPECT_EQ(g.read(c, C::anim_speed), 0.75f);
   EXPECT_TRUE(g.read(c, C::flags) & kControllerLandedHit);
@@ -360,8 +386,8 @@ TEST_F(SteerTest, HoldEntersState20WithoutRestartingTheAnimation) {
   g.write(desc, desc_masks::m68, 0x20);
   g.write(c, C::state, 4);
   g.write(c, C::flags, kControllerLandedHit);
-  run(sym::creature_hold);
-  EXPECT_NE(lines("state"), Strings{"state 20"}) << "a mode not allowed";
+  scene.run(sym::creature_hold);
+  EXPECT_NE(scene.lines("state"), Strings{"state 20"}) << "a mode not allowed";
 }
 
 TEST_F(SteerTest, HoldAfterALoopGoesOnByTypeAndKind) {
@@ -369,31 +395,31 @@ TEST_F(SteerTest, HoldAfterALoopGoesOnByTypeAndKind) {
   g.write(c, C::anim_id, 100);
   g.write(desc, D::flags14, 0x40);
   g.write(desc, creature_desc::aim_range, 10.0f);
-  goal(target, 0.0f, 5.0f);
+  scene.goal(target, 0.0f, 5.0f);
   fake(sym::actor_behaviour_state4, [this](guest::Guest&) { log.note("state4"); });
 
   g.write(desc, D::kind, kDescCreature12);
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
   EXPECT_TRUE(g.read(c, C::flags) & 0x08000000u) << "within the aim range";
 
   g.write(c, behaviour_slots::ids[0], 2);
-  run(sym::creature_hold);
+  scene.run(sym::creature_hold);
   EXPECT_FALSE(g.read(c, C::flags) & 0x08000000u) << "behaviour 2 never sets the range flag";
 
   g.write(a, Actor::type_id, kType2004);
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("state4").size(), 1u);
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("state4").size(), 1u);
 
   g.write(a, Actor::type_id, 1000);
   g.write(desc, D::kind, kDescCreature);
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("goals"), (Strings{"goals 0 1", "goals 1 1"})) << "kind 1 pursues";
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("goals"), (Strings{"goals 0 1", "goals 1 1"})) << "kind 1 pursues";
 
   g.write(c, behaviour_slots::ids[0], 12);
   g.write(c, C::creature_flags2, 0x8);
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("state"), Strings{"state 48"});
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 48"});
 }
 
 TEST_F(SteerTest, TauntLoopsGrowWithTheSkill) {
@@ -412,21 +438,21 @@ TEST_F(SteerTest, TauntLoopsGrowWithTheSkill) {
     g.write(c, C::pain, k.skill);
     g.write(c, C::loops, k.loops);
     g.write(c, C::state, 15);
-    run(sym::creature_hold);
-    EXPECT_EQ(lines("state"), k.ends ? Strings{"state 11"} : Strings{}) << int(k.skill) << " " << int(k.loops);
+    scene.run(sym::creature_hold);
+    EXPECT_EQ(scene.lines("state"), k.ends ? Strings{"state 11"} : Strings{}) << int(k.skill) << " " << int(k.loops);
   }
   g.write(a, Actor::type_id, kType2003);
   drawn = 1.5f;
   g.write(c, C::loops, 1);
   kTauntLow2003.set(g, 1.0f);
   kTauntHigh2003.set(g, 3.0f);
-  run(sym::creature_hold);
-  EXPECT_EQ(lines("rand"), Strings{"rand 1.000000 3.000000"});
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_hold);
+  EXPECT_EQ(scene.lines("rand"), Strings{"rand 1.000000 3.000000"});
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
   g.write(c, C::anim_id, 4555);
   g.write(c, C::loops, 0);
-  run(sym::creature_hold);
-  EXPECT_TRUE(lines("rand").empty()) << "4555 is no taunt";
+  scene.run(sym::creature_hold);
+  EXPECT_TRUE(scene.lines("rand").empty()) << "4555 is no taunt";
 }
 
 TEST_F(SteerTest, AimAttackDrawsANewDelayOnlyWhenTheOldRunsOut) {
@@ -437,44 +463,44 @@ TEST_F(SteerTest, AimAttackDrawsANewDelayOnlyWhenTheOldRunsOut) {
     g.set_v0(aimed ? 1 : 0);
   });
   g.write(desc, creature_desc::aim_range, 60.0f);
-  goal(target, 0.0f, 5.0f);
-  run(sym::creature_aim_attack);
+  scene.goal(target, 0.0f, 5.0f);
+  scene.run(sym::creature_aim_attack);
   EXPECT_EQ(log.lines(), Strings{"goals 1 1"}) << "a delay of 0 at entry never aims";
 
   g.write(c, creature::aim_delay, 1.5f);
-  run(sym::creature_aim_attack);
+  scene.run(sym::creature_aim_attack);
   EXPECT_EQ(g.read(c, creature::aim_delay), 0.5f);
-  EXPECT_TRUE(lines("rand").empty());
+  EXPECT_TRUE(scene.lines("rand").empty());
   drawn = 4.0f;
-  run(sym::creature_aim_attack);
+  scene.run(sym::creature_aim_attack);
   EXPECT_EQ(g.read(c, creature::aim_delay), 4.0f);
-  EXPECT_EQ(lines("rand"), Strings{"rand 0.000000 8.000000"});
-  EXPECT_EQ(lines("aim"), Strings{"aim " + hex(target) + " 60.000000 1.919862"});
-  EXPECT_EQ(lines("state"), Strings{"state 18"});
+  EXPECT_EQ(scene.lines("rand"), Strings{"rand 0.000000 8.000000"});
+  EXPECT_EQ(scene.lines("aim"), Strings{"aim " + hex(target) + " 60.000000 1.919862"});
+  EXPECT_EQ(scene.lines("state"), Strings{"state 18"});
 
   aimed = false;
   g.write(c, C::state, 4);
   g.write(c, creature::aim_delay, 1.0f);
-  run(sym::creature_aim_attack);
-  EXPECT_EQ(lines("state"), Strings{"state 49"});
+  scene.run(sym::creature_aim_attack);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 49"});
 
-  goal(0, 0.0f, 5.0f);
+  scene.goal(0, 0.0f, 5.0f);
   g.write(c, C::state, 4);
   g.write(c, creature::aim_delay, 1.0f);
-  run(sym::creature_aim_attack);
-  EXPECT_TRUE(lines("state").empty()) << "no goal target: a new delay only";
-  EXPECT_EQ(lines("rand").size(), 1u);
+  scene.run(sym::creature_aim_attack);
+  EXPECT_TRUE(scene.lines("state").empty()) << "no goal target: a new delay only";
+  EXPECT_EQ(scene.lines("rand").size(), 1u);
 }
 
 TEST_F(SteerTest, AimAttackInState49TurnsUntilALoop) {
-  goal(target, 0.75f, 5.0f);
+  scene.goal(target, 0.75f, 5.0f);
   g.write(c, C::state, creature_states::kAimTurn);
-  run(sym::creature_aim_attack);
-  EXPECT_EQ(lines("turn"), Strings{"turn 0.130000 0.750000"});
-  EXPECT_TRUE(lines("state").empty());
+  scene.run(sym::creature_aim_attack);
+  EXPECT_EQ(scene.lines("turn"), Strings{"turn 0.130000 0.750000"});
+  EXPECT_TRUE(scene.lines("state").empty());
   g.write(c, C::loops, 1);
-  run(sym::creature_aim_attack);
-  EXPECT_EQ(lines("state"), Strings{"state 48"});
+  scene.run(sym::creature_aim_attack);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 48"});
 }
 
 TEST_F(SteerTest, DodgeLastsWhileTheTargetAims) {
@@ -488,23 +514,23 @@ TEST_F(SteerTest, DodgeLastsWhileTheTargetAims) {
   g.write(c, C::target_actor, target);
   g.write(c, C::anim_id, 8312);
   g.write(c, C::state_time, 30.0f);
-  run(sym::creature_dodge_hold);
+  scene.run(sym::creature_dodge_hold);
   EXPECT_EQ(g.read(c, C::state_time), 0.0f) << "held while aimed at";
-  EXPECT_TRUE(lines("state").empty());
+  EXPECT_TRUE(scene.lines("state").empty());
   side = 0;
   g.write(c, C::state_time, 10.0f);
-  run(sym::creature_dodge_hold);
-  EXPECT_TRUE(lines("state").empty());
+  scene.run(sym::creature_dodge_hold);
+  EXPECT_TRUE(scene.lines("state").empty());
   g.write(c, C::state_time, 10.5f);
-  run(sym::creature_dodge_hold);
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_dodge_hold);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
 
   g.write(c, C::anim_id, 8305);
-  run(sym::creature_dodge_hold);
-  EXPECT_TRUE(lines("state").empty()) << "another animation waits for its loop";
+  scene.run(sym::creature_dodge_hold);
+  EXPECT_TRUE(scene.lines("state").empty()) << "another animation waits for its loop";
   g.write(c, C::loops, 1);
-  run(sym::creature_dodge_hold);
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_dodge_hold);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
 }
 
 TEST_F(SteerTest, FaceTargetAndWanderEnterTheChosenActionRestarted) {
@@ -514,33 +540,33 @@ TEST_F(SteerTest, FaceTargetAndWanderEnterTheChosenActionRestarted) {
     log.note("fly");
   });
   steer_data::kTurnRate.set(g, 0.2f);
-  goal(target, 0.6f, 5.0f);
+  scene.goal(target, 0.6f, 5.0f);
   action = 9;
-  run(sym::creature_face_target);
+  scene.run(sym::creature_face_target);
   EXPECT_EQ(log.lines(), (Strings{"goals 1 1", "turn 0.200000 0.600000"}));
-  goal(target, -0.5f, 5.0f);
+  scene.goal(target, -0.5f, 5.0f);
   g.write(c, C::applied_state, 4);
-  run(sym::creature_face_target);
-  EXPECT_EQ(lines("state"), Strings{"state 9"});
+  scene.run(sym::creature_face_target);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 9"});
   EXPECT_EQ(g.read(c, C::applied_state), -1);
   action = 0;
-  run(sym::creature_face_target);
-  EXPECT_EQ(lines("state"), Strings{"state 11"});
+  scene.run(sym::creature_face_target);
+  EXPECT_EQ(scene.lines("state"), Strings{"state 11"});
 
   action = 7;
   g.write(c, C::applied_state, 4);
-  run(sym::creature_wander);
+  scene.run(sym::creature_wander);
   EXPECT_EQ(log.lines(), (Strings{"goals 1 1", "fly", "choose", "state 7"}));
   EXPECT_EQ(g.read(c, C::applied_state), -1);
 }
 
 TEST_F(SteerTest, RouteWalkAndAlertPoint) {
   steer_data::kRouteTurn.set(g, 0.3f);
-  goal(target, 0.4f, 5.0f);
-  run(sym::creature_route_walk);
+  scene.goal(target, 0.4f, 5.0f);
+  scene.run(sym::creature_route_walk);
   EXPECT_EQ(log.lines(), (Strings{"goals 0 1", "turn 0.300000 0.400000"}));
   g.write(c, C::loops, 1);
-  run(sym::creature_route_walk);
+  scene.run(sym::creature_route_walk);
   EXPECT_EQ(log.lines(), (Strings{"goals 0 1", "turn 0.300000 0.400000", "path_step", "state 11"}));
 
   steer_data::kAlertTurn.set(g, 0.6f);
@@ -549,21 +575,21 @@ TEST_F(SteerTest, RouteWalkAndAlertPoint) {
   fake(sym::actor_angle_to, [](uint32_t, float x, guest::Unread, float z) { return x + z; });
   g.write_f32(creature_data::kAlertPoint, 0.25f);
   g.write_f32(creature_data::kAlertPoint + 8, 9.0f);
-  run(sym::creature_face_alert_point);
+  scene.run(sym::creature_face_alert_point);
   EXPECT_EQ(log.lines(), Strings{"turn 1.200000 9.250000"});
 }
 
 TEST_F(SteerTest, PursueByKind) {
   fake(sym::actor_behaviour_state4, [this](guest::Guest&) { log.note("state4"); });
   g.write(a, Actor::type_id, kType2004);
-  run(sym::creature_pursue_by_kind);
+  scene.run(sym::creature_pursue_by_kind);
   EXPECT_EQ(log.lines(), Strings{"state4"});
   g.write(a, Actor::type_id, 1000);
   g.write(desc, D::kind, kDescCreature12);
-  run(sym::creature_pursue_by_kind);
+  scene.run(sym::creature_pursue_by_kind);
   EXPECT_EQ(log.lines(), Strings{"state 11"});
   g.write(desc, D::kind, kDescCreature);
-  run(sym::creature_pursue_by_kind);
+  scene.run(sym::creature_pursue_by_kind);
   EXPECT_EQ(log.lines().front(), "goals 1 1");
 }
 

@@ -38,43 +38,46 @@ constexpr uint32_t kRecords = 0x80288000;
 constexpr uint32_t kTables = 0x80286000;
 constexpr float kDrawn = 7.5f;
 
-class CreatureTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescCreature, kDescCreature});
-    a = actor(0);
-    c = controller(0);
-    desc = w.descriptors[0];
-    creature_data::kUnitValue.set(g, 1.0f);
-    g.write_u16(desc + desc_masks::m5e.off, 0x1);
-    g.write(desc, D::flags14, kCreatureQuiet);
-    fake(sym::actor_set_state, [this](guest::Guest& g) {
-      log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
+// The creature tests' scene on the actor fixture holding it: two creatures
+// (a, c the first, desc its descriptor) and fakes of the neighbours the
+// creature's start and update call, noting their calls.
+struct CreatureScene {
+  explicit CreatureScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescCreature, kDescCreature});
+    a = t.actor(0);
+    c = t.controller(0);
+    desc = t.w.descriptors[0];
+    creature_data::kUnitValue.set(t.g, 1.0f);
+    t.g.write_u16(desc + desc_masks::m5e.off, 0x1);
+    t.g.write(desc, D::flags14, kCreatureQuiet);
+    t.fake(sym::actor_set_state, [this](guest::Guest& g) {
+      t.log.note("set_state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
     });
-    fake(sym::rand_lerp, [this](guest::Guest& g) {
-      log.note("rand_lerp " + std::to_string(g.fpr_f32(12)) + " " + std::to_string(g.fpr_f32(14)));
+    t.fake(sym::rand_lerp, [this](guest::Guest& g) {
+      t.log.note("rand_lerp " + std::to_string(g.fpr_f32(12)) + " " + std::to_string(g.fpr_f32(14)));
       g.set_fpr_f32(0, kDrawn);
     });
-    fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
-    fake(sym::actor_alert_raise, [this](guest::Unread, uint32_t controller, uint32_t point, int32_t level) {
-      log.note("alert_raise " + hex(controller) + " " + hex(point) + " " + std::to_string(level));
+    t.fake(sym::persist_bit_test, [this](guest::Guest& g) { g.set_v0(persisted); });
+    t.fake(sym::actor_alert_raise, [this](guest::Unread, uint32_t controller, uint32_t point, int32_t level) {
+      t.log.note("alert_raise " + t.hex(controller) + " " + t.hex(point) + " " + std::to_string(level));
     });
-    fake(sym::actor_resize_effect_update, [this](guest::Guest& g) { log.note("resize " + hex(g.a0())); });
-    fake(sym::creature_aim_update, [this](guest::Guest& g) { log.note("aim " + hex(g.a0())); });
-    fake(sym::world_pointset_nearest, [this](guest::Guest& g) {
-      log.note("pointset " + hex(g.a0()) + " " + std::to_string(g.a1()) + " " + hex(g.a2()));
+    t.fake(sym::actor_resize_effect_update, [this](guest::Guest& g) { t.log.note("resize " + t.hex(g.a0())); });
+    t.fake(sym::creature_aim_update, [this](guest::Guest& g) { t.log.note("aim " + t.hex(g.a0())); });
+    t.fake(sym::world_pointset_nearest, [this](guest::Guest& g) {
+      t.log.note("pointset " + t.hex(g.a0()) + " " + std::to_string(g.a1()) + " " + t.hex(g.a2()));
       g.set_v0(17);
     });
   }
   void init(uint32_t actor_addr = 0) {
     const uint32_t x = actor_addr ? actor_addr : a;
-    call_guest(g, sym::creature_init_00244724, x, x + Actor::controller);
+    call_guest(t.g, sym::creature_init_00244724, x, x + Actor::controller);
   }
   std::vector<std::string> lines_starting(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (const std::string& l : log.lines())
+    for (const std::string& l : t.log.lines())
       if (l.starts_with(prefix)) out.push_back(l);
     return out;
   }
@@ -83,10 +86,23 @@ class CreatureTest : public actortest::ActorTest {
   uint32_t persisted = 0;
 };
 
+class CreatureTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  CreatureScene scene{*this};
+  decltype(CreatureScene::a)& a = scene.a;
+  decltype(CreatureScene::c)& c = scene.c;
+  decltype(CreatureScene::desc)& desc = scene.desc;
+  decltype(CreatureScene::persisted)& persisted = scene.persisted;
+};
+
 TEST_F(CreatureTest, InitInstallsTheCreatureCallbacks) {
   creature_data::kIdleLow.set(g, 2.0f);
   creature_data::kIdleHigh.set(g, 4.0f);
-  init();
+  scene.init();
   EXPECT_EQ(g.read(c, C::tables), creature_data::kStateTable);
   EXPECT_EQ(g.read(c, C::update_cb), sym::creature_update);
   EXPECT_EQ(g.read(c, C::model_matrix_cb), sym::creature_transform);
@@ -98,7 +114,7 @@ TEST_F(CreatureTest, InitInstallsTheCreatureCallbacks) {
   EXPECT_EQ(g.read(c, C::hit_nodes[3]), 0xFF);
   EXPECT_EQ(g.read(c, C::hit_axis[0]), 1.0f);
   EXPECT_EQ(g.read(c, creature::idle_timer), kDrawn);
-  EXPECT_EQ(lines_starting("rand_lerp"), (std::vector<std::string>{"rand_lerp 2.000000 4.000000"}));
+  EXPECT_EQ(scene.lines_starting("rand_lerp"), (std::vector<std::string>{"rand_lerp 2.000000 4.000000"}));
 }
 
 TEST_F(CreatureTest, InitModeIsTheFirstNonZeroBehaviour) {
@@ -109,7 +125,7 @@ TEST_F(CreatureTest, InitModeIsTheFirstNonZeroBehaviour) {
   const Case cases[] = {{{3, 0, 0}, 0}, {{0, 4, 0}, 1}, {{0, 0, 5}, 2}, {{0, 4, 5}, 1}, {{0, 0, 0}, 0}};
   for (const Case& k : cases) {
     for (uint32_t i = 0; i < 3; i++) g.write(desc, creature_desc::behaviour_ids[i], k.ids[i]);
-    init();
+    scene.init();
     EXPECT_EQ(g.read(c, creature::mode), k.mode) << int{k.ids[0]} << int{k.ids[1]} << int{k.ids[2]};
     for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, behaviour_slots::ids[i]), k.ids[i]);
   }
@@ -141,8 +157,8 @@ TEST_F(CreatureTest, InitFirstStateAndDrawCallbackByType) {
     g.write(a, Actor::flags, kActorActive | kActorInUse | (k.pooled ? kActorPooled : 0u));
     g.write(c, C::draw_cb, sym::actor_draw_default);
     log.clear();
-    init();
-    EXPECT_EQ(lines_starting("set_state"), (std::vector<std::string>{"set_state " + std::to_string(k.state)}))
+    scene.init();
+    EXPECT_EQ(scene.lines_starting("set_state"), (std::vector<std::string>{"set_state " + std::to_string(k.state)}))
         << k.name;
     EXPECT_EQ(g.read(c, C::draw_cb), k.draw) << k.name;
   }
@@ -169,7 +185,7 @@ TEST_F(CreatureTest, InitHidingRules) {
     const uint32_t flags = kActorActive | kActorInUse | (k.pooled ? kActorPooled : 0u);
     g.write(a, Actor::flags, flags);
     persisted = k.persisted;
-    init();
+    scene.init();
     EXPECT_EQ(g.read(a, Actor::flags), flags & ~k.cleared) << k.name;
   }
 }
@@ -177,12 +193,12 @@ TEST_F(CreatureTest, InitHidingRules) {
 TEST_F(CreatureTest, InitMarksATypeWithoutTheLowMaskBits) {
   g.write(actor(1), Actor::descriptor, desc);
   g.write_u16(desc + desc_masks::m5e.off, 0xFFE0);
-  init();
+  scene.init();
   EXPECT_TRUE(g.read(g.read(actor(1), Actor::descriptor), D::flags14) & kCreatureNoAnimMask)
       << "every actor of the type sees it";
   g.write(desc, D::flags14, kCreatureQuiet);
   g.write_u16(desc + desc_masks::m5e.off, 0x0010);
-  init();
+  scene.init();
   EXPECT_FALSE(g.read(desc, D::flags14) & kCreatureNoAnimMask);
 }
 
@@ -204,17 +220,18 @@ TEST_F(CreatureTest, InitRaisesTheAlertUnlessExcepted) {
     g.write(a, Actor::type_id, k.type);
     g.write(desc, D::flags14, k.creature_flags);
     log.clear();
-    init();
+    scene.init();
     const std::vector<std::string> raised = {"alert_raise " + hex(c) + " " + hex(a + Actor::position.off) + " 3"};
-    EXPECT_EQ(lines_starting("alert_raise"), k.raised ? raised : std::vector<std::string>{}) << k.name;
+    EXPECT_EQ(scene.lines_starting("alert_raise"), k.raised ? raised : std::vector<std::string>{}) << k.name;
     EXPECT_EQ(g.read(c, C::sub_state), k.raised ? kAlertAlerted : kAlertCalm) << k.name;
   }
 }
 
-class CreatureUpdateTest : public CreatureTest {
+class CreatureUpdateTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    CreatureTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(a, Actor::flags, kActorActive | kActorInUse);
     g.write(a, Actor::type_id, 1000);
     g.write(c, C::hit_points, 30);
@@ -235,6 +252,10 @@ class CreatureUpdateTest : public CreatureTest {
     call_guest(g, sym::creature_update, a, c);
   }
   float seen_step = 0.0f;
+  CreatureScene scene{*this};
+  decltype(CreatureScene::a)& a = scene.a;
+  decltype(CreatureScene::c)& c = scene.c;
+  decltype(CreatureScene::desc)& desc = scene.desc;
 };
 
 TEST_F(CreatureUpdateTest, AnInactiveCreatureIsHiddenAndNothingRuns) {
@@ -252,7 +273,7 @@ TEST_F(CreatureUpdateTest, TimeScaleReachesTheStateCallback) {
   update(2.0f);
   EXPECT_EQ(seen_step, 1.0f);
   EXPECT_EQ(g.f32(game::kernel::kFrameStep), 1.0f) << "left scaled for the rest of the actor's update";
-  EXPECT_EQ(lines_starting("resize"), (std::vector<std::string>{"resize " + hex(a)}));
+  EXPECT_EQ(scene.lines_starting("resize"), (std::vector<std::string>{"resize " + hex(a)}));
 }
 
 TEST_F(CreatureUpdateTest, ABossFillsTheDisplayOfThePlayerWhoHitIt) {
@@ -346,15 +367,15 @@ TEST_F(CreatureUpdateTest, BehaviourRecordsSwapTheTableOnce) {
   update();
   update();
   EXPECT_EQ(g.read(c, C::tables), tables[1]);
-  EXPECT_EQ(lines_starting("on_table"), (std::vector<std::string>{actortest::call_line("on_table", a, c)}));
-  EXPECT_EQ(lines_starting("per_frame").size(), 2u);
+  EXPECT_EQ(scene.lines_starting("on_table"), (std::vector<std::string>{actortest::call_line("on_table", a, c)}));
+  EXPECT_EQ(scene.lines_starting("per_frame").size(), 2u);
 
   g.write_u32(creature_data::kBehaviourTable + 4 * 6, 0);
   g.write(c, C::tables, 0x80281234);
   log.clear();
   update();
   EXPECT_EQ(g.read(c, C::tables), 0x80281234u) << "a 0 record keeps the table";
-  EXPECT_TRUE(lines_starting("per_frame").empty());
+  EXPECT_TRUE(scene.lines_starting("per_frame").empty());
 }
 
 TEST_F(CreatureUpdateTest, SubmergingAndSurfacing) {
@@ -385,7 +406,7 @@ TEST_F(CreatureUpdateTest, SubmergingAndSurfacing) {
     for (uint32_t i = 0; i < 3; i++) g.write(c, behaviour_slots::ids[i], k.ids[i]);
     log.clear();
     update();
-    EXPECT_EQ(lines_starting("set_state"), k.entered) << k.name;
+    EXPECT_EQ(scene.lines_starting("set_state"), k.entered) << k.name;
   }
   g.write(c, C::hit_points, 0);
   g.write(c, creature::mode, 0);
@@ -393,7 +414,7 @@ TEST_F(CreatureUpdateTest, SubmergingAndSurfacing) {
   g.write(c, C::state, 5);
   log.clear();
   update();
-  EXPECT_TRUE(lines_starting("set_state").empty()) << "without hit points";
+  EXPECT_TRUE(scene.lines_starting("set_state").empty()) << "without hit points";
 }
 
 TEST_F(CreatureUpdateTest, LookAtExceptions) {
@@ -424,7 +445,7 @@ TEST_F(CreatureUpdateTest, LookAtExceptions) {
     g.write(c, C::creature_flags2, k.flags2);
     log.clear();
     update();
-    EXPECT_EQ(lines_starting("aim").size(), k.looks ? 1u : 0u) << k.name;
+    EXPECT_EQ(scene.lines_starting("aim").size(), k.looks ? 1u : 0u) << k.name;
   }
 }
 
@@ -446,7 +467,7 @@ TEST_F(CreatureUpdateTest, TheAlertStep) {
   for (uint32_t i = 0; i < 3; i++) g.write_f32(alert_data::kLastAlertPoint + 4 * i, last[i]);
   g.write(c, C::alert, 5.0f);
   update();
-  EXPECT_EQ(lines_starting("set_state"), (std::vector<std::string>{"set_state 13"}));
+  EXPECT_EQ(scene.lines_starting("set_state"), (std::vector<std::string>{"set_state 13"}));
   EXPECT_EQ(g.read(c, C::sub_state), kAlertAlerted);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.f32(creature_data::kAlertPoint + 4 * i), last[i]);
   EXPECT_EQ(g.read(c, C::alert), 5.0f) << "raised this frame, not decayed";
@@ -462,15 +483,15 @@ TEST_F(CreatureUpdateTest, TheAlertStep) {
   update();
   EXPECT_EQ(g.read(c, C::alert), -0.5f);
   EXPECT_EQ(g.read(c, C::sub_state), kAlertCalm);
-  EXPECT_EQ(lines_starting("pointset"), (std::vector<std::string>{"pointset " + hex(game::world::World::base) + " 4 " +
-                                                                  hex(a + Actor::position.off)}));
+  EXPECT_EQ(scene.lines_starting("pointset"), (std::vector<std::string>{"pointset " + hex(game::world::World::base) +
+                                                                        " 4 " + hex(a + Actor::position.off)}));
   EXPECT_EQ(g.read(c, C::unk_82), 17) << "the path goes on from its nearest point";
 
   g.write(c, C::alert, 1.5f);
   log.clear();
   update();
   EXPECT_EQ(g.read(c, C::alert), 0.5f) << "calm below the threshold: decays";
-  EXPECT_TRUE(lines_starting("set_state").empty());
+  EXPECT_TRUE(scene.lines_starting("set_state").empty());
   update();
   EXPECT_EQ(g.read(c, C::alert), -0.5f) << "may end below 0";
   update();
@@ -492,7 +513,7 @@ TEST_F(CreatureUpdateTest, TheAlertCallbackHasItsOwnThreshold) {
   g.write(c, C::alert, 11.0f);
   call_guest(g, sym::creature_alert_update, a, c);
   EXPECT_EQ(g.read(c, C::sub_state), kAlertAlerted);
-  EXPECT_EQ(lines_starting("set_state"), (std::vector<std::string>{"set_state 13"}));
+  EXPECT_EQ(scene.lines_starting("set_state"), (std::vector<std::string>{"set_state 13"}));
 }
 
 TEST_F(CreatureUpdateTest, IdleCheckChangesModeWhenItsTimerRunsOut) {
@@ -522,7 +543,7 @@ TEST_F(CreatureUpdateTest, IdleCheckChangesModeWhenItsTimerRunsOut) {
     g.write(desc, D::kind, k.kind);
     log.clear();
     EXPECT_EQ(call_guest<int32_t>(g, sym::creature_idle_mode_check, a, c), k.mode) << k.name;
-    EXPECT_EQ(lines_starting("set_state"), k.entered) << k.name;
+    EXPECT_EQ(scene.lines_starting("set_state"), k.entered) << k.name;
     EXPECT_EQ(g.read(c, creature::idle_timer), k.entered.empty() && k.kind == kDescCreature ? 0.5f
                                                : k.entered.empty()                          ? 0.0f
                                                                                             : kDrawn)

@@ -42,92 +42,109 @@ constexpr uint32_t kRecord = 0x80283200, kColours = 0x80283400, kColourData = 0x
 constexpr uint32_t kRequest = 0x80283600, kLit = 0x80283700;
 constexpr uint32_t kDrawCallback = 0x002B0000;
 
-class DrawTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    mathtest::write_matrix_units(g);
-    mathtest::write_trig_data(g);
-    build({kDescCreature});
-    a = actor();
-    c = controller();
-    g.write(a, Actor::flags, kActorModelKnown | kActorActive);
-    g.write(a, Actor::bank_key, kBankKey);
-    g.write(a, Actor::model_key, kModelKey);
-    g.write(a, Actor::bank_size, 0x300);
-    g.write(a, Actor::model_size, 0x500);
-    g.write(a, Actor::node_matrices, kNodes);
+// The actor-draw tests' scene on the actor fixture holding it: an actor
+// (a, c) and fakes of the frustum test, posing and model loading
+// answering from the members.
+struct DrawScene {
+  explicit DrawScene(actortest::ActorTest& fixture) : fx(fixture) {}
+  actortest::ActorTest& fx;
+  void set_up() {
+    mathtest::write_matrix_units(fx.g);
+    mathtest::write_trig_data(fx.g);
+    fx.build({kDescCreature});
+    a = fx.actor();
+    c = fx.controller();
+    fx.g.write(a, Actor::flags, kActorModelKnown | kActorActive);
+    fx.g.write(a, Actor::bank_key, kBankKey);
+    fx.g.write(a, Actor::model_key, kModelKey);
+    fx.g.write(a, Actor::bank_size, 0x300);
+    fx.g.write(a, Actor::model_size, 0x500);
+    fx.g.write(a, Actor::node_matrices, kNodes);
     for (uint32_t k = 0; k < 3; k++) {
-      g.write(a, Actor::world_box[k], 0.0f);
-      g.write(a, Actor::world_box[3 + k], 10.0f);
+      fx.g.write(a, Actor::world_box[k], 0.0f);
+      fx.g.write(a, Actor::world_box[3 + k], 10.0f);
     }
-    g.write(a, Actor::position[1], 4.0f);
-    g.write(a, Actor::collision_offset, 1.0f);
-    g.write(c, C::draw_cb, kDrawCallback);
-    g.write_u32(kBankHandle, kBank);
-    g.write_u32(kBank, 1);
-    g.write_u32(kBank + 4, 0x20);
-    g.write_u32(kModelHandle, kModel);
-    draw_data::kLightHeight.set(g, 0.5f);
+    fx.g.write(a, Actor::position[1], 4.0f);
+    fx.g.write(a, Actor::collision_offset, 1.0f);
+    fx.g.write(c, C::draw_cb, kDrawCallback);
+    fx.g.write_u32(kBankHandle, kBank);
+    fx.g.write_u32(kBank, 1);
+    fx.g.write_u32(kBank + 4, 0x20);
+    fx.g.write_u32(kModelHandle, kModel);
+    draw_data::kLightHeight.set(fx.g, 0.5f);
     for (uint32_t v : {kView, kView2}) view_rect(v, -100, -100, 100, 100);
-    g.write(kView, View::area_mask, 0x1);
-    g.write(kView2, View::area_mask, 0x3);
-    g.write(kFloor, CollisionTriangle::visibility, 0x1);
-    game::kernel::words::frame_parity.set(g, 1);
+    fx.g.write(kView, View::area_mask, 0x1);
+    fx.g.write(kView2, View::area_mask, 0x3);
+    fx.g.write(kFloor, CollisionTriangle::visibility, 0x1);
+    game::kernel::words::frame_parity.set(fx.g, 1);
 
-    fake(sym::res_get,
-         [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback, guest::Unread,
-                uint32_t sync) -> uint32_t {
-           log.note("res_get " + hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
-                    hex(callback) + " " + std::to_string(sync));
-           return key == kBankKey ? kBankHandle : key == kModelKey ? kModelHandle : 0;
-         });
-    fake(sym::res_release, [this](guest::Unread, uint32_t h) { log.note("release " + hex(h)); });
-    fake(sym::actor_model_fetch, [this](guest::Guest& f) {
-      log.note("model_fetch");
+    fx.fake(sym::res_get,
+            [this](guest::Unread, uint32_t key, uint32_t size, uint32_t flags, uint32_t, uint32_t callback,
+                   guest::Unread, uint32_t sync) -> uint32_t {
+              fx.log.note("res_get " + fx.hex(key) + " " + std::to_string(size) + " " + std::to_string(flags) + " " +
+                          fx.hex(callback) + " " + std::to_string(sync));
+              return key == kBankKey ? kBankHandle : key == kModelKey ? kModelHandle : 0;
+            });
+    fx.fake(sym::res_release, [this](guest::Unread, uint32_t h) { fx.log.note("release " + fx.hex(h)); });
+    fx.fake(sym::actor_model_fetch, [this](guest::Guest& f) {
+      fx.log.note("model_fetch");
       f.set_v0(model_loaded ? kModelHandle : 0);
     });
-    fake(sym::box_in_frustum, [this](guest::Guest& f) {
+    fx.fake(sym::box_in_frustum, [this](guest::Guest& f) {
       EXPECT_EQ(f.a1(), a + Actor::world_box.off);
-      log.note("frustum " + hex(f.a0()));
+      fx.log.note("frustum " + fx.hex(f.a0()));
       f.set_v0(in_frustum ? 1 : 0);
     });
-    fake(sym::actor_pose_model, [this](guest::Guest& f) {
-      log.note("pose " + hex(f.a0()) + " " + hex(f.a1()) + " " + hex(f.a2()));
+    fx.fake(sym::actor_pose_model, [this](guest::Guest& f) {
+      fx.log.note("pose " + fx.hex(f.a0()) + " " + fx.hex(f.a1()) + " " + fx.hex(f.a2()));
       f.set_v0(pose_ok ? 1 : 0);
     });
-    fake(sym::actor_collision_height, [](guest::Guest& f) { f.set_fpr_f32(0, 2.0f); });
-    fake(sym::world_light_sample, [this](guest::Guest& f) {
-      log.note("light " + hex(f.a0()) + " " + std::to_string(f.f32(f.a1() + 4)) + " " + hex(f.a2()));
+    fx.fake(sym::actor_collision_height, [](guest::Guest& f) { f.set_fpr_f32(0, 2.0f); });
+    fx.fake(sym::world_light_sample, [this](guest::Guest& f) {
+      fx.log.note("light " + fx.hex(f.a0()) + " " + std::to_string(f.f32(f.a1() + 4)) + " " + fx.hex(f.a2()));
     });
-    fake(kDrawCallback, [this](guest::Guest& f) {
+    fx.fake(kDrawCallback, [this](guest::Guest& f) {
       const uint32_t r = f.a2();
-      std::string line = "draw_cb " + hex(f.a0()) + " " + hex(f.a1());
-      for (uint32_t off = 0; off < DrawRecord::size; off += 4) line += " " + hex(f.u32(r + off));
+      std::string line = "draw_cb " + fx.hex(f.a0()) + " " + fx.hex(f.a1());
+      for (uint32_t off = 0; off < DrawRecord::size; off += 4) line += " " + fx.hex(f.u32(r + off));
       const uint32_t offset = f.read(r, DrawRecord::offset);
       line += " offset " + std::to_string(f.f32(offset)) + std::to_string(f.f32(offset + 4)) +
               std::to_string(f.f32(offset + 8));
-      log.note(line);
+      fx.log.note(line);
     });
   }
   void view_rect(uint32_t v, float min_x, float min_z, float max_x, float max_z) {
     const float r[4] = {min_x, min_z, max_x, max_z};
-    for (uint32_t k = 0; k < 4; k++) g.write_f32(v + View::frustum_bounds_xz + 4 * k, r[k]);
+    for (uint32_t k = 0; k < 4; k++) fx.g.write_f32(v + View::frustum_bounds_xz + 4 * k, r[k]);
   }
-  void draw(uint32_t view = kView) { call_guest(g, sym::actor_draw, a, view); }
+  void draw(uint32_t view = kView) { call_guest(fx.g, sym::actor_draw, a, view); }
   int drawn() const {
     int n = 0;
-    for (const std::string& l : log.lines()) n += l.rfind("draw_cb", 0) == 0;
+    for (const std::string& l : fx.log.lines()) n += l.rfind("draw_cb", 0) == 0;
     return n;
   }
   int count_prefix(const std::string& p) const {
     int n = 0;
-    for (const std::string& l : log.lines()) n += l.rfind(p, 0) == 0;
+    for (const std::string& l : fx.log.lines()) n += l.rfind(p, 0) == 0;
     return n;
   }
 
   uint32_t a = 0, c = 0;
   bool in_frustum = true, pose_ok = true, model_loaded = true;
+};
+
+class DrawTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  DrawScene scene{*this};
+  decltype(DrawScene::a)& a = scene.a;
+  decltype(DrawScene::c)& c = scene.c;
+  decltype(DrawScene::in_frustum)& in_frustum = scene.in_frustum;
+  decltype(DrawScene::pose_ok)& pose_ok = scene.pose_ok;
+  decltype(DrawScene::model_loaded)& model_loaded = scene.model_loaded;
 };
 
 TEST_F(DrawTest, CullsByRegionRectangleAndFrustumButNeverAPlayer) {
@@ -155,27 +172,27 @@ TEST_F(DrawTest, CullsByRegionRectangleAndFrustumButNeverAPlayer) {
     g.write(a, Actor::floor, cs.floor);
     g.write(kFloor, CollisionTriangle::visibility, cs.visibility);
     g.write(a, Actor::flags, kActorModelKnown | kActorActive | cs.flags);
-    view_rect(kView, cs.rect[0], cs.rect[1], cs.rect[2], cs.rect[3]);
+    scene.view_rect(kView, cs.rect[0], cs.rect[1], cs.rect[2], cs.rect[3]);
     in_frustum = cs.frustum;
     log.clear();
-    draw();
-    EXPECT_EQ(drawn(), cs.drawn ? 1 : 0);
+    scene.draw();
+    EXPECT_EQ(scene.drawn(), cs.drawn ? 1 : 0);
     if (!cs.drawn) {
       EXPECT_EQ(log.count("res_get 00A10000 768 0 00000000 1"), 1) << "one bank get";
-      EXPECT_EQ(count_prefix("model_fetch"), 0);
+      EXPECT_EQ(scene.count_prefix("model_fetch"), 0);
       EXPECT_EQ(log.lines().back(), "release " + hex(kBankHandle));
     }
   }
 }
 
 TEST_F(DrawTest, PoseAndLightOncePerFrameInTheParitySlot) {
-  draw(kView);
-  draw(kView2);
-  EXPECT_EQ(drawn(), 2);
+  scene.draw(kView);
+  scene.draw(kView2);
+  EXPECT_EQ(scene.drawn(), 2);
   EXPECT_EQ(log.count("pose " + hex(a) + " " + hex(kModel) + " " + hex(kBank + 0x20)), 1);
   // y + collision offset + height x 0.5
   EXPECT_EQ(log.count("light " + hex(game::world::World::base) + " 6.000000 " + hex(a + 0x150)), 1);
-  EXPECT_EQ(count_prefix("light"), 1);
+  EXPECT_EQ(scene.count_prefix("light"), 1);
   const uint32_t flags = g.read(a, Actor::flags);
   EXPECT_TRUE(flags & kActorPosed);
   EXPECT_TRUE(flags & kActorLit);
@@ -184,44 +201,44 @@ TEST_F(DrawTest, PoseAndLightOncePerFrameInTheParitySlot) {
   call_guest(g, sym::actor_frame_reset, a);
   game::kernel::words::frame_parity.set(g, 0);
   log.clear();
-  draw();
-  EXPECT_EQ(count_prefix("pose"), 1) << "a new frame poses again";
+  scene.draw();
+  EXPECT_EQ(scene.count_prefix("pose"), 1) << "a new frame poses again";
   EXPECT_EQ(log.count("light " + hex(game::world::World::base) + " 6.000000 " + hex(a + 0x138)), 1);
 }
 
 TEST_F(DrawTest, FailedPoseDrawsNothingAndTheNextViewTriesAgain) {
   pose_ok = false;
-  draw(kView);
-  draw(kView2);
-  EXPECT_EQ(drawn(), 0);
-  EXPECT_EQ(count_prefix("pose"), 2);
-  EXPECT_EQ(count_prefix("light"), 0);
+  scene.draw(kView);
+  scene.draw(kView2);
+  EXPECT_EQ(scene.drawn(), 0);
+  EXPECT_EQ(scene.count_prefix("pose"), 2);
+  EXPECT_EQ(scene.count_prefix("light"), 0);
   EXPECT_FALSE(g.read(a, Actor::flags) & kActorPosed);
   EXPECT_EQ(log.count("release " + hex(kModelHandle)), 2);
 }
 
 TEST_F(DrawTest, OutOfPlayOrWithoutModelNothingIsDrawn) {
   g.write(a, Actor::flags, kActorModelKnown | kActorPosed);
-  draw();
+  scene.draw();
   EXPECT_TRUE(log.lines().empty());
   EXPECT_FALSE(g.read(a, Actor::flags) & kActorPosed) << "out of play loses 0x10000";
   g.write(a, Actor::flags, kActorActive | kActorPosed);
-  draw();
+  scene.draw();
   EXPECT_TRUE(log.lines().empty());
   EXPECT_TRUE(g.read(a, Actor::flags) & kActorPosed);
   g.write(a, Actor::flags, kActorModelKnown | kActorActive);
   model_loaded = false;
-  draw();
-  EXPECT_EQ(count_prefix("pose"), 0);
+  scene.draw();
+  EXPECT_EQ(scene.count_prefix("pose"), 0);
   EXPECT_EQ(log.lines().back(), "release " + hex(kBankHandle));
 }
 
 TEST_F(DrawTest, WithoutDrawCallbackPosedAndLitOnly) {
   g.write(c, C::draw_cb, 0);
-  draw();
-  EXPECT_EQ(drawn(), 0);
-  EXPECT_EQ(count_prefix("pose"), 1);
-  EXPECT_EQ(count_prefix("light"), 1);
+  scene.draw();
+  EXPECT_EQ(scene.drawn(), 0);
+  EXPECT_EQ(scene.count_prefix("pose"), 1);
+  EXPECT_EQ(scene.count_prefix("light"), 1);
 }
 
 TEST_F(DrawTest, DrawRecordOfTheCallback) {
@@ -238,8 +255,8 @@ TEST_F(DrawTest, DrawRecordOfTheCallback) {
     g.write(a, Actor::type_id, cs.type);
     g.write(a, Actor::flags, kActorModelKnown | kActorActive);
     log.clear();
-    draw();
-    ASSERT_EQ(drawn(), 1);
+    scene.draw();
+    ASSERT_EQ(scene.drawn(), 1);
     std::string line;
     for (const std::string& l : log.lines())
       if (l.rfind("draw_cb", 0) == 0) line = l;
@@ -265,10 +282,11 @@ TEST_F(DrawTest, ModelFetchAsksForTheModelWithItsPreparation) {
 
 // --- draw callbacks ---
 
-class DrawPartTest : public DrawTest {
+class DrawPartTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    DrawTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(kRecord, DrawRecord::draw, 1);
     g.write(kRecord, DrawRecord::shadow, 1);
     g.write(kRecord, DrawRecord::model, kModelHandle);
@@ -288,6 +306,9 @@ class DrawPartTest : public DrawTest {
     });
   }
   int32_t override_mode() const { return g.read(game::render::ModelTint::base, game::render::ModelTint::mode); }
+  DrawScene scene{*this};
+  decltype(DrawScene::a)& a = scene.a;
+  decltype(DrawScene::c)& c = scene.c;
 };
 
 TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {
@@ -314,10 +335,10 @@ TEST_F(DrawPartTest, DrawsThroughTheModelDrawAndEndsTheOverride) {
     log.clear();
     call_guest(g, sym::actor_draw_part, a, c, kRecord);
     EXPECT_EQ(override_mode(), 0);
-    EXPECT_EQ(count_prefix("shadow"), static_cast<int>(cs.shadow));
-    EXPECT_EQ(count_prefix("draw_mtx") + count_prefix("draw_actor"), cs.drawer ? 1 : 0);
+    EXPECT_EQ(scene.count_prefix("shadow"), static_cast<int>(cs.shadow));
+    EXPECT_EQ(scene.count_prefix("draw_mtx") + scene.count_prefix("draw_actor"), cs.drawer ? 1 : 0);
     if (cs.drawer) {
-      EXPECT_EQ(count_prefix(cs.drawer), 1);
+      EXPECT_EQ(scene.count_prefix(cs.drawer), 1);
     }
   }
   EXPECT_EQ(g.read(kRecord, DrawRecord::variant), 0xF3) << "descriptor byte +0x0E + part";

@@ -28,27 +28,40 @@ constexpr uint32_t kOffset = 0x80290000, kPlayer = 0x80290100, kView = 0x8029100
 constexpr uint32_t kOutPos = 0x80292000, kOutFloor = 0x80292010;
 constexpr uint32_t kHomeResult = 0x800ECA08;  // the CollisionResult the pointer names between moves
 
+// The floor-query tests' scene on the actor fixture holding it: a creature
+// (a) at (3, 3, 4) over two surfaces of area 2, the second a liquid.
+struct FloorScene {
+  explicit FloorScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescCreature});
+    kOnGroundTolerance.set(t.g, kTolerance);
+    worldtest::GuestArena arena(t.w.end);
+    // Surface 0 over area 2, surface 1 a liquid surface over area 2; area 2 holds a liquid level.
+    geo = worldtest::build_geometry(
+        t.g, arena, 3,
+        {{{{{0, 1, 0}, {10, 4, 0}, {0, -2, 10}}}, 2, 0}, {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kTriLiquid}}, {});
+    t.g.write(geo.area(2), AreaRecord::liquid_level, 7.0f);
+    a = t.actor();
+    t.g.write(a, Actor::position[0], 3.0f);
+    t.g.write(a, Actor::position[1], 3.0f);
+    t.g.write(a, Actor::position[2], 4.0f);
+  }
+  void stand_on(uint32_t surface) { t.g.write(a, Actor::floor, surface); }
+
+  worldtest::BuiltGeometry geo;
+  uint32_t a = 0;
+};
+
 class FloorQueriesTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    build({kDescCreature});
-    kOnGroundTolerance.set(g, kTolerance);
-    worldtest::GuestArena arena(w.end);
-    // Surface 0 over area 2, surface 1 a liquid surface over area 2; area 2 holds a liquid level.
-    geo = worldtest::build_geometry(
-        g, arena, 3,
-        {{{{{0, 1, 0}, {10, 4, 0}, {0, -2, 10}}}, 2, 0}, {{{{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}}, 2, kTriLiquid}}, {});
-    g.write(geo.area(2), AreaRecord::liquid_level, 7.0f);
-    a = actor();
-    g.write(a, Actor::position[0], 3.0f);
-    g.write(a, Actor::position[1], 3.0f);
-    g.write(a, Actor::position[2], 4.0f);
+    scene.set_up();
   }
-  void stand_on(uint32_t surface) { g.write(a, Actor::floor, surface); }
-
-  worldtest::BuiltGeometry geo;
-  uint32_t a = 0;
+  FloorScene scene{*this};
+  decltype(FloorScene::geo)& geo = scene.geo;
+  decltype(FloorScene::a)& a = scene.a;
 };
 
 TEST_F(FloorQueriesTest, FloorHeightSamplesAtTheOffsetInXAndZ) {
@@ -60,7 +73,7 @@ TEST_F(FloorQueriesTest, FloorHeightSamplesAtTheOffsetInXAndZ) {
   });
   EXPECT_EQ(call_guest<float>(g, sym::actor_floor_height, a, 0u), 3.0f) << "no floor: its own y";
   EXPECT_TRUE(samples.empty());
-  stand_on(geo.surface(0));
+  scene.stand_on(geo.surface(0));
   EXPECT_EQ(call_guest<float>(g, sym::actor_floor_height, a, 0u), 42.0f);
   g.write_f32(kOffset, 1.5f);
   g.write_f32(kOffset + 4, 100.0f);
@@ -106,10 +119,10 @@ TEST_F(FloorQueriesTest, OnGround) {
 TEST_F(FloorQueriesTest, AreaAndLiquidLevel) {
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_area_record, a), 0u) << "no floor";
   EXPECT_EQ(call_guest<float>(g, sym::actor_floor_liquid_level, a), 0.0f);
-  stand_on(geo.surface(0));
+  scene.stand_on(geo.surface(0));
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_area_record, a), geo.area(2));
   EXPECT_EQ(call_guest<float>(g, sym::actor_floor_liquid_level, a), 0.0f) << "no liquid bit, a level in its area";
-  stand_on(geo.surface(1));
+  scene.stand_on(geo.surface(1));
   EXPECT_EQ(call_guest<float>(g, sym::actor_floor_liquid_level, a), 7.0f);
 }
 
@@ -132,12 +145,12 @@ TEST_F(FloorQueriesTest, LiquidLevelForAPlayersView) {
   };
   for (const Case& c : kCases) {
     g.write(a, Actor::flags, c.flags);
-    stand_on(geo.surface(c.liquid ? 1 : 0));
+    scene.stand_on(geo.surface(c.liquid ? 1 : 0));
     EXPECT_EQ(call_guest<float>(g, sym::actor_liquid_level_for_view, a), c.expected) << c.name;
   }
   g.write(a, Actor::kind, kRecordWorldItem);
   g.write(a, Actor::flags, 0x08000000u);
-  stand_on(geo.surface(1));
+  scene.stand_on(geo.surface(1));
   EXPECT_EQ(call_guest<float>(g, sym::actor_liquid_level_for_view, a), 7.0f) << "not an actor";
 }
 
@@ -147,7 +160,7 @@ TEST_F(FloorQueriesTest, CornerHeightsAgainstY) {
   };
   const Case kCases[] = {{4, 1, -2}, {1, 4, -2}, {-2, 1, 4}, {1, -2, 4}};
   const uint32_t s = geo.surface(0);
-  stand_on(s);
+  scene.stand_on(s);
   for (const Case& c : kCases) {
     const float ys[] = {c.y0, c.y1, c.y2};
     for (uint32_t k = 0; k < 3; k++)
@@ -173,11 +186,12 @@ TEST_F(FloorQueriesTest, TurnFromHomeThroughTheHomeDelta) {
   EXPECT_EQ(calls, 1);
 }
 
-class PlaceAtTest : public FloorQueriesTest {
+class PlaceAtTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    FloorQueriesTest::SetUp();
-    stand_on(geo.surface(0));
+    ActorTest::SetUp();
+    scene.set_up();
+    scene.stand_on(geo.surface(0));
     probe::kResultPointer.set(g, kHomeResult);
     g.write(probe::kMover, probe::kObjectResponse, uint8_t{0x11});
     g.write(probe::kMover, probe::kFloorResponse, uint8_t{0x22});
@@ -211,6 +225,9 @@ class PlaceAtTest : public FloorQueriesTest {
 
   uint32_t seen_result = 0, seen_sp = 0, seen_mover = 0;
   uint8_t seen_object_response = 0, seen_floor_response = 0;
+  FloorScene scene{*this};
+  decltype(FloorScene::geo)& geo = scene.geo;
+  decltype(FloorScene::a)& a = scene.a;
 };
 
 TEST_F(PlaceAtTest, ReportsWhereTheSlideStoppedAndRestoresEverything) {

@@ -31,25 +31,39 @@ using game::world::World;
 using game::guest::call_guest;
 using C = ActorStateController;
 
-class GeometryOpsTest : public actortest::ActorTest {
- protected:
-  actortest::GeometryBench geometry{g, fakes};
-  void SetUp() override {
-    ActorTest::SetUp();
+// The geometry tests' scene on the actor fixture holding it: four creatures
+// (a the first), a scratch area past the World, and the geometry bench.
+struct GeometryScene {
+  explicit GeometryScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
     geometry.set_up();
-    build({kDescCreature, kDescCreature, kDescCreature, kDescCreature});
-    a = actor(0);
-    scratch = w.end + 0x4000;
+    t.build({kDescCreature, kDescCreature, kDescCreature, kDescCreature});
+    a = t.actor(0);
+    scratch = t.w.end + 0x4000;
   }
+  actortest::GeometryBench geometry{t.g, t.fakes};
   // An OffsetBlock at at whose entries lie at these addresses.
   void offset_block(uint32_t at, const std::vector<uint32_t>& entries) {
-    g.write_u32(at, static_cast<uint32_t>(entries.size()));
-    for (size_t i = 0; i < entries.size(); i++) g.write_u32(at + 4 + 4 * static_cast<uint32_t>(i), entries[i] - at);
-    g.write_u32(at + 4 + 4 * static_cast<uint32_t>(entries.size()), 0);
+    t.g.write_u32(at, static_cast<uint32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); i++) t.g.write_u32(at + 4 + 4 * static_cast<uint32_t>(i), entries[i] - at);
+    t.g.write_u32(at + 4 + 4 * static_cast<uint32_t>(entries.size()), 0);
   }
-  QuatValue quat(uint32_t at) const { return game::math::read_quat(g, at); }
+  QuatValue quat(uint32_t at) const { return game::math::read_quat(t.g, at); }
 
   uint32_t a = 0, scratch = 0;
+};
+
+class GeometryOpsTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  GeometryScene scene{*this};
+  decltype(GeometryScene::geometry)& geometry = scene.geometry;
+  decltype(GeometryScene::a)& a = scene.a;
+  decltype(GeometryScene::scratch)& scratch = scene.scratch;
 };
 
 TEST_F(GeometryOpsTest, ProbeLocalPointOfACreatureAndOfAPlayersBody) {
@@ -101,7 +115,7 @@ TEST_F(GeometryOpsTest, NearestPart) {
   const float centres[4] = {0, 0, 0, -200};  // model-space x of each part's box centre
   for (uint32_t i = 0; i < 4; i++) {
     const uint32_t entry = scratch + 0x100 + 0x100 * i, record = entry + 0x20;
-    offset_block(entry, {entry + 0x10, record});
+    scene.offset_block(entry, {entry + 0x10, record});
     for (uint32_t k = 0; k < 8; k++) {
       g.write_f32(record + 12 * k, centres[i] + ((k & 1) ? 1.0f : -1.0f));
       g.write_f32(record + 12 * k + 4, (k & 2) ? 3.0f : 1.0f);
@@ -111,8 +125,8 @@ TEST_F(GeometryOpsTest, NearestPart) {
     g.write_u32(record + 0x68, i == 2 ? 0x4u : 0x1u);
     entries.push_back(entry);
   }
-  offset_block(parts, entries);
-  offset_block(data, {data + 0x10, parts});
+  scene.offset_block(parts, entries);
+  scene.offset_block(data, {data + 0x10, parts});
   g.write_u32(model, data);
   g.write(controller(0), C::part_mask, 0x3u);
   fake(sym::mtxf_from_fixed, [nodes](guest::Guest& fg) {
@@ -147,10 +161,11 @@ TEST_F(GeometryOpsTest, NearestPart) {
   EXPECT_EQ(released, (std::vector<uint32_t>{model, model, model}));
 }
 
-class LookQuatTest : public GeometryOpsTest {
+class LookQuatTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    GeometryOpsTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     using namespace geometry_data;
     kLookForward.set(g, 1.0f);
     kLookConeScale.set(g, 1.0f);
@@ -174,6 +189,10 @@ class LookQuatTest : public GeometryOpsTest {
   }
   void look(float cone) { call_guest(g, sym::actor_look_quat, out, a, 0.0f, 0.0f, 0.0f, turn, cone); }
   uint32_t out = 0, turn = 0;
+  GeometryScene scene{*this};
+  decltype(GeometryScene::geometry)& geometry = scene.geometry;
+  decltype(GeometryScene::a)& a = scene.a;
+  decltype(GeometryScene::scratch)& scratch = scene.scratch;
 };
 
 TEST_F(LookQuatTest, ZeroConeNeverSearches) {
@@ -186,7 +205,7 @@ TEST_F(LookQuatTest, ZeroConeNeverSearches) {
   });
   look(0.0f);
   EXPECT_EQ(heights_asked, 0);
-  const QuatValue q = quat(out), t = quat(turn);
+  const QuatValue q = scene.quat(out), t = scene.quat(turn);
   EXPECT_EQ(q.y, 0.6f);
   EXPECT_EQ(q.w, 0.8f);
   EXPECT_EQ(t.x, 0.0f);
@@ -226,8 +245,8 @@ TEST_F(LookQuatTest, NothingInTheConeOrOnlyOnItsEdge) {
       geometry_data::kLookConeScale.set(g, c.cone_scale);
       look(0.5f);
     }
-    EXPECT_EQ(quat(out).w, 1.0f) << c.name;
-    EXPECT_EQ(quat(turn).w, 0.5f) << c.name << ": the w of no look";
+    EXPECT_EQ(scene.quat(out).w, 1.0f) << c.name;
+    EXPECT_EQ(scene.quat(turn).w, 0.5f) << c.name << ": the w of no look";
     geometry_data::kLookConeScale.set(g, 1.0f);
   }
 }
@@ -236,7 +255,7 @@ TEST_F(LookQuatTest, TurnsTowardTheBestPlacedRecord) {
   geometry.place(actor(2), 5, 0, 5);   // 45 degrees off
   geometry.place(actor(3), 1, 0, 10);  // nearly ahead: best
   look(1.0f);
-  const QuatValue t = quat(turn), q = quat(out);
+  const QuatValue t = scene.quat(turn), q = scene.quat(out);
   EXPECT_GT(std::fabs(t.y), 0.0f) << "a turn about the vertical";
   EXPECT_LT(t.w, 1.0f);
   EXPECT_NEAR(q.y, t.y, 1e-6f) << "the turn composed with the identity";
@@ -250,7 +269,7 @@ TEST_F(LookQuatTest, ANegativeEaseMeansNoTurn) {
   geometry_data::kLookEaseBase.set(g, 0.0f);  // m - a / x < 0 for every record off the axis
   geometry.place(actor(3), 1, 0, 10);
   look(1.0f);
-  const QuatValue t = quat(turn), q = quat(out);
+  const QuatValue t = scene.quat(turn), q = scene.quat(out);
   for (float v : {t.x, t.y, t.z, t.w, q.x, q.y, q.z, q.w}) EXPECT_FALSE(std::isnan(v));
   EXPECT_EQ(t.w, 1.0f);
   EXPECT_EQ(q.w, 1.0f);
@@ -305,7 +324,7 @@ TEST_F(GeometryOpsTest, SizeConstantsAndBankValue) {
   EXPECT_EQ(requests, 0);
   g.write(a, Actor::flags, kActorModelKnown);
   g.write_u32(bank, data);
-  offset_block(data, {header});
+  scene.offset_block(data, {header});
   g.write_u16(header + kBankHeaderValue, 0x4049);  // the upper half of 3.140625
   EXPECT_EQ(call_guest<float>(g, sym::actor_bank_header_value, a), 3.140625f);
   EXPECT_EQ(releases, 1);

@@ -39,72 +39,90 @@ constexpr uint32_t kHit = 0x80310000;
 constexpr uint32_t kPlayer = 0x80320000;
 constexpr uint16_t kHurtSound = 0x8123;  // sign-extends
 
-class HitReactionTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    log.clear();
-    actortest::write_angle_data(g);
-    mathtest::write_trig_data(g);
-    mathtest::write_acos_data(g);
-    build({kDescCreature, kDescCreature});
-    a = actor(0);
-    c = controller(0);
-    other = actor(1);
-    desc = w.descriptors[0];
-    g.write(a, Actor::type_id, uint16_t{1000});
-    g.write(c, C::hit_points, uint16_t{50});
-    g.write(c, C::max_hit_points, uint16_t{80});
-    g.write(c, C::state, int8_t{3});
-    g.write(c, C::loops, uint8_t{0});
-    g.write(c, C::pain, uint8_t{0});
-    g.write(c, C::flags, 0x40u);
-    g.write(desc, D::hurt_sound, kHurtSound);
-    g.write(c, reaction::hurt_counter, int8_t{11});
-    reaction_data::kScorePerHitPoint.set(g, 1.0f);
-    reaction_data::kKnockHorizontal.set(g, 2.0f);
-    reaction_data::kKnockVertical.set(g, 3.0f);
-    g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{0});
+// The hit-reaction tests' scene on the actor fixture holding it: a
+// creature (a, c, desc its descriptor), another actor, and fakes of the
+// routines a hit calls, the random draws taken from draws.
+struct HitScene {
+  explicit HitScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.log.clear();
+    actortest::write_angle_data(t.g);
+    mathtest::write_trig_data(t.g);
+    mathtest::write_acos_data(t.g);
+    t.build({kDescCreature, kDescCreature});
+    a = t.actor(0);
+    c = t.controller(0);
+    other = t.actor(1);
+    desc = t.w.descriptors[0];
+    t.g.write(a, Actor::type_id, uint16_t{1000});
+    t.g.write(c, C::hit_points, uint16_t{50});
+    t.g.write(c, C::max_hit_points, uint16_t{80});
+    t.g.write(c, C::state, int8_t{3});
+    t.g.write(c, C::loops, uint8_t{0});
+    t.g.write(c, C::pain, uint8_t{0});
+    t.g.write(c, C::flags, 0x40u);
+    t.g.write(desc, D::hurt_sound, kHurtSound);
+    t.g.write(c, reaction::hurt_counter, int8_t{11});
+    reaction_data::kScorePerHitPoint.set(t.g, 1.0f);
+    reaction_data::kKnockHorizontal.set(t.g, 2.0f);
+    reaction_data::kKnockVertical.set(t.g, 3.0f);
+    t.g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{0});
     // The attacker: another actor, player-controlled, owned by a Player.
-    g.write(other, Actor::flags, kActorPlayerBody);
-    g.write(other + Actor::controller, C::owner, kPlayer);
-    g.write(kPlayer, game::player::Player::score, 1000u);
-    g.write(c, C::last_hitter, other);
+    t.g.write(other, Actor::flags, kActorPlayerBody);
+    t.g.write(other + Actor::controller, C::owner, kPlayer);
+    t.g.write(kPlayer, game::player::Player::score, 1000u);
+    t.g.write(c, C::last_hitter, other);
     for (uint32_t i = 0; i < 3; i++) {
-      g.write(a, Actor::position[i], 0.0f);
-      g.write(a, Actor::velocity[i], 0.0f);
+      t.g.write(a, Actor::position[i], 0.0f);
+      t.g.write(a, Actor::velocity[i], 0.0f);
     }
-    fake(sym::actor_set_state, [this](guest::Guest& g) {
-      log.note("state " + std::to_string(static_cast<int32_t>(g.a2())));
+    t.fake(sym::actor_set_state, [this](guest::Guest& g) {
+      t.log.note("state " + std::to_string(static_cast<int32_t>(g.a2())));
       g.write(g.a1(), C::state, static_cast<int8_t>(g.a2()));
     });
-    fake(sym::actor_state_emitter_stop, [this](guest::Guest&) { log.note("emitter_stop"); });
-    fake(sym::actor_alert_raise, [this](guest::Guest& g) {
-      log.note("alert " + hex(g.a2()) + " " + std::to_string(static_cast<int32_t>(g.a3())));
+    t.fake(sym::actor_state_emitter_stop, [this](guest::Guest&) { t.log.note("emitter_stop"); });
+    t.fake(sym::actor_alert_raise, [this](guest::Guest& g) {
+      t.log.note("alert " + t.hex(g.a2()) + " " + std::to_string(static_cast<int32_t>(g.a3())));
     });
-    fake(sym::sound_play_at, [this](guest::Guest& g) {
-      log.note("sound " + std::to_string(static_cast<int32_t>(g.a0())) + " owner " + hex(g.u32(g.sp() + 0x14)));
+    t.fake(sym::sound_play_at, [this](guest::Guest& g) {
+      t.log.note("sound " + std::to_string(static_cast<int32_t>(g.a0())) + " owner " + t.hex(g.u32(g.sp() + 0x14)));
     });
-    fake(sym::voice_say_type_cry, [this](guest::Guest& g) { log.note("cry " + hex(g.a0()) + " " + hex(g.a1())); });
-    fake(sym::rand_next, [this](guest::Guest& g) {
+    t.fake(sym::voice_say_type_cry,
+           [this](guest::Guest& g) { t.log.note("cry " + t.hex(g.a0()) + " " + t.hex(g.a1())); });
+    t.fake(sym::rand_next, [this](guest::Guest& g) {
       const int32_t v = draws.empty() ? 0 : draws.front();
       if (!draws.empty()) draws.pop_front();
       g.set_v0(static_cast<uint32_t>(v));
     });
   }
   void hit(int32_t damage, uint32_t flags = 0, uint32_t source = 0, float radius = 0.0f) {
-    call_guest(g, sym::hit_record_fill, kHit, source, damage, radius, flags, 0u);
-    call_guest(g, sym::creature_hit_hook, a, c, kHit);
+    call_guest(t.g, sym::hit_record_fill, kHit, source, damage, radius, flags, 0u);
+    call_guest(t.g, sym::creature_hit_hook, a, c, kHit);
   }
   Strings lines(const std::string& prefix) const {
     Strings out;
-    for (const std::string& l : log.lines())
+    for (const std::string& l : t.log.lines())
       if (l.starts_with(prefix)) out.push_back(l);
     return out;
   }
 
   uint32_t a = 0, c = 0, other = 0, desc = 0;
   std::deque<int32_t> draws;
+};
+
+class HitReactionTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  HitScene scene{*this};
+  decltype(HitScene::a)& a = scene.a;
+  decltype(HitScene::c)& c = scene.c;
+  decltype(HitScene::other)& other = scene.other;
+  decltype(HitScene::desc)& desc = scene.desc;
+  decltype(HitScene::draws)& draws = scene.draws;
 };
 
 TEST_F(HitReactionTest, HookCases) {
@@ -201,32 +219,32 @@ TEST_F(HitReactionTest, HookCases) {
     SetUp();
     k.setup();
     const int8_t counter = g.read(c, reaction::hurt_counter);
-    hit(k.damage, k.flags);
+    scene.hit(k.damage, k.flags);
     EXPECT_EQ(g.read(c, C::hit_points), k.hit_points);
     EXPECT_EQ(log.lines(), k.calls);
-    const bool sounded = !lines("sound").empty();
+    const bool sounded = !scene.lines("sound").empty();
     EXPECT_EQ(g.read(c, reaction::hurt_counter), sounded ? 0 : counter) << "reset by the sound alone";
   }
 }
 
 TEST_F(HitReactionTest, AlertFromTheSource) {
-  hit(10, 0, other);
-  EXPECT_EQ(lines("alert"), Strings{"alert " + hex(other + Actor::position.off) + " 3"});
+  scene.hit(10, 0, other);
+  EXPECT_EQ(scene.lines("alert"), Strings{"alert " + hex(other + Actor::position.off) + " 3"});
 }
 
 TEST_F(HitReactionTest, HurtSoundResetsTheCounter) {
   g.write(c, reaction::hurt_counter, int8_t{40});
-  hit(1);
+  scene.hit(1);
   EXPECT_EQ(g.read(c, reaction::hurt_counter), 0);
-  hit(1);
-  EXPECT_EQ(lines("sound").size(), 1u);
+  scene.hit(1);
+  EXPECT_EQ(scene.lines("sound").size(), 1u);
 }
 
 TEST_F(HitReactionTest, PainTopsAt255) {
   g.write(c, C::pain, uint8_t{250});
-  hit(10);
+  scene.hit(10);
   EXPECT_EQ(g.read(c, C::pain), 255);
-  hit(1);
+  scene.hit(1);
   EXPECT_EQ(g.read(c, C::pain), 255);
 }
 
@@ -252,7 +270,7 @@ TEST_F(HitReactionTest, HitKinds) {
     SetUp();
     g.write(c, C::flags, 0x40u | kHitKindMask);
     draws.assign(k.draws.begin(), k.draws.end());
-    hit(1, k.flags);
+    scene.hit(1, k.flags);
     EXPECT_TRUE(draws.empty());
     EXPECT_EQ(g.read(kHit, HitRecord::flags), k.result);
     EXPECT_EQ(g.read(c, C::flags), 0x40u | k.result);
@@ -262,20 +280,20 @@ TEST_F(HitReactionTest, HitKinds) {
 TEST_F(HitReactionTest, ScoreInSinglePrecision) {
   g.write(kPlayer, game::player::Player::score, (1u << 24) + 1u);
   g.write(c, C::max_hit_points, uint16_t{3});
-  hit(50);
+  scene.hit(50);
   // 2^24 + 1 reads as 2^24; plus 3 gives 2^24 + 4 (nearest even of + 3).
   EXPECT_EQ(g.read(kPlayer, game::player::Player::score), (1u << 24) + 4u);
-  hit(50);  // dead: no second award, no second state 40
+  scene.hit(50);  // dead: no second award, no second state 40
   EXPECT_EQ(g.read(kPlayer, game::player::Player::score), (1u << 24) + 4u);
-  EXPECT_EQ(lines("state"), Strings{"state 40"});
+  EXPECT_EQ(scene.lines("state"), Strings{"state 40"});
 }
 
 TEST_F(HitReactionTest, ScoreOnKill) {
-  hit(50);
+  scene.hit(50);
   EXPECT_EQ(g.read(kPlayer, game::player::Player::score), 1080u);
   SetUp();
   g.write(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style, uint8_t{1});
-  hit(50);
+  scene.hit(50);
   EXPECT_EQ(g.read(kPlayer, game::player::Player::score), 1000u);
 }
 
@@ -311,7 +329,7 @@ TEST_F(HitReactionTest, Knockback) {
     g.write(other, Actor::position[1], 0.0f);
     g.write(other, Actor::position[2], 0.0f);
     draws.assign(k.draws.begin(), k.draws.end());
-    hit(k.damage, k.flags, other, k.radius);
+    scene.hit(k.damage, k.flags, other, k.radius);
     EXPECT_EQ(g.read(a, Actor::velocity[1]), k.vy);
     if (k.vy == 0.0f) {  // strength 0: the horizontal speed keeps its value
       EXPECT_EQ(g.read(a, Actor::velocity[0]), 0.0f);
@@ -327,7 +345,7 @@ TEST_F(HitReactionTest, KnockbackDirection) {
   g.write(other, Actor::position[1], 0.0f);
   g.write(other, Actor::position[2], 4.0f);
   draws = {500};
-  hit(512, kHitBlast, other, 10.0f);
+  scene.hit(512, kHitBlast, other, 10.0f);
   const float s = (10.0f - 5.0f) / 10.0f * 2.0f;
   EXPECT_NEAR(g.read(a, Actor::velocity[1]), s * 3.0f, 1e-6f);
   const float vx = g.read(a, Actor::velocity[0]), vz = g.read(a, Actor::velocity[2]);
@@ -336,10 +354,11 @@ TEST_F(HitReactionTest, KnockbackDirection) {
 
 // The twelve wrappers are fakes returning distinct ids; actor_find_anim's fake
 // lacks the ids in `missing`.
-class ReactionPickTest : public HitReactionTest {
+class ReactionPickTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    HitReactionTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     const uint32_t wrappers[12] = {sym::anim_pick_70_a, sym::func_002435B0,  sym::anim_pick_6a_a, sym::anim_pick_6c_a,
                                    sym::anim_pick_70_b, sym::func_002435F8,  sym::func_00243448,  sym::func_00243520,
                                    sym::anim_pick_70_c, sym::anim_pick_6e_a, sym::anim_pick_6a_b, sym::func_00243568};
@@ -364,6 +383,11 @@ class ReactionPickTest : public HitReactionTest {
   }
   uint32_t bits() const { return g.read(c, C::flags) & kHitKindMask; }
   std::vector<int32_t> missing;
+  HitScene scene{*this};
+  decltype(HitScene::a)& a = scene.a;
+  decltype(HitScene::c)& c = scene.c;
+  decltype(HitScene::other)& other = scene.other;
+  decltype(HitScene::desc)& desc = scene.desc;
 };
 
 TEST_F(ReactionPickTest, Stages) {
@@ -440,7 +464,7 @@ TEST_F(HitReactionTest, Contacts) {
   call_guest(g, sym::func_002494CC, a, c, guest::unread);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c, C::home_point[i]), 5.0f + i);
   EXPECT_EQ(g.read(tc, C::hit_points), 48);
-  EXPECT_EQ(lines("state").back(), "state 7");
+  EXPECT_EQ(scene.lines("state").back(), "state 7");
   // Not the target: only the copy.
   g.write(kTouched, game::collision::CollisionResult::wall_floor, 0u);
   g.write(c, C::behaviour_point[0], 9.0f);
@@ -453,7 +477,7 @@ TEST_F(HitReactionTest, Contacts) {
   g.write(c, C::state, int8_t{2});
   call_guest(g, sym::func_0024BF64, a, c);
   EXPECT_EQ(g.read(tc, C::hit_points), 43);
-  EXPECT_EQ(lines("state").back(), "state 0");
+  EXPECT_EQ(scene.lines("state").back(), "state 0");
   g.write(c, C::state, int8_t{2});
   g.write(other, Actor::kind, kRecordObject);
   call_guest(g, sym::func_0024BF64, a, c);

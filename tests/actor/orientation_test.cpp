@@ -39,42 +39,56 @@ Q mul(const Q& p, const Q& q) {
 Q qx(float a) { return {std::sin(a), 0, 0, std::cos(a)}; }
 Q qy(float a) { return {0, std::sin(a), 0, std::cos(a)}; }
 
-class OrientationTest : public actortest::ActorTest {
- protected:
-  actortest::ModelBench models{*this};
-  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
-  void SetUp() override {
-    ActorTest::SetUp();
+// The orientation tests' scene on the actor fixture holding it: the model
+// bench's actor (a) and controller (c), a heading and a tilt, and the data
+// constants the orientation reads.
+struct OrientationScene {
+  explicit OrientationScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
     models.set_up();
-    mathtest::write_matrix_units(g);
-    mathtest::write_trig_data(g);
-    g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
-    kHeldYaw.set(g, 0.3f);
-    kNoViewW.set(g, 0.75f);
-    kKind4Half.set(g, 0.5f);
-    kKind4Offset.set(g, 0.25f);
-    kHeadingOffset.set(g, 0.1f);
-    kHeadingHalf.set(g, 0.5f);
-    g.write(a, Actor::heading, 1.0f);
+    mathtest::write_matrix_units(t.g);
+    mathtest::write_trig_data(t.g);
+    t.g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
+    kHeldYaw.set(t.g, 0.3f);
+    kNoViewW.set(t.g, 0.75f);
+    kKind4Half.set(t.g, 0.5f);
+    kKind4Offset.set(t.g, 0.25f);
+    kHeadingOffset.set(t.g, 0.1f);
+    kHeadingHalf.set(t.g, 0.5f);
+    t.g.write(a, Actor::heading, 1.0f);
     const Q tilt = qx(0.2f);
-    for (uint32_t k = 0; k < 4; k++) g.write(a, Actor::tilt[k], tilt[k]);
+    for (uint32_t k = 0; k < 4; k++) t.g.write(a, Actor::tilt[k], tilt[k]);
   }
-  Q quat(uint32_t at) const { return {g.f32(at), g.f32(at + 4), g.f32(at + 8), g.f32(at + 12)}; }
+  actortest::ModelBench models{t};
+  uint32_t &a = models.a, &c = models.c;  // the model's actor and controller
+  Q quat(uint32_t at) const { return {t.g.f32(at), t.g.f32(at + 4), t.g.f32(at + 8), t.g.f32(at + 12)}; }
   void expect_quat(const Q& q, const char* what) {
     const Q got = quat(kOut);
     for (int k = 0; k < 4; k++) EXPECT_NEAR(got[k], q[k], kTol) << what << " component " << k;
   }
 };
 
+class OrientationTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  OrientationScene scene{*this};
+  decltype(OrientationScene::a)& a = scene.a;
+  decltype(OrientationScene::c)& c = scene.c;
+};
+
 TEST_F(OrientationTest, QuaternionOfEachForm) {
   EXPECT_EQ(call_guest<uint32_t>(g, sym::actor_orientation_quat, kOut, a), kOut);
-  expect_quat(mul(qx(0.2f), qy((1.0f + 0.1f) * 0.5f)), "tilt and heading");
+  scene.expect_quat(mul(qx(0.2f), qy((1.0f + 0.1f) * 0.5f)), "tilt and heading");
   EXPECT_NEAR(game::collision::kQuatSineScratch.get(g), std::sin(0.55f), kTol) << "the sine left behind";
 
   g.write(w.descriptors[0], ActorDescriptor::kind, kDescTurret);
   g.write(a, kind4_actor::pitch, 0.6f);
   call_guest(g, sym::actor_orientation_quat, kOut, a);
-  expect_quat(mul(qy((1.0f + 0.25f) * 0.5f), qx(0.6f * 0.5f)), "kind 4: heading and pitch");
+  scene.expect_quat(mul(qy((1.0f + 0.25f) * 0.5f), qx(0.6f * 0.5f)), "kind 4: heading and pitch");
 
   // Held by a player in first person: the View's eye turned by the fixed yaw.
   g.write(a, Actor::flags, kActorPlayerBody);
@@ -84,19 +98,20 @@ TEST_F(OrientationTest, QuaternionOfEachForm) {
   const Q eye = qy(0.9f);
   for (uint32_t k = 0; k < 4; k++) g.write_f32(kView + View::eye_quat + 4 * k, eye[k]);
   call_guest(g, sym::actor_orientation_quat, kOut, a);
-  expect_quat(mul(eye, qy(0.3f)), "first person");
+  scene.expect_quat(mul(eye, qy(0.3f)), "first person");
   g.write(kPlayerAt, Player::view, 0);
   call_guest(g, sym::actor_orientation_quat, kOut, a);
-  expect_quat({0, 0, 0, 0.75f}, "first person without a View");
+  scene.expect_quat({0, 0, 0, 0.75f}, "first person without a View");
   g.write(kPlayerAt, Player::control, 2);
   call_guest(g, sym::actor_orientation_quat, kOut, a);
-  expect_quat(mul(qx(0.2f), qy((1.0f + 0.1f) * 0.5f)), "held otherwise: the general form, kind 4 or not");
+  scene.expect_quat(mul(qx(0.2f), qy((1.0f + 0.1f) * 0.5f)), "held otherwise: the general form, kind 4 or not");
 }
 
-class HitReactTest : public OrientationTest {
+class HitReactTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    OrientationTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     // Node table: nodes 0..5, each the parent of the next; node 5 takes no reaction.
     const uint32_t nodes = actortest::kModelData + 0x100;
     models.offset_block(actortest::kModelData, {actortest::kModelData + 0x20, nodes});
@@ -128,6 +143,10 @@ class HitReactTest : public OrientationTest {
     for (uint32_t i = 0; i < 4; i++) g.write(c, C::hit_nodes[i], 0x77);
     for (uint32_t k = 0; k < 3; k++) g.write(c, C::hit_axis[k], 9.0f);
   }
+  OrientationScene scene{*this};
+  decltype(OrientationScene::models)& models = scene.models;
+  decltype(OrientationScene::a)& a = scene.a;
+  decltype(OrientationScene::c)& c = scene.c;
 };
 
 TEST_F(HitReactTest, ChainCountdownAndAxis) {

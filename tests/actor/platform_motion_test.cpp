@@ -32,57 +32,73 @@ constexpr float kShakeLow = -2.0f, kShakeHigh = 2.0f, kShakeTime = 1.5f, kProgre
 constexpr float kFreq2 = 2.0f, kGain = 0.25f, kFreq3 = 3.0f, kFreq4 = 5.0f, kSpin = 0.5f;
 constexpr float kPhasePerProgress = 3.0f, kHalfAngle = 0.5f;
 
-class PlatformMotionTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescBox});
-    a = actor(0);
-    c = controller(0);
-    desc = g.read(a, Actor::descriptor);
-    pd::kShakeLow.set(g, kShakeLow);
-    pd::kShakeHigh.set(g, kShakeHigh);
-    pd::kShakeTime.set(g, kShakeTime);
-    pd::kProgressMax.set(g, kProgressMax);
-    pd::kBobFrequency2.set(g, kFreq2);
-    pd::kBobGain.set(g, kGain);
-    pd::kBobFrequency3.set(g, kFreq3);
-    pd::kBobFrequency4.set(g, kFreq4);
-    pd::kSpin.set(g, kSpin);
-    pd::kBobPhasePerProgress.set(g, kPhasePerProgress);
-    pd::kHalfAngle.set(g, kHalfAngle);
-    g.write_f32(game::kernel::kFrameStep, 1.0f);
-    fake(sym::actor_set_state, [this](guest::Guest& g) { log.note("state " + std::to_string(g.a2())); });
-    fake(sym::rand_lerp, [this](guest::Guest& g) {
-      log.note("rand");
+// The platform tests' scene on the actor fixture holding it: a box (a, c,
+// desc its descriptor), the motion's data constants, and fakes of the
+// random draws (from draws in turn) and the trigonometry.
+struct PlatformScene {
+  explicit PlatformScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescBox});
+    a = t.actor(0);
+    c = t.controller(0);
+    desc = t.g.read(a, Actor::descriptor);
+    pd::kShakeLow.set(t.g, kShakeLow);
+    pd::kShakeHigh.set(t.g, kShakeHigh);
+    pd::kShakeTime.set(t.g, kShakeTime);
+    pd::kProgressMax.set(t.g, kProgressMax);
+    pd::kBobFrequency2.set(t.g, kFreq2);
+    pd::kBobGain.set(t.g, kGain);
+    pd::kBobFrequency3.set(t.g, kFreq3);
+    pd::kBobFrequency4.set(t.g, kFreq4);
+    pd::kSpin.set(t.g, kSpin);
+    pd::kBobPhasePerProgress.set(t.g, kPhasePerProgress);
+    pd::kHalfAngle.set(t.g, kHalfAngle);
+    t.g.write_f32(game::kernel::kFrameStep, 1.0f);
+    t.fake(sym::actor_set_state, [this](guest::Guest& g) { t.log.note("state " + std::to_string(g.a2())); });
+    t.fake(sym::rand_lerp, [this](guest::Guest& g) {
+      t.log.note("rand");
       g.set_fpr_f32(0, draws.empty() ? 0.0f : draws[draw++ % draws.size()]);
     });
     // A recognisable ease: t squared, t clamped to [0, 1].
-    fake(sym::ease_cosine, [](guest::Guest& g) {
+    t.fake(sym::ease_cosine, [](guest::Guest& g) {
       const float t = std::fmin(std::fmax(g.fpr_f32(12), 0.0f), 1.0f);
       g.set_fpr_f32(0, t * t);
     });
-    fake(sym::sinf, [](guest::Guest& g) { g.set_fpr_f32(0, std::sin(g.fpr_f32(12))); });
-    fake(sym::cosf, [](guest::Guest& g) { g.set_fpr_f32(0, std::cos(g.fpr_f32(12))); });
-    log.clear();
+    t.fake(sym::sinf, [](guest::Guest& g) { g.set_fpr_f32(0, std::sin(g.fpr_f32(12))); });
+    t.fake(sym::cosf, [](guest::Guest& g) { g.set_fpr_f32(0, std::cos(g.fpr_f32(12))); });
+    t.log.clear();
   }
   void sink_setup(uint32_t options, float delay, float depth, float duration) {
-    g.write(desc, platform::options, options);
-    g.write(desc, platform::sink_delay, delay);
-    g.write(desc, platform::sink_depth, depth);
-    g.write(desc, platform::sink_duration, duration);
+    t.g.write(desc, platform::options, options);
+    t.g.write(desc, platform::sink_delay, delay);
+    t.g.write(desc, platform::sink_depth, depth);
+    t.g.write(desc, platform::sink_duration, duration);
   }
   void sink_frame() {
-    g.write(c, C::applied_state, int8_t{5});
-    call_guest(g, sym::platform_sink_update, a, c);
+    t.g.write(c, C::applied_state, int8_t{5});
+    call_guest(t.g, sym::platform_sink_update, a, c);
   }
-  uint8_t sub() { return g.read(c, platform::sink_state); }
-  float offset(uint32_t i) { return g.read(c, platform::sink_offset[i]); }
-  bool in_play() { return (g.read(a, Actor::flags) & kActorActive) != 0; }
+  uint8_t sub() { return t.g.read(c, platform::sink_state); }
+  float offset(uint32_t i) { return t.g.read(c, platform::sink_offset[i]); }
+  bool in_play() { return (t.g.read(a, Actor::flags) & kActorActive) != 0; }
 
   uint32_t a = 0, c = 0, desc = 0;
   std::vector<float> draws;
   size_t draw = 0;
+};
+
+class PlatformMotionTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  PlatformScene scene{*this};
+  decltype(PlatformScene::a)& a = scene.a;
+  decltype(PlatformScene::c)& c = scene.c;
+  decltype(PlatformScene::desc)& desc = scene.desc;
+  decltype(PlatformScene::draws)& draws = scene.draws;
 };
 
 TEST_F(PlatformMotionTest, InitInstallsItsSlotsAndEntersStateZero) {
@@ -104,7 +120,7 @@ TEST_F(PlatformMotionTest, InitInstallsItsSlotsAndEntersStateZero) {
     EXPECT_EQ(g.read(c, C::update_cb), sym::platform_update);
     EXPECT_EQ(g.read(c, C::model_matrix_cb), sym::platform_transform);
     for (uint32_t off : {0x154u, 0x158u, 0x15Cu, 0x160u, 0x164u, 0x168u}) EXPECT_EQ(g.f32(c + off), 0.0f) << off;
-    EXPECT_EQ(sub(), 0);
+    EXPECT_EQ(scene.sub(), 0);
     EXPECT_EQ(g.read(c, platform::bob_phase), 1.5f);
     EXPECT_EQ(g.read(a, Actor::flags), 0x1u | kActorInUse | (kind_flags ? 0u : kActorActive));
   }
@@ -136,14 +152,14 @@ TEST_F(PlatformMotionTest, IdleWeighsUntilTheDelay) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    sink_setup(k.options, k.delay, 4.0f, 2.0f);
+    scene.sink_setup(k.options, k.delay, 4.0f, 2.0f);
     g.write(c, C::flags, k.cflags);
     g.write(c, platform::sink_state, kSinkIdle);
     g.write(c, platform::weight_timer, k.weight);
     g.write(c, platform::sink_timer, 7.0f);
-    sink_frame();
+    scene.sink_frame();
     EXPECT_EQ(g.read(c, platform::weight_timer), k.weight_after);
-    EXPECT_EQ(sub(), k.sub_after);
+    EXPECT_EQ(scene.sub(), k.sub_after);
     const bool moved = k.sub_after != kSinkIdle;
     EXPECT_EQ(g.read(c, platform::sink_timer), moved ? 0.0f : 7.0f);
     EXPECT_EQ(g.read(c, C::applied_state), moved ? -1 : 5);
@@ -152,7 +168,7 @@ TEST_F(PlatformMotionTest, IdleWeighsUntilTheDelay) {
 
 // Shake, sink, wait at the bottom, rise: the offsets of every frame.
 TEST_F(PlatformMotionTest, ShakesSinksAndRises) {
-  sink_setup(kPlatformSinks | kPlatformShakesFirst, 0.0f, 4.0f, 2.0f);
+  scene.sink_setup(kPlatformSinks | kPlatformShakesFirst, 0.0f, 4.0f, 2.0f);
   draws = {0.5f, -0.25f, 1.0f, -1.0f, 0.75f, 0.125f};
   struct Frame {
     uint8_t sub;
@@ -160,8 +176,8 @@ TEST_F(PlatformMotionTest, ShakesSinksAndRises) {
   };
   std::vector<Frame> frames;
   for (int i = 0; i < 10; i++) {
-    sink_frame();
-    frames.push_back({sub(), g.read(c, platform::sink_timer), offset(0), offset(1), offset(2)});
+    scene.sink_frame();
+    frames.push_back({scene.sub(), g.read(c, platform::sink_timer), scene.offset(0), scene.offset(1), scene.offset(2)});
     EXPECT_EQ(g.read(c, C::applied_state), i == 0 || i == 2 || i == 5 || i == 8 || i == 9 ? -1 : 5) << i;
   }
   const std::vector<Frame> want = {
@@ -191,24 +207,24 @@ TEST_F(PlatformMotionTest, NoDurationGivesTheFullDepthAndKeepsIt) {
   for (float duration : {0.0f, -1.0f}) {
     SCOPED_TRACE(duration);
     for (uint8_t s : {kSinkSinking, kSinkRising, kSinkDropping}) {
-      sink_setup(kPlatformSinks, 5.0f, 4.0f, duration);
+      scene.sink_setup(kPlatformSinks, 5.0f, 4.0f, duration);
       g.write(c, platform::sink_state, s);
       g.write(c, platform::sink_timer, 0.5f);
       g.write(c, platform::sink_offset[1], 0.0f);
-      sink_frame();
-      EXPECT_EQ(offset(1), -4.0f) << int(s);
+      scene.sink_frame();
+      EXPECT_EQ(scene.offset(1), -4.0f) << int(s);
     }
     // Sinking ends at once, rising too, and idle leaves the depth.
-    sink_setup(kPlatformSinks, 5.0f, 4.0f, duration);
+    scene.sink_setup(kPlatformSinks, 5.0f, 4.0f, duration);
     g.write(c, platform::sink_state, kSinkSinking);
     g.write(c, platform::sink_timer, 0.0f);
     std::vector<int> subs;
     for (int i = 0; i < 4; i++) {
-      sink_frame();
-      subs.push_back(sub());
+      scene.sink_frame();
+      subs.push_back(scene.sub());
     }
     EXPECT_EQ(subs, (std::vector<int>{kSinkRising, kSinkIdle, kSinkIdle, kSinkIdle}));
-    EXPECT_EQ(offset(1), -4.0f);
+    EXPECT_EQ(scene.offset(1), -4.0f);
   }
 }
 
@@ -230,16 +246,16 @@ TEST_F(PlatformMotionTest, AtTheBottom) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    sink_setup(kPlatformSinks | k.options, 0.0f, 4.0f, 2.0f);
+    scene.sink_setup(kPlatformSinks | k.options, 0.0f, 4.0f, 2.0f);
     g.write(a, Actor::flags, kActorActive | kActorInUse);
     g.write(c, C::flags, k.player ? kPlatformPlayerOn : 0u);
     g.write(c, platform::sink_state, kSinkSinking);
     g.write(c, platform::sink_timer, 2.5f);
-    sink_frame();
-    EXPECT_EQ(sub(), k.sub_after);
+    scene.sink_frame();
+    EXPECT_EQ(scene.sub(), k.sub_after);
     // Out of play the timer keeps its value; otherwise it is put at the duration.
     EXPECT_EQ(g.read(c, platform::sink_timer), k.in_play ? 2.0f : 2.5f);
-    EXPECT_EQ(in_play(), k.in_play);
+    EXPECT_EQ(scene.in_play(), k.in_play);
     EXPECT_EQ(g.read(a, Actor::flags) & kActorInUse, kActorInUse);
     EXPECT_EQ(g.read(c, C::applied_state), k.sub_after == kSinkRising ? -1 : 5);
   }
@@ -248,34 +264,35 @@ TEST_F(PlatformMotionTest, AtTheBottom) {
 TEST_F(PlatformMotionTest, DropsForGood) {
   for (bool out : {false, true}) {
     SCOPED_TRACE(out);
-    sink_setup(kPlatformDrops | (out ? kPlatformSunkOutOfPlay : 0u), 0.0f, 4.0f, 2.0f);
+    scene.sink_setup(kPlatformDrops | (out ? kPlatformSunkOutOfPlay : 0u), 0.0f, 4.0f, 2.0f);
     g.write(a, Actor::flags, kActorActive | kActorInUse);
     g.write(c, platform::sink_state, kSinkDropping);
     g.write(c, platform::sink_timer, 0.0f);
     std::vector<float> ys;
     for (int i = 0; i < 4; i++) {
-      sink_frame();
-      ys.push_back(offset(1));
-      EXPECT_EQ(in_play(), !out) << i;
+      scene.sink_frame();
+      ys.push_back(scene.offset(1));
+      EXPECT_EQ(scene.in_play(), !out) << i;
       g.write(a, Actor::flags, kActorActive | kActorInUse);  // out of play again every frame
     }
     EXPECT_EQ(ys, (std::vector<float>{-1.0f, -4.0f, -4.0f, -4.0f}));
-    EXPECT_EQ(sub(), kSinkDropping);
+    EXPECT_EQ(scene.sub(), kSinkDropping);
     EXPECT_EQ(g.read(c, platform::sink_timer), 2.0f);
   }
   // An unknown sub-state does nothing.
   g.write(c, platform::sink_state, uint8_t{7});
   g.write(c, platform::sink_timer, 1.0f);
-  sink_frame();
-  EXPECT_EQ(sub(), 7);
+  scene.sink_frame();
+  EXPECT_EQ(scene.sub(), 7);
   EXPECT_EQ(g.read(c, platform::sink_timer), 1.0f);
   EXPECT_EQ(g.read(c, C::applied_state), 5);
 }
 
-class PlatformPlaceTest : public PlatformMotionTest {
+class PlatformPlaceTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    PlatformMotionTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     fake_neighbours();  // surface height x + z + 1000
     fake(sym::tri_area_set_height, [this](guest::Guest& g) {
       log.note("set_height " + hex(g.a0()) + " " + std::to_string(std::bit_cast<float>(g.a1())));
@@ -297,6 +314,10 @@ class PlatformPlaceTest : public PlatformMotionTest {
     log.clear();
     call_guest(g, sym::platform_place, a, c);
   }
+  PlatformScene scene{*this};
+  decltype(PlatformScene::a)& a = scene.a;
+  decltype(PlatformScene::c)& c = scene.c;
+  decltype(PlatformScene::desc)& desc = scene.desc;
 };
 
 TEST_F(PlatformPlaceTest, ProgressIsClampedAndEased) {

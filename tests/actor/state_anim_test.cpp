@@ -42,37 +42,51 @@ constexpr uint32_t kHook = actortest::kCallbackBase + 0x400;
 constexpr uint32_t kWeightedList = 0x800AB600;
 constexpr uint32_t kPlayer = 0x80290000;
 
-class StateAnimTest : public actortest::ActorTest {
- protected:
-  void SetUp() override {
-    ActorTest::SetUp();
-    build({kDescCreature, kDescBox, kDescCreature});
-    a = actor(0);
-    c = controller(0);
-    g.write(a, Actor::position[1], 10.0f);
-    g.write(a, Actor::floor, kTriangle);
-    g.write_f32(game::kernel::kFrameStep, 1.0f);
-    state_anim_data::kMarkMargin.set(g, 1.0f);
-    state_anim_data::kHazardRate.set(g, 0.5f);
-    fake(sym::world_area_record, [this](guest::Guest& g) {
-      log.note("area " + hex(g.a0()) + " " + hex(g.a1()));
+// The state-animation tests' scene on the actor fixture holding it: a
+// creature (a, c) above a triangle, beside a box and another creature, and
+// fakes of the surface queries answering from the members.
+struct SurfaceScene {
+  explicit SurfaceScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescCreature, kDescBox, kDescCreature});
+    a = t.actor(0);
+    c = t.controller(0);
+    t.g.write(a, Actor::position[1], 10.0f);
+    t.g.write(a, Actor::floor, kTriangle);
+    t.g.write_f32(game::kernel::kFrameStep, 1.0f);
+    state_anim_data::kMarkMargin.set(t.g, 1.0f);
+    state_anim_data::kHazardRate.set(t.g, 0.5f);
+    t.fake(sym::world_area_record, [this](guest::Guest& g) {
+      t.log.note("area " + t.hex(g.a0()) + " " + t.hex(g.a1()));
       g.set_v0(area);
     });
-    fake(sym::actor_floor_liquid_level, [this](guest::Guest& g) { g.set_fpr_f32(0, liquid); });
-    fake(sym::actor_collision_height, [](guest::Guest& g) { g.set_fpr_f32(0, 5.0f); });
-    fake(sym::tri_is_steep, [this](guest::Guest& g) { g.set_v0(steep); });
-    fake(sym::actor_facing_downslope, [this](guest::Guest& g) { g.set_v0(facing); });
-    fake(sym::surface_height, [this](guest::Guest& g) { g.set_fpr_f32(0, surface); });
-    fake(sym::actor_is_on_ground, [this](guest::Guest& g) { g.set_v0(on_ground); });
+    t.fake(sym::actor_floor_liquid_level, [this](guest::Guest& g) { g.set_fpr_f32(0, liquid); });
+    t.fake(sym::actor_collision_height, [](guest::Guest& g) { g.set_fpr_f32(0, 5.0f); });
+    t.fake(sym::tri_is_steep, [this](guest::Guest& g) { g.set_v0(steep); });
+    t.fake(sym::actor_facing_downslope, [this](guest::Guest& g) { g.set_v0(facing); });
+    t.fake(sym::surface_height, [this](guest::Guest& g) { g.set_fpr_f32(0, surface); });
+    t.fake(sym::actor_is_on_ground, [this](guest::Guest& g) { g.set_v0(on_ground); });
   }
-  void surface_update() { call_guest(g, sym::actor_surface_flags_update, a, c); }
-  uint32_t flags() const { return g.read(c, C::flags); }
+  void surface_update() { call_guest(t.g, sym::actor_surface_flags_update, a, c); }
+  uint32_t flags() const { return t.g.read(c, C::flags); }
 
   uint32_t a = 0, c = 0;
   uint32_t area = kArea;
   float liquid = 0.0f;
   uint32_t steep = 0, facing = 0, on_ground = 1;
   float surface = 0.0f;
+};
+
+class StateAnimTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  SurfaceScene scene{*this};
+  decltype(SurfaceScene::a)& a = scene.a;
+  decltype(SurfaceScene::c)& c = scene.c;
 };
 
 TEST_F(StateAnimTest, SurfaceBitsFromTheFloorAndItsArea) {
@@ -110,42 +124,43 @@ TEST_F(StateAnimTest, SurfaceBitsFromTheFloorAndItsArea) {
   for (const Case& k : cases) {
     g.write(kTriangle, CollisionTriangle::flags, k.tri_flags);
     g.write(kArea, AreaRecord::area_flags, k.area_flags);
-    liquid = k.liquid;
-    steep = k.steep;
-    facing = k.facing;
-    surface = k.surface;
+    scene.liquid = k.liquid;
+    scene.steep = k.steep;
+    scene.facing = k.facing;
+    scene.surface = k.surface;
     // The body of a player reaches its View through its owner.
     g.write(a, Actor::flags, k.player ? (kActorActive | kActorPlayerBody) : kActorActive);
     g.write(c, C::owner, k.player ? kPlayer : 0u);
     g.write(kPlayer, game::player::Player::view, kView);
     g.write(c, C::flags, 0x80003F80u | kControllerOnPlatform);
-    surface_update();
-    EXPECT_EQ(flags() & ~(kControllerOnPlatform | kControllerHazardReset), k.bits) << k.name;
-    EXPECT_TRUE(flags() & kControllerOnPlatform) << k.name << ": other bits stay";
+    scene.surface_update();
+    EXPECT_EQ(scene.flags() & ~(kControllerOnPlatform | kControllerHazardReset), k.bits) << k.name;
+    EXPECT_TRUE(scene.flags() & kControllerOnPlatform) << k.name << ": other bits stay";
   }
 }
 
 TEST_F(StateAnimTest, WithoutFloorOrAreaEverySurfaceBitIsClear) {
   g.write(kTriangle, CollisionTriangle::flags, 0x1F1);
-  liquid = 40.0f;
-  steep = facing = 1;
+  scene.liquid = 40.0f;
+  scene.steep = scene.facing = 1;
   const uint32_t before = 0x80003F80u | kControllerHazardReset;
   g.write(c, C::flags, before);
-  area = 0;
-  surface_update();
-  EXPECT_EQ(flags(), kControllerHazardReset) << "no area record: the hazard bit is left as it was";
+  scene.area = 0;
+  scene.surface_update();
+  EXPECT_EQ(scene.flags(), kControllerHazardReset) << "no area record: the hazard bit is left as it was";
   g.write(c, C::flags, before);
   g.write(a, Actor::floor, 0);
   log.clear();
-  surface_update();
-  EXPECT_EQ(flags(), kControllerHazardReset);
+  scene.surface_update();
+  EXPECT_EQ(scene.flags(), kControllerHazardReset);
   EXPECT_TRUE(log.lines().empty()) << "no floor: no area look-up";
 }
 
-class HazardTest : public StateAnimTest {
+class HazardTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    StateAnimTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(kArea, AreaRecord::hazard_period, 10.0f);
     g.write(kArea, AreaRecord::hazard_hit_kind, 7);
     g.write(c, C::hit_hook, kHook);
@@ -168,22 +183,25 @@ class HazardTest : public StateAnimTest {
     return out;
   }
   bool rearm = false;
+  SurfaceScene scene{*this};
+  decltype(SurfaceScene::a)& a = scene.a;
+  decltype(SurfaceScene::c)& c = scene.c;
 };
 
 TEST_F(HazardTest, OutsideArmsAndTheSecondGroundedTickHits) {
-  surface_update();
-  EXPECT_TRUE(flags() & kControllerHazardReset) << "outside a hazard area";
+  scene.surface_update();
+  EXPECT_TRUE(scene.flags() & kControllerHazardReset) << "outside a hazard area";
   enter_hazard();
-  surface_update();
+  scene.surface_update();
   EXPECT_EQ(timer(), 10.0f) << "the first grounded tick arms the timer at the period";
-  EXPECT_FALSE(flags() & kControllerHazardReset);
+  EXPECT_FALSE(scene.flags() & kControllerHazardReset);
   EXPECT_TRUE(hooks().empty());
   g.write_f32(game::kernel::kFrameStep, 2.0f);
-  surface_update();
+  scene.surface_update();
   EXPECT_EQ(hooks(),
             (std::vector<std::string>{"hook " + hex(a) + " " + hex(c) + " 00000000 7 41CCCCCC 00080000 00000000"}));
   EXPECT_EQ(timer(), 1.0f) << "the period is taken off";
-  surface_update();
+  scene.surface_update();
   EXPECT_EQ(timer(), 2.0f);
   EXPECT_EQ(hooks().size(), 1u);
 }
@@ -192,10 +210,10 @@ TEST_F(HazardTest, RidingOrAirborneClearsTheBitAndNothingHits) {
   enter_hazard();
   for (const bool riding : {true, false}) {
     g.write(c, C::flags, kControllerHazardReset | (riding ? kControllerGrounded : 0u));
-    on_ground = riding ? 1 : 0;
+    scene.on_ground = riding ? 1 : 0;
     g.write(c, C::hazard_timer, 50.0f);
-    surface_update();
-    EXPECT_FALSE(flags() & kControllerHazardReset) << riding;
+    scene.surface_update();
+    EXPECT_FALSE(scene.flags() & kControllerHazardReset) << riding;
     EXPECT_EQ(timer(), 50.0f) << riding;
   }
   EXPECT_TRUE(hooks().empty());
@@ -205,16 +223,17 @@ TEST_F(HazardTest, AHookThatSetsTheBitRearmsTheTimer) {
   enter_hazard();
   rearm = true;
   g.write(c, C::hazard_timer, 9.75f);
-  surface_update();
+  scene.surface_update();
   EXPECT_EQ(hooks().size(), 1u);
   EXPECT_EQ(timer(), 10.0f);
-  EXPECT_FALSE(flags() & kControllerHazardReset);
+  EXPECT_FALSE(scene.flags() & kControllerHazardReset);
 }
 
-class RideTest : public StateAnimTest {
+class RideTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    StateAnimTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     box = actor(1);
     g.write(box, Actor::position[0], 100.0f);
     g.write(a, Actor::position[0], 110.0f);
@@ -249,15 +268,18 @@ class RideTest : public StateAnimTest {
   uint32_t box = 0, below = 0;
   game::math::Vec3Value motion{0.0f, 0.0f, 0.0f}, goal{0.0f, 0.0f, 0.0f};
   float turn = 0.0f;
+  SurfaceScene scene{*this};
+  decltype(SurfaceScene::a)& a = scene.a;
+  decltype(SurfaceScene::c)& c = scene.c;
 };
 
 TEST_F(RideTest, NoPlatformOrANonBox) {
   g.write(c, C::flags, kControllerContact | 0x1u);
   ride();
-  EXPECT_EQ(flags(), 0x1u);
+  EXPECT_EQ(scene.flags(), 0x1u);
   below = actor(2);
   ride();
-  EXPECT_EQ(flags(), 0x1u | kControllerGrounded);
+  EXPECT_EQ(scene.flags(), 0x1u | kControllerGrounded);
   EXPECT_TRUE(log.lines().empty()) << "nothing moves";
 }
 
@@ -267,7 +289,7 @@ TEST_F(RideTest, ABoxCarriesItsRiderByItsMotionAndTurn) {
   motion = {1.0f, 2.0f, 3.0f};
   turn = 1.5707964f;
   ride();
-  EXPECT_EQ(flags(), kControllerOnPlatform);
+  EXPECT_EQ(scene.flags(), kControllerOnPlatform);
   // (111, 2, 3) turned a quarter about the box at (100, 0, 0).
   EXPECT_NEAR(goal.x, 103.0f, 1e-4f);
   EXPECT_NEAR(goal.y, 2.0f, 1e-4f);
@@ -293,12 +315,13 @@ TEST_F(RideTest, ASubmergedRiderTakesOnlyUpwardMotion) {
 
 // The state animation step, with the selector routines, the weighted pick,
 // the clip look-up and the clip request as fakes.
-class StateAnimStepTest : public StateAnimTest {
+class StateAnimStepTest : public actortest::ActorTest {
  protected:
   static constexpr int32_t kSelected = 33, kWeighted = 44;
 
   void SetUp() override {
-    StateAnimTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     g.write(c, C::anim_speed_factor, 1.0f);
     g.write(c, C::anim_speed, 1.0f);
     g.write(c, C::anim_id, -1);
@@ -337,10 +360,13 @@ class StateAnimStepTest : public StateAnimTest {
     call_guest(g, sym::actor_state_anim_update, a, c);
   }
   uint32_t loops() const { return g.read(c, C::loops); }
-  bool done() const { return (flags() & kControllerAnimDone) != 0; }
+  bool done() const { return (scene.flags() & kControllerAnimDone) != 0; }
 
   int32_t selector_result = kSelected;
   float request_step = 0.0f;
+  SurfaceScene scene{*this};
+  decltype(SurfaceScene::a)& a = scene.a;
+  decltype(SurfaceScene::c)& c = scene.c;
 };
 
 TEST_F(StateAnimStepTest, SelectorWordsOfANewState) {

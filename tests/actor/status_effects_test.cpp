@@ -27,27 +27,40 @@ using C = ActorStateController;
 
 constexpr uint32_t kPlayerAt = 0x80300000, kHit = 0x80290000;
 
+// The status-effect tests' scene on the actor fixture holding it: one
+// creature (a) with saved scales, rand_lerp faked to count up from
+// next_random.
+struct EffectsScene {
+  explicit EffectsScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
+    t.build({kDescCreature});
+    a = t.actor();
+    kResizeDurationLow.set(t.g, 10.0f);
+    kResizeDurationHigh.set(t.g, 90.0f);
+    kTransformDurationLow.set(t.g, 20.0f);
+    kTransformDurationHigh.set(t.g, 40.0f);
+    t.fake(sym::rand_lerp, [this](guest::Guest& f) {
+      t.log.note("rand_lerp " + std::to_string(f.fpr_f32(12)) + " " + std::to_string(f.fpr_f32(14)));
+      f.set_fpr_f32(0, next_random);
+      next_random += 10.0f;
+    });
+    for (uint32_t k = 0; k < 3; k++) t.g.write(a, Actor::saved_scale[k], 1.0f + static_cast<float>(k));
+  }
+  uint32_t effects() const { return t.g.read(a, Actor::effects); }
+
+  uint32_t a = 0;
+  float next_random = 50.0f;
+};
+
 class StatusEffectsTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
     ActorTest::SetUp();
-    build({kDescCreature});
-    a = actor();
-    kResizeDurationLow.set(g, 10.0f);
-    kResizeDurationHigh.set(g, 90.0f);
-    kTransformDurationLow.set(g, 20.0f);
-    kTransformDurationHigh.set(g, 40.0f);
-    fake(sym::rand_lerp, [this](guest::Guest& f) {
-      log.note("rand_lerp " + std::to_string(f.fpr_f32(12)) + " " + std::to_string(f.fpr_f32(14)));
-      f.set_fpr_f32(0, next_random);
-      next_random += 10.0f;
-    });
-    for (uint32_t k = 0; k < 3; k++) g.write(a, Actor::saved_scale[k], 1.0f + static_cast<float>(k));
+    scene.set_up();
   }
-  uint32_t effects() const { return g.read(a, Actor::effects); }
-
-  uint32_t a = 0;
-  float next_random = 50.0f;
+  EffectsScene scene{*this};
+  decltype(EffectsScene::a)& a = scene.a;
 };
 
 TEST_F(StatusEffectsTest, SecondResizeStartKeepsTheFirstDuration) {
@@ -56,7 +69,7 @@ TEST_F(StatusEffectsTest, SecondResizeStartKeepsTheFirstDuration) {
   call_guest(g, sym::actor_resize_effect_start, a);
   EXPECT_EQ(g.read(a, Actor::resize_duration), 50.0f);
   EXPECT_EQ(g.read(a, Actor::resize_time), 7.0f);
-  EXPECT_EQ(effects(), kEffectResize);
+  EXPECT_EQ(scene.effects(), kEffectResize);
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"rand_lerp 10.000000 90.000000"}));
 }
 
@@ -96,7 +109,7 @@ TEST_F(StatusEffectsTest, ResizeTickRampsClampsAndEndsWithTheSavedScale) {
       EXPECT_EQ(g.read(a, Actor::scale[k]), g.read(a, Actor::saved_scale[k]) * f) << "axis " << k;
     EXPECT_EQ(g.read(a, Actor::resize_duration), c.duration_after);
     EXPECT_EQ(g.read(a, Actor::resize_time), c.elapsed_after);
-    EXPECT_EQ(effects(), c.factor < 0 ? kEffectReaction : (kEffectResize | kEffectReaction));
+    EXPECT_EQ(scene.effects(), c.factor < 0 ? kEffectReaction : (kEffectResize | kEffectReaction));
   }
 }
 
@@ -112,10 +125,11 @@ TEST_F(StatusEffectsTest, HitsCountDoubleOnlyWhileResized) {
   }
 }
 
-class TransformTest : public StatusEffectsTest {
+class TransformTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    StatusEffectsTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     p = actortest::build_player(g, kPlayerAt, {w.descriptors[0], w.descriptors[0], w.descriptors[0]});
     g.write(p.player, Player::character_type, 0x12345);
     const uint32_t sounds[] = {0xAAAA0011, 0xBBBB0022, 0xCCCC0033, 0xDDDD0044};
@@ -134,6 +148,9 @@ class TransformTest : public StatusEffectsTest {
   actortest::BuiltPlayer p;
   bool owner_transformed = false;
   uint32_t clock_low = 0x12345676;  // low bits 2
+  EffectsScene scene{*this};
+  decltype(EffectsScene::a)& a = scene.a;
+  decltype(EffectsScene::next_random)& next_random = scene.next_random;
 };
 
 TEST_F(TransformTest, StartSavesTheCharacterChoosesTheSoundAndHidesTheExtraActors) {

@@ -42,65 +42,69 @@ constexpr uint32_t kChosen = 0x802F2000;  // what actor_move_collide "chooses"
 constexpr float kDirectAngle = 0.125f, kProbeAngle = 0.25f, kWall = 2.0f, kLiquid = -3.0f;
 constexpr float kOwnerExtra = 0.5f, kStandoff = 0.5f, kFactor = 3.0f;
 
-class SteeringTest : public actortest::ActorTest {
- protected:
-  actortest::GeometryBench geometry{g, fakes};
-  void SetUp() override {
-    ActorTest::SetUp();
+// The steering tests' scene on the actor fixture holding it: the geometry
+// bench, three actors (a, b, c) and fakes of the probes, noting their
+// arguments.
+struct SteeringScene {
+  explicit SteeringScene(actortest::ActorTest& fixture) : t(fixture) {}
+  actortest::ActorTest& t;
+  void set_up() {
     geometry.set_up();
-    build({kDescCreature, kDescCreature, kDescCreature12, kDescTrigger5, kDescKind13, kDescCreature});
-    a = actor(0);
-    b = actor(1);
-    c = controller(0);
+    t.build({kDescCreature, kDescCreature, kDescCreature12, kDescTrigger5, kDescKind13, kDescCreature});
+    a = t.actor(0);
+    b = t.actor(1);
+    c = t.controller(0);
     for (uint32_t i = 0; i < 6; i++) {
-      geometry.place(actor(i), 0, 0, 0);
-      g.write(controller(i), C::hit_points, static_cast<uint16_t>(10));
-      g.write(controller(i), C::target_slot, static_cast<int8_t>(-1));
+      geometry.place(t.actor(i), 0, 0, 0);
+      t.g.write(t.controller(i), C::hit_points, static_cast<uint16_t>(10));
+      t.g.write(t.controller(i), C::target_slot, static_cast<int8_t>(-1));
     }
     geometry.place(b, 10, 0, 0);
-    geometry.place(actor(3), 10, 0, 0);
-    geometry.place(actor(4), 10, 0, 0);
-    kThinkSlot.set(g, 5);
-    g.write_f32(steer_data::kOwnerStopExtra.addr, kOwnerExtra);
-    g.write_f32(steer_data::kStandoffMargin.addr, kStandoff);
-    g.write_f32(steer_data::kProbeFactor.addr, kFactor);
-    fake(sym::actor_move_collide, [this](guest::Guest& fg) {
-      log.note("move_collide " + hex(fg.a0()) + " " + hex(fg.a1()) + " " + hex(fg.a2()) + " " + hex(fg.a3()));
+    geometry.place(t.actor(3), 10, 0, 0);
+    geometry.place(t.actor(4), 10, 0, 0);
+    kThinkSlot.set(t.g, 5);
+    t.g.write_f32(steer_data::kOwnerStopExtra.addr, kOwnerExtra);
+    t.g.write_f32(steer_data::kStandoffMargin.addr, kStandoff);
+    t.g.write_f32(steer_data::kProbeFactor.addr, kFactor);
+    t.fake(sym::actor_move_collide, [this](guest::Guest& fg) {
+      t.log.note("move_collide " + t.hex(fg.a0()) + " " + t.hex(fg.a1()) + " " + t.hex(fg.a2()) + " " + t.hex(fg.a3()));
       fg.set_v0(kChosen);
     });
-    fake(sym::func_0023EC34, [this](guest::Guest& fg) {
-      log.note("route_to_goal " + hex(fg.a0()) + " " + hex(fg.a1()) + " " + hex(fg.a2()) + " " + hex(fg.a3()));
+    t.fake(sym::func_0023EC34, [this](guest::Guest& fg) {
+      t.log.note("route_to_goal " + t.hex(fg.a0()) + " " + t.hex(fg.a1()) + " " + t.hex(fg.a2()) + " " +
+                 t.hex(fg.a3()));
     });
-    fake(sym::actor_angle_to, [this](guest::Guest& fg) {
-      log.note("angle_to");
+    t.fake(sym::actor_angle_to, [this](guest::Guest& fg) {
+      t.log.note("angle_to");
       fg.set_fpr_f32(0, kDirectAngle);
     });
-    fake(sym::actor_steer_angle, [this](guest::Guest& fg) {
-      log.note("steer_angle");
+    t.fake(sym::actor_steer_angle, [this](guest::Guest& fg) {
+      t.log.note("steer_angle");
       probe_args = {std::bit_cast<float>(fg.a1()), std::bit_cast<float>(fg.a2()), std::bit_cast<float>(fg.a3())};
       probe_factor = fg.f32(fg.sp() + 20);
       fg.set_fpr_f32(0, kProbeAngle);
     });
-    fake(sym::actor_wall_radius, [](guest::Guest& fg) { fg.set_fpr_f32(0, kWall); });
-    fake(sym::actor_floor_liquid_level, [](guest::Guest& fg) { fg.set_fpr_f32(0, kLiquid); });
-    fake(sym::actor_place_at, [this](guest::Guest& fg, uint32_t obj, float x, float y, float z, uint32_t pos,
-                                     uint32_t floor, uint32_t floor_response, uint32_t object_response) {
-      log.note("place_at " + hex(obj));
+    t.fake(sym::actor_wall_radius, [](guest::Guest& fg) { fg.set_fpr_f32(0, kWall); });
+    t.fake(sym::actor_floor_liquid_level, [](guest::Guest& fg) { fg.set_fpr_f32(0, kLiquid); });
+    t.fake(sym::actor_place_at, [this](guest::Guest& fg, uint32_t obj, float x, float y, float z, uint32_t pos,
+                                       uint32_t floor, uint32_t floor_response, uint32_t object_response) {
+      t.log.note("place_at " + t.hex(obj));
       place_bytes = {floor_response, object_response};
       write_vec3(fg, pos, {x, y, z});
       fg.write_u32(floor, 0x80123450);
     });
-    fake(sym::path_cursor_point, [](guest::Guest& fg) { fg.set_v0(kPoint); });
-    write_vec3(g, kPoint, {0.0f, 0.0f, -6.0f});
+    t.fake(sym::path_cursor_point, [](guest::Guest& fg) { fg.set_v0(kPoint); });
+    write_vec3(t.g, kPoint, {0.0f, 0.0f, -6.0f});
   }
+  actortest::GeometryBench geometry{t.g, t.fakes};
 
   void steer(uint32_t actor_rec) {
-    log.clear();
-    call_guest(g, sym::actor_steer_target, actor_rec, actor_rec + Actor::controller, guest::unread, kOut);
+    t.log.clear();
+    call_guest(t.g, sym::actor_steer_target, actor_rec, actor_rec + Actor::controller, guest::unread, kOut);
   }
-  Vec3Value point() const { return read_vec3(g, kOut + R::point.off); }
+  Vec3Value point() const { return read_vec3(t.g, kOut + R::point.off); }
   bool called(const std::string& prefix) const {
-    for (const std::string& l : log.lines())
+    for (const std::string& l : t.log.lines())
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
   }
@@ -109,6 +113,22 @@ class SteeringTest : public actortest::ActorTest {
   Vec3Value probe_args{};
   float probe_factor = 0.0f;
   std::array<uint32_t, 2> place_bytes{};  // actor_place_at's floor response and actor-collision bytes
+};
+
+class SteeringTest : public actortest::ActorTest {
+ protected:
+  void SetUp() override {
+    ActorTest::SetUp();
+    scene.set_up();
+  }
+  SteeringScene scene{*this};
+  decltype(SteeringScene::geometry)& geometry = scene.geometry;
+  decltype(SteeringScene::a)& a = scene.a;
+  decltype(SteeringScene::b)& b = scene.b;
+  decltype(SteeringScene::c)& c = scene.c;
+  decltype(SteeringScene::probe_args)& probe_args = scene.probe_args;
+  decltype(SteeringScene::probe_factor)& probe_factor = scene.probe_factor;
+  decltype(SteeringScene::place_bytes)& place_bytes = scene.place_bytes;
 };
 
 void expect_near(Vec3Value v, Vec3Value want, const std::string& what) {
@@ -161,12 +181,12 @@ TEST_F(SteeringTest, ModesInRuleOrder) {
     geometry.place(actor(5), 20, 0, 0);
     write_vec3(g, sc + C::home_point.off, {0, 0, 5});
     write_vec3(g, sc + C::wander_point.off, {0, 0, -5});
-    steer(self);
+    scene.steer(self);
     EXPECT_EQ(g.read(kOut, R::kind), k.mode) << k.name;
     EXPECT_EQ(g.read(kOut, R::target), target) << k.name;
-    expect_near(point(), k.p, k.name);
+    expect_near(scene.point(), k.p, k.name);
     EXPECT_EQ(g.read(kOut, R::angle), k.probe ? kProbeAngle : kDirectAngle) << k.name;
-    EXPECT_EQ(called("place_at " + hex(b)), k.standoff) << k.name;
+    EXPECT_EQ(scene.called("place_at " + hex(b)), k.standoff) << k.name;
   }
 }
 
@@ -187,16 +207,16 @@ TEST_F(SteeringTest, TargetChosenOnlyInItsSlotFrameOrWhenAsked) {
     g.write(c, C::target_slot, k.slot);
     g.write(c, C::flags, k.flags);
     g.write(c, C::steer_object, b);
-    steer(a);
+    scene.steer(a);
     EXPECT_EQ(g.read(c, C::flags) & 0x40000000, 0u) << k.name;
     if (k.call == nullptr) {
-      EXPECT_FALSE(called("move_collide") || called("route_to_goal")) << k.name;
+      EXPECT_FALSE(scene.called("move_collide") || scene.called("route_to_goal")) << k.name;
       EXPECT_EQ(g.read(c, C::steer_object), b) << k.name;
     } else if (std::string(k.call) == "move_collide") {
-      EXPECT_TRUE(called("move_collide " + hex(a) + " " + hex(c) + " 00000000 00000001")) << k.name;
+      EXPECT_TRUE(scene.called("move_collide " + hex(a) + " " + hex(c) + " 00000000 00000001")) << k.name;
       EXPECT_EQ(g.read(c, C::steer_object), kChosen) << k.name;
     } else {
-      EXPECT_TRUE(called("route_to_goal " + hex(a) + " " + hex(c) + " " + hex(b) + " 00000000")) << k.name;
+      EXPECT_TRUE(scene.called("route_to_goal " + hex(a) + " " + hex(c) + " " + hex(b) + " 00000000")) << k.name;
     }
   }
   // A kind-12 actor after a kind-13 target or a target-level target refreshes with V = 1.
@@ -206,13 +226,13 @@ TEST_F(SteeringTest, TargetChosenOnlyInItsSlotFrameOrWhenAsked) {
     g.write(b, Actor::type_id, kTypeTarget);
     g.write(c12, C::flags, 0x10000000u);
     g.write(c12, C::steer_object, t);
-    steer(a12);
-    EXPECT_TRUE(called("route_to_goal " + hex(a12) + " " + hex(c12) + " " + hex(t) + " 00000001")) << hex(t);
+    scene.steer(a12);
+    EXPECT_TRUE(scene.called("route_to_goal " + hex(a12) + " " + hex(c12) + " " + hex(t) + " 00000001")) << hex(t);
   }
   g.write(c12, C::creature_flags2, 0x80u);
   g.write(c12, C::flags, 0x40000000u);
-  steer(a12);
-  EXPECT_FALSE(called("route_to_goal") || called("move_collide")) << "bit 0x80: no choice";
+  scene.steer(a12);
+  EXPECT_FALSE(scene.called("route_to_goal") || scene.called("move_collide")) << "bit 0x80: no choice";
   EXPECT_EQ(g.read(c12, C::flags), 0x40000000u);
 }
 
@@ -220,7 +240,7 @@ TEST_F(SteeringTest, RouteStatesAdvanceWhenATargetIsTaken) {
   g.write(c, C::steer_object, b);
   for (const auto& [from, to] : {std::pair<uint8_t, uint8_t>{1, 2}, {3, 4}, {2, 2}, {0, 0}}) {
     g.write(c, C::route_state, from);
-    steer(a);
+    scene.steer(a);
     EXPECT_EQ(g.read(c, C::route_state), to) << int(from);
   }
 }
@@ -228,26 +248,26 @@ TEST_F(SteeringTest, RouteStatesAdvanceWhenATargetIsTaken) {
 TEST_F(SteeringTest, OffsetStopShortAndLiquidCap) {
   g.write(c, C::steer_object, b);
   write_vec3(g, c + C::target_offset.off, {0.0f, 4.0f, 0.0f});
-  steer(a);
-  expect_near(point(), {8, 4, 0}, "offset added, then stopped short");
+  scene.steer(a);
+  expect_near(scene.point(), {8, 4, 0}, "offset added, then stopped short");
   g.write(a, Actor::type_id, kTypeHomeless);
-  steer(a);
-  expect_near(point(), {10, 4, 0}, "type 2004 never stops short");
+  scene.steer(a);
+  expect_near(scene.point(), {10, 4, 0}, "type 2004 never stops short");
   g.write(c, behaviour_slots::selector, static_cast<uint8_t>(2));
-  steer(a);
-  EXPECT_EQ(point().y, kLiquid) << "medium 2: at or below the liquid surface";
+  scene.steer(a);
+  EXPECT_EQ(scene.point().y, kLiquid) << "medium 2: at or below the liquid surface";
   write_vec3(g, c + C::target_offset.off, {0.0f, -9.0f, 0.0f});
-  steer(a);
-  EXPECT_EQ(point().y, -9.0f) << "already below";
+  scene.steer(a);
+  EXPECT_EQ(scene.point().y, -9.0f) << "already below";
 }
 
 TEST_F(SteeringTest, HomeSteersByProbeTowardTheDesiredHeading) {
   geometry.place(a, 1, 2, 3);
   g.write(c, C::desired_heading, 0.5f);
   write_vec3(g, c + C::home_point.off, {50, 0, 50});
-  steer(a);
-  ASSERT_TRUE(called("steer_angle"));
-  EXPECT_FALSE(called("angle_to"));
+  scene.steer(a);
+  ASSERT_TRUE(scene.called("steer_angle"));
+  EXPECT_FALSE(scene.called("angle_to"));
   EXPECT_NEAR(probe_args.x, 1 + kWall * std::sin(0.5f), 1e-3f);
   EXPECT_EQ(probe_args.y, 2.0f);
   EXPECT_NEAR(probe_args.z, 3 + kWall * std::cos(0.5f), 1e-3f);
@@ -259,11 +279,11 @@ TEST_F(SteeringTest, EveryResultFieldIsFilled) {
   g.write(c, C::steer_object, actor(3));  // kind 5: the point is the target's position
   geometry.place(actor(3), 4, 5, 13);
   for (uint32_t off = 0; off < R::size; off += 4) g.write_u32(kOut + off, 0xDEADBEEF);
-  steer(a);
+  scene.steer(a);
   EXPECT_EQ(g.read(kOut, R::kind), kGoalKind5Target);
   EXPECT_EQ(g.read(kOut, R::target), actor(3));
   EXPECT_EQ(g.read(kOut, R::angle), kProbeAngle);
-  expect_near(point(), {4, 5, 13}, "point");
+  expect_near(scene.point(), {4, 5, 13}, "point");
   expect_near(read_vec3(g, kOut + R::offset.off), {3, 4, 12}, "offset");
   EXPECT_EQ(g.read(kOut, R::distance), 13.0f);
   expect_near(read_vec3(g, kOut + R::point_flat.off), {4, 0, 13}, "flat point");
@@ -272,10 +292,11 @@ TEST_F(SteeringTest, EveryResultFieldIsFilled) {
 }
 
 // actor_steer_angle itself, with the way probes faked.
-class SteerAngleTest : public SteeringTest {
+class SteerAngleTest : public actortest::ActorTest {
  protected:
   void SetUp() override {
-    SteeringTest::SetUp();
+    ActorTest::SetUp();
+    scene.set_up();
     tftest::DataImageWriter d(g);
     d.put(steer_data::kCosUpper, 1.0f);
     d.put(steer_data::kCosLower, -0.5f);
@@ -293,6 +314,8 @@ class SteerAngleTest : public SteeringTest {
   float angle(Vec3Value p) { return actor_steer_angle(g, a, p.x, p.y, p.z, guest::unread, 2.0f); }
   std::vector<Vec3Value> probes;
   size_t blocked_calls = 0;
+  SteeringScene scene{*this};
+  decltype(SteeringScene::a)& a = scene.a;
 };
 
 TEST_F(SteerAngleTest, DirectAngleSignAndClamp) {
@@ -388,7 +411,7 @@ TEST_F(SteeringTest, PlaceBesideMovesAwayFromTheThirdObject) {
     log.clear();
     g.fill(g.sp() - 0x100, 0xA5, 0x100);  // the probe's byte settings are passed, not left as the stack holds
     call_guest(g, sym::actor_place_beside, a, guest::unread, b, with_c ? actor(5) : 0u, kOut, kOut + 12);
-    EXPECT_TRUE(called("place_at " + hex(b)));
+    EXPECT_TRUE(scene.called("place_at " + hex(b)));
     EXPECT_EQ(place_bytes, (std::array<uint32_t, 2>{0, 0})) << "a plain probe: no floor response, no actor collision";
     const Vec3Value want = with_c ? Vec3Value{10, 0, -3} : Vec3Value{10, 0, 0};
     expect_near(read_vec3(g, kOut), want, with_c ? "away from C by 1 + 1 + 1" : "zero direction without C");

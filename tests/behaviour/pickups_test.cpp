@@ -35,37 +35,48 @@ constexpr uint32_t kRefuse = behaviourtest::kHandlerBase, kAccept = kRefuse + 0x
 
 std::string hex(uint32_t v) { return behaviourtest::word_text('x', v); }
 
+// The pickup tests' scene on the pickup fixture holding it: refusing and
+// accepting handlers recorded, and a world item on its floor.
+struct PickupScene {
+  explicit PickupScene(behaviourtest::PickupTest& fixture) : fx(fixture) {}
+  behaviourtest::PickupTest& fx;
+  void set_up() {
+    fx.rec.record(kRefuse, "refuse", "xx");
+    fx.rec.record(kAccept, "accept", "xx");
+    fx.rec.v0["accept"] = 7;
+    fx.rec.record(kAcceptToo, "accept_too", "xx");
+    fx.rec.v0["accept_too"] = 1;
+    fx.g.write(fx.kItem, WorldItem::kind, game::actor::kRecordWorldItem);
+    fx.g.write(fx.kItem, WorldItem::floor, fx.kItemFloor);
+  }
+  uint32_t take(uint32_t handler, uint32_t definition, size_t player = 0) {
+    return call_guest<uint32_t>(fx.g, handler, fx.p(player), definition);
+  }
+  void frame(float step = 1.0f) {
+    fx.g.write_f32(game::kernel::kFrameStep, step);
+    call_guest(fx.g, sym::player_pickup_effects_update, fx.p());
+  }
+  void collect() { call_guest(fx.g, sym::pickup_try_collect, fx.p(), fx.kItem); }
+  std::string flash(size_t player = 0) const { return "flash " + hex(fx.view(player)) + " 192 50 50 255 0 0 2"; }
+};
+
 class PickupsTest : public behaviourtest::PickupTest {
  protected:
   void SetUp() override {
     PickupTest::SetUp();
-    rec.record(kRefuse, "refuse", "xx");
-    rec.record(kAccept, "accept", "xx");
-    rec.v0["accept"] = 7;
-    rec.record(kAcceptToo, "accept_too", "xx");
-    rec.v0["accept_too"] = 1;
-    g.write(kItem, WorldItem::kind, game::actor::kRecordWorldItem);
-    g.write(kItem, WorldItem::floor, kItemFloor);
+    scene.set_up();
   }
-  uint32_t take(uint32_t handler, uint32_t definition, size_t player = 0) {
-    return call_guest<uint32_t>(g, handler, p(player), definition);
-  }
-  void frame(float step = 1.0f) {
-    g.write_f32(game::kernel::kFrameStep, step);
-    call_guest(g, sym::player_pickup_effects_update, p());
-  }
-  void collect() { call_guest(g, sym::pickup_try_collect, p(), kItem); }
-  std::string flash(size_t player = 0) const { return "flash " + hex(view(player)) + " 192 50 50 255 0 0 2"; }
+  PickupScene scene{*this};
 };
 
 TEST_F(PickupsTest, ATypeInNoTableOrRefusedByAllLeavesTheItemUntouched) {
   g.write(kItem, WorldItem::flags, uint16_t{0x2});
   types[kItem] = 4242;
-  collect();
+  scene.collect();
   define(0, 3, 77, kRefuse);
   define(3, 0, 77, kRefuse);
   types[kItem] = 77;
-  collect();
+  scene.collect();
   EXPECT_EQ(g.read(kItem, WorldItem::flags), 0x2u);
   EXPECT_EQ(lines(), (V{"type_id " + hex(kItem), "type_id " + hex(kItem),
                         "refuse " + hex(p()) + " " + hex(kItemTables[0].entry(3)),
@@ -85,15 +96,15 @@ TEST_F(PickupsTest, APooledItemGoesBackToItsPoolAndAPlacedOneFiresItsEvents) {
   define(1, 0, 77, kAccept);
   types[kItem] = 77;
   g.write(kItem, WorldItem::flags, game::actor::kItemPooled);
-  collect();
+  scene.collect();
   EXPECT_TRUE(lines().empty()) << "a pooled item out of use is not looked at";
   g.write(kItem, game::world::PooledItem::pool_flags, game::world::kItemInUse);
-  collect();
+  scene.collect();
   EXPECT_EQ(g.read(kItem, WorldItem::flags), game::actor::kItemPooled | game::actor::kItemTaken);
   EXPECT_EQ(lines().back(), "release " + hex(kItem));
   log.clear();
   g.write(kItem, WorldItem::flags, uint16_t{0x2});
-  collect();
+  scene.collect();
   EXPECT_EQ(g.read(kItem, WorldItem::flags), 0x2u | game::actor::kItemTaken);
   EXPECT_EQ(lines(), (V{"type_id " + hex(kItem), "accept " + hex(p()) + " " + hex(kItemTables[1].entry(0)),
                         "persist " + hex(game::world::World::base) + " " + hex(kItem) + " 1",
@@ -108,7 +119,7 @@ TEST_F(PickupsTest, TheMeterFillsByStepsOrToTheTopAndRefusesWhenFull) {
   } cases[] = {{75, 100, 1}, {76, 100, 1}, {50, 75, 1}, {0, 25, 1}, {100, 100, 0}, {120, 120, 0}};
   for (const auto& k : cases) {
     g.write(p(), Player::armor, k.before);
-    EXPECT_EQ(take(sym::pickup_apply, d), k.taken) << k.before;
+    EXPECT_EQ(scene.take(sym::pickup_apply, d), k.taken) << k.before;
     EXPECT_EQ(g.read(p(), Player::armor), k.after) << k.before;
   }
 }
@@ -123,7 +134,7 @@ TEST_F(PickupsTest, HealthRisesToTheCapAndIsRefusedThere) {
   } cases[] = {{100, 100, 0}, {120, 120, 0}, {95, 100, 1}, {50, 70, 1}};
   for (const auto& k : cases) {
     g.write(p(), Player::hit_points, k.before);
-    EXPECT_EQ(take(sym::pickup_health, d), k.taken) << k.before;
+    EXPECT_EQ(scene.take(sym::pickup_health, d), k.taken) << k.before;
     EXPECT_EQ(g.read(p(), Player::hit_points), k.after) << k.before;
   }
 }
@@ -139,13 +150,13 @@ TEST_F(PickupsTest, AmmoIsRefusedWhenFullAndClampedAtTheMaximum) {
   } cases[] = {{50, 50, 0}, {45, 50, 1}, {10, 20, 1}};
   for (const auto& k : cases) {
     set_ammo(0, 2, k.before);
-    EXPECT_EQ(take(sym::pickup_ammo, d), k.taken) << k.before;
+    EXPECT_EQ(scene.take(sym::pickup_ammo, d), k.taken) << k.before;
     EXPECT_EQ(ammo(0, 2), k.after) << k.before;
   }
   g.write(d, ItemDefinition::ammo_index, int16_t{-1});
-  EXPECT_EQ(take(sym::pickup_ammo, d), 0u);
+  EXPECT_EQ(scene.take(sym::pickup_ammo, d), 0u);
   g.write(d, ItemDefinition::ammo_index, int16_t{3});
-  EXPECT_EQ(take(sym::pickup_ammo, d), 0u) << "no weapon uses index 3";
+  EXPECT_EQ(scene.take(sym::pickup_ammo, d), 0u) << "no weapon uses index 3";
 }
 
 TEST_F(PickupsTest, FeedbackFlashesThenShowsTheTextThenSaysTheLine) {
@@ -154,12 +165,13 @@ TEST_F(PickupsTest, FeedbackFlashesThenShowsTheTextThenSaysTheLine) {
   g.write(d, ItemDefinition::health_cap, 100);
   g.write(d, ItemDefinition::sound, int16_t{812});
   const uint32_t text = give_text(d);
-  take(sym::pickup_health, d, 1);
-  EXPECT_EQ(lines(), (V{flash(1), "text " + hex(game::screen::Screen::base) + " " + hex(view(1)) + " " + hex(text),
-                        "pickup_line " + hex(p(1)) + " " + hex(p(1)) + " 812"}));
+  scene.take(sym::pickup_health, d, 1);
+  EXPECT_EQ(lines(),
+            (V{scene.flash(1), "text " + hex(game::screen::Screen::base) + " " + hex(view(1)) + " " + hex(text),
+               "pickup_line " + hex(p(1)) + " " + hex(p(1)) + " 812"}));
   log.clear();
   call_guest(g, sym::pickup_feedback, p(), 0u, 0);
-  EXPECT_EQ(lines(), V{flash()});
+  EXPECT_EQ(lines(), V{scene.flash()});
 }
 
 TEST_F(PickupsTest, TimedPickupsAddTimeAndSetTheirTintColours) {
@@ -179,7 +191,7 @@ TEST_F(PickupsTest, TimedPickupsAddTimeAndSetTheirTintColours) {
     const uint32_t d = define(1, 0, k.type, sym::pickup_apply);
     g.write(p(), Player::unk_ae8, uint8_t{9});
     g.write(p(), k.timer, 1.0f);
-    EXPECT_EQ(take(sym::pickup_apply, d), 1u);
+    EXPECT_EQ(scene.take(sym::pickup_apply, d), 1u);
     EXPECT_EQ(g.read(p(), k.timer), 1.0f + k.time) << "timers add up";
     EXPECT_EQ(g.read(p(), Player::unk_ae8), 0u);
     for (uint32_t i = 0; i < 4; i++) {
@@ -196,23 +208,24 @@ TEST_F(PickupsTest, TheCompanionPickupLeavesTheTintColoursAsTheyAre) {
     g.write(p(), Player::tint_colour2[i], static_cast<uint8_t>(5 + i));
   }
   g.write(p(), Player::unk_ae8, uint8_t{9});
-  EXPECT_EQ(take(sym::pickup_apply, d), 0u) << "no companion spawned";
+  EXPECT_EQ(scene.take(sym::pickup_apply, d), 0u) << "no companion spawned";
   EXPECT_EQ(lines(), V{"companion " + hex(p())});
   EXPECT_EQ(g.read(p(), Player::unk_ae8), 9u);
   rec.v0["companion"] = 1;
-  EXPECT_EQ(take(sym::pickup_apply, d), 1u);
+  EXPECT_EQ(scene.take(sym::pickup_apply, d), 1u);
   EXPECT_EQ(g.read(p(), Player::unk_ae8), 0u);
-  EXPECT_EQ(lines().back(), flash());
+  EXPECT_EQ(lines().back(), scene.flash());
   for (uint32_t i = 0; i < 4; i++) {
     EXPECT_EQ(g.read(p(), Player::tint_colour1[i]), 1 + i);
     EXPECT_EQ(g.read(p(), Player::tint_colour2[i]), 5 + i);
   }
 }
 
-class PulseTest : public PickupsTest {
+class PulseTest : public behaviourtest::PickupTest {
  protected:
   void SetUp() override {
-    PickupsTest::SetUp();
+    PickupTest::SetUp();
+    scene.set_up();
     tftest::DataImageWriter w(g);
     w.put(pickup_data::kPulseTime, 3.0f);
     w.put(pickup_data::kPulsePhaseScale, 1.0f);
@@ -226,37 +239,38 @@ class PulseTest : public PickupsTest {
   }
   float scale(uint32_t i = 0) const { return g.read(p(), Actor::scale[i]); }
   uint32_t pulse = 0;
+  PickupScene scene{*this};
 };
 
 TEST_F(PulseTest, TakingThePulseAgainSavesThePulsedScale) {
-  EXPECT_EQ(take(sym::pickup_apply, pulse), 1u);
+  EXPECT_EQ(scene.take(sym::pickup_apply, pulse), 1u);
   EXPECT_EQ(g.read(p(), Player::base_scale[0]), 2.0f);
-  frame();
-  frame();
+  scene.frame();
+  scene.frame();
   const float pulsed = scale();
   EXPECT_NE(pulsed, 2.0f);
   EXPECT_EQ(g.read(p(), Player::protection_timer), 1.0f);
-  take(sym::pickup_apply, pulse);
+  scene.take(sym::pickup_apply, pulse);
   EXPECT_EQ(g.read(p(), Player::base_scale[0]), pulsed);
   EXPECT_EQ(g.read(p(), Player::pulse_phase), 0.0f);
   EXPECT_EQ(g.read(p(), Player::protection_timer), 4.0f);
 }
 
 TEST_F(PulseTest, TheEaseEndsExactlyOnTheSavedScale) {
-  take(sym::pickup_apply, pulse);
+  scene.take(sym::pickup_apply, pulse);
   for (uint32_t i = 0; i < 3; i++) g.write(p(), Actor::scale[i], 3.0f);
   g.write(p(), Player::protection_timer, 0.5f);
-  frame();
+  scene.frame();
   EXPECT_EQ(scale(), 3.0f + (2.0f - 3.0f) * 0.3f);
   EXPECT_EQ(g.read(p(), Player::protection_timer), -0.5f) << "the timer stays below zero while easing";
   int frames = 1;
   while (g.read(p(), Player::protection_timer) != 0.0f && frames < 100) {
-    frame();
+    scene.frame();
     frames++;
   }
   ASSERT_LT(frames, 100);
   for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(scale(i), 2.0f);
-  frame();
+  scene.frame();
   EXPECT_EQ(scale(), 2.0f) << "an ended pulse leaves the scale alone";
 }
 
@@ -279,13 +293,13 @@ TEST_F(PickupsTest, TheTintRunsOnlyWithATimerFromTheFrameCounterAsUnsigned) {
   }
   g.write(p(), Player::tint_alpha, uint8_t{7});
   game::kernel::words::mode_frame_count.set(g, 0xFFFFFFF0u);
-  frame();
+  scene.frame();
   EXPECT_EQ(g.read(p(), Player::tint_on), 0u);
   EXPECT_EQ(g.read(p(), Player::tint_rgb[0]), 7u) << "no timer runs: the tint stays";
   EXPECT_EQ(g.read(p(), Player::tint_alpha), 7u);
 
   g.write(p(), Player::effect_timers[0], 5.0f);
-  frame();
+  scene.frame();
   EXPECT_EQ(g.read(p(), Player::tint_on), 1u);
   EXPECT_EQ(g.read(p(), Player::effect_timers[0]), 4.0f);
   auto expected = [&](float n) {
@@ -305,7 +319,7 @@ TEST_F(PickupsTest, TheTintRunsOnlyWithATimerFromTheFrameCounterAsUnsigned) {
   EXPECT_NE(got, expected(-16.0f)) << "the counter is not read as signed";
 
   g.write(p(), Player::effect_timers[0], 0.5f);
-  frame();
+  scene.frame();
   EXPECT_EQ(g.read(p(), Player::effect_timers[0]), 0.0f);
   EXPECT_EQ(g.read(p(), Player::tint_on), 0u) << "a timer that runs out sets no tint";
 }
@@ -319,17 +333,17 @@ TEST_F(PickupsTest, CharacterTokensMakeTheirSlotAvailableOnce) {
     log.clear();
     active = {false, false, false, false};
     const uint32_t d = define(4, 0, k.type, sym::pickup_character_token);
-    EXPECT_EQ(take(sym::pickup_character_token, d), 1u) << k.type;
-    EXPECT_EQ(lines(), (V{"set_active " + std::to_string(k.slot) + " 1", flash(),
+    EXPECT_EQ(scene.take(sym::pickup_character_token, d), 1u) << k.type;
+    EXPECT_EQ(lines(), (V{"set_active " + std::to_string(k.slot) + " 1", scene.flash(),
                           "character_line " + std::to_string(k.type) + " 1"}))
         << k.type;
     log.clear();
-    EXPECT_EQ(take(sym::pickup_character_token, d), 0u) << "already available";
+    EXPECT_EQ(scene.take(sym::pickup_character_token, d), 0u) << "already available";
     EXPECT_EQ(lines().size(), 1u);
   }
   separate_characters(true);
   log.clear();
-  EXPECT_EQ(take(sym::pickup_character_token, define(4, 0, 101, sym::pickup_character_token)), 0u);
+  EXPECT_EQ(scene.take(sym::pickup_character_token, define(4, 0, 101, sym::pickup_character_token)), 0u);
   EXPECT_TRUE(lines().empty());
 }
 
@@ -339,18 +353,18 @@ TEST_F(PickupsTest, TheWeaponForAmmoCountsAsTakenWhenCarriedAndRefusedWithoutRoo
   const uint32_t d = define(3, 0, 61, sym::pickup_weapon_for_ammo);
   g.write(d, ItemDefinition::ammo_index, int16_t{4});
   carried[2] = {5204, -1};
-  EXPECT_EQ(take(sym::pickup_weapon_for_ammo, d), 1u);
+  EXPECT_EQ(scene.take(sym::pickup_weapon_for_ammo, d), 1u);
   carried = {{{1, 2}, {3, 5}, {6, 7}, {8, 9}}};
-  EXPECT_EQ(take(sym::pickup_weapon_for_ammo, d), 0u);
+  EXPECT_EQ(scene.take(sym::pickup_weapon_for_ammo, d), 0u);
   carried[3] = {8, -1};
-  EXPECT_EQ(take(sym::pickup_weapon_for_ammo, d), 1u);
+  EXPECT_EQ(scene.take(sym::pickup_weapon_for_ammo, d), 1u);
   EXPECT_EQ(lines().back(), "switch " + hex(p()) + " " + hex(weapon_item(4)));
   separate_characters(true);
   log.clear();
-  EXPECT_EQ(take(sym::pickup_weapon_for_ammo, d), 1u);
+  EXPECT_EQ(scene.take(sym::pickup_weapon_for_ammo, d), 1u);
   EXPECT_EQ(lines(), V{"switch " + hex(p()) + " " + hex(weapon_item(4))});
   g.write(d, ItemDefinition::ammo_index, int16_t{2});
-  EXPECT_EQ(take(sym::pickup_weapon_for_ammo, d), 0u);
+  EXPECT_EQ(scene.take(sym::pickup_weapon_for_ammo, d), 0u);
 }
 
 TEST_F(PickupsTest, TheCannotCarryMessageIsKeyed) {

@@ -33,16 +33,7 @@ constexpr uint32_t kOwner = 0x80300900;
 class Status4Test : public ::testing::Test {
  protected:
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   void SetUp() override {
     m_guest.set_up();
     w = behaviourtest::build_creatures(g, 3);

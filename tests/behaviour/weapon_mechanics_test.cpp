@@ -19,37 +19,48 @@ using C = game::actor::ActorStateController;
 using V = std::vector<std::string>;
 namespace hw = game::behaviour::held_weapon;
 
+// The weapon-mechanics tests' scene on the held-weapon fixture holding it:
+// slot 7 held in state 2 with 20 rounds.
+struct MechanicsScene {
+  explicit MechanicsScene(behaviourtest::HeldWeaponTest& fixture) : fx(fixture) {}
+  behaviourtest::HeldWeaponTest& fx;
+  void set_up() {
+    fx.hold(7);
+    fx.in_state(2, 0);
+    fx.ammo = 20;
+  }
+  void alternate(uint32_t on) { fx.g.write(fx.kPlayer, Player::ammo_icon_frame, on); }
+  uint32_t alternate() const { return fx.g.read(fx.kPlayer, Player::ammo_icon_frame); }
+};
+
 class WeaponMechanicsTest : public behaviourtest::HeldWeaponTest {
  protected:
   void SetUp() override {
     HeldWeaponTest::SetUp();
-    hold(7);
-    in_state(2, 0);
-    ammo = 20;
+    scene.set_up();
   }
-  void alternate(uint32_t on) { g.write(kPlayer, Player::ammo_icon_frame, on); }
-  uint32_t alternate() const { return g.read(kPlayer, Player::ammo_icon_frame); }
+  MechanicsScene scene{*this};
 };
 
 TEST_F(WeaponMechanicsTest, SpinWithNineUnitsTheModeKeysDoNothing) {
   ammo = 9;
   press(0, 0xF00);
   EXPECT_EQ(run_v0(sym::weapon_spin_try_fire), 0u);
-  EXPECT_EQ(alternate(), 0u);
-  alternate(1);
+  EXPECT_EQ(scene.alternate(), 0u);
+  scene.alternate(1);
   press(0x2000, 0xF00);
   run(sym::weapon_spin_ready_update);
-  EXPECT_EQ(alternate(), 0u) << "below 10 units the flag is cleared";
+  EXPECT_EQ(scene.alternate(), 0u) << "below 10 units the flag is cleared";
   EXPECT_EQ(state(), 4) << "and the primary fires";
   ammo = 10;
   in_state(2, 0);
   press(0, 0x100);
   EXPECT_EQ(run_v0(sym::weapon_spin_try_fire), 0u);
-  EXPECT_EQ(alternate(), 1u) << "with 10 the keys toggle";
+  EXPECT_EQ(scene.alternate(), 1u) << "with 10 the keys toggle";
 }
 
 TEST_F(WeaponMechanicsTest, SpinTheHeldAlternateGivesFourCyclesOfFiveThenSeven) {
-  alternate(1);
+  scene.alternate(1);
   press(0x2000, 0);
   g.write(kHeldC, hw::spin_count, 6);
   run(sym::weapon_spin_ready_update);
@@ -108,7 +119,7 @@ TEST_F(WeaponMechanicsTest, SwingTheWindowIsOpenOnlyInStateSevenInsideTheRange) 
 }
 
 TEST_F(WeaponMechanicsTest, SwingSoundsPlayAtTheirTransitions) {
-  alternate(1);
+  scene.alternate(1);
   press(0x2000, 0);
   run(sym::weapon_swing_ready_update);
   EXPECT_EQ(lines(), (V{"ammo", "transformed", "sound 408 0", "set held 7"}));
@@ -117,7 +128,7 @@ TEST_F(WeaponMechanicsTest, SwingSoundsPlayAtTheirTransitions) {
   run(sym::weapon_swing_refire_update);
   EXPECT_EQ(lines(), (V{"ammo", "transformed", "sound 602 0", "set held 7"}));
   log.clear();
-  alternate(0);
+  scene.alternate(0);
   in_state(7, 1);
   g.write(kHeldC, hw::cooldown, 0.0f);
   run(sym::weapon_swing_refire_update);
@@ -125,10 +136,11 @@ TEST_F(WeaponMechanicsTest, SwingSoundsPlayAtTheirTransitions) {
   EXPECT_EQ(g.read(kPlayer, Player::fire_request), 1u);
 }
 
-class MeteredTest : public WeaponMechanicsTest {
+class MeteredTest : public behaviourtest::HeldWeaponTest {
  protected:
   void SetUp() override {
-    WeaponMechanicsTest::SetUp();
+    HeldWeaponTest::SetUp();
+    scene.set_up();
     g.write_f32(0x800A7E94, 1.0f);
     g.write_f32(0x800A7E9C, 100.0f);
   }
@@ -137,6 +149,7 @@ class MeteredTest : public WeaponMechanicsTest {
     g.write_u32(kPlayer + 0x15BC, static_cast<uint32_t>(t));
   }
   uint64_t stamp() const { return (static_cast<uint64_t>(g.u32(kPlayer + 0x15B8)) << 32) | g.u32(kPlayer + 0x15BC); }
+  MechanicsScene scene{*this};
 };
 
 TEST_F(MeteredTest, ElapsedTimeConsumesWholeUnitsAndMovesTheStamp) {
@@ -216,7 +229,7 @@ TEST_F(MeteredTest, TheStatesGoFourFiveThenSixOnReleaseThenReady) {
   complete();
   complete();
   EXPECT_EQ(states, (std::vector<int>{4, 5, 6, 2}));
-  alternate(1);
+  scene.alternate(1);
   press(0x2000, 0);
   in_state(2, 0);
   run(sym::weapon_metered_ready_update);

@@ -39,15 +39,14 @@ colltest::MeshSpec vertical(int32_t y1, int32_t y2, int32_t y3) {
   return single({{{0, y1, 0, y1}, {2, y2, 0, y2}, {4, y3, 0, y3}}});
 }
 
-class TriPlaneTest : public colltest::CollisionTest {
- protected:
+// The plane queries the tests call, on the guest of the fixture holding it.
+struct TriPlanes {
+  explicit TriPlanes(guest::Guest& guest) : g(guest) {}
   uint32_t build(const colltest::MeshSpec& s) {
     mesh = colltest::build_mesh(g, s);
     return mesh.triangle(0);
   }
   float height(uint32_t t, float x, float z) { return call_guest<float>(g, sym::surface_height, t, x, z); }
-  colltest::Mesh mesh;
-
   static void add_floor(colltest::MeshSpec& s, int32_t y) {
     const uint16_t a = s.vertex(0, y, 0), b = s.vertex(0, y, 4), c = s.vertex(4, y, 0), d = s.vertex(4, y, 4);
     s.triangle(0, 0, a, b, c);
@@ -56,6 +55,14 @@ class TriPlaneTest : public colltest::CollisionTest {
   uint32_t below(uint32_t skip, float x, float y, float z) {
     return call_guest<uint32_t>(g, sym::floor_below_excluding, skip, x, y, z);
   }
+
+  guest::Guest& g;
+  colltest::Mesh mesh;
+};
+
+class TriPlaneTest : public colltest::CollisionTest {
+ protected:
+  TriPlanes planes{g};
 };
 
 TEST_F(TriPlaneTest, Heights) {
@@ -80,7 +87,7 @@ TEST_F(TriPlaneTest, Heights) {
       {"ceiling vertical 1, 2, 6", vertical(1, 2, 6), sym::ceiling_height, 0, 0, 9 * 0.5f},
   };
   for (const Case& c : kCases) {
-    const uint32_t t = build(c.mesh);
+    const uint32_t t = planes.build(c.mesh);
     EXPECT_EQ(call_guest<float>(g, c.routine, t, c.x, c.z), c.expected) << c.name;
   }
 }
@@ -95,7 +102,8 @@ TEST_F(TriPlaneTest, NullTriangleDefaults) {
     uint32_t expected;
   };
   const Case kCases[] = {
-      {"surface_height", [&] { return std::bit_cast<uint32_t>(height(0, 1, 1)); }, std::bit_cast<uint32_t>(-7.5f)},
+      {"surface_height", [&] { return std::bit_cast<uint32_t>(planes.height(0, 1, 1)); },
+       std::bit_cast<uint32_t>(-7.5f)},
       {"ceiling_height",
        [&] { return std::bit_cast<uint32_t>(call_guest<float>(g, sym::ceiling_height, 0u, 1.f, 1.f)); },
        std::bit_cast<uint32_t>(0.0f)},
@@ -139,7 +147,7 @@ TEST_F(TriPlaneTest, NormalGettersOfTheNullTriangle) {
 }
 
 TEST_F(TriPlaneTest, NormalsOfASlope) {
-  const uint32_t t = build(sloped(0, 10));
+  const uint32_t t = planes.build(sloped(0, 10));
   call_guest(g, sym::tri_normal, kOut, t);
   Vec3Value n = read_vec3(g, kOut);
   EXPECT_EQ(n.x, -16.0f);
@@ -177,11 +185,11 @@ TEST_F(TriPlaneTest, ContainsXz) {
       {"inside a reversed triangle", reversed, 1, 1, 0},
   };
   for (const Case& c : kCases)
-    EXPECT_EQ(call_guest<uint32_t>(g, sym::tri_contains_xz, build(c.mesh), c.x, c.z), c.expected) << c.name;
+    EXPECT_EQ(call_guest<uint32_t>(g, sym::tri_contains_xz, planes.build(c.mesh), c.x, c.z), c.expected) << c.name;
 }
 
 TEST_F(TriPlaneTest, Steepness) {
-  const uint32_t slope = build(sloped());
+  const uint32_t slope = planes.build(sloped());
   call_guest(g, sym::tri_unit_normal, kOut, slope);
   const float up = read_vec3(g, kOut).y;
   g.write_f32(kSteepUpY, 1.0f);
@@ -221,34 +229,35 @@ TEST_F(TriPlaneTest, SurfaceKindsComeFromTheArea) {
 // Raising vertex 2 after a query shows whether the next query recomputes the
 // normal: y = x becomes y = 2x, 1 -> 2 at x = 1 (vertex 0 stays, so only the
 // normal carries the change).
-class CacheTest : public TriPlaneTest {
+class CacheTest : public colltest::CollisionTest {
  protected:
   void SetUp() override {
-    TriPlaneTest::SetUp();
+    CollisionTest::SetUp();
     colltest::MeshSpec s = sloped();
     s.vertex(10, 3, 10);
     s.vertex(10, 3, 14);
     s.vertex(14, 3, 10);
     s.triangle(0, 0, 3, 4, 5);
-    mesh = colltest::build_mesh(g, s);
-    a = mesh.triangle(0);
-    b = mesh.triangle(1);
+    planes.mesh = colltest::build_mesh(g, s);
+    a = planes.mesh.triangle(0);
+    b = planes.mesh.triangle(1);
   }
-  void steepen_a() { g.write(mesh.vertex(2), CV::floor, 8.0f); }
+  void steepen_a() { g.write(planes.mesh.vertex(2), CV::floor, 8.0f); }
+  TriPlanes planes{g};
   uint32_t a = 0, b = 0;
 };
 
 TEST_F(CacheTest, SameTriangleTwiceReusesTheNormal) {
-  EXPECT_EQ(height(a, 1, 1), 1.0f);
+  EXPECT_EQ(planes.height(a, 1, 1), 1.0f);
   steepen_a();
-  EXPECT_EQ(height(a, 1, 1), 1.0f);
+  EXPECT_EQ(planes.height(a, 1, 1), 1.0f);
 }
 
 TEST_F(CacheTest, AnotherTriangleBetweenRecomputes) {
-  EXPECT_EQ(height(a, 1, 1), 1.0f);
+  EXPECT_EQ(planes.height(a, 1, 1), 1.0f);
   steepen_a();
-  EXPECT_EQ(height(b, 11, 11), 3.0f);
-  EXPECT_EQ(height(a, 1, 1), 2.0f);
+  EXPECT_EQ(planes.height(b, 11, 11), 3.0f);
+  EXPECT_EQ(planes.height(a, 1, 1), 2.0f);
 }
 
 TEST_F(CacheTest, UnitMissSetsBothKeysAndAUnitHitLeavesTheFloorKey) {
@@ -256,20 +265,20 @@ TEST_F(CacheTest, UnitMissSetsBothKeysAndAUnitHitLeavesTheFloorKey) {
   EXPECT_EQ(kFloorNormal.key.get(g), a);
   EXPECT_EQ(kUnitFloorNormal.key.get(g), a);
   steepen_a();
-  EXPECT_EQ(height(a, 1, 1), 1.0f) << "the unit miss refreshed the floor normal";
-  height(b, 11, 11);
+  EXPECT_EQ(planes.height(a, 1, 1), 1.0f) << "the unit miss refreshed the floor normal";
+  planes.height(b, 11, 11);
   call_guest(g, sym::tri_unit_normal, kOut, a);
   EXPECT_EQ(kFloorNormal.key.get(g), b);
   EXPECT_NEAR(read_vec3(g, kOut).x, -M_SQRT1_2, 1e-6) << "the stored unit normal was used";
 }
 
 TEST_F(CacheTest, UnitNormalOfNullLeavesTheFloorKey) {
-  height(a, 1, 1);
+  planes.height(a, 1, 1);
   call_guest(g, sym::tri_unit_normal, kOut, 0u);
   EXPECT_EQ(kFloorNormal.key.get(g), a);
   EXPECT_EQ(kUnitFloorNormal.key.get(g), 0u);
   steepen_a();
-  EXPECT_EQ(height(a, 1, 1), 1.0f);
+  EXPECT_EQ(planes.height(a, 1, 1), 1.0f);
 }
 
 TEST_F(CacheTest, CeilingUnitMissSetsBothCeilingKeys) {
@@ -283,7 +292,7 @@ TEST_F(TriPlaneTest, FloorAndCeilingCrossings) {
   g.write_f32(kFloorHitMiss, 9.0f);
   g.write_f32(kCeilingHitMiss, 8.0f);
   g.write_f32(kFloorHitNullY, 1.0f);
-  const uint32_t t = build(flat(0, 10));
+  const uint32_t t = planes.build(flat(0, 10));
   struct Case {
     const char* name;
     uint32_t routine;
@@ -370,34 +379,34 @@ using FloorBelowTest = TriPlaneTest;
 
 TEST_F(FloorBelowTest, NearestBelowAndNeverTheSkippedOne) {
   colltest::MeshSpec s;
-  for (int32_t y : {2, 4, 9}) add_floor(s, y);
+  for (int32_t y : {2, 4, 9}) planes.add_floor(s, y);
   const colltest::Mesh m = colltest::build_mesh(g, s);
-  EXPECT_EQ(below(0, 1, 5, 1), m.triangle(2)) << "the floor at 4";
-  EXPECT_EQ(below(m.triangle(2), 1, 5, 1), m.triangle(0)) << "skipping the nearest";
-  EXPECT_EQ(below(0, 3, 5, 3), m.triangle(3)) << "the other half of the square";
-  EXPECT_EQ(below(0, 1, 2, 1), 0u) << "a floor at y is not below it";
-  EXPECT_EQ(below(0, 5, 5, 1), 0u) << "outside every triangle";
+  EXPECT_EQ(planes.below(0, 1, 5, 1), m.triangle(2)) << "the floor at 4";
+  EXPECT_EQ(planes.below(m.triangle(2), 1, 5, 1), m.triangle(0)) << "skipping the nearest";
+  EXPECT_EQ(planes.below(0, 3, 5, 3), m.triangle(3)) << "the other half of the square";
+  EXPECT_EQ(planes.below(0, 1, 2, 1), 0u) << "a floor at y is not below it";
+  EXPECT_EQ(planes.below(0, 5, 5, 1), 0u) << "outside every triangle";
 }
 
 TEST_F(FloorBelowTest, EqualDistancesKeepTheEarlierTriangle) {
   colltest::MeshSpec s;
-  add_floor(s, 2);
-  add_floor(s, 2);
+  planes.add_floor(s, 2);
+  planes.add_floor(s, 2);
   const colltest::Mesh m = colltest::build_mesh(g, s);
-  EXPECT_EQ(below(0, 1, 5, 1), m.triangle(0));
-  EXPECT_EQ(below(m.triangle(0), 1, 5, 1), m.triangle(2));
+  EXPECT_EQ(planes.below(0, 1, 5, 1), m.triangle(0));
+  EXPECT_EQ(planes.below(m.triangle(0), 1, 5, 1), m.triangle(2));
 }
 
 TEST_F(FloorBelowTest, RegionBoundsIncludedAndTheIndexRunsOverMissedRegions) {
   colltest::MeshSpec s;
-  add_floor(s, 1);  // triangles 0, 1: region 0, away from the point
-  add_floor(s, 3);  // triangles 2, 3: region 1
-  add_floor(s, 4);  // triangles 4, 5: region 2, holds x = 1 only on its edge
+  planes.add_floor(s, 1);  // triangles 0, 1: region 0, away from the point
+  planes.add_floor(s, 3);  // triangles 2, 3: region 1
+  planes.add_floor(s, 4);  // triangles 4, 5: region 2, holds x = 1 only on its edge
   s.regions = {{10, 10, 20, 20, 2}, {0, 0, 4, 4, 2}, {-3, 0, 1, 4, 2}};
   const colltest::Mesh m = colltest::build_mesh(g, s);
-  EXPECT_EQ(below(0, 1, 5, 1), m.triangle(4));
-  EXPECT_EQ(below(0, 1.5f, 5, 1), m.triangle(2)) << "past region 2's max x";
-  EXPECT_EQ(below(m.triangle(2), 1.5f, 5, 1), 0u) << "region 0's floor is never searched";
+  EXPECT_EQ(planes.below(0, 1, 5, 1), m.triangle(4));
+  EXPECT_EQ(planes.below(0, 1.5f, 5, 1), m.triangle(2)) << "past region 2's max x";
+  EXPECT_EQ(planes.below(m.triangle(2), 1.5f, 5, 1), 0u) << "region 0's floor is never searched";
 }
 
 }  // namespace

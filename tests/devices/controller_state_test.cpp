@@ -25,12 +25,14 @@ using tftest::VirtualPad;
 constexpr uint16_t kA = 0x8000, kZ = 0x2000, kStart = 0x1000, kR = 0x0010, kCUp = 0x0008, kCDown = 0x0004,
                    kDUp = 0x0800;
 
-class ControllerState : public DevicesTest {
- protected:
-  void TearDown() override {
+// What the controller-state fixtures share, on the Port of the fixture
+// holding it: the environment the tests set is cleared after each, guest
+// memory as the running game has it, and bindings changed in the settings.
+struct ControllerParts {
+  explicit ControllerParts(tf::Port& p) : port(p) {}
+  static void tear_down() {
     unsetenv("TF_PORTS");
     unsetenv("TF_NOPAD");
-    DevicesTest::TearDown();
   }
   // Guest memory as the running game has it: no game menu, UP-TILT layout.
   uint8_t* map_guest_memory() {
@@ -38,14 +40,25 @@ class ControllerState : public DevicesTest {
     port.game_rdram.store(rdram);
     return rdram;
   }
-  void hold_key(SDL_Scancode sc, bool held = true) {
-    input->keyboard.focused = 1;
-    input->keyboard.keys[sc] = held ? 1 : 0;
-  }
   void rebind(const char* name, const char* text) {
     port.settings->record.bindings.at(name) = text;
     tf::resolve_bindings(*port.settings);
   }
+
+  tf::Port& port;
+};
+
+class ControllerState : public DevicesTest {
+ protected:
+  void TearDown() override {
+    parts.tear_down();
+    DevicesTest::TearDown();
+  }
+  void hold_key(SDL_Scancode sc, bool held = true) {
+    input->keyboard.focused = 1;
+    input->keyboard.keys[sc] = held ? 1 : 0;
+  }
+  ControllerParts parts{port};
 };
 
 TEST_F(ControllerState, OnlyPort1IsConnectedUntilASecondPadIsPlugged) {
@@ -163,7 +176,7 @@ TEST_F(ControllerState, TurnAndLookSpeedsApplyToTheKeyboardStickToo) {
   read(0);
   EXPECT_FLOAT_EQ(stick_x, 0.53125f);
   EXPECT_FLOAT_EQ(stick_y, -1.0f);
-  uint8_t* rdram = map_guest_memory();
+  uint8_t* rdram = parts.map_guest_memory();
   gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   port.settings->input.look_sensitivity.store(50);
   read(0);
@@ -193,13 +206,13 @@ TEST_F(ControllerState, TheKeyboardCountsOnlyWithFocus) {
 }
 
 TEST_F(ControllerState, InAGameMenuThePadsAConfirmsWhateverItIsBoundTo) {
-  rebind("pad_a", "y");
-  rebind("pad_z", "a");
+  parts.rebind("pad_a", "y");
+  parts.rebind("pad_z", "a");
   VirtualPad& pad = plug_pad();
   pad.button(SDL_CONTROLLER_BUTTON_A, true);
   read(0);
   EXPECT_EQ(buttons, kZ) << "in play the bindings hold";
-  uint8_t* rdram = map_guest_memory();
+  uint8_t* rdram = parts.map_guest_memory();
   gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 1);
   read(0);
   EXPECT_EQ(buttons, kA) << "the game's menu takes A as A";
@@ -217,7 +230,7 @@ TEST_F(ControllerState, InvertedLookFlipsTheStickOrTheCButtons) {
   hold_key(SDL_SCANCODE_I);
   read(0);
   EXPECT_EQ(stick_y, 1.0f) << "no guest memory: nothing to invert";
-  uint8_t* rdram = map_guest_memory();
+  uint8_t* rdram = parts.map_guest_memory();
   read(0);
   EXPECT_EQ(stick_y, -1.0f);
   EXPECT_EQ(buttons, kCUp);
@@ -227,17 +240,22 @@ TEST_F(ControllerState, InvertedLookFlipsTheStickOrTheCButtons) {
   EXPECT_EQ(buttons, kCDown);
 }
 
-class MouseAim : public ControllerState {
+class MouseAim : public DevicesTest {
  protected:
   void SetUp() override {
-    ControllerState::SetUp();
+    DevicesTest::SetUp();
     capture();
+  }
+  void TearDown() override {
+    parts.tear_down();
+    DevicesTest::TearDown();
   }
   void capture() {
     input->mouse_capture_count.fetch_add(1);
     input->mouse_captured.store(true);
   }
   void move(int32_t dx, int32_t dy) { input->add_mouse_motion(dx, dy); }
+  ControllerParts parts{port};
 };
 
 TEST_F(MouseAim, MotionBecomesTheMeanOfTwoReads) {
@@ -278,7 +296,7 @@ TEST_F(MouseAim, ACaptureInBetweenRestartsTheSmoothing) {
 }
 
 TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
-  uint8_t* rdram = map_guest_memory();
+  uint8_t* rdram = parts.map_guest_memory();
   gmem::write_u32(rdram, game::kernel::state::open_menus.addr, 2);
   move(50, 50);
   input->mouse_buttons.store(tf::kMouseLeftBit);
@@ -294,7 +312,7 @@ TEST_F(MouseAim, NothingWithoutCaptureOrInAGameMenu) {
 }
 
 TEST_F(MouseAim, GreyWingTurnsVerticalMotionIntoCPresses) {
-  uint8_t* rdram = map_guest_memory();
+  uint8_t* rdram = parts.map_guest_memory();
   gmem::write_u8(rdram, game::kernel::state::control_layout.addr, game::kernel::kLayoutGreyWing);
   read(0);
   const std::pair<int32_t, uint16_t> steps[] = {
@@ -316,7 +334,7 @@ TEST_F(MouseAim, MouseButtonsPressTheirBoundButtons) {
     read(0);
     EXPECT_EQ(buttons, expected) << held;
   }
-  rebind("mouse_left", "none");
+  parts.rebind("mouse_left", "none");
   input->mouse_buttons.store(tf::kMouseLeftBit);
   read(0);
   EXPECT_EQ(buttons, 0);

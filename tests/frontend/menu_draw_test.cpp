@@ -40,54 +40,63 @@ std::ostream& operator<<(std::ostream& o, const Box& b) {
   return o << "(" << b.x0 << " " << b.y0 << " " << b.x1 << " " << b.y1 << ")";
 }
 
-class MenuDrawTest : public MenuTest {
- protected:
-  void SetUp() override {
-    MenuTest::SetUp();
+// The menu-draw tests' scene on the menu fixture holding it: text styles
+// 4..7 and the colour rows, a draw callback keeping the boxes it is given,
+// and builders of items and opened menus.
+struct MenuDrawScene {
+  explicit MenuDrawScene(frontendtest::MenuTest& fixture) : fx(fixture) {}
+  frontendtest::MenuTest& fx;
+  void set_up() {
     // Entries 4..7: font kinds 1, 2, 4 (a mark only) and 3.
     const int32_t fonts[4] = {1, 2, 4, 3};
     for (uint32_t k = 0; k < 4; k++) {
       const uint32_t s = menu_data::kTextStyles + (4 + k) * T::size;
-      g.write(s, T::font_kind, fonts[k]);
-      g.write(s, T::blank_width, 6);
-      g.write(s, T::line_height, static_cast<int32_t>(10 + 2 * k));
-      g.write(s, T::scale_x, 1.0f + static_cast<float>(k));
-      g.write(s, T::scale_y, 0.5f + static_cast<float>(k));
-      g.write(s, T::shadow, static_cast<uint8_t>(k));
-      g.write(s, T::red, static_cast<uint8_t>(100 + k));
-      g.write(s, T::green, static_cast<uint8_t>(110 + k));
-      g.write(s, T::blue, static_cast<uint8_t>(120 + k));
+      fx.g.write(s, T::font_kind, fonts[k]);
+      fx.g.write(s, T::blank_width, 6);
+      fx.g.write(s, T::line_height, static_cast<int32_t>(10 + 2 * k));
+      fx.g.write(s, T::scale_x, 1.0f + static_cast<float>(k));
+      fx.g.write(s, T::scale_y, 0.5f + static_cast<float>(k));
+      fx.g.write(s, T::shadow, static_cast<uint8_t>(k));
+      fx.g.write(s, T::red, static_cast<uint8_t>(100 + k));
+      fx.g.write(s, T::green, static_cast<uint8_t>(110 + k));
+      fx.g.write(s, T::blue, static_cast<uint8_t>(120 + k));
     }
     for (uint32_t r = 0; r < 8; r++)
       for (uint32_t c = 0; c < 3; c++)
-        g.write_f32(menu_data::kColourRows + r * menu_data::kColourRowSize + 4 * c,
-                    static_cast<float>(10 * (c + 1) * (r + 1)));
+        fx.g.write_f32(menu_data::kColourRows + r * menu_data::kColourRowSize + 4 * c,
+                       static_cast<float>(10 * (c + 1) * (r + 1)));
   }
   // A draw callback that keeps the item and panel boxes it is given.
   uint32_t keeper(int i) {
-    return callback("draw " + std::to_string(i), [this](Guest& fg) {
+    return fx.callback("draw " + std::to_string(i), [this](Guest& fg) {
       drawn.push_back(box_at(fg.a1()));
       panel = box_at(fg.a2());
       panel_size = {fg.read(fg.a2(), B::width), fg.read(fg.a2(), B::height)};
       return 0;
     });
   }
-  Box box_at(uint32_t a) const { return {g.read(a, B::x0), g.read(a, B::y0), g.read(a, B::x1), g.read(a, B::y1)}; }
+  Box box_at(uint32_t a) const {
+    return {fx.g.read(a, B::x0), fx.g.read(a, B::y0), fx.g.read(a, B::x1), fx.g.read(a, B::y1)};
+  }
   // A kind-1 item: its width a word, its height the style's line height.
   ItemSpec sized(int32_t w, int16_t x, int16_t y, uint32_t flags = 0, int i = 0) {
-    return {
-        .kind = kKindBox, .flags = flags, .x = x, .y = y, .value = word(static_cast<uint32_t>(w)), .draw = keeper(i)};
+    return {.kind = kKindBox,
+            .flags = flags,
+            .x = x,
+            .y = y,
+            .value = fx.word(static_cast<uint32_t>(w)),
+            .draw = keeper(i)};
   }
   uint32_t opened(MenuSpec m) {
-    const uint32_t inst = open(descriptor(m));
-    open_fully(inst);
-    calls.clear();
+    const uint32_t inst = fx.open(fx.descriptor(m));
+    fx.open_fully(inst);
+    fx.calls.clear();
     return inst;
   }
-  void draw(uint32_t inst) { call_guest(g, sym::menu_draw_panel, inst, kManager); }
+  void draw(uint32_t inst) { call_guest(fx.g, sym::menu_draw_panel, inst, kManager); }
   void scale(float x, float y) {
-    g.write(kView, View::screen_scale_x, x);
-    g.write(kView, View::screen_scale_y, y);
+    fx.g.write(kView, View::screen_scale_x, x);
+    fx.g.write(kView, View::screen_scale_y, y);
   }
 
   std::vector<Box> drawn;
@@ -95,9 +104,21 @@ class MenuDrawTest : public MenuTest {
   std::pair<int32_t, int32_t> panel_size{};
 };
 
+class MenuDrawTest : public frontendtest::MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    scene.set_up();
+  }
+  MenuDrawScene scene{*this};
+  decltype(MenuDrawScene::drawn)& drawn = scene.drawn;
+  decltype(MenuDrawScene::panel)& panel = scene.panel;
+  decltype(MenuDrawScene::panel_size)& panel_size = scene.panel_size;
+};
+
 TEST_F(MenuDrawTest, LayoutSizesByKind) {
-  scale(2.0f, 1.5f);
-  const uint32_t inst = opened({.items = {{.kind = kKindText, .value = text("x")}}});
+  scene.scale(2.0f, 1.5f);
+  const uint32_t inst = scene.opened({.items = {{.kind = kKindText, .value = text("x")}}});
   const uint32_t st = state(inst, 0);
   image_sizes[7] = {30, 20};
   const uint32_t model = text(std::string(47, 'm')), pickup = text(std::string(39, 'p'));
@@ -141,8 +162,8 @@ TEST_F(MenuDrawTest, LayoutSizesByKind) {
 }
 
 TEST_F(MenuDrawTest, LayoutPlacesByFollowAndKeepFlags) {
-  scale(2.0f, 1.5f);
-  const uint32_t inst = opened({.items = {sized(10, 3, 4)}});
+  scene.scale(2.0f, 1.5f);
+  const uint32_t inst = scene.opened({.items = {scene.sized(10, 3, 4)}});
   const uint32_t st = state(inst, 0);
   struct Case {
     uint32_t flags;
@@ -160,23 +181,24 @@ TEST_F(MenuDrawTest, LayoutPlacesByFollowAndKeepFlags) {
     g.write(kBox, B::y0, 9);
     g.write(kBox, B::y1, 50);
     call_guest(g, sym::menu_item_layout, st, kBox, inst);
-    EXPECT_EQ(box_at(kBox), c.box);
+    EXPECT_EQ(scene.box_at(kBox), c.box);
   }
 }
 
 TEST_F(MenuDrawTest, NoVisibleItemDrawsNothing) {
-  const uint32_t inst = opened({.items = {sized(40, 0, 0, 0, 0), sized(20, 0, 20, 0, 1)}, .flags = kMenuFrame});
+  const uint32_t inst =
+      scene.opened({.items = {scene.sized(40, 0, 0, 0, 0), scene.sized(20, 0, 20, 0, 1)}, .flags = kMenuFrame});
   for (int i = 0; i < 2; i++) g.write(state(inst, i), S::flags, kItemEnabled);
-  draw(inst);
+  scene.draw(inst);
   EXPECT_TRUE(list().empty());
   EXPECT_EQ(calls.lines(), Lines{});
 }
 
 TEST_F(MenuDrawTest, PanelHeightIsTheLargestBottomEdge) {
   // Line height 10: bottom edges 20 and 40; the items start 10 down.
-  const uint32_t inst = opened({.items = {sized(40, 0, 10, 0, 0), sized(60, 0, 30, 0, 1)}});
+  const uint32_t inst = scene.opened({.items = {scene.sized(40, 0, 10, 0, 0), scene.sized(60, 0, 30, 0, 1)}});
   g.write(inst, MenuInstance::selected, int16_t{-1});
-  draw(inst);
+  scene.draw(inst);
   EXPECT_EQ(panel_size, (std::pair<int32_t, int32_t>{60, 40}));
   // Centre (160, 120).
   EXPECT_EQ(panel, (Box{130, 100, 190, 140}));
@@ -186,14 +208,14 @@ TEST_F(MenuDrawTest, PanelHeightIsTheLargestBottomEdge) {
 }
 
 TEST_F(MenuDrawTest, NoSizeItemTakesThePreviousVisibleItemsScaledSize) {
-  scale(2.0f, 1.5f);
-  MenuSpec m{.items = {sized(10, 0, 0, 0, 0),
-                       sized(99, 0, 0, 0, 1),
-                       {.kind = kKindNoSize, .x = 0, .y = 20, .draw = keeper(2)}}};
-  const uint32_t inst = opened(m);
+  scene.scale(2.0f, 1.5f);
+  MenuSpec m{.items = {scene.sized(10, 0, 0, 0, 0),
+                       scene.sized(99, 0, 0, 0, 1),
+                       {.kind = kKindNoSize, .x = 0, .y = 20, .draw = scene.keeper(2)}}};
+  const uint32_t inst = scene.opened(m);
   g.write(state(inst, 1), S::flags, kItemEnabled);  // hidden
   g.write(inst, MenuInstance::selected, int16_t{-1});
-  draw(inst);
+  scene.draw(inst);
   ASSERT_EQ(drawn.size(), 2u);
   // 20 x 15, then 40 x 22 at y 30.
   EXPECT_EQ(drawn[1].x1 - drawn[1].x0, 40);
@@ -214,9 +236,9 @@ TEST_F(MenuDrawTest, PlacementFlagsInOrder) {
         Case{kItemAbsolute | kItemRight, {5, 20, 25, 30}}}) {
     SCOPED_TRACE(c.flags);
     drawn.clear();
-    const uint32_t inst = opened({.items = {sized(60, 0, 0, 0, 0), sized(20, 5, 20, c.flags, 1)}});
+    const uint32_t inst = scene.opened({.items = {scene.sized(60, 0, 0, 0, 0), scene.sized(20, 5, 20, c.flags, 1)}});
     g.write(inst, MenuInstance::selected, int16_t{-1});
-    draw(inst);
+    scene.draw(inst);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[1], c.box);
     EXPECT_EQ(panel, (Box{130, 105, 190, 135}));
@@ -225,11 +247,11 @@ TEST_F(MenuDrawTest, PlacementFlagsInOrder) {
 
 TEST_F(MenuDrawTest, FrameEdgesAsFillRectanglesClippedAtZero) {
   // Centre moved to x 0: the panel spans -20 .. 20, the frame -28 .. 28.
-  MenuSpec m{.items = {sized(40, 0, 0, 0, 0)}, .flags = kMenuFrame, .x = -160};
-  const uint32_t inst = opened(m);
+  MenuSpec m{.items = {scene.sized(40, 0, 0, 0, 0)}, .flags = kMenuFrame, .x = -160};
+  const uint32_t inst = scene.opened(m);
   g.write(inst, MenuInstance::selected, int16_t{-1});
   image_sizes[menu_data::kBackgroundImage] = {16, 8};
-  draw(inst);
+  scene.draw(inst);
   EXPECT_EQ(calls.lines(), (Lines{"draw2d_rect_mode", "draw2d_image_mode 200", "image_frame_size 50",
                                   "image_draw 50 at -28 107 scale 3.5 3.25 centre 0", "draw2d_rect_mode", "draw 0"}));
   const std::vector<gbi::Cmd> cmds = list();
@@ -261,11 +283,11 @@ TEST_F(MenuDrawTest, FrameEdgesAsFillRectanglesClippedAtZero) {
 }
 
 TEST_F(MenuDrawTest, BackgroundNeedsAnImageSize) {
-  MenuSpec m{.items = {sized(40, 0, 0, 0, 0)}, .flags = kMenuFrame};
-  const uint32_t inst = opened(m);
+  MenuSpec m{.items = {scene.sized(40, 0, 0, 0, 0)}, .flags = kMenuFrame};
+  const uint32_t inst = scene.opened(m);
   g.write(inst, MenuInstance::selected, int16_t{-1});
   image_sizes[menu_data::kBackgroundImage] = {16, 0};
-  draw(inst);
+  scene.draw(inst);
   EXPECT_EQ(calls.lines(),
             (Lines{"draw2d_rect_mode", "draw2d_image_mode 200", "image_frame_size 50", "draw2d_rect_mode", "draw 0"}));
   EXPECT_EQ(list().size(), 24u);
@@ -280,9 +302,9 @@ TEST_F(MenuDrawTest, SelectionBoxBeforeTheSelectedItem) {
   for (const Case& c :
        {Case{0, true}, Case{kItemBoxOff, false}, Case{kItemBoxOff | kItemBoxOn, true}, Case{kItemBoxOn, true}}) {
     SCOPED_TRACE(c.flags);
-    const uint32_t inst = opened({.items = {sized(60, 0, 0, 0, 0), sized(20, 0, 20, c.flags, 1)}});
+    const uint32_t inst = scene.opened({.items = {scene.sized(60, 0, 0, 0, 0), scene.sized(20, 0, 20, c.flags, 1)}});
     g.write(inst, MenuInstance::selected, int16_t{1});
-    draw(inst);
+    scene.draw(inst);
     Lines want{"draw 0", "draw2d_rect_mode"};
     if (c.box) want.push_back("draw_bevel_box 126 125 154 135 0 0 255 0 10 100");
     want.push_back("draw 1");
@@ -293,7 +315,7 @@ TEST_F(MenuDrawTest, SelectionBoxBeforeTheSelectedItem) {
 }
 
 // menu_draw_item_text on its own, with the box's index against the selection.
-class MenuTextTest : public MenuDrawTest {
+class MenuTextTest : public frontendtest::MenuTest {
  protected:
   void print(uint32_t flags, int32_t box_index = 1) {
     g.write(st, S::flags, flags);
@@ -304,16 +326,18 @@ class MenuTextTest : public MenuDrawTest {
     call_guest(g, sym::menu_draw_item_text, st, kBox, guest::unread, inst, hello);
   }
   void SetUp() override {
-    MenuDrawTest::SetUp();
-    inst = opened({.items = {{.kind = kKindText, .value = text("x")}, {.kind = kKindText, .value = text("y")}}});
+    MenuTest::SetUp();
+    scene.set_up();
+    inst = scene.opened({.items = {{.kind = kKindText, .value = text("x")}, {.kind = kKindText, .value = text("y")}}});
     st = state(inst, 1);
     hello = text("hello");
   }
   uint32_t inst = 0, st = 0, hello = 0;
+  MenuDrawScene scene{*this};
 };
 
 TEST_F(MenuTextTest, StyleByFlags) {
-  scale(2.0f, 3.0f);
+  scene.scale(2.0f, 3.0f);
   struct Case {
     uint32_t flags;
     int32_t entry;
@@ -386,9 +410,9 @@ TEST_F(MenuDrawTest, PrinterSetUpOnceAndAgainAfterAnImage) {
     return ItemSpec{.kind = kKindText, .y = y, .value = text(s), .draw = sym::menu_draw_text_direct};
   };
   MenuSpec two{.items = {text_item("one", 0), text_item("two", 10)}};
-  uint32_t inst = opened(two);
+  uint32_t inst = scene.opened(two);
   g.write(inst, MenuInstance::selected, int16_t{-1});
-  draw(inst);
+  scene.draw(inst);
   Lines l = calls.lines();
   EXPECT_EQ(std::count(l.begin(), l.end(), "draw2d_begin"), 1) << ::testing::PrintToString(l);
   EXPECT_EQ(std::count_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("text_print", 0) == 0; }), 2);
@@ -396,11 +420,11 @@ TEST_F(MenuDrawTest, PrinterSetUpOnceAndAgainAfterAnImage) {
   MenuSpec split{.items = {text_item("one", 0),
                            {.kind = kKindImage, .y = 10, .value = image, .draw = sym::menu_draw_image_item},
                            text_item("two", 20)}};
-  inst = opened(split);
+  inst = scene.opened(split);
   g.write(inst, MenuInstance::selected, int16_t{-1});
   const uint32_t head = game::kernel::words::display_list_head.get(g);
   calls.clear();
-  draw(inst);
+  scene.draw(inst);
   l = calls.lines();
   Lines order;
   for (const std::string& s : l)

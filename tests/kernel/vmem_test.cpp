@@ -23,7 +23,10 @@ namespace vm = game::kernel::vm;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr int kMain = 1;
 
-class VmemTest : public rttest::RuntimeTest {
+// The paging fixture; the parameterised suites give it their parameter
+// interface as Extra, so that they are this fixture and not children of it.
+template <class... Extra>
+class VmemFixture : public rttest::RuntimeTest, public Extra... {
  protected:
   kerneltest::ServiceBench service{g, fakes};
   void SetUp() override {
@@ -65,13 +68,14 @@ class VmemTest : public rttest::RuntimeTest {
   uint32_t stat(guest::Field<uint32_t> f) { return g.read(VmStats::base, f); }
   int next_id = 2;
 };
+using VmemTest = VmemFixture<>;
 
 struct InitCase {
   const char* name;
   uint32_t memory_size;
   bool copied;
 };
-class VmemInitTest : public VmemTest, public ::testing::WithParamInterface<InitCase> {};
+using VmemInitTest = VmemFixture<::testing::WithParamInterface<InitCase>>;
 
 // With 8 MiB the section is copied to the top 512 KiB and mapped in entry 0;
 // with 4 MiB nothing is copied or mapped. Either way the paging machinery
@@ -130,7 +134,7 @@ struct RegionCase {
   std::vector<uint32_t> sizes;
   std::vector<uint32_t> vaddrs;
 };
-class VmemRegionTest : public VmemTest, public ::testing::WithParamInterface<RegionCase> {};
+using VmemRegionTest = VmemFixture<::testing::WithParamInterface<RegionCase>>;
 
 TEST_P(VmemRegionTest, RegionsFollowEachOtherFromTheNextEvenPage) {
   const RegionCase& c = GetParam();

@@ -21,16 +21,7 @@ class PackedBlockTest : public ::testing::Test {
  protected:
   void SetUp() override { m_guest.set_up(); }
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   void write_words(uint32_t addr, const std::vector<uint32_t>& words) {
     for (size_t i = 0; i < words.size(); i++) g.write_u32(addr + 4 * static_cast<uint32_t>(i), words[i]);
   }

@@ -28,13 +28,16 @@ std::vector<Cmd> appended(const MenuListBuilder& b, uint32_t from = kMenuList) {
 
 using PadPictureTest = tftest::GuestTest;
 
-class ControlsDrawTest : public menutest::MenuTest {
+// The Controls page's fixture; with kRealText the menu rasterises real text
+// with the pinned fonts (ControlsTextTest), else texts measure 0 pixels.
+template <bool kRealText>
+class ControlsPageTest : public menutest::MenuTest {
  protected:
   // One draw of the page at 640 pixels by a fresh menu, so that every text
   // is rasterised into its slot: the texts drawn are in `drawn`, one slot
   // each in order.
   void draw_page(int tab, int row, int capture = kCaptureNone, const std::string& notice = "") {
-    make_menu(real_text);
+    make_menu(kRealText);
     SettingsMenuState& st = menu->state();
     st.page = kControlsPage;
     st.controls_tab = tab;
@@ -65,10 +68,11 @@ class ControlsDrawTest : public menutest::MenuTest {
   }
   int count(Cmd c) const { return static_cast<int>(std::count(list.begin(), list.end(), c)); }
 
-  bool real_text = false;
   int slots = 0;
   std::vector<Cmd> list;
 };
+using ControlsDrawTest = ControlsPageTest<false>;
+using ControlsTextTest = ControlsPageTest<true>;
 
 TEST_F(PadPictureTest, ThePictureExpandsToExactly540By332Texels) {
   uint32_t texels = 0;
@@ -248,14 +252,6 @@ TEST_F(ControlsDrawTest, TheSelectedPictureRowsLeaderIsBlue) {
   EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x4096FFFF)), 3);
   EXPECT_EQ(count(gbi::set_prim_color(0, 0, 0x767E94FF)), 17);
 }
-
-class ControlsTextTest : public ControlsDrawTest {
- protected:
-  void SetUp() override {
-    ControlsDrawTest::SetUp();
-    real_text = true;
-  }
-};
 
 TEST_F(ControlsTextTest, ALongKeyListIsShortenedToTheRoomBesideItsLabel) {
   const std::string kLong = "left shift, right shift, left ctrl, right ctrl, space, tab";

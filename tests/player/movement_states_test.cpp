@@ -26,12 +26,13 @@ using namespace playertest;
 namespace mv = move_values;
 namespace gp = game::player;
 
-class StatesTest : public PlayerTest {
- protected:
-  MoveBench moving{*this};
-  const uint32_t& p = moving.p;  // the player in play
-  void SetUp() override {
-    PlayerTest::SetUp();
+// The movement-state tests' scene on the players' fixture holding it: the
+// move bench's player (p) with the real stand, walk, jump, air, climb and
+// arc states.
+struct StatesScene {
+  explicit StatesScene(PlayerTest& fixture) : fx(fixture) {}
+  PlayerTest& fx;
+  void set_up() {
     moving.set_up();
     moving.use_state(2, sym::player_stand_update);
     moving.use_state(3, sym::player_walk_update);
@@ -40,7 +41,20 @@ class StatesTest : public PlayerTest {
     moving.use_state(14, sym::player_climb_update);
     moving.use_state(18, sym::player_arc_update);
   }
-  float pos(uint32_t i) const { return g.read(p, Actor::position[i]); }
+  MoveBench moving{fx};
+  const uint32_t& p = moving.p;  // the player in play
+  float pos(uint32_t i) const { return fx.g.read(p, Actor::position[i]); }
+};
+
+class StatesTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    scene.set_up();
+  }
+  StatesScene scene{*this};
+  decltype(StatesScene::moving)& moving = scene.moving;
+  decltype(StatesScene::p)& p = scene.p;
 };
 
 TEST_F(StatesTest, StandingWalksBySideOrForwardOutsideZoomMode2) {
@@ -220,10 +234,11 @@ TEST_F(StatesTest, LeavingTheClimb) {
   }
 }
 
-class ClimbTest : public StatesTest {
+class ClimbTest : public PlayerTest {
  protected:
   void SetUp() override {
-    StatesTest::SetUp();
+    PlayerTest::SetUp();
+    scene.set_up();
     moving.start_in(14);
     result["tri_is_steep"] = 1;
     moving.set_flags(0x800);
@@ -232,6 +247,9 @@ class ClimbTest : public StatesTest {
     fresult["actor_y_above_floor_low"] = 100.0f;
     g.write(p, Player::climb_hand, -1.0f);
   }
+  StatesScene scene{*this};
+  decltype(StatesScene::moving)& moving = scene.moving;
+  decltype(StatesScene::p)& p = scene.p;
 };
 
 TEST_F(ClimbTest, HeldStillTheCycleWaits) {
@@ -274,8 +292,8 @@ TEST_F(ClimbTest, CyclePastItsTimeSlowsAndFlipsTheHand) {
   EXPECT_EQ(moving.f(Player::forward_speed), 2.0f * mv::kClimbCycleSpeed);
   EXPECT_EQ(moving.f(Player::climb_hand), 1.0f);
   EXPECT_EQ(moving.f(Player::state_time), 1.0f);
-  EXPECT_EQ(pos(2), 1.0f);  // forward along +z at heading 0
-  EXPECT_EQ(pos(1), 0.0f);
+  EXPECT_EQ(scene.pos(2), 1.0f);  // forward along +z at heading 0
+  EXPECT_EQ(scene.pos(1), 0.0f);
   EXPECT_EQ(moving.animation(), gp::kAnimClimbUp);
 }
 
@@ -292,9 +310,9 @@ TEST_F(StatesTest, ArcFollowsTheParabola) {
   for (uint32_t i = 0; i < 3; i++) g.write(p, Player::arc_start[i], 0.0f);
   moving.frame();  // u = 0.5
   EXPECT_EQ(moving.state(), 18);
-  EXPECT_EQ(pos(0), 5.0f);
-  EXPECT_EQ(pos(1), 1.0f + mv::kArcHeight * 0.25f * 3.0f);
-  EXPECT_EQ(pos(2), 10.0f);
+  EXPECT_EQ(scene.pos(0), 5.0f);
+  EXPECT_EQ(scene.pos(1), 1.0f + mv::kArcHeight * 0.25f * 3.0f);
+  EXPECT_EQ(scene.pos(2), 10.0f);
 }
 
 TEST_F(StatesTest, ArcWithoutDurationOrAreaEndsInItsFirstFrame) {
@@ -311,8 +329,8 @@ TEST_F(StatesTest, ArcWithoutDurationOrAreaEndsInItsFirstFrame) {
     g.write(p, Player::arc_time, 0.0f);
     moving.frame();
     EXPECT_EQ(moving.state(), 2) << c.name;
-    EXPECT_EQ(pos(0), 3.0f) << c.name;
-    EXPECT_EQ(pos(1), 0.0f) << c.name;
+    EXPECT_EQ(scene.pos(0), 3.0f) << c.name;
+    EXPECT_EQ(scene.pos(1), 0.0f) << c.name;
   }
 }
 
@@ -385,10 +403,10 @@ TEST_F(StatesTest, ScriptedRun) {
     moving.frame();
     EXPECT_EQ(moving.state(), fr.state) << "frame " << i;
     EXPECT_EQ(moving.f(Player::forward_speed), fr.forward) << "frame " << i;
-    EXPECT_EQ(pos(1), fr.y) << "frame " << i;
+    EXPECT_EQ(scene.pos(1), fr.y) << "frame " << i;
     EXPECT_EQ(g.read(p, Actor::velocity[1]), fr.vy) << "frame " << i;
-    EXPECT_EQ(pos(2), fr.z) << "frame " << i;
-    EXPECT_EQ(pos(0), 0.0f) << "frame " << i;
+    EXPECT_EQ(scene.pos(2), fr.z) << "frame " << i;
+    EXPECT_EQ(scene.pos(0), 0.0f) << "frame " << i;
     if (i == 12) {
       EXPECT_EQ(moving.animation(), gp::kAnimLand);
     }

@@ -34,39 +34,41 @@ namespace dd = game::player::object_draw_data;
 constexpr uint32_t kMarkerHeader = 0x80497000;
 constexpr uint32_t kTransformSentinel = 0x5A5A5A5A;
 
-class ObjectDrawTest : public PlayerTest {
- protected:
-  ObjectBench objects{*this};
-  DrawBench drawing{*this};
-  uint32_t quad = 0, model = 0;
-  void SetUp() override {
-    PlayerTest::SetUp();
+// The object-draw tests' scene on the players' fixture holding it: the
+// object and draw benches with a quad type and a model type.
+struct DrawScene {
+  explicit DrawScene(PlayerTest& fixture) : fx(fixture) {}
+  PlayerTest& fx;
+  void set_up() {
     objects.set_up();
     drawing.set_up();
     quad = objects.add_type(2000);
     model = objects.add_type(2001);
-    g.write(model, ObjectType::is_model, 0x00112233u);
+    fx.g.write(model, ObjectType::is_model, 0x00112233u);
     objects.build_types();
     drawing.clear_list();
   }
+  ObjectBench objects{fx};
+  DrawBench drawing{fx};
+  uint32_t quad = 0, model = 0;
   // A live object of type t on the draw list: size 1, life 100, age 0, opacity 255.
   uint32_t make(uint32_t t, uint16_t id = 2000) {
-    const uint32_t o = call_guest<uint32_t>(g, sym::object_alloc, objects.pool, 0u);
-    g.write(o, O::type, t);
-    g.write(o, O::type_id, id);
-    for (uint32_t i = 0; i < 3; i++) g.write(o, O::size_xyz[i], 1.0f), g.write(o, O::pos[i], 0.0f);
-    g.write(o, O::pos[2], 100.0f);
-    g.write(o, O::life, int16_t{100});
-    g.write(o, O::age, 0.0f);
-    g.write(o, O::opacity, uint8_t{255});
-    g.write(o, O::floor, 0u);
-    g.write(o, O::flags, kObjectLive);
-    call_guest(g, sym::object_draw_list_insert, objects.pool, o);
+    const uint32_t o = call_guest<uint32_t>(fx.g, sym::object_alloc, objects.pool, 0u);
+    fx.g.write(o, O::type, t);
+    fx.g.write(o, O::type_id, id);
+    for (uint32_t i = 0; i < 3; i++) fx.g.write(o, O::size_xyz[i], 1.0f), fx.g.write(o, O::pos[i], 0.0f);
+    fx.g.write(o, O::pos[2], 100.0f);
+    fx.g.write(o, O::life, int16_t{100});
+    fx.g.write(o, O::age, 0.0f);
+    fx.g.write(o, O::opacity, uint8_t{255});
+    fx.g.write(o, O::floor, 0u);
+    fx.g.write(o, O::flags, kObjectLive);
+    call_guest(fx.g, sym::object_draw_list_insert, objects.pool, o);
     return o;
   }
-  void draw(uint32_t o, uint32_t v = view(0)) {
-    g.write(o, O::flags, g.read(o, O::flags) | kObjectTransformed);
-    call_guest(g, sym::object_draw, o, v);
+  void draw(uint32_t o, uint32_t v = PlayerTest::view(0)) {
+    fx.g.write(o, O::flags, fx.g.read(o, O::flags) | kObjectTransformed);
+    call_guest(fx.g, sym::object_draw, o, v);
   }
   // The first command of op in the list, or a zero command.
   Cmd first(Op op) const {
@@ -85,13 +87,26 @@ class ObjectDrawTest : public PlayerTest {
   }
 };
 
+class ObjectDrawTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    scene.set_up();
+  }
+  DrawScene scene{*this};
+  decltype(DrawScene::objects)& objects = scene.objects;
+  decltype(DrawScene::drawing)& drawing = scene.drawing;
+  decltype(DrawScene::quad)& quad = scene.quad;
+  decltype(DrawScene::model)& model = scene.model;
+};
+
 TEST_F(ObjectDrawTest, AnEmptyDrawListEmitsNothing) {
   call_guest(g, sym::objects_draw, objects.pool, view(0));
   EXPECT_TRUE(drawing.list().empty());
 }
 
 TEST_F(ObjectDrawTest, OneVisibleQuadInOneViewGivesTheWholeSequence) {
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   call_guest(g, sym::objects_draw, objects.pool, view(0));
   const uint32_t slot = object_matrix_slot(g, o);
   const std::vector<Cmd> want = {
@@ -138,7 +153,7 @@ TEST_F(ObjectDrawTest, CullingRules) {
   };
   for (const Case& c : kCases) {
     drawing.reset();
-    const uint32_t o = make(c.model ? model : quad);
+    const uint32_t o = scene.make(c.model ? model : quad);
     if (c.bound) g.write(o, O::flags, g.read(o, O::flags) | kObjectBoundToActor);
     if (c.disjoint_floor) {
       g.write(o, O::floor, kFloorTri);
@@ -147,7 +162,7 @@ TEST_F(ObjectDrawTest, CullingRules) {
     }
     drawing.box_visible = c.box;
     call_guest(g, sym::objects_draw, objects.pool, view(0));
-    const bool drew = c.model ? !calls_named("model_draw_by_id").empty() : count(Op::tri2) == 1;
+    const bool drew = c.model ? !calls_named("model_draw_by_id").empty() : scene.count(Op::tri2) == 1;
     EXPECT_EQ(drew, c.drawn) << c.name;
     if (!c.drawn) {
       EXPECT_TRUE(calls_named("tex_request_load").empty()) << c.name << ": culled objects load nothing";
@@ -156,7 +171,7 @@ TEST_F(ObjectDrawTest, CullingRules) {
 }
 
 TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhenMaskCulled) {
-  const uint32_t o = make(model);
+  const uint32_t o = scene.make(model);
   g.write(o, O::model_count, uint8_t{2});
   call_guest(g, sym::objects_draw, objects.pool, view(0));
   const uint32_t slot = object_matrix_slot(g, o), light = o + O::light_sample;
@@ -170,7 +185,7 @@ TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhe
 
   // Mask-culled, transform not yet made this frame: the records still follow it.
   drawing.reset();
-  const uint32_t c = make(model);
+  const uint32_t c = scene.make(model);
   g.write(c, O::model_count, uint8_t{1});
   g.write(c, O::floor, kFloorTri);
   g.write_u32(kFloorTri + 0x1C, 0);
@@ -181,7 +196,7 @@ TEST_F(ObjectDrawTest, ModelObjectDrawsWithLightSampleAndPlacesItsRecordsEvenWhe
 }
 
 TEST_F(ObjectDrawTest, AnExistingTransformIsReusedAndPlacesNoRecords) {
-  const uint32_t o = make(model);
+  const uint32_t o = scene.make(model);
   g.write(o, O::model_count, uint8_t{1});
   g.write(o, O::flags, g.read(o, O::flags) | kObjectTransformed);
   const uint32_t slot = object_matrix_slot(g, o);
@@ -194,7 +209,7 @@ TEST_F(ObjectDrawTest, AnExistingTransformIsReusedAndPlacesNoRecords) {
 
 TEST_F(ObjectDrawTest, TwoViewsGiveEachQuadItsOwnPoolMatrixWhileTheSlotIsMadeOnce) {
   drawing.set_views(2);
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   const uint32_t slot = object_matrix_slot(g, o);
   call_guest(g, sym::objects_draw, objects.pool, view(0));
   g.write_u32(slot, kTransformSentinel);  // a second transform of the slot would overwrite it
@@ -209,8 +224,8 @@ TEST_F(ObjectDrawTest, TwoViewsGiveEachQuadItsOwnPoolMatrixWhileTheSlotIsMadeOnc
 TEST_F(ObjectDrawTest, AFullMatrixPoolSkipsTheQuadAfterReleasingTheTexture) {
   drawing.set_views(2);
   drawing.matrices_left = 0;
-  draw(make(quad));
-  EXPECT_EQ(count(Op::tri2), 0);
+  scene.draw(scene.make(quad));
+  EXPECT_EQ(scene.count(Op::tri2), 0);
   EXPECT_EQ(calls_named("res_release"), std::vector<std::string>{"res_release " + hex(kTexMem)});
 }
 
@@ -218,14 +233,14 @@ TEST_F(ObjectDrawTest, AnUnloadedTextureSkipsTheQuadNotTheShadow) {
   g.write(quad, ObjectType::flags, kTypeShadow);
   g.write_f32(objects.sub(quad, ObjectType::sizes.off) + 0x18, 1.0f);
   drawing.tex_loaded = false;
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   g.write(o, O::floor, kFloorTri);
   fake(sym::tri_align_quat, [](guest::Guest& tg) {
     for (uint32_t k = 0; k < 4; k++) tg.write_f32(tg.a0() + 4 * k, k == 3 ? 1.0f : 0.0f);
   });
   record(sym::actor_ground_height, "actor_ground_height", 2);
   call_guest(g, sym::objects_draw, objects.pool, view(0));
-  EXPECT_EQ(count(Op::tri2), 0);
+  EXPECT_EQ(scene.count(Op::tri2), 0);
   EXPECT_EQ(calls_named("draw_shadow_quad").size(), 1u);
 }
 
@@ -248,13 +263,13 @@ TEST_F(ObjectDrawTest, ImageChoiceByFrameMode) {
     drawing.reset();
     g.write(quad, ObjectType::frame_mode, c.mode);
     drawing.tex_images = c.n;
-    const uint32_t o = make(quad);
+    const uint32_t o = scene.make(quad);
     std::vector<int32_t> got;
     for (float f : c.frame_pos) {
       drawing.clear_list();
       g.write(o, O::frame_pos, f);
-      draw(o);
-      got.push_back(image_drawn());
+      scene.draw(o);
+      got.push_back(scene.image_drawn());
     }
     EXPECT_EQ(got, c.images) << c.name;
   }
@@ -263,17 +278,17 @@ TEST_F(ObjectDrawTest, ImageChoiceByFrameMode) {
 TEST_F(ObjectDrawTest, PlayOnceOnTheLastImageEndsTheLife) {
   g.write(quad, ObjectType::frame_mode, int8_t{0});
   g.write(quad, ObjectType::flags, kTypeLifeFade);
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   g.write(o, O::frame_pos, 2.0f);
-  draw(o);
-  EXPECT_EQ(image_drawn(), 2);
+  scene.draw(o);
+  EXPECT_EQ(scene.image_drawn(), 2);
   EXPECT_EQ(g.read(o, O::age), 0.0f);
   drawing.clear_list();
   g.write(o, O::frame_pos, 3.5f);
-  draw(o);
-  EXPECT_EQ(image_drawn(), 3);
+  scene.draw(o);
+  EXPECT_EQ(scene.image_drawn(), 3);
   EXPECT_EQ(g.read(o, O::age), 100.0f);
-  EXPECT_EQ(prim_alpha(), (255u * 255u) >> 8) << "this draw fades by the age it began with";
+  EXPECT_EQ(scene.prim_alpha(), (255u * 255u) >> 8) << "this draw fades by the age it began with";
 }
 
 TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
@@ -283,14 +298,14 @@ TEST_F(ObjectDrawTest, RandomModesDrawAnewOrOnce) {
     drawing.tex_images = 7;
     objects.set_rand_state(12345);
     HostRandom r(12345);
-    const uint32_t o = make(quad);
+    const uint32_t o = scene.make(quad);
     g.write(o, O::rand_frame, int8_t{-1});
     std::vector<int32_t> got, want;
     const int32_t once = r.next() % 7;
     for (int k = 0; k < 3; k++) {
       drawing.clear_list();
-      draw(o);
-      got.push_back(image_drawn());
+      scene.draw(o);
+      got.push_back(scene.image_drawn());
       want.push_back(mode == 5 ? once : (k == 0 ? once : r.next() % 7));
     }
     EXPECT_EQ(got, want) << "mode " << int{mode};
@@ -305,8 +320,8 @@ TEST_F(ObjectDrawTest, ATextureWithoutImagesDrawsNoQuadAndReleasesItsReference) 
     drawing.reset();
     g.write(quad, ObjectType::frame_mode, mode);
     drawing.tex_images = 0;
-    draw(make(quad));
-    EXPECT_EQ(count(Op::tri2), 0) << "mode " << int{mode};
+    scene.draw(scene.make(quad));
+    EXPECT_EQ(scene.count(Op::tri2), 0) << "mode " << int{mode};
     EXPECT_TRUE(calls_named("tex_load").empty());
     EXPECT_EQ(calls_named("res_release"), std::vector<std::string>{"res_release " + hex(kTexMem)});
   }
@@ -350,12 +365,12 @@ TEST_F(ObjectDrawTest, AlphaByAgeTypeAndFades) {
     g.write_u8(p + 10, static_cast<uint8_t>(c.fade_out));
     g.write(p, ObjectSpawnParams::draw_class, c.kind);
     g.write(view(0), View::far_dist, c.far);
-    const uint32_t o = make(quad, c.id);
+    const uint32_t o = scene.make(quad, c.id);
     g.write(o, O::life, c.life);
     g.write(o, O::age, c.age);
     g.write(o, O::pos[2], c.depth);
-    draw(o);
-    EXPECT_EQ(prim_alpha(), static_cast<uint32_t>(255 * c.alpha) >> 8) << c.name;
+    scene.draw(o);
+    EXPECT_EQ(scene.prim_alpha(), static_cast<uint32_t>(255 * c.alpha) >> 8) << c.name;
   }
 }
 
@@ -365,22 +380,22 @@ TEST_F(ObjectDrawTest, ColoursBlendTowardTheirEndsAndClamp) {
   const uint32_t spec = objects.sub(quad, ObjectType::colours.off);
   const uint8_t end1[3] = {200, 150, 0}, end2[3] = {0, 255, 40};
   for (uint32_t k = 0; k < 3; k++) g.write_u8(spec + 6 + k, end1[k]), g.write_u8(spec + 9 + k, end2[k]);
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   const uint8_t c1[3] = {100, 50, 10}, c2[3] = {100, 55, 40};
   for (uint32_t k = 0; k < 3; k++) g.write(o, O::colour1[k], c1[k]), g.write(o, O::colour2[k], c2[k]);
   g.write(o, O::age, 50.0f);  // half the life
-  draw(o);
+  scene.draw(o);
   // prim: 150, 100 is above its limit 99 -> 255, 5; env: 50, 155, 40.
-  EXPECT_EQ(first(Op::set_prim_color).w1 >> 8, (150u << 16) | (255u << 8) | 5u);
-  EXPECT_EQ(first(Op::set_env_color).w1, (50u << 24) | (155u << 16) | (40u << 8) | 0xFFu);
+  EXPECT_EQ(scene.first(Op::set_prim_color).w1 >> 8, (150u << 16) | (255u << 8) | 5u);
+  EXPECT_EQ(scene.first(Op::set_env_color).w1, (50u << 24) | (155u << 16) | (40u << 8) | 0xFFu);
 
   // Past the end of life with a fraction limit of 2: channels run beyond both ends.
   tftest::DataImageWriter(g).put(dd::life_fraction_max, 2.0f);
   g.write(o, O::age, 200.0f);
   drawing.clear_list();
-  draw(o);
-  EXPECT_EQ(first(Op::set_prim_color).w1 >> 8, (255u << 16) | (255u << 8) | 0u);
-  EXPECT_EQ(first(Op::set_env_color).w1, (0u << 24) | (255u << 16) | (40u << 8) | 0xFFu);
+  scene.draw(o);
+  EXPECT_EQ(scene.first(Op::set_prim_color).w1 >> 8, (255u << 16) | (255u << 8) | 0u);
+  EXPECT_EQ(scene.first(Op::set_env_color).w1, (0u << 24) | (255u << 16) | (40u << 8) | 0xFFu);
 }
 
 TEST_F(ObjectDrawTest, RenderAndCombineModes) {
@@ -408,13 +423,13 @@ TEST_F(ObjectDrawTest, RenderAndCombineModes) {
     g.write(objects.params(quad), ObjectSpawnParams::selector, c.selector);
     game::kernel::state::option_word0.set(g, c.option);
     drawing.tex_format = c.format;
-    const uint32_t o = make(quad);
+    const uint32_t o = scene.make(quad);
     g.write(o, O::flags, g.read(o, O::flags) | c.object_flags);
-    draw(o);
-    EXPECT_EQ(first(Op::set_other_mode_l).w1 >> 3, static_cast<uint32_t>(c.render)) << c.name;
-    EXPECT_EQ(count(Op::set_combine), c.combine < 0 ? 0 : 1) << c.name;
+    scene.draw(o);
+    EXPECT_EQ(scene.first(Op::set_other_mode_l).w1 >> 3, static_cast<uint32_t>(c.render)) << c.name;
+    EXPECT_EQ(scene.count(Op::set_combine), c.combine < 0 ? 0 : 1) << c.name;
     if (c.combine >= 0) {
-      EXPECT_EQ(first(Op::set_combine).w0 & 0xFFFFFF, static_cast<uint32_t>(c.combine)) << c.name;
+      EXPECT_EQ(scene.first(Op::set_combine).w0 & 0xFFFFFF, static_cast<uint32_t>(c.combine)) << c.name;
     }
     // width exponent 5, height 4: 1 << 11 and 1 << 10.
     const Cmd scale{0xD7FF0002, (1u << 11) << 16 | (1u << 10)};
@@ -426,13 +441,13 @@ TEST_F(ObjectDrawTest, RenderAndCombineModes) {
 
 TEST_F(ObjectDrawTest, TextureLoadArgumentsAndDoubledScales) {
   g.write(quad, ObjectType::flags, kTypeDoubleS | kTypeDoubleT);
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   g.write(o, O::flags, g.read(o, O::flags) | kObjectUpdating);
-  draw(o);
+  scene.draw(o);
   EXPECT_EQ(calls_named("tex_load"), std::vector<std::string>{"tex_load " + hex(o + O::tex) + " " + hex(kTexMem) +
                                                               " 00000000 00000000 00001000 00000800 00000001 "
                                                               "00000001 00000000"});
-  EXPECT_EQ(first(Op::geometry_mode), (Cmd{0xD9FFFFFF, 0x00000080}));
+  EXPECT_EQ(scene.first(Op::geometry_mode), (Cmd{0xD9FFFFFF, 0x00000080}));
 }
 
 TEST_F(ObjectDrawTest, TargetStatusHidesBoundTypesBetweenTheTimerEnds) {
@@ -459,37 +474,38 @@ TEST_F(ObjectDrawTest, TargetStatusHidesBoundTypesBetweenTheTimerEnds) {
     g.write_f32(t + 0x354, 10.0f), g.write_f32(t + 0x358, c.run);
     result["actor_desc_bit14_0080"] = c.desc_bit;
     result["actor_desc_bit14_0200"] = c.desc_bit;
-    const uint32_t o = make(quad, c.id);
+    const uint32_t o = scene.make(quad, c.id);
     g.write(o, O::target, t);
-    draw(o);
-    EXPECT_EQ(count(Op::tri2), c.drawn ? 1 : 0) << c.name;
+    scene.draw(o);
+    EXPECT_EQ(scene.count(Op::tri2), c.drawn ? 1 : 0) << c.name;
   }
 }
 
 TEST_F(ObjectDrawTest, ANegativeAgeDrawsNothingButSetsTheStartAlpha) {
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   g.write(o, O::age, -1.0f);
   g.write(o, O::draw_alpha, 3.0f);
-  draw(o);
+  scene.draw(o);
   EXPECT_TRUE(drawing.list().empty());
   EXPECT_EQ(g.read(o, O::draw_alpha), 255.0f);
 }
 
 // --- shadow ---
 
-class ObjectShadowTest : public ObjectDrawTest {
+class ObjectShadowTest : public PlayerTest {
  protected:
   uint32_t o = 0;
   float ground = 0.0f;
   uint32_t probe_hit = 1;
   void SetUp() override {
-    ObjectDrawTest::SetUp();
+    PlayerTest::SetUp();
+    scene.set_up();
     tftest::DataImageWriter d(g);
     d.put(dd::probe_lift, 10.0f), d.put(dd::probe_length, 100.0f), d.put(dd::probe_half_angle, 0.5f);
     d.put(dd::shadow_alpha_loss, 2.0f), d.put(dd::shadow_alpha_base, 200.0f), d.put(dd::shadow_alpha_max, 150.0f);
     d.put(dd::shadow_size_factor, 1.0f), d.put(dd::shadow_model_factor, 2.0f), d.put(dd::shadow_size_loss, 0.1f);
     g.write_f32(objects.sub(quad, ObjectType::sizes.off) + 0x18, 4.0f);
-    o = make(quad);
+    o = scene.make(quad);
     fake(sym::tri_align_quat, [](guest::Guest& tg) {
       for (uint32_t k = 0; k < 4; k++) tg.write_f32(tg.a0() + 4 * k, k == 3 ? 1.0f : 0.0f);
     });
@@ -515,6 +531,11 @@ class ObjectShadowTest : public ObjectDrawTest {
     call_guest(g, sym::mtxf_from_fixed, kObjectMisc + 0x100, kPoolMatrices);
     return {a, std::hypot(g.f32(kObjectMisc + 0x100), g.f32(kObjectMisc + 0x108))};
   }
+  DrawScene scene{*this};
+  decltype(DrawScene::objects)& objects = scene.objects;
+  decltype(DrawScene::drawing)& drawing = scene.drawing;
+  decltype(DrawScene::quad)& quad = scene.quad;
+  decltype(DrawScene::model)& model = scene.model;
 };
 
 TEST_F(ObjectShadowTest, OnAFloorAlphaAndRadiusFallWithHeight) {
@@ -585,7 +606,7 @@ TEST_F(ObjectDrawTest, RangeScaleByDistance) {
   const uint32_t sizes = objects.sub(quad, ObjectType::sizes.off);
   g.write(sizes, SizeRanges::near_factor, 1.0f);
   g.write(sizes, SizeRanges::far_factor, 3.0f);
-  const uint32_t o = make(quad);
+  const uint32_t o = scene.make(quad);
   struct Case {
     const char* name;
     uint32_t flags;
@@ -604,7 +625,7 @@ TEST_F(ObjectDrawTest, RangeScaleByDistance) {
 }
 
 TEST_F(ObjectDrawTest, DrawModelIsTheModelBranchAlone) {
-  const uint32_t o = make(model);
+  const uint32_t o = scene.make(model);
   call_guest(g, sym::object_draw_model, o);
   EXPECT_EQ(calls_named("world_light_sample").size(), 1u);
   EXPECT_EQ(calls_named("model_draw_by_id").size(), 1u);

@@ -29,29 +29,31 @@ using ::game::render::DynLight;
 constexpr uint32_t kLight = kUpdateMisc + 0x100;
 constexpr uint32_t kFloor = kUpdateMisc + 0x200, kArea = kUpdateMisc + 0x300;
 
-class ObjectsFrameTest : public PlayerTest {
- protected:
-  ObjectBench objects{*this};
-  UpdateBench per_frame{*this, objects};
-  void SetUp() override {
-    PlayerTest::SetUp();
+// The per-frame object tests' scene on the players' fixture holding it:
+// the object and update benches over an active area of 200 by 200.
+struct FrameScene {
+  explicit FrameScene(PlayerTest& fixture) : fx(fixture) {}
+  PlayerTest& fx;
+  void set_up() {
     objects.set_up();
     per_frame.set_up();
     set_rect(-100.0f, -100.0f, 100.0f, 100.0f);
-    g.write_f32(game::kernel::kFrameStep, 2.0f);  // 1.0 once scaled
+    fx.g.write_f32(game::kernel::kFrameStep, 2.0f);  // 1.0 once scaled
   }
+  ObjectBench objects{fx};
+  UpdateBench per_frame{fx, objects};
   void set_rect(float x0, float z0, float x1, float z1) {
     const uint32_t r = game::screen::kWorldActiveArea;
-    g.write_f32(r, x0), g.write_f32(r + 4, z0), g.write_f32(r + 8, x1), g.write_f32(r + 12, z1);
+    fx.g.write_f32(r, x0), fx.g.write_f32(r + 4, z0), fx.g.write_f32(r + 8, x1), fx.g.write_f32(r + 12, z1);
   }
-  void walk() { call_guest(g, sym::objects_update, objects.pool); }
-  bool live(uint32_t o) const { return (g.read(o, O::flags) & kObjectLive) != 0; }
-  std::vector<std::string> events() const { return calls({"msg_broadcast", "sound_play_at"}); }
+  void walk() { call_guest(fx.g, sym::objects_update, objects.pool); }
+  bool live(uint32_t o) const { return (fx.g.read(o, O::flags) & kObjectLive) != 0; }
+  std::vector<std::string> events() const { return fx.calls({"msg_broadcast", "sound_play_at"}); }
 
   uint32_t first = 0, second = 0;
   void fill(int32_t child_list) {
-    g.write(objects.params(per_frame.type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
-    g.write(objects.params(per_frame.type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
+    fx.g.write(objects.params(per_frame.type(600)), ObjectSpawnParams::list, static_cast<uint8_t>(child_list));
+    fx.g.write(objects.params(per_frame.type(3000)), ObjectSpawnParams::list, static_cast<uint8_t>(2));
     for (uint32_t i = 0; i < ObjectPool::kRecords - 2; i++) per_frame.make(3000);
     second = per_frame.make(500);
     first = per_frame.make(102);
@@ -60,8 +62,21 @@ class ObjectsFrameTest : public PlayerTest {
   }
   void expect_each_aged_once() {
     for (uint32_t i = 0; i < ObjectPool::kActiveLists; i++)
-      for (uint32_t o : objects.active(i)) EXPECT_EQ(g.read(o, O::age), 1.0f) << "list " << i;
+      for (uint32_t o : objects.active(i)) EXPECT_EQ(fx.g.read(o, O::age), 1.0f) << "list " << i;
   }
+};
+
+class ObjectsFrameTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    scene.set_up();
+  }
+  FrameScene scene{*this};
+  decltype(FrameScene::objects)& objects = scene.objects;
+  decltype(FrameScene::per_frame)& per_frame = scene.per_frame;
+  decltype(FrameScene::first)& first = scene.first;
+  decltype(FrameScene::second)& second = scene.second;
 };
 
 TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
@@ -71,12 +86,12 @@ TEST_F(ObjectsFrameTest, APausedFrameOnlyClearsTheTransformBit) {
   g.write(kLight, DynLight::on, static_cast<int16_t>(1));
   g.write(o, O::life, static_cast<int16_t>(1));
   game::kernel::state::paused.set(g, 1);
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(o, O::flags), kObjectLive);
   EXPECT_EQ(g.read(o, O::age), 0.0f);
   EXPECT_EQ(g.read(kLight, DynLight::on), 1);
   EXPECT_EQ(objects.active(0), std::vector<uint32_t>{o});
-  EXPECT_TRUE(events().empty());
+  EXPECT_TRUE(scene.events().empty());
 }
 
 TEST_F(ObjectsFrameTest, AnObjectWhoseTimeIsUpFiresItsExpiryEventOnceAndIsFreed) {
@@ -100,30 +115,30 @@ TEST_F(ObjectsFrameTest, AnObjectWhoseTimeIsUpFiresItsExpiryEventOnceAndIsFreed)
     const uint32_t o = per_frame.make(500);
     g.write(o, O::life, c.life);
     g.write(o, O::flags, g.read(o, O::flags) | c.flags);
-    walk();
+    scene.walk();
     ASSERT_EQ(calls_named("sound_play_at").size(), 1u) << c.name;
     EXPECT_EQ(calls_named("sound_play_at")[0].substr(14, 8), c.sound) << c.name;
-    EXPECT_FALSE(live(o)) << c.name;
+    EXPECT_FALSE(scene.live(o)) << c.name;
     EXPECT_TRUE(objects.active(0).empty()) << c.name;
-    walk();
+    scene.walk();
     EXPECT_EQ(calls_named("sound_play_at").size(), 1u) << c.name;
   }
 }
 
 TEST_F(ObjectsFrameTest, TheRectangleEdgeIsInsideOutsideAnObjectLeavesSilentlyUnlessBound) {
-  set_rect(0.0f, 0.0f, 10.0f, 10.0f);
+  scene.set_rect(0.0f, 0.0f, 10.0f, 10.0f);
   per_frame.set_event(500, 10, 0xFFFF, 0xFFFF, 10);
   const uint32_t edge = per_frame.make(500, 10.0f, 0.0f, 0.0f);
   const uint32_t corner = per_frame.make(500, 0.0f, 0.0f, 10.0f);
   const uint32_t out = per_frame.make(500, 10.5f, 0.0f, 0.0f);
   const uint32_t bound = per_frame.make(500, -1.0f, 0.0f, 0.0f);
   g.write(bound, O::flags, g.read(bound, O::flags) | kObjectBoundToActor);
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(edge, O::age), 1.0f);
   EXPECT_EQ(g.read(corner, O::age), 1.0f);
   EXPECT_EQ(g.read(bound, O::age), 1.0f);
-  EXPECT_FALSE(live(out));
-  EXPECT_TRUE(events().empty());
+  EXPECT_FALSE(scene.live(out));
+  EXPECT_TRUE(scene.events().empty());
 }
 
 TEST_F(ObjectsFrameTest, TheUpdateSeesTheScaledStepAndTheFrameGetsItsOwnBack) {
@@ -131,7 +146,7 @@ TEST_F(ObjectsFrameTest, TheUpdateSeesTheScaledStepAndTheFrameGetsItsOwnBack) {
   std::vector<float> seen;
   fake(sym::msg_broadcast, [&](guest::Guest& tg) { seen.push_back(tg.f32(game::kernel::kFrameStep)); });
   const uint32_t o = per_frame.make(500);
-  walk();
+  scene.walk();
   EXPECT_EQ(seen, std::vector<float>{1.0f});
   EXPECT_EQ(g.read(o, O::age), 1.0f);
   EXPECT_EQ(g.f32(game::kernel::kFrameStep), 2.0f);
@@ -149,7 +164,7 @@ TEST_F(ObjectsFrameTest, LightsFollowTheirObjectsAndOnlyTheEffectLightsKeepTheir
     g.write(o, O::light, kLight);
     g.write(o, O::draw_alpha, 100.0f);
     g.write(kLight, DynLight::on, c.before);
-    walk();
+    scene.walk();
     EXPECT_EQ(g.read(kLight, DynLight::on), c.after) << c.id;
     EXPECT_EQ(g.read(kLight, DynLight::x), 3) << c.id;
     EXPECT_EQ(g.read(kLight, DynLight::y), -2) << c.id;
@@ -165,8 +180,8 @@ TEST_F(ObjectsFrameTest, AFreedTriggerJoinsNoGroup) {
   const uint32_t o = per_frame.make(2119);
   g.write(o, O::life, static_cast<int16_t>(1));
   g.write(o, O::stamp, objects.clock);
-  walk();
-  EXPECT_FALSE(live(o));
+  scene.walk();
+  EXPECT_FALSE(scene.live(o));
   EXPECT_EQ(g.read(o, O::triggered), 0u);
   EXPECT_TRUE(objects.active(0).empty());
 }
@@ -176,27 +191,28 @@ TEST_F(ObjectsFrameTest, AFreedTriggerJoinsNoGroup) {
 using ObjectsWalkGuardTest = ObjectsFrameTest;
 
 TEST_F(ObjectsWalkGuardTest, ARecycleIntoAnotherListEndsThatListsWalk) {
-  fill(1);
-  walk();
+  scene.fill(1);
+  scene.walk();
   EXPECT_EQ(objects.active(0), std::vector<uint32_t>{first});
   ASSERT_EQ(objects.active(1), std::vector<uint32_t>{second});
   EXPECT_EQ(g.read(second, O::type_id), 600);
   EXPECT_EQ(objects.active(2).size(), ObjectPool::kRecords - 2);
-  expect_each_aged_once();
+  scene.expect_each_aged_once();
 }
 
 TEST_F(ObjectsWalkGuardTest, ARecycleIntoTheSameListRevisitsNothing) {
-  fill(0);
-  walk();
+  scene.fill(0);
+  scene.walk();
   EXPECT_EQ(objects.active(0), (std::vector<uint32_t>{second, first}));
   EXPECT_EQ(g.read(second, O::type_id), 600);
-  expect_each_aged_once();
+  scene.expect_each_aged_once();
 }
 
-class ObjectsTriggerTest : public ObjectsFrameTest {
+class ObjectsTriggerTest : public PlayerTest {
  protected:
   void SetUp() override {
-    ObjectsFrameTest::SetUp();
+    PlayerTest::SetUp();
+    scene.set_up();
     objects.clock = 1000000000ull;
   }
   void gather(const std::vector<uint32_t>& creatures) {
@@ -206,13 +222,16 @@ class ObjectsTriggerTest : public ObjectsFrameTest {
   }
   // The console-clock count of s seconds before now.
   uint64_t ago(double s) const { return objects.clock - static_cast<uint64_t>(s * 46875000.0); }
+  FrameScene scene{*this};
+  decltype(FrameScene::objects)& objects = scene.objects;
+  decltype(FrameScene::per_frame)& per_frame = scene.per_frame;
 };
 
 TEST_F(ObjectsTriggerTest, AProximityTriggerPastItsAgeExpiresUntested) {
   gather({per_frame.creature(0, 0.0f, 0.0f, 0.0f)});
   const uint32_t o = per_frame.make(2119);
   g.write(o, O::stamp, ago(update_values::kProximityMaxAge + 1.0));
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(o, O::life), 1);
   EXPECT_EQ(g.read(o, O::triggered), 0u);
   EXPECT_EQ(objects.active(0), std::vector<uint32_t>{o});
@@ -226,14 +245,14 @@ TEST_F(ObjectsTriggerTest, TheFirstLivingCreatureInReachSetsItOffOnce) {
           per_frame.creature(3, 0.0f, 1.0f, 0.0f)});
   const uint32_t o = per_frame.make(2119);
   g.write(o, O::stamp, ago(1.0));
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(o, O::triggered), 1u);
   EXPECT_EQ(g.read(o, O::life), 1);
   const std::vector<uint32_t> l = objects.active(0);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(g.read(l[0], O::type_id), 2121);
   EXPECT_EQ(g.read(l[0], O::mode), kModeViewA);
-  walk();  // expires now; a triggered one is not tested again
+  scene.walk();  // expires now; a triggered one is not tested again
   EXPECT_EQ(objects.active(0).size(), 1u);
 }
 
@@ -245,7 +264,7 @@ TEST_F(ObjectsTriggerTest, AContactTriggerSendsEveryPlayerInReachButItsSource) {
   g.write(o, O::source, player(1));
   g.write(o, O::stamp, ago(1.0));
   g.write(o, O::sound_stamp, objects.clock);
-  walk();
+  scene.walk();
   EXPECT_EQ(calls_named("player_enter_reaction_state"),
             (std::vector<std::string>{"player_enter_reaction_state " + hex(player(0)),
                                       "player_enter_reaction_state " + hex(player(2))}));
@@ -260,12 +279,12 @@ TEST_F(ObjectsTriggerTest, AChainInArrayOrderTriggersSeveralLinksInOneFrameAndEn
   for (uint32_t o : {a, b, c}) g.write(o, O::stamp, ago(1.0)), g.write(o, O::sound_stamp, objects.clock);
   g.write(a, O::triggered, 1u);
   for (uint32_t o : {a, b, c}) g.write(o, O::trigger_time, 5.0f);
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(b, O::triggered), 1u);
   EXPECT_EQ(g.read(c, O::triggered), 1u);
   EXPECT_NE(g.read(a, O::life), 1);
   g.write(a, O::stamp, ago(6.0));
-  walk();
+  scene.walk();
   EXPECT_EQ(g.read(a, O::life), 1);
   EXPECT_NE(g.read(b, O::life), 1);
 }

@@ -28,16 +28,7 @@ class RuntimeTest : public ::testing::Test {
   static constexpr uint32_t kDataBase = 0x802A0000;  // test data words
 
  protected:
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   void SetUp() override {
     m_guest.set_up();
     runtime = std::make_unique<rt::Runtime>(options());

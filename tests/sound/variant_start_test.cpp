@@ -18,8 +18,12 @@ using V = SoundVoice;
 using soundtest::DefinitionSpec;
 using soundtest::LayerSpec;
 
-class VariantTest : public soundtest::EffectTest {
- protected:
+constexpr uint32_t kSp = soundtest::EffectTest::kSp;
+
+// The variant choice and the starts by id, on the guest of the fixture
+// holding this part.
+struct VariantCalls {
+  explicit VariantCalls(guest::Guest& guest) : g(guest) {}
   int32_t pick(int32_t id, int32_t previous) {
     return call_guest<int32_t>(g, sym::sound_pick_variant, kSp, id, previous);
   }
@@ -31,10 +35,17 @@ class VariantTest : public soundtest::EffectTest {
   }
   void weights(int32_t a, int32_t b, int32_t c) {
     const uint32_t w = g.read(kSp, P::definition_weights);
-    g.write_s32(w + 4 * kRun10a, a);
-    g.write_s32(w + 4 * kRun10b, b);
-    g.write_s32(w + 4 * kRun10c, c);
+    g.write_s32(w + 4 * soundtest::EffectTest::kRun10a, a);
+    g.write_s32(w + 4 * soundtest::EffectTest::kRun10b, b);
+    g.write_s32(w + 4 * soundtest::EffectTest::kRun10c, c);
   }
+
+  guest::Guest& g;
+};
+
+class VariantTest : public soundtest::EffectTest {
+ protected:
+  VariantCalls variants{g};
 };
 
 TEST_F(VariantTest, ChoiceByWeightRepeatAndEmptyRuns) {
@@ -58,11 +69,11 @@ TEST_F(VariantTest, ChoiceByWeightRepeatAndEmptyRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    weights(c.w0, c.w1, c.w2);
+    variants.weights(c.w0, c.w1, c.w2);
     const uint32_t sum = 10u * static_cast<uint32_t>(c.w0 + c.w1 + c.w2);
     seed_for(sum == 0 ? 1 : sum, c.r);
     g.write_u32(game::math::kRandState2, kSecondSeed);
-    EXPECT_EQ(pick(c.id, c.previous), c.want);
+    EXPECT_EQ(variants.pick(c.id, c.previous), c.want);
     expect_draws(c.draws, 0);
   }
 }
@@ -70,13 +81,13 @@ TEST_F(VariantTest, ChoiceByWeightRepeatAndEmptyRuns) {
 TEST_F(VariantTest, PreviousPickZeroProtectsNothing) {
   define({{10, 1}, {10, 1}, {10, 1}});
   seed_for(30, 0);
-  EXPECT_EQ(pick(10, 0), 0);
+  EXPECT_EQ(variants.pick(10, 0), 0);
   expect_draws(1, 0);
 }
 
 TEST_F(VariantTest, AnIdBelow256WithoutADefinitionStillDrawsThePan) {
   const uint32_t after = steps(kMainSeed, 1);
-  EXPECT_EQ(start(7), -1);
+  EXPECT_EQ(variants.start(7), -1);
   expect_draws(1, 0);
   const float sample = static_cast<float>((after >> 16) & 0x7FFF);
   EXPECT_EQ(g.read(kSp, P::start_pan), static_cast<int8_t>(sample * (1.0f / 32768.0f) * 128.0f));
@@ -98,7 +109,7 @@ TEST_F(VariantTest, StartRefusalsTakeNoHandle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g.write(kSp, P::starting_slot, c.starting);
-    EXPECT_EQ(start(c.id), -1);
+    EXPECT_EQ(variants.start(c.id), -1);
     EXPECT_EQ(g.read(kSp, P::handle_counter), 0);
     EXPECT_EQ(effect.locks, 0);
     EXPECT_EQ(g.read(kSp, P::start_tag), -1);
@@ -109,7 +120,7 @@ TEST_F(VariantTest, StartRefusalsTakeNoHandle) {
 TEST_F(VariantTest, AStartOfLayersThatFindNoVoiceStillReturnsANewHandle) {
   for (uint32_t k = 0; k < 16; k++) occupy(k, 100, static_cast<int16_t>(k));
   g.write(kSp, P::handle_counter, 41);
-  EXPECT_EQ(start(300), 42);
+  EXPECT_EQ(variants.start(300), 42);
   EXPECT_EQ(g.read(kSp, P::handle_counter), 42);
   EXPECT_EQ(lock_depth(), 0);
   EXPECT_TRUE(effect.sfx.lines().empty());
@@ -118,7 +129,7 @@ TEST_F(VariantTest, AStartOfLayersThatFindNoVoiceStillReturnsANewHandle) {
 
 TEST_F(VariantTest, AStartWritesItsVoicesAndTheLastVariant) {
   seed_for(60, 25);  // kRun10b
-  EXPECT_EQ(start(10, 1.0f, 2.0f, 3.0f, 0, 9), 1);
+  EXPECT_EQ(variants.start(10, 1.0f, 2.0f, 3.0f, 0, 9), 1);
   EXPECT_EQ(g.read(kSp, P::last_variant), kRun10b);
   EXPECT_EQ(g.read(kSp, P::start_tag), -1);
   EXPECT_EQ(g.read(kSp, P::start_id), 10);
@@ -137,12 +148,12 @@ TEST_F(VariantTest, AStartWritesItsVoicesAndTheLastVariant) {
 
 TEST_F(VariantTest, ChosenVariantsRecord256AndExcludeEachOther) {
   define({{400, 1, {LayerSpec{.flags = 0x0001}}}, {401, 1, {LayerSpec{.flags = 0x0001}}}});
-  EXPECT_EQ(start_variant(0), 1);
+  EXPECT_EQ(variants.start_variant(0), 1);
   EXPECT_EQ(g.read(slot(0), V::start_id), 256);
-  EXPECT_EQ(start_variant(1), 2);
+  EXPECT_EQ(variants.start_variant(1), 2);
   EXPECT_EQ(g.read(slot(1), V::sound_id), -1) << "the second single-instance layer is refused";
-  EXPECT_EQ(start_variant(2), -1) << "out of range";
-  EXPECT_EQ(start_variant(-1), -1);
+  EXPECT_EQ(variants.start_variant(2), -1) << "out of range";
+  EXPECT_EQ(variants.start_variant(-1), -1);
   EXPECT_EQ(g.read(kSp, P::last_variant), 0);
   expect_draws(2, 0);  // the one voice's pitch offset
 }
@@ -152,7 +163,7 @@ TEST_F(VariantTest, SpeechOnATalkingSpeaker) {
   g.write(kSpeaker, VoiceSpeaker::state, 1);
   g.write(kSpeaker, VoiceSpeaker::line_handle, 9);
   g.write(kSpeaker, VoiceSpeaker::line_priority, 20);
-  EXPECT_EQ(start(15000, 0.0f, 0.0f, 5.0f, kOwner), -1) << "equal priority";
+  EXPECT_EQ(variants.start(15000, 0.0f, 0.0f, 5.0f, kOwner), -1) << "equal priority";
   EXPECT_TRUE(effect.calls.lines().empty());
   EXPECT_EQ(g.read(kSp, P::handle_counter), 0);
 
@@ -160,7 +171,7 @@ TEST_F(VariantTest, SpeechOnATalkingSpeaker) {
   occupy(5, 10, 5);  // the line being spoken
   g.write(slot(5), V::handle, 9);
   effect.states[5] = 1;
-  EXPECT_EQ(start(15000, 0.0f, 0.0f, 5.0f, kOwner), 1);
+  EXPECT_EQ(variants.start(15000, 0.0f, 0.0f, 5.0f, kOwner), 1);
   const std::vector<std::string> want = {"channel_start 0x80530000 6 0 0"};
   EXPECT_EQ(effect.calls.lines(), want);
   EXPECT_EQ(g.read(slot(5), V::stop_requested), 1) << "the old line is stopped";
@@ -173,18 +184,18 @@ TEST_F(VariantTest, SpeechOnATalkingSpeaker) {
 }
 
 TEST_F(VariantTest, SpeechOfAQuietSpeakerStartsLayerZeroWithoutAStop) {
-  EXPECT_EQ(start(15000, 0.0f, 0.0f, 5.0f, kOwner), 1);
+  EXPECT_EQ(variants.start(15000, 0.0f, 0.0f, 5.0f, kOwner), 1);
   const std::vector<std::string> want = {"channel_start 0x80530000 6 0 0"};
   EXPECT_EQ(effect.calls.lines(), want);
   EXPECT_EQ(g.read(slot(1), V::sound_id), -1);
-  EXPECT_EQ(start(15000), 2) << "without an owner both layers start";
+  EXPECT_EQ(variants.start(15000), 2) << "without an owner both layers start";
   EXPECT_NE(g.read(slot(2), V::sound_id), -1);
 }
 
-class LayerStartTest : public VariantTest {
+class LayerStartTest : public soundtest::EffectTest {
  protected:
   void SetUp() override {
-    VariantTest::SetUp();
+    EffectTest::SetUp();
     define({{600,
              1,
              {LayerSpec{.wave = 1, .flags = 0x0001}, LayerSpec{.wave = 2, .flags = 0x1000},

@@ -27,12 +27,11 @@ using tftest::readable;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr uint32_t kVaddr = 0x00500000;
 
-class MemoryHooksTest : public rttest::RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    tp.port.os.make();
-  }
+// The hooks and the Port they find their state in, called on the guest of
+// the fixture holding this part.
+struct MemoryHooks {
+  MemoryHooks(uint8_t*& memory, recomp_context& regs, guest::Guest& guest) : rdram(memory), ctx(regs), g(guest) {}
+  void set_up() { tp.port.os.make(); }
   std::string map_tlb(uint32_t mask, uint32_t even, uint32_t odd) {
     testing::internal::CaptureStderr();
     call_guest(g, sym::map_tlb_hook, 7u, mask, kVaddr, even, odd);
@@ -47,8 +46,20 @@ class MemoryHooksTest : public rttest::RuntimeTest {
     return testing::internal::GetCapturedStderr();
   }
 
+  uint8_t*& rdram;
+  recomp_context& ctx;
+  guest::Guest& g;
   // The hooks find their state in the process's Port.
   tftest::TestPort tp;
+};
+
+class MemoryHooksTest : public rttest::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    hooks.set_up();
+  }
+  MemoryHooks hooks{rdram, ctx, g};
 };
 
 TEST_F(MemoryHooksTest, PagesBelow64KiBAreRefusedAndLargerOnesMapBothHalves) {
@@ -69,7 +80,7 @@ TEST_F(MemoryHooksTest, PagesBelow64KiBAreRefusedAndLargerOnesMapBothHalves) {
     const uint32_t even = 0x100000, odd = 0x180000;
     g.write_u32(0x80000000 + even, 0xE0E0E0E0);
     g.write_u32(0x80000000 + odd, 0x0D0D0D0D);
-    std::string err = map_tlb(c.mask, even, odd);
+    std::string err = hooks.map_tlb(c.mask, even, odd);
     char head[128];
     snprintf(head, sizeof head, "[tf] osMapTLB index=7 mask=%05X vaddr=00500000 even=00100000 odd=00180000\n", c.mask);
     EXPECT_THAT(err, HasSubstr(head)) << c.name;
@@ -89,23 +100,24 @@ TEST_F(MemoryHooksTest, PagesBelow64KiBAreRefusedAndLargerOnesMapBothHalves) {
 
 TEST_F(MemoryHooksTest, AMissingHalfIsNotMapped) {
   g.write_u32(0x80100000, 0xE0E0E0E0);
-  map_tlb(0x1E000, 0x100000, kNone);
+  hooks.map_tlb(0x1E000, 0x100000, kNone);
   EXPECT_EQ(g.u32(kVaddr), 0xE0E0E0E0u);
   EXPECT_FALSE(readable(g.host_ptr(kVaddr + 0x10000)));
 }
 
 TEST_F(MemoryHooksTest, UnmappingOnlyPrintsAndLeavesTheView) {
-  map_tlb(0x1E000, 0x100000, kNone);
+  hooks.map_tlb(0x1E000, 0x100000, kNone);
   testing::internal::CaptureStderr();
   call_guest(g, sym::unmap_tlb_hook, 3u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[tf] osUnmapTLB index=3 (ignored)\n");
   EXPECT_TRUE(readable(g.host_ptr(kVaddr)));
 }
 
-class VmRegionTest : public MemoryHooksTest {
+class VmRegionTest : public rttest::RuntimeTest {
  protected:
   void SetUp() override {
-    MemoryHooksTest::SetUp();
+    RuntimeTest::SetUp();
+    hooks.set_up();
     rom.resize(0x40000);
     for (size_t i = 0; i < rom.size(); i++) rom[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     runtime->set_rom_for_tests(rom);
@@ -120,11 +132,12 @@ class VmRegionTest : public MemoryHooksTest {
       }
     }
   }
+  MemoryHooks hooks{rdram, ctx, g};
   std::vector<uint8_t> rom;
 };
 
 TEST_F(VmRegionTest, RegionAboveTheCodeViewsIsCommittedAndFilledFromTheRom) {
-  std::string err = vm_region(0x00480000, 0x2345, 0x1230);
+  std::string err = hooks.vm_region(0x00480000, 0x2345, 0x1230);
   EXPECT_EQ(err, "[tf] vm region: vaddr=00480000 size=2345 rom=1230\n");
   ASSERT_TRUE(readable(g.host_ptr(0x00480000)));
   // The size rounds up to 0x3000; the rest of the 64 KiB page stays zero.
@@ -132,9 +145,9 @@ TEST_F(VmRegionTest, RegionAboveTheCodeViewsIsCommittedAndFilledFromTheRom) {
 }
 
 TEST_F(VmRegionTest, RegionReachingPastTheImageGetsWhatTheImageHas) {
-  vm_region(0x004A0000, 0x3000, 0x3F000);
+  hooks.vm_region(0x004A0000, 0x3000, 0x3F000);
   expect_filled(0x004A0000, 0x3F000, 0x1000, 0x004A4000, "image ends inside the region");
-  vm_region(0x004C0000, 0x1000, 0x40000);
+  hooks.vm_region(0x004C0000, 0x1000, 0x40000);
   EXPECT_TRUE(readable(g.host_ptr(0x004C0000))) << "committed even with nothing to copy";
   expect_filled(0x004C0000, 0, 0, 0x004C1000, "offset at the image's end");
 }
@@ -147,7 +160,7 @@ TEST_F(VmRegionTest, RegionTouchingTheCodeViewsIsRefused) {
   const Case kCases[] = {{"inside the paged window", 0x00470000, 0x1000},
                          {"ends just inside the first view", 0x001FF000, 0x1001}};
   for (const Case& c : kCases) {
-    std::string err = vm_region(c.vaddr, c.size, 0);
+    std::string err = hooks.vm_region(c.vaddr, c.size, 0);
     EXPECT_THAT(err, HasSubstr("[tf] vm region overlaps a code view, not mapped\n")) << c.name;
     EXPECT_FALSE(readable(g.host_ptr(c.vaddr))) << c.name;
   }

@@ -44,16 +44,7 @@ class FrameStepsTest : public ::testing::Test {
  protected:
   void SetUp() override { m_guest.set_up(); }
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   tftest::CallLog log;
 };
 

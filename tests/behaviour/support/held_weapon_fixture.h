@@ -17,18 +17,9 @@
 namespace behaviourtest {
 
 class HeldWeaponTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the held-weapon fixture
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   static constexpr uint32_t kPlayer = 0x80300000;
   static constexpr uint32_t kHeld = kPlayer + 0x368, kHeldC = kHeld + 0x168;
   static constexpr uint32_t kCopy = kPlayer + 0x6D0, kCopyC = kCopy + 0x168;

@@ -22,18 +22,9 @@
 namespace behaviourtest {
 
 class PickupTest : public ::testing::Test {
- protected:
+ public:  // to the parts that build on the pickup fixture
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   static constexpr uint32_t kArena = 0x80200000;
   static constexpr uint32_t kWeapons = 0x80300000;  // weapon record of slot i at + 0x40 i
   static constexpr uint32_t kViews = 0x80310000;    // player i's View at + 0x1000 i

@@ -17,16 +17,7 @@ inline constexpr uint32_t kSequence = 0x80110000;  // the CutsceneSequence recor
 
 class CutsceneTest : public ::testing::Test {
  protected:
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   using S = game::frontend::CutsceneSequence;
   void SetUp() override {
     m_guest.set_up();

@@ -96,16 +96,7 @@ inline constexpr uint32_t kCount = 0x12345678;
 
 class PakTest : public ::testing::Test {
  protected:
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
   static constexpr uint32_t kHandle = 0x80300000, kScratch = 0x80300100, kData = 0x80301000;
   void SetUp() override {
     m_guest.set_up();

@@ -27,39 +27,49 @@ struct Push {
   uint32_t matrix = kMatrix, segment1 = 0, lights = 0, geometry = 0, segment2 = 0;
 };
 
-class DrawQueueTest : public rendertest::RenderTest {
- protected:
-  rendertest::DrawnModels models{*this};
-  void SetUp() override {
-    RenderTest::SetUp();
-    models.set_up();
-  }
+// The draw-queue tests' scene on the render fixture holding it: the drawn
+// models and calls of the queue's routines.
+struct QueueScene {
+  explicit QueueScene(rendertest::RenderTest& fixture) : fx(fixture) {}
+  rendertest::RenderTest& fx;
+  void set_up() { models.set_up(); }
+  rendertest::DrawnModels models{fx};
   void push(uint32_t h, int8_t group, int8_t colour, const Push& p = {}) {
-    call_guest(g, sym::draw_queue_push, h, p.matrix, p.segment1, p.lights, p.geometry, p.segment2, group, colour);
+    call_guest(fx.g, sym::draw_queue_push, h, p.matrix, p.segment1, p.lights, p.geometry, p.segment2, group, colour);
   }
-  void reset() { call_guest(g, sym::frame_render_reset); }
-  void render(int32_t inter = 0, int32_t image_read = 1) { call_guest(g, sym::scene_render, inter, image_read); }
+  void reset() { call_guest(fx.g, sym::frame_render_reset); }
+  void render(int32_t inter = 0, int32_t image_read = 1) { call_guest(fx.g, sym::scene_render, inter, image_read); }
 
   std::vector<uint32_t> touched_models() const {
     std::vector<uint32_t> out;
-    for (int32_t i = 0; i < touched_count.get(g); i++) out.push_back(g.u32(kTouchedModelsBase + 4 * i));
+    for (int32_t i = 0; i < touched_count.get(fx.g); i++) out.push_back(fx.g.u32(kTouchedModelsBase + 4 * i));
     return out;
   }
   std::vector<uint32_t> lists_drawn() const {
     std::vector<uint32_t> out;
-    for (const Cmd& c : emitted())
+    for (const Cmd& c : fx.emitted())
       if (c.op() == Op::dl) out.push_back(c.w1);
     return out;
   }
   std::vector<uint32_t> emitted_materials() const {
     std::vector<uint32_t> out;
-    for (const rendertest::EmitCall& e : emits) out.push_back(e.material);
+    for (const rendertest::EmitCall& e : fx.emits) out.push_back(e.material);
     return out;
   }
   // The plain commands of one instance without lights: geometry off, G_MTX, segment 2, G_DL.
   std::vector<Cmd> plain_instance(uint32_t matrix, uint32_t seg2, uint32_t dl) const {
     return {kGeometryOff, {0xDA380003, matrix}, {0xDB060008, seg2}, {0xDE000000, dl}};
   }
+};
+
+class DrawQueueTest : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    scene.set_up();
+  }
+  QueueScene scene{*this};
+  decltype(QueueScene::models)& models = scene.models;
 };
 
 // Model A: group 0 with keys 0x30 and 0x10, group 1 with key 0x50. Model B: one part of key 0x70.
@@ -92,20 +102,20 @@ TEST_F(DrawQueueTest, BatchesTouchedModelsAndInstancesOfAPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reset();
+    scene.reset();
     clear_list();
     addrefs.clear(), releases.clear(), touched.clear(), emits.clear();
-    for (const Draw& d : c.draws) push(d.model, d.group, 0);
-    EXPECT_EQ(touched_models(), c.touched);
+    for (const Draw& d : c.draws) scene.push(d.model, d.group, 0);
+    EXPECT_EQ(scene.touched_models(), c.touched);
     EXPECT_EQ(addrefs, c.touched) << "one reference per batch started";
-    render();
+    scene.render();
     EXPECT_EQ(draw_batch_count.get(g), c.batches);
     EXPECT_EQ(draw_instance_count.get(g), c.instances);
     EXPECT_EQ(draw_queue_group.get(g), 0);
     std::vector<uint32_t> want;
     for (const Drawn& d : c.drawn)
       for (int i = 0; i < d.times; i++) want.push_back(models.list(d.model, 0, d.part));
-    EXPECT_EQ(lists_drawn(), want) << listing();
+    EXPECT_EQ(scene.lists_drawn(), want) << listing();
     EXPECT_EQ(touched, c.touched) << "each model of the pass is touched once per batch";
     EXPECT_EQ(releases, c.touched);
     EXPECT_EQ(unbalanced(), "");
@@ -124,13 +134,14 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
     SCOPED_TRACE(c.name);
     const uint32_t m = models.model({{mat(0x30, c.first_flags, 0x100, 0x200), mat(0x30, 0, 0x100, 0x200),
                                       mat(0x30, 0, 0x400, 0x200), mat(0x30, 0, 0, 0x300)}});
-    reset();
+    scene.reset();
     clear_list();
     emits.clear();
-    push(m, 0, 5);
-    render();
+    scene.push(m, 0, 5);
+    scene.render();
     EXPECT_EQ(draw_batch_count.get(g), 1);
-    EXPECT_EQ(emitted_materials(), std::vector<uint32_t>{models.material(m, 0, 0)}) << "the first part's material";
+    EXPECT_EQ(scene.emitted_materials(), std::vector<uint32_t>{models.material(m, 0, 0)})
+        << "the first part's material";
     EXPECT_EQ(emits.at(0).colour, 5);
     const uint32_t seg2 = models.entry0(m);
     std::vector<Cmd> want{material_marker(models.material(m, 0, 0)),
@@ -139,14 +150,14 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
                           {0xDB060008, seg2},
                           {c.texture_w0, 0x01000200},
                           {0xDE000000, models.list(m, 0, 0)}};
-    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 1))) want.push_back(x);
+    for (const Cmd& x : scene.plain_instance(kMatrix, seg2, models.list(m, 0, 1))) want.push_back(x);
     want.insert(want.end(), {kGeometryOff,
                              {0xDA380003, kMatrix},
                              {0xDB060008, seg2},
                              {c.texture_w0, 0x04000200},
                              {0xDE000000, models.list(m, 0, 2)}});
     // An S scale of 0 asks for no G_TEXTURE.
-    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 3))) want.push_back(x);
+    for (const Cmd& x : scene.plain_instance(kMatrix, seg2, models.list(m, 0, 3))) want.push_back(x);
     if (c.lod_reset) want.push_back({0xE3000F00, 0});
     want.push_back(kGeometryOff);
     EXPECT_EQ(emitted(), want) << listing();
@@ -155,10 +166,10 @@ TEST_F(DrawQueueTest, PartsSharingAKeyMakeOneBatchWithTheTextureScalesBetweenThe
 
 TEST_F(DrawQueueTest, EachInstancesCommandsInOrder) {
   const uint32_t m = models.model({{mat(0x30, 0, 0x100, 0x80)}});
-  reset();
-  push(m, 0, 0, {.matrix = kMatrix, .segment1 = 0, .lights = kLights, .geometry = 1, .segment2 = kSegment2});
-  push(m, 0, 0, {.matrix = kMatrix2, .segment1 = 1, .lights = 0, .geometry = 0, .segment2 = 0});
-  render();
+  scene.reset();
+  scene.push(m, 0, 0, {.matrix = kMatrix, .segment1 = 0, .lights = kLights, .geometry = 1, .segment2 = kSegment2});
+  scene.push(m, 0, 0, {.matrix = kMatrix2, .segment1 = 1, .lights = 0, .geometry = 0, .segment2 = 0});
+  scene.render();
   const uint32_t dl = models.list(m, 0, 0);
   EXPECT_EQ(emitted(), (std::vector<Cmd>{material_marker(models.material(m, 0, 0)),
                                          {0xDB020000, 0x18},
@@ -181,11 +192,11 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
   const uint32_t env = kEnvmapMaterial;
   const uint32_t m = models.model({{mat(0x05, kMatTranslucent), mat(0x40), mat(0x20, kMatEnvMapLayer, 0, 0, 0x99),
                                     mat(0x01, kMatDecal), mat(0x03, kMatEnvColour)}});
-  reset();
-  push(m, 0, 3);
-  render();
+  scene.reset();
+  scene.push(m, 0, 3);
+  scene.render();
   // Plain 0x2003, 0x4003; the layer; late 0x0103, 0x0303, 0x0503.
-  EXPECT_EQ(emitted_materials(),
+  EXPECT_EQ(scene.emitted_materials(),
             (std::vector<uint32_t>{models.material(m, 0, 2), models.material(m, 0, 1), env, models.material(m, 0, 3),
                                    models.material(m, 0, 4), models.material(m, 0, 0)}));
   EXPECT_EQ(emits.at(2), (rendertest::EmitCall{env, 0, 0, -1, 4}));
@@ -193,13 +204,13 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
   std::vector<Cmd> want;
   auto instance = [&](int32_t part) {
     want.push_back(material_marker(models.material(m, 0, part)));
-    for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, part))) want.push_back(x);
+    for (const Cmd& x : scene.plain_instance(kMatrix, seg2, models.list(m, 0, part))) want.push_back(x);
   };
   instance(2);
   instance(1);
   want.insert(want.end(),
               {material_marker(env), {0xD9FFFFFF, 0x00270404}, {0xE200001C, 0xC8104F50}, {0xFA000000, 0x99}});
-  for (const Cmd& x : plain_instance(kMatrix, seg2, models.list(m, 0, 2))) want.push_back(x);
+  for (const Cmd& x : scene.plain_instance(kMatrix, seg2, models.list(m, 0, 2))) want.push_back(x);
   instance(3);
   instance(4);
   instance(0);
@@ -211,11 +222,11 @@ TEST_F(DrawQueueTest, KeyOrderThenTheEnvironmentMapLayerThenTheLateBatches) {
 TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
   const uint32_t m =
       models.model({{mat(0x02, kMatEnvMapLayer, 0, 0, 0x22), mat(0x01, kMatEnvMapLayer, 0, 0, 0x11), mat(0x03)}});
-  reset();
-  push(m, 0, 0);
-  render();
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 1), models.material(m, 0, 0),
-                                                        models.material(m, 0, 2), kEnvmapMaterial}));
+  scene.reset();
+  scene.push(m, 0, 0);
+  scene.render();
+  EXPECT_EQ(scene.emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 1), models.material(m, 0, 0),
+                                                              models.material(m, 0, 2), kEnvmapMaterial}));
   // In the layer: key 0x0200's alpha and list, then key 0x0100's.
   std::vector<std::pair<uint32_t, uint32_t>> layer;
   uint32_t alpha = 0;
@@ -233,9 +244,9 @@ TEST_F(DrawQueueTest, TheDeferredChainRunsNewestFirstAndThePlainWalkGoesOn) {
 
 TEST_F(DrawQueueTest, NoEnvironmentMapLayerWithoutItsFlag) {
   const uint32_t m = models.model({{mat(0x01), mat(0x02, kMatTranslucent), mat(0x03, kMatMipMapped)}});
-  reset();
-  push(m, 0, 0);
-  render();
+  scene.reset();
+  scene.push(m, 0, 0);
+  scene.render();
   EXPECT_EQ(emits.size(), 3u);
   for (const rendertest::EmitCall& e : emits) EXPECT_NE(e.material, kEnvmapMaterial);
   for (const Cmd& c : emitted()) {
@@ -255,9 +266,9 @@ TEST_F(DrawQueueTest, TheHighResolutionModeMakesMaterialsInterpenetrating) {
   for (const Case& c : cases) {
     ext::video_mode.set(g, c.video_mode);
     emits.clear();
-    reset();
-    push(m, 0, 0);
-    render(c.inter, c.image_read);
+    scene.reset();
+    scene.push(m, 0, 0);
+    scene.render(c.inter, c.image_read);
     ASSERT_EQ(emits.size(), 1u);
     EXPECT_EQ(emits[0].interpenetrating, c.want_inter) << "video mode " << c.video_mode << ", given " << c.inter;
     EXPECT_EQ(emits[0].image_read, c.image_read);
@@ -265,52 +276,52 @@ TEST_F(DrawQueueTest, TheHighResolutionModeMakesMaterialsInterpenetrating) {
 }
 
 TEST_F(DrawQueueTest, AnEmptyPassEmitsOnlyTheGeometryReset) {
-  reset();
-  render();
+  scene.reset();
+  scene.render();
   EXPECT_EQ(emitted(), std::vector<Cmd>{kGeometryOff}) << listing();
   EXPECT_TRUE(emits.empty());
 }
 
 TEST_F(DrawQueueTest, TheHundredAndFirstKeyStopsItsFlushAndTheQueueIsEmptied) {
   const uint32_t m = models.model({{mat(0x01), mat(0x02), mat(0x03)}});
-  reset();
-  for (int8_t c = 0; c < 34; c++) push(m, 0, c);  // 33 flushes of three keys: 99 batches
+  scene.reset();
+  for (int8_t c = 0; c < 34; c++) scene.push(m, 0, c);  // 33 flushes of three keys: 99 batches
   EXPECT_EQ(draw_batch_count.get(g), 99);
-  push(m, 0, 34);  // flushes colour 33: its first part takes the 100th key, the second stops the flush
+  scene.push(m, 0, 34);  // flushes colour 33: its first part takes the 100th key, the second stops the flush
   EXPECT_EQ(draw_batch_count.get(g), kDrawBatches);
   EXPECT_EQ(draw_instance_count.get(g), 100);
   EXPECT_EQ(draw_queue_count.get(g), 1) << "only the new draw is queued";
-  render();
+  scene.render();
   EXPECT_EQ(draw_instance_count.get(g), 100) << "no key left for colour 34";
   EXPECT_EQ(draw_queue_count.get(g), 0);
-  EXPECT_EQ(lists_drawn().size(), 100u);
+  EXPECT_EQ(scene.lists_drawn().size(), 100u);
   EXPECT_EQ(unbalanced(), "");
 }
 
 TEST_F(DrawQueueTest, InstancesPastFiveHundredAreDroppedAndEmptyBatchesSkipped) {
   const uint32_t m = models.model({{mat(0x01)}});
-  reset();
-  for (int i = 0; i < 501; i++) push(m, 0, 0);
-  push(m, 0, 1);  // its batch is made, but no instance is left for it
-  render();
+  scene.reset();
+  for (int i = 0; i < 501; i++) scene.push(m, 0, 0);
+  scene.push(m, 0, 1);  // its batch is made, but no instance is left for it
+  scene.render();
   EXPECT_EQ(draw_instance_count.get(g), kDrawInstances);
   EXPECT_EQ(draw_batch_count.get(g), 2);
   EXPECT_EQ(emits.size(), 1u) << "the empty batch is skipped";
-  EXPECT_EQ(lists_drawn().size(), 500u);
+  EXPECT_EQ(scene.lists_drawn().size(), 500u);
   EXPECT_EQ(unbalanced(), "");
 }
 
 TEST_F(DrawQueueTest, WithTheTouchedListFullADrawThatStartsABatchIsDropped) {
   const uint32_t m = models.model({{mat(0x01)}});
-  reset();
-  for (int i = 0; i < kTouchedModels; i++) push(m, 0, static_cast<int8_t>(i % 2));
+  scene.reset();
+  for (int i = 0; i < kTouchedModels; i++) scene.push(m, 0, static_cast<int8_t>(i % 2));
   EXPECT_EQ(touched_count.get(g), kTouchedModels);
-  push(m, 0, 0, {.matrix = kMatrix2});  // flushes the 256th draw, then is dropped
+  scene.push(m, 0, 0, {.matrix = kMatrix2});  // flushes the 256th draw, then is dropped
   EXPECT_EQ(draw_instance_count.get(g), kTouchedModels);
   EXPECT_EQ(draw_queue_count.get(g), 0);
   EXPECT_EQ(draw_queue_colour.get(g), 1) << "the current keys stay";
-  render();
-  EXPECT_EQ(lists_drawn().size(), 256u);
+  scene.render();
+  EXPECT_EQ(scene.lists_drawn().size(), 256u);
   for (const Cmd& c : emitted()) EXPECT_NE(c.w1, kMatrix2);
   EXPECT_EQ(touched.size(), 256u);
   EXPECT_EQ(unbalanced(), "");
@@ -319,13 +330,13 @@ TEST_F(DrawQueueTest, WithTheTouchedListFullADrawThatStartsABatchIsDropped) {
 TEST_F(DrawQueueTest, AMaterialThatIsSkippedDropsItsBatch) {
   const uint32_t m = models.model({{mat(0x01, kMatEnvMapLayer, 0x100, 0x100), mat(0x02)}});
   emit_results[models.material(m, 0, 0)] = 0;
-  reset();
-  push(m, 0, 0);
-  render();
-  EXPECT_EQ(emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 0), models.material(m, 0, 1)}))
+  scene.reset();
+  scene.push(m, 0, 0);
+  scene.render();
+  EXPECT_EQ(scene.emitted_materials(), (std::vector<uint32_t>{models.material(m, 0, 0), models.material(m, 0, 1)}))
       << "and the skipped batch is not deferred";
   std::vector<Cmd> want{material_marker(models.material(m, 0, 1))};
-  for (const Cmd& x : plain_instance(kMatrix, models.entry0(m), models.list(m, 0, 1))) want.push_back(x);
+  for (const Cmd& x : scene.plain_instance(kMatrix, models.entry0(m), models.list(m, 0, 1))) want.push_back(x);
   want.push_back(kGeometryOff);
   EXPECT_EQ(emitted(), want) << listing();
 }
@@ -364,10 +375,11 @@ TEST_F(DrawQueueTest, TheRoutinesNothingCalls) {
 constexpr uint32_t kKey = 0x00610000;
 constexpr uint32_t kDataOffset = 0x40, kDataSize = 0x180;
 
-class ModelDrawByIdTest : public DrawQueueTest {
+class ModelDrawByIdTest : public rendertest::RenderTest {
  protected:
   void SetUp() override {
-    DrawQueueTest::SetUp();
+    RenderTest::SetUp();
+    scene.set_up();
     rendertest::Blob b;
     for (uint32_t w : {2u, 0x10u, kDataOffset, kDataOffset + kDataSize, 0u, 0u}) rendertest::put_be32(b, w);
     header = make_handle(place(b));
@@ -377,10 +389,12 @@ class ModelDrawByIdTest : public DrawQueueTest {
     call_guest(g, sym::model_draw_by_id, kKey, kMatrix, kLights, 1u, int8_t{0}, int8_t{2}, sync);
   }
   uint32_t header = 0, m = 0;
+  QueueScene scene{*this};
+  decltype(QueueScene::models)& models = scene.models;
 };
 
 TEST_F(ModelDrawByIdTest, APendingHeaderDrawsNothing) {
-  reset();
+  scene.reset();
   draw(1);
   EXPECT_EQ(gets, (std::vector<rendertest::ResGetCall>{{kKey, 24, 0, 0, 0, 0}}));
   EXPECT_EQ(draw_queue_count.get(g), 0);
@@ -389,7 +403,7 @@ TEST_F(ModelDrawByIdTest, APendingHeaderDrawsNothing) {
 
 TEST_F(ModelDrawByIdTest, APendingModelReleasesTheHeader) {
   answer(kKey, header);
-  reset();
+  scene.reset();
   draw(0);
   ASSERT_EQ(gets.size(), 2u);
   EXPECT_EQ(gets[1], (rendertest::ResGetCall{kKey + kDataOffset, kDataSize, 0, 0, sym::model_prepare_callback, 0}));
@@ -401,7 +415,7 @@ TEST_F(ModelDrawByIdTest, APendingModelReleasesTheHeader) {
 TEST_F(ModelDrawByIdTest, ALoadedModelIsQueuedAndBothReferencesGiven) {
   answer(kKey, header);
   answer(kKey + kDataOffset, m);
-  reset();
+  scene.reset();
   draw(1);
   ASSERT_EQ(gets.size(), 2u);
   EXPECT_EQ(gets[1].sync, 1u);
@@ -416,9 +430,9 @@ TEST_F(ModelDrawByIdTest, ALoadedModelIsQueuedAndBothReferencesGiven) {
   EXPECT_EQ(g.read(e, DrawQueueEntry::geometry), 1u);
   EXPECT_EQ(addrefs, std::vector<uint32_t>{m}) << "the pass's own reference";
   EXPECT_EQ(releases, (std::vector<uint32_t>{m, header}));
-  render();
+  scene.render();
   EXPECT_EQ(touched, std::vector<uint32_t>{m});
-  EXPECT_EQ(lists_drawn(), std::vector<uint32_t>{models.list(m, 0, 0)});
+  EXPECT_EQ(scene.lists_drawn(), std::vector<uint32_t>{models.list(m, 0, 0)});
   EXPECT_EQ(unbalanced(), "");
 }
 

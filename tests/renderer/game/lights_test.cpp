@@ -51,11 +51,13 @@ struct Placement {
   std::array<uint32_t, 3> colour{};
 };
 
-class LightTest : public rendertest::RenderTest {
- protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    tftest::DataImageWriter d(g);
+// The light tests' scene on the render fixture holding it: builders of
+// light volumes, their tables and the World's cells.
+struct LightScene {
+  explicit LightScene(rendertest::RenderTest& fixture) : fx(fixture) {}
+  rendertest::RenderTest& fx;
+  void set_up() {
+    tftest::DataImageWriter d(fx.g);
     mathtest::write_trig_data(d);
     mathtest::write_matrix_units(d);
     d.put_f32(game::math::mtx_build_data::kProjectOne, 1.0f);
@@ -78,65 +80,74 @@ class LightTest : public rendertest::RenderTest {
     for (uint32_t i = 0; i < ld::kFlickerTableSize; i++) d.put_u8(ld::kFlickerTable + i, static_cast<uint8_t>(i - 45));
   }
   void cube(float upper) {
-    tftest::DataImageWriter d(g);
+    tftest::DataImageWriter d(fx.g);
     d.put(ld::cube_upper, upper);
     d.put(ld::cube_lower, -upper);
   }
   void init(uint32_t volume, const Placement& p) {
     for (uint32_t a = 0; a < 3; a++) {
-      g.write(kPlacement, LightPlacement::centre[a], p.centre[a]);
-      g.write(kPlacement, LightPlacement::angles[a], p.angles[a]);
-      g.write(kPlacement, LightPlacement::scale[a], p.scale[a]);
-      g.write(kPlacement, LightPlacement::colour[a], p.colour[a]);
+      fx.g.write(kPlacement, LightPlacement::centre[a], p.centre[a]);
+      fx.g.write(kPlacement, LightPlacement::angles[a], p.angles[a]);
+      fx.g.write(kPlacement, LightPlacement::scale[a], p.scale[a]);
+      fx.g.write(kPlacement, LightPlacement::colour[a], p.colour[a]);
     }
-    g.write(kPlacement, LightPlacement::falloff, p.falloff);
-    g.write(kPlacement, LightPlacement::ambient, p.ambient);
-    g.write(kPlacement, LightPlacement::type, p.type);
-    g.write(kPlacement, LightPlacement::negative, p.negative);
-    g.write(kPlacement, LightPlacement::flicker, p.flicker);
-    call_guest(g, sym::light_volume_init, volume, kPlacement);
+    fx.g.write(kPlacement, LightPlacement::falloff, p.falloff);
+    fx.g.write(kPlacement, LightPlacement::ambient, p.ambient);
+    fx.g.write(kPlacement, LightPlacement::type, p.type);
+    fx.g.write(kPlacement, LightPlacement::negative, p.negative);
+    fx.g.write(kPlacement, LightPlacement::flicker, p.flicker);
+    call_guest(fx.g, sym::light_volume_init, volume, kPlacement);
   }
   // A light volume table of these placements; entry i's table index byte is i.
   uint32_t table(const std::vector<Placement>& ps) {
-    const uint32_t t = place_zeros(8 + static_cast<uint32_t>(ps.size()) * LightVolume::size);
-    g.write_u32(t, LightVolume::size);
-    g.write_u32(t + 4, static_cast<uint32_t>(ps.size()));
+    const uint32_t t = fx.place_zeros(8 + static_cast<uint32_t>(ps.size()) * LightVolume::size);
+    fx.g.write_u32(t, LightVolume::size);
+    fx.g.write_u32(t + 4, static_cast<uint32_t>(ps.size()));
     for (uint32_t i = 0; i < ps.size(); i++) {
       init(volume(t, i), ps[i]);
-      g.write(volume(t, i), LightVolume::index, static_cast<uint8_t>(i));
+      fx.g.write(volume(t, i), LightVolume::index, static_cast<uint8_t>(i));
     }
     return t;
   }
   static uint32_t volume(uint32_t table, uint32_t i) { return table + 8 + i * LightVolume::size; }
   // A cell's OffsetBlock whose entry 2 is the table.
   uint32_t cell_block(uint32_t table) {
-    const uint32_t b = place_zeros(0x18);
-    g.write_u32(b, 3);
-    for (uint32_t i = 0; i < 3; i++) g.write_u32(b + 4 + 4 * i, table - b);
-    g.write_u32(b + 16, table - b + 8);
+    const uint32_t b = fx.place_zeros(0x18);
+    fx.g.write_u32(b, 3);
+    for (uint32_t i = 0; i < 3; i++) fx.g.write_u32(b + 4 + 4 * i, table - b);
+    fx.g.write_u32(b + 16, table - b + 8);
     return b;
   }
   // A loaded cell of the World with this rectangle {min x, min z, max x, max z}.
   void add_cell(uint32_t table, std::array<float, 4> rect) {
-    const int32_t n = g.read(World::base, World::loaded_cell_count);
-    const uint32_t r = place_zeros(20);
-    for (uint32_t i = 0; i < 4; i++) g.write_f32(r + 4 * i, rect[i]);
+    const int32_t n = fx.g.read(World::base, World::loaded_cell_count);
+    const uint32_t r = fx.place_zeros(20);
+    for (uint32_t i = 0; i < 4; i++) fx.g.write_f32(r + 4 * i, rect[i]);
     const uint32_t e = World::base + World::loaded_cells[static_cast<uint32_t>(n)].off;
-    g.write(e, LoadedCell::data, make_handle(cell_block(table)));
-    g.write(e, LoadedCell::cell, r);
-    g.write(World::base, World::loaded_cell_count, n + 1);
+    fx.g.write(e, LoadedCell::data, fx.make_handle(cell_block(table)));
+    fx.g.write(e, LoadedCell::cell, r);
+    fx.g.write(World::base, World::loaded_cell_count, n + 1);
   }
   uint32_t box(std::array<float, 6> b) {
-    const uint32_t a = place_zeros(24);
-    for (uint32_t i = 0; i < 6; i++) g.write_f32(a + 4 * i, b[i]);
+    const uint32_t a = fx.place_zeros(24);
+    for (uint32_t i = 0; i < 6; i++) fx.g.write_f32(a + 4 * i, b[i]);
     return a;
   }
   std::vector<uint32_t> chosen(int32_t count) const {
     std::vector<uint32_t> out;
-    for (int32_t i = 0; i < count; i++) out.push_back(g.u32(kOut + 4 * static_cast<uint32_t>(i)));
+    for (int32_t i = 0; i < count; i++) out.push_back(fx.g.u32(kOut + 4 * static_cast<uint32_t>(i)));
     return out;
   }
-  game::math::Vec3Value vec(uint32_t a) const { return game::math::read_vec3(g, a); }
+  game::math::Vec3Value vec(uint32_t a) const { return game::math::read_vec3(fx.g, a); }
+};
+
+class LightTest : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    scene.set_up();
+  }
+  LightScene scene{*this};
 };
 
 // --- building ---
@@ -149,7 +160,7 @@ TEST_F(LightTest, AnUnrotatedBoxSpansItsScaleAroundItsCentre) {
   p.angles = {0, -5, 0};
   p.falloff = 3, p.ambient = 2, p.negative = 7, p.flicker = 2, p.type = 0;
   p.colour = {0xFFFFFFFF, 5, 0};
-  init(kVolume, p);
+  scene.init(kVolume, p);
   EXPECT_EQ(g.read(kVolume, LightVolume::axis_aligned), 1u) << "a negative angle still counts as none";
   EXPECT_EQ(g.read(kVolume, LightVolume::falloff), 3.0f);
   EXPECT_EQ(g.read(kVolume, LightVolume::ambient), 2.0f);
@@ -162,7 +173,7 @@ TEST_F(LightTest, AnUnrotatedBoxSpansItsScaleAroundItsCentre) {
   EXPECT_EQ(g.u32(kVolume + 0x1C), 0xABABABABu) << "no direction but for type 1";
 
   p.angles = {0, 0, 0};
-  init(kVolume, p);
+  scene.init(kVolume, p);
   const std::array<float, 6> want = {8, 17, 26, 12, 23, 34};
   for (uint32_t i = 0; i < 6; i++) EXPECT_EQ(g.f32(kVolume + LightVolume::bounds + 4 * i), want[i]) << i;
   const auto fwd = game::math::read_mtx44(g, kVolume + LightVolume::forward);
@@ -181,7 +192,7 @@ TEST_F(LightTest, ARotatedBoxIsBoundedByItsEightCorners) {
   p.centre = {5, 0, 0};
   p.scale = {4, 1, 2};
   p.angles = {0, 1, 0};
-  init(kVolume, p);
+  scene.init(kVolume, p);
   EXPECT_EQ(g.read(kVolume, LightVolume::axis_aligned), 0u);
   const auto fwd = game::math::read_mtx44(g, kVolume + LightVolume::forward);
   const auto inv = game::math::read_mtx44(g, kVolume + LightVolume::inverse);
@@ -208,15 +219,15 @@ TEST_F(LightTest, ADirectionalVolumeAimsItsDirectionAndKeepsAnUnturnedBox) {
   Placement p;
   p.type = kLightDirectional;
   p.angles = {0, 0, 1};  // the third angle is not a box angle here
-  init(kVolume, p);
+  scene.init(kVolume, p);
   EXPECT_EQ(g.read(kVolume, LightVolume::axis_aligned), 1u);
-  EXPECT_FLOAT_EQ(vec(kVolume + LightVolume::direction[0].off).y, 2.0f);
-  EXPECT_NEAR(vec(kVolume + LightVolume::direction[0].off).x, 0.0f, 1e-6);
+  EXPECT_FLOAT_EQ(scene.vec(kVolume + LightVolume::direction[0].off).y, 2.0f);
+  EXPECT_NEAR(scene.vec(kVolume + LightVolume::direction[0].off).x, 0.0f, 1e-6);
   EXPECT_NEAR(g.f32(kVolume + LightVolume::forward + 4), 0.0f, 1e-6) << "not turned about Z";
 
   p.angles = {1, 0, 0};  // about Z
-  init(kVolume, p);
-  const auto d = vec(kVolume + LightVolume::direction[0].off);
+  scene.init(kVolume, p);
+  const auto d = scene.vec(kVolume + LightVolume::direction[0].off);
   EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 2.0f, 1e-4);
   EXPECT_NEAR(std::fabs(d.x), 2.0f * std::sin(1.0f), 1e-3) << "turned about Z";
   EXPECT_NEAR(d.z, 0.0f, 1e-6);
@@ -225,7 +236,7 @@ TEST_F(LightTest, ADirectionalVolumeAimsItsDirectionAndKeepsAnUnturnedBox) {
 // --- the light at a point ---
 
 TEST_F(LightTest, AttenuationByType) {
-  cube(0.75f);
+  scene.cube(0.75f);
   struct Case {
     const char* name;
     uint8_t type;
@@ -252,7 +263,7 @@ TEST_F(LightTest, AttenuationByType) {
     g.write_f32(kOut + 12, 9.0f);
     EXPECT_EQ(call_guest<int32_t>(g, sym::light_attenuate, kVolume, c.x, c.y, c.z, kOut, kOut + 12), c.lit) << c.name;
     EXPECT_FLOAT_EQ(g.f32(kOut + 12), c.intensity) << c.name;
-    const auto d = vec(kOut);
+    const auto d = scene.vec(kOut);
     if (!c.lit) {
       EXPECT_EQ(d.x, 0.0f) << c.name;
       EXPECT_EQ(d.z, 0.0f) << c.name;
@@ -271,7 +282,7 @@ TEST_F(LightTest, TheDiagonalShortcutEqualsTheFullTransformOnAnUnturnedVolume) {
   p.ambient = 0;
   p.falloff = 1;
   p.colour = {100, 50, 10};
-  init(kVolume, p);
+  scene.init(kVolume, p);
   ASSERT_EQ(g.read(kVolume, LightVolume::axis_aligned), 1u);
   std::vector<float> results[2];
   for (uint32_t full = 0; full < 2; full++) {
@@ -290,12 +301,12 @@ TEST_F(LightTest, ANegativeVolumeGivesANegativeValueAndColour) {
   Placement p;
   p.colour = {10, 20, 30};
   p.negative = 1;
-  init(kVolume, p);
+  scene.init(kVolume, p);
   ASSERT_EQ(call_guest<int32_t>(g, sym::light_volume_contribution, kVolume, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                                 kVolume + LightVolume::inverse, kOut, kOut + 12),
             1);
   EXPECT_EQ(g.f32(kOut + 12), -1.0f);
-  EXPECT_EQ(vec(kOut).z, -30.0f);
+  EXPECT_EQ(scene.vec(kOut).z, -30.0f);
   g.fill(kOut, 0x11, 16);
   EXPECT_EQ(call_guest<int32_t>(g, sym::light_volume_contribution, kVolume, 5.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
                                 kVolume + LightVolume::inverse, kOut, 0u),
@@ -308,25 +319,27 @@ TEST_F(LightTest, ANegativeVolumeGivesANegativeValueAndColour) {
 TEST_F(LightTest, VolumesOverlappingTheBoxStrictlyAreChosenInTableOrderAtMost64) {
   std::vector<Placement> ps(70);  // each spans [-1, 1] on every axis
   ps[66].flicker = 1;             // beyond the 64th: its flicker does not count
-  const uint32_t t = table(ps), cells = cell_block(t);
-  EXPECT_EQ(
-      call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), cells, kOut, kOut + 0x200),
-      0);
+  const uint32_t t = scene.table(ps), cells = scene.cell_block(t);
+  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, scene.box({0, 0, 0, 0.5f, 0.5f, 0.5f}), cells, kOut,
+                                kOut + 0x200),
+            0);
   EXPECT_EQ(g.s32(kOut + 0x200), 64);
-  EXPECT_EQ(chosen(64).back(), volume(t, 63));
+  EXPECT_EQ(scene.chosen(64).back(), scene.volume(t, 63));
 
-  const uint32_t few = cell_block(table({Placement{}, Placement{.flicker = 3}}));
+  const uint32_t few = scene.cell_block(scene.table({Placement{}, Placement{.flicker = 3}}));
+  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, scene.box({0, 0, 0, 0.5f, 0.5f, 0.5f}), few, kOut,
+                                kOut + 0x200),
+            1);
   EXPECT_EQ(
-      call_guest<int32_t>(g, sym::light_select_volumes, box({0, 0, 0, 0.5f, 0.5f, 0.5f}), few, kOut, kOut + 0x200), 1);
-  EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, box({1, 0, 0, 2, 0.5f, 0.5f}), few, kOut, kOut + 0x200),
-            0)
+      call_guest<int32_t>(g, sym::light_select_volumes, scene.box({1, 0, 0, 2, 0.5f, 0.5f}), few, kOut, kOut + 0x200),
+      0)
       << "touching at x = 1 is no overlap";
   EXPECT_EQ(g.s32(kOut + 0x200), 0);
 }
 
 TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
-  const uint32_t t = table({Placement{}});  // spans [-1, 1] on every axis
-  const uint32_t cells = cell_block(t);
+  const uint32_t t = scene.table({Placement{}});  // spans [-1, 1] on every axis
+  const uint32_t cells = scene.cell_block(t);
   struct Volume {
     const char* name;
     std::array<float, 6> box;
@@ -342,7 +355,7 @@ TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
       {"just inside -z", {0, 0, -2, 0.5f, 0.5f, -0.5f}, 1},
   };
   for (const Volume& v : volumes) {
-    call_guest<int32_t>(g, sym::light_select_volumes, box(v.box), cells, kOut, kOut + 0x200);
+    call_guest<int32_t>(g, sym::light_select_volumes, scene.box(v.box), cells, kOut, kOut + 0x200);
     EXPECT_EQ(g.s32(kOut + 0x200), v.chosen) << "a volume touched " << v.name;
   }
   struct Cell {
@@ -358,8 +371,8 @@ TEST_F(LightTest, TouchingIsNoOverlapOnAnyFaceOrCellEdge) {
   };
   for (const Cell& c : rects) {
     g.write(World::base, World::loaded_cell_count, 0);
-    add_cell(t, c.rect);
-    call_guest<int32_t>(g, sym::light_select_in_cells, box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}), kOut,
+    scene.add_cell(t, c.rect);
+    call_guest<int32_t>(g, sym::light_select_in_cells, scene.box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f}), kOut,
                         kOut + 0x200);
     EXPECT_EQ(g.s32(kOut + 0x200), c.chosen) << "a cell " << c.name;
   }
@@ -369,13 +382,13 @@ TEST_F(LightTest, OverlappingCellsAreSearchedInOrderAndAVolumeInTwoIsChosenOnce)
   Placement shared, own, far;
   own.centre = {0, 0, 1};
   far.centre = {50, 0, 0};
-  const uint32_t t0 = table({shared, own}), t1 = table({shared, far}), t2 = table({own});
-  add_cell(t0, {-5, -5, 5, 5});
-  add_cell(t1, {-5, -5, 5, 60});
-  add_cell(t2, {20, -5, 30, 5});  // the rectangle misses the box
-  const uint32_t b = box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f});
+  const uint32_t t0 = scene.table({shared, own}), t1 = scene.table({shared, far}), t2 = scene.table({own});
+  scene.add_cell(t0, {-5, -5, 5, 5});
+  scene.add_cell(t1, {-5, -5, 5, 60});
+  scene.add_cell(t2, {20, -5, 30, 5});  // the rectangle misses the box
+  const uint32_t b = scene.box({-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f});
   EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_in_cells, b, kOut, kOut + 0x200), 0);
-  EXPECT_EQ(chosen(g.s32(kOut + 0x200)), (std::vector<uint32_t>{volume(t0, 0), volume(t0, 1)}));
+  EXPECT_EQ(scene.chosen(g.s32(kOut + 0x200)), (std::vector<uint32_t>{scene.volume(t0, 0), scene.volume(t0, 1)}));
   EXPECT_EQ(call_guest<int32_t>(g, sym::light_select_volumes, b, 0u, kOut, kOut + 0x200), 0);
   EXPECT_EQ(g.s32(kOut + 0x200), 2) << "without a block: all cells";
   EXPECT_EQ(call_guest<int32_t>(g, sym::lights_count_all), 5);
@@ -407,10 +420,11 @@ struct Vtx {
 
 constexpr float kFillRed = 100.0f, kFillBlue = 50.0f;
 
-class ModelLightTest : public LightTest {
+class ModelLightTest : public rendertest::RenderTest {
  protected:
   void SetUp() override {
-    LightTest::SetUp();
+    RenderTest::SetUp();
+    scene.set_up();
     tftest::DataImageWriter d(g);
     d.put(ld::volume_lighting, 1);
     d.put(ld::fill_red, kFillRed);
@@ -458,8 +472,8 @@ class ModelLightTest : public LightTest {
   // light_model with a cell block of these volumes (none: no block).
   uint32_t light(uint32_t m, const std::vector<Placement>& volumes, std::array<float, 6> bounds = {-1, -1, -1, 1, 1, 1},
                  int32_t per_vertex = 0) {
-    const uint32_t cells = volumes.empty() ? 0 : cell_block(table(volumes));
-    return call_guest<uint32_t>(g, sym::light_model, m, cells, box(bounds), kMatrices, per_vertex);
+    const uint32_t cells = volumes.empty() ? 0 : scene.cell_block(scene.table(volumes));
+    return call_guest<uint32_t>(g, sym::light_model, m, cells, scene.box(bounds), kMatrices, per_vertex);
   }
   uint32_t data_of(uint32_t handle) const { return g.read(handle, game::kernel::MemHandle::data); }
   // Vertex k of the lit copy's vertex arrays (all in array 0 unless said).
@@ -476,6 +490,7 @@ class ModelLightTest : public LightTest {
   std::vector<uint32_t> allocs;  // sizes
   bool alloc_fails = false;
   Blob m_lists;
+  LightScene scene{*this};
 };
 
 Placement coloured(std::array<uint32_t, 3> c, uint32_t negative = 0) {
@@ -588,12 +603,12 @@ TEST_F(ModelLightTest, FlickerPhaseAndDepth) {
 
 TEST_F(ModelLightTest, WithoutChosenVolumesTheFillColourOrTheDefaultLight) {
   const uint32_t m = model({{Vtx{}, Vtx{.normal = {0, -100, 0}}}}, {0x0A0A0Au, 0});
-  add_cell(table({Placement{.centre = {100, 0, 0}}}), {-500, -500, 500, 500});
-  uint32_t h = call_guest<uint32_t>(g, sym::light_model, m, 0u, box({-1, -1, -1, 1, 1, 1}), kMatrices, 0);
+  scene.add_cell(scene.table({Placement{.centre = {100, 0, 0}}}), {-500, -500, 500, 500});
+  uint32_t h = call_guest<uint32_t>(g, sym::light_model, m, 0u, scene.box({-1, -1, -1, 1, 1, 1}), kMatrices, 0);
   EXPECT_EQ(colour(vertex(h, 0)), (std::array<uint8_t, 3>{100, 0, 50})) << "the fill over the offsets";
 
   g.write(World::base, World::loaded_cell_count, 0);  // no volumes anywhere: the default light
-  h = call_guest<uint32_t>(g, sym::light_model, m, 0u, box({-1, -1, -1, 1, 1, 1}), kMatrices, 0);
+  h = call_guest<uint32_t>(g, sym::light_model, m, 0u, scene.box({-1, -1, -1, 1, 1, 1}), kMatrices, 0);
   EXPECT_EQ(colour(vertex(h, 0)), (std::array<uint8_t, 3>{70, 70, 70})) << "(100 + 1) x 0.5 + 20";
   EXPECT_EQ(colour(vertex(h, 1)), (std::array<uint8_t, 3>{10, 10, 10})) << "facing away";
 

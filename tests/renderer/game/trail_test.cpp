@@ -40,11 +40,13 @@ constexpr uint32_t kActor = 0x80338000;
 constexpr uint32_t kMtx = 0x80339000;
 constexpr float kExpiredStep = 0.25f, kExpiredFloor = -1.0f;
 
-class TrailTest : public rendertest::RenderTest {
- protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    tftest::DataImageWriter d(g);
+// The trail tests' scene on the render fixture holding it: the model
+// system with trail definitions and builders of objects, trails and nodes.
+struct TrailScene {
+  explicit TrailScene(rendertest::RenderTest& fixture) : fx(fixture) {}
+  rendertest::RenderTest& fx;
+  void set_up() {
+    tftest::DataImageWriter d(fx.g);
     d.put_f32(game::math::mtx_build_data::kIdentityOne, 1.0f);
     d.put_f32(game::math::mtx_build_data::kClampUpper, 32767.0f);
     d.put_f32(game::math::mtx_build_data::kClampLower, -32768.0f);
@@ -58,63 +60,72 @@ class TrailTest : public rendertest::RenderTest {
       d.put(k, 1.0f);
     d.put(time_scale_actors, 1.0f);
     d.put(time_scale_objects, 1.0f);
-    game::kernel::words::frame_step.set(g, 1.0f);
-    game::kernel::words::frame_parity.set(g, 0);
-    g.write_u32(kModelShapeTable, kShapes);
-    fake(sym::world_table64_entry, [](guest::Guest& gg) { gg.set_v0(kDefs + 0x100 * gg.a1()); });
+    game::kernel::words::frame_step.set(fx.g, 1.0f);
+    game::kernel::words::frame_parity.set(fx.g, 0);
+    fx.g.write_u32(kModelShapeTable, kShapes);
+    fx.fake(sym::world_table64_entry, [](guest::Guest& gg) { gg.set_v0(kDefs + 0x100 * gg.a1()); });
     for (int i = 0; i < 4; i++) def(i, 10.0f, 4.0f, 5.0f);
-    call_guest(g, sym::model_system_init, kMs);
-    call_guest(g, sym::model_vertex_buffer_flip, kMs);
+    call_guest(fx.g, sym::model_system_init, kMs);
+    call_guest(fx.g, sym::model_vertex_buffer_flip, kMs);
   }
   void def(int i, float life, float linger, float node_life, uint8_t u_mode = 0) {
     const uint32_t d = kDefs + 0x100 * static_cast<uint32_t>(i);
-    g.write(d, ModelRecordDef::life, life);
-    g.write(d, ModelRecordDef::linger, linger);
-    g.write(d, ModelRecordDef::node_life, node_life);
-    g.write(d, ModelRecordDef::texture, -1);
-    g.write(d, ModelRecordDef::u_mode, u_mode);
+    fx.g.write(d, ModelRecordDef::life, life);
+    fx.g.write(d, ModelRecordDef::linger, linger);
+    fx.g.write(d, ModelRecordDef::node_life, node_life);
+    fx.g.write(d, ModelRecordDef::texture, -1);
+    fx.g.write(d, ModelRecordDef::u_mode, u_mode);
   }
   // Object i with a type of these flags, key and id.
   uint32_t object(uint32_t i, uint32_t type_flags = 0, uint32_t key = 0, uint16_t id = 0) {
     const uint32_t o = kObjects + ObjectInstance::size * i, t = kTypes + 0x40 * i;
-    g.write(t, ObjectType::flags, type_flags);
-    g.write(t, ObjectType::is_model, 0);
-    g.write(o, ObjectInstance::type, t);
-    g.write(o, ObjectInstance::source, key);
-    g.write(o, ObjectInstance::type_id, id);
-    g.write(o, ObjectInstance::model_count, 0);
+    fx.g.write(t, ObjectType::flags, type_flags);
+    fx.g.write(t, ObjectType::is_model, 0);
+    fx.g.write(o, ObjectInstance::type, t);
+    fx.g.write(o, ObjectInstance::source, key);
+    fx.g.write(o, ObjectInstance::type_id, id);
+    fx.g.write(o, ObjectInstance::model_count, 0);
     return o;
   }
   uint32_t attach(uint32_t o, int32_t def_index = 0) {
-    call_guest(g, sym::model_record_attach, kMs, o, def_index);
-    return g.read(kMs + ModelSystem::active_records, ModelList::tail);
+    call_guest(fx.g, sym::model_record_attach, kMs, o, def_index);
+    return fx.g.read(kMs + ModelSystem::active_records, ModelList::tail);
   }
   // A float translation matrix at kMtx.
   uint32_t at(float x, float y, float z) {
-    call_guest(g, sym::mtx_identity, kMtx);
-    g.write_f32(kMtx + 48, x), g.write_f32(kMtx + 52, y), g.write_f32(kMtx + 56, z);
+    call_guest(fx.g, sym::mtx_identity, kMtx);
+    fx.g.write_f32(kMtx + 48, x), fx.g.write_f32(kMtx + 52, y), fx.g.write_f32(kMtx + 56, z);
     return kMtx;
   }
   uint32_t add_node(uint32_t r, float x, float y = 0, float z = 0) {
-    return call_guest<uint32_t>(g, sym::model_record_add_node, kMs, r, at(x, y, z));
+    return call_guest<uint32_t>(fx.g, sym::model_record_add_node, kMs, r, at(x, y, z));
   }
   std::vector<uint32_t> walk(uint32_t list) const {
     std::vector<uint32_t> out;
-    for (uint32_t m = g.read(list, ModelList::head); m != 0 && out.size() < 200; m = g.read(m, ModelLink::next))
+    for (uint32_t m = fx.g.read(list, ModelList::head); m != 0 && out.size() < 200; m = fx.g.read(m, ModelLink::next))
       out.push_back(m);
     return out;
   }
-  int32_t active() const { return g.read(kMs + ModelSystem::active_records, ModelList::count); }
-  void update() { call_guest(g, sym::model_system_update, kMs); }
+  int32_t active() const { return fx.g.read(kMs + ModelSystem::active_records, ModelList::count); }
+  void update() { call_guest(fx.g, sym::model_system_update, kMs); }
+};
+
+class TrailTest : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    scene.set_up();
+  }
+  TrailScene scene{*this};
 };
 
 TEST_F(TrailTest, InitFreesEveryRecordAndNodeInAddressOrderAndTheBudgetIsExact) {
   std::vector<uint32_t> records, nodes;
   for (uint32_t i = 0; i < 32; i++) records.push_back(ModelSystem::record(kMs, i));
   for (uint32_t i = 0; i < 96; i++) nodes.push_back(ModelSystem::node(kMs, i));
-  EXPECT_EQ(walk(kMs + ModelSystem::free_records), records);
-  EXPECT_EQ(walk(kMs + ModelSystem::free_nodes), nodes);
-  EXPECT_EQ(active(), 0);
+  EXPECT_EQ(scene.walk(kMs + ModelSystem::free_records), records);
+  EXPECT_EQ(scene.walk(kMs + ModelSystem::free_nodes), nodes);
+  EXPECT_EQ(scene.active(), 0);
 
   for (uint32_t parity : {0u, 1u}) {
     game::kernel::words::frame_parity.set(g, parity);
@@ -130,10 +141,10 @@ TEST_F(TrailTest, InitFreesEveryRecordAndNodeInAddressOrderAndTheBudgetIsExact) 
 }
 
 TEST_F(TrailTest, AThirtyThirdAttachChangesNothing) {
-  for (uint32_t i = 0; i < 32; i++) attach(object(i));
-  const uint32_t o = object(40);
-  attach(o);
-  EXPECT_EQ(active(), 32);
+  for (uint32_t i = 0; i < 32; i++) scene.attach(scene.object(i));
+  const uint32_t o = scene.object(40);
+  scene.attach(o);
+  EXPECT_EQ(scene.active(), 32);
   EXPECT_EQ(g.read(o, ObjectInstance::model_count), 0);
 }
 
@@ -144,8 +155,8 @@ TEST_F(TrailTest, AttachFlagsFollowTheType) {
   const Case cases[] = {{0, 2}, {0x80000000, 6}, {0x10000, 10}, {0x80010000, 14}};
   uint32_t i = 0;
   for (const Case& c : cases) {
-    const uint32_t o = object(i, c.type_flags, 0x1234 + i, 7);
-    const uint32_t r = attach(o, 1);
+    const uint32_t o = scene.object(i, c.type_flags, 0x1234 + i, 7);
+    const uint32_t r = scene.attach(o, 1);
     EXPECT_EQ(g.read(r, ModelRecord::flags), c.flags) << c.type_flags;
     EXPECT_EQ(g.read(r, ModelRecord::def), kDefs + 0x100);
     EXPECT_EQ(g.read(r, ModelRecord::life), 10.0f);
@@ -160,28 +171,28 @@ TEST_F(TrailTest, AttachFlagsFollowTheType) {
 }
 
 TEST_F(TrailTest, KeyModeObjectsJoinUntilThreeUpdatesAfterTheLastNode) {
-  const uint32_t a = object(0, 0x10000, 0x55, 3), b = object(1, 0x10000, 0x55, 3);
-  const uint32_t r = attach(a);
-  add_node(r, 9.0f);  // a node far from the origin
-  EXPECT_EQ(attach(b), r) << "same key and id: joined";
-  EXPECT_EQ(active(), 1);
+  const uint32_t a = scene.object(0, 0x10000, 0x55, 3), b = scene.object(1, 0x10000, 0x55, 3);
+  const uint32_t r = scene.attach(a);
+  scene.add_node(r, 9.0f);  // a node far from the origin
+  EXPECT_EQ(scene.attach(b), r) << "same key and id: joined";
+  EXPECT_EQ(scene.active(), 1);
   EXPECT_EQ(g.read(b, ObjectInstance::model_count), 1);
   const uint32_t joined = g.read(r + ModelRecord::nodes, ModelList::tail);
   EXPECT_EQ(g.read(joined, ModelNode::key_owner), b);
   EXPECT_EQ(g.read(joined, ModelNode::pos[0]), 0.0f) << "at the origin";
 
-  update(), update();
+  scene.update(), scene.update();
   EXPECT_EQ(g.read(r, ModelRecord::owner), 0x55u);
-  update();
+  scene.update();
   EXPECT_EQ(g.read(r, ModelRecord::owner), 0u) << "the key is dropped by the third update";
-  EXPECT_NE(attach(object(2, 0x10000, 0x55, 3)), r);
+  EXPECT_NE(scene.attach(scene.object(2, 0x10000, 0x55, 3)), r);
 }
 
 TEST_F(TrailTest, ARecordWithoutLifeOrNodesGoesByItsFirstUpdate) {
-  def(2, 0.0f, 0.0f, 5.0f);
-  attach(object(0), 2);
-  update();
-  EXPECT_EQ(active(), 0);
+  scene.def(2, 0.0f, 0.0f, 5.0f);
+  scene.attach(scene.object(0), 2);
+  scene.update();
+  EXPECT_EQ(scene.active(), 0);
   EXPECT_EQ(g.read(kMs + ModelSystem::free_records, ModelList::count), 32);
 }
 
@@ -190,8 +201,8 @@ TEST_F(TrailTest, DetachRaisesLifeToTheLingerNeverLowersAndCountsStopAtZero) {
     float life, after;
   };
   for (const Case& c : {Case{1.0f, 4.0f}, Case{6.0f, 6.0f}}) {
-    const uint32_t o = object(0);
-    const uint32_t r = attach(o);
+    const uint32_t o = scene.object(0);
+    const uint32_t r = scene.attach(o);
     g.write(r, ModelRecord::life, c.life);
     g.write(o, ObjectInstance::model_count, 0);
     call_guest(g, sym::model_record_detach, r);
@@ -199,22 +210,22 @@ TEST_F(TrailTest, DetachRaisesLifeToTheLingerNeverLowersAndCountsStopAtZero) {
     EXPECT_EQ(g.read(r, ModelRecord::owner), 0u);
     EXPECT_EQ(g.read(o, ObjectInstance::model_count), 0) << "not below 0";
   }
-  const uint32_t o = object(1);
-  const uint32_t r = attach(o);
-  attach(o);
+  const uint32_t o = scene.object(1);
+  const uint32_t r = scene.attach(o);
+  scene.attach(o);
   call_guest(g, sym::model_records_detach_owner, kMs, o);
   EXPECT_EQ(g.read(o, ObjectInstance::model_count), 0);
   EXPECT_EQ(g.read(r, ModelRecord::owner), 0u);
 }
 
 TEST_F(TrailTest, UModeZeroSpreadsAlongTheChainAndOnePointKeepsZero) {
-  const uint32_t r = attach(object(0));
-  const uint32_t n0 = add_node(r, 0.0f);
+  const uint32_t r = scene.attach(scene.object(0));
+  const uint32_t n0 = scene.add_node(r, 0.0f);
   EXPECT_EQ(g.read(n0, ModelNode::u), 0.0f) << "single node";
-  const uint32_t n1 = add_node(r, 0.0f);
+  const uint32_t n1 = scene.add_node(r, 0.0f);
   EXPECT_EQ(g.read(n1, ModelNode::u), 0.0f) << "all at one point";
-  const uint32_t n2 = add_node(r, 3.0f, 4.0f);
-  const uint32_t n3 = add_node(r, 3.0f, 4.0f, 5.0f);
+  const uint32_t n2 = scene.add_node(r, 3.0f, 4.0f);
+  const uint32_t n3 = scene.add_node(r, 3.0f, 4.0f, 5.0f);
   EXPECT_EQ(g.read(r, ModelRecord::length), 10.0f);
   EXPECT_EQ(g.read(n1, ModelNode::seg_length), 5.0f);
   EXPECT_EQ(g.read(n2, ModelNode::u), 0.5f);
@@ -228,20 +239,20 @@ TEST_F(TrailTest, UModeZeroSpreadsAlongTheChainAndOnePointKeepsZero) {
 }
 
 TEST_F(TrailTest, AccumulatingUGrowsWithTheDistanceLaid) {
-  def(3, 10.0f, 4.0f, 5.0f, 1);
-  const uint32_t r = attach(object(0), 3);
-  add_node(r, 0.0f);
-  const uint32_t n = add_node(r, 6.0f);
+  scene.def(3, 10.0f, 4.0f, 5.0f, 1);
+  const uint32_t r = scene.attach(scene.object(0), 3);
+  scene.add_node(r, 0.0f);
+  const uint32_t n = scene.add_node(r, 6.0f);
   EXPECT_EQ(g.read(r, ModelRecord::u_acc), 3.0f);
   EXPECT_EQ(g.read(n, ModelNode::u), 3.0f);
 }
 
 TEST_F(TrailTest, WhilePausedNothingAgesButTheBudgetIsReset) {
-  const uint32_t r = attach(object(0));
-  const uint32_t n = add_node(r, 1.0f);
+  const uint32_t r = scene.attach(scene.object(0));
+  const uint32_t n = scene.add_node(r, 1.0f);
   game::kernel::state::paused.set(g, 1);
   call_guest<uint32_t>(g, sym::model_vertex_alloc, kMs, 10);
-  update();
+  scene.update();
   call_guest(g, sym::model_vertex_buffer_flip, kMs);
   EXPECT_EQ(g.read(r, ModelRecord::life), 10.0f);
   EXPECT_EQ(g.read(n, ModelNode::life), 5.0f);
@@ -252,12 +263,12 @@ TEST_F(TrailTest, UpdateScalesTheStepForItsOwnWorkAndPutsItBack) {
   tftest::DataImageWriter d(g);
   d.put(time_scale_objects, 2.0f);
   d.put(time_scale_actors, 3.0f);
-  const uint32_t r = attach(object(0));
+  const uint32_t r = scene.attach(scene.object(0));
   g.write(r, ModelRecord::flags, kTrailObjectOwner | kTrailActorOwner);
   g.write(r, ModelRecord::owner, kActor);
   g.write(kActor, Actor::flags, 0x10000);
   g.write(kActor, Actor::unk_137, 1);
-  const uint32_t n = add_node(r, 1.0f);
+  const uint32_t n = scene.add_node(r, 1.0f);
   game::kernel::words::frame_step.set(g, 0.5f);
   EXPECT_EQ(call_guest<int32_t>(g, sym::model_record_update, kMs, r), 1);
   EXPECT_EQ(g.read(r, ModelRecord::life), 7.0f);
@@ -282,11 +293,11 @@ TEST_F(TrailTest, UpdateScalesTheStepForItsOwnWorkAndPutsItBack) {
 }
 
 TEST_F(TrailTest, ReleasingAnOwnerLeavesItsNodesAtItsLastTransform) {
-  const uint32_t keyed = object(0, 0x10000, 0x77, 1), plain = object(1);
-  const uint32_t rk = attach(keyed);
-  const uint32_t rp = attach(plain);
-  call_guest(g, sym::mtx_to_fixed, at(2.0f, 3.0f, 4.0f), keyed + ObjectInstance::mtx);
-  call_guest(g, sym::mtx_to_fixed, at(5.0f, 6.0f, 7.0f), plain + ObjectInstance::mtx);
+  const uint32_t keyed = scene.object(0, 0x10000, 0x77, 1), plain = scene.object(1);
+  const uint32_t rk = scene.attach(keyed);
+  const uint32_t rp = scene.attach(plain);
+  call_guest(g, sym::mtx_to_fixed, scene.at(2.0f, 3.0f, 4.0f), keyed + ObjectInstance::mtx);
+  call_guest(g, sym::mtx_to_fixed, scene.at(5.0f, 6.0f, 7.0f), plain + ObjectInstance::mtx);
   const uint32_t kn = g.read(rk + ModelRecord::nodes, ModelList::tail);
   g.write(kn, ModelNode::life, 1.0f);
   call_guest(g, sym::model_records_release_owner, kMs, keyed);
@@ -304,14 +315,14 @@ TEST_F(TrailTest, ReleasingAnOwnerLeavesItsNodesAtItsLastTransform) {
 }
 
 TEST_F(TrailTest, PlacingLaysANodePerOwnedRecordWithLifeLeft) {
-  const uint32_t o = object(0);
-  const uint32_t r1 = attach(o), r2 = attach(o);
+  const uint32_t o = scene.object(0);
+  const uint32_t r1 = scene.attach(o), r2 = scene.attach(o);
   g.write(r2, ModelRecord::life, 0.0f);
-  call_guest(g, sym::mtx_to_fixed, at(1.0f, 2.0f, 3.0f), kMtx + 64);
+  call_guest(g, sym::mtx_to_fixed, scene.at(1.0f, 2.0f, 3.0f), kMtx + 64);
   call_guest(g, sym::model_records_place, kMs, o, kMtx + 64);
   EXPECT_EQ(g.read(r1 + ModelRecord::nodes, ModelList::count), 1);
   EXPECT_EQ(g.read(r2 + ModelRecord::nodes, ModelList::count), 0);
-  call_guest(g, sym::model_record_place, kMs, r1, object(1), kMtx + 64);
+  call_guest(g, sym::model_record_place, kMs, r1, scene.object(1), kMtx + 64);
   EXPECT_EQ(g.read(r1 + ModelRecord::nodes, ModelList::count), 1) << "another owner";
   EXPECT_EQ(call_guest<uint32_t>(g, sym::model_record_find, kMs, o, -1), r1);
 }
@@ -332,7 +343,7 @@ TEST_F(TrailTest, TheTextureFrameByAnimationMode) {
                         {"mode 3 back", 3, 6.0f, 5, 2},           {"mode 3 one frame", 3, 6.0f, 1, 0},
                         {"mode 6 the timer", 6, 11.0f, 5, 11},    {"mode 2 no frames", 2, 7.0f, 0, 0},
                         {"mode 3 no frames", 3, 7.0f, 0, 0}};
-  const uint32_t r = attach(object(0)), desc = kMtx + 0x100;
+  const uint32_t r = scene.attach(scene.object(0)), desc = kMtx + 0x100;
   for (const Case& c : cases) {
     g.write(kDefs, ModelRecordDef::anim_mode, c.mode);
     g.write(r, ModelRecord::anim_timer, c.timer);
@@ -356,10 +367,11 @@ constexpr uint32_t kRing = 4;  // V of the drawing definition
 enum Marker : uint32_t { kMarkRender = 1, kMarkCombine, kMarkInvalidate, kMarkTexLoad };
 gbi::Cmd marker(Marker m, uint32_t arg) { return gbi::command(gbi::Op::noop, m, arg); }
 
-class TrailDrawTest : public TrailTest {
+class TrailDrawTest : public rendertest::RenderTest {
  protected:
   void SetUp() override {
-    TrailTest::SetUp();
+    RenderTest::SetUp();
+    scene.set_up();
     tftest::DataImageWriter d(g);
     d.put(trail_data::blend_one, 1.0f);
     d.put(trail_data::shape_unit, 1.0f);
@@ -382,8 +394,8 @@ class TrailDrawTest : public TrailTest {
   }
   // A record of definition 0 with nodes at these x.
   uint32_t trail(std::initializer_list<float> xs) {
-    const uint32_t r = attach(object(0));
-    for (float x : xs) add_node(r, x);
+    const uint32_t r = scene.attach(scene.object(0));
+    for (float x : xs) scene.add_node(r, x);
     return r;
   }
   void textured(uint32_t r, uint8_t kind) {
@@ -405,11 +417,12 @@ class TrailDrawTest : public TrailTest {
     return a;
   }
   bool resident = true;
+  TrailScene scene{*this};
 };
 
 TEST_F(TrailDrawTest, TheWordsOfOneSegment) {
   const uint32_t r = trail({0.0f, 1.0f});
-  const auto nodes = walk(r + ModelRecord::nodes);
+  const auto nodes = scene.walk(r + ModelRecord::nodes);
   draw(r);
   const auto cmds = emitted();
   ASSERT_GE(cmds.size(), 3u);
@@ -456,7 +469,7 @@ TEST_F(TrailDrawTest, DrawingCases) {
     for (uint32_t i = 0; i < 3; i++) g.write(kDefs, ModelRecordDef::prim[i], static_cast<uint8_t>(0x11 * (i + 1)));
     for (uint32_t i = 0; i < 3; i++) g.write(kDefs, ModelRecordDef::env[i], static_cast<uint8_t>(0x11 * (i + 4)));
     const uint32_t r = trail({0.0f, 1.0f});
-    const auto nodes = walk(r + ModelRecord::nodes);
+    const auto nodes = scene.walk(r + ModelRecord::nodes);
     if (c.newest_dead) g.write(nodes[1], ModelNode::life, 0.0f);
     if (c.kind >= 0) textured(r, static_cast<uint8_t>(c.kind));
     resident = c.resident;
@@ -472,9 +485,9 @@ TEST_F(TrailDrawTest, DrawingCases) {
     }
     EXPECT_EQ(emitted(), want);
     EXPECT_EQ(releases.size(), c.kind >= 0 && c.resident ? 1u : 0u);
-    call_guest(g, sym::model_records_detach_owner, kMs, object(0));
+    call_guest(g, sym::model_records_detach_owner, kMs, scene.object(0));
     g.write(r, ModelRecord::life, 0.0f);
-    while (active() > 0) update();
+    while (scene.active() > 0) scene.update();
   }
 }
 
@@ -485,7 +498,7 @@ TEST_F(TrailDrawTest, ModelsDrawSetsTheStateThenDrawsEveryRecord) {
   const std::vector<gbi::Cmd> state = {
       gbi::Cmd{0xE7000000, 0}, marker(kMarkRender, 14),    gbi::Cmd{0xE3000A01, 0}, marker(kMarkCombine, 28),
       gbi::Cmd{0xD7000000, 0}, marker(kMarkInvalidate, 0), gbi::Cmd{0xD9F8FBFF, 0}, gbi::Cmd{0xD9FFFFFF, 0x00200004}};
-  const auto nodes = walk(r0 + ModelRecord::nodes);
+  const auto nodes = scene.walk(r0 + ModelRecord::nodes);
   EXPECT_EQ(emitted(), cat(cat(state, {mtx_of(nodes[1])}), segment(kMs, nodes[0], kMs + 64, false)))
       << "the one-node record draws nothing";
 }
@@ -495,7 +508,7 @@ TEST_F(TrailDrawTest, ASpentBudgetLeavesTheUnfinishedSegmentAndLaterRecordsTheir
   const uint32_t left = call_guest<uint32_t>(g, sym::model_vertex_alloc, kMs, 300 - 4) + 296 * 16;
   clear_list();
   call_guest(g, sym::models_draw_records, kMs, kView);
-  const auto n0 = walk(r0 + ModelRecord::nodes), n1 = walk(r1 + ModelRecord::nodes);
+  const auto n0 = scene.walk(r0 + ModelRecord::nodes), n1 = scene.walk(r1 + ModelRecord::nodes);
   EXPECT_EQ(emitted(), (std::vector<gbi::Cmd>{mtx_of(n0[1]), gbi::vtx(left, kRing, 0), mtx_of(n0[0]), mtx_of(n1[1])}));
 }
 
@@ -518,7 +531,7 @@ TEST_F(TrailDrawTest, RingsBlendShapeAndColourByAge) {
   const uint8_t colour_a[4] = {10, 20, 30, 40}, colour_b[4] = {110, 120, 130, 0};  // a, b, g, r
   for (uint32_t i = 0; i < 4; i++) g.write_u8(e + i, colour_a[i]), g.write_u8(e + 4 + i, colour_b[i]);
   const uint32_t r = trail({0.0f});
-  const uint32_t n = walk(r + ModelRecord::nodes)[0];
+  const uint32_t n = scene.walk(r + ModelRecord::nodes)[0];
   g.write(kTexHeader, TexHeader::log2_w, static_cast<uint8_t>(3));
   g.write(kTexHeader, TexHeader::log2_h, static_cast<uint8_t>(2));
   g.write(kHandle, TexDesc::header, kTexHeader);
@@ -543,7 +556,7 @@ TEST_F(TrailDrawTest, RingsBlendShapeAndColourByAge) {
 }
 
 TEST_F(TrailDrawTest, RandomFramesFromTheSeededState) {
-  const uint32_t r = attach(object(0)), desc = kMtx + 0x100;
+  const uint32_t r = scene.attach(scene.object(0)), desc = kMtx + 0x100;
   g.write(desc, TexDesc::images, 7);
   constexpr uint32_t kSeed = 0x12345678;
   const uint32_t s1 = game::math::rand_step(kSeed), s2 = game::math::rand_step(s1);
@@ -569,11 +582,11 @@ TEST_F(TrailDrawTest, UModeTwoRenormalisesKeyModeChainsAfterFollowing) {
     uint32_t r = 0;
     const float xs[3] = {0.0f, 2.0f, 6.0f};
     for (uint32_t i = 0; i < 3; i++) {
-      const uint32_t o = object(i, 0x10000, 0x99 + u_mode, 4);
-      r = attach(o);
-      call_guest(g, sym::mtx_to_fixed, at(xs[i], 0.0f, 0.0f), o + ObjectInstance::mtx);
+      const uint32_t o = scene.object(i, 0x10000, 0x99 + u_mode, 4);
+      r = scene.attach(o);
+      call_guest(g, sym::mtx_to_fixed, scene.at(xs[i], 0.0f, 0.0f), o + ObjectInstance::mtx);
     }
-    const auto n = walk(r + ModelRecord::nodes);
+    const auto n = scene.walk(r + ModelRecord::nodes);
     ASSERT_EQ(n.size(), 3u);
     call_guest(g, sym::model_record_follow_owners, r);
     EXPECT_EQ(g.read(r, ModelRecord::length), 6.0f);
@@ -583,10 +596,10 @@ TEST_F(TrailDrawTest, UModeTwoRenormalisesKeyModeChainsAfterFollowing) {
 }
 
 TEST_F(TrailDrawTest, ABudgetSpentOverTwoViewsLeavesLaterRecordsTheirFirstMatrix) {
-  const uint32_t r0 = attach(object(0));
-  for (int i = 0; i < 20; i++) add_node(r0, static_cast<float>(i));  // 19 segments, 152 vertices a View
+  const uint32_t r0 = scene.attach(scene.object(0));
+  for (int i = 0; i < 20; i++) scene.add_node(r0, static_cast<float>(i));  // 19 segments, 152 vertices a View
   const uint32_t r1 = trail({0.0f, 1.0f});
-  const auto n1 = walk(r1 + ModelRecord::nodes);
+  const auto n1 = scene.walk(r1 + ModelRecord::nodes);
   call_guest(g, sym::models_draw_records, kMs, kView);
   EXPECT_EQ(g.read(kMs, ModelSystem::vertices_left), 300 - 160);
   clear_list();
@@ -604,10 +617,10 @@ TEST_F(TrailDrawTest, ABudgetSpentOverTwoViewsLeavesLaterRecordsTheirFirstMatrix
 
 TEST_F(TrailDrawTest, CameraFacingNodesAtOneXShareOneFrame) {
   call_guest(g, sym::mtx_identity, kView + game::screen::View::world_to_cam);
-  const uint32_t r = attach(object(0, game::player::kTypeTrailCameraFacing));
+  const uint32_t r = scene.attach(scene.object(0, game::player::kTypeTrailCameraFacing));
   ASSERT_TRUE(g.read(r, ModelRecord::flags) & kTrailCameraFacing);
-  add_node(r, 0.0f), add_node(r, 0.0f, 5.0f, 1.0f), add_node(r, 3.0f);
-  const auto n = walk(r + ModelRecord::nodes);
+  scene.add_node(r, 0.0f), scene.add_node(r, 0.0f, 5.0f, 1.0f), scene.add_node(r, 3.0f);
+  const auto n = scene.walk(r + ModelRecord::nodes);
   call_guest(g, sym::model_record_face_camera, r, kView);
   for (uint32_t i = 0; i < 64; i += 4)
     EXPECT_EQ(g.u32(ModelNode::mtx_of(n[0], 0) + i), g.u32(ModelNode::mtx_of(n[1], 0) + i)) << i;
@@ -626,7 +639,7 @@ TEST_F(TrailDrawTest, FollowingOwnersCopiesAReleasedNodeAndRefreshesTheRecord) {
   const uint32_t r = trail({0.0f, 3.0f});
   g.write(r, ModelRecord::flags, g.read(r, ModelRecord::flags) | kTrailKeyMode);
   g.write(r, ModelRecord::life, 1.0f);
-  const auto n = walk(r + ModelRecord::nodes);
+  const auto n = scene.walk(r + ModelRecord::nodes);
   g.write(n[1], ModelNode::key_owner, kNodeReleased);
   g.write(n[1], ModelNode::life, 0.5f);
   g.write(n[0], ModelNode::life, 0.5f);

@@ -25,16 +25,7 @@ using EnvelopeSpec = testcart::EnvelopeDesc;      // in floats; stored as half f
 class EffectTest : public ::testing::Test {
  protected:
   void TearDown() override { m_guest.tear_down(); }
-  // The guest part, by the names the tests use.
-  tftest::GuestParts m_guest;
-  uint8_t*& rdram = m_guest.rdram;
-  recomp_context& ctx = m_guest.ctx;
-  guest::Guest& g = m_guest.g;
-  tftest::Fakes& fakes = m_guest.fakes;
-  template <class... A>
-  void fake(A&&... a) {
-    fakes.fake(std::forward<A>(a)...);
-  }
+  TFTEST_GUEST_PART(m_guest);
 
  public:
   static constexpr uint32_t kSp = game::sound::SoundPlayer::base;
