@@ -13,13 +13,9 @@ namespace game::actor {
 void actor_state_update(guest::Guest& g, uint32_t actor);
 
 // Runs the current state entry's per-frame word with (actor, controller);
-// idle without an entry or without the word. Header-only: subsystems that
-// drive their own actors call it without linking the state machine.
+// idle without an entry or without the word.
 inline void state_entry_update_run(guest::Guest& g, uint32_t actor, uint32_t c) {
-  const uint32_t entry = g.read(c, ActorStateController::entry);
-  if (entry == 0) return;
-  const uint32_t update = g.read(entry, ActorStateEntry::update);
-  if (update != 0) guest::call_guest(g, update, actor, c);
+  if (const uint32_t update = state_entry_update(g, c); update != 0) guest::call_guest(g, update, actor, c);
 }
 void actor_controller_init(guest::Guest& g, uint32_t actor, uint32_t c, uint32_t setup);
 int32_t actor_set_state(guest::Guest& g, uint32_t actor, uint32_t c, int32_t id);

@@ -160,11 +160,8 @@ void held_item_update(Guest& g, uint32_t actor, uint32_t controller) {
       if (w == kStatePutAway) set_weapon_state(g, actor, controller, kStatePutAway);
       if (g.read(player, Player::selected_weapon) != g.read(player, Player::weapon_in_hand))
         set_weapon_state(g, actor, controller, kStatePutAway);
-      // The current state entry's per-frame word, as the actors' state machine runs it.
-      if (const uint32_t entry = g.read(controller, actor::ActorStateController::entry); entry != 0) {
-        if (const uint32_t update = g.read(entry, actor::ActorStateEntry::update); update != 0)
-          call_guest(g, update, actor, controller);
-      }
+      if (const uint32_t update = actor::state_entry_update(g, controller); update != 0)
+        call_guest(g, update, actor, controller);
     } else {
       set_weapon_state(g, actor, controller, kStateReady);
       call_guest(g, sym::player_emitter_stop, player);

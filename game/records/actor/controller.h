@@ -8,6 +8,7 @@
 
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
+#include "lib/guest/guest.h"
 
 namespace game::actor {
 
@@ -159,6 +160,13 @@ struct ActorStateEntry {
   static constexpr Field<uint32_t> flags{0x1C};      // kEntry*
   static constexpr uint32_t size = 0x20;
 };
+
+// The current state entry's per-frame word of a controller: 0 without an
+// entry or without the word.
+inline uint32_t state_entry_update(const guest::Guest& g, uint32_t c) {
+  const uint32_t entry = g.read(c, ActorStateController::entry);
+  return entry == 0 ? 0 : g.read(entry, ActorStateEntry::update);
+}
 
 inline constexpr uint32_t kEntryZeroVelocity = 0x4;  // on entry, after the on-enter callback
 inline constexpr uint32_t kEntrySpeedAlone = 0x10;   // anim_speed without the speed factor
