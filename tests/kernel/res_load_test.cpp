@@ -235,10 +235,10 @@ TEST_F(ResourceLoadTest, WhenTheWorkersQueueIsFullLoadsAndBuildsAreAbandoned) {
 }
 
 // A callback of res_request: the sum of the dependencies' first words in a new block.
-class BuildTest : public ResourceLoadTest {
+class BuildTest : public ResourceTest {
  protected:
   void SetUp() override {
-    ResourceLoadTest::SetUp();
+    ResourceTest::SetUp();
     fake(kCallback, [this](Guest& tg) {
       builds++;
       uint32_t r = tg.a1();

@@ -93,22 +93,26 @@ struct GuestParts {
   Fakes fakes;
 };
 
-// Declares a GuestParts member named `part` in a fixture, with the names the
-// tests use for its pieces (rdram, ctx, g, fakes, fake), so that a fixture
-// holding the part reads like one deriving from GuestTest. A macro because
-// the names must be members of the fixture itself; the fixture still calls
-// part.set_up() and part.tear_down().
-#define TFTEST_GUEST_PART(part)        \
-  ::tftest::GuestParts part;           \
-  uint8_t*& rdram = part.rdram;        \
-  recomp_context& ctx = part.ctx;      \
-  ::guest::Guest& g = part.g;          \
-  ::tftest::Fakes& fakes = part.fakes; \
-  template <class... A>                \
-  void fake(A&&... a) {                \
-    fakes.fake(std::forward<A>(a)...); \
-  }                                    \
+// The names the tests use for a GuestParts' pieces (rdram, ctx, g, fakes,
+// fake), declared as members of a fixture that holds the part, so that it
+// reads like one deriving from GuestTest. A macro because the names must be
+// members of the fixture itself.
+#define TFTEST_GUEST_NAMES(part)         \
+  uint8_t*& rdram = (part).rdram;        \
+  recomp_context& ctx = (part).ctx;      \
+  ::guest::Guest& g = (part).g;          \
+  ::tftest::Fakes& fakes = (part).fakes; \
+  template <class... A>                  \
+  void fake(A&&... a) {                  \
+    fakes.fake(std::forward<A>(a)...);   \
+  }                                      \
   static_assert(true, "ends the member list")
+
+// Declares a GuestParts member named `part` in a fixture, with its names;
+// the fixture still calls part.set_up() and part.tear_down().
+#define TFTEST_GUEST_PART(part) \
+  ::tftest::GuestParts part;    \
+  TFTEST_GUEST_NAMES(part)
 
 class GuestTest : public ::testing::Test {
  protected:

@@ -78,12 +78,12 @@ struct Peaks {
   double left_hz = 0;      // from the left channel's zero crossings
 };
 
-class SoundCartTest : public kerneltest::ResourceTest {
+class SoundCartTest : public ::testing::Test {
  protected:
-  const std::vector<uint8_t>& rom_image() const override { return cart_image(); }
+  KERNELTEST_RESOURCE_PART(m_res);
 
   void SetUp() override {
-    ResourceTest::SetUp();
+    m_res.set_up(cart_image());
     lay_data_image();
     mathtest::write_trig_data(g);
     mathtest::write_acos_data(g);
@@ -101,6 +101,7 @@ class SoundCartTest : public kerneltest::ResourceTest {
     });
     serve();
   }
+  void TearDown() override { m_res.tear_down(); }
 
   // The cartridge's bytes of the data image, where the boot copy puts them.
   void lay_data_image() {

@@ -23,12 +23,17 @@ struct ClipTableSpec {
 std::vector<uint8_t> rom_with_clip_tables(const std::vector<ClipTableSpec>& tables,
                                           std::vector<std::vector<uint8_t>>* table_bytes);
 
-class AnimResourceTest : public kerneltest::ResourceTest {
+class AnimResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResourceTest::SetUp();
+    m_res.set_up(rom_image());
     write_anim_data(g);
   }
+  void TearDown() override { m_res.tear_down(); }
+  // The cartridge image with the test's clip tables.
+  virtual const std::vector<uint8_t>& rom_image() const = 0;
+
+  KERNELTEST_RESOURCE_PART(m_res);
   // The loaded table's header at addr, as the owner holds it.
   void put_table(uint32_t addr, const std::vector<uint8_t>& table) {
     g.copy_from_host(addr, table.data(), table.size());

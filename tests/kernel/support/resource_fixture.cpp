@@ -43,9 +43,9 @@ const Image& image() {
     std::vector<uint8_t> m2 = rnckit::pack_m2(packed_payload());
     std::vector<uint8_t> odd = m1;
     odd[3] = 3;
-    data.put_rom_bytes(ResourceTest::kPackedM1Rom, m1.data(), m1.size());
-    data.put_rom_bytes(ResourceTest::kPackedM2Rom, m2.data(), m2.size());
-    data.put_rom_bytes(ResourceTest::kPackedOddRom, odd.data(), odd.size());
+    data.put_rom_bytes(ResourceBench::kPackedM1Rom, m1.data(), m1.size());
+    data.put_rom_bytes(ResourceBench::kPackedM2Rom, m2.data(), m2.size());
+    data.put_rom_bytes(ResourceBench::kPackedOddRom, odd.data(), odd.size());
     std::vector<uint8_t> plain0(37), plain2(64);
     for (size_t i = 0; i < plain0.size(); i++) plain0[i] = static_cast<uint8_t>(0x40 + i);
     for (size_t i = 0; i < plain2.size(); i++) plain2[i] = static_cast<uint8_t>(0x90 + i);
@@ -55,8 +55,8 @@ const Image& image() {
     uint32_t at = 0;
     put_be32(table, 0);
     for (const std::vector<uint8_t>& e : im.entries) put_be32(table, at += static_cast<uint32_t>(e.size()));
-    data.put_rom_bytes(ResourceTest::kContainerRom, table.data(), table.size());
-    at = ResourceTest::kContainerEntriesBase;
+    data.put_rom_bytes(ResourceBench::kContainerRom, table.data(), table.size());
+    at = ResourceBench::kContainerEntriesBase;
     for (const std::vector<uint8_t>& e : im.entries) {
       data.put_rom_bytes(at, e.data(), e.size());
       at += static_cast<uint32_t>(e.size());
@@ -84,11 +84,12 @@ uint32_t packed_file_size(uint32_t rom) {
 
 const std::vector<std::vector<uint8_t>>& container_entries() { return image().entries; }
 
-void ResourceTest::SetUp() {
-  RuntimeTest::SetUp();
-  runtime->set_rom_for_tests(rom_image());
+void ResourceBench::set_up(const std::vector<uint8_t>& rom, uint32_t memory_size) {
+  runtime.set_up(rt::RuntimeOptions{true, true}, {});
+  Guest& g = runtime.guest.g;
+  runtime.runtime->set_rom_for_tests(rom);
   hooks.install(g, ServiceHooks::Allocator::real);
-  guest::os::memory_size.set(g, memory_size());
+  guest::os::memory_size.set(g, memory_size);
   game::kernel::thread_priorities::resource_loader.set(g, kLoaderPriority);
   main_thread.start(kMainId, kMainPriority, kMainQueue);
   on_main([](Guest& tg) {
@@ -99,70 +100,73 @@ void ResourceTest::SetUp() {
   });
 }
 
-const std::vector<uint8_t>& ResourceTest::rom_image() const { return image().rom; }
+const std::vector<uint8_t>& ResourceBench::test_rom() { return image().rom; }
 
-void ResourceTest::frame_done(uint32_t parity) {
-  threads.run(kSchedulerPriority,
-              [parity](Guest& tg) { game::guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity); });
+void ResourceBench::frame_done(uint32_t parity) {
+  runtime.threads.run(kSchedulerPriority, [parity](Guest& tg) {
+    game::guest::call_guest(tg, sym::res_post_frame_done, guest::unread, parity);
+  });
 }
 
-uint32_t ResourceTest::handle(uint32_t i) const { return res::state(g, ResState::handles) + i * MemHandle::size_bytes; }
-
-uint32_t ResourceTest::free_requests() const {
-  return static_cast<uint32_t>(g.read(res::kFreeRequests, game::kernel::ListHeader::count));
+uint32_t ResourceBench::handle(uint32_t i) const {
+  return res::state(g(), ResState::handles) + i * MemHandle::size_bytes;
 }
 
-uint32_t ResourceTest::stack_top() const {
-  return g.u32(res::state(g, ResState::free_stack) + 4 * (free_handles() - 1));
+uint32_t ResourceBench::free_requests() const {
+  return static_cast<uint32_t>(g().read(res::kFreeRequests, game::kernel::ListHeader::count));
 }
 
-std::vector<uint32_t> ResourceTest::recent() const { return list_records(g, res::kRecent); }
-std::vector<uint32_t> ResourceTest::pending() const { return list_records(g, res::kPendingRequests); }
+uint32_t ResourceBench::stack_top() const {
+  return g().u32(res::state(g(), ResState::free_stack) + 4 * (free_handles() - 1));
+}
 
-uint32_t ResourceTest::largest_free() const {
+std::vector<uint32_t> ResourceBench::recent() const { return list_records(g(), res::kRecent); }
+std::vector<uint32_t> ResourceBench::pending() const { return list_records(g(), res::kPendingRequests); }
+
+uint32_t ResourceBench::largest_free() const {
   uint32_t best = 0;
-  for (uint32_t b = g.read(game::kernel::kGameHeap, game::kernel::Heap::free_head); b != 0;
-       b = g.read(b, game::kernel::HeapBlock::free_next))
-    best = std::max(best, g.read(b, game::kernel::HeapBlock::free_size));
+  for (uint32_t b = g().read(game::kernel::kGameHeap, game::kernel::Heap::free_head); b != 0;
+       b = g().read(b, game::kernel::HeapBlock::free_next))
+    best = std::max(best, g().read(b, game::kernel::HeapBlock::free_size));
   return best < 32 ? 0 : best - 32;
 }
 
-uint32_t ResourceTest::fill_heap(Guest& tg, uint32_t leave) {
+uint32_t ResourceBench::fill_heap(Guest& tg, uint32_t leave) {
   uint32_t size = largest_free() - leave;
   return alloc(tg, size & ~15u, game::kernel::MH_PINNED | game::kernel::MH_PERSIST);
 }
 
-std::vector<uint8_t> ResourceTest::bytes(uint32_t addr, uint32_t n) const {
+std::vector<uint8_t> ResourceBench::bytes(uint32_t addr, uint32_t n) const {
   std::vector<uint8_t> out(n);
-  g.copy_to_host(out.data(), addr, n);
+  g().copy_to_host(out.data(), addr, n);
   return out;
 }
 
-std::vector<uint8_t> ResourceTest::rom_bytes(uint32_t offset, uint32_t n) const {
+std::vector<uint8_t> ResourceBench::rom_bytes(uint32_t offset, uint32_t n) const {
   const std::vector<uint8_t>& r = image().rom;
   return std::vector<uint8_t>(r.begin() + offset, r.begin() + offset + n);
 }
 
-std::string ResourceTest::faults() const {
+std::string ResourceBench::faults() const {
   std::string out;
   auto fault = [&](const std::string& s) { out += s + "\n"; };
   for (uint32_t list : {res::kRecent, res::kAddress, res::kFreeRequests, res::kIdleRequests, res::kPendingRequests}) {
-    std::string f = list_faults(g, list);
+    std::string f = list_faults(g(), list);
     if (!f.empty()) fault("list " + hexs(list) + ": " + f);
   }
-  std::string heap = heap_faults(g, game::kernel::kGameHeap, kResHeapEnd);
+  std::string heap = heap_faults(g(), game::kernel::kGameHeap, kResHeapEnd);
   if (!heap.empty()) fault("heap: " + heap);
 
   uint32_t count = handle_count();
   std::set<uint32_t> on_recent, on_address, on_stack;
   for (uint32_t h : recent()) on_recent.insert(h);
   uint32_t last = 0;
-  for (uint32_t h : list_records(g, res::kAddress)) {
+  for (uint32_t h : list_records(g(), res::kAddress)) {
     on_address.insert(h);
     if (data(h) < last) fault("address list out of order at " + hexs(h));
     last = data(h);
   }
-  for (uint32_t i = 0; i < free_handles(); i++) on_stack.insert(g.u32(res::state(g, ResState::free_stack) + 4 * i));
+  for (uint32_t i = 0; i < free_handles(); i++) on_stack.insert(g().u32(res::state(g(), ResState::free_stack) + 4 * i));
   if (on_stack.size() != free_handles()) fault("a handle is on the free stack twice");
   if (on_recent.size() + on_stack.size() != count) fault("handles in use and free do not add up");
   uint32_t drawn[2] = {0, 0};
@@ -181,20 +185,20 @@ std::string ResourceTest::faults() const {
     if (bool(f & game::kernel::MH_IN_ADDRESS_LIST) != bool(on_address.count(h)))
       fault(name + ": MH_IN_ADDRESS_LIST disagrees with the address list");
     if ((refs(h) > 0) != bool(f & game::kernel::MH_REFERENCED)) fault(name + ": refs and MH_REFERENCED disagree");
-    uint32_t r = g.read(h, MemHandle::request);
-    if (r != 0 && game::kernel::key_index_find(g, g.read(r, LoadRequest::key)) != r)
+    uint32_t r = g().read(h, MemHandle::request);
+    if (r != 0 && game::kernel::key_index_find(g(), g().read(r, LoadRequest::key)) != r)
       fault(name + " names a request that is not its key's entry");
   }
   for (uint32_t p = 0; p < 2; p++)
-    if (drawn[p] != res::state(g, ResState::drawn_count[p])) fault("drawn count " + std::to_string(p) + " is off");
+    if (drawn[p] != res::state(g(), ResState::drawn_count[p])) fault("drawn count " + std::to_string(p) + " is off");
   uint32_t requests = 0;
   for (uint32_t list : {res::kFreeRequests, res::kIdleRequests, res::kPendingRequests})
-    requests += static_cast<uint32_t>(g.read(list, game::kernel::ListHeader::count));
+    requests += static_cast<uint32_t>(g().read(list, game::kernel::ListHeader::count));
   if (requests != count) fault("free, idle and pending requests do not add up");
-  for (uint32_t r : list_records(g, res::kIdleRequests)) {
-    uint32_t key = g.read(r, LoadRequest::key);
-    uint32_t h = g.read(r, LoadRequest::handle);
-    if (game::kernel::key_index_find(g, key) == r && g.read(h, MemHandle::request) != r)
+  for (uint32_t r : list_records(g(), res::kIdleRequests)) {
+    uint32_t key = g().read(r, LoadRequest::key);
+    uint32_t h = g().read(r, LoadRequest::handle);
+    if (game::kernel::key_index_find(g(), key) == r && g().read(h, MemHandle::request) != r)
       fault("cached entry " + hexs(r) + "'s handle does not point back");
   }
   return out;

@@ -78,13 +78,13 @@ inline const std::vector<uint8_t>& cart_image() {
   return image;
 }
 
-class LevelCartTest : public kerneltest::ResourceTest {
+class LevelCartTest : public ::testing::Test {
  protected:
   tftest::TestPort m_port;  // the port's state the hooks read, fresh for each test
-  const std::vector<uint8_t>& rom_image() const override { return cart_image(); }
+  KERNELTEST_RESOURCE_PART(m_res);
 
   void SetUp() override {
-    ResourceTest::SetUp();
+    m_res.set_up(cart_image());
     lay_data_image();
     // The audio interface and the scheduler's hand-over of the sound's tasks:
     // the audio thread builds its first frame and waits.
@@ -124,7 +124,7 @@ class LevelCartTest : public kerneltest::ResourceTest {
       for (uint32_t a : reads) list += kerneltest::hex(a) + " ";
       printf("[data] %zu words read before written: %s\n", reads.size(), list.c_str());
     }
-    ResourceTest::TearDown();
+    m_res.tear_down();
   }
   std::unique_ptr<carttest::DataReadWatch> watch;
 
