@@ -49,17 +49,20 @@ constexpr uint32_t kHandle = 0x80300000, kScratch = 0x80300100;
 constexpr uint32_t kButtonA = game::kernel::kButtonA, kButtonB = game::kernel::kButtonB, kButtonZ = 0x2000;
 constexpr uint32_t kNavDown = 0x0400;
 
-class SaveScreen : public frontendtest::MenuTest {
- protected:
-  void SetUp() override {
-    MenuTest::SetUp();
+// The save screens on the menu fixture holding them: the pak I/O on one
+// in-memory pak per port, the fakes, texts and data the screens read, the
+// save menu and its dialogs at their addresses, and the frames that drive
+// them.
+struct SaveScreens {
+  explicit SaveScreens(frontendtest::MenuTest& fixture) : fx(fixture), g(fixture.g) {}
+  void set_up() {
     ASSERT_TRUE(rt::commit_vm_region(kSection1Data, 0x10000));
     fe::set_pak_block_io(&paks);
-    fake(sym::get_count_recomp, [](guest::Guest& fg) { fg.set_v0(tftest::kCount); });
-    fake(sym::pad_lock, [](guest::Guest& fg) { fg.set_v0(1); });
-    fake(sym::pad_unlock, [](guest::Guest&) {});
-    fake(sym::input_read_now, [](guest::Guest&) {});
-    fake(sym::motor_init_recomp, [](guest::Guest& fg) { fg.set_v0(1); });
+    fx.fake(sym::get_count_recomp, [](guest::Guest& fg) { fg.set_v0(tftest::kCount); });
+    fx.fake(sym::pad_lock, [](guest::Guest& fg) { fg.set_v0(1); });
+    fx.fake(sym::pad_unlock, [](guest::Guest&) {});
+    fx.fake(sym::input_read_now, [](guest::Guest&) {});
+    fx.fake(sym::motor_init_recomp, [](guest::Guest& fg) { fg.set_v0(1); });
     mathtest::write_print_tables(g);
     put_text(fe::save_data::kInvalidNameFormat, "???");
     put_text(fe::save_data::kEmptyLineFormat, "EMPTY");
@@ -77,46 +80,46 @@ class SaveScreen : public frontendtest::MenuTest {
 
     // The save screen takes the buttons itself: its item holds the input.
     const ItemSpec still{.flags = fe::kItemHoldsInput, .up = 0, .down = 0};
-    main_menu = descriptor(MenuSpec{{still}});
+    main_menu = fx.descriptor(MenuSpec{{still}});
     MenuSpec save{{still}};
     save.back = main_menu;
-    place(menus::kSaveMenu, descriptor(save));
+    place(menus::kSaveMenu, fx.descriptor(save));
     for (int i = 0; i < 4; i++) g.write_u32(menus::kSaveMenu + 0x0C + 4 * i, kSlots[i]);
-    const uint32_t answer = callback("answer", [this](guest::Guest& fg) {
+    const uint32_t answer = fx.callback("answer", [this](guest::Guest& fg) {
       fe::save_answer.set(fg, next_answer);
       return 1;
     });
-    for (uint32_t d : menus::kDialogs) place(d, descriptor(MenuSpec{{ItemSpec{.up = 0, .down = 0, .select = answer}}}));
+    for (uint32_t d : menus::kDialogs)
+      place(d, fx.descriptor(MenuSpec{{ItemSpec{.up = 0, .down = 0, .select = answer}}}));
     ASSERT_EQ(fe::savegame_bind_menu_callbacks(g), "");
     fe::save_controller.set(g, kController);
   }
-  void TearDown() override {
+  void tear_down() {
     for (uint32_t s : kSlots) rt::function_lookup().set(s, nullptr);
     fe::set_pak_block_io(nullptr);
-    MenuTest::TearDown();
   }
   void put_text(uint32_t at, const char* s) { g.copy_from_host(at, s, std::strlen(s) + 1); }
   // The texts the drawing shows: notice lines "N<notice>.<line>", options
   // "O<kind>.<i>", headers "H<j>", labels and both formats.
   void draw_texts() {
     namespace d = fe::save_draw_data;
-    const uint32_t notices = word(0);
+    const uint32_t notices = fx.word(0);
     for (int n = 0; n < 4; n++)
       for (int k = 0; k < 4; k++)
-        g.write_u32(notices + 16 * n + 4 * k, text("N" + std::to_string(n) + "." + std::to_string(k)));
-    for (int n = 0; n < 16 * 4 - 1; n++) word(0);
+        g.write_u32(notices + 16 * n + 4 * k, fx.text("N" + std::to_string(n) + "." + std::to_string(k)));
+    for (int n = 0; n < 16 * 4 - 1; n++) fx.word(0);
     d::notice_table.set(g, notices);
     const int counts[] = {2, 3, 2};
     for (int kind = 0; kind < 3; kind++)
       for (int i = 0; i < counts[kind]; i++)
-        g.write_u32(d::kOptionTexts[kind] + 4 * i, text("O" + std::to_string(kind) + "." + std::to_string(i)));
-    for (int j = 0; j < 4; j++) g.write_u32(d::kListHeaders + 4 * j, text("H" + std::to_string(j)));
-    d::needed_label.set(g, text("need"));
-    d::free_label.set(g, text("free"));
-    d::port_label.set(g, text("port"));
+        g.write_u32(d::kOptionTexts[kind] + 4 * i, fx.text("O" + std::to_string(kind) + "." + std::to_string(i)));
+    for (int j = 0; j < 4; j++) g.write_u32(d::kListHeaders + 4 * j, fx.text("H" + std::to_string(j)));
+    d::needed_label.set(g, fx.text("need"));
+    d::free_label.set(g, fx.text("free"));
+    d::port_label.set(g, fx.text("port"));
     put_text(d::kNumberFormat, "%d");
     put_text(d::kInfoFormat, "%s %d");
-    fe::save_data::default_name.set(g, text("NONAME"));
+    fe::save_data::default_name.set(g, fx.text("NONAME"));
   }
   void place(uint32_t at, uint32_t desc) { g.copy(at, desc, fe::MenuDescriptor::size); }
 
@@ -136,10 +139,10 @@ class SaveScreen : public frontendtest::MenuTest {
     return inst;
   }
   void frame(uint32_t nav = 0, uint32_t buttons = 0) {
-    press(nav, buttons);
+    fx.press(nav, buttons);
     call_guest(g, sym::menus_update, kRootMenuManager);
     call_guest(g, sym::menus_draw, kRootMenuManager);
-    press(0);
+    fx.press(0);
   }
   int32_t open_count() { return call_guest<int32_t>(g, sym::menu_count_open, kRootMenuManager); }
   // The newest menu above the save menu, 0 when none.
@@ -151,7 +154,7 @@ class SaveScreen : public frontendtest::MenuTest {
   void answer(int32_t value) {
     next_answer = value;
     const uint32_t top = g.read(kRootMenuManager, fe::MenuManager::head);
-    for (int i = 0; i < 20 && menu_state(top) != fe::kActive; i++) frame();
+    for (int i = 0; i < 20 && fx.menu_state(top) != fe::kActive; i++) frame();
     frame(0, kButtonA);
     for (int i = 0; i < 20 && open_count() > fe::save_base_menus.get(g); i++) frame();
     ASSERT_EQ(open_count(), fe::save_base_menus.get(g));
@@ -170,6 +173,25 @@ class SaveScreen : public frontendtest::MenuTest {
   tftest::PortPaks paks;
   uint32_t main_menu = 0;
   int32_t next_answer = fe::kAnswerYes;
+
+ private:
+  frontendtest::MenuTest& fx;
+  guest::Guest& g;
+};
+
+class SaveScreen : public frontendtest::MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    screens.set_up();
+  }
+  void TearDown() override {
+    screens.tear_down();
+    MenuTest::TearDown();
+  }
+  SaveScreens screens{*this};
+  tftest::PortPaks& paks = screens.paks;
+  uint32_t& main_menu = screens.main_menu;
 };
 
 TEST_F(SaveScreen, TheFadeBackIsTheFirstViewsShownByteUnlessOpenedFromTheStartScreen) {
@@ -222,84 +244,84 @@ TEST_F(SaveScreen, TheSaveMenuBindsItsCallbacksAndADialogsUnboundDrawSlotAndRefu
 
 TEST_F(SaveScreen, WhileADialogIsUpTheScreenOnlyDraws) {
   paks.plug(g, 0);
-  open_kind(fe::kSaveKindSave);
+  screens.open_kind(fe::kSaveKindSave);
   ASSERT_EQ(fe::save_pak_result.get(g), 0);
   fe::savegame_open_dialog(g, menus::kOtherFault);
   const int32_t blink = fe::save_blink.get(g);
-  for (int i = 0; i < 3; i++) frame(kNavDown);
+  for (int i = 0; i < 3; i++) screens.frame(kNavDown);
   EXPECT_EQ(fe::save_option.get(g), 0) << "no input taken";
   EXPECT_EQ(fe::save_blink.get(g), blink + 3) << "still drawn";
-  answer(fe::kAnswerNo);
-  frame(kNavDown);
+  screens.answer(fe::kAnswerNo);
+  screens.frame(kNavDown);
   EXPECT_EQ(fe::save_option.get(g), 1);
 }
 
 TEST_F(SaveScreen, AConfirmDialogDelaysTheLogicFourFramesThenTheSaveRuns) {
   tftest::MemoryPak& pak = paks.plug(g, 0);
-  open_kind(fe::kSaveKindSave);
-  frame(0, kButtonA);
+  screens.open_kind(fe::kSaveKindSave);
+  screens.frame(0, kButtonA);
   ASSERT_EQ(fe::save_in_list.get(g), 1);
-  frame(0, kButtonA);
-  EXPECT_EQ(dialog(), menus::kConfirmNew);
+  screens.frame(0, kButtonA);
+  EXPECT_EQ(screens.dialog(), menus::kConfirmNew);
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingSave);
-  answer(fe::kAnswerYes);
+  screens.answer(fe::kAnswerYes);
   const int32_t left = fe::save_delay.get(g);
   pak.writes.clear();
   for (int i = 0; i < left; i++) {
-    frame();
+    screens.frame();
     EXPECT_TRUE(pak.writes.empty()) << "frame " << i;
   }
   EXPECT_EQ(fe::save_delay.get(g), 0);
-  frame();
+  screens.frame();
   EXPECT_FALSE(pak.writes.empty());
-  EXPECT_EQ(dialog(), menus::kSaved);
+  EXPECT_EQ(screens.dialog(), menus::kSaved);
   EXPECT_EQ(fe::save_done.get(g), 1);
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingLeave);
 }
 
 TEST_F(SaveScreen, DeleteIsOfferedForAnotherGamesNoteAndAnEmptyLineDoesNothing) {
   paks.plug(g, 0);
-  other_game_note(0);
-  open_kind(fe::kSaveKindManage, 1, 1);
-  frame(0, kButtonA);
+  screens.other_game_note(0);
+  screens.open_kind(fe::kSaveKindManage, 1, 1);
+  screens.frame(0, kButtonA);
   ASSERT_EQ(fe::save_in_list.get(g), 1);
-  frame(kNavDown, kButtonA);
-  EXPECT_EQ(selected_line(), 1);
-  EXPECT_EQ(dialog(), 0u) << "an empty line";
-  frame(0x0800 /* up */, kButtonA);
-  EXPECT_EQ(dialog(), menus::kConfirmDelete);
+  screens.frame(kNavDown, kButtonA);
+  EXPECT_EQ(screens.selected_line(), 1);
+  EXPECT_EQ(screens.dialog(), 0u) << "an empty line";
+  screens.frame(0x0800 /* up */, kButtonA);
+  EXPECT_EQ(screens.dialog(), menus::kConfirmDelete);
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingDelete);
   EXPECT_EQ(fe::save_delay.get(g), 4);
-  answer(fe::kAnswerYes);
-  for (int i = 0; i < 6; i++) frame();
-  EXPECT_EQ(dialog(), menus::kDeleted);
+  screens.answer(fe::kAnswerYes);
+  for (int i = 0; i < 6; i++) screens.frame();
+  EXPECT_EQ(screens.dialog(), menus::kDeleted);
   EXPECT_EQ(fe::savegame_note_check(g, 0), -3);
 }
 
 TEST_F(SaveScreen, LoadingAnotherGamesNoteShowsItsNoticeAndAnEmptyLineDoesNothing) {
   paks.plug(g, 0);
-  other_game_note(0);
-  open_kind(fe::kSaveKindLoad, 12, -1);
-  frame(0, kButtonA);
-  frame(kNavDown, kButtonA);
-  EXPECT_EQ(dialog(), 0u);
+  screens.other_game_note(0);
+  screens.open_kind(fe::kSaveKindLoad, 12, -1);
+  screens.frame(0, kButtonA);
+  screens.frame(kNavDown, kButtonA);
+  EXPECT_EQ(screens.dialog(), 0u);
   EXPECT_EQ(fe::save_action.get(g), 0);
-  frame(0x0800, kButtonA);
-  EXPECT_EQ(dialog(), menus::kOtherGame);
+  screens.frame(0x0800, kButtonA);
+  EXPECT_EQ(screens.dialog(), menus::kOtherGame);
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingBrowse);
 }
 
 TEST_F(SaveScreen, APakChangedUnderAConfirmDialogCancelsAndReChecks) {
   tftest::MemoryPak& pak = paks.plug(g, 0);
-  open_kind(fe::kSaveKindSave);
-  frame(0, kButtonA);
-  frame(0, kButtonA);
-  ASSERT_EQ(dialog(), menus::kConfirmNew);
+  screens.open_kind(fe::kSaveKindSave);
+  screens.frame(0, kButtonA);
+  screens.frame(0, kButtonA);
+  ASSERT_EQ(screens.dialog(), menus::kConfirmNew);
   g.write_u32(game::kernel::input::kPakLatch, 1);  // port 0's pak went out and back
-  answer(fe::kAnswerYes);
+  screens.answer(fe::kAnswerYes);
   pak.writes.clear();
-  for (int i = 0; i < 5; i++) frame();
-  EXPECT_EQ(dialog(), menus::kPakChanged);
+  for (int i = 0; i < 5; i++) screens.frame();
+  EXPECT_EQ(screens.dialog(), menus::kPakChanged);
   EXPECT_TRUE(pak.writes.empty());
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingBrowse);
   EXPECT_EQ(fe::save_in_list.get(g), 0);
@@ -308,10 +330,10 @@ TEST_F(SaveScreen, APakChangedUnderAConfirmDialogCancelsAndReChecks) {
 
 TEST_F(SaveScreen, ZMovesToTheNextPortAtAnyTime) {
   paks.plug(g, 0);
-  open_kind(fe::kSaveKindSave);
-  frame(0, kButtonA);
+  screens.open_kind(fe::kSaveKindSave);
+  screens.frame(0, kButtonA);
   ASSERT_EQ(fe::save_in_list.get(g), 1);
-  frame(0, kButtonZ);
+  screens.frame(0, kButtonZ);
   EXPECT_EQ(g.read(fe::SaveScreenState::base, fe::SaveScreenState::port), 1);
 }
 
@@ -337,7 +359,7 @@ TEST_F(SaveScreen, TheResultNoticeForEveryStatusAndAction) {
                          {5, 2, menus::kLoadFailed, 0, 0},
                          {-12, 1, menus::kSaveFailed, 0, 0}};
   paks.plug(g, 0);
-  const uint32_t inst = open_kind(fe::kSaveKindSave);
+  const uint32_t inst = screens.open_kind(fe::kSaveKindSave);
   for (const Case& c : kCases) {
     fe::save_pending.set(g, 0);
     fe::save_done.set(g, 0);
@@ -345,7 +367,7 @@ TEST_F(SaveScreen, TheResultNoticeForEveryStatusAndAction) {
     game::kernel::mode_words::apply_loaded_save.set(g, 0);
     fe::savegame_show_result(g, c.status, c.action);
     const std::string name = std::to_string(c.status) + " action " + std::to_string(c.action);
-    EXPECT_EQ(dialog(), c.notice) << name;
+    EXPECT_EQ(screens.dialog(), c.notice) << name;
     EXPECT_EQ(fe::save_pending.get(g), c.pending) << name;
     EXPECT_EQ(fe::save_done.get(g), c.done) << name;
     const uint32_t loaded = c.notice == menus::kLoaded ? 1 : 0;
@@ -358,19 +380,19 @@ TEST_F(SaveScreen, TheResultNoticeForEveryStatusAndAction) {
 
 TEST_F(SaveScreen, LeavingTheManageKindRequestsMode1AndTheLoadKindOpensTheBackMenuOnce) {
   paks.plug(g, 0);
-  const uint32_t inst = open_kind(fe::kSaveKindManage, 1, 1);
-  frame(kNavDown);
-  frame(0, kButtonA);
+  const uint32_t inst = screens.open_kind(fe::kSaveKindManage, 1, 1);
+  screens.frame(kNavDown);
+  screens.frame(0, kButtonA);
   EXPECT_EQ(fe::save_pending.get(g), fe::kPendingLeave);
-  frame();
+  screens.frame();
   EXPECT_EQ(fe::save_screen_active.get(g), 0);
   EXPECT_EQ(game::kernel::input::pak_screen.get(g), 0);
-  for (int i = 0; i < 20 && menu_state(inst) != fe::kClosed; i++) frame();
+  for (int i = 0; i < 20 && menu_state(inst) != fe::kClosed; i++) screens.frame();
   EXPECT_EQ(g.read(GameState::base, GameState::mode_request), 1);
   EXPECT_EQ(fe::save_panel_level.get(g), 0.0f);
   EXPECT_EQ(g.read(GameState::base, GameState::paused), 0);
 
-  const uint32_t load = open_kind(fe::kSaveKindLoad, 12, -1);
+  const uint32_t load = screens.open_kind(fe::kSaveKindLoad, 12, -1);
   g.write(GameState::base, GameState::mode_request, 0);
   fe::save_screen_active.set(g, 0);
   fe::save_panel_level.set(g, 0.0f);
@@ -385,10 +407,11 @@ TEST_F(SaveScreen, LeavingTheManageKindRequestsMode1AndTheLoadKindOpensTheBackMe
 }
 
 // The whole road: save after a level, clear the game state, load it back.
-class SaveAndLoad : public SaveScreen {
+class SaveAndLoad : public frontendtest::MenuTest {
  protected:
   void SetUp() override {
-    SaveScreen::SetUp();
+    MenuTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(screens.set_up());
     g.write(game::player::PlayerManager::base, game::player::PlayerManager::play_head, kPlayer);
     fill_state(7);
   }
@@ -401,11 +424,18 @@ class SaveAndLoad : public SaveScreen {
       g.write_u8(game::player::RosterEntries::base + i, static_cast<uint8_t>(seed + 2 * i));
     for (uint32_t k = 0; k < 4; k++) game::player::roster_slots[k].set(g, static_cast<int32_t>(seed + k));
   }
+  void TearDown() override {
+    screens.tear_down();
+    MenuTest::TearDown();
+  }
   std::vector<uint8_t> bytes(uint32_t at, uint32_t n) const {
     std::vector<uint8_t> v(n);
     for (uint32_t i = 0; i < n; i++) v[i] = g.u8(at + i);
     return v;
   }
+  SaveScreens screens{*this};
+  tftest::PortPaks& paks = screens.paks;
+  uint32_t& main_menu = screens.main_menu;
 };
 
 TEST_F(SaveAndLoad, ASavedGameComesBackWithFullHealth) {
@@ -419,15 +449,15 @@ TEST_F(SaveAndLoad, ASavedGameComesBackWithFullHealth) {
   const auto options = bytes(game::behaviour::GameOptions::base, 284);
   const auto block = bytes(kPlayer + 0xA74, 56);
   const auto roster = bytes(game::player::RosterEntries::base, 48);
-  open_kind(fe::kSaveKindSave);
-  frame(0, kButtonA);
-  frame(0, kButtonA);
-  ASSERT_EQ(dialog(), menus::kConfirmNew);
-  answer(fe::kAnswerYes);
-  for (int i = 0; i < 6 && dialog() == 0; i++) frame();
-  ASSERT_EQ(dialog(), menus::kSaved);
-  answer(fe::kAnswerYes);
-  for (int i = 0; i < 30 && g.read(GameState::base, GameState::mode_request) != 12; i++) frame();
+  screens.open_kind(fe::kSaveKindSave);
+  screens.frame(0, kButtonA);
+  screens.frame(0, kButtonA);
+  ASSERT_EQ(screens.dialog(), menus::kConfirmNew);
+  screens.answer(fe::kAnswerYes);
+  for (int i = 0; i < 6 && screens.dialog() == 0; i++) screens.frame();
+  ASSERT_EQ(screens.dialog(), menus::kSaved);
+  screens.answer(fe::kAnswerYes);
+  for (int i = 0; i < 30 && g.read(GameState::base, GameState::mode_request) != 12; i++) screens.frame();
   EXPECT_EQ(g.read(GameState::base, GameState::mode_request), 12);
   // The mode switch ends the menus.
   g.write(GameState::base, GameState::fade_state, uint16_t{0});
@@ -436,12 +466,12 @@ TEST_F(SaveAndLoad, ASavedGameComesBackWithFullHealth) {
 
   fill_state(0);
   g.write(kPlayer, game::player::Player::hit_points, int16_t{5});
-  open_kind(fe::kSaveKindLoad, 12, -1);
-  frame(0, kButtonA);
-  frame(0, kButtonA);
+  screens.open_kind(fe::kSaveKindLoad, 12, -1);
+  screens.frame(0, kButtonA);
+  screens.frame(0, kButtonA);
   EXPECT_EQ(fe::save_action.get(g), 2);
-  frame();
-  EXPECT_EQ(dialog(), menus::kLoaded);
+  screens.frame();
+  EXPECT_EQ(screens.dialog(), menus::kLoaded);
   EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 1u);
   EXPECT_EQ(game::kernel::mode_words::apply_loaded_save.get(g), 1u);
   EXPECT_EQ(bytes(game::behaviour::GameOptions::base, 284), options);
@@ -464,10 +494,10 @@ TEST_F(SaveAndLoad, ALoadedRecordWithAnotherTagShowsLoadingFailedAndChangesNothi
   ASSERT_EQ(fe::savegame_save(g, fe::save_buffer, 0), 0);
   fill_state(1);
   const auto options = bytes(game::behaviour::GameOptions::base, 284);
-  open_kind(fe::kSaveKindLoad, 12, -1);
-  frame(0, kButtonA);
-  frame(0, kButtonA);
-  EXPECT_EQ(dialog(), menus::kLoadFailed);
+  screens.open_kind(fe::kSaveKindLoad, 12, -1);
+  screens.frame(0, kButtonA);
+  screens.frame(0, kButtonA);
+  EXPECT_EQ(screens.dialog(), menus::kLoadFailed);
   EXPECT_EQ(bytes(game::behaviour::GameOptions::base, 284), options);
   EXPECT_EQ(fe::save_done.get(g), 0);
 }
@@ -478,10 +508,11 @@ namespace {
 
 // The drawing alone, its 2D calls recorded: grey levels 100 + the pulse (row)
 // and 100 + 2 x the pulse (option), every alpha 255 x the panel level.
-class SaveDraw : public SaveScreen {
+class SaveDraw : public frontendtest::MenuTest {
  protected:
   void SetUp() override {
-    SaveScreen::SetUp();
+    MenuTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(screens.set_up());
     using L = fe::SaveLayout;
     for (uint32_t off = 0; off <= 0x110; off += 4) g.write_u32(L::base + off, 0);
     auto set = [&](guest::Field<float> f, float v) { g.write(L::base, f, v); };
@@ -521,11 +552,15 @@ class SaveDraw : public SaveScreen {
     name_line(1, "OTHER", 768);
     g.write(fe::PakNoteList::base, fe::PakNoteList::pages_needed, 2);
   }
+  void TearDown() override {
+    screens.tear_down();
+    MenuTest::TearDown();
+  }
   void name_line(int i, const char* name, uint32_t size) {
     const uint32_t l = fe::PakNoteList::line(i);
     g.write(l, fe::PakNoteLine::size_bytes, size);
-    put_text(l + fe::PakNoteLine::name, name);
-    put_text(l + fe::PakNoteLine::ext, "A");
+    screens.put_text(l + fe::PakNoteLine::name, name);
+    screens.put_text(l + fe::PakNoteLine::ext, "A");
   }
   void own_entry(int i) {
     const uint32_t d = fe::SaveScreenState::dir_entry(i);
@@ -556,6 +591,7 @@ class SaveDraw : public SaveScreen {
     for (const std::string& l : lines) n += l.rfind(prefix, 0) == 0;
     return n;
   }
+  SaveScreens screens{*this};
 };
 
 TEST_F(SaveDraw, ThePulseIsATriangleOver64FramesAndACursorMoveRestartsIt) {
@@ -720,11 +756,11 @@ TEST_F(SaveScreen, AfterTheNotAPakNoticeRetryMovesToTheNextPortAndNoOrLeaveLeave
        {Case{"retry", fe::kAnswerRetry, fe::kPendingBrowse}, Case{"no", fe::kAnswerNo, fe::kPendingLeave},
         Case{"leave", fe::kAnswerLeave, fe::kPendingLeave}}) {
     paks.plug_other(g, 0, false);
-    open_kind(fe::kSaveKindSave);
-    ASSERT_EQ(dialog(), menus::kNotPak) << c.name;
+    screens.open_kind(fe::kSaveKindSave);
+    ASSERT_EQ(screens.dialog(), menus::kNotPak) << c.name;
     EXPECT_EQ(fe::save_pending.get(g), fe::kPendingNotPak) << c.name;
-    answer(c.answer);
-    for (int i = 0; i < 5; i++) frame();
+    screens.answer(c.answer);
+    for (int i = 0; i < 5; i++) screens.frame();
     if (c.pending == fe::kPendingBrowse) {
       // A device that is no Controller Pak: the forced re-check moves on.
       EXPECT_EQ(g.read(fe::SaveScreenState::base, fe::SaveScreenState::port), 1) << c.name;
@@ -741,17 +777,17 @@ TEST_F(SaveScreen, AfterTheNotAPakNoticeRetryMovesToTheNextPortAndNoOrLeaveLeave
 
 TEST_F(SaveScreen, LeavingAfterARumblePakWasInTheWayShowsTheRumbleNoticeFirst) {
   paks.plug(g, 0);
-  open_kind(fe::kSaveKindSave);
+  screens.open_kind(fe::kSaveKindSave);
   fe::save_rumble_notice.set(g, 2);
-  frame(kNavDown);
-  frame(kNavDown);
-  frame(0, kButtonA);
+  screens.frame(kNavDown);
+  screens.frame(kNavDown);
+  screens.frame(0, kButtonA);
   ASSERT_EQ(fe::save_pending.get(g), fe::kPendingLeave);
-  frame();
-  EXPECT_EQ(dialog(), menus::kRumbleLeft);
+  screens.frame();
+  EXPECT_EQ(screens.dialog(), menus::kRumbleLeft);
   EXPECT_EQ(fe::save_screen_active.get(g), 1);
-  answer(fe::kAnswerYes);
-  frame();
+  screens.answer(fe::kAnswerYes);
+  screens.frame();
   EXPECT_EQ(fe::save_screen_active.get(g), 0);
 }
 

@@ -23,17 +23,17 @@ namespace vm = game::kernel::vm;
 constexpr uint32_t kNone = 0xFFFFFFFF;
 constexpr int kMain = 1;
 
-// The paging fixture; the parameterised suites give it their parameter
-// interface as Extra, so that they are this fixture and not children of it.
-template <class... Extra>
-class VmemFixture : public rttest::RuntimeTest, public Extra... {
- protected:
-  kerneltest::ServiceBench service{g, fakes};
-  void SetUp() override {
-    RuntimeTest::SetUp();
+// The paging machinery on the runtime of the fixture holding it: the
+// services with the DMA thread started, and the calls the paging tests make
+// on the fixture's guest threads.
+struct Paging {
+  Paging(Guest& guest, tftest::Fakes& fakes, tftest::GuestThreads& guest_threads,
+         const std::unique_ptr<rt::Runtime>& rt_instance)
+      : service{guest, fakes}, g(guest), threads(guest_threads), runtime(rt_instance) {}
+  void set_up() {
     service.set_up(*runtime);
     call_guest(g, sym::dma_thread_start, game::kernel::DmaRecord::base, 4);
-    settle();
+    threads.settle();
     service.hooks.event_calls.clear();
   }
   void init(uint32_t memory_size) {
@@ -57,18 +57,38 @@ class VmemFixture : public rttest::RuntimeTest, public Extra... {
   // event's message goes to the paging queue and the pager serves it.
   void fault_at(uint32_t bad_vaddr, uint32_t cause = 8) {
     int id = next_id++;
-    spawn(
+    threads.spawn(
         id, 10, [this, id](Guest&) { service.hooks.note("thread " + std::to_string(id) + " resumed"); }, false);
-    g.write_u32(record(id) + 0x120, cause);
-    g.write_u32(record(id) + 0x124, bad_vaddr);
-    service.hooks.faulted_thread = record(id);
+    const uint32_t record = tftest::GuestThreads::record(id);
+    g.write_u32(record + 0x120, cause);
+    g.write_u32(record + 0x124, bad_vaddr);
+    service.hooks.faulted_thread = record;
     runtime->post(vm::kQueue, vm::kFaultMessage, false, rt::MessageKind::timer);
-    settle();
+    threads.settle();
   }
   uint32_t stat(guest::Field<uint32_t> f) { return g.read(VmStats::base, f); }
+
+  kerneltest::ServiceBench service;
   int next_id = 2;
+
+ private:
+  Guest& g;
+  tftest::GuestThreads& threads;
+  const std::unique_ptr<rt::Runtime>& runtime;
 };
-using VmemTest = VmemFixture<>;
+
+// The paging fixture; the parameterised suites give it their parameter
+// interface as Extra, so that they are this fixture and not children of it.
+template <class... Extra>
+class VmemFixture : public rttest::RuntimeTest, public Extra... {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    paging.set_up();
+  }
+  Paging paging{g, fakes, threads, runtime};
+  kerneltest::ServiceBench& service = paging.service;
+};
 
 struct InitCase {
   const char* name;
@@ -82,7 +102,7 @@ using VmemInitTest = VmemFixture<::testing::WithParamInterface<InitCase>>;
 // waits idle.
 TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
   const InitCase& c = GetParam();
-  init(c.memory_size);
+  paging.init(c.memory_size);
   if (c.copied) {
     uint32_t total = 0;
     for (const kerneltest::DmaCall& d : service.hooks.dma_calls) {
@@ -117,7 +137,7 @@ TEST_P(VmemInitTest, SetsUpPagingAndTheSecondCodeSection) {
     EXPECT_EQ(g.read(vm::slot(i), PageSlot::tlb), 0xFF);
     EXPECT_EQ(g.read(vm::tlb_entry(i), TlbEntry::pair_page), 0xFFFF);
   }
-  EXPECT_EQ(lru_order(), in_order);
+  EXPECT_EQ(paging.lru_order(), in_order);
   EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
   for (uint32_t i = 0; i < vm::kRequestCount; i++) EXPECT_EQ(g.u32(vm::kFreeRequestsBuffer + 4 * i), vm::request(i));
   ASSERT_EQ(service.hooks.event_calls.size(), 1u);
@@ -138,13 +158,13 @@ using VmemRegionTest = VmemFixture<::testing::WithParamInterface<RegionCase>>;
 
 TEST_P(VmemRegionTest, RegionsFollowEachOtherFromTheNextEvenPage) {
   const RegionCase& c = GetParam();
-  init(0x800000);
+  paging.init(0x800000);
   service.hooks.allocs.clear();
   service.hooks.region_calls.clear();
   uint32_t rom = 0x100000;
   for (size_t i = 0; i < c.sizes.size(); i++) {
     uint32_t size = c.sizes[i], pages = (size + 0xFFF) / 0x1000, map_bytes = (pages + 1) & ~1u;
-    EXPECT_EQ(register_region(size, rom), c.vaddrs[i]);
+    EXPECT_EQ(paging.register_region(size, rom), c.vaddrs[i]);
     ASSERT_EQ(service.hooks.allocs.size(), i + 1);
     EXPECT_EQ(service.hooks.allocs[i].size, map_bytes + 24 + 4 * pages);
     EXPECT_EQ(service.hooks.allocs[i].flags, 3u);
@@ -173,23 +193,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, VmemRegionTest,
                                                       {0x00480000, 0x00482000, 0x00484000}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class PagingTest : public VmemTest {
+// A region of four pages registered after an 8 MiB start-up, with the
+// calls of the start-up forgotten.
+class PagingTest : public rttest::RuntimeTest {
  protected:
   void SetUp() override {
-    VmemTest::SetUp();
-    init(0x800000);
-    ASSERT_EQ(register_region(0x4000, kRegionRom), 0x00480000u);
+    RuntimeTest::SetUp();
+    paging.set_up();
+    paging.init(0x800000);
+    ASSERT_EQ(paging.register_region(0x4000, kRegionRom), 0x00480000u);
     region = g.u32(service.hooks.allocs.at(0).handle);
     service.hooks.dma_calls.clear();
     service.hooks.tlb_maps.clear();
     service.hooks.events.clear();
   }
   static constexpr uint32_t kRegionRom = 0x300000;
+  Paging paging{g, fakes, threads, runtime};
+  kerneltest::ServiceBench& service = paging.service;
+  int& next_id = paging.next_id;
   uint32_t region = 0;
 };
 
 TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
-  fault_at(0x00481234);
+  paging.fault_at(0x00481234);
   EXPECT_EQ(service.hooks.dma_calls, (std::vector<kerneltest::DmaCall>{{kRegionRom + 0x1000, vm::kFrames, 0x1000}}));
   EXPECT_EQ(service.first_mismatch(vm::kFrames, kRegionRom + 0x1000, 0x1000), -1);
   EXPECT_EQ(service.hooks.tlb_maps, (std::vector<TlbCall>{{1, 0, 0x00480000, kNone, 0x108000}}));
@@ -200,19 +226,19 @@ TEST_F(PagingTest, AFaultLoadsThePageIntoTheLeastRecentlyUsedSlotAndMapsIt) {
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::pair_page), 0x480);
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::even_slot), 0xFF);
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::odd_slot), 0);
-  EXPECT_EQ(lru_order().front(), 1u);
-  EXPECT_EQ(lru_order().back(), 0u);
-  EXPECT_EQ(stat(VmStats::faults), 1u);
-  EXPECT_EQ(stat(VmStats::loads), 1u);
-  EXPECT_EQ(stat(VmStats::last_fault), 0x00481234u);
+  EXPECT_EQ(paging.lru_order().front(), 1u);
+  EXPECT_EQ(paging.lru_order().back(), 0u);
+  EXPECT_EQ(paging.stat(VmStats::faults), 1u);
+  EXPECT_EQ(paging.stat(VmStats::loads), 1u);
+  EXPECT_EQ(paging.stat(VmStats::last_fault), 0x00481234u);
   EXPECT_EQ(service.hooks.events.lines().back(), "thread 3 resumed");
   EXPECT_EQ(g.u16(service.hooks.faulted_thread + 0x12), 2);
   EXPECT_EQ(count(vm::kFreeRequests), vm::kRequestCount);
 }
 
 TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
-  fault_at(0x00481234);
-  fault_at(0x00480010);  // the even partner: next LRU slot, same entry
+  paging.fault_at(0x00481234);
+  paging.fault_at(0x00480010);  // the even partner: next LRU slot, same entry
   EXPECT_EQ(service.hooks.dma_calls.back(), (kerneltest::DmaCall{kRegionRom, vm::kFrames + 0x1000, 0x1000}));
   EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(1), PageSlot::tlb), 1);
@@ -223,20 +249,20 @@ TEST_F(PagingTest, PartnerPagesShareOneEntryAndAResidentPageIsMappedAgain) {
   call_guest(g, sym::vmem_slot_unmap, vm::slot(0));
   EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, kNone}));
   size_t loads = service.hooks.dma_calls.size();
-  fault_at(0x00481000);
+  paging.fault_at(0x00481000);
   EXPECT_EQ(service.hooks.dma_calls.size(), loads);
   EXPECT_EQ(service.hooks.tlb_maps.back(), (TlbCall{1, 0, 0x00480000, 0x109000, 0x108000}));
   EXPECT_EQ(g.read(vm::slot(0), PageSlot::tlb), 1);
-  EXPECT_EQ(lru_order().back(), 0u);
-  EXPECT_EQ(stat(VmStats::faults), 3u);
-  EXPECT_EQ(stat(VmStats::loads), 2u);
+  EXPECT_EQ(paging.lru_order().back(), 0u);
+  EXPECT_EQ(paging.stat(VmStats::faults), 3u);
+  EXPECT_EQ(paging.stat(VmStats::loads), 2u);
   EXPECT_EQ(service.hooks.events.lines(),
             (std::vector<std::string>{"dma 301000 1000", "thread 3 resumed", "dma 300000 1000", "thread 4 resumed",
                                       "thread 5 resumed"}));
 }
 
 TEST_F(PagingTest, UnregisteringDropsTheRegionsPagesAndFreesItsRecord) {
-  fault_at(0x00481234);
+  paging.fault_at(0x00481234);
   threads.run(next_id++, 10, [](Guest& tg) { call_guest(tg, sym::vmem_region_unregister, 0x00480000u); });
   EXPECT_EQ(service.hooks.tlb_unmaps, (std::vector<uint32_t>{1}));
   EXPECT_EQ(g.read(vm::tlb_entry(1), TlbEntry::pair_page), 0xFFFF);

@@ -38,13 +38,14 @@ constexpr uint32_t kBlipFlags = game::actor::kActorModelKnown | game::actor::kAc
 constexpr Global<uint8_t> kShowPlayers =
     guest::global(game::behaviour::GameOptions::base, game::behaviour::GameOptions::play_style);
 
-class Radar : public screentest::Draw2dTest {
- protected:
-  bool fake_render_state() const override { return false; }
-  bool fake_image_helpers() const override { return false; }
-  void SetUp() override {
-    Draw2dTest::SetUp();
-    screentest::fake_cached_render_modes(fakes);
+// The radar scene on the guest, fakes and 2D services of the fixture
+// holding it: the data image the radar reads, its View and indicator, the
+// local player, and builders of blips and players.
+struct RadarScene {
+  RadarScene(guest::Guest& guest, tftest::Fakes& fakes, screentest::Draw2dServices& services)
+      : g(guest), m_fakes(fakes), m_services(services) {}
+  void set_up() {
+    screentest::fake_cached_render_modes(m_fakes);
     mathtest::write_trig_data(g);
     mathtest::write_acos_data(g);
     mathtest::write_matrix_units(g);
@@ -79,7 +80,7 @@ class Radar : public screentest::Draw2dTest {
     g.write_f32(b.radius_sq.addr, radius_sq);
   }
   uint32_t add_player(float x, float z, uint32_t flags) {
-    const uint32_t p = services.place(Player::size);
+    const uint32_t p = m_services.place(Player::size);
     g.write(p, Actor::position[0], x);
     g.write(p, Actor::position[2], z);
     g.write(p, Actor::flags, flags);
@@ -89,7 +90,7 @@ class Radar : public screentest::Draw2dTest {
   // A level actor of the World's list this frame.
   uint32_t add_actor(float x, float z, uint32_t flags, int32_t category, uint16_t sub = 0, int16_t hp = 1,
                      uint8_t slot0 = 0) {
-    const uint32_t desc = services.place(0x40), a = services.place(Actor::size);
+    const uint32_t desc = m_services.place(0x40), a = m_services.place(Actor::size);
     g.write(desc, ActorDescriptor::kind, category);
     g.write(a, Actor::descriptor, desc);
     g.write(a, Actor::position[0], x);
@@ -118,36 +119,55 @@ class Radar : public screentest::Draw2dTest {
   void update() { game::guest::call_guest(g, sym::player_indicator_update, kInd, player); }
 
   uint32_t player = 0;
+
+ private:
+  guest::Guest& g;
+  tftest::Fakes& m_fakes;
+  screentest::Draw2dServices& m_services;
+};
+
+// The 2D services with the real render-state setters and image helpers.
+class Radar : public screentest::Draw2dTest {
+ protected:
+  bool fake_render_state() const override { return false; }
+  bool fake_image_helpers() const override { return false; }
+  void SetUp() override {
+    Draw2dTest::SetUp();
+    radar.set_up();
+  }
+  RadarScene radar{g, fakes, services};
+  uint32_t& player = radar.player;
 };
 
 // --- radar_blip_plot ---
 
 TEST_F(Radar, BlipsOnTheMapsEdgeAreNotPlotted) {
   for (const auto& [x, y] : {std::pair{0, 10}, {63, 10}, {10, 0}, {10, 63}, {-5, 10}, {10, 200}}) {
-    plot(0, x, y);
-    plot(5, x, y);
+    radar.plot(0, x, y);
+    radar.plot(5, x, y);
   }
-  EXPECT_EQ(lit_texels(), 0);
+  EXPECT_EQ(radar.lit_texels(), 0);
 }
 
 TEST_F(Radar, SmallBlipNextToTheLeftEdge) {
-  plot(0, 1, 10);
+  radar.plot(0, 1, 10);
   const uint8_t want[3][3] = {{10, 9, 10}, {9, 9, 9}, {10, 9, 10}};
   for (int32_t dy = -1; dy <= 1; dy++)
-    for (int32_t dx = -1; dx <= 1; dx++) EXPECT_EQ(texel(1 + dx, 10 + dy), want[dy + 1][dx + 1]) << dx << ", " << dy;
-  EXPECT_EQ(lit_texels(), 9);
+    for (int32_t dx = -1; dx <= 1; dx++)
+      EXPECT_EQ(radar.texel(1 + dx, 10 + dy), want[dy + 1][dx + 1]) << dx << ", " << dy;
+  EXPECT_EQ(radar.lit_texels(), 9);
   EXPECT_EQ(g.u8(kInd + PlayerIndicator::picture + 10 * 32), 0x99) << "texel 0 in the high nibble";
 }
 
 TEST_F(Radar, LargeBlipHasArmsTwoTexelsOut) {
-  plot(1, 10, 20);
+  radar.plot(1, 10, 20);
   for (int32_t dy = -1; dy <= 1; dy++)
-    for (int32_t dx = -1; dx <= 1; dx++) EXPECT_EQ(texel(10 + dx, 20 + dy), 1) << dx << ", " << dy;
-  EXPECT_EQ(texel(10, 18), 1);
-  EXPECT_EQ(texel(10, 22), 1);
-  EXPECT_EQ(texel(8, 20), 2);
-  EXPECT_EQ(texel(12, 20), 2);
-  EXPECT_EQ(lit_texels(), 13);
+    for (int32_t dx = -1; dx <= 1; dx++) EXPECT_EQ(radar.texel(10 + dx, 20 + dy), 1) << dx << ", " << dy;
+  EXPECT_EQ(radar.texel(10, 18), 1);
+  EXPECT_EQ(radar.texel(10, 22), 1);
+  EXPECT_EQ(radar.texel(8, 20), 2);
+  EXPECT_EQ(radar.texel(12, 20), 2);
+  EXPECT_EQ(radar.lit_texels(), 13);
 }
 
 TEST_F(Radar, ColoursPerKind) {
@@ -159,22 +179,22 @@ TEST_F(Radar, ColoursPerKind) {
                 {5, 11, 11, true}, {6, 12, 12, true}, {7, 13, 13, true}, {8, 14, 14, true}};
   for (const auto& c : kCases) {
     g.fill(kInd + PlayerIndicator::picture, 0, PlayerIndicator::picture_bytes);
-    plot(c.kind, 30, 30);
-    EXPECT_EQ(texel(30, 30), c.c) << c.kind;
-    EXPECT_EQ(c.large ? texel(32, 30) : texel(31, 31), c.r) << c.kind;
-    EXPECT_EQ(lit_texels(), c.large ? 13 : 9) << c.kind;
+    radar.plot(c.kind, 30, 30);
+    EXPECT_EQ(radar.texel(30, 30), c.c) << c.kind;
+    EXPECT_EQ(c.large ? radar.texel(32, 30) : radar.texel(31, 31), c.r) << c.kind;
+    EXPECT_EQ(radar.lit_texels(), c.large ? 13 : 9) << c.kind;
   }
 }
 
 TEST_F(Radar, ALaterBlipWinsTexelByTexel) {
-  plot(0, 10, 10);
-  plot(2, 11, 10);
-  EXPECT_EQ(texel(9, 10), 9) << "the first blip's own";
-  EXPECT_EQ(texel(9, 9), 10);
-  EXPECT_EQ(texel(10, 10), 7) << "the second's left neighbour";
-  EXPECT_EQ(texel(10, 9), 8) << "the second's diagonal";
-  EXPECT_EQ(texel(11, 10), 7);
-  EXPECT_EQ(texel(12, 11), 8);
+  radar.plot(0, 10, 10);
+  radar.plot(2, 11, 10);
+  EXPECT_EQ(radar.texel(9, 10), 9) << "the first blip's own";
+  EXPECT_EQ(radar.texel(9, 9), 10);
+  EXPECT_EQ(radar.texel(10, 10), 7) << "the second's left neighbour";
+  EXPECT_EQ(radar.texel(10, 9), 8) << "the second's diagonal";
+  EXPECT_EQ(radar.texel(11, 10), 7);
+  EXPECT_EQ(radar.texel(12, 11), 8);
 }
 
 TEST_F(Radar, KindOneBlinksOffAsColourZero) {
@@ -185,10 +205,10 @@ TEST_F(Radar, KindOneBlinksOffAsColourZero) {
   for (const auto& c : kCases) {
     g.fill(kInd + PlayerIndicator::picture, 0xFF, PlayerIndicator::picture_bytes);
     game::kernel::words::mode_frame_count.set(g, c.frames);
-    plot(1, 20, 20);
-    EXPECT_EQ(texel(20, 20), c.shown ? 1 : 0) << c.frames;
-    EXPECT_EQ(texel(22, 20), c.shown ? 2 : 0) << c.frames;
-    EXPECT_EQ(texel(22, 22), 15) << "outside the shape " << c.frames;
+    radar.plot(1, 20, 20);
+    EXPECT_EQ(radar.texel(20, 20), c.shown ? 1 : 0) << c.frames;
+    EXPECT_EQ(radar.texel(22, 20), c.shown ? 2 : 0) << c.frames;
+    EXPECT_EQ(radar.texel(22, 22), 15) << "outside the shape " << c.frames;
   }
 }
 
@@ -197,28 +217,28 @@ TEST_F(Radar, ArmsOutsideTheMapAreClipped) {
   g.fill(kInd, 0xAB, 0x10);
   g.fill(kInd + PlayerIndicator::palette, 0xCD, 32);
   for (const auto& [x, y] : {std::pair{1, 1}, {62, 62}, {1, 62}, {62, 1}, {30, 1}, {30, 62}, {1, 30}, {62, 30}})
-    plot(5, x, y);
+    radar.plot(5, x, y);
   for (uint32_t i = 0; i < 0x20; i++) EXPECT_EQ(g.u8(kInd - 0x20 + i), 0xEE) << i;
   for (uint32_t i = 0; i < 0x10; i++) EXPECT_EQ(g.u8(kInd + i), 0xAB) << i;
   for (uint32_t i = 0; i < 32; i++) EXPECT_EQ(g.u8(kInd + PlayerIndicator::palette + i), 0xCD) << i;
-  EXPECT_EQ(lit_texels(), 4 * 11 + 4 * 12) << "the arms outside are left out";
+  EXPECT_EQ(radar.lit_texels(), 4 * 11 + 4 * 12) << "the arms outside are left out";
 
   // Nothing wraps into the neighbouring row.
   g.fill(kInd + PlayerIndicator::picture, 0, PlayerIndicator::picture_bytes);
-  plot(5, 62, 30);
-  EXPECT_EQ(texel(0, 31), 0);
-  EXPECT_EQ(lit_texels(), 12);
+  radar.plot(5, 62, 30);
+  EXPECT_EQ(radar.texel(0, 31), 0);
+  EXPECT_EQ(radar.lit_texels(), 12);
   g.fill(kInd + PlayerIndicator::picture, 0, PlayerIndicator::picture_bytes);
-  plot(5, 1, 40);
-  EXPECT_EQ(texel(63, 39), 0);
-  EXPECT_EQ(lit_texels(), 12);
+  radar.plot(5, 1, 40);
+  EXPECT_EQ(radar.texel(63, 39), 0);
+  EXPECT_EQ(radar.lit_texels(), 12);
 }
 
 TEST_F(Radar, KindsWithoutColoursPlotNothing) {
-  plot(9, 30, 30);
-  plot(-1, 30, 30);
-  plot(100, 30, 30);
-  EXPECT_EQ(lit_texels(), 0);
+  radar.plot(9, 30, 30);
+  radar.plot(-1, 30, 30);
+  radar.plot(100, 30, 30);
+  EXPECT_EQ(radar.lit_texels(), 0);
 }
 
 // --- player_indicator_update ---
@@ -232,8 +252,8 @@ std::vector<uint32_t> matrix_words(const guest::Guest& g, uint32_t m) {
 
 TEST_F(Radar, UpdateClearsTheMapAndTurnsTheDial) {
   g.fill(kInd + PlayerIndicator::picture, 0x77, PlayerIndicator::picture_bytes);
-  update();
-  EXPECT_EQ(lit_texels(), 0);
+  radar.update();
+  EXPECT_EQ(radar.lit_texels(), 0);
   // The dial's sequence on a matrix of our own: phi 0.75, k / sx and k / sy.
   const float phi = 0.5f + 0.25f, kx = 2.0f / 1.5f, ky = 2.0f / 2.0f;
   using game::guest::call_guest;
@@ -249,7 +269,7 @@ TEST_F(Radar, ArrowTurnsOnlyTowardAShownTarget) {
   const uint32_t arrow = kInd + PlayerIndicator::arrow_mtx;
   g.fill(arrow, 0x5A, 64);
   const std::vector<uint32_t> before = matrix_words(g, arrow);
-  update();
+  radar.update();
   EXPECT_EQ(matrix_words(g, arrow), before) << "no target";
 
   const uint32_t t = services.place(Actor::size);
@@ -258,11 +278,11 @@ TEST_F(Radar, ArrowTurnsOnlyTowardAShownTarget) {
   g.write(t, Actor::position[2], -40.0f);
   g.write(World::base, World::radar_target, t);
   g.write(t, Actor::flags, game::actor::kActorActive);
-  update();
+  radar.update();
   EXPECT_EQ(matrix_words(g, arrow), before) << "a target without its model";
 
   g.write(t, Actor::flags, game::actor::kActorModelKnown);
-  update();
+  radar.update();
   // d = P - T flattened and normalised: about (-0.6, 0, 0.8).
   using game::guest::call_guest;
   const uint32_t d = kScratch + 0x100;
@@ -316,12 +336,12 @@ TEST_F(Radar, ActorBlipKinds) {
   const uint8_t kCentre[] = {9, 1, 7, 5, 3};
   for (const Case& c : kCases) {
     g.write(World::base, World::frame_actor_count, 0);
-    add_actor(5.0f, 7.0f, c.flags, c.category, c.sub, c.hp, c.slot0);
-    update();
+    radar.add_actor(5.0f, 7.0f, c.flags, c.category, c.sub, c.hp, c.slot0);
+    radar.update();
     if (c.kind < 0) {
-      EXPECT_EQ(lit_texels(), 0) << c.name;
+      EXPECT_EQ(radar.lit_texels(), 0) << c.name;
     } else {
-      EXPECT_EQ(texel(37, 39), kCentre[c.kind]) << c.name;
+      EXPECT_EQ(radar.texel(37, 39), kCentre[c.kind]) << c.name;
     }
   }
 }
@@ -339,43 +359,46 @@ TEST_F(Radar, RangeAndRadiusAreStrict) {
       {"behind", -29.5f, 1.0f, true, 32 - 29},
   };
   for (const Case& c : kCases) {
-    blip_scale(id::kActorBlips, c.scale, 0.0f, 10000.0f, 900.0f);
+    radar.blip_scale(id::kActorBlips, c.scale, 0.0f, 10000.0f, 900.0f);
     g.write(World::base, World::frame_actor_count, 0);
-    add_actor(c.x, 0.0f, kBlipFlags, 8);
-    update();
-    EXPECT_EQ(lit_texels(), c.shown ? 9 : 0) << c.name;
+    radar.add_actor(c.x, 0.0f, kBlipFlags, 8);
+    radar.update();
+    EXPECT_EQ(radar.lit_texels(), c.shown ? 9 : 0) << c.name;
     if (c.shown) {
-      EXPECT_EQ(texel(c.at, 32), 7) << c.name;
+      EXPECT_EQ(radar.texel(c.at, 32), 7) << c.name;
     }
   }
 }
 
 TEST_F(Radar, OtherPlayersShowInTheLocalPlayersColourPlusFive) {
   kShowPlayers.set(g, 1);
-  add_actor(5.0f, 7.0f, kBlipFlags, 8);  // level actors are not shown
+  radar.add_actor(5.0f, 7.0f, kBlipFlags, 8);  // level actors are not shown
   g.write(player, Player::pad, int16_t{2});
-  const uint32_t q1 = add_player(-20.0f, 10.0f, kBlipFlags);
-  const uint32_t q2 = add_player(30.0f, 30.0f, game::actor::kActorModelKnown);
+  const uint32_t q1 = radar.add_player(-20.0f, 10.0f, kBlipFlags);
+  const uint32_t q2 = radar.add_player(30.0f, 30.0f, game::actor::kActorModelKnown);
   g.write(q1, Player::pad, int16_t{0});
   g.write(game::player::PlayerManager::base, game::player::PlayerManager::play_head, q1);
   g.write(q1, Player::list_next, player);
   g.write(player, Player::list_next, q2);
   g.write(q2, Player::list_next, 0u);
-  update();
+  radar.update();
   // q1 at half scale: (-10, 5) from the centre.
-  EXPECT_EQ(texel(22, 37), 13) << "kind 7";
-  EXPECT_EQ(texel(20, 37), 13);
-  EXPECT_EQ(lit_texels(), 13) << "neither the player itself nor q2";
+  EXPECT_EQ(radar.texel(22, 37), 13) << "kind 7";
+  EXPECT_EQ(radar.texel(20, 37), 13);
+  EXPECT_EQ(radar.lit_texels(), 13) << "neither the player itself nor q2";
 }
 
 // --- player_indicator_draw ---
 
 constexpr uint32_t kPoolMatrices = 0x80240000;
 
-class RadarDraw : public Radar {
+class RadarDraw : public screentest::Draw2dTest {
  protected:
+  bool fake_render_state() const override { return false; }
+  bool fake_image_helpers() const override { return false; }
   void SetUp() override {
-    Radar::SetUp();
+    Draw2dTest::SetUp();
+    radar.set_up();
     fake(sym::render_modes_invalidate, [this](guest::Guest& tg) {
       services.calls.note("render_modes_invalidate");
       screentest::forget_render_modes(tg);
@@ -477,6 +500,7 @@ class RadarDraw : public Radar {
     game::guest::call_guest(g, sym::mtx_to_fixed, float_mtx, kScratch);
     return matrix_words(g, kScratch);
   }
+  RadarScene radar{g, fakes, services};
   uint32_t target = 0;
 };
 
