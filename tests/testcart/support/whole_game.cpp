@@ -163,7 +163,7 @@ void WholeGameTest::reboot() {
   tftest::fresh_guest_memory();
   g_start_asked.store(false);
   pad(0);
-  m_pak = std::make_unique<tf::ControllerPak>(tf::PakConfig{folder()});
+  m_pak = std::make_unique<tf::ControllerPak>(tf::PakConfig{folder(), false, {}});
   m_pak_io = std::make_unique<tf::ControllerPakBlockIo>(*m_pak);
   boot();
 }
