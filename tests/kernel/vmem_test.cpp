@@ -27,9 +27,8 @@ constexpr int kMain = 1;
 // services with the DMA thread started, and the calls the paging tests make
 // on the fixture's guest threads.
 struct Paging {
-  Paging(Guest& guest, tftest::Fakes& fakes, tftest::GuestThreads& guest_threads,
-         const std::unique_ptr<rt::Runtime>& rt_instance)
-      : service{guest, fakes}, g(guest), threads(guest_threads), runtime(rt_instance) {}
+  explicit Paging(rttest::RuntimeParts& parts)
+      : service{parts.guest.g, parts.guest.fakes}, g(parts.guest.g), threads(parts.threads), runtime(parts.runtime) {}
   void set_up() {
     service.set_up(*runtime);
     call_guest(g, sym::dma_thread_start, game::kernel::DmaRecord::base, 4);
@@ -86,7 +85,7 @@ class VmemFixture : public rttest::RuntimeTest, public Extra... {
     RuntimeTest::SetUp();
     paging.set_up();
   }
-  Paging paging{g, fakes, threads, runtime};
+  Paging paging{m_runtime};
   kerneltest::ServiceBench& service = paging.service;
 };
 
@@ -208,7 +207,7 @@ class PagingTest : public rttest::RuntimeTest {
     service.hooks.events.clear();
   }
   static constexpr uint32_t kRegionRom = 0x300000;
-  Paging paging{g, fakes, threads, runtime};
+  Paging paging{m_runtime};
   kerneltest::ServiceBench& service = paging.service;
   int& next_id = paging.next_id;
   uint32_t region = 0;

@@ -92,13 +92,7 @@ TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBe
 class GfxConfigTest : public RuntimeTest {
  protected:
   rt::RuntimeStartConfig start_config() override { return fake_renderer_config(renderer); }
-  void SetUp() override {
-    m_guest.set_up();
-    runtime = std::make_unique<rt::Runtime>(options());
-    runtime->set_rdram(rdram);
-    runtime->make_current();
-    runtime->configure(start_config());
-  }
+  void SetUp() override { m_runtime.set_up_instance(options(), start_config()); }
 
   tftest::FakeRendererState renderer;
 };

@@ -28,12 +28,17 @@ struct RuntimeParts {
   static constexpr uint32_t kDataBase = 0x802A0000;  // test data words
 
   void set_up(rt::RuntimeOptions options, rt::RuntimeStartConfig config) {
+    set_up_instance(options, std::move(config));
+    runtime->start_service_threads(guest.rdram, rt::WindowHandle{});
+  }
+  // As set_up, without starting the service threads: for tests of the
+  // configuration before they exist.
+  void set_up_instance(rt::RuntimeOptions options, rt::RuntimeStartConfig config) {
     guest.set_up();
     runtime = std::make_unique<rt::Runtime>(options);
     runtime->set_rdram(guest.rdram);
     runtime->make_current();
     runtime->configure(std::move(config));
-    runtime->start_service_threads(guest.rdram, rt::WindowHandle{});
   }
   // Fails the test when guest threads are still busy, and parks them so that
   // none outlives it.
@@ -83,7 +88,6 @@ class RuntimeTest : public ::testing::Test {
   virtual rt::RuntimeStartConfig start_config() { return {}; }
 
   RuntimeParts m_runtime;
-  ::tftest::GuestParts& m_guest = m_runtime.guest;
   RTTEST_RUNTIME_NAMES(m_runtime);
   static uint32_t stack_top(int id) { return ::tftest::GuestThreads::stack_top(id); }
 };
