@@ -1,18 +1,17 @@
 #include "tests/support/guest_threads.h"
 
-#include "game/guest/call.h"
-#include "game/os/sym.h"
+#include "game/os/os_calls.h"
 
 namespace tftest {
 
 void GuestThreads::spawn(int id, int32_t priority, GuestBody body, bool start_now) {
   uint32_t entry = kEntryBase + 4u * static_cast<uint32_t>(id);
   m_fakes.fake(entry, std::move(body));
-  game::guest::call_guest(m_g, sym::create_thread_recomp, record(id), id, entry, 0u, stack_top(id), priority);
+  game::os::create_thread(m_g, record(id), id, entry, 0u, stack_top(id), priority);
   if (start_now) start(id);
 }
 
-void GuestThreads::start(int id) { game::guest::call_guest(m_g, sym::start_thread_recomp, record(id)); }
+void GuestThreads::start(int id) { game::os::start_thread(m_g, record(id)); }
 
 void GuestThreads::settle() {
   if (m_runtime->wait_until_quiet()) return;
@@ -22,7 +21,7 @@ void GuestThreads::settle() {
 
 void GuestThreads::start_all(std::vector<int> ids, int32_t priority) {
   spawn(kStarterId, priority, [ids](guest::Guest& tg) {
-    for (int id : ids) game::guest::call_guest(tg, sym::start_thread_recomp, record(id));
+    for (int id : ids) game::os::start_thread(tg, record(id));
   });
 }
 
@@ -32,8 +31,7 @@ void GuestThreads::run(int id, int32_t priority, GuestBody body) {
 }
 
 uint32_t GuestThreads::make_queue(int k, uint32_t capacity) {
-  game::guest::call_guest(m_g, sym::create_message_queue_recomp, queue(k),
-                          kBufferBase + 0x100u * static_cast<uint32_t>(k), capacity);
+  game::os::create_queue(m_g, queue(k), kBufferBase + 0x100u * static_cast<uint32_t>(k), capacity);
   return queue(k);
 }
 
@@ -70,15 +68,9 @@ void StepThread::run(GuestBody step) {
   m_threads.settle();
 }
 
-int32_t send(guest::Guest& g, uint32_t q, uint32_t msg, bool block) {
-  return game::guest::call_guest<int32_t>(g, sym::send_message_recomp, q, msg, block ? 1u : 0u);
-}
-int32_t jam(guest::Guest& g, uint32_t q, uint32_t msg, bool block) {
-  return game::guest::call_guest<int32_t>(g, sym::jam_message_recomp, q, msg, block ? 1u : 0u);
-}
-int32_t receive(guest::Guest& g, uint32_t q, uint32_t out, bool block) {
-  return game::guest::call_guest<int32_t>(g, sym::receive_message_recomp, q, out, block ? 1u : 0u);
-}
+int32_t send(guest::Guest& g, uint32_t q, uint32_t msg, bool block) { return game::os::send(g, q, msg, block); }
+int32_t jam(guest::Guest& g, uint32_t q, uint32_t msg, bool block) { return game::os::jam(g, q, msg, block); }
+int32_t receive(guest::Guest& g, uint32_t q, uint32_t out, bool block) { return game::os::receive(g, q, out, block); }
 int64_t receive_value(guest::Guest& g, uint32_t q, bool block) {
   guest::GuestFrame frame(g, 8);
   if (receive(g, q, frame.addr(), block) != 0) return -1;
