@@ -20,6 +20,10 @@ includes() {
     sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]+"([^"]+)"$/ \1/'
 }
 
+edges=$(mktemp)
+loop=$(mktemp)
+trap 'rm -f "$edges" "$loop"' EXIT
+
 records=$(find game/records -name '*.h' | sort)
 code=$(find game -path game/records -prune -o -path game/guest -prune -o -path game/os -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sort)
 
@@ -59,13 +63,11 @@ code=$(find game -path game/records -prune -o -path game/guest -prune -o -path g
     for (i = 1; i <= n; i++) print edges[i] > "/dev/stderr"
     exit bad
   }
-' 2>"${TMPDIR:-/tmp}/record_layer.$$" || { rm -f "${TMPDIR:-/tmp}/record_layer.$$"; exit 1; }
+' 2>"$edges"
 
 # tsort reports a loop among the record headers.
-if ! tsort "${TMPDIR:-/tmp}/record_layer.$$" >/dev/null 2>"${TMPDIR:-/tmp}/record_layer.$$.loop"; then
-  cat "${TMPDIR:-/tmp}/record_layer.$$.loop" >&2
-  rm -f "${TMPDIR:-/tmp}/record_layer.$$" "${TMPDIR:-/tmp}/record_layer.$$.loop"
+if ! tsort "$edges" >/dev/null 2>"$loop"; then
+  cat "$loop" >&2
   echo "record_layer: the record headers include one another in a cycle" >&2
   exit 1
 fi
-rm -f "${TMPDIR:-/tmp}/record_layer.$$" "${TMPDIR:-/tmp}/record_layer.$$.loop"
