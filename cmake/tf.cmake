@@ -22,7 +22,11 @@ add_compile_options(-Wall -Wextra
   # name sources the same way in every checkout. Through ccache the compiler
   # sees sources relative to the build folder.
   -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=
-  -fmacro-prefix-map=${TF_SOURCE_FROM_BUILD}/=)
+  -fmacro-prefix-map=${TF_SOURCE_FROM_BUILD}/=
+  # Debug information names the sources from the repository root too, and
+  # ccache then hashes the build folder by that name: a second checkout of
+  # the tree hits the cache the first one filled.
+  -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
 add_link_options(-rdynamic)
 
 if(TF_SANITIZE)
