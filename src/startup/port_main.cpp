@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "build_config.h"
+#include "lib/runtime/port/lockstep.h"
 #include "src/host/process.h"
 #include "src/rom/rom_gate.h"
 #include "src/settings/setting_keys.h"
@@ -136,6 +137,7 @@ int port_main(int argc, char** argv, Port& port, const StartupCalls& calls) {
   parts.install_game_hold_hook();
   install_menu_overlay(port);
   install_pak_block_io(*port.os, data_folder);
+  if (kRetracesFollowTheGame) rt::port::follow_the_game();
   runtime.start_runtime(config);  // returns when the game has ended
   return 0;
 }

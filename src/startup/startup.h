@@ -81,6 +81,11 @@ const StartupCalls& default_startup_calls();
 // Hands the two code sections and the overlay table to the runtime.
 void register_code_sections(const RuntimeCalls& runtime = default_startup_calls().runtime);
 
+// false in the player's program: its retraces keep real time. The test
+// cartridge's program defines it true, so that its retraces follow the game
+// (lib/runtime/port/lockstep.h) and one pad script plays the same anywhere.
+extern const bool kRetracesFollowTheGame;
+
 // The body of main: makes the process's Port (kept until the process ends:
 // the game's threads still call in while it ends) and starts the program on
 // it. 0 after the game ended; every failure leaves through fatal_exit.
