@@ -3,9 +3,12 @@
 // the next level of the order, whose actors come up in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "game/records/actor/actor.h"
+#include "game/records/actor/level_objects.h"
 #include "game/records/frontend/save_screen.h"
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
@@ -17,6 +20,7 @@
 namespace {
 
 using game::actor::Actor;
+using C = game::actor::ActorStateController;
 using game::world::World;
 namespace ac = testcart::actors;
 namespace lv = testcart::level;
@@ -41,28 +45,36 @@ class ActorsLevelTest : public cartest::WholeGameTest {
     ASSERT_TRUE(run_until([&] { return game::frontend::tally::all_shown.get(g) == 1; }, 600));
     press(kA);
     ASSERT_TRUE(run_until([&] { return menu_active(game::frontend::save_menus::kSaveQuestion); }, 120));
-    // Yes: the save goes into the pak's first entry; A on the notice.
-    namespace fe = game::frontend;
-    const std::pair<uint32_t, int> steps[] = {
-        {fe::save_menus::kSaveMenu, 300}, {fe::save_menus::kConfirmNew, 120}, {fe::save_menus::kSaved, 300}};
+    // Yes: the save goes into the pak's first entry (new, or over the note
+    // an earlier test left); A on the notice.
+    namespace sm = game::frontend::save_menus;
     press(kA);
-    ASSERT_TRUE(run_until([&] { return menu_active(steps[0].first) && fe::save_pak_result.get(g) == 0; }, 300));
+    ASSERT_TRUE(
+        run_until([&] { return menu_active(sm::kSaveMenu) && game::frontend::save_pak_result.get(g) == 0; }, 300));
     press(kA);
-    ASSERT_TRUE(run_until([&] { return fe::save_in_list.get(g) == 1; }, 60));
-    for (uint32_t k = 0; k < 2; k++) {
-      press(kA);
-      ASSERT_TRUE(run_until([&] { return menu_active(steps[k + 1].first); }, steps[k + 1].second)) << k;
-    }
+    ASSERT_TRUE(run_until([&] { return game::frontend::save_in_list.get(g) == 1; }, 60));
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return menu_active(sm::kConfirmNew) || menu_active(sm::kConfirmOver); }, 120));
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return menu_active(sm::kSaved); }, 300));
     press(kA);
     ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300))
         << "mode " << mode();
+  }
+  uint32_t controller(uint32_t i) const { return slot(i) + Actor::controller; }
+  int8_t state(uint32_t i) const { return g.read(controller(i), C::state); }
+  // From power on into the first level and on to the next: its play begun.
+  void to_the_next_level() {
+    ASSERT_NO_FATAL_FAILURE(start_game());
+    ASSERT_NO_FATAL_FAILURE(finish_the_first_level());
+    ASSERT_NO_FATAL_FAILURE(play_the_next_level());
+    ASSERT_EQ(level_id(), ac::kLevelId);
   }
   // PLAY on the level menu: the next level comes up in play.
   void play_the_next_level() {
     press(kA);
     ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 600))
         << "mode " << mode();
-    run(60);
   }
 };
 
@@ -72,6 +84,7 @@ TEST_F(ActorsLevelTest, TheFirstLevelsEndLeadsIntoTheNextLevelOfTheOrder) {
   ASSERT_NO_FATAL_FAILURE(finish_the_first_level());
   EXPECT_EQ(g.read(World::base, World::level_order_index), static_cast<int32_t>(ac::kOrderIndex));
   ASSERT_NO_FATAL_FAILURE(play_the_next_level());
+  run(60);
 
   EXPECT_EQ(level_id(), ac::kLevelId);
   EXPECT_NEAR(x(), ac::kPlayerStart[0], 5.0f);
@@ -80,6 +93,47 @@ TEST_F(ActorsLevelTest, TheFirstLevelsEndLeadsIntoTheNextLevelOfTheOrder) {
   const uint32_t creature = slot(ac::kSlotCreature);
   EXPECT_EQ(g.read(creature, Actor::type_id), lv::kTypeIds[lv::kTypeCreature]);
   EXPECT_NE(g.read(creature, Actor::flags) & game::actor::kActorInUse, 0u) << "in play";
+}
+
+// The platform waits at its start, rises to its end, waits, and comes back
+// down: each state in turn, its height following the trip.
+TEST_F(ActorsLevelTest, ThePlatformRisesWaitsAndComesBack) {
+  ASSERT_NO_FATAL_FAILURE(to_the_next_level());
+  const uint32_t p = slot(ac::kSlotPlatform);
+  const float floor_y =
+      lv::grid_height(static_cast<int32_t>(ac::kPlatformAt[0]), static_cast<int32_t>(ac::kPlatformAt[1]));
+  namespace ga = game::actor;
+  std::vector<int8_t> states;
+  float top = floor_y;
+  ASSERT_TRUE(run_until(
+      [&] {
+        if (states.empty() || states.back() != state(ac::kSlotPlatform)) states.push_back(state(ac::kSlotPlatform));
+        top = std::max(top, g.read(p, Actor::position[1]));
+        return states.size() >= 5;
+      },
+      2 * static_cast<int>(4 * (ac::kPlatformTrip + ac::kPlatformWait)) + 120));
+  const std::vector<int8_t> want = {ga::kPlatformAtStart, ga::kPlatformOut, ga::kPlatformAtEnd, ga::kPlatformBack,
+                                    ga::kPlatformAtStart};
+  // The level's fade-in may already have run the first wait.
+  if (states.front() == ga::kPlatformOut) states.insert(states.begin(), ga::kPlatformAtStart);
+  EXPECT_EQ(std::vector<int8_t>(states.begin(), states.begin() + 5), want);
+  EXPECT_NEAR(top, floor_y + ac::kPlatformRise, 1.0f) << "at its end point";
+  EXPECT_NEAR(g.read(p, Actor::position[1]), floor_y, 1.0f) << "back at its start";
+  EXPECT_NE(g.read(p, Actor::flags) & ga::kActorCollides, 0u) << "solid while its bit is set";
+}
+
+// The spawner waits out its delay and gives birth to one creature of the
+// level's kind, which counts as its live child.
+TEST_F(ActorsLevelTest, TheSpawnerGivesBirthToOneCreature) {
+  ASSERT_NO_FATAL_FAILURE(to_the_next_level());
+  namespace sp = game::actor::spawner;
+  const uint32_t c = controller(ac::kSlotSpawner);
+  ASSERT_TRUE(run_until([&] { return g.read(c, sp::live) == 1; }, static_cast<int>(4 * ac::kSpawnerDelay) + 60))
+      << "state " << static_cast<int>(state(ac::kSlotSpawner));
+  EXPECT_EQ(g.read(c, game::actor::parent_counts::spawns_to_come), 0) << "no spawns left";
+  EXPECT_EQ(g.read(c, game::actor::parent_counts::live_children), 1) << "one live actor child";
+  run(120);
+  EXPECT_EQ(g.read(c, sp::live), 1) << "and no second one";
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // The levels of the actor kinds: their containers on the first level's
 // ground, their placements and events, their start points and their place
-// in the level order.
+// in the level order; the kinds' set-up records, state tables and constants.
 #include "tools/testcart/actors_level.h"
 
+#include "game/actor/sym.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/box_shape.h"
+#include "game/records/actor/geometry.h"
+#include "game/records/actor/level_objects.h"
+#include "game/records/actor/props.h"
 #include "tools/testcart/level_parts.h"
+#include "tools/testcart/level_tables.h"
 
 namespace testcart {
 
@@ -12,11 +19,77 @@ namespace actors {
 namespace {
 
 namespace lv = testcart::level;
+using game::actor::ActorDescriptor;
+using levelkit::Record;
 
-std::vector<lv::Placement> placements() {
+// The indices the Cart gives this level's types and descriptors.
+struct Kinds {
+  uint16_t platform_type, spawner_type;
+  uint16_t platform_desc, spawner_desc;
+};
+
+constexpr uint32_t kDescriptorSize = 0xC0;
+
+Blob platform_descriptor() {
+  namespace pf = game::actor::platform;
+  namespace bx = game::actor::box_desc;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescBox).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(bx::shape, game::actor::kBoxShapeBox).set(bx::size_x, kPlatformHalfSize).set(bx::size_z, kPlatformHalfSize);
+  r.set(bx::height, 20.0f);
+  r.set(pf::rise, kPlatformRise).set(pf::travel_time, kPlatformTrip);
+  r.set(pf::wait_start, kPlatformWait).set(pf::wait_end, kPlatformWait);
+  r.set(pf::bob_mode, 2).set(pf::turn_mode, 3).set(pf::curve, 1);  // no bob, no turn, a steady trip
+  return r.bytes();
+}
+
+Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc) {
+  namespace sp = game::actor::spawner;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
+  r.set(sp::delay_low, kSpawnerDelay).set(sp::delay_high, kSpawnerDelay);
+  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
+  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
+  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
+  return r.bytes();
+}
+
+Kinds add_kinds(Cart& c) {
+  Kinds k{};
+  k.platform_type = c.add_type(kPlatformTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.spawner_type = c.add_type(kSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.platform_desc = c.add_descriptor(platform_descriptor());
+  k.spawner_desc = c.add_descriptor(spawner_descriptor(lv::kTypeCreature, lv::kDescCreature));
+
+  lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
+  lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
+  // The platform: waiting at the start, out, waiting at the end, back; it
+  // moves as a sight line does, without weight and not kept to a floor.
+  constexpr uint32_t kFree = game::actor::kMoverSight;
+  lv::state_table(
+      c, game::actor::kPlatformTables,
+      {{game::actor::kPlatformAtStart, sym::platform_clear_back_request, sym::platform_wait_start, kFree,
+        lv::kAnimIdle},
+       {game::actor::kPlatformOut, 0, sym::func_0024A5F0, kFree, lv::kAnimIdle},
+       {game::actor::kPlatformAtEnd, sym::platform_arrive_end, sym::platform_wait_end, kFree, lv::kAnimIdle},
+       {game::actor::kPlatformBack, 0, sym::platform_travel_back, kFree, lv::kAnimIdle}});
+  // The spawner: waiting out its delay, then spawning.
+  lv::state_table(c, game::actor::kSpawnerTables,
+                  {{0, sym::spawner_delay_start, sym::func_0024AF88, 0, lv::kAnimIdle},
+                   {1, sym::spawner_spawn_one, 0, 0, lv::kAnimIdle}});
+  namespace pd = game::actor::platform_data;
+  c.put(game::actor::prop_data::kProgressLimit, 1.0f);
+  c.put(pd::kProgressMax, 1.0f), c.put(pd::kHalfAngle, 0.5f);
+  return k;
+}
+
+std::vector<lv::Placement> placements(const Kinds& k) {
   std::vector<lv::Placement> p(kSlotCount);
   p[kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, kPlayerStart};
   p[kSlotCreature] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], lv::kDescCreature, kCreatureAt};
+  p[kSlotPlatform] = {k.platform_type, kPlatformTypeId, k.platform_desc, kPlatformAt};
+  p[kSlotSpawner] = {k.spawner_type, kSpawnerTypeId, k.spawner_desc, kSpawnerAt};
   return p;
 }
 
@@ -26,9 +99,11 @@ std::vector<lv::Placement> placements() {
 
 void add_actor_levels(Cart& c) {
   using namespace actors;
-  const std::vector<level::Placement> placed = placements();
+  const Kinds kinds = add_kinds(c);
+  const std::vector<level::Placement> placed = placements(kinds);
+  // The platform and the spawner work while their bits are set.
   c.add_level_data(kLevelId, level::level_container(level::placements_block(placed), level::events_block({}, {})),
-                   level::persistence());
+                   level::persistence({kSlotPlatform, kSlotSpawner}));
   c.add_start_point(kLevelCode, level::start_point(kPlayerStart, level::kPlayerHeading, kLevelId));
   c.set_level_order(kOrderIndex, kLevelCode);
 }

@@ -13,12 +13,25 @@ inline constexpr int32_t kLevelId = 1;
 inline constexpr int32_t kLevelCode = 10100;  // episode 1, stage 2: the key of its start point
 inline constexpr uint32_t kOrderIndex = 1;    // the first level's end moves the order here
 
-// Where the player starts (x, z), facing -z as on the first level.
+// Where the player starts (x, z), facing -z as on the first level; what
+// stands here is behind it, on the floor north of the start and east of the pool.
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
 // The placements, in the order of the level's actor array: the player first.
-enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotPlatform, kSlotSpawner, kSlotCount };
 
 inline constexpr std::array<float, 2> kCreatureAt = {900.0f, 700.0f};
+inline constexpr std::array<float, 2> kPlatformAt = {200.0f, 1300.0f};
+inline constexpr std::array<float, 2> kSpawnerAt = {1800.0f, 1300.0f};
+
+// The platform: a box that rises kPlatformRise over kPlatformTrip frame
+// steps, waits kPlatformWait at each end and comes back.
+inline constexpr float kPlatformRise = 150.0f, kPlatformTrip = 60.0f, kPlatformWait = 30.0f;
+inline constexpr float kPlatformHalfSize = 80.0f;
+// The spawner: one creature, kSpawnerDelay frame steps after the level starts.
+inline constexpr float kSpawnerDelay = 40.0f;
+
+// Type ids of the kinds that the first level does not have.
+inline constexpr uint16_t kPlatformTypeId = 2300, kSpawnerTypeId = 4005;
 
 }  // namespace testcart::actors

@@ -171,8 +171,10 @@ void add_actor_levels(Cart& c);  // the levels of the actor kinds (directory ind
 Blob packed_entry(const Blob& unpacked);
 // The persistence block of a level: category 0 (free flags), 1 (actors by
 // slot), 2 (world items) and 3 (placement events), each a bit array of at
-// least the given number of bits.
-Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events);
+// least the given number of bits; the actor slots listed start with their
+// bit set.
+Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
+                       const std::vector<uint32_t>& actors_set = {});
 
 // Every module's records: the whole test cartridge.
 Cart make_cart();

@@ -208,11 +208,11 @@ void add_start_points(Cart& c) {
     c.add_start_point(key, start_point(kPlayerStart, kPlayerHeading, kLevelId));
 }
 
-Blob persistence() {
+Blob persistence(const std::vector<uint32_t>& actors_set) {
   // Category 0 holds a bit per collision triangle; actors, world items and
   // events have 64 each.
   const uint32_t triangles = static_cast<uint32_t>(collision_mesh().triangles.size());
-  return persistence_block(triangles, 64, 64, 64);
+  return persistence_block(triangles, 64, 64, 64, actors_set);
 }
 
 Blob level_info_entry() {

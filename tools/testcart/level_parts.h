@@ -12,6 +12,7 @@
 #include "tools/levelkit/model.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
+#include "tools/testcart/state_tables.h"
 
 namespace testcart::level {
 
@@ -71,11 +72,17 @@ Blob events_entry();
 void add_start_points(Cart& c);
 // A start point on the level's ground at (x, z), in level `level`.
 Blob start_point(std::array<float, 2> at, float heading, int32_t level);
-// The level's block of the persistence store.
-Blob persistence();
+// A level's block of the persistence store on the level's ground; the
+// actor slots listed start with their bit set.
+Blob persistence(const std::vector<uint32_t>& actors_set = {});
 Blob level_info_entry();
 
 // --- the data image (level_tables.cpp) ---
+// A state table at its fixed address (or in the arena when at is 0): the
+// 32-byte header (no next table) and the rows, ended by id -1; returns its address.
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows);
+// The set-up record of descriptor kind `kind`: its first word the set-up callback.
+void kind_setup(Cart& c, int32_t kind, uint32_t setup);
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
 void creature_constants(Cart& c);  // the creatures' steering (level_actors.cpp)
