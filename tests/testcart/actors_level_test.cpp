@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "game/records/actor/actor.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/frontend/save_screen.h"
+#include "game/records/behaviour/companion.h"
 #include "game/records/game_state.h"
+#include "game/records/player/player.h"
 #include "game/records/world/world.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/actors_level.h"
@@ -26,7 +29,7 @@ namespace ac = testcart::actors;
 namespace lv = testcart::level;
 namespace tm = testcart::menus;
 
-constexpr uint16_t kA = 0x8000;
+constexpr uint16_t kA = 0x8000, kCUp = 0x0008;
 constexpr int32_t kModeLevelMenu = 12;
 
 class ActorsLevelTest : public cartest::WholeGameTest {
@@ -70,6 +73,21 @@ class ActorsLevelTest : public cartest::WholeGameTest {
     ASSERT_NO_FATAL_FAILURE(play_the_next_level());
     ASSERT_EQ(level_id(), ac::kLevelId);
   }
+  // The player walks (C-up) toward (tx, tz) until within reach, at
+  // most limit retraces; the pad is released after.
+  void walk_to(float tx, float tz, float reach, int limit) {
+    pad(kCUp);
+    EXPECT_TRUE(run_until(
+        [&] {
+          // Aimed afresh each retrace: the walk drifts off a fixed heading.
+          g.write(player(), Actor::heading, std::atan2(-(tx - x()), -(tz - z())));
+          return std::hypot(tx - x(), tz - z()) < reach;
+        },
+        limit))
+        << "the player stopped at (" << x() << ", " << z() << ")";
+    pad(0);
+  }
+  uint32_t player_record() const { return g.read(player() + Actor::controller, C::owner); }
   // PLAY on the level menu: the next level comes up in play.
   void play_the_next_level() {
     press(kA);
@@ -134,6 +152,57 @@ TEST_F(ActorsLevelTest, TheSpawnerGivesBirthToOneCreature) {
   EXPECT_EQ(g.read(c, game::actor::parent_counts::live_children), 1) << "one live actor child";
   run(120);
   EXPECT_EQ(g.read(c, sp::live), 1) << "and no second one";
+}
+
+// The companion pickup that the second spawner puts out gives the player a
+// companion; the companion orbits the player, takes the creature's strikes
+// in the player's place and rams the creature until it dies: its death
+// plays, it squashes, leaves play and stays dead.
+TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
+  ASSERT_NO_FATAL_FAILURE(to_the_next_level());
+  namespace sp = game::actor::spawner;
+  ASSERT_TRUE(run_until([&] { return g.read(controller(ac::kSlotPickupSpawner), sp::live) == 1; },
+                        static_cast<int>(4 * ac::kSpawnerDelay) + 60))
+      << "the pickup is out";
+  ASSERT_NO_FATAL_FAILURE(walk_to(ac::kPickupSpawnerAt[0], ac::kPickupSpawnerAt[1], 30.0f, 300));
+  ASSERT_TRUE(run_until([&] { return g.read(player_record(), game::player::Player::link) != 0; }, 60))
+      << "no companion";
+  const uint32_t companion = g.read(player_record(), game::player::Player::link);
+  EXPECT_EQ(g.read(companion, Actor::type_id), game::behaviour::companion::kType);
+  run(60);
+  const uint32_t cc = companion + Actor::controller;
+  EXPECT_TRUE(g.read(cc, C::state) == 4 || g.read(cc, C::state) == 13) << "following";
+  EXPECT_LT(std::hypot(g.read(companion, Actor::position[0]) - x(), g.read(companion, Actor::position[2]) - z()),
+            2 * ac::kCompanionOrbit)
+      << "about its player";
+
+  // To the creature, which comes to strike.
+  const uint32_t creature = slot(ac::kSlotCreature);
+  const uint32_t crc = controller(ac::kSlotCreature);
+  ASSERT_NO_FATAL_FAILURE(walk_to(ac::kCreatureAt[0] - 250.0f, ac::kCreatureAt[1] - 150.0f, 40.0f, 900));
+  bool hurt = false, died = false, squashed = false;
+  const int16_t full = g.read(crc, C::hit_points);
+  ASSERT_TRUE(run_until(
+      [&] {
+        hurt = hurt || (g.read(crc, C::hit_points) > 0 && g.read(crc, C::hit_points) < full);
+        died = died || state(ac::kSlotCreature) == 40;
+        squashed = squashed || state(ac::kSlotCreature) == 47;
+        return (g.read(creature, Actor::flags) & game::actor::kActorActive) == 0;
+      },
+      2400))
+      << "creature hit points " << g.read(crc, C::hit_points) << ", state "
+      << static_cast<int>(state(ac::kSlotCreature)) << "; companion hit points " << g.read(cc, C::hit_points);
+  EXPECT_TRUE(hurt) << "hurt before it died";
+  EXPECT_TRUE(died) << "its dead state";
+  EXPECT_TRUE(squashed) << "its vanishing state";
+  EXPECT_EQ(g.read(crc, C::hit_points), 0);
+  EXPECT_EQ(g.read(crc, C::last_hitter), companion) << "rammed by the companion";
+  EXPECT_GT(g.read(player_record(), game::player::Player::hit_points), 0) << "the companion took the strikes";
+  // The level's category-1 bits: entry 1 of its actors' block in the store.
+  auto entry = [&](uint32_t block, uint32_t i) { return block + g.u32(block + 4 + 4 * i); };
+  const uint32_t store = g.read(World::base, World::persist_store);
+  const uint32_t bits = entry(entry(entry(entry(store, 0), ac::kLevelId), 1), 1);
+  EXPECT_NE(g.u8(bits + ac::kSlotCreature / 8) & (1u << (ac::kSlotCreature % 8)), 0u) << "it stays dead";
 }
 
 }  // namespace

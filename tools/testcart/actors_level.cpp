@@ -4,7 +4,12 @@
 #include "tools/testcart/actors_level.h"
 
 #include "game/actor/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/records/actor/creature.h"
+#include "game/records/behaviour/companion.h"
+#include "game/records/behaviour/pickups.h"
 #include "game/records/actor/actor.h"
+#include "game/records/actor/anim_step.h"
 #include "game/records/actor/box_shape.h"
 #include "game/records/actor/geometry.h"
 #include "game/records/actor/level_objects.h"
@@ -24,8 +29,8 @@ using levelkit::Record;
 
 // The indices the Cart gives this level's types and descriptors.
 struct Kinds {
-  uint16_t platform_type, spawner_type;
-  uint16_t platform_desc, spawner_desc;
+  uint16_t platform_type, spawner_type, pickup_spawner_type;
+  uint16_t platform_desc, spawner_desc, pickup_spawner_desc;
 };
 
 constexpr uint32_t kDescriptorSize = 0xC0;
@@ -43,16 +48,53 @@ Blob platform_descriptor() {
   return r.bytes();
 }
 
-Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc) {
+Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
   namespace sp = game::actor::spawner;
   Record r(kDescriptorSize);
   r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
   r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
-  r.set(sp::delay_low, kSpawnerDelay).set(sp::delay_high, kSpawnerDelay);
+  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
   r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
   for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
   r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
   return r.bytes();
+}
+
+// The companion: a creature of type 1200 whose behaviour orbits its player
+// and rams what it touches. Its behaviour's table holds its following
+// state and goes on into every creature's (its death among them).
+void add_companion(Cart& c) {
+  namespace cp = game::behaviour::companion;
+  namespace cd = game::behaviour::companion::data;
+  c.add_type(cp::kType, lv::actor_type_data(lv::kTypeCreature));
+  Record d = lv::descriptor_fields(lv::kDescCreature);
+  d.set(ActorDescriptor::sub_id, static_cast<int16_t>(cp::kPlacementId));
+  d.set(ActorDescriptor::hit_points, kCompanionHitPoints);
+  d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
+  d.set(game::actor::creature_desc::behaviour_ids[0], kCompanionBehaviour);
+  c.add_descriptor(d.bytes());
+
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
+  constexpr uint32_t kTurnToGoal = 0x400;
+  // It follows whether calm (4) or alerted (13).
+  const uint32_t table = lv::state_table(
+      c, 0,
+      {{4, sym::companion_init, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+       {13, 0, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal}},
+      game::actor::creature_data::kStateTable);
+  const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
+  c.put(record, game::actor::BehaviourRecord::per_frame, sym::companion_update);
+  c.put(record, game::actor::BehaviourRecord::tables[0], table);
+  c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * kCompanionBehaviour, record);
+
+  c.put(cd::kSpawnOffsetA, -40.0f), c.put(cd::kSpawnOffsetB, 40.0f), c.put(cd::kScale, 0.6f);
+  c.put(cd::kDescriptorFloat, 40.0f), c.put(cd::kLevelRate, 0.1f);
+  c.put(cd::kRerollA, 30.0f), c.put(cd::kRerollB, 60.0f), c.put(cd::kOffsetRerollA, 0.0f),
+      c.put(cd::kOffsetRerollB, 1.0f);
+  c.put(cd::kOrbitRadius, kCompanionOrbit), c.put(cd::kRaisedHeight, 0.5f), c.put(cd::kOrbitRate, 0.08f);
+  c.put(cd::kOrbitReach, 400.0f);
+  c.put(cd::kOffsetA, 0.0f), c.put(cd::kOffsetB, 1.0f), c.put(cd::kCruiseA, 6.0f), c.put(cd::kCruiseB, 6.0f);
+  c.put(cd::kTurnA, 0.3f), c.put(cd::kTurnB, 0.3f);
 }
 
 Kinds add_kinds(Cart& c) {
@@ -60,7 +102,12 @@ Kinds add_kinds(Cart& c) {
   k.platform_type = c.add_type(kPlatformTypeId, lv::actor_type_data(lv::kTypeDoor));
   k.spawner_type = c.add_type(kSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
   k.platform_desc = c.add_descriptor(platform_descriptor());
-  k.spawner_desc = c.add_descriptor(spawner_descriptor(lv::kTypeCreature, lv::kDescCreature));
+  k.spawner_desc = c.add_descriptor(spawner_descriptor(lv::kTypeCreature, lv::kDescCreature, kSpawnerDelay));
+  k.pickup_spawner_type = c.add_type(kPickupSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  const uint16_t pickup =
+      c.add_type(static_cast<uint16_t>(game::behaviour::kPickupCompanion), lv::actor_type_data(lv::kTypePickup));
+  k.pickup_spawner_desc = c.add_descriptor(spawner_descriptor(pickup, lv::kDescPickup, kSpawnerDelay / 2));
+  add_companion(c);
 
   lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
   lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
@@ -90,6 +137,7 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotCreature] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], lv::kDescCreature, kCreatureAt};
   p[kSlotPlatform] = {k.platform_type, kPlatformTypeId, k.platform_desc, kPlatformAt};
   p[kSlotSpawner] = {k.spawner_type, kSpawnerTypeId, k.spawner_desc, kSpawnerAt};
+  p[kSlotPickupSpawner] = {k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc, kPickupSpawnerAt};
   return p;
 }
 
@@ -103,7 +151,7 @@ void add_actor_levels(Cart& c) {
   const std::vector<level::Placement> placed = placements(kinds);
   // The platform and the spawner work while their bits are set.
   c.add_level_data(kLevelId, level::level_container(level::placements_block(placed), level::events_block({}, {})),
-                   level::persistence({kSlotPlatform, kSlotSpawner}));
+                   level::persistence({kSlotPlatform, kSlotSpawner, kSlotPickupSpawner}));
   c.add_start_point(kLevelCode, level::start_point(kPlayerStart, level::kPlayerHeading, kLevelId));
   c.set_level_order(kOrderIndex, kLevelCode);
 }

@@ -18,9 +18,12 @@ inline constexpr uint32_t kOrderIndex = 1;    // the first level's end moves the
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
 // The placements, in the order of the level's actor array: the player first.
-enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotPlatform, kSlotSpawner, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotPlatform, kSlotSpawner, kSlotPickupSpawner, kSlotCount };
 
-inline constexpr std::array<float, 2> kCreatureAt = {900.0f, 700.0f};
+// The creature of the first level's kind, out of sight of the start.
+inline constexpr std::array<float, 2> kCreatureAt = {1700.0f, 700.0f};
+// A spawner that puts out the companion pickup behind the start.
+inline constexpr std::array<float, 2> kPickupSpawnerAt = {500.0f, 700.0f};
 inline constexpr std::array<float, 2> kPlatformAt = {200.0f, 1300.0f};
 inline constexpr std::array<float, 2> kSpawnerAt = {1800.0f, 1300.0f};
 
@@ -32,6 +35,12 @@ inline constexpr float kPlatformHalfSize = 80.0f;
 inline constexpr float kSpawnerDelay = 40.0f;
 
 // Type ids of the kinds that the first level does not have.
-inline constexpr uint16_t kPlatformTypeId = 2300, kSpawnerTypeId = 4005;
+inline constexpr uint16_t kPlatformTypeId = 2300, kSpawnerTypeId = 4005, kPickupSpawnerTypeId = 4006;
+
+// The companion the pickup gives: it orbits its player kCompanionOrbit
+// away and absorbs the damage aimed at it up to its hit points.
+inline constexpr uint8_t kCompanionBehaviour = 20;  // its behaviour id
+inline constexpr int16_t kCompanionHitPoints = 300;
+inline constexpr float kCompanionOrbit = 70.0f;
 
 }  // namespace testcart::actors

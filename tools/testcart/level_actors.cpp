@@ -163,7 +163,16 @@ void creature_constants(Cart& c) {
   c.put(sd::kTurnInPlaceLeft, 4.0f), c.put(sd::kTurnInPlaceRight, 4.0f);
 }
 
+// A killed creature lingers a second, then squashes over half a second.
+void creature_death_constants(Cart& c) {
+  namespace dd = game::actor::death_data;
+  c.put(dd::kDeadLinger, 30.0f);
+  c.put(dd::kSquashUntil, 15.0f), c.put(dd::kSquashEnd, 0.08f), c.put(dd::kSquashRate, 0.005f);
+  c.put(dd::kSquashOne, 1.0f);
+}
+
 Blob descriptor_record(DescriptorIndex d) { return descriptor(d).bytes(); }
+Record descriptor_fields(DescriptorIndex d) { return descriptor(d); }
 
 Blob placements_entry() {
   std::vector<Placement> placements;

@@ -46,6 +46,8 @@ Blob scenery_type_data(uint32_t cell);
 // --- actors and events (level_actors.cpp) ---
 // The stored record of descriptor d.
 Blob descriptor_record(DescriptorIndex d);
+// The same as fields to change, for another descriptor made from it.
+Record descriptor_fields(DescriptorIndex d);
 Blob placements_entry();
 // One placement of a level's actor array: its type (index and id), its
 // descriptor, where it stands (x, z; y is the floor's) and the low byte of
@@ -79,13 +81,15 @@ Blob level_info_entry();
 
 // --- the data image (level_tables.cpp) ---
 // A state table at its fixed address (or in the arena when at is 0): the
-// 32-byte header (no next table) and the rows, ended by id -1; returns its address.
-uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows);
+// 32-byte header (naming the table searched after it, 0 none) and the
+// rows, ended by id -1; returns its address.
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next = 0);
 // The set-up record of descriptor kind `kind`: its first word the set-up callback.
 void kind_setup(Cart& c, int32_t kind, uint32_t setup);
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
-void creature_constants(Cart& c);  // the creatures' steering (level_actors.cpp)
+void creature_constants(Cart& c);        // the creatures' steering (level_actors.cpp)
+void creature_death_constants(Cart& c);  // their death and vanishing (level_actors.cpp)
 
 // --- the player (level_player.cpp) ---
 void add_player_data(Cart& c);

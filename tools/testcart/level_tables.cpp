@@ -67,7 +67,13 @@ void object_tables(Cart& c) {
                {4, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
                {13, 0, sym::creature_face_alert_point, kWalker, kAnimIdle},
                {18, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
-               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack}});
+               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack},
+               // A pooled creature (2) starts to hunt once its idle clip has played.
+               {2, 0, sym::creature_anim_end_return, kWalker, kAnimIdle},
+               // Killed (40): it plays its hurt clip once, lingers, then
+               // squashes flat (47) and leaves play.
+               {40, sym::creature_die, sym::creature_dead_wait, kWalker, kAnimCreatureHurt},
+               {47, 0, sym::creature_squash_vanish, kWalker, kAnimCreatureHurt}});
   // The trigger: waiting (0); entered (1) fires its events once.
   state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
 }
@@ -316,10 +322,10 @@ void actor_constants(Cart& c) {
 
 }  // namespace
 
-uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows) {
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next) {
   const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
   if (at == 0) at = c.alloc(size);
-  c.put(at, ActorStateTable::next, 0u);
+  c.put(at, ActorStateTable::next, next);
   write_state_rows(c.data(), at + ActorStateTable::entries, rows);
   return at;
 }
@@ -353,6 +359,7 @@ void add_world_data(Cart& c) {
 void add_actor_data(Cart& c) {
   kinds(c);
   creature_constants(c);
+  creature_death_constants(c);
   object_tables(c);
   actor_constants(c);
 }
