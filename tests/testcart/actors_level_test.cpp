@@ -87,6 +87,14 @@ class ActorsLevelTest : public cartest::WholeGameTest {
         << "the player stopped at (" << x() << ", " << z() << ")";
     pad(0);
   }
+  // The category-1 bit of actor slot i in this level: entry 1 of the level's
+  // actors' block in the persistence store.
+  bool actor_bit(uint32_t i) const {
+    auto entry = [&](uint32_t block, uint32_t k) { return block + g.u32(block + 4 + 4 * k); };
+    const uint32_t store = g.read(World::base, World::persist_store);
+    const uint32_t bits = entry(entry(entry(entry(store, 0), ac::kLevelId), 1), 1);
+    return (g.u8(bits + i / 8) & (1u << (i % 8))) != 0;
+  }
   uint32_t player_record() const { return g.read(player() + Actor::controller, C::owner); }
   // PLAY on the level menu: the next level comes up in play.
   void play_the_next_level() {
@@ -179,7 +187,7 @@ TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
   // To the creature, which comes to strike.
   const uint32_t creature = slot(ac::kSlotCreature);
   const uint32_t crc = controller(ac::kSlotCreature);
-  ASSERT_NO_FATAL_FAILURE(walk_to(ac::kCreatureAt[0] - 250.0f, ac::kCreatureAt[1] - 150.0f, 40.0f, 900));
+  ASSERT_NO_FATAL_FAILURE(walk_to(ac::kCreatureFaceOff[0], ac::kCreatureFaceOff[1], 40.0f, 900));
   bool hurt = false, died = false, squashed = false;
   const int16_t full = g.read(crc, C::hit_points);
   ASSERT_TRUE(run_until(
@@ -198,11 +206,13 @@ TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
   EXPECT_EQ(g.read(crc, C::hit_points), 0);
   EXPECT_EQ(g.read(crc, C::last_hitter), companion) << "rammed by the companion";
   EXPECT_GT(g.read(player_record(), game::player::Player::hit_points), 0) << "the companion took the strikes";
-  // The level's category-1 bits: entry 1 of its actors' block in the store.
-  auto entry = [&](uint32_t block, uint32_t i) { return block + g.u32(block + 4 + 4 * i); };
-  const uint32_t store = g.read(World::base, World::persist_store);
-  const uint32_t bits = entry(entry(entry(entry(store, 0), ac::kLevelId), 1), 1);
-  EXPECT_NE(g.u8(bits + ac::kSlotCreature / 8) & (1u << (ac::kSlotCreature % 8)), 0u) << "it stays dead";
+  EXPECT_TRUE(actor_bit(ac::kSlotCreature)) << "it stays dead";
+
+  // Its strikes broke the crate beside it, which left play and stays broken.
+  EXPECT_EQ(state(ac::kSlotCrate), 1) << "broken";
+  EXPECT_EQ(g.read(controller(ac::kSlotCrate), C::hit_points), 0);
+  EXPECT_EQ(g.read(slot(ac::kSlotCrate), Actor::flags) & (game::actor::kActorActive | game::actor::kActorInUse), 0u);
+  EXPECT_TRUE(actor_bit(ac::kSlotCrate));
 }
 
 }  // namespace

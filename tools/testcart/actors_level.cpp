@@ -14,6 +14,7 @@
 #include "game/records/actor/geometry.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
+#include "game/records/actor/stateful_objects.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 
@@ -27,13 +28,28 @@ namespace lv = testcart::level;
 using game::actor::ActorDescriptor;
 using levelkit::Record;
 
+constexpr uint32_t kDescriptorSize = 0xC0;
+
 // The indices the Cart gives this level's types and descriptors.
 struct Kinds {
   uint16_t platform_type, spawner_type, pickup_spawner_type;
   uint16_t platform_desc, spawner_desc, pickup_spawner_desc;
+  uint16_t crate_type, crate_desc;
 };
 
-constexpr uint32_t kDescriptorSize = 0xC0;
+// The crate: a breakable of kind 7 that ordinary hits hurt; broken, it
+// leaves play (no broken clip) with no debris, sound or drop.
+Blob crate_descriptor() {
+  namespace bk = game::actor::breakable;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescTrigger7).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(ActorDescriptor::hit_points, kCrateHitPoints);
+  r.set(ActorDescriptor::size_24, 40.0f).set(ActorDescriptor::size_2c, 90.0f).set(ActorDescriptor::size_30, 30.0f);
+  r.set(bk::kind_flags, game::actor::kPropHurtByHits).set(bk::intact_anim, lv::kAnimIdle).set(bk::broken_anim, 0);
+  for (auto none : {bk::break_debris, bk::break_sound, bk::shatter_debris, bk::shatter_sound})
+    r.set(none, game::actor::kNoneId);
+  return r.bytes();
+}
 
 Blob platform_descriptor() {
   namespace pf = game::actor::platform;
@@ -108,6 +124,14 @@ Kinds add_kinds(Cart& c) {
       c.add_type(static_cast<uint16_t>(game::behaviour::kPickupCompanion), lv::actor_type_data(lv::kTypePickup));
   k.pickup_spawner_desc = c.add_descriptor(spawner_descriptor(pickup, lv::kDescPickup, kSpawnerDelay / 2));
   add_companion(c);
+  k.crate_type = c.add_type(kCrateTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.crate_desc = c.add_descriptor(crate_descriptor());
+  lv::kind_setup(c, game::actor::kDescTrigger7, sym::func_0024CBE0);
+  // Intact (0), broken (1), shattered (2).
+  lv::state_table(c, game::actor::kBreakableTables,
+                  {{0, 0, 0, 0, sym::breakable_anim_intact},
+                   {1, sym::breakable_break, 0, 0, sym::breakable_anim_broken},
+                   {2, sym::breakable_shatter, 0, 0, sym::breakable_anim_broken}});
 
   lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
   lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
@@ -138,6 +162,7 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotPlatform] = {k.platform_type, kPlatformTypeId, k.platform_desc, kPlatformAt};
   p[kSlotSpawner] = {k.spawner_type, kSpawnerTypeId, k.spawner_desc, kSpawnerAt};
   p[kSlotPickupSpawner] = {k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc, kPickupSpawnerAt};
+  p[kSlotCrate] = {k.crate_type, kCrateTypeId, k.crate_desc, kCrateAt};
   return p;
 }
 

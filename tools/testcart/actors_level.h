@@ -18,10 +18,23 @@ inline constexpr uint32_t kOrderIndex = 1;    // the first level's end moves the
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
 // The placements, in the order of the level's actor array: the player first.
-enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotPlatform, kSlotSpawner, kSlotPickupSpawner, kSlotCount };
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotCreature,
+  kSlotPlatform,
+  kSlotSpawner,
+  kSlotPickupSpawner,
+  kSlotCrate,
+  kSlotCount
+};
 
 // The creature of the first level's kind, out of sight of the start.
 inline constexpr std::array<float, 2> kCreatureAt = {1700.0f, 700.0f};
+// A crate within the reach of the creature's strike at a player who stands
+// before it (at kCreatureFaceOff): the strike breaks it.
+inline constexpr std::array<float, 2> kCreatureFaceOff = {1450.0f, 550.0f};
+inline constexpr std::array<float, 2> kCrateAt = {1500.0f, 480.0f};
+inline constexpr int16_t kCrateHitPoints = 5;
 // A spawner that puts out the companion pickup behind the start.
 inline constexpr std::array<float, 2> kPickupSpawnerAt = {500.0f, 700.0f};
 inline constexpr std::array<float, 2> kPlatformAt = {200.0f, 1300.0f};
@@ -36,6 +49,7 @@ inline constexpr float kSpawnerDelay = 40.0f;
 
 // Type ids of the kinds that the first level does not have.
 inline constexpr uint16_t kPlatformTypeId = 2300, kSpawnerTypeId = 4005, kPickupSpawnerTypeId = 4006;
+inline constexpr uint16_t kCrateTypeId = 2400;
 
 // The companion the pickup gives: it orbits its player kCompanionOrbit
 // away and absorbs the damage aimed at it up to its hit points.
