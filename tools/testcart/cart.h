@@ -127,6 +127,9 @@ void add_menus(Cart& c);  // the front-end menus, save screens, fonts and images
 void add_level(Cart& c);  // the world's shared data and the level
 void add_sound(Cart& c);  // the sound bank, music and spoken line
 
+// The multi-player set-up, matches and results.
+void add_multiplayer(Cart& c);
+
 // Every module's records: the whole test cartridge.
 Cart make_cart();
 

@@ -1,0 +1,193 @@
+// Multi-player games on the test cartridge, whole: from the main menu's
+// multi-player line through the set-up menus and the side screen to a match
+// of two or four players, each on his own controller and View, played until
+// its time limit ends it, then the results and back to the set-up.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "game/records/actor/actor.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/mp_setup.h"
+#include "game/records/frontend/results.h"
+#include "game/records/game_state.h"
+#include "game/records/kernel/game_mode_table.h"
+#include "game/records/player/player.h"
+#include "game/records/player/player_manager.h"
+#include "tests/testcart/support/whole_game.h"
+#include "tools/testcart/menus.h"
+#include "tools/testcart/multiplayer.h"
+
+namespace cartest {
+namespace {
+
+using game::behaviour::GameOptions;
+using game::behaviour::OptionsEntry;
+using game::kernel::GameState;
+using game::player::Player;
+using game::player::PlayerManager;
+namespace mp = testcart::multiplayer;
+namespace tm = testcart::menus;
+
+constexpr uint16_t kA = 0x8000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
+constexpr uint32_t kOptions = GameOptions::base, kState = GameState::base;
+
+class MultiplayerMatch : public WholeGameTest {
+ protected:
+  uint32_t entry(uint32_t i) const { return kOptions + GameOptions::score_entry(i); }
+  int32_t option(guest::Field<int8_t> f) const { return g.read(kOptions, f); }
+  int32_t player_count() const { return g.s8(kOptions + GameOptions::score_entries.off); }
+  int32_t time_choice() const { return g.s8(kOptions + GameOptions::unk_1B.off); }
+
+  // The cursor of the newest menu moved to `item` from `from`, one step down each.
+  void down_to(int16_t from, int16_t item) {
+    for (int16_t i = from; i < item; i++) press(kDown);
+  }
+
+  // Boot with n controllers, then the main menu's multi-player line.
+  void to_multi_menu(int n) {
+    connect_pads(n);
+    boot();
+    ASSERT_NO_FATAL_FAILURE(to_main_menu());
+    down_to(tm::kMainStart, tm::kMainMulti);
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 120)) << "mode " << mode();
+  }
+
+  // From the multi-player menu's first line: the player count stepped right
+  // to n, the time limit down to one choice, then START and GO.
+  void start_match(int n) {
+    for (int32_t k = 0; k < 4 && player_count() != n; k++) press(kRight);
+    ASSERT_EQ(player_count(), n);
+    down_to(mp::kItemPlayers, mp::kItemTime);
+    for (int32_t k = 0; k < 40 && time_choice() != 1; k++) press(kLeft);
+    ASSERT_EQ(time_choice(), 1);
+    down_to(mp::kItemTime, mp::kItemStart);
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return menu_active(mp::kShared); }, 120));
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && players_in_play() == n; }, 240))
+        << "mode " << mode() << ", " << players_in_play() << " players in play";
+    run(60);  // the fade-in
+  }
+
+  int32_t players_in_play() const { return g.read(PlayerManager::base, PlayerManager::player_count); }
+  std::vector<uint32_t> players() const {
+    std::vector<uint32_t> out;
+    for (uint32_t p = player(); p != 0 && out.size() < 8; p = g.read(p, Player::list_next)) out.push_back(p);
+    return out;
+  }
+
+  // Each player in play on his own controller with a View of his own, and
+  // the entries active on the connected ports in order.
+  void expect_players_apart(int n) {
+    const std::vector<uint32_t> ps = players();
+    ASSERT_EQ(static_cast<int>(ps.size()), n);
+    std::set<int32_t> pads;
+    std::set<uint32_t> views;
+    for (uint32_t p : ps) {
+      pads.insert(g.read(p, Player::pad));
+      EXPECT_NE(g.read(p, Player::view), 0u);
+      views.insert(g.read(p, Player::view));
+      EXPECT_EQ(g.read(p, Player::control), 1);
+    }
+    EXPECT_EQ(static_cast<int>(pads.size()), n) << "players share a controller";
+    EXPECT_EQ(static_cast<int>(views.size()), n) << "players share a View";
+    for (int32_t i = 0; i < 4; i++) {
+      EXPECT_EQ(g.read(entry(i), OptionsEntry::present), i < n ? 1 : 0) << "entry " << i;
+      if (i < n) EXPECT_EQ(g.read(entry(i), OptionsEntry::controller), i) << "entry " << i;
+    }
+  }
+
+  // The time limit runs out, the end countdown after it; then the results
+  // and, once they are done, the multi-player menu again.
+  void play_to_results(int n) {
+    EXPECT_EQ(g.read(kState, GameState::time_limit_on), 1);
+    EXPECT_LE(g.read(kState, GameState::time_left), mp::kFramesPerTimeChoice);
+    EXPECT_GT(g.read(kState, GameState::time_left), 0.0f);
+    EXPECT_EQ(g.read(kState, GameState::play_ended), 0);
+    const float before = g.read(kState, GameState::time_left);
+    run(20);
+    EXPECT_LT(g.read(kState, GameState::time_left), before) << "the match clock does not run";
+    ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeEndOfPlay; }, 2400))
+        << "time left " << g.read(kState, GameState::time_left) << ", mode " << mode();
+    EXPECT_EQ(g.read(kState, GameState::end_reason), game::kernel::kEndReasonTime);
+    EXPECT_EQ(g.read(kState, GameState::play_ended), 1);
+    EXPECT_EQ(game::frontend::results::ranked_count.get(g), n);
+    ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 600)) << "mode " << mode();
+    // The next play rebuilds the players; till then the main menu is the set-up.
+    EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 2);
+  }
+};
+
+TEST_F(MultiplayerMatch, TheMainMenusLineNeedsTwoControllers) {
+  connect_pads(1);
+  boot();
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
+  down_to(tm::kMainStart, tm::kMainMulti);
+  press(kA);
+  run(30);
+  EXPECT_FALSE(menu_active(mp::kMultiMenu));
+  EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 0);
+}
+
+TEST_F(MultiplayerMatch, TwoPlayersPlayToTheTimeLimitAndTheResults) {
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
+  EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 1);
+  EXPECT_EQ(g.read(kOptions, GameOptions::player_count), 4);
+  ASSERT_NO_FATAL_FAILURE(start_match(2));
+  ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  // Each controller moves its own player only.
+  const std::vector<uint32_t> ps = players();
+  auto position = [&](uint32_t p) {
+    const uint32_t body = p + Player::body;
+    using game::actor::Actor;
+    return std::array<float, 3>{g.read(body, Actor::position[0]), g.read(body, Actor::position[1]),
+                                g.read(body, Actor::position[2])};
+  };
+  const auto a0 = position(ps[0]), b0 = position(ps[1]);
+  const uint32_t moved = g.read(ps[0], Player::pad) == 1 ? ps[0] : ps[1];
+  pad_on(1, 0x0008);  // C-up: forward
+  run(40);
+  pad_on(1, 0);
+  const auto a1 = position(ps[0]), b1 = position(ps[1]);
+  const auto& still0 = moved == ps[0] ? b0 : a0;
+  const auto& still1 = moved == ps[0] ? b1 : a1;
+  const auto& go0 = moved == ps[0] ? a0 : b0;
+  const auto& go1 = moved == ps[0] ? a1 : b1;
+  EXPECT_NEAR(still1[0], still0[0], 1.0f);
+  EXPECT_NEAR(still1[2], still0[2], 1.0f);
+  EXPECT_GT(std::abs(go1[2] - go0[2]) + std::abs(go1[0] - go0[0]), 20.0f) << "the second controller moves nobody";
+  ASSERT_NO_FATAL_FAILURE(play_to_results(2));
+}
+
+TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(4));
+  // The side screen: each player his own side, then all ready.
+  down_to(mp::kItemPlayers, mp::kItemSides);
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(mp::kSides); }, 120));
+  run(10);
+  for (int port = 0; port < 4; port++) {
+    if (port % 2 == 1) press_on(port, kRight);
+  }
+  for (int port = 0; port < 4; port++) press_on(port, kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 120)) << "the side screen did not move on";
+  for (uint32_t i = 0; i < 4; i++) EXPECT_EQ(g.read(entry(i), OptionsEntry::side), i % 2) << "player " << i;
+  // Back to the first line.
+  down_to(mp::kItemPlayers, mp::kItemPlayers);
+  for (int k = 0; k < 8 && g.read(g.read(game::frontend::kRootMenuManager, game::frontend::MenuManager::head),
+                                  game::frontend::MenuInstance::selected) != mp::kItemPlayers;
+       k++)
+    press(kUp);
+  ASSERT_NO_FATAL_FAILURE(start_match(4));
+  ASSERT_NO_FATAL_FAILURE(expect_players_apart(4));
+  ASSERT_NO_FATAL_FAILURE(play_to_results(4));
+}
+
+}  // namespace
+}  // namespace cartest

@@ -1,0 +1,35 @@
+// The multi-player games of the cartridge: the set-up menus, the side
+// screen, the menus of a player out of play, the standings and the results,
+// with the texts and constants they read. What the tests and the scripted
+// sessions need to know of them.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/testcart/cart.h"
+#include "tools/testcart/menu_kit.h"
+
+namespace testcart::multiplayer {
+
+// Menus by descriptor address (the fixed ones are those the game's code names).
+inline constexpr uint32_t kMultiMenu = 0x004159A0;  // mp_menu_enter opens it; the main menu after a match
+inline constexpr uint32_t kSides = 0x00415858;      // the side screen, menu_cb_open_sub_004068EC opens it
+inline constexpr uint32_t kShared = 0x800BDE18;     // the match start, its back target set as it opens
+inline constexpr uint32_t kOutOfPlay = 0x00416BD0;  // a player out of play in a match
+inline constexpr uint32_t kStandings = 0x00416DB0;  // menu_cb_open_sub_00406918 opens it
+
+// The multi-player menu's items from the top (the first is its caption).
+inline constexpr int16_t kItemPlayers = 1, kItemArena = 2, kItemTime = 3, kItemScore = 4, kItemSides = 5,
+                         kItemStart = 6;
+// The shared menu's and the out-of-play menu's items.
+inline constexpr int16_t kSharedGo = 1;
+inline constexpr int16_t kOutRespawn = 1, kOutStandings = 2;
+inline constexpr int16_t kStandingsBack = 1, kStandingsEnd = 2, kStandingsRestart = 3;
+
+// A time limit choice counts in tens of seconds: game frames at 30 a second.
+inline constexpr float kFramesPerTimeChoice = 300.0f;
+
+// The main menu's multi-player line, enabled with two controllers or more.
+menu_kit::Item main_menu_item(Cart& c);
+
+}  // namespace testcart::multiplayer
