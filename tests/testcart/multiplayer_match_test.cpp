@@ -59,13 +59,13 @@ class MultiplayerMatch : public WholeGameTest {
   }
 
   // From the multi-player menu's first line: the player count stepped right
-  // to n, the time limit down to one choice, then START and GO.
-  void start_match(int n) {
+  // to n, the time limit to `time` choices, then START and GO.
+  void start_match(int n, int32_t time = 1) {
     for (int32_t k = 0; k < 4 && player_count() != n; k++) press(kRight);
     ASSERT_EQ(player_count(), n);
     down_to(mp::kItemPlayers, mp::kItemTime);
-    for (int32_t k = 0; k < 40 && time_choice() != 1; k++) press(kLeft);
-    ASSERT_EQ(time_choice(), 1);
+    for (int32_t k = 0; k < 40 && time_choice() != time; k++) press(time_choice() < time ? kRight : kLeft);
+    ASSERT_EQ(time_choice(), time);
     down_to(mp::kItemTime, mp::kItemStart);
     press(kA);
     ASSERT_TRUE(run_until([&] { return menu_active(mp::kShared); }, 120));
@@ -97,6 +97,16 @@ class MultiplayerMatch : public WholeGameTest {
     }
     EXPECT_EQ(static_cast<int>(pads.size()), n) << "players share a controller";
     EXPECT_EQ(static_cast<int>(views.size()), n) << "players share a View";
+    // Each on one of the arena's start points (a random pick each).
+    for (uint32_t p : ps) {
+      const float x = g.read(p + Player::body, game::actor::Actor::position[0]);
+      const float z = g.read(p + Player::body, game::actor::Actor::position[2]);
+      bool at_a_start = false;
+      for (const mp::Place& s : mp::kStartPlaces)
+        if (s.key == mp::kArenaCode && std::abs(s.at[0] - x) < 60.0f && std::abs(s.at[1] - z) < 60.0f)
+          at_a_start = true;
+      EXPECT_TRUE(at_a_start) << x << ", " << z;
+    }
     for (int32_t i = 0; i < 4; i++) {
       EXPECT_EQ(g.read(entry(i), OptionsEntry::present), i < n ? 1 : 0) << "entry " << i;
       if (i < n) EXPECT_EQ(g.read(entry(i), OptionsEntry::controller), i) << "entry " << i;

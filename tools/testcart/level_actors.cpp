@@ -14,6 +14,7 @@
 #include "game/world/placement_event.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
+#include "tools/testcart/multiplayer.h"
 
 namespace testcart::level {
 
@@ -200,14 +201,17 @@ uint32_t end_request_event_index() {
 Blob start_points() {
   using game::world::StartPoint;
   std::vector<std::pair<int32_t, Record>> points;
-  for (int32_t key : {kMenuSceneKey, kLevelCode}) {
+  auto point = [&](int32_t key, std::array<float, 2> xz, float heading) {
     Record p(StartPoint::size);
-    const float at[3] = {kPlayerStart[0], floor_at(kPlayerStart), kPlayerStart[1]};
+    const float at[3] = {xz[0], floor_at(xz), xz[1]};
     for (uint32_t k = 0; k < 3; k++) p.set(StartPoint::position[k], at[k]);
-    p.set(StartPoint::heading, kPlayerHeading).set(StartPoint::level, static_cast<int16_t>(kLevelId));
-    p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(kPlayerStart[0], kPlayerStart[1])));
+    p.set(StartPoint::heading, heading).set(StartPoint::level, static_cast<int16_t>(kLevelId));
+    p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(xz[0], xz[1])));
     points.push_back({key, p});
-  }
+  };
+  for (int32_t key : {kMenuSceneKey, kLevelCode}) point(key, kPlayerStart, kPlayerHeading);
+  // The multi-player matches' own places (tools/testcart/multiplayer.h).
+  for (const multiplayer::Place& m : multiplayer::kStartPlaces) point(m.key, m.at, m.heading);
   return levelkit::offset_block(
       {levelkit::array_block(4, keyed(points, true)), levelkit::array_block(StartPoint::size, keyed(points, false))});
 }

@@ -4,6 +4,7 @@
 // sessions need to know of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tools/testcart/cart.h"
@@ -28,6 +29,25 @@ inline constexpr int16_t kStandingsBack = 1, kStandingsEnd = 2, kStandingsRestar
 
 // A time limit choice counts in tens of seconds: game frames at 30 a second.
 inline constexpr float kFramesPerTimeChoice = 300.0f;
+
+// Every arena choice plays the cartridge's level from start points of its
+// own (level code 10400, which selects the level's episode and stage), so
+// that the players spread over the floor; the results' scene and stage are
+// start points there too.
+inline constexpr int32_t kArenaCode = 10400;
+inline constexpr int32_t kResultsScene = 650;
+struct Place {
+  int32_t key;
+  std::array<float, 2> at;  // x, z on the floor (y is the floor's)
+  float heading;
+};
+inline constexpr Place kStartPlaces[] = {
+    {kArenaCode, {200.0f, 200.0f}, 0.0f},    {kArenaCode, {1300.0f, 200.0f}, 0.0f},
+    {kArenaCode, {200.0f, 700.0f}, 0.0f},    {kArenaCode, {1300.0f, 700.0f}, 0.0f},
+    {kResultsScene, {800.0f, 300.0f}, 0.0f}, {651, {700.0f, 500.0f}, 0.0f},
+    {652, {900.0f, 500.0f}, 0.0f},           {653, {800.0f, 500.0f}, 0.0f},
+    {654, {600.0f, 500.0f}, 0.0f},           {655, {1000.0f, 500.0f}, 0.0f},
+};
 
 // The main menu's multi-player line, enabled with two controllers or more.
 menu_kit::Item main_menu_item(Cart& c);

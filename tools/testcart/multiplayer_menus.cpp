@@ -70,11 +70,11 @@ void results_texts(Cart& c) {
   c.data().put_text(r::kEndTitles[2], "SCORE LIMIT");
 }
 
-// Every arena choice plays the cartridge's level; a random choice names
-// the arena it picked in each player's View.
+// Every arena choice plays the cartridge's level from the arena's start
+// points; a random choice names the arena it picked in each player's View.
 void arenas(Cart& c) {
   for (uint32_t v = 0; v < 18; v++) {
-    c.data().put_u16(game::world::level_order::kVariantTable + 2 * v, static_cast<uint16_t>(level::kLevelCode));
+    c.data().put_u16(game::world::level_order::kVariantTable + 2 * v, static_cast<uint16_t>(kArenaCode));
     const uint32_t info = c.alloc(4, 4);
     c.data().put_u32(info, c.text("ARENA " + std::to_string(v + 1)));
     c.data().put_u32(game::world::level_data::kLevelInfoTable + 4 * v, info);
