@@ -18,7 +18,9 @@
 #include "game/records/kernel/game_mode_table.h"
 #include "game/records/player/player.h"
 #include "game/records/player/player_manager.h"
+#include "game/records/screen/view.h"
 #include "tests/testcart/support/whole_game.h"
+#include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
 #include "tools/testcart/multiplayer.h"
 
@@ -73,6 +75,49 @@ class MultiplayerMatch : public WholeGameTest {
     ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && players_in_play() == n; }, 240))
         << "mode " << mode() << ", " << players_in_play() << " players in play";
     run(60);  // the fade-in
+  }
+
+  // The newest menu of a player's own View, 0 when none.
+  uint32_t view_menu(uint32_t p) const {
+    const uint32_t view = g.read(p, Player::view);
+    if (view == 0) return 0;
+    const uint32_t m = g.read(view + game::screen::View::menus, game::frontend::MenuManager::head);
+    return m == 0 ? 0 : g.read(m, game::frontend::MenuInstance::descriptor);
+  }
+  uint32_t player_on(int32_t port) const {
+    for (uint32_t p : players())
+      if (g.read(p, Player::pad) == port) return p;
+    return 0;
+  }
+  // The player of the controller on `port` walks from his start east along
+  // the floor, then north to the creature's row, east and up to the
+  // creature, and stands there until its strikes have taken his hit points
+  // and he is out of play.
+  void killed_by_the_creature(int port) {
+    const uint32_t p = player_on(port);
+    ASSERT_NE(p, 0u);
+    using game::actor::Actor;
+    const uint32_t body = p + Player::body;
+    auto walk = [&](uint16_t buttons, uint32_t axis, float to) {
+      pad_on(port, buttons);
+      const bool up = g.read(body, Actor::position[axis]) < to;
+      ASSERT_TRUE(run_until(
+          [&] {
+            const float v = g.read(body, Actor::position[axis]);
+            return up ? v >= to : v <= to;
+          },
+          1200))
+          << g.read(body, Actor::position[0]) << ", " << g.read(body, Actor::position[2]);
+    };
+    namespace lv = testcart::level;
+    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, 1400.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, 1130.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, lv::kCreatureAt[0] - 50.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, lv::kCreatureAt[1] - 80.0f));
+    pad_on(port, 0);
+    ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kOutOfPlay; }, 3000))
+        << "hit points " << g.read(p, Player::hit_points);
+    EXPECT_EQ(g.read(p, Player::hit_points), 0);
   }
 
   int32_t players_in_play() const { return g.read(PlayerManager::base, PlayerManager::player_count); }
@@ -197,6 +242,46 @@ TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
   ASSERT_NO_FATAL_FAILURE(start_match(4));
   ASSERT_NO_FATAL_FAILURE(expect_players_apart(4));
   ASSERT_NO_FATAL_FAILURE(play_to_results(4));
+}
+
+TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) {
+  using game::actor::Actor;
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 0));  // no time limit
+  const uint32_t p = player_on(1), other = player_on(0);
+  ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
+  // Out of play in his own View; the other plays on.
+  EXPECT_EQ(g.read(p + Player::body, Actor::flags) & game::actor::kActorActive, 0u);
+  EXPECT_EQ(view_menu(other), 0u);
+  EXPECT_EQ(mode(), game::kernel::kModePlay);
+  EXPECT_EQ(g.read(entry(1), OptionsEntry::self_kills) + g.read(entry(1), OptionsEntry::deaths), 0)
+      << "a creature's kill is nobody's";
+  run(20);
+  press_on(1, kA);  // RESPAWN
+  ASSERT_TRUE(run_until([&] { return view_menu(p) == 0; }, 120));
+  run(10);
+  EXPECT_GT(g.read(p, Player::hit_points), 0);
+  EXPECT_NE(g.read(p + Player::body, Actor::flags) & game::actor::kActorActive, 0u);
+  // Back at one of the arena's start points.
+  const float x = g.read(p + Player::body, Actor::position[0]), z = g.read(p + Player::body, Actor::position[2]);
+  bool at_a_start = false;
+  for (const mp::Place& s : mp::kStartPlaces)
+    if (s.key == mp::kArenaCode && std::abs(s.at[0] - x) < 60.0f && std::abs(s.at[1] - z) < 60.0f) at_a_start = true;
+  EXPECT_TRUE(at_a_start) << x << ", " << z;
+
+  // Killed again: the standings, and from them the match ends.
+  ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
+  run(20);
+  press_on(1, kDown);
+  press_on(1, kA);  // STANDINGS
+  ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kStandings; }, 120));
+  EXPECT_EQ(game::frontend::results::ranked_count.get(g), 2);
+  run(10);
+  press_on(1, kDown);
+  press_on(1, kA);  // END MATCH
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeEndOfPlay; }, 240)) << "mode " << mode();
+  EXPECT_EQ(g.read(kState, GameState::end_reason), game::kernel::kEndReasonQuit);
+  ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 600)) << "mode " << mode();
 }
 
 }  // namespace
