@@ -160,10 +160,11 @@ class Cart {
   uint32_t m_arena = kArenaStart;
 };
 
-void add_boot(Cart& c);   // kernel words, thread priorities, mode table, memory map
-void add_menus(Cart& c);  // the front-end menus, save screens, fonts and images
-void add_level(Cart& c);  // the world's shared data and the level
-void add_sound(Cart& c);  // the sound bank, music and spoken line
+void add_boot(Cart& c);          // kernel words, thread priorities, mode table, memory map
+void add_menus(Cart& c);         // the front-end menus, save screens, fonts and images
+void add_level(Cart& c);         // the world's shared data and the level
+void add_sound(Cart& c);         // the sound bank, music and spoken line
+void add_actor_levels(Cart& c);  // the levels of the actor kinds (directory indices 1 to 3)
 
 // An entry of the main container as the world's loaders read a packed one:
 // RNC-packed, its end padded to 8 so that the next entry starts aligned.

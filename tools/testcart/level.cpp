@@ -53,12 +53,6 @@ Blob object_types() {
 
 Blob cell_data() { return cell_data_entry(); }
 
-Blob level_container() {
-  return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements_entry(),
-                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(),
-                              packed_entry(events_entry())});
-}
-
 // The end cut-scene: one shot looking down at the exit from above the
 // ledge, and one event that asks for the level's end.
 void add_cutscenes(Cart& c) {
@@ -95,6 +89,11 @@ void add_cutscenes(Cart& c) {
 
 }  // namespace
 
+Blob level_container(const Blob& placements, const Blob& events) {
+  return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
+                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(), packed_entry(events)});
+}
+
 }  // namespace level
 
 void add_level(Cart& c) {
@@ -102,7 +101,7 @@ void add_level(Cart& c) {
   types_and_descriptors(c);
   c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
   c.set_main_entry(4, object_types());
-  c.add_level_data(kLevelId, level_container(), persistence());
+  c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
   c.set_level_order(0, kLevelCode);
   c.set_main_entry(10, offset_block({}));  // model table of the model records
