@@ -19,6 +19,7 @@
 #include "game/records/player/player.h"
 #include "game/records/player/player_manager.h"
 #include "game/records/screen/view.h"
+#include "game/records/world/world.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
@@ -32,6 +33,7 @@ using game::behaviour::OptionsEntry;
 using game::kernel::GameState;
 using game::player::Player;
 using game::player::PlayerManager;
+using game::world::World;
 namespace mp = testcart::multiplayer;
 namespace tm = testcart::menus;
 
@@ -158,6 +160,36 @@ class MultiplayerMatch : public WholeGameTest {
     }
   }
 
+  // The results: every player ranked (nobody scored, so no clear winner or
+  // loser), each character on the stage at his rank's place, one player
+  // left in play, and the results' cut-scene shown for a while.
+  void expect_results(int n) {
+    namespace r = game::frontend::results;
+    EXPECT_EQ(r::ranked_count.get(g), n);
+    EXPECT_EQ(r::clear_loser.get(g), 0);
+    ASSERT_TRUE(run_until([&] { return game::kernel::mode_words::results_countdown.get(g) < 0; }, 60));
+    EXPECT_EQ(players_in_play(), 1);
+    EXPECT_EQ(g.read(World::base, World::level_id), mp::kArenaLevelId);
+    constexpr int32_t kStage[4][4] = {{653}, {651, 652}, {653, 651, 652}, {651, 652, 654, 655}};
+    for (int i = 0; i < n; i++) {
+      const uint32_t row = r::kRankRows + game::frontend::RankRow::size * static_cast<uint32_t>(i);
+      EXPECT_EQ(g.read(row, game::frontend::RankRow::rank), 0) << "rank " << i;
+      const uint32_t a = g.read(row, game::frontend::RankRow::actor);
+      ASSERT_NE(a, 0u) << "rank " << i << " has no character";
+      std::array<float, 2> want{};
+      for (const mp::Place& p : mp::kStartPlaces)
+        if (p.key == kStage[n - 1][i]) want = p.at;
+      EXPECT_NEAR(g.read(a, game::actor::Actor::position[0]), want[0], 1.0f) << "rank " << i;
+      EXPECT_NEAR(g.read(a, game::actor::Actor::position[2]), want[1], 1.0f) << "rank " << i;
+    }
+    int shown = 0;
+    while (mode() == game::kernel::kModeEndOfPlay && shown < 1200 && !HasFatalFailure()) {
+      run(1);
+      shown++;
+    }
+    EXPECT_GE(shown, static_cast<int>(mp::kResultsShotFrames)) << "the results went by at once";
+  }
+
   // The time limit runs out, the end countdown after it; then the results
   // and, once they are done, the multi-player menu again.
   void play_to_results(int n) {
@@ -168,11 +200,12 @@ class MultiplayerMatch : public WholeGameTest {
     const float before = g.read(kState, GameState::time_left);
     run(20);
     EXPECT_LT(g.read(kState, GameState::time_left), before) << "the match clock does not run";
+    EXPECT_EQ(g.read(World::base, World::level_id), mp::kArenaLevelId);
     ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeEndOfPlay; }, 2400))
         << "time left " << g.read(kState, GameState::time_left) << ", mode " << mode();
     EXPECT_EQ(g.read(kState, GameState::end_reason), game::kernel::kEndReasonTime);
     EXPECT_EQ(g.read(kState, GameState::play_ended), 1);
-    EXPECT_EQ(game::frontend::results::ranked_count.get(g), n);
+    ASSERT_NO_FATAL_FAILURE(expect_results(n));
     ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 600)) << "mode " << mode();
     // The next play rebuilds the players; till then the main menu is the set-up.
     EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 2);

@@ -30,10 +30,12 @@ inline constexpr int16_t kStandingsBack = 1, kStandingsEnd = 2, kStandingsRestar
 // A time limit choice counts in tens of seconds: game frames at 30 a second.
 inline constexpr float kFramesPerTimeChoice = 300.0f;
 
-// Every arena choice plays the cartridge's level from start points of its
-// own (level code 10400, which selects the level's episode and stage), so
-// that the players spread over the floor; the results' scene and stage are
-// start points there too.
+// The arena (level directory index 6) on the first level's ground, with
+// the first level's creature and nothing else: every arena choice plays it
+// (level code 10400, which selects episode 1, stage 1), from four start
+// points spread over the floor. The results' scene and stage are start
+// points there too.
+inline constexpr int32_t kArenaLevelId = 6;
 inline constexpr int32_t kArenaCode = 10400;
 inline constexpr int32_t kResultsScene = 650;
 struct Place {
@@ -48,8 +50,19 @@ inline constexpr Place kStartPlaces[] = {
     {652, {900.0f, 500.0f}, 0.0f},           {653, {800.0f, 500.0f}, 0.0f},
     {654, {600.0f, 500.0f}, 0.0f},           {655, {1000.0f, 500.0f}, 0.0f},
 };
+// The placements of the arena's actor array: the player first.
+enum ArenaSlot : uint16_t { kArenaPlayer, kArenaCreature, kArenaSlots };
+
+// The results' cut-scenes (clear loser or not), in the arena: a still shot
+// of the stage for a while.
+inline constexpr int32_t kResultsCutscene = 300, kResultsCutsceneLoser = 301;
+inline constexpr float kResultsShotFrames = 90.0f;
 
 // The main menu's multi-player line, enabled with two controllers or more.
 menu_kit::Item main_menu_item(Cart& c);
+
+// The arena's level data, start points, cut-scenes and the results' stage
+// descriptors (multiplayer_arena.cpp).
+void add_arena(Cart& c);
 
 }  // namespace testcart::multiplayer

@@ -9,9 +9,7 @@
 #include "game/records/frontend/results.h"
 #include "game/records/world/level_data.h"
 #include "game/records/world/level_order.h"
-#include "game/records/world/start_point.h"
 #include "tools/testcart/cart.h"
-#include "tools/testcart/level.h"
 #include "tools/testcart/menu_kit.h"
 #include "tools/testcart/menus.h"
 #include "tools/testcart/multiplayer.h"
@@ -71,23 +69,14 @@ void results_texts(Cart& c) {
   c.data().put_text(r::kEndTitles[2], "SCORE LIMIT");
 }
 
-// Every arena choice plays the cartridge's level from the arena's start
-// points; a random choice names the arena it picked in each player's View.
+// Every arena choice plays the arena; a random choice names the arena it
+// picked in each player's View.
 void arenas(Cart& c) {
   for (uint32_t v = 0; v < 18; v++) {
     c.data().put_u16(game::world::level_order::kVariantTable + 2 * v, static_cast<uint16_t>(kArenaCode));
     const uint32_t info = c.alloc(4, 4);
     c.data().put_u32(info, c.text("ARENA " + std::to_string(v + 1)));
     c.data().put_u32(game::world::level_data::kLevelInfoTable + 4 * v, info);
-  }
-  // The places lie on the flat floor west of the slope (height 0).
-  using game::world::StartPoint;
-  for (const Place& m : kStartPlaces) {
-    levelkit::Record p(StartPoint::size);
-    p.set(StartPoint::position[0], m.at[0]).set(StartPoint::position[1], 0.0f).set(StartPoint::position[2], m.at[1]);
-    p.set(StartPoint::heading, m.heading).set(StartPoint::level, static_cast<int16_t>(level::kLevelId));
-    p.set(StartPoint::surface, static_cast<int16_t>(level::floor_triangle(m.at[0], m.at[1])));
-    c.add_start_point(m.key, p.bytes());
   }
 }
 
@@ -159,6 +148,7 @@ void add_multiplayer(Cart& c) {
   setup_texts(c);
   results_texts(c);
   arenas(c);
+  add_arena(c);
   setup_menus(c);
   match_menus(c);
 }
