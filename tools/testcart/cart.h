@@ -176,6 +176,9 @@ Blob packed_entry(const Blob& unpacked);
 Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
                        const std::vector<uint32_t>& actors_set = {});
 
+// The multi-player set-up, matches and results.
+void add_multiplayer(Cart& c);
+
 // Every module's records: the whole test cartridge.
 Cart make_cart();
 

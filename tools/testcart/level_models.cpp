@@ -11,6 +11,8 @@
 #include "game/actor/anim_select.h"
 #include "game/actor/pose.h"
 #include "game/records/actor/creature_moves.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/collision/collision_records.h"
 #include "game/world/model_instance.h"
 #include "tools/levelkit/clip.h"
 #include "tools/testcart/collision_data.h"
@@ -92,8 +94,12 @@ Blob node_table(const std::vector<NodeBox>& nodes) {
       if (nodes[k].parent == static_cast<int8_t>(i)) kids.push_back(static_cast<uint32_t>(k));
     levelkit::put_be32(children, static_cast<uint32_t>(kids.size()));
     for (uint32_t k : kids) levelkit::put_be32(children, k);
-    Record info(0x68);
+    // The node's info is also its hit part: a hit that finds this part as
+    // the nearest takes its damage factor; every drawn variant has it.
+    Record info(game::collision::PartBox::size);
     info.set(game::actor::PoseNodeInfo::flags, 0);
+    info.set(game::behaviour::collision::HitZone::factor, 1.0f);
+    info.set(game::collision::PartBox::variants, 0xFFFFFFFFu);
     records.push_back(levelkit::offset_block_padded({children, info.bytes()}));
   }
   return levelkit::offset_block_padded(records);

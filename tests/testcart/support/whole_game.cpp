@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -36,23 +37,32 @@ void start_on_first_update(void*) {
   if (!g_start_asked.exchange(true)) rt::start_game(rttest::kGameId);
 }
 
-// The first controller: what the test set; no other port answers.
-std::mutex g_pad_mutex;  // guards g_pad (the test sets it, the scheduler thread reads it)
+// The controllers: what the test set, on the first `g_pads_connected`
+// ports; no other port answers.
+constexpr int kPorts = 4;
+std::mutex g_pad_mutex;  // guards g_pads (the test sets them, the scheduler thread reads them)
 struct PadState {
   uint16_t buttons = 0;
   float x = 0, y = 0;
-} g_pad;
+};
+std::array<PadState, kPorts> g_pads;
+std::atomic<int> g_pads_connected{1};
+
+bool pad_connected(int port) { return port >= 0 && port < g_pads_connected.load(); }
 
 bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
-  if (port != 0) return false;
+  if (!pad_connected(port)) return false;
   std::lock_guard lock(g_pad_mutex);
-  *buttons = g_pad.buttons;
-  *x = g_pad.x;
-  *y = g_pad.y;
+  *buttons = g_pads[port].buttons;
+  *x = g_pads[port].x;
+  *y = g_pads[port].y;
   return true;
 }
-// A standard controller with its pak on port 0 only, as the port reports it.
-uint64_t device_info(int port) { return port == 0 ? (uint64_t{1} << 32) | 1 : 0; }
+// A standard controller on each connected port, with its pak on port 0 only, as the port reports it.
+uint64_t device_info(int port) {
+  if (!pad_connected(port)) return 0;
+  return port == 0 ? (uint64_t{1} << 32) | 1 : 1;
+}
 
 rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
 
@@ -98,7 +108,8 @@ void WholeGameTest::SetUp() {
   m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
-  pad(0);
+  connect_pads(1);
+  release_pads();
 }
 
 void WholeGameTest::stop() {
@@ -165,7 +176,7 @@ void WholeGameTest::reboot() {
   runtime.reset();
   tftest::fresh_guest_memory();
   g_start_asked.store(false);
-  pad(0);
+  release_pads();
   m_pak = std::make_unique<tf::ControllerPak>(tf::PakConfig{folder(), false, {}});
   m_pak_io = std::make_unique<tf::ControllerPakBlockIo>(*m_pak);
   boot();
@@ -182,15 +193,30 @@ void WholeGameTest::run(int retraces) {
   }
 }
 
-void WholeGameTest::pad(uint16_t buttons, float x, float y) {
+void WholeGameTest::pad(uint16_t buttons, float x, float y) { pad_on(0, buttons, x, y); }
+
+void WholeGameTest::pad_on(int port, uint16_t buttons, float x, float y) {
+  ASSERT_TRUE(port >= 0 && port < kPorts) << "port " << port;
   std::lock_guard lock(g_pad_mutex);
-  g_pad = {buttons, x, y};
+  g_pads[port] = {buttons, x, y};
 }
 
-void WholeGameTest::press(uint16_t buttons, int retraces) {
-  pad(buttons);
+void WholeGameTest::release_pads() {
+  std::lock_guard lock(g_pad_mutex);
+  g_pads = {};
+}
+
+void WholeGameTest::connect_pads(int n) {
+  ASSERT_TRUE(n >= 1 && n <= kPorts) << n << " controllers";
+  g_pads_connected.store(n);
+}
+
+void WholeGameTest::press(uint16_t buttons, int retraces) { press_on(0, buttons, retraces); }
+
+void WholeGameTest::press_on(int port, uint16_t buttons, int retraces) {
+  pad_on(port, buttons);
   run(retraces);
-  pad(0);
+  pad_on(port, 0);
   run(retraces);
 }
 
