@@ -18,6 +18,7 @@
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"
 #include "tools/testcart/menus.h"
+#include "tools/testcart/menus_parts.h"
 #include "tools/testcart/parts.h"
 
 namespace testcart {
@@ -291,7 +292,10 @@ void option_menus(Cart& c) {
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
   options.back = kMain;
+  // BACK returns to whoever opened it: the main menu or the pause menu.
+  options.items.back().select = sym::menu_select_back;
   put_menu(c, kOptions, options);
+  options.items.back().select = sym::menu_cb_back_default;
   options.back = kTitle;
   put_menu(c, kOptionsScreen, options);
 }
@@ -389,6 +393,7 @@ void add_menus(Cart& c) {
   level_menus(c);
   save_menus(c);
   add_save_data(c);
+  add_play_menus(c);
 }
 
 }  // namespace testcart
