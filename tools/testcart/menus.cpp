@@ -19,6 +19,7 @@
 #include "tools/testcart/image.h"
 #include "tools/testcart/menu_kit.h"
 #include "tools/testcart/menus.h"
+#include "tools/testcart/menus_parts.h"
 #include "tools/testcart/multiplayer.h"
 #include "tools/testcart/parts.h"
 
@@ -200,7 +201,10 @@ void option_menus(Cart& c) {
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
   options.back = kMain;
+  // BACK returns to whoever opened it: the main menu or the pause menu.
+  options.items.back().select = sym::menu_select_back;
   put_menu(c, kOptions, options);
+  options.items.back().select = sym::menu_cb_back_default;
   options.back = kTitle;
   put_menu(c, kOptionsScreen, options);
 }
@@ -298,6 +302,7 @@ void add_menus(Cart& c) {
   level_menus(c);
   save_menus(c);
   add_save_data(c);
+  add_play_menus(c);
 }
 
 }  // namespace testcart
