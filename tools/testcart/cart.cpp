@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/rnckit/rnc_pack.h"
+#include "tools/testcart/combat_parts.h"
 
 namespace testcart {
 
@@ -136,7 +137,11 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot}, {"menus", add_menus}, {"level", add_level}};
+  const Module modules[] = {{"sound", add_sound},
+                            {"boot", add_boot},
+                            {"menus", add_menus},
+                            {"level", add_level},
+                            {"combat", combat::add_combat}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

@@ -10,6 +10,7 @@
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
+#include "tools/testcart/objects.h"
 
 namespace testcart {
 
@@ -48,11 +49,6 @@ Blob type_data_area() {
       types.push_back(actor_type_data(type));
   }
   return offset_block_padded(types);
-}
-
-Blob object_types() {
-  // No model objects of their own: an empty data area and no type records.
-  return offset_block({Blob(8, 0), Blob(8, 0), array_block(56, {})});
 }
 
 Blob cell_data() { return cell_data_entry(); }
@@ -106,7 +102,7 @@ void add_level(Cart& c) {
   c.set_main_entry(1, packed(descriptor_table()));
   c.set_main_entry(2, type_id_table());
   c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
-  c.set_main_entry(4, object_types());
+  add_object_types(c);
   c.set_main_entry(5, offset_block_padded({level_container()}));
   c.set_main_entry(6, persistence_store());
   c.set_main_entry(7, start_points());

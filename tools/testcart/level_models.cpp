@@ -14,6 +14,7 @@
 #include "game/world/model_instance.h"
 #include "tools/levelkit/clip.h"
 #include "tools/testcart/collision_data.h"
+#include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
 
 namespace testcart::level {
@@ -234,6 +235,7 @@ ActorModel model_of(TypeIndex type) {
     case kTypeHeldItem:
       m.nodes = {box(4, 20, 4, 0, -1, {10, -30, 40}, kGrey)};
       m.clips = {{kAnimIdle, 2, 0, 0}};
+      for (const combat::HeldClip& h : combat::held_clips()) m.clips.push_back({h.id, h.frames, 0, 0, h.events});
       break;
     case kTypeCreature:
       // A walking creature: body and head; it turns its head toward what it sees.

@@ -26,6 +26,7 @@
 #include "game/actor/geometry.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
+#include "game/records/player/object_data.h"
 #include "game/records/world/world.h"
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
@@ -250,6 +251,8 @@ void collision_tables(Cart& c) {
       {cl::kMoverSpecial, kWalk, 2, 2, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {mc::kStateDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
+      // The model objects' record: their types set its responses; they meet the actors' cylinders.
+      {game::player::object_data::kLevelMover, cl::kMoverLiquids, 1, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
   };
   using Row = cl::MoverParamsRow;
   uint32_t row = cl::kMoverParamsTable;
