@@ -30,11 +30,12 @@ struct Weapon {
 };
 inline constexpr int32_t kSlots = 9;
 // The shots' object types.
-inline constexpr int16_t kShotBolt = 200;    // slot 1: a straight bolt
-inline constexpr int16_t kShotHeavy = 201;   // slot 2's alternate fire: a slower, harder bolt
-inline constexpr int16_t kShotStream = 202;  // slot 3: the spin-up stream
-inline constexpr int16_t kShotSpark = 210;   // a bolt's child where it meets the level
-inline constexpr int16_t kBoltSpeed = 24;    // world units a frame step
+inline constexpr int16_t kShotBolt = 200;                          // slot 1: a straight bolt
+inline constexpr int16_t kShotHeavy = 201;                         // slot 2's alternate fire: a slower, harder bolt
+inline constexpr int16_t kShotStream = 202;                        // slot 3: the spin-up stream
+inline constexpr int16_t kShotSpark = 210;                         // a bolt's child where it meets the level
+inline constexpr int16_t kBoltSpeed = 24;                          // world units a frame step
+inline constexpr float kMuzzleAhead = 60.0f, kMuzzleDrop = 60.0f;  // a shot's start from the fire clip's point
 inline constexpr int16_t kBoltDamage = 10, kBoltRange = 100;
 inline constexpr int16_t kHeavyDamage = 25;
 

@@ -24,11 +24,13 @@ uint32_t strength(int16_t range, int16_t damage) {
 ObjectTypeSpec shot(int16_t id, float speed, int16_t damage, int16_t life) {
   ObjectTypeSpec s;
   s.id = id;
-  // Its hits spare the player who fired it; it passes through the level's
-  // models rather than keeping to a floor.
+  // Its hits spare the player who fired it; it flies clear of any floor and
+  // meets the level through its models.
   s.flags = po::kTypeSparesOwner | po::kTypeMoverFlag2;
   s.speed = {speed, 0.0f};
   s.life = life;
+  // From the muzzle: ahead of the player's cylinder, at the height of a creature's chest.
+  s.offsets = {{{0.0f, 0.0f}, {-kMuzzleDrop, 0.0f}, {-kMuzzleAhead, 0.0f}}};
   s.draw_class = po::kNotDrawn;
   for (uint32_t e = 0; e < kObjectEvents; e++) s.events[e].child = static_cast<uint16_t>(kShotSpark);
   for (uint32_t cls = 0; cls <= 5; cls++) {

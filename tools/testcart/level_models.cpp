@@ -10,6 +10,7 @@
 #include "game/actor/actor_model.h"
 #include "game/actor/anim_select.h"
 #include "game/actor/pose.h"
+#include "game/records/behaviour/neighbour_records.h"
 #include "game/records/actor/creature_moves.h"
 #include "game/world/model_instance.h"
 #include "tools/levelkit/clip.h"
@@ -93,8 +94,12 @@ Blob node_table(const std::vector<NodeBox>& nodes) {
       if (nodes[k].parent == static_cast<int8_t>(i)) kids.push_back(static_cast<uint32_t>(k));
     levelkit::put_be32(children, static_cast<uint32_t>(kids.size()));
     for (uint32_t k : kids) levelkit::put_be32(children, k);
-    Record info(0x68);
+    // The node's part: its box for the hits that find the nearest part, which
+    // every part mask shows and which takes a hit's whole damage.
+    using game::behaviour::collision::HitZone;
+    Record info(HitZone::size);
     info.set(game::actor::PoseNodeInfo::flags, 0);
+    info.set(HitZone::factor, 1.0f).set(guest::Field<uint32_t>{0x68}, 0xFFFFFFFFu);  // its part-mask bits
     records.push_back(levelkit::offset_block_padded({children, info.bytes()}));
   }
   return levelkit::offset_block_padded(records);
