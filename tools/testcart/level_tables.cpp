@@ -354,6 +354,7 @@ void creature_descriptor(Record& r) {
   r.set(ActorDescriptor::float_40, kNotice).set(ActorDescriptor::player_range, kNotice);
   r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, kNotice);
   r.set(ActorDescriptor::size_28, 100.0f);
+  r.set(ActorDescriptor::flags14, kDescAimedAt);
 }
 
 void add_world_data(Cart& c) {
