@@ -1,7 +1,8 @@
 // The weapons on the cartridge's level, with the real game: a weapon taken
 // through its world item's handler, raised by the held item, fired with the
-// fire button through its clip's fire message, and its shot flying as a
-// model object into the creature, whose hit points it takes.
+// fire button through its clip's fire message (the fire clips' tracks are
+// stored compressed, so every shot plays a decoded clip to its end), and its
+// shot flying as a model object into the creature, whose hit points it takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

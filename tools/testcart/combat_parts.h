@@ -15,6 +15,8 @@ struct HeldClip {
   int32_t id;
   uint16_t frames;
   std::vector<levelkit::EventSpec> events;
+  float kick = 0.0f;  // the root's swing up and back over the clip: the recoil
+  int32_t codec = 2;  // of its track (tools/testcart/level_models.cpp)
 };
 // The held item's clips beyond its idle one, ids ascending.
 std::vector<HeldClip> held_clips();

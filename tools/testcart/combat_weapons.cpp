@@ -30,7 +30,8 @@ using level::kAnimIdle;
 using level::kTypeHeldItem;
 using level::kTypeIds;
 
-constexpr uint32_t kFreeAfterHit = 0x1;  // message flag: a shot that sent it is freed
+constexpr uint32_t kFreeAfterHit = 0x1;
+constexpr float kRecoil = 6.0f;  // model units  // message flag: a shot that sent it is freed
 
 // The states every weapon shares: raise (0, where the stand's weapon state
 // leaves it ready), put away (1) and ready (2); then the slot's fire states.
@@ -209,11 +210,13 @@ std::vector<HeldClip> held_clips() {
     e.arg1 = static_cast<uint32_t>(shot);
     return e;
   };
+  // The fire clips' recoil is stored compressed: the primary's in fixed-width
+  // steps, the alternate's as a cubic segment.
   for (int32_t slot = 1; slot < kSlots; slot++)
-    clips.push_back({fire_anim(slot), kFireFrames, {fire_event(kWeapons[slot].shots[0])}});
+    clips.push_back({fire_anim(slot), kFireFrames, {fire_event(kWeapons[slot].shots[0])}, kRecoil, 1});
   for (int32_t slot = 1; slot < kSlots; slot++) {
     const int16_t shot = kWeapons[slot].shots[1] != -1 ? kWeapons[slot].shots[1] : kWeapons[slot].shots[0];
-    clips.push_back({alt_fire_anim(slot), kFireFrames, {fire_event(shot)}});
+    clips.push_back({alt_fire_anim(slot), kFireFrames, {fire_event(shot)}, kRecoil * 2.0f, 0});
   }
   return clips;
 }
