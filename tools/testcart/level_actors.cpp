@@ -117,12 +117,6 @@ Blob keyed(const std::vector<std::pair<int32_t, Record>>& events, bool keys) {
   return b;
 }
 
-Blob bit_block(uint32_t bytes) {
-  Blob unused;
-  levelkit::put_be32(unused, 0);
-  return levelkit::offset_block_padded({unused, Blob(bytes, 0)});
-}
-
 }  // namespace
 
 // The creature's steering: it turns a tenth of a radian a step toward what
@@ -142,20 +136,7 @@ void creature_constants(Cart& c) {
   c.put(sd::kTurnInPlaceLeft, 4.0f), c.put(sd::kTurnInPlaceRight, 4.0f);
 }
 
-Blob descriptor_table() {
-  std::vector<Blob> d;
-  for (uint16_t i = 0; i < kDescCount; i++) d.push_back(descriptor(static_cast<DescriptorIndex>(i)).bytes());
-  return levelkit::offset_block(d);
-}
-
-Blob type_id_table() {
-  Blob b;
-  levelkit::put_be32(b, 0);
-  levelkit::put_be32(b, kTypeCount);
-  for (uint16_t id : kTypeIds) levelkit::put_be16(b, id);
-  b.resize((b.size() + 7) & ~size_t{7}, 0);
-  return b;
-}
+Blob descriptor_record(DescriptorIndex d) { return descriptor(d).bytes(); }
 
 Blob placements_entry() {
   std::vector<Record> records;
@@ -197,29 +178,23 @@ uint32_t end_request_event_index() {
   return 1;
 }
 
-Blob start_points() {
+void add_start_points(Cart& c) {
   using game::world::StartPoint;
-  std::vector<std::pair<int32_t, Record>> points;
   for (int32_t key : {kMenuSceneKey, kLevelCode}) {
     Record p(StartPoint::size);
     const float at[3] = {kPlayerStart[0], floor_at(kPlayerStart), kPlayerStart[1]};
     for (uint32_t k = 0; k < 3; k++) p.set(StartPoint::position[k], at[k]);
     p.set(StartPoint::heading, kPlayerHeading).set(StartPoint::level, static_cast<int16_t>(kLevelId));
     p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(kPlayerStart[0], kPlayerStart[1])));
-    points.push_back({key, p});
+    c.add_start_point(key, p.bytes());
   }
-  return levelkit::offset_block(
-      {levelkit::array_block(4, keyed(points, true)), levelkit::array_block(StartPoint::size, keyed(points, false))});
 }
 
-Blob persistence_store() {
-  // One level: category 0 holds a bit per collision triangle, 1 one per actor
-  // slot, 2 one per world item, 3 one per placement event; then the group
-  // countdown bytes (no groups).
+Blob persistence() {
+  // Category 0 holds a bit per collision triangle; actors, world items and
+  // events have 64 each.
   const uint32_t triangles = static_cast<uint32_t>(collision_mesh().triangles.size());
-  const Blob level =
-      levelkit::offset_block_padded({bit_block((triangles + 7) / 8), bit_block(8), bit_block(8), bit_block(8)});
-  return levelkit::offset_block_padded({levelkit::offset_block_padded({level}), bit_block(8)});
+  return persistence_block(triangles, 64, 64, 64);
 }
 
 Blob level_info_entry() {

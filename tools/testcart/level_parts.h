@@ -39,12 +39,13 @@ Blob actor_type_data(TypeIndex type);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
-Blob descriptor_table();
-Blob type_id_table();
+// The stored record of descriptor d.
+Blob descriptor_record(DescriptorIndex d);
 Blob placements_entry();
 Blob events_entry();
-Blob start_points();
-Blob persistence_store();
+void add_start_points(Cart& c);
+// The level's block of the persistence store.
+Blob persistence();
 Blob level_info_entry();
 
 // --- the data image (level_tables.cpp) ---

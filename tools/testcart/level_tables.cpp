@@ -31,7 +31,6 @@
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
 #include "game/world/level_lights.h"
-#include "game/world/level_order.h"
 #include "game/world/model_instance.h"
 #include "game/world/placement_event.h"
 #include "game/world/spawn_pools.h"
@@ -172,8 +171,6 @@ void world_constants(Cart& c) {
     const uint32_t row = game::world::kTransitionTable + 8 * k;
     c.data().put_f32(row, k == 0 ? 0.0f : 15.0f);
   }
-  // The level order walks this one level.
-  for (uint32_t i = 0; i < 18; i++) c.data().put_u16(game::world::level_order::kOrderTable + 2 * i, kLevelCode);
 }
 
 // --- the light volumes' constants ---
