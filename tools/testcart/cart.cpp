@@ -8,6 +8,7 @@
 #include "game/records/world/level_order.h"
 #include "game/records/world/start_point.h"
 #include "tools/rnckit/rnc_pack.h"
+#include "tools/testcart/combat_parts.h"
 
 namespace testcart {
 
@@ -263,8 +264,10 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot},           {"menus", add_menus},
-                            {"level", add_level}, {"actors", add_actor_levels}, {"multiplayer", add_multiplayer}};
+  const Module modules[] = {{"sound", add_sound},          {"boot", add_boot},
+                            {"menus", add_menus},          {"level", add_level},
+                            {"actors", add_actor_levels},  {"multiplayer", add_multiplayer},
+                            {"combat", combat::add_combat}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

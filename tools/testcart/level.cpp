@@ -11,6 +11,7 @@
 #include "game/world/placement_event.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
+#include "tools/testcart/objects.h"
 
 namespace testcart {
 
@@ -44,11 +45,6 @@ void types_and_descriptors(Cart& c) {
   for (uint16_t d = 0; d < kDescCount; d++)
     if (c.add_descriptor(descriptor_record(static_cast<DescriptorIndex>(d))) != d)
       throw std::logic_error("the first level's descriptors are not the first");
-}
-
-Blob object_types() {
-  // No model objects of their own: an empty data area and no type records.
-  return offset_block({Blob(8, 0), Blob(8, 0), array_block(56, {})});
 }
 
 Blob cell_data() { return cell_data_entry(); }
@@ -100,7 +96,7 @@ void add_level(Cart& c) {
   using namespace level;
   types_and_descriptors(c);
   c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
-  c.set_main_entry(4, object_types());
+  add_object_types(c);
   c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
   c.set_level_order(0, kLevelCode);

@@ -26,6 +26,7 @@
 #include "game/actor/geometry.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
+#include "game/records/player/object_data.h"
 #include "game/records/world/world.h"
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
@@ -232,6 +233,10 @@ void collision_tables(Cart& c) {
       {cl::kMoverSpecial, kWalk, 2, 2, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {mc::kStateDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
+      // The model objects' record: they fly by their velocity and meet the actors' cylinders; their
+      // types set the responses.
+      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids, 1, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f,
+       0.0f},
   };
   using Row = cl::MoverParamsRow;
   uint32_t row = cl::kMoverParamsTable;
@@ -345,6 +350,7 @@ void creature_descriptor(Record& r) {
   r.set(ActorDescriptor::float_40, kNotice).set(ActorDescriptor::player_range, kNotice);
   r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, kNotice);
   r.set(ActorDescriptor::size_28, 100.0f);
+  r.set(ActorDescriptor::flags14, kDescAimedAt);
 }
 
 void add_world_data(Cart& c) {
