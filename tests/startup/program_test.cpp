@@ -7,6 +7,7 @@
 #include "tests/startup/program_run.h"
 #include "tests/settings/default_settings_cfg.h"
 #include "tests/support/temp_folder.h"
+#include "tools/rommaker/rom.h"
 
 namespace {
 
@@ -154,6 +155,22 @@ TEST(Program, DataFolderInUseIsRefusedBeforeAnythingThereIsTouched) {
   tftest::ProgramRun next = run_program({data_arg});
   EXPECT_THAT(next.err, HasSubstr(data_folder_line(data)));
   EXPECT_TRUE(std::filesystem::is_regular_file(data / "settings.cfg"));
+}
+
+// No display reachable: SDL would fall back to a driver that draws nowhere,
+// whichever API the renderer is to use.
+TEST(Program, NoDisplayEndsWithTheWindowFailureForEveryApi) {
+  TempFolder dir;
+  std::filesystem::path rom = dir / "rom.z64";
+  ASSERT_TRUE(rommaker::write_file(rom, rommaker::make_rom({})));
+  for (const char* api : {"auto", "vulkan", "d3d12"}) {
+    TempFolder data;
+    tftest::ProgramRun r =
+        run_program({"--rom", rom.string(), "--data", data.path().string(), "--set", std::string("api=") + api},
+                    {{"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_EQ(r.status, 1) << api << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("\nFailed to create window: no display could be opened.\n")) << api;
+  }
 }
 
 TEST(Program, PrepareModeWritesNoSettingsAndNoLog) {
