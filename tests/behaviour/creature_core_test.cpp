@@ -9,6 +9,7 @@
 #include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
+#include "game/math/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/records/actor/controller.h"
 #include "game/records/behaviour/creature_data.h"

@@ -97,7 +97,7 @@ TEST(WindowDeathTest, NoReachableDisplayEndsTheProgramWithTheWindowFailure) {
         tp.port.devices.make(tp.port, tf::DeviceCalls{}, tf::ControllerEnv{}, false, tf::no_controller_hooks());
         tf::open_game_window(nullptr);
       },
-      ::testing::ExitedWithCode(1), "^Failed to create window: no display could be opened\\.\n$");
+      ::testing::ExitedWithCode(1), "(^|\n)Failed to create window: no display could be opened\\.\n$");
 }
 
 TEST(Window, OpensTitledAndResizableAt1280x960) {

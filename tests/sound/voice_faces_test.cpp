@@ -8,6 +8,7 @@
 
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/records/game_state.h"
 #include "game/records/kernel/display_list.h"

@@ -16,6 +16,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/player/object_records.h"
 #include "game/records/render/records.h"
+#include "game/records/math/vector.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 #include "game/screen/view.h"
@@ -662,6 +663,7 @@ TEST_F(TrailDrawTest, CameraFacingNodesAtOneXShareOneFrame) {
 // stack below sp held before gives the same matrix.
 TEST_F(TrailDrawTest, TheFacingFrameOfANodeIsTheSameOnADirtyStack) {
   call_guest(g, sym::mtx_identity, kView + game::screen::View::world_to_cam);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
   const uint32_t node = 0x8033E000, next = node + ModelNode::size, m = 0x8033D000;
   g.fill(node, 0, 2 * ModelNode::size);
   g.write(node, ModelNode::pos[1], 4.0f);  // the following node at the origin: up along +y
