@@ -101,6 +101,8 @@ TEST(WindowDeathTest, NoReachableDisplayEndsTheProgramWithTheWindowFailure) {
 }
 
 TEST(Window, OpensTitledAndResizableAt1280x960) {
+  // Headless: a driver without a display opens a window only when named.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   // The runtime's create_window: the window of the process's Port.
   tftest::TestPort tp;
