@@ -94,6 +94,10 @@ int port_main(int argc, char** argv, const StartupCalls& calls = default_startup
 // parts are made here.
 int port_main(int argc, char** argv, Port& port, const StartupCalls& calls = default_startup_calls());
 
+// Takes the data folder's lock for the Port, or ends the process through
+// fatal_exit (status 1) when another process holds it.
+void lock_data_folder(Port& port, const std::filesystem::path& data_folder);
+
 // The ROM gate of a normal start: passes with a valid kept copy of rom known
 // to the runtime, or ends the process through fatal_exit with the gate's
 // message.
