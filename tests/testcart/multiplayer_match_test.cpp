@@ -156,7 +156,9 @@ class MultiplayerMatch : public WholeGameTest {
     }
     for (int32_t i = 0; i < 4; i++) {
       EXPECT_EQ(g.read(entry(i), OptionsEntry::present), i < n ? 1 : 0) << "entry " << i;
-      if (i < n) EXPECT_EQ(g.read(entry(i), OptionsEntry::controller), i) << "entry " << i;
+      if (i < n) {
+        EXPECT_EQ(g.read(entry(i), OptionsEntry::controller), i) << "entry " << i;
+      }
     }
   }
 
