@@ -95,13 +95,21 @@ const std::vector<uint8_t>& cart_image() {
 }
 
 fs::path WholeGameTest::folder() {
-  static const fs::path f = [] {
-    fs::path p = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-  }();
-  return f;
+  // The cartridge and its kept copy take 32 MiB; every test process makes
+  // one folder, so it goes with the process.
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
+    Folder() {
+      fs::remove_all(path);
+      fs::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder f;
+  return f.path;
 }
 
 void WholeGameTest::SetUp() {
