@@ -39,6 +39,9 @@ MODE_WORD = "800CF830"
 MODE_RESULTS = 14
 MARK_FRAMES = 30
 STILL_MS = 2000
+# After the pad script's last step the player stands in the exit: the
+# level's results come within a few seconds of the game's time.
+RESULTS_AFTER_ROUTE_S = 120
 PAD_LINE = re.compile(r"\[tf\] pad script at (\d+) ms \(read (\d+), frame (\d+)\)")
 WATCH_LINE = re.compile(r"\[tf\] watch \d+ ms: ([0-9A-F]{8}) = ([0-9A-F]{8})")
 BAD_LINES = ("frame pipeline stalled", "Failed to find function", "Fatal error", "[crash]", "ERROR: AddressSanitizer",
@@ -86,6 +89,8 @@ class Run:
                                      start_new_session=True)
         self.started = time.monotonic()
         self.results_at = None
+        self.route_done_at = None
+        self.route_lines = sum(1 for l in args.pad_script.splitlines() if l.startswith("#"))
         self.verdict = None
 
     def lines(self):
@@ -110,6 +115,11 @@ class Run:
             self.results_at = time.monotonic()
         if self.results_at is not None and time.monotonic() - self.results_at > 2:
             return self.end(None)
+        if marks and len(marks) >= self.route_lines and self.route_done_at is None:
+            self.route_done_at = time.monotonic()
+        if self.results_at is None and self.route_done_at is not None and \
+                time.monotonic() - self.route_done_at > RESULTS_AFTER_ROUTE_S:
+            return self.end("no level results %d s after the route's last step" % RESULTS_AFTER_ROUTE_S)
         if self.proc.poll() is not None:
             return self.end("ended by itself with status %d before the level's results" % self.proc.returncode)
         if time.monotonic() - self.started > timeout:
@@ -138,7 +148,8 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--build", default=os.path.join(top, "build", "test"),
                     help="a build folder with the cartridge, its program and testcart-route-script")
-    ap.add_argument("--program", help="another program to run on the build's cartridge (an older build's, say)")
+    ap.add_argument("--program", help="another program to run (an older build's, say)")
+    ap.add_argument("--rom", help="the cartridge that program accepts")
     ap.add_argument("--runs", type=int, default=1, help="runs of each starvation form")
     ap.add_argument("--jobs", type=int, default=os.cpu_count(), help="runs at once")
     ap.add_argument("--starve", default="one,two,busy", help="comma list of one, two, busy")
@@ -152,7 +163,7 @@ def main():
 
     cart = os.path.join(args.build, "tests", "testcart")
     args.program = args.program or os.path.join(cart, "tumbleford-testcart")
-    args.rom = os.path.join(cart, "testcart.z64")
+    args.rom = args.rom or os.path.join(cart, "testcart.z64")
     script = subprocess.run([os.path.join(cart, "testcart-route-script"), str(MARK_FRAMES)], check=True,
                             capture_output=True, text=True)
     args.pad_script = script.stdout

@@ -122,8 +122,15 @@ void WholeGameTest::SetUp() {
 
 void WholeGameTest::stop() {
   if (!runner.joinable()) return;
-  EXPECT_TRUE(kerneltest::settle(*runtime, renderer));
-  runtime->scheduler().shutdown();
+  // No guest thread of this boot touches guest memory once it is stopped:
+  // the next boot clears and fills it again. (A game that no longer
+  // settles is only told to stop.)
+  const bool settled = kerneltest::settle(*runtime, renderer);
+  EXPECT_TRUE(settled);
+  if (settled)
+    runtime->park_guest_threads();
+  else
+    runtime->scheduler().shutdown();
   renderer.release_all();
   runtime->request_quit();
   runner.join();
@@ -170,13 +177,19 @@ void WholeGameTest::boot() {
   g_audio_peak.store(0);
   runner = std::thread([this, config] { runtime->run(config); });
   renderer.set_delay(2);
-  // The main thread's start-up ends in its loop, which then waits for retraces.
+  // The main thread's start-up ends in its loop, which then waits for
+  // retraces. Guest memory is read only once the entry has copied the game
+  // in, and only while every guest thread waits.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (g.read(game::kernel::GameState::base, game::kernel::GameState::mode) != game::kernel::kModeSwitching &&
-         std::chrono::steady_clock::now() < give_up)
+  while (!runtime->game_entered() && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(runtime->game_entered()) << "the game's entry did not return";
+  for (;;) {
+    ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
+    if (mode() == game::kernel::kModeSwitching || std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   ASSERT_EQ(mode(), game::kernel::kModeSwitching) << "the main thread did not finish its start-up";
-  ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
 }
 
 void WholeGameTest::reboot() {
