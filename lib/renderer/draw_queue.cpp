@@ -1,6 +1,8 @@
 #include "lib/renderer/draw_queue.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace RT64 {
 
@@ -32,7 +34,7 @@ void DrawQueue::start(unsigned threads) {
 void DrawQueue::stop() {
   if (m_workers.empty()) return;
   m_stop = true;
-  bump();
+  bump(-1, false);
   for (auto& w : m_workers) w.join();
   m_workers.clear();
 }
@@ -45,13 +47,9 @@ TexEntry* DrawQueue::new_tex_entry() {
   return e;
 }
 
-void DrawQueue::bump(bool all) {
-  m_events.fetch_add(1);
-  if (all) {
-    m_events.notify_all();
-  } else {
-    m_events.notify_one();
-  }
+void DrawQueue::bump(int n, bool flusher) {
+  m_work.notify(n);
+  if (flusher) m_flush.notify();
 }
 
 void DrawQueue::record(const Prim& p) {
@@ -101,7 +99,7 @@ void DrawQueue::publish() {
   update_full();
   // One chunk is one thread's work: waking every sleeper would cost the
   // graphics thread a wake-up per worker and per chunk.
-  bump(false);
+  bump(1, false);
 }
 
 void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
@@ -169,7 +167,8 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
     if (ready >= m_published.load() || chunk(ready).state.load() != 2) break;
     m_ready.compare_exchange_weak(ready, ready + 1);
   }
-  bump();
+  // Each strip with primitives here is work for one thread, at most.
+  bump(used, true);
 }
 
 bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
@@ -194,7 +193,7 @@ bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
       }
     }
     s.done.store(ready);
-    if (drawn && m_pending.fetch_sub(drawn) == drawn) bump();
+    if (drawn && m_pending.fetch_sub(drawn) == drawn) m_flush.notify();  // perhaps finished: only the flusher asks
     s.busy.store(false);
     // A chunk that became ready meanwhile is this thread's to draw, unless another took the strip.
     if (m_ready.load() == ready || s.busy.exchange(true)) return true;
@@ -228,16 +227,20 @@ void DrawQueue::flush() {
   publish();
   unsigned cursor = 0;
   while (!finished()) {
-    const uint32_t events = m_events.load();
+    const uint32_t events = m_flush.count();
     if (work(m_own_raster, cursor)) continue;
     if (finished()) break;
-    m_events.wait(events);
+    m_flush.wait(events);
   }
   // Every strip has drawn every chunk it holds; mark the rest drawn too, so
   // that no thread looks at the chunks once they are reused.
   const uint64_t all = m_published.load();
   for (Strip& s : m_strips) {
-    while (s.busy.exchange(true)) std::this_thread::yield();
+    // Held only for the last few steps of a worker's draw_strip; a holder
+    // that lost its core gets it back while this sleeps.
+    for (int i = 0; s.busy.exchange(true); i++) {
+      if (i >= 64) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
     s.done.store(all);
     s.busy.store(false);
   }
@@ -258,10 +261,10 @@ void DrawQueue::run_worker() {
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;
   for (;;) {
-    const uint32_t events = m_events.load();
+    const uint32_t events = m_work.count();
     if (m_stop.load()) return;
     if (!m_held.load() && work(raster, cursor)) continue;
-    m_events.wait(events);
+    m_work.wait(events);
   }
 }
 

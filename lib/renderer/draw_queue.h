@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/renderer/parking.h"
 #include "lib/renderer/raster.h"
 
 namespace RT64 {
@@ -159,8 +160,9 @@ class DrawQueue {
   bool work(Rasterizer& r, unsigned& cursor);
   void set_up_chunk(uint64_t n, Rasterizer& r);
   bool draw_strip(int bin, Rasterizer& r);
-  // all: every idle thread may have work (else one).
-  void bump(bool all = true);
+  // Work for up to n idle workers (all for n < 0); the flushing thread is
+  // woken too when flusher says so.
+  void bump(int n, bool flusher);
   bool finished() const;
   void run_worker();
   void start(unsigned threads);
@@ -182,8 +184,9 @@ class DrawQueue {
   std::atomic<uint64_t> m_taken{0};   // chunks whose set-up a thread has taken
   std::atomic<uint64_t> m_ready{0};   // chunks set up, counted from the first
   std::atomic<int64_t> m_pending{0};  // (bin, chunk) pairs set up but not drawn
-  // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
-  std::atomic<uint32_t> m_events{0};
+  // Idle workers sleep on m_work (a chunk published or set up, or the stop);
+  // the flushing thread on m_flush (a chunk set up, or every strip drawn).
+  Parking m_work, m_flush;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_held{false};
   Strip m_strips[kBins];
