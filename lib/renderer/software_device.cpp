@@ -5,14 +5,16 @@
 #include <thread>
 
 #include "lib/renderer/rdram.h"
+#include "src/host/thread_start.h"
 
 namespace RT64 {
 
 using gbi::Op;
 
 unsigned SoftwareDevice::default_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, 16u);
+  // The cores the program may use: pinned to one, it draws alone, without
+  // threads that would only take turns on that core.
+  return std::clamp(host::usable_cores(), 1u, 16u);
 }
 
 void RowWorkers::set_threads(unsigned threads) {
