@@ -16,11 +16,16 @@ void DrawQueue::set_threads(unsigned threads) {
   start(threads);
 }
 
-void DrawQueue::set_wide(bool wide) {
+void DrawQueue::set_wide(bool wide) { set_span_options(wide, m_forms); }
+
+void DrawQueue::set_forms(bool forms) { set_span_options(m_wide, forms); }
+
+void DrawQueue::set_span_options(bool wide, bool forms) {
   flush();
   stop();
-  m_wide = wide;
+  m_wide = wide, m_forms = forms;
   m_own_raster.set_wide(wide);
+  m_own_raster.set_forms(forms);
   start(m_threads);
 }
 
@@ -257,6 +262,7 @@ void DrawQueue::flush() {
 void DrawQueue::run_worker() {
   Rasterizer raster;
   raster.set_wide(m_wide);
+  raster.set_forms(m_forms);
   // Threads start their search for a strip at different places.
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;

@@ -82,6 +82,8 @@ class DrawQueue {
   // Whether the span loops may take eight pixels at a time (where the
   // processor can); tests draw with and without. Only while the queue is empty.
   void set_wide(bool wide);
+  // Rasterizer::set_forms for every drawing thread. Only while the queue is empty.
+  void set_forms(bool forms);
 
   // Storage valid until the next flush. The recorder flushes first when
   // full() says a record would not fit (the last chunk is kept for the one
@@ -147,6 +149,7 @@ class DrawQueue {
     std::atomic<uint64_t> until{0};  // chunks after this one hold nothing for it
   };
 
+  void set_span_options(bool wide, bool forms);
   void publish();
   // The stores other than the primitives' change only where this is called:
   // full() asks of them once per primitive.
@@ -170,7 +173,8 @@ class DrawQueue {
   Chunk& chunk(uint64_t n) { return *m_chunks[n - m_base.load(std::memory_order_relaxed)]; }
 
   unsigned m_threads = 0;
-  bool m_wide = true;  // read by workers only as they start
+  bool m_wide = true;   // read by workers only as they start
+  bool m_forms = true;  // the same
   BlockArena<Prim, 1024, 4096> m_prims;
   BlockArena<DrawState, 256, 1024> m_states;
   BlockArena<TmemBlock, 64, 1024> m_tmem;
