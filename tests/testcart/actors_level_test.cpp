@@ -39,9 +39,9 @@ class ActorsLevelTest : public cartest::WholeGameTest {
   int32_t level_id() const { return g.read(World::base, World::level_id); }
   uint32_t slot(uint32_t i) const { return g.read(World::base, World::actors) + i * Actor::size; }
 
-  // From the first level's start: into its exit, through its results and
-  // past the save question to the level menu.
-  void finish_the_first_level() {
+  // From the start of a level on the first level's ground: into its exit,
+  // through its results and the save to the level menu.
+  void finish_the_level() {
     walk_into_the_first_levels_exit();
     ASSERT_NE(mode(), game::kernel::kModePlay);
     ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
@@ -69,7 +69,7 @@ class ActorsLevelTest : public cartest::WholeGameTest {
   // From power on into the first level and on to the next: its play begun.
   void to_the_next_level() {
     ASSERT_NO_FATAL_FAILURE(start_game());
-    ASSERT_NO_FATAL_FAILURE(finish_the_first_level());
+    ASSERT_NO_FATAL_FAILURE(finish_the_level());
     ASSERT_NO_FATAL_FAILURE(play_the_next_level());
     ASSERT_EQ(level_id(), ac::kLevelId);
   }
@@ -107,7 +107,7 @@ class ActorsLevelTest : public cartest::WholeGameTest {
 TEST_F(ActorsLevelTest, TheFirstLevelsEndLeadsIntoTheNextLevelOfTheOrder) {
   ASSERT_NO_FATAL_FAILURE(start_game());
   EXPECT_EQ(level_id(), lv::kLevelId);
-  ASSERT_NO_FATAL_FAILURE(finish_the_first_level());
+  ASSERT_NO_FATAL_FAILURE(finish_the_level());
   EXPECT_EQ(g.read(World::base, World::level_order_index), static_cast<int32_t>(ac::kOrderIndex));
   ASSERT_NO_FATAL_FAILURE(play_the_next_level());
   run(60);
@@ -187,6 +187,7 @@ TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
   // To the creature, which comes to strike.
   const uint32_t creature = slot(ac::kSlotCreature);
   const uint32_t crc = controller(ac::kSlotCreature);
+  ASSERT_NO_FATAL_FAILURE(walk_to(ac::kPastThePool[0], ac::kPastThePool[1], 40.0f, 900));
   ASSERT_NO_FATAL_FAILURE(walk_to(ac::kCreatureFaceOff[0], ac::kCreatureFaceOff[1], 40.0f, 900));
   bool hurt = false, died = false, squashed = false;
   const int16_t full = g.read(crc, C::hit_points);
@@ -213,6 +214,24 @@ TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
   EXPECT_EQ(g.read(controller(ac::kSlotCrate), C::hit_points), 0);
   EXPECT_EQ(g.read(slot(ac::kSlotCrate), Actor::flags) & (game::actor::kActorActive | game::actor::kActorInUse), 0u);
   EXPECT_TRUE(actor_bit(ac::kSlotCrate));
+}
+
+// The second level's exit leads on into the families' level, where a
+// follower that has no leader turns wanderer: its follower slot becomes a
+// wanderer's and it stands in the wanderers' state.
+TEST_F(ActorsLevelTest, TheSecondLevelsEndLeadsIntoTheFamiliesLevelWhereALeaderlessFollowerWanders) {
+  namespace fm = ac::families;
+  ASSERT_NO_FATAL_FAILURE(to_the_next_level());
+  ASSERT_NO_FATAL_FAILURE(finish_the_level());
+  EXPECT_EQ(game::frontend::tally::finish_level.get(g), ac::kLevelCode);
+  ASSERT_NO_FATAL_FAILURE(play_the_next_level());
+  ASSERT_EQ(level_id(), fm::kLevelId);
+  EXPECT_NEAR(x(), fm::kPlayerStart[0], 5.0f);
+  run(30);
+  const uint32_t w = controller(fm::kSlotWanderer);
+  EXPECT_EQ(g.read(w, game::actor::behaviour_slots::ids[0]), fm::kBehaviourWanderer);
+  EXPECT_EQ(state(fm::kSlotWanderer), 11);
+  EXPECT_EQ(g.read(w, C::owner), 0u) << "no leader";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
 #include "game/records/actor/stateful_objects.h"
+#include "tools/testcart/actors_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 
@@ -175,10 +176,14 @@ void add_actor_levels(Cart& c) {
   const Kinds kinds = add_kinds(c);
   const std::vector<level::Placement> placed = placements(kinds);
   // The platform and the spawner work while their bits are set.
-  c.add_level_data(kLevelId, level::level_container(level::placements_block(placed), level::events_block({}, {})),
+  c.add_level_data(kLevelId,
+                   level::level_container(level::placements_block(placed),
+                                          level::events_block({}, level::exit_events(kLevelId, kEndCutscene))),
                    level::persistence({kSlotPlatform, kSlotSpawner, kSlotPickupSpawner}));
   c.add_start_point(kLevelCode, level::start_point(kPlayerStart, level::kPlayerHeading, kLevelId));
   c.set_level_order(kOrderIndex, kLevelCode);
+  level::add_end_cutscene(c, kLevelId, kEndCutscene);
+  add_family_level(c);
 }
 
 }  // namespace testcart
