@@ -12,6 +12,7 @@
 #include "game/records/actor/level_objects.h"
 #include "game/records/frontend/save_screen.h"
 #include "game/records/behaviour/companion.h"
+#include "game/records/behaviour/special_families.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player.h"
 #include "game/records/world/world.h"
@@ -96,6 +97,14 @@ class ActorsLevelTest : public cartest::WholeGameTest {
     return (g.u8(bits + i / 8) & (1u << (i % 8))) != 0;
   }
   uint32_t player_record() const { return g.read(player() + Actor::controller, C::owner); }
+  // On through the second level's exit into the families' level.
+  void to_the_families_level() {
+    ASSERT_NO_FATAL_FAILURE(to_the_next_level());
+    ASSERT_NO_FATAL_FAILURE(finish_the_level());
+    EXPECT_EQ(game::frontend::tally::finish_level.get(g), ac::kLevelCode);
+    ASSERT_NO_FATAL_FAILURE(play_the_next_level());
+    ASSERT_EQ(level_id(), ac::families::kLevelId);
+  }
   // PLAY on the level menu: the next level comes up in play.
   void play_the_next_level() {
     press(kA);
@@ -221,17 +230,48 @@ TEST_F(ActorsLevelTest, TheCompanionFromThePickupRamsTheCreatureToDeath) {
 // wanderer's and it stands in the wanderers' state.
 TEST_F(ActorsLevelTest, TheSecondLevelsEndLeadsIntoTheFamiliesLevelWhereALeaderlessFollowerWanders) {
   namespace fm = ac::families;
-  ASSERT_NO_FATAL_FAILURE(to_the_next_level());
-  ASSERT_NO_FATAL_FAILURE(finish_the_level());
-  EXPECT_EQ(game::frontend::tally::finish_level.get(g), ac::kLevelCode);
-  ASSERT_NO_FATAL_FAILURE(play_the_next_level());
-  ASSERT_EQ(level_id(), fm::kLevelId);
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
   EXPECT_NEAR(x(), fm::kPlayerStart[0], 5.0f);
   run(30);
   const uint32_t w = controller(fm::kSlotWanderer);
   EXPECT_EQ(g.read(w, game::actor::behaviour_slots::ids[0]), fm::kBehaviourWanderer);
   EXPECT_EQ(state(fm::kSlotWanderer), 11);
   EXPECT_EQ(g.read(w, C::owner), 0u) << "no leader";
+}
+
+// The arena boss runs its loop of states with no player near: hurt, charge,
+// chase, home, resting at its start with its device on (the device's stages
+// cycle and its level rises), regenerated with the device off (the level
+// falls back), and round again. Both publish themselves for the other.
+TEST_F(ActorsLevelTest, TheArenaBossRunsItsLoopAndSwitchesItsDevice) {
+  namespace fm = ac::families;
+  namespace bs = game::behaviour::families::boss;
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
+  const uint32_t boss = slot(fm::kSlotBoss), device = slot(fm::kSlotDevice);
+  const uint32_t dc = controller(fm::kSlotDevice);
+  std::vector<int> seen;
+  int top_stage = 0, top_level = 0;
+  bool off_after_on = false;
+  ASSERT_TRUE(run_until(
+      [&] {
+        const int st = state(fm::kSlotBoss);
+        if (seen.empty() || seen.back() != st) seen.push_back(st);
+        top_stage = std::max(top_stage, static_cast<int>(g.read(dc, bs::stage)));
+        top_level = std::max(top_level, static_cast<int>(g.read(dc, bs::level)));
+        off_after_on = off_after_on || (top_level > 0 && g.read(dc, bs::stage) == 0 && g.read(dc, bs::level) == 0);
+        return std::count(seen.begin(), seen.end(), 56) >= 2 && off_after_on;
+      },
+      3000))
+      << "boss states seen " << testing::PrintToString(seen) << ", at " << g.read(boss, Actor::position[0]) << " "
+      << g.read(boss, Actor::position[2]);
+  const std::vector<int> loop = {43, 17, 4, 55, 56, 58, 57, 60, 4, 55, 56};
+  EXPECT_TRUE(std::search(seen.begin(), seen.end(), loop.begin(), loop.end()) != seen.end())
+      << testing::PrintToString(seen);
+  EXPECT_EQ(bs::kBoss.get(g), boss);
+  EXPECT_EQ(bs::kDevice.get(g), device);
+  EXPECT_EQ(g.read(controller(fm::kSlotBoss), bs::phase), 2) << "badly hurt by its own measure";
+  EXPECT_GE(top_stage, 2) << "the device's stages cycled while on";
+  EXPECT_GT(top_level, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/records/actor/anim_step.h"
 #include "game/records/actor/creature.h"
 #include "game/records/behaviour/creature_data.h"
+#include "game/records/behaviour/special_families.h"
 #include "tools/testcart/actors_level.h"
 #include "tools/testcart/actors_parts.h"
 #include "tools/testcart/level_parts.h"
@@ -23,9 +24,11 @@ namespace fm = families;
 
 constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
 
-// Behaviour record `id`: its per-frame callback and its slot-0 state table.
-void behaviour(Cart& c, uint8_t id, uint32_t per_frame, uint32_t table) {
+// Behaviour record `id`: its per-frame callback, its slot-0 state table and
+// the callback run when that table replaces the controller's.
+void behaviour(Cart& c, uint8_t id, uint32_t per_frame, uint32_t table, uint32_t on_table = 0) {
   const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
+  c.put(record, game::actor::BehaviourRecord::on_table, on_table);
   c.put(record, game::actor::BehaviourRecord::per_frame, per_frame);
   c.put(record, game::actor::BehaviourRecord::tables[0], table);
   c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * id, record);
@@ -57,12 +60,51 @@ uint16_t wanderers(Cart& c) {
   return creature_with(c, fm::kBehaviourFollower);
 }
 
+// The arena boss and its device (their behaviour records' switch-in
+// callbacks are their inits).
+void boss_and_device(Cart& c, uint16_t& boss_desc, uint16_t& device_desc) {
+  namespace bs = game::behaviour::families::boss;
+  // Its clips are the idle one: it keeps to its start point (a walk moves by its root).
+  using lv::kAnimIdle;
+  const uint32_t next = game::actor::creature_data::kStateTable;
+  const uint32_t boss = lv::state_table(c, 0,
+                                        {{43, 0, sym::boss_anim_to_17_b, kWalker, kAnimIdle},
+                                         {17, sym::boss_set_mode_1, sym::boss_anim_to_4_a, kWalker, kAnimIdle},
+                                         {18, 0, sym::boss_state_track, kWalker, kAnimIdle},
+                                         {4, 0, sym::boss_anim_to_55, kWalker, kAnimIdle},
+                                         {55, sym::boss_aim_start, sym::boss_state_return, kWalker, kAnimIdle},
+                                         {56, sym::boss_device_on, sym::boss_state_regen, kWalker, kAnimIdle},
+                                         {58, sym::boss_device_off, sym::boss_anim_to_57, kWalker, kAnimIdle},
+                                         {57, 0, sym::boss_anim_to_60, kWalker, kAnimIdle},
+                                         {60, 0, sym::boss_anim_to_4_b, kWalker, kAnimIdle},
+                                         {53, 0, sym::boss_anim_to_4_c, kWalker, kAnimIdle}},
+                                        next);
+  const uint32_t device = lv::state_table(c, 0, {{59, sym::boss_wake, sym::boss_nop, kWalker, kAnimIdle}}, next);
+  behaviour(c, fm::kBehaviourBoss, sym::boss_health_watch, boss, sym::boss_init);
+  behaviour(c, fm::kBehaviourDevice, sym::boss_device_step, device, sym::boss_device_init);
+  // Every hit point counts as hurt and as badly hurt: it starts its loop at once.
+  c.put(bs::kHurtFraction, 1.0f), c.put(bs::kPhase2Fraction, 1.0f);
+  c.put(bs::kInitTurn, 0.1f), c.put(bs::kLimitA, 2.0f), c.put(bs::kLimitB, 4.0f);
+  c.put(bs::kTrackTurn, 1.0f), c.put(bs::kReturnTurn, 1.0f), c.put(bs::kRegenTurn, 1.0f), c.put(bs::kReturnNear, 50.0f);
+  c.put(bs::kRegenPeriod, 30.0f), c.put(bs::kMeter04, 1.0f), c.put(bs::kMeter14, 1.0f), c.put(bs::kMeter18, 1.0f);
+  c.put(bs::kKnockY, 5.0f), c.put(bs::kKnockZ, 10.0f), c.put(bs::kKnockTurn, 0.0f);
+  c.put(bs::kDeviceInitTime, 0.0f), c.put(bs::kDeviceOnTime, 5.0f), c.put(bs::kDeviceOffTime, 0.0f);
+  c.put(bs::kStageTime, 10.0f);
+  boss_desc = creature_with(c, fm::kBehaviourBoss);
+  device_desc = creature_with(c, fm::kBehaviourDevice);
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
   std::vector<lv::Placement> p(fm::kSlotCount);
   p[fm::kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, fm::kPlayerStart};
   p[fm::kSlotWanderer] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], wanderers(c), fm::kWandererAt};
+  uint16_t boss = 0, device = 0;
+  boss_and_device(c, boss, device);
+  const uint16_t boss_type = c.add_type(fm::kBossTypeId, lv::actor_type_data(lv::kTypeCreature));
+  p[fm::kSlotBoss] = {boss_type, fm::kBossTypeId, boss, fm::kBossAt};
+  p[fm::kSlotDevice] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], device, fm::kDeviceAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
                    lv::persistence());
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));

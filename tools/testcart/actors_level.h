@@ -71,11 +71,20 @@ inline constexpr int32_t kLevelCode = 10200;  // episode 1, stage 3
 inline constexpr uint32_t kOrderIndex = 2;
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotCount };
 
 // A follower without a leader: it turns into a wanderer at once.
 inline constexpr std::array<float, 2> kWandererAt = {900.0f, 800.0f};
 inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
+
+// The arena boss and its device, far from the start. The boss's table runs
+// it round a loop of its states without a player near: hurt (43), charge
+// (17), chase (4), home (55), resting at its start (56, the device on),
+// regenerated (58, the device off), 57, 60 and back to 4.
+inline constexpr std::array<float, 2> kBossAt = {2500.0f, 1500.0f};
+inline constexpr std::array<float, 2> kDeviceAt = {2800.0f, 1500.0f};
+inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 22;
+inline constexpr uint16_t kBossTypeId = 2004;  // it returns to its start point exactly
 
 }  // namespace families
 
