@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/behaviour/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/frontend/save_screen.h"
 #include "game/records/behaviour/companion.h"
+#include "game/records/behaviour/creature_words.h"
 #include "game/records/behaviour/special_families.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player.h"
@@ -232,10 +234,11 @@ TEST_F(ActorsLevelTest, TheSecondLevelsEndLeadsIntoTheFamiliesLevelWhereALeaderl
   namespace fm = ac::families;
   ASSERT_NO_FATAL_FAILURE(to_the_families_level());
   EXPECT_NEAR(x(), fm::kPlayerStart[0], 5.0f);
-  run(30);
   const uint32_t w = controller(fm::kSlotWanderer);
+  // Its first frame reverts it: a wanderer in the wanderers' state 11.
+  ASSERT_TRUE(run_until([&] { return state(fm::kSlotWanderer) == 11; }, 60))
+      << "state " << static_cast<int>(state(fm::kSlotWanderer));
   EXPECT_EQ(g.read(w, game::actor::behaviour_slots::ids[0]), fm::kBehaviourWanderer);
-  EXPECT_EQ(state(fm::kSlotWanderer), 11);
   EXPECT_EQ(g.read(w, C::owner), 0u) << "no leader";
 }
 
@@ -272,6 +275,22 @@ TEST_F(ActorsLevelTest, TheArenaBossRunsItsLoopAndSwitchesItsDevice) {
   EXPECT_EQ(g.read(controller(fm::kSlotBoss), bs::phase), 2) << "badly hurt by its own measure";
   EXPECT_GE(top_stage, 2) << "the device's stages cycled while on";
   EXPECT_GT(top_level, 0);
+}
+
+// The circling flyer notices the player at the start and takes to its
+// chase (18): its behaviour's init has put in its bite hook, and the chase
+// step eases its speed and turn rate to the chase's.
+TEST_F(ActorsLevelTest, TheCirclingFlyerTakesItsHookAndChases) {
+  namespace fm = ac::families;
+  namespace fl = game::behaviour::families::flyer;
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
+  const uint32_t fc = controller(fm::kSlotFlyer);
+  ASSERT_TRUE(run_until([&] { return state(fm::kSlotFlyer) == 18; }, 600))
+      << "state " << static_cast<int>(state(fm::kSlotFlyer));
+  EXPECT_EQ(g.read(fc, C::after_move_cb), sym::flyer_touch_hook);
+  run(120);
+  EXPECT_FLOAT_EQ(g.read(fc, C::anim_speed_factor), fl::kChaseSpeed.get(g));
+  EXPECT_FLOAT_EQ(g.read(fc, game::behaviour::creature::turn_rate), fl::kChaseTurn.get(g));
 }
 
 }  // namespace

@@ -94,6 +94,43 @@ void boss_and_device(Cart& c, uint16_t& boss_desc, uint16_t& device_desc) {
   device_desc = creature_with(c, fm::kBehaviourDevice);
 }
 
+// The circling flyer: chasing (18 as chosen, and 4), biting (17) on touch,
+// circling (7) and flying (6), all on the ground's walk; it stands and
+// chooses (0, 11) as every creature.
+uint16_t circling_flyer(Cart& c) {
+  namespace fl = game::behaviour::families::flyer;
+  constexpr uint32_t kTurnToGoal = 0x400;
+  using lv::kAnimCreatureAttack, lv::kAnimCreatureWalk;
+  const uint32_t table = lv::state_table(
+      c, 0,
+      {{18, 0, sym::flyer_state_chase, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+       {4, 0, sym::flyer_state_chase, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+       {17, 0, sym::flyer_state_chase, kWalker, kAnimCreatureAttack, 1.0f, 0, kTurnToGoal},
+       {19, 0, sym::flyer_nop, kWalker, kAnimCreatureAttack},
+       {7, sym::flyer_pick_circle_point, sym::flyer_state_circle, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+       {6, 0, sym::flyer_state_fly, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal}},
+      game::actor::creature_data::kStateTable);
+  behaviour(c, fm::kBehaviourCircler, 0, table, sym::flyer_init);
+  for (const fl::CirclePick& k : {fl::kCircleStep, fl::kCircleEnter}) {
+    const std::pair<uint32_t, float> values[] = {{k.r1, 150.0f}, {k.r2, 200.0f}, {k.r3, 0.0f},
+                                                 {k.a4, 0.0f},   {k.a5, -1.0f},  {k.a6, 1.0f},
+                                                 {k.h7, 0.5f},   {k.h8, 0.0f},   {k.h9, 0.0f}};
+    for (const auto& [at, v] : values) c.put(guest::Global<float>{at}, v);
+  }
+  c.put(fl::kCircleRate, 0.1f), c.put(fl::kCircleSpeed, 4.0f), c.put(fl::kCircleTurn, 0.2f);
+  c.put(fl::kRepickLow, 30.0f), c.put(fl::kRepickHigh, 60.0f);
+  c.put(fl::kRepick1000Low, 30.0f), c.put(fl::kRepick1000High, 60.0f);
+  c.put(fl::kCircleMinTime, 30.0f), c.put(fl::kCircleNear, 60.0f), c.put(fl::kCircleMaxTime, 90.0f);
+  c.put(fl::kInitTurn, 0.2f), c.put(fl::kChaseRate, 0.1f), c.put(fl::kChaseSpeed, 4.0f), c.put(fl::kChaseTurn, 0.2f);
+  c.put(fl::kEnterLow, 30.0f), c.put(fl::kEnterHigh, 60.0f);
+  c.put(fl::kEnter1000Low, 30.0f), c.put(fl::kEnter1000High, 60.0f);
+  c.put(fl::kFlySpeed, 4.0f), c.put(fl::kFlyTurn, 0.2f);
+  Record d = lv::descriptor_fields(lv::kDescCreature);
+  d.set(game::actor::creature_desc::behaviour_ids[0], fm::kBehaviourCircler);
+  d.set(guest::Field<float>{0x48}, 150.0f);  // its bite's range
+  return c.add_descriptor(d.bytes());
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
@@ -105,6 +142,8 @@ void add_family_level(Cart& c) {
   const uint16_t boss_type = c.add_type(fm::kBossTypeId, lv::actor_type_data(lv::kTypeCreature));
   p[fm::kSlotBoss] = {boss_type, fm::kBossTypeId, boss, fm::kBossAt};
   p[fm::kSlotDevice] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], device, fm::kDeviceAt};
+  const uint16_t flyer_type = c.add_type(fm::kFlyerTypeId, lv::actor_type_data(lv::kTypeCreature));
+  p[fm::kSlotFlyer] = {flyer_type, fm::kFlyerTypeId, circling_flyer(c), fm::kFlyerAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
                    lv::persistence());
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));

@@ -71,10 +71,10 @@ inline constexpr int32_t kLevelCode = 10200;  // episode 1, stage 3
 inline constexpr uint32_t kOrderIndex = 2;
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotFlyer, kSlotCount };
 
 // A follower without a leader: it turns into a wanderer at once.
-inline constexpr std::array<float, 2> kWandererAt = {900.0f, 800.0f};
+inline constexpr std::array<float, 2> kWandererAt = {1300.0f, 250.0f};
 inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
 
 // The arena boss and its device, far from the start. The boss's table runs
@@ -84,7 +84,13 @@ inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
 inline constexpr std::array<float, 2> kBossAt = {2500.0f, 1500.0f};
 inline constexpr std::array<float, 2> kDeviceAt = {2800.0f, 1500.0f};
 inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 22;
-inline constexpr uint16_t kBossTypeId = 2004;  // it returns to its start point exactly
+inline constexpr uint16_t kBossTypeId = 2004;
+
+// A circling flyer within notice of the start: it chases the player (18,
+// 4), bites when close (17), circles (7) on a point about it, flies (6).
+inline constexpr std::array<float, 2> kFlyerAt = {700.0f, 750.0f};
+inline constexpr uint8_t kBehaviourCircler = 23;
+inline constexpr uint16_t kFlyerTypeId = 1006;  // it returns to its start point exactly
 
 }  // namespace families
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 #include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
@@ -85,13 +86,21 @@ const std::vector<uint8_t>& cart_image() {
 }
 
 fs::path WholeGameTest::folder() {
-  static const fs::path f = [] {
-    fs::path p = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-  }();
-  return f;
+  // Removed when the process ends, with the cartridge and the ROM copy the
+  // runtime keeps there (tens of megabytes a run).
+  struct Folder {
+    fs::path path;
+    Folder() : path(fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()))) {
+      fs::remove_all(path);
+      fs::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder f;
+  return f.path;
 }
 
 void WholeGameTest::SetUp() {
