@@ -34,10 +34,11 @@ void behaviour(Cart& c, uint8_t id, uint32_t per_frame, uint32_t table, uint32_t
   c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * id, record);
 }
 
-// A creature descriptor of the first level's kind with its own behaviour ids.
-uint16_t creature_with(Cart& c, uint8_t id0) {
+// A creature descriptor of the first level's kind with its own behaviour
+// id; a calm one raises no alert when it is set up and keeps to itself.
+uint16_t creature_with(Cart& c, uint8_t id0, bool calm = true) {
   Record d = lv::descriptor_fields(lv::kDescCreature);
-  d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
+  if (calm) d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
   d.set(game::actor::creature_desc::behaviour_ids[0], id0);
   return c.add_descriptor(d.bytes());
 }
@@ -131,6 +132,17 @@ uint16_t circling_flyer(Cart& c) {
   return c.add_descriptor(d.bytes());
 }
 
+// The bumper: a creature of the first level's kind whose behaviour's
+// switch-in puts in its touch hook.
+uint16_t bumper(Cart& c) {
+  namespace bp = game::behaviour::families::bumper;
+  // A table of its own (no rows of its own) so that its switch-in runs.
+  const uint32_t table = lv::state_table(c, 0, {}, game::actor::creature_data::kStateTable);
+  behaviour(c, fm::kBehaviourBumper, 0, table, sym::bumper_init);
+  c.put(bp::kPushY, 2.0f), c.put(bp::kPushZ, 10.0f), c.put(bp::kPushTurn, 0.0f);
+  return creature_with(c, fm::kBehaviourBumper, false);
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
@@ -144,6 +156,7 @@ void add_family_level(Cart& c) {
   p[fm::kSlotDevice] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], device, fm::kDeviceAt};
   const uint16_t flyer_type = c.add_type(fm::kFlyerTypeId, lv::actor_type_data(lv::kTypeCreature));
   p[fm::kSlotFlyer] = {flyer_type, fm::kFlyerTypeId, circling_flyer(c), fm::kFlyerAt};
+  p[fm::kSlotBumper] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], bumper(c), fm::kBumperAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
                    lv::persistence());
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));

@@ -71,7 +71,7 @@ inline constexpr int32_t kLevelCode = 10200;  // episode 1, stage 3
 inline constexpr uint32_t kOrderIndex = 2;
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotFlyer, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotFlyer, kSlotBumper, kSlotCount };
 
 // A follower without a leader: it turns into a wanderer at once.
 inline constexpr std::array<float, 2> kWandererAt = {1300.0f, 250.0f};
@@ -90,7 +90,13 @@ inline constexpr uint16_t kBossTypeId = 2004;
 // 4), bites when close (17), circles (7) on a point about it, flies (6).
 inline constexpr std::array<float, 2> kFlyerAt = {700.0f, 750.0f};
 inline constexpr uint8_t kBehaviourCircler = 23;
-inline constexpr uint16_t kFlyerTypeId = 1006;  // it returns to its start point exactly
+inline constexpr uint16_t kFlyerTypeId = 1006;
+
+// A bumper within notice of the start: it comes at the player (its touch
+// hurts only while it has a velocity, which a walk on its clip's root does
+// not give it).
+inline constexpr std::array<float, 2> kBumperAt = {300.0f, 900.0f};
+inline constexpr uint8_t kBehaviourBumper = 24;  // it returns to its start point exactly
 
 }  // namespace families
 
