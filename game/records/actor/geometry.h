@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/records/actor/actor.h"
+#include "game/records/actor/creature_moves.h"
 #include "game/records/math/vector.h"
 #include "lib/guest/field.h"
 #include "lib/guest/global.h"
@@ -66,7 +67,7 @@ struct ModelPart {
 // The player ids of the type-id word (+0xD8).
 inline constexpr uint16_t kTypePlayerFirst = 101, kTypePlayerLast = 104;
 inline constexpr uint16_t kTypeStandoff = 4300;  // goal kind 7; routes stop short of it
-inline constexpr uint16_t kType2003 = 2003;      // lists no rank markers
+// kType2003 (lists no rank markers) is creature_moves.h's.
 inline constexpr uint16_t kTypeHomeless = 2004;  // keeps its home when route mode finds nothing
 
 // What makes another body a threat to actor_threat_side.
