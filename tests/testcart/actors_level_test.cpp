@@ -306,4 +306,26 @@ TEST_F(ActorsLevelTest, TheBumperTakesItsTouchHookAndComesAtThePlayer) {
       << "the bumper stayed at (" << g.read(b, Actor::position[0]) << ", " << g.read(b, Actor::position[2]) << ")";
 }
 
+// The turret, seeing nothing, patrols its rail: it slides out to the rail's
+// end, turns back and returns toward its start, its rail parameter rising
+// to the end and falling again, its position following.
+TEST_F(ActorsLevelTest, TheTurretPatrolsItsRail) {
+  namespace fm = ac::families;
+  namespace rl = game::actor::rail;
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
+  const uint32_t t = slot(fm::kSlotTurret), tc = controller(fm::kSlotTurret);
+  float top = 0.0f, far_x = 0.0f;
+  ASSERT_TRUE(run_until(
+      [&] {
+        const float u = g.read(tc, rl::u);
+        top = std::max(top, u);
+        far_x = std::max(far_x, g.read(t, Actor::position[0]));
+        return top >= 1.0f && g.read(tc, rl::patrol_back) == 1 && u < 0.5f;
+      },
+      900))
+      << "rail parameter " << g.read(tc, rl::u) << ", state " << static_cast<int>(state(fm::kSlotTurret));
+  EXPECT_NEAR(far_x, fm::kTurretAt[0] + fm::kTurretRail, 2.0f) << "at the rail's end";
+  EXPECT_LT(g.read(t, Actor::position[0]), fm::kTurretAt[0] + fm::kTurretRail / 2) << "on its way back";
+}
+
 }  // namespace

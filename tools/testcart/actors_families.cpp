@@ -6,6 +6,10 @@
 #include "game/records/actor/actor.h"
 #include "game/records/actor/anim_step.h"
 #include "game/records/actor/creature.h"
+#include "game/records/actor/creature_reactions.h"
+#include "game/records/actor/geometry.h"
+#include "game/records/actor/level_objects.h"
+#include "game/records/actor/props.h"
 #include "game/records/behaviour/creature_data.h"
 #include "game/records/behaviour/special_families.h"
 #include "tools/testcart/actors_level.h"
@@ -143,6 +147,36 @@ uint16_t bumper(Cart& c) {
   return creature_with(c, fm::kBehaviourBumper, false);
 }
 
+// The turret: kind 4 set up as a spinning object; its tracking (1, 65) and
+// aimed (66) states aim at what it sees and slide it along its rail, which
+// it patrols while it sees nothing. It moves as the platform does.
+uint16_t turret(Cart& c) {
+  namespace td = game::actor::turret_desc;
+  namespace rl = game::actor::rail;
+  constexpr uint32_t kFree = game::actor::kMoverSight;
+  lv::kind_setup(c, game::actor::kDescTurret, sym::spinner_init);
+  lv::state_table(c, game::actor::kSpinnerTables,
+                  {{1, 0, sym::turret_track_until_aimed, kFree, lv::kAnimIdle},
+                   {65, 0, sym::turret_track_until_aimed, kFree, lv::kAnimIdle},
+                   {66, 0, sym::turret_track_while_aimed, kFree, lv::kAnimIdle},
+                   {67, sym::func_0024BA0C, 0, kFree, lv::kAnimIdle}});
+  namespace rd = game::actor::rail_data;
+  c.put(rd::kPatrolEnd, 1.0f), c.put(rd::kMax, 1.0f);
+  c.put(game::actor::prop_data::kSpinnerYawHalf, 0.5f);
+  Record d(0xC0);
+  d.set(ActorDescriptor::kind, game::actor::kDescTurret).set(ActorDescriptor::flags, lv::kDescActive);
+  d.set(ActorDescriptor::hit_points, 50);
+  d.set(game::actor::prop_desc::z_part, -1).set(game::actor::prop_desc::x_part, -1);
+  d.set(td::turn_rate, 0.1f).set(td::yaw_limit, 10.0f).set(td::view_range, 400.0f).set(td::view_angle, 0.5f);
+  d.set(td::fire_range, 300.0f).set(td::fire_angle, 0.2f);
+  d.set(td::mode_in_view, game::actor::kRailFollow).set(td::mode_idle, game::actor::kRailPatrol);
+  d.set(rl::rise, 0.0f)
+      .set(rl::length, fm::kTurretRail)
+      .set(rl::direction, 1.5707964f)
+      .set(rl::speed, fm::kTurretRailSpeed);
+  return c.add_descriptor(d.bytes());
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
@@ -157,6 +191,8 @@ void add_family_level(Cart& c) {
   const uint16_t flyer_type = c.add_type(fm::kFlyerTypeId, lv::actor_type_data(lv::kTypeCreature));
   p[fm::kSlotFlyer] = {flyer_type, fm::kFlyerTypeId, circling_flyer(c), fm::kFlyerAt};
   p[fm::kSlotBumper] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], bumper(c), fm::kBumperAt};
+  const uint16_t turret_type = c.add_type(fm::kTurretTypeId, lv::actor_type_data(lv::kTypeDoor));
+  p[fm::kSlotTurret] = {turret_type, fm::kTurretTypeId, turret(c), fm::kTurretAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
                    lv::persistence());
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));

@@ -71,7 +71,16 @@ inline constexpr int32_t kLevelCode = 10200;  // episode 1, stage 3
 inline constexpr uint32_t kOrderIndex = 2;
 inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotWanderer, kSlotBoss, kSlotDevice, kSlotFlyer, kSlotBumper, kSlotCount };
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotWanderer,
+  kSlotBoss,
+  kSlotDevice,
+  kSlotFlyer,
+  kSlotBumper,
+  kSlotTurret,
+  kSlotCount
+};
 
 // A follower without a leader: it turns into a wanderer at once.
 inline constexpr std::array<float, 2> kWandererAt = {1300.0f, 250.0f};
@@ -96,7 +105,13 @@ inline constexpr uint16_t kFlyerTypeId = 1006;
 // hurts only while it has a velocity, which a walk on its clip's root does
 // not give it).
 inline constexpr std::array<float, 2> kBumperAt = {300.0f, 900.0f};
-inline constexpr uint8_t kBehaviourBumper = 24;  // it returns to its start point exactly
+inline constexpr uint8_t kBehaviourBumper = 24;
+
+// A turret (kind 4) on a rail of kTurretRail along +x, which it patrols
+// while nothing is in its view: out to the rail's end and back.
+inline constexpr std::array<float, 2> kTurretAt = {800.0f, 150.0f};
+inline constexpr float kTurretRail = 300.0f, kTurretRailSpeed = 5.0f;
+inline constexpr uint16_t kTurretTypeId = 2500;  // it returns to its start point exactly
 
 }  // namespace families
 
