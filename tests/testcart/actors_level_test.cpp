@@ -17,6 +17,7 @@
 #include "game/records/behaviour/special_families.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player.h"
+#include "game/records/world/spawn_pools.h"
 #include "game/records/world/world.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/actors_level.h"
@@ -326,6 +327,41 @@ TEST_F(ActorsLevelTest, TheTurretPatrolsItsRail) {
       << "rail parameter " << g.read(tc, rl::u) << ", state " << static_cast<int>(state(fm::kSlotTurret));
   EXPECT_NEAR(far_x, fm::kTurretAt[0] + fm::kTurretRail, 2.0f) << "at the rail's end";
   EXPECT_LT(g.read(t, Actor::position[0]), fm::kTurretAt[0] + fm::kTurretRail / 2) << "on its way back";
+}
+
+// A spawner gives birth to a collectable of the characters' behaviour: its
+// behaviour puts in its touch hook and runs it through its watch (4) into
+// its idle walk (3).
+TEST_F(ActorsLevelTest, ASpawnedCollectableWatchesAndWalks) {
+  namespace fm = ac::families;
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
+  uint32_t ch = 0;
+  // The World's pool of spawned actors, newest first.
+  auto find = [&] {
+    for (uint32_t a = g.read(World::base, World::actor_pool_active); a != 0;
+         a = g.read(a, game::world::PooledActor::next))
+      if (g.read(a, Actor::type_id) == fm::kCharacterTypeId) return a;
+    return 0u;
+  };
+  ASSERT_TRUE(run_until([&] { return (ch = find()) != 0; }, 300))
+      << "no character was born: spawner live "
+      << g.read(controller(fm::kSlotCharacterSpawner), game::actor::spawner::live) << ", to come "
+      << g.read(controller(fm::kSlotCharacterSpawner), game::actor::parent_counts::spawns_to_come) << ", state "
+      << static_cast<int>(state(fm::kSlotCharacterSpawner));
+  const uint32_t cc = ch + Actor::controller;
+  std::vector<int> seen;
+  ASSERT_TRUE(run_until(
+      [&] {
+        const int st = g.read(cc, C::state);
+        if (seen.empty() || seen.back() != st) seen.push_back(st);
+        return std::find(seen.begin(), seen.end(), 3) != seen.end();
+      },
+      300))
+      << testing::PrintToString(seen);
+  EXPECT_EQ(g.read(cc, C::after_move_cb), sym::collectable_touch_hook);
+  const std::vector<int> watch_then_walk = {4, 3};
+  EXPECT_TRUE(std::search(seen.begin(), seen.end(), watch_then_walk.begin(), watch_then_walk.end()) != seen.end())
+      << testing::PrintToString(seen);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/records/actor/geometry.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
+#include "game/records/behaviour/character_words.h"
 #include "game/records/behaviour/creature_data.h"
 #include "game/records/behaviour/special_families.h"
 #include "tools/testcart/actors_level.h"
@@ -177,6 +178,33 @@ uint16_t turret(Cart& c) {
   return c.add_descriptor(d.bytes());
 }
 
+// A collectable of the characters' behaviour: its switch-in puts in its
+// touch hook, its per-frame step runs its timers, and its table binds the
+// watch (4), the idle walk (3), the walk after a wall (7) and the greeting
+// (62). Placed creatures start in every creature's state 0; a pooled one
+// starts in 2 and goes on into 4 once its table is its behaviour's, so a
+// spawner gives birth to it (a spawner of type 4022 names its children
+// 1023).
+void character(Cart& c, uint16_t& spawner_type, uint16_t& spawner_desc) {
+  namespace cw = game::behaviour::character::data;
+  using lv::kAnimCreatureWalk, lv::kAnimIdle;
+  const uint32_t table =
+      lv::state_table(c, 0,
+                      {{4, sym::character_talk_timer_init, sym::character_watch_update, kWalker, kAnimIdle},
+                       {3, 0, sym::character_idle_update, kWalker, kAnimCreatureWalk},
+                       {7, 0, sym::character_walk_update, kWalker, kAnimCreatureWalk},
+                       {62, 0, sym::character_greet_update, kWalker, kAnimIdle}},
+                      game::actor::creature_data::kStateTable);
+  behaviour(c, fm::kBehaviourCharacter, sym::character_timer_update, table, sym::collectable_init);
+  c.put(cw::wall_time, 30.0f), c.put(cw::arrive_sq, 2500.0f), c.put(cw::talk_base, 60.0f);
+  c.put(cw::tilt_decay, 0.1f), c.put(cw::talk_stagger, 10.0f), c.put(cw::first_talk_base, 60.0f);
+  c.put(cw::walk_arrive, 50.0f), c.put(cw::walk_time, 120.0f), c.put(cw::greet_range_sq, 40000.0f);
+  const uint16_t type = c.add_type(fm::kCharacterTypeId, lv::actor_type_data(lv::kTypeCreature));
+  const uint16_t desc = creature_with(c, fm::kBehaviourCharacter);
+  spawner_type = c.add_type(fm::kCharacterSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  spawner_desc = c.add_descriptor(spawner_descriptor(type, desc, 10.0f));
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
@@ -193,8 +221,12 @@ void add_family_level(Cart& c) {
   p[fm::kSlotBumper] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], bumper(c), fm::kBumperAt};
   const uint16_t turret_type = c.add_type(fm::kTurretTypeId, lv::actor_type_data(lv::kTypeDoor));
   p[fm::kSlotTurret] = {turret_type, fm::kTurretTypeId, turret(c), fm::kTurretAt};
+  uint16_t character_spawner = 0, character_spawner_desc = 0;
+  character(c, character_spawner, character_spawner_desc);
+  p[fm::kSlotCharacterSpawner] = {character_spawner, fm::kCharacterSpawnerTypeId, character_spawner_desc,
+                                  fm::kCharacterSpawnerAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
-                   lv::persistence());
+                   lv::persistence({fm::kSlotCharacterSpawner}));
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));
   c.set_level_order(fm::kOrderIndex, fm::kLevelCode);
 }

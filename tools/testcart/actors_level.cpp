@@ -65,18 +65,6 @@ Blob platform_descriptor() {
   return r.bytes();
 }
 
-Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
-  namespace sp = game::actor::spawner;
-  Record r(kDescriptorSize);
-  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
-  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
-  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
-  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
-  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
-  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
-  return r.bytes();
-}
-
 // The companion: a creature of type 1200 whose behaviour orbits its player
 // and rams what it touches. Its behaviour's table holds its following
 // state and goes on into every creature's (its death among them).
@@ -168,6 +156,18 @@ std::vector<lv::Placement> placements(const Kinds& k) {
 }
 
 }  // namespace
+
+Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
+  namespace sp = game::actor::spawner;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
+  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
+  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
+  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
+  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
+  return r.bytes();
+}
 
 }  // namespace actors
 

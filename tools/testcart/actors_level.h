@@ -79,6 +79,7 @@ enum Slot : uint16_t {
   kSlotFlyer,
   kSlotBumper,
   kSlotTurret,
+  kSlotCharacterSpawner,
   kSlotCount
 };
 
@@ -111,7 +112,14 @@ inline constexpr uint8_t kBehaviourBumper = 24;
 // while nothing is in its view: out to the rail's end and back.
 inline constexpr std::array<float, 2> kTurretAt = {800.0f, 150.0f};
 inline constexpr float kTurretRail = 300.0f, kTurretRailSpeed = 5.0f;
-inline constexpr uint16_t kTurretTypeId = 2500;  // it returns to its start point exactly
+inline constexpr uint16_t kTurretTypeId = 2500;
+
+// A spawner of type 4022, whose children are collectables (type 1023) of
+// the characters' behaviour (10): one idles, watches and walks to its walk
+// point.
+inline constexpr std::array<float, 2> kCharacterSpawnerAt = {700.0f, 300.0f};
+inline constexpr uint16_t kCharacterSpawnerTypeId = 4022, kCharacterTypeId = 1023;
+inline constexpr uint8_t kBehaviourCharacter = 10;  // it returns to its start point exactly
 
 }  // namespace families
 
