@@ -99,6 +99,13 @@ class ActorsLevelTest : public cartest::WholeGameTest {
     const uint32_t bits = entry(entry(entry(entry(store, 0), ac::kLevelId), 1), 1);
     return (g.u8(bits + i / 8) & (1u << (i % 8))) != 0;
   }
+  // The newest actor of type `type` in the World's pool of spawned actors, 0 none.
+  uint32_t pooled(uint16_t type) const {
+    for (uint32_t a = g.read(World::base, World::actor_pool_active); a != 0;
+         a = g.read(a, game::world::PooledActor::next))
+      if (g.read(a, Actor::type_id) == type) return a;
+    return 0u;
+  }
   uint32_t player_record() const { return g.read(player() + Actor::controller, C::owner); }
   // On through the second level's exit into the families' level.
   void to_the_families_level() {
@@ -336,13 +343,7 @@ TEST_F(ActorsLevelTest, ASpawnedCollectableWatchesAndWalks) {
   namespace fm = ac::families;
   ASSERT_NO_FATAL_FAILURE(to_the_families_level());
   uint32_t ch = 0;
-  // The World's pool of spawned actors, newest first.
-  auto find = [&] {
-    for (uint32_t a = g.read(World::base, World::actor_pool_active); a != 0;
-         a = g.read(a, game::world::PooledActor::next))
-      if (g.read(a, Actor::type_id) == fm::kCharacterTypeId) return a;
-    return 0u;
-  };
+  auto find = [&] { return pooled(fm::kCharacterTypeId); };
   ASSERT_TRUE(run_until([&] { return (ch = find()) != 0; }, 300))
       << "no character was born: spawner live "
       << g.read(controller(fm::kSlotCharacterSpawner), game::actor::spawner::live) << ", to come "
@@ -362,6 +363,31 @@ TEST_F(ActorsLevelTest, ASpawnedCollectableWatchesAndWalks) {
   const std::vector<int> watch_then_walk = {4, 3};
   EXPECT_TRUE(std::search(seen.begin(), seen.end(), watch_then_walk.begin(), watch_then_walk.end()) != seen.end())
       << testing::PrintToString(seen);
+}
+
+// A spawner gives birth to a hovering wobbler: its behaviour puts in its
+// ram hook, spins it (its heading turns every frame) and runs it from its
+// wait (4) through its wind-up (43) into its ram (15) and back.
+TEST_F(ActorsLevelTest, ASpawnedWobblerSpinsWindsUpAndRams) {
+  namespace fm = ac::families;
+  ASSERT_NO_FATAL_FAILURE(to_the_families_level());
+  uint32_t w = 0;
+  ASSERT_TRUE(run_until([&] { return (w = pooled(fm::kWobblerTypeId)) != 0; }, 300)) << "no wobbler was born";
+  const uint32_t wc = w + Actor::controller;
+  std::vector<int> seen;
+  const float heading = g.read(w, Actor::heading);
+  ASSERT_TRUE(run_until(
+      [&] {
+        const int st = g.read(wc, C::state);
+        if (seen.empty() || seen.back() != st) seen.push_back(st);
+        const std::vector<int> ram = {43, 15, 4};
+        return std::search(seen.begin(), seen.end(), ram.begin(), ram.end()) != seen.end();
+      },
+      1200))
+      << testing::PrintToString(seen);
+  EXPECT_EQ(g.read(wc, C::after_move_cb), sym::wobbler_touch_hook);
+  EXPECT_NE(g.read(w, Actor::heading), heading) << "it spins";
+  EXPECT_GE(g.read(wc, game::behaviour::families::wobbler::repeats), 1) << "a drawn repeat count";
 }
 
 }  // namespace

@@ -205,6 +205,44 @@ void character(Cart& c, uint16_t& spawner_type, uint16_t& spawner_desc) {
   spawner_desc = c.add_descriptor(spawner_descriptor(type, desc, 10.0f));
 }
 
+// The hovering wobbler, born of a spawner as the collectable is: its
+// switch-in sets its spin and hover, its per-frame step hovers and spins,
+// and its table waits (4, with 11 as every creature's), winds up (43) and
+// rams (15) until its ram's clip has played.
+void wobbler(Cart& c, uint16_t& spawner_type, uint16_t& spawner_desc) {
+  namespace wb = game::behaviour::families::wobbler;
+  using lv::kAnimCreatureAttack, lv::kAnimIdle;
+  const uint32_t table =
+      lv::state_table(c, 0,
+                      {{4, 0, sym::wobbler_state_idle, kWalker, kAnimIdle},
+                       {11, 0, sym::wobbler_state_idle, kWalker, kAnimIdle},
+                       {43, 0, sym::wobbler_check_count, kWalker, kAnimIdle},
+                       {15, 0, sym::creature_anim_end_return, kWalker, kAnimCreatureAttack},
+                       {40, sym::wobbler_death_enter, sym::wobbler_state_dead, kWalker, lv::kAnimCreatureHurt}},
+                      game::actor::creature_data::kStateTable);
+  behaviour(c, fm::kBehaviourWobbler, sym::wobbler_hover_step, table, sym::wobbler_init);
+  c.put(wb::kNearBelow, 5.0f), c.put(wb::kNearAbove, 5.0f), c.put(wb::kHoverRising, 40.0f);
+  c.put(wb::kHoverFalling, 20.0f), c.put(wb::kHealthOne, 1.0f), c.put(wb::kSpinScale, 1.0f);
+  for (uint32_t k = 0; k < 3; k++) {
+    c.put(guest::Global<float>{wb::kSpinBase[k]}, 0.02f + 0.01f * static_cast<float>(k));
+    c.put(guest::Global<float>{wb::kSpinHurt[k]}, 0.05f);
+    c.put(guest::Global<float>{wb::kInitRate[k]}, 0.02f);
+  }
+  // Health thresholds a quarter apart; waits of 20 to 40 frame steps.
+  for (uint32_t i = 0; i < std::size(wb::kHealthRows); i++) {
+    const wb::HealthRow& row = wb::kHealthRows[i];
+    if (row.threshold != 0) c.put(guest::Global<float>{row.threshold}, 0.25f * static_cast<float>(i + 1));
+    if (!row.wait_low_zero) c.put(guest::Global<float>{row.wait_low}, 20.0f);
+    c.put(guest::Global<float>{row.wait_high}, 40.0f);
+  }
+  c.put(wb::kInitWaitLow, 20.0f), c.put(wb::kInitWaitHigh, 40.0f), c.put(wb::kInitHover, 30.0f);
+  c.put(wb::kDeadDelay, 30.0f);
+  const uint16_t type = c.add_type(fm::kWobblerTypeId, lv::actor_type_data(lv::kTypeCreature));
+  const uint16_t desc = creature_with(c, fm::kBehaviourWobbler);
+  spawner_type = c.add_type(fm::kWobblerSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  spawner_desc = c.add_descriptor(spawner_descriptor(type, desc, 10.0f));
+}
+
 }  // namespace
 
 void add_family_level(Cart& c) {
@@ -225,8 +263,12 @@ void add_family_level(Cart& c) {
   character(c, character_spawner, character_spawner_desc);
   p[fm::kSlotCharacterSpawner] = {character_spawner, fm::kCharacterSpawnerTypeId, character_spawner_desc,
                                   fm::kCharacterSpawnerAt};
+  uint16_t wobbler_spawner = 0, wobbler_spawner_desc = 0;
+  wobbler(c, wobbler_spawner, wobbler_spawner_desc);
+  p[fm::kSlotWobblerSpawner] = {wobbler_spawner, fm::kWobblerSpawnerTypeId, wobbler_spawner_desc,
+                                fm::kWobblerSpawnerAt};
   c.add_level_data(fm::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
-                   lv::persistence({fm::kSlotCharacterSpawner}));
+                   lv::persistence({fm::kSlotCharacterSpawner, fm::kSlotWobblerSpawner}));
   c.add_start_point(fm::kLevelCode, lv::start_point(fm::kPlayerStart, lv::kPlayerHeading, fm::kLevelId));
   c.set_level_order(fm::kOrderIndex, fm::kLevelCode);
 }

@@ -80,6 +80,7 @@ enum Slot : uint16_t {
   kSlotBumper,
   kSlotTurret,
   kSlotCharacterSpawner,
+  kSlotWobblerSpawner,
   kSlotCount
 };
 
@@ -119,7 +120,13 @@ inline constexpr uint16_t kTurretTypeId = 2500;
 // point.
 inline constexpr std::array<float, 2> kCharacterSpawnerAt = {700.0f, 300.0f};
 inline constexpr uint16_t kCharacterSpawnerTypeId = 4022, kCharacterTypeId = 1023;
-inline constexpr uint8_t kBehaviourCharacter = 10;  // it returns to its start point exactly
+inline constexpr uint8_t kBehaviourCharacter = 10;
+
+// A spawner of type 4010, whose children are of type 1002: one hovering
+// wobbler, which waits (4), winds up (43) and rams (15), spinning as it goes.
+inline constexpr std::array<float, 2> kWobblerSpawnerAt = {1000.0f, 650.0f};
+inline constexpr uint16_t kWobblerSpawnerTypeId = 4010, kWobblerTypeId = 1002;
+inline constexpr uint8_t kBehaviourWobbler = 25;  // it returns to its start point exactly
 
 }  // namespace families
 
