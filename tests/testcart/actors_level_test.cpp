@@ -301,12 +301,13 @@ TEST_F(ActorsLevelTest, TheCirclingFlyerTakesItsHookAndChases) {
   EXPECT_FLOAT_EQ(g.read(fc, game::behaviour::creature::turn_rate), fl::kChaseTurn.get(g));
 }
 
-// The bumper's behaviour puts in its touch hook; it comes at the player
-// standing at the start, which it strikes as every creature.
+// The bumper's behaviour puts in its touch hook; it comes at a player who
+// walks up within its notice.
 TEST_F(ActorsLevelTest, TheBumperTakesItsTouchHookAndComesAtThePlayer) {
   namespace fm = ac::families;
   ASSERT_NO_FATAL_FAILURE(to_the_families_level());
   EXPECT_EQ(g.read(controller(fm::kSlotBumper), C::after_move_cb), sym::bumper_touch_hook);
+  ASSERT_NO_FATAL_FAILURE(walk_to(fm::kBumperMeet[0], fm::kBumperMeet[1], 40.0f, 600));
   const uint32_t b = slot(fm::kSlotBumper);
   ASSERT_TRUE(run_until(
       [&] { return std::hypot(g.read(b, Actor::position[0]) - x(), g.read(b, Actor::position[2]) - z()) < 200.0f; },

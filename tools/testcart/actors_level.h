@@ -95,7 +95,7 @@ inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
 inline constexpr std::array<float, 2> kBossAt = {2500.0f, 1500.0f};
 inline constexpr std::array<float, 2> kDeviceAt = {2800.0f, 1500.0f};
 inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 22;
-inline constexpr uint16_t kBossTypeId = 2004;
+inline constexpr uint16_t kBossTypeId = 2004;  // a type that comes back to its start point exactly
 
 // A circling flyer within notice of the start: it chases the player (18,
 // 4), bites when close (17), circles (7) on a point about it, flies (6).
@@ -103,10 +103,11 @@ inline constexpr std::array<float, 2> kFlyerAt = {700.0f, 750.0f};
 inline constexpr uint8_t kBehaviourCircler = 23;
 inline constexpr uint16_t kFlyerTypeId = 1006;
 
-// A bumper within notice of the start: it comes at the player (its touch
-// hurts only while it has a velocity, which a walk on its clip's root does
-// not give it).
-inline constexpr std::array<float, 2> kBumperAt = {300.0f, 900.0f};
+// A bumper out of notice of the start: it comes at a player who walks up
+// to kBumperMeet (its touch hurts only while it has a velocity, which a walk
+// on its clip's root does not give it).
+inline constexpr std::array<float, 2> kBumperAt = {300.0f, 1500.0f};
+inline constexpr std::array<float, 2> kBumperMeet = {300.0f, 950.0f};
 inline constexpr uint8_t kBehaviourBumper = 24;
 
 // A turret (kind 4) on a rail of kTurretRail along +x, which it patrols
@@ -126,7 +127,7 @@ inline constexpr uint8_t kBehaviourCharacter = 10;
 // wobbler, which waits (4), winds up (43) and rams (15), spinning as it goes.
 inline constexpr std::array<float, 2> kWobblerSpawnerAt = {1000.0f, 650.0f};
 inline constexpr uint16_t kWobblerSpawnerTypeId = 4010, kWobblerTypeId = 1002;
-inline constexpr uint8_t kBehaviourWobbler = 25;  // it returns to its start point exactly
+inline constexpr uint8_t kBehaviourWobbler = 25;
 
 }  // namespace families
 
