@@ -1,9 +1,12 @@
 // The behaviour families' level: creatures of the first level's kind whose
 // behaviour ids pick their family's behaviour record (BehaviourTable) and
 // state tables, which go on into every creature's table.
+#include <stdexcept>
+
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
 #include "game/records/actor/actor.h"
+#include "game/records/actor/alerts.h"
 #include "game/records/actor/anim_step.h"
 #include "game/records/actor/creature.h"
 #include "game/records/actor/creature_reactions.h"
@@ -30,8 +33,12 @@ namespace fm = families;
 constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
 
 // Behaviour record `id`: its per-frame callback, its slot-0 state table and
-// the callback run when that table replaces the controller's.
+// the callback run when that table replaces the controller's. The table
+// holds ids 0 to 21 (the quiet types' tables follow it).
+constexpr uint8_t kBehaviourIds =
+    (game::actor::alert_data::kQuietTables[0] - game::actor::creature_data::kBehaviourTable) / 4;
 void behaviour(Cart& c, uint8_t id, uint32_t per_frame, uint32_t table, uint32_t on_table = 0) {
+  if (id >= kBehaviourIds) throw std::out_of_range("no such behaviour id");
   const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
   c.put(record, game::actor::BehaviourRecord::on_table, on_table);
   c.put(record, game::actor::BehaviourRecord::per_frame, per_frame);

@@ -94,13 +94,13 @@ inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
 // regenerated (58, the device off), 57, 60 and back to 4.
 inline constexpr std::array<float, 2> kBossAt = {2500.0f, 1500.0f};
 inline constexpr std::array<float, 2> kDeviceAt = {2800.0f, 1500.0f};
-inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 22;
+inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 19;
 inline constexpr uint16_t kBossTypeId = 2004;  // a type that comes back to its start point exactly
 
 // A circling flyer within notice of the start: it chases the player (18,
 // 4), bites when close (17), circles (7) on a point about it, flies (6).
 inline constexpr std::array<float, 2> kFlyerAt = {700.0f, 750.0f};
-inline constexpr uint8_t kBehaviourCircler = 23;
+inline constexpr uint8_t kBehaviourCircler = 18;
 inline constexpr uint16_t kFlyerTypeId = 1006;
 
 // A bumper out of notice of the start: it comes at a player who walks up
@@ -108,7 +108,7 @@ inline constexpr uint16_t kFlyerTypeId = 1006;
 // on its clip's root does not give it).
 inline constexpr std::array<float, 2> kBumperAt = {300.0f, 1500.0f};
 inline constexpr std::array<float, 2> kBumperMeet = {300.0f, 950.0f};
-inline constexpr uint8_t kBehaviourBumper = 24;
+inline constexpr uint8_t kBehaviourBumper = 16;
 
 // A turret (kind 4) on a rail of kTurretRail along +x, which it patrols
 // while nothing is in its view: out to the rail's end and back.
@@ -127,7 +127,7 @@ inline constexpr uint8_t kBehaviourCharacter = 10;
 // wobbler, which waits (4), winds up (43) and rams (15), spinning as it goes.
 inline constexpr std::array<float, 2> kWobblerSpawnerAt = {1000.0f, 650.0f};
 inline constexpr uint16_t kWobblerSpawnerTypeId = 4010, kWobblerTypeId = 1002;
-inline constexpr uint8_t kBehaviourWobbler = 25;
+inline constexpr uint8_t kBehaviourWobbler = 15;
 
 }  // namespace families
 
