@@ -51,10 +51,12 @@ Blob cell_data() { return cell_data_entry(); }
 
 // The end cut-scene: one shot looking down at the exit from above the
 // ledge, and one event that asks for the level's end.
-void add_cutscenes(Cart& c) {
+}  // namespace
+
+uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id) {
   using game::frontend::CutsceneEntry;
   Record row(CutsceneEntry::size);
-  row.set(CutsceneEntry::level, kLevelId).set(CutsceneEntry::id, kEndCutscene);
+  row.set(CutsceneEntry::level, level).set(CutsceneEntry::id, id);
   row.set(CutsceneEntry::far_distance, 8000.0f).set(CutsceneEntry::bar_aspect, 1.5f);
   auto points = [](std::vector<std::array<float, 3>> p) {
     Blob b;
@@ -80,10 +82,8 @@ void add_cutscenes(Cart& c) {
   levelkit::put_f32(fov, 0.0f);
   const Blob sequence = offset_block_padded(
       {offset_block_padded({shot}), array_block(20, {}), array_block(12, event), array_block(8, fov)});
-  if (c.add_cutscene(row.bytes(), sequence) != 0) throw std::logic_error("the end cut-scene is not the first");
+  return c.add_cutscene(row.bytes(), sequence);
 }
-
-}  // namespace
 
 Blob level_container(const Blob& placements, const Blob& events) {
   return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
@@ -105,7 +105,7 @@ void add_level(Cart& c) {
   c.set_main_entry(12, empty_stride_table(16));
   c.set_main_entry(13, empty_stride_table(8));
   c.set_main_entry(14, empty_id_table());
-  add_cutscenes(c);
+  if (add_end_cutscene(c, kLevelId, kEndCutscene) != 0) throw std::logic_error("the end cut-scene is not the first");
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);

@@ -64,6 +64,13 @@ Blob placements_block(const std::vector<Placement>& placements);
 // category-3 persistence bit and its scene value.
 Record placement_event(int32_t level, uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler,
                        uint8_t persist_bit, uint16_t scene_value = 0);
+// The id-linked events of a level's exit on the level's ground: the exit
+// area plays end cut-scene `cutscene`, whose timed event asks for the
+// level's end (the end request event at end_request_event_index()).
+std::vector<std::pair<int32_t, Record>> exit_events(int32_t level, uint16_t cutscene);
+// A level's end cut-scene looking down at the exit, as row `id` of level
+// `level`; returns its row.
+uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id);
 // A level's events entry: the events linked to actors (keyed by slot) and
 // those linked to ids (areas, cut-scenes), each sorted by its key.
 Blob events_block(const std::vector<std::pair<int32_t, Record>>& by_actor,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 #include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
