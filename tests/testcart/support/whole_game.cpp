@@ -48,8 +48,10 @@ bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
   *y = g_pad.y;
   return true;
 }
-// A standard controller with its pak on port 0 only, as the port reports it.
-uint64_t device_info(int port) { return port == 0 ? (uint64_t{1} << 32) | 1 : 0; }
+// A standard controller on port 0 only, with the accessory the test chose:
+// a rumble pak unless it said otherwise, as the port reports every pad.
+std::atomic<uint32_t> g_accessory{cartest::kRumblePak};
+uint64_t device_info(int port) { return port == 0 ? (uint64_t{g_accessory.load()} << 32) | 1 : 0; }
 
 rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
 
@@ -95,8 +97,11 @@ void WholeGameTest::SetUp() {
   m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
+  g_accessory.store(kRumblePak);
   pad(0);
 }
+
+void WholeGameTest::set_accessory(uint32_t accessory) { g_accessory.store(accessory); }
 
 void WholeGameTest::stop() {
   if (!runner.joinable()) return;

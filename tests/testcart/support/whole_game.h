@@ -26,6 +26,11 @@ namespace cartest {
 // The cartridge's image, built once per process.
 const std::vector<uint8_t>& cart_image();
 
+// Accessories the first controller can report: the port's rumble pak, or a
+// Controller Pak alone (so that a pak the file system cannot read is not
+// taken for a rumble pak).
+inline constexpr uint32_t kRumblePak = 1, kControllerPakOnly = 2;
+
 class WholeGameTest : public ::testing::Test {
  protected:
   TFTEST_GUEST_PART(m_guest);
@@ -50,6 +55,8 @@ class WholeGameTest : public ::testing::Test {
   }
   // The first controller's state from the next read on.
   void pad(uint16_t buttons, float x = 0, float y = 0);
+  // The first controller's accessory from now on (kRumblePak after SetUp).
+  static void set_accessory(uint32_t accessory);
   // Buttons held for some retraces, then released for as many.
   void press(uint16_t buttons, int retraces = 4);
 
