@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "game/behaviour/pickups.h"
+#include "game/records/kernel/rumble.h"
 #include "game/records/player/object_records.h"
 #include "game/records/player/player_records.h"
+#include "game/records/render/dyn_lights.h"
+#include "game/records/render/trail.h"
 #include "tests/testcart/support/level_play.h"
 #include "tools/testcart/combat.h"
 
@@ -33,9 +36,14 @@ constexpr float kFacingWest = 1.5707964f;
 
 class CombatWeaponsTest : public LevelCartTest {
  protected:
-  // The level in play, the player `distance` east of the creature facing it.
+  // The level in play, the player `distance` east of the creature facing it;
+  // the shared rumble pool set up as the controller service's start does.
   void play_facing_creature(float distance) {
     play();
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::rumble_pool_init, game::kernel::kSharedRumblePool, game::kernel::kSharedRumbleEffects,
+                 game::kernel::kSharedRumbleEffectCount);
+    });
     place_player(lv::kCreatureAt[0] + distance, lv::kCreatureAt[1], kFacingWest);
   }
   // The world item of `slot` taken by the player through its handler.
@@ -238,6 +246,88 @@ TEST_F(CombatWeaponsTest, TheAimedWeaponLocksTheCreatureAheadAndItsShotsCarryThe
   }
   ASSERT_EQ(bolts.size(), 1u);
   EXPECT_EQ(g.read(bolts[0], ObjectInstance::target), creature) << "the shot knows its target";
+}
+
+// A flying bolt carries a point light that follows it and shines into the
+// View's lights, and lays a ribbon trail of nodes behind it; both go when
+// the bolt does.
+TEST_F(CombatWeaponsTest, AFlyingBoltCarriesItsLightAndLaysItsTrail) {
+  namespace rd = game::render;
+  play_facing_creature(800.0f);
+  arm(1);
+  if (HasFatalFailure()) return;
+  std::vector<uint32_t> bolts;
+  for (int f = 0; f < 10 && faults().empty() && bolts.empty(); f++) {
+    frame({kPadZ, 0, 0, 1});
+    bolts = objects_of(cb::kShotBolt);
+  }
+  ASSERT_EQ(bolts.size(), 1u);
+  const uint32_t bolt = bolts[0];
+  const uint32_t light = g.read(bolt, ObjectInstance::light);
+  ASSERT_NE(light, 0u) << "a light slot taken at the spawn";
+  frame({0, 0, 0, 1});
+  frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_NE(g.read(light, rd::DynLight::on), 0) << "it shines while the bolt flies";
+  EXPECT_NEAR(g.read(light, rd::DynLight::x), g.read(bolt, ObjectInstance::pos[0]), 30.0f) << "and follows it";
+  EXPECT_NEAR(g.read(light, rd::DynLight::z), g.read(bolt, ObjectInstance::pos[2]), 1.0f);
+  EXPECT_EQ(rd::dyn_light_data::box_count.get(g), 1) << "the frame's light box";
+
+  // Its trail: the ModelSystem's record owned by the bolt, a node a frame.
+  EXPECT_EQ(g.read(bolt, ObjectInstance::model_count), 1);
+  uint32_t trail = 0;
+  for (uint32_t r = g.read(rd::ModelSystem::base + rd::ModelSystem::active_records, rd::ModelList::head); r != 0;
+       r = g.read(r, rd::ModelRecord::next))
+    if (g.read(r, rd::ModelRecord::owner) == bolt) trail = r;
+  ASSERT_NE(trail, 0u);
+  frame({0, 0, 0, 1});
+  frame({0, 0, 0, 1});
+  const int32_t nodes = g.read(trail + rd::ModelRecord::nodes, rd::ModelList::count);
+  EXPECT_GE(nodes, 2) << "nodes laid along its way";
+  EXPECT_GT(g.read(trail, rd::ModelRecord::length), 20.0f) << "as long as the bolt's last steps";
+
+  // The bolt meets the creature: its light is given back and its trail left to fade.
+  for (int f = 0; f < 60 && faults().empty() && !objects_of(cb::kShotBolt).empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(light, rd::DynLight::on), 0);
+  EXPECT_EQ(g.read(trail, rd::ModelRecord::owner), 0u) << "detached";
+  for (int f = 0; f < 3 * cb::kTrailNodeLife && faults().empty(); f++) frame({0, 0, 0, 1});
+  bool still = false;
+  for (uint32_t r = g.read(rd::ModelSystem::base + rd::ModelSystem::active_records, rd::ModelList::head); r != 0;
+       r = g.read(r, rd::ModelRecord::next))
+    still |= r == trail;
+  EXPECT_FALSE(still) << "the faded trail's record is free again";
+}
+
+// A bolt's hit sends its blast with it: the level's rumble trigger starts an
+// effect in the shared pool where it hit, felt within its radius.
+TEST_F(CombatWeaponsTest, ABoltsHitRumblesWhereItHit) {
+  namespace kr = game::kernel;
+  play_facing_creature(700.0f);
+  arm(1);
+  if (HasFatalFailure()) return;
+  const uint32_t pool = kr::kSharedRumblePool;
+  const int32_t before = g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::count);
+  const int16_t hp0 = creature_hit_points();
+  for (int f = 0; f < 60 && faults().empty() && creature_hit_points() == hp0; f++) frame({kPadZ, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  ASSERT_LT(creature_hit_points(), hp0);
+  EXPECT_EQ(g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::count), before + 1);
+  const uint32_t effect = g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::head);
+  ASSERT_NE(effect, 0u);
+  const uint32_t creature = actor(lv::kSlotCreature);
+  EXPECT_NEAR(g.read(effect, kr::RumbleEffect::position[0]), g.read(creature, Actor::position[0]), 80.0f)
+      << "at the hit";
+  EXPECT_EQ(g.read(effect, kr::RumbleEffect::radius), static_cast<float>(cb::kRumbleRadius));
+  const float at[3] = {g.read(effect, kr::RumbleEffect::position[0]), g.read(effect, kr::RumbleEffect::position[1]),
+                       g.read(effect, kr::RumbleEffect::position[2])};
+  float near = 0.0f, far = 0.0f;
+  on_main([&](Guest& tg) {
+    near = call_guest<float>(tg, sym::rumble_strength_at, pool, at[0], at[1], at[2] + 100.0f);
+    far = call_guest<float>(tg, sym::rumble_strength_at, pool, at[0], at[1], at[2] + 2.0f * cb::kRumbleRadius);
+  });
+  EXPECT_GT(near, 0.0f) << "felt near it";
+  EXPECT_EQ(far, 0.0f) << "not beyond its radius";
 }
 
 }  // namespace

@@ -36,6 +36,16 @@ inline constexpr int16_t kShotStream = 202;                        // slot 3: th
 inline constexpr int16_t kShotSpark = 210;                         // a bolt's child where it meets the level
 inline constexpr int16_t kBoltSpeed = 24;                          // world units a frame step
 inline constexpr float kMuzzleAhead = 60.0f, kMuzzleDrop = 60.0f;  // a shot's start from the fire clip's point
+// A bolt's trail (its model record, kept for kTrailNodeLife frames a node)
+// and its point light.
+inline constexpr int32_t kTrailNodeLife = 8;
+inline constexpr uint8_t kTrailColour[3] = {255, 200, 80};
+inline constexpr int32_t kShotLightRadius = 300;
+// A shot's blast rumbles a controller near it: the level's rumble trigger
+// kRumbleShot, within kRumbleRadius, for kRumbleFrames.
+inline constexpr int32_t kRumbleShot = 1;
+inline constexpr float kRumbleFrames = 15.0f;
+inline constexpr int16_t kRumbleRadius = 600;
 inline constexpr int16_t kBoltDamage = 10, kBoltRange = 100;
 inline constexpr int16_t kHeavyDamage = 25;
 

@@ -25,5 +25,14 @@ std::vector<HeldClip> held_clips();
 void add_weapons(Cart& c);
 void object_constants(Cart& c);
 void add_combat(Cart& c);
+// The shots' trail and light: main entries 10 (the model record
+// definitions) and 11 (the light definitions), and their data.
+levelkit::Blob trail_definitions();
+levelkit::Blob light_definitions();
+// The level rumble triggers: main entries 12 (curves), 13 (records), 14 (ids).
+levelkit::Blob rumble_envelopes();
+levelkit::Blob rumble_records();
+levelkit::Blob rumble_trigger_ids();
+void effect_data(Cart& c);
 
 }  // namespace testcart::combat

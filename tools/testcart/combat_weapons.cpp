@@ -10,6 +10,7 @@
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/records/actor/controller.h"
+#include "game/records/behaviour/message_handlers.h"
 #include "game/records/behaviour/messages.h"
 #include "game/records/player/object_data.h"
 #include "game/records/player/weapon_data.h"
@@ -31,7 +32,8 @@ using level::kTypeHeldItem;
 using level::kTypeIds;
 
 constexpr uint32_t kFreeAfterHit = 0x1;
-constexpr float kRecoil = 6.0f;  // model units  // message flag: a shot that sent it is freed
+constexpr uint32_t kAlsoOnOtherHits = 0x4;  // message flag: event 5's message goes out on every hit
+constexpr float kRecoil = 6.0f;             // model units  // message flag: a shot that sent it is freed
 
 // The states every weapon shares: raise (0, where the stand's weapon state
 // leaves it ready), put away (1) and ready (2); then the slot's fire states.
@@ -155,6 +157,11 @@ void messages(Cart& c) {
   c.put(b::message_entry(kMessageFire), b::MessageEntry::handler, sym::msg_player_fire_at);
   c.put(b::message_entry(kMessageShotHit), b::MessageEntry::handler, sym::msg_hit_direct_k19);
   c.put(b::message_entry(kMessageShotHit), b::MessageEntry::flags, kFreeAfterHit);
+  // A shot's event 5: its blast goes out with every hit.
+  c.put(b::message_entry(kMessageRumble), b::MessageEntry::handler, sym::msg_rumble);
+  c.put(b::message_entry(kMessageRumble), b::MessageEntry::flags, kAlsoOnOtherHits);
+  c.put(game::behaviour::message_data::kRumbleStrength, 1.0f);
+  c.put(game::behaviour::message_data::kRumbleLength, 1.0f / 20.0f);
 }
 
 // Cooldowns of one fire interval; the shot keeps its speed; the aim marker
@@ -224,6 +231,7 @@ std::vector<HeldClip> held_clips() {
 void add_combat(Cart& c) {
   add_weapons(c);
   object_constants(c);
+  effect_data(c);
 }
 
 void add_weapons(Cart& c) {

@@ -9,6 +9,7 @@
 
 #include "game/frontend/cutscene.h"
 #include "game/world/placement_event.h"
+#include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 #include "tools/testcart/objects.h"
@@ -101,11 +102,11 @@ void add_level(Cart& c) {
   c.add_level_data(kLevelId, level_container(), persistence());
   add_start_points(c);
   c.set_level_order(0, kLevelCode);
-  c.set_main_entry(10, offset_block({}));  // model table of the model records
-  c.set_main_entry(11, empty_stride_table(16));
-  c.set_main_entry(12, empty_stride_table(16));
-  c.set_main_entry(13, empty_stride_table(8));
-  c.set_main_entry(14, empty_id_table());
+  c.set_main_entry(10, combat::trail_definitions());  // the model records' definitions
+  c.set_main_entry(11, combat::light_definitions());
+  c.set_main_entry(12, combat::rumble_envelopes());
+  c.set_main_entry(13, combat::rumble_records());
+  c.set_main_entry(14, combat::rumble_trigger_ids());
   add_cutscenes(c);
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);

@@ -159,6 +159,7 @@ class LevelCartTest : public ::testing::Test {
     for (const auto& w : game::kernel::mode_words::mode_scales)
       w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
     on_main([](Guest& tg) {
+      call_guest(tg, sym::model_system_init, game::kernel::GameState::base + game::kernel::GameState::model_system);
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
       call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
