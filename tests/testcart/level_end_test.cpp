@@ -5,7 +5,6 @@
 // screen and the level order the save holds is back.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -31,7 +30,7 @@ using game::world::World;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 
-constexpr uint16_t kA = 0x8000, kDown = 0x0400, kCUp = 0x0008;
+constexpr uint16_t kA = 0x8000, kDown = 0x0400;
 constexpr int32_t kModeLevelMenu = 12;
 
 // The pak's layout with one bank: the page table on page 1, its copy on
@@ -98,14 +97,8 @@ class LevelEndTest : public cartest::WholeGameTest {
 TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt) {
   ASSERT_NO_FATAL_FAILURE(start_game());
   const int32_t order_before = level_order();
-  // Face the exit in the ledge's far corner and walk: over the floor, up the
-  // slope, along the ledge.
-  const float dx = (lv::kExitMinX + 100.0f) - x(), dz = (lv::kExitMaxZ - 100.0f) - z();
-  g.write(player(), Actor::heading, std::atan2(-dx, -dz));
-  pad(kCUp);
-  ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, 1500))
-      << "the player stopped at (" << x() << ", " << z() << ")";
-  pad(0);
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_NE(mode(), game::kernel::kModePlay);
   EXPECT_GE(x(), static_cast<float>(lv::kExitMinX)) << "in the exit";
   EXPECT_LE(z(), static_cast<float>(lv::kExitMaxZ));
 

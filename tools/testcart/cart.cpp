@@ -17,11 +17,12 @@ namespace {
 uint32_t align_up(uint32_t v, uint32_t align) { return (v + align - 1) / align * align; }
 
 // A bit array of the persistence store: an unread word, then the bytes.
-Blob bit_block(uint32_t bytes) {
+Blob bit_block(const Blob& bits) {
   Blob unused;
   put_be32(unused, 0);
-  return levelkit::offset_block_padded({unused, Blob(bytes, 0)});
+  return levelkit::offset_block_padded({unused, bits});
 }
+Blob bit_block(uint32_t bytes) { return bit_block(Blob(bytes, 0)); }
 
 constexpr uint32_t kStartPointSize = game::world::StartPoint::size;
 constexpr uint32_t kCutsceneRowSize = game::frontend::CutsceneEntry::size;
@@ -35,10 +36,16 @@ Blob packed_entry(const Blob& unpacked) {
   return p;
 }
 
-Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events) {
+Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
+                       const std::vector<uint32_t>& actors_set) {
   auto bytes = [](uint32_t bits) { return (bits + 7) / 8; };
+  Blob slots(bytes(actors), 0);
+  for (uint32_t slot : actors_set) {
+    if (slot >= actors) throw std::out_of_range("an actor bit beyond its array");
+    slots[slot / 8] |= static_cast<uint8_t>(1u << (slot % 8));
+  }
   return levelkit::offset_block_padded(
-      {bit_block(bytes(flags)), bit_block(bytes(actors)), bit_block(bytes(items)), bit_block(bytes(events))});
+      {bit_block(bytes(flags)), bit_block(slots), bit_block(bytes(items)), bit_block(bytes(events))});
 }
 
 uint32_t Cart::alloc(uint32_t size, uint32_t align) {
@@ -261,7 +268,7 @@ Cart make_cart() {
                             {"boot", add_boot},
                             {"menus", add_menus},
                             {"level", add_level},
-                            {"combat", combat::add_combat}};
+                            {"actors", add_actor_levels}, {"combat", combat::add_combat}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

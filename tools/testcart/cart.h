@@ -160,18 +160,21 @@ class Cart {
   uint32_t m_arena = kArenaStart;
 };
 
-void add_boot(Cart& c);   // kernel words, thread priorities, mode table, memory map
-void add_menus(Cart& c);  // the front-end menus, save screens, fonts and images
-void add_level(Cart& c);  // the world's shared data and the level
-void add_sound(Cart& c);  // the sound bank, music and spoken line
+void add_boot(Cart& c);          // kernel words, thread priorities, mode table, memory map
+void add_menus(Cart& c);         // the front-end menus, save screens, fonts and images
+void add_level(Cart& c);         // the world's shared data and the level
+void add_sound(Cart& c);         // the sound bank, music and spoken line
+void add_actor_levels(Cart& c);  // the levels of the actor kinds (directory indices 1 to 3)
 
 // An entry of the main container as the world's loaders read a packed one:
 // RNC-packed, its end padded to 8 so that the next entry starts aligned.
 Blob packed_entry(const Blob& unpacked);
 // The persistence block of a level: category 0 (free flags), 1 (actors by
 // slot), 2 (world items) and 3 (placement events), each a bit array of at
-// least the given number of bits.
-Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events);
+// least the given number of bits; the actor slots listed start with their
+// bit set.
+Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
+                       const std::vector<uint32_t>& actors_set = {});
 
 // Every module's records: the whole test cartridge.
 Cart make_cart();

@@ -48,25 +48,6 @@ using game::actor::ActorStateEntry;
 using game::actor::ActorStateTable;
 using guest::Global;
 
-// --- state tables ---
-
-// A state table at its fixed address (or in the arena when at is 0): the
-// 32-byte header (no next table) and the rows, ended by id -1.
-uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows) {
-  const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
-  if (at == 0) at = c.alloc(size);
-  c.put(at, ActorStateTable::next, 0u);
-  write_state_rows(c.data(), at + ActorStateTable::entries, rows);
-  return at;
-}
-
-// A kind set-up record: its first word the set-up callback.
-uint32_t kind_record(Cart& c, uint32_t setup) {
-  const uint32_t r = c.alloc(4);
-  c.put(r, game::actor::ActorKindSetup::setup_cb, setup);
-  return r;
-}
-
 void object_tables(Cart& c) {
   // The switch: on (0) and off (1), each with its clip.
   state_table(c, game::actor::kSwitchTables,
@@ -87,21 +68,25 @@ void object_tables(Cart& c) {
                {4, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
                {13, 0, sym::creature_face_alert_point, kWalker, kAnimIdle},
                {18, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
-               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack}});
+               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack},
+               // A pooled creature (2) starts to hunt once its idle clip has played.
+               {2, 0, sym::creature_anim_end_return, kWalker, kAnimIdle},
+               // Killed (40): it plays its hurt clip once, lingers, then
+               // squashes flat (47) and leaves play.
+               {40, sym::creature_die, sym::creature_dead_wait, kWalker, kAnimCreatureHurt},
+               {47, 0, sym::creature_squash_vanish, kWalker, kAnimCreatureHurt}});
   // The trigger: waiting (0); entered (1) fires its events once.
   state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
 }
 
 void kinds(Cart& c) {
-  using game::actor::kKindSetups;
   const std::pair<int32_t, uint32_t> setups[] = {
       {kDescKindDoor, sym::func_0024D144},
       {game::actor::kDescCreature, sym::creature_init},
       {game::actor::kDescTrigger10, sym::prop_init},
       {kDescKindSwitch, sym::switch_init},
   };
-  for (const auto& [kind, setup] : setups)
-    c.data().put_u32(kKindSetups + 4u * static_cast<uint32_t>(kind), kind_record(c, setup));
+  for (const auto& [kind, setup] : setups) kind_setup(c, kind, setup);
 }
 
 // --- placement events ---
@@ -342,6 +327,20 @@ void actor_constants(Cart& c) {
 
 }  // namespace
 
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next) {
+  const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
+  if (at == 0) at = c.alloc(size);
+  c.put(at, ActorStateTable::next, next);
+  write_state_rows(c.data(), at + ActorStateTable::entries, rows);
+  return at;
+}
+
+void kind_setup(Cart& c, int32_t kind, uint32_t setup) {
+  const uint32_t r = c.alloc(4);
+  c.put(r, game::actor::ActorKindSetup::setup_cb, setup);
+  c.data().put_u32(game::actor::kKindSetups + 4u * static_cast<uint32_t>(kind), r);
+}
+
 void creature_descriptor(Record& r) {
   using game::actor::ActorDescriptor;
   // It notices a player within 600 units; its ground actions: the approach
@@ -366,6 +365,7 @@ void add_world_data(Cart& c) {
 void add_actor_data(Cart& c) {
   kinds(c);
   creature_constants(c);
+  creature_death_constants(c);
   object_tables(c);
   actor_constants(c);
 }

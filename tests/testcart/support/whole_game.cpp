@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player_manager.h"
@@ -20,6 +22,7 @@
 #include "tests/runtime/game_entry.h"
 #include "tests/support/ring_events.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
 
 namespace cartest {
@@ -224,6 +227,19 @@ void WholeGameTest::start_game() {
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
   run(60);  // the fade-in
+}
+
+void WholeGameTest::walk_into_the_first_levels_exit(int limit) {
+  namespace lv = testcart::level;
+  using game::actor::Actor;
+  constexpr uint16_t kCUp = 0x0008;
+  auto at = [&](uint32_t k) { return g.read(player(), Actor::position[k]); };
+  const float dx = (lv::kExitMinX + 100.0f) - at(0), dz = (lv::kExitMaxZ - 100.0f) - at(2);
+  g.write(player(), Actor::heading, std::atan2(-dx, -dz));
+  pad(kCUp);
+  EXPECT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, limit))
+      << "the player stopped at (" << at(0) << ", " << at(2) << ")";
+  pad(0);
 }
 
 }  // namespace cartest

@@ -64,6 +64,10 @@ class WholeGameTest : public ::testing::Test {
   // Boot, then title, main menu, one player, start: the level comes up in
   // play and fades in.
   void start_game();
+  // In the first level: the player faces the exit in the ledge's far corner
+  // and walks (over the floor, up the slope, along the ledge) until play
+  // ends, at most limit retraces; the pad is released after.
+  void walk_into_the_first_levels_exit(int limit = 1500);
   // The loudest sample the game has queued for output since the last call.
   static int32_t take_audio_peak();
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }
