@@ -264,11 +264,8 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound},
-                            {"boot", add_boot},
-                            {"menus", add_menus},
-                            {"level", add_level},
-                            {"actors", add_actor_levels}, {"combat", combat::add_combat}};
+  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot},           {"menus", add_menus},
+                            {"level", add_level}, {"actors", add_actor_levels}, {"combat", combat::add_combat}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

@@ -25,6 +25,7 @@ std::vector<HeldClip> held_clips();
 void add_weapons(Cart& c);
 void object_constants(Cart& c);
 void add_combat(Cart& c);
+void add_yard(Cart& c);  // the combat yard (tools/testcart/combat_level.cpp)
 // The shots' trail and light: main entries 10 (the model record
 // definitions) and 11 (the light definitions), and their data.
 levelkit::Blob trail_definitions();

@@ -232,6 +232,7 @@ void add_combat(Cart& c) {
   add_weapons(c);
   object_constants(c);
   effect_data(c);
+  add_yard(c);
 }
 
 void add_weapons(Cart& c) {

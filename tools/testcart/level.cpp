@@ -87,8 +87,12 @@ uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id) {
 }
 
 Blob level_container(const Blob& placements, const Blob& events) {
+  return level_container(placements, events, cell_data());
+}
+
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells) {
   return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
-                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(), packed_entry(events)});
+                              packed_entry(cell_grid_entry()), cells, empty_id_table(), packed_entry(events)});
 }
 
 }  // namespace level
