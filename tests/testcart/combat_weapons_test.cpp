@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/behaviour/held_weapon.h"
 #include "game/behaviour/pickups.h"
 #include "game/records/kernel/rumble.h"
 #include "game/records/player/object_records.h"
@@ -80,15 +81,21 @@ class CombatWeaponsTest : public LevelCartTest {
     frame({buttons, 0, 0, 1});
     frame({0, 0, 0, 1});
   }
-  // Frames with `buttons` held; returns the shots of `type` seen spawning.
-  int count_shots(uint16_t buttons, int frames, int16_t type) {
-    std::vector<uint32_t> seen;
+  // Frames with `buttons` held; returns the shots of `type` seen spawning
+  // (and counts those of `also` into *also_seen).
+  int count_shots(uint16_t buttons, int frames, int16_t type, int16_t also = -1, int* also_seen = nullptr) {
+    std::vector<uint32_t> seen, seen_also;
+    auto note = [&](int16_t t, std::vector<uint32_t>& list) {
+      for (uint32_t o : objects_of(t))
+        if (g.read(o, ObjectInstance::age) <= 1.0f && std::find(list.begin(), list.end(), o) == list.end())
+          list.push_back(o);
+    };
     for (int f = 0; f < frames && faults().empty(); f++) {
       frame({buttons, 0, 0, 1});
-      for (uint32_t o : objects_of(type))
-        if (g.read(o, ObjectInstance::age) <= 1.0f && std::find(seen.begin(), seen.end(), o) == seen.end())
-          seen.push_back(o);
+      note(type, seen);
+      if (also != -1) note(also, seen_also);
     }
+    if (also_seen != nullptr) *also_seen = static_cast<int>(seen_also.size());
     return static_cast<int>(seen.size());
   }
   int16_t ammo(int32_t slot) const { return g.read(player(), Player::ammo[cb::kWeapons[slot].ammo_index]); }
@@ -118,7 +125,7 @@ TEST_F(CombatWeaponsTest, ATakenWeaponIsOwnedSelectedAndRaisedWithItsAmmunition)
   EXPECT_TRUE(put_away);
   EXPECT_EQ(g.read(p, Player::weapon_in_hand), 1);
   frame({0, 0, 0, 1});
-  EXPECT_EQ(held_state(), 0) << "raised, and ready while the player stands";
+  EXPECT_EQ(held_state(), game::behaviour::held_weapon::kStateReady) << "raised, and ready";
 }
 
 TEST_F(CombatWeaponsTest, TheFireButtonShootsABoltThatFliesIntoTheCreature) {
@@ -177,9 +184,9 @@ TEST_P(CombatWeaponFireTest, FiresItsShotWhileTheTriggerIsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, CombatWeaponFireTest,
-                         ::testing::Values(FireCase{"OneFireState", 1, 3}, FireCase{"ToggledAlternate", 2, 3},
-                                           FireCase{"SpinUpStream", 3, 3}, FireCase{"HitWindowSwing", 4, 3},
-                                           FireCase{"AlternateNeedsThree", 5, 3}, FireCase{"HeldPlain", 6, 1},
+                         ::testing::Values(FireCase{"FiresWhileHeld", 1, 3}, FireCase{"ToggledAlternate", 2, 3},
+                                           FireCase{"AlternateNeedsThree", 3, 3}, FireCase{"SpinUpStream", 4, 3},
+                                           FireCase{"HitWindowSwing", 5, 3}, FireCase{"ThreeModes", 6, 3},
                                            FireCase{"TimeMetered", 7, 1}, FireCase{"Aimed", 8, 3}),
                          [](const ::testing::TestParamInfo<FireCase>& i) { return std::string(i.param.name); });
 
@@ -328,6 +335,37 @@ TEST_F(CombatWeaponsTest, ABoltsHitRumblesWhereItHit) {
   });
   EXPECT_GT(near, 0.0f) << "felt near it";
   EXPECT_EQ(far, 0.0f) << "not beyond its radius";
+}
+
+// The three-mode weapon fires its first kind in mode 0; a mode key changes
+// to another mode its ammunition allows, whose shots are the mode's own kind
+// and cost the firing code's price for it.
+TEST_F(CombatWeaponsTest, TheThreeModeWeaponChangesModeAndFiresTheModesShot) {
+  namespace hw = game::behaviour::held_weapon;
+  play_facing_creature(800.0f);
+  arm(cb::kThreeModeSlot);
+  if (HasFatalFailure()) return;
+  const uint32_t held = player() + Player::held, c = held + Actor::controller;
+  EXPECT_EQ(g.read(held, Actor::type_id), static_cast<uint16_t>(hw::kTypeThreeMode)) << "held as its own type";
+  EXPECT_EQ(g.read(c, hw::mode), 0);
+  EXPECT_GE(count_shots(kPadZ, 12, cb::kWeapons[cb::kThreeModeSlot].shots[0]), 1) << "mode 0's kind";
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+
+  press(kPadDUp);  // the held item reads the input of the frame before
+  EXPECT_EQ(held_state(), hw::kStateModeChange);
+  const int32_t mode = g.read(c, hw::requested_mode);
+  ASSERT_TRUE(mode == 1 || mode == 2) << mode;
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+  const int16_t before = ammo(cb::kThreeModeSlot);
+  // Until a fire state's clip has played, the weapon goes on in the old mode.
+  int old_mode_shots = 0;
+  const int shots = count_shots(kPadZ, kBurst, cb::kWeapons[cb::kThreeModeSlot].shots[mode],
+                                cb::kWeapons[cb::kThreeModeSlot].shots[0], &old_mode_shots);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, hw::mode), mode) << "adopted once its clip had played";
+  ASSERT_GE(shots, 1) << "the mode's kind";
+  EXPECT_EQ(before - ammo(cb::kThreeModeSlot), shots * (mode == 1 ? 20 : 25) + old_mode_shots)
+      << "at each mode's price";
 }
 
 }  // namespace
