@@ -368,4 +368,18 @@ TEST_F(CombatWeaponsTest, TheThreeModeWeaponChangesModeAndFiresTheModesShot) {
       << "at each mode's price";
 }
 
+// The time-metered weapon spends its rounds by the time it fires, not by
+// its shots; once they are gone the next weapon is chosen.
+TEST_F(CombatWeaponsTest, TheTimeMeteredWeaponRunsDryAndTheNextWeaponIsChosen) {
+  constexpr int32_t kMetered = 7;
+  play_facing_creature(800.0f);
+  arm(kMetered);
+  if (HasFatalFailure()) return;
+  for (int f = 0; f < 600 && faults().empty() && ammo(kMetered) > 0; f++) frame({kPadZ, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(ammo(kMetered), 0);
+  frame({0, 0, 0, 1});
+  EXPECT_EQ(g.read(player(), Player::selected_weapon), 0) << "back to the hands";
+}
+
 }  // namespace

@@ -65,4 +65,23 @@ TEST_F(CombatYardTest, AWalkOverTheWeaponsItemTakesItAndItsShotsKillTheCreature)
   EXPECT_LT(g.read(p, Player::ammo[cb::kWeapons[1].ammo_index]), cb::kWeapons[1].ammo_given - 2);
 }
 
+// The bolter's rounds lie behind the start: taken once the bolter is owned
+// and below its most, they add their amount.
+TEST_F(CombatYardTest, TheAmmunitionBehindTheStartTopsUpTheBolter) {
+  const uint32_t p = player();
+  g.write(p, Actor::heading, kFacingEast);
+  for (int f = 0; f < 60 && faults().empty() && g.read(p, Player::weapons_owned[1]) == 0; f++)
+    frame({lv::kPadCUp, 0, 0, 1});
+  ASSERT_EQ(g.read(p, Player::weapons_owned[1]), 1);
+  const int16_t before = g.read(p, Player::ammo[cb::kWeapons[1].ammo_index]);
+  // Back west past the start (C-down walks backward), then south onto the rounds.
+  for (int f = 0; f < 120 && faults().empty() && g.read(p, Actor::position[0]) > yd::kAmmoAt[0]; f++)
+    frame({lv::kPadCDown, 0, 0, 1});
+  g.write(p, Actor::heading, 0.0f);
+  for (int f = 0; f < 60 && faults().empty() && g.read(p, Player::ammo[cb::kWeapons[1].ammo_index]) == before; f++)
+    frame({lv::kPadCUp, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(p, Player::ammo[cb::kWeapons[1].ammo_index]), before + cb::kBolterAmmoAmount);
+}
+
 }  // namespace

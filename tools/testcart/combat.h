@@ -60,7 +60,7 @@ inline constexpr Weapon kWeapons[kSlots] = {
     {"SPINNER", 3, 99, {kShotStream, kShotHeavy, -1}, 5204, 60},
     {"CUTTER", 4, 50, {kShotBolt, kShotHeavy, -1}, 5205, 20},
     {"CHANGER", 5, 99, {kShotBolt, kShotHeavy, kShotStream}, 5206, 99},
-    {"METER", 6, 99, {kShotStream, -1, -1}, 5207, 40},
+    {"METER", 6, 99, {kShotStream, -1, -1}, 5207, 10},
     {"SEEKER", 7, 30, {kShotBolt, kShotHeavy, -1}, 5208, 10},
 };
 inline constexpr int32_t kThreeModeSlot = 6;  // fire modes 0, 1, 2: its three kinds
@@ -68,6 +68,10 @@ inline constexpr int32_t kThreeModeSlot = 6;  // fire modes 0, 1, 2: its three k
 // The aimed weapon's HUD images: its marker, its lock-on marker (drawn
 // while a target is found as kLockImage + 100, once locked as kLockImage).
 inline constexpr int16_t kAimMarkerImage = 740, kLockImage = 741, kLockFoundImage = kLockImage + 100;
+
+// An ammunition pickup (table C, entry 0): rounds for slot 1's bolter.
+inline constexpr int16_t kBolterAmmoItem = 5301;
+inline constexpr int16_t kBolterAmmoAmount = 15;
 
 // Animation ids of the held item's clips beyond the bare hands' idle: the
 // raise, ready and lower poses every weapon shares, and each slot's primary

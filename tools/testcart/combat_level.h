@@ -19,6 +19,7 @@ inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 inline constexpr std::array<float, 2> kBolterAt = {500.0f, 400.0f};  // slot 1's world item
 inline constexpr std::array<float, 2> kSeekerAt = {800.0f, 400.0f};  // slot 8's world item
 inline constexpr std::array<float, 2> kCreatureAt = {1300.0f, 400.0f};
+inline constexpr std::array<float, 2> kAmmoAt = {300.0f, 250.0f};  // behind the start: the bolter's rounds
 
 enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotCount };
 

@@ -161,6 +161,18 @@ void weapon_items(Cart& c) {
   }
 }
 
+// Table C's first entry: the bolter's ammunition.
+void ammo_items(Cart& c) {
+  namespace b = game::behaviour;
+  const b::ItemTable& ammo = b::kItemTables[2];
+  const uint32_t e = ammo.entry(0);
+  c.put(e, b::ItemDefinition::text, text_record(c, "BOLTS"));
+  c.put(e, b::ItemDefinition::type_id, kBolterAmmoItem);
+  c.put(e, b::ItemDefinition::ammo_index, kWeapons[1].ammo_index);
+  c.put(e, b::ItemDefinition::amount, kBolterAmmoAmount);
+  c.put(e, ammo.handler, sym::pickup_ammo);
+}
+
 void messages(Cart& c) {
   namespace b = game::behaviour;
   // Sent by a fire clip to its own held item; a shot's hit goes to what it met.
@@ -258,6 +270,7 @@ void add_weapons(Cart& c) {
   c.add_type(static_cast<uint16_t>(hw::kTypeThreeMode), level::actor_type_data(kTypeHeldItem));
   weapon_records(c);
   weapon_items(c);
+  ammo_items(c);
   messages(c);
   constants(c);
   marker_images(c);
