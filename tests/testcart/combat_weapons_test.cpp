@@ -155,10 +155,15 @@ TEST_F(CombatWeaponsTest, TheFireButtonShootsABoltThatFliesIntoTheCreature) {
   EXPECT_LT(g.read(bolt, ObjectInstance::vel[0]), -cb::kBoltSpeed * 0.9f) << "flying west, at its speed";
   EXPECT_NEAR(g.read(bolt, ObjectInstance::vel[2]), 0.0f, 1.0f);
 
-  // It flies on until it meets the creature, which takes its damage.
+  // It flies on until it meets one of the creature's part boxes: the
+  // creature takes its damage and reacts on the node it hit.
+  const uint32_t cc = actor(lv::kSlotCreature) + Actor::controller;
+  const uint8_t untouched = g.read(cc, ActorStateController::hit_nodes[0]);
   for (int f = 0; f < 60 && faults().empty() && creature_hit_points() == hp0; f++) frame({0, 0, 0, 1});
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(creature_hit_points(), hp0 - cb::kBoltDamage);
+  EXPECT_EQ(untouched, 0xFF);
+  EXPECT_LT(g.read(cc, ActorStateController::hit_nodes[0]), 2) << "the body or the head";
   EXPECT_TRUE(objects_of(cb::kShotBolt).empty()) << "the bolt is gone with its hit";
 }
 

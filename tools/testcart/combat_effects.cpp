@@ -4,11 +4,13 @@
 // code read.
 #include <bit>
 
+#include "game/records/actor/pose.h"
 #include "game/records/kernel/rumble.h"
 #include "game/records/render/dyn_lights.h"
 #include "game/records/render/trail.h"
 #include "game/records/world/level_data.h"
 #include "tools/testcart/combat.h"
+#include "tools/testcart/collision_data.h"
 #include "tools/testcart/combat_parts.h"
 
 namespace testcart::combat {
@@ -118,6 +120,7 @@ void effect_data(Cart& c) {
   c.put(rm::kOneShotStep, 1.0f), c.put(rm::kFlickerStep, 1.0f), c.put(rm::kFlickerLevelScale, 1.0f / 255.0f);
   c.put(rm::kOneShotIndexScale, static_cast<float>(game::kernel::RumbleCurve::kLevelCount));
   c.put(rm::kOneShotLevelScale, 1.0f / 255.0f);
+  c.put(game::actor::pose_data::kQuatScaleFirst, kQuatUnit), c.put(game::actor::pose_data::kQuatScaleSecond, kQuatUnit);
   namespace ld = rd::dyn_light_data;
   c.put(ld::unsigned_threshold, 2147483648.0f);
   c.put(ld::sample_one, 1.0f), c.put(ld::sample_weight, 1.0f), c.put(ld::initial_scale, 1.0f);

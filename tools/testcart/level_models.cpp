@@ -96,10 +96,19 @@ Blob node_table(const std::vector<NodeBox>& nodes) {
       if (nodes[k].parent == static_cast<int8_t>(i)) kids.push_back(static_cast<uint32_t>(k));
     levelkit::put_be32(children, static_cast<uint32_t>(kids.size()));
     for (uint32_t k : kids) levelkit::put_be32(children, k);
-    // The node's part: its box for the hits that find the nearest part, which
-    // every part mask shows and which takes a hit's whole damage.
+    // The node's part: its box in the node's space (eight corners, the low-y
+    // face first, as the part-box hook and the nearest-part query read them),
+    // which every part mask shows and which takes a hit's whole damage.
     using game::behaviour::collision::HitZone;
     Record info(HitZone::size);
+    const NodeBox& b = nodes[i];
+    const float x0 = b.cx - b.hx, x1 = b.cx + b.hx, y0 = b.cy - b.hy, y1 = b.cy + b.hy, z0 = b.cz - b.hz,
+                z1 = b.cz + b.hz;
+    const float xs[4] = {x0, x1, x1, x0}, zs[4] = {z0, z0, z1, z1};
+    for (uint32_t k = 0; k < 8; k++) {
+      const float corner[3] = {xs[k % 4], k < 4 ? y0 : y1, zs[k % 4]};
+      for (uint32_t e = 0; e < 3; e++) info.set(guest::Field<float>{12 * k + 4 * e}, corner[e]);
+    }
     info.set(game::actor::PoseNodeInfo::flags, 0);
     info.set(HitZone::factor, 1.0f).set(guest::Field<uint32_t>{0x68}, 0xFFFFFFFFu);  // its part-mask bits
     records.push_back(levelkit::offset_block_padded({children, info.bytes()}));
