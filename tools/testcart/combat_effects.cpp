@@ -1,7 +1,8 @@
-// What the shots carry with them: a ribbon trail (the ModelSystem's record
-// definition, main entry 10, with its shape table) and a point light (the
-// light definition, main entry 11), and the constants the trail and light
-// code read.
+// What the shots carry with them and what they meet: a ribbon trail (the
+// ModelSystem's record definition, main entry 10, with its shape table), a
+// point light (the light definition, main entry 11), the rumble of their
+// hits (main entries 12 to 14), the constants that code reads, and the
+// pose's quaternion scales that the part boxes they hit need.
 #include <bit>
 
 #include "game/records/actor/pose.h"
@@ -120,6 +121,9 @@ void effect_data(Cart& c) {
   c.put(rm::kOneShotStep, 1.0f), c.put(rm::kFlickerStep, 1.0f), c.put(rm::kFlickerLevelScale, 1.0f / 255.0f);
   c.put(rm::kOneShotIndexScale, static_cast<float>(game::kernel::RumbleCurve::kLevelCount));
   c.put(rm::kOneShotLevelScale, 1.0f / 255.0f);
+  // The pose build's quaternion scales, the clips' own unit: without them a
+  // posed model's node matrices lose their rotation and its part boxes,
+  // which the shots meet, shrink to points.
   c.put(game::actor::pose_data::kQuatScaleFirst, kQuatUnit), c.put(game::actor::pose_data::kQuatScaleSecond, kQuatUnit);
   namespace ld = rd::dyn_light_data;
   c.put(ld::unsigned_threshold, 2147483648.0f);
