@@ -27,11 +27,20 @@ add_compile_options(-Wall -Wextra
   # ccache then hashes the build folder by that name: a second checkout of
   # the tree hits the cache the first one filled.
   -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
-add_link_options(-rdynamic)
+add_link_options(-rdynamic
+  # The debug information of every program and test stays, compressed: the
+  # test binaries each hold the whole game and would fill gigabytes.
+  -Wl,--compress-debug-sections=zlib)
 
 if(TF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TF_COVERAGE)
+  # Atomic counters: the game's threads run the same routines at once.
+  add_compile_options(--coverage -fprofile-update=atomic)
+  add_compile_definitions(TF_COVERAGE)
+  add_link_options(--coverage)
 endif()
 if(TF_FUZZ)
   # Coverage for libFuzzer in every library the targets link.

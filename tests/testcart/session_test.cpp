@@ -6,9 +6,6 @@
 // with the golden pictures in tests/testcart/golden (80 x 60, each 4 x 4
 // block of the 320 x 240 picture averaged). Runs on its own Xvfb
 // (tests/support/with_xvfb.sh).
-//
-// TF_GOLDEN_WRITE=<folder> writes the captures there (full size and small)
-// instead of comparing, to make or renew the golden pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,19 +13,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "game/collision/mesh.h"
 #include "game/frontend/pak_fs.h"
 #include "game/frontend/savegame.h"
 #include "tests/support/temp_folder.h"
-#include "tests/testcart/support/session.h"
+#include "tests/testcart/support/pak_notes.h"
+#include "tests/testcart/support/route_plan.h"
+#include "tests/testcart/support/scripted_session.h"
 #include "tools/testcart/level.h"
 
 namespace {
@@ -38,11 +34,6 @@ using namespace std::chrono_literals;
 using cartest::Picture;
 using cartest::Session;
 namespace lv = testcart::level;
-
-// Tolerance of a capture against its golden picture: the pulsing selection
-// boxes and the moment of capture within a frame or two move a little.
-constexpr double kMeanTolerance = 6.0;       // mean absolute channel difference, 0..255
-constexpr double kFarShareTolerance = 0.03;  // share of pixels off by more than 64 in a channel
 
 // Words the watch tool prints when they change: the game mode, the save screen.
 constexpr const char* kWatch = "800CF830,800BDED0";
@@ -61,127 +52,16 @@ constexpr const char* kBonus = "806FE4C8";           // + 0xA78: the bonus meter
 const std::string kLevelWatch =
     std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," + kBonus;
 
-struct Checkpoint {
-  int frame;         // the pad script's release step at this frame names the moment
-  std::string name;  // the golden picture's name
-};
+using cartest::Checkpoint;
+using cartest::route_plan;
+using cartest::RoutePlan;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public cartest::ScriptedSessionTest {
  protected:
-  // The pad script's steps, and at each checkpoint a release step that the
-  // log names ("[tf] pad script at ... (read R, frame N)"). The scripts here
-  // count in frames of the game's time (a frame step of 1, two retraces);
-  // they run counted in controller reads, which the game makes at every
-  // retrace: the game's time goes by retraces too, so a machine too slow for
-  // 30 frames a second (whose frames then take longer steps) still sees each
-  // press at the same moment of the game.
   std::unique_ptr<Session> start(const std::string& frames_script, const std::string& menu_script,
                                  const std::string& watch = kWatch) {
-    const std::string pad_script = in_reads(frames_script);
-    tftest::write_file(folder.path() / "pad.txt", pad_script);
-    fs::create_directories(folder.path() / "data");
-    return std::make_unique<Session>(
-        std::vector<std::string>{"--data", (folder.path() / "data").string(), "--rom", TF_TESTCART_ROM, "--set",
-                                 "resolution=1x", "--set", "msaa=0"},
-        std::vector<tftest::EnvChange>{{"TF_WINDOW", "0,0,320,240"},
-                                       {"TF_PAD_SCRIPT_FILE", (folder.path() / "pad.txt").string()},
-                                       {"TF_MENU_SCRIPT", menu_script},
-                                       {"TF_WATCH", watch},
-                                       {"TF_NOACTIVATE", "1"}});
+    return ScriptedSessionTest::start(frames_script, menu_script, watch);
   }
-  // Waits for the checkpoint's frame and checks the screen then. On a busy
-  // machine the window can show a frame or two behind the log, so the
-  // screen is looked at a few times over the checkpoint's stand and the
-  // closest capture counts.
-  void look(Session& s, const Checkpoint& c) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(wait_frame(s, c.frame)) << "frame " << c.frame << " never came";
-    const fs::path golden = fs::path(TF_GOLDEN_DIR) / (c.name + ".png");
-    if (const char* out = std::getenv("TF_GOLDEN_WRITE")) {
-      const Picture full = cartest::capture();
-      ASSERT_TRUE(cartest::save(cartest::shrink(full), fs::path(out) / (c.name + ".png")));
-      ASSERT_TRUE(cartest::save(full, fs::path(out) / (c.name + "_full.png")));
-      return;
-    }
-    const std::optional<Picture> want = cartest::load(golden);
-    ASSERT_TRUE(want) << "no golden picture " << golden;
-    std::optional<cartest::Difference> best;
-    for (int attempt = 0; attempt < kLooks; attempt++) {
-      if (attempt > 0) std::this_thread::sleep_for(kLookGap);
-      const Picture full = cartest::capture();
-      ASSERT_EQ(full.w, 320) << "run under tests/support/with_xvfb.sh 320x240x24";
-      ASSERT_EQ(full.h, 240);
-      const cartest::Difference d = cartest::compare(cartest::shrink(full), *want);
-      if (!best || d.mean < best->mean) best = d;
-      if (best->mean <= kMeanTolerance && best->far_share <= kFarShareTolerance) break;
-    }
-    EXPECT_LE(best->mean, kMeanTolerance) << "set TF_GOLDEN_WRITE to look at the capture";
-    EXPECT_LE(best->far_share, kFarShareTolerance);
-  }
-  static constexpr int kLooks = 4;
-  static constexpr std::chrono::milliseconds kLookGap{150};
-  static constexpr int kReadsPerFrame = 2;
-  // "!N:" steps (game frames) as "#2N:" steps (controller reads).
-  static std::string in_reads(const std::string& script) {
-    std::istringstream in(script);
-    std::string out;
-    for (std::string l; std::getline(in, l);) {
-      if (!l.empty() && l[0] == '!') {
-        size_t digits = 0;
-        const int frame = std::stoi(l.substr(1), &digits);
-        l = "#" + std::to_string(frame * kReadsPerFrame) + l.substr(1 + digits);
-      }
-      out += l + "\n";
-    }
-    return out;
-  }
-  // The index of the pad script's line for the step that begins at a frame
-  // (the first at or after its read: the log names every step's first read).
-  static std::optional<size_t> wait_frame(Session& s, int frame) {
-    static const std::regex kLine("\\[tf\\] pad script at [0-9]+ ms \\(read ([0-9]+),");
-    return s.wait_for_line(
-        [&](const std::string& l) {
-          std::smatch m;
-          return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame * kReadsPerFrame;
-        },
-        120s);
-  }
-  // The values the watch tool printed for a word, in order; only those
-  // before a line, when one is given.
-  static std::vector<uint32_t> watched(const Session& s, const std::string& addr,
-                                       size_t before = std::numeric_limits<size_t>::max()) {
-    std::vector<uint32_t> values;
-    const std::regex line("\\[tf\\] watch [0-9]+ ms: " + addr + " = ([0-9A-F]{8})");
-    const std::vector<std::string> lines = s.lines();
-    for (size_t i = 0; i < lines.size() && i < before; i++) {
-      const std::string& l = lines[i];
-      std::smatch m;
-      if (std::regex_search(l, m, line)) values.push_back(static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-    }
-    return values;
-  }
-  // The game modes the watch tool saw, without the switching mode between them.
-  static std::vector<uint32_t> modes_passed(const Session& s) {
-    std::vector<uint32_t> modes;
-    for (uint32_t m : watched(s, "800CF830"))
-      if (m != 16 && m != 0xFFFFFFFF && (modes.empty() || modes.back() != m)) modes.push_back(m);
-    return modes;
-  }
-  // The program's own words of a run that failed, for the reader of the test's log.
-  static void print_log_on_failure(const Session& s) {
-    if (!::testing::Test::HasFailure()) return;
-    for (const std::string& l : s.lines())
-      if (l.find("[tf] watch") == 0 || l.find("[tf] pad script") == 0) std::printf("%s\n", l.c_str());
-  }
-  static void expect_clean(const Session& s) {
-    for (const std::string& l : s.lines()) {
-      EXPECT_EQ(l.find("Failed to find function"), std::string::npos) << l;
-      EXPECT_EQ(l.find("Fatal error"), std::string::npos) << l;
-      EXPECT_EQ(l.find("[crash]"), std::string::npos) << l;
-    }
-  }
-
-  tftest::TempFolder folder;
 };
 
 // The pad script of the front end: title, main menu, the load screen over
@@ -205,80 +85,6 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
   EXPECT_TRUE(s->wait_for("[tf] menu script at 61200 ms: key 5", 0s));
-}
-
-// From the title into the game and along the level's route (level.h, the
-// route the in-process play follows too): the main menu's START GAME opens
-// the one player menu, its START starts play, and from a fixed frame on the
-// pad script holds the route's buttons step by step. At each of the route's
-// checkpoints the player is standing; the screen is compared in the middle
-// of that stand, and the watched words are checked as they were at its end.
-// Then the player closes the window.
-const char* const kToPlay =
-    "// title, main menu, one player, start\n"
-    "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n";
-// The frame the route's first step begins at: play has begun by then (near
-// frame 260).
-constexpr int kRouteStart = 300;
-
-std::string button_names(uint16_t buttons) {
-  static constexpr std::pair<uint16_t, const char*> kNames[] = {
-      {0x8000, "A"},  {0x4000, "B"},  {0x2000, "Z"},  {0x1000, "START"}, {0x0020, "L"},
-      {0x0010, "R"},  {0x0008, "CU"}, {0x0004, "CD"}, {0x0002, "CL"},    {0x0001, "CR"},
-      {0x0800, "DU"}, {0x0400, "DD"}, {0x0200, "DL"}, {0x0100, "DR"}};
-  std::string out;
-  for (const auto& [bit, name] : kNames)
-    if (buttons & bit) out += (out.empty() ? "" : "+") + std::string(name);
-  return out;
-}
-
-// A golden picture's name from a checkpoint's words: "route_on_the_slope".
-std::string picture_name(const char* what) {
-  std::string out = "route_";
-  for (const char* c = what; *c; c++) {
-    if (std::isalnum(static_cast<unsigned char>(*c)))
-      out += *c;
-    else if (out.back() != '_')
-      out += '_';
-  }
-  return out;
-}
-
-struct RoutePlan {
-  std::string script;             // the pad script, the way into play included
-  std::vector<int> step_start;    // the frame each step begins at, and the route's end
-  std::vector<Checkpoint> looks;  // a frame in the middle of each checkpoint's stand
-};
-
-RoutePlan route_plan() {
-  RoutePlan plan;
-  plan.script = kToPlay;
-  int frame = kRouteStart;
-  for (const lv::PadStep& step : lv::kRoute) {
-    EXPECT_EQ(step.stick_x, 0) << "the route's sticks need the port's stick scale here";
-    EXPECT_EQ(step.stick_y, 0);
-    plan.step_start.push_back(frame);
-    plan.script += "!" + std::to_string(frame) + ":" + button_names(step.buttons) + "\n";
-    frame += step.frames;
-  }
-  plan.step_start.push_back(frame);
-  for (const lv::Checkpoint& c : lv::kCheckpoints) {
-    const size_t stand = c.after - 1;  // the step before the checkpoint stands still
-    EXPECT_EQ(lv::kRoute[stand].buttons, 0) << c.what;
-    plan.looks.push_back({plan.step_start[stand] + lv::kRoute[stand].frames / 2, picture_name(c.what)});
-  }
-  // The middle of a stand becomes a step of its own (the same empty
-  // buttons), so that the log names its frame; steps keep frame order.
-  std::string marks;
-  for (const Checkpoint& l : plan.looks) marks += "!" + std::to_string(l.frame) + ":\n";
-  std::vector<std::pair<int, std::string>> lines;
-  std::istringstream in(plan.script + marks);
-  for (std::string l; std::getline(in, l);) lines.push_back({l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  plan.script.clear();
-  for (const auto& [f, l] : lines) plan.script += l + "\n";
-  plan.script += "!" + std::to_string(frame) + ":\n";
-  return plan;
 }
 
 // The collision triangles under a checkpoint's disc: where its floor may be.
@@ -347,51 +153,6 @@ constexpr const char* kSavedHitPointsLives = "801061B0";  // + 0x120: the player
 constexpr const char* kSavedBonus = "801061B4";
 const std::string kSavedWatch = std::string(kSavedTag) + "," + kSavedHitPointsLives + "," + kSavedBonus;
 
-// What the Controller Pak file holds, read by its format: a 32 KiB image of
-// 256-byte pages (page 1 the page table of big-endian u16 links, pages 3
-// and 4 the 16 notes of 32 bytes, data from page 5 on).
-struct PakNote {
-  uint32_t game = 0;
-  uint16_t company = 0;
-  uint8_t status = 0;
-  std::string ext, name;  // the pak's codes read as letters (26 + k is letter k)
-  std::vector<uint32_t> pages;
-  uint32_t first_word = 0;  // of its data
-};
-std::vector<PakNote> pak_notes(const fs::path& file, std::string& error) {
-  const std::string bytes = tftest::read_file(file);
-  if (bytes.size() != 32768) {
-    error = "the file holds " + std::to_string(bytes.size()) + " bytes";
-    return {};
-  }
-  auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(u8(at) << 8 | u8(at + 1)); };
-  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); };
-  auto letters = [&](size_t at, size_t n) {
-    std::string out;
-    for (size_t k = 0; k < n && u8(at + k) != 0; k++)
-      out += u8(at + k) >= 26 && u8(at + k) < 52 ? static_cast<char>('A' + u8(at + k) - 26) : '?';
-    return out;
-  };
-  constexpr size_t kPage = 256, kTable = kPage, kNotes = 3 * kPage, kFirstData = 5, kPages = 128;
-  std::vector<PakNote> notes;
-  for (size_t i = 0; i < 16; i++) {
-    const size_t e = kNotes + 32 * i;
-    if (u32(e) == 0 && u16(e + 4) == 0) continue;
-    PakNote n{u32(e), u16(e + 4), u8(e + 8), letters(e + 12, 4), letters(e + 16, 16), {}, 0};
-    for (uint32_t p = u16(e + 6); p != game::frontend::kPakLastPage; p = u16(kTable + 2 * p)) {
-      if (p < kFirstData || p >= kPages || std::count(n.pages.begin(), n.pages.end(), p) != 0) {
-        error = "note " + std::to_string(i) + "'s page chain reaches page " + std::to_string(p);
-        return {};
-      }
-      n.pages.push_back(p);
-    }
-    if (!n.pages.empty()) n.first_word = u32(kPage * n.pages[0]);
-    notes.push_back(n);
-  }
-  return notes;
-}
-
 // The whole session: from the title into the game, the level's route to its
 // exit, the save screen's way to a note on the Controller Pak, the window
 // closed; then the program again on the same data folder, the save loaded
@@ -438,7 +199,8 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
   {
     SCOPED_TRACE("the Controller Pak file");
     std::string error;
-    const std::vector<PakNote> notes = pak_notes(folder.path() / "data" / "controllerpak-nv.mpk", error);
+    const std::vector<cartest::PakNote> notes =
+        cartest::read_pak_notes(folder.path() / "data" / "controllerpak-nv.mpk", error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(notes.size(), 1u) << "one note";
     EXPECT_EQ(notes[0].game, game::frontend::kSaveGame);
@@ -447,7 +209,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_EQ(notes[0].name, "TUMBLEFORD");
     EXPECT_EQ(notes[0].ext, "A");
     EXPECT_EQ(notes[0].pages.size(), 2u) << "the pages a save needs";
-    EXPECT_EQ(notes[0].first_word, static_cast<uint32_t>(game::frontend::kSaveTag)) << "the saved record's tag";
+    EXPECT_EQ(notes[0].word(0), static_cast<uint32_t>(game::frontend::kSaveTag)) << "the saved record's tag";
   }
   {
     SCOPED_TRACE("the second run");

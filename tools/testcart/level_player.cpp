@@ -63,7 +63,9 @@ void state_table(Cart& c) {
       {13, s::player_damp_motion, s::player_free_move_update, 0, 1},
       {pl::kStateClimb, s::player_climb_start, s::player_climb_update, 0, 1},
       {pl::kStateOutOfPlay, s::player_out_of_play, 0, 0, 1},
-      {pl::kStateDying, s::actor_stop, s::player_dying_update, 0, 1},
+      // Dying takes a life at once: the player respawns through the level's
+      // transition, or after the last life leaves play (state 15).
+      {pl::kStateDying, s::player_lose_life, 0, 0, 1},
       {pl::kStateEndOfPlay, s::actor_stop, 0, kAnimIdle, 1},
       {18, s::player_arc_start, s::player_arc_update, 0, 1},
       {pl::kStateReactGround, 0, s::player_reaction_update_1, kAnimIdle, 0},
@@ -401,7 +403,7 @@ void weapons(Cart& c) {
   c.put(wd::aim_distance, 1000.0f);
   c.put(wd::spring_gain, 0.2f);
   c.put(wd::spring_damping, 0.5f);
-  c.put(wd::probe_length, 2000.0f);
+  c.put(wd::probe_length, -2000.0f);  // ahead: an actor faces -z before its turn
   c.put(wd::cone_factor, 1.0f);
 }
 

@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "game/frontend/front_screens.h"
+#include "game/records/player/life_data.h"
+#include "game/records/player/player_data.h"
 
 namespace testcart::menus {
 
 inline constexpr uint32_t kTitle = 0x00415C38;                               // opened by the main-menu mode
-inline constexpr uint32_t kTitleAgain = 0x004159A0;                          // the same after a multiplayer restart
 inline constexpr uint32_t kMain = 0x00415AA8;                                // title_open_main opens it
 inline constexpr uint32_t kSingle = 0x00415B50;                              // single_menu_enter opens it
 inline constexpr uint32_t kOptions = game::frontend::sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
@@ -19,7 +20,17 @@ inline constexpr uint32_t kLevel = 0x00415DE8;                               // 
 inline constexpr uint32_t kBonusLevel = 0x00415E70;
 
 // The main menu's items from the top (the first is its caption).
-inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3;
+inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3, kMainMulti = 4;
+
+// The menus of a one-player game's play (menus_play.cpp).
+inline constexpr uint32_t kPause = game::player::data::kPauseMenu;                // START in play opens it
+inline constexpr uint32_t kQuitQuestion = game::frontend::sub_menus::D_004153C0;  // the pause menu's QUIT
+inline constexpr uint32_t kGameOver = game::player::data::kOutOfPlayMenuSingle;   // the last life lost
+inline constexpr uint32_t kContinue = game::frontend::gameover::kContinueMenu;
+// The pause menu's items from the top (the first is its caption).
+inline constexpr int16_t kPauseContinue = 1, kPauseLevelSelect = 2, kPauseOptions = 3, kPauseCheats = 4, kPauseQuit = 5;
+// The continue menu's items.
+inline constexpr int16_t kContinueYes = 2, kContinueNo = 3;
 
 // The save menu's callbacks have no routine of their own in the game's code
 // table: the front end registers them where this data names them.
