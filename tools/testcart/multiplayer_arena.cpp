@@ -30,7 +30,8 @@ std::vector<lv::Placement> placements() {
   return p;
 }
 
-// A still shot of the stage from behind the results' scene point.
+// The results' shot: the camera draws slowly nearer the stage, while the
+// picture fades in from black.
 Blob stage_shot() {
   auto points = [](std::array<float, 3> a, std::array<float, 3> b) {
     Blob out;
@@ -44,13 +45,32 @@ Blob stage_shot() {
     levelkit::put_f32(out, kResultsShotFrames);
     return array_block(4, out);
   };
-  const std::array<float, 3> eye = {800.0f, 160.0f, 900.0f}, stage = {800.0f, 60.0f, 500.0f};
-  const Blob shot = offset_block_padded({points(eye, eye), times(), points(stage, stage), times(), Blob(8, 0)});
+  // At the characters' chest height, level with them.
+  const Blob shot =
+      offset_block_padded({points({800.0f, 80.0f, 1000.0f}, {800.0f, 80.0f, 900.0f}), times(),
+                           points({800.0f, 80.0f, 500.0f}, {800.0f, 80.0f, 480.0f}), times(), Blob(8, 0)});
+  // Overlay keys: black at full opacity, clear a third of a second later.
+  Blob overlay;
+  for (const auto& [alpha, time] : {std::pair{255.0f, 0.0f}, std::pair{0.0f, 10.0f}}) {
+    for (int k = 0; k < 3; k++) levelkit::put_f32(overlay, 0.0f);
+    levelkit::put_f32(overlay, alpha);
+    levelkit::put_f32(overlay, time);
+  }
   Blob fov;
   levelkit::put_f32(fov, 60.0f);
   levelkit::put_f32(fov, 0.0f);
   return offset_block_padded(
-      {offset_block_padded({shot}), array_block(20, {}), array_block(12, {}), array_block(8, fov)});
+      {offset_block_padded({shot}), array_block(20, overlay), array_block(12, {}), array_block(8, fov)});
+}
+
+// The overlay's scales: colours 0..1 to bytes, alphas in bytes, and the
+// level the results' names fade with (255 when the overlay is clear).
+void overlay_constants(Cart& c) {
+  namespace cd = game::frontend::data;
+  for (guest::Global<float> k : {cd::colour_blend_c, cd::view_alpha_blend_c, cd::alpha_at_blend_c}) c.put(k, 1.0f);
+  for (guest::Global<float> k : {cd::red_scale, cd::green_scale, cd::blue_scale}) c.put(k, 255.0f);
+  c.put(cd::alpha_scale, 1.0f);
+  c.put(cd::overlay_alpha_base, 255.0f);
 }
 
 void cutscenes(Cart& c) {
@@ -66,7 +86,8 @@ void cutscenes(Cart& c) {
 void stage_descriptors(Cart& c) {
   levelkit::Record stage(kDescriptorSize);
   stage.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::sub_id, kStageTemplate);
-  stage.set(ActorDescriptor::flags, lv::kDescActive | lv::kDescNeedsSpeaker);
+  // Shown in the results' cut-scene window too.
+  stage.set(ActorDescriptor::flags, lv::kDescActive | game::actor::kDescActiveInWindow | lv::kDescNeedsSpeaker);
   stage.set(ActorDescriptor::flags14, lv::kCreatureCalmStart).set(ActorDescriptor::hit_points, 100);
   c.add_descriptor(stage.bytes());
   levelkit::Record lift(kDescriptorSize);
@@ -82,6 +103,7 @@ void add_arena(Cart& c) {
                    lv::persistence());
   for (const Place& m : kStartPlaces) c.add_start_point(m.key, lv::start_point(m.at, m.heading, kArenaLevelId));
   cutscenes(c);
+  overlay_constants(c);
   stage_descriptors(c);
 }
 
