@@ -247,6 +247,14 @@ TEST_F(MultiplayerMatch, TheMainMenusLineNeedsTwoControllers) {
   EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 0);
 }
 
+TEST_F(MultiplayerMatch, LeavingTheSetUpGoesBackToOnePlayer) {
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
+  press(kB);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+  EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 0);
+  EXPECT_EQ(g.read(kOptions, GameOptions::player_count), 1);
+}
+
 TEST_F(MultiplayerMatch, TheOptionsSplitTwoPlayersSideBySide) {
   connect_pads(2);
   boot();
@@ -262,8 +270,14 @@ TEST_F(MultiplayerMatch, TheOptionsSplitTwoPlayersSideBySide) {
   down_to(tm::kMainStart, tm::kMainMulti);
   press(kA);
   ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 120));
+  // The first arena rather than any.
+  down_to(mp::kItemPlayers, mp::kItemArena);
+  press(kRight);
+  EXPECT_EQ(g.read(kOptions, GameOptions::level_choice), 0);
+  press(kUp);
   ASSERT_NO_FATAL_FAILURE(start_match(2));
   ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  EXPECT_EQ(g.read(World::base, World::level_variant), 0u);
   EXPECT_EQ(viewports(), (std::vector<std::array<int, 4>>{{0, 0, 160, 240}, {160, 0, 160, 240}}));
 }
 
@@ -297,6 +311,11 @@ TEST_F(MultiplayerMatch, TwoPlayersPlayToTheTimeLimitAndTheResults) {
   EXPECT_NEAR(still1[2], still0[2], 1.0f);
   EXPECT_GT(std::abs(go1[2] - go0[2]) + std::abs(go1[0] - go0[0]), 20.0f) << "the second controller moves nobody";
   ASSERT_NO_FATAL_FAILURE(play_to_results(2));
+  // The set-up again, and a second match from it.
+  ASSERT_NO_FATAL_FAILURE(start_match(2));
+  ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  EXPECT_EQ(g.read(kState, GameState::play_ended), 0);
+  EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 0);
 }
 
 TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
