@@ -68,12 +68,17 @@ class MultiplayerMatch : public WholeGameTest {
   }
 
   // From the multi-player menu's first line: the player count stepped right
-  // to n, the time limit to `time` choices, the kill limit to `kills`, then
-  // START and GO.
-  void start_match(int n, int32_t time = 1, int32_t kills = 0) {
+  // to n, the time limit to `time` choices, the kill limit to `kills`, the
+  // first arena rather than any when asked, then START and GO.
+  void start_match(int n, int32_t time = 1, int32_t kills = 0, bool first_arena = false) {
     for (int32_t k = 0; k < 4 && player_count() != n; k++) press(kRight);
     ASSERT_EQ(player_count(), n);
-    down_to(mp::kItemPlayers, mp::kItemTime);
+    down_to(mp::kItemPlayers, mp::kItemArena);
+    if (first_arena) {
+      press(kRight);
+      ASSERT_EQ(g.read(kOptions, GameOptions::level_choice), 0);
+    }
+    down_to(mp::kItemArena, mp::kItemTime);
     for (int32_t k = 0; k < 40 && time_choice() != time; k++) press(time_choice() < time ? kRight : kLeft);
     ASSERT_EQ(time_choice(), time);
     down_to(mp::kItemTime, mp::kItemScore);
@@ -115,8 +120,7 @@ class MultiplayerMatch : public WholeGameTest {
       if (g.read(p, Player::pad) == port) return p;
     return 0;
   }
-  // The player of the controller on `port` walks from his start east along
-  // the floor, then north to the creature's row, east and up to the
+  // The player of the controller on `port` walks from his start to the
   // creature, and stands there until its strikes have taken his hit points
   // and he is out of play.
   void killed_by_the_creature(int port) {
@@ -124,9 +128,11 @@ class MultiplayerMatch : public WholeGameTest {
     ASSERT_NE(p, 0u);
     using game::actor::Actor;
     const uint32_t body = p + Player::body;
-    auto walk = [&](uint16_t buttons, uint32_t axis, float to) {
-      pad_on(port, buttons);
+    // Along one axis to a coordinate, the C buttons' way (C-right +x, C-down +z).
+    auto walk = [&](uint32_t axis, float to) {
+      namespace lv = testcart::level;
       const bool up = g.read(body, Actor::position[axis]) < to;
+      pad_on(port, axis == 0 ? (up ? lv::kPadCRight : lv::kPadCLeft) : (up ? lv::kPadCDown : lv::kPadCUp));
       ASSERT_TRUE(run_until(
           [&] {
             const float v = g.read(body, Actor::position[axis]);
@@ -135,11 +141,14 @@ class MultiplayerMatch : public WholeGameTest {
           1200))
           << g.read(body, Actor::position[0]) << ", " << g.read(body, Actor::position[2]);
     };
+    // Between the rows of the start points first, so that nobody standing
+    // at one is in the way; east of the pool north to the creature's row.
     namespace lv = testcart::level;
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, 1400.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, 1130.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, lv::kCreatureAt[0] - 50.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, lv::kCreatureAt[1] - 80.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, 450.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(0, 1450.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, 1130.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(0, lv::kCreatureAt[0] - 50.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, lv::kCreatureAt[1] - 80.0f));
     pad_on(port, 0);
     ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kOutOfPlay; }, 3000))
         << "hit points " << g.read(p, Player::hit_points);
@@ -165,6 +174,10 @@ class MultiplayerMatch : public WholeGameTest {
       EXPECT_NE(g.read(p, Player::view), 0u);
       views.insert(g.read(p, Player::view));
       EXPECT_EQ(g.read(p, Player::control), 1);
+      // The descriptor of his character's players.
+      const uint32_t d = g.read(p + Player::body, game::actor::Actor::descriptor);
+      EXPECT_EQ(g.read(d, game::actor::ActorDescriptor::kind), game::actor::kDescPlayer);
+      EXPECT_EQ(g.read(d, game::actor::ActorDescriptor::sub_id), 200 + g.read(p, Player::character));
     }
     EXPECT_EQ(static_cast<int>(pads.size()), n) << "players share a controller";
     EXPECT_EQ(static_cast<int>(views.size()), n) << "players share a View";
@@ -270,12 +283,7 @@ TEST_F(MultiplayerMatch, TheOptionsSplitTwoPlayersSideBySide) {
   down_to(tm::kMainStart, tm::kMainMulti);
   press(kA);
   ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 120));
-  // The first arena rather than any.
-  down_to(mp::kItemPlayers, mp::kItemArena);
-  press(kRight);
-  EXPECT_EQ(g.read(kOptions, GameOptions::level_choice), 0);
-  press(kUp);
-  ASSERT_NO_FATAL_FAILURE(start_match(2));
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 1, 0, true));
   ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
   EXPECT_EQ(g.read(World::base, World::level_variant), 0u);
   EXPECT_EQ(viewports(), (std::vector<std::array<int, 4>>{{0, 0, 160, 240}, {160, 0, 160, 240}}));
@@ -348,7 +356,7 @@ TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
 TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) {
   using game::actor::Actor;
   ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
-  ASSERT_NO_FATAL_FAILURE(start_match(2, 0));  // no time limit
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 0, 0, true));  // no time limit
   const uint32_t p = player_on(1), other = player_on(0);
   ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
   // Out of play in his own View; the other plays on.
@@ -395,7 +403,7 @@ TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) 
 
 TEST_F(MultiplayerMatch, APlayerKilledRestartsTheMatchFromTheStandings) {
   ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
-  ASSERT_NO_FATAL_FAILURE(start_match(2, 0));
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 0, 0, true));
   const uint32_t p = player_on(1);
   ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
   run(20);

@@ -70,13 +70,6 @@ void write_acos_data(DataImageWriter d) {
   d.put_f32(game::math::angle_data::kAcosScaleNegative, -static_cast<float>(last));
   d.put_f32(game::math::angle_data::kAcosReflect, static_cast<float>(M_PI));
   d.put_f32(game::math::angle_data::kAcosReflectEnd, static_cast<float>(M_PI));
-  // A vector's heading and elevation: the ratios clamped to -1..1, so that
-  // the heading is atan2(-x, -z) and the elevation's arc cosine is taken
-  // from a quarter turn.
-  namespace ad = game::math::angle_data;
-  for (uint32_t upper : {ad::kYawXUpper, ad::kYawZUpper, ad::kPitchUpper}) d.put_f32(upper, 1.0f);
-  for (uint32_t lower : {ad::kYawXLower, ad::kYawZLower, ad::kPitchLower}) d.put_f32(lower, -1.0f);
-  for (uint32_t quarter : {ad::kYawQuarter, ad::kPitchOffset}) d.put_f32(quarter, static_cast<float>(M_PI / 2));
 }
 
 void write_matrix_units(DataImageWriter d) {

@@ -20,8 +20,7 @@ using levelkit::offset_block_padded;
 
 constexpr uint32_t kDescriptorSize = 0xC0;
 constexpr int16_t kStageTemplate = 620;  // kind 1: the characters the results stand on the stage
-constexpr int16_t kStageLiftBase = 200;  // kind 11: + the model type's lift index (0 for every type here)
-constexpr float kStageLift = 10.0f;
+constexpr int16_t kCharacterDescriptorBase = 200, kCharacters = 4;
 
 std::vector<lv::Placement> placements() {
   std::vector<lv::Placement> p(kArenaSlots);
@@ -45,10 +44,11 @@ Blob stage_shot() {
     levelkit::put_f32(out, kResultsShotFrames);
     return array_block(4, out);
   };
-  // At the characters' chest height, level with them.
+  // From the east at the characters' chest height, level with them: the
+  // camera's pitch and heading then stand on an axis (a level look along -x).
   const Blob shot =
-      offset_block_padded({points({800.0f, 80.0f, 1000.0f}, {800.0f, 80.0f, 900.0f}), times(),
-                           points({800.0f, 80.0f, 500.0f}, {800.0f, 80.0f, 480.0f}), times(), Blob(8, 0)});
+      offset_block_padded({points({1400.0f, 80.0f, 500.0f}, {1300.0f, 80.0f, 500.0f}), times(),
+                           points({800.0f, 80.0f, 500.0f}, {780.0f, 80.0f, 500.0f}), times(), Blob(8, 0)});
   // Overlay keys: black at full opacity, clear a third of a second later.
   Blob overlay;
   for (const auto& [alpha, time] : {std::pair{255.0f, 0.0f}, std::pair{0.0f, 10.0f}}) {
@@ -90,10 +90,19 @@ void stage_descriptors(Cart& c) {
   stage.set(ActorDescriptor::flags, lv::kDescActive | game::actor::kDescActiveInWindow | lv::kDescNeedsSpeaker);
   stage.set(ActorDescriptor::flags14, lv::kCreatureCalmStart).set(ActorDescriptor::hit_points, 100);
   c.add_descriptor(stage.bytes());
-  levelkit::Record lift(kDescriptorSize);
-  lift.set(ActorDescriptor::kind, game::actor::kDescPlayer).set(ActorDescriptor::sub_id, kStageLiftBase);
-  lift.set(ActorDescriptor::size_30, kStageLift);
-  c.add_descriptor(lift.bytes());
+}
+
+// In a match each character's players take the player descriptor of their
+// character (kind 11, sub-id 200 + character): the first level's player's,
+// under each sub-id. The results lift a pedestal by its +0x30.
+void character_descriptors(Cart& c) {
+  for (int16_t k = 0; k < kCharacters; k++) {
+    Blob d = lv::descriptor_record(lv::kDescPlayer);
+    const uint16_t id = static_cast<uint16_t>(kCharacterDescriptorBase + k);
+    d[ActorDescriptor::sub_id.off] = static_cast<uint8_t>(id >> 8);
+    d[ActorDescriptor::sub_id.off + 1] = static_cast<uint8_t>(id);
+    c.add_descriptor(d);
+  }
 }
 
 }  // namespace
@@ -105,6 +114,7 @@ void add_arena(Cart& c) {
   cutscenes(c);
   overlay_constants(c);
   stage_descriptors(c);
+  character_descriptors(c);
 }
 
 }  // namespace testcart::multiplayer
