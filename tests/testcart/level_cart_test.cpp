@@ -427,15 +427,7 @@ class LevelDrawTest : public LevelCartTest {
   std::vector<uint8_t> draw_sent() {
     std::vector<uint8_t> rgb;
     if (sent == 0) return rgb;
-    RT64::SoftwareDevice device;
-    RT64::RspState rsp;
-    device.process(rdram, g.read(sent, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp,
-                   RT64::OutputConfig{});
-    const uint32_t image = g.read(sent, game::kernel::FrameRecord::frame_buffer);
-    for (uint32_t i = 0; i < 320 * 240; i++) {
-      const uint16_t px = g.u16(image + 2 * i);
-      for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
-    }
+    rgb = draw_frame(sent);
     if (const char* out = std::getenv("TF_LEVEL_PICTURE")) tftest::write_png(out, 320, 240, rgb);
     return rgb;
   }

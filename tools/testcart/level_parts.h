@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tools/levelkit/blocks.h"
@@ -41,6 +42,8 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 // One type's data (an entry of the type data area): the 24-byte header
 // {bank, model, clip table, event points} and what it names.
 Blob actor_type_data(TypeIndex type);
+// The same with its model's parts changed by edit (materials, texture coordinates).
+Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpec&)>& edit);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
