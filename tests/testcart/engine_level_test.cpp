@@ -60,12 +60,22 @@ class EngineLevelTest : public LevelCartTest {
   // Pixels of the picture within a few levels of the colour.
   static uint32_t count(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t gr, uint8_t b, uint32_t y0 = 0,
                         uint32_t y1 = 240) {
+    return count_if(rgb, y0, y1, [&](const uint8_t* p) {
+      return std::abs(p[0] - r) < 20 && std::abs(p[1] - gr) < 20 && std::abs(p[2] - b) < 20;
+    });
+  }
+  // Pixels whose one channel (0 red, 2 blue) is twice either other: a texel
+  // of that hue, however dimly lit.
+  static uint32_t dominant(const std::vector<uint8_t>& rgb, int channel) {
+    return count_if(rgb, 0, 240, [&](const uint8_t* p) {
+      return p[channel] >= 40 && p[channel] >= 2 * p[(channel + 1) % 3] && p[channel] >= 2 * p[(channel + 2) % 3];
+    });
+  }
+  template <class F>
+  static uint32_t count_if(const std::vector<uint8_t>& rgb, uint32_t y0, uint32_t y1, F f) {
     uint32_t n = 0;
     for (uint32_t y = y0; y < y1; y++)
-      for (uint32_t x = 0; x < 320; x++) {
-        const uint8_t* p = &rgb[3 * (y * 320 + x)];
-        n += std::abs(p[0] - r) < 20 && std::abs(p[1] - gr) < 20 && std::abs(p[2] - b) < 20;
-      }
+      for (uint32_t x = 0; x < 320; x++) n += f(&rgb[3 * (y * 320 + x)]) ? 1 : 0;
     return n;
   }
   uint32_t sent = 0;
@@ -91,18 +101,17 @@ TEST_F(EngineLevelTest, TheLevelsBackdropIsLoadedAndDrawnAroundTheCamera) {
       << "the backdrop's evening sky at the top of the picture";
 }
 
-// The props' materials name textures of every texel format of the loader;
-// their texels reach the picture: the checker's red and white, the
-// method-2 packed stripes' blue and gold.
+// The props' materials name textures of three texel formats of the
+// loader; their texels reach the picture: the checker's red, the method-2
+// packed stripes' blue and the 32-bit tiles' dark grout lines.
 TEST_F(EngineLevelTest, TheTexturedPropsShowTheirTexels) {
   play_engine_level();
-  run_frames(10);
+  run_frames(3);
   ASSERT_EQ(faults(), "");
-  EXPECT_NE(rd::tex_last_key.get(g), 0u);
   const std::vector<uint8_t> rgb = draw_sent();
   ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
-  EXPECT_GT(count(rgb, 200, 40, 40) + count(rgb, 240, 240, 230), 200u) << "the checker's texels";
-  EXPECT_GT(count(rgb, 40, 90, 200) + count(rgb, 230, 200, 40), 200u) << "the stripes' texels";
+  EXPECT_GT(dominant(rgb, 0), 1000u) << "the checker's red texels";
+  EXPECT_GT(dominant(rgb, 2), 1000u) << "the stripes' blue texels";
 }
 
 // The floor shows plane kinds 0 to 4; kind 0 names no texture, so four

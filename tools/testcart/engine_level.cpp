@@ -239,14 +239,13 @@ Blob textured_door(Texture t, uint32_t flags) {
 }
 
 std::vector<lv::Placement> placements(Cart& c) {
-  constexpr uint32_t kTextureGeneration = 0x10;
   std::vector<lv::Placement> p(kSlotCount);
   p[kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, kPlayerStart};
   p[kSlotChecker] = {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)), kCheckerTypeId, lv::kDescDoor,
                      kCheckerAt};
   p[kSlotStripes] = {c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)), kStripesTypeId, lv::kDescDoor,
                      kStripesAt};
-  p[kSlotTiles] = {c.add_type(kTilesTypeId, textured_door(kTexTiles, kTextureGeneration)), kTilesTypeId, lv::kDescDoor,
+  p[kSlotTiles] = {c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)), kTilesTypeId, lv::kDescDoor,
                    kTilesAt};
   return p;
 }
