@@ -106,7 +106,7 @@ TEST_F(EngineLevelTest, TheLevelsBackdropIsLoadedAndDrawnAroundTheCamera) {
 // packed stripes' blue and the 32-bit tiles' dark grout lines.
 TEST_F(EngineLevelTest, TheTexturedPropsShowTheirTexels) {
   play_engine_level();
-  run_frames(3);
+  run_frames(10);
   ASSERT_EQ(faults(), "");
   const std::vector<uint8_t> rgb = draw_sent();
   ASSERT_EQ(rgb.size(), 320u * 240u * 3u);

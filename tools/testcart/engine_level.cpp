@@ -5,6 +5,7 @@
 // events of its own type with that type's handler table.
 #include "tools/testcart/engine_level.h"
 
+#include <array>
 #include <bit>
 
 #include "game/records/collision/mesh.h"
@@ -12,6 +13,7 @@
 #include "game/records/render/plane_layers.h"
 #include "game/records/render/records.h"
 #include "game/records/world/placement_event.h"
+#include "game/records/world/model_instance.h"
 #include "game/records/world/world.h"
 #include "game/world/sym.h"
 #include "tools/rnckit/rnc_pack.h"
@@ -238,15 +240,23 @@ Blob textured_door(Texture t, uint32_t flags) {
   });
 }
 
-std::vector<lv::Placement> placements(Cart& c) {
+// The type indices the Cart gives the textured props.
+struct Kinds {
+  uint16_t checker, stripes, tiles;
+};
+
+Kinds add_kinds(Cart& c) {
+  return {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)),
+          c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)),
+          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0))};
+}
+
+std::vector<lv::Placement> placements(const Kinds& k) {
   std::vector<lv::Placement> p(kSlotCount);
   p[kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, kPlayerStart};
-  p[kSlotChecker] = {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)), kCheckerTypeId, lv::kDescDoor,
-                     kCheckerAt};
-  p[kSlotStripes] = {c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)), kStripesTypeId, lv::kDescDoor,
-                     kStripesAt};
-  p[kSlotTiles] = {c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)), kTilesTypeId, lv::kDescDoor,
-                   kTilesAt};
+  p[kSlotChecker] = {k.checker, kCheckerTypeId, lv::kDescDoor, kCheckerAt};
+  p[kSlotStripes] = {k.stripes, kStripesTypeId, lv::kDescDoor, kStripesAt};
+  p[kSlotTiles] = {k.tiles, kTilesTypeId, lv::kDescDoor, kTilesAt};
   return p;
 }
 
@@ -339,14 +349,56 @@ Blob persistence() {
 Blob level_info() {
   Record info(0x18);
   info.bytes_at(0, lv::level_info_entry());
+  info.set(game::world::LevelInfo::unit, kLevelUnit);
   info.set(game::world::LevelInfo::backdrop_index, 0);
   return info.bytes();
 }
 
-Blob container(const Blob& placements_entry) {
+// --- the cells' further instances ---
+
+uint16_t hi16(float f) { return static_cast<uint16_t>(std::bit_cast<uint32_t>(f) >> 16); }
+
+// A second-form instance of a prop's model, at its floor, half size.
+Record instance(uint16_t type, std::array<float, 2> at, uint16_t flags) {
+  using game::world::InstancePlacement;
+  Record p(InstancePlacement::size);
+  p.set(InstancePlacement::word, 1u);
+  const float xyz[3] = {at[0], lv::floor_at(at), at[1]};
+  for (uint32_t k = 0; k < 3; k++) p.set(InstancePlacement::position[k], xyz[k]).set(InstancePlacement::scale[k], 0.5f);
+  const float box[6] = {-128.0f, 0.0f, -128.0f, 128.0f, 128.0f, 128.0f};
+  for (uint32_t k = 0; k < 6; k++) p.set(InstancePlacement::box[k], hi16(box[k]));
+  p.set(InstancePlacement::type_index, type).set(InstancePlacement::floor_index, game::world::kNoInstanceFloor);
+  p.set(InstancePlacement::placement_index, lv::kDescScenery)
+      .set(InstancePlacement::flags, static_cast<uint8_t>(flags));
+  p.set(InstancePlacement::quat[3], 127);
+  return p;
+}
+
+// A first-form instance on the level's grid (level units), a quarter turn.
+Record compact(uint16_t type, std::array<float, 2> at) {
+  using game::world::CompactPlacement;
+  Record p(CompactPlacement::size);
+  p.set(CompactPlacement::word, 1u).set(CompactPlacement::scale, 0.5f).set(CompactPlacement::type_index, type);
+  p.set(CompactPlacement::floor_index, game::world::kNoInstanceFloor).set(CompactPlacement::flags, 0);
+  p.set(CompactPlacement::placement_index, lv::kDescScenery).set(CompactPlacement::height, 0);
+  const int8_t box[6] = {-100, 100, 0, 110, -100, 100};
+  for (uint32_t k = 0; k < 6; k++) p.set(CompactPlacement::box[k], box[k]);
+  p.set(CompactPlacement::code, 1);
+  p.set(CompactPlacement::x, static_cast<uint8_t>(at[0] / kLevelUnit));
+  p.set(CompactPlacement::z, static_cast<uint8_t>(at[1] / kLevelUnit));
+  return p;
+}
+
+Blob container(const Blob& placements_entry, const Kinds& k) {
+  // In the west cell: the tiles' model on the grid, and two of the stripes'
+  // drawn after the level's geometry, farthest first.
+  lv::CellExtras extra(1);
+  extra[0].compact.push_back(compact(k.tiles, kGridPropAt));
+  for (const auto& at : kSortedPropsAt)
+    extra[0].instances.push_back(instance(k.stripes, at, game::world::kInstanceDepthSorted));
   return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
-                                        placements_entry, packed_entry(lv::cell_grid_entry()), lv::cell_data_entry(),
-                                        plane_kinds(), packed_entry(events())});
+                                        placements_entry, packed_entry(lv::cell_grid_entry()),
+                                        lv::cell_data_entry(extra), plane_kinds(), packed_entry(events())});
 }
 
 }  // namespace
@@ -359,7 +411,8 @@ void add_engine_level(Cart& c) {
   handler_table(c);
   message(c);
   c.set_group_countdown(kGroup, 2);
-  c.add_level_data(kLevelId, container(lv::placements_block(placements(c))), persistence());
+  const Kinds kinds = add_kinds(c);
+  c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());
   c.add_start_point(kLevelCode, lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
 }
 

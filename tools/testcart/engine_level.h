@@ -34,6 +34,11 @@ inline constexpr std::array<float, 2> kPlayerStart = {1400.0f, 650.0f};
 inline constexpr std::array<float, 2> kCheckerAt = {1180.0f, 250.0f};
 inline constexpr std::array<float, 2> kStripesAt = {1400.0f, 200.0f};
 inline constexpr std::array<float, 2> kTilesAt = {1620.0f, 250.0f};
+// Model instances of the props in the west cell: one on the level's grid
+// (level units of 10), two drawn depth-sorted after the level's geometry.
+inline constexpr float kLevelUnit = 10.0f;
+inline constexpr std::array<float, 2> kGridPropAt = {1100.0f, 450.0f};
+inline constexpr std::array<float, 2> kSortedPropsAt[2] = {{{1290.0f, 420.0f}}, {{1520.0f, 480.0f}}};
 enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 

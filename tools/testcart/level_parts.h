@@ -31,7 +31,13 @@ Blob collision_entry();
 uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
-Blob cell_data_entry();
+// Further placements of a cell, after the first level's own: first-form
+// (compact) and second-form model instances.
+struct CellPlacements {
+  std::vector<Record> compact, instances;
+};
+using CellExtras = std::vector<CellPlacements>;  // by cell; missing cells have none
+Blob cell_data_entry(const CellExtras& extra = {});
 // A level's container on the level's ground (its info, collision, cells),
 // with its own placements and placement events.
 Blob level_container(const Blob& placements, const Blob& events);
