@@ -58,10 +58,12 @@ bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
   *y = g_pads[port].y;
   return true;
 }
-// A standard controller on each connected port, with its pak on port 0 only, as the port reports it.
+// A standard controller on each connected port, with its accessory on port 0
+// only: a rumble pak unless the test chose otherwise, as the port reports every pad.
+std::atomic<uint32_t> g_accessory{cartest::kRumblePak};
 uint64_t device_info(int port) {
   if (!pad_connected(port)) return 0;
-  return port == 0 ? (uint64_t{1} << 32) | 1 : 1;
+  return port == 0 ? (uint64_t{g_accessory.load()} << 32) | 1 : 1;
 }
 
 rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
@@ -116,9 +118,12 @@ void WholeGameTest::SetUp() {
   m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
+  g_accessory.store(kRumblePak);
   connect_pads(1);
   release_pads();
 }
+
+void WholeGameTest::set_accessory(uint32_t accessory) { g_accessory.store(accessory); }
 
 void WholeGameTest::stop() {
   if (!runner.joinable()) return;
