@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/records/frontend/cutscene.h"
@@ -47,6 +48,12 @@ class EngineLevelTest : public LevelCartTest {
     const uint32_t store = g.read(kW, World::persist_store);
     const uint32_t bits = entry(entry(entry(entry(store, 0), en::kLevelId), 3), 1);
     return (g.u8(bits + bit / 8) >> (bit % 8) & 1) != 0;
+  }
+  // The NUL-terminated text at a guest address.
+  std::string text_at(uint32_t at) const {
+    std::string t;
+    for (uint32_t a = at; a != 0 && g.u8(a) != 0 && t.size() < 256; a++) t += static_cast<char>(g.u8(a));
+    return t;
   }
   // The last frame sent, drawn through the software RDP; 320 x 240 RGB.
   // TF_ENGINE_PICTURE=<file.png> keeps the picture.
@@ -160,6 +167,37 @@ TEST_F(EngineLevelTest, TheLevelsEventsRunTheirHandlers) {
   EXPECT_EQ(game::frontend::words::stop_level_end.get(g), 1);
   EXPECT_EQ(g.read(checker, Actor::flags) & en::kClearedFlag, 0u);
   EXPECT_TRUE(event_bit(en::kFirstPlayBit + 8)) << "the start key's event keeps its bit";
+  EXPECT_TRUE(event_bit(en::kNopBit)) << "the plain form of the clear-flag row does nothing, its bit stays";
+}
+
+// The slope's group of two: both fire on the player's arrival, which
+// counts the group down to 0 and triggers both; the delayed one waits for
+// its timer, then plays and shows the level's message in the first View.
+TEST_F(EngineLevelTest, TheSlopesGroupCountsDownAndItsDelayedEventShowsTheMessage) {
+  play_engine_level();
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  const uint32_t store = g.read(kW, World::persist_store);
+  const uint32_t countdown = entry(entry(store, 1), 1) + en::kGroup;
+  EXPECT_EQ(g.u8(countdown), 2);
+  int f = 0;
+  for (; f < 200 && faults().empty() && g.read(player(), Actor::position[0]) < lv::kSlopeStartX + 40; f++)
+    frame({lv::kPadCRight, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.u8(countdown), 0) << "both members counted once";
+  EXPECT_FALSE(event_bit(en::kGroupBits[0])) << "the first played at once and cleared its bit";
+  const uint32_t messages = game::screen::Screen::base + game::screen::Screen::root_view + View::messages;
+  const auto shown = [&] {
+    for (uint32_t m = g.read(messages, game::kernel::ListHeader::head); m != 0;
+         m = g.read(m, game::screen::ViewMessage::link_next))
+      if (text_at(g.read(m, game::screen::ViewMessage::text)) == en::kMessageText) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown()) << "the delayed member waits for its timer";
+  for (int k = 0; k < static_cast<int>(en::kGroupDelay) + 2 && faults().empty(); k++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(event_bit(en::kGroupBits[1])) << "the delayed member played and cleared its bit";
 }
 
 }  // namespace

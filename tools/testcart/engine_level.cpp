@@ -315,6 +315,7 @@ Blob events() {
       {lv::kAreaSlope, event(true, lv::kPlayerArrives, kSlotChecker, kActionStartKey, bit++, 0, kStartKey)});
   by_id.push_back({lv::kAreaSlope, event(false, lv::kPlayerArrives, kSlotChecker, kActionStartKey, bit++, 0)});
   by_id.push_back({lv::kAreaSlope, event(true, lv::kPlayerArrives, kSlotChecker, kActionClearFlag, bit++, 0)});
+  by_id.push_back({lv::kAreaSlope, event(false, lv::kPlayerArrives, kSlotChecker, kActionClearFlag, kNopBit, 0)});
   // ... and a group of two, counted down by their firing: once both have
   // fired, both are triggered; the second plays its sound after a delay,
   // through an event timer, and shows the level's message.

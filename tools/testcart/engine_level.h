@@ -77,6 +77,7 @@ inline constexpr uint32_t kClearedFlag = 0x100000;  // actor flags word bit the 
 // The slope's group of two events (its countdown starts at 2): both fire
 // on arrival, the second after its delay through an event timer and with
 // the level's message.
+inline constexpr uint8_t kNopBit = 14;  // the clear-flag row's plain form does nothing
 inline constexpr uint8_t kGroup = 1;
 inline constexpr uint8_t kGroupBits[2] = {12, 13};
 inline constexpr float kGroupDelay = 10.0f;  // frames of frame step 1
