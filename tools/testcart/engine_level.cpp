@@ -7,9 +7,11 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "game/records/collision/mesh.h"
 #include "game/records/render/backdrop.h"
+#include "game/records/render/lights.h"
 #include "game/records/render/plane_layers.h"
 #include "game/records/render/records.h"
 #include "game/records/world/placement_event.h"
@@ -355,7 +357,27 @@ Blob level_info() {
   return info.bytes();
 }
 
-// --- the cells' further instances ---
+// --- the cells' further instances and lights ---
+
+// A small flickering orange light over the west cell's props, and the
+// game's flicker table it follows: a slow wave of a tenth of the light.
+Record flickering_light() {
+  using rd::LightPlacement;
+  Record l(LightPlacement::size);
+  const int32_t centre[3] = {static_cast<int32_t>(kFlickerAt[0]), 150, static_cast<int32_t>(kFlickerAt[1])};
+  for (uint32_t k = 0; k < 3; k++) l.set(LightPlacement::centre[k], centre[k]).set(LightPlacement::scale[k], 300);
+  l.set(LightPlacement::falloff, 50).set(LightPlacement::ambient, 40).set(LightPlacement::type, rd::kLightSphere);
+  l.set(LightPlacement::flicker, 1);
+  const uint32_t colour[3] = {255, 140, 40};
+  for (uint32_t k = 0; k < 3; k++) l.set(LightPlacement::colour[k], colour[k]);
+  return l;
+}
+
+void flicker_table(Cart& c) {
+  for (uint32_t i = 0; i < rd::light_data::kFlickerTableSize; i++)
+    c.data().put_u8(rd::light_data::kFlickerTable + i,
+                    static_cast<uint8_t>(static_cast<int8_t>(std::lround(12.0 * std::sin(6.2831853 * i / 30.0)))));
+}
 
 uint16_t hi16(float f) { return static_cast<uint16_t>(std::bit_cast<uint32_t>(f) >> 16); }
 
@@ -397,6 +419,7 @@ Blob container(const Blob& placements_entry, const Kinds& k) {
   extra[0].compact.push_back(compact(k.tiles, kGridPropAt));
   for (const auto& at : kSortedPropsAt)
     extra[0].instances.push_back(instance(k.stripes, at, game::world::kInstanceDepthSorted));
+  extra[0].lights.push_back(flickering_light());
   return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
                                         placements_entry, packed_entry(lv::cell_grid_entry()),
                                         lv::cell_data_entry(extra), plane_kinds(), packed_entry(events())});
@@ -411,6 +434,7 @@ void add_engine_level(Cart& c) {
   plane_constants(c);
   handler_table(c);
   message(c);
+  flicker_table(c);
   c.set_group_countdown(kGroup, 2);
   const Kinds kinds = add_kinds(c);
   c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());

@@ -215,16 +215,16 @@ Blob cell_contents(uint32_t c, const CellExtras& extra) {
   using levelkit::planar_array_block;
   std::vector<Record> items;
   if (c == 0) items.push_back(pickup_item());
-  std::vector<Record> compact, instances = {ground_instance(c)};
+  std::vector<Record> compact, instances = {ground_instance(c)}, lights = cell_lights(c);
   if (c < extra.size()) {
     compact = extra[c].compact;
     instances.insert(instances.end(), extra[c].instances.begin(), extra[c].instances.end());
+    lights.insert(lights.end(), extra[c].lights.begin(), extra[c].lights.end());
   }
-  return levelkit::offset_block(
-      {planar_array_block(CompactPlacement::size, levelkit::concat(compact)),
-       planar_array_block(InstancePlacement::size, levelkit::concat(instances)),
-       planar_array_block(ItemPlacement::size, levelkit::concat(items)),
-       planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
+  return levelkit::offset_block({planar_array_block(CompactPlacement::size, levelkit::concat(compact)),
+                                 planar_array_block(InstancePlacement::size, levelkit::concat(instances)),
+                                 planar_array_block(ItemPlacement::size, levelkit::concat(items)),
+                                 planar_array_block(game::render::LightPlacement::size, levelkit::concat(lights))});
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
 // Further placements of a cell, after the first level's own: first-form
-// (compact) and second-form model instances.
+// (compact) and second-form model instances, and light placements.
 struct CellPlacements {
-  std::vector<Record> compact, instances;
+  std::vector<Record> compact, instances, lights;
 };
 using CellExtras = std::vector<CellPlacements>;  // by cell; missing cells have none
 Blob cell_data_entry(const CellExtras& extra = {});
