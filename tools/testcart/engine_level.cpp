@@ -382,11 +382,11 @@ void flicker_table(Cart& c) {
 uint16_t hi16(float f) { return static_cast<uint16_t>(std::bit_cast<uint32_t>(f) >> 16); }
 
 // A second-form instance of a prop's model, at its floor, half size.
-Record instance(uint16_t type, std::array<float, 2> at, uint16_t flags) {
+Record instance(uint16_t type, std::array<float, 2> at, uint16_t flags, float above = 0.0f) {
   using game::world::InstancePlacement;
   Record p(InstancePlacement::size);
   p.set(InstancePlacement::word, 1u);
-  const float xyz[3] = {at[0], lv::floor_at(at), at[1]};
+  const float xyz[3] = {at[0], lv::floor_at(at) + above, at[1]};
   for (uint32_t k = 0; k < 3; k++) p.set(InstancePlacement::position[k], xyz[k]).set(InstancePlacement::scale[k], 0.5f);
   const float box[6] = {-128.0f, 0.0f, -128.0f, 128.0f, 128.0f, 128.0f};
   for (uint32_t k = 0; k < 6; k++) p.set(InstancePlacement::box[k], hi16(box[k]));
@@ -420,6 +420,8 @@ Blob container(const Blob& placements_entry, const Kinds& k) {
   for (const auto& at : kSortedPropsAt)
     extra[0].instances.push_back(instance(k.stripes, at, game::world::kInstanceDepthSorted));
   extra[0].lights.push_back(flickering_light());
+  // High above the ground, out of every light's reach: lit by the fill.
+  extra[0].instances.push_back(instance(k.checker, kHighPropAt, 0, kHighPropHeight));
   return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
                                         placements_entry, packed_entry(lv::cell_grid_entry()),
                                         lv::cell_data_entry(extra), plane_kinds(), packed_entry(events())});

@@ -39,6 +39,9 @@ inline constexpr std::array<float, 2> kTilesAt = {1620.0f, 250.0f};
 inline constexpr float kLevelUnit = 10.0f;
 inline constexpr std::array<float, 2> kGridPropAt = {1100.0f, 450.0f};
 inline constexpr std::array<float, 2> kSortedPropsAt[2] = {{{1290.0f, 420.0f}}, {{1520.0f, 480.0f}}};
+// One more instance high above the west cell, beyond every light's reach.
+inline constexpr std::array<float, 2> kHighPropAt = {600.0f, 300.0f};
+inline constexpr float kHighPropHeight = 2600.0f;
 // A flickering light over the west cell's props (the game's flicker table
 // is this level's).
 inline constexpr std::array<float, 2> kFlickerAt = {900.0f, 650.0f};
