@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/records/world/placement_event.h"
 #include "tools/testcart/cart.h"
 
 namespace testcart::engine {
@@ -92,7 +93,8 @@ inline constexpr const char* kMessageText = "THE SLOPE";
 // The events that fired in an earlier visit (their persistence bits set in
 // the store): replayed at the level's start, handlers only.
 inline constexpr uint8_t kReplayedBits[] = {20, 21, 22, 23};
-inline constexpr uint8_t kFirstPlayBit = 1;  // the slope's events take bits 1..
+inline constexpr uint16_t kRetireScene = game::world::kEventRetireScene;  // the first one's scene: creatures retire
+inline constexpr uint8_t kFirstPlayBit = 1;                               // the slope's events take bits 1..
 
 void add_engine_level(Cart& c);
 
