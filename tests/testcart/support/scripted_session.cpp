@@ -1,5 +1,6 @@
 #include "tests/testcart/support/scripted_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -75,6 +76,17 @@ std::string ScriptedSessionTest::in_reads(const std::string& script) {
     }
     out += l + "\n";
   }
+  return out;
+}
+
+std::string ScriptedSessionTest::in_frame_order(const std::string& script) {
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream in(script);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back({!l.empty() && l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [frame, l] : lines) out += l + "\n";
   return out;
 }
 
