@@ -33,6 +33,12 @@ if(TF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TF_COVERAGE)
+  # Atomic counters: the game's threads run the same routines at once.
+  add_compile_options(--coverage -fprofile-update=atomic)
+  add_compile_definitions(TF_COVERAGE)
+  add_link_options(--coverage)
+endif()
 if(TF_FUZZ)
   # Coverage for libFuzzer in every library the targets link.
   add_compile_options(-fsanitize=fuzzer-no-link)

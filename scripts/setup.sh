@@ -11,7 +11,7 @@ packages=(
   libiberty-dev
   zip xvfb x11-utils xdotool
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  clang-format
+  clang-format python3
   libvulkan-dev glslang-tools mesa-vulkan-drivers
 )
 if [ "${1:-}" = fuzz ]; then

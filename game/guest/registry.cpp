@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/guest/lookup_entry.h"
 #include "game/guest/sections.h"
 
 namespace game::guest {
@@ -86,7 +87,7 @@ SectionTables section_tables() {
         for (size_t s = 0; s < 2; s++) {
           const CodeSection& cs = kCodeSections[s];
           if (r.addr - cs.ram_addr < cs.size)
-            funcs[s].push_back(rt::FunctionTableEntry{r.fn, r.addr - cs.ram_addr, r.rom_size});
+            funcs[s].push_back(rt::FunctionTableEntry{lookup_entry(r), r.addr - cs.ram_addr, r.rom_size});
         }
       }
       for (size_t s = 0; s < 2; s++) {

@@ -34,10 +34,21 @@ constexpr uint32_t kNoTaskYet = 0;
 uint32_t task_type(const Guest& g, uint32_t task) { return g.read(task + T::list, guest::os::Task::type); }
 uint32_t kind(const Guest& g, uint32_t task) { return g.read(task, T::flags) & kTaskKindMask; }
 
-void send_to_clients(Guest& g, uint32_t sched, uint32_t msg) {
-  for (uint32_t c = g.read(sched, S::clients); c != 0; c = g.read(c, SchedClient::next))
-    os::send(g, g.read(c, SchedClient::queue), msg, os::kNoBlock);
+void send_to_clients(Guest& g, uint32_t sched, uint32_t msg, uint32_t keep_free = 0) {
+  for (uint32_t c = g.read(sched, S::clients); c != 0; c = g.read(c, SchedClient::next)) {
+    const uint32_t queue = g.read(c, SchedClient::queue);
+    const uint32_t used = g.read(queue, guest::os::MessageQueue::count);
+    if (used + keep_free >= g.read(queue, guest::os::MessageQueue::capacity)) continue;
+    os::send(g, queue, msg, os::kNoBlock);
+  }
 }
+
+// deviation: a retrace notice leaves a client's last free slots to the
+// frames' done messages. On the console the main thread always keeps up with
+// its queue; here a starved game falls behind the real retraces, its queue
+// fills with notices, and a done message sent into the full queue would lose
+// its frame slot for good: with both slots lost the game never draws again.
+uint32_t slots_kept_for_done_messages(const Guest& g) { return data::frame_record_count.get(g); }
 
 void set_worker_priority(Guest& g, int32_t priority) {
   os::set_thread_priority(g, WorkerRecord::base + WorkerRecord::thread, priority);
@@ -139,7 +150,7 @@ void sched_handle_retrace(Guest& g, uint32_t sched) {
     }
   }
   yield_or_schedule(g, sched);
-  send_to_clients(g, sched, sched + S::retrace_msg);
+  send_to_clients(g, sched, sched + S::retrace_msg, slots_kept_for_done_messages(g));
   call_guest(g, sym::input_service);
 }
 GUEST_ROUTINE(sched_handle_retrace);

@@ -69,18 +69,20 @@ void ring_log_event(const char* name, uint32_t a, uint32_t b, uint32_t c) {
 }
 
 void queue_ai_buffer(uint8_t* samples, uint32_t length_bytes) {
-  if (auto queue = Runtime::for_caller().config().audio.queue_samples)
-    queue(reinterpret_cast<int16_t*>(samples), length_bytes / 2);
+  Runtime& rt = Runtime::for_caller();
+  if (rt.lockstep().on()) rt.lockstep().queued_audio(length_bytes / 4);
+  if (auto queue = rt.config().audio.queue_samples) queue(reinterpret_cast<int16_t*>(samples), length_bytes / 2);
 }
 
 uint32_t ai_remaining_bytes() {
   Runtime& rt = Runtime::for_caller();
   auto frames = rt.config().audio.get_frames_remaining;
-  if (!frames) return 0;
+  if (!frames && !rt.lockstep().on()) return 0;
   // 16-bit stereo frames at the game's rate, less one retrace's worth, not
   // below 0. The port's frame count already leaves out a video frame; the
   // audio handshake is tuned to both.
-  uint64_t bytes = static_cast<uint64_t>(frames()) * 4;
+  const size_t queued = rt.lockstep().on() ? rt.lockstep().audio_frames() : frames();
+  uint64_t bytes = static_cast<uint64_t>(queued) * 4;
   uint64_t retrace = static_cast<uint64_t>(rt.ai_frequency()) * 4 / 60;
   return bytes > retrace ? static_cast<uint32_t>(std::min<uint64_t>(bytes - retrace, UINT32_MAX)) : 0;
 }

@@ -91,6 +91,12 @@ Runtime& Runtime::for_caller() {
 
 void Runtime::make_current() { g_current.store(this); }
 
+void Runtime::follow_the_game() {
+  m_lockstep.turn_on();
+  m_options.virtual_clock = true;
+  m_scheduler->set_timed_yields(false);
+}
+
 void Runtime::set_rdram(uint8_t* rdram) {
   m_rdram = rdram;
   m_scheduler->set_rdram(rdram);
@@ -178,6 +184,7 @@ void Runtime::enter_game(const GameEntry& game) {
   m_scheduler->set_thread_context_callback(game.thread_create_callback);
   m_game_started.store(true);
   if (game.entrypoint) game.entrypoint(m_rdram, &m_boot_ctx);
+  m_entered.store(true);
 }
 
 void Runtime::start_service_threads(uint8_t* rdram, WindowHandle window) {
@@ -234,7 +241,11 @@ void Runtime::post_event(uint32_t ev, MessageKind kind) {
     std::lock_guard lk(m_events_mutex);
     target = m_events[ev];
   }
-  if (target.queue != 0) post(target.queue, target.msg, false, kind);
+  if (target.queue == 0) return;
+  if (m_lockstep.on())
+    m_lockstep.keep({target.queue, target.msg, kind});
+  else
+    post(target.queue, target.msg, false, kind);
 }
 
 void Runtime::set_vi_event(uint32_t queue, uint32_t msg, uint32_t retraces) {
@@ -279,6 +290,7 @@ void Runtime::retrace() {
     advance_clock((n + 1) * kSecondNs / kRetracesPerSecond - n * kSecondNs / kRetracesPerSecond);
   }
   m_retraces.fetch_add(1);
+  if (m_lockstep.on()) m_lockstep.play_one_retrace(ai_frequency());
   m_gfx.screen_update(m_vi.retrace());
   if (m_game_started.load()) {
     std::lock_guard lk(m_events_mutex);
@@ -303,6 +315,7 @@ void Runtime::vi_thread() {
     n++;
     auto deadline = start + std::chrono::nanoseconds(n * kSecondNs / kRetracesPerSecond);
     if (m_vi_thread_cv.wait_until(lk, deadline, [&] { return m_vi_stop; })) break;
+    if (m_lockstep.on() && !wait_for_the_game(lk)) break;
     // After a long stall, start counting again instead of catching up in a burst.
     if (clock::now() - deadline > std::chrono::milliseconds(100)) {
       start = clock::now();
@@ -312,6 +325,19 @@ void Runtime::vi_thread() {
     retrace();
     lk.lock();
   }
+}
+
+bool Runtime::wait_for_the_game(std::unique_lock<std::mutex>& vi_lock) {
+  auto settled = [&] {
+    for (;;) {
+      if (m_entered.load() && idle_now()) return true;
+      if (m_vi_thread_cv.wait_for(vi_lock, std::chrono::microseconds(100), [&] { return m_vi_stop; })) return false;
+    }
+  };
+  if (!settled()) return false;
+  // Completions reach the game before the retrace does, in the order they came.
+  for (const port::Lockstep::KeptMessage& m : m_lockstep.take()) post(m.queue, m.msg, false, m.kind);
+  return settled();
 }
 
 // --- clock ---
@@ -340,13 +366,15 @@ void Runtime::set_ai_frequency(uint32_t rate) {
 
 // --- tests ---
 
+bool Runtime::idle_now() { return m_scheduler->quiet() && m_gfx.idle() && m_sp.idle() && m_scheduler->quiet(); }
+
 bool Runtime::wait_until_quiet(std::chrono::milliseconds stall) {
   // Gives up only when the guest threads make no progress at all for the
   // stall time: on a loaded machine a long run is slow, not stuck.
   uint64_t seen = m_scheduler->progress();
   auto give_up = std::chrono::steady_clock::now() + stall;
   for (;;) {
-    if (m_scheduler->quiet() && m_gfx.idle() && m_sp.idle() && m_scheduler->quiet()) return true;
+    if (idle_now()) return true;
     uint64_t now_seen = m_scheduler->progress();
     if (now_seen != seen) {
       seen = now_seen;

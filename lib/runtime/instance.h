@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "lib/runtime/gfx_thread.h"
+#include "lib/runtime/port/lockstep.h"
 #include "lib/runtime/runtime.h"
 #include "lib/runtime/scheduler.h"
 #include "lib/runtime/sp_task.h"
@@ -59,6 +60,10 @@ class Runtime {
   void make_current();
 
   const RuntimeOptions& options() const { return m_options; }
+  // Before the start: retraces follow the game (lib/runtime/port/lockstep.h),
+  // on the virtual clock.
+  void follow_the_game();
+  port::Lockstep& lockstep() { return m_lockstep; }
 
   // --- start ---
   // Takes the start configuration's callbacks and flags.
@@ -72,8 +77,12 @@ class Runtime {
   void request_start(const std::string& game_id);
   void request_quit();
   bool quit_requested() const { return m_quit.load(); }
-  // Messages of the VI go out only once the game has started.
-  void set_game_started(bool started) { m_game_started.store(started); }
+  // Messages of the VI go out only once the game has started. Tests: as if
+  // the game's entry had run, too.
+  void set_game_started(bool started) {
+    m_game_started.store(started);
+    m_entered.store(started);
+  }
 
   // --- registration and ROM ---
   void set_config_folder(const std::filesystem::path& folder);
@@ -152,6 +161,12 @@ class Runtime {
   bool wait_for_game_started(std::string& game_id);
   void enter_game(const GameEntry& game);
   void vi_thread();
+  // Lockstep: waits until the game has done what the last retrace asked and
+  // hands it the completions kept since; false when the VI thread stops.
+  bool wait_for_the_game(std::unique_lock<std::mutex>& vi_lock);
+  // No guest thread runs (or only the idle loop waits), no host message waits
+  // and the graphics and SP task threads are idle.
+  bool idle_now();
   void main_loop(void* gfx_data);
 
   RuntimeOptions m_options;
@@ -168,6 +183,7 @@ class Runtime {
   Vi m_vi;
   GfxThread m_gfx{*this};
   SpTaskThread m_sp{*this};
+  port::Lockstep m_lockstep;
 
   // Registration and ROM (main thread before the start; then read only).
   std::filesystem::path m_config_folder;
@@ -200,7 +216,8 @@ class Runtime {
   std::string m_start_game_id;
   std::atomic<bool> m_quit{false};
   std::atomic<bool> m_game_started{false};
-  recomp_context m_boot_ctx{};  // the start-up register record the entry runs on
+  std::atomic<bool> m_entered{false};  // the game's entry has returned: its threads run the game
+  recomp_context m_boot_ctx{};         // the start-up register record the entry runs on
   std::thread m_game_start;
   std::thread m_vi_thread;
   std::mutex m_vi_thread_mutex;  // guards m_vi_stop

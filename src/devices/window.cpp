@@ -3,9 +3,11 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "src/devices/device_state.h"
 #include "src/shared/fatal.h"
@@ -56,6 +58,18 @@ WindowPlacement window_placement(int display, const char* tf_window, const std::
   return p;
 }
 
+bool video_driver_shows_nothing(const char* driver, const char* asked) {
+  if (!driver || (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0)) return false;
+  std::string_view list = asked ? asked : "";
+  while (!list.empty()) {
+    size_t comma = std::min(list.find(','), list.size());
+    std::string name(list.substr(0, comma));
+    if (SDL_strcasecmp(name.c_str(), driver) == 0) return false;
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return true;
+}
+
 rt::WindowHandle open_game_window(void*) {
   // A runtime callback: the Port is the process's.
   DeviceState& devices = *process_port().devices;
@@ -64,6 +78,10 @@ rt::WindowHandle open_game_window(void*) {
   SDL_Rect r;
   if (SDL_GetDisplayBounds(d, &r) == 0) bounds = r;
   WindowPlacement p = window_placement(d, std::getenv("TF_WINDOW"), bounds);
+  // Without a reachable display SDL falls back to a driver that draws
+  // nowhere: the game would run unseen until it is killed.
+  if (video_driver_shows_nothing(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER")))
+    fatal_exit("Failed to create window: no display could be opened.", 1);
   if (std::getenv("TF_NOACTIVATE")) SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
 
   // A Vulkan surface for the renderer where SDL's video driver has one; the

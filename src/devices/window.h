@@ -36,9 +36,14 @@ int choose_display();
 // Centred on the display at 1280 x 960, or TF_WINDOW's "X,Y,W,H" relative to
 // the display's top-left corner when it parses and the bounds are known.
 WindowPlacement window_placement(int display, const char* tf_window, const std::optional<SDL_Rect>& bounds);
+// True when SDL's video driver (driver) shows no window to anyone, SDL's
+// fallbacks when no display can be reached, unless the user named that
+// driver in SDL_VIDEODRIVER (asked: its value, a comma-separated list, or
+// null when unset).
+bool video_driver_shows_nothing(const char* driver, const char* asked);
 // The runtime's create_window: opens the window of the process's Port and
-// installs the event watches on its input; a failure ends the program with
-// status 1.
+// installs the event watches on its input; a failure, and a video driver
+// that shows nothing, end the program with status 1.
 rt::WindowHandle open_game_window(void* gfx_data);
 
 // The bounds of every display SDL knows.

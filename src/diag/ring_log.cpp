@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "src/host/file_replace.h"
 #include "src/shared/log.h"
 #include "src/diag/diag_state.h"
 #include "src/shared/port.h"
@@ -105,23 +106,33 @@ void DebugRing::ring_print(FILE* out) const {
 }
 
 void DebugRing::write_ring_file(const char* file_name) const {
-  FILE* f = fopen(file_name, "w");
+  char* text = nullptr;
+  size_t length = 0;
+  FILE* f = open_memstream(&text, &length);
   if (!f) {
     log_line(LogTag::tf, "could not write %s: %s", file_name, std::strerror(errno));
     return;
   }
   ring_print(f);
   fclose(f);
+  write_dump_file(file_name, text, length);
+  free(text);
 }
 
 void DebugRing::write_ram_dump(uint32_t time_ms) const {
   std::string file_name = "ram_" + std::to_string(time_ms) + ".bin";
-  FILE* f = fopen(file_name.c_str(), "wb");
-  bool ok = f != nullptr;
   // The bytes as they lie in host memory: words in host order.
-  if (f) ok = fwrite(m_port.game_rdram.load(), 1, kRamDumpBytes, f) == kRamDumpBytes;
-  if (f && fclose(f) != 0) ok = false;
-  if (!ok) log_line(LogTag::tf, "could not write %s: %s", file_name.c_str(), std::strerror(errno));
+  write_dump_file(file_name.c_str(), m_port.game_rdram.load(), kRamDumpBytes);
+}
+
+void DebugRing::write_dump_file(const char* file_name, const void* data, size_t size) {
+  // The current folder may hold anything of these names, a link to a file
+  // elsewhere among them: only a regular file is ever replaced, whole.
+  int e = host::replace_regular_file_contents(file_name, data, size);
+  if (e == EEXIST)
+    log_line(LogTag::tf, "could not write %s: something that is not a file has that name", file_name);
+  else if (e != 0)
+    log_line(LogTag::tf, "could not write %s: %s", file_name, std::strerror(e));
 }
 
 namespace {

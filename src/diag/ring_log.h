@@ -60,6 +60,8 @@ class DebugRing {
   void ring_print(FILE* out) const;
   void write_ring_file(const char* file_name) const;
   void write_ram_dump(uint32_t time_ms) const;
+  // Written aside and moved into place; logs a failure.
+  static void write_dump_file(const char* file_name, const void* data, size_t size);
 
   Port& m_port;
   std::mutex m_mutex;  // guards everything below

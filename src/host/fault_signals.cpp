@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "src/host/coverage.h"
+
 namespace host {
 
 namespace {
@@ -41,6 +43,9 @@ void on_fault(int sig, siginfo_t* info, void* context) {
   }
 #endif
   if (FaultHandler h = g_handler.load()) h(f);
+  // Once: a fault while writing them comes back here.
+  static std::atomic<bool> coverage_written{false};
+  if (!coverage_written.exchange(true)) write_coverage_data();
   // The default action ends the process: at once for a raised signal, on the
   // repeated instruction for a fault.
   struct sigaction dfl {};

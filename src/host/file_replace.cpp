@@ -75,4 +75,16 @@ int replace_file_contents(const std::filesystem::path& target, const void* data,
   return e != 0 ? e : move_into_place(name.data(), target, Placing::replace);
 }
 
+int replace_regular_file_contents(const std::filesystem::path& target, const void* data, size_t size) {
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return EEXIST;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  // A link planted after the look is replaced by the move, never written
+  // through: rename acts on the name itself.
+  return replace_file_contents(target, data, size);
+}
+
 }  // namespace host

@@ -53,4 +53,11 @@ int move_into_place(const std::filesystem::path& temp, const std::filesystem::pa
 // then as it was and no temporary file is left behind.
 int replace_file_contents(const std::filesystem::path& target, const void* data, size_t size);
 
+// replace_file_contents for a name where anything may stand (a fixed name in
+// the current folder): an existing target is replaced only when it is a
+// regular file. A link of that name is never followed nor replaced, so
+// neither it nor what it names changes; EEXIST then, and for a folder or any
+// other kind of entry.
+int replace_regular_file_contents(const std::filesystem::path& target, const void* data, size_t size);
+
 }  // namespace host

@@ -13,6 +13,8 @@
 #include <ctime>
 #include <system_error>
 
+#include "src/host/coverage.h"
+
 extern char** environ;
 
 namespace host {
@@ -90,7 +92,10 @@ int run_and_wait(const std::filesystem::path& program, const std::vector<std::st
 
 void ignore_file_size_limit_signal() { signal(SIGXFSZ, SIG_IGN); }
 
-void end_process_now(int status) { _exit(status); }
+void end_process_now(int status) {
+  write_coverage_data();
+  _exit(status);
+}
 
 void exit_process(int status) {
   static std::atomic<bool> ending{false};
@@ -98,6 +103,7 @@ void exit_process(int status) {
     for (;;) pause();
   fflush(stdout);
   fflush(stderr);
+  write_coverage_data();
   std::quick_exit(status);
 }
 

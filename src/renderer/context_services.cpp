@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "src/diag/device_lost.h"
+#include "src/host/coverage.h"
 #include "src/diag/diag_state.h"
 #include "lib/runtime/runtime.h"
 #include "src/shared/port.h"
@@ -42,6 +43,7 @@ rt::GraphicsConfig ContextServices::graphics_config() { return rt::get_graphics_
 RT64::DeviceLostHook ContextServices::device_lost_reporter() { return &tf::report_device_lost; }
 void ContextServices::exit_process(int status) {
   fflush(nullptr);
+  host::write_coverage_data();
   std::_Exit(status);
 }
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "src/host/folder_lock.h"
+
 namespace tf {
 
 // The parts, each defined by its own layer.
@@ -108,6 +110,10 @@ struct Port {
   std::atomic<uint8_t*> game_rdram{nullptr};
 
   DiagSwitches switches;
+
+  // The data folder's lock: taken by start-up before anything there is
+  // touched, held while the Port lives (for the program, until it ends).
+  host::FolderLock data_folder_lock;
 
   // --- the parts; start-up makes them all (startup/port_parts.h), a test
   // those it uses. Destroyed from the last to the first. ---

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 #include "build_config.h"
+#include "lib/runtime/port/lockstep.h"
 #include "src/host/process.h"
 #include "src/rom/rom_gate.h"
 #include "src/settings/setting_keys.h"
@@ -61,6 +63,17 @@ void set_up_settings(Port& port, const std::filesystem::path& data_folder, const
 
 }  // namespace
 
+void lock_data_folder(Port& port, const std::filesystem::path& data_folder) {
+  // Each copy reads the pak, the settings and the kept ROM once and writes
+  // them whole, so a second copy would put back what the first one saved.
+  // Any other failure (a file system without such locks) goes on unlocked,
+  // as before there was a lock.
+  if (port.data_folder_lock.take(data_folder) == EWOULDBLOCK)
+    fatal_exit("The data folder " + data_folder.string() + " is in use by another copy of " + kProgramTitle +
+                   ". Close that copy and try again.",
+               1);
+}
+
 void pass_rom_gate(const std::filesystem::path& data_folder, const std::filesystem::path& rom) {
   RomGateResult gate = run_rom_gate(data_folder, rom);
   if (gate.status != 0) fatal_exit(gate.message, gate.status);
@@ -100,6 +113,7 @@ int port_main(int argc, char** argv, Port& port, const StartupCalls& calls) {
   std::error_code ec;
   std::filesystem::create_directories(data_folder, ec);
   if (ec) fatal_exit("Could not create the data folder: " + data_folder.string(), 1);
+  lock_data_folder(port, data_folder);
 
   if (rom_path.empty() && !prepare_mode) rom_path = parts.find_rom_beside_program(program);
 
@@ -136,6 +150,7 @@ int port_main(int argc, char** argv, Port& port, const StartupCalls& calls) {
   parts.install_game_hold_hook();
   install_menu_overlay(port);
   install_pak_block_io(*port.os, data_folder);
+  if (kRetracesFollowTheGame) rt::port::follow_the_game();
   runtime.start_runtime(config);  // returns when the game has ended
   return 0;
 }

@@ -81,6 +81,11 @@ const StartupCalls& default_startup_calls();
 // Hands the two code sections and the overlay table to the runtime.
 void register_code_sections(const RuntimeCalls& runtime = default_startup_calls().runtime);
 
+// false in the player's program: its retraces keep real time. The test
+// cartridge's program defines it true, so that its retraces follow the game
+// (lib/runtime/port/lockstep.h) and one pad script plays the same anywhere.
+extern const bool kRetracesFollowTheGame;
+
 // The body of main: makes the process's Port (kept until the process ends:
 // the game's threads still call in while it ends) and starts the program on
 // it. 0 after the game ended; every failure leaves through fatal_exit.
@@ -88,6 +93,10 @@ int port_main(int argc, char** argv, const StartupCalls& calls = default_startup
 // The same on a Port of the caller's, which becomes the process's Port; its
 // parts are made here.
 int port_main(int argc, char** argv, Port& port, const StartupCalls& calls = default_startup_calls());
+
+// Takes the data folder's lock for the Port, or ends the process through
+// fatal_exit (status 1) when another process holds it.
+void lock_data_folder(Port& port, const std::filesystem::path& data_folder);
 
 // The ROM gate of a normal start: passes with a valid kept copy of rom known
 // to the runtime, or ends the process through fatal_exit with the gate's

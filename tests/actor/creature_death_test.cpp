@@ -203,6 +203,23 @@ TEST_F(DeathTest, DieFreesTheHandleAndScoresOnlyAnActorsKill) {
   EXPECT_EQ(g.u32(c + creature::colour_words), 3u);
 }
 
+TEST_F(DeathTest, DieSetsColourWord3ForType2004AndLeavesItForEveryOtherType) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    uint32_t word;
+  };
+  const Case cases[] = {{"type 2004", kType2004, 3}, {"type 2003", kType2003, 0x77},
+                        {"type 2005", 2005, 0x77},   {"type 1018", kType1018, 0x77},
+                        {"no type", 0, 0x77},        {"2004 in the high byte", 0x07D4 | 0x1000, 0x77}};
+  for (const Case& k : cases) {
+    g.write(a, Actor::type_id, k.type);
+    g.write_u32(c + creature::colour_words, 0x77);
+    scene.run(sym::creature_die);
+    EXPECT_EQ(g.u32(c + creature::colour_words), k.word) << k.name;
+  }
+}
+
 TEST_F(DeathTest, DieCountedLowersTheWorldsCounterAndFalls) {
   death_data::kCountedSpeed.set(g, -4.0f);
   g.write(desc, D::kind, kDescBox);

@@ -63,6 +63,50 @@ TEST_F(SynthNewTest, TwoVoicesLayTheHeapOutInOrder) {
   EXPECT_EQ(g.read(updates, SynthUpdate::next), 0u);
 }
 
+// From four voices on the two source arrays (4 bytes a voice) and the voice
+// array no longer round to the sizes two voices give, so every record after
+// the aux bus moves with the count.
+struct Layout {
+  int32_t voices;
+  uint32_t aux_sources, main, main_sources, voice_array, voice_states, updates;
+};
+class SynthLayoutTest : public SynthNewTest, public testing::WithParamInterface<Layout> {};
+
+TEST_P(SynthLayoutTest, TheHeapIsLaidOutInOrder) {
+  const Layout& k = GetParam();
+  const uint32_t d = open_real({.voices = k.voices, .updates = 16});
+  const uint32_t base = kHeapBlock;
+  const uint32_t aux = g.read(d, D::aux_bus), main = g.read(d, D::main_bus);
+  EXPECT_EQ(g.read(d, D::output_filter), base);
+  EXPECT_EQ(aux, base + 32);
+  EXPECT_EQ(g.read(aux, BusSources::array), base + k.aux_sources);
+  EXPECT_EQ(main, base + k.main);
+  EXPECT_EQ(g.read(main, BusSources::array), base + k.main_sources);
+  std::vector<uint32_t> free_voices;
+  for (int32_t i = k.voices - 1; i >= 0; i--) {
+    const uint32_t v = base + k.voice_array + SynthVoice::size * static_cast<uint32_t>(i);
+    const uint32_t states = base + k.voice_states + 176u * static_cast<uint32_t>(i);
+    free_voices.push_back(v);
+    EXPECT_EQ(g.read(v + SynthVoice::load_filter, LoadFilter::state), states) << "voice " << i;
+    EXPECT_EQ(g.read(v + SynthVoice::load_filter, LoadFilter::loop_state), states + 32) << "voice " << i;
+    EXPECT_EQ(g.read(v + SynthVoice::resampler, Resampler::state), states + 64) << "voice " << i;
+    EXPECT_EQ(g.read(v + SynthVoice::env_mixer, EnvMixer::state), states + 96) << "voice " << i;
+  }
+  EXPECT_EQ(voice_list(g, d + D::free_voices), free_voices);
+  EXPECT_EQ(g.read(d, D::free_updates), base + k.updates + 15 * SynthUpdate::size);
+  EXPECT_EQ(g.read(kHeapRecord, AudioHeap::cur), base + k.updates + 448);  // 16 x 28 bytes
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SynthLayoutTest,
+                         testing::Values(
+                             // 16-byte source arrays, 880 bytes of voices, 176 bytes of states a voice.
+                             Layout{4, 112, 128, 160, 176, 1056, 1760},
+                             // 20-byte arrays take 32; 1100 bytes of voices take 1104.
+                             Layout{5, 112, 144, 176, 208, 1312, 2192}, Layout{8, 112, 144, 176, 208, 1968, 3376}),
+                         [](const testing::TestParamInfo<Layout>& info) {
+                           return std::to_string(info.param.voices) + "_voices";
+                         });
+
 TEST_F(SynthNewTest, VoicesFeedTheAuxBusWhichFeedsTheMainBusAndTheSaveFilter) {
   const uint32_t d = open_real({.voices = 2});
   const uint32_t v0 = kHeapBlock + 176, v1 = v0 + SynthVoice::size;

@@ -9,6 +9,7 @@
 #include "game/actor/creature.h"
 #include "game/actor/sym.h"
 #include "game/behaviour/sym.h"
+#include "game/math/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/records/actor/controller.h"
 #include "game/records/behaviour/creature_data.h"
@@ -499,6 +500,24 @@ TEST_F(CreatureCoreTest, AnimEndNextClearsTheQueueWordOnlyAfterEnteringItsState)
   EXPECT_EQ(g.read(c(), cw::queued_after), -1) << "cleared after the entry";
   EXPECT_EQ(g.read(c(), cw::queued_next), 77);
   EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{41, -1}, {-1, 18}})) << "each entry sees its queue word";
+}
+
+// Speed and turn rate are two draws, each between the low and the high
+// bound in that order (the draw is not symmetric in its bounds).
+TEST_F(CreatureCoreTest, VaryInitDrawsSpeedThenTurnRateEachFromLowToHigh) {
+  cd::kVaryLow.set(g, 0.75f);
+  cd::kVaryHigh.set(g, 1.5f);
+  std::vector<std::pair<float, float>> draws;
+  fake(sym::rand_lerp, [&](guest::Guest& gg) {
+    draws.emplace_back(gg.fpr_f32(12), gg.fpr_f32(14));
+    gg.set_fpr_f32(0, draws.size() == 1 ? 11.0f : 22.0f);
+  });
+  for (uint32_t i = 0; i < 3; i++) g.write(c(), C::target_offset[i], 5.0f);
+  call_guest(g, sym::creature_vary_init, a(), c());
+  EXPECT_EQ(draws, (std::vector<std::pair<float, float>>{{0.75f, 1.5f}, {0.75f, 1.5f}}));
+  EXPECT_EQ(g.read(c(), C::anim_speed_factor), 11.0f);
+  EXPECT_EQ(g.read(c(), cw::turn_rate), 22.0f);
+  for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.read(c(), C::target_offset[i]), 0.0f) << i;
 }
 
 }  // namespace

@@ -160,6 +160,23 @@ TEST_F(DivingFlyerTest, APickTakesItsAltitudeFromTheFloorUnderTheAimPointOrTheFi
   EXPECT_EQ(g.read(c(), dv::altitude), 77.0f);
 }
 
+// The random turn is added to the target's heading and the fixed offset, so
+// a positive draw puts the aim point further round the positive side.
+TEST_F(DivingFlyerTest, APickTurnsTheAimByTheHeadingTheOffsetAndTheRandomTurnAllAdded) {
+  const dv::CirclePick& p = dv::kCircleEnter;
+  g.write_f32(p.r3, 10.0f);  // radius 10: both radius draws 0
+  g.write_f32(p.a4, 1.0f);
+  g.write_f32(p.a5, 0.5f);  // a random turn of 0.5 whatever the draw
+  g.write_f32(p.a6, 0.5f);
+  f->t = 0.5f;
+  g.write(player(), Actor::heading, 0.25f);
+  g.write(c(), fam::target, player());  // at (10, 0, 0)
+  call_guest(g, sym::diver_pick_circle_point, guest::unread, c());
+  const float a = 0.25f + 1.0f + 0.5f;
+  EXPECT_FLOAT_EQ(g.read(c(), fam::aim_point[0]), 10.0f + 10.0f * std::sin(a));
+  EXPECT_FLOAT_EQ(g.read(c(), fam::aim_point[2]), 10.0f * std::cos(a));
+}
+
 TEST_F(DivingFlyerTest, TheStalkingAimHeightEasesAtFivePointOneTwoPerFrameStep) {
   f->region = kFloor;
   s->floor_height = 100.0f;

@@ -63,7 +63,46 @@ TEST(WindowDeathTest, SdlThatCannotStartEndsTheProgramWithStatus1) {
       ::testing::ExitedWithCode(1), "^Failed to initialize SDL2: .+\n$");
 }
 
+TEST(Window, OnlyADriverTheUserNamedMayShowNothing) {
+  struct Case {
+    const char* name;
+    const char* driver;
+    const char* asked;
+    bool nothing;
+  };
+  const Case cases[] = {
+      {"x11", "x11", nullptr, false},
+      {"wayland asked", "wayland", "wayland", false},
+      {"offscreen fallback", "offscreen", nullptr, true},
+      {"dummy fallback", "dummy", nullptr, true},
+      {"offscreen after a failed x11", "offscreen", "x11", true},
+      {"empty variable", "offscreen", "", true},
+      {"offscreen asked", "offscreen", "offscreen", false},
+      {"dummy asked in a list", "dummy", "x11,DUMMY", false},
+      {"a name that only begins alike", "dummy", "dumm", true},
+      {"no driver", nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tf::video_driver_shows_nothing(c.driver, c.asked), c.nothing) << c.name;
+}
+
+// SDL's own fallback when no display is reachable would run the game unseen.
+TEST(WindowDeathTest, NoReachableDisplayEndsTheProgramWithTheWindowFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("MARROWGATE", "1", 1);  // the message on standard error, no box
+        for (const char* v : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(v);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) exit(7);
+        tftest::TestPort tp;
+        tp.port.devices.make(tp.port, tf::DeviceCalls{}, tf::ControllerEnv{}, false, tf::no_controller_hooks());
+        tf::open_game_window(nullptr);
+      },
+      ::testing::ExitedWithCode(1), "(^|\n)Failed to create window: no display could be opened\\.\n$");
+}
+
 TEST(Window, OpensTitledAndResizableAt1280x960) {
+  // Headless: a driver without a display opens a window only when named.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   // The runtime's create_window: the window of the process's Port.
   tftest::TestPort tp;

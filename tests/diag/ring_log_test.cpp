@@ -17,6 +17,7 @@
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 using tftest::read_file;
 
 class RingTest : public testing::Test {
@@ -144,6 +145,81 @@ TEST_F(RingTest, OneStallReportWhenRetracesGoOnButNoFrameCompletes) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[tf] frame pipeline stalled at 100 ms, events written to stall.log\n");
   EXPECT_EQ(read_file(m_folder / "stall.log"), stall);
+}
+
+// The current folder is the user's: whatever stands at a dump's name other
+// than a regular file stays as it is, and so does what a link names.
+TEST_F(RingTest, ADumpReplacesOnlyARegularFileOfItsName) {
+  tftest::TempFolder elsewhere;
+  const std::filesystem::path theirs = elsewhere / "theirs.txt";
+  struct Case {
+    const char* name;
+    void (*plant)(const std::filesystem::path& at, const std::filesystem::path& theirs);
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const std::filesystem::path&, const std::filesystem::path&) {}, true},
+      {"an older file",
+       [](const std::filesystem::path& at, const std::filesystem::path&) { tftest::write_file(at, "old"); }, true},
+      {"a link to a file elsewhere",
+       [](const std::filesystem::path& at, const std::filesystem::path& theirs) {
+         std::filesystem::create_symlink(theirs, at);
+       },
+       false},
+      {"a link to nothing",
+       [](const std::filesystem::path& at, const std::filesystem::path& theirs) {
+         std::filesystem::create_symlink(theirs.parent_path() / "none", at);
+       },
+       false},
+      {"a folder",
+       [](const std::filesystem::path& at, const std::filesystem::path&) { std::filesystem::create_directory(at); },
+       false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path at = m_folder / "stall.log";
+    std::filesystem::remove_all(at);
+    tftest::write_file(theirs, "the user's own");
+    c.plant(at, theirs);
+    auto kind = std::filesystem::symlink_status(at).type();
+    auto ring = make_ring({});
+    testing::internal::CaptureStderr();
+    now = 100;
+    ring->record("main msg type", 2, 0, 0);
+    now = 1200;
+    ring->record("main msg type", 1, 0, 0);  // a stall
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file(theirs), "the user's own") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "none")) << c.name;
+    if (c.replaced) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(at))) << c.name;
+      EXPECT_THAT(read_file(at), testing::StartsWith("[ring] last 2 of 2 debug events\n")) << c.name;
+      EXPECT_THAT(err, Not(HasSubstr("could not write"))) << c.name;
+    } else {
+      EXPECT_EQ(std::filesystem::symlink_status(at).type(), kind) << c.name;
+      EXPECT_THAT(err, HasSubstr("[tf] could not write stall.log: something that is not a file has that name\n"))
+          << c.name;
+    }
+    EXPECT_EQ(tftest::folder_entries(m_folder.path()), std::vector<std::string>{"stall.log"})
+        << c.name << ": no temporary file left";
+  }
+}
+
+TEST_F(RingTest, ARamDumpNeverWritesThroughALink) {
+  tftest::TempFolder elsewhere;
+  std::filesystem::create_symlink(elsewhere / "target.bin", m_folder / "ram_10.bin");
+  tf::RingOptions o;
+  o.ram_dump_times = {10, 20};
+  auto ring = make_ring(o);
+  port.game_rdram.store(tftest::fresh_guest_memory());
+  testing::internal::CaptureStderr();
+  now = 30;
+  ring->record("sched msg", 0, 0, 0);
+  ring->record("sched msg", 0, 0, 0);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              HasSubstr("[tf] could not write ram_10.bin: something that is not a file has that name\n"));
+  EXPECT_TRUE(tftest::folder_entries(elsewhere.path()).empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(m_folder / "ram_10.bin"));
+  EXPECT_EQ(std::filesystem::file_size(m_folder / "ram_20.bin"), 2097152u) << "the next dump still goes";
 }
 
 TEST_F(RingTest, NoStallBeforeTheFirstFrame) {

@@ -124,6 +124,41 @@ class PakFiles : public PakTest {
   uint32_t name = 0, ext = 0;
 };
 
+// A page of another bank: that bank is selected for the page's eight
+// blocks, and bank 0 again afterwards, also when a write fails.
+TEST_F(PakFiles, ClearingAPageOfBank2WritesItThereAndSelectsBank0After) {
+  g.write(kHandle, H::banks, uint8_t{4});
+  const uint32_t block = kScratch + 64;
+  for (uint32_t i = 0; i < 32; i++) g.write_u8(block + i, static_cast<uint8_t>(0xA0 + i));
+  struct Case {
+    const char* name;
+    uint32_t failing_block;  // 0: none
+    int32_t result;
+    std::vector<uint32_t> writes;
+    std::vector<uint8_t> selects;
+  };
+  const Case cases[] = {
+      {"all written", 0, 0, {72, 73, 74, 75, 76, 77, 78, 79}, {2, 0}},
+      {"a block fails", 75, 4, {72, 73, 74}, {2, 0}},
+      {"the selection fails", fe::kPakBankSelectBlock, 4, {}, {2}},
+  };
+  for (const Case& k : cases) {
+    pak.write_fail.clear();
+    if (k.failing_block) pak.write_fail[k.failing_block] = 4;
+    pak.writes.clear();
+    pak.write_banks.clear();
+    pak.bank_selects.clear();
+    EXPECT_EQ(fe::pak_page_clear(g, kHandle, 9, block, 2), k.result) << k.name;
+    EXPECT_EQ(pak.writes, k.writes) << k.name;
+    EXPECT_EQ(pak.write_banks, std::vector<uint8_t>(k.writes.size(), 2)) << k.name;
+    EXPECT_EQ(pak.bank_selects, k.selects) << k.name;
+    EXPECT_EQ(g.read(kHandle, H::active_bank), k.failing_block == fe::kPakBankSelectBlock ? 2 : 0) << k.name;
+  }
+  EXPECT_EQ(std::vector<uint8_t>(pak.block(72), pak.block(72) + 32),
+            std::vector<uint8_t>(pak.block(79), pak.block(79) + 32));
+  EXPECT_EQ(pak.block(72)[0], 0xA0);
+}
+
 TEST_F(PakFiles, A414ByteFileTakesTwoClearedPages) {
   std::memset(pak.image.data() + 5 * 256, 0xAA, 512);  // old data where the pages lie
   ASSERT_EQ(allocate(414), 0);

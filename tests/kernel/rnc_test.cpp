@@ -141,6 +141,47 @@ TEST_F(RncTest, Method2ContinuesPastAnEndOfChunkCodeWithXOne) {
   EXPECT_EQ(unpack(file), text("ab"));
 }
 
+// The last item a single literal: with the destination already full it is
+// not written, and when its byte lies past the packed data it is not read
+// (a byte after the packed data must not reach the output).
+TEST_F(RncTest, Method2ALastSingleLiteralStaysInsideTheDestinationAndThePackedData) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    Bytes out;  // the destination afterwards, 0xCC where nothing was written
+    uint32_t written;
+  };
+  M2Writer full;
+  full.bits(0, 2);
+  for (char c : std::string("abc")) {
+    full.bit(0);
+    full.byte(static_cast<uint8_t>(c));
+  }
+  full.bits(0b1111, 4);
+  full.byte(0);
+  full.bit(0);
+  M2Writer cut;
+  cut.bits(0, 2);
+  cut.bit(0);
+  cut.byte('a');
+  cut.bit(0);  // a literal whose byte is not there
+  Bytes past_the_data = rnckit::with_header(2, 2, cut.bytes());
+  past_the_data.push_back('Z');
+  const Case cases[] = {
+      {"the destination is full", rnckit::with_header(2, 2, full.bytes()), text("ab"), 2},
+      {"its byte is past the packed data", past_the_data, Bytes{'a', 0xCC}, 1},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(unpack(c.file), c.out) << c.name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(guard_intact(2)) << c.name;
+    game::kernel::RncResult r = decode(c.file);
+    EXPECT_TRUE(r.malformed) << c.name;
+    EXPECT_EQ(r.written, c.written) << c.name;
+  }
+}
+
 TEST_F(RncTest, TheHeaderChecksumsLeewayAndChunkCountAreNotRead) {
   Bytes data = rnckit::sample_data(20000, 7);
   for (Bytes file : {rnckit::pack_m1(data), rnckit::pack_m2(data)}) {

@@ -453,12 +453,13 @@ TEST_F(SchedulerTest, SchedulerTakesTheRdpOrRspPartByTaskKind) {
 }
 
 TEST_F(SchedulerTest, RetraceAndResetNoticesReachEveryClientAndAFullQueueOnlyMissesThem) {
-  make_queue(kSecondClientQueue, 1);
+  // One slot more than the retrace notices leave to the done messages.
+  make_queue(kSecondClientQueue, game::kernel::kFrameRecordCount + 1);
   call_guest(g, sym::sched_add_client, kSched, kClients[1], queue(kSecondClientQueue));
   retrace();
   retrace();
   EXPECT_EQ(count(queue(kClientQueue)), 2u);
-  EXPECT_EQ(count(queue(kSecondClientQueue)), 1u) << "its one slot is full";
+  EXPECT_EQ(count(queue(kSecondClientQueue)), 1u) << "its one slot for notices is full";
   // The console's reset event: the runtime never posts it, so it comes in by hand.
   inject(game::kernel::kSchedPreReset);
   ASSERT_EQ(count(queue(kClientQueue)), 3u);
@@ -471,6 +472,31 @@ TEST_F(SchedulerTest, RetraceAndResetNoticesReachEveryClientAndAFullQueueOnlyMis
   retrace();
   EXPECT_EQ(count(queue(kClientQueue)), 3u) << "removed";
   EXPECT_EQ(sched(Scheduler::retrace_count), 3u);
+}
+
+// A game that falls behind the retraces (a starved host) fills its queue with
+// notices; the frames' done messages must still get in, or each one lost
+// takes a frame slot with it and the game stops drawing for good.
+TEST_F(SchedulerTest, RetraceNoticesLeaveTheLastSlotsToTheFramesDoneMessages) {
+  constexpr uint32_t kCapacity = 16;
+  call_guest(g, sym::sched_add_client, kSched, kClients[1], queue(kMainQueue));
+  for (int i = 0; i < 20; i++) retrace();
+  EXPECT_EQ(count(queue(kMainQueue)), kCapacity - game::kernel::kFrameRecordCount);
+  for (uint32_t i = 0; i < game::kernel::kFrameRecordCount; i++) {
+    SCOPED_TRACE(i);
+    prepare_frame(i, 2);
+    w::retraces_since_swap.set(g, 1);
+    submit(frame(i));
+    ASSERT_EQ(sched(Scheduler::cur_rsp), frame(i));
+    sp_done();
+    dp_done();
+    retrace();
+    retrace();
+    ASSERT_EQ(count(queue(kMainQueue)), kCapacity - game::kernel::kFrameRecordCount + 1 + i);
+    const uint32_t q = queue(kMainQueue);
+    const uint32_t newest = (g.read(q, guest::os::MessageQueue::first) + count(q) - 1) % kCapacity;
+    EXPECT_EQ(g.u32(g.read(q, guest::os::MessageQueue::buffer) + 4 * newest), frame(i) + FrameRecord::done_msg);
+  }
 }
 
 using SchedulerDeathTest = SchedulerTest;

@@ -174,6 +174,22 @@ TEST_F(QuatTest, SlerpNlerpMixesLinearlyWhenClose) {
               "spherical when apart");
 }
 
+// Only a cosine above the threshold mixes linearly: one equal to it takes
+// the spherical path.
+TEST_F(QuatTest, SlerpNlerpAtExactlyItsThresholdIsSpherical) {
+  const QuatValue b{0, 0, 0.6f, 0.8f};  // cosine with the identity exactly 0.8f
+  const float t = 0.25f;
+  const QuatValue spherical = interpolate(sym::quat_slerp, t, kIdentity, b);
+  const double z = 0.6 * t, w = 1 + (0.8 - 1) * t, len = std::sqrt(z * z + w * w);
+  const QuatValue linear{0, 0, static_cast<float>(z / len), static_cast<float>(w / len)};
+  ASSERT_GT(std::fabs(spherical.z - linear.z), 1e-3) << "the two paths differ here";
+
+  g.write_f32(0x800A7968, 0.8f);
+  expect_eq(interpolate(sym::quat_slerp_nlerp, t, kIdentity, b), spherical, "at the threshold");
+  g.write_f32(0x800A7968, std::nextafter(0.8f, 0.0f));
+  expect_near(interpolate(sym::quat_slerp_nlerp, t, kIdentity, b), linear, 1e-6, "just above it");
+}
+
 TEST_F(QuatTest, TurnTowardLeavesAReachedTargetAlone) {
   const QuatValue q{0, 0.6f, 0, 0.8f};  // its dot with itself rounds to 1
   write_quat(g, kA, q);

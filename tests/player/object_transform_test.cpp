@@ -123,6 +123,25 @@ TEST_F(ObjectTransformTest, AFreeModelFacesItsDirectionWhenStillOrDropped) {
   EXPECT_NE(build(dropped), s);
 }
 
+// Any velocity component makes the object face its motion; only all three
+// at 0 leave it facing its direction.
+TEST_F(ObjectTransformTest, AFreeModelMovingAlongOneAxisAloneFacesItsMotion) {
+  struct Case {
+    const char* name;
+    uint32_t axis;
+    float speed;
+  };
+  const Case cases[] = {{"x alone", 0, -4.0f}, {"y alone", 1, 0.5f}, {"z alone", 2, 3.0f}, {"z alone, back", 2, -3.0f}};
+  for (const Case& k : cases) {
+    const uint32_t moving = make(model, kModeFree), facing = make(model, kModeFree);
+    g.write(moving, O::dir[0], 1.0f);
+    g.write(moving, O::dir[1], 1.0f);
+    g.write(moving, O::vel[k.axis], k.speed);
+    g.write(facing, O::dir[k.axis], k.speed > 0.0f ? 1.0f : -1.0f);  // still, facing that way
+    EXPECT_EQ(build(moving), build(facing)) << k.name;
+  }
+}
+
 TEST_F(ObjectTransformTest, OnlyNegativeSwayAmplitudesMoveTheDrawing) {
   const uint32_t o = make(sprite, kModeFree);
   g.write(o, O::age, 5.0f);
@@ -168,6 +187,29 @@ TEST_F(ObjectTransformTest, ACarriedObjectWithoutANodeFollowsTheCarriersOwnFrame
   const uint32_t bound = make(sprite, kModeFree, 7.0f);
   g.write(bound, O::flags, g.read(bound, O::flags) | kObjectBoundToActor);
   EXPECT_EQ(build(bound)[12], 7.0f);
+}
+
+TEST_F(ObjectTransformTest, ACarriedObjectFollowsTheMatrixOfItsOwnNode) {
+  const uint32_t carrier = kObjectMisc + 0x5000, nodes = kObjectMisc + 0x6000, scratch = kObjectMisc + 0x6400;
+  g.write_u8(carrier, kRecordActor);
+  g.write(carrier, Actor::world_matrix[12], 50.0f);  // the no-node frame
+  g.write(carrier, Actor::last_node_matrices, nodes);
+  // Node k moves by 100 (k + 1) along x.
+  for (uint32_t k = 0; k < 4; k++) {
+    for (uint32_t i = 0; i < 16; i++) g.write_f32(scratch + 4 * i, i % 5 == 0 ? 1.0f : 0.0f);
+    g.write_f32(scratch + 48, 100.0f * static_cast<float>(k + 1));
+    call_guest(g, sym::mtx_to_fixed, scratch, nodes + 64 * k);
+  }
+  for (int8_t node : {0, 1, 2, 3}) {
+    const uint32_t o = make(carried, kModeFree);
+    g.write(o, O::flags, g.read(o, O::flags) | kObjectSticks);
+    g.write(o, O::target, carrier);
+    g.write(o, O::type_id, 104);
+    g.write(o, O::node, node);
+    g.write(o, O::attach_point[0], 2.0f);
+    build(o);
+    EXPECT_EQ(g.read(o, O::pos[0]), 100.0f * static_cast<float>(node + 1) + 2.0f) << "node " << int{node};
+  }
 }
 
 TEST_F(ObjectTransformTest, TheSurfaceMatrixAnswersPerMode) {

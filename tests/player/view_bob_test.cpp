@@ -103,4 +103,32 @@ TEST_F(ViewBobTest, AResizedBodyScalesTheEyeHeight) {
   EXPECT_EQ(eye(), mv::kEyeBare);
 }
 
+// The roll sway eases a quarter of the way per frame toward minus the roll
+// factor (0.5) times the side swing w = cos(phase) x 0.5 x amplitude, so it
+// leans one way and then the other as the stride goes on, and back to 0 at
+// a stop.
+TEST_F(ViewBobTest, TheWalksRollSwayFollowsTheSideSwing) {
+  g.write(p, Player::area_step_factor, 1.0f);
+  struct Case {
+    const char* name;
+    float speed, state_time, from, to;
+  };
+  const float pi = 3.14159265f;
+  const Case cases[] = {
+      // Amplitude 0.5: w = 0.25 cos(phase), the target -0.125 cos(phase).
+      {"phase 0", 2.0f, 0.0f, 0.0f, -0.03125f},
+      {"half a period on", 2.0f, 2.0f * pi, 0.0f, 0.03125f},
+      {"a quarter period: no swing", 2.0f, pi, 0.1f, 0.075f},
+      {"standing speed", 0.0f, 0.0f, -0.1f, -0.075f},
+      {"from the other side", 2.0f, 0.0f, 0.1f, 0.04375f},
+  };
+  for (const Case& k : cases) {
+    g.write(p, Player::forward_speed, k.speed);
+    g.write(p, Player::state_time, k.state_time);
+    g.write(p, Player::view_sway[2], k.from);
+    walk_bob();
+    EXPECT_NEAR(moving.f(Player::view_sway[2]), k.to, 1e-6) << k.name;
+  }
+}
+
 }  // namespace

@@ -172,6 +172,35 @@ TEST_F(ViewUpdateTest, TheLensWobblesOnlyForAFirstPersonOwnerInAWobblingState) {
   }
 }
 
+// lens_scale = (sin(phase) + u) x (f x amplitude) + u, each axis with its
+// own phase and amplitude (u the lens offset, f the amplitude factor).
+TEST_F(ViewUpdateTest, TheWobblingLensScalesEachAxisByItsOwnPhaseAndAmplitude) {
+  ud::lens_offset.set(g, 0.5f);
+  ud::wobble_amplitude.set(g, 2.0f);
+  own(view, 0x40, 0);
+  struct Case {
+    const char* name;
+    float phase_x, amp_x, phase_y, amp_y;
+    float lens_x, lens_y;
+  };
+  const float half_pi = 1.57079633f;
+  const Case cases[] = {
+      {"both phases 0", 0.0f, 0.6f, 0.0f, 0.3f, 1.1f, 0.8f},
+      {"x at its peak", half_pi, 0.6f, 0.0f, 0.3f, 2.3f, 0.8f},
+      {"y at its peak", 0.0f, 0.6f, half_pi, 0.3f, 1.1f, 1.4f},
+      {"x at its trough", -half_pi, 0.25f, 0.0f, 0.0f, 0.25f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    g.write(view, View::wobble_phase_x, c.phase_x);
+    g.write(view, View::wobble_amp_x, c.amp_x);
+    g.write(view, View::wobble_phase_y, c.phase_y);
+    g.write(view, View::wobble_amp_y, c.amp_y);
+    update(view);
+    EXPECT_NEAR(g.read(view, View::lens_scale_x), c.lens_x, 1e-5) << c.name;
+    EXPECT_NEAR(g.read(view, View::lens_scale_y), c.lens_y, 1e-5) << c.name;
+  }
+}
+
 TEST_F(ViewUpdateTest, FadesEndInTheUpdateThatReachesTheirEnd) {
   g.write(view, View::fade_mode, 1);
   g.write(view, View::fade_level, 250.0f);

@@ -8,6 +8,7 @@
 
 #include "game/kernel/resource.h"
 #include "game/kernel/sym.h"
+#include "game/math/sym.h"
 #include "game/records/actor/actor.h"
 #include "game/records/game_state.h"
 #include "game/records/kernel/display_list.h"
@@ -95,6 +96,40 @@ TEST_F(VoiceFacesTest, Expression1ClosesTheEyesOnMultiplesOf64OfTheIntegerClock)
   vw::talk_clock.set(g, 13.0f);
   animate();
   EXPECT_EQ(g.read(s, S::eyes), 13);
+}
+
+// Every timed mouth: its closed and open frames, and a new period drawn
+// from its own range (rand_next 7: 7 mod 5 + 20 with its range of 5, where
+// every other range is 10).
+TEST_F(VoiceFacesTest, EachTimedMouthShowsItsOwnFramesAndDrawsFromItsOwnRange) {
+  struct Case {
+    uint16_t e;
+    uint16_t closed, open;
+    uint32_t range;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 0x800A8868},  {1, 0, 1, 0x800A8818},  {2, 0, 1, 0x800A8820},  {3, 0, 2, 0x800A8824},
+      {4, 5, 3, 0x800A8828},  {5, 6, 4, 0x800A882C},  {7, 0, 1, 0x800A8834},  {8, 0, 1, 0x800A883C},
+      {9, 0, 1, 0x800A8844},  {10, 0, 2, 0x800A884C}, {11, 5, 3, 0x800A8854}, {12, 6, 4, 0x800A885C},
+      {15, 0, 1, 0x800A8868},
+  };
+  fake(sym::rand_next, [](guest::Guest& gg) { gg.set_v0(7); });
+  for (const Case& k : cases) {
+    for (const Case& other : cases) g.write_f32(other.range, 10.0f);
+    g.write_f32(k.range, 5.0f);
+    g.write(s, S::expression, k.e);
+    g.write(s, S::closed_mouth, 0);
+    g.write(s, S::mouth, uint16_t{9});
+    g.write(s, S::mouth_timer, 10.0f);
+    animate();
+    EXPECT_EQ(g.read(s, S::mouth), k.open) << "expression " << k.e << " open";
+    g.write(s, S::mouth_timer, 3.5f);
+    animate();
+    EXPECT_EQ(g.read(s, S::mouth), k.closed) << "expression " << k.e << " in its last stretch";
+    g.write(s, S::mouth_timer, 1.0f);
+    animate();
+    EXPECT_EQ(g.read(s, S::mouth_timer), 22.0f) << "expression " << k.e << " new period";
+  }
 }
 
 TEST_F(VoiceFacesTest, ATimedMouthOpensForAPeriodAndClosesForItsEnd) {

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "src/host/folder_lock.h"
 #include "tests/startup/program_run.h"
 #include "tests/settings/default_settings_cfg.h"
 #include "tests/support/temp_folder.h"
+#include "tools/rommaker/rom.h"
 
 namespace {
 
@@ -114,6 +116,61 @@ TEST(Program, DataFolderThatCannotBeCreatedIsFatal) {
   EXPECT_EQ(prepare.status, 1);
   EXPECT_EQ(prepare.out, message);
   EXPECT_EQ(prepare.err, "");
+}
+
+// Each copy writes the pak and the settings whole, so a second copy on the
+// same folder would put back what the first saved.
+TEST(Program, DataFolderInUseIsRefusedBeforeAnythingThereIsTouched) {
+  TempFolder dir;
+  std::filesystem::path data = dir / "data";
+  std::filesystem::create_directory(data);
+  host::FolderLock running;  // stands for the first copy
+  ASSERT_EQ(running.take(data), 0);
+  const std::string message = "The data folder " + data.string() +
+                              " is in use by another copy of Tumbleford: Recompiled (Norvale). Close that copy and "
+                              "try again.\n";
+  const std::string data_arg = "--data=" + data.string();
+
+  tftest::ProgramRun plain = run_program({data_arg});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_THAT(plain.err, HasSubstr(message));
+  EXPECT_THAT(plain.err, Not(HasSubstr("[tf] Tumbleford")));
+
+  tftest::ProgramRun launcher = run_program({data_arg}, {{"MARROWGATE", "1"}});
+  EXPECT_EQ(launcher.status, 1);
+  EXPECT_EQ(launcher.err, message + "[tf] process exiting through exit()\n");
+
+  tftest::ProgramRun prepare = run_program({"--prepare", data_arg}, {{"MARROWGATE", "1"}});
+  EXPECT_EQ(prepare.status, 1);
+  EXPECT_EQ(prepare.out, message);
+
+  // Also through another path to the same folder.
+  std::filesystem::create_directory_symlink(data, dir / "link");
+  EXPECT_EQ(run_program({"--data", (dir / "link").string()}).status, 1);
+  EXPECT_TRUE(tftest::folder_entries(data).empty()) << "no log, no settings, no pak folders";
+
+  // The kernel drops the lock of an ended (or killed) holder: nothing stale
+  // is left that blocks the next start.
+  running.release();
+  tftest::ProgramRun next = run_program({data_arg});
+  EXPECT_THAT(next.err, HasSubstr(data_folder_line(data)));
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "settings.cfg"));
+}
+
+// No display reachable: SDL would fall back to a driver that draws nowhere,
+// whichever API the renderer is to use.
+TEST(Program, NoDisplayEndsWithTheWindowFailureForEveryApi) {
+  TempFolder dir;
+  std::filesystem::path rom = dir / "rom.z64";
+  ASSERT_TRUE(rommaker::write_file(rom, rommaker::make_rom({})));
+  for (const char* api : {"auto", "vulkan", "d3d12"}) {
+    TempFolder data;
+    tftest::ProgramRun r =
+        run_program({"--rom", rom.string(), "--data", data.path().string(), "--set", std::string("api=") + api},
+                    {{"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_EQ(r.status, 1) << api << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("\nFailed to create window: no display could be opened.\n")) << api;
+  }
 }
 
 TEST(Program, PrepareModeWritesNoSettingsAndNoLog) {

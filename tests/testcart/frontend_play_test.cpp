@@ -16,6 +16,7 @@
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
+#include "tools/testcart/multiplayer.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameInTheMainMenu) {
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kQuitQuestion); }, 60));
   press(kDown);  // YES
   press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitleAgain); }, 300))
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(testcart::multiplayer::kMultiMenu); }, 300))
       << "mode " << mode();
 }
 

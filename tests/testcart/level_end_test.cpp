@@ -19,6 +19,7 @@
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
 #include "src/tf_os/controller_pak.h"
+#include "tests/testcart/support/pak_notes.h"
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
@@ -31,51 +32,19 @@ using game::world::World;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 
-constexpr uint16_t kA = 0x8000, kDown = 0x0400, kCUp = 0x0008;
+constexpr uint16_t kA = 0x8000, kDown = 0x0400;
 constexpr int32_t kModeLevelMenu = 12;
-
-// The pak's layout with one bank: the page table on page 1, its copy on
-// page 2, the directory's 16 entries on pages 3 and 4, data from page 5.
-constexpr size_t kPage = 256, kTablePage = 1, kTableCopyPage = 2, kDirPage = 3, kFirstDataPage = 5, kPages = 128;
-
-uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t{b[at]} << 24 | uint32_t{b[at + 1]} << 16 | uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-uint16_t be16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] << 8 | b[at + 1]); }
-
-// The pak's notes whose directory entry is in use and whose page chain runs
-// inside the data pages to its end, each as its bytes; empty when the page
-// table and its copy differ.
-std::vector<std::vector<uint8_t>> valid_notes(const std::vector<uint8_t>& pak) {
-  std::vector<std::vector<uint8_t>> notes;
-  if (pak.size() != tf::kPakSize) return notes;
-  if (!std::equal(pak.begin() + kTablePage * kPage, pak.begin() + (kTablePage + 1) * kPage,
-                  pak.begin() + kTableCopyPage * kPage))
-    return notes;
-  for (size_t e = 0; e < 16; e++) {
-    const size_t entry = kDirPage * kPage + PakDirEntry::size * e;
-    if (be32(pak, entry + PakDirEntry::game_code.off) == 0 || be16(pak, entry + PakDirEntry::company_code.off) == 0)
-      continue;
-    if ((pak[entry + PakDirEntry::status.off] & kPakFileWritten) == 0) continue;
-    std::vector<uint8_t> bytes;
-    uint16_t page = be16(pak, entry + PakDirEntry::start_page.off);
-    for (size_t n = 0; n < kPages && page >= kFirstDataPage && page < kPages; n++) {
-      bytes.insert(bytes.end(), pak.begin() + page * kPage, pak.begin() + (page + 1) * kPage);
-      page = be16(pak, kTablePage * kPage + 2 * page);
-    }
-    if (page == kPakLastPage) notes.push_back(bytes);
-  }
-  return notes;
-}
 
 class LevelEndTest : public cartest::WholeGameTest {
  protected:
   float x() const { return g.read(player(), Actor::position[0]); }
   float z() const { return g.read(player(), Actor::position[2]); }
   int32_t level_order() const { return g.read(World::base, World::level_order_index); }
-  std::vector<uint8_t> pak_file() const {
-    std::ifstream in(folder() / tf::kPakFileName, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+  std::vector<cartest::PakNote> pak_notes() const {
+    std::string error;
+    std::vector<cartest::PakNote> notes = cartest::read_pak_notes(folder() / tf::kPakFileName, error);
+    EXPECT_EQ(error, "");
+    return notes;
   }
   // The save screen's note list has been read from a usable pak.
   void wait_for_the_pak() {
@@ -98,14 +67,8 @@ class LevelEndTest : public cartest::WholeGameTest {
 TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt) {
   ASSERT_NO_FATAL_FAILURE(start_game());
   const int32_t order_before = level_order();
-  // Face the exit in the ledge's far corner and walk: over the floor, up the
-  // slope, along the ledge.
-  const float dx = (lv::kExitMinX + 100.0f) - x(), dz = (lv::kExitMaxZ - 100.0f) - z();
-  g.write(player(), Actor::heading, std::atan2(-dx, -dz));
-  pad(kCUp);
-  ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, 1500))
-      << "the player stopped at (" << x() << ", " << z() << ")";
-  pad(0);
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_NE(mode(), game::kernel::kModePlay);
   EXPECT_GE(x(), static_cast<float>(lv::kExitMinX)) << "in the exit";
   EXPECT_LE(z(), static_cast<float>(lv::kExitMaxZ));
 
@@ -136,11 +99,12 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   ASSERT_NO_FATAL_FAILURE(close_the_notice());
 
   // The pak's file holds exactly one note, the save record.
-  const std::vector<std::vector<uint8_t>> notes = valid_notes(pak_file());
+  const std::vector<cartest::PakNote> notes = pak_notes();
   ASSERT_EQ(notes.size(), 1u);
-  ASSERT_GE(notes[0].size(), SaveRecord::size);
-  EXPECT_EQ(static_cast<int32_t>(be32(notes[0], SaveRecord::tag.off)), kSaveTag);
-  EXPECT_EQ(static_cast<int32_t>(be32(notes[0], SaveRecord::level_order.off)), order_before + 1);
+  EXPECT_NE(notes[0].status & kPakFileWritten, 0) << "its data written";
+  ASSERT_GE(notes[0].bytes.size(), SaveRecord::size);
+  EXPECT_EQ(static_cast<int32_t>(notes[0].word(SaveRecord::tag.off)), kSaveTag);
+  EXPECT_EQ(static_cast<int32_t>(notes[0].word(SaveRecord::level_order.off)), order_before + 1);
 
   // From power on, the main menu's load item: the note, yes, loaded.
   ASSERT_NO_FATAL_FAILURE(reboot());
@@ -158,7 +122,7 @@ TEST_F(LevelEndTest, TheExitEndsTheLevelTheSaveGoesToThePakAndAFreshBootLoadsIt)
   EXPECT_EQ(game::behaviour::options::music_volume.get(g), volume) << "and the saved setting";
   ASSERT_NO_FATAL_FAILURE(close_the_notice());
   EXPECT_EQ(level_order(), order_before + 1);
-  EXPECT_EQ(valid_notes(pak_file()).size(), 1u) << "loading left the pak as it was";
+  EXPECT_EQ(pak_notes().size(), 1u) << "loading left the pak as it was";
 }
 
 }  // namespace

@@ -20,26 +20,6 @@ using game::kernel::ControllerRecord;
 
 class LevelPlayTest : public LevelCartTest {
  protected:
-  // The level in play with its player, whose controller answers.
-  void play() {
-    start_play();
-    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
-    connect_pad();
-  }
-  // The player's controller answers; its stick is smoothed as at start-up.
-  void connect_pad() {
-    m_pad = g.read(player() + Player::input, game::kernel::PlayerInput::controller);
-    g.write(m_pad, ControllerRecord::connected, 1u);
-    g.write(m_pad, ControllerRecord::smoothing, game::kernel::controllers_data::kSmoothingAtInit.get(g));
-  }
-  // One game frame of a step: the service reads the pad at both retraces.
-  void frame(const lv::PadStep& s) {
-    on_main([&](Guest& tg) {
-      for (int r = 0; r < 2; r++)
-        game::guest::call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
-    });
-    run_frames(1);
-  }
   void check(const lv::Checkpoint& c) {
     const uint32_t p = player();
     EXPECT_NEAR(g.read(p, Actor::position[0]), c.x, c.tolerance) << c.what;
@@ -76,7 +56,6 @@ class LevelPlayTest : public LevelCartTest {
   int32_t state_of(lv::Slot slot) const {
     return g.read(actor(slot) + Actor::controller, game::actor::ActorStateController::state);
   }
-  uint32_t m_pad = 0;
 };
 
 TEST_F(LevelPlayTest, TheRoutePlaysTheLevelThroughItsCheckpoints) {

@@ -22,6 +22,7 @@
 #include "game/frontend/pak_fs.h"
 #include "game/frontend/savegame.h"
 #include "tests/support/temp_folder.h"
+#include "tests/testcart/support/pak_notes.h"
 #include "tests/testcart/support/scripted_session.h"
 #include "tools/testcart/level.h"
 
@@ -223,51 +224,6 @@ constexpr const char* kSavedHitPointsLives = "801061B0";  // + 0x120: the player
 constexpr const char* kSavedBonus = "801061B4";
 const std::string kSavedWatch = std::string(kSavedTag) + "," + kSavedHitPointsLives + "," + kSavedBonus;
 
-// What the Controller Pak file holds, read by its format: a 32 KiB image of
-// 256-byte pages (page 1 the page table of big-endian u16 links, pages 3
-// and 4 the 16 notes of 32 bytes, data from page 5 on).
-struct PakNote {
-  uint32_t game = 0;
-  uint16_t company = 0;
-  uint8_t status = 0;
-  std::string ext, name;  // the pak's codes read as letters (26 + k is letter k)
-  std::vector<uint32_t> pages;
-  uint32_t first_word = 0;  // of its data
-};
-std::vector<PakNote> pak_notes(const fs::path& file, std::string& error) {
-  const std::string bytes = tftest::read_file(file);
-  if (bytes.size() != 32768) {
-    error = "the file holds " + std::to_string(bytes.size()) + " bytes";
-    return {};
-  }
-  auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
-  auto u16 = [&](size_t at) { return static_cast<uint16_t>(u8(at) << 8 | u8(at + 1)); };
-  auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at)) << 16 | u16(at + 2); };
-  auto letters = [&](size_t at, size_t n) {
-    std::string out;
-    for (size_t k = 0; k < n && u8(at + k) != 0; k++)
-      out += u8(at + k) >= 26 && u8(at + k) < 52 ? static_cast<char>('A' + u8(at + k) - 26) : '?';
-    return out;
-  };
-  constexpr size_t kPage = 256, kTable = kPage, kNotes = 3 * kPage, kFirstData = 5, kPages = 128;
-  std::vector<PakNote> notes;
-  for (size_t i = 0; i < 16; i++) {
-    const size_t e = kNotes + 32 * i;
-    if (u32(e) == 0 && u16(e + 4) == 0) continue;
-    PakNote n{u32(e), u16(e + 4), u8(e + 8), letters(e + 12, 4), letters(e + 16, 16), {}, 0};
-    for (uint32_t p = u16(e + 6); p != game::frontend::kPakLastPage; p = u16(kTable + 2 * p)) {
-      if (p < kFirstData || p >= kPages || std::count(n.pages.begin(), n.pages.end(), p) != 0) {
-        error = "note " + std::to_string(i) + "'s page chain reaches page " + std::to_string(p);
-        return {};
-      }
-      n.pages.push_back(p);
-    }
-    if (!n.pages.empty()) n.first_word = u32(kPage * n.pages[0]);
-    notes.push_back(n);
-  }
-  return notes;
-}
-
 // The whole session: from the title into the game, the level's route to its
 // exit, the save screen's way to a note on the Controller Pak, the window
 // closed; then the program again on the same data folder, the save loaded
@@ -314,7 +270,8 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
   {
     SCOPED_TRACE("the Controller Pak file");
     std::string error;
-    const std::vector<PakNote> notes = pak_notes(folder.path() / "data" / "controllerpak-nv.mpk", error);
+    const std::vector<cartest::PakNote> notes =
+        cartest::read_pak_notes(folder.path() / "data" / "controllerpak-nv.mpk", error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(notes.size(), 1u) << "one note";
     EXPECT_EQ(notes[0].game, game::frontend::kSaveGame);
@@ -323,7 +280,7 @@ TEST_F(WholeSessionTest, PlaysTheLevelSavesToThePakAndLoadsTheSaveAgain) {
     EXPECT_EQ(notes[0].name, "TUMBLEFORD");
     EXPECT_EQ(notes[0].ext, "A");
     EXPECT_EQ(notes[0].pages.size(), 2u) << "the pages a save needs";
-    EXPECT_EQ(notes[0].first_word, static_cast<uint32_t>(game::frontend::kSaveTag)) << "the saved record's tag";
+    EXPECT_EQ(notes[0].word(0), static_cast<uint32_t>(game::frontend::kSaveTag)) << "the saved record's tag";
   }
   {
     SCOPED_TRACE("the second run");

@@ -222,8 +222,11 @@ TEST_F(SoundCartTest, TheStartUpLoadsTheBanksAndTablesFromTheCartridge) {
   EXPECT_EQ(g.read(P::base, P::volume_env_count), 1);
   EXPECT_EQ(g.read(P::base, P::pitch_env_count), 1);
   EXPECT_EQ(g.read(P::base, P::pan_env_count), 1);
-  ASSERT_EQ(g.read(P::base, P::track_count), 3);
-  for (uint32_t i = 0; i < 3; i++) EXPECT_EQ(g.s32(g.read(P::base, P::track_ids) + 4 * i), sc::kMusicTracks[i]);
+  // The music's tracks, then the speech preview's stream.
+  const std::vector<int32_t> tracks = {sc::kMusicTracks[0], sc::kMusicTracks[1], sc::kMusicTracks[2],
+                                       sc::kSpeechPreviewTrack};
+  ASSERT_EQ(g.read(P::base, P::track_count), static_cast<int32_t>(tracks.size()));
+  for (uint32_t i = 0; i < tracks.size(); i++) EXPECT_EQ(g.s32(g.read(P::base, P::track_ids) + 4 * i), tracks[i]);
 
   // The heap held everything, and the first two frames went out silent.
   const uint32_t heap = P::base + P::heap;

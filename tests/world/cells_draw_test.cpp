@@ -189,6 +189,35 @@ TEST_F(SharedCellsTest, TheUnionDecidesWithoutLightRequestsOrTheActiveArea) {
                                              "world_item_draw T0.0", "scene_render 0 1"}));
 }
 
+TEST_F(SharedCellsTest, WhichItemsAreDrawn) {
+  struct Case {
+    const char* name;
+    uint16_t flags;
+    uint32_t visibility;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"shown", 0x2, 1, true},
+      {"taken (flag 1)", 0x3, 1, false},
+      {"not initialised (flag 2 clear)", 0x0, 1, false},
+      {"taken and not initialised", 0x1, 1, false},
+      {"layer bits miss the union", 0x2, 2, false},
+      {"layer bits meet the union in part", 0x2, 3, true},
+  };
+  game::screen::views_area_mask.set(g, 1u);
+  rect(game::screen::kWorldActiveArea, 500.0f, 500.0f, 600.0f, 600.0f);  // no active-area test here
+  const BuiltCell c = cell(0, 1);
+  for (const Case& k : cases) {
+    game::world::frame_words::shared_geometry_list.set(g, 0u);  // a new frame
+    g.write(c.items[0], WorldItem::flags, k.flags);
+    g.write(c.items[0], WorldItem::visibility, k.visibility);
+    const std::vector<std::string> calls = run(sym::world_cells_draw, kDrawViews[0]);
+    EXPECT_EQ(log.count("world_item_draw T0.0"), k.drawn ? 1 : 0) << k.name;
+    EXPECT_EQ(log.count("box_in_frustum V0.planes T0.0"), k.drawn ? 1 : 0) << k.name << ": rejected first";
+    EXPECT_EQ(calls.back(), "scene_render 0 1") << k.name;
+  }
+}
+
 TEST_F(SharedCellsTest, FlagFourActorsAreListedAgainForEveryLaterView) {
   const BuiltCell c = cell(1, 0);
   g.write(c.instances[0], ModelInstance::flags, uint16_t{0x4});

@@ -81,7 +81,8 @@ void mode_table(Cart& c) {
   };
   // Which handler serves which mode is the game's data. Here: boot check ->
   // wait -> title -> main menu (the first intro is skipped) -> play ->
-  // level results -> level menu -> play. The screens before play draw the
+  // level results -> level menu -> play; a match's end -> the results ->
+  // the main menu. The screens before play draw the
   // Views without the world: their menus over a plain picture.
   const uint32_t check_init = sym::func_0020A254, check_draw = sym::func_00207EA4;
   const uint32_t wait_init = sym::func_0020A294, wait_update = sym::func_0020A2CC, screen = sym::func_0020A22C;
@@ -106,7 +107,7 @@ void mode_table(Cart& c) {
       {14, sym::func_0020AED8, 0, sym::func_0020AEBC},  // level results
       {15, sym::func_0020ADEC, 0, screen},              // the end of the level order: the options screen
       {16, 0, sym::mode_switch_update, 0},
-      {17, menu_init, 0, screen},  // the players' end state
+      {17, sym::func_0020929C, sym::func_0020B2C0, sym::func_0020B35C},  // the players' end state: the results
   };
   for (const Row& r : rows) {
     const uint32_t row = game::kernel::GameModeTable::row(r.mode);

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "game/records/frontend/cutscene.h"
+#include "game/records/world/level_order.h"
+#include "game/records/world/start_point.h"
 #include "tools/rnckit/rnc_pack.h"
+#include "tools/testcart/combat_parts.h"
 
 namespace testcart {
 
@@ -12,7 +16,37 @@ namespace {
 
 uint32_t align_up(uint32_t v, uint32_t align) { return (v + align - 1) / align * align; }
 
+// A bit array of the persistence store: an unread word, then the bytes.
+Blob bit_block(const Blob& bits) {
+  Blob unused;
+  put_be32(unused, 0);
+  return levelkit::offset_block_padded({unused, bits});
+}
+Blob bit_block(uint32_t bytes) { return bit_block(Blob(bytes, 0)); }
+
+constexpr uint32_t kStartPointSize = game::world::StartPoint::size;
+constexpr uint32_t kCutsceneRowSize = game::frontend::CutsceneEntry::size;
+static_assert(kLevelOrderLength == game::world::level_order::kEntries);
+
 }  // namespace
+
+Blob packed_entry(const Blob& unpacked) {
+  Blob p = rnckit::pack_m1(unpacked);
+  p.resize((p.size() + 7) & ~size_t{7}, 0);
+  return p;
+}
+
+Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
+                       const std::vector<uint32_t>& actors_set) {
+  auto bytes = [](uint32_t bits) { return (bits + 7) / 8; };
+  Blob slots(bytes(actors), 0);
+  for (uint32_t slot : actors_set) {
+    if (slot >= actors) throw std::out_of_range("an actor bit beyond its array");
+    slots[slot / 8] |= static_cast<uint8_t>(1u << (slot % 8));
+  }
+  return levelkit::offset_block_padded(
+      {bit_block(bytes(flags)), bit_block(slots), bit_block(bytes(items)), bit_block(bytes(events))});
+}
 
 uint32_t Cart::alloc(uint32_t size, uint32_t align) {
   const uint32_t at = align_up(m_arena, align ? align : 1);
@@ -73,6 +107,54 @@ void Cart::add_image(int32_t id, Blob stored) {
   if (!m_images.emplace(id, std::move(stored)).second) throw std::logic_error("image id added twice");
 }
 
+uint16_t Cart::add_type(uint16_t id, Blob data) {
+  for (const auto& [known, _] : m_types)
+    if (known == id) throw std::logic_error("type id added twice");
+  m_types.emplace_back(id, std::move(data));
+  return static_cast<uint16_t>(m_types.size() - 1);
+}
+
+uint16_t Cart::add_descriptor(Blob record) {
+  m_descriptors.push_back(std::move(record));
+  return static_cast<uint16_t>(m_descriptors.size() - 1);
+}
+
+void Cart::add_level_data(int32_t index, Blob container, Blob persistence) {
+  if (index < 0) throw std::out_of_range("no such level index");
+  if (!m_levels.emplace(index, LevelData{std::move(container), std::move(persistence)}).second)
+    throw std::logic_error("level index added twice");
+}
+
+void Cart::add_start_point(int32_t key, Blob record) { m_start_points.emplace(key, std::move(record)); }
+
+uint16_t Cart::add_cutscene(Blob row, Blob sequence) {
+  m_cutscenes.emplace_back(std::move(row), std::move(sequence));
+  return static_cast<uint16_t>(m_cutscenes.size() - 1);
+}
+
+void Cart::set_level_order(uint32_t i, int16_t code) {
+  if (i >= kLevelOrderLength) throw std::out_of_range("no such level order entry");
+  if (m_order[i]) throw std::logic_error("level order entry set twice");
+  m_order[i] = code;
+}
+
+Blob Cart::levels_entry(bool persistence) const {
+  // Levels no module adds (an area's module left out) keep the indices of
+  // those above them: an empty container, empty bit arrays.
+  std::vector<Blob> levels;
+  const int32_t count = m_levels.empty() ? 0 : m_levels.rbegin()->first + 1;
+  for (int32_t l = 0; l < count; l++) {
+    auto it = m_levels.find(l);
+    if (it != m_levels.end())
+      levels.push_back(persistence ? it->second.persistence : it->second.container);
+    else
+      levels.push_back(persistence ? persistence_block(0, 0, 0, 0) : Blob{});
+  }
+  if (!persistence) return levelkit::offset_block_padded(levels);
+  // The store: the level table, then the group countdown bytes (no groups).
+  return levelkit::offset_block_padded({levelkit::offset_block_padded(levels), bit_block(8)});
+}
+
 std::optional<Blob> Cart::main_entry(uint32_t i) const {
   // A sorted id table: an unread word, the count, the ids ascending.
   auto ids = [](const std::map<int32_t, Blob>& m) {
@@ -91,6 +173,43 @@ std::optional<Blob> Cart::main_entry(uint32_t i) const {
   if (i == kMainResourceIds) return ids(m_resources);
   if (i == kMainImages) return items(m_images);
   if (i == kMainImageIds) return ids(m_images);
+  if (i == kMainTypeData) {
+    std::vector<Blob> types;
+    for (const auto& [_, data] : m_types) types.push_back(data);
+    return levelkit::offset_block_padded(types);
+  }
+  if (i == kMainDescriptors) return packed_entry(offset_block(m_descriptors));
+  if (i == kMainTypeIds) {
+    // An unread word, the count, the u16 ids by type index.
+    Blob b;
+    put_be32(b, 0);
+    put_be32(b, static_cast<uint32_t>(m_types.size()));
+    for (const auto& [id, _] : m_types) put_be16(b, id);
+    b.resize((b.size() + 7) & ~size_t{7}, 0);
+    return b;
+  }
+  if (i == kMainLevels) return levels_entry(false);
+  if (i == kMainPersistence) return levels_entry(true);
+  if (i == kMainStartPoints) {
+    // The sorted keys and the records in the same order.
+    Blob keys, records;
+    for (const auto& [key, r] : m_start_points) {
+      put_be32(keys, static_cast<uint32_t>(key));
+      levelkit::append(records, r);
+    }
+    return offset_block({levelkit::array_block(4, keys), levelkit::array_block(kStartPointSize, records)});
+  }
+  if (i == kMainCutscenes) {
+    // The rows, then the sequence of row r as entry r + 1.
+    Blob rows;
+    std::vector<Blob> entries(1);
+    for (const auto& [row, sequence] : m_cutscenes) {
+      levelkit::append(rows, row);
+      entries.push_back(sequence);
+    }
+    entries[0] = levelkit::array_block(kCutsceneRowSize, rows);
+    return levelkit::offset_block_padded(entries);
+  }
   return m_main[i];
 }
 
@@ -118,7 +237,16 @@ Blob Cart::main_container() const {
 std::vector<uint8_t> Cart::image() const {
   rommaker::RomOptions options;
   options.noise = false;
-  std::vector<uint8_t> rom = rommaker::make_rom(options, &m_data);
+  rommaker::DataImage data = m_data;
+  if (m_order[0]) {
+    for (uint32_t k = 0; k < kLevelOrderLength; k++)
+      data.put_u16(game::world::level_order::kOrderTable + 2 * k,
+                   static_cast<uint16_t>(m_order[k].value_or(*m_order[0])));
+  } else {
+    for (const std::optional<int16_t>& code : m_order)
+      if (code) throw std::logic_error("the level order has no first entry");
+  }
+  std::vector<uint8_t> rom = rommaker::make_rom(options, &data);
   for (const auto& [off, b] : m_placed) std::copy(b.begin(), b.end(), rom.begin() + off);
   const Blob main = main_container();
   if (kMainContainerRom + main.size() > rom.size()) throw std::length_error("the main container does not fit");
@@ -136,7 +264,10 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound}, {"boot", add_boot}, {"menus", add_menus}, {"level", add_level}};
+  const Module modules[] = {{"sound", add_sound},          {"boot", add_boot},
+                            {"menus", add_menus},          {"level", add_level},
+                            {"actors", add_actor_levels},  {"multiplayer", add_multiplayer},
+                            {"combat", combat::add_combat}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

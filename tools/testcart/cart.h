@@ -1,5 +1,5 @@
-// The test cartridge: a 16 MiB big-endian image that holds the least a whole
-// game session needs (boot data, the front-end menus, one level, a sound
+// The test cartridge: a 16 MiB big-endian image that holds what a whole
+// game session needs (boot data, the front-end menus, the levels, a sound
 // bank), every byte made here from the game's data formats.
 //
 // Each module adds the records it owns to one Cart: bytes at guest addresses
@@ -48,9 +48,19 @@ inline constexpr uint32_t kMainEntries = 19;
 // resources (a container and its sorted id table) and the images (the same).
 inline constexpr uint32_t kMainResources = 8, kMainResourceIds = 9;
 inline constexpr uint32_t kMainImages = 15, kMainImageIds = 16;
+// ... the actor types (their data and their ids) and the placement
+// descriptors that every level's placements share ...
+inline constexpr uint32_t kMainTypeData = 0, kMainDescriptors = 1, kMainTypeIds = 2;
+// ... and the levels: the level directory, the persistence store, the start
+// points and the cut-scene table.
+inline constexpr uint32_t kMainLevels = 5, kMainPersistence = 6, kMainStartPoints = 7, kMainCutscenes = 17;
 constexpr bool main_entry_assembled(uint32_t i) {
-  return i == kMainResources || i == kMainResourceIds || i == kMainImages || i == kMainImageIds;
+  return i == kMainResources || i == kMainResourceIds || i == kMainImages || i == kMainImageIds || i == kMainTypeData ||
+         i == kMainDescriptors || i == kMainTypeIds || i == kMainLevels || i == kMainPersistence ||
+         i == kMainStartPoints || i == kMainCutscenes;
 }
+// The level order's length: the level codes the front end walks.
+inline constexpr uint32_t kLevelOrderLength = 18;
 // ROM the sound code pages in at fixed offsets: the bank region, the
 // samples right behind it, and the sound data up to the main container,
 // which takes the rest of the image. place_at() reaches all of it (the last
@@ -96,6 +106,24 @@ class Cart {
   // fonts' glyphs included) under an id, as stored: each id once.
   void add_resource(int32_t id, Blob stored);
   void add_image(int32_t id, Blob stored);
+
+  // An actor type: its data (an entry of the type data area) under a type
+  // id; returns its type index, the order of the calls. Each id once.
+  uint16_t add_type(uint16_t id, Blob data);
+  // A placement descriptor; returns its index, the order of the calls.
+  uint16_t add_descriptor(Blob record);
+  // Level `index` of the level directory: its container and its block of
+  // the persistence store (categories 0 to 3), as stored. Each index once;
+  // an index below the highest that no module adds gets an empty container
+  // and empty bit arrays.
+  void add_level_data(int32_t index, Blob container, Blob persistence);
+  // A 20-byte start point under a key; points of one key keep their order.
+  void add_start_point(int32_t key, Blob record);
+  // A row of the cut-scene table and its sequence; returns the row.
+  uint16_t add_cutscene(Blob row, Blob sequence);
+  // Entry i of the level order (a level code); the entries no module sets
+  // hold entry 0's code, so the order comes back to the first level.
+  void set_level_order(uint32_t i, int16_t code);
   // ROM address of main entry i; every entry must be set.
   uint32_t main_entry_rom(uint32_t i) const;
 
@@ -113,19 +141,43 @@ class Cart {
       m_data.put_u8(addr + i, static_cast<uint8_t>(bits >> (8 * (sizeof(T) - 1 - i))));
   }
   Blob main_container() const;
+  Blob levels_entry(bool persistence) const;
   std::optional<Blob> main_entry(uint32_t i) const;
 
   rommaker::DataImage m_data;
   std::map<uint32_t, Blob> m_placed;  // ROM offset -> bytes
   std::vector<std::optional<Blob>> m_main = std::vector<std::optional<Blob>>(kMainEntries);
-  std::map<int32_t, Blob> m_resources, m_images;  // sorted by id, as the game's tables are
+  std::map<int32_t, Blob> m_resources, m_images;   // sorted by id, as the game's tables are
+  std::vector<std::pair<uint16_t, Blob>> m_types;  // id, data; by type index
+  std::vector<Blob> m_descriptors;
+  struct LevelData {
+    Blob container, persistence;
+  };
+  std::map<int32_t, LevelData> m_levels;
+  std::multimap<int32_t, Blob> m_start_points;     // sorted by key, equal keys in call order
+  std::vector<std::pair<Blob, Blob>> m_cutscenes;  // row, sequence
+  std::vector<std::optional<int16_t>> m_order = std::vector<std::optional<int16_t>>(kLevelOrderLength);
   uint32_t m_arena = kArenaStart;
 };
 
-void add_boot(Cart& c);   // kernel words, thread priorities, mode table, memory map
-void add_menus(Cart& c);  // the front-end menus, save screens, fonts and images
-void add_level(Cart& c);  // the world's shared data and the level
-void add_sound(Cart& c);  // the sound bank, music and spoken line
+void add_boot(Cart& c);          // kernel words, thread priorities, mode table, memory map
+void add_menus(Cart& c);         // the front-end menus, save screens, fonts and images
+void add_level(Cart& c);         // the world's shared data and the level
+void add_sound(Cart& c);         // the sound bank, music and spoken line
+void add_actor_levels(Cart& c);  // the levels of the actor kinds (directory indices 1 to 3)
+
+// An entry of the main container as the world's loaders read a packed one:
+// RNC-packed, its end padded to 8 so that the next entry starts aligned.
+Blob packed_entry(const Blob& unpacked);
+// The persistence block of a level: category 0 (free flags), 1 (actors by
+// slot), 2 (world items) and 3 (placement events), each a bit array of at
+// least the given number of bits; the actor slots listed start with their
+// bit set.
+Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
+                       const std::vector<uint32_t>& actors_set = {});
+
+// The multi-player set-up, matches and results.
+void add_multiplayer(Cart& c);
 
 // Every module's records: the whole test cartridge.
 Cart make_cart();

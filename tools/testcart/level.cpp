@@ -5,11 +5,13 @@
 // collision, player and behaviour code read.
 #include "tools/testcart/level.h"
 
+#include <stdexcept>
+
 #include "game/frontend/cutscene.h"
 #include "game/world/placement_event.h"
-#include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
+#include "tools/testcart/objects.h"
 
 namespace testcart {
 
@@ -21,14 +23,6 @@ using levelkit::array_block;
 using levelkit::offset_block;
 using levelkit::offset_block_padded;
 
-// Packed entries end on a multiple of 8 like every other entry, so that the
-// next one starts aligned.
-Blob packed(const Blob& b) {
-  Blob p = rnckit::pack_m1(b);
-  p.resize((p.size() + 7) & ~size_t{7}, 0);
-  return p;
-}
-
 Blob empty_stride_table(uint32_t stride) {
   Blob b;
   levelkit::put_be32(b, stride);
@@ -38,33 +32,26 @@ Blob empty_stride_table(uint32_t stride) {
 
 Blob empty_id_table() { return empty_stride_table(0); }
 
-Blob type_data_area() {
-  std::vector<Blob> types;
+// The level's types and descriptors come first, so that their indices are
+// the ones its placements name.
+void types_and_descriptors(Cart& c) {
   for (uint16_t t = 0; t < kTypeCount; t++) {
     const TypeIndex type = static_cast<TypeIndex>(t);
-    if (type == kTypeSceneryWest || type == kTypeSceneryEast)
-      types.push_back(scenery_type_data(type - kTypeSceneryWest));
-    else
-      types.push_back(actor_type_data(type));
+    const bool scenery = type == kTypeSceneryWest || type == kTypeSceneryEast;
+    const uint16_t index =
+        c.add_type(kTypeIds[t], scenery ? scenery_type_data(type - kTypeSceneryWest) : actor_type_data(type));
+    if (index != t) throw std::logic_error("the first level's types are not the first");
   }
-  return offset_block_padded(types);
-}
-
-Blob object_types() {
-  // No model objects of their own: an empty data area and no type records.
-  return offset_block({Blob(8, 0), Blob(8, 0), array_block(56, {})});
+  for (uint16_t d = 0; d < kDescCount; d++)
+    if (c.add_descriptor(descriptor_record(static_cast<DescriptorIndex>(d))) != d)
+      throw std::logic_error("the first level's descriptors are not the first");
 }
 
 Blob cell_data() { return cell_data_entry(); }
 
-Blob level_container() {
-  return offset_block_padded({level_info_entry(), packed(collision_entry()), offset_block({}), placements_entry(),
-                              packed(cell_grid_entry()), cell_data(), empty_id_table(), packed(events_entry())});
-}
-
 // The end cut-scene: one shot looking down at the exit from above the
 // ledge, and one event that asks for the level's end.
-Blob cutscene_table() {
+void add_cutscenes(Cart& c) {
   using game::frontend::CutsceneEntry;
   Record row(CutsceneEntry::size);
   row.set(CutsceneEntry::level, kLevelId).set(CutsceneEntry::id, kEndCutscene);
@@ -93,29 +80,32 @@ Blob cutscene_table() {
   levelkit::put_f32(fov, 0.0f);
   const Blob sequence = offset_block_padded(
       {offset_block_padded({shot}), array_block(20, {}), array_block(12, event), array_block(8, fov)});
-  return offset_block_padded({array_block(CutsceneEntry::size, row.bytes()), sequence});
+  if (c.add_cutscene(row.bytes(), sequence) != 0) throw std::logic_error("the end cut-scene is not the first");
 }
 
 }  // namespace
+
+Blob level_container(const Blob& placements, const Blob& events) {
+  return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
+                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(), packed_entry(events)});
+}
 
 }  // namespace level
 
 void add_level(Cart& c) {
   using namespace level;
-  c.set_main_entry(0, type_data_area());
-  c.set_main_entry(1, packed(descriptor_table()));
-  c.set_main_entry(2, type_id_table());
+  types_and_descriptors(c);
   c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
-  c.set_main_entry(4, object_types());
-  c.set_main_entry(5, offset_block_padded({level_container()}));
-  c.set_main_entry(6, persistence_store());
-  c.set_main_entry(7, start_points());
+  add_object_types(c);
+  c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
+  add_start_points(c);
+  c.set_level_order(0, kLevelCode);
   c.set_main_entry(10, offset_block({}));  // model table of the model records
   c.set_main_entry(11, empty_stride_table(16));
   c.set_main_entry(12, empty_stride_table(16));
   c.set_main_entry(13, empty_stride_table(8));
   c.set_main_entry(14, empty_id_table());
-  c.set_main_entry(17, cutscene_table());
+  add_cutscenes(c);
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);

@@ -88,20 +88,9 @@ constexpr Placed kPlacements[] = {
 };
 static_assert(std::size(kPlacements) == kSlotCount);
 
-float floor_at(std::array<float, 2> at) {
-  // The floors under the actors are flat: the grid point's height holds for the square.
-  return static_cast<float>(grid_height(static_cast<int32_t>(at[0]), static_cast<int32_t>(at[1])));
-}
-
-// A placement event: who may fire it, which actor its action names, what it runs.
 Record event(uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler, uint8_t persist_bit,
              uint16_t scene_value = 0) {
-  Record e(PlacementEvent::size);
-  e.set(PlacementEvent::trigger_mask, mask).set(PlacementEvent::actor_slot, actor_slot);
-  e.set(PlacementEvent::value, 0xFFFF).set(PlacementEvent::scene_value, scene_value);
-  e.set(PlacementEvent::actor_level, static_cast<uint16_t>(kLevelId));
-  e.set(PlacementEvent::type, type).set(PlacementEvent::handler, handler).set(PlacementEvent::persist_bit, persist_bit);
-  return e;
+  return placement_event(kLevelId, mask, actor_slot, type, handler, persist_bit, scene_value);
 }
 
 Blob keyed(const std::vector<std::pair<int32_t, Record>>& events, bool keys) {
@@ -117,13 +106,45 @@ Blob keyed(const std::vector<std::pair<int32_t, Record>>& events, bool keys) {
   return b;
 }
 
-Blob bit_block(uint32_t bytes) {
-  Blob unused;
-  levelkit::put_be32(unused, 0);
-  return levelkit::offset_block_padded({unused, Blob(bytes, 0)});
+}  // namespace
+
+Record placement_event(int32_t level, uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler,
+                       uint8_t persist_bit, uint16_t scene_value) {
+  Record e(PlacementEvent::size);
+  e.set(PlacementEvent::trigger_mask, mask).set(PlacementEvent::actor_slot, actor_slot);
+  e.set(PlacementEvent::value, 0xFFFF).set(PlacementEvent::scene_value, scene_value);
+  e.set(PlacementEvent::actor_level, static_cast<uint16_t>(level));
+  e.set(PlacementEvent::type, type).set(PlacementEvent::handler, handler).set(PlacementEvent::persist_bit, persist_bit);
+  return e;
 }
 
-}  // namespace
+Blob events_block(const std::vector<std::pair<int32_t, Record>>& by_actor,
+                  const std::vector<std::pair<int32_t, Record>>& by_id) {
+  return levelkit::offset_block({levelkit::array_block(4, keyed(by_actor, true)),
+                                 levelkit::array_block(PlacementEvent::size, keyed(by_actor, false)),
+                                 levelkit::array_block(4, keyed(by_id, true)),
+                                 levelkit::array_block(PlacementEvent::size, keyed(by_id, false))});
+}
+
+float floor_at(std::array<float, 2> at) {
+  // The floors under the actors are flat: the grid point's height holds for the square.
+  return static_cast<float>(grid_height(static_cast<int32_t>(at[0]), static_cast<int32_t>(at[1])));
+}
+
+Blob placements_block(const std::vector<Placement>& placements) {
+  std::vector<Record> records;
+  for (const Placement& p : placements) {
+    Record r(ActorPlacement::size);
+    const float at[3] = {p.at[0], floor_at(p.at), p.at[1]};
+    for (uint32_t k = 0; k < 3; k++) r.set(ActorPlacement::position[k], at[k]).set(ActorPlacement::scale[k], 1.0f);
+    r.set(ActorPlacement::type_index, p.type_index).set(ActorPlacement::type_id, p.type_id);
+    r.set(ActorPlacement::floor_index, floor_triangle(p.at[0], p.at[1]));
+    r.set(ActorPlacement::descriptor_index, p.descriptor);
+    r.set(ActorPlacement::flags, p.flags).set(ActorPlacement::route, game::actor::kNoRouteId);
+    records.push_back(r);
+  }
+  return levelkit::planar_array_block(ActorPlacement::size, levelkit::concat(records));
+}
 
 // The creature's steering: it turns a tenth of a radian a step toward what
 // it faces, acts once that lies within half a radian of ahead, and never
@@ -142,34 +163,21 @@ void creature_constants(Cart& c) {
   c.put(sd::kTurnInPlaceLeft, 4.0f), c.put(sd::kTurnInPlaceRight, 4.0f);
 }
 
-Blob descriptor_table() {
-  std::vector<Blob> d;
-  for (uint16_t i = 0; i < kDescCount; i++) d.push_back(descriptor(static_cast<DescriptorIndex>(i)).bytes());
-  return levelkit::offset_block(d);
+// A killed creature lingers a second, then squashes over half a second.
+void creature_death_constants(Cart& c) {
+  namespace dd = game::actor::death_data;
+  c.put(dd::kDeadLinger, 30.0f);
+  c.put(dd::kSquashUntil, 15.0f), c.put(dd::kSquashEnd, 0.08f), c.put(dd::kSquashRate, 0.005f);
+  c.put(dd::kSquashOne, 1.0f);
 }
 
-Blob type_id_table() {
-  Blob b;
-  levelkit::put_be32(b, 0);
-  levelkit::put_be32(b, kTypeCount);
-  for (uint16_t id : kTypeIds) levelkit::put_be16(b, id);
-  b.resize((b.size() + 7) & ~size_t{7}, 0);
-  return b;
-}
+Blob descriptor_record(DescriptorIndex d) { return descriptor(d).bytes(); }
+Record descriptor_fields(DescriptorIndex d) { return descriptor(d); }
 
 Blob placements_entry() {
-  std::vector<Record> records;
-  for (const Placed& p : kPlacements) {
-    Record r(ActorPlacement::size);
-    const float at[3] = {p.at[0], floor_at(p.at), p.at[1]};
-    for (uint32_t k = 0; k < 3; k++) r.set(ActorPlacement::position[k], at[k]).set(ActorPlacement::scale[k], 1.0f);
-    r.set(ActorPlacement::type_index, p.type).set(ActorPlacement::type_id, kTypeIds[p.type]);
-    r.set(ActorPlacement::floor_index, floor_triangle(p.at[0], p.at[1]));
-    r.set(ActorPlacement::descriptor_index, p.descriptor);
-    r.set(ActorPlacement::flags, p.flags).set(ActorPlacement::route, game::actor::kNoRouteId);
-    records.push_back(r);
-  }
-  return levelkit::planar_array_block(ActorPlacement::size, levelkit::concat(records));
+  std::vector<Placement> placements;
+  for (const Placed& p : kPlacements) placements.push_back({p.type, kTypeIds[p.type], p.descriptor, p.at, p.flags});
+  return placements_block(placements);
 }
 
 Blob events_entry() {
@@ -185,10 +193,7 @@ Blob events_entry() {
       // ... whose own event asks for the level's end when the cut-scene stops.
       {kEndRequestId, event(0, 0, kEventTypePlain, kPlainActionEnd, kPersistEndRequested)},
   };
-  return levelkit::offset_block({levelkit::array_block(4, keyed(by_actor, true)),
-                                 levelkit::array_block(PlacementEvent::size, keyed(by_actor, false)),
-                                 levelkit::array_block(4, keyed(by_id, true)),
-                                 levelkit::array_block(PlacementEvent::size, keyed(by_id, false))});
+  return events_block(by_actor, by_id);
 }
 
 uint32_t end_request_event_index() {
@@ -197,29 +202,26 @@ uint32_t end_request_event_index() {
   return 1;
 }
 
-Blob start_points() {
+Blob start_point(std::array<float, 2> at, float heading, int32_t level) {
   using game::world::StartPoint;
-  std::vector<std::pair<int32_t, Record>> points;
-  for (int32_t key : {kMenuSceneKey, kLevelCode}) {
-    Record p(StartPoint::size);
-    const float at[3] = {kPlayerStart[0], floor_at(kPlayerStart), kPlayerStart[1]};
-    for (uint32_t k = 0; k < 3; k++) p.set(StartPoint::position[k], at[k]);
-    p.set(StartPoint::heading, kPlayerHeading).set(StartPoint::level, static_cast<int16_t>(kLevelId));
-    p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(kPlayerStart[0], kPlayerStart[1])));
-    points.push_back({key, p});
-  }
-  return levelkit::offset_block(
-      {levelkit::array_block(4, keyed(points, true)), levelkit::array_block(StartPoint::size, keyed(points, false))});
+  Record p(StartPoint::size);
+  const float xyz[3] = {at[0], floor_at(at), at[1]};
+  for (uint32_t k = 0; k < 3; k++) p.set(StartPoint::position[k], xyz[k]);
+  p.set(StartPoint::heading, heading).set(StartPoint::level, static_cast<int16_t>(level));
+  p.set(StartPoint::surface, static_cast<int16_t>(floor_triangle(at[0], at[1])));
+  return p.bytes();
 }
 
-Blob persistence_store() {
-  // One level: category 0 holds a bit per collision triangle, 1 one per actor
-  // slot, 2 one per world item, 3 one per placement event; then the group
-  // countdown bytes (no groups).
+void add_start_points(Cart& c) {
+  for (int32_t key : {kMenuSceneKey, kLevelCode})
+    c.add_start_point(key, start_point(kPlayerStart, kPlayerHeading, kLevelId));
+}
+
+Blob persistence(const std::vector<uint32_t>& actors_set) {
+  // Category 0 holds a bit per collision triangle; actors, world items and
+  // events have 64 each.
   const uint32_t triangles = static_cast<uint32_t>(collision_mesh().triangles.size());
-  const Blob level =
-      levelkit::offset_block_padded({bit_block((triangles + 7) / 8), bit_block(8), bit_block(8), bit_block(8)});
-  return levelkit::offset_block_padded({levelkit::offset_block_padded({level}), bit_block(8)});
+  return persistence_block(triangles, 64, 64, 64, actors_set);
 }
 
 Blob level_info_entry() {

@@ -4,6 +4,7 @@
 // clips. Models are in the game's model space, z up and y backward (the
 // world matrices exchange the y and z rows, and an actor of heading h faces
 // (-sin h, 0, -cos h)): their front is toward -y.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -11,9 +12,12 @@
 #include "game/actor/anim_select.h"
 #include "game/actor/pose.h"
 #include "game/records/actor/creature_moves.h"
+#include "game/records/behaviour/neighbour_records.h"
+#include "game/records/collision/collision_records.h"
 #include "game/world/model_instance.h"
 #include "tools/levelkit/clip.h"
 #include "tools/testcart/collision_data.h"
+#include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
 
 namespace testcart::level {
@@ -40,6 +44,7 @@ struct ClipDef {
   float forward;  // root motion over the clip: the root's y track runs from 0 to minus this
   float bob;      // the root's z track swings by this
   std::vector<levelkit::EventSpec> events = {};  // messages the clip sends at its frames
+  int32_t codec = 2;                             // of its tracks: 2 raw floats, 1 fixed-width steps, 0 cubic segments
 };
 
 struct ActorModel {
@@ -92,8 +97,12 @@ Blob node_table(const std::vector<NodeBox>& nodes) {
       if (nodes[k].parent == static_cast<int8_t>(i)) kids.push_back(static_cast<uint32_t>(k));
     levelkit::put_be32(children, static_cast<uint32_t>(kids.size()));
     for (uint32_t k : kids) levelkit::put_be32(children, k);
-    Record info(0x68);
+    // The node's info is also its hit part: a hit that finds this part as
+    // the nearest takes its damage factor; every drawn variant has it.
+    Record info(game::collision::PartBox::size);
     info.set(game::actor::PoseNodeInfo::flags, 0);
+    info.set(game::behaviour::collision::HitZone::factor, 1.0f);
+    info.set(game::collision::PartBox::variants, 0xFFFFFFFFu);
     records.push_back(levelkit::offset_block_padded({children, info.bytes()}));
   }
   return levelkit::offset_block_padded(records);
@@ -169,10 +178,28 @@ levelkit::EventSpec strike_event() {
   return e;
 }
 
+// A root track component's per-frame values as the clip's codec stores
+// them: raw floats, 6-bit steps between its bounds, or one cubic segment
+// through four of its values over the whole clip.
+Component root_component(const std::vector<float>& v, int32_t codec) {
+  if (codec == 2) return Component::raw(v);
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  const float min = *lo, max = *hi > *lo ? *hi : *lo + 1.0f;
+  auto step = [&](float x) { return static_cast<uint32_t>(std::lround((x - min) / (max - min) * 63.0f)); };
+  if (codec == 1) {
+    std::vector<uint32_t> steps;
+    for (float x : v) steps.push_back(step(x));
+    return Component::fixed(min, max, 6, steps);
+  }
+  const size_t n = v.size();
+  return Component::curve(
+      min, max, 6, {{static_cast<uint32_t>(n), {step(v[0]), step(v[n / 3]), step(v[2 * n / 3]), step(v[n - 1])}}});
+}
+
 Blob clip_of(const ActorModel& m, const ClipDef& c) {
   ClipSpec s;
   s.frames = c.frames;
-  s.codec = 2;
+  s.codec = c.codec;
   s.blend_frames = 4;
   s.loop_frame = 0xFFFF;
   s.rate = 1.0f;
@@ -188,7 +215,8 @@ Blob clip_of(const ActorModel& m, const ClipDef& c) {
         y.push_back(-c.forward * static_cast<float>(f) / static_cast<float>(c.frames - 1));
         z.push_back(m.nodes[0].rest[2] + c.bob * std::sin(6.2831853f * static_cast<float>(f) / c.frames));
       }
-      s.translation_tracks.push_back({Component::raw(x), Component::raw(y), Component::raw(z)});
+      s.translation_tracks.push_back(
+          {root_component(x, c.codec), root_component(y, c.codec), root_component(z, c.codec)});
       ch.translation_track = 0;
     }
     s.channels.push_back(ch);
@@ -234,6 +262,8 @@ ActorModel model_of(TypeIndex type) {
     case kTypeHeldItem:
       m.nodes = {box(4, 20, 4, 0, -1, {10, -30, 40}, kGrey)};
       m.clips = {{kAnimIdle, 2, 0, 0}};
+      for (const combat::HeldClip& h : combat::held_clips())
+        m.clips.push_back({h.id, h.frames, 0.0f, h.kick, h.events, h.codec});
       break;
     case kTypeCreature:
       // A walking creature: body and head; it turns its head toward what it sees.

@@ -3,6 +3,7 @@
 // the data image's records of one subsystem.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tools/levelkit/model.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
+#include "tools/testcart/state_tables.h"
 
 namespace testcart::level {
 
@@ -29,6 +31,9 @@ uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
 Blob cell_data_entry();
+// A level's container on the level's ground (its info, collision, cells),
+// with its own placements and placement events.
+Blob level_container(const Blob& placements, const Blob& events);
 // The ground's visual model of cell c (its type data: header, model).
 levelkit::ModelSpec ground_model(uint32_t cell);
 
@@ -39,18 +44,52 @@ Blob actor_type_data(TypeIndex type);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
-Blob descriptor_table();
-Blob type_id_table();
+// The stored record of descriptor d.
+Blob descriptor_record(DescriptorIndex d);
+// The same as fields to change, for another descriptor made from it.
+Record descriptor_fields(DescriptorIndex d);
 Blob placements_entry();
+// One placement of a level's actor array: its type (index and id), its
+// descriptor, where it stands (x, z; y is the floor's) and the low byte of
+// its actor flags.
+struct Placement {
+  uint16_t type_index, type_id, descriptor;
+  std::array<float, 2> at;
+  uint8_t flags = 0;
+};
+// A level's placements entry (entry 3 of its container), the player first.
+Blob placements_block(const std::vector<Placement>& placements);
+// A placement event of a level: who may fire it (the trigger mask), the
+// actor slot its action names, its type and action (handler), its
+// category-3 persistence bit and its scene value.
+Record placement_event(int32_t level, uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler,
+                       uint8_t persist_bit, uint16_t scene_value = 0);
+// A level's events entry: the events linked to actors (keyed by slot) and
+// those linked to ids (areas, cut-scenes), each sorted by its key.
+Blob events_block(const std::vector<std::pair<int32_t, Record>>& by_actor,
+                  const std::vector<std::pair<int32_t, Record>>& by_id);
+// The floor's height under (x, z) of the level's ground.
+float floor_at(std::array<float, 2> at);
 Blob events_entry();
-Blob start_points();
-Blob persistence_store();
+void add_start_points(Cart& c);
+// A start point on the level's ground at (x, z), in level `level`.
+Blob start_point(std::array<float, 2> at, float heading, int32_t level);
+// A level's block of the persistence store on the level's ground; the
+// actor slots listed start with their bit set.
+Blob persistence(const std::vector<uint32_t>& actors_set = {});
 Blob level_info_entry();
 
 // --- the data image (level_tables.cpp) ---
+// A state table at its fixed address (or in the arena when at is 0): the
+// 32-byte header (naming the table searched after it, 0 none) and the
+// rows, ended by id -1; returns its address.
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next = 0);
+// The set-up record of descriptor kind `kind`: its first word the set-up callback.
+void kind_setup(Cart& c, int32_t kind, uint32_t setup);
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
-void creature_constants(Cart& c);  // the creatures' steering (level_actors.cpp)
+void creature_constants(Cart& c);        // the creatures' steering (level_actors.cpp)
+void creature_death_constants(Cart& c);  // their death and vanishing (level_actors.cpp)
 
 // --- the player (level_player.cpp) ---
 void add_player_data(Cart& c);

@@ -403,7 +403,7 @@ void weapons(Cart& c) {
   c.put(wd::aim_distance, 1000.0f);
   c.put(wd::spring_gain, 0.2f);
   c.put(wd::spring_damping, 0.5f);
-  c.put(wd::probe_length, 2000.0f);
+  c.put(wd::probe_length, -2000.0f);  // ahead: an actor faces -z before its turn
   c.put(wd::cone_factor, 1.0f);
 }
 

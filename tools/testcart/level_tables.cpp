@@ -26,11 +26,11 @@
 #include "game/actor/geometry.h"
 #include "game/collision/mesh.h"
 #include "game/collision/sym.h"
+#include "game/records/player/object_data.h"
 #include "game/records/world/world.h"
 #include "game/world/cells.h"
 #include "game/world/level_lifecycle.h"
 #include "game/world/level_lights.h"
-#include "game/world/level_order.h"
 #include "game/world/model_instance.h"
 #include "game/world/placement_event.h"
 #include "game/world/spawn_pools.h"
@@ -47,25 +47,6 @@ namespace {
 using game::actor::ActorStateEntry;
 using game::actor::ActorStateTable;
 using guest::Global;
-
-// --- state tables ---
-
-// A state table at its fixed address (or in the arena when at is 0): the
-// 32-byte header (no next table) and the rows, ended by id -1.
-uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows) {
-  const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
-  if (at == 0) at = c.alloc(size);
-  c.put(at, ActorStateTable::next, 0u);
-  write_state_rows(c.data(), at + ActorStateTable::entries, rows);
-  return at;
-}
-
-// A kind set-up record: its first word the set-up callback.
-uint32_t kind_record(Cart& c, uint32_t setup) {
-  const uint32_t r = c.alloc(4);
-  c.put(r, game::actor::ActorKindSetup::setup_cb, setup);
-  return r;
-}
 
 void object_tables(Cart& c) {
   // The switch: on (0) and off (1), each with its clip.
@@ -87,21 +68,25 @@ void object_tables(Cart& c) {
                {4, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
                {13, 0, sym::creature_face_alert_point, kWalker, kAnimIdle},
                {18, 0, sym::creature_pursue, kWalker, kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
-               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack}});
+               {19, 0, sym::creature_hold, kWalker, kAnimCreatureAttack},
+               // A pooled creature (2) starts to hunt once its idle clip has played.
+               {2, 0, sym::creature_anim_end_return, kWalker, kAnimIdle},
+               // Killed (40): it plays its hurt clip once, lingers, then
+               // squashes flat (47) and leaves play.
+               {40, sym::creature_die, sym::creature_dead_wait, kWalker, kAnimCreatureHurt},
+               {47, 0, sym::creature_squash_vanish, kWalker, kAnimCreatureHurt}});
   // The trigger: waiting (0); entered (1) fires its events once.
   state_table(c, game::actor::kScriptedPropTables, {{0}, {1, sym::func_0024A75C}});
 }
 
 void kinds(Cart& c) {
-  using game::actor::kKindSetups;
   const std::pair<int32_t, uint32_t> setups[] = {
       {kDescKindDoor, sym::func_0024D144},
       {game::actor::kDescCreature, sym::creature_init},
       {game::actor::kDescTrigger10, sym::prop_init},
       {kDescKindSwitch, sym::switch_init},
   };
-  for (const auto& [kind, setup] : setups)
-    c.data().put_u32(kKindSetups + 4u * static_cast<uint32_t>(kind), kind_record(c, setup));
+  for (const auto& [kind, setup] : setups) kind_setup(c, kind, setup);
 }
 
 // --- placement events ---
@@ -171,8 +156,6 @@ void world_constants(Cart& c) {
     const uint32_t row = game::world::kTransitionTable + 8 * k;
     c.data().put_f32(row, k == 0 ? 0.0f : 15.0f);
   }
-  // The level order walks this one level.
-  for (uint32_t i = 0; i < 18; i++) c.data().put_u16(game::world::level_order::kOrderTable + 2 * i, kLevelCode);
 }
 
 // --- the light volumes' constants ---
@@ -250,6 +233,10 @@ void collision_tables(Cart& c) {
       {cl::kMoverSpecial, kWalk, 2, 2, 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
       {mc::kStateDefault, kWalk, 2, 2, 1, -2.0f, 0.0f, 0.5f, 0.0f, 0.2f},
       {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
+      // The model objects' record: they fly by their velocity and meet the actors' cylinders; their
+      // types set the responses.
+      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids, 1, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f,
+       0.0f},
   };
   using Row = cl::MoverParamsRow;
   uint32_t row = cl::kMoverParamsTable;
@@ -340,6 +327,20 @@ void actor_constants(Cart& c) {
 
 }  // namespace
 
+uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next) {
+  const uint32_t size = ActorStateTable::entries + ActorStateEntry::size * static_cast<uint32_t>(rows.size() + 1);
+  if (at == 0) at = c.alloc(size);
+  c.put(at, ActorStateTable::next, next);
+  write_state_rows(c.data(), at + ActorStateTable::entries, rows);
+  return at;
+}
+
+void kind_setup(Cart& c, int32_t kind, uint32_t setup) {
+  const uint32_t r = c.alloc(4);
+  c.put(r, game::actor::ActorKindSetup::setup_cb, setup);
+  c.data().put_u32(game::actor::kKindSetups + 4u * static_cast<uint32_t>(kind), r);
+}
+
 void creature_descriptor(Record& r) {
   using game::actor::ActorDescriptor;
   // It notices a player within 600 units; its ground actions: the approach
@@ -349,6 +350,7 @@ void creature_descriptor(Record& r) {
   r.set(ActorDescriptor::float_40, kNotice).set(ActorDescriptor::player_range, kNotice);
   r.set(guest::Field<float>{0x4C}, 120.0f).set(ActorDescriptor::player_range_far, kNotice);
   r.set(ActorDescriptor::size_28, 100.0f);
+  r.set(ActorDescriptor::flags14, kDescAimedAt);
 }
 
 void add_world_data(Cart& c) {
@@ -363,6 +365,7 @@ void add_world_data(Cart& c) {
 void add_actor_data(Cart& c) {
   kinds(c);
   creature_constants(c);
+  creature_death_constants(c);
   object_tables(c);
   actor_constants(c);
 }

@@ -20,6 +20,7 @@ inline constexpr int32_t kDescKindSwitch = game::actor::kDescKind13;
 inline constexpr uint32_t kDescNeedsSpeaker = game::actor::kDescVoice;
 inline constexpr uint32_t kDescActive = game::actor::kDescActiveInPlay;
 inline constexpr uint32_t kCreatureCalmStart = 0x8000;  // descriptor +0x14: no alert when it is set up
+inline constexpr uint32_t kDescAimedAt = 0x100;         // descriptor +0x14: an aimed weapon's marker may lock it
 inline constexpr uint8_t kPlacementTrigger = 0x02;      // actor flag: in the World's trigger list
 
 // Placement-event types (rows of the handler-table directory) and their actions.

@@ -17,8 +17,10 @@
 #include "tools/testcart/cart.h"
 #include "tools/testcart/font.h"
 #include "tools/testcart/image.h"
+#include "tools/testcart/menu_kit.h"
 #include "tools/testcart/menus.h"
 #include "tools/testcart/menus_parts.h"
+#include "tools/testcart/multiplayer.h"
 #include "tools/testcart/parts.h"
 
 namespace testcart {
@@ -26,6 +28,7 @@ namespace testcart {
 namespace {
 
 using namespace game::frontend;
+using namespace menu_kit;
 using guest::Global;
 
 // --- 2D drawing ---
@@ -135,95 +138,23 @@ void engine_constants(Cart& c) {
     for (uint32_t k = 0; k < 3; k++) c.data().put_f32(d::kColourRows + d::kColourRowSize * i + 4 * k, rows[i][k]);
 }
 
-struct Item {
-  MenuItemKind kind = kKindText;
-  uint32_t flags = kItemCentred | kItemFollowY;
-  int16_t x = 0, y = 4;
-  int8_t left = 0, right = 0, up = -1, down = 1;
-  uint32_t value = 0;
-  uint32_t draw = sym::menu_draw_text_direct;
-  uint32_t update = 0;
-  uint32_t select = 0;
-};
-
-struct Menu {
-  std::vector<Item> items;
-  uint32_t flags = kMenuFrame;
-  uint32_t on_open = 0, on_close = 0, draw = sym::menu_draw_panel, update = 0;
-  int16_t initial = 0, x = 0, y = 0;
-  uint32_t back = 0;
-};
-
-// A caption: text that cannot be chosen.
-Item caption(Cart& c, const std::string& text, uint32_t style = 0) {
-  Item i;
-  i.value = c.text(text);
-  i.flags = kItemCentred | kItemFollowY | kItemBoxOff | style;
-  return i;
-}
-// A line that can be chosen.
-Item choice(Cart& c, const std::string& text, uint32_t select) {
-  Item i;
-  i.value = c.text(text);
-  i.select = select;
-  return i;
-}
-
-void put_menu(Cart& c, uint32_t at, Menu m) {
-  // The cursor's steps: each item's up and down lead to its neighbours, wrapping.
-  const int n = static_cast<int>(m.items.size());
-  for (int k = 0; k < n; k++) {
-    m.items[k].up = static_cast<int8_t>(k == 0 ? n - 1 : -1);
-    m.items[k].down = static_cast<int8_t>(k == n - 1 ? 1 - n : 1);
-  }
-  if (!m.items.empty()) m.items[0].y = 0;
-  const uint32_t items = c.alloc(MenuItem::size * static_cast<uint32_t>(n), 4);
-  for (int k = 0; k < n; k++) {
-    const Item& i = m.items[k];
-    const uint32_t e = items + MenuItem::size * static_cast<uint32_t>(k);
-    c.put(e, MenuItem::kind, i.kind);
-    c.put(e, MenuItem::flags, i.flags);
-    c.put(e, MenuItem::x, i.x);
-    c.put(e, MenuItem::y, i.y);
-    const int8_t steps[4] = {i.left, i.right, i.up, i.down};
-    for (uint32_t s = 0; s < 4; s++) c.data().put_u8(e + MenuItem::steps + s, static_cast<uint8_t>(steps[s]));
-    c.put(e, MenuItem::value, i.value);
-    c.put(e, MenuItem::draw, i.draw);
-    c.put(e, MenuItem::update, i.update);
-    c.put(e, MenuItem::select, i.select);
-  }
-  c.put(at, MenuDescriptor::items, items);
-  c.put(at, MenuDescriptor::count, static_cast<int16_t>(n));
-  c.put(at, MenuDescriptor::flags, m.flags);
-  c.put(at, MenuDescriptor::on_open, m.on_open);
-  c.put(at, MenuDescriptor::on_close, m.on_close);
-  c.put(at, MenuDescriptor::draw, m.draw);
-  c.put(at, MenuDescriptor::update, m.update);
-  c.put(at, MenuDescriptor::initial, m.initial);
-  c.put(at, MenuDescriptor::x, m.x);
-  c.put(at, MenuDescriptor::y, m.y);
-  c.put(at, MenuDescriptor::back, m.back);
-}
-
 using namespace testcart::menus;
 
 void front_menus(Cart& c) {
   c.put(title_data::caption, c.text("TEST CARTRIDGE"));
   c.put(game::frontend::attract::idle_start, 1e9f);  // no attract screens in a test session
   c.put(game::frontend::attract::idle_again, 1e9f);
-  for (uint32_t at : {kTitle, kTitleAgain}) {
-    Menu title;
-    title.items = {choice(c, "PRESS START", sym::title_open_main)};
-    title.on_open = sym::title_idle_open;
-    title.update = sym::title_idle_update;
-    title.draw = sym::title_banner_draw;
-    title.y = 50;
-    put_menu(c, at, title);
-  }
+  Menu title;
+  title.items = {choice(c, "PRESS START", sym::title_open_main)};
+  title.on_open = sym::title_idle_open;
+  title.update = sym::title_idle_update;
+  title.draw = sym::title_banner_draw;
+  title.y = 50;
+  put_menu(c, kTitle, title);
   Menu main;
   main.items = {caption(c, "MAIN MENU", 0x40), choice(c, "START GAME", sym::single_menu_enter),
                 choice(c, "LOAD GAME", sym::savegame_open_load_menu),
-                choice(c, "OPTIONS", sym::menu_cb_open_sub_0040522C)};
+                choice(c, "OPTIONS", sym::menu_cb_open_sub_0040522C), multiplayer::main_menu_item(c)};
   main.initial = 1;
   main.flags = kMenuFrame | kMenuBack;
   main.back = kTitle;
@@ -235,28 +166,6 @@ void front_menus(Cart& c) {
   single.flags = kMenuFrame | kMenuBack;
   single.back = kMain;
   put_menu(c, kSingle, single);
-}
-
-// An option's line: its label on the left, the value its text callback
-// names on the right (menu_draw_text_pair), in a box of fixed width.
-Item option(Cart& c, const std::string& label, uint32_t change, uint32_t text) {
-  const uint32_t spec = c.alloc(12, 4);
-  const uint32_t label_slot = c.alloc(4, 4);
-  c.data().put_u32(label_slot, c.text(label));
-  c.data().put_u32(spec, 200);  // the box's width
-  c.data().put_u32(spec + MenuPairSpec::left.off, label_slot);
-  // Until the text callback's first run (the menu is drawn before its first update).
-  const uint32_t blank_slot = c.alloc(4, 4);
-  c.data().put_u32(blank_slot, c.text(""));
-  c.data().put_u32(spec + MenuPairSpec::right.off, blank_slot);
-  Item i;
-  i.kind = kKindBox;
-  i.value = spec;
-  i.draw = sym::menu_draw_text_pair;
-  i.update = text;
-  i.select = change;
-  i.flags = kItemCentred | kItemFollowY | kItemOwnsLeftRight;
-  return i;
 }
 
 void option_texts(Cart& c) {

@@ -11,7 +11,6 @@
 namespace testcart::menus {
 
 inline constexpr uint32_t kTitle = 0x00415C38;                               // opened by the main-menu mode
-inline constexpr uint32_t kTitleAgain = 0x004159A0;                          // the same after a multiplayer restart
 inline constexpr uint32_t kMain = 0x00415AA8;                                // title_open_main opens it
 inline constexpr uint32_t kSingle = 0x00415B50;                              // single_menu_enter opens it
 inline constexpr uint32_t kOptions = game::frontend::sub_menus::D_004152D8;  // menu_cb_open_sub_0040522C opens it
@@ -21,7 +20,7 @@ inline constexpr uint32_t kLevel = 0x00415DE8;                               // 
 inline constexpr uint32_t kBonusLevel = 0x00415E70;
 
 // The main menu's items from the top (the first is its caption).
-inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3;
+inline constexpr int16_t kMainStart = 1, kMainLoad = 2, kMainOptions = 3, kMainMulti = 4;
 
 // The menus of a one-player game's play (menus_play.cpp).
 inline constexpr uint32_t kPause = game::player::data::kPauseMenu;                // START in play opens it

@@ -19,6 +19,7 @@
 #include "game/sound/sound_frame.h"
 #include "tools/audiokit/audio_task.h"
 #include "tools/testcart/sound_adpcm.h"
+#include "tools/testcart/sound_packed.h"
 
 namespace testcart {
 
@@ -207,6 +208,13 @@ std::vector<CseqTrack> music_tracks() {
   return {melody, bass};
 }
 
+// A stream's gain word: 256 plays it at the speech volume.
+constexpr int32_t kStreamGain = 256;
+
+// The speech preview: two partials, the same in every block, so the
+// transform's overlap makes a steady tone of a little under half a second.
+PackedStreamDesc speech_preview() { return {.blocks = kSpeechPreviewBlocks, .coefficients = {{8, 6000}, {24, -3000}}}; }
+
 // Samples of a wave with its loop played count times.
 Samples::size_type played(const Samples& s, const LoopDesc& loop) {
   return s.size() + static_cast<size_t>(loop.count) * (loop.end - loop.start);
@@ -275,6 +283,8 @@ SoundRom build() {
   r.sequence = cseq_data(stored, kDivision);
   std::vector<TrackDesc> tracks;
   for (int32_t id : kMusicTracks) tracks.push_back({id, kTrackVolume, kTrackFade, r.sequence});
+  r.speech_preview = packed_stream(speech_preview());
+  tracks.push_back({kSpeechPreviewTrack, kStreamGain, kTrackFade, r.speech_preview});
   r.sound_data = sound_data_block(definitions(), kVolumeEnvelopes, kPitchEnvelopes, kPanEnvelopes, tracks);
   return r;
 }
@@ -474,6 +484,7 @@ void add_sound(Cart& c) {
   c.place_at(gs::kSampleRomBase, rom.samples);
   c.place_at(gs::kSoundDataRom, rom.sound_data);
   sound::write_sound_data(c.data());
+  sound::add_packed_wave_data(c);
 }
 
 }  // namespace testcart

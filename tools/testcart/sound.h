@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/records/frontend/options_menu.h"
 #include "game/records/sound/sound_player.h"
 #include "tools/rommaker/rom.h"
 #include "tools/testcart/cart.h"
@@ -33,6 +34,10 @@ inline constexpr const char* kLineText = "Ouch! That one stung.";
 // the level), the text pages' and the results'.
 inline constexpr int32_t kMusicTrack = 10;
 inline constexpr int32_t kMusicTracks[] = {kMusicTrack, 13, 20};
+// The speech volume's preview: a packed wave stream, listed as a track
+// behind the music's.
+inline constexpr int32_t kSpeechPreviewTrack = game::frontend::options_data::kVolumeCPreviewStream;
+inline constexpr int32_t kSpeechPreviewBlocks = 40;
 
 // World units around a listener within which a placed sound is heard.
 inline constexpr float kHearingRange = 3000.0f;
@@ -66,6 +71,7 @@ struct SoundRom {
   std::vector<int16_t> music_wave;      // the music sound's samples, as decoded
   std::vector<CseqTrack> tracks;        // the music sequence's tracks
   Blob sequence;                        // its data
+  Blob speech_preview;                  // the preview's packed stream
 };
 
 // Built once; the same every time.

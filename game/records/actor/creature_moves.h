@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/records/actor/geometry.h"
 #include "lib/guest/global.h"
 #include "lib/guest/guest.h"
 
@@ -21,7 +22,7 @@ inline constexpr int32_t kAlerted = 13, kStandoff = 14, kHold = 15, kLunge = 17,
 inline constexpr int32_t kTake = 22, kSwimSpot = 25, kDead = 40, kVanish = 47, kAfterAim = 48, kAimTurn = 49;
 }  // namespace creature_states
 
-inline constexpr uint16_t kType2003 = 2003, kType2004 = 2004, kType1018 = 1018;
+inline constexpr uint16_t kType2004 = 2004, kType1018 = 1018;
 
 // Game data of the look-at, transform, draw and contact callbacks.
 namespace look_data {

@@ -66,7 +66,9 @@ struct ModelPart {
 // The player ids of the type-id word (+0xD8).
 inline constexpr uint16_t kTypePlayerFirst = 101, kTypePlayerLast = 104;
 inline constexpr uint16_t kTypeStandoff = 4300;  // goal kind 7; routes stop short of it
-inline constexpr uint16_t kType2003 = 2003;      // lists no rank markers
+// A creature kind that several routines single out: its own look limits,
+// steering and target choice, and no rank markers in its lists.
+inline constexpr uint16_t kType2003 = 2003;
 inline constexpr uint16_t kTypeHomeless = 2004;  // keeps its home when route mode finds nothing
 
 // What makes another body a threat to actor_threat_side.

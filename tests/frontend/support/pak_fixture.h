@@ -27,6 +27,10 @@ class MemoryPak final : public game::frontend::PakBlockIo {
   std::map<uint32_t, int32_t> read_fail, write_fail;  // block -> code, every time
   std::map<uint32_t, int> read_fail_times;            // block -> how many reads fail (with read_fail's code)
   std::vector<uint32_t> writes, reads;                // block numbers, in order
+  // Bank selection (a write at block 0x400): each bank asked for, in order,
+  // also when the write fails; the bank selected at each write of writes.
+  std::vector<uint8_t> bank_selects, write_banks;
+  uint8_t selected_bank = 0;
   bool present = true;
   const bool* locked = nullptr;  // when set, every access must find it true
   int unlocked_accesses = 0;
@@ -52,9 +56,12 @@ class MemoryPak final : public game::frontend::PakBlockIo {
   int32_t write_block(guest::Guest& g, uint32_t, uint32_t, uint16_t block, uint32_t source, uint32_t) override {
     note_access();
     if (!present) return 1;
+    if (block == game::frontend::kPakBankSelectBlock) bank_selects.push_back(g.u8(source));
     if (auto it = write_fail.find(block); it != write_fail.end()) return it->second;
+    if (block == game::frontend::kPakBankSelectBlock) selected_bank = g.u8(source);
     if (block >= 1024) return 0;
     writes.push_back(block);
+    write_banks.push_back(selected_bank);
     g.copy_to_host(image.data() + 32u * block, source, 32);
     return 0;
   }

@@ -16,6 +16,7 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/player/object_records.h"
 #include "game/records/render/records.h"
+#include "game/records/math/vector.h"
 #include "game/render/sym.h"
 #include "game/render/trail.h"
 #include "game/screen/view.h"
@@ -236,6 +237,29 @@ TEST_F(TrailTest, UModeZeroSpreadsAlongTheChainAndOnePointKeepsZero) {
   EXPECT_EQ(g.read(r, ModelRecord::length), 10.0f) << "its segment was 0";
   call_guest(g, sym::model_node_free, kMs, r, n1);
   EXPECT_EQ(g.read(r, ModelRecord::length), 5.0f) << "the oldest's segment leaves the total";
+}
+
+// A node taken again from the free list still holds the u of its last
+// record; on a record whose length is 0 u mode 0 renormalises nothing, so
+// only the node's own reset leaves its u at 0.
+TEST_F(TrailTest, ARecycledNodeOnARecordOfLengthZeroStartsAtUZero) {
+  const uint32_t first = scene.attach(scene.object(0));
+  std::vector<uint32_t> used;
+  for (int i = 0; i < 3; i++) used.push_back(scene.add_node(first, 2.0f * static_cast<float>(i)));
+  ASSERT_EQ(g.read(used[2], ModelNode::u), 1.0f);
+  for (uint32_t n : used) call_guest(g, sym::model_node_free, kMs, first, n);
+  // Every free node holds an old u, those just given back among them.
+  for (uint32_t i = 0; i < ModelSystem::kNodes; i++) g.write(ModelSystem::node(kMs, i), ModelNode::u, 0.75f);
+  const uint32_t r = scene.attach(scene.object(1));
+  for (int i = 0; i < 4; i++) {
+    const uint32_t n = scene.add_node(r, 5.0f, 5.0f);  // all at one point: length 0
+    ASSERT_NE(n, 0u);
+    EXPECT_EQ(g.read(r, ModelRecord::length), 0.0f) << i;
+    EXPECT_EQ(g.read(n, ModelNode::u), 0.0f) << "node " << i;
+  }
+  // The same once the nodes given back come round, last.
+  for (uint32_t k = 0; k < ModelSystem::kNodes - 4; k++) ASSERT_NE(scene.add_node(r, 5.0f, 5.0f), 0u) << k;
+  for (uint32_t n : used) EXPECT_EQ(g.read(n, ModelNode::u), 0.0f) << std::hex << n;
 }
 
 TEST_F(TrailTest, AccumulatingUGrowsWithTheDistanceLaid) {
@@ -633,6 +657,28 @@ TEST_F(TrailDrawTest, CameraFacingNodesAtOneXShareOneFrame) {
   EXPECT_EQ(g.f32(m + 64 + 48), 3.0f);
   EXPECT_EQ(g.f32(m + 64 + 52), 0.0f);
   for (uint32_t i = 0; i < 12; i++) EXPECT_EQ(g.f32(m + 4 * i), g.f32(m + 64 + 4 * i)) << i;
+}
+
+// The frame is built from the nodes and the View alone: whatever the guest
+// stack below sp held before gives the same matrix.
+TEST_F(TrailDrawTest, TheFacingFrameOfANodeIsTheSameOnADirtyStack) {
+  call_guest(g, sym::mtx_identity, kView + game::screen::View::world_to_cam);
+  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
+  const uint32_t node = 0x8033E000, next = node + ModelNode::size, m = 0x8033D000;
+  g.fill(node, 0, 2 * ModelNode::size);
+  g.write(node, ModelNode::pos[1], 4.0f);  // the following node at the origin: up along +y
+  g.write(node, ModelNode::scale[0], 2.0f);
+  g.write(node, ModelNode::scale[1], 3.0f);
+  g.write(node, ModelNode::scale[2], 4.0f);
+  // Rows side, up and the view direction (0, 0, 1) with y and z negated,
+  // each scaled; the node's position as translation.
+  const float expected[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, -4, 0, 0, 4, 0, 1};
+  for (uint32_t fill : {0u, 0x3F800000u, 0xC2C80000u}) {
+    for (uint32_t a = g.sp() - 1024; a < g.sp(); a += 4) g.write_u32(a, fill);
+    for (uint32_t i = 0; i < 16; i++) g.write_f32(m + 4 * i, 7.0f);
+    call_guest(g, sym::model_node_facing_matrix, node, next, kView, m);
+    for (uint32_t i = 0; i < 16; i++) EXPECT_EQ(g.f32(m + 4 * i), expected[i]) << std::hex << fill << " " << i;
+  }
 }
 
 TEST_F(TrailDrawTest, FollowingOwnersCopiesAReleasedNodeAndRefreshesTheRecord) {

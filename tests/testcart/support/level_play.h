@@ -165,6 +165,27 @@ class LevelCartTest : public ::testing::Test {
     });
   }
   uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
+  // The level in play with its player, whose controller answers.
+  void play() {
+    start_play();
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+    connect_pad();
+  }
+  // The player's controller answers; its stick is smoothed as at start-up.
+  void connect_pad() {
+    m_pad = g.read(player() + game::player::Player::input, game::kernel::PlayerInput::controller);
+    g.write(m_pad, game::kernel::ControllerRecord::connected, 1u);
+    g.write(m_pad, game::kernel::ControllerRecord::smoothing, game::kernel::controllers_data::kSmoothingAtInit.get(g));
+  }
+  // One game frame of a step: the service reads the pad at both retraces.
+  void frame(const lv::PadStep& s) {
+    on_main([&](Guest& tg) {
+      for (int r = 0; r < 2; r++)
+        game::guest::call_guest(tg, sym::controller_update, m_pad, s.stick_x, s.stick_y, uint32_t{s.buttons});
+    });
+    run_frames(1);
+  }
+  uint32_t m_pad = 0;
   // The frame's actor lists over the whole level, as the world update builds them.
   void build_actor_lists() {
     const float area[4] = {-1.0f, -1.0f, 4000.0f, 4000.0f};

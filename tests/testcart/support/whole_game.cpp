@@ -3,11 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
+#include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
 #include "game/records/game_state.h"
 #include "game/records/player/player_manager.h"
@@ -20,6 +23,7 @@
 #include "tests/runtime/game_entry.h"
 #include "tests/support/ring_events.h"
 #include "tools/testcart/cart.h"
+#include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
 
 namespace cartest {
@@ -33,23 +37,32 @@ void start_on_first_update(void*) {
   if (!g_start_asked.exchange(true)) rt::start_game(rttest::kGameId);
 }
 
-// The first controller: what the test set; no other port answers.
-std::mutex g_pad_mutex;  // guards g_pad (the test sets it, the scheduler thread reads it)
+// The controllers: what the test set, on the first `g_pads_connected`
+// ports; no other port answers.
+constexpr int kPorts = 4;
+std::mutex g_pad_mutex;  // guards g_pads (the test sets them, the scheduler thread reads them)
 struct PadState {
   uint16_t buttons = 0;
   float x = 0, y = 0;
-} g_pad;
+};
+std::array<PadState, kPorts> g_pads;
+std::atomic<int> g_pads_connected{1};
+
+bool pad_connected(int port) { return port >= 0 && port < g_pads_connected.load(); }
 
 bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
-  if (port != 0) return false;
+  if (!pad_connected(port)) return false;
   std::lock_guard lock(g_pad_mutex);
-  *buttons = g_pad.buttons;
-  *x = g_pad.x;
-  *y = g_pad.y;
+  *buttons = g_pads[port].buttons;
+  *x = g_pads[port].x;
+  *y = g_pads[port].y;
   return true;
 }
-// A standard controller with its pak on port 0 only, as the port reports it.
-uint64_t device_info(int port) { return port == 0 ? (uint64_t{1} << 32) | 1 : 0; }
+// A standard controller on each connected port, with its pak on port 0 only, as the port reports it.
+uint64_t device_info(int port) {
+  if (!pad_connected(port)) return 0;
+  return port == 0 ? (uint64_t{1} << 32) | 1 : 1;
+}
 
 rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
 
@@ -82,20 +95,29 @@ const std::vector<uint8_t>& cart_image() {
 }
 
 fs::path WholeGameTest::folder() {
-  static const fs::path f = [] {
-    fs::path p = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-  }();
-  return f;
+  // The cartridge and its kept copy take 32 MiB; every test process makes
+  // one folder, so it goes with the process.
+  struct Folder {
+    fs::path path = fs::temp_directory_path() / ("tf_whole_game_" + std::to_string(getpid()));
+    Folder() {
+      fs::remove_all(path);
+      fs::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder f;
+  return f.path;
 }
 
 void WholeGameTest::SetUp() {
   m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
-  pad(0);
+  connect_pads(1);
+  release_pads();
 }
 
 void WholeGameTest::stop() {
@@ -162,7 +184,7 @@ void WholeGameTest::reboot() {
   runtime.reset();
   tftest::fresh_guest_memory();
   g_start_asked.store(false);
-  pad(0);
+  release_pads();
   m_pak = std::make_unique<tf::ControllerPak>(tf::PakConfig{folder(), false, {}});
   m_pak_io = std::make_unique<tf::ControllerPakBlockIo>(*m_pak);
   boot();
@@ -179,15 +201,30 @@ void WholeGameTest::run(int retraces) {
   }
 }
 
-void WholeGameTest::pad(uint16_t buttons, float x, float y) {
+void WholeGameTest::pad(uint16_t buttons, float x, float y) { pad_on(0, buttons, x, y); }
+
+void WholeGameTest::pad_on(int port, uint16_t buttons, float x, float y) {
+  ASSERT_TRUE(port >= 0 && port < kPorts) << "port " << port;
   std::lock_guard lock(g_pad_mutex);
-  g_pad = {buttons, x, y};
+  g_pads[port] = {buttons, x, y};
 }
 
-void WholeGameTest::press(uint16_t buttons, int retraces) {
-  pad(buttons);
+void WholeGameTest::release_pads() {
+  std::lock_guard lock(g_pad_mutex);
+  g_pads = {};
+}
+
+void WholeGameTest::connect_pads(int n) {
+  ASSERT_TRUE(n >= 1 && n <= kPorts) << n << " controllers";
+  g_pads_connected.store(n);
+}
+
+void WholeGameTest::press(uint16_t buttons, int retraces) { press_on(0, buttons, retraces); }
+
+void WholeGameTest::press_on(int port, uint16_t buttons, int retraces) {
+  pad_on(port, buttons);
   run(retraces);
-  pad(0);
+  pad_on(port, 0);
   run(retraces);
 }
 
@@ -224,6 +261,19 @@ void WholeGameTest::start_game() {
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240)) << "mode " << mode();
   run(60);  // the fade-in
+}
+
+void WholeGameTest::walk_into_the_first_levels_exit(int limit) {
+  namespace lv = testcart::level;
+  using game::actor::Actor;
+  constexpr uint16_t kCUp = 0x0008;
+  auto at = [&](uint32_t k) { return g.read(player(), Actor::position[k]); };
+  const float dx = (lv::kExitMinX + 100.0f) - at(0), dz = (lv::kExitMaxZ - 100.0f) - at(2);
+  g.write(player(), Actor::heading, std::atan2(-dx, -dz));
+  pad(kCUp);
+  EXPECT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, limit))
+      << "the player stopped at (" << at(0) << ", " << at(2) << ")";
+  pad(0);
 }
 
 }  // namespace cartest

@@ -5,7 +5,8 @@
 // hardware's edges stand in: the renderer (a paced one that records every
 // display list and finishes each frame after two retraces), the audio output
 // (its loudest sample kept, the rest dropped), the clock (virtual) and the
-// first controller (the pad state the test sets). The Controller Pak is the
+// controllers (the pad states the test sets; one connected unless the test
+// connects more before the boot). The Controller Pak is the
 // port's, in a folder of the fixture.
 #pragma once
 
@@ -50,8 +51,15 @@ class WholeGameTest : public ::testing::Test {
   }
   // The first controller's state from the next read on.
   void pad(uint16_t buttons, float x = 0, float y = 0);
+  // The state of the controller on port 0..3.
+  void pad_on(int port, uint16_t buttons, float x = 0, float y = 0);
+  // Every controller released.
+  void release_pads();
+  // Controllers on ports 0..n-1 (1..4) from the next boot on; one by default.
+  void connect_pads(int n);
   // Buttons held for some retraces, then released for as many.
   void press(uint16_t buttons, int retraces = 4);
+  void press_on(int port, uint16_t buttons, int retraces = 4);
 
   int32_t mode() const;
   // The newest menu of the game's own list is this one and takes input:
@@ -64,6 +72,10 @@ class WholeGameTest : public ::testing::Test {
   // Boot, then title, main menu, one player, start: the level comes up in
   // play and fades in.
   void start_game();
+  // In the first level: the player faces the exit in the ledge's far corner
+  // and walks (over the floor, up the slope, along the ledge) until play
+  // ends, at most limit retraces; the pad is released after.
+  void walk_into_the_first_levels_exit(int limit = 1500);
   // The loudest sample the game has queued for output since the last call.
   static int32_t take_audio_peak();
   std::vector<kerneltest::PacedTask> tasks() { return renderer.tasks(); }

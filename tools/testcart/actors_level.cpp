@@ -1,0 +1,184 @@
+// The levels of the actor kinds: their containers on the first level's
+// ground, their placements and events, their start points and their place
+// in the level order; the kinds' set-up records, state tables and constants.
+#include "tools/testcart/actors_level.h"
+
+#include "game/actor/sym.h"
+#include "game/behaviour/sym.h"
+#include "game/records/actor/creature.h"
+#include "game/records/behaviour/companion.h"
+#include "game/records/behaviour/pickups.h"
+#include "game/records/actor/actor.h"
+#include "game/records/actor/anim_step.h"
+#include "game/records/actor/box_shape.h"
+#include "game/records/actor/geometry.h"
+#include "game/records/actor/level_objects.h"
+#include "game/records/actor/props.h"
+#include "game/records/actor/stateful_objects.h"
+#include "tools/testcart/level_parts.h"
+#include "tools/testcart/level_tables.h"
+
+namespace testcart {
+
+namespace actors {
+
+namespace {
+
+namespace lv = testcart::level;
+using game::actor::ActorDescriptor;
+using levelkit::Record;
+
+constexpr uint32_t kDescriptorSize = 0xC0;
+
+// The indices the Cart gives this level's types and descriptors.
+struct Kinds {
+  uint16_t platform_type, spawner_type, pickup_spawner_type;
+  uint16_t platform_desc, spawner_desc, pickup_spawner_desc;
+  uint16_t crate_type, crate_desc;
+};
+
+// The crate: a breakable of kind 7 that ordinary hits hurt; broken, it
+// leaves play (no broken clip) with no debris, sound or drop.
+Blob crate_descriptor() {
+  namespace bk = game::actor::breakable;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescTrigger7).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(ActorDescriptor::hit_points, kCrateHitPoints);
+  r.set(ActorDescriptor::size_24, 40.0f).set(ActorDescriptor::size_2c, 90.0f).set(ActorDescriptor::size_30, 30.0f);
+  r.set(bk::kind_flags, game::actor::kPropHurtByHits).set(bk::intact_anim, lv::kAnimIdle).set(bk::broken_anim, 0);
+  for (auto none : {bk::break_debris, bk::break_sound, bk::shatter_debris, bk::shatter_sound})
+    r.set(none, game::actor::kNoneId);
+  return r.bytes();
+}
+
+Blob platform_descriptor() {
+  namespace pf = game::actor::platform;
+  namespace bx = game::actor::box_desc;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescBox).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(bx::shape, game::actor::kBoxShapeBox).set(bx::size_x, kPlatformHalfSize).set(bx::size_z, kPlatformHalfSize);
+  r.set(bx::height, 20.0f);
+  r.set(pf::rise, kPlatformRise).set(pf::travel_time, kPlatformTrip);
+  r.set(pf::wait_start, kPlatformWait).set(pf::wait_end, kPlatformWait);
+  r.set(pf::bob_mode, 2).set(pf::turn_mode, 3).set(pf::curve, 1);  // no bob, no turn, a steady trip
+  return r.bytes();
+}
+
+Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
+  namespace sp = game::actor::spawner;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
+  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
+  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
+  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
+  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
+  return r.bytes();
+}
+
+// The companion: a creature of type 1200 whose behaviour orbits its player
+// and rams what it touches. Its behaviour's table holds its following
+// state and goes on into every creature's (its death among them).
+void add_companion(Cart& c) {
+  namespace cp = game::behaviour::companion;
+  namespace cd = game::behaviour::companion::data;
+  c.add_type(cp::kType, lv::actor_type_data(lv::kTypeCreature));
+  Record d = lv::descriptor_fields(lv::kDescCreature);
+  d.set(ActorDescriptor::sub_id, static_cast<int16_t>(cp::kPlacementId));
+  d.set(ActorDescriptor::hit_points, kCompanionHitPoints);
+  d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
+  d.set(game::actor::creature_desc::behaviour_ids[0], kCompanionBehaviour);
+  c.add_descriptor(d.bytes());
+
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
+  constexpr uint32_t kTurnToGoal = 0x400;
+  // It follows whether calm (4) or alerted (13).
+  const uint32_t table = lv::state_table(
+      c, 0,
+      {{4, sym::companion_init, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
+       {13, 0, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal}},
+      game::actor::creature_data::kStateTable);
+  const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
+  c.put(record, game::actor::BehaviourRecord::per_frame, sym::companion_update);
+  c.put(record, game::actor::BehaviourRecord::tables[0], table);
+  c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * kCompanionBehaviour, record);
+
+  c.put(cd::kSpawnOffsetA, -40.0f), c.put(cd::kSpawnOffsetB, 40.0f), c.put(cd::kScale, 0.6f);
+  c.put(cd::kDescriptorFloat, 40.0f), c.put(cd::kLevelRate, 0.1f);
+  c.put(cd::kRerollA, 30.0f), c.put(cd::kRerollB, 60.0f), c.put(cd::kOffsetRerollA, 0.0f),
+      c.put(cd::kOffsetRerollB, 1.0f);
+  c.put(cd::kOrbitRadius, kCompanionOrbit), c.put(cd::kRaisedHeight, 0.5f), c.put(cd::kOrbitRate, 0.08f);
+  c.put(cd::kOrbitReach, 400.0f);
+  c.put(cd::kOffsetA, 0.0f), c.put(cd::kOffsetB, 1.0f), c.put(cd::kCruiseA, 6.0f), c.put(cd::kCruiseB, 6.0f);
+  c.put(cd::kTurnA, 0.3f), c.put(cd::kTurnB, 0.3f);
+}
+
+Kinds add_kinds(Cart& c) {
+  Kinds k{};
+  k.platform_type = c.add_type(kPlatformTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.spawner_type = c.add_type(kSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.platform_desc = c.add_descriptor(platform_descriptor());
+  k.spawner_desc = c.add_descriptor(spawner_descriptor(lv::kTypeCreature, lv::kDescCreature, kSpawnerDelay));
+  k.pickup_spawner_type = c.add_type(kPickupSpawnerTypeId, lv::actor_type_data(lv::kTypeDoor));
+  const uint16_t pickup =
+      c.add_type(static_cast<uint16_t>(game::behaviour::kPickupCompanion), lv::actor_type_data(lv::kTypePickup));
+  k.pickup_spawner_desc = c.add_descriptor(spawner_descriptor(pickup, lv::kDescPickup, kSpawnerDelay / 2));
+  add_companion(c);
+  k.crate_type = c.add_type(kCrateTypeId, lv::actor_type_data(lv::kTypeDoor));
+  k.crate_desc = c.add_descriptor(crate_descriptor());
+  lv::kind_setup(c, game::actor::kDescTrigger7, sym::func_0024CBE0);
+  // Intact (0), broken (1), shattered (2).
+  lv::state_table(c, game::actor::kBreakableTables,
+                  {{0, 0, 0, 0, sym::breakable_anim_intact},
+                   {1, sym::breakable_break, 0, 0, sym::breakable_anim_broken},
+                   {2, sym::breakable_shatter, 0, 0, sym::breakable_anim_broken}});
+
+  lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
+  lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
+  // The platform: waiting at the start, out, waiting at the end, back; it
+  // moves as a sight line does, without weight and not kept to a floor.
+  constexpr uint32_t kFree = game::actor::kMoverSight;
+  lv::state_table(
+      c, game::actor::kPlatformTables,
+      {{game::actor::kPlatformAtStart, sym::platform_clear_back_request, sym::platform_wait_start, kFree,
+        lv::kAnimIdle},
+       {game::actor::kPlatformOut, 0, sym::func_0024A5F0, kFree, lv::kAnimIdle},
+       {game::actor::kPlatformAtEnd, sym::platform_arrive_end, sym::platform_wait_end, kFree, lv::kAnimIdle},
+       {game::actor::kPlatformBack, 0, sym::platform_travel_back, kFree, lv::kAnimIdle}});
+  // The spawner: waiting out its delay, then spawning.
+  lv::state_table(c, game::actor::kSpawnerTables,
+                  {{0, sym::spawner_delay_start, sym::func_0024AF88, 0, lv::kAnimIdle},
+                   {1, sym::spawner_spawn_one, 0, 0, lv::kAnimIdle}});
+  namespace pd = game::actor::platform_data;
+  c.put(game::actor::prop_data::kProgressLimit, 1.0f);
+  c.put(pd::kProgressMax, 1.0f), c.put(pd::kHalfAngle, 0.5f);
+  return k;
+}
+
+std::vector<lv::Placement> placements(const Kinds& k) {
+  std::vector<lv::Placement> p(kSlotCount);
+  p[kSlotPlayer] = {lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer, kPlayerStart};
+  p[kSlotCreature] = {lv::kTypeCreature, lv::kTypeIds[lv::kTypeCreature], lv::kDescCreature, kCreatureAt};
+  p[kSlotPlatform] = {k.platform_type, kPlatformTypeId, k.platform_desc, kPlatformAt};
+  p[kSlotSpawner] = {k.spawner_type, kSpawnerTypeId, k.spawner_desc, kSpawnerAt};
+  p[kSlotPickupSpawner] = {k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc, kPickupSpawnerAt};
+  p[kSlotCrate] = {k.crate_type, kCrateTypeId, k.crate_desc, kCrateAt};
+  return p;
+}
+
+}  // namespace
+
+}  // namespace actors
+
+void add_actor_levels(Cart& c) {
+  using namespace actors;
+  const Kinds kinds = add_kinds(c);
+  const std::vector<level::Placement> placed = placements(kinds);
+  // The platform and the spawner work while their bits are set.
+  c.add_level_data(kLevelId, level::level_container(level::placements_block(placed), level::events_block({}, {})),
+                   level::persistence({kSlotPlatform, kSlotSpawner, kSlotPickupSpawner}));
+  c.add_start_point(kLevelCode, level::start_point(kPlayerStart, level::kPlayerHeading, kLevelId));
+  c.set_level_order(kOrderIndex, kLevelCode);
+}
+
+}  // namespace testcart
