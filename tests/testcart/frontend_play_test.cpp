@@ -16,7 +16,6 @@
 #include "tests/testcart/support/whole_game.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
-#include "tools/testcart/multiplayer.h"
 
 namespace {
 
@@ -132,7 +131,7 @@ TEST_F(FrontendPlayTest, StartOpensThePauseMenuOverFrozenPlayAndContinueClosesIt
   ASSERT_TRUE(run_until([&] { return paused() == 0; }, 60));
 }
 
-TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameInTheMainMenu) {
+TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameAtTheTitle) {
   ASSERT_NO_FATAL_FAILURE(start_game());
   press(kStart);
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kPause); }, 60));
@@ -142,7 +141,7 @@ TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameInTheMainMenu) {
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kQuitQuestion); }, 60));
   press(kDown);  // YES
   press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(testcart::multiplayer::kMultiMenu); }, 300))
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitle); }, 300))
       << "mode " << mode();
 }
 

@@ -50,9 +50,10 @@ void pause_menus(Cart& c) {
   pause.initial = kPauseContinue;
   put_menu(c, kPause, pause);
 
-  // Leaving asks first; NO and B go back to the pause menu.
+  // Leaving asks first; NO and B go back to the pause menu. YES ends play:
+  // one player goes back to the title, a match to the multi-player menu.
   Menu quit;
-  quit.items = {caption(c, "QUIT THE GAME?"), choice(c, "YES", sym::results_end_match_select),
+  quit.items = {caption(c, "QUIT THE GAME?"), choice(c, "YES", sym::menu_cb_restart_play),
                 choice(c, "NO", sym::menu_select_back)};
   quit.initial = 2;
   quit.flags = kMenuFrame | kMenuBack;
