@@ -23,14 +23,16 @@ namespace lv = testcart::level;
 
 // The game mode, the pause word, the first player in play and, of that
 // player (the game's heap places it the same way on every run of this
-// cartridge), its hit points with its lives and its continues.
+// cartridge), its hit points with its lives and its continues; the cheats
+// unlocked.
 constexpr const char* kMode = "800CF830";
 constexpr const char* kPaused = "800CF850";
 constexpr const char* kPlayHead = "800CE358";
 constexpr const char* kHitPointsLives = "806FE4C4";  // + 0xA74: hit points (high half), lives
 constexpr const char* kContinues = "806FE4D0";       // + 0xA80: continues left (high half)
+constexpr const char* kUnlocked = "800CF714";        // the game options' unlocked cheats
 const std::string kWatch =
-    std::string(kMode) + "," + kPaused + "," + kPlayHead + "," + kHitPointsLives + "," + kContinues;
+    std::string(kMode) + "," + kPaused + "," + kPlayHead + "," + kHitPointsLives + "," + kContinues + "," + kUnlocked;
 
 // From the title into play: the main menu's START GAME, the one player
 // menu's START; play has begun by frame 300.
@@ -135,6 +137,52 @@ TEST_F(FrontendSessionTest, LivesLostToTheCreatureEndInGameOverAndTheContinuePla
   EXPECT_EQ(continues, (std::vector<uint32_t>{0, 5, 4})) << "one continue spent";
   EXPECT_EQ(watched(*s, kPaused), (std::vector<uint32_t>{0, 1, 0})) << "the game over froze play until the continue";
   EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 13})) << "play, and play again";
+  print_log_on_failure(*s);
+}
+
+// The extras from the title: the main menu's OPTIONS, their EXTRAS, the
+// code entry's picker typing ACE (the story's cheat), its notice, back to
+// the extras where STORY now shows, and the story's text pages to their
+// end, back at the title.
+TEST_F(FrontendSessionTest, ACodeInTheExtrasUnlocksTheStoryWhosePagesEndAtTheTitle) {
+  std::string script = "// title, main menu, options\n!120:\n!130:START\n!136:\n" + press(170, "DD") +
+                       press(180, "DD") + press(200, "A") + press(240, "DU") + press(250, "DU") + press(270, "A");
+  const Checkpoint kExtras{300, "extras"};
+  script += step(kExtras.frame) + press(310, "A");  // ENTER CODE
+  // The picker from A: A; two right, C; two right, E; five left round to the end mark.
+  int f = 350;
+  const Checkpoint kPicker{f - 5, "code_entry"};
+  auto presses = [&](const std::string& b, int n) {
+    for (int i = 0; i < n; i++, f += 12) script += press(f, b);
+  };
+  presses("A", 1);
+  presses("DR", 2);
+  presses("A", 1);
+  const Checkpoint kTyping{f, "code_entry_typing"};
+  script += step(kTyping.frame);
+  f += 10;
+  presses("DR", 2);
+  presses("A", 1);
+  presses("DL", 5);
+  presses("A", 1);
+  const Checkpoint kNotice{f + 30, "cheat_notice"};
+  script += step(kNotice.frame) + press(f + 40, "A") + press(f + 80, "B");  // OK, then B out of the entry
+  f += 120;
+  const Checkpoint kStoryShown{f, "extras_with_story"};
+  script += step(kStoryShown.frame) + press(f + 10, "DD") + press(f + 22, "DD") + press(f + 40, "A");
+  f += 40;
+  // The pages: the first shows from about 30 frames after the mode's switch
+  // for 75 frames, then an empty page, then the last for 75 frames.
+  const Checkpoint kFirstPage{f + 70, "story_first_page"}, kLastPage{f + 175, "story_the_end"};
+  script += step(kFirstPage.frame) + step(kLastPage.frame) + step(f + 480);
+  std::unique_ptr<Session> s = run_script(script);
+  for (const Checkpoint& c : {kExtras, kPicker, kTyping, kNotice, kStoryShown, kFirstPage, kLastPage}) look(*s, c);
+  ASSERT_TRUE(wait_frame(*s, f + 480));
+  finish(*s);
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8, 15, 10})) << "the story, then the title again";
+  const std::vector<uint32_t> unlocked = watched(*s, kUnlocked);
+  ASSERT_FALSE(unlocked.empty());
+  EXPECT_EQ(unlocked.back(), 0x100u) << "the story's cheat";
   print_log_on_failure(*s);
 }
 

@@ -100,12 +100,12 @@ void mode_table(Cart& c) {
       {7, menu_init, 0, screen},
       {8, menu_init, 0, screen},
       {9, menu_init, 0, screen},
-      {10, menu_init, 0, screen},                       // the main menu
-      {11, play_init, 0, play_draw},                    // level restart
-      {12, sym::func_0020B028, 0, sym::func_0020AFD4},  // the level menu
-      {13, play_init, 0, play_draw},                    // play
-      {14, sym::func_0020AED8, 0, sym::func_0020AEBC},  // level results
-      {15, sym::func_0020ADEC, 0, screen},              // the end of the level order: the options screen
+      {10, menu_init, 0, screen},                                        // the main menu
+      {11, play_init, 0, play_draw},                                     // level restart
+      {12, sym::func_0020B028, 0, sym::func_0020AFD4},                   // the level menu
+      {13, play_init, 0, play_draw},                                     // play
+      {14, sym::func_0020AED8, 0, sym::func_0020AEBC},                   // level results
+      {15, sym::func_0020B144, sym::func_0020B1FC, sym::func_0020B218},  // the level order's end: the text pages
       {16, 0, sym::mode_switch_update, 0},
       {17, sym::func_0020929C, sym::func_0020B2C0, sym::func_0020B35C},  // the players' end state: the results
   };

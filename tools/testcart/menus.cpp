@@ -197,6 +197,7 @@ void option_menus(Cart& c) {
                    option(c, "SPLIT SCREEN", sym::option_split_change, sym::option_split_text),
                    option(c, "CONTROLS", sym::option_layout_change, sym::option_layout_text),
                    video,
+                   choice(c, "EXTRAS", sym::menu_cb_open_sub_0040D5C0),
                    choice(c, "BACK", sym::menu_cb_back_default)};
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
@@ -211,7 +212,8 @@ void option_menus(Cart& c) {
 
 void level_menus(Cart& c) {
   Menu results;
-  results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry)};
+  // One entry at two addresses counts up (the update) and moves on (the select).
+  results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry_004077AC)};
   results.initial = 1;
   results.update = sym::tally_entry;
   put_menu(c, kResults, results);
@@ -303,6 +305,8 @@ void add_menus(Cart& c) {
   save_menus(c);
   add_save_data(c);
   add_play_menus(c);
+  add_extras_menus(c);
+  add_story_pages(c);
 }
 
 }  // namespace testcart

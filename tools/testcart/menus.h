@@ -32,6 +32,22 @@ inline constexpr int16_t kPauseContinue = 1, kPauseLevelSelect = 2, kPauseOption
 // The continue menu's items.
 inline constexpr int16_t kContinueYes = 2, kContinueNo = 3;
 
+// The front end's extras and the level select (menus_extras.cpp).
+inline constexpr uint32_t kExtras = game::frontend::sub_menus::D_00416B20;     // the options' EXTRAS
+inline constexpr uint32_t kCodeEntry = game::frontend::sub_menus::D_00415668;  // the extras' ENTER CODE
+inline constexpr uint32_t kCheatsMenu = game::frontend::sub_menus::D_00414C18;
+inline constexpr uint32_t kLevelSelect = game::frontend::sub_menus::D_004157F0;
+// The extras' items from the top; the level select's NEXT LEVEL.
+inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasBack = 4;
+inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPlay = 6;
+inline constexpr int16_t kCheatsBack = 10;                        // the cheats menu's BACK, after the nine toggles
+inline constexpr int16_t kOptionsExtras = 10, kOptionsBack = 11;  // the options' last two items
+inline constexpr int32_t kModeStory = 15;                         // the text pages: the story, the level order's end
+// The option bits a cheat sets (GameOptions +0x00 and the unlocked word), by
+// what the game's code reads them for.
+inline constexpr uint32_t kCheatNoDamage = 0x001, kCheatAllCharacters = 0x002, kCheatAllWeapons = 0x004,
+                          kCheatFullAmmo = 0x008, kCheatLevelSelect = 0x080, kCheatStory = 0x100;
+
 // The save menu's callbacks have no routine of their own in the game's code
 // table: the front end registers them where this data names them.
 inline constexpr uint32_t kSaveMenuOpen = 0x0040A000, kSaveMenuClose = 0x0040A010, kSaveMenuDraw = 0x0040A020,

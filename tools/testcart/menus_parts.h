@@ -8,5 +8,9 @@ namespace testcart {
 
 // The pause menu and what follows the last life (menus_play.cpp).
 void add_play_menus(Cart& c);
+// The extras behind the options and the pause menu's level select (menus_extras.cpp).
+void add_extras_menus(Cart& c);
+// The story's text pages (story_pages.cpp).
+void add_story_pages(Cart& c);
 
 }  // namespace testcart

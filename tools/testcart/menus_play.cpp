@@ -22,17 +22,9 @@ using namespace game::frontend;
 using namespace menu_kit;
 using namespace testcart::menus;
 
-// A line whose text the front end writes into a buffer of its own: a text
-// slot that holds the buffer's address.
+// A line whose text the front end writes into a buffer of its own.
 Item buffer_line(Cart& c, uint32_t buffer, uint32_t style = 0) {
-  const uint32_t slot = c.alloc(4, 4);
-  c.data().put_u32(slot, buffer);
-  Item i;
-  i.kind = kKindTextSlot;
-  i.value = slot;
-  i.draw = sym::menu_draw_text_slot;
-  i.flags = kItemCentred | kItemFollowY | kItemBoxOff | style;
-  return i;
+  return slot_line(slot_of(c, buffer), kItemCentred | kItemFollowY | kItemBoxOff | style);
 }
 
 void pause_menus(Cart& c) {

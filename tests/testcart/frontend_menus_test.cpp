@@ -1,0 +1,222 @@
+// The front end's menus in process with every translated routine: every
+// option of the options menu steps its setting; the extras' code entry types
+// a cheat's code with the character picker and unlocks it, the cheats menu
+// toggles it; the level-select cheat shows the pause menu's level select,
+// which walks the level order and goes through the level menu into the next
+// level. The game's own records are the witness.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "game/frontend/front_screens.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/game_state.h"
+#include "game/records/world/world.h"
+#include "tests/testcart/support/whole_game.h"
+#include "tools/testcart/actors_level.h"
+#include "tools/testcart/menus.h"
+
+namespace {
+
+using namespace game::frontend;
+using game::behaviour::GameOptions;
+using game::world::World;
+namespace tm = testcart::menus;
+
+constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200,
+                   kRight = 0x0100;
+constexpr int32_t kModeLevelMenu = 12;
+
+class FrontendMenusTest : public cartest::WholeGameTest {
+ protected:
+  uint32_t top() const { return g.read(kRootMenuManager, MenuManager::head); }
+  int16_t selected() const { return g.read(top(), MenuInstance::selected); }
+  uint32_t option_word(guest::Field<uint32_t> f) const { return g.read(GameOptions::base, f); }
+  uint32_t active() const { return option_word(GameOptions::option_word0); }
+  uint32_t unlocked() const { return option_word(GameOptions::option_word1); }
+  // Down (or up) until the item is selected; at most a lap.
+  void select_item(int16_t item, uint16_t direction = kDown) {
+    for (int i = 0; i < 16 && selected() != item && !HasFatalFailure(); i++) press(direction);
+    ASSERT_EQ(selected(), item);
+  }
+  void open(uint32_t descriptor) {
+    ASSERT_TRUE(run_until([&] { return menu_active(descriptor); }, 120));
+  }
+  // The main menu's OPTIONS, then the options' EXTRAS.
+  void to_extras() {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(to_main_menu());
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsExtras, kUp));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  }
+  // The picker turned to each character and A, then to the end mark.
+  void type(const std::string& text) {
+    const uint32_t picker = TextEntryState::base + TextEntryState::picker.off;
+    auto turn_to = [&](char want) {
+      const uint32_t charset = TextEntryState::base + TextEntryState::charset;
+      int32_t at = 0;
+      while (at < kCharsetSize && g.u8(charset + static_cast<uint32_t>(at)) != static_cast<uint8_t>(want)) at++;
+      ASSERT_LT(at, kCharsetSize) << want;
+      for (int i = 0; i < kCharsetSize && g.read(picker, TextEntryState::picker) != at; i++) {
+        const int32_t now = g.read(picker, TextEntryState::picker);
+        press((at - now + kCharsetSize) % kCharsetSize <= kCharsetSize / 2 ? kRight : kLeft);
+      }
+      ASSERT_EQ(g.read(picker, TextEntryState::picker), at);
+      press(kA);
+    };
+    for (char ch : text) ASSERT_NO_FATAL_FAILURE(turn_to(ch));
+    ASSERT_NO_FATAL_FAILURE(turn_to(static_cast<char>(kCharDone)));
+  }
+  std::string typed() const { return guest_text(TextEntryState::base + TextEntryState::text); }
+  std::string guest_text(uint32_t at) const {
+    std::string s;
+    for (uint32_t i = 0; i < 64 && g.u8(at + i) != 0; i++) s += static_cast<char>(g.u8(at + i));
+    return s;
+  }
+  // The code entry from the extras, the code typed: its notice, OK, and B
+  // back to the extras.
+  void unlock(const std::string& code) {
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCode));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+    ASSERT_NO_FATAL_FAILURE(type(code));
+    EXPECT_EQ(typed(), code);
+    ASSERT_NO_FATAL_FAILURE(open(cheat_data::kUnlockNoticeMenu));
+    press(kA);  // OK: the code entry again
+    ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+    press(kB);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  }
+};
+
+TEST_F(FrontendMenusTest, EveryOptionStepsItsSetting) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  const uint32_t o = GameOptions::base;
+  struct Case {
+    const char* name;
+    int16_t item;
+    uint16_t button;
+    std::function<int32_t()> read;
+    int32_t change;  // of the setting by the press
+  };
+  const Case kCases[] = {
+      {"music louder", 1, kRight, [&] { return int32_t{g.read(o, GameOptions::music_volume)}; }, 8},
+      {"effects softer", 2, kLeft, [&] { return int32_t{g.read(o, GameOptions::effects_volume)}; }, -8},
+      {"speech softer", 3, kLeft, [&] { return int32_t{g.read(o, GameOptions::speech_volume)}; }, -8},
+      {"mono", 4, kA, [&] { return int32_t{g.read(o, GameOptions::stereo)}; }, -1},
+      {"subtitles on", 5, kA, [&] { return int32_t{g.read(o, GameOptions::line_text)}; }, 1},
+      {"display option on", 6, kA, [&] { return int32_t{g.read(o, GameOptions::unk_14)}; }, 1},
+      {"split side by side", 7, kRight, [&] { return int32_t{g.read(o, GameOptions::split_orientation)}; }, 1},
+      {"the other controls", 8, kRight,
+       [&] { return int32_t{g.read(o + GameOptions::entry0, game::behaviour::OptionsEntry::control_layout)}; }, 1},
+      {"the next picture", 9, kA, [&] { return video::video_mode_index.get(g); }, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(select_item(c.item));
+    const int32_t before = c.read();
+    press(c.button);
+    EXPECT_EQ(c.read(), before + c.change);
+    EXPECT_TRUE(menu_active(tm::kOptions)) << "the options stay";
+  }
+  // BACK returns to the main menu.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kMain));
+}
+
+TEST_F(FrontendMenusTest, ACodeTypedInTheExtrasUnlocksItsCheatAndTheCheatsMenuTogglesIt) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  EXPECT_EQ(unlocked(), 0u);
+  EXPECT_NE(selected(), tm::kExtrasCheats) << "the cheats are hidden until one is unlocked";
+  // A wrong code unlocks nothing and leaves the entry for the extras.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCode));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+  ASSERT_NO_FATAL_FAILURE(type("AB"));
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  EXPECT_EQ(unlocked(), 0u);
+
+  ASSERT_NO_FATAL_FAILURE(unlock("CAB"));
+  EXPECT_EQ(unlocked(), tm::kCheatNoDamage);
+  EXPECT_EQ(active(), tm::kCheatNoDamage) << "a cheat unlocked starts active";
+  EXPECT_EQ(guest_text(cheat_data::kNotice), "NO DAMAGE ON");
+
+  // The cheats menu opens on the one unlocked cheat; A turns it off and on.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 1) << "the first toggle, no damage's";
+  press(kA);
+  EXPECT_EQ(active(), 0u);
+  press(kA);
+  EXPECT_EQ(active(), tm::kCheatNoDamage);
+  press(kDown);
+  EXPECT_EQ(selected(), tm::kCheatsBack) << "the locked toggles are passed over";
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+}
+
+TEST_F(FrontendMenusTest, TheStoryCheatShowsTheStoryWhoseTextPagesEndAtTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(unlock("ACE"));
+  EXPECT_EQ(active(), tm::kCheatStory);
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasStory));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == tm::kModeStory; }, 120)) << "mode " << mode();
+  // Page after page, the veil lifting, to the script's end and back to the menus.
+  ASSERT_TRUE(run_until([&] { return text_pages::done.get(g) == 1; }, 6000));
+  EXPECT_EQ(text_pages::veil_alpha.get(g), 0) << "the veil has lifted";
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitle); }, 300))
+      << "mode " << mode();
+}
+
+TEST_F(FrontendMenusTest, ThePauseMenusLevelSelectPlaysTheNextLevelOfTheOrder) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(unlock("BAD"));
+  EXPECT_EQ(active(), tm::kCheatLevelSelect);
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kMain));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainStart));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kSingle));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240));
+  run(60);
+  EXPECT_EQ(g.read(World::base, World::level_order_index), 0);
+
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseLevelSelect));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kLevelSelect));
+  EXPECT_EQ(selected(), tm::kLevelSelectNext);
+  press(kA);  // NEXT LEVEL
+  EXPECT_EQ(g.read(World::base, World::level_order_index), testcart::actors::kOrderIndex);
+  EXPECT_EQ(g.read(World::base, World::stage), 2);
+  // Its label shows the stage.
+  const uint32_t stage_item = g.read(top(), MenuInstance::states) + MenuItemState::size * tm::kLevelSelectStage;
+  EXPECT_EQ(guest_text(g.read(stage_item, MenuItemState::value)), "STAGE   2");
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  press(kA);  // PLAY
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 300));
+  run(60);
+  EXPECT_EQ(g.read(World::base, World::level_id), testcart::actors::kLevelId) << "the next level";
+}
+
+}  // namespace
