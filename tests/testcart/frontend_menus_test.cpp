@@ -15,7 +15,7 @@
 #include "game/records/frontend/video_mode.h"
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
-#include "tests/testcart/support/whole_game.h"
+#include "tests/testcart/support/front_end.h"
 #include "tools/testcart/actors_level.h"
 #include "tools/testcart/menus.h"
 
@@ -26,25 +26,15 @@ using game::behaviour::GameOptions;
 using game::world::World;
 namespace tm = testcart::menus;
 
-constexpr uint16_t kA = 0x8000, kB = 0x4000, kStart = 0x1000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200,
-                   kRight = 0x0100;
+constexpr uint16_t kA = cartest::kPadA, kB = cartest::kPadB, kStart = cartest::kPadStart, kUp = cartest::kPadUp,
+                   kDown = cartest::kPadDown, kLeft = cartest::kPadLeft, kRight = cartest::kPadRight;
 constexpr int32_t kModeLevelMenu = 12;
 
-class FrontendMenusTest : public cartest::WholeGameTest {
+class FrontendMenusTest : public cartest::FrontEndTest {
  protected:
-  uint32_t top() const { return g.read(kRootMenuManager, MenuManager::head); }
-  int16_t selected() const { return g.read(top(), MenuInstance::selected); }
   uint32_t option_word(guest::Field<uint32_t> f) const { return g.read(GameOptions::base, f); }
   uint32_t active() const { return option_word(GameOptions::option_word0); }
   uint32_t unlocked() const { return option_word(GameOptions::option_word1); }
-  // Down (or up) until the item is selected; at most a lap.
-  void select_item(int16_t item, uint16_t direction = kDown) {
-    for (int i = 0; i < 16 && selected() != item && !HasFatalFailure(); i++) press(direction);
-    ASSERT_EQ(selected(), item);
-  }
-  void open(uint32_t descriptor) {
-    ASSERT_TRUE(run_until([&] { return menu_active(descriptor); }, 120));
-  }
   // The main menu's OPTIONS, then the options' EXTRAS.
   void to_extras() {
     ASSERT_NO_FATAL_FAILURE(boot());
@@ -55,30 +45,6 @@ class FrontendMenusTest : public cartest::WholeGameTest {
     ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsExtras, kUp));
     press(kA);
     ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
-  }
-  // The picker turned to each character and A, then to the end mark.
-  void type(const std::string& text) {
-    const uint32_t picker = TextEntryState::base + TextEntryState::picker.off;
-    auto turn_to = [&](char want) {
-      const uint32_t charset = TextEntryState::base + TextEntryState::charset;
-      int32_t at = 0;
-      while (at < kCharsetSize && g.u8(charset + static_cast<uint32_t>(at)) != static_cast<uint8_t>(want)) at++;
-      ASSERT_LT(at, kCharsetSize) << want;
-      for (int i = 0; i < kCharsetSize && g.read(picker, TextEntryState::picker) != at; i++) {
-        const int32_t now = g.read(picker, TextEntryState::picker);
-        press((at - now + kCharsetSize) % kCharsetSize <= kCharsetSize / 2 ? kRight : kLeft);
-      }
-      ASSERT_EQ(g.read(picker, TextEntryState::picker), at);
-      press(kA);
-    };
-    for (char ch : text) ASSERT_NO_FATAL_FAILURE(turn_to(ch));
-    ASSERT_NO_FATAL_FAILURE(turn_to(static_cast<char>(kCharDone)));
-  }
-  std::string typed() const { return guest_text(TextEntryState::base + TextEntryState::text); }
-  std::string guest_text(uint32_t at) const {
-    std::string s;
-    for (uint32_t i = 0; i < 64 && g.u8(at + i) != 0; i++) s += static_cast<char>(g.u8(at + i));
-    return s;
   }
   // The code entry from the extras, the code typed: its notice, OK, and B
   // back to the extras.
@@ -151,7 +117,7 @@ TEST_F(FrontendMenusTest, ACodeTypedInTheExtrasUnlocksItsCheatAndTheCheatsMenuTo
   ASSERT_NO_FATAL_FAILURE(unlock("CAB"));
   EXPECT_EQ(unlocked(), tm::kCheatNoDamage);
   EXPECT_EQ(active(), tm::kCheatNoDamage) << "a cheat unlocked starts active";
-  EXPECT_EQ(guest_text(cheat_data::kNotice), "NO DAMAGE ON");
+  EXPECT_EQ(text_at(cheat_data::kNotice), "NO DAMAGE ON");
 
   // The cheats menu opens on the one unlocked cheat; A turns it off and on.
   ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCheats));
@@ -209,7 +175,7 @@ TEST_F(FrontendMenusTest, ThePauseMenusLevelSelectPlaysTheNextLevelOfTheOrder) {
   EXPECT_EQ(g.read(World::base, World::stage), 2);
   // Its label shows the stage.
   const uint32_t stage_item = g.read(top(), MenuInstance::states) + MenuItemState::size * tm::kLevelSelectStage;
-  EXPECT_EQ(guest_text(g.read(stage_item, MenuItemState::value)), "STAGE   2");
+  EXPECT_EQ(text_at(g.read(stage_item, MenuItemState::value)), "STAGE   2");
   ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();

@@ -142,8 +142,6 @@ using namespace testcart::menus;
 
 void front_menus(Cart& c) {
   c.put(title_data::caption, c.text("TEST CARTRIDGE"));
-  c.put(game::frontend::attract::idle_start, 1e9f);  // no attract screens in a test session
-  c.put(game::frontend::attract::idle_again, 1e9f);
   Menu title;
   title.items = {choice(c, "PRESS START", sym::title_open_main)};
   title.on_open = sym::title_idle_open;
@@ -307,6 +305,7 @@ void add_menus(Cart& c) {
   add_play_menus(c);
   add_extras_menus(c);
   add_story_pages(c);
+  add_score_menus(c);
 }
 
 }  // namespace testcart

@@ -48,6 +48,14 @@ inline constexpr int32_t kModeStory = 15;                         // the text pa
 inline constexpr uint32_t kCheatNoDamage = 0x001, kCheatAllCharacters = 0x002, kCheatAllWeapons = 0x004,
                           kCheatFullAmmo = 0x008, kCheatLevelSelect = 0x080, kCheatStory = 0x100;
 
+// The high scores (menus_scores.cpp): the table's best default score (the
+// others 100 apart below it), its OK, and the title's idle time before the
+// table shows as an attract screen, and again before the attract mode.
+inline constexpr uint32_t kTopScore = 1000;
+inline constexpr int16_t kTableOk = 2;
+inline constexpr float kTitleIdle = 1800.0f;  // a minute
+inline constexpr int32_t kModeAttract = 4;    // after the second idle time
+
 // The save menu's callbacks have no routine of their own in the game's code
 // table: the front end registers them where this data names them.
 inline constexpr uint32_t kSaveMenuOpen = 0x0040A000, kSaveMenuClose = 0x0040A010, kSaveMenuDraw = 0x0040A020,

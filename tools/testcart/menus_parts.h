@@ -12,5 +12,7 @@ void add_play_menus(Cart& c);
 void add_extras_menus(Cart& c);
 // The story's text pages (story_pages.cpp).
 void add_story_pages(Cart& c);
+// The high scores: the options' defaults, the name entry, the table (menus_scores.cpp).
+void add_score_menus(Cart& c);
 
 }  // namespace testcart
