@@ -6,6 +6,7 @@
 // level. The game's own records are the witness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "game/records/frontend/video_mode.h"
 #include "game/records/game_state.h"
 #include "game/records/world/world.h"
+#include "lib/guest/gbi.h"
 #include "tests/testcart/support/front_end.h"
 #include "tools/testcart/actors_level.h"
 #include "tools/testcart/menus.h"
@@ -183,6 +185,30 @@ TEST_F(FrontendMenusTest, ThePauseMenusLevelSelectPlaysTheNextLevelOfTheOrder) {
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 300));
   run(60);
   EXPECT_EQ(g.read(World::base, World::level_id), testcart::actors::kLevelId) << "the next level";
+}
+
+// The boot's wait and the title mode draw their screens without the world:
+// text rectangles (the ten lines; the information screen's lines and its
+// two pictures), and no triangle.
+TEST_F(FrontendMenusTest, TheBootsWaitAndTheTitleModeDrawTheirScreensWithoutTheWorld) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  // A frame's display list of the mode, and how many commands of a kind it has.
+  auto list_of = [&](int32_t want) {
+    EXPECT_TRUE(run_until([&] { return mode() == want; }, 600)) << "mode " << mode();
+    run(6);
+    const std::vector<kerneltest::PacedTask> all = tasks();
+    return all.empty() ? std::vector<dlkit::Cmd>{} : all.back().list;
+  };
+  auto count = [](const std::vector<dlkit::Cmd>& list, gbi::Op op) {
+    return std::count_if(list.begin(), list.end(), [&](const dlkit::Cmd& c) { return gbi::op_of(c.w0) == op; });
+  };
+  constexpr int32_t kWait = 2, kTitle = 3;
+  const std::vector<dlkit::Cmd> wait = list_of(kWait);
+  EXPECT_GT(count(wait, gbi::Op::tex_rect), 60) << "the ten lines' characters";
+  EXPECT_EQ(count(wait, gbi::Op::tri1) + count(wait, gbi::Op::tri2), 0);
+  const std::vector<dlkit::Cmd> title = list_of(kTitle);
+  EXPECT_GT(count(title, gbi::Op::tex_rect), 100) << "nine lines and two pictures";
+  EXPECT_EQ(count(title, gbi::Op::tri1) + count(title, gbi::Op::tri2), 0);
 }
 
 }  // namespace

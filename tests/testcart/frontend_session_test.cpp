@@ -40,6 +40,8 @@ const std::string kToPlay =
     "// title, main menu, one player, start\n"
     "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n";
 constexpr int kInPlay = 300;
+// Frames of the boot's wait and of the title mode, before the title menu.
+constexpr int kWaitFrame = 20, kInfoFrame = 45;
 
 std::string step(int frame, const std::string& buttons = "") {
   return "!" + std::to_string(frame) + ":" + buttons + "\n";
@@ -184,6 +186,17 @@ TEST_F(FrontendSessionTest, ACodeInTheExtrasUnlocksTheStoryWhosePagesEndAtTheTit
   ASSERT_FALSE(unlocked.empty());
   EXPECT_EQ(unlocked.back(), 0x100u) << "the story's cheat";
   print_log_on_failure(*s);
+}
+
+// The screens before the title menu: the boot's wait shows the ten-line
+// screen, the title mode the information screen with its two pictures.
+TEST_F(FrontendSessionTest, TheBootShowsTheTenLineAndTheInformationScreensBeforeTheTitleMenu) {
+  const Checkpoint kWait{kWaitFrame, "boot_wait_ten_lines"}, kInfo{kInfoFrame, "title_information"};
+  std::unique_ptr<Session> s = run_script(step(kWait.frame) + step(kInfo.frame) + step(kInfoFrame + 60));
+  for (const Checkpoint& c : {kWait, kInfo}) look(*s, c);
+  ASSERT_TRUE(wait_frame(*s, kInfoFrame + 60));
+  finish(*s);
+  EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8})) << "boot check, wait, title, main-menu mode";
 }
 
 }  // namespace

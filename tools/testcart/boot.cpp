@@ -90,11 +90,11 @@ void mode_table(Cart& c) {
   const uint32_t menu_init = sym::func_00208D58;
   const uint32_t play_init = sym::func_00208EC0, play_draw = sym::func_0020B114;
   const Row rows[] = {
-      {0, sym::func_0020A188, 0, screen},     // the Controller Pak manager (START held at boot)
-      {1, check_init, 0, check_draw},         // the boot Controller Pak check
-      {2, wait_init, wait_update, screen},    // a short wait
-      {3, title_init, title_update, screen},  // the title
-      {4, title_init, title_update, screen},  // attract: the title again
+      {0, sym::func_0020A188, 0, screen},                 // the Controller Pak manager (START held at boot)
+      {1, check_init, 0, check_draw},                     // the boot Controller Pak check
+      {2, wait_init, wait_update, sym::func_00208A64},    // a short wait: the ten-line screen
+      {3, title_init, title_update, sym::func_002081AC},  // the title: the information screen
+      {4, title_init, title_update, sym::func_00208724},  // attract: the rotating model screen
       {5, title_init, title_update, screen},
       {6, menu_init, 0, screen},  // the intro's successors: the main menu
       {7, menu_init, 0, screen},

@@ -306,6 +306,7 @@ void add_menus(Cart& c) {
   add_extras_menus(c);
   add_story_pages(c);
   add_score_menus(c);
+  add_mode_screens(c);
 }
 
 }  // namespace testcart
