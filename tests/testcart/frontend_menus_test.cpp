@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/frontend/front_screens.h"
+#include "game/frontend/save_screen.h"
 #include "game/records/behaviour/game_options.h"
 #include "game/records/frontend/menu.h"
 #include "game/records/frontend/video_mode.h"
@@ -209,6 +210,31 @@ TEST_F(FrontendMenusTest, TheBootsWaitAndTheTitleModeDrawTheirScreensWithoutTheW
   const std::vector<dlkit::Cmd> title = list_of(kTitle);
   EXPECT_GT(count(title, gbi::Op::tex_rect), 100) << "nine lines and two pictures";
   EXPECT_EQ(count(title, gbi::Op::tri1) + count(title, gbi::Op::tri2), 0);
+}
+
+// The note manager: the extras' CONTROLLER PAK opens the save screens'
+// manager kind in game mode 0; its leave goes through the boot's pak check
+// back to the title.
+class PakManagerTest : public FrontendMenusTest {
+ protected:
+  static constexpr int32_t kModePakManager = 0, kModeBootCheck = 1;
+  void leave_the_manager() {
+    ASSERT_TRUE(run_until([&] { return mode() == kModePakManager && save_screen_active.get(g) == 1; }, 300))
+        << "mode " << mode();
+    EXPECT_EQ(save_menu_kind.get(g), kSaveKindManage);
+    ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0; }, 300)) << "the pak is read";
+    press(kDown);  // the manager's second option leaves
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return mode() == kModeBootCheck; }, 300)) << "mode " << mode();
+    ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600)) << "mode " << mode();
+  }
+};
+
+TEST_F(PakManagerTest, TheExtrasControllerPakOpensTheNoteManager) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasPak));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(leave_the_manager());
 }
 
 }  // namespace

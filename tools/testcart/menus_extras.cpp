@@ -162,7 +162,11 @@ void extras_menu(Cart& c) {
   Item story = choice(c, "STORY", sym::menu_cb_mode15);
   story.update = sym::cheat9_item_visible;
   Menu extras;
-  extras.items = {caption(c, "EXTRAS", 0x40), choice(c, "ENTER CODE", sym::menu_cb_open_sub_00406AAC), cheats, story,
+  extras.items = {caption(c, "EXTRAS", 0x40),
+                  choice(c, "ENTER CODE", sym::menu_cb_open_sub_00406AAC),
+                  cheats,
+                  story,
+                  choice(c, "CONTROLLER PAK", sym::menu_cb_mode0_controller),  // the note manager's mode
                   choice(c, "BACK", sym::menu_cb_back_default)};
   extras.on_open = sym::menu_cb_select_row1;
   extras.on_close = sym::menu_cb_nop_004071A8;
