@@ -237,4 +237,16 @@ TEST_F(PakManagerTest, TheExtrasControllerPakOpensTheNoteManager) {
   ASSERT_NO_FATAL_FAILURE(leave_the_manager());
 }
 
+TEST_F(FrontendMenusTest, TheExtrasMusicLineStepsTheVolumeItself) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasMusic));
+  const uint16_t before = g.read(GameOptions::base, GameOptions::music_volume);
+  press(kLeft);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::music_volume), before - 8);
+  press(kRight);
+  press(kRight);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::music_volume), before + 8);
+  EXPECT_TRUE(menu_active(tm::kExtras)) << "the value's own select keeps the menu";
+}
+
 }  // namespace

@@ -126,6 +126,13 @@ TEST_F(FrontendPlayTest, TheLastLifeLostLeadsToGameOverAndAContinuePlaysOnWithNe
   ASSERT_TRUE(run_until([&] { return view_menu_active(tm::kContinue); }, 240));
   EXPECT_EQ(paused(), 1);
   EXPECT_EQ(selected(view_menus()), tm::kContinueYes);
+  // Beside the panel the level's creature and its pickup are set up as previews.
+  const uint32_t states = g.read(newest(view_menus()), MenuInstance::states);
+  for (int16_t item : {tm::kContinueCreature, tm::kContinuePickup})
+    EXPECT_NE(
+        g.read(states + MenuItemState::size * static_cast<uint32_t>(item), MenuItemState::flags) & kItemPreviewReady,
+        0u)
+        << "item " << item;
   press(kA);  // YES
   ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, 60)) << "play starts again";
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240));

@@ -29,8 +29,8 @@ inline constexpr uint32_t kGameOver = game::player::data::kOutOfPlayMenuSingle; 
 inline constexpr uint32_t kContinue = game::frontend::gameover::kContinueMenu;
 // The pause menu's items from the top (the first is its caption).
 inline constexpr int16_t kPauseContinue = 1, kPauseLevelSelect = 2, kPauseOptions = 3, kPauseCheats = 4, kPauseQuit = 5;
-// The continue menu's items.
-inline constexpr int16_t kContinueYes = 2, kContinueNo = 3;
+// The continue menu's items, and its two previews after them.
+inline constexpr int16_t kContinueYes = 2, kContinueNo = 3, kContinueCreature = 4, kContinuePickup = 5;
 
 // The front end's extras and the level select (menus_extras.cpp).
 inline constexpr uint32_t kExtras = game::frontend::sub_menus::D_00416B20;     // the options' EXTRAS
@@ -38,7 +38,8 @@ inline constexpr uint32_t kCodeEntry = game::frontend::sub_menus::D_00415668;  /
 inline constexpr uint32_t kCheatsMenu = game::frontend::sub_menus::D_00414C18;
 inline constexpr uint32_t kLevelSelect = game::frontend::sub_menus::D_004157F0;
 // The extras' items from the top; the level select's NEXT LEVEL.
-inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasPak = 4, kExtrasBack = 5;
+inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasPak = 4, kExtrasMusic = 5,
+                         kExtrasBack = 6;
 inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPlay = 6;
 inline constexpr int16_t kCheatsBack = 10;                        // the cheats menu's BACK, after the nine toggles
 inline constexpr int16_t kOptionsExtras = 10, kOptionsBack = 11;  // the options' last two items

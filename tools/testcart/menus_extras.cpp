@@ -10,7 +10,10 @@
 
 #include "game/frontend/front_screens.h"
 #include "game/frontend/sym.h"
+#include "game/records/behaviour/game_options.h"
 #include "game/records/frontend/menu.h"
+#include "game/records/frontend/menu_values.h"
+#include "game/records/kernel/game_mode_table.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/image.h"
 #include "tools/testcart/menu_kit.h"
@@ -156,6 +159,44 @@ void cheat_menus(Cart& c) {
   put_menu(c, kCheatsMenu, cheats);
 }
 
+// The music's volume as a number the engine steps itself (left and right),
+// shown as 0 to 32 after its label.
+Item music_value(Cart& c) {
+  const uint32_t spec = c.alloc(kSpecArg + 4, 4);
+  c.put(spec, MenuValueSpec::label, c.text("MUSIC"));
+  c.put(spec, MenuValueSpec::type, kValueU16);
+  c.put(spec, MenuValueSpec::minimum, 0.0f);
+  c.put(spec, MenuValueSpec::maximum, 256.0f);
+  c.put(spec, MenuValueSpec::step, 8.0f);
+  c.put(spec, MenuValueSpec::divisor, 8.0f);
+  c.put(spec, MenuValueSpec::get, sym::menu_item_spec_arg);  // the address after the record
+  c.data().put_u32(spec + kSpecArg,
+                   game::behaviour::GameOptions::base + game::behaviour::GameOptions::music_volume.off);
+  Item i;
+  i.kind = kKindValue;
+  i.value = spec;
+  i.draw = sym::menu_draw_value;
+  i.select = sym::menu_value_adjust;
+  i.flags = kItemCentred | kItemFollowY | kItemOwnsLeftRight;
+  return i;
+}
+
+// The title's emblem above the panel, placed on the screen.
+Item emblem(Cart& c) {
+  const uint32_t spec = c.alloc(8, 4);
+  c.put(spec, MenuImageSpec::image, static_cast<int32_t>(game::kernel::mode_screens_data::kInfoImage));
+  c.put(spec, MenuImageSpec::red, 255);
+  c.put(spec, MenuImageSpec::green, 255);
+  c.put(spec, MenuImageSpec::blue, 255);
+  Item image;
+  image.kind = kKindImage;
+  image.value = spec;
+  image.draw = sym::menu_draw_image_item;
+  image.flags = kItemAbsolute | kItemBoxOff;
+  image.x = 24, image.y = 24;
+  return image;
+}
+
 void extras_menu(Cart& c) {
   Item cheats = choice(c, "CHEATS", sym::menu_cb_open_sub_00406A80);
   cheats.update = sym::cheats_menu_visible_00406B04;
@@ -167,7 +208,9 @@ void extras_menu(Cart& c) {
                   cheats,
                   story,
                   choice(c, "CONTROLLER PAK", sym::menu_cb_mode0_controller),  // the note manager's mode
+                  music_value(c),
                   choice(c, "BACK", sym::menu_cb_back_default)};
+  extras.items.push_back(emblem(c));
   extras.on_open = sym::menu_cb_select_row1;
   extras.on_close = sym::menu_cb_nop_004071A8;
   extras.update = sym::menu_cb_stay_004075D0;

@@ -3,13 +3,17 @@
 // life: the game-over menu, the continue, the new high score's name entry
 // with its character picker, and the high-score table.
 #include <string>
+#include <vector>
 
 #include "game/frontend/front_screens.h"
 #include "game/frontend/sym.h"
 #include "game/records/behaviour/game_options.h"
+#include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
+#include "game/records/frontend/menu_previews.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/image.h"
+#include "tools/testcart/level.h"
 #include "tools/testcart/menu_kit.h"
 #include "tools/testcart/menus.h"
 #include "tools/testcart/menus_parts.h"
@@ -25,6 +29,50 @@ using namespace testcart::menus;
 // A line whose text the front end writes into a buffer of its own.
 Item buffer_line(Cart& c, uint32_t buffer, uint32_t style = 0) {
   return slot_line(slot_of(c, buffer), kItemCentred | kItemFollowY | kItemBoxOff | style);
+}
+
+// Beside the continue's panel: the level's creature turning on the spot,
+// in front of the player's View, and its pickup.
+std::vector<Item> previews(Cart& c) {
+  const uint32_t model = c.alloc(0x2C, 4);
+  c.put(model, MenuModelSpec::type_id, level::kTypeIds[level::kTypeCreature]);
+  c.put(model, MenuModelSpec::placement_id, game::actor::kDescCreature);
+  c.put(model, MenuModelSpec::placement_index, 0);
+  const float at[3] = {-90.0f, -10.0f, -250.0f}, scale[3] = {1.0f, 1.0f, 1.0f};
+  for (uint32_t k = 0; k < 3; k++) {
+    c.data().put_f32(model + MenuModelSpec::position + 4 * k, at[k]);
+    c.data().put_f32(model + MenuModelSpec::scale + 4 * k, scale[k]);
+  }
+  c.put(model, MenuModelSpec::width, 1);
+  c.put(model, MenuModelSpec::height, 1);
+  Item creature;
+  creature.kind = kKindModel;
+  creature.value = model;
+  creature.draw = sym::menu_draw_model_item;
+  creature.flags = kItemAbsolute | kItemBoxOff;
+
+  const uint32_t item = c.alloc(0x24, 4);
+  c.put(item, MenuPickupSpec::type_id, level::kTypeIds[level::kTypePickup]);
+  const float where[3] = {260.0f, 60.0f, 0.0f};
+  for (uint32_t k = 0; k < 3; k++) c.data().put_f32(item + MenuPickupSpec::position + 4 * k, where[k]);
+  c.put(item, MenuPickupSpec::size, 1.0f);
+  c.put(item, MenuPickupSpec::width, 1);
+  c.put(item, MenuPickupSpec::height, 1);
+  Item pickup;
+  pickup.kind = kKindPickup;
+  pickup.value = item;
+  pickup.draw = sym::menu_draw_pickup_item;
+  pickup.flags = kItemAbsolute | kItemBoxOff;
+
+  // The previews' own constants: the creature stands on its feet (lift by
+  // its height) and turns a little every frame.
+  namespace pd = preview_data;
+  c.put(pd::lift_scale, 0.5f);
+  c.put(pd::descriptor_08, 0.0f);
+  c.put(pd::heading_offset, 3.14159265f);
+  c.put(pd::spin_rate, 0.05f);
+  c.put(pd::pickup_13c, 1.0f);
+  return {creature, pickup};
 }
 
 void pause_menus(Cart& c) {
@@ -71,6 +119,7 @@ void game_over_menus(Cart& c) {
   Menu again;
   again.items = {caption(c, "CONTINUE?", 0x40), buffer_line(c, go::kContinueLine),
                  choice(c, "YES", sym::continue_select), choice(c, "NO", sym::menu_cb_restart_play)};
+  for (const Item& i : previews(c)) again.items.push_back(i);
   again.initial = kContinueYes;
   again.on_open = sym::continue_open;
   again.update = sym::continue_update;
