@@ -74,6 +74,15 @@ Item option(Cart& c, const std::string& label, uint32_t change, uint32_t text) {
   return i;
 }
 
+Item placed_item(MenuItemKind kind, uint32_t value, uint32_t draw) {
+  Item i;
+  i.kind = kind;
+  i.value = value;
+  i.draw = draw;
+  i.flags = kItemAbsolute | kItemBoxOff;
+  return i;
+}
+
 uint32_t slot_of(Cart& c, uint32_t word) {
   const uint32_t slot = c.alloc(4, 4);
   c.data().put_u32(slot, word);

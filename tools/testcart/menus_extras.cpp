@@ -188,11 +188,7 @@ Item emblem(Cart& c) {
   c.put(spec, MenuImageSpec::red, 255);
   c.put(spec, MenuImageSpec::green, 255);
   c.put(spec, MenuImageSpec::blue, 255);
-  Item image;
-  image.kind = kKindImage;
-  image.value = spec;
-  image.draw = sym::menu_draw_image_item;
-  image.flags = kItemAbsolute | kItemBoxOff;
+  Item image = placed_item(kKindImage, spec, sym::menu_draw_image_item);
   image.x = 24, image.y = 24;
   return image;
 }

@@ -45,11 +45,7 @@ std::vector<Item> previews(Cart& c) {
   }
   c.put(model, MenuModelSpec::width, 1);
   c.put(model, MenuModelSpec::height, 1);
-  Item creature;
-  creature.kind = kKindModel;
-  creature.value = model;
-  creature.draw = sym::menu_draw_model_item;
-  creature.flags = kItemAbsolute | kItemBoxOff;
+  const Item creature = placed_item(kKindModel, model, sym::menu_draw_model_item);
 
   const uint32_t item = c.alloc(0x24, 4);
   c.put(item, MenuPickupSpec::type_id, level::kTypeIds[level::kTypePickup]);
@@ -58,11 +54,7 @@ std::vector<Item> previews(Cart& c) {
   c.put(item, MenuPickupSpec::size, 1.0f);
   c.put(item, MenuPickupSpec::width, 1);
   c.put(item, MenuPickupSpec::height, 1);
-  Item pickup;
-  pickup.kind = kKindPickup;
-  pickup.value = item;
-  pickup.draw = sym::menu_draw_pickup_item;
-  pickup.flags = kItemAbsolute | kItemBoxOff;
+  const Item pickup = placed_item(kKindPickup, item, sym::menu_draw_pickup_item);
 
   // The previews' own constants: the creature stands on its feet (lift by
   // its height) and turns a little every frame.
