@@ -27,7 +27,10 @@ add_compile_options(-Wall -Wextra
   # ccache then hashes the build folder by that name: a second checkout of
   # the tree hits the cache the first one filled.
   -fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
-add_link_options(-rdynamic)
+add_link_options(-rdynamic
+  # The debug information of every program and test stays, compressed: the
+  # test binaries each hold the whole game and would fill gigabytes.
+  -Wl,--compress-debug-sections=zlib)
 
 if(TF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t kPakScreenMode = 1;
 constexpr int32_t kLoadDoneMode = 12;
-constexpr int32_t kRepaired = -12;
+constexpr int32_t kRepairFailed = -12;  // save_pak_result: repairing the id area failed
 
 int32_t mode(const Guest& g) { return g.read(GameState::base, GameState::mode); }
 void request_mode(Guest& g, int32_t m) { call_guest(g, sym::game_mode_request, GameState::base, m); }
@@ -320,12 +320,13 @@ GUEST_ROUTINE(pak_notice_no);
 /// 0x0040BEF4 menu_cb_nop_0040BEF4
 GUEST_ROUTINE_AS(menu_cb_nop_0040BEF4, menu_cb_nop);
 
-/// 0x0040BEFC pak_notice_repair: repairs the pak's id area; on success the
-/// repaired notice, else (on the pak screen) the check's notice again.
+/// 0x0040BEFC pak_notice_repair: repairs the pak's id area. When the repair
+/// fails, its notice; when it succeeds (on the pak screen) the check's
+/// notice for the repaired pak, if it still has one.
 int32_t pak_notice_repair(Guest& g, guest::Unread, uint32_t inst, uint32_t manager) {
   if (!notice_acts(g)) return 1;
   if (savegame_repair_pak(g) != 0) {
-    save_pak_result.set(g, kRepaired);
+    save_pak_result.set(g, kRepairFailed);
     open_sub(g, manager, inst, sub_menus::kPakRepaired);
   } else {
     open_check_notice(g, inst, manager);

@@ -1,6 +1,8 @@
 #include "lib/renderer/draw_queue.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace RT64 {
 
@@ -14,11 +16,16 @@ void DrawQueue::set_threads(unsigned threads) {
   start(threads);
 }
 
-void DrawQueue::set_wide(bool wide) {
+void DrawQueue::set_wide(bool wide) { set_span_options(wide, m_forms); }
+
+void DrawQueue::set_forms(bool forms) { set_span_options(m_wide, forms); }
+
+void DrawQueue::set_span_options(bool wide, bool forms) {
   flush();
   stop();
-  m_wide = wide;
+  m_wide = wide, m_forms = forms;
   m_own_raster.set_wide(wide);
+  m_own_raster.set_forms(forms);
   start(m_threads);
 }
 
@@ -32,7 +39,7 @@ void DrawQueue::start(unsigned threads) {
 void DrawQueue::stop() {
   if (m_workers.empty()) return;
   m_stop = true;
-  bump();
+  bump(-1, false);
   for (auto& w : m_workers) w.join();
   m_workers.clear();
 }
@@ -45,13 +52,9 @@ TexEntry* DrawQueue::new_tex_entry() {
   return e;
 }
 
-void DrawQueue::bump(bool all) {
-  m_events.fetch_add(1);
-  if (all) {
-    m_events.notify_all();
-  } else {
-    m_events.notify_one();
-  }
+void DrawQueue::bump(int n, bool flusher) {
+  m_work.notify(n);
+  if (flusher) m_flush.notify();
 }
 
 void DrawQueue::record(const Prim& p) {
@@ -101,7 +104,7 @@ void DrawQueue::publish() {
   update_full();
   // One chunk is one thread's work: waking every sleeper would cost the
   // graphics thread a wake-up per worker and per chunk.
-  bump(false);
+  bump(1, false);
 }
 
 void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
@@ -169,7 +172,8 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
     if (ready >= m_published.load() || chunk(ready).state.load() != 2) break;
     m_ready.compare_exchange_weak(ready, ready + 1);
   }
-  bump();
+  // Each strip with primitives here is work for one thread, at most.
+  bump(used, true);
 }
 
 bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
@@ -194,7 +198,7 @@ bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
       }
     }
     s.done.store(ready);
-    if (drawn && m_pending.fetch_sub(drawn) == drawn) bump();
+    if (drawn && m_pending.fetch_sub(drawn) == drawn) m_flush.notify();  // perhaps finished: only the flusher asks
     s.busy.store(false);
     // A chunk that became ready meanwhile is this thread's to draw, unless another took the strip.
     if (m_ready.load() == ready || s.busy.exchange(true)) return true;
@@ -228,16 +232,20 @@ void DrawQueue::flush() {
   publish();
   unsigned cursor = 0;
   while (!finished()) {
-    const uint32_t events = m_events.load();
+    const uint32_t events = m_flush.count();
     if (work(m_own_raster, cursor)) continue;
     if (finished()) break;
-    m_events.wait(events);
+    m_flush.wait(events);
   }
   // Every strip has drawn every chunk it holds; mark the rest drawn too, so
   // that no thread looks at the chunks once they are reused.
   const uint64_t all = m_published.load();
   for (Strip& s : m_strips) {
-    while (s.busy.exchange(true)) std::this_thread::yield();
+    // Held only for the last few steps of a worker's draw_strip; a holder
+    // that lost its core gets it back while this sleeps.
+    for (int i = 0; s.busy.exchange(true); i++) {
+      if (i >= 64) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
     s.done.store(all);
     s.busy.store(false);
   }
@@ -254,14 +262,15 @@ void DrawQueue::flush() {
 void DrawQueue::run_worker() {
   Rasterizer raster;
   raster.set_wide(m_wide);
+  raster.set_forms(m_forms);
   // Threads start their search for a strip at different places.
   static std::atomic<unsigned> started{0};
   unsigned cursor = (started.fetch_add(1) * 37u) % kBins;
   for (;;) {
-    const uint32_t events = m_events.load();
+    const uint32_t events = m_work.count();
     if (m_stop.load()) return;
     if (!m_held.load() && work(raster, cursor)) continue;
-    m_events.wait(events);
+    m_work.wait(events);
   }
 }
 

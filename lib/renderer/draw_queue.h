@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "lib/renderer/parking.h"
 #include "lib/renderer/raster.h"
 
 namespace RT64 {
@@ -81,6 +82,8 @@ class DrawQueue {
   // Whether the span loops may take eight pixels at a time (where the
   // processor can); tests draw with and without. Only while the queue is empty.
   void set_wide(bool wide);
+  // Rasterizer::set_forms for every drawing thread. Only while the queue is empty.
+  void set_forms(bool forms);
 
   // Storage valid until the next flush. The recorder flushes first when
   // full() says a record would not fit (the last chunk is kept for the one
@@ -146,6 +149,7 @@ class DrawQueue {
     std::atomic<uint64_t> until{0};  // chunks after this one hold nothing for it
   };
 
+  void set_span_options(bool wide, bool forms);
   void publish();
   // The stores other than the primitives' change only where this is called:
   // full() asks of them once per primitive.
@@ -159,8 +163,9 @@ class DrawQueue {
   bool work(Rasterizer& r, unsigned& cursor);
   void set_up_chunk(uint64_t n, Rasterizer& r);
   bool draw_strip(int bin, Rasterizer& r);
-  // all: every idle thread may have work (else one).
-  void bump(bool all = true);
+  // Work for up to n idle workers (all for n < 0); the flushing thread is
+  // woken too when flusher says so.
+  void bump(int n, bool flusher);
   bool finished() const;
   void run_worker();
   void start(unsigned threads);
@@ -168,7 +173,8 @@ class DrawQueue {
   Chunk& chunk(uint64_t n) { return *m_chunks[n - m_base.load(std::memory_order_relaxed)]; }
 
   unsigned m_threads = 0;
-  bool m_wide = true;  // read by workers only as they start
+  bool m_wide = true;   // read by workers only as they start
+  bool m_forms = true;  // the same
   BlockArena<Prim, 1024, 4096> m_prims;
   BlockArena<DrawState, 256, 1024> m_states;
   BlockArena<TmemBlock, 64, 1024> m_tmem;
@@ -182,8 +188,9 @@ class DrawQueue {
   std::atomic<uint64_t> m_taken{0};   // chunks whose set-up a thread has taken
   std::atomic<uint64_t> m_ready{0};   // chunks set up, counted from the first
   std::atomic<int64_t> m_pending{0};  // (bin, chunk) pairs set up but not drawn
-  // Changes an idle thread waits for; 32 bits wait on the word itself, so that one waiter can be woken.
-  std::atomic<uint32_t> m_events{0};
+  // Idle workers sleep on m_work (a chunk published or set up, or the stop);
+  // the flushing thread on m_flush (a chunk set up, or every strip drawn).
+  Parking m_work, m_flush;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_held{false};
   Strip m_strips[kBins];

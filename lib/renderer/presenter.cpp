@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #if defined(__SSE2__)
@@ -217,6 +218,65 @@ void Presenter::release_renderer() {
   m_texture_w = m_texture_h = 0;
 }
 
+bool Presenter::draw_to_surface(void* window, const Picture& pic) {
+  SDL_Window* w = static_cast<SDL_Window*>(window);
+  // Only the window's own image: SDL would otherwise make it a texture of a
+  // renderer. A value in the environment still wins.
+  static const bool hinted = SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  (void)hinted;
+  SDL_Surface* s = SDL_GetWindowSurface(w);
+  if (!s || s->w <= 0 || s->h <= 0) {
+    m_surface_failed = s == nullptr;
+    return false;
+  }
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const uint32_t fmt = s->format->format, bpp = s->format->BytesPerPixel;
+  const bool direct = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888;  // 0x00RRGGBB words
+  const PictureRect r = pic.width && pic.height ? fit_picture(s->w, s->h, pic.aspect) : PictureRect{};
+  const uint32_t rw = static_cast<uint32_t>(std::max(r.w, 0)), rh = static_cast<uint32_t>(std::max(r.h, 0));
+  if (rw && rw != pic.width && (m_columns_pic != pic.width || m_columns_shown != rw)) {
+    m_columns.resize(rw);
+    for (uint32_t x = 0; x < rw; x++) m_columns[x] = nearest_source(x, rw, pic.width);
+    m_columns_pic = pic.width, m_columns_shown = rw;
+  }
+  if (!direct) m_row.resize(rw);
+  uint8_t* const pixels = static_cast<uint8_t*>(s->pixels);
+  const size_t row_bytes = static_cast<size_t>(s->w) * bpp;
+  const size_t left = static_cast<size_t>(std::max(r.x, 0)) * bpp, shown = size_t{rw} * bpp;
+  int64_t last_src = -1;  // the picture's row the row above shows
+  for (int y = 0; y < s->h; y++) {
+    uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+    if (y < r.y || y >= r.y + static_cast<int>(rh) || rw == 0) {
+      std::memset(row, 0, row_bytes);  // black in every format SDL gives a window
+      last_src = -1;
+      continue;
+    }
+    std::memset(row, 0, left);
+    std::memset(row + left + shown, 0, row_bytes - left - shown);
+    const uint32_t src = nearest_source(static_cast<uint32_t>(y - r.y), rh, pic.height);
+    if (src == last_src) {
+      std::memcpy(row + left, row - s->pitch + left, shown);  // an enlarged picture repeats its rows
+      continue;
+    }
+    last_src = src;
+    const uint32_t* in = pic.pixels.data() + static_cast<size_t>(src) * pic.width;
+    uint32_t* out = direct ? reinterpret_cast<uint32_t*>(row + left) : m_row.data();
+    if (rw == pic.width) {
+      std::memcpy(out, in, size_t{rw} * 4);
+    } else {
+      const uint32_t* columns = m_columns.data();
+      for (uint32_t x = 0; x < rw; x++) out[x] = in[columns[x]];
+    }
+    if (!direct) SDL_ConvertPixels(r.w, 1, SDL_PIXELFORMAT_RGB888, out, r.w * 4, fmt, row + left, s->pitch);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (m_present_state) {
+    m_present_state->swapChainWidth = static_cast<uint32_t>(s->w);
+    m_present_state->swapChainHeight = static_cast<uint32_t>(s->h);
+  }
+  return SDL_UpdateWindowSurface(w) == 0;
+}
+
 bool Presenter::draw(const Picture& pic) {
   if (pic.width && (pic.width != m_texture_w || pic.height != m_texture_h)) {
     if (m_texture) SDL_DestroyTexture(m_texture);
@@ -243,9 +303,9 @@ bool Presenter::draw(const Picture& pic) {
   return true;
 }
 
-void Presenter::record_present_state() {
+void Presenter::record_present_state(void* window) {
   if (!m_present_state) return;
-  int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(m_renderer_window));
+  int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
   SDL_DisplayMode mode;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     m_present_state->displayRefreshRate = static_cast<uint32_t>(mode.refresh_rate);
@@ -269,12 +329,15 @@ void Presenter::present_pending() {
   }
   if (!window) {
     release_renderer();
+    m_surface_failed = false;  // the next window may have an image of its own
     return;
   }
   if (full_screen >= 0) {
     SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
-  if (!has_pic || !ensure_renderer(window)) return;
+  if (!has_pic) return;
+  bool surface = !m_renderer_only && !m_surface_failed;
+  if (!surface && !ensure_renderer(window)) return;
 
   m_present_calls++;
   if (m_device_removed || m_device_reset) {
@@ -282,13 +345,19 @@ void Presenter::present_pending() {
     report_lost_device("Present", code, code);
     return;
   }
-  if (!draw(pic)) {
+  bool drawn = surface && draw_to_surface(window, pic);
+  if (surface && !drawn && m_surface_failed) {
+    surface = false;
+    if (!ensure_renderer(window)) return;
+  }
+  if (!surface) drawn = draw(pic);
+  if (!drawn) {
     if (!m_error_printed) fprintf(stderr, "RT64: present failed: %s\n", SDL_GetError());
     m_error_printed = true;
     return;
   }
   presented_frame_count.fetch_add(1);
-  record_present_state();
+  record_present_state(window);
   {
     std::lock_guard lock(m_mutex);
     m_spare = std::move(pic);  // shown: its storage serves a later picture

@@ -469,27 +469,33 @@ bool passes_combined(const CombinerProgram& p) {
   return plain_slots(p, 1) && passes(p.rgb_at[1]) && passes(p.alpha_at[1]);
 }
 
-// The form of finish_blended where it comes to one blender cycle without
-// memory: no key, alpha compare, coverage times alpha, forced blend or
-// coverage save (full coverage never blends the last cycle), the first
-// cycle's P and M no memory and B one minus A (so A + B = 255), the last
-// cycle passing the first's colour. false where the state is not of it.
-bool fog_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alpha_cvg, FogBlend& out) {
+// The forms of finish_blended where it comes to one blender cycle: no key,
+// alpha compare, coverage times alpha or coverage save, and B one minus A
+// (so A + B = 255). Two cycles (fog): no forced blend (full coverage never
+// blends the last cycle), the first cycle's P and M no memory, the last
+// cycle passing the first's colour. One cycle (a translucent surface): a
+// forced blend, P and M any colour, memory's too. false where the state is
+// of neither.
+bool one_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alpha_cvg, FogBlend& out) {
   const uint32_t oml = s.oml;
   if (gbi::ChromaKeyBits::get(s.omh) || gbi::AlphaCompareBits::get(oml) || (oml & gbi::kCoverageTimesAlpha) ||
-      (oml & gbi::kForceBlend) || gbi::CoverageDestBits::get(oml) == gbi::kCoverageSave) {
+      gbi::CoverageDestBits::get(oml) == gbi::kCoverageSave || b[0].b != 0) {
     return false;
   }
-  if (b[0].p == 1 || b[0].m == 1 || b[0].b != 0 || b[1].p != 0) return false;
-  auto colour = [&](uint32_t sel, __m128i& keep, __m128i& constant) {
+  const bool forced = (oml & gbi::kForceBlend) != 0;
+  if (s.cycle == gbi::kCycle2 ? forced || b[0].p == 1 || b[0].m == 1 || b[1].p != 0 : !forced) return false;
+  auto colour = [&](uint32_t sel, __m128i& keep, __m128i& memory, __m128i& constant) {
     const Rgba& c = sel == 2 ? s.blend : s.fog;
-    keep = sel == 0 ? _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0) : _mm_setzero_si128();
-    constant = sel == 0 ? _mm_setzero_si128()
+    const __m128i rgb = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+    keep = sel == 0 ? rgb : _mm_setzero_si128();
+    memory = sel == 1 ? rgb : _mm_setzero_si128();
+    constant = sel <= 1 ? _mm_setzero_si128()
                         : _mm_setr_epi16(static_cast<int16_t>(c.r), static_cast<int16_t>(c.g),
                                          static_cast<int16_t>(c.b), 0, 0, 0, 0, 0);
   };
-  colour(b[0].p, out.p_in, out.p_const);
-  colour(b[0].m, out.m_in, out.m_const);
+  colour(b[0].p, out.p_in, out.p_mem, out.p_const);
+  colour(b[0].m, out.m_in, out.m_mem, out.m_const);
+  out.reads_memory = b[0].p == 1 || b[0].m == 1;
   const __m128i all = _mm_set1_epi16(-1), none = _mm_setzero_si128();
   out.a_in = b[0].a == 0 ? all : none;
   out.a_shade = b[0].a == 2 ? all : none;
@@ -499,21 +505,38 @@ bool fog_blend_form(const DrawState& s, const gbi::BlendCycle (&b)[2], bool alph
 }
 
 // blend_cycle of that form on combine_product's lanes (the colour times 256
-// plus 128) and the shade's: P * A + M * (255 - A), rounded, over 255 is
+// plus 128), the shade's and memory's: P * A + M * (255 - A), rounded, over 255 is
 // (n * 0x8081) >> 23 for every n below 2^16, where n = P * A + M * (255 - A) + 127
 // stays (at most 255 * 255 + 127). The alpha passes; returned as the colour times 256.
-[[gnu::always_inline]] inline __m128i fog_blend(const FogBlend& f, __m128i product, __m128i shade) {
+[[gnu::always_inline]] inline __m128i fog_blend(const FogBlend& f, __m128i product, __m128i shade,
+                                                __m128i memory = _mm_setzero_si128()) {
   const __m128i in = _mm_or_si128(_mm_srli_epi16(product, 8), f.alpha_cvg);  // r g b a, alpha 255 from coverage
   const __m128i ia = _mm_shufflelo_epi16(in, _MM_SHUFFLE(3, 3, 3, 3)),
                 sa = _mm_shufflelo_epi16(shade, _MM_SHUFFLE(3, 3, 3, 3));
   const __m128i fa = _mm_or_si128(_mm_or_si128(_mm_and_si128(ia, f.a_in), _mm_and_si128(sa, f.a_shade)), f.a_const);
   const __m128i fb = _mm_sub_epi16(_mm_set1_epi16(255), fa);
-  const __m128i p = _mm_or_si128(_mm_and_si128(in, f.p_in), f.p_const),
-                m = _mm_or_si128(_mm_and_si128(in, f.m_in), f.m_const);
+  const __m128i p = _mm_or_si128(_mm_or_si128(_mm_and_si128(in, f.p_in), _mm_and_si128(memory, f.p_mem)), f.p_const),
+                m = _mm_or_si128(_mm_or_si128(_mm_and_si128(in, f.m_in), _mm_and_si128(memory, f.m_mem)), f.m_const);
   const __m128i n = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(p, fa), _mm_mullo_epi16(m, fb)), _mm_set1_epi16(127));
   const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(n, _mm_set1_epi16(static_cast<int16_t>(0x8081))), 7);
   const __m128i alpha = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);
   return _mm_slli_epi16(_mm_or_si128(_mm_andnot_si128(alpha, q), _mm_and_si128(alpha, in)), 8);
+}
+#endif
+
+#if defined(__SSE2__)
+// The colour at guest address at of a 16- or 32-bit image in 16-bit lanes r g b (alpha 0), as read_pixel reads it.
+template <int Siz>
+[[gnu::always_inline]] inline __m128i memory_lanes(const uint8_t* base, uint32_t at) {
+  static_assert(Siz == 16 || Siz == 32);
+  Rgba c;
+  if constexpr (Siz == 16) {
+    const uint16_t v = mem::u16(base, at);
+    c = {expand5(v >> 11), expand5((v >> 6) & 31), expand5((v >> 1) & 31), 0};
+  } else {
+    c = unpack_rgba32(mem::u32(base, at));
+  }
+  return _mm_setr_epi16(static_cast<int16_t>(c.r), static_cast<int16_t>(c.g), static_cast<int16_t>(c.b), 0, 0, 0, 0, 0);
 }
 #endif
 
@@ -702,23 +725,28 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
       // The opaque pixel of a plain by-slot combine inline in the fast texture paths of one image size, the common
       // case.
       if constexpr (kSiz != 0) {
+        // The forms need the texels of a decoded tile, or none at all.
+        const bool sampled = tex == kTexPoint || tex == kTexBilinear;
+        const bool forms = m_forms && (sampled || (tex == kTexNone && !want_tex));
 #if defined(__SSE2__)
-        const bool inline_opaque = m_opaque && plain_slots(cp, 0);
+        const bool inline_opaque = forms && m_opaque && plain_slots(cp, 0);
         const bool product = inline_opaque && product_combine(cp, 0, m_in.v, m_product);
         if (product) m_product_alpha = product_alpha_bits<kSiz>(m_alpha_cvg);
         // The product paths, of one pair of outs (kOutProduct or kOutFog, and the
         // one after it that writes depth too), with the tile's lanes chosen here,
         // not per texel; eight pixels at a time where the processor and the tile
         // allow, with the plain depth test or none.
-        const bool wide = m_wide && m_fast.lanes && (kZLess || !m_z_compare);
+        const bool lanes = sampled && m_fast.lanes;
+        const bool wide = m_wide && lanes && (kZLess || !m_z_compare);
         auto product_spans = [&](auto out_tag) -> Spans {
           auto pick = [&](auto out, auto lanes) -> Spans {
             constexpr int kOut = decltype(out)::value, kLanes = decltype(lanes)::value;
-            if (wide) {
+            if (wide && !(fog_out(kOut) && m_fog_blend.reads_memory)) {
               prepare_wide();
               if (tex == kTexPoint) return &Rasterizer::wide_spans<kSiz, kTexPoint, kZLess, kOut>;
               return &Rasterizer::wide_spans<kSiz, kTexBilinear, kZLess, kOut>;
             }
+            if (tex == kTexNone) return &Rasterizer::triangle_spans<kSiz, kTexNone, kZLess, kOut, 0>;
             if (tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOut, kLanes>;
             return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOut, kLanes>;
           };
@@ -726,22 +754,22 @@ Rasterizer::Spans Rasterizer::select_spans(const Prim& prim) {
           using WithZ = std::integral_constant<int, decltype(out_tag)::value + 1>;
           using Lanes = std::integral_constant<int, 1>;
           using NoLanes = std::integral_constant<int, 0>;
-          if (m_z_update) return m_fast.lanes ? pick(WithZ{}, Lanes{}) : pick(WithZ{}, NoLanes{});
-          return m_fast.lanes ? pick(Plain{}, Lanes{}) : pick(Plain{}, NoLanes{});
+          if (m_z_update) return lanes ? pick(WithZ{}, Lanes{}) : pick(WithZ{}, NoLanes{});
+          return lanes ? pick(Plain{}, Lanes{}) : pick(Plain{}, NoLanes{});
         };
-        if (product && (tex == kTexPoint || tex == kTexBilinear)) {
-          return product_spans(std::integral_constant<int, kOutProduct>{});
-        }
-        // Two cycles of a product passed on and blended with the fog, the game's fogged surfaces.
-        if (m_two_cycle && (tex == kTexPoint || tex == kTexBilinear) && plain_slots(cp, 0) && passes_combined(cp) &&
-            product_combine(cp, 0, m_in.v, m_product) && fog_blend_form(s, m_blend, m_alpha_cvg, m_fog_blend)) {
+        if (product) return product_spans(std::integral_constant<int, kOutProduct>{});
+        // A product blended once: two cycles of it passed on and blended with the fog, the game's fogged
+        // surfaces, or one cycle of it blended with memory, its translucent ones.
+        if (forms && plain_slots(cp, 0) && (!m_two_cycle || passes_combined(cp)) &&
+            product_combine(cp, 0, m_in.v, m_product) && one_blend_form(s, m_blend, m_alpha_cvg, m_fog_blend)) {
           m_product_alpha = _mm_setzero_si128();  // fog_blend's lanes carry the alpha
           return product_spans(std::integral_constant<int, kOutFog>{});
         }
 #else
         const bool inline_opaque = false;
+        (void)forms;
 #endif
-        if (tex == kTexPoint || tex == kTexBilinear) {
+        if (sampled) {
           if (inline_opaque && tex == kTexPoint) return &Rasterizer::triangle_spans<kSiz, kTexPoint, kZLess, kOutPlain>;
           if (inline_opaque) return &Rasterizer::triangle_spans<kSiz, kTexBilinear, kZLess, kOutPlain>;
         }
@@ -814,6 +842,17 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
   const __m128i alpha_bits = m_product_alpha;
   // The product path's colour pixel lies as far into its image as the depth pixel into its own.
   const uint32_t color_from_depth = color.addr - depth.addr * (Siz / 16);
+  // A product's pixel written (blended once first, for the blend outs), and its depth.
+  auto finish_product = [&](__m128i c, __m128i shade16, uint32_t depth_at, uint32_t z, uint32_t dz4) {
+    if constexpr (product_out(Out)) {
+      const uint32_t at = depth_at * (Siz / 16) + color_from_depth;
+      if constexpr (fog_out(Out)) {
+        c = fog_blend(fog, c, shade16, fog.reads_memory ? memory_lanes<Siz>(color.base, at) : _mm_setzero_si128());
+      }
+      write_product<Siz>(color.base, at, c, alpha_bits);
+      if constexpr (depth_out(Out)) mem::write_u16(depth.base, depth_at, depth_word(z, dz4));
+    }
+  };
 #endif
 
   for (int y = y0; y < y1; y++) {
@@ -898,17 +937,19 @@ void Rasterizer::triangle_spans(const Prim& prim, const PrimSetup& su, int y0, i
             if constexpr (product_out(Out)) {
               const __m128i texel = fast.sample_abgr<Tex == kTexBilinear, Lanes>(ti);
               const __m128i shade16 = _mm_packs_epi32(shade, shade);
-              __m128i c = combine_product(
+              const __m128i c = combine_product(
                   product, _mm_shufflelo_epi16(_mm_packs_epi32(texel, texel), _MM_SHUFFLE(0, 1, 2, 3)), shade16);
-              if constexpr (fog_out(Out)) c = fog_blend(fog, c, shade16);
-              write_product<Siz>(color.base, depth_at * (Siz / 16) + color_from_depth, c, alpha_bits);
-              if constexpr (depth_out(Out)) mem::write_u16(depth_base, depth_at, depth_word(z, dz4));
+              finish_product(c, shade16, depth_at, z, dz4);
             } else {
               fast.sample<Tex == kTexBilinear>(is, it, v + kInTexel0 * 4);
               if (uses_texel1) {
                 for (int ch = 0; ch < 4; ch++) v[kInTexel1 * 4 + ch] = v[kInTexel0 * 4 + ch];
               }
             }
+          } else if constexpr (product_out(Out)) {
+            // Untextured: the product's factors are the shade's and constants.
+            const __m128i shade16 = _mm_packs_epi32(shade, shade);
+            finish_product(combine_product(product, _mm_setzero_si128(), shade16), shade16, depth_at, z, dz4);
           } else if constexpr (Tex != kTexNone) {
 #else
           if constexpr (Tex != kTexNone) {

@@ -49,11 +49,13 @@ struct Prim {
 };
 
 #if defined(__SSE2__)
-// One blender cycle P * A + M * (1 - A) of no memory, in 16-bit lanes r g b a:
-// P and M as the input's lanes (masks) or constants, A as the input's
-// alpha, the shade's or a constant; alpha_cvg sets the input's alpha to 255.
+// One blender cycle P * A + M * (1 - A) in 16-bit lanes r g b a: P and M as
+// the input's lanes, memory's (masks) or constants, A as the input's alpha,
+// the shade's or a constant; alpha_cvg sets the input's alpha to 255.
 struct FogBlend {
   __m128i p_in, p_const, m_in, m_const, a_in, a_shade, a_const, alpha_cvg;
+  __m128i p_mem, m_mem;
+  bool reads_memory;
 };
 #endif
 
@@ -190,6 +192,10 @@ class Rasterizer {
   // default where the processor has AVX2); tests compare both.
   static bool wide_available();
   void set_wide(bool wide) { m_wide = wide && wide_available(), m_spans_key = -1; }
+  // Whether the span loops may finish a pixel by the state's product and
+  // blend forms rather than the whole pixel pipeline (by default); tests
+  // compare both.
+  void set_forms(bool forms) { m_forms = forms, m_spans_key = -1; }
   void set_up(const Prim& prim, int pass, PrimSetup& out);
   void draw(const Prim& prim, const PrimSetup& setup, int pass, int y0, int y1);
   // Drops the resolved state (its storage is about to be reused).
@@ -245,6 +251,7 @@ class Rasterizer {
   bool m_force_blend = false, m_aa = false, m_coverage_save = false, m_key = false;
   bool m_opaque = false;  // one cycle, the combined colour written as it is
   bool m_wide = wide_available();
+  bool m_forms = true;
   // The span loop of the state's triangles of one tile (8: untextured); -1: none yet.
   Spans m_spans = nullptr;
   int m_spans_key = -1;

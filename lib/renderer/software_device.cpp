@@ -5,14 +5,16 @@
 #include <thread>
 
 #include "lib/renderer/rdram.h"
+#include "src/host/thread_start.h"
 
 namespace RT64 {
 
 using gbi::Op;
 
 unsigned SoftwareDevice::default_threads() {
-  const unsigned n = std::thread::hardware_concurrency();
-  return std::clamp(n, 1u, 16u);
+  // The cores the program may use: pinned to one, it draws alone, without
+  // threads that would only take turns on that core.
+  return std::clamp(host::usable_cores(), 1u, 16u);
 }
 
 void RowWorkers::set_threads(unsigned threads) {
@@ -23,8 +25,7 @@ void RowWorkers::set_threads(unsigned threads) {
 void RowWorkers::stop() {
   if (m_workers.empty()) return;
   m_stop = true;
-  m_runs.fetch_add(1);
-  m_runs.notify_all();
+  m_runs.notify();
   for (auto& w : m_workers) w.join();
   m_workers.clear();
   m_stop = false;
@@ -42,7 +43,7 @@ void RowWorkers::worker() {
   uint32_t seen = 0;
   for (;;) {
     m_runs.wait(seen);
-    seen = m_runs.load();
+    seen = m_runs.count();
     if (m_stop.load()) return;
     // Join the run while it is open: a worker that wakes after the caller
     // closed it (on a busy machine) leaves the rows to the others.
@@ -51,7 +52,7 @@ void RowWorkers::worker() {
     }
     if (!(s & kOpen)) continue;
     work();
-    if (m_state.fetch_sub(1) == 1) m_state.notify_one();
+    if (m_state.fetch_sub(1) == 1) m_left.notify();
   }
 }
 
@@ -69,11 +70,16 @@ void RowWorkers::run(uint32_t rows, const std::function<void(uint32_t, uint32_t)
   m_fn = &fn, m_rows = rows, m_band = band;
   m_next.store(0);
   m_state.store(kOpen);
-  m_runs.fetch_add(1);
-  m_runs.notify_all();
+  // Every worker may take bands (one that wakes after the run closed takes none).
+  m_runs.notify();
   work();
   // Closed: only the workers that joined may still be in a band.
-  for (uint32_t s = m_state.fetch_and(~kOpen) & ~kOpen; s != 0; s = m_state.load()) m_state.wait(s);
+  m_state.fetch_and(~kOpen);
+  for (;;) {
+    const uint32_t left = m_left.count();
+    if (m_state.load() == 0) break;
+    m_left.wait(left);
+  }
 }
 
 SoftwareDevice::SoftwareDevice(unsigned threads)

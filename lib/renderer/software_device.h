@@ -13,6 +13,7 @@
 
 #include "lib/guest/gbi.h"
 #include "lib/renderer/draw_queue.h"
+#include "lib/renderer/parking.h"
 #include "lib/renderer/rdp.h"
 #include "lib/renderer/rsp.h"
 #include "lib/renderer/rt64.h"
@@ -22,7 +23,8 @@
 namespace RT64 {
 
 // Threads that share the rows of a picture, the calling thread among them.
-// The others start at the first run and sleep between runs.
+// The others start at the first run and sleep between runs (parked: they
+// take no core while there are no rows).
 // Threads: run, set_threads and the destructor on one thread (the graphics thread).
 class RowWorkers {
  public:
@@ -48,7 +50,8 @@ class RowWorkers {
   static constexpr uint32_t kOpen = 1u << 31;
   std::atomic<uint32_t> m_next{0};   // the next band's first row
   std::atomic<uint32_t> m_state{0};  // kOpen while workers may join, plus the workers in the run
-  std::atomic<uint32_t> m_runs{0};   // counts runs; workers wait on it
+  Parking m_runs;                    // a run started, or the stop; workers sleep on it
+  Parking m_left;                    // a worker left the run; the caller sleeps on it
   std::atomic<bool> m_stop{false};
 };
 

@@ -77,6 +77,8 @@ class Runtime {
   void request_start(const std::string& game_id);
   void request_quit();
   bool quit_requested() const { return m_quit.load(); }
+  // The game's entry has run: from then on its threads run the game.
+  bool game_entered() const { return m_entered.load(); }
   // Messages of the VI go out only once the game has started. Tests: as if
   // the game's entry had run, too.
   void set_game_started(bool started) {

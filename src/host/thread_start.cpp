@@ -2,6 +2,9 @@
 
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
+
+#include <thread>
 
 namespace host {
 
@@ -33,6 +36,17 @@ bool start_detached_thread(void (*fn)(void*), void* arg, size_t stack_bytes) {
   if (!ok) delete s;
   pthread_attr_destroy(&attr);
   return ok;
+}
+
+unsigned usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  const unsigned n = std::thread::hardware_concurrency();
+  return n > 0 ? n : 1;
 }
 
 }  // namespace host

@@ -9,4 +9,8 @@ namespace host {
 // the system's minimum). False when the thread could not be made.
 bool start_detached_thread(void (*fn)(void*), void* arg, size_t stack_bytes);
 
+// The cores the process may run on (its affinity, as taskset sets it), at
+// least 1; the machine's count where the system does not tell.
+unsigned usable_cores();
+
 }  // namespace host

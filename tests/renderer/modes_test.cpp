@@ -2,10 +2,13 @@
 // that depend on anti-aliasing), each drawing a lit, textured, fogged,
 // depth-tested triangle in two-cycle mode over the same triangle drawn
 // opaque: every one changes the picture, and none makes the device report
-// an input or mode it does not know.
+// an input or mode it does not know. The span loops' forms (a pixel
+// finished by the state's product and blend) draw what the whole pixel
+// pipeline draws, in one cycle and two, textured and not, 16- and 32-bit.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lib/renderer/software_device.h"
 #include "tests/renderer/game_modes.h"
@@ -22,21 +25,35 @@ constexpr uint32_t kLights = 0x80172000;
 constexpr uint32_t kBg = 0x123456FF;
 constexpr uint32_t kRenderModeW0 = 0xE200001C;  // G_SETOTHERMODE_L, shift 3, length 29
 
+// What the triangle's list draws with, besides the modes.
+struct Scene {
+  bool two_cycle = true, textured = true;
+  gbi::TexelSize siz = kSiz32;
+};
+
 class Modes : public kittest::KitTest {
  protected:
   // Draws the triangle over the 8 x 8 image with the modes' two words, over
   // the same triangle drawn opaque (so that decal modes find their surface);
   // returns what the second list printed.
-  std::string draw(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1) {
+  std::string draw(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1, const Scene& scene = Scene{}) {
     // Decal modes draw on the surface, the others in front of it.
     const bool decal = gbi::DepthModeBits::get(render_w1) == gbi::kZModeDecal;
-    list(kCombine[28][0], kCombine[28][1], kRender[5][0], true, decal ? 0 : 1);
+    list(kCombine[28][0], kCombine[28][1], kRender[5][0], true, decal ? 0 : 1, scene);
     base = centre();
     testing::internal::CaptureStderr();
-    list(combine_w0, combine_w1, render_w1, false, 0);
+    list(combine_w0, combine_w1, render_w1, false, 0, scene);
     return testing::internal::GetCapturedStderr();
   }
-  void list(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1, bool clear, int16_t z) {
+  // The colour and depth images' bytes after draw.
+  std::vector<uint8_t> images(const Scene& scene) const {
+    std::vector<uint8_t> out;
+    const uint32_t bytes = 8 * 8 * (scene.siz == kSiz32 ? 4 : 2);
+    for (uint32_t i = 0; i < bytes; i++) out.push_back(gmem::u8(rdram, kImage + i));
+    for (uint32_t i = 0; i < 8 * 8 * 2; i++) out.push_back(gmem::u8(rdram, kDepth + i));
+    return out;
+  }
+  void list(uint32_t combine_w0, uint32_t combine_w1, uint32_t render_w1, bool clear, int16_t z, const Scene& scene) {
     const float identity[16] = {1.0f / 4, 0, 0, 0, 0, 1.0f / 4, 0, 0, 0, 0, 1.0f / 4, 0, 0, 0, 0, 1};
     dlkit::write_matrix(rdram, kMatrix, identity);
     dlkit::write_viewport(rdram, kViewport, 16, 16, 0x1FF, 16, 16, 0x1FF);
@@ -50,10 +67,12 @@ class Modes : public kittest::KitTest {
     b.scissor(0, 0, 0, 8 * 4, 8 * 4).rdp_othermode(3u << 20, 0);
     if (clear) {
       b.color_image(kFmtRgba, kSiz16, 8, kDepth).fill_color(0xFFFCFFFC).fill_rect(0, 0, 7 * 4, 7 * 4);
-      b.color_image(kFmtRgba, kSiz32, 8, kImage).fill_color(kBg).fill_rect(0, 0, 7 * 4, 7 * 4);
+      b.color_image(kFmtRgba, scene.siz, 8, kImage).fill_color(scene.siz == kSiz32 ? kBg : 0x1235A1B3);
+      b.fill_rect(0, 0, 7 * 4, 7 * 4);
     }
-    b.color_image(kFmtRgba, kSiz32, 8, kImage).depth_image(kDepth);
-    b.rdp_othermode((1u << 20) | (1u << 19) | (2u << 12), 0).pipe_sync();  // two cycles, perspective, bilinear
+    b.color_image(kFmtRgba, scene.siz, 8, kImage).depth_image(kDepth);
+    // Perspective and bilinear, in two cycles or one.
+    b.rdp_othermode((scene.two_cycle ? 1u << 20 : 0u) | (1u << 19) | (2u << 12), 0).pipe_sync();
     b.viewport(kViewport).mtx(kMatrix, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kMatrix, gbi::kMtxLoad);
     b.num_lights(1).light(1, kLights).light(2, kLights + 16).fog(0, 0xC0);  // shade alpha 0xC0
     b.geometry_mode(0,
@@ -63,7 +82,7 @@ class Modes : public kittest::KitTest {
     for (uint32_t tile = 0; tile < 2; tile++) {
       b.set_tile(kFmtRgba, kSiz16, 2, 0, tile, 0, 0, 3, 0, 0, 3, 0).tile_size(tile, 0, 0, 7 * 4, 7 * 4);
     }
-    b.texture(0xFFFF, 0xFFFF, 0, 0, true);
+    b.texture(0xFFFF, 0xFFFF, 0, 0, scene.textured);
     b.prim_color(0, 0x80, 0xFF8000FF).env_color(0x00FF80C0).fog_color(0x8080FFFF).blend_color(0x00000040);
     b.raw(combine_w0, combine_w1).raw(kRenderModeW0, render_w1);
     b.vtx(kVerts, 3, 0).tri1(0, 1, 2);
@@ -89,6 +108,40 @@ TEST_F(Modes, EveryRenderModeDrawsWithAndWithoutAntiAliasing) {
       EXPECT_NE(centre(), base) << "render mode " << id << " aa " << aa;
     }
   }
+}
+
+TEST_F(Modes, TheFormsDrawWhatThePixelPipelineDraws) {
+  // Every render mode with a few combine modes (shade alone, texel times
+  // shade, and others), every combine mode with the game's usual surfaces:
+  // opaque, fogged and translucent.
+  std::vector<std::pair<int, int>> pairs;  // combine, render
+  for (int render = 0; render < 31; render++) {
+    for (int combine : {0, 6, 13, 18, 28, 32}) pairs.push_back({combine, render});
+  }
+  for (int combine = 0; combine < 42; combine++) {
+    for (int render : {5, 8, 21}) pairs.push_back({combine, render});
+  }
+  app->device->set_threads(1);  // set_forms restarts the drawing threads: none to restart
+  int compared = 0;
+  for (const auto& [combine, render] : pairs) {
+    for (int aa = 0; aa < 2; aa++) {
+      for (const Scene scene : {Scene{true, true, kSiz32}, Scene{true, false, kSiz16}, Scene{false, true, kSiz16},
+                                Scene{false, false, kSiz32}}) {
+        SCOPED_TRACE(testing::Message() << "combine " << combine << ", render " << render << ", aa " << aa
+                                        << (scene.two_cycle ? ", two cycles" : ", one cycle")
+                                        << (scene.textured ? ", textured" : ", untextured") << ", "
+                                        << (scene.siz == kSiz32 ? 32 : 16) << "-bit");
+        draw(kCombine[combine][0], kCombine[combine][1], kRender[render][aa], scene);
+        const std::vector<uint8_t> with_forms = images(scene);
+        app->device->queue.set_forms(false);
+        draw(kCombine[combine][0], kCombine[combine][1], kRender[render][aa], scene);
+        app->device->queue.set_forms(true);
+        ASSERT_EQ(with_forms, images(scene));
+        compared++;
+      }
+    }
+  }
+  EXPECT_EQ(compared, (31 * 6 + 42 * 3) * 2 * 4);
 }
 
 }  // namespace

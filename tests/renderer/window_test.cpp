@@ -16,6 +16,8 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/x_capture.h"
 #include "lib/renderer/port/port_changes.h"
+#include "lib/renderer/presenter.h"
+#include "lib/renderer/rt64.h"
 #include "src/renderer/rt64_context.h"
 #include "lib/runtime/runtime.h"
 #include "tests/support/guest_test.h"
@@ -228,6 +230,65 @@ TEST(Window, PresentsALitTexturedDepthTestedScene) {
     ctx.shutdown();
   }
   tf::renderer::present_on_window_thread();
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// The window's own image and SDL's renderer (where a window has no image)
+// show a picture the same, pixel for pixel: enlarged by a factor that is no
+// whole number (each window pixel takes the picture's pixel under its
+// centre), and narrower than the window (black beside it).
+TEST(Window, TheWindowsImageShowsWhatSdlsRendererShows) {
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("Tumbleford: Recompiled (Norvale)", 0, 0, kW, kH, 0);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  RT64::Application app(RT64::RendererCoreInfo{}, RT64::RendererAppConfig{});
+  RT64::Presenter& presenter = RT64::Presenter::instance();
+  struct Shown {
+    const char* name;
+    uint32_t width, height;
+    double aspect;
+  } const kShown[] = {{"300 x 225 enlarged", 300, 225, 4.0 / 3.0}, {"a square picture", 97, 97, 1.0}};
+  for (const Shown& c : kShown) {
+    SCOPED_TRACE(c.name);
+    RT64::Picture pic;
+    pic.width = c.width, pic.height = c.height, pic.aspect = c.aspect;
+    for (uint32_t y = 0; y < c.height; y++) {
+      for (uint32_t x = 0; x < c.width; x++)
+        pic.pixels.push_back(((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x ^ y) & 255));
+    }
+    Capture shots[2];
+    for (int renderer = 0; renderer < 2; renderer++) {
+      presenter.set_renderer_only(renderer == 1);
+      presenter.attach(&app, window, app.presentState);
+      // The X server maps the window in its own time: present until the picture's corner is there.
+      bool seen = false;
+      const RT64::PictureRect r = RT64::fit_picture(kW, kH, c.aspect);
+      for (int i = 0; i < 200 && !seen; i++) {
+        RT64::Picture copy = pic;
+        presenter.submit(&app, std::move(copy));
+        presenter.present_pending();
+        SDL_PumpEvents();
+        SDL_Delay(10);
+        seen =
+            capture(window, shots[renderer]) && shots[renderer].at(r.x + r.w - 1, r.y + r.h - 1) == pic.pixels.back();
+      }
+      presenter.detach(&app);
+      presenter.present_pending();  // releases the renderer
+      EXPECT_TRUE(seen) << (renderer ? "SDL's renderer" : "the window's image") << " never showed the picture";
+    }
+    presenter.set_renderer_only(false);
+    int differ = 0;
+    for (int y = 0; y < kH; y++) {
+      for (int x = 0; x < kW; x++) differ += shots[0].at(x, y) != shots[1].at(x, y);
+    }
+    EXPECT_EQ(differ, 0);
+    const RT64::PictureRect r = RT64::fit_picture(kW, kH, c.aspect);
+    if (r.x > 0) {
+      EXPECT_EQ(shots[0].at(r.x - 1, kH / 2), 0u) << "black beside the picture";
+    }
+    EXPECT_EQ(shots[0].at(r.x, r.y), pic.pixels[0]);
+  }
   SDL_DestroyWindow(window);
   SDL_Quit();
 }

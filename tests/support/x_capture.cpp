@@ -62,4 +62,38 @@ bool capture_screen(int& w, int& h, std::vector<uint8_t>& rgb) {
   return ok;
 }
 
+int close_windows() {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return 0;
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned n = 0;
+  int asked = 0;
+  if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
+    for (unsigned i = 0; i < n; i++) {
+      Atom* list = nullptr;
+      int count = 0;
+      bool takes_close = false;
+      if (XGetWMProtocols(d, children[i], &list, &count)) {
+        for (int k = 0; k < count; k++) takes_close |= list[k] == close;
+        XFree(list);
+      }
+      if (!takes_close) continue;
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = children[i];
+      e.xclient.message_type = protocols;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = static_cast<long>(close);
+      e.xclient.data.l[1] = CurrentTime;
+      if (XSendEvent(d, children[i], False, NoEventMask, &e)) asked++;
+    }
+    if (children) XFree(children);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return asked;
+}
+
 }  // namespace tftest

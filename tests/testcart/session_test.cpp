@@ -23,6 +23,7 @@
 #include "game/frontend/savegame.h"
 #include "tests/support/temp_folder.h"
 #include "tests/testcart/support/pak_notes.h"
+#include "tests/testcart/support/route_plan.h"
 #include "tests/testcart/support/scripted_session.h"
 #include "tools/testcart/level.h"
 
@@ -52,6 +53,8 @@ const std::string kLevelWatch =
     std::string(kWatch) + "," + kPlayHead + "," + kFloor + "," + kHitPointsLives + "," + kBonus;
 
 using cartest::Checkpoint;
+using cartest::route_plan;
+using cartest::RoutePlan;
 
 class SessionTest : public cartest::ScriptedSessionTest {
  protected:
@@ -82,80 +85,6 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
   EXPECT_TRUE(s->wait_for("[tf] menu script at 61200 ms: key 5", 0s));
-}
-
-// From the title into the game and along the level's route (level.h, the
-// route the in-process play follows too): the main menu's START GAME opens
-// the one player menu, its START starts play, and from a fixed frame on the
-// pad script holds the route's buttons step by step. At each of the route's
-// checkpoints the player is standing; the screen is compared in the middle
-// of that stand, and the watched words are checked as they were at its end.
-// Then the player closes the window.
-const char* const kToPlay =
-    "// title, main menu, one player, start\n"
-    "!120:\n!130:START\n!136:\n!170:\n!200:A\n!206:\n!240:A\n!246:\n";
-// The frame the route's first step begins at: play has begun by then (near
-// frame 260).
-constexpr int kRouteStart = 300;
-
-std::string button_names(uint16_t buttons) {
-  static constexpr std::pair<uint16_t, const char*> kNames[] = {
-      {0x8000, "A"},  {0x4000, "B"},  {0x2000, "Z"},  {0x1000, "START"}, {0x0020, "L"},
-      {0x0010, "R"},  {0x0008, "CU"}, {0x0004, "CD"}, {0x0002, "CL"},    {0x0001, "CR"},
-      {0x0800, "DU"}, {0x0400, "DD"}, {0x0200, "DL"}, {0x0100, "DR"}};
-  std::string out;
-  for (const auto& [bit, name] : kNames)
-    if (buttons & bit) out += (out.empty() ? "" : "+") + std::string(name);
-  return out;
-}
-
-// A golden picture's name from a checkpoint's words: "route_on_the_slope".
-std::string picture_name(const char* what) {
-  std::string out = "route_";
-  for (const char* c = what; *c; c++) {
-    if (std::isalnum(static_cast<unsigned char>(*c)))
-      out += *c;
-    else if (out.back() != '_')
-      out += '_';
-  }
-  return out;
-}
-
-struct RoutePlan {
-  std::string script;             // the pad script, the way into play included
-  std::vector<int> step_start;    // the frame each step begins at, and the route's end
-  std::vector<Checkpoint> looks;  // a frame in the middle of each checkpoint's stand
-};
-
-RoutePlan route_plan() {
-  RoutePlan plan;
-  plan.script = kToPlay;
-  int frame = kRouteStart;
-  for (const lv::PadStep& step : lv::kRoute) {
-    EXPECT_EQ(step.stick_x, 0) << "the route's sticks need the port's stick scale here";
-    EXPECT_EQ(step.stick_y, 0);
-    plan.step_start.push_back(frame);
-    plan.script += "!" + std::to_string(frame) + ":" + button_names(step.buttons) + "\n";
-    frame += step.frames;
-  }
-  plan.step_start.push_back(frame);
-  for (const lv::Checkpoint& c : lv::kCheckpoints) {
-    const size_t stand = c.after - 1;  // the step before the checkpoint stands still
-    EXPECT_EQ(lv::kRoute[stand].buttons, 0) << c.what;
-    plan.looks.push_back({plan.step_start[stand] + lv::kRoute[stand].frames / 2, picture_name(c.what)});
-  }
-  // The middle of a stand becomes a step of its own (the same empty
-  // buttons), so that the log names its frame; steps keep frame order.
-  std::string marks;
-  for (const Checkpoint& l : plan.looks) marks += "!" + std::to_string(l.frame) + ":\n";
-  std::vector<std::pair<int, std::string>> lines;
-  std::istringstream in(plan.script + marks);
-  for (std::string l; std::getline(in, l);) lines.push_back({l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  plan.script.clear();
-  for (const auto& [f, l] : lines) plan.script += l + "\n";
-  plan.script += "!" + std::to_string(frame) + ":\n";
-  return plan;
 }
 
 // The collision triangles under a checkpoint's disc: where its floor may be.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The reach report's reading of symbols and counters, and its table."""
 
+import contextlib
 import io
 import os
 import sys
@@ -130,6 +131,32 @@ class Report(unittest.TestCase):
         self.assertIn([l for l in lines if l.startswith("folder")][0].split()[:3], [["folder", "run", "registered"]])
         self.assertTrue(lines.index(next(l for l in lines if l.startswith("actor"))) <
                         lines.index(next(l for l in lines if l.startswith("src/tf_os"))), "src/ folders come last")
+
+
+class Document(unittest.TestCase):
+    def test_reasons_are_kept_reached_lines_go_new_ones_ask(self):
+        with tempfile.TemporaryDirectory() as d:
+            doc = os.path.join(d, "UNREACHED.md")
+            unreached = os.path.join(d, "unreached.txt")
+            with open(doc, "w") as f:
+                f.write("# old head\n\n## actor (2)\n\n"
+                        "- `0x00200010` actor_free (game/actor/spawn.cpp:20): no caller in the game\n"
+                        "- `0x00200020` actor_gone (game/actor/spawn.cpp:25): reached since\n")
+            with open(unreached, "w") as f:
+                f.write("0x00200010 actor_free game/actor/spawn.cpp:21\n"
+                        "0x00400000 os_new src/tf_os/entry.cpp:9\n"
+                        "0x00300000 sqrt_f game/math/sqrt.cpp:7\n")
+            with contextlib.redirect_stdout(io.StringIO()) as said:
+                reach.write_document(doc, unreached)
+            with open(doc) as f:
+                text = f.read()
+        self.assertTrue(text.startswith(reach.DOC_HEAD))
+        self.assertIn("- `0x00200010` actor_free (game/actor/spawn.cpp:21): no caller in the game\n", text,
+                      "the reason kept, the line moved with its registration")
+        self.assertNotIn("actor_gone", text)
+        self.assertIn("- `0x00300000` sqrt_f (game/math/sqrt.cpp:7): not known yet\n", text)
+        self.assertLess(text.index("## math (1)"), text.index("## src/tf_os (1)"))
+        self.assertIn("names 3 routines, 2 of them without a reason yet", said.getvalue())
 
 
 if __name__ == "__main__":

@@ -32,6 +32,7 @@ import argparse
 import collections
 import json
 import os
+import re
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
@@ -249,6 +250,49 @@ def report(rows, keys, counts, unreached_path, out):
     print(f"reach: {total_run} of {total} registered routines ({percent(total_run, total):.1f} %)", file=out)
 
 
+DOC_LINE = re.compile(r"^- `(0x[0-9A-F]{8})` (\S+) \(([^)]*)\): (.*)$")
+NO_REASON = "not known yet"
+
+
+def write_document(path, unreached_path):
+    """The named list of the routines never run: one line each with why. The
+    reasons already written in the file are kept by address; routines now run
+    lose their line; new ones get a line that asks for its reason."""
+    reasons = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                m = DOC_LINE.match(line.rstrip("\n"))
+                if m:
+                    reasons[m.group(1)] = m.group(4)
+    groups = collections.OrderedDict()
+    with open(unreached_path) as f:
+        for line in f:
+            addr, name, where = line.split()
+            groups.setdefault(folder_of(where.rpartition(":")[0]), []).append((addr, name, where))
+    with open(path, "w") as out:
+        out.write(DOC_HEAD)
+        for folder in sorted(groups, key=lambda f: (f.startswith("src/"), f)):
+            out.write(f"\n## {folder} ({len(groups[folder])})\n\n")
+            for addr, name, where in groups[folder]:
+                out.write(f"- `{addr}` {name} ({where}): {reasons.get(addr, NO_REASON)}\n")
+    missing = sum(1 for g in groups.values() for a, _, _ in g if a not in reasons)
+    print(f"reach: {path} names {sum(len(g) for g in groups.values())} routines, {missing} of them without a reason yet")
+
+
+DOC_HEAD = """# Registered routines the whole-game run does not reach
+
+The registered guest routines whose body never runs in the test cartridge's
+tests and sessions (labels `testcart` and `testcart_long`), with why: one
+line each, by game folder, as `tools/coverage/reach.py` finds them. After a
+run, `tools/coverage/reach.py --no-run --document tests/testcart/UNREACHED.md`
+renews the list: the reasons written here are kept by address, a routine that
+now runs loses its line, and a new one comes with "not known yet" until its
+reason is written. The console-OS stubs, which the runtime stands in for, are
+counted aside and not listed.
+"""
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     source = os.path.dirname(os.path.dirname(here))
@@ -257,6 +301,7 @@ def main():
     ap.add_argument("--no-run", action="store_true", help="report on the counters as they are")
     ap.add_argument("--tests", help="run only the cartridge's tests whose name matches this")
     ap.add_argument("--unreached", help="file for the routines never run (default: BUILD/reach_unreached.txt)")
+    ap.add_argument("--document", help="renew this named list of the routines never run, keeping its reasons")
     ap.add_argument("-j", "--jobs", type=int, default=4)
     args = ap.parse_args()
     build = os.path.abspath(args.build)
@@ -286,6 +331,8 @@ def main():
     if objects == 0:
         sys.exit("reach: no coverage counters in " + build + " (run without --no-run first)")
     report(rows, keys, counts, unreached, sys.stdout)
+    if args.document:
+        write_document(args.document, unreached)
     if failed:
         print("reach: some of the cartridge's tests failed; the counts are of the runs as they went", file=sys.stderr)
         sys.exit(1)

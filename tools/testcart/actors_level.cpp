@@ -15,6 +15,7 @@
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
 #include "game/records/actor/stateful_objects.h"
+#include "tools/testcart/actors_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 
@@ -61,18 +62,6 @@ Blob platform_descriptor() {
   r.set(pf::rise, kPlatformRise).set(pf::travel_time, kPlatformTrip);
   r.set(pf::wait_start, kPlatformWait).set(pf::wait_end, kPlatformWait);
   r.set(pf::bob_mode, 2).set(pf::turn_mode, 3).set(pf::curve, 1);  // no bob, no turn, a steady trip
-  return r.bytes();
-}
-
-Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
-  namespace sp = game::actor::spawner;
-  Record r(kDescriptorSize);
-  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
-  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
-  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
-  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
-  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
-  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
   return r.bytes();
 }
 
@@ -168,6 +157,18 @@ std::vector<lv::Placement> placements(const Kinds& k) {
 
 }  // namespace
 
+Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
+  namespace sp = game::actor::spawner;
+  Record r(kDescriptorSize);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpawner).set(ActorDescriptor::flags, lv::kDescActive);
+  r.set(sp::mode, game::actor::kSpawnTemplate).set(sp::spawns, 1);
+  r.set(sp::delay_low, delay).set(sp::delay_high, delay);
+  r.set(sp::child_type, static_cast<int16_t>(child_type)).set(sp::child_placement, static_cast<int16_t>(child_desc));
+  for (uint32_t k = 0; k < 3; k++) r.set(sp::child_scale[k], 1.0f);
+  r.set(guest::Field<int16_t>{0x1E}, 1);  // waits while one child lives
+  return r.bytes();
+}
+
 }  // namespace actors
 
 void add_actor_levels(Cart& c) {
@@ -175,10 +176,14 @@ void add_actor_levels(Cart& c) {
   const Kinds kinds = add_kinds(c);
   const std::vector<level::Placement> placed = placements(kinds);
   // The platform and the spawner work while their bits are set.
-  c.add_level_data(kLevelId, level::level_container(level::placements_block(placed), level::events_block({}, {})),
+  c.add_level_data(kLevelId,
+                   level::level_container(level::placements_block(placed),
+                                          level::events_block({}, level::exit_events(kLevelId, kEndCutscene))),
                    level::persistence({kSlotPlatform, kSlotSpawner, kSlotPickupSpawner}));
   c.add_start_point(kLevelCode, level::start_point(kPlayerStart, level::kPlayerHeading, kLevelId));
   c.set_level_order(kOrderIndex, kLevelCode);
+  level::add_end_cutscene(c, kLevelId, kEndCutscene);
+  add_family_level(c);
 }
 
 }  // namespace testcart

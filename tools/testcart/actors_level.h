@@ -1,7 +1,8 @@
 // The levels of the actor kinds (level directory indices 1 to 3), as their
 // builder lays them out: what the tests need to know of them. They stand on
 // the first level's ground (level.h): its floor, slope, ledge, wall and pool.
-// The first of them follows the first level in the level order.
+// The first of them follows the first level in the level order, and the
+// second (the behaviour families' level) follows the first.
 #pragma once
 
 #include <array>
@@ -12,6 +13,8 @@ namespace testcart::actors {
 inline constexpr int32_t kLevelId = 1;
 inline constexpr int32_t kLevelCode = 10100;  // episode 1, stage 2: the key of its start point
 inline constexpr uint32_t kOrderIndex = 1;    // the first level's end moves the order here
+// Its exit in the ledge's far corner, as the first level's, plays its own end cut-scene.
+inline constexpr uint16_t kEndCutscene = 3;
 
 // Where the player starts (x, z), facing -z as on the first level; what
 // stands here is behind it, on the floor north of the start and east of the pool.
@@ -29,11 +32,13 @@ enum Slot : uint16_t {
 };
 
 // The creature of the first level's kind, out of sight of the start.
-inline constexpr std::array<float, 2> kCreatureAt = {1700.0f, 700.0f};
+inline constexpr std::array<float, 2> kCreatureAt = {2300.0f, 1400.0f};
 // A crate within the reach of the creature's strike at a player who stands
 // before it (at kCreatureFaceOff): the strike breaks it.
-inline constexpr std::array<float, 2> kCreatureFaceOff = {1450.0f, 550.0f};
-inline constexpr std::array<float, 2> kCrateAt = {1500.0f, 480.0f};
+inline constexpr std::array<float, 2> kCreatureFaceOff = {2050.0f, 1250.0f};
+inline constexpr std::array<float, 2> kCrateAt = {2100.0f, 1180.0f};
+// On the way there from the start, north of the pool's east side.
+inline constexpr std::array<float, 2> kPastThePool = {1400.0f, 900.0f};
 inline constexpr int16_t kCrateHitPoints = 5;
 // A spawner that puts out the companion pickup behind the start.
 inline constexpr std::array<float, 2> kPickupSpawnerAt = {500.0f, 700.0f};
@@ -56,5 +61,74 @@ inline constexpr uint16_t kCrateTypeId = 2400;
 inline constexpr uint8_t kCompanionBehaviour = 20;  // its behaviour id
 inline constexpr int16_t kCompanionHitPoints = 300;
 inline constexpr float kCompanionOrbit = 70.0f;
+
+// The behaviour families' level: creatures whose behaviour ids pick their
+// family's state tables.
+namespace families {
+
+inline constexpr int32_t kLevelId = 2;
+inline constexpr int32_t kLevelCode = 10200;  // episode 1, stage 3
+inline constexpr uint32_t kOrderIndex = 2;
+inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
+
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotWanderer,
+  kSlotBoss,
+  kSlotDevice,
+  kSlotFlyer,
+  kSlotBumper,
+  kSlotTurret,
+  kSlotCharacterSpawner,
+  kSlotWobblerSpawner,
+  kSlotCount
+};
+
+// A follower without a leader: it turns into a wanderer at once.
+inline constexpr std::array<float, 2> kWandererAt = {1300.0f, 250.0f};
+inline constexpr uint8_t kBehaviourWanderer = 7, kBehaviourFollower = 8;
+
+// The arena boss and its device, far from the start. The boss's table runs
+// it round a loop of its states without a player near: hurt (43), charge
+// (17), chase (4), home (55), resting at its start (56, the device on),
+// regenerated (58, the device off), 57, 60 and back to 4.
+inline constexpr std::array<float, 2> kBossAt = {2500.0f, 1500.0f};
+inline constexpr std::array<float, 2> kDeviceAt = {2800.0f, 1500.0f};
+inline constexpr uint8_t kBehaviourBoss = 21, kBehaviourDevice = 19;
+inline constexpr uint16_t kBossTypeId = 2004;  // a type that comes back to its start point exactly
+
+// A circling flyer within notice of the start: it chases the player (18,
+// 4), bites when close (17), circles (7) on a point about it, flies (6).
+inline constexpr std::array<float, 2> kFlyerAt = {700.0f, 750.0f};
+inline constexpr uint8_t kBehaviourCircler = 18;
+inline constexpr uint16_t kFlyerTypeId = 1006;
+
+// A bumper out of notice of the start: it comes at a player who walks up
+// to kBumperMeet (its touch hurts only while it has a velocity, which a walk
+// on its clip's root does not give it).
+inline constexpr std::array<float, 2> kBumperAt = {300.0f, 1500.0f};
+inline constexpr std::array<float, 2> kBumperMeet = {300.0f, 950.0f};
+inline constexpr uint8_t kBehaviourBumper = 16;
+
+// A turret (kind 4) on a rail of kTurretRail along +x, which it patrols
+// while nothing is in its view: out to the rail's end and back.
+inline constexpr std::array<float, 2> kTurretAt = {800.0f, 150.0f};
+inline constexpr float kTurretRail = 300.0f, kTurretRailSpeed = 5.0f;
+inline constexpr uint16_t kTurretTypeId = 2500;
+
+// A spawner of type 4022, whose children are collectables (type 1023) of
+// the characters' behaviour (10): one idles, watches and walks to its walk
+// point.
+inline constexpr std::array<float, 2> kCharacterSpawnerAt = {700.0f, 300.0f};
+inline constexpr uint16_t kCharacterSpawnerTypeId = 4022, kCharacterTypeId = 1023;
+inline constexpr uint8_t kBehaviourCharacter = 10;
+
+// A spawner of type 4010, whose children are of type 1002: one hovering
+// wobbler, which waits (4), winds up (43) and rams (15), spinning as it goes.
+inline constexpr std::array<float, 2> kWobblerSpawnerAt = {1000.0f, 650.0f};
+inline constexpr uint16_t kWobblerSpawnerTypeId = 4010, kWobblerTypeId = 1002;
+inline constexpr uint8_t kBehaviourWobbler = 15;
+
+}  // namespace families
 
 }  // namespace testcart::actors

@@ -33,11 +33,14 @@ void put_list(Cart& c, uint32_t at, const std::vector<gbi::Cmd>& list) {
 void thread_priorities(Cart& c) {
   namespace p = game::kernel::thread_priorities;
   // The idle thread starts above the main thread so that it can create it,
-  // then sinks below everything; the scheduler and the audio thread come
-  // first, the DMA thread serves the loaders above the main thread.
+  // then sinks below everything; the scheduler comes first, then the DMA
+  // thread, which serves the loaders above the main thread and the audio
+  // thread's sample reads before it hands on the audio task that reads them
+  // (the console's cartridge bus finishes a read long before the RSP gets to
+  // the samples; a DMA thread below the audio thread would leave them unread).
   const std::pair<Global<int32_t>, int32_t> words[] = {
       {p::idle, 100},           {p::idle_after_start, 1}, {p::main, 10},     {p::worker, 8},    {p::worker_raised, 15},
-      {p::resource_loader, 12}, {p::sound, 20},           {p::cart_dma, 18}, {p::scheduler, 30}};
+      {p::resource_loader, 12}, {p::sound, 20},           {p::cart_dma, 25}, {p::scheduler, 30}};
   for (const auto& [word, value] : words) c.put(word, value);
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/frontend/cutscene.h"
 #include "game/world/placement_event.h"
+#include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 #include "tools/testcart/objects.h"
@@ -51,10 +52,12 @@ Blob cell_data() { return cell_data_entry(); }
 
 // The end cut-scene: one shot looking down at the exit from above the
 // ledge, and one event that asks for the level's end.
-void add_cutscenes(Cart& c) {
+}  // namespace
+
+uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id) {
   using game::frontend::CutsceneEntry;
   Record row(CutsceneEntry::size);
-  row.set(CutsceneEntry::level, kLevelId).set(CutsceneEntry::id, kEndCutscene);
+  row.set(CutsceneEntry::level, level).set(CutsceneEntry::id, id);
   row.set(CutsceneEntry::far_distance, 8000.0f).set(CutsceneEntry::bar_aspect, 1.5f);
   auto points = [](std::vector<std::array<float, 3>> p) {
     Blob b;
@@ -80,14 +83,16 @@ void add_cutscenes(Cart& c) {
   levelkit::put_f32(fov, 0.0f);
   const Blob sequence = offset_block_padded(
       {offset_block_padded({shot}), array_block(20, {}), array_block(12, event), array_block(8, fov)});
-  if (c.add_cutscene(row.bytes(), sequence) != 0) throw std::logic_error("the end cut-scene is not the first");
+  return c.add_cutscene(row.bytes(), sequence);
 }
 
-}  // namespace
-
 Blob level_container(const Blob& placements, const Blob& events) {
+  return level_container(placements, events, cell_data());
+}
+
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells) {
   return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
-                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(), packed_entry(events)});
+                              packed_entry(cell_grid_entry()), cells, empty_id_table(), packed_entry(events)});
 }
 
 }  // namespace level
@@ -100,12 +105,12 @@ void add_level(Cart& c) {
   c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
   c.set_level_order(0, kLevelCode);
-  c.set_main_entry(10, offset_block({}));  // model table of the model records
-  c.set_main_entry(11, empty_stride_table(16));
-  c.set_main_entry(12, empty_stride_table(16));
-  c.set_main_entry(13, empty_stride_table(8));
-  c.set_main_entry(14, empty_id_table());
-  add_cutscenes(c);
+  c.set_main_entry(10, combat::trail_definitions());  // the model records' definitions
+  c.set_main_entry(11, combat::light_definitions());
+  c.set_main_entry(12, combat::rumble_envelopes());
+  c.set_main_entry(13, combat::rumble_records());
+  c.set_main_entry(14, combat::rumble_trigger_ids());
+  if (add_end_cutscene(c, kLevelId, kEndCutscene) != 0) throw std::logic_error("the end cut-scene is not the first");
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);

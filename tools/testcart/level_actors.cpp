@@ -118,6 +118,16 @@ Record placement_event(int32_t level, uint32_t mask, uint16_t actor_slot, uint8_
   return e;
 }
 
+std::vector<std::pair<int32_t, Record>> exit_events(int32_t level, uint16_t cutscene) {
+  return {
+      // Arriving in the exit area plays the level's end cut-scene ...
+      {kAreaExit,
+       placement_event(level, kPlayerArrives, 0, kEventTypePlain, kPlainActionNone, kPersistExitReached, cutscene)},
+      // ... whose own event asks for the level's end when the cut-scene stops.
+      {kEndRequestId, placement_event(level, 0, 0, kEventTypePlain, kPlainActionEnd, kPersistEndRequested)},
+  };
+}
+
 Blob events_block(const std::vector<std::pair<int32_t, Record>>& by_actor,
                   const std::vector<std::pair<int32_t, Record>>& by_id) {
   return levelkit::offset_block({levelkit::array_block(4, keyed(by_actor, true)),
@@ -187,13 +197,7 @@ Blob events_entry() {
       // ... and the switch, once on, opens the door.
       {kSlotSwitch, event(kSwitchOn, kSlotDoor, kEventTypeGate, kGateActionOpen, kPersistDoorOpened)},
   };
-  const std::vector<std::pair<int32_t, Record>> by_id = {
-      // Arriving in the exit area plays the level's end cut-scene ...
-      {kAreaExit, event(kPlayerArrives, 0, kEventTypePlain, kPlainActionNone, kPersistExitReached, kEndCutscene)},
-      // ... whose own event asks for the level's end when the cut-scene stops.
-      {kEndRequestId, event(0, 0, kEventTypePlain, kPlainActionEnd, kPersistEndRequested)},
-  };
-  return events_block(by_actor, by_id);
+  return events_block(by_actor, exit_events(kLevelId, kEndCutscene));
 }
 
 uint32_t end_request_event_index() {

@@ -31,9 +31,17 @@ uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
 Blob cell_data_entry();
+// A world item of a cell: its type and descriptor, where it lies (x, z on
+// the floor) and its persistence index.
+Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float, 2> at, uint16_t persist_index);
+// The cell data with these world items, each in the cell that holds it, in
+// place of the first level's pickup.
+Blob cell_data_entry(const std::vector<Record>& items);
 // A level's container on the level's ground (its info, collision, cells),
 // with its own placements and placement events.
 Blob level_container(const Blob& placements, const Blob& events);
+// The same with its own cell data (cell_data_entry with its world items).
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells);
 // The ground's visual model of cell c (its type data: header, model).
 levelkit::ModelSpec ground_model(uint32_t cell);
 
@@ -64,6 +72,13 @@ Blob placements_block(const std::vector<Placement>& placements);
 // category-3 persistence bit and its scene value.
 Record placement_event(int32_t level, uint32_t mask, uint16_t actor_slot, uint8_t type, uint8_t handler,
                        uint8_t persist_bit, uint16_t scene_value = 0);
+// The id-linked events of a level's exit on the level's ground: the exit
+// area plays end cut-scene `cutscene`, whose timed event asks for the
+// level's end (the end request event at end_request_event_index()).
+std::vector<std::pair<int32_t, Record>> exit_events(int32_t level, uint16_t cutscene);
+// A level's end cut-scene looking down at the exit, as row `id` of level
+// `level`; returns its row.
+uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id);
 // A level's events entry: the events linked to actors (keyed by slot) and
 // those linked to ids (areas, cut-scenes), each sorted by its key.
 Blob events_block(const std::vector<std::pair<int32_t, Record>>& by_actor,

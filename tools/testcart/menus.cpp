@@ -271,6 +271,10 @@ void save_menus(Cart& c) {
     if (d.ask) {
       m.items.push_back(choice(c, "YES", sym::pak_answer_set));
       m.items.push_back(choice(c, "NO", sym::pak_answer_set_0040C060));
+    } else if (d.at == s::kNotPak) {
+      // A pak whose id area cannot be read looks like none: it may be repaired.
+      m.items.push_back(choice(c, "REPAIR", sym::pak_notice_repair));
+      m.items.push_back(choice(c, "OK", sym::pak_notice_no));
     } else {
       m.items.push_back(choice(c, "OK", sym::pak_notice_no));
     }
@@ -282,7 +286,7 @@ void save_menus(Cart& c) {
                                                            {0x00416328, "THE PAK IS FULL"},
                                                            {0x00416048, "NO CONTROLLER PAK"},
                                                            {sub_menus::kPakYes, "CONTINUING WITHOUT SAVING"},
-                                                           {sub_menus::kPakRepaired, "THE PAK WAS REPAIRED"}};
+                                                           {sub_menus::kPakRepaired, "THE PAK COULD NOT BE REPAIRED"}};
   for (const auto& [at, text] : boot_notices) {
     Menu m;
     m.items = {caption(c, text), choice(c, "OK", sym::pak_notice_no)};

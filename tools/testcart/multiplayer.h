@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/records/frontend/mp_setup.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/menu_kit.h"
 
@@ -15,7 +16,8 @@ namespace testcart::multiplayer {
 // Menus by descriptor address (the fixed ones are those the game's code names).
 inline constexpr uint32_t kMultiMenu = 0x004159A0;  // mp_menu_enter opens it; the main menu after a match
 inline constexpr uint32_t kSides = 0x00415858;      // the side screen, menu_cb_open_sub_004068EC opens it
-inline constexpr uint32_t kShared = 0x800BDE18;     // the match start, its back target set as it opens
+inline constexpr uint32_t kShared =
+    game::frontend::mp_data::kShared;               // the match start, its back target set as it opens
 inline constexpr uint32_t kOutOfPlay = 0x00416BD0;  // a player out of play in a match
 inline constexpr uint32_t kStandings = 0x00416DB0;  // menu_cb_open_sub_00406918 opens it
 

@@ -25,7 +25,7 @@ inline constexpr uint32_t D_00415668 = 0x00415668;
 inline constexpr uint32_t D_004157F0 = 0x004157F0;
 inline constexpr uint32_t D_00415858 = 0x00415858;
 inline constexpr uint32_t kPakYes = 0x004161D8;       // after a pak notice's yes
-inline constexpr uint32_t kPakRepaired = 0x00416280;  // after a repair
+inline constexpr uint32_t kPakRepaired = 0x00416280;  // after a repair that failed
 inline constexpr uint32_t D_00416B20 = 0x00416B20;
 inline constexpr uint32_t D_00416DB0 = 0x00416DB0;
 }  // namespace sub_menus

@@ -65,19 +65,7 @@ void ScriptedSessionTest::look(Session& s, const Checkpoint& c) {
   EXPECT_LE(best->far_share, kFarShareTolerance);
 }
 
-std::string ScriptedSessionTest::in_reads(const std::string& script) {
-  std::istringstream in(script);
-  std::string out;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l[0] == '!') {
-      size_t digits = 0;
-      const int frame = std::stoi(l.substr(1), &digits);
-      l = "#" + std::to_string(frame * kReadsPerFrame) + l.substr(1 + digits);
-    }
-    out += l + "\n";
-  }
-  return out;
-}
+std::string ScriptedSessionTest::in_reads(const std::string& script) { return frames_to_reads(script, kReadsPerFrame); }
 
 std::string ScriptedSessionTest::in_frame_order(const std::string& script) {
   std::vector<std::pair<int, std::string>> lines;

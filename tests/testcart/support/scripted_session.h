@@ -20,14 +20,10 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/testcart/support/route_plan.h"
 #include "tests/testcart/support/session.h"
 
 namespace cartest {
-
-struct Checkpoint {
-  int frame;         // the pad script's release step at this frame names the moment
-  std::string name;  // the golden picture's name
-};
 
 class ScriptedSessionTest : public ::testing::Test {
  protected:

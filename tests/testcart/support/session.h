@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/startup/program_run.h"
+#include "tests/support/x_capture.h"
 
 namespace cartest {
 
@@ -61,10 +62,7 @@ class Session {
 
 // The screen of the display now.
 Picture capture();
-// Asks every top-level window of the display that takes the window
-// manager's close message to close, as a player closing the game's window
-// does; the number of windows asked.
-int close_windows();
+using tftest::close_windows;
 // Each 4 x 4 block averaged: the golden pictures' size.
 Picture shrink(const Picture& p, int factor = 4);
 bool save(const Picture& p, const std::filesystem::path& file);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 #include "game/records/actor/actor.h"
 #include "game/records/frontend/menu.h"
@@ -58,10 +59,12 @@ bool read_pad(int port, uint16_t* buttons, float* x, float* y) {
   *y = g_pads[port].y;
   return true;
 }
-// A standard controller on each connected port, with its pak on port 0 only, as the port reports it.
+// A standard controller on each connected port, with its accessory on port 0
+// only: a rumble pak unless the test chose otherwise, as the port reports every pad.
+std::atomic<uint32_t> g_accessory{cartest::kRumblePak};
 uint64_t device_info(int port) {
   if (!pad_connected(port)) return 0;
-  return port == 0 ? (uint64_t{1} << 32) | 1 : 1;
+  return port == 0 ? (uint64_t{g_accessory.load()} << 32) | 1 : 1;
 }
 
 rt::RspUcodeFunc* audio_microcode(const uint8_t*) { return rsp::aspMain; }
@@ -116,14 +119,24 @@ void WholeGameTest::SetUp() {
   m_guest.set_up();
   kerneltest::g_paced_renderer = &renderer;
   g_start_asked.store(false);
+  g_accessory.store(kRumblePak);
   connect_pads(1);
   release_pads();
 }
 
+void WholeGameTest::set_accessory(uint32_t accessory) { g_accessory.store(accessory); }
+
 void WholeGameTest::stop() {
   if (!runner.joinable()) return;
-  EXPECT_TRUE(kerneltest::settle(*runtime, renderer));
-  runtime->scheduler().shutdown();
+  // No guest thread of this boot touches guest memory once it is stopped:
+  // the next boot clears and fills it again. (A game that no longer
+  // settles is only told to stop.)
+  const bool settled = kerneltest::settle(*runtime, renderer);
+  EXPECT_TRUE(settled);
+  if (settled)
+    runtime->park_guest_threads();
+  else
+    runtime->scheduler().shutdown();
   renderer.release_all();
   runtime->request_quit();
   runner.join();
@@ -170,13 +183,19 @@ void WholeGameTest::boot() {
   g_audio_peak.store(0);
   runner = std::thread([this, config] { runtime->run(config); });
   renderer.set_delay(2);
-  // The main thread's start-up ends in its loop, which then waits for retraces.
+  // The main thread's start-up ends in its loop, which then waits for
+  // retraces. Guest memory is read only once the entry has copied the game
+  // in, and only while every guest thread waits.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (g.read(game::kernel::GameState::base, game::kernel::GameState::mode) != game::kernel::kModeSwitching &&
-         std::chrono::steady_clock::now() < give_up)
+  while (!runtime->game_entered() && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(runtime->game_entered()) << "the game's entry did not return";
+  for (;;) {
+    ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
+    if (mode() == game::kernel::kModeSwitching || std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   ASSERT_EQ(mode(), game::kernel::kModeSwitching) << "the main thread did not finish its start-up";
-  ASSERT_TRUE(kerneltest::settle(*runtime, renderer));
 }
 
 void WholeGameTest::reboot() {

@@ -27,6 +27,11 @@ namespace cartest {
 // The cartridge's image, built once per process.
 const std::vector<uint8_t>& cart_image();
 
+// Accessories the first controller can report: the port's rumble pak, or a
+// Controller Pak alone (so that a pak the file system cannot read is not
+// taken for a rumble pak).
+inline constexpr uint32_t kRumblePak = 1, kControllerPakOnly = 2;
+
 class WholeGameTest : public ::testing::Test {
  protected:
   TFTEST_GUEST_PART(m_guest);
@@ -57,6 +62,8 @@ class WholeGameTest : public ::testing::Test {
   void release_pads();
   // Controllers on ports 0..n-1 (1..4) from the next boot on; one by default.
   void connect_pads(int n);
+  // The first controller's accessory from now on (kRumblePak after SetUp).
+  static void set_accessory(uint32_t accessory);
   // Buttons held for some retraces, then released for as many.
   void press(uint16_t buttons, int retraces = 4);
   void press_on(int port, uint16_t buttons, int retraces = 4);
