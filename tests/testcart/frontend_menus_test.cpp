@@ -249,4 +249,19 @@ TEST_F(FrontendMenusTest, TheExtrasMusicLineStepsTheVolumeItself) {
   EXPECT_TRUE(menu_active(tm::kExtras)) << "the value's own select keeps the menu";
 }
 
+// After a level's results the save question's NO goes on without saving to
+// the level menu, as the save would have.
+TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  press(kDown);  // NO
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  EXPECT_EQ(save_screen_active.get(g), 0) << "no save screen ran";
+}
+
 }  // namespace

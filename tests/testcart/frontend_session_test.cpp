@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/testcart/support/route_plan.h"
 #include "tests/testcart/support/scripted_session.h"
 #include "tools/testcart/level.h"
 
@@ -94,19 +95,11 @@ Life life_at(int start) {
   for (size_t s = 0; s <= kBeyondTheDoor; s++) frame += lv::kRoute[s].frames;
   return {start, frame};
 }
-std::string button_names(uint16_t buttons) {
-  static constexpr std::pair<uint16_t, const char*> kNames[] = {
-      {lv::kPadCRight, "CR"}, {lv::kPadCLeft, "CL"}, {lv::kPadCDown, "CD"}, {lv::kPadCUp, "CU"}, {lv::kPadR, "R"}};
-  std::string out;
-  for (const auto& [bit, name] : kNames)
-    if (buttons & bit) out += (out.empty() ? "" : "+") + std::string(name);
-  return out;
-}
 std::string route_script(const Life& l) {
   std::string out;
   int frame = l.start;
   for (size_t s = 0; s <= kBeyondTheDoor; s++) {
-    out += step(frame, button_names(lv::kRoute[s].buttons));
+    out += step(frame, cartest::button_names(lv::kRoute[s].buttons));
     frame += lv::kRoute[s].frames;
   }
   return out + step(l.route_end);

@@ -239,8 +239,9 @@ void save_menus(Cart& c) {
   put_menu(c, s::kSaveMenu, save);
 
   Menu question;
+  // NO goes on without saving, to where the save would have led.
   question.items = {caption(c, "SAVE THE GAME?"), choice(c, "YES", sym::savegame_open_menu),
-                    choice(c, "NO", sym::menu_cb_close)};
+                    choice(c, "NO", sym::savegame_cancel_mode)};
   question.initial = 1;
   put_menu(c, s::kSaveQuestion, question);
 
