@@ -182,6 +182,10 @@ TEST_F(FrontendMenusTest, ThePauseMenusLevelSelectPlaysTheNextLevelOfTheOrder) {
   ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
   press(kA);
   ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  // Its opening wrote the next level's briefing.
+  EXPECT_EQ(text_at(briefing::kTitle), "EPISODE 1 STAGE 2");
+  EXPECT_EQ(text_at(briefing::kName), "THE MEADOW");
+  EXPECT_EQ(text_at(briefing::kLines), "THE SECOND STAGE OF");
   press(kA);  // PLAY
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 300));
   run(60);

@@ -215,12 +215,21 @@ void level_menus(Cart& c) {
   results.initial = 1;
   results.update = sym::tally_entry;
   put_menu(c, kResults, results);
+  // Before a level: its briefing's texts are built as the menu opens (the
+  // level menu keeps its plain panel; the bonus level's shows the briefing).
   for (uint32_t at : {kLevel, kBonusLevel}) {
     Menu level;
     level.items = {caption(c, "NEXT LEVEL", 0x40), choice(c, "PLAY", sym::single_start)};
     level.initial = 1;
+    level.on_open = sym::briefing_open;
+    level.on_close = sym::briefing_close;
+    if (at == kBonusLevel) {
+      level.items[0] = slot_line(slot_of(c, briefing::kTitle), kItemCentred | kItemFollowY | kItemBoxOff | 0x40);
+      level.draw = sym::briefing_draw;
+    }
     put_menu(c, at, level);
   }
+  add_briefing_texts(c);
 }
 
 // The save screens: the save menu itself (its callbacks bound by the front

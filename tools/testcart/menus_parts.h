@@ -14,6 +14,8 @@ void add_extras_menus(Cart& c);
 void add_story_pages(Cart& c);
 // The high scores: the options' defaults, the name entry, the table (menus_scores.cpp).
 void add_score_menus(Cart& c);
+// The level briefing's texts by episode and stage (briefing_texts.cpp).
+void add_briefing_texts(Cart& c);
 // The kernel's screens drawn without the world (mode_screens.cpp).
 void add_mode_screens(Cart& c);
 
