@@ -98,12 +98,12 @@ void mode_table(Cart& c) {
       {1, check_init, sym::func_0020A28C, check_draw},      // the boot Controller Pak check
       {2, wait_init, wait_update, sym::func_00208A64},      // a short wait: the ten-line screen
       {3, title_init, title_update, sym::func_002081AC},    // the title: the information screen
-      {4, title_init, title_update, sym::func_00208724},    // attract: the rotating model screen
+      {4, title_init, title_update, screen},                // attract: the title again
       {5, title_init, title_update, screen},
-      {6, menu_init, sym::func_0020A358, sym::func_0020ADD0},  // the intro's successors: the main menu
-      {7, menu_init, sym::func_0020ADC8, screen},
-      {8, menu_init, sym::func_0020AFF0, screen},
-      {9, menu_init, sym::func_0020AEB4, screen},
+      {6, menu_init, 0, screen},  // the intro's successors: the main menu
+      {7, menu_init, 0, screen},
+      {8, menu_init, 0, screen},
+      {9, menu_init, 0, screen},
       {10, menu_init, sym::func_0020AFCC, screen},                       // the main menu
       {11, play_init, sym::func_0020B2B8, play_draw},                    // level restart
       {12, sym::func_0020B028, sym::func_00209C48, sym::func_0020AFD4},  // the level menu

@@ -1,8 +1,7 @@
 // The kernel's screens drawn without the world, as the game modes before the
 // title menu show them: the ten-line screen with its blinking line (the
-// boot's wait), the information screen with its two pictures (the title),
-// and the rotating model screen's caption (the attract mode). Their texts,
-// layout factors and pictures.
+// boot's wait) and the information screen with its two pictures (the
+// title). Their texts, layout factors and pictures.
 #include <string>
 #include <vector>
 
@@ -67,19 +66,11 @@ void information_screen(Cart& c) {
   c.add_image(static_cast<int32_t>(ms::kInfoImage), image_resource({right, left}));
 }
 
-void model_screen(Cart& c) {
-  c.put(Global<uint32_t>{ms::kModelTextWord}, c.text("TUMBLEFORD"));
-  c.put(ms::kModelScissor, kToScissor);
-  c.put(ms::kModelTurnRate, 0.05f);
-  c.put(ms::kModelTextScaleX, 1.0f);
-}
-
 }  // namespace
 
 void add_mode_screens(Cart& c) {
   ten_line_screen(c);
   information_screen(c);
-  model_screen(c);
 }
 
 }  // namespace testcart
