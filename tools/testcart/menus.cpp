@@ -223,6 +223,7 @@ void level_menus(Cart& c) {
     level.initial = 1;
     level.on_open = sym::briefing_open;
     level.on_close = sym::briefing_close;
+    level.update = sym::menu_cb_stay_00407CE8;
     if (at == kBonusLevel) {
       level.items[0] = slot_line(slot_of(c, briefing::kTitle), kItemCentred | kItemFollowY | kItemBoxOff | 0x40);
       level.draw = sym::briefing_draw;
@@ -252,6 +253,7 @@ void save_menus(Cart& c) {
   question.items = {caption(c, "SAVE THE GAME?"), choice(c, "YES", sym::savegame_open_menu),
                     choice(c, "NO", sym::savegame_cancel_mode)};
   question.initial = 1;
+  question.update = sym::menu_cb_stay_0040BD40;
   put_menu(c, s::kSaveQuestion, question);
 
   // Yes/no dialogs answer through save_answer; notices close on A.
@@ -279,8 +281,16 @@ void save_menus(Cart& c) {
     Menu m;
     m.items = {caption(c, d.text)};
     if (d.ask) {
-      m.items.push_back(choice(c, "YES", sym::pak_answer_set));
-      m.items.push_back(choice(c, "NO", sym::pak_answer_set_0040C060));
+      // Each question answers through a pair of the answer routines of its own.
+      const bool fresh = d.at == s::kConfirmNew, over = d.at == s::kConfirmOver;
+      m.items.push_back(choice(c, "YES",
+                               fresh  ? sym::pak_answer_set_0040C070
+                               : over ? sym::pak_answer_set_0040C094
+                                      : sym::pak_answer_set));
+      m.items.push_back(choice(c, "NO",
+                               fresh  ? sym::pak_answer_set_0040C084
+                               : over ? sym::pak_answer_set_0040C0A8
+                                      : sym::pak_answer_set_0040C060));
     } else if (d.at == s::kNotPak) {
       // A pak whose id area cannot be read looks like none: it may be repaired.
       m.items.push_back(choice(c, "REPAIR", sym::pak_notice_repair));

@@ -156,6 +156,7 @@ void cheat_menus(Cart& c) {
   cheats.on_open = sym::cheat_first_unlocked_row;
   cheats.on_close = sym::menu_cb_nop_0040BEF4;
   cheats.flags = kMenuFrame | kMenuBack;
+  cheats.update = sym::menu_cb_stay_004059D8;
   put_menu(c, kCheatsMenu, cheats);
 }
 
@@ -254,6 +255,7 @@ void level_select(Cart& c) {
   select.on_open = sym::levelsel_open;
   select.on_close = sym::levelsel_close;
   select.flags = kMenuFrame | kMenuBack;
+  select.update = sym::menu_return_zero;
   put_menu(c, kLevelSelect, select);
 }
 

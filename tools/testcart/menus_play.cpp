@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/frontend/front_screens.h"
+#include "game/behaviour/sym.h"
 #include "game/frontend/sym.h"
 #include "game/records/behaviour/game_options.h"
 #include "game/records/actor/actor.h"
@@ -80,6 +81,9 @@ void pause_menus(Cart& c) {
                  cheats,
                  choice(c, "QUIT", sym::menu_cb_open_sub_00405258)};
   pause.initial = kPauseContinue;
+  pause.on_open = sym::music_duck_in_mode13;  // the frame loop ducked it already; a level plays
+  pause.on_close = sym::game_options_nop_1;
+  pause.draw = sym::menu_cb_draw_panel;
   put_menu(c, kPause, pause);
 
   // Leaving asks first; NO and B go back to the pause menu. YES ends play:
@@ -89,6 +93,9 @@ void pause_menus(Cart& c) {
                 choice(c, "NO", sym::menu_select_back)};
   quit.initial = 2;
   quit.flags = kMenuFrame | kMenuBack;
+  quit.on_close = sym::game_options_nop_2;
+  quit.update = sym::menu_cb_stay;
+  quit.draw = sym::menu_cb_draw_panel_00405878;
   put_menu(c, kQuitQuestion, quit);
 }
 
@@ -106,6 +113,7 @@ void game_over_menus(Cart& c) {
   over.initial = 1;
   over.on_open = sym::gameover_open;
   over.update = sym::gameover_update;
+  over.on_close = sym::menu_cb_nop;
   put_menu(c, kGameOver, over);
 
   Menu again;
@@ -115,6 +123,7 @@ void game_over_menus(Cart& c) {
   again.initial = kContinueYes;
   again.on_open = sym::continue_open;
   again.update = sym::continue_update;
+  again.on_close = sym::menu_nop;
   put_menu(c, kContinue, again);
 }
 

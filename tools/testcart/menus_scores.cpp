@@ -55,6 +55,7 @@ void score_menus(Cart& c) {
   Item row = caption(c, "");
   row.kind = kKindBlank;
   row.draw = sym::hiscore_entry_draw;
+  row.update = sym::text_entry_nop;
   Menu entry;
   entry.items = {caption(c, "NEW HIGH SCORE", 0x40 | kItemHoldsInput), row};
   entry.on_open = sym::hiscore_entry_open;
