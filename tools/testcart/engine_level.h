@@ -88,7 +88,8 @@ inline constexpr uint8_t kNopBit = 14;  // the clear-flag row's plain form does 
 inline constexpr uint8_t kGroup = 1;
 inline constexpr uint8_t kGroupBits[2] = {12, 13};
 inline constexpr float kGroupDelay = 10.0f;  // frames of frame step 1
-inline constexpr uint8_t kMessage = 40;
+// The message table ends where the text pages' colours begin (0x800C1A90).
+inline constexpr uint8_t kMessage = 30;
 inline constexpr const char* kMessageText = "THE SLOPE";
 // The events that fired in an earlier visit (their persistence bits set in
 // the store): replayed at the level's start, handlers only.
