@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "lib/runtime/port/lockstep.h"
 #include "lib/runtime/runtime.h"
 #include "src/devices/device_state.h"
 #include "src/diag/diag_state.h"
@@ -10,6 +11,7 @@
 #include "src/settings/graphics_settings.h"
 #include "src/settings/settings_state.h"
 #include "src/shared/port.h"
+#include "src/startup/startup.h"
 
 namespace tf {
 
@@ -79,9 +81,11 @@ void run_menu_script(Port& port) {
   std::optional<MenuScript>& script = port.diag->menu_script;
   if (!script) {
     SettingsMenu& menu = *port.menu;
+    // The test program's scripts keep to the game's time, whatever the load.
+    std::function<uint32_t()> ticks = kRetracesFollowTheGame ? rt::port::game_clock_ms : SDL_GetTicks;
     script.emplace(
         std::getenv("TF_MENU_SCRIPT"),
-        MenuScriptCalls{SDL_GetTicks, [&menu](const char* name) { return menu.swap_pad_buttons(name); },
+        MenuScriptCalls{ticks, [&menu](const char* name) { return menu.swap_pad_buttons(name); },
                         [&menu](const char* name) { return menu.capture_key_binding(name); },
                         [&port] { apply_settings(port); }, [&port](int action) { handle_menu_action(port, action); }});
   }

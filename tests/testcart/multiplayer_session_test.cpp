@@ -64,8 +64,8 @@ int gauge_pixels(const cartest::Picture& p, int x0, int y0, int x1, int y1) {
     }
   return n;
 }
-// Quit through the settings menu once the script is done (wall time, with
-// room for a busy machine).
+// Quit through the settings menu once the script is done (the game's time,
+// as the test program's menu script counts it).
 const char* const kQuitLater = "90000:toggle;90600:up;91200:ok";
 
 class MultiplayerSession : public cartest::ScriptedSessionTest {};

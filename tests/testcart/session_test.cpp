@@ -72,9 +72,9 @@ const char* const kFrontEndScript =
     "// title, main menu, load screen, leave\n"
     "!120:\n!130:START\n!136:\n!170:\n!180:DD\n!186:\n!200:A\n!206:\n!300:\n!310:DD\n!316:\n!330:A\n!336:\n!420:\n";
 // Quit through the settings menu: open it, up from Resume to Quit game, select.
-// The menu script counts wall time: a minute leaves the pad script's 420
-// frames room on a machine whose every core is busy.
-const char* const kQuitLater = "60000:toggle;60600:up;61200:ok";
+// The test program's menu script counts the game's time, which follows the
+// game at any load: 30 s are well past the pad script's 420 frames.
+const char* const kQuitLater = "30000:toggle;30600:up;31200:ok";
 
 TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   std::unique_ptr<Session> s = start(kFrontEndScript, kQuitLater);
@@ -84,7 +84,7 @@ TEST_F(SessionTest, TitleMainMenuAndLoadScreenThenQuitThroughTheSettingsMenu) {
   EXPECT_EQ(modes_passed(*s), (std::vector<uint32_t>{1, 2, 3, 8})) << "boot check, wait, title, main-menu mode";
   const std::vector<uint32_t> screen = watched(*s, "800BDED0");
   EXPECT_EQ(screen, (std::vector<uint32_t>{0, 1, 0})) << "the save screen ran once, and ended";
-  EXPECT_TRUE(s->wait_for("[tf] menu script at 61200 ms: key 5", 0s));
+  EXPECT_TRUE(s->wait_for("[tf] menu script at 31200 ms: key 5", 0s));
 }
 
 // The collision triangles under a checkpoint's disc: where its floor may be.

@@ -25,4 +25,6 @@ void Lockstep::play_one_retrace(uint32_t rate) {
 
 void follow_the_game() { Runtime::current().follow_the_game(); }
 
+uint32_t game_clock_ms() { return static_cast<uint32_t>(Runtime::current().now_ns() / 1000000); }
+
 }  // namespace rt::port

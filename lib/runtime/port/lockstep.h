@@ -46,5 +46,8 @@ class Lockstep {
 
 // The current runtime, before its start: retraces follow the game.
 void follow_the_game();
+// The current runtime's clock in milliseconds: the game's time once
+// retraces follow the game, so scripts timed by it keep to the game's pace.
+uint32_t game_clock_ms();
 
 }  // namespace rt::port
