@@ -81,12 +81,14 @@ std::string ScriptedSessionTest::in_frame_order(const std::string& script) {
 
 std::optional<size_t> ScriptedSessionTest::wait_frame(Session& s, int frame) {
   static const std::regex kLine("\\[tf\\] pad script at [0-9]+ ms \\(read ([0-9]+),");
-  return s.wait_for_line(
+  // The program prints its pad script's steps and the watched words as it
+  // goes: as long as it does, a slow game is only slow.
+  return s.wait_for_line_while_it_prints(
       [&](const std::string& l) {
         std::smatch m;
         return std::regex_search(l, m, kLine) && std::stoi(m[1]) >= frame * kReadsPerFrame;
       },
-      120s);
+      300s);
 }
 
 std::vector<uint32_t> ScriptedSessionTest::watched(const Session& s, const std::string& addr, size_t before) {

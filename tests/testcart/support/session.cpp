@@ -81,10 +81,21 @@ std::optional<std::string> Session::wait_for(const std::string& text, std::chron
 
 std::optional<size_t> Session::wait_for_line(const std::function<bool(const std::string&)>& match,
                                              std::chrono::seconds timeout) {
+  return wait_until_line(match, timeout, false);
+}
+
+std::optional<size_t> Session::wait_for_line_while_it_prints(const std::function<bool(const std::string&)>& match,
+                                                             std::chrono::seconds idle) {
+  return wait_until_line(match, idle, true);
+}
+
+std::optional<size_t> Session::wait_until_line(const std::function<bool(const std::string&)>& match,
+                                               std::chrono::seconds timeout, bool restart_on_line) {
   std::unique_lock lock(m_mutex);
   size_t seen = 0;
-  const auto until = std::chrono::steady_clock::now() + timeout;
+  auto until = std::chrono::steady_clock::now() + timeout;
   for (;;) {
+    if (restart_on_line && seen < m_lines.size()) until = std::chrono::steady_clock::now() + timeout;
     for (; seen < m_lines.size(); seen++)
       if (match(m_lines[seen])) return seen;
     if (m_closed || m_cv.wait_until(lock, until) == std::cv_status::timeout) {

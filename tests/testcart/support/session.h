@@ -43,6 +43,10 @@ class Session {
   // when the program ends or the time runs out first.
   std::optional<size_t> wait_for_line(const std::function<bool(const std::string&)>& match,
                                       std::chrono::seconds timeout);
+  // The same, but the time runs out only when the program prints nothing
+  // for `idle`: a slow machine makes a slow game, not a failure.
+  std::optional<size_t> wait_for_line_while_it_prints(const std::function<bool(const std::string&)>& match,
+                                                      std::chrono::seconds idle);
   // The log so far.
   std::vector<std::string> lines() const;
   // The exit status, waiting up to timeout; -1 when it had to be killed.
@@ -50,6 +54,8 @@ class Session {
 
  private:
   void read_log(int fd);
+  std::optional<size_t> wait_until_line(const std::function<bool(const std::string&)>& match,
+                                        std::chrono::seconds timeout, bool restart_on_line);
 
   pid_t m_pid = -1;
   std::thread m_reader;
