@@ -202,6 +202,8 @@ void add_actor_levels(Cart& c) {
   c.set_level_order(kOrderIndex, kLevelCode);
   level::add_end_cutscene(c, kLevelId, kEndCutscene);
   add_family_level(c);
+  add_anim_tables(c);
+  add_creature_level(c);
 }
 
 }  // namespace testcart

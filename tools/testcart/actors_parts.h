@@ -10,6 +10,12 @@ namespace testcart::actors {
 
 // The behaviour families' level (actors_families.cpp).
 void add_family_level(Cart& c);
+// The creatures' level (actors_creatures.cpp).
+void add_creature_level(Cart& c);
+// The flag tables of the animation selectors (actors_anims.cpp); their rows
+// carry this mask bit.
+void add_anim_tables(Cart& c);
+inline constexpr uint32_t kAnimMaskBit = 0x1;
 
 // A spawner's descriptor that gives birth, once, delay frame steps after its
 // level starts, to a child of type index child_type placed by descriptor

@@ -41,6 +41,8 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 // One type's data (an entry of the type data area): the 24-byte header
 // {bank, model, clip table, event points} and what it names.
 Blob actor_type_data(TypeIndex type);
+// The creature's type data with more clips (id, frames) that move nothing.
+Blob creature_type_data_with(const std::vector<std::pair<int32_t, uint16_t>>& still_clips);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
