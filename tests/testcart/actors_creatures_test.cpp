@@ -141,6 +141,23 @@ TEST_F(ActorsCreaturesTest, TheSniperAimsOnlyAtAPlayerInItsCone) {
   EXPECT_TRUE(has_run(seen, {11, 18, 0})) << testing::PrintToString(seen);
 }
 
+// The amphibian, pursuing a player beyond its notice (nearer, it strikes
+// instead and holds after each hit), takes to the air from its chase (29:
+// its mode becomes 1 and the air's table its own) and lands again (31:
+// mode 0, the ground's table).
+TEST_F(ActorsCreaturesTest, TheAmphibianTakesToTheAirAndLandsAgain) {
+  meet(cr::kSlotAmphibian, cr::kAmphibianNotice + 100.0f);
+  const uint32_t c = controller(cr::kSlotAmphibian);
+  std::vector<int> modes;
+  const std::vector<int> seen = watch(cr::kSlotAmphibian, 900, [&](const std::vector<int>& s) {
+    const int m = g.read(c, game::actor::creature::mode);
+    if (modes.empty() || modes.back() != m) modes.push_back(m);
+    return has_run(s, {29, 4, 31, 4});
+  });
+  EXPECT_TRUE(has_run(seen, {29, 4, 31, 4})) << testing::PrintToString(seen);
+  EXPECT_TRUE(has_run(modes, {0, 1, 0})) << testing::PrintToString(modes);
+}
+
 // The hatcher's attack decision (41), made while it is in the active area,
 // spits model objects of its type, counted as its live children; no more
 // than its most children fly at once.
