@@ -158,6 +158,28 @@ TEST_F(ActorsCreaturesTest, TheAmphibianTakesToTheAirAndLandsAgain) {
   EXPECT_TRUE(has_run(modes, {0, 1, 0})) << testing::PrintToString(modes);
 }
 
+// The lunger, a swimmer of the pool, lunges (17) at a player in the water
+// within its reach, rests after it and cruises on (7), swimming all the
+// while (it never leaves for the ground's states, 30).
+TEST_F(ActorsCreaturesTest, TheLungerLungesAtPreyWithinItsReach) {
+  meet(cr::kSlotLunger, cr::kLungeReach - 50.0f);
+  const std::vector<int> seen = watch(cr::kSlotLunger, 300, [](const std::vector<int>& s) {
+    return has_run(s, {17, 7});
+  });
+  EXPECT_TRUE(has_run(seen, {17, 7})) << testing::PrintToString(seen);
+  EXPECT_FALSE(has(seen, 30)) << testing::PrintToString(seen);
+  EXPECT_EQ(g.read(controller(cr::kSlotLunger), game::actor::creature::mode), 2) << "still swimming";
+}
+
+// A player in the pool beyond the lunger's reach is not lunged at: the
+// lunger cruises on (13).
+TEST_F(ActorsCreaturesTest, TheLungerLetsPreyBeyondItsReachBe) {
+  meet(cr::kSlotLunger, -(cr::kLungeReach + 80.0f));  // north of it, still in the pool
+  const std::vector<int> seen = watch(cr::kSlotLunger, 300, [](const std::vector<int>&) { return false; });
+  EXPECT_FALSE(has(seen, 17)) << testing::PrintToString(seen);
+  EXPECT_FALSE(has(seen, 30)) << testing::PrintToString(seen);
+}
+
 // The hatcher's attack decision (41), made while it is in the active area,
 // spits model objects of its type, counted as its live children; no more
 // than its most children fly at once.

@@ -34,6 +34,8 @@ using levelkit::Record;
 constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
 constexpr uint32_t kTurnToGoal = 0x400;
 constexpr uint32_t kNext = game::actor::creature_data::kStateTable;
+// A swimmer's rows: its idle check (and so its mode) holds while its clips blend.
+constexpr uint32_t kSwimming = game::actor::kEntryIdleWhileHeld;
 
 // Every mask word of a creature's descriptor carries the tables' bit in
 // the ground's field; `words` are the chance words among them that are
@@ -149,13 +151,13 @@ uint16_t amphibian(Cart& c, uint32_t tail) {
                                         {31, 0, sym::creature_enter_mode0_a, kWalker, sym::func_002430E8},
                                         {32, 0, sym::creature_enter_mode2_b, kWalker, sym::func_00243370}},
                                        ground);
-  const uint32_t water =
-      lv::state_table(c, 0,
-                      {{4, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_002433B8},
-                       {7, sym::creature_swim_pick_spot, sym::creature_swim_cruise, kWalker, sym::func_002437F0},
-                       {25, sym::creature_swim_rest_timer, sym::creature_swim_rest, kWalker, sym::func_00243838},
-                       {33, 0, sym::creature_enter_mode0_b, kWalker, sym::func_002438C8}},
-                      ground);
+  const uint32_t water = lv::state_table(
+      c, 0,
+      {{4, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_002433B8, 1.0f, 0, kSwimming},
+       {7, sym::creature_swim_pick_spot, sym::creature_swim_cruise, kWalker, sym::func_002437F0, 1.0f, 0, kSwimming},
+       {25, sym::creature_swim_rest_timer, sym::creature_swim_rest, kWalker, sym::func_00243838, 1.0f, 0, kSwimming},
+       {33, 0, sym::creature_enter_mode0_b, kWalker, sym::func_002438C8, 1.0f, 0, kSwimming}},
+      ground);
   behaviour_modes(c, cr::kBehaviourAmphibian, sym::func_00248B54, {ground, air, water});
   Record d = gallery_fields(cr::kBehaviourAmphibian, {ct::chance18});
   for (uint32_t m = 1; m < 3; m++) d.set(game::actor::creature_desc::behaviour_ids[m], cr::kBehaviourAmphibian);
@@ -170,12 +172,13 @@ uint16_t amphibian(Cart& c, uint32_t tail) {
 uint16_t lunger(Cart& c, uint32_t tail) {
   const uint32_t water = lv::state_table(
       c, 0,
-      {{0, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_00243910},
-       {11, 0, sym::creature_swim_cruise, kWalker, sym::func_00243958},
-       {4, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_002439A0},
-       {17, sym::creature_swim_rest_timer, sym::creature_swim_rest_flagged, kWalker, sym::func_002439E8},
-       {7, 0, sym::creature_swim_cruise, kWalker, sym::func_00243A30},
-       {13, 0, sym::creature_swim_cruise, kWalker, sym::func_002429D8}},
+      {{0, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_00243910, 1.0f, 0, kSwimming},
+       {11, 0, sym::creature_swim_cruise, kWalker, sym::func_00243958, 1.0f, 0, kSwimming},
+       {4, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_002439A0, 1.0f, 0, kSwimming},
+       {17, sym::creature_swim_rest_timer, sym::creature_swim_rest_flagged, kWalker, sym::func_002439E8, 1.0f, 0,
+        kSwimming},
+       {7, 0, sym::creature_swim_cruise, kWalker, sym::func_00243A30, 1.0f, 0, kSwimming},
+       {13, 0, sym::creature_swim_cruise, kWalker, sym::func_002429D8, 1.0f, 0, kSwimming}},
       tail);
   behaviour_modes(c, cr::kBehaviourLunger, 0, {0, 0, water});
   Record d = gallery_fields(0, {});
