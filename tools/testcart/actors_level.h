@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tools/testcart/combat.h"
+
 namespace testcart::actors {
 
 inline constexpr int32_t kLevelId = 1;
@@ -196,10 +198,11 @@ inline constexpr std::array<float, 2> kGuardianAt = {1760.0f, 1350.0f};
 inline constexpr uint8_t kBehaviourGuardian = 13;
 inline constexpr int16_t kGuardianHitPoints = 30;
 
-// The hatcher (kind 12) spits kHatcherSpits model objects of type kSpitObject, one an attack.
+// The hatcher (kind 12) spits kHatcherSpits model objects of type kSpitObject, one an attack:
+// the shots' spark, which flies a few frames unseen.
 inline constexpr std::array<float, 2> kHatcherAt = {2200.0f, 1700.0f};
 inline constexpr uint8_t kBehaviourHatcher = 14;
-inline constexpr int32_t kSpitObject = 220;
+inline constexpr int32_t kSpitObject = combat::kShotSpark;
 inline constexpr int16_t kHatcherSpits = 3;
 
 }  // namespace creatures

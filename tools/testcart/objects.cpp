@@ -130,7 +130,6 @@ Blob object_type_block(const std::vector<ObjectTypeSpec>& types) {
 
 void add_object_types(Cart& c) {
   std::vector<ObjectTypeSpec> all = combat_object_types();
-  for (const ObjectTypeSpec& t : actors_object_types()) all.push_back(t);
   c.set_main_entry(4, object_type_block(all));
 }
 

@@ -66,7 +66,6 @@ levelkit::Blob object_type_block(const std::vector<ObjectTypeSpec>& types);
 
 // Every area's object types; main entry 4.
 std::vector<ObjectTypeSpec> combat_object_types();
-std::vector<ObjectTypeSpec> actors_object_types();
 void add_object_types(Cart& c);
 
 }  // namespace testcart
