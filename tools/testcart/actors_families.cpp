@@ -32,29 +32,6 @@ namespace fm = families;
 
 constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
 
-// Behaviour record `id`: its per-frame callback, its slot-0 state table and
-// the callback run when that table replaces the controller's. The table
-// holds ids 0 to 21 (the quiet types' tables follow it).
-constexpr uint8_t kBehaviourIds =
-    (game::actor::alert_data::kQuietTables[0] - game::actor::creature_data::kBehaviourTable) / 4;
-void behaviour(Cart& c, uint8_t id, uint32_t per_frame, uint32_t table, uint32_t on_table = 0) {
-  if (id >= kBehaviourIds) throw std::out_of_range("no such behaviour id");
-  const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
-  c.put(record, game::actor::BehaviourRecord::on_table, on_table);
-  c.put(record, game::actor::BehaviourRecord::per_frame, per_frame);
-  c.put(record, game::actor::BehaviourRecord::tables[0], table);
-  c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * id, record);
-}
-
-// A creature descriptor of the first level's kind with its own behaviour
-// id; a calm one raises no alert when it is set up and keeps to itself.
-uint16_t creature_with(Cart& c, uint8_t id0, bool calm = true) {
-  Record d = lv::descriptor_fields(lv::kDescCreature);
-  if (calm) d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
-  d.set(game::actor::creature_desc::behaviour_ids[0], id0);
-  return c.add_descriptor(d.bytes());
-}
-
 // Followers and wanderers: a follower that has lost its leader wanders,
 // standing where its wander takes it (state 11).
 uint16_t wanderers(Cart& c) {

@@ -1,6 +1,8 @@
 // The levels of the actor kinds: their containers on the first level's
 // ground, their placements and events, their start points and their place
 // in the level order; the kinds' set-up records, state tables and constants.
+#include <stdexcept>
+
 #include "tools/testcart/actors_level.h"
 
 #include "game/actor/sym.h"
@@ -9,6 +11,7 @@
 #include "game/records/behaviour/companion.h"
 #include "game/records/behaviour/pickups.h"
 #include "game/records/actor/actor.h"
+#include "game/records/actor/alerts.h"
 #include "game/records/actor/anim_step.h"
 #include "game/records/actor/box_shape.h"
 #include "game/records/actor/geometry.h"
@@ -87,10 +90,7 @@ void add_companion(Cart& c) {
       {{4, sym::companion_init, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal},
        {13, 0, sym::companion_state_follow, kWalker, lv::kAnimCreatureWalk, 1.0f, 0, kTurnToGoal}},
       game::actor::creature_data::kStateTable);
-  const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
-  c.put(record, game::actor::BehaviourRecord::per_frame, sym::companion_update);
-  c.put(record, game::actor::BehaviourRecord::tables[0], table);
-  c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * kCompanionBehaviour, record);
+  behaviour(c, kCompanionBehaviour, sym::companion_update, table);
 
   c.put(cd::kSpawnOffsetA, -40.0f), c.put(cd::kSpawnOffsetB, 40.0f), c.put(cd::kScale, 0.6f);
   c.put(cd::kDescriptorFloat, 40.0f), c.put(cd::kLevelRate, 0.1f);
@@ -157,6 +157,24 @@ std::vector<lv::Placement> placements(const Kinds& k) {
 
 }  // namespace
 
+void behaviour_modes(Cart& c, uint8_t id, uint32_t per_frame, std::array<uint32_t, 3> tables, uint32_t on_table) {
+  constexpr uint8_t kBehaviourIds =
+      (game::actor::alert_data::kQuietTables[0] - game::actor::creature_data::kBehaviourTable) / 4;
+  if (id >= kBehaviourIds) throw std::out_of_range("no such behaviour id");
+  const uint32_t record = c.alloc(game::actor::BehaviourRecord::size);
+  c.put(record, game::actor::BehaviourRecord::on_table, on_table);
+  c.put(record, game::actor::BehaviourRecord::per_frame, per_frame);
+  for (uint32_t m = 0; m < 3; m++) c.put(record, game::actor::BehaviourRecord::tables[m], tables[m]);
+  c.data().put_u32(game::actor::creature_data::kBehaviourTable + 4u * id, record);
+}
+
+Record creature_fields(uint8_t id0, bool calm) {
+  Record d = lv::descriptor_fields(lv::kDescCreature);
+  if (calm) d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
+  d.set(game::actor::creature_desc::behaviour_ids[0], id0);
+  return d;
+}
+
 Blob spawner_descriptor(uint16_t child_type, uint16_t child_desc, float delay) {
   namespace sp = game::actor::spawner;
   Record r(kDescriptorSize);
@@ -184,6 +202,8 @@ void add_actor_levels(Cart& c) {
   c.set_level_order(kOrderIndex, kLevelCode);
   level::add_end_cutscene(c, kLevelId, kEndCutscene);
   add_family_level(c);
+  add_anim_tables(c);
+  add_creature_level(c);
 }
 
 }  // namespace testcart

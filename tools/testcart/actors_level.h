@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tools/testcart/combat.h"
+
 namespace testcart::actors {
 
 inline constexpr int32_t kLevelId = 1;
@@ -130,5 +132,79 @@ inline constexpr uint16_t kWobblerSpawnerTypeId = 4010, kWobblerTypeId = 1002;
 inline constexpr uint8_t kBehaviourWobbler = 15;
 
 }  // namespace families
+
+// The creatures' level: creatures whose states run the game's small
+// state callbacks and animation selectors; each keeps to its place until a
+// player comes near (their actions' ranges are short).
+namespace creatures {
+
+inline constexpr int32_t kLevelId = 3;
+inline constexpr int32_t kLevelCode = 10300;  // episode 1, stage 4
+inline constexpr uint32_t kOrderIndex = 3;
+inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
+
+// The creatures' model: the first level's creature with more clips that
+// move nothing (their ids are the ones the game's code tests).
+inline constexpr int32_t kAnimLook = 4;            // stands and looks about
+inline constexpr int32_t kAnimFlinchLight = 2000;  // a light flinch on the ground
+inline constexpr int32_t kAnimLeap = 4400;         // a landing that may be held off
+inline constexpr int32_t kAnimTaunt = 4500;
+inline constexpr int32_t kAnimDodge = 8300;
+inline constexpr int32_t kAnimCarry = 10000;  // the holder's lift and throw
+inline constexpr uint16_t kGalleryTypeId = 1010, kGuardianTypeId = 1004;
+
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotSkirmisher,
+  kSlotBrute,
+  kSlotSniper,
+  kSlotAmphibian,
+  kSlotLunger,
+  kSlotGuardian,
+  kSlotHatcher,
+  kSlotCount
+};
+
+// The skirmisher: its actions 15 (within kSkirmishReach), 16 and 17 (at
+// their preferred distances, give or take 40) and its dodges (9, 10).
+inline constexpr std::array<float, 2> kSkirmisherAt = {300.0f, 1500.0f};
+inline constexpr uint8_t kBehaviourSkirmisher = 1;
+inline constexpr float kSkirmishReach = 120.0f, kSkirmishNear = 200.0f, kSkirmishFar = 300.0f;
+
+// The brute: it approaches (18) a player within kBruteNotice and strikes
+// (19) within kBruteReach.
+inline constexpr std::array<float, 2> kBruteAt = {1700.0f, 1400.0f};
+inline constexpr uint8_t kBehaviourBrute = 3;
+inline constexpr float kBruteNotice = 400.0f, kBruteReach = 120.0f;
+
+// The sniper: it aims (18) at a player within kSniperRange in front of it.
+inline constexpr std::array<float, 2> kSniperAt = {2800.0f, 1500.0f};
+inline constexpr uint8_t kBehaviourSniper = 6;
+inline constexpr float kSniperRange = 500.0f;
+
+// The amphibian: it walks, flies and swims (one behaviour in all three
+// modes), east of the pool; it notices a player within kAmphibianNotice.
+inline constexpr std::array<float, 2> kAmphibianAt = {1500.0f, 1300.0f};
+inline constexpr uint8_t kBehaviourAmphibian = 4;
+inline constexpr float kAmphibianNotice = 500.0f;
+
+// The lunger: a swimmer in the pool's liquid that lunges (17) at prey within kLungeReach.
+inline constexpr std::array<float, 2> kLungerAt = {800.0f, 1300.0f};
+inline constexpr uint8_t kBehaviourLunger = 5;
+inline constexpr float kLungeReach = 200.0f;
+
+// The guardian (kind 12) stands beside the brute, in the reach of its strikes.
+inline constexpr std::array<float, 2> kGuardianAt = {1760.0f, 1350.0f};
+inline constexpr uint8_t kBehaviourGuardian = 13;
+inline constexpr int16_t kGuardianHitPoints = 30;
+
+// The hatcher (kind 12) spits kHatcherSpits model objects of type kSpitObject, one an attack:
+// the shots' spark, which flies a few frames unseen.
+inline constexpr std::array<float, 2> kHatcherAt = {2200.0f, 1700.0f};
+inline constexpr uint8_t kBehaviourHatcher = 14;
+inline constexpr int32_t kSpitObject = combat::kShotSpark;
+inline constexpr int16_t kHatcherSpits = 3;
+
+}  // namespace creatures
 
 }  // namespace testcart::actors

@@ -318,6 +318,13 @@ Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpe
   return type_data(bank_of(m), levelkit::rom_model(mesh), clip_table_of(m), empty_list());
 }
 
+Blob creature_type_data_with(const std::vector<std::pair<int32_t, uint16_t>>& still_clips) {
+  ActorModel m = model_of(kTypeCreature);
+  for (const auto& [id, frames] : still_clips) m.clips.push_back({id, frames, 0.0f, 0.0f});
+  std::sort(m.clips.begin(), m.clips.end(), [](const ClipDef& a, const ClipDef& b) { return a.id < b.id; });
+  return type_data(bank_of(m), levelkit::rom_model(mesh_of(m)), clip_table_of(m), empty_list());
+}
+
 Blob scenery_type_data(uint32_t cell) {
   // A scenery model has no nodes and no clips: its bank names none.
   Blob clips;

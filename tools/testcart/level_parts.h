@@ -59,6 +59,8 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 Blob actor_type_data(TypeIndex type);
 // The same with its model's parts changed by edit (materials, texture coordinates).
 Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpec&)>& edit);
+// The creature's type data with more clips (id, frames) that move nothing.
+Blob creature_type_data_with(const std::vector<std::pair<int32_t, uint16_t>>& still_clips);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
