@@ -95,7 +95,6 @@ Blob level_container(const Blob& placements, const Blob& events) {
 void add_level(Cart& c) {
   using namespace level;
   types_and_descriptors(c);
-  c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
   add_object_types(c);
   c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
@@ -106,7 +105,6 @@ void add_level(Cart& c) {
   c.set_main_entry(13, empty_stride_table(8));
   c.set_main_entry(14, empty_id_table());
   if (add_end_cutscene(c, kLevelId, kEndCutscene) != 0) throw std::logic_error("the end cut-scene is not the first");
-  c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);
   add_player_data(c);

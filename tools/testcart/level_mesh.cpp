@@ -208,18 +208,23 @@ Record pickup_item() {
   return p;
 }
 
-Blob cell_contents(uint32_t c) {
+Blob cell_contents(uint32_t c, const CellExtras& extra) {
   using game::actor::ItemPlacement;
   using game::world::CompactPlacement;
   using game::world::InstancePlacement;
   using levelkit::planar_array_block;
   std::vector<Record> items;
   if (c == 0) items.push_back(pickup_item());
-  return levelkit::offset_block(
-      {planar_array_block(CompactPlacement::size, {}),
-       planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
-       planar_array_block(ItemPlacement::size, levelkit::concat(items)),
-       planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
+  std::vector<Record> compact, instances = {ground_instance(c)}, lights = cell_lights(c);
+  if (c < extra.size()) {
+    compact = extra[c].compact;
+    instances.insert(instances.end(), extra[c].instances.begin(), extra[c].instances.end());
+    lights.insert(lights.end(), extra[c].lights.begin(), extra[c].lights.end());
+  }
+  return levelkit::offset_block({planar_array_block(CompactPlacement::size, levelkit::concat(compact)),
+                                 planar_array_block(InstancePlacement::size, levelkit::concat(instances)),
+                                 planar_array_block(ItemPlacement::size, levelkit::concat(items)),
+                                 planar_array_block(game::render::LightPlacement::size, levelkit::concat(lights))});
 }
 
 }  // namespace
@@ -246,9 +251,9 @@ Blob cell_grid_entry() {
       {bounds(min_x, true), bounds(max_x, false), bounds({0.0f}, true), bounds({top}, false), records});
 }
 
-Blob cell_data_entry() {
+Blob cell_data_entry(const CellExtras& extra) {
   std::vector<Blob> cells;
-  for (uint32_t c = 0; c < kCellColumns; c++) cells.push_back(cell_contents(c));
+  for (uint32_t c = 0; c < kCellColumns; c++) cells.push_back(cell_contents(c, extra));
   return levelkit::offset_block_padded(cells);
 }
 

@@ -31,6 +31,7 @@
 #include "game/records/actor/controller.h"
 #include "game/records/game_state.h"
 #include "game/records/kernel/display_list.h"
+#include "game/records/kernel/frame_record.h"
 #include "game/records/kernel/frame_step.h"
 #include "game/records/kernel/game_mode_table.h"
 #include "game/records/kernel/kernel_words.h"
@@ -154,14 +155,14 @@ class LevelCartTest : public ::testing::Test {
   }
 
   // What the play mode's set-up does: its scene's time scale, one player,
-  // then the level started again.
-  void start_play() {
+  // then the level (the first, or another of the directory) started again.
+  void start_play(int32_t level = lv::kLevelId) {
     for (const auto& w : game::kernel::mode_words::mode_scales)
       w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
-    on_main([](Guest& tg) {
+    on_main([level](Guest& tg) {
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
-      call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
+      call_guest(tg, sym::level_start, kW, level, 0);
     });
   }
   uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
@@ -202,6 +203,22 @@ class LevelCartTest : public ::testing::Test {
       on_main([](Guest& tg) { call_guest(tg, sym::frame_render, game::kernel::GameState::base); });
       if (!faults().empty()) return;
     }
+  }
+
+  // A frame's display list (a FrameRecord's) drawn through the software
+  // RDP into its colour image; the picture as 320 x 240 RGB.
+  std::vector<uint8_t> draw_frame(uint32_t frame_record) {
+    RT64::SoftwareDevice device;
+    RT64::RspState rsp;
+    device.process(rdram, g.read(frame_record, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp,
+                   RT64::OutputConfig{});
+    const uint32_t image = g.read(frame_record, game::kernel::FrameRecord::frame_buffer);
+    std::vector<uint8_t> rgb;
+    for (uint32_t i = 0; i < 320 * 240; i++) {
+      const uint16_t px = g.u16(image + 2 * i);
+      for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
+    }
+    return rgb;
   }
 
   // The player's body moved (with its floor) to (x, z), facing h.
