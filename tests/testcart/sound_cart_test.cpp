@@ -215,9 +215,13 @@ TEST_F(SoundCartTest, TheStartUpLoadsTheBanksAndTablesFromTheCartridge) {
     EXPECT_EQ(g.u32(instrument + game::audiolib::Instrument::sounds + 4 * k), rom.effect_sounds[k]) << "in wave order";
   EXPECT_EQ(g.read(P::base + P::music, MusicPlayer::bank_file), rom.music_bank_file);
 
-  EXPECT_EQ(g.read(P::base, P::definition_count), 8);
-  const std::vector<int32_t> ids = {sc::kHitSound,    sc::kVolumePreview, sc::kTriggerSound, sc::kPickupSound,
-                                    sc::kPickupSound, sc::kMenuSelect,    sc::kMenuCursor,   sc::kLine};
+  // By ascending id, the variants of an id in their order.
+  std::vector<int32_t> ids(std::size(sc::kCrowdWeights), sc::kCrowd);
+  for (int32_t id : {sc::kHitSound, sc::kVolumePreview, sc::kTriggerSound, sc::kChord, sc::kPickupSound,
+                     sc::kPickupSound, sc::kMenuSelect, sc::kMenuCursor, sc::kLine})
+    ids.push_back(id);
+  for (const sc::LineDesc& l : sc::kLines) ids.push_back(l.id);
+  EXPECT_EQ(g.read(P::base, P::definition_count), static_cast<int32_t>(ids.size()));
   for (uint32_t i = 0; i < ids.size(); i++) EXPECT_EQ(g.s32(g.read(P::base, P::definition_ids) + 4 * i), ids[i]);
   EXPECT_EQ(g.read(P::base, P::volume_env_count), 1);
   EXPECT_EQ(g.read(P::base, P::pitch_env_count), 1);
@@ -310,8 +314,12 @@ TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
         return P::base + P::voice(k);
     return 0u;
   };
-  constexpr int32_t kRisingPickup = 4;  // the definitions' index of the pickup's second variant
-  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, kRisingPickup, 0u); });
+  // The definitions' index of the pickup's second variant.
+  int32_t rising = -1;
+  for (int32_t i = g.read(P::base, P::definition_count) - 1; i >= 0 && rising < 0; i--)
+    if (g.s32(g.read(P::base, P::definition_ids) + 4 * static_cast<uint32_t>(i)) == sc::kPickupSound) rising = i;
+  ASSERT_GE(rising, 0);
+  on_main([rising](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, rising, 0u); });
   uint32_t v = slot_of(256);  // a chosen variant starts under 256
   ASSERT_NE(v, 0u);
   EXPECT_FLOAT_EQ(g.read(v, V::pitch), std::pow(2.0f, 7.0f / 12));
