@@ -28,15 +28,9 @@ using rd::SortedItemBlock;
 
 class EngineLevelTest : public LevelCartTest {
  protected:
-  void SetUp() override {
-    LevelCartTest::SetUp();
-    fake(sym::sched_submit_task, [this](Guest& fg) { sent = fg.a1(); });
-  }
   // The level in play, faded in, its player's controller answering.
   void play_engine_level() {
-    start_play(en::kLevelId);
-    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
-    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);
+    play_faded_in(en::kLevelId);
     connect_pad();
   }
   uint32_t view() const { return g.read(player(), game::player::Player::view); }
@@ -55,15 +49,8 @@ class EngineLevelTest : public LevelCartTest {
     for (uint32_t a = at; a != 0 && g.u8(a) != 0 && t.size() < 256; a++) t += static_cast<char>(g.u8(a));
     return t;
   }
-  // The last frame sent, drawn through the software RDP; 320 x 240 RGB.
-  // TF_ENGINE_PICTURE=<file.png> keeps the picture.
-  std::vector<uint8_t> draw_sent() {
-    std::vector<uint8_t> rgb;
-    if (sent == 0) return rgb;
-    rgb = draw_frame(sent);
-    if (const char* out = std::getenv("TF_ENGINE_PICTURE")) tftest::write_png(out, 320, 240, rgb);
-    return rgb;
-  }
+  // The last frame sent, drawn; TF_ENGINE_PICTURE=<file.png> keeps it.
+  std::vector<uint8_t> draw_sent() { return LevelCartTest::draw_sent("TF_ENGINE_PICTURE"); }
   // Pixels of the picture within a few levels of the colour.
   static uint32_t count(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t gr, uint8_t b, uint32_t y0 = 0,
                         uint32_t y1 = 240) {
@@ -85,7 +72,6 @@ class EngineLevelTest : public LevelCartTest {
       for (uint32_t x = 0; x < 320; x++) n += f(&rgb[3 * (y * 320 + x)]) ? 1 : 0;
     return n;
   }
-  uint32_t sent = 0;
 };
 
 // The backdrop of the level's record: its image loaded and its box of

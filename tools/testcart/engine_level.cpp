@@ -331,11 +331,12 @@ Blob events() {
     }
     by_id.push_back({lv::kAreaSlope, e});
   }
-  // Fired in an earlier visit: the cut-scene requests in both forms and a
-  // sound again, replayed at the level's start (cut-scenes refused there).
+  // Fired in an earlier visit: the cut-scene requests in both forms (the
+  // actor form's scene retires the level's creatures first) and a sound
+  // again, replayed at the level's start (cut-scenes refused there).
   const uint16_t none = 0xFFFF;
   by_id.push_back(
-      {lv::kAreaLedge, event(true, 0, kSlotChecker, kActionCutscene, kReplayedBits[0], none, lv::kEndCutscene)});
+      {lv::kAreaLedge, event(true, 0, kSlotChecker, kActionCutscene, kReplayedBits[0], none, kRetireScene)});
   by_id.push_back(
       {lv::kAreaLedge, event(false, 0, kSlotChecker, kActionCutscene, kReplayedBits[1], none, lv::kEndCutscene)});
   by_id.push_back({lv::kAreaLedge, event(true, 0, kSlotChecker, kActionSound, kReplayedBits[2], sound)});

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/records/world/placement_event.h"
 #include "tools/testcart/cart.h"
 
 namespace testcart::engine {
@@ -87,12 +88,14 @@ inline constexpr uint8_t kNopBit = 14;  // the clear-flag row's plain form does 
 inline constexpr uint8_t kGroup = 1;
 inline constexpr uint8_t kGroupBits[2] = {12, 13};
 inline constexpr float kGroupDelay = 10.0f;  // frames of frame step 1
-inline constexpr uint8_t kMessage = 40;
+// The message table ends where the text pages' colours begin (0x800C1A90).
+inline constexpr uint8_t kMessage = 30;
 inline constexpr const char* kMessageText = "THE SLOPE";
 // The events that fired in an earlier visit (their persistence bits set in
 // the store): replayed at the level's start, handlers only.
 inline constexpr uint8_t kReplayedBits[] = {20, 21, 22, 23};
-inline constexpr uint8_t kFirstPlayBit = 1;  // the slope's events take bits 1..
+inline constexpr uint16_t kRetireScene = game::world::kEventRetireScene;  // the first one's scene: creatures retire
+inline constexpr uint8_t kFirstPlayBit = 1;                               // the slope's events take bits 1..
 
 void add_engine_level(Cart& c);
 

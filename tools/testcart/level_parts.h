@@ -37,10 +37,19 @@ struct CellPlacements {
   std::vector<Record> compact, instances, lights;
 };
 using CellExtras = std::vector<CellPlacements>;  // by cell; missing cells have none
+// A world item of a cell: its type and descriptor, where it lies (x, z on
+// the floor) and its persistence index.
+Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float, 2> at, uint16_t persist_index);
+// The cell data with these world items, each in the cell that holds it, in
+// place of the first level's pickup, and the extra placements.
+Blob cell_data_entry(const std::vector<Record>& items, const CellExtras& extra = {});
+// The same with the first level's pickup.
 Blob cell_data_entry(const CellExtras& extra = {});
 // A level's container on the level's ground (its info, collision, cells),
 // with its own placements and placement events.
 Blob level_container(const Blob& placements, const Blob& events);
+// The same with its own cell data (cell_data_entry with its world items).
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells);
 // The ground's visual model of cell c (its type data: header, model).
 levelkit::ModelSpec ground_model(uint32_t cell);
 

@@ -244,8 +244,8 @@ void collision_tables(Cart& c) {
       {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
       // The model objects' record: they fly by their velocity and meet the actors' cylinders; their
       // types set the responses.
-      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids, 1, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f,
-       0.0f},
+      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids | cl::kMoverPartBoxes, 1, 1, 1,
+       0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
   };
   using Row = cl::MoverParamsRow;
   uint32_t row = cl::kMoverParamsTable;

@@ -53,6 +53,7 @@
 #include "lib/renderer/software_device.h"
 #include "tests/kernel/support/resource_fixture.h"
 #include "tests/shared/test_port.h"
+#include "tests/support/png_writer.h"
 #include "tests/testcart/support/data_reads.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
@@ -92,7 +93,7 @@ class LevelCartTest : public ::testing::Test {
     fake(sym::ai_status_hook, [](Guest& fg) { fg.set_v0(0); });
     fake(sym::ai_next_buffer_hook, [](Guest& fg) { fg.set_v0(0); });
     fake(sym::sched_add_client, [](Guest&) {});
-    fake(sym::sched_submit_task, [](Guest&) {});
+    fake(sym::sched_submit_task, [this](Guest& fg) { m_sent = fg.a1(); });
     if (std::getenv("TF_WATCH_DATA") != nullptr) {
       watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
                                                         guest::memory_map::kGameImage.end);
@@ -155,11 +156,14 @@ class LevelCartTest : public ::testing::Test {
   }
 
   // What the play mode's set-up does: its scene's time scale, one player,
-  // then the level (the first, or another of the directory) started again.
-  void start_play(int32_t level = lv::kLevelId) {
+  // then the level started again.
+  // Another level than the first is entered through the key of its start point.
+  void start_play(int32_t level = lv::kLevelId, uint32_t start_key = 0) {
     for (const auto& w : game::kernel::mode_words::mode_scales)
       w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
+    if (start_key != 0) g.write(kW, World::destination_key, start_key);
     on_main([level](Guest& tg) {
+      call_guest(tg, sym::model_system_init, game::kernel::GameState::base + game::kernel::GameState::model_system);
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
       call_guest(tg, sym::level_start, kW, level, 0);
@@ -167,8 +171,8 @@ class LevelCartTest : public ::testing::Test {
   }
   uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
   // The level in play with its player, whose controller answers.
-  void play() {
-    start_play();
+  void play(int32_t level = lv::kLevelId, uint32_t start_key = 0) {
+    start_play(level, start_key);
     g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
     connect_pad();
   }
@@ -204,6 +208,23 @@ class LevelCartTest : public ::testing::Test {
       if (!faults().empty()) return;
     }
   }
+
+  // The level (the first, or another of the directory) in play, faded in.
+  void play_faded_in(int32_t level = lv::kLevelId) {
+    start_play(level);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);
+  }
+  // The last frame the scheduler was sent, drawn (empty when none was); the
+  // environment variable keep_env, when set, names a PNG file to keep it in.
+  std::vector<uint8_t> draw_sent(const char* keep_env) {
+    std::vector<uint8_t> rgb;
+    if (m_sent == 0) return rgb;
+    rgb = draw_frame(m_sent);
+    if (const char* out = std::getenv(keep_env)) tftest::write_png(out, 320, 240, rgb);
+    return rgb;
+  }
+  uint32_t m_sent = 0;  // the FrameRecord of the last graphics task submitted
 
   // A frame's display list (a FrameRecord's) drawn through the software
   // RDP into its colour image; the picture as 320 x 240 RGB.

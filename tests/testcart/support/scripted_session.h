@@ -33,8 +33,10 @@ class ScriptedSessionTest : public ::testing::Test {
   // which the game makes at every retrace: the game's time goes by retraces
   // too, so a machine too slow for 30 frames a second (whose frames then
   // take longer steps) still sees each press at the same moment of the game.
+  // more_env: further environment changes (TF_PORTS for more controllers).
   std::unique_ptr<Session> start(const std::string& frames_script, const std::string& menu_script,
-                                 const std::string& watch, const std::vector<std::string>& more_args = {});
+                                 const std::string& watch, const std::vector<std::string>& more_args = {},
+                                 const std::vector<tftest::EnvChange>& more_env = {});
   // Waits for the checkpoint's frame and checks the screen then. On a busy
   // machine the window can show a frame or two behind the log, so the
   // screen is looked at a few times over the checkpoint's stand and the
@@ -44,6 +46,10 @@ class ScriptedSessionTest : public ::testing::Test {
   static constexpr int kReadsPerFrame = 2;
   // "!N:" steps (game frames) as "#2N:" steps (controller reads).
   static std::string in_reads(const std::string& script);
+  // The script's "!N:" steps sorted by their frame (a step holds until the
+  // next one in the script's order, so steps must follow one another in
+  // time); comments and other lines first, steps of one frame kept in order.
+  static std::string in_frame_order(const std::string& script);
   // The index of the pad script's line for the step that begins at a frame
   // (the first at or after its read: the log names every step's first read).
   static std::optional<size_t> wait_frame(Session& s, int frame);
