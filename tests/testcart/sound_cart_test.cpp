@@ -304,6 +304,89 @@ TEST_F(SoundCartTest, RepeatedStartsFollowTheirLayersRules) {
   EXPECT_EQ(used_slots(), 0);
 }
 
+// The crowd's three variants are drawn by their weights; a start never
+// repeats the variant before it, except the definitions' first, which a
+// previous pick of 0 cannot protect.
+TEST_F(SoundCartTest, WeightedVariantsAreDrawnByTheirWeightsAndNotRepeated) {
+  ASSERT_EQ(g.s32(g.read(P::base, P::definition_ids)), sc::kCrowd) << "the crowd's run starts the tables";
+  constexpr int kDraws = 800;
+  std::vector<int32_t> drawn, started;
+  on_main([&](Guest& tg) {
+    for (int i = 0; i < kDraws; i++)
+      drawn.push_back(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, sc::kCrowd, 0));
+    for (int32_t previous : {1, 2})
+      for (int i = 0; i < 100; i++)
+        EXPECT_NE(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, sc::kCrowd, previous), previous);
+    EXPECT_EQ(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, 211, 0), -1) << "an id with no definition";
+    for (int i = 0; i < 200; i++) {
+      call_guest<int32_t>(tg, sym::sound_play, sc::kCrowd, 0u);
+      started.push_back(static_cast<int16_t>(tg.read(P::base, P::last_variant)));
+    }
+  });
+  // A draw r of 0..79 takes the first variant whose running total of ten
+  // times the weights (10, 30, 80) reaches it: 11, 20 and 49 draws in 80.
+  int counts[3] = {};
+  for (int32_t v : drawn) {
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    counts[v]++;
+  }
+  const double expected[3] = {kDraws * 11 / 80.0, kDraws * 20 / 80.0, kDraws * 49 / 80.0};
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(counts[k], expected[k], expected[k] * 0.25) << "variant " << k;
+  int zero_repeats = 0;
+  for (size_t i = 1; i < started.size(); i++) {
+    if (started[i - 1] != 0) {
+      EXPECT_NE(started[i], started[i - 1]) << "start " << i;
+    }
+    zero_repeats += started[i] == 0 && started[i - 1] == 0;
+  }
+  EXPECT_GT(zero_repeats, 0) << "the first variant is not protected";
+}
+
+// The chord's eighteen layers outnumber the sixteen effect voices: the last
+// two steal the voices of the lowest priority, wait in the pending queue,
+// highest first, and start in the stolen slots once those are released.
+TEST_F(SoundCartTest, AChordOfMoreLayersThanVoicesStealsTheLowestAndQueuesTheRest) {
+  using V = gs::SoundVoice;
+  int32_t handle = 0;
+  on_main([&](Guest& tg) { handle = call_guest<int32_t>(tg, sym::sound_play, sc::kChord, 0u); });
+  ASSERT_GT(handle, 0);
+  for (uint32_t k = 0; k < 16; k++) {
+    const uint32_t v = P::base + P::voice(k);
+    EXPECT_EQ(g.read(v, V::priority), sc::kChordFirstPriority + static_cast<int32_t>(k)) << "slot " << k;
+    EXPECT_EQ(g.read(v, V::handle), handle) << "slot " << k;
+  }
+  EXPECT_EQ(g.read(P::base + P::voice(0), V::stop_requested), 1) << "the lowest stolen";
+  EXPECT_EQ(g.read(P::base + P::voice(16), V::serial), -1) << "slot 16 handed over";
+  auto queued = [&] {
+    std::vector<int32_t> priorities;
+    const uint32_t sentinel = P::base + P::pending + gs::PendingStarts::active;
+    for (uint32_t e = g.read(sentinel, gs::PendingStart::next); e != sentinel && priorities.size() < 40;
+         e = g.read(e, gs::PendingStart::next))
+      priorities.push_back(g.read(e + gs::PendingStart::image, V::priority));
+    return priorities;
+  };
+  const int32_t top = sc::kChordFirstPriority + sc::kChordLayers - 1;
+  EXPECT_EQ(queued(), (std::vector<int32_t>{top, top - 1}));
+  int frames = 0;
+  while (!queued().empty() && frames++ < 16) next_buffer();
+  EXPECT_TRUE(queued().empty()) << "both started within their sixteen frames";
+  // The highest takes the first slot released, the stolen one; the next
+  // whichever is released first (a short layer may end before its victim).
+  EXPECT_EQ(g.read(P::base + P::voice(0), V::priority), top);
+  for (int32_t p : {top, top - 1}) {
+    uint32_t v = 0;
+    for (uint32_t k = 0; k < 16 && v == 0; k++)
+      if (g.read(P::base + P::voice(k), V::priority) == p) v = P::base + P::voice(k);
+    ASSERT_NE(v, 0u) << "priority " << p;
+    EXPECT_EQ(g.read(v, V::handle), handle) << "priority " << p;
+    EXPECT_NE(g.read(v, V::flags) & 0x08, 0) << "played, priority " << p;
+  }
+  on_main([handle](Guest& tg) { call_guest<int32_t>(tg, sym::sound_stop, handle); });
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+}
+
 // The cartridge's envelopes move their voices: the rising pickup climbs from
 // a fifth to the octave, the select sweeps from left to right.
 TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
