@@ -511,6 +511,50 @@ TEST_F(SoundCartTest, ANewTrackFollowsTheFadeOfThePlayingOne) {
   EXPECT_GT(loudest(buffers_for(30)), kAudible) << "the new track plays";
 }
 
+// The results' fanfare holds a chord over a bar while its tempo quickens a
+// beat in: the chord's note-offs move with the tempo, so the chord ends
+// exactly as its answer starts, a bar of musical time later, not a bar of the
+// first tempo's time.
+TEST_F(SoundCartTest, TheFanfaresHeldChordEndsInMusicalTimeAcrossItsTempoChange) {
+  using game::audiolib::CseqPlayer;
+  using game::audiolib::SeqVoiceState;
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kFanfareTrack, 0u); });
+  const uint32_t player = g.read(P::base + P::music, MusicPlayer::seq_player);
+  auto keys_down = [&] {
+    std::vector<int> keys;
+    for (uint32_t s = g.read(player, CseqPlayer::active_voices); s != 0 && keys.size() < 64;
+         s = g.read(s, SeqVoiceState::next))
+      if (g.read(s, SeqVoiceState::key_state) == game::audiolib::kKeyDown)
+        keys.push_back(g.read(s, SeqVoiceState::key));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  const std::vector<int> chord = {60, 64, 67}, answer = {65, 69};
+  constexpr int32_t kFirst = 500000 / 96, kQuicker = 375000 / 96;  // microseconds a tick at a division of 96
+  int start = -1, quickened = -1, answered = -1;
+  std::vector<int> before_answer;
+  for (int f = 0; f < 300 && answered < 0; f++) {
+    next_buffer();
+    const std::vector<int> keys = keys_down();
+    ASSERT_LE(keys.size(), 3u) << "frame " << f << ": the chord and its answer overlap";
+    if (start < 0 && keys == chord) {
+      start = f;
+      EXPECT_EQ(g.read(player, CseqPlayer::us_per_tick), kFirst);
+    }
+    if (start >= 0 && quickened < 0 && g.read(player, CseqPlayer::us_per_tick) == kQuicker) quickened = f;
+    if (keys == answer) answered = f;
+    if (answered < 0) before_answer = keys;
+  }
+  ASSERT_GE(start, 0) << "the chord sounds";
+  ASSERT_GT(quickened, start) << "the tempo quickens";
+  ASSERT_GT(answered, quickened) << "the answer follows";
+  EXPECT_EQ(before_answer, chord) << "held up to its answer";
+  EXPECT_EQ(g.read(player, CseqPlayer::us_per_tick), kFirst) << "the first tempo again";
+  // A beat, then three beats at three quarters of its time: 3.25 beats.
+  EXPECT_NEAR(double(answered - start) / (quickened - start), 3.25, 0.3);
+  EXPECT_GT(loudest(buffers_for(10)), kAudible);
+}
+
 TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   g.fill(kActor, 0, game::actor::Actor::size);
   g.write(kActor, game::actor::Actor::type_id, kCharacterType);

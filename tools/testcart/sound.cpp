@@ -232,6 +232,20 @@ std::vector<CseqTrack> music_tracks() {
   return {melody, bass};
 }
 
+// The results' fanfare: a held chord of C over two bars and its answer; a
+// beat into the chord the tempo quickens, while its notes still sound.
+std::vector<CseqTrack> fanfare_tracks() {
+  CseqTrack t;
+  t.delta(0).tempo(kFanfareTempo).delta(0).program(0, 0).delta(0).control(0, 7, 110).delta(0).control(0, 10, 64);
+  t.delta(0).loop_start();
+  t.delta(0).note(0, 60, 110, 384).delta(0).note(0, 64, 110, 384).delta(0).note(0, 67, 110, 384);
+  t.delta(96).tempo(kFanfareQuicker);
+  t.delta(288).tempo(kFanfareTempo);
+  t.delta(0).note(0, 65, 110, 192).delta(0).note(0, 69, 110, 192);
+  t.delta(192).loop_end(kLoopForEver).delta(0).end();
+  return {t};
+}
+
 // A stream's gain word: 256 plays it at the speech volume.
 constexpr int32_t kStreamGain = 256;
 
@@ -311,8 +325,13 @@ SoundRom build() {
   std::vector<Blob> stored;
   for (const CseqTrack& t : r.tracks) stored.push_back(t.bytes());
   r.sequence = cseq_data(stored, kDivision);
+  r.fanfare_tracks = fanfare_tracks();
+  stored.clear();
+  for (const CseqTrack& t : r.fanfare_tracks) stored.push_back(t.bytes());
+  r.fanfare = cseq_data(stored, kDivision);
   std::vector<TrackDesc> tracks;
-  for (int32_t id : kMusicTracks) tracks.push_back({id, kTrackVolume, kTrackFade, r.sequence});
+  for (int32_t id : kMusicTracks)
+    tracks.push_back({id, kTrackVolume, kTrackFade, id == kFanfareTrack ? r.fanfare : r.sequence});
   r.speech_preview = packed_stream(speech_preview());
   tracks.push_back({kSpeechPreviewTrack, kStreamGain, kTrackFade, r.speech_preview});
   r.sound_data = sound_data_block(definitions(), kVolumeEnvelopes, kPitchEnvelopes, kPanEnvelopes, tracks);

@@ -44,9 +44,10 @@ inline constexpr LineDesc kLines[] = {
     {15003, 60, 1, 30, "All together now!"},
     {15004, 60, 15, 20, "Hmm."},
 };
-// Three variants of unequal weight (1, 2 and 5) of one id below 256, which
-// never repeats its last variant; the third has a random pitch and plays
-// three times in five.
+// Three variants of unequal weight (1, 2 and 5) of one id below 256, whose
+// starts do not repeat their last variant (the first, at definition index 0,
+// excepted: a last pick of 0 reads as none); the third has a random pitch
+// and plays three times in five.
 inline constexpr int32_t kCrowd = 210;
 inline constexpr int32_t kCrowdWeights[] = {1, 2, 5};
 inline constexpr int8_t kCrowdChance = 60;
@@ -60,6 +61,10 @@ inline constexpr int8_t kChordFirstPriority = 11;
 // the level), the text pages' and the results'.
 inline constexpr int32_t kMusicTrack = 10;
 inline constexpr int32_t kMusicTracks[] = {kMusicTrack, 13, 20};
+// The results' track (13) has a sequence of its own: a fanfare whose tempo
+// quickens while its chord still sounds.
+inline constexpr int32_t kFanfareTrack = 13;
+inline constexpr uint32_t kFanfareTempo = 500000, kFanfareQuicker = 375000;  // microseconds a quarter note
 // The speech volume's preview: a packed wave stream, listed as a track
 // behind the music's.
 inline constexpr int32_t kSpeechPreviewTrack = game::frontend::options_data::kVolumeCPreviewStream;
@@ -98,7 +103,9 @@ struct SoundRom {
   std::vector<int16_t> music_wave;        // the music sound's samples, as decoded
   std::vector<CseqTrack> tracks;          // the music sequence's tracks
   Blob sequence;                          // its data
-  Blob speech_preview;                    // the preview's packed stream
+  std::vector<CseqTrack> fanfare_tracks;  // the results' sequence
+  Blob fanfare;
+  Blob speech_preview;  // the preview's packed stream
 };
 
 // Built once; the same every time.
