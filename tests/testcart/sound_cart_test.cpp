@@ -193,6 +193,40 @@ class SoundCartTest : public ::testing::Test {
     return r;
   }
 
+  // The speaking character with a speaker of a fresh pool.
+  uint32_t attach_speaker() {
+    g.fill(kActor, 0, game::actor::Actor::size);
+    g.write(kActor, game::actor::Actor::type_id, kCharacterType);
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
+      call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
+      call_guest(tg, sym::voice_speaker_attach, kActor);
+    });
+    return g.read(kActor, game::actor::Actor::speaker);
+  }
+  // A line's text, found the way the text boxes find it; empty for none.
+  std::string line_text(int32_t id) const {
+    uint32_t slot = 0;
+    for (uint32_t e = 0; e < gs::voice_words::kTextEntries && slot == 0; e++) {
+      const uint32_t entry = gs::voice_words::kTextTable + gs::VoiceTextEntry::size * e;
+      if (g.read(entry, gs::VoiceTextEntry::sound_id) == id) slot = g.read(entry, gs::VoiceTextEntry::text_slot);
+    }
+    std::string text;
+    if (slot != 0)
+      for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 200; a++) text += static_cast<char>(g.u8(a));
+    return text;
+  }
+  // The text a channel's box holds, line after line (a line keeps the space it ends at).
+  std::string box_text(uint32_t channel) const {
+    std::string text;
+    for (int32_t l = 0; l < g.read(channel, gs::VoiceChannel::line_count); l++) {
+      for (uint32_t a = gs::VoiceChannel::line(channel, static_cast<uint32_t>(l)); g.u8(a) != 0 && text.size() < 200;
+           a++)
+        text += static_cast<char>(g.u8(a));
+    }
+    return text;
+  }
+
   std::atomic<int> playing{0};
   std::mutex mutex;  // guards what the fakes collect: they run on guest threads
   std::vector<Peaks> buffers;
@@ -556,14 +590,7 @@ TEST_F(SoundCartTest, TheFanfaresHeldChordEndsInMusicalTimeAcrossItsTempoChange)
 }
 
 TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
-  g.fill(kActor, 0, game::actor::Actor::size);
-  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
-  on_main([](Guest& tg) {
-    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
-    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
-    call_guest(tg, sym::voice_speaker_attach, kActor);
-  });
-  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  const uint32_t speaker = attach_speaker();
   ASSERT_NE(speaker, 0u);
   on_main([](Guest& tg) { call_guest(tg, sym::voice_say_line, kActor, 0, -1, 1); });
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
@@ -583,16 +610,7 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   frames(2);
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerIdle) << "no text box outside a cut-scene";
 
-  // The line's text, found the way the text boxes find it.
-  uint32_t slot = 0;
-  for (uint32_t e = 0; e < gs::voice_words::kTextEntries && slot == 0; e++) {
-    const uint32_t entry = gs::voice_words::kTextTable + gs::VoiceTextEntry::size * e;
-    if (g.read(entry, gs::VoiceTextEntry::sound_id) == sc::kLine) slot = g.read(entry, gs::VoiceTextEntry::text_slot);
-  }
-  ASSERT_NE(slot, 0u);
-  std::string text;
-  for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 100; a++) text += static_cast<char>(g.u8(a));
-  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(line_text(sc::kLine), sc::kLineText);
 }
 
 // In a cut-scene with on-screen text on, the line lays its text out in a box
@@ -611,27 +629,88 @@ TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
   fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
   fake(sym::draw2d_begin, [](Guest&) {});
   fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });
-  g.fill(kActor, 0, game::actor::Actor::size);
-  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
-  on_main([](Guest& tg) {
-    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
-    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
-    call_guest(tg, sym::voice_speaker_attach, kActor);
-    // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
-    call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor);
-  });
-  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  const uint32_t speaker = attach_speaker();
+  // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor); });
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
   const uint32_t channel = g.read(speaker, gs::VoiceSpeaker::channel);
   ASSERT_EQ(channel, gs::VoiceChannel::at(0));
   EXPECT_EQ(g.read(channel, gs::VoiceChannel::in_use), 1);
   ASSERT_EQ(g.read(channel, gs::VoiceChannel::line_count), 1) << "the line fits the box's width";
-  std::string text;
-  for (uint32_t a = gs::VoiceChannel::line(channel, 0); g.u8(a) != 0 && text.size() < 100; a++)
-    text += static_cast<char>(g.u8(a));
-  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(box_text(channel), sc::kLineText);
   EXPECT_EQ(g.read(gs::VoiceChannel::line(channel, 0), gs::VoiceTextLine::width),
-            kGlyphWidth * static_cast<int32_t>(text.size()));
+            kGlyphWidth * static_cast<int32_t>(std::string(sc::kLineText).size()));
+
+  // The long line, which outranks the first, takes the speaker's box over
+  // and is broken into lines no wider than the box.
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kLines[1].id, kActor); });
+  const uint32_t long_box = g.read(speaker, gs::VoiceSpeaker::channel);
+  ASSERT_NE(long_box, 0u);
+  EXPECT_GT(g.read(long_box, gs::VoiceChannel::line_count), 1);
+  EXPECT_EQ(box_text(long_box), sc::kLines[1].text);
+  for (int32_t l = 0; l < g.read(long_box, gs::VoiceChannel::line_count); l++)
+    EXPECT_LE(g.read(gs::VoiceChannel::line(long_box, static_cast<uint32_t>(l)), gs::VoiceTextLine::width),
+              kScreenWidth)
+        << "line " << l;
+}
+
+// A line said while another is spoken replaces it only when its first
+// layer's priority is higher; an expression-15 line talks with its mouth
+// closed for the length its speech word gives.
+TEST_F(SoundCartTest, ASpeakersLineGivesWayOnlyToALineOfHigherPriority) {
+  using S = gs::VoiceSpeaker;
+  const uint32_t speaker = attach_speaker();
+  ASSERT_NE(speaker, 0u);
+  auto say = [this](int32_t id) {
+    int32_t handle = 0;
+    on_main([&](Guest& tg) { handle = call_guest<int32_t>(tg, sym::sound_play, id, kActor); });
+    return handle;
+  };
+  auto voice_of = [&](int32_t handle) {
+    for (uint32_t k = 0; k < 16; k++)
+      if (g.read(P::base + P::voice(k), gs::SoundVoice::handle) == handle) return P::base + P::voice(k);
+    return 0u;
+  };
+  const sc::LineDesc &welcome = sc::kLines[0], &listen = sc::kLines[1], &together = sc::kLines[2], &hmm = sc::kLines[3];
+  const int32_t first = say(welcome.id);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerTalking);
+  EXPECT_EQ(g.read(speaker, S::length), float(welcome.length));
+  EXPECT_EQ(g.read(speaker, S::line_priority), welcome.priority);
+  EXPECT_EQ(g.read(speaker, S::line_handle), first);
+  next_buffer();
+
+  EXPECT_EQ(say(together.id), -1) << "an equal priority waits its turn";
+  EXPECT_EQ(g.read(speaker, S::line_handle), first);
+  EXPECT_EQ(g.read(speaker, S::length), float(welcome.length));
+
+  const int32_t second = say(listen.id);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(g.read(speaker, S::line_handle), second);
+  EXPECT_EQ(g.read(speaker, S::line_priority), listen.priority);
+  EXPECT_EQ(g.read(speaker, S::length), float(listen.length));
+  EXPECT_EQ(voice_of(first), 0u) << "the first line stopped";
+  EXPECT_NE(voice_of(second), 0u);
+  buffers_for(40);
+  on_main([second](Guest& tg) { call_guest<int32_t>(tg, sym::sound_stop, second); });
+  // Its talk time runs out with the frame steps, then a line of any priority is said.
+  game::kernel::words::frame_step.set(g, 1.0f);
+  on_main([&](Guest& tg) {
+    for (int i = 0; i <= listen.length; i++) call_guest(tg, sym::voice_speakers_update, kSpeakerPool);
+  });
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerIdle);
+
+  const int32_t third = say(hmm.id);
+  ASSERT_GT(third, second);
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerTalking);
+  EXPECT_EQ(g.read(speaker, S::closed_mouth), 1);
+  EXPECT_EQ(g.read(speaker, S::expression), gs::kExpressionTalking);
+  EXPECT_EQ(g.read(speaker, S::length), gs::voice_data::closed_mouth_length.get(g));
+  EXPECT_EQ(g.read(speaker, S::timer), float(hmm.length));
+  for (const sc::LineDesc& l : sc::kLines) EXPECT_EQ(line_text(l.id), l.text) << l.id;
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 1) << "the stopped lines' voices freed";
+  EXPECT_NE(voice_of(third), 0u);
 }
 
 }  // namespace
