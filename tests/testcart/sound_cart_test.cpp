@@ -193,6 +193,15 @@ class SoundCartTest : public ::testing::Test {
     return r;
   }
 
+  // The priorities of the pending queue's starts, in its order.
+  std::vector<int32_t> queued_priorities() const {
+    std::vector<int32_t> priorities;
+    const uint32_t sentinel = P::base + P::pending + gs::PendingStarts::active;
+    for (uint32_t e = g.read(sentinel, gs::PendingStart::next); e != sentinel && priorities.size() < 40;
+         e = g.read(e, gs::PendingStart::next))
+      priorities.push_back(g.read(e + gs::PendingStart::image, gs::SoundVoice::priority));
+    return priorities;
+  }
   // The speaking character with a speaker of a fresh pool.
   uint32_t attach_speaker() {
     g.fill(kActor, 0, game::actor::Actor::size);
@@ -392,14 +401,7 @@ TEST_F(SoundCartTest, AChordOfMoreLayersThanVoicesStealsTheLowestAndQueuesTheRes
   }
   EXPECT_EQ(g.read(P::base + P::voice(0), V::stop_requested), 1) << "the lowest stolen";
   EXPECT_EQ(g.read(P::base + P::voice(16), V::serial), -1) << "slot 16 handed over";
-  auto queued = [&] {
-    std::vector<int32_t> priorities;
-    const uint32_t sentinel = P::base + P::pending + gs::PendingStarts::active;
-    for (uint32_t e = g.read(sentinel, gs::PendingStart::next); e != sentinel && priorities.size() < 40;
-         e = g.read(e, gs::PendingStart::next))
-      priorities.push_back(g.read(e + gs::PendingStart::image, V::priority));
-    return priorities;
-  };
+  auto queued = [this] { return queued_priorities(); };
   const int32_t top = sc::kChordFirstPriority + sc::kChordLayers - 1;
   EXPECT_EQ(queued(), (std::vector<int32_t>{top, top - 1}));
   int frames = 0;
@@ -420,6 +422,59 @@ TEST_F(SoundCartTest, AChordOfMoreLayersThanVoicesStealsTheLowestAndQueuesTheRes
   buffers_for(40);
   EXPECT_EQ(used_slots(), 0);
 }
+
+enum class StopBy { kHandle, kId, kTag, kAll };
+struct StopCase {
+  const char* name;
+  StopBy by;
+};
+
+class SoundCartStopTest : public SoundCartTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void stop(int32_t handle, int32_t id, int32_t tag) {
+    const StopBy by = GetParam().by;
+    on_main([=](Guest& tg) {
+      if (by == StopBy::kHandle) call_guest<int32_t>(tg, sym::sound_stop, handle);
+      if (by == StopBy::kId) call_guest(tg, sym::sound_stop_id, id);
+      if (by == StopBy::kTag) call_guest(tg, sym::sound_stop_owner, tag);
+      if (by == StopBy::kAll) call_guest(tg, sym::sound_stop_all);
+    });
+  }
+  int stopped_voices() const {
+    int n = 0;
+    for (uint32_t k = 0; k < 16; k++) n += g.read(P::base + P::voice(k), gs::SoundVoice::stop_requested) == 1;
+    return n;
+  }
+};
+
+// Every kind of stop reaches the chord's playing voices and drops its starts
+// still waiting in the pending queue; one naming another sound stops nothing.
+TEST_P(SoundCartStopTest, AStopReachesTheVoicesAndTheQueuedStartsOfItsSound) {
+  constexpr int32_t kTag = 77;
+  int32_t handle = 0;
+  on_main([&](Guest& tg) {
+    handle = call_guest<int32_t>(tg, sym::sound_play_at_tagged, sc::kChord, 0.0f, 0.0f, 0.0f, 0u, 0u, kTag);
+  });
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(queued_priorities().size(), 2u);
+  ASSERT_EQ(stopped_voices(), 1) << "the stolen voice";
+  if (GetParam().by != StopBy::kAll) {
+    stop(handle + 1, sc::kChord + 1, kTag + 1);
+    EXPECT_EQ(queued_priorities().size(), 2u);
+    EXPECT_EQ(stopped_voices(), 1);
+  }
+  stop(handle, sc::kChord, kTag);
+  EXPECT_TRUE(queued_priorities().empty());
+  EXPECT_EQ(stopped_voices(), 16);
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+  EXPECT_TRUE(queued_priorities().empty()) << "nothing started after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SoundCartStopTest,
+                         ::testing::Values(StopCase{"ByHandle", StopBy::kHandle}, StopCase{"ById", StopBy::kId},
+                                           StopCase{"ByTag", StopBy::kTag}, StopCase{"All", StopBy::kAll}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // The cartridge's envelopes move their voices: the rising pickup climbs from
 // a fifth to the octave, the select sweeps from left to right.
