@@ -193,6 +193,49 @@ class SoundCartTest : public ::testing::Test {
     return r;
   }
 
+  // The priorities of the pending queue's starts, in its order.
+  std::vector<int32_t> queued_priorities() const {
+    std::vector<int32_t> priorities;
+    const uint32_t sentinel = P::base + P::pending + gs::PendingStarts::active;
+    for (uint32_t e = g.read(sentinel, gs::PendingStart::next); e != sentinel && priorities.size() < 40;
+         e = g.read(e, gs::PendingStart::next))
+      priorities.push_back(g.read(e + gs::PendingStart::image, gs::SoundVoice::priority));
+    return priorities;
+  }
+  // The speaking character with a speaker of a fresh pool.
+  uint32_t attach_speaker() {
+    g.fill(kActor, 0, game::actor::Actor::size);
+    g.write(kActor, game::actor::Actor::type_id, kCharacterType);
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
+      call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
+      call_guest(tg, sym::voice_speaker_attach, kActor);
+    });
+    return g.read(kActor, game::actor::Actor::speaker);
+  }
+  // A line's text, found the way the text boxes find it; empty for none.
+  std::string line_text(int32_t id) const {
+    uint32_t slot = 0;
+    for (uint32_t e = 0; e < gs::voice_words::kTextEntries && slot == 0; e++) {
+      const uint32_t entry = gs::voice_words::kTextTable + gs::VoiceTextEntry::size * e;
+      if (g.read(entry, gs::VoiceTextEntry::sound_id) == id) slot = g.read(entry, gs::VoiceTextEntry::text_slot);
+    }
+    std::string text;
+    if (slot != 0)
+      for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 200; a++) text += static_cast<char>(g.u8(a));
+    return text;
+  }
+  // The text a channel's box holds, line after line (a line keeps the space it ends at).
+  std::string box_text(uint32_t channel) const {
+    std::string text;
+    for (int32_t l = 0; l < g.read(channel, gs::VoiceChannel::line_count); l++) {
+      for (uint32_t a = gs::VoiceChannel::line(channel, static_cast<uint32_t>(l)); g.u8(a) != 0 && text.size() < 200;
+           a++)
+        text += static_cast<char>(g.u8(a));
+    }
+    return text;
+  }
+
   std::atomic<int> playing{0};
   std::mutex mutex;  // guards what the fakes collect: they run on guest threads
   std::vector<Peaks> buffers;
@@ -215,9 +258,13 @@ TEST_F(SoundCartTest, TheStartUpLoadsTheBanksAndTablesFromTheCartridge) {
     EXPECT_EQ(g.u32(instrument + game::audiolib::Instrument::sounds + 4 * k), rom.effect_sounds[k]) << "in wave order";
   EXPECT_EQ(g.read(P::base + P::music, MusicPlayer::bank_file), rom.music_bank_file);
 
-  EXPECT_EQ(g.read(P::base, P::definition_count), 8);
-  const std::vector<int32_t> ids = {sc::kHitSound,    sc::kVolumePreview, sc::kTriggerSound, sc::kPickupSound,
-                                    sc::kPickupSound, sc::kMenuSelect,    sc::kMenuCursor,   sc::kLine};
+  // By ascending id, the variants of an id in their order.
+  std::vector<int32_t> ids(std::size(sc::kCrowdWeights), sc::kCrowd);
+  for (int32_t id : {sc::kHitSound, sc::kVolumePreview, sc::kTriggerSound, sc::kChord, sc::kPickupSound,
+                     sc::kPickupSound, sc::kMenuSelect, sc::kMenuCursor, sc::kLine})
+    ids.push_back(id);
+  for (const sc::LineDesc& l : sc::kLines) ids.push_back(l.id);
+  EXPECT_EQ(g.read(P::base, P::definition_count), static_cast<int32_t>(ids.size()));
   for (uint32_t i = 0; i < ids.size(); i++) EXPECT_EQ(g.s32(g.read(P::base, P::definition_ids) + 4 * i), ids[i]);
   EXPECT_EQ(g.read(P::base, P::volume_env_count), 1);
   EXPECT_EQ(g.read(P::base, P::pitch_env_count), 1);
@@ -300,6 +347,135 @@ TEST_F(SoundCartTest, RepeatedStartsFollowTheirLayersRules) {
   EXPECT_EQ(used_slots(), 0);
 }
 
+// The crowd's three variants are drawn by their weights; a start never
+// repeats the variant before it, except the definitions' first, which a
+// previous pick of 0 cannot protect.
+TEST_F(SoundCartTest, WeightedVariantsAreDrawnByTheirWeightsAndNotRepeated) {
+  ASSERT_EQ(g.s32(g.read(P::base, P::definition_ids)), sc::kCrowd) << "the crowd's run starts the tables";
+  constexpr int kDraws = 800;
+  std::vector<int32_t> drawn, started;
+  on_main([&](Guest& tg) {
+    for (int i = 0; i < kDraws; i++)
+      drawn.push_back(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, sc::kCrowd, 0));
+    for (int32_t previous : {1, 2})
+      for (int i = 0; i < 100; i++)
+        EXPECT_NE(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, sc::kCrowd, previous), previous);
+    EXPECT_EQ(call_guest<int32_t>(tg, sym::sound_pick_variant, P::base, 211, 0), -1) << "an id with no definition";
+    for (int i = 0; i < 200; i++) {
+      call_guest<int32_t>(tg, sym::sound_play, sc::kCrowd, 0u);
+      started.push_back(static_cast<int16_t>(tg.read(P::base, P::last_variant)));
+    }
+  });
+  // A draw r of 0..79 takes the first variant whose running total of ten
+  // times the weights (10, 30, 80) reaches it: 11, 20 and 49 draws in 80.
+  int counts[3] = {};
+  for (int32_t v : drawn) {
+    ASSERT_GE(v, 0);
+    ASSERT_LT(v, 3);
+    counts[v]++;
+  }
+  const double expected[3] = {kDraws * 11 / 80.0, kDraws * 20 / 80.0, kDraws * 49 / 80.0};
+  for (int k = 0; k < 3; k++) EXPECT_NEAR(counts[k], expected[k], expected[k] * 0.25) << "variant " << k;
+  int zero_repeats = 0;
+  for (size_t i = 1; i < started.size(); i++) {
+    if (started[i - 1] != 0) {
+      EXPECT_NE(started[i], started[i - 1]) << "start " << i;
+    }
+    zero_repeats += started[i] == 0 && started[i - 1] == 0;
+  }
+  EXPECT_GT(zero_repeats, 0) << "the first variant is not protected";
+}
+
+// The chord's eighteen layers outnumber the sixteen effect voices: the last
+// two steal the voices of the lowest priority, wait in the pending queue,
+// highest first, and start in the stolen slots once those are released.
+TEST_F(SoundCartTest, AChordOfMoreLayersThanVoicesStealsTheLowestAndQueuesTheRest) {
+  using V = gs::SoundVoice;
+  int32_t handle = 0;
+  on_main([&](Guest& tg) { handle = call_guest<int32_t>(tg, sym::sound_play, sc::kChord, 0u); });
+  ASSERT_GT(handle, 0);
+  for (uint32_t k = 0; k < 16; k++) {
+    const uint32_t v = P::base + P::voice(k);
+    EXPECT_EQ(g.read(v, V::priority), sc::kChordFirstPriority + static_cast<int32_t>(k)) << "slot " << k;
+    EXPECT_EQ(g.read(v, V::handle), handle) << "slot " << k;
+  }
+  EXPECT_EQ(g.read(P::base + P::voice(0), V::stop_requested), 1) << "the lowest stolen";
+  EXPECT_EQ(g.read(P::base + P::voice(16), V::serial), -1) << "slot 16 handed over";
+  auto queued = [this] { return queued_priorities(); };
+  const int32_t top = sc::kChordFirstPriority + sc::kChordLayers - 1;
+  EXPECT_EQ(queued(), (std::vector<int32_t>{top, top - 1}));
+  int frames = 0;
+  while (!queued().empty() && frames++ < 16) next_buffer();
+  EXPECT_TRUE(queued().empty()) << "both started within their sixteen frames";
+  // The highest takes the first slot released, the stolen one; the next
+  // whichever is released first (a short layer may end before its victim).
+  EXPECT_EQ(g.read(P::base + P::voice(0), V::priority), top);
+  for (int32_t p : {top, top - 1}) {
+    uint32_t v = 0;
+    for (uint32_t k = 0; k < 16 && v == 0; k++)
+      if (g.read(P::base + P::voice(k), V::priority) == p) v = P::base + P::voice(k);
+    ASSERT_NE(v, 0u) << "priority " << p;
+    EXPECT_EQ(g.read(v, V::handle), handle) << "priority " << p;
+    EXPECT_NE(g.read(v, V::flags) & 0x08, 0) << "played, priority " << p;
+  }
+  on_main([handle](Guest& tg) { call_guest<int32_t>(tg, sym::sound_stop, handle); });
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+}
+
+enum class StopBy { kHandle, kId, kTag, kAll };
+struct StopCase {
+  const char* name;
+  StopBy by;
+};
+
+class SoundCartStopTest : public SoundCartTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void stop(int32_t handle, int32_t id, int32_t tag) {
+    const StopBy by = GetParam().by;
+    on_main([=](Guest& tg) {
+      if (by == StopBy::kHandle) call_guest<int32_t>(tg, sym::sound_stop, handle);
+      if (by == StopBy::kId) call_guest(tg, sym::sound_stop_id, id);
+      if (by == StopBy::kTag) call_guest(tg, sym::sound_stop_owner, tag);
+      if (by == StopBy::kAll) call_guest(tg, sym::sound_stop_all);
+    });
+  }
+  int stopped_voices() const {
+    int n = 0;
+    for (uint32_t k = 0; k < 16; k++) n += g.read(P::base + P::voice(k), gs::SoundVoice::stop_requested) == 1;
+    return n;
+  }
+};
+
+// Every kind of stop reaches the chord's playing voices and drops its starts
+// still waiting in the pending queue; one naming another sound stops nothing.
+TEST_P(SoundCartStopTest, AStopReachesTheVoicesAndTheQueuedStartsOfItsSound) {
+  constexpr int32_t kTag = 77;
+  int32_t handle = 0;
+  on_main([&](Guest& tg) {
+    handle = call_guest<int32_t>(tg, sym::sound_play_at_tagged, sc::kChord, 0.0f, 0.0f, 0.0f, 0u, 0u, kTag);
+  });
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(queued_priorities().size(), 2u);
+  ASSERT_EQ(stopped_voices(), 1) << "the stolen voice";
+  if (GetParam().by != StopBy::kAll) {
+    stop(handle + 1, sc::kChord + 1, kTag + 1);
+    EXPECT_EQ(queued_priorities().size(), 2u);
+    EXPECT_EQ(stopped_voices(), 1);
+  }
+  stop(handle, sc::kChord, kTag);
+  EXPECT_TRUE(queued_priorities().empty());
+  EXPECT_EQ(stopped_voices(), 16);
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 0);
+  EXPECT_TRUE(queued_priorities().empty()) << "nothing started after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, SoundCartStopTest,
+                         ::testing::Values(StopCase{"ByHandle", StopBy::kHandle}, StopCase{"ById", StopBy::kId},
+                                           StopCase{"ByTag", StopBy::kTag}, StopCase{"All", StopBy::kAll}),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
 // The cartridge's envelopes move their voices: the rising pickup climbs from
 // a fifth to the octave, the select sweeps from left to right.
 TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
@@ -310,8 +486,12 @@ TEST_F(SoundCartTest, EnvelopesMoveThePitchAndPanOfTheirVoices) {
         return P::base + P::voice(k);
     return 0u;
   };
-  constexpr int32_t kRisingPickup = 4;  // the definitions' index of the pickup's second variant
-  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, kRisingPickup, 0u); });
+  // The definitions' index of the pickup's second variant.
+  int32_t rising = -1;
+  for (int32_t i = g.read(P::base, P::definition_count) - 1; i >= 0 && rising < 0; i--)
+    if (g.s32(g.read(P::base, P::definition_ids) + 4 * static_cast<uint32_t>(i)) == sc::kPickupSound) rising = i;
+  ASSERT_GE(rising, 0);
+  on_main([rising](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play_voice, rising, 0u); });
   uint32_t v = slot_of(256);  // a chosen variant starts under 256
   ASSERT_NE(v, 0u);
   EXPECT_FLOAT_EQ(g.read(v, V::pitch), std::pow(2.0f, 7.0f / 12));
@@ -420,15 +600,52 @@ TEST_F(SoundCartTest, ANewTrackFollowsTheFadeOfThePlayingOne) {
   EXPECT_GT(loudest(buffers_for(30)), kAudible) << "the new track plays";
 }
 
+// The results' fanfare holds a chord over a bar while its tempo quickens a
+// beat in: the chord's note-offs move with the tempo, so the chord ends
+// exactly as its answer starts, a bar of musical time later, not a bar of the
+// first tempo's time.
+TEST_F(SoundCartTest, TheFanfaresHeldChordEndsInMusicalTimeAcrossItsTempoChange) {
+  using game::audiolib::CseqPlayer;
+  using game::audiolib::SeqVoiceState;
+  on_main([](Guest& tg) { call_guest(tg, sym::music_play, sc::kFanfareTrack, 0u); });
+  const uint32_t player = g.read(P::base + P::music, MusicPlayer::seq_player);
+  auto keys_down = [&] {
+    std::vector<int> keys;
+    for (uint32_t s = g.read(player, CseqPlayer::active_voices); s != 0 && keys.size() < 64;
+         s = g.read(s, SeqVoiceState::next))
+      if (g.read(s, SeqVoiceState::key_state) == game::audiolib::kKeyDown)
+        keys.push_back(g.read(s, SeqVoiceState::key));
+    std::sort(keys.begin(), keys.end());
+    return keys;
+  };
+  const std::vector<int> chord = {60, 64, 67}, answer = {65, 69};
+  constexpr int32_t kFirst = 500000 / 96, kQuicker = 375000 / 96;  // microseconds a tick at a division of 96
+  int start = -1, quickened = -1, answered = -1;
+  std::vector<int> before_answer;
+  for (int f = 0; f < 300 && answered < 0; f++) {
+    next_buffer();
+    const std::vector<int> keys = keys_down();
+    ASSERT_LE(keys.size(), 3u) << "frame " << f << ": the chord and its answer overlap";
+    if (start < 0 && keys == chord) {
+      start = f;
+      EXPECT_EQ(g.read(player, CseqPlayer::us_per_tick), kFirst);
+    }
+    if (start >= 0 && quickened < 0 && g.read(player, CseqPlayer::us_per_tick) == kQuicker) quickened = f;
+    if (keys == answer) answered = f;
+    if (answered < 0) before_answer = keys;
+  }
+  ASSERT_GE(start, 0) << "the chord sounds";
+  ASSERT_GT(quickened, start) << "the tempo quickens";
+  ASSERT_GT(answered, quickened) << "the answer follows";
+  EXPECT_EQ(before_answer, chord) << "held up to its answer";
+  EXPECT_EQ(g.read(player, CseqPlayer::us_per_tick), kFirst) << "the first tempo again";
+  // A beat, then three beats at three quarters of its time: 3.25 beats.
+  EXPECT_NEAR(double(answered - start) / (quickened - start), 3.25, 0.3);
+  EXPECT_GT(loudest(buffers_for(10)), kAudible);
+}
+
 TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
-  g.fill(kActor, 0, game::actor::Actor::size);
-  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
-  on_main([](Guest& tg) {
-    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
-    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
-    call_guest(tg, sym::voice_speaker_attach, kActor);
-  });
-  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  const uint32_t speaker = attach_speaker();
   ASSERT_NE(speaker, 0u);
   on_main([](Guest& tg) { call_guest(tg, sym::voice_say_line, kActor, 0, -1, 1); });
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
@@ -448,16 +665,7 @@ TEST_F(SoundCartTest, TheSpokenLineIsSaidByTheCharactersSpeakerWithItsText) {
   frames(2);
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerIdle) << "no text box outside a cut-scene";
 
-  // The line's text, found the way the text boxes find it.
-  uint32_t slot = 0;
-  for (uint32_t e = 0; e < gs::voice_words::kTextEntries && slot == 0; e++) {
-    const uint32_t entry = gs::voice_words::kTextTable + gs::VoiceTextEntry::size * e;
-    if (g.read(entry, gs::VoiceTextEntry::sound_id) == sc::kLine) slot = g.read(entry, gs::VoiceTextEntry::text_slot);
-  }
-  ASSERT_NE(slot, 0u);
-  std::string text;
-  for (uint32_t a = g.u32(slot); g.u8(a) != 0 && text.size() < 100; a++) text += static_cast<char>(g.u8(a));
-  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(line_text(sc::kLine), sc::kLineText);
 }
 
 // In a cut-scene with on-screen text on, the line lays its text out in a box
@@ -476,27 +684,88 @@ TEST_F(SoundCartTest, InACutSceneTheLineShowsItsTextInABox) {
   fake(sym::cutscene_in_window, [](Guest& fg) { fg.set_v0(1); });
   fake(sym::draw2d_begin, [](Guest&) {});
   fake(sym::text_char_width, [](Guest& fg) { fg.set_v0(kGlyphWidth); });
-  g.fill(kActor, 0, game::actor::Actor::size);
-  g.write(kActor, game::actor::Actor::type_id, kCharacterType);
-  on_main([](Guest& tg) {
-    call_guest(tg, sym::voice_speakers_init, kSpeakerPool);
-    call_guest(tg, sym::voice_speakers_alloc, kSpeakerPool, 4);
-    call_guest(tg, sym::voice_speaker_attach, kActor);
-    // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
-    call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor);
-  });
-  const uint32_t speaker = g.read(kActor, game::actor::Actor::speaker);
+  const uint32_t speaker = attach_speaker();
+  // A cut-scene says its lines by id for their speaker (the line pickers keep quiet in one).
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kLine, kActor); });
   EXPECT_EQ(g.read(speaker, gs::VoiceSpeaker::state), gs::kSpeakerTalking);
   const uint32_t channel = g.read(speaker, gs::VoiceSpeaker::channel);
   ASSERT_EQ(channel, gs::VoiceChannel::at(0));
   EXPECT_EQ(g.read(channel, gs::VoiceChannel::in_use), 1);
   ASSERT_EQ(g.read(channel, gs::VoiceChannel::line_count), 1) << "the line fits the box's width";
-  std::string text;
-  for (uint32_t a = gs::VoiceChannel::line(channel, 0); g.u8(a) != 0 && text.size() < 100; a++)
-    text += static_cast<char>(g.u8(a));
-  EXPECT_EQ(text, sc::kLineText);
+  EXPECT_EQ(box_text(channel), sc::kLineText);
   EXPECT_EQ(g.read(gs::VoiceChannel::line(channel, 0), gs::VoiceTextLine::width),
-            kGlyphWidth * static_cast<int32_t>(text.size()));
+            kGlyphWidth * static_cast<int32_t>(std::string(sc::kLineText).size()));
+
+  // The long line, which outranks the first, takes the speaker's box over
+  // and is broken into lines no wider than the box.
+  on_main([](Guest& tg) { call_guest<int32_t>(tg, sym::sound_play, sc::kLines[1].id, kActor); });
+  const uint32_t long_box = g.read(speaker, gs::VoiceSpeaker::channel);
+  ASSERT_NE(long_box, 0u);
+  EXPECT_GT(g.read(long_box, gs::VoiceChannel::line_count), 1);
+  EXPECT_EQ(box_text(long_box), sc::kLines[1].text);
+  for (int32_t l = 0; l < g.read(long_box, gs::VoiceChannel::line_count); l++)
+    EXPECT_LE(g.read(gs::VoiceChannel::line(long_box, static_cast<uint32_t>(l)), gs::VoiceTextLine::width),
+              kScreenWidth)
+        << "line " << l;
+}
+
+// A line said while another is spoken replaces it only when its first
+// layer's priority is higher; an expression-15 line talks with its mouth
+// closed for the length its speech word gives.
+TEST_F(SoundCartTest, ASpeakersLineGivesWayOnlyToALineOfHigherPriority) {
+  using S = gs::VoiceSpeaker;
+  const uint32_t speaker = attach_speaker();
+  ASSERT_NE(speaker, 0u);
+  auto say = [this](int32_t id) {
+    int32_t handle = 0;
+    on_main([&](Guest& tg) { handle = call_guest<int32_t>(tg, sym::sound_play, id, kActor); });
+    return handle;
+  };
+  auto voice_of = [&](int32_t handle) {
+    for (uint32_t k = 0; k < 16; k++)
+      if (g.read(P::base + P::voice(k), gs::SoundVoice::handle) == handle) return P::base + P::voice(k);
+    return 0u;
+  };
+  const sc::LineDesc &welcome = sc::kLines[0], &listen = sc::kLines[1], &together = sc::kLines[2], &hmm = sc::kLines[3];
+  const int32_t first = say(welcome.id);
+  ASSERT_GT(first, 0);
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerTalking);
+  EXPECT_EQ(g.read(speaker, S::length), float(welcome.length));
+  EXPECT_EQ(g.read(speaker, S::line_priority), welcome.priority);
+  EXPECT_EQ(g.read(speaker, S::line_handle), first);
+  next_buffer();
+
+  EXPECT_EQ(say(together.id), -1) << "an equal priority waits its turn";
+  EXPECT_EQ(g.read(speaker, S::line_handle), first);
+  EXPECT_EQ(g.read(speaker, S::length), float(welcome.length));
+
+  const int32_t second = say(listen.id);
+  ASSERT_GT(second, first);
+  EXPECT_EQ(g.read(speaker, S::line_handle), second);
+  EXPECT_EQ(g.read(speaker, S::line_priority), listen.priority);
+  EXPECT_EQ(g.read(speaker, S::length), float(listen.length));
+  EXPECT_EQ(voice_of(first), 0u) << "the first line stopped";
+  EXPECT_NE(voice_of(second), 0u);
+  buffers_for(40);
+  on_main([second](Guest& tg) { call_guest<int32_t>(tg, sym::sound_stop, second); });
+  // Its talk time runs out with the frame steps, then a line of any priority is said.
+  game::kernel::words::frame_step.set(g, 1.0f);
+  on_main([&](Guest& tg) {
+    for (int i = 0; i <= listen.length; i++) call_guest(tg, sym::voice_speakers_update, kSpeakerPool);
+  });
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerIdle);
+
+  const int32_t third = say(hmm.id);
+  ASSERT_GT(third, second);
+  EXPECT_EQ(g.read(speaker, S::state), gs::kSpeakerTalking);
+  EXPECT_EQ(g.read(speaker, S::closed_mouth), 1);
+  EXPECT_EQ(g.read(speaker, S::expression), gs::kExpressionTalking);
+  EXPECT_EQ(g.read(speaker, S::length), gs::voice_data::closed_mouth_length.get(g));
+  EXPECT_EQ(g.read(speaker, S::timer), float(hmm.length));
+  for (const sc::LineDesc& l : sc::kLines) EXPECT_EQ(line_text(l.id), l.text) << l.id;
+  buffers_for(40);
+  EXPECT_EQ(used_slots(), 1) << "the stopped lines' voices freed";
+  EXPECT_NE(voice_of(third), 0u);
 }
 
 }  // namespace

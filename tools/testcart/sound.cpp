@@ -155,7 +155,7 @@ std::vector<DefinitionDesc> definitions() {
       .wave = kWaveBlip, .priority = 60, .flags = F::kFlagRetrigger, .fx_mix = 0, .level = 4, .pitch = 5};
   const LayerDesc line{.wave = kWaveVoice, .priority = 60, .flags = F::kFlagSpeech, .fx_mix = 10, .level = 0};
   const LayerDesc preview{.wave = kWaveBlip, .priority = 60, .fx_mix = 0, .level = 0, .pitch = -7};
-  return {
+  std::vector<DefinitionDesc> defs = {
       {kHitSound, 1, {thump, rattle}},
       {kVolumePreview, 1, {preview}},
       {kTriggerSound, 1, {trigger}},
@@ -165,6 +165,30 @@ std::vector<DefinitionDesc> definitions() {
       {kMenuCursor, 1, {cursor}},
       {kLine, 1, {line}, 128, 128, kLineSpeech},
   };
+  for (const LineDesc& l : kLines) {
+    LayerDesc said = line;
+    said.priority = l.priority;
+    const uint16_t speech =
+        static_cast<uint16_t>(l.expression << gs::kSpeechExpressionShift | l.length << gs::kSpeechLengthShift);
+    defs.push_back({l.id, 1, {said}, 128, 128, speech});
+  }
+  const Wave crowd_waves[] = {kWaveBlip, kWaveThump, kWaveChime};
+  for (size_t k = 0; k < std::size(kCrowdWeights); k++) {
+    LayerDesc layer{.wave = crowd_waves[k], .priority = 45, .fx_mix = 20, .level = 2};
+    if (k == 2) layer.chance = kCrowdChance, layer.rand_lo = -3, layer.rand_hi = 3;
+    defs.push_back({kCrowd, kCrowdWeights[k], {layer}});
+  }
+  std::vector<LayerDesc> chord;
+  for (int32_t k = 0; k < kChordLayers; k++)
+    chord.push_back({.wave = static_cast<int16_t>(k % kWaveCount),
+                     .priority = static_cast<int8_t>(kChordFirstPriority + k),
+                     .fx_mix = 10,
+                     .level = 20,
+                     .pitch = static_cast<int16_t>(k % 12)});
+  defs.push_back({kChord, 1, chord});
+  // The tables are by ascending id; equal ids keep their order (the variants).
+  std::stable_sort(defs.begin(), defs.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  return defs;
 }
 
 // The rattle fades out over 20 frames; the rising pickup starts at its base
@@ -206,6 +230,20 @@ std::vector<CseqTrack> music_tracks() {
   }
   bass.delta(192).loop_end(kLoopForEver).delta(0).end();
   return {melody, bass};
+}
+
+// The results' fanfare: a held chord of C over two bars and its answer; a
+// beat into the chord the tempo quickens, while its notes still sound.
+std::vector<CseqTrack> fanfare_tracks() {
+  CseqTrack t;
+  t.delta(0).tempo(kFanfareTempo).delta(0).program(0, 0).delta(0).control(0, 7, 110).delta(0).control(0, 10, 64);
+  t.delta(0).loop_start();
+  t.delta(0).note(0, 60, 110, 384).delta(0).note(0, 64, 110, 384).delta(0).note(0, 67, 110, 384);
+  t.delta(96).tempo(kFanfareQuicker);
+  t.delta(288).tempo(kFanfareTempo);
+  t.delta(0).note(0, 65, 110, 192).delta(0).note(0, 69, 110, 192);
+  t.delta(192).loop_end(kLoopForEver).delta(0).end();
+  return {t};
 }
 
 // A stream's gain word: 256 plays it at the speech volume.
@@ -271,6 +309,12 @@ SoundRom build() {
   region.put_text(text, kLineText);
   r.line_text_slot = w.take(4);
   region.put_u32(r.line_text_slot, text);
+  for (const LineDesc& l : kLines) {
+    const uint32_t at = w.take(static_cast<uint32_t>(std::string(l.text).size() + 1));
+    region.put_text(at, l.text);
+    r.line_text_slots.push_back(w.take(4));
+    region.put_u32(r.line_text_slots.back(), at);
+  }
 
   region.write(kBankRegionAddr, gs::kRegionMusicBankFile, r.music_bank_file);
   region.write(kBankRegionAddr, gs::kRegionEffectsBankFile, r.effects_bank_file);
@@ -281,8 +325,13 @@ SoundRom build() {
   std::vector<Blob> stored;
   for (const CseqTrack& t : r.tracks) stored.push_back(t.bytes());
   r.sequence = cseq_data(stored, kDivision);
+  r.fanfare_tracks = fanfare_tracks();
+  stored.clear();
+  for (const CseqTrack& t : r.fanfare_tracks) stored.push_back(t.bytes());
+  r.fanfare = cseq_data(stored, kDivision);
   std::vector<TrackDesc> tracks;
-  for (int32_t id : kMusicTracks) tracks.push_back({id, kTrackVolume, kTrackFade, r.sequence});
+  for (int32_t id : kMusicTracks)
+    tracks.push_back({id, kTrackVolume, kTrackFade, id == kFanfareTrack ? r.fanfare : r.sequence});
   r.speech_preview = packed_stream(speech_preview());
   tracks.push_back({kSpeechPreviewTrack, kStreamGain, kTrackFade, r.speech_preview});
   r.sound_data = sound_data_block(definitions(), kVolumeEnvelopes, kPitchEnvelopes, kPanEnvelopes, tracks);
@@ -383,8 +432,13 @@ void write_voice_line_data(DataImageWriter out, const SoundRom& rom) {
   }
   for (uint32_t e = 0; e < w::kTextEntries; e++) {
     const uint32_t entry = w::kTextTable + gs::VoiceTextEntry::size * e;
-    out.put_u32(entry + gs::VoiceTextEntry::sound_id.off, static_cast<uint32_t>(e == 0 ? kLine : -1));
-    out.put_u32(entry + gs::VoiceTextEntry::text_slot.off, e == 0 ? rom.line_text_slot : 0);
+    // The first entry the hurt player's line, then the sound level's.
+    int32_t id = -1;
+    uint32_t slot = 0;
+    if (e == 0) id = kLine, slot = rom.line_text_slot;
+    if (e >= 1 && e <= std::size(kLines)) id = kLines[e - 1].id, slot = rom.line_text_slots[e - 1];
+    out.put_u32(entry + gs::VoiceTextEntry::sound_id.off, static_cast<uint32_t>(id));
+    out.put_u32(entry + gs::VoiceTextEntry::text_slot.off, slot);
   }
   const uint8_t eyes_a[10] = {1, 1, 1, 1, 1, 1, 1, 1, 0, 1}, eyes_b[10] = {2, 2, 2, 2, 2, 2, 2, 2, 0, 2},
                 eyes_c[10] = {1, 1, 2, 2, 2, 2, 1, 1, 0, 1}, eyes_d[3] = {0, 1, 2};
