@@ -55,10 +55,6 @@ constexpr uint32_t kPaletteEntries = 16;
 constexpr uint32_t kLoadTile = 7;
 constexpr int32_t kClipRatio = 4;
 constexpr uint32_t kEnvGrey = 0x64646400;
-// The dial's and arrow's grids and the blip map's square carry texture
-// coordinates at four times their texel counts (128 per texel in s10.5),
-// where the half scale of 2D image drawing would show two texels a pixel.
-constexpr uint32_t kScaleQuarter = 0x4000;
 
 // The blip map's texel at (x, y), inside the map only.
 void put_texel(Guest& g, uint32_t map, int32_t x, int32_t y, uint8_t colour) {
@@ -203,9 +199,9 @@ void player_indicator_draw(Guest& g, uint32_t ind, uint32_t view) {
   call_guest(g, sym::view_emit_2d_projection, view);
   call_guest(g, sym::render_modes_invalidate);
   call_guest(g, sym::tex_cache_invalidate);
+  // The grids and the map's square carry 128 a texel: 2D image mode's half scale, and the RDP's halving of
+  // coordinates without perspective correction, draw them one texel a pixel.
   call_guest(g, sym::draw2d_image_mode, alpha_of(g, ind));
-  // deviation: the console keeps 2D drawing's half scale here, which shows the dial and the map two texels a pixel.
-  dl_append(g, texture(kScaleQuarter, kScaleQuarter, 0, 0, true));
   kernel::dl_append_clip_ratio(g, kClipRatio);
 
   const bool levels = kShowPlayers.get(g) == 0;
@@ -261,8 +257,6 @@ void player_indicator_draw(Guest& g, uint32_t ind, uint32_t view) {
              g.read(view, View::screen_scale_y), 0);
   // deviation: without a matrix for the arrow the console draws it through address 0; it is left out.
   if (target_shown(g) == 0 || arrow == 0) return;
-  // deviation: as for the dial, the arrow's grid at a quarter scale (the bezel above is a texture rectangle).
-  dl_append(g, texture(kScaleQuarter, kScaleQuarter, 0, 0, true));
   dl_append(g, mtx(arrow, kMtxLoad));
   call_guest(g, sym::image_grid_draw, kIndicatorImage, kIndicatorFrames[1], ind + PlayerIndicator::grids[1]);
 }

@@ -116,6 +116,11 @@ inline void Rdp::triangle(const TriVertex& a, const TriVertex& b, const TriVerte
   p.y0 = y0, p.y1 = y1;
   p.state = state;
   p.v[0] = a, p.v[1] = b, p.v[2] = c;
+  // Without perspective correction the RDP takes s and t at half the scale the divide by w gives them, so a
+  // triangle drawn that way reaches half as far into its texture.
+  if (d.textured && gbi::TexturePerspBits::get(m_state.omh) == 0) {
+    for (TriVertex& v : p.v) v.s *= 0.5f, v.t *= 0.5f;
+  }
   m_queue.record_staged();
 }
 

@@ -455,7 +455,11 @@ void Scheduler::clock_advanced(uint64_t now_ns) {
 
 bool Scheduler::quiet() {
   Lock lk(m_mutex);
-  return (!m_running || m_running->idle_waiting) && m_host.size_approx() == 0;
+  // A thread made ready (a yield's end at a clock step, say) may not have
+  // been handed the CPU yet: the idle loop still waits, but the game is not.
+  const int32_t waiting_below = m_running ? m_running->priority : INT32_MIN + 1;
+  return (!m_running || m_running->idle_waiting) && highest_ready_priority() < waiting_below &&
+         m_host.size_approx() == 0;
 }
 
 void Scheduler::shutdown() {

@@ -110,7 +110,8 @@ class Scheduler : public std::enable_shared_from_this<Scheduler> {
   uint64_t virtual_now() const { return m_virtual_now.load(); }
 
   // No guest thread holds the CPU, or the one that does waits in the idle
-  // loop, and no host message waits for delivery.
+  // loop, no thread is ready to take it, and no host message waits for
+  // delivery.
   bool quiet();
 
   // Ends scheduling: every guest thread stays where it is for good (its

@@ -74,8 +74,10 @@ ViRegisters Vi::retrace() {
 
 ViRegisters Vi::registers_locked() const {
   auto mode = [&](uint32_t off) { return m_mode[off / 4]; };
-  // decision: always field 1 (the game's modes are not interlaced).
-  auto field = [&](uint32_t off) { return m_mode[(vi_mode::field1 + off) / 4]; };
+  // decision: always the second field (the game's modes are not interlaced). The copies of a mode that the
+  // game adjusts keep the origin one line into the frame only there (the first field's becomes 0, which
+  // would show the line before the frame); the stock modes have the same registers in both fields.
+  auto field = [&](uint32_t off) { return m_mode[(vi_mode::field2 + off) / 4]; };
   ViRegisters v;
   v.r[vi_reg::status] = m_control;
   v.r[vi_reg::origin] = guest::physical(m_current_fb) + field(vi_mode::f_origin);

@@ -24,7 +24,7 @@ struct ViRegisters {
 namespace vi_mode {
 inline constexpr uint32_t ctrl = 0x04, width = 0x08, burst = 0x0C, v_sync = 0x10, h_sync = 0x14, leap = 0x18,
                           h_start = 0x1C, x_scale = 0x20, v_current = 0x24;
-inline constexpr uint32_t field1 = 0x28;  // origin, y_scale, v_start, v_burst, v_intr
+inline constexpr uint32_t field1 = 0x28, field2 = 0x3C;  // each: origin, y_scale, v_start, v_burst, v_intr
 inline constexpr uint32_t f_origin = 0x00, f_y_scale = 0x04, f_v_start = 0x08, f_v_burst = 0x0C, f_v_intr = 0x10;
 inline constexpr uint32_t size = 0x50;
 inline constexpr int words = size / 4;

@@ -84,7 +84,9 @@ class Geometry : public KitTest {
     b.color_image(kFmtRgba, kSiz16, kW, kDepth).fill_color(0xFFFCFFFC).fill_rect(0, 0, (kW - 1) * 4, (kH - 1) * 4);
     b.color_image(kFmtRgba, kSiz32, kW, kImage).fill_color(kBg).fill_rect(0, 0, (kW - 1) * 4, (kH - 1) * 4);
     b.depth_image(kDepth);
-    b.rdp_othermode(kCycle1, 0).pipe_sync();
+    // Perspective-correct, as the game draws its 3D scenes: the texture
+    // coordinates of these lists are the ones that mode reads.
+    b.rdp_othermode(kCycle1 | kPersp, 0).pipe_sync();
     b.viewport(kViewport).mtx(kProj, gbi::kMtxLoad | gbi::kMtxProjection).mtx(kModel, gbi::kMtxLoad);
     b.geometry_mode(0, 0);
     return b;
@@ -163,6 +165,14 @@ struct Case {
 };
 
 const std::map<uint32_t, char> kChecks = {{kBg, '.'}, {0xF8F8F8FF, 'w'}, {0xFFFFFFFF, 'w'}, {0xFF0000FF, 'r'}};
+
+// The 16 x 16 checker of four-texel checks, one texel a pixel.
+const std::vector<std::string> kChecksOneToOne = {
+    "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr",
+    "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww",
+    "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr", "wwwwrrrrwwwwrrrr",
+    "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww", "rrrrwwwwrrrrwwww",
+};
 
 constexpr uint32_t kOpaqueZ = kZBoth;                         // z compare and update, no blending
 constexpr uint32_t kXlu = 0x00504240;                         // IN * A + MEM * (1 - A), forced
@@ -246,25 +256,15 @@ const Case kCases[] = {
        g.checker(b);
        g.quad(b, -8, -8, 8, 8, 0, 0, 0, 16, 16);
      },
-     legend(kChecks),
-     {
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "wwwwrrrrwwwwrrrr",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-         "rrrrwwwwrrrrwwww",
-     }},
+     legend(kChecks), kChecksOneToOne},
+    {"no perspective correction: coordinates at twice the texel count show the checks 1:1",
+     [](Geometry& g, Builder& b) {
+       b.othermode_h(19, 1, 0);
+       texture_mode(b);
+       g.checker(b);
+       g.quad(b, -8, -8, 8, 8, 0, 0, 0, 32, 32);
+     },
+     legend(kChecks), kChecksOneToOne},
     {"depth: two intersecting triangles, the nearer one shows on each side",
      [](Geometry& g, Builder& b) {
        b.rdp_othermode(kCycle1, kOpaqueZ);
@@ -611,7 +611,7 @@ const Case kCases[] = {
      }},
     {"two cycles: TEXEL0 (columns) times TEXEL1 (rows)",
      [](Geometry& g, Builder& b) {
-       b.rdp_othermode(kCycle2, 0);
+       b.rdp_othermode(kCycle2 | kPersp, 0);
        b.texture(0x8000, 0x8000, 0, 0, true);
        // Cycle 1: (TEXEL0 - 0) * TEXEL1 + 0, alpha 1; cycle 2: COMBINED.
        const uint32_t w0 = (1u << 20) | (2u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
@@ -705,7 +705,7 @@ const Case kCases[] = {
      }},
     {"alpha cut-out: texels below the blend colour's alpha are dropped",
      [](Geometry& g, Builder& b) {
-       b.rdp_othermode(kCycle1, kCutOut | gbi::kAlphaCompareThreshold).blend_color(0x00000080);
+       b.rdp_othermode(kCycle1 | kPersp, kCutOut | gbi::kAlphaCompareThreshold).blend_color(0x00000080);
        texture_mode(b, kTexel0);
        // A 16 x 1 intensity-alpha ramp: texel s has alpha 16 s + 8.
        std::vector<uint8_t> ramp;
@@ -1087,7 +1087,7 @@ TEST_F(Geometry, TextureLodPicksTilesAndFractionByModeAndLevel) {
     for (uint32_t k = 0; k < 7; k++) {
       b.set_tile(kFmtI, kSiz8, 1, k, k, 0, gbi::kTexClamp, 0, 0, gbi::kTexClamp, 0, 0).tile_size(k, 0, 0, 0, 0);
     }
-    b.rdp_othermode(kCycle2 | (c.lod ? 1u << 16 : 0) | (c.detail << 17), 0);
+    b.rdp_othermode(kCycle2 | kPersp | (c.lod ? 1u << 16 : 0) | (c.detail << 17), 0);
     // Cycle 0: (TEXEL1 - TEXEL0) * LOD_FRACTION + TEXEL0, alpha 1; cycle 1: COMBINED.
     const uint32_t w0 = (2u << 20) | (13u << 15) | (7u << 12) | (7u << 9) | (15u << 5) | 31u;
     const uint32_t w1 = (1u << 28) | (15u << 24) | (7u << 21) | (7u << 18) | (1u << 15) | (7u << 12) | (6u << 9) |

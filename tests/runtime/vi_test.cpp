@@ -110,6 +110,23 @@ TEST_F(ViTest, TheModeAndTheSwappedBufferReachTheRegistersAtTheNextRetrace) {
   EXPECT_EQ(rt::resolution_scale(), 3.0f);
 }
 
+// The copy of a mode that the game's video mode code adjusts: the first
+// field's origin word 0, the second field's one line (twice the width), and
+// each field its own vertical window. The second field's registers are
+// shown: the picture starts at the frame's first line, not the line before.
+TEST_F(ViTest, AnAdjustedModeShowsItsSecondFieldOneLineIntoTheFrame) {
+  write_mode(g);
+  g.write_u32(kMode + 0x28, 0);           // first field: origin 0,
+  g.write_u32(kMode + 0x30, 0x00300200);  // its own vertical window
+  g.write_u32(kMode + 0x44, 0x00270201);  // second field's window
+  game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);
+  game::guest::call_guest(g, sym::vi_swap_buffer_recomp, kFrameBuffer);
+  retraces(1);
+  EXPECT_EQ(vi(rt::vi_reg::origin), 0x00380280u);
+  EXPECT_EQ(vi(rt::vi_reg::v_start), 0x00270201u);
+  EXPECT_EQ(vi(rt::vi_reg::y_scale), 0x400u);
+}
+
 TEST_F(ViTest, BlackYScaleAndSpecialFeaturesChangeTheirRegisters) {
   write_mode(g);
   game::guest::call_guest(g, sym::vi_set_mode_recomp, kMode);

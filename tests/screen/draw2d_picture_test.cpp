@@ -4,6 +4,8 @@
 // the working folder; a menu panel of bevel boxes and an outline,
 // draw2d_panel.png; two meters, draw2d_meters.png; a radar with blips,
 // draw2d_radar.png.
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,96 +267,104 @@ TEST_F(Draw2dPicture, MetersShowTheirFraction) {
   EXPECT_EQ(rgb(52, 49), kBackground);
 }
 
+class Draw2dRadar : public Draw2dPicture {
+ protected:
+  static constexpr uint16_t kBackground = 0x294B >> 1;
+  // The player faces `heading`; the radar's dial turns by it.
+  void draw(float heading, const char* file) {
+    using game::actor::Actor;
+    using game::guest::call_guest;
+    namespace id = indicator_data;
+    constexpr uint32_t kView = 0x80250000, kInd = 0x80254000, kViewport = 0x80253000, kPool = 0x80240000;
+    mathtest::write_trig_data(g);
+    mathtest::write_acos_data(g);
+    mathtest::write_matrix_units(g);
+    g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
+    for (const auto& [at, v] : std::initializer_list<std::pair<Global<float>, float>>{{id::start_alpha, 255.0f},
+                                                                                      {id::facing_offset, 0.0f},
+                                                                                      {id::dial_offset_y, -32.0f},
+                                                                                      {id::dial_offset_x, 32.0f},
+                                                                                      {id::depth_scale, 1.0f},
+                                                                                      {id::dial_lift, 64.0f},
+                                                                                      {id::arrow_radius, 24.0f},
+                                                                                      {id::env_alpha_factor, 1.0f}})
+      g.write_f32(at.addr, v);
+    for (const id::BlipScale& b : {id::kActorBlips, id::kPlayerBlips}) {
+      g.write_f32(b.scale.addr, 0.25f);
+      g.write_f32(b.offset.addr, 0.0f);
+      g.write_f32(b.range_sq.addr, 160.0f * 160.0f);
+      g.write_f32(b.radius_sq.addr, 30.0f * 30.0f);
+    }
+
+    // Image 501: the bezel ring (frame 0), the dial disc (frame 1, 2 x 2 tiles), the arrow (frame 2).
+    const screentest::BuiltImage img = services.add_image(
+        kIndicatorImage, {screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
+                          screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
+                          screentest::FrameSpec{0, 1, 1, 16, 32, {{16, 32}}}});
+    auto d2 = [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32); };
+    paint(img, 0, 2, [&](int x, int y) -> uint16_t { return d2(x, y) >= 29 * 29 && d2(x, y) < 32 * 32 ? 0xC631 : 0; });
+    paint(img, 1, 2, [&](int x, int y) -> uint16_t {
+      if (d2(x, y) >= 29 * 29) return 0;
+      return y < 6 && x > 28 && x < 36 ? 0xF801 : 0x2109;  // a red notch at the top
+    });
+    paint(img, 2, 1, [](int x, int y) -> uint16_t { return y < 16 ? (std::abs(x - 7) * 2 <= y ? 0xFFC1 : 0) : 0; });
+
+    // The View over the whole picture, its orthographic projection and the RSP's viewport.
+    g.write(kView, View::screen_scale_x, 1.0f);
+    g.write(kView, View::screen_scale_y, 1.0f);
+    g.write(kView, View::vp_height, static_cast<float>(kHeight));
+    const uint32_t ortho = kScratchMatrix;
+    for (uint32_t i = 0; i < 16; i++) g.write_f32(ortho + 4 * i, 0.0f);
+    g.write_f32(ortho + 0, 2.0f / kWidth);
+    g.write_f32(ortho + 20, 2.0f / kHeight);
+    g.write_f32(ortho + 40, 1.0f);
+    g.write_f32(ortho + 48, -1.0f);
+    g.write_f32(ortho + 52, -1.0f);
+    g.write_f32(ortho + 60, 1.0f);
+    call_guest(g, sym::mtx_to_fixed, ortho, kView + View::ortho_fixed);
+    const int16_t vp[8] = {kWidth * 2, kHeight * 2, 511, 0, kWidth * 2, kHeight * 2, 511, 0};
+    for (uint32_t i = 0; i < 8; i++) g.write_u16(kViewport + 2 * i, static_cast<uint16_t>(vp[i]));
+    g.write(kLevelMatrixPool, MatrixPool::base, kPool);
+    g.write(kLevelMatrixPool, MatrixPool::per_half, 2);
+    g.write(kLevelMatrixPool, MatrixPool::left, 2);
+    g.write(kLevelMatrixPool, MatrixPool::next, kPool);
+
+    // The player at the origin facing a quarter turn; three actors and the target.
+    const uint32_t player = services.place(game::player::Player::size);
+    g.write(player, game::player::Player::view, kView);
+    g.write(player, Actor::heading, heading);
+    auto actor = [&](float x, float z, int32_t category) {
+      const uint32_t desc = services.place(0x40), a = services.place(Actor::size);
+      g.write(desc, game::actor::ActorDescriptor::kind, category);
+      g.write(a, Actor::descriptor, desc);
+      g.write(a, Actor::position[0], x);
+      g.write(a, Actor::position[2], z);
+      g.write(a, Actor::flags, game::actor::kActorModelKnown | game::actor::kActorActive);
+      return a;
+    };
+    using game::world::World;
+    const uint32_t actors[3] = {actor(40.0f, -60.0f, 8), actor(-80.0f, 20.0f, 12), actor(150.0f, 150.0f, 8)};
+    for (uint32_t i = 0; i < 3; i++) g.write(World::base, World::frame_actors[i], actors[i]);
+    g.write(World::base, World::frame_actor_count, 3);
+    g.write(World::base, World::radar_target, actors[1]);
+    game::kernel::words::mode_frame_count.set(g, 4);
+
+    call_guest(g, sym::player_indicator_create, kInd, 48, 18);
+    call_guest(g, sym::player_indicator_update, kInd, player);
+    begin_frame();
+    game::kernel::dl_append(g, gbi::viewport(kViewport));
+    call_guest(g, sym::player_indicator_draw, kInd, kView);
+    render();
+    save(file);
+  }
+};
+
 // A radar 64 pixels across at (48, 18): a dial disc turned by the player's
 // facing, three level actors as blips (one out of range), the bezel ring and
 // the arrow toward the level's target, through the RSP with a y-up
 // orthographic projection over the whole picture.
-TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
-  using game::actor::Actor;
-  using game::guest::call_guest;
-  namespace id = indicator_data;
-  constexpr uint32_t kView = 0x80250000, kInd = 0x80254000, kViewport = 0x80253000, kPool = 0x80240000;
-  constexpr uint16_t kBackground = 0x294B >> 1;
-  mathtest::write_trig_data(g);
-  mathtest::write_acos_data(g);
-  mathtest::write_matrix_units(g);
-  g.write_f32(game::math::vector_data::kUnitLength, 1.0f);
-  for (const auto& [at, v] : std::initializer_list<std::pair<Global<float>, float>>{{id::start_alpha, 255.0f},
-                                                                                    {id::facing_offset, 0.0f},
-                                                                                    {id::dial_offset_y, -32.0f},
-                                                                                    {id::dial_offset_x, 32.0f},
-                                                                                    {id::depth_scale, 1.0f},
-                                                                                    {id::dial_lift, 64.0f},
-                                                                                    {id::arrow_radius, 24.0f},
-                                                                                    {id::env_alpha_factor, 1.0f}})
-    g.write_f32(at.addr, v);
-  for (const id::BlipScale& b : {id::kActorBlips, id::kPlayerBlips}) {
-    g.write_f32(b.scale.addr, 0.25f);
-    g.write_f32(b.offset.addr, 0.0f);
-    g.write_f32(b.range_sq.addr, 160.0f * 160.0f);
-    g.write_f32(b.radius_sq.addr, 30.0f * 30.0f);
-  }
-
-  // Image 501: the bezel ring (frame 0), the dial disc (frame 1, 2 x 2 tiles), the arrow (frame 2).
-  const screentest::BuiltImage img = services.add_image(
-      kIndicatorImage, {screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
-                        screentest::FrameSpec{0, 2, 2, 64, 64, {{32, 32}, {32, 32}, {32, 32}, {32, 32}}},
-                        screentest::FrameSpec{0, 1, 1, 16, 32, {{16, 32}}}});
-  auto d2 = [](int x, int y) { return (x - 32) * (x - 32) + (y - 32) * (y - 32); };
-  paint(img, 0, 2, [&](int x, int y) -> uint16_t { return d2(x, y) >= 29 * 29 && d2(x, y) < 32 * 32 ? 0xC631 : 0; });
-  paint(img, 1, 2, [&](int x, int y) -> uint16_t {
-    if (d2(x, y) >= 29 * 29) return 0;
-    return y < 6 && x > 28 && x < 36 ? 0xF801 : 0x2109;  // a red notch at the top
-  });
-  paint(img, 2, 1, [](int x, int y) -> uint16_t { return y < 16 ? (std::abs(x - 7) * 2 <= y ? 0xFFC1 : 0) : 0; });
-
-  // The View over the whole picture, its orthographic projection and the RSP's viewport.
-  g.write(kView, View::screen_scale_x, 1.0f);
-  g.write(kView, View::screen_scale_y, 1.0f);
-  g.write(kView, View::vp_height, static_cast<float>(kHeight));
-  const uint32_t ortho = kScratchMatrix;
-  for (uint32_t i = 0; i < 16; i++) g.write_f32(ortho + 4 * i, 0.0f);
-  g.write_f32(ortho + 0, 2.0f / kWidth);
-  g.write_f32(ortho + 20, 2.0f / kHeight);
-  g.write_f32(ortho + 40, 1.0f);
-  g.write_f32(ortho + 48, -1.0f);
-  g.write_f32(ortho + 52, -1.0f);
-  g.write_f32(ortho + 60, 1.0f);
-  call_guest(g, sym::mtx_to_fixed, ortho, kView + View::ortho_fixed);
-  const int16_t vp[8] = {kWidth * 2, kHeight * 2, 511, 0, kWidth * 2, kHeight * 2, 511, 0};
-  for (uint32_t i = 0; i < 8; i++) g.write_u16(kViewport + 2 * i, static_cast<uint16_t>(vp[i]));
-  g.write(kLevelMatrixPool, MatrixPool::base, kPool);
-  g.write(kLevelMatrixPool, MatrixPool::per_half, 2);
-  g.write(kLevelMatrixPool, MatrixPool::left, 2);
-  g.write(kLevelMatrixPool, MatrixPool::next, kPool);
-
-  // The player at the origin facing a quarter turn; three actors and the target.
-  const uint32_t player = services.place(game::player::Player::size);
-  g.write(player, game::player::Player::view, kView);
-  g.write(player, Actor::heading, 0.6f);
-  auto actor = [&](float x, float z, int32_t category) {
-    const uint32_t desc = services.place(0x40), a = services.place(Actor::size);
-    g.write(desc, game::actor::ActorDescriptor::kind, category);
-    g.write(a, Actor::descriptor, desc);
-    g.write(a, Actor::position[0], x);
-    g.write(a, Actor::position[2], z);
-    g.write(a, Actor::flags, game::actor::kActorModelKnown | game::actor::kActorActive);
-    return a;
-  };
-  using game::world::World;
-  const uint32_t actors[3] = {actor(40.0f, -60.0f, 8), actor(-80.0f, 20.0f, 12), actor(150.0f, 150.0f, 8)};
-  for (uint32_t i = 0; i < 3; i++) g.write(World::base, World::frame_actors[i], actors[i]);
-  g.write(World::base, World::frame_actor_count, 3);
-  g.write(World::base, World::radar_target, actors[1]);
-  game::kernel::words::mode_frame_count.set(g, 4);
-
-  call_guest(g, sym::player_indicator_create, kInd, 48, 18);
-  call_guest(g, sym::player_indicator_update, kInd, player);
-  begin_frame();
-  game::kernel::dl_append(g, gbi::viewport(kViewport));
-  call_guest(g, sym::player_indicator_draw, kInd, kView);
-  render();
-  save("draw2d_radar.png");
+TEST_F(Draw2dRadar, RadarWithBlipsBezelAndArrow) {
+  draw(0.6f, "draw2d_radar.png");
 
   // The ring's top and left edge, the dial's middle, nothing outside the radar.
   EXPECT_NE(rgb(80, 19), kBackground);
@@ -366,6 +376,49 @@ TEST_F(Draw2dPicture, RadarWithBlipsBezelAndArrow) {
   for (const auto& [x, y] :
        std::initializer_list<std::pair<int, int>>{{104, 50}, {80, 26}, {60, 30}, {100, 30}, {57, 55}})
     EXPECT_NE(rgb(x, y), kBackground) << x << "," << y;
+}
+
+// The blip map with the dial unturned: texel (x, y) of the 64 x 64 map
+// lies on the pixel (49 + x, 81 - y), give or take the row a sampling rule
+// moves it by (the quad from the radar's corner at (48, 18) and the dial's
+// offsets, through the y-up projection). A level actor of category 8 at
+// (40, -60) from the player is a small blip of colour 7 (white) at texel
+// (42, 17): its centre and four neighbours; one of category 12 at (-80, 20)
+// a large blip of colour 1 (red) at (12, 37): its 3 x 3 texels and the two
+// texels two above and below.
+TEST_F(Draw2dRadar, TheBlipMapShowsOneTexelAPixel) {
+  draw(0.0f, "draw2d_radar_unturned.png");
+  using Pixels = std::set<std::pair<int, int>>;
+  Pixels white, red;
+  for (uint32_t y = 0; y < kHeight; y++)
+    for (uint32_t x = 0; x < kWidth; x++) {
+      if (rgb(x, y) == 0xFFFF >> 1) white.insert({static_cast<int>(x), static_cast<int>(y)});
+      if (rgb(x, y) == 0xF801 >> 1) red.insert({static_cast<int>(x), static_cast<int>(y)});
+    }
+  auto shape = [](const Pixels& p, int cx, int cy, std::initializer_list<std::pair<int, int>> offsets) {
+    Pixels want;
+    for (const auto& [dx, dy] : offsets) want.insert({cx + dx, cy + dy});
+    return p == want;
+  };
+  ASSERT_FALSE(white.empty());
+  ASSERT_FALSE(red.empty());
+  // Each centre from the shape's top pixel: one row below it for the small blip, two for the large.
+  auto top = [](const Pixels& p) {
+    return *std::min_element(p.begin(), p.end(), [](auto a, auto b) { return a.second < b.second; });
+  };
+  const int wx = top(white).first, wy = top(white).second + 1;
+  const int rx = top(red).first, ry = top(red).second + 2;
+  EXPECT_TRUE(shape(white, wx, wy, {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}})) << wx << "," << wy;
+  EXPECT_TRUE(shape(red, rx, ry,
+                    {{0, -2}, {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {0, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}}))
+      << rx << "," << ry;
+  EXPECT_EQ(wx, 49 + 42);
+  EXPECT_NEAR(wy, 81 - 17, 1);
+  EXPECT_EQ(rx, 49 + 12);
+  EXPECT_NEAR(ry, 81 - 37, 1);
+  // Thirty texels apart across, twenty down: thirty and twenty pixels.
+  EXPECT_EQ(wx - rx, 30);
+  EXPECT_EQ(wy - ry, 20);
 }
 
 }  // namespace

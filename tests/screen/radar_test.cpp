@@ -455,12 +455,9 @@ class RadarDraw : public screentest::Draw2dTest {
   static Cmd grid_mark(uint32_t frame, uint32_t grid) {
     return gbi::command(gbi::Op::noop, 0x00F00000u | frame, kInd + grid);
   }
-  // G_TEXTURE at a quarter scale: the radar's coordinates are four times its texel counts.
-  static Cmd quarter_scale() { return {0xD7000002, 0x40004000}; }
   std::vector<Cmd> head() const {
     std::vector<Cmd> l = {{0xDA380007, kView + 0xF70}};
     for (const Cmd& c : image_mode()) l.push_back(c);
-    l.push_back(quarter_scale());
     for (const Cmd& c : std::vector<Cmd>{{0xDB040004, 4}, {0xDB04000C, 4}, {0xDB040014, 0xFFFC}, {0xDB04001C, 0xFFFC}})
       l.push_back(c);
     return l;
@@ -507,10 +504,9 @@ class RadarDraw : public screentest::Draw2dTest {
 TEST_F(RadarDraw, DialMapBezelAndArrow) {
   draw();
   const uint32_t m1 = kPoolMatrices, m2 = kPoolMatrices + 64;
-  EXPECT_EQ(list(), join({head(),
-                          dial_and_map(m1),
-                          image_mode(),
-                          {quarter_scale(), {0xDA380003, m2}, grid_mark(2, PlayerIndicator::grids[1])}}));
+  EXPECT_EQ(
+      list(),
+      join({head(), dial_and_map(m1), image_mode(), {{0xDA380003, m2}, grid_mark(2, PlayerIndicator::grids[1])}}));
   EXPECT_EQ(calls(), (std::vector<std::string>{
                          "render_modes_invalidate", "tex_cache_invalidate", "image_grid_draw 501 1 at +2096",
                          "image_draw 501 0 56 208 1.500000 2.000000 0", "image_grid_draw 501 2 at +2116"}));

@@ -9,6 +9,7 @@ in one of three ways:
   one   pinned to one core, beside a busy loop pinned to the same core
   two   pinned to two cores, beside a busy loop on each of them
   busy  free to run anywhere, beside a busy loop on every core
+  none  free to run anywhere, without busy loops (to compare a calmer run's game)
 
 A run fails when its frames stand still for more than 2 s while it goes on
 reading its controller, when it prints the frame pipeline's stall line, when
@@ -152,7 +153,7 @@ def main():
     ap.add_argument("--rom", help="the cartridge that program accepts")
     ap.add_argument("--runs", type=int, default=1, help="runs of each starvation form")
     ap.add_argument("--jobs", type=int, default=os.cpu_count(), help="runs at once")
-    ap.add_argument("--starve", default="one,two,busy", help="comma list of one, two, busy")
+    ap.add_argument("--starve", default="one,two,busy", help="comma list of one, two, busy, none")
     ap.add_argument("--timeout", type=int, default=3600, help="seconds a run may take to reach the results")
     ap.add_argument("--keep", help="keep every run's folder under this one")
     args = ap.parse_args()
@@ -172,7 +173,7 @@ def main():
     ncores = os.cpu_count()
     forms = [f for f in args.starve.split(",") if f]
     for f in forms:
-        if f not in ("one", "two", "busy"):
+        if f not in ("one", "two", "busy", "none"):
             ap.error("unknown starvation form " + f)
 
     runs, index = [], 0

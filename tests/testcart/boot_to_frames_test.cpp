@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "game/frontend/memory_map_setup.h"
 #include "game/frontend/video_mode.h"
@@ -16,6 +17,9 @@
 #include "game/records/kernel/kernel_words.h"
 #include "game/records/kernel/main_queue.h"
 #include "lib/guest/os.h"
+#include "lib/renderer/presenter.h"
+#include "lib/renderer/rt64.h"
+#include "lib/runtime/runtime.h"
 #include "src/shared/port.h"
 #include "tests/support/ring_events.h"
 #include "tests/testcart/support/whole_game.h"
@@ -136,6 +140,48 @@ TEST_F(BootToFramesTest, ResetNoticeInjectedAtTheSchedulerEndsTheGameInModeSixte
   EXPECT_EQ(mode(), game::kernel::kModeSwitching);
   const std::vector<uint32_t> types = events("main msg type");
   EXPECT_EQ(std::count(types.begin(), types.end(), uint32_t{game::kernel::kMsgReset}), 1);
+}
+
+// The picture the VI registers show, read as the renderer reads it, starts
+// with the first line of the frame being shown, in every one of the three
+// colour images: the game's adjusted display mode points the VI one line in.
+TEST_F(BootToFramesTest, TheShownPictureStartsWithTheShownFramesFirstLine) {
+  boot();
+  run(60);
+  uint32_t regs[rt::vi_reg::count] = {};
+  RT64::RendererCoreInfo core;
+  core.rdram = rdram;
+  core.vi_status = &regs[rt::vi_reg::status], core.vi_origin = &regs[rt::vi_reg::origin];
+  core.vi_width = &regs[rt::vi_reg::width], core.vi_v_start = &regs[rt::vi_reg::v_start];
+  core.vi_y_scale = &regs[rt::vi_reg::y_scale];
+  const RT64::Application app(core, RT64::RendererAppConfig{});
+  std::set<uint32_t> shown;
+  for (int i = 0; i < 12 && shown.size() < 3; i++) {
+    run(1);
+    std::copy_n(rt::get_vi_registers(), rt::vi_reg::count, regs);
+    // The colour image the origin points into.
+    uint32_t fb = 0;
+    for (const auto& image : memmap::colour_images) {
+      const uint32_t at = image.get(g) & 0x1FFFFFFF, origin = regs[rt::vi_reg::origin];
+      if (origin >= at && origin <= at + 320 * 2) fb = image.get(g);
+    }
+    ASSERT_NE(fb, 0u) << "the origin lies in no colour image";
+    shown.insert(fb);
+    // A known first line: a colour per pixel.
+    for (uint32_t x = 0; x < 320; x++) g.write_u16(fb + 2 * x, static_cast<uint16_t>(0x8001 | (x << 1)));
+    const RT64::Picture pic = RT64::compose_vi_picture(app);
+    ASSERT_EQ(pic.width, 320u);
+    ASSERT_GE(pic.height, 1u);
+    int wrong = 0;
+    for (uint32_t x = 0; x < 320; x++) {
+      const uint16_t p = static_cast<uint16_t>(0x8001 | (x << 1));
+      const uint32_t r = (p >> 11) & 31, gr = (p >> 6) & 31, b = (p >> 1) & 31;
+      const uint32_t want = ((r << 3 | r >> 2) << 16) | ((gr << 3 | gr >> 2) << 8) | (b << 3 | b >> 2);
+      wrong += (pic.pixels[x] & 0xFFFFFF) != want;
+    }
+    EXPECT_EQ(wrong, 0) << "first line of the frame at " << std::hex << fb;
+  }
+  EXPECT_EQ(shown.size(), 3u) << "the three colour images are shown in turn";
 }
 
 }  // namespace

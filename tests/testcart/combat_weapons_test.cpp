@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "game/behaviour/held_weapon.h"
 #include "game/behaviour/pickups.h"
+#include "game/records/kernel/rumble.h"
 #include "game/records/player/object_records.h"
 #include "game/records/player/player_records.h"
+#include "game/records/render/dyn_lights.h"
+#include "game/records/render/trail.h"
 #include "tests/testcart/support/level_play.h"
 #include "tools/testcart/combat.h"
 
@@ -33,9 +37,14 @@ constexpr float kFacingWest = 1.5707964f;
 
 class CombatWeaponsTest : public LevelCartTest {
  protected:
-  // The level in play, the player `distance` east of the creature facing it.
+  // The level in play, the player `distance` east of the creature facing it;
+  // the shared rumble pool set up as the controller service's start does.
   void play_facing_creature(float distance) {
     play();
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::rumble_pool_init, game::kernel::kSharedRumblePool, game::kernel::kSharedRumbleEffects,
+                 game::kernel::kSharedRumbleEffectCount);
+    });
     place_player(lv::kCreatureAt[0] + distance, lv::kCreatureAt[1], kFacingWest);
   }
   // The world item of `slot` taken by the player through its handler.
@@ -72,15 +81,21 @@ class CombatWeaponsTest : public LevelCartTest {
     frame({buttons, 0, 0, 1});
     frame({0, 0, 0, 1});
   }
-  // Frames with `buttons` held; returns the shots of `type` seen spawning.
-  int count_shots(uint16_t buttons, int frames, int16_t type) {
-    std::vector<uint32_t> seen;
+  // Frames with `buttons` held; returns the shots of `type` seen spawning
+  // (and counts those of `also` into *also_seen).
+  int count_shots(uint16_t buttons, int frames, int16_t type, int16_t also = -1, int* also_seen = nullptr) {
+    std::vector<uint32_t> seen, seen_also;
+    auto note = [&](int16_t t, std::vector<uint32_t>& list) {
+      for (uint32_t o : objects_of(t))
+        if (g.read(o, ObjectInstance::age) <= 1.0f && std::find(list.begin(), list.end(), o) == list.end())
+          list.push_back(o);
+    };
     for (int f = 0; f < frames && faults().empty(); f++) {
       frame({buttons, 0, 0, 1});
-      for (uint32_t o : objects_of(type))
-        if (g.read(o, ObjectInstance::age) <= 1.0f && std::find(seen.begin(), seen.end(), o) == seen.end())
-          seen.push_back(o);
+      note(type, seen);
+      if (also != -1) note(also, seen_also);
     }
+    if (also_seen != nullptr) *also_seen = static_cast<int>(seen_also.size());
     return static_cast<int>(seen.size());
   }
   int16_t ammo(int32_t slot) const { return g.read(player(), Player::ammo[cb::kWeapons[slot].ammo_index]); }
@@ -110,7 +125,7 @@ TEST_F(CombatWeaponsTest, ATakenWeaponIsOwnedSelectedAndRaisedWithItsAmmunition)
   EXPECT_TRUE(put_away);
   EXPECT_EQ(g.read(p, Player::weapon_in_hand), 1);
   frame({0, 0, 0, 1});
-  EXPECT_EQ(held_state(), 0) << "raised, and ready while the player stands";
+  EXPECT_EQ(held_state(), game::behaviour::held_weapon::kStateReady) << "raised, and ready";
 }
 
 TEST_F(CombatWeaponsTest, TheFireButtonShootsABoltThatFliesIntoTheCreature) {
@@ -140,10 +155,15 @@ TEST_F(CombatWeaponsTest, TheFireButtonShootsABoltThatFliesIntoTheCreature) {
   EXPECT_LT(g.read(bolt, ObjectInstance::vel[0]), -cb::kBoltSpeed * 0.9f) << "flying west, at its speed";
   EXPECT_NEAR(g.read(bolt, ObjectInstance::vel[2]), 0.0f, 1.0f);
 
-  // It flies on until it meets the creature, which takes its damage.
+  // It flies on until it meets one of the creature's part boxes: the
+  // creature takes its damage and reacts on the node it hit.
+  const uint32_t cc = actor(lv::kSlotCreature) + Actor::controller;
+  const uint8_t untouched = g.read(cc, ActorStateController::hit_nodes[0]);
   for (int f = 0; f < 60 && faults().empty() && creature_hit_points() == hp0; f++) frame({0, 0, 0, 1});
   ASSERT_EQ(faults(), "");
   EXPECT_EQ(creature_hit_points(), hp0 - cb::kBoltDamage);
+  EXPECT_EQ(untouched, 0xFF);
+  EXPECT_LT(g.read(cc, ActorStateController::hit_nodes[0]), 2) << "the body or the head";
   EXPECT_TRUE(objects_of(cb::kShotBolt).empty()) << "the bolt is gone with its hit";
 }
 
@@ -169,9 +189,9 @@ TEST_P(CombatWeaponFireTest, FiresItsShotWhileTheTriggerIsHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, CombatWeaponFireTest,
-                         ::testing::Values(FireCase{"OneFireState", 1, 3}, FireCase{"ToggledAlternate", 2, 3},
-                                           FireCase{"SpinUpStream", 3, 3}, FireCase{"HitWindowSwing", 4, 3},
-                                           FireCase{"AlternateNeedsThree", 5, 3}, FireCase{"HeldPlain", 6, 1},
+                         ::testing::Values(FireCase{"FiresWhileHeld", 1, 3}, FireCase{"ToggledAlternate", 2, 3},
+                                           FireCase{"AlternateNeedsThree", 3, 3}, FireCase{"SpinUpStream", 4, 3},
+                                           FireCase{"HitWindowSwing", 5, 3}, FireCase{"ThreeModes", 6, 3},
                                            FireCase{"TimeMetered", 7, 1}, FireCase{"Aimed", 8, 3}),
                          [](const ::testing::TestParamInfo<FireCase>& i) { return std::string(i.param.name); });
 
@@ -238,6 +258,133 @@ TEST_F(CombatWeaponsTest, TheAimedWeaponLocksTheCreatureAheadAndItsShotsCarryThe
   }
   ASSERT_EQ(bolts.size(), 1u);
   EXPECT_EQ(g.read(bolts[0], ObjectInstance::target), creature) << "the shot knows its target";
+}
+
+// A flying bolt carries a point light that follows it and shines into the
+// View's lights, and lays a ribbon trail of nodes behind it; both go when
+// the bolt does.
+TEST_F(CombatWeaponsTest, AFlyingBoltCarriesItsLightAndLaysItsTrail) {
+  namespace rd = game::render;
+  play_facing_creature(800.0f);
+  arm(1);
+  if (HasFatalFailure()) return;
+  std::vector<uint32_t> bolts;
+  for (int f = 0; f < 10 && faults().empty() && bolts.empty(); f++) {
+    frame({kPadZ, 0, 0, 1});
+    bolts = objects_of(cb::kShotBolt);
+  }
+  ASSERT_EQ(bolts.size(), 1u);
+  const uint32_t bolt = bolts[0];
+  const uint32_t light = g.read(bolt, ObjectInstance::light);
+  ASSERT_NE(light, 0u) << "a light slot taken at the spawn";
+  frame({0, 0, 0, 1});
+  frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_NE(g.read(light, rd::DynLight::on), 0) << "it shines while the bolt flies";
+  EXPECT_NEAR(g.read(light, rd::DynLight::x), g.read(bolt, ObjectInstance::pos[0]), 30.0f) << "and follows it";
+  EXPECT_NEAR(g.read(light, rd::DynLight::z), g.read(bolt, ObjectInstance::pos[2]), 1.0f);
+  EXPECT_EQ(rd::dyn_light_data::box_count.get(g), 1) << "the frame's light box";
+
+  // Its trail: the ModelSystem's record owned by the bolt, a node a frame.
+  EXPECT_EQ(g.read(bolt, ObjectInstance::model_count), 1);
+  uint32_t trail = 0;
+  for (uint32_t r = g.read(rd::ModelSystem::base + rd::ModelSystem::active_records, rd::ModelList::head); r != 0;
+       r = g.read(r, rd::ModelRecord::next))
+    if (g.read(r, rd::ModelRecord::owner) == bolt) trail = r;
+  ASSERT_NE(trail, 0u);
+  frame({0, 0, 0, 1});
+  frame({0, 0, 0, 1});
+  const int32_t nodes = g.read(trail + rd::ModelRecord::nodes, rd::ModelList::count);
+  EXPECT_GE(nodes, 2) << "nodes laid along its way";
+  EXPECT_GT(g.read(trail, rd::ModelRecord::length), 20.0f) << "as long as the bolt's last steps";
+
+  // The bolt meets the creature: its light is given back and its trail left to fade.
+  for (int f = 0; f < 60 && faults().empty() && !objects_of(cb::kShotBolt).empty(); f++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(light, rd::DynLight::on), 0);
+  EXPECT_EQ(g.read(trail, rd::ModelRecord::owner), 0u) << "detached";
+  for (int f = 0; f < 3 * cb::kTrailNodeLife && faults().empty(); f++) frame({0, 0, 0, 1});
+  bool still = false;
+  for (uint32_t r = g.read(rd::ModelSystem::base + rd::ModelSystem::active_records, rd::ModelList::head); r != 0;
+       r = g.read(r, rd::ModelRecord::next))
+    still |= r == trail;
+  EXPECT_FALSE(still) << "the faded trail's record is free again";
+}
+
+// A bolt's hit sends its blast with it: the level's rumble trigger starts an
+// effect in the shared pool where it hit, felt within its radius.
+TEST_F(CombatWeaponsTest, ABoltsHitRumblesWhereItHit) {
+  namespace kr = game::kernel;
+  play_facing_creature(700.0f);
+  arm(1);
+  if (HasFatalFailure()) return;
+  const uint32_t pool = kr::kSharedRumblePool;
+  const int32_t before = g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::count);
+  const int16_t hp0 = creature_hit_points();
+  for (int f = 0; f < 60 && faults().empty() && creature_hit_points() == hp0; f++) frame({kPadZ, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  ASSERT_LT(creature_hit_points(), hp0);
+  EXPECT_EQ(g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::count), before + 1);
+  const uint32_t effect = g.read(pool + kr::RumblePool::active_list, game::kernel::ListHeader::head);
+  ASSERT_NE(effect, 0u);
+  const uint32_t creature = actor(lv::kSlotCreature);
+  EXPECT_NEAR(g.read(effect, kr::RumbleEffect::position[0]), g.read(creature, Actor::position[0]), 80.0f)
+      << "at the hit";
+  EXPECT_EQ(g.read(effect, kr::RumbleEffect::radius), static_cast<float>(cb::kRumbleRadius));
+  const float at[3] = {g.read(effect, kr::RumbleEffect::position[0]), g.read(effect, kr::RumbleEffect::position[1]),
+                       g.read(effect, kr::RumbleEffect::position[2])};
+  float near = 0.0f, far = 0.0f;
+  on_main([&](Guest& tg) {
+    near = call_guest<float>(tg, sym::rumble_strength_at, pool, at[0], at[1], at[2] + 100.0f);
+    far = call_guest<float>(tg, sym::rumble_strength_at, pool, at[0], at[1], at[2] + 2.0f * cb::kRumbleRadius);
+  });
+  EXPECT_GT(near, 0.0f) << "felt near it";
+  EXPECT_EQ(far, 0.0f) << "not beyond its radius";
+}
+
+// The three-mode weapon fires its first kind in mode 0; a mode key changes
+// to another mode its ammunition allows, whose shots are the mode's own kind
+// and cost the firing code's price for it.
+TEST_F(CombatWeaponsTest, TheThreeModeWeaponChangesModeAndFiresTheModesShot) {
+  namespace hw = game::behaviour::held_weapon;
+  play_facing_creature(800.0f);
+  arm(cb::kThreeModeSlot);
+  if (HasFatalFailure()) return;
+  const uint32_t held = player() + Player::held, c = held + Actor::controller;
+  EXPECT_EQ(g.read(held, Actor::type_id), static_cast<uint16_t>(hw::kTypeThreeMode)) << "held as its own type";
+  EXPECT_EQ(g.read(c, hw::mode), 0);
+  EXPECT_GE(count_shots(kPadZ, 12, cb::kWeapons[cb::kThreeModeSlot].shots[0]), 1) << "mode 0's kind";
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+
+  press(kPadDUp);  // the held item reads the input of the frame before
+  EXPECT_EQ(held_state(), hw::kStateModeChange);
+  const int32_t mode = g.read(c, hw::requested_mode);
+  ASSERT_TRUE(mode == 1 || mode == 2) << mode;
+  for (int f = 0; f < 20 && faults().empty(); f++) frame({0, 0, 0, 1});
+  const int16_t before = ammo(cb::kThreeModeSlot);
+  // Until a fire state's clip has played, the weapon goes on in the old mode.
+  int old_mode_shots = 0;
+  const int shots = count_shots(kPadZ, kBurst, cb::kWeapons[cb::kThreeModeSlot].shots[mode],
+                                cb::kWeapons[cb::kThreeModeSlot].shots[0], &old_mode_shots);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, hw::mode), mode) << "adopted once its clip had played";
+  ASSERT_GE(shots, 1) << "the mode's kind";
+  EXPECT_EQ(before - ammo(cb::kThreeModeSlot), shots * (mode == 1 ? 20 : 25) + old_mode_shots)
+      << "at each mode's price";
+}
+
+// The time-metered weapon spends its rounds by the time it fires, not by
+// its shots; once they are gone the next weapon is chosen.
+TEST_F(CombatWeaponsTest, TheTimeMeteredWeaponRunsDryAndTheNextWeaponIsChosen) {
+  constexpr int32_t kMetered = 7;
+  play_facing_creature(800.0f);
+  arm(kMetered);
+  if (HasFatalFailure()) return;
+  for (int f = 0; f < 600 && faults().empty() && ammo(kMetered) > 0; f++) frame({kPadZ, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(ammo(kMetered), 0);
+  frame({0, 0, 0, 1});
+  EXPECT_EQ(g.read(player(), Player::selected_weapon), 0) << "back to the hands";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -439,33 +440,87 @@ class LevelDrawTest : public LevelCartTest {
     if (const char* out = std::getenv("TF_LEVEL_PICTURE")) tftest::write_png(out, 320, 240, rgb);
     return rgb;
   }
+  // The level in play, faded in.
+  void play_faded_in() {
+    start_play();
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);
+  }
+  // Lit floor pixels in the lower third, and no backdrop in the bottom rows.
+  static void expect_lit_floor_below(const std::vector<uint8_t>& rgb) {
+    ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
+    uint32_t lit = 0;
+    for (uint32_t y = 160; y < 240; y++)
+      for (uint32_t x = 0; x < 320; x++) {
+        const uint8_t* p = &rgb[3 * (y * 320 + x)];
+        lit += p[0] > 60 && p[1] > 60 && p[2] > 30 && p[2] < 150;
+      }
+    EXPECT_GT(lit, 2000u) << "lit floor pixels in the lower third";
+    const uint8_t* backdrop = &rgb[3 * (10 * 320 + 160)];  // the sky at the top
+    uint32_t open = 0;
+    for (uint32_t y = 200; y < 240; y++)
+      for (uint32_t x = 0; x < 320; x++) open += std::equal(backdrop, backdrop + 3, &rgb[3 * (y * 320 + x)]);
+    EXPECT_EQ(open, 0u) << "the floor in front of the camera covers the bottom of the screen";
+  }
+  static constexpr float kHalfTurn = 3.14159265f;
   uint32_t sent = 0;
 };
 
 // The ground's colours are its lit copy's: the cell's warm light volume on
 // its green. Unlit (the volumes' constants or the material wrong) it is
 // black or the green of its normals; wound against the mirrored projection
-// its faces are culled and the backdrop shows below the horizon.
+// its faces are culled and the backdrop shows below the horizon. The player
+// stands at the start turned round, toward the level: the start faces the
+// level's near (south) edge.
 TEST_F(LevelDrawTest, TheStartsFrameShowsTheFloorLitByTheCellsLights) {
-  start_play();
-  g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
-  g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);  // faded in
+  play_faded_in();
+  place_player(lv::kPlayerStart[0], lv::kPlayerStart[1], kHalfTurn);
   run_frames(3);
   ASSERT_EQ(faults(), "");
-  const std::vector<uint8_t> rgb = draw_sent();
-  ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
-  uint32_t lit = 0;
-  for (uint32_t y = 160; y < 240; y++)
-    for (uint32_t x = 0; x < 320; x++) {
-      const uint8_t* p = &rgb[3 * (y * 320 + x)];
-      lit += p[0] > 60 && p[1] > 60 && p[2] > 30 && p[2] < 150;
-    }
-  EXPECT_GT(lit, 2000u) << "lit floor pixels in the lower third";
-  const uint8_t* backdrop = &rgb[3 * (10 * 320 + 160)];  // the sky at the top
-  uint32_t open = 0;
-  for (uint32_t y = 200; y < 240; y++)
-    for (uint32_t x = 0; x < 320; x++) open += std::equal(backdrop, backdrop + 3, &rgb[3 * (y * 320 + x)]);
-  EXPECT_EQ(open, 0u) << "the floor in front of the camera covers the bottom of the screen";
+  expect_lit_floor_below(draw_sent());
+}
+
+// Against the level's north edge, looking back over it the way the player
+// faces: the camera draws what its culling pyramid keeps, the floor ahead.
+// Drawn from a camera turned half round the view shows only the sky beyond
+// the edge.
+TEST_F(LevelDrawTest, AtTheNorthEdgeTheFloorAheadFillsTheBottomOfTheScreen) {
+  play_faded_in();
+  place_player(1475.0f, 1795.0f, lv::kPlayerHeading);
+  run_frames(3);
+  ASSERT_EQ(faults(), "");
+  expect_lit_floor_below(draw_sent());
+}
+
+// The creature ahead of the player, drawn as its model's boxes at their
+// places (a pose without its rotations collapses every node onto a point)
+// and lit by the volumes around it: its faces take different shades, where
+// the level's global light gives each box one flat colour.
+TEST_F(LevelDrawTest, TheCreatureAheadOfThePlayerIsDrawnAndLit) {
+  play_faded_in();
+  place_player(lv::kCreatureAt[0] + 40.0f, lv::kCreatureAt[1] + 260.0f, lv::kPlayerHeading);
+  const uint32_t creature = actor(lv::kSlotCreature);
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  const std::vector<uint8_t> with = draw_sent();
+  // The same frame without the creature: far behind the player.
+  g.write(creature, Actor::position[2], lv::kCreatureAt[1] + 3000.0f);
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  const std::vector<uint8_t> without = draw_sent();
+  ASSERT_EQ(with.size(), without.size());
+  // The body's green faces: each a shade of its own when lit, one flat colour under the global light.
+  std::set<uint32_t> body_shades;
+  uint32_t drawn = 0;
+  // Below the HUD's top row of pictures (the radar's blip of the creature moves too).
+  for (size_t i = 3 * 320 * 60; i + 2 < with.size(); i += 3) {
+    if (std::equal(&with[i], &with[i] + 3, &without[i])) continue;
+    drawn++;
+    const uint8_t r = with[i], gr = with[i + 1], b = with[i + 2];
+    if (gr > 2 * r && gr > 2 * b) body_shades.insert(uint32_t{r} << 16 | uint32_t{gr} << 8 | b);
+  }
+  EXPECT_GT(drawn, 1500u) << "the creature's pixels";
+  EXPECT_GE(body_shades.size(), 2u) << "its body's faces lit differently";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // its time limit ends it, then the results and back to the set-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -37,6 +39,9 @@ using game::world::World;
 namespace mp = testcart::multiplayer;
 namespace tm = testcart::menus;
 
+// The options menu's SPLIT SCREEN line (tools/testcart/menus.cpp).
+constexpr int16_t kOptionsSplit = 7;
+constexpr uint16_t kB = 0x4000;
 constexpr uint16_t kA = 0x8000, kUp = 0x0800, kDown = 0x0400, kLeft = 0x0200, kRight = 0x0100;
 constexpr uint32_t kOptions = GameOptions::base, kState = GameState::base;
 
@@ -63,20 +68,44 @@ class MultiplayerMatch : public WholeGameTest {
   }
 
   // From the multi-player menu's first line: the player count stepped right
-  // to n, the time limit to `time` choices, then START and GO.
-  void start_match(int n, int32_t time = 1) {
+  // to n, the time limit to `time` choices, the kill limit to `kills`, the
+  // first arena rather than any when asked, then START and GO.
+  void start_match(int n, int32_t time = 1, int32_t kills = 0, bool first_arena = false) {
     for (int32_t k = 0; k < 4 && player_count() != n; k++) press(kRight);
     ASSERT_EQ(player_count(), n);
-    down_to(mp::kItemPlayers, mp::kItemTime);
+    down_to(mp::kItemPlayers, mp::kItemArena);
+    if (first_arena) {
+      press(kRight);
+      ASSERT_EQ(g.read(kOptions, GameOptions::level_choice), 0);
+    }
+    down_to(mp::kItemArena, mp::kItemTime);
     for (int32_t k = 0; k < 40 && time_choice() != time; k++) press(time_choice() < time ? kRight : kLeft);
     ASSERT_EQ(time_choice(), time);
-    down_to(mp::kItemTime, mp::kItemStart);
+    down_to(mp::kItemTime, mp::kItemScore);
+    for (int32_t k = 0; k < kills; k++) press(kRight);
+    ASSERT_EQ(g.s8(kOptions + GameOptions::unk_1C.off), kills);
+    down_to(mp::kItemScore, mp::kItemStart);
     press(kA);
     ASSERT_TRUE(run_until([&] { return menu_active(mp::kShared); }, 120));
     press(kA);
     ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && players_in_play() == n; }, 240))
         << "mode " << mode() << ", " << players_in_play() << " players in play";
     run(60);  // the fade-in
+  }
+
+  // The players' Views on the screen, (x, y, width, height) in pixels, in
+  // reading order.
+  std::vector<std::array<int, 4>> viewports() const {
+    using game::screen::View;
+    std::vector<std::array<int, 4>> out;
+    for (uint32_t p : players()) {
+      const uint32_t v = g.read(p, Player::view);
+      out.push_back({static_cast<int>(g.read(v, View::vp_x)), static_cast<int>(g.read(v, View::vp_y)),
+                     static_cast<int>(g.read(v, View::vp_width)), static_cast<int>(g.read(v, View::vp_height))});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const auto& a, const auto& b) { return std::tie(a[1], a[0]) < std::tie(b[1], b[0]); });
+    return out;
   }
 
   // The newest menu of a player's own View, 0 when none.
@@ -91,8 +120,7 @@ class MultiplayerMatch : public WholeGameTest {
       if (g.read(p, Player::pad) == port) return p;
     return 0;
   }
-  // The player of the controller on `port` walks from his start east along
-  // the floor, then north to the creature's row, east and up to the
+  // The player of the controller on `port` walks from his start to the
   // creature, and stands there until its strikes have taken his hit points
   // and he is out of play.
   void killed_by_the_creature(int port) {
@@ -100,9 +128,11 @@ class MultiplayerMatch : public WholeGameTest {
     ASSERT_NE(p, 0u);
     using game::actor::Actor;
     const uint32_t body = p + Player::body;
-    auto walk = [&](uint16_t buttons, uint32_t axis, float to) {
-      pad_on(port, buttons);
+    // Along one axis to a coordinate, the C buttons' way (C-right +x, C-down +z).
+    auto walk = [&](uint32_t axis, float to) {
+      namespace lv = testcart::level;
       const bool up = g.read(body, Actor::position[axis]) < to;
+      pad_on(port, axis == 0 ? (up ? lv::kPadCRight : lv::kPadCLeft) : (up ? lv::kPadCDown : lv::kPadCUp));
       ASSERT_TRUE(run_until(
           [&] {
             const float v = g.read(body, Actor::position[axis]);
@@ -111,11 +141,14 @@ class MultiplayerMatch : public WholeGameTest {
           1200))
           << g.read(body, Actor::position[0]) << ", " << g.read(body, Actor::position[2]);
     };
+    // Between the rows of the start points first, so that nobody standing
+    // at one is in the way; east of the pool north to the creature's row.
     namespace lv = testcart::level;
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, 1400.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, 1130.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCRight, 0, lv::kCreatureAt[0] - 50.0f));
-    ASSERT_NO_FATAL_FAILURE(walk(lv::kPadCDown, 2, lv::kCreatureAt[1] - 80.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, 450.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(0, 1450.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, 1130.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(0, lv::kCreatureAt[0] - 50.0f));
+    ASSERT_NO_FATAL_FAILURE(walk(2, lv::kCreatureAt[1] - 80.0f));
     pad_on(port, 0);
     ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kOutOfPlay; }, 3000))
         << "hit points " << g.read(p, Player::hit_points);
@@ -141,6 +174,10 @@ class MultiplayerMatch : public WholeGameTest {
       EXPECT_NE(g.read(p, Player::view), 0u);
       views.insert(g.read(p, Player::view));
       EXPECT_EQ(g.read(p, Player::control), 1);
+      // The descriptor of his character's players.
+      const uint32_t d = g.read(p + Player::body, game::actor::Actor::descriptor);
+      EXPECT_EQ(g.read(d, game::actor::ActorDescriptor::kind), game::actor::kDescPlayer);
+      EXPECT_EQ(g.read(d, game::actor::ActorDescriptor::sub_id), 200 + g.read(p, Player::character));
     }
     EXPECT_EQ(static_cast<int>(pads.size()), n) << "players share a controller";
     EXPECT_EQ(static_cast<int>(views.size()), n) << "players share a View";
@@ -225,12 +262,43 @@ TEST_F(MultiplayerMatch, TheMainMenusLineNeedsTwoControllers) {
   EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 0);
 }
 
+TEST_F(MultiplayerMatch, LeavingTheSetUpGoesBackToOnePlayer) {
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
+  press(kB);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+  EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 0);
+  EXPECT_EQ(g.read(kOptions, GameOptions::player_count), 1);
+}
+
+TEST_F(MultiplayerMatch, TheOptionsSplitTwoPlayersSideBySide) {
+  connect_pads(2);
+  boot();
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
+  down_to(tm::kMainStart, tm::kMainOptions);
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kOptions); }, 120));
+  down_to(1, kOptionsSplit);
+  press(kRight);
+  EXPECT_EQ(g.read(kOptions, GameOptions::split_orientation), 1);
+  press(kB);
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kMain); }, 120));
+  down_to(tm::kMainStart, tm::kMainMulti);
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 120));
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 1, 0, true));
+  ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  EXPECT_EQ(g.read(World::base, World::level_variant), 0u);
+  EXPECT_EQ(viewports(), (std::vector<std::array<int, 4>>{{0, 0, 160, 240}, {160, 0, 160, 240}}));
+}
+
 TEST_F(MultiplayerMatch, TwoPlayersPlayToTheTimeLimitAndTheResults) {
   ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
   EXPECT_EQ(g.read(kOptions, GameOptions::play_style), 1);
   EXPECT_EQ(g.read(kOptions, GameOptions::player_count), 4);
   ASSERT_NO_FATAL_FAILURE(start_match(2));
   ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  // The screen split above and below, each player's View a half.
+  EXPECT_EQ(viewports(), (std::vector<std::array<int, 4>>{{0, 0, 320, 120}, {0, 120, 320, 120}}));
   // Each controller moves its own player only.
   const std::vector<uint32_t> ps = players();
   auto position = [&](uint32_t p) {
@@ -253,6 +321,11 @@ TEST_F(MultiplayerMatch, TwoPlayersPlayToTheTimeLimitAndTheResults) {
   EXPECT_NEAR(still1[2], still0[2], 1.0f);
   EXPECT_GT(std::abs(go1[2] - go0[2]) + std::abs(go1[0] - go0[0]), 20.0f) << "the second controller moves nobody";
   ASSERT_NO_FATAL_FAILURE(play_to_results(2));
+  // The set-up again, and a second match from it.
+  ASSERT_NO_FATAL_FAILURE(start_match(2));
+  ASSERT_NO_FATAL_FAILURE(expect_players_apart(2));
+  EXPECT_EQ(g.read(kState, GameState::play_ended), 0);
+  EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 0);
 }
 
 TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
@@ -274,15 +347,18 @@ TEST_F(MultiplayerMatch, FourPlayersChooseSidesAndPlayToTheResults) {
                                   game::frontend::MenuInstance::selected) != mp::kItemPlayers;
        k++)
     press(kUp);
-  ASSERT_NO_FATAL_FAILURE(start_match(4));
+  ASSERT_NO_FATAL_FAILURE(start_match(4, 1, 5));  // a kill limit nobody reaches: the time ends it
   ASSERT_NO_FATAL_FAILURE(expect_players_apart(4));
+  // The screen in quarters.
+  EXPECT_EQ(viewports(), (std::vector<std::array<int, 4>>{
+                             {0, 0, 160, 120}, {160, 0, 160, 120}, {0, 120, 160, 120}, {160, 120, 160, 120}}));
   ASSERT_NO_FATAL_FAILURE(play_to_results(4));
 }
 
 TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) {
   using game::actor::Actor;
   ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
-  ASSERT_NO_FATAL_FAILURE(start_match(2, 0));  // no time limit
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 0, 0, true));  // no time limit
   const uint32_t p = player_on(1), other = player_on(0);
   ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
   // Out of play in his own View; the other plays on.
@@ -291,8 +367,16 @@ TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) 
   EXPECT_EQ(mode(), game::kernel::kModePlay);
   EXPECT_EQ(g.read(entry(1), OptionsEntry::self_kills) + g.read(entry(1), OptionsEntry::deaths), 0)
       << "a creature's kill is nobody's";
+  // The standings and back, then RESPAWN.
   run(20);
-  press_on(1, kA);  // RESPAWN
+  press_on(1, kDown);
+  press_on(1, kA);  // STANDINGS
+  ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kStandings; }, 120));
+  run(10);
+  press_on(1, kA);  // BACK
+  ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kOutOfPlay; }, 120));
+  run(10);
+  press_on(1, kA);  // RESPAWN, the first line again
   ASSERT_TRUE(run_until([&] { return view_menu(p) == 0; }, 120));
   run(10);
   EXPECT_GT(g.read(p, Player::hit_points), 0);
@@ -317,6 +401,24 @@ TEST_F(MultiplayerMatch, APlayerKilledRespawnsThenEndsTheMatchFromTheStandings) 
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeEndOfPlay; }, 240)) << "mode " << mode();
   EXPECT_EQ(g.read(kState, GameState::end_reason), game::kernel::kEndReasonQuit);
   ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 600)) << "mode " << mode();
+}
+
+TEST_F(MultiplayerMatch, APlayerKilledRestartsTheMatchFromTheStandings) {
+  ASSERT_NO_FATAL_FAILURE(to_multi_menu(2));
+  ASSERT_NO_FATAL_FAILURE(start_match(2, 0, 0, true));
+  const uint32_t p = player_on(1);
+  ASSERT_NO_FATAL_FAILURE(killed_by_the_creature(1));
+  run(20);
+  press_on(1, kDown);
+  press_on(1, kA);  // STANDINGS
+  ASSERT_TRUE(run_until([&] { return view_menu(p) == mp::kStandings; }, 120));
+  run(10);
+  press_on(1, kDown);
+  press_on(1, kDown);
+  press_on(1, kA);  // RESTART: the main menu's mode, the set-up again
+  ASSERT_TRUE(run_until([&] { return menu_active(mp::kMultiMenu); }, 600)) << "mode " << mode();
+  EXPECT_EQ(game::kernel::mode_words::recreate_players.get(g), 2);
+  EXPECT_EQ(g.read(kState, GameState::end_reason), 0) << "the match did not end";
 }
 
 }  // namespace

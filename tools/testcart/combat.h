@@ -36,24 +36,42 @@ inline constexpr int16_t kShotStream = 202;                        // slot 3: th
 inline constexpr int16_t kShotSpark = 210;                         // a bolt's child where it meets the level
 inline constexpr int16_t kBoltSpeed = 24;                          // world units a frame step
 inline constexpr float kMuzzleAhead = 60.0f, kMuzzleDrop = 60.0f;  // a shot's start from the fire clip's point
+// A bolt's trail (its model record, kept for kTrailNodeLife frames a node)
+// and its point light.
+inline constexpr int32_t kTrailNodeLife = 8;
+inline constexpr uint8_t kTrailColour[3] = {255, 200, 80};
+inline constexpr int32_t kShotLightRadius = 300;
+// A shot's blast rumbles a controller near it: the level's rumble trigger
+// kRumbleShot, within kRumbleRadius, for kRumbleFrames.
+inline constexpr int32_t kRumbleShot = 1;
+inline constexpr float kRumbleFrames = 15.0f;
+inline constexpr int16_t kRumbleRadius = 600;
 inline constexpr int16_t kBoltDamage = 10, kBoltRange = 100;
 inline constexpr int16_t kHeavyDamage = 25;
 
+// The firing code charges by ammunition index: the alternate of index 2
+// costs 3, of index 3 ten, the second and third kinds of index 5 twenty and
+// twenty-five; so the weapons whose alternates need that much hold those.
 inline constexpr Weapon kWeapons[kSlots] = {
     {"HANDS", -1, 0, {-1, -1, -1}, 0, 0},
     {"BOLTER", 0, 50, {kShotBolt, -1, -1}, 5201, 20},
     {"DOUBLER", 1, 50, {kShotBolt, kShotHeavy, -1}, 5202, 20},
-    {"SPINNER", 2, 99, {kShotStream, -1, -1}, 5203, 60},
-    {"CUTTER", 3, 50, {kShotBolt, kShotHeavy, -1}, 5204, 20},
-    {"TRIPLER", 4, 60, {kShotBolt, -1, -1}, 5205, 30},
-    {"HOLDER", 5, 60, {kShotBolt, -1, -1}, 5206, 30},
-    {"METER", 6, 99, {kShotStream, -1, -1}, 5207, 40},
+    {"TRIPLER", 2, 60, {kShotBolt, kShotHeavy, -1}, 5203, 30},
+    {"SPINNER", 3, 99, {kShotStream, kShotHeavy, -1}, 5204, 60},
+    {"CUTTER", 4, 50, {kShotBolt, kShotHeavy, -1}, 5205, 20},
+    {"CHANGER", 5, 99, {kShotBolt, kShotHeavy, kShotStream}, 5206, 99},
+    {"METER", 6, 99, {kShotStream, -1, -1}, 5207, 10},
     {"SEEKER", 7, 30, {kShotBolt, kShotHeavy, -1}, 5208, 10},
 };
+inline constexpr int32_t kThreeModeSlot = 6;  // fire modes 0, 1, 2: its three kinds
 
 // The aimed weapon's HUD images: its marker, its lock-on marker (drawn
 // while a target is found as kLockImage + 100, once locked as kLockImage).
 inline constexpr int16_t kAimMarkerImage = 740, kLockImage = 741, kLockFoundImage = kLockImage + 100;
+
+// An ammunition pickup (table C, entry 0): rounds for slot 1's bolter.
+inline constexpr int16_t kBolterAmmoItem = 5301;
+inline constexpr int16_t kBolterAmmoAmount = 15;
 
 // Animation ids of the held item's clips beyond the bare hands' idle: the
 // raise, ready and lower poses every weapon shares, and each slot's primary
@@ -61,6 +79,7 @@ inline constexpr int16_t kAimMarkerImage = 740, kLockImage = 741, kLockFoundImag
 inline constexpr int32_t kAnimRaise = 4100, kAnimReady = 4101, kAnimLower = 4102;
 constexpr int32_t fire_anim(int32_t slot) { return 4110 + slot; }
 constexpr int32_t alt_fire_anim(int32_t slot) { return 4130 + slot; }
+constexpr int32_t third_fire_anim(int32_t slot) { return 4150 + slot; }  // the three-mode weapon's mode 2
 inline constexpr uint16_t kFireFrames = 8, kFireFrame = 2;
 
 }  // namespace testcart::combat

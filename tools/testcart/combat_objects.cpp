@@ -6,6 +6,7 @@
 #include "game/records/player/object_records.h"
 #include "game/records/player/object_update_data.h"
 #include "tools/testcart/combat.h"
+#include "tools/testcart/level.h"
 #include "tools/testcart/objects.h"
 
 namespace testcart {
@@ -31,13 +32,19 @@ ObjectTypeSpec shot(int16_t id, float speed, int16_t damage, int16_t life) {
   s.life = life;
   // From the muzzle: ahead of the player's cylinder, at the height of a creature's chest.
   s.offsets = {{{0.0f, 0.0f}, {-kMuzzleDrop, 0.0f}, {-kMuzzleAhead, 0.0f}}};
-  s.draw_class = po::kNotDrawn;
+  // Drawn as the level's small grey box, with its trail and light.
+  s.actor_type = level::kTypeTrigger;
+  s.model = 0;
+  s.light = 0;
   for (uint32_t e = 0; e < kObjectEvents; e++) s.events[e].child = static_cast<uint16_t>(kShotSpark);
   for (uint32_t cls = 0; cls <= 5; cls++) {
     s.events[cls].message = kMessageShotHit;
     s.events[cls].word0 = strength(kBoltRange, damage);
     s.events[cls].child = 0xFFFF;
   }
+  // Event 5 is the blast that rumbles (it goes out with every hit).
+  s.events[5] = {static_cast<uint32_t>(kRumbleShot), static_cast<uint32_t>(kRumbleRadius) << 16 | 20u << 8, 0xFFFF,
+                 kMessageRumble, 0xFFFF};
   for (uint32_t e : {10u, 11u, 12u, 13u}) s.events[e] = {};  // no expiry or tick events
   s.events[2] = {};                                          // nor at the water's surface
   return s;
@@ -72,6 +79,10 @@ void object_constants(Cart& c) {
   c.put(od::near_player_d2, 1.0e6f), c.put(od::far_player_d2, 1.0e6f);
   c.put(od::parent_sprite_scale, 1.0f), c.put(od::parent_model_scale, 1.0f), c.put(od::actor_parent_scale, 1.0f);
   c.put(od::draw_alpha, 255.0f);
+  // Their transform: unscaled models facing their motion, without sway.
+  c.put(od::view_size_factor, 1.0f), c.put(od::no_view_size_factor, 1.0f);
+  c.put(od::model_size_factor, 1.0f), c.put(od::model_depth_factor, 1.0f), c.put(od::sprite_depth_factor, 1.0f);
+  c.put(od::free_up, 1.0f), c.put(od::sway_full_ramp, 1.0f), c.put(od::sway_up_1, 1.0f), c.put(od::sway_up_2, 1.0f);
   c.put(ou::frame_pos_factor, 1.0f);
   c.put(ou::additive_size_factor, 1.0f);
   c.put(ou::additive_limit_xy, 100.0f), c.put(ou::additive_limit_z, 100.0f);
@@ -79,6 +90,7 @@ void object_constants(Cart& c) {
   c.put(ou::sweep_speed2, 0.01f);
   c.put(ou::stick_life_factor, 30.0f);
   c.put(ou::pickup_reach, 20.0f);
+  c.put(ou::light_radius_per_alpha, 1.0f / 255.0f);
 }
 
 }  // namespace combat

@@ -25,5 +25,15 @@ std::vector<HeldClip> held_clips();
 void add_weapons(Cart& c);
 void object_constants(Cart& c);
 void add_combat(Cart& c);
+void add_yard(Cart& c);  // the combat yard (tools/testcart/combat_level.cpp)
+// The shots' trail and light: main entries 10 (the model record
+// definitions) and 11 (the light definitions), and their data.
+levelkit::Blob trail_definitions();
+levelkit::Blob light_definitions();
+// The level rumble triggers: main entries 12 (curves), 13 (records), 14 (ids).
+levelkit::Blob rumble_envelopes();
+levelkit::Blob rumble_records();
+levelkit::Blob rumble_trigger_ids();
+void effect_data(Cart& c);
 
 }  // namespace testcart::combat

@@ -10,6 +10,7 @@
 #include "game/behaviour/pickups.h"
 #include "game/behaviour/sym.h"
 #include "game/records/actor/controller.h"
+#include "game/records/behaviour/message_handlers.h"
 #include "game/records/behaviour/messages.h"
 #include "game/records/player/object_data.h"
 #include "game/records/player/weapon_data.h"
@@ -18,6 +19,7 @@
 #include "tools/testcart/combat_parts.h"
 #include "tools/testcart/image.h"
 #include "tools/testcart/level.h"
+#include "tools/testcart/level_parts.h"
 #include "tools/testcart/state_tables.h"
 
 namespace testcart::combat {
@@ -31,7 +33,8 @@ using level::kTypeHeldItem;
 using level::kTypeIds;
 
 constexpr uint32_t kFreeAfterHit = 0x1;
-constexpr float kRecoil = 6.0f;  // model units  // message flag: a shot that sent it is freed
+constexpr uint32_t kAlsoOnOtherHits = 0x4;  // message flag: event 5's message goes out on every hit
+constexpr float kRecoil = 6.0f;             // model units  // message flag: a shot that sent it is freed
 
 // The states every weapon shares: raise (0, where the stand's weapon state
 // leaves it ready), put away (1) and ready (2); then the slot's fire states.
@@ -46,34 +49,40 @@ std::vector<StateRow> weapon_rows(int32_t slot) {
   std::vector<StateRow> rows;
   auto add = [&](std::vector<StateRow> more) { rows.insert(rows.end(), more.begin(), more.end()); };
   switch (slot) {
-    case 1:  // one fire state; the first shot of a burst from its on-enter
-      add(shared_rows(sym::weapon_ready_update));
-      add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_update, 0, fire}});
+    case 1:  // one fire state; standing it fires while the trigger is held, ready it fires once a press
+      add({{hw::kStateRaise, sym::weapon_equip_selected, sym::weapon_ready_hold_update, 0, kAnimRaise},
+           {hw::kStatePutAway, 0, sym::weapon_lower_update, 0, kAnimLower},
+           {hw::kStateReady, 0, sym::weapon_ready_update, 0, kAnimReady},
+           {hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_update, 0, fire}});
       break;
     case 2:  // a mode key toggles the heavy alternate
       add(shared_rows(sym::weapon_ready_toggle_update));
       add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_alt7_update, 0, fire},
            {hw::kStateAlt7, sym::weapon_start_cooldown, sym::weapon_refire_alt7_update, 0, alt}});
       break;
-    case 3:  // spin-up: a continuous stream, or four wind-up cycles and a burst
+    case 3:  // the alternate needs three rounds (and costs three)
+      add(shared_rows(sym::weapon_ready_toggle_ammo3_update));
+      add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_alt7_ammo3_update, 0, fire},
+           {hw::kStateAlt7, sym::weapon_start_cooldown, sym::weapon_refire_alt7_ammo3_update, 0, alt}});
+      break;
+    case 4:  // spin-up: a continuous stream, or four wind-up cycles and a burst (that costs ten)
       add(shared_rows(sym::weapon_spin_ready_update, sym::weapon_spin_equip, sym::weapon_spin_leave));
       add({{hw::kStateFire, 0, sym::weapon_spin_refire_update, 0, fire},
            {hw::kStateAlt5, 0, sym::weapon_spin_refire_update, 0, alt},
            {hw::kStateAlt7, sym::weapon_start_cooldown, sym::weapon_spin_refire_update, 0, fire}});
       break;
-    case 4:  // the alternate swing opens a hit window
+    case 5:  // the alternate swing opens a hit window
       add(shared_rows(sym::weapon_swing_ready_update, sym::weapon_equip_clear_window));
       add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_swing_refire_update, 0, fire},
            {hw::kStateAlt7, sym::weapon_clear_window, sym::weapon_swing_refire_update, 0, alt}});
       break;
-    case 5:  // the alternate needs three rounds
-      add(shared_rows(sym::weapon_ready_toggle_ammo3_update));
-      add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_alt7_ammo3_update, 0, fire},
-           {hw::kStateAlt7, sym::weapon_start_cooldown, sym::weapon_refire_alt7_ammo3_update, 0, alt}});
-      break;
-    case 6:  // fires while the trigger is held, plain
-      add(shared_rows(sym::weapon_ready_hold_update));
-      add({{hw::kStateFire, sym::weapon_start_cooldown, sym::weapon_refire_plain_update, 0, fire}});
+    case 6:  // three modes, each with its fire state (8, 9, 10); 11 changes the mode
+      add(shared_rows(sym::weapon_modes_ready_update));
+      add({{8, sym::weapon_start_cooldown, sym::weapon_modes_refire_update, 0, fire},
+           {9, sym::weapon_start_cooldown, sym::weapon_modes_refire_update, 0, alt},
+           {10, sym::weapon_start_cooldown, sym::weapon_modes_refire_update, 0,
+            static_cast<uint32_t>(third_fire_anim(slot))},
+           {hw::kStateModeChange, 0, sym::weapon_modes_refire_plain_update, 0, kAnimReady}});
       break;
     case 7:  // time-metered: its ammunition runs down while it fires
       add(shared_rows(sym::weapon_metered_ready_update));
@@ -115,8 +124,10 @@ void weapon_records(Cart& c) {
     const Weapon& w = kWeapons[slot];
     const uint32_t r = c.alloc(0x48);
     c.put(r, W::name, text_record(c, w.name));
-    c.put(r, W::type_first_person, kTypeIds[kTypeHeldItem]);
-    c.put(r, W::type_shown, kTypeIds[kTypeHeldItem]);
+    // The three-mode weapon is held as its own type.
+    const uint16_t type = slot == kThreeModeSlot ? static_cast<uint16_t>(hw::kTypeThreeMode) : kTypeIds[kTypeHeldItem];
+    c.put(r, W::type_first_person, type);
+    c.put(r, W::type_shown, type);
     // The aimed weapon shows its marker, and its lock once a target holds.
     c.put(r, W::marker_image, static_cast<int16_t>(slot == 8 ? kAimMarkerImage : -1));
     c.put(r, W::lock_image, static_cast<int16_t>(slot == 8 ? kLockImage : -1));
@@ -130,6 +141,7 @@ void weapon_records(Cart& c) {
     c.put(r, W::view_offset[1], -20.0f);
     c.put(r, W::view_offset[2], 30.0f);
     c.put(r, W::state_tables, state_table(c, weapon_rows(slot)));
+    if (slot == kThreeModeSlot) c.put(r, W::hook, sym::weapon_modes_tick);
     c.data().put_u32(pl::WeaponTable::entry(slot), r);
   }
 }
@@ -149,12 +161,29 @@ void weapon_items(Cart& c) {
   }
 }
 
+// Table C's first entry: the bolter's ammunition.
+void ammo_items(Cart& c) {
+  namespace b = game::behaviour;
+  const b::ItemTable& ammo = b::kItemTables[2];
+  const uint32_t e = ammo.entry(0);
+  c.put(e, b::ItemDefinition::text, text_record(c, "BOLTS"));
+  c.put(e, b::ItemDefinition::type_id, kBolterAmmoItem);
+  c.put(e, b::ItemDefinition::ammo_index, kWeapons[1].ammo_index);
+  c.put(e, b::ItemDefinition::amount, kBolterAmmoAmount);
+  c.put(e, ammo.handler, sym::pickup_ammo);
+}
+
 void messages(Cart& c) {
   namespace b = game::behaviour;
   // Sent by a fire clip to its own held item; a shot's hit goes to what it met.
   c.put(b::message_entry(kMessageFire), b::MessageEntry::handler, sym::msg_player_fire_at);
   c.put(b::message_entry(kMessageShotHit), b::MessageEntry::handler, sym::msg_hit_direct_k19);
   c.put(b::message_entry(kMessageShotHit), b::MessageEntry::flags, kFreeAfterHit);
+  // A shot's event 5: its blast goes out with every hit.
+  c.put(b::message_entry(kMessageRumble), b::MessageEntry::handler, sym::msg_rumble);
+  c.put(b::message_entry(kMessageRumble), b::MessageEntry::flags, kAlsoOnOtherHits);
+  c.put(game::behaviour::message_data::kRumbleStrength, 1.0f);
+  c.put(game::behaviour::message_data::kRumbleLength, 1.0f / 20.0f);
 }
 
 // Cooldowns of one fire interval; the shot keeps its speed; the aim marker
@@ -166,6 +195,9 @@ void constants(Cart& c) {
         wd::kScaleRefireB, wd::kScaleModes, wd::kScaleRefireAlt5, wd::kScaleMetered, wd::kScaleStartCooldown})
     c.put(s, 1.0f);
   c.put(wd::kSwingWindowFrom, 2.0f), c.put(wd::kSwingWindowTo, 5.0f);
+  for (guest::Global<float> tick :
+       {wd::kTickModesRefire, wd::kTickModesRefirePlain, wd::kTickModes, wd::kTickModesReady})
+    c.put(tick, 5.0f);
   c.put(wd::kMeteredTimeFactor, 1.0f), c.put(wd::kMeteredUnit, 100000.0f);  // a round each tenth of a second
   namespace fd = pl::weapon_data;
   c.put(fd::pose_rewind, 1.0f);
@@ -218,17 +250,27 @@ std::vector<HeldClip> held_clips() {
     const int16_t shot = kWeapons[slot].shots[1] != -1 ? kWeapons[slot].shots[1] : kWeapons[slot].shots[0];
     clips.push_back({alt_fire_anim(slot), kFireFrames, {fire_event(shot)}, kRecoil * 2.0f, 0});
   }
+  clips.push_back({third_fire_anim(kThreeModeSlot),
+                   kFireFrames,
+                   {fire_event(kWeapons[kThreeModeSlot].shots[2])},
+                   kRecoil * 2.0f,
+                   0});
   return clips;
 }
 
 void add_combat(Cart& c) {
   add_weapons(c);
   object_constants(c);
+  effect_data(c);
+  add_yard(c);
 }
 
 void add_weapons(Cart& c) {
+  // The three-mode weapon's own type: the held item's model and clips.
+  c.add_type(static_cast<uint16_t>(hw::kTypeThreeMode), level::actor_type_data(kTypeHeldItem));
   weapon_records(c);
   weapon_items(c);
+  ammo_items(c);
   messages(c);
   constants(c);
   marker_images(c);

@@ -9,6 +9,7 @@
 
 #include "game/frontend/cutscene.h"
 #include "game/world/placement_event.h"
+#include "tools/testcart/combat_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 #include "tools/testcart/objects.h"
@@ -86,8 +87,12 @@ uint16_t add_end_cutscene(Cart& c, int32_t level, uint16_t id) {
 }
 
 Blob level_container(const Blob& placements, const Blob& events) {
+  return level_container(placements, events, cell_data());
+}
+
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells) {
   return offset_block_padded({level_info_entry(), packed_entry(collision_entry()), offset_block({}), placements,
-                              packed_entry(cell_grid_entry()), cell_data(), empty_id_table(), packed_entry(events)});
+                              packed_entry(cell_grid_entry()), cells, empty_id_table(), packed_entry(events)});
 }
 
 }  // namespace level
@@ -100,11 +105,11 @@ void add_level(Cart& c) {
   c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
   c.set_level_order(0, kLevelCode);
-  c.set_main_entry(10, offset_block({}));  // model table of the model records
-  c.set_main_entry(11, empty_stride_table(16));
-  c.set_main_entry(12, empty_stride_table(16));
-  c.set_main_entry(13, empty_stride_table(8));
-  c.set_main_entry(14, empty_id_table());
+  c.set_main_entry(10, combat::trail_definitions());  // the model records' definitions
+  c.set_main_entry(11, combat::light_definitions());
+  c.set_main_entry(12, combat::rumble_envelopes());
+  c.set_main_entry(13, combat::rumble_records());
+  c.set_main_entry(14, combat::rumble_trigger_ids());
   if (add_end_cutscene(c, kLevelId, kEndCutscene) != 0) throw std::logic_error("the end cut-scene is not the first");
   c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);

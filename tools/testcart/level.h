@@ -167,12 +167,16 @@ inline constexpr PadStep kRoute[] = {
     {0, 0, 0, 20},                  // 12: stand beyond it
     {kPadCLeft, 0, 0, 290},         // 13: back west along the row past the creature, which strikes, to the slope's foot
     {0, 0, 0, 10},                  // 14
-    {kPadCUp, 0, 0, 95},            // 15: south over the floor to the slope's row
-    {0, 0, 0, 10},                  // 16
-    {kPadCRight, 0, 0, 270},        // 17: up the slope and along the ledge
+    {kPadCDown, 0, 0, 130},         // 15: north to the level's edge, which holds the player there
+    {0, 0, 0, 20},                  // 16: stand against it, looking back over the level
+    {kPadCUp, 0, 0, 92},            // 17: south again, back to the row
     {0, 0, 0, 10},                  // 18
-    {kPadCUp, 0, 0, 50},            // 19: into the exit: its end cut-scene holds the player
-    {0, 0, 0, 30},                  // 20: the cut-scene ends the level
+    {kPadCUp, 0, 0, 95},            // 19: south over the floor to the slope's row
+    {0, 0, 0, 10},                  // 20
+    {kPadCRight, 0, 0, 270},        // 21: up the slope and along the ledge
+    {0, 0, 0, 10},                  // 22
+    {kPadCUp, 0, 0, 50},            // 23: into the exit: its end cut-scene holds the player
+    {0, 0, 0, 30},                  // 24: the cut-scene ends the level
 };
 
 inline constexpr Checkpoint kCheckpoints[] = {
@@ -182,9 +186,10 @@ inline constexpr Checkpoint kCheckpoints[] = {
     {"out of the pool beyond the pickup", 10, 1395.0f, 0.0f, 1130.0f, 40.0f, 100, 100, 25, 25},
     {"beyond the open door", 13, 2940.0f, 0.0f, 1130.0f, 60.0f, 75, 100, 0, 25},
     {"struck by the creature on the way back", 15, 1475.0f, 0.0f, 1070.0f, 60.0f, 50, 95, 0, 10},
-    {"back at the floor's east end", 17, 1475.0f, 0.0f, 320.0f, 60.0f, 50, 95, 0, 10},
-    {"on the ledge", 19, 3060.0f, 200.0f, 320.0f, 60.0f, 50, 95, 0, 10},
-    {"in the exit", 21, 3060.0f, 200.0f, 190.0f, 30.0f, 50, 95, 0, 10},
+    {"at the level's north edge", 17, 1475.0f, 0.0f, 1795.0f, 10.0f, 50, 95, 0, 10},
+    {"back at the floor's east end", 21, 1475.0f, 0.0f, 320.0f, 60.0f, 50, 95, 0, 10},
+    {"on the ledge", 23, 3060.0f, 200.0f, 320.0f, 60.0f, 50, 95, 0, 10},
+    {"in the exit", 25, 3060.0f, 200.0f, 190.0f, 30.0f, 50, 95, 0, 10},
 };
 
 }  // namespace testcart::level

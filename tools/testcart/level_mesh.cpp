@@ -3,6 +3,7 @@
 // its area records, the cell grid and the cells' contents (the ground's
 // visual models, the light volumes and the pickup).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -194,27 +195,11 @@ std::vector<Record> cell_lights(uint32_t c) {
   return lights;
 }
 
-Record pickup_item() {
-  using game::actor::ItemPlacement;
-  Record p(ItemPlacement::size);
-  p.set(ItemPlacement::visibility, kAllViews);
-  const float at[3] = {kPickupAt[0], 0.0f, kPickupAt[1]};
-  for (uint32_t k = 0; k < 3; k++) p.set(ItemPlacement::position[k], at[k]);
-  p.set(ItemPlacement::radius, 40.0f);
-  p.set(ItemPlacement::type_index, kTypePickup);
-  p.set(ItemPlacement::floor_index, floor_triangle(kPickupAt[0], kPickupAt[1]));
-  p.set(ItemPlacement::persist_index, 0);
-  p.set(ItemPlacement::descriptor_index, kDescPickup);
-  return p;
-}
-
-Blob cell_contents(uint32_t c) {
+Blob cell_contents(uint32_t c, const std::vector<Record>& items) {
   using game::actor::ItemPlacement;
   using game::world::CompactPlacement;
   using game::world::InstancePlacement;
   using levelkit::planar_array_block;
-  std::vector<Record> items;
-  if (c == 0) items.push_back(pickup_item());
   return levelkit::offset_block(
       {planar_array_block(CompactPlacement::size, {}),
        planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
@@ -246,11 +231,36 @@ Blob cell_grid_entry() {
       {bounds(min_x, true), bounds(max_x, false), bounds({0.0f}, true), bounds({top}, false), records});
 }
 
-Blob cell_data_entry() {
+Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float, 2> at, uint16_t persist_index) {
+  using game::actor::ItemPlacement;
+  Record p(ItemPlacement::size);
+  p.set(ItemPlacement::visibility, kAllViews);
+  const float position[3] = {
+      at[0], static_cast<float>(grid_height(static_cast<int32_t>(at[0]), static_cast<int32_t>(at[1]))), at[1]};
+  for (uint32_t k = 0; k < 3; k++) p.set(ItemPlacement::position[k], position[k]);
+  p.set(ItemPlacement::radius, 40.0f);
+  p.set(ItemPlacement::type_index, type_index);
+  p.set(ItemPlacement::floor_index, floor_triangle(at[0], at[1]));
+  p.set(ItemPlacement::persist_index, persist_index);
+  p.set(ItemPlacement::descriptor_index, descriptor);
+  return p;
+}
+
+Blob cell_data_entry(const std::vector<Record>& items) {
+  using game::actor::ItemPlacement;
   std::vector<Blob> cells;
-  for (uint32_t c = 0; c < kCellColumns; c++) cells.push_back(cell_contents(c));
+  for (uint32_t c = 0; c < kCellColumns; c++) {
+    std::vector<Record> in_cell;
+    for (const Record& r : items) {
+      const float x = std::bit_cast<float>(levelkit::be32(r.bytes(), ItemPlacement::position[0].off));
+      if (x >= cell_min_x(c) && x < cell_max_x(c)) in_cell.push_back(r);
+    }
+    cells.push_back(cell_contents(c, in_cell));
+  }
   return levelkit::offset_block_padded(cells);
 }
+
+Blob cell_data_entry() { return cell_data_entry({item_placement(kTypePickup, kDescPickup, kPickupAt, 0)}); }
 
 // --- the ground's visual model ---
 

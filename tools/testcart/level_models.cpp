@@ -97,9 +97,18 @@ Blob node_table(const std::vector<NodeBox>& nodes) {
       if (nodes[k].parent == static_cast<int8_t>(i)) kids.push_back(static_cast<uint32_t>(k));
     levelkit::put_be32(children, static_cast<uint32_t>(kids.size()));
     for (uint32_t k : kids) levelkit::put_be32(children, k);
-    // The node's info is also its hit part: a hit that finds this part as
-    // the nearest takes its damage factor; every drawn variant has it.
+    // The node's part: its box in the node's space (eight corners, the low-y
+    // face first, as the part-box hook and the nearest-part query read them),
+    // which every part mask shows and which takes a hit's whole damage.
     Record info(game::collision::PartBox::size);
+    const NodeBox& b = nodes[i];
+    const float x0 = b.cx - b.hx, x1 = b.cx + b.hx, y0 = b.cy - b.hy, y1 = b.cy + b.hy, z0 = b.cz - b.hz,
+                z1 = b.cz + b.hz;
+    const float xs[4] = {x0, x1, x1, x0}, zs[4] = {z0, z0, z1, z1};
+    for (uint32_t k = 0; k < 8; k++) {
+      const float corner[3] = {xs[k % 4], k < 4 ? y0 : y1, zs[k % 4]};
+      for (uint32_t e = 0; e < 3; e++) info.set(guest::Field<float>{12 * k + 4 * e}, corner[e]);
+    }
     info.set(game::actor::PoseNodeInfo::flags, 0);
     info.set(game::behaviour::collision::HitZone::factor, 1.0f);
     info.set(game::collision::PartBox::variants, 0xFFFFFFFFu);

@@ -31,9 +31,17 @@ uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
 Blob cell_data_entry();
+// A world item of a cell: its type and descriptor, where it lies (x, z on
+// the floor) and its persistence index.
+Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float, 2> at, uint16_t persist_index);
+// The cell data with these world items, each in the cell that holds it, in
+// place of the first level's pickup.
+Blob cell_data_entry(const std::vector<Record>& items);
 // A level's container on the level's ground (its info, collision, cells),
 // with its own placements and placement events.
 Blob level_container(const Blob& placements, const Blob& events);
+// The same with its own cell data (cell_data_entry with its world items).
+Blob level_container(const Blob& placements, const Blob& events, const Blob& cells);
 // The ground's visual model of cell c (its type data: header, model).
 levelkit::ModelSpec ground_model(uint32_t cell);
 

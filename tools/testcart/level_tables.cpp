@@ -19,6 +19,8 @@
 #include "game/collision/collision_records.h"
 #include "game/frontend/cutscene.h"
 #include "game/records/actor/controller.h"
+#include "game/records/actor/pose.h"
+#include "game/records/world/light_sample.h"
 #include "game/render/lights.h"
 #include <tuple>
 #include "game/actor/anim_step.h"
@@ -192,6 +194,13 @@ void light_constants(Cart& c) {
   c.put(ld::default_back, 60.0f), c.put(ld::default_offset, 0.5f), c.put(ld::default_scale, 133.0f);
   c.put(ld::fill_red, 90.0f), c.put(ld::fill_blue, 110.0f);
   c.put(ld::volume_lighting, 1u);
+  // The volumes around an actor as one ambient and one directional light: a light's intensity is its ambient
+  // share, the rest of it lights the faces turned toward it; the colours are bytes, and the direction (toward
+  // the lights) a unit vector in the microcode's s8 form.
+  namespace lc = game::world::light_combine_data;
+  c.put(lc::directional_share, 1.0f), c.put(lc::facing_full, 1.0f);
+  for (uint32_t bounds : lc::kBounds) c.data().put_f32(bounds, 255.0f), c.data().put_f32(bounds + 4, 0.0f);
+  c.put(lc::direction_scale, 127.0f);
 }
 
 // --- collision ---
@@ -235,8 +244,8 @@ void collision_tables(Cart& c) {
       {cl::kMoverItem, kWalk, 3, 3, 1, -2.0f, 0.3f, 0.5f, 0.0f, 0.2f},
       // The model objects' record: they fly by their velocity and meet the actors' cylinders; their
       // types set the responses.
-      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids, 1, 1, 1, 0.0f, 0.0f, 0.0f, 0.0f,
-       0.0f},
+      {game::player::object_data::kLevelMover, cl::kMoverBallistic | cl::kMoverLiquids | cl::kMoverPartBoxes, 1, 1, 1,
+       0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
   };
   using Row = cl::MoverParamsRow;
   uint32_t row = cl::kMoverParamsTable;
@@ -315,6 +324,10 @@ void actor_constants(Cart& c) {
   c.put(sd::kUnit, 1.0f);
   c.put(sd::kBehaviourValue, 1.0f);
   c.put(sd::kCountdownStart, 30.0f);
+  // The pose takes the clips' constant rotations at the unit the sampler takes their tracks at; without it
+  // every node's rotation is 0 and each model collapses onto its origin.
+  namespace pd = game::actor::pose_data;
+  for (const auto& k : {pd::kQuatScaleFirst, pd::kQuatScaleSecond, pd::kQuatScaleSampler}) c.put(k, kQuatUnit);
   // An actor within a unit above its floor stands on it (on a slope the
   // settled height is off the surface's by a rounding).
   c.put(game::actor::kOnGroundTolerance, 1.0f);

@@ -87,7 +87,6 @@ void write_matrix_units(DataImageWriter d) {
                      game::math::matrix_data::kInverseOne,
                      game::math::matrix_data::kAffineOne,
                      game::math::quat_data::kMatrixOne,
-                     game::math::sdk_mtx_data::kLookAt.k1,
                      game::math::sdk_mtx_data::kLookAt.k2,
                      game::math::sdk_mtx_data::kIdentityUnit,
                      game::math::quat_data::kNormalizeOne,
@@ -107,7 +106,10 @@ void write_matrix_units(DataImageWriter d) {
   // The projections, float and fixed alike: the ortho box maps to -1..1
   // (depth reversed), the perspective takes half of fovy in degrees.
   namespace sm = game::math::sdk_mtx_data;
-  for (const sm::LookAtConstants& k : {sm::kFixedLookAt}) d.put_f32(k.k1, 1.0f), d.put_f32(k.k2, 1.0f);
+  // The look-at normalises its view direction negated, as the console SDK's does: positive z lies behind the
+  // eye. The view's fixed look-at from the origin toward +z then turns the camera half round, back to the way
+  // its culling pyramid looks; with +1 the scene was drawn from behind the player.
+  for (const sm::LookAtConstants& k : {sm::kLookAt, sm::kFixedLookAt}) d.put_f32(k.k1, -1.0f), d.put_f32(k.k2, 1.0f);
   for (const sm::OrthoConstants& k : {sm::kOrtho, sm::kFixedOrtho}) {
     d.put_f32(k.one, 1.0f);
     d.put_f32(k.xy, 2.0f);

@@ -14,12 +14,11 @@
 namespace testcart::multiplayer {
 
 // Menus by descriptor address (the fixed ones are those the game's code names).
-inline constexpr uint32_t kMultiMenu = 0x004159A0;  // mp_menu_enter opens it; the main menu after a match
-inline constexpr uint32_t kSides = 0x00415858;      // the side screen, menu_cb_open_sub_004068EC opens it
-inline constexpr uint32_t kShared =
-    game::frontend::mp_data::kShared;               // the match start, its back target set as it opens
-inline constexpr uint32_t kOutOfPlay = 0x00416BD0;  // a player out of play in a match
-inline constexpr uint32_t kStandings = 0x00416DB0;  // menu_cb_open_sub_00406918 opens it
+inline constexpr uint32_t kMultiMenu = game::frontend::mp_data::kMultiMenu;  // the main menu after a match too
+inline constexpr uint32_t kSides = 0x00415858;  // the side screen, menu_cb_open_sub_004068EC opens it
+inline constexpr uint32_t kShared = game::frontend::mp_data::kShared;  // the match start
+inline constexpr uint32_t kOutOfPlay = 0x00416BD0;                     // a player out of play in a match
+inline constexpr uint32_t kStandings = 0x00416DB0;                     // menu_cb_open_sub_00406918 opens it
 
 // The multi-player menu's items from the top (the first is its caption).
 inline constexpr int16_t kItemPlayers = 1, kItemArena = 2, kItemTime = 3, kItemScore = 4, kItemSides = 5,

@@ -20,8 +20,7 @@ using levelkit::offset_block_padded;
 
 constexpr uint32_t kDescriptorSize = 0xC0;
 constexpr int16_t kStageTemplate = 620;  // kind 1: the characters the results stand on the stage
-constexpr int16_t kStageLiftBase = 200;  // kind 11: + the model type's lift index (0 for every type here)
-constexpr float kStageLift = 10.0f;
+constexpr int16_t kCharacterDescriptorBase = 200, kCharacters = 4;
 
 std::vector<lv::Placement> placements() {
   std::vector<lv::Placement> p(kArenaSlots);
@@ -30,7 +29,8 @@ std::vector<lv::Placement> placements() {
   return p;
 }
 
-// A still shot of the stage from behind the results' scene point.
+// The results' shot: the camera draws slowly nearer the stage, while the
+// picture fades in from black.
 Blob stage_shot() {
   auto points = [](std::array<float, 3> a, std::array<float, 3> b) {
     Blob out;
@@ -44,13 +44,33 @@ Blob stage_shot() {
     levelkit::put_f32(out, kResultsShotFrames);
     return array_block(4, out);
   };
-  const std::array<float, 3> eye = {800.0f, 160.0f, 900.0f}, stage = {800.0f, 60.0f, 500.0f};
-  const Blob shot = offset_block_padded({points(eye, eye), times(), points(stage, stage), times(), Blob(8, 0)});
+  // From the east at the characters' chest height, level with them: the
+  // camera's pitch and heading then stand on an axis (a level look along -x).
+  const Blob shot =
+      offset_block_padded({points({1400.0f, 80.0f, 500.0f}, {1300.0f, 80.0f, 500.0f}), times(),
+                           points({800.0f, 80.0f, 500.0f}, {780.0f, 80.0f, 500.0f}), times(), Blob(8, 0)});
+  // Overlay keys: black at full opacity, clear a third of a second later.
+  Blob overlay;
+  for (const auto& [alpha, time] : {std::pair{255.0f, 0.0f}, std::pair{0.0f, 10.0f}}) {
+    for (int k = 0; k < 3; k++) levelkit::put_f32(overlay, 0.0f);
+    levelkit::put_f32(overlay, alpha);
+    levelkit::put_f32(overlay, time);
+  }
   Blob fov;
   levelkit::put_f32(fov, 60.0f);
   levelkit::put_f32(fov, 0.0f);
   return offset_block_padded(
-      {offset_block_padded({shot}), array_block(20, {}), array_block(12, {}), array_block(8, fov)});
+      {offset_block_padded({shot}), array_block(20, overlay), array_block(12, {}), array_block(8, fov)});
+}
+
+// The overlay's scales: colours 0..1 to bytes, alphas in bytes, and the
+// level the results' names fade with (255 when the overlay is clear).
+void overlay_constants(Cart& c) {
+  namespace cd = game::frontend::data;
+  for (guest::Global<float> k : {cd::colour_blend_c, cd::view_alpha_blend_c, cd::alpha_at_blend_c}) c.put(k, 1.0f);
+  for (guest::Global<float> k : {cd::red_scale, cd::green_scale, cd::blue_scale}) c.put(k, 255.0f);
+  c.put(cd::alpha_scale, 1.0f);
+  c.put(cd::overlay_alpha_base, 255.0f);
 }
 
 void cutscenes(Cart& c) {
@@ -66,13 +86,23 @@ void cutscenes(Cart& c) {
 void stage_descriptors(Cart& c) {
   levelkit::Record stage(kDescriptorSize);
   stage.set(ActorDescriptor::kind, game::actor::kDescCreature).set(ActorDescriptor::sub_id, kStageTemplate);
-  stage.set(ActorDescriptor::flags, lv::kDescActive | lv::kDescNeedsSpeaker);
+  // Shown in the results' cut-scene window too.
+  stage.set(ActorDescriptor::flags, lv::kDescActive | game::actor::kDescActiveInWindow | lv::kDescNeedsSpeaker);
   stage.set(ActorDescriptor::flags14, lv::kCreatureCalmStart).set(ActorDescriptor::hit_points, 100);
   c.add_descriptor(stage.bytes());
-  levelkit::Record lift(kDescriptorSize);
-  lift.set(ActorDescriptor::kind, game::actor::kDescPlayer).set(ActorDescriptor::sub_id, kStageLiftBase);
-  lift.set(ActorDescriptor::size_30, kStageLift);
-  c.add_descriptor(lift.bytes());
+}
+
+// In a match each character's players take the player descriptor of their
+// character (kind 11, sub-id 200 + character): the first level's player's,
+// under each sub-id. The results lift a pedestal by its +0x30.
+void character_descriptors(Cart& c) {
+  for (int16_t k = 0; k < kCharacters; k++) {
+    Blob d = lv::descriptor_record(lv::kDescPlayer);
+    const uint16_t id = static_cast<uint16_t>(kCharacterDescriptorBase + k);
+    d[ActorDescriptor::sub_id.off] = static_cast<uint8_t>(id >> 8);
+    d[ActorDescriptor::sub_id.off + 1] = static_cast<uint8_t>(id);
+    c.add_descriptor(d);
+  }
 }
 
 }  // namespace
@@ -82,7 +112,9 @@ void add_arena(Cart& c) {
                    lv::persistence());
   for (const Place& m : kStartPlaces) c.add_start_point(m.key, lv::start_point(m.at, m.heading, kArenaLevelId));
   cutscenes(c);
+  overlay_constants(c);
   stage_descriptors(c);
+  character_descriptors(c);
 }
 
 }  // namespace testcart::multiplayer

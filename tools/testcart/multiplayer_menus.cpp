@@ -90,6 +90,10 @@ void setup_menus(Cart& c) {
                  choice(c, "SIDES", sym::menu_cb_open_sub_004068EC),
                  choice(c, "START", sym::mp_shared_menu_open)};
   multi.initial = kItemPlayers;
+  // Closing it (back to the main menu, or on to a screen of the set-up)
+  // returns to one player unless play is about to start; the match start
+  // sets the multi-player entries again.
+  multi.on_close = sym::single_mode_reset;
   multi.flags = kMenuFrame | kMenuBack;
   multi.back = menus::kMain;
   put_menu(c, kMultiMenu, multi);

@@ -155,19 +155,22 @@ class LevelCartTest : public ::testing::Test {
 
   // What the play mode's set-up does: its scene's time scale, one player,
   // then the level started again.
-  void start_play() {
+  // Another level than the first is entered through the key of its start point.
+  void start_play(int32_t level = lv::kLevelId, uint32_t start_key = 0) {
     for (const auto& w : game::kernel::mode_words::mode_scales)
       w.set(g, game::kernel::mode_play_data::kPlayScale.get(g));
-    on_main([](Guest& tg) {
+    if (start_key != 0) g.write(kW, World::destination_key, start_key);
+    on_main([level](Guest& tg) {
+      call_guest(tg, sym::model_system_init, game::kernel::GameState::base + game::kernel::GameState::model_system);
       call_guest(tg, sym::scene_reset, game::screen::Screen::base, 1);
       call_guest(tg, sym::players_create, game::player::PlayerManager::base, 1u);
-      call_guest(tg, sym::level_start, kW, lv::kLevelId, 0);
+      call_guest(tg, sym::level_start, kW, level, 0);
     });
   }
   uint32_t player() const { return g.read(game::player::PlayerManager::base, game::player::PlayerManager::play_head); }
   // The level in play with its player, whose controller answers.
-  void play() {
-    start_play();
+  void play(int32_t level = lv::kLevelId, uint32_t start_key = 0) {
+    start_play(level, start_key);
     g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
     connect_pad();
   }

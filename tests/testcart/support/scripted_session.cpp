@@ -21,8 +21,8 @@ constexpr double kFarShareTolerance = 0.03;  // share of pixels off by more than
 }  // namespace
 
 std::unique_ptr<Session> ScriptedSessionTest::start(const std::string& frames_script, const std::string& menu_script,
-                                                    const std::string& watch,
-                                                    const std::vector<std::string>& more_args) {
+                                                    const std::string& watch, const std::vector<std::string>& more_args,
+                                                    const std::vector<tftest::EnvChange>& more_env) {
   const std::string pad_script = in_reads(frames_script);
   tftest::write_file(folder.path() / "pad.txt", pad_script);
   fs::create_directories(folder.path() / "data");
@@ -30,12 +30,13 @@ std::unique_ptr<Session> ScriptedSessionTest::start(const std::string& frames_sc
       "--data", (folder.path() / "data").string(), "--rom", TF_TESTCART_ROM, "--set", "resolution=1x", "--set",
       "msaa=0"};
   args.insert(args.end(), more_args.begin(), more_args.end());
-  return std::make_unique<Session>(
-      args, std::vector<tftest::EnvChange>{{"TF_WINDOW", "0,0,320,240"},
-                                           {"TF_PAD_SCRIPT_FILE", (folder.path() / "pad.txt").string()},
-                                           {"TF_MENU_SCRIPT", menu_script},
-                                           {"TF_WATCH", watch},
-                                           {"TF_NOACTIVATE", "1"}});
+  std::vector<tftest::EnvChange> env{{"TF_WINDOW", "0,0,320,240"},
+                                     {"TF_PAD_SCRIPT_FILE", (folder.path() / "pad.txt").string()},
+                                     {"TF_MENU_SCRIPT", menu_script},
+                                     {"TF_WATCH", watch},
+                                     {"TF_NOACTIVATE", "1"}};
+  env.insert(env.end(), more_env.begin(), more_env.end());
+  return std::make_unique<Session>(args, env);
 }
 
 void ScriptedSessionTest::look(Session& s, const Checkpoint& c) {

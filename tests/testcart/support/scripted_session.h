@@ -33,8 +33,10 @@ class ScriptedSessionTest : public ::testing::Test {
   // which the game makes at every retrace: the game's time goes by retraces
   // too, so a machine too slow for 30 frames a second (whose frames then
   // take longer steps) still sees each press at the same moment of the game.
+  // more_env: further environment changes (TF_PORTS for more controllers).
   std::unique_ptr<Session> start(const std::string& frames_script, const std::string& menu_script,
-                                 const std::string& watch, const std::vector<std::string>& more_args = {});
+                                 const std::string& watch, const std::vector<std::string>& more_args = {},
+                                 const std::vector<tftest::EnvChange>& more_env = {});
   // Waits for the checkpoint's frame and checks the screen then. On a busy
   // machine the window can show a frame or two behind the log, so the
   // screen is looked at a few times over the checkpoint's stand and the

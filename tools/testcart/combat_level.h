@@ -1,0 +1,26 @@
+// The combat yard (level directory index 4), as its builder lays it out:
+// what the tests need to know of it. It stands on the first level's ground
+// (level.h) with its own placements and world items: the player at the
+// first level's start, a creature of the first level's kind ahead of it,
+// and the world items of two weapons on the way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace testcart::combat::yard {
+
+inline constexpr int32_t kLevelId = 4;
+inline constexpr int32_t kLevelCode = 10400;  // the key of its start point; not in the level order
+
+// The player starts as on the first level (facing -z); the weapons lie to
+// its east along the floor, the creature further on.
+inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
+inline constexpr std::array<float, 2> kBolterAt = {500.0f, 400.0f};  // slot 1's world item
+inline constexpr std::array<float, 2> kSeekerAt = {800.0f, 400.0f};  // slot 8's world item
+inline constexpr std::array<float, 2> kCreatureAt = {1300.0f, 400.0f};
+inline constexpr std::array<float, 2> kAmmoAt = {300.0f, 250.0f};  // behind the start: the bolter's rounds
+
+enum Slot : uint16_t { kSlotPlayer, kSlotCreature, kSlotCount };
+
+}  // namespace testcart::combat::yard
