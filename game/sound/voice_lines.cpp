@@ -179,7 +179,9 @@ GUEST_ROUTINE(voice_first_player_say);
 /// text.
 void voice_say_group_line(Guest& g, uint32_t actor, int32_t id) {
   const int32_t v = call_guest<int32_t>(g, sym::sound_pick_variant, SoundPlayer::base, id, 0);
-  const bool leader = one_of(g.read(actor, Actor::type_id), kLeaderTypes);
+  // deviation: the placement events' plain voice handler names no actor
+  // (0); a missing caller is no leader rather than a read of address 0.
+  const bool leader = actor != 0 && one_of(g.read(actor, Actor::type_id), kLeaderTypes);
   bool given = false;
   const uint32_t actors = g.read(world::World::base, world::World::actors);
   const int32_t n = g.read(world::World::base, world::World::actor_count);

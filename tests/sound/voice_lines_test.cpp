@@ -291,6 +291,9 @@ TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
   const Case cases[] = {
       {"caller 101", 101, {103, 101, 127, 102, 104, 125, 126, 128, 900}, {0, 2, 0, 1, 1, 1, 1, 1, 0}},
       {"caller 127", 127, {101, 127, 103, 102}, {1, 2, 1, 1}},
+      // The placement events' plain handler names no caller: as a caller
+      // that leads no group.
+      {"no caller", 0, {103, 101, 127, 102}, {0, 2, 0, 1}},
   };
   const uint32_t base = 0x80710000;
   for (const Case& k : cases) {
@@ -305,7 +308,7 @@ TEST_F(VoiceLinesTest, AGroupLineMovesEveryPairedMouthAndGivesOneTextBox) {
     }
     g.write(game::world::World::base, game::world::World::actors, base);
     g.write(game::world::World::base, game::world::World::actor_count, static_cast<int32_t>(n));
-    const uint32_t caller = voicing.actor(20, k.caller);
+    const uint32_t caller = k.caller == 0 ? 0 : voicing.actor(20, k.caller);
     voicing.log.clear();
     call_guest(g, sym::voice_say_group_line, caller, 15200);
     for (uint32_t i = 0; i < n; i++) {

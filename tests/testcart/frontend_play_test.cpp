@@ -13,10 +13,9 @@
 #include "game/records/screen/hud_slide.h"
 #include "game/records/screen/view.h"
 #include "game/records/world/world.h"
-#include "tests/testcart/support/whole_game.h"
+#include "tests/testcart/support/front_end.h"
 #include "tools/testcart/level.h"
 #include "tools/testcart/menus.h"
-#include "tools/testcart/multiplayer.h"
 
 namespace {
 
@@ -27,33 +26,14 @@ using game::player::Player;
 namespace tm = testcart::menus;
 namespace lv = testcart::level;
 
-constexpr uint16_t kA = 0x8000, kStart = 0x1000, kDown = 0x0400, kCUp = 0x0008;
-constexpr int16_t kStateStand = 2, kStateOutOfPlay = 15;
+constexpr uint16_t kA = cartest::kPadA, kStart = cartest::kPadStart, kDown = cartest::kPadDown, kCUp = 0x0008;
 constexpr size_t kBeyondTheDoor = 12;  // the route's step that stands beyond the door
 
-class FrontendPlayTest : public cartest::WholeGameTest {
+class FrontendPlayTest : public cartest::FrontEndTest {
  protected:
-  float x() const { return g.read(player(), Actor::position[0]); }
   float z() const { return g.read(player(), Actor::position[2]); }
-  int16_t lives() const { return g.read(player(), Player::lives); }
-  int16_t hit_points() const { return g.read(player(), Player::hit_points); }
   int16_t continues() const { return g.read(player(), Player::unk_a80); }  // continues left
-  int16_t state() const { return g.read(player(), Player::state); }
   int32_t paused() const { return g.read(GameState::base, GameState::paused); }
-  // The newest menu of the root View's list (the pause menu's) or of the
-  // player's View (the menus after the last life).
-  uint32_t newest(uint32_t manager) const { return g.read(manager, MenuManager::head); }
-  uint32_t view_menus() const { return g.read(player(), Player::view) + game::screen::View::menus; }
-  int16_t selected(uint32_t manager = kRootMenuManager) const {
-    const uint32_t m = newest(manager);
-    return m ? g.read(m, MenuInstance::selected) : -1;
-  }
-  // As menu_active, on the player's View.
-  bool view_menu_active(uint32_t descriptor) const {
-    const uint32_t m = newest(view_menus());
-    return m && g.read(m, MenuInstance::descriptor) == descriptor && g.read(m, MenuInstance::state) == kActive &&
-           g.read(GameState::base, GameState::fade_state) == 0;
-  }
   // The player walks a little way from the start, so that a respawn shows.
   void walk_away() {
     pad(kCUp);
@@ -61,35 +41,6 @@ class FrontendPlayTest : public cartest::WholeGameTest {
     pad(0);
     run(4);
     ASSERT_GT(std::abs(z() - lv::kPlayerStart[1]), 50.0f) << "the player walked";
-  }
-  // The player's hit points run out; its own update sees the death.
-  void die() {
-    g.write(player(), Player::hit_points, int16_t{0});
-    run(2);
-  }
-  // Back in play after the level's transition: standing, at the level's start.
-  void expect_respawned_at_the_start() {
-    ASSERT_TRUE(run_until(
-        [&] {
-          return mode() == game::kernel::kModePlay &&
-                 g.read(game::world::World::base, game::world::World::transition_state) == 0;
-        },
-        240));
-    EXPECT_EQ(state(), kStateStand);
-    EXPECT_EQ(hit_points(), 100);
-    EXPECT_NEAR(x(), lv::kPlayerStart[0], 1.0f);
-    EXPECT_NEAR(z(), lv::kPlayerStart[1], 1.0f);
-  }
-  // Lives lost down to the game-over menu, which waits for its delay.
-  void lose_every_life() {
-    while (lives() > 1 && !HasFatalFailure()) {
-      die();
-      ASSERT_NO_FATAL_FAILURE(expect_respawned_at_the_start());
-    }
-    die();
-    EXPECT_EQ(lives(), 0);
-    EXPECT_EQ(state(), kStateOutOfPlay);
-    ASSERT_TRUE(run_until([&] { return view_menu_active(tm::kGameOver); }, 120));
   }
 };
 
@@ -132,7 +83,7 @@ TEST_F(FrontendPlayTest, StartOpensThePauseMenuOverFrozenPlayAndContinueClosesIt
   ASSERT_TRUE(run_until([&] { return paused() == 0; }, 60));
 }
 
-TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameInTheMainMenu) {
+TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameAtTheTitle) {
   ASSERT_NO_FATAL_FAILURE(start_game());
   press(kStart);
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kPause); }, 60));
@@ -142,7 +93,7 @@ TEST_F(FrontendPlayTest, QuitInThePauseMenuEndsTheGameInTheMainMenu) {
   ASSERT_TRUE(run_until([&] { return menu_active(tm::kQuitQuestion); }, 60));
   press(kDown);  // YES
   press(kA);
-  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(testcart::multiplayer::kMultiMenu); }, 300))
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitle); }, 300))
       << "mode " << mode();
 }
 
@@ -175,6 +126,13 @@ TEST_F(FrontendPlayTest, TheLastLifeLostLeadsToGameOverAndAContinuePlaysOnWithNe
   ASSERT_TRUE(run_until([&] { return view_menu_active(tm::kContinue); }, 240));
   EXPECT_EQ(paused(), 1);
   EXPECT_EQ(selected(view_menus()), tm::kContinueYes);
+  // Beside the panel the level's creature and its pickup are set up as previews.
+  const uint32_t states = g.read(newest(view_menus()), MenuInstance::states);
+  for (int16_t item : {tm::kContinueCreature, tm::kContinuePickup})
+    EXPECT_NE(
+        g.read(states + MenuItemState::size * static_cast<uint32_t>(item), MenuItemState::flags) & kItemPreviewReady,
+        0u)
+        << "item " << item;
   press(kA);  // YES
   ASSERT_TRUE(run_until([&] { return mode() != game::kernel::kModePlay; }, 60)) << "play starts again";
   ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240));

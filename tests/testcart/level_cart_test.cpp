@@ -420,32 +420,8 @@ namespace {
 // software RDP. TF_LEVEL_PICTURE=<file.png> keeps the picture.
 class LevelDrawTest : public LevelCartTest {
  protected:
-  void SetUp() override {
-    LevelCartTest::SetUp();
-    fake(sym::sched_submit_task, [this](Guest& fg) { sent = fg.a1(); });
-  }
   // The last frame sent, drawn; its picture as 320 x 240 RGB.
-  std::vector<uint8_t> draw_sent() {
-    std::vector<uint8_t> rgb;
-    if (sent == 0) return rgb;
-    RT64::SoftwareDevice device;
-    RT64::RspState rsp;
-    device.process(rdram, g.read(sent, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp,
-                   RT64::OutputConfig{});
-    const uint32_t image = g.read(sent, game::kernel::FrameRecord::frame_buffer);
-    for (uint32_t i = 0; i < 320 * 240; i++) {
-      const uint16_t px = g.u16(image + 2 * i);
-      for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
-    }
-    if (const char* out = std::getenv("TF_LEVEL_PICTURE")) tftest::write_png(out, 320, 240, rgb);
-    return rgb;
-  }
-  // The level in play, faded in.
-  void play_faded_in() {
-    start_play();
-    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
-    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);
-  }
+  std::vector<uint8_t> draw_sent() { return LevelCartTest::draw_sent("TF_LEVEL_PICTURE"); }
   // Lit floor pixels in the lower third, and no backdrop in the bottom rows.
   static void expect_lit_floor_below(const std::vector<uint8_t>& rgb) {
     ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
@@ -463,7 +439,6 @@ class LevelDrawTest : public LevelCartTest {
     EXPECT_EQ(open, 0u) << "the floor in front of the camera covers the bottom of the screen";
   }
   static constexpr float kHalfTurn = 3.14159265f;
-  uint32_t sent = 0;
 };
 
 // The ground's colours are its lit copy's: the cell's warm light volume on

@@ -82,7 +82,8 @@ void mode_table(Cart& c) {
     int32_t mode;
     uint32_t init, update, draw;
   };
-  // Which handler serves which mode is the game's data. Here: boot check ->
+  // Which handler serves which mode is the game's data; the kernel's empty
+  // and small handlers fill the slots a mode does not otherwise use. Here: boot check ->
   // wait -> title -> main menu (the first intro is skipped) -> play ->
   // level results -> level menu -> play; a match's end -> the results ->
   // the main menu. The screens before play draw the
@@ -93,22 +94,22 @@ void mode_table(Cart& c) {
   const uint32_t menu_init = sym::func_00208D58;
   const uint32_t play_init = sym::func_00208EC0, play_draw = sym::func_0020B114;
   const Row rows[] = {
-      {0, sym::func_0020A188, 0, screen},     // the Controller Pak manager (START held at boot)
-      {1, check_init, 0, check_draw},         // the boot Controller Pak check
-      {2, wait_init, wait_update, screen},    // a short wait
-      {3, title_init, title_update, screen},  // the title
-      {4, title_init, title_update, screen},  // attract: the title again
+      {0, sym::func_0020A188, sym::func_0020A224, screen},  // the Controller Pak manager (START held at boot)
+      {1, check_init, sym::func_0020A28C, check_draw},      // the boot Controller Pak check
+      {2, wait_init, wait_update, sym::func_00208A64},      // a short wait: the ten-line screen
+      {3, title_init, title_update, sym::func_002081AC},    // the title: the information screen
+      {4, title_init, title_update, screen},                // attract: the title again
       {5, title_init, title_update, screen},
       {6, menu_init, 0, screen},  // the intro's successors: the main menu
       {7, menu_init, 0, screen},
       {8, menu_init, 0, screen},
       {9, menu_init, 0, screen},
-      {10, menu_init, 0, screen},                       // the main menu
-      {11, play_init, 0, play_draw},                    // level restart
-      {12, sym::func_0020B028, 0, sym::func_0020AFD4},  // the level menu
-      {13, play_init, 0, play_draw},                    // play
-      {14, sym::func_0020AED8, 0, sym::func_0020AEBC},  // level results
-      {15, sym::func_0020ADEC, 0, screen},              // the end of the level order: the options screen
+      {10, menu_init, sym::func_0020AFCC, screen},                       // the main menu
+      {11, play_init, sym::func_0020B2B8, play_draw},                    // level restart
+      {12, sym::func_0020B028, sym::func_00209C48, sym::func_0020AFD4},  // the level menu
+      {13, play_init, sym::func_00209C58, play_draw},                    // play
+      {14, sym::func_0020AED8, sym::func_0020B250, sym::func_0020AEBC},  // level results
+      {15, sym::func_0020B144, sym::func_0020B1FC, sym::func_0020B218},  // the level order's end: the text pages
       {16, 0, sym::mode_switch_update, 0},
       {17, sym::func_0020929C, sym::func_0020B2C0, sym::func_0020B35C},  // the players' end state: the results
   };

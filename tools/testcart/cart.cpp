@@ -9,6 +9,7 @@
 #include "game/records/world/start_point.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/combat_parts.h"
+#include "tools/testcart/engine_level.h"
 
 namespace testcart {
 
@@ -37,15 +38,19 @@ Blob packed_entry(const Blob& unpacked) {
 }
 
 Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
-                       const std::vector<uint32_t>& actors_set) {
+                       const std::vector<uint32_t>& actors_set, const std::vector<uint32_t>& events_set) {
   auto bytes = [](uint32_t bits) { return (bits + 7) / 8; };
-  Blob slots(bytes(actors), 0);
-  for (uint32_t slot : actors_set) {
-    if (slot >= actors) throw std::out_of_range("an actor bit beyond its array");
-    slots[slot / 8] |= static_cast<uint8_t>(1u << (slot % 8));
-  }
+  auto bits = [&](uint32_t count, const std::vector<uint32_t>& set, const char* what) {
+    Blob b(bytes(count), 0);
+    for (uint32_t i : set) {
+      if (i >= count) throw std::out_of_range(what);
+      b[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    }
+    return b;
+  };
   return levelkit::offset_block_padded(
-      {bit_block(bytes(flags)), bit_block(slots), bit_block(bytes(items)), bit_block(bytes(events))});
+      {bit_block(bytes(flags)), bit_block(bits(actors, actors_set, "an actor bit beyond its array")),
+       bit_block(bytes(items)), bit_block(bits(events, events_set, "an event bit beyond its array"))});
 }
 
 uint32_t Cart::alloc(uint32_t size, uint32_t align) {
@@ -138,6 +143,14 @@ void Cart::set_level_order(uint32_t i, int16_t code) {
   m_order[i] = code;
 }
 
+void Cart::set_group_countdown(uint8_t group, uint8_t count) {
+  const size_t size = (size_t{group} + 8) & ~size_t{7};
+  if (m_group_counts.size() < size) m_group_counts.resize(size, 0), m_group_set.resize(size, false);
+  if (m_group_set[group]) throw std::logic_error("an event group's countdown written twice");
+  m_group_set[group] = true;
+  m_group_counts[group] = count;
+}
+
 Blob Cart::levels_entry(bool persistence) const {
   // Levels no module adds (an area's module left out) keep the indices of
   // those above them: an empty container, empty bit arrays.
@@ -151,8 +164,8 @@ Blob Cart::levels_entry(bool persistence) const {
       levels.push_back(persistence ? persistence_block(0, 0, 0, 0) : Blob{});
   }
   if (!persistence) return levelkit::offset_block_padded(levels);
-  // The store: the level table, then the group countdown bytes (no groups).
-  return levelkit::offset_block_padded({levelkit::offset_block_padded(levels), bit_block(8)});
+  // The store: the level table, then the group countdown bytes.
+  return levelkit::offset_block_padded({levelkit::offset_block_padded(levels), bit_block(m_group_counts)});
 }
 
 std::optional<Blob> Cart::main_entry(uint32_t i) const {
@@ -264,10 +277,10 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound},          {"boot", add_boot},
-                            {"menus", add_menus},          {"level", add_level},
-                            {"actors", add_actor_levels},  {"multiplayer", add_multiplayer},
-                            {"combat", combat::add_combat}};
+  const Module modules[] = {{"sound", add_sound},           {"boot", add_boot},
+                            {"menus", add_menus},           {"level", add_level},
+                            {"actors", add_actor_levels},   {"multiplayer", add_multiplayer},
+                            {"combat", combat::add_combat}, {"engine", engine::add_engine_level}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);

@@ -121,6 +121,9 @@ class Cart {
   void add_start_point(int32_t key, Blob record);
   // A row of the cut-scene table and its sequence; returns the row.
   uint16_t add_cutscene(Blob row, Blob sequence);
+  // The countdown byte of placement-event group `group` in the persistence
+  // store (0 unless set); each group once.
+  void set_group_countdown(uint8_t group, uint8_t count);
   // Entry i of the level order (a level code); the entries no module sets
   // hold entry 0's code, so the order comes back to the first level.
   void set_level_order(uint32_t i, int16_t code);
@@ -158,6 +161,8 @@ class Cart {
   std::vector<std::pair<Blob, Blob>> m_cutscenes;  // row, sequence
   std::vector<std::optional<int16_t>> m_order = std::vector<std::optional<int16_t>>(kLevelOrderLength);
   uint32_t m_arena = kArenaStart;
+  Blob m_group_counts = Blob(8, 0);
+  std::vector<bool> m_group_set = std::vector<bool>(8, false);
 };
 
 void add_boot(Cart& c);          // kernel words, thread priorities, mode table, memory map
@@ -171,10 +176,10 @@ void add_actor_levels(Cart& c);  // the levels of the actor kinds (directory ind
 Blob packed_entry(const Blob& unpacked);
 // The persistence block of a level: category 0 (free flags), 1 (actors by
 // slot), 2 (world items) and 3 (placement events), each a bit array of at
-// least the given number of bits; the actor slots listed start with their
-// bit set.
+// least the given number of bits; the actor slots and event bits listed
+// start set.
 Blob persistence_block(uint32_t flags, uint32_t actors, uint32_t items, uint32_t events,
-                       const std::vector<uint32_t>& actors_set = {});
+                       const std::vector<uint32_t>& actors_set = {}, const std::vector<uint32_t>& events_set = {});
 
 // The multi-player set-up, matches and results.
 void add_multiplayer(Cart& c);

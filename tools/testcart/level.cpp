@@ -100,7 +100,6 @@ Blob level_container(const Blob& placements, const Blob& events, const Blob& cel
 void add_level(Cart& c) {
   using namespace level;
   types_and_descriptors(c);
-  c.set_main_entry(3, offset_block({}));  // textures: every material is untextured
   add_object_types(c);
   c.add_level_data(kLevelId, level_container(placements_entry(), events_entry()), persistence());
   add_start_points(c);
@@ -111,7 +110,6 @@ void add_level(Cart& c) {
   c.set_main_entry(13, combat::rumble_records());
   c.set_main_entry(14, combat::rumble_trigger_ids());
   if (add_end_cutscene(c, kLevelId, kEndCutscene) != 0) throw std::logic_error("the end cut-scene is not the first");
-  c.set_main_entry(18, offset_block({}));  // no backdrops
   add_world_data(c);
   add_actor_data(c);
   add_player_data(c);

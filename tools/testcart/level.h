@@ -27,6 +27,9 @@ namespace testcart::level {
 inline constexpr int32_t kLevelId = 0;         // its index in the level directory
 inline constexpr int32_t kLevelCode = 10000;   // episode 1, stage 1: the key of its start points
 inline constexpr int32_t kMenuSceneKey = 100;  // the main menu's scene: a start point in this level
+// The results', options' and text pages' scene: without a start point its
+// transition would start the directory's last level, whichever that is.
+inline constexpr int32_t kScreensSceneKey = 200;
 
 // The collision mesh: a height field over these grid lines, two triangles a square.
 inline constexpr std::array<int32_t, 17> kGridX = {0,    200,  400,  600,  800,  1000, 1200, 1400, 1600,

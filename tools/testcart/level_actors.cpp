@@ -217,7 +217,7 @@ Blob start_point(std::array<float, 2> at, float heading, int32_t level) {
 }
 
 void add_start_points(Cart& c) {
-  for (int32_t key : {kMenuSceneKey, kLevelCode})
+  for (int32_t key : {kMenuSceneKey, kScreensSceneKey, kLevelCode})
     c.add_start_point(key, start_point(kPlayerStart, kPlayerHeading, kLevelId));
 }
 

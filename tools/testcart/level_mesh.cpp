@@ -195,16 +195,21 @@ std::vector<Record> cell_lights(uint32_t c) {
   return lights;
 }
 
-Blob cell_contents(uint32_t c, const std::vector<Record>& items) {
+Blob cell_contents(uint32_t c, const std::vector<Record>& items, const CellExtras& extra) {
   using game::actor::ItemPlacement;
   using game::world::CompactPlacement;
   using game::world::InstancePlacement;
   using levelkit::planar_array_block;
-  return levelkit::offset_block(
-      {planar_array_block(CompactPlacement::size, {}),
-       planar_array_block(InstancePlacement::size, ground_instance(c).bytes()),
-       planar_array_block(ItemPlacement::size, levelkit::concat(items)),
-       planar_array_block(game::render::LightPlacement::size, levelkit::concat(cell_lights(c)))});
+  std::vector<Record> compact, instances = {ground_instance(c)}, lights = cell_lights(c);
+  if (c < extra.size()) {
+    compact = extra[c].compact;
+    instances.insert(instances.end(), extra[c].instances.begin(), extra[c].instances.end());
+    lights.insert(lights.end(), extra[c].lights.begin(), extra[c].lights.end());
+  }
+  return levelkit::offset_block({planar_array_block(CompactPlacement::size, levelkit::concat(compact)),
+                                 planar_array_block(InstancePlacement::size, levelkit::concat(instances)),
+                                 planar_array_block(ItemPlacement::size, levelkit::concat(items)),
+                                 planar_array_block(game::render::LightPlacement::size, levelkit::concat(lights))});
 }
 
 }  // namespace
@@ -246,7 +251,7 @@ Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float
   return p;
 }
 
-Blob cell_data_entry(const std::vector<Record>& items) {
+Blob cell_data_entry(const std::vector<Record>& items, const CellExtras& extra) {
   using game::actor::ItemPlacement;
   std::vector<Blob> cells;
   for (uint32_t c = 0; c < kCellColumns; c++) {
@@ -255,12 +260,14 @@ Blob cell_data_entry(const std::vector<Record>& items) {
       const float x = std::bit_cast<float>(levelkit::be32(r.bytes(), ItemPlacement::position[0].off));
       if (x >= cell_min_x(c) && x < cell_max_x(c)) in_cell.push_back(r);
     }
-    cells.push_back(cell_contents(c, in_cell));
+    cells.push_back(cell_contents(c, in_cell, extra));
   }
   return levelkit::offset_block_padded(cells);
 }
 
-Blob cell_data_entry() { return cell_data_entry({item_placement(kTypePickup, kDescPickup, kPickupAt, 0)}); }
+Blob cell_data_entry(const CellExtras& extra) {
+  return cell_data_entry({item_placement(kTypePickup, kDescPickup, kPickupAt, 0)}, extra);
+}
 
 // --- the ground's visual model ---
 

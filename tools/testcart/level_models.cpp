@@ -308,8 +308,14 @@ ActorModel model_of(TypeIndex type) {
 }  // namespace
 
 Blob actor_type_data(TypeIndex type) {
+  return actor_type_data(type, [](levelkit::ModelSpec&) {});
+}
+
+Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpec&)>& edit) {
   const ActorModel m = model_of(type);
-  return type_data(bank_of(m), levelkit::rom_model(mesh_of(m)), clip_table_of(m), empty_list());
+  levelkit::ModelSpec mesh = mesh_of(m);
+  edit(mesh);
+  return type_data(bank_of(m), levelkit::rom_model(mesh), clip_table_of(m), empty_list());
 }
 
 Blob scenery_type_data(uint32_t cell) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tools/levelkit/blocks.h"
@@ -30,13 +31,20 @@ Blob collision_entry();
 uint16_t square_triangle(uint32_t i, uint32_t j);
 // The cells: the grid (entry 4) and the cell data container (entry 5).
 Blob cell_grid_entry();
-Blob cell_data_entry();
+// Further placements of a cell, after the first level's own: first-form
+// (compact) and second-form model instances, and light placements.
+struct CellPlacements {
+  std::vector<Record> compact, instances, lights;
+};
+using CellExtras = std::vector<CellPlacements>;  // by cell; missing cells have none
 // A world item of a cell: its type and descriptor, where it lies (x, z on
 // the floor) and its persistence index.
 Record item_placement(uint16_t type_index, uint16_t descriptor, std::array<float, 2> at, uint16_t persist_index);
 // The cell data with these world items, each in the cell that holds it, in
-// place of the first level's pickup.
-Blob cell_data_entry(const std::vector<Record>& items);
+// place of the first level's pickup, and the extra placements.
+Blob cell_data_entry(const std::vector<Record>& items, const CellExtras& extra = {});
+// The same with the first level's pickup.
+Blob cell_data_entry(const CellExtras& extra = {});
 // A level's container on the level's ground (its info, collision, cells),
 // with its own placements and placement events.
 Blob level_container(const Blob& placements, const Blob& events);
@@ -49,6 +57,8 @@ levelkit::ModelSpec ground_model(uint32_t cell);
 // One type's data (an entry of the type data area): the 24-byte header
 // {bank, model, clip table, event points} and what it names.
 Blob actor_type_data(TypeIndex type);
+// The same with its model's parts changed by edit (materials, texture coordinates).
+Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpec&)>& edit);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---

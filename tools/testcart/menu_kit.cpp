@@ -74,4 +74,28 @@ Item option(Cart& c, const std::string& label, uint32_t change, uint32_t text) {
   return i;
 }
 
+Item placed_item(MenuItemKind kind, uint32_t value, uint32_t draw) {
+  Item i;
+  i.kind = kind;
+  i.value = value;
+  i.draw = draw;
+  i.flags = kItemAbsolute | kItemBoxOff;
+  return i;
+}
+
+uint32_t slot_of(Cart& c, uint32_t word) {
+  const uint32_t slot = c.alloc(4, 4);
+  c.data().put_u32(slot, word);
+  return slot;
+}
+
+Item slot_line(uint32_t slot, uint32_t flags) {
+  Item i;
+  i.kind = kKindTextSlot;
+  i.value = slot;
+  i.draw = sym::menu_draw_text_slot;
+  i.flags = flags;
+  return i;
+}
+
 }  // namespace testcart::menu_kit

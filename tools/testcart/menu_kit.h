@@ -40,6 +40,17 @@ Item choice(Cart& c, const std::string& text, uint32_t select);
 // names on the right (menu_draw_text_pair), in a box of fixed width.
 Item option(Cart& c, const std::string& label, uint32_t change, uint32_t text);
 
+// An item that its own draw callback shows from its value record (a
+// picture or a preview), placed on the screen rather than in the panel's
+// column.
+Item placed_item(game::frontend::MenuItemKind kind, uint32_t value, uint32_t draw);
+
+// A word of the arena that holds `word`: a text slot, when it is a text's address.
+uint32_t slot_of(Cart& c, uint32_t word);
+// A line whose text a slot holds: its callbacks (or the front end) may
+// rewrite the slot, or the text it names.
+Item slot_line(uint32_t slot, uint32_t flags = game::frontend::kItemCentred | game::frontend::kItemFollowY);
+
 // The descriptor at `at` with its items; each item's up and down lead to its
 // neighbours, wrapping.
 void put_menu(Cart& c, uint32_t at, Menu m);

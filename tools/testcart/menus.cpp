@@ -142,8 +142,6 @@ using namespace testcart::menus;
 
 void front_menus(Cart& c) {
   c.put(title_data::caption, c.text("TEST CARTRIDGE"));
-  c.put(game::frontend::attract::idle_start, 1e9f);  // no attract screens in a test session
-  c.put(game::frontend::attract::idle_again, 1e9f);
   Menu title;
   title.items = {choice(c, "PRESS START", sym::title_open_main)};
   title.on_open = sym::title_idle_open;
@@ -197,6 +195,7 @@ void option_menus(Cart& c) {
                    option(c, "SPLIT SCREEN", sym::option_split_change, sym::option_split_text),
                    option(c, "CONTROLS", sym::option_layout_change, sym::option_layout_text),
                    video,
+                   choice(c, "EXTRAS", sym::menu_cb_open_sub_0040D5C0),
                    choice(c, "BACK", sym::menu_cb_back_default)};
   options.initial = 1;
   options.flags = kMenuFrame | kMenuBack;
@@ -211,16 +210,27 @@ void option_menus(Cart& c) {
 
 void level_menus(Cart& c) {
   Menu results;
-  results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry)};
+  // One entry at two addresses counts up (the update) and moves on (the select).
+  results.items = {caption(c, "LEVEL COMPLETE", 0x40), choice(c, "CONTINUE", sym::tally_entry_004077AC)};
   results.initial = 1;
   results.update = sym::tally_entry;
   put_menu(c, kResults, results);
+  // Before a level: its briefing's texts are built as the menu opens (the
+  // level menu keeps its plain panel; the bonus level's shows the briefing).
   for (uint32_t at : {kLevel, kBonusLevel}) {
     Menu level;
     level.items = {caption(c, "NEXT LEVEL", 0x40), choice(c, "PLAY", sym::single_start)};
     level.initial = 1;
+    level.on_open = sym::briefing_open;
+    level.on_close = sym::briefing_close;
+    level.update = sym::menu_cb_stay_00407CE8;
+    if (at == kBonusLevel) {
+      level.items[0] = slot_line(slot_of(c, briefing::kTitle), kItemCentred | kItemFollowY | kItemBoxOff | 0x40);
+      level.draw = sym::briefing_draw;
+    }
     put_menu(c, at, level);
   }
+  add_briefing_texts(c);
 }
 
 // The save screens: the save menu itself (its callbacks bound by the front
@@ -239,9 +249,11 @@ void save_menus(Cart& c) {
   put_menu(c, s::kSaveMenu, save);
 
   Menu question;
+  // NO goes on without saving, to where the save would have led.
   question.items = {caption(c, "SAVE THE GAME?"), choice(c, "YES", sym::savegame_open_menu),
-                    choice(c, "NO", sym::menu_cb_close)};
+                    choice(c, "NO", sym::savegame_cancel_mode)};
   question.initial = 1;
+  question.update = sym::menu_cb_stay_0040BD40;
   put_menu(c, s::kSaveQuestion, question);
 
   // Yes/no dialogs answer through save_answer; notices close on A.
@@ -269,8 +281,16 @@ void save_menus(Cart& c) {
     Menu m;
     m.items = {caption(c, d.text)};
     if (d.ask) {
-      m.items.push_back(choice(c, "YES", sym::pak_answer_set));
-      m.items.push_back(choice(c, "NO", sym::pak_answer_set_0040C060));
+      // Each question answers through a pair of the answer routines of its own.
+      const bool fresh = d.at == s::kConfirmNew, over = d.at == s::kConfirmOver;
+      m.items.push_back(choice(c, "YES",
+                               fresh  ? sym::pak_answer_set_0040C070
+                               : over ? sym::pak_answer_set_0040C094
+                                      : sym::pak_answer_set));
+      m.items.push_back(choice(c, "NO",
+                               fresh  ? sym::pak_answer_set_0040C084
+                               : over ? sym::pak_answer_set_0040C0A8
+                                      : sym::pak_answer_set_0040C060));
     } else if (d.at == s::kNotPak) {
       // A pak whose id area cannot be read looks like none: it may be repaired.
       m.items.push_back(choice(c, "REPAIR", sym::pak_notice_repair));
@@ -307,6 +327,10 @@ void add_menus(Cart& c) {
   save_menus(c);
   add_save_data(c);
   add_play_menus(c);
+  add_extras_menus(c);
+  add_story_pages(c);
+  add_score_menus(c);
+  add_mode_screens(c);
 }
 
 }  // namespace testcart

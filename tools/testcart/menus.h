@@ -29,8 +29,33 @@ inline constexpr uint32_t kGameOver = game::player::data::kOutOfPlayMenuSingle; 
 inline constexpr uint32_t kContinue = game::frontend::gameover::kContinueMenu;
 // The pause menu's items from the top (the first is its caption).
 inline constexpr int16_t kPauseContinue = 1, kPauseLevelSelect = 2, kPauseOptions = 3, kPauseCheats = 4, kPauseQuit = 5;
-// The continue menu's items.
-inline constexpr int16_t kContinueYes = 2, kContinueNo = 3;
+// The continue menu's items, and its two previews after them.
+inline constexpr int16_t kContinueYes = 2, kContinueNo = 3, kContinueCreature = 4, kContinuePickup = 5;
+
+// The front end's extras and the level select (menus_extras.cpp).
+inline constexpr uint32_t kExtras = game::frontend::sub_menus::D_00416B20;     // the options' EXTRAS
+inline constexpr uint32_t kCodeEntry = game::frontend::sub_menus::D_00415668;  // the extras' ENTER CODE
+inline constexpr uint32_t kCheatsMenu = game::frontend::sub_menus::D_00414C18;
+inline constexpr uint32_t kLevelSelect = game::frontend::sub_menus::D_004157F0;
+// The extras' items from the top; the level select's NEXT LEVEL.
+inline constexpr int16_t kExtrasCode = 1, kExtrasCheats = 2, kExtrasStory = 3, kExtrasPak = 4, kExtrasMusic = 5,
+                         kExtrasBack = 6;
+inline constexpr int16_t kLevelSelectStage = 3, kLevelSelectNext = 4, kLevelSelectPlay = 6;
+inline constexpr int16_t kCheatsBack = 10;                        // the cheats menu's BACK, after the nine toggles
+inline constexpr int16_t kOptionsExtras = 10, kOptionsBack = 11;  // the options' last two items
+inline constexpr int32_t kModeStory = 15;                         // the text pages: the story, the level order's end
+// The option bits a cheat sets (GameOptions +0x00 and the unlocked word), by
+// what the game's code reads them for.
+inline constexpr uint32_t kCheatNoDamage = 0x001, kCheatAllCharacters = 0x002, kCheatAllWeapons = 0x004,
+                          kCheatFullAmmo = 0x008, kCheatLevelSelect = 0x080, kCheatStory = 0x100;
+
+// The high scores (menus_scores.cpp): the table's best default score (the
+// others 100 apart below it), its OK, and the title's idle time before the
+// table shows as an attract screen, and again before the attract mode.
+inline constexpr uint32_t kTopScore = 1000;
+inline constexpr int16_t kTableOk = 2;
+inline constexpr float kTitleIdle = 1800.0f;  // a minute
+inline constexpr int32_t kModeAttract = 4;    // after the second idle time
 
 // The save menu's callbacks have no routine of their own in the game's code
 // table: the front end registers them where this data names them.

@@ -31,6 +31,7 @@
 #include "game/records/actor/controller.h"
 #include "game/records/game_state.h"
 #include "game/records/kernel/display_list.h"
+#include "game/records/kernel/frame_record.h"
 #include "game/records/kernel/frame_step.h"
 #include "game/records/kernel/game_mode_table.h"
 #include "game/records/kernel/kernel_words.h"
@@ -52,6 +53,7 @@
 #include "lib/renderer/software_device.h"
 #include "tests/kernel/support/resource_fixture.h"
 #include "tests/shared/test_port.h"
+#include "tests/support/png_writer.h"
 #include "tests/testcart/support/data_reads.h"
 #include "tools/testcart/cart.h"
 #include "tools/testcart/level.h"
@@ -91,7 +93,7 @@ class LevelCartTest : public ::testing::Test {
     fake(sym::ai_status_hook, [](Guest& fg) { fg.set_v0(0); });
     fake(sym::ai_next_buffer_hook, [](Guest& fg) { fg.set_v0(0); });
     fake(sym::sched_add_client, [](Guest&) {});
-    fake(sym::sched_submit_task, [](Guest&) {});
+    fake(sym::sched_submit_task, [this](Guest& fg) { m_sent = fg.a1(); });
     if (std::getenv("TF_WATCH_DATA") != nullptr) {
       watch = std::make_unique<carttest::DataReadWatch>(rdram, guest::memory_map::kGameImage.start + 0xA0000,
                                                         guest::memory_map::kGameImage.end);
@@ -205,6 +207,39 @@ class LevelCartTest : public ::testing::Test {
       on_main([](Guest& tg) { call_guest(tg, sym::frame_render, game::kernel::GameState::base); });
       if (!faults().empty()) return;
     }
+  }
+
+  // The level (the first, or another of the directory) in play, faded in.
+  void play_faded_in(int32_t level = lv::kLevelId) {
+    start_play(level);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+    g.write(game::kernel::GameState::base, game::kernel::GameState::fade_level, 1.0e6f);
+  }
+  // The last frame the scheduler was sent, drawn (empty when none was); the
+  // environment variable keep_env, when set, names a PNG file to keep it in.
+  std::vector<uint8_t> draw_sent(const char* keep_env) {
+    std::vector<uint8_t> rgb;
+    if (m_sent == 0) return rgb;
+    rgb = draw_frame(m_sent);
+    if (const char* out = std::getenv(keep_env)) tftest::write_png(out, 320, 240, rgb);
+    return rgb;
+  }
+  uint32_t m_sent = 0;  // the FrameRecord of the last graphics task submitted
+
+  // A frame's display list (a FrameRecord's) drawn through the software
+  // RDP into its colour image; the picture as 320 x 240 RGB.
+  std::vector<uint8_t> draw_frame(uint32_t frame_record) {
+    RT64::SoftwareDevice device;
+    RT64::RspState rsp;
+    device.process(rdram, g.read(frame_record, game::kernel::FrameRecord::list_start) & 0x3FFFFFF, 0, rsp,
+                   RT64::OutputConfig{});
+    const uint32_t image = g.read(frame_record, game::kernel::FrameRecord::frame_buffer);
+    std::vector<uint8_t> rgb;
+    for (uint32_t i = 0; i < 320 * 240; i++) {
+      const uint16_t px = g.u16(image + 2 * i);
+      for (uint32_t s : {11u, 6u, 1u}) rgb.push_back(static_cast<uint8_t>(((px >> s) & 31) * 255 / 31));
+    }
+    return rgb;
   }
 
   // The player's body moved (with its floor) to (x, z), facing h.

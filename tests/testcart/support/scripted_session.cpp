@@ -1,5 +1,6 @@
 #include "tests/testcart/support/scripted_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -66,6 +67,17 @@ void ScriptedSessionTest::look(Session& s, const Checkpoint& c) {
 }
 
 std::string ScriptedSessionTest::in_reads(const std::string& script) { return frames_to_reads(script, kReadsPerFrame); }
+
+std::string ScriptedSessionTest::in_frame_order(const std::string& script) {
+  std::vector<std::pair<int, std::string>> lines;
+  std::istringstream in(script);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back({!l.empty() && l[0] == '!' ? std::stoi(l.substr(1)) : -1, l});
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [frame, l] : lines) out += l + "\n";
+  return out;
+}
 
 std::optional<size_t> ScriptedSessionTest::wait_frame(Session& s, int frame) {
   static const std::regex kLine("\\[tf\\] pad script at [0-9]+ ms \\(read ([0-9]+),");

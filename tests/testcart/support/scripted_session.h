@@ -46,6 +46,10 @@ class ScriptedSessionTest : public ::testing::Test {
   static constexpr int kReadsPerFrame = 2;
   // "!N:" steps (game frames) as "#2N:" steps (controller reads).
   static std::string in_reads(const std::string& script);
+  // The script's "!N:" steps sorted by their frame (a step holds until the
+  // next one in the script's order, so steps must follow one another in
+  // time); comments and other lines first, steps of one frame kept in order.
+  static std::string in_frame_order(const std::string& script);
   // The index of the pad script's line for the step that begins at a frame
   // (the first at or after its read: the log names every step's first read).
   static std::optional<size_t> wait_frame(Session& s, int frame);

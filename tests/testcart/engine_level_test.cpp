@@ -1,0 +1,189 @@
+// The engine's level in process with the real game: its textures, backdrop
+// and plane layers drawn as the kernel builds the frames, and its placement
+// events fired by the player's arrival and replayed at the level's start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/records/frontend/cutscene.h"
+#include "game/records/render/backdrop.h"
+#include "game/records/render/records.h"
+#include "game/records/render/sorted_items.h"
+#include "game/records/screen/view.h"
+#include "tests/support/png_writer.h"
+#include "tests/testcart/support/level_play.h"
+#include "tools/testcart/engine_level.h"
+
+namespace {
+
+using namespace leveltest;
+namespace en = testcart::engine;
+namespace rd = game::render;
+using game::screen::View;
+using rd::SortedItemBlock;
+
+class EngineLevelTest : public LevelCartTest {
+ protected:
+  // The level in play, faded in, its player's controller answering.
+  void play_engine_level() {
+    play_faded_in(en::kLevelId);
+    connect_pad();
+  }
+  uint32_t view() const { return g.read(player(), game::player::Player::view); }
+  uint32_t planes() const { return view() + View::sorted_items; }
+  // Entry i of an OffsetBlock in guest memory.
+  uint32_t entry(uint32_t block, uint32_t i) const { return block + g.u32(block + 4 + 4 * i); }
+  // The placement-event bit of this level in the persistence store.
+  bool event_bit(uint32_t bit) const {
+    const uint32_t store = g.read(kW, World::persist_store);
+    const uint32_t bits = entry(entry(entry(entry(store, 0), en::kLevelId), 3), 1);
+    return (g.u8(bits + bit / 8) >> (bit % 8) & 1) != 0;
+  }
+  // The NUL-terminated text at a guest address.
+  std::string text_at(uint32_t at) const {
+    std::string t;
+    for (uint32_t a = at; a != 0 && g.u8(a) != 0 && t.size() < 256; a++) t += static_cast<char>(g.u8(a));
+    return t;
+  }
+  // The last frame sent, drawn; TF_ENGINE_PICTURE=<file.png> keeps it.
+  std::vector<uint8_t> draw_sent() { return LevelCartTest::draw_sent("TF_ENGINE_PICTURE"); }
+  // Pixels of the picture within a few levels of the colour.
+  static uint32_t count(const std::vector<uint8_t>& rgb, uint8_t r, uint8_t gr, uint8_t b, uint32_t y0 = 0,
+                        uint32_t y1 = 240) {
+    return count_if(rgb, y0, y1, [&](const uint8_t* p) {
+      return std::abs(p[0] - r) < 20 && std::abs(p[1] - gr) < 20 && std::abs(p[2] - b) < 20;
+    });
+  }
+  // Pixels whose one channel (0 red, 2 blue) is twice either other: a texel
+  // of that hue, however dimly lit.
+  static uint32_t dominant(const std::vector<uint8_t>& rgb, int channel) {
+    return count_if(rgb, 0, 240, [&](const uint8_t* p) {
+      return p[channel] >= 40 && p[channel] >= 2 * p[(channel + 1) % 3] && p[channel] >= 2 * p[(channel + 2) % 3];
+    });
+  }
+  template <class F>
+  static uint32_t count_if(const std::vector<uint8_t>& rgb, uint32_t y0, uint32_t y1, F f) {
+    uint32_t n = 0;
+    for (uint32_t y = y0; y < y1; y++)
+      for (uint32_t x = 0; x < 320; x++) n += f(&rgb[3 * (y * 320 + x)]) ? 1 : 0;
+    return n;
+  }
+};
+
+// The backdrop of the level's record: its image loaded and its box of
+// 2 x 1 tiles a side built; the sky shows its colours above the horizon.
+TEST_F(EngineLevelTest, TheLevelsBackdropIsLoadedAndDrawnAroundTheCamera) {
+  play_engine_level();
+  ASSERT_EQ(faults(), "");
+  namespace bd = rd::backdrop;
+  EXPECT_EQ(bd::loaded.get(g), 1);
+  EXPECT_EQ(bd::columns.get(g), 2);
+  EXPECT_EQ(bd::rows.get(g), 1);
+  EXPECT_EQ(bd::width.get(g), en::kBackdropWidth);
+  ASSERT_NE(bd::vertex_handle.get(g), 0u);
+  EXPECT_EQ(g.u8(bd::kCapColour), en::kBackdropCap[0]);
+  run_frames(3);
+  ASSERT_EQ(faults(), "");
+  const std::vector<uint8_t> rgb = draw_sent();
+  ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
+  EXPECT_GT(count(rgb, en::kBackdropSky[0], en::kBackdropSky[1], en::kBackdropSky[2], 0, 60), 500u)
+      << "the backdrop's evening sky at the top of the picture";
+}
+
+// The props' materials name textures of three texel formats of the
+// loader; their texels reach the picture: the checker's red, the method-2
+// packed stripes' blue and the 32-bit tiles' dark grout lines.
+TEST_F(EngineLevelTest, TheTexturedPropsShowTheirTexels) {
+  play_engine_level();
+  run_frames(10);
+  ASSERT_EQ(faults(), "");
+  const std::vector<uint8_t> rgb = draw_sent();
+  ASSERT_EQ(rgb.size(), 320u * 240u * 3u);
+  EXPECT_GT(dominant(rgb, 0), 1000u) << "the checker's red texels";
+  EXPECT_GT(dominant(rgb, 2), 1000u) << "the stripes' blue texels";
+}
+
+// The floor shows plane kinds 0 to 4; kind 0 names no texture, so four
+// items come up and fade in; up the slope, which shows none, they fade out
+// and go back to the free list.
+TEST_F(EngineLevelTest, ThePlaneLayersFadeInOverTheFloorAndGoUpTheSlope) {
+  play_engine_level();
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(planes(), SortedItemBlock::active_count), 4);
+  EXPECT_EQ(g.read(planes(), SortedItemBlock::kind_mask), en::kFloorPlaneKinds & ~1u);
+  run_frames(30);
+  ASSERT_EQ(faults(), "");
+  for (uint32_t i = 0; i < SortedItemBlock::kItemCount; i++)
+    EXPECT_FLOAT_EQ(g.read(SortedItemBlock::item(planes(), i), rd::SortedItem::fade), en::kPlaneFadeMax) << i;
+  // Onto the slope (C-right strafes toward +x).
+  for (int f = 0; f < 200 && faults().empty() && g.read(planes(), SortedItemBlock::kind_mask) != 0; f++)
+    frame({lv::kPadCRight, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_GT(g.read(player(), Actor::position[0]), static_cast<float>(lv::kSlopeStartX));
+  EXPECT_EQ(g.read(planes(), SortedItemBlock::kind_mask), 0);
+  EXPECT_EQ(g.read(planes(), SortedItemBlock::active_count), 0);
+}
+
+// The level's own events: arriving on the floor plays through every sound
+// handler, each clearing its event's bit; the slope sets the cut-scene
+// player's start key and end notice and takes the checker's flag; the
+// events that fired in an earlier visit were replayed at the start, their
+// cut-scene requests refused and their bits cleared.
+TEST_F(EngineLevelTest, TheLevelsEventsRunTheirHandlers) {
+  play_engine_level();
+  ASSERT_EQ(faults(), "");
+  for (uint8_t bit : en::kReplayedBits) EXPECT_FALSE(event_bit(bit)) << "replayed event " << int{bit};
+  EXPECT_EQ(g.read(kW, World::level_running), 1);
+  const uint32_t checker = actor(en::kSlotChecker);
+  g.write(checker, Actor::flags, g.read(checker, Actor::flags) | en::kClearedFlag);
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  for (uint32_t bit = en::kFirstPlayBit; bit < en::kFirstPlayBit + 8; bit++)
+    EXPECT_FALSE(event_bit(bit)) << "the floor's event " << bit << " fired and cleared its bit";
+  EXPECT_EQ(game::frontend::words::stop_respawn.get(g), 0);
+  for (int f = 0; f < 200 && faults().empty() && g.read(player(), Actor::position[0]) < lv::kSlopeStartX + 40; f++)
+    frame({lv::kPadCRight, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(game::frontend::words::stop_respawn.get(g), en::kStartKey);
+  EXPECT_EQ(game::frontend::words::stop_level_end.get(g), 1);
+  EXPECT_EQ(g.read(checker, Actor::flags) & en::kClearedFlag, 0u);
+  EXPECT_TRUE(event_bit(en::kFirstPlayBit + 8)) << "the start key's event keeps its bit";
+  EXPECT_TRUE(event_bit(en::kNopBit)) << "the plain form of the clear-flag row does nothing, its bit stays";
+}
+
+// The slope's group of two: both fire on the player's arrival, which
+// counts the group down to 0 and triggers both; the delayed one waits for
+// its timer, then plays and shows the level's message in the first View.
+TEST_F(EngineLevelTest, TheSlopesGroupCountsDownAndItsDelayedEventShowsTheMessage) {
+  play_engine_level();
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  const uint32_t store = g.read(kW, World::persist_store);
+  const uint32_t countdown = entry(entry(store, 1), 1) + en::kGroup;
+  EXPECT_EQ(g.u8(countdown), 2);
+  int f = 0;
+  for (; f < 200 && faults().empty() && g.read(player(), Actor::position[0]) < lv::kSlopeStartX + 40; f++)
+    frame({lv::kPadCRight, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.u8(countdown), 0) << "both members counted once";
+  EXPECT_FALSE(event_bit(en::kGroupBits[0])) << "the first played at once and cleared its bit";
+  const uint32_t messages = game::screen::Screen::base + game::screen::Screen::root_view + View::messages;
+  const auto shown = [&] {
+    for (uint32_t m = g.read(messages, game::kernel::ListHeader::head); m != 0;
+         m = g.read(m, game::screen::ViewMessage::link_next))
+      if (text_at(g.read(m, game::screen::ViewMessage::text)) == en::kMessageText) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown()) << "the delayed member waits for its timer";
+  for (int k = 0; k < static_cast<int>(en::kGroupDelay) + 2 && faults().empty(); k++) frame({0, 0, 0, 1});
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(shown());
+  EXPECT_FALSE(event_bit(en::kGroupBits[1])) << "the delayed member played and cleared its bit";
+}
+
+}  // namespace

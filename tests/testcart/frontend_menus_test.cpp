@@ -1,0 +1,271 @@
+// The front end's menus in process with every translated routine: every
+// option of the options menu steps its setting; the extras' code entry types
+// a cheat's code with the character picker and unlocks it, the cheats menu
+// toggles it; the level-select cheat shows the pause menu's level select,
+// which walks the level order and goes through the level menu into the next
+// level. The game's own records are the witness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "game/frontend/front_screens.h"
+#include "game/frontend/save_screen.h"
+#include "game/records/behaviour/game_options.h"
+#include "game/records/frontend/menu.h"
+#include "game/records/frontend/video_mode.h"
+#include "game/records/game_state.h"
+#include "game/records/world/world.h"
+#include "lib/guest/gbi.h"
+#include "tests/testcart/support/front_end.h"
+#include "tools/testcart/actors_level.h"
+#include "tools/testcart/menus.h"
+
+namespace {
+
+using namespace game::frontend;
+using game::behaviour::GameOptions;
+using game::world::World;
+namespace tm = testcart::menus;
+
+constexpr uint16_t kA = cartest::kPadA, kB = cartest::kPadB, kStart = cartest::kPadStart, kUp = cartest::kPadUp,
+                   kDown = cartest::kPadDown, kLeft = cartest::kPadLeft, kRight = cartest::kPadRight;
+constexpr int32_t kModeLevelMenu = 12;
+
+class FrontendMenusTest : public cartest::FrontEndTest {
+ protected:
+  uint32_t option_word(guest::Field<uint32_t> f) const { return g.read(GameOptions::base, f); }
+  uint32_t active() const { return option_word(GameOptions::option_word0); }
+  uint32_t unlocked() const { return option_word(GameOptions::option_word1); }
+  // The main menu's OPTIONS, then the options' EXTRAS.
+  void to_extras() {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_NO_FATAL_FAILURE(to_main_menu());
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsExtras, kUp));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  }
+  // The code entry from the extras, the code typed: its notice, OK, and B
+  // back to the extras.
+  void unlock(const std::string& code) {
+    ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCode));
+    press(kA);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+    ASSERT_NO_FATAL_FAILURE(type(code));
+    EXPECT_EQ(typed(), code);
+    ASSERT_NO_FATAL_FAILURE(open(cheat_data::kUnlockNoticeMenu));
+    press(kA);  // OK: the code entry again
+    ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+    press(kB);
+    ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  }
+};
+
+TEST_F(FrontendMenusTest, EveryOptionStepsItsSetting) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  ASSERT_NO_FATAL_FAILURE(to_main_menu());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainOptions));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  const uint32_t o = GameOptions::base;
+  struct Case {
+    const char* name;
+    int16_t item;
+    uint16_t button;
+    std::function<int32_t()> read;
+    int32_t change;  // of the setting by the press
+  };
+  const Case kCases[] = {
+      {"music louder", 1, kRight, [&] { return int32_t{g.read(o, GameOptions::music_volume)}; }, 8},
+      {"effects softer", 2, kLeft, [&] { return int32_t{g.read(o, GameOptions::effects_volume)}; }, -8},
+      {"speech softer", 3, kLeft, [&] { return int32_t{g.read(o, GameOptions::speech_volume)}; }, -8},
+      {"mono", 4, kA, [&] { return int32_t{g.read(o, GameOptions::stereo)}; }, -1},
+      {"subtitles on", 5, kA, [&] { return int32_t{g.read(o, GameOptions::line_text)}; }, 1},
+      {"display option on", 6, kA, [&] { return int32_t{g.read(o, GameOptions::unk_14)}; }, 1},
+      {"split side by side", 7, kRight, [&] { return int32_t{g.read(o, GameOptions::split_orientation)}; }, 1},
+      {"the other controls", 8, kRight,
+       [&] { return int32_t{g.read(o + GameOptions::entry0, game::behaviour::OptionsEntry::control_layout)}; }, 1},
+      {"the next picture", 9, kA, [&] { return video::video_mode_index.get(g); }, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(select_item(c.item));
+    const int32_t before = c.read();
+    press(c.button);
+    EXPECT_EQ(c.read(), before + c.change);
+    EXPECT_TRUE(menu_active(tm::kOptions)) << "the options stay";
+  }
+  // BACK returns to the main menu.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kOptionsBack));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kMain));
+}
+
+TEST_F(FrontendMenusTest, ACodeTypedInTheExtrasUnlocksItsCheatAndTheCheatsMenuTogglesIt) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  EXPECT_EQ(unlocked(), 0u);
+  EXPECT_NE(selected(), tm::kExtrasCheats) << "the cheats are hidden until one is unlocked";
+  // A wrong code unlocks nothing and leaves the entry for the extras.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCode));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCodeEntry));
+  ASSERT_NO_FATAL_FAILURE(type("AB"));
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+  EXPECT_EQ(unlocked(), 0u);
+
+  ASSERT_NO_FATAL_FAILURE(unlock("CAB"));
+  EXPECT_EQ(unlocked(), tm::kCheatNoDamage);
+  EXPECT_EQ(active(), tm::kCheatNoDamage) << "a cheat unlocked starts active";
+  EXPECT_EQ(text_at(cheat_data::kNotice), "NO DAMAGE ON");
+
+  // The cheats menu opens on the one unlocked cheat; A turns it off and on.
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasCheats));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kCheatsMenu));
+  EXPECT_EQ(selected(), 1) << "the first toggle, no damage's";
+  press(kA);
+  EXPECT_EQ(active(), 0u);
+  press(kA);
+  EXPECT_EQ(active(), tm::kCheatNoDamage);
+  press(kDown);
+  EXPECT_EQ(selected(), tm::kCheatsBack) << "the locked toggles are passed over";
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kExtras));
+}
+
+TEST_F(FrontendMenusTest, TheStoryCheatShowsTheStoryWhoseTextPagesEndAtTheTitle) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(unlock("ACE"));
+  EXPECT_EQ(active(), tm::kCheatStory);
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasStory));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == tm::kModeStory; }, 120)) << "mode " << mode();
+  // Page after page, the veil lifting, to the script's end and back to the menus.
+  ASSERT_TRUE(run_until([&] { return text_pages::done.get(g) == 1; }, 6000));
+  EXPECT_EQ(text_pages::veil_alpha.get(g), 0) << "the veil has lifted";
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModeMenu && menu_active(tm::kTitle); }, 300))
+      << "mode " << mode();
+}
+
+TEST_F(FrontendMenusTest, ThePauseMenusLevelSelectPlaysTheNextLevelOfTheOrder) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(unlock("BAD"));
+  EXPECT_EQ(active(), tm::kCheatLevelSelect);
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kOptions));
+  press(kB);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kMain));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kMainStart));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kSingle));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 240));
+  run(60);
+  EXPECT_EQ(g.read(World::base, World::level_order_index), 0);
+
+  press(kStart);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kPause));
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kPauseLevelSelect));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(tm::kLevelSelect));
+  EXPECT_EQ(selected(), tm::kLevelSelectNext);
+  press(kA);  // NEXT LEVEL
+  EXPECT_EQ(g.read(World::base, World::level_order_index), testcart::actors::kOrderIndex);
+  EXPECT_EQ(g.read(World::base, World::stage), 2);
+  // Its label shows the stage.
+  const uint32_t stage_item = g.read(top(), MenuInstance::states) + MenuItemState::size * tm::kLevelSelectStage;
+  EXPECT_EQ(text_at(g.read(stage_item, MenuItemState::value)), "STAGE   2");
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kLevelSelectPlay));
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  // Its opening wrote the next level's briefing.
+  EXPECT_EQ(text_at(briefing::kTitle), "EPISODE 1 STAGE 2");
+  EXPECT_EQ(text_at(briefing::kName), "THE MEADOW");
+  EXPECT_EQ(text_at(briefing::kLines), "THE SECOND STAGE OF");
+  press(kA);  // PLAY
+  ASSERT_TRUE(run_until([&] { return mode() == game::kernel::kModePlay && player() != 0; }, 300));
+  run(60);
+  EXPECT_EQ(g.read(World::base, World::level_id), testcart::actors::kLevelId) << "the next level";
+}
+
+// The boot's wait and the title mode draw their screens without the world:
+// text rectangles (the ten lines; the information screen's lines and its
+// two pictures), and no triangle.
+TEST_F(FrontendMenusTest, TheBootsWaitAndTheTitleModeDrawTheirScreensWithoutTheWorld) {
+  ASSERT_NO_FATAL_FAILURE(boot());
+  // A frame's display list of the mode, and how many commands of a kind it has.
+  auto list_of = [&](int32_t want) {
+    EXPECT_TRUE(run_until([&] { return mode() == want; }, 600)) << "mode " << mode();
+    run(6);
+    const std::vector<kerneltest::PacedTask> all = tasks();
+    return all.empty() ? std::vector<dlkit::Cmd>{} : all.back().list;
+  };
+  auto count = [](const std::vector<dlkit::Cmd>& list, gbi::Op op) {
+    return std::count_if(list.begin(), list.end(), [&](const dlkit::Cmd& c) { return gbi::op_of(c.w0) == op; });
+  };
+  constexpr int32_t kWait = 2, kTitle = 3;
+  const std::vector<dlkit::Cmd> wait = list_of(kWait);
+  EXPECT_GT(count(wait, gbi::Op::tex_rect), 60) << "the ten lines' characters";
+  EXPECT_EQ(count(wait, gbi::Op::tri1) + count(wait, gbi::Op::tri2), 0);
+  const std::vector<dlkit::Cmd> title = list_of(kTitle);
+  EXPECT_GT(count(title, gbi::Op::tex_rect), 100) << "nine lines and two pictures";
+  EXPECT_EQ(count(title, gbi::Op::tri1) + count(title, gbi::Op::tri2), 0);
+}
+
+// The note manager: the extras' CONTROLLER PAK opens the save screens'
+// manager kind in game mode 0; its leave goes through the boot's pak check
+// back to the title.
+class PakManagerTest : public FrontendMenusTest {
+ protected:
+  static constexpr int32_t kModePakManager = 0, kModeBootCheck = 1;
+  void leave_the_manager() {
+    ASSERT_TRUE(run_until([&] { return mode() == kModePakManager && save_screen_active.get(g) == 1; }, 300))
+        << "mode " << mode();
+    EXPECT_EQ(save_menu_kind.get(g), kSaveKindManage);
+    ASSERT_TRUE(run_until([&] { return save_pak_result.get(g) == 0; }, 300)) << "the pak is read";
+    press(kDown);  // the manager's second option leaves
+    press(kA);
+    ASSERT_TRUE(run_until([&] { return mode() == kModeBootCheck; }, 300)) << "mode " << mode();
+    ASSERT_TRUE(run_until([&] { return menu_active(tm::kTitle); }, 600)) << "mode " << mode();
+  }
+};
+
+TEST_F(PakManagerTest, TheExtrasControllerPakOpensTheNoteManager) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasPak));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(leave_the_manager());
+}
+
+TEST_F(FrontendMenusTest, TheExtrasMusicLineStepsTheVolumeItself) {
+  ASSERT_NO_FATAL_FAILURE(to_extras());
+  ASSERT_NO_FATAL_FAILURE(select_item(tm::kExtrasMusic));
+  const uint16_t before = g.read(GameOptions::base, GameOptions::music_volume);
+  press(kLeft);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::music_volume), before - 8);
+  press(kRight);
+  press(kRight);
+  EXPECT_EQ(g.read(GameOptions::base, GameOptions::music_volume), before + 8);
+  EXPECT_TRUE(menu_active(tm::kExtras)) << "the value's own select keeps the menu";
+}
+
+// After a level's results the save question's NO goes on without saving to
+// the level menu, as the save would have.
+TEST_F(FrontendMenusTest, NoToTheSaveQuestionGoesOnToTheLevelMenu) {
+  ASSERT_NO_FATAL_FAILURE(start_game());
+  ASSERT_NO_FATAL_FAILURE(walk_into_the_first_levels_exit());
+  ASSERT_TRUE(run_until([&] { return menu_active(tm::kResults); }, 300)) << "mode " << mode();
+  ASSERT_TRUE(run_until([&] { return tally::all_shown.get(g) == 1; }, 600));
+  press(kA);
+  ASSERT_NO_FATAL_FAILURE(open(save_menus::kSaveQuestion));
+  press(kDown);  // NO
+  press(kA);
+  ASSERT_TRUE(run_until([&] { return mode() == kModeLevelMenu && menu_active(tm::kLevel); }, 300)) << "mode " << mode();
+  EXPECT_EQ(save_screen_active.get(g), 0) << "no save screen ran";
+}
+
+}  // namespace
