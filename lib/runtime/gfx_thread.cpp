@@ -38,12 +38,20 @@ void GfxThread::post(const Action& a) {
       }
       if (m_waiting_screens >= kMaxWaitingScreens) return;
       m_waiting_screens++;
-      // Ahead of the graphics tasks that wait: the game swaps to a frame only
-      // once its task is done, so those draw later frames. Behind a renderer
-      // slower than the game the newest finished frame is then shown as soon
-      // as the thread is free, not only after the next frame is drawn too.
-      at = std::find_if(m_actions.begin(), m_actions.end(),
-                        [](const Action& waiting) { return waiting.kind == Action::Kind::sp_task; });
+      // Ahead of the first waiting graphics task when no update is: the game
+      // swaps to a frame only once its task is done, so that task draws a
+      // later frame. Behind a renderer slower than the game the newest
+      // finished frame is then shown as soon as the thread is free, not only
+      // after the next frame is drawn too. Once per task, or presents slower
+      // than the retraces would keep it from ever being drawn.
+      auto task = std::find_if(m_actions.begin(), m_actions.end(),
+                               [](const Action& waiting) { return waiting.kind == Action::Kind::sp_task; });
+      const bool update_ahead = std::any_of(
+          m_actions.begin(), task, [](const Action& waiting) { return waiting.kind == Action::Kind::screen_update; });
+      if (task != m_actions.end() && !task->overtaken && !update_ahead) {
+        task->overtaken = true;
+        at = task;
+      }
     }
     m_pending.fetch_add(1);
     m_actions.insert(at, a);
