@@ -59,11 +59,14 @@ BENCHMARK(GameFrame)
     ->Args({2, 1, 1})
     ->Args({1, 4, 1})
     ->Args({2, 4, 1})
+    ->Args({1, 4, 2})
+    ->Args({1, 4, 4})
     ->Args({1, 4, 8})
     ->Args({2, 4, 8})
     ->Args({1, 4, 0})
     ->Args({2, 4, 0})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void ViPicture(benchmark::State& state) {
@@ -108,6 +111,7 @@ BENCHMARK(ViPicture)
     ->Args({4, 8})
     ->Args({4, 0})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 }  // namespace

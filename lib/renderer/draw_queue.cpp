@@ -133,7 +133,7 @@ void DrawQueue::set_up_chunk(uint64_t n, Rasterizer& r) {
         first = std::min(su.by0 / kStripRows, kStrips - 1);
         last = std::min((su.by1 - 1) / kStripRows, kStrips - 1);
       } else {
-        const int rows = kStripRows * std::max(p.state->hires.sy, 1);
+        const int rows = kStripRows * su.sy;
         first = std::min(su.by0 / rows, kStrips - 1) + kStrips;
         last = std::min((su.by1 - 1) / rows, kStrips - 1) + kStrips;
       }
@@ -191,8 +191,14 @@ bool DrawQueue::draw_strip(int bin, Rasterizer& r) {
       if (b == e) continue;
       drawn++;
       for (uint32_t k = b; k < e; k++) {
+        // The set-ups were written by the thread that set the chunk up, most
+        // likely on another core: fetched a few ahead, they arrive in time.
+        if (k + 3 < e) {
+          const char* ahead = reinterpret_cast<const char*>(&c.setups[c.order[k + 3]]);
+          for (size_t line = 0; line < sizeof(PrimSetup); line += 64) __builtin_prefetch(ahead + line);
+        }
         const PrimSetup& su = c.setups[c.order[k]];
-        const int rows = pass == 0 ? kStripRows : kStripRows * std::max(su.prim->state->hires.sy, 1);
+        const int rows = kStripRows * su.sy;
         const int y0 = strip * rows, y1 = strip == kStrips - 1 ? 1 << 30 : y0 + rows;
         r.draw(*su.prim, su, pass, y0, y1);
       }

@@ -199,10 +199,13 @@ __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void Rasterizer::set_up(const Prim& prim, int pass, PrimSetup& su) {
   su.prim = &prim, su.pass = pass;
+  su.state = prim.state, su.kind = prim.kind;
+  su.spans_key = prim.textured ? prim.tile : 8;
   su.empty = true;
   const DrawState& s = *prim.state;
   if (!s.color[pass]) return;
   const PassGeometry g = pass == 0 ? PassGeometry{} : s.hires;
+  su.sy = std::max(g.sy, 1);
   if (&s != m_box_state[pass]) {
     // The scissor's box, once per state and pass.
     int* b = m_box[pass];
@@ -391,13 +394,13 @@ void Rasterizer::draw(const Prim& prim, const PrimSetup& su, int pass, int y0, i
   if (su.empty) return;
   y0 = std::max(y0, su.by0), y1 = std::min(y1, su.by1);
   if (y0 >= y1) return;
-  if (prim.state != m_state || pass != m_pass) return draw_new_state(prim, su, pass, y0, y1);
+  if (su.state != m_state || pass != m_pass) return draw_new_state(prim, su, pass, y0, y1);
   draw_rows(prim, su, y0, y1);
 }
 
 // draw's rows after the state was resolved.
 [[gnu::always_inline]] inline void Rasterizer::draw_rows(const Prim& prim, const PrimSetup& su, int y0, int y1) {
-  if (prim.kind == PrimKind::kTriangle) {
+  if (su.kind == PrimKind::kTriangle) {
     draw_triangle_rows(prim, su, y0, y1);
   } else {
     draw_rect_rows(prim, su, y0, y1);
@@ -688,13 +691,13 @@ void Rasterizer::draw_triangle_rows(const Prim& prim, const PrimSetup& su, int y
   if (cycle == kCycleCopy) return;  // the RDP draws no triangles in copy mode
   if (cycle == kCycleFill) return fill_triangle_rows(su, y0, y1);
   // The span loop for this state and the primitive's tile, chosen once.
-  if ((prim.textured ? prim.tile : 8) != m_spans_key) return draw_new_spans(prim, su, y0, y1);
+  if (su.spans_key != m_spans_key) return draw_new_spans(prim, su, y0, y1);
   (this->*m_spans)(prim, su, y0, y1);
 }
 
 void Rasterizer::draw_new_spans(const Prim& prim, const PrimSetup& su, int y0, int y1) {
   m_spans = select_spans(prim);
-  m_spans_key = prim.textured ? prim.tile : 8;
+  m_spans_key = su.spans_key;
   (this->*m_spans)(prim, su, y0, y1);
 }
 

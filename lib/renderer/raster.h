@@ -72,8 +72,14 @@ struct WideConstants {
 // Per-primitive, per-pass set-up, reused by every band a worker draws.
 struct PrimSetup {
   const Prim* prim = nullptr;
-  int pass = 0;
+  // What drawing reads of the primitive, copied here: a drawing thread then
+  // touches only the set-up, which another thread wrote.
+  const DrawState* state = nullptr;
+  PrimKind kind = PrimKind::kTriangle;
+  uint8_t spans_key = 0;  // the span loop's key: the tile, or 8 untextured
   bool empty = true;
+  int pass = 0;
+  int sy = 1;                              // target rows per console row in this pass
   int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;  // target pixel box after the scissor, end exclusive
   // Triangles: edges E = a x + b y + c on quarter pixels at pixel centres; inside
   // when E >= bias for all three.

@@ -1,5 +1,6 @@
 #include "lib/runtime/gfx_thread.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/host/thread_name.h"
@@ -28,18 +29,32 @@ void GfxThread::stop() {
 void GfxThread::post(const Action& a) {
   {
     std::lock_guard lk(m_actions_mutex);
+    auto at = m_actions.end();
     if (a.kind == Action::Kind::screen_update) {
-      if (m_waiting_screens >= kMaxWaitingScreens) {
-        for (auto it = m_actions.rbegin(); it != m_actions.rend(); ++it) {
-          if (it->kind != Action::Kind::screen_update) continue;
-          it->vi = a.vi;
-          return;
-        }
+      // The waiting updates take the newest registers: older ones would show
+      // a picture the VI has left.
+      for (Action& waiting : m_actions) {
+        if (waiting.kind == Action::Kind::screen_update) waiting.vi = a.vi;
       }
+      if (m_waiting_screens >= kMaxWaitingScreens) return;
       m_waiting_screens++;
+      // Ahead of the first waiting graphics task when no update is: the game
+      // swaps to a frame only once its task is done, so that task draws a
+      // later frame. Behind a renderer slower than the game the newest
+      // finished frame is then shown as soon as the thread is free, not only
+      // after the next frame is drawn too. Once per task, or presents slower
+      // than the retraces would keep it from ever being drawn.
+      auto task = std::find_if(m_actions.begin(), m_actions.end(),
+                               [](const Action& waiting) { return waiting.kind == Action::Kind::sp_task; });
+      const bool update_ahead = std::any_of(
+          m_actions.begin(), task, [](const Action& waiting) { return waiting.kind == Action::Kind::screen_update; });
+      if (task != m_actions.end() && !task->overtaken && !update_ahead) {
+        task->overtaken = true;
+        at = task;
+      }
     }
     m_pending.fetch_add(1);
-    m_actions.push_back(a);
+    m_actions.insert(at, a);
   }
   m_actions_cv.notify_one();
 }

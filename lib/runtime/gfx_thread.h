@@ -52,8 +52,8 @@ class GfxThread {
 
   // Screen updates that may wait at once. A renderer whose present takes
   // longer than a retrace would otherwise gather them without end, and every
-  // graphics task would wait behind the backlog; past this many the newest
-  // waiting one takes the new registers instead.
+  // graphics task would wait behind the backlog; past this many a retrace
+  // only gives the waiting ones its registers.
   static constexpr int kMaxWaitingScreens = 3;
 
  private:
@@ -63,6 +63,7 @@ class GfxThread {
     ViRegisters vi;
     GraphicsConfig config;
     uint32_t ops;
+    bool overtaken = false;  // a graphics task that a screen update went ahead of
   };
 
   void post(const Action& a);
@@ -75,8 +76,8 @@ class GfxThread {
   std::thread m_thread;
   std::mutex m_actions_mutex;  // guards m_actions and m_waiting_screens
   std::condition_variable m_actions_cv;
-  // In the order they were posted, from any thread: a graphics task never
-  // waits for screen updates the VI thread posts after it.
+  // In the order they were posted, from any thread, but for a screen update
+  // that goes ahead of a waiting graphics task (post).
   std::deque<Action> m_actions;
   int m_waiting_screens = 0;      // screen updates in m_actions
   std::atomic<int> m_pending{0};  // actions posted and not yet finished

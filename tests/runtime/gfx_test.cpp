@@ -88,6 +88,70 @@ TEST_F(GfxTest, BehindASlowPresentAGraphicsTaskWaitsOnlyForTheFewScreenUpdatesBe
   EXPECT_EQ(renderer.origin_at_screen.load(), 0x00390000u) << "the newest registers reach the screen";
 }
 
+// A renderer slower than the game: while it draws one list (or presents)
+// the game has its next list waiting and swaps to a frame already finished.
+// The retraces' updates show that frame before the waiting list is drawn,
+// not a list late.
+struct SlowRendererCase {
+  const char* name;
+  bool slow_list;  // else the present is the slow part
+};
+
+class GfxSlowRendererTest : public GfxTest, public testing::WithParamInterface<SlowRendererCase> {};
+
+TEST_P(GfxSlowRendererTest, TheNewestFinishedFrameIsShownBeforeTheNextWaitingListIsDrawn) {
+  constexpr int kWaiting = rt::GfxThread::kMaxWaitingScreens;
+  const bool slow_list = GetParam().slow_list;
+  write_task(guest::os::kTaskGraphics);
+  {
+    std::lock_guard lk(renderer.gate_mutex);
+    (slow_list ? renderer.gate_closed : renderer.screen_gate_closed) = true;
+  }
+  if (slow_list) {
+    rt::submit_rsp_task(rdram, kTask);
+    while (!renderer.in_submit.load()) std::this_thread::yield();
+  } else {
+    runtime->retrace();
+    while (!renderer.in_screen.load()) std::this_thread::yield();
+  }
+  rt::submit_rsp_task(rdram, kTask);  // the next frame's list waits
+  game::guest::call_guest(g, sym::vi_swap_buffer_recomp, 0x80390000u);
+  for (int i = 0; i < kWaiting + 2; i++) runtime->retrace();
+  renderer.open_gate();
+  settle();
+  EXPECT_EQ(renderer.lists.load(), slow_list ? 2 : 1);
+  EXPECT_EQ(renderer.screens.load(), kWaiting + (slow_list ? 0 : 1))
+      << "the later retraces fold into the waiting updates";
+  EXPECT_EQ(renderer.screens_before_list.load(), slow_list ? 1 : 2) << "one update goes before the waiting list";
+  EXPECT_EQ(renderer.origin_at_screen.load(), 0x00390000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, GfxSlowRendererTest,
+                         testing::Values(SlowRendererCase{"SlowList", true}, SlowRendererCase{"SlowPresent", false}),
+                         [](const testing::TestParamInfo<SlowRendererCase>& info) { return info.param.name; });
+
+// Every present slower than a retrace, for ever: a screen update goes ahead
+// of a waiting graphics task once, and the task is drawn after it.
+TEST_F(GfxTest, PresentsSlowerThanTheRetracesStillLetAWaitingListBeDrawn) {
+  write_task(guest::os::kTaskGraphics);
+  {
+    std::lock_guard lk(renderer.gate_mutex);
+    renderer.screen_gate_closed = true;
+  }
+  runtime->retrace();
+  while (!renderer.in_screen.load()) std::this_thread::yield();
+  rt::submit_rsp_task(rdram, kTask);
+  for (int shown = 1; shown <= 5 && renderer.lists.load() == 0; shown++) {
+    runtime->retrace();  // while the present runs
+    renderer.let_one_screen_through();
+    while (renderer.screens.load() < shown || !renderer.in_screen.load()) std::this_thread::yield();
+  }
+  EXPECT_EQ(renderer.lists.load(), 1) << "the list is drawn between two slow presents";
+  EXPECT_EQ(renderer.screens_before_list.load(), 2) << "after the one update that went ahead of it";
+  renderer.open_gate();
+  settle();
+}
+
 // The configuration before the graphics thread exists, and updates after.
 class GfxConfigTest : public RuntimeTest {
  protected:

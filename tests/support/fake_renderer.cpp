@@ -36,7 +36,8 @@ class FakeRenderer : public rt::RendererContext {
     {
       m_s.in_screen.store(true);
       std::unique_lock lk(m_s.gate_mutex);
-      m_s.gate_cv.wait(lk, [&] { return !m_s.screen_gate_closed; });
+      m_s.gate_cv.wait(lk, [&] { return !m_s.screen_gate_closed || m_s.screen_passes > 0; });
+      if (m_s.screen_gate_closed) m_s.screen_passes--;
     }
     m_s.origin_at_screen.store(rt::get_vi_registers()[1]);
     m_s.screens.fetch_add(1);

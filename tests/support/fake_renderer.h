@@ -32,7 +32,13 @@ struct FakeRendererState {
   std::mutex gate_mutex;
   std::condition_variable gate_cv;
   bool gate_closed = false, screen_gate_closed = false;
+  int screen_passes = 0;  // updates let through the closed screen gate, one each
   std::atomic<bool> in_submit{false}, in_screen{false};
+  void let_one_screen_through() {
+    std::lock_guard lk(gate_mutex);
+    screen_passes++;
+    gate_cv.notify_all();
+  }
   void open_gate() {
     std::lock_guard lk(gate_mutex);
     gate_closed = false;
