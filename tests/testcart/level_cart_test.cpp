@@ -131,6 +131,70 @@ TEST_F(LevelCartTest, TheCellsLoadThroughTheirLoader) {
   }
 }
 
+// The ground's lit copy is a function of its model and the cell's lights
+// alone. Each instance's model is lit again from a copy in the scratch area
+// followed once by zeros and once by other bytes: what lies past the model
+// (the heap, in the game) must not reach its colours, and the copy the draw
+// uses is the same.
+TEST_F(LevelCartTest, TheGroundsLitColoursDoNotDependOnWhatFollowsItsModel) {
+  using game::kernel::MemHandle;
+  using game::world::ModelInstance;
+  play_faded_in();
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  constexpr uint32_t kRoom = 0x10000, kTail = 0x100;
+  uint32_t lit_instances = 0;
+  for (uint32_t c = 0; c < lv::kCellColumns; c++) {
+    uint32_t h = 0;
+    on_main([&](Guest& tg) { h = game::world::cell_data_get(tg, kW, static_cast<int32_t>(c), 1); });
+    ASSERT_NE(h, 0u) << c;
+    const uint32_t data = g.read(h, MemHandle::data);
+    uint32_t instances = 0;
+    on_main(
+        [&](Guest& tg) { instances = call_guest<uint32_t>(tg, sym::block_entry, data, game::world::kCellInstances); });
+    for (uint32_t k = 0; k < g.u32(instances + 4); k++) {
+      const uint32_t inst = instances + 8 + k * ModelInstance::size;
+      uint32_t model = 0;
+      on_main([&](Guest& tg) { model = game::world::model_data_get(tg, inst); });
+      ASSERT_NE(model, 0u) << c << "/" << k;
+      const uint32_t size = g.read(model, MemHandle::size);
+      ASSERT_LE(size + kTail, kRoom);
+      std::vector<uint8_t> lit[2];
+      for (uint32_t filler : {0x00u, 0xA5u}) {
+        g.copy(kScratch, g.read(model, MemHandle::data), size);
+        g.fill(kScratch + size, static_cast<uint8_t>(filler), kTail);
+        on_main([&](Guest& tg) {
+          const uint32_t copy = call_guest<uint32_t>(tg, sym::light_model, kScratch, data, inst + ModelInstance::bounds,
+                                                     inst + ModelInstance::placement, 0);
+          ASSERT_NE(copy, 0u);
+          const uint32_t d = tg.read(copy, MemHandle::data), n = tg.read(copy, MemHandle::size);
+          std::vector<uint8_t>& out = lit[filler != 0];
+          for (uint32_t i = 8; i < n; i++) out.push_back(tg.u8(d + i));  // word 1 is not written
+          call_guest(tg, sym::mem_free, guest::unread, copy);
+        });
+      }
+      EXPECT_EQ(lit[0], lit[1]) << "cell " << c << " instance " << k << ": the bytes past the model light it";
+      // The copy the draw takes, built when the cell came into view.
+      on_main([&](Guest& tg) {
+        const uint32_t drawn =
+            call_guest<uint32_t>(tg, sym::res_request, guest::unread, tg.read(inst, ModelInstance::second_key), model,
+                                 tg.read(inst, ModelInstance::cell), game::world::instance_data::kLightFlags, inst,
+                                 sym::model_loaded, guest::unread, 0u);
+        ASSERT_NE(drawn, 0u);
+        const uint32_t d = tg.read(drawn, MemHandle::data);
+        std::vector<uint8_t> bytes;
+        for (uint32_t i = 8; i < tg.read(drawn, MemHandle::size); i++) bytes.push_back(tg.u8(d + i));
+        EXPECT_EQ(bytes, lit[0]) << "cell " << c << " instance " << k << ": the drawn colours";
+        call_guest(tg, sym::res_release, guest::unread, drawn);
+        call_guest(tg, sym::res_release, guest::unread, model);
+      });
+      lit_instances++;
+    }
+    on_main([&](Guest& tg) { call_guest(tg, sym::res_release, guest::unread, h); });
+  }
+  EXPECT_EQ(lit_instances, lv::kCellColumns) << "one ground instance a cell";
+}
+
 TEST_F(LevelCartTest, ThePlayerSpawnsAtTheLevelsStartWithItsModel) {
   start_play();
   ASSERT_EQ(faults(), "");

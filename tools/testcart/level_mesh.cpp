@@ -318,6 +318,10 @@ levelkit::ModelSpec ground_model(uint32_t c) {
   ground.flags = game::render::kMatNoLighting;
   levelkit::ModelSpec m;
   m.groups.push_back({group.vertices, {{ground, code.end()}}});
+  // A block with no entries: the lighting reads this entry's count word, and
+  // an empty entry would hand it the words after it (the morph state, then
+  // whatever the heap holds past the model) as colour offsets.
+  m.entry5 = levelkit::offset_block({});
   return m;
 }
 
