@@ -3,7 +3,9 @@
 // they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/records/actor/controller.h"
 #include "game/records/frontend/save_screen.h"
@@ -102,6 +104,30 @@ TEST_F(BehaviourMessagesTest, TheFinisherCompletesTheLevelAndAsksForTheSecondSta
   EXPECT_EQ(g.read(gs::GameState::base, gs::GameState::mode_request), gs::kModePlayerNotice);
   EXPECT_EQ(game::frontend::tally::finisher.get(g), player());
   EXPECT_EQ(static_cast<int32_t>(g.read(kW, World::requested_key)), bl::kSecondStartKey);
+}
+
+// The idler goes from its hold (11) to its chase (4) once its hold's clip
+// has played and back; the reverter does the same, though its row of 4
+// does nothing: its per-frame revert sends it back to its hold at once.
+TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
+  const std::vector<int> kOutAndBack = {11, 4, 11};
+  std::vector<int> idler, reverter;
+  int longest_in_4 = 0;
+  for (int f = 0, in_4 = 0; f < 120 && faults().empty(); f++) {
+    frame({0, 0, 0, 1});
+    for (auto [slot, seen] : {std::pair{bl::kSlotIdler, &idler}, std::pair{bl::kSlotReverter, &reverter}})
+      if (const int s = g.read(controller(slot), C::state); seen->empty() || seen->back() != s) seen->push_back(s);
+    in_4 = g.read(controller(bl::kSlotReverter), C::state) == 4 ? in_4 + 1 : 0;
+    longest_in_4 = std::max(longest_in_4, in_4);
+  }
+  ASSERT_EQ(faults(), "");
+  auto has_run = [&](const std::vector<int>& seen) {
+    return std::search(seen.begin(), seen.end(), kOutAndBack.begin(), kOutAndBack.end()) != seen.end();
+  };
+  EXPECT_TRUE(has_run(idler)) << testing::PrintToString(idler);
+  EXPECT_TRUE(has_run(reverter)) << testing::PrintToString(reverter);
+  EXPECT_EQ(longest_in_4, 1) << "the reverter's hold comes back the frame after it left";
+  EXPECT_NE(g.read(actor(bl::kSlotReverter), Actor::flags) & game::actor::kActorActive, 0u);
 }
 
 }  // namespace

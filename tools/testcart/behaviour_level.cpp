@@ -9,9 +9,13 @@
 #include "game/behaviour/sym.h"
 #include "game/records/behaviour/message_handlers.h"
 #include "game/records/behaviour/messages.h"
+#include "tools/testcart/actors_parts.h"
 #include "tools/testcart/combat.h"
 #include "tools/testcart/engine_level.h"
+#include "game/actor/sym.h"
 #include "game/records/actor/actor.h"
+#include "game/records/actor/creature.h"
+#include "game/records/actor/anim_step.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
 
@@ -94,6 +98,36 @@ std::vector<EventSpec> messenger_events() {
   return e;
 }
 
+// The idler: once its hold's clip has played (11) it chases (4), which
+// as every creature's hold brings it back to 11; every frame it checks its
+// death, and its table clears its offsets when it comes in. (A placed
+// creature starts in every creature's state 0, so its own rows start at 11.)
+uint16_t idler(Cart& c) {
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
+  using lv::kAnimIdle;
+  const uint32_t table =
+      lv::state_table(c, 0,
+                      {{11, sym::character_noop_1, sym::creature_anim_end_return, kWalker, kAnimIdle},
+                       {4, sym::flyer_nop, sym::creature_hold, kWalker, kAnimIdle}},
+                      game::actor::creature_data::kStateTable);
+  actors::behaviour(c, kBehaviourIdler, sym::creature_death_check, table, sym::creature_offsets_clear);
+  return actors::creature_with(c, kBehaviourIdler);
+}
+
+// The reverter: every frame it loses its (absent) leader, which sends it
+// back to its hold (11); from there its hold's clip takes it to 4, which
+// does nothing. Its table shows it when it comes in.
+uint16_t reverter(Cart& c) {
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
+  using lv::kAnimIdle;
+  const uint32_t table = lv::state_table(c, 0,
+                                         {{11, sym::creature_noop_1, sym::creature_anim_end_return, kWalker, kAnimIdle},
+                                          {4, sym::creature_noop_2, sym::character_noop_2, kWalker, kAnimIdle}},
+                                         game::actor::creature_data::kStateTable);
+  actors::behaviour(c, kBehaviourReverter, sym::follower_lose_target, table, sym::creature_show);
+  return actors::creature_with(c, kBehaviourReverter);
+}
+
 }  // namespace
 
 void add_level(Cart& c) {
@@ -124,6 +158,9 @@ void add_level(Cart& c) {
   p[kSlotMessenger] = {messenger_type, kMessengerTypeId, desc, kMessengerAt};
   p[kSlotLeaver] = {leaver_type, kLeaverTypeId, desc, kLeaverAt};
   p[kSlotFinisher] = {finisher_type, kFinisherTypeId, desc, kFinisherAt};
+  const uint16_t gallery_type = c.add_type(kGalleryTypeId, lv::actor_type_data(lv::kTypeCreature));
+  p[kSlotIdler] = {gallery_type, kGalleryTypeId, idler(c), kIdlerAt};
+  p[kSlotReverter] = {gallery_type, kGalleryTypeId, reverter(c), kReverterAt};
   c.add_level_data(kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})), lv::persistence());
   c.add_start_point(kLevelCode, lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
   c.add_start_point(kSecondStartKey, lv::start_point(kSecondStart, lv::kPlayerHeading, kLevelId));

@@ -18,7 +18,7 @@ inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 inline constexpr int32_t kSecondStartKey = 10901;
 inline constexpr std::array<float, 2> kSecondStart = {600.0f, 500.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotMessenger, kSlotLeaver, kSlotFinisher, kSlotCount };
+enum Slot : uint16_t { kSlotPlayer, kSlotMessenger, kSlotLeaver, kSlotFinisher, kSlotIdler, kSlotReverter, kSlotCount };
 
 // The messenger: a calm creature whose standing clip sends the message
 // reactions to itself, one a frame, and area hits of every kind to what
@@ -43,6 +43,14 @@ inline constexpr uint16_t kLeaverClipFrames = 60, kLeaveFrame = 40;
 inline constexpr std::array<float, 2> kFinisherAt = {2800.0f, 1500.0f};
 inline constexpr uint16_t kFinisherTypeId = 1042;
 inline constexpr uint16_t kFinisherClipFrames = 160, kFinishFrame = 150;
+
+// Two calm creatures of behaviours of their own whose tables name the
+// game's small state callbacks: the idler appears (0, 2), chases (4) and
+// holds (11); the reverter holds (11) and starts its hold again every frame.
+inline constexpr uint16_t kGalleryTypeId = 1043;
+inline constexpr std::array<float, 2> kIdlerAt = {1000.0f, 650.0f};
+inline constexpr std::array<float, 2> kReverterAt = {700.0f, 300.0f};
+inline constexpr uint8_t kBehaviourIdler = 9, kBehaviourReverter = 17;
 
 // The message ids of the level's reactions (the message table's rows are
 // the level's own: 9-11, 13-19, 21-29 and 33-37).
