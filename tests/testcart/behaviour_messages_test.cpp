@@ -108,14 +108,16 @@ TEST_F(BehaviourMessagesTest, TheFinisherCompletesTheLevelAndAsksForTheSecondSta
 
 // The idler goes from its hold (11) to its chase (4) once its hold's clip
 // has played and back; the reverter does the same, though its row of 4
-// does nothing: its per-frame revert sends it back to its hold at once.
+// does nothing: its per-frame revert sends it back to its hold at once;
+// the chaser goes into the chase step (4) and, with nothing to chase, stays.
 TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
   const std::vector<int> kOutAndBack = {11, 4, 11};
-  std::vector<int> idler, reverter;
+  std::vector<int> idler, reverter, chaser;
   int longest_in_4 = 0;
   for (int f = 0, in_4 = 0; f < 120 && faults().empty(); f++) {
     frame({0, 0, 0, 1});
-    for (auto [slot, seen] : {std::pair{bl::kSlotIdler, &idler}, std::pair{bl::kSlotReverter, &reverter}})
+    for (auto [slot, seen] : {std::pair{bl::kSlotIdler, &idler}, std::pair{bl::kSlotReverter, &reverter},
+                              std::pair{bl::kSlotChaser, &chaser}})
       if (const int s = g.read(controller(slot), C::state); seen->empty() || seen->back() != s) seen->push_back(s);
     in_4 = g.read(controller(bl::kSlotReverter), C::state) == 4 ? in_4 + 1 : 0;
     longest_in_4 = std::max(longest_in_4, in_4);
@@ -128,6 +130,7 @@ TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
   EXPECT_TRUE(has_run(reverter)) << testing::PrintToString(reverter);
   EXPECT_EQ(longest_in_4, 1) << "the reverter's hold comes back the frame after it left";
   EXPECT_NE(g.read(actor(bl::kSlotReverter), Actor::flags) & game::actor::kActorActive, 0u);
+  EXPECT_EQ(chaser, (std::vector<int>{0, 11, 4})) << "with nothing to chase it stays in its chase";
 }
 
 }  // namespace

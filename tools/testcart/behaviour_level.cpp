@@ -128,6 +128,20 @@ uint16_t reverter(Cart& c) {
   return actors::creature_with(c, kBehaviourReverter);
 }
 
+// The chaser: from its hold (11), once the hold's clip has played, into
+// the chase step (4) that the arena boss also runs; with nothing to chase
+// it stays there. Its table wakes the (absent) arena boss when it comes in.
+uint16_t chaser(Cart& c) {
+  constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
+  using lv::kAnimIdle;
+  const uint32_t table = lv::state_table(c, 0,
+                                         {{11, sym::creature_appear, sym::creature_anim_end_return, kWalker, kAnimIdle},
+                                          {4, sym::boss_nop, sym::actor_behaviour_state4, kWalker, kAnimIdle}},
+                                         game::actor::creature_data::kStateTable);
+  actors::behaviour(c, kBehaviourChaser, 0, table, sym::boss_wake);
+  return actors::creature_with(c, kBehaviourChaser);
+}
+
 }  // namespace
 
 void add_level(Cart& c) {
@@ -161,6 +175,7 @@ void add_level(Cart& c) {
   const uint16_t gallery_type = c.add_type(kGalleryTypeId, lv::actor_type_data(lv::kTypeCreature));
   p[kSlotIdler] = {gallery_type, kGalleryTypeId, idler(c), kIdlerAt};
   p[kSlotReverter] = {gallery_type, kGalleryTypeId, reverter(c), kReverterAt};
+  p[kSlotChaser] = {gallery_type, kGalleryTypeId, chaser(c), kChaserAt};
   c.add_level_data(kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})), lv::persistence());
   c.add_start_point(kLevelCode, lv::start_point(kPlayerStart, lv::kPlayerHeading, kLevelId));
   c.add_start_point(kSecondStartKey, lv::start_point(kSecondStart, lv::kPlayerHeading, kLevelId));

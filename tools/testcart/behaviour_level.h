@@ -18,7 +18,16 @@ inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 inline constexpr int32_t kSecondStartKey = 10901;
 inline constexpr std::array<float, 2> kSecondStart = {600.0f, 500.0f};
 
-enum Slot : uint16_t { kSlotPlayer, kSlotMessenger, kSlotLeaver, kSlotFinisher, kSlotIdler, kSlotReverter, kSlotCount };
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotMessenger,
+  kSlotLeaver,
+  kSlotFinisher,
+  kSlotIdler,
+  kSlotReverter,
+  kSlotChaser,
+  kSlotCount
+};
 
 // The messenger: a calm creature whose standing clip sends the message
 // reactions to itself, one a frame, and area hits of every kind to what
@@ -51,6 +60,9 @@ inline constexpr uint16_t kGalleryTypeId = 1043;
 inline constexpr std::array<float, 2> kIdlerAt = {1000.0f, 650.0f};
 inline constexpr std::array<float, 2> kReverterAt = {700.0f, 300.0f};
 inline constexpr uint8_t kBehaviourIdler = 9, kBehaviourReverter = 17;
+// A third goes from its hold (11) into the chase step (4) and stays there.
+inline constexpr std::array<float, 2> kChaserAt = {1300.0f, 900.0f};
+inline constexpr uint8_t kBehaviourChaser = 11;
 
 // The message ids of the level's reactions (the message table's rows are
 // the level's own: 9-11, 13-19, 21-29 and 33-37).
