@@ -106,15 +106,16 @@ TEST_F(BehaviourMessagesTest, TheFinisherCompletesTheLevelAndAsksForTheSecondSta
   EXPECT_EQ(static_cast<int32_t>(g.read(kW, World::requested_key)), bl::kSecondStartKey);
 }
 
-// The idler goes from its hold (11) to its chase (4) once its hold's clip
-// has played and back; the reverter does the same, though its row of 4
-// does nothing: its per-frame revert sends it back to its hold at once;
-// the chaser goes into the chase step (4) and, with nothing to chase, stays.
+// The idler goes round its loop (11, then 4, 17, 61, 60 and 4 again); the
+// reverter goes from its hold (11) to 4 once its hold's clip has played,
+// though its row of 4 does nothing: its per-frame revert sends it back to
+// its hold at once; the chaser goes into the chase step (4) and, with
+// nothing to chase, stays.
 TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
-  const std::vector<int> kOutAndBack = {11, 4, 11};
+  const std::vector<int> kLoop = {4, 17, 61, 60, 4}, kOutAndBack = {11, 4, 11};
   std::vector<int> idler, reverter, chaser;
   int longest_in_4 = 0;
-  for (int f = 0, in_4 = 0; f < 120 && faults().empty(); f++) {
+  for (int f = 0, in_4 = 0; f < 240 && faults().empty(); f++) {
     frame({0, 0, 0, 1});
     for (auto [slot, seen] : {std::pair{bl::kSlotIdler, &idler}, std::pair{bl::kSlotReverter, &reverter},
                               std::pair{bl::kSlotChaser, &chaser}})
@@ -123,11 +124,11 @@ TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
     longest_in_4 = std::max(longest_in_4, in_4);
   }
   ASSERT_EQ(faults(), "");
-  auto has_run = [&](const std::vector<int>& seen) {
-    return std::search(seen.begin(), seen.end(), kOutAndBack.begin(), kOutAndBack.end()) != seen.end();
+  auto has_run = [&](const std::vector<int>& seen, const std::vector<int>& run) {
+    return std::search(seen.begin(), seen.end(), run.begin(), run.end()) != seen.end();
   };
-  EXPECT_TRUE(has_run(idler)) << testing::PrintToString(idler);
-  EXPECT_TRUE(has_run(reverter)) << testing::PrintToString(reverter);
+  EXPECT_TRUE(has_run(idler, {11, 4}) && has_run(idler, kLoop)) << testing::PrintToString(idler);
+  EXPECT_TRUE(has_run(reverter, kOutAndBack)) << testing::PrintToString(reverter);
   EXPECT_EQ(longest_in_4, 1) << "the reverter's hold comes back the frame after it left";
   EXPECT_NE(g.read(actor(bl::kSlotReverter), Actor::flags) & game::actor::kActorActive, 0u);
   EXPECT_EQ(chaser, (std::vector<int>{0, 11, 4})) << "with nothing to chase it stays in its chase";
