@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/records/actor/controller.h"
+#include "game/records/behaviour/special_families.h"
 #include "game/records/frontend/save_screen.h"
 #include "game/records/game_state.h"
 #include "game/records/player/object_records.h"
@@ -129,6 +130,10 @@ TEST_F(BehaviourMessagesTest, TheGallerysCreaturesRunTheirStates) {
   };
   EXPECT_TRUE(has_run(idler, {11, 4}) && has_run(idler, kLoop)) << testing::PrintToString(idler);
   EXPECT_TRUE(has_run(reverter, kOutAndBack)) << testing::PrintToString(reverter);
+  // Where it was as it came to 61 (it wanders about its start on the way).
+  namespace dv = game::behaviour::families::diver;
+  EXPECT_NEAR(g.read(controller(bl::kSlotIdler), dv::strike_x), bl::kIdlerAt[0], 300.0f);
+  EXPECT_NEAR(g.read(controller(bl::kSlotIdler), dv::strike_z), bl::kIdlerAt[1], 300.0f);
   EXPECT_EQ(longest_in_4, 1) << "the reverter's hold comes back the frame after it left";
   EXPECT_NE(g.read(actor(bl::kSlotReverter), Actor::flags) & game::actor::kActorActive, 0u);
   EXPECT_EQ(chaser, (std::vector<int>{0, 11, 4})) << "with nothing to chase it stays in its chase";

@@ -101,7 +101,8 @@ std::vector<EventSpec> messenger_events() {
 // The idler, round a loop of states that the arena boss's and the circling
 // flyer's callbacks lead through: from its hold (11), once the hold's clip
 // has played, to 4, once 4's has, to 17 (tracking), after 25 plays of its
-// clip to 61, once that clip has played to 60 (circling its absent target
+// clip to 61 (which notes where it is as the diving flyer's strike point),
+// once that clip has played to 60 (circling its absent target
 // a while) and back to 4. Every frame it checks its death, and its table
 // clears its offsets when it comes in. (A placed creature starts in every
 // creature's state 0, so its own rows start at 11.)
@@ -113,7 +114,7 @@ uint16_t idler(Cart& c) {
                       {{11, sym::character_noop_1, sym::creature_anim_end_return, kWalker, kAnimIdle},
                        {4, sym::flyer_nop, sym::boss_anim_to_17_a, kWalker, kAnimIdle},
                        {17, sym::boss_state_track, sym::boss_anim25_to_61, kWalker, kAnimIdle},
-                       {61, 0, sym::boss_anim_to_60, kWalker, kAnimIdle},
+                       {61, sym::diver_set_strike_point, sym::boss_anim_to_60, kWalker, kAnimIdle},
                        {60, sym::flyer_pick_circle_point, sym::flyer_state_circle, kWalker, kAnimIdle}},
                       game::actor::creature_data::kStateTable);
   actors::behaviour(c, kBehaviourIdler, sym::creature_death_check, table, sym::creature_offsets_clear);
