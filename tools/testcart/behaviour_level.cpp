@@ -135,14 +135,14 @@ uint16_t reverter(Cart& c) {
   return actors::creature_with(c, kBehaviourReverter);
 }
 
-// The chaser: from its hold (11), once the hold's clip has played, into
-// the chase step (4) that the arena boss also runs; with nothing to chase
-// it stays there. Its table wakes the (absent) arena boss when it comes in.
+// The chaser: from its hold (11), whose step is every creature's move
+// step (which puts it in 4 at once), into the chase step (4) that the
+// arena boss also runs; with nothing to chase it stays there. Its table wakes the (absent) arena boss when it comes in.
 uint16_t chaser(Cart& c) {
   constexpr uint32_t kWalker = game::actor::mover_choice::kSolid;
   using lv::kAnimIdle;
   const uint32_t table = lv::state_table(c, 0,
-                                         {{11, sym::creature_appear, sym::creature_anim_end_return, kWalker, kAnimIdle},
+                                         {{11, sym::creature_appear, sym::creature_move_update, kWalker, kAnimIdle},
                                           {4, sym::boss_nop, sym::actor_behaviour_state4, kWalker, kAnimIdle}},
                                          game::actor::creature_data::kStateTable);
   actors::behaviour(c, kBehaviourChaser, 0, table, sym::boss_wake);
