@@ -70,6 +70,10 @@ EventSpec event(uint16_t frame, uint16_t message, uint32_t p3 = 0, uint32_t p4 =
   return e;
 }
 
+constexpr uint32_t bytes(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
+  return uint32_t{b0} << 24 | uint32_t{b1} << 16 | uint32_t{b2} << 8 | b3;
+}
+
 constexpr uint32_t halves(int16_t hi, int16_t lo) {
   return static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16 | static_cast<uint16_t>(lo);
 }
@@ -84,7 +88,7 @@ std::vector<EventSpec> messenger_events() {
       event(6, kMsgFloorUnmark),
       event(7, kMsgShake1, halves(4, 4), halves(4, 300)),
       event(8, kMsgShake0, halves(4, 4), halves(4, 300)),
-      event(9, kMsgFlash, 0x80FFFFFFu, 0x02020400u),  // alpha 128, white; rise 2, hold 2, decay 4
+      event(9, kMsgFlash, bytes(128, 255, 255, 255), bytes(2, 2, 4, 0)),  // alpha 128, white; rise, hold, decay
       event(10, kMsgText, engine::kMessage),
       event(11, kMsgSpawn, spark),
       event(12, kMsgSpawnFiltered, spark),
