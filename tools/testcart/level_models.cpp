@@ -325,6 +325,14 @@ Blob creature_type_data_with(const std::vector<std::pair<int32_t, uint16_t>>& st
   return type_data(bank_of(m), levelkit::rom_model(mesh_of(m)), clip_table_of(m), empty_list());
 }
 
+Blob creature_type_data_sending(int32_t clip, uint16_t frames, const std::vector<levelkit::EventSpec>& events) {
+  ActorModel m = model_of(kTypeCreature);
+  std::erase_if(m.clips, [&](const ClipDef& d) { return d.id == clip; });
+  m.clips.push_back({clip, frames, 0.0f, 0.0f, events});
+  std::sort(m.clips.begin(), m.clips.end(), [](const ClipDef& a, const ClipDef& b) { return a.id < b.id; });
+  return type_data(bank_of(m), levelkit::rom_model(mesh_of(m)), clip_table_of(m), empty_list());
+}
+
 Blob scenery_type_data(uint32_t cell) {
   // A scenery model has no nodes and no clips: its bank names none.
   Blob clips;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/levelkit/blocks.h"
+#include "tools/levelkit/clip.h"
 #include "tools/levelkit/mesh.h"
 #include "tools/levelkit/model.h"
 #include "tools/testcart/cart.h"
@@ -61,6 +62,9 @@ Blob actor_type_data(TypeIndex type);
 Blob actor_type_data(TypeIndex type, const std::function<void(levelkit::ModelSpec&)>& edit);
 // The creature's type data with more clips (id, frames) that move nothing.
 Blob creature_type_data_with(const std::vector<std::pair<int32_t, uint16_t>>& still_clips);
+// The creature's model whose clip `clip` (a still one of `frames`) sends
+// these messages at its frames.
+Blob creature_type_data_sending(int32_t clip, uint16_t frames, const std::vector<levelkit::EventSpec>& events);
 Blob scenery_type_data(uint32_t cell);
 
 // --- actors and events (level_actors.cpp) ---
