@@ -18,6 +18,7 @@
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
 #include "game/records/actor/stateful_objects.h"
+#include "game/records/world/placement_event.h"
 #include "tools/testcart/actors_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
@@ -155,6 +156,78 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   return p;
 }
 
+// The events' level: its objects are the first actors' level's kinds, a
+// prop of the door's model, the first level's switch.
+void add_event_level(Cart& c, const Kinds& k) {
+  namespace ev = events;
+  lv::event_table(c, ev::kTypeBreakable, {{sym::func_0024CFD0, sym::func_0024D00C}});
+  lv::event_table(c, ev::kTypePlatform,
+                  {{sym::platform_persist_on, sym::platform_persist_record_on},
+                   {sym::platform_persist_off, sym::func_0024A990},
+                   {sym::platform_go_back, 0},
+                   {sym::platform_request_back, 0},
+                   {sym::platform_activate, 0}});
+  lv::event_table(
+      c, ev::kTypeSpawner,
+      {{sym::spawner_persist_on, sym::spawner_persist_record_on}, {sym::spawner_persist_off, sym::func_0024B11C}});
+  lv::event_table(c, ev::kTypeProp,
+                  {{sym::prop_remove, sym::prop_persist_record_on},
+                   {sym::prop_appear, sym::func_0024D714},
+                   {sym::prop_appear_playing, sym::func_0024D714}});
+
+  Record prop(kDescriptorSize);
+  prop.set(ActorDescriptor::kind, game::actor::kDescTrigger10).set(ActorDescriptor::flags, lv::kDescActive);
+  prop.set(game::actor::prop::first_anim, static_cast<int32_t>(lv::kAnimIdle));
+  const uint16_t prop_desc = c.add_descriptor(prop.bytes());
+  const uint16_t prop_type = c.add_type(ev::kPropTypeId, lv::actor_type_data(lv::kTypeDoor));
+
+  std::vector<lv::Placement> p(ev::kSlotCount);
+  auto place = [&](ev::Slot s, uint16_t type, uint16_t type_id, uint16_t desc) {
+    p[s] = {type, type_id, desc, ev::kAt[s]};
+  };
+  place(ev::kSlotPlayer, lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer);
+  place(ev::kSlotPlatformSent, k.platform_type, kPlatformTypeId, k.platform_desc);
+  place(ev::kSlotPlatformOff, k.platform_type, kPlatformTypeId, k.platform_desc);
+  place(ev::kSlotSpawnerOn, k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc);
+  place(ev::kSlotSpawnerOff, k.spawner_type, kSpawnerTypeId, k.spawner_desc);
+  place(ev::kSlotPropPlaying, prop_type, ev::kPropTypeId, prop_desc);
+  place(ev::kSlotPropShown, prop_type, ev::kPropTypeId, prop_desc);
+  place(ev::kSlotSwitch, lv::kTypeSwitch, lv::kTypeIds[lv::kTypeSwitch], lv::kDescSwitch);
+  place(ev::kSlotCrate, k.crate_type, kCrateTypeId, k.crate_desc);
+
+  // All on the player's arrival on the floor, in this order; each its own stored event bit.
+  std::vector<std::pair<int32_t, Record>> by_id;
+  uint8_t bit = 0;
+  auto fire = [&](int32_t level, uint16_t slot, uint8_t type, uint8_t action, uint16_t value = 0xFFFF) {
+    Record e = lv::placement_event(level, lv::kPlayerArrives, slot, type, action, bit++);
+    e.set(game::world::PlacementEvent::value, value);
+    by_id.push_back({lv::kAreaFloor, e});
+  };
+  for (uint8_t a : {ev::kPlatformOn, ev::kPlatformActivate, ev::kPlatformAskBack, ev::kPlatformSendBack})
+    fire(ev::kLevelId, ev::kSlotPlatformSent, ev::kTypePlatform, a);
+  for (uint8_t a : {ev::kPlatformOn, ev::kPlatformOff}) fire(ev::kLevelId, ev::kSlotPlatformOff, ev::kTypePlatform, a);
+  fire(ev::kLevelId, ev::kSlotSpawnerOn, ev::kTypeSpawner, ev::kSpawnerOn);
+  for (uint8_t a : {ev::kSpawnerOn, ev::kSpawnerOff}) fire(ev::kLevelId, ev::kSlotSpawnerOff, ev::kTypeSpawner, a);
+  fire(ev::kLevelId, ev::kSlotPropPlaying, ev::kTypeProp, ev::kPropRemove);
+  fire(ev::kLevelId, ev::kSlotPropPlaying, ev::kTypeProp, ev::kPropShowPlaying, static_cast<uint16_t>(ev::kPropAnim));
+  for (uint8_t a : {ev::kPropRemove, ev::kPropShow}) fire(ev::kLevelId, ev::kSlotPropShown, ev::kTypeProp, a);
+  fire(ev::kLevelId, ev::kSlotSwitch, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
+  fire(ev::kLevelId, ev::kSlotCrate, ev::kTypeBreakable, ev::kBreak);
+  // The stored-state actions, on the first actors' level (not loaded).
+  fire(kLevelId, ev::kStoredPlatformOn, ev::kTypePlatform, ev::kPlatformOn);
+  fire(kLevelId, ev::kStoredSpawnerOn, ev::kTypeSpawner, ev::kSpawnerOn);
+  fire(kLevelId, ev::kStoredPropRemoved, ev::kTypeProp, ev::kPropRemove);
+  fire(kLevelId, ev::kStoredBroken, ev::kTypeBreakable, ev::kBreak);
+  fire(kLevelId, ev::kStoredPlatformOff, ev::kTypePlatform, ev::kPlatformOff);
+  fire(kLevelId, ev::kStoredSpawnerOff, ev::kTypeSpawner, ev::kSpawnerOff);
+  fire(kLevelId, ev::kStoredSwitchOff, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
+  fire(kLevelId, ev::kStoredGateClosed, lv::kEventTypeGate, lv::kGateActionCloseStored);
+
+  c.add_level_data(ev::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, by_id)),
+                   lv::persistence({}));
+  c.add_start_point(ev::kLevelCode, lv::start_point(ev::kPlayerStart, lv::kPlayerHeading, ev::kLevelId));
+}
+
 }  // namespace
 
 void behaviour_modes(Cart& c, uint8_t id, uint32_t per_frame, std::array<uint32_t, 3> tables, uint32_t on_table) {
@@ -204,6 +277,7 @@ void add_actor_levels(Cart& c) {
   add_family_level(c);
   add_anim_tables(c);
   add_creature_level(c);
+  add_event_level(c, kinds);
 }
 
 }  // namespace testcart

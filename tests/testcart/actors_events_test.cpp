@@ -1,0 +1,118 @@
+// The events' level with the real game: the placement events that fire as
+// the player arrives on the floor run the level objects' event actions on
+// this level's objects and write the stored bits of a level not loaded.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/records/actor/controller.h"
+#include "game/records/actor/level_objects.h"
+#include "game/records/actor/stateful_objects.h"
+#include "game/records/world/persist.h"
+#include "tests/testcart/support/level_play.h"
+#include "tools/testcart/actors_level.h"
+
+namespace {
+
+using namespace leveltest;
+namespace ev = testcart::actors::events;
+using C = game::actor::ActorStateController;
+constexpr uint32_t kShown = game::actor::kActorActive | game::actor::kActorInUse;
+
+class ActorsEventsTest : public LevelCartTest {
+ protected:
+  void SetUp() override {
+    LevelCartTest::SetUp();
+    // The level started; its floor's events fire with the first frame of play.
+    start_play(ev::kLevelId, static_cast<uint32_t>(ev::kLevelCode));
+    g.write(game::kernel::GameState::base, game::kernel::GameState::mode, 13);
+    connect_pad();
+  }
+  uint32_t controller(uint32_t slot) const { return actor(slot) + Actor::controller; }
+  uint32_t flags(uint32_t slot) const { return g.read(actor(slot), Actor::flags); }
+  // An actor's stored bit (category 1) in `level`, and its writing.
+  uint32_t stored(int32_t level, int32_t slot) {
+    uint32_t bit = 0;
+    on_main([&](Guest& tg) {
+      auto entry = [&](uint32_t block, int32_t i) { return call_guest<uint32_t>(tg, sym::block_entry, block, i); };
+      namespace p = game::world;
+      const uint32_t levels = entry(tg.read(kW, World::persist_store), p::kStoreLevels);
+      const uint32_t bits = entry(entry(entry(levels, level), p::kPersistActors), p::kCategoryBits);
+      bit = (tg.u8(bits + static_cast<uint32_t>(slot / 8)) >> (slot % 8)) & 1u;
+    });
+    return bit;
+  }
+  void store(int32_t level, int32_t slot, int32_t value) {
+    on_main([&](Guest& tg) { call_guest(tg, sym::persist_bit_write, kW, level, slot, value); });
+  }
+};
+
+TEST_F(ActorsEventsTest, TheFloorsEventsRunTheObjectsActions) {
+  ASSERT_EQ(faults(), "");
+  ASSERT_EQ(g.read(kW, World::level_id), ev::kLevelId);
+  ASSERT_EQ(g.read(kW, World::actor_count), static_cast<int32_t>(ev::kSlotCount));
+  // Before play: the switch's bit set, so that turning it off shows.
+  store(ev::kLevelId, ev::kSlotSwitch, 1);
+  ASSERT_EQ(stored(ev::kLevelId, ev::kSlotPlatformSent), 0u);
+  ASSERT_EQ(g.read(controller(ev::kSlotCrate), C::state), 0);
+  std::vector<uint32_t> before;
+  for (int32_t s = 0; s < ev::kSlotCount; s++) before.push_back(stored(testcart::actors::kLevelId, s));
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+
+  // The platform switched on, brought into play, asked back and sent back:
+  // at its start already, its way back ends at once, and its arrival there
+  // takes the request away.
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotPlatformSent), 1u);
+  EXPECT_EQ(flags(ev::kSlotPlatformSent) & kShown, kShown);
+  EXPECT_EQ(g.read(controller(ev::kSlotPlatformSent), C::flags) & game::actor::kPlatformReturnRequest, 0u);
+  EXPECT_EQ(g.read(controller(ev::kSlotPlatformSent), C::state), game::actor::kPlatformAtStart);
+  // Switched on and off: its bit and its in-use flag gone again.
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotPlatformOff), 0u);
+  EXPECT_EQ(flags(ev::kSlotPlatformOff) & game::actor::kActorInUse, 0u);
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotSpawnerOn), 1u);
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotSpawnerOff), 0u);
+  // The props: both shown again after their removal, the first playing the event's clip.
+  for (uint32_t s : {ev::kSlotPropPlaying, ev::kSlotPropShown}) {
+    EXPECT_EQ(stored(ev::kLevelId, static_cast<int32_t>(s)), 0u) << "slot " << s;
+    EXPECT_EQ(flags(s) & kShown, kShown) << "slot " << s;
+  }
+  EXPECT_EQ(g.read(controller(ev::kSlotPropPlaying), game::actor::prop::anim), ev::kPropAnim);
+  EXPECT_NE(g.read(controller(ev::kSlotPropShown), game::actor::prop::anim), ev::kPropAnim);
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotSwitch), 0u);
+  // The crate broken (state 1) and remembered.
+  EXPECT_EQ(g.read(controller(ev::kSlotCrate), C::state), 1);
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotCrate), 1u);
+
+  // Only the level's own objects moved: the first actors' level's bits of those slots are untouched.
+  for (int32_t s = 0; s < ev::kSlotCount; s++)
+    EXPECT_EQ(stored(testcart::actors::kLevelId, s), before[static_cast<size_t>(s)]) << "slot " << s;
+
+  // The switched-on spawner puts out its pickup.
+  for (int f = 0; f < 200 && g.read(controller(ev::kSlotSpawnerOn), game::actor::spawner::live) == 0; f++)
+    run_frames(1);
+  EXPECT_GT(g.read(controller(ev::kSlotSpawnerOn), game::actor::spawner::live), 0);
+  EXPECT_EQ(g.read(controller(ev::kSlotSpawnerOff), game::actor::spawner::live), 0);
+  EXPECT_EQ(faults(), "");
+}
+
+// The actions on a level that is not loaded write its stored bits: the
+// ones set by them and, set before play, the ones cleared by them.
+TEST_F(ActorsEventsTest, TheStoredActionsWriteTheBitsOfALevelNotLoaded) {
+  const int32_t other = testcart::actors::kLevelId;
+  for (int32_t s : {ev::kStoredPlatformOff, ev::kStoredSpawnerOff, ev::kStoredSwitchOff, ev::kStoredGateClosed})
+    store(other, s, 1);
+  for (int32_t s : {ev::kStoredPlatformOn, ev::kStoredSpawnerOn, ev::kStoredPropRemoved, ev::kStoredBroken})
+    ASSERT_EQ(stored(other, s), 0u) << "bit " << s;
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  for (int32_t s : {ev::kStoredPlatformOn, ev::kStoredSpawnerOn, ev::kStoredPropRemoved, ev::kStoredBroken})
+    EXPECT_EQ(stored(other, s), 1u) << "bit " << s;
+  for (int32_t s : {ev::kStoredPlatformOff, ev::kStoredSpawnerOff, ev::kStoredSwitchOff, ev::kStoredGateClosed})
+    EXPECT_EQ(stored(other, s), 0u) << "bit " << s;
+  // Neighbours untouched.
+  EXPECT_EQ(stored(other, ev::kStoredBroken + 1), 0u);
+  EXPECT_EQ(stored(other, ev::kStoredPlatformOff - 1), 0u);
+}
+
+}  // namespace
