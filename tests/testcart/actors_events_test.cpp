@@ -3,6 +3,8 @@
 // this level's objects and write the stored bits of a level not loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/records/actor/controller.h"
@@ -113,6 +115,31 @@ TEST_F(ActorsEventsTest, TheStoredActionsWriteTheBitsOfALevelNotLoaded) {
   // Neighbours untouched.
   EXPECT_EQ(stored(other, ev::kStoredBroken + 1), 0u);
   EXPECT_EQ(stored(other, ev::kStoredPlatformOff - 1), 0u);
+}
+
+// The creatures' relay, with no player near: its states hand it on by
+// themselves (0 -> 11 -> 63 -> 4 -> 2), and its leave draws it a drift and
+// keeps the leave's row under state byte 7, drawn again whenever its timer
+// runs out.
+TEST_F(ActorsEventsTest, TheRelayHandsItselfOnToItsDrift) {
+  const uint32_t c = controller(ev::kSlotRelay);
+  std::vector<int> seen;
+  for (int f = 0; f < 400 && faults().empty() && (seen.size() < 2 || seen.back() != 7); f++) {
+    run_frames(1);
+    const int s = g.read(c, C::state);
+    if (seen.empty() || seen.back() != s) seen.push_back(s);
+  }
+  ASSERT_EQ(faults(), "");
+  const std::vector<int> chain = {11, 63, 4};
+  ASSERT_NE(std::search(seen.begin(), seen.end(), chain.begin(), chain.end()), seen.end())
+      << ::testing::PrintToString(seen);
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), 13), seen.end()) << "it stayed calm";
+  ASSERT_EQ(seen.back(), 7) << ::testing::PrintToString(seen);
+  EXPECT_EQ(g.read(c, C::after_move_cb), sym::creature_flyer_touch);
+  for (uint32_t i = 0; i < 3; i++) {
+    const float d = std::fabs(g.read(c, C::target_offset[i]));
+    EXPECT_TRUE(d >= 20.0f && d <= 40.0f) << "axis " << i << " drift " << d;
+  }
 }
 
 }  // namespace

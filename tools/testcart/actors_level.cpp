@@ -157,8 +157,8 @@ std::vector<lv::Placement> placements(const Kinds& k) {
 }
 
 // The events' level: its objects are the first actors' level's kinds, a
-// prop of the door's model, the first level's switch.
-void add_event_level(Cart& c, const Kinds& k) {
+// prop of the door's model, the first level's switch, and the creatures' relay.
+void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   namespace ev = events;
   lv::event_table(c, ev::kTypeBreakable, {{sym::func_0024CFD0, sym::func_0024D00C}});
   lv::event_table(c, ev::kTypePlatform,
@@ -194,6 +194,7 @@ void add_event_level(Cart& c, const Kinds& k) {
   place(ev::kSlotPropShown, prop_type, ev::kPropTypeId, prop_desc);
   place(ev::kSlotSwitch, lv::kTypeSwitch, lv::kTypeIds[lv::kTypeSwitch], lv::kDescSwitch);
   place(ev::kSlotCrate, k.crate_type, kCrateTypeId, k.crate_desc);
+  p[ev::kSlotRelay] = relay;
 
   // All on the player's arrival on the floor, in this order; each its own stored event bit.
   std::vector<std::pair<int32_t, Record>> by_id;
@@ -276,8 +277,8 @@ void add_actor_levels(Cart& c) {
   level::add_end_cutscene(c, kLevelId, kEndCutscene);
   add_family_level(c);
   add_anim_tables(c);
-  add_creature_level(c);
-  add_event_level(c, kinds);
+  const level::Placement relay = add_creature_level(c);
+  add_event_level(c, kinds, relay);
 }
 
 }  // namespace testcart

@@ -227,6 +227,7 @@ enum Slot : uint16_t {
   kSlotPropShown,     // removed, then shown
   kSlotSwitch,        // turned off
   kSlotCrate,         // broken by an event
+  kSlotRelay,         // a calm creature whose states hand it on by themselves (the creatures' relay)
   kSlotCount
 };
 inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 400.0f},
@@ -237,7 +238,8 @@ inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 4
                                                                       {1000.0f, 650.0f},
                                                                       {1200.0f, 650.0f},
                                                                       {2300.0f, 1100.0f},
-                                                                      {2100.0f, 1180.0f}}};
+                                                                      {2100.0f, 1180.0f},
+                                                                      {2000.0f, 600.0f}}};
 inline constexpr uint16_t kPropTypeId = 2410;
 inline constexpr int32_t kPropAnim = 8;  // the door model's opening clip
 
