@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/records/actor/controller.h"
+#include "game/records/actor/creature_reactions.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/stateful_objects.h"
 #include "game/records/world/persist.h"
@@ -118,7 +119,7 @@ TEST_F(ActorsEventsTest, TheStoredActionsWriteTheBitsOfALevelNotLoaded) {
 }
 
 // The creatures' relay, with no player near: its states hand it on by
-// themselves (0 -> 11 -> 63 -> 4 -> 2), and its leave draws it a drift and
+// themselves (0 -> 11 -> 63 -> 4 -> 65 -> 2), and its leave draws it a drift and
 // keeps the leave's row under state byte 7, drawn again whenever its timer
 // runs out.
 TEST_F(ActorsEventsTest, TheRelayHandsItselfOnToItsDrift) {
@@ -130,7 +131,7 @@ TEST_F(ActorsEventsTest, TheRelayHandsItselfOnToItsDrift) {
     if (seen.empty() || seen.back() != s) seen.push_back(s);
   }
   ASSERT_EQ(faults(), "");
-  const std::vector<int> chain = {11, 63, 4};
+  const std::vector<int> chain = {11, 63, 4, 65};
   ASSERT_NE(std::search(seen.begin(), seen.end(), chain.begin(), chain.end()), seen.end())
       << ::testing::PrintToString(seen);
   EXPECT_EQ(std::find(seen.begin(), seen.end(), 13), seen.end()) << "it stayed calm";
@@ -140,6 +141,33 @@ TEST_F(ActorsEventsTest, TheRelayHandsItselfOnToItsDrift) {
     const float d = std::fabs(g.read(c, C::target_offset[i]));
     EXPECT_TRUE(d >= 20.0f && d <= 40.0f) << "axis " << i << " drift " << d;
   }
+}
+
+// The carriable object: shown and let loose at once, it comes to rest at
+// once (no speed) with the shared mover record sliding; shown again later
+// and carried, by no one: it holds still with no contacts.
+TEST_F(ActorsEventsTest, TheCarriableIsLetLooseAndLaterCarriedByNoOne) {
+  namespace st = game::actor;
+  const uint32_t c = controller(ev::kSlotCarriable);
+  ASSERT_EQ(g.read(c, C::state), st::kCarriableResting);
+  EXPECT_EQ(g.read(c, C::update_cb), sym::carriable_update);
+  EXPECT_EQ(g.read(c, C::model_matrix_cb), sym::carriable_transform);
+  const guest::Global<int8_t> response{game::actor::held_data::kCarryState};
+  ASSERT_NE(response.get(g), st::kLooseSlides);
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, C::state), st::kCarriableResting);
+  EXPECT_EQ(response.get(g), st::kLooseSlides) << "it was loose";
+  EXPECT_EQ(g.read(c, C::anim_id), testcart::level::kAnimIdle) << "its resting clip, as its descriptor gives it";
+  EXPECT_EQ(g.read(c, C::after_move_cb), sym::func_0024BF64);
+  for (int f = 0; f < 100 && g.read(c, C::state) == st::kCarriableResting; f++) run_frames(1);
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  EXPECT_EQ(g.read(c, C::state), st::kCarriableCarried);
+  EXPECT_EQ(response.get(g), st::kCarriedNoContacts);
+  EXPECT_EQ(g.read(c, st::carriable::holder), 0u);
+  EXPECT_EQ(g.read(c, C::anim_id), testcart::level::kAnimOpen) << "its carried clip";
+  EXPECT_EQ(flags(ev::kSlotCarriable) & kShown, kShown);
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ uint16_t lunger(Cart& c, uint32_t tail, uint32_t ground) {
 // The relay: a calm creature whose states hand it on by themselves, with
 // no player near: from its start (0) to the idle (11) at once (no speaker
 // talks), from there on its clip's loop to 63, on to 4 (none of its modes
-// calls first), out of which it leaves (2) and drifts, its state byte 7
+// calls first), on its loop to 65, out of which it leaves (2) and drifts, its state byte 7
 // while it keeps the leave's row, starting afresh whenever its timer runs out.
 // It shares the lunger's behaviour id, whose ground table the lunger never
 // uses (it has no ground behaviour).
@@ -199,8 +199,9 @@ uint32_t relay_table(Cart& c, uint32_t tail) {
                          {{0, sym::func_00246B18, sym::creature_wait_speech, kWalker, sym::anim_pick_58_a},
                           {11, sym::creature_drift_clear, sym::creature_anim_done_to_63, kWalker, sym::anim_pick_72_a},
                           {63, sym::state_cb_empty_b, sym::func_00246B7C, kWalker, sym::anim_pick_74_b},
-                          {4, sym::state_cb_empty_c, sym::creature_leave_unless_fixed, kWalker, sym::anim_pick_5a_b},
-                          {2, sym::creature_drift_start, sym::creature_timer_to_2, kWalker, sym::anim_pick_5a_c}},
+                          {4, sym::state_cb_empty_c, sym::func_0024B95C, kWalker, sym::anim_pick_5a_b},
+                          {65, sym::state_cb_empty_d, sym::creature_leave_unless_fixed, kWalker, sym::anim_pick_5a_c},
+                          {2, sym::creature_drift_start, sym::creature_timer_to_2, kWalker, sym::anim_pick_5a_d}},
                          tail);
 }
 

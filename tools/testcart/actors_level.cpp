@@ -1,6 +1,7 @@
 // The levels of the actor kinds: their containers on the first level's
 // ground, their placements and events, their start points and their place
 // in the level order; the kinds' set-up records, state tables and constants.
+#include <bit>
 #include <stdexcept>
 
 #include "tools/testcart/actors_level.h"
@@ -160,7 +161,8 @@ std::vector<lv::Placement> placements(const Kinds& k) {
 // prop of the door's model, the first level's switch, and the creatures' relay.
 void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   namespace ev = events;
-  lv::event_table(c, ev::kTypeBreakable, {{sym::func_0024CFD0, sym::func_0024D00C}});
+  lv::event_table(c, ev::kTypeObject,
+                  {{sym::func_0024CFD0, sym::func_0024D00C}, {sym::func_002471E0, 0}, {sym::func_0024BAB8, 0}});
   lv::event_table(c, ev::kTypePlatform,
                   {{sym::platform_persist_on, sym::platform_persist_record_on},
                    {sym::platform_persist_off, sym::func_0024A990},
@@ -181,6 +183,24 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   const uint16_t prop_desc = c.add_descriptor(prop.bytes());
   const uint16_t prop_type = c.add_type(ev::kPropTypeId, lv::actor_type_data(lv::kTypeDoor));
 
+  // The carriable object: resting (0) on the floor, carried (1), loose (2).
+  namespace st = game::actor;
+  lv::kind_setup(c, st::kDescTrigger5, sym::carriable_init);
+  lv::state_table(c, st::kCarriableTables,
+                  {{st::kCarriableResting, sym::carriable_stop, 0, st::mover_choice::kSolid, sym::func_0024CE74},
+                   {st::kCarriableCarried, 0, sym::carriable_carried, 0, sym::func_0024B940},
+                   {st::kCarriableLoose, 0, sym::carriable_loose, 0, lv::kAnimIdle}});
+  Record carriable(kDescriptorSize);
+  carriable.set(ActorDescriptor::kind, st::kDescTrigger5).set(ActorDescriptor::flags, lv::kDescActive);
+  // Its clips, as the descriptor gives them to the selectors of its rows.
+  carriable.set(ActorDescriptor::anim_id_3c, static_cast<int32_t>(lv::kAnimIdle));
+  carriable.set(ActorDescriptor::anim_id_1c, static_cast<int32_t>(lv::kAnimOpen));
+  carriable.set(ActorDescriptor::size_24, 30.0f)
+      .set(ActorDescriptor::size_2c, 40.0f)
+      .set(ActorDescriptor::size_30, 30.0f);
+  const uint16_t carriable_desc = c.add_descriptor(carriable.bytes());
+  const uint16_t carriable_type = c.add_type(ev::kCarriableTypeId, lv::actor_type_data(lv::kTypeDoor));
+
   std::vector<lv::Placement> p(ev::kSlotCount);
   auto place = [&](ev::Slot s, uint16_t type, uint16_t type_id, uint16_t desc) {
     p[s] = {type, type_id, desc, ev::kAt[s]};
@@ -195,6 +215,7 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   place(ev::kSlotSwitch, lv::kTypeSwitch, lv::kTypeIds[lv::kTypeSwitch], lv::kDescSwitch);
   place(ev::kSlotCrate, k.crate_type, kCrateTypeId, k.crate_desc);
   p[ev::kSlotRelay] = relay;
+  place(ev::kSlotCarriable, carriable_type, ev::kCarriableTypeId, carriable_desc);
 
   // All on the player's arrival on the floor, in this order; each its own stored event bit.
   std::vector<std::pair<int32_t, Record>> by_id;
@@ -213,12 +234,20 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   fire(ev::kLevelId, ev::kSlotPropPlaying, ev::kTypeProp, ev::kPropShowPlaying, static_cast<uint16_t>(ev::kPropAnim));
   for (uint8_t a : {ev::kPropRemove, ev::kPropShow}) fire(ev::kLevelId, ev::kSlotPropShown, ev::kTypeProp, a);
   fire(ev::kLevelId, ev::kSlotSwitch, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
-  fire(ev::kLevelId, ev::kSlotCrate, ev::kTypeBreakable, ev::kBreak);
+  fire(ev::kLevelId, ev::kSlotCrate, ev::kTypeObject, ev::kBreak);
+  fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto2);
+  {
+    namespace pe = game::world;
+    fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto1);
+    Record& later = by_id.back().second;
+    later.set(pe::PlacementEvent::flags, pe::kEventDelayed);
+    later.set(pe::PlacementEvent::delay, static_cast<uint16_t>(std::bit_cast<uint32_t>(ev::kCarryDelay) >> 16));
+  }
   // The stored-state actions, on the first actors' level (not loaded).
   fire(kLevelId, ev::kStoredPlatformOn, ev::kTypePlatform, ev::kPlatformOn);
   fire(kLevelId, ev::kStoredSpawnerOn, ev::kTypeSpawner, ev::kSpawnerOn);
   fire(kLevelId, ev::kStoredPropRemoved, ev::kTypeProp, ev::kPropRemove);
-  fire(kLevelId, ev::kStoredBroken, ev::kTypeBreakable, ev::kBreak);
+  fire(kLevelId, ev::kStoredBroken, ev::kTypeObject, ev::kBreak);
   fire(kLevelId, ev::kStoredPlatformOff, ev::kTypePlatform, ev::kPlatformOff);
   fire(kLevelId, ev::kStoredSpawnerOff, ev::kTypeSpawner, ev::kSpawnerOff);
   fire(kLevelId, ev::kStoredSwitchOff, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);

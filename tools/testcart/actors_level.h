@@ -228,6 +228,7 @@ enum Slot : uint16_t {
   kSlotSwitch,        // turned off
   kSlotCrate,         // broken by an event
   kSlotRelay,         // a calm creature whose states hand it on by themselves (the creatures' relay)
+  kSlotCarriable,     // shown and let loose at once, later shown and carried (by no one)
   kSlotCount
 };
 inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 400.0f},
@@ -239,13 +240,18 @@ inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 4
                                                                       {1200.0f, 650.0f},
                                                                       {2300.0f, 1100.0f},
                                                                       {2100.0f, 1180.0f},
-                                                                      {2000.0f, 600.0f}}};
-inline constexpr uint16_t kPropTypeId = 2410;
+                                                                      {2000.0f, 600.0f},
+                                                                      {700.0f, 500.0f}}};
+inline constexpr uint16_t kPropTypeId = 2410, kCarriableTypeId = 2420;
+// The carriable's second event waits this long (frame steps) after the first.
+inline constexpr float kCarryDelay = 10.0f;
 inline constexpr int32_t kPropAnim = 8;  // the door model's opening clip
 
 // Placement-event types of the objects and their actions.
-inline constexpr uint8_t kTypeBreakable = 11, kTypePlatform = 12, kTypeSpawner = 13, kTypeProp = 14;
-inline constexpr uint8_t kBreak = 0;
+inline constexpr uint8_t kTypeObject = 11, kTypePlatform = 12, kTypeSpawner = 13, kTypeProp = 14;
+// The object type's actions: a break for good, and two gates on the stored bit
+// (while it is clear and the object rests in state 0: shown and into state 2, or state 1).
+inline constexpr uint8_t kBreak = 0, kShowInto2 = 1, kShowInto1 = 2;
 inline constexpr uint8_t kPlatformOn = 0, kPlatformOff = 1, kPlatformSendBack = 2, kPlatformAskBack = 3,
                          kPlatformActivate = 4;
 inline constexpr uint8_t kSpawnerOn = 0, kSpawnerOff = 1;
