@@ -11,6 +11,7 @@
 #include "game/records/actor/creature_reactions.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/stateful_objects.h"
+#include "game/records/player/object_records.h"
 #include "game/records/world/persist.h"
 #include "tests/testcart/support/level_play.h"
 #include "tools/testcart/actors_level.h"
@@ -44,6 +45,17 @@ class ActorsEventsTest : public LevelCartTest {
       bit = (tg.u8(bits + static_cast<uint32_t>(slot / 8)) >> (slot % 8)) & 1u;
     });
     return bit;
+  }
+  // The model objects of `type` in flight, on any of the pool's active lists.
+  int objects_of(int32_t type) const {
+    using game::player::ObjectInstance;
+    using game::player::ObjectPool;
+    int n = 0;
+    for (uint32_t l = 0; l < ObjectPool::kActiveLists; l++)
+      for (uint32_t o = g.read(ObjectPool::base + ObjectPool::active_list(l), game::kernel::ListHeader::head); o != 0;
+           o = g.read(o, ObjectInstance::link_next))
+        n += g.read(o, ObjectInstance::type_id) == static_cast<uint16_t>(type) ? 1 : 0;
+    return n;
   }
   void store(int32_t level, int32_t slot, int32_t value) {
     on_main([&](Guest& tg) { call_guest(tg, sym::persist_bit_write, kW, level, slot, value); });
@@ -168,6 +180,26 @@ TEST_F(ActorsEventsTest, TheCarriableIsLetLooseAndLaterCarriedByNoOne) {
   EXPECT_EQ(g.read(c, st::carriable::holder), 0u);
   EXPECT_EQ(g.read(c, C::anim_id), testcart::level::kAnimOpen) << "its carried clip";
   EXPECT_EQ(flags(ev::kSlotCarriable) & kShown, kShown);
+}
+
+// Broken by one event and shattered by another, crates with clips of their
+// own stay in play on them and throw their debris (the shot's spark) where
+// they stand; the shattered one keeps its bit clear.
+TEST_F(ActorsEventsTest, TheCratesBreakAndShatterIntoDebris) {
+  namespace st = game::actor;
+  ASSERT_EQ(objects_of(testcart::combat::kShotSpark), 0);
+  run_frames(2);
+  ASSERT_EQ(faults(), "");
+  const uint32_t broken = controller(ev::kSlotCrateBroken), shattered = controller(ev::kSlotCrateShattered);
+  EXPECT_EQ(g.read(broken, C::state), 1);
+  EXPECT_EQ(g.read(shattered, C::state), 2);
+  for (uint32_t s : {ev::kSlotCrateBroken, ev::kSlotCrateShattered}) {
+    EXPECT_EQ(flags(s) & st::kActorActive, st::kActorActive) << "slot " << s << " stays in play";
+    EXPECT_EQ(g.read(controller(s), C::anim_id), testcart::level::kAnimOpen) << "slot " << s;
+  }
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotCrateBroken), 1u);
+  EXPECT_EQ(stored(ev::kLevelId, ev::kSlotCrateShattered), 0u);
+  EXPECT_EQ(objects_of(testcart::combat::kShotSpark), 2) << "one piece of debris each";
 }
 
 }  // namespace

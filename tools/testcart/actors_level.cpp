@@ -45,7 +45,7 @@ struct Kinds {
 
 // The crate: a breakable of kind 7 that ordinary hits hurt; broken, it
 // leaves play (no broken clip) with no debris, sound or drop.
-Blob crate_descriptor() {
+Record crate_fields() {
   namespace bk = game::actor::breakable;
   Record r(kDescriptorSize);
   r.set(ActorDescriptor::kind, game::actor::kDescTrigger7).set(ActorDescriptor::flags, lv::kDescActive);
@@ -54,8 +54,9 @@ Blob crate_descriptor() {
   r.set(bk::kind_flags, game::actor::kPropHurtByHits).set(bk::intact_anim, lv::kAnimIdle).set(bk::broken_anim, 0);
   for (auto none : {bk::break_debris, bk::break_sound, bk::shatter_debris, bk::shatter_sound})
     r.set(none, game::actor::kNoneId);
-  return r.bytes();
+  return r;
 }
+Blob crate_descriptor() { return crate_fields().bytes(); }
 
 Blob platform_descriptor() {
   namespace pf = game::actor::platform;
@@ -118,11 +119,11 @@ Kinds add_kinds(Cart& c) {
   k.crate_type = c.add_type(kCrateTypeId, lv::actor_type_data(lv::kTypeDoor));
   k.crate_desc = c.add_descriptor(crate_descriptor());
   lv::kind_setup(c, game::actor::kDescTrigger7, sym::func_0024CBE0);
-  // Intact (0), broken (1), shattered (2).
+  // Intact (0), broken (1), shattered (2); the shattered clip is the descriptor's +0x3C.
   lv::state_table(c, game::actor::kBreakableTables,
                   {{0, 0, 0, 0, sym::breakable_anim_intact},
                    {1, sym::breakable_break, 0, 0, sym::breakable_anim_broken},
-                   {2, sym::breakable_shatter, 0, 0, sym::breakable_anim_broken}});
+                   {2, sym::breakable_shatter, 0, 0, sym::func_0024CE74}});
 
   lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
   lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
@@ -201,6 +202,14 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   const uint16_t carriable_desc = c.add_descriptor(carriable.bytes());
   const uint16_t carriable_type = c.add_type(ev::kCarriableTypeId, lv::actor_type_data(lv::kTypeDoor));
 
+  // Crates that stay in play, broken or shattered, and throw the shot's spark as their debris.
+  namespace bk = game::actor::breakable;
+  Record broken = crate_fields(), shattered = crate_fields();
+  broken.set(bk::broken_anim, static_cast<int32_t>(lv::kAnimOpen)).set(bk::break_debris, int32_t{combat::kShotSpark});
+  shattered.set(bk::shatter_anim, static_cast<int32_t>(lv::kAnimOpen))
+      .set(bk::shatter_debris, int32_t{combat::kShotSpark});
+  const uint16_t broken_desc = c.add_descriptor(broken.bytes()), shattered_desc = c.add_descriptor(shattered.bytes());
+
   std::vector<lv::Placement> p(ev::kSlotCount);
   auto place = [&](ev::Slot s, uint16_t type, uint16_t type_id, uint16_t desc) {
     p[s] = {type, type_id, desc, ev::kAt[s]};
@@ -216,6 +225,8 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   place(ev::kSlotCrate, k.crate_type, kCrateTypeId, k.crate_desc);
   p[ev::kSlotRelay] = relay;
   place(ev::kSlotCarriable, carriable_type, ev::kCarriableTypeId, carriable_desc);
+  place(ev::kSlotCrateBroken, k.crate_type, kCrateTypeId, broken_desc);
+  place(ev::kSlotCrateShattered, k.crate_type, kCrateTypeId, shattered_desc);
 
   // All on the player's arrival on the floor, in this order; each its own stored event bit.
   std::vector<std::pair<int32_t, Record>> by_id;
@@ -236,6 +247,8 @@ void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
   fire(ev::kLevelId, ev::kSlotSwitch, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
   fire(ev::kLevelId, ev::kSlotCrate, ev::kTypeObject, ev::kBreak);
   fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto2);
+  fire(ev::kLevelId, ev::kSlotCrateBroken, ev::kTypeObject, ev::kBreak);
+  fire(ev::kLevelId, ev::kSlotCrateShattered, ev::kTypeObject, ev::kShowInto2);
   {
     namespace pe = game::world;
     fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto1);

@@ -219,16 +219,18 @@ inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
 
 enum Slot : uint16_t {
   kSlotPlayer,
-  kSlotPlatformSent,  // switched on, brought into play, asked back and sent back
-  kSlotPlatformOff,   // switched on, then off
-  kSlotSpawnerOn,     // switched on: it puts out its pickup
-  kSlotSpawnerOff,    // switched on, then off
-  kSlotPropPlaying,   // removed, then shown playing kPropAnim
-  kSlotPropShown,     // removed, then shown
-  kSlotSwitch,        // turned off
-  kSlotCrate,         // broken by an event
-  kSlotRelay,         // a calm creature whose states hand it on by themselves (the creatures' relay)
-  kSlotCarriable,     // shown and let loose at once, later shown and carried (by no one)
+  kSlotPlatformSent,    // switched on, brought into play, asked back and sent back
+  kSlotPlatformOff,     // switched on, then off
+  kSlotSpawnerOn,       // switched on: it puts out its pickup
+  kSlotSpawnerOff,      // switched on, then off
+  kSlotPropPlaying,     // removed, then shown playing kPropAnim
+  kSlotPropShown,       // removed, then shown
+  kSlotSwitch,          // turned off
+  kSlotCrate,           // broken by an event
+  kSlotRelay,           // a calm creature whose states hand it on by themselves (the creatures' relay)
+  kSlotCarriable,       // shown and let loose at once, later shown and carried (by no one)
+  kSlotCrateBroken,     // broken by an event, in play with its broken clip, throwing debris
+  kSlotCrateShattered,  // shattered (state 2) by an event, likewise
   kSlotCount
 };
 inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 400.0f},
@@ -241,7 +243,9 @@ inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 4
                                                                       {2300.0f, 1100.0f},
                                                                       {2100.0f, 1180.0f},
                                                                       {2000.0f, 600.0f},
-                                                                      {700.0f, 500.0f}}};
+                                                                      {700.0f, 500.0f},
+                                                                      {2100.0f, 900.0f},
+                                                                      {2300.0f, 900.0f}}};
 inline constexpr uint16_t kPropTypeId = 2410, kCarriableTypeId = 2420;
 // The carriable's second event waits this long (frame steps) after the first.
 inline constexpr float kCarryDelay = 10.0f;
