@@ -11,8 +11,8 @@
 #include "game/records/actor/creature_reactions.h"
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/stateful_objects.h"
-#include "game/records/player/object_records.h"
 #include "game/records/world/persist.h"
+#include "tests/testcart/actors_objects.h"
 #include "tests/testcart/support/level_play.h"
 #include "tools/testcart/actors_level.h"
 
@@ -46,17 +46,7 @@ class ActorsEventsTest : public LevelCartTest {
     });
     return bit;
   }
-  // The model objects of `type` in flight, on any of the pool's active lists.
-  int objects_of(int32_t type) const {
-    using game::player::ObjectInstance;
-    using game::player::ObjectPool;
-    int n = 0;
-    for (uint32_t l = 0; l < ObjectPool::kActiveLists; l++)
-      for (uint32_t o = g.read(ObjectPool::base + ObjectPool::active_list(l), game::kernel::ListHeader::head); o != 0;
-           o = g.read(o, ObjectInstance::link_next))
-        n += g.read(o, ObjectInstance::type_id) == static_cast<uint16_t>(type) ? 1 : 0;
-    return n;
-  }
+  int objects_of(int32_t type) const { return actorstest::objects_of(g, type); }
   void store(int32_t level, int32_t slot, int32_t value) {
     on_main([&](Guest& tg) { call_guest(tg, sym::persist_bit_write, kW, level, slot, value); });
   }
