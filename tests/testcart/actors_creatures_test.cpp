@@ -12,6 +12,7 @@
 #include "game/records/behaviour/creature_words.h"
 #include "game/records/player/object_records.h"
 #include "game/records/player/player.h"
+#include "tests/testcart/actors_objects.h"
 #include "tests/testcart/support/level_play.h"
 #include "tools/testcart/actors_level.h"
 
@@ -20,8 +21,6 @@ namespace {
 using namespace leveltest;
 namespace cr = testcart::actors::creatures;
 using C = game::actor::ActorStateController;
-using game::player::ObjectInstance;
-using game::player::ObjectPool;
 
 constexpr float kFacingNorth = 3.1415927f;  // toward +z
 
@@ -57,15 +56,7 @@ class ActorsCreaturesTest : public LevelCartTest {
   static bool has_run(const std::vector<int>& seen, std::vector<int> run) {
     return std::search(seen.begin(), seen.end(), run.begin(), run.end()) != seen.end();
   }
-  // The model objects of `type` in flight, on any of the pool's active lists.
-  int objects_of(int32_t type) const {
-    int n = 0;
-    for (uint32_t l = 0; l < ObjectPool::kActiveLists; l++)
-      for (uint32_t o = g.read(ObjectPool::base + ObjectPool::active_list(l), game::kernel::ListHeader::head); o != 0;
-           o = g.read(o, ObjectInstance::link_next))
-        n += g.read(o, ObjectInstance::type_id) == static_cast<uint16_t>(type) ? 1 : 0;
-    return n;
-  }
+  int objects_of(int32_t type) const { return actorstest::objects_of(g, type); }
 };
 
 TEST_F(ActorsCreaturesTest, TheLevelStartsWithItsCreaturesInPlace) {

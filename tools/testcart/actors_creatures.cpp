@@ -169,7 +169,7 @@ uint16_t amphibian(Cart& c, uint32_t tail) {
 // The lunger: a swimmer alone (its only behaviour is the liquid's, 5); it
 // cruises with pulsing strokes and lunges (17) at prey within its reach,
 // rests by it and cruises on (7).
-uint16_t lunger(Cart& c, uint32_t tail) {
+uint16_t lunger(Cart& c, uint32_t tail, uint32_t ground) {
   const uint32_t water = lv::state_table(
       c, 0,
       {{0, sym::creature_alert_set, sym::creature_swim_cruise, kWalker, sym::func_00243910, 1.0f, 0, kSwimming},
@@ -180,10 +180,34 @@ uint16_t lunger(Cart& c, uint32_t tail) {
        {7, 0, sym::creature_swim_cruise, kWalker, sym::func_00243A30, 1.0f, 0, kSwimming},
        {13, 0, sym::creature_swim_cruise, kWalker, sym::func_002429D8, 1.0f, 0, kSwimming}},
       tail);
-  behaviour_modes(c, cr::kBehaviourLunger, 0, {0, 0, water});
+  behaviour_modes(c, cr::kBehaviourLunger, 0, {ground, 0, water});
   Record d = gallery_fields(0, {});
   d.set(game::actor::creature_desc::behaviour_ids[2], cr::kBehaviourLunger);
   d.set(game::actor::creature_desc::lunge_reach, cr::kLungeReach);
+  return c.add_descriptor(d.bytes());
+}
+
+// The relay: a calm creature whose states hand it on by themselves, with
+// no player near: from its start (0) to the idle (11) at once (no speaker
+// talks), from there on its clip's loop to 63, on to 4 (none of its modes
+// calls first), on its loop to 65, out of which it leaves (2) and drifts, its state byte 7
+// while it keeps the leave's row, starting afresh whenever its timer runs out.
+// It shares the lunger's behaviour id, whose ground table the lunger never
+// uses (it has no ground behaviour).
+uint32_t relay_table(Cart& c, uint32_t tail) {
+  return lv::state_table(c, 0,
+                         {{0, sym::func_00246B18, sym::creature_wait_speech, kWalker, sym::anim_pick_58_a},
+                          {11, sym::creature_drift_clear, sym::creature_anim_done_to_63, kWalker, sym::anim_pick_72_a},
+                          {63, sym::state_cb_empty_b, sym::func_00246B7C, kWalker, sym::anim_pick_74_b},
+                          {4, sym::state_cb_empty_c, sym::func_0024B95C, kWalker, sym::anim_pick_5a_b},
+                          {65, sym::state_cb_empty_d, sym::creature_leave_unless_fixed, kWalker, sym::anim_pick_5a_c},
+                          {2, sym::creature_drift_start, sym::creature_timer_to_2, kWalker, sym::anim_pick_5a_d}},
+                         tail);
+}
+
+uint16_t relay(Cart& c) {
+  Record d = gallery_fields(cr::kBehaviourLunger, {});
+  d.set(ActorDescriptor::flags14, lv::kCreatureCalmStart);
   return c.add_descriptor(d.bytes());
 }
 
@@ -264,6 +288,8 @@ void gallery_constants(Cart& c) {
       c.put(sd::kAlertTurnBoost, 1.0f);
   c.put(sd::kAimDelayMax, 30.0f), c.put(fd::kFleeWaitHigh, 30.0f), c.put(fd::kFleeSize, 40.0f);
   c.put(cd::kAlertThreshold, 0.5f), c.put(cd::kAlertSetLevel, 300.0f);
+  // A drift of 20 to 40 along each axis.
+  for (uint32_t i = 0; i < 3; i++) c.put(cd::kDrift[2 * i], 20.0f), c.put(cd::kDrift[2 * i + 1], 40.0f);
   // Badly hurt (44) halfway between the hurt and the low-health fractions.
   c.put(game::behaviour::creature_data::kMidThreshold, 0.5f);
   // An aim's cone: its half-angle as given, the eye at four fifths of the height.
@@ -303,7 +329,7 @@ void gallery_constants(Cart& c) {
 
 }  // namespace
 
-void add_creature_level(Cart& c) {
+lv::Placement add_creature_level(Cart& c) {
   gallery_constants(c);
   const uint32_t tail = add_tail(c);
   lv::kind_setup(c, game::actor::kDescCreature12, sym::creature_init_00244724);
@@ -321,13 +347,14 @@ void add_creature_level(Cart& c) {
   p[cr::kSlotBrute] = {creature, creature_id, brute(c, tail), cr::kBruteAt};
   p[cr::kSlotSniper] = {creature, creature_id, sniper(c, tail), cr::kSniperAt};
   p[cr::kSlotAmphibian] = {creature, creature_id, amphibian(c, tail), cr::kAmphibianAt};
-  p[cr::kSlotLunger] = {creature, creature_id, lunger(c, tail), cr::kLungerAt};
+  p[cr::kSlotLunger] = {creature, creature_id, lunger(c, tail, relay_table(c, tail)), cr::kLungerAt};
   p[cr::kSlotGuardian] = {guardian_type, cr::kGuardianTypeId, guardian(c, tail), cr::kGuardianAt};
   p[cr::kSlotHatcher] = {creature, creature_id, hatcher(c, tail), cr::kHatcherAt};
   c.add_level_data(cr::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, {})),
                    lv::persistence({}));
   c.add_start_point(cr::kLevelCode, lv::start_point(cr::kPlayerStart, lv::kPlayerHeading, cr::kLevelId));
   c.set_level_order(cr::kOrderIndex, cr::kLevelCode);
+  return {creature, creature_id, relay(c), events::kAt[events::kSlotRelay]};
 }
 
 }  // namespace testcart::actors

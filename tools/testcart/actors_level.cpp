@@ -1,6 +1,7 @@
 // The levels of the actor kinds: their containers on the first level's
 // ground, their placements and events, their start points and their place
 // in the level order; the kinds' set-up records, state tables and constants.
+#include <bit>
 #include <stdexcept>
 
 #include "tools/testcart/actors_level.h"
@@ -18,6 +19,7 @@
 #include "game/records/actor/level_objects.h"
 #include "game/records/actor/props.h"
 #include "game/records/actor/stateful_objects.h"
+#include "game/records/world/placement_event.h"
 #include "tools/testcart/actors_parts.h"
 #include "tools/testcart/level_parts.h"
 #include "tools/testcart/level_tables.h"
@@ -43,7 +45,7 @@ struct Kinds {
 
 // The crate: a breakable of kind 7 that ordinary hits hurt; broken, it
 // leaves play (no broken clip) with no debris, sound or drop.
-Blob crate_descriptor() {
+Record crate_fields() {
   namespace bk = game::actor::breakable;
   Record r(kDescriptorSize);
   r.set(ActorDescriptor::kind, game::actor::kDescTrigger7).set(ActorDescriptor::flags, lv::kDescActive);
@@ -52,8 +54,9 @@ Blob crate_descriptor() {
   r.set(bk::kind_flags, game::actor::kPropHurtByHits).set(bk::intact_anim, lv::kAnimIdle).set(bk::broken_anim, 0);
   for (auto none : {bk::break_debris, bk::break_sound, bk::shatter_debris, bk::shatter_sound})
     r.set(none, game::actor::kNoneId);
-  return r.bytes();
+  return r;
 }
+Blob crate_descriptor() { return crate_fields().bytes(); }
 
 Blob platform_descriptor() {
   namespace pf = game::actor::platform;
@@ -116,11 +119,11 @@ Kinds add_kinds(Cart& c) {
   k.crate_type = c.add_type(kCrateTypeId, lv::actor_type_data(lv::kTypeDoor));
   k.crate_desc = c.add_descriptor(crate_descriptor());
   lv::kind_setup(c, game::actor::kDescTrigger7, sym::func_0024CBE0);
-  // Intact (0), broken (1), shattered (2).
+  // Intact (0), broken (1), shattered (2); the shattered clip is the descriptor's +0x3C.
   lv::state_table(c, game::actor::kBreakableTables,
                   {{0, 0, 0, 0, sym::breakable_anim_intact},
                    {1, sym::breakable_break, 0, 0, sym::breakable_anim_broken},
-                   {2, sym::breakable_shatter, 0, 0, sym::breakable_anim_broken}});
+                   {2, sym::breakable_shatter, 0, 0, sym::func_0024CE74}});
 
   lv::kind_setup(c, game::actor::kDescBox, sym::platform_init);
   lv::kind_setup(c, game::actor::kDescSpawner, sym::spawner_init);
@@ -153,6 +156,119 @@ std::vector<lv::Placement> placements(const Kinds& k) {
   p[kSlotPickupSpawner] = {k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc, kPickupSpawnerAt};
   p[kSlotCrate] = {k.crate_type, kCrateTypeId, k.crate_desc, kCrateAt};
   return p;
+}
+
+// The events' level: its objects are the first actors' level's kinds, a
+// prop of the door's model, the first level's switch, and the creatures' relay.
+void add_event_level(Cart& c, const Kinds& k, const lv::Placement& relay) {
+  namespace ev = events;
+  lv::event_table(c, ev::kTypeObject,
+                  {{sym::func_0024CFD0, sym::func_0024D00C}, {sym::func_002471E0, 0}, {sym::func_0024BAB8, 0}});
+  lv::event_table(c, ev::kTypePlatform,
+                  {{sym::platform_persist_on, sym::platform_persist_record_on},
+                   {sym::platform_persist_off, sym::func_0024A990},
+                   {sym::platform_go_back, 0},
+                   {sym::platform_request_back, 0},
+                   {sym::platform_activate, 0}});
+  lv::event_table(
+      c, ev::kTypeSpawner,
+      {{sym::spawner_persist_on, sym::spawner_persist_record_on}, {sym::spawner_persist_off, sym::func_0024B11C}});
+  lv::event_table(c, ev::kTypeProp,
+                  {{sym::prop_remove, sym::prop_persist_record_on},
+                   {sym::prop_appear, sym::func_0024D714},
+                   {sym::prop_appear_playing, sym::func_0024D714}});
+
+  Record prop(kDescriptorSize);
+  prop.set(ActorDescriptor::kind, game::actor::kDescTrigger10).set(ActorDescriptor::flags, lv::kDescActive);
+  prop.set(game::actor::prop::first_anim, static_cast<int32_t>(lv::kAnimIdle));
+  const uint16_t prop_desc = c.add_descriptor(prop.bytes());
+  const uint16_t prop_type = c.add_type(ev::kPropTypeId, lv::actor_type_data(lv::kTypeDoor));
+
+  // The carriable object: resting (0) on the floor, carried (1), loose (2).
+  namespace st = game::actor;
+  lv::kind_setup(c, st::kDescTrigger5, sym::carriable_init);
+  lv::state_table(c, st::kCarriableTables,
+                  {{st::kCarriableResting, sym::carriable_stop, 0, st::mover_choice::kSolid, sym::func_0024CE74},
+                   {st::kCarriableCarried, 0, sym::carriable_carried, 0, sym::func_0024B940},
+                   {st::kCarriableLoose, 0, sym::carriable_loose, 0, lv::kAnimIdle}});
+  Record carriable(kDescriptorSize);
+  carriable.set(ActorDescriptor::kind, st::kDescTrigger5).set(ActorDescriptor::flags, lv::kDescActive);
+  // Its clips, as the descriptor gives them to the selectors of its rows.
+  carriable.set(ActorDescriptor::anim_id_3c, static_cast<int32_t>(lv::kAnimIdle));
+  carriable.set(ActorDescriptor::anim_id_1c, static_cast<int32_t>(lv::kAnimOpen));
+  carriable.set(ActorDescriptor::size_24, 30.0f)
+      .set(ActorDescriptor::size_2c, 40.0f)
+      .set(ActorDescriptor::size_30, 30.0f);
+  const uint16_t carriable_desc = c.add_descriptor(carriable.bytes());
+  const uint16_t carriable_type = c.add_type(ev::kCarriableTypeId, lv::actor_type_data(lv::kTypeDoor));
+
+  // Crates that stay in play, broken or shattered, and throw the shot's spark as their debris.
+  namespace bk = game::actor::breakable;
+  Record broken = crate_fields(), shattered = crate_fields();
+  broken.set(bk::broken_anim, static_cast<int32_t>(lv::kAnimOpen)).set(bk::break_debris, int32_t{combat::kShotSpark});
+  shattered.set(bk::shatter_anim, static_cast<int32_t>(lv::kAnimOpen))
+      .set(bk::shatter_debris, int32_t{combat::kShotSpark});
+  const uint16_t broken_desc = c.add_descriptor(broken.bytes()), shattered_desc = c.add_descriptor(shattered.bytes());
+
+  std::vector<lv::Placement> p(ev::kSlotCount);
+  auto place = [&](ev::Slot s, uint16_t type, uint16_t type_id, uint16_t desc) {
+    p[s] = {type, type_id, desc, ev::kAt[s]};
+  };
+  place(ev::kSlotPlayer, lv::kTypePlayer, lv::kTypeIds[lv::kTypePlayer], lv::kDescPlayer);
+  place(ev::kSlotPlatformSent, k.platform_type, kPlatformTypeId, k.platform_desc);
+  place(ev::kSlotPlatformOff, k.platform_type, kPlatformTypeId, k.platform_desc);
+  place(ev::kSlotSpawnerOn, k.pickup_spawner_type, kPickupSpawnerTypeId, k.pickup_spawner_desc);
+  place(ev::kSlotSpawnerOff, k.spawner_type, kSpawnerTypeId, k.spawner_desc);
+  place(ev::kSlotPropPlaying, prop_type, ev::kPropTypeId, prop_desc);
+  place(ev::kSlotPropShown, prop_type, ev::kPropTypeId, prop_desc);
+  place(ev::kSlotSwitch, lv::kTypeSwitch, lv::kTypeIds[lv::kTypeSwitch], lv::kDescSwitch);
+  place(ev::kSlotCrate, k.crate_type, kCrateTypeId, k.crate_desc);
+  p[ev::kSlotRelay] = relay;
+  place(ev::kSlotCarriable, carriable_type, ev::kCarriableTypeId, carriable_desc);
+  place(ev::kSlotCrateBroken, k.crate_type, kCrateTypeId, broken_desc);
+  place(ev::kSlotCrateShattered, k.crate_type, kCrateTypeId, shattered_desc);
+
+  // All on the player's arrival on the floor, in this order; each its own stored event bit.
+  std::vector<std::pair<int32_t, Record>> by_id;
+  uint8_t bit = 0;
+  auto fire = [&](int32_t level, uint16_t slot, uint8_t type, uint8_t action, uint16_t value = 0xFFFF) {
+    Record e = lv::placement_event(level, lv::kPlayerArrives, slot, type, action, bit++);
+    e.set(game::world::PlacementEvent::value, value);
+    by_id.push_back({lv::kAreaFloor, e});
+  };
+  for (uint8_t a : {ev::kPlatformOn, ev::kPlatformActivate, ev::kPlatformAskBack, ev::kPlatformSendBack})
+    fire(ev::kLevelId, ev::kSlotPlatformSent, ev::kTypePlatform, a);
+  for (uint8_t a : {ev::kPlatformOn, ev::kPlatformOff}) fire(ev::kLevelId, ev::kSlotPlatformOff, ev::kTypePlatform, a);
+  fire(ev::kLevelId, ev::kSlotSpawnerOn, ev::kTypeSpawner, ev::kSpawnerOn);
+  for (uint8_t a : {ev::kSpawnerOn, ev::kSpawnerOff}) fire(ev::kLevelId, ev::kSlotSpawnerOff, ev::kTypeSpawner, a);
+  fire(ev::kLevelId, ev::kSlotPropPlaying, ev::kTypeProp, ev::kPropRemove);
+  fire(ev::kLevelId, ev::kSlotPropPlaying, ev::kTypeProp, ev::kPropShowPlaying, static_cast<uint16_t>(ev::kPropAnim));
+  for (uint8_t a : {ev::kPropRemove, ev::kPropShow}) fire(ev::kLevelId, ev::kSlotPropShown, ev::kTypeProp, a);
+  fire(ev::kLevelId, ev::kSlotSwitch, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
+  fire(ev::kLevelId, ev::kSlotCrate, ev::kTypeObject, ev::kBreak);
+  fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto2);
+  fire(ev::kLevelId, ev::kSlotCrateBroken, ev::kTypeObject, ev::kBreak);
+  fire(ev::kLevelId, ev::kSlotCrateShattered, ev::kTypeObject, ev::kShowInto2);
+  {
+    namespace pe = game::world;
+    fire(ev::kLevelId, ev::kSlotCarriable, ev::kTypeObject, ev::kShowInto1);
+    Record& later = by_id.back().second;
+    later.set(pe::PlacementEvent::flags, pe::kEventDelayed);
+    later.set(pe::PlacementEvent::delay, static_cast<uint16_t>(std::bit_cast<uint32_t>(ev::kCarryDelay) >> 16));
+  }
+  // The stored-state actions, on the first actors' level (not loaded).
+  fire(kLevelId, ev::kStoredPlatformOn, ev::kTypePlatform, ev::kPlatformOn);
+  fire(kLevelId, ev::kStoredSpawnerOn, ev::kTypeSpawner, ev::kSpawnerOn);
+  fire(kLevelId, ev::kStoredPropRemoved, ev::kTypeProp, ev::kPropRemove);
+  fire(kLevelId, ev::kStoredBroken, ev::kTypeObject, ev::kBreak);
+  fire(kLevelId, ev::kStoredPlatformOff, ev::kTypePlatform, ev::kPlatformOff);
+  fire(kLevelId, ev::kStoredSpawnerOff, ev::kTypeSpawner, ev::kSpawnerOff);
+  fire(kLevelId, ev::kStoredSwitchOff, lv::kEventTypeSwitch, lv::kSwitchActionTurnOff);
+  fire(kLevelId, ev::kStoredGateClosed, lv::kEventTypeGate, lv::kGateActionCloseStored);
+
+  c.add_level_data(ev::kLevelId, lv::level_container(lv::placements_block(p), lv::events_block({}, by_id)),
+                   lv::persistence({}));
+  c.add_start_point(ev::kLevelCode, lv::start_point(ev::kPlayerStart, lv::kPlayerHeading, ev::kLevelId));
 }
 
 }  // namespace
@@ -203,7 +319,8 @@ void add_actor_levels(Cart& c) {
   level::add_end_cutscene(c, kLevelId, kEndCutscene);
   add_family_level(c);
   add_anim_tables(c);
-  add_creature_level(c);
+  const level::Placement relay = add_creature_level(c);
+  add_event_level(c, kinds, relay);
 }
 
 }  // namespace testcart

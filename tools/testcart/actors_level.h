@@ -207,4 +207,67 @@ inline constexpr int16_t kHatcherSpits = 3;
 
 }  // namespace creatures
 
+// The events' level: the level objects' placement-event actions, each
+// fired once as the player arrives on the floor (the first frame of play):
+// on this level's objects (their actor actions) and on the first actors'
+// level's stored bits (their stored-state actions).
+namespace events {
+
+inline constexpr int32_t kLevelId = 7;
+inline constexpr int32_t kLevelCode = 10700;  // reached by its start point only, not in the level order
+inline constexpr std::array<float, 2> kPlayerStart = {300.0f, 400.0f};
+
+enum Slot : uint16_t {
+  kSlotPlayer,
+  kSlotPlatformSent,    // switched on, brought into play, asked back and sent back
+  kSlotPlatformOff,     // switched on, then off
+  kSlotSpawnerOn,       // switched on: it puts out its pickup
+  kSlotSpawnerOff,      // switched on, then off
+  kSlotPropPlaying,     // removed, then shown playing kPropAnim
+  kSlotPropShown,       // removed, then shown
+  kSlotSwitch,          // turned off
+  kSlotCrate,           // broken by an event
+  kSlotRelay,           // a calm creature whose states hand it on by themselves (the creatures' relay)
+  kSlotCarriable,       // shown and let loose at once, later shown and carried (by no one)
+  kSlotCrateBroken,     // broken by an event, in play with its broken clip, throwing debris
+  kSlotCrateShattered,  // shattered (state 2) by an event, likewise
+  kSlotCount
+};
+inline constexpr std::array<std::array<float, 2>, kSlotCount> kAt = {{{300.0f, 400.0f},
+                                                                      {200.0f, 1300.0f},
+                                                                      {1800.0f, 1500.0f},
+                                                                      {500.0f, 700.0f},
+                                                                      {1800.0f, 1300.0f},
+                                                                      {1000.0f, 650.0f},
+                                                                      {1200.0f, 650.0f},
+                                                                      {2300.0f, 1100.0f},
+                                                                      {2100.0f, 1180.0f},
+                                                                      {2000.0f, 600.0f},
+                                                                      {700.0f, 500.0f},
+                                                                      {2100.0f, 900.0f},
+                                                                      {2300.0f, 900.0f}}};
+inline constexpr uint16_t kPropTypeId = 2410, kCarriableTypeId = 2420;
+// The carriable's second event waits this long (frame steps) after the first.
+inline constexpr float kCarryDelay = 10.0f;
+inline constexpr int32_t kPropAnim = 8;  // the door model's opening clip
+
+// Placement-event types of the objects and their actions.
+inline constexpr uint8_t kTypeObject = 11, kTypePlatform = 12, kTypeSpawner = 13, kTypeProp = 14;
+// The object type's actions: a break for good, and two gates on the stored bit
+// (while it is clear and the object rests in state 0: shown and into state 2, or state 1).
+inline constexpr uint8_t kBreak = 0, kShowInto2 = 1, kShowInto1 = 2;
+inline constexpr uint8_t kPlatformOn = 0, kPlatformOff = 1, kPlatformSendBack = 2, kPlatformAskBack = 3,
+                         kPlatformActivate = 4;
+inline constexpr uint8_t kSpawnerOn = 0, kSpawnerOff = 1;
+inline constexpr uint8_t kPropRemove = 0, kPropShow = 1, kPropShowPlaying = 2;
+
+// The first actors' level's stored actor bits the stored-state actions
+// write: these are set by them ...
+inline constexpr uint16_t kStoredPlatformOn = 20, kStoredSpawnerOn = 21, kStoredPropRemoved = 22, kStoredBroken = 23;
+// ... and these (set before the level starts) cleared.
+inline constexpr uint16_t kStoredPlatformOff = 30, kStoredSpawnerOff = 31, kStoredSwitchOff = 32,
+                          kStoredGateClosed = 33;
+
+}  // namespace events
+
 }  // namespace testcart::actors

@@ -5,13 +5,17 @@
 #include <array>
 
 #include "tools/testcart/cart.h"
+#include "tools/testcart/level_parts.h"
 
 namespace testcart::actors {
 
 // The behaviour families' level (actors_families.cpp).
 void add_family_level(Cart& c);
-// The creatures' level (actors_creatures.cpp).
-void add_creature_level(Cart& c);
+// The creatures' level (actors_creatures.cpp). Returns the relay's
+// placement (its model and descriptor, placed at kRelayAt), which stands in
+// the events' level, away from the creatures whose choices draw on the same
+// random numbers.
+level::Placement add_creature_level(Cart& c);
 // The flag tables of the animation selectors (actors_anims.cpp); their rows
 // carry this mask bit.
 void add_anim_tables(Cart& c);

@@ -117,6 +117,8 @@ Blob level_info_entry();
 uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, uint32_t next = 0);
 // The set-up record of descriptor kind `kind`: its first word the set-up callback.
 void kind_setup(Cart& c, int32_t kind, uint32_t setup);
+// The handler table of placement-event type `type`: by action, {actor handler, event handler}.
+void event_table(Cart& c, uint8_t type, const std::vector<std::pair<uint32_t, uint32_t>>& rows);
 void add_world_data(Cart& c);
 void add_actor_data(Cart& c);
 void creature_constants(Cart& c);        // the creatures' steering (level_actors.cpp)

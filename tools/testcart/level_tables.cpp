@@ -94,21 +94,17 @@ void kinds(Cart& c) {
 // --- placement events ---
 
 void event_handlers(Cart& c) {
-  using game::world::EventHandlers;
-  using game::world::kEventHandlerDirectory;
-  auto table = [&](uint8_t type, const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
-    const uint32_t t = c.alloc(EventHandlers::size * static_cast<uint32_t>(rows.size()));
-    for (size_t i = 0; i < rows.size(); i++) {
-      c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::actor_handler, rows[i].first);
-      c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::event_handler, rows[i].second);
-    }
-    c.data().put_u32(kEventHandlerDirectory + 4u * type, t);
-  };
   std::vector<std::pair<uint32_t, uint32_t>> plain(kPlainActionEnd, {sym::func_0021BC80, sym::event_nop});
   plain.push_back({sym::event_set_end_request, sym::event_set_end_request});
-  table(kEventTypePlain, plain);
-  table(kEventTypeSwitch, {{sym::func_0024C9D4, sym::func_0024CA14}, {sym::func_0024CA44, sym::func_0024A990}});
-  table(kEventTypeGate, {{sym::func_0024D3A8, sym::func_0024D714}, {sym::func_0024D35C, sym::func_0024D378}});
+  event_table(c, kEventTypePlain, plain);
+  event_table(c, kEventTypeSwitch,
+              {{sym::func_0024C9D4, sym::func_0024CA14},
+               {sym::func_0024CA44, sym::func_0024A990},
+               {sym::switch_turn_off, sym::switch_persist_record_off}});
+  event_table(c, kEventTypeGate,
+              {{sym::func_0024D3A8, sym::func_0024D714},
+               {sym::func_0024D35C, sym::func_0024D378},
+               {sym::func_0024D3A8, sym::gate_persist_record_off}});
 }
 
 // --- messages and hits ---
@@ -346,6 +342,16 @@ uint32_t state_table(Cart& c, uint32_t at, const std::vector<StateRow>& rows, ui
   c.put(at, ActorStateTable::next, next);
   write_state_rows(c.data(), at + ActorStateTable::entries, rows);
   return at;
+}
+
+void event_table(Cart& c, uint8_t type, const std::vector<std::pair<uint32_t, uint32_t>>& rows) {
+  using game::world::EventHandlers;
+  const uint32_t t = c.alloc(EventHandlers::size * static_cast<uint32_t>(rows.size()));
+  for (size_t i = 0; i < rows.size(); i++) {
+    c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::actor_handler, rows[i].first);
+    c.put(t + EventHandlers::size * static_cast<uint32_t>(i), EventHandlers::event_handler, rows[i].second);
+  }
+  c.data().put_u32(game::world::kEventHandlerDirectory + 4u * type, t);
 }
 
 void kind_setup(Cart& c, int32_t kind, uint32_t setup) {

@@ -30,9 +30,9 @@ inline constexpr uint8_t kPlacementTrigger = 0x02;      // actor flag: in the Wo
 inline constexpr uint8_t kEventTypePlain = 1;
 inline constexpr uint8_t kPlainActionNone = 0, kPlainActionEnd = 5;
 inline constexpr uint8_t kEventTypeSwitch = 9;
-inline constexpr uint8_t kSwitchActionOn = 0, kSwitchActionOff = 1;
+inline constexpr uint8_t kSwitchActionOn = 0, kSwitchActionOff = 1, kSwitchActionTurnOff = 2;
 inline constexpr uint8_t kEventTypeGate = 10;
-inline constexpr uint8_t kGateActionClose = 0, kGateActionOpen = 1;
+inline constexpr uint8_t kGateActionClose = 0, kGateActionOpen = 1, kGateActionCloseStored = 2;
 
 // Trigger masks the firing code passes.
 inline constexpr uint32_t kPlayerArrives = kPlayerArrivesMask;  // a player's floor changes area
