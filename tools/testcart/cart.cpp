@@ -9,6 +9,7 @@
 #include "game/records/world/start_point.h"
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/combat_parts.h"
+#include "tools/testcart/coverage_voices.h"
 #include "tools/testcart/engine_level.h"
 
 namespace testcart {
@@ -277,10 +278,15 @@ Cart make_cart() {
     const char* name;
     void (*add)(Cart&);
   };
-  const Module modules[] = {{"sound", add_sound},           {"boot", add_boot},
-                            {"menus", add_menus},           {"level", add_level},
-                            {"actors", add_actor_levels},   {"multiplayer", add_multiplayer},
-                            {"combat", combat::add_combat}, {"engine", engine::add_engine_level}};
+  const Module modules[] = {{"sound", add_sound},
+                            {"boot", add_boot},
+                            {"menus", add_menus},
+                            {"level", add_level},
+                            {"actors", add_actor_levels},
+                            {"multiplayer", add_multiplayer},
+                            {"combat", combat::add_combat},
+                            {"engine", engine::add_engine_level},
+                            {"voices", voices::add_voices_level}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);
