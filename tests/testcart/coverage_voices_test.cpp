@@ -25,6 +25,11 @@ class VoicesLevelTest : public LevelCartTest {
  protected:
   void SetUp() override {
     LevelCartTest::SetUp();
+    // The fonts' character maps, as the boot's main thread builds them: the
+    // boxes lay their lines out and draw their glyphs by them.
+    on_main([](Guest& tg) {
+      call_guest(tg, sym::fonts_init, game::kernel::GameState::base + game::kernel::GameState::text_state);
+    });
     play_faded_in(vo::kLevelId);
     connect_pad();
     // On-screen text of spoken lines on, as the options set it.
@@ -43,6 +48,16 @@ class VoicesLevelTest : public LevelCartTest {
            a++)
         text += static_cast<char>(g.u8(a));
     return text;
+  }
+  // White pixels of text in the box's rows, right of the portrait.
+  static uint32_t text_pixels(const std::vector<uint8_t>& rgb) {
+    uint32_t n = 0;
+    for (uint32_t y = 180; y < 225 && !rgb.empty(); y++)
+      for (uint32_t x = 45; x < 320; x++) {
+        const uint8_t* p = &rgb[3 * (y * 320 + x)];
+        n += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+      }
+    return n;
   }
   bool run_until_time(float t, int limit) {
     for (int f = 0; f < limit && faults().empty(); f++) {
@@ -67,6 +82,15 @@ TEST_F(VoicesLevelTest, TheCutSceneSaysTheGroupsLinesWithTheLeadersTextBox) {
   EXPECT_EQ(g.read(box, gs::VoiceChannel::in_use), 1);
   EXPECT_EQ(box_text(box), testcart::sound::kLines[0].text);
   EXPECT_EQ(g.read(member, S::channel), 0u) << "one text for the group";
+  // The box's band with the leader's portrait across the screen's foot, its
+  // text revealed as the line is spoken once the box has opened.
+  run_frames(12);
+  ASSERT_EQ(faults(), "");
+  const uint32_t begun = text_pixels(draw_sent("TF_VOICES_PICTURE"));
+  EXPECT_GT(begun, 0u) << "the first letters";
+  run_frames(15);
+  ASSERT_EQ(faults(), "");
+  EXPECT_GT(text_pixels(draw_sent("TF_VOICES_PICTURE")), begun + 20) << "more of the line";
 
   ASSERT_TRUE(run_until_time(vo::kMusicAt + 2.0f, 200)) << faults();
   // The music player's request (the audio thread, not run here, takes it up).
