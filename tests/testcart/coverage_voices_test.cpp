@@ -11,7 +11,11 @@
 #include "game/sound/music.h"
 #include "game/sound/sound_entry.h"
 #include "tests/testcart/support/level_play.h"
+#include "game/records/world/start_point.h"
+#include "tools/testcart/combat_level.h"
 #include "tools/testcart/coverage_voices.h"
+#include "tools/testcart/engine_level.h"
+#include "tools/testcart/multiplayer.h"
 
 namespace {
 
@@ -111,6 +115,31 @@ TEST_F(VoicesLevelTest, TheCutSceneSaysTheGroupsLinesWithTheLeadersTextBox) {
   EXPECT_EQ(g.read(leader, S::channel), 0u);
   EXPECT_EQ(g.read(gs::entry::kMusic, gs::MusicPlayer::requested), testcart::sound::kMusicTrack)
       << "the floor's music again";
+}
+
+// A start-point key names points of one level only: a match's random pick
+// among the arena's points must never send a player to another level.
+TEST_F(LevelCartTest, EveryStartPointOfALevelsKeyLiesInThatLevel) {
+  namespace mp = testcart::multiplayer;
+  const std::pair<int32_t, int32_t> keys[] = {{mp::kArenaCode, mp::kArenaLevelId},
+                                              {testcart::combat::yard::kLevelCode, testcart::combat::yard::kLevelId},
+                                              {testcart::engine::kLevelCode, testcart::engine::kLevelId},
+                                              {vo::kLevelCode, vo::kLevelId}};
+  for (const auto& [key, level] : keys) {
+    int32_t first = 0, last = -1;
+    uint32_t points = 0;
+    on_main([&, key = key](Guest& tg) {
+      guest::GuestFrame range(tg, 8);
+      points = call_guest<uint32_t>(tg, sym::world_start_points_find, kW, key, range.addr(0), range.addr(4));
+      first = tg.s32(range.addr(0)), last = tg.s32(range.addr(4));
+    });
+    ASSERT_NE(points, 0u) << "key " << key;
+    for (int32_t i = first; i <= last; i++)
+      EXPECT_EQ(
+          g.read(points + game::world::StartPoint::size * static_cast<uint32_t>(i), game::world::StartPoint::level),
+          level)
+          << "key " << key << ", point " << i;
+  }
 }
 
 }  // namespace
