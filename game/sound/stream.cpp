@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t kTrackWeight = 100;
 
-uint32_t sfx(Guest& g, uint32_t st) { return g.read(st, S::player) + P::sfx_player; }
+uint32_t sfx(Guest& g, uint32_t st) { return call_guest<uint32_t>(g, sym::sound_sfx_player, g.read(st, S::player)); }
 uint32_t track_entry(Guest& g, uint32_t st, int32_t e) {
   return call_guest<uint32_t>(g, sym::block_entry, g.read(g.read(st, S::player), P::tracks), e);
 }

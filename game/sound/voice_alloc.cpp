@@ -71,7 +71,7 @@ uint32_t voice_alloc(Guest& g, uint32_t table, uint32_t layer, int32_t variant, 
   if (wave >= g.read(instrument, audiolib::Instrument::sound_count)) return 0;
 
   call_guest(g, sym::sound_player_lock, player);
-  const int8_t chance = g.read(layer, L::chance);
+  const int32_t chance = call_guest<int32_t>(g, sym::sound_layer_chance, layer);
   if (chance != kChanceAlways && guest::mod_s32(call_guest<int32_t>(g, sym::rand_next2), kPercent) >= chance) {
     call_guest(g, sym::sound_player_unlock, player);
     return 0;

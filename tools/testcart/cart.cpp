@@ -10,7 +10,9 @@
 #include "tools/rnckit/rnc_pack.h"
 #include "tools/testcart/combat_parts.h"
 #include "tools/testcart/behaviour_level.h"
+#include "tools/testcart/coverage_voices.h"
 #include "tools/testcart/engine_level.h"
+#include "tools/testcart/intro.h"
 
 namespace testcart {
 
@@ -286,7 +288,9 @@ Cart make_cart() {
                             {"multiplayer", add_multiplayer},
                             {"combat", combat::add_combat},
                             {"engine", engine::add_engine_level},
-                            {"behaviour", behaviour::add_level}};
+                            {"behaviour", behaviour::add_level},
+                            {"voices", voices::add_voices_level},
+                            {"intro", add_intro}};
   std::map<uint32_t, std::pair<uint8_t, const char*>> written;  // ROM offset -> value, writer
   for (const Module& m : modules) {
     m.add(c);
