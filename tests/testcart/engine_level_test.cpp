@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "game/actor/world_item.h"
+#include "game/world/cells.h"
 #include "game/records/frontend/cutscene.h"
 #include "game/records/render/backdrop.h"
 #include "game/records/render/records.h"
@@ -64,6 +67,31 @@ class EngineLevelTest : public LevelCartTest {
     return count_if(rgb, 0, 240, [&](const uint8_t* p) {
       return p[channel] >= 40 && p[channel] >= 2 * p[(channel + 1) % 3] && p[channel] >= 2 * p[(channel + 2) % 3];
     });
+  }
+  // The world item of a cell lying at (x, z), or 0.
+  uint32_t item_at(std::array<float, 2> at) {
+    using game::actor::WorldItem;
+    uint32_t found = 0;
+    for (uint32_t c = 0; c < lv::kCellColumns && found == 0; c++) {
+      on_main([&](Guest& tg) {
+        const uint32_t h = game::world::cell_data_get(tg, kW, static_cast<int32_t>(c), 1);
+        if (h == 0) return;
+        const uint32_t block = call_guest<uint32_t>(tg, sym::block_entry, tg.u32(h), game::world::kCellItems);
+        for (uint32_t k = 0; k < tg.u32(block + 4) && found == 0; k++) {
+          const uint32_t item = block + 8 + k * WorldItem::size;
+          if (tg.read(item, WorldItem::position[0]) == at[0] && tg.read(item, WorldItem::position[2]) == at[1])
+            found = item;
+        }
+        call_guest(tg, sym::res_release, guest::unread, h);
+      });
+    }
+    return found;
+  }
+  // Entry i of a block in guest memory, as the game finds it.
+  uint32_t block_entry(uint32_t block, int32_t i) {
+    uint32_t e = 0;
+    on_main([&](Guest& tg) { e = call_guest<uint32_t>(tg, sym::block_entry, block, i); });
+    return e;
   }
   template <class F>
   static uint32_t count_if(const std::vector<uint8_t>& rgb, uint32_t y0, uint32_t y1, F f) {
@@ -184,6 +212,70 @@ TEST_F(EngineLevelTest, TheSlopesGroupCountsDownAndItsDelayedEventShowsTheMessag
   ASSERT_EQ(faults(), "");
   EXPECT_TRUE(shown());
   EXPECT_FALSE(event_bit(en::kGroupBits[1])) << "the delayed member played and cleared its bit";
+}
+
+// The spinner, a world item of kind 14, spins by its descriptor's rate a
+// frame, and its model morphs by the spin: the time runs on over the two
+// key frames, wrapping at 2, and each frame's output array (of that frame's
+// parity) holds the blend of the two keys around the time.
+TEST_F(EngineLevelTest, TheSpinningItemsModelMorphsBetweenItsKeyFrames) {
+  using game::actor::WorldItem;
+  using game::kernel::words::frame_counter;
+  using game::kernel::words::frame_parity;
+  using rd::MorphState;
+  using rd::Vertex;
+  play_engine_level();
+  ASSERT_EQ(faults(), "");
+  const uint32_t item = item_at({en::kSpinnerAt[0], en::kSpinnerAt[1]});
+  ASSERT_NE(item, 0u) << "the spinner is in a loaded cell";
+  run_frames(1);
+  ASSERT_EQ(faults(), "");
+  const float step = game::kernel::words::frame_step.get(g);
+  EXPECT_FLOAT_EQ(g.read(item, WorldItem::spin), step * en::kSpinnerRate);
+
+  uint32_t model = 0;
+  on_main([&](Guest& tg) {
+    model = call_guest<uint32_t>(tg, sym::world_item_model_fetch, item);
+    if (model != 0) call_guest(tg, sym::res_release, guest::unread, model);
+  });
+  ASSERT_NE(model, 0u) << "the spinner's model has loaded";
+  const uint32_t data = g.u32(model);
+  const uint32_t morph = block_entry(data, rd::kModelMorph);
+  const uint32_t arrays = block_entry(data, rd::kModelVertexArrays);
+  ASSERT_EQ(g.u32(arrays), 4u) << "two outputs and two keys";
+  const uint32_t key[2] = {block_entry(arrays, 2), block_entry(arrays, 3)};
+  const uint32_t count = g.u32(key[0] + 4);
+  ASSERT_GT(count, 0u);
+
+  // The draw asks for the model, which loads on the resource worker.
+  for (int f = 0; f < 30 && faults().empty() && g.read(morph, MorphState::stamp) == 0xFFFFFFFFu; f++) run_frames(1);
+  ASSERT_NE(g.read(morph, MorphState::stamp), 0xFFFFFFFFu) << "the spinner is drawn and morphs";
+  float last = g.read(morph, MorphState::time);
+  bool wrapped = false;
+  for (int f = 0; f < 60 && faults().empty(); f++) {
+    run_frames(1);
+    ASSERT_EQ(g.read(morph, MorphState::stamp), frame_counter.get(g) - 1) << "built in the frame just drawn";
+    const float t = g.read(morph, MorphState::time);
+    ASSERT_GE(t, 0.0f);
+    ASSERT_LT(t, 2.0f);
+    const float expect = last + g.read(item, WorldItem::spin);
+    if (expect >= 2.0f) wrapped = true;
+    EXPECT_FLOAT_EQ(t, expect >= 2.0f ? expect - 2.0f : expect) << f;
+    last = t;
+    // The frame just drawn had the other parity.
+    const uint32_t out = block_entry(arrays, static_cast<int32_t>(frame_parity.get(g) ^ 1));
+    const int32_t i = static_cast<int32_t>(t);
+    const int32_t w = static_cast<int32_t>((t - static_cast<float>(i)) * 65536.0f);
+    const uint32_t a = key[i % 2], b = key[(i + 1) % 2];
+    for (uint32_t r = 0; r < count; r++) {
+      const int32_t ya = g.read(a + 8 + r * Vertex::size, Vertex::y), yb = g.read(b + 8 + r * Vertex::size, Vertex::y);
+      const int32_t y =
+          static_cast<int32_t>((static_cast<int64_t>(ya) * (65536 - w) + static_cast<int64_t>(yb) * w) >> 16);
+      ASSERT_EQ(g.read(out + 8 + r * Vertex::size, Vertex::y), y) << "frame " << f << " vertex " << r;
+    }
+  }
+  ASSERT_EQ(faults(), "");
+  EXPECT_TRUE(wrapped) << "60 frames run past the second key";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <vector>
 
+#include "game/records/actor/actor.h"
 #include "game/records/collision/mesh.h"
 #include "game/records/render/backdrop.h"
 #include "game/records/render/lights.h"
@@ -242,15 +244,47 @@ Blob textured_door(Texture t, uint32_t flags) {
   });
 }
 
-// The type indices the Cart gives the textured props.
+// The first level's pickup box with key frames after its vertex array: the
+// second array is the output of odd frames, then the box and the box
+// stretched up.
+Blob morphing_pickup() {
+  return lv::actor_type_data(lv::kTypePickup, [](levelkit::ModelSpec& m) {
+    const std::vector<levelkit::VertexRec> box = m.groups.at(0).vertices;
+    std::vector<levelkit::VertexRec> tall = box;
+    for (levelkit::VertexRec& v : tall) v.y = static_cast<int16_t>(v.y * kSpinnerStretch);
+    m.extra_arrays = {box, box, tall};
+  });
+}
+
+// A spinning item (descriptor kind 14): its spin, a morph step per frame.
+Blob spinner_descriptor() {
+  using game::actor::ActorDescriptor;
+  Record r(0xC0);
+  r.set(ActorDescriptor::kind, game::actor::kDescSpinning);
+  r.set(ActorDescriptor::size_18, 30.0f)
+      .set(ActorDescriptor::size_1c, 30.0f)
+      .set(ActorDescriptor::size_20, kSpinnerRate);
+  return r.bytes();
+}
+
+// The morph weights' fixed-point scales: 8 fraction bits for the colour
+// bytes, 16 for the positions.
+void morph_constants(Cart& c) {
+  c.put(rd::data::morph_byte_scale, 256.0f);
+  c.put(rd::data::morph_position_scale, 65536.0f);
+}
+
+// The type indices the Cart gives the textured props and the spinner, and
+// the spinner's descriptor index.
 struct Kinds {
-  uint16_t checker, stripes, tiles;
+  uint16_t checker, stripes, tiles, spinner, spinner_desc;
 };
 
 Kinds add_kinds(Cart& c) {
   return {c.add_type(kCheckerTypeId, textured_door(kTexChecker, 0)),
           c.add_type(kStripesTypeId, textured_door(kTexStripes, 0)),
-          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0))};
+          c.add_type(kTilesTypeId, textured_door(kTexTiles, 0)), c.add_type(kSpinnerTypeId, morphing_pickup()),
+          c.add_descriptor(spinner_descriptor())};
 }
 
 std::vector<lv::Placement> placements(const Kinds& k) {
@@ -423,9 +457,12 @@ Blob container(const Blob& placements_entry, const Kinds& k) {
   extra[0].lights.push_back(flickering_light());
   // High above the ground, out of every light's reach: lit by the fill.
   extra[0].instances.push_back(instance(k.checker, kHighPropAt, 0, kHighPropHeight));
+  // The first level's pickup, and the spinner.
+  const std::vector<Record> items = {lv::item_placement(lv::kTypePickup, lv::kDescPickup, lv::kPickupAt, 0),
+                                     lv::item_placement(k.spinner, k.spinner_desc, kSpinnerAt, kSpinnerPersistBit)};
   return levelkit::offset_block_padded({level_info(), packed_entry(collision()), levelkit::offset_block({}),
                                         placements_entry, packed_entry(lv::cell_grid_entry()),
-                                        lv::cell_data_entry(extra), plane_kinds(), packed_entry(events())});
+                                        lv::cell_data_entry(items, extra), plane_kinds(), packed_entry(events())});
 }
 
 }  // namespace
@@ -438,6 +475,7 @@ void add_engine_level(Cart& c) {
   handler_table(c);
   message(c);
   flicker_table(c);
+  morph_constants(c);
   c.set_group_countdown(kGroup, 2);
   const Kinds kinds = add_kinds(c);
   c.add_level_data(kLevelId, container(lv::placements_block(placements(kinds)), kinds), persistence());

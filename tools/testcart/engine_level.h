@@ -46,6 +46,14 @@ inline constexpr float kHighPropHeight = 2600.0f;
 // A flickering light over the west cell's props (the game's flicker table
 // is this level's).
 inline constexpr std::array<float, 2> kFlickerAt = {900.0f, 650.0f};
+// A spinning world item on the floor, left of the player's start: the
+// first level's pickup box whose model morphs between two key frames, the
+// box and the box stretched up, at the spin its descriptor gives.
+inline constexpr std::array<float, 2> kSpinnerAt = {1330.0f, 340.0f};
+inline constexpr uint16_t kSpinnerTypeId = 2603;
+inline constexpr float kSpinnerRate = 0.05f;   // key frames per frame-step unit
+inline constexpr int16_t kSpinnerStretch = 3;  // the second key's heights, times the first's
+inline constexpr uint16_t kSpinnerPersistBit = 1;
 enum Slot : uint16_t { kSlotPlayer, kSlotChecker, kSlotStripes, kSlotTiles, kSlotCount };
 inline constexpr uint16_t kCheckerTypeId = 2600, kStripesTypeId = 2601, kTilesTypeId = 2602;
 
